@@ -40,6 +40,9 @@
 #include "tvrx_cs/reports/sales/AbcAnalysisWindow.h"
 #include "tvrx_cs/reports/sales/SalesStockWindow.h"
 #include "tvrx_cs/reports/sales/StockTurnoverWindow.h"
+#include "tvrx_cs/reports/stock/CatalogueTestWindow.h"
+#include "tvrx_cs/reports/stock/IdleGoodsWindows.h"
+#include "tvrx_cs/reports/stock/WarehousePlansDialog.h"
 #include "tvrx_cs/reports/tax/IncomeBookDialog.h"
 #include "tvrx_cs/reports/tax/VatRatesWindow.h"
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
@@ -94,6 +97,9 @@ void RegisterProgramWindows()
     RegisterPaymentReportWindows();
     RegisterSettlementDebtWindows();
     RegisterSalesSplitWindows();
+    RegisterIdleGoodsWindows();
+    RegisterWarehousePlans();
+    RegisterCatalogueTestWindow();
     RegisterPrintFormBooks();
     RegisterOlapReports();
     RegisterGeneratedReports();

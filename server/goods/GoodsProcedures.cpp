@@ -2,6 +2,8 @@
 
 #include "server/goods/ArticleAudit.h"
 #include "server/ProcedureRegistry.h"
+#include "server/security/UserIdentity.h"
+#include "server/warehouses/LoginWarehouses.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -487,6 +489,43 @@ ProcResult iUpdArticul(ProcContext &c)
     return {};
 }
 
+// dbo.B_UPDATE_TOVAR: the article of one warehouse takes a new code in
+// every table that keys it by code and warehouse, all in the call's
+// transaction; a code the warehouse already holds is refused.
+ProcResult bUpdateTovar(ProcContext &c)
+{
+    Database &db = c.db();
+    const QString to = text(c, "COD_ARTIC").trimmed();
+    const QString from = text(c, "old_artic");
+    const int sclad = integer(c, "ID_SCLAD");
+    if (to.isEmpty())
+        throw mrl::Error(QStringLiteral("Не указан артикул товара"));
+    if (to.size() > 20)
+        throw mrl::Error(QStringLiteral("Артикул \"%1\" длиннее 20 символов").arg(to));
+    // The article stays in its warehouse: moving it is no rename.
+    if (integer(c, "old_sclad") != sclad)
+        throw mrl::Error(QStringLiteral("Артикул переименовывается только в своем складе"));
+    Params visible;
+    const QString mayChange = VisibleWarehouseCondition(db, CurrentUserId(db), QStringLiteral("ID_SCLAD"), visible);
+    if (!mayChange.isEmpty()) {
+        visible.insert(QStringLiteral("sclad_own"), sclad);
+        if (!exists(db, QStringLiteral("SELECT 1 FROM SCLAD_R WHERE ID_SCLAD = :sclad_own AND ") + mayChange, visible))
+            throw mrl::Error(QStringLiteral("Нет доступа к складу %1").arg(sclad));
+    }
+    const Params key{{"code", from}, {"sclad", sclad}};
+    if (!exists(db, QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :code AND ID_SCLAD = :sclad") + db.dialect().forUpdate(),
+                key))
+        throw mrl::Error(QStringLiteral("Товар \"%1\" не найден на складе %2").arg(from).arg(sclad));
+    if (to == from)
+        return {};
+    if (exists(db, QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :to AND ID_SCLAD = :sclad"),
+               {{"to", to}, {"sclad", sclad}}))
+        throw mrl::Error(QStringLiteral("Артикул \"%1\" уже есть на складе %2").arg(to).arg(sclad));
+    renameInWarehouse(db, from, to, sclad);
+    renameShared(db, from, to);
+    return {};
+}
+
 } // namespace
 
 QList<int> ArticleWarehouseScope(Database &db, int sclad, int allScl)
@@ -504,6 +543,7 @@ void RegisterGoodsProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("I_APPEND_PRICENAME"), &iAppendPriceName);
     registry.registerProcedure(QStringLiteral("I_DELETE_TOVAR"), &iDeleteTovar);
     registry.registerProcedure(QStringLiteral("I_UPD_ARTICUL"), &iUpdArticul);
+    registry.registerProcedure(QStringLiteral("B_UPDATE_TOVAR"), &bUpdateTovar);
 }
 
 } // namespace srv

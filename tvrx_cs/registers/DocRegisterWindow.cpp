@@ -66,12 +66,7 @@
 
 namespace tvrx {
 
-namespace {
-
-TForm100 *g_register = nullptr;
-
-// The global filter of the main window and the login's warehouses.
-TDocFilterInputs sessionInputs(const mrl::db::Database &db)
+TDocFilterInputs SessionDocFilterInputs(const mrl::db::Database &db)
 {
     TDocFilterInputs in;
     FillRegisterFilterSession(in, db);
@@ -81,6 +76,10 @@ TDocFilterInputs sessionInputs(const mrl::db::Database &db)
     in.templateCondition = TemplateFilter().condition;
     return in;
 }
+
+namespace {
+
+TForm100 *g_register = nullptr;
 
 // The template filter of Tag (-1 none); the main window's filter items and
 // its filter text follow it.
@@ -156,7 +155,7 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     if (db.isNull())
         db = GetFreeDatabase();
     if (!inputs)
-        inputs = [db] { return sessionInputs(db); };
+        inputs = [db] { return SessionDocFilterInputs(db); };
     if (!m_allowed)
         m_allowed = [](const QString &f) { return IsFunctionAllowed(f); };
     m_inputs = inputs;

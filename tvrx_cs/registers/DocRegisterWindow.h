@@ -164,6 +164,9 @@ private:
 
 // The register open now; null when there is none.
 TForm100 *DocRegisterWindow();
+// The global filter of the main window, the login's warehouses and rights,
+// for a statement on Db (the reports that take the register's documents).
+TDocFilterInputs SessionDocFilterInputs(const mrl::db::Database &db);
 // Makes "TForm100" known to the main window (window table entry 1).
 void RegisterDocRegisterWindow();
 

@@ -21,6 +21,7 @@
 #include "tvrx_cs/reports/sales/AbcAnalysisWindow.h"
 #include "tvrx_cs/reports/GoodsReportWindow.h"
 #include "tvrx_cs/reports/SalesByPeriodsWindow.h"
+#include "tvrx_cs/reports/stock/IdleGoodsWindows.h"
 #include "tvrx_cs/reports/tax/IncomeBookDialog.h"
 #include "tvrx_cs/reports/tax/VatRatesWindow.h"
 #include "tvrx_cs/shell/FilterCommands.h"
@@ -88,7 +89,7 @@ const QSet<QString> kKnownGaps = {
     "NTorgNadbOpl", "NopltovarDat",
     "execsmith", "N128", "N129", "NOPLOTGRTOVAR",
     "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl",
-    "OtchPribVal", "Nexod", "NQuessa", "NSaleAnPart", "NBuyCnt",
+    "OtchPribVal", "NSaleAnPart", "NBuyCnt",
     // Service: the fiscal register's set-up, exchanges, templates, the period change.
     "NFrSetup", "nexport", "NInMany", "Nview", "Nchangedata", "N122", "NECR",
     "N132", "N133", "N137", "NNewPeriodOld",
@@ -846,6 +847,34 @@ TEST_P(MainMenuWindowsTest, TheAbcAnalysisOpensOneWindowByGoodsAndOneByBuyers)
     EXPECT_TRUE(buyers->result().all.isEmpty());
     EXPECT_TRUE(goods->result().all.isEmpty());
     EXPECT_EQ(buyers->tabs()->currentIndex(), 0);
+
+// "24.Неходовые товары" from the menu and the hidden poultry farm through
+// its opener: the demo's idle articles, and weights closed by "ИТОГО ".
+TEST_P(MainMenuWindowsTest, IdleGoodsAndPoultryFarmOpenOnTheDemoCompany)
+{
+    choose("Nexod");
+    EXPECT_EQ(activeClass(), QStringLiteral("TNexodaRpt")) << messages.join(" | ").toStdString();
+    auto *idle = qobject_cast<TNexodaRpt *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(idle, nullptr);
+    EXPECT_GT(idle->Query().recordCount(), 0);
+    EXPECT_TRUE(idle->Query().fieldByName("NAME_SCLAD").isVisible());
+    EXPECT_FALSE(idle->Edit1()->isVisible());
+
+    RunMenuOperation(QStringLiteral("ShowPoultryFarmReport"), {&form(), nullptr, {}});
+    QApplication::processEvents();
+    auto *poultry = qobject_cast<TPTIZ_Rpt *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(poultry, nullptr) << messages.join(" | ").toStdString();
+    mrl::data::DataSet &q = poultry->Query();
+    ASSERT_GT(q.recordCount(), 3);
+    q.last();
+    EXPECT_EQ(q.fieldByName("NGROUP_TVR").asString(), QStringLiteral("ИТОГО "));
+    const double grand = q.fieldByName("f_kolc").asFloat();
+    double rows = 0;
+    for (q.first(); !q.eof(); q.next())
+        if (!q.fieldByName("cod_artic").asString().isEmpty())
+            rows += q.fieldByName("f_kolc").asFloat();
+    EXPECT_NEAR(grand, rows, 1e-6);
+    EXPECT_EQ(q.fieldByName("n_CENA").displayLabel(), QStringLiteral("Цена за кг."));
 }
 
 MAREL_DB_ENGINES(MainMenuWindowsTest);

@@ -6,6 +6,7 @@
 #include "server/ProcedureRegistry.h"
 #include "server/goods/GoodsProcedures.h"
 
+#include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Logins.h"
 #include "platform/db/Procedure.h"
@@ -32,7 +33,7 @@ TEST(GoodsProcedures, RegistersTheirNames)
 {
     srv::ProcedureRegistry registry;
     srv::RegisterGoodsProcedures(registry);
-    EXPECT_EQ(registry.names(), QStringList({"INSERT_TOVAR", "I_APPEND_PRICENAME", "I_DELETE_TOVAR",
+    EXPECT_EQ(registry.names(), QStringList({"B_UPDATE_TOVAR", "INSERT_TOVAR", "I_APPEND_PRICENAME", "I_DELETE_TOVAR",
                                              "I_GET_TOVAR_INFO", "I_SHOW_DOP_PRICES", "I_UG_PRICES", "I_UPDATE_TOVAR",
                                              "I_UPD_ARTICUL"}));
 }
@@ -373,6 +374,50 @@ TEST_P(GoodsProceduresTest, ExtraPriceKindsAreAddedOnce)
     for (const char *name : {"Опт", " Опт ", "", "Мелкий опт"})
         call("I_APPEND_PRICENAME", {{"@new_name", name}});
     EXPECT_EQ(rowsOf("SELECT SIGNIFIC FROM PRIZ_PRC ORDER BY SIGNIFIC"), "Мелкий опт | Опт");
+}
+
+// The catalogue test's rename: every table keying the article by code and
+// warehouse follows in that warehouse only; a code the warehouse holds is
+// refused with nothing changed.
+TEST_P(GoodsProceduresTest, RenameInOneWarehouseLandsInEveryTableOfIt)
+{
+    for (const int w : {w1, w2}) {
+        const Params p{{"w", w}, {"r", w * 10}};
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, ID_SCLAD) VALUES (:r, :w)", p);
+        db().exec("INSERT INTO SCL_MOVE (RECNO, UNICUM_NUM, NAME_PREDM, ID_SCLAD) VALUES (:r, :r, 'A1', :w)", p);
+        db().exec("INSERT INTO SCL_SROK (ARTICUL, PARTIA, ID_SCLAD) VALUES ('A1', 'П1', :w)", p);
+        db().exec("INSERT INTO SCL_PRIC (COD_ARTIC, NAME_PRICE, ID_SCLAD) VALUES ('A1', 'Опт', :w)", p);
+    }
+    const auto byWarehouse = [this] {
+        QStringList out;
+        for (const auto &[table, column] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"SCL_ARTC", "COD_ARTIC"}, {"SCL_MOVE", "NAME_PREDM"}, {"SCL_SROK", "ARTICUL"}, {"SCL_PRIC", "COD_ARTIC"}})
+            out << QString::fromLatin1(table) + ": "
+                       + rowsOf(QString("SELECT ID_SCLAD, %1 FROM %2 WHERE %1 LIKE 'A%' ORDER BY ID_SCLAD")
+                                    .arg(QLatin1String(column), QLatin1String(table)));
+        return out.join(" / ");
+    };
+    const Params rename{{"@COD_ARTIC", "A1_NEW"}, {"@old_artic", "A1"}, {"@ID_SCLAD", w1}, {"@old_sclad", w1}};
+    call("B_UPDATE_TOVAR", rename);
+    const QString renamed = QString("%1 A1_NEW | %2 A1").arg(w1).arg(w2);
+    EXPECT_EQ(byWarehouse(), QString("SCL_ARTC: %1 / SCL_MOVE: %1 / SCL_SROK: %1 / SCL_PRIC: %1")
+                                 .arg(renamed));
+
+    const QString before = byWarehouse() + articles();
+    const struct {
+        const char *what;
+        Params params;
+    } refused[] = {
+        {"a code the warehouse holds", {{"@COD_ARTIC", "B1"}, {"@old_artic", "A1_NEW"}, {"@ID_SCLAD", w1}, {"@old_sclad", w1}}},
+        {"another warehouse", {{"@COD_ARTIC", "A9"}, {"@old_artic", "A1"}, {"@ID_SCLAD", w1}, {"@old_sclad", w2}}},
+        {"no such article there", {{"@COD_ARTIC", "A9"}, {"@old_artic", "A1"}, {"@ID_SCLAD", w1}, {"@old_sclad", w1}}},
+        {"too long", {{"@COD_ARTIC", "A123456789012345678901"}, {"@old_artic", "A1_NEW"}, {"@ID_SCLAD", w1}, {"@old_sclad", w1}}},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(call("B_UPDATE_TOVAR", c.params), mrl::Error);
+        EXPECT_EQ(byWarehouse() + articles(), before);
+    }
 }
 
 MAREL_DB_ENGINES(GoodsProceduresTest);

@@ -1,0 +1,86 @@
+// "Список складов" on the demo company: a warehouse of another kind keeps
+// it unless the question is answered Yes, the planning kind is cancelled,
+// a user without the right changes nothing, and a missing report file is
+// named with its path while the dialog stays open.
+
+#include "tvrx_cs/reports/stock/WarehousePlansDialog.h"
+#include "tvrx_cs/reports/model/WarehousePlans.h"
+#include "tvrx_cs/reports/tests/ReportWindowsFixture.h"
+
+#include "platform/data/DataSet.h"
+
+using namespace tvrx;
+
+namespace {
+
+class WarehousePlansDialogTest : public tvrx::test::ReportWindowsTest {
+protected:
+    // The dialog's current row on the first warehouse with a purpose.
+    int chooseKindWarehouse(TFrm_Plan &d)
+    {
+        mrl::data::DataSet &list = d.List();
+        for (list.first(); !list.eof(); list.next())
+            if (!list.fieldByName("N_8").isNull() && !IsPlanningKind(list.fieldByName("N_8").value()))
+                return list.fieldByName("ID_SCLAD").asInteger();
+        return 0;
+    }
+    QVariant kindOf(int id) { return db().scalar("SELECT N_8 FROM SCLAD_R WHERE ID_SCLAD = :id", {{"id", id}}); }
+    void answer(QMessageBox::StandardButton button)
+    {
+        SetMessageResponder([this, button](const TMessageRequest &r) {
+            messages << r.text;
+            return r.kind == TMsgKind::Confirmation ? button : QMessageBox::Ok;
+        });
+    }
+};
+
+} // namespace
+
+TEST_P(WarehousePlansDialogTest, TheKindChangesOnlyOnYesAndWithTheRight)
+{
+    TFrm_Plan d;
+    const int id = chooseKindWarehouse(d);
+    ASSERT_NE(id, 0) << "the demo has warehouses with purposes";
+    const QVariant purpose = kindOf(id);
+    const QString name = d.List().fieldByName("NAME_SCLAD").asString();
+
+    answer(QMessageBox::No);
+    d.BitBtn1Click();
+    EXPECT_EQ(messages, QStringList{PlanKindQuestion(TPlanKindStep::Replace, name, purpose)});
+    EXPECT_DOUBLE_EQ(kindOf(id).toDouble(), purpose.toDouble());
+
+    answer(QMessageBox::Yes);
+    d.BitBtn1Click();
+    EXPECT_DOUBLE_EQ(kindOf(id).toDouble(), PlanningKind);
+    ASSERT_EQ(d.List().fieldByName("ID_SCLAD").asInteger(), id);
+    EXPECT_EQ(d.List().fieldByName("sn_8").asString(), QStringLiteral("Планирование"));
+
+    // Without the right: no question, nothing changes.
+    TFrm_Plan refused(nullptr, [](const QString &f) { return f != QLatin1String("FormSclad-BtnVid"); });
+    ASSERT_TRUE(refused.List().locate("ID_SCLAD", id));
+    messages.clear();
+    refused.BitBtn1Click();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_DOUBLE_EQ(kindOf(id).toDouble(), PlanningKind);
+
+    messages.clear();
+    d.BitBtn1Click();
+    EXPECT_EQ(messages, QStringList{PlanKindQuestion(TPlanKindStep::Cancel, name, PlanningKind)});
+    EXPECT_TRUE(kindOf(id).isNull());
+    EXPECT_EQ(d.List().fieldByName("sn_8").asString(), QString());
+}
+
+TEST_P(WarehousePlansDialogTest, AMissingReportFileIsNamedWithItsPath)
+{
+    const QString folder = std::exchange(Config().reportFolder, m_folder.filePath("reports"));
+    TFrm_Plan d;
+    d.show();
+    messages.clear();
+    d.RunReport(1);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Не найден файл отчета %1 ")
+                                        .arg(QDir::toNativeSeparators(m_folder.filePath("reports/gen/Отчеты/Otch1.rpt")))});
+    EXPECT_TRUE(d.isVisible());
+    Config().reportFolder = folder;
+}
+
+MAREL_DB_ENGINES(WarehousePlansDialogTest);
