@@ -847,6 +847,7 @@ TEST_P(MainMenuWindowsTest, TheAbcAnalysisOpensOneWindowByGoodsAndOneByBuyers)
     EXPECT_TRUE(buyers->result().all.isEmpty());
     EXPECT_TRUE(goods->result().all.isEmpty());
     EXPECT_EQ(buyers->tabs()->currentIndex(), 0);
+}
 
 // "24.Неходовые товары" from the menu and the hidden poultry farm through
 // its opener: the demo's idle articles, and weights closed by "ИТОГО ".
