@@ -35,6 +35,8 @@
 #include "tvrx_cs/printforms/genreports/GeneratedReportWindows.h"
 #include "tvrx_cs/reports/ReportWindow.h"
 #include "tvrx_cs/reports/debts/SettlementDebtWindows.h"
+#include "tvrx_cs/reports/stock/CustomerPurchasesWindow.h"
+#include "tvrx_cs/reports/stock/LotSalesWindow.h"
 #include "tvrx_cs/reports/tax/IncomeBookDialog.h"
 #include "tvrx_cs/reports/tax/VatRatesWindow.h"
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
@@ -94,6 +96,8 @@ void RegisterProgramWindows()
     RegisterEmployeeDebtsReport();
     RegisterIncomeBookDialog();
     RegisterVatRatesWindow();
+    RegisterLotSalesWindow();
+    RegisterCustomerPurchasesWindow();
     SetVatBookActions({PrintVatBookAction, ExportVatBookAction, PrintSettingsVatBookAction, NumberVatBookAction});
 }
 

@@ -87,7 +87,7 @@ const QSet<QString> kKnownGaps = {
     "NTorgNadbOpl", "NopltovarDat",
     "NTombelo1", "execsmith", "N128", "N129", "NOPLOTGRTOVAR",
     "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl",
-    "OtchPribVal", "VTROTCHETREITING", "NANZAP", "Nexod", "NQuessa", "NSaleAnPart", "NManZapas", "NBuyCnt",
+    "OtchPribVal", "VTROTCHETREITING", "NANZAP", "Nexod", "NQuessa", "NManZapas",
     "N_ABC", "NABC_User",
     // Service: the fiscal register's set-up, exchanges, templates, the period change.
     "NFrSetup", "nexport", "NInMany", "Nview", "Nchangedata", "N122", "NECR",
