@@ -86,12 +86,13 @@ void fillLotSales(mrl::db::Database &db, const char *engine, int lineCount)
                            " SELECT (b.I - 1) * 1000 + a.I, CAST((b.I - 1) * 1000 + a.I AS VARCHAR(10)), day.D,"
                            " CASE WHEN (b.I - 1) * 1000 + a.I <= %2 THEN 'П' ELSE 'Р' END, 'ORG', 'ООО «Покупатель»', %1,"
                            " 2000, %4, %5, %4, %5, %5, %5, %5"
-                           " FROM BENCH_N a, BENCH_N b, BENCH_DAY day WHERE (b.I - 1) * 1000 + a.I <= %3"
+                           " FROM BENCH_N a, BENCH_N b, BENCH_DAY day WHERE b.I <= %6 AND (b.I - 1) * 1000 + a.I <= %3"
                            " AND day.I = CASE WHEN (b.I - 1) * 1000 + a.I <= %2 THEN 1 ELSE ((b.I - 1) * 1000 + a.I) % 364 + 2 END")
                 .arg(w0)
                 .arg(receipts)
                 .arg(receipts + sales)
-                .arg(db.dialect().boolLiteral(true), db.dialect().boolLiteral(false)));
+                .arg(db.dialect().boolLiteral(true), db.dialect().boolLiteral(false))
+                .arg((receipts + sales + 999) / 1000));
     db.exec(QStringLiteral("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, ORG_PREDM,"
                            " PARTIA, SROK, KOLC_PREDM, CENA_PREDM, SUM_PREDM, SUM_UCHET, VALUT_CENA, SUM_VALUT, COD_VALUT,"
                            " KOLC_OPL, SUM_OPL, SUMVAL_OPL, NUMDOCM_PR, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH,"
