@@ -43,6 +43,8 @@
 #include "tvrx_cs/reports/stock/CatalogueTestWindow.h"
 #include "tvrx_cs/reports/stock/IdleGoodsWindows.h"
 #include "tvrx_cs/reports/stock/WarehousePlansDialog.h"
+#include "tvrx_cs/reports/stock/CustomerPurchasesWindow.h"
+#include "tvrx_cs/reports/stock/LotSalesWindow.h"
 #include "tvrx_cs/reports/tax/IncomeBookDialog.h"
 #include "tvrx_cs/reports/tax/VatRatesWindow.h"
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
@@ -112,6 +114,8 @@ void RegisterProgramWindows()
     RegisterAbcAnalysisWindow();
     RegisterSalesStockWindow();
     RegisterStockTurnoverWindow();
+    RegisterLotSalesWindow();
+    RegisterCustomerPurchasesWindow();
     SetVatBookActions({PrintVatBookAction, ExportVatBookAction, PrintSettingsVatBookAction, NumberVatBookAction});
 }
 
