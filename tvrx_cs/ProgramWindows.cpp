@@ -51,7 +51,6 @@
 #include "tvrx_cs/reports/vatprint/VatBookActions.h"
 #include "tvrx_cs/reports/tax/CurrencyRecalcCommands.h"
 #include "tvrx_cs/reports/tax/EmployeeDebtsWindow.h"
-#include "tvrx_cs/reports/tax/InvoiceRegistryWindow.h"
 #include "tvrx_cs/settlement/OrgReportView.h"
 #include "tvrx_cs/printforms/books/BooksRegistration.h"
 
@@ -110,7 +109,6 @@ void RegisterProgramWindows()
     RegisterEmployeeDebtsReport();
     RegisterIncomeBookDialog();
     RegisterVatRatesWindow();
-    RegisterInvoiceRegistryWindow();
     RegisterAbcAnalysisWindow();
     RegisterSalesStockWindow();
     RegisterStockTurnoverWindow();
