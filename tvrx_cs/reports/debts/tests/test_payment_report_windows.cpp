@@ -9,6 +9,7 @@
 #include "tvrx_cs/reports/debts/PaymentScheduleWindow.h"
 #include "tvrx_cs/reports/debts/PaymentTermsWindow.h"
 #include "tvrx_cs/reports/debts/SupplierDebtsWindow.h"
+#include "tvrx_cs/reports/tests/ReportWindowsFixture.h"
 
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
@@ -55,71 +56,27 @@ using namespace tvrx;
 
 namespace {
 
-class PaymentReportWindowsTest : public marel::testing::CompanyDbTest {
+class PaymentReportWindowsTest : public tvrx::test::ReportWindowsTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        ReportWindowsTest::SetUp();
         if (IsSkipped())
             return;
-        SetMessageResponder([this](const TMessageRequest &r) {
-            messages << r.text;
-            return QMessageBox::Ok;
-        });
         // The mini-report's first dialog is cancelled.
         SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
         SetOpenDocumentHook([this](const QString &path) {
             opened << path;
             return true;
         });
-        InstallModuleServices({});
-        // An error box of a build is recorded and closed.
-        QObject::connect(&m_closer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                messages << box->text();
-                box->done(QMessageBox::Yes);
-            }
-        });
-        m_closer.start(20);
-        QFile::remove(TDestIni(DestWorkstation, WorkstationIniFileName).fileName());
-        mrl::db::Database d = db();
-        srv::FillDemoCompany(d, QDate(2026, 12, 17));
-        InitDatabasePool(2, db());
-        m_main = mrl::db::Database::open(params(), TDataModuleMain::MainDatabaseName);
-        m_allWarehouses = std::exchange(Config().allWarehouses, true);
-        m_clientFolder = std::exchange(Config().clientFolder, m_folder.path());
-        // The grid layouts live in the company database.
-        TSaveConfig::Create(DestWorkstation, QStringLiteral("tblcfg")).WriteBool(QStringLiteral("usesqltable"), true);
-        m_values = OtborValues();
-        m_menu = SessionFilterMenu();
-        OtborValues().DateFrom = QDate(2026, 12, 1);
-        OtborValues().DateTo = QDate(2026, 12, 17);
-        SessionFilterMenu().SetEnabled(QStringLiteral("N66"), true);
     }
     void TearDown() override
     {
-        m_closer.stop();
         if (!IsSkipped()) {
-            OtborValues() = m_values;
-            SessionFilterMenu() = m_menu;
-            Config().allWarehouses = m_allWarehouses;
-            Config().clientFolder = m_clientFolder;
-            FreeDatabasePool();
-            m_main.remove();
-            SetMessageResponder({});
             SetModalRunner({});
             SetOpenDocumentHook({});
-            ReleaseModuleServices();
         }
-        CompanyDbTest::TearDown();
-    }
-    template <class Window>
-    std::unique_ptr<Window> open()
-    {
-        auto w = std::make_unique<Window>();
-        w->show();
-        QApplication::processEvents();
-        return w;
+        ReportWindowsTest::TearDown();
     }
     // The texts of a written .xls file (empty, with the test skipped, without xlrd).
     static QStringList xlsTexts(const QString &file) { return mrl::officetest::readXlsTexts(file); }
@@ -160,16 +117,7 @@ protected:
         return out;
     }
 
-    QStringList messages, opened;
-    QTemporaryDir m_folder;
-
-private:
-    QTimer m_closer;
-    mrl::db::Database m_main;
-    bool m_allWarehouses = false;
-    QString m_clientFolder;
-    TOtborValues m_values;
-    TFilterMenuState m_menu;
+    QStringList opened;
 };
 
 } // namespace

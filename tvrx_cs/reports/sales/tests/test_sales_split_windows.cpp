@@ -5,6 +5,7 @@
 
 #include "tvrx_cs/reports/sales/ClientRatingWindow.h"
 #include "tvrx_cs/reports/sales/SalesBySuppliersWindow.h"
+#include "tvrx_cs/reports/tests/ReportWindowsFixture.h"
 
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
@@ -42,59 +43,24 @@ using namespace tvrx;
 
 namespace {
 
-class SalesSplitWindowsTest : public marel::testing::CompanyDbTest {
+class SalesSplitWindowsTest : public tvrx::test::ReportWindowsTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        ReportWindowsTest::SetUp();
         if (IsSkipped())
             return;
-        SetMessageResponder([this](const TMessageRequest &r) {
-            messages << r.text;
-            return QMessageBox::Ok;
-        });
         SetOpenDocumentHook([this](const QString &path) {
             opened << path;
             return true;
         });
-        InstallModuleServices({});
-        QObject::connect(&m_closer, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                messages << box->text();
-                box->done(QMessageBox::Yes);
-            }
-        });
-        m_closer.start(20);
-        QFile::remove(TDestIni(DestWorkstation, WorkstationIniFileName).fileName());
-        mrl::db::Database d = db();
-        srv::FillDemoCompany(d, QDate(2026, 12, 17));
-        InitDatabasePool(2, db());
-        m_main = mrl::db::Database::open(params(), TDataModuleMain::MainDatabaseName);
-        m_allWarehouses = std::exchange(Config().allWarehouses, true);
-        m_clientFolder = std::exchange(Config().clientFolder, m_folder.path());
-        // The grid layouts live in the company database.
-        TSaveConfig::Create(DestWorkstation, QStringLiteral("tblcfg")).WriteBool(QStringLiteral("usesqltable"), true);
-        m_values = OtborValues();
-        m_menu = SessionFilterMenu();
-        OtborValues().DateFrom = QDate(2026, 11, 20);
-        OtborValues().DateTo = QDate(2026, 12, 17);
-        SessionFilterMenu().SetEnabled(QStringLiteral("N66"), true);
+        setPeriod(QDate(2026, 11, 20), QDate(2026, 12, 17));
     }
     void TearDown() override
     {
-        m_closer.stop();
-        if (!IsSkipped()) {
-            OtborValues() = m_values;
-            SessionFilterMenu() = m_menu;
-            Config().allWarehouses = m_allWarehouses;
-            Config().clientFolder = m_clientFolder;
-            FreeDatabasePool();
-            m_main.remove();
-            SetMessageResponder({});
+        if (!IsSkipped())
             SetOpenDocumentHook({});
-            ReleaseModuleServices();
-        }
-        CompanyDbTest::TearDown();
+        ReportWindowsTest::TearDown();
     }
     // Chooses Action in the grid print menu that Print pops up.
     static void choosePrintAction(int action, const std::function<void()> &print)
@@ -145,16 +111,7 @@ protected:
         return out;
     }
 
-    QStringList messages, opened;
-    QTemporaryDir m_folder;
-
-private:
-    QTimer m_closer;
-    mrl::db::Database m_main;
-    bool m_allWarehouses = false;
-    QString m_clientFolder;
-    TOtborValues m_values;
-    TFilterMenuState m_menu;
+    QStringList opened;
 };
 
 } // namespace
