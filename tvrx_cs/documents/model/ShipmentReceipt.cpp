@@ -189,14 +189,18 @@ bool FillReceiptFromShipment(TDocEntryModel &entry, TLineEntry &lineEntry, const
         return false;
     }
     entry.ShipmentLinks.clear();
-    // No quantity dialog and the lines in the order of the products while they are added.
+    // No quantity dialog and the lines in the order of the products while they are added;
+    // each product row its own line, even when an earlier row brought the same article.
     const bool showKolc = entry.settings.pageBool(QStringLiteral("Show_Kolc"), page);
     const int order = entry.settings.pageInt(QStringLiteral("Order"), page);
+    const bool autoAdd = entry.settings.pageBool(QStringLiteral("AutoAddKol"), page);
     entry.settings.setPageValue(QStringLiteral("Show_Kolc"), page, false);
     entry.settings.setPageValue(QStringLiteral("Order"), page, 1);
+    entry.settings.setPageValue(QStringLiteral("AutoAddKol"), page, false);
     const auto restore = [&] {
         entry.settings.setPageValue(QStringLiteral("Show_Kolc"), page, showKolc);
         entry.settings.setPageValue(QStringLiteral("Order"), page, order);
+        entry.settings.setPageValue(QStringLiteral("AutoAddKol"), page, autoAdd);
     };
     try {
         mrl::data::DataSet &lines = entry.doc.lines(page);

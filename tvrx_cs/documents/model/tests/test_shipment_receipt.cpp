@@ -321,6 +321,22 @@ TEST_P(ShipmentReceiptFillTest, ProductsFoundBecomeLinesWithTheirSources)
     EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
 }
 
+// With "AutoAddKol" on, a second row of an article already in the receipt
+// would add onto the first line: each product row keeps its own line, and
+// the page's setting is put back.
+TEST_P(ShipmentReceiptFillTest, TwoRowsOfOneArticleStayTwoLines)
+{
+    DataSet invoice, products;
+    defineInvoice(invoice, w);
+    defineProducts(products, {{4, "A1", "ZK-5", 15, 5, 101, "01.03.2026"},
+                              {2, "A1", "", 0, 0, 103, QVariant()}});
+    entry.settings.setWindowValue("AskDBF", true);
+    entry.settings.setPageValue("AutoAddKol", PageIncoming, true);
+    ASSERT_TRUE(FillReceiptFromShipment(entry, *lines, ReadShipmentReceipt(invoice, products)));
+    EXPECT_EQ(content(), "1 A1 4 | 2 A1 2");
+    EXPECT_TRUE(entry.settings.pageBool("AutoAddKol", PageIncoming));
+}
+
 TEST_P(ShipmentReceiptFillTest, NoWarehouseKeepsTheReceiptEmpty)
 {
     DataSet invoice, products;
