@@ -355,8 +355,8 @@ private:
                               " FROM SCL_PLAT p JOIN d ON d.id = p.UNICUM_PLT ORDER BY p.DATE_P_POR, p.UNICUM_PLT");
     }
 
-    // Part 0: the document's line groups (document, article, warehouse)
-    // classed by the group's rate, one record per document; part 1: its
+    // Union part 0: the document's line groups (document, article, warehouse)
+    // classed by the group's rate, one record per document; union part 1: its
     // paid lines up to the period's end by rate class, part and the 2004
     // flags. Columns: part, id, class, paid part, two flags, sum, VAT, and
     // for part 0 the sums and VAT by bucket.
