@@ -9,6 +9,8 @@
 
 #include "platform/db/Db.h"
 
+#include <QPointer>
+
 #include <memory>
 
 namespace tvrx {
@@ -25,7 +27,8 @@ void FillRegisterFilterSession(TRegisterFilterSession &in)
     // it, so a second fill must not replace it under them.
     static TFilterMenuState noMenu;
     static std::unique_ptr<TFormFilterMenu> menu;
-    static TForm512 *menuOwner = nullptr;
+    // Guarded: a main window closed and another opened gets its own adapter.
+    static QPointer<TForm512> menuOwner;
     if (TForm512 *main = MainForm()) {
         if (!menu || menuOwner != main) {
             menu = std::make_unique<TFormFilterMenu>(*main);

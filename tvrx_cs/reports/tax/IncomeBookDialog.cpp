@@ -186,7 +186,7 @@ void RegisterIncomeBookDialog()
             db,
             [db] {
                 TIncomeBookInputs in;
-                // One session for both filters: each fill replaces the menu the last one gave.
+                // One fill of the session serves both filters.
                 in.payments = PaymentFilterSession(db);
                 static_cast<TRegisterFilterSession &>(in.documents) = in.payments;
                 return in;

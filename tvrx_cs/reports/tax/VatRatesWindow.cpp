@@ -259,7 +259,7 @@ void ShowSalesByVatRateReport()
     const mrl::db::Database db = GetFreeDatabase();
     auto *window = new TFmKoraNDS(db, [db] {
         TVatRateInputs in;
-        // One session for both filters: each fill replaces the menu the last one gave.
+        // One fill of the session serves both filters.
         in.payments = PaymentFilterSession(db);
         static_cast<TRegisterFilterSession &>(in.documents) = in.payments;
         return in;
