@@ -1,5 +1,6 @@
 #include "testing/fuzz/FuzzTargets.h"
 
+#include "Schema/SchStore.h"
 #include "Schema/SchemaLibrary.h"
 #include "Schema/ScmFile.h"
 #include "Schema/SqlScript.h"
@@ -224,6 +225,11 @@ void FuzzFormStream(QByteArrayView data)
         const QByteArray again = pr::formToText(pr::formFromText(text));
         fuzzExpect(again == text, "form stream: a written text reads back different");
     });
+}
+
+void FuzzAppliedSchema(QByteArrayView data)
+{
+    fuzzRefusalAllowed([&] { schema::ReadSchStore(data.toByteArray()); });
 }
 
 void FuzzExpression(QByteArrayView data)
