@@ -1,5 +1,6 @@
 #include "testing/fuzz/FuzzTargets.h"
 
+#include "Schema/BackupFile.h"
 #include "Schema/SchStore.h"
 #include "Schema/SchemaLibrary.h"
 #include "Schema/ScmFile.h"
@@ -16,6 +17,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QTime>
 
 namespace marel::fuzz {
@@ -230,6 +232,27 @@ void FuzzFormStream(QByteArrayView data)
 void FuzzAppliedSchema(QByteArrayView data)
 {
     fuzzRefusalAllowed([&] { schema::ReadSchStore(data.toByteArray()); });
+}
+
+void FuzzBackupFile(QByteArrayView data)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return;
+    file.write(data.data(), data.size());
+    file.close();
+    fuzzRefusalAllowed([&] {
+        for (const schema::TBackupSet &set : schema::ReadBackupSets(file.fileName())) {
+            fuzzExpect(set.payloadOffset + set.payloadSize <= data.size(), "backup file: a set beyond the file's end");
+            try {
+                schema::VerifyBackupSet(file.fileName(), set);
+            } catch (const mrl::InternalError &) {
+                throw;
+            } catch (const mrl::Error &) {
+                // a damaged set is refused by its digest
+            }
+        }
+    });
 }
 
 void FuzzExpression(QByteArrayView data)

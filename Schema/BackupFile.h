@@ -1,0 +1,107 @@
+#pragma once
+// The backup file: a sequence of backup sets, each a copy of one database
+// at one moment. A set is
+//
+//   "MRLBKSET" | version u32 | header length u32 | payload length u64 |
+//   header (UTF-8 JSON: the set's description, engine and table sums) |
+//   payload (the engine's own copy) |
+//   "MRLBKEND" | SHA-256 of everything above from "MRLBKSET"
+//
+// all integers little-endian. A set counts once its closing digest is
+// written: a torn append (the program killed, the disk full) leaves a tail
+// that reading ignores and the next append cuts off, and the sets before it
+// stay. A new file (initialize) is written beside the old one and renamed
+// over it when complete.
+//
+//   TBackupFileWriter w(path, /*initialize=*/false, set);
+//   w.write(chunk); ...; w.commit();
+//   for (const TBackupSet &s : ReadBackupSets(path)) ...
+//   VerifyBackupSet(path, s);            // before anything is restored
+//   CopyBackupPayload(path, s, out);     // the payload, checked again
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QIODevice;
+
+namespace schema {
+
+struct TBackupSetInfo {
+    QString DatabaseName;
+    QString ServerName;
+    QString BackupName;
+    QDateTime FinishDate;
+    QString Description;
+    qint64 Size = 0; // the set's bytes in the file
+};
+
+// A table's row count and checksum at the moment of the copy, compared
+// after a restore.
+struct TBackupTableSum {
+    QString table;
+    qint64 rows = 0;
+    QString checksum;
+    friend bool operator==(const TBackupTableSum &, const TBackupTableSum &) = default;
+};
+
+struct TBackupSet {
+    TBackupSetInfo info;
+    QString engine; // "sqlite" or "postgresql"
+    std::vector<TBackupTableSum> tables;
+    qint64 offset = 0;        // of "MRLBKSET"
+    qint64 payloadOffset = 0; // in the file
+    qint64 payloadSize = 0;
+};
+
+// The complete sets of the file in order. A file that is not a backup
+// file, or whose sets are damaged before its end, raises mrl::Error; a
+// torn last set is left out.
+std::vector<TBackupSet> ReadBackupSets(const QString &path);
+
+// Recomputes the set's digest; a mismatch raises mrl::Error.
+void VerifyBackupSet(const QString &path, const TBackupSet &set);
+
+// Writes the payload to Out while computing the digest; a mismatch (the
+// file changed since it was verified) raises mrl::Error after the copy.
+void CopyBackupPayload(const QString &path, const TBackupSet &set, QIODevice &out);
+
+// Writes one set. Append: the file's complete sets stay, a torn tail is
+// cut. Initialize: the set goes into a new file that replaces the old one
+// on commit. Nothing counts until commit(); a writer destroyed before it
+// leaves the file as it was (append: a torn tail at most).
+class TBackupFileWriter {
+public:
+    TBackupFileWriter(const QString &path, bool initialize, const TBackupSet &set);
+    ~TBackupFileWriter();
+    TBackupFileWriter(const TBackupFileWriter &) = delete;
+    TBackupFileWriter &operator=(const TBackupFileWriter &) = delete;
+
+    void write(const QByteArray &bytes);
+    // Closes the set and makes it count; answers the set as it is now in
+    // the file.
+    TBackupSet commit();
+
+private:
+    void fail(const QString &what) const;
+    QString m_path;
+    QString m_writtenPath;
+    bool m_initialize;
+    TBackupSet m_set;
+    QFile m_file;
+    QByteArray m_header;
+    QCryptographicHash m_digest{QCryptographicHash::Sha256};
+    qint64 m_payload = 0;
+    bool m_committed = false;
+};
+
+// Engine names of the header.
+inline constexpr char kBackupEngineSqlite[] = "sqlite";
+inline constexpr char kBackupEnginePostgres[] = "postgresql";
+
+} // namespace schema
