@@ -8,7 +8,9 @@
 #include <QJsonObject>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,9 +42,12 @@ QByteArray u32(quint32 v)
     return b;
 }
 
-QString fileError(const QString &what, const QString &path, const QFileDevice &f)
+// Qt's text for a failed write is often "Unknown error": the system's
+// reason (no space, file too large) is what the user needs.
+QString fileError(const QString &what, const QString &path, const QFileDevice &f, int err = 0)
 {
-    return QStringLiteral("%1 %2: %3").arg(what, path, f.errorString());
+    const QString reason = err != 0 ? QString::fromLocal8Bit(std::strerror(err)) : f.errorString();
+    return QStringLiteral("%1 %2: %3").arg(what, path, reason);
 }
 
 void openForReading(QFile &f, const QString &path)
@@ -150,7 +155,7 @@ void readPayloadChecked(const QString &path, const TBackupSet &set, Sink sink)
 void syncFile(QFile &f)
 {
     if (!f.flush() || ::fsync(f.handle()) != 0)
-        throw mrl::Error(fileError(QStringLiteral("Не удалось записать файл резервной копии"), f.fileName(), f));
+        throw mrl::Error(fileError(QStringLiteral("Не удалось записать файл резервной копии"), f.fileName(), f, errno));
 }
 
 void syncFolderOf(const QString &path)
@@ -230,7 +235,7 @@ TBackupFileWriter::TBackupFileWriter(const QString &path, bool initialize, const
         m_writtenPath = path + QStringLiteral(".new");
         QFile::remove(m_writtenPath);
         m_file.setFileName(m_writtenPath);
-        if (!m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly))
+        if (!m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
             fail(QStringLiteral("Не удалось создать файл резервной копии"));
     } else {
         m_writtenPath = path;
@@ -240,7 +245,7 @@ TBackupFileWriter::TBackupFileWriter(const QString &path, bool initialize, const
                 keep = sets.back().offset + sets.back().info.Size;
         }
         m_file.setFileName(path);
-        if (!m_file.open(QIODevice::ReadWrite))
+        if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             fail(QStringLiteral("Не удалось открыть файл резервной копии"));
         if (!m_file.resize(keep) || !m_file.seek(keep))
             fail(QStringLiteral("Не удалось записать файл резервной копии"));
@@ -268,7 +273,7 @@ TBackupFileWriter::~TBackupFileWriter()
 
 void TBackupFileWriter::fail(const QString &what) const
 {
-    throw mrl::Error(fileError(what, m_writtenPath, m_file));
+    throw mrl::Error(fileError(what, m_writtenPath, m_file, errno));
 }
 
 void TBackupFileWriter::write(const QByteArray &bytes)

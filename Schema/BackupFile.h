@@ -19,6 +19,8 @@
 //   VerifyBackupSet(path, s);            // before anything is restored
 //   CopyBackupPayload(path, s, out);     // the payload, checked again
 
+#include "platform/db/Backup.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -43,12 +45,7 @@ struct TBackupSetInfo {
 
 // A table's row count and checksum at the moment of the copy, compared
 // after a restore.
-struct TBackupTableSum {
-    QString table;
-    qint64 rows = 0;
-    QString checksum;
-    friend bool operator==(const TBackupTableSum &, const TBackupTableSum &) = default;
-};
+using TBackupTableSum = mrl::db::TableSum;
 
 struct TBackupSet {
     TBackupSetInfo info;

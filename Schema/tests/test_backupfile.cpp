@@ -5,6 +5,8 @@
 
 #include "platform/base/Errors.h"
 
+#include "Schema/tests/ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -12,11 +14,6 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
-#include <csignal>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace schema::test {
 namespace {
@@ -172,23 +169,12 @@ TEST_F(BackupFileTest, AnAppendCutAnywhereIsIgnoredAndCutByTheNext)
 TEST_F(BackupFileTest, AWriterKilledMidPayloadLeavesTheEarlierSets)
 {
     writeSet(path, true, 1);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int status = RunInChild([&] {
         TBackupFileWriter w(path, false, setNamed(QStringLiteral("убит")));
         w.write(payloadOf(5));
-        (void)!write(ready[1], "x", 1);
-        pause();
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
+        ::raise(SIGKILL);
+    });
+    ASSERT_TRUE(KilledBySigkill(status)) << status;
     EXPECT_EQ(namesIn(path), QStringList{"набор 1"});
     writeSet(path, false, 2);
     EXPECT_EQ(namesIn(path), (QStringList{"набор 1", "набор 2"}));
@@ -253,25 +239,11 @@ TEST_F(BackupFileTest, AFullDiskFailsTheSetWithAMessageAndKeepsTheEarlierOnes)
     writeSet(path, true, 1);
     const qint64 before = QFileInfo(path).size();
     for (const bool initialize : {false, true}) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            // Room for part of the new set: appended, or in a file of its own.
-            const rlim_t room = rlim_t(initialize ? 2000 : before + 2000);
-            const rlimit limit{room, room};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            try {
-                writeSet(path, initialize, 2);
-            } catch (const mrl::Error &e) {
-                _exit(e.message().contains(QStringLiteral("Не удалось записать файл резервной копии")) ? 0 : 2);
-            }
-            _exit(1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: written past the limit, 2: another message";
+        // Room for part of the new set: appended, or in a file of its own.
+        EXPECT_TRUE(FailsForFullDisk(rlim_t(initialize ? 2000 : before + 2000),
+                                     QStringLiteral("Не удалось записать файл резервной копии"),
+                                     [&] { writeSet(path, initialize, 2); }))
+            << initialize;
         EXPECT_EQ(namesIn(path), QStringList{"набор 1"}) << initialize;
         EXPECT_FALSE(QFile::exists(path + QStringLiteral(".new")));
     }

@@ -1,0 +1,324 @@
+// Backup and restore jobs on both engines: a restore under another name is
+// the copied database whole; refusals come before anything changes; a
+// restore killed at any point leaves the target as it was.
+
+#include "Schema/BackupRestore.h"
+#include "Schema/DbMultiFile.h"
+#include "Schema/SchemaCreate.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Backup.h"
+#include "platform/db/testing/TestDatabases.h"
+
+#include "Schema/tests/ChildProcess.h"
+#include "Schema/tests/ScmText.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+
+namespace schema::test {
+namespace {
+
+class Receiver : public IBRCallback {
+public:
+    int killAt = -1; // a percent at which the process kills itself
+    QStringList done;
+    int last = -1;
+    void Complete(const QString &message) override { done << message; }
+    void Progress(const QString &, int percent) override
+    {
+        EXPECT_GE(percent, last);
+        last = percent;
+        if (killAt >= 0 && percent >= killAt)
+            ::raise(SIGKILL);
+    }
+};
+
+class BackupRestoreTest : public mrl::dbtest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        auto schema = sourceOf({{tableText("GOODS",
+                                           columnsText({{"ID", "int", 4, false, true, nullptr},
+                                                        {"NAME", "varchar", 60, true, false, nullptr},
+                                                        {"PRICE", "money", 8, true, false, nullptr},
+                                                        {"PHOTO", "image", 16, true, false, nullptr}}),
+                                           "ID"),
+                                 tableText("NOTES", columnsText({{"TXT", "varchar", 200, true, false, nullptr}}), nullptr)}});
+        CreateMissingObjects(*schema, db());
+        addGoods(3);
+    }
+    void TearDown() override
+    {
+        for (const QString &name : m_made) {
+            try {
+                mrl::db::DropDatabase(params().withDatabase(name));
+                mrl::db::DropRestoreLeftovers(params().withDatabase(name));
+            } catch (const mrl::Error &) {
+            }
+        }
+        EngineTest::TearDown();
+    }
+    void addGoods(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            db().exec(QStringLiteral("INSERT INTO GOODS (NAME, PRICE, PHOTO) VALUES (:n, :p, :ph)"),
+                      {{QStringLiteral("n"), i == 1 ? QVariant() : QVariant(QStringLiteral("Товар «%1»").arg(m_rows + i))},
+                       {QStringLiteral("p"), 10.25 * (m_rows + i)},
+                       {QStringLiteral("ph"), QByteArray("\x00\xff", 2) + QByteArray::number(i)}});
+        db().exec(QStringLiteral("INSERT INTO NOTES (TXT) VALUES (:t)"), {{QStringLiteral("t"), QStringLiteral("после %1").arg(n)}});
+        m_rows += n;
+    }
+    // A database name on the test's server, dropped at the end.
+    QString other(const QString &suffix)
+    {
+        const QString name = engine() == mrl::db::Engine::SQLite
+                                 ? QFileInfo(params().path).completeBaseName() + QLatin1Char('_') + suffix + QStringLiteral(".db")
+                                 : params().database + QLatin1Char('_') + suffix;
+        m_made << name;
+        return name;
+    }
+    std::vector<mrl::db::TableSum> sumsOf(const QString &name) { return mrl::db::TableSums(params().withDatabase(name)); }
+    std::vector<mrl::db::TableSum> ownSums() { return mrl::db::TableSums(params()); }
+    void backup(const QString &setName, bool initialize = false)
+    {
+        TBackup job(params(), params().databaseName());
+        job.SetFiles(file);
+        job.SetBackupSetName(setName);
+        job.SetDescription(QStringLiteral("описание ") + setName);
+        job.SetInitialize(initialize);
+        Receiver r;
+        job.Execute(&r);
+        EXPECT_EQ(r.done.size(), 1);
+    }
+    void restore(const QString &target, int number, bool replace)
+    {
+        TRestore job(params(), target);
+        job.SetFiles(file);
+        job.SetFileNumber(number);
+        job.SetReplace(replace);
+        Receiver r;
+        job.Execute(&r);
+        EXPECT_EQ(r.done.size(), 1);
+    }
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("company.bak"));
+    int m_rows = 0;
+    QStringList m_made;
+};
+
+TEST_P(BackupRestoreTest, ThreeSetsAndTheThirdRestoredUnderAnotherName)
+{
+    std::vector<std::vector<mrl::db::TableSum>> states;
+    for (int i = 1; i <= 3; ++i) {
+        if (i > 1)
+            addGoods(i);
+        states.push_back(ownSums());
+        backup(QStringLiteral("набор %1").arg(i), i == 1);
+    }
+    TRestore job(params(), QString());
+    job.SetFiles(file);
+    ASSERT_EQ(job.Count(), 3);
+    const TBackupSetInfo info = job.GetItem(1);
+    EXPECT_EQ(info.BackupName, QStringLiteral("набор 2"));
+    EXPECT_EQ(info.Description, QStringLiteral("описание набор 2"));
+    EXPECT_EQ(info.DatabaseName, params().databaseName());
+    EXPECT_EQ(info.ServerName, params().serverName());
+    EXPECT_LE(qAbs(info.FinishDate.secsTo(QDateTime::currentDateTimeUtc())), 600);
+    EXPECT_THROW(job.GetItem(3), mrl::Error);
+
+    const QString copy = other(QStringLiteral("copy"));
+    restore(copy, 2, false);
+    EXPECT_EQ(sumsOf(copy), states[2]);
+    EXPECT_EQ(sumsOf(copy)[0].rows, 3 + 2 + 3); // GOODS
+    restore(copy, 0, true);
+    EXPECT_EQ(sumsOf(copy), states[0]);
+    EXPECT_NE(states[0], states[2]);
+
+    // Initialize starts the file again.
+    backup(QStringLiteral("заново"), true);
+    job.SetFiles(file);
+    EXPECT_EQ(job.Count(), 1);
+}
+
+TEST_P(BackupRestoreTest, RefusalsChangeNothing)
+{
+    backup(QStringLiteral("один"), true);
+    const QString target = other(QStringLiteral("target"));
+    restore(target, 0, false);
+    addGoods(2);
+    backup(QStringLiteral("два"));
+    const std::vector<mrl::db::TableSum> before = sumsOf(target);
+
+    // Replace off and the target there.
+    EXPECT_THROW(restore(target, 1, false), mrl::Error);
+    // No such set.
+    EXPECT_THROW(restore(target, 2, true), mrl::Error);
+    // A flipped byte in the payload of the second set.
+    const std::vector<TBackupSet> sets = ReadBackupSets(file);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(sets[1].payloadOffset + sets[1].payloadSize / 2);
+        char c = 0;
+        f.getChar(&c);
+        f.seek(sets[1].payloadOffset + sets[1].payloadSize / 2);
+        f.putChar(char(c ^ 1));
+    }
+    EXPECT_THROW(restore(target, 1, true), mrl::Error);
+    EXPECT_EQ(sumsOf(target), before);
+    EXPECT_FALSE(mrl::db::DatabaseExists(mrl::db::RestoreScratchOf(params().withDatabase(target))));
+
+    // A set of the other engine.
+    TBackupSet foreign;
+    foreign.engine = QString::fromLatin1(engine() == mrl::db::Engine::SQLite ? kBackupEnginePostgres : kBackupEngineSqlite);
+    foreign.info.BackupName = QStringLiteral("чужой");
+    {
+        TBackupFileWriter w(file, false, foreign);
+        w.write("payload");
+        w.commit();
+    }
+    try {
+        restore(target, 2, true);
+        ADD_FAILURE() << "restored a set of the other engine";
+    } catch (const mrl::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("нельзя восстановить"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(sumsOf(target), before);
+}
+
+TEST_P(BackupRestoreTest, AReplacementIsRefusedWhileTheTargetIsOpen)
+{
+    backup(QStringLiteral("один"), true);
+    const QString target = other(QStringLiteral("busy"));
+    restore(target, 0, false);
+    addGoods(4);
+    backup(QStringLiteral("два"));
+    const std::vector<mrl::db::TableSum> before = sumsOf(target);
+    mrl::db::Database user = mrl::db::Database::open(params().withDatabase(target), QStringLiteral("BACKUP_BUSY_USER"));
+    user.scalar(QStringLiteral("SELECT COUNT(*) FROM GOODS"));
+    EXPECT_THROW(restore(target, 1, true), mrl::Error);
+    user.remove();
+    EXPECT_EQ(sumsOf(target), before);
+    restore(target, 1, true);
+    EXPECT_EQ(sumsOf(target), ownSums());
+}
+
+TEST_P(BackupRestoreTest, ARestoreKilledAnywhereLeavesTheTargetAsItWas)
+{
+    backup(QStringLiteral("один"), true);
+    const QString target = other(QStringLiteral("killed"));
+    restore(target, 0, false);
+    addGoods(5);
+    backup(QStringLiteral("два"));
+    const std::vector<mrl::db::TableSum> before = sumsOf(target);
+    const mrl::db::ConnectionParams scratch = mrl::db::RestoreScratchOf(params().withDatabase(target));
+    for (const int killAt : {5, 50, 85, 95}) { // checking, loading, comparing, renamed
+        SCOPED_TRACE(killAt);
+        const int status = RunInChild([&] {
+            TRestore job(params(), target);
+            job.SetFiles(file);
+            job.SetFileNumber(1);
+            job.SetReplace(true);
+            Receiver r;
+            r.killAt = killAt;
+            job.Execute(&r);
+        });
+        ASSERT_TRUE(KilledBySigkill(status)) << status;
+        const std::vector<mrl::db::TableSum> now = sumsOf(target);
+        if (killAt < 95)
+            EXPECT_EQ(now, before);
+        else
+            EXPECT_EQ(now, ownSums()); // the swap had happened: the whole new one
+    }
+    // The next restore clears what was left under the scratch name, even a
+    // copy cut short before its first page.
+    if (engine() == mrl::db::Engine::SQLite) {
+        QFile cut(scratch.path);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cut.write("SQLite format");
+    }
+    restore(target, 1, true);
+    EXPECT_EQ(sumsOf(target), ownSums());
+    EXPECT_FALSE(mrl::db::DatabaseExists(scratch));
+}
+
+TEST_P(BackupRestoreTest, ACopyIsOneMomentWhileAnotherConnectionWrites)
+{
+    const std::vector<mrl::db::TableSum> committed = ownSums();
+    mrl::db::Database writer = otherConnection();
+    writer.begin(mrl::db::TxMode::Write);
+    writer.exec(QStringLiteral("INSERT INTO NOTES (TXT) VALUES ('не подтверждено')"));
+    backup(QStringLiteral("во время записи"), true);
+    writer.commit();
+    const QString copy = other(QStringLiteral("moment"));
+    restore(copy, 0, false);
+    EXPECT_EQ(sumsOf(copy), committed);
+}
+
+TEST_P(BackupRestoreTest, AFullDiskFailsWithAMessageAndKeepsEarlierSetsAndTheTarget)
+{
+    backup(QStringLiteral("один"), true);
+    const QString target = other(QStringLiteral("full"));
+    restore(target, 0, false);
+    addGoods(200);
+    const std::vector<mrl::db::TableSum> before = sumsOf(target);
+    const qint64 fileSize = QFileInfo(file).size();
+    // The restore's load goes through this process only on SQLite; on
+    // PostgreSQL the server writes it.
+    const bool restoreToo = engine() == mrl::db::Engine::SQLite;
+    for (const bool isBackup : {true, false}) {
+        if (!isBackup && !restoreToo)
+            continue;
+        if (!isBackup)
+            backup(QStringLiteral("два"));
+        EXPECT_TRUE(FailsForFullDisk(rlim_t(isBackup ? fileSize + 1000 : 1000), QStringLiteral("Не удалось"), [&] {
+            if (isBackup)
+                backup(QStringLiteral("не влезет"));
+            else
+                restore(target, 1, true);
+        })) << isBackup;
+        TRestore list(params(), target);
+        list.SetFiles(file);
+        EXPECT_EQ(list.Count(), isBackup ? 1 : 2);
+        EXPECT_EQ(sumsOf(target), before);
+    }
+}
+
+TEST_P(BackupRestoreTest, PgDumpMissingOrOlderThanTheServerIsNamed)
+{
+    if (engine() == mrl::db::Engine::SQLite)
+        GTEST_SKIP() << "SQLite copies need no client program";
+    QTemporaryDir bin;
+    mrl::db::BackupTools tools;
+    tools.pgBinFolder = bin.path();
+    const auto messageOf = [&] {
+        TBackup job(params(), params().databaseName(), tools);
+        job.SetFiles(file);
+        try {
+            job.Execute(nullptr);
+        } catch (const mrl::Error &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_TRUE(messageOf().contains(QStringLiteral("Не найдена программа pg_dump"))) << messageOf().toStdString();
+    QFile old(bin.filePath(QStringLiteral("pg_dump")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("#!/bin/sh\necho 'pg_dump (PostgreSQL) 9.6.24'\n");
+    old.close();
+    old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(messageOf().contains(QStringLiteral("старше сервера"))) << messageOf().toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+MAREL_DB_ENGINES(BackupRestoreTest);
+
+} // namespace
+} // namespace schema::test

@@ -1,0 +1,638 @@
+#include "platform/db/Backup.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QTemporaryFile>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace mrl::db {
+
+namespace {
+
+constexpr qint64 kChunk = 1 << 20;
+constexpr char kSqliteScratchSuffix[] = ".restore";
+constexpr char kPgScratchSuffix[] = "__restore";
+constexpr char kPgOldSuffix[] = "__old";
+
+QString connectionName()
+{
+    return QStringLiteral("MARELBACKUP_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+}
+
+// A connection of our own for the length of one step.
+class OwnConnection {
+public:
+    explicit OwnConnection(const ConnectionParams &p) : m_db(Database::open(p, connectionName())) {}
+    ~OwnConnection() { m_db.remove(); }
+    Database &db() { return m_db; }
+
+private:
+    Database m_db;
+};
+
+sqlite3 *sqliteHandle(Database &db)
+{
+    const QVariant handle = db.qtDatabase().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw InternalError(QStringLiteral("Драйвер QSQLITE не дал описатель соединения"));
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+[[noreturn]] void sqliteFailed(sqlite3 *h, const QString &what)
+{
+    throw Error(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(h))));
+}
+
+// --- SQLite: table sums -------------------------------------------------------
+
+// marel_rowsum(c1, c2, ...): the wrapping sum of a hash of each row's values
+// with their types, so equal tables give equal sums whatever the row order.
+void rowSumStep(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(ctx, sizeof(quint64)));
+    if (!sum)
+        return;
+    quint64 h = 1469598103934665603ull;
+    auto mix = [&h](const void *data, int size) {
+        const auto *p = static_cast<const unsigned char *>(data);
+        for (int i = 0; i < size; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    };
+    for (int i = 0; i < argc; ++i) {
+        const unsigned char type = static_cast<unsigned char>(sqlite3_value_type(argv[i]));
+        mix(&type, 1);
+        switch (type) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_value_int64(argv[i]);
+            mix(&v, sizeof v);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_value_double(argv[i]);
+            mix(&v, sizeof v);
+            break;
+        }
+        case SQLITE_NULL:
+            break;
+        default: {
+            const void *blob = sqlite3_value_blob(argv[i]);
+            const int size = sqlite3_value_bytes(argv[i]);
+            mix(&size, sizeof size);
+            if (blob)
+                mix(blob, size);
+        }
+        }
+    }
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    *sum += h;
+}
+
+void rowSumFinal(sqlite3_context *ctx)
+{
+    const auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(ctx, 0));
+    const QByteArray text = QByteArray::number(sum ? *sum : 0, 16);
+    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+QString sqliteQuoted(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QStringList sqliteColumn(sqlite3 *h, const QString &sql)
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, text.constData(), -1, &st, nullptr) != SQLITE_OK)
+        sqliteFailed(h, QStringLiteral("Не удалось прочитать схему базы"));
+    QStringList values;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        sqliteFailed(h, QStringLiteral("Не удалось прочитать схему базы"));
+    return values;
+}
+
+std::vector<TableSum> sqliteSums(sqlite3 *h)
+{
+    if (sqlite3_create_function_v2(h, "marel_rowsum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                   rowSumStep, rowSumFinal, nullptr)
+        != SQLITE_OK)
+        sqliteFailed(h, QStringLiteral("Не удалось подготовить подсчёт строк"));
+    std::vector<TableSum> sums;
+    if (sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqliteFailed(h, QStringLiteral("Не удалось начать чтение базы"));
+    try {
+        for (const QString &table : sqliteColumn(h, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table'"
+                                                                   " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"))) {
+            QStringList columns;
+            for (const QString &c : sqliteColumn(h, QStringLiteral("SELECT name FROM pragma_table_info(%1)")
+                                                        .arg(QLatin1Char('\'') + QString(table).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''))))
+                columns << sqliteQuoted(c);
+            const QByteArray sql = QStringLiteral("SELECT count(*), marel_rowsum(%1) FROM %2")
+                                       .arg(columns.join(QLatin1Char(',')), sqliteQuoted(table))
+                                       .toUtf8();
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW) {
+                sqlite3_finalize(st);
+                sqliteFailed(h, QStringLiteral("Не удалось подсчитать строки таблицы %1").arg(table));
+            }
+            sums.push_back({table, sqlite3_column_int64(st, 0),
+                            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)))});
+            sqlite3_finalize(st);
+        }
+    } catch (...) {
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    return sums;
+}
+
+void removeSqliteFiles(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// Takes the file out of WAL mode and holds it exclusively: that succeeds
+// only while no other connection has it open. Released by close.
+class SqliteExclusive {
+public:
+    explicit SqliteExclusive(const QString &path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            sqliteFailed(m_h, QStringLiteral("Не удалось открыть базу %1").arg(path));
+        sqlite3_busy_timeout(m_h, 0);
+        if (!leaveWal() || sqlite3_exec(m_h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(m_h);
+            m_h = nullptr;
+            throw Error(QStringLiteral("База %1 открыта другими пользователями: закройте её у всех и повторите")
+                            .arg(QFileInfo(path).fileName()));
+        }
+    }
+    ~SqliteExclusive()
+    {
+        if (m_h) {
+            sqlite3_exec(m_h, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close_v2(m_h);
+        }
+    }
+
+private:
+    // Another connection keeps the file in WAL mode (busy, or the mode
+    // stays "wal").
+    bool leaveWal()
+    {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_h, "PRAGMA journal_mode = DELETE", -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            return false;
+        }
+        const bool left = sqlite3_step(st) == SQLITE_ROW
+                          && qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "delete") == 0;
+        sqlite3_finalize(st);
+        return left;
+    }
+    sqlite3 *m_h = nullptr;
+};
+
+DatabaseCopy sqliteCopy(const ConnectionParams &params, const BackupTools &tools, const CopyStart &start,
+                        const CopyProgress &progress)
+{
+    OwnConnection source(params);
+    sqlite3 *src = sqliteHandle(source.db());
+    const QString folder = tools.scratchFolder.isEmpty() ? QDir::tempPath() : tools.scratchFolder;
+    QTemporaryFile scratch(QDir(folder).filePath(QStringLiteral("marel-copy-XXXXXX.db")));
+    if (!scratch.open())
+        throw Error(QStringLiteral("Не удалось создать временную копию в папке %1: %2").arg(folder, scratch.errorString()));
+    const QString scratchPath = scratch.fileName();
+    scratch.close();
+    struct Cleanup {
+        QString path;
+        ~Cleanup() { removeSqliteFiles(path); }
+    } cleanup{scratchPath};
+
+    DatabaseCopy copy;
+    copy.engine = QStringLiteral("sqlite");
+    {
+        sqlite3 *dst = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(scratchPath).constData(), &dst, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(dst);
+            throw Error(QStringLiteral("Не удалось открыть временную копию %1").arg(scratchPath));
+        }
+        struct Close {
+            sqlite3 *h;
+            ~Close() { sqlite3_close_v2(h); }
+        } closeDst{dst};
+        if (progress)
+            progress(0);
+        // One step copies every page under one read lock: one moment of the
+        // database, whatever other connections write meanwhile.
+        sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
+        if (!b)
+            sqliteFailed(dst, QStringLiteral("Не удалось начать копирование базы"));
+        const int rc = sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+        if (rc != SQLITE_DONE)
+            throw Error(QStringLiteral("Не удалось скопировать базу %1 во временный файл %2: %3")
+                            .arg(params.databaseName(), scratchPath, QString::fromUtf8(sqlite3_errstr(rc))));
+        copy.moment = QDateTime::currentDateTimeUtc();
+        copy.sums = sqliteSums(dst);
+    }
+    source.db().close();
+    QFile file(scratchPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Не удалось прочитать временную копию %1: %2").arg(scratchPath, file.errorString()));
+    const qint64 size = std::max<qint64>(file.size(), 1);
+    const ChunkSink sink = start(copy);
+    for (qint64 done = 0;;) {
+        const QByteArray chunk = file.read(kChunk);
+        if (chunk.isEmpty())
+            break;
+        sink(chunk);
+        done += chunk.size();
+        if (progress)
+            progress(int(50 + 50 * done / size));
+    }
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Не удалось прочитать временную копию %1: %2").arg(scratchPath, file.errorString()));
+    return copy;
+}
+
+void sqliteLoad(const ConnectionParams &target, const ChunkSource &payload)
+{
+    const QByteArray path = QFile::encodeName(target.path);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        throw Error(QStringLiteral("Не удалось создать файл %1: %2").arg(target.path, QString::fromLocal8Bit(std::strerror(errno))));
+    QFile out;
+    try {
+        if (!out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            throw Error(QStringLiteral("Не удалось записать файл %1").arg(target.path));
+        }
+        for (QByteArray chunk = payload(); !chunk.isEmpty(); chunk = payload())
+            if (out.write(chunk) != chunk.size())
+                throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(target.path, QString::fromLocal8Bit(std::strerror(errno))));
+        if (!out.flush() || ::fsync(out.handle()) != 0)
+            throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(target.path, out.errorString()));
+        out.close();
+    } catch (...) {
+        out.close();
+        removeSqliteFiles(target.path);
+        throw;
+    }
+}
+
+// --- PostgreSQL ------------------------------------------------------------------
+
+ConnectionParams maintenance(const ConnectionParams &p)
+{
+    return p.withDatabase(QStringLiteral("postgres"));
+}
+
+QString pgQuoted(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+int majorOf(const QString &versionText)
+{
+    static const QRegularExpression number(QStringLiteral("(\\d+)(?:\\.(\\d+))?"));
+    const QRegularExpressionMatch m = number.match(versionText);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The client program Name of at least the server's major version.
+QString pgProgram(const BackupTools &tools, const QString &name, int serverMajor)
+{
+    QStringList folders;
+    if (!tools.pgBinFolder.isEmpty()) {
+        folders << tools.pgBinFolder;
+    } else {
+        QDir base(QStringLiteral("/usr/lib/postgresql"));
+        QStringList versions = base.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        std::sort(versions.begin(), versions.end(), [](const QString &a, const QString &b) { return a.toInt() > b.toInt(); });
+        for (const QString &v : versions)
+            folders << base.filePath(v + QStringLiteral("/bin"));
+    }
+    QString found;
+    for (const QString &folder : folders) {
+        const QString program = QDir(folder).absoluteFilePath(name);
+        if (!QFileInfo(program).isExecutable())
+            continue;
+        QProcess version;
+        version.start(program, {QStringLiteral("--version")});
+        if (!version.waitForFinished(30000) || version.exitCode() != 0)
+            continue;
+        found = program;
+        if (majorOf(QString::fromLocal8Bit(version.readAllStandardOutput()).section(QLatin1Char(')'), 1)) >= serverMajor)
+            return program;
+    }
+    if (!found.isEmpty())
+        throw Error(QStringLiteral("Программа %1 старше сервера PostgreSQL %2: установите postgresql-client версии %2 или новее")
+                        .arg(found).arg(serverMajor));
+    throw Error(QStringLiteral("Не найдена программа %1 (пакет postgresql-client версии %2 или новее)").arg(name).arg(serverMajor));
+}
+
+int pgServerMajor(Database &db)
+{
+    return db.scalar(QStringLiteral("SELECT current_setting('server_version_num')::int / 10000")).toInt();
+}
+
+QProcessEnvironment pgEnvironment(const ConnectionParams &p)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), p.password);
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("30"));
+    env.remove(QStringLiteral("PGPASSFILE"));
+    return env;
+}
+
+QStringList pgConnectionArguments(const ConnectionParams &p)
+{
+    return {QStringLiteral("--host=") + (p.host.isEmpty() ? QStringLiteral("localhost") : p.host),
+            QStringLiteral("--port=%1").arg(p.port), QStringLiteral("--username=") + p.user,
+            QStringLiteral("--dbname=") + p.database, QStringLiteral("--no-password")};
+}
+
+QString processFailure(QProcess &process, const QString &program)
+{
+    QString text = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (process.exitStatus() == QProcess::CrashExit)
+        text = QStringLiteral("программа прервана. ") + text;
+    return QStringLiteral("%1: %2").arg(QFileInfo(program).fileName(), text.isEmpty() ? process.errorString() : text);
+}
+
+std::vector<TableSum> pgSums(Database &db)
+{
+    std::vector<TableSum> sums;
+    QStringList tables;
+    {
+        Query q(db, QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace"
+                                   " WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') ORDER BY c.relname"));
+        q.exec();
+        while (q.next())
+            tables << q.value(0).toString();
+    }
+    for (const QString &table : tables) {
+        Query q(db, QStringLiteral("SELECT count(*), CAST(COALESCE(SUM(CAST(hashtextextended(CAST(t AS text), 0) AS numeric)), 0) AS text)"
+                                   " FROM %1 t")
+                        .arg(pgQuoted(table)));
+        q.exec();
+        q.next();
+        sums.push_back({table, q.value(0).toLongLong(), q.value(1).toString()});
+    }
+    return sums;
+}
+
+DatabaseCopy pgCopy(const ConnectionParams &params, const BackupTools &tools, const CopyStart &start,
+                    const CopyProgress &progress)
+{
+    OwnConnection source(params);
+    Database &db = source.db();
+    const QString pgDump = pgProgram(tools, QStringLiteral("pg_dump"), pgServerMajor(db));
+    const qint64 size = std::max<qint64>(db.scalar(QStringLiteral("SELECT pg_database_size(current_database())")).toLongLong(), 1);
+    Transaction tx(db);
+    db.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+    const QString snapshot = db.scalar(QStringLiteral("SELECT pg_export_snapshot()")).toString();
+    DatabaseCopy copy;
+    copy.engine = QStringLiteral("postgresql");
+    copy.moment = QDateTime::currentDateTimeUtc();
+    copy.sums = pgSums(db);
+    const ChunkSink sink = start(copy);
+    if (progress)
+        progress(0);
+
+    QProcess dump;
+    dump.setProcessEnvironment(pgEnvironment(params));
+    QStringList arguments{QStringLiteral("--format=custom"), QStringLiteral("--snapshot=") + snapshot};
+    arguments << pgConnectionArguments(params);
+    dump.start(pgDump, arguments, QIODevice::ReadOnly);
+    if (!dump.waitForStarted(30000))
+        throw Error(processFailure(dump, pgDump));
+    qint64 done = 0;
+    auto drain = [&] {
+        for (QByteArray chunk = dump.read(kChunk); !chunk.isEmpty(); chunk = dump.read(kChunk)) {
+            sink(chunk);
+            done += chunk.size();
+            if (progress)
+                progress(int(std::min<qint64>(99, 100 * done / size)));
+        }
+    };
+    try {
+        while (dump.state() != QProcess::NotRunning) {
+            dump.waitForReadyRead(1000);
+            drain();
+        }
+        drain();
+    } catch (...) {
+        dump.kill();
+        dump.waitForFinished();
+        throw;
+    }
+    if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
+        throw Error(processFailure(dump, pgDump));
+    tx.commit();
+    if (progress)
+        progress(100);
+    return copy;
+}
+
+void pgLoad(const ConnectionParams &target, const BackupTools &tools, const ChunkSource &payload)
+{
+    OwnConnection server(maintenance(target));
+    Database &admin = server.db();
+    const QString pgRestore = pgProgram(tools, QStringLiteral("pg_restore"), pgServerMajor(admin));
+    admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(pgQuoted(target.database)));
+    try {
+        QProcess restore;
+        restore.setProcessEnvironment(pgEnvironment(target));
+        QStringList arguments{QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction")};
+        arguments << pgConnectionArguments(target);
+        restore.start(pgRestore, arguments);
+        if (!restore.waitForStarted(30000))
+            throw Error(processFailure(restore, pgRestore));
+        try {
+            for (QByteArray chunk = payload(); !chunk.isEmpty(); chunk = payload()) {
+                restore.write(chunk);
+                while (restore.bytesToWrite() > 4 * kChunk && restore.state() == QProcess::Running)
+                    restore.waitForBytesWritten(1000);
+                if (restore.state() != QProcess::Running)
+                    break;
+            }
+            while (restore.bytesToWrite() > 0 && restore.state() == QProcess::Running)
+                restore.waitForBytesWritten(1000);
+        } catch (...) {
+            restore.kill();
+            restore.waitForFinished();
+            throw;
+        }
+        restore.closeWriteChannel();
+        restore.waitForFinished(-1);
+        if (restore.exitStatus() != QProcess::NormalExit || restore.exitCode() != 0)
+            throw Error(processFailure(restore, pgRestore));
+    } catch (...) {
+        try {
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgQuoted(target.database)));
+        } catch (const Error &) {
+        }
+        throw;
+    }
+}
+
+bool pgExists(Database &admin, const QString &name)
+{
+    return admin.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"), {{QStringLiteral("n"), name}}).isValid();
+}
+
+} // namespace
+
+QString CopyEngineName(const ConnectionParams &params)
+{
+    return params.engine == Engine::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgresql");
+}
+
+DatabaseCopy CopyDatabase(const ConnectionParams &params, const BackupTools &tools, const CopyStart &start,
+                          const CopyProgress &progress)
+{
+    return params.engine == Engine::SQLite ? sqliteCopy(params, tools, start, progress)
+                                           : pgCopy(params, tools, start, progress);
+}
+
+void LoadDatabaseCopy(const ConnectionParams &target, const BackupTools &tools, const ChunkSource &payload)
+{
+    if (target.engine == Engine::SQLite)
+        sqliteLoad(target, payload);
+    else
+        pgLoad(target, tools, payload);
+}
+
+std::vector<TableSum> TableSums(const ConnectionParams &params)
+{
+    OwnConnection conn(params);
+    if (params.engine == Engine::SQLite)
+        return sqliteSums(sqliteHandle(conn.db()));
+    Transaction tx(conn.db());
+    conn.db().exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+    std::vector<TableSum> sums = pgSums(conn.db());
+    tx.commit();
+    return sums;
+}
+
+ConnectionParams RestoreScratchOf(const ConnectionParams &target)
+{
+    ConnectionParams p = target;
+    if (p.engine == Engine::SQLite)
+        p.path += QLatin1String(kSqliteScratchSuffix);
+    else
+        p.database += QLatin1String(kPgScratchSuffix);
+    p.createIfMissing = false;
+    p.requiredTable.clear();
+    return p;
+}
+
+bool IsRestoreLeftover(const QString &name)
+{
+    return name.endsWith(QLatin1String(kSqliteScratchSuffix)) || name.endsWith(QLatin1String(kPgScratchSuffix))
+           || name.endsWith(QLatin1String(kPgOldSuffix));
+}
+
+void DropRestoreLeftovers(const ConnectionParams &target)
+{
+    const ConnectionParams scratch = RestoreScratchOf(target);
+    if (target.engine == Engine::SQLite) {
+        removeSqliteFiles(scratch.path); // ours alone: nobody else opens it
+        return;
+    }
+    OwnConnection server(maintenance(target));
+    for (const QString &name : {scratch.database, target.database + QLatin1String(kPgOldSuffix)})
+        server.db().exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgQuoted(name)));
+}
+
+bool DatabaseExists(const ConnectionParams &params)
+{
+    if (params.engine == Engine::SQLite)
+        return QFileInfo::exists(params.path);
+    OwnConnection server(maintenance(params));
+    return pgExists(server.db(), params.database);
+}
+
+void DropDatabase(const ConnectionParams &params)
+{
+    if (params.engine == Engine::SQLite) {
+        if (!QFileInfo::exists(params.path))
+            return;
+        {
+            SqliteExclusive hold(params.path);
+        }
+        removeSqliteFiles(params.path);
+        return;
+    }
+    OwnConnection server(maintenance(params));
+    server.db().exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgQuoted(params.database)));
+}
+
+void ReplaceDatabase(const ConnectionParams &from, const ConnectionParams &to)
+{
+    if (from.engine == Engine::SQLite) {
+        std::optional<SqliteExclusive> hold;
+        if (QFileInfo::exists(to.path))
+            hold.emplace(to.path);
+        if (std::rename(QFile::encodeName(from.path).constData(), QFile::encodeName(to.path).constData()) != 0)
+            throw Error(QStringLiteral("Не удалось заменить файл %1: %2").arg(to.path, QString::fromLocal8Bit(std::strerror(errno))));
+        for (const char *suffix : {"-wal", "-shm"})
+            QFile::remove(from.path + QLatin1String(suffix));
+        return;
+    }
+    OwnConnection server(maintenance(to));
+    Database &admin = server.db();
+    const QString old = to.database + QLatin1String(kPgOldSuffix);
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgQuoted(old)));
+    if (!pgExists(admin, to.database)) {
+        admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(pgQuoted(from.database), pgQuoted(to.database)));
+        return;
+    }
+    // RENAME, unlike CREATE and DROP, runs inside a transaction: both
+    // renames happen together or not at all.
+    {
+        Transaction tx(admin, TxMode::Write);
+        admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(pgQuoted(to.database), pgQuoted(old)));
+        admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(pgQuoted(from.database), pgQuoted(to.database)));
+        tx.commit();
+    }
+    admin.exec(QStringLiteral("DROP DATABASE %1").arg(pgQuoted(old)));
+}
+
+} // namespace mrl::db

@@ -1,0 +1,95 @@
+#pragma once
+// Copies of whole databases and the server-level steps a restore needs, on
+// either engine. A copy is one moment of the database while others go on
+// writing: SQLite's online backup into a scratch file, or pg_dump's custom
+// archive under a snapshot exported from our own transaction. Every table's
+// row count and checksum are taken at that same moment, so a restored copy
+// can be compared with what was copied.
+//
+//   DatabaseCopy copy = CopyDatabase(params, tools, [&](const DatabaseCopy &c) {
+//       writer = ...(c.sums);             // the sums are known first
+//       return [&](const QByteArray &chunk) { writer.write(chunk); };
+//   });
+//   LoadDatabaseCopy(server.withDatabase(tmp), payloadReader);   // a new database
+//   if (TableSums(tmpParams) != copy.sums) ...
+//   ReplaceDatabase(tmpParams, targetParams);
+//
+// Passwords reach pg_dump and pg_restore only in the child's environment.
+
+#include "platform/db/ConnectionParams.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace mrl::db {
+
+struct TableSum {
+    QString table;
+    qint64 rows = 0;
+    QString checksum;
+    friend bool operator==(const TableSum &, const TableSum &) = default;
+};
+
+struct DatabaseCopy {
+    std::vector<TableSum> sums; // by table name
+    QDateTime moment;
+    QString engine; // "sqlite" or "postgresql"
+};
+
+// Where the copies are made and which client programs make them.
+struct BackupTools {
+    // PostgreSQL: the folder of pg_dump and pg_restore; empty: the newest
+    // /usr/lib/postgresql/N/bin. Their version must be at least the server's.
+    QString pgBinFolder;
+    // SQLite: the folder for the scratch copy (beside the backup file);
+    // empty: the system's temporary folder.
+    QString scratchFolder;
+};
+
+using ChunkSink = std::function<void(const QByteArray &)>;
+// Called once, when the sums are known and before the first chunk.
+using CopyStart = std::function<ChunkSink(const DatabaseCopy &)>;
+// Percent of the copy done, 0 to 100.
+using CopyProgress = std::function<void(int)>;
+// The next chunk of a payload, empty at its end.
+using ChunkSource = std::function<QByteArray()>;
+
+// The engine name a copy of Params' database carries.
+QString CopyEngineName(const ConnectionParams &params);
+
+DatabaseCopy CopyDatabase(const ConnectionParams &params, const BackupTools &tools, const CopyStart &start,
+                          const CopyProgress &progress = {});
+
+// Loads a payload made by CopyDatabase into Target, which must not exist:
+// PostgreSQL creates it and restores in one transaction; SQLite writes the
+// file. A failure leaves Target removed again.
+void LoadDatabaseCopy(const ConnectionParams &target, const BackupTools &tools, const ChunkSource &payload);
+
+// Row count and checksum of every table of the database, in one read
+// transaction.
+std::vector<TableSum> TableSums(const ConnectionParams &params);
+
+// Where a restore into Target puts the copy until it is checked: a name
+// beside Target's that the next restore into Target clears.
+ConnectionParams RestoreScratchOf(const ConnectionParams &target);
+// Whether Name (as a server lists it) is such a scratch copy, or the old
+// database a replacement had not yet dropped.
+bool IsRestoreLeftover(const QString &name);
+// Removes what an interrupted restore into Target left: its scratch copy
+// (whatever state the copy is in) and an old database not yet dropped.
+void DropRestoreLeftovers(const ConnectionParams &target);
+
+bool DatabaseExists(const ConnectionParams &params);
+// Refuses a database somebody has open. A missing one is no error.
+void DropDatabase(const ConnectionParams &params);
+// Puts From in place of To in one step. PostgreSQL: both renamed in one
+// transaction, then the old one dropped; SQLite: the file renamed over
+// To's only while no connection has To open. To busy: refused, nothing
+// changed.
+void ReplaceDatabase(const ConnectionParams &from, const ConnectionParams &to);
+
+} // namespace mrl::db
