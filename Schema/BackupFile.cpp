@@ -8,14 +8,43 @@
 #include <QJsonObject>
 #include <QtEndian>
 
+#include <openssl/evp.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace schema {
+
+// SHA-256 through OpenSSL: a backup hashes every byte of a database twice
+// (writing and checking), and Qt's own implementation is ten times slower.
+class TBackupDigest {
+public:
+    TBackupDigest() : m_ctx(EVP_MD_CTX_new())
+    {
+        if (!m_ctx || EVP_DigestInit_ex(m_ctx, EVP_sha256(), nullptr) != 1)
+            throw mrl::InternalError(QStringLiteral("Не удалось начать подсчёт контрольной суммы"));
+    }
+    ~TBackupDigest() { EVP_MD_CTX_free(m_ctx); }
+    TBackupDigest(const TBackupDigest &) = delete;
+    TBackupDigest &operator=(const TBackupDigest &) = delete;
+    void addData(const QByteArray &bytes) { EVP_DigestUpdate(m_ctx, bytes.constData(), std::size_t(bytes.size())); }
+    QByteArray result()
+    {
+        QByteArray out(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+        unsigned int size = 0;
+        EVP_DigestFinal_ex(m_ctx, reinterpret_cast<unsigned char *>(out.data()), &size);
+        out.resize(int(size));
+        return out;
+    }
+
+private:
+    EVP_MD_CTX *m_ctx;
+};
 
 namespace {
 
@@ -23,9 +52,10 @@ const QByteArray kSetMagic = QByteArrayLiteral("MRLBKSET");
 const QByteArray kEndMagic = QByteArrayLiteral("MRLBKEND");
 constexpr quint32 kVersion = 1;
 constexpr qint64 kStartSize = 24; // magic, version, header length, payload length
-constexpr qint64 kEndSize = 40;   // magic, SHA-256
+constexpr qint64 kTrailerLengthSize = 4;
+constexpr qint64 kEndSize = 40; // magic, SHA-256
 constexpr qint64 kPayloadLengthAt = 16;
-constexpr quint32 kMaxHeader = 16 * 1024 * 1024;
+constexpr quint32 kMaxHeader = 64 * 1024 * 1024;
 constexpr qint64 kChunk = 1 << 20;
 
 QByteArray u64(quint64 v)
@@ -85,11 +115,6 @@ bool laterSetStarts(QFile &f, qint64 from)
 
 QByteArray headerJson(const TBackupSet &set)
 {
-    QJsonArray tables;
-    for (const TBackupTableSum &t : set.tables)
-        tables.append(QJsonObject{{QStringLiteral("table"), t.table},
-                                  {QStringLiteral("rows"), double(t.rows)},
-                                  {QStringLiteral("checksum"), t.checksum}});
     const QJsonObject o{
         {QStringLiteral("DatabaseName"), set.info.DatabaseName},
         {QStringLiteral("ServerName"), set.info.ServerName},
@@ -97,29 +122,46 @@ QByteArray headerJson(const TBackupSet &set)
         {QStringLiteral("FinishDate"), set.info.FinishDate.toUTC().toString(Qt::ISODateWithMs)},
         {QStringLiteral("Description"), set.info.Description},
         {QStringLiteral("engine"), set.engine},
-        {QStringLiteral("tables"), tables},
     };
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-bool readHeaderJson(const QByteArray &bytes, TBackupSet &set)
+QByteArray trailerJson(const std::vector<TBackupTableSum> &tables)
+{
+    QJsonArray list;
+    for (const TBackupTableSum &t : tables)
+        list.append(QJsonObject{{QStringLiteral("table"), t.table},
+                                {QStringLiteral("rows"), QString::number(t.rows)},
+                                {QStringLiteral("checksum"), t.checksum}});
+    return QJsonDocument(QJsonObject{{QStringLiteral("tables"), list}}).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QJsonObject> jsonObject(const QByteArray &bytes)
 {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+bool readHeaderJson(const QByteArray &header, const QByteArray &trailer, TBackupSet &set)
+{
+    const std::optional<QJsonObject> o = jsonObject(header);
+    const std::optional<QJsonObject> t = jsonObject(trailer);
+    if (!o || !t)
         return false;
-    const QJsonObject o = doc.object();
-    set.info.DatabaseName = o.value(QStringLiteral("DatabaseName")).toString();
-    set.info.ServerName = o.value(QStringLiteral("ServerName")).toString();
-    set.info.BackupName = o.value(QStringLiteral("BackupName")).toString();
-    set.info.FinishDate = QDateTime::fromString(o.value(QStringLiteral("FinishDate")).toString(), Qt::ISODateWithMs);
-    set.info.Description = o.value(QStringLiteral("Description")).toString();
-    set.engine = o.value(QStringLiteral("engine")).toString();
-    for (const QJsonValue &v : o.value(QStringLiteral("tables")).toArray()) {
-        const QJsonObject t = v.toObject();
-        set.tables.push_back({t.value(QStringLiteral("table")).toString(),
-                              qint64(t.value(QStringLiteral("rows")).toDouble()),
-                              t.value(QStringLiteral("checksum")).toString()});
+    set.info.DatabaseName = o->value(QStringLiteral("DatabaseName")).toString();
+    set.info.ServerName = o->value(QStringLiteral("ServerName")).toString();
+    set.info.BackupName = o->value(QStringLiteral("BackupName")).toString();
+    set.info.FinishDate = QDateTime::fromString(o->value(QStringLiteral("FinishDate")).toString(), Qt::ISODateWithMs);
+    set.info.Description = o->value(QStringLiteral("Description")).toString();
+    set.engine = o->value(QStringLiteral("engine")).toString();
+    for (const QJsonValue &v : t->value(QStringLiteral("tables")).toArray()) {
+        const QJsonObject table = v.toObject();
+        set.tables.push_back({table.value(QStringLiteral("table")).toString(),
+                              table.value(QStringLiteral("rows")).toString().toLongLong(),
+                              table.value(QStringLiteral("checksum")).toString()});
     }
     return set.engine == QLatin1String(kBackupEngineSqlite) || set.engine == QLatin1String(kBackupEnginePostgres);
 }
@@ -127,6 +169,11 @@ bool readHeaderJson(const QByteArray &bytes, TBackupSet &set)
 mrl::Error damagedFile(const QString &path, std::size_t setsBefore)
 {
     return mrl::Error(QStringLiteral("Файл резервной копии %1 повреждён после набора %2").arg(path).arg(setsBefore));
+}
+
+qint64 trailerOffset(const TBackupSet &set)
+{
+    return set.payloadOffset + set.payloadSize + kTrailerLengthSize;
 }
 
 // Reads the payload of Set through Sink, computing the digest the writer
@@ -137,7 +184,7 @@ void readPayloadChecked(const QString &path, const TBackupSet &set, Sink sink)
     QFile f;
     openForReading(f, path);
     const qint64 headerSize = set.payloadOffset - set.offset - kStartSize;
-    QCryptographicHash digest(QCryptographicHash::Sha256);
+    TBackupDigest digest;
     digest.addData(readExactly(f, set.offset + kStartSize, headerSize, path));
     for (qint64 done = 0; done < set.payloadSize;) {
         const QByteArray chunk = readExactly(f, set.payloadOffset + done, std::min(kChunk, set.payloadSize - done), path);
@@ -146,7 +193,8 @@ void readPayloadChecked(const QString &path, const TBackupSet &set, Sink sink)
         done += chunk.size();
     }
     digest.addData(u64(quint64(set.payloadSize)));
-    const QByteArray stored = readExactly(f, set.payloadOffset + set.payloadSize + kEndSize - 32, 32, path);
+    digest.addData(readExactly(f, trailerOffset(set), set.trailerSize, path));
+    const QByteArray stored = readExactly(f, trailerOffset(set) + set.trailerSize + kEndMagic.size(), 32, path);
     if (digest.result() != stored)
         throw mrl::Error(QStringLiteral("Набор \"%1\" файла резервной копии %2 повреждён: контрольная сумма не совпадает")
                              .arg(set.info.BackupName, path));
@@ -189,22 +237,35 @@ std::vector<TBackupSet> ReadBackupSets(const QString &path)
         if (version != kVersion)
             throw mrl::Error(QStringLiteral("Файл резервной копии %1: набор %2 записан версией %3, которую программа не читает")
                                  .arg(path).arg(sets.size() + 1).arg(version));
-        const qint64 end = offset + kStartSize + qint64(headerSize) + qint64(payloadSize) + kEndSize;
-        const bool fits = headerSize <= kMaxHeader && payloadSize < quint64(size) && end <= size;
-        if (!fits || readExactly(f, end - kEndSize, kEndMagic.size(), path) != kEndMagic) {
+        // Where the pieces would lie; each length is checked against the
+        // file before it is used.
+        const qint64 payloadAt = offset + kStartSize + qint64(headerSize);
+        qint64 end = -1;
+        quint32 trailerSize = 0;
+        if (headerSize <= kMaxHeader && payloadSize < quint64(size)
+            && payloadAt + qint64(payloadSize) + kTrailerLengthSize <= size) {
+            trailerSize = qFromLittleEndian<quint32>(
+                readExactly(f, payloadAt + qint64(payloadSize), kTrailerLengthSize, path).constData());
+            const qint64 e = payloadAt + qint64(payloadSize) + kTrailerLengthSize + qint64(trailerSize) + kEndSize;
+            if (trailerSize <= kMaxHeader && e <= size)
+                end = e;
+        }
+        if (end < 0 || readExactly(f, end - kEndSize, kEndMagic.size(), path) != kEndMagic) {
             // An append that did not finish has no length yet, or ends
             // short of its closing digest; anything else is damage.
-            const bool torn = payloadSize == 0 || !fits;
+            const bool torn = payloadSize == 0 || end < 0;
             if (!torn || laterSetStarts(f, offset + kStartSize))
                 throw damagedFile(path, sets.size());
             break;
         }
         TBackupSet set;
-        if (!readHeaderJson(readExactly(f, offset + kStartSize, headerSize, path), set))
+        if (!readHeaderJson(readExactly(f, offset + kStartSize, headerSize, path),
+                            readExactly(f, end - kEndSize - trailerSize, trailerSize, path), set))
             throw damagedFile(path, sets.size());
         set.offset = offset;
-        set.payloadOffset = offset + kStartSize + headerSize;
+        set.payloadOffset = payloadAt;
         set.payloadSize = qint64(payloadSize);
+        set.trailerSize = trailerSize;
         set.info.Size = end - offset;
         sets.push_back(std::move(set));
         offset = end;
@@ -228,7 +289,7 @@ void CopyBackupPayload(const QString &path, const TBackupSet &set, QIODevice &ou
 }
 
 TBackupFileWriter::TBackupFileWriter(const QString &path, bool initialize, const TBackupSet &set)
-    : m_path(path), m_initialize(initialize), m_set(set)
+    : m_path(path), m_initialize(initialize), m_set(set), m_digest(std::make_unique<TBackupDigest>())
 {
     qint64 keep = 0;
     if (initialize) {
@@ -255,7 +316,7 @@ TBackupFileWriter::TBackupFileWriter(const QString &path, bool initialize, const
     const QByteArray start = kSetMagic + u32(kVersion) + u32(quint32(m_header.size())) + u64(0) + m_header;
     if (m_file.write(start) != start.size())
         fail(QStringLiteral("Не удалось записать файл резервной копии"));
-    m_digest.addData(m_header);
+    m_digest->addData(m_header);
     m_set.payloadOffset = keep + kStartSize + m_header.size();
 }
 
@@ -280,20 +341,26 @@ void TBackupFileWriter::write(const QByteArray &bytes)
 {
     if (m_file.write(bytes) != bytes.size())
         fail(QStringLiteral("Не удалось записать файл резервной копии"));
-    m_digest.addData(bytes);
+    m_digest->addData(bytes);
     m_payload += bytes.size();
 }
 
-TBackupSet TBackupFileWriter::commit()
+TBackupSet TBackupFileWriter::commit(const std::vector<TBackupTableSum> &tables)
 {
-    m_digest.addData(u64(quint64(m_payload)));
-    const QByteArray end = kEndMagic + m_digest.result();
-    // The payload first, then its length, then the closing digest: a set
-    // cut anywhere before the last write does not count.
+    const QByteArray trailer = trailerJson(tables);
+    m_digest->addData(u64(quint64(m_payload)));
+    m_digest->addData(trailer);
+    const QByteArray end = kEndMagic + m_digest->result();
+    // The payload and the sums first, then the payload's length, then the
+    // closing digest: a set cut anywhere before the last write does not
+    // count.
+    const QByteArray tail = u32(quint32(trailer.size())) + trailer;
+    if (m_file.write(tail) != tail.size())
+        fail(QStringLiteral("Не удалось записать файл резервной копии"));
     syncFile(m_file);
     if (!m_file.seek(m_set.offset + kPayloadLengthAt) || m_file.write(u64(quint64(m_payload))) != 8)
         fail(QStringLiteral("Не удалось записать файл резервной копии"));
-    if (!m_file.seek(m_set.payloadOffset + m_payload) || m_file.write(end) != end.size())
+    if (!m_file.seek(m_set.payloadOffset + m_payload + tail.size()) || m_file.write(end) != end.size())
         fail(QStringLiteral("Не удалось записать файл резервной копии"));
     syncFile(m_file);
     m_file.close();
@@ -303,8 +370,10 @@ TBackupSet TBackupFileWriter::commit()
         syncFolderOf(m_path);
     }
     m_committed = true;
+    m_set.tables = tables;
     m_set.payloadSize = m_payload;
-    m_set.info.Size = kStartSize + m_header.size() + m_payload + kEndSize;
+    m_set.trailerSize = trailer.size();
+    m_set.info.Size = kStartSize + m_header.size() + m_payload + tail.size() + kEndSize;
     return m_set;
 }
 

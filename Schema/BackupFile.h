@@ -3,9 +3,11 @@
 // at one moment. A set is
 //
 //   "MRLBKSET" | version u32 | header length u32 | payload length u64 |
-//   header (UTF-8 JSON: the set's description, engine and table sums) |
+//   header (UTF-8 JSON: the set's description and engine) |
 //   payload (the engine's own copy) |
-//   "MRLBKEND" | SHA-256 of everything above from "MRLBKSET"
+//   trailer length u32 | trailer (UTF-8 JSON: every table's row count and
+//   checksum, known only when the copy is done) |
+//   "MRLBKEND" | SHA-256 of header, payload, payload length and trailer
 //
 // all integers little-endian. A set counts once its closing digest is
 // written: a torn append (the program killed, the disk full) leaves a tail
@@ -14,7 +16,7 @@
 // over it when complete.
 //
 //   TBackupFileWriter w(path, /*initialize=*/false, set);
-//   w.write(chunk); ...; w.commit();
+//   w.write(chunk); ...; w.commit(tableSums);
 //   for (const TBackupSet &s : ReadBackupSets(path)) ...
 //   VerifyBackupSet(path, s);            // before anything is restored
 //   CopyBackupPayload(path, s, out);     // the payload, checked again
@@ -22,7 +24,6 @@
 #include "platform/db/Backup.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QString>
@@ -54,6 +55,7 @@ struct TBackupSet {
     qint64 offset = 0;        // of "MRLBKSET"
     qint64 payloadOffset = 0; // in the file
     qint64 payloadSize = 0;
+    qint64 trailerSize = 0; // after the payload's end and the length
 };
 
 // The complete sets of the file in order. A file that is not a backup
@@ -68,6 +70,8 @@ void VerifyBackupSet(const QString &path, const TBackupSet &set);
 // file changed since it was verified) raises mrl::Error after the copy.
 void CopyBackupPayload(const QString &path, const TBackupSet &set, QIODevice &out);
 
+class TBackupDigest;
+
 // Writes one set. Append: the file's complete sets stay, a torn tail is
 // cut. Initialize: the set goes into a new file that replaces the old one
 // on commit. Nothing counts until commit(); a writer destroyed before it
@@ -80,9 +84,9 @@ public:
     TBackupFileWriter &operator=(const TBackupFileWriter &) = delete;
 
     void write(const QByteArray &bytes);
-    // Closes the set and makes it count; answers the set as it is now in
-    // the file.
-    TBackupSet commit();
+    // Closes the set with the table sums of the copy and makes it count;
+    // answers the set as it is now in the file.
+    TBackupSet commit(const std::vector<TBackupTableSum> &tables);
 
 private:
     void fail(const QString &what) const;
@@ -92,7 +96,7 @@ private:
     TBackupSet m_set;
     QFile m_file;
     QByteArray m_header;
-    QCryptographicHash m_digest{QCryptographicHash::Sha256};
+    std::unique_ptr<TBackupDigest> m_digest;
     qint64 m_payload = 0;
     bool m_committed = false;
 };

@@ -85,7 +85,7 @@ void TBackup::Execute(IBRCallback *callback)
         tools.scratchFolder = QFileInfo(m_files).absolutePath();
     const QString title = QStringLiteral("Копирование базы %1").arg(m_database);
     std::optional<TBackupFileWriter> writer;
-    mrl::db::CopyDatabase(
+    const mrl::db::DatabaseCopy copy = mrl::db::CopyDatabase(
         source, tools,
         [&](const mrl::db::DatabaseCopy &copy) {
             TBackupSet set;
@@ -95,12 +95,11 @@ void TBackup::Execute(IBRCallback *callback)
             set.info.Description = m_description;
             set.info.FinishDate = copy.moment;
             set.engine = copy.engine;
-            set.tables = copy.sums;
             writer.emplace(m_files, m_initialize, set);
             return [&](const QByteArray &chunk) { writer->write(chunk); };
         },
         [&](int percent) { report(callback, title, percent); });
-    const TBackupSet written = writer->commit();
+    const TBackupSet written = writer->commit(copy.sums);
     if (callback)
         callback->Complete(QStringLiteral("Копия базы %1 записана в файл %2 (%3 байт)")
                                .arg(m_database, m_files)
@@ -150,8 +149,8 @@ void TRestore::Execute(IBRCallback *callback)
         return chunk;
     });
     try {
-        // The file could have changed after the digest was checked.
-        VerifyBackupSet(m_files, set);
+        // The sums of every table stand for the whole copy: a file changed
+        // after its digest was checked fails them too.
         const std::vector<TBackupTableSum> restored = mrl::db::TableSums(scratch);
         if (restored != set.tables) {
             QString table;

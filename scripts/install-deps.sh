@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache lld pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-declarative-dev libqt6opengl6-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql
   libgl-dev libxkbcommon-dev xkb-data
-  libsqlite3-dev libpq-dev sqlite3
+  libsqlite3-dev libpq-dev sqlite3 libssl-dev
   libxlsxwriter-dev libshp-dev libzip-dev libfreexl-dev libzint-dev zlib1g-dev libcups2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-client

@@ -45,7 +45,7 @@ void writeSet(const QString &path, bool initialize, int n)
     const QByteArray p = payloadOf(n);
     w.write(p.left(1000));
     w.write(p.mid(1000));
-    w.commit();
+    w.commit(setNamed({}).tables);
 }
 
 QByteArray payloadIn(const QString &path, const TBackupSet &set)
@@ -62,13 +62,6 @@ QStringList namesIn(const QString &path)
     for (const TBackupSet &s : ReadBackupSets(path))
         names.append(s.info.BackupName);
     return names;
-}
-
-void cutTo(const QString &path, qint64 size)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.resize(size));
 }
 
 void flipByte(const QString &path, qint64 at)
@@ -145,7 +138,7 @@ TEST_F(BackupFileTest, AnAppendCutAnywhereIsIgnoredAndCutByTheNext)
         {"after the start record", oneSet + 24, false},
         {"inside the header", oneSet + 60, false},
         {"inside the payload", oneSet + 3000, false},
-        {"after the payload, length not yet written", twoSets - 40, false},
+        {"after the sums, length not yet written", twoSets - 40, false},
         {"inside the closing digest", twoSets - 20, true},
         {"one byte short", twoSets - 1, true},
     };

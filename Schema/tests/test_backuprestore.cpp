@@ -182,7 +182,7 @@ TEST_P(BackupRestoreTest, RefusalsChangeNothing)
     {
         TBackupFileWriter w(file, false, foreign);
         w.write("payload");
-        w.commit();
+        w.commit({});
     }
     try {
         restore(target, 2, true);

@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <atomic>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -65,6 +67,37 @@ sqlite3 *sqliteHandle(Database &db)
     throw Error(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(h))));
 }
 
+// Runs Work on a thread of its own; finish() waits for it and passes its
+// failure on. Destroyed unfinished (the caller failed), it still waits.
+class BesideTask {
+public:
+    explicit BesideTask(std::function<void()> work)
+        : m_thread([this, work = std::move(work)] {
+              try {
+                  work();
+              } catch (...) {
+                  m_failed = std::current_exception();
+              }
+          })
+    {
+    }
+    ~BesideTask()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void finish()
+    {
+        m_thread.join();
+        if (m_failed)
+            std::rethrow_exception(m_failed);
+    }
+
+private:
+    std::exception_ptr m_failed;
+    std::thread m_thread;
+};
+
 // --- SQLite: table sums -------------------------------------------------------
 
 // marel_rowsum(c1, c2, ...): the wrapping sum of a hash of each row's values
@@ -74,34 +107,43 @@ void rowSumStep(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(ctx, sizeof(quint64)));
     if (!sum)
         return;
-    quint64 h = 1469598103934665603ull;
-    auto mix = [&h](const void *data, int size) {
+    quint64 h = 0x9E3779B97F4A7C15ull;
+    auto word = [&h](quint64 w) {
+        h = (h ^ w) * 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 31;
+    };
+    auto bytes = [&](const void *data, int size) {
         const auto *p = static_cast<const unsigned char *>(data);
-        for (int i = 0; i < size; ++i)
-            h = (h ^ p[i]) * 1099511628211ull;
+        int i = 0;
+        for (; i + 8 <= size; i += 8) {
+            quint64 w;
+            std::memcpy(&w, p + i, 8);
+            word(w);
+        }
+        quint64 rest = quint64(size) << 56;
+        for (int k = 0; i < size; ++i, k += 8)
+            rest ^= quint64(p[i]) << k;
+        word(rest);
     };
     for (int i = 0; i < argc; ++i) {
-        const unsigned char type = static_cast<unsigned char>(sqlite3_value_type(argv[i]));
-        mix(&type, 1);
+        const int type = sqlite3_value_type(argv[i]);
+        word(quint64(type) | (quint64(i) << 8));
         switch (type) {
-        case SQLITE_INTEGER: {
-            const sqlite3_int64 v = sqlite3_value_int64(argv[i]);
-            mix(&v, sizeof v);
+        case SQLITE_INTEGER:
+            word(quint64(sqlite3_value_int64(argv[i])));
             break;
-        }
         case SQLITE_FLOAT: {
             const double v = sqlite3_value_double(argv[i]);
-            mix(&v, sizeof v);
+            quint64 w;
+            std::memcpy(&w, &v, 8);
+            word(w);
             break;
         }
         case SQLITE_NULL:
             break;
         default: {
             const void *blob = sqlite3_value_blob(argv[i]);
-            const int size = sqlite3_value_bytes(argv[i]);
-            mix(&size, sizeof size);
-            if (blob)
-                mix(blob, size);
+            bytes(blob, blob ? sqlite3_value_bytes(argv[i]) : 0);
         }
         }
     }
@@ -114,8 +156,7 @@ void rowSumStep(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 void rowSumFinal(sqlite3_context *ctx)
 {
     const auto *sum = static_cast<quint64 *>(sqlite3_aggregate_context(ctx, 0));
-    const QByteArray text = QByteArray::number(sum ? *sum : 0, 16);
-    sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    sqlite3_result_int64(ctx, sqlite3_int64(sum ? *sum : 0));
 }
 
 QString sqliteQuoted(const QString &name)
@@ -141,39 +182,95 @@ QStringList sqliteColumn(sqlite3 *h, const QString &sql)
     return values;
 }
 
-std::vector<TableSum> sqliteSums(sqlite3 *h)
+// One piece of the counting: a table, or a range of its row ids.
+struct SumTask {
+    std::size_t table;
+    QByteArray sql;
+    qint64 rows = 0;
+    quint64 sum = 0;
+};
+
+void openForSums(sqlite3 **h, const QString &path)
 {
-    if (sqlite3_create_function_v2(h, "marel_rowsum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        sqliteFailed(*h, QStringLiteral("Не удалось открыть базу %1").arg(path));
+    if (sqlite3_create_function_v2(*h, "marel_rowsum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                    rowSumStep, rowSumFinal, nullptr)
         != SQLITE_OK)
-        sqliteFailed(h, QStringLiteral("Не удалось подготовить подсчёт строк"));
+        sqliteFailed(*h, QStringLiteral("Не удалось подготовить подсчёт строк"));
+}
+
+struct SqliteHandle {
+    sqlite3 *h = nullptr;
+    ~SqliteHandle() { sqlite3_close_v2(h); }
+};
+
+// Every table's rows and checksum of the file at Path, which nobody writes
+// to (a copy): a large table is counted in ranges of its row ids by
+// several connections at once, as the sums add up.
+std::vector<TableSum> sqliteSums(const QString &path)
+{
+    SqliteHandle main;
+    openForSums(&main.h, path);
     std::vector<TableSum> sums;
-    if (sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-        sqliteFailed(h, QStringLiteral("Не удалось начать чтение базы"));
-    try {
-        for (const QString &table : sqliteColumn(h, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table'"
-                                                                   " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"))) {
-            QStringList columns;
-            for (const QString &c : sqliteColumn(h, QStringLiteral("SELECT name FROM pragma_table_info(%1)")
-                                                        .arg(QLatin1Char('\'') + QString(table).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''))))
-                columns << sqliteQuoted(c);
-            const QByteArray sql = QStringLiteral("SELECT count(*), marel_rowsum(%1) FROM %2")
-                                       .arg(columns.join(QLatin1Char(',')), sqliteQuoted(table))
-                                       .toUtf8();
+    std::vector<SumTask> tasks;
+    const int workers = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    for (const QString &table : sqliteColumn(main.h, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table'"
+                                                                    " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"))) {
+        QStringList columns;
+        for (const QString &c : sqliteColumn(main.h, QStringLiteral("SELECT name FROM pragma_table_info(%1)")
+                                                         .arg(QLatin1Char('\'') + QString(table).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''))))
+            columns << sqliteQuoted(c);
+        const QString select = QStringLiteral("SELECT count(*), marel_rowsum(%1) FROM %2").arg(columns.join(QLatin1Char(',')), sqliteQuoted(table));
+        const std::size_t index = sums.size();
+        sums.push_back({table, 0, QString()});
+        sqlite3_stmt *st = nullptr;
+        const QByteArray bounds = QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(sqliteQuoted(table)).toUtf8();
+        qint64 lo = 0, hi = -1;
+        if (sqlite3_prepare_v2(main.h, bounds.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW
+            && sqlite3_column_type(st, 0) != SQLITE_NULL) {
+            lo = sqlite3_column_int64(st, 0);
+            hi = sqlite3_column_int64(st, 1);
+        }
+        sqlite3_finalize(st);
+        const qint64 span = hi - lo + 1;
+        if (span < 20000 || workers == 1) { // small, empty or without row ids: whole
+            tasks.push_back({index, select.toUtf8()});
+            continue;
+        }
+        const qint64 step = span / workers + 1;
+        for (qint64 from = lo; from <= hi; from += step)
+            tasks.push_back({index, (select + QStringLiteral(" WHERE rowid BETWEEN %1 AND %2").arg(from).arg(std::min(hi, from + step - 1))).toUtf8()});
+    }
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        SqliteHandle own;
+        openForSums(&own.h, path);
+        for (std::size_t i = next++; i < tasks.size(); i = next++) {
             sqlite3_stmt *st = nullptr;
-            if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW) {
+            if (sqlite3_prepare_v2(own.h, tasks[i].sql.constData(), -1, &st, nullptr) != SQLITE_OK
+                || sqlite3_step(st) != SQLITE_ROW) {
                 sqlite3_finalize(st);
-                sqliteFailed(h, QStringLiteral("Не удалось подсчитать строки таблицы %1").arg(table));
+                sqliteFailed(own.h, QStringLiteral("Не удалось подсчитать строки таблицы %1").arg(sums[tasks[i].table].table));
             }
-            sums.push_back({table, sqlite3_column_int64(st, 0),
-                            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)))});
+            tasks[i].rows = sqlite3_column_int64(st, 0);
+            tasks[i].sum = quint64(sqlite3_column_int64(st, 1));
             sqlite3_finalize(st);
         }
-    } catch (...) {
-        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+    };
+    std::vector<std::unique_ptr<BesideTask>> helpers;
+    for (int w = 1; w < workers; ++w)
+        helpers.push_back(std::make_unique<BesideTask>(work));
+    work();
+    for (const auto &h : helpers)
+        h->finish();
+    std::vector<quint64> totals(sums.size(), 0);
+    for (const SumTask &t : tasks) {
+        sums[t.table].rows += t.rows;
+        totals[t.table] += t.sum;
     }
-    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    for (std::size_t i = 0; i < sums.size(); ++i)
+        sums[i].checksum = QString::number(totals[i], 16);
     return sums;
 }
 
@@ -266,9 +363,11 @@ DatabaseCopy sqliteCopy(const ConnectionParams &params, const BackupTools &tools
             throw Error(QStringLiteral("Не удалось скопировать базу %1 во временный файл %2: %3")
                             .arg(params.databaseName(), scratchPath, QString::fromUtf8(sqlite3_errstr(rc))));
         copy.moment = QDateTime::currentDateTimeUtc();
-        copy.sums = sqliteSums(dst);
     }
     source.db().close();
+    // The sums are counted on the copy, on a connection of their own, while
+    // the copy is streamed out.
+    BesideTask counter([&] { copy.sums = sqliteSums(scratchPath); });
     QFile file(scratchPath);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Не удалось прочитать временную копию %1: %2").arg(scratchPath, file.errorString()));
@@ -281,10 +380,13 @@ DatabaseCopy sqliteCopy(const ConnectionParams &params, const BackupTools &tools
         sink(chunk);
         done += chunk.size();
         if (progress)
-            progress(int(50 + 50 * done / size));
+            progress(int(50 + 49 * done / size));
     }
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Не удалось прочитать временную копию %1: %2").arg(scratchPath, file.errorString()));
+    counter.finish();
+    if (progress)
+        progress(100);
     return copy;
 }
 
@@ -430,10 +532,24 @@ DatabaseCopy pgCopy(const ConnectionParams &params, const BackupTools &tools, co
     DatabaseCopy copy;
     copy.engine = QStringLiteral("postgresql");
     copy.moment = QDateTime::currentDateTimeUtc();
-    copy.sums = pgSums(db);
     const ChunkSink sink = start(copy);
     if (progress)
         progress(0);
+    // The sums, on a connection of their own in the same snapshot, while
+    // pg_dump writes.
+    BesideTask counter([&] {
+        OwnConnection own(params);
+        Transaction sumsTx(own.db());
+        own.db().exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
+        // The command takes no parameter: the id, the server's own
+        // answer, is checked to be one before it goes in as a literal.
+        static const QRegularExpression snapshotId(QStringLiteral("^[0-9A-Fa-f-]+$"));
+        if (!snapshotId.match(snapshot).hasMatch())
+            throw InternalError(QStringLiteral("Сервер дал снимок базы в неизвестном виде: %1").arg(snapshot));
+        own.db().exec(QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(snapshot));
+        copy.sums = pgSums(own.db());
+        sumsTx.commit();
+    });
 
     QProcess dump;
     dump.setProcessEnvironment(pgEnvironment(params));
@@ -464,6 +580,7 @@ DatabaseCopy pgCopy(const ConnectionParams &params, const BackupTools &tools, co
     }
     if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
         throw Error(processFailure(dump, pgDump));
+    counter.finish();
     tx.commit();
     if (progress)
         progress(100);
@@ -543,7 +660,7 @@ std::vector<TableSum> TableSums(const ConnectionParams &params)
 {
     OwnConnection conn(params);
     if (params.engine == Engine::SQLite)
-        return sqliteSums(sqliteHandle(conn.db()));
+        return sqliteSums(params.path); // the login was checked by opening
     Transaction tx(conn.db());
     conn.db().exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
     std::vector<TableSum> sums = pgSums(conn.db());

@@ -7,9 +7,10 @@
 // can be compared with what was copied.
 //
 //   DatabaseCopy copy = CopyDatabase(params, tools, [&](const DatabaseCopy &c) {
-//       writer = ...(c.sums);             // the sums are known first
+//       writer = ...(c.moment);           // before the first chunk
 //       return [&](const QByteArray &chunk) { writer.write(chunk); };
 //   });
+//   writer.commit(copy.sums);             // counted beside the copy
 //   LoadDatabaseCopy(server.withDatabase(tmp), payloadReader);   // a new database
 //   if (TableSums(tmpParams) != copy.sums) ...
 //   ReplaceDatabase(tmpParams, targetParams);
@@ -51,7 +52,8 @@ struct BackupTools {
 };
 
 using ChunkSink = std::function<void(const QByteArray &)>;
-// Called once, when the sums are known and before the first chunk.
+// Called once, before the first chunk, with the moment and engine of the
+// copy (its sums are not counted yet).
 using CopyStart = std::function<ChunkSink(const DatabaseCopy &)>;
 // Percent of the copy done, 0 to 100.
 using CopyProgress = std::function<void(int)>;
@@ -69,8 +71,9 @@ DatabaseCopy CopyDatabase(const ConnectionParams &params, const BackupTools &too
 // file. A failure leaves Target removed again.
 void LoadDatabaseCopy(const ConnectionParams &target, const BackupTools &tools, const ChunkSource &payload);
 
-// Row count and checksum of every table of the database, in one read
-// transaction.
+// Row count and checksum of every table of a database nobody writes to (a
+// copy, a restore not yet in place). SQLite counts a large table in ranges
+// on several connections at once.
 std::vector<TableSum> TableSums(const ConnectionParams &params);
 
 // Where a restore into Target puts the copy until it is checked: a name
