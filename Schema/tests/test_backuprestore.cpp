@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 
@@ -84,6 +86,28 @@ protected:
         m_made << name;
         return name;
     }
+    // The rows as the engine's own command-line client prints them.
+    QByteArray clientDump(const QString &name)
+    {
+        const mrl::db::ConnectionParams p = params().withDatabase(name);
+        QProcess client;
+        if (engine() == mrl::db::Engine::SQLite) {
+            client.start(QStringLiteral("sqlite3"), {p.path, QStringLiteral(".dump")});
+        } else {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PGPASSWORD"), p.password);
+            client.setProcessEnvironment(env);
+            client.start(QStringLiteral("psql"),
+                         {QStringLiteral("--host=") + p.host, QStringLiteral("--port=%1").arg(p.port),
+                          QStringLiteral("--username=") + p.user, QStringLiteral("--dbname=") + p.database,
+                          QStringLiteral("--no-psqlrc"), QStringLiteral("-At"), QStringLiteral("-c"),
+                          QStringLiteral("SELECT string_agg(x, E'\\n' ORDER BY x) FROM (SELECT 'GOODS ' || g::text AS x"
+                                         " FROM goods g UNION ALL SELECT 'NOTES ' || n::text FROM notes n) s")});
+        }
+        EXPECT_TRUE(client.waitForFinished(60000));
+        EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+        return client.readAllStandardOutput();
+    }
     std::vector<mrl::db::TableSum> sumsOf(const QString &name) { return mrl::db::TableSums(params().withDatabase(name)); }
     std::vector<mrl::db::TableSum> ownSums() { return mrl::db::TableSums(params()); }
     void backup(const QString &setName, bool initialize = false)
@@ -136,6 +160,9 @@ TEST_P(BackupRestoreTest, ThreeSetsAndTheThirdRestoredUnderAnotherName)
     const QString copy = other(QStringLiteral("copy"));
     restore(copy, 2, false);
     EXPECT_EQ(sumsOf(copy), states[2]);
+    const QByteArray dumped = clientDump(copy);
+    EXPECT_TRUE(dumped.contains("Товар «7»")) << dumped.toStdString();
+    EXPECT_EQ(dumped, clientDump(params().databaseName()));
     EXPECT_EQ(sumsOf(copy)[0].rows, 3 + 2 + 3); // GOODS
     restore(copy, 0, true);
     EXPECT_EQ(sumsOf(copy), states[0]);
