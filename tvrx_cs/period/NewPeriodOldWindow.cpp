@@ -111,6 +111,8 @@ TNewPeriodOld::TNewPeriodOld(mrl::db::Database main, QWidget *parent) : TNewPeri
     GroupBox5 = GroupDebts;
     GroupBox5->setVisible(single);
     GroupBox4->hide();
+    // No base is named until the user picks one.
+    ComboBoxNewBase->setEditText(QString());
     for (QWidget *w : std::initializer_list<QWidget *>{CheckBoxManyScl, CheckBoxOtchet, CheckBoxSumDolg, CheckBoxnachdolg})
         w->setEnabled(single);
     resize(554, single ? 560 : 560 - GroupBox5->sizeHint().height());

@@ -315,13 +315,13 @@ TEST_P(NewPeriodRoadsTest, TheOlderWindowClosesIntoTheSecondDatabaseLeavesTheDoc
         EXPECT_FALSE(hidden->isVisibleTo(&w));
     EXPECT_TRUE(w.GroupBox5->isVisibleTo(&w));
     EXPECT_FALSE(w.OkBtn->isEnabled());
+    EXPECT_EQ(w.ComboBoxNewBase->currentText(), "");
     w.MaskEditDate->setText(roadsStart.toString("dd.MM.yyyy"));
 
     // Its own warnings.
     messages.clear();
     w.RadioGroup1->button(1)->click();
     w.RadioGroup1->button(0)->click();
-    w.ComboBoxNewBase->setEditText("");
     w.CheckBoxNewBase->click();
     EXPECT_FALSE(w.CheckBoxNewBase->isChecked());
     EXPECT_EQ(messages, (QStringList{OlderZeroGoodsWarning, OlderNoBaseNameText}));
