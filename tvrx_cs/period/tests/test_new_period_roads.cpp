@@ -370,6 +370,14 @@ TEST_P(NewPeriodRoadsTest, TheOlderWindowClosesIntoTheSecondDatabaseLeavesTheDoc
     // Only the partners themselves come over.
     EXPECT_EQ(marel::testing::RowsOf(second, "SELECT COUNT(*) FROM _PARTNER"), rowsOf("SELECT COUNT(*) FROM _PARTNER"));
     EXPECT_EQ(marel::testing::RowsOf(second, "SELECT COUNT(*) FROM CRM_PARTNER_LINKS"), "0");
+    // Neither "Долги" nor "Переплаты": the older window does not ask, and the
+    // carry already made refuses a second.
+    w.CheckBoxDolg->setChecked(false);
+    w.CheckBoxPereplat->setChecked(false);
+    messages.clear();
+    w.OkBtnClick();
+    EXPECT_FALSE(messages.contains(QString::fromUtf8(DebtCarryNothingChosen))) << messages.join(" | ").toStdString();
+    EXPECT_EQ(newLines(target, QString::fromUtf8(DebtTransferGround)), rests);
     // No log file: the older window keeps none.
     EXPECT_FALSE(QFile::exists(QDir(Config().clientFolder).filePath("!НовыйПериод.txt")));
 }
