@@ -12,7 +12,9 @@
 // lines after the demo's own (a benchmark register; they move no stock);
 // --payments N adds N generated payments (a benchmark payment register).
 // --second FILE2 makes beside it an empty company database with the same
-// owner and password, into which a period can be closed.
+// owner and password, into which a period can be closed; with --server,
+// --second DATABASE2 makes it as a second database of the same server,
+// owned by the same login.
 //
 // marel_demo_company [options] --server HOST[:PORT] DATABASE makes the same
 // company in a new database of a PostgreSQL server instead. The tool
@@ -164,12 +166,46 @@ int g_generatedPayments = 0;
 int usage()
 {
     std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] [--client DIR [--reports DIR]] [--second FILE2] FILE\n"
-                         "       marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] --server HOST[:PORT] DATABASE\n");
+                         "       marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] [--second DATABASE2] --server HOST[:PORT] DATABASE\n");
     return 2;
 }
 
-// An empty company database in Path (its schema, the owner Login with
-// Password and the function tree), for a period closed into another
+// A new UTF-8 database Name on the server Admin is connected to.
+void createServerDatabase(mrl::db::Database &admin, const QString &name)
+{
+    const QString quotedName = u'"' + name + u'"';
+    try {
+        admin.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'"
+                                  " TEMPLATE template0").arg(quotedName));
+    } catch (const mrl::db::SqlError &) {
+        // A server without that locale: upper() and ILIKE then know Latin letters only.
+        admin.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(quotedName));
+    }
+}
+
+// The roles of Db's own login catalogue, for dropping them after a failure.
+QStringList catalogueRoles(mrl::db::Database &db)
+{
+    try {
+        const mrl::db::LoginCatalogue logins(db);
+        return {logins.administratorsRole(), logins.loginsRole()};
+    } catch (const std::exception &) {
+        // No catalogue yet: no roles of its own either.
+        return {};
+    }
+}
+
+// An empty company in Db: its schema, the owner Login with Password (on
+// PostgreSQL the login made with the first database) and the function tree.
+void fillEmptyCompany(mrl::db::Database &db, const schema::CompanySchema &source, const QString &login,
+                      const QString &password)
+{
+    schema::CreateCompanyDatabase(db, source);
+    mrl::db::LoginCatalogue::initialize(db, login, password);
+    tvrx::FillProgramFunctionTree(db);
+}
+
+// An empty company database in Path, for a period closed into another
 // database; nothing when it is there already.
 void makeEmptyCompany(const schema::CompanySchema &source, const QString &path, const QString &login,
                       const QString &password)
@@ -183,9 +219,7 @@ void makeEmptyCompany(const schema::CompanySchema &source, const QString &path, 
     p.createIfMissing = true;
     mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("DEMO_SECOND"));
     try {
-        schema::CreateCompanyDatabase(db, source);
-        mrl::db::LoginCatalogue::initialize(db, login, password);
-        tvrx::FillProgramFunctionTree(db);
+        fillEmptyCompany(db, source, login, password);
     } catch (...) {
         db.remove();
         for (const char *suffix : {"", "-wal", "-shm", "-journal"})
@@ -226,12 +260,12 @@ void printLogins(const QString &where, const QString &login, const QString &pass
 
 // --server: a new database of the server holds the company. Roles are the
 // server's, not the database's: the names the demo gives them must be free.
-int makeOnServer(const QString &server, const QString &database, const QString &login, const QString &password,
-                 bool interactive, int documents)
+int makeOnServer(const QString &server, const QString &database, const QString &second, const QString &login,
+                 const QString &password, bool interactive, int documents)
 {
     QString failure;
     mrl::db::Database admin;
-    bool made = false;
+    bool made = false, secondMade = false;
     QStringList roles;
     mrl::db::ConnectionParams p;
     try {
@@ -240,17 +274,22 @@ int makeOnServer(const QString &server, const QString &database, const QString &
         p = mrl::db::ConnectionParams::fromServerName(server, database, QString(), QString());
         if (p.engine != mrl::db::Engine::PostgreSQL)
             return usage();
-        if (!mrl::db::Dialect::isValidIdentifier(database))
-            throw mrl::Error(QStringLiteral("Недопустимое имя базы данных %1: допускаются латинские буквы, цифры и «_»")
-                                 .arg(mrl::quoteInput(database)));
+        for (const QString &name : {database, second})
+            if (!name.isEmpty() && !mrl::db::Dialect::isValidIdentifier(name))
+                throw mrl::Error(QStringLiteral("Недопустимое имя базы данных %1: допускаются латинские буквы, цифры и «_»")
+                                     .arg(mrl::quoteInput(name)));
+        if (second.compare(database, Qt::CaseInsensitive) == 0)
+            throw mrl::Error(QStringLiteral("Вторая база должна называться иначе, чем первая"));
         mrl::db::ConnectionParams maintenance = p;
         maintenance.database = QStringLiteral("postgres");
         admin = mrl::db::Database::open(maintenance, QStringLiteral("DEMO_SERVER"));
-        if (admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = :n"), {{"n", database}}).toInt() > 0) {
-            std::fprintf(stderr, "database %s exists already on %s; nothing done\n", qPrintable(database), qPrintable(server));
-            admin.remove();
-            return 1;
-        }
+        for (const QString &name : {database, second})
+            if (!name.isEmpty()
+                && admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = :n"), {{"n", name}}).toInt() > 0) {
+                std::fprintf(stderr, "database %s exists already on %s; nothing done\n", qPrintable(name), qPrintable(server));
+                admin.remove();
+                return 1;
+            }
         const QStringList fixed{login, QStringLiteral("seller"), QStringLiteral("supervisor"), QStringLiteral("sellers")};
         QStringList taken;
         for (const QString &name : fixed)
@@ -261,32 +300,36 @@ int makeOnServer(const QString &server, const QString &database, const QString &
                                             "нужны эти имена; ничего не сделано.")
                                  .arg(taken.join(QStringLiteral(", "))));
         roles = fixed;
-        const QString quotedName = u'"' + database + u'"';
-        try {
-            admin.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'"
-                                      " TEMPLATE template0").arg(quotedName));
-        } catch (const mrl::db::SqlError &) {
-            // A server without that locale: upper() and ILIKE then know Latin letters only.
-            admin.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(quotedName));
-        }
+        createServerDatabase(admin, database);
         made = true;
         mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("DEMO"));
         QList<srv::DemoStaffLogin> staff;
         try {
             staff = fillCompany(db, source, login, password, documents);
         } catch (...) {
-            try {
-                const mrl::db::LoginCatalogue logins(db);
-                roles << logins.administratorsRole() << logins.loginsRole();
-            } catch (const std::exception &) {
-                // No catalogue yet: no roles of its own either.
-            }
+            roles << catalogueRoles(db);
             db.remove();
             throw;
         }
+        roles << catalogueRoles(db);
         db.remove();
+        if (!second.isEmpty()) {
+            createServerDatabase(admin, second);
+            secondMade = true;
+            mrl::db::Database empty = mrl::db::Database::open(p.withDatabase(second), QStringLiteral("DEMO_SECOND"));
+            try {
+                fillEmptyCompany(empty, source, login, password);
+            } catch (...) {
+                roles << catalogueRoles(empty);
+                empty.remove();
+                throw;
+            }
+            empty.remove();
+        }
         admin.remove();
         printLogins(server + u' ' + database, login, password, !interactive, staff);
+        if (!second.isEmpty())
+            std::printf("empty company database for a new period created: %s %s\n", qPrintable(server), qPrintable(second));
         return 0;
     } catch (const mrl::Error &e) {
         failure = e.message();
@@ -296,6 +339,8 @@ int makeOnServer(const QString &server, const QString &database, const QString &
     // What the run made goes: the database first, then the roles it named.
     if (made) {
         try {
+            if (secondMade)
+                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(second));
             admin.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
             for (const QString &role : roles)
                 if (mrl::db::LoginCatalogue::isValidName(role))
@@ -360,15 +405,11 @@ int main(int argc, char **argv)
         reportsFolder = args.at(1);
         args = args.mid(2);
     }
-    // The empty company database of a new period beside FILE.
+    // The empty company database of a new period beside FILE, or on the server.
     QString second;
     if (args.size() >= 3 && args.at(0) == QLatin1String("--second")) {
-        second = QFileInfo(args.at(1)).absoluteFilePath();
+        second = args.at(1);
         args = args.mid(2);
-        if (QFileInfo::exists(second)) {
-            std::fprintf(stderr, "%s exists already; nothing done\n", qPrintable(second));
-            return 1;
-        }
     }
     QString server, database;
     if (args.size() == 3 && args.at(0) == QLatin1String("--server")) {
@@ -376,6 +417,13 @@ int main(int argc, char **argv)
         database = args.at(2);
     } else if (args.size() != 1 || args.at(0).startsWith(QLatin1String("--"))) {
         return usage();
+    }
+    if (!second.isEmpty() && server.isEmpty()) {
+        second = QFileInfo(second).absoluteFilePath();
+        if (QFileInfo::exists(second)) {
+            std::fprintf(stderr, "%s exists already; nothing done\n", qPrintable(second));
+            return 1;
+        }
     }
     if (!mrl::db::LoginCatalogue::isValidName(login)) {
         std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("Недопустимое имя пользователя «%1».").arg(login)));
@@ -398,7 +446,7 @@ int main(int argc, char **argv)
         password = randomPassword();
     }
     if (!server.isEmpty())
-        return makeOnServer(server, database, login, password, interactive, documents);
+        return makeOnServer(server, database, second, login, password, interactive, documents);
 
     const QString building = buildingName(path);
     if (!armBuildingRemoval(building)) {

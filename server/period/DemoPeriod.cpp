@@ -8,6 +8,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
 #include <QStringList>
@@ -184,6 +185,17 @@ int FillDemoPeriod(mrl::db::Database &db, const QDate &today)
     db.exec(QStringLiteral("UPDATE SCL_MOVE SET BALL1 = KOLC_PREDM * (SELECT A.BALL1 FROM SCL_ARTC A WHERE"
                            " A.COD_ARTIC = SCL_MOVE.NAME_PREDM AND A.ID_SCLAD = SCL_MOVE.ID_SCLAD) WHERE ID_SCLAD = :w"),
             {{"w", w}});
+    // The lines' accounting sums, as "Перерасчет учетных цен" leaves them by
+    // the warehouse's average price: the new period's opening values and the
+    // prices of the invoices that extinguish the overpayment come from them.
+    QVariant next(QMetaType(QMetaType::QString));
+    do {
+        const mrl::db::ProcResult r = mrl::db::callProcedure(
+            db, QStringLiteral("I_UCHET_TOVAR"),
+            {{"id_sclad", w}, {"n_group", QVariant(QMetaType(QMetaType::Int))}, {"uchet_rsc", 0}, {"period_rsc", 0},
+             {"uch_nal", true}, {"usredn", false}, {"Slide", false}, {"art", next}});
+        next = r.output(QStringLiteral("new_art"));
+    } while (!next.isNull() && !next.toString().isEmpty());
     return w;
 }
 

@@ -413,14 +413,15 @@ protected:
         QProcessEnvironment env;
         env.insert(QStringLiteral("PGUSER"), m_server.user);
         env.insert(QStringLiteral("PGPASSWORD"), m_server.password);
-        return run(options + QStringList{QStringLiteral("--login"), m_owner, QStringLiteral("--server"),
-                                         QStringLiteral("%1:%2").arg(m_server.host).arg(m_server.port), database},
+        return run(QStringList{QStringLiteral("--login"), m_owner} + options
+                       + QStringList{QStringLiteral("--server"), QStringLiteral("%1:%2").arg(m_server.host).arg(m_server.port),
+                                     database},
                    env, false);
     }
-    mrl::db::Database connectAs(const QString &login, const QString &password)
+    mrl::db::Database connectAs(const QString &login, const QString &password, const QString &database = {})
     {
         mrl::db::ConnectionParams p = m_server;
-        p.database = m_database;
+        p.database = database.isEmpty() ? m_database : database;
         p.user = login;
         p.password = password;
         mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("DEMO_AS_") + mrl::dbtest::uniqueSuffix());
@@ -454,8 +455,17 @@ TEST_F(DemoCompanyOnServer, TheSellerWorksAndAdministersNothingAndNothingIsMadeT
     std::tie(code, errors) = runOnServer(QStringLiteral("demo-база"));
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(errors.contains(QStringLiteral("Недопустимое имя базы данных"))) << errors.toStdString();
+    // So does a second database of a new period that is there already.
+    const QString second = m_database + QStringLiteral("_2");
+    m_databases << second;
+    m_admin.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(second));
+    std::tie(code, errors) = runOnServer(m_database, {QStringLiteral("--second"), second});
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(errors.contains(QStringLiteral("database %1 exists already").arg(second))) << errors.toStdString();
+    EXPECT_FALSE(databaseExists(m_database));
+    m_admin.exec(QStringLiteral("DROP DATABASE \"%1\"").arg(second));
 
-    std::tie(code, errors) = runOnServer(m_database);
+    std::tie(code, errors) = runOnServer(m_database, {QStringLiteral("--second"), second});
     ASSERT_EQ(code, 0) << errors.toStdString();
     const QString owner = printedPassword(QStringLiteral("write it down): "));
     const QString seller = printedPassword(QStringLiteral("login seller (продавец), password (shown only now): "));
@@ -467,6 +477,16 @@ TEST_F(DemoCompanyOnServer, TheSellerWorksAndAdministersNothingAndNothingIsMadeT
         EXPECT_TRUE(mrl::db::LoginCatalogue(db).isOwner());
         EXPECT_EQ(db.exec(QStringLiteral("UPDATE nastr_values SET listuid = listuid")),
                   db.scalar(QStringLiteral("SELECT COUNT(*) FROM nastr_values")).toInt());
+    }
+    // The second database: an empty company of the same owner, with the exchange tables.
+    EXPECT_TRUE(m_output.contains(QStringLiteral("empty company database for a new period created: %1:%2 %3")
+                                      .arg(m_server.host).arg(m_server.port).arg(second)))
+        << m_output.toStdString();
+    {
+        mrl::db::Database empty = connectAs(m_owner, owner, second);
+        EXPECT_TRUE(mrl::db::LoginCatalogue(empty).isOwner());
+        EXPECT_EQ(empty.scalar(QStringLiteral("SELECT COUNT(*) FROM SCLAD_R")).toInt(), 0);
+        EXPECT_TRUE(empty.catalogue().tableExists(QStringLiteral("EXP_MOVE")));
     }
     mrl::db::Database db = connectAs(QStringLiteral("seller"), seller);
     EXPECT_GT(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_ARTC")).toInt(), 0);

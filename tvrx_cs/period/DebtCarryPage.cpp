@@ -99,7 +99,9 @@ bool TDebtCarryPage::CarryDebts(TPeriodClosing &run, TDM_Dolg2Doc &module, const
         ask.Error(QString::fromUtf8(DebtReportMissingText));
         return false;
     }
-    if (!run.options.debts && !run.options.overpayments && !ask.Ask(QString::fromUtf8(DebtCarryNothingChosen)))
+    // The older window does not ask.
+    if (!run.options.debts && !run.options.overpayments && !run.olderForm
+        && !ask.Ask(QString::fromUtf8(DebtCarryNothingChosen)))
         return false;
     if (DebtCarryWarehouse(run) <= 0) {
         ask.Error(QString::fromUtf8(DebtCarryNoWarehouse));

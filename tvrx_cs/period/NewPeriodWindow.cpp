@@ -1,4 +1,5 @@
 #include "tvrx_cs/period/NewPeriodWindow.h"
+#include "tvrx_cs/period/NewPeriodOldWindow.h"
 
 #include "tvrx_cs/period/ProgressWindow.h"
 #include "tvrx_cs/period/DebtCarryPage.h"
@@ -49,9 +50,11 @@ namespace {
 
 const QString newPeriodTargetName = QStringLiteral("NewPeriodTarget");
 
-QButtonGroup *newPeriodRadios(QWidget *owner, QGroupBox *box, const QStringList &captions)
+} // namespace
+
+QButtonGroup *TNewPeriod::NewRadioGroup(QGroupBox *box, const QStringList &captions)
 {
-    auto *group = new QButtonGroup(owner);
+    auto *group = new QButtonGroup(this);
     auto *layout = new QVBoxLayout(box);
     for (int i = 0; i < captions.size(); ++i) {
         auto *b = new QRadioButton(captions[i], box);
@@ -62,9 +65,53 @@ QButtonGroup *newPeriodRadios(QWidget *owner, QGroupBox *box, const QStringList 
     return group;
 }
 
-} // namespace
+QLineEdit *TNewPeriod::NewDateEdit(QWidget *parent)
+{
+    MaskEditDate = new QLineEdit(parent);
+    MaskEditDate->setObjectName(QStringLiteral("MaskEditDate"));
+    MaskEditDate->setInputMask(QStringLiteral("99.99.9999; "));
+    MaskEditDate->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    return MaskEditDate;
+}
 
-TNewPeriod::TNewPeriod(mrl::db::Database main, QWidget *parent) : QDialog(parent), m_main(main)
+QLayout *TNewPeriod::NewZeroChoices(QWidget *parent)
+{
+    auto *zeroGoods = new QGroupBox(QStringLiteral("Товары с нулевым остатком"), parent);
+    RadioGroup1 = NewRadioGroup(zeroGoods, {QStringLiteral("Передавать"), QStringLiteral("Не передавать")});
+    auto *zeroLots = new QGroupBox(QStringLiteral("Партии с нулевым остатком"), parent);
+    RadioGroup2 = NewRadioGroup(zeroLots, {QStringLiteral("Передавать"), QStringLiteral("Не передавать")});
+    auto *row = new QHBoxLayout;
+    row->addWidget(zeroGoods);
+    row->addWidget(zeroLots);
+    return row;
+}
+
+std::pair<QGroupBox *, QGroupBox *> TNewPeriod::NewReportChoices(QWidget *parent, const QString &initialDebtCaption)
+{
+    TypeOrg = new QComboBox(parent);
+    TypeOrg->addItems(OrgTypeCaptions());
+    DBLookupComboValut = new QComboBox(parent);
+    DBLookupComboValut->setEditable(true);
+    auto *money = new QGroupBox(QStringLiteral("Долги и переплаты"), parent);
+    RadioGroup3 = NewRadioGroup(money, {QStringLiteral("в рублях"), QStringLiteral("в валюте")});
+    auto *unpaid = new QGroupBox(QStringLiteral("Учет неоплаченных товаров и сумм долгов"), parent);
+    auto *u = new QVBoxLayout(unpaid);
+    CheckBoxSumDolg = new QCheckBox(QStringLiteral("Только итоговые суммы долгов организаций"), unpaid);
+    CheckBoxnachdolg = new QCheckBox(initialDebtCaption, unpaid);
+    u->addWidget(CheckBoxSumDolg);
+    u->addWidget(CheckBoxnachdolg);
+    return {money, unpaid};
+}
+
+QStringList TNewPeriod::OrgTypeCaptions()
+{
+    return {QStringLiteral("Все орган-и"), QStringLiteral("Партнер"),    QStringLiteral("Дилер"),
+            QStringLiteral("Поставщик "),  QStringLiteral("Покупатель"), QStringLiteral("Моя орган-я")};
+}
+
+TNewPeriod::TNewPeriod(mrl::db::Database main, QWidget *parent) : TNewPeriod(main, false, parent) {}
+
+TNewPeriod::TNewPeriod(mrl::db::Database main, bool older, QWidget *parent) : QDialog(parent), m_main(main), m_older(older)
 {
     setObjectName(QStringLiteral("NewPeriod"));
     setWindowTitle(QStringLiteral("Переход на новый отчетный период"));
@@ -89,7 +136,11 @@ TNewPeriod::TNewPeriod(mrl::db::Database main, QWidget *parent) : QDialog(parent
     CheckBoxDolg = m_debts->CheckBoxDolg;
     CheckBoxPereplat = m_debts->CheckBoxPereplat;
     auto *page0 = new QWidget;
-    BuildPage0(page0);
+    if (older)
+        BuildOlderPage0(page0);
+    else
+        BuildPage0(page0);
+    ConnectPage0();
     TabbedNotebook1->addTab(page0, QStringLiteral("Переход на новый период"));
     TabbedNotebook1->addTab(m_debts, QStringLiteral("Отчет о передаче долгов и переплат"));
     TabbedNotebook1->addTab(m_overpay, QStringLiteral("Погашение переплат поставщиков"));
@@ -110,6 +161,8 @@ TNewPeriod::TNewPeriod(mrl::db::Database main, QWidget *parent) : QDialog(parent
     buttons->addWidget(BallTxBtn);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(TabbedNotebook1);
+    if (older)
+        layout->addWidget(GroupDebts);
     layout->addLayout(buttons);
 
     connect(OkBtn, &QPushButton::clicked, this, &TNewPeriod::OkBtnClick);
@@ -165,6 +218,8 @@ TNewPeriod::TNewPeriod(mrl::db::Database main, QWidget *parent) : QDialog(parent
     CheckBoxSumDolg->setEnabled(single);
     CheckBoxnachdolg->setEnabled(single);
     BtnMany->hide();
+    if (older)
+        return;
     if (m_run.multiWarehouse) {
         ComboBoxNewBase->setEnabled(true);
         SetCheckAndEnabled(CheckBoxNewBase, true, false);
@@ -199,11 +254,7 @@ void TNewPeriod::BuildPage0(QWidget *page)
     auto *grid = new QVBoxLayout(page);
     auto *dateRow = new QHBoxLayout;
     dateRow->addWidget(new QLabel(QStringLiteral("Дата начала нового отчетного периода"), page));
-    MaskEditDate = new QLineEdit(page);
-    MaskEditDate->setObjectName(QStringLiteral("MaskEditDate"));
-    MaskEditDate->setInputMask(QStringLiteral("99.99.9999; "));
-    MaskEditDate->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
-    dateRow->addWidget(MaskEditDate);
+    dateRow->addWidget(NewDateEdit(page));
     grid->addLayout(dateRow);
 
     CheckBoxNewBase = new QCheckBox(QStringLiteral("Новый период вести в другой базе"), page);
@@ -230,13 +281,7 @@ void TNewPeriod::BuildPage0(QWidget *page)
     nameRow->addWidget(LabelName);
     nameRow->addWidget(EditName, 1);
     nameRow->addWidget(new QLabel(QStringLiteral("(склад создаётся)"), page));
-    auto *zeroGoods = new QGroupBox(QStringLiteral("Товары с нулевым остатком"), page);
-    RadioGroup1 = newPeriodRadios(this, zeroGoods, {QStringLiteral("Передавать"), QStringLiteral("Не передавать")});
-    auto *zeroLots = new QGroupBox(QStringLiteral("Партии с нулевым остатком"), page);
-    RadioGroup2 = newPeriodRadios(this, zeroLots, {QStringLiteral("Передавать"), QStringLiteral("Не передавать")});
-    auto *zeroRow = new QHBoxLayout;
-    zeroRow->addWidget(zeroGoods);
-    zeroRow->addWidget(zeroLots);
+    QLayout *zeroRow = NewZeroChoices(page);
     auto *stock = new QGroupBox(page);
     auto *stockLayout = new QVBoxLayout(stock);
     stockLayout->addWidget(CheckBoxPerehod);
@@ -267,19 +312,7 @@ void TNewPeriod::BuildPage0(QWidget *page)
     auto *r = new QGridLayout(report);
     CheckBoxOtchet = new QCheckBox(QStringLiteral("Передать суммарные долги и переплаты (по данным отчёта)"), report);
     CheckBoxOtchet->setObjectName(QStringLiteral("CheckBoxOtchet"));
-    TypeOrg = new QComboBox(report);
-    TypeOrg->addItems({QStringLiteral("Все орган-и"), QStringLiteral("Партнер"), QStringLiteral("Дилер"),
-                       QStringLiteral("Поставщик "), QStringLiteral("Покупатель"), QStringLiteral("Моя орган-я")});
-    DBLookupComboValut = new QComboBox(report);
-    DBLookupComboValut->setEditable(true);
-    auto *money = new QGroupBox(QStringLiteral("Долги и переплаты"), report);
-    RadioGroup3 = newPeriodRadios(this, money, {QStringLiteral("в рублях"), QStringLiteral("в валюте")});
-    auto *unpaid = new QGroupBox(QStringLiteral("Учет неоплаченных товаров и сумм долгов"), report);
-    auto *u = new QVBoxLayout(unpaid);
-    CheckBoxSumDolg = new QCheckBox(QStringLiteral("Только итоговые суммы долгов организаций"), unpaid);
-    CheckBoxnachdolg = new QCheckBox(QStringLiteral("Учитывать нач.долг организации "), unpaid);
-    u->addWidget(CheckBoxSumDolg);
-    u->addWidget(CheckBoxnachdolg);
+    const auto [money, unpaid] = NewReportChoices(report, QStringLiteral("Учитывать нач.долг организации "));
     r->addWidget(CheckBoxOtchet, 0, 0, 1, 3);
     r->addWidget(new QLabel(QStringLiteral("Тип организации "), report), 2, 0);
     r->addWidget(TypeOrg, 2, 1);
@@ -289,7 +322,10 @@ void TNewPeriod::BuildPage0(QWidget *page)
     r->addWidget(unpaid, 4, 0, 1, 3);
     grid->addWidget(report);
     grid->addStretch();
+}
 
+void TNewPeriod::ConnectPage0()
+{
     connect(CheckBoxNewBase, &QCheckBox::clicked, this, &TNewPeriod::CheckBoxNewBaseClick);
     connect(ComboBoxNewBase, &QComboBox::textActivated, this, &TNewPeriod::ComboBoxNewBaseChange);
     connect(ComboBoxNewBase->lineEdit(), &QLineEdit::editingFinished, this, [this] {
@@ -300,6 +336,7 @@ void TNewPeriod::BuildPage0(QWidget *page)
     connect(CheckBoxPerehod, &QCheckBox::clicked, this, &TNewPeriod::CheckBoxPerehodClick);
     connect(CheckBoxOtchet, &QCheckBox::clicked, this, &TNewPeriod::CheckBoxPerehodClick);
     connect(CB_NotOplDoc, &QCheckBox::clicked, this, &TNewPeriod::CB_NotOplDocClick);
+    connect(RadioGroup1, &QButtonGroup::idClicked, this, &TNewPeriod::RadioGroup1Click);
     connect(RadioGroup3, &QButtonGroup::idClicked, this, &TNewPeriod::RadioGroup3Click);
     connect(BtnMany, &QPushButton::clicked, this, &TNewPeriod::BtnManyClick);
     connect(MaskEditDate, &QLineEdit::textEdited, this, [this] { CloseOverpayments(); });
@@ -389,7 +426,8 @@ void TNewPeriod::StartPageRun(const std::function<bool()> &road)
     setWindowTitle(caption);
     m_running = false;
     CancelBtn->setEnabled(true);
-    OkBtn->setEnabled(true);
+    // The overpayment page's OK follows its list.
+    OkBtn->setEnabled(m_page != 2 || m_overpay->RowCount() > 0);
     if (closeAfter)
         reject();
 }
@@ -531,6 +569,7 @@ bool TNewPeriod::TabbedNotebook1Change(int page)
         if (at < 0)
             FillTargetWarehouses();
         ComboBox1->setCurrentIndex(ComboBox1->findData(m_run.newWarehouse));
+        UpdatePointsButton();
     }
     return true;
 }
@@ -598,7 +637,7 @@ void TNewPeriod::ComboBoxNewBaseDropDown()
         m_chosenBase = typed;
     QStringList names;
     try {
-        names = ListCompanyDatabases(m_main.params(), QString());
+        names = ListCompanyDatabases(m_main.params(), CompanyDatabaseName(m_main.params()));
     } catch (const mrl::Error &e) {
         ShowError(e.message());
     }
@@ -806,26 +845,37 @@ void TNewPeriod::Error(const QString &text)
     ShowError(text);
 }
 
-void ShowNewPeriod()
+mrl::db::Database PeriodMainDatabase()
 {
-    ShowInfo(QStringLiteral("Перед переходом на новый период необходимо чтобы все пользователи вышли из программы.В ином "
-                            "случае возможны серьезные сбои!"));
     TDataModuleConnect *module = ConnectModule();
     mrl::db::Database main = module ? module->DatabaseMain.Handle() : mrl::db::Database::find(QStringLiteral("MARELMAIN"));
     if (main.isNull())
         throw mrl::Error(QStringLiteral("Нет соединения с базой данных"));
-    TNewPeriod window(main, QApplication::activeWindow());
+    return main;
+}
+
+void ExecPeriodWindow(QDialog &window)
+{
     ExecModal(window);
     if (TForm512 *form = MainForm())
         RefreshFilteredWindows(*form);
 }
 
+void ShowNewPeriod()
+{
+    ShowInfo(QStringLiteral("Перед переходом на новый период необходимо чтобы все пользователи вышли из программы.В ином "
+                            "случае возможны серьезные сбои!"));
+    TNewPeriod window(PeriodMainDatabase(), QApplication::activeWindow());
+    ExecPeriodWindow(window);
+}
+
 void RegisterNewPeriod()
 {
-    RegisterMenuOperation(QStringLiteral("TNewPeriod"), [](const TMenuCall &) {
-        ShowNewPeriod();
-        return QVariant();
-    });
+    for (const auto &[name, show] : {std::pair{"TNewPeriod", &ShowNewPeriod}, std::pair{"TNewPeriodOld", &ShowNewPeriodOld}})
+        RegisterMenuOperation(QLatin1String(name), [show](const TMenuCall &) {
+            show();
+            return QVariant();
+        });
 }
 
 } // namespace tvrx

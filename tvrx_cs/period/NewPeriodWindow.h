@@ -14,11 +14,13 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,16 +45,17 @@ public:
     // The page 0 settings as the roads read them.
     TPeriodOptions Options() const;
 
-    // Handlers.
-    void OkBtnClick();
-    bool TabbedNotebook1Change(int page); // false refuses the change
-    void CheckBoxNewBaseClick();
-    void ComboBoxNewBaseDropDown();
-    void ComboBoxNewBaseChange();
-    void ComboBox1DropDown();
+    // Handlers; the older window (TNewPeriodOld) has its own for some.
+    virtual void OkBtnClick();
+    virtual bool TabbedNotebook1Change(int page); // false refuses the change
+    virtual void CheckBoxNewBaseClick();
+    virtual void ComboBoxNewBaseDropDown();
+    virtual void ComboBoxNewBaseChange();
+    virtual void ComboBox1DropDown();
     void ComboBox1Change();
     void MaskEditDateExit();
-    void CheckBoxPerehodClick();
+    virtual void CheckBoxPerehodClick();
+    virtual void RadioGroup1Click() {}
     void CB_NotOplDocClick();
     void RadioGroup3Click();
     void DBLookupComboValutDropDown();
@@ -61,7 +64,7 @@ public:
     void UpdatePointsButton();
     // The chosen database connected as the target (the current one when
     // "Новый период вести в другой базе" is off); false after its message.
-    bool ConnectChosenBase();
+    virtual bool ConnectChosenBase();
     bool Running() const { return m_running; }
     bool MultiWarehouse() const { return m_run.multiWarehouse; }
 
@@ -108,20 +111,44 @@ public:
     QPushButton *BallTxBtn = nullptr;
 
 protected:
+    // The older window: its own page 0 (BuildOlderPage0, in its own file),
+    // with the newer window's controls it lacks made but never shown.
+    TNewPeriod(mrl::db::Database main, bool older, QWidget *parent);
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    void SetCheckAndEnabled(QCheckBox *box, bool checked, bool enabled);
+    // "Тип организации ": all, then the letters of Options().orgType in order.
+    static QStringList OrgTypeCaptions();
+    // The parts both first pages have, each setting its members: the date
+    // field, "Товары/Партии с нулевым остатком" in a row, and the debt
+    // report's organisation type, currency, "Долги и переплаты" (the first
+    // box) and "Учет неоплаченных товаров и сумм долгов" (the second).
+    QLineEdit *NewDateEdit(QWidget *parent);
+    QLayout *NewZeroChoices(QWidget *parent);
+    std::pair<QGroupBox *, QGroupBox *> NewReportChoices(QWidget *parent, const QString &initialDebtCaption);
+    // Radio buttons of Captions in Box, the first checked.
+    QButtonGroup *NewRadioGroup(QGroupBox *box, const QStringList &captions);
+    void FillTargetWarehouses();
+    // Runs Road with OK and Cancel off; closes the window when it answers false.
+    void StartPageRun(const std::function<bool()> &road);
+    bool MakeDebtReport();
+    void CloseOverpayments();
+    mrl::db::Database Main() const { return m_main; }
+    QString &ChosenBase() { return m_chosenBase; }
+    int Page() const { return m_page; }
+
+    QGroupBox *GroupBox4 = nullptr; // the older window's "Передавать " (page 1 only)
 
 private:
     void BuildPage0(QWidget *page);
-    void SetCheckAndEnabled(QCheckBox *box, bool checked, bool enabled);
-    void FillTargetWarehouses();
-    void StartPageRun(const std::function<bool()> &road);
-    bool MakeDebtReport();
+    void BuildOlderPage0(QWidget *page);
+    void ConnectPage0();
     bool LoadOverpayments();
-    void CloseOverpayments();
     bool ReadDate();
     QDate m_date;
 
     mrl::db::Database m_main;
+    bool m_older = false;
     TPeriodClosing m_run;
     QString m_chosenBase;
     QList<TWarehouseEntry> m_available;
@@ -134,10 +161,15 @@ private:
     std::unique_ptr<TDM_Dolg2Doc> m_module;
 };
 
+// The running program's main connection; raises when there is none.
+mrl::db::Database PeriodMainDatabase();
+// Window shown modally, then the main window's open windows refreshed.
+void ExecPeriodWindow(QDialog &window);
+
 // The menu item "Переход на новый отчетный период (нов. вер.)": the warning
 // to all users, then the window, modal.
 void ShowNewPeriod();
-// Registers the menu operation "TNewPeriod".
+// Registers the menu operations "TNewPeriod" and "TNewPeriodOld".
 void RegisterNewPeriod();
 
 } // namespace tvrx

@@ -90,9 +90,9 @@ const QSet<QString> kKnownGaps = {
     "execsmith", "N128", "N129", "NOPLOTGRTOVAR",
     "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl",
     "OtchPribVal",
-    // Service: the fiscal register's set-up, exchanges, templates, the period change.
+    // Service: the fiscal register's set-up, exchanges, templates.
     "NFrSetup", "nexport", "NInMany", "Nview", "Nchangedata", "N122", "NECR",
-    "N132", "N133", "N137", "NNewPeriodOld",
+    "N132", "N133", "N137",
     // The function-key panels and the help file.
     "NFKEYVISIBLE", "N32", "N6", "NAbProg",
 };

@@ -275,7 +275,7 @@ void carryOpeningValues(CarryContext &c)
     c.log().AddTimed(QStringLiteral("перенос учётных цен"));
     const std::vector<TOpeningRow> rows = BuildOpeningTable(c.src, c.s, c.d);
     const bool prices = c.code.method != 3 && c.code.method != 4;
-    const bool lotPrices = c.run.options.priceToSrok && c.code.method == 5;
+    const bool lotPrices = c.run.options.priceToSrok && c.code.method == 5 && !c.run.olderForm;
     const mrl::db::Dialect &dialect = c.db.dialect();
     const QString table = dialect.tempTableName(QStringLiteral("#CARRY_OPENING"));
     c.db.exec(dialect.dropTempTable(QStringLiteral("#CARRY_OPENING")));
@@ -422,6 +422,12 @@ void carryRecount(CarryContext &c)
     lots(sources.join(QLatin1Char(',')));
 }
 
+QString carryDoneText(const QString &name, const QString &dateText)
+{
+    return QStringLiteral("Переход на новый отчетный период завершен!\nВы можете начинать вести новый период в складе\n\"%1\" с %2")
+        .arg(name.left(20).toUpper(), dateText);
+}
+
 QString carryWho(const TPeriodClosing &run)
 {
     return QStringLiteral("%1 %2").arg(run.workstation, QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")))
@@ -519,11 +525,13 @@ void CarryOverWarehouse(TPeriodClosing &run)
         if (!name.isEmpty()) {
             const QVariant n2 = c.src.scalar(QStringLiteral("SELECT N_2 FROM SCLAD_R WHERE ID_SCLAD = :s"), {{"s", c.s}});
             c.code = WarehouseCodeOf(carryNumber(n2));
-            Query insert(c.db, QStringLiteral("INSERT INTO SCLAD_R (NAME_SCLAD, N_2, D_2) VALUES (:n, :n2, :d)"));
+            Query insert(c.db, run.olderForm ? QStringLiteral("INSERT INTO SCLAD_R (NAME_SCLAD, N_2) VALUES (:n, :n2)")
+                                             : QStringLiteral("INSERT INTO SCLAD_R (NAME_SCLAD, N_2, D_2) VALUES (:n, :n2, :d)"));
             insert.returnId(QStringLiteral("ID_SCLAD"));
             insert.bindAll({{"n", (name + QStringLiteral(" с ") + c.d.toString(QStringLiteral("dd.MM.yyyy"))).left(60)},
-                            {"n2", n2},
-                            {"d", c.d}});
+                            {"n2", n2}});
+            if (!run.olderForm)
+                insert.bind(QStringLiteral("d"), c.d);
             insert.exec();
             c.w = insert.lastInsertId().toInt();
             if (c.w <= 0)
@@ -583,7 +591,11 @@ void CarryOverWarehouse(TPeriodClosing &run)
     }
 }
 
-bool StartNewPeriod(TPeriodClosing &run)
+namespace {
+
+// Both windows' road around the carry-over; the older one always creates
+// a warehouse, asks its own question and keeps no log.
+bool carryStart(TPeriodClosing &run, bool older)
 {
     TPeriodOptions &o = run.options;
     TPeriodPrompts *ask = run.prompts;
@@ -594,21 +606,31 @@ bool StartNewPeriod(TPeriodClosing &run)
     };
     if (!o.date.isValid())
         return fail(QString::fromUtf8(BadPeriodDateText));
-    const QString name = (o.carryStock ? o.newWarehouseName : o.targetWarehouseName).trimmed();
+    const bool create = older || o.carryStock;
+    const QString name = (create ? o.newWarehouseName : o.targetWarehouseName).trimmed();
     if (name.isEmpty())
-        return fail(QString::fromUtf8(o.carryStock ? NoNewWarehouseNameText : NoTargetWarehouseNameText));
+        return fail(QString::fromUtf8(create ? NoNewWarehouseNameText : NoTargetWarehouseNameText));
     const QString dateText = o.date.toString(QStringLiteral("dd.MM.yyyy"));
-    if (ask && !ask->Ask(QStringLiteral(" Вы хотите перейти на новый отчетный период с %1\n в складе \" %2\" ? ").arg(dateText, name)))
+    const QString question = older ? QStringLiteral(" Вы хотите перейти на новый отчетный период с %1\n в складе \"%2\"")
+                                   : QStringLiteral(" Вы хотите перейти на новый отчетный период с %1\n в складе \" %2\" ? ");
+    if (ask && !ask->Ask(question.arg(dateText, name)))
         return false;
-    if (o.carryStock) {
+    if (create && !older) {
         const bool taken = (run.target.isNull() ? run.source : run.target)
                                .scalar(QStringLiteral("SELECT 1 FROM SCLAD_R WHERE NAME_SCLAD = :n"), {{"n", name}})
                                .isValid();
         if (taken && ask && !ask->Ask(QString::fromUtf8(WarehouseExistsText).arg(name)))
             return false;
     }
-    TPeriodOptions saved = o;
-    o.newWarehouseName = o.carryStock ? name : QString();
+    if (older) {
+        run.olderForm = true;
+        run.log.SetMuted(true);
+    }
+    const TPeriodOptions saved = o;
+    o.carryStock = create;
+    o.newWarehouseName = create ? name : QString();
+    if (older)
+        o.unpaidDocuments = false;
     run.log.Start();
     run.log.AddTimed(QStringLiteral("Начало перехода на новый период"));
     try {
@@ -623,9 +645,20 @@ bool StartNewPeriod(TPeriodClosing &run)
     run.log.AddTimed(QStringLiteral("Конец перехода"));
     run.log.Finish();
     if (ask)
-        ask->Inform(QStringLiteral("Переход на новый отчетный период завершен!\nВы можете начинать вести новый период в складе\n\"%1\" с %2")
-                        .arg(name.left(20).toUpper(), dateText));
+        ask->Inform(carryDoneText(name, dateText));
     return true;
+}
+
+} // namespace
+
+bool StartNewPeriod(TPeriodClosing &run)
+{
+    return carryStart(run, false);
+}
+
+bool StartNewPeriodOld(TPeriodClosing &run)
+{
+    return carryStart(run, true);
 }
 
 } // namespace tvrx

@@ -55,6 +55,18 @@ std::vector<TOpeningRow> BuildOpeningTable(mrl::db::Database db, int warehouse, 
 // through; False after a refusal, a "No" or any failure (shown and logged).
 bool StartNewPeriod(TPeriodClosing &run);
 
+// The older window's road (TNewPeriodOld.CarryOverWarehouse): always a new
+// warehouse (a blank name refused, a taken one not asked about), its own
+// question, no log, and the documents of the new period moved only inside
+// the same database. One write transaction of the target covers everything
+// and the source is only read, so a failure leaves no new warehouse in
+// either database. Marks Run as the older form. True when it went through.
+bool StartNewPeriodOld(TPeriodClosing &run);
+// The reminder after an older carry-over into another database.
+inline constexpr char OlderTransferReminderText[] =
+    "Внимание! Вам необходимо после перехода САМОСТОЯТЕЛЬНО передать документы из исходного склада, попавшие в новый "
+    "период в новую базу!\nДля этого воспользуйтесь функциями передачи и приема документов.";
+
 // The carry-over itself: sets run.newWarehouse when it creates one. Raises
 // on failure, having rolled back and lifted the mark; a column the other
 // database lacks is named before anything is written there.

@@ -58,21 +58,52 @@ public:
     // The file "!НовыйПериод.txt" inside Folder (the client data folder).
     void SetFolder(const QString &folder);
     void SetSink(TPeriodProgressSink *sink) { m_sink = sink; m_begun = false; }
+    // A muted log records, saves and shows nothing (the older window keeps none).
+    void SetMuted(bool muted) { m_muted = muted; }
+    bool Muted() const { return m_muted; }
     TPeriodProgressSink *Sink() const { return m_sink; }
     QString Title; // the listener's caption; period closing leaves it empty
 
     // Also writes the file at once, so an unwritable log stops a run
     // before anything else is written.
-    void Start() { m_log.Start(); m_log.Save(); Changed(); }
-    void AddTimed(const QString &text) { m_log.AddTimed(text); Changed(); }
+    void Start()
+    {
+        if (m_muted)
+            return;
+        m_log.Start();
+        m_log.Save();
+        Changed();
+    }
+    void AddTimed(const QString &text)
+    {
+        if (m_muted)
+            return;
+        m_log.AddTimed(text);
+        Changed();
+    }
     template<typename... Args>
     void AddTimedFmt(const QString &format, const Args &...args)
     {
+        if (m_muted)
+            return;
         m_log.AddTimedFmt(format, args...);
         Changed();
     }
-    void SetProgress(const QString &text, int percent) { m_log.SetProgress(text, percent); Changed(); }
-    void Finish() { m_log.AddTimed(QStringLiteral("конец ")); Changed(); m_log.Save(); }
+    void SetProgress(const QString &text, int percent)
+    {
+        if (m_muted)
+            return;
+        m_log.SetProgress(text, percent);
+        Changed();
+    }
+    void Finish()
+    {
+        if (m_muted)
+            return;
+        m_log.AddTimed(QStringLiteral("конец "));
+        Changed();
+        m_log.Save();
+    }
 
     const QStringList &Lines() const { return m_log.Lines(); }
     const TLogRecorder &Recorder() const { return m_log; }
@@ -84,6 +115,7 @@ private:
     TLogRecorder m_log;
     TPeriodProgressSink *m_sink = nullptr;
     bool m_begun = false;
+    bool m_muted = false;
 };
 
 // Page 0 of the window ("Переход на новый период").
@@ -135,6 +167,12 @@ struct TPeriodClosing {
     int newWarehouse = -1;        // the SCLAD_R row this window created, -1 when none
 
     QString workstation;          // who runs it, for the warehouses' closing mark
+
+    // The older window (TNewPeriodOld) over the same roads: its new SCLAD_R
+    // row has no D_2, the lots get no accounting prices ("PriceToSrok"), the
+    // debts go only into the warehouse picked in the list, and an empty
+    // partner table of another database gets _PARTNER alone.
+    bool olderForm = false;
 
     TPeriodLog log;
     TPeriodPrompts *prompts = nullptr;

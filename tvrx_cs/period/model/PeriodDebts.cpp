@@ -92,7 +92,8 @@ int DebtCarryWarehouse(const TPeriodClosing &run)
 {
     if (run.options.targetWarehouseId > 0)
         return run.options.targetWarehouseId;
-    return run.newWarehouse > 0 ? run.newWarehouse : -1;
+    // The older window carries only into the warehouse picked in its list.
+    return run.newWarehouse > 0 && !run.olderForm ? run.newWarehouse : -1;
 }
 
 namespace {
@@ -144,7 +145,8 @@ void exportDirectories(TPeriodClosing &run, TDebtCarryResult &result,
                            .arg(run.targetName))) {
         try {
             for (const char *table : {"_PARTNER", "CRM_PARTNER_LINKS", "CRM_PARTNER_PEOPLE"})
-                result.partners += periodCopyTable(run.source, run.target, QLatin1String(table));
+                if (!run.olderForm || qstrcmp(table, "_PARTNER") == 0)
+                    result.partners += periodCopyTable(run.source, run.target, QLatin1String(table));
         } catch (const mrl::Error &e) {
             throw mrl::Error(QStringLiteral("Ошибка при экспорте таблицы партнеров\n") + e.message());
         }

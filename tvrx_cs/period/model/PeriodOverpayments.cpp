@@ -311,6 +311,8 @@ void FillOverpaymentTable(mrl::data::DataSet &table, const QList<TOverpayment> &
         f.setTag(c.tag);
         f.setVisible(c.visible);
     }
+    // The payer's 150 characters would push the sums out of sight.
+    table.fieldByName(QStringLiteral("L_NAME_POR")).setDisplayWidth(40);
     table.open();
     for (const TOverpayment &p : list) {
         table.append();

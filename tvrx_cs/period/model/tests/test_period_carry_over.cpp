@@ -154,6 +154,15 @@ protected:
                       " SELECT 'M', RECNO FROM SCL_MOVE WHERE ID_SCLAD = :s AND DATE_PREDM >= :d ORDER BY 1, 2",
                       {{"s", s}, {"d", carryDate}});
     }
+    // Articles of warehouse Id whose stock is not their lines' (as text).
+    QString stockOffLines(int id)
+    {
+        return rowsOf("SELECT COUNT(*) FROM SCL_ARTC A WHERE A.ID_SCLAD = :s AND A.KON_KOLCH <> A.NACH_KOLCH"
+                      " + COALESCE((SELECT SUM(CASE M.TYPDOCM_PR WHEN 'П' THEN M.KOLC_PREDM WHEN 'Р' THEN"
+                      " -M.KOLC_PREDM ELSE 0 END) FROM SCL_MOVE M WHERE M.ID_SCLAD = A.ID_SCLAD AND"
+                      " M.NAME_PREDM = A.COD_ARTIC), 0)",
+                      {{"s", id}});
+    }
     // Everything of the old period's tables, for the killed runs.
     QString dump()
     {
@@ -271,12 +280,7 @@ TEST_P(PeriodCarryOverTest, NothingIsLostForEachOption)
                   QStringLiteral("1 S | 2 W"));
         // Both warehouses recounted from their lines.
         for (int id : {s, w})
-            EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ARTC A WHERE A.ID_SCLAD = :s AND A.KON_KOLCH <> A.NACH_KOLCH"
-                             " + COALESCE((SELECT SUM(CASE M.TYPDOCM_PR WHEN 'П' THEN M.KOLC_PREDM WHEN 'Р' THEN"
-                             " -M.KOLC_PREDM ELSE 0 END) FROM SCL_MOVE M WHERE M.ID_SCLAD = A.ID_SCLAD AND"
-                             " M.NAME_PREDM = A.COD_ARTIC), 0)",
-                             {{"s", id}}),
-                      "0");
+            EXPECT_EQ(stockOffLines(id), "0");
         EXPECT_EQ(srv::PeriodMarkOf(db(), s), "");
 
         // The log's counts are the tables' own.
@@ -425,12 +429,7 @@ TEST_P(PeriodCarryOverTest, ASaveFromAnotherWorkstationDuringTheRunWaitsOrIsRefu
     }
     // Never half in: the stock of both warehouses is their lines'.
     for (int id : {s, w})
-        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ARTC A WHERE A.ID_SCLAD = :s AND A.KON_KOLCH <> A.NACH_KOLCH"
-                         " + COALESCE((SELECT SUM(CASE M.TYPDOCM_PR WHEN 'П' THEN M.KOLC_PREDM WHEN 'Р' THEN"
-                         " -M.KOLC_PREDM ELSE 0 END) FROM SCL_MOVE M WHERE M.ID_SCLAD = A.ID_SCLAD AND"
-                         " M.NAME_PREDM = A.COD_ARTIC), 0)",
-                         {{"s", id}}),
-                  "0");
+        EXPECT_EQ(stockOffLines(id), "0");
     EXPECT_EQ(newPeriodDocuments(w).count('|'), 2);
 }
 
@@ -484,6 +483,118 @@ TEST_P(PeriodCarryOverTest, IntoAnotherDatabaseTheDirectoriesGoThereAndTheOldPer
     EXPECT_EQ(dump(), before);
     EXPECT_EQ(srv::PeriodMarkOf(db(), s), "");
     EXPECT_EQ(run.log.Lines().filter(QStringLiteral("переход в базу %1.. из склада").arg(other.databaseName())).size(), 1);
+}
+
+// The older window's road on both roads: the same balances, lots and
+// documents as the newer one, without a log, D_2 or lot prices, and with
+// no question about a warehouse name already taken.
+TEST_P(PeriodCarryOverTest, TheOlderFormCarriesTheSameOnBothRoadsWithoutALog)
+{
+    int base = 0;
+    for (const bool same : {true, false}) {
+        SCOPED_TRACE(same ? "та же база" : "другая база");
+        base += 100;
+        // The source is called as the new warehouse: the older form does not ask.
+        const int s = fillWarehouse(same ? QStringLiteral("Новый") : QStringLiteral("Склад"), 1105, base);
+        const QString goods = goodsAt(s), lots = lotsAt(s), moved = newPeriodDocuments(s);
+        TPeriodClosing run = closing(s, QStringLiteral(" Новый "));
+        run.options.priceToSrok = true;
+        mrl::db::Database target;
+        if (!same) {
+            const mrl::db::ConnectionParams other = anotherCompanyDatabase();
+            target = mrl::db::Database::open(other, QStringLiteral("older_target"));
+            run.target = target;
+            run.targetName = other.databaseName();
+        }
+        const struct Cleanup {
+            mrl::db::Database db;
+            ~Cleanup()
+            {
+                if (!db.isNull())
+                    db.remove();
+            }
+        } cleanup{target};
+        const QString before = dump();
+        CarryPrompts prompts;
+        run.prompts = &prompts;
+        ASSERT_TRUE(StartNewPeriodOld(run)) << prompts.errors.join(" | ").toStdString();
+        EXPECT_EQ(prompts.asked, QStringList{" Вы хотите перейти на новый отчетный период с 01.12.2026\n в складе \"Новый\""});
+        EXPECT_EQ(prompts.informed, QStringList{"Переход на новый отчетный период завершен!\nВы можете начинать вести новый"
+                                                " период в складе\n\"НОВЫЙ\" с 01.12.2026"});
+        EXPECT_TRUE(run.olderForm);
+        const int w = run.newWarehouse;
+        ASSERT_GT(w, 0);
+        const auto there = [&](const QString &sql) { return marel::testing::RowsOf(run.target, sql, {{"w", w}}); };
+        EXPECT_EQ(there("SELECT NAME_SCLAD, N_2, CASE WHEN D_2 IS NULL THEN 'без D_2' END FROM SCLAD_R WHERE ID_SCLAD = :w"),
+                  "Новый с 01.12.2026 1105 без D_2");
+        EXPECT_EQ(there("SELECT COD_ARTIC, NACH_KOLCH, UCHET_SUM FROM SCL_ARTC WHERE ID_SCLAD = :w ORDER BY 1"), goods);
+        EXPECT_EQ(there("SELECT ARTICUL, COALESCE(PARTIA, ''), SROK, OSTATOK_NEWPERIOD FROM SCL_SROK WHERE ID_SCLAD = :w"
+                        " ORDER BY 1, 2, 3"),
+                  lots);
+        EXPECT_EQ(there("SELECT COD_ARTIC, UCHET_CENA FROM SCL_ARTC WHERE ID_SCLAD = :w AND COD_ARTIC = 'A1'"), "A1 5.25");
+        // The lots keep the prices they came with: no "PriceToSrok" step.
+        EXPECT_EQ(there("SELECT PARTIA, N3, N4 FROM SCL_SROK WHERE ID_SCLAD = :w AND PARTIA = 'L1'"), "L1 4.5 0.2");
+        if (same) {
+            EXPECT_EQ(newPeriodDocuments(w), moved);
+            EXPECT_EQ(newPeriodDocuments(s), "");
+            for (int id : {s, w})
+                EXPECT_EQ(stockOffLines(id), "0");
+        } else {
+            // The documents stay where they are, for the document exchange.
+            EXPECT_EQ(there("SELECT COUNT(*) FROM SCL_MOVE"), "0");
+            EXPECT_EQ(dump(), before);
+        }
+        EXPECT_EQ(srv::PeriodMarkOf(db(), s), "");
+        EXPECT_TRUE(run.log.Lines().isEmpty()) << run.log.Lines().join('\n').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(QDir(logDir.path()).filePath("!НовыйПериод.txt")));
+}
+
+// A failure half-way through the older form (a unique index the copy of
+// the extra prices breaks) leaves both databases as they were.
+TEST_P(PeriodCarryOverTest, TheOlderFormFailingHalfWayLeavesBothDatabasesAsTheyWere)
+{
+    int base = 0;
+    for (const bool same : {true, false}) {
+        SCOPED_TRACE(same ? "та же база" : "другая база");
+        base += 100;
+        const int s = fillWarehouse(QStringLiteral("Склад %1").arg(base), 1100, base);
+        TPeriodClosing run = closing(s, QStringLiteral("Новый"));
+        mrl::db::Database target = db();
+        if (!same) {
+            const mrl::db::ConnectionParams other = anotherCompanyDatabase();
+            target = mrl::db::Database::open(other, QStringLiteral("older_broken_target"));
+            run.target = target;
+            run.targetName = other.databaseName();
+            target.exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES ('Там')");
+            target.exec("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, NAME_PRICE, RUB_PRICE) VALUES ('A1', 999, 'опт', 1)");
+        }
+        target.exec("CREATE UNIQUE INDEX TEST_PRIC_ONCE ON SCL_PRIC (COD_ARTIC, NAME_PRICE)");
+        const auto targetDump = [&] {
+            QString all;
+            for (const char *sql : {"SELECT ID_SCLAD, NAME_SCLAD FROM SCLAD_R ORDER BY 1",
+                                    "SELECT COD_ARTIC, ID_SCLAD FROM SCL_ARTC ORDER BY 1, 2",
+                                    "SELECT ARTICUL, ID_SCLAD, PARTIA FROM SCL_SROK ORDER BY 1, 2, 3",
+                                    "SELECT NAMECOMPL, ID_SCLAD FROM SCL_CMPL ORDER BY 1, 2",
+                                    "SELECT COD_ARTIC, ID_SCLAD FROM SCL_PRIC ORDER BY 1, 2"})
+                all += marel::testing::RowsOf(target, QString::fromLatin1(sql)) + u'\n';
+            return all;
+        };
+        const QString before = dump(), targetBefore = targetDump();
+        CarryPrompts prompts;
+        run.prompts = &prompts;
+        EXPECT_FALSE(StartNewPeriodOld(run));
+        EXPECT_EQ(prompts.errors.size(), 1);
+        EXPECT_TRUE(prompts.informed.isEmpty());
+        EXPECT_EQ(run.newWarehouse, -1);
+        EXPECT_EQ(dump(), before);
+        EXPECT_EQ(targetDump(), targetBefore);
+        EXPECT_EQ(srv::PeriodMarkOf(db(), s), "");
+        if (same)
+            db().exec("DROP INDEX TEST_PRIC_ONCE");
+        else
+            target.remove();
+    }
 }
 
 MAREL_DB_ENGINES(PeriodCarryOverTest);
