@@ -340,7 +340,7 @@ QString PaidGoodsCaption(const IFilterMenu &menu, const TOtborValues &v, bool pr
     QString caption = QStringLiteral("Отчет об оплате реализованных товаров по диапазону оплаты");
     if (prepayment)
         caption += QStringLiteral(" и предоплате");
-    if (menu.IsEnabled(QStringLiteral("N66")))
+    if (menu.IsEnabled(QStringLiteral("N66")) && !dateText.isEmpty())
         caption += QLatin1Char(',') + dateText;
     auto quoted = [](const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); };
     if (menu.IsChecked(QStringLiteral("N43")))
