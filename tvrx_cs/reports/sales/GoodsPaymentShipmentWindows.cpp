@@ -148,6 +148,7 @@ TOtc_opltovardat2::TOtc_opltovardat2(QWidget *parent)
     m_contract = new QLineEdit(this);
     m_contract->setObjectName(QStringLiteral("Edit1"));
     m_contract->setPlaceholderText(QStringLiteral("Контракт"));
+    m_contract->setMaximumWidth(220);
     m_contract->setText(TSaveConfig::Create(DestWorkstation, kShipmentBalanceSection).ReadString(QStringLiteral("Kontrakt"), QString()));
     panel()->insertWidget(2, m_contract);
     settingsMenu()->addSeparator();

@@ -68,7 +68,6 @@ TEST_P(ReportWindowsTest, GoodsByPaymentAndShipmentAgreeWithTheDemoLinesAndPayme
     EXPECT_NEAR(payShipCell(s, grand, "kol"), shippedQty, 1e-6);
     EXPECT_NEAR(payShipCell(s, grand, "kolopl"), paidQty, 1e-6);
     EXPECT_NEAR(payShipCell(s, grand, "kolnopl"), shippedQty - paidQty, 1e-6);
-    shot(*shipped, "goods-payment-shipment");
     if (marel::testing::MissingPopplerTool().isEmpty())
         EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("goods_payment_shipment"), QStringLiteral("shipped.txt"),
                                                   printed(*shipped)));
@@ -79,6 +78,7 @@ TEST_P(ReportWindowsTest, GoodsByPaymentAndShipmentAgreeWithTheDemoLinesAndPayme
     EXPECT_NEAR(payShipCell(b, grand, "sumrub"), shippedRub, 1e-6);
     EXPECT_NEAR(payShipCell(b, grand, "SumRubOpl"), paidRub, 1e-6);
     EXPECT_EQ(payShipColumn(b, "Tovar").last(), QStringLiteral("НЕТОВАРНЫЕ ОСТАТКИ"));
+    shot(*balance, "goods-payment-shipment");
     if (marel::testing::MissingPopplerTool().isEmpty())
         EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("goods_payment_shipment"), QStringLiteral("balance.txt"),
                                                   printed(*balance)));
