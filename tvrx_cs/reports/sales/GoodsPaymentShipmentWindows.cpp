@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -35,6 +36,14 @@ bool payShipFieldVisible(const mrl::data::DataSet &t, const QString &name)
 TPayShipReportWindow::TPayShipReportWindow(const QString &menuItem, const QList<TPayShipColumn> &columns, QWidget *parent)
     : TFilteredReportWindow(menuItem, parent), m_columns(columns)
 {
+    // The current row's goods name under the grid.
+    auto *current = new QLabel(this);
+    current->setObjectName(QStringLiteral("DBText1"));
+    panel()->insertWidget(panel()->count() - 1, current);
+    table().hooks.afterScroll = [current](mrl::data::DataSet &t) {
+        const mrl::data::Field *f = t.findField(QStringLiteral("Tovar"));
+        current->setText(f && !t.eof() ? f->asString() : QString());
+    };
 }
 
 QList<TFilteredReportWindow::Column> TPayShipReportWindow::columns() const

@@ -10,6 +10,7 @@
 #include "platform/db/Db.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace tvrx::test {
@@ -64,6 +65,10 @@ TEST_P(ReportWindowsTest, GoodsByPaymentAndShipmentAgreeWithTheDemoLinesAndPayme
     auto shipped = open<TOtc_oplotgrtovar>();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
     mrl::data::DataSet &s = shipped->table();
+    // The panel names the current row's goods.
+    const auto *current = shipped->findChild<QLabel *>(QStringLiteral("DBText1"));
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->text().startsWith(QStringLiteral("Гр."))) << current->text().toStdString();
     EXPECT_TRUE(payShipColumn(s, "Tovar").first().startsWith(QStringLiteral("Гр.")));
     EXPECT_NEAR(payShipCell(s, grand, "kol"), shippedQty, 1e-6);
     EXPECT_NEAR(payShipCell(s, grand, "kolopl"), paidQty, 1e-6);
