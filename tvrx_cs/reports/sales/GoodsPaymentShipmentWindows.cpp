@@ -42,7 +42,7 @@ TPayShipReportWindow::TPayShipReportWindow(const QString &menuItem, const QList<
     panel()->insertWidget(panel()->count() - 1, current);
     table().hooks.afterScroll = [current](mrl::data::DataSet &t) {
         const mrl::data::Field *f = t.findField(QStringLiteral("Tovar"));
-        current->setText(f && !t.eof() ? f->asString() : QString());
+        current->setText(f && t.recordCount() > 0 ? f->asString() : QString());
     };
 }
 
