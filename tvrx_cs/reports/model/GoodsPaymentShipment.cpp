@@ -226,6 +226,9 @@ SqlCondition paidGoodsFilter(const TJournalFilterInputs &in)
     w.add(GoodsCatalogueCondition(menu, v, QStringLiteral("pg_")));
     if (!in.allWarehouses)
         w.add(SqlCondition::in(QStringLiteral("scl_move.ID_SCLAD"), payShipIds(in.warehouseIds), QStringLiteral("pg_sclad")));
+    // A login kept to accounted sales sees no other lines here either.
+    if (in.allowed && !in.allowed(QStringLiteral("N86_only_uch_rsh")))
+        w.add(SqlCondition::equals(QStringLiteral("scl_move.STND_UCHET"), true, QStringLiteral("pg_uchet")));
     return w;
 }
 

@@ -292,6 +292,19 @@ TEST_P(GoodsPaymentShipmentTest, PaidGoodsByPaymentDates)
     EXPECT_EQ(payShipLines(LoadPaidGoodsByDates(db(), inputs(false), false, {})), cases[2].rows);
 }
 
+TEST_P(GoodsPaymentShipmentTest, ALoginKeptToAccountedSalesSeesOnlyThem)
+{
+    db().exec("UPDATE SCL_MOVE SET STND_UCHET = CASE WHEN UNICUM_NUM = 5 THEN :y ELSE :n END", {{"y", true}, {"n", false}});
+    TJournalFilterInputs in = inputs(true);
+    in.allowed = [](const QString &f) { return f != QStringLiteral("N86_only_uch_rsh"); };
+    const QStringList paid = payShipLines(LoadPaidGoodsByDates(db(), in, false, {}));
+    EXPECT_EQ(paid, (QStringList{"Гр.Хлеб||", "Хлеб|B1|20 16 0.2 0.16 2 10 8 0.1 0.08",
+                                 "Итого гр.ХЛЕБ|ИТОГО|20 16 0.2 0.16 2 - - - -", " ||",
+                                 "ИТОГО ПО ВСЕМ ТОВАРАМ|ИТОГО|20 16 0.2 0.16 2 - - - -"}));
+    const QStringList shipped = payShipLines(LoadShippedAndPaidGoods(db(), in, {}));
+    EXPECT_EQ(shipped.last(), "ИТОГО ПО ВСЕМ ТОВАРАМ|ИТОГО|2 2 0 0.2 0 0 0 0 2 2 0 0.2");
+}
+
 TEST_P(GoodsPaymentShipmentTest, FilterTextsAreBoundAndAnEmptyResultSaysSo)
 {
     // Quotes, % and _ in the goods filters are values, not SQL.
