@@ -17,9 +17,6 @@ namespace tvrx {
 
 namespace {
 
-using mrl::db::Dialect;
-using mrl::db::Params;
-
 void payShipCheckInputs(const TJournalFilterInputs &in)
 {
     if (!in.menu || !in.values || !in.dialect)
@@ -42,22 +39,13 @@ double payShipPacks(double quantity, double perPack)
 
 // A goods line (scl_move) and a payment line (Pmov) of one document,
 // warehouse, article, lot and expiry, NULL lot or expiry equal to NULL.
-QString payShipLineMatch(const Dialect &d, const QString &pmov)
+QString payShipLineMatch(const mrl::db::Dialect &d, const QString &pmov)
 {
     return QStringLiteral("scl_move.UNICUM_NUM = %1.UNICUM_NUM AND scl_move.ID_SCLAD = %1.ID_SCLAD"
                           " AND scl_move.NAME_PREDM = %1.NAME_PREDM AND ")
                .arg(pmov)
         + d.nullSafeEquals(QStringLiteral("scl_move.PARTIA"), pmov + QStringLiteral(".PARTIA")) + QStringLiteral(" AND ")
         + d.nullSafeEquals(QStringLiteral("scl_move.SROK"), pmov + QStringLiteral(".SROK"));
-}
-
-// " WHERE " + the filter's condition and Extra (program text), or nothing.
-QString payShipWhere(const mrl::db::SqlFilter &f, const Dialect &d, Params &params, const QString &extra = {})
-{
-    QString cond = f.where.render(d, params);
-    if (!extra.isEmpty())
-        cond = cond.isEmpty() ? extra : QStringLiteral("(") + cond + QStringLiteral(") AND ") + extra;
-    return cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond;
 }
 
 TPaymentFilterInputs payShipPaymentInputs(const TJournalFilterInputs &in)
@@ -73,7 +61,7 @@ TPaymentFilterInputs payShipPaymentInputs(const TJournalFilterInputs &in)
 
 // The contract left out, compared as the old server did: without regard to
 // case and trailing blanks; lines without a contract stay.
-SqlCondition payShipContractCondition(const Dialect &d, const QString &column, const std::optional<QString> &contract)
+SqlCondition payShipContractCondition(const mrl::db::Dialect &d, const QString &column, const std::optional<QString> &contract)
 {
     if (!contract)
         return {};
@@ -271,8 +259,8 @@ QList<TPayShipRow> LoadPaidGoodsByDates(const mrl::db::Database &db, const TJour
                                         const TPayShipLayout &layout)
 {
     payShipCheckInputs(in);
-    const Dialect &d = db.dialect();
-    Params params;
+    const mrl::db::Dialect &d = db.dialect();
+    mrl::db::Params params;
     const bool partner = in.menu->IsChecked(QStringLiteral("NTipOrg"));
     const QString partnerJoin = partner ? QStringLiteral(" JOIN _PARTNER _partner ON scl_move.ORG_PREDM = _partner.N_USER")
                                         : QString();
@@ -408,12 +396,12 @@ QList<TPayShipRow> LoadShippedAndPaidGoods(const mrl::db::Database &db, const TJ
                                            const TPayShipLayout &layout)
 {
     payShipCheckInputs(in);
-    const Dialect &d = db.dialect();
-    Params params;
+    const mrl::db::Dialect &d = db.dialect();
+    mrl::db::Params params;
     const bool dated = in.menu->IsEnabled(QStringLiteral("N66"));
     const TJournalFilter shipped = payShipLineFilter(in, 1, false);
     // Each payment line once, when it pays a line the filter keeps.
-    const QString shippedWhere = payShipWhere(shipped.sql, d, params);
+    const QString shippedWhere = shipped.sql.whereClause(d, params);
     const QString lineFilter = shipped.sql.where.render(d, params);
     QString paidWhere = QStringLiteral("EXISTS (SELECT 1 FROM SCL_MOVE scl_move") + shipped.sql.joinText()
         + QStringLiteral(" WHERE ") + (lineFilter.isEmpty() ? QString() : QStringLiteral("(") + lineFilter + QStringLiteral(") AND "))
@@ -488,10 +476,10 @@ QList<TPayShipRow> LoadShipmentPaymentBalance(const mrl::db::Database &db, const
                                               const TPayShipLayout &layout)
 {
     payShipCheckInputs(in);
-    const Dialect &d = db.dialect();
+    const mrl::db::Dialect &d = db.dialect();
     const IFilterMenu &menu = *in.menu;
     const TOtborValues &v = *in.values;
-    Params params;
+    mrl::db::Params params;
     params.insert(QStringLiteral("ps_kind_out"), QStringLiteral("Р"));
     params.insert(QStringLiteral("ps_kind_in"), QStringLiteral("П"));
     params.insert(QStringLiteral("ps_yes"), true);
@@ -501,7 +489,7 @@ QList<TPayShipRow> LoadShipmentPaymentBalance(const mrl::db::Database &db, const
     // The payments' part tied to no goods, over the period.
     double nonGoodsRub = 0, nonGoodsVal = 0;
     {
-        Params p;
+        mrl::db::Params p;
         const mrl::db::SqlFilter pf = BuildPaymentRegisterFilterSQL(payIn, 10, 255, TPaymentPeriod::Period);
         mrl::db::Query q(db, QStringLiteral("SELECT SUM(scl_plat.NOTOVAROST), SUM(scl_plat.NOTOVARVAL) FROM SCL_PLAT scl_plat")
                                  + pf.joinText() + pf.whereClause(d, p));
@@ -533,7 +521,7 @@ QList<TPayShipRow> LoadShipmentPaymentBalance(const mrl::db::Database &db, const
         first.add(own);
         const TJournalFilter f = payShipLineFilter(in, docKind, upToEnd, first);
         parts << QStringLiteral("SELECT %1, ").arg(indicator) + head + QStringLiteral(", ") + lineMeasures + QStringLiteral(", ")
-                + rest + QStringLiteral(" FROM SCL_MOVE scl_move") + f.sql.joinText() + payShipWhere(f.sql, d, params) + groupBy;
+                + rest + QStringLiteral(" FROM SCL_MOVE scl_move") + f.sql.joinText() + f.sql.whereClause(d, params) + groupBy;
     };
     auto payPart = [&](int indicator, TPaymentPeriod period, bool outgoingOnly, const QString &rest) {
         SqlCondition extra = payExtra;
