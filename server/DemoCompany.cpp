@@ -19,6 +19,7 @@
 #include "server/reports/DemoMovementReport.h"
 #include "server/reports/DemoOlapReports.h"
 #include "server/reports/DemoPaymentReports.h"
+#include "server/reports/DemoGoodsPaymentShipment.h"
 #include "server/reports/DemoSalesSplit.h"
 #include "server/payments/DemoPayments.h"
 #include "server/payments/DemoPaymentTemplates.h"
@@ -544,6 +545,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoPaymentReports(db, ids.main, today);
     FillDemoPeriod(db, today);
     FillDemoSalesSplit(db, ids.main, today);
+    FillDemoGoodsPaymentShipment(db, ids.main, today);
     tx.commit();
 }
 

@@ -86,9 +86,9 @@ const QSet<QString> kKnownGaps = {
     "N34", "N35",
     // Reports.
     "N125",
-    "NTorgNadbOpl", "NopltovarDat",
-    "execsmith", "N128", "N129", "NOPLOTGRTOVAR",
-    "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl",
+    "NTorgNadbOpl",
+    "execsmith", "N128", "N129",
+    "NKASTOR0", "Nproduce_otc", "NMovCompl",
     "OtchPribVal",
     // Service: the fiscal register's set-up, exchanges, templates.
     "NFrSetup", "nexport", "NInMany", "Nview", "Nchangedata", "N122", "NECR",
