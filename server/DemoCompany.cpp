@@ -18,6 +18,7 @@
 #include "server/reports/DemoRetailGoodsReport.h"
 #include "server/reports/DemoMovementReport.h"
 #include "server/reports/DemoOlapReports.h"
+#include "server/reports/DemoDocumentPayments.h"
 #include "server/reports/DemoPaymentReports.h"
 #include "server/reports/DemoSalesSplit.h"
 #include "server/payments/DemoPayments.h"
@@ -542,6 +543,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoRetailGoodsReport(db, ids.retail, today);
     FillDemoCurrencyPrices(db, ids.main, today);
     FillDemoPaymentReports(db, ids.main, today);
+    FillDemoDocumentPayments(db, ids.main, today);
     FillDemoPeriod(db, today);
     FillDemoSalesSplit(db, ids.main, today);
     tx.commit();

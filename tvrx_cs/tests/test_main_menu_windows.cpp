@@ -86,7 +86,7 @@ const QSet<QString> kKnownGaps = {
     "N34", "N35",
     // Reports.
     "N125",
-    "NTorgNadbOpl", "NopltovarDat",
+    "NopltovarDat",
     "execsmith", "N128", "N129", "NOPLOTGRTOVAR",
     "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl",
     "OtchPribVal",
