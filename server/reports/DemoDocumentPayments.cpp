@@ -17,19 +17,18 @@ struct DemoDollarSale {
     int shippedBack;     // days before today
     int dueAfter;        // control date, days after the shipment
     int paidAfter[2];    // payment days after the shipment, -1 none; each pays half when both are given
-    bool byMark;         // paid by mark on the first day instead
     const char *agent, *firm;
     double costShare;    // the dollar cost as a share of the dollar sum
 };
 
 const DemoDollarSale kDemoDollarSales[] = {
-    {16, 2, {2, -1}, false, "Орлов", "ТД", 0.7},
-    {16, 2, {7, -1}, false, "Орлов", "ОПТ", 0.7},
-    {15, 2, {11, -1}, false, "Белова", "ТД", 1.2},
-    {10, 2, {9, 10}, false, "Белова", "ТД", 0.8},
-    {9, 2, {2, -1}, true, "Орлов", "ТД", 0.75},
-    {3, 10, {1, -1}, false, "Белова", "ОПТ", 0.7},
-    {40, 3, {28, -1}, false, "Орлов", "ОПТ", 0.6},
+    {16, 2, {2, -1}, "Орлов", "ТД", 0.7},
+    {16, 2, {7, -1}, "Орлов", "ОПТ", 0.7},
+    {15, 2, {11, -1}, "Белова", "ТД", 1.2},
+    {10, 2, {9, 10}, "Белова", "ТД", 0.8},
+    {9, 2, {2, -1}, "Орлов", "ТД", 0.75},
+    {3, 10, {1, -1}, "Белова", "ОПТ", 0.7},
+    {40, 3, {28, -1}, "Орлов", "ОПТ", 0.6},
 };
 
 double demoDollarRate(mrl::db::Database &db, const QDate &day)
@@ -77,18 +76,12 @@ void FillDemoDocumentPayments(mrl::db::Database &db, int main, const QDate &toda
                                           {"vid_doc", QString::fromUtf8(s.firm)}});
         db.exec(QStringLiteral("UPDATE SCL_MOVE SET SUM_UCVAL = :c WHERE UNICUM_NUM = :u"),
                 {{"c", std::round(l.currencySum * s.costShare * 100) / 100}, {"u", doc}});
-        if (s.byMark) {
-            db.exec(QStringLiteral("UPDATE SCL_MOVE SET SUM_OPL = SUM_PREDM, KOLC_OPL = KOLC_PREDM WHERE UNICUM_NUM = :u"), {{"u", doc}});
-            db.exec(QStringLiteral("UPDATE SCL_NAKL SET OPLATA_SCH = :y, OPLTDATE = :d WHERE UNICUM_NUM = :u"),
-                    {{"y", true}, {"d", shipped.addDays(s.paidAfter[0])}, {"u", doc}});
-        } else {
-            const bool halves = s.paidAfter[1] >= 0;
-            PayDemoDocuments(db, main, true, n % 2 == 0, shipped.addDays(s.paidAfter[0]), {doc}, halves ? 0.5 : 1.0,
-                             {{QStringLiteral("osnovanie"), QStringLiteral("Оплата в долларах по курсу")}});
-            if (halves)
-                PayDemoDocuments(db, main, true, true, shipped.addDays(s.paidAfter[1]), {doc}, 1.0,
-                                 {{QStringLiteral("osnovanie"), QStringLiteral("Доплата в долларах по курсу")}});
-        }
+        const bool halves = s.paidAfter[1] >= 0;
+        PayDemoDocuments(db, main, true, n % 2 == 0, shipped.addDays(s.paidAfter[0]), {doc}, halves ? 0.5 : 1.0,
+                         {{QStringLiteral("osnovanie"), QStringLiteral("Оплата в долларах по курсу")}});
+        if (halves)
+            PayDemoDocuments(db, main, true, true, shipped.addDays(s.paidAfter[1]), {doc}, 1.0,
+                             {{QStringLiteral("osnovanie"), QStringLiteral("Доплата в долларах по курсу")}});
         ++n;
     }
 }

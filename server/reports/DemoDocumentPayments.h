@@ -1,8 +1,8 @@
 #pragma once
 // Demo rows for the reports on the payment of documents: sales in dollars
 // by two agents and two firms in the last weeks, paid on time, a few days
-// and weeks late, in two parts, by mark, and before a control date still
-// to come; one sold below its cost.
+// and weeks late, in two parts, and before a control date still to come;
+// one sold below its cost. Every sale is paid in full by payment lines.
 
 #include "platform/db/Database.h"
 

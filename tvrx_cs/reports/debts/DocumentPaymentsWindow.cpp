@@ -33,6 +33,9 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tvrx {
 
 namespace {
@@ -43,8 +46,10 @@ const char *const kAgentOplLayouts[] = {"TovarodOPL", "TorgnadbOPL", "OPLDOC"};
 QList<TGroupedColumn> agentOplColumns(int tab)
 {
     using mrl::data::FieldType;
+    // Wide enough for the caption's first words.
     const auto money = [](const char *name, const char *label, int tag) {
-        return TGroupedColumn{{QLatin1String(name), FieldType::Float}, QString::fromUtf8(label), tag, 14};
+        const QString caption = QString::fromUtf8(label);
+        return TGroupedColumn{{QLatin1String(name), FieldType::Float}, caption, tag, std::clamp(int(caption.size()) + 1, 12, 23)};
     };
     if (tab == 0)
         return {{{QStringLiteral("date"), FieldType::String, 20}, QStringLiteral("Даты отгрузки"), 0, 18},
@@ -255,12 +260,13 @@ QList<QVariantList> TAGENTOPL::buildRows(int tab)
     const TDocPaymentsPeriod period = DocPaymentsPeriod(session.inputs);
     const QString code = m_currency.trimmed().toUpper();
     QList<QVariantList> out;
-    // Zero amounts stay zero: the table shows them blank.
+    // Zero shows blank, a difference of sums that leaves only rounding noise too.
+    const auto cell = [](double v) { return std::abs(v) < 1e-9 ? QVariant() : QVariant(v); };
     if (tab == 0) {
         for (const TWeeklyPaymentRow &r : LoadWeeklyPayments(db, session.inputs, code)) {
             QVariantList row{r.label};
             for (double v : r.values)
-                row << v;
+                row << cell(v);
             out.append(row);
         }
         m_captions[0] = WeeklyPaymentsCaption(code, period, agentOplDateText());
@@ -270,7 +276,7 @@ QList<QVariantList> TAGENTOPL::buildRows(int tab)
         o.delay = m_delay->value();
         o.fromRoubles = m_uchet->isChecked();
         for (const TAgentMarginRow &r : LoadAgentMargins(db, session.inputs, o))
-            out.append({0, r.agent, r.firm, r.total, r.inTime, r.late, r.negative});
+            out.append({0, r.agent, r.firm, cell(r.total), cell(r.inTime), cell(r.late), cell(r.negative)});
         m_captions[1] = AgentMarginsCaption(code, period, agentOplDateText());
     } else {
         TUnpaidDocOptions o;
@@ -279,7 +285,7 @@ QList<QVariantList> TAGENTOPL::buildRows(int tab)
         o.now = QDateTime::currentDateTime();
         for (const TUnpaidDocRow &r : LoadUnpaidDocuments(db, session.inputs, o))
             out.append({r.due, r.date, r.number, r.type, r.org, r.shipped,
-                        r.kind == TUnpaidDocRow::Line ? QVariant(r.paid) : QVariant(), r.paidOn, r.debt});
+                        cell(r.paid), r.paidOn, r.debt});
         m_captions[2] = UnpaidDocumentsCaption(period, agentOplDateText());
     }
     return out;
