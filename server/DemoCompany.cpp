@@ -18,6 +18,7 @@
 #include "server/reports/DemoRetailGoodsReport.h"
 #include "server/reports/DemoMovementReport.h"
 #include "server/reports/DemoOlapReports.h"
+#include "server/reports/DemoDocumentPayments.h"
 #include "server/reports/DemoPaymentReports.h"
 #include "server/reports/DemoGoodsPaymentShipment.h"
 #include "server/reports/DemoSalesSplit.h"
@@ -543,6 +544,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoRetailGoodsReport(db, ids.retail, today);
     FillDemoCurrencyPrices(db, ids.main, today);
     FillDemoPaymentReports(db, ids.main, today);
+    FillDemoDocumentPayments(db, ids.main, today);
     FillDemoPeriod(db, today);
     FillDemoSalesSplit(db, ids.main, today);
     FillDemoGoodsPaymentShipment(db, ids.main, today);

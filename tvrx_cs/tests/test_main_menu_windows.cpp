@@ -86,7 +86,6 @@ const QSet<QString> kKnownGaps = {
     "N34", "N35",
     // Reports.
     "N125",
-    "NTorgNadbOpl",
     "execsmith", "N128", "N129",
     "NKASTOR0", "Nproduce_otc", "NMovCompl",
     "OtchPribVal",
