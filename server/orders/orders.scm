@@ -426,7 +426,7 @@ object TDataBaseInfo
           DisplayName = 'swb_departure_platform'
           PhisicalType = 'varchar'
           DataLength = 30
-          AllowNull = False
+          AllowNull = True
           Identity = False
           State = suUnmodified
         end
@@ -490,7 +490,7 @@ object TDataBaseInfo
           DisplayName = 'swb_department'
           PhisicalType = 'datetime'
           DataLength = 8
-          AllowNull = False
+          AllowNull = True
           Identity = False
           State = suUnmodified
         end
@@ -621,7 +621,7 @@ object TDataBaseInfo
           DisplayName = 'sde_swb_id'
           PhisicalType = 'int'
           DataLength = 4
-          AllowNull = False
+          AllowNull = True
           Identity = False
           State = suUnmodified
         end
@@ -645,7 +645,7 @@ object TDataBaseInfo
           DisplayName = 'sde_invoice_num'
           PhisicalType = 'varchar'
           DataLength = 30
-          AllowNull = False
+          AllowNull = True
           Identity = False
           State = suUnmodified
         end
@@ -653,7 +653,7 @@ object TDataBaseInfo
           DisplayName = 'sde_invoice_date'
           PhisicalType = 'datetime'
           DataLength = 8
-          AllowNull = False
+          AllowNull = True
           Identity = False
           State = suUnmodified
         end
