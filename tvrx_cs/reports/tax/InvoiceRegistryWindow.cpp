@@ -17,6 +17,7 @@
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
 #include "clientui/GridColumns.h"
+#include "clientui/GridLayout.h"
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/WindowFactory.h"
@@ -24,6 +25,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/GridSearch.h"
 #include "platform/ui/WaitCursor.h"
 
 #include <QAction>
@@ -33,6 +35,8 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <numeric>
 
 namespace tvrx {
 
@@ -143,6 +147,17 @@ mrl::ui::DataGrid *invoiceGrid(const QString &name, QWidget *parent)
     return g;
 }
 
+// A layout store that cannot be read or written (no layout table on this
+// workstation) leaves the grids as they are.
+template <class Work>
+void invoiceLayoutStore(Work &&work)
+{
+    try {
+        work();
+    } catch (const std::exception &) {
+    }
+}
+
 QAction *invoiceAction(QWidget *owner, const QString &name, const QString &text, const QKeySequence &key = {})
 {
     auto *a = new QAction(text, owner);
@@ -162,7 +177,8 @@ TInvoiceReestrForm::TInvoiceReestrForm(QWidget *parent) : TMarelSave(parent)
     setObjectName(QStringLiteral("InvoiceReestrForm"));
     m_caption = QStringLiteral("Реестр инвойсов");
     auto *body = new QWidget(this);
-    auto *split = new QSplitter(Qt::Vertical, body);
+    m_split = new QSplitter(Qt::Vertical, body);
+    QSplitter *split = m_split;
     m_listGrid = invoiceGrid(QStringLiteral("InvGrid"), split);
     m_goodsGrid = invoiceGrid(QStringLiteral("ProdGrid"), split);
     m_docsPanel = new QWidget(split);
@@ -177,6 +193,8 @@ TInvoiceReestrForm::TInvoiceReestrForm(QWidget *parent) : TMarelSave(parent)
 
     connect(invoiceAction(m_listGrid, QStringLiteral("NRefreshInv"), QStringLiteral("Обновить"), QKeySequence(Qt::ALT | Qt::Key_F10)),
             &QAction::triggered, this, &TInvoiceReestrForm::BuildFilterSQL);
+    connect(invoiceAction(m_listGrid, QStringLiteral("NSearchInv"), QStringLiteral("Поиск"), QKeySequence(Qt::Key_F7)),
+            &QAction::triggered, this, [this] { mrl::ui::SearchGrid(*m_listGrid); });
     m_closeInv = invoiceAction(m_listGrid, QStringLiteral("NCloseInv"), QStringLiteral("Закрыть инвойс для оприходования"));
     connect(m_closeInv, &QAction::triggered, this, [this] { RunReporting([this] { NCloseInvClick(); }); });
     connect(invoiceAction(m_goodsGrid, QStringLiteral("NRefreshProd"), QStringLiteral("Обновить"), QKeySequence(Qt::ALT | Qt::Key_F10)),
@@ -312,6 +330,33 @@ void TInvoiceReestrForm::ReadOptions()
     m_filter.transportPattern = cfg.ReadBool(QStringLiteral("FilterNumTrans"), false) ? trans : QString();
     m_showNakl->setChecked(cfg.ReadBool(QStringLiteral("ShowNakl"), false));
     m_showMove->setChecked(cfg.ReadBool(QStringLiteral("ShowMove"), false));
+    // The goods grid and the documents panel as they were left; the list
+    // takes the rest.
+    const int goods = cfg.ReadInteger(QStringLiteral("ProdGridHeight"), -1);
+    const int docs = cfg.ReadInteger(QStringLiteral("NaklPanelHeight"), -1);
+    if (goods < 0 && docs < 0)
+        return;
+    QList<int> sizes = m_split->sizes();
+    int total = std::accumulate(sizes.begin(), sizes.end(), 0);
+    if (total <= 0) // not laid out yet: the window's height less the button bar
+        total = std::max(height() - 40, 100);
+    if (goods >= 0)
+        sizes[1] = goods;
+    if (docs >= 0)
+        sizes[2] = docs;
+    sizes[0] = std::max(total - sizes[1] - sizes[2], total / 5);
+    m_split->setSizes(sizes);
+}
+
+QString TInvoiceReestrForm::layoutName(const mrl::data::DataSet &set) const
+{
+    const char *query = &set == &m_list ? "InvQuery" : &set == &m_goods ? "ProdQuery" : &set == &m_docs ? "NaklQuery" : "MoveQuery";
+    return QLatin1String(kInvoiceRegistrySection) + QLatin1Char('.') + QLatin1String(query);
+}
+
+void TInvoiceReestrForm::restoreLayout(mrl::data::DataSet &set)
+{
+    invoiceLayoutStore([&] { RestoreGridLayout(&set, layoutName(set)); });
 }
 
 void TInvoiceReestrForm::WriteOptions()
@@ -329,6 +374,12 @@ void TInvoiceReestrForm::WriteOptions()
     cfg.WriteString(QStringLiteral("FilterNumInvValue"), m_filter.invoicePattern);
     cfg.WriteBool(QStringLiteral("FilterNumTrans"), !m_filter.transportPattern.isEmpty());
     cfg.WriteString(QStringLiteral("FilterNumTransValue"), m_filter.transportPattern);
+    const QList<int> sizes = m_split->sizes();
+    cfg.WriteInteger(QStringLiteral("ProdGridHeight"), sizes[1]);
+    cfg.WriteInteger(QStringLiteral("NaklPanelHeight"), sizes[2]);
+    for (mrl::ui::DataGrid *g : {m_listGrid, m_goodsGrid, m_docsGrid, m_linesGrid})
+        if (g->dataSet())
+            invoiceLayoutStore([&] { SaveGridLayout(*g, layoutName(*g->dataSet())); });
 }
 
 void TInvoiceReestrForm::closeEvent(QCloseEvent *event)
@@ -385,6 +436,7 @@ void TInvoiceReestrForm::BuildFilterSQL()
         throw;
     }
     labelInvoiceColumns(m_list, kInvoiceListColumns);
+    restoreLayout(m_list);
     m_listGrid->setDataSet(&m_list);
     currentInvoiceChanged();
 }
@@ -399,6 +451,7 @@ void TInvoiceReestrForm::openGoods()
     else
         LoadInvoiceGoods(GetFreeDatabase(), 0, 0, {}, m_goods);
     labelInvoiceColumns(m_goods, kInvoiceGoodsColumns);
+    restoreLayout(m_goods);
     m_goodsGrid->setDataSet(&m_goods);
 }
 
@@ -413,6 +466,7 @@ void TInvoiceReestrForm::openDocuments()
     LoadInvoiceDocuments(GetFreeDatabase(), any ? m_list.fieldByName(QStringLiteral("swb_id")).asInteger() : 0,
                          any ? m_list.fieldByName(QStringLiteral("sde_id")).asInteger() : 0, m_docs);
     labelInvoiceColumns(m_docs, kInvoiceDocColumns);
+    restoreLayout(m_docs);
     m_docsGrid->setDataSet(&m_docs);
     if (m_linesGrid->isVisible())
         openDocLines();
@@ -424,6 +478,7 @@ void TInvoiceReestrForm::openDocLines()
     LoadInvoiceDocLines(GetFreeDatabase(), m_docs.isEmpty() ? 0 : m_docs.fieldByName(QStringLiteral("UNICUM_NUM")).asInteger(),
                         m_lines);
     labelInvoiceColumns(m_lines, kInvoiceLineColumns);
+    restoreLayout(m_lines);
     m_linesGrid->setDataSet(&m_lines);
 }
 

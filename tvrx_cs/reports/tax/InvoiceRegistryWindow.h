@@ -38,7 +38,9 @@ public:
     void LoadButtonClick();
     void PrintButtonClick();
 
-    // The window's settings in its section of variraze.ini.
+    // The window's settings in its section of variraze.ini, the goods
+    // grid's and the documents panel's heights among them, and the four
+    // grids' layouts (under "InvoiceReestrForm." and the query's name).
     void ReadOptions();
     void WriteOptions();
 
@@ -48,6 +50,8 @@ public:
     QPushButton *loadButton() const { return m_load; }
     TInvoiceRegistryFilter &ownFilter() { return m_filter; }
     void setDocumentsShown(bool shown);
+    QSplitter *panels() const { return m_split; }
+    mrl::ui::DataGrid *listGrid() const { return m_listGrid; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -61,6 +65,10 @@ private:
 
     mrl::data::DataSet m_list, m_goods, m_docs, m_lines;
     mrl::ui::DataGrid *m_listGrid = nullptr, *m_goodsGrid = nullptr, *m_docsGrid = nullptr, *m_linesGrid = nullptr;
+    QString layoutName(const mrl::data::DataSet &set) const;
+    void restoreLayout(mrl::data::DataSet &set);
+
+    QSplitter *m_split = nullptr;
     QWidget *m_docsPanel = nullptr;
     QPushButton *m_load = nullptr;
     QAction *m_closeInv = nullptr, *m_showNakl = nullptr, *m_showMove = nullptr;

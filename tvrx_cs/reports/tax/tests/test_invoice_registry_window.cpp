@@ -24,13 +24,20 @@
 #include "platform/data/Field.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/testing/ProcedureOverlay.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/GridSearch.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSplitter>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace tvrx;
 
@@ -164,6 +171,59 @@ TEST_P(InvoiceRegistryWindowTest, TheSettingsBringBackTheStateAndTheNumberFilter
     EXPECT_TRUE(cfg.ReadBool("FilterStateClosed", false));
     EXPECT_FALSE(cfg.ReadBool("FilterNumInv", true));
     EXPECT_FALSE(cfg.ReadBool("FilterNumTrans", true));
+}
+
+TEST_P(InvoiceRegistryWindowTest, LayoutsAndPanelHeightsComeBackAndF7SearchesTheList)
+{
+    TSaveConfig::Create(DestWorkstation, QStringLiteral("tblcfg")).WriteBool(QStringLiteral("usesqltable"), true);
+    QList<int> left;
+    {
+        TInvoiceReestrForm w;
+        w.show();
+        w.setDocumentsShown(true);
+        QApplication::processEvents();
+        w.panels()->setSizes({300, 140, 110});
+        left = w.panels()->sizes();
+        w.invoices().fieldByName("NAME_SCLAD").setVisible(false);
+        w.goods().fieldByName("PR_NAME").setDisplayLabel("Товар");
+        w.WriteOptions();
+    }
+    TInvoiceReestrForm w;
+    w.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(w.invoices().fieldByName("NAME_SCLAD").isVisible());
+    EXPECT_EQ(w.goods().fieldByName("PR_NAME").displayLabel(), "Товар");
+    EXPECT_TRUE(w.invoices().fieldByName("NAME_USER").isVisible());
+    const QList<int> sizes = w.panels()->sizes();
+    ASSERT_EQ(sizes.size(), 3);
+    EXPECT_NEAR(sizes[1], left[1], 6); // the splitter shares out a few pixels anew
+    EXPECT_NEAR(sizes[2], left[2], 6);
+
+    // F7 on the list: the grid's search dialog, here over "№ инвойса (н)".
+    QAction *search = nullptr;
+    for (QAction *a : w.listGrid()->actions())
+        if (a->objectName() == "NSearchInv")
+            search = a;
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->shortcut(), QKeySequence(Qt::Key_F7));
+    w.invoices().fieldByName("sde_unic").setVisible(true);
+    const QString wanted = db().scalar("SELECT MAX(sde_unic) FROM scm_delivery").toString();
+    ASSERT_TRUE(goTo(w, "GT-101"));
+    bool asked = false;
+    QTimer::singleShot(0, &w, [&] {
+        if (auto *form = qobject_cast<mrl::ui::TI_SearchFrm *>(QApplication::activeModalWidget())) {
+            asked = true;
+            const int column = form->ComboBoxCol()->findText("№ инвойса (н)");
+            form->ComboBoxCol()->setCurrentIndex(column);
+            emit form->ComboBoxCol()->activated(column);
+            form->MaskEdit1()->setText(wanted);
+            form->Search();
+            form->reject();
+        }
+    });
+    search->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(w.invoices().fieldByName("sde_unic").asString(), wanted);
 }
 
 MAREL_DB_ENGINES(InvoiceRegistryWindowTest);
