@@ -190,6 +190,11 @@ TInvoiceReestrForm::TInvoiceReestrForm(QWidget *parent) : TMarelSave(parent)
     docsLayout->addWidget(m_linesGrid, 1);
     m_docsPanel->hide();
     m_linesGrid->hide();
+    // The list takes what the window gains; the goods grid and the
+    // documents panel keep their heights.
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    split->setStretchFactor(2, 0);
 
     connect(invoiceAction(m_listGrid, QStringLiteral("NRefreshInv"), QStringLiteral("Обновить"), QKeySequence(Qt::ALT | Qt::Key_F10)),
             &QAction::triggered, this, &TInvoiceReestrForm::BuildFilterSQL);
@@ -299,7 +304,7 @@ TInvoiceReestrForm::TInvoiceReestrForm(QWidget *parent) : TMarelSave(parent)
             RunReporting([this] { currentInvoiceChanged(); });
     });
     connect(&m_docs, &mrl::data::DataSet::currentRowChanged, this, [this] {
-        if (!m_loading && m_linesGrid->isVisible())
+        if (!m_loading && !m_linesGrid->isHidden())
             RunReporting([this] { openDocLines(); });
     });
     RunReporting([this] { ReadOptions(); });
@@ -459,7 +464,8 @@ void TInvoiceReestrForm::openDocuments()
 {
     m_docsGrid->setDataSet(nullptr);
     m_linesGrid->setDataSet(nullptr);
-    if (!m_docsPanel->isVisible())
+    // Shown or not by the window's own items, also before the window is.
+    if (m_docsPanel->isHidden())
         return;
     const bool any = m_list.isActive() && !m_list.isEmpty();
     TScopedInvoiceLoad loading(m_loading);
@@ -468,7 +474,7 @@ void TInvoiceReestrForm::openDocuments()
     labelInvoiceColumns(m_docs, kInvoiceDocColumns);
     restoreLayout(m_docs);
     m_docsGrid->setDataSet(&m_docs);
-    if (m_linesGrid->isVisible())
+    if (!m_linesGrid->isHidden())
         openDocLines();
 }
 

@@ -9,6 +9,7 @@
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 
+#include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "client/ModuleServices.h"
@@ -44,6 +45,10 @@ using namespace tvrx;
 namespace {
 
 class InvoiceRegistryWindowTest : public marel::testing::CompanyDbTest {
+    // A session of its own: the layout store is chosen once per session.
+    TClientSession m_session;
+    TCurrentSessionScope m_currentSession{m_session};
+
 protected:
     void SetUp() override
     {
@@ -63,6 +68,8 @@ protected:
         m_main = mrl::db::Database::open(params(), TDataModuleMain::MainDatabaseName);
         m_allWarehouses = std::exchange(Config().allWarehouses, true);
         m_clientFolder = std::exchange(Config().clientFolder, m_folder.path());
+        // Grid layouts per login, in the company database.
+        TSaveConfig::Create(DestWorkstation, QStringLiteral("tblcfg")).WriteBool(QStringLiteral("usesqltable"), true);
     }
     void TearDown() override
     {
@@ -175,7 +182,6 @@ TEST_P(InvoiceRegistryWindowTest, TheSettingsBringBackTheStateAndTheNumberFilter
 
 TEST_P(InvoiceRegistryWindowTest, LayoutsAndPanelHeightsComeBackAndF7SearchesTheList)
 {
-    TSaveConfig::Create(DestWorkstation, QStringLiteral("tblcfg")).WriteBool(QStringLiteral("usesqltable"), true);
     QList<int> left;
     {
         TInvoiceReestrForm w;
@@ -189,6 +195,7 @@ TEST_P(InvoiceRegistryWindowTest, LayoutsAndPanelHeightsComeBackAndF7SearchesThe
         w.WriteOptions();
     }
     TInvoiceReestrForm w;
+    EXPECT_TRUE(w.documents().isActive()) << "the documents panel was left shown: its receipts load with the list";
     w.show();
     QApplication::processEvents();
     EXPECT_FALSE(w.invoices().fieldByName("NAME_SCLAD").isVisible());
@@ -198,6 +205,11 @@ TEST_P(InvoiceRegistryWindowTest, LayoutsAndPanelHeightsComeBackAndF7SearchesThe
     ASSERT_EQ(sizes.size(), 3);
     EXPECT_NEAR(sizes[1], left[1], 6); // the splitter shares out a few pixels anew
     EXPECT_NEAR(sizes[2], left[2], 6);
+    // A taller window gives the list the room.
+    w.resize(w.width(), w.height() + 200);
+    QApplication::processEvents();
+    EXPECT_EQ(w.panels()->sizes().mid(1), sizes.mid(1));
+    EXPECT_GT(w.panels()->sizes()[0], sizes[0]);
 
     // F7 on the list: the grid's search dialog, here over "№ инвойса (н)".
     QAction *search = nullptr;
