@@ -11,6 +11,7 @@
 #include "server/documents/DemoRequisitesInvoice.h"
 #include "server/documents/DemoSplitInvoice.h"
 #include "server/payments/DemoTaxInvoices.h"
+#include "server/orders/DemoInvoiceRegistry.h"
 #include "server/taxes/DemoVatBooks.h"
 #include "server/payments/DemoIncomeBook.h"
 #include "server/reports/DemoMiniReports.h"
@@ -522,6 +523,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoExpenseLinks(db, ids.main, today);
     FillDemoAdditionalCosts(db, ids.main, today);
     FillDemoPayments(db, ids.main, today, todaysRate("USD"), payments);
+    FillDemoInvoiceRegistry(db, ids.main, today);
     FillDemoRegisterPayments(db, ids.main, today);
     FillDemoDebtorHistory(db, ids.main, today, todaysRate("USD"));
     FillDemoOverdueDebts(db, ids.main, today);

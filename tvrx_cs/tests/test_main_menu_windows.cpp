@@ -78,7 +78,7 @@ const QSet<QString> kKnownGaps = {
     // The payment register.
     "N20", "N21", "N97", "Nplat",
     // Registers and reference books.
-    "NReestrInv", "NS_F", "NPartia",
+    "NS_F", "NPartia",
     // Filter dialogs.
     "NTipPart", "NVidDeat", "NGORODBANK", "N39", "Nvidoper", "N41", "NDOPINF", "NSaler", "N44", "NPostav",
     "notbnazntov", "notbvidtov", "NSelPartia",
