@@ -2,10 +2,15 @@
 
 #include "Schema/Alter.h"
 #include "Schema/DbLive.h"
+#include "Schema/OUCompare.h"
 #include "Schema/SchemaCreate.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlError.h"
+
+#include <QScopeGuard>
+
+#include <optional>
 
 namespace schema {
 
@@ -72,10 +77,17 @@ public:
     CompareReport run(QStringList &rebuilt)
     {
         m_live = ReadLiveSchema(m_db);
+        // Kind 2 names and numbers the accounting-object tables on the way.
+        if (kind2())
+            m_ou.emplace(m_db, dynamic_cast<const TMutiFileDBInfo *>(&m_wanted));
         // Pass 1: tables.
         for (int i = 0; i < m_wanted.TableCount(); ++i)
             compareTable(m_wanted.GetTable(i));
         m_report.skippedProcedures = m_wanted.ProcCount();
+        // Entries that would point at a number no longer there stop the
+        // run before anything changes.
+        if (m_ou)
+            m_ou->validate();
         m_recorder.Run(m_ctx);
 
         // Pass 2: foreign keys, against the tables as pass 1 left them.
@@ -100,6 +112,12 @@ public:
         if (IInitCommands *commands = m_wanted.initCommands())
             for (int i = 0; i < commands->CommandCount(); ++i) {
                 const ICommandInfoPtr c = commands->GetCommand(i);
+                if (IsOURegistrationCommand(c->GetText())) {
+                    // Runs when the guards or the stored list would change.
+                    if (TActionPtr a = m_ou ? m_ou->registration() : nullptr)
+                        m_recorder.Add(std::move(a));
+                    continue;
+                }
                 const QStringList tables = c->GetCreatedTables();
                 const bool created = std::all_of(tables.begin(), tables.end(), [&](const QString &t) {
                     return std::any_of(m_report.createdTables.begin(), m_report.createdTables.end(),
@@ -174,16 +192,27 @@ private:
 
     void compareTable(const ITableInfoPtr &w)
     {
+        if (m_ou)
+            m_ou->name(*w);
         const QString name = w->GetName();
         if (name.isEmpty())
             throw mrl::Error(QStringLiteral("Таблице учётных объектов %1 ещё не присвоено имя")
                                  .arg(w->GetIID().toString(QUuid::WithBraces).toUpper()));
-        m_report.skippedTriggers += w->TriggerCount();
+        // The schema's triggers are SQL Server text; an OU table's delete
+        // trigger is generated and runs.
+        const int ouType = m_ou ? m_ou->ouTypeOf(*w) : 0;
+        m_report.skippedTriggers += w->TriggerCount() - (w->GetIID().isNull() ? 0 : 1);
         const ITableInfoPtr l = matchTable(w);
+        const auto deleteTrigger = [&] {
+            if (ouType > 0)
+                if (TActionPtr a = m_ou->deleteTrigger(name, ouType, !l))
+                    m_recorder.Add(std::move(a));
+        };
         if (!l) {
             m_recorder.Add(NewCreateTable(w));
             m_report.createdTables << name;
             m_writer.reserveNames({name});
+            deleteTrigger();
             return;
         }
         m_recorder.OpenGroup(NewAlterTable(l, w));
@@ -203,9 +232,10 @@ private:
                     ? 1
                     : 2;
             if (kind2() && unique) {
+                const QStringList lf = li ? li->GetFields() : QStringList();
+                const QStringList wf = wi->GetFields();
                 const bool widened = li && (li->GetOptions() & kIndexUnique)
-                    && std::all_of(li->GetFields().begin(), li->GetFields().end(), [&](const QString &f) {
-                           const QStringList wf = wi->GetFields();
+                    && std::all_of(lf.begin(), lf.end(), [&](const QString &f) {
                            return std::any_of(wf.begin(), wf.end(), [&](const QString &n) { return cmpSameName(n, f); });
                        });
                 if (result == 0 || (result == 2 && !widened))
@@ -243,6 +273,7 @@ private:
         for (const IIndexInfoPtr &wi : remembered)
             m_recorder.Add(NewCreateIndex(wi));
         m_recorder.CloseGroup();
+        deleteTrigger();
     }
 
     const IDatabaseInfo &m_wanted;
@@ -252,6 +283,7 @@ private:
     AlterContext m_ctx;
     TActionRecorder m_recorder;
     std::shared_ptr<const IDatabaseInfo> m_live;
+    std::optional<OUComparison> m_ou;
     CompareReport m_report;
 };
 
@@ -260,6 +292,11 @@ private:
 CompareReport CompareSchema(const IDatabaseInfo &wanted, mrl::db::Database db, const CompareOptions &options)
 {
     RegisterSqlFunctions(db);
+    // The generated last command of a schema with OU tables stands for
+    // RegisterOUTables; whoever set the builder before gets it back.
+    const auto builder = TMutiFileDBInfo::ouCommandTextBuilder();
+    UseOURegistrationCommand();
+    const auto restoreBuilder = qScopeGuard([&] { TMutiFileDBInfo::SetOUCommandTextBuilder(builder); });
     const bool sqlite = db.engine() == Engine::SQLite;
     // SQLite takes this only outside a transaction.
     if (sqlite && !options.dryRun)

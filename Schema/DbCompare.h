@@ -17,10 +17,16 @@
 // Kind 1 tolerates more; kind 2 is strict and refuses, with its messages,
 // a table without primary key, a key of another name or fields, a new
 // unique index, a changed type and a new NOT NULL column without default.
+// Kind 2 also names and numbers the accounting-object tables (OUCompare.h):
+// entries pointing at a number the run does not assign stop it before
+// anything changes; each OU table gets its delete trigger, and the last
+// command registers the list (both only when the database lacks them).
 // A column compares in the engine's terms (DbLive.h). Procedures (ours are
 // C++) and the schema's triggers (SQL Server text) are counted as skipped.
 // A command runs when every table it names was created in this run (one
-// naming none runs every time); an error of it rolls back the run. A dry run records and lists the actions and runs nothing.
+// naming none runs every time), "GO" lines separating its batches; an error
+// of it rolls back the run. A dry run records and lists the actions and runs
+// nothing.
 
 #include "Schema/Idb.h"
 #include "platform/db/Database.h"
