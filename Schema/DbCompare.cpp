@@ -329,6 +329,12 @@ CompareReport CompareSchema(const IDatabaseInfo &wanted, mrl::db::Database db, c
             if (bad.toInt() > 0)
                 throw mrl::Error(QStringLiteral("Таблица %1: строки ссылаются на несуществующие записи").arg(table));
         }
+        if (!options.dryRun) {
+            if (options.tableAccess)
+                GrantTableAccess(wanted, db);
+            if (options.beforeCommit)
+                options.beforeCommit(db);
+        }
     } catch (const mrl::db::SqlError &e) {
         if (e.kind() == mrl::db::SqlError::Kind::Busy)
             throw mrl::Error(QStringLiteral("База данных занята другим сеансом; обновление схемы отменено: %1")

@@ -33,6 +33,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QIODevice;
 
 namespace schema {
@@ -42,6 +44,12 @@ struct CompareOptions {
     bool dryRun = false;
     QIODevice *trace = nullptr; // "class - text\r\n" per action
     int lockTimeoutMs = 5000;   // PostgreSQL
+    // After the passes, in their transaction: the grants of the schema's
+    // declarations of who writes each table (GrantTableAccess), then the
+    // caller's own step (the rights tables' protection, which lives above
+    // this library). Neither in a dry run.
+    bool tableAccess = false;
+    std::function<void(mrl::db::Database)> beforeCommit;
 };
 
 struct CompareReport {

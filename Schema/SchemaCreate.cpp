@@ -951,6 +951,14 @@ CreateReport CreateMissingObjects(const IDatabaseInfo &source, Database db, cons
     return report;
 }
 
+void GrantTableAccess(const IDatabaseInfo &source, Database db)
+{
+    QList<ITableInfoPtr> tables;
+    for (int i = 0; i < source.TableCount(); ++i)
+        tables << source.GetTable(i);
+    mrl::db::LoginCatalogue(db).setTableAccess(tableAccessOf(tables));
+}
+
 // --- the company database -----------------------------------------------------------------
 
 QStringList CompanySchemaFiles(const QString &folder)

@@ -118,6 +118,10 @@ struct CreateReport {
 CreateReport CreateMissingObjects(const IDatabaseInfo &source, mrl::db::Database db,
                                   const CreateOptions &options = {});
 
+// Grants by Source's declarations of who writes each table
+// (CreateOptions::tableAccess), in the caller's transaction when there is one.
+void GrantTableAccess(const IDatabaseInfo &source, mrl::db::Database db);
+
 // The company schema files: the ".scm" files of Folder and of its
 // subfolders, by file name. Raises mrl::Error when there are none, and
 // naming the entry when one named *.scm is no regular file (a named pipe, a
