@@ -547,8 +547,11 @@ QString DdlWriter::columnType(const QString &table, const IColumnInfo &column) c
                     QStringLiteral("неверная длина %1 для типа %2")
                         .arg(column.GetDataLength())
                         .arg(schemaNameShown(column.GetPhysicalType())));
+    // A schema holds few distinct types; a comparison asks for each column.
+    if (const auto known = m_types.constFind(type); known != m_types.cend())
+        return *known;
     try {
-        return m_dialect->columnType(type);
+        return *m_types.insert(type, m_dialect->columnType(type));
     } catch (const mrl::Error &e) {
         columnError(table, column.GetName(), e.message());
     }

@@ -66,6 +66,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -218,6 +219,7 @@ private:
     mrl::db::Database m_db;
     const mrl::db::Dialect *m_dialect;
     std::set<QString> m_reserved; // lower case: handed out, or tables to come
+    mutable QHash<QString, QString> m_types; // the engine's type of each SQL Server type
 };
 
 } // namespace schema
