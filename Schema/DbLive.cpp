@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 
+#include <array>
 #include <map>
 
 namespace schema {
@@ -72,7 +73,14 @@ QList<LiveToken> liveTokens(const QString &sql)
                 ++i;
             tokens.append({LiveToken::Word, sql.mid(start, i - start)});
         } else {
-            tokens.append({LiveToken::Punct, QString(c)});
+            // One shared string per ASCII sign: a table's text has hundreds.
+            static const std::array<QString, 128> signs = [] {
+                std::array<QString, 128> a;
+                for (int k = 0; k < 128; ++k)
+                    a[size_t(k)] = QString(QChar(k));
+                return a;
+            }();
+            tokens.append({LiveToken::Punct, c.unicode() < 128 ? signs[c.unicode()] : QString(c)});
             ++i;
         }
     }
