@@ -2,6 +2,7 @@
 
 #include "Schema/DbLive.h"
 #include "Schema/SchemaCreate.h"
+#include "Schema/SqlScript.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
@@ -556,7 +557,7 @@ public:
         if (ctx.dryRun)
             return;
         try {
-            ctx.db.exec(m_text);
+            RunSqlText(ctx.db, m_text);
         } catch (const mrl::db::SqlError &e) {
             throw mrl::Error(QStringLiteral("Команда «%1»: %2").arg(m_text.left(50), e.engineMessage()));
         }

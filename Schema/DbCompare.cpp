@@ -2,14 +2,17 @@
 
 #include "Schema/Alter.h"
 #include "Schema/DbLive.h"
+#include "Schema/OUCompare.h"
 #include "Schema/SchemaCreate.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlError.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <map>
+#include <optional>
 
 namespace schema {
 
@@ -102,12 +105,19 @@ public:
     CompareReport run(QStringList &rebuilt)
     {
         m_live = ReadLiveSchema(m_db);
+        // Kind 2 names and numbers the accounting-object tables on the way.
+        if (kind2())
+            m_ou.emplace(m_db, dynamic_cast<const TMutiFileDBInfo *>(&m_wanted));
         // Pass 1: tables.
         if (!kind2())
             dropForeignKeysOnGoingKeys();
         for (int i = 0; i < m_wanted.TableCount(); ++i)
             compareTable(m_wanted.GetTable(i));
         m_report.skippedProcedures = m_wanted.ProcCount();
+        // Entries that would point at a number no longer there stop the
+        // run before anything changes.
+        if (m_ou)
+            m_ou->validate();
         m_recorder.Run(m_ctx);
 
         // Pass 2: foreign keys, against the tables as pass 1 left them.
@@ -132,6 +142,12 @@ public:
         if (IInitCommands *commands = m_wanted.initCommands())
             for (int i = 0; i < commands->CommandCount(); ++i) {
                 const ICommandInfoPtr c = commands->GetCommand(i);
+                if (IsOURegistrationCommand(c->GetText())) {
+                    // Runs when the guards or the stored list would change.
+                    if (TActionPtr a = m_ou ? m_ou->registration() : nullptr)
+                        m_recorder.Add(std::move(a));
+                    continue;
+                }
                 const QStringList tables = c->GetCreatedTables();
                 const bool created = std::all_of(tables.begin(), tables.end(), [&](const QString &t) {
                     return std::any_of(m_report.createdTables.begin(), m_report.createdTables.end(),
@@ -209,16 +225,27 @@ private:
 
     void compareTable(const ITableInfoPtr &w)
     {
+        if (m_ou)
+            m_ou->name(*w);
         const QString name = w->GetName();
         if (name.isEmpty())
             throw mrl::Error(QStringLiteral("Таблице учётных объектов %1 ещё не присвоено имя")
                                  .arg(w->GetIID().toString(QUuid::WithBraces).toUpper()));
-        m_report.skippedTriggers += w->TriggerCount();
+        // The schema's triggers are SQL Server text; an OU table's delete
+        // trigger is generated and runs.
+        const int ouType = m_ou ? m_ou->ouTypeOf(*w) : 0;
+        m_report.skippedTriggers += w->TriggerCount() - (w->GetIID().isNull() ? 0 : 1);
         const ITableInfoPtr l = matchTable(w);
+        const auto deleteTrigger = [&] {
+            if (ouType > 0)
+                if (TActionPtr a = m_ou->deleteTrigger(name, ouType, !l))
+                    m_recorder.Add(std::move(a));
+        };
         if (!l) {
             m_recorder.Add(NewCreateTable(w));
             m_report.createdTables << name;
             m_writer.reserveNames({name});
+            deleteTrigger();
             return;
         }
         const IIndexInfoPtr wpk = w->GetPrimaryKey();
@@ -248,9 +275,10 @@ private:
                     ? 1
                     : 2;
             if (kind2() && unique) {
+                const QStringList lf = li ? li->GetFields() : QStringList();
+                const QStringList wf = wi->GetFields();
                 const bool widened = li && (li->GetOptions() & kIndexUnique)
-                    && std::all_of(li->GetFields().begin(), li->GetFields().end(), [&](const QString &f) {
-                           const QStringList wf = wi->GetFields();
+                    && std::all_of(lf.begin(), lf.end(), [&](const QString &f) {
                            return std::any_of(wf.begin(), wf.end(), [&](const QString &n) { return cmpSameName(n, f); });
                        });
                 if (result == 0 || (result == 2 && !widened))
@@ -277,6 +305,7 @@ private:
         for (const IIndexInfoPtr &wi : remembered)
             m_recorder.Add(NewCreateIndex(wi));
         m_recorder.CloseGroup();
+        deleteTrigger();
     }
 
     enum class KeyChange { None, Dropped, Moves };
@@ -349,6 +378,7 @@ private:
     AlterContext m_ctx;
     TActionRecorder m_recorder;
     std::shared_ptr<const IDatabaseInfo> m_live;
+    std::optional<OUComparison> m_ou;
     CompareReport m_report;
 };
 
@@ -357,6 +387,11 @@ private:
 CompareReport CompareSchema(const IDatabaseInfo &wanted, mrl::db::Database db, const CompareOptions &options)
 {
     RegisterSqlFunctions(db);
+    // The generated last command of a schema with OU tables stands for
+    // RegisterOUTables; whoever set the builder before gets it back.
+    const auto builder = TMutiFileDBInfo::ouCommandTextBuilder();
+    UseOURegistrationCommand();
+    const auto restoreBuilder = qScopeGuard([&] { TMutiFileDBInfo::SetOUCommandTextBuilder(builder); });
     const bool sqlite = db.engine() == Engine::SQLite;
     // SQLite takes this only outside a transaction.
     if (sqlite && !options.dryRun)
@@ -392,6 +427,12 @@ CompareReport CompareSchema(const IDatabaseInfo &wanted, mrl::db::Database db, c
             }
             if (bad.toInt() > 0)
                 throw mrl::Error(QStringLiteral("Таблица %1: строки ссылаются на несуществующие записи").arg(table));
+        }
+        if (!options.dryRun) {
+            if (options.tableAccess)
+                GrantTableAccess(wanted, db);
+            if (options.beforeCommit)
+                options.beforeCommit(db);
         }
     } catch (const mrl::db::SqlError &e) {
         if (e.kind() == mrl::db::SqlError::Kind::Busy)

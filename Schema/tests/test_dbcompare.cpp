@@ -157,6 +157,32 @@ TEST_P(CompareTest, ANarrowedColumnFailsNamingTheTableAndCutsNothing)
     EXPECT_EQ(LiveDifferences(*cmpSource({cmpGroup()}), db()).join(QLatin1Char('\n')).toStdString(), "");
 }
 
+TEST_P(CompareTest, AForeignKeyUnderTheWantedNameIsLeftAloneWhateverItsFields)
+{
+    const auto item = [](const char *detail) {
+        return tableText("CMP_ITEM",
+                         columnsText({{"ID", "int", 4, false, true, nullptr},
+                                      {"GRP", "int", 4, true, false, nullptr},
+                                      {"OTHER", "int", 4, true, false, nullptr}}),
+                         "ID", QStringLiteral("<>"), fkeysText({{"FK_CMP_ITEM_GROUP", "CMP_GROUP", "ID", detail}}));
+    };
+    CreateMissingObjects(*cmpSource({cmpGroup(), item("GRP")}), db());
+    db().exec(QStringLiteral("INSERT INTO CMP_ITEM (GRP, OTHER) VALUES (1, 99)"));
+
+    const auto wanted = cmpSource({cmpGroup(), item("OTHER")});
+    CompareOptions dry;
+    dry.dryRun = true;
+    for (int kind : {1, 2}) {
+        dry.kind = kind;
+        EXPECT_EQ(CompareSchema(*wanted, db(), dry).actions.join(QLatin1Char('\n')).toStdString(), "") << kind;
+    }
+    CompareSchema(*wanted, db());
+    const IFKeyInfoPtr live = ReadLiveSchema(db())->FindTable(QStringLiteral("CMP_ITEM"))->FindFKey(QStringLiteral("FK_CMP_ITEM_GROUP"));
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->GetFields().join(u',').toUpper(), u"GRP");
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT OTHER FROM CMP_ITEM")).toInt(), 99);
+}
+
 MAREL_DB_ENGINES(CompareTest);
 
 // Parcels keyed by an identity, and lines pointing at that key.
