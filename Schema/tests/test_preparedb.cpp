@@ -586,6 +586,36 @@ TEST_P(PrepareDbTest, ConnectionFollowsTheLoginAndIsKept)
     }
 }
 
+TEST_P(PrepareDbTest, RebuildBringsTheDatabaseToTheCompanySchemaFiles)
+{
+    QString name;
+    auto job = jobOnNewDatabase(&name);
+    QTemporaryDir folder;
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("prices.scm")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(schemaText({tableText("PRICES", columnsText({{"ID", "int", 4, false, true, nullptr}}), "ID")}));
+    file.close();
+    const QByteArray before = qgetenv("MAREL_SCHEMA_DIR");
+    qputenv("MAREL_SCHEMA_DIR", folder.path().toUtf8());
+    job->RebuildSchema();
+    qputenv("MAREL_SCHEMA_DIR", before);
+    EXPECT_TRUE(job->GetServerDatabase().catalogue().tableExists(QStringLiteral("PRICES")));
+    EXPECT_TRUE(job->GetServerDatabase().catalogue().tableExists(QStringLiteral("GOODS"))); // nothing removed
+}
+
+TEST_P(PrepareDbTest, ServerFoldersAreTheSubFoldersAlone)
+{
+    QDir root(m_files.path());
+    for (const char *folder : {"b", "A", "c"})
+        root.mkdir(QString::fromLatin1(folder));
+    writeFile(QStringLiteral("sklad.bak"), "x");
+    QStringList folders{QStringLiteral("old")};
+    newJob()->ListServerFolders(m_files.path() + u'/', folders);
+    folders.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(folders, (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_FALSE(errorOf([&] { newJob()->ListServerFolders(m_files.path() + QStringLiteral("/none"), folders); }).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PrepareDbTest, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
                          [](const ::testing::TestParamInfo<Engine> &info) {
                              return mrl::db::engineName(info.param).toStdString();
