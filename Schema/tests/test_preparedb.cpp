@@ -203,6 +203,10 @@ TEST_P(PrepareDbTest, ListMarksUnreadableDatabasesAndRestoreLeftovers)
     if (isPostgres()) {
         Database admin = Database::open(m_server, QStringLiteral("JOB_LEFTOVER"));
         admin.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(scratch.database));
+        // One that takes no connections cannot be opened.
+        const QString closed = databaseName("_x");
+        admin.exec(QStringLiteral("CREATE DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(closed));
+        expectSuspect << closed;
         admin.remove();
     } else {
         QFile(scratch.path).open(QIODevice::WriteOnly);
