@@ -326,6 +326,14 @@ TEST_P(PrepareDbTest, UserDroppedFromOneDatabaseKeepsItsLogin)
     EXPECT_TRUE(job->Groups()->Get(QStringLiteral("public"))->IsFixedRole());
     EXPECT_FALSE(errorOf([&] { job->Groups()->Delete(QStringLiteral("public")); }).isEmpty());
 
+    // A new password opens the database; the old one no longer does.
+    job->Logins()->Get(login)->SetPassword(QStringLiteral("Другой 8"));
+    {
+        Database as = Database::open(paramsOf(db, login, QStringLiteral("Другой 8")), QStringLiteral("JOB_NEW_PASSWORD"));
+        as.remove();
+        EXPECT_ANY_THROW(Database::open(paramsOf(db, login, QStringLiteral("Secret 7")), QStringLiteral("JOB_OLD_PASSWORD")));
+    }
+
     job->Users()->Drop(login);
     QStringList users, logins;
     job->Users()->List(users);
