@@ -354,11 +354,15 @@ void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebt
     first[cWarehouse] = context.warehouseNames;
     work.push_back(first);
 
-    // Columns are copied by name.
-    std::vector<std::pair<int, int>> copied; // field, result column
-    for (int i = 0; i < kFieldCount; ++i)
-        if (const int column = result.indexOf(workName(i)); column >= 0)
-            copied.emplace_back(i, column);
+    // Columns are copied by name, looked up once for the result's columns.
+    if (m_copiedFrom.isEmpty() || m_copiedFrom != result.fields) {
+        m_copiedFrom = result.fields;
+        m_copied.clear();
+        for (int i = 0; i < kFieldCount; ++i)
+            if (const int column = result.indexOf(workName(i)); column >= 0)
+                m_copied.emplace_back(i, column);
+    }
+    const std::vector<std::pair<int, int>> &copied = m_copied;
     const TRowFilter rowFilter(result, filter);
     for (int i = result.rowCount() - 2; i >= 0; --i) {
         const QVariantList &row = result.rows[size_t(i)];

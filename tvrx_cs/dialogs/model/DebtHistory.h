@@ -124,6 +124,9 @@ private:
 
     std::unique_ptr<mrl::data::DataSet> m_display;
     std::vector<QVariantList> m_rows;
+    // The fields copied from the last result's columns (field, column).
+    QStringList m_copiedFrom;
+    std::vector<std::pair<int, int>> m_copied;
     TDebtHistoryTotals m_totals;
     QString m_displayName;
 };
