@@ -481,6 +481,15 @@ private:
             || name == LoginCatalogue(current()).administratorsRole();
     }
     // The databases of a PostgreSQL server the job may ask about.
+    // The database is there and takes connections (one being dropped no
+    // longer does).
+    bool pgAcceptsConnections(const QString &name)
+    {
+        return m_server
+            .scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n AND datallowconn AND datconnlimit <> -2"),
+                    {{QStringLiteral("n"), name}})
+            .isValid();
+    }
     QStringList pgDatabases()
     {
         QStringList out;
@@ -705,8 +714,17 @@ void TMakeDBReady::dropLogin(const QString &name)
     for (const QString &database : pgDatabases()) {
         if (mrl::db::IsRestoreLeftover(database))
             continue;
-        JobConnection c(databaseParams(database));
-        LoginCatalogue(c.db()).forgetLogin(name);
+        std::optional<JobConnection> c;
+        try {
+            c.emplace(databaseParams(database));
+        } catch (const mrl::db::SqlError &) {
+            // Dropped, or being dropped, since the list was read: nothing
+            // of the login is left there.
+            if (!pgAcceptsConnections(database))
+                continue;
+            throw;
+        }
+        LoginCatalogue(c->db()).forgetLogin(name);
     }
     closeCurrent();
     server.dropServerLogin(name);

@@ -34,6 +34,28 @@ inline mrl::db::Database CreateCompanyFile(const QTemporaryDir &dir)
     return db;
 }
 
+// Reads every value of the executed query; gives the rows.
+inline int ReadToEnd(mrl::db::Query &q)
+{
+    int rows = 0;
+    const int columns = q.fieldCount();
+    while (q.next()) {
+        ++rows;
+        for (int c = 0; c < columns; ++c)
+            q.value(c);
+    }
+    return rows;
+}
+
+// Runs Sql with Params on Db and reads every value; gives the rows.
+inline int ReadToEnd(const mrl::db::Database &db, const QString &sql, const mrl::db::Params &params = {})
+{
+    mrl::db::Query q(db, sql);
+    q.bindAll(params);
+    q.exec();
+    return ReadToEnd(q);
+}
+
 // The best of Repetitions runs of Step, in seconds.
 inline double BestSeconds(const std::function<void()> &step, int repetitions = 5)
 {

@@ -60,22 +60,6 @@ void fill(mrl::db::Database db)
     db.exec("ANALYZE");
 }
 
-// Reads every value of Sql's rows.
-int readAll(mrl::db::Database db, const QString &sql)
-{
-    mrl::db::Query q(db, sql);
-    q.bindAll({{"org", QStringLiteral("DEBT")}});
-    q.exec();
-    int rows = 0;
-    double sink = 0;
-    while (q.next()) {
-        ++rows;
-        for (int i = 0; i < 10; ++i)
-            sink += q.value(i).toString().size();
-    }
-    return sink < 0 ? -1 : rows;
-}
-
 void run(const char *engine, mrl::db::Database db)
 {
     fill(db);
@@ -90,13 +74,18 @@ void run(const char *engine, mrl::db::Database db)
         shown = t.display().recordCount();
     });
     int rows = 0;
+    const mrl::db::Params org{{QStringLiteral("org"), args.orgCode}};
     const double bare = bench::BestSeconds([&] {
-        rows = readAll(db, QStringLiteral("SELECT M.UNICUM_NUM, M.DATE_PREDM, M.TYPDOCM_PR, M.COD_VALUT, M.SUM_PREDM,"
-                                          " M.SUM_VALUT, M.SUM_ROZN, N.N_PLAT_POR, N.OSNOVANIE, N.VID_DOC FROM SCL_MOVE M"
-                                          " JOIN SCL_NAKL N ON N.UNICUM_NUM = M.UNICUM_NUM WHERE M.ORG_PREDM = :org"))
-               + readAll(db, QStringLiteral("SELECT P.UNICUM_PLT, P.DATE_P_POR, P.TYPE_POR, P.COD_VALUT, P.SUM_POR,"
-                                            " P.SUMVAL_POR, P.NOT_NAL, P.N_PLAT_POR, P.OSNOVANIE, P.VID_DOC FROM SCL_PLAT P"
-                                            " WHERE P.ORG_PREDM = :org"));
+        rows = bench::ReadToEnd(db,
+                                QStringLiteral("SELECT M.UNICUM_NUM, M.DATE_PREDM, M.TYPDOCM_PR, M.COD_VALUT, M.SUM_PREDM,"
+                                               " M.SUM_VALUT, M.SUM_ROZN, N.N_PLAT_POR, N.OSNOVANIE, N.VID_DOC FROM SCL_MOVE M"
+                                               " JOIN SCL_NAKL N ON N.UNICUM_NUM = M.UNICUM_NUM WHERE M.ORG_PREDM = :org"),
+                                org)
+               + bench::ReadToEnd(db,
+                                  QStringLiteral("SELECT P.UNICUM_PLT, P.DATE_P_POR, P.TYPE_POR, P.COD_VALUT, P.SUM_POR,"
+                                                 " P.SUMVAL_POR, P.NOT_NAL, P.N_PLAT_POR, P.OSNOVANIE, P.VID_DOC FROM SCL_PLAT P"
+                                                 " WHERE P.ORG_PREDM = :org"),
+                                  org);
     });
     std::printf("%-10s history of %d rows (%d lines and payments read bare)\n", engine, shown, rows);
     bench::ReportAgainstBare("history", window, bare, shown, 2.0);

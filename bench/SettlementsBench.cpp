@@ -68,20 +68,6 @@ void fill(mrl::db::Database db)
     db.exec("ANALYZE");
 }
 
-int readAll(mrl::db::Database db, const QString &sql, int columns)
-{
-    mrl::db::Query q(db, sql);
-    q.exec();
-    int rows = 0;
-    double sink = 0;
-    while (q.next()) {
-        ++rows;
-        for (int i = 0; i < columns; ++i)
-            sink += q.value(i).toString().size();
-    }
-    return sink < 0 ? -1 : rows;
-}
-
 void run(const char *engine, mrl::db::Database db)
 {
     fill(db);
@@ -127,19 +113,17 @@ void run(const char *engine, mrl::db::Database db)
     int bareRows = 0;
     const double bare = bench::BestSeconds(
         [&] {
-            bareRows = readAll(db, QStringLiteral(
-                                       "SELECT L.ORG, L.UNICUM_NUM, L.DAY, L.KIND, L.CODE, L.S_RUB, N.N_PLAT_POR, N.OSNOVANIE,"
-                                       " N.VID_DOC, N.CONTRLDATE FROM (SELECT M.ORG_PREDM AS ORG, M.UNICUM_NUM,"
-                                       " MIN(M.DATE_PREDM) AS DAY, M.TYPDOCM_PR AS KIND, COALESCE(M.COD_VALUT, '') AS CODE,"
-                                       " SUM(M.SUM_PREDM) AS S_RUB FROM SCL_MOVE M GROUP BY M.ORG_PREDM, M.UNICUM_NUM,"
-                                       " M.TYPDOCM_PR, COALESCE(M.COD_VALUT, '')) L JOIN SCL_NAKL N ON N.UNICUM_NUM = L.UNICUM_NUM"),
-                               10)
-                + readAll(db, QStringLiteral("SELECT P.ORG_PREDM, P.UNICUM_PLT, P.DATE_P_POR, P.TYPE_POR, P.NOT_NAL, P.SUM_POR,"
-                                             " P.COD_VALUT, P.N_PLAT_POR, P.OSNOVANIE, P.VID_DOC FROM SCL_PLAT P"),
-                          10)
-                + readAll(db, QStringLiteral("SELECT V.UNICUM_NUM, P.NOT_NAL, SUM(V.SUM_PREDM) FROM SCL_PMOV V"
-                                             " JOIN SCL_PLAT P ON P.UNICUM_PLT = V.UNICUM_PLT GROUP BY V.UNICUM_NUM, P.NOT_NAL"),
-                          3);
+            bareRows =
+                bench::ReadToEnd(db, QStringLiteral(
+                                         "SELECT L.ORG, L.UNICUM_NUM, L.DAY, L.KIND, L.CODE, L.S_RUB, N.N_PLAT_POR, N.OSNOVANIE,"
+                                         " N.VID_DOC, N.CONTRLDATE FROM (SELECT M.ORG_PREDM AS ORG, M.UNICUM_NUM,"
+                                         " MIN(M.DATE_PREDM) AS DAY, M.TYPDOCM_PR AS KIND, COALESCE(M.COD_VALUT, '') AS CODE,"
+                                         " SUM(M.SUM_PREDM) AS S_RUB FROM SCL_MOVE M GROUP BY M.ORG_PREDM, M.UNICUM_NUM,"
+                                         " M.TYPDOCM_PR, COALESCE(M.COD_VALUT, '')) L JOIN SCL_NAKL N ON N.UNICUM_NUM = L.UNICUM_NUM"))
+                + bench::ReadToEnd(db, QStringLiteral("SELECT P.ORG_PREDM, P.UNICUM_PLT, P.DATE_P_POR, P.TYPE_POR, P.NOT_NAL,"
+                                                      " P.SUM_POR, P.COD_VALUT, P.N_PLAT_POR, P.OSNOVANIE, P.VID_DOC FROM SCL_PLAT P"))
+                + bench::ReadToEnd(db, QStringLiteral("SELECT V.UNICUM_NUM, P.NOT_NAL, SUM(V.SUM_PREDM) FROM SCL_PMOV V"
+                                                      " JOIN SCL_PLAT P ON P.UNICUM_PLT = V.UNICUM_PLT GROUP BY V.UNICUM_NUM, P.NOT_NAL"));
         },
         3);
     std::printf("%-10s %d organisations, %d report rows (%d history rows read bare)\n", engine, orgs, rows, bareRows);

@@ -12,7 +12,7 @@
 #include <QSqlDriver>
 #include <QUuid>
 
-#include "platform/data/IsoText.h"
+#include "platform/db/IsoText.h"
 #include "platform/db/PgInternal.h"
 
 #include <charconv>
@@ -92,34 +92,9 @@ bool columnOf(const PGresult *r, int c, ColumnInfo *info)
 
 // --- values -------------------------------------------------------------------
 
-using iso::digits;
-using iso::isoDate;
-using iso::DateTimes;
-
-// The server's form of a time stamp without zone: "yyyy-MM-dd HH:mm:ss"
-// with up to six digits of fractions (cut to milliseconds, as the query
-// layer does). Anything else ("infinity", "... BC") is not a date-time.
-QDateTime isoDateTime(const char *p, int n, DateTimes &cache)
-{
-    const QDate date = isoDate(p, n);
-    if (!date.isValid() || n < 19 || p[10] != ' ' || p[13] != ':' || p[16] != ':')
-        return QDateTime();
-    const int h = digits(p + 11, 2), mi = digits(p + 14, 2), s = digits(p + 17, 2);
-    int ms = 0;
-    if (n > 19) {
-        if (p[19] != '.' || n == 20 || n > 26)
-            return QDateTime();
-        const int fraction = n - 20;
-        ms = digits(p + 20, fraction < 3 ? fraction : 3);
-        if (fraction > 3 && digits(p + 23, fraction - 3) < 0)
-            return QDateTime();
-        for (int k = fraction; k < 3; ++k)
-            ms *= 10;
-    }
-    if (h < 0 || mi < 0 || s < 0 || ms < 0 || !QTime::isValid(h, mi, s, ms))
-        return QDateTime();
-    return cache.get(date, h, mi, s, ms);
-}
+using db::detail::iso::DateTimes;
+using db::detail::iso::isoDate;
+using db::detail::iso::serverDateTime;
 
 std::optional<qint64> integer(const char *p, int n)
 {
@@ -138,46 +113,6 @@ std::optional<double> real(const char *p, int n)
     if (ec != std::errc() || end != p + n)
         return std::nullopt;
     return v;
-}
-
-// The value as the query layer gives it, for a field of another type than
-// the column's (the data set converts it as for that layer).
-QVariant variantOf(Oid type, const char *v, int n, DateTimes &cache)
-{
-    switch (type) {
-    case BoolOid:
-        return QVariant(v[0] == 't');
-    case Int2Oid:
-    case Int4Oid:
-        return QVariant(QByteArray::fromRawData(v, n).toInt());
-    case Int8Oid:
-    case OidOid:
-        return QVariant(QByteArray::fromRawData(v, n).toLongLong());
-    case Float4Oid:
-    case Float8Oid:
-    case NumericOid: {
-        if (const auto d = real(v, n))
-            return QVariant(*d);
-        return QVariant(QByteArray::fromRawData(v, n).toDouble());
-    }
-    case ByteaOid: {
-        size_t length = 0;
-        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &length);
-        const QByteArray b(reinterpret_cast<const char *>(bytes), qsizetype(length));
-        PQfreemem(bytes);
-        return QVariant(b.isNull() ? QByteArray("") : b);
-    }
-    case DateOid: {
-        const QDate d = isoDate(v, n);
-        return d.isValid() ? QVariant(d) : QVariant(QString::fromLatin1(v, n));
-    }
-    case TimestampOid: {
-        const QDateTime dt = isoDateTime(v, n, cache);
-        return dt.isValid() ? QVariant(dt) : QVariant(QString::fromLatin1(v, n));
-    }
-    default:
-        return QVariant(QString::fromUtf8(v, n));
-    }
 }
 
 struct Read {
@@ -233,7 +168,7 @@ void readInto(const PGresult *r, int row, const Read &read, RowLoader &loader, D
         break;
     case TimestampOid:
         if (read.type == FieldType::DateTime) {
-            QDateTime dt = isoDateTime(v, n, cache);
+            QDateTime dt = serverDateTime(v, n, cache);
             if (dt.isValid()) {
                 loader.putDateTime(read.slot, std::move(dt));
                 return;
@@ -249,7 +184,8 @@ void readInto(const PGresult *r, int row, const Read &read, RowLoader &loader, D
         }
         break;
     }
-    loader.set(read.slot, variantOf(read.oid, v, n, cache));
+    // Read as the query layer reads it; the data set converts it as for that layer.
+    loader.set(read.slot, db::detail::postgresValue(r, row, read.column, read.oid, cache));
 }
 
 PGconn *handleOf(const db::Database &db)

@@ -1,6 +1,6 @@
 #include "platform/data/SqliteReader.h"
 
-#include "platform/data/IsoText.h"
+#include "platform/db/IsoText.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataProvider.h"
@@ -155,6 +155,7 @@ void bindValue(sqlite3_stmt *st, int i, const QVariant &v)
     }
 }
 
+namespace iso = db::detail::iso;
 using iso::DateTimes;
 
 // The readers' routines take the text as plain characters.

@@ -18,6 +18,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 struct pg_conn;
+struct pg_result;
 
 namespace mrl::db {
 
@@ -95,6 +96,14 @@ struct PgParam {
     unsigned int type = 0; // Oid
 };
 PgParam toPgParam(const QVariant &v);
+
+namespace iso {
+class DateTimes;
+}
+// Cell Row, C of a PostgreSQL result of the column type Type (an Oid) as
+// the query layer gives it: NULL invalid, numbers, dates and stamps typed,
+// other texts as strings. Stamps keeps the time stamps of one read.
+QVariant postgresValue(const pg_result *r, int row, int c, unsigned int type, iso::DateTimes &stamps);
 
 struct RawResult {
     QList<FieldInfo> fields;

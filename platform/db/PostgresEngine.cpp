@@ -13,8 +13,10 @@
 #include <QTimeZone>
 #include <QUuid>
 
+#include "platform/db/IsoText.h"
 #include "platform/db/PgInternal.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace mrl::db::detail {
@@ -206,15 +208,10 @@ FieldInfo fieldOf(const PGresult *r, int c)
     return f;
 }
 
-QVariant valueOf(const PGresult *r, int row, int c, Oid type)
+// The general reading of a value, for a text the quick one does not take.
+QVariant valueOfText(const char *v, int n, Oid type)
 {
-    if (PQgetisnull(r, row, c))
-        return QVariant();
-    const char *v = PQgetvalue(r, row, c);
-    const int n = PQgetlength(r, row, c);
     switch (type) {
-    case BoolOid:
-        return QVariant(v[0] == 't');
     case Int2Oid:
     case Int4Oid:
         return QVariant(QByteArray::fromRawData(v, n).toInt());
@@ -223,29 +220,8 @@ QVariant valueOf(const PGresult *r, int row, int c, Oid type)
         return QVariant(QByteArray::fromRawData(v, n).toLongLong());
     case Float4Oid:
     case Float8Oid:
-    case NumericOid: {
-        const QByteArray t = QByteArray::fromRawData(v, n);
-        if (t == "NaN")
-            return QVariant(std::nan(""));
-        if (t == "Infinity")
-            return QVariant(HUGE_VAL);
-        if (t == "-Infinity")
-            return QVariant(-HUGE_VAL);
-        return QVariant(t.toDouble());
-    }
-    case MoneyOid: {
-        QByteArray t(v, n);
-        t.replace(",", "");
-        t.replace("$", "");
-        return QVariant(t.toDouble());
-    }
-    case ByteaOid: {
-        size_t length = 0;
-        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &length);
-        const QByteArray b(reinterpret_cast<const char *>(bytes), qsizetype(length));
-        PQfreemem(bytes);
-        return QVariant(b.isNull() ? QByteArray("") : b);
-    }
+    case NumericOid:
+        return QVariant(QByteArray::fromRawData(v, n).toDouble());
     case DateOid: {
         const QDate d = parseIsoDate(QString::fromLatin1(v, n));
         return d.isValid() ? QVariant(d) : QVariant(QString::fromLatin1(v, n));
@@ -256,11 +232,17 @@ QVariant valueOf(const PGresult *r, int row, int c, Oid type)
         const QDateTime dt = parseIsoDateTime(t);
         return dt.isValid() ? QVariant(dt) : QVariant(t);
     }
-    case TimeOid:
-        return convertValue(QVariant(QString::fromLatin1(v, n)), QMetaType::QTime);
     default:
         return QVariant(QString::fromUtf8(v, n));
     }
+}
+
+// A whole number of the server's text, all of it.
+template <class T>
+bool readNumber(const char *v, int n, T &out)
+{
+    const auto [end, ec] = std::from_chars(v, v + n, out);
+    return ec == std::errc() && end == v + n;
 }
 
 // Column names from "Key (a, b)=(...)": the names only, never the values.
@@ -300,6 +282,75 @@ void setTimeZone(PGconn *conn)
 }
 
 } // namespace
+
+QVariant postgresValue(const pg_result *r, int row, int c, unsigned int type, iso::DateTimes &stamps)
+{
+    if (PQgetisnull(r, row, c))
+        return QVariant();
+    const char *v = PQgetvalue(r, row, c);
+    const int n = PQgetlength(r, row, c);
+    switch (type) {
+    case BoolOid:
+        return QVariant(v[0] == 't');
+    case Int2Oid:
+    case Int4Oid:
+        if (int i = 0; readNumber(v, n, i))
+            return QVariant(i);
+        break;
+    case Int8Oid:
+    case OidOid:
+        if (qlonglong i = 0; readNumber(v, n, i))
+            return QVariant(i);
+        break;
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid:
+    {
+        // The server writes NaN, Infinity and -Infinity, all of which from_chars reads.
+        double d = 0;
+        const auto [end, ec] = std::from_chars(v, v + n, d);
+        if (ec == std::errc() && end == v + n)
+            return QVariant(d);
+        if (ec == std::errc::result_out_of_range) {
+            // A numeric beyond a double: infinite, or zero when it is a tiny fraction.
+            const bool minus = v[0] == '-';
+            const bool tiny = v[minus ? 1 : 0] == '0';
+            return QVariant(tiny ? (minus ? -0.0 : 0.0) : (minus ? -HUGE_VAL : HUGE_VAL));
+        }
+        break;
+    }
+    case MoneyOid: {
+        QByteArray t(v, n);
+        t.replace(",", "");
+        t.replace("$", "");
+        return QVariant(t.toDouble());
+    }
+    case ByteaOid: {
+        size_t length = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &length);
+        const QByteArray b(reinterpret_cast<const char *>(bytes), qsizetype(length));
+        PQfreemem(bytes);
+        return QVariant(b.isNull() ? QByteArray("") : b);
+    }
+    case DateOid:
+        if (n == 10)
+            if (const QDate d = iso::isoDate(v, n); d.isValid())
+                return QVariant(d);
+        break;
+    case TimestampOid:
+        if (const QDateTime dt = iso::serverDateTime(v, n, stamps); dt.isValid())
+            return QVariant(dt);
+        break;
+    case TimeOid:
+        // The server drops the fraction's trailing zeros ("10:20:30.25").
+        if (const QTime t = iso::serverTime(v, n); t.isValid())
+            return QVariant(t);
+        return convertValue(QVariant(QString::fromLatin1(v, n)), QMetaType::QTime);
+    default:
+        return QVariant(QString::fromUtf8(v, n));
+    }
+    return valueOfText(v, n, type);
+}
 
 PgParam toPgParam(const QVariant &v) { return toParam(v); }
 
@@ -455,9 +506,10 @@ RawResult execPostgres(Database::State &s, const QString &sql, const std::vector
             }
             const int rows = PQntuples(r.get());
             result.cells.reserve(std::size_t(rows) * std::size_t(columns));
+            iso::DateTimes stamps;
             for (int row = 0; row < rows; ++row)
                 for (int c = 0; c < columns; ++c)
-                    result.cells.push_back(valueOf(r.get(), row, c, types[std::size_t(c)]));
+                    result.cells.push_back(postgresValue(r.get(), row, c, types[std::size_t(c)], stamps));
         }
         break;
     }

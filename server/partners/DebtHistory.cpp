@@ -102,7 +102,9 @@ public:
                     return a.date < b.date;
                 if (a.type != b.type)
                     return a.type < b.type;
-                return a.unicum < b.unicum;
+                if (a.unicum != b.unicum)
+                    return a.unicum < b.unicum;
+                return a.code < b.code; // a document's currencies
             });
             std::vector<THistoryRow> &sorted = out[it.key()];
             sorted.reserve(order.size());
@@ -121,14 +123,20 @@ private:
     {
         if (m_orgText.isNull())
             m_orgText = SqlCondition::in(QStringLiteral("ORG_COLUMN"), m_codes, QStringLiteral("org")).render(m_db.dialect(), m_params);
-        const QString tested = m_codes.size() > kHistorySeekCodes ? QStringLiteral("COALESCE(%1, '')").arg(column) : column;
+        const QString tested = readThrough() ? QStringLiteral("COALESCE(%1, '')").arg(column) : column;
         return QString(m_orgText).replace(QStringLiteral("ORG_COLUMN"), tested);
     }
 
+    bool readThrough() const { return m_codes.size() > kHistorySeekCodes; }
+
     // The day and warehouse conditions on these columns, their values bound.
+    // Read through, the day is wrapped as well: a bound day tells the planner
+    // nothing, and seeking it in an index of days fetches nearly every row
+    // one by one.
     QString where(const QString &dateColumn, const QString &warehouseColumn)
     {
-        QString sql = m_before.isEmpty() ? QString() : m_before.arg(dateColumn);
+        const QString day = readThrough() ? QStringLiteral("COALESCE(%1, :next)").arg(dateColumn) : dateColumn;
+        QString sql = m_before.isEmpty() ? QString() : m_before.arg(day);
         if (m_restricted)
             sql += SqlCondition::in(warehouseColumn, m_warehouseIds, QStringLiteral("sclad")).andClause(m_db.dialect(), m_params);
         return sql;
@@ -151,7 +159,9 @@ private:
                 " FROM SCL_MOVE M WHERE %2 AND M.TYPDOCM_PR IN (:outgoing, :incoming)")
                 .arg(sign, orgIn(QStringLiteral("M.ORG_PREDM")))
             + where(QStringLiteral("M.DATE_PREDM"), QStringLiteral("M.ID_SCLAD"))
-            + QStringLiteral(" GROUP BY M.ORG_PREDM, M.UNICUM_NUM, M.TYPDOCM_PR, COALESCE(M.COD_VALUT, '')) L"
+            // Read through, the lines are grouped in the order of the document index.
+            + (readThrough() ? QStringLiteral(" GROUP BY M.UNICUM_NUM, M.ORG_PREDM") : QStringLiteral(" GROUP BY M.ORG_PREDM, M.UNICUM_NUM"))
+            + QStringLiteral(", M.TYPDOCM_PR, COALESCE(M.COD_VALUT, '')) L"
                              " LEFT JOIN SCL_NAKL N ON N.UNICUM_NUM = L.UNICUM_NUM"
                              " LEFT JOIN SCLAD_R S ON S.ID_SCLAD = COALESCE(N.ID_SCLAD, L.SCLAD)");
         mrl::db::Query q(m_db, sql);
@@ -278,9 +288,11 @@ const QStringList kDocumentColumns{QStringLiteral("OPL_NAL"), QStringLiteral("OP
 
 QVariantList rowValues(const THistoryRow &r, bool documents)
 {
-    QVariantList v{r.date.isValid() ? QVariant(r.date) : QVariant(),
-                   r.type, r.number, r.basis, r.rub, r.val, r.code, r.unicum, r.dir, r.warehouse, r.kind, r.rozn,
-                   r.myOrg, r.invoice, r.invoiceDate, r.controlDate, r.orgName, r.contract, r.mark};
+    QVariantList v;
+    v.reserve(kHistoryColumns.size() + kDocumentColumns.size() + 1); // and the organisation
+    v << (r.date.isValid() ? QVariant(r.date) : QVariant()) << r.type << r.number << r.basis << r.rub << r.val << r.code
+      << r.unicum << r.dir << r.warehouse << r.kind << r.rozn << r.myOrg << r.invoice << r.invoiceDate << r.controlDate
+      << r.orgName << r.contract << r.mark;
     if (documents)
         v << r.paidCash << r.paidBank << r.cash << r.bank;
     return v;
@@ -357,8 +369,11 @@ mrl::db::ResultTable ReadDebtHistories(Database db, const QStringList &orgs, con
         const QStringList batch = orgs.mid(start, kHistoryOrgBatch);
         const auto rows = THistoryReader(db, batch, next, request.scope, request.documents).read();
         const QHash<QString, THistoryBalance> openings = registerOpenings(db, batch);
-        for (const QString &org : batch)
-            appendHistory(t, rows.value(org), openings.value(org), request, org);
+        static const std::vector<THistoryRow> none;
+        for (const QString &org : batch) {
+            const auto own = rows.constFind(org);
+            appendHistory(t, own == rows.cend() ? none : *own, openings.value(org), request, org);
+        }
     }
     return t;
 }

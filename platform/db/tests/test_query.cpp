@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <cmath>
 #include <limits>
 
 using namespace mrl::db;
@@ -286,6 +287,73 @@ TEST_P(QueryTest, OpenResultsCountAndSurviveOtherStatements)
     EXPECT_FALSE(db().isBusy());
     EXPECT_FALSE(empty.next());
     EXPECT_FALSE(empty.scalar().isValid());
+}
+
+// The server's own texts of every type it writes, at their edges, read as
+// the query layer types them; what is no value of its type stays its text.
+TEST_P(QueryTest, ServerTextsReadExactlyAsTheirTypes)
+{
+    if (db().engine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "the server's text forms";
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct Case {
+        const char *expression;
+        QVariant out;
+    } cases[] = {
+        {"CAST(-32768 AS SMALLINT)", -32768},
+        {"CAST(-2147483648 AS INTEGER)", std::numeric_limits<int>::min()},
+        {"CAST(2147483647 AS INTEGER)", std::numeric_limits<int>::max()},
+        {"CAST(-9223372036854775808 AS BIGINT)", std::numeric_limits<qlonglong>::min()},
+        {"CAST(9223372036854775807 AS BIGINT)", std::numeric_limits<qlonglong>::max()},
+        {"CAST(0.1 AS DOUBLE PRECISION)", 0.1},
+        {"CAST('-1.7976931348623157e308' AS DOUBLE PRECISION)", -1.7976931348623157e308},
+        {"CAST('4.9e-324' AS DOUBLE PRECISION)", 4.9e-324},
+        {"CAST('Infinity' AS DOUBLE PRECISION)", inf},
+        {"CAST('-Infinity' AS DOUBLE PRECISION)", -inf},
+        {"CAST(1.1 AS REAL)", 1.1}, // the server writes the shortest text
+        {"CAST(19.9900 AS NUMERIC(19,4))", 19.99},
+        {"CAST('-12345678901234567890.123456789' AS NUMERIC)", -12345678901234567890.123456789},
+        {"CAST(1 AS NUMERIC) / 3", 1.0 / 3},
+        {"CAST('1e400' AS NUMERIC)", inf}, // beyond a double
+        {"CAST('-1e400' AS NUMERIC)", -inf},
+        {"CAST('1e-400' AS NUMERIC)", 0.0},
+        {"CAST(1234.5 AS MONEY)", 1234.5},
+        {"TRUE", true},
+        {"FALSE", false},
+        {"DATE '2024-02-29'", QDate(2024, 2, 29)},
+        {"DATE '0001-01-01'", QDate(1, 1, 1)},
+        {"DATE '9999-12-31'", QDate(9999, 12, 31)},
+        {"CAST('infinity' AS DATE)", QString("infinity")},
+        {"DATE '12345-01-01'", QString("12345-01-01")},
+        {"TIMESTAMP '2024-03-31 02:30:00'", QDateTime(QDate(2024, 3, 31), QTime(2, 30))},
+        {"TIMESTAMP '2023-12-31 23:59:59.999999'", QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999))},
+        {"TIMESTAMP '2024-01-01 10:20:30.5'", QDateTime(QDate(2024, 1, 1), QTime(10, 20, 30, 500))},
+        {"CAST('-infinity' AS TIMESTAMP)", QString("-infinity")},
+        {"TIMESTAMPTZ '2024-01-01 10:00:00+00'",
+         QDateTime(QDate(2024, 1, 1), QTime(10, 0), Qt::UTC).toLocalTime()},
+        {"TIME '10:20:30.250'", QTime(10, 20, 30, 250)}, // written "10:20:30.25"
+        {"TIME '23:59:59.999999'", QTime(23, 59, 59, 999)},
+        {"TIME '07:05:00'", QTime(7, 5)},
+        {"CAST('Ёжик' AS VARCHAR(10))", QString("Ёжик")},
+        {"CAST('a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11' AS UUID)", QString("a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11")},
+        {"CAST(NULL AS INTEGER)", QVariant()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expression);
+        Query q(db(), QStringLiteral("SELECT %1 AS V").arg(QString::fromUtf8(c.expression)));
+        q.exec();
+        ASSERT_TRUE(q.next());
+        const QVariant v = q.value(0);
+        if (!c.out.isValid()) {
+            EXPECT_FALSE(v.isValid());
+            continue;
+        }
+        ASSERT_EQ(v.typeId(), c.out.typeId()) << v.typeName() << " " << v.toString().toStdString();
+        EXPECT_EQ(v, c.out);
+    }
+    // Not a number is a number too.
+    EXPECT_TRUE(std::isnan(db().scalar("SELECT CAST('NaN' AS DOUBLE PRECISION)").toDouble()));
+    EXPECT_TRUE(std::isnan(db().scalar("SELECT CAST('NaN' AS NUMERIC)").toDouble()));
 }
 
 struct ErrorCase {

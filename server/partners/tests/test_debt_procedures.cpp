@@ -201,38 +201,46 @@ TEST_P(DebtProceduresTest, HistoryRowsWithTheOpeningRowLast)
 
 // The form for several organisations answers each one's rows exactly as its
 // own call does, in the order asked, a code without rows with its opening
-// row only, over the chosen warehouses and period.
+// row only, over the chosen warehouses and period; a few codes are sought
+// in the indexes, many read through.
 TEST_P(DebtProceduresTest, HistoriesOfSeveralOrganisationsInOneCallEqualEachOwnCall)
 {
-    const QStringList orgs{"ORG", "NONE", "FREE"};
-    const struct {
-        const char *what;
-        QVariant from, to, warehouse;
-    } cases[] = {{"everything", QVariant(), QDate(2026, 3, 31), QVariant()},
-                 {"a period and one warehouse", QDate(2026, 3, 5), QDate(2026, 3, 10), QVariant(w1)}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        const ProcResult all = mrl::db::callProcedure(db(), "I_DOLG_DOC", {{"orgs", QVariantList(orgs.begin(), orgs.end())},
-                                                                           {"date1", c.from}, {"date2", c.to},
-                                                                           {"S_ID", c.warehouse}});
-        const mrl::db::ResultTable &t = all.resultSet();
-        const int orgColumn = t.indexOf("ORG_CODE");
-        ASSERT_GE(orgColumn, 0);
-        int row = 0;
-        for (const QString &org : orgs) {
-            SCOPED_TRACE(org.toStdString());
-            const ProcResult one = mrl::db::callProcedure(db(), "I_DOLG_DOC", {{"org", org}, {"date1", c.from},
-                                                                               {"date2", c.to}, {"S_ID", c.warehouse}});
-            const mrl::db::ResultTable &own = one.resultSet();
-            ASSERT_GE(own.rowCount(), 1);
-            for (int i = 0; i < own.rowCount(); ++i, ++row) {
-                ASSERT_LT(row, t.rowCount());
-                EXPECT_EQ(t.rows[size_t(row)].value(orgColumn).toString(), org);
-                for (const QString &field : own.fields)
-                    EXPECT_EQ(t.value(row, field), own.value(i, field)) << field.toStdString() << " of row " << i;
+    const QStringList few{"ORG", "NONE", "FREE"};
+    QStringList many;
+    for (int i = 1; i <= 60; ++i)
+        many << QStringLiteral("X%1").arg(i);
+    many = many.mid(0, 30) + few + many.mid(30);
+    for (const QStringList &orgs : {few, many}) {
+        SCOPED_TRACE(orgs.size());
+        const struct {
+            const char *what;
+            QVariant from, to, warehouse;
+        } cases[] = {{"everything", QVariant(), QDate(2026, 3, 31), QVariant()},
+                     {"a period and one warehouse", QDate(2026, 3, 5), QDate(2026, 3, 10), QVariant(w1)}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            const ProcResult all = mrl::db::callProcedure(db(), "I_DOLG_DOC", {{"orgs", QVariantList(orgs.begin(), orgs.end())},
+                                                                               {"date1", c.from}, {"date2", c.to},
+                                                                               {"S_ID", c.warehouse}});
+            const mrl::db::ResultTable &t = all.resultSet();
+            const int orgColumn = t.indexOf("ORG_CODE");
+            ASSERT_GE(orgColumn, 0);
+            int row = 0;
+            for (const QString &org : orgs) {
+                SCOPED_TRACE(org.toStdString());
+                const ProcResult one = mrl::db::callProcedure(db(), "I_DOLG_DOC", {{"org", org}, {"date1", c.from},
+                                                                                   {"date2", c.to}, {"S_ID", c.warehouse}});
+                const mrl::db::ResultTable &own = one.resultSet();
+                ASSERT_GE(own.rowCount(), 1);
+                for (int i = 0; i < own.rowCount(); ++i, ++row) {
+                    ASSERT_LT(row, t.rowCount());
+                    EXPECT_EQ(t.rows[size_t(row)].value(orgColumn).toString(), org);
+                    for (const QString &field : own.fields)
+                        EXPECT_EQ(t.value(row, field), own.value(i, field)) << field.toStdString() << " of row " << i;
+                }
             }
+            EXPECT_EQ(row, t.rowCount());
         }
-        EXPECT_EQ(row, t.rowCount());
     }
 }
 

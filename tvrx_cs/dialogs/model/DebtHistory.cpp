@@ -312,6 +312,13 @@ void TDebtHistoryTable::Load(mrl::db::Database db, const TDebtHistoryArgs &args,
 void TDebtHistoryTable::Fold(const mrl::db::ResultTable &result, const TDebtHistoryArgs &args,
                              const TDebtHistoryContext &context)
 {
+    FoldRows(result, args, context);
+    fillDisplay(context);
+}
+
+void TDebtHistoryTable::FoldRows(const mrl::db::ResultTable &result, const TDebtHistoryArgs &args,
+                                 const TDebtHistoryContext &context)
+{
     m_displayName = (args.name.isEmpty() ? args.orgCode : args.name).left(50);
     const auto [date1, date2] = DebtHistoryPeriod(args, context);
     const TDebtHistoryFilter &filter = context.filter;
@@ -347,11 +354,15 @@ void TDebtHistoryTable::Fold(const mrl::db::ResultTable &result, const TDebtHist
     first[cWarehouse] = context.warehouseNames;
     work.push_back(first);
 
-    // Columns are copied by name.
-    std::vector<std::pair<int, int>> copied; // field, result column
-    for (int i = 0; i < kFieldCount; ++i)
-        if (const int column = result.indexOf(workName(i)); column >= 0)
-            copied.emplace_back(i, column);
+    // Columns are copied by name, looked up once for the result's columns.
+    if (m_copiedFrom.isEmpty() || m_copiedFrom != result.fields) {
+        m_copiedFrom = result.fields;
+        m_copied.clear();
+        for (int i = 0; i < kFieldCount; ++i)
+            if (const int column = result.indexOf(workName(i)); column >= 0)
+                m_copied.emplace_back(i, column);
+    }
+    const std::vector<std::pair<int, int>> &copied = m_copied;
     const TRowFilter rowFilter(result, filter);
     for (int i = result.rowCount() - 2; i >= 0; --i) {
         const QVariantList &row = result.rows[size_t(i)];
@@ -376,14 +387,28 @@ void TDebtHistoryTable::Fold(const mrl::db::ResultTable &result, const TDebtHist
     work[0][cSumVal] = opening.val;
     work[0][cSumRozn] = opening.rozn;
 
-    // Sorted by date, then kind.
-    std::vector<QVariantList> rows = std::move(work);
-    std::stable_sort(rows.begin(), rows.end(), [](const QVariantList &a, const QVariantList &b) {
-        const QDate da = a[cDate].toDate(), db = b[cDate].toDate();
-        if (da != db)
-            return da < db;
-        return a[cType].toString() < b[cType].toString();
+    // Sorted by date, then kind; the keys are read once (a row without a date first).
+    struct TSortKey {
+        qint64 day;
+        QString type;
+    };
+    std::vector<TSortKey> keys;
+    keys.reserve(work.size());
+    for (const QVariantList &row : work)
+        keys.push_back({row[cDate].toDate().toJulianDay(), row[cType].toString()});
+    std::vector<size_t> order(work.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&keys](size_t x, size_t y) {
+        const TSortKey &a = keys[x], &b = keys[y];
+        if (a.day != b.day)
+            return a.day < b.day;
+        return a.type < b.type;
     });
+    std::vector<QVariantList> rows;
+    rows.reserve(work.size() + 1);
+    for (size_t i : order)
+        rows.push_back(std::move(work[i]));
 
     // Running balances and turnovers.
     TDebtHistoryTotals &t = m_totals;
@@ -455,12 +480,16 @@ void TDebtHistoryTable::Fold(const mrl::db::ResultTable &result, const TDebtHist
     closing[cNdsOpl] = 0.0;
     closing[cNdsNoOpl] = 0.0;
     rows.push_back(std::move(closing));
+    m_rows = std::move(rows);
+}
 
+void TDebtHistoryTable::fillDisplay(const TDebtHistoryContext &context)
+{
     QList<mrl::data::ColumnInfo> columns;
     for (const THistoryField &f : kFields)
         columns.append({QString::fromLatin1(f.name), f.type, f.size});
     auto provider = std::make_shared<mrl::data::MemoryProvider>(columns);
-    for (const QVariantList &row : rows)
+    for (const QVariantList &row : m_rows)
         provider->addRow(row);
     m_display->close();
     m_display->setProvider(provider);

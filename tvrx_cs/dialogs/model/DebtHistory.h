@@ -112,9 +112,21 @@ public:
     void Load(mrl::db::Database db, const TDebtHistoryArgs &args, const TDebtHistoryContext &context);
     // Steps after the call: the rows of Result into both tables.
     void Fold(const mrl::db::ResultTable &result, const TDebtHistoryArgs &args, const TDebtHistoryContext &context);
+    // Fold without filling the display table: for a reader of rows() alone,
+    // such as a report over many histories.
+    void FoldRows(const mrl::db::ResultTable &result, const TDebtHistoryArgs &args, const TDebtHistoryContext &context);
+    // The folded rows as the display table holds them, one value per field
+    // of DebtHistoryFieldNames() (null: invalid).
+    const std::vector<QVariantList> &rows() const { return m_rows; }
 
 private:
+    void fillDisplay(const TDebtHistoryContext &context);
+
     std::unique_ptr<mrl::data::DataSet> m_display;
+    std::vector<QVariantList> m_rows;
+    // The fields copied from the last result's columns (field, column).
+    QStringList m_copiedFrom;
+    std::vector<std::pair<int, int>> m_copied;
     TDebtHistoryTotals m_totals;
     QString m_displayName;
 };

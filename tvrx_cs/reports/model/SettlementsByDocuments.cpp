@@ -100,7 +100,14 @@ static_assert(std::size(kSettlementGrandSums) == 12);
 QString dateText(const QVariant &v)
 {
     const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    // A history runs in date order: its rows repeat the day before them.
+    thread_local QDate last;
+    thread_local QString text;
+    if (d != last) {
+        last = d;
+        text = d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    }
+    return text;
 }
 
 double num(const QVariant &v)
@@ -267,7 +274,7 @@ void LoadSettlementHistories(const mrl::db::Database &db, const QList<TSettlemen
         TDebtHistoryArgs a = args;
         a.orgCode = o.code;
         a.name = o.name;
-        history.Fold(own, a, context);
+        history.FoldRows(own, a, context);
         if (!each(o, history))
             return;
     }
@@ -283,8 +290,25 @@ QList<TSettlementField> SettlementFields()
 
 namespace {
 
-// The report's field positions, found once.
+// The history's field positions in its rows.
+int historyIndex(const char *name)
+{
+    return int(DebtHistoryFieldNames().indexOf(QLatin1String(name)));
+}
+
+// The history's fields the report reads.
+struct HistoryCols {
+    int saldo = historyIndex("SALDO"), type = historyIndex("TYPE_DOC"), unicum = historyIndex("UNICUM"),
+        sum = historyIndex("SUM_POR"), oplBank = historyIndex("OPL_BEZNAL"), oplNal = historyIndex("OPL_NAL"),
+        number = historyIndex("N_PLAT_POR"), date = historyIndex("DATE_P_POR"), basis = historyIndex("OSNOVANIE"),
+        bezNds = historyIndex("BEZ_NDS"), ndsOpl = historyIndex("NDS_OPL"), ndsNoOpl = historyIndex("NDS_NO_OPL"),
+        rsh = historyIndex("RSH_SUM"), prh = historyIndex("PRH_SUM"), bank = historyIndex("SUM_BANK"),
+        kass = historyIndex("SUM_KASS"), kind = historyIndex("VID_DOC"), contract = historyIndex("Contr_Por");
+};
+
+// The report's field positions and the history's, found once.
 struct SettlementCols {
+    HistoryCols history;
     int nn = fieldIndex("NN"), name = fieldIndex("NameOrgnz"), type = fieldIndex("TypeDoc"), ndoc = fieldIndex("Ndoc"),
         date = fieldIndex("DateDoc"), basis = fieldIndex("Osnovanie"), dolgNach = fieldIndex("DolgNach"),
         withoutVat = fieldIndex("SumMinusNDS"), vatPaid = fieldIndex("NDSOPL"), vatUnpaid = fieldIndex("NDSNOTOPL"),
@@ -294,11 +318,13 @@ struct SettlementCols {
         paidTotal = fieldIndex("VSEGO_PO_PLATEGU"), nal1 = fieldIndex("nal1"), nal2 = fieldIndex("nal2"),
         realiz1 = fieldIndex("Realiz_beznal1"), realiz2 = fieldIndex("Realiz_beznal2"), kind = fieldIndex("vid_doc"),
         contract = fieldIndex("Contr_Por");
-    std::vector<int> texts;
+    std::vector<int> texts, historyTexts;
     SettlementCols()
     {
-        for (const auto &[to, from] : kSettlementTexts)
+        for (const auto &[to, from] : kSettlementTexts) {
             texts.push_back(fieldIndex(to));
+            historyTexts.push_back(historyIndex(from));
+        }
     }
 };
 
@@ -313,17 +339,8 @@ const SettlementCols &settlementCols()
 void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHistoryTable &history)
 {
     const SettlementCols &k = settlementCols();
-    const mrl::data::DataSet &h = history.display();
-    const auto field = [&h](const char *name) -> const mrl::data::Field & { return h.fieldByName(QLatin1String(name)); };
-    const mrl::data::Field &fSaldo = field("SALDO"), &fType = field("TYPE_DOC"), &fUnicum = field("UNICUM"),
-                           &fSum = field("SUM_POR"), &fOplBank = field("OPL_BEZNAL"), &fOplNal = field("OPL_NAL"),
-                           &fNumber = field("N_PLAT_POR"), &fDate = field("DATE_P_POR"), &fBasis = field("OSNOVANIE"),
-                           &fBezNds = field("BEZ_NDS"), &fNdsOpl = field("NDS_OPL"), &fNdsNoOpl = field("NDS_NO_OPL"),
-                           &fRsh = field("RSH_SUM"), &fPrh = field("PRH_SUM"), &fBank = field("SUM_BANK"),
-                           &fKass = field("SUM_KASS"), &fKind = field("VID_DOC"), &fContract = field("Contr_Por");
-    std::vector<const mrl::data::Field *> textFields;
-    for (const auto &[to, from] : kSettlementTexts)
-        textFields.push_back(&field(from));
+    const HistoryCols &f = k.history;
+    const std::vector<QVariantList> &h = history.rows();
 
     QVariantList header(kSettlementFieldCount);
     header[k.name] = org.name;
@@ -331,10 +348,10 @@ void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHi
     header[k.nn] = QString();
     header[k.type] = QString();
     m_rows.append(header);
-    if (h.rowCount() == 0)
+    if (h.empty())
         return;
 
-    const double opening = num(h.rowView(0).value(fSaldo));
+    const double opening = num(h.front().at(f.saldo));
     QVariantList first(kSettlementFieldCount);
     first[k.nn] = QStringLiteral(" ");
     first[k.name] = org.name;
@@ -348,38 +365,38 @@ void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHi
     m_opening += opening;
 
     double paidOnDocs = 0, withoutVat = 0, vatPaid = 0, vatUnpaid = 0, lastPayment = 0;
-    for (int i = 1; i < h.rowCount(); ++i) {
-        const mrl::data::RowView r = h.rowView(i);
-        const QString type = r.value(fType).toString().trimmed();
-        const QVariant unicum = r.value(fUnicum);
+    for (int i = 1; i < int(h.size()); ++i) {
+        const QVariantList &r = h[size_t(i)];
+        const QString type = r.at(f.type).toString().trimmed();
+        const QVariant &unicum = r.at(f.unicum);
         const bool validId = !unicum.isNull() && unicum.toInt() != 0;
         const bool document = type.size() == 1 && validId;
         const bool payment = type.size() == 2 && validId;
-        const double sum = num(r.value(fSum)), saldo = num(r.value(fSaldo));
-        const double bank = num(r.value(fOplBank)), cash = num(r.value(fOplNal));
-        const double sumBank = num(r.value(fBank)), sumKass = num(r.value(fKass));
+        const double sum = num(r.at(f.sum)), saldo = num(r.at(f.saldo));
+        const double bank = num(r.at(f.oplBank)), cash = num(r.at(f.oplNal));
+        const double sumBank = num(r.at(f.bank)), sumKass = num(r.at(f.kass));
         QVariantList row(kSettlementFieldCount);
         row[k.nn] = QString::number(i);
         row[k.name] = org.name;
         row[k.type] = type;
-        row[k.ndoc] = r.value(fNumber).toString();
-        row[k.date] = dateText(r.value(fDate));
-        row[k.basis] = r.value(fBasis).toString();
+        row[k.ndoc] = r.at(f.number).toString();
+        row[k.date] = dateText(r.at(f.date));
+        row[k.basis] = r.at(f.basis).toString();
         row[k.dolgNach] = saldo - sum;
         if (!payment) {
-            row[k.withoutVat] = num(r.value(fBezNds));
-            row[k.vatPaid] = num(r.value(fNdsOpl));
-            row[k.vatUnpaid] = num(r.value(fNdsNoOpl));
+            row[k.withoutVat] = num(r.at(f.bezNds));
+            row[k.vatPaid] = num(r.at(f.ndsOpl));
+            row[k.vatUnpaid] = num(r.at(f.ndsNoOpl));
         }
-        row[k.rsh] = num(r.value(fRsh));
-        row[k.prh] = num(r.value(fPrh));
+        row[k.rsh] = num(r.at(f.rsh));
+        row[k.prh] = num(r.at(f.prh));
         row[k.oplBank] = bank;
         row[k.oplKass] = cash;
         row[k.sumBank] = sumBank;
         row[k.sumKass] = sumKass;
         row[k.dolgKon] = saldo;
-        for (size_t t = 0; t < textFields.size(); ++t) {
-            const QVariant v = r.value(*textFields[t]);
+        for (size_t t = 0; t < k.historyTexts.size(); ++t) {
+            const QVariant &v = r.at(k.historyTexts[t]);
             row[k.texts[t]] = (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) ? dateText(v) : v.toString();
         }
         double debtOnDoc = 0;
@@ -395,8 +412,8 @@ void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHi
         row[k.nal2] = 0.0;
         row[k.realiz1] = sum;
         row[k.realiz2] = sum;
-        row[k.kind] = r.value(fKind).toString();
-        row[k.contract] = r.value(fContract).toString();
+        row[k.kind] = r.at(f.kind).toString();
+        row[k.contract] = r.at(f.contract).toString();
         paidOnDocs += paidDoc;
         withoutVat += num(row[k.withoutVat]);
         vatPaid += num(row[k.vatPaid]);
@@ -405,7 +422,7 @@ void TSettlementReport::AddOrganisation(const TSettlementOrg &org, const TDebtHi
         m_rows.append(std::move(row));
     }
     // The history's closing row becomes the organisation's total.
-    if (h.rowCount() > 1) {
+    if (h.size() > 1) {
         QVariantList &total = m_rows.last();
         total[k.nn] = QStringLiteral(" ");
         total[k.ndoc] = QStringLiteral("ИТОГО ПО ОРГАНИЗАЦИИ");

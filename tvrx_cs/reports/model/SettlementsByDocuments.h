@@ -56,8 +56,9 @@ QList<TSettlementOrg> LoadSettlementOrgs(const mrl::db::Database &db, const TJou
                                          const TSettlementOrgChoice &choice);
 
 // Calls I_DOLG_DOC once for all Orgs and folds each organisation's rows
-// into History as the history window does; Each is called per organisation
-// in order and returns false to stop.
+// into History as the history window does (its rows(); the display table
+// is left empty); Each is called per organisation in order and returns
+// false to stop.
 using TSettlementStep = std::function<bool(const TSettlementOrg &org, TDebtHistoryTable &history)>;
 void LoadSettlementHistories(const mrl::db::Database &db, const QList<TSettlementOrg> &orgs, TDebtHistoryArgs args,
                              const TDebtHistoryContext &context, const TSettlementStep &each);

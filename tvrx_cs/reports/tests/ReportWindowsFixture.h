@@ -125,46 +125,70 @@ protected:
         return empty;
     }
 
-    // The report printed through its "Печать" button and the menu's item
-    // "Печать", read back from the PDF.
-    static QByteArray printed(TFilteredReportWindow &w)
+    // Chooses Action in the grid print menu that Print pops up; false when no menu came.
+    static bool choosePrintAction(int action, const std::function<void()> &print)
     {
-        return printed([&w] { w.printButton()->click(); });
+        auto chosen = std::make_shared<bool>(false);
+        QTimer::singleShot(0, [action, chosen] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                *chosen = true;
+                for (QAction *a : menu->actions())
+                    if (a->data().toInt() == action)
+                        a->trigger();
+                menu->close();
+            }
+        });
+        print();
+        return *chosen;
     }
-    // What Print prints through the grid print menu's item "Печать", read back from the PDF.
-    static QByteArray printed(const std::function<void()> &print)
+    // What Print prints through the grid print menu's "Печать", read back from
+    // the PDF; MenuShown tells whether the menu came.
+    static QByteArray printed(const std::function<void()> &print, bool *menuShown = nullptr)
     {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
         QPrinter &printer = mrl::print::reportPrinter().printer();
         printer.setOutputFileName(pdf);
-        QTimer::singleShot(0, [] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            ASSERT_NE(menu, nullptr);
-            for (QAction *a : menu->actions())
-                if (a->data().toInt() == GridPrintPrint)
-                    a->trigger();
-            menu->close();
-        });
-        print();
+        const bool shown = choosePrintAction(GridPrintPrint, print);
+        if (menuShown)
+            *menuShown = shown;
         printer.setOutputFileName(QString());
         return marel::testing::PdfLayoutText(pdf);
     }
-
-    // With MAREL_REPORT_SHOTS naming a folder, the window as it is now goes there as Name.png.
-    static void shot(TFilteredReportWindow &w, const char *name)
+    // The report printed through its "Печать" button and the menu's item "Печать".
+    static QByteArray printed(TFilteredReportWindow &w)
     {
-        w.table().first();
-        shot(static_cast<QWidget &>(w), name);
+        bool menu = false;
+        const QByteArray text = printed([&w] { w.printButton()->click(); }, &menu);
+        EXPECT_TRUE(menu) << "the print button shows no menu";
+        return text;
     }
-    static void shot(QWidget &w, const char *name)
+
+    // With MAREL_REPORT_SHOTS naming a folder, the window as it is now goes
+    // there as Name.png, Size large.
+    static void shot(QWidget &w, const char *name, const QSize &size)
     {
         const QString folder = QString::fromLocal8Bit(qgetenv("MAREL_REPORT_SHOTS"));
         if (folder.isEmpty())
             return;
-        w.resize(1500, 700);
+        w.resize(size);
         QApplication::processEvents();
         w.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    }
+    static void shot(TFilteredReportWindow &w, const char *name)
+    {
+        w.table().first();
+        shot(w, name, QSize(1500, 700));
+    }
+    static void shot(QWidget &w, const char *name) { shot(w, name, QSize(1500, 700)); }
+
+    // The texts of column Name, row by row.
+    static QStringList column(mrl::data::DataSet &t, const char *name)
+    {
+        QStringList out;
+        for (t.first(); !t.eof(); t.next())
+            out << t.fieldByName(QLatin1String(name)).asString();
+        return out;
     }
 
     // The two checks every window gets: its golden and its workbook.

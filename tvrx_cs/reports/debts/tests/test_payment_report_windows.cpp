@@ -80,42 +80,7 @@ protected:
     }
     // The texts of a written .xls file (empty, with the test skipped, without xlrd).
     static QStringList xlsTexts(const QString &file) { return mrl::officetest::readXlsTexts(file); }
-    // What Print prints through the grid print menu's "Печать", read back from the PDF.
-    static QByteArray printed(const std::function<void()> &print)
-    {
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-        QPrinter &printer = mrl::print::reportPrinter().printer();
-        printer.setOutputFileName(pdf);
-        QTimer::singleShot(0, [] {
-            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-                for (QAction *a : menu->actions())
-                    if (a->data().toInt() == GridPrintPrint)
-                        a->trigger();
-                menu->close();
-            }
-        });
-        print();
-        printer.setOutputFileName(QString());
-        return marel::testing::PdfLayoutText(pdf);
-    }
-    // With MAREL_REPORT_SHOTS naming a folder, the window as it is now goes there as Name.png.
-    static void shot(QWidget &w, const char *name)
-    {
-        const QString folder = QString::fromLocal8Bit(qgetenv("MAREL_REPORT_SHOTS"));
-        if (folder.isEmpty())
-            return;
-        w.resize(1100, 600);
-        QApplication::processEvents();
-        w.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-    }
-    static QStringList column(mrl::data::DataSet &t, const char *name)
-    {
-        QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << t.fieldByName(QLatin1String(name)).asString();
-        return out;
-    }
+    static void shot(QWidget &w, const char *name) { ReportWindowsTest::shot(w, name, QSize(1100, 600)); }
 
     QStringList opened;
 };

@@ -150,7 +150,9 @@ TEST_P(SettlementsByDocumentsTest, EachTotalIsItsHistorysClosingRowAndTheTotalsA
         own.Load(db(), a, context);
         closing[o.code] = own.totals().saldo;
         EXPECT_DOUBLE_EQ(h.totals().saldo, own.totals().saldo) << o.code.toStdString();
-        EXPECT_EQ(h.display().rowCount(), own.display().rowCount()) << o.code.toStdString();
+        // The report reads the rows the window shows, value for value.
+        EXPECT_EQ(own.display().rowCount(), int(own.rows().size()));
+        EXPECT_EQ(h.rows(), own.rows()) << o.code.toStdString();
         return true;
     });
     report.Finish(false);

@@ -62,47 +62,7 @@ protected:
             SetOpenDocumentHook({});
         ReportWindowsTest::TearDown();
     }
-    // Chooses Action in the grid print menu that Print pops up.
-    static void choosePrintAction(int action, const std::function<void()> &print)
-    {
-        QTimer::singleShot(0, [action] {
-            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-                for (QAction *a : menu->actions())
-                    if (a->data().toInt() == action)
-                        a->trigger();
-                menu->close();
-            }
-        });
-        print();
-    }
-    // What Print prints through the grid print menu's "Печать", read back from the PDF.
-    static QByteArray printed(const std::function<void()> &print)
-    {
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-        QPrinter &printer = mrl::print::reportPrinter().printer();
-        printer.setOutputFileName(pdf);
-        choosePrintAction(GridPrintPrint, print);
-        printer.setOutputFileName(QString());
-        return marel::testing::PdfLayoutText(pdf);
-    }
-    // With MAREL_REPORT_SHOTS naming a folder, the window as it is now goes there as Name.png.
-    static void shot(QWidget &w, const char *name)
-    {
-        const QString folder = QString::fromLocal8Bit(qgetenv("MAREL_REPORT_SHOTS"));
-        if (folder.isEmpty())
-            return;
-        w.resize(1100, 420);
-        QApplication::processEvents();
-        w.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
-    }
-    static QStringList column(mrl::data::DataSet &t, const char *name)
-    {
-        QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << t.fieldByName(QLatin1String(name)).asString();
-        return out;
-    }
+    static void shot(QWidget &w, const char *name) { ReportWindowsTest::shot(w, name, QSize(1100, 420)); }
     static QStringList captions(mrl::data::DataSet &t)
     {
         QStringList out;
