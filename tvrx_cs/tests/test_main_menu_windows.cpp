@@ -89,7 +89,6 @@ const QSet<QString> kKnownGaps = {
     "NTorgNadbOpl", "NopltovarDat",
     "execsmith", "N128", "N129", "NOPLOTGRTOVAR",
     "NOPLOTGRTOVAR2", "NKASTOR0", "Nproduce_otc", "NMovCompl",
-    "OtchPribVal",
     // Service: the fiscal register's set-up, exchanges, templates, the period change.
     "NFrSetup", "nexport", "NInMany", "Nview", "Nchangedata", "N122", "NECR",
     "N132", "N133", "N137", "NNewPeriodOld",

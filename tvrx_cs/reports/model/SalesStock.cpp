@@ -18,8 +18,11 @@ struct SalesStockSums {
     double quantity = 0, sold = 0, booked = 0;
 };
 
+
+} // namespace
+
 // The chosen warehouses and the catalogue's conditions of the filter on scl_artc.
-SqlCondition salesStockGoods(const TJournalFilterInputs &in, const QString &prefix)
+SqlCondition CatalogueRowsCondition(const TJournalFilterInputs &in, const QString &prefix)
 {
     SqlCondition w;
     if (!in.allWarehouses) {
@@ -32,13 +35,12 @@ SqlCondition salesStockGoods(const TJournalFilterInputs &in, const QString &pref
     return w;
 }
 
-QString salesStockWhere(const mrl::db::Database &db, const SqlCondition &c, mrl::db::Params &params)
+QString CatalogueRowsFilter(const mrl::db::Database &db, const TJournalFilterInputs &in, const QString &prefix,
+                            mrl::db::Params &params)
 {
-    const QString text = c.render(db.dialect(), params);
+    const QString text = CatalogueRowsCondition(in, prefix).render(db.dialect(), params);
     return text.isEmpty() ? QString() : QStringLiteral(" AND ") + text;
 }
-
-} // namespace
 
 QList<TSalesStockRow> LoadSalesStock(const mrl::db::Database &db, const TJournalFilterInputs &inputs,
                                      const TSalesStockSettings &s)
@@ -57,7 +59,7 @@ QList<TSalesStockRow> LoadSalesStock(const mrl::db::Database &db, const TJournal
         + QStringLiteral(", 0)), AVG(COALESCE(scl_artc.") + (s.currency ? QStringLiteral("UCHET_VALT") : QStringLiteral("UCHET_CENA"))
         + QStringLiteral(", 0)), MIN(COALESCE(scl_artc.EDN_V_UPAK, 0)), MIN(COALESCE(scl_artc.MIN_PARTIA, 0))"
                          " FROM SCL_ARTC scl_artc LEFT JOIN ALL_ARTC a ON a.COD_ARTIC = scl_artc.COD_ARTIC WHERE 1 = 1")
-        + salesStockWhere(db, salesStockGoods(inputs, QStringLiteral("ss_a_")), ap)
+        + CatalogueRowsFilter(db, inputs, QStringLiteral("ss_a_"), ap)
         + QStringLiteral(" GROUP BY scl_artc.COD_ARTIC ORDER BY scl_artc.COD_ARTIC");
 
     // Q, A and U per article over the filter's lines, returns negative.
@@ -81,9 +83,9 @@ QList<TSalesStockRow> LoadSalesStock(const mrl::db::Database &db, const TJournal
     mrl::db::Params hp{{QStringLiteral("ss_fst"), QDateTime(from, QTime(0, 0))},
                        {QStringLiteral("ss_lst"), QDateTime(to.addDays(1), QTime(0, 0))},
                        {QStringLiteral("ss_bill"), QStringLiteral("С")}};
-    const QString goods1 = salesStockWhere(db, salesStockGoods(inputs, QStringLiteral("ss_h1_")), hp);
-    const QString goods2 = salesStockWhere(db, salesStockGoods(inputs, QStringLiteral("ss_h2_")), hp);
-    const QString goods3 = salesStockWhere(db, salesStockGoods(inputs, QStringLiteral("ss_h3_")), hp);
+    const QString goods1 = CatalogueRowsFilter(db, inputs, QStringLiteral("ss_h1_"), hp);
+    const QString goods2 = CatalogueRowsFilter(db, inputs, QStringLiteral("ss_h2_"), hp);
+    const QString goods3 = CatalogueRowsFilter(db, inputs, QStringLiteral("ss_h3_"), hp);
     const QString moved = QStringLiteral(" FROM SCL_MOVE m JOIN SCL_ARTC scl_artc ON scl_artc.COD_ARTIC = m.NAME_PREDM"
                                          " AND scl_artc.ID_SCLAD = m.ID_SCLAD WHERE m.TYPDOCM_PR <> :ss_bill");
     // The dated part comes first, so the day column takes its type from it.

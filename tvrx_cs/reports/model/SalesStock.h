@@ -12,6 +12,9 @@
 
 #include "tvrx_cs/reports/model/TradingDays.h"
 
+#include "client/SqlCondition.h"
+#include "platform/db/Database.h"
+
 #include <QList>
 #include <QString>
 
@@ -49,6 +52,15 @@ struct TSalesStockRow {
     double bookedPrice = 0;  // U / Q
     double quantity = 0;     // Q
 };
+
+// The chosen warehouses (all: no condition) and the filter's catalogue
+// conditions on scl_artc; Prefix keeps the parameter names of several
+// uses in one statement apart.
+SqlCondition CatalogueRowsCondition(const TJournalFilterInputs &in, const QString &prefix);
+// The same rendered into Params, as " AND " and the condition; empty when
+// there is none.
+QString CatalogueRowsFilter(const mrl::db::Database &db, const TJournalFilterInputs &in, const QString &prefix,
+                            mrl::db::Params &params);
 
 // Raises mrl::Error with SalesStockNoDatesText without a date filter.
 QList<TSalesStockRow> LoadSalesStock(const mrl::db::Database &db, const TJournalFilterInputs &inputs,
