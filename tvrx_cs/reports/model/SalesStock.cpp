@@ -42,6 +42,49 @@ QString CatalogueRowsFilter(const mrl::db::Database &db, const TJournalFilterInp
     return text.isEmpty() ? QString() : QStringLiteral(" AND ") + text;
 }
 
+QHash<QString, QList<TStockDayRow>> LoadStockDayHistory(const mrl::db::Database &db, const TJournalFilterInputs &inputs,
+                                                       const QDate &from, const QDate &to)
+{
+    // The stock history: openings, movement before the period, the period by day.
+    mrl::db::Params hp{{QStringLiteral("ss_fst"), QDateTime(from, QTime(0, 0))},
+                       {QStringLiteral("ss_lst"), QDateTime(to.addDays(1), QTime(0, 0))},
+                       {QStringLiteral("ss_bill"), QStringLiteral("С")}};
+    const QString goods1 = CatalogueRowsFilter(db, inputs, QStringLiteral("ss_h1_"), hp);
+    const QString goods2 = CatalogueRowsFilter(db, inputs, QStringLiteral("ss_h2_"), hp);
+    const QString goods3 = CatalogueRowsFilter(db, inputs, QStringLiteral("ss_h3_"), hp);
+    const QString moved = QStringLiteral(" FROM SCL_MOVE m JOIN SCL_ARTC scl_artc ON scl_artc.COD_ARTIC = m.NAME_PREDM"
+                                         " AND scl_artc.ID_SCLAD = m.ID_SCLAD WHERE m.TYPDOCM_PR <> :ss_bill");
+    // The dated part comes first, so the day column takes its type from it.
+    const QString history = QStringLiteral("SELECT scl_artc.COD_ARTIC AS ss_art, m.TYPDOCM_PR AS ss_kind, m.DATE_PREDM AS ss_day,"
+                                           " SUM(m.KOLC_PREDM) AS ss_q")
+        + moved + QStringLiteral(" AND m.DATE_PREDM >= :ss_fst AND m.DATE_PREDM < :ss_lst") + goods3
+        + QStringLiteral(" GROUP BY scl_artc.COD_ARTIC, m.TYPDOCM_PR, m.DATE_PREDM"
+                         " UNION ALL SELECT scl_artc.COD_ARTIC, 'П', NULL, SUM(scl_artc.NACH_KOLCH)"
+                         " FROM SCL_ARTC scl_artc WHERE scl_artc.NACH_KOLCH <> 0")
+        + goods1 + QStringLiteral(" GROUP BY scl_artc.COD_ARTIC UNION ALL SELECT scl_artc.COD_ARTIC, m.TYPDOCM_PR, NULL,"
+                                  " SUM(m.KOLC_PREDM)")
+        + moved + QStringLiteral(" AND m.DATE_PREDM < :ss_fst") + goods2
+        + QStringLiteral(" GROUP BY scl_artc.COD_ARTIC, m.TYPDOCM_PR");
+
+    QHash<QString, QList<TStockDayRow>> moves;
+    {
+        mrl::db::Query q(db, history);
+        q.bindAll(hp);
+        q.exec();
+        while (q.next()) {
+            QList<TStockDayRow> &rows = moves[q.value(0).toString()];
+            const QVariant day = q.value(2);
+            TStockDayRow r{q.value(1).toString(), day.isNull() ? QDate() : day.toDateTime().date(), q.value(3).toDouble()};
+            // Undated rows first, then by date: the walk needs no order from the server.
+            if (!r.date.isValid())
+                rows.prepend(r);
+            else
+                rows.append(r);
+        }
+    }
+    return moves;
+}
+
 QList<TSalesStockRow> LoadSalesStock(const mrl::db::Database &db, const TJournalFilterInputs &inputs,
                                      const TSalesStockSettings &s)
 {
@@ -79,27 +122,6 @@ QList<TSalesStockRow> LoadSalesStock(const mrl::db::Database &db, const TJournal
                                   s.currency ? QStringLiteral("SUM_UCVAL") : QStringLiteral("SUM_UCHET"))
         + f.sql.joinText() + f.sql.whereClause(db.dialect(), mp) + QStringLiteral(" GROUP BY scl_move.NAME_PREDM");
 
-    // The stock history: openings, movement before the period, the period by day.
-    mrl::db::Params hp{{QStringLiteral("ss_fst"), QDateTime(from, QTime(0, 0))},
-                       {QStringLiteral("ss_lst"), QDateTime(to.addDays(1), QTime(0, 0))},
-                       {QStringLiteral("ss_bill"), QStringLiteral("С")}};
-    const QString goods1 = CatalogueRowsFilter(db, inputs, QStringLiteral("ss_h1_"), hp);
-    const QString goods2 = CatalogueRowsFilter(db, inputs, QStringLiteral("ss_h2_"), hp);
-    const QString goods3 = CatalogueRowsFilter(db, inputs, QStringLiteral("ss_h3_"), hp);
-    const QString moved = QStringLiteral(" FROM SCL_MOVE m JOIN SCL_ARTC scl_artc ON scl_artc.COD_ARTIC = m.NAME_PREDM"
-                                         " AND scl_artc.ID_SCLAD = m.ID_SCLAD WHERE m.TYPDOCM_PR <> :ss_bill");
-    // The dated part comes first, so the day column takes its type from it.
-    const QString history = QStringLiteral("SELECT scl_artc.COD_ARTIC AS ss_art, m.TYPDOCM_PR AS ss_kind, m.DATE_PREDM AS ss_day,"
-                                           " SUM(m.KOLC_PREDM) AS ss_q")
-        + moved + QStringLiteral(" AND m.DATE_PREDM >= :ss_fst AND m.DATE_PREDM < :ss_lst") + goods3
-        + QStringLiteral(" GROUP BY scl_artc.COD_ARTIC, m.TYPDOCM_PR, m.DATE_PREDM"
-                         " UNION ALL SELECT scl_artc.COD_ARTIC, 'П', NULL, SUM(scl_artc.NACH_KOLCH)"
-                         " FROM SCL_ARTC scl_artc WHERE scl_artc.NACH_KOLCH <> 0")
-        + goods1 + QStringLiteral(" GROUP BY scl_artc.COD_ARTIC UNION ALL SELECT scl_artc.COD_ARTIC, m.TYPDOCM_PR, NULL,"
-                                  " SUM(m.KOLC_PREDM)")
-        + moved + QStringLiteral(" AND m.DATE_PREDM < :ss_fst") + goods2
-        + QStringLiteral(" GROUP BY scl_artc.COD_ARTIC, m.TYPDOCM_PR");
-
     QHash<QString, SalesStockSums> lineSums;
     {
         mrl::db::Query q(db, sums);
@@ -108,22 +130,7 @@ QList<TSalesStockRow> LoadSalesStock(const mrl::db::Database &db, const TJournal
         while (q.next())
             lineSums.insert(q.value(0).toString(), {q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()});
     }
-    QHash<QString, QList<TStockDayRow>> moves;
-    {
-        mrl::db::Query q(db, history);
-        q.bindAll(hp);
-        q.exec();
-        while (q.next()) {
-            QList<TStockDayRow> &rows = moves[q.value(0).toString()];
-            const QVariant day = q.value(2);
-            TStockDayRow r{q.value(1).toString(), day.isNull() ? QDate() : day.toDateTime().date(), q.value(3).toDouble()};
-            // Undated rows first, then by date: the walk needs no order from the server.
-            if (!r.date.isValid())
-                rows.prepend(r);
-            else
-                rows.append(r);
-        }
-    }
+    const QHash<QString, QList<TStockDayRow>> moves = LoadStockDayHistory(db, inputs, from, to);
     const int month = TradingDaysInMonth(s.sundayTrading);
     QList<TSalesStockRow> out;
     mrl::db::Query q(db, articles);

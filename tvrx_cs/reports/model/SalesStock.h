@@ -15,6 +15,7 @@
 #include "client/SqlCondition.h"
 #include "platform/db/Database.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -61,6 +62,12 @@ SqlCondition CatalogueRowsCondition(const TJournalFilterInputs &in, const QStrin
 // there is none.
 QString CatalogueRowsFilter(const mrl::db::Database &db, const TJournalFilterInputs &in, const QString &prefix,
                             mrl::db::Params &params);
+
+// The stock history of the chosen articles by code for trading days: the
+// openings, the lines before From per kind and the lines of the period per
+// day and kind, bills left out; undated rows first.
+QHash<QString, QList<TStockDayRow>> LoadStockDayHistory(const mrl::db::Database &db, const TJournalFilterInputs &inputs,
+                                                       const QDate &from, const QDate &to);
 
 // Raises mrl::Error with SalesStockNoDatesText without a date filter.
 QList<TSalesStockRow> LoadSalesStock(const mrl::db::Database &db, const TJournalFilterInputs &inputs,
