@@ -20,6 +20,7 @@
 #include "server/reports/DemoOlapReports.h"
 #include "server/reports/DemoPaymentReports.h"
 #include "server/reports/DemoSalesSplit.h"
+#include "server/reports/DemoYearBefore.h"
 #include "server/payments/DemoPayments.h"
 #include "server/payments/DemoPaymentTemplates.h"
 #include "server/payments/DemoSupplierPayment.h"
@@ -544,6 +545,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoPaymentReports(db, ids.main, today);
     FillDemoPeriod(db, today);
     FillDemoSalesSplit(db, ids.main, today);
+    FillDemoYearBefore(db, ids.main, today);
     tx.commit();
 }
 

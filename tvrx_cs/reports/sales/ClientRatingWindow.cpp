@@ -160,12 +160,13 @@ QList<TFilteredReportWindow::Column> TVTROTCHET::columns() const
     const int money = m_money->checkedId() == 1 ? mrl::data::FieldTag::CurrencySum : mrl::data::FieldTag::RoubleSum;
     if (currentTab() != 0) {
         const bool clients = currentTab() == 1;
-        return {{{QStringLiteral("NN"), FieldType::Integer}, QString(), 0, true, 5},
+        return {{{QStringLiteral("NN"), FieldType::Integer}, QStringLiteral(" "), 0, true, 5},
                 {{QStringLiteral("cCode"), FieldType::String, 20}, QStringLiteral("Код"), 0, true, 20},
                 {{QStringLiteral("cName"), FieldType::String, clients ? 50 : 200}, QStringLiteral("Наименование"), 0, true,
                  clients ? 40 : 50},
-                {{QStringLiteral("SumCurr"), FieldType::Float}, QStringLiteral("Оборот тек."), money},
-                {{QStringLiteral("SumPrev"), FieldType::Float}, QStringLiteral("Оборот пред."), money},
+                // Wide enough for the compared periods' titles.
+                {{QStringLiteral("SumCurr"), FieldType::Float}, QStringLiteral("Оборот тек."), money, true, 24},
+                {{QStringLiteral("SumPrev"), FieldType::Float}, QStringLiteral("Оборот пред."), money, true, 24},
                 {{QStringLiteral("DeltaProc"), FieldType::Float}, QStringLiteral("Прирост, %")},
                 {{QStringLiteral("DeltaSum"), FieldType::Float}, QStringLiteral("Прирост оборота"), money}};
     }

@@ -163,7 +163,7 @@ QList<TFilteredReportWindow::Column> TAnalizZapas::columns() const
     };
     if (m_tabs->currentIndex() == 1) {
         const auto day = [](const char *name, const char *label) {
-            return Column{{QString::fromLatin1(name), FieldType::Date}, QString::fromUtf8(label), 0, true};
+            return Column{{QString::fromLatin1(name), FieldType::Date}, QString::fromUtf8(label), 0, true, 18};
         };
         return {
             {{QStringLiteral("articul"), FieldType::String, 20}, QStringLiteral("Артикул"), 0, true},
@@ -174,7 +174,7 @@ QList<TFilteredReportWindow::Column> TAnalizZapas::columns() const
             money("REZ_KOLCH", "Свобод.остаток", 10),
             money("KON_KOLCH", "Факт.остаток", 10),
             money("naskolost", "Осталось на дней", 10),
-            {{QStringLiteral("departam"), FieldType::Integer}, QStringLiteral("Срок поставки, дней"), 0, true},
+            {{QStringLiteral("departam"), FieldType::Integer}, QStringLiteral("Срок поставки, дней"), 0, true, 18},
             day("datazayvki", "Дата первой заявки"),
             money("Kolzayv", "Кол-во в заявке", 10),
             day("datapostav", "Дата ближ.поставки"),

@@ -42,6 +42,7 @@ TEST_P(ReportWindowsTest, DailySalesRefuseWithoutDatesOrRateThenPrintAndExport)
         sold += t.fieldByName(QStringLiteral("Prod_day")).asFloat() > 0 ? 1 : 0;
     }
     EXPECT_GT(sold, 0);
+    shot(*w, "daily-sales");
     t.first();
     EXPECT_EQ(w->articleLabel()->text(), t.fieldByName(QStringLiteral("Articul")).asString());
 
@@ -58,7 +59,6 @@ TEST_P(ReportWindowsTest, DailySalesRefuseWithoutDatesOrRateThenPrintAndExport)
     OtborValues().ArticlePrefix = true;
     w->BuildReport();
     ASSERT_GT(t.rowCount(), 0);
-    shot(*w, "daily-sales");
     expectGoldenAndWorkbook(*w, "daily_sales");
 }
 

@@ -210,8 +210,13 @@ TEST_P(SalesSplitWindowsTest, TheYearComparisonTabsCompareWithTheYearBefore)
     // A sale of 500 to a demo buyer a year before the period; the turnover
     // of the year before is divided by the coefficient 2.
     mrl::db::Database d = db();
-    const QString org = d.scalar(QStringLiteral("SELECT MIN(ORG_PREDM) FROM SCL_MOVE WHERE TYPDOCM_PR = 'Р' AND DATE_PREDM >= :d"),
-                                 {{QStringLiteral("d"), QDate(2026, 11, 20).startOfDay()}})
+    // A buyer of the period who bought nothing a year before.
+    const QString org = d.scalar(QStringLiteral("SELECT MIN(m.ORG_PREDM) FROM SCL_MOVE m WHERE m.TYPDOCM_PR = 'Р'"
+                                                " AND m.DATE_PREDM >= :d AND NOT EXISTS (SELECT 1 FROM SCL_MOVE y"
+                                                " WHERE y.ORG_PREDM = m.ORG_PREDM AND y.DATE_PREDM >= :y AND y.DATE_PREDM < :e)"),
+                                 {{QStringLiteral("d"), QDate(2026, 11, 20).startOfDay()},
+                                  {QStringLiteral("y"), QDate(2025, 11, 20).startOfDay()},
+                                  {QStringLiteral("e"), QDate(2025, 12, 18).startOfDay()}})
                             .toString();
     // An article the demo never sold, so its row is the test's line alone.
     const QVariant article = d.scalar(QStringLiteral("SELECT MIN(COD_ARTIC) FROM SCL_ARTC a WHERE NOT EXISTS"
@@ -248,15 +253,24 @@ TEST_P(SalesSplitWindowsTest, TheYearComparisonTabsCompareWithTheYearBefore)
     EXPECT_DOUBLE_EQ(t.fieldByName(QStringLiteral("SumPrev")).asFloat(), 250);
     EXPECT_DOUBLE_EQ(t.fieldByName(QStringLiteral("DeltaSum")).asFloat(),
                      t.fieldByName(QStringLiteral("SumCurr")).asFloat() - 250);
-    // Every other client had no turnover a year before: 999.
+    // A client with no turnover a year before grows by 999; one with
+    // turnover a year before only, by −100 %.
     t.first();
     int fresh = 0;
-    for (; !t.eof(); t.next())
-        if (t.fieldByName(QStringLiteral("NN")).asInteger() > 0 && t.fieldByName(QStringLiteral("cCode")).asString() != org) {
+    for (; !t.eof(); t.next()) {
+        if (t.fieldByName(QStringLiteral("NN")).asInteger() == 0)
+            continue;
+        const double prev = t.fieldByName(QStringLiteral("SumPrev")).asFloat();
+        const double cur = t.fieldByName(QStringLiteral("SumCurr")).asFloat();
+        if (prev == 0) {
             EXPECT_DOUBLE_EQ(t.fieldByName(QStringLiteral("DeltaProc")).asFloat(), 999);
             ++fresh;
+        } else if (cur == 0) {
+            EXPECT_DOUBLE_EQ(t.fieldByName(QStringLiteral("DeltaProc")).asFloat(), -100);
         }
+    }
     EXPECT_GT(fresh, 0);
+    shot(*w, "turnover-year-before");
 
     // Shipment plus extra payments is a basis of the comparison by clients;
     // the goods fall back to payments.

@@ -94,6 +94,7 @@ TEST_P(ReportWindowsTest, StockRequestsAndDeliveriesFromTheirWarehouses)
         EXPECT_GT(t.fieldByName(QStringLiteral("prodday")).asFloat(), 0);
     }
     EXPECT_TRUE(found);
+    shot(*w, "stock-requests");
     if (const QString missing = marel::testing::MissingPopplerTool(); missing.isEmpty()) {
         EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("sales_stock"), QStringLiteral("requests.txt"), printed(*w)));
     }
