@@ -84,7 +84,11 @@ TVTROTCHET::TVTROTCHET(QWidget *parent) : TFilteredReportWindow(QStringLiteral("
     m_tabs->addTab(QStringLiteral("Рейтинг клиентов по обороту"));
     m_tabs->addTab(QStringLiteral("Обороты клиентов  в сравнении с пред.годом"));
     m_tabs->addTab(QStringLiteral("Обороты по товарам  в сравнении с пред.годом"));
-    // Until the next build the grid shows nothing of another tab.
+    // Until the next build the grid shows nothing of another tab; its
+    // place stays.
+    QSizePolicy keep = grid()->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    grid()->setSizePolicy(keep);
     connect(m_tabs, &QTabBar::currentChanged, this, [this] {
         grid()->hide();
         printButton()->setEnabled(false);
@@ -150,8 +154,6 @@ void TVTROTCHET::UpdateCaption()
         caption += QStringLiteral(" в валюте");
     setWindowTitle(caption);
     BuildReport();
-    grid()->show();
-    printButton()->setEnabled(true);
 }
 
 QList<TFilteredReportWindow::Column> TVTROTCHET::columns() const
@@ -182,6 +184,8 @@ QList<TFilteredReportWindow::Column> TVTROTCHET::columns() const
 void TVTROTCHET::afterBuild()
 {
     m_builtTab = currentTab();
+    grid()->show();
+    printButton()->setEnabled(true);
     if (m_builtTab == 0) {
         for (const char *name : {"dolaotbor", "dolaall"})
             table().fieldByName(QLatin1String(name)).setDisplayFormat(QStringLiteral("0.00 %"));

@@ -41,7 +41,8 @@ QList<TFilteredReportWindow::Column> TPribylValut::columns() const
         return Column{{QString::fromLatin1(name), FieldType::Float}, QString::fromUtf8(label), tag, true};
     };
     const auto whole = [](const char *name, const char *label) {
-        return Column{{QString::fromLatin1(name), FieldType::Integer}, QString::fromUtf8(label), 0, true};
+        return Column{{QString::fromLatin1(name), FieldType::Integer}, QString::fromUtf8(label), 0, true,
+                      int(QString::fromUtf8(label).size())};
     };
     return {
         {{QStringLiteral("Articul"), FieldType::String, 20}, QStringLiteral("Артикул"), 0, true},
