@@ -223,8 +223,13 @@ QList<QVariantList> TVTROTCHET::buildRows()
                          : TYearComparisonBasis::Payment;
     s.currency = currency;
     s.coefficient = m_coefficient->text();
-    for (const TYearComparisonRow &r : LoadYearComparison(db, session.inputs, s))
-        out.append({r.nn, r.code, r.name, r.current, r.previous, r.deltaPercent, r.deltaSum});
+    for (const TYearComparisonRow &r : LoadYearComparison(db, session.inputs, s)) {
+        // The separator rows around the total show no figures.
+        if (r.nn == 0 && r.name.isEmpty())
+            out.append({0, QString(), QString(), QVariant(), QVariant(), QVariant(), QVariant()});
+        else
+            out.append({r.nn, r.code, r.name, r.current, r.previous, r.deltaPercent, r.deltaSum});
+    }
     return out;
 }
 
