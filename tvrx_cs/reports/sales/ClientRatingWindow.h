@@ -39,7 +39,8 @@ protected:
     QList<QVariantList> buildRows() override;
     QList<Column> columns() const override;
     void afterBuild() override;
-    bool keepRowsOnError() const override { return currentTab() != 0; }
+    // A failed build (a database error, no date filter) leaves the rows shown.
+    bool keepRowsOnError() const override { return true; }
     QString layoutKey() const override;
     QString printKey() const override { return QStringLiteral("Print:VTROTCHET"); }
     QString printTitle() const override;

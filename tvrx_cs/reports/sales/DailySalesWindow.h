@@ -25,6 +25,8 @@ protected:
     QList<QVariantList> buildRows() override;
     QList<Column> columns() const override;
     void afterBuild() override;
+    // A failed build (a database error, no rate) leaves the last report.
+    bool keepRowsOnError() const override { return true; }
     QString layoutKey() const override { return QStringLiteral("PribylValut"); }
     QString printKey() const override { return QStringLiteral("Print:PribylValut"); }
 

@@ -40,6 +40,8 @@ public:
 protected:
     QList<QVariantList> buildRows() override;
     QList<Column> columns() const override;
+    // A failed build leaves the last report.
+    bool keepRowsOnError() const override { return true; }
     QString layoutKey() const override;
     QString printKey() const override { return QStringLiteral("Print:AnalizZapas"); }
     void closeEvent(QCloseEvent *event) override;

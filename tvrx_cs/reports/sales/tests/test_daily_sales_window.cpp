@@ -60,6 +60,15 @@ TEST_P(ReportWindowsTest, DailySalesRefuseWithoutDatesOrRateThenPrintAndExport)
     w->BuildReport();
     ASSERT_GT(t.rowCount(), 0);
     expectGoldenAndWorkbook(*w, "daily_sales");
+
+    // A build that fails keeps the report shown.
+    messages.clear();
+    const int shown = t.rowCount();
+    db().exec("DELETE FROM COTIRVAL WHERE CODVALUT = 'USD' AND DATECOTIR >= :d",
+              {{"d", QDate::currentDate().startOfDay()}});
+    w->BuildReport();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(t.rowCount(), shown);
 }
 
 } // namespace tvrx::test
