@@ -132,12 +132,12 @@ int TVTROTCHET::currentTab() const
 QString TVTROTCHET::layoutKey() const
 {
     static const char *const keys[] = {"VTROTCHETREITING", "VTROTCHETCLIENT", "VTROTCHETTOVAR"};
-    return QString::fromLatin1(keys[std::clamp(currentTab(), 0, 2)]);
+    return QString::fromLatin1(keys[std::clamp(m_builtTab, 0, 2)]);
 }
 
 QString TVTROTCHET::printTitle() const
 {
-    return m_tabs->tabText(currentTab());
+    return m_tabs->tabText(m_builtTab);
 }
 
 void TVTROTCHET::UpdateCaption()

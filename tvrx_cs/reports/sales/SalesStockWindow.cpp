@@ -152,7 +152,12 @@ TStockRequestsSettings TAnalizZapas::requestSettings() const
 
 QString TAnalizZapas::layoutKey() const
 {
-    return m_tabs->currentIndex() == 1 ? QStringLiteral("AnalizZayvok") : QStringLiteral("AnalizZapas");
+    return m_builtTab == 1 ? QStringLiteral("AnalizZayvok") : QStringLiteral("AnalizZapas");
+}
+
+void TAnalizZapas::afterBuild()
+{
+    m_builtTab = m_tabs->currentIndex();
 }
 
 QList<TFilteredReportWindow::Column> TAnalizZapas::columns() const

@@ -40,6 +40,7 @@ public:
 protected:
     QList<QVariantList> buildRows() override;
     QList<Column> columns() const override;
+    void afterBuild() override;
     // A failed build leaves the last report.
     bool keepRowsOnError() const override { return true; }
     QString layoutKey() const override;
@@ -56,6 +57,7 @@ private:
     QGroupBox *m_helpers = nullptr; // "Вспомогательные склады"
     QComboBox *m_requests = nullptr;
     QComboBox *m_transit = nullptr;
+    int m_builtTab = 0; // the tab of the rows shown, whose layout key they keep
 };
 
 void RegisterSalesStockWindow();
