@@ -714,17 +714,15 @@ void TMakeDBReady::dropLogin(const QString &name)
     for (const QString &database : pgDatabases()) {
         if (mrl::db::IsRestoreLeftover(database))
             continue;
-        std::optional<JobConnection> c;
         try {
-            c.emplace(databaseParams(database));
+            JobConnection c(databaseParams(database));
+            LoginCatalogue(c.db()).forgetLogin(name);
         } catch (const mrl::db::SqlError &) {
             // Dropped, or being dropped, since the list was read: nothing
             // of the login is left there.
-            if (!pgAcceptsConnections(database))
-                continue;
-            throw;
+            if (pgAcceptsConnections(database))
+                throw;
         }
-        LoginCatalogue(c->db()).forgetLogin(name);
     }
     closeCurrent();
     server.dropServerLogin(name);

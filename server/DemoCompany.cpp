@@ -23,6 +23,7 @@
 #include "server/reports/DemoPaymentReports.h"
 #include "server/reports/DemoGoodsPaymentShipment.h"
 #include "server/reports/DemoSalesSplit.h"
+#include "server/reports/DemoYearBefore.h"
 #include "server/payments/DemoPayments.h"
 #include "server/payments/DemoPaymentTemplates.h"
 #include "server/payments/DemoSupplierPayment.h"
@@ -550,6 +551,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoPeriod(db, today);
     FillDemoSalesSplit(db, ids.main, today);
     FillDemoGoodsPaymentShipment(db, ids.main, today);
+    FillDemoYearBefore(db, ids.main, today);
     tx.commit();
 }
 

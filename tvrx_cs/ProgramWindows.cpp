@@ -38,6 +38,7 @@
 #include "tvrx_cs/reports/ReportWindow.h"
 #include "tvrx_cs/reports/debts/SettlementDebtWindows.h"
 #include "tvrx_cs/reports/sales/AbcAnalysisWindow.h"
+#include "tvrx_cs/reports/sales/DailySalesWindow.h"
 #include "tvrx_cs/reports/sales/SalesStockWindow.h"
 #include "tvrx_cs/reports/sales/StockTurnoverWindow.h"
 #include "tvrx_cs/reports/stock/CatalogueTestWindow.h"
@@ -112,6 +113,7 @@ void RegisterProgramWindows()
     RegisterVatRatesWindow();
     RegisterInvoiceRegistryWindow();
     RegisterAbcAnalysisWindow();
+    RegisterDailySalesWindow();
     RegisterSalesStockWindow();
     RegisterStockTurnoverWindow();
     RegisterLotSalesWindow();

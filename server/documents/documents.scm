@@ -917,6 +917,11 @@ object TDataBaseInfo
           Options = []
         end
         item
+          DisplayName = 'SCL_MOVE_KIND_DATE'
+          Fields = 'TYPDOCM_PR,DATE_PREDM'
+          Options = []
+        end
+        item
           DisplayName = 'SCL_MOVE_DATE'
           Fields = 'DATE_PREDM'
           Options = []

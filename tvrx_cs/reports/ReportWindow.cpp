@@ -137,7 +137,7 @@ QStringList TFilteredReportWindow::printHeader() const
 
 void TFilteredReportWindow::PrintReport()
 {
-    PrintDBGridByMenu(m_grid, printKey(), windowTitle(), printHeader(), printFooter());
+    PrintDBGridByMenu(m_grid, printKey(), printTitle(), printHeader(), printFooter());
 }
 
 bool TFilteredReportWindow::chooseColumns()

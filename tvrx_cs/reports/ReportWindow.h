@@ -105,6 +105,8 @@ protected:
     virtual bool keepRowsOnError() const { return false; }
     virtual QString layoutKey() const = 0;
     virtual QString printKey() const = 0;
+    // The print's title: the caption unless the window says otherwise.
+    virtual QString printTitle() const { return windowTitle(); }
     virtual QStringList printHeader() const;
     virtual QStringList printFooter() const { return {}; }
     // The panel's own controls go here, before "Выход".

@@ -88,7 +88,6 @@ const QSet<QString> kKnownGaps = {
     "N125",
     "execsmith", "N128", "N129",
     "NKASTOR0", "Nproduce_otc", "NMovCompl",
-    "OtchPribVal",
     // Service: the fiscal register's set-up, exchanges, templates.
     "NFrSetup", "nexport", "NInMany", "Nview", "Nchangedata", "N122", "NECR",
     "N132", "N133", "N137",

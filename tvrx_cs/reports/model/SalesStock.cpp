@@ -18,8 +18,11 @@ struct SalesStockSums {
     double quantity = 0, sold = 0, booked = 0;
 };
 
+
+} // namespace
+
 // The chosen warehouses and the catalogue's conditions of the filter on scl_artc.
-SqlCondition salesStockGoods(const TJournalFilterInputs &in, const QString &prefix)
+SqlCondition CatalogueRowsCondition(const TJournalFilterInputs &in, const QString &prefix)
 {
     SqlCondition w;
     if (!in.allWarehouses) {
@@ -32,13 +35,55 @@ SqlCondition salesStockGoods(const TJournalFilterInputs &in, const QString &pref
     return w;
 }
 
-QString salesStockWhere(const mrl::db::Database &db, const SqlCondition &c, mrl::db::Params &params)
+QString CatalogueRowsFilter(const mrl::db::Database &db, const TJournalFilterInputs &in, const QString &prefix,
+                            mrl::db::Params &params)
 {
-    const QString text = c.render(db.dialect(), params);
+    const QString text = CatalogueRowsCondition(in, prefix).render(db.dialect(), params);
     return text.isEmpty() ? QString() : QStringLiteral(" AND ") + text;
 }
 
-} // namespace
+QHash<QString, QList<TStockDayRow>> LoadStockDayHistory(const mrl::db::Database &db, const TJournalFilterInputs &inputs,
+                                                       const QDate &from, const QDate &to)
+{
+    // The stock history: openings, movement before the period, the period by day.
+    mrl::db::Params hp{{QStringLiteral("ss_fst"), QDateTime(from, QTime(0, 0))},
+                       {QStringLiteral("ss_lst"), QDateTime(to.addDays(1), QTime(0, 0))},
+                       {QStringLiteral("ss_bill"), QStringLiteral("С")}};
+    const QString goods1 = CatalogueRowsFilter(db, inputs, QStringLiteral("ss_h1_"), hp);
+    const QString goods2 = CatalogueRowsFilter(db, inputs, QStringLiteral("ss_h2_"), hp);
+    const QString goods3 = CatalogueRowsFilter(db, inputs, QStringLiteral("ss_h3_"), hp);
+    const QString moved = QStringLiteral(" FROM SCL_MOVE m JOIN SCL_ARTC scl_artc ON scl_artc.COD_ARTIC = m.NAME_PREDM"
+                                         " AND scl_artc.ID_SCLAD = m.ID_SCLAD WHERE m.TYPDOCM_PR <> :ss_bill");
+    // The dated part comes first, so the day column takes its type from it.
+    const QString history = QStringLiteral("SELECT scl_artc.COD_ARTIC AS ss_art, m.TYPDOCM_PR AS ss_kind, m.DATE_PREDM AS ss_day,"
+                                           " SUM(m.KOLC_PREDM) AS ss_q")
+        + moved + QStringLiteral(" AND m.DATE_PREDM >= :ss_fst AND m.DATE_PREDM < :ss_lst") + goods3
+        + QStringLiteral(" GROUP BY scl_artc.COD_ARTIC, m.TYPDOCM_PR, m.DATE_PREDM"
+                         " UNION ALL SELECT scl_artc.COD_ARTIC, 'П', NULL, SUM(scl_artc.NACH_KOLCH)"
+                         " FROM SCL_ARTC scl_artc WHERE scl_artc.NACH_KOLCH <> 0")
+        + goods1 + QStringLiteral(" GROUP BY scl_artc.COD_ARTIC UNION ALL SELECT scl_artc.COD_ARTIC, m.TYPDOCM_PR, NULL,"
+                                  " SUM(m.KOLC_PREDM)")
+        + moved + QStringLiteral(" AND m.DATE_PREDM < :ss_fst") + goods2
+        + QStringLiteral(" GROUP BY scl_artc.COD_ARTIC, m.TYPDOCM_PR");
+
+    QHash<QString, QList<TStockDayRow>> moves;
+    {
+        mrl::db::Query q(db, history);
+        q.bindAll(hp);
+        q.exec();
+        while (q.next()) {
+            QList<TStockDayRow> &rows = moves[q.value(0).toString()];
+            const QVariant day = q.value(2);
+            TStockDayRow r{q.value(1).toString(), day.isNull() ? QDate() : day.toDateTime().date(), q.value(3).toDouble()};
+            // Undated rows first, then by date: the walk needs no order from the server.
+            if (!r.date.isValid())
+                rows.prepend(r);
+            else
+                rows.append(r);
+        }
+    }
+    return moves;
+}
 
 QList<TSalesStockRow> LoadSalesStock(const mrl::db::Database &db, const TJournalFilterInputs &inputs,
                                      const TSalesStockSettings &s)
@@ -57,7 +102,7 @@ QList<TSalesStockRow> LoadSalesStock(const mrl::db::Database &db, const TJournal
         + QStringLiteral(", 0)), AVG(COALESCE(scl_artc.") + (s.currency ? QStringLiteral("UCHET_VALT") : QStringLiteral("UCHET_CENA"))
         + QStringLiteral(", 0)), MIN(COALESCE(scl_artc.EDN_V_UPAK, 0)), MIN(COALESCE(scl_artc.MIN_PARTIA, 0))"
                          " FROM SCL_ARTC scl_artc LEFT JOIN ALL_ARTC a ON a.COD_ARTIC = scl_artc.COD_ARTIC WHERE 1 = 1")
-        + salesStockWhere(db, salesStockGoods(inputs, QStringLiteral("ss_a_")), ap)
+        + CatalogueRowsFilter(db, inputs, QStringLiteral("ss_a_"), ap)
         + QStringLiteral(" GROUP BY scl_artc.COD_ARTIC ORDER BY scl_artc.COD_ARTIC");
 
     // Q, A and U per article over the filter's lines, returns negative.
@@ -77,27 +122,6 @@ QList<TSalesStockRow> LoadSalesStock(const mrl::db::Database &db, const TJournal
                                   s.currency ? QStringLiteral("SUM_UCVAL") : QStringLiteral("SUM_UCHET"))
         + f.sql.joinText() + f.sql.whereClause(db.dialect(), mp) + QStringLiteral(" GROUP BY scl_move.NAME_PREDM");
 
-    // The stock history: openings, movement before the period, the period by day.
-    mrl::db::Params hp{{QStringLiteral("ss_fst"), QDateTime(from, QTime(0, 0))},
-                       {QStringLiteral("ss_lst"), QDateTime(to.addDays(1), QTime(0, 0))},
-                       {QStringLiteral("ss_bill"), QStringLiteral("С")}};
-    const QString goods1 = salesStockWhere(db, salesStockGoods(inputs, QStringLiteral("ss_h1_")), hp);
-    const QString goods2 = salesStockWhere(db, salesStockGoods(inputs, QStringLiteral("ss_h2_")), hp);
-    const QString goods3 = salesStockWhere(db, salesStockGoods(inputs, QStringLiteral("ss_h3_")), hp);
-    const QString moved = QStringLiteral(" FROM SCL_MOVE m JOIN SCL_ARTC scl_artc ON scl_artc.COD_ARTIC = m.NAME_PREDM"
-                                         " AND scl_artc.ID_SCLAD = m.ID_SCLAD WHERE m.TYPDOCM_PR <> :ss_bill");
-    // The dated part comes first, so the day column takes its type from it.
-    const QString history = QStringLiteral("SELECT scl_artc.COD_ARTIC AS ss_art, m.TYPDOCM_PR AS ss_kind, m.DATE_PREDM AS ss_day,"
-                                           " SUM(m.KOLC_PREDM) AS ss_q")
-        + moved + QStringLiteral(" AND m.DATE_PREDM >= :ss_fst AND m.DATE_PREDM < :ss_lst") + goods3
-        + QStringLiteral(" GROUP BY scl_artc.COD_ARTIC, m.TYPDOCM_PR, m.DATE_PREDM"
-                         " UNION ALL SELECT scl_artc.COD_ARTIC, 'П', NULL, SUM(scl_artc.NACH_KOLCH)"
-                         " FROM SCL_ARTC scl_artc WHERE scl_artc.NACH_KOLCH <> 0")
-        + goods1 + QStringLiteral(" GROUP BY scl_artc.COD_ARTIC UNION ALL SELECT scl_artc.COD_ARTIC, m.TYPDOCM_PR, NULL,"
-                                  " SUM(m.KOLC_PREDM)")
-        + moved + QStringLiteral(" AND m.DATE_PREDM < :ss_fst") + goods2
-        + QStringLiteral(" GROUP BY scl_artc.COD_ARTIC, m.TYPDOCM_PR");
-
     QHash<QString, SalesStockSums> lineSums;
     {
         mrl::db::Query q(db, sums);
@@ -106,22 +130,7 @@ QList<TSalesStockRow> LoadSalesStock(const mrl::db::Database &db, const TJournal
         while (q.next())
             lineSums.insert(q.value(0).toString(), {q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()});
     }
-    QHash<QString, QList<TStockDayRow>> moves;
-    {
-        mrl::db::Query q(db, history);
-        q.bindAll(hp);
-        q.exec();
-        while (q.next()) {
-            QList<TStockDayRow> &rows = moves[q.value(0).toString()];
-            const QVariant day = q.value(2);
-            TStockDayRow r{q.value(1).toString(), day.isNull() ? QDate() : day.toDateTime().date(), q.value(3).toDouble()};
-            // Undated rows first, then by date: the walk needs no order from the server.
-            if (!r.date.isValid())
-                rows.prepend(r);
-            else
-                rows.append(r);
-        }
-    }
+    const QHash<QString, QList<TStockDayRow>> moves = LoadStockDayHistory(db, inputs, from, to);
     const int month = TradingDaysInMonth(s.sundayTrading);
     QList<TSalesStockRow> out;
     mrl::db::Query q(db, articles);

@@ -12,6 +12,10 @@
 
 #include "tvrx_cs/reports/model/TradingDays.h"
 
+#include "client/SqlCondition.h"
+#include "platform/db/Database.h"
+
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -49,6 +53,21 @@ struct TSalesStockRow {
     double bookedPrice = 0;  // U / Q
     double quantity = 0;     // Q
 };
+
+// The chosen warehouses (all: no condition) and the filter's catalogue
+// conditions on scl_artc; Prefix keeps the parameter names of several
+// uses in one statement apart.
+SqlCondition CatalogueRowsCondition(const TJournalFilterInputs &in, const QString &prefix);
+// The same rendered into Params, as " AND " and the condition; empty when
+// there is none.
+QString CatalogueRowsFilter(const mrl::db::Database &db, const TJournalFilterInputs &in, const QString &prefix,
+                            mrl::db::Params &params);
+
+// The stock history of the chosen articles by code for trading days: the
+// openings, the lines before From per kind and the lines of the period per
+// day and kind, bills left out; undated rows first.
+QHash<QString, QList<TStockDayRow>> LoadStockDayHistory(const mrl::db::Database &db, const TJournalFilterInputs &inputs,
+                                                       const QDate &from, const QDate &to);
 
 // Raises mrl::Error with SalesStockNoDatesText without a date filter.
 QList<TSalesStockRow> LoadSalesStock(const mrl::db::Database &db, const TJournalFilterInputs &inputs,

@@ -1,9 +1,12 @@
 #pragma once
 // "17.Анализ оборотов по клиентам и рейтинги товаров": clients ranked by
-// turnover under the global filter (model/ClientRating.h), in roubles or in
-// currency, on the payment or the shipment basis. The choices are kept in
-// section "VTROTCHET"; a choice of basis or currency rebuilds, as does
-// every change of the global filter.
+// turnover under the global filter (model/ClientRating.h), and the turnover
+// of the period against the year before by client or by article
+// (model/YearComparison.h), in roubles or in currency, on the payment or
+// the shipment basis (and, by client, shipment plus extra payments). The
+// choices are kept in section "VTROTCHET"; a choice of basis or currency
+// rebuilds, as does every change of the global filter; a change of tab
+// hides the grid until the next build.
 
 #include "tvrx_cs/reports/ReportWindow.h"
 
@@ -27,13 +30,20 @@ public:
     QButtonGroup *moneyGroup() const { return m_money; }
     QButtonGroup *basisGroup() const { return m_basis; }
     QTabBar *tabs() const { return m_tabs; }
+    QLineEdit *coefficientEdit() const { return m_coefficient; }
+
+    // 0 the rating, 1 clients, 2 goods against the year before.
+    int currentTab() const;
 
 protected:
     QList<QVariantList> buildRows() override;
     QList<Column> columns() const override;
     void afterBuild() override;
-    QString layoutKey() const override { return QStringLiteral("VTROTCHETREITING"); }
+    // A failed build (a database error, no date filter) leaves the rows shown.
+    bool keepRowsOnError() const override { return true; }
+    QString layoutKey() const override;
     QString printKey() const override { return QStringLiteral("Print:VTROTCHET"); }
+    QString printTitle() const override;
     QStringList printHeader() const override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -42,6 +52,7 @@ private:
     QButtonGroup *m_basis = nullptr; // 0 "оплаты", 1 "отгрузки", 2 "дооплат"
     QLineEdit *m_coefficient = nullptr;
     QTabBar *m_tabs = nullptr;
+    int m_builtTab = 0; // the tab of the rows shown
 };
 
 } // namespace tvrx

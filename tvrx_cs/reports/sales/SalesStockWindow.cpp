@@ -2,18 +2,24 @@
 
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
+#include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/WindowFactory.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 
+#include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTabBar>
 
 #include <algorithm>
 
@@ -22,6 +28,23 @@ namespace tvrx {
 namespace {
 
 const QString kSalesStockSection = QStringLiteral("Analizzapas");
+
+// The warehouses by name, each with its id.
+void salesStockWarehouses(QComboBox *requests, QComboBox *transit)
+{
+    const mrl::db::Database db = GetFreeDatabase();
+    mrl::db::Query q(db, QStringLiteral("SELECT ID_SCLAD, NAME_SCLAD FROM SCLAD_R ORDER BY NAME_SCLAD, ID_SCLAD"));
+    q.exec();
+    while (q.next())
+        for (QComboBox *box : {requests, transit})
+            box->addItem(q.value(1).toString(), q.value(0).toInt());
+}
+
+int salesStockWarehouseId(const QComboBox *box)
+{
+    const int at = box->findText(box->currentText(), Qt::MatchFixedString);
+    return at >= 0 ? box->itemData(at).toInt() : 0;
+}
 
 } // namespace
 
@@ -59,7 +82,45 @@ TAnalizZapas::TAnalizZapas(QWidget *parent) : TFilteredReportWindow(QStringLiter
                                                        m_stock, minimumLabel, m_minimum, report})
         panel()->insertWidget(at++, w);
 
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("TabControl1"));
+    m_tabs->addTab(QStringLiteral("Продажи и запасы"));
+    m_tabs->addTab(QStringLiteral("Запасы, заявки и поставки"));
+    m_helpers = new QGroupBox(QStringLiteral("Вспомогательные склады"), this);
+    auto *helpers = new QHBoxLayout(m_helpers);
+    const auto warehouseBox = [this, helpers](const char *name, const char *caption) {
+        auto *label = new QLabel(QString::fromUtf8(caption), m_helpers);
+        auto *box = new QComboBox(m_helpers);
+        box->setObjectName(QLatin1String(name));
+        box->setEditable(true);
+        box->setMinimumContentsLength(24);
+        label->setBuddy(box);
+        helpers->addWidget(label);
+        helpers->addWidget(box);
+        return box;
+    };
+    m_requests = warehouseBox("ComboBoxZAYV", "Склад заявок");
+    m_transit = warehouseBox("ComboBoxputi", "Склад \"Товары в пути\"");
+    helpers->addStretch(1);
+    m_helpers->setVisible(false);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) { m_helpers->setVisible(tab == 1); });
+    if (auto *body = qobject_cast<QBoxLayout *>(widget()->layout())) {
+        body->insertWidget(0, m_tabs);
+        body->insertWidget(1, m_helpers);
+    }
+    // A list that cannot be read leaves the boxes empty; the window still opens.
+    RunReporting([this] {
+        try {
+            salesStockWarehouses(m_requests, m_transit);
+        } catch (...) {
+            QApplication::beep();
+            throw;
+        }
+    });
+
     const TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, kSalesStockSection);
+    m_requests->setCurrentText(cfg.ReadString(QStringLiteral("ComboBoxZAYV"), QString()));
+    m_transit->setCurrentText(cfg.ReadString(QStringLiteral("ComboBoxputi"), QString()));
     m_sunday->setChecked(cfg.ReadBool(QStringLiteral("CheckBoxSun"), false));
     m_currency->setChecked(cfg.ReadBool(QStringLiteral("CheckBoxValut"), false));
     m_threshold->setCurrentIndex(std::clamp(cfg.ReadInteger(QStringLiteral("RadioGroupMin"), 0), 0, 4));
@@ -80,12 +141,56 @@ TSalesStockSettings TAnalizZapas::settings() const
     return s;
 }
 
+TStockRequestsSettings TAnalizZapas::requestSettings() const
+{
+    TStockRequestsSettings s;
+    s.sales = settings();
+    s.requestsWarehouse = salesStockWarehouseId(m_requests);
+    s.transitWarehouse = salesStockWarehouseId(m_transit);
+    return s;
+}
+
+QString TAnalizZapas::layoutKey() const
+{
+    return m_builtTab == 1 ? QStringLiteral("AnalizZayvok") : QStringLiteral("AnalizZapas");
+}
+
+void TAnalizZapas::afterBuild()
+{
+    m_builtTab = m_tabs->currentIndex();
+}
+
 QList<TFilteredReportWindow::Column> TAnalizZapas::columns() const
 {
     using mrl::data::FieldType;
     const auto money = [](const char *name, const char *label, int tag = 11) {
         return Column{{QString::fromLatin1(name), FieldType::Float}, QString::fromUtf8(label), tag, true};
     };
+    if (m_tabs->currentIndex() == 1) {
+        const auto day = [](const char *name, const char *label) {
+            return Column{{QString::fromLatin1(name), FieldType::Date}, QString::fromUtf8(label), 0, true, 18};
+        };
+        return {
+            {{QStringLiteral("articul"), FieldType::String, 20}, QStringLiteral("Артикул"), 0, true},
+            {{QStringLiteral("id_sclad"), FieldType::Integer}, QStringLiteral("Склад"), 0, false},
+            {{QStringLiteral("name_artic"), FieldType::String, 200}, QStringLiteral("Имя товара"), 0, true, 30},
+            money("srokchran", "Сред.срок хранения", 10),
+            money("prodday", "Продаж в день", 10),
+            money("REZ_KOLCH", "Свобод.остаток", 10),
+            money("KON_KOLCH", "Факт.остаток", 10),
+            money("naskolost", "Осталось на дней", 10),
+            {{QStringLiteral("departam"), FieldType::Integer}, QStringLiteral("Срок поставки, дней"), 0, true, 18},
+            day("datazayvki", "Дата первой заявки"),
+            money("Kolzayv", "Кол-во в заявке", 10),
+            day("datapostav", "Дата ближ.поставки"),
+            money("Kolpostav", "Кол-во в поставке", 10),
+            money("MinZapas", "Необход.мин.запас", 10),
+            money("UCHSUMMINZAPAS", "Уч.сумма мин.запас"),
+            money("UCHSUMFACT", "Уч.сумма факт.запас"),
+            money("SREDUCHCENA", "Сред.уч.цена поступлений за период"),
+            money("SREDprodCENA", "Сред.продаж.цена за период"),
+        };
+    }
     return {
         {{QStringLiteral("Articul"), FieldType::String, 20}, QStringLiteral("Артикул"), 0, true},
         {{QStringLiteral("s50"), FieldType::String, 50}, QStringLiteral("Артикул фирмы (Общие данные 50)"), 0, true},
@@ -109,17 +214,34 @@ QList<TFilteredReportWindow::Column> TAnalizZapas::columns() const
 QList<QVariantList> TAnalizZapas::buildRows()
 {
     const TSalesStockSettings s = settings();
-    setWindowTitle(QStringLiteral("Анализ продаж и запасов") + (s.currency ? QStringLiteral(" в валюте") : QString()));
+    const bool stock = m_tabs->currentIndex() == 1;
+    setWindowTitle((stock ? QStringLiteral("Анализ запасов, заявок и поставок") : QStringLiteral("Анализ продаж и запасов"))
+                   + (s.currency ? QStringLiteral(" в валюте") : QString()));
     if (!ReportDateFilterSet()) {
+        QApplication::beep();
         ShowInfo(QString::fromUtf8(SalesStockNoDatesText));
         return {};
     }
     const mrl::db::Database db = GetFreeDatabase();
     const TReportFilterSession session(db);
     QList<QVariantList> rows;
-    for (const TSalesStockRow &r : LoadSalesStock(db, session.inputs, s))
-        rows.append({r.article, r.s50, r.name, r.stock, r.tradingDays, r.saleDays, r.price, r.monthQuantity, r.monthsLeft,
-                     r.stockValue, r.monthSum, r.monthSumBooked, r.sold, r.booked, r.bookedPrice, r.quantity});
+    if (stock) {
+        const auto date = [](const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); };
+        for (const TStockRequestsRow &r : LoadStockRequests(db, session.inputs, requestSettings()))
+            rows.append({r.article, r.warehouse, r.name, r.storageDays, r.perDay, r.free, r.actual, r.daysLeft, r.delivery,
+                         date(r.requestDate), r.requestQuantity, date(r.deliveryDate), r.deliveryQuantity, r.minStock,
+                         r.minStockValue, r.actualValue, r.receiptPrice, r.salePrice});
+    } else {
+        for (const TSalesStockRow &r : LoadSalesStock(db, session.inputs, s))
+            rows.append({r.article, r.s50, r.name, r.stock, r.tradingDays, r.saleDays, r.price, r.monthQuantity,
+                         r.monthsLeft, r.stockValue, r.monthSum, r.monthSumBooked, r.sold, r.booked, r.bookedPrice,
+                         r.quantity});
+    }
+    if (rows.isEmpty()) {
+        QVariantList none(columns().size());
+        none[0] = QStringLiteral("Отсутствуют товары");
+        rows.append(none);
+    }
     return rows;
 }
 
@@ -131,6 +253,8 @@ void TAnalizZapas::closeEvent(QCloseEvent *event)
     cfg.WriteInteger(QStringLiteral("RadioGroupMin"), m_threshold->currentIndex());
     cfg.WriteInteger(QStringLiteral("RadioGroupOst"), m_stock->currentIndex());
     cfg.WriteString(QStringLiteral("MaskEditMin"), m_minimum->text());
+    cfg.WriteString(QStringLiteral("ComboBoxZAYV"), m_requests->currentText());
+    cfg.WriteString(QStringLiteral("ComboBoxputi"), m_transit->currentText());
     TFilteredReportWindow::closeEvent(event);
 }
 

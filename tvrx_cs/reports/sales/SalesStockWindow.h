@@ -1,14 +1,20 @@
 #pragma once
 // "Анализ продаж и запасов": per article the trading days of the filter's
 // period, the month's sales norms and the months of stock left
-// (model/SalesStock.h).
+// (model/SalesStock.h); on its second tab per article and warehouse the
+// sales per trading day, the days of stock left, the first request of a
+// requests warehouse and the last delivery of an in-transit warehouse
+// (model/StockRequests.h).
 
 #include "tvrx_cs/reports/ReportWindow.h"
 #include "tvrx_cs/reports/model/SalesStock.h"
+#include "tvrx_cs/reports/model/StockRequests.h"
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
+class QTabBar;
 
 namespace tvrx {
 
@@ -20,6 +26,11 @@ public:
     ~TAnalizZapas() override;
 
     TSalesStockSettings settings() const;
+    // The second tab's choices; a warehouse name not in the list gives 0.
+    TStockRequestsSettings requestSettings() const;
+    QTabBar *tabs() const { return m_tabs; }
+    QComboBox *requestsBox() const { return m_requests; }
+    QComboBox *transitBox() const { return m_transit; }
     QCheckBox *sundayBox() const { return m_sunday; }
     QCheckBox *currencyBox() const { return m_currency; }
     QComboBox *thresholdBox() const { return m_threshold; }
@@ -29,7 +40,10 @@ public:
 protected:
     QList<QVariantList> buildRows() override;
     QList<Column> columns() const override;
-    QString layoutKey() const override { return QStringLiteral("AnalizZapas"); }
+    void afterBuild() override;
+    // A failed build leaves the last report.
+    bool keepRowsOnError() const override { return true; }
+    QString layoutKey() const override;
     QString printKey() const override { return QStringLiteral("Print:AnalizZapas"); }
     void closeEvent(QCloseEvent *event) override;
 
@@ -39,6 +53,11 @@ private:
     QComboBox *m_threshold = nullptr;
     QComboBox *m_stock = nullptr;
     QLineEdit *m_minimum = nullptr;
+    QTabBar *m_tabs = nullptr;
+    QGroupBox *m_helpers = nullptr; // "Вспомогательные склады"
+    QComboBox *m_requests = nullptr;
+    QComboBox *m_transit = nullptr;
+    int m_builtTab = 0; // the tab of the rows shown, whose layout key they keep
 };
 
 void RegisterSalesStockWindow();

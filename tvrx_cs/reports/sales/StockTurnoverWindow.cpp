@@ -6,6 +6,7 @@
 
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
+#include "clientui/GridGroupPanel.h"
 #include "clientui/GridPrint.h"
 #include "clientui/GroupingGrid.h"
 #include "clientui/WindowFactory.h"
@@ -64,8 +65,20 @@ TManageZapasRep::TManageZapasRep(QWidget *parent) : TMarelSave(parent), m_table(
     connect(button("BtnPrint", "Печать"), &QPushButton::clicked, this, [this] { RunReporting([this] { ExportReport(); }); });
     connect(button("BtnExit", "Выход"), &QPushButton::clicked, this, &QWidget::close);
     panel->addStretch();
+    m_groupPanel = new TGridGroupPanel(m_grid, body);
+    // The summed and averaged columns never group.
+    m_groupPanel->setRefused({QStringLiteral("Razm_dohod"), QStringLiteral("Sum_Prodag"), QStringLiteral("KonOst"),
+                              QStringLiteral("KonOstSum"), QStringLiteral("Sred_Ost"), QStringLiteral("Oborach"),
+                              QStringLiteral("Val_Rentab"), QStringLiteral("Ind_Dohod"), QStringLiteral("Kol_Days")});
+    connect(m_groupPanel, &TGridGroupPanel::groupsChanged, this, [this](const QStringList &fields) {
+        m_groupFields.clear();
+        for (const QString &f : fields)
+            m_groupFields << f.toLower();
+        applyLevels();
+    });
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_groupPanel);
     layout->addWidget(m_grid, 1);
     layout->addLayout(panel);
     setWidget(body);
@@ -84,37 +97,33 @@ TManageZapasRep::TManageZapasRep(QWidget *parent) : TMarelSave(parent), m_table(
     auto *levels = new QMenu(QStringLiteral("Группы и подгруппы"), m_grid);
     for (int l = 0; l < 6; ++l) {
         const QString name = QString::fromLatin1(kStockTurnoverLevels[l][0]);
-        m_grouping[l] = cfg.ReadBool(name + QStringLiteral("_Group"), l == 0);
+        if (cfg.ReadBool(name + QStringLiteral("_Group"), l == 0))
+            m_groupFields << name.toLower();
         m_levels[l] = levels->addAction(QString::fromUtf8(kStockTurnoverLevels[l][1]));
         m_levels[l]->setObjectName(name);
         m_levels[l]->setCheckable(true);
         m_levels[l]->setChecked(cfg.ReadBool(name + QStringLiteral("_Visible"), true));
         // A column that groups the grid cannot be hidden.
-        m_levels[l]->setEnabled(!m_grouping[l]);
+        m_levels[l]->setEnabled(!m_groupFields.contains(name.toLower()));
         connect(m_levels[l], &QAction::toggled, this, [this] { applyLevels(); });
     }
     m_grid->addAction(levels->menuAction());
     TickReportMenuItem(QStringLiteral("NManZapas"), true);
 }
 
-QStringList TManageZapasRep::groupColumns() const
-{
-    QStringList out;
-    for (int l = 0; l < 6; ++l)
-        if (m_grouping[l])
-            out << QString::fromLatin1(kStockTurnoverLevels[l][0]).toLower();
-    return out;
-}
-
 void TManageZapasRep::applyLevels()
 {
+    for (int l = 0; l < 6; ++l)
+        m_levels[l]->setEnabled(!m_groupFields.contains(QString::fromLatin1(kStockTurnoverLevels[l][0]).toLower()));
     if (!m_table->isActive())
         return;
-    for (int l = 0; l < 6; ++l)
-        m_table->fieldByName(QString::fromLatin1(kStockTurnoverLevels[l][0]).toLower())
-            .setVisible(m_grouping[l] || m_levels[l]->isChecked());
+    for (int l = 0; l < 6; ++l) {
+        const QString name = QString::fromLatin1(kStockTurnoverLevels[l][0]).toLower();
+        m_table->fieldByName(name).setVisible(m_groupFields.contains(name) || m_levels[l]->isChecked());
+    }
     m_grid->setSource(ExportSource(*m_table));
-    m_grid->groupingModel()->rebuild();
+    m_grid->groupingModel()->setGroupFields(m_groupFields);
+    m_groupPanel->setGroups(m_groupFields);
     m_grid->expandAll();
 }
 
@@ -140,7 +149,7 @@ void TManageZapasRep::closeEvent(QCloseEvent *event)
     for (int l = 0; l < 6; ++l) {
         const QString name = QString::fromLatin1(kStockTurnoverLevels[l][0]);
         cfg.WriteBool(name + QStringLiteral("_Visible"), m_levels[l]->isChecked());
-        cfg.WriteBool(name + QStringLiteral("_Group"), m_grouping[l]);
+        cfg.WriteBool(name + QStringLiteral("_Group"), m_groupFields.contains(name.toLower()));
     }
     TMarelSave::closeEvent(event);
 }
@@ -191,10 +200,12 @@ void TManageZapasRep::BuildReport()
         m_table->fieldByName(QString::fromLatin1(f)).setDisplayFormat(QStringLiteral("0.00"));
     m_grid->setSource(ExportSource(*m_table));
     GridGroupingModel *model = m_grid->groupingModel();
-    for (int l = 0; l < 6; ++l)
-        m_table->fieldByName(QString::fromLatin1(kStockTurnoverLevels[l][0]).toLower())
-            .setVisible(m_grouping[l] || m_levels[l]->isChecked());
+    for (int l = 0; l < 6; ++l) {
+        const QString name = QString::fromLatin1(kStockTurnoverLevels[l][0]).toLower();
+        m_table->fieldByName(name).setVisible(m_groupFields.contains(name) || m_levels[l]->isChecked());
+    }
     model->setGroupFields(groupColumns());
+    m_groupPanel->setGroups(groupColumns());
     model->setShowFooter(true);
     model->setShowGroupFooters(false);
     if (!m_summaries) {

@@ -1,7 +1,8 @@
 #pragma once
 // "Анализ запасов": per article what it earned against the stock it tied
 // up over the filter's period (model/StockTurnover.h), in a grouping grid
-// by goods group with sums and averages in the group rows and the footer.
+// by goods group with sums and averages in the group rows and the footer;
+// a column header dragged onto the group panel regroups it.
 // The filter is read at each build; the window does not follow it itself.
 
 #include "clientui/MarelChild.h"
@@ -20,6 +21,7 @@ class DataSet;
 namespace tvrx {
 
 class TdxDBGridEx;
+class TGridGroupPanel;
 
 class TManageZapasRep : public TMarelSave {
     Q_OBJECT
@@ -40,8 +42,10 @@ public:
     QLabel *staleLabel() const { return m_stale; }
     // The items of "Группы и подгруппы", NGROUP_TVR to NGROUP_TV6.
     QAction *groupItem(int level) const { return m_levels[level]; }
-    // The group columns that group the grid, in menu order.
-    QStringList groupColumns() const;
+    // The columns that group the grid, in their order: the group levels
+    // in menu order at first, then as the user drags them.
+    QStringList groupColumns() const { return m_groupFields; }
+    TGridGroupPanel *groupPanel() const { return m_groupPanel; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -56,7 +60,8 @@ private:
     QLineEdit *m_excluded = nullptr;
     QLabel *m_stale = nullptr;
     QAction *m_levels[6] = {};
-    bool m_grouping[6] = {true, false, false, false, false, false};
+    TGridGroupPanel *m_groupPanel = nullptr;
+    QStringList m_groupFields; // field names in lower case
     std::unique_ptr<mrl::data::DataSet> m_table;
     bool m_built = false;
     bool m_summaries = false; // the grid's summaries are set once
