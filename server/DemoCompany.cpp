@@ -15,6 +15,7 @@
 #include "server/payments/DemoIncomeBook.h"
 #include "server/reports/DemoMiniReports.h"
 #include "server/reports/DemoGoodsReports.h"
+#include "server/reports/DemoLotSales.h"
 #include "server/reports/DemoRetailGoodsReport.h"
 #include "server/reports/DemoMovementReport.h"
 #include "server/reports/DemoOlapReports.h"
@@ -32,6 +33,7 @@
 #include "server/goods/DemoGoodsCard.h"
 #include "server/goods/DemoPropMasks.h"
 #include "server/goods/DemoKits.h"
+#include "server/goods/DemoProduction.h"
 #include "server/goods/DemoStorage.h"
 #include "server/goods/DemoLabels.h"
 #include "server/goods/DemoSupplierArticles.h"
@@ -544,6 +546,8 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoPaymentReports(db, ids.main, today);
     FillDemoPeriod(db, today);
     FillDemoSalesSplit(db, ids.main, today);
+    FillDemoProduction(db, ids.main, ids.retail, today);
+    FillDemoLotSales(db, ids.main, ids.second, today);
     tx.commit();
 }
 
