@@ -52,6 +52,7 @@
 #include "server/DemoRows.h"
 #include "server/MainProcedures.h"
 #include "server/period/DemoPeriod.h"
+#include "server/warehouses/DemoPlanning.h"
 #include "server/warehouses/DemoScladCoefficients.h"
 
 #include "platform/base/Errors.h"
@@ -548,6 +549,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoSalesSplit(db, ids.main, today);
     FillDemoProduction(db, ids.main, ids.retail, today);
     FillDemoLotSales(db, ids.main, ids.second, today);
+    FillDemoPlanning(db, ids.main, today);
     tx.commit();
 }
 

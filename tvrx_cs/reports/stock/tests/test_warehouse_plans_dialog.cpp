@@ -7,6 +7,8 @@
 #include "tvrx_cs/reports/model/WarehousePlans.h"
 #include "tvrx_cs/reports/tests/ReportWindowsFixture.h"
 
+#include "server/warehouses/DemoPlanning.h"
+
 #include "platform/data/DataSet.h"
 
 #include <QApplication>
@@ -95,6 +97,18 @@ TEST_P(WarehousePlansDialogTest, TheKindChangesOnlyOnYesAndWithTheRight)
     EXPECT_EQ(messages, QStringList{PlanKindQuestion(TPlanKindStep::Cancel, name, PlanningKind)});
     EXPECT_TRUE(kindOf(id).isNull());
     EXPECT_EQ(d.List().fieldByName("sn_8").asString(), QString());
+}
+
+TEST_P(WarehousePlansDialogTest, TheDemosPlanningWarehouseIsListedAsSuch)
+{
+    TFrm_Plan d;
+    ASSERT_TRUE(d.List().locate("NAME_SCLAD", QString::fromUtf8(srv::DemoPlanningWarehouse)));
+    EXPECT_EQ(d.List().fieldByName("sn_8").asString(), QStringLiteral("Планирование"));
+    // Its plans are bills.
+    EXPECT_GT(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE TYPE_DOC = :k AND ID_SCLAD = :w",
+                          {{"k", QStringLiteral("С")}, {"w", d.List().fieldByName("ID_SCLAD").value()}})
+                  .toInt(),
+              0);
 }
 
 TEST_P(WarehousePlansDialogTest, AMissingReportFileIsNamedWithItsPath)
