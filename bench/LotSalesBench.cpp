@@ -21,6 +21,7 @@
 #include "bench/BenchCompany.h"
 #include "bench/BenchEngines.h"
 #include "bench/BenchMovementLines.h"
+#include "platform/base/TimeZone.h"
 #include "platform/db/Db.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
@@ -83,7 +84,7 @@ void fillLotSales(mrl::db::Database &db, const char *engine, int lineCount)
     const int receipts = 2 * kLots / 20, sales = std::max(1, lineCount / 20);
     db.exec(QStringLiteral("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, DATE_P_POR, TYPE_DOC, BRIEFORG, ORGANIZNKL, ID_SCLAD,"
                            " SUM_POR, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA)"
-                           " SELECT (b.I - 1) * 1000 + a.I, CAST((b.I - 1) * 1000 + a.I AS VARCHAR(10)), day.D,"
+                           " SELECT (b.I - 1) * 1000 + a.I, (b.I - 1) * 1000 + a.I, day.D,"
                            " CASE WHEN (b.I - 1) * 1000 + a.I <= %2 THEN 'П' ELSE 'Р' END, 'ORG', 'ООО «Покупатель»', %1,"
                            " 2000, %4, %5, %4, %5, %5, %5, %5"
                            " FROM BENCH_N a, BENCH_N b, BENCH_DAY day WHERE b.I <= %6 AND (b.I - 1) * 1000 + a.I <= %3"
@@ -155,6 +156,7 @@ void runLotSales(mrl::db::Database &db, const char *engine, int lineCount)
 
 int main(int argc, char **argv)
 {
+    mrl::FixTimeZoneLookup(); // as the programs do at start-up
     const int lines = bench::RowsArgument(argc, argv, 1000000);
     QTemporaryDir dir;
     bench::UseTemporaryFolders(dir);

@@ -121,6 +121,8 @@ protected:
     // field, else Default.
     QString OrderClause(const QString &defaultOrder = {}) const;
     void closeEvent(QCloseEvent *event) override;
+    // The status bar's second panel.
+    void setStatus(const QString &text);
 
     QString FTitle;
     QString FOrderField;
@@ -132,7 +134,6 @@ protected:
 private:
     void openQuery();
     void closeQuery();
-    void setStatus(const QString &text);
     QString selectedField() const;
 
     bool FSearchChanged = false;

@@ -16,6 +16,7 @@
 #include "server/payments/DemoIncomeBook.h"
 #include "server/reports/DemoMiniReports.h"
 #include "server/reports/DemoGoodsReports.h"
+#include "server/reports/DemoLotSales.h"
 #include "server/reports/DemoRetailGoodsReport.h"
 #include "server/reports/DemoMovementReport.h"
 #include "server/reports/DemoOlapReports.h"
@@ -36,6 +37,7 @@
 #include "server/goods/DemoGoodsCard.h"
 #include "server/goods/DemoPropMasks.h"
 #include "server/goods/DemoKits.h"
+#include "server/goods/DemoProduction.h"
 #include "server/goods/DemoStorage.h"
 #include "server/goods/DemoLabels.h"
 #include "server/goods/DemoSupplierArticles.h"
@@ -54,6 +56,7 @@
 #include "server/DemoRows.h"
 #include "server/MainProcedures.h"
 #include "server/period/DemoPeriod.h"
+#include "server/warehouses/DemoPlanning.h"
 #include "server/warehouses/DemoScladCoefficients.h"
 
 #include "platform/base/Errors.h"
@@ -552,6 +555,9 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoSalesSplit(db, ids.main, today);
     FillDemoGoodsPaymentShipment(db, ids.main, today);
     FillDemoYearBefore(db, ids.main, today);
+    FillDemoProduction(db, ids.main, ids.retail, today);
+    FillDemoLotSales(db, ids.main, ids.second, today);
+    FillDemoPlanning(db, ids.main, today);
     tx.commit();
 }
 

@@ -45,7 +45,9 @@
 #include "tvrx_cs/reports/stock/IdleGoodsWindows.h"
 #include "tvrx_cs/reports/stock/WarehousePlansDialog.h"
 #include "tvrx_cs/reports/stock/CustomerPurchasesWindow.h"
+#include "tvrx_cs/reports/stock/KitMaterialsWindow.h"
 #include "tvrx_cs/reports/stock/LotSalesWindow.h"
+#include "tvrx_cs/reports/stock/ProductionWindows.h"
 #include "tvrx_cs/reports/tax/IncomeBookDialog.h"
 #include "tvrx_cs/reports/tax/VatRatesWindow.h"
 #include "tvrx_cs/reports/vatbook/VatBookWindow.h"
@@ -117,6 +119,8 @@ void RegisterProgramWindows()
     RegisterSalesStockWindow();
     RegisterStockTurnoverWindow();
     RegisterLotSalesWindow();
+    RegisterKitMaterialsWindow();
+    RegisterProductionWindows();
     RegisterCustomerPurchasesWindow();
     SetVatBookActions({PrintVatBookAction, ExportVatBookAction, PrintSettingsVatBookAction, NumberVatBookAction});
 }

@@ -3,6 +3,7 @@
 #include "server/DemoRequisites.h"
 #include "server/DemoRows.h"
 #include "server/MainProcedures.h"
+#include "server/payments/DemoPayments.h"
 #include "server/reports/DemoMovementReport.h"
 
 #include "platform/db/Database.h"
@@ -82,7 +83,6 @@ void FillDemoLotSales(mrl::db::Database &db, int mainWarehouse, int secondWareho
     for (int i = 0; i < int(std::size(lines)); ++i) {
         const LotSalesDemoLine &l = lines[i];
         const QDateTime date(today.addDays(-l.daysAgo), QTime(11, 0));
-        const bool paid = l.paidQty >= l.qty;
         const double sum = l.qty * l.price;
         const QString kind = QString::fromUtf8(l.kind);
         InsertDemoRow(db, QStringLiteral("SCL_NAKL"),
@@ -93,7 +93,7 @@ void FillDemoLotSales(mrl::db::Database &db, int mainWarehouse, int secondWareho
                        {QStringLiteral("STND_UCHET"), true}, {QStringLiteral("COD_VALUT"), QStringLiteral("USD")},
                        {QStringLiteral("NALOG_POR"), QStringLiteral("НДС")}, {QStringLiteral("PRCNT_POR"), 20.0},
                        {QStringLiteral("SUM_VALUT"), sum}, {QStringLiteral("SUM_POR"), sum * rate},
-                       {QStringLiteral("OPLATA_SCH"), paid}, {QStringLiteral("CHAST_OPLT"), l.paidQty > 0 && !paid}});
+                       {QStringLiteral("OPLATA_SCH"), false}, {QStringLiteral("CHAST_OPLT"), false}});
         DemoRow addn{{QStringLiteral("UNICUM_NUM"), first + i}, {QStringLiteral("ID_SCLAD"), warehouses[l.warehouse]}};
         addn << DemoDocumentRequisites(db, org, DemoOwnFirm());
         InsertDemoRow(db, QStringLiteral("SCL_ADDN"), addn);
@@ -112,12 +112,17 @@ void FillDemoLotSales(mrl::db::Database &db, int mainWarehouse, int secondWareho
                        {QStringLiteral("NALOGMONEY"), std::round(sum * rate * 20 / 1.2) / 100},
                        {QStringLiteral("NALOGVALUT"), std::round(sum * 20 / 1.2) / 100},
                        {QStringLiteral("VALUT_CENA"), l.price}, {QStringLiteral("SUM_VALUT"), sum},
-                       {QStringLiteral("SUM_UCVAL"), l.qty * uch}, {QStringLiteral("KOLC_OPL"), l.paidQty},
-                       {QStringLiteral("SUMVAL_OPL"), l.paidQty * l.price}, {QStringLiteral("SUM_OPL"), l.paidQty * l.price * rate},
-                       {QStringLiteral("OPLATA_SCH"), paid}, {QStringLiteral("STND_UCHET"), true},
+                       {QStringLiteral("SUM_UCVAL"), l.qty * uch}, {QStringLiteral("KOLC_OPL"), 0},
+                       {QStringLiteral("SUMVAL_OPL"), 0}, {QStringLiteral("SUM_OPL"), 0},
+                       {QStringLiteral("OPLATA_SCH"), false}, {QStringLiteral("STND_UCHET"), true},
                        {QStringLiteral("VALUTROUBL"), true}, {QStringLiteral("NUMDOCM_PR"), 9100 + i}});
     }
     RecountStock(db, {});
+    // The paid quantities come from payments saved as any other, each on its sale's day.
+    for (int i = 0; i < int(std::size(lines)); ++i)
+        if (lines[i].paidQty > 0)
+            PayDemoDocuments(db, warehouses[lines[i].warehouse], true, false, today.addDays(-lines[i].daysAgo), {first + i},
+                             lines[i].paidQty / lines[i].qty);
 }
 
 } // namespace srv

@@ -330,8 +330,8 @@ TEST_P(DemoCompanyTest, FillsAnEmptyDatabaseConsistently)
     mrl::db::Database database = db();
     srv::FillDemoCompany(database, today);
 
-    // The main, retail and second warehouses, and the two of period closing.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SCLAD_R"), 5);
+    // The main, retail and second warehouses, the two of period closing and the planning one.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCLAD_R"), 6);
     EXPECT_GE(count("SELECT COUNT(DISTINCT COD_ARTIC) FROM SCL_ARTC"), 25);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCLAD_R r WHERE NOT EXISTS"
                     " (SELECT 1 FROM SCL_ARTC a WHERE a.ID_SCLAD = r.ID_SCLAD)"),
@@ -347,9 +347,11 @@ TEST_P(DemoCompanyTest, FillsAnEmptyDatabaseConsistently)
     // the first version of the bill whose invoices wait for payment.
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARCN"), 4);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE KON_KOLCH < 0 OR REZ_KOLCH < 0"), 0);
-    // Services and additional costs (goods kinds that keep no stock) have none.
+    // Services and additional costs (goods kinds that keep no stock) have none,
+    // nor has the planning warehouse.
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE"
-                    " (NACH_KOLCH <= 0 AND COALESCE(TIP_TOVR, '') NOT IN (:service, :costs)) OR CENA_ARTIC <= 0"
+                    " (NACH_KOLCH <= 0 AND COALESCE(TIP_TOVR, '') NOT IN (:service, :costs)"
+                    " AND ID_SCLAD NOT IN (SELECT ID_SCLAD FROM SCLAD_R WHERE N_8 = -6)) OR CENA_ARTIC <= 0"
                     " OR UCHET_CENA <= 0 OR UCHET_CENA >= CENA_ARTIC",
                     {{"service", QString::fromUtf8("УСЛУГА")}, {"costs", QString::fromUtf8("ДОПРАСХ")}}),
               0);

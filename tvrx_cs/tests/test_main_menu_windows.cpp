@@ -87,7 +87,6 @@ const QSet<QString> kKnownGaps = {
     // Reports.
     "N125",
     "execsmith", "N128", "N129",
-    "NKASTOR0", "Nproduce_otc", "NMovCompl",
     // Service: the fiscal register's set-up, exchanges, templates.
     "NFrSetup", "nexport", "NInMany", "Nview", "Nchangedata", "N122", "NECR",
     "N132", "N133", "N137",
@@ -865,6 +864,9 @@ TEST_P(MainMenuWindowsTest, IdleGoodsAndPoultryFarmOpenOnTheDemoCompany)
     ASSERT_NE(poultry, nullptr) << messages.join(" | ").toStdString();
     mrl::data::DataSet &q = poultry->Query();
     ASSERT_GT(q.recordCount(), 3);
+    // The count takes the total rows in.
+    EXPECT_EQ(poultry->statusText(), QStringLiteral("Количество записей- %1").arg(q.recordCount()));
+    EXPECT_EQ(q.recNo(), 1);
     q.last();
     EXPECT_EQ(q.fieldByName("NGROUP_TVR").asString(), QStringLiteral("ИТОГО "));
     const double grand = q.fieldByName("f_kolc").asFloat();

@@ -88,7 +88,8 @@ TEST_P(KitWindowTest, TheDemoKitsAreListedWithTheirCounts)
 
     auto w = window();
     w->setShowTotals(true);
-    EXPECT_EQ(kitColumn(*w, 0), "Набор школьника | Подарочный набор «Сладкий» | Упаковка$");
+    EXPECT_EQ(kitColumn(*w, 0), "Набор школьника | Подарочный набор «Сладкий» | Стол обеденный | Стол обеденный, лакировка"
+                                " | Упаковка$ | Щит мебельный");
     // The recipe is counted by its components only.
     ASSERT_TRUE(w->selectKit("Подарочный набор «Сладкий»"));
     const double recipe = std::min(stockOf("10201") / 2, stockOf("10202") / 5);
@@ -138,7 +139,8 @@ TEST_P(KitWindowTest, KitsAreEditedCopiedRenamedAndDeleted)
     EXPECT_EQ(messages.last(), "Такой товар уже есть в комплекте!");
     w->endEditing();
     EXPECT_FALSE(w->editing());
-    EXPECT_EQ(kitColumn(*w, 0), "Набор первоклассника | Набор школьника | Подарочный набор «Сладкий» | Упаковка$");
+    EXPECT_EQ(kitColumn(*w, 0), "Набор первоклассника | Набор школьника | Подарочный набор «Сладкий» | Стол обеденный"
+                                " | Стол обеденный, лакировка | Упаковка$ | Щит мебельный");
     EXPECT_EQ(w->currentKit(), "Набор первоклассника");
     EXPECT_EQ(w->currentContents().size(), 4);
 
@@ -156,7 +158,8 @@ TEST_P(KitWindowTest, KitsAreEditedCopiedRenamedAndDeleted)
 
     answers = {QMessageBox::Yes};
     w->deleteCurrent(false);
-    EXPECT_EQ(kitColumn(*w, 0), "Набор школьника | Подарочный набор «Сладкий» | Упаковка$");
+    EXPECT_EQ(kitColumn(*w, 0), "Набор школьника | Подарочный набор «Сладкий» | Стол обеденный | Стол обеденный, лакировка"
+                                " | Упаковка$ | Щит мебельный");
 
     // Without the right nothing is offered and nothing changes.
     auto viewer = window(false);
@@ -168,7 +171,8 @@ TEST_P(KitWindowTest, KitsAreEditedCopiedRenamedAndDeleted)
     viewer->selectKit("Набор школьника");
     answers = {QMessageBox::Yes};
     viewer->deleteCurrent(false);
-    EXPECT_EQ(kitColumn(*viewer, 0), "Набор школьника | Подарочный набор «Сладкий» | Упаковка$");
+    EXPECT_EQ(kitColumn(*viewer, 0), "Набор школьника | Подарочный набор «Сладкий» | Стол обеденный | Стол обеденный, лакировка"
+                                     " | Упаковка$ | Щит мебельный");
 }
 
 TEST_P(KitWindowTest, TechnologyCardGroupsAndAnalogues)

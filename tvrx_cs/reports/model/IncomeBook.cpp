@@ -1,4 +1,5 @@
 #include "tvrx_cs/reports/model/IncomeBook.h"
+#include "tvrx_cs/reports/model/ReportTempTables.h"
 
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
@@ -26,40 +27,8 @@ using mrl::db::Params;
 using mrl::db::Query;
 
 // The temporary tables of one run, in the order they are made.
-const char *const kKudirTables[] = {"kudir_pay", "kudir_doc", "kudir_viewplat", "kudir_sale", "kudir_buy", "kudir_pairs"};
-
-// Drops the run's temporary tables when it ends, failed or not, so the next
-// run never meets a table left over.
-class KudirTempTables {
-public:
-    explicit KudirTempTables(const Database &db) : m_db(db) { dropAll(); }
-    ~KudirTempTables()
-    {
-        try {
-            dropAll();
-        } catch (...) {
-            // a broken connection takes its temporary tables with it
-        }
-    }
-    KudirTempTables(const KudirTempTables &) = delete;
-    KudirTempTables &operator=(const KudirTempTables &) = delete;
-
-    // Fills Name from Select and refreshes its statistics for the planner.
-    void fill(const char *name, const QString &select, const Params &params)
-    {
-        const QString table = m_db.dialect().tempTableName(QString::fromLatin1(name));
-        m_db.exec(QStringLiteral("CREATE TEMPORARY TABLE %1 AS ").arg(table) + select, params);
-        m_db.exec(QStringLiteral("ANALYZE ") + table);
-    }
-
-private:
-    void dropAll()
-    {
-        for (const char *t : kKudirTables)
-            m_db.exec(m_db.dialect().dropTempTable(QString::fromLatin1(t)));
-    }
-    Database m_db;
-};
+const QStringList kKudirTables = {QStringLiteral("kudir_pay"),  QStringLiteral("kudir_doc"), QStringLiteral("kudir_viewplat"),
+                                  QStringLiteral("kudir_sale"), QStringLiteral("kudir_buy"), QStringLiteral("kudir_pairs")};
 
 // The day 0 of the old server, which a missing date counts as.
 const QDate kKudirDayZero(1900, 1, 1);
@@ -121,7 +90,7 @@ struct KudirRow {
 class IncomeBookBuilder {
 public:
     IncomeBookBuilder(const Database &db, const TIncomeBookInputs &in, TIncomeBookKind kind)
-        : m_db(db), m_in(in), m_kind(kind), m_period(kudirPeriod(in)), m_temp(db)
+        : m_db(db), m_in(in), m_kind(kind), m_period(kudirPeriod(in)), m_temp(db, kKudirTables)
     {
     }
 
@@ -503,7 +472,7 @@ private:
     const TIncomeBookInputs &m_in;
     TIncomeBookKind m_kind;
     KudirPeriod m_period;
-    KudirTempTables m_temp;
+    TReportTempTables m_temp;
     QList<KudirRow> m_rows;
 };
 

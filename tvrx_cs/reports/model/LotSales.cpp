@@ -60,19 +60,25 @@ const QList<TLotSalesColumn> kRestColumns = {
 
 // The first incoming line of every lot (earliest date, then lowest price)
 // as one numbered pass; Before limits it to the lines before the balance date.
+// The outer GROUP BY keeps the one numbered row per lot as it is, but lets
+// SQLite index the result for the join, which it does not do for a window.
 QString lotSalesFirstReceipt(bool ignoreExpiry, bool before)
 {
     const QString lot = ignoreExpiry ? QStringLiteral("NAME_PREDM, COALESCE(PARTIA, '')")
                                      : QStringLiteral("NAME_PREDM, COALESCE(PARTIA, ''), SROK");
-    return QStringLiteral("lot_first AS (SELECT NAME_PREDM, COALESCE(PARTIA, '') AS LOT_CODE, SROK, VALUT_CENA, DATE_PREDM,"
-                          " ROW_NUMBER() OVER (PARTITION BY %1 ORDER BY DATE_PREDM, VALUT_CENA, RECNO) AS LOT_ROW"
-                          " FROM SCL_MOVE WHERE TYPDOCM_PR = :ls_in%2)")
-        .arg(lot, before ? QStringLiteral(" AND DATE_PREDM < :DT_REST") : QString());
+    return QStringLiteral("lot_first AS (SELECT NAME_PREDM, LOT_CODE, %3, MIN(VALUT_CENA) AS VALUT_CENA,"
+                          " MIN(DATE_PREDM) AS DATE_PREDM FROM (SELECT NAME_PREDM, COALESCE(PARTIA, '') AS LOT_CODE, SROK,"
+                          " VALUT_CENA, DATE_PREDM, ROW_NUMBER() OVER (PARTITION BY %1 ORDER BY DATE_PREDM, VALUT_CENA, RECNO)"
+                          " AS LOT_ROW FROM SCL_MOVE WHERE TYPDOCM_PR = :ls_in%2) lot_lines WHERE LOT_ROW = 1"
+                          " GROUP BY NAME_PREDM, LOT_CODE%4)")
+        .arg(lot, before ? QStringLiteral(" AND DATE_PREDM < :DT_REST") : QString(),
+             ignoreExpiry ? QStringLiteral("MIN(SROK) AS SROK") : QStringLiteral("SROK"),
+             ignoreExpiry ? QString() : QStringLiteral(", SROK"));
 }
 
 QString lotSalesFirstJoin(const mrl::db::Dialect &d, const QString &alias, const QString &article, bool ignoreExpiry)
 {
-    QString on = QStringLiteral(" LEFT JOIN lot_first ON lot_first.LOT_ROW = 1 AND lot_first.NAME_PREDM = %1"
+    QString on = QStringLiteral(" LEFT JOIN lot_first ON lot_first.NAME_PREDM = %1"
                                 " AND lot_first.LOT_CODE = COALESCE(%2.PARTIA, '')")
                      .arg(article, alias);
     if (!ignoreExpiry)

@@ -139,6 +139,8 @@ void TPTIZ_Rpt::DoQueryAfterOpen(mrl::data::SqlDataSet &query)
     ApplyFieldInfos(query, infos);
     SetFloatDisplayFormats(query);
     TRptFrm::DoQueryAfterOpen(query);
+    setStatus(QStringLiteral("Количество записей- %1").arg(rows.size()));
+    query.first();
 }
 
 TNexodaRpt *ShowSlowMovingReport()

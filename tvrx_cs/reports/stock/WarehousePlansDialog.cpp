@@ -1,5 +1,7 @@
 #include "tvrx_cs/reports/stock/WarehousePlansDialog.h"
 
+#include "tvrx_cs/reports/ReportWindow.h"
+
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/reports/model/WarehousePlans.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
@@ -50,6 +52,18 @@ TFrm_Plan::TFrm_Plan(QWidget *parent, TRightCheck allowed)
     m_grid->setReadOnly(true);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setDataSet(&list);
+    m_grid->setItemDelegate(new TReportRowDelegate(
+        list,
+        [this](QStyleOptionViewItem &opt, const QModelIndex &, int row) {
+            const TPlanRowColours c = PlanRowColours(IsPlanningKind(m_list->rowView(row).value(QStringLiteral("N_8"))),
+                                                     opt.state & QStyle::State_Selected);
+            // The selection paints with the highlight roles, the rest with the text roles.
+            opt.palette.setColor(QPalette::Text, c.text);
+            opt.palette.setColor(QPalette::HighlightedText, c.text);
+            opt.palette.setColor(QPalette::Highlight, c.background);
+            opt.backgroundBrush = c.background;
+        },
+        m_grid));
     (new QVBoxLayout(box))->addWidget(m_grid);
 
     auto *kind = new QPushButton(QStringLiteral("Планирование"), this);
@@ -139,6 +153,15 @@ void TFrm_Plan::RunReport(int number)
     } catch (const mrl::Error &e) {
         ShowError(e.message());
     }
+}
+
+TPlanRowColours PlanRowColours(bool planning, bool selected)
+{
+    if (planning)
+        return {Qt::white, QColor(0, 0, 128)};
+    if (selected)
+        return {Qt::white, Qt::gray};
+    return {Qt::black, Qt::white};
 }
 
 void ShowWarehousePlans()

@@ -2,6 +2,7 @@
 // "Список складов": the chosen warehouses, the planning kind of the
 // current one and the two plan/fact comparison reports.
 
+#include <QColor>
 #include <QDialog>
 
 #include <functional>
@@ -41,6 +42,13 @@ private:
     std::unique_ptr<mrl::data::DataSet> m_list;
     mrl::ui::DataGrid *m_grid = nullptr;
 };
+
+// The list's text and background: a planning warehouse white on navy,
+// another selected row white on gray, the rest black on white.
+struct TPlanRowColours {
+    QColor text, background;
+};
+TPlanRowColours PlanRowColours(bool planning, bool selected);
 
 // Shows the dialog modally.
 void ShowWarehousePlans();

@@ -6,8 +6,6 @@
 #include "tvrx_cs/reports/stock/LotSalesWindow.h"
 #include "tvrx_cs/reports/tests/ReportWindowsFixture.h"
 
-#include "server/reports/DemoLotSales.h"
-
 #include "platform/data/DataSet.h"
 #include "platform/ui/DataGrid.h"
 
@@ -42,15 +40,6 @@ QStringList watchRows(mrl::data::DataSet &t, bool rest)
 
 TEST_P(ReportWindowsTest, LotSalesListsTheDemoLotsPrintsAndExports)
 {
-    {
-        mrl::db::Database d = db();
-        const auto warehouse = [&d](const char *name) {
-            return d.scalar(QStringLiteral("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = :n"), {{"n", QString::fromUtf8(name)}})
-                .toInt();
-        };
-        const int main = warehouse("Основной склад"), second = warehouse("Склад №2");
-        srv::FillDemoLotSales(d, main, second, QDate(2026, 12, 17));
-    }
     auto w = open<TSaleAnalyzePart>();
     // The first show builds the sale tab.
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();

@@ -7,7 +7,12 @@
 #include "tvrx_cs/reports/model/WarehousePlans.h"
 #include "tvrx_cs/reports/tests/ReportWindowsFixture.h"
 
+#include "server/warehouses/DemoPlanning.h"
+
 #include "platform/data/DataSet.h"
+
+#include <QApplication>
+#include <QTableView>
 
 using namespace tvrx;
 
@@ -23,6 +28,25 @@ protected:
             if (!list.fieldByName("N_8").isNull() && !IsPlanningKind(list.fieldByName("N_8").value()))
                 return list.fieldByName("ID_SCLAD").asInteger();
         return 0;
+    }
+    // The colour the list paints behind the name of Row, near the cell's right edge.
+    static QColor rowBackground(TFrm_Plan &d, int row)
+    {
+        d.show();
+        QApplication::processEvents();
+        auto *grid = d.findChild<QTableView *>(QStringLiteral("DBGrid"));
+        int column = 0;
+        while (column < grid->model()->columnCount()
+               && grid->model()->headerData(column, Qt::Horizontal).toString() != QStringLiteral("Название"))
+            ++column;
+        const QRect r = grid->visualRect(grid->model()->index(row, column));
+        return grid->viewport()->grab().toImage().pixelColor(r.right() - 3, r.center().y());
+    }
+    // The style shades a selected cell a little.
+    static bool looksLike(const QColor &painted, const QColor &wanted)
+    {
+        return std::abs(painted.red() - wanted.red()) < 48 && std::abs(painted.green() - wanted.green()) < 48
+            && std::abs(painted.blue() - wanted.blue()) < 48;
     }
     QVariant kindOf(int id) { return db().scalar("SELECT N_8 FROM SCLAD_R WHERE ID_SCLAD = :id", {{"id", id}}); }
     void answer(QMessageBox::StandardButton button)
@@ -54,6 +78,11 @@ TEST_P(WarehousePlansDialogTest, TheKindChangesOnlyOnYesAndWithTheRight)
     EXPECT_DOUBLE_EQ(kindOf(id).toDouble(), PlanningKind);
     ASSERT_EQ(d.List().fieldByName("ID_SCLAD").asInteger(), id);
     EXPECT_EQ(d.List().fieldByName("sn_8").asString(), QStringLiteral("Планирование"));
+    // The planning warehouse white on navy, selected or not; the others on white.
+    EXPECT_TRUE(looksLike(rowBackground(d, d.List().recNo() - 1), QColor(0, 0, 128)));
+    for (int row = 0; row < d.List().recordCount(); ++row)
+        if (row != d.List().recNo() - 1 && !IsPlanningKind(d.List().rowView(row).value("N_8")))
+            EXPECT_TRUE(looksLike(rowBackground(d, row), QColor(Qt::white))) << row;
 
     // Without the right: no question, nothing changes.
     TFrm_Plan refused(nullptr, [](const QString &f) { return f != QLatin1String("FormSclad-BtnVid"); });
@@ -68,6 +97,18 @@ TEST_P(WarehousePlansDialogTest, TheKindChangesOnlyOnYesAndWithTheRight)
     EXPECT_EQ(messages, QStringList{PlanKindQuestion(TPlanKindStep::Cancel, name, PlanningKind)});
     EXPECT_TRUE(kindOf(id).isNull());
     EXPECT_EQ(d.List().fieldByName("sn_8").asString(), QString());
+}
+
+TEST_P(WarehousePlansDialogTest, TheDemosPlanningWarehouseIsListedAsSuch)
+{
+    TFrm_Plan d;
+    ASSERT_TRUE(d.List().locate("NAME_SCLAD", QString::fromUtf8(srv::DemoPlanningWarehouse)));
+    EXPECT_EQ(d.List().fieldByName("sn_8").asString(), QStringLiteral("Планирование"));
+    // Its plans are bills.
+    EXPECT_GT(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE TYPE_DOC = :k AND ID_SCLAD = :w",
+                          {{"k", QStringLiteral("С")}, {"w", d.List().fieldByName("ID_SCLAD").value()}})
+                  .toInt(),
+              0);
 }
 
 TEST_P(WarehousePlansDialogTest, AMissingReportFileIsNamedWithItsPath)
