@@ -816,6 +816,138 @@ void LoginCatalogue::removeMember(const QString &role, const QString &login)
     m_db.exec(QStringLiteral("REVOKE %1 FROM %2").arg(quoted(role), quoted(login)));
 }
 
+// --- logins apart from users ------------------------------------------------------
+
+QStringList LoginCatalogue::serverLogins() const
+{
+    if (isSqlite(m_db))
+        return logins();
+    return column(m_db, QStringLiteral("SELECT CAST(rolname AS VARCHAR) FROM pg_roles WHERE rolcanlogin"
+                                       " AND rolname NOT LIKE 'pg\\_%' ORDER BY 1"));
+}
+
+QStringList LoginCatalogue::loginsWithoutUser() const
+{
+    if (isSqlite(m_db))
+        return {};
+    const QStringList users = logins();
+    QStringList out;
+    for (const QString &login : serverLogins())
+        if (!users.contains(login))
+            out << login;
+    return out;
+}
+
+void LoginCatalogue::createServerLogin(const QString &login, const QString &password)
+{
+    if (isSqlite(m_db)) {
+        createLogin(login, password);
+        return;
+    }
+    checkName(login);
+    m_db.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(quoted(login), scramVerifier(m_db, login, password)));
+}
+
+void LoginCatalogue::addUser(const QString &login)
+{
+    checkName(login);
+    if (isSqlite(m_db)) {
+        if (!logins().contains(login))
+            refuse(NoLogin.arg(login));
+        return;
+    }
+    if (loginId(login) < 0)
+        refuse(NoLogin.arg(login));
+    if (logins().contains(login))
+        refuse(QStringLiteral("Пользователь %1 уже есть в базе данных.").arg(login));
+    Transaction tx(m_db, TxMode::Write);
+    pgCreateCatalogue(m_db);
+    m_db.exec(QStringLiteral("INSERT INTO MRL_USERS (NAME) VALUES (:n)"), {{"n", login}});
+    m_db.exec(QStringLiteral("GRANT %1 TO %2").arg(quoted(pgEnsureRoles(m_db).logins), quoted(login)));
+    tx.commit();
+}
+
+void LoginCatalogue::dropUser(const QString &login)
+{
+    checkName(login);
+    if (login == ownerLogin())
+        refuse(QStringLiteral("Владельца базы данных удалить нельзя."));
+    if (isSqlite(m_db)) {
+        dropLogin(login);
+        return;
+    }
+    if (!logins().contains(login))
+        refuse(NoLogin.arg(login));
+    Transaction tx(m_db, TxMode::Write);
+    forgetLogin(login);
+    tx.commit();
+}
+
+void LoginCatalogue::grantUsers(const QStringList &users)
+{
+    if (isSqlite(m_db) || users.isEmpty())
+        return;
+    const QStringList known = logins();
+    const QString owner = ownerLogin();
+    Transaction tx(m_db, TxMode::Write);
+    const PgRoles roles = pgEnsureRoles(m_db);
+    QStringList grantees;
+    for (const QString &user : users) {
+        if (!known.contains(user))
+            refuse(NoLogin.arg(user));
+        if (user != owner)
+            grantees << quoted(user);
+    }
+    if (!grantees.isEmpty())
+        m_db.exec(QStringLiteral("GRANT %1 TO %2").arg(quoted(roles.logins), grantees.join(QStringLiteral(", "))));
+    pgApplyAccess(m_db, roles);
+    tx.commit();
+}
+
+void LoginCatalogue::forgetLogin(const QString &login)
+{
+    checkName(login);
+    if (isSqlite(m_db))
+        return;
+    Transaction tx(m_db, TxMode::Write);
+    if (pgTablesExist(m_db)) {
+        m_db.exec(QStringLiteral("DELETE FROM MRL_USERS WHERE NAME = :n"), {{"n", login}});
+        // Memberships are of the server: those in this database's roles go here.
+        for (const QString &role : column(m_db, QStringLiteral("SELECT NAME FROM MRL_ROLES g WHERE EXISTS"
+                                                               " (SELECT 1 FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.roleid"
+                                                               " JOIN pg_roles u ON u.oid = m.member"
+                                                               " WHERE r.rolname = g.NAME AND u.rolname = :n)"),
+                                          {{"n", login}}))
+            m_db.exec(QStringLiteral("REVOKE %1 FROM %2").arg(quoted(role), quoted(login)));
+    }
+    m_db.exec(QStringLiteral("REASSIGN OWNED BY %1 TO %2").arg(quoted(login), quotedServerName(ownerLogin())));
+    m_db.exec(QStringLiteral("DROP OWNED BY %1").arg(quoted(login)));
+    tx.commit();
+}
+
+QStringList LoginCatalogue::databasesOwnedBy(const QString &login) const
+{
+    if (isSqlite(m_db))
+        return {};
+    return column(m_db, QStringLiteral("SELECT CAST(datname AS VARCHAR) FROM pg_database"
+                                       " WHERE pg_get_userbyid(datdba) = :n ORDER BY 1"),
+                  {{"n", login}});
+}
+
+void LoginCatalogue::dropServerLogin(const QString &login)
+{
+    checkName(login);
+    if (isSqlite(m_db)) {
+        dropLogin(login);
+        return;
+    }
+    if (!pgRoleExists(m_db, login))
+        refuse(NoLogin.arg(login));
+    if (const QStringList owned = databasesOwnedBy(login); !owned.isEmpty())
+        refuse(QStringLiteral("Пользователь %1 — владелец базы данных %2: удалить его нельзя.").arg(login, owned.join(QStringLiteral(", "))));
+    m_db.exec(QStringLiteral("DROP ROLE %1").arg(quoted(login)));
+}
+
 // --- the check at connection (SQLite) ------------------------------------------------
 
 namespace detail {

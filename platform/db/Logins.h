@@ -144,6 +144,40 @@ public:
     void addMember(const QString &role, const QString &login);
     void removeMember(const QString &role, const QString &login);
 
+    // --- logins apart from users (PostgreSQL) --------------------------------
+    // On PostgreSQL a login is a role of the whole server; it is a user of
+    // this database only while MRL_USERS lists it (or it owns the database).
+    // On SQLite a login belongs to one file and is its user at once: these
+    // answer and act on the file's own logins.
+    //
+    // Every login of the server, by name (pg_* and NOLOGIN roles left out).
+    QStringList serverLogins() const;
+    // The server's logins that are no user of this database.
+    QStringList loginsWithoutUser() const;
+    // A login of the server that is no user of any database yet. SQLite:
+    // createLogin.
+    void createServerLogin(const QString &login, const QString &password);
+    // Makes an existing server login a user of this database with the
+    // logins' rights. SQLite: the login must be one of the file's already.
+    void addUser(const QString &login);
+    // The login is no longer a user of this database: its memberships and
+    // rights here go, what it made here passes to the owner. The owner
+    // cannot be dropped. SQLite: dropLogin.
+    void dropUser(const QString &login);
+    // Gives each login of the list that is a user here the table rights of
+    // the logins' role anew (after tables were added, the access list
+    // changed). Nothing on SQLite.
+    void grantUsers(const QStringList &logins);
+    // PostgreSQL, run once in every database the login has rights in before
+    // dropServerLogin: its rights and memberships here go, what it owns here
+    // passes to the owner; no user row stays. SQLite: nothing.
+    void forgetLogin(const QString &login);
+    // The server's databases Login owns, by name (PostgreSQL; none on SQLite).
+    QStringList databasesOwnedBy(const QString &login) const;
+    // Drops the server login itself (PostgreSQL); refused while it owns a
+    // database. SQLite: dropLogin.
+    void dropServerLogin(const QString &login);
+
 private:
     mutable Database m_db; // a handle: questions run statements on it
 };
