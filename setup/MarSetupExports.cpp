@@ -8,7 +8,7 @@
 
 #include <dlfcn.h>
 
-#include <memory>
+#include <cstdlib>
 
 namespace {
 
@@ -33,13 +33,13 @@ QString marSetupLibraryPath()
     return QStringLiteral("libMarSetup.so");
 }
 
-std::unique_ptr<setup::SetupSession> g_marSetupSession;
+setup::SetupSession *g_marSetupSession = nullptr;
 
 setup::SetupSession &marSetupSession()
 {
     marSetupEnsureApplication();
     if (!g_marSetupSession)
-        g_marSetupSession = std::make_unique<setup::SetupSession>(setup::SetupLog(marSetupLibraryPath()));
+        g_marSetupSession = new setup::SetupSession(setup::SetupLog(marSetupLibraryPath()));
     return *g_marSetupSession;
 }
 
@@ -48,22 +48,30 @@ QString marSetupText(const char *text)
     return text ? QString::fromUtf8(text) : QString();
 }
 
+// The job and its connections go before Qt's own globals do, at the
+// library's unloading or the process's end alike.
+void marSetupRelease()
+{
+    delete g_marSetupSession;
+    g_marSetupSession = nullptr;
+}
+
 // A failure to write the log fails the export too; nothing may escape into
 // the installer.
 template <typename Work>
 unsigned char marSetupCall(Work work)
 {
+    unsigned char result = 0;
     try {
-        return work(marSetupSession()) ? 1 : 0;
+        result = work(marSetupSession()) ? 1 : 0;
     } catch (...) {
-        return 0;
+        result = 0;
     }
-}
-
-// The job goes with the library: its connections close before Qt does.
-__attribute__((destructor)) void marSetupUnload()
-{
-    g_marSetupSession.reset();
+    // Handlers run newest first: one registered after the call's work
+    // runs before whatever Qt set up for that work is torn down. The first
+    // to run releases the job; the others find nothing.
+    std::atexit(marSetupRelease);
+    return result;
 }
 
 } // namespace
