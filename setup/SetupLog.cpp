@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 
@@ -48,7 +49,10 @@ void SetupLog::append(const QString &message) const
 {
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
-    const QByteArray entry = (QStringLiteral("\r\n") + message + u' ' + locale.toString(now.date(), QLocale::ShortFormat)
+    // An entry is one line: CR LF starts the next.
+    static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
+    const QString line = QString(message).replace(lineBreaks, QStringLiteral(" "));
+    const QByteArray entry = (QStringLiteral("\r\n") + line + u' ' + locale.toString(now.date(), QLocale::ShortFormat)
                               + u' ' + locale.toString(now.time(), QLocale::LongFormat))
                                  .toUtf8();
     const QString beside = SetupLogBeside(m_library);

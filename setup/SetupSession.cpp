@@ -117,9 +117,10 @@ bool SetupSession::Restore(const QString &database, const QString &file)
             throw mrl::Error(QStringLiteral("В файле %1 нет ни одного полного набора").arg(file));
         restore->SetFileNumber(sets - 1);
         restore->SetReplace(true);
-        restore->Execute(nullptr);
-        // The restored database is a new one: the job opens it afresh.
+        // The job's own connection to the target would keep it from being
+        // replaced; the restored database is a new one, opened afresh.
         j.SetConnected(false);
+        restore->Execute(nullptr);
         j.RefreshDatabases();
         j.SetDatabaseName(database);
     });
