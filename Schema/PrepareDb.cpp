@@ -235,7 +235,7 @@ public:
     void RebuildSchema() override
     {
         connect();
-        const auto wanted = LoadSchemaDll(mrl::folders::programFolder() + QStringLiteral("Rebuild.dll"));
+        const auto wanted = LoadSchemaDll(QString::fromLatin1(kDefaultSchemaLibrary));
         CompareOptions o;
         o.kind = 1;
         CompareSchema(*wanted, current(), o);

@@ -173,7 +173,8 @@ public:
     // "Severity=%d, MessageNumber=%d, MessageState=%d, Message=%s"; a failing
     // batch stops the run with its error, the lines before it kept.
     virtual void RunSqlFile(const QString &file, QStringList *messages) = 0;
-    // The schema of the library "rebuild" found in the program's folder.
+    // The schema of the library "rebuild" (the company schema files), by
+    // comparator 1; no grants follow.
     virtual void RebuildSchema() = 0;
     virtual void ListServerFolders(const QString &path, QStringList &list) = 0;
     virtual void ListBackupMedia(QStringList &list) = 0;

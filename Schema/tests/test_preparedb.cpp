@@ -203,6 +203,10 @@ TEST_P(PrepareDbTest, ListMarksUnreadableDatabasesAndRestoreLeftovers)
     if (isPostgres()) {
         Database admin = Database::open(m_server, QStringLiteral("JOB_LEFTOVER"));
         admin.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(scratch.database));
+        // One that takes no connections cannot be opened.
+        const QString closed = databaseName("_x");
+        admin.exec(QStringLiteral("CREATE DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(closed));
+        expectSuspect << closed;
         admin.remove();
     } else {
         QFile(scratch.path).open(QIODevice::WriteOnly);
@@ -321,6 +325,14 @@ TEST_P(PrepareDbTest, UserDroppedFromOneDatabaseKeepsItsLogin)
     EXPECT_FALSE(job->Groups()->Get(group)->IsFixedRole());
     EXPECT_TRUE(job->Groups()->Get(QStringLiteral("public"))->IsFixedRole());
     EXPECT_FALSE(errorOf([&] { job->Groups()->Delete(QStringLiteral("public")); }).isEmpty());
+
+    // A new password opens the database; the old one no longer does.
+    job->Logins()->Get(login)->SetPassword(QStringLiteral("Другой 8"));
+    {
+        Database as = Database::open(paramsOf(db, login, QStringLiteral("Другой 8")), QStringLiteral("JOB_NEW_PASSWORD"));
+        as.remove();
+        EXPECT_ANY_THROW(Database::open(paramsOf(db, login, QStringLiteral("Secret 7")), QStringLiteral("JOB_OLD_PASSWORD")));
+    }
 
     job->Users()->Drop(login);
     QStringList users, logins;
@@ -584,6 +596,36 @@ TEST_P(PrepareDbTest, ConnectionFollowsTheLoginAndIsKept)
         auto missing = CreateMakeDBReady(QStringLiteral("sqlite:") + m_folder.path() + QStringLiteral("/no/such"));
         EXPECT_FALSE(errorOf([&] { missing->SetConnected(true); }).isEmpty());
     }
+}
+
+TEST_P(PrepareDbTest, RebuildBringsTheDatabaseToTheCompanySchemaFiles)
+{
+    QString name;
+    auto job = jobOnNewDatabase(&name);
+    QTemporaryDir folder;
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("prices.scm")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(schemaText({tableText("PRICES", columnsText({{"ID", "int", 4, false, true, nullptr}}), "ID")}));
+    file.close();
+    const QByteArray before = qgetenv("MAREL_SCHEMA_DIR");
+    qputenv("MAREL_SCHEMA_DIR", folder.path().toUtf8());
+    job->RebuildSchema();
+    qputenv("MAREL_SCHEMA_DIR", before);
+    EXPECT_TRUE(job->GetServerDatabase().catalogue().tableExists(QStringLiteral("PRICES")));
+    EXPECT_TRUE(job->GetServerDatabase().catalogue().tableExists(QStringLiteral("GOODS"))); // nothing removed
+}
+
+TEST_P(PrepareDbTest, ServerFoldersAreTheSubFoldersAlone)
+{
+    QDir root(m_files.path());
+    for (const char *folder : {"b", "A", "c"})
+        root.mkdir(QString::fromLatin1(folder));
+    writeFile(QStringLiteral("sklad.bak"), "x");
+    QStringList folders{QStringLiteral("old")};
+    newJob()->ListServerFolders(m_files.path() + u'/', folders);
+    folders.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(folders, (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_FALSE(errorOf([&] { newJob()->ListServerFolders(m_files.path() + QStringLiteral("/none"), folders); }).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PrepareDbTest, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
