@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <dlfcn.h>
@@ -298,6 +299,31 @@ TEST_P(SetupLibraryTest, UnloadingReleasesTheJob)
     load();
     EXPECT_EQ(call("DBUpdate", sklad, scriptOf(QStringLiteral("goods2.scm"))), 0);
     EXPECT_TRUE(lastLogEntry().startsWith(QStringLiteral("DBUpdate Нет соединения с сервером"))) << lastLogEntry().toStdString();
+}
+
+// A host that is no Qt program: the library brings what Qt needs, and the
+// process ends cleanly whether it unloads the library first or not.
+TEST_P(SetupLibraryTest, AHostWithoutQt)
+{
+    const QString script = writeFile(QStringLiteral("script.txt"), scriptOf(QStringLiteral("goods1.scm")).toUtf8());
+    for (const bool unloadFirst : {false, true}) {
+        SCOPED_TRACE(unloadFirst ? "unloaded" : "left loaded");
+        const QString database = newDatabase(unloadFirst ? QStringLiteral("plain2") : QStringLiteral("plain1"));
+        QProcess host;
+        QStringList args{m_library, m_server, m_login, database, script};
+        if (unloadFirst)
+            args << QStringLiteral("unload");
+        host.start(marel::testing::BuildTreePath(QStringLiteral(MAREL_SETUP_PLAIN_HOST)), args);
+        host.write((m_password + u'\n').toUtf8());
+        host.closeWriteChannel();
+        ASSERT_TRUE(host.waitForFinished(60000));
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(host.readAllStandardOutput()), QStringLiteral("connect 1\nmakedb 1\nagain 0\n"))
+            << lastLogEntry().toStdString();
+        EXPECT_TRUE(exists(database));
+        EXPECT_TRUE(lastLogEntry().startsWith(QStringLiteral("MakeDB2 "))) << lastLogEntry().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SetupLibraryTest, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),
