@@ -12,6 +12,7 @@
 #include "testing/BuildTree.h"
 
 #include "Schema/tests/ScmText.h"
+#include "setup/tests/SetupTestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -44,29 +45,16 @@ QByteArray setupTestSchema(bool later)
     return schemaText(tables);
 }
 
-class SetupLibraryTest : public ::testing::TestWithParam<Engine> {
+class SetupLibraryTest : public setup::test::SetupServerTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        if (GetParam() == Engine::PostgreSQL) {
-            const auto server = mrl::dbtest::postgresTestServer();
-            if (!server)
-                GTEST_SKIP() << "needs the PostgreSQL test server (MAREL_TEST_PG_*)";
-            m_params = *server;
-            m_server = QStringLiteral("%1:%2").arg(m_params.host).arg(m_params.port);
-            m_login = m_params.user;
-            m_password = m_params.password;
-        } else {
-            ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("data"))));
-            m_server = QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("data"));
-            m_login = QStringLiteral("admin");
-            m_password = QStringLiteral("Пароль-установки-7");
-            m_params.engine = Engine::SQLite;
-            m_params.path = m_dir.filePath(QStringLiteral("data/x.db"));
-            m_params.user = m_login;
-            m_params.password = m_password;
-        }
+        SetupServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_server = m_test.server;
+        m_login = m_test.params.user;
+        m_password = m_test.params.password;
         // A copy of its own per test: its log and its one job are the test's.
         m_library = m_dir.filePath(QStringLiteral("lib/libMarSetup.so"));
         ASSERT_TRUE(marel::testing::InstallBuiltFile(QStringLiteral(MAREL_SETUP_LIBRARY), m_library));
@@ -116,18 +104,11 @@ protected:
     // A name for a database of the test, removed after it.
     QString newDatabase(const QString &base)
     {
-        const QString name = GetParam() == Engine::PostgreSQL ? base + u'_' + mrl::dbtest::uniqueSuffix() : base;
+        const QString name = m_test.databaseName(base);
         m_databases << name;
         return name;
     }
-    ConnectionParams paramsOf(const QString &database) const
-    {
-        if (GetParam() == Engine::PostgreSQL)
-            return m_params.withDatabase(database);
-        ConnectionParams p = m_params;
-        p.path = m_dir.filePath(QStringLiteral("data/%1.db").arg(database));
-        return p;
-    }
+    ConnectionParams paramsOf(const QString &database) const { return m_test.paramsOf(database); }
     bool exists(const QString &database) const { return mrl::db::DatabaseExists(paramsOf(database)); }
 
     int connect(const QString &password)
@@ -179,8 +160,6 @@ protected:
         backup.Execute(nullptr);
     }
 
-    QTemporaryDir m_dir;
-    ConnectionParams m_params;
     QString m_server, m_login, m_password, m_library;
     QStringList m_databases;
     void *m_handle = nullptr;
