@@ -2,12 +2,15 @@
 
 #include "Schema/DbLive.h"
 #include "Schema/SchemaCreate.h"
+#include "Schema/SqlScript.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
 #include <QIODevice>
+
+#include <algorithm>
 
 namespace schema {
 
@@ -21,12 +24,13 @@ void TAction::traceLine(AlterContext &ctx) const
         ctx.trace->write((line + QStringLiteral("\r\n")).toUtf8());
 }
 
-void TAction::run(AlterContext &ctx, const QString &sql, const QString &table, const QString &column) const
+void TAction::run(AlterContext &ctx, const QString &sql, const QString &table, const QString &column,
+                  const mrl::db::Params &params) const
 {
     if (ctx.dryRun)
         return;
     try {
-        ctx.db.exec(sql);
+        ctx.db.exec(sql, params);
     } catch (const mrl::db::SqlError &e) {
         throw mrl::Error((column.isEmpty() ? QStringLiteral("Таблица %1: %2").arg(table, e.engineMessage())
                                            : QStringLiteral("Таблица %1, поле %2: %3").arg(table, column, e.engineMessage())));
@@ -113,6 +117,27 @@ bool hasColumn(const ITableInfo &table, const QString &column)
     return false;
 }
 
+bool sqliteOf(const AlterContext &ctx)
+{
+    return ctx.db.engine() == Engine::SQLite;
+}
+
+IColumnInfoPtr columnOf(const ITableInfo &table, const QString &column)
+{
+    for (int i = 0; i < table.ColumnCount(); ++i)
+        if (table.GetColumn(i)->GetName().compare(column, Qt::CaseInsensitive) == 0)
+            return table.GetColumn(i);
+    return nullptr;
+}
+
+QString identityOf(const ITableInfo &table)
+{
+    for (int i = 0; i < table.ColumnCount(); ++i)
+        if (table.GetColumn(i)->GetIdentity())
+            return table.GetColumn(i)->GetName();
+    return {};
+}
+
 // A table under another name: SQLite's rebuild creates the new table so.
 class AlterRenamedTable final : public ITableInfo {
 public:
@@ -164,11 +189,26 @@ public:
     QString name() const { return m_wanted ? m_wanted->GetName() : m_live->GetName(); }
     const ITableInfo &live() const { return *m_live; }
 
-    void Start(AlterContext &ctx) override { traceLine(ctx); }
+    void Start(AlterContext &ctx) override
+    {
+        traceLine(ctx);
+        // The old identity's sequence goes with its identity: where it
+        // stood is read first, so the new one never hands out a number
+        // the old one did.
+        if (!ctx.dryRun && !sqliteOf(ctx) && identityMoves())
+            m_oldLast = ctx.db
+                            .scalar(QStringLiteral("SELECT COALESCE(pg_sequence_last_value(CAST(pg_get_serial_sequence(:t, :c)"
+                                                   " AS regclass)), 0)"),
+                                    {{QStringLiteral("t"), ctx.db.dialect().quoteIdentifier(m_live->GetName())},
+                                     {QStringLiteral("c"), m_moveFrom.toLower()}})
+                            .toLongLong();
+    }
     // PostgreSQL: the clauses of one ALTER TABLE; SQLite: ADD COLUMN
     // statements, or a rebuild.
     void addClause(const QString &clause) { m_clauses << clause; }
     void needRebuild() { m_rebuild = true; }
+    // An identity column is among the added ones.
+    void identityAdded() { m_identityAdded = true; }
 
     void SetAlterMode(AlterContext &ctx, bool on) override
     {
@@ -192,11 +232,49 @@ private:
         if (d.engine() == Engine::PostgreSQL) {
             run(ctx, QStringLiteral("ALTER TABLE %1 %2").arg(d.quoteIdentifier(name()), m_clauses.join(QStringLiteral(", "))),
                 name());
+            if (m_identityAdded && !m_carried && identityMoves()) {
+                carryIdentity(ctx);
+                m_carried = true;
+            }
         } else {
             for (const QString &c : m_clauses)
                 run(ctx, QStringLiteral("ALTER TABLE %1 %2").arg(d.quoteIdentifier(name()), c), name());
         }
         m_clauses.clear();
+    }
+
+    // Whether the identity moves: the live table's identity column stays
+    // in the wanted one as a plain column, and the wanted identity is a
+    // column the live table lacks. The rows then keep their numbers: the
+    // new identity takes the old one's values.
+    bool identityMoves()
+    {
+        if (!m_wanted)
+            return false;
+        const QString from = identityOf(*m_live), to = identityOf(*m_wanted);
+        const IColumnInfoPtr kept = from.isEmpty() ? nullptr : columnOf(*m_wanted, from);
+        if (!kept || kept->GetIdentity() || to.isEmpty() || columnOf(*m_live, to))
+            return false;
+        m_moveFrom = from;
+        m_moveTo = to;
+        return true;
+    }
+
+    // PostgreSQL, once the new identity column is there (numbered anew by
+    // the engine).
+    void carryIdentity(AlterContext &ctx)
+    {
+        if (ctx.dryRun)
+            return;
+        const auto &d = ctx.db.dialect();
+        const QString table = d.quoteIdentifier(name());
+        run(ctx, QStringLiteral("UPDATE %1 SET %2 = %3").arg(table, d.quoteIdentifier(m_moveTo), d.quoteIdentifier(m_moveFrom)),
+            name(), m_moveTo);
+        const qint64 top =
+            ctx.db.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(d.quoteIdentifier(m_moveTo), table)).toLongLong();
+        if (std::max(top, m_oldLast) > 0)
+            run(ctx, QStringLiteral("SELECT setval(pg_get_serial_sequence(:t, :c), :v)"), name(), m_moveTo,
+                {{QStringLiteral("t"), table}, {QStringLiteral("c"), m_moveTo.toLower()}, {QStringLiteral("v"), std::max(top, m_oldLast)}});
     }
 
     // SQLite's way of changing a table: the new table from the wanted one,
@@ -214,13 +292,18 @@ private:
                                      .arg(table, column));
         }
         const auto &d = ctx.db.dialect();
-        QStringList common;
+        QStringList common, from;
+        if (identityMoves()) {
+            common << d.quoteIdentifier(m_moveTo);
+            from << d.quoteIdentifier(m_moveFrom);
+        }
         for (int i = 0; i < m_wanted->ColumnCount(); ++i) {
             const IColumnInfoPtr w = m_wanted->GetColumn(i);
             const IColumnInfoPtr l = m_live->FindColumn(w->GetName());
             if (!l)
                 continue;
             common << d.quoteIdentifier(w->GetName());
+            from << d.quoteIdentifier(w->GetName());
             // A narrower column would cut values: refused, naming them.
             const EngineColumn we = WantedInEngine(*ctx.writer, table, *w, false);
             const EngineColumn le = LiveInEngine(*l);
@@ -245,14 +328,30 @@ private:
             while (q.next())
                 again << q.value(0).toString();
         }
+        // Where the table's counter stood: the copy alone would restart it
+        // after the highest number left, handing out again those of rows
+        // deleted at the end.
+        qint64 counter = 0;
+        if (!ctx.dryRun && ctx.db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE name = 'sqlite_sequence'")).toInt())
+            counter = ctx.db.scalar(QStringLiteral("SELECT MAX(seq) FROM sqlite_sequence WHERE name = :t COLLATE NOCASE"),
+                                    {{QStringLiteral("t"), m_live->GetName()}})
+                          .toLongLong();
         const QString temp = table + QStringLiteral("__rebuild");
         auto renamed = std::make_shared<AlterRenamedTable>(m_wanted, temp);
         run(ctx, ctx.writer->createTableStatement(*renamed), table);
-        run(ctx, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
-                     .arg(d.quoteIdentifier(temp), common.join(QStringLiteral(", ")), d.quoteIdentifier(table)),
+        run(ctx, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                     .arg(d.quoteIdentifier(temp), common.join(QStringLiteral(", ")), from.join(QStringLiteral(", ")),
+                          d.quoteIdentifier(table)),
             table);
         run(ctx, QStringLiteral("DROP TABLE %1").arg(d.quoteIdentifier(table)), table);
         run(ctx, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(d.quoteIdentifier(temp), d.quoteIdentifier(table)), table);
+        if (counter > 0 && !identityOf(*m_wanted).isEmpty()) {
+            const mrl::db::Params p{{QStringLiteral("t"), table}, {QStringLiteral("s"), counter}};
+            run(ctx, QStringLiteral("UPDATE sqlite_sequence SET seq = :s WHERE name = :t COLLATE NOCASE AND seq < :s"), table, {}, p);
+            run(ctx, QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT :t, :s WHERE NOT EXISTS"
+                                    " (SELECT 1 FROM sqlite_sequence WHERE name = :t COLLATE NOCASE)"),
+                table, {}, p);
+        }
         for (const QString &sql : again)
             run(ctx, sql, table);
         ctx.rebuilt << table;
@@ -261,6 +360,9 @@ private:
     ITableInfoPtr m_live, m_wanted;
     QStringList m_clauses;
     bool m_rebuild = false;
+    bool m_identityAdded = false, m_carried = false;
+    QString m_moveFrom, m_moveTo;
+    qint64 m_oldLast = 0;
 };
 
 TAlterTable &groupOf(const TAction &action)
@@ -269,11 +371,6 @@ TAlterTable &groupOf(const TAction &action)
     if (!g)
         throw mrl::InternalError(QStringLiteral("Действие %1 вне группы таблицы").arg(QLatin1String(action.className())));
     return *g;
-}
-
-bool sqliteOf(const AlterContext &ctx)
-{
-    return ctx.db.engine() == Engine::SQLite;
 }
 
 class TCreateColumnAction final : public TAction {
@@ -292,6 +389,8 @@ public:
         // SQLite adds a column only with a constant default.
         const bool expression = clause.contains(QLatin1Char('('));
         const bool notNull = !m_c->GetAllowNull() || m_pk;
+        if (m_c->GetIdentity())
+            g.identityAdded();
         if (sqliteOf(ctx) && (m_c->GetIdentity() || m_pk || expression || (notNull && def.isEmpty())))
             g.needRebuild();
         else
@@ -322,6 +421,9 @@ public:
         const QString column = d.quoteIdentifier(m_w->GetName());
         const EngineColumn we = WantedInEngine(*ctx.writer, g.name(), *m_w, m_pk);
         const EngineColumn le = LiveInEngine(*m_l);
+        // First: a column with an identity takes no default.
+        if (le.identity && !we.identity)
+            g.addClause(QStringLiteral("ALTER COLUMN %1 DROP IDENTITY").arg(column));
         if (we.def != le.def) {
             const QString clause = ctx.writer->defaultClause(g.name(), *m_w);
             g.addClause(clause.isEmpty() ? QStringLiteral("ALTER COLUMN %1 DROP DEFAULT").arg(column)
@@ -455,7 +557,7 @@ public:
         if (ctx.dryRun)
             return;
         try {
-            ctx.db.exec(m_text);
+            RunSqlText(ctx.db, m_text);
         } catch (const mrl::db::SqlError &e) {
             throw mrl::Error(QStringLiteral("Команда «%1»: %2").arg(m_text.left(50), e.engineMessage()));
         }

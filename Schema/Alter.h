@@ -53,7 +53,8 @@ protected:
     void traceLine(AlterContext &ctx) const;
     // Runs Sql (or, in a dry run, nothing); an engine error becomes the
     // message of the table (and column) with the engine's text.
-    void run(AlterContext &ctx, const QString &sql, const QString &table, const QString &column = {}) const;
+    void run(AlterContext &ctx, const QString &sql, const QString &table, const QString &column = {},
+             const mrl::db::Params &params = {}) const;
 
 private:
     friend class TRootAction;

@@ -2,10 +2,17 @@
 
 #include "Schema/Alter.h"
 #include "Schema/DbLive.h"
+#include "Schema/OUCompare.h"
 #include "Schema/SchemaCreate.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlError.h"
+
+#include <QHash>
+#include <QScopeGuard>
+
+#include <map>
+#include <optional>
 
 namespace schema {
 
@@ -58,6 +65,32 @@ bool namedAsWanted(const QString &table, const QString &wanted, const QString &l
     return std::any_of(c.begin(), c.end(), [&](const QString &n) { return cmpSameName(n, live); });
 }
 
+// A live identity column seen as the plain column it stays once the
+// identity leaves it.
+class CmpPlainColumn final : public IColumnInfo {
+public:
+    explicit CmpPlainColumn(IColumnInfoPtr c) : m_c(std::move(c)) {}
+    QString GetName() const override { return m_c->GetName(); }
+    QString GetPhysicalType() const override { return m_c->GetPhysicalType(); }
+    int GetDataLength() const override { return m_c->GetDataLength(); }
+    QString GetDefValue() const override { return m_c->GetDefValue(); }
+    bool GetAllowNull() const override { return false; }
+    bool GetIdentity() const override { return false; }
+
+private:
+    IColumnInfoPtr m_c;
+};
+
+// A foreign key pointing at Fields of its master; one written without
+// master columns points at the master's primary key.
+bool cmpReferences(const IFKeyInfo &fk, const QString &table, const QStringList &keyFields)
+{
+    if (!cmpSameName(fk.GetMasterTable(), table))
+        return false;
+    const QStringList master = fk.GetMasterFields();
+    return master.isEmpty() || cmpSameSet(master, keyFields);
+}
+
 class Comparison {
 public:
     Comparison(const IDatabaseInfo &wanted, mrl::db::Database db, const CompareOptions &o)
@@ -72,10 +105,19 @@ public:
     CompareReport run(QStringList &rebuilt)
     {
         m_live = ReadLiveSchema(m_db);
+        // Kind 2 names and numbers the accounting-object tables on the way.
+        if (kind2())
+            m_ou.emplace(m_db, dynamic_cast<const TMutiFileDBInfo *>(&m_wanted));
         // Pass 1: tables.
+        if (!kind2())
+            dropForeignKeysOnGoingKeys();
         for (int i = 0; i < m_wanted.TableCount(); ++i)
             compareTable(m_wanted.GetTable(i));
         m_report.skippedProcedures = m_wanted.ProcCount();
+        // Entries that would point at a number no longer there stop the
+        // run before anything changes.
+        if (m_ou)
+            m_ou->validate();
         m_recorder.Run(m_ctx);
 
         // Pass 2: foreign keys, against the tables as pass 1 left them.
@@ -100,6 +142,12 @@ public:
         if (IInitCommands *commands = m_wanted.initCommands())
             for (int i = 0; i < commands->CommandCount(); ++i) {
                 const ICommandInfoPtr c = commands->GetCommand(i);
+                if (IsOURegistrationCommand(c->GetText())) {
+                    // Runs when the guards or the stored list would change.
+                    if (TActionPtr a = m_ou ? m_ou->registration() : nullptr)
+                        m_recorder.Add(std::move(a));
+                    continue;
+                }
                 const QStringList tables = c->GetCreatedTables();
                 const bool created = std::all_of(tables.begin(), tables.end(), [&](const QString &t) {
                     return std::any_of(m_report.createdTables.begin(), m_report.createdTables.end(),
@@ -157,6 +205,9 @@ private:
             if (asChar(we.baseType) != asChar(le.baseType) || we.allowNull != le.allowNull)
                 throw mrl::Error(QStringLiteral("поле %1 воздействуемой и исходной таблиц %2 не совпадает по типу")
                                      .arg(l->GetName(), table));
+        } else if (le.identity && !we.identity && we.baseType == LiveInEngine(CmpPlainColumn(l)).baseType) {
+            // The identity leaves the column (the table's key moves to
+            // another one): the column stays with its values.
         } else if (we.baseType != le.baseType || we.identity != le.identity) {
             // A changed nullability is altered (NOT NULL over NULL rows then
             // fails with the engine's message): refusing it would leave
@@ -166,7 +217,7 @@ private:
         }
         if (we.isVarchar() && we.length != le.length)
             return 2;
-        if (we.def != le.def || we.allowNull != le.allowNull)
+        if (we.def != le.def || we.allowNull != le.allowNull || we.identity != le.identity)
             return 2;
         // Another type of the same kind (a length of numeric, ...): not changed.
         return 1;
@@ -174,21 +225,42 @@ private:
 
     void compareTable(const ITableInfoPtr &w)
     {
+        if (m_ou)
+            m_ou->name(*w);
         const QString name = w->GetName();
         if (name.isEmpty())
             throw mrl::Error(QStringLiteral("Таблице учётных объектов %1 ещё не присвоено имя")
                                  .arg(w->GetIID().toString(QUuid::WithBraces).toUpper()));
-        m_report.skippedTriggers += w->TriggerCount();
+        // The schema's triggers are SQL Server text; an OU table's delete
+        // trigger is generated and runs.
+        const int ouType = m_ou ? m_ou->ouTypeOf(*w) : 0;
+        m_report.skippedTriggers += w->TriggerCount() - (w->GetIID().isNull() ? 0 : 1);
         const ITableInfoPtr l = matchTable(w);
+        const auto deleteTrigger = [&] {
+            if (ouType > 0)
+                if (TActionPtr a = m_ou->deleteTrigger(name, ouType, !l))
+                    m_recorder.Add(std::move(a));
+        };
         if (!l) {
             m_recorder.Add(NewCreateTable(w));
             m_report.createdTables << name;
             m_writer.reserveNames({name});
+            deleteTrigger();
             return;
         }
-        m_recorder.OpenGroup(NewAlterTable(l, w));
-        QList<IIndexInfoPtr> remembered;
         const IIndexInfoPtr wpk = w->GetPrimaryKey();
+        const IIndexInfoPtr lpk = l->GetPrimaryKey();
+        const KeyChange key = keyChange(*w, *l);
+        m_recorder.OpenGroup(NewAlterTable(l, w));
+        // SQLite drops a foreign key by making the table again, in its own
+        // group (it checks keys only at the commit).
+        for (const QString &fk : m_sqliteKeyDrops.value(name.toLower()))
+            m_recorder.Add(NewDropKey(fk));
+        // The old key goes before the columns: a column of it cannot lose
+        // its NOT NULL while the key holds it.
+        if (key != KeyChange::None)
+            m_recorder.Add(NewDropKey(lpk->GetName()));
+        QList<IIndexInfoPtr> remembered;
         for (int i = 0; i < w->IndexCount(); ++i) {
             const IIndexInfoPtr wi = w->GetIndex(i);
             if (wi->GetFields().isEmpty())
@@ -203,9 +275,10 @@ private:
                     ? 1
                     : 2;
             if (kind2() && unique) {
+                const QStringList lf = li ? li->GetFields() : QStringList();
+                const QStringList wf = wi->GetFields();
                 const bool widened = li && (li->GetOptions() & kIndexUnique)
-                    && std::all_of(li->GetFields().begin(), li->GetFields().end(), [&](const QString &f) {
-                           const QStringList wf = wi->GetFields();
+                    && std::all_of(lf.begin(), lf.end(), [&](const QString &f) {
                            return std::any_of(wf.begin(), wf.end(), [&](const QString &n) { return cmpSameName(n, f); });
                        });
                 if (result == 0 || (result == 2 && !widened))
@@ -227,23 +300,76 @@ private:
             else if (result == 2)
                 m_recorder.Add(NewAlterColumn(wc, lc, pk));
         }
-        const IIndexInfoPtr lpk = l->GetPrimaryKey();
-        const bool rowIdOnly = m_db.engine() == Engine::SQLite && lpk && lpk->GetFields().size() == 1
-            && l->FindColumn(lpk->GetFields().first()) && l->FindColumn(lpk->GetFields().first())->GetIdentity();
-        if (!wpk && lpk && !rowIdOnly) {
-            m_recorder.Add(NewDropKey(lpk->GetName()));
-        } else if (wpk && !kind2()) {
-            if (!lpk)
-                m_recorder.Add(NewCreateKey(wpk));
-            else if (!cmpSameFields(wpk->GetFields(), lpk->GetFields())) {
-                m_recorder.Add(NewDropKey(lpk->GetName()));
-                m_recorder.Add(NewCreateKey(wpk));
-            }
-        }
+        if (wpk && !kind2() && (!lpk || key == KeyChange::Moves))
+            m_recorder.Add(NewCreateKey(wpk));
         for (const IIndexInfoPtr &wi : remembered)
             m_recorder.Add(NewCreateIndex(wi));
         m_recorder.CloseGroup();
+        deleteTrigger();
     }
+
+    enum class KeyChange { None, Dropped, Moves };
+    // What becomes of a live table's primary key. Kind 2 refused another
+    // key when matching the table.
+    KeyChange keyChange(const ITableInfo &w, const ITableInfo &l) const
+    {
+        const IIndexInfoPtr wpk = w.GetPrimaryKey(), lpk = l.GetPrimaryKey();
+        if (!lpk)
+            return KeyChange::None;
+        const QStringList f = lpk->GetFields();
+        const bool rowIdOnly = m_db.engine() == Engine::SQLite && f.size() == 1 && l.FindColumn(f.first())
+            && l.FindColumn(f.first())->GetIdentity();
+        if (!wpk)
+            return rowIdOnly ? KeyChange::None : KeyChange::Dropped;
+        return !kind2() && !cmpSameFields(wpk->GetFields(), f) ? KeyChange::Moves : KeyChange::None;
+    }
+
+    // The live foreign keys on a primary key that goes are dropped before
+    // anything else: PostgreSQL refuses to drop a key others point at, and
+    // on SQLite a key on columns no longer unique fails every write. Pass 2
+    // makes again those the schema still wants.
+    void dropForeignKeysOnGoingKeys()
+    {
+        // By child table (lower case, in a stable order): the table and its keys.
+        std::map<QString, std::pair<ITableInfoPtr, QStringList>> drops;
+        for (int i = 0; i < m_wanted.TableCount(); ++i) {
+            const ITableInfoPtr w = m_wanted.GetTable(i);
+            const ITableInfoPtr l = w->GetName().isEmpty() ? nullptr : m_live->FindTable(w->GetName());
+            if (!l || keyChange(*w, *l) == KeyChange::None)
+                continue;
+            const QStringList fields = l->GetPrimaryKey()->GetFields();
+            for (int c = 0; c < m_live->TableCount(); ++c) {
+                const ITableInfoPtr child = m_live->GetTable(c);
+                for (int k = 0; k < child->FKeyCount(); ++k)
+                    if (const IFKeyInfoPtr fk = child->GetFKey(k); cmpReferences(*fk, l->GetName(), fields)) {
+                        auto &entry = drops[child->GetName().toLower()];
+                        entry.first = child;
+                        entry.second << fk->GetName();
+                    }
+            }
+        }
+        const bool sqlite = m_db.engine() == Engine::SQLite;
+        for (const auto &[key, drop] : drops) {
+            const auto &[child, names] = drop;
+            bool wanted = false;
+            for (int w = 0; w < m_wanted.TableCount() && !wanted; ++w)
+                wanted = cmpSameName(m_wanted.GetTable(w)->GetName(), child->GetName());
+            if (sqlite) {
+                if (!wanted)
+                    throw mrl::Error(QStringLiteral("Таблица %1: внешний ключ %2 ссылается на удаляемый первичный ключ, "
+                                                    "а таблицы %1 нет в схеме")
+                                         .arg(child->GetName(), names.first()));
+                m_sqliteKeyDrops.insert(key, names);
+                continue;
+            }
+            m_recorder.OpenGroup(NewAlterTable(child, nullptr));
+            for (const QString &fk : names)
+                m_recorder.Add(NewDropKey(fk));
+            m_recorder.CloseGroup();
+        }
+    }
+
+    QHash<QString, QStringList> m_sqliteKeyDrops;
 
     const IDatabaseInfo &m_wanted;
     mrl::db::Database m_db;
@@ -252,6 +378,7 @@ private:
     AlterContext m_ctx;
     TActionRecorder m_recorder;
     std::shared_ptr<const IDatabaseInfo> m_live;
+    std::optional<OUComparison> m_ou;
     CompareReport m_report;
 };
 
@@ -260,6 +387,11 @@ private:
 CompareReport CompareSchema(const IDatabaseInfo &wanted, mrl::db::Database db, const CompareOptions &options)
 {
     RegisterSqlFunctions(db);
+    // The generated last command of a schema with OU tables stands for
+    // RegisterOUTables; whoever set the builder before gets it back.
+    const auto builder = TMutiFileDBInfo::ouCommandTextBuilder();
+    UseOURegistrationCommand();
+    const auto restoreBuilder = qScopeGuard([&] { TMutiFileDBInfo::SetOUCommandTextBuilder(builder); });
     const bool sqlite = db.engine() == Engine::SQLite;
     // SQLite takes this only outside a transaction.
     if (sqlite && !options.dryRun)
@@ -287,10 +419,20 @@ CompareReport CompareSchema(const IDatabaseInfo &wanted, mrl::db::Database db, c
         // The tables made again with foreign keys off: their rows must
         // still point at rows that exist.
         for (const QString &table : rebuilt) {
-            const QVariant bad = db.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_check(:t)"),
-                                           {{QStringLiteral("t"), table}});
+            QVariant bad;
+            try {
+                bad = db.scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_check(:t)"), {{QStringLiteral("t"), table}});
+            } catch (const mrl::db::SqlError &e) { // a key on columns that are no key of its master
+                throw mrl::Error(QStringLiteral("Таблица %1: %2").arg(table, e.engineMessage()));
+            }
             if (bad.toInt() > 0)
                 throw mrl::Error(QStringLiteral("Таблица %1: строки ссылаются на несуществующие записи").arg(table));
+        }
+        if (!options.dryRun) {
+            if (options.tableAccess)
+                GrantTableAccess(wanted, db);
+            if (options.beforeCommit)
+                options.beforeCommit(db);
         }
     } catch (const mrl::db::SqlError &e) {
         if (e.kind() == mrl::db::SqlError::Kind::Busy)

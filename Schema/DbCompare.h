@@ -17,15 +17,23 @@
 // Kind 1 tolerates more; kind 2 is strict and refuses, with its messages,
 // a table without primary key, a key of another name or fields, a new
 // unique index, a changed type and a new NOT NULL column without default.
+// Kind 2 also names and numbers the accounting-object tables (OUCompare.h):
+// entries pointing at a number the run does not assign stop it before
+// anything changes; each OU table gets its delete trigger, and the last
+// command registers the list (both only when the database lacks them).
 // A column compares in the engine's terms (DbLive.h). Procedures (ours are
 // C++) and the schema's triggers (SQL Server text) are counted as skipped.
 // A command runs when every table it names was created in this run (one
-// naming none runs every time); an error of it rolls back the run. A dry run records and lists the actions and runs nothing.
+// naming none runs every time), "GO" lines separating its batches; an error
+// of it rolls back the run. A dry run records and lists the actions and runs
+// nothing.
 
 #include "Schema/Idb.h"
 #include "platform/db/Database.h"
 
 #include <QStringList>
+
+#include <functional>
 
 class QIODevice;
 
@@ -36,6 +44,12 @@ struct CompareOptions {
     bool dryRun = false;
     QIODevice *trace = nullptr; // "class - text\r\n" per action
     int lockTimeoutMs = 5000;   // PostgreSQL
+    // After the passes, in their transaction: the grants of the schema's
+    // declarations of who writes each table (GrantTableAccess), then the
+    // caller's own step (the rights tables' protection, which lives above
+    // this library). Neither in a dry run.
+    bool tableAccess = false;
+    std::function<void(mrl::db::Database)> beforeCommit;
 };
 
 struct CompareReport {

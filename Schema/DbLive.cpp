@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 
+#include <array>
 #include <map>
 
 namespace schema {
@@ -72,7 +73,14 @@ QList<LiveToken> liveTokens(const QString &sql)
                 ++i;
             tokens.append({LiveToken::Word, sql.mid(start, i - start)});
         } else {
-            tokens.append({LiveToken::Punct, QString(c)});
+            // One shared string per ASCII sign: a table's text has hundreds.
+            static const std::array<QString, 128> signs = [] {
+                std::array<QString, 128> a;
+                for (int k = 0; k < 128; ++k)
+                    a[size_t(k)] = QString(QChar(k));
+                return a;
+            }();
+            tokens.append({LiveToken::Punct, c.unicode() < 128 ? signs[c.unicode()] : QString(c)});
             ++i;
         }
     }
@@ -263,11 +271,21 @@ public:
     QList<IIndexInfoPtr> indexes;
     QList<IFKeyInfoPtr> fkeys;
     QList<ITriggerInfoPtr> triggers;
+    mutable QHash<QString, IColumnInfoPtr> columnIndex;
 
     QString GetName() const override { return name; }
     int ColumnCount() const override { return int(columns.size()); }
     IColumnInfoPtr GetColumn(int i) const override { return columns.value(i); }
-    IColumnInfoPtr FindColumn(const QString &n) const override { return findNamed(columns, n); }
+    IColumnInfoPtr FindColumn(const QString &n) const override
+    {
+        // Asked once for each wanted column: by a lower-case index.
+        if (columnIndex.size() != columns.size()) {
+            columnIndex.clear();
+            for (const IColumnInfoPtr &c : columns)
+                columnIndex.insert(c->GetName().toLower(), c);
+        }
+        return columnIndex.value(n.toLower());
+    }
     QUuid GetIID() const override
     {
         throw mrl::InternalError(QStringLiteral("У таблицы базы данных %1 нет iid").arg(name));
@@ -287,9 +305,24 @@ public:
 // The length in "VARCHAR(40)" / "character varying(40)"; 0 when none.
 int declaredLength(const QString &type)
 {
-    static const QRegularExpression re(QStringLiteral("\\(\\s*(\\d+)\\s*[,)]"));
-    const QRegularExpressionMatch m = re.match(type);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
+    // Read by hand: this runs for every column of every table compared.
+    const qsizetype open = type.indexOf(QLatin1Char('('));
+    if (open < 0)
+        return 0;
+    qsizetype i = open + 1;
+    const auto skipBlanks = [&] {
+        while (i < type.size() && type.at(i).isSpace())
+            ++i;
+    };
+    skipBlanks();
+    const qsizetype digits = i;
+    while (i < type.size() && type.at(i) >= QLatin1Char('0') && type.at(i) <= QLatin1Char('9'))
+        ++i;
+    if (i == digits)
+        return 0;
+    const int length = QStringView(type).mid(digits, i - digits).toInt();
+    skipBlanks();
+    return i < type.size() && (type.at(i) == QLatin1Char(',') || type.at(i) == QLatin1Char(')')) ? length : 0;
 }
 
 template <class F>
@@ -379,10 +412,25 @@ std::shared_ptr<LiveTable> readSqliteTable(Database db, const QString &name, con
         table->primaryKey = key;
     }
 
+    // The table's index and trigger texts in one pass over sqlite_schema
+    // (joining it to each index row would scan it once per index).
+    QHash<QString, QString> indexSql;
+    eachRow(db, QStringLiteral("SELECT type, name, sql FROM sqlite_schema WHERE tbl_name = :t AND type IN ('index', 'trigger')"
+                               " ORDER BY name"),
+            p, [&](mrl::db::Query &q) {
+                if (q.value(0).toString() == u"index") {
+                    indexSql.insert(q.value(1).toString(), q.value(2).toString());
+                    return;
+                }
+                auto tr = std::make_shared<LiveTrigger>();
+                tr->name = q.value(1).toString();
+                tr->text = q.value(2).toString();
+                table->triggers << tr;
+            });
+
     std::map<QString, std::shared_ptr<LiveIndex>> indexes; // by name: a stable order
-    eachRow(db, QStringLiteral("SELECT il.name, il.\"unique\", ii.name, s.sql FROM pragma_index_list(:t) il"
-                               " JOIN pragma_index_info(il.name) ii LEFT JOIN sqlite_schema s"
-                               " ON s.type = 'index' AND s.name = il.name WHERE il.origin = 'c' ORDER BY il.name, ii.seqno"),
+    eachRow(db, QStringLiteral("SELECT il.name, il.\"unique\", ii.name FROM pragma_index_list(:t) il"
+                               " JOIN pragma_index_info(il.name) ii WHERE il.origin = 'c' ORDER BY il.name, ii.seqno"),
             p, [&](mrl::db::Query &q) {
                 auto &index = indexes[q.value(0).toString()];
                 if (!index) {
@@ -393,7 +441,7 @@ std::shared_ptr<LiveTable> readSqliteTable(Database db, const QString &name, con
                     static const QRegularExpression where(QStringLiteral("\\)\\s*WHERE\\s+(.*)$"),
                                                           QRegularExpression::CaseInsensitiveOption
                                                               | QRegularExpression::DotMatchesEverythingOption);
-                    const QRegularExpressionMatch m = where.match(q.value(3).toString());
+                    const QRegularExpressionMatch m = where.match(indexSql.value(index->name));
                     if (m.hasMatch())
                         index->condition = m.captured(1).trimmed();
                 }
@@ -429,13 +477,6 @@ std::shared_ptr<LiveTable> readSqliteTable(Database db, const QString &name, con
     for (const auto &fk : ordered)
         table->fkeys << fk;
 
-    eachRow(db, QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = :t ORDER BY name"), p,
-            [&](mrl::db::Query &q) {
-                auto tr = std::make_shared<LiveTrigger>();
-                tr->name = q.value(0).toString();
-                tr->text = q.value(1).toString();
-                table->triggers << tr;
-            });
     return table;
 }
 
@@ -614,8 +655,19 @@ namespace schema {
 
 namespace {
 
-// A type as either engine spells it, in one spelling.
+QString spelledCanonically(const QString &type);
+
+// A type as either engine spells it, in one spelling. Few distinct types
+// come by, once for every column compared: each is spelled once per thread.
 QString canonicalType(const QString &type)
+{
+    thread_local QHash<QString, QString> spelled;
+    if (const auto known = spelled.constFind(type); known != spelled.cend())
+        return *known;
+    return *spelled.insert(type, spelledCanonically(type));
+}
+
+QString spelledCanonically(const QString &type)
 {
     QString t = type.trimmed().toLower().simplified();
     t.replace(QLatin1String(" without time zone"), QString());
@@ -655,12 +707,16 @@ QString shownList(const QStringList &names)
 QString NormalisedDefault(const QString &sql)
 {
     QString t = sql.trimmed();
+    if (t.isEmpty())
+        return t;
     static const QRegularExpression cast(QStringLiteral("::[A-Za-z_][A-Za-z0-9_ ]*(\\([0-9, ]*\\))?(\\[\\])?"));
-    t.remove(cast);
+    if (t.contains(QLatin1String("::")))
+        t.remove(cast);
     static const QRegularExpression castCall(
         QStringLiteral("\\bcast\\(\\s*([^()]*?)\\s+as\\s+[a-z_][a-z0-9_ ]*(\\([0-9, ]*\\))?\\s*\\)"),
         QRegularExpression::CaseInsensitiveOption);
-    t.replace(castCall, QStringLiteral("\\1"));
+    if (t.contains(QLatin1String("cast"), Qt::CaseInsensitive))
+        t.replace(castCall, QStringLiteral("\\1"));
     t = t.trimmed();
     auto enclosed = [](const QString &s) {
         if (!s.startsWith(QLatin1Char('(')) || !s.endsWith(QLatin1Char(')')))
@@ -681,9 +737,11 @@ QString NormalisedDefault(const QString &sql)
     while (enclosed(t))
         t = t.mid(1, t.size() - 2).trimmed();
     static const QRegularExpression quotedNumber(QStringLiteral("^'([+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?)'$"));
-    const QRegularExpressionMatch m = quotedNumber.match(t);
-    if (m.hasMatch())
-        t = m.captured(1);
+    if (t.startsWith(QLatin1Char('\''))) {
+        const QRegularExpressionMatch m = quotedNumber.match(t);
+        if (m.hasMatch())
+            t = m.captured(1);
+    }
     // Keywords and function names in one letter case; strings as they are.
     QString out;
     bool quoted = false;

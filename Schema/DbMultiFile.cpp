@@ -192,6 +192,7 @@ std::shared_ptr<TMutiFileDBInfo> TMutiFileDBInfo::Create(Roots roots)
 std::shared_ptr<TMutiFileDBInfo> TMutiFileDBInfo::LastCreated() { return g_last.lock(); }
 
 void TMutiFileDBInfo::SetOUCommandTextBuilder(OUCommandTextBuilder builder) { g_ouCommandBuilder = std::move(builder); }
+TMutiFileDBInfo::OUCommandTextBuilder TMutiFileDBInfo::ouCommandTextBuilder() { return g_ouCommandBuilder; }
 
 TTableInfo *TMutiFileDBInfo::FindTableByIID(const QUuid &iid) const
 {

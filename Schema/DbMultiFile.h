@@ -57,6 +57,7 @@ public:
     // is an internal error.
     using OUCommandTextBuilder = std::function<QString(const TMutiFileDBInfo &)>;
     static void SetOUCommandTextBuilder(OUCommandTextBuilder builder);
+    static OUCommandTextBuilder ouCommandTextBuilder();
 
 private:
     TMutiFileDBInfo() = default;

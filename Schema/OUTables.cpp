@@ -38,6 +38,36 @@ QString ouNumberList(std::vector<int> numbers)
     return list.join(u',');
 }
 
+// One guard trigger as Dialect::guardTrigger takes it.
+struct OUGuard {
+    QString table, name;
+    int events;
+    QString updateColumn, condition, message;
+
+    QStringList statements(const Dialect &d) const { return d.guardTrigger(table, name, events, updateColumn, condition, message); }
+    bool inPlace(Database db) const
+    {
+        return mrl::db::Catalogue(db).guardTriggerSource(table, name)
+            == db.dialect().guardTriggerSource(table, name, events, updateColumn, condition, message);
+    }
+};
+
+OUGuard ouRegisterGuard(const OURegister &r, const QString &allowed)
+{
+    const QString column = QLatin1String(r.column);
+    return {QLatin1String(r.table), QLatin1String(r.trigger), Dialect::OnInsert | Dialect::OnUpdate, column,
+            QStringLiteral("NEW.%1 NOT IN (%2)").arg(column, allowed), r.message};
+}
+
+OUGuard ouDeleteGuard(const QString &table, int ouType)
+{
+    if (ouType <= 0)
+        throw mrl::InternalError(QStringLiteral("Триггер удаления таблицы объекта учёта %1 без номера объекта").arg(table));
+    return {table, QStringLiteral("TR_DELETE_") + table, Dialect::OnDelete, {},
+            QStringLiteral("EXISTS (SELECT 1 FROM BH_OBJECTUCHET WHERE OU_TYPEOU = %1 AND OU_REFOU = OLD.ID)").arg(ouType),
+            kOUMessageInUse};
+}
+
 // --- the stored list as component text ------------------------------------------------
 
 using OUProps = std::vector<CtProperty>;
@@ -233,7 +263,7 @@ QString TBHTableModificator::NewTableName(int *number)
     return QStringLiteral("bh_a%1").arg(*number);
 }
 
-void TBHTableModificator::AssignTable(const QUuid &iid, const QString &name, int number, TMutiFileDBInfo *schema)
+void TBHTableModificator::AssignTable(const QUuid &iid, const QString &name, int number, const TMutiFileDBInfo *schema)
 {
     std::shared_ptr<TMutiFileDBInfo> last;
     if (!schema) {
@@ -302,15 +332,11 @@ void RegisterOUTables(Database db, const TMutiFileDBInfo &schema)
     }
     const QString allowed = ouNumberList(numbers);
     const mrl::db::Catalogue catalogue(db);
-    const Dialect &d = db.dialect();
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
     for (const OURegister &r : kOURegisters) {
         if (!catalogue.tableExists(QLatin1String(r.table)))
             continue;
-        const QString column = QLatin1String(r.column);
-        for (const QString &sql : d.guardTrigger(QLatin1String(r.table), QLatin1String(r.trigger),
-                                                 Dialect::OnInsert | Dialect::OnUpdate, column,
-                                                 QStringLiteral("NEW.%1 NOT IN (%2)").arg(column, allowed), r.message))
+        for (const QString &sql : ouRegisterGuard(r, allowed).statements(db.dialect()))
             db.exec(sql);
     }
     const QString id = QString::fromLatin1(kOUListConfigId);
@@ -341,12 +367,32 @@ bool IsOURegistrationCommand(const QString &commandText)
 
 QStringList OUDeleteTriggerStatements(const Dialect &dialect, const QString &table, int ouType)
 {
-    if (ouType <= 0)
-        throw mrl::InternalError(QStringLiteral("Триггер удаления таблицы объекта учёта %1 без номера объекта").arg(table));
-    return dialect.guardTrigger(table, QStringLiteral("TR_DELETE_") + table, Dialect::OnDelete, {},
-                                QStringLiteral("EXISTS (SELECT 1 FROM BH_OBJECTUCHET WHERE OU_TYPEOU = %1 AND OU_REFOU = OLD.ID)")
-                                    .arg(ouType),
-                                kOUMessageInUse);
+    return ouDeleteGuard(table, ouType).statements(dialect);
+}
+
+bool OUDeleteTriggerInPlace(Database db, const QString &table, int ouType)
+{
+    return ouDeleteGuard(table, ouType).inPlace(db);
+}
+
+bool OUTablesRegistered(Database db, const TMutiFileDBInfo &schema)
+{
+    const TListTable list = ListOfOUTables(schema);
+    if (list.Tables.empty())
+        return true;
+    std::vector<int> numbers;
+    for (const TOneTable &t : list.Tables)
+        numbers.push_back(t.TableIdent);
+    const mrl::db::Catalogue catalogue(db);
+    if (!catalogue.tableExists(QStringLiteral("BH_CONFIG")))
+        return false;
+    for (const OURegister &r : kOURegisters)
+        if (catalogue.tableExists(QLatin1String(r.table)) && !ouRegisterGuard(r, ouNumberList(numbers)).inPlace(db))
+            return false;
+    mrl::db::Query q(db, QStringLiteral("SELECT CF_UST FROM BH_CONFIG WHERE CF_ID = :id"));
+    q.bind(QStringLiteral("id"), QString::fromLatin1(kOUListConfigId));
+    q.exec();
+    return q.next() && q.value(0).toByteArray() == WriteListTable(list) && !q.next();
 }
 
 } // namespace schema

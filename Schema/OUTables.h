@@ -75,7 +75,7 @@ public:
     // Gives the wanted table with this iid in Schema (by default the
     // multi-file schema created last) its name and number. A schema
     // without that table is an internal error.
-    void AssignTable(const QUuid &iid, const QString &name, int number, TMutiFileDBInfo *schema = nullptr);
+    void AssignTable(const QUuid &iid, const QString &name, int number, const TMutiFileDBInfo *schema = nullptr);
     const std::vector<int> &AssignedNumbers() const { return m_assigned; }
 
     // Raises "Имеются проводки с несуществующим OUTYPE. Обновление
@@ -106,8 +106,14 @@ void RegisterOUTables(mrl::db::Database db, const TMutiFileDBInfo &schema);
 void UseOURegistrationCommand();
 bool IsOURegistrationCommand(const QString &commandText);
 
+// Whether RegisterOUTables would change nothing: the guards and the stored
+// list are those of Schema (a schema without OU tables: true).
+bool OUTablesRegistered(mrl::db::Database db, const TMutiFileDBInfo &schema);
+
 // The delete trigger of an OU table numbered OUType: deleting a row that an
 // entry refers to fails with "Значение используется".
 QStringList OUDeleteTriggerStatements(const mrl::db::Dialect &dialect, const QString &table, int ouType);
+// Whether Table has that trigger as those statements make it.
+bool OUDeleteTriggerInPlace(mrl::db::Database db, const QString &table, int ouType);
 
 } // namespace schema

@@ -547,8 +547,11 @@ QString DdlWriter::columnType(const QString &table, const IColumnInfo &column) c
                     QStringLiteral("неверная длина %1 для типа %2")
                         .arg(column.GetDataLength())
                         .arg(schemaNameShown(column.GetPhysicalType())));
+    // A schema holds few distinct types; a comparison asks for each column.
+    if (const auto known = m_types.constFind(type); known != m_types.cend())
+        return *known;
     try {
-        return m_dialect->columnType(type);
+        return *m_types.insert(type, m_dialect->columnType(type));
     } catch (const mrl::Error &e) {
         columnError(table, column.GetName(), e.message());
     }
@@ -949,6 +952,14 @@ CreateReport CreateMissingObjects(const IDatabaseInfo &source, Database db, cons
     }
     tx.commit();
     return report;
+}
+
+void GrantTableAccess(const IDatabaseInfo &source, Database db)
+{
+    QList<ITableInfoPtr> tables;
+    for (int i = 0; i < source.TableCount(); ++i)
+        tables << source.GetTable(i);
+    mrl::db::LoginCatalogue(db).setTableAccess(tableAccessOf(tables));
 }
 
 // --- the company database -----------------------------------------------------------------

@@ -66,6 +66,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -117,6 +118,10 @@ struct CreateReport {
 // yet named), are refused.
 CreateReport CreateMissingObjects(const IDatabaseInfo &source, mrl::db::Database db,
                                   const CreateOptions &options = {});
+
+// Grants by Source's declarations of who writes each table
+// (CreateOptions::tableAccess), in the caller's transaction when there is one.
+void GrantTableAccess(const IDatabaseInfo &source, mrl::db::Database db);
 
 // The company schema files: the ".scm" files of Folder and of its
 // subfolders, by file name. Raises mrl::Error when there are none, and
@@ -214,6 +219,7 @@ private:
     mrl::db::Database m_db;
     const mrl::db::Dialect *m_dialect;
     std::set<QString> m_reserved; // lower case: handed out, or tables to come
+    mutable QHash<QString, QString> m_types; // the engine's type of each SQL Server type
 };
 
 } // namespace schema

@@ -110,8 +110,10 @@ SchemaScript LoadSchemaScript(const QStringList &lines)
 
 QStringList SqlBatches(const QString &text)
 {
-    static const QRegularExpression go(QStringLiteral("^[ \\t]*go[ \\t\\r]*$"),
-                                       QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    // Blanks of any kind around GO but line breaks, a stray CR before it too.
+    static const QRegularExpression go(QStringLiteral("^[^\\S\\n]*go[^\\S\\n]*$"),
+                                       QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption
+                                           | QRegularExpression::UseUnicodePropertiesOption);
     QStringList batches;
     for (const QString &batch : text.split(go))
         if (!batch.trimmed().isEmpty())

@@ -11,6 +11,7 @@
 #include "server/documents/DemoRequisitesInvoice.h"
 #include "server/documents/DemoSplitInvoice.h"
 #include "server/payments/DemoTaxInvoices.h"
+#include "server/orders/DemoInvoiceRegistry.h"
 #include "server/taxes/DemoVatBooks.h"
 #include "server/payments/DemoIncomeBook.h"
 #include "server/reports/DemoMiniReports.h"
@@ -18,6 +19,7 @@
 #include "server/reports/DemoRetailGoodsReport.h"
 #include "server/reports/DemoMovementReport.h"
 #include "server/reports/DemoOlapReports.h"
+#include "server/reports/DemoDocumentPayments.h"
 #include "server/reports/DemoPaymentReports.h"
 #include "server/reports/DemoGoodsPaymentShipment.h"
 #include "server/reports/DemoSalesSplit.h"
@@ -521,6 +523,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoExpenseLinks(db, ids.main, today);
     FillDemoAdditionalCosts(db, ids.main, today);
     FillDemoPayments(db, ids.main, today, todaysRate("USD"), payments);
+    FillDemoInvoiceRegistry(db, ids.main, today);
     FillDemoRegisterPayments(db, ids.main, today);
     FillDemoDebtorHistory(db, ids.main, today, todaysRate("USD"));
     FillDemoOverdueDebts(db, ids.main, today);
@@ -543,6 +546,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoRetailGoodsReport(db, ids.retail, today);
     FillDemoCurrencyPrices(db, ids.main, today);
     FillDemoPaymentReports(db, ids.main, today);
+    FillDemoDocumentPayments(db, ids.main, today);
     FillDemoPeriod(db, today);
     FillDemoSalesSplit(db, ids.main, today);
     FillDemoGoodsPaymentShipment(db, ids.main, today);

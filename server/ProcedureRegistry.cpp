@@ -26,6 +26,7 @@
 #include "server/goods/ChainArticles.h"
 #include "server/goods/CrmProductTake.h"
 #include "server/goods/OpeningBalance.h"
+#include "server/orders/InvoiceClosing.h"
 #include "server/orders/ShipmentLinkProcedures.h"
 #include "server/reports/PaymentTerms.h"
 #include "server/payments/BankImportProcedures.h"
@@ -148,6 +149,7 @@ void installProcedures()
         {"I_CALC_SKID", &RegisterDiscountProcedures},
         {"sp_ManageArtc2Cell2", &RegisterCellProcedures},
         {"I_LINK_SCM_TOMOVE", &RegisterShipmentLinkProcedures},
+        {"scm_set_invoice_complited", &RegisterInvoiceClosing},
         {"I_SET_SCLAD_COEFF", &RegisterCoefficientProcedures},
         {"I_KIT_RENAME", &RegisterKitProcedures},
         {"I_CORR_HEAD", &RegisterHeaderProcedures},

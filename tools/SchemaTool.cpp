@@ -15,6 +15,7 @@
 #include "platform/base/Errors.h"
 #include "platform/base/PasswordLine.h"
 #include "platform/db/Database.h"
+#include "server/security/RightsTables.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -88,10 +89,12 @@ int main(int argc, char **argv)
                 throw mrl::Error(QStringLiteral("Не удалось создать файл actions.txt: %1").arg(actions.errorString()));
             options.trace = &actions;
         }
+        // The rights of the schema in force follow an upgrade, in its
+        // transaction; no plain login writes the rights tables whatever
+        // the schema's grants said.
+        options.tableAccess = true;
+        options.beforeCommit = [](mrl::db::Database d) { srv::SecureRightsTables(d); };
         const schema::CompareReport report = schema::CompareSchema(*wanted.source, db, options);
-        // The rights of the schema in force follow an upgrade.
-        if (upgrade)
-            schema::CreateCompanyDatabase(db, wanted);
         for (const QString &line : report.actions)
             std::printf("%s\n", qPrintable(line));
         db.remove();

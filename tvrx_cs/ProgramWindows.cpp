@@ -51,6 +51,7 @@
 #include "tvrx_cs/reports/vatprint/VatBookActions.h"
 #include "tvrx_cs/reports/tax/CurrencyRecalcCommands.h"
 #include "tvrx_cs/reports/tax/EmployeeDebtsWindow.h"
+#include "tvrx_cs/reports/tax/InvoiceRegistryWindow.h"
 #include "tvrx_cs/settlement/OrgReportView.h"
 #include "tvrx_cs/printforms/books/BooksRegistration.h"
 
@@ -109,6 +110,7 @@ void RegisterProgramWindows()
     RegisterEmployeeDebtsReport();
     RegisterIncomeBookDialog();
     RegisterVatRatesWindow();
+    RegisterInvoiceRegistryWindow();
     RegisterAbcAnalysisWindow();
     RegisterSalesStockWindow();
     RegisterStockTurnoverWindow();

@@ -6,7 +6,9 @@
 #include "Schema/tests/ScmText.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
 #include "platform/db/testing/TestDatabases.h"
+#include "testing/CompanyDb.h"
 
 #include <QBuffer>
 
@@ -155,7 +157,167 @@ TEST_P(CompareTest, ANarrowedColumnFailsNamingTheTableAndCutsNothing)
     EXPECT_EQ(LiveDifferences(*cmpSource({cmpGroup()}), db()).join(QLatin1Char('\n')).toStdString(), "");
 }
 
+TEST_P(CompareTest, AForeignKeyUnderTheWantedNameIsLeftAloneWhateverItsFields)
+{
+    const auto item = [](const char *detail) {
+        return tableText("CMP_ITEM",
+                         columnsText({{"ID", "int", 4, false, true, nullptr},
+                                      {"GRP", "int", 4, true, false, nullptr},
+                                      {"OTHER", "int", 4, true, false, nullptr}}),
+                         "ID", QStringLiteral("<>"), fkeysText({{"FK_CMP_ITEM_GROUP", "CMP_GROUP", "ID", detail}}));
+    };
+    CreateMissingObjects(*cmpSource({cmpGroup(), item("GRP")}), db());
+    db().exec(QStringLiteral("INSERT INTO CMP_ITEM (GRP, OTHER) VALUES (1, 99)"));
+
+    const auto wanted = cmpSource({cmpGroup(), item("OTHER")});
+    CompareOptions dry;
+    dry.dryRun = true;
+    for (int kind : {1, 2}) {
+        dry.kind = kind;
+        EXPECT_EQ(CompareSchema(*wanted, db(), dry).actions.join(QLatin1Char('\n')).toStdString(), "") << kind;
+    }
+    CompareSchema(*wanted, db());
+    const IFKeyInfoPtr live = ReadLiveSchema(db())->FindTable(QStringLiteral("CMP_ITEM"))->FindFKey(QStringLiteral("FK_CMP_ITEM_GROUP"));
+    ASSERT_TRUE(live);
+    EXPECT_EQ(live->GetFields().join(u',').toUpper(), u"GRP");
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT OTHER FROM CMP_ITEM")).toInt(), 99);
+}
+
 MAREL_DB_ENGINES(CompareTest);
+
+// Parcels keyed by an identity, and lines pointing at that key.
+QString movedParcel(const char *identity, const char *oldIdType, bool oldIdNull, const char *pk)
+{
+    if (QByteArray(identity) == "OLD_ID")
+        return tableText("CMP_PARCEL", columnsText({{"OLD_ID", "int", 4, false, true, nullptr}, {"NAME", "varchar", 20, true, false, nullptr}}), pk);
+    return tableText("CMP_PARCEL",
+                     columnsText({{identity, "int", 4, false, true, nullptr},
+                                  {"OLD_ID", oldIdType, 4, oldIdNull, false, nullptr},
+                                  {"NAME", "varchar", 20, true, false, nullptr}}),
+                     pk);
+}
+
+QString movedLine(const QString &fkeys, const QString &extra = {})
+{
+    QString cols = columnsText({{"LINE_ID", "int", 4, false, true, nullptr},
+                                {"OLD_PARCEL", "int", 4, true, false, nullptr},
+                                {"QTY", "int", 4, true, false, nullptr}});
+    if (!extra.isEmpty())
+        cols = cols.left(cols.size() - 1) + QLatin1Char('\n') + extra.mid(2);
+    return tableText("CMP_LINE", cols, "LINE_ID", QStringLiteral("<>"), fkeys);
+}
+
+const QString kOldParcelKey = fkeysText({{"FK_CMP_LINE_PARCEL", "CMP_PARCEL", "OLD_ID", "OLD_PARCEL"}});
+
+class IdentityMoveTest : public mrl::dbtest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped())
+            return;
+        CreateMissingObjects(*cmpSource({movedParcel("OLD_ID", nullptr, false, "OLD_ID"), movedLine(kOldParcelKey)}), db());
+        for (const char *name : {"a", "b", "c"})
+            db().exec(QStringLiteral("INSERT INTO CMP_PARCEL (NAME) VALUES (:n)"), {{QStringLiteral("n"), QString::fromUtf8(name)}});
+        db().exec(QStringLiteral("DELETE FROM CMP_PARCEL WHERE OLD_ID = 3")); // its number stays used
+        for (const auto &[parcel, qty] : {std::pair{1, 5}, {2, 7}, {1, 9}})
+            db().exec(QStringLiteral("INSERT INTO CMP_LINE (OLD_PARCEL, QTY) VALUES (:p, :q)"),
+                      {{QStringLiteral("p"), parcel}, {QStringLiteral("q"), qty}});
+    }
+    QString all(const QString &sql) { return marel::testing::RowsOf(db(), sql); }
+    QString lines() { return all(QStringLiteral("SELECT LINE_ID, OLD_PARCEL, QTY FROM CMP_LINE ORDER BY LINE_ID")); }
+    std::string differences(const IDatabaseInfo &wanted)
+    {
+        return LiveDifferences(wanted, db()).join(QLatin1Char('\n')).toStdString();
+    }
+};
+
+TEST_P(IdentityMoveTest, TheKeyMovesToANewIdentityAndTheRowsKeepTheirNumbers)
+{
+    const struct {
+        const char *what;
+        QStringList wanted;
+        const char *parcels;   // SELECT of CMP_PARCEL after the run
+        const char *rows;
+        const char *nextParcel; // the number a new parcel gets
+    } cases[] = {
+        {"the identity moves, the old key column stays as a plain one; the lines point at the new key",
+         {movedParcel("NEW_ID", "int", true, "NEW_ID"),
+          movedLine(fkeysText({{"FK_CMP_LINE_NEWPARCEL", "CMP_PARCEL", "NEW_ID", "NEW_PARCEL"}}),
+                    cmpExtra({{"NEW_PARCEL", "int", 4, true, false, nullptr}}))},
+         "SELECT NEW_ID, OLD_ID, NAME FROM CMP_PARCEL ORDER BY NEW_ID", "1 1 a | 2 2 b", "4"},
+        {"the identity moves, the old column stays NOT NULL, the lines lose their key",
+         {movedParcel("NEW_ID", "int", false, "NEW_ID"), movedLine(QStringLiteral("<>"))},
+         "SELECT NEW_ID, OLD_ID, NAME FROM CMP_PARCEL ORDER BY NEW_ID", "1 1 a | 2 2 b", "4"},
+        {"the identity leaves the key's column, the key stays",
+         {tableText("CMP_PARCEL", columnsText({{"OLD_ID", "int", 4, false, false, nullptr}, {"NAME", "varchar", 20, true, false, nullptr}}),
+                    "OLD_ID"),
+          movedLine(kOldParcelKey)},
+         "SELECT OLD_ID, NAME FROM CMP_PARCEL ORDER BY OLD_ID", "1 a | 2 b", nullptr},
+    };
+    const QString before = lines();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto original = cmpSource({movedParcel("OLD_ID", nullptr, false, "OLD_ID"), movedLine(kOldParcelKey)});
+        const auto wanted = cmpSource(c.wanted);
+        CompareOptions dry;
+        dry.dryRun = true;
+        const CompareReport listed = CompareSchema(*wanted, db(), dry);
+        EXPECT_EQ(differences(*original), ""); // a check changes nothing
+
+        // The key the lines had on the parcels goes before the parcels' key.
+        EXPECT_EQ(listed.actions.join(QLatin1Char('\n')).contains(QLatin1String("TDropKeyAction - FK_CMP_LINE_PARCEL"), Qt::CaseInsensitive),
+                  !c.wanted.last().contains(QLatin1String("FK_CMP_LINE_PARCEL")))
+            << listed.actions.join(QLatin1Char('\n')).toStdString();
+
+        CompareSchema(*wanted, db());
+        EXPECT_EQ(differences(*wanted), "");
+        EXPECT_EQ(all(QString::fromUtf8(c.parcels)).toStdString(), c.rows);
+        EXPECT_EQ(lines(), before);
+        EXPECT_EQ(CompareSchema(*wanted, db(), dry).actions.join(QLatin1Char('\n')).toStdString(), "");
+        if (c.nextParcel) {
+            // Numbering goes on after every number the old identity gave.
+            db().exec(QStringLiteral("INSERT INTO CMP_PARCEL (OLD_ID, NAME) VALUES (0, 'd')"));
+            EXPECT_EQ(all(QStringLiteral("SELECT NEW_ID FROM CMP_PARCEL WHERE NAME = 'd'")).toStdString(), c.nextParcel);
+            // The lines' old key is gone, the new one holds.
+            db().exec(QStringLiteral("INSERT INTO CMP_LINE (OLD_PARCEL, QTY) VALUES (99, 1)"));
+            if (c.wanted.last().contains(QLatin1String("NEW_PARCEL")))
+                EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO CMP_LINE (NEW_PARCEL, QTY) VALUES (99, 1)")), mrl::db::SqlError);
+        }
+        // Back to the fixture for the next case.
+        for (const char *table : {"CMP_LINE", "CMP_PARCEL"})
+            db().exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
+        SetUp();
+    }
+}
+
+TEST_P(IdentityMoveTest, RefusedMovesLeaveTheDatabaseAsItWas)
+{
+    const struct {
+        const char *what;
+        QStringList wanted;
+        const char *message;
+    } cases[] = {
+        {"an identity put on a column that has rows", {movedParcel("OLD_ID", nullptr, false, "OLD_ID"),
+          tableText("CMP_LINE", columnsText({{"LINE_ID", "int", 4, false, false, nullptr},
+                                             {"OLD_PARCEL", "int", 4, true, false, nullptr},
+                                             {"QTY", "int", 4, false, true, nullptr}}), "QTY")},
+         "Field drop is not supported\r\nField QTY already exists in CMP_LINE"},
+        {"a foreign key still wanted on the old key, no longer unique",
+         {movedParcel("NEW_ID", "int", true, "NEW_ID"), movedLine(kOldParcelKey)}, "Таблица CMP_LINE: "},
+    };
+    const auto original = cmpSource({movedParcel("OLD_ID", nullptr, false, "OLD_ID"), movedLine(kOldParcelKey)});
+    const QString before = lines();
+    for (const auto &c : cases) {
+        const QString message = errorOf([&] { CompareSchema(*cmpSource(c.wanted), db()); });
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message), Qt::CaseInsensitive)) << c.what << ": " << message.toStdString();
+        EXPECT_EQ(differences(*original), "") << c.what;
+        EXPECT_EQ(lines(), before) << c.what;
+        EXPECT_EQ(all(QStringLiteral("SELECT OLD_ID, NAME FROM CMP_PARCEL ORDER BY OLD_ID")), QStringLiteral("1 a | 2 b")) << c.what;
+    }
+}
+
+MAREL_DB_ENGINES(IdentityMoveTest);
 
 } // namespace
 } // namespace schema::test

@@ -2,6 +2,8 @@
 // check of the entries before an update and the guards after it, on both
 // engines.
 
+#include "Schema/DbCompare.h"
+#include "Schema/DbLive.h"
 #include "Schema/DbMultiFile.h"
 #include "Schema/OUTables.h"
 #include "Schema/SchemaCreate.h"
@@ -185,6 +187,96 @@ TEST_P(OUTablesTest, ASchemaWithoutOUTablesRegistersNothing)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM BH_CONFIG")).toInt(), 0);
     db().exec(QStringLiteral("INSERT INTO BH_OBJECTUCHET (OU_TYPEOU, OU_REFOU) VALUES (42, 1)"));
     EXPECT_THROW(m.AssignTable(kDepartments, QStringLiteral("bh_a1"), 1, schema.get()), mrl::InternalError);
+}
+
+// What a kind-2 comparison of the accounting schema would do (a dry run).
+QString ouListed(mrl::db::Database db)
+{
+    CompareOptions o;
+    o.kind = 2;
+    o.dryRun = true;
+    return CompareSchema(*LoadScmFileList({marel::testing::BuildTreePath(QStringLiteral(MAREL_TESTING_SCHEMA "/accounting.scm"))}),
+                         db, o)
+        .actions.join(QLatin1Char('\n'));
+}
+
+TEST_P(OUTablesTest, KindTwoNamesTheTablesAndGuardsTheEntriesThenListsNothing)
+{
+    db().exec(QStringLiteral("CREATE TABLE bh_a3 (ID INT)"));
+    CompareOptions kind2;
+    kind2.kind = 2;
+    const auto schema = accountingSchema();
+    const CompareReport first = CompareSchema(*schema, db(), kind2);
+    EXPECT_TRUE(first.createdTables.contains(u"bh_a4")) << first.createdTables.join(u' ').toStdString();
+    EXPECT_EQ(first.skippedTriggers, 0);
+    EXPECT_TRUE(first.actions.contains(u"TCreateTriggerAction - TR_DELETE_bh_a6")) << first.actions.join(u'\n').toStdString();
+    EXPECT_EQ(LiveDifferences(*schema, db()).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(ouListed(db()).toStdString(), "");
+
+    // Numbers in schema order above bh_a3; the list holds them.
+    TBHTableModificator stored(db());
+    stored.SetActive(true);
+    for (const auto &[iid, number] : {std::pair{kDepartments, 4}, {kProjects, 5}, {kContracts, 6}}) {
+        int n = 0;
+        QString name;
+        ASSERT_TRUE(stored.FindStoredTable(iid, &n, &name));
+        EXPECT_EQ(n, number);
+        EXPECT_EQ(name, QStringLiteral("bh_a%1").arg(number));
+    }
+    // The guards and the delete triggers the run made.
+    db().exec(QStringLiteral("INSERT INTO bh_a5 (NAME) VALUES ('used')"));
+    db().exec(QStringLiteral("INSERT INTO BH_OBJECTUCHET (OU_TYPEOU, OU_REFOU) SELECT 5, ID FROM bh_a5"));
+    EXPECT_TRUE(UserErrorOf([&] { db().exec(QStringLiteral("DELETE FROM bh_a5")); }).contains(u"Значение используется"));
+    EXPECT_TRUE(UserErrorOf([&] { db().exec(QStringLiteral("INSERT INTO BH_OBJECTUCHET (OU_TYPEOU, OU_REFOU) VALUES (3, 1)")); })
+                    .contains(u"Попытка задать неверное значение OUTYPE"));
+
+    // A delete trigger changed by hand is made again, and only it.
+    for (const QString &sql : OUDeleteTriggerStatements(db().dialect(), QStringLiteral("bh_a4"), 99))
+        db().exec(sql);
+    EXPECT_EQ(ouListed(db()).toStdString(), "TCreateTriggerAction - TR_DELETE_bh_a4");
+    CompareSchema(*accountingSchema(), db(), kind2);
+    EXPECT_EQ(ouListed(db()).toStdString(), "");
+
+    // A stored table removed from the server comes back under its name and number.
+    db().exec(QStringLiteral("DELETE FROM BH_OBJECTUCHET"));
+    db().exec(QStringLiteral("DROP TABLE bh_a6"));
+    EXPECT_EQ(ouListed(db()).toStdString(), "TCreateTable - bh_a6\nTCreateTriggerAction - TR_DELETE_bh_a6");
+    CompareSchema(*accountingSchema(), db(), kind2);
+    EXPECT_EQ(ouListed(db()).toStdString(), "");
+    EXPECT_TRUE(mrl::db::Catalogue(db()).tableExists(QStringLiteral("bh_a6")));
+
+    // Under kind 1 an OU table has no name: refused before anything is done.
+    EXPECT_TRUE(UserErrorOf([&] { CompareSchema(*accountingSchema(), db()); }).contains(u"ещё не присвоено имя"));
+}
+
+TEST_P(OUTablesTest, EntriesOfATableLeftOutStopKindTwoBeforeAnyChange)
+{
+    CompareOptions kind2;
+    kind2.kind = 2;
+    CompareSchema(*accountingSchema(), db(), kind2);
+    db().exec(QStringLiteral("INSERT INTO BH_ZOBJECTUCHET (ZOU_TYPEOU) VALUES (3)"));
+    const QByteArray list = db().scalar(QStringLiteral("SELECT CF_UST FROM BH_CONFIG")).toByteArray();
+
+    // The contracts table (number 3) is gone from the wanted schema, and a
+    // new column would come: neither happens.
+    auto root = ReadScmFile(marel::testing::BuildTreePath(QStringLiteral(MAREL_TESTING_SCHEMA "/accounting.scm")));
+    TTableInfo *contracts = root->FindTableByIID(kContracts);
+    ASSERT_NE(contracts, nullptr);
+    for (int i = 0; i < root->Tables().count(); ++i)
+        if (root->Tables().at(i) == contracts)
+            root->Tables().remove(i);
+    TColumnInfo *note = root->FindTable(QStringLiteral("BH_CONFIG"))->Columns().add();
+    note->SetDisplayName(QStringLiteral("CF_NOTE"));
+    note->SetPhisicalType(QStringLiteral("varchar"));
+    note->SetDataLength(20);
+    note->SetAllowNull(true);
+    TMutiFileDBInfo::Roots roots;
+    roots.push_back(std::move(root));
+    const auto without = TMutiFileDBInfo::Create(std::move(roots));
+    EXPECT_EQ(UserErrorOf([&] { CompareSchema(*without, db(), kind2); }),
+              u"Имеются проводки с несуществующим OUTYPE. Обновление невозможно");
+    EXPECT_FALSE(mrl::db::Catalogue(db()).columnExists(QStringLiteral("BH_CONFIG"), QStringLiteral("CF_NOTE")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT CF_UST FROM BH_CONFIG")).toByteArray(), list);
 }
 
 MAREL_DB_ENGINES(OUTablesTest);

@@ -145,6 +145,7 @@ TEST(SqlBatchesTest, GoLinesSeparateBatches)
         {"a\r\nGO \r\nb", {QStringLiteral("a\r\n"), QStringLiteral("\nb")}},
         {"a\n  go\nb\ngo\n", {QStringLiteral("a\n"), QStringLiteral("\nb\n")}},
         {"GO\nGO\n\n", {}},
+        {"a\n\rGO \r\nb", {QStringLiteral("a\n"), QStringLiteral("\nb")}},
         {"select 'go'\ngoods\nago", {QStringLiteral("select 'go'\ngoods\nago")}},
     };
     for (const Case &c : cases) {

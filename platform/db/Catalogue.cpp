@@ -45,6 +45,32 @@ QStringList Catalogue::tableNames() const
     return names;
 }
 
+QStringList Catalogue::guardTriggerSource(const QString &table, const QString &name) const
+{
+    QStringList out;
+    if (m_db.engine() == Engine::SQLite) {
+        for (const char *suffix : {"", "_I", "_U", "_D"}) {
+            const QVariant sql = m_db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger'"
+                                                            " AND tbl_name = :t COLLATE NOCASE AND name = :n COLLATE NOCASE"),
+                                             {{QStringLiteral("t"), table}, {QStringLiteral("n"), name + QLatin1String(suffix)}});
+            if (sql.isValid())
+                out << sql.toString();
+        }
+        return out;
+    }
+    Query q(m_db, QStringLiteral("SELECT p.prosrc FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_proc p ON p.oid = t.tgfoid"
+                                 " JOIN pg_catalog.pg_class c ON c.oid = t.tgrelid"
+                                 " JOIN pg_catalog.pg_namespace s ON s.oid = c.relnamespace"
+                                 " WHERE NOT t.tgisinternal AND s.nspname = current_schema()"
+                                 " AND lower(c.relname) = lower(:t) AND lower(t.tgname) = lower(:n)"));
+    q.bind(QStringLiteral("t"), table);
+    q.bind(QStringLiteral("n"), name);
+    q.exec();
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
 bool Catalogue::columnExists(const QString &table, const QString &column) const
 {
     for (const ColumnInfo &c : columns(table))

@@ -43,6 +43,12 @@ public:
     // unknown column.
     int columnMaxLength(const QString &table, const QString &column) const;
 
+    // The trigger Name of Table (Dialect::guardTrigger) as the engine keeps
+    // it: SQLite the CREATE TRIGGER text of Name, or of Name_I, Name_U and
+    // Name_D, in that order; PostgreSQL the source of the function the
+    // trigger runs. Empty when there is none.
+    QStringList guardTriggerSource(const QString &table, const QString &name) const;
+
     // PostgreSQL: the database name; SQLite: the file.
     QString currentDatabase() const;
     // The databases of the connection's server, sorted, by the names that

@@ -136,26 +136,36 @@ QStringList Dialect::guardTrigger(const QString &table, const QString &name, int
                                   const QString &condition, const QString &message) const
 {
     QStringList sql = dropGuardTrigger(table, name);
+    const QStringList made = guardTriggerSource(table, name, events, updateColumn, condition, message);
+    if (engine() != Engine::PostgreSQL)
+        return sql + made;
+    const QString fn = quoteIdentifier(name);
+    const QString updateOf = updateColumn.isEmpty() ? QStringLiteral("UPDATE") : QStringLiteral("UPDATE OF ") + quoteIdentifier(updateColumn);
+    sql << QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $marel$%2$marel$").arg(fn, made.first());
+    QStringList on;
+    if (events & OnInsert)
+        on << QStringLiteral("INSERT");
+    if (events & OnUpdate)
+        on << updateOf;
+    if (events & OnDelete)
+        on << QStringLiteral("DELETE");
+    sql << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+               .arg(fn, on.join(QStringLiteral(" OR ")), quoteIdentifier(table));
+    return sql;
+}
+
+QStringList Dialect::guardTriggerSource(const QString &table, const QString &name, int events, const QString &updateColumn,
+                                        const QString &condition, const QString &message) const
+{
+    if (engine() == Engine::PostgreSQL) {
+        const QString row = (events & OnDelete) ? QStringLiteral("OLD") : QStringLiteral("NEW");
+        return {QStringLiteral(" BEGIN IF %1 THEN RAISE EXCEPTION USING MESSAGE = %2; END IF; RETURN %3; END ")
+                    .arg(condition, guardTriggerMessage(message), row)};
+    }
     const QString t = quoteIdentifier(table);
     const QString updateOf = updateColumn.isEmpty() ? QStringLiteral("UPDATE") : QStringLiteral("UPDATE OF ") + quoteIdentifier(updateColumn);
-    if (engine() == Engine::PostgreSQL) {
-        const QString fn = quoteIdentifier(name);
-        const QString row = (events & OnDelete) ? QStringLiteral("OLD") : QStringLiteral("NEW");
-        sql << QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $marel$ BEGIN IF %2 THEN "
-                              "RAISE EXCEPTION USING MESSAGE = %3; END IF; RETURN %4; END $marel$")
-                   .arg(fn, condition, guardTriggerMessage(message), row);
-        QStringList on;
-        if (events & OnInsert)
-            on << QStringLiteral("INSERT");
-        if (events & OnUpdate)
-            on << updateOf;
-        if (events & OnDelete)
-            on << QStringLiteral("DELETE");
-        sql << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
-                   .arg(fn, on.join(QStringLiteral(" OR ")), t);
-        return sql;
-    }
     const int count = int(bool(events & OnInsert)) + int(bool(events & OnUpdate)) + int(bool(events & OnDelete));
+    QStringList sql;
     for (const GuardEvent &e : kGuardEvents) {
         if (!(events & e.event))
             continue;

@@ -81,6 +81,11 @@ public:
     // events becomes one per event, Name followed by _I, _U or _D.
     QStringList guardTrigger(const QString &table, const QString &name, int events, const QString &updateColumn,
                              const QString &condition, const QString &message) const;
+    // What guardTrigger() makes as Catalogue::guardTriggerSource() reads it
+    // back: SQLite the CREATE TRIGGER statement of each trigger, PostgreSQL
+    // the source of its function. Equal texts: the trigger is in place.
+    QStringList guardTriggerSource(const QString &table, const QString &name, int events, const QString &updateColumn,
+                                   const QString &condition, const QString &message) const;
     // The statements that drop what guardTrigger() made, when it exists.
     QStringList dropGuardTrigger(const QString &table, const QString &name) const;
     // Moves the sequence Name on until its next value lies above Expr. It

@@ -533,6 +533,23 @@ public:
 
     void indent(int level) { out.append(QByteArray(level * 2, ' ')); }
 
+    // The text form holds names as the reader takes them: a name, or for a
+    // property names joined by dots. A stream may carry any bytes there;
+    // written as they are, they would read back as another form.
+    static void checkName(const QByteArray &name, bool path)
+    {
+        const QList<QByteArray> parts = path ? name.split('.') : QList<QByteArray>{name};
+        for (const QByteArray &part : parts) {
+            bool ok = !part.isEmpty() && part.size() <= 255 && !(part[0] >= '0' && part[0] <= '9');
+            for (const char c : part)
+                ok = ok && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'
+                            || std::uint8_t(c) >= 0x80);
+            if (!ok)
+                throw Error(QStringLiteral("Шаблон нельзя записать текстом: «%1» не является именем")
+                                .arg(QString::fromLatin1(name.toPercentEncoding(" .", {}, '%'))));
+        }
+    }
+
     // Printable characters stay quoted; control characters and, in a wide
     // string, characters past ASCII are written as #n. Bytes of a
     // single-byte string past ASCII stay as they are (Windows-1251, as the
@@ -694,6 +711,7 @@ public:
     void properties(const QList<FormProperty> &list, int level)
     {
         for (const FormProperty &p : list) {
+            checkName(p.name, true);
             indent(level);
             out.append(p.name).append(" = ");
             value(p.value, level);
@@ -707,8 +725,11 @@ public:
         out.append(o.flags & FormObject::Inline      ? "inline "
                    : o.flags & FormObject::Inherited ? "inherited "
                                                      : "object ");
-        if (!o.name.isEmpty())
+        if (!o.name.isEmpty()) {
+            checkName(o.name, false);
             out.append(o.name).append(": ");
+        }
+        checkName(o.className, false);
         out.append(o.className);
         if (o.hasPrefix && (o.flags & FormObject::ChildPos))
             out.append(" [").append(QByteArray::number(qlonglong(o.childPos.integer))).append(']');

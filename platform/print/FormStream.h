@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace mrl::print {
@@ -81,20 +82,12 @@ struct FormValue {
     long double extended() const;
     // The text of a string value (decoded from its code page).
     QString text() const;
-    friend bool operator==(const FormValue &, const FormValue &) = default;
 };
 
 struct FormProperty {
     QByteArray name; // path such as "Font.Style"
     FormValue value;
-    friend bool operator==(const FormProperty &, const FormProperty &) = default;
 };
-
-inline bool operator==(const FormCollectionItem &a, const FormCollectionItem &b)
-{
-    return a.hasOrder == b.hasOrder && a.orderType == b.orderType && a.order == b.order
-           && a.properties == b.properties;
-}
 
 struct FormObject {
     enum Flag : std::uint8_t { Inherited = 1, ChildPos = 2, Inline = 4 };
@@ -107,8 +100,40 @@ struct FormObject {
     QList<FormObject> children;
 
     const FormProperty *property(const QByteArray &name) const;
-    friend bool operator==(const FormObject &, const FormObject &) = default;
 };
+
+// Field by field, lists element by element: QList's own == asks whether
+// its element compares while the recursive types are still incomplete,
+// which clang then answers no for good.
+template <class T>
+bool formListsEqual(const QList<T> &a, const QList<T> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+bool operator==(const FormValue &a, const FormValue &b);
+bool operator==(const FormProperty &a, const FormProperty &b);
+bool operator==(const FormCollectionItem &a, const FormCollectionItem &b);
+bool operator==(const FormObject &a, const FormObject &b);
+
+inline bool operator==(const FormValue &a, const FormValue &b)
+{
+    return a.type == b.type && a.integer == b.integer && a.real == b.real && a.bytes == b.bytes
+           && formListsEqual(a.list, b.list) && a.set == b.set && formListsEqual(a.items, b.items);
+}
+inline bool operator==(const FormProperty &a, const FormProperty &b)
+{
+    return a.name == b.name && a.value == b.value;
+}
+inline bool operator==(const FormCollectionItem &a, const FormCollectionItem &b)
+{
+    return a.hasOrder == b.hasOrder && a.orderType == b.orderType && a.order == b.order
+           && formListsEqual(a.properties, b.properties);
+}
+inline bool operator==(const FormObject &a, const FormObject &b)
+{
+    return a.hasPrefix == b.hasPrefix && a.flags == b.flags && a.childPos == b.childPos && a.className == b.className
+           && a.name == b.name && formListsEqual(a.properties, b.properties) && formListsEqual(a.children, b.children);
+}
 
 // The component stream, "TPF0" first.
 FormObject readFormStream(const QByteArray &bytes);

@@ -13,6 +13,8 @@
 #include <QIODevice>
 
 #include <csignal>
+#include <memory>
+#include <tuple>
 #include <cstdio>
 
 #include <sys/wait.h>
@@ -44,6 +46,7 @@ protected:
             QString table;
             QStringList columns;
             QList<QVariantList> rows;
+            int identity = -1; // the earlier identity column among Columns
         };
         QList<Rows> kept;
         for (int i = 0; i < earlier.source->TableCount(); ++i) {
@@ -53,8 +56,11 @@ protected:
                 continue;
             Rows r{t->GetName(), {}, {}};
             for (int c = 0; c < t->ColumnCount(); ++c)
-                if (l->FindColumn(t->GetColumn(c)->GetName()))
+                if (l->FindColumn(t->GetColumn(c)->GetName())) {
+                    if (t->GetColumn(c)->GetIdentity())
+                        r.identity = int(r.columns.size());
                     r.columns << d.quoteIdentifier(t->GetColumn(c)->GetName());
+                }
             mrl::db::Query q(company, QStringLiteral("SELECT %1 FROM %2").arg(r.columns.join(QStringLiteral(", ")), d.quoteIdentifier(r.table)));
             q.exec();
             while (q.next()) {
@@ -76,15 +82,25 @@ protected:
             company.exec(QStringLiteral("SET session_replication_role = replica"));
         company.begin(mrl::db::TxMode::Write);
         for (const Rows &r : kept) {
-            QStringList params;
-            for (int c = 0; c < r.columns.size(); ++c)
-                params << QStringLiteral(":p%1").arg(c);
-            mrl::db::Query q(company, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                          .arg(d.quoteIdentifier(r.table), r.columns.join(QStringLiteral(", ")),
-                                               params.join(QStringLiteral(", "))));
+            // A row whose earlier identity column is empty today (the key
+            // moved to another column) is numbered by the earlier table.
+            auto insert = [&](bool withIdentity) {
+                QStringList columns, params;
+                for (int c = 0; c < r.columns.size(); ++c)
+                    if (withIdentity || c != r.identity) {
+                        columns << r.columns[c];
+                        params << QStringLiteral(":p%1").arg(c);
+                    }
+                return std::make_unique<mrl::db::Query>(company, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                                     .arg(d.quoteIdentifier(r.table), columns.join(QStringLiteral(", ")),
+                                                                          params.join(QStringLiteral(", "))));
+            };
+            const auto full = insert(true), numbered = insert(false);
             for (const QVariantList &row : r.rows) {
+                mrl::db::Query &q = r.identity >= 0 && row[r.identity].isNull() ? *numbered : *full;
                 for (int c = 0; c < row.size(); ++c)
-                    q.bind(QStringLiteral("p%1").arg(c), row[c]);
+                    if (q.hasParameter(QStringLiteral("p%1").arg(c)))
+                        q.bind(QStringLiteral("p%1").arg(c), row[c]);
                 q.exec();
             }
         }
@@ -152,9 +168,58 @@ TEST_P(SchemaUpgradeTest, EarlierDemoCompanyIsBroughtUpToDateWithEveryRowKept)
         }
     }
 
+    // The shipment tables' keys moved to new identity columns: every row
+    // keeps its number there.
+    for (const auto &[table, from, to] : {std::tuple{"scm_waybill", "wb_id", "swb_id"}, {"scm_delivery", "dl_id", "sde_id"}})
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) - SUM(CASE WHEN %2 = %3 THEN 1 ELSE 0 END), SIGN(COUNT(*)) FROM %1")
+                             .arg(QLatin1String(table), QLatin1String(from), QLatin1String(to))),
+                  QStringLiteral("0 1"))
+            << table;
+
     schema::CompareOptions dry;
     dry.dryRun = true;
     EXPECT_EQ(schema::CompareSchema(*current.source, db(), dry).actions.join(QLatin1Char('\n')).toStdString(), "");
+}
+
+// A column added NOT NULL without a default (CRM_DOGOVOR_LINKS.DL_DG_ID came
+// so, to a table that had only DL_ID and DL_PL_N_USER): no default could
+// stand for the contract of an old link, as it must name a contract that
+// exists. So the upgrade of a database holding such links fails, naming the
+// table and the column, and changes nothing; without them it goes through.
+TEST_P(SchemaUpgradeTest, ANotNullColumnWithoutDefaultStopsTheUpgradeOnlyOverRows)
+{
+    makeEarlierDemo();
+    const schema::CompanySchema current = schema::LoadCompanySchema(marel::testing::CompanySchemaDir());
+    const bool sqlite = engine() == Engine::SQLite;
+    if (sqlite)
+        db().exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    db().exec(sqlite ? QStringLiteral("DROP TABLE CRM_DOGOVOR_LINKS") : QStringLiteral("DROP TABLE CRM_DOGOVOR_LINKS CASCADE"));
+    db().exec(sqlite ? QStringLiteral("CREATE TABLE CRM_DOGOVOR_LINKS (DL_ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                      " DL_PL_N_USER VARCHAR(8) NOT NULL)")
+                     : QStringLiteral("CREATE TABLE CRM_DOGOVOR_LINKS (DL_ID INTEGER GENERATED BY DEFAULT AS IDENTITY"
+                                      " CONSTRAINT PK_CRM_DOGOVOR_LINKS PRIMARY KEY, DL_PL_N_USER VARCHAR(8) NOT NULL)"));
+    if (sqlite)
+        db().exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    db().exec(QStringLiteral("INSERT INTO CRM_DOGOVOR_LINKS (DL_PL_N_USER) SELECT MIN(PL_N_USER) FROM CRM_PARTNER_LINKS"));
+    const QString links = rowsOf(QStringLiteral("SELECT DL_ID, DL_PL_N_USER FROM CRM_DOGOVOR_LINKS"));
+    ASSERT_FALSE(links.contains(QLatin1String("  "))) << links.toStdString();
+    const QStringList differences = schema::LiveDifferences(*current.source, db());
+
+    QString message;
+    try {
+        schema::CompareSchema(*current.source, db());
+    } catch (const mrl::Error &e) {
+        message = e.message();
+    }
+    EXPECT_TRUE(message.contains(QLatin1String("CRM_DOGOVOR_LINKS"), Qt::CaseInsensitive)
+                && message.contains(QLatin1String("DL_DG_ID"), Qt::CaseInsensitive))
+        << message.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT DL_ID, DL_PL_N_USER FROM CRM_DOGOVOR_LINKS")), links);
+    EXPECT_EQ(schema::LiveDifferences(*current.source, db()), differences);
+
+    db().exec(QStringLiteral("DELETE FROM CRM_DOGOVOR_LINKS"));
+    schema::CompareSchema(*current.source, db());
+    EXPECT_EQ(schema::LiveDifferences(*current.source, db()).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 // Kills its own process at the Nth trace line: the upgrade stops inside

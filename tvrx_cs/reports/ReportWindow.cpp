@@ -82,7 +82,7 @@ TFilteredReportWindow::TFilteredReportWindow(const QString &menuItem, QWidget *p
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setReadOnly(true);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    AddReportRefreshItem(m_grid, [this] { BuildReport(); });
+    AddReportRefreshItem(m_grid, [this] { RefreshReport(); });
 
     m_settingsMenu = new QMenu(this);
     m_settingsMenu->setObjectName(QStringLiteral("PopupMenu2"));
@@ -99,7 +99,7 @@ TFilteredReportWindow::TFilteredReportWindow(const QString &menuItem, QWidget *p
     m_print = new QPushButton(QStringLiteral("Печать"), panel);
     m_print->setObjectName(QStringLiteral("BitBtn1"));
     connect(m_print, &QPushButton::clicked, this, [this] { RunReporting([this] { PrintReport(); }); });
-    auto *settings = new QPushButton(QStringLiteral("Настройка"), panel);
+    auto *settings = m_settings = new QPushButton(QStringLiteral("Настройка"), panel);
     settings->setObjectName(QStringLiteral("BitBtn3"));
     connect(settings, &QPushButton::clicked, this, [this] {
         // Opens above the window's right-bottom corner.
@@ -157,7 +157,7 @@ void TFilteredReportWindow::showEvent(QShowEvent *event)
     TMarelSave::showEvent(event);
     if (!m_built) {
         m_built = true;
-        BuildReport();
+        RefreshReport();
     }
 }
 

@@ -73,11 +73,15 @@ public:
 
     // Rebuilds the whole table (errors shown, the table left empty).
     void BuildReport();
+    // The first build and "Обновление отчета": BuildReport() unless the
+    // window resets some of its choices first.
+    virtual void RefreshReport() { BuildReport(); }
     void RefreshForFilter() override { BuildReport(); }
 
     mrl::data::DataSet &table() const { return *m_table; }
     mrl::ui::DataGrid *grid() const { return m_grid; }
     QMenu *settingsMenu() const { return m_settingsMenu; }
+    QPushButton *settingsButton() const { return m_settings; }
     QPushButton *printButton() const { return m_print; }
     // The print with the window's key, title and header lines, as the button.
     void PrintReport();
@@ -120,6 +124,7 @@ private:
     QHBoxLayout *m_panel = nullptr;
     QMenu *m_settingsMenu = nullptr;
     QPushButton *m_print = nullptr;
+    QPushButton *m_settings = nullptr;
     bool m_built = false;
 };
 

@@ -1,5 +1,6 @@
 #include "tvrx_cs/shell/FrmProp.h"
 
+#include "clientui/MessageDlg.h"
 #include "tvrx_cs/core/model/FieldSetup.h"
 
 #include "platform/data/DataSet.h"
@@ -82,7 +83,7 @@ TFrmProp::TFrmProp(const mrl::data::DataSet &dataSet, const QString &filtersText
 void ShowDataSetProperties(const mrl::data::DataSet &dataSet, const QString &filtersText)
 {
     TFrmProp form(dataSet, filtersText);
-    form.exec();
+    ExecModal(form);
 }
 
 } // namespace tvrx

@@ -78,7 +78,7 @@ const QSet<QString> kKnownGaps = {
     // The payment register.
     "N20", "N21", "N97", "Nplat",
     // Registers and reference books.
-    "NReestrInv", "NS_F", "NPartia",
+    "NS_F", "NPartia",
     // Filter dialogs.
     "NTipPart", "NVidDeat", "NGORODBANK", "N39", "Nvidoper", "N41", "NDOPINF", "NSaler", "N44", "NPostav",
     "notbnazntov", "notbvidtov", "NSelPartia",
@@ -86,7 +86,6 @@ const QSet<QString> kKnownGaps = {
     "N34", "N35",
     // Reports.
     "N125",
-    "NTorgNadbOpl",
     "execsmith", "N128", "N129",
     "NKASTOR0", "Nproduce_otc", "NMovCompl",
     "OtchPribVal",

@@ -127,6 +127,33 @@ TEST(FormStreamCodec, BinaryToTextToBinaryIsExact)
     EXPECT_EQ(pr::formToText(pr::formFromText(text)), text);
 }
 
+// A stream may name a property or class with any bytes; the text form holds
+// only names, so such a stream is refused rather than written as another.
+TEST(FormStreamCodec, ANameTheTextCannotHoldIsRefusedByTheTextWriter)
+{
+    for (const QByteArray &bad : {QByteArray(" Caption"), QByteArray("Font..Style"), QByteArray("1st"), QByteArray("A=B")}) {
+        SCOPED_TRACE(bad.toStdString());
+        FormObject property;
+        property.className = "TQRBand";
+        property.properties.append({bad, pr::FormValue::ofInteger(1)});
+        FormObject named = property;
+        named.properties.clear();
+        named.name = bad.contains('.') ? QByteArray("A.B") : bad;
+        for (const FormObject &o : {property, named}) {
+            try {
+                pr::formToText(o);
+                ADD_FAILURE() << "written";
+            } catch (const mrl::Error &e) {
+                EXPECT_TRUE(e.message().contains(u"не является именем")) << e.message().toStdString();
+            }
+        }
+    }
+    FormObject fine;
+    fine.className = "TQRBand";
+    fine.properties.append({"Font.Style", pr::FormValue::ofInteger(1)});
+    EXPECT_EQ(pr::formToText(fine), QByteArray("object TQRBand\n  Font.Style = 1\nend\n"));
+}
+
 TEST(FormStreamCodec, Utf8StringComesBackFromTextAsItsText)
 {
     const FormObject root = pr::readFormStream(everyTypeStream(true));

@@ -81,24 +81,43 @@ SupplierOrderQuery BuildSupplierOrderQuery(int kind, const QString &article)
                       {"C4", "Подтверждено, своб."}, {"c4_1", "В пути, факт."}, {"C6", "В пути, своб."}};
         break;
     }
-    case 7:
-        q.sql = QStringLiteral("SELECT WB.wb_number, DL.dl_name, I.oi_number, I.oi_date, I.oi_arrival_plan,"
-                               " PA.NAME_USER AS partner_name, DL.dl_stage, DL.dl_stage_date, I.oi_amount AS sent, "
-                               "I.oi_amount - %1 AS in_transit, %1 AS received"
-                               " FROM scm_offer_invoice I JOIN CRM_PRODUCT P ON P.pr_id = I.pr_id"
-                               " JOIN scm_supplier_order S ON S.so_id = I.so_id"
-                               " LEFT JOIN scm_delivery DL ON DL.dl_id = I.dl_id"
-                               " LEFT JOIN scm_waybill WB ON WB.wb_id = DL.wb_id%2"
-                               " WHERE P.pr_articul = :cod_artic AND I.oi_amount > %1"
-                               " ORDER BY I.oi_arrival_plan, I.oi_number")
-                    .arg(QLatin1String(kReceivedOfInvoice), QLatin1String(kPartnerJoin));
-        q.captions = {{"wb_number", "№ пос"},       {"dl_name", "Доп № пос"},
-                      {"oi_number", "№ инвойса"},   {"oi_date", "Дата отправления"},
-                      {"oi_arrival_plan", "Планируемая дата прибытия"}, {"partner_name", "Поставщик"},
-                      {"dl_stage", "Этап посылки"}, {"dl_stage_date", "Дата этапа"},
-                      {"sent", "Отправлено"},       {"in_transit", "В пути"},
-                      {"received", "Оприходовано"}};
+    case 7: {
+        // Per parcel and invoice: a complete delivery counts all it brought
+        // as done, another what was received of it.
+        const char *const done = "CASE WHEN DL.sde_complited = :complete THEN X.sdp_amount ELSE X.received END";
+        q.params.insert(QStringLiteral("complete"), true);
+        q.sql = QStringLiteral("SELECT WB.swb_id, WB.swb_dopnomer, DL.sde_id, WB.swb_department, WB.swb_plan_arrival_date,"
+                               " PA.NAME_USER AS partner_name, WB.swb_car_id, WB.swb_stepname, WB.swb_stepdate,"
+                               " SUM(X.sdp_amount) AS sent, SUM(X.sdp_amount - %1) AS in_transit, SUM(X.received) AS received,"
+                               " SUM(%1 - X.received) AS closed"
+                               " FROM (SELECT D.sdp_sde_id, D.sdp_swb_id, D.sdp_amount, COALESCE((SELECT SUM(RM.KOLC_PREDM)"
+                               " FROM SCM_TOMOVE TM JOIN SCL_MOVE RM ON RM.RECNO = TM.RECNO WHERE TM.soi_sde_id = D.sdp_sde_id"
+                               " AND TM.soi_swb_id = D.sdp_swb_id AND TM.soi_sdp_pr_id = D.sdp_pr_id), 0) AS received"
+                               " FROM scm_deliveredProduct D JOIN CRM_PRODUCT P ON P.pr_id = D.sdp_pr_id"
+                               " WHERE P.pr_articul = :cod_artic) X"
+                               " JOIN scm_delivery DL ON DL.sde_id = X.sdp_sde_id AND DL.sde_swb_id = X.sdp_swb_id"
+                               " JOIN scm_waybill WB ON WB.swb_id = DL.sde_swb_id"
+                               " LEFT JOIN scm_partner SP ON SP.par_id = DL.sde_supplier"
+                               " LEFT JOIN _PARTNER PA ON PA.N_USER = SP.par_nuser"
+                               " GROUP BY WB.swb_id, WB.swb_dopnomer, DL.sde_id, WB.swb_department, WB.swb_plan_arrival_date,"
+                               " PA.NAME_USER, WB.swb_car_id, WB.swb_stepname, WB.swb_stepdate"
+                               " HAVING SUM(X.sdp_amount) > SUM(%1) ORDER BY WB.swb_id, DL.sde_id")
+                    .arg(QLatin1String(done));
+        q.captions = {{"swb_id", "№ пос"},
+                      {"swb_dopnomer", "Доп № пос"},
+                      {"sde_id", "№ инвойса"},
+                      {"swb_department", "Дата отправления"},
+                      {"swb_plan_arrival_date", "Планируемая дата прибытия"},
+                      {"partner_name", "Поставщик"},
+                      {"swb_car_id", "№ вагона"},
+                      {"swb_stepname", "Этап посылки"},
+                      {"swb_stepdate", "Дата этапа"},
+                      {"sent", "Отправлено"},
+                      {"in_transit", "В пути"},
+                      {"received", "Оприходовано"},
+                      {"closed", "Закрыто"}};
         break;
+    }
     case 10:
     case 12:
     case 13:

@@ -196,6 +196,8 @@ TEST_P(RegisterLinksTest, AnArchivedBillShowsTheLiveInvoicesAndTheArchiveComesBa
 
 TEST_P(RegisterLinksTest, WaitingItemsAreHiddenNotRefused)
 {
+    // The chain window needs the supply-chain tables of the company.
+    db().exec(isPostgres() ? "DROP TABLE scm_business_offer CASCADE" : "DROP TABLE scm_business_offer");
     auto form = openRegister();
     for (const char *name : {"NFastRep", "NExport", "nbuh", "nallbuh"}) {
         QAction *a = form->menuItem(QLatin1String(name));
@@ -203,7 +205,6 @@ TEST_P(RegisterLinksTest, WaitingItemsAreHiddenNotRefused)
         EXPECT_FALSE(a->isVisible()) << name;
         a->trigger();
     }
-    // The chain window needs the supply-chain tables of the company.
     EXPECT_FALSE(form->menuItem(QStringLiteral("N60"))->isVisible());
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('|').toStdString();
 }
@@ -264,7 +265,6 @@ TEST_P(RegisterLinksTest, ThePrintPopupOffersTheTabsReportsAfterItsOwnItems)
 
 TEST_P(RegisterLinksTest, TheChainStateWindowIsOneAndShowsNothingForAccountedDocuments)
 {
-    db().exec("CREATE TABLE scm_business_offer (ID int)");
     InitDatabasePool(2, db()); // the window's queries take pooled connections
     auto form = openRegister();
     QAction *chain = form->menuItem(QStringLiteral("N60"));

@@ -1,5 +1,6 @@
 #include "tvrx_cs/reports/debts/DebtReportsRegistration.h"
 
+#include "tvrx_cs/reports/debts/DocumentPaymentsWindow.h"
 #include "tvrx_cs/reports/debts/LiquidAssetsWindow.h"
 #include "tvrx_cs/reports/debts/PaymentMiniReportWindow.h"
 #include "tvrx_cs/reports/debts/PaymentScheduleWindow.h"
@@ -12,6 +13,7 @@ namespace tvrx {
 
 void RegisterPaymentReportWindows()
 {
+    RegisterChildClass(TAGENTOPL::staticMetaObject, [] { return new TAGENTOPL; });
     RegisterChildClass(TDebtRepForm::staticMetaObject, [] { return new TDebtRepForm; });
     RegisterChildClass(TMiniRepPlatForm::staticMetaObject, [] { return new TMiniRepPlatForm; });
     RegisterChildClass(TPostavDolgRealiz::staticMetaObject, [] { return new TPostavDolgRealiz; });

@@ -12,6 +12,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 #include <QTabBar>
 
 namespace tvrx {
@@ -58,6 +59,13 @@ TTombelo::TTombelo(QWidget *parent) : TFilteredReportWindow(QStringLiteral("NTom
         body->insertWidget(0, top);
     connect(m_tabs, &QTabBar::currentChanged, this, [this] { BuildReport(); });
     connect(m_depth, &QComboBox::currentIndexChanged, this, [this] { BuildReport(); });
+}
+
+void TTombelo::RefreshReport()
+{
+    const QSignalBlocker quiet(m_depth);
+    m_depth->setCurrentIndex(0);
+    BuildReport();
 }
 
 QString TTombelo::layoutKey() const

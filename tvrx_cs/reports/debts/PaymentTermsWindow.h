@@ -25,6 +25,8 @@ class TTombelo : public TFilteredReportWindow {
 public:
     explicit TTombelo(QWidget *parent = nullptr);
     void RefreshForFilter() override {}
+    // Shown and "Обновление отчета": the detailed depth again, then the build.
+    void RefreshReport() override;
 
     QTabBar *tabs() const { return m_tabs; }
     QComboBox *depthBox() const { return m_depth; }

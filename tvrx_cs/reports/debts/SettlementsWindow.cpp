@@ -7,13 +7,17 @@
 #include "client/SaveConfig.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
+#include "clientui/GridLayout.h"
+#include "clientui/GridPrint.h"
 #include "tvrx_cs/dialogs/DebtHistoryWindow.h"
+#include "tvrx_cs/shell/FrmProp.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/MenuSetup.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -21,6 +25,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -79,6 +84,7 @@ TRschOrgDoc::TRschOrgDoc(QWidget *parent) : TFilteredReportWindow(QStringLiteral
     build->setObjectName(QStringLiteral("OKBtn"));
     connect(build, &QPushButton::clicked, this, [this] { BuildReport(); });
     panel()->insertWidget(0, build);
+    setupFormMenu();
 
     auto *options = new QWidget(this);
     auto *optionsLayout = new QGridLayout(options);
@@ -105,6 +111,33 @@ TRschOrgDoc::TRschOrgDoc(QWidget *parent) : TFilteredReportWindow(QStringLiteral
 }
 
 TRschOrgDoc::~TRschOrgDoc() = default;
+
+void TRschOrgDoc::setupFormMenu()
+{
+    // "Форма" in place of the settings button, its menu with the table's properties.
+    QPushButton *form = settingsButton();
+    form->setText(QStringLiteral("Форма"));
+    form->setObjectName(QStringLiteral("BitBtnForm"));
+    disconnect(form, &QPushButton::clicked, this, nullptr);
+    connect(form, &QPushButton::clicked, this,
+            [this] { settingsMenu()->popup(mapToGlobal(QPoint(width() - 50, height() - 100))); });
+    QMenu *menu = settingsMenu();
+    menu->clear();
+    QAction *save = menu->addAction(QStringLiteral("Сохранить текущую форму таблицы"));
+    save->setObjectName(QStringLiteral("NSaveSetupJournal"));
+    connect(save, &QAction::triggered, this, [this] { RunReporting([this] { SaveGridLayout(&table(), layoutKey()); }); });
+    QAction *visible = menu->addAction(QStringLiteral("Настройка видимых колонок таблицы"));
+    visible->setObjectName(QStringLiteral("NVisibleJour"));
+    connect(visible, &QAction::triggered, this, [this] {
+        RunReporting([this] {
+            if (chooseColumns())
+                SaveGridLayout(&table(), layoutKey());
+        });
+    });
+    QAction *properties = menu->addAction(QStringLiteral("Свойства Таблицы"));
+    properties->setObjectName(QStringLiteral("N1"));
+    connect(properties, &QAction::triggered, this, [this] { RunReporting([this] { ShowDataSetProperties(table()); }); });
+}
 
 void TRschOrgDoc::typeChanged()
 {

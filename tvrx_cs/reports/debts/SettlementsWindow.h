@@ -42,6 +42,8 @@ protected:
 
 private:
     void typeChanged();
+    // "Форма": the table's form saved, its visible columns, its properties.
+    void setupFormMenu();
     QString typeLetter(int item) const;
 
     QButtonGroup *m_types = nullptr;

@@ -129,6 +129,11 @@ protected:
     // "Печать", read back from the PDF.
     static QByteArray printed(TFilteredReportWindow &w)
     {
+        return printed([&w] { w.printButton()->click(); });
+    }
+    // What Print prints through the grid print menu's item "Печать", read back from the PDF.
+    static QByteArray printed(const std::function<void()> &print)
+    {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
         QPrinter &printer = mrl::print::reportPrinter().printer();
@@ -141,7 +146,7 @@ protected:
                     a->trigger();
             menu->close();
         });
-        w.printButton()->click();
+        print();
         printer.setOutputFileName(QString());
         return marel::testing::PdfLayoutText(pdf);
     }
@@ -149,11 +154,15 @@ protected:
     // With MAREL_REPORT_SHOTS naming a folder, the window as it is now goes there as Name.png.
     static void shot(TFilteredReportWindow &w, const char *name)
     {
+        w.table().first();
+        shot(static_cast<QWidget &>(w), name);
+    }
+    static void shot(QWidget &w, const char *name)
+    {
         const QString folder = QString::fromLocal8Bit(qgetenv("MAREL_REPORT_SHOTS"));
         if (folder.isEmpty())
             return;
         w.resize(1500, 700);
-        w.table().first();
         QApplication::processEvents();
         w.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
     }

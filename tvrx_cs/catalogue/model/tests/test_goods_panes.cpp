@@ -71,6 +71,14 @@ protected:
         return out;
     }
 
+    // Product 1 (A1) of the orders program and its supplier 1, "Агроторг".
+    static void orderProductAndSupplier(mrl::db::Query &q)
+    {
+        q.exec(QStringLiteral("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (1, 'A1', 'Сахар')"));
+        q.exec(QStringLiteral("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('АГРО', 'Агроторг')"));
+        q.exec(QStringLiteral("INSERT INTO scm_partner (par_id, par_nuser) VALUES (1, 'АГРО')"));
+    }
+
     goodstest::GoodsFixtureIds ids;
 };
 
@@ -264,9 +272,7 @@ TEST_P(GoodsPanesTest, ExtraPaneQueriesKeepLotsApart)
 TEST_P(GoodsPanesTest, SupplierOrderKindsRunOnTheOrderTables)
 {
     mrl::db::Query q(db());
-    q.exec(QStringLiteral("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (1, 'A1', 'Сахар')"));
-    q.exec(QStringLiteral("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('АГРО', 'Агроторг')"));
-    q.exec(QStringLiteral("INSERT INTO scm_partner (par_id, par_nuser) VALUES (1, 'АГРО')"));
+    orderProductAndSupplier(q);
     q.exec(QStringLiteral("INSERT INTO scm_supplier_order (so_id, par_id, so_number) VALUES (1, 1, 'З-1')"));
     q.exec(QStringLiteral("INSERT INTO scm_bo_ordered (bo_id, bp_id, pr_id, so_id, bo_amount) VALUES (1, 1, 1, 1, 10)"));
     q.exec(QStringLiteral("INSERT INTO scm_bo_accepted (ba_id, bp_id, pr_id, so_id, ba_amount) VALUES (1, 1, 1, 1, 6)"));
@@ -288,6 +294,47 @@ TEST_P(GoodsPanesTest, SupplierOrderKindsRunOnTheOrderTables)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(QStringLiteral("so_number")).toString(), QStringLiteral("З-1"));
     EXPECT_DOUBLE_EQ(q.value(QStringLiteral("in_transit")).toDouble(), 4);
+}
+
+TEST_P(GoodsPanesTest, PlannedIncomeIsPerParcelAndInvoiceWithWhatIsStillOnTheWay)
+{
+    mrl::db::Query q(db());
+    orderProductAndSupplier(q);
+    q.exec(QStringLiteral("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (2, 'A2', 'Соль')"));
+    for (int parcel : {1, 2})
+        insertInto(db(), "scm_waybill", {{"swb_id", parcel}, {"swb_dopnomer", parcel * 10}, {"swb_car_id", QStringLiteral("В-7")}});
+    const struct {
+        int invoice, parcel;
+        bool complete;
+        int product;
+        double sent;
+    } delivered[] = {
+        {1, 1, false, 1, 10}, // 8 of it received
+        {2, 1, true, 1, 5},   // closed with nothing received: not on the way
+        {3, 2, false, 1, 4},
+        {3, 2, false, 2, 6},  // another article
+    };
+    for (const auto &d : delivered) {
+        if (!db().scalar(QStringLiteral("SELECT COUNT(*) FROM scm_delivery WHERE sde_id = :i"), {{"i", d.invoice}}).toInt())
+            insertInto(db(), "scm_delivery", {{"sde_id", d.invoice}, {"sde_swb_id", d.parcel}, {"sde_supplier", 1},
+                                              {"sde_complited", d.complete}});
+        insertInto(db(), "scm_deliveredProduct", {{"sdp_sde_id", d.invoice}, {"sdp_pr_id", d.product}, {"sdp_swb_id", d.parcel},
+                                                  {"sdp_amount", d.sent}, {"sdp_sum", 0.0}, {"sdp_sum_val", 0.0}});
+    }
+    insertInto(db(), "SCM_TOMOVE",
+               {{"RECNO", db().scalar(QStringLiteral("SELECT RECNO FROM SCL_MOVE WHERE UNICUM_NUM = 4 AND NAME_PREDM = 'A1'"))},
+                {"soi_sde_id", 1}, {"soi_swb_id", 1}, {"soi_sdp_pr_id", 1}});
+
+    const SupplierOrderQuery income = BuildSupplierOrderQuery(7, QStringLiteral("A1"));
+    q.exec(income.sql, income.params);
+    QStringList got;
+    while (q.next())
+        got << QStringLiteral("%1/%2 %3 %4 %5 %6 %7 %8 %9")
+                   .arg(q.value("swb_id").toString(), q.value("sde_id").toString(), q.value("swb_dopnomer").toString(),
+                        q.value("partner_name").toString(), q.value("sent").toString(), q.value("in_transit").toString(),
+                        q.value("received").toString(), q.value("closed").toString(), q.value("swb_car_id").toString());
+    EXPECT_EQ(got, (QStringList{"1/1 10 Агроторг 10 2 8 0 В-7", "2/3 20 Агроторг 4 4 0 0 В-7"}));
+    EXPECT_EQ(income.captions.value("closed"), "Закрыто");
 }
 
 MAREL_DB_ENGINES(GoodsPanesTest);

@@ -1,17 +1,23 @@
 // The overdue debt windows on the demo company of 17 December 2026,
 // offscreen: the demo's overdue buyer shows in every bucket and band, the
 // print reads back as its golden, the export holds the table, a band's
-// drill-down sums to its cell, and the refusals answer with their texts.
+// drill-down sums to its cell, and the refusals answer with their texts;
+// the settlements' "Форма" menu and the payment terms' depth on refresh.
 
 #include "tvrx_cs/reports/debts/OverdueBandsWindow.h"
 #include "tvrx_cs/reports/debts/OverdueDebtsWindow.h"
+#include "tvrx_cs/reports/debts/PaymentTermsWindow.h"
 #include "tvrx_cs/reports/debts/SettlementsWindow.h"
 #include "tvrx_cs/reports/tests/ReportWindowsFixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 
 using namespace tvrx;
 
@@ -139,6 +145,60 @@ TEST_P(DebtReportWindowsTest, SettlementsByDocumentsBuildOnRequestPrintAndExport
     t.last();
     EXPECT_EQ(t.fieldByName(QStringLiteral("Ndoc")).asString().toStdString(), "ИТОГО ПО ОРГАНИЗАЦИИ");
     expectGoldenAndWorkbook(*w, "settlements_by_documents");
+}
+
+// "Форма": the table's form saved under the type's key, its columns and its properties.
+TEST_P(DebtReportWindowsTest, SettlementsFormMenuSavesTheLayoutAndShowsTheTablesProperties)
+{
+    auto w = open<TRschOrgDoc>();
+    EXPECT_EQ(w->settingsButton()->text(), QStringLiteral("Форма"));
+    QStringList items;
+    for (QAction *a : w->settingsMenu()->actions())
+        items << a->objectName() + QLatin1Char(' ') + a->text();
+    EXPECT_EQ(items, (QStringList{"NSaveSetupJournal Сохранить текущую форму таблицы",
+                                  "NVisibleJour Настройка видимых колонок таблицы", "N1 Свойства Таблицы"}));
+    w->typeGroup()->button(4)->click();
+    w->BuildReport();
+    ASSERT_GT(w->table().rowCount(), 0);
+    QStringList shown;
+    SetModalRunner([&shown](QDialog &d) {
+        shown << QString::fromLatin1(d.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    w->settingsMenu()->actions().at(2)->trigger();
+    SetModalRunner({});
+    EXPECT_EQ(shown, QStringList{"tvrx::TFrmProp"});
+    // The form saved, a hidden column stays hidden in the next build.
+    w->table().fieldByName(QStringLiteral("nal1")).setVisible(false);
+    w->settingsMenu()->actions().at(0)->trigger();
+    w->BuildReport();
+    EXPECT_FALSE(w->table().fieldByName(QStringLiteral("nal1")).isVisible());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+}
+
+// The payment terms: "Обновление отчета" starts again from the detailed
+// depth, a tab change keeps the chosen one.
+TEST_P(DebtReportWindowsTest, PaymentTermsRefreshResetsTheDepthAndTabsKeepIt)
+{
+    SessionFilterMenu().SetEnabled(QStringLiteral("N66"), false);
+    auto w = open<TTombelo>();
+    w->depthBox()->setCurrentIndex(2);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->table().fieldByName(QStringLiteral("FullNameSmart")).isVisible());
+    w->tabs()->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(w->depthBox()->currentIndex(), 2);
+    EXPECT_FALSE(w->table().fieldByName(QStringLiteral("FullNameSmart")).isVisible());
+    QAction *refresh = nullptr;
+    for (QAction *a : w->grid()->actions())
+        if (a->text() == QStringLiteral("Обновление отчета"))
+            refresh = a;
+    ASSERT_NE(refresh, nullptr);
+    refresh->trigger();
+    EXPECT_EQ(w->depthBox()->currentIndex(), 0);
+    EXPECT_TRUE(w->table().fieldByName(QStringLiteral("FullNameSmart")).isVisible());
+    EXPECT_EQ(w->tabs()->currentIndex(), 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }
 
 MAREL_DB_ENGINES(DebtReportWindowsTest);

@@ -40,8 +40,9 @@ QStringList payShipColumn(mrl::data::DataSet &t, const char *field)
 TEST_P(ReportWindowsTest, GoodsByPaymentAndShipmentAgreeWithTheDemoLinesAndPayments)
 {
     const QString grand = QStringLiteral("ИТОГО ПО ВСЕМ ТОВАРАМ");
-    const QVariantMap period{{"a", QDateTime(QDate(2026, 12, 1), QTime(0, 0))},
-                             {"b", QDateTime(QDate(2026, 12, 18), QTime(0, 0))}};
+    // Whole days: a line stored with its date alone sorts before midnight
+    // of that date as text on SQLite.
+    const QVariantMap period{{"a", QDate(2026, 12, 1)}, {"b", QDate(2026, 12, 18)}};
     const mrl::db::Dialect &d = db().dialect();
     const QString match = QStringLiteral("m.UNICUM_NUM = p.UNICUM_NUM AND m.ID_SCLAD = p.ID_SCLAD AND m.NAME_PREDM = p.NAME_PREDM AND ")
         + d.nullSafeEquals("m.PARTIA", "p.PARTIA") + " AND " + d.nullSafeEquals("m.SROK", "p.SROK");
