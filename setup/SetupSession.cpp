@@ -8,12 +8,6 @@
 
 namespace setup {
 
-SetupSession::SetupSession(SetupLog log, JobFactory factory) : m_log(std::move(log)), m_factory(std::move(factory))
-{
-    if (!m_factory)
-        m_factory = [](const QString &server) { return schema::CreateMakeDBReady(server, srv::SecureRightsTables); };
-}
-
 schema::SchemaScript LoadSetupScript(const QString &script)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
@@ -56,7 +50,8 @@ bool SetupSession::SetupConnect(const QString &server, const QString &login, con
     m_secret = password;
     std::shared_ptr<schema::IMakeDBReady> made;
     const bool ok = run(QStringLiteral("SetupConnect"), [&] {
-        made = m_factory(server);
+        // The job guards the rights tables after its grants.
+        made = schema::CreateMakeDBReady(server, srv::SecureRightsTables);
         made->SetLogin(login);
         made->SetPassword(password);
         made->SetConnected(true);

@@ -24,13 +24,9 @@
 
 namespace setup {
 
-// Makes the disconnected job of a server name (schema::CreateMakeDBReady
-// with the protection of the rights tables, unless a test hands another).
-using JobFactory = std::function<std::shared_ptr<schema::IMakeDBReady>(const QString &server)>;
-
 class SetupSession {
 public:
-    explicit SetupSession(SetupLog log, JobFactory factory = {});
+    explicit SetupSession(SetupLog log) : m_log(std::move(log)) {}
 
     bool SetupConnect(const QString &server, const QString &login, const QString &password);
     bool MakeDB2(const QString &database, const QString &script);
@@ -48,7 +44,6 @@ private:
     void applyScript(const QString &script);
 
     SetupLog m_log;
-    JobFactory m_factory;
     std::shared_ptr<schema::IMakeDBReady> m_job;
     QString m_secret; // the password of the last connect, kept out of the log
 };
