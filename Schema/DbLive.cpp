@@ -658,10 +658,14 @@ namespace {
 QString spelledCanonically(const QString &type);
 
 // A type as either engine spells it, in one spelling. Few distinct types
-// come by, once for every column compared: each is spelled once per thread.
+// come by, once for every column compared: each is spelled once. Not a
+// thread_local: one with a destructor keeps a loaded library (the setup
+// library an installer unloads) from being unloaded while the thread lives.
 QString canonicalType(const QString &type)
 {
-    thread_local QHash<QString, QString> spelled;
+    static QMutex lock;
+    static QHash<QString, QString> spelled;
+    const QMutexLocker locked(&lock);
     if (const auto known = spelled.constFind(type); known != spelled.cend())
         return *known;
     return *spelled.insert(type, spelledCanonically(type));

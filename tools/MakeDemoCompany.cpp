@@ -16,11 +16,13 @@
 // --second DATABASE2 makes it as a second database of the same server,
 // owned by the same login.
 //
-// marel_demo_company [options] --server HOST[:PORT] DATABASE makes the same
-// company in a new database of a PostgreSQL server instead. The tool
-// connects as libpq's environment says (PGUSER, PGPASSWORD or PGPASSFILE:
-// a superuser, who may make databases and roles), never with a password
-// on its command line; the owner and the demo's logins become roles of the
+// marel_demo_company [options] [--admin NAME] --server HOST[:PORT] DATABASE
+// makes the same company in a new database of a PostgreSQL server instead.
+// The tool connects as the server login NAME (a superuser, who may make
+// databases and roles), whose password is asked on the terminal or read as
+// the first line of standard input; without --admin, as libpq's
+// environment says (PGUSER, PGPASSWORD or PGPASSFILE). A password is never
+// an argument. The owner and the demo's logins become roles of the
 // server with passwords printed once. A database or login name the server
 // has already is refused before anything is made, and a run that fails
 // drops what it made.
@@ -166,7 +168,7 @@ int g_generatedPayments = 0;
 int usage()
 {
     std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] [--client DIR [--reports DIR]] [--second FILE2] FILE\n"
-                         "       marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] [--second DATABASE2] --server HOST[:PORT] DATABASE\n");
+                         "       marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] [--second DATABASE2] [--admin NAME] --server HOST[:PORT] DATABASE\n");
     return 2;
 }
 
@@ -261,7 +263,8 @@ void printLogins(const QString &where, const QString &login, const QString &pass
 // --server: a new database of the server holds the company. Roles are the
 // server's, not the database's: the names the demo gives them must be free.
 int makeOnServer(const QString &server, const QString &database, const QString &second, const QString &login,
-                 const QString &password, bool interactive, int documents)
+                 const QString &password, bool interactive, int documents, const QString &adminLogin,
+                 const QString &adminPassword)
 {
     QString failure;
     mrl::db::Database admin;
@@ -270,8 +273,8 @@ int makeOnServer(const QString &server, const QString &database, const QString &
     mrl::db::ConnectionParams p;
     try {
         const schema::CompanySchema source = schema::LoadCompanySchema(schema::CompanySchemaFolder());
-        // No login or password of ours: libpq takes them from its environment.
-        p = mrl::db::ConnectionParams::fromServerName(server, database, QString(), QString());
+        // Without --admin libpq takes the login and password from its environment.
+        p = mrl::db::ConnectionParams::fromServerName(server, database, adminLogin, adminPassword);
         if (p.engine != mrl::db::Engine::PostgreSQL)
             return usage();
         for (const QString &name : {database, second})
@@ -411,6 +414,12 @@ int main(int argc, char **argv)
         second = args.at(1);
         args = args.mid(2);
     }
+    // The server login that makes the database, with a password to ask for.
+    QString adminLogin;
+    if (args.size() >= 5 && args.at(0) == QLatin1String("--admin")) {
+        adminLogin = args.at(1);
+        args = args.mid(2);
+    }
     QString server, database;
     if (args.size() == 3 && args.at(0) == QLatin1String("--server")) {
         server = args.at(1);
@@ -435,7 +444,26 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    if (!adminLogin.isEmpty() && server.isEmpty())
+        return usage();
+    if (!adminLogin.isEmpty() && !mrl::db::LoginCatalogue::isValidName(adminLogin)) {
+        std::fprintf(stderr, "%s\n", qPrintable(QStringLiteral("Недопустимое имя пользователя «%1».").arg(adminLogin)));
+        return 2;
+    }
+
     const bool interactive = isatty(STDIN_FILENO) != 0;
+    QString adminPassword;
+    if (!adminLogin.isEmpty()) {
+        try {
+            const auto typed = readHidden(qPrintable(QStringLiteral("Пароль %1 на сервере: ").arg(adminLogin)));
+            if (!typed)
+                return 1;
+            adminPassword = *typed;
+        } catch (const mrl::Error &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+            return 1;
+        }
+    }
     QString password;
     if (interactive) {
         const auto typed = askPassword();
@@ -446,7 +474,8 @@ int main(int argc, char **argv)
         password = randomPassword();
     }
     if (!server.isEmpty())
-        return makeOnServer(server, database, second, login, password, interactive, documents);
+        return makeOnServer(server, database, second, login, password, interactive, documents, adminLogin,
+                            adminPassword);
 
     const QString building = buildingName(path);
     if (!armBuildingRemoval(building)) {

@@ -30,10 +30,13 @@ Registry &registry()
     return *r;
 }
 
+// Qt's list of connections is one per process, while a program that loads
+// the setup library holds two copies of this layer: the names carry the
+// copy's own address so neither takes the other's.
 QString newQtName()
 {
     static std::atomic<int> counter{0};
-    return QStringLiteral("mrl_db_%1").arg(++counter);
+    return QStringLiteral("mrl_db_%1_%2").arg(quintptr(&counter), 0, 16).arg(++counter);
 }
 
 std::shared_ptr<Database::State> makeState(const ConnectionParams &params, const QString &name)

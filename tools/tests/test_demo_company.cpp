@@ -72,8 +72,9 @@ protected:
     // Exit code and standard error of one run.
     // More: variables added to the environment; the file target() is the
     // last argument unless ToFile is false.
+    // Input: what standard input gives the tool.
     std::pair<int, QString> run(const QStringList &options = {}, const QProcessEnvironment &more = {},
-                                bool toFile = true) const
+                                bool toFile = true, const QByteArray &input = {}) const
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -82,6 +83,7 @@ protected:
         p.setProcessEnvironment(env);
         p.start(marel::testing::BuildTreePath(QStringLiteral(MAREL_DEMO_COMPANY)),
                 toFile ? options + QStringList{target()} : options);
+        p.write(input);
         p.closeWriteChannel();
         if (!p.waitForFinished(60000)) {
             p.kill();
@@ -439,6 +441,30 @@ protected:
     QStringList m_databases;
     QList<mrl::db::Database> m_open;
 };
+
+// --admin: the server login's password comes as the first line of standard
+// input, never an argument; a wrong one stops the run before anything is
+// made and is not echoed.
+TEST_F(DemoCompanyOnServer, TheServerLoginsPasswordIsReadFromStandardInput)
+{
+    qunsetenv("PGPASSWORD");
+    qunsetenv("PGPASSFILE");
+    const QStringList options{QStringLiteral("--admin"), m_server.user, QStringLiteral("--server"),
+                              QStringLiteral("%1:%2").arg(m_server.host).arg(m_server.port), m_database};
+    m_databases << m_database;
+    const QString wrong = QStringLiteral("не-тот-пароль-9");
+    auto [code, errors] = run(options, {}, false, (wrong + u'\n').toUtf8());
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(errors.contains(wrong)) << errors.toStdString();
+    EXPECT_FALSE(m_output.contains(wrong));
+    EXPECT_FALSE(databaseExists(m_database));
+    // The right one connects: a database the server has already is refused
+    // by name, which only a connected run can tell.
+    m_admin.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(m_database));
+    std::tie(code, errors) = run(options, {}, false, (m_server.password + u'\n').toUtf8());
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(errors.contains(QStringLiteral("database %1 exists already").arg(m_database))) << errors.toStdString();
+}
 
 // One test, as the demo's login names are the server's: a second run that
 // makes them again is refused.

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "testing/BuildTree.h"
 #include "testing/CompanyDb.h"
+#include "tools/tests/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -11,30 +12,13 @@
 
 namespace {
 
-struct SchemaToolRun {
-    int code = -1;
-    QString out, err;
-};
+using SchemaToolRun = marel::testing::ToolRun;
 
 SchemaToolRun runSchemaTool(const QString &program, const QStringList &args, const QByteArray &input)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert(QStringLiteral("MAREL_SCHEMA_DIR"), marel::testing::CompanySchemaDir());
-    p.setProcessEnvironment(env);
-    p.start(marel::testing::BuildTreePath(program), args);
-    p.write(input);
-    p.closeWriteChannel();
-    SchemaToolRun r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return marel::testing::RunTool(program, args, input, env);
 }
 
 TEST(SchemaTool, ChecksAndUpgradesADemoCompany)
