@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QThread>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -714,14 +715,21 @@ void TMakeDBReady::dropLogin(const QString &name)
     for (const QString &database : pgDatabases()) {
         if (mrl::db::IsRestoreLeftover(database))
             continue;
-        try {
-            JobConnection c(databaseParams(database));
-            LoginCatalogue(c.db()).forgetLogin(name);
-        } catch (const mrl::db::SqlError &) {
-            // Dropped, or being dropped, since the list was read: nothing
-            // of the login is left there.
-            if (pgAcceptsConnections(database))
-                throw;
+        // A database dropped since the list was read holds nothing of the
+        // login. One being dropped ends our connection before it stops
+        // taking new ones: try again, and pass over it once it is gone.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                JobConnection c(databaseParams(database));
+                LoginCatalogue(c.db()).forgetLogin(name);
+                break;
+            } catch (const mrl::db::SqlError &) {
+                if (!pgAcceptsConnections(database))
+                    break;
+                if (attempt == 3)
+                    throw;
+                QThread::msleep(200);
+            }
         }
     }
     closeCurrent();
