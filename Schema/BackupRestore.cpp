@@ -1,6 +1,7 @@
 #include "Schema/BackupRestore.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/SqlError.h"
 
 #include <QFileInfo>
 
@@ -17,6 +18,20 @@ void report(IBRCallback *callback, const QString &message, int percent)
 {
     if (callback)
         callback->Progress(message, percent);
+}
+
+// Work whose server may be lost under it: then the message says so and
+// what it left as it was (Kept).
+template <class Work>
+auto backupServerLost(const QString &kept, Work &&work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const mrl::db::SqlError &e) {
+        if (e.kind() != mrl::db::SqlError::Kind::LostConnection)
+            throw;
+        throw mrl::Error(QStringLiteral("Соединение с сервером базы данных прервано: %1. %2").arg(kept, e.engineMessage()));
+    }
 }
 
 } // namespace
@@ -85,20 +100,23 @@ void TBackup::Execute(IBRCallback *callback)
         tools.scratchFolder = QFileInfo(m_files).absolutePath();
     const QString title = QStringLiteral("Копирование базы %1").arg(m_database);
     std::optional<TBackupFileWriter> writer;
-    const mrl::db::DatabaseCopy copy = mrl::db::CopyDatabase(
-        source, tools,
-        [&](const mrl::db::DatabaseCopy &copy) {
-            TBackupSet set;
-            set.info.DatabaseName = m_database;
-            set.info.ServerName = m_server.serverName();
-            set.info.BackupName = m_name;
-            set.info.Description = m_description;
-            set.info.FinishDate = copy.moment;
-            set.engine = copy.engine;
-            writer.emplace(m_files, m_initialize, set);
-            return [&](const QByteArray &chunk) { writer->write(chunk); };
-        },
-        [&](int percent) { report(callback, title, percent); });
+    const QString kept = QStringLiteral("копия базы %1 не записана, файл %2 остался прежним").arg(m_database, m_files);
+    const mrl::db::DatabaseCopy copy = backupServerLost(kept, [&] {
+        return mrl::db::CopyDatabase(
+            source, tools,
+            [&](const mrl::db::DatabaseCopy &copy) {
+                TBackupSet set;
+                set.info.DatabaseName = m_database;
+                set.info.ServerName = m_server.serverName();
+                set.info.BackupName = m_name;
+                set.info.Description = m_description;
+                set.info.FinishDate = copy.moment;
+                set.engine = copy.engine;
+                writer.emplace(m_files, m_initialize, set);
+                return [&](const QByteArray &chunk) { writer->write(chunk); };
+            },
+            [&](int percent) { report(callback, title, percent); });
+    });
     const TBackupSet written = writer->commit(copy.sums);
     if (callback)
         callback->Complete(QStringLiteral("Копия базы %1 записана в файл %2 (%3 байт)")
@@ -136,7 +154,8 @@ void TRestore::Execute(IBRCallback *callback)
         throw mrl::Error(QStringLiteral("Не удалось открыть файл резервной копии %1: %2").arg(m_files, file.errorString()));
     qint64 done = 0;
     const qint64 chunkSize = 1 << 20;
-    mrl::db::LoadDatabaseCopy(scratch, m_tools, [&]() -> QByteArray {
+    const QString kept = QStringLiteral("база %1 не изменена").arg(m_database);
+    const auto readChunk = [&]() -> QByteArray {
         if (done >= set.payloadSize)
             return {};
         if (!file.seek(set.payloadOffset + done))
@@ -147,11 +166,12 @@ void TRestore::Execute(IBRCallback *callback)
         done += chunk.size();
         report(callback, title, int(10 + 70 * done / std::max<qint64>(set.payloadSize, 1)));
         return chunk;
-    });
+    };
+    backupServerLost(kept, [&] { mrl::db::LoadDatabaseCopy(scratch, m_tools, readChunk); });
     try {
         // The sums of every table stand for the whole copy: a file changed
         // after its digest was checked fails them too.
-        const std::vector<TBackupTableSum> restored = mrl::db::TableSums(scratch);
+        const std::vector<TBackupTableSum> restored = backupServerLost(kept, [&] { return mrl::db::TableSums(scratch); });
         if (restored != set.tables) {
             QString table;
             for (std::size_t i = 0; i < std::max(restored.size(), set.tables.size()) && table.isEmpty(); ++i)

@@ -16,7 +16,8 @@
 // A restore checks the set's digest before anything is touched, loads it
 // under a scratch name beside the target, compares every table's rows with
 // the set's sums and only then puts it in the target's place in one step:
-// interrupted anywhere, the target is as it was.
+// interrupted anywhere, the target is as it was. A server lost under
+// either job fails it with a message that says so and what was kept.
 
 #include "Schema/BackupFile.h"
 

@@ -268,9 +268,7 @@ public:
     {
         connect();
         const auto wanted = LoadScmFileList(files);
-        apply(*wanted, 2);
-        if (store)
-            StoreSchemaFiles(files, current());
+        apply(*wanted, 2, store ? &files : nullptr);
     }
     void ApplySchema(const IDatabaseInfo &schema, int comparatorKind) override
     {
@@ -355,7 +353,7 @@ public:
         c.addUser(login);
         if (!group.isEmpty())
             c.addMember(group, login);
-        grant(c, {login}, grantFlags);
+        grant({login}, grantFlags);
     }
     void dropUser(const QString &name) { LoginCatalogue(current()).dropUser(name); }
 
@@ -465,13 +463,33 @@ private:
     // Where the server's logins are kept: the server on PostgreSQL, the
     // current file on SQLite.
     Database loginsConnection() { return isSqlite() ? current() : m_server; }
-    void grant(LoginCatalogue &c, const QStringList &users, int flags);
-    void apply(const IDatabaseInfo &wanted, int kind)
+    void grant(const QStringList &users, int flags);
+    // The schema, the files it came from (when stored), the access list's
+    // grants, the users' rights and the guard in one transaction: a failure
+    // of any leaves the database as it was.
+    void apply(const IDatabaseInfo &wanted, int kind, const QStringList *storeFiles = nullptr)
     {
         CompareOptions o;
         o.kind = kind;
+        o.tableAccess = true;
+        o.beforeCommit = [this, storeFiles](Database db) {
+            if (storeFiles)
+                StoreSchemaFiles(*storeFiles, db);
+            QStringList users;
+            if (!isSqlite())
+                listUsers(users);
+            grantIn(db, users);
+        };
         CompareSchema(wanted, current(), o);
-        GrantToAllUsers(kGrantDefault);
+    }
+    // In the caller's transaction: the users' table rights anew, then the
+    // rights tables' protection, which has the last word.
+    void grantIn(Database db, const QStringList &users)
+    {
+        if (!users.isEmpty())
+            LoginCatalogue(db).grantUsers(users);
+        if (m_guard)
+            m_guard(db);
     }
     bool groupIsFixed(const QString &name)
     {
@@ -738,7 +756,7 @@ void TMakeDBReady::dropLogin(const QString &name)
 
 // --- rights ---------------------------------------------------------------------------
 
-void TMakeDBReady::grant(LoginCatalogue &c, const QStringList &users, int flags)
+void TMakeDBReady::grant(const QStringList &users, int flags)
 {
     // Only tables are granted: procedures are ours, in the program, and the
     // schema makes no views.
@@ -746,9 +764,7 @@ void TMakeDBReady::grant(LoginCatalogue &c, const QStringList &users, int flags)
         return;
     Database db = current();
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    c.grantUsers(users);
-    if (m_guard)
-        m_guard(db);
+    grantIn(db, users);
     tx.commit();
 }
 
@@ -759,8 +775,7 @@ void TMakeDBReady::GrantToAllUsers(int grantFlags)
         return;
     QStringList users;
     listUsers(users);
-    LoginCatalogue c(current());
-    grant(c, users, grantFlags);
+    grant(users, grantFlags);
 }
 
 // --- SQL files ------------------------------------------------------------------------

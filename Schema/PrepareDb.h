@@ -184,6 +184,9 @@ public:
     virtual TCheckReport CheckDatabase() = 0;
     // The current database's connection (opened on demand).
     virtual mrl::db::Database GetServerDatabase() = 0;
+    // Kind 2 for the files. One transaction holds the schema, the access
+    // list's grants, the users' rights, the rights guard and (Store) the
+    // files' store: a failure of any leaves the database as it was.
     virtual void ApplySchemaFiles(const QStringList &files, bool store) = 0;
     virtual void ApplySchema(const IDatabaseInfo &schema, int comparatorKind) = 0;
     // "(local)" first, then the servers of servers.ini.

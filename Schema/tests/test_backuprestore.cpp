@@ -8,6 +8,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Backup.h"
+#include "platform/db/Query.h"
 #include "platform/db/testing/TestDatabases.h"
 
 #include "Schema/tests/ChildProcess.h"
@@ -15,9 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QTemporaryDir>
 
 
@@ -316,6 +321,116 @@ TEST_P(BackupRestoreTest, AFullDiskFailsWithAMessageAndKeepsEarlierSetsAndTheTar
         EXPECT_EQ(list.Count(), isBackup ? 1 : 2);
         EXPECT_EQ(sumsOf(target), before);
     }
+}
+
+// PostgreSQL: the backends of Database but the asking connection's are
+// ended by the server, as when it is restarted under the job.
+int backupEndBackends(mrl::db::Database asking, const QString &database)
+{
+    mrl::db::Query q(asking, QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                                            " WHERE datname = :d AND pid <> pg_backend_pid()"));
+    q.bind(QStringLiteral("d"), database);
+    q.exec();
+    int ended = 0;
+    while (q.next())
+        ended += q.value(0).toBool() ? 1 : 0;
+    return ended;
+}
+
+TEST_P(BackupRestoreTest, AServerLostMidRunFailsWithAMessageAndKeepsEarlierSetsAndTheTarget)
+{
+    if (engine() == mrl::db::Engine::SQLite)
+        GTEST_SKIP() << "an SQLite copy has no server to lose";
+    backup(QStringLiteral("один"), true);
+    const QString target = other(QStringLiteral("lost"));
+    restore(target, 0, false);
+    // Rows that do not compress, so pg_dump and pg_restore are still at
+    // work when their backends end.
+    for (int i = 0; i < 90; ++i) {
+        QByteArray photo(100000, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(photo.data()), photo.size() / 4);
+        db().exec(QStringLiteral("INSERT INTO GOODS (NAME, PRICE, PHOTO) VALUES (:n, 1, :ph)"),
+                  {{QStringLiteral("n"), QStringLiteral("большой %1").arg(i)}, {QStringLiteral("ph"), photo}});
+    }
+    backup(QStringLiteral("два"));
+    const std::vector<mrl::db::TableSum> before = sumsOf(target);
+    const QByteArray fileBefore = [&] {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }();
+    mrl::db::Database asking = otherConnection();
+    const QString scratch = mrl::db::RestoreScratchOf(params().withDatabase(target)).database;
+
+    class Ender : public Receiver {
+    public:
+        std::function<bool(int)> at; // true once it ended something
+        bool ended = false;
+        void Progress(const QString &message, int percent) override
+        {
+            Receiver::Progress(message, percent);
+            if (!ended && at)
+                ended = at(percent);
+        }
+    };
+    struct Case {
+        const char *what;
+        std::function<void(Ender &)> run;
+    } cases[] = {
+        {"backup while pg_dump writes",
+         [&](Ender &r) {
+             r.at = [&](int percent) { return percent >= 10 && backupEndBackends(asking, params().database) > 0; };
+             TBackup job(params(), params().databaseName());
+             job.SetFiles(file);
+             job.SetBackupSetName(QStringLiteral("три"));
+             job.Execute(&r);
+         }},
+        {"backup starting a new file",
+         [&](Ender &r) {
+             r.at = [&](int percent) { return percent >= 10 && backupEndBackends(asking, params().database) > 0; };
+             TBackup job(params(), params().databaseName());
+             job.SetFiles(file);
+             job.SetInitialize(true);
+             job.Execute(&r);
+         }},
+        {"restore while pg_restore loads",
+         [&](Ender &r) {
+             // pg_restore connects once it has read the archive's head:
+             // wait for its backend on the scratch database.
+             r.at = [&](int percent) {
+                 if (percent < 60)
+                     return false;
+                 for (int tries = 0; tries < 600; ++tries) {
+                     if (backupEndBackends(asking, scratch) > 0)
+                         return true;
+                     QThread::msleep(50);
+                 }
+                 ADD_FAILURE() << "pg_restore never connected";
+                 return true;
+             };
+             TRestore job(params(), target);
+             job.SetFiles(file);
+             job.SetFileNumber(1);
+             job.SetReplace(true);
+             job.Execute(&r);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Ender r;
+        const QString message = errorOf([&] { c.run(r); });
+        EXPECT_TRUE(r.ended);
+        EXPECT_TRUE(r.done.isEmpty());
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Соединение с сервером базы данных прервано"))) << message.toStdString();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), fileBefore);
+        EXPECT_EQ(sumsOf(target), before);
+        EXPECT_FALSE(mrl::db::DatabaseExists(mrl::db::RestoreScratchOf(params().withDatabase(target))));
+    }
+    // The earlier sets still restore.
+    restore(target, 1, true);
+    EXPECT_EQ(sumsOf(target), ownSums());
 }
 
 TEST_P(BackupRestoreTest, PgDumpMissingOrOlderThanTheServerIsNamed)

@@ -21,8 +21,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace schema::test {
 namespace {
@@ -77,9 +80,9 @@ protected:
     }
 
     bool isPostgres() const { return GetParam() == Engine::PostgreSQL; }
-    std::shared_ptr<IMakeDBReady> newJob()
+    std::shared_ptr<IMakeDBReady> newJob(RightsGuard guard = {})
     {
-        auto job = CreateMakeDBReady(m_serverName);
+        auto job = CreateMakeDBReady(m_serverName, std::move(guard));
         job->SetLogin(m_login);
         job->SetPassword(m_password);
         return job;
@@ -115,9 +118,9 @@ protected:
         return p;
     }
     // A database made by the job with one table of rows, the job's current one.
-    std::shared_ptr<IMakeDBReady> jobOnNewDatabase(QString *name = nullptr)
+    std::shared_ptr<IMakeDBReady> jobOnNewDatabase(QString *name = nullptr, RightsGuard guard = {})
     {
-        auto job = newJob();
+        auto job = newJob(std::move(guard));
         const QString db = databaseName();
         job->Databases()->Create(db);
         job->SetDatabaseName(db);
@@ -129,6 +132,17 @@ protected:
         if (name)
             *name = db;
         return job;
+    }
+    // Who may do what with each table of the database (PostgreSQL's ACLs;
+    // nothing on SQLite, where the catalogue keeps no grants).
+    QString tableRights(Database db) const
+    {
+        if (!isPostgres())
+            return QString();
+        return db.scalar(QStringLiteral("SELECT string_agg(relname || '=' || COALESCE(CAST(relacl AS TEXT), '-'), ';' ORDER BY relname)"
+                                        " FROM pg_class WHERE relnamespace = CAST(current_schema() AS regnamespace)"
+                                        " AND relkind = 'r'"))
+            .toString();
     }
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
@@ -380,15 +394,7 @@ TEST_P(PrepareDbTest, GrantWithOnlyTheOwnerGrantsNothing)
 {
     QString name;
     auto job = jobOnNewDatabase(&name);
-    const auto acl = [&] {
-        if (!isPostgres())
-            return QString();
-        return job->GetServerDatabase()
-            .scalar(QStringLiteral("SELECT string_agg(relname || '=' || COALESCE(CAST(relacl AS TEXT), '-'), ';' ORDER BY relname)"
-                                   " FROM pg_class WHERE relnamespace = CAST(current_schema() AS regnamespace)"
-                                   " AND relkind = 'r'"))
-            .toString();
-    };
+    const auto acl = [&] { return tableRights(job->GetServerDatabase()); };
     const QString before = acl();
     QStringList users;
     job->Users()->List(users);
@@ -556,6 +562,87 @@ TEST_P(PrepareDbTest, SchemaFilesAppliedAreStoredAndWrittenBack)
     QTemporaryDir out2;
     job->RestoreSchemaFiles(out2.path());
     EXPECT_EQ(QDir(out2.path()).entryList(QDir::Files), QStringList{QStringLiteral("prices.scm")});
+}
+
+TEST_P(PrepareDbTest, FailingRightsGuardLeavesSchemaGrantsAndStoredFilesAsTheyWere)
+{
+    bool refuse = false;
+    const QString refusal = QStringLiteral("Защита таблиц прав не установлена");
+    QString name;
+    auto job = jobOnNewDatabase(&name, [&](Database db) {
+        if (!refuse)
+            return;
+        // What the guard did before failing goes back too.
+        db.exec(QStringLiteral("CREATE TABLE GUARD_MARK (A INTEGER)"));
+        throw mrl::Error(refusal);
+    });
+    const QString password = QStringLiteral("Secret 7");
+    QString login;
+    if (isPostgres()) {
+        login = loginName();
+        job->Logins()->Add(login, password);
+        job->Users()->Add(login, QString(), kGrantDefault, QString());
+    }
+    const QString prices = tableText("PRICES", columnsText({{"ID", "int", 4, false, false, nullptr},
+                                                            {"NAME", "varchar", 40, true, false, nullptr}}),
+                                     "ID");
+    const QString config = tableText("BH_CONFIG", columnsText({{"CF_ID", "varchar", 38, false, false, nullptr},
+                                                               {"CF_UST", "image", 16, true, false, nullptr}}),
+                                     "CF_ID");
+    const QByteArray first = schemaText({prices, config});
+    job->ApplySchemaFiles({writeFile(QStringLiteral("prices.scm"), first)}, true);
+
+    // The upgrade lets every login write PRICES and adds a table.
+    QString pricesByLogins = prices;
+    pricesByLogins.replace(QLatin1String("MaxColNum = 0\n"), QLatin1String("MaxColNum = 0\n      Writers = wrLogins\n"));
+    const QString upgrade = writeFile(QStringLiteral("upgrade.scm"),
+                                      schemaText({pricesByLogins, config,
+                                                  tableText("STOCKS", columnsText({{"ID", "int", 4, false, false, nullptr}}), "ID")}));
+
+    const auto state = [&] {
+        Database db = job->GetServerDatabase();
+        QStringList tables = db.catalogue().tableNames();
+        tables.sort(Qt::CaseInsensitive);
+        QTemporaryDir out;
+        QStringList stored;
+        for (const QString &path : RestoreSchemaFiles(out.path(), db)) {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            stored << QFileInfo(path).fileName() + u'=' + QString::fromLatin1(f.readAll().toHex());
+        }
+        return QStringList{tables.join(u','), tableRights(db), stored.join(u';')};
+    };
+    const QStringList before = state();
+    ASSERT_TRUE(before.at(2).startsWith(QLatin1String("prices.scm=")));
+
+    refuse = true;
+    struct Case {
+        const char *what;
+        std::function<void()> run;
+    } cases[] = {
+        {"files, stored", [&] { job->ApplySchemaFiles({upgrade}, true); }},
+        {"files", [&] { job->ApplySchemaFiles({upgrade}, false); }},
+        {"source", [&] { job->ApplySchema(*LoadScmFileList({upgrade}), 2); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(errorOf(c.run), refusal);
+        EXPECT_EQ(state(), before);
+    }
+
+    // Once the guard passes the same upgrade goes through with its grants.
+    refuse = false;
+    job->ApplySchemaFiles({upgrade}, true);
+    const QStringList after = state();
+    EXPECT_TRUE(after.at(0).contains(QLatin1String("STOCKS"), Qt::CaseInsensitive)) << after.at(0).toStdString();
+    EXPECT_TRUE(after.at(2).startsWith(QLatin1String("upgrade.scm=")));
+    if (isPostgres()) {
+        EXPECT_NE(after.at(1), before.at(1));
+        Database plain = Database::open(paramsOf(name, login, password), QStringLiteral("JOB_GUARD_PLAIN"));
+        EXPECT_EQ(plain.exec(QStringLiteral("INSERT INTO PRICES (ID, NAME) VALUES (1, 'цена')")), 1);
+        EXPECT_EQ(plain.scalar(QStringLiteral("SELECT COUNT(*) FROM STOCKS")).toInt(), 0);
+        plain.remove();
+    }
 }
 
 TEST_P(PrepareDbTest, ServersAreTheLocalOneThenTheAliases)

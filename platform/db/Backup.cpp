@@ -489,12 +489,20 @@ QStringList pgConnectionArguments(const ConnectionParams &p)
             QStringLiteral("--dbname=") + p.database, QStringLiteral("--no-password")};
 }
 
-QString processFailure(QProcess &process, const QString &program)
+// The client program's failure; a connection its server ended or lost
+// is told apart (libpq's own words for it), as the job's would be.
+[[noreturn]] void throwProcessFailure(QProcess &process, const QString &program)
 {
     QString text = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     if (process.exitStatus() == QProcess::CrashExit)
         text = QStringLiteral("программа прервана. ") + text;
-    return QStringLiteral("%1: %2").arg(QFileInfo(program).fileName(), text.isEmpty() ? process.errorString() : text);
+    const QString message = QStringLiteral("%1: %2").arg(QFileInfo(program).fileName(), text.isEmpty() ? process.errorString() : text);
+    static const QRegularExpression lost(
+        QStringLiteral("server closed the connection unexpectedly|terminating connection due to administrator command"
+                       "|could not receive data from server|could not send data to server|no connection to the server"));
+    if (lost.match(text).hasMatch())
+        throw SqlError(SqlError::Kind::LostConnection, message);
+    throw Error(message);
 }
 
 std::vector<TableSum> pgSums(Database &db)
@@ -557,7 +565,7 @@ DatabaseCopy pgCopy(const ConnectionParams &params, const BackupTools &tools, co
     arguments << pgConnectionArguments(params);
     dump.start(pgDump, arguments, QIODevice::ReadOnly);
     if (!dump.waitForStarted(30000))
-        throw Error(processFailure(dump, pgDump));
+        throwProcessFailure(dump, pgDump);
     qint64 done = 0;
     auto drain = [&] {
         for (QByteArray chunk = dump.read(kChunk); !chunk.isEmpty(); chunk = dump.read(kChunk)) {
@@ -579,7 +587,7 @@ DatabaseCopy pgCopy(const ConnectionParams &params, const BackupTools &tools, co
         throw;
     }
     if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
-        throw Error(processFailure(dump, pgDump));
+        throwProcessFailure(dump, pgDump);
     counter.finish();
     tx.commit();
     if (progress)
@@ -600,7 +608,7 @@ void pgLoad(const ConnectionParams &target, const BackupTools &tools, const Chun
         arguments << pgConnectionArguments(target);
         restore.start(pgRestore, arguments);
         if (!restore.waitForStarted(30000))
-            throw Error(processFailure(restore, pgRestore));
+            throwProcessFailure(restore, pgRestore);
         try {
             for (QByteArray chunk = payload(); !chunk.isEmpty(); chunk = payload()) {
                 restore.write(chunk);
@@ -619,7 +627,7 @@ void pgLoad(const ConnectionParams &target, const BackupTools &tools, const Chun
         restore.closeWriteChannel();
         restore.waitForFinished(-1);
         if (restore.exitStatus() != QProcess::NormalExit || restore.exitCode() != 0)
-            throw Error(processFailure(restore, pgRestore));
+            throwProcessFailure(restore, pgRestore);
     } catch (...) {
         try {
             admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgQuoted(target.database)));

@@ -16,6 +16,8 @@
 //   ReplaceDatabase(tmpParams, targetParams);
 //
 // Passwords reach pg_dump and pg_restore only in the child's environment.
+// A connection the server ends or loses under a copy or a load, the
+// programs' or our own, raises SqlError of kind LostConnection.
 
 #include "platform/db/ConnectionParams.h"
 
