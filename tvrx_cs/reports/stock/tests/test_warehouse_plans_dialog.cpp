@@ -4,14 +4,22 @@
 // named with its path while the dialog stays open.
 
 #include "tvrx_cs/reports/stock/WarehousePlansDialog.h"
+#include "tvrx_cs/core/model/OtborInfo.h"
+#include "tvrx_cs/printforms/PrintFormServices.h"
 #include "tvrx_cs/reports/model/WarehousePlans.h"
 #include "tvrx_cs/reports/tests/ReportWindowsFixture.h"
 
 #include "server/warehouses/DemoPlanning.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/db/Query.h"
+#include "platform/print/FormDocument.h"
+#include "platform/print/Report.h"
+#include "platform/print/ReportPrinter.h"
+#include "testing/BuildTree.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTableView>
 
 using namespace tvrx;
@@ -121,6 +129,75 @@ TEST_P(WarehousePlansDialogTest, AMissingReportFileIsNamedWithItsPath)
     EXPECT_EQ(messages, QStringList{QStringLiteral("Не найден файл отчета %1 ")
                                         .arg(QDir::toNativeSeparators(m_folder.filePath("reports/gen/Отчеты/Otch1.rpt")))});
     EXPECT_TRUE(d.isVisible());
+    Config().reportFolder = folder;
+}
+
+// The two comparison reports of the program's report folder on the demo's
+// planning warehouse, previewed to a PDF and read back: over the whole
+// December filter, then without a date filter (November's plan comes in),
+// then over a list without the planning warehouse (no plan at all).
+TEST_P(WarehousePlansDialogTest, TheComparisonReportsSetThePlansBesideTheSales)
+{
+    if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    // as the program does at start and at login
+    mrl::print::RegisterElementClasses();
+    InstallPrintFormServices();
+    const QString folder = std::exchange(Config().reportFolder, m_folder.filePath("reports"));
+    QDir().mkpath(m_folder.filePath("reports/gen/Отчеты"));
+    for (const char *file : {"Otch1.rpt", "Otch2.rpt"})
+        ASSERT_TRUE(QFile::copy(marel::testing::BuildTreePath(QStringLiteral("../demo/reports/gen/Отчеты/") + QLatin1String(file)),
+                                m_folder.filePath(QStringLiteral("reports/gen/Отчеты/") + QLatin1String(file))));
+    const QString pdf = m_folder.filePath("plan.pdf");
+    mrl::print::reportPrinter().setPreviewHandler([&](mrl::print::Report &report) { mrl::print::exportPdf(report, pdf); });
+    const auto run = [&](int number) {
+        QFile::remove(pdf);
+        TFrm_Plan d;
+        messages.clear();
+        d.RunReport(number);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        return marel::testing::PdfLayoutText(pdf);
+    };
+    const struct {
+        const char *golden, *file;
+        int number;
+        bool dates;
+    } cases[] = {
+        {"plan_fact_1", "report.txt", 1, true},
+        {"plan_fact_2", "report.txt", 2, true},
+        {"plan_fact_2", "no_dates.txt", 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.golden + std::string("/") + c.file);
+        setPeriod(QDate(2026, 12, 1), QDate(2026, 12, 17));
+        SessionFilterMenu().SetEnabled(QStringLiteral("N66"), c.dates);
+        // the period the reports' titles name
+        MainOtborInfo().DateOn = c.dates;
+        MainOtborInfo().DateFrom = QDate(2026, 12, 1);
+        MainOtborInfo().DateTo = QDate(2026, 12, 17);
+        EXPECT_TRUE(marel::testing::MatchesGolden(QLatin1String(c.golden), QLatin1String(c.file), run(c.number)));
+    }
+    // Without the planning warehouse among the chosen: facts only.
+    const int planning = db().scalar("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = :n",
+                                     {{"n", QString::fromUtf8(srv::DemoPlanningWarehouse)}})
+                             .toInt();
+    QStringList others;
+    mrl::db::Query q(db(), QStringLiteral("SELECT ID_SCLAD FROM SCLAD_R WHERE ID_SCLAD <> :p"));
+    q.bindAll({{QStringLiteral("p"), planning}});
+    q.exec();
+    while (q.next())
+        others << q.value(0).toString();
+    const bool all = std::exchange(Config().allWarehouses, false);
+    const QStringList chosen = std::exchange(Config().warehouseIds, others);
+    setPeriod(QDate(2026, 12, 1), QDate(2026, 12, 17));
+    QString total;
+    for (const QString &line : QString::fromUtf8(run(1)).split(u'\n'))
+        if (line.contains(QStringLiteral("Всего")))
+            total = line.simplified();
+    EXPECT_EQ(total, QStringLiteral("Всего 0.000 438.000"));
+    Config().warehouseIds = chosen;
+    Config().allWarehouses = all;
+    mrl::print::reportPrinter().setPreviewHandler({});
     Config().reportFolder = folder;
 }
 
