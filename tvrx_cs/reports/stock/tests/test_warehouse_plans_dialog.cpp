@@ -13,7 +13,9 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/base/CodePage.h"
 #include "platform/print/FormDocument.h"
+#include "platform/print/FormStream.h"
 #include "platform/print/Report.h"
 #include "platform/print/ReportPrinter.h"
 #include "testing/BuildTree.h"
@@ -199,6 +201,24 @@ TEST_P(WarehousePlansDialogTest, TheComparisonReportsSetThePlansBesideTheSales)
     Config().allWarehouses = all;
     mrl::print::reportPrinter().setPreviewHandler({});
     Config().reportFolder = folder;
+}
+
+// The report files are made from their text forms: a text edited without
+// the file made again would print the old report.
+TEST(WarehousePlanReportFiles, AreWhatTheirTextFormsMake)
+{
+    for (const char *name : {"Otch1", "Otch2"}) {
+        SCOPED_TRACE(name);
+        const QString base = marel::testing::BuildTreePath(QStringLiteral("../demo/reports/gen/Отчеты/") + QLatin1String(name));
+        QFile text(base + QStringLiteral(".txt")), file(base + QStringLiteral(".rpt"));
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray made = mrl::print::writeFormResource(
+            mrl::print::formFromText(mrl::codepage::toCp1251(QString::fromUtf8(text.readAll()))),
+            QByteArray(name).toUpper() + ".RPT");
+        EXPECT_EQ(made, file.readAll()) << "made again by marel_form_resource " << name << ".txt " << name << ".rpt "
+                                        << QByteArray(name).toUpper().constData() << ".RPT";
+    }
 }
 
 MAREL_DB_ENGINES(WarehousePlansDialogTest);
