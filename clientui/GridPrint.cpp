@@ -96,8 +96,7 @@ void PrintDBGrid(QTableView *grid, const QString &section, const QString &title,
         exportToExcel(grid, title, headerLines);
 }
 
-void PrintDBGridByMenu(QTableView *grid, const QString &section, const QString &title,
-                       const QStringList &headerLines, const QStringList &footerLines)
+int ChooseGridPrintAction()
 {
     g_chosenAction = GridPrintNone;
     QMenu &menu = GridPrintMenu();
@@ -105,7 +104,13 @@ void PrintDBGridByMenu(QTableView *grid, const QString &section, const QString &
     menu.exec(QCursor::pos());
     // A chosen item's click may still be queued behind the closing menu.
     QCoreApplication::processEvents();
-    RunGridPrintAction(g_chosenAction, grid, section, title, headerLines, footerLines);
+    return g_chosenAction;
+}
+
+void PrintDBGridByMenu(QTableView *grid, const QString &section, const QString &title,
+                       const QStringList &headerLines, const QStringList &footerLines)
+{
+    RunGridPrintAction(ChooseGridPrintAction(), grid, section, title, headerLines, footerLines);
 }
 
 void RunGridPrintAction(int action, QTableView *grid, const QString &section, const QString &title,

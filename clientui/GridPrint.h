@@ -82,6 +82,9 @@ void PrintDBGrid(QTableView *grid, const QString &section, const QString &title,
 // the last record).
 void PrintDBGridByMenu(QTableView *grid, const QString &section, const QString &title,
                        const QStringList &headerLines, const QStringList &footerLines);
+// Pops the program's grid print menu and returns the action chosen (0 when
+// it was dismissed): for windows that run some actions their own way.
+int ChooseGridPrintAction();
 // Runs one grid print action for the grid as the menu would.
 void RunGridPrintAction(int action, QTableView *grid, const QString &section, const QString &title,
                         const QStringList &headerLines = {}, const QStringList &footerLines = {});

@@ -58,6 +58,9 @@ if [ -d "$data/client" ] && ! grep -qs '^\[CalcDesigner\]' "$data/client/variraz
 fi
 # The demo's print-form templates, without overwriting one the user changed.
 [ -d "$data/reports" ] && cp -n demo/reports/* "$data/reports/" 2>/dev/null || true
+# The plan/fact comparison reports of "25." in their sub-folder.
+[ -d "$data/reports" ] && mkdir -p "$data/reports/gen/Отчеты" \
+  && cp -n demo/reports/gen/Отчеты/*.rpt "$data/reports/gen/Отчеты/" 2>/dev/null || true
 # The demo's OLAP report file, built from its text form.
 [ -d "$data/reports" ] && cp -n "$BUILD/tvrx_cs/printforms/genreports/demo/"*.cbf "$data/reports/" 2>/dev/null || true
 # Text copies of the built-in invoice and cash receipt order for the

@@ -70,6 +70,17 @@ QString WarehousePlanListSql(const mrl::db::Database &db, const QStringList &war
     return sql + QStringLiteral(" ORDER BY NAME_SCLAD");
 }
 
+QVariantMap PlanReportParams(const QDate &from, const QDate &to, bool dateOn, const QList<int> &warehouses)
+{
+    QStringList ids;
+    for (int id : warehouses)
+        ids << QString::number(id);
+    const QDate first = dateOn ? from : QDate(1901, 1, 1), last = dateOn ? to : QDate(2100, 12, 31);
+    return {{QStringLiteral("D_FROM"), first},
+            {QStringLiteral("D_TILL"), last.addDays(1)},
+            {QStringLiteral("SCLADS"), ids.join(u',')}};
+}
+
 QString PlanReportPath(const QString &reportFolder, int number)
 {
     return QDir(reportFolder).filePath(QStringLiteral("gen/Отчеты/Otch%1.rpt").arg(number));

@@ -6,6 +6,8 @@
 //
 //   switch (PlanKindStep(n8)) { ... }   // then SetWarehousePlanKind(db, id, on)
 
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -41,6 +43,12 @@ void SetWarehousePlanKind(const mrl::db::Database &db, int warehouse, bool plann
 // The statement of the dialog's list over the chosen warehouses
 // (empty list: every warehouse), with its bound values.
 QString WarehousePlanListSql(const mrl::db::Database &db, const QStringList &warehouseIds, QVariantMap &params);
+
+// The values the comparison report files are given, by the names their
+// statements use: D_FROM and D_TILL (the period as [from, day after to);
+// no date filter: every date) and SCLADS, the warehouses of the list as
+// "id,id,...".
+QVariantMap PlanReportParams(const QDate &from, const QDate &to, bool dateOn, const QList<int> &warehouses);
 
 // The comparison report file Number (1 or 2) under the report folder.
 QString PlanReportPath(const QString &reportFolder, int number);

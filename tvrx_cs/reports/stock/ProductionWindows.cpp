@@ -46,6 +46,13 @@ const ProductionColumn kComponentColumns[] = {
     {"norm", "Кол-во норм", FieldType::Float, 10},          {"avr", "Ср. цена,руб.", FieldType::Float, 11},
     {"sumu", "Уч.сумма,руб.", FieldType::Float, 11},        {"otkl", "Сумма откл.,руб.", FieldType::Float, 11},
 };
+// The print: a good's row, then its components' rows with the code indented.
+const ProductionColumn kPrintColumns[] = {
+    {"name_predm", "Артикул", FieldType::String, 0},      {"name_artic", "Наименование", FieldType::String, 0},
+    {"kolvo", "Кол-во факт.", FieldType::Float, 10},      {"norm", "Кол-во норм", FieldType::Float, 10},
+    {"avr", "Ср. цена,руб.", FieldType::Float, 11},       {"sumu", "Уч.сумма,руб.", FieldType::Float, 11},
+    {"otkl", "Сумма откл.,руб.", FieldType::Float, 11},
+};
 const ProductionColumn kMaterialColumns[] = {
     {"name_artic", "Наименование материала", FieldType::String, 0}, {"artictovar", "Артикул", FieldType::String, 0},
     {"total_bef", "Нач.кол-во", FieldType::Float, 10},              {"income", "Приход, шт.", FieldType::Float, 10},
@@ -84,7 +91,7 @@ QHBoxLayout *TProductionWindow::buttonPanel(QWidget *body, bool exitFirst)
     auto *panel = new QHBoxLayout;
     m_print = new QPushButton(QStringLiteral("Печать"), body);
     m_print->setObjectName(QStringLiteral("BitBtn1"));
-    connect(m_print, &QPushButton::clicked, this, [this] { RunReporting([this] { Export(); }); });
+    connect(m_print, &QPushButton::clicked, this, [this] { RunReporting([this] { Print(); }); });
     auto *exit = new QPushButton(QStringLiteral("Выход"), body);
     exit->setObjectName(QStringLiteral("BitBtn2"));
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
@@ -92,6 +99,16 @@ QHBoxLayout *TProductionWindow::buttonPanel(QWidget *body, bool exitFirst)
     panel->addWidget(exitFirst ? m_print : exit);
     panel->addStretch();
     return panel;
+}
+
+void TProductionWindow::Print()
+{
+    const int action = GridPrintMethod > 0 ? int(GridPrintExcel) : ChooseGridPrintAction();
+    if (action == GridPrintExcel)
+        Export();
+    else if (action != GridPrintNone)
+        RunGridPrintAction(action, printGrid(), QStringLiteral("Print:") + QString::fromLatin1(metaObject()->className()),
+                           windowTitle());
 }
 
 void TProductionWindow::showEvent(QShowEvent *event)
@@ -104,7 +121,8 @@ void TProductionWindow::showEvent(QShowEvent *event)
 }
 
 Tproduce_otc_::Tproduce_otc_(QWidget *parent)
-    : TProductionWindow(parent), m_goods(std::make_unique<mrl::data::DataSet>()), m_components(std::make_unique<mrl::data::DataSet>())
+    : TProductionWindow(parent), m_goods(std::make_unique<mrl::data::DataSet>()),
+      m_components(std::make_unique<mrl::data::DataSet>()), m_printRows(std::make_unique<mrl::data::DataSet>())
 {
     setWindowTitle(QStringLiteral("Производственный отчет"));
     auto *body = new QWidget(this);
@@ -120,6 +138,10 @@ Tproduce_otc_::Tproduce_otc_(QWidget *parent)
     m_lower->setObjectName(QStringLiteral("DBGrid2"));
     m_lower->setReadOnly(true);
     (new QVBoxLayout(lowerBox))->addWidget(m_lower);
+    // never shown: it only lays out the print
+    m_printGrid = new mrl::ui::DataGrid(body);
+    m_printGrid->setObjectName(QStringLiteral("PrintGrid"));
+    m_printGrid->hide();
     splitter->addWidget(upperBox);
     splitter->addWidget(lowerBox);
 
@@ -135,6 +157,7 @@ Tproduce_otc_::~Tproduce_otc_()
 {
     m_upper->setDataSet(nullptr);
     m_lower->setDataSet(nullptr);
+    m_printGrid->setDataSet(nullptr);
     m_components->setMaster(nullptr, {});
 }
 
@@ -166,6 +189,29 @@ void Tproduce_otc_::Build()
     m_upper->setDataSet(m_goods.get());
     m_lower->setDataSet(m_components.get());
     m_goods->first();
+}
+
+QTableView *Tproduce_otc_::printGrid()
+{
+    QList<QVariantList> rows;
+    mrl::data::DataSet &goods = *m_goods, &components = *m_components;
+    const QString current = goods.isActive() && !goods.eof() ? goods.fieldByName(QStringLiteral("name_predm")).asString() : QString();
+    const auto value = [](mrl::data::DataSet &t, const char *field) { return t.fieldByName(QLatin1String(field)).value(); };
+    for (goods.first(); goods.isActive() && !goods.eof(); goods.next()) {
+        rows.append({value(goods, "name_predm"), value(goods, "name_artic"), value(goods, "kolvo"), QVariant(),
+                     value(goods, "avr_sum"), value(goods, "sumu"), value(goods, "summ")});
+        // the detail follows the master's current row
+        for (components.first(); components.isActive() && !components.eof(); components.next())
+            rows.append({QStringLiteral("   ") + components.fieldByName(QStringLiteral("name_predm")).asString(),
+                         value(components, "name_artic"), value(components, "kolvo"), value(components, "norm"),
+                         value(components, "avr"), value(components, "sumu"), value(components, "otkl")});
+    }
+    if (goods.isActive() && !current.isEmpty())
+        goods.locate(QStringLiteral("name_predm"), current);
+    m_printGrid->setDataSet(nullptr);
+    productionFill(*m_printRows, kPrintColumns, rows);
+    m_printGrid->setDataSet(m_printRows.get());
+    return m_printGrid;
 }
 
 void Tproduce_otc_::Export()
@@ -211,6 +257,11 @@ void Tmaterial_move_::Build()
     productionFill(*m_materials, kMaterialColumns, rows);
     m_grid->setDataSet(m_materials.get());
     m_materials->first();
+}
+
+QTableView *Tmaterial_move_::printGrid()
+{
+    return m_grid;
 }
 
 void Tmaterial_move_::Export()

@@ -11,6 +11,7 @@
 
 class QHBoxLayout;
 class QPushButton;
+class QTableView;
 
 namespace mrl::data {
 class DataSet;
@@ -22,7 +23,9 @@ class DataGrid;
 namespace tvrx {
 
 // What both windows share: built when first shown and on "Обновление
-// отчета", "Печать" exporting, "Выход" closing.
+// отчета", "Печать" offering the grid print menu (its spreadsheet item, and
+// the spreadsheet print method, run the window's own workbook export),
+// "Выход" closing.
 class TProductionWindow : public TMarelSave {
     Q_OBJECT
 
@@ -32,8 +35,12 @@ public:
     // Reads the filter and fills the lists; errors shown, the lists left empty.
     virtual void Build() = 0;
     virtual void Export() = 0;
+    // "Печать".
+    void Print();
 
 protected:
+    // The grid that prints and previews, filled for the print.
+    virtual QTableView *printGrid() = 0;
     // The panel with "Печать" and "Выход" (Exit first when ExitFirst).
     QHBoxLayout *buttonPanel(QWidget *body, bool exitFirst);
     void showEvent(QShowEvent *event) override;
@@ -53,12 +60,16 @@ public:
     mrl::data::DataSet &goods() const { return *m_goods; }
     mrl::data::DataSet &components() const { return *m_components; }
     void Build() override;
-    // "Печать": each finished good followed by its components, in a workbook.
+    // Each finished good followed by its components, in a workbook.
     void Export() override;
 
+protected:
+    // Each finished good followed by its components, as the workbook has them.
+    QTableView *printGrid() override;
+
 private:
-    std::unique_ptr<mrl::data::DataSet> m_goods, m_components;
-    mrl::ui::DataGrid *m_upper = nullptr, *m_lower = nullptr;
+    std::unique_ptr<mrl::data::DataSet> m_goods, m_components, m_printRows;
+    mrl::ui::DataGrid *m_upper = nullptr, *m_lower = nullptr, *m_printGrid = nullptr;
 };
 
 class Tmaterial_move_ : public TProductionWindow {
@@ -71,6 +82,9 @@ public:
     mrl::data::DataSet &materials() const { return *m_materials; }
     void Build() override;
     void Export() override;
+
+protected:
+    QTableView *printGrid() override;
 
 private:
     std::unique_ptr<mrl::data::DataSet> m_materials;

@@ -4,6 +4,7 @@
 
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/reports/model/WarehousePlans.h"
+#include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/ProgramRights.h"
 
@@ -14,6 +15,8 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
+#include "platform/print/FormDocument.h"
+#include "platform/print/FormElements.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QDir>
@@ -148,7 +151,22 @@ void TFrm_Plan::RunReport(int number)
         return;
     }
     try {
-        PrintFileFormPlain(path, true);
+        // The report files read the period and the warehouses of this list
+        // from the parameters their statements name.
+        QList<int> warehouses;
+        const QVariant current = m_list->isEmpty() ? QVariant() : m_list->fieldByName(QStringLiteral("ID_SCLAD")).value();
+        for (m_list->first(); !m_list->eof(); m_list->next())
+            warehouses << m_list->fieldByName(QStringLiteral("ID_SCLAD")).value().toInt();
+        if (current.isValid())
+            m_list->locate(QStringLiteral("ID_SCLAD"), current);
+        const QVariantMap params = PlanReportParams(OtborValues().DateFrom, OtborValues().DateTo, ReportDateFilterSet(), warehouses);
+        InstallPrintFormDatabases();
+        const std::unique_ptr<mrl::print::TIDesignForm> document = LoadPrintForm(PrintSource::File, path, false);
+        for (mrl::print::TQuery *query : document->findChildren<mrl::print::TQuery *>())
+            for (const QString &name : query->paramNames())
+                if (params.contains(name.toUpper()))
+                    query->ParamValues.insert(name, params.value(name.toUpper()));
+        PrintLoadedForm(*document, path, true);
     } catch (const mrl::Abort &) {
     } catch (const mrl::Error &e) {
         ShowError(e.message());

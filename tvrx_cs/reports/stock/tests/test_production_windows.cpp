@@ -141,3 +141,32 @@ TEST_P(ReportWindowsTest, MaterialMovementCountsTheMaterialsInsideTheFurniture)
     WriteDataSetWorkbook(file, w->windowTitle(), {}, ExportSource(w->materials()), false);
     mrl::officetest::ExpectWorkbookHoldsDataSet(file, w->materials());
 }
+
+// "Печать" offers the grid print menu; its "Печать" prints to the PDF: the
+// production report each good followed by its components (the current good
+// kept), the materials their grid. Read back as their goldens.
+TEST_P(ReportWindowsTest, ProductionWindowsPrintThroughTheGridPrintMenu)
+{
+    if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    {
+        auto w = open<Tproduce_otc_>();
+        ASSERT_TRUE(w->goods().locate(QStringLiteral("name_predm"), QStringLiteral("ПР-ЩИТ")));
+        bool menu = false;
+        const QByteArray text = printed([&w] { w->printButton()->click(); }, &menu);
+        EXPECT_TRUE(menu);
+        EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("production_deviation"), QStringLiteral("print.txt"), text));
+        EXPECT_EQ(w->goods().fieldByName(QStringLiteral("name_predm")).asString(), QStringLiteral("ПР-ЩИТ"));
+        // the components' list still follows the good
+        EXPECT_EQ(productionRows(w->components(), QStringLiteral("name_predm"), {QStringLiteral("kolvo")}),
+                  QStringList({"ПР-ГВОЗДЬ 8", "ПР-ДОСКА 6"}));
+    }
+    {
+        auto w = open<Tmaterial_move_>();
+        bool menu = false;
+        const QByteArray text = printed([&w] { w->printButton()->click(); }, &menu);
+        EXPECT_TRUE(menu);
+        EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("material_movement"), QStringLiteral("print.txt"), text));
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+}

@@ -4,14 +4,24 @@
 // named with its path while the dialog stays open.
 
 #include "tvrx_cs/reports/stock/WarehousePlansDialog.h"
+#include "tvrx_cs/core/model/OtborInfo.h"
+#include "tvrx_cs/printforms/PrintFormServices.h"
 #include "tvrx_cs/reports/model/WarehousePlans.h"
 #include "tvrx_cs/reports/tests/ReportWindowsFixture.h"
 
 #include "server/warehouses/DemoPlanning.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/db/Query.h"
+#include "platform/base/CodePage.h"
+#include "platform/print/FormDocument.h"
+#include "platform/print/FormStream.h"
+#include "platform/print/Report.h"
+#include "platform/print/ReportPrinter.h"
+#include "testing/BuildTree.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTableView>
 
 using namespace tvrx;
@@ -122,6 +132,93 @@ TEST_P(WarehousePlansDialogTest, AMissingReportFileIsNamedWithItsPath)
                                         .arg(QDir::toNativeSeparators(m_folder.filePath("reports/gen/Отчеты/Otch1.rpt")))});
     EXPECT_TRUE(d.isVisible());
     Config().reportFolder = folder;
+}
+
+// The two comparison reports of the program's report folder on the demo's
+// planning warehouse, previewed to a PDF and read back: over the whole
+// December filter, then without a date filter (November's plan comes in),
+// then over a list without the planning warehouse (no plan at all).
+TEST_P(WarehousePlansDialogTest, TheComparisonReportsSetThePlansBesideTheSales)
+{
+    if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    // as the program does at start and at login
+    mrl::print::RegisterElementClasses();
+    InstallPrintFormServices();
+    const QString folder = std::exchange(Config().reportFolder, m_folder.filePath("reports"));
+    QDir().mkpath(m_folder.filePath("reports/gen/Отчеты"));
+    for (const char *file : {"Otch1.rpt", "Otch2.rpt"})
+        ASSERT_TRUE(QFile::copy(marel::testing::BuildTreePath(QStringLiteral("../demo/reports/gen/Отчеты/") + QLatin1String(file)),
+                                m_folder.filePath(QStringLiteral("reports/gen/Отчеты/") + QLatin1String(file))));
+    const QString pdf = m_folder.filePath("plan.pdf");
+    mrl::print::reportPrinter().setPreviewHandler([&](mrl::print::Report &report) { mrl::print::exportPdf(report, pdf); });
+    const auto run = [&](int number) {
+        QFile::remove(pdf);
+        TFrm_Plan d;
+        messages.clear();
+        d.RunReport(number);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        return marel::testing::PdfLayoutText(pdf);
+    };
+    const struct {
+        const char *golden, *file;
+        int number;
+        bool dates;
+    } cases[] = {
+        {"plan_fact_1", "report.txt", 1, true},
+        {"plan_fact_2", "report.txt", 2, true},
+        {"plan_fact_2", "no_dates.txt", 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.golden + std::string("/") + c.file);
+        setPeriod(QDate(2026, 12, 1), QDate(2026, 12, 17));
+        SessionFilterMenu().SetEnabled(QStringLiteral("N66"), c.dates);
+        // the period the reports' titles name
+        MainOtborInfo().DateOn = c.dates;
+        MainOtborInfo().DateFrom = QDate(2026, 12, 1);
+        MainOtborInfo().DateTo = QDate(2026, 12, 17);
+        EXPECT_TRUE(marel::testing::MatchesGolden(QLatin1String(c.golden), QLatin1String(c.file), run(c.number)));
+    }
+    // Without the planning warehouse among the chosen: facts only.
+    const int planning = db().scalar("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = :n",
+                                     {{"n", QString::fromUtf8(srv::DemoPlanningWarehouse)}})
+                             .toInt();
+    QStringList others;
+    mrl::db::Query q(db(), QStringLiteral("SELECT ID_SCLAD FROM SCLAD_R WHERE ID_SCLAD <> :p"));
+    q.bindAll({{QStringLiteral("p"), planning}});
+    q.exec();
+    while (q.next())
+        others << q.value(0).toString();
+    const bool all = std::exchange(Config().allWarehouses, false);
+    const QStringList chosen = std::exchange(Config().warehouseIds, others);
+    setPeriod(QDate(2026, 12, 1), QDate(2026, 12, 17));
+    QString total;
+    for (const QString &line : QString::fromUtf8(run(1)).split(u'\n'))
+        if (line.contains(QStringLiteral("Всего")))
+            total = line.simplified();
+    EXPECT_EQ(total, QStringLiteral("Всего 0.000 438.000"));
+    Config().warehouseIds = chosen;
+    Config().allWarehouses = all;
+    mrl::print::reportPrinter().setPreviewHandler({});
+    Config().reportFolder = folder;
+}
+
+// The report files are made from their text forms: a text edited without
+// the file made again would print the old report.
+TEST(WarehousePlanReportFiles, AreWhatTheirTextFormsMake)
+{
+    for (const char *name : {"Otch1", "Otch2"}) {
+        SCOPED_TRACE(name);
+        const QString base = marel::testing::BuildTreePath(QStringLiteral("../demo/reports/gen/Отчеты/") + QLatin1String(name));
+        QFile text(base + QStringLiteral(".txt")), file(base + QStringLiteral(".rpt"));
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray made = mrl::print::writeFormResource(
+            mrl::print::formFromText(mrl::codepage::toCp1251(QString::fromUtf8(text.readAll()))),
+            QByteArray(name).toUpper() + ".RPT");
+        EXPECT_EQ(made, file.readAll()) << "made again by marel_form_resource " << name << ".txt " << name << ".rpt "
+                                        << QByteArray(name).toUpper().constData() << ".RPT";
+    }
 }
 
 MAREL_DB_ENGINES(WarehousePlansDialogTest);
