@@ -40,6 +40,8 @@
 #include <csignal>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -377,11 +379,24 @@ protected:
         if (!server)
             GTEST_SKIP() << "needs the PostgreSQL test server (MAREL_TEST_PG_*)";
         m_server = *server;
+        // The demo's staff roles are the server's, under fixed names: one
+        // test at a time on a server, across test processes too.
+        const QByteArray lock = QFile::encodeName(
+            QDir::temp().filePath(QStringLiteral("marel-demo-roles-%1-%2.lock").arg(m_server.host).arg(m_server.port)));
+        m_rolesLock = ::open(lock.constData(), O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(m_rolesLock, 0);
+        ASSERT_EQ(::flock(m_rolesLock, LOCK_EX), 0);
         m_database = QStringLiteral("demo_") + mrl::dbtest::uniqueSuffix();
         m_owner = QStringLiteral("owner_") + mrl::dbtest::uniqueSuffix().left(12);
         m_admin = mrl::db::Database::open(m_server, QStringLiteral("DEMO_SERVER_") + mrl::dbtest::uniqueSuffix());
     }
     void TearDown() override
+    {
+        dropWhatWasMade();
+        if (m_rolesLock >= 0)
+            ::close(m_rolesLock); // lets the next test have the roles' names
+    }
+    void dropWhatWasMade()
     {
         if (m_admin.isNull())
             return;
@@ -440,6 +455,7 @@ protected:
     mrl::db::Database m_admin;
     QStringList m_databases;
     QList<mrl::db::Database> m_open;
+    int m_rolesLock = -1;
 };
 
 // --admin: the server login's password comes as the first line of standard
