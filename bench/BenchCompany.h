@@ -6,6 +6,7 @@
 #include "Schema/SchemaCreate.h"
 #include "platform/db/Db.h"
 
+#include <QDate>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -57,6 +58,21 @@ inline int ReadToEnd(const mrl::db::Database &db, const QString &sql, const mrl:
 }
 
 // The best of Repetitions runs of Step, in seconds.
+// Puts every document and payment on a day of its own, Span days from
+// Start: a document by its number, a payment by PaymentKey (an expression
+// over SCL_PLAT), then refreshes the planner's statistics.
+inline void SpreadDocumentDays(mrl::db::Database &db, const QDate &start, int span, const QString &paymentKey)
+{
+    const QString from = start.toString(Qt::ISODate);
+    const QString day = db.engine() == mrl::db::Engine::SQLite
+                            ? QStringLiteral("date('%1', '+' || ((%3) % %2) || ' days')").arg(from).arg(span)
+                            : QStringLiteral("DATE '%1' + ((%3) % %2)").arg(from).arg(span);
+    db.exec(QStringLiteral("UPDATE SCL_NAKL SET DATE_P_POR = %1").arg(day.arg(QStringLiteral("UNICUM_NUM"))));
+    db.exec(QStringLiteral("UPDATE SCL_MOVE SET DATE_PREDM = %1").arg(day.arg(QStringLiteral("UNICUM_NUM"))));
+    db.exec(QStringLiteral("UPDATE SCL_PLAT SET DATE_P_POR = %1").arg(day.arg(paymentKey)));
+    db.exec("ANALYZE");
+}
+
 inline double BestSeconds(const std::function<void()> &step, int repetitions = 5)
 {
     double best = 1e30;

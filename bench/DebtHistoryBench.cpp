@@ -50,14 +50,7 @@ void fill(mrl::db::Database db)
             " CASE WHEN I % 10 = 0 THEN 3 ELSE 0 END, CASE WHEN I % 10 = 0 THEN 'USD' ELSE 'RUB' END, 1, 'Оплата' FROM N",
             {{"pays", kDebtorPayments}, {"date", QDate(2021, 1, 2)}, {"yes", true}, {"no", false}});
     tx.commit();
-    // Every document and payment on a day of its own.
-    const QString day = db.engine() == mrl::db::Engine::SQLite
-                            ? QStringLiteral("date('2021-01-01', '+' || ((%1) % 1800) || ' days')")
-                            : QStringLiteral("DATE '2021-01-01' + ((%1) % 1800)");
-    db.exec(QStringLiteral("UPDATE SCL_NAKL SET DATE_P_POR = %1").arg(day.arg(QStringLiteral("UNICUM_NUM"))));
-    db.exec(QStringLiteral("UPDATE SCL_MOVE SET DATE_PREDM = %1").arg(day.arg(QStringLiteral("UNICUM_NUM"))));
-    db.exec(QStringLiteral("UPDATE SCL_PLAT SET DATE_P_POR = %1").arg(day.arg(QStringLiteral("UNICUM_PLT + 3"))));
-    db.exec("ANALYZE");
+    bench::SpreadDocumentDays(db, QDate(2021, 1, 1), 1800, QStringLiteral("UNICUM_PLT + 3"));
 }
 
 void run(const char *engine, mrl::db::Database db)

@@ -59,13 +59,7 @@ void fill(mrl::db::Database db)
     db.exec("INSERT INTO SCL_PMOV (RECNO, UNICUM_PLT, UNICUM_NUM, NAME_PREDM, SUM_PREDM, DATE_PREDM)"
             " SELECT UNICUM_PLT, UNICUM_PLT, 2 * UNICUM_PLT, 'G1', 180, DATE_P_POR FROM SCL_PLAT");
     tx.commit();
-    const QString day = db.engine() == mrl::db::Engine::SQLite
-                            ? QStringLiteral("date('2024-01-01', '+' || ((%1) % 700) || ' days')")
-                            : QStringLiteral("DATE '2024-01-01' + ((%1) % 700)");
-    db.exec(QStringLiteral("UPDATE SCL_NAKL SET DATE_P_POR = %1").arg(day.arg(QStringLiteral("UNICUM_NUM"))));
-    db.exec(QStringLiteral("UPDATE SCL_MOVE SET DATE_PREDM = %1").arg(day.arg(QStringLiteral("UNICUM_NUM"))));
-    db.exec(QStringLiteral("UPDATE SCL_PLAT SET DATE_P_POR = %1").arg(day.arg(QStringLiteral("UNICUM_PLT * 2 + 3"))));
-    db.exec("ANALYZE");
+    bench::SpreadDocumentDays(db, QDate(2024, 1, 1), 700, QStringLiteral("UNICUM_PLT * 2 + 3"));
 }
 
 void run(const char *engine, mrl::db::Database db)
