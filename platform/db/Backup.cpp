@@ -159,7 +159,9 @@ void rowSumFinal(sqlite3_context *ctx)
     sqlite3_result_int64(ctx, sqlite3_int64(sum ? *sum : 0));
 }
 
-QString sqliteQuoted(const QString &name)
+// A name exactly as the catalogue spells it, quoted for either engine
+// (the dialect's quoting folds case on PostgreSQL).
+QString quotedName(const QString &name)
 {
     QString q = name;
     q.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -220,12 +222,12 @@ std::vector<TableSum> sqliteSums(const QString &path)
         QStringList columns;
         for (const QString &c : sqliteColumn(main.h, QStringLiteral("SELECT name FROM pragma_table_info(%1)")
                                                          .arg(QLatin1Char('\'') + QString(table).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''))))
-            columns << sqliteQuoted(c);
-        const QString select = QStringLiteral("SELECT count(*), marel_rowsum(%1) FROM %2").arg(columns.join(QLatin1Char(',')), sqliteQuoted(table));
+            columns << quotedName(c);
+        const QString select = QStringLiteral("SELECT count(*), marel_rowsum(%1) FROM %2").arg(columns.join(QLatin1Char(',')), quotedName(table));
         const std::size_t index = sums.size();
         sums.push_back({table, 0, QString()});
         sqlite3_stmt *st = nullptr;
-        const QByteArray bounds = QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(sqliteQuoted(table)).toUtf8();
+        const QByteArray bounds = QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(quotedName(table)).toUtf8();
         qint64 lo = 0, hi = -1;
         if (sqlite3_prepare_v2(main.h, bounds.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW
             && sqlite3_column_type(st, 0) != SQLITE_NULL) {
@@ -422,13 +424,6 @@ ConnectionParams maintenance(const ConnectionParams &p)
     return p.withDatabase(QStringLiteral("postgres"));
 }
 
-QString pgQuoted(const QString &name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 int majorOf(const QString &versionText)
 {
     static const QRegularExpression number(QStringLiteral("(\\d+)(?:\\.(\\d+))?"));
@@ -519,7 +514,7 @@ std::vector<TableSum> pgSums(Database &db)
     for (const QString &table : tables) {
         Query q(db, QStringLiteral("SELECT count(*), CAST(COALESCE(SUM(CAST(hashtextextended(CAST(t AS text), 0) AS numeric)), 0) AS text)"
                                    " FROM %1 t")
-                        .arg(pgQuoted(table)));
+                        .arg(quotedName(table)));
         q.exec();
         q.next();
         sums.push_back({table, q.value(0).toLongLong(), q.value(1).toString()});
@@ -600,7 +595,7 @@ void pgLoad(const ConnectionParams &target, const BackupTools &tools, const Chun
     OwnConnection server(maintenance(target));
     Database &admin = server.db();
     const QString pgRestore = pgProgram(tools, QStringLiteral("pg_restore"), pgServerMajor(admin));
-    admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(pgQuoted(target.database)));
+    admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quotedName(target.database)));
     try {
         QProcess restore;
         restore.setProcessEnvironment(pgEnvironment(target));
@@ -630,7 +625,7 @@ void pgLoad(const ConnectionParams &target, const BackupTools &tools, const Chun
             throwProcessFailure(restore, pgRestore);
     } catch (...) {
         try {
-            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgQuoted(target.database)));
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedName(target.database)));
         } catch (const Error &) {
         }
         throw;
@@ -703,7 +698,7 @@ void DropRestoreLeftovers(const ConnectionParams &target)
     }
     OwnConnection server(maintenance(target));
     for (const QString &name : {scratch.database, target.database + QLatin1String(kPgOldSuffix)})
-        server.db().exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgQuoted(name)));
+        server.db().exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedName(name)));
 }
 
 bool DatabaseExists(const ConnectionParams &params)
@@ -726,7 +721,7 @@ void DropDatabase(const ConnectionParams &params)
         return;
     }
     OwnConnection server(maintenance(params));
-    server.db().exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgQuoted(params.database)));
+    server.db().exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedName(params.database)));
 }
 
 void ReplaceDatabase(const ConnectionParams &from, const ConnectionParams &to)
@@ -744,20 +739,20 @@ void ReplaceDatabase(const ConnectionParams &from, const ConnectionParams &to)
     OwnConnection server(maintenance(to));
     Database &admin = server.db();
     const QString old = to.database + QLatin1String(kPgOldSuffix);
-    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgQuoted(old)));
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedName(old)));
     if (!pgExists(admin, to.database)) {
-        admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(pgQuoted(from.database), pgQuoted(to.database)));
+        admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quotedName(from.database), quotedName(to.database)));
         return;
     }
     // RENAME, unlike CREATE and DROP, runs inside a transaction: both
     // renames happen together or not at all.
     {
         Transaction tx(admin, TxMode::Write);
-        admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(pgQuoted(to.database), pgQuoted(old)));
-        admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(pgQuoted(from.database), pgQuoted(to.database)));
+        admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quotedName(to.database), quotedName(old)));
+        admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quotedName(from.database), quotedName(to.database)));
         tx.commit();
     }
-    admin.exec(QStringLiteral("DROP DATABASE %1").arg(pgQuoted(old)));
+    admin.exec(QStringLiteral("DROP DATABASE %1").arg(quotedName(old)));
 }
 
 } // namespace mrl::db
