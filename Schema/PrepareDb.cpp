@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QThread>
-#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -47,24 +46,13 @@ const QLatin1String kMaintenanceDatabase("postgres");
 
 QString prepareConnectionName()
 {
-    return QStringLiteral("MARELJOB_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    return mrl::db::ScopedConnection::uniqueName(QStringLiteral("MARELJOB"));
 }
 
 // A connection of the job's own, removed with the object.
-class JobConnection {
+class JobConnection : public mrl::db::ScopedConnection {
 public:
-    explicit JobConnection(const ConnectionParams &p) : m_db(Database::open(p, prepareConnectionName())) {}
-    ~JobConnection()
-    {
-        if (!m_db.isNull())
-            m_db.remove();
-    }
-    JobConnection(const JobConnection &) = delete;
-    JobConnection &operator=(const JobConnection &) = delete;
-    Database &db() { return m_db; }
-
-private:
-    Database m_db;
+    explicit JobConnection(const ConnectionParams &p) : ScopedConnection(p, QStringLiteral("MARELJOB")) {}
 };
 
 void checkDatabaseName(const QString &name)

@@ -15,7 +15,6 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTemporaryFile>
-#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -38,20 +37,10 @@ constexpr char kSqliteScratchSuffix[] = ".restore";
 constexpr char kPgScratchSuffix[] = "__restore";
 constexpr char kPgOldSuffix[] = "__old";
 
-QString connectionName()
-{
-    return QStringLiteral("MARELBACKUP_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
-}
-
 // A connection of our own for the length of one step.
-class OwnConnection {
+class OwnConnection : public ScopedConnection {
 public:
-    explicit OwnConnection(const ConnectionParams &p) : m_db(Database::open(p, connectionName())) {}
-    ~OwnConnection() { m_db.remove(); }
-    Database &db() { return m_db; }
-
-private:
-    Database m_db;
+    explicit OwnConnection(const ConnectionParams &p) : ScopedConnection(p, QStringLiteral("MARELBACKUP")) {}
 };
 
 sqlite3 *sqliteHandle(Database &db)

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QUuid>
 
 #include <atomic>
 
@@ -397,6 +398,22 @@ Transaction::Transaction(Database db, TxMode mode) : m_db(std::move(db))
 {
     m_db.begin(mode);
     m_active = true;
+}
+
+QString ScopedConnection::uniqueName(const QString &prefix)
+{
+    return prefix + QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+ScopedConnection::ScopedConnection(const ConnectionParams &params, const QString &prefix)
+    : m_db(Database::open(params, uniqueName(prefix)))
+{
+}
+
+ScopedConnection::~ScopedConnection()
+{
+    if (!m_db.isNull())
+        m_db.remove();
 }
 
 Transaction::~Transaction()

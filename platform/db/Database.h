@@ -143,6 +143,24 @@ private:
     bool m_active = false;
 };
 
+// A connection of its own for the life of a scope, registered under a name
+// no other connection has (Prefix and a unique tail) and removed at the end.
+//   ScopedConnection c(params, "MARELJOB"); c.db().exec(...);
+class ScopedConnection {
+public:
+    ScopedConnection(const ConnectionParams &params, const QString &prefix);
+    ~ScopedConnection();
+    ScopedConnection(const ScopedConnection &) = delete;
+    ScopedConnection &operator=(const ScopedConnection &) = delete;
+
+    Database &db() { return m_db; }
+    // Prefix followed by "_" and a unique tail.
+    static QString uniqueName(const QString &prefix);
+
+private:
+    Database m_db;
+};
+
 // Runs Work in a transaction that may only read (PostgreSQL READ ONLY,
 // SQLite query_only), committed when Work returns and rolled back when it
 // throws; a statement of Work that writes fails with SqlError. Used where
