@@ -5,17 +5,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
-#include <atomic>
-
 namespace tvrx {
 
 namespace {
-
-QString probeName()
-{
-    static std::atomic<int> counter{0};
-    return QStringLiteral("MARELPROBE_%1").arg(++counter);
-}
 
 // Whether the database of Params opens and holds the warehouse table.
 bool isCompanyDatabase(mrl::db::ConnectionParams params)
@@ -23,10 +15,8 @@ bool isCompanyDatabase(mrl::db::ConnectionParams params)
     params.createIfMissing = false;
     params.requiredTable.clear();
     try {
-        mrl::db::Database db = mrl::db::Database::open(params, probeName());
-        const bool company = db.catalogue().tableExists(QStringLiteral("SCLAD_R"));
-        db.remove();
-        return company;
+        mrl::db::ScopedConnection probe(params, QStringLiteral("MARELPROBE"));
+        return probe.db().catalogue().tableExists(QStringLiteral("SCLAD_R"));
     } catch (const mrl::Error &) {
         return false;
     }
@@ -45,14 +35,10 @@ QStringList ListCompanyDatabases(const mrl::db::ConnectionParams &login, const Q
     p.createIfMissing = false;
     p.requiredTable.clear();
     QStringList candidates;
-    mrl::db::Database server = mrl::db::Database::open(p, probeName());
-    try {
-        candidates = server.catalogue().serverDatabases();
-    } catch (...) {
-        server.remove();
-        throw;
+    {
+        mrl::db::ScopedConnection server(p, QStringLiteral("MARELPROBE"));
+        candidates = server.db().catalogue().serverDatabases();
     }
-    server.remove();
     QStringList names;
     for (const QString &name : candidates) {
         if (name != exclude && isCompanyDatabase(login.withDatabase(name)))
