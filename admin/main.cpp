@@ -23,5 +23,6 @@ int main(int argc, char **argv)
         admin::ConsolConnection().server = args.at(1);
     admin::TFrmConsol window;
     window.show();
-    return app.exec();
+    const int rc = app.exec();
+    return window.Ended() ? 1 : rc;
 }
