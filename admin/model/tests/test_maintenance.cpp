@@ -239,8 +239,9 @@ TEST_P(MaintenanceTest, ReplaceServerPartCarriesOutTheScenario)
         EXPECT_EQ(told.contains(QStringLiteral("yes: Замена серверной части программы прошла успешно !")), got.isEmpty());
         EXPECT_EQ(told.filter(QStringLiteral("result: Ошибки выполнения внешнего запроса SQL из  файла ")).size(),
                   c.resultWindow ? 1 : 0);
-        if (c.resultWindow)
+        if (c.resultWindow) {
             EXPECT_TRUE(resultMessages.join(u'\n').contains(QLatin1String("half done")));
+        }
         for (const QString &t : QString::fromLatin1(c.present).split(u' ', Qt::SkipEmptyParts))
             EXPECT_TRUE(hasTable(t.toLatin1().constData())) << t.toStdString();
         for (const QString &t : QString::fromLatin1(c.absent).split(u' ', Qt::SkipEmptyParts))
