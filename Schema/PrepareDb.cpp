@@ -298,6 +298,18 @@ public:
 
     // --- IGroups ----------------------------------------------------------------
     void List(QStringList &list) override { listGroups(list); }
+    QStringList FixedRoles() override
+    {
+        QStringList all, fixed;
+        listGroups(all);
+        if (isSqlite())
+            return fixed;
+        const QString admins = LoginCatalogue(current()).administratorsRole();
+        for (const QString &g : all)
+            if (isFixedRoleName(g, admins))
+                fixed << g;
+        return fixed;
+    }
     void Add(const QString &name) override { LoginCatalogue(current()).createRole(name); }
     std::shared_ptr<IGroup> Get(const QString &name) override;
     void Delete(const QString &name) override
@@ -483,9 +495,12 @@ private:
     {
         if (isSqlite())
             return false;
+        return isFixedRoleName(name, LoginCatalogue(current()).administratorsRole());
+    }
+    static bool isFixedRoleName(const QString &name, const QString &administratorsRole)
+    {
         return name.compare(QLatin1String("public"), Qt::CaseInsensitive) == 0
-            || name.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive)
-            || name == LoginCatalogue(current()).administratorsRole();
+            || name.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive) || name == administratorsRole;
     }
     // The databases of a PostgreSQL server the job may ask about.
     // The database is there and takes connections (one being dropped no
