@@ -29,11 +29,6 @@ QString TMaintenance::ScenarioPath() const
     return QDir(m_programFolder).filePath(QLatin1String(kScenarioFileName));
 }
 
-QList<TExtraBase> TMaintenance::ExtraBases() const
-{
-    return TScenarioFile(ScenarioPath()).ExtraBases();
-}
-
 template <class F>
 void TMaintenance::createDatabase(const QString &name, F fill)
 {

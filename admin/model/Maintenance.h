@@ -56,8 +56,6 @@ public:
     TMaintenance(schema::IMakeDBReady &job, IMaintenanceUi &ui, QString programFolder);
 
     QString ScenarioPath() const;
-    // The kinds of additional database of the program folder's file.
-    QList<TExtraBase> ExtraBases() const;
 
     // "Добавить складскую базу"
     void AddWarehouseDatabase();

@@ -374,7 +374,7 @@ TEST_P(MaintenanceTest, ExtraBases)
 {
     write(QStringLiteral("program/shop.scm"), maintenanceTable("SHOP_ITEMS"));
     scenario(QStringLiteral("[EXTRABASE]\nSHOP=Магазин\nEMPTY=Пустая\n[SHOP]\nloadscm=shop.scm\n"));
-    const QList<TExtraBase> kinds = maintenance().ExtraBases();
+    const QList<TExtraBase> kinds = TScenarioFile(maintenance().ScenarioPath()).ExtraBases();
     ASSERT_EQ(kinds.size(), 2);
     EXPECT_EQ(kinds[0].section, QStringLiteral("SHOP"));
     EXPECT_EQ(kinds[0].caption, QStringLiteral("Магазин"));
