@@ -235,6 +235,9 @@ void TFrmWait::reject()
 
 void TFrmWait::run()
 {
+    if (m_started)
+        return;
+    m_started = true;
     m_running = true;
     try {
         m_job.Execute(this);
@@ -251,8 +254,7 @@ bool RunInWaitWindow(schema::TBackupRestore &job)
     TFrmWait window(job);
     QTimer::singleShot(0, &window, [&window] { window.run(); });
     tvrx::ExecModal(window);
-    if (!window.m_done && !window.m_failure && !window.m_running)
-        window.run(); // a runner that answered the window without its loop
+    window.run(); // nothing when the window's loop ran it
     if (window.m_failure)
         std::rethrow_exception(window.m_failure);
     return window.m_done;

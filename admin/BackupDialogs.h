@@ -74,6 +74,7 @@ private:
     friend bool RunInWaitWindow(schema::TBackupRestore &job);
     void run();
     schema::TBackupRestore &m_job;
+    bool m_started = false;
     bool m_running = false;
     bool m_done = false;
     std::exception_ptr m_failure;

@@ -420,8 +420,8 @@ void TFrmConsol::FirstIdle()
     } catch (const mrl::Error &e) {
         ConsolError(e.message());
         m_ended = true;
-        close();
-        QCoreApplication::exit(1);
+        close(); // the last window: the run ends
+
     }
 }
 

@@ -32,5 +32,6 @@ int main(int argc, char **argv)
     admin::RegisterConsolMaintenance();
     admin::TFrmConsol window;
     window.show();
-    return app.exec();
+    const int rc = app.exec();
+    return window.Ended() ? 1 : rc;
 }
