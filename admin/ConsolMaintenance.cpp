@@ -61,7 +61,8 @@ public:
     {
         const QStringList filters = {QStringLiteral("Файл команд SQL (*.sql)"), QStringLiteral("Файл схемы SCM (*.scm)"),
                                      QStringLiteral("Все файлы (*)")};
-        QFileDialog dialog(&m_window, QStringLiteral("Выберите файл для выполнения"), m_window.ProgramFolder());
+        // Where the scripts save their schema files.
+        QFileDialog dialog(&m_window, QStringLiteral("Выберите файл для выполнения"), QDir::currentPath());
         dialog.setObjectName(QStringLiteral("OpenDialog1"));
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilters(filters);
@@ -80,7 +81,12 @@ public:
     }
     void DatabasesChanged(const QString &name) override
     {
-        m_window.ReloadDatabases(name);
+        // Chosen as the user would choose it, so that the window makes it
+        // current as the job already has.
+        m_window.ReloadDatabases();
+        const int row = m_window.DatabaseNames().indexOf(name);
+        if (row >= 0 && row != m_window.DatabaseList()->currentRow())
+            m_window.DatabaseList()->setCurrentRow(row);
         m_window.DatabaseList()->setFocus();
     }
 

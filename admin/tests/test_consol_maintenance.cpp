@@ -121,6 +121,7 @@ TEST_P(ConsolMaintenanceTest, CommandsFromTheMenusAndButtons)
     click("BtnAddSklad");
     EXPECT_TRUE(w.DatabaseNames().contains(created)) << messages.join(" | ").toStdString();
     EXPECT_EQ(w.Job().GetDatabaseName(), created);
+    EXPECT_EQ(w.CurrentDatabase(), created);
     EXPECT_TRUE(hasTable("SKLAD_T"));
 }
 
