@@ -73,10 +73,11 @@ void RunWsf(const QByteArray &id, schema::IMakeDBReady &job, intptr_t ownerWindo
     TAdminObjectsFactory factory;
     TScriptDatabase database(job);
     tvrx::TAddInRef<TScriptEnumHost> host(new TScriptEnumHost);
-    // The runner stays loaded for the rest of the run, as its scripts' objects may.
-    static std::vector<std::unique_ptr<tvrx::TaddInWrapper>> loaded;
-    loaded.push_back(std::make_unique<tvrx::TaddInWrapper>(QLatin1String(kScriptRunnerFile), id, folders, host.get()));
-    IMrlUnknown *addIn = loaded.back()->AddIn();
+    // The runner stays loaded until the program ends, as its scripts'
+    // objects may: never unloaded, not even at exit.
+    static auto *loaded = new std::vector<std::unique_ptr<tvrx::TaddInWrapper>>;
+    loaded->push_back(std::make_unique<tvrx::TaddInWrapper>(QLatin1String(kScriptRunnerFile), id, folders, host.get()));
+    IMrlUnknown *addIn = loaded->back()->AddIn();
     tvrx::TAddInRef<IMrlScriptRun> run = tvrx::TAddInRef<IMrlUnknown>::Borrow(addIn).As<IMrlScriptRun>(MRL_IID_SCRIPT_RUN);
     if (!run)
         throw mrl::Error(QStringLiteral("Модуль %1 не выполняет сценарии").arg(scriptRunnerPath(folders)));
