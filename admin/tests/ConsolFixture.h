@@ -112,6 +112,13 @@ protected:
         m_logins << name;
         return name;
     }
+    // Groups are server roles on PostgreSQL: unique, and dropped as logins are.
+    QString groupName(const char *stem)
+    {
+        const QString name = QLatin1String(stem) + mrl::dbtest::uniqueSuffix();
+        m_logins << name;
+        return name;
+    }
     mrl::db::ConnectionParams paramsOf(const QString &name, const QString &user = QString(),
                                        const QString &secret = QString()) const
     {

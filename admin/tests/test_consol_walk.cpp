@@ -54,6 +54,24 @@ TEST_P(ConsolWalkTest, AFailedReconnectSaysSoAndTheOldConnectionWorks)
     EXPECT_FALSE(w.Item("NUsers")->isEnabled());
 }
 
+TEST_P(ConsolWalkTest, ADatabaseIsDroppedOnlyWhenTheWarningIsAnsweredOk)
+{
+    const QString keep = makeDatabase(), drop = makeDatabase();
+    TFrmConsol &w = openWindow();
+    selectDatabase(drop);
+    const QString warning = QStringLiteral("Если Вы удалите базу, вся информация,\r\nсодержащаяся в ней будет УТЕРЯНА\r\nПродолжить?");
+    answers[warning] = QMessageBox::Cancel;
+    click("BtnDbDrop");
+    EXPECT_TRUE(w.DatabaseNames().contains(drop));
+    answers.clear();
+    click("BtnDbDrop");
+    EXPECT_EQ(takeMessages().count(warning), 2);
+    EXPECT_FALSE(w.DatabaseNames().contains(drop));
+    click("BtnDbRefresh");
+    EXPECT_FALSE(w.DatabaseNames().contains(drop));
+    EXPECT_TRUE(w.DatabaseNames().contains(keep));
+}
+
 TEST_P(ConsolWalkTest, NewDatabaseNamesAreCheckedBeforeTheQuestion)
 {
     const QString bad = QStringLiteral("Неверное имя базы \"%1\"! Именем базы является строка без пробелов латинских букв и "
@@ -167,15 +185,16 @@ TEST_P(ConsolWalkTest, UsersWithGroupsAndGroupsWithoutFixedRoles)
     trigger("NLogins");
     click("BtnLoginAdd");
 
+    const QString sklad = groupName("sklad"), kassa = groupName("kassa");
     trigger("NGroups");
-    inputs = {QStringLiteral("sklad"), QStringLiteral("kassa")};
+    inputs = {sklad, kassa};
     click("BtnGroupAdd");
     click("BtnGroupAdd");
     QStringList groups;
     for (int i = 0; i < w.GroupList()->count(); ++i)
         groups << w.GroupList()->item(i)->text();
     groups.sort();
-    EXPECT_EQ(groups, QStringList({"kassa", "sklad"}));
+    EXPECT_EQ(groups, QStringList({kassa, sklad}));
     for (const QString &g : groups)
         EXPECT_FALSE(g.compare("public", Qt::CaseInsensitive) == 0 || g.startsWith("pg_") || g.contains("admin"))
             << g.toStdString();
@@ -217,18 +236,18 @@ TEST_P(ConsolWalkTest, UsersWithGroupsAndGroupsWithoutFixedRoles)
         EXPECT_FALSE(d.CBLogins->isEnabled());
         EXPECT_FALSE(d.User->isEnabled());
         for (int i = 0; i < d.LBGroups->count(); ++i)
-            d.LBGroups->item(i)->setCheckState(d.LBGroups->item(i)->text() == "sklad" ? Qt::Checked : Qt::Unchecked);
+            d.LBGroups->item(i)->setCheckState(d.LBGroups->item(i)->text() == sklad ? Qt::Checked : Qt::Unchecked);
         d.OKBtnClick();
     });
     click("BtnUserEdit");
     QStringList userGroups;
     for (int i = 0; i < w.UserGroupList()->count(); ++i)
         userGroups << w.UserGroupList()->item(i)->text();
-    EXPECT_EQ(userGroups, QStringList{"sklad"});
+    EXPECT_EQ(userGroups, QStringList{sklad});
 
     // The group's members.
     trigger("NGroups");
-    w.GroupList()->setCurrentRow(groups.indexOf("sklad"));
+    w.GroupList()->setCurrentRow(groups.indexOf(sklad));
     ASSERT_EQ(w.MemberView()->topLevelItemCount(), 1);
     EXPECT_EQ(w.MemberView()->topLevelItem(0)->text(0), name);
 
@@ -237,12 +256,12 @@ TEST_P(ConsolWalkTest, UsersWithGroupsAndGroupsWithoutFixedRoles)
     EXPECT_FALSE(w.Button("BtnGroupDelete")->isEnabled());
     takeMessages();
     w.RunCommand([&] { w.DeleteGroup(); });
-    w.GroupList()->setCurrentRow(groups.indexOf("kassa"));
+    w.GroupList()->setCurrentRow(groups.indexOf(kassa));
     click("BtnGroupDelete");
     groups.clear();
     for (int i = 0; i < w.GroupList()->count(); ++i)
         groups << w.GroupList()->item(i)->text();
-    EXPECT_EQ(groups, QStringList{"sklad"});
+    EXPECT_EQ(groups, QStringList{sklad});
     const QStringList asked = takeMessages();
     EXPECT_EQ(asked.value(0), "Выберите группу");
 
