@@ -271,6 +271,17 @@ TEST_P(MaintenanceTest, ReplaceServerPartMessages)
     EXPECT_EQ(outcome([&] { maintenance().ReplaceServerPart(); }), QString());
     EXPECT_TRUE(hasTable("TB"));
     EXPECT_EQ(QDir(QFileInfo(scn).absolutePath()).entryList(QDir::Files), QStringList({"b.sql", "MarAdmin.scn"}));
+
+    // A section far longer than the old 8192-character buffer is read whole.
+    QFile::setPermissions(scn, QFile::ReadOwner | QFile::WriteOwner);
+    QString longSection = QStringLiteral("[ZAMENA]\n");
+    for (int i = 0; i < 600; ++i)
+        longSection += QStringLiteral("EI=NOTHING_TO_DO_ON_LINE_%1\n").arg(i);
+    write(QStringLiteral("program/c.sql"), "CREATE TABLE TLAST (ID INTEGER);\n");
+    scenario(longSection + QStringLiteral("ES=c.sql\n"));
+    ASSERT_GT(longSection.size(), 8192);
+    EXPECT_EQ(outcome([&] { maintenance().ReplaceServerPart(); }), QString());
+    EXPECT_TRUE(hasTable("TLAST"));
 }
 
 TEST_P(MaintenanceTest, AddWarehouseDatabase)
