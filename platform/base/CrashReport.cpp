@@ -109,8 +109,30 @@ uintptr_t crashFaultAddress(void *context)
 #endif
 }
 
+void crashDecimal(unsigned long value)
+{
+    char buf[24];
+    int i = sizeof buf - 1;
+    buf[i] = 0;
+    do {
+        buf[--i] = char('0' + value % 10);
+        value /= 10;
+    } while (value && i > 0);
+    crashAppend(buf + i);
+}
+
 void crashHeadline(int sig, const siginfo_t *info, uintptr_t pc)
 {
+    // Sent, not a fault of the program's own: no fault address to tell.
+    if (info->si_code <= 0) {
+        crashAppend("Signal ");
+        crashDecimal(unsigned(sig));
+        crashAppend(" sent by process ");
+        crashDecimal(unsigned(info->si_pid));
+        crashAppend(" at address ");
+        crashHex(pc, 16);
+        return;
+    }
     switch (sig) {
     case SIGSEGV:
     case SIGBUS:

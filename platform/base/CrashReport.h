@@ -15,7 +15,8 @@
 //   <empty line>
 //   000055d4c1f0a123<TAB>00007ffd5a8c1e40<TAB>0002:00001123<TAB>/opt/marel/maradmin
 //
-// one line per frame, at most 20: the code address, the frame's address
+// ("Signal 11 sent by process 1234 at address …" when another process sent
+// it), one line per frame, at most 20: the code address, the frame's address
 // (its canonical frame address), the loadable segment of the module that
 // holds the code (from 1, in program-header order) with the offset in it,
 // and the module's file. Lines end CR LF. The walk stops at the first
