@@ -363,7 +363,7 @@ void Tfrmbk::OKBtnClick()
     }
     if (!ConsolConfirm(QStringLiteral("Создать архив базы %1 в фаил %2").arg(m_database, file)))
         return;
-    result = file;
+    backupFile = file;
     if (QFileInfo::exists(file)
         && !ConsolConfirm(QStringLiteral("Файл %1 существует. Записать в этот файл ?").arg(file))) {
         accept();

@@ -97,7 +97,7 @@ public:
     QLineEdit *descr;
     QLineEdit *FileBk;
     QButtonGroup *rgoptions; // 0 append, 1 overwrite
-    QString result;
+    QString backupFile; // the result
     void BtnAddClick();
     void BtnContClick();
     void OKBtnClick();

@@ -376,7 +376,7 @@ void TFrmnewbase::OKBtnClick()
     }
     if (!ConsolConfirm(QStringLiteral("Вы хотите произвести замену версии Марел Tavrix для  базы %1 ?").arg(database)))
         return;
-    result = path;
+    scenarioFile = path;
     accept();
 }
 
@@ -386,7 +386,7 @@ void SetupReplaceDialog(TFrmnewbase &dialog, const QString &database, const QStr
     dialog.database = database;
     dialog.NameBase->setText(database);
     dialog.PathZAMENA->setText(scenarioFile);
-    dialog.result = scenarioFile;
+    dialog.scenarioFile = scenarioFile;
 }
 
 // --- information ----------------------------------------------------------------------

@@ -109,7 +109,7 @@ public:
     QLabel *NameBase;
     QLineEdit *PathZAMENA;
     QString database;
-    QString result;
+    QString scenarioFile; // the result
     void BtnFolderClick();
     void OKBtnClick();
 };

@@ -40,7 +40,7 @@ public:
         SetupReplaceDialog(dialog, database, scenarioFile);
         if (tvrx::ExecModal(dialog) != QDialog::Accepted)
             return std::nullopt;
-        return dialog.result;
+        return dialog.scenarioFile;
     }
     bool Confirm(const QString &text) override { return ConsolConfirm(text); }
     bool AskOkCancel(const QString &text) override

@@ -805,7 +805,7 @@ void TFrmConsol::Backup()
     SetupBackupDialog(dialog, m_database, m_database + QStringLiteral(" backup"), Job().GetFileSystem(), Job().GetBackup(),
                       last);
     if (tvrx::ExecModal(dialog) == QDialog::Accepted)
-        ini.SetLastBackupFile(dialog.result);
+        ini.SetLastBackupFile(dialog.backupFile);
 }
 
 void TFrmConsol::Restore()

@@ -85,6 +85,25 @@ TEST_F(ConsolDialogsTest, TheUserNameFollowsTheChosenLoginAndMayThenBeChanged)
     EXPECT_EQ(dialog.groups, QStringList{"sklad"});
 }
 
+TEST_F(ConsolDialogsTest, TheBackupAndReplaceDialogsRefuseAMissingFileAndStayOpen)
+{
+    Tfrmbk backup;
+    SetupBackupDialog(backup, "sklad", "sklad backup", nullptr, nullptr, QString());
+    EXPECT_EQ(backup.windowTitle(), "Архивация базы -sklad");
+    backup.FileBk->setText("   ");
+    backup.OKBtnClick();
+    EXPECT_EQ(messages, QStringList{"Задайте файл архива !"});
+    EXPECT_NE(backup.result(), QDialog::Accepted);
+
+    messages.clear();
+    TFrmnewbase replace;
+    SetupReplaceDialog(replace, "sklad", "/no/such/MarAdmin.scn");
+    EXPECT_EQ(replace.windowTitle(), "Замена версии Марел Tavrix для  базы sklad");
+    replace.OKBtnClick();
+    EXPECT_EQ(messages, QStringList{"Неправильно выбрана папка замены !"});
+    EXPECT_NE(replace.result(), QDialog::Accepted);
+}
+
 // A server of two drives: "/" with /srv/backup/x.bak, /y.bak and the
 // unreadable /srv/locked, and a mounted volume; counts every folder read.
 class ConsolListing : public schema::TServerListing {

@@ -11,6 +11,7 @@
 #include "platform/db/SqlError.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -328,6 +329,27 @@ TEST_P(ConsolWalkTest, ThreeBackupSetsAndTheThirdRestoredThroughTheDialogs)
     EXPECT_EQ(said.count(QStringLiteral("Архив %1 успешно создан !").arg(file)), 3) << said.join(" | ").toStdString();
     EXPECT_EQ(said.count(QStringLiteral("Файл %1 существует. Записать в этот файл ?").arg(file)), 2);
     const std::vector<mrl::db::TableSum> source = mrl::db::TableSums(paramsOf(db));
+
+    // "Содержание..." lists the file's sets; No to writing into the existing
+    // file closes the dialog without a backup and without a message, and
+    // the file is remembered all the same.
+    TAdminIni().SetLastBackupFile(QString());
+    expectDialog<Tfrmbk>([&](Tfrmbk &d) {
+        d.FileBk->setText(file);
+        expectDialog<QDialog>([&](QDialog &contents) {
+            EXPECT_EQ(contents.findChild<QGroupBox *>("GroupBox1")->title(), "Содержимое файла -" + file);
+            EXPECT_EQ(contents.findChild<QTreeWidget *>("ListViewCnt")->topLevelItemCount(), 3);
+            contents.accept();
+        });
+        d.findChild<QPushButton *>("BtnCont")->click();
+        answers[QStringLiteral("Файл %1 существует. Записать в этот файл ?").arg(file)] = QMessageBox::No;
+        d.OKBtnClick();
+        answers.clear();
+    });
+    trigger("NBackup");
+    EXPECT_EQ(waitWindows, 3);
+    EXPECT_EQ(TAdminIni().LastBackupFile(), file);
+    EXPECT_FALSE(takeMessages().contains(QStringLiteral("Архив %1 успешно создан !").arg(file)));
 
     // The restore dialog: an empty file lists nothing and says nothing.
     const QString target = databaseName();
