@@ -315,7 +315,7 @@ Tfrmbk::Tfrmbk(QWidget *parent) : QDialog(parent)
     connect(cont, &QPushButton::clicked, this, [this] { tvrx::RunEventHandler([this] { BtnContClick(); return true; }); });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
-    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKBtn"));
     connect(box, &QDialogButtonBox::accepted, this, [this] { tvrx::RunEventHandler([this] { OKBtnClick(); return true; }); });
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -344,7 +344,7 @@ void Tfrmbk::BtnContClick()
     groupLayout->addWidget(list);
     auto *layout = new QVBoxLayout(&window);
     layout->addWidget(group);
-    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Help, &window);
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok, &window);
     connect(box, &QDialogButtonBox::accepted, &window, &QDialog::accept);
     layout->addWidget(box);
     window.resize(640, 300);
@@ -421,7 +421,7 @@ Tfrmrst::Tfrmrst(QWidget *parent) : QDialog(parent)
                               QStringLiteral("Восстанавливать с изменением структуры")},
                              "RGOpt");
     connect(choose, &QPushButton::clicked, this, [this] { tvrx::RunEventHandler([this] { BitBtn3Click(); return true; }); });
-    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OKBtn"));
     connect(box, &QDialogButtonBox::accepted, this, [this] { tvrx::RunEventHandler([this] { OKBtnClick(); return true; }); });
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
