@@ -216,7 +216,11 @@ public:
     std::shared_ptr<TRestore> GetRestore() override
     {
         connect();
-        requireDatabase();
+        // A restore may make the server's first database: with none current
+        // the job has no target yet, and its caller names one.
+        if (m_database.isEmpty())
+            return std::make_shared<TRestore>(databaseParams(isSqlite() ? QString() : QString(kMaintenanceDatabase)),
+                                              QString(), backupTools());
         return std::make_shared<TRestore>(databaseParams(m_database), jobDatabaseName(m_database), backupTools());
     }
     void SetWindowsAuth(bool on) override { m_windowsAuth = on; }

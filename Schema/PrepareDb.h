@@ -169,6 +169,8 @@ public:
     virtual void SetConnected(bool on) = 0;
     virtual void ListLoginsWithoutUser(QStringList &list) = 0;
     virtual std::shared_ptr<TBackup> GetBackup() = 0;
+    // Without a current database the restore has no target until
+    // TRestore::SetDatabase names one.
     virtual std::shared_ptr<TRestore> GetRestore() = 0;
     virtual void SetWindowsAuth(bool on) = 0;
     // The file read as IBM866, run batch by batch ("GO" lines) on the
