@@ -298,14 +298,13 @@ public:
 
     // --- IGroups ----------------------------------------------------------------
     void List(QStringList &list) override { listGroups(list); }
-    QStringList FixedRoles() override
+    QStringList FixedRoles(const QStringList &groups) override
     {
-        QStringList all, fixed;
-        listGroups(all);
+        QStringList fixed;
         if (isSqlite())
             return fixed;
         const QString admins = LoginCatalogue(current()).administratorsRole();
-        for (const QString &g : all)
+        for (const QString &g : groups)
             if (isFixedRoleName(g, admins))
                 fixed << g;
         return fixed;
@@ -340,8 +339,8 @@ public:
 
     std::shared_ptr<IUser> getUser(const QString &name)
     {
-        LoginCatalogue c(current());
-        if (!c.logins().contains(name))
+        // One row's question, not the whole list: pages ask it per user.
+        if (LoginCatalogue(current()).userId(name) < 0)
             throw mrl::Error(QStringLiteral("Нет пользователя %1.").arg(name));
         return std::make_shared<TUser>(current(), name);
     }

@@ -115,9 +115,9 @@ class IGroups {
 public:
     virtual ~IGroups() = default;
     virtual void List(QStringList &list) = 0;
-    // The names of List that are fixed roles (IGroup::IsFixedRole), read at
+    // Those of Groups that are fixed roles (IGroup::IsFixedRole), told at
     // once for a whole page of groups.
-    virtual QStringList FixedRoles() = 0;
+    virtual QStringList FixedRoles(const QStringList &groups) = 0;
     virtual void Add(const QString &name) = 0;
     virtual std::shared_ptr<IGroup> Get(const QString &name) = 0;
     virtual void Delete(const QString &name) = 0;

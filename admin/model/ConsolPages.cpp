@@ -98,7 +98,7 @@ QList<TUserRow> TConsolPages::Users()
 
 QStringList TConsolPages::plainGroups(QStringList groups)
 {
-    const QStringList fixed = m_job.Groups()->FixedRoles();
+    const QStringList fixed = m_job.Groups()->FixedRoles(groups);
     groups.removeIf([&](const QString &g) {
         return g.compare(QLatin1String("public"), Qt::CaseInsensitive) == 0 || fixed.contains(g);
     });
