@@ -78,9 +78,11 @@ void TMaintenance::AddWarehouseDatabase()
     if (lines.isEmpty())
         throw mrl::Error(QStringLiteral("В файле %1 в секции [CREATE DATABASE] не найдены команды для создания базы %2 ! ")
                              .arg(scn.Path(), *name));
+    // A source that cannot be read stops the command before anything is made.
+    const schema::SchemaScript schema = script ? LoadScenarioSchema(lines) : schema::SchemaScript();
     createDatabase(*name, [&] {
         if (script)
-            RunSchemaScript(m_job, lines);
+            m_job.ApplySchema(*schema.schema, schema.comparator);
         else
             RunCommandLines(m_job, lines, m_ui);
     });
@@ -132,12 +134,12 @@ void TMaintenance::ReplaceAccountingPart()
     m_ui.Inform(QStringLiteral("Замена серверной части бухгалтерии прошла успешно"));
 }
 
-void TMaintenance::runExtraSection(const TScenarioFile &scn, const QString &section)
+schema::SchemaScript TMaintenance::loadExtraSection(const TScenarioFile &scn, const QString &section)
 {
     const QStringList lines = scn.SchemaScript(section);
     if (lines.isEmpty())
         throw mrl::Error(maintenanceNoSchemaFiles(section, scn.Path()));
-    RunSchemaScript(m_job, lines);
+    return LoadScenarioSchema(lines);
 }
 
 void TMaintenance::AddExtraDatabase(const TExtraBase &kind)
@@ -145,8 +147,8 @@ void TMaintenance::AddExtraDatabase(const TExtraBase &kind)
     const std::optional<QString> name = m_ui.AskNewDatabaseName();
     if (!name)
         return;
-    const TScenarioFile scn(ScenarioPath());
-    createDatabase(*name, [&] { runExtraSection(scn, kind.section); });
+    const schema::SchemaScript schema = loadExtraSection(TScenarioFile(ScenarioPath()), kind.section);
+    createDatabase(*name, [&] { m_job.ApplySchema(*schema.schema, schema.comparator); });
     m_ui.Inform(QStringLiteral("Создание новой базы ") + *name + QStringLiteral(" завершено успешно"));
 }
 
@@ -156,7 +158,8 @@ void TMaintenance::UpdateExtraDatabase(const TExtraBase &kind)
     if (!m_ui.AskOkCancel(QStringLiteral("Произвести замену базы ") + database + QStringLiteral(" со структурой \"") +
                           kind.section + u'"'))
         return;
-    runExtraSection(TScenarioFile(ScenarioPath()), kind.section);
+    const schema::SchemaScript schema = loadExtraSection(TScenarioFile(ScenarioPath()), kind.section);
+    m_job.ApplySchema(*schema.schema, schema.comparator);
     m_ui.Inform(QStringLiteral("Обновление базы ") + database + QStringLiteral(" завершено успешно"));
 }
 

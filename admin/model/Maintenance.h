@@ -81,7 +81,8 @@ private:
     // of Fill drops it again and makes the earlier one current.
     template <class F>
     void createDatabase(const QString &name, F fill);
-    void runExtraSection(const TScenarioFile &scn, const QString &section);
+    // The schema of an additional base's section, which must have lines.
+    schema::SchemaScript loadExtraSection(const TScenarioFile &scn, const QString &section);
     // The SQL or schema file the user picks, on the current database.
     void runFile(bool schemaFile);
 

@@ -2,7 +2,6 @@
 
 #include "Schema/PrepareDb.h"
 #include "Schema/SchemaLibrary.h"
-#include "Schema/SqlScript.h"
 
 #include "platform/base/Errors.h"
 #include "platform/base/IniFile.h"
@@ -137,11 +136,17 @@ void RunCommandLines(schema::IMakeDBReady &job, const QStringList &lines, IScena
     }
 }
 
-void RunSchemaScript(schema::IMakeDBReady &job, const QStringList &lines)
+schema::SchemaScript LoadScenarioSchema(const QStringList &lines)
 {
-    const schema::SchemaScript script = schema::LoadSchemaScript(lines);
+    schema::SchemaScript script = schema::LoadSchemaScript(lines);
     if (!script.schema)
         throw mrl::Error(QStringLiteral("Не указаны файлы схемы"));
+    return script;
+}
+
+void RunSchemaScript(schema::IMakeDBReady &job, const QStringList &lines)
+{
+    const schema::SchemaScript script = LoadScenarioSchema(lines);
     job.ApplySchema(*script.schema, script.comparator);
 }
 

@@ -16,6 +16,8 @@
 // taken in the scenario file's folder; the process's current folder is never
 // changed.
 
+#include "Schema/SqlScript.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -84,7 +86,10 @@ void RunSqlWithResult(schema::IMakeDBReady &job, const QString &file, IScenarioU
 // keys and values exact, letter case included; other lines ignored). The
 // first failure stops them.
 void RunCommandLines(schema::IMakeDBReady &job, const QStringList &lines, IScenarioUi &ui);
-// Loads the schema the lines name and brings the current database to it.
+// The schema the schema-script lines name; raises mrl::Error when a source
+// cannot be read or they name none.
+schema::SchemaScript LoadScenarioSchema(const QStringList &lines);
+// Brings the current database to the schema of the lines.
 void RunSchemaScript(schema::IMakeDBReady &job, const QStringList &lines);
 
 } // namespace admin

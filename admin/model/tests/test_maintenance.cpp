@@ -320,6 +320,10 @@ TEST_P(MaintenanceTest, AddWarehouseDatabase)
 
     // Cancel, then the messages that stop the command before any database is made.
     const QStringList before = databases();
+    scenario(QStringLiteral("[SCLBASE]\nloadscm=missing.scm\n"));
+    newName = uniqueName();
+    EXPECT_TRUE(outcome([&] { maintenance().AddWarehouseDatabase(); }).contains(QLatin1String("missing.scm")));
+    EXPECT_EQ(databases(), before);
     newName.reset();
     EXPECT_EQ(outcome([&] { maintenance().AddWarehouseDatabase(); }), QString());
     newName = uniqueName();

@@ -117,6 +117,17 @@ INSTANTIATE_TEST_SUITE_P(Signals, CrashReportTest, ::testing::Values(SIGSEGV, SI
                              return std::string(info.param == SIGSEGV ? "NullPointer" : "DivisionByZero");
                          });
 
+TEST(CrashReportSent, ASignalFromOutsideIsToldAsSent)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            InstallCrashReport(QString());
+            raise(SIGSEGV);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "Signal 11 sent by process [0-9]+ at address [0-9a-f]{16}");
+}
+
 TEST(CrashReportExceptions, ThrownErrorsKeepTheirMessage)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
