@@ -20,6 +20,7 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/LineDialogs.h"
 #include "tvrx_cs/ecr/FiscalPrinter.h"
+#include "tvrx_cs/exchange/PosExchangeCommands.h"
 #include "tvrx_cs/goodscard/ChainArticlesWindow.h"
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
 #include "tvrx_cs/goodscard/LotsWindow.h"
@@ -80,6 +81,7 @@ void RegisterProgramWindows()
     RegisterDiscountWindow();
     RegisterCounterpartyGroupFilter();
     RegisterClientBankImport();
+    RegisterPosExchangeCommands();
     RegisterStoredReports();
     RegisterSmallDialogs();
     RegisterDebtHistory();

@@ -1,4 +1,5 @@
 #include "tvrx_cs/exchange/model/PosExchange.h"
+#include "tvrx_cs/exchange/model/DbfValues.h"
 
 #include "client/SaveConfig.h"
 
@@ -32,57 +33,6 @@ QString posQuoted(const QString &path)
     return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path));
 }
 
-// Sets a value of a table whose field types the program's own empty copy
-// decides.
-void posSetValue(DbfWriter &out, int field, const QVariant &v)
-{
-    const DbfField &f = out.fields().at(field);
-    if (v.isNull()) {
-        out.setNull(field);
-        return;
-    }
-    switch (f.type) {
-    case DbfType::Character:
-        out.setText(field, v.toString());
-        break;
-    case DbfType::Numeric:
-        if (f.decimals > 0)
-            out.setNumber(field, v.toDouble());
-        else
-            out.setInteger(field, std::llround(v.toDouble()));
-        break;
-    case DbfType::Logical:
-        out.setLogical(field, v.toBool());
-        break;
-    case DbfType::Date:
-        out.setDate(field, v.toDate());
-        break;
-    }
-}
-
-// Copies field Field of the reader's row into the writer's row.
-void posCopyValue(const DbfReader &in, DbfWriter &out, int field)
-{
-    if (in.isBlank(field)) {
-        out.setNull(field);
-        return;
-    }
-    switch (in.fields().at(field).type) {
-    case DbfType::Character:
-        out.setText(field, in.text(field));
-        break;
-    case DbfType::Numeric:
-        out.setNumber(field, *in.number(field));
-        break;
-    case DbfType::Logical:
-        out.setLogical(field, *in.logical(field));
-        break;
-    case DbfType::Date:
-        out.setDate(field, in.date(field));
-        break;
-    }
-}
-
 // Copies From over To through a file beside To, so To is never half written.
 void posCopyOver(const QString &from, const QString &to)
 {
@@ -90,10 +40,7 @@ void posCopyOver(const QString &from, const QString &to)
     QFile::remove(beside);
     if (!QFile::copy(from, beside))
         throw mrl::Error(QStringLiteral("Не удалось скопировать %1 в %2").arg(posQuoted(from), posQuoted(to)));
-    if (std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(to).constData()) != 0) {
-        QFile::remove(beside);
-        throw mrl::Error(QStringLiteral("Не удалось записать %1").arg(posQuoted(to)));
-    }
+    RenameFileOver(beside, to);
 }
 
 // The empty table Name of the install folder ("mplu.dat", "ready.dat").
@@ -206,7 +153,7 @@ void TdmOrvenixExchange::prepareGoodsFiles(const QString &folder)
             at.insert(goodsFields[i].name.toUpper(), i);
         const auto set = [&](const char *name, const QVariant &v) {
             if (const int i = at.value(QString::fromLatin1(name), -1); i >= 0)
-                posSetValue(out, i, v);
+                SetDbfValue(out, i, v);
         };
         mrl::db::Query q(m_db, QStringLiteral("select distinct CODE, NAME_ARTIC, CENA_ARTIC, SCL_CODE.BARCODE,\n"
                                               "COD_ARTIC\n"
@@ -327,15 +274,12 @@ int TdmOrvenixExchange::ImportRegisterJournal(const TPosRegister &reg, QStringLi
                     drop.contains({posWholeOf(in, session), posWholeOf(in, receipt), posWholeOf(in, code)}))
                     continue;
                 for (int f = 0; f < in.fields().size(); ++f)
-                    posCopyValue(in, out, f);
+                    SetDbfValue(out, f, DbfValueOf(in, f));
                 out.appendRow();
             }
             out.close();
         }
-        if (std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(journal).constData()) != 0) {
-            QFile::remove(beside);
-            throw mrl::Error(QStringLiteral("Не удалось записать %1").arg(posQuoted(journal)));
-        }
+        RenameFileOver(beside, journal);
     }
     return booked.resultSet(0).value(0, "COUNT").toInt();
 }

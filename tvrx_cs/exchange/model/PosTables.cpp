@@ -132,8 +132,9 @@ QString WriteDemoPosFolder(mrl::db::Database db, const QString &clientFolder, in
             rows << TPosJournalRow{1, 1 + i / 2, 2, code, double(1 + i % 3), price};
         }
         if (!goods.isEmpty()) {
-            rows << TPosJournalRow{1, 4, 2, goods[r].first, 1, goods[r].second + 1};
-            rows << TPosJournalRow{1, 5, 1, goods[r].first, 1, goods[r].second};
+            const auto &[code, price] = goods[r % goods.size()];
+            rows << TPosJournalRow{1, 4, 2, code, 1, price + 1};
+            rows << TPosJournalRow{1, 5, 1, code, 1, price};
             rows << TPosJournalRow{1, 5, 3, 0, 0, 0}; // the shift's close: not a sale
         }
         WritePosJournal(folder + QStringLiteral("kassa%1").arg(r + 1), rows);
