@@ -20,6 +20,7 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/LineDialogs.h"
 #include "tvrx_cs/ecr/FiscalPrinter.h"
+#include "tvrx_cs/exchange/FileViewer.h"
 #include "tvrx_cs/exchange/PosExchangeCommands.h"
 #include "tvrx_cs/goodscard/ChainArticlesWindow.h"
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
@@ -82,6 +83,7 @@ void RegisterProgramWindows()
     RegisterCounterpartyGroupFilter();
     RegisterClientBankImport();
     RegisterPosExchangeCommands();
+    RegisterFileViewer();
     RegisterStoredReports();
     RegisterSmallDialogs();
     RegisterDebtHistory();
