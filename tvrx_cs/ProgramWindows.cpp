@@ -22,6 +22,7 @@
 #include "tvrx_cs/ecr/FiscalPrinter.h"
 #include "tvrx_cs/exchange/FileViewer.h"
 #include "tvrx_cs/exchange/PosExchangeCommands.h"
+#include "tvrx_cs/exchange/TransferDbf.h"
 #include "tvrx_cs/goodscard/ChainArticlesWindow.h"
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
 #include "tvrx_cs/goodscard/LotsWindow.h"
@@ -84,6 +85,7 @@ void RegisterProgramWindows()
     RegisterClientBankImport();
     RegisterPosExchangeCommands();
     RegisterFileViewer();
+    RegisterTransferDbf();
     RegisterStoredReports();
     RegisterSmallDialogs();
     RegisterDebtHistory();

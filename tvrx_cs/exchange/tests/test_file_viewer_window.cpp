@@ -192,13 +192,13 @@ TEST_P(FileViewerWindowTest, BadAddressesAreShownAndClosingAsks)
 TEST_P(FileViewerWindowTest, TheMenuCommandOpensTheViewer)
 {
     RunMenuOperation("ShowFileViewer", {nullptr, nullptr, {m_packet}});
-    bool found = false;
+    QList<QPointer<TFrmView>> shown;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *v = qobject_cast<TFrmView *>(w)) {
-            found = true;
-            delete v;
-        }
-    EXPECT_TRUE(found);
+        if (auto *v = qobject_cast<TFrmView *>(w))
+            shown << v;
+    EXPECT_EQ(shown.size(), 1);
+    for (const QPointer<TFrmView> &v : shown)
+        delete v.data(); // its own top-level children (the address list's popup) go with it
 }
 
 MAREL_DB_ENGINES(FileViewerWindowTest);
