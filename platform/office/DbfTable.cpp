@@ -979,6 +979,14 @@ bool DbfReader::isBlank(int field) const
     return i == length;
 }
 
+bool DbfReader::isNull(int field) const
+{
+    (void)d->cell(field);
+    if (d->fields[field].nullable)
+        return d->nullFlagged(field);
+    return isBlank(field);
+}
+
 std::optional<double> DbfReader::number(int field) const
 {
     if (d->isSpecial(field))

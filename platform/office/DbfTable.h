@@ -151,6 +151,8 @@ public:
     // naming the file, row and field. Any type reads as text.
     QString text(int field) const;
     bool isBlank(int field) const;
+    // Null apart from blank: by the null flag of a nullable field, else as isBlank.
+    bool isNull(int field) const;
     std::optional<double> number(int field) const;
     std::optional<qint64> integer(int field) const; // a number with a fraction is an error
     std::optional<bool> logical(int field) const;
