@@ -20,6 +20,7 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/LineDialogs.h"
 #include "tvrx_cs/ecr/FiscalPrinter.h"
+#include "tvrx_cs/exchange/TransferWindow.h"
 #include "tvrx_cs/goodscard/ChainArticlesWindow.h"
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
 #include "tvrx_cs/goodscard/LotsWindow.h"
@@ -73,6 +74,7 @@ void RegisterProgramWindows()
     // A print list that asks for certificates opens those of the printed lines.
     SetDocCertificatesOpener([](mrl::data::DataSet &lines) { CollectCertLines(lines, true); });
     RegisterGoodsCard();
+    RegisterTransferWindow();
     RegisterChainArticleWindows();
     RegisterLotsWindow();
     RegisterCounterpartyRegister();
