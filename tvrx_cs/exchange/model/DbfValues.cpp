@@ -3,9 +3,11 @@
 #include "platform/base/Errors.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
+#include <cmath>
 #include <cstdio>
 
 namespace tvrx {
@@ -14,17 +16,28 @@ using mrl::office::DbfType;
 
 QVariant DbfValueOf(const mrl::office::DbfReader &in, int field)
 {
-    if (in.isBlank(field))
+    const DbfType type = in.fields().at(field).type;
+    const bool binary = type == DbfType::Integer || type == DbfType::Double || type == DbfType::Currency ||
+                        type == DbfType::DateTime;
+    // A binary zero is a value, not a blank.
+    if (binary ? in.isNull(field) : in.isBlank(field))
         return {};
-    switch (in.fields().at(field).type) {
+    switch (type) {
     case DbfType::Character:
+    case DbfType::Memo:
         return in.text(field);
     case DbfType::Numeric:
+    case DbfType::Double:
+    case DbfType::Currency:
         return *in.number(field);
+    case DbfType::Integer:
+        return *in.integer(field);
     case DbfType::Logical:
         return *in.logical(field);
     case DbfType::Date:
         return in.date(field);
+    case DbfType::DateTime:
+        return in.dateTime(field);
     }
     return {};
 }
@@ -38,9 +51,29 @@ void SetDbfValue(mrl::office::DbfWriter &out, int field, const QVariant &v)
     }
     switch (f.type) {
     case DbfType::Character:
+    case DbfType::Memo:
         out.setText(field, v.toString());
         break;
-    case DbfType::Numeric: {
+    case DbfType::Integer: {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok || d != std::floor(d))
+            throw mrl::Error(QStringLiteral("Поле %1: \"%2\" не целое число").arg(f.name, v.toString()));
+        out.setInteger(field, qint64(d));
+        break;
+    }
+    case DbfType::DateTime: {
+        QDateTime t = v.typeId() == QMetaType::QDateTime ? v.toDateTime()
+                      : v.typeId() == QMetaType::QDate   ? v.toDate().startOfDay()
+                                                         : QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+        if (!t.isValid())
+            throw mrl::Error(QStringLiteral("Поле %1: \"%2\" не дата и время").arg(f.name, v.toString()));
+        out.setDateTime(field, t);
+        break;
+    }
+    case DbfType::Numeric:
+    case DbfType::Double:
+    case DbfType::Currency: {
         bool ok = false;
         const double d = v.toDouble(&ok);
         if (!ok)

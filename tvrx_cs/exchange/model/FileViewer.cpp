@@ -62,9 +62,15 @@ const char *viewerColumnType(const DbfField &f)
     case DbfType::Numeric:
         return f.decimals > 0 ? "REAL" : "INTEGER";
     case DbfType::Logical:
+    case DbfType::Integer:
         return "INTEGER";
+    case DbfType::Double:
+    case DbfType::Currency:
+        return "REAL";
     case DbfType::Character:
+    case DbfType::Memo:
     case DbfType::Date:
+    case DbfType::DateTime:
         break;
     }
     return "TEXT";
@@ -137,6 +143,8 @@ void TViewerLocalTables::load(const QString &folder)
                 QVariant v = DbfValueOf(in, i);
                 if (v.typeId() == QMetaType::QDate)
                     v = v.toDate().toString(Qt::ISODate);
+                else if (v.typeId() == QMetaType::QDateTime)
+                    v = v.toDateTime().toString(Qt::ISODateWithMs);
                 else if (v.typeId() == QMetaType::Bool)
                     v = v.toBool() ? 1 : 0;
                 insert.bind(QStringLiteral("v%1").arg(i), v);
@@ -166,7 +174,14 @@ void TViewerLocalTables::setValue(const QString &table, qint64 rowid, const QStr
     if (field == fields.cend())
         throw mrl::InternalError(QStringLiteral("Нет поля %1 в таблице %2").arg(column, table));
     QVariant stored = value;
-    if (field->type == DbfType::Date && value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty()) {
+    if (field->type == DbfType::DateTime && value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty()) {
+        QDateTime t = QDateTime::fromString(value.toString().trimmed(), QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"));
+        if (!t.isValid())
+            t = QDateTime::fromString(value.toString().trimmed(), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        if (!t.isValid())
+            throw mrl::Error(QStringLiteral("Поле %1: \"%2\" не дата и время").arg(field->name, value.toString()));
+        stored = t.toString(Qt::ISODateWithMs);
+    } else if (field->type == DbfType::Date && value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty()) {
         const QDate d = QDate::fromString(value.toString().trimmed().left(10), QStringLiteral("dd.MM.yyyy"));
         if (!d.isValid())
             throw mrl::Error(QStringLiteral("Поле %1: \"%2\" не дата").arg(field->name, value.toString()));
@@ -231,7 +246,7 @@ TViewResult OpenViewerAddress(mrl::db::Database server, TViewerLocalTables &loca
         r.rows = mrl::db::ResultTable::fromQuery(q);
         const QList<DbfField> fields = local.fieldsOf(r.localTable);
         for (int i = 0; i < fields.size(); ++i)
-            if (fields[i].type == DbfType::Date)
+            if (fields[i].type == DbfType::Date || fields[i].type == DbfType::DateTime)
                 r.dateColumns << i;
         r.status = QStringLiteral("таблица парадокс");
         r.name = QDir::toNativeSeparators(file.absoluteFilePath());
@@ -294,6 +309,8 @@ QString ViewerCellText(const QVariant &value, bool dateColumn)
         return {};
     if (dateColumn) {
         QDateTime dt = value.typeId() == QMetaType::QDateTime ? value.toDateTime() : QDateTime();
+        if (!dt.isValid() && value.typeId() == QMetaType::QString && value.toString().size() > 10)
+            dt = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
         if (!dt.isValid()) {
             const QDate d = value.typeId() == QMetaType::QDate ? value.toDate()
                                                                 : QDate::fromString(value.toString().left(10), Qt::ISODate);

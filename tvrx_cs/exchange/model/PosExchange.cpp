@@ -177,7 +177,7 @@ void TdmOrvenixExchange::prepareGoodsFiles(const QString &folder)
     }
     DbfWriter ready(folder + QStringLiteral("ready.dbf"), readyFields);
     for (int i = 0; i < readyFields.size(); ++i)
-        if (readyFields[i].type == DbfType::Numeric)
+        if (readyFields[i].type == DbfType::Numeric || readyFields[i].type == DbfType::Integer)
             ready.setInteger(i, readyFields[i].name.compare(u"overwrite", Qt::CaseInsensitive) == 0 ? 1 : 0);
     ready.appendRow();
     ready.close();

@@ -20,11 +20,9 @@ using mrl::office::DbfWriter;
 
 namespace {
 
-// The program's integer fields (I) are kept as N(10,0): the exchange writes
-// them by the type the copy in the install folder has.
 DbfField posInteger(const char *name)
 {
-    return {QString::fromLatin1(name), DbfType::Numeric, 10, 0};
+    return {QString::fromLatin1(name), DbfType::Integer, 4, 0};
 }
 
 DbfField posNumber(const char *name, int length, int decimals)
