@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdio>
@@ -100,6 +103,38 @@ void RenameFileOver(const QString &from, const QString &to)
         QFile::remove(from);
         throw mrl::Error(QStringLiteral("Не удалось записать файл \"%1\"").arg(QDir::toNativeSeparators(to)));
     }
+}
+
+QString BesideTablePath(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".new.") +
+           (info.suffix().isEmpty() ? QStringLiteral("dbf") : info.suffix());
+}
+
+namespace {
+
+bool dbfHasMemo(const QList<mrl::office::DbfField> &fields)
+{
+    return std::any_of(fields.cbegin(), fields.cend(), [](const mrl::office::DbfField &f) { return f.type == DbfType::Memo; });
+}
+
+} // namespace
+
+void RenameTableOver(const QString &beside, const QString &path, const QList<mrl::office::DbfField> &fields)
+{
+    if (dbfHasMemo(fields)) {
+        const bool fox = mrl::office::DbfIsVisualFoxPro(fields);
+        RenameFileOver(mrl::office::DbfMemoPath(beside, fox), mrl::office::DbfMemoPath(path, fox));
+    }
+    RenameFileOver(beside, path);
+}
+
+void RemoveBesideTable(const QString &beside, const QList<mrl::office::DbfField> &fields)
+{
+    QFile::remove(beside);
+    if (dbfHasMemo(fields))
+        QFile::remove(mrl::office::DbfMemoPath(beside, mrl::office::DbfIsVisualFoxPro(fields)));
 }
 
 } // namespace tvrx

@@ -18,5 +18,12 @@ QVariant DbfValueOf(const mrl::office::DbfReader &in, int field);
 void SetDbfValue(mrl::office::DbfWriter &out, int field, const QVariant &v);
 // Renames From over To in one step; mrl::Error naming To (From removed).
 void RenameFileOver(const QString &from, const QString &to);
+// Where a table is written before it replaces Path ("name.new.dbf" beside it).
+QString BesideTablePath(const QString &path);
+// Renames the table Beside (and its memo file when Fields have memo fields)
+// over Path; the memo file first, so a failure leaves the table as it was.
+void RenameTableOver(const QString &beside, const QString &path, const QList<mrl::office::DbfField> &fields);
+// Removes a table written beside and its memo file.
+void RemoveBesideTable(const QString &beside, const QList<mrl::office::DbfField> &fields);
 
 } // namespace tvrx

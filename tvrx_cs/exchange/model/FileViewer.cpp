@@ -209,7 +209,7 @@ void TViewerLocalTables::writeBack(const QString &table)
     const Table t = m_tables.value(table.toLower());
     if (t.file.isEmpty())
         throw mrl::InternalError(QStringLiteral("Таблица %1 не загружена").arg(table));
-    const QString beside = t.file + QStringLiteral(".new");
+    const QString beside = BesideTablePath(t.file);
     try {
         DbfWriter out(beside, t.fields, t.codePage);
         mrl::db::Query rows(m_db, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(viewerQuoted(table.toLower())));
@@ -221,10 +221,10 @@ void TViewerLocalTables::writeBack(const QString &table)
         }
         out.close();
     } catch (...) {
-        QFile::remove(beside);
+        RemoveBesideTable(beside, t.fields);
         throw;
     }
-    RenameFileOver(beside, t.file);
+    RenameTableOver(beside, t.file, t.fields);
 }
 
 TViewResult OpenViewerAddress(mrl::db::Database server, TViewerLocalTables &local, const QString &address)

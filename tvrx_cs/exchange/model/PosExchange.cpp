@@ -262,9 +262,11 @@ int TdmOrvenixExchange::ImportRegisterJournal(const TPosRegister &reg, QStringLi
     for (int i = 0; i < missing.rowCount(); ++i)
         unknownCodes << QStringLiteral("%1: %2").arg(reg.name, missing.value(i, "CODE").toString());
     if (!drop.isEmpty()) {
-        const QString beside = reg.folder + QStringLiteral("jrn.new");
+        const QString beside = BesideTablePath(journal);
+        QList<DbfField> fields;
         {
             DbfReader in(journal);
+            fields = in.fields();
             DbfWriter out(beside, in.fields(), in.codePage());
             const int session = in.requireField(u"session"), receipt = in.requireField(u"receipt"),
                       optype = in.requireField(u"optype"), code = in.requireField(u"code");
@@ -279,7 +281,7 @@ int TdmOrvenixExchange::ImportRegisterJournal(const TPosRegister &reg, QStringLi
             }
             out.close();
         }
-        RenameFileOver(beside, journal);
+        RenameTableOver(beside, journal, fields);
     }
     return booked.resultSet(0).value(0, "COUNT").toInt();
 }

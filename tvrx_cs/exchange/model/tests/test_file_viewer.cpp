@@ -115,11 +115,37 @@ TEST_P(FileViewerTest, AnEditIsWrittenBackToTheFileWhole)
     EXPECT_EQ(back.text(1).trimmed(), "Саморезы");
     EXPECT_EQ(back.number(2), 3.0);
     EXPECT_FALSE(back.next());
-    EXPECT_FALSE(QFile::exists(folder + "EXP_ARTC.DBF.new"));
+    EXPECT_FALSE(QFile::exists(folder + "EXP_ARTC.new.DBF"));
 
     // A value the field cannot hold leaves the file and the copy shown as they were.
     EXPECT_THROW(local.setValue("exp_artc", 1, "CENA", QStringLiteral("много")), mrl::Error);
     EXPECT_EQ(rowsOfResult(tvrx::OpenViewerAddress(db(), local, "pdx.select cena from exp_artc")), "10.5 | 3");
+}
+
+// A packet table: binary integers and doubles, times to the millisecond and
+// memo text are shown as they are and an edit keeps the memo file.
+TEST_P(FileViewerTest, AVisualFoxProTableWithMemoIsShownAndEditedWhole)
+{
+    mrl::office::DbfWriter packet(folder + "scl_nakl.dbf", {{"UNICUM_NUM", DbfType::Integer},
+                                                            {"SUM_POR", DbfType::Double, 0, 4},
+                                                            {"DATE_P_POR", DbfType::DateTime},
+                                                            {"OSNOVANIE", DbfType::Memo}});
+    packet.setInteger(0, 0);
+    packet.setNumber(1, 0.1 + 0.2);
+    packet.setDateTime(2, QDateTime(QDate(2026, 12, 18), QTime(9, 15, 30, 123)));
+    packet.setText(3, QString(300, QChar(u'Я')));
+    packet.appendRow();
+    packet.close();
+    const tvrx::TViewResult r = tvrx::OpenViewerAddress(db(), local, folder + "scl_nakl.dbf");
+    EXPECT_EQ(rowsOfResult(r).left(60), "0 0.3 18.12.2026 09:15:30.123 " + QString(30, QChar(u'Я')));
+    EXPECT_EQ(r.rows.rows[0][1].toDouble(), 0.1 + 0.2);
+    local.setValue("scl_nakl", 1, "DATE_P_POR", QStringLiteral("19.12.2026 10:00:00.456"));
+    mrl::office::DbfReader back(folder + "scl_nakl.dbf");
+    ASSERT_TRUE(back.next());
+    EXPECT_EQ(back.integer(0), 0);
+    EXPECT_EQ(back.number(1), 0.1 + 0.2);
+    EXPECT_EQ(back.dateTime(2), QDateTime(QDate(2026, 12, 19), QTime(10, 0, 0, 456)));
+    EXPECT_EQ(back.text(3), QString(300, QChar(u'Я')));
 }
 
 TEST_P(FileViewerTest, TheServerIsOnlyRead)
