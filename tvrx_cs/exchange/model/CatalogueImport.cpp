@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QScopeGuard>
 
 namespace tvrx {
@@ -237,6 +238,14 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
     };
     QList<Planned> plan;
     TGoodsImportResult result;
+    QSet<QString> knownBefore;
+    {
+        mrl::db::Query q(db, QStringLiteral("select distinct cod_artic from scl_artc order by cod_artic"));
+        q.exec();
+        while (q.next())
+            knownBefore.insert(q.value(0).toString().trimmed().toUpper());
+    }
+    QSet<QString> takenCodes;
     // The questions first: nothing is written while the user answers.
     while (in.next()) {
         const QString code = in.text(article).trimmed().toUpper();
@@ -268,7 +277,10 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
                 p.columns << map[f];
                 p.values.insert(map[f], v);
             }
-            if (!take || (p.exists && !options.replace))
+            if (!take)
+                continue;
+            takenCodes.insert(code);
+            if (p.exists && !options.replace)
                 continue;
             plan << p;
         }
@@ -299,6 +311,41 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
                     v);
             ++result.added;
         }
+    }
+    // Common data, one row per article.
+    const QList<mrl::db::ColumnInfo> common = db.catalogue().columns(QStringLiteral("ALL_ARTC"));
+    const QStringList commonMap = catalogueMapping(in, common, false);
+    mrl::office::DbfReader rows(path);
+    while (rows.next()) {
+        const QString code = rows.text(article).trimmed().toUpper();
+        if (code.isEmpty() || !takenCodes.contains(code))
+            continue;
+        const bool known = knownBefore.contains(code);
+        if (known && !options.replace)
+            continue;
+        mrl::db::Params v{{"COD_ARTIC", code}};
+        QStringList sets, names, markers;
+        for (int f = 0; f < commonMap.size(); ++f) {
+            if (commonMap[f].isEmpty() || f == article || commonMap[f].compare(u"COD_ARTIC", Qt::CaseInsensitive) == 0)
+                continue;
+            QVariant value = DbfValueOf(rows, f);
+            if (value.typeId() == QMetaType::QDate)
+                value = value.toDate().startOfDay();
+            else if (value.typeId() == QMetaType::QString)
+                value = value.toString().trimmed();
+            v.insert(commonMap[f], value);
+            sets << QStringLiteral("%1 = :%1").arg(commonMap[f]);
+            names << commonMap[f];
+            markers << u':' + commonMap[f];
+        }
+        if (names.isEmpty())
+            break; // nothing of ALL_ARTC in the file
+        if (db.scalar(QStringLiteral("SELECT 1 FROM ALL_ARTC WHERE COD_ARTIC = :COD_ARTIC"), v).isValid())
+            db.exec(QStringLiteral("UPDATE ALL_ARTC SET %1 WHERE COD_ARTIC = :COD_ARTIC").arg(sets.join(QStringLiteral(", "))), v);
+        else
+            db.exec(QStringLiteral("INSERT INTO ALL_ARTC (COD_ARTIC, %1) VALUES (:COD_ARTIC, %2)")
+                        .arg(names.join(QStringLiteral(", ")), markers.join(QStringLiteral(", "))),
+                    v);
     }
     tx.commit();
     if (result.added > 0)

@@ -59,7 +59,9 @@ struct TGoodsImportResult {
 };
 
 // EXP_ARTC.dbf of Folder into SCL_ARTC: the comparison questions are asked
-// first, then the chosen rows are written in one transaction.
+// first, then the chosen rows are written in one transaction, with the
+// common data of each article (ALL_ARTC: its columns that have an incoming
+// field of their name; of an article known before only with Replace).
 TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &folder, const TGoodsImportOptions &options);
 
 } // namespace tvrx

@@ -52,12 +52,14 @@ protected:
         DbfWriter goods(folder + "EXP_ARTC.dbf", {{"COD_ARTIC", DbfType::Character, 20},
                                                   {"NAME_ARTIC", DbfType::Character, 60},
                                                   {"NACH_KOLCH", DbfType::Numeric, 12, 3},
-                                                  {"KON_KOLCH", DbfType::Numeric, 12, 3}});
+                                                  {"KON_KOLCH", DbfType::Numeric, 12, 3},
+                                                  {"COUNTRY", DbfType::Character, 30}});
         for (const auto &[code, name, stock] : {std::tuple{"a1", "Гвозди 100 мм", 99.0}, std::tuple{"N1", "Новинка", 7.0}}) {
             goods.setText(0, QString::fromUtf8(code));
             goods.setText(1, QString::fromUtf8(name));
             goods.setNumber(2, stock);
             goods.setNumber(3, 1000);
+            goods.setText(4, u"Россия");
             goods.appendRow();
         }
         goods.close();
@@ -98,15 +100,17 @@ TEST_P(CatalogueImportTest, GoodsAddedAndReplacedWithoutTouchingStock)
         bool addMissing, replace, acceptMismatch;
         const char *goods;
         int asked;
+        const char *common;
     } cases[] = {
-        {false, false, true, "A1 Гвозди 5 5", 1},
-        {true, true, false, "A1 Гвозди 5 5 | N1 Новинка 7 7", 1},
-        {true, true, true, "A1 Гвозди 100 мм 5 5 | N1 Новинка 7 7", 1},
+        {false, false, true, "A1 Гвозди 5 5", 1, ""},
+        {true, true, false, "A1 Гвозди 5 5 | N1 Новинка 7 7", 1, "N1 Россия"},
+        {true, true, true, "A1 Гвозди 100 мм 5 5 | N1 Новинка 7 7", 1, "A1 Россия | N1 Россия"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.goods);
         db().exec("DELETE FROM SCL_ARTC WHERE COD_ARTIC <> 'A1'");
         db().exec("UPDATE SCL_ARTC SET NAME_ARTIC = 'Гвозди'");
+        db().exec("DELETE FROM ALL_ARTC");
         int asked = 0;
         tvrx::TGoodsImportOptions o;
         o.warehouses = {warehouse};
@@ -124,6 +128,7 @@ TEST_P(CatalogueImportTest, GoodsAddedAndReplacedWithoutTouchingStock)
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NAME_ARTIC, KON_KOLCH, REZ_KOLCH FROM SCL_ARTC ORDER BY COD_ARTIC"),
                   QString::fromUtf8(c.goods));
+        EXPECT_EQ(rowsOf("SELECT COD_ARTIC, COUNTRY FROM ALL_ARTC ORDER BY COD_ARTIC"), QString::fromUtf8(c.common));
     }
 }
 
