@@ -62,6 +62,17 @@ bool catalogueHasColumn(const QList<mrl::db::ColumnInfo> &columns, const QString
     return false;
 }
 
+// A value as the company tables take it: dates at midnight, texts trimmed.
+QVariant catalogueValue(const mrl::office::DbfReader &in, int field)
+{
+    QVariant v = DbfValueOf(in, field);
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().trimmed();
+    return v;
+}
+
 // The incoming field that fills Column; -1 when none.
 int catalogueFieldOf(const QStringList &map, const QString &column)
 {
@@ -150,10 +161,7 @@ TCatalogueResult ImportGeneralCatalogues(mrl::db::Database db, const QString &fo
                     keyValues.insert(QStringLiteral("w"), options.warehouse);
                 for (int i = 0; i < keys.size(); ++i) {
                     where += QStringLiteral(" AND %1 = :k%2").arg(map[keys[i]]).arg(i);
-                    QVariant v = DbfValueOf(in, keys[i]);
-                    if (v.typeId() == QMetaType::QDate)
-                        v = v.toDate().startOfDay();
-                    keyValues.insert(QStringLiteral("k%1").arg(i), v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v);
+                    keyValues.insert(QStringLiteral("k%1").arg(i), catalogueValue(in, keys[i]));
                 }
                 const bool exists = db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, where), keyValues).isValid();
                 if (exists && !options.replaceExisting)
@@ -165,15 +173,11 @@ TCatalogueResult ImportGeneralCatalogues(mrl::db::Database db, const QString &fo
                         continue;
                     QVariant v;
                     try {
-                        v = DbfValueOf(in, f);
+                        v = catalogueValue(in, f);
                     } catch (const mrl::Error &e) {
                         result.log << QStringLiteral("поле %1 ошибка %2").arg(in.fields()[f].name, e.message());
                         continue;
                     }
-                    if (v.typeId() == QMetaType::QDate)
-                        v = v.toDate().startOfDay();
-                    else if (v.typeId() == QMetaType::QString)
-                        v = v.toString().trimmed();
                     const QString marker = QStringLiteral("v%1").arg(f);
                     names << map[f];
                     markers << u':' + marker;
@@ -263,11 +267,7 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
             for (int f = 0; f < map.size() && take; ++f) {
                 if (map[f].isEmpty() || f == article)
                     continue;
-                QVariant v = DbfValueOf(in, f);
-                if (v.typeId() == QMetaType::QDate)
-                    v = v.toDate().startOfDay();
-                else if (v.typeId() == QMetaType::QString)
-                    v = v.toString().trimmed();
+                const QVariant v = catalogueValue(in, f);
                 if (p.exists && options.compare) {
                     const QString before = stored.value(map[f]).toString().trimmed();
                     const QString after = in.text(f).trimmed();
@@ -328,11 +328,7 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
         for (int f = 0; f < commonMap.size(); ++f) {
             if (commonMap[f].isEmpty() || f == article || commonMap[f].compare(u"COD_ARTIC", Qt::CaseInsensitive) == 0)
                 continue;
-            QVariant value = DbfValueOf(rows, f);
-            if (value.typeId() == QMetaType::QDate)
-                value = value.toDate().startOfDay();
-            else if (value.typeId() == QMetaType::QString)
-                value = value.toString().trimmed();
+            const QVariant value = catalogueValue(rows, f);
             v.insert(commonMap[f], value);
             sets << QStringLiteral("%1 = :%1").arg(commonMap[f]);
             names << commonMap[f];
