@@ -3,6 +3,7 @@
 // with its protocol kept beside it, Paradox refused.
 
 #include "tvrx_cs/exchange/TransferDbf.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 
 #include "client/ConfigType.h"
@@ -123,6 +124,27 @@ TEST_P(TransferDbfWindowTest, APaymentTableIsTakenInFromTheDocumentsPage)
     QFile info(m_dir.path() + "/plat_doc.exp");
     ASSERT_TRUE(info.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(info.readAll()).contains("Успешно импортировано:"));
+}
+
+TEST_P(TransferDbfWindowTest, SettingsNeedTheirRightAndTheGoodsCatalogueOneWarehouse)
+{
+    SetRightsQuestion([](const QString &code) { return code != "CorrTransSpr"; });
+    {
+        Ttransferdbf locked;
+        for (QWidget *w : std::initializer_list<QWidget *>{locked.Compare, locked.Replace, locked.TakeGoods, locked.TakeBooks,
+                                                           locked.Format, locked.SaveButton})
+            EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
+        EXPECT_TRUE(locked.RunButton->isEnabled());
+    }
+    SetRightsQuestion({});
+
+    Config().warehouseIds << QStringLiteral("999");
+    Config().warehouseNames << QStringLiteral("Второй");
+    Ttransferdbf window;
+    window.TakeGoods->setChecked(true);
+    EXPECT_FALSE(window.TakeGoods->isChecked());
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith("Перед приемом справочника товаров необходимо выбрать только один склад"));
 }
 
 MAREL_DB_ENGINES(TransferDbfWindowTest);
