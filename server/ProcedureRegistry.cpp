@@ -13,6 +13,8 @@
 #include "server/documents/SettlementProcedures.h"
 #include "server/documents/SplitProcedures.h"
 #include "server/documents/TransferProcedures.h"
+#include "server/exchange/PaymentDocImport.h"
+#include "server/exchange/PosInvoices.h"
 #include "server/taxes/TaxProcedures.h"
 #include "server/goods/AccountingPrices.h"
 #include "server/goods/BarcodeProcedures.h"
@@ -159,6 +161,8 @@ void installProcedures()
         {"I_REPLACE_NAL", &RegisterSettlementProcedures},
         {"R_TOMBELIOPLATA_SROK", &RegisterPaymentTermProcedures},
         {"B_MULTI", &RegisterPeriodProcedures},
+        {"MRL_POS_INVOICES", &RegisterPosProcedures},
+        {"MRL_PLATDOC_INSERT", &RegisterPaymentDocImport},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

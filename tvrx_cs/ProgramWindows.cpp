@@ -20,6 +20,10 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/LineDialogs.h"
 #include "tvrx_cs/ecr/FiscalPrinter.h"
+#include "tvrx_cs/exchange/FileViewer.h"
+#include "tvrx_cs/exchange/PosExchangeCommands.h"
+#include "tvrx_cs/exchange/TransferDbf.h"
+#include "tvrx_cs/exchange/TransferWindow.h"
 #include "tvrx_cs/goodscard/ChainArticlesWindow.h"
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
 #include "tvrx_cs/goodscard/LotsWindow.h"
@@ -73,6 +77,7 @@ void RegisterProgramWindows()
     // A print list that asks for certificates opens those of the printed lines.
     SetDocCertificatesOpener([](mrl::data::DataSet &lines) { CollectCertLines(lines, true); });
     RegisterGoodsCard();
+    RegisterTransferWindow();
     RegisterChainArticleWindows();
     RegisterLotsWindow();
     RegisterCounterpartyRegister();
@@ -80,6 +85,9 @@ void RegisterProgramWindows()
     RegisterDiscountWindow();
     RegisterCounterpartyGroupFilter();
     RegisterClientBankImport();
+    RegisterPosExchangeCommands();
+    RegisterFileViewer();
+    RegisterTransferDbf();
     RegisterStoredReports();
     RegisterSmallDialogs();
     RegisterDebtHistory();
