@@ -1,10 +1,41 @@
 #include "drivers/cashlink/CashlinkRegistration.h"
 
+#include "drivers/cashlink/DriverPages.h"
+#include "drivers/cashlink/DriverSettings.h"
+
 namespace cashlink {
+
+namespace {
+
+TPackageClass registrationPage(const QUuid &id, const char *caption, ofl::OflCreatePageFn create)
+{
+    return {TPackageClass::Page, id, QString::fromUtf8(caption), ofl::OflComClass{nullptr, create}};
+}
+
+} // namespace
 
 QList<TPackageClass> PackageClasses()
 {
-    QList<TPackageClass> classes;
+    using B = const ofl::OflPageBinding &;
+    QList<TPackageClass> classes = {
+        registrationPage(CLSID_TGetFilePathPage, "Путь к файлу",
+                         [](B b) { return CreatePackagePage(CLSID_TGetFilePathPage, b); }),
+        registrationPage(CLSID_TControlDigitPage, "Контрольная цифра",
+                         [](B b) { return CreatePackagePage(CLSID_TControlDigitPage, b); }),
+        registrationPage(CLSID_TTimeIntervalPage, "Период приема",
+                         [](B b) { return CreatePackagePage(CLSID_TTimeIntervalPage, b); }),
+        registrationPage(CLSID_TFileKatranSeparators, "Разделители",
+                         [](B b) { return CreatePackagePage(CLSID_TFileKatranSeparators, b); }),
+        {TPackageClass::ItemClass, CLSID_TFileSetting, QStringLiteral("TFileSetting"),
+         ofl::OflComClass{&CreateBareFileSetting, nullptr}},
+        // The drivers, in their order: "Катран 6 обмен через файл",
+        // "Катран 6 обмен через файл АМС100", "Катран 6", "Катран 6 МО",
+        // "PosMaster", "Катран 5", "Катран 5 без контрольной цифры",
+        // "Терминал сбора данных v1".
+        registrationPage(CLSID_TDSSelectPath, "Папка с данными",
+                         [](B b) { return CreatePackagePage(CLSID_TDSSelectPath, b); }),
+        // "POS \"Аккорд\"".
+    };
     return classes;
 }
 
