@@ -63,7 +63,12 @@ object TDataBaseInfo
         end>
       PrimaryKeyName = 'PK_SCL_KLIST'
       PrimaryKeyFields = 'KTRN_ID'
-      SKeys = <>
+      SKeys = <
+        item
+          DisplayName = 'SCL_KLIST_MACHINE'
+          Fields = 'KTRN_MACHINE_NAME'
+          Options = []
+        end>
       FKeys = <>
       Hide = False
       MaxColNum = 0
@@ -84,7 +89,7 @@ object TDataBaseInfo
           DisplayName = 'KTRN_ID'
           PhisicalType = 'int'
           DataLength = 4
-          AllowNull = True
+          AllowNull = False
           Identity = False
           State = suUnmodified
         end
@@ -108,11 +113,17 @@ object TDataBaseInfo
       PrimaryKeyFields = 'ID_ECRD'
       SKeys = <
         item
-          DisplayName = 'SCL_KPROD_HALL'
-          Fields = 'KTRN_ID'
+          DisplayName = 'SCL_KPROD_KTRN'
+          Fields = 'KTRN_ID,PR_NUM'
           Options = []
         end>
-      FKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_SCL_KPROD_SCL_KLIST'
+          MasterTable = 'SCL_KLIST'
+          MasterFields = 'KTRN_ID'
+          DetailFields = 'KTRN_ID'
+        end>
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
@@ -140,7 +151,7 @@ object TDataBaseInfo
           DisplayName = 'KTRN_ID'
           PhisicalType = 'int'
           DataLength = 4
-          AllowNull = True
+          AllowNull = False
           Identity = False
           State = suUnmodified
         end
@@ -164,11 +175,23 @@ object TDataBaseInfo
       PrimaryKeyFields = 'ID_ECRD'
       SKeys = <
         item
-          DisplayName = 'SCL_ECRD_HALL'
-          Fields = 'KTRN_ID'
+          DisplayName = 'SCL_ECRD_KTRN'
+          Fields = 'KTRN_ID,ECR_CODE'
           Options = []
         end>
-      FKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_SCL_ECRD_SCL_KLIST'
+          MasterTable = 'SCL_KLIST'
+          MasterFields = 'KTRN_ID'
+          DetailFields = 'KTRN_ID'
+        end
+        item
+          DisplayName = 'FK_SCL_ECRD_SCL_KPROD'
+          MasterTable = 'SCL_KPROD'
+          MasterFields = 'ID_ECRD'
+          DetailFields = 'ECR_PRODUCTS'
+        end>
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
@@ -202,8 +225,25 @@ object TDataBaseInfo
         end>
       PrimaryKeyName = 'PK_SCL_ESCL'
       PrimaryKeyFields = 'ID_ECRD,ID_SCLAD'
-      SKeys = <>
-      FKeys = <>
+      SKeys = <
+        item
+          DisplayName = 'SCL_ESCL_KTRN'
+          Fields = 'KTRN_ID'
+          Options = []
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_SCL_ESCL_SCL_KPROD'
+          MasterTable = 'SCL_KPROD'
+          MasterFields = 'ID_ECRD'
+          DetailFields = 'ID_ECRD'
+        end
+        item
+          DisplayName = 'FK_SCL_ESCL_SCLAD_R'
+          MasterTable = 'SCLAD_R'
+          MasterFields = 'ID_SCLAD'
+          DetailFields = 'ID_SCLAD'
+        end>
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
