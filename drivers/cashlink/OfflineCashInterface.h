@@ -315,6 +315,45 @@ protected:
     ~ISpecifyPropertyPages() = default;
 };
 
+// {6F3C9B42-5E1D-4B7A-9C20-3A8E51D7B604}: the face of a device that works
+// with files, given by the host right after the device is made.
+inline const QUuid IID_IOflFileExchange{0x6F3C9B42, 0x5E1D, 0x4B7A, 0x9C, 0x20, 0x3A, 0x8E, 0x51, 0xD7, 0xB6, 0x04};
+
+// Files of a device stay inside the workstation's exchange folder: every
+// path from the settings or a description used as a file name is resolved
+// in it (links followed) and refused outside it.
+//
+// A sales cursor over a file first claims the file by renaming it in its
+// folder ("<name>.<token>.claimed", held by a lock while the cursor
+// lives), so two programs never read one file. The host records the claim
+// (IOflSalesClaim) with the batch in the import's transaction. A claim an
+// earlier pass left behind is deleted when the check says it was recorded,
+// and read again otherwise.
+class IOflFileExchange : public IOflUnknown {
+public:
+    static inline const QUuid &IID = IID_IOflFileExchange;
+    using ClaimRecorded = std::function<bool(const QString &claim)>;
+    virtual void SetExchangeFolder(const QString &folder) = 0;
+    // Without a check every claim left behind is read again.
+    virtual void SetClaimCheck(ClaimRecorded recorded) = 0;
+
+protected:
+    ~IOflFileExchange() = default;
+};
+
+// {0B8D7E15-2C46-4F93-A1E8-7D54C92F3A61}: the claim of a sales cursor over a file.
+inline const QUuid IID_IOflSalesClaim{0x0B8D7E15, 0x2C46, 0x4F93, 0xA1, 0xE8, 0x7D, 0x54, 0xC9, 0x2F, 0x3A, 0x61};
+
+class IOflSalesClaim : public IOflUnknown {
+public:
+    static inline const QUuid &IID = IID_IOflSalesClaim;
+    // The claimed file's name in its folder; empty when the cursor holds none.
+    virtual QString Claim() = 0;
+
+protected:
+    ~IOflSalesClaim() = default;
+};
+
 // What a page tells its dialog.
 class IOflPropertyPageSite {
 public:

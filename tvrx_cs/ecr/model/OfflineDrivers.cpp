@@ -1,6 +1,9 @@
 #include "tvrx_cs/ecr/model/OfflineDrivers.h"
 
+#include "client/ConfigType.h"
+#include "client/SaveConfig.h"
 #include "platform/base/Errors.h"
+#include "platform/base/Folders.h"
 
 #include <QRegularExpression>
 
@@ -169,12 +172,25 @@ QUuid ParseDriverClassId(const QString &text)
 }
 
 std::shared_ptr<ofl::IOFLDevice> CreateDeviceFromSettings(TOflClassRegistry &registry, const QString &classIdText,
-                                                          const QByteArray &settings)
+                                                          const QByteArray &settings, const QString &exchangeFolder)
 {
     const QUuid classId = ParseDriverClassId(classIdText);
     auto device = registry.DeviceList()->CreateDevice(classId);
+    if (auto files = ofl::query<ofl::IOflFileExchange>(device))
+        files->SetExchangeFolder(exchangeFolder.isEmpty() ? OfflineExchangeFolder() : exchangeFolder);
     LoadDeviceSettings(device, settings);
     return device;
+}
+
+QString OfflineExchangeFolder()
+{
+    const TDestIni ini(DestWorkstation, WorkstationIniFileName);
+    QString folder = ini.readString(QStringLiteral("Katran"), QStringLiteral("ExchangeFolder"), QString()).trimmed();
+    if (folder.isEmpty()) {
+        folder = mrl::folders::withSlash(Config().clientFolder) + QStringLiteral("ecr");
+        mrl::folders::ensureFolder(folder);
+    }
+    return folder;
 }
 
 void LoadDeviceSettings(const std::shared_ptr<ofl::IOFLDevice> &device, const QByteArray &settings)

@@ -100,10 +100,16 @@ TOflClassRegistry &ProgramDriverRegistry();
 // идентификатор драйвера: " + text when it is not one.
 QUuid ParseDriverClassId(const QString &text);
 // The device of a stored class id with its settings loaded; null when the
-// class is not registered. A malformed id or a damaged blob raises
-// mrl::Error; the blob is not touched.
+// class is not registered. A device that works with files gets
+// ExchangeFolder (empty: OfflineExchangeFolder()). A malformed id or a
+// damaged blob raises mrl::Error; the blob is not touched.
 std::shared_ptr<ofl::IOFLDevice> CreateDeviceFromSettings(TOflClassRegistry &registry, const QString &classIdText,
-                                                          const QByteArray &settings);
+                                                          const QByteArray &settings,
+                                                          const QString &exchangeFolder = QString());
+// The workstation's folder of files exchanged with the registers: key
+// "ExchangeFolder" of section "Katran" of variraze.ini, by default the
+// client folder's "ecr" (made when missing).
+QString OfflineExchangeFolder();
 // Loads Settings into Device when it holds more than one byte and the
 // device keeps settings.
 void LoadDeviceSettings(const std::shared_ptr<ofl::IOFLDevice> &device, const QByteArray &settings);
