@@ -180,21 +180,27 @@ QString hallDescription(Database &db, int ktrnId)
 
 void importSales(TOfflineExchange &ex, int ktrnId, int ecrCode, const std::shared_ptr<ofl::IOFLSales> &sales);
 
+// Each register of the hall that has a products list and that the device
+// finds, with its register object.
+template <class Fn>
+void forEachRegister(TOfflineExchange &ex, int ktrnId, const std::shared_ptr<ofl::IOFLDevice> &device, Fn &&fn)
+{
+    const auto list = device->GetECRList();
+    if (!list)
+        return;
+    for (const TRegisterRow &reg : registersWithLists(ex.db, ktrnId))
+        if (list->Locate(reg.code))
+            if (const auto ecr = list->GetECR())
+                fn(reg, *ecr);
+}
+
 void importDevice(TOfflineExchange &ex, int ktrnId, const std::shared_ptr<ofl::IOFLDevice> &device)
 {
     const ofl::ofld_Caps caps = device->GetCaps();
     if (caps & ofl::ofld_DedicatedImport) {
-        const auto list = device->GetECRList();
-        if (!list)
-            return;
-        for (const TRegisterRow &reg : registersWithLists(ex.db, ktrnId)) {
-            if (!list->Locate(reg.code))
-                continue;
-            const auto ecr = list->GetECR();
-            if (!ecr)
-                continue;
-            importSales(ex, ktrnId, reg.code, ecr->GetSales(reg.description));
-        }
+        forEachRegister(ex, ktrnId, device, [&](const TRegisterRow &reg, ofl::IOFL_ECR &ecr) {
+            importSales(ex, ktrnId, reg.code, ecr.GetSales(reg.description));
+        });
     } else if (caps & ofl::ofld_BatchImport) {
         importSales(ex, ktrnId, -1, device->GetSales(hallDescription(ex.db, ktrnId)));
     }
@@ -220,15 +226,9 @@ void exportDevice(TOfflineExchange &ex, int ktrnId, const std::shared_ptr<ofl::I
                 break;
         }
     } else if (caps & ofl::ofld_DedicatedExport) {
-        const auto list = device->GetECRList();
-        if (!list)
-            return;
-        for (const TRegisterRow &reg : registersWithLists(ex.db, ktrnId)) {
-            if (!list->Locate(reg.code))
-                continue;
-            if (const auto ecr = list->GetECR())
-                exportList(ex, reg.products, ecr->GetProducts(reg.description), clearFirst);
-        }
+        forEachRegister(ex, ktrnId, device, [&](const TRegisterRow &reg, ofl::IOFL_ECR &ecr) {
+            exportList(ex, reg.products, ecr.GetProducts(reg.description), clearFirst);
+        });
     }
 }
 
