@@ -3,6 +3,7 @@
 #include "server/MainProcedures.h"
 #include "server/currency/CurrencyProcedures.h"
 #include "server/discounts/DiscountProcedures.h"
+#include "server/ecr/EcrProcedures.h"
 #include "server/documents/AdditionalCosts.h"
 #include "server/documents/DocumentProcedures.h"
 #include "server/documents/DeleteProcedures.h"
@@ -159,6 +160,7 @@ void installProcedures()
         {"I_REPLACE_NAL", &RegisterSettlementProcedures},
         {"R_TOMBELIOPLATA_SROK", &RegisterPaymentTermProcedures},
         {"B_MULTI", &RegisterPeriodProcedures},
+        {"I_FROM_KTRN", &RegisterEcrProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

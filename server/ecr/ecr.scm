@@ -247,6 +247,237 @@ object TDataBaseInfo
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
+    end
+    item
+      DisplayName = 'SCL_ECR'
+      Columns = <
+        item
+          DisplayName = 'ID_CODE'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'KTRN_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ID_ECRD'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ECR_DATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'FREEMONEY'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CLAIM'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'UNICUM_NUM'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'STORED_AT'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_SCL_ECR'
+      PrimaryKeyFields = 'ID_CODE'
+      SKeys = <
+        item
+          DisplayName = 'SCL_ECR_REGISTER'
+          Fields = 'KTRN_ID,ID_ECRD'
+          Options = []
+        end
+        item
+          DisplayName = 'SCL_ECR_CLAIM'
+          Fields = 'CLAIM'
+          Options = [io_Unique]
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'SCL_ECR_SALE'
+      Columns = <
+        item
+          DisplayName = 'RECNO'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ID_CODE'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'KTRN_CODE'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'BARCODE'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SALE_DATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'AMOUNT'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'KTRN_PRICE'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'KTRN_RET_NUMBER'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'KTRN_RET_SUM'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'KTRN_DEC_SUM'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'KTRN_INC_SUM'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SALED_COUNT'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'RETURNED_COUNT'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'KTRN_CHECK'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'LINE_SUM'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_SCL_ECR_SALE'
+      PrimaryKeyFields = 'RECNO'
+      SKeys = <
+        item
+          DisplayName = 'SCL_ECR_SALE_BATCH'
+          Fields = 'ID_CODE'
+          Options = []
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
     end>
   Procedures = <>
   Triggers = <>
