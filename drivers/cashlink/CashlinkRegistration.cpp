@@ -2,6 +2,8 @@
 
 #include "drivers/cashlink/DriverPages.h"
 #include "drivers/cashlink/DriverSettings.h"
+#include "drivers/cashlink/katran6file/Katran6File.h"
+#include "drivers/cashlink/terminal/TerminalFile.h"
 
 namespace cashlink {
 
@@ -28,10 +30,15 @@ QList<TPackageClass> PackageClasses()
                          [](B b) { return CreatePackagePage(CLSID_TFileKatranSeparators, b); }),
         {TPackageClass::ItemClass, CLSID_TFileSetting, QStringLiteral("TFileSetting"),
          ofl::OflComClass{&CreateBareFileSetting, nullptr}},
-        // The drivers, in their order: "Катран 6 обмен через файл",
-        // "Катран 6 обмен через файл АМС100", "Катран 6", "Катран 6 МО",
-        // "PosMaster", "Катран 5", "Катран 5 без контрольной цифры",
-        // "Терминал сбора данных v1".
+        // The drivers, in their order.
+        {TPackageClass::Driver, CLSID_TKatran60FileWrapper, QStringLiteral("Катран 6 обмен через файл"),
+         ofl::OflComClass{&CreateKatran60FileWrapper, nullptr}},
+        {TPackageClass::Driver, CLSID_TKatran60FileWrapperAMC100, QStringLiteral("Катран 6 обмен через файл АМС100"),
+         ofl::OflComClass{&CreateKatran60FileWrapperAMC100, nullptr}},
+        // "Катран 6", "Катран 6 МО", "PosMaster", "Катран 5", "Катран 5 без
+        // контрольной цифры" come here.
+        {TPackageClass::Driver, CLSID_TTerminalFileWrapper, QStringLiteral("Терминал сбора данных v1"),
+         ofl::OflComClass{&CreateTerminalFileWrapper, nullptr}},
         registrationPage(CLSID_TDSSelectPath, "Папка с данными",
                          [](B b) { return CreatePackagePage(CLSID_TDSSelectPath, b); }),
         // "POS \"Аккорд\"".

@@ -30,6 +30,9 @@ QList<RegistrationRow> expectedRegistration()
         {false, CLSID_TTimeIntervalPage, {}},
         {false, CLSID_TFileKatranSeparators, {}},
         {false, CLSID_TFileSetting, {}},
+        {true, CLSID_TKatran60FileWrapper, QStringLiteral("Катран 6 обмен через файл")},
+        {true, CLSID_TKatran60FileWrapperAMC100, QStringLiteral("Катран 6 обмен через файл АМС100")},
+        {true, CLSID_TTerminalFileWrapper, QStringLiteral("Терминал сбора данных v1")},
         {false, CLSID_TDSSelectPath, {}},
     };
 }
