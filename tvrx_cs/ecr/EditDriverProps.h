@@ -48,12 +48,13 @@ public:
     QTabWidget *Tabs() const { return m_tabs; }
     QPushButton *ApplyButton() const { return m_apply; }
     int PageCount() const { return int(m_sites.size()); }
+    // OK: applies first when "Применить" is enabled.
+    void accept() override;
 
 private:
     class TPageSite;
     void pageModified();
     void applyClicked();
-    void accept() override;
 
     TAppliedHandler m_applied;
     QTabWidget *m_tabs = nullptr;

@@ -227,7 +227,7 @@ QTreeWidgetItem *TSALEHALL::addHallNode(const TSalesHallRow &hall)
             n->setData(0, kSalesHallIdRole, l.id);
             n->setData(0, kSalesHallHallRole, hall.id);
         }
-        for (const TRegisterRow &r : m_dm->Registers(hall.id)) {
+        for (const TCashRegisterRow &r : m_dm->Registers(hall.id)) {
             auto *n = new QTreeWidgetItem(ecrs, {r.description});
             n->setData(0, kSalesHallKindRole, RegisterNode);
             n->setData(0, kSalesHallIdRole, r.id);
@@ -271,7 +271,7 @@ void TSALEHALL::nodeChosen(QTreeWidgetItem *node)
             if (l.id == id)
                 m_list = l;
     } else if (m_kind == RegisterNode) {
-        for (const TRegisterRow &r : m_dm->Registers(hallId))
+        for (const TCashRegisterRow &r : m_dm->Registers(hallId))
             if (r.id == id)
                 m_register = r;
     }
@@ -365,7 +365,7 @@ void TSALEHALL::NewRegister()
     if (m_dm->ReadOnly() || m_editing || m_hall.id <= 0)
         return;
     m_kind = RegisterNode;
-    m_register = TRegisterRow{0, m_hall.id, 0, QString(), 0};
+    m_register = TCashRegisterRow{0, m_hall.id, 0, QString(), 0};
     m_itemProps = m_dm->RegisterProps(m_hall, -1);
     showCurrent();
     setEditing(true);

@@ -108,7 +108,7 @@ private:
     Kind m_kind = HallNode;
     TSalesHallRow m_hall;
     TProductsListRow m_list;
-    TRegisterRow m_register;
+    TCashRegisterRow m_register;
     std::shared_ptr<ofl::IOFL_PointProps> m_itemProps;
 
     QTreeWidget *m_tree = nullptr;

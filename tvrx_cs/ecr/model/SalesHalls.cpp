@@ -82,9 +82,9 @@ QList<TProductsListRow> TTorgzalDM::Lists(int hall) const
     return lists;
 }
 
-QList<TRegisterRow> TTorgzalDM::Registers(int hall) const
+QList<TCashRegisterRow> TTorgzalDM::Registers(int hall) const
 {
-    QList<TRegisterRow> registers;
+    QList<TCashRegisterRow> registers;
     Query q(m_db);
     q.exec(QStringLiteral("SELECT ID_ECRD, KTRN_ID, ECR_CODE, ECR_DESCRIPTION, ECR_PRODUCTS FROM SCL_ECRD"
                           " WHERE KTRN_ID = :k ORDER BY ID_ECRD"),
@@ -247,7 +247,7 @@ bool TTorgzalDM::SaveList(const TSalesHallRow &hall, TProductsListRow &row,
     return true;
 }
 
-bool TTorgzalDM::SaveRegister(const TSalesHallRow &hall, TRegisterRow &row,
+bool TTorgzalDM::SaveRegister(const TSalesHallRow &hall, TCashRegisterRow &row,
                               const std::shared_ptr<ofl::IOFL_PointProps> &props)
 {
     requireWritable();
@@ -273,7 +273,7 @@ void TTorgzalDM::DeleteList(const TSalesHallRow &hall, const TProductsListRow &r
         face->DeleteItem(row.number);
 }
 
-void TTorgzalDM::DeleteRegister(const TSalesHallRow &hall, const TRegisterRow &row)
+void TTorgzalDM::DeleteRegister(const TSalesHallRow &hall, const TCashRegisterRow &row)
 {
     requireWritable();
     salesHallsCall(m_db, "MRL_KTRN_ECR_DELETE", {{"id", row.id}});

@@ -43,7 +43,7 @@ struct TProductsListRow {
     QString description;
 };
 
-struct TRegisterRow {
+struct TCashRegisterRow {
     int id = 0;
     int hall = 0;
     int code = 0;
@@ -67,7 +67,7 @@ public:
     QList<TSalesHallRow> Halls() const;
     TSalesHallRow Hall(int id) const;
     QList<TProductsListRow> Lists(int hall) const;
-    QList<TRegisterRow> Registers(int hall) const;
+    QList<TCashRegisterRow> Registers(int hall) const;
     QList<int> Warehouses(int list) const;
     // id_sclad and name_sclad of SCLAD_R.
     QList<std::pair<int, QString>> WarehouseNames() const;
@@ -106,11 +106,11 @@ public:
     // Validate (false: nothing stored, false returned), PutItem, the
     // number read back. Then the row itself.
     bool SaveList(const TSalesHallRow &hall, TProductsListRow &row, const std::shared_ptr<ofl::IOFL_PointProps> &props);
-    bool SaveRegister(const TSalesHallRow &hall, TRegisterRow &row,
+    bool SaveRegister(const TSalesHallRow &hall, TCashRegisterRow &row,
                       const std::shared_ptr<ofl::IOFL_PointProps> &props);
     // Deletes the row, then the item's settings in the driver.
     void DeleteList(const TSalesHallRow &hall, const TProductsListRow &row);
-    void DeleteRegister(const TSalesHallRow &hall, const TRegisterRow &row);
+    void DeleteRegister(const TSalesHallRow &hall, const TCashRegisterRow &row);
 
     void SaveWarehouse(int hall, int list, int oldSclad, int sclad);
     void DeleteWarehouse(int list, int sclad);
