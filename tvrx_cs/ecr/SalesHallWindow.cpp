@@ -612,6 +612,10 @@ void RegisterSalesHalls()
         cashlink::RegisterClasses(&ProgramDriverRegistry());
         RegisterHostDriverPage(ProgramDriverRegistry());
     }
+    RegisterMenuOperation(QStringLiteral("LoadDocumentToKatran"), [](const TMenuCall &call) {
+        LoadDocumentToKatran(call.args.value(0).toInt());
+        return QVariant();
+    });
     RegisterMenuOperation(QStringLiteral("TSALEHALL"), [](const TMenuCall &call) {
         TSALEHALL window(DataModuleMain()->MainDatabase(), ProgramDriverRegistry(), false, call.form);
         ExecModal(window);
