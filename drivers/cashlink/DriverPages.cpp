@@ -42,6 +42,14 @@ public:
     {
         Deactivate();
         m_form = m_make(m_binding, parent);
+        // The forms keep their designed places; a caption longer in this
+        // font than there widens its control, and the form follows.
+        for (QWidget *child : m_form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<QAbstractButton *>(child) || qobject_cast<QLabel *>(child))
+                child->resize(std::max(child->width(), child->sizeHint().width()), child->height());
+        }
+        const QRect used = m_form->childrenRect();
+        m_form->resize(m_form->size().expandedTo(QSize(used.right() + 4, used.bottom() + 4)));
         m_form->UpdatePropertyPage();
         m_dirty = false;
         m_form->onModified = [this] {

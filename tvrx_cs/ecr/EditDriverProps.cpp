@@ -6,7 +6,10 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace tvrx {
@@ -68,7 +71,8 @@ void TEditDriverPropsDlg::AddPage(const std::shared_ptr<ofl::IOflPropertyPage> &
     m_sites.push_back(std::make_unique<TPageSite>(*this, page));
     QWidget *holder = new QWidget(m_tabs);
     QWidget *form = page->Activate(holder);
-    holder->setMinimumSize(form->size());
+    form->move(8, 8);
+    holder->setMinimumSize(form->width() + 8, form->height() + 8);
     m_tabs->addTab(holder, page->Title());
 }
 
@@ -94,6 +98,15 @@ void TEditDriverPropsDlg::AddPagesOfObject(const std::shared_ptr<ofl::IOflUnknow
 
 void TEditDriverPropsDlg::FitAndShowFirst()
 {
+    // The tab control grows so that every page and every tab fits.
+    int width = m_tabs->tabBar()->sizeHint().width() + 12;
+    int height = 0;
+    for (int i = 0; i < m_tabs->count(); ++i) {
+        const QWidget *holder = m_tabs->widget(i);
+        width = std::max(width, holder->minimumWidth() + 16);
+        height = std::max(height, holder->minimumHeight() + 16);
+    }
+    m_tabs->setMinimumSize(width, height + m_tabs->tabBar()->sizeHint().height());
     if (m_tabs->count() > 0)
         m_tabs->setCurrentIndex(0);
     adjustSize();
