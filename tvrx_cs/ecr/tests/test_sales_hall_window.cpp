@@ -7,6 +7,7 @@
 
 #include "drivers/cashlink/CashlinkRegistration.h"
 #include "drivers/cashlink/DriverPages.h"
+#include "drivers/cashlink/tests/OflTestDevice.h"
 #include "tvrx_cs/ecr/model/OfflineEngine.h"
 
 #include "clientui/MessageDlg.h"
@@ -31,6 +32,48 @@ namespace {
 using namespace tvrx;
 
 const QString kKatranFile = QStringLiteral("Катран 6 обмен через файл");
+
+// A driver whose products lists refuse every item (Validate false).
+class RefusingItem final : public ofl::OflObject, public ofl::IOFL_PointProps {
+public:
+    std::shared_ptr<void> queryInterface(const QUuid &iid) override { return answerFaces<ofl::IOFL_PointProps>(this, iid); }
+    void SetIdentity(int v) override { ident = v; }
+    int GetIdentity() override { return ident; }
+    void PutItem() override { ADD_FAILURE() << "stored a refused item"; }
+    bool Validate() override { return false; }
+    int ident = 0;
+};
+
+class RefusingLists final : public ofl::OflObject, public ofl::IOFL_ProductsList, public ofl::IOFL_List2 {
+public:
+    std::shared_ptr<void> queryInterface(const QUuid &iid) override
+    {
+        return answerFaces<ofl::IOFL_ProductsList, ofl::IOFL_List2>(this, iid);
+    }
+    bool Locate(int) override { return true; }
+    std::shared_ptr<ofl::IOFLProducts> GetProducts(const QString &) override { return {}; }
+    void Add(int, const QString &) override {}
+    void Delete(int) override {}
+    std::shared_ptr<ofl::IOFL_PointProps> GetItemProps(int) override
+    {
+        return ofl::makeFace<RefusingItem, ofl::IOFL_PointProps>();
+    }
+    void DeleteItem(int) override {}
+};
+
+class RefusingDevice final : public ofltest::OflTestDevice {
+public:
+    RefusingDevice() { caps = ofl::ofld_BatchExport; }
+    std::shared_ptr<ofl::IOFL_ProductsList> GetProductsList() override
+    {
+        return ofl::makeFace<RefusingLists, ofl::IOFL_ProductsList>();
+    }
+};
+
+std::shared_ptr<ofl::IOflUnknown> makeRefusingDevice()
+{
+    return ofl::makeObject<RefusingDevice, ofl::IOFLDevice>();
+}
 
 class SalesHallWindowTest : public marel::testing::CompanyDbTest {
 protected:
@@ -229,8 +272,34 @@ TEST_P(SalesHallWindowTest, DamagedSettingsAreNamedAndNeverReplaced)
         EXPECT_TRUE(message.contains(QStringLiteral("Зал с ошибкой"))) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("Colour"))) << message.toStdString();
     }
+    // A class id that is no GUID: named too.
+    db().exec("UPDATE SCL_KLIST SET DEVICE_GUID = '{21E7AF6A-2A92}' WHERE KTRN_ID = :k", {{"k", id}});
+    TSALEHALL third(db(), registry);
+    select(third, 0, id);
+    try {
+        third.DriverProperties();
+        ADD_FAILURE() << "no message";
+    } catch (const mrl::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Зал с ошибкой"))) << e.message().toStdString();
+    }
     EXPECT_EQ(db().scalar("SELECT DEVICE_DATA_STREAM FROM SCL_KLIST WHERE KTRN_ID = :k", {{"k", id}}).toByteArray(),
               damaged);
+}
+
+TEST_P(SalesHallWindowTest, AListItsDriverRefusesStaysUnsavedAndInEdit)
+{
+    auto list = ofl::query<ofl::IOFLDevicesList>(registry.CreateObject(ofl::IID_IOFLDevicesList));
+    list->RegisterDevice(QUuid::createUuid(), QStringLiteral("Отказ"), &makeRefusingDevice);
+    const int hall = makeHall(QStringLiteral("Зал"), QStringLiteral("Отказ"));
+    TSALEHALL w(db(), registry);
+    select(w, 0, hall);
+    w.NewList();
+    w.ListName->setText(QStringLiteral("Список"));
+    w.Save();
+    EXPECT_TRUE(w.Editing());
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_KPROD"), "0");
+    w.CancelEdit();
+    EXPECT_FALSE(w.Editing());
 }
 
 MAREL_DB_ENGINES(SalesHallWindowTest);
