@@ -26,7 +26,7 @@ namespace {
 // when it is deactivated.
 class TPackagePage final : public ofl::OflObject, public ofl::IOflPropertyPage {
 public:
-    using MakeForm = std::function<TDriverPageForm *(const ofl::OflPageBinding &, QWidget *)>;
+    using MakeForm = TMakePageForm;
     TPackagePage(QString title, MakeForm make, ofl::OflPageBinding binding)
         : m_title(std::move(title)), m_make(std::move(make)), m_binding(std::move(binding))
     {
@@ -272,11 +272,16 @@ void TDSSelectPath::BitBtn1Click()
     modified();
 }
 
+std::shared_ptr<ofl::IOflPropertyPage> MakeFormPage(const QString &title, TMakePageForm make,
+                                                    const ofl::OflPageBinding &binding)
+{
+    return ofl::makeFace<TPackagePage, ofl::IOflPropertyPage>(title, std::move(make), binding);
+}
+
 std::shared_ptr<ofl::IOflPropertyPage> CreatePackagePage(const QUuid &clsid, const ofl::OflPageBinding &binding)
 {
-    const auto page = [&](const char *title, auto make) -> std::shared_ptr<ofl::IOflPropertyPage> {
-        return ofl::makeFace<TPackagePage, ofl::IOflPropertyPage>(QString::fromUtf8(title), TPackagePage::MakeForm(make),
-                                                                 binding);
+    const auto page = [&](const char *title, auto make) {
+        return MakeFormPage(QString::fromUtf8(title), TMakePageForm(make), binding);
     };
     if (clsid == CLSID_TGetFilePathPage)
         return page("Путь к файлу", [](const ofl::OflPageBinding &b, QWidget *p) { return new TGetFilePathPage(b, p); });
