@@ -14,12 +14,13 @@
 // loaded price times the quantity less the discount) and prints the
 // takings; "scan" appends one terminal line per bar code.
 
+#include "tools/EcrFiles.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTextStream>
 
 #include <cmath>
@@ -103,24 +104,11 @@ QList<EmuProduct> emuReadProducts(const EmuOptions &o)
     return products;
 }
 
-QString emuNumberText(double v, QChar decimal)
-{
-    QString s = QString::number(v, 'f', 3);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    return s.replace(QLatin1Char('.'), decimal);
-}
-
 void emuAppend(const QString &path, const QStringList &lines)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        emuFail(QStringLiteral("Не удаётся записать файл %1: %2").arg(path, f.errorString()));
-    QStringEncoder cp1251("windows-1251");
-    for (const QString &line : lines)
-        f.write(cp1251(line + QStringLiteral("\r\n")));
+    QString error;
+    if (!EcrAppendLines(path, lines, &error))
+        emuFail(error);
 }
 
 int emuList(const EmuOptions &o)
@@ -153,15 +141,7 @@ int emuSell(const EmuOptions &o)
             emuFail(QStringLiteral("Товара с ПЛУ %1 нет в файле %2").arg(plu).arg(o.products));
         const double amount = std::round((p->price * *qty - *discount) * 100) / 100;
         takings += amount;
-        lines << QStringList{QString::number(plu),
-                             QString::number(o.check),
-                             now.toString(QStringLiteral("dd.MM.yyyy")),
-                             now.toString(QStringLiteral("hh:mm:ss")),
-                             emuNumberText(*qty, o.decimal),
-                             emuNumberText(*discount, o.decimal),
-                             QStringLiteral("0"),
-                             emuNumberText(amount, o.decimal)}
-                     .join(o.separator);
+        lines << EcrKatran6SalesLine(plu, o.check, now, *qty, *discount, amount, o.separator, o.decimal);
     }
     emuAppend(o.out, lines);
     QTextStream(stdout) << "Выручка: " << QString::number(takings, 'f', 2) << '\n';
@@ -174,9 +154,9 @@ int emuScan(const EmuOptions &o)
     for (const QString &item : o.items) {
         const QStringList parts = item.split(QLatin1Char(':'));
         if (parts.size() == 1)
-            lines << parts[0];
+            lines << EcrTerminalLine(parts[0], std::nullopt, o.decimal);
         else if (const auto qty = emuNumber(parts.value(1)); qty && parts.size() == 2)
-            lines << parts[0] + QLatin1Char('\t') + emuNumberText(*qty, o.decimal);
+            lines << EcrTerminalLine(parts[0], qty, o.decimal);
         else
             emuFail(QStringLiteral("Неверная строка терминала «%1»: нужно штрихкод[:количество]").arg(item));
     }

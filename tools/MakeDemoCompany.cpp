@@ -48,6 +48,7 @@
 #include "tools/DemoDesignerForms.h"
 #include "tools/DemoScriptForms.h"
 #include "tools/DemoOlapReportList.h"
+#include "tools/DemoSalesHalls.h"
 #include "tvrx_cs/shell/model/DemoAddIns.h"
 #include "tvrx_cs/shell/model/FunctionTree.h"
 
@@ -496,6 +497,7 @@ int main(int argc, char **argv)
         if (!clientFolder.isEmpty()) {
             tvrx::WriteDemoPaymentDbf(db, clientFolder);
             tvrx::WriteDemoDocLines(db, clientFolder);
+            WriteDemoSalesHalls(db, clientFolder);
         }
         db.remove();
         if (!second.isEmpty())

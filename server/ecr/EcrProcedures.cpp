@@ -90,32 +90,36 @@ ProcResult insertSale(ProcContext &c)
 {
     Database &db = c.db();
     const int batch = c.param(QStringLiteral("ID_ECR")).toInt();
-    const QVariant doc = db.scalar(QStringLiteral("SELECT COALESCE(UNICUM_NUM, 0) FROM SCL_ECR WHERE ID_CODE = :b"),
-                                   {{"b", batch}});
-    if (!doc.isValid())
-        throw mrl::Error(QStringLiteral("Подгрузка %1 не найдена").arg(batch));
-    if (doc.toInt() != 0)
-        throw mrl::Error(QStringLiteral("По подгрузке %1 уже создан документ").arg(batch));
+    // Called for every line of a register's file in one transaction: the
+    // line goes in only while its batch has no document, in one statement.
     const QString barcode = c.param(QStringLiteral("BARCODE")).toString().trimmed();
     const auto number = [&](const char *name) { return c.param(QString::fromLatin1(name)).toDouble(); };
-    db.exec(QStringLiteral("INSERT INTO SCL_ECR_SALE (ID_CODE, KTRN_CODE, BARCODE, SALE_DATE, AMOUNT, KTRN_PRICE,"
-                           " KTRN_RET_NUMBER, KTRN_RET_SUM, KTRN_DEC_SUM, KTRN_INC_SUM, SALED_COUNT, RETURNED_COUNT,"
-                           " KTRN_CHECK, LINE_SUM) VALUES (:b, :plu, :bar, :d, :q, :p, :rq, :rs, :ds, :is, :sc, :rc,"
-                           " :chk, :sum)"),
-            {{"b", batch},
-             {"plu", ecrNullable(c.param(QStringLiteral("KTRN_CODE")))},
-             {"bar", barcode.isEmpty() ? QVariant() : QVariant(barcode.left(20))},
-             {"d", c.param(QStringLiteral("734DATE")).toDateTime()},
-             {"q", number("AMOUNT")},
-             {"p", number("KtrnPrice")},
-             {"rq", number("KtrnRetNumber")},
-             {"rs", number("KtrnRetSum")},
-             {"ds", number("KtrnDecSun")},
-             {"is", number("KtrnIncSum")},
-             {"sc", number("SALED_COUNT")},
-             {"rc", number("RETURNED_COUNT")},
-             {"chk", c.param(QStringLiteral("KTRN_CHECK")).toInt()},
-             {"sum", ecrNullable(c.param(QStringLiteral("SUM")))}});
+    Query ins(db);
+    ins.prepareForTransaction(
+        QStringLiteral("INSERT INTO SCL_ECR_SALE (ID_CODE, KTRN_CODE, BARCODE, SALE_DATE, AMOUNT, KTRN_PRICE,"
+                       " KTRN_RET_NUMBER, KTRN_RET_SUM, KTRN_DEC_SUM, KTRN_INC_SUM, SALED_COUNT, RETURNED_COUNT,"
+                       " KTRN_CHECK, LINE_SUM) SELECT :b, :plu, :bar, :d, :q, :p, :rq, :rs, :ds, :is, :sc, :rc,"
+                       " :chk, :sum FROM SCL_ECR WHERE ID_CODE = :b AND UNICUM_NUM IS NULL"));
+    ins.bindAll({{"b", batch},
+                 {"plu", ecrNullable(c.param(QStringLiteral("KTRN_CODE")))},
+                 {"bar", barcode.isEmpty() ? QVariant() : QVariant(barcode.left(20))},
+                 {"d", c.param(QStringLiteral("734DATE")).toDateTime()},
+                 {"q", number("AMOUNT")},
+                 {"p", number("KtrnPrice")},
+                 {"rq", number("KtrnRetNumber")},
+                 {"rs", number("KtrnRetSum")},
+                 {"ds", number("KtrnDecSun")},
+                 {"is", number("KtrnIncSum")},
+                 {"sc", number("SALED_COUNT")},
+                 {"rc", number("RETURNED_COUNT")},
+                 {"chk", c.param(QStringLiteral("KTRN_CHECK")).toInt()},
+                 {"sum", ecrNullable(c.param(QStringLiteral("SUM")))}});
+    ins.exec();
+    if (ins.numRowsAffected() != 1) {
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_ECR WHERE ID_CODE = :b"), {{"b", batch}}).isValid())
+            throw mrl::Error(QStringLiteral("Подгрузка %1 не найдена").arg(batch));
+        throw mrl::Error(QStringLiteral("По подгрузке %1 уже создан документ").arg(batch));
+    }
     return {};
 }
 
@@ -293,7 +297,17 @@ public:
     {
     }
 
+    // Batches repeat their goods: each code is looked up once.
     std::optional<EcrGoods> find(const QVariant &plu, const QString &barcode)
+    {
+        const QString key = plu.toString() + QLatin1Char('|') + barcode;
+        if (const auto it = m_known.constFind(key); it != m_known.cend())
+            return *it;
+        return m_known.insert(key, lookUp(plu, barcode)).value();
+    }
+
+private:
+    std::optional<EcrGoods> lookUp(const QVariant &plu, const QString &barcode)
     {
         if (!plu.isNull() && plu.toInt() > 0)
             if (auto g = read(m_byCode, QStringLiteral("c"), plu.toInt()))
@@ -309,7 +323,6 @@ public:
         return std::nullopt;
     }
 
-private:
     static std::optional<EcrGoods> read(Query &q, const QString &name, const QVariant &value)
     {
         q.bind(name, value);
@@ -323,6 +336,7 @@ private:
 
     Query m_byCode;
     Query m_byBarcode;
+    QHash<QString, std::optional<EcrGoods>> m_known;
 };
 
 struct EcrLine {
@@ -403,6 +417,20 @@ ProcResult invoiceBatch(ProcContext &c)
         warehouses << wh.value(0).toInt();
 
     Query held(db, QStringLiteral("SELECT CENA_ARTIC FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :s"));
+    // The first warehouse of the list that holds the goods, with their price there.
+    QHash<QString, std::pair<int, double>> holders;
+    const auto holderOf = [&](const QString &article) -> std::pair<int, double> {
+        for (int w : warehouses) {
+            held.bindAll({{"a", article}, {"s", w}});
+            held.exec();
+            if (held.next()) {
+                const double price = held.value(0).toDouble();
+                held.finish();
+                return {w, price};
+            }
+        }
+        return {0, 0.0};
+    };
     EcrCodeLookup lookup(db);
     std::map<std::tuple<int, QString, QString, QDate>, EcrLine> lines;
     QList<QVariantList> missing;
@@ -421,17 +449,12 @@ ProcResult invoiceBatch(ProcContext &c)
         const std::optional<EcrGoods> goods = lookup.find(sales.value(0), sales.value(1).toString());
         int warehouse = 0;
         double price = 0;
-        if (goods)
-            for (int w : warehouses) {
-                held.bindAll({{"a", goods->article}, {"s", w}});
-                held.exec();
-                if (held.next()) {
-                    warehouse = w;
-                    price = held.value(0).toDouble();
-                    held.finish();
-                    break;
-                }
-            }
+        if (goods) {
+            auto found = holders.constFind(goods->article);
+            if (found == holders.cend())
+                found = holders.insert(goods->article, holderOf(goods->article));
+            std::tie(warehouse, price) = *found;
+        }
         if (!warehouse) {
             const QString name = !sales.isNull(0) && sales.value(0).toInt() > 0
                                      ? QStringLiteral("ПЛУ %1").arg(sales.value(0).toInt())

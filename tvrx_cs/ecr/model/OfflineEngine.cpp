@@ -317,40 +317,41 @@ void importSales(TOfflineExchange &ex, int ktrnId, int ecrCode, const std::share
             const QString claimName = claim ? claim->Claim() : QString();
             const ProcResult head = callProcedure(
                 ex.db, QStringLiteral("A_I_ECR"),
-                {{"@ID_KTRN", ktrnId},
-                 {"@ID_ECR", ecrCode == -1 ? QVariant() : QVariant(ecrCode)},
-                 {"@DATE", QDateTime(QDate::currentDate(), QTime())},
-                 {"@FREEMONEY", fromCurrency(freeMoney)},
-                 {"@CLAIM", claimName.isEmpty() ? QVariant() : QVariant(claimName)}});
+                {{"ID_KTRN", ktrnId},
+                 {"ID_ECR", ecrCode == -1 ? QVariant() : QVariant(ecrCode)},
+                 {"DATE", QDateTime(QDate::currentDate(), QTime())},
+                 {"FREEMONEY", fromCurrency(freeMoney)},
+                 {"CLAIM", claimName.isEmpty() ? QVariant() : QVariant(claimName)}});
             batch = head.output(QStringLiteral("UNIQUE_ID")).toInt();
-            Params line{{"@ID_ECR", batch}, {"@734DATE", QDateTime::currentDateTime()}};
-            line.insert(QStringLiteral("@KTRN_CHECK"), sales2 ? 1 : 0);
-            for (const char *key : {"@KtrnDecSun", "@KtrnIncSum", "@KtrnPrice", "@KtrnRetNumber", "@KtrnRetSum"})
+            // Names as the procedures read them: found at once, line after line.
+            Params line{{"ID_ECR", batch}, {"734DATE", QDateTime::currentDateTime()}};
+            line.insert(QStringLiteral("KTRN_CHECK"), sales2 ? 1 : 0);
+            for (const char *key : {"KtrnDecSun", "KtrnIncSum", "KtrnPrice", "KtrnRetNumber", "KtrnRetSum"})
                 line.insert(QLatin1String(key), 0.0);
             if (!sales3)
-                line.insert(QStringLiteral("@SALED_COUNT"), 1.0);
+                line.insert(QStringLiteral("SALED_COUNT"), 1.0);
             while (!sales->Get_EOF()) {
-                line.insert(QStringLiteral("@AMOUNT"), sales->GetQuantity());
+                line.insert(QStringLiteral("AMOUNT"), sales->GetQuantity());
                 const auto driver = sales->Get_Driver();
                 const ofl::ofld_Caps caps = driver ? driver->GetCaps() : 0;
-                line.insert(QStringLiteral("@KTRN_CODE"),
+                line.insert(QStringLiteral("KTRN_CODE"),
                             caps & ofl::ofld_LookupByPLU ? QVariant(sales->GetPLU()) : QVariant());
-                line.insert(QStringLiteral("@BARCODE"),
+                line.insert(QStringLiteral("BARCODE"),
                             caps & ofl::ofld_LookupByBarCode ? barcodeText(sales->GetBarCode()) : QVariant());
                 double returned = 0;
                 if (sales2) {
-                    line.insert(QStringLiteral("@KtrnDecSun"), fromCurrency(sales2->GetDecSum()));
-                    line.insert(QStringLiteral("@KtrnPrice"), fromCurrency(sales2->GetPrice()));
+                    line.insert(QStringLiteral("KtrnDecSun"), fromCurrency(sales2->GetDecSum()));
+                    line.insert(QStringLiteral("KtrnPrice"), fromCurrency(sales2->GetPrice()));
                     returned = sales2->GetRetQuantity();
-                    line.insert(QStringLiteral("@KtrnRetNumber"), returned);
-                    line.insert(QStringLiteral("@KtrnRetSum"), fromCurrency(sales2->GetRetSum()));
-                    line.insert(QStringLiteral("@SUM"), fromCurrency(sales2->GetSum()));
+                    line.insert(QStringLiteral("KtrnRetNumber"), returned);
+                    line.insert(QStringLiteral("KtrnRetSum"), fromCurrency(sales2->GetRetSum()));
+                    line.insert(QStringLiteral("SUM"), fromCurrency(sales2->GetSum()));
                 }
                 if (sales3) {
-                    line.insert(QStringLiteral("@SALED_COUNT"), sales3->GetSaleCount());
-                    line.insert(QStringLiteral("@RETURNED_COUNT"), sales3->GetRetCount());
+                    line.insert(QStringLiteral("SALED_COUNT"), sales3->GetSaleCount());
+                    line.insert(QStringLiteral("RETURNED_COUNT"), sales3->GetRetCount());
                 } else {
-                    line.insert(QStringLiteral("@RETURNED_COUNT"), returned);
+                    line.insert(QStringLiteral("RETURNED_COUNT"), returned);
                 }
                 callProcedure(ex.db, QStringLiteral("A_I_SALE_KTRN"), line);
                 sales->Next();
