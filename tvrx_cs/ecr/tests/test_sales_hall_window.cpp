@@ -10,6 +10,8 @@
 #include "drivers/cashlink/tests/OflTestDevice.h"
 #include "tvrx_cs/ecr/model/OfflineEngine.h"
 
+#include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "server/ProcedureRegistry.h"
@@ -284,6 +286,24 @@ TEST_P(SalesHallWindowTest, DamagedSettingsAreNamedAndNeverReplaced)
     }
     EXPECT_EQ(db().scalar("SELECT DEVICE_DATA_STREAM FROM SCL_KLIST WHERE KTRN_ID = :k", {{"k", id}}).toByteArray(),
               damaged);
+}
+
+TEST_P(SalesHallWindowTest, TheAutomaticImportIsStoredWhereTheMainWindowReadsIt)
+{
+    {
+        TSALEHALL w(db(), registry);
+        w.CheckBoxAuto->setChecked(true);
+        w.SpinEditInterval->setValue(7);
+        w.reject();
+    }
+    const TSaveConfig shared = TSaveConfig::Create(DestShared, QStringLiteral("TORGZAL"));
+    EXPECT_TRUE(shared.ReadBool(QStringLiteral("CheckBoxAuto"), false));
+    EXPECT_EQ(shared.ReadInteger(QStringLiteral("SpinEditInterval"), 0), 7);
+    EXPECT_FALSE(TSaveConfig::Create(DestWorkstation, QStringLiteral("TORGZAL")).ReadBool(QStringLiteral("CheckBoxAuto"), false));
+    EXPECT_TRUE(ProgramSettings().salesHall.CheckBoxAuto);
+    TSALEHALL again(db(), registry);
+    EXPECT_TRUE(again.CheckBoxAuto->isChecked());
+    EXPECT_EQ(again.SpinEditInterval->value(), 7);
 }
 
 TEST_P(SalesHallWindowTest, AListItsDriverRefusesStaysUnsavedAndInEdit)
