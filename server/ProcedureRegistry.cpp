@@ -3,6 +3,8 @@
 #include "server/MainProcedures.h"
 #include "server/currency/CurrencyProcedures.h"
 #include "server/discounts/DiscountProcedures.h"
+#include "server/ecr/EcrProcedures.h"
+#include "server/ecr/SalesHallProcedures.h"
 #include "server/documents/AdditionalCosts.h"
 #include "server/documents/DocumentProcedures.h"
 #include "server/documents/DeleteProcedures.h"
@@ -163,6 +165,8 @@ void installProcedures()
         {"B_MULTI", &RegisterPeriodProcedures},
         {"MRL_POS_INVOICES", &RegisterPosProcedures},
         {"MRL_PLATDOC_INSERT", &RegisterPaymentDocImport},
+        {"I_FROM_KTRN", &RegisterEcrProcedures},
+        {"MRL_KTRN_HALL_SAVE", &RegisterSalesHallProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

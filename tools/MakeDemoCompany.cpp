@@ -50,6 +50,7 @@
 #include "tools/DemoDesignerForms.h"
 #include "tools/DemoScriptForms.h"
 #include "tools/DemoOlapReportList.h"
+#include "tools/DemoSalesHalls.h"
 #include "tvrx_cs/shell/model/DemoAddIns.h"
 #include "tvrx_cs/shell/model/FunctionTree.h"
 
@@ -500,6 +501,7 @@ int main(int argc, char **argv)
             tvrx::WriteDemoDocLines(db, clientFolder);
             tvrx::WriteDemoPosFolder(db, clientFolder, db.scalar(QStringLiteral("SELECT MIN(ID_SCLAD) FROM SCLAD_R")).toInt());
             tvrx::WriteDemoDbfExchangeFolder(clientFolder);
+            WriteDemoSalesHalls(db, clientFolder);
         }
         db.remove();
         if (!second.isEmpty())

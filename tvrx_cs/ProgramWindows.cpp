@@ -24,6 +24,7 @@
 #include "tvrx_cs/exchange/PosExchangeCommands.h"
 #include "tvrx_cs/exchange/TransferDbf.h"
 #include "tvrx_cs/exchange/TransferWindow.h"
+#include "tvrx_cs/ecr/SalesHallWindow.h"
 #include "tvrx_cs/goodscard/ChainArticlesWindow.h"
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
 #include "tvrx_cs/goodscard/LotsWindow.h"
@@ -104,6 +105,7 @@ void RegisterProgramWindows()
     RegisterNewPeriod();
     RegisterRegisterSearches();
     RegisterFiscalPrinter();
+    RegisterSalesHalls();
     RegisterPaymentSideDialogs();
     RegisterAccountingLink();
     RegisterReportWindows();
