@@ -89,11 +89,13 @@ QList<EmuProduct> emuReadProducts(const EmuOptions &o)
             bad(QStringLiteral("ПЛУ «%1» не число").arg(f10[0]));
         p.barcode = f10[1];
         p.name = f10[2];
-        const auto price = emuNumber(f10[3]);
+        // The register software writes nothing for a zero price or quantity.
+        const auto orZero = [](const QString &t) { return t.isEmpty() ? std::optional<double>(0) : emuNumber(t); };
+        const auto price = orZero(f10[3]);
         if (!price || f10[3] != f10[4])
             bad(QStringLiteral("неверная цена «%1»").arg(f10[3]));
         p.price = *price;
-        const auto qty = emuNumber(f10[5]);
+        const auto qty = orZero(f10[5]);
         if (!qty)
             bad(QStringLiteral("неверное количество «%1»").arg(f10[5]));
         p.quantity = *qty;

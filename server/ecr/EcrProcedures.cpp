@@ -360,6 +360,7 @@ const QSet<QString> &ecrOwnParams()
         QStringLiteral("sclad"),      QStringLiteral("corr_unicum"),  QStringLiteral("corr_version"),
         QStringLiteral("need_arc"),   QStringLiteral("skip_test"),    QStringLiteral("reserv_user"),
         QStringLiteral("total_kol"),  QStringLiteral("test_zap"),     QStringLiteral("rash_perem"),
+        QStringLiteral("sum_por"),
     };
     return own;
 }
@@ -486,8 +487,11 @@ ProcResult invoiceBatch(ProcContext &c)
         return r;
     }
 
+    // Register prices hold the tax: each line's part of it at the template's rate.
+    const double rate = c.param(QStringLiteral("prcnt_por")).toDouble();
     QList<TStagingLine> staged;
     QList<int> used;
+    double total = 0;
     for (const auto &[key, l] : lines) {
         if (std::abs(l.quantity) < 1e-9 && std::abs(l.sum) < 0.005)
             continue; // sold and returned alike
@@ -505,6 +509,9 @@ ProcResult invoiceBatch(ProcContext &c)
         s.quantity = s.requested = l.quantity;
         s.sum = std::round(l.sum * 100) / 100;
         s.price = s.sum / s.quantity;
+        if (rate > 0)
+            s.tax = std::round(s.sum * rate / (100 + rate) * 100) / 100;
+        total += s.sum;
         s.warehouse = l.warehouse;
         s.currency = QStringLiteral("RUB");
         s.testFact = s.testFree = true;
@@ -534,6 +541,7 @@ ProcResult invoiceBatch(ProcContext &c)
     save.insert(QStringLiteral("type_doc"), KindOutgoing);
     save.insert(QStringLiteral("date_p_por"), date.toString(QStringLiteral("dd.MM.yyyy")));
     save.insert(QStringLiteral("sclad"), used.size() == 1 ? used.first() : 0);
+    save.insert(QStringLiteral("sum_por"), std::round(total * 100) / 100);
     const ProcResult saved = mrl::db::callProcedure(db, QStringLiteral("INSERT_NAKL2"), save);
     if (saved.returnValue != SaveOk) {
         db.exec(QStringLiteral("DELETE FROM TMP_MOVE WHERE UNICUM_NUM = :s"), {{"s", staging}});

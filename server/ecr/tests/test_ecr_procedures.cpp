@@ -124,7 +124,7 @@ TEST_P(EcrProceduresTest, ABatchBecomesOneInvoiceNetOfReturns)
     EXPECT_EQ(lines(doc), QStringLiteral("A1 4 50 %1 | A2 1.5 15 %1").arg(sclad[0]));
     EXPECT_EQ(r.output("scl_events").toString(), QStringLiteral("%1,").arg(sclad[0]));
     EXPECT_EQ(r.output("date_doc").toDate(), QDate(2026, 12, 18));
-    EXPECT_EQ(rowsOf("SELECT ORGANIZNKL FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}), "ПОКУП");
+    EXPECT_EQ(rowsOf("SELECT ORGANIZNKL, SUM_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}), "ПОКУП 65");
     EXPECT_EQ(db().scalar("SELECT UNICUM_NUM FROM SCL_ECR WHERE ID_CODE = :b", {{"b", id}}).toInt(), doc);
 
     // A batch makes one document at most; its lines are closed to new sales.

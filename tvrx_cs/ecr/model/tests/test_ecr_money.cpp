@@ -166,6 +166,9 @@ print(json.dumps({'lines': ' | '.join('%s %s %s' % (k, v[0].normalize(), v[1].no
     EXPECT_EQ(QString::number(db().scalar("SELECT SUM(M.SUM_PREDM) FROM SCL_MOVE M JOIN SCL_ECR E ON E.UNICUM_NUM ="
                                           " M.UNICUM_NUM").toDouble(), 'f', 2),
               sold["total"].toString());
+    EXPECT_EQ(QString::number(db().scalar("SELECT N.SUM_POR FROM SCL_NAKL N JOIN SCL_ECR E ON E.UNICUM_NUM = N.UNICUM_NUM")
+                                  .toDouble(), 'f', 2),
+              sold["total"].toString());
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("sales1.txt*")}).isEmpty());
 
     // A second pass finds nothing.

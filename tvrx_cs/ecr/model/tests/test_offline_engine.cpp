@@ -376,6 +376,32 @@ TEST_P(OfflineEngineTest, ExportSendsTheListsGoodsAndStopsWhenTheUserSaysSo)
                                           "\r\nКод ошибки драйвера 7.\r\nПродолжить экспорт?"));
 }
 
+TEST_P(OfflineEngineTest, TheRegistersTemplateSectionWinsOnlyWhenItNamesTheBuyer)
+{
+    tvrx::TSaveConfig::Create(tvrx::DestWorkstation, "Katran").WriteString("Komu", "Покупатель по умолчанию");
+    tvrx::TSaveConfig::Create(tvrx::DestWorkstation, "Katran:1").WriteString("OtKogo", "Касса без покупателя");
+    TRecordingUi ui;
+    ex.ui = &ui;
+    const auto buyerOfNextImport = [&] {
+        script.sales[1] = {{17, 0, 1, 125000}};
+        EXPECT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+        return rowsOf("SELECT N.ORGANIZNKL, N.MY_ORGANIZ FROM SCL_NAKL N WHERE N.UNICUM_NUM = (SELECT MAX(UNICUM_NUM)"
+                      " FROM SCL_ECR)");
+    };
+    EXPECT_EQ(buyerOfNextImport(), "Покупатель по умолчанию не задано");
+    tvrx::TSaveConfig::Create(tvrx::DestWorkstation, "Katran:1").WriteString("Komu", "Покупатель кассы 1");
+    EXPECT_EQ(buyerOfNextImport(), "Покупатель кассы 1 Касса без покупателя");
+
+    // Cancel in the list of unknown goods makes nothing and says nothing more.
+    ui.told.clear();
+    script.sales[1] = {{999, 0, 1, 10000}};
+    const int documents = count("SCL_NAKL");
+    EXPECT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+    EXPECT_EQ(ui.missingRows, 1);
+    EXPECT_EQ(count("SCL_NAKL"), documents);
+    EXPECT_TRUE(ui.told.isEmpty());
+}
+
 TEST(KatranInvoice, FlagsAndWarehousesOfTheChangeRecords)
 {
     EXPECT_EQ(tvrx::KatranInvoiceFlags(true, true, true), 2097497u);
