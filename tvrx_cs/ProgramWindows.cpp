@@ -20,6 +20,7 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/LineDialogs.h"
 #include "tvrx_cs/ecr/FiscalPrinter.h"
+#include "tvrx_cs/exchange/ExchangeEntries.h"
 #include "tvrx_cs/goodscard/ChainArticlesWindow.h"
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
 #include "tvrx_cs/goodscard/LotsWindow.h"
@@ -98,6 +99,7 @@ void RegisterProgramWindows()
     RegisterFiscalPrinter();
     RegisterPaymentSideDialogs();
     RegisterAccountingLink();
+    RegisterExchangeEntries();
     RegisterReportWindows();
     RegisterPaymentReportWindows();
     RegisterSettlementDebtWindows();
