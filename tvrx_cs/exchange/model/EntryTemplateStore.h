@@ -101,6 +101,7 @@ public:
     // its number.
     QString Post(TTemplateRow &row);
     QString Delete(const TTemplateRow &row);
+    mrl::db::Database database() const { return m_db; }
 
 private:
     mrl::db::Database m_db;
