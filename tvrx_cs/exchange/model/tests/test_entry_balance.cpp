@@ -42,7 +42,7 @@ protected:
             warehouses << q.value(0).toString();
     }
 
-    int run(TEntryMode mode)
+    int run(TEntryMode mode, int page = 0)
     {
         TEntrySelectionInputs filters;
         for (tvrx::TRegisterFilterSession *s : {static_cast<tvrx::TRegisterFilterSession *>(&filters.documents),
@@ -63,7 +63,7 @@ protected:
         in.scope.allWarehouses = true;
         in.selection = [&filters](TEntryMode m, int page) { return BuildEntrySelection(filters, m, page); };
         TToBufferBuh generator(db(), in);
-        const int count = generator.MakeEntries({}, mode, 0);
+        const int count = generator.MakeEntries({}, mode, page);
         EXPECT_EQ(generator.error(), QString());
         return count;
     }
@@ -158,6 +158,21 @@ TEST_P(EntryBalanceTest, EveryEntryEqualsItsSource)
         EXPECT_NEAR(made2.take(it.key()), it.value(), 0.0001) << it.key().toStdString();
     for (auto it = made2.cbegin(); it != made2.cend(); ++it)
         EXPECT_NEAR(it.value(), 0, 0.0001) << "unexpected " << it.key().toStdString();
+}
+
+// A register page takes its kind of payments of the filter's period.
+TEST_P(EntryBalanceTest, APaymentPageTakesItsKindOfThePeriod)
+{
+    const QDate last = db().scalar("SELECT MAX(DATE_P_POR) FROM SCL_PLAT").toDate();
+    values.DateFrom = last.addDays(-60);
+    values.DateTo = last;
+    const int made = run(EntryModePayRegister, 1);
+    EXPECT_GT(made, 0);
+    EXPECT_EQ(made, db().scalar("SELECT COUNT(*) FROM SCL_PLAT WHERE TYPE_POR = :yes AND NOT_NAL = :no"
+                                " AND DATE_P_POR >= :from AND DATE_P_POR < :to AND ABS(SUM_POR) >= 0.01",
+                                {{"yes", true}, {"no", false}, {"from", values.DateFrom}, {"to", last.addDays(1)}})
+                        .toInt());
+    EXPECT_EQ(rowsOf("SELECT DISTINCT TYPE_DOCUM FROM STD_BMP1"), "ПК");
 }
 
 } // namespace
