@@ -10,6 +10,7 @@
 #include "tvrx_cs/registers/RegisterSearch.h"
 #include "tvrx_cs/registers/model/tests/RegisterFixture.h"
 
+#include "client/AccountingEntries.h"
 #include "client/ChangeRecord.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
@@ -785,6 +786,20 @@ TEST_P(DocRegisterWindowTest, TemplateTabsFilterTheList)
 TEST_P(DocRegisterWindowTest, PayingADocumentAsksItsPaymentDate)
 {
     srv::installProcedures();
+    // With the automatic transfer on, the paid mark asks for its entries.
+    struct Recording : IAccountingEntries {
+        QList<std::pair<int, int>> calls;
+        int MakeEntries(mrl::db::Database &, const QString &, int mode, int number) override
+        {
+            calls << std::pair{mode, number};
+            return 1;
+        }
+    };
+    auto recording = std::make_unique<Recording>();
+    const Recording *entries = recording.get();
+    InstallAccountingEntries(std::move(recording));
+    const bool automatic = ProgramSettings().accounting.TRANSAUTO;
+    ProgramSettings().accounting.TRANSAUTO = true;
     auto form = open();
     ASSERT_TRUE(form->listData().locate(QStringLiteral("UNICUM_NUM"), 1));
     const auto paid = [this] {
@@ -810,6 +825,9 @@ TEST_P(DocRegisterWindowTest, PayingADocumentAsksItsPaymentDate)
     EXPECT_TRUE(paid());
     EXPECT_EQ(srv::DateOfValue(db().scalar("SELECT OPLTDATE FROM SCL_NAKL WHERE UNICUM_NUM = 1")), QDate(2026, 12, 5));
     EXPECT_NE(db().scalar("SELECT NOT_NAL FROM SCL_NAKL WHERE UNICUM_NUM = 1").toBool(), cash);
+    EXPECT_EQ(entries->calls, (QList<std::pair<int, int>>{{3, 1}})) << "the cancelled mark made none";
+    ProgramSettings().accounting.TRANSAUTO = automatic;
+    InstallAccountingEntries(nullptr);
 }
 
 MAREL_DB_ENGINES(DocRegisterWindowTest);
