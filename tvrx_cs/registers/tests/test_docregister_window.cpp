@@ -10,7 +10,6 @@
 #include "tvrx_cs/registers/RegisterSearch.h"
 #include "tvrx_cs/registers/model/tests/RegisterFixture.h"
 
-#include "client/AccountingEntries.h"
 #include "client/ChangeRecord.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
@@ -28,6 +27,7 @@
 #include "platform/db/Db.h"
 #include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
+#include "testing/RecordingAccountingEntries.h"
 
 #include "tvrx_cs/registers/CorrHeadDialog.h"
 #include "tvrx_cs/registers/DopRashWindow.h"
@@ -787,16 +787,8 @@ TEST_P(DocRegisterWindowTest, PayingADocumentAsksItsPaymentDate)
 {
     srv::installProcedures();
     // With the automatic transfer on, the paid mark asks for its entries.
-    struct Recording : IAccountingEntries {
-        QList<std::pair<int, int>> calls;
-        int MakeEntries(mrl::db::Database &, const QString &, int mode, int number) override
-        {
-            calls << std::pair{mode, number};
-            return 1;
-        }
-    };
-    auto recording = std::make_unique<Recording>();
-    const Recording *entries = recording.get();
+    auto recording = std::make_unique<marel::testing::RecordingAccountingEntries>(1);
+    const marel::testing::RecordingAccountingEntries *entries = recording.get();
     InstallAccountingEntries(std::move(recording));
     const bool automatic = ProgramSettings().accounting.TRANSAUTO;
     ProgramSettings().accounting.TRANSAUTO = true;

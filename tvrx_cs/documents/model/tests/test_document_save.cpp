@@ -27,6 +27,7 @@
 #include "server/ProcedureRegistry.h"
 #include "server/documents/AdditionalCosts.h"
 #include "testing/CompanyDb.h"
+#include "testing/RecordingAccountingEntries.h"
 #include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -936,16 +937,8 @@ TEST_P(DocumentSaveTest, AFollowUpThatFailsLeavesOneDocumentWhenSavedAgain)
 // generator for the saved document and says how many entries it made.
 TEST_P(DocumentSaveTest, EachSaveMakesTheEntriesOfTheDocumentWhileTheTransferIsAutomatic)
 {
-    struct Recording : IAccountingEntries {
-        QList<std::pair<int, int>> calls;
-        int MakeEntries(mrl::db::Database &, const QString &, int mode, int number) override
-        {
-            calls << std::pair{mode, number};
-            return 2;
-        }
-    };
-    auto recording = std::make_unique<Recording>();
-    Recording *calls = recording.get();
+    auto recording = std::make_unique<marel::testing::RecordingAccountingEntries>(2);
+    marel::testing::RecordingAccountingEntries *calls = recording.get();
     InstallAccountingEntries(std::move(recording));
     const bool automatic = ProgramSettings().accounting.TRANSAUTO;
     ProgramSettings().accounting.TRANSAUTO = true;
