@@ -42,7 +42,7 @@ protected:
             warehouses << q.value(0).toString();
     }
 
-    int run(TEntryMode mode, int page = 0)
+    int run(TEntryMode mode, int page = 0, const QString &group = {})
     {
         TEntrySelectionInputs filters;
         for (tvrx::TRegisterFilterSession *s : {static_cast<tvrx::TRegisterFilterSession *>(&filters.documents),
@@ -63,7 +63,7 @@ protected:
         in.scope.allWarehouses = true;
         in.selection = [&filters](TEntryMode m, int page) { return BuildEntrySelection(filters, m, page); };
         TToBufferBuh generator(db(), in);
-        const int count = generator.MakeEntries({}, mode, page);
+        const int count = generator.MakeEntries(group, mode, page);
         EXPECT_EQ(generator.error(), QString());
         return count;
     }
@@ -158,6 +158,31 @@ TEST_P(EntryBalanceTest, EveryEntryEqualsItsSource)
         EXPECT_NEAR(made2.take(it.key()), it.value(), 0.0001) << it.key().toStdString();
     for (auto it = made2.cbegin(); it != made2.cend(); ++it)
         EXPECT_NEAR(it.value(), 0, 0.0001) << "unexpected " << it.key().toStdString();
+}
+
+// The transfer group sums the outgoing invoices by customer.
+TEST_P(EntryBalanceTest, TheTransferGroupSumsTheSalesByCustomer)
+{
+    const int made = run(EntryModeGroup, 0, QStringLiteral("реализация за период"));
+    EXPECT_GT(made, 1);
+    QString expected;
+    mrl::db::Query q(db(), "SELECT BRIEFORG, SUM(SUM_POR) FROM SCL_NAKL WHERE TYPE_DOC = :t GROUP BY BRIEFORG"
+                           " HAVING ABS(SUM(SUM_POR)) >= 0.01 ORDER BY BRIEFORG");
+    q.bind("t", QStringLiteral("Р"));
+    q.exec();
+    while (q.next())
+        expected += (expected.isEmpty() ? "" : " | ") + q.value(0).toString() + ' '
+                    + QString::number(tvrx::RoundSum(q.value(1).toDouble()), 'f', 2);
+    QString made2;
+    mrl::db::Query entries(db(), "SELECT ORGBMP, SUMBMP FROM STD_BMP1 ORDER BY ORGBMP");
+    entries.exec();
+    while (entries.next())
+        made2 += (made2.isEmpty() ? "" : " | ") + entries.value(0).toString() + ' '
+                 + QString::number(entries.value(1).toDouble(), 'f', 2);
+    EXPECT_EQ(made2, expected);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM STD_BMP1 WHERE NAMEBMP NOT LIKE :p", {{"p", QStringLiteral("Реализация покупателю %")}})
+                  .toInt(),
+              0);
 }
 
 // A register page takes its kind of payments of the filter's period.
