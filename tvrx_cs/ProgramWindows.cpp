@@ -25,6 +25,7 @@
 #include "tvrx_cs/exchange/TransferDbf.h"
 #include "tvrx_cs/exchange/TransferWindow.h"
 #include "tvrx_cs/ecr/SalesHallWindow.h"
+#include "tvrx_cs/exchange/ExchangeEntries.h"
 #include "tvrx_cs/goodscard/ChainArticlesWindow.h"
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
 #include "tvrx_cs/goodscard/LotsWindow.h"
@@ -108,6 +109,7 @@ void RegisterProgramWindows()
     RegisterSalesHalls();
     RegisterPaymentSideDialogs();
     RegisterAccountingLink();
+    RegisterExchangeEntries();
     RegisterReportWindows();
     RegisterPaymentReportWindows();
     RegisterSettlementDebtWindows();
