@@ -26,11 +26,15 @@ namespace {
 QString tracePath;
 QString counterPath;
 
-// A Windows path of the settings as a path here.
+// A path of the settings as a path here: one on a Windows drive ("c:\\x.log")
+// names that file in Base, a relative one lies inside Base.
 QString localPath(QString path, const QString &base)
 {
+    path = path.trimmed();
+    if (path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter())
+        return mrl::folders::withSlash(base) + path.mid(2).section(QLatin1Char('\\'), -1).section(QLatin1Char('/'), -1);
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return mrl::folders::resolveIn(base, path.trimmed());
+    return mrl::folders::resolveIn(base, path);
 }
 
 void readSettings()
