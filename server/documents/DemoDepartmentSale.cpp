@@ -47,7 +47,8 @@ int FillDemoDepartmentSale(mrl::db::Database &db, int main, const QDate &today)
         l.warehouse = main;
         lines << l;
     }
-    return SaveDemoDocument(db, KindOutgoing, today, buyer.toString(), lines, {{"not_nal", true}});
+    // Sold a week ago and still unpaid, like the other debts of the demo.
+    return SaveDemoDocument(db, KindOutgoing, today.addDays(-7), buyer.toString(), lines, {{"not_nal", true}});
 }
 
 } // namespace srv

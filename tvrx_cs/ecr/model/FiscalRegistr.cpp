@@ -12,6 +12,7 @@
 #include "platform/base/FileTrust.h"
 #include "platform/base/Folders.h"
 #include "platform/base/IniFile.h"
+#include "platform/base/RegularFile.h"
 #include "platform/base/WindowsFormats.h"
 
 #include <QDir>
@@ -232,28 +233,44 @@ void TFiscalRegistr::check(int code, const QString &message)
         raiseDriverError(message, code);
 }
 
-void TFiscalRegistr::trace(const QString &line)
+void TFiscalRegistr::trace(const QString &line, bool beforeCall, bool checkName)
 {
     if (!m_settings.traced)
         return;
-    QFile file(m_settings.traceFile);
+    const auto failed = [this](const QString &why) {
+        m_trace.reset();
+        throw mrl::Error(QStringLiteral("Ошибка записи в файл трассировки ФР %1: %2").arg(m_settings.traceFile, why));
+    };
+    // The file stays open between lines; before an operation it is opened
+    // again when its name no longer leads to it (the lines of an open
+    // receipt go on into the same file).
+    if (beforeCall && checkName && m_trace && !m_traceId.names(m_settings.traceFile))
+        m_trace.reset();
+    if (!m_trace) {
+        m_trace = std::make_unique<QFile>(m_settings.traceFile);
+        if (m_settings.traceFile.isEmpty() || !m_trace->open(QIODevice::WriteOnly | QIODevice::Append))
+            failed(m_trace->errorString());
+        m_traceId = mrl::TOpenFileId::Of(*m_trace);
+    }
     const QByteArray bytes = cp(line + QStringLiteral("\r\n"));
-    if (m_settings.traceFile.isEmpty() || !file.open(QIODevice::ReadWrite) || !file.seek(file.size()) ||
-        file.write(bytes) != bytes.size())
-        throw mrl::Error(QStringLiteral("Ошибка записи в файл трассировки ФР %1: %2")
-                             .arg(m_settings.traceFile, file.errorString()));
+    if (m_trace->write(bytes) != bytes.size())
+        failed(m_trace->errorString());
+    // What is about to be sent is on disk before the driver runs, should it
+    // never come back; a result line goes with the next one.
+    if (beforeCall && !m_trace->flush())
+        failed(m_trace->errorString());
 }
 
-int TFiscalRegistr::traced(const QString &callText, const std::function<int()> &call)
+int TFiscalRegistr::traced(const QString &callText, const std::function<int()> &call, bool inReceipt)
 {
-    trace(QStringLiteral("Calling ") + callText);
+    trace(QStringLiteral("Calling ") + callText, true, !inReceipt);
     int result = 0;
     {
         const TFiscalBusy busy(m_prompts);
         result = call();
     }
     try {
-        trace(QStringLiteral("Result: %1\r\n").arg(result));
+        trace(QStringLiteral("Result: %1\r\n").arg(result), false);
     } catch (const mrl::Error &) {
         // The call is made: a lost result line must not report it failed.
     }
@@ -434,7 +451,7 @@ double TFiscalRegistr::GetMoneyInBox()
         const TFiscalBusy busy(m_prompts);
         amount = m_api.GetMoneyInBox();
     }
-    trace(QStringLiteral("Amount in money box = %1\r\n").arg(mrl::winfmt::Currency(amount)));
+    trace(QStringLiteral("Amount in money box = %1\r\n").arg(mrl::winfmt::Currency(amount)), false);
     if (!(amount >= 0)) // a NaN is no amount either
         throw mrl::Error(QStringLiteral("ФР: Ошибка при показе наличности ( %1 )").arg(mrl::winfmt::Currency(amount)));
     return amount;
@@ -445,10 +462,10 @@ int TFiscalRegistr::GetSPND()
     trace(QStringLiteral("Calling GetSPND"));
     const int r = m_api.GetSPND();
     if (r <= 100) {
-        trace(QStringLiteral("Result: %1\r\n").arg(r));
+        trace(QStringLiteral("Result: %1\r\n").arg(r), false);
         raiseDriverError(QStringLiteral("ФР: Ошибка при чтении номера чека (%1)").arg(r), r);
     }
-    trace(QStringLiteral("Pending check number: \r\n"));
+    trace(QStringLiteral("Pending check number: \r\n"), false);
     return r - 100;
 }
 
@@ -491,7 +508,8 @@ void TFiscalRegistr::AddGoodToCheck(const QString &section, const QString &artic
                      return int(m_api.AddGoodToCheck(cp(n).constData(), cp(a).constData(), cp(s).constData(),
                                                      cp(u).constData(), price, quantity, nds10, ndsStandard, salesTax,
                                                      cp(addText).constData()));
-                 }),
+                 },
+                 m_checkOpen),
           QStringLiteral("ФР: Ошибка при добавлении товара в чек"));
 }
 
@@ -501,10 +519,11 @@ void TFiscalRegistr::CloseCheck(int payType, const QString &addText, double cash
                      .arg(mrl::winfmt::Currency(cash))
                      .arg(payType)
                      .arg(addText),
-                 [&] { return int(m_api.CloseCheck(cash, payType, cp(addText).constData())); }),
+                 [&] { return int(m_api.CloseCheck(cash, payType, cp(addText).constData())); }, m_checkOpen),
           QStringLiteral("ФР: Ошибка при закрытии чека"));
     m_checkOpen = false;
-    OpenMoneyBox();
+    trace(QStringLiteral("Calling OpenMoneyBox"), true, false);
+    m_api.OpenMoneyBox(); // the drawer's answer is not checked
 }
 
 void InstallFiscalRegistr(TFiscalPrompts prompts)

@@ -11,11 +11,14 @@
 
 #include "tvrx_cs/ecr/model/FiscalDriverAbi.h"
 
+#include "platform/base/RegularFile.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+class QFile;
 class QLibrary;
 
 namespace mrl {
@@ -187,10 +190,10 @@ private:
     [[noreturn]] void raiseDriverError(const QString &message, int code);
     void check(int code, const QString &message);
     // One line of the trace; raises when the file cannot be written, so the
-    // driver is never called untraced.
-    void trace(const QString &line);
+    // driver is never called untraced (a line before a call is on disk first).
+    void trace(const QString &line, bool beforeCall = true, bool checkName = true);
     // "Calling ..." before the call, "Result: ..." after it.
-    int traced(const QString &callText, const std::function<int()> &call);
+    int traced(const QString &callText, const std::function<int()> &call, bool inReceipt = false);
     void writeFiscal(const std::function<void(mrl::IniFile &)> &write) const;
 
     TFiscalDriverApi m_api;
@@ -199,6 +202,8 @@ private:
     TFiscalPrompts m_prompts;
     std::shared_ptr<TFiscalDriverLibrary> m_library;
     std::function<QString(int)> m_cashierOf;
+    std::unique_ptr<QFile> m_trace;
+    mrl::TOpenFileId m_traceId;
     bool m_shiftOpen = false;
     bool m_shiftStarted = false;
     bool m_checkOpen = false;
