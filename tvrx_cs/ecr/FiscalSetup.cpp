@@ -141,6 +141,7 @@ TdlgFrSetup::TdlgFrSetup(TFiscalRegistr *fr, const QStringList &drivers, QWidget
         file->setObjectName(QStringLiteral("edTraceFile") + QLatin1String(suffix));
         auto *browse = new QPushButton(QStringLiteral("..."));
         browse->setToolTip(QStringLiteral("Выбор файла трассировки"));
+        browse->setFixedWidth(32);
         browse->setObjectName(QStringLiteral("bnTraceFile") + QLatin1String(suffix));
         auto *row = new QHBoxLayout;
         row->addWidget(file);

@@ -12,6 +12,7 @@
 #include "testing/QStringPrinter.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QJsonDocument>
@@ -87,6 +88,23 @@ protected:
         return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
     }
 
+    // With MAREL_REPORT_SHOTS naming a folder, Page of the dialog goes there
+    // as Name.png.
+    static void shot(TdlgFrSetup &d, const QString &page, const char *name)
+    {
+        const QString folder = QString::fromLocal8Bit(qgetenv("MAREL_REPORT_SHOTS"));
+        if (folder.isEmpty())
+            return;
+        auto *pages = d.findChild<QTabWidget *>(QStringLiteral("pcSetup"));
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i) == page)
+                pages->setCurrentIndex(i);
+        d.show();
+        QApplication::processEvents();
+        d.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+        d.hide();
+    }
+
     template <class W>
     static W *child(QWidget &d, const char *name)
     {
@@ -149,7 +167,11 @@ TEST_F(FiscalSetupTest, ApplyWritesTheDriversSectionAndTheGeneralSettings)
         TdlgFrSetup dialog(&printer(), kSetupDrivers);
         EXPECT_EQ(child<QTabWidget>(dialog, "pcSetup")->currentIndex(), 0);
         EXPECT_EQ(child<QComboBox>(dialog, "cbBaudRateStar")->currentText(), QString::fromUtf8(c.storedRate));
+        if (QLatin1String(c.what) == QLatin1String("opened and applied"))
+            shot(dialog, "Действия", "fiscal-setup-actions");
         c.edit(dialog);
+        if (QLatin1String(c.what) == QLatin1String("the emulator"))
+            shot(dialog, "Аппаратура", "fiscal-setup-hardware");
         told.clear();
         EXPECT_EQ(dialog.Apply(), c.applied);
         const QJsonObject file = parsed();
