@@ -66,7 +66,7 @@ QStringList fiscalMemoValue(const QPlainTextEdit *memo)
     return text.split(QLatin1Char('\n'));
 }
 
-void setChecked(QButtonGroup *group, int id)
+void fiscalSetChecked(QButtonGroup *group, int id)
 {
     if (QAbstractButton *b = group->button(id))
         b->setChecked(true);
@@ -224,11 +224,11 @@ TdlgFrSetup::TdlgFrSetup(TFiscalRegistr *fr, const QStringList &drivers, QWidget
     const TDestIni ini = fiscalSetupIni();
     const QString stored = ReadFiscalSettings(ini).dllName;
     m_state = LoadFiscalSetup(fr, ini, stored);
-    setChecked(m_onAuth, m_state.onAuth);
-    setChecked(m_cashier, m_state.cashier);
-    setChecked(m_onQuit, m_state.onQuit);
-    setChecked(m_onCashierChange, m_state.onCashierChange);
-    setChecked(m_onPrint, m_state.onPrintAction);
+    fiscalSetChecked(m_onAuth, m_state.onAuth);
+    fiscalSetChecked(m_cashier, m_state.cashier);
+    fiscalSetChecked(m_onQuit, m_state.onQuit);
+    fiscalSetChecked(m_onCashierChange, m_state.onCashierChange);
+    fiscalSetChecked(m_onPrint, m_state.onPrintAction);
     m_addBefore->setPlainText(m_state.addBefore.join(QLatin1Char('\n')));
     m_invoice->setPlainText(m_state.invoice.join(QLatin1Char('\n')));
     m_artcAdd->setPlainText(m_state.artcAdd.join(QLatin1Char('\n')));

@@ -146,12 +146,14 @@ bool TFiscalDriverLibrary::Probe(const QString &path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile() || mrl::fileTrust(path) != mrl::FileTrust::Trusted)
         return false;
+    // The probe leaves the library mapped: unmapping a driver the printer
+    // already uses (or one that registered itself with Qt) would leave calls
+    // into nothing.
     QLibrary library(path);
+    library.setLoadHints(QLibrary::PreventUnloadHint);
     if (!library.load())
         return false;
-    const bool ok = library.resolve("InitKKM") != nullptr;
-    library.unload();
-    return ok;
+    return library.resolve("InitKKM") != nullptr;
 }
 
 TFiscalDriverLibrary::TFiscalDriverLibrary(const QString &dllName, const QString &path)

@@ -119,8 +119,7 @@ public:
     TFiscalDriverLibrary(const QString &dllName, const QString &path);
     ~TFiscalDriverLibrary();
     const TFiscalDriverApi &Api() const { return m_api; }
-    // Whether the library at Path loads and exports InitKKM; it is released
-    // again at once.
+    // Whether the library at Path loads and exports InitKKM.
     static bool Probe(const QString &path);
 
 private:
