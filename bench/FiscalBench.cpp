@@ -68,14 +68,22 @@ int main(int argc, char **argv)
         QFile::remove(client + QStringLiteral("/emulator.log"));
         QFile::remove(settings.traceFile);
     };
+    // The texts of the lines as a document's lines hold them.
+    QStringList lineNames, lineArticles;
+    for (int l = 0; l < kFiscalBenchLines; ++l) {
+        lineNames << fiscalBenchName(l);
+        lineArticles << QStringLiteral("A-%1").arg(l);
+    }
+    const QString section = QStringLiteral("1"), unitText = QStringLiteral("шт"), addLine = QStringLiteral("c"),
+                  addTotal = QStringLiteral("d"), thanks = QStringLiteral("Спасибо за покупку"),
+                  invoice = QStringLiteral("Счет 1");
     const double registrar = bench::BestOfThree([&] {
         clean();
         for (int r = 0; r < receipts; ++r) {
-            fr.BeginCheck(0, 0, QStringLiteral("Спасибо за покупку"), QStringLiteral("Счет 1"));
+            fr.BeginCheck(0, 0, thanks, invoice);
             for (int l = 0; l < kFiscalBenchLines; ++l)
-                fr.AddGoodToCheck(QStringLiteral("1"), QStringLiteral("A-%1").arg(l), fiscalBenchName(l),
-                                  QStringLiteral("шт"), 12.5, 2, 0, 4.17, 0, QStringLiteral("c"));
-            fr.CloseCheck(0, QStringLiteral("d"), 1000);
+                fr.AddGoodToCheck(section, lineArticles.at(l), lineNames.at(l), unitText, 12.5, 2, 0, 4.17, 0, addLine);
+            fr.CloseCheck(0, addTotal, 1000);
         }
     });
 
@@ -85,8 +93,8 @@ int main(int argc, char **argv)
     const QByteArray unit = mrl::codepage::toCp1251(QStringLiteral("шт "));
     QList<QByteArray> names, articles;
     for (int l = 0; l < kFiscalBenchLines; ++l) {
-        names << mrl::codepage::toCp1251(fiscalBenchName(l).left(40));
-        articles << QStringLiteral("A-%1").arg(l).toLatin1();
+        names << mrl::codepage::toCp1251(lineNames.at(l).left(40));
+        articles << lineArticles.at(l).toLatin1();
     }
     const double direct = bench::BestOfThree([&] {
         clean();

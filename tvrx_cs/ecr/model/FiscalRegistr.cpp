@@ -257,9 +257,9 @@ void TFiscalRegistr::trace(const QString &line, bool beforeCall, bool checkName)
     const QByteArray bytes = cp(line + QStringLiteral("\r\n"));
     if (m_trace->write(bytes) != bytes.size())
         failed(m_trace->errorString());
-    // What is about to be sent is on disk before the driver runs, should it
-    // never come back; a result line goes with the next one.
-    if (beforeCall && !m_trace->flush())
+    // Every line reaches the file at once: what is about to be sent before
+    // the driver runs (should it never come back), and the answer after it.
+    if (!m_trace->flush())
         failed(m_trace->errorString());
 }
 
