@@ -7,6 +7,7 @@
 #include "server/documents/DemoDocuments.h"
 #include "server/documents/DemoAdditionalCosts.h"
 #include "server/documents/DemoExpenseLinks.h"
+#include "server/documents/DemoDepartmentSale.h"
 #include "server/documents/DemoFiscal.h"
 #include "server/documents/DemoSavedDocuments.h"
 #include "server/documents/DemoRequisitesInvoice.h"
@@ -537,6 +538,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoPaymentTemplates(db);
     FillDemoDocTemplates(db, ids.main, today);
     FillDemoCashSale(db, ids.main, today);
+    FillDemoDepartmentSale(db, ids.main, today);
     FillDemoTaxInvoices(db, ids.main);
     FillDemoVatBooks(db, ids.main, today);
     FillDemoIncomeBook(db, ids.main, today);
