@@ -25,10 +25,13 @@ constexpr char kCrashReportVariable[] = "MAREL_CRASH_TEST_REPORT";
 // A chain of calls deeper than the report shows, faulting at its end.
 __attribute__((noinline)) int crashDeep(volatile int *p, int depth)
 {
+    // Read after the call: the optimiser can neither turn the recursion
+    // into a loop nor drop a frame.
+    volatile int keep = depth;
     if (depth == 0)
         return *p;
     const int r = crashDeep(p, depth - 1);
-    return r + depth; // not a tail call: every frame stays
+    return r + keep;
 }
 
 void crashInChild(int sig)
