@@ -69,6 +69,13 @@ TEST_P(TransferProgramTest, TheMenuItemOpensTheWindowAndTransferWritesThePacket)
     const QStringList archives = QDir(out.filePath("Архивы")).entryList({"*.zip"}, QDir::Files);
     ASSERT_EQ(archives.size(), 1);
     EXPECT_TRUE(mrl::office::ZipEntries(out.filePath("Архивы/" + archives[0])).contains("EXP_HEAD.DBF"));
+    const QByteArray shot = qgetenv("MAREL_TRANSFER_SCREENSHOT");
+    if (!shot.isEmpty()) {
+        active->showMaximized();
+        m_form->resize(1100, 760);
+        QApplication::processEvents();
+        m_form->grab().save(QString::fromLocal8Bit(shot));
+    }
 }
 
 MAREL_DB_ENGINES(TransferProgramTest);
