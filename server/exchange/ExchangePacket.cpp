@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace srv {
@@ -759,8 +760,6 @@ private:
         const PacketRows &heads = table(QStringLiteral("EXP_NAKL"));
         const PacketRows &lines = table(QStringLiteral("EXP_MOVE"));
         const std::multimap<int, int> linesOf = rowsByKey(lines, QStringLiteral("UNICUM_NUM"));
-        const QSet<QString> headCols = columnSet(m_db, QStringLiteral("SCL_NAKL"));
-        const QSet<QString> lineCols = columnSet(m_db, QStringLiteral("SCL_MOVE"));
 
         QList<int> fresh;
         for (int r = 0; r < heads.rows.size(); ++r) {
@@ -791,22 +790,23 @@ private:
             } else {
                 ++m_result.documentsAdded;
             }
-            mrl::db::Params head = rowParams(heads, r, headCols);
-            head.insert(QStringLiteral("UNICUM_NUM"), doc);
-            insertRow(m_db, QStringLiteral("SCL_NAKL"), head);
+            insertFrom(heads, r, QStringLiteral("SCL_NAKL"), {}, {{QStringLiteral("UNICUM_NUM"), doc}});
             insertRequisites(QStringLiteral("EXP_ADDN"), QStringLiteral("SCL_ADDN"), QStringLiteral("UNICUM_NUM"), sent, doc);
             for (auto [it, end] = linesOf.equal_range(sent); it != end; ++it) {
-                mrl::db::Params p = rowParams(lines, it->second, lineCols, {QStringLiteral("RECNO")});
-                p.insert(QStringLiteral("UNICUM_NUM"), doc);
-                const QString article = p.value(QStringLiteral("NAME_PREDM")).toString();
-                if (!m_db.scalar(QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :s"),
-                                 {{"a", article}, {"s", p.value(QStringLiteral("ID_SCLAD"))}})
-                         .isValid())
+                const QString article = lines.value(it->second, QStringLiteral("NAME_PREDM")).toString();
+                const QVariant warehouse = lines.value(it->second, QStringLiteral("ID_SCLAD"));
+                const QString goodsKey = article + u'\x1f' + warehouse.toString();
+                if (!m_knownGoods.contains(goodsKey)
+                    && !m_db.scalar(QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :s"),
+                                    {{"a", article}, {"s", warehouse}})
+                            .isValid())
                     throw mrl::Error(QStringLiteral("Файл %1, строка %2: товара «%3» нет на складе %4 ни в этой базе, ни в пакете")
                                          .arg(lines.file)
                                          .arg(it->second + 1)
-                                         .arg(article, p.value(QStringLiteral("ID_SCLAD")).toString()));
-                const QVariant recno = insertRow(m_db, QStringLiteral("SCL_MOVE"), p, QStringLiteral("RECNO"));
+                                         .arg(article, warehouse.toString()));
+                m_knownGoods.insert(goodsKey);
+                const QVariant recno = insertFrom(lines, it->second, QStringLiteral("SCL_MOVE"), {QStringLiteral("RECNO")},
+                                                  {{QStringLiteral("UNICUM_NUM"), doc}}, QStringLiteral("RECNO"));
                 m_recnoMap.insert(lines.value(it->second, QStringLiteral("RECNO")).toLongLong(), recno.toLongLong());
             }
             MoveStoredDocumentStock(m_db, doc);
@@ -825,8 +825,6 @@ private:
         const PacketRows &heads = table(QStringLiteral("EXP_PLAT"));
         const PacketRows &pmov = table(QStringLiteral("EXP_PMOV"));
         const std::multimap<int, int> pmovOf = rowsByKey(pmov, QStringLiteral("UNICUM_PLT"));
-        const QSet<QString> headCols = columnSet(m_db, QStringLiteral("SCL_PLAT"));
-        const QSet<QString> pmovCols = columnSet(m_db, QStringLiteral("SCL_PMOV"));
         QList<int> fresh;
         for (int r = 0; r < heads.rows.size(); ++r) {
             const int sent = heads.value(r, QStringLiteral("UNICUM_PLT")).toInt();
@@ -850,24 +848,70 @@ private:
                 fresh = TakeIdList(m_db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, int(heads.rows.size() - r),
                                    QStringLiteral("UNICUM_PLT"));
             const int pay = fresh.takeFirst();
-            mrl::db::Params head = rowParams(heads, r, headCols);
-            head.insert(QStringLiteral("UNICUM_PLT"), pay);
-            head.insert(QStringLiteral("SAVED_WITH"), mappedDocument(head.value(QStringLiteral("SAVED_WITH"))));
-            insertRow(m_db, QStringLiteral("SCL_PLAT"), head);
+            insertFrom(heads, r, QStringLiteral("SCL_PLAT"), {},
+                       {{QStringLiteral("UNICUM_PLT"), pay},
+                        {QStringLiteral("SAVED_WITH"), mappedDocument(heads.value(r, QStringLiteral("SAVED_WITH")))}});
             insertRequisites(QStringLiteral("EXP_ADDP"), QStringLiteral("SCL_ADDP"), QStringLiteral("UNICUM_PLT"), sent, pay);
             for (auto [it, end] = pmovOf.equal_range(sent); it != end; ++it) {
-                mrl::db::Params p = rowParams(pmov, it->second, pmovCols, {QStringLiteral("RECNO")});
-                p.insert(QStringLiteral("UNICUM_PLT"), pay);
-                p.insert(QStringLiteral("UNICUM_NUM"), mappedDocument(p.value(QStringLiteral("UNICUM_NUM"))));
-                const QVariant recno = p.value(QStringLiteral("RECNO_MOVE"));
-                if (!recno.isNull())
-                    p.insert(QStringLiteral("RECNO_MOVE"), m_recnoMap.contains(recno.toLongLong())
-                                                                ? QVariant(m_recnoMap.value(recno.toLongLong()))
-                                                                : QVariant());
-                insertRow(m_db, QStringLiteral("SCL_PMOV"), p);
+                const QVariant recno = pmov.value(it->second, QStringLiteral("RECNO_MOVE"));
+                const QVariant mappedRecno = !recno.isNull() && m_recnoMap.contains(recno.toLongLong())
+                                                 ? QVariant(m_recnoMap.value(recno.toLongLong()))
+                                                 : QVariant();
+                insertFrom(pmov, it->second, QStringLiteral("SCL_PMOV"), {QStringLiteral("RECNO")},
+                           {{QStringLiteral("UNICUM_PLT"), pay},
+                            {QStringLiteral("UNICUM_NUM"), mappedDocument(pmov.value(it->second, QStringLiteral("UNICUM_NUM")))},
+                            {QStringLiteral("RECNO_MOVE"), mappedRecno}});
             }
             recordOrigin(kKindPayment, o, pay);
         }
+    }
+
+    // Row R of Rows into Target: the columns both have (Skip left out), then
+    // Overrides, always given in the same order for one table; one prepared
+    // statement per packet table and target.
+    QVariant insertFrom(const PacketRows &rows, int r, const QString &target, const QStringList &skip,
+                        const QList<std::pair<QString, QVariant>> &overrides, const QString &returning = {})
+    {
+        const QString key = target + u'|' + rows.file + u'|' + returning;
+        auto it = m_rowInserts.find(key);
+        if (it == m_rowInserts.end()) {
+            RowInsert ins;
+            auto columns = m_columns.find(target);
+            if (columns == m_columns.end())
+                columns = m_columns.emplace(target, columnSet(m_db, target)).first;
+            QSet<QString> overridden;
+            for (const auto &o : overrides)
+                overridden.insert(o.first);
+            QStringList names;
+            for (int i = 0; i < rows.columns.size(); ++i) {
+                const QString &c = rows.columns[i];
+                if (columns->second.contains(c) && !skip.contains(c) && !overridden.contains(c)) {
+                    ins.source << i;
+                    names << c;
+                }
+            }
+            for (const auto &o : overrides)
+                names << o.first;
+            QStringList marks;
+            for (int i = 0; i < names.size(); ++i) {
+                ins.marks << QStringLiteral("p%1").arg(i);
+                marks << QLatin1Char(':') + ins.marks.back();
+            }
+            ins.query = std::make_unique<Query>(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                          .arg(target, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+            if (!returning.isEmpty())
+                ins.query->returnId(returning);
+            it = m_rowInserts.emplace(key, std::move(ins)).first;
+        }
+        RowInsert &ins = it->second;
+        const QVariantList &row = rows.rows[r];
+        int m = 0;
+        for (int i : std::as_const(ins.source))
+            ins.query->bind(ins.marks[m++], row.value(i));
+        for (const auto &o : overrides)
+            ins.query->bind(ins.marks[m++], o.second);
+        ins.query->exec();
+        return returning.isEmpty() ? QVariant() : ins.query->lastInsertId();
     }
 
     static std::multimap<int, int> rowsByKey(const PacketRows &rows, const QString &column)
@@ -885,12 +929,8 @@ private:
         auto byKey = m_byKey.find(packetTable);
         if (byKey == m_byKey.end())
             byKey = m_byKey.emplace(packetTable, rowsByKey(rows, key)).first;
-        const QSet<QString> columns = columnSet(m_db, target);
-        for (auto [it, end] = byKey->second.equal_range(sent); it != end; ++it) {
-            mrl::db::Params p = rowParams(rows, it->second, columns);
-            p.insert(key, id);
-            insertRow(m_db, target, p);
-        }
+        for (auto [it, end] = byKey->second.equal_range(sent); it != end; ++it)
+            insertFrom(rows, it->second, target, {}, {{key, id}});
     }
 
     // A sender's document id as the id here: a document of this packet, or
@@ -915,6 +955,14 @@ private:
     TPacketHeader m_header;
     std::map<QString, PacketRows> m_tables;
     std::map<QString, std::multimap<int, int>> m_byKey;
+    std::map<QString, QSet<QString>> m_columns;
+    QSet<QString> m_knownGoods;
+    struct RowInsert {
+        std::unique_ptr<Query> query;
+        QList<int> source;
+        QStringList marks;
+    };
+    std::map<QString, RowInsert> m_rowInserts;
     QHash<int, OriginRow> m_docOrigins, m_payOrigins;
     QHash<int, int> m_docMap;        // sender's document id -> id here
     QHash<int, int> m_replacedDocs;  // replaced here -> replacement
