@@ -213,7 +213,10 @@ Origin originOf(Database &db, const QString &kind, int id, const QString &me)
     return {me, at};
 }
 
-void writeOrigins(PacketWriter &w, const QString &me, const QList<int> &docs, const QList<int> &pays)
+// The origins of the packet's documents (in Docs, a temporary id table)
+// or payments in one query; only a document with no origin row that
+// corrected another walks back along SCL_NAKL_CORR.
+void writeOrigins(PacketWriter &w, const QString &me, const QString &docs, const QString &pays)
 {
     DbfWriter out(packetFile(w.folder(), kOriginTable),
                   {{"KIND", DbfType::Character, 1},
@@ -221,22 +224,32 @@ void writeOrigins(PacketWriter &w, const QString &me, const QList<int> &docs, co
                    {"SENDER", DbfType::Character, 38},
                    {"ORIGIN_ID", DbfType::Integer},
                    {"MOMENT", DbfType::DateTime, 0, 0, true}});
-    auto row = [&](const QString &kind, int id, const QVariant &moment) {
-        const Origin o = originOf(w.db(), kind, id, me);
-        out.setText(0, kind);
-        out.setInteger(1, id);
-        out.setText(2, o.sender);
-        out.setInteger(3, o.id);
-        out.setDateTime(4, moment.toDateTime());
-        out.appendRow();
+    auto rows = [&](const QString &kind, const QString &sql) {
+        Query q(w.db(), sql);
+        q.bind("k", kind);
+        q.exec();
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            Origin o{q.value(2).toString(), q.value(3).toInt()};
+            if (q.isNull(2))
+                o = q.isNull(4) ? Origin{me, id} : originOf(w.db(), kind, id, me);
+            out.setText(0, kind);
+            out.setInteger(1, id);
+            out.setText(2, o.sender);
+            out.setInteger(3, o.id);
+            out.setDateTime(4, q.value(1).toDateTime());
+            out.appendRow();
+        }
     };
-    for (int id : docs)
-        row(kKindDocument, id,
-            w.db().scalar(QStringLiteral("SELECT COALESCE(CORRDATE, CREATEDATE) FROM SCL_NAKL WHERE UNICUM_NUM = :u"),
-                          {{"u", id}}));
-    for (int id : pays)
-        row(kKindPayment, id,
-            w.db().scalar(QStringLiteral("SELECT CREATEDATE FROM SCL_PLAT WHERE UNICUM_PLT = :u"), {{"u", id}}));
+    rows(kKindDocument, QStringLiteral("SELECT N.UNICUM_NUM, COALESCE(N.CORRDATE, N.CREATEDATE), O.SENDER, O.ORIGIN_ID, C.OLD_UNICUM"
+                                       " FROM SCL_NAKL N LEFT JOIN EXCH_ORIGIN O ON O.KIND = :k AND O.LOCAL_ID = N.UNICUM_NUM"
+                                       " LEFT JOIN SCL_NAKL_CORR C ON C.NEW_UNICUM = N.UNICUM_NUM"
+                                       " WHERE N.UNICUM_NUM IN (SELECT ID FROM %1) ORDER BY N.UNICUM_NUM")
+                                .arg(docs));
+    rows(kKindPayment, QStringLiteral("SELECT P.UNICUM_PLT, P.CREATEDATE, O.SENDER, O.ORIGIN_ID, NULL"
+                                      " FROM SCL_PLAT P LEFT JOIN EXCH_ORIGIN O ON O.KIND = :k AND O.LOCAL_ID = P.UNICUM_PLT"
+                                      " WHERE P.UNICUM_PLT IN (SELECT ID FROM %1) ORDER BY P.UNICUM_PLT")
+                               .arg(pays));
     out.close();
     w.header().tables << TPacketTable{kOriginTable, QString(), out.rowCount()};
 }
@@ -381,7 +394,7 @@ TPacketHeader WritePacket(Database db, const QString &folder, const TPacketSelec
                t.table + QStringLiteral(" N") +
                    (filter ? QStringLiteral(" WHERE N.ID_SCLAD IN (SELECT ID FROM %1)").arg(scl) : QString()));
     }
-    writeOrigins(w, me, s.documents, s.payments);
+    writeOrigins(w, me, docs, pays);
     for (const char *t : {"#DTS_DOCS", "#DTS_PAYS", "#SCLADTMP"})
         db.exec(db.dialect().dropTempTable(QString::fromLatin1(t)));
     writeHeaderTable(folder, w.header());
@@ -717,9 +730,9 @@ private:
     {
         if (o.sender == m_me)
             return; // home again: known by its own id
+        // Local is a fresh id: only the origin's earlier row can be there.
         m_db.exec(QStringLiteral("DELETE FROM EXCH_ORIGIN WHERE KIND = :k AND SENDER = :s AND ORIGIN_ID = :o"),
                   {{"k", kind}, {"s", o.sender}, {"o", o.originId}});
-        m_db.exec(QStringLiteral("DELETE FROM EXCH_ORIGIN WHERE KIND = :k AND LOCAL_ID = :l"), {{"k", kind}, {"l", local}});
         m_db.exec(QStringLiteral("INSERT INTO EXCH_ORIGIN (KIND, SENDER, ORIGIN_ID, LOCAL_ID, CORR_MOMENT, RECEIVED)"
                                  " VALUES (:k, :s, :o, :l, :m, :r)"),
                   {{"k", kind}, {"s", o.sender}, {"o", o.originId}, {"l", local},
