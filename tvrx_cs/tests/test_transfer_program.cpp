@@ -69,6 +69,9 @@ TEST_P(TransferProgramTest, TheMenuItemOpensTheWindowAndTransferWritesThePacket)
     const QStringList archives = QDir(out.filePath("Архивы")).entryList({"*.zip"}, QDir::Files);
     ASSERT_EQ(archives.size(), 1);
     EXPECT_TRUE(mrl::office::ZipEntries(out.filePath("Архивы/" + archives[0])).contains("EXP_HEAD.DBF"));
+    const QByteArray keep = qgetenv("MAREL_TRANSFER_PACKET");
+    if (!keep.isEmpty())
+        QFile::copy(out.filePath("Архивы/" + archives[0]), QString::fromLocal8Bit(keep));
     const QByteArray shot = qgetenv("MAREL_TRANSFER_SCREENSHOT");
     if (!shot.isEmpty()) {
         active->showMaximized();

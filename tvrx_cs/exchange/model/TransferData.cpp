@@ -356,7 +356,7 @@ QString PackFolder(const QString &code, const QString &exportFolder, const QStri
     if (exportFolder.trimmed().isEmpty())
         throw mrl::Error(QStringLiteral("Отсутствует путь к папке данных!"));
     QStringList files;
-    for (const QString &f : QDir(exportFolder).entryList({QStringLiteral("EXP*.DBF"), QStringLiteral("EXP*.FPT"), QStringLiteral("logDts.txt")},
+    for (const QString &f : QDir(exportFolder).entryList({QStringLiteral("EXP*.DBF"), QStringLiteral("EXP*.FPT"), QStringLiteral("EXP*.DBT"), QStringLiteral("logDts.txt")},
                                                          QDir::Files, QDir::Name))
         files << f;
     const QString target = QDir(archiveFolder).filePath(name);
