@@ -122,6 +122,9 @@ TFrmDTS::TFrmDTS(QWidget *parent) : TMarelSave(parent)
     docsLayout->addWidget(other);
     docsLayout->addWidget(transferChoice(QStringLiteral("Отметить переданные документы"), QStringLiteral("Не отмечать"),
                                          QStringLiteral("Отмечать"), m_noMark, m_mark));
+    // Item 1 of the groups Rdg_delete and RG_OTMETKA.
+    m_delete->setObjectName(QStringLiteral("Rdg_delete"));
+    m_mark->setObjectName(QStringLiteral("RG_OTMETKA"));
     addCheck(docsLayout, QStringLiteral("MAX_DATE"), QStringLiteral("Отметка последней даты переданных  документов"), false);
     addCheck(docsLayout, QStringLiteral("CB_NUMSCHETPL"), QStringLiteral("Только профактурированные накладные"), false);
     addCheck(docsLayout, QStringLiteral("VRD_DOC"), QStringLiteral("Документы - услуги"), false)->setVisible(false);
@@ -457,7 +460,9 @@ bool TFrmDTS::Transfer()
     bool ok = true;
     try {
         m_status->showMessage(QStringLiteral("Передача документов %1").arg(QStringLiteral("накладные")));
-        const TTransferResult done = m_dm->Transfer(folder, r);
+        // The sent ones are marked, dated or deleted only once packing and
+        // mailing have gone through.
+        TTransferResult done = m_dm->WritePacket(folder, r);
         logLine(QStringLiteral("Документы накладныt/счета\tзаписей\t%1 ").arg(done.documents));
         logLine(QStringLiteral("Докум платежные\tзаписей\t%1 ").arg(done.payments));
         runScriptedVariants(r);
@@ -491,6 +496,7 @@ bool TFrmDTS::Transfer()
                     logLine(QStringLiteral("конец посылка по почте адресату\t%1").arg(address));
             }
         }
+        m_dm->FinishSent(r, done);
         if (done.documentsDeleted > 0
             && MessageDlg(QStringLiteral("В процессе передачи были удалены документы.Сделать пересчёт остатков в справочниках? "),
                           TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
