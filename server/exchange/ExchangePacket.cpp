@@ -448,6 +448,7 @@ namespace {
 struct PacketRows {
     QString file;
     QStringList columns;
+    QList<DbfType> types;
     QList<QVariantList> rows;
 
     int indexOf(const QString &column) const { return int(columns.indexOf(column.toUpper())); }
@@ -467,8 +468,10 @@ PacketRows readPacketTable(const QString &folder, const TPacketHeader &h, const 
         return out;
     DbfReader in(out.file);
     const QHash<QString, QString> names = h.names.value(table.toUpper());
-    for (const DbfField &f : in.fields())
+    for (const DbfField &f : in.fields()) {
         out.columns << names.value(f.name, f.name);
+        out.types << f.type;
+    }
     while (in.next()) {
         QVariantList row;
         row.reserve(in.fields().size());
@@ -657,9 +660,39 @@ private:
     const PacketRows &table(const QString &name)
     {
         auto it = m_tables.find(name);
-        if (it == m_tables.end())
+        if (it == m_tables.end()) {
             it = m_tables.emplace(name, readPacketTable(m_folder, m_header, name)).first;
+            checkTypes(name, it->second);
+        }
         return it->second;
+    }
+
+    // A field of another kind than its column here (text for a number...)
+    // refuses the packet before a row is written.
+    void checkTypes(const QString &name, const PacketRows &rows)
+    {
+        QString source;
+        for (const TPacketTable &t : m_header.tables)
+            if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+                source = t.source;
+        if (source.isEmpty() || !m_db.catalogue().tableExists(source))
+            return;
+        for (const mrl::db::ColumnInfo &c : m_db.catalogue().columns(source)) {
+            const int i = rows.indexOf(c.name);
+            if (i < 0)
+                continue;
+            const DbfType want = packetFieldOf(c).type;
+            const DbfType have = rows.types[i];
+            const bool text = [](DbfType t) { return t == DbfType::Character || t == DbfType::Memo; }(want);
+            const bool haveText = have == DbfType::Character || have == DbfType::Memo;
+            const bool number = want == DbfType::Integer || want == DbfType::Double;
+            const bool haveNumber = have == DbfType::Integer || have == DbfType::Double || have == DbfType::Numeric || have == DbfType::Currency;
+            if (want == have || (text && haveText) || (number && haveNumber))
+                continue;
+            throw mrl::Error(QStringLiteral("Файл %1: поле %2 типа \"%3\", а столбец %4 таблицы %5 ждёт \"%6\"")
+                                 .arg(rows.file, rows.columns[i], QString(QChar(char(have))), c.name.toUpper(), source,
+                                      QString(QChar(char(want)))));
+        }
     }
 
     void checkWarehouses()
