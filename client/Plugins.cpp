@@ -30,14 +30,9 @@ QString PluginFolder()
     return mrl::folders::withSlash(mrl::folders::programFolder() + QStringLiteral("plugins"));
 }
 
-QString ResolvePluginPath(const QString &line)
+QString ResolveLibraryIn(const QString &folder, const QString &name)
 {
-    QString name = line.trimmed();
-    name.replace(u'\\', u'/');
-    const QString folder = PluginFolder();
     const QString path = mrl::folders::resolveIn(folder, name);
-    if (name.isEmpty() || !mrl::folders::isInside(folder, path))
-        throw mrl::Error(QStringLiteral("Модуль расширения %1 должен лежать в папке %2").arg(line.trimmed(), folder));
     if (QFileInfo::exists(path))
         return QFileInfo(path).absoluteFilePath();
     const QFileInfo info(path);
@@ -47,7 +42,18 @@ QString ResolvePluginPath(const QString &line)
         if (QFileInfo::exists(unix))
             return unix;
     }
-    return QFileInfo(path).absoluteFilePath();
+    return info.absoluteFilePath();
+}
+
+QString ResolvePluginPath(const QString &line)
+{
+    QString name = line.trimmed();
+    name.replace(u'\\', u'/');
+    const QString folder = PluginFolder();
+    const QString path = mrl::folders::resolveIn(folder, name);
+    if (name.isEmpty() || !mrl::folders::isInside(folder, path))
+        throw mrl::Error(QStringLiteral("Модуль расширения %1 должен лежать в папке %2").arg(line.trimmed(), folder));
+    return ResolveLibraryIn(folder, name);
 }
 
 std::vector<std::unique_ptr<TAPluginEntry>> LoadPluginList(const std::function<void(const QString &)> &report)

@@ -37,6 +37,9 @@ private:
 
 // The folder plug-ins are loaded from, with a trailing '/'.
 QString PluginFolder();
+// The library file Name means in Folder: the file itself, or for a Windows
+// name "x.dll" the "libx.so" beside it; the plain path when neither exists.
+QString ResolveLibraryIn(const QString &folder, const QString &name);
 // The file a line of PLGS names, inside the plug-in folder; a bare Windows
 // name "x.dll" also finds "libx.so". Raises mrl::Error for a line that
 // names a path outside the folder.

@@ -1,4 +1,5 @@
 #include "clientui/MessageDlg.h"
+#include "clientui/InputSecret.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -92,11 +93,17 @@ void ShowError(const QString &text)
 
 bool InputQuery(const QString &caption, const QString &prompt, QString &value)
 {
+    return InputSecret(caption, prompt, value, false);
+}
+
+bool InputSecret(const QString &caption, const QString &prompt, QString &value, bool secret)
+{
     if (inputResponder())
         return inputResponder()(caption, prompt, value);
     bool ok = false;
     const QString answer =
-        QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
+        QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
+                              secret ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
     if (ok)
         value = answer;
     return ok;

@@ -1,4 +1,5 @@
 #include "server/DemoCompany.h"
+#include "server/accounting/DemoAccounting.h"
 #include "server/currency/DemoCurrencyPrices.h"
 #include "server/discounts/DemoDiscounts.h"
 #include "server/documents/DemoDocTemplates.h"
@@ -6,10 +7,12 @@
 #include "server/documents/DemoDocuments.h"
 #include "server/documents/DemoAdditionalCosts.h"
 #include "server/documents/DemoExpenseLinks.h"
+#include "server/documents/DemoDepartmentSale.h"
 #include "server/documents/DemoFiscal.h"
 #include "server/documents/DemoSavedDocuments.h"
 #include "server/documents/DemoRequisitesInvoice.h"
 #include "server/documents/DemoSplitInvoice.h"
+#include "server/exchange/DemoPos.h"
 #include "server/payments/DemoTaxInvoices.h"
 #include "server/orders/DemoInvoiceRegistry.h"
 #include "server/taxes/DemoVatBooks.h"
@@ -535,6 +538,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoPaymentTemplates(db);
     FillDemoDocTemplates(db, ids.main, today);
     FillDemoCashSale(db, ids.main, today);
+    FillDemoDepartmentSale(db, ids.main, today);
     FillDemoTaxInvoices(db, ids.main);
     FillDemoVatBooks(db, ids.main, today);
     FillDemoIncomeBook(db, ids.main, today);
@@ -558,6 +562,8 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoProduction(db, ids.main, ids.retail, today);
     FillDemoLotSales(db, ids.main, ids.second, today);
     FillDemoPlanning(db, ids.main, today);
+    FillDemoPosBuyer(db);
+    FillDemoAccounting(db);
     tx.commit();
 }
 

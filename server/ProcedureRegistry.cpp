@@ -3,6 +3,8 @@
 #include "server/MainProcedures.h"
 #include "server/currency/CurrencyProcedures.h"
 #include "server/discounts/DiscountProcedures.h"
+#include "server/ecr/EcrProcedures.h"
+#include "server/ecr/SalesHallProcedures.h"
 #include "server/documents/AdditionalCosts.h"
 #include "server/documents/DocumentProcedures.h"
 #include "server/documents/DeleteProcedures.h"
@@ -13,6 +15,8 @@
 #include "server/documents/SettlementProcedures.h"
 #include "server/documents/SplitProcedures.h"
 #include "server/documents/TransferProcedures.h"
+#include "server/exchange/PaymentDocImport.h"
+#include "server/exchange/PosInvoices.h"
 #include "server/taxes/TaxProcedures.h"
 #include "server/goods/AccountingPrices.h"
 #include "server/goods/BarcodeProcedures.h"
@@ -159,6 +163,10 @@ void installProcedures()
         {"I_REPLACE_NAL", &RegisterSettlementProcedures},
         {"R_TOMBELIOPLATA_SROK", &RegisterPaymentTermProcedures},
         {"B_MULTI", &RegisterPeriodProcedures},
+        {"MRL_POS_INVOICES", &RegisterPosProcedures},
+        {"MRL_PLATDOC_INSERT", &RegisterPaymentDocImport},
+        {"I_FROM_KTRN", &RegisterEcrProcedures},
+        {"MRL_KTRN_HALL_SAVE", &RegisterSalesHallProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

@@ -20,7 +20,12 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/LineDialogs.h"
 #include "tvrx_cs/ecr/FiscalPrinter.h"
+#include "tvrx_cs/exchange/FileViewer.h"
+#include "tvrx_cs/exchange/PosExchangeCommands.h"
+#include "tvrx_cs/exchange/TransferDbf.h"
 #include "tvrx_cs/exchange/TransferWindow.h"
+#include "tvrx_cs/ecr/SalesHallWindow.h"
+#include "tvrx_cs/exchange/ExchangeEntries.h"
 #include "tvrx_cs/goodscard/ChainArticlesWindow.h"
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
 #include "tvrx_cs/goodscard/LotsWindow.h"
@@ -82,6 +87,9 @@ void RegisterProgramWindows()
     RegisterDiscountWindow();
     RegisterCounterpartyGroupFilter();
     RegisterClientBankImport();
+    RegisterPosExchangeCommands();
+    RegisterFileViewer();
+    RegisterTransferDbf();
     RegisterStoredReports();
     RegisterSmallDialogs();
     RegisterDebtHistory();
@@ -98,8 +106,10 @@ void RegisterProgramWindows()
     RegisterNewPeriod();
     RegisterRegisterSearches();
     RegisterFiscalPrinter();
+    RegisterSalesHalls();
     RegisterPaymentSideDialogs();
     RegisterAccountingLink();
+    RegisterExchangeEntries();
     RegisterReportWindows();
     RegisterPaymentReportWindows();
     RegisterSettlementDebtWindows();

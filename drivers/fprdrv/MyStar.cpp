@@ -6,6 +6,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Folders.h"
 #include "platform/base/IniFile.h"
+#include "platform/base/WindowsFormats.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -25,11 +26,15 @@ namespace {
 QString tracePath;
 QString counterPath;
 
-// A Windows path of the settings as a path here.
+// A path of the settings as a path here: one on a Windows drive ("c:\\x.log")
+// names that file in Base, a relative one lies inside Base.
 QString localPath(QString path, const QString &base)
 {
+    path = path.trimmed();
+    if (path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter())
+        return mrl::folders::withSlash(base) + path.mid(2).section(QLatin1Char('\\'), -1).section(QLatin1Char('/'), -1);
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return mrl::folders::resolveIn(base, path.trimmed());
+    return mrl::folders::resolveIn(base, path);
 }
 
 void readSettings()
@@ -99,22 +104,6 @@ bool TraceLine(const QString &text)
     return file.write(bytes) == bytes.size();
 }
 
-QString FormatMoney(double value)
-{
-    const qint64 kopecks = qint64(std::llround(std::fabs(value) * 100));
-    QString whole = QString::number(kopecks / 100);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, QLatin1Char(' '));
-    const QString sign = value < 0 && kopecks != 0 ? QStringLiteral("-") : QString();
-    return sign + whole + QLatin1Char(',') + QStringLiteral("%1").arg(kopecks % 100, 2, 10, QLatin1Char('0')) +
-           QStringLiteral("р.");
-}
-
-QString FormatGeneral(double value)
-{
-    return QString::number(value, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 int NextReceiptNumber(bool &shortFile)
 {
     shortFile = false;
@@ -132,7 +121,8 @@ int NextReceiptNumber(bool &shortFile)
     } else if (!file.open(QIODevice::ReadWrite)) {
         throw std::runtime_error("counter");
     }
-    const int32_t next = number == 2147483646 ? 1234 : number + 1;
+    // The answer adds 100, so the counter wraps 100 before the largest integer.
+    const int32_t next = number >= kLargestReceipt ? 1234 : number + 1;
     char out[4];
     qToLittleEndian<qint32>(next, out);
     if (!file.seek(0) || file.write(out, 4) != 4 || !file.resize(4))
@@ -143,8 +133,8 @@ int NextReceiptNumber(bool &shortFile)
 } // namespace fprdrv
 
 using fprdrv::decoded;
-using fprdrv::FormatGeneral;
-using fprdrv::FormatMoney;
+using mrl::winfmt::Currency;
+using mrl::winfmt::General;
 using fprdrv::guarded;
 using fprdrv::kFailure;
 using fprdrv::operation;
@@ -205,8 +195,8 @@ FPRDRV_EXPORT int32_t AddGoodToCheck(const char *name, const char *articul, cons
                              QStringLiteral("AddGoodToCheck (Name=%1, articul=%2, SectionName=%3, EdIzm=%4, price=%5, "
                                             "quantity=%6, SumNDS10=%7, SumNDS20=%8, SumNP=%9, addstr=%10 )")
                                  .arg(decoded(name), decoded(articul), decoded(sectionName), decoded(edIzm),
-                                      FormatMoney(price), FormatGeneral(quantity), FormatMoney(sumNds10),
-                                      FormatMoney(sumNds20), FormatMoney(sumNp))
+                                      Currency(price), General(quantity), Currency(sumNds10),
+                                      Currency(sumNds20), Currency(sumNp))
                                  .arg(decoded(addstr)));
         },
         kFailure);
@@ -218,7 +208,7 @@ FPRDRV_EXPORT int32_t CloseCheck(double cash, int32_t payType, const char *addst
         [&] {
             return operation(QStringLiteral("Закрытие чека (подкладного документа)"),
                              QStringLiteral("CloseCheck ( Cash=%1, PayType=%2, addstr=%3 )")
-                                 .arg(FormatMoney(cash))
+                                 .arg(Currency(cash))
                                  .arg(payType)
                                  .arg(decoded(addstr)));
         },
@@ -232,8 +222,9 @@ FPRDRV_EXPORT int32_t CancelCheck()
         kFailure);
 }
 
-// The counter's number as it stands (the host takes 100 off it). A counter
-// that cannot be read or written answers 1, an error code, like a short one.
+// The counter's number plus 100, as the interface answers it (the host takes
+// the 100 off again). A counter that cannot be read or written answers 1, an
+// error code, like a short one; so does a number the sum would not hold.
 FPRDRV_EXPORT int32_t GetSPND()
 {
     return guarded(
@@ -246,7 +237,9 @@ FPRDRV_EXPORT int32_t GetSPND()
             }
             operation(QStringLiteral("Чтение номера чека (подкладного документа)"),
                       QStringLiteral("GetSPND := %1").arg(number));
-            return int32_t(number);
+            if (number > fprdrv::kLargestReceipt || number < 1)
+                return int32_t(1);
+            return int32_t(number + 100);
         },
         1);
 }
@@ -256,7 +249,7 @@ FPRDRV_EXPORT int32_t PutMoney(double money)
     return guarded(
         [&] {
             return operation(QStringLiteral("Внесение суммы в денежный ящик"),
-                             QStringLiteral("PutMoney ( money=%1 )").arg(FormatMoney(money)));
+                             QStringLiteral("PutMoney ( money=%1 )").arg(Currency(money)));
         },
         kFailure);
 }
@@ -266,7 +259,7 @@ FPRDRV_EXPORT int32_t GetMoney(double money)
     return guarded(
         [&] {
             return operation(QStringLiteral("Инкассация денежного ящика"),
-                             QStringLiteral("GetMoney ( money=%1 )").arg(FormatMoney(money)));
+                             QStringLiteral("GetMoney ( money=%1 )").arg(Currency(money)));
         },
         kFailure);
 }
@@ -281,8 +274,10 @@ FPRDRV_EXPORT double GetMoneyInBox()
 {
     return guarded(
         [] {
-            return double(operation(QStringLiteral("Чтение текущей суммы в денежном ящике"),
-                                    QStringLiteral("GetMoneyInBox := ???")));
+            // A simulated error is a negative amount, never coins in the drawer.
+            const int code = operation(QStringLiteral("Чтение текущей суммы в денежном ящике"),
+                                       QStringLiteral("GetMoneyInBox := ???"));
+            return code == 0 ? 0.0 : -double(code);
         },
         -1.0);
 }

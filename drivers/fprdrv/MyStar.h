@@ -15,10 +15,8 @@ QString CounterFilePath();
 // Appends one dated line; false when the file cannot be written.
 bool TraceLine(const QString &text);
 
-// An amount as the Windows locale's currency ("1 234,50р.") and a number in
-// general format ("1,5").
-QString FormatMoney(double value);
-QString FormatGeneral(double value);
+// The largest receipt number: GetSPND answers it plus 100 in 32 bits.
+constexpr int kLargestReceipt = 2147483647 - 101;
 
 // The next receipt number from the counter file; 1 for a short file (the
 // file kept as it is), 1234 for a missing one.

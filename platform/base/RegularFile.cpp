@@ -75,4 +75,20 @@ QByteArray readRegularFile(const QString &path, qint64 maxBytes, const QString &
     return bytes;
 }
 
+TOpenFileId TOpenFileId::Of(const QFile &file)
+{
+    TOpenFileId id;
+    struct stat st {};
+    if (file.handle() >= 0 && ::fstat(file.handle(), &st) == 0)
+        id = {quint64(st.st_dev), quint64(st.st_ino), true};
+    return id;
+}
+
+bool TOpenFileId::names(const QString &path) const
+{
+    struct stat st {};
+    return valid && ::stat(QFile::encodeName(path).constData(), &st) == 0 && quint64(st.st_dev) == device &&
+           quint64(st.st_ino) == inode;
+}
+
 } // namespace mrl

@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
+
+class QFile;
 
 namespace mrl {
 
@@ -13,5 +16,14 @@ namespace mrl {
 // one that is not a regular file (links are followed), or one larger than
 // MaxBytes raises mrl::Error: "<What> <quoted path>: <reason>".
 QByteArray readRegularFile(const QString &path, qint64 maxBytes, const QString &what);
+
+// The identity of an open file, to tell whether its name still leads to it
+// (not deleted, moved away or replaced since it was opened).
+struct TOpenFileId {
+    quint64 device = 0, inode = 0;
+    bool valid = false;
+    static TOpenFileId Of(const QFile &file);
+    bool names(const QString &path) const;
+};
 
 } // namespace mrl

@@ -99,6 +99,65 @@ object TDataBaseInfo
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
+    end
+    item
+      DisplayName = 'EXCH_POS_TAKEN'
+      Columns = <
+        item
+          DisplayName = 'REGISTER'
+          PhisicalType = 'varchar'
+          DataLength = 254
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SESSION_NO'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'RECEIPT'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CODE'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'UNICUM_NUM'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TAKEN'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_EXCH_POS_TAKEN'
+      PrimaryKeyFields = 'REGISTER,SESSION_NO,RECEIPT,CODE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
     end>
   Procedures = <>
   Triggers = <>

@@ -15,6 +15,7 @@
 #include "tvrx_cs/catalogue/GoodsRowColours.h"
 #include "tvrx_cs/catalogue/model/BooksAnySprScheme.h"
 #include "tvrx_cs/catalogue/model/CasioExport.h"
+#include "tvrx_cs/ecr/CashOptionDialogs.h"
 #include "tvrx_cs/catalogue/model/GoodsColumns.h"
 #include "client/ChangeRecord.h"
 #include "client/ConfigType.h"
@@ -234,6 +235,12 @@ void TForm202::buildCommands()
         {"NMarkAgain", "Снять отметки и отметить товары отбора", nullptr, nullptr, [this] { MarkAll(true); }},
         {"NUnmarkAll", "Снять отметку со всех товаров", "Alt+Backspace", nullptr, [this] { ClearMarks(); }},
         {"NCasio", "Выгрузка в Casio-930 (\"GOODS\")", nullptr, nullptr, [this] {
+             // The options first: Cancel writes no file and keeps them.
+             GoodsSectionStore store(CasioSettingsSection);
+             CasioExportOptions options = ReadCasioOptions(store);
+             if (!AskCasioExportOptions(options.PriceKind, options.SortBC, options.NeedEmpty, this))
+                 return;
+             WriteCasioOptions(store, options);
              const QString file = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("GOODS.txt"),
                                                                QStringLiteral("Text files (*.txt)"));
              if (!file.isEmpty())
@@ -730,9 +737,7 @@ void TForm202::PrintGoods()
 
 void TForm202::ExportToCasio(const QString &fileName)
 {
-    GoodsSectionStore store(CasioSettingsSection);
-    const CasioExportOptions options = ReadCasioOptions(store);
-    WriteCasioOptions(store, options);
+    const CasioExportOptions options = ReadCasioOptions(GoodsSectionStore(CasioSettingsSection));
     auto &ds = m_table.dataSet();
     const QString priceColumn = CasioPriceColumn(options.PriceKind);
     const QStringList shown = {QStringLiteral("BARCODE"), QStringLiteral("NAME_ARTIC"), priceColumn};

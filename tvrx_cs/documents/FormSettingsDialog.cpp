@@ -1,5 +1,7 @@
 #include "tvrx_cs/documents/FormSettingsDialog.h"
 
+#include "tvrx_cs/ecr/CashOptionDialogs.h"
+
 #include "tvrx_cs/printforms/ScladDocument.h"
 #include "tvrx_cs/printforms/designer/FormDesigner.h"
 #include "tvrx_cs/printforms/designer/PrintFormEditor.h"
@@ -351,12 +353,9 @@ void TFormUstn_ID::accept()
 void TFormUstn_ID::SaveCashTemplate(bool forRegister)
 {
     TKatranCashSettings answer;
-    if (forRegister) {
-        const std::optional<TKatranCashSettings> asked = AskKatranCashSettings(this);
-        if (!asked)
-            return;
-        answer = *asked;
-    }
+    // Cancel still answers the texts typed: nothing is stored then.
+    if (forRegister && !AskKatranCashSettings(answer.code, answer.variable, answer.markPaid, this))
+        return;
     SaveCashImportTemplate(m_entry, answer, forRegister);
 }
 
@@ -393,27 +392,6 @@ void TFormUstn_ID::loadLayout(int number)
         if (mrl::data::Field *f = lines.findField(QLatin1String(name)))
             HideUchPriceField(*f);
     TLineEntry::RenumberLines(lines);
-}
-
-std::optional<TKatranCashSettings> AskKatranCashSettings(QWidget *parent)
-{
-    QDialog d(parent);
-    d.setObjectName(QStringLiteral("FormKatranSet"));
-    d.setWindowTitle(QStringLiteral("Установки для кассы"));
-    auto *form = new QFormLayout(&d);
-    auto *code = new QLineEdit(&d);
-    code->setObjectName(QStringLiteral("EditCode"));
-    auto *variable = new QLineEdit(&d);
-    variable->setObjectName(QStringLiteral("EditPerem"));
-    auto *paid = new QCheckBox(QStringLiteral("Отмечать полную оплату накладной"), &d);
-    paid->setObjectName(QStringLiteral("CheckBoxOplata"));
-    form->addRow(QStringLiteral("Код кассы"), code);
-    form->addRow(QStringLiteral("Переменная"), variable);
-    form->addRow(paid);
-    form->addRow(settingsButtons(&d));
-    if (d.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return TKatranCashSettings{code->text(), variable->text(), paid->isChecked()};
 }
 
 void TForm201::FormSettingsClick()

@@ -81,8 +81,4 @@ private:
     QList<TOutsideForm> m_reports;
 };
 
-// "Установки для кассы": the register code, its variable and
-// "Отмечать полную оплату накладной"; none when cancelled.
-std::optional<TKatranCashSettings> AskKatranCashSettings(QWidget *parent = nullptr);
-
 } // namespace tvrx

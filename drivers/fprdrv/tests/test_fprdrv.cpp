@@ -7,6 +7,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Folders.h"
 #include "platform/base/IniFile.h"
+#include "platform/base/WindowsFormats.h"
 #include "testing/QStringPrinter.h"
 
 #include <QDir>
@@ -104,13 +105,16 @@ TEST_F(FprEmulator, ReceiptCounterEdges)
         bool alarm;
     };
     const Case cases[] = {
-        {"fresh installation", std::nullopt, 1234, le(1235), false},
-        {"ordinary", le(5000), 5000, le(5001), false},
-        {"largest", le(2147483646), 2147483646, le(1234), false},
+        // The answer is the number plus 100; the host takes the 100 off.
+        {"fresh installation", std::nullopt, 1334, le(1235), false},
+        {"ordinary", le(5000), 5100, le(5001), false},
+        {"largest", le(2147483546), 2147483646, le(1234), false},
+        {"beyond the largest", le(2147483600), 1, le(1234), false},
+        {"negative", le(-5), 1, le(-4), false},
         {"short", QByteArray("\x01\x02", 2), 1, QByteArray("\x01\x02", 2), true},
         {"empty", QByteArray(), 1, QByteArray(), true},
         // Any four bytes are a number; a longer file keeps only the next one.
-        {"garbage", QByteArray("abcdXYZ"), 0x64636261, le(0x64636262), false},
+        {"garbage", QByteArray("abcdXYZ"), 0x64636261 + 100, le(0x64636262), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +131,8 @@ TEST_F(FprEmulator, ReceiptCounterEdges)
             EXPECT_EQ(trace[0], QStringLiteral("fprdrv.dll executing GetSPND: Караул!"));
             EXPECT_TRUE(answers.operations.isEmpty()); // no window
         } else {
-            EXPECT_EQ(trace[0], QStringLiteral("fprdrv.dll executing GetSPND := %1").arg(c.result));
+            EXPECT_EQ(trace[0], QStringLiteral("fprdrv.dll executing GetSPND := %1")
+                                    .arg(qFromLittleEndian<qint32>(c.stored ? c.stored->constData() : "\xd2\x04\0\0")));
             EXPECT_EQ(answers.operations, QStringList{QStringLiteral("Чтение номера чека (подкладного документа)")});
         }
     }
@@ -141,7 +146,10 @@ TEST_F(FprEmulator, SimulatedErrorsAreCodesOneToTwentyAndTheFirstIsOne)
     const int closed = XReport(); // the close box is an error like the button
     EXPECT_GE(closed, 1);
     EXPECT_LE(closed, 20);
-    EXPECT_EQ(GetMoneyInBox() > 0, true); // its error is the code as an amount
+    // Its error is the code as a negative amount: the host reports it.
+    const double inBox = GetMoneyInBox();
+    EXPECT_LE(inBox, -1.0);
+    EXPECT_GE(inBox, -20.0);
     char buffer[256] = "untouched";
     EXPECT_EQ(TranslateError(1, buffer, 255), 0);
     EXPECT_STREQ(buffer, "untouched");
@@ -195,8 +203,8 @@ TEST_F(FprEmulator, AmountsInCurrencyFormatAndQuantitiesInGeneralFormat)
         {0.001, "0,00р.", "0,001"},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(fprdrv::FormatMoney(c.value), QString::fromUtf8(c.money)) << c.value;
-        EXPECT_EQ(fprdrv::FormatGeneral(c.value), QString::fromUtf8(c.general)) << c.value;
+        EXPECT_EQ(mrl::winfmt::Currency(c.value), QString::fromUtf8(c.money)) << c.value;
+        EXPECT_EQ(mrl::winfmt::General(c.value), QString::fromUtf8(c.general)) << c.value;
     }
 }
 

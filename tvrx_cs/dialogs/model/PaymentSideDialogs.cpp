@@ -39,6 +39,8 @@ bool CheckCashierChange(const QString &oldName, const QString &newName)
         fr = GetFiscalRegistr();
     } catch (const mrl::Error &) {
         return true;
+    } catch (const mrl::Abort &) {
+        return true; // no printer is configured: nothing to change
     }
     if (!fr || oldName == newName || !fr->ShiftOpen() || fr->CashierFrom() == 1)
         return true;

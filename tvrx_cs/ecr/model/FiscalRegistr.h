@@ -11,11 +11,14 @@
 
 #include "tvrx_cs/ecr/model/FiscalDriverAbi.h"
 
+#include "platform/base/RegularFile.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+class QFile;
 class QLibrary;
 
 namespace mrl {
@@ -81,17 +84,32 @@ struct TFiscalSettings {
     int quitAction = 0;
     int cashierFrom = 1;
     int cashierChangeAction = 0; // 1: no warning before the shift closes
-    QString defaultPwd;
+    QString defaultPwd;          // clear text in the file; never traced or shown
     TFiscalReceiptOptions receipt;
     int comPort = 1;
     int baudRate = 9600;
+    // The program's own trace of the driver calls (on unless the settings
+    // say otherwise) and its file, a path of this machine.
+    bool traced = false;
+    QString traceFile;
+    // The workstation settings the dialog's changes are written to; empty:
+    // they are kept for the run only.
+    QString iniPath;
 };
+// A TRACEFILE written for Windows ("c:\iskra.log") names that file in the
+// client folder.
 TFiscalSettings ReadFiscalSettings(const mrl::IniFile &workstationIni);
+
+// The cashier's name for a source (0 the payment signatures' "famKass" of
+// the own firm, else the plain key; 1 the login's user name); raises the
+// message that no shift can start when it is empty.
+QString FiscalCashierName(int source, const mrl::IniFile &workstationIni, const QString &firmCode,
+                          const QString &userName);
+[[noreturn]] void RaiseNoFiscalCashier();
 
 // The shared library of a driver name from the settings: a bare Windows
 // name ("FPRDRV.DLL") is libfprdrv.so of the program's folder, a bare .so
-// name a file of that folder, an absolute path itself. Any other name
-// (a relative folder) is refused like a missing library.
+// name a file of that folder. A name holding a path is refused (empty).
 QString FiscalLibraryPath(const QString &dllName);
 
 // A loaded driver library with its 17 entry points resolved; raises
@@ -101,8 +119,12 @@ public:
     TFiscalDriverLibrary(const QString &dllName, const QString &path);
     ~TFiscalDriverLibrary();
     const TFiscalDriverApi &Api() const { return m_api; }
+    // Whether the library at Path loads and exports InitKKM.
+    static bool Probe(const QString &path);
 
 private:
+    void resolveAll(const QString &dllName);
+
     std::unique_ptr<QLibrary> m_library;
     TFiscalDriverApi m_api;
 };
@@ -115,6 +137,8 @@ struct TFiscalPrompts {
     // A question: Yes and Cancel, or Yes and No; true for Yes. Without it
     // every question is answered Yes.
     std::function<bool(const QString &text, bool withCancel)> ask;
+    // The busy cursor around a driver call (true on, false off).
+    std::function<void(bool on)> busy;
 };
 
 class TFiscalRegistr : public IFiscalRegistr {
@@ -145,27 +169,48 @@ public:
     int CashierFrom() const override { return m_settings.cashierFrom; }
     bool ChangeCashier(const QString &oldName, const QString &newName) override;
     const QString &CashierName() const { return m_cashier; }
+    const QString &DriverName() const { return m_settings.dllName; }
+    const TFiscalSettings &Settings() const { return m_settings; }
 
     bool CheckOpen() const { return m_checkOpen; }
+
+    // Where a new cashier source takes its name from; without it every
+    // source gives the present cashier.
+    void SetCashierSource(std::function<QString(int source)> cashierOf) { m_cashierOf = std::move(cashierOf); }
+    // The dialog's general settings: a new cashier source changes the
+    // cashier first (and only when that is accepted takes effect); then all
+    // is kept and written to section FISCAL.
+    void SaveSettings(bool fixedPwd, bool promptOnPrint, int quitAction, int cashierFrom, int cashierChangeAction);
+    void SaveCheckTexts(const QString &addBefore, const QString &invoice, const QString &artcAdd,
+                        const QString &addAfter);
 
 private:
     int GetSPND();
     [[noreturn]] void raiseDriverError(const QString &message, int code);
     void check(int code, const QString &message);
+    // One line of the trace; raises when the file cannot be written, so the
+    // driver is never called untraced (a line before a call is on disk first).
+    void trace(const QString &line, bool beforeCall = true, bool checkName = true);
+    // "Calling ..." before the call, "Result: ..." after it.
+    int traced(const QString &callText, const std::function<int()> &call, bool inReceipt = false);
+    void writeFiscal(const std::function<void(mrl::IniFile &)> &write) const;
 
     TFiscalDriverApi m_api;
     TFiscalSettings m_settings;
     QString m_cashier;
     TFiscalPrompts m_prompts;
     std::shared_ptr<TFiscalDriverLibrary> m_library;
+    std::function<QString(int)> m_cashierOf;
+    std::unique_ptr<QFile> m_trace;
+    mrl::TOpenFileId m_traceId;
     bool m_shiftOpen = false;
     bool m_shiftStarted = false;
     bool m_checkOpen = false;
 };
 
-// The session's printer for the driver named in the workstation's settings,
-// made on the first GetFiscalRegistr; a failure to load raises and is tried
-// again at the next use.
+// The session's printer for the driver named in the workstation's settings
+// (FiscalRegistry.h), made on the first GetFiscalRegistr; a failure to load
+// raises and is tried again at the next use.
 void InstallFiscalRegistr(TFiscalPrompts prompts);
 
 } // namespace tvrx

@@ -2,6 +2,7 @@
 
 #include "client/ConfigType.h"
 #include "platform/base/Errors.h"
+#include "platform/base/Folders.h"
 #include "platform/base/IniFile.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DisplayFormat.h"
@@ -70,6 +71,18 @@ QString kassaDirective(const QString &pattern, const QString &text)
     return out;
 }
 
+// The amount, rounded to four decimals, added to its department's record; a
+// department met first gets a new record at the end.
+void addKassaAmount(QList<TKassaDepartment> &list, int dep, double amount)
+{
+    const auto units = qint64(std::llround(amount * double(kKassaUnit)));
+    auto it = std::find_if(list.begin(), list.end(), [dep](const TKassaDepartment &d) { return d.department == dep; });
+    if (it == list.end())
+        list.append({dep, units, 0});
+    else
+        it->sum += units;
+}
+
 QString kassaCut(const QString &text, int length) { return text.left(std::max(length, 0)); }
 
 QString kassaProgramPath(const TKassaSettings &s)
@@ -133,13 +146,7 @@ QList<TKassaDepartment> CollectKassaDepartments(mrl::data::DataSet &data, const 
     mrl::data::Field &department = data.fieldByName(departmentField);
     mrl::data::Field &amount = data.fieldByName(amountField);
     for (data.first(); !data.eof(); data.next()) {
-        const int dep = department.asInteger();
-        const auto units = qint64(std::llround(amount.asFloat() * double(kKassaUnit)));
-        auto it = std::find_if(list.begin(), list.end(), [dep](const TKassaDepartment &d) { return d.department == dep; });
-        if (it == list.end())
-            list.append({dep, units, 0});
-        else
-            it->sum += units;
+        addKassaAmount(list, department.asInteger(), amount.asFloat());
     }
     if (position > 0)
         data.setRecNo(position);
@@ -204,8 +211,12 @@ int PrintCheckByDepartments(mrl::data::DataSet &data, const QString &departmentF
 int PrintCheckByDepartments(mrl::data::DataSet &data, const QString &departmentField, const QString &amountField,
                             const TKassaSettings &settings)
 {
-    const QList<QList<TKassaLine>> receipts =
-        SplitKassaReceipts(settings, CollectKassaDepartments(data, departmentField, amountField));
+    return PrintKassaDepartments(CollectKassaDepartments(data, departmentField, amountField), settings);
+}
+
+int PrintKassaDepartments(const QList<TKassaDepartment> &departments, const TKassaSettings &settings)
+{
+    const QList<QList<TKassaLine>> receipts = SplitKassaReceipts(settings, departments);
     if (receipts.isEmpty())
         return 0;
     // Before any body is written: a program that is not there prints nothing.
@@ -213,8 +224,11 @@ int PrintCheckByDepartments(mrl::data::DataSet &data, const QString &departmentF
     const QString notStarted = QStringLiteral("Не удается запустить программу печати чеков \"%1\"");
     if (program.isEmpty())
         throw mrl::Error(notStarted.arg(settings.prgFile));
-    const QString bodyPath = settings.workDir.isEmpty() ? settings.bodyFile
-                                                        : QDir(settings.workDir).filePath(settings.bodyFile);
+    // The body is ours to write and to delete: never a file outside the folder.
+    const QString folder = settings.workDir.isEmpty() ? QDir::currentPath() : settings.workDir;
+    const QString bodyPath = QDir(folder).absoluteFilePath(settings.bodyFile);
+    if (settings.bodyFile.trimmed().isEmpty() || !mrl::folders::isInside(folder, bodyPath))
+        throw mrl::Error(QStringLiteral("Файл чека %1 должен лежать в папке %2").arg(settings.bodyFile, folder));
     int runs = 0;
     for (const QList<TKassaLine> &receipt : receipts) {
         QByteArray body;
@@ -232,7 +246,20 @@ int PrintCheckByDepartments(mrl::data::DataSet &data, const QString &departmentF
             QFile::remove(bodyPath);
             throw mrl::Error(notStarted.arg(settings.prgFile) + QStringLiteral(": ") + process.errorString());
         }
-        process.waitForFinished(-1);
+        if (!process.waitForFinished(std::max(settings.programSeconds, 1) * 1000)) {
+            process.kill();
+            process.waitForFinished(5000);
+            QStringList printed;
+            for (int i = 1; i <= runs; ++i)
+                printed << QString::number(i);
+            throw mrl::Error(QStringLiteral("Программа печати чеков \"%1\" не завершилась за %2 с и остановлена. "
+                                            "Чек %3 из %4 не напечатан; напечатаны: %5")
+                                 .arg(settings.prgFile)
+                                 .arg(settings.programSeconds)
+                                 .arg(runs + 1)
+                                 .arg(receipts.size())
+                                 .arg(printed.isEmpty() ? QStringLiteral("нет") : printed.join(QStringLiteral(", "))));
+        }
         ++runs;
         if (settings.dropFile)
             QFile::remove(bodyPath);
@@ -240,14 +267,34 @@ int PrintCheckByDepartments(mrl::data::DataSet &data, const QString &departmentF
     return runs;
 }
 
+namespace {
+
+mrl::db::ResultTable kassaDocumentRows(mrl::db::Database db, int unicumNum, bool arch)
+{
+    mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("I_GET_NAKL_AS_CHECK"),
+                                                   {{"unicum_num", unicumNum}, {"arch", arch}});
+    return r.resultSets.empty() ? mrl::db::ResultTable() : r.resultSet();
+}
+
+} // namespace
+
+int PrintDocumentCheckReceipts(mrl::db::Database db, int unicumNum, bool arch, const TKassaSettings &settings)
+{
+    const mrl::db::ResultTable rows = kassaDocumentRows(db, unicumNum, arch);
+    QList<TKassaDepartment> list;
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        const double sum = rows.value(i, QStringLiteral("SUM_OPL")).toDouble();
+        if (!(sum > 0))
+            continue;
+        addKassaAmount(list, rows.value(i, QStringLiteral("DEPARTAM")).toInt(), sum);
+    }
+    return PrintKassaDepartments(list, settings);
+}
+
 TDocumentCheckSums PrintDocumentCheck(mrl::db::Database db, int unicumNum, bool arch)
 {
-    const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("I_GET_NAKL_AS_CHECK"),
-                                                         {{"unicum_num", unicumNum}, {"arch", arch}});
     TDocumentCheckSums sums;
-    if (r.resultSets.empty())
-        return sums;
-    const mrl::db::ResultTable &rows = r.resultSet();
+    const mrl::db::ResultTable rows = kassaDocumentRows(db, unicumNum, arch);
     for (int i = 0; i < rows.rowCount(); ++i)
         if (rows.value(i, QStringLiteral("SUM_OPL")).toDouble() > 0) {
             sums.rouble += rows.value(i, QStringLiteral("SUM_OPL")).toDouble();

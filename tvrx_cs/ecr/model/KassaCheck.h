@@ -44,6 +44,8 @@ struct TKassaSettings {
     QString workDir;
     bool dropFile = false;
     double maxCheckValue = 4000000;
+    // How long one run of the receipt program may take.
+    int programSeconds = 120;
 };
 
 // Section KASSA of the file; a missing key (or file) keeps the default.
@@ -73,6 +75,11 @@ QList<QList<TKassaLine>> SplitKassaReceipts(const TKassaSettings &settings, QLis
 // Goods, department, roubles, kopecks and quantity columns, one blank apart.
 QString FormatKassaLine(const TKassaSettings &settings, const TKassaLine &line);
 
+// Prints the departments as receipts; returns the number of runs of the
+// program. The body file stays inside WorkDir; a program still running
+// after programSeconds is stopped and reported with the receipts already
+// printed.
+int PrintKassaDepartments(const QList<TKassaDepartment> &departments, const TKassaSettings &settings);
 // Prints the data set as receipts; returns the number of runs of the program.
 int PrintCheckByDepartments(mrl::data::DataSet &data, const QString &departmentField, const QString &amountField);
 int PrintCheckByDepartments(mrl::data::DataSet &data, const QString &departmentField, const QString &amountField,
@@ -86,5 +93,7 @@ struct TDocumentCheckSums {
     bool notNal = false, valutRoubl = false;
 };
 TDocumentCheckSums PrintDocumentCheck(mrl::db::Database db, int unicumNum, bool arch);
+// The printing mode: the same rows' SUM_OPL by DEPARTAM as receipts.
+int PrintDocumentCheckReceipts(mrl::db::Database db, int unicumNum, bool arch, const TKassaSettings &settings);
 
 } // namespace tvrx

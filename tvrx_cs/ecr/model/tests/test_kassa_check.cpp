@@ -194,4 +194,39 @@ TEST_F(KassaProgram, AProgramThatCannotStartSaysSoAndWritesNothing)
     }
 }
 
+TEST_F(KassaProgram, ABodyOutsideTheFolderAndAProgramThatHangs)
+{
+    auto data = kassaRows({{1, 100}, {2, 20.5}});
+    for (const char *body : {"../body.txt", "/tmp/body.txt", " "}) {
+        SCOPED_TRACE(body);
+        settings.bodyFile = QString::fromUtf8(body);
+        try {
+            PrintCheckByDepartments(*data, "DEPARTAMENT", "SUM_PREDM", settings);
+            ADD_FAILURE() << "wrote a body outside its folder";
+        } catch (const mrl::Error &e) {
+            EXPECT_TRUE(e.message().startsWith("Файл чека ")) << e.message().toStdString();
+        }
+        EXPECT_TRUE(trace().isEmpty());
+    }
+    // The first run ends, the second never does: stopped and reported with
+    // the receipt already printed.
+    settings.bodyFile = QStringLiteral("body.txt");
+    settings.linesPerCheck = 1;
+    settings.programSeconds = 1;
+    const QString program = dir.filePath("hangs.sh");
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nif [ -f done ]; then exec sleep 30; fi\ntouch done\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    settings.prgFile = program;
+    try {
+        PrintCheckByDepartments(*data, "DEPARTAMENT", "SUM_PREDM", settings);
+        ADD_FAILURE() << "no report of the program that hangs";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), "Программа печати чеков \"" + program +
+                                   "\" не завершилась за 1 с и остановлена. Чек 2 из 2 не напечатан; напечатаны: 1");
+    }
+}
+
 } // namespace
