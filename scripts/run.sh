@@ -28,9 +28,10 @@ if [ ! -f "$conf/marel.ini" ]; then
   fi
   # The demo's print-form lists go into the same variraze.ini.
   if [ ! -f "$data/demo-company.db" ]; then
-    # Beside it the empty demo-company-2.db, into which a period can be closed.
+    # Beside it the empty demo-company-2.db, into which a period can be closed,
+    # and sklad-2.db, the remote warehouse "Склад №2" that receives packets.
     MAREL_SCHEMA_DIR="$PWD/server" "$BUILD/tools/marel_demo_company" --login "$login" --client "$data/client" \
-      --reports "$data/reports" --second "$data/demo-company-2.db" "$data/demo-company.db"
+      --reports "$data/reports" --second "$data/demo-company-2.db" --remote "$data/sklad-2.db" "$data/demo-company.db"
   fi
   printf '[SERVER]\r\nSERVER NAME=sqlite:%s\r\nDATABASE MAIN=demo\r\nUSER NAME=%s\r\n[CLIENT]\r\nSTATUS=1\r\nMARELDIR=%s\r\nREPORTDIR=%s\r\n' \
     "$data/demo-company.db" "$login" "$data/client" "$data/reports" | iconv -f UTF-8 -t CP1251 > "$conf/marel.ini"
@@ -51,6 +52,11 @@ if [ -d "$data/client" ]; then
     printf '[Zebra]\r\nPrinter=Этикетки (файл)\r\nHeadFile=%s\r\nLabelFile=%s\r\n' \
       "$data/labels/head.zpl" "$data/labels/label.zpl" | iconv -f UTF-8 -t CP1251 >> "$data/client/allsclad.ini"
   fi
+fi
+# Packets for the remote warehouse are written into the transfer folder.
+if [ -d "$data/client" ] && ! grep -qs '^\[Transfer\]' "$data/client/variraze.ini"; then
+  mkdir -p "$data/transfer"
+  printf '[Transfer]\r\nlabeldir=%s/\r\nArcCod=sklad2\r\n' "$data/transfer" | iconv -f UTF-8 -t CP1251 >> "$data/client/variraze.ini"
 fi
 # The workstation shows the main menu's "Расчётные поля реестра".
 if [ -d "$data/client" ] && ! grep -qs '^\[CalcDesigner\]' "$data/client/variraze.ini"; then

@@ -15,6 +15,9 @@
 // owner and password, into which a period can be closed; with --server,
 // --second DATABASE2 makes it as a second database of the same server,
 // owned by the same login.
+// --remote FILE3 makes beside it the remote warehouse "Склад №2": the same
+// warehouses, books, owner and password, no documents, for the packets of
+// "Передача данных на удаленные склады".
 //
 // marel_demo_company [options] [--admin NAME] --server HOST[:PORT] DATABASE
 // makes the same company in a new database of a PostgreSQL server instead.
@@ -35,6 +38,7 @@
 #include "platform/db/Logins.h"
 #include "platform/db/SqlError.h"
 #include "server/DemoCompany.h"
+#include "server/exchange/DemoRemoteWarehouse.h"
 #include "tools/DemoCertificateScans.h"
 #include "tools/DemoGoodsPictures.h"
 #include "server/GeneratedDocuments.h"
@@ -170,7 +174,7 @@ int g_generatedPayments = 0;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] [--client DIR [--reports DIR]] [--second FILE2] FILE\n"
+    std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] [--client DIR [--reports DIR]] [--second FILE2] [--remote FILE3] FILE\n"
                          "       marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] [--second DATABASE2] [--admin NAME] --server HOST[:PORT] DATABASE\n");
     return 2;
 }
@@ -210,6 +214,22 @@ void fillEmptyCompany(mrl::db::Database &db, const schema::CompanySchema &source
     tvrx::FillProgramFunctionTree(db);
 }
 
+mrl::db::ConnectionParams demoFileParams(const QString &path, const QString &login, const QString &password)
+{
+    mrl::db::ConnectionParams p;
+    p.engine = mrl::db::Engine::SQLite;
+    p.user = login;
+    p.password = password;
+    p.path = path;
+    return p;
+}
+
+void removeDatabaseFiles(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
 // An empty company database in Path, for a period closed into another
 // database; nothing when it is there already.
 void makeEmptyCompany(const schema::CompanySchema &source, const QString &path, const QString &login,
@@ -217,21 +237,34 @@ void makeEmptyCompany(const schema::CompanySchema &source, const QString &path, 
 {
     if (QFileInfo::exists(path))
         return;
-    mrl::db::ConnectionParams p;
-    p.engine = mrl::db::Engine::SQLite;
-    p.user = login;
-    p.path = path;
+    mrl::db::ConnectionParams p = demoFileParams(path, login, QString());
     p.createIfMissing = true;
     mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("DEMO_SECOND"));
     try {
         fillEmptyCompany(db, source, login, password);
     } catch (...) {
         db.remove();
-        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-            QFile::remove(path + QLatin1String(suffix));
+        removeDatabaseFiles(path);
         throw;
     }
     db.remove();
+}
+
+// The remote warehouse "Склад №2" in Path beside the demo company in Home.
+void makeRemoteWarehouse(const schema::CompanySchema &source, const QString &path, const QString &home,
+                         const QString &login, const QString &password)
+{
+    makeEmptyCompany(source, path, login, password);
+    try {
+        mrl::db::Database remote = mrl::db::Database::open(demoFileParams(path, login, password), QStringLiteral("DEMO_REMOTE"));
+        mrl::db::Database office = mrl::db::Database::open(demoFileParams(home, login, password), QStringLiteral("DEMO_HOME"));
+        srv::FillDemoRemoteWarehouse(remote, office);
+        remote.remove();
+        office.remove();
+    } catch (...) {
+        removeDatabaseFiles(path);
+        throw;
+    }
 }
 
 // The demo company in a database the schema is made in: its data, its
@@ -417,6 +450,12 @@ int main(int argc, char **argv)
         second = args.at(1);
         args = args.mid(2);
     }
+    // The remote warehouse's company database beside FILE.
+    QString remote;
+    if (args.size() >= 3 && args.at(0) == QLatin1String("--remote")) {
+        remote = QFileInfo(args.at(1)).absoluteFilePath();
+        args = args.mid(2);
+    }
     // The server login that makes the database, with a password to ask for.
     QString adminLogin;
     if (args.size() >= 5 && args.at(0) == QLatin1String("--admin")) {
@@ -506,6 +545,8 @@ int main(int argc, char **argv)
         db.remove();
         if (!second.isEmpty())
             makeEmptyCompany(source, second, login, password);
+        if (!remote.isEmpty() && !QFileInfo::exists(remote))
+            makeRemoteWarehouse(source, remote, building, login, password);
         // link() refuses to replace a FILE made meanwhile by someone else.
         if (::link(QFile::encodeName(building).constData(), QFile::encodeName(path).constData()) != 0)
             failure = QStringLiteral("Не удалось создать файл %1: %2")

@@ -1522,7 +1522,11 @@ bool RemoveLiveDocument(Database &db, int doc, bool archive)
 
 void MoveStoredDocumentStock(Database &db, int doc)
 {
-    for (const Line &l : lockedStoredLines(db, doc))
+    // The updates take the goods rows (and their lots after them) in the
+    // sorted order the saves lock them in.
+    std::vector<Line> lines = storedLines(db, QStringLiteral("SCL_MOVE"), doc);
+    std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.key < b.key; });
+    for (const Line &l : lines)
         applyEffect(db, l.key, l.kind, l.quantity, l.accounted);
 }
 

@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace srv {
@@ -212,7 +213,10 @@ Origin originOf(Database &db, const QString &kind, int id, const QString &me)
     return {me, at};
 }
 
-void writeOrigins(PacketWriter &w, const QString &me, const QList<int> &docs, const QList<int> &pays)
+// The origins of the packet's documents (in Docs, a temporary id table)
+// or payments in one query; only a document with no origin row that
+// corrected another walks back along SCL_NAKL_CORR.
+void writeOrigins(PacketWriter &w, const QString &me, const QString &docs, const QString &pays)
 {
     DbfWriter out(packetFile(w.folder(), kOriginTable),
                   {{"KIND", DbfType::Character, 1},
@@ -220,22 +224,32 @@ void writeOrigins(PacketWriter &w, const QString &me, const QList<int> &docs, co
                    {"SENDER", DbfType::Character, 38},
                    {"ORIGIN_ID", DbfType::Integer},
                    {"MOMENT", DbfType::DateTime, 0, 0, true}});
-    auto row = [&](const QString &kind, int id, const QVariant &moment) {
-        const Origin o = originOf(w.db(), kind, id, me);
-        out.setText(0, kind);
-        out.setInteger(1, id);
-        out.setText(2, o.sender);
-        out.setInteger(3, o.id);
-        out.setDateTime(4, moment.toDateTime());
-        out.appendRow();
+    auto rows = [&](const QString &kind, const QString &sql) {
+        Query q(w.db(), sql);
+        q.bind("k", kind);
+        q.exec();
+        while (q.next()) {
+            const int id = q.value(0).toInt();
+            Origin o{q.value(2).toString(), q.value(3).toInt()};
+            if (q.isNull(2))
+                o = q.isNull(4) ? Origin{me, id} : originOf(w.db(), kind, id, me);
+            out.setText(0, kind);
+            out.setInteger(1, id);
+            out.setText(2, o.sender);
+            out.setInteger(3, o.id);
+            out.setDateTime(4, q.value(1).toDateTime());
+            out.appendRow();
+        }
     };
-    for (int id : docs)
-        row(kKindDocument, id,
-            w.db().scalar(QStringLiteral("SELECT COALESCE(CORRDATE, CREATEDATE) FROM SCL_NAKL WHERE UNICUM_NUM = :u"),
-                          {{"u", id}}));
-    for (int id : pays)
-        row(kKindPayment, id,
-            w.db().scalar(QStringLiteral("SELECT CREATEDATE FROM SCL_PLAT WHERE UNICUM_PLT = :u"), {{"u", id}}));
+    rows(kKindDocument, QStringLiteral("SELECT N.UNICUM_NUM, COALESCE(N.CORRDATE, N.CREATEDATE), O.SENDER, O.ORIGIN_ID, C.OLD_UNICUM"
+                                       " FROM SCL_NAKL N LEFT JOIN EXCH_ORIGIN O ON O.KIND = :k AND O.LOCAL_ID = N.UNICUM_NUM"
+                                       " LEFT JOIN SCL_NAKL_CORR C ON C.NEW_UNICUM = N.UNICUM_NUM"
+                                       " WHERE N.UNICUM_NUM IN (SELECT ID FROM %1) ORDER BY N.UNICUM_NUM")
+                                .arg(docs));
+    rows(kKindPayment, QStringLiteral("SELECT P.UNICUM_PLT, P.CREATEDATE, O.SENDER, O.ORIGIN_ID, NULL"
+                                      " FROM SCL_PLAT P LEFT JOIN EXCH_ORIGIN O ON O.KIND = :k AND O.LOCAL_ID = P.UNICUM_PLT"
+                                      " WHERE P.UNICUM_PLT IN (SELECT ID FROM %1) ORDER BY P.UNICUM_PLT")
+                               .arg(pays));
     out.close();
     w.header().tables << TPacketTable{kOriginTable, QString(), out.rowCount()};
 }
@@ -380,7 +394,7 @@ TPacketHeader WritePacket(Database db, const QString &folder, const TPacketSelec
                t.table + QStringLiteral(" N") +
                    (filter ? QStringLiteral(" WHERE N.ID_SCLAD IN (SELECT ID FROM %1)").arg(scl) : QString()));
     }
-    writeOrigins(w, me, s.documents, s.payments);
+    writeOrigins(w, me, docs, pays);
     for (const char *t : {"#DTS_DOCS", "#DTS_PAYS", "#SCLADTMP"})
         db.exec(db.dialect().dropTempTable(QString::fromLatin1(t)));
     writeHeaderTable(folder, w.header());
@@ -434,6 +448,7 @@ namespace {
 struct PacketRows {
     QString file;
     QStringList columns;
+    QList<DbfType> types;
     QList<QVariantList> rows;
 
     int indexOf(const QString &column) const { return int(columns.indexOf(column.toUpper())); }
@@ -453,8 +468,10 @@ PacketRows readPacketTable(const QString &folder, const TPacketHeader &h, const 
         return out;
     DbfReader in(out.file);
     const QHash<QString, QString> names = h.names.value(table.toUpper());
-    for (const DbfField &f : in.fields())
+    for (const DbfField &f : in.fields()) {
         out.columns << names.value(f.name, f.name);
+        out.types << f.type;
+    }
     while (in.next()) {
         QVariantList row;
         row.reserve(in.fields().size());
@@ -643,9 +660,39 @@ private:
     const PacketRows &table(const QString &name)
     {
         auto it = m_tables.find(name);
-        if (it == m_tables.end())
+        if (it == m_tables.end()) {
             it = m_tables.emplace(name, readPacketTable(m_folder, m_header, name)).first;
+            checkTypes(name, it->second);
+        }
         return it->second;
+    }
+
+    // A field of another kind than its column here (text for a number...)
+    // refuses the packet before a row is written.
+    void checkTypes(const QString &name, const PacketRows &rows)
+    {
+        QString source;
+        for (const TPacketTable &t : m_header.tables)
+            if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+                source = t.source;
+        if (source.isEmpty() || !m_db.catalogue().tableExists(source))
+            return;
+        for (const mrl::db::ColumnInfo &c : m_db.catalogue().columns(source)) {
+            const int i = rows.indexOf(c.name);
+            if (i < 0)
+                continue;
+            const DbfType want = packetFieldOf(c).type;
+            const DbfType have = rows.types[i];
+            const bool text = [](DbfType t) { return t == DbfType::Character || t == DbfType::Memo; }(want);
+            const bool haveText = have == DbfType::Character || have == DbfType::Memo;
+            const bool number = want == DbfType::Integer || want == DbfType::Double;
+            const bool haveNumber = have == DbfType::Integer || have == DbfType::Double || have == DbfType::Numeric || have == DbfType::Currency;
+            if (want == have || (text && haveText) || (number && haveNumber))
+                continue;
+            throw mrl::Error(QStringLiteral("Файл %1: поле %2 типа \"%3\", а столбец %4 таблицы %5 ждёт \"%6\"")
+                                 .arg(rows.file, rows.columns[i], QString(QChar(char(have))), c.name.toUpper(), source,
+                                      QString(QChar(char(want)))));
+        }
     }
 
     void checkWarehouses()
@@ -716,9 +763,9 @@ private:
     {
         if (o.sender == m_me)
             return; // home again: known by its own id
+        // Local is a fresh id: only the origin's earlier row can be there.
         m_db.exec(QStringLiteral("DELETE FROM EXCH_ORIGIN WHERE KIND = :k AND SENDER = :s AND ORIGIN_ID = :o"),
                   {{"k", kind}, {"s", o.sender}, {"o", o.originId}});
-        m_db.exec(QStringLiteral("DELETE FROM EXCH_ORIGIN WHERE KIND = :k AND LOCAL_ID = :l"), {{"k", kind}, {"l", local}});
         m_db.exec(QStringLiteral("INSERT INTO EXCH_ORIGIN (KIND, SENDER, ORIGIN_ID, LOCAL_ID, CORR_MOMENT, RECEIVED)"
                                  " VALUES (:k, :s, :o, :l, :m, :r)"),
                   {{"k", kind}, {"s", o.sender}, {"o", o.originId}, {"l", local},
@@ -759,8 +806,6 @@ private:
         const PacketRows &heads = table(QStringLiteral("EXP_NAKL"));
         const PacketRows &lines = table(QStringLiteral("EXP_MOVE"));
         const std::multimap<int, int> linesOf = rowsByKey(lines, QStringLiteral("UNICUM_NUM"));
-        const QSet<QString> headCols = columnSet(m_db, QStringLiteral("SCL_NAKL"));
-        const QSet<QString> lineCols = columnSet(m_db, QStringLiteral("SCL_MOVE"));
 
         QList<int> fresh;
         for (int r = 0; r < heads.rows.size(); ++r) {
@@ -791,22 +836,23 @@ private:
             } else {
                 ++m_result.documentsAdded;
             }
-            mrl::db::Params head = rowParams(heads, r, headCols);
-            head.insert(QStringLiteral("UNICUM_NUM"), doc);
-            insertRow(m_db, QStringLiteral("SCL_NAKL"), head);
+            insertFrom(heads, r, QStringLiteral("SCL_NAKL"), {}, {{QStringLiteral("UNICUM_NUM"), doc}});
             insertRequisites(QStringLiteral("EXP_ADDN"), QStringLiteral("SCL_ADDN"), QStringLiteral("UNICUM_NUM"), sent, doc);
             for (auto [it, end] = linesOf.equal_range(sent); it != end; ++it) {
-                mrl::db::Params p = rowParams(lines, it->second, lineCols, {QStringLiteral("RECNO")});
-                p.insert(QStringLiteral("UNICUM_NUM"), doc);
-                const QString article = p.value(QStringLiteral("NAME_PREDM")).toString();
-                if (!m_db.scalar(QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :s"),
-                                 {{"a", article}, {"s", p.value(QStringLiteral("ID_SCLAD"))}})
-                         .isValid())
+                const QString article = lines.value(it->second, QStringLiteral("NAME_PREDM")).toString();
+                const QVariant warehouse = lines.value(it->second, QStringLiteral("ID_SCLAD"));
+                const QString goodsKey = article + u'\x1f' + warehouse.toString();
+                if (!m_knownGoods.contains(goodsKey)
+                    && !m_db.scalar(QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :s"),
+                                    {{"a", article}, {"s", warehouse}})
+                            .isValid())
                     throw mrl::Error(QStringLiteral("Файл %1, строка %2: товара «%3» нет на складе %4 ни в этой базе, ни в пакете")
                                          .arg(lines.file)
                                          .arg(it->second + 1)
-                                         .arg(article, p.value(QStringLiteral("ID_SCLAD")).toString()));
-                const QVariant recno = insertRow(m_db, QStringLiteral("SCL_MOVE"), p, QStringLiteral("RECNO"));
+                                         .arg(article, warehouse.toString()));
+                m_knownGoods.insert(goodsKey);
+                const QVariant recno = insertFrom(lines, it->second, QStringLiteral("SCL_MOVE"), {QStringLiteral("RECNO")},
+                                                  {{QStringLiteral("UNICUM_NUM"), doc}}, QStringLiteral("RECNO"));
                 m_recnoMap.insert(lines.value(it->second, QStringLiteral("RECNO")).toLongLong(), recno.toLongLong());
             }
             MoveStoredDocumentStock(m_db, doc);
@@ -825,8 +871,6 @@ private:
         const PacketRows &heads = table(QStringLiteral("EXP_PLAT"));
         const PacketRows &pmov = table(QStringLiteral("EXP_PMOV"));
         const std::multimap<int, int> pmovOf = rowsByKey(pmov, QStringLiteral("UNICUM_PLT"));
-        const QSet<QString> headCols = columnSet(m_db, QStringLiteral("SCL_PLAT"));
-        const QSet<QString> pmovCols = columnSet(m_db, QStringLiteral("SCL_PMOV"));
         QList<int> fresh;
         for (int r = 0; r < heads.rows.size(); ++r) {
             const int sent = heads.value(r, QStringLiteral("UNICUM_PLT")).toInt();
@@ -850,24 +894,70 @@ private:
                 fresh = TakeIdList(m_db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, int(heads.rows.size() - r),
                                    QStringLiteral("UNICUM_PLT"));
             const int pay = fresh.takeFirst();
-            mrl::db::Params head = rowParams(heads, r, headCols);
-            head.insert(QStringLiteral("UNICUM_PLT"), pay);
-            head.insert(QStringLiteral("SAVED_WITH"), mappedDocument(head.value(QStringLiteral("SAVED_WITH"))));
-            insertRow(m_db, QStringLiteral("SCL_PLAT"), head);
+            insertFrom(heads, r, QStringLiteral("SCL_PLAT"), {},
+                       {{QStringLiteral("UNICUM_PLT"), pay},
+                        {QStringLiteral("SAVED_WITH"), mappedDocument(heads.value(r, QStringLiteral("SAVED_WITH")))}});
             insertRequisites(QStringLiteral("EXP_ADDP"), QStringLiteral("SCL_ADDP"), QStringLiteral("UNICUM_PLT"), sent, pay);
             for (auto [it, end] = pmovOf.equal_range(sent); it != end; ++it) {
-                mrl::db::Params p = rowParams(pmov, it->second, pmovCols, {QStringLiteral("RECNO")});
-                p.insert(QStringLiteral("UNICUM_PLT"), pay);
-                p.insert(QStringLiteral("UNICUM_NUM"), mappedDocument(p.value(QStringLiteral("UNICUM_NUM"))));
-                const QVariant recno = p.value(QStringLiteral("RECNO_MOVE"));
-                if (!recno.isNull())
-                    p.insert(QStringLiteral("RECNO_MOVE"), m_recnoMap.contains(recno.toLongLong())
-                                                                ? QVariant(m_recnoMap.value(recno.toLongLong()))
-                                                                : QVariant());
-                insertRow(m_db, QStringLiteral("SCL_PMOV"), p);
+                const QVariant recno = pmov.value(it->second, QStringLiteral("RECNO_MOVE"));
+                const QVariant mappedRecno = !recno.isNull() && m_recnoMap.contains(recno.toLongLong())
+                                                 ? QVariant(m_recnoMap.value(recno.toLongLong()))
+                                                 : QVariant();
+                insertFrom(pmov, it->second, QStringLiteral("SCL_PMOV"), {QStringLiteral("RECNO")},
+                           {{QStringLiteral("UNICUM_PLT"), pay},
+                            {QStringLiteral("UNICUM_NUM"), mappedDocument(pmov.value(it->second, QStringLiteral("UNICUM_NUM")))},
+                            {QStringLiteral("RECNO_MOVE"), mappedRecno}});
             }
             recordOrigin(kKindPayment, o, pay);
         }
+    }
+
+    // Row R of Rows into Target: the columns both have (Skip left out), then
+    // Overrides, always given in the same order for one table; one prepared
+    // statement per packet table and target.
+    QVariant insertFrom(const PacketRows &rows, int r, const QString &target, const QStringList &skip,
+                        const QList<std::pair<QString, QVariant>> &overrides, const QString &returning = {})
+    {
+        const QString key = target + u'|' + rows.file + u'|' + returning;
+        auto it = m_rowInserts.find(key);
+        if (it == m_rowInserts.end()) {
+            RowInsert ins;
+            auto columns = m_columns.find(target);
+            if (columns == m_columns.end())
+                columns = m_columns.emplace(target, columnSet(m_db, target)).first;
+            QSet<QString> overridden;
+            for (const auto &o : overrides)
+                overridden.insert(o.first);
+            QStringList names;
+            for (int i = 0; i < rows.columns.size(); ++i) {
+                const QString &c = rows.columns[i];
+                if (columns->second.contains(c) && !skip.contains(c) && !overridden.contains(c)) {
+                    ins.source << i;
+                    names << c;
+                }
+            }
+            for (const auto &o : overrides)
+                names << o.first;
+            QStringList marks;
+            for (int i = 0; i < names.size(); ++i) {
+                ins.marks << QStringLiteral("p%1").arg(i);
+                marks << QLatin1Char(':') + ins.marks.back();
+            }
+            ins.query = std::make_unique<Query>(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                          .arg(target, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+            if (!returning.isEmpty())
+                ins.query->returnId(returning);
+            it = m_rowInserts.emplace(key, std::move(ins)).first;
+        }
+        RowInsert &ins = it->second;
+        const QVariantList &row = rows.rows[r];
+        int m = 0;
+        for (int i : std::as_const(ins.source))
+            ins.query->bind(ins.marks[m++], row.value(i));
+        for (const auto &o : overrides)
+            ins.query->bind(ins.marks[m++], o.second);
+        ins.query->exec();
+        return returning.isEmpty() ? QVariant() : ins.query->lastInsertId();
     }
 
     static std::multimap<int, int> rowsByKey(const PacketRows &rows, const QString &column)
@@ -885,12 +975,8 @@ private:
         auto byKey = m_byKey.find(packetTable);
         if (byKey == m_byKey.end())
             byKey = m_byKey.emplace(packetTable, rowsByKey(rows, key)).first;
-        const QSet<QString> columns = columnSet(m_db, target);
-        for (auto [it, end] = byKey->second.equal_range(sent); it != end; ++it) {
-            mrl::db::Params p = rowParams(rows, it->second, columns);
-            p.insert(key, id);
-            insertRow(m_db, target, p);
-        }
+        for (auto [it, end] = byKey->second.equal_range(sent); it != end; ++it)
+            insertFrom(rows, it->second, target, {}, {{key, id}});
     }
 
     // A sender's document id as the id here: a document of this packet, or
@@ -915,6 +1001,14 @@ private:
     TPacketHeader m_header;
     std::map<QString, PacketRows> m_tables;
     std::map<QString, std::multimap<int, int>> m_byKey;
+    std::map<QString, QSet<QString>> m_columns;
+    QSet<QString> m_knownGoods;
+    struct RowInsert {
+        std::unique_ptr<Query> query;
+        QList<int> source;
+        QStringList marks;
+    };
+    std::map<QString, RowInsert> m_rowInserts;
     QHash<int, OriginRow> m_docOrigins, m_payOrigins;
     QHash<int, int> m_docMap;        // sender's document id -> id here
     QHash<int, int> m_replacedDocs;  // replaced here -> replacement

@@ -1,16 +1,19 @@
 #include "tvrx_cs/exchange/TransferWindow.h"
+#include "tvrx_cs/exchange/model/WsfScript.h"
 
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/ProgramRights.h"
 
 #include "client/ConfigType.h"
+#include "client/MarelIni.h"
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/WindowFactory.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"
+#include "platform/db/Catalogue.h"
 #include "platform/db/Query.h"
 #include "platform/net/Mail.h"
 
@@ -119,8 +122,12 @@ TFrmDTS::TFrmDTS(QWidget *parent) : TMarelSave(parent)
     docsLayout->addWidget(other);
     docsLayout->addWidget(transferChoice(QStringLiteral("Отметить переданные документы"), QStringLiteral("Не отмечать"),
                                          QStringLiteral("Отмечать"), m_noMark, m_mark));
+    // Item 1 of the groups Rdg_delete and RG_OTMETKA.
+    m_delete->setObjectName(QStringLiteral("Rdg_delete"));
+    m_mark->setObjectName(QStringLiteral("RG_OTMETKA"));
     addCheck(docsLayout, QStringLiteral("MAX_DATE"), QStringLiteral("Отметка последней даты переданных  документов"), false);
     addCheck(docsLayout, QStringLiteral("CB_NUMSCHETPL"), QStringLiteral("Только профактурированные накладные"), false);
+    addCheck(docsLayout, QStringLiteral("VRD_DOC"), QStringLiteral("Документы - услуги"), false)->setVisible(false);
     docsLayout->addStretch();
     m_pages->addTab(docs, QStringLiteral("Документы"));
 
@@ -143,6 +150,8 @@ TFrmDTS::TFrmDTS(QWidget *parent) : TMarelSave(parent)
         ++n;
     }
     booksLayout->addWidget(group);
+    addCheck(booksLayout, QStringLiteral("VRD_SPRAV"), QStringLiteral("Справочники МарелУслуг"), false)->setVisible(false);
+    addCheck(booksLayout, QStringLiteral("kv_GroupOtsr"), QStringLiteral("Отсрочки"), false)->setVisible(false);
     auto *allRow = new QHBoxLayout;
     auto *all = new QPushButton(QStringLiteral("Отметить всех"));
     auto *none = new QPushButton(QStringLiteral("Снять отметку со всех"));
@@ -281,6 +290,62 @@ void TFrmDTS::PrepareTransfer()
     loadSettings();
     if (m_code->text().trimmed().isEmpty())
         m_code->setText(Config().databaseName);
+    // The scripted variants only with their tables and scripts.
+    const QDir scripts(mrl::folders::withSlash(mrl::folders::programFolder()) + QStringLiteral("scripts"));
+    mrl::db::Database db = GetFreeDatabase();
+    auto available = [&](const char *table, const char *script) {
+        return db.catalogue().tableExists(QString::fromLatin1(table)) && scripts.exists(QString::fromLatin1(script))
+            && scripts.exists(QStringLiteral("utl.vbs"));
+    };
+    m_krevista = available("kv_GroupOtsr", "kv_trans.wsf");
+    m_services = available("vrd_nakl", "vrd_trans.wsf");
+    check(QStringLiteral("kv_GroupOtsr"))->setVisible(m_krevista);
+    for (const char *name : {"VRD_SPRAV", "VRD_DOC"})
+        check(QString::fromLatin1(name))->setVisible(m_services);
+    for (const char *name : {"kv_GroupOtsr", "VRD_SPRAV", "VRD_DOC"})
+        if (!check(QString::fromLatin1(name))->isVisible())
+            check(QString::fromLatin1(name))->setChecked(false);
+}
+
+void TFrmDTS::runScriptedVariants(const TTransferRequest &r)
+{
+    const bool kv = m_krevista && check(QStringLiteral("kv_GroupOtsr"))->isChecked();
+    const bool vrd = m_services && (check(QStringLiteral("VRD_SPRAV"))->isChecked() || check(QStringLiteral("VRD_DOC"))->isChecked());
+    if (!kv && !vrd)
+        return;
+    try {
+        TMarelIni ini;
+        const QDate base(1899, 12, 30);
+        QStringList ids;
+        for (int w : r.warehouses)
+            ids << QString::number(w);
+        const std::pair<const char *, QString> keys[] = {
+            {"VrdPath", ExportFolder()}, {"specPath", ExportFolder()}, {"id_sclads", ids.join(u',')},
+            {"date_str", QString::number(base.daysTo(r.from.isValid() ? r.from : QDate(1951, 1, 1)))},
+            {"date_end", QString::number(base.daysTo(r.to.isValid() ? r.to : QDate(2051, 1, 1)))},
+            {"VRD_SPRAV", check(QStringLiteral("VRD_SPRAV"))->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+            {"VRD_DOC", check(QStringLiteral("VRD_DOC"))->isChecked() ? QStringLiteral("1") : QStringLiteral("0")},
+        };
+        for (const auto &[key, value] : keys)
+            ini.writeString(QStringLiteral("export"), QString::fromLatin1(key), value);
+    } catch (const mrl::Error &) {
+        // The Part ignores errors while writing the section.
+    }
+    const QString scripts = mrl::folders::withSlash(mrl::folders::programFolder()) + QStringLiteral("scripts");
+    const std::tuple<bool, const char *, const char *, const char *, const char *> variants[] = {
+        {kv, "Кревиста", "kv_trans.wsf", "100", "kv_import.txt"},
+        {vrd, "МарелУслуги", "vrd_trans.wsf", "1", "vrd_import.txt"},
+    };
+    for (const auto &[on, caption, script, parameter, imported] : variants) {
+        if (!on)
+            continue;
+        logLine(QString::fromUtf8(caption));
+        RunWsfScript(GetFreeDatabase(), scripts, QString::fromLatin1(script), QString::fromLatin1(parameter));
+        QFile lines(QDir(ExportFolder()).filePath(QString::fromLatin1(imported)));
+        if (lines.open(QIODevice::ReadOnly | QIODevice::Text))
+            for (const QByteArray &line : lines.readAll().split('\n'))
+                m_log.AddLine(QString::fromLocal8Bit(line).trimmed());
+    }
 }
 
 QString TFrmDTS::ExportFolder() const
@@ -395,9 +460,12 @@ bool TFrmDTS::Transfer()
     bool ok = true;
     try {
         m_status->showMessage(QStringLiteral("Передача документов %1").arg(QStringLiteral("накладные")));
-        const TTransferResult done = m_dm->Transfer(folder, r);
+        // The sent ones are marked, dated or deleted only once packing and
+        // mailing have gone through.
+        TTransferResult done = m_dm->WritePacket(folder, r);
         logLine(QStringLiteral("Документы накладныt/счета\tзаписей\t%1 ").arg(done.documents));
         logLine(QStringLiteral("Докум платежные\tзаписей\t%1 ").arg(done.payments));
+        runScriptedVariants(r);
         if (m_checks.value(QStringLiteral("CB_AddOptions"))->isChecked()) {
             bool go = true;
             if (m_checks.value(QStringLiteral("CB_pack"))->isChecked()) {
@@ -428,6 +496,7 @@ bool TFrmDTS::Transfer()
                     logLine(QStringLiteral("конец посылка по почте адресату\t%1").arg(address));
             }
         }
+        m_dm->FinishSent(r, done);
         if (done.documentsDeleted > 0
             && MessageDlg(QStringLiteral("В процессе передачи были удалены документы.Сделать пересчёт остатков в справочниках? "),
                           TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)

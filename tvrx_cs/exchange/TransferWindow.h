@@ -54,6 +54,7 @@ private:
     void saveSettings();
     void logLine(const QString &line);
     void sendMail(const QString &address, const QString &subject, const QString &file);
+    void runScriptedVariants(const TTransferRequest &r);
 
     std::unique_ptr<TDM> m_dm;
     TLogRecorder m_log;
@@ -67,6 +68,8 @@ private:
     QProgressBar *m_progress = nullptr;
     QStatusBar *m_status = nullptr;
     bool m_deleteAllowed = true;
+    bool m_krevista = false; // "Кревиста": kv_GroupOtsr and its scripts are there
+    bool m_services = false; // "МарелУслуги": vrd_nakl and its scripts are there
 };
 
 void RegisterTransferWindow();

@@ -9,12 +9,15 @@
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/tests/DemoSessionTest.h"
 
+#include "client/SaveConfig.h"
 #include "clientui/WindowFactory.h"
 #include "platform/office/ZipFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -69,6 +72,43 @@ TEST_P(TransferProgramTest, TheMenuItemOpensTheWindowAndTransferWritesThePacket)
     const QStringList archives = QDir(out.filePath("Архивы")).entryList({"*.zip"}, QDir::Files);
     ASSERT_EQ(archives.size(), 1);
     EXPECT_TRUE(mrl::office::ZipEntries(out.filePath("Архивы/" + archives[0])).contains("EXP_HEAD.DBF"));
+    const QByteArray keep = qgetenv("MAREL_TRANSFER_PACKET");
+    if (!keep.isEmpty())
+        QFile::copy(out.filePath("Архивы/" + archives[0]), QString::fromLocal8Bit(keep));
+    const QByteArray shot = qgetenv("MAREL_TRANSFER_SCREENSHOT");
+    if (!shot.isEmpty()) {
+        active->showMaximized();
+        m_form->resize(1100, 760);
+        QApplication::processEvents();
+        m_form->grab().save(QString::fromLocal8Bit(shot));
+    }
+}
+
+// With "Удалять" and a mail server that refuses, the transfer fails and
+// nothing is deleted: the packet stays in "Архивы" to be sent again.
+TEST_P(TransferProgramTest, ARefusingMailServerDeletesNothing)
+{
+    TSaveConfig mail = TSaveConfig::Create(DestWorkstation, QStringLiteral("Mail"));
+    mail.WriteString(QStringLiteral("SmtpHost"), QStringLiteral("127.0.0.1"));
+    mail.WriteString(QStringLiteral("SmtpPort"), QStringLiteral("1"));
+    m_form->ShowChildForm(QStringLiteral("TFrmDTS"));
+    QApplication::processEvents();
+    auto *window = m_form->mdiArea()->activeSubWindow()->findChild<TFrmDTS *>();
+    if (!window)
+        window = qobject_cast<TFrmDTS *>(m_form->mdiArea()->activeSubWindow());
+    ASSERT_NE(window, nullptr);
+    QTemporaryDir out;
+    window->SetExportFolder(out.path());
+    for (const char *name : {"SCL_NAKL_R", "CB_AddOptions", "CB_pack", "CB_Mail"})
+        window->check(QString::fromLatin1(name))->setChecked(true);
+    window->findChild<QLineEdit *>(QStringLiteral("EMail"))->setText(QStringLiteral("sklad2@vector.ru"));
+    window->findChild<QRadioButton *>(QStringLiteral("Rdg_delete"))->setChecked(true); // "Удалять"
+    const int before = db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt();
+    answer = QMessageBox::Yes;
+    EXPECT_FALSE(window->Transfer());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), before);
+    EXPECT_TRUE(window->LogLines().join("\n").contains("ошибка при передачи")) << window->LogLines().join("\n").toStdString();
+    EXPECT_EQ(QDir(out.filePath("Архивы")).entryList({"*.zip"}, QDir::Files).size(), 1);
 }
 
 MAREL_DB_ENGINES(TransferProgramTest);

@@ -203,6 +203,13 @@ TEST_P(ExchangePacketTest, BadPacketsRefusedWhole)
          },
          "EXP_MOVE.DBF"},
         {"memo missing", [](const QString &f) { QFile::remove(f + "/EXP_NAKL.FPT"); }, "не найден файл примечаний"},
+        {"field of the wrong type",
+         [](const QString &f) {
+             // EXP_ADDN's UNICUM_NUM written as text.
+             mrl::office::DbfWriter out(f + "/EXP_ADDN.DBF", {{"UNICUM_NUM", mrl::office::DbfType::Character, 10}});
+             out.close();
+         },
+         "поле UNICUM_NUM типа \"C\""},
         {"number taken",
          [this](const QString &) {
              ASSERT_EQ(save(remote, srv::KindIncoming, {goodsLine(1, "A1", 1, sclad[0], srv::KindIncoming)}, {{"n_plat_por", 5}})

@@ -191,9 +191,18 @@ QList<int> TDM::SelectPayments(const TTransferRequest &r)
 
 TTransferResult TDM::Transfer(const QString &folder, const TTransferRequest &r)
 {
+    TTransferResult result = WritePacket(folder, r);
+    FinishSent(r, result);
+    return result;
+}
+
+TTransferResult TDM::WritePacket(const QString &folder, const TTransferRequest &r)
+{
     TTransferResult result;
     const QList<int> docs = SelectDocuments(r);
     const QList<int> pays = SelectPayments(r);
+    result.documentIds = docs;
+    result.paymentIds = pays;
     srv::TPacketSelection s;
     s.documents = docs;
     s.payments = pays;
@@ -231,6 +240,13 @@ TTransferResult TDM::Transfer(const QString &folder, const TTransferRequest &r)
             throw mrl::Error(QStringLiteral("Файл %1 записан не полностью: строк %2 из %3").arg(in.path()).arg(rows).arg(t.rows));
     }
 
+    return result;
+}
+
+void TDM::FinishSent(const TTransferRequest &r, TTransferResult &result)
+{
+    const QList<int> &docs = result.documentIds;
+    const QList<int> &pays = result.paymentIds;
     if (r.docOptions & DocLastDate)
         storeLastDate(QStringLiteral("SCL_NAKL"), QStringLiteral("UNICUM_NUM"), docs, r.warehouses);
     if (r.payOptions & PayLastDate)
@@ -244,7 +260,6 @@ TTransferResult TDM::Transfer(const QString &folder, const TTransferRequest &r)
     if (r.payOptions & PayMark)
         markSent(QStringLiteral("SCL_PLAT"), QStringLiteral("UNICUM_PLT"), pays);
     deleteSent((r.docOptions & DocDelete) ? docs : QList<int>(), (r.payOptions & PayDelete) ? pays : QList<int>(), result);
-    return result;
 }
 
 void TDM::storeLastDate(const QString &table, const QString &key, const QList<int> &ids, const QList<int> &warehouses)
@@ -356,7 +371,7 @@ QString PackFolder(const QString &code, const QString &exportFolder, const QStri
     if (exportFolder.trimmed().isEmpty())
         throw mrl::Error(QStringLiteral("Отсутствует путь к папке данных!"));
     QStringList files;
-    for (const QString &f : QDir(exportFolder).entryList({QStringLiteral("EXP*.DBF"), QStringLiteral("EXP*.FPT"), QStringLiteral("logDts.txt")},
+    for (const QString &f : QDir(exportFolder).entryList({QStringLiteral("EXP*.DBF"), QStringLiteral("EXP*.FPT"), QStringLiteral("EXP*.DBT"), QStringLiteral("logDts.txt")},
                                                          QDir::Files, QDir::Name))
         files << f;
     const QString target = QDir(archiveFolder).filePath(name);

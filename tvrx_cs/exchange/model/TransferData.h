@@ -75,6 +75,7 @@ struct TTransferResult {
     int documentsDeleted = 0;
     int paymentsDeleted = 0;
     QDate lastDate; // the warehouses' D_1 after the transfer (invalid: left as it was)
+    QList<int> documentIds, paymentIds; // what the packet holds
 };
 
 class TDM {
@@ -90,6 +91,10 @@ public:
     // deletes what the options ask. A failure before the read-back leaves
     // the database as it was; the deletion is one transaction.
     TTransferResult Transfer(const QString &folder, const TTransferRequest &r);
+    // The two halves, for a caller that packs and mails in between: nothing
+    // is marked, dated or deleted when the mailing fails.
+    TTransferResult WritePacket(const QString &folder, const TTransferRequest &r);
+    void FinishSent(const TTransferRequest &r, TTransferResult &result);
 
     // Runs the server's remainder recount for the warehouses.
     void RecalcRemainders(const QList<int> &warehouses);

@@ -2,6 +2,7 @@
 // readers see it, deletion only after a complete packet (balances equal to
 // the ledger), packing and mailing.
 
+#include "tvrx_cs/exchange/model/PacketReceive.h"
 #include "tvrx_cs/exchange/model/TransferData.h"
 
 #include "server/payments/tests/PaymentsDb.h"
@@ -151,6 +152,10 @@ TEST_P(TransferDataTest, PackedAndMailedArchives)
     const QString zip = PackFolder("12", out, archives, QDateTime(QDate(2026, 12, 14), QTime(17, 30, 15)));
     EXPECT_EQ(QFileInfo(zip).fileName(), "12-1214-173015.zip");
     EXPECT_TRUE(mrl::office::ZipEntries(zip).contains("EXP_HEAD.DBF"));
+    // The archive holds the whole packet, memo files too: it opens as one.
+    const TReceivedPacket received(zip);
+    EXPECT_FALSE(received.header().sender.isEmpty());
+    EXPECT_GE(received.header().rowsOf("EXP_NAKL"), 0);
     for (const char *bad : {"", "../x", "a/b"})
         EXPECT_THROW(ArchiveName(QString::fromUtf8(bad), QDateTime::currentDateTime()), mrl::Error) << bad;
 
