@@ -2,7 +2,8 @@
 // naming its elements fails as the loader fails on any unknown class; once
 // loaded, the label printed to PDF and rendered by pdftoppm gives zxing the
 // texts it codes, at 0° and 90°, from a fixed text and from a number field;
-// a text its symbology cannot encode stops the print naming the element.
+// the demo's scripted label reads its fields and prints codes that scan; a
+// text its symbology cannot encode stops the print naming the element.
 
 #include "client/Plugins.h"
 #include "platform/base/CodePage.h"
@@ -10,6 +11,8 @@
 #include "platform/print/BandReport.h"
 #include "platform/print/FormDocument.h"
 #include "platform/print/FormFixture.h"
+#include "testing/BuildTree.h"
+#include "tvrx_cs/printforms/PrintScripter.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,11 +84,20 @@ protected:
         s_entry = plugin->EntryAddress();
     }
 
-    // The texts zxing reads from the label's first page, one from each of
-    // Cells cells of the label's grid (two columns), sorted.
-    QStringList decode(pr::TIDesignForm &doc, int cells)
+    // The cells of the test label's grid: two columns of 380 by 320 pixels.
+    static QList<QRect> gridCells(int count)
+    {
+        QList<QRect> cells;
+        for (int i = 0; i < count; ++i)
+            cells << QRect(20 + (i % 2) * 380, 10 + (i / 2) * 320, 380, 320);
+        return cells;
+    }
+
+    // The texts zxing reads in Cells (form pixels of the first page), sorted.
+    QStringList decode(pr::TIDesignForm &doc, const QList<QRect> &cells, pr::PrintEvents *events = nullptr)
     {
         pr::BandReport report(doc);
+        report.setEvents(events);
         const QString pdf = m_dir.filePath(QStringLiteral("label.pdf"));
         pr::exportPdf(report, pdf);
         QProcess render;
@@ -94,23 +106,31 @@ protected:
         if (!render.waitForFinished(60000) || render.exitCode() != 0)
             return {QStringLiteral("pdftoppm failed")};
         QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral("-c"),
+        const QString code =
                       QStringLiteral("import re, sys, numpy, zxingcpp\n"
                                      "d = open(sys.argv[1], 'rb').read()\n"
                                      "m = re.match(rb'P5\\s+(\\d+)\\s+(\\d+)\\s+\\d+\\s', d)\n"
                                      "a = numpy.frombuffer(d[m.end():], dtype=numpy.uint8).reshape(int(m[2]), int(m[1]))\n"
                                      "k = 150 / 96\n"
-                                     "for i in range(int(sys.argv[2])):\n"
-                                     "    x, y = 20 + (i % 2) * 380, 10 + (i // 2) * 320\n"
-                                     "    r = zxingcpp.read_barcode(a[int(y * k):int((y + 320) * k), int(x * k):int((x + 380) * k)])\n"
-                                     "    print(r.format.name + ':' + r.text if r else '<none>')\n"),
-                      m_dir.filePath(QStringLiteral("label.pgm")), QString::number(cells)});
+                                     "for cell in sys.argv[2:]:\n"
+                                     "    x, y, w, h = (int(v) for v in cell.split(','))\n"
+                                     "    r = zxingcpp.read_barcode(a[int(y * k):int((y + h) * k), int(x * k):int((x + w) * k)])\n"
+                                     "    print(r.format.name + ':' + r.text if r else '<none>')\n");
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     QStringList{QStringLiteral("-c"), code, m_dir.filePath(QStringLiteral("label.pgm"))} + cellArgs(cells));
         if (!python.waitForFinished(60000) || python.exitCode() != 0)
             return {QStringLiteral("zxing: ") + QString::fromUtf8(python.readAllStandardError())};
         QStringList texts = QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         texts.sort();
         return texts;
+    }
+
+    static QStringList cellArgs(const QList<QRect> &cells)
+    {
+        QStringList args;
+        for (const QRect &c : cells)
+            args << QStringLiteral("%1,%2,%3,%4").arg(c.x()).arg(c.y()).arg(c.width()).arg(c.height());
+        return args;
     }
 
     QTemporaryDir m_dir;
@@ -162,9 +182,36 @@ TEST_F(BarplugTest, TheLabelPrintsCodesThatScanToTheirTexts)
         false);
     pr::FormFixture rows("[DS]\nCODE:F\n4600000000008\n");
     rows.bind(*doc);
-    const QStringList texts = decode(*doc, 7);
+    const QStringList texts = decode(*doc, gridCells(7));
     EXPECT_EQ(texts.join(u'|').toStdString(), "Code128:Label 128|Code39:MAREL-39|Code39:MAREL8|EAN13:4600000000008|"
                                               "EAN13:4601234567893|EAN8:96385074|ITF:12345678901231");
+}
+
+TEST_F(BarplugTest, TheDemoLabelScriptReadsItsFieldsAndItsCodesScan)
+{
+    loadPlugin();
+    if (!QFile::exists(QStringLiteral("/usr/bin/pdftoppm")))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    QFile file(marel::testing::BuildTreePath(QStringLiteral("../demo/reports/BARCODE_LABEL.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::unique_ptr<pr::TIDesignForm> doc = pr::LoadRunDocument(file.readAll(), false);
+    pr::FormFixture rows("[Query1]\nNAME_ARTIC:S\tBARCODE:S\tCENA_ARTIC:F\n"
+                         "Чай\t4600000000008\t89.5\nКофе\t4601234567893\t312\n");
+    rows.bind(*doc);
+    tvrx::TQRScripterRun run(*doc, QStringLiteral("BARCODE_LABEL"), m_dir.path());
+    // each label: its EAN-13 from the field and the fixed Code 128 turned a
+    // quarter (the report's offsets are 15 and 10 mm)
+    QList<QRect> cells;
+    for (int i = 0; i < 2; ++i)
+        cells << QRect(57, 38 + i * 150 + 40, 250, 105) << QRect(57 + 250, 38 + i * 150, 90, 145);
+    EXPECT_EQ(decode(*doc, cells, &run).join(u'|').toStdString(),
+              "Code128:VEKTOR|Code128:VEKTOR|EAN13:4600000000008|EAN13:4601234567893");
+    pr::BandReport report(*doc);
+    report.setEvents(&run);
+    report.layoutOnPage();
+    const QString texts = pr::LaidOutTexts(report).join(u'|');
+    EXPECT_TRUE(texts.contains(QStringLiteral("Чай|Цена: 89.50 руб.")) && texts.contains(QStringLiteral("Кофе|Цена: 312.00 руб.")))
+        << texts.toStdString();
 }
 
 TEST_F(BarplugTest, ATextTheSymbologyCannotEncodeStopsThePrint)
