@@ -153,8 +153,11 @@ public:
     void run()
     {
         PrintEvents *ev = r.m_events;
-        if (ev && !ev->beforeReport()) {
-            ev->afterReport();
+        // the listener first: a script's report wrapper made there holds the
+        // report's own handler back
+        if ((ev && !ev->beforeReport()) || (r.m_report->OnBeforePrint && !r.m_report->OnBeforePrint())) {
+            if (ev)
+                ev->afterReport();
             return; // cancelled: no page
         }
         try {

@@ -10,6 +10,8 @@
 #include <QJSEngine>
 #include <QtEndian>
 
+#include <utility>
+
 namespace hostwrap {
 
 namespace pr = mrl::print;
@@ -94,6 +96,19 @@ bool TQRController_Wrp_Sceleton::fireFilterRecord()
 }
 
 // ---------------------------------------------------------------- report
+
+TQReport_Wrapper::TQReport_Wrapper(pr::FormElement *element, ScriptHost *host, QObject *parent)
+    : TQRController_Wrp_Sceleton(element, host, parent)
+{
+    if (auto *report = qobject_cast<pr::TQuickReport *>(element))
+        m_keptBeforePrint = std::exchange(report->OnBeforePrint, nullptr);
+}
+
+TQReport_Wrapper::~TQReport_Wrapper()
+{
+    if (auto *report = qobject_cast<pr::TQuickReport *>(element()))
+        report->OnBeforePrint = std::move(m_keptBeforePrint);
+}
 
 bool TQReport_Wrapper::fireBeforePrint(bool print)
 {

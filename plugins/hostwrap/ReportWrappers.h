@@ -81,7 +81,12 @@ class TQReport_Wrapper : public TQRController_Wrp_Sceleton {
     Q_PROPERTY(QJSValue OnStartPage MEMBER OnStartPage)
     Q_PROPERTY(bool PrintReport MEMBER PrintReport)
 public:
-    using TQRController_Wrp_Sceleton::TQRController_Wrp_Sceleton;
+    // The report's own BeforePrint is not called while the wrapper lives;
+    // it comes back when the wrapper goes.
+    TQReport_Wrapper(mrl::print::FormElement *element, tvrx::ScriptHost *host, QObject *parent = nullptr);
+    TQReport_Wrapper(mrl::print::FormElement *element, tvrx::ScriptHost &host, QObject *parent = nullptr)
+        : TQReport_Wrapper(element, &host, parent) {}
+    ~TQReport_Wrapper() override;
     QJSValue BeforeDetail, AfterDetail, BeforePrint, OnEndPage, OnStartPage;
     // The print flag; a BeforePrint function clears it to cancel the print.
     bool PrintReport = true;
@@ -96,6 +101,7 @@ public:
 private:
     void fireSimple(const QJSValue &function, const char *event);
     bool m_newPage = false;
+    std::function<bool()> m_keptBeforePrint;
 };
 
 // A printable element whose text a script may replace as it prints.

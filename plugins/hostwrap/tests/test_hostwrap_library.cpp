@@ -1,13 +1,15 @@
 // libhostwrap.so in a host of its own, loaded by absolute path: the wrapper
 // each element class gets (from this host's one registry), the connection
 // points' codes, sinks in the order of advising with the chain rules of each
-// print event, the default members of fields and parameters, and a dropped
-// field object that takes only its own text function with it.
+// print event, the report's own BeforePrint held back while its wrapper
+// lives, the default members of fields and parameters, and a dropped field
+// object that takes only its own text function with it.
 
 #include "client/ScriptHost.h"
 #include "platform/base/CodePage.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/print/BandReport.h"
 #include "platform/print/FormDocument.h"
 #include "platform/print/FormFixture.h"
 #include "plugins/hostwrap/ReportWrappers.h"
@@ -334,6 +336,28 @@ TEST_F(HostWrapLibraryTest, EachEventFollowsItsChainRule)
         }
         EXPECT_EQ(c.fire(*w, host), c.expected);
     }
+}
+
+TEST_F(HostWrapLibraryTest, TheReportsOwnBeforePrintComesBackWhenItsWrapperGoes)
+{
+    pr::TQuickReport *report = m_doc->FindReport();
+    int calls = 0;
+    report->OnBeforePrint = [&calls] {
+        ++calls;
+        return false;
+    };
+    {
+        QObject *out = nullptr;
+        m_create(&out, 0, report, nullptr);
+        const std::unique_ptr<QObject> wrapper(out);
+        ASSERT_TRUE(wrapper);
+        pr::BandReport layout(*m_doc);
+        EXPECT_GT(layout.layoutOnPage(), 0); // held back while the wrapper lives
+        EXPECT_EQ(calls, 0);
+    }
+    pr::BandReport layout(*m_doc);
+    EXPECT_EQ(layout.layoutOnPage(), 0); // back: it cancels the print again
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(HostWrapLibraryTest, FieldsAndParamsAnswerThroughTheirDefaultMembers)
