@@ -3,7 +3,8 @@
 // loaded, the label printed to PDF and rendered by pdftoppm gives zxing the
 // texts it codes, at 0° and 90°, from a fixed text and from a number field;
 // the demo's scripted label reads its fields and prints codes that scan; a
-// text its symbology cannot encode stops the print naming the element.
+// field not found keeps the last text and a colour shows at the next print;
+// a text its symbology cannot encode stops the print naming the element.
 
 #include "client/Plugins.h"
 #include "platform/base/CodePage.h"
@@ -212,6 +213,35 @@ TEST_F(BarplugTest, TheDemoLabelScriptReadsItsFieldsAndItsCodesScan)
     const QString texts = pr::LaidOutTexts(report).join(u'|');
     EXPECT_TRUE(texts.contains(QStringLiteral("Чай|Цена: 89.50 руб.")) && texts.contains(QStringLiteral("Кофе|Цена: 312.00 руб.")))
         << texts.toStdString();
+}
+
+// The bars of the first page: their places and colour.
+QStringList barplugBars(pr::TIDesignForm &doc)
+{
+    pr::BandReport report(doc);
+    report.layoutOnPage();
+    QStringList bars;
+    for (const pr::PageItem &item : report.pages().value(0).items)
+        if (item.kind == pr::PageItem::Rect && item.penWidth == 0)
+            bars << QStringLiteral("%1,%2 %3").arg(item.rect.left()).arg(item.rect.width()).arg(item.fill.name());
+    return bars;
+}
+
+TEST_F(BarplugTest, AFieldNotFoundKeepsTheLastTextAndColoursShowAtTheNextPrint)
+{
+    loadPlugin();
+    std::unique_ptr<pr::TIDesignForm> doc = pr::LoadRunDocument(barplugLabel({}, "CODE"), false);
+    pr::FormFixture rows("[DS]\nCODE:F\n4601234567893\n");
+    rows.bind(*doc);
+    const QStringList first = barplugBars(*doc);
+    ASSERT_FALSE(first.isEmpty());
+    pr::FormElement *field = doc->findElement(QStringLiteral("Field"));
+    field->setProperty("DataField", QStringLiteral("NOPE"));
+    EXPECT_EQ(barplugBars(*doc), first); // the last text drawn stays
+    field->setProperty("ColorBar", QStringLiteral("clRed"));
+    const QStringList red = barplugBars(*doc);
+    ASSERT_EQ(red.size(), first.size());
+    EXPECT_TRUE(red.first().endsWith(QLatin1String("#ff0000"))) << red.first().toStdString();
 }
 
 TEST_F(BarplugTest, ATextTheSymbologyCannotEncodeStopsThePrint)
