@@ -43,6 +43,8 @@ QString ScriptErrorText(const ScriptErrorInfo &info)
 
 namespace {
 
+constexpr const char *ScriptHostProperty = "marelScriptHost";
+
 // Interrupts the engine when one entry into script code runs too long.
 // Arming costs two atomic stores: the thread looks at the deadline a few
 // times a second instead of being woken for every call of an event.
@@ -200,6 +202,8 @@ ScriptHost::ScriptHost(QString source) : d(std::make_unique<Private>())
 {
     d->source = std::move(source);
     d->engine = std::make_unique<QJSEngine>();
+    // objects handed to the script find their host through the engine
+    d->engine->setProperty(ScriptHostProperty, QVariant::fromValue(static_cast<void *>(this)));
     d->watchdog = std::make_unique<ScriptWatchdog>(d->engine.get());
 }
 
@@ -320,6 +324,11 @@ QString ScriptHost::answerText(const QJSValue &value)
 void ScriptHost::stop() { d->closeEngine(); }
 
 QJSEngine *ScriptHost::engine() const { return d->engine.get(); }
+
+ScriptHost *ScriptHost::of(const QJSEngine *engine)
+{
+    return engine ? static_cast<ScriptHost *>(engine->property(ScriptHostProperty).value<void *>()) : nullptr;
+}
 
 void SetScriptNamedItemsHook(ScriptNamedItemsHook hook) { scriptNamedItemsHook() = std::move(hook); }
 

@@ -135,6 +135,8 @@ public:
     void stop();
 
     QJSEngine *engine() const;
+    // The host whose engine Engine is; null for any other engine.
+    static ScriptHost *of(const QJSEngine *engine);
 
 private:
     struct Private;

@@ -38,6 +38,11 @@ if [ ! -f "$conf/marel.ini" ]; then
   chmod 600 "$conf/marel.ini"
   echo "marel.ini written: $conf/marel.ini"
 fi
+# The bar-code plug-in (libbarplug.so of the program's plug-in folder) for
+# the demo's label form "Этикетки со штрих-кодом".
+if [ -f "$conf/marel.ini" ] && ! grep -qs '^\[PLGS\]' "$conf/marel.ini"; then
+  printf '[PLGS]\r\nbarplug.dll\r\n' >> "$conf/marel.ini"
+fi
 # A cash receipt numbered "0" prints by departments through the receipt
 # program; the demo's appends each body to receipts.log of the client folder.
 if [ -d "$data/client" ] && [ ! -f "$data/client/kassa.ini" ]; then

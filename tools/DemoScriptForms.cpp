@@ -12,6 +12,7 @@ void WriteDemoScriptForms(const QString &clientFolder)
     const std::pair<const char *, const char *> forms[] = {
         {"Остатки со скриптом (JavaScript)", "SCRIPT_JS.txt"},
         {"Остатки со скриптом (VBScript)", "SCRIPT_VB.txt"},
+        {"Этикетки со штрих-кодом", "BARCODE_LABEL.txt"},
     };
     for (const auto &[description, path] : forms) {
         bool there = false;

@@ -6,6 +6,7 @@
 //
 // --now "dd.MM.yyyy hh:mm" fixes the date the form prints (golden files);
 // --save OUT.rpt (or .txt) writes the template back in that form;
+// --plugin-library FILE loads a plug-in library first (libbarplug.so for bar codes);
 // --preview shows the program's report preview instead; only there do
 // messages come as boxes: otherwise a marker's error (and any message) is
 // written to standard error and a failed print ends with exit code 1 and
@@ -40,6 +41,7 @@
 #include "clientui/CustomPreviewForm.h"
 #include "clientui/MessageDlg.h"
 #include "client/Evaluator.h"
+#include "client/Plugins.h"
 #include "platform/db/ConnectionParams.h"
 #include "platform/db/Database.h"
 #include "server/ProcedureRegistry.h"
@@ -178,7 +180,9 @@ int main(int argc, char **argv)
     const QCommandLineOption save(QStringLiteral("save"), QStringLiteral("template to write (.rpt binary, .txt text)"),
                                   QStringLiteral("file"));
     const QCommandLineOption preview(QStringLiteral("preview"), QStringLiteral("show the report preview"));
-    parser.addOptions({data, pdf, png, page, dpi, now, save, preview, form, company, user, document, kind, id, groups});
+    const QCommandLineOption plugin(QStringLiteral("plugin-library"), QStringLiteral("plug-in library to load first (libbarplug.so)"),
+                                    QStringLiteral("file"));
+    parser.addOptions({data, pdf, png, page, dpi, now, save, preview, form, company, user, document, kind, id, groups, plugin});
     parser.process(app);
     if (parser.positionalArguments().size() != (parser.isSet(form) ? 0 : 1) || (!parser.isSet(pdf) && !parser.isSet(png) && !parser.isSet(save) && !parser.isSet(preview))) {
         std::fputs(qPrintable(parser.helpText()), stderr);
@@ -195,6 +199,10 @@ int main(int argc, char **argv)
     try {
         mrl::print::RegisterElementClasses();
         tvrx::InstallPrintTextHooks(); // markers are worked out as in the program
+        // plug-ins register their element classes before the template is read
+        std::vector<std::unique_ptr<tvrx::TAPluginEntry>> plugins;
+        for (const QString &path : parser.values(plugin))
+            plugins.push_back(std::make_unique<tvrx::TAPluginEntry>(QFileInfo(path).absoluteFilePath()));
         if (parser.isSet(company)) {
             mrl::db::ConnectionParams params;
             params.path = parser.value(company);

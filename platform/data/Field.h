@@ -120,7 +120,18 @@ public:
     // handler may set other fields; setting this field again from inside its
     // own handler stores the value without calling the handler once more.
     void setOnChange(ChangeHandler handler) { m_onChange = std::move(handler); }
-    void setOnGetText(GetTextHandler handler) { m_onGetText = std::move(handler); }
+    // Owner marks who set the handler, so that it removes only its own.
+    void setOnGetText(GetTextHandler handler, const void *owner = nullptr)
+    {
+        m_onGetText = std::move(handler);
+        m_onGetTextOwner = m_onGetText ? owner : nullptr;
+    }
+    // Removes the handler only when Owner set it (another may have replaced it).
+    void removeOnGetText(const void *owner)
+    {
+        if (owner && m_onGetTextOwner == owner)
+            setOnGetText({});
+    }
     void setOnSetText(SetTextHandler handler) { m_onSetText = std::move(handler); }
     bool hasGetText() const { return bool(m_onGetText); }
     bool hasSetText() const { return bool(m_onSetText); }
@@ -196,6 +207,7 @@ private:
     ChangeHandler m_onChange;
     bool m_inChange = false;
     GetTextHandler m_onGetText;
+    const void *m_onGetTextOwner = nullptr;
     SetTextHandler m_onSetText;
 };
 

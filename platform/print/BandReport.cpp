@@ -153,8 +153,11 @@ public:
     void run()
     {
         PrintEvents *ev = r.m_events;
-        if (ev && !ev->beforeReport()) {
-            ev->afterReport();
+        // the listener first: a script's report wrapper made there holds the
+        // report's own handler back
+        if ((ev && !ev->beforeReport()) || (r.m_report->OnBeforePrint && !r.m_report->OnBeforePrint())) {
+            if (ev)
+                ev->afterReport();
             return; // cancelled: no page
         }
         try {
@@ -754,6 +757,10 @@ private:
                 shapeItems(*shape, rect);
                 continue;
             }
+            if (auto *own = dynamic_cast<SelfLaidElement *>(c)) {
+                own->layItems(page.items, rect, units(1));
+                continue;
+            }
             if (auto *image = qobject_cast<TImage *>(c)) {
                 const QImage picture = image->image();
                 if (picture.isNull())
@@ -927,6 +934,8 @@ void BandReport::paintPage(QPainter &painter, int index) const
     paintLaidPage(painter, m_pages[index]);
 }
 
+SelfLaidElement::~SelfLaidElement() = default;
+
 void BandReport::paintLaidPage(QPainter &painter, const LaidPage &page)
 {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -935,7 +944,16 @@ void BandReport::paintLaidPage(QPainter &painter, const LaidPage &page)
         case PageItem::Text:
             painter.setFont(item.font);
             painter.setPen(item.color);
-            painter.drawText(item.rect, item.flags, item.text);
+            if (item.rotation != 0) {
+                painter.save();
+                painter.translate(item.rect.center());
+                painter.rotate(-item.rotation);
+                const QSizeF size = item.rect.size();
+                painter.drawText(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size), item.flags, item.text);
+                painter.restore();
+            } else {
+                painter.drawText(item.rect, item.flags, item.text);
+            }
             break;
         case PageItem::Line:
             painter.setPen(QPen(item.color, item.penWidth));
@@ -943,7 +961,8 @@ void BandReport::paintLaidPage(QPainter &painter, const LaidPage &page)
             break;
         case PageItem::Rect:
         case PageItem::Ellipse:
-            painter.setPen(QPen(item.color, item.penWidth));
+            // no outline: a filled area exactly its size (bars of a bar code)
+            painter.setPen(item.penWidth > 0 ? QPen(item.color, item.penWidth) : QPen(Qt::NoPen));
             painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
             if (item.kind == PageItem::Rect)
                 painter.drawRect(item.rect);

@@ -61,10 +61,20 @@ struct PageItem {
     qreal penWidth = 1;
     QColor fill; // invalid: not filled
     QImage image;
+    qreal rotation = 0; // degrees counter-clockwise about the rect's centre (text)
 };
 
 struct LaidPage {
     QList<PageItem> items;
+};
+
+// An element that lays its own items out (a plug-in's bar code): asked at
+// layout with its place in report units and the size of one form pixel in
+// them; it may raise mrl::Error to stop the print.
+class SelfLaidElement {
+public:
+    virtual ~SelfLaidElement();
+    virtual void layItems(QList<PageItem> &items, const QRectF &rect, qreal pixel) = 0;
 };
 
 // What a listener (a print form's script) says at the engine's print-event

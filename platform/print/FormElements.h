@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class QColor;
@@ -299,6 +300,9 @@ public:
     QVariant PaperSize = QStringLiteral("Default");
     QString ReportTitle;
     TQRFrame *pageFrame() const { return m_pageFrame; }
+    // The report's own BeforePrint, a program's: false prints nothing. A
+    // script's report wrapper holds it back while the wrapper lives.
+    std::function<bool()> OnBeforePrint;
 
 private:
     TQRFrame *m_pageFrame;

@@ -29,6 +29,38 @@ void hostWrapGuard(tvrx::ScriptHost &host, Run run)
     }
 }
 
+// A collection as the script sees it: a function calling Item (its default
+// member) that carries Item too; each item it gives answers its Value when
+// used as a value, as a default member is used.
+QJSValue hostWrapCollection(tvrx::ScriptHost &host, QObject *collection)
+{
+    QJSEngine *engine = host.engine();
+    if (!engine) {
+        delete collection;
+        return QJSValue(QJSValue::NullValue);
+    }
+    static const QString factory = QStringLiteral(
+        "(function (c) {\n"
+        "  function item(i) {\n"
+        "    var o = c.Item(i);\n"
+        "    if (o === null || o === undefined) return o;\n"
+        "    return new Proxy(o, {\n"
+        "      get: function (t, k) {\n"
+        "        if (k === 'valueOf' || k === Symbol.toPrimitive) return function () { return t.Value; };\n"
+        "        if (k === 'toString') return function () { return String(t.Value); };\n"
+        "        var v = t[k];\n"
+        "        return typeof v === 'function' ? v.bind(t) : v;\n"
+        "      },\n"
+        "      set: function (t, k, v) { t[k] = v; return true; }\n"
+        "    });\n"
+        "  }\n"
+        "  item.Item = item;\n"
+        "  return item;\n"
+        "})");
+    const QJSValue make = engine->evaluate(factory);
+    return make.call({engine->newQObject(collection)}); // the script owns the collection
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- controls
@@ -131,10 +163,10 @@ void TDataSet_Wrapper::setActive(bool on)
         hostWrapGuard(host(), [this] { openRows(); });
 }
 
-QObject *TDataSet_Wrapper::fields()
+QJSValue TDataSet_Wrapper::fields()
 {
-    QObject *out = nullptr;
-    hostWrapGuard(host(), [&] { out = new TFields_Wrp_Sceleton(&openRows(), host()); });
+    QJSValue out(QJSValue::NullValue);
+    hostWrapGuard(host(), [&] { out = hostWrapCollection(host(), new TFields_Wrp_Sceleton(&openRows(), host())); });
     return out;
 }
 
@@ -176,7 +208,10 @@ void TDataSet_Wrapper::Last()
 
 pr::TQuery *TQuery_Wrapper::query() const { return qobject_cast<pr::TQuery *>(element()); }
 
-QObject *TQuery_Wrapper::params() { return query() ? new TParams_Wrapper(query(), host()) : nullptr; }
+QJSValue TQuery_Wrapper::params()
+{
+    return query() ? hostWrapCollection(host(), new TParams_Wrapper(query(), host())) : QJSValue(QJSValue::NullValue);
+}
 
 QString TQuery_Wrapper::text() const { return query() ? query()->sql()->Strings.join(QStringLiteral("\r\n")) : QString(); }
 
@@ -221,9 +256,10 @@ TField_Wrp_Sceleton::TField_Wrp_Sceleton(mrl::data::DataSet *rows, int fieldInde
 
 TField_Wrp_Sceleton::~TField_Wrp_Sceleton()
 {
-    // the text function lives only as long as this object
-    if (mrl::data::Field *f = field(); f && m_onGetText.isCallable())
-        f->setOnGetText({});
+    // the text function lives only as long as this object; the collector
+    // may destroy it after another field object set its own
+    if (mrl::data::Field *f = field())
+        f->removeOnGetText(this);
 }
 
 mrl::data::Field *TField_Wrp_Sceleton::field() const
@@ -254,7 +290,7 @@ void TField_Wrp_Sceleton::setOnGetText(const QJSValue &function)
         return;
     m_onGetText = function;
     if (!function.isCallable()) {
-        f->setOnGetText({});
+        f->removeOnGetText(this);
         return;
     }
     f->setOnGetText([this](const mrl::data::Field &fd, const QVariant &value, bool display) {
@@ -262,8 +298,8 @@ void TField_Wrp_Sceleton::setOnGetText(const QJSValue &function)
         if (!display || !m_host.isRunning())
             return text;
         return tvrx::ScriptHost::answerText(
-            m_host.call(m_onGetText, {m_host.toScript(static_cast<QObject *>(this)), QJSValue(text)}));
-    });
+            m_host.call(m_onGetText, {m_host.engine()->newQObject(this), QJSValue(text)}));
+    }, this);
 }
 
 QString TField_Wrp_Sceleton::displayFormat() const

@@ -22,12 +22,16 @@ namespace hostwrap {
 
 class TComponent_Wrp_Sceleton : public TClassIntfWrapper {
     Q_OBJECT
+    Q_CLASSINFO("Interface", "IComponent")
+    Q_CLASSINFO("IID", "{761696A1-A0D1-11D3-8E55-204C4F4F5020}")
 public:
     using TClassIntfWrapper::TClassIntfWrapper;
 };
 
 class TControl_Wrp_Sceleton : public TComponent_Wrp_Sceleton {
     Q_OBJECT
+    Q_CLASSINFO("Interface", "IControl")
+    Q_CLASSINFO("IID", "{761696A2-A0D1-11D3-8E55-204C4F4F5020}")
     Q_PROPERTY(int Left READ left WRITE setLeft)
     Q_PROPERTY(int Top READ top WRITE setTop)
     Q_PROPERTY(int Width READ width WRITE setWidth)
@@ -63,6 +67,8 @@ public:
 
 class TControl_Wrapper : public TControl_Wrp_Sceleton {
     Q_OBJECT
+    Q_CLASSINFO("CoClass", "CoControl")
+    Q_CLASSINFO("CLSID", "{761696A5-A0D1-11D3-8E55-204C4F4F5020}")
 public:
     using TControl_Wrp_Sceleton::TControl_Wrp_Sceleton;
 };
@@ -70,8 +76,10 @@ public:
 // DataSetState of a data set: 0 inactive, 1 browse, 2 edit, 3 insert.
 class TDataSet_Wrapper : public TComponent_Wrp_Sceleton {
     Q_OBJECT
+    Q_CLASSINFO("Interface", "IDataSet")
+    Q_CLASSINFO("IID", "{761696A6-A0D1-11D3-8E55-204C4F4F5020}")
     Q_PROPERTY(bool Active READ active WRITE setActive)
-    Q_PROPERTY(QObject *Fields READ fields)
+    Q_PROPERTY(QJSValue Fields READ fields)
     Q_PROPERTY(int State READ state)
     Q_PROPERTY(bool Eof READ eof)
 public:
@@ -81,7 +89,9 @@ public:
     bool active() const;
     // Opening reads through the read-only gate of the database.
     void setActive(bool on);
-    QObject *fields();
+    // Callable as its default member Item: Fields("NAME"), Fields(0).Value;
+    // a field object stands for its Value where a value is wanted.
+    QJSValue fields();
     int state() const;
     bool eof() const;
     Q_INVOKABLE void First();
@@ -96,12 +106,17 @@ protected:
 
 class TQuery_Wrapper : public TDataSet_Wrapper {
     Q_OBJECT
-    Q_PROPERTY(QObject *Params READ params)
+    Q_CLASSINFO("CoClass", "CoQuery")
+    Q_CLASSINFO("CLSID", "{761696A7-A0D1-11D3-8E55-204C4F4F5020}")
+    Q_CLASSINFO("Interface", "IQuery")
+    Q_CLASSINFO("IID", "{761696A8-A0D1-11D3-8E55-204C4F4F5020}")
+    Q_PROPERTY(QJSValue Params READ params)
     Q_PROPERTY(QString Text READ text WRITE setText)
 public:
     using TDataSet_Wrapper::TDataSet_Wrapper;
     mrl::print::TQuery *query() const;
-    QObject *params();
+    // Callable as its default member Item, as Fields.
+    QJSValue params();
     QString text() const;
     void setText(const QString &sql);
 };
@@ -109,6 +124,8 @@ public:
 // The fields of a data set; Item makes a new field object each call.
 class TFields_Wrp_Sceleton : public QObject {
     Q_OBJECT
+    Q_CLASSINFO("Interface", "IFields")
+    Q_CLASSINFO("IID", "{761696AD-A0D1-11D3-8E55-204C4F4F5020}")
 public:
     TFields_Wrp_Sceleton(mrl::data::DataSet *rows, tvrx::ScriptHost &host);
     // A text finds the field by name (a missing name fails), anything else
@@ -122,6 +139,8 @@ private:
 
 class TField_Wrp_Sceleton : public QObject {
     Q_OBJECT
+    Q_CLASSINFO("Interface", "IField")
+    Q_CLASSINFO("IID", "{761696AC-A0D1-11D3-8E55-204C4F4F5020}")
     Q_PROPERTY(QVariant Value READ value WRITE setValue)
     Q_PROPERTY(QJSValue OnGetText READ onGetText WRITE setOnGetText)
     Q_PROPERTY(QString DisplayFormat READ displayFormat WRITE setDisplayFormat)
@@ -150,6 +169,8 @@ private:
 // A query's parameters by name or position; a new object each call.
 class TParams_Wrapper : public QObject {
     Q_OBJECT
+    Q_CLASSINFO("Interface", "IParams")
+    Q_CLASSINFO("IID", "{761696AF-A0D1-11D3-8E55-204C4F4F5020}")
 public:
     TParams_Wrapper(mrl::print::TQuery *query, tvrx::ScriptHost &host);
     Q_INVOKABLE QObject *Item(const QJSValue &index);
@@ -161,6 +182,8 @@ private:
 
 class TParam_Wrapper : public QObject {
     Q_OBJECT
+    Q_CLASSINFO("Interface", "IParam")
+    Q_CLASSINFO("IID", "{761696AE-A0D1-11D3-8E55-204C4F4F5020}")
     Q_PROPERTY(QVariant Value READ value WRITE setValue)
 public:
     TParam_Wrapper(mrl::print::TQuery *query, QString name);

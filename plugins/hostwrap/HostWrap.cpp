@@ -3,22 +3,38 @@
 #include "plugins/hostwrap/ReportWrappers.h"
 
 #include "client/ScriptHost.h"
+#include "platform/base/Errors.h"
 #include "platform/print/FormDocument.h"
+
+#include <QJSEngine>
+#include <QMetaClassInfo>
 
 #include <QList>
 
 namespace hostwrap {
 
-TClassIntfWrapper::TClassIntfWrapper(mrl::print::FormElement *element, tvrx::ScriptHost &host, QObject *parent)
+TClassIntfWrapper::TClassIntfWrapper(mrl::print::FormElement *element, tvrx::ScriptHost *host, QObject *parent)
     : QObject(parent), m_element(element), m_host(host)
 {
+}
+
+TClassIntfWrapper::~TClassIntfWrapper() = default;
+
+tvrx::ScriptHost &TClassIntfWrapper::host() const
+{
+    if (!m_host)
+        m_host = tvrx::ScriptHost::of(qjsEngine(this));
+    if (!m_host)
+        throw mrl::Error(QStringLiteral("Элемент \"%1\" не передан скрипту")
+                             .arg(m_element ? m_element->objectName() : QString()));
+    return *m_host;
 }
 
 QJSValue TClassIntfWrapper::sender()
 {
     // one script object for every event: the wrapper lives as long as its engine
     if (m_sender.isUndefined())
-        m_sender = m_host.toScript(static_cast<QObject *>(this));
+        m_sender = host().toScript(m_hostObject ? m_hostObject.data() : static_cast<QObject *>(this));
     return m_sender;
 }
 
@@ -28,15 +44,137 @@ QJSValue TClassIntfWrapper::callFunction(const QJSValue &function, const QJSValu
         return QJSValue(QJSValue::UndefinedValue);
     QJSValueList all{sender()};
     all += args;
-    return m_host.call(function, all);
+    return host().call(function, all);
 }
 
-QJSValue TClassIntfWrapper::callSink(const char *event, const QJSValueList &args)
+void TClassIntfWrapper::FireEvent(const char *event, const std::function<QJSValueList()> &args,
+                                  const std::function<bool(const QJSValue &)> &answered)
 {
-    if (m_binding.isEmpty())
-        return QJSValue(QJSValue::UndefinedValue);
-    const QJSValue function = m_host.global(m_binding + u'_' + QLatin1String(event));
-    return callFunction(function, args);
+    // a copy: a sink may unadvise itself or another while it runs
+    const QList<Sink> sinks = m_sinks;
+    const QString name = QLatin1String(event);
+    for (const Sink &sink : sinks) {
+        QJSValue function;
+        if (sink.binding.isEmpty()) {
+            function = sink.object.property(name);
+            if (function.isCallable()) // the sink is its own "this"
+                function = function.property(QStringLiteral("bind")).callWithInstance(function, {sink.object});
+        } else {
+            function = host().global(sink.binding + u'_' + name);
+        }
+        if (!function.isCallable())
+            continue; // a sink without the event does not stop the others
+        QJSValueList all{sender()};
+        all += args();
+        if (!answered(host().call(function, all)))
+            break;
+    }
+}
+
+void TClassIntfWrapper::callSinks(const char *event, const QJSValueList &args)
+{
+    FireEvent(event, [&args] { return args; }, [](const QJSValue &) { return true; });
+}
+
+void TClassIntfWrapper::setBinding(const QString &name)
+{
+    m_sinks.removeIf([](const Sink &s) { return !s.binding.isEmpty(); });
+    m_binding = name;
+    if (!name.isEmpty())
+        m_sinks.append({m_nextCookie++, QJSValue(), name});
+}
+
+HostWrapClassInfo TClassIntfWrapper::GetClassInfo() const
+{
+    const QMetaObject *meta = metaObject();
+    const auto info = [meta](const char *key) {
+        const int i = meta->indexOfClassInfo(key);
+        return i < 0 ? QString() : QString::fromLatin1(meta->classInfo(i).value());
+    };
+    return {info("CoClass"), info("CLSID"), info("Interface"), info("IID"), info("SourceInterface"),
+            info("SourceIID")};
+}
+
+quint32 TClassIntfWrapper::EnumConnectionPoints(std::unique_ptr<TEnumConnectionPoints> *out)
+{
+    if (!out)
+        return HostWrapUnexpected;
+    if (GetClassInfo().sourceIid.isEmpty()) {
+        out->reset();
+        return HostWrapFalse;
+    }
+    *out = std::make_unique<TEnumConnectionPoints>(this);
+    return HostWrapOk;
+}
+
+quint32 TClassIntfWrapper::FindConnectionPoint(const QString &iid, QObject **point)
+{
+    const QString source = GetClassInfo().sourceIid;
+    const bool found = !source.isEmpty() && source.compare(iid, Qt::CaseInsensitive) == 0;
+    if (point)
+        *point = found ? this : nullptr;
+    return found ? HostWrapOk : HostWrapNoConnection;
+}
+
+quint32 TClassIntfWrapper::Advise(const QJSValue &sink, quint32 *cookie)
+{
+    if (cookie)
+        *cookie = 0;
+    if (!cookie || !sink.isObject() || GetClassInfo().sourceIid.isEmpty())
+        return HostWrapCannotConnect;
+    *cookie = m_nextCookie++;
+    m_sinks.append({*cookie, sink, QString()});
+    return HostWrapOk;
+}
+
+quint32 TClassIntfWrapper::Unadvise(quint32 cookie)
+{
+    for (qsizetype i = 0; i < m_sinks.size(); ++i)
+        if (m_sinks[i].cookie == cookie) {
+            if (!m_sinks[i].binding.isEmpty())
+                m_binding.clear();
+            m_sinks.removeAt(i);
+            return HostWrapOk;
+        }
+    return HostWrapNoConnection;
+}
+
+quint32 TEnumConnectionPoints::Next(int count, QObject **elements, int *fetched)
+{
+    int given = 0;
+    if (m_position == 0 && count > 0 && elements && m_wrapper) {
+        elements[0] = m_wrapper;
+        given = 1;
+    }
+    if (count > 0)
+        m_position = 1;
+    if (fetched)
+        *fetched = given;
+    return given == count ? HostWrapOk : HostWrapFalse;
+}
+
+quint32 TEnumConnectionPoints::Skip(int count)
+{
+    m_position += count;
+    if (m_position > 1) {
+        m_position = 1;
+        return HostWrapFalse;
+    }
+    return HostWrapOk;
+}
+
+quint32 TEnumConnectionPoints::Reset()
+{
+    m_position = 0;
+    return HostWrapOk;
+}
+
+quint32 TEnumConnectionPoints::Clone(std::unique_ptr<TEnumConnectionPoints> *out) const
+{
+    if (!out)
+        return HostWrapUnexpected;
+    *out = std::make_unique<TEnumConnectionPoints>(m_wrapper, m_position);
+    return HostWrapOk;
 }
 
 // ---------------------------------------------------------------- registry
@@ -64,7 +202,7 @@ bool hostWrapInherits(const QMetaObject *cls, const QMetaObject *ancestor)
 template <typename W>
 WrapperFactory hostWrapFactory()
 {
-    return [](mrl::print::FormElement *e, tvrx::ScriptHost &host, QObject *parent) -> TClassIntfWrapper * {
+    return [](mrl::print::FormElement *e, tvrx::ScriptHost *host, QObject *parent) -> TClassIntfWrapper * {
         return new W(e, host, parent);
     };
 }
@@ -126,7 +264,7 @@ void RegisterClassWrapper(const QMetaObject *elementClass, WrapperFactory factor
 
 void RegisterObjectResolver(ObjectResolver resolver) { hostWrapRegistry().resolvers.append(std::move(resolver)); }
 
-QObject *CreateClassWrapper(mrl::print::FormElement *element, tvrx::ScriptHost &host, QObject *parent)
+QObject *CreateClassWrapper(mrl::print::FormElement *element, tvrx::ScriptHost *host, QObject *parent)
 {
     const HostWrapRegistry &registry = hostWrapRegistry();
     for (const ObjectResolver &resolve : registry.resolvers) {

@@ -10,6 +10,8 @@
 #include <QJSEngine>
 #include <QtEndian>
 
+#include <utility>
+
 namespace hostwrap {
 
 namespace pr = mrl::print;
@@ -29,15 +31,22 @@ bool TQRBand_Wrapper::fireBeforePrint(bool print)
     if (BeforePrint.isCallable())
         print = ScriptHost::answerBool(callFunction(BeforePrint));
     if (!print)
-        return false; // the sink is not asked
-    const QJSValue sink = callSink("BeforePrint", {QJSValue(true)});
-    return reportWrapAnswered(sink) ? ScriptHost::answerBool(sink) : true;
+        return false; // no sink is asked
+    bool v = true;
+    FireEvent(
+        "BeforePrint", [&v] { return QJSValueList{QJSValue(v)}; },
+        [&v](const QJSValue &answer) {
+            if (reportWrapAnswered(answer))
+                v = ScriptHost::answerBool(answer);
+            return v; // the first sink that leaves it false is the last
+        });
+    return v;
 }
 
 void TQRBand_Wrapper::fireAfterPrint(bool printed)
 {
     callFunction(AfterPrint, {QJSValue(printed)});
-    callSink("AfterPrint", {QJSValue(printed)});
+    callSinks("AfterPrint", {QJSValue(printed)});
 }
 
 // ---------------------------------------------------------------- group
@@ -46,9 +55,13 @@ void TQRGroup_Wrapper::fireNeedData(QVariant &value)
 {
     if (OnNeedData.isCallable())
         value = ScriptHost::answerText(callFunction(OnNeedData, {host().toScript(value)}));
-    const QJSValue sink = callSink("OnNeedData", {host().toScript(value)});
-    if (reportWrapAnswered(sink))
-        value = ScriptHost::answerText(sink);
+    FireEvent(
+        "OnNeedData", [&] { return QJSValueList{host().toScript(value)}; },
+        [&value](const QJSValue &answer) {
+            if (reportWrapAnswered(answer))
+                value = ScriptHost::answerText(answer);
+            return true;
+        });
 }
 
 // ---------------------------------------------------------------- controller
@@ -57,8 +70,14 @@ bool TQRController_Wrp_Sceleton::fireNeedData(bool more)
 {
     if (OnNeedData.isCallable())
         more = ScriptHost::answerBool(callFunction(OnNeedData));
-    const QJSValue sink = callSink("OnNeedData", {QJSValue(more)});
-    return reportWrapAnswered(sink) ? ScriptHost::answerBool(sink) : more;
+    FireEvent(
+        "OnNeedData", [&more] { return QJSValueList{QJSValue(more)}; },
+        [&more](const QJSValue &answer) {
+            if (reportWrapAnswered(answer))
+                more = ScriptHost::answerBool(answer);
+            return !more; // the first sink that leaves it true is the last
+        });
+    return more;
 }
 
 bool TQRController_Wrp_Sceleton::fireFilterRecord()
@@ -66,31 +85,50 @@ bool TQRController_Wrp_Sceleton::fireFilterRecord()
     bool print = true; // what the engine brings is not asked
     if (OnFilterRecord.isCallable())
         print = ScriptHost::answerBool(callFunction(OnFilterRecord));
-    if (!print)
-        return false;
-    const QJSValue sink = callSink("OnFilterRecord", {QJSValue(true)});
-    return reportWrapAnswered(sink) ? ScriptHost::answerBool(sink) : true;
+    FireEvent(
+        "OnFilterRecord", [&print] { return QJSValueList{QJSValue(print)}; },
+        [&print](const QJSValue &answer) {
+            if (reportWrapAnswered(answer))
+                print = ScriptHost::answerBool(answer);
+            return print;
+        });
+    return print;
 }
 
 // ---------------------------------------------------------------- report
+
+TQReport_Wrapper::TQReport_Wrapper(pr::FormElement *element, ScriptHost *host, QObject *parent)
+    : TQRController_Wrp_Sceleton(element, host, parent)
+{
+    if (auto *report = qobject_cast<pr::TQuickReport *>(element))
+        m_keptBeforePrint = std::exchange(report->OnBeforePrint, nullptr);
+}
+
+TQReport_Wrapper::~TQReport_Wrapper()
+{
+    if (auto *report = qobject_cast<pr::TQuickReport *>(element()))
+        report->OnBeforePrint = std::move(m_keptBeforePrint);
+}
 
 bool TQReport_Wrapper::fireBeforePrint(bool print)
 {
     PrintReport = print;
     callFunction(BeforePrint);
     if (!PrintReport)
-        return false;
-    // a bound function may cancel too, by PrintReport or by answering false
-    const QJSValue sink = callSink("BeforePrint");
-    if (sink.isBool() && !sink.toBool())
-        PrintReport = false;
+        return false; // no sink is asked
+    // sinks cancel through Sender.PrintReport, or by answering false
+    FireEvent("BeforePrint", [] { return QJSValueList{}; }, [this](const QJSValue &answer) {
+        if (answer.isBool() && !answer.toBool())
+            PrintReport = false;
+        return true;
+    });
     return PrintReport;
 }
 
 void TQReport_Wrapper::fireSimple(const QJSValue &function, const char *event)
 {
     callFunction(function);
-    callSink(event);
+    callSinks(event);
 }
 
 void TQReport_Wrapper::fireBeforeDetail() { fireSimple(BeforeDetail, "BeforeDetail"); }
@@ -111,9 +149,14 @@ void TQRControl_Wrp_Sceleton::firePrint(QString &text)
 {
     if (OnPrint.isCallable())
         text = ScriptHost::answerText(callFunction(OnPrint, {QJSValue(text)}));
-    const QJSValue sink = callSink("OnPrint", {QJSValue(text)});
-    if (reportWrapAnswered(sink))
-        text = ScriptHost::answerText(sink);
+    // each sink sees the text as the function and the sinks before it left it
+    FireEvent(
+        "OnPrint", [&text] { return QJSValueList{QJSValue(text)}; },
+        [&text](const QJSValue &answer) {
+            if (reportWrapAnswered(answer))
+                text = ScriptHost::answerText(answer);
+            return true;
+        });
 }
 
 QString TProgMemo_Wrapper::caption() const

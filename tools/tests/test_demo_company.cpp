@@ -355,11 +355,12 @@ TEST_F(DemoCompanyTool, TheClientFolderGetsTheDemoPrintFormLists)
     EXPECT_EQ(mrl::office::DbfReader(lines).rowCount(), 5);
     EXPECT_EQ(mrl::IniFile(QDir(client).filePath(QStringLiteral("ini_nakl.ini"))).readString("1", "EditRshOsnov"),
               QStringLiteral("Договор поставки"));
-    // "Мои отчеты": the scripted form of the reports folder and its VBScript copy
+    // "Мои отчеты": the scripted form of the reports folder, its VBScript copy
+    // and the bar-code label
     QStringList reports;
     for (const tvrx::TOutsideForm &f : tvrx::ReadOutsideForms(tvrx::OpenLocalDatabase(client, QStringLiteral("DemoTest")), 0))
         reports << f.path;
-    EXPECT_EQ(reports, QStringList({"SCRIPT_JS.txt", "SCRIPT_VB.txt"}));
+    EXPECT_EQ(reports, QStringList({"SCRIPT_JS.txt", "SCRIPT_VB.txt", "BARCODE_LABEL.txt"}));
     // "OLAP отчеты" of "Генерируемые отчеты": the demo's report file of the reports folder
     const QList<tvrx::TOutsideForm> olap =
         tvrx::ReadOutsideForms(tvrx::OpenLocalDatabase(client, QStringLiteral("DemoTest")), 7);

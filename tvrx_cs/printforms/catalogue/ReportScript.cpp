@@ -89,7 +89,7 @@ void TfrxDialogControl_Wrapper::fire(const char *event)
     for (int i = 0; i < 4; ++i)
         if (qstrcmp(names[i], event) == 0)
             callFunction(*functions[i]);
-    callSink(event);
+    callSinks(event);
 }
 
 QVariant TReportScriptFunctions::call(const QString &name, const QVariantList &args)
@@ -110,7 +110,7 @@ void RegisterReportScriptWrappers()
 {
     static const bool done = [] {
         hostwrap::RegisterClassWrapper(&TfrxDialogControl::staticMetaObject,
-                                       [](pr::FormElement *e, ScriptHost &host, QObject *parent) {
+                                       [](pr::FormElement *e, ScriptHost *host, QObject *parent) {
                                            return new TfrxDialogControl_Wrapper(e, host, parent);
                                        });
         return true;
