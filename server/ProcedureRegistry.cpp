@@ -1,6 +1,7 @@
 #include "server/ProcedureRegistry.h"
 
 #include "server/MainProcedures.h"
+#include "server/accounting/EntryQueueProcedures.h"
 #include "server/currency/CurrencyProcedures.h"
 #include "server/discounts/DiscountProcedures.h"
 #include "server/documents/AdditionalCosts.h"
@@ -159,6 +160,7 @@ void installProcedures()
         {"I_REPLACE_NAL", &RegisterSettlementProcedures},
         {"R_TOMBELIOPLATA_SROK", &RegisterPaymentTermProcedures},
         {"B_MULTI", &RegisterPeriodProcedures},
+        {"MRL_BMP_REMOVE", &RegisterEntryQueueProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))
