@@ -443,6 +443,21 @@ std::unique_ptr<DbfWriter> DbfWriter::openForAppend(const QString &path)
     return w;
 }
 
+void DbfWriter::dropRowsAfter(qint64 rows)
+{
+    if (!d->open)
+        throw InternalError(QStringLiteral("DBF: таблица %1 уже закрыта").arg(d->path));
+    const qint64 kept = d->keptHeader.isEmpty() ? 0 : dbfGetLe(reinterpret_cast<const uchar *>(d->keptHeader.constData()) + 4, 4);
+    if (rows < kept || rows > d->rows)
+        throw InternalError(QStringLiteral("DBF: нельзя вернуть таблицу %1 к %2 строкам").arg(d->path).arg(rows));
+    d->flush();
+    const qint64 end = d->headerLength + rows * d->recordLength;
+    if (!d->file.resize(end) || !d->file.seek(end))
+        d->failWrite();
+    d->rows = rows;
+    std::memset(d->record.data(), ' ', size_t(d->recordLength));
+}
+
 // ---------------------------------------------------------------------------
 
 struct DbfReader::Impl {

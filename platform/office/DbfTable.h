@@ -73,6 +73,10 @@ public:
     const QList<DbfField> &fields() const;
     // Index of the field, names compared without case; -1 when absent.
     int fieldIndex(QStringView name) const;
+    // Takes back the rows appended after the first Rows (a group of rows
+    // that must go in whole or not at all); rows a table had when opened
+    // for appending stay. The row being built is blanked.
+    void dropRowsAfter(qint64 rows);
 
     // Values of the row being built; a field not set stays blank (null).
     // Text longer than its field is cut; a number that does not fit its
@@ -117,6 +121,10 @@ public:
 
     // Index of the field, names compared without case; -1 when absent.
     int fieldIndex(QStringView name) const;
+    // Takes back the rows appended after the first Rows (a group of rows
+    // that must go in whole or not at all); rows a table had when opened
+    // for appending stay. The row being built is blanked.
+    void dropRowsAfter(qint64 rows);
     // The same, raising mrl::Error naming the file when it is absent.
     int requireField(QStringView name) const;
 
