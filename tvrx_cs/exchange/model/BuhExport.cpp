@@ -22,7 +22,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace tvrx {
+namespace tvrx::exchange {
 
 using mrl::office::DbfCodePage;
 using mrl::office::DbfField;
@@ -696,4 +696,4 @@ TBuhExportResult ExportBuhEntries(mrl::db::Database db, const TBuhExportOptions 
     return run.result;
 }
 
-} // namespace tvrx
+} // namespace tvrx::exchange

@@ -32,7 +32,7 @@ class DbfWriter;
 struct DbfField;
 } // namespace mrl::office
 
-namespace tvrx {
+namespace tvrx::exchange {
 
 // One row of STD_BMP1 as the export reads it.
 struct TBuhEntry {
@@ -111,4 +111,4 @@ QString ParusTableName(bool headers, const QDate &today);
 // credmol): an account matches one that equals it or its part before "/".
 bool IsParusKeeperEntry(const TBuhEntry &e, const QString &keeperDebit, const QString &keeperCredit);
 
-} // namespace tvrx
+} // namespace tvrx::exchange

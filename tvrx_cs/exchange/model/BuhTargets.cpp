@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
-namespace tvrx {
+namespace tvrx::exchange {
 
 const QList<TBuhTarget> &BuhTargets()
 {
@@ -146,4 +146,4 @@ QString ExportFolderPath(const QString &typed)
     return QDir::cleanPath(QDir::current().absoluteFilePath(p));
 }
 
-} // namespace tvrx
+} // namespace tvrx::exchange

@@ -9,7 +9,7 @@
 #include <QList>
 #include <QString>
 
-namespace tvrx {
+namespace tvrx::exchange {
 
 // Target numbers.
 enum : int {
@@ -66,4 +66,4 @@ QString ShortDate(const QDate &date);
 // is left of it.
 QString ExportFolderPath(const QString &typed);
 
-} // namespace tvrx
+} // namespace tvrx::exchange

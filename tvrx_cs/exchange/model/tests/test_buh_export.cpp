@@ -24,7 +24,7 @@
 
 #include <map>
 
-namespace tvrx {
+namespace tvrx::exchange {
 namespace {
 
 using mrl::officetest::ReadDbfScript;
@@ -479,4 +479,4 @@ TEST_P(BuhExportTest, TwoWorkstationsAtOnce)
 MAREL_DB_ENGINES(BuhExportTest);
 
 } // namespace
-} // namespace tvrx
+} // namespace tvrx::exchange
