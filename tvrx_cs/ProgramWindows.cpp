@@ -21,6 +21,7 @@
 #include "tvrx_cs/documents/LineDialogs.h"
 #include "tvrx_cs/ecr/FiscalPrinter.h"
 #include "tvrx_cs/exchange/BuhExportWindow.h"
+#include "tvrx_cs/exchange/ExchangeEntries.h"
 #include "tvrx_cs/goodscard/ChainArticlesWindow.h"
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
 #include "tvrx_cs/goodscard/LotsWindow.h"
@@ -100,6 +101,7 @@ void RegisterProgramWindows()
     RegisterBuhExportWindow();
     RegisterPaymentSideDialogs();
     RegisterAccountingLink();
+    RegisterExchangeEntries();
     RegisterReportWindows();
     RegisterPaymentReportWindows();
     RegisterSettlementDebtWindows();

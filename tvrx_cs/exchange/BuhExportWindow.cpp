@@ -6,6 +6,7 @@
 #include "clientui/MessageDlg.h"
 #include "clientui/Routines.h"
 #include "clientui/WindowFactory.h"
+#include "client/AccountingEntries.h"
 #include "client/AccountingLink.h"
 #include "client/DBPool.h"
 #include "client/ProgramSettings.h"
@@ -369,6 +370,12 @@ void TBuhExport::TransferGroup()
                    TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
+    IAccountingEntries *generator = AccountingEntries();
+    if (!generator)
+        throw mrl::InternalError(QStringLiteral("Генератор бухгалтерских операций не установлен"));
+    mrl::db::Database db = GetFreeDatabase();
+    const int made = generator->MakeEntries(db, group->text(), 0, 0);
+    ShowInfo(EntriesPreparedMessage(made));
     RefreshEntries();
 }
 

@@ -11,6 +11,7 @@
 #include "client/ConfigType.h"
 #include "client/PendingChanges.h"
 #include "client/ProgramSettings.h"
+#include "client/AccountingEntries.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/Routines.h"
 #include "tvrx_cs/core/AccessMessages.h"
@@ -273,6 +274,11 @@ void InstallDocRegisterCommands(TForm100 &form, QMenu *menu)
                 return;
             }
             SetDocumentPaid(db, doc.id, doc.archive, date);
+            // The entries of the paid mark, when the workstation transfers them itself.
+            if (!doc.archive && AutomaticEntriesOn()) {
+                mrl::db::Database main = db;
+                AccountingEntries()->MakeEntries(main, {}, 3, doc.id);
+            }
         }
         send(DocumentRowChanges(rowShown(form), TRowChangeWhat::Payment));
         form.ReopenRegister();

@@ -5,6 +5,7 @@
 #include "tvrx_cs/catalogue/ViewSchetDetails.h"
 #include "tvrx_cs/registers/DocRegisterCommands.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/registers/RegisterEntryItems.h"
 #include "tvrx_cs/registers/RegisterRowUpdate.h"
 #include "tvrx_cs/registers/ShipDateDialog.h"
 
@@ -220,16 +221,23 @@ void InstallDocRegisterLinks(TForm100 &form, QMenu *menu)
     // The stored reports of the register's place; the submenu shows when
     // the place has reports.
     AddPlaceReportSubmenu(menu, docRegisterReportPlace(form), docRegisterReportParams(form));
-    // Accounting entries and the export come with their own modules; until
-    // then the items stay out of sight.
-    for (const auto &[name, caption] : {std::pair{"NExport", "Экспорт накладных"},
-                                        std::pair{"nbuh", "Передать бух.операции для документа"},
-                                        std::pair{"nallbuh", "Передать бух.операции для всех документов"}}) {
-        QAction *a = menu->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QLatin1String(name));
-        a->setVisible(false);
-        a->setEnabled(false);
-    }
+    // The export of invoices comes with its own module; until then it stays out of sight.
+    QAction *exportItem = menu->addAction(QStringLiteral("Экспорт накладных"));
+    exportItem->setObjectName(QStringLiteral("NExport"));
+    exportItem->setVisible(false);
+    exportItem->setEnabled(false);
+    QAction *one = menu->addAction(QStringLiteral("Передать бух.операции для документа"));
+    one->setObjectName(QStringLiteral("nbuh"));
+    QAction *all = menu->addAction(QStringLiteral("Передать бух.операции для всех документов"));
+    all->setObjectName(QStringLiteral("nallbuh"));
+    ConnectRegisterEntryItems(one, all, &form,
+                              {.database = [&form] { return form.database(); },
+                               .currentId = [&form] {
+                                   const TRegisterListRow *row = form.currentRow();
+                                   return row ? row->id : 0;
+                               },
+                               .page = [&form] { return form.currentPage(); },
+                               .archive = [&form] { return form.archiveMode(); }});
     // Queued: the register reopens the tab first.
     QObject::connect(form.tabs(), &QTabBar::currentChanged, links, [links] { links->billsTabShown(); },
                      Qt::QueuedConnection);

@@ -7,6 +7,7 @@
 #include "tvrx_cs/registers/PaymentRegisterTools.h"
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
 #include "tvrx_cs/registers/PaymentRowDelegate.h"
+#include "tvrx_cs/registers/RegisterEntryItems.h"
 #include "tvrx_cs/registers/RegisterSearch.h"
 #include "tvrx_cs/dialogs/SearchWalk.h"
 #include "tvrx_cs/registers/model/PaymentRegisterCommands.h"
@@ -53,7 +54,7 @@ constexpr TMenuItemDef kPaymentRegisterMenu[] = {
     {.name = "N23", .caption = "Отметка документа", .parent = "PopupMenu1", .shortcut = "Ctrl+0"},
     {.name = "N27", .caption = "Отметить все документы данного отбора", .parent = "PopupMenu1"},
     {.name = "N28", .caption = "Снять отметку со всех документов данного отбора", .parent = "PopupMenu1"},
-    // Accounting entries come with the accounting link.
+    // Shown while an entries generator is installed.
     {.name = "nbuh", .caption = "Передать бух.операции для документа ", .parent = "PopupMenu1", .visible = false},
     {.name = "nallbuh", .caption = "Передать бух.операции для всех документов", .parent = "PopupMenu1", .visible = false},
     // Printing comes with the register printing.
@@ -189,6 +190,14 @@ void TPaymentCommands::install(QBoxLayout *buttons)
                 MessageDlg(e.message(), TMsgKind::Error, QMessageBox::Ok);
             }
         });
+
+    ConnectRegisterEntryItems(item("nbuh"), item("nallbuh"), &m_form,
+                              {.database = [this] { return db(); },
+                               .currentId = [this] { return value("UNICUM_PLT").toInt(); },
+                               .page = [this] { return m_form.currentPage(); },
+                               .selectionWord = "платежных",
+                               .documentMode = 2,
+                               .selectionMode = 5});
 
     const bool deletes = m_form.allowed(QStringLiteral("DELETE_PLATDOC"));
     const TPaymentMarkItems marks = PaymentMarkItemsEnabled(rights());

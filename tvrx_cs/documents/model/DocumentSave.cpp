@@ -16,6 +16,7 @@
 #include "tvrx_cs/documents/model/StockTests.h"
 #include "tvrx_cs/printforms/model/SaveMessageTexts.h"
 
+#include "client/AccountingEntries.h"
 #include "client/AccountingLink.h"
 #include "client/ChangeRecord.h"
 #include "client/ConfigType.h"
@@ -1011,6 +1012,10 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
         ErrorEntry(QStringLiteral("Документ сохранен, но дополнительные данные не записаны: ") + e.message());
         return;
     }
+    // The entries of the saved document, when the workstation transfers them
+    // itself; a failed run shows its reason and leaves the document saved.
+    if (request.saveMode != 2 && AutomaticEntriesOn())
+        InformEntry(EntriesPreparedMessage(AccountingEntries()->MakeEntries(db, {}, 1, id)));
     state.DocId = stayInCorrection ? id : -1;
     hooks.deductFromScan(page);
     hooks.printLabels(page);

@@ -85,11 +85,6 @@ TEntryTemplate EntryTemplateFrom(const Query &q)
     return t;
 }
 
-QString EntriesPreparedText(int count)
-{
-    return QStringLiteral("Подготовлено бухгалтерских операций для передачи: ") + QString::number(count);
-}
-
 QString EntriesFailedText()
 {
     return QStringLiteral("Во время подготовки бухгалтерских операций произошла ошибка");

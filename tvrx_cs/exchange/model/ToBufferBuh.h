@@ -85,8 +85,6 @@ private:
     QString m_error;
 };
 
-// The message every caller shows after a run.
-QString EntriesPreparedText(int count);
 // The box shown before error() when a run failed.
 QString EntriesFailedText();
 
