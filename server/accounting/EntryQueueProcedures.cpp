@@ -6,6 +6,8 @@
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace srv {
@@ -28,16 +30,42 @@ QList<qint64> entryQueueRecNos(const QString &text)
     return out;
 }
 
+// Rows removed by one statement: few statements for a large export, few
+// parameters for either engine.
+constexpr int EntryQueueBatch = 500;
+
+QString entryQueueMarks(int count)
+{
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks << QStringLiteral(":r%1").arg(i);
+    return marks.join(QLatin1Char(','));
+}
+
 mrl::db::ProcResult entryQueueRemove(mrl::db::ProcContext &ctx)
 {
     const QList<qint64> recNos = entryQueueRecNos(ctx.param(QStringLiteral("RECNOS")).toString());
-    mrl::db::Query del(ctx.db());
-    del.prepareForTransaction(QStringLiteral("DELETE FROM STD_BMP1 WHERE RecNo = :r"));
-    for (qint64 r : recNos) {
-        del.bind(QStringLiteral("r"), r);
+    mrl::db::Query find(ctx.db()), del(ctx.db());
+    for (qsizetype from = 0; from < recNos.size(); from += EntryQueueBatch) {
+        const qsizetype n = std::min<qsizetype>(EntryQueueBatch, recNos.size() - from);
+        if (from == 0 || n != EntryQueueBatch) {
+            const QString marks = entryQueueMarks(int(n));
+            find.prepareForTransaction(QStringLiteral("SELECT RecNo FROM STD_BMP1 WHERE RecNo IN (%1)").arg(marks));
+            del.prepareForTransaction(QStringLiteral("DELETE FROM STD_BMP1 WHERE RecNo IN (%1)").arg(marks));
+        }
+        for (qsizetype i = 0; i < n; ++i) {
+            find.bind(QStringLiteral("r%1").arg(i), recNos[from + i]);
+            del.bind(QStringLiteral("r%1").arg(i), recNos[from + i]);
+        }
+        find.exec();
+        QSet<qint64> present;
+        while (find.next())
+            present.insert(find.value(0).toLongLong());
+        for (qsizetype i = 0; i < n; ++i)
+            if (!present.contains(recNos[from + i]))
+                throw mrl::Error(QStringLiteral("Операция %1 уже передана в бухгалтерию или удалена другим пользователем")
+                                     .arg(recNos[from + i]));
         del.exec();
-        if (del.numRowsAffected() != 1)
-            throw mrl::Error(QStringLiteral("Операция %1 уже передана в бухгалтерию или удалена другим пользователем").arg(r));
     }
     mrl::db::ProcResult result;
     result.setOutput(QStringLiteral("REMOVED"), int(recNos.size()));
