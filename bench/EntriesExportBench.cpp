@@ -14,8 +14,10 @@
 //   bare dbf     a bare SELECT of the same rows and shapelib writing the same
 //                records (texts encoded to cp866)
 //   ours text    ExportBuhEntries to "1С:WinБухгалтерия" (1sbtrans.txt)
-//   bare text    the same bare SELECT and a plain write of the same lines,
-//                already encoded, in one write
+//   bare text    the same bare SELECT, the same lines (the export's own line
+//                builder) encoded and written in one plain write
+//   removal      what only the export does: MRL_BMP_REMOVE of the entries
+//                and its commit (part of both "ours")
 //
 // The aim: ours within 1.5x of the bare work.
 
@@ -93,7 +95,8 @@ void shapelibWrite(const QString &path, const std::vector<TBuhEntry> &entries)
         DBFWriteStringAttribute(h, n, 2, enc.encode(ZeroPadded(AccountPart(e.credit), 3)).constData());
         DBFWriteStringAttribute(h, n, 3, enc.encode(sub(e.credit)).constData());
         DBFWriteDoubleAttribute(h, n, 4, e.sum);
-        DBFWriteAttributeDirectly(h, n, 5, e.date.toString(QStringLiteral("yyyyMMdd")).toLatin1().constData());
+        QByteArray day = e.date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        DBFWriteAttributeDirectly(h, n, 5, day.data());
         DBFWriteStringAttribute(h, n, 6, enc.encode(LeftJustified(e.name, 80)).constData());
         DBFWriteStringAttribute(h, n, 8, enc.encode(LeftJustified(e.org, 8)).constData());
         ++n;
@@ -152,26 +155,32 @@ void runEngine(mrl::db::Database db, const char *engine, int count)
 
     refill();
     const double bareDbf = bench::BestSeconds([&] { shapelibWrite(out.filePath("bare.dbf"), bareSelect(db)); }, 3);
-    QByteArray bytes;
-    {
-        const auto &enc = mrl::codepage::ByteEncoder::cp1251();
-        const std::vector<TBuhEntry> entries = bareSelect(db);
-        enc.append(bytes, BuhTextHeader(Buh1CWin, o.filterFrom, o.filterTo, entries.front().anDebet[4]) + "\r\n");
-        for (const TBuhEntry &e : entries)
-            for (const QString &line : BuhTextLines(Buh1CWin, e, false))
-                enc.append(bytes, line + QStringLiteral("\r\n"));
-    }
+    const auto &cp1251 = mrl::codepage::ByteEncoder::cp1251();
     const double bareText = bench::BestSeconds([&] {
         const std::vector<TBuhEntry> entries = bareSelect(db);
-        if (int(entries.size()) != count)
-            std::exit(1);
+        QByteArray bytes;
+        cp1251.append(bytes, BuhTextHeader(Buh1CWin, o.filterFrom, o.filterTo, entries.front().anDebet[4]) + "\r\n");
+        for (const TBuhEntry &e : entries)
+            for (const QString &line : BuhTextLines(Buh1CWin, e, false))
+                cp1251.append(bytes, line + QStringLiteral("\r\n"));
         plainWrite(out.filePath("bare.txt"), bytes);
     }, 3);
+    // What only the export does: the written entries taken off the queue, committed.
+    QStringList recNos;
+    for (const TBuhEntry &e : bareSelect(db))
+        recNos << QString::number(e.recNo);
+    const double removal = bench::BestSeconds([&] {
+        mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+        mrl::db::callProcedure(db, QStringLiteral("MRL_BMP_REMOVE"), {{"RECNOS", recNos.join(QLatin1Char(','))}});
+        tx.commit();
+    }, 1);
     std::printf("%-11s %-12s %8d entries  ours %8.1f ms  bare %8.1f ms  ratio %.2f%s\n", engine, "bmptrans.dbf",
                 count, oursDbf * 1000, bareDbf * 1000, oursDbf / bareDbf, oursDbf / bareDbf <= Aim ? "" : "  (above the aim)");
     std::printf("%-11s %-12s %8d entries  ours %8.1f ms  bare %8.1f ms  ratio %.2f%s\n", engine, "1sbtrans.txt",
                 count, oursText * 1000, bareText * 1000, oursText / bareText,
                 oursText / bareText <= Aim ? "" : "  (above the aim)");
+    std::printf("%-11s %-12s %8d entries  of ours, the removal from the queue and its commit %8.1f ms\n", engine, "",
+                count, removal * 1000);
     db.exec(QStringLiteral("DROP TABLE BENCH_BMP"));
 }
 

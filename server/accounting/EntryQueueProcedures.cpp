@@ -3,6 +3,7 @@
 #include "server/ProcedureRegistry.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
@@ -32,7 +33,7 @@ QList<qint64> entryQueueRecNos(const QString &text)
 
 // Rows removed by one statement: few statements for a large export, few
 // parameters for either engine.
-constexpr int EntryQueueBatch = 500;
+constexpr int EntryQueueBatch = 1000;
 
 QString entryQueueMarks(int count)
 {
@@ -45,27 +46,24 @@ QString entryQueueMarks(int count)
 mrl::db::ProcResult entryQueueRemove(mrl::db::ProcContext &ctx)
 {
     const QList<qint64> recNos = entryQueueRecNos(ctx.param(QStringLiteral("RECNOS")).toString());
-    mrl::db::Query find(ctx.db()), del(ctx.db());
+    mrl::db::Query del(ctx.db());
     for (qsizetype from = 0; from < recNos.size(); from += EntryQueueBatch) {
         const qsizetype n = std::min<qsizetype>(EntryQueueBatch, recNos.size() - from);
-        if (from == 0 || n != EntryQueueBatch) {
-            const QString marks = entryQueueMarks(int(n));
-            find.prepareForTransaction(QStringLiteral("SELECT RecNo FROM STD_BMP1 WHERE RecNo IN (%1)").arg(marks));
-            del.prepareForTransaction(QStringLiteral("DELETE FROM STD_BMP1 WHERE RecNo IN (%1)").arg(marks));
-        }
-        for (qsizetype i = 0; i < n; ++i) {
-            find.bind(QStringLiteral("r%1").arg(i), recNos[from + i]);
-            del.bind(QStringLiteral("r%1").arg(i), recNos[from + i]);
-        }
-        find.exec();
-        QSet<qint64> present;
-        while (find.next())
-            present.insert(find.value(0).toLongLong());
+        if (from == 0 || n != EntryQueueBatch)
+            del.prepareForTransaction(QStringLiteral("DELETE FROM STD_BMP1 WHERE RecNo IN (%1)").arg(entryQueueMarks(int(n)))
+                                      + ctx.db().dialect().returning(QStringLiteral("RecNo")));
         for (qsizetype i = 0; i < n; ++i)
-            if (!present.contains(recNos[from + i]))
+            del.bind(QStringLiteral("r%1").arg(i), recNos[from + i]);
+        del.exec();
+        QSet<qint64> removed;
+        while (del.next())
+            removed.insert(del.value(0).toLongLong());
+        if (removed.size() == n)
+            continue;
+        for (qsizetype i = 0; i < n; ++i)
+            if (!removed.contains(recNos[from + i]))
                 throw mrl::Error(QStringLiteral("Операция %1 уже передана в бухгалтерию или удалена другим пользователем")
                                      .arg(recNos[from + i]));
-        del.exec();
     }
     mrl::db::ProcResult result;
     result.setOutput(QStringLiteral("REMOVED"), int(recNos.size()));

@@ -39,13 +39,13 @@ TEST_P(EntryQueueTest, RemovesExactlyTheListedEntries)
 
     // A list longer than one statement takes: every listed one goes, the last kept.
     mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
-    const QList<int> many = addEntries(1103);
+    const QList<int> many = addEntries(2103);
     tx.commit();
     QStringList listed;
     for (int i = 0; i + 1 < many.size(); ++i)
         listed << QString::number(many[i]);
-    EXPECT_EQ(mrl::db::callProcedure(db(), "MRL_BMP_REMOVE", {{"RECNOS", listed.join(',')}}).output("REMOVED").toInt(), 1102);
-    EXPECT_EQ(names(), QStringLiteral("Операция 2 | Операция 4 | Операция 1103"));
+    EXPECT_EQ(mrl::db::callProcedure(db(), "MRL_BMP_REMOVE", {{"RECNOS", listed.join(',')}}).output("REMOVED").toInt(), 2102);
+    EXPECT_EQ(names(), QStringLiteral("Операция 2 | Операция 4 | Операция 2103"));
 }
 
 TEST_P(EntryQueueTest, AGoneOrBadEntryRemovesNothing)
