@@ -59,20 +59,26 @@ void buhCheckMenuItem(bool on)
 
 // The grid's columns of the queue with their titles (RecNo and the goods
 // name hidden).
+// Widths in characters; a format for the numbers.
 const struct {
     const char *field;
     const char *title;
+    int width;
+    const char *format;
 } kBuhEntryColumns[] = {
-    {"NAMEBMP", "Имя стандартной операции"}, {"SUMBMP", "Сумма (руб)"}, {"DEBBMP", "Дебет"}, {"CREDBMP", "Кредит"},
-    {"ORGBMP", "Код Оргн"}, {"NUM_DOCUM", "N док."}, {"NUM_DOP", "Доп N"}, {"DATE_DOCUM", "Дата"},
-    {"TYPE_DOCUM", "Тип докум"}, {"NAME_SCLAD", "Номера складов"}, {"ARTICUL", "Артикул"},
-    {"NAME_TOVAR", "Имя товара"}, {"KOLICH", "Количество"}, {"CENA", "Цена"}, {"CENAVAL", "Цена, вал."},
-    {"SUMMAVAL", "Сумма, вал."}, {"COD_VAL", "Код вал."}, {"Kontrakt", "Контракт"},
-    {"AN_DEBET1", "Аналитика дебета 1"}, {"AN_DEBET2", "Аналитика дебета 2"}, {"AN_DEBET3", "Аналитика дебета 3"},
-    {"AN_DEBET4", "Аналитика дебета 4"}, {"AN_DEBET5", "Аналитика дебета 5"},
-    {"AN_KREDIT1", "Аналитика кредита 1"}, {"AN_KREDIT2", "Аналитика кредита 2"},
-    {"AN_KREDIT3", "Аналитика кредита 3"}, {"AN_KREDIT4", "Аналитика кредита 4"},
-    {"AN_KREDIT5", "Аналитика кредита 5"}, {"RecNo", "RecNo"},
+    {"NAMEBMP", "Имя стандартной операции", 36, ""}, {"SUMBMP", "Сумма (руб)", 12, "0.00"},
+    {"DEBBMP", "Дебет", 8, ""}, {"CREDBMP", "Кредит", 8, ""}, {"ORGBMP", "Код Оргн", 8, ""},
+    {"NUM_DOCUM", "N док.", 7, ""}, {"NUM_DOP", "Доп N", 5, ""}, {"DATE_DOCUM", "Дата", 10, "dd.mm.yyyy"},
+    {"TYPE_DOCUM", "Тип докум", 9, ""}, {"NAME_SCLAD", "Номера складов", 14, ""}, {"ARTICUL", "Артикул", 10, ""},
+    {"NAME_TOVAR", "Имя товара", 20, ""}, {"KOLICH", "Количество", 9, "0.###"}, {"CENA", "Цена", 10, "0.00"},
+    {"CENAVAL", "Цена, вал.", 10, "0.00"}, {"SUMMAVAL", "Сумма, вал.", 10, "0.00"}, {"COD_VAL", "Код вал.", 5, ""},
+    {"Kontrakt", "Контракт", 10, ""},
+    {"AN_DEBET1", "Аналитика дебета 1", 12, ""}, {"AN_DEBET2", "Аналитика дебета 2", 12, ""},
+    {"AN_DEBET3", "Аналитика дебета 3", 12, ""}, {"AN_DEBET4", "Аналитика дебета 4", 12, ""},
+    {"AN_DEBET5", "Аналитика дебета 5", 12, ""}, {"AN_KREDIT1", "Аналитика кредита 1", 12, ""},
+    {"AN_KREDIT2", "Аналитика кредита 2", 12, ""}, {"AN_KREDIT3", "Аналитика кредита 3", 12, ""},
+    {"AN_KREDIT4", "Аналитика кредита 4", 12, ""}, {"AN_KREDIT5", "Аналитика кредита 5", 12, ""},
+    {"RecNo", "RecNo", 6, ""},
 };
 
 QString buhEntriesSql()
@@ -103,6 +109,10 @@ TBuhExport::TBuhExport(QWidget *parent) : TMarelSave(parent)
         throw;
     }
     buhCheckMenuItem(true);
+    // Choosing the item again toggles it; while the window exists it stays checked.
+    if (TForm512 *main = MainForm())
+        if (QAction *item = main->menuItem(QString::fromLatin1(BuhMenuItem)))
+            connect(item, &QAction::triggered, this, [item] { item->setChecked(true); });
     Loaded();
 }
 
@@ -227,8 +237,13 @@ void TBuhExport::load()
 
     m_entries = std::make_unique<mrl::data::SqlDataSet>(GetFreeDatabase(), buhEntriesSql());
     m_entries->open();
-    for (const auto &c : kBuhEntryColumns)
-        m_entries->fieldByName(QString::fromLatin1(c.field)).setDisplayLabel(QString::fromUtf8(c.title));
+    for (const auto &c : kBuhEntryColumns) {
+        mrl::data::Field &f = m_entries->fieldByName(QString::fromLatin1(c.field));
+        f.setDisplayLabel(QString::fromUtf8(c.title));
+        f.setDisplayWidth(c.width);
+        if (*c.format)
+            f.setDisplayFormat(QString::fromLatin1(c.format));
+    }
     m_entries->fieldByName(QStringLiteral("NAME_TOVAR")).setVisible(false);
     m_entries->fieldByName(QStringLiteral("RecNo")).setVisible(false);
     m_grid->setDataSet(m_entries.get());
