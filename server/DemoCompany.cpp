@@ -1,4 +1,5 @@
 #include "server/DemoCompany.h"
+#include "server/accounting/DemoAccounting.h"
 #include "server/currency/DemoCurrencyPrices.h"
 #include "server/discounts/DemoDiscounts.h"
 #include "server/documents/DemoDocTemplates.h"
@@ -558,6 +559,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoProduction(db, ids.main, ids.retail, today);
     FillDemoLotSales(db, ids.main, ids.second, today);
     FillDemoPlanning(db, ids.main, today);
+    FillDemoAccounting(db);
     tx.commit();
 }
 

@@ -1,0 +1,96 @@
+#pragma once
+// The two pages of the export window that keep the entry templates:
+// "Стандартные операции" browses them by section, subsection, kind of
+// operation or transfer group, "Ввод новой и коррекция" edits one. The
+// export window puts both pages among its own (listPage(), editPage()); on
+// their own they show in a tab widget of their own.
+
+#include "tvrx_cs/exchange/model/EntryTemplateStore.h"
+
+#include "platform/db/Database.h"
+
+#include <QWidget>
+
+#include <array>
+#include <map>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace tvrx {
+
+class TEntryTemplatePages : public QWidget {
+    Q_OBJECT
+public:
+    enum EditMode { EditNone, EditNew, EditCorrection };
+
+    explicit TEntryTemplatePages(mrl::db::Database db, QWidget *parent = nullptr);
+
+    // The two pages, for a window that shows them among its own.
+    QWidget *listPage() const { return m_listPage; }
+    QWidget *editPage() const { return m_editPage; }
+    QTabWidget *tabs() const { return m_tabs; }
+
+    void ShowTemplateList(exchange::TTemplateListMode mode);
+    // "Операц": the templates of the current row of the current mode.
+    void ShowRowTemplates();
+    // Into the edit page: the current template, or a new one.
+    void EnterEditPage();
+    void NewTemplate();
+    void CopyTemplate();
+    void DeleteTemplate();
+    // "Ввести": true when the template was stored.
+    bool PostTemplate();
+    void CancelEdit();
+    void ChooseFunction();
+    void ChooseGoodsType();
+
+    EditMode editMode() const { return m_editMode; }
+    exchange::TTemplateListMode listMode() const { return m_mode; }
+    QString listCaption() const;
+    int listRowCount() const;
+    void setCurrentListRow(int row);
+    // The control of a column on the edit page (for the window's tests).
+    QWidget *control(const QString &column) const;
+
+private:
+    void buildListPage();
+    void buildEditPage();
+    void fillEdit(const exchange::TTemplateRow &row);
+    exchange::TTemplateRow readEdit() const;
+    void refillCombos();
+    void setEditMode(EditMode mode);
+    void updateCaption();
+    void pageChanged(int index);
+
+    exchange::TEntryTemplateStore m_store;
+    exchange::TTemplateListMode m_mode = exchange::ListSections;
+    exchange::TTemplateFilter m_filter;
+    std::vector<exchange::TTemplateListRow> m_rows;
+    EditMode m_editMode = EditNone;
+    exchange::TTemplateRow m_edited = exchange::TTemplateRow::Fresh();
+    QString m_lastGoodsType;
+
+    QTabWidget *m_tabs = nullptr;
+    QWidget *m_listPage = nullptr, *m_editPage = nullptr;
+    QGroupBox *m_listBox = nullptr;
+    QTableWidget *m_list = nullptr;
+    QPushButton *m_delete = nullptr, *m_form = nullptr, *m_new = nullptr, *m_copy = nullptr;
+    QPushButton *m_post = nullptr, *m_cancel = nullptr;
+    QLabel *m_editCaption = nullptr, *m_number = nullptr;
+    QLineEdit *m_name = nullptr, *m_debit = nullptr, *m_credit = nullptr, *m_formula = nullptr;
+    QComboBox *m_section = nullptr, *m_subsection = nullptr, *m_group = nullptr, *m_kind = nullptr,
+              *m_warehouse = nullptr;
+    QButtonGroup *m_nal = nullptr, *m_avto = nullptr;
+    std::map<QString, QCheckBox *> m_flags;
+    std::array<QComboBox *, 10> m_analytics{};
+};
+
+} // namespace tvrx
