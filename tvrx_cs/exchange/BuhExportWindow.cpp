@@ -1,4 +1,5 @@
 #include "tvrx_cs/exchange/BuhExportWindow.h"
+#include "tvrx_cs/exchange/EntryTemplateEditor.h"
 
 #include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/shell/MainWindow.h"
@@ -39,12 +40,6 @@ namespace tvrx {
 using namespace exchange;
 
 namespace {
-
-TBuhTemplatePages &buhTemplatePages()
-{
-    static TBuhTemplatePages pages;
-    return pages;
-}
 
 const char *const BuhMenuItem = "nexport";
 
@@ -91,8 +86,6 @@ QString buhEntriesSql()
 }
 
 } // namespace
-
-void SetBuhTemplatePages(TBuhTemplatePages pages) { buhTemplatePages() = std::move(pages); }
 
 TBuhExport::TBuhExport(QWidget *parent) : TMarelSave(parent)
 {
@@ -190,12 +183,11 @@ void TBuhExport::build()
     readyLayout->addLayout(buttons);
     m_pages->addTab(ready, QStringLiteral("Готово для бухгалтерии"));
 
-    auto *listPage = new QWidget;
-    auto *editPage = new QWidget;
-    m_pages->addTab(listPage, QStringLiteral("Стандартные операции"));
-    m_pages->addTab(editPage, QStringLiteral("Ввод новой и коррекция"));
-    if (buhTemplatePages().build)
-        buhTemplatePages().build(*this, listPage, editPage);
+    // The editor's own tabs stay hidden: its pages are this window's.
+    m_templates = new TEntryTemplatePages(GetFreeDatabase(), central);
+    m_templates->hide();
+    m_pages->addTab(m_templates->listPage(), QStringLiteral("Стандартные операции"));
+    m_pages->addTab(m_templates->editPage(), QStringLiteral("Ввод новой и коррекция"));
 
     connect(m_program, &QComboBox::activated, this, [this](int index) { m_target = BuhTargets().value(index).target; });
     connect(browse, &QPushButton::clicked, this, [this] { chooseFolder(); });
@@ -248,6 +240,7 @@ void TBuhExport::load()
     m_entries->fieldByName(QStringLiteral("RecNo")).setVisible(false);
     m_grid->setDataSet(m_entries.get());
     RefreshGroups();
+    m_templates->ShowTemplateList(TTemplateListMode(m_settings.OtborStandOper));
     m_page = PageGeneral;
     m_pages->setCurrentIndex(PageGeneral);
 }
@@ -267,6 +260,7 @@ void TBuhExport::SaveGeneralSettings()
     m_settings.GroupBox1s = m_version77->isChecked();
     m_settings.debmol = m_debmol->text();
     m_settings.credmol = m_credmol->text();
+    m_settings.OtborStandOper = int(m_templates->listMode());
     const bool link = SaveBuhExportSettings(m_settings);
     if (link != linkBefore) {
         ProgramSettings().accountingLinkOn = link;
@@ -309,7 +303,7 @@ bool TBuhExport::ChangePage(int page)
         if (!folderChosen())
             return false;
     }
-    if (m_page == PageEdit && buhTemplatePages().leaveEditPage && !buhTemplatePages().leaveEditPage(*this))
+    if (m_page == PageEdit && page != PageEdit && !leaveEditPage())
         return false;
     m_page = page;
     if (m_pages->currentIndex() != page) {
@@ -318,8 +312,31 @@ bool TBuhExport::ChangePage(int page)
     }
     if (page == PageEntries)
         enterEntriesPage();
-    if ((page == PageTemplates || page == PageEdit) && buhTemplatePages().enterPage)
-        buhTemplatePages().enterPage(*this, page);
+    if (page == PageTemplates)
+        m_templates->ShowTemplateList(m_templates->listMode());
+    if (page == PageEdit)
+        m_templates->EnterEditPage();
+    return true;
+}
+
+bool TBuhExport::leaveEditPage()
+{
+    if (m_templates->editMode() == TEntryTemplatePages::EditNone)
+        return true;
+    // A new template nothing was typed into goes without a question.
+    const auto typed = [this](const char *column) {
+        const auto *edit = qobject_cast<const QLineEdit *>(m_templates->control(QString::fromLatin1(column)));
+        const auto *combo = qobject_cast<const QComboBox *>(m_templates->control(QString::fromLatin1(column)));
+        return (edit && !edit->text().trimmed().isEmpty()) || (combo && !combo->currentText().trimmed().isEmpty());
+    };
+    if (m_templates->editMode() == TEntryTemplatePages::EditNew && !typed("NAME_ARTIC") && !typed("DEB_SCHET")
+        && !typed("CRED_SCHET") && !typed("NGROUP_TVR") && !typed("NGROUP_TV1")) {
+        m_templates->CancelEdit();
+        return true;
+    }
+    if (!m_templates->PostTemplate())
+        return false;
+    m_templates->CancelEdit(); // posted: leaving ends the editing
     return true;
 }
 

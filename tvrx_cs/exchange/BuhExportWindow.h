@@ -3,15 +3,13 @@
 // accounting export and the run of a transfer group ("Передача операций"),
 // the entries waiting in STD_BMP1 with their export to the chosen
 // bookkeeping program's file ("Готово для бухгалтерии"), and the two pages
-// of the entry template editor, which the editor fills in through
-// SetBuhTemplatePages.
+// of the entry template editor (TEntryTemplatePages).
 
 #include "tvrx_cs/exchange/model/BuhExport.h"
 #include "tvrx_cs/exchange/model/BuhExportSettings.h"
 
 #include "clientui/MarelChild.h"
 
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -31,18 +29,7 @@ class DataGrid;
 
 namespace tvrx {
 
-class TBuhExport;
-
-// The template editor's side of the window.
-struct TBuhTemplatePages {
-    // Fills the two pages once the window's widgets exist.
-    std::function<void(TBuhExport &window, QWidget *listPage, QWidget *editPage)> build;
-    // Before the edit page is left: false keeps it (a failed post).
-    std::function<bool(TBuhExport &window)> leaveEditPage;
-    // After page Page (2 or 3) is shown.
-    std::function<void(TBuhExport &window, int page)> enterPage;
-};
-void SetBuhTemplatePages(TBuhTemplatePages pages);
+class TEntryTemplatePages;
 
 class TBuhExport : public TMarelSave {
     Q_OBJECT
@@ -80,6 +67,7 @@ public:
     mrl::ui::DataGrid *entriesGrid() const { return m_grid; }
     mrl::data::SqlDataSet *entries() const { return m_entries.get(); }
     exchange::TBuhExportSettings &settings() { return m_settings; }
+    TEntryTemplatePages *templatePages() const { return m_templates; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -90,6 +78,7 @@ private:
     void enterEntriesPage();
     void showLedgoraNotice() const;
     bool folderChosen();
+    bool leaveEditPage();
     void chooseFolder();
 
     exchange::TBuhExportSettings m_settings;
@@ -107,6 +96,7 @@ private:
     QLineEdit *m_debmol = nullptr;
     QLineEdit *m_credmol = nullptr;
     mrl::ui::DataGrid *m_grid = nullptr;
+    TEntryTemplatePages *m_templates = nullptr;
     std::unique_ptr<mrl::data::SqlDataSet> m_entries;
 };
 

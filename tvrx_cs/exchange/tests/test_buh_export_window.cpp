@@ -4,6 +4,7 @@
 // empties the grid; the settings it saves are those the program reads.
 
 #include "tvrx_cs/exchange/BuhExportWindow.h"
+#include "tvrx_cs/exchange/EntryTemplateEditor.h"
 
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
@@ -122,6 +123,26 @@ TEST_P(BuhExportWindowTest, SavingSwitchesTheAccountingLinkWithLedgoraAndAutomat
     w.SaveGeneralSettings();
     EXPECT_FALSE(ProgramSettings().accountingLinkOn);
     EXPECT_EQ(TSaveConfig::Create(DestWorkstation, "BUHTRANS").ReadString("TRANS", {}), "IN");
+}
+
+// The editor's pages are the window's: leaving a new template nothing was
+// typed into drops it without a question, a typed one is posted on leaving.
+TEST_P(BuhExportWindowTest, LeavingTheEditPagePostsOrDropsTheNewTemplate)
+{
+    TBuhExport w;
+    ASSERT_TRUE(w.ChangePage(TBuhExport::PageEdit));
+    EXPECT_EQ(w.templatePages()->editMode(), TEntryTemplatePages::EditNew);
+    m_messages.clear();
+    ASSERT_TRUE(w.ChangePage(TBuhExport::PageGeneral));
+    EXPECT_EQ(m_messages, QStringList{});
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_BUH1"), "0");
+
+    ASSERT_TRUE(w.ChangePage(TBuhExport::PageEdit));
+    for (const auto &[column, text] : {std::pair{"NAME_ARTIC", "Выручка"}, {"DEB_SCHET", "62"}, {"CRED_SCHET", "90.1"}})
+        qobject_cast<QLineEdit *>(w.templatePages()->control(column))->setText(QString::fromUtf8(text));
+    ASSERT_TRUE(w.ChangePage(TBuhExport::PageTemplates));
+    EXPECT_EQ(rowsOf("SELECT NAME_ARTIC, DEB_SCHET, CRED_SCHET FROM SCL_BUH1"), QStringLiteral("Выручка 62 90.1"));
+    EXPECT_EQ(w.templatePages()->editMode(), TEntryTemplatePages::EditNone);
 }
 
 MAREL_DB_ENGINES(BuhExportWindowTest);
