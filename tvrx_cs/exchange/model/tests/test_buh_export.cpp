@@ -28,6 +28,20 @@ namespace tvrx::exchange {
 namespace {
 
 using mrl::officetest::ReadDbfScript;
+
+// python3-dbf's reading of a table: its code page, the fields with their
+// type letter, length and decimals, and the rows' values as text.
+const QString BuhReadWithDbfScript = QStringLiteral(R"(
+import json, sys, dbf
+t = dbf.Table(sys.argv[1])
+t.open(dbf.READ_ONLY)
+def letter(ft):
+    return chr(ft) if isinstance(ft, int) else str(ft)
+fields = [[n.upper(), letter(t.field_info(n)[0]), t.field_info(n)[1], t.field_info(n)[2]] for n in t.field_names]
+rows = [[str(v).strip() for v in r] for r in t]
+print(json.dumps({"codepage": str(t.codepage), "fields": fields, "rows": rows}, ensure_ascii=False))
+t.close()
+)");
 using mrl::officetest::runPython;
 
 struct BuhTestEntry {
@@ -219,6 +233,13 @@ TEST_P(BuhExportTest, EveryTargetWritesItsLayoutAndKeepsZeroSums)
         if (BuhTarget(target).output == TBuhTarget::DbfTable) {
             const QJsonObject t = table(fileName);
             EXPECT_EQ(t["codepage"].toInt(), target == BuhMarelDos ? 0x26 : 0xC9);
+            // python3-dbf: the same code page, field list and text.
+            const QJsonObject other = runPython(BuhReadWithDbfScript, {file(fileName)}).object();
+            EXPECT_TRUE(other["codepage"].toString().contains(target == BuhMarelDos ? "866" : "1251"))
+                << other["codepage"].toString().toStdString();
+            EXPECT_EQ(other["fields"].toArray(), t["fields"].toArray());
+            ASSERT_EQ(other["rows"].toArray().size(), 2);
+            EXPECT_TRUE(other["rows"].toArray()[0].toArray().contains(full.name)) << target;
             const QJsonArray fields = t["fields"].toArray();
             const QList<mrl::office::DbfField> layout = BuhTableLayout(target, false);
             ASSERT_EQ(fields.size(), layout.size());
