@@ -14,20 +14,43 @@ using mrl::db::Query;
 const QString kBands[] = {QString(), QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("18"),
                           QStringLiteral("20")};
 
-double num(const Query &q, const char *column)
-{
-    return q.value(QLatin1String(column)).toDouble();
-}
+// Column positions of a statement, found once for all its rows: the
+// rows' readers run for every source of a run.
+class ColumnPositions {
+public:
+    int operator()(const Query &q, const char *column)
+    {
+        if (q.sql() != m_sql || q.fieldCount() != m_fields) {
+            m_sql = q.sql();
+            m_fields = q.fieldCount();
+            m_positions.clear();
+        }
+        auto found = m_positions.constFind(column);
+        if (found == m_positions.constEnd())
+            found = m_positions.insert(column, q.indexOf(QLatin1String(column)));
+        return *found;
+    }
 
-QString text(const Query &q, const char *column)
-{
-    return q.value(QLatin1String(column)).toString();
-}
+private:
+    QString m_sql;
+    int m_fields = -1;
+    QHash<const char *, int> m_positions; // by the literal's address
+};
 
-QVariant nullable(const Query &q, const char *column)
-{
-    return q.isNull(QLatin1String(column)) ? QVariant() : q.value(QLatin1String(column));
-}
+struct RowReader {
+    const Query &q;
+    ColumnPositions &at;
+    double num(const char *column) const { return q.value(at(q, column)).toDouble(); }
+    QString text(const char *column) const { return q.value(at(q, column)).toString(); }
+    int integer(const char *column) const { return q.value(at(q, column)).toInt(); }
+    bool flag(const char *column) const { return q.value(at(q, column)).toBool(); }
+    QVariant value(const char *column) const { return q.value(at(q, column)); }
+    QVariant nullable(const char *column) const
+    {
+        const int i = at(q, column);
+        return q.isNull(i) ? QVariant() : q.value(i);
+    }
+};
 
 bool sameValue(const QVariant &a, const QVariant &b)
 {
@@ -62,86 +85,92 @@ struct ArticleRow {
 
 TEntryLine EntryLineFrom(const Query &q)
 {
+    thread_local ColumnPositions at;
+    const RowReader r{q, at};
     TEntryLine l;
-    l.recno = q.value(QStringLiteral("RECNO")).toInt();
-    l.docId = q.value(QStringLiteral("UNICUM_NUM")).toInt();
-    l.article = text(q, "NAME_PREDM");
-    l.org = text(q, "ORG_PREDM");
-    l.type = text(q, "TYPDOCM_PR");
-    l.contract = text(q, "CONTRACT_N");
-    l.currency = text(q, "COD_VALUT");
-    l.vidDoc = text(q, "VID_DOC");
-    l.lot = text(q, "PARTIA");
-    l.numDop = text(q, "NUMDCM_DOP");
-    l.date = q.value(QStringLiteral("DATE_PREDM")).toDateTime();
-    l.expiry = nullable(q, "SROK");
-    l.warehouse = nullable(q, "ID_SCLAD");
-    l.qty = num(q, "KOLC_PREDM");
-    l.price = num(q, "CENA_PREDM");
-    l.sum = num(q, "SUM_PREDM");
-    l.currencySum = num(q, "SUM_VALUT");
-    l.currencyPrice = num(q, "VALUT_CENA");
-    l.vat = num(q, "NALOGMONEY");
-    l.salesTax = num(q, "NAL_PR_RUB");
-    l.cost = num(q, "SUM_UCHET");
-    l.currencyCost = num(q, "SUM_UCVAL");
-    l.qtyPaid = num(q, "KOLC_OPL");
-    l.sumPaid = num(q, "SUM_OPL");
-    l.number = num(q, "NUMDOCM_PR");
-    l.exciseBase = num(q, "BALL3");
-    l.nonCash = q.value(QStringLiteral("NOT_NAL")).toBool();
-    l.isReturn = q.value(QStringLiteral("VOZVRAT_PR")).toBool();
+    l.recno = r.integer("RECNO");
+    l.docId = r.integer("UNICUM_NUM");
+    l.article = r.text("NAME_PREDM");
+    l.org = r.text("ORG_PREDM");
+    l.type = r.text("TYPDOCM_PR");
+    l.contract = r.text("CONTRACT_N");
+    l.currency = r.text("COD_VALUT");
+    l.vidDoc = r.text("VID_DOC");
+    l.lot = r.text("PARTIA");
+    l.numDop = r.text("NUMDCM_DOP");
+    l.date = r.value("DATE_PREDM").toDateTime();
+    l.expiry = r.nullable("SROK");
+    l.warehouse = r.nullable("ID_SCLAD");
+    l.qty = r.num("KOLC_PREDM");
+    l.price = r.num("CENA_PREDM");
+    l.sum = r.num("SUM_PREDM");
+    l.currencySum = r.num("SUM_VALUT");
+    l.currencyPrice = r.num("VALUT_CENA");
+    l.vat = r.num("NALOGMONEY");
+    l.salesTax = r.num("NAL_PR_RUB");
+    l.cost = r.num("SUM_UCHET");
+    l.currencyCost = r.num("SUM_UCVAL");
+    l.qtyPaid = r.num("KOLC_OPL");
+    l.sumPaid = r.num("SUM_OPL");
+    l.number = r.num("NUMDOCM_PR");
+    l.exciseBase = r.num("BALL3");
+    l.nonCash = r.flag("NOT_NAL");
+    l.isReturn = r.flag("VOZVRAT_PR");
     return l;
 }
 
 TEntryDocument EntryDocumentFrom(const Query &q)
 {
+    thread_local ColumnPositions at;
+    const RowReader r{q, at};
     TEntryDocument d;
-    d.id = q.value(QStringLiteral("UNICUM_NUM")).toInt();
-    d.number = q.value(QStringLiteral("N_PLAT_POR")).toInt();
-    d.numDop = text(q, "DOPN_SCHET");
-    d.type = text(q, "TYPE_DOC");
-    d.vidDoc = text(q, "VID_DOC");
-    d.org = text(q, "BRIEFORG");
-    d.orgName = text(q, "ORGANIZNKL");
-    d.myOrg = text(q, "MY_ORGANIZ");
-    d.contract = text(q, "CONTR_POR");
-    d.currency = text(q, "COD_VALUT");
-    d.billNo = text(q, "NUMSCHETPL");
-    d.cp1 = text(q, "L_CP1_PLAT");
-    d.cp2 = text(q, "L_CP2_PLAT");
-    d.basis = text(q, "OSNOVANIE");
-    d.date = q.value(QStringLiteral("DATE_P_POR")).toDateTime();
-    d.warehouse = nullable(q, "ID_SCLAD");
-    d.paidDate = nullable(q, "OPLTDATE");
-    d.sum = num(q, "SUM_POR");
-    d.percent = num(q, "PRCNT_POR");
-    d.currencySum = num(q, "SUM_VALUT");
-    d.nonCash = q.value(QStringLiteral("NOT_NAL")).toBool();
-    d.isReturn = q.value(QStringLiteral("VOZVRAT_PR")).toBool();
+    d.id = r.integer("UNICUM_NUM");
+    d.number = r.integer("N_PLAT_POR");
+    d.numDop = r.text("DOPN_SCHET");
+    d.type = r.text("TYPE_DOC");
+    d.vidDoc = r.text("VID_DOC");
+    d.org = r.text("BRIEFORG");
+    d.orgName = r.text("ORGANIZNKL");
+    d.myOrg = r.text("MY_ORGANIZ");
+    d.contract = r.text("CONTR_POR");
+    d.currency = r.text("COD_VALUT");
+    d.billNo = r.text("NUMSCHETPL");
+    d.cp1 = r.text("L_CP1_PLAT");
+    d.cp2 = r.text("L_CP2_PLAT");
+    d.basis = r.text("OSNOVANIE");
+    d.date = r.value("DATE_P_POR").toDateTime();
+    d.warehouse = r.nullable("ID_SCLAD");
+    d.paidDate = r.nullable("OPLTDATE");
+    d.sum = r.num("SUM_POR");
+    d.percent = r.num("PRCNT_POR");
+    d.currencySum = r.num("SUM_VALUT");
+    d.nonCash = r.flag("NOT_NAL");
+    d.isReturn = r.flag("VOZVRAT_PR");
     return d;
 }
 
 TEntryPayment EntryPaymentFrom(const Query &q)
 {
+    thread_local ColumnPositions at;
+    const RowReader r{q, at};
     TEntryPayment p;
-    p.id = q.value(QStringLiteral("UNICUM_PLT")).toInt();
-    p.number = q.value(QStringLiteral("N_PLAT_POR")).toInt();
-    p.org = text(q, "ORG_PREDM");
-    p.orgName = text(q, "L_NAME_POR");
-    p.contract = text(q, "CONTR_POR");
-    p.currency = text(q, "COD_VALUT");
-    p.basis = text(q, "OSNOVANIE");
-    p.vidDoc = text(q, "VID_DOC");
-    p.date = q.value(QStringLiteral("DATE_P_POR")).toDateTime();
-    p.warehouse = nullable(q, "ID_SCLAD");
-    p.sum = num(q, "SUM_POR");
-    p.vat = num(q, "NALOG_POR");
-    p.vatPercent = num(q, "NALOGPRCNT");
-    p.currencySum = num(q, "SUMVAL_POR");
-    p.noGoodsRest = num(q, "NOTOVAROST");
-    p.receipt = q.value(QStringLiteral("TYPE_POR")).toBool();
-    p.nonCash = q.value(QStringLiteral("NOT_NAL")).toBool();
+    p.id = r.integer("UNICUM_PLT");
+    p.number = r.integer("N_PLAT_POR");
+    p.org = r.text("ORG_PREDM");
+    p.orgName = r.text("L_NAME_POR");
+    p.contract = r.text("CONTR_POR");
+    p.currency = r.text("COD_VALUT");
+    p.basis = r.text("OSNOVANIE");
+    p.vidDoc = r.text("VID_DOC");
+    p.date = r.value("DATE_P_POR").toDateTime();
+    p.warehouse = r.nullable("ID_SCLAD");
+    p.sum = r.num("SUM_POR");
+    p.vat = r.num("NALOG_POR");
+    p.vatPercent = r.num("NALOGPRCNT");
+    p.currencySum = r.num("SUMVAL_POR");
+    p.noGoodsRest = r.num("NOTOVAROST");
+    p.receipt = r.flag("TYPE_POR");
+    p.nonCash = r.flag("NOT_NAL");
     return p;
 }
 
@@ -186,9 +215,8 @@ struct TEntrySums::Impl {
     TEntryPayment payment;
     QHash<QString, double> values;
 
-    // The current document's lines, read once per document when needed.
-    int linesOf = -1;
-    std::vector<TEntryLine> docLines;
+    QHash<int, std::vector<TEntryLine>> docLines;
+    std::vector<TEntryLine> group; // the lines of a line's article, lot and expiry
     int paymentLinesOf = -1;
     bool paymentLinesOfPayment = false;
     std::vector<PaymentLine> paymentLines;
@@ -212,44 +240,48 @@ struct TEntrySums::Impl {
         return !warehouse.isNull() && scope.warehouseIds.contains(warehouse.toString());
     }
 
+    // Each document's lines are read once per run, however many templates
+    // name a sum of them.
     const std::vector<TEntryLine> &linesOfDocument(int id)
     {
-        if (linesOf != id) {
-            Query &q = prepared(linesQ, "SELECT * FROM SCL_MOVE WHERE UNICUM_NUM = :doc ORDER BY NAME_PREDM, RECNO");
-            q.clearBindings();
-            q.bind(QStringLiteral("doc"), id);
-            q.exec();
-            docLines.clear();
-            while (q.next())
-                docLines.push_back(EntryLineFrom(q));
-            linesOf = id;
-        }
-        return docLines;
+        auto found = docLines.constFind(id);
+        if (found != docLines.constEnd())
+            return *found;
+        Query &q = prepared(linesQ, "SELECT * FROM SCL_MOVE WHERE UNICUM_NUM = :doc ORDER BY NAME_PREDM, RECNO");
+        q.clearBindings();
+        q.bind(QStringLiteral("doc"), id);
+        q.exec();
+        std::vector<TEntryLine> lines;
+        while (q.next())
+            lines.push_back(EntryLineFrom(q));
+        return *docLines.insert(id, std::move(lines));
     }
 
     // The lines the sums of the source run over: a document's lines, or the
     // lines of a line's document with its article, lot and expiry (and
     // warehouse when asked).
-    std::vector<TEntryLine> sourceLines(bool sameWarehouse = false)
+    const std::vector<TEntryLine> &sourceLines(bool sameWarehouse = false)
     {
+        static const std::vector<TEntryLine> none;
         if (context == Context::Payment)
-            return {};
+            return none;
         if (context == Context::Document)
             return linesOfDocument(doc.id);
-        std::vector<TEntryLine> result;
+        group.clear();
         for (const TEntryLine &l : linesOfDocument(line.docId))
             if (l.article == line.article && l.lot == line.lot && sameValue(l.expiry, line.expiry)
                 && (!sameWarehouse || sameValue(l.warehouse, line.warehouse)))
-                result.push_back(l);
-        return result;
+                group.push_back(l);
+        return group;
     }
 
     // The line's own fields: a document's lines, or the current line alone.
-    std::vector<TEntryLine> ownLines()
+    const std::vector<TEntryLine> &ownLines()
     {
-        if (context == Context::Line)
-            return {line};
-        return sourceLines();
+        if (context != Context::Line)
+            return sourceLines();
+        group.assign(1, line);
+        return group;
     }
 
     // The warehouse restriction of the document context.

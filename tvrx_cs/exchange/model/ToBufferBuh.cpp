@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,8 @@ QString dateText(const QDateTime &date)
 
 void put(QString &pattern, const char *marker, const QString &value, bool asIs = false)
 {
+    if (!pattern.contains(QLatin1String("<<")))
+        return;
     pattern.replace(QString::fromUtf8(marker), asIs ? value : value.trimmed());
 }
 
@@ -102,9 +105,12 @@ struct TToBufferBuh::Run {
     std::optional<std::vector<TEntryDocument>> documents;
     std::optional<std::vector<TEntryLine>> lines;
     std::optional<std::vector<TEntryPayment>> payments;
+    QString pendingLines;
+    QVariantMap pendingParams;
     TEntrySums sums;
     QString warehouses;
-    QString source; // what the run is at, for the error text
+    // What the run is at, described for the error text only when it fails.
+    std::function<QString()> source;
     std::optional<Query> insert, insertShort;
 
     // A row of the entry being appended, in STD_BMP1's column order.
@@ -180,9 +186,10 @@ struct TToBufferBuh::Run {
 
     // --- the formula --------------------------------------------------------------
 
-    double evaluate(const TEntryTemplate &t)
+    // The evaluator's hooks of the run: the named sums as variables, their
+    // values taken back, the four functions of the entry formulas.
+    mrl::eval::EvalHooks hooks()
     {
-        sums.Compute(t.formula.toUpper());
         mrl::eval::EvalHooks hooks;
         hooks.varsCreated = [this](mrl::eval::CLocalVars &vars) {
             vars.AddSupplier([this](const QString &name, mrl::eval::TEvalValue &value) {
@@ -213,7 +220,13 @@ struct TToBufferBuh::Run {
             args.result = mrl::eval::EvalNumber(*v);
             return true;
         };
-        mrl::eval::EvalHookScope scope(std::move(hooks));
+        return hooks;
+    }
+
+    QString upperFormula; // of the template at work
+    double evaluate(const TEntryTemplate &t)
+    {
+        sums.Compute(upperFormula);
         return double(mrl::eval::GetEvalNumber(mrl::eval::EvaluateExpression(t.formula)));
     }
 
@@ -384,10 +397,13 @@ struct TToBufferBuh::Run {
             q->bind(QStringLiteral("csum"), e.currencySum);
             q->bind(QStringLiteral("currency"), cut(e.currency, kCurrencyWidth));
             q->bind(QStringLiteral("contract"), cut(e.contract, kContractWidth));
-            for (int i = 0; i < 5; ++i) {
-                q->bind(QStringLiteral("an_debet%1").arg(i + 1), e.analytics[i].left(kAnalyticsWidth));
-                q->bind(QStringLiteral("an_kredit%1").arg(i + 1), e.analytics[5 + i].left(kAnalyticsWidth));
-            }
+            static const QString names[10] = {
+                QStringLiteral("an_debet1"),  QStringLiteral("an_debet2"),  QStringLiteral("an_debet3"),
+                QStringLiteral("an_debet4"),  QStringLiteral("an_debet5"),  QStringLiteral("an_kredit1"),
+                QStringLiteral("an_kredit2"), QStringLiteral("an_kredit3"), QStringLiteral("an_kredit4"),
+                QStringLiteral("an_kredit5")};
+            for (int i = 0; i < 10; ++i)
+                q->bind(names[i], e.analytics[i].left(kAnalyticsWidth));
         }
         q->exec();
     }
@@ -497,6 +513,8 @@ struct TToBufferBuh::Run {
 
     int linePass(const TEntryTemplate &t)
     {
+        if (!lines && !pendingLines.isEmpty())
+            lines = read(pendingLines, pendingParams, &EntryLineFrom);
         if (!lines)
             return 0;
         int count = 0;
@@ -506,8 +524,10 @@ struct TToBufferBuh::Run {
         const std::vector<TEntryLine> &all = *lines;
         for (size_t i = 0; i < all.size(); ++i) {
             const TEntryLine &l = all[i];
-            source = QStringLiteral("строка документа %1 %2, товар %3")
-                         .arg(l.type, QString::number(qint64(l.number)) + l.numDop, l.article);
+            source = [&l] {
+                return QStringLiteral("строка документа %1 %2, товар %3")
+                    .arg(l.type, QString::number(qint64(l.number)) + l.numDop, l.article);
+            };
             if (!selection || applies(t, l)) {
                 sums.SetLine(l);
                 const double v = evaluate(t);
@@ -549,12 +569,14 @@ struct TToBufferBuh::Run {
     // What the document and the payment passes do differently.
     void setSource(const TEntryDocument &d)
     {
-        source = QStringLiteral("документ %1 %2 от %3").arg(d.type, QString::number(d.number) + d.numDop, dateText(d.date));
+        source = [&d] {
+            return QStringLiteral("документ %1 %2 от %3").arg(d.type, QString::number(d.number) + d.numDop, dateText(d.date));
+        };
         sums.SetDocument(d);
     }
     void setSource(const TEntryPayment &p)
     {
-        source = QStringLiteral("платеж %1 от %2").arg(p.number).arg(dateText(p.date));
+        source = [&p] { return QStringLiteral("платеж %1 от %2").arg(p.number).arg(dateText(p.date)); };
         sums.SetPayment(p);
     }
     Entry sourceEntry(const TEntryTemplate &t, const TEntryDocument &d, double v) { return documentEntry(t, d, v); }
@@ -631,6 +653,7 @@ struct TToBufferBuh::Run {
 
     int templateEntries(const TEntryTemplate &t)
     {
+        upperFormula = t.formula.toUpper();
         if (t.perGoods || (t.total && goodsFilterOn))
             return linePass(t);
         return sourcePass(t, documents) + sourcePass(t, payments);
@@ -661,8 +684,9 @@ struct TToBufferBuh::Run {
             goodsFilterOn = s.goodsFilterOn;
             if (!s.documents.isEmpty())
                 documents = read(s.documents, s.params, &EntryDocumentFrom);
-            if (!s.lines.isEmpty())
-                lines = read(s.lines, s.params, &EntryLineFrom);
+            // The lines only when a template takes the line pass.
+            pendingLines = s.lines;
+            pendingParams = s.params;
             if (!s.payments.isEmpty())
                 payments = read(s.payments, s.params, &EntryPaymentFrom);
             return;
@@ -721,12 +745,13 @@ int TToBufferBuh::MakeEntries(const QString &groupName, int mode, int number)
     QString current; // the template at work, for the error text
     try {
         mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
+        const mrl::eval::EvalHookScope hooks(run.hooks());
         run.readSources(groupName, mode, number);
         int count = 0;
         const std::vector<TEntryTemplate> templates = run.templates(groupName, mode);
         for (const TEntryTemplate &t : templates) {
             current = QStringLiteral("Операция %1 «%2»").arg(t.id).arg(t.name);
-            run.source.clear();
+            run.source = nullptr;
             count += run.templateEntries(t);
         }
         current.clear();
@@ -734,8 +759,8 @@ int TToBufferBuh::MakeEntries(const QString &groupName, int mode, int number)
         return count;
     } catch (const mrl::Error &e) {
         m_error = current;
-        if (!run.source.isEmpty())
-            m_error += (m_error.isEmpty() ? QString() : QStringLiteral(", ")) + run.source;
+        if (run.source)
+            m_error += (m_error.isEmpty() ? QString() : QStringLiteral(", ")) + run.source();
         m_error += (m_error.isEmpty() ? QString() : QStringLiteral(": ")) + e.message();
         return 0;
     }

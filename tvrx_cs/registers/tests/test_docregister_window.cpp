@@ -27,6 +27,7 @@
 #include "platform/db/Db.h"
 #include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
+#include "testing/RecordingAccountingEntries.h"
 
 #include "tvrx_cs/registers/CorrHeadDialog.h"
 #include "tvrx_cs/registers/DopRashWindow.h"
@@ -785,6 +786,12 @@ TEST_P(DocRegisterWindowTest, TemplateTabsFilterTheList)
 TEST_P(DocRegisterWindowTest, PayingADocumentAsksItsPaymentDate)
 {
     srv::installProcedures();
+    // With the automatic transfer on, the paid mark asks for its entries.
+    auto recording = std::make_unique<marel::testing::RecordingAccountingEntries>(1);
+    const marel::testing::RecordingAccountingEntries *entries = recording.get();
+    InstallAccountingEntries(std::move(recording));
+    const bool automatic = ProgramSettings().accounting.TRANSAUTO;
+    ProgramSettings().accounting.TRANSAUTO = true;
     auto form = open();
     ASSERT_TRUE(form->listData().locate(QStringLiteral("UNICUM_NUM"), 1));
     const auto paid = [this] {
@@ -810,6 +817,9 @@ TEST_P(DocRegisterWindowTest, PayingADocumentAsksItsPaymentDate)
     EXPECT_TRUE(paid());
     EXPECT_EQ(srv::DateOfValue(db().scalar("SELECT OPLTDATE FROM SCL_NAKL WHERE UNICUM_NUM = 1")), QDate(2026, 12, 5));
     EXPECT_NE(db().scalar("SELECT NOT_NAL FROM SCL_NAKL WHERE UNICUM_NUM = 1").toBool(), cash);
+    EXPECT_EQ(entries->calls, (QList<std::pair<int, int>>{{3, 1}})) << "the cancelled mark made none";
+    ProgramSettings().accounting.TRANSAUTO = automatic;
+    InstallAccountingEntries(nullptr);
 }
 
 MAREL_DB_ENGINES(DocRegisterWindowTest);

@@ -13,6 +13,7 @@
 #include "tvrx_cs/documents/model/FiscalReceipt.h"
 #include "tvrx_cs/documents/model/tests/RecordingFiscal.h"
 
+#include "client/AccountingEntries.h"
 #include "client/PendingChanges.h"
 #include "platform/db/SqlError.h"
 #include "client/ConfigType.h"
@@ -26,6 +27,7 @@
 #include "server/ProcedureRegistry.h"
 #include "server/documents/AdditionalCosts.h"
 #include "testing/CompanyDb.h"
+#include "testing/RecordingAccountingEntries.h"
 #include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -929,6 +931,35 @@ TEST_P(DocumentSaveTest, AFollowUpThatFailsLeavesOneDocumentWhenSavedAgain)
     EXPECT_EQ(stock(), "93 93");
     SetBroadcastChangeHandler({});
     srv::installProcedures();
+}
+
+// With the automatic transfer on, each save of a document asks the entries
+// generator for the saved document and says how many entries it made.
+TEST_P(DocumentSaveTest, EachSaveMakesTheEntriesOfTheDocumentWhileTheTransferIsAutomatic)
+{
+    auto recording = std::make_unique<marel::testing::RecordingAccountingEntries>(2);
+    marel::testing::RecordingAccountingEntries *calls = recording.get();
+    InstallAccountingEntries(std::move(recording));
+    const bool automatic = ProgramSettings().accounting.TRANSAUTO;
+    ProgramSettings().accounting.TRANSAUTO = true;
+    addLine(entry, PageOutgoing, 1, "A1", 7);
+    TServerDocumentSaver saver(db());
+    EXPECT_TRUE(saver.SaveDocument(entry, PageOutgoing));
+    const int id = entry.doc.state(PageOutgoing).DocId;
+    EXPECT_EQ(asked, QStringList{"Подготовлено бухгалтерских операций для передачи: 2"});
+    answers = {AnswerYes, AnswerNo};
+    EXPECT_TRUE(saver.SaveDocument(entry, PageOutgoing));
+    EXPECT_EQ(asked.value(3), "Подготовлено бухгалтерских операций для передачи: 2");
+    EXPECT_EQ(calls->calls, (QList<std::pair<int, int>>{{1, id}, {1, entry.doc.state(PageOutgoing).DocId}}));
+    ProgramSettings().accounting.TRANSAUTO = false;
+    asked.clear();
+    TDocEntryModel other;
+    prepare(other);
+    addLine(other, PageOutgoing, 1, "A1", 1);
+    EXPECT_TRUE(saver.SaveDocument(other, PageOutgoing));
+    EXPECT_EQ(calls->calls.size(), 2) << "no entries without the automatic transfer";
+    ProgramSettings().accounting.TRANSAUTO = automatic;
+    InstallAccountingEntries(nullptr);
 }
 
 TEST_P(DocumentSaveTest, ACashSalePaidAtOnceGetsItsReceiptAndAFailedOneKeepsTheDocument)

@@ -53,7 +53,7 @@ protected:
             warehouses << q.value(0).toString();
     }
 
-    int run(TEntryMode mode)
+    int run(TEntryMode mode, int page = 0, const QString &group = {})
     {
         TEntrySelectionInputs filters;
         for (tvrx::TRegisterFilterSession *s : {static_cast<tvrx::TRegisterFilterSession *>(&filters.documents),
@@ -74,7 +74,7 @@ protected:
         in.scope.allWarehouses = true;
         in.selection = [&filters](TEntryMode m, int page) { return BuildEntrySelection(filters, m, page); };
         TToBufferBuh generator(db(), in);
-        const int count = generator.MakeEntries({}, mode, 0);
+        const int count = generator.MakeEntries(group, mode, page);
         EXPECT_EQ(generator.error(), QString());
         return count;
     }
@@ -307,6 +307,46 @@ TEST_P(EntryBalanceTest, TheEntriesReachEveryTargetWhole)
         for (auto it = got.cbegin(); it != got.cend(); ++it)
             EXPECT_NEAR(it.value(), 0, 0.01) << "unexpected " << it.key().toStdString();
     }
+}
+
+// The transfer group sums the outgoing invoices by customer.
+TEST_P(EntryBalanceTest, TheTransferGroupSumsTheSalesByCustomer)
+{
+    const int made = run(EntryModeGroup, 0, QStringLiteral("реализация за период"));
+    EXPECT_GT(made, 1);
+    QString expected;
+    mrl::db::Query q(db(), "SELECT BRIEFORG, SUM(SUM_POR) FROM SCL_NAKL WHERE TYPE_DOC = :t GROUP BY BRIEFORG"
+                           " HAVING ABS(SUM(SUM_POR)) >= 0.01 ORDER BY BRIEFORG");
+    q.bind("t", QStringLiteral("Р"));
+    q.exec();
+    while (q.next())
+        expected += (expected.isEmpty() ? "" : " | ") + q.value(0).toString() + ' '
+                    + QString::number(tvrx::RoundSum(q.value(1).toDouble()), 'f', 2);
+    QString made2;
+    mrl::db::Query entries(db(), "SELECT ORGBMP, SUMBMP FROM STD_BMP1 ORDER BY ORGBMP");
+    entries.exec();
+    while (entries.next())
+        made2 += (made2.isEmpty() ? "" : " | ") + entries.value(0).toString() + ' '
+                 + QString::number(entries.value(1).toDouble(), 'f', 2);
+    EXPECT_EQ(made2, expected);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM STD_BMP1 WHERE NAMEBMP NOT LIKE :p", {{"p", QStringLiteral("Реализация покупателю %")}})
+                  .toInt(),
+              0);
+}
+
+// A register page takes its kind of payments of the filter's period.
+TEST_P(EntryBalanceTest, APaymentPageTakesItsKindOfThePeriod)
+{
+    const QDate last = db().scalar("SELECT MAX(DATE_P_POR) FROM SCL_PLAT").toDate();
+    values.DateFrom = last.addDays(-60);
+    values.DateTo = last;
+    const int made = run(EntryModePayRegister, 1);
+    EXPECT_GT(made, 0);
+    EXPECT_EQ(made, db().scalar("SELECT COUNT(*) FROM SCL_PLAT WHERE TYPE_POR = :yes AND NOT_NAL = :no"
+                                " AND DATE_P_POR >= :from AND DATE_P_POR < :to AND ABS(SUM_POR) >= 0.01",
+                                {{"yes", true}, {"no", false}, {"from", values.DateFrom}, {"to", last.addDays(1)}})
+                        .toInt());
+    EXPECT_EQ(rowsOf("SELECT DISTINCT TYPE_DOCUM FROM STD_BMP1"), "ПК");
 }
 
 } // namespace
