@@ -47,6 +47,7 @@
 #include "clientui/GridExport.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QFile>
 #include <QButtonGroup>
@@ -882,9 +883,10 @@ TEST_P(MainMenuWindowsTest, IdleGoodsAndPoultryFarmOpenOnTheDemoCompany)
     EXPECT_EQ(q.fieldByName("n_CENA").displayLabel(), QStringLiteral("Цена за кг."));
 }
 
-// "Экспорт в бухгалтерию" (Alt+B): opened once, the page "Готово для
-// бухгалтерии" lists the waiting entries, and the export writes the table and
-// empties the queue; the item is checked while the window exists.
+// "Экспорт в бухгалтерию" (Alt+B): opened once, the demo's transfer group
+// run from its first page, the page "Готово для бухгалтерии" lists the
+// waiting entries, and the export writes the table and empties the queue;
+// the item is checked while the window exists.
 TEST_P(MainMenuWindowsTest, AltBOpensTheWindowWhoseExportEmptiesTheQueue)
 {
     QAction *item = form().menuItem("nexport");
@@ -915,6 +917,17 @@ TEST_P(MainMenuWindowsTest, AltBOpensTheWindowWhoseExportEmptiesTheQueue)
         }
     ASSERT_EQ(windows, 1);
     EXPECT_TRUE(item->isChecked());
+    // The demo's transfer group, run from the first page, adds its entries.
+    ASSERT_GE(w->groupList()->count(), 1);
+    EXPECT_EQ(w->groupList()->currentItem()->text(), QStringLiteral("Реализация за период"));
+    answer = QMessageBox::Yes;
+    w->TransferGroup();
+    const int grouped = db().scalar("SELECT COUNT(*) FROM STD_BMP1").toInt() - 3;
+    EXPECT_GT(grouped, 0);
+    EXPECT_TRUE(messages.contains(QStringLiteral("Подготовлено бухгалтерских операций для передачи: %1").arg(grouped)))
+        << messages.join(" | ").toStdString();
+    db().exec("DELETE FROM STD_BMP1 WHERE NAMEBMP LIKE :p", {{"p", QStringLiteral("Реализация покупателю%")}});
+    answer = QMessageBox::No;
     w->folderEdit()->setText(exportFolder.path());
     w->pages()->setCurrentIndex(TBuhExport::PageEntries);
     ASSERT_EQ(w->pages()->currentIndex(), TBuhExport::PageEntries) << messages.join(" | ").toStdString();
