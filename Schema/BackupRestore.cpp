@@ -129,6 +129,13 @@ TRestore::TRestore(mrl::db::ConnectionParams server, QString database, mrl::db::
 {
 }
 
+void TRestore::SetDatabase(const QString &name)
+{
+    m_database = name;
+    if (m_server.engine == mrl::db::Engine::SQLite && !name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        m_database += QLatin1String(".db");
+}
+
 void TRestore::Execute(IBRCallback *callback)
 {
     if (m_database.isEmpty())

@@ -87,7 +87,9 @@ class TRestore : public TBackupRestore {
 public:
     TRestore(mrl::db::ConnectionParams server, QString database, mrl::db::BackupTools tools = {});
     QString GetDatabase() const { return m_database; }
-    void SetDatabase(const QString &name) { m_database = name; }
+    // The name as the server job lists it: on SQLite the file's name
+    // without ".db" is taken for that file.
+    void SetDatabase(const QString &name);
     // The set at position Index + 1 of the file.
     void SetFileNumber(int index) { m_fileNumber = index; }
     bool GetReplace() const { return m_replace; }

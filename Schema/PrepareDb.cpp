@@ -216,7 +216,11 @@ public:
     std::shared_ptr<TRestore> GetRestore() override
     {
         connect();
-        requireDatabase();
+        // A restore may make the server's first database: with none current
+        // the job has no target yet, and its caller names one.
+        if (m_database.isEmpty())
+            return std::make_shared<TRestore>(databaseParams(isSqlite() ? QString() : QString(kMaintenanceDatabase)),
+                                              QString(), backupTools());
         return std::make_shared<TRestore>(databaseParams(m_database), jobDatabaseName(m_database), backupTools());
     }
     void SetWindowsAuth(bool on) override { m_windowsAuth = on; }
@@ -298,6 +302,17 @@ public:
 
     // --- IGroups ----------------------------------------------------------------
     void List(QStringList &list) override { listGroups(list); }
+    QStringList FixedRoles(const QStringList &groups) override
+    {
+        QStringList fixed;
+        if (isSqlite())
+            return fixed;
+        const QString admins = LoginCatalogue(current()).administratorsRole();
+        for (const QString &g : groups)
+            if (isFixedRoleName(g, admins))
+                fixed << g;
+        return fixed;
+    }
     void Add(const QString &name) override { LoginCatalogue(current()).createRole(name); }
     std::shared_ptr<IGroup> Get(const QString &name) override;
     void Delete(const QString &name) override
@@ -328,8 +343,8 @@ public:
 
     std::shared_ptr<IUser> getUser(const QString &name)
     {
-        LoginCatalogue c(current());
-        if (!c.logins().contains(name))
+        // One row's question, not the whole list: pages ask it per user.
+        if (LoginCatalogue(current()).userId(name) < 0)
             throw mrl::Error(QStringLiteral("Нет пользователя %1.").arg(name));
         return std::make_shared<TUser>(current(), name);
     }
@@ -483,9 +498,12 @@ private:
     {
         if (isSqlite())
             return false;
+        return isFixedRoleName(name, LoginCatalogue(current()).administratorsRole());
+    }
+    static bool isFixedRoleName(const QString &name, const QString &administratorsRole)
+    {
         return name.compare(QLatin1String("public"), Qt::CaseInsensitive) == 0
-            || name.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive)
-            || name == LoginCatalogue(current()).administratorsRole();
+            || name.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive) || name == administratorsRole;
     }
     // The databases of a PostgreSQL server the job may ask about.
     // The database is there and takes connections (one being dropped no

@@ -115,6 +115,9 @@ class IGroups {
 public:
     virtual ~IGroups() = default;
     virtual void List(QStringList &list) = 0;
+    // Those of Groups that are fixed roles (IGroup::IsFixedRole), told at
+    // once for a whole page of groups.
+    virtual QStringList FixedRoles(const QStringList &groups) = 0;
     virtual void Add(const QString &name) = 0;
     virtual std::shared_ptr<IGroup> Get(const QString &name) = 0;
     virtual void Delete(const QString &name) = 0;
@@ -166,6 +169,8 @@ public:
     virtual void SetConnected(bool on) = 0;
     virtual void ListLoginsWithoutUser(QStringList &list) = 0;
     virtual std::shared_ptr<TBackup> GetBackup() = 0;
+    // Without a current database the restore has no target until
+    // TRestore::SetDatabase names one.
     virtual std::shared_ptr<TRestore> GetRestore() = 0;
     virtual void SetWindowsAuth(bool on) = 0;
     // The file read as IBM866, run batch by batch ("GO" lines) on the

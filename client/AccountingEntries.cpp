@@ -12,7 +12,7 @@ struct AccountingEntriesState {
     std::unique_ptr<IAccountingEntries> entries;
 };
 
-AccountingEntriesState &state()
+AccountingEntriesState &entriesState()
 {
     return TClientSession::Current().Part<AccountingEntriesState>();
 }
@@ -27,7 +27,7 @@ std::function<std::unique_ptr<IAccountingEntries>()> &defaultMaker()
 
 void InstallAccountingEntries(std::unique_ptr<IAccountingEntries> entries)
 {
-    state().entries = std::move(entries);
+    entriesState().entries = std::move(entries);
 }
 
 void SetDefaultAccountingEntries(std::function<std::unique_ptr<IAccountingEntries>()> make)
@@ -37,7 +37,7 @@ void SetDefaultAccountingEntries(std::function<std::unique_ptr<IAccountingEntrie
 
 IAccountingEntries *AccountingEntries()
 {
-    AccountingEntriesState &s = state();
+    AccountingEntriesState &s = entriesState();
     if (!s.entries && defaultMaker())
         s.entries = defaultMaker()();
     return s.entries.get();

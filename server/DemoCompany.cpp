@@ -11,6 +11,7 @@
 #include "server/documents/DemoSavedDocuments.h"
 #include "server/documents/DemoRequisitesInvoice.h"
 #include "server/documents/DemoSplitInvoice.h"
+#include "server/exchange/DemoPos.h"
 #include "server/payments/DemoTaxInvoices.h"
 #include "server/orders/DemoInvoiceRegistry.h"
 #include "server/taxes/DemoVatBooks.h"
@@ -559,6 +560,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoProduction(db, ids.main, ids.retail, today);
     FillDemoLotSales(db, ids.main, ids.second, today);
     FillDemoPlanning(db, ids.main, today);
+    FillDemoPosBuyer(db);
     FillDemoAccounting(db);
     tx.commit();
 }

@@ -4,6 +4,8 @@
 #include "server/accounting/EntryQueueProcedures.h"
 #include "server/currency/CurrencyProcedures.h"
 #include "server/discounts/DiscountProcedures.h"
+#include "server/ecr/EcrProcedures.h"
+#include "server/ecr/SalesHallProcedures.h"
 #include "server/documents/AdditionalCosts.h"
 #include "server/documents/DocumentProcedures.h"
 #include "server/documents/DeleteProcedures.h"
@@ -14,6 +16,8 @@
 #include "server/documents/SettlementProcedures.h"
 #include "server/documents/SplitProcedures.h"
 #include "server/documents/TransferProcedures.h"
+#include "server/exchange/PaymentDocImport.h"
+#include "server/exchange/PosInvoices.h"
 #include "server/taxes/TaxProcedures.h"
 #include "server/goods/AccountingPrices.h"
 #include "server/goods/BarcodeProcedures.h"
@@ -161,6 +165,10 @@ void installProcedures()
         {"R_TOMBELIOPLATA_SROK", &RegisterPaymentTermProcedures},
         {"B_MULTI", &RegisterPeriodProcedures},
         {"MRL_BMP_REMOVE", &RegisterEntryQueueProcedures},
+        {"MRL_POS_INVOICES", &RegisterPosProcedures},
+        {"MRL_PLATDOC_INSERT", &RegisterPaymentDocImport},
+        {"I_FROM_KTRN", &RegisterEcrProcedures},
+        {"MRL_KTRN_HALL_SAVE", &RegisterSalesHallProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

@@ -44,10 +44,13 @@
 #include "tvrx_cs/printforms/catalogue/model/DemoStoredReports.h"
 #include "tvrx_cs/documents/model/DemoDocLines.h"
 #include "tvrx_cs/payments/model/DemoPaymentDbf.h"
+#include "tvrx_cs/exchange/model/DemoDbfExchange.h"
+#include "tvrx_cs/exchange/model/PosTables.h"
 #include "tvrx_cs/printforms/model/DemoPrintLists.h"
 #include "tools/DemoDesignerForms.h"
 #include "tools/DemoScriptForms.h"
 #include "tools/DemoOlapReportList.h"
+#include "tools/DemoSalesHalls.h"
 #include "tvrx_cs/shell/model/DemoAddIns.h"
 #include "tvrx_cs/shell/model/FunctionTree.h"
 
@@ -496,6 +499,9 @@ int main(int argc, char **argv)
         if (!clientFolder.isEmpty()) {
             tvrx::WriteDemoPaymentDbf(db, clientFolder);
             tvrx::WriteDemoDocLines(db, clientFolder);
+            tvrx::WriteDemoPosFolder(db, clientFolder, db.scalar(QStringLiteral("SELECT MIN(ID_SCLAD) FROM SCLAD_R")).toInt());
+            tvrx::WriteDemoDbfExchangeFolder(clientFolder);
+            WriteDemoSalesHalls(db, clientFolder);
         }
         db.remove();
         if (!second.isEmpty())

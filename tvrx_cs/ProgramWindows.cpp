@@ -21,6 +21,11 @@
 #include "tvrx_cs/documents/LineDialogs.h"
 #include "tvrx_cs/ecr/FiscalPrinter.h"
 #include "tvrx_cs/exchange/BuhExportWindow.h"
+#include "tvrx_cs/exchange/FileViewer.h"
+#include "tvrx_cs/exchange/PosExchangeCommands.h"
+#include "tvrx_cs/exchange/TransferDbf.h"
+#include "tvrx_cs/exchange/TransferWindow.h"
+#include "tvrx_cs/ecr/SalesHallWindow.h"
 #include "tvrx_cs/exchange/ExchangeEntries.h"
 #include "tvrx_cs/goodscard/ChainArticlesWindow.h"
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
@@ -75,6 +80,7 @@ void RegisterProgramWindows()
     // A print list that asks for certificates opens those of the printed lines.
     SetDocCertificatesOpener([](mrl::data::DataSet &lines) { CollectCertLines(lines, true); });
     RegisterGoodsCard();
+    RegisterTransferWindow();
     RegisterChainArticleWindows();
     RegisterLotsWindow();
     RegisterCounterpartyRegister();
@@ -82,6 +88,9 @@ void RegisterProgramWindows()
     RegisterDiscountWindow();
     RegisterCounterpartyGroupFilter();
     RegisterClientBankImport();
+    RegisterPosExchangeCommands();
+    RegisterFileViewer();
+    RegisterTransferDbf();
     RegisterStoredReports();
     RegisterSmallDialogs();
     RegisterDebtHistory();
@@ -99,6 +108,7 @@ void RegisterProgramWindows()
     RegisterRegisterSearches();
     RegisterFiscalPrinter();
     RegisterBuhExportWindow();
+    RegisterSalesHalls();
     RegisterPaymentSideDialogs();
     RegisterAccountingLink();
     RegisterExchangeEntries();

@@ -294,6 +294,40 @@ TEST_P(BackupRestoreTest, ACopyIsOneMomentWhileAnotherConnectionWrites)
     EXPECT_EQ(sumsOf(copy), committed);
 }
 
+// The copy reports its progress between steps (so a window repaints); a
+// write committed between two steps stays out of it.
+TEST_P(BackupRestoreTest, AWriteCommittedWhileTheCopyReportsStaysOutOfIt)
+{
+    mrl::db::Transaction fill(db(), mrl::db::TxMode::Write);
+    for (int i = 0; i < 40000; ++i)
+        db().exec(QStringLiteral("INSERT INTO NOTES (TXT) VALUES (:t)"), {{QStringLiteral("t"), QString(150, QChar(u'а' + i % 32))}});
+    fill.commit();
+    const std::vector<mrl::db::TableSum> committed = ownSums();
+    mrl::db::Database writer = otherConnection();
+    class WritingReceiver : public Receiver {
+    public:
+        mrl::db::Database writer;
+        QList<int> seen;
+        void Progress(const QString &message, int percent) override
+        {
+            Receiver::Progress(message, percent);
+            seen << percent;
+            if (seen.size() == 2)
+                writer.exec(QStringLiteral("INSERT INTO NOTES (TXT) VALUES ('во время копии')"));
+        }
+    } r;
+    r.writer = writer;
+    TBackup job(params(), params().databaseName());
+    job.SetFiles(file);
+    job.SetInitialize(true);
+    job.Execute(&r);
+    EXPECT_GT(r.seen.size(), 3) << "the copy reports as it goes";
+    const QString copy = other(QStringLiteral("steps"));
+    restore(copy, 0, false);
+    EXPECT_EQ(sumsOf(copy), committed);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NOTES WHERE TXT = 'во время копии'")).toInt(), 1);
+}
+
 TEST_P(BackupRestoreTest, AFullDiskFailsWithAMessageAndKeepsEarlierSetsAndTheTarget)
 {
     backup(QStringLiteral("один"), true);

@@ -533,6 +533,17 @@ TEST_P(PrepareDbTest, BackupAndRestoreJobsWorkOnTheCurrentDatabase)
     restore->Execute(&r);
     EXPECT_EQ(mrl::db::TableSums(paramsOf(copy)), mrl::db::TableSums(paramsOf(name)));
     EXPECT_EQ(job->GetServerDatabase().scalar(QStringLiteral("SELECT COUNT(*) FROM GOODS")).toInt(), 100);
+
+    // A job with no current database (a server with none yet) restores
+    // into the database it is told.
+    auto fresh = newJob();
+    auto first = fresh->GetRestore();
+    first->SetFiles(file);
+    EXPECT_EQ(first->Count(), 1);
+    const QString another = databaseName("_f");
+    first->SetDatabase(another);
+    first->Execute(&r);
+    EXPECT_EQ(mrl::db::TableSums(paramsOf(another)), mrl::db::TableSums(paramsOf(name)));
 }
 
 TEST_P(PrepareDbTest, SchemaFilesAppliedAreStoredAndWrittenBack)

@@ -18,12 +18,17 @@ void TAutoObject::guarded(F f)
     }
 }
 
-void TAutoObject::raise(const QString &message)
+void RaiseInScript(QObject *object, const QString &message)
 {
-    QJSEngine *engine = qjsEngine(this);
+    QJSEngine *engine = qjsEngine(object);
     if (!engine)
         throw mrl::Error(message);
     engine->throwError(QJSValue::GenericError, message);
+}
+
+void TAutoObject::raise(const QString &message)
+{
+    RaiseInScript(this, message);
 }
 
 void TAutoColumnInfo::setColumnName(const QString &v) { guarded([&] { m_item->SetDisplayName(v); }); }

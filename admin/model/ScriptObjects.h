@@ -26,6 +26,10 @@ namespace admin {
 
 using SchemaTree = std::shared_ptr<schema::TDataBaseInfo>;
 
+// Message becomes an error of the script whose engine owns Object; raised
+// as mrl::Error when no script engine owns it.
+void RaiseInScript(QObject *object, const QString &message);
+
 // Base of every script object: the tree it writes into.
 class TAutoObject : public QObject {
     Q_OBJECT

@@ -313,6 +313,9 @@ private:
     sqlite3 *m_h = nullptr;
 };
 
+// Pages of an SQLite copy between two progress reports (4 MB of 4 KB pages).
+constexpr int kCopyPagesPerStep = 1024;
+
 DatabaseCopy sqliteCopy(const ConnectionParams &params, const BackupTools &tools, const CopyStart &start,
                         const CopyProgress &progress)
 {
@@ -343,12 +346,25 @@ DatabaseCopy sqliteCopy(const ConnectionParams &params, const BackupTools &tools
         } closeDst{dst};
         if (progress)
             progress(0);
-        // One step copies every page under one read lock: one moment of the
-        // database, whatever other connections write meanwhile.
+        // The copy goes in steps of pages, so that a window can repaint
+        // between them, all inside one read transaction of the source: one
+        // moment of the database, whatever other connections write meanwhile.
+        if (sqlite3_exec(src, "BEGIN; SELECT COUNT(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqliteFailed(src, QStringLiteral("Не удалось начать копирование базы"));
+        struct EndRead {
+            sqlite3 *h;
+            ~EndRead() { sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr); }
+        } endRead{src};
         sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
         if (!b)
             sqliteFailed(dst, QStringLiteral("Не удалось начать копирование базы"));
-        const int rc = sqlite3_backup_step(b, -1);
+        int rc = SQLITE_OK;
+        while (rc == SQLITE_OK) {
+            rc = sqlite3_backup_step(b, kCopyPagesPerStep);
+            const int pages = std::max(sqlite3_backup_pagecount(b), 1);
+            if (progress && rc == SQLITE_OK)
+                progress(int(50 * (pages - sqlite3_backup_remaining(b)) / pages));
+        }
         sqlite3_backup_finish(b);
         if (rc != SQLITE_DONE)
             throw Error(QStringLiteral("Не удалось скопировать базу %1 во временный файл %2: %3")

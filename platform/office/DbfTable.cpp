@@ -7,13 +7,18 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace mrl::office {
 
@@ -106,7 +111,84 @@ quint32 dbfGetLe(const uchar *from, int bytes)
     return v;
 }
 
+// --- Visual FoxPro fields and memo files ------------------------------------
+
+constexpr int DbfVfpBacklink = 263;
+constexpr int DbfMemoHeader = 512;
+constexpr int DbfFptBlock = 64;
+constexpr int DbfDbtBlock = 512;
+constexpr qint64 DbfJulian1970 = 2440588;
+
+bool dbfBinaryType(DbfType t)
+{
+    return t == DbfType::Integer || t == DbfType::Double || t == DbfType::DateTime || t == DbfType::Currency;
+}
+
+// Fixed sizes of the types that have one; 0 for C and N.
+int dbfFixedLength(DbfType t, bool visualFox)
+{
+    switch (t) {
+    case DbfType::Logical: return 1;
+    case DbfType::Date: return 8;
+    case DbfType::Memo: return visualFox ? 4 : 10;
+    case DbfType::Integer: return 4;
+    case DbfType::Double:
+    case DbfType::DateTime:
+    case DbfType::Currency: return 8;
+    case DbfType::Character:
+    case DbfType::Numeric: break;
+    }
+    return 0;
+}
+
+void dbfPutBe(char *to, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        to[i] = char((value >> (8 * (3 - i))) & 0xFF);
+}
+
+quint32 dbfGetBe(const uchar *from, int bytes)
+{
+    quint32 v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | from[i];
+    return v;
+}
+
+void dbfPutLe64(char *to, quint64 value)
+{
+    for (int i = 0; i < 8; ++i)
+        to[i] = char((value >> (8 * i)) & 0xFF);
+}
+
+quint64 dbfGetLe64(const uchar *from)
+{
+    quint64 v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | from[i];
+    return v;
+}
+
 } // namespace
+
+bool DbfIsVisualFoxPro(const QList<DbfField> &fields)
+{
+    for (const DbfField &f : fields)
+        if (dbfBinaryType(f.type) || f.nullable)
+            return true;
+    return false;
+}
+
+QString DbfMemoPath(const QString &tablePath, bool visualFoxPro)
+{
+    const QFileInfo info(tablePath);
+    const QString suffix = info.suffix();
+    QString memo = visualFoxPro ? QStringLiteral("fpt") : QStringLiteral("dbt");
+    if (!suffix.isEmpty() && suffix == suffix.toUpper())
+        memo = memo.toUpper();
+    const QString base = suffix.isEmpty() ? tablePath : tablePath.left(tablePath.size() - suffix.size() - 1);
+    return base + u'.' + memo;
+}
 
 // ---------------------------------------------------------------------------
 
@@ -120,10 +202,39 @@ struct DbfWriter::Impl {
     int recordLength = 1;
     int headerLength = 0;
     QByteArray record;
+    QByteArray blank; // a fresh row: spaces, binary zeros, every null flag set
     QByteArray buffer;
     qint64 rows = 0;
     bool open = false;
     QByteArray keptHeader; // an appended table's own header
+    bool visualFox = false;
+    int nullFlagsOffset = -1;
+    int nullFlagsLength = 0;
+    QList<int> nullBit; // per field, -1 when not nullable
+    // The memo file, when the table has memo fields.
+    QFile memo;
+    QByteArray memoBuffer;
+    quint32 memoNext = 0;
+    int memoBlock = 0;
+
+    DbfType typeOf(int field) const
+    {
+        if (field < 0 || field >= fields.size())
+            throw InternalError(QStringLiteral("DBF: нет поля %1").arg(field));
+        return fields[field].type;
+    }
+    void clearNull(int field)
+    {
+        const int bit = nullBit[field];
+        if (bit >= 0)
+            record[nullFlagsOffset + bit / 8] = char(uchar(record[nullFlagsOffset + bit / 8]) & ~(1u << (bit % 8)));
+    }
+    void layOut();
+    void openMemo();
+    quint32 writeMemo(const QByteArray &bytes);
+    void flushMemo();
+    void finishMemo();
+    void describeVisualFox(QByteArray &h) const;
 
     [[noreturn]] void failValue(int field, const QString &what) const
     {
@@ -142,6 +253,8 @@ struct DbfWriter::Impl {
             throw InternalError(QStringLiteral("DBF: нет поля %1").arg(field));
         if (fields[field].type != expected)
             throw InternalError(QStringLiteral("DBF: поле %1 другого типа").arg(fields[field].name));
+        if (nullFlagsOffset >= 0)
+            clearNull(field);
         return record.data() + offsets[field];
     }
     void flush()
@@ -156,7 +269,7 @@ struct DbfWriter::Impl {
             return appendedHeader();
         QByteArray h(headerLength, '\0');
         const QDate today = QDate::currentDate();
-        h[0] = 0x03;
+        h[0] = memo.isOpen() ? char(0x83) : 0x03;
         h[1] = char(today.year() - 1900);
         h[2] = char(today.month());
         h[3] = char(today.day());
@@ -173,7 +286,10 @@ struct DbfWriter::Impl {
             fd[16] = char(fields[i].length);
             fd[17] = char(fields[i].decimals);
         }
-        h[headerLength - 1] = DbfHeaderEnd;
+        if (visualFox)
+            describeVisualFox(h);
+        else
+            h[headerLength - 1] = DbfHeaderEnd;
         return h;
     }
     QByteArray appendedHeader() const;
@@ -186,8 +302,129 @@ struct DbfWriter::Impl {
         if (!file.seek(0) || file.write(header()) != headerLength || !file.flush())
             failWrite();
         file.close();
+        finishMemo();
     }
 };
+
+// Field sizes, offsets, null flags and the blank row, both formats.
+void DbfWriter::Impl::layOut()
+{
+    visualFox = DbfIsVisualFoxPro(fields);
+    int nullable = 0;
+    for (DbfField &f : fields) {
+        if (const int fixed = dbfFixedLength(f.type, visualFox))
+            f.length = fixed;
+        if (f.type != DbfType::Numeric && f.type != DbfType::Double)
+            f.decimals = 0;
+        nullBit.append(f.nullable ? nullable++ : -1);
+        offsets.append(recordLength);
+        recordLength += f.length;
+    }
+    if (nullable > 0) {
+        nullFlagsOffset = recordLength;
+        nullFlagsLength = (nullable + 7) / 8;
+        recordLength += nullFlagsLength;
+    }
+    const int descriptors = int(fields.size()) + (nullable > 0 ? 1 : 0);
+    headerLength = DbfHeaderSize + DbfDescriptorSize * descriptors + 1 + (visualFox ? DbfVfpBacklink : 0);
+    blank = QByteArray(recordLength, ' ');
+    for (int i = 0; i < fields.size(); ++i)
+        if (dbfBinaryType(fields[i].type) || (visualFox && fields[i].type == DbfType::Memo))
+            std::memset(blank.data() + offsets[i], 0, size_t(fields[i].length));
+    if (nullFlagsOffset >= 0) {
+        std::memset(blank.data() + nullFlagsOffset, 0, size_t(nullFlagsLength));
+        for (int i = 0; i < fields.size(); ++i)
+            if (nullBit[i] >= 0)
+                blank[nullFlagsOffset + nullBit[i] / 8] =
+                    char(uchar(blank[nullFlagsOffset + nullBit[i] / 8]) | (1u << (nullBit[i] % 8)));
+    }
+}
+
+// The Visual FoxPro header: version, memo flag, field flags, the hidden
+// _NullFlags field and the empty back link after the terminator.
+void DbfWriter::Impl::describeVisualFox(QByteArray &h) const
+{
+    h[0] = 0x30;
+    h[28] = memo.isOpen() ? 0x02 : 0x00;
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].nullable)
+            h[DbfHeaderSize + i * DbfDescriptorSize + 18] = 0x02;
+    int end = DbfHeaderSize + int(fields.size()) * DbfDescriptorSize;
+    if (nullFlagsOffset >= 0) {
+        char *fd = h.data() + end;
+        std::memcpy(fd, "_NullFlags", 10);
+        fd[11] = '0';
+        dbfPutLe(fd + 12, quint32(nullFlagsOffset), 4);
+        fd[16] = char(nullFlagsLength);
+        fd[18] = 0x05; // system, hidden
+        end += DbfDescriptorSize;
+    }
+    h[end] = DbfHeaderEnd;
+}
+
+void DbfWriter::Impl::openMemo()
+{
+    memo.setFileName(DbfMemoPath(path, visualFox));
+    if (!memo.open(QIODevice::ReadWrite))
+        throw Error(QStringLiteral("Не удалось создать файл %1: %2").arg(dbfQuoted(memo.fileName()), memo.errorString()));
+    if (!dbfLock(memo, F_WRLCK))
+        throw Error(QStringLiteral("Файл %1 занят другой программой").arg(dbfQuoted(memo.fileName())));
+    memoBlock = visualFox ? DbfFptBlock : DbfDbtBlock;
+    memoNext = quint32(DbfMemoHeader / memoBlock);
+    if (!memo.resize(0) || memo.write(QByteArray(DbfMemoHeader, '\0')) != DbfMemoHeader)
+        throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(dbfQuoted(memo.fileName()), memo.errorString()));
+}
+
+// Appends one memo and returns its first block.
+quint32 DbfWriter::Impl::writeMemo(const QByteArray &bytes)
+{
+    const quint32 block = memoNext;
+    const qsizetype start = memoBuffer.size();
+    if (visualFox) {
+        char head[8];
+        dbfPutBe(head, 1); // text
+        dbfPutBe(head + 4, quint32(bytes.size()));
+        memoBuffer.append(head, 8);
+        memoBuffer.append(bytes);
+    } else {
+        memoBuffer.append(bytes);
+        memoBuffer.append("\x1A\x1A", 2);
+    }
+    const qsizetype used = memoBuffer.size() - start;
+    const qsizetype blocks = (used + memoBlock - 1) / memoBlock;
+    memoBuffer.append(QByteArray(blocks * memoBlock - used, '\0'));
+    if (quint64(memoNext) + quint64(blocks) > 0xFFFFFFFFULL)
+        throw Error(QStringLiteral("Файл %1 переполнен").arg(dbfQuoted(memo.fileName())));
+    memoNext += quint32(blocks);
+    if (memoBuffer.size() >= DbfFlushBytes)
+        flushMemo();
+    return block;
+}
+
+void DbfWriter::Impl::flushMemo()
+{
+    if (!memoBuffer.isEmpty() && memo.write(memoBuffer) != memoBuffer.size())
+        throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(dbfQuoted(memo.fileName()), memo.errorString()));
+    memoBuffer.resize(0);
+}
+
+void DbfWriter::Impl::finishMemo()
+{
+    if (!memo.isOpen())
+        return;
+    flushMemo();
+    char head[8] = {};
+    if (visualFox) {
+        dbfPutBe(head, memoNext);
+        head[6] = char(memoBlock >> 8);
+        head[7] = char(memoBlock & 0xFF);
+    } else {
+        dbfPutLe(head, memoNext, 4);
+    }
+    if (!memo.seek(0) || memo.write(head, 8) != 8 || !memo.flush())
+        throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(dbfQuoted(memo.fileName()), memo.errorString()));
+    memo.close();
+}
 
 DbfWriter::DbfWriter(const QString &path, QList<DbfField> fields, DbfCodePage codePage) : d(std::make_unique<Impl>())
 {
@@ -203,28 +440,23 @@ DbfWriter::DbfWriter(const QString &path, QList<DbfField> fields, DbfCodePage co
         throw InternalError(QStringLiteral("DBF: число полей %1").arg(fields.size()));
     for (DbfField &f : fields) {
         f.name = f.name.toUpper();
-        if (f.type == DbfType::Logical)
-            f.length = 1, f.decimals = 0;
-        else if (f.type == DbfType::Date)
-            f.length = 8, f.decimals = 0;
         const bool sizeOk = f.type == DbfType::Character ? (f.length >= 1 && f.length <= 254 && f.decimals == 0)
                           : f.type == DbfType::Numeric   ? (f.length >= 1 && f.length <= 20 && f.decimals >= 0
                                                           && (f.decimals == 0 || f.decimals < f.length - 1))
+                          : f.type == DbfType::Double    ? (f.decimals >= 0 && f.decimals <= 18)
                                                          : true;
         if (!dbfValidName(f.name) || !sizeOk)
             throw InternalError(QStringLiteral("DBF: неверное описание поля %1").arg(f.name));
-        d->offsets.append(d->recordLength);
-        d->recordLength += f.length;
     }
     for (int i = 0; i < fields.size(); ++i)
         for (int j = 0; j < i; ++j)
             if (fields[i].name == fields[j].name)
                 throw InternalError(QStringLiteral("DBF: поле %1 повторяется").arg(fields[i].name));
+    d->fields = std::move(fields);
+    d->layOut();
     if (d->recordLength > 65535)
         throw InternalError(QStringLiteral("DBF: запись длиннее 65535"));
-    d->fields = std::move(fields);
-    d->headerLength = DbfHeaderSize + DbfDescriptorSize * int(d->fields.size()) + 1;
-    d->record = QByteArray(d->recordLength, ' ');
+    d->record = d->blank;
 
     d->file.setFileName(path);
     if (!d->file.open(QIODevice::ReadWrite))
@@ -234,6 +466,11 @@ DbfWriter::DbfWriter(const QString &path, QList<DbfField> fields, DbfCodePage co
     if (!d->file.resize(0) || d->file.write(d->header()) != d->headerLength)
         d->failWrite();
     d->buffer.reserve(DbfFlushBytes + d->recordLength);
+    for (const DbfField &f : d->fields)
+        if (f.type == DbfType::Memo) {
+            d->openMemo();
+            break;
+        }
     d->open = true;
 }
 
@@ -259,6 +496,10 @@ int DbfWriter::fieldIndex(QStringView name) const
 
 void DbfWriter::setText(int field, QStringView text)
 {
+    if (d->typeOf(field) == DbfType::Memo) {
+        setMemoText(field, text);
+        return;
+    }
     char *to = d->slot(field, DbfType::Character);
     const int length = d->fields[field].length;
     const qsizetype n = d->encoder->encodeInto(to, length, text);
@@ -267,6 +508,10 @@ void DbfWriter::setText(int field, QStringView text)
 
 void DbfWriter::setNumber(int field, double value)
 {
+    if (d->typeOf(field) != DbfType::Numeric) {
+        setBinaryNumber(field, value);
+        return;
+    }
     char *to = d->slot(field, DbfType::Numeric);
     const DbfField &f = d->fields[field];
     if (!std::isfinite(value))
@@ -287,7 +532,12 @@ void DbfWriter::setNumber(int field, double value)
 
 void DbfWriter::setInteger(int field, qint64 value)
 {
-    const DbfField &f = d->fields.value(field);
+    const DbfType type = d->typeOf(field);
+    if (type != DbfType::Numeric) {
+        setBinaryInteger(field, value);
+        return;
+    }
+    const DbfField &f = d->fields[field];
     if (f.decimals > 0) {
         setNumber(field, double(value));
         return;
@@ -327,7 +577,79 @@ void DbfWriter::setNull(int field)
 {
     if (field < 0 || field >= d->fields.size())
         throw InternalError(QStringLiteral("DBF: нет поля %1").arg(field));
-    std::memset(d->record.data() + d->offsets[field], ' ', size_t(d->fields[field].length));
+    std::memcpy(d->record.data() + d->offsets[field], d->blank.constData() + d->offsets[field],
+                size_t(d->fields[field].length));
+    if (const int bit = d->nullBit[field]; bit >= 0)
+        d->record[d->nullFlagsOffset + bit / 8] =
+            char(uchar(d->record[d->nullFlagsOffset + bit / 8]) | (1u << (bit % 8)));
+}
+
+void DbfWriter::setMemoText(int field, QStringView text)
+{
+    char *to = d->slot(field, DbfType::Memo);
+    const quint32 block = text.isEmpty() ? 0 : d->writeMemo(d->encoder->encode(text));
+    if (d->visualFox) {
+        dbfPutLe(to, block, 4);
+    } else if (block == 0) {
+        std::memset(to, ' ', 10);
+    } else {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%10u", block);
+        std::memcpy(to, digits, 10);
+    }
+}
+
+void DbfWriter::setBinaryNumber(int field, double value)
+{
+    const DbfType type = d->typeOf(field);
+    if (!std::isfinite(value))
+        d->failValue(field, QStringLiteral("недопустимое число"));
+    if (type == DbfType::Double) {
+        quint64 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        dbfPutLe64(d->slot(field, type), bits);
+    } else if (type == DbfType::Currency) {
+        const double scaled = std::round(value * 10000.0);
+        if (std::fabs(scaled) >= 9.2e18)
+            d->failValue(field, QStringLiteral("сумма %1 вне допустимого").arg(value));
+        dbfPutLe64(d->slot(field, type), quint64(qint64(scaled)));
+    } else if (type == DbfType::Integer) {
+        if (value != std::floor(value))
+            d->failValue(field, QStringLiteral("не целое число %1").arg(value));
+        setBinaryInteger(field, qint64(std::clamp(value, -9.0e18, 9.0e18)));
+    } else {
+        d->failValue(field, QStringLiteral("поле не числовое"));
+    }
+}
+
+void DbfWriter::setBinaryInteger(int field, qint64 value)
+{
+    const DbfType type = d->typeOf(field);
+    if (type == DbfType::Integer) {
+        if (value < INT32_MIN || value > INT32_MAX)
+            d->failValue(field, QStringLiteral("число %1 не помещается в 32 бита").arg(value));
+        dbfPutLe(d->slot(field, type), quint32(qint32(value)), 4);
+    } else if (type == DbfType::Currency) {
+        if (value > INT64_MAX / 10000 || value < INT64_MIN / 10000)
+            d->failValue(field, QStringLiteral("сумма %1 вне допустимого").arg(value));
+        dbfPutLe64(d->slot(field, type), quint64(value * 10000));
+    } else {
+        setBinaryNumber(field, double(value));
+    }
+}
+
+void DbfWriter::setDateTime(int field, const QDateTime &value)
+{
+    if (!value.isValid()) {
+        setNull(field);
+        return;
+    }
+    char *to = d->slot(field, DbfType::DateTime);
+    const qint64 day = value.date().toJulianDay();
+    if (day <= 0 || day > INT32_MAX)
+        d->failValue(field, QStringLiteral("дата вне допустимого"));
+    dbfPutLe(to, quint32(day), 4);
+    dbfPutLe(to + 4, quint32(value.time().msecsSinceStartOfDay()), 4);
 }
 
 void DbfWriter::setDeleted(bool deleted) { d->record[0] = deleted ? '*' : ' '; }
@@ -339,7 +661,7 @@ void DbfWriter::appendRow()
     if (d->rows >= 0xFFFFFFFFLL)
         throw Error(QStringLiteral("Файл %1: больше строк, чем вмещает таблица dBASE").arg(dbfQuoted(d->path)));
     d->buffer.append(d->record);
-    std::memset(d->record.data(), ' ', size_t(d->recordLength));
+    std::memcpy(d->record.data(), d->blank.constData(), size_t(d->recordLength));
     ++d->rows;
     if (d->buffer.size() >= DbfFlushBytes)
         d->flush();
@@ -437,7 +759,10 @@ std::unique_ptr<DbfWriter> DbfWriter::openForAppend(const QString &path)
     // Rows go over the end mark and whatever a writer left past the counted rows.
     if (!d.file.resize(end) || !d.file.seek(end))
         d.failWrite();
-    d.record = QByteArray(d.recordLength, ' ');
+    // The writer's own types only: every field blank is spaces, none nullable.
+    d.blank = QByteArray(d.recordLength, ' ');
+    d.nullBit = QList<int>(d.fields.size(), -1);
+    d.record = d.blank;
     d.buffer.reserve(DbfFlushBytes + d.recordLength);
     d.open = true;
     return w;
@@ -455,7 +780,7 @@ void DbfWriter::dropRowsAfter(qint64 rows)
     if (!d->file.resize(end) || !d->file.seek(end))
         d->failWrite();
     d->rows = rows;
-    std::memset(d->record.data(), ' ', size_t(d->recordLength));
+    std::memcpy(d->record.data(), d->blank.constData(), size_t(d->recordLength));
 }
 
 // ---------------------------------------------------------------------------
@@ -474,6 +799,35 @@ struct DbfReader::Impl {
     int headerLength = 0;
     int recordLength = 0;
     qint64 current = -1;
+    bool visualFox = false;
+    QByteArray special; // per field: 1 for memo and binary fields
+    int nullFlagsOffset = -1;
+    QList<int> nullBit;
+    // The memo file, when the table has memo fields.
+    QFile memo;
+    QByteArray memoCopy;
+    const uchar *memoData = nullptr;
+    qint64 memoSize = 0;
+    int memoBlock = 0;
+    bool memoFpt = false;
+
+    bool isSpecial(int field) const
+    {
+        if (field < 0 || field >= fields.size())
+            throw InternalError(QStringLiteral("DBF: нет поля %1").arg(field));
+        return special[field] != 0;
+    }
+    bool nullFlagged(int field) const
+    {
+        const int bit = nullBit[field];
+        if (bit < 0)
+            return false;
+        const uchar *flags = data + headerLength + current * recordLength + nullFlagsOffset;
+        return (flags[bit / 8] >> (bit % 8)) & 1;
+    }
+    // Field types of both formats; false for a type this reader does not know.
+    bool readType(char type, DbfField &f, int flags, int &nullable);
+    void openMemo(quint8 version);
 
     const char *cell(int field) const
     {
@@ -514,7 +868,7 @@ DbfReader::DbfReader(const QString &path, DbfCodePage fallback) : d(std::make_un
     }
     const uchar *h = d->data;
     const quint8 version = h[0];
-    if (!((version & 0x07) == 3 || version == 0x30 || version == 0x31 || version == 0x32))
+    if (!((version & 0x07) == 3 || version == 0xF5 || version == 0x30 || version == 0x31 || version == 0x32))
         d->failHeader(QStringLiteral("неизвестный формат %1").arg(version, 2, 16, QLatin1Char('0')));
     d->rows = dbfGetLe(h + 4, 4);
     d->headerLength = int(dbfGetLe(h + 8, 2));
@@ -529,6 +883,8 @@ DbfReader::DbfReader(const QString &path, DbfCodePage fallback) : d(std::make_un
 
     int pos = DbfHeaderSize;
     int sum = 1;
+    int nullable = 0;
+    d->visualFox = version >= 0x30 && version <= 0x32;
     while (true) {
         if (pos >= d->headerLength)
             d->failHeader(QStringLiteral("длина заголовка %1 не сходится с описанием полей").arg(d->headerLength));
@@ -543,20 +899,15 @@ DbfReader::DbfReader(const QString &path, DbfCodePage fallback) : d(std::make_un
         const char type = char(fd[11]);
         f.length = fd[16];
         f.decimals = fd[17];
-        switch (type) {
-        case 'C':
-            f.type = DbfType::Character;
-            f.length += f.decimals << 8; // FoxPro's long text fields
-            f.decimals = 0;
-            break;
-        case 'N':
-        case 'F': f.type = DbfType::Numeric; break;
-        case 'L': f.type = DbfType::Logical; break;
-        case 'D': f.type = DbfType::Date; break;
-        default:
+        if (type == '0' && d->visualFox) { // _NullFlags, hidden
+            d->nullFlagsOffset = sum;
+            sum += f.length;
+            pos += DbfDescriptorSize;
+            continue;
+        }
+        if (!d->readType(type, f, fd[18], nullable))
             d->failHeader(QStringLiteral("поле %1 неподдерживаемого типа \"%2\"")
                               .arg(f.name, QString::fromLatin1(&type, 1)));
-        }
         if (f.length == 0)
             d->failHeader(QStringLiteral("поле %1 нулевой длины").arg(f.name));
         d->offsets.append(sum);
@@ -566,7 +917,7 @@ DbfReader::DbfReader(const QString &path, DbfCodePage fallback) : d(std::make_un
     }
     // dBASE III and FoxPro end the header at its terminator (some writers
     // add one pad byte); Visual FoxPro adds its 263-byte back link.
-    const bool visualFox = version >= 0x30 && version <= 0x32;
+    const bool visualFox = d->visualFox;
     if (!visualFox && d->headerLength > pos + 2)
         d->failHeader(QStringLiteral("длина заголовка %1 не сходится с описанием полей").arg(d->headerLength));
     if (sum != d->recordLength)
@@ -574,12 +925,88 @@ DbfReader::DbfReader(const QString &path, DbfCodePage fallback) : d(std::make_un
                           .arg(d->recordLength)
                           .arg(d->fields.size())
                           .arg(sum));
+    if (nullable > 0 && d->nullFlagsOffset < 0)
+        d->failHeader(QStringLiteral("нет поля _NullFlags для пустых значений"));
     const qint64 whole = (d->size - d->headerLength) / d->recordLength;
     if (whole < d->rows)
         throw Error(QStringLiteral("Файл %1 обрезан: строка %2 из %3 неполная")
                         .arg(dbfQuoted(path))
                         .arg(whole + 1)
                         .arg(d->rows));
+    for (const DbfField &f : d->fields)
+        if (f.type == DbfType::Memo) {
+            d->openMemo(version);
+            break;
+        }
+}
+
+bool DbfReader::Impl::readType(char type, DbfField &f, int flags, int &nullable)
+{
+    switch (type) {
+    case 'C':
+        f.type = DbfType::Character;
+        f.length += f.decimals << 8; // FoxPro's long text fields
+        f.decimals = 0;
+        break;
+    case 'N':
+    case 'F': f.type = DbfType::Numeric; break;
+    case 'L': f.type = DbfType::Logical; break;
+    case 'D': f.type = DbfType::Date; break;
+    case 'M': f.type = DbfType::Memo; break;
+    case 'I': f.type = DbfType::Integer; break;
+    case 'T': f.type = DbfType::DateTime; break;
+    case 'Y': f.type = DbfType::Currency; break;
+    case 'B':
+        if (!visualFox) // dBASE's binary memo
+            return false;
+        f.type = DbfType::Double;
+        break;
+    default: return false;
+    }
+    const int fixed = f.type == DbfType::Memo ? f.length : dbfFixedLength(f.type, visualFox);
+    if (fixed != 0 && f.length != fixed)
+        failHeader(QStringLiteral("поле %1 длины %2 вместо %3").arg(f.name).arg(f.length).arg(fixed));
+    if (f.type == DbfType::Memo && f.length != 4 && f.length != 10)
+        failHeader(QStringLiteral("поле %1 длины %2").arg(f.name).arg(f.length));
+    f.nullable = visualFox && (flags & 0x02);
+    nullBit.append(f.nullable ? nullable++ : -1);
+    special.append(char(f.type == DbfType::Memo || dbfBinaryType(f.type)));
+    return true;
+}
+
+void DbfReader::Impl::openMemo(quint8 version)
+{
+    memoFpt = visualFox || version == 0xF5;
+    QString memoPath = DbfMemoPath(path, memoFpt);
+    if (!QFileInfo::exists(memoPath)) {
+        const QString other = QFileInfo(memoPath).suffix() == QFileInfo(memoPath).suffix().toUpper()
+                                  ? memoPath.left(memoPath.size() - 3) + memoPath.right(3).toLower()
+                                  : memoPath.left(memoPath.size() - 3) + memoPath.right(3).toUpper();
+        if (!QFileInfo::exists(other))
+            throw Error(QStringLiteral("Файл %1: не найден файл примечаний %2").arg(dbfQuoted(path), dbfQuoted(memoPath)));
+        memoPath = other;
+    }
+    memo.setFileName(memoPath);
+    if (!memo.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Не удалось открыть файл %1: %2").arg(dbfQuoted(memoPath), memo.errorString()));
+    if (!dbfLock(memo, F_RDLCK))
+        throw Error(QStringLiteral("Файл %1 занят другой программой").arg(dbfQuoted(memoPath)));
+    memoSize = memo.size();
+    if (memoSize < DbfMemoHeader)
+        throw Error(QStringLiteral("Файл примечаний %1 короче заголовка").arg(dbfQuoted(memoPath)));
+    memoData = memo.map(0, memoSize);
+    if (!memoData) {
+        memoCopy = memo.readAll();
+        if (memoCopy.size() != memoSize)
+            throw Error(QStringLiteral("Не удалось прочитать файл %1").arg(dbfQuoted(memoPath)));
+        memoData = reinterpret_cast<const uchar *>(memoCopy.constData());
+    }
+    if (memoFpt)
+        memoBlock = int(dbfGetBe(memoData + 6, 2));
+    else
+        memoBlock = version == 0x8B && dbfGetLe(memoData + 20, 2) != 0 ? int(dbfGetLe(memoData + 20, 2)) : DbfDbtBlock;
+    if (memoBlock <= 0)
+        throw Error(QStringLiteral("Файл примечаний %1: неверный размер блока").arg(dbfQuoted(memoPath)));
 }
 
 DbfReader::~DbfReader() = default;
@@ -635,7 +1062,11 @@ void DbfReader::fail(int field, const QString &what) const
 
 QString DbfReader::text(int field) const
 {
+    if (d->isSpecial(field))
+        return specialText(field);
     const char *c = d->cell(field);
+    if (d->nullFlagsOffset >= 0 && d->nullFlagged(field))
+        return {};
     qsizetype n = d->fields[field].length;
     while (n > 0 && (c[n - 1] == ' ' || c[n - 1] == '\0'))
         --n;
@@ -650,6 +1081,10 @@ QString DbfReader::text(int field) const
 bool DbfReader::isBlank(int field) const
 {
     const char *c = d->cell(field);
+    if (d->nullFlagsOffset >= 0 && d->nullFlagged(field))
+        return true;
+    if (d->special[field])
+        return specialBlank(field);
     const int length = d->fields[field].length;
     int i = 0;
     while (i < length && (c[i] == ' ' || c[i] == '\0'))
@@ -664,8 +1099,18 @@ bool DbfReader::isBlank(int field) const
     return i == length;
 }
 
+bool DbfReader::isNull(int field) const
+{
+    (void)d->cell(field);
+    if (d->fields[field].nullable)
+        return d->nullFlagged(field);
+    return isBlank(field);
+}
+
 std::optional<double> DbfReader::number(int field) const
 {
+    if (d->isSpecial(field))
+        return specialNumber(field);
     if (isBlank(field))
         return std::nullopt;
     const char *c = d->cell(field);
@@ -697,7 +1142,10 @@ std::optional<qint64> DbfReader::integer(int field) const
 
 std::optional<bool> DbfReader::logical(int field) const
 {
-    switch (*d->cell(field)) {
+    const char *c = d->cell(field);
+    if (d->nullFlagsOffset >= 0 && d->nullFlagged(field))
+        return std::nullopt;
+    switch (*c) {
     case 'T': case 't': case 'Y': case 'y': return true;
     case 'F': case 'f': case 'N': case 'n': return false;
     case '?': case ' ': case '\0': return std::nullopt;
@@ -707,6 +1155,8 @@ std::optional<bool> DbfReader::logical(int field) const
 
 QDate DbfReader::date(int field) const
 {
+    if (d->isSpecial(field))
+        return dateTime(field).date();
     if (isBlank(field))
         return {};
     const char *c = d->cell(field);
@@ -725,6 +1175,184 @@ QDate DbfReader::date(int field) const
     if (!date.isValid())
         fail(field, QStringLiteral("неверная дата \"%1\"").arg(text(field)));
     return date;
+}
+
+QDateTime DbfReader::dateTime(int field) const
+{
+    if (!d->isSpecial(field)) {
+        const QDate day = date(field);
+        return day.isValid() ? QDateTime(day, QTime(0, 0)) : QDateTime();
+    }
+    if (d->fields[field].type != DbfType::DateTime)
+        fail(field, QStringLiteral("поле не дата и время"));
+    if (isBlank(field))
+        return {};
+    const auto *c = reinterpret_cast<const uchar *>(d->cell(field));
+    const qint64 day = qint32(dbfGetLe(c, 4));
+    const qint64 ms = qint32(dbfGetLe(c + 4, 4));
+    const QDate date = QDate::fromJulianDay(day);
+    if (day <= 0 || !date.isValid() || ms < 0 || ms >= 86400000)
+        fail(field, QStringLiteral("неверные дата и время"));
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+bool DbfReader::specialBlank(int field) const
+{
+    const auto *c = reinterpret_cast<const uchar *>(d->cell(field));
+    const int length = d->fields[field].length;
+    switch (d->fields[field].type) {
+    case DbfType::DateTime:
+    case DbfType::Memo: {
+        bool zero = true, spaces = true;
+        for (int i = 0; i < length; ++i) {
+            zero = zero && c[i] == 0;
+            spaces = spaces && c[i] == ' ';
+        }
+        return zero || spaces;
+    }
+    default: return false; // a binary zero is a value
+    }
+}
+
+std::optional<double> DbfReader::specialNumber(int field) const
+{
+    if (isBlank(field))
+        return std::nullopt;
+    const auto *c = reinterpret_cast<const uchar *>(d->cell(field));
+    switch (d->fields[field].type) {
+    case DbfType::Integer: return double(qint32(dbfGetLe(c, 4)));
+    case DbfType::Currency: return double(qint64(dbfGetLe64(c))) / 10000.0;
+    case DbfType::Double: {
+        const quint64 bits = dbfGetLe64(c);
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v))
+            fail(field, QStringLiteral("недопустимое число"));
+        return v;
+    }
+    default: fail(field, QStringLiteral("не число"));
+    }
+}
+
+QString DbfReader::specialText(int field) const
+{
+    if (isBlank(field))
+        return {};
+    const auto *c = reinterpret_cast<const uchar *>(d->cell(field));
+    switch (d->fields[field].type) {
+    case DbfType::Memo: return memoText(field);
+    case DbfType::Integer: return QString::number(qint32(dbfGetLe(c, 4)));
+    case DbfType::Currency: {
+        const qint64 v = qint64(dbfGetLe64(c));
+        const quint64 a = v < 0 ? quint64(-(v + 1)) + 1 : quint64(v);
+        return QStringLiteral("%1%2.%3").arg(v < 0 ? QStringLiteral("-") : QString()).arg(a / 10000).arg(a % 10000, 4, 10, QLatin1Char('0'));
+    }
+    case DbfType::Double: return QString::number(*specialNumber(field), 'g', 17);
+    case DbfType::DateTime: return dateTime(field).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    default: return {};
+    }
+}
+
+QString DbfReader::memoText(int field) const
+{
+    const char *c = d->cell(field);
+    qint64 block = 0;
+    if (d->fields[field].length == 4) {
+        block = dbfGetLe(reinterpret_cast<const uchar *>(c), 4);
+    } else {
+        const char *p = c, *end = c + d->fields[field].length;
+        while (p < end && *p == ' ')
+            ++p;
+        const auto r = std::from_chars(p, end, block);
+        if (r.ec != std::errc() || (r.ptr != end && *r.ptr != ' '))
+            fail(field, QStringLiteral("неверный номер блока примечания"));
+    }
+    if (block == 0)
+        return {};
+    const qint64 at = block * d->memoBlock;
+    const QString memoName = dbfQuoted(d->memo.fileName());
+    if (at < DbfMemoHeader || at >= d->memoSize)
+        fail(field, QStringLiteral("примечание за концом файла %1").arg(memoName));
+    const uchar *p = d->memoData + at;
+    qint64 length = 0;
+    if (d->memoFpt) {
+        if (at + 8 > d->memoSize)
+            fail(field, QStringLiteral("примечание за концом файла %1").arg(memoName));
+        length = dbfGetBe(p + 4, 4);
+        p += 8;
+        if (at + 8 + length > d->memoSize)
+            fail(field, QStringLiteral("примечание длиннее файла %1").arg(memoName));
+    } else if (at + 8 <= d->memoSize && p[0] == 0xFF && p[1] == 0xFF && p[2] == 0x08 && p[3] == 0x00) {
+        length = qint64(dbfGetLe(p + 4, 4)) - 8; // dBASE IV
+        p += 8;
+        if (length < 0 || at + 8 + length > d->memoSize)
+            fail(field, QStringLiteral("примечание длиннее файла %1").arg(memoName));
+    } else {
+        const uchar *end = d->memoData + d->memoSize;
+        const uchar *q = p;
+        while (q < end && *q != 0x1A)
+            ++q;
+        length = q - p;
+    }
+    QString out(length, Qt::Uninitialized);
+    const auto &table = *d->decode;
+    for (qint64 i = 0; i < length; ++i)
+        out[i] = QChar(table[p[i]]);
+    return out;
+}
+
+// --- PACK --------------------------------------------------------------------
+
+qint64 DbfPack(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        throw Error(QStringLiteral("Файл %1 не найден").arg(dbfQuoted(path)));
+    if (!file.open(QIODevice::ReadWrite))
+        throw Error(QStringLiteral("Не удалось открыть файл %1: %2").arg(dbfQuoted(path), file.errorString()));
+    if (!dbfLock(file, F_WRLCK))
+        throw Error(QStringLiteral("Файл %1 занят другой программой").arg(dbfQuoted(path)));
+    const QByteArray bytes = file.readAll();
+    const auto *h = reinterpret_cast<const uchar *>(bytes.constData());
+    if (bytes.size() < DbfHeaderSize + DbfDescriptorSize + 1)
+        throw Error(QStringLiteral("Файл %1 не является таблицей dBASE: файл короче заголовка").arg(dbfQuoted(path)));
+    const qint64 rows = dbfGetLe(h + 4, 4);
+    const int headerLength = int(dbfGetLe(h + 8, 2));
+    const int recordLength = int(dbfGetLe(h + 10, 2));
+    if (headerLength > bytes.size() || recordLength < 1 || headerLength + rows * recordLength > bytes.size())
+        throw Error(QStringLiteral("Файл %1 обрезан или повреждён").arg(dbfQuoted(path)));
+
+    // The memo file keeps its blocks: the kept rows point at the same ones,
+    // and one rename replaces the table whole.
+    QByteArray out = bytes.left(headerLength);
+    out.reserve(headerLength + rows * recordLength + 1);
+    qint64 kept = 0;
+    for (qint64 r = 0; r < rows; ++r) {
+        const char *rec = bytes.constData() + headerLength + r * recordLength;
+        if (*rec == '*')
+            continue;
+        out.append(rec, recordLength);
+        ++kept;
+    }
+    out.append(DbfFileEnd);
+    dbfPutLe(out.data() + 4, quint32(kept), 4);
+
+    const QString temp = path + QStringLiteral(".pack");
+    QFile copy(temp);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(out) != out.size() || !copy.flush()
+        || ::fsync(copy.handle()) != 0) {
+        const QString why = copy.errorString();
+        copy.close();
+        QFile::remove(temp);
+        throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(dbfQuoted(temp), why));
+    }
+    copy.close();
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int err = errno;
+        QFile::remove(temp);
+        throw Error(QStringLiteral("Не удалось заменить файл %1: %2").arg(dbfQuoted(path), QString::fromLocal8Bit(std::strerror(err))));
+    }
+    return rows - kept;
 }
 
 } // namespace mrl::office

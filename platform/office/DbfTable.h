@@ -1,6 +1,8 @@
 #pragma once
 // dBASE III / FoxPro tables (.dbf) with the field types C, N, L and D, as
-// other programs of the trade exchange them.
+// other programs of the trade exchange them; Visual FoxPro tables (0x30) with
+// the binary fields I, B, T and Y and nullable fields; memo fields (M) with
+// their .fpt (FoxPro) or .dbt (dBASE III) file beside the table.
 //
 //   mrl::office::DbfWriter out(path, {{"NAME", DbfType::Character, 30},
 //                                     {"SUMMA", DbfType::Numeric, 15, 2}});
@@ -18,6 +20,7 @@
 // row and field where there is one.
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -27,14 +30,37 @@
 
 namespace mrl::office {
 
-enum class DbfType : char { Character = 'C', Numeric = 'N', Logical = 'L', Date = 'D' };
+enum class DbfType : char {
+    Character = 'C',
+    Numeric = 'N',
+    Logical = 'L',
+    Date = 'D',
+    Memo = 'M',     // text of any length in the memo file
+    Integer = 'I',  // Visual FoxPro: 32-bit binary integer
+    Double = 'B',   // Visual FoxPro: binary double, kept exactly
+    DateTime = 'T', // Visual FoxPro: day and milliseconds
+    Currency = 'Y', // Visual FoxPro: 64-bit fixed point, four decimals
+};
 
 struct DbfField {
     QString name; // up to 10 Latin letters, digits and '_'; stored upper-cased
     DbfType type = DbfType::Character;
-    int length = 0;   // C 1..254, N 1..20; L and D take their fixed 1 and 8
-    int decimals = 0; // N only, below length - 1
+    int length = 0;   // C 1..254, N 1..20; L, D, M, I, B, T, Y take their fixed sizes
+    int decimals = 0; // N below length - 1; B 0..18 (shown only)
+    bool nullable = false; // Visual FoxPro tables only: a null apart from blank or zero
 };
+
+// A table with a field of type I, B, T or Y or a nullable field is written as
+// Visual FoxPro (memo in .fpt); one with memo fields only as dBASE III (.dbt).
+bool DbfIsVisualFoxPro(const QList<DbfField> &fields);
+// The memo file beside Table (.fpt or .dbt, the extension in the table's case).
+QString DbfMemoPath(const QString &tablePath, bool visualFoxPro);
+
+// PACK: drops the deleted rows by writing the table anew beside it (memo
+// file too) and renaming the copies over the originals, under the table's
+// exclusive lock. Returns the number of rows dropped. A fault leaves the
+// originals as they were.
+qint64 DbfPack(const QString &path);
 
 // The code pages the header byte names. Unset (byte 0) reads in the reader's
 // fallback.
@@ -86,7 +112,9 @@ public:
     void setInteger(int field, qint64 value);
     void setLogical(int field, bool value);
     void setDate(int field, QDate value); // a null date stays blank
-    void setNull(int field);
+    // T fields, to the millisecond, as the clock shows it (no time zone).
+    void setDateTime(int field, const QDateTime &value);
+    void setNull(int field); // nullable fields: null, others blank or zero
     void setDeleted(bool deleted); // the row's deleted flag
 
     // Writes the row and starts a blank one.
@@ -98,6 +126,10 @@ public:
 
 private:
     DbfWriter();
+    void setMemoText(int field, QStringView text);
+    void setBinaryNumber(int field, double value);
+    void setBinaryInteger(int field, qint64 value);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };
@@ -138,16 +170,24 @@ public:
     // naming the file, row and field. Any type reads as text.
     QString text(int field) const;
     bool isBlank(int field) const;
+    // Null apart from blank: by the null flag of a nullable field, else as isBlank.
+    bool isNull(int field) const;
     std::optional<double> number(int field) const;
     std::optional<qint64> integer(int field) const; // a number with a fraction is an error
     std::optional<bool> logical(int field) const;
-    QDate date(int field) const;
+    QDate date(int field) const;     // D, or the day of a T field
+    QDateTime dateTime(int field) const; // T, or a D field at midnight; null when blank
 
     // mrl::Error "<file>, строка <row>, поле <name>: <what>" for callers
     // that check values of their own.
     [[noreturn]] void fail(int field, const QString &what) const;
 
 private:
+    bool specialBlank(int field) const;
+    std::optional<double> specialNumber(int field) const;
+    QString specialText(int field) const;
+    QString memoText(int field) const;
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -1426,6 +1426,9 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     head.insert(QStringLiteral("N_PLAT_POR"), h.number);
     if (!head.contains(QStringLiteral("CREATEDATE")))
         head.insert(QStringLiteral("CREATEDATE"), created);
+    // The moment of a correction tells a newer copy from an older one in a packet.
+    if (replaceOld && !head.contains(QStringLiteral("CORRDATE")))
+        head.insert(QStringLiteral("CORRDATE"), QDateTime::currentDateTime());
     if (!archive)
         head.insert(QStringLiteral("ROW_VERSION"), oldVersion + 1);
     insertValues(db, headTable, head);
@@ -1494,20 +1497,33 @@ ProcResult insArcNakl(ProcContext &c)
 
 } // namespace
 
-bool RemoveLiveDocument(Database &db, int doc, bool archive)
+// The live lines of Doc, their goods rows locked in their order.
+static std::vector<Line> lockedStoredLines(Database &db, int doc)
 {
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u") + db.dialect().forUpdate(), {{"u", doc}}).isValid())
-        return false;
-    const std::vector<Line> lines = storedLines(db, QStringLiteral("SCL_MOVE"), doc);
+    std::vector<Line> lines = storedLines(db, QStringLiteral("SCL_MOVE"), doc);
     std::vector<StockKey> keys;
     for (const Line &l : lines)
         keys.push_back(l.key);
     std::sort(keys.begin(), keys.end());
     lockGoods(db, keys);
+    return lines;
+}
+
+bool RemoveLiveDocument(Database &db, int doc, bool archive)
+{
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u") + db.dialect().forUpdate(), {{"u", doc}}).isValid())
+        return false;
+    const std::vector<Line> lines = lockedStoredLines(db, doc);
     if (archive)
         archiveDocument(db, doc);
     removeDocument(db, QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_MOVE"), doc, lines, true);
     return true;
+}
+
+void MoveStoredDocumentStock(Database &db, int doc)
+{
+    for (const Line &l : lockedStoredLines(db, doc))
+        applyEffect(db, l.key, l.kind, l.quantity, l.accounted);
 }
 
 QString PackStagingLine(const TStagingLine &line)

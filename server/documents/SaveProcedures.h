@@ -157,6 +157,10 @@ int NumberStoredDocument(mrl::db::Database &db, int doc);
 // the payment saved with it, copying it into the archive first when
 // Archive; false when it is not there. Runs in the caller's transaction.
 bool RemoveLiveDocument(mrl::db::Database &db, int doc, bool archive);
+// Moves the balances of the stored live document Doc's lines as its save
+// moves them (goods rows locked in their order first). Runs in the caller's
+// transaction.
+void MoveStoredDocumentStock(mrl::db::Database &db, int doc);
 // The latest closing date of the warehouses, their rows kept shared to the
 // end of the transaction (invalid when none is closed).
 QDate DocClosingDate(mrl::db::Database db, const QList<int> &warehouses);

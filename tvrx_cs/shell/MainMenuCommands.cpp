@@ -272,7 +272,7 @@ void accountingPrices(TForm512 &form, QAction *item)
 void remoteReceipt(TForm512 &, QAction *)
 {
     const QString folder = mrl::folders::programFolder();
-    const QString program = folder + QStringLiteral("mardts.exe");
+    const QString program = folder + QStringLiteral("mardts");
     if (!QFileInfo::exists(program)) {
         ShowError(QStringLiteral("Программа приема данных с удаленного склада не найдена"));
         return;

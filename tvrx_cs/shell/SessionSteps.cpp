@@ -38,9 +38,11 @@
 #include "tvrx_cs/shell/SessionWarehouses.h"
 #include "tvrx_cs/shell/WarehouseChoice.h"
 #include "clientui/WindowFactory.h"
+#include "tvrx_cs/ecr/model/OfflineEngine.h"
 
 #include <QFileDialog>
 #include <QMenu>
+#include <QStatusBar>
 
 namespace tvrx {
 
@@ -93,6 +95,17 @@ void TSessionSteps::RebuildMyReportsMenu(TForm512 &form)
 void TSessionSteps::CloseFiscalSessionAtExit(TForm512 &form)
 {
     tvrx::CloseFiscalSessionAtExit(form);
+}
+
+void TSessionSteps::RunOfflineCashExchange(TForm512 &form)
+{
+    TOfflineExchange ex;
+    ex.db = DataModuleMain()->MainDatabase();
+    ex.registry = &ProgramDriverRegistry();
+    tvrx::RunOfflineCashExchange(ex);
+    // The unattended pass asks nothing: what it left is told in the status line.
+    if (!ex.notices.isEmpty() && form.StatusBarMain())
+        form.StatusBarMain()->showMessage(ex.notices.join(QStringLiteral("; ")));
 }
 
 void TSessionSteps::ApplyInfoSourceLock(TForm512 &form)

@@ -20,6 +20,7 @@ public:
     void InstallReportPreview(TForm512 &form) override;
     void RebuildMyReportsMenu(TForm512 &form) override;
     void CloseFiscalSessionAtExit(TForm512 &form) override;
+    void RunOfflineCashExchange(TForm512 &form) override;
     void ApplyInfoSourceLock(TForm512 &form) override;
     void UpdateFilterCaption(TForm512 &form) override;
     void SaveDateFilter(TForm512 &form) override;

@@ -93,8 +93,7 @@ const QSet<QString> kKnownGaps = {
     "N125",
     "execsmith", "N128", "N129",
     // Service: the fiscal register's set-up, exchanges, templates.
-    "NFrSetup", "NInMany", "Nview", "Nchangedata", "N122", "NECR",
-    "N132", "N133", "N137",
+    "NFrSetup", "NInMany",
     // The function-key panels and the help file.
     "NFKEYVISIBLE", "N32", "N6", "NAbProg",
 };

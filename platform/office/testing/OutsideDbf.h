@@ -6,7 +6,23 @@
 
 #include "platform/office/testing/OutsideReader.h"
 
+#include <QFile>
+
 namespace mrl::officetest {
+
+// A file's bytes, for tests that spoil a table and write it back.
+inline QByteArray fileBytes(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void saveFileBytes(const QString &file, const QByteArray &b)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(b) != b.size())
+        ADD_FAILURE() << "cannot write " << file.toStdString();
+}
 
 // {"version": n, "codepage": language driver byte, "count": header count,
 //  "fields": [[name, type, length, decimals], ...],

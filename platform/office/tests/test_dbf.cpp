@@ -46,17 +46,8 @@ protected:
         return file;
     }
 
-    QByteArray bytes(const QString &file) const
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    void save(const QString &file, const QByteArray &b) const
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(b);
-    }
+    static QByteArray bytes(const QString &file) { return fileBytes(file); }
+    static void save(const QString &file, const QByteArray &b) { saveFileBytes(file, b); }
 
     QTemporaryDir dir;
 };
@@ -201,7 +192,7 @@ TEST_F(DbfTest, BrokenFilesRefused)
         {"record length", [](QByteArray &b) { b[10] = char(b[10] + 1); }, "длина записи"},
         {"field count", [](QByteArray &b) { b[32 + 5 * 32] = 'X'; }, "не сходится с описанием полей"},
         {"code page", [](QByteArray &b) { b[29] = char(0x7E); }, "неизвестная кодовая страница 7e"},
-        {"field type", [](QByteArray &b) { b[32 + 11] = 'M'; }, "неподдерживаемого типа \"M\""},
+        {"field type", [](QByteArray &b) { b[32 + 11] = 'G'; }, "неподдерживаемого типа \"G\""},
         {"not dbf", [](QByteArray &b) { b[0] = 'P'; }, "неизвестный формат"},
     };
     for (const Case &c : cases) {

@@ -1,0 +1,29 @@
+#pragma once
+// Zip archives of the files of one folder, and their safe extraction.
+//
+//   const QString zip = ZipFiles(archivePath, folder, {"EXP_NAKL.DBF", ...});
+//   const QStringList names = UnzipChecked(zip, targetFolder);
+//
+// The archive is written beside its final name and renamed over it, so a
+// reader never sees half of one. Extraction checks the whole archive before
+// it writes a file: an entry with "..", an absolute name, a folder, a link,
+// a name given twice or one bigger than the limit refuses the archive, and
+// a damaged archive (cut, bad CRC) leaves nothing in the target folder.
+// Every fault raises mrl::Error naming the archive and the entry.
+
+#include <QString>
+#include <QStringList>
+
+namespace mrl::office {
+
+// Packs the files Names of Folder (plain names, no paths) into Archive.
+void ZipFiles(const QString &archive, const QString &folder, const QStringList &names);
+
+// The plain entry names of Archive, checked as above.
+QStringList ZipEntries(const QString &archive, qint64 maxEntryBytes = qint64(1) << 30);
+
+// Extracts Archive into Folder (existing files of the same names replaced)
+// and returns the entry names.
+QStringList UnzipChecked(const QString &archive, const QString &folder, qint64 maxEntryBytes = qint64(1) << 30);
+
+} // namespace mrl::office

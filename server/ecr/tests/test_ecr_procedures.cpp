@@ -1,0 +1,250 @@
+// Register sales stored as a batch become one outgoing invoice whose lines
+// are the sales net of returns, and the products of a list are the goods of
+// its warehouses by cash code.
+
+#include "server/documents/tests/DocumentsDb.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Procedure.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using mrl::db::callProcedure;
+using mrl::db::Params;
+using mrl::db::ProcResult;
+
+class EcrProceduresTest : public docs_testing::DocumentsDbTest {
+protected:
+    void SetUp() override
+    {
+        DocumentsDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        hall = insertId("INSERT INTO SCL_KLIST (KTRN_MACHINE_NAME, KTRN_DESCRIPTION, KTRN_SECDEF, KTRN_TYPE)"
+                        " VALUES ('kassa', 'Зал', 3, 0)",
+                        {}, "KTRN_ID");
+        list = insertId("INSERT INTO SCL_KPROD (KTRN_ID, PR_NUM, PR_DESCR) VALUES (:k, 1, 'Основной')", {{"k", hall}},
+                        "ID_ECRD");
+        db().exec("INSERT INTO SCL_ESCL (KTRN_ID, ID_ECRD, ID_SCLAD) VALUES (:k, :l, :s)",
+                  {{"k", hall}, {"l", list}, {"s", sclad[0]}});
+        insertId("INSERT INTO SCL_ECRD (ECR_CODE, KTRN_ID, ECR_DESCRIPTION, ECR_PRODUCTS) VALUES (1, :k, 'Касса 1', :l)",
+                 {{"k", hall}, {"l", list}}, "ID_ECRD");
+        for (const auto &[article, code, barcode] :
+             {std::tuple{"A1", 17, "4600000000017"}, std::tuple{"A2", 18, "0012345"}, std::tuple{"A3", 19, "12AB5"}})
+            db().exec("INSERT INTO SCL_CODE (ARTIC, BAR_KIND, BARCODE, CODE, KOLC) VALUES (:a, 0, :b, :c, 1)",
+                      {{"a", article}, {"b", barcode}, {"c", code}});
+        db().exec("UPDATE SCL_ARTC SET CENA_ARTIC = 12.5, BALL1 = 7 WHERE COD_ARTIC = 'A1'");
+        db().exec("UPDATE SCL_ARTC SET CENA_ARTIC = 10 WHERE COD_ARTIC = 'A2'");
+    }
+
+    int insertId(const char *sql, const Params &p, const char *key)
+    {
+        mrl::db::Query q(db(), QString::fromUtf8(sql));
+        q.returnId(QString::fromLatin1(key));
+        q.bindAll(p);
+        q.exec();
+        return q.lastInsertId().toInt();
+    }
+
+    int batch(const QVariant &registerCode = 1, const QString &claim = {})
+    {
+        return callProcedure(db(), "A_I_ECR",
+                             {{"@ID_KTRN", hall},
+                              {"@ID_ECR", registerCode},
+                              {"@DATE", QDateTime(QDate(2026, 12, 18), QTime())},
+                              {"@FREEMONEY", 0.0},
+                              {"@CLAIM", claim.isEmpty() ? QVariant() : QVariant(claim)}})
+            .output("UNIQUE_ID")
+            .toInt();
+    }
+
+    struct Sale {
+        QVariant plu;
+        QVariant barcode;
+        double quantity = 0;
+        double returned = 0;
+        double price = 0;
+        QVariant sum; // the register's line amount, or none
+        double returnedSum = 0;
+        int check = 1;
+    };
+    void sell(int id, const Sale &s)
+    {
+        callProcedure(db(), "A_I_SALE_KTRN",
+                      {{"@ID_ECR", id},
+                       {"@KTRN_CODE", s.plu},
+                       {"@BARCODE", s.barcode},
+                       {"@734DATE", QDateTime::currentDateTime()},
+                       {"@AMOUNT", s.quantity},
+                       {"@KtrnPrice", s.price},
+                       {"@KtrnRetNumber", s.returned},
+                       {"@KtrnRetSum", s.returnedSum},
+                       {"@KtrnDecSun", 0.0},
+                       {"@KtrnIncSum", 0.0},
+                       {"@SALED_COUNT", 1.0},
+                       {"@RETURNED_COUNT", s.returned},
+                       {"@KTRN_CHECK", s.check},
+                       {"@SUM", s.sum}});
+    }
+
+    ProcResult invoice(int id, int notFound = 0, const Params &extra = {})
+    {
+        Params p{{"@id_code", id},      {"@not_found", notFound}, {"@organiznkl", "ПОКУП"},
+                 {"@my_organiz", "Мы"}, {"@brieforg", "ORG1"},    {"@stnd_uchet", true},
+                 {"@n_plat_por", QVariant()}};
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            p.insert(it.key(), it.value());
+        return callProcedure(db(), "I_FROM_KTRN", p);
+    }
+
+    QString lines(int doc)
+    {
+        return rowsOf("SELECT NAME_PREDM, KOLC_PREDM, SUM_PREDM, ID_SCLAD FROM SCL_MOVE WHERE UNICUM_NUM = :u"
+                      " ORDER BY NAME_PREDM",
+                      {{"u", doc}});
+    }
+
+    int hall = 0;
+    int list = 0;
+};
+
+TEST_P(EcrProceduresTest, ABatchBecomesOneInvoiceNetOfReturns)
+{
+    const int id = batch();
+    sell(id, {17, {}, 3, 0, 12.5, 37.5});
+    sell(id, {17, {}, 2, 1, 12.5, 25.0, 12.5});          // one of two returned
+    sell(id, {{}, "12345", 1.5, 0, 10, {}});             // by bar code, stored with leading zeros
+    sell(id, {{}, "4600000000017", 1, 1, 12.5, 12.5, 12.5}); // sold and returned: nothing left
+    const ProcResult r = invoice(id);
+    ASSERT_EQ(r.returnValue, 0);
+    EXPECT_EQ(r.output("ret_cod").toInt(), 0);
+    const int doc = r.output("unicum_num").toInt();
+    EXPECT_EQ(lines(doc), QStringLiteral("A1 4 50 %1 | A2 1.5 15 %1").arg(sclad[0]));
+    EXPECT_EQ(r.output("scl_events").toString(), QStringLiteral("%1,").arg(sclad[0]));
+    EXPECT_EQ(r.output("date_doc").toDate(), QDate(2026, 12, 18));
+    EXPECT_EQ(rowsOf("SELECT ORGANIZNKL, SUM_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}), "ПОКУП 65");
+    EXPECT_EQ(db().scalar("SELECT UNICUM_NUM FROM SCL_ECR WHERE ID_CODE = :b", {{"b", id}}).toInt(), doc);
+
+    // A batch makes one document at most; its lines are closed to new sales.
+    const int documents = count("SCL_NAKL");
+    EXPECT_EQ(invoice(id).returnValue, 1);
+    EXPECT_EQ(count("SCL_NAKL"), documents);
+    EXPECT_THROW(sell(id, {17, {}, 1, 0, 12.5, 12.5}), mrl::Error);
+    EXPECT_EQ(count("TMP_MOVE"), 0);
+    expectLedgerEqualsBalances();
+}
+
+TEST_P(EcrProceduresTest, UnknownGoodsAreListedThenLeftOutOnRequest)
+{
+    const int id = batch();
+    sell(id, {17, {}, 2, 0, 12.5, 25.0});
+    sell(id, {999, {}, 1, 0, 5, 5.0});           // no such cash code
+    sell(id, {{}, "4600000000099", 2, 0, 1, 2.0}); // no such bar code
+    sell(id, {19, {}, 1, 0, 3, 3.0});            // A3 is known, but has no stock
+    const int documents = count("SCL_NAKL");
+
+    ProcResult r = invoice(id, 0);
+    EXPECT_EQ(r.returnValue, 4);
+    EXPECT_EQ(r.output("name_predm").toString(), QStringLiteral("ПЛУ 999"));
+    EXPECT_TRUE(r.resultSets.empty());
+
+    r = invoice(id, 1);
+    EXPECT_EQ(r.returnValue, 4);
+    ASSERT_EQ(r.resultSets.size(), 1u);
+    ASSERT_EQ(r.resultSet().rowCount(), 2);
+    EXPECT_EQ(r.resultSet().value(1, "NAME_PREDM").toString(), QStringLiteral("4600000000099"));
+    EXPECT_DOUBLE_EQ(r.resultSet().value(1, "SUM_PREDM").toDouble(), 2.0);
+    EXPECT_EQ(count("SCL_NAKL"), documents);
+
+    // A3 has no stock: the save's own stock test decides, not the batch.
+    r = invoice(id, 2);
+    EXPECT_EQ(r.returnValue, srv::SaveFactShortage);
+    EXPECT_EQ(count("SCL_NAKL"), documents);
+    EXPECT_EQ(count("TMP_MOVE"), 0);
+    db().exec("DELETE FROM SCL_ECR_SALE WHERE ID_CODE = :b AND KTRN_CODE = 19", {{"b", id}});
+    r = invoice(id, 2);
+    ASSERT_EQ(r.returnValue, 0);
+    EXPECT_EQ(lines(r.output("unicum_num").toInt()), QStringLiteral("A1 2 25 %1").arg(sclad[0]));
+}
+
+TEST_P(EcrProceduresTest, TheHeaderCannotReachTheSavesOwnSwitches)
+{
+    // A receipt of A1 to correct: a client naming it, or asking to skip the
+    // tests, must not replace it or let a shortage pass.
+    const int receipt =
+        docs_testing::save(db(), srv::KindIncoming, {docs_testing::goodsLine(1, "A1", 5, sclad[0], srv::KindIncoming)})
+            .output("unicum_num")
+            .toInt();
+    const int id = batch();
+    sell(id, {17, {}, 500, 0, 1, 500.0});
+    const ProcResult r = invoice(id, 0, {{"@corr_unicum", receipt}, {"@skip_test", 1}, {"@unicum_tmp", 1}});
+    EXPECT_EQ(r.returnValue, srv::SaveFactShortage);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", receipt}}).toInt(), 1);
+    EXPECT_TRUE(db().scalar("SELECT UNICUM_NUM FROM SCL_ECR WHERE ID_CODE = :b", {{"b", id}}).isNull());
+}
+
+TEST_P(EcrProceduresTest, BatchesAreRefusedForUnknownHallsRegistersAndClaimsTakenBefore)
+{
+    EXPECT_EQ(invoice(987654).returnValue, -1);
+    EXPECT_THROW(callProcedure(db(), "A_I_ECR", {{"@ID_KTRN", hall + 100}, {"@ID_ECR", 1}}), mrl::Error);
+    EXPECT_THROW(batch(42), mrl::Error);
+    const int whole = batch(QVariant());
+    EXPECT_TRUE(db().scalar("SELECT ID_ECRD FROM SCL_ECR WHERE ID_CODE = :b", {{"b", whole}}).isNull());
+    EXPECT_EQ(invoice(whole).returnValue, -1); // nothing sold
+
+    EXPECT_EQ(callProcedure(db(), "A_ECR_CLAIMED", {{"@CLAIM", "sales1.txt.claim-1"}}).returnValue, 0);
+    batch(1, "sales1.txt.claim-1");
+    EXPECT_EQ(callProcedure(db(), "A_ECR_CLAIMED", {{"@CLAIM", "sales1.txt.claim-1"}}).returnValue, 1);
+    const int batches = count("SCL_ECR");
+    EXPECT_THROW(batch(1, "sales1.txt.claim-1"), mrl::Error);
+    EXPECT_EQ(count("SCL_ECR"), batches);
+}
+
+TEST_P(EcrProceduresTest, AListsProductsAreItsWarehousesGoodsOnePerCashCode)
+{
+    // A second row of code 17 (a lot) does not make a second product.
+    db().exec("INSERT INTO SCL_CODE (ARTIC, PARTIA, BAR_KIND, BARCODE, CODE, KOLC) VALUES ('A1', 'L1', 1, NULL, 17, 1)");
+    db().exec("INSERT INTO SCL_CODE (ARTIC, BAR_KIND, BARCODE, CODE, KOLC) VALUES ('A2', 2, '123456789012345', 20, 1)");
+    const ProcResult r = callProcedure(db(), "A_ARTC_2_KATRAN1", {{"@KTRN_ID", list}});
+    const mrl::db::ResultTable &t = r.resultSet();
+    QStringList rows;
+    for (int i = 0; i < t.rowCount(); ++i)
+        rows << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                    .arg(t.value(i, "ACode").toInt())
+                    .arg(t.value(i, "ABarCode").isNull() ? QStringLiteral("-") : t.value(i, "ABarCode").toString())
+                    .arg(t.value(i, "AName").toString())
+                    .arg(t.value(i, "APrice").toDouble())
+                    .arg(t.value(i, "ANumber").toDouble())
+                    .arg(t.value(i, "ASection").toInt())
+                    .arg(t.value(i, "aParam1").toDouble());
+    // Bar codes with letters or over 14 digits are left out; the hall's section stands in.
+    EXPECT_EQ(rows.join(" ; "), "17|4600000000017|A1|12.5|100|3|7 ; 18|0012345|A2|10|10|3|0 ; 19|-|A3|0|0|3|0 ; "
+                                "20|-|A2|10|10|3|0");
+    EXPECT_EQ(callProcedure(db(), "A_ARTC_2_KATRAN", {{"@KTRN_ID", list}}).resultSet().fields.size(), 8);
+    EXPECT_THROW(callProcedure(db(), "A_ARTC_2_KATRAN", {{"@KTRN_ID", list + 100}}), mrl::Error);
+}
+
+TEST_P(EcrProceduresTest, ADocumentsLinesGoOutAsProducts)
+{
+    const int receipt = docs_testing::save(db(), srv::KindIncoming,
+                                           {docs_testing::goodsLine(1, "A1", 5, sclad[0], srv::KindIncoming),
+                                            docs_testing::goodsLine(2, "A3", 2, sclad[0], srv::KindIncoming)})
+                            .output("unicum_num")
+                            .toInt();
+    const ProcResult r =
+        callProcedure(db(), "I_NAKL_2_KATRAN", {{"@ktrn_id", hall}, {"@unicum_num", receipt}, {"@balls", 1}});
+    const mrl::db::ResultTable &t = r.resultSet();
+    ASSERT_EQ(t.rowCount(), 2);
+    EXPECT_EQ(t.value(0, "ACode").toInt(), 17);
+    EXPECT_DOUBLE_EQ(t.value(0, "ANumber").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(t.value(0, "APrice").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(t.value(0, "aParam1").toDouble(), 7);
+    EXPECT_TRUE(t.value(1, "ABarCode").isNull());
+    EXPECT_EQ(t.value(1, "ASection").toInt(), 3);
+}
+
+MAREL_DB_ENGINES(EcrProceduresTest);
+
+} // namespace

@@ -1,0 +1,936 @@
+#include "server/exchange/ExchangePacket.h"
+
+#include "server/documents/SaveProcedures.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Catalogue.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
+#include "platform/office/DbfTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QUuid>
+
+#include <map>
+#include <optional>
+
+namespace srv {
+
+using mrl::db::Database;
+using mrl::db::Query;
+using mrl::office::DbfField;
+using mrl::office::DbfReader;
+using mrl::office::DbfType;
+using mrl::office::DbfWriter;
+
+namespace {
+
+const QString kOriginTable = QStringLiteral("EXP_ORIG");
+const QString kWarehouseTable = QStringLiteral("EXPAD_R");
+const QString kKindDocument = QStringLiteral("N");
+const QString kKindPayment = QStringLiteral("P");
+
+QString packetFile(const QString &folder, const QString &table)
+{
+    return QDir(folder).filePath(table.toUpper() + QStringLiteral(".DBF"));
+}
+
+// --- columns and fields -------------------------------------------------------
+
+struct PacketColumn {
+    QString column; // upper case
+    DbfField field;
+};
+
+DbfField packetFieldOf(const mrl::db::ColumnInfo &c)
+{
+    DbfField f;
+    f.nullable = true;
+    switch (c.type) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: f.type = DbfType::Integer; break;
+    case QMetaType::Double:
+    case QMetaType::Float: f.type = DbfType::Double; break;
+    case QMetaType::Bool: f.type = DbfType::Logical; break;
+    case QMetaType::QDate: f.type = DbfType::Date; break;
+    case QMetaType::QDateTime: f.type = DbfType::DateTime; break;
+    default:
+        if (c.length >= 1 && c.length <= 254) {
+            f.type = DbfType::Character;
+            f.length = c.length;
+        } else {
+            f.type = DbfType::Memo;
+        }
+    }
+    return f;
+}
+
+// The columns of Table as packet fields, names cut to ten characters and
+// made unique (the last characters replaced by a number).
+QList<PacketColumn> packetColumnsOf(Database &db, const QString &table)
+{
+    QList<PacketColumn> out;
+    QSet<QString> taken;
+    for (const mrl::db::ColumnInfo &c : db.catalogue().columns(table)) {
+        PacketColumn pc{c.name.toUpper(), packetFieldOf(c)};
+        QString name = pc.column.left(10);
+        for (int n = 1; taken.contains(name); ++n) {
+            const QString suffix = QString::number(n);
+            name = pc.column.left(10 - suffix.size()) + suffix;
+        }
+        taken.insert(name);
+        pc.field.name = name;
+        out << pc;
+    }
+    if (out.isEmpty())
+        throw mrl::Error(QStringLiteral("Таблица %1 не найдена в базе данных").arg(table));
+    return out;
+}
+
+void putValue(DbfWriter &out, int i, const DbfField &f, const QVariant &v)
+{
+    if (v.isNull()) {
+        out.setNull(i);
+        return;
+    }
+    switch (f.type) {
+    case DbfType::Integer: out.setInteger(i, v.toLongLong()); break;
+    case DbfType::Double: out.setNumber(i, v.toDouble()); break;
+    case DbfType::Logical: out.setLogical(i, v.toBool()); break;
+    case DbfType::Date: out.setDate(i, v.toDate()); break;
+    case DbfType::DateTime: out.setDateTime(i, v.toDateTime()); break;
+    default: out.setText(i, v.toString()); break;
+    }
+}
+
+QVariant readValue(const DbfReader &in, int i)
+{
+    if (in.isNull(i))
+        return {};
+    switch (in.fields()[i].type) {
+    case DbfType::Integer: return QVariant(qint64(*in.integer(i)));
+    case DbfType::Double:
+    case DbfType::Currency:
+    case DbfType::Numeric: return QVariant(*in.number(i));
+    case DbfType::Logical: {
+        const auto l = in.logical(i);
+        return l ? QVariant(*l) : QVariant();
+    }
+    case DbfType::Date: return in.date(i);
+    case DbfType::DateTime: return in.dateTime(i);
+    default: return in.text(i);
+    }
+}
+
+// --- writing ------------------------------------------------------------------
+
+class PacketWriter {
+public:
+    PacketWriter(Database db, QString folder, const std::function<void(const QString &)> &log)
+        : m_db(std::move(db)), m_folder(std::move(folder)), m_log(log)
+    {
+    }
+
+    // Rows of Select (the columns of Source under the alias N) into Table.
+    qint64 copy(const QString &table, const QString &source, const QString &from, const mrl::db::Params &params = {})
+    {
+        const QList<PacketColumn> columns = packetColumnsOf(m_db, source);
+        QStringList names;
+        QList<DbfField> fields;
+        for (const PacketColumn &c : columns) {
+            names << QStringLiteral("N.") + c.column;
+            fields << c.field;
+            if (c.field.name != c.column)
+                m_header.names[table.toUpper()].insert(c.field.name, c.column);
+        }
+        DbfWriter out(packetFile(m_folder, table), fields);
+        Query q(m_db, QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from);
+        q.bindAll(params);
+        q.exec();
+        while (q.next()) {
+            for (int i = 0; i < fields.size(); ++i)
+                putValue(out, i, out.fields()[i], q.value(i));
+            out.appendRow();
+        }
+        out.close();
+        m_header.tables << TPacketTable{table.toUpper(), source.toUpper(), out.rowCount()};
+        if (m_log)
+            m_log(QStringLiteral("%1\tзаписей\t%2").arg(table.toUpper()).arg(out.rowCount()));
+        return out.rowCount();
+    }
+
+    TPacketHeader &header() { return m_header; }
+    Database &db() { return m_db; }
+    const QString &folder() const { return m_folder; }
+
+private:
+    Database m_db;
+    QString m_folder;
+    std::function<void(const QString &)> m_log;
+    TPacketHeader m_header;
+};
+
+// The document that Doc corrected, when SCL_NAKL_CORR names one.
+std::optional<int> correctedBy(Database &db, int doc)
+{
+    const QVariant v = db.scalar(QStringLiteral("SELECT OLD_UNICUM FROM SCL_NAKL_CORR WHERE NEW_UNICUM = :u"), {{"u", doc}});
+    return v.isValid() && !v.isNull() ? std::optional<int>(v.toInt()) : std::nullopt;
+}
+
+struct Origin {
+    QString sender;
+    int id = 0;
+};
+
+// The origin of a document or payment here: its EXCH_ORIGIN row, or that of
+// the document it corrected (back along SCL_NAKL_CORR), else its own first id.
+Origin originOf(Database &db, const QString &kind, int id, const QString &me)
+{
+    QSet<int> seen;
+    int at = id;
+    while (!seen.contains(at)) {
+        seen.insert(at);
+        Query q(db, QStringLiteral("SELECT SENDER, ORIGIN_ID FROM EXCH_ORIGIN WHERE KIND = :k AND LOCAL_ID = :l"));
+        q.bind("k", kind);
+        q.bind("l", at);
+        q.exec();
+        if (q.next())
+            return {q.value(0).toString(), q.value(1).toInt()};
+        if (kind != kKindDocument)
+            break;
+        const std::optional<int> before = correctedBy(db, at);
+        if (!before)
+            break;
+        at = *before;
+    }
+    return {me, at};
+}
+
+void writeOrigins(PacketWriter &w, const QString &me, const QList<int> &docs, const QList<int> &pays)
+{
+    DbfWriter out(packetFile(w.folder(), kOriginTable),
+                  {{"KIND", DbfType::Character, 1},
+                   {"SENT_ID", DbfType::Integer},
+                   {"SENDER", DbfType::Character, 38},
+                   {"ORIGIN_ID", DbfType::Integer},
+                   {"MOMENT", DbfType::DateTime, 0, 0, true}});
+    auto row = [&](const QString &kind, int id, const QVariant &moment) {
+        const Origin o = originOf(w.db(), kind, id, me);
+        out.setText(0, kind);
+        out.setInteger(1, id);
+        out.setText(2, o.sender);
+        out.setInteger(3, o.id);
+        out.setDateTime(4, moment.toDateTime());
+        out.appendRow();
+    };
+    for (int id : docs)
+        row(kKindDocument, id,
+            w.db().scalar(QStringLiteral("SELECT COALESCE(CORRDATE, CREATEDATE) FROM SCL_NAKL WHERE UNICUM_NUM = :u"),
+                          {{"u", id}}));
+    for (int id : pays)
+        row(kKindPayment, id,
+            w.db().scalar(QStringLiteral("SELECT CREATEDATE FROM SCL_PLAT WHERE UNICUM_PLT = :u"), {{"u", id}}));
+    out.close();
+    w.header().tables << TPacketTable{kOriginTable, QString(), out.rowCount()};
+}
+
+void writeHeaderTable(const QString &folder, const TPacketHeader &h)
+{
+    DbfWriter out(packetFile(folder, PacketHeaderTable), {{"KIND", DbfType::Character, 10},
+                                                          {"NAME", DbfType::Character, 64},
+                                                          {"FIELD", DbfType::Character, 10},
+                                                          {"VALUE", DbfType::Memo}});
+    auto row = [&out](const QString &kind, const QString &name, const QString &field, const QString &value) {
+        out.setText(0, kind);
+        out.setText(1, name);
+        out.setText(2, field);
+        out.setText(3, value);
+        out.appendRow();
+    };
+    row(QStringLiteral("SENDER"), h.senderName, QString(), h.sender);
+    row(QStringLiteral("CREATED"), QString(), QString(), h.created.toString(Qt::ISODateWithMs));
+    for (const auto &[id, name] : h.warehouses)
+        row(QStringLiteral("SCLAD"), name, QString(), QString::number(id));
+    for (const TPacketTable &t : h.tables)
+        row(QStringLiteral("TABLE"), t.name, QString(), QStringLiteral("%1;%2").arg(t.rows).arg(t.source));
+    for (auto it = h.names.cbegin(); it != h.names.cend(); ++it)
+        for (auto f = it.value().cbegin(); f != it.value().cend(); ++f)
+            row(QStringLiteral("FIELD"), it.key(), f.key(), f.value());
+    out.close();
+}
+
+// A temporary table of ids, filled with bound inserts.
+QString idTable(Database &db, const QString &name, const QList<int> &ids)
+{
+    const mrl::db::Dialect &d = db.dialect();
+    const QString t = d.tempTableName(name);
+    db.exec(d.dropTempTable(name));
+    db.exec(d.createTempTable(name, QStringLiteral("ID INT")));
+    Query ins(db, QStringLiteral("INSERT INTO %1 (ID) VALUES (:id)").arg(t));
+    for (int id : ids) {
+        ins.bind("id", id);
+        ins.exec();
+    }
+    return t;
+}
+
+QString ownFirmName(Database &db)
+{
+    const QVariant v = db.scalar(QStringLiteral("SELECT NAME FROM EXCH_COMPANY WHERE ID_COMPANY = 1"));
+    return v.toString();
+}
+
+} // namespace
+
+qint64 TPacketHeader::rowsOf(const QString &table) const
+{
+    for (const TPacketTable &t : tables)
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0)
+            return t.rows;
+    return -1;
+}
+
+QString CompanyExchangeId(Database db)
+{
+    const QVariant v = db.scalar(QStringLiteral("SELECT COMPANY_ID FROM EXCH_COMPANY WHERE ID_COMPANY = 1"));
+    if (v.isValid() && !v.toString().isEmpty())
+        return v.toString();
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QVariant name = db.scalar(QStringLiteral("SELECT MIN(NAME_SCLAD) FROM SCLAD_R"));
+    db.exec(QStringLiteral("INSERT INTO EXCH_COMPANY (ID_COMPANY, COMPANY_ID, NAME) VALUES (1, :id, :n)"),
+            {{"id", id}, {"n", name}});
+    return id;
+}
+
+TPacketHeader WritePacket(Database db, const QString &folder, const TPacketSelection &s,
+                          const std::function<void(const QString &)> &log)
+{
+    if (!QFileInfo(folder).isDir())
+        throw mrl::Error(QStringLiteral("Папка %1 не найдена").arg(folder));
+    const QString me = CompanyExchangeId(db);
+    PacketWriter w(db, folder, log);
+    w.header().sender = me;
+    w.header().senderName = ownFirmName(db);
+    w.header().created = QDateTime::currentDateTime();
+
+    const QString docs = idTable(db, QStringLiteral("#DTS_DOCS"), s.documents);
+    const QString pays = idTable(db, QStringLiteral("#DTS_PAYS"), s.payments);
+    const QString scl = idTable(db, QStringLiteral("#SCLADTMP"), s.warehouses);
+
+    {
+        Query q(db, QStringLiteral("SELECT ID_SCLAD, NAME_SCLAD FROM SCLAD_R WHERE ID_SCLAD IN (SELECT ID FROM %1)"
+                                   " ORDER BY NAME_SCLAD")
+                        .arg(scl));
+        q.exec();
+        while (q.next())
+            w.header().warehouses << std::pair{q.value(0).toInt(), q.value(1).toString()};
+    }
+    w.copy(kWarehouseTable, QStringLiteral("SCLAD_R"),
+           QStringLiteral("SCLAD_R N WHERE N.ID_SCLAD IN (SELECT ID FROM %1) ORDER BY N.NAME_SCLAD").arg(scl));
+
+    const QString byDoc = QStringLiteral(" N WHERE N.UNICUM_NUM IN (SELECT ID FROM %1)").arg(docs);
+    const QString byPay = QStringLiteral(" N WHERE N.UNICUM_PLT IN (SELECT ID FROM %1)").arg(pays);
+    w.copy(QStringLiteral("EXP_NAKL"), QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_NAKL") + byDoc + QStringLiteral(" ORDER BY N.UNICUM_NUM"));
+    w.copy(QStringLiteral("EXP_ADDN"), QStringLiteral("SCL_ADDN"), QStringLiteral("SCL_ADDN") + byDoc + QStringLiteral(" ORDER BY N.UNICUM_NUM"));
+    w.copy(QStringLiteral("EXP_MOVE"), QStringLiteral("SCL_MOVE"),
+           QStringLiteral("SCL_MOVE") + byDoc + QStringLiteral(" ORDER BY N.UNICUM_NUM, N.RECNO"));
+    w.copy(QStringLiteral("EXP_PLAT"), QStringLiteral("SCL_PLAT"), QStringLiteral("SCL_PLAT") + byPay + QStringLiteral(" ORDER BY N.UNICUM_PLT"));
+    w.copy(QStringLiteral("EXP_ADDP"), QStringLiteral("SCL_ADDP"), QStringLiteral("SCL_ADDP") + byPay + QStringLiteral(" ORDER BY N.UNICUM_PLT"));
+    w.copy(QStringLiteral("EXP_PMOV"), QStringLiteral("SCL_PMOV"),
+           QStringLiteral("SCL_PMOV") + byPay + QStringLiteral(" ORDER BY N.UNICUM_PLT, N.RECNO"));
+
+    const QString lines = QStringLiteral("SELECT NAME_PREDM, ID_SCLAD FROM SCL_MOVE WHERE UNICUM_NUM IN (SELECT ID FROM %1)").arg(docs);
+    if (s.goods)
+        w.copy(QStringLiteral("EXP_ARTC"), QStringLiteral("SCL_ARTC"),
+               QStringLiteral("SCL_ARTC N WHERE EXISTS (SELECT 1 FROM (%1) L WHERE L.NAME_PREDM = N.COD_ARTIC"
+                              " AND L.ID_SCLAD = N.ID_SCLAD) ORDER BY N.ID_SCLAD, N.COD_ARTIC")
+                   .arg(lines));
+    if (s.barCodes)
+        w.copy(QStringLiteral("EXP_CODE"), QStringLiteral("SCL_CODE"),
+               QStringLiteral("SCL_CODE N WHERE N.ARTIC IN (SELECT NAME_PREDM FROM (%1) L) ORDER BY N.ID").arg(lines));
+    if (s.lots)
+        w.copy(QStringLiteral("EXP_SROK"), QStringLiteral("SCL_SROK"),
+               QStringLiteral("SCL_SROK N WHERE EXISTS (SELECT 1 FROM (%1) L WHERE L.NAME_PREDM = N.ARTICUL"
+                              " AND L.ID_SCLAD = N.ID_SCLAD)")
+                   .arg(lines));
+    if (s.prices)
+        w.copy(QStringLiteral("EXP_PRIC"), QStringLiteral("SCL_PRIC"),
+               QStringLiteral("SCL_PRIC N WHERE EXISTS (SELECT 1 FROM (%1) L WHERE L.NAME_PREDM = N.COD_ARTIC"
+                              " AND L.ID_SCLAD = N.ID_SCLAD) ORDER BY N.ID")
+                   .arg(lines));
+    if (s.partners)
+        w.copy(QStringLiteral("EXP_PART"), QStringLiteral("_PARTNER"),
+               QStringLiteral("_PARTNER N WHERE N.N_USER IN (SELECT BRIEFORG FROM SCL_NAKL WHERE UNICUM_NUM IN"
+                              " (SELECT ID FROM %1) UNION SELECT MY_ORGANIZ FROM SCL_NAKL WHERE UNICUM_NUM IN"
+                              " (SELECT ID FROM %1) UNION SELECT ORG_PREDM FROM SCL_PLAT WHERE UNICUM_PLT IN"
+                              " (SELECT ID FROM %2) UNION SELECT MY_ORG FROM SCL_PLAT WHERE UNICUM_PLT IN"
+                              " (SELECT ID FROM %2)) ORDER BY N.N_USER")
+                   .arg(docs, pays));
+    for (const TPacketSelection::Whole &t : s.wholeTables) {
+        if (!db.catalogue().tableExists(t.table))
+            continue;
+        const bool filter = t.byWarehouse && db.catalogue().columnExists(t.table, QStringLiteral("ID_SCLAD"));
+        w.copy(t.packetTable, t.table,
+               t.table + QStringLiteral(" N") +
+                   (filter ? QStringLiteral(" WHERE N.ID_SCLAD IN (SELECT ID FROM %1)").arg(scl) : QString()));
+    }
+    writeOrigins(w, me, s.documents, s.payments);
+    for (const char *t : {"#DTS_DOCS", "#DTS_PAYS", "#SCLADTMP"})
+        db.exec(db.dialect().dropTempTable(QString::fromLatin1(t)));
+    writeHeaderTable(folder, w.header());
+    return w.header();
+}
+
+TPacketHeader ReadPacketHeader(const QString &folder)
+{
+    const QString file = packetFile(folder, PacketHeaderTable);
+    if (!QFileInfo::exists(file))
+        throw mrl::Error(QStringLiteral("В папке %1 нет заголовка пакета %2").arg(folder, QFileInfo(file).fileName()));
+    DbfReader in(file);
+    const int kind = in.requireField(u"KIND"), name = in.requireField(u"NAME"), field = in.requireField(u"FIELD"),
+              value = in.requireField(u"VALUE");
+    TPacketHeader h;
+    while (in.next()) {
+        const QString k = in.text(kind);
+        if (k == QLatin1String("SENDER")) {
+            h.sender = in.text(value);
+            h.senderName = in.text(name);
+        } else if (k == QLatin1String("CREATED")) {
+            h.created = QDateTime::fromString(in.text(value), Qt::ISODateWithMs);
+        } else if (k == QLatin1String("SCLAD")) {
+            bool ok = false;
+            const int id = in.text(value).toInt(&ok);
+            if (!ok)
+                in.fail(value, QStringLiteral("неверный номер склада"));
+            h.warehouses << std::pair{id, in.text(name)};
+        } else if (k == QLatin1String("TABLE")) {
+            const QStringList parts = in.text(value).split(u';');
+            bool ok = false;
+            const qint64 rows = parts.value(0).toLongLong(&ok);
+            if (!ok || rows < 0)
+                in.fail(value, QStringLiteral("неверное число строк"));
+            h.tables << TPacketTable{in.text(name).toUpper(), parts.value(1), rows};
+        } else if (k == QLatin1String("FIELD")) {
+            h.names[in.text(name).toUpper()].insert(in.text(field).toUpper(), in.text(value).toUpper());
+        }
+    }
+    if (h.sender.isEmpty())
+        throw mrl::Error(QStringLiteral("Файл %1: в заголовке пакета не указан отправитель").arg(file));
+    return h;
+}
+
+// --- applying -----------------------------------------------------------------
+
+namespace {
+
+// One packet table read whole: column names (mapped back from the field
+// names) and rows.
+struct PacketRows {
+    QString file;
+    QStringList columns;
+    QList<QVariantList> rows;
+
+    int indexOf(const QString &column) const { return int(columns.indexOf(column.toUpper())); }
+    QVariant value(int row, const QString &column) const
+    {
+        const int i = indexOf(column);
+        return i < 0 ? QVariant() : rows[row].value(i);
+    }
+};
+
+PacketRows readPacketTable(const QString &folder, const TPacketHeader &h, const QString &table)
+{
+    PacketRows out;
+    out.file = packetFile(folder, table);
+    const qint64 expected = h.rowsOf(table);
+    if (expected < 0)
+        return out;
+    DbfReader in(out.file);
+    const QHash<QString, QString> names = h.names.value(table.toUpper());
+    for (const DbfField &f : in.fields())
+        out.columns << names.value(f.name, f.name);
+    while (in.next()) {
+        QVariantList row;
+        row.reserve(in.fields().size());
+        for (int i = 0; i < in.fields().size(); ++i)
+            row << readValue(in, i);
+        out.rows << row;
+    }
+    if (out.rows.size() != expected)
+        throw mrl::Error(QStringLiteral("Файл %1: строк %2, а в заголовке пакета %3")
+                             .arg(out.file)
+                             .arg(out.rows.size())
+                             .arg(expected));
+    return out;
+}
+
+// Row Row of Rows as parameters for the columns Table has here; Skip left out.
+mrl::db::Params rowParams(const PacketRows &rows, int row, const QSet<QString> &tableColumns, const QSet<QString> &skip = {})
+{
+    mrl::db::Params p;
+    for (int i = 0; i < rows.columns.size(); ++i)
+        if (tableColumns.contains(rows.columns[i]) && !skip.contains(rows.columns[i]))
+            p.insert(rows.columns[i], rows.rows[row].value(i));
+    return p;
+}
+
+QSet<QString> columnSet(Database &db, const QString &table)
+{
+    QSet<QString> out;
+    for (const mrl::db::ColumnInfo &c : db.catalogue().columns(table))
+        out.insert(c.name.toUpper());
+    return out;
+}
+
+QVariant insertRow(Database &db, const QString &table, const mrl::db::Params &values, const QString &returning = {})
+{
+    QStringList names, marks;
+    mrl::db::Params bound;
+    int n = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        names << it.key();
+        const QString mark = QStringLiteral("p%1").arg(n++);
+        marks << QLatin1Char(':') + mark;
+        bound.insert(mark, it.value());
+    }
+    Query q(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    if (!returning.isEmpty())
+        q.returnId(returning);
+    q.bindAll(bound);
+    q.exec();
+    return returning.isEmpty() ? QVariant() : q.lastInsertId();
+}
+
+// Whether a row with the values of Keys exists (nulls matched as nulls).
+bool rowExists(Database &db, const QString &table, const QStringList &keys, const mrl::db::Params &values)
+{
+    QStringList where;
+    mrl::db::Params bound;
+    int n = 0;
+    for (const QString &k : keys) {
+        const QVariant v = values.value(k);
+        if (v.isNull()) {
+            where << k + QStringLiteral(" IS NULL");
+        } else {
+            const QString mark = QStringLiteral("k%1").arg(n++);
+            where << QStringLiteral("%1 = :%2").arg(k, mark);
+            bound.insert(mark, v);
+        }
+    }
+    return db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND "))), bound).isValid();
+}
+
+struct ReferenceRule {
+    const char *table;
+    const char *packetTable;
+    QStringList keys;
+    QStringList zeroed; // balances that only documents move
+    QString identity;   // numbered here
+};
+
+const ReferenceRule kReferenceRules[] = {
+    {"_PARTNER", "EXP_PART", {QStringLiteral("N_USER")}, {}, {}},
+    {"SCL_ARTC", "EXP_ARTC", {QStringLiteral("COD_ARTIC"), QStringLiteral("ID_SCLAD")},
+     {QStringLiteral("NACH_KOLCH"), QStringLiteral("KON_KOLCH"), QStringLiteral("REZ_KOLCH")}, {}},
+    {"SCL_SROK", "EXP_SROK", {QStringLiteral("ARTICUL"), QStringLiteral("ID_SCLAD"), QStringLiteral("PARTIA"), QStringLiteral("SROK")},
+     {QStringLiteral("OSTATOK"), QStringLiteral("OSTATOK_NEWPERIOD")}, {}},
+    {"SCL_CODE", "EXP_CODE", {QStringLiteral("ARTIC"), QStringLiteral("BARCODE"), QStringLiteral("CODE")}, {}, QStringLiteral("ID")},
+    {"SCL_PRIC", "EXP_PRIC", {QStringLiteral("COD_ARTIC"), QStringLiteral("ID_SCLAD"), QStringLiteral("NAME_PRICE")}, {}, QStringLiteral("ID")},
+};
+
+// Adds the rows of a reference table that are not here yet.
+int addMissingRows(Database &db, const PacketRows &rows, const QString &table, QStringList keys, const QStringList &zeroed,
+                   const QString &identity)
+{
+    const QSet<QString> columns = columnSet(db, table);
+    if (keys.isEmpty()) {
+        for (const mrl::db::ColumnInfo &c : db.catalogue().columns(table))
+            if (c.primaryKey)
+                keys << c.name.toUpper();
+        if (keys.isEmpty() || keys == QStringList{QStringLiteral("ID")} || keys == QStringList{QStringLiteral("RECNO")}) {
+            keys = QStringList(columns.begin(), columns.end());
+            keys.removeAll(QStringLiteral("ID"));
+            keys.removeAll(QStringLiteral("RECNO"));
+            keys.sort();
+        }
+    }
+    QSet<QString> skip;
+    if (!identity.isEmpty())
+        skip.insert(identity);
+    if (keys.contains(QStringLiteral("ID")) || keys.contains(QStringLiteral("RECNO")))
+        ; // a numbered key is kept as sent
+    else {
+        skip.insert(QStringLiteral("ID"));
+        skip.insert(QStringLiteral("RECNO"));
+    }
+    int added = 0;
+    for (int r = 0; r < rows.rows.size(); ++r) {
+        mrl::db::Params p = rowParams(rows, r, columns, skip);
+        if (rowExists(db, table, keys, p))
+            continue;
+        for (const QString &z : zeroed)
+            if (columns.contains(z))
+                p.insert(z, 0);
+        insertRow(db, table, p);
+        ++added;
+    }
+    return added;
+}
+
+// The live document standing for Doc now (forward along SCL_NAKL_CORR).
+std::optional<int> liveDocument(Database &db, int doc)
+{
+    QSet<int> seen;
+    int at = doc;
+    while (!seen.contains(at)) {
+        seen.insert(at);
+        if (db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", at}}).isValid())
+            return at;
+        const QVariant next = db.scalar(QStringLiteral("SELECT NEW_UNICUM FROM SCL_NAKL_CORR WHERE OLD_UNICUM = :u"), {{"u", at}});
+        if (!next.isValid() || next.isNull())
+            return std::nullopt;
+        at = next.toInt();
+    }
+    return std::nullopt;
+}
+
+struct OriginRow {
+    QString sender;
+    int originId = 0;
+    QDateTime moment;
+};
+
+class PacketApplier {
+public:
+    PacketApplier(Database db, QString folder) : m_db(std::move(db)), m_folder(std::move(folder)) {}
+
+    TPacketApplied run()
+    {
+        m_header = ReadPacketHeader(m_folder);
+        m_me = CompanyExchangeId(m_db);
+        if (m_header.sender == m_me)
+            throw mrl::Error(QStringLiteral("Пакет %1 создан этой же базой данных").arg(m_folder));
+        checkWarehouses();
+        readOrigins();
+        for (const ReferenceRule &r : kReferenceRules)
+            m_result.referenceRowsAdded +=
+                addMissingRows(m_db, table(QString::fromLatin1(r.packetTable)), QString::fromLatin1(r.table), r.keys, r.zeroed, r.identity);
+        for (const TPacketTable &t : m_header.tables)
+            if (!t.source.isEmpty() && !isMain(t.name) && m_db.catalogue().tableExists(t.source))
+                m_result.referenceRowsAdded += addMissingRows(m_db, table(t.name), t.source, {}, {}, {});
+        applyDocuments();
+        applyPayments();
+        return m_result;
+    }
+
+private:
+    static bool isMain(const QString &t)
+    {
+        static const QSet<QString> main = {QStringLiteral("EXP_NAKL"), QStringLiteral("EXP_ADDN"), QStringLiteral("EXP_MOVE"),
+                                           QStringLiteral("EXP_PLAT"), QStringLiteral("EXP_ADDP"), QStringLiteral("EXP_PMOV"),
+                                           QStringLiteral("EXPAD_R"),  QStringLiteral("EXP_ORIG"), QStringLiteral("EXP_PART"),
+                                           QStringLiteral("EXP_ARTC"), QStringLiteral("EXP_SROK"), QStringLiteral("EXP_CODE"),
+                                           QStringLiteral("EXP_PRIC")};
+        return main.contains(t.toUpper());
+    }
+
+    const PacketRows &table(const QString &name)
+    {
+        auto it = m_tables.find(name);
+        if (it == m_tables.end())
+            it = m_tables.emplace(name, readPacketTable(m_folder, m_header, name)).first;
+        return it->second;
+    }
+
+    void checkWarehouses()
+    {
+        if (m_header.warehouses.isEmpty())
+            throw mrl::Error(QStringLiteral("В пакете %1 не указаны склады").arg(m_folder));
+        for (const auto &[id, name] : m_header.warehouses) {
+            const QVariant here = m_db.scalar(QStringLiteral("SELECT NAME_SCLAD FROM SCLAD_R WHERE ID_SCLAD = :s"), {{"s", id}});
+            if (!here.isValid() || here.toString().trimmed() != name.trimmed())
+                throw mrl::Error(QStringLiteral("Пакет %1 для склада «%2» (%3), которого нет в этой базе данных")
+                                     .arg(m_folder, name)
+                                     .arg(id));
+        }
+    }
+
+    void readOrigins()
+    {
+        const PacketRows &o = table(kOriginTable);
+        for (int r = 0; r < o.rows.size(); ++r) {
+            OriginRow row{o.value(r, QStringLiteral("SENDER")).toString(), o.value(r, QStringLiteral("ORIGIN_ID")).toInt(),
+                          o.value(r, QStringLiteral("MOMENT")).toDateTime()};
+            const int sent = o.value(r, QStringLiteral("SENT_ID")).toInt();
+            (o.value(r, QStringLiteral("KIND")).toString() == kKindDocument ? m_docOrigins : m_payOrigins).insert(sent, row);
+        }
+    }
+
+    // The copy here of an origin: its live id, or none.
+    std::optional<int> localCopy(const QString &kind, const OriginRow &o)
+    {
+        if (o.sender == m_me)
+            return kind == kKindDocument ? liveDocument(m_db, o.originId)
+                                         : (m_db.scalar(QStringLiteral("SELECT 1 FROM SCL_PLAT WHERE UNICUM_PLT = :u"), {{"u", o.originId}}).isValid()
+                                                ? std::optional<int>(o.originId)
+                                                : std::nullopt);
+        const QVariant local = m_db.scalar(QStringLiteral("SELECT LOCAL_ID FROM EXCH_ORIGIN WHERE KIND = :k AND SENDER = :s AND ORIGIN_ID = :o"),
+                                           {{"k", kind}, {"s", o.sender}, {"o", o.originId}});
+        if (!local.isValid())
+            return std::nullopt;
+        if (kind == kKindDocument)
+            return liveDocument(m_db, local.toInt());
+        if (m_db.scalar(QStringLiteral("SELECT 1 FROM SCL_PLAT WHERE UNICUM_PLT = :u"), {{"u", local}}).isValid())
+            return local.toInt();
+        return std::nullopt;
+    }
+
+    QVariant localMoment(const QString &kind, int id)
+    {
+        return kind == kKindDocument
+                   ? m_db.scalar(QStringLiteral("SELECT COALESCE(CORRDATE, CREATEDATE) FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", id}})
+                   : m_db.scalar(QStringLiteral("SELECT CREATEDATE FROM SCL_PLAT WHERE UNICUM_PLT = :u"), {{"u", id}});
+    }
+
+    // Whether the sent copy is newer than the one here: -1 older, 0 equal, 1 newer.
+    int compareMoments(const QDateTime &sent, const QVariant &here)
+    {
+        const QDateTime h = here.toDateTime();
+        if (!sent.isValid() && !h.isValid())
+            return 0;
+        if (!h.isValid())
+            return 1;
+        if (!sent.isValid())
+            return -1;
+        const qint64 a = sent.toMSecsSinceEpoch(), b = h.toMSecsSinceEpoch();
+        return a > b ? 1 : (a == b ? 0 : -1);
+    }
+
+    void recordOrigin(const QString &kind, const OriginRow &o, int local)
+    {
+        if (o.sender == m_me)
+            return; // home again: known by its own id
+        m_db.exec(QStringLiteral("DELETE FROM EXCH_ORIGIN WHERE KIND = :k AND SENDER = :s AND ORIGIN_ID = :o"),
+                  {{"k", kind}, {"s", o.sender}, {"o", o.originId}});
+        m_db.exec(QStringLiteral("DELETE FROM EXCH_ORIGIN WHERE KIND = :k AND LOCAL_ID = :l"), {{"k", kind}, {"l", local}});
+        m_db.exec(QStringLiteral("INSERT INTO EXCH_ORIGIN (KIND, SENDER, ORIGIN_ID, LOCAL_ID, CORR_MOMENT, RECEIVED)"
+                                 " VALUES (:k, :s, :o, :l, :m, :r)"),
+                  {{"k", kind}, {"s", o.sender}, {"o", o.originId}, {"l", local},
+                   {"m", o.moment.isValid() ? QVariant(o.moment) : QVariant()}, {"r", QDateTime::currentDateTime()}});
+    }
+
+    // A number another document holds here refuses the packet.
+    void checkNumber(const PacketRows &h, int r, std::optional<int> replaced)
+    {
+        const QVariant number = h.value(r, QStringLiteral("N_PLAT_POR"));
+        if (number.isNull())
+            return;
+        const QDate date = h.value(r, QStringLiteral("DATE_P_POR")).toDate();
+        const QVariant warehouse = h.value(r, QStringLiteral("ID_SCLAD"));
+        Query q(m_db, QStringLiteral("SELECT UNICUM_NUM, DATE_P_POR FROM SCL_NAKL WHERE TYPE_DOC = :t AND %1"
+                                     " AND N_PLAT_POR = :n AND COALESCE(DOPN_SCHET, '') = :x")
+                          .arg(warehouse.isNull() ? QStringLiteral("ID_SCLAD IS NULL") : QStringLiteral("ID_SCLAD = :s")));
+        q.bind("t", h.value(r, QStringLiteral("TYPE_DOC")));
+        if (!warehouse.isNull())
+            q.bind("s", warehouse);
+        q.bind("n", number);
+        q.bind("x", h.value(r, QStringLiteral("DOPN_SCHET")).toString());
+        q.exec();
+        while (q.next()) {
+            if (replaced && q.value(0).toInt() == *replaced)
+                continue;
+            if (q.value(1).toDate().year() == date.year())
+                throw mrl::Error(QStringLiteral("Файл %1, строка %2: номер %3 документа «%4» уже занят в этой базе данных"
+                                                " другим документом")
+                                     .arg(h.file)
+                                     .arg(r + 1)
+                                     .arg(number.toString(), h.value(r, QStringLiteral("TYPE_DOC")).toString()));
+        }
+    }
+
+    void applyDocuments()
+    {
+        const PacketRows &heads = table(QStringLiteral("EXP_NAKL"));
+        const PacketRows &lines = table(QStringLiteral("EXP_MOVE"));
+        const std::multimap<int, int> linesOf = rowsByKey(lines, QStringLiteral("UNICUM_NUM"));
+        const QSet<QString> headCols = columnSet(m_db, QStringLiteral("SCL_NAKL"));
+        const QSet<QString> lineCols = columnSet(m_db, QStringLiteral("SCL_MOVE"));
+
+        QList<int> fresh;
+        for (int r = 0; r < heads.rows.size(); ++r) {
+            const int sent = heads.value(r, QStringLiteral("UNICUM_NUM")).toInt();
+            if (!m_docOrigins.contains(sent))
+                throw mrl::Error(QStringLiteral("Файл %1, строка %2: документ %3 без происхождения в %4")
+                                     .arg(heads.file).arg(r + 1).arg(sent).arg(kOriginTable));
+            const OriginRow o = m_docOrigins.value(sent);
+            const std::optional<int> here = localCopy(kKindDocument, o);
+            if (here) {
+                const int cmp = compareMoments(o.moment, localMoment(kKindDocument, *here));
+                if (cmp <= 0) {
+                    m_docMap.insert(sent, *here);
+                    ++m_result.documentsSkipped;
+                    continue;
+                }
+            }
+            checkNumber(heads, r, here);
+            if (fresh.isEmpty())
+                fresh = TakeIdList(m_db, QStringLiteral("SCL_NAKL.UNICUM_NUM"), {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")},
+                                   int(heads.rows.size() - r), QStringLiteral("UNICUM_NUM"));
+            const int doc = fresh.takeFirst();
+            if (here) {
+                RemoveLiveDocument(m_db, *here, false);
+                m_db.exec(QStringLiteral("INSERT INTO SCL_NAKL_CORR (OLD_UNICUM, NEW_UNICUM) VALUES (:o, :n)"), {{"o", *here}, {"n", doc}});
+                m_replacedDocs.insert(*here, doc);
+                ++m_result.documentsReplaced;
+            } else {
+                ++m_result.documentsAdded;
+            }
+            mrl::db::Params head = rowParams(heads, r, headCols);
+            head.insert(QStringLiteral("UNICUM_NUM"), doc);
+            insertRow(m_db, QStringLiteral("SCL_NAKL"), head);
+            insertRequisites(QStringLiteral("EXP_ADDN"), QStringLiteral("SCL_ADDN"), QStringLiteral("UNICUM_NUM"), sent, doc);
+            for (auto [it, end] = linesOf.equal_range(sent); it != end; ++it) {
+                mrl::db::Params p = rowParams(lines, it->second, lineCols, {QStringLiteral("RECNO")});
+                p.insert(QStringLiteral("UNICUM_NUM"), doc);
+                const QString article = p.value(QStringLiteral("NAME_PREDM")).toString();
+                if (!m_db.scalar(QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :s"),
+                                 {{"a", article}, {"s", p.value(QStringLiteral("ID_SCLAD"))}})
+                         .isValid())
+                    throw mrl::Error(QStringLiteral("Файл %1, строка %2: товара «%3» нет на складе %4 ни в этой базе, ни в пакете")
+                                         .arg(lines.file)
+                                         .arg(it->second + 1)
+                                         .arg(article, p.value(QStringLiteral("ID_SCLAD")).toString()));
+                const QVariant recno = insertRow(m_db, QStringLiteral("SCL_MOVE"), p, QStringLiteral("RECNO"));
+                m_recnoMap.insert(lines.value(it->second, QStringLiteral("RECNO")).toLongLong(), recno.toLongLong());
+            }
+            MoveStoredDocumentStock(m_db, doc);
+            if (here) // payments entered here for the replaced copy now pay the new one's lines
+                m_db.exec(QStringLiteral("UPDATE SCL_PMOV SET UNICUM_NUM = :n, RECNO_MOVE = (SELECT MIN(M.RECNO) FROM SCL_MOVE M"
+                                         " WHERE M.UNICUM_NUM = :n AND M.NAME_PREDM = SCL_PMOV.NAME_PREDM"
+                                         " AND M.ID_SCLAD = SCL_PMOV.ID_SCLAD) WHERE UNICUM_NUM = :o"),
+                          {{"n", doc}, {"o", *here}});
+            recordOrigin(kKindDocument, o, doc);
+            m_docMap.insert(sent, doc);
+        }
+    }
+
+    void applyPayments()
+    {
+        const PacketRows &heads = table(QStringLiteral("EXP_PLAT"));
+        const PacketRows &pmov = table(QStringLiteral("EXP_PMOV"));
+        const std::multimap<int, int> pmovOf = rowsByKey(pmov, QStringLiteral("UNICUM_PLT"));
+        const QSet<QString> headCols = columnSet(m_db, QStringLiteral("SCL_PLAT"));
+        const QSet<QString> pmovCols = columnSet(m_db, QStringLiteral("SCL_PMOV"));
+        QList<int> fresh;
+        for (int r = 0; r < heads.rows.size(); ++r) {
+            const int sent = heads.value(r, QStringLiteral("UNICUM_PLT")).toInt();
+            if (!m_payOrigins.contains(sent))
+                throw mrl::Error(QStringLiteral("Файл %1, строка %2: платёж %3 без происхождения в %4")
+                                     .arg(heads.file).arg(r + 1).arg(sent).arg(kOriginTable));
+            const OriginRow o = m_payOrigins.value(sent);
+            const std::optional<int> here = localCopy(kKindPayment, o);
+            if (here) {
+                if (compareMoments(o.moment, localMoment(kKindPayment, *here)) <= 0) {
+                    ++m_result.paymentsSkipped;
+                    continue;
+                }
+                for (const char *t : {"SCL_PMOV", "SCL_ADDP", "SCL_PLAT"})
+                    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE UNICUM_PLT = :u").arg(QLatin1String(t)), {{"u", *here}});
+                ++m_result.paymentsReplaced;
+            } else {
+                ++m_result.paymentsAdded;
+            }
+            if (fresh.isEmpty())
+                fresh = TakeIdList(m_db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, int(heads.rows.size() - r),
+                                   QStringLiteral("UNICUM_PLT"));
+            const int pay = fresh.takeFirst();
+            mrl::db::Params head = rowParams(heads, r, headCols);
+            head.insert(QStringLiteral("UNICUM_PLT"), pay);
+            head.insert(QStringLiteral("SAVED_WITH"), mappedDocument(head.value(QStringLiteral("SAVED_WITH"))));
+            insertRow(m_db, QStringLiteral("SCL_PLAT"), head);
+            insertRequisites(QStringLiteral("EXP_ADDP"), QStringLiteral("SCL_ADDP"), QStringLiteral("UNICUM_PLT"), sent, pay);
+            for (auto [it, end] = pmovOf.equal_range(sent); it != end; ++it) {
+                mrl::db::Params p = rowParams(pmov, it->second, pmovCols, {QStringLiteral("RECNO")});
+                p.insert(QStringLiteral("UNICUM_PLT"), pay);
+                p.insert(QStringLiteral("UNICUM_NUM"), mappedDocument(p.value(QStringLiteral("UNICUM_NUM"))));
+                const QVariant recno = p.value(QStringLiteral("RECNO_MOVE"));
+                if (!recno.isNull())
+                    p.insert(QStringLiteral("RECNO_MOVE"), m_recnoMap.contains(recno.toLongLong())
+                                                                ? QVariant(m_recnoMap.value(recno.toLongLong()))
+                                                                : QVariant());
+                insertRow(m_db, QStringLiteral("SCL_PMOV"), p);
+            }
+            recordOrigin(kKindPayment, o, pay);
+        }
+    }
+
+    static std::multimap<int, int> rowsByKey(const PacketRows &rows, const QString &column)
+    {
+        std::multimap<int, int> out;
+        for (int r = 0; r < rows.rows.size(); ++r)
+            out.emplace(rows.value(r, column).toInt(), r);
+        return out;
+    }
+
+    // The requisite rows of the sent document or payment Sent under its id here.
+    void insertRequisites(const QString &packetTable, const QString &target, const QString &key, int sent, int id)
+    {
+        const PacketRows &rows = table(packetTable);
+        auto byKey = m_byKey.find(packetTable);
+        if (byKey == m_byKey.end())
+            byKey = m_byKey.emplace(packetTable, rowsByKey(rows, key)).first;
+        const QSet<QString> columns = columnSet(m_db, target);
+        for (auto [it, end] = byKey->second.equal_range(sent); it != end; ++it) {
+            mrl::db::Params p = rowParams(rows, it->second, columns);
+            p.insert(key, id);
+            insertRow(m_db, target, p);
+        }
+    }
+
+    // A sender's document id as the id here: a document of this packet, or
+    // one an earlier packet brought; null when unknown here.
+    QVariant mappedDocument(const QVariant &sent)
+    {
+        if (sent.isNull())
+            return {};
+        if (m_docMap.contains(sent.toInt()))
+            return m_docMap.value(sent.toInt());
+        const QVariant local = m_db.scalar(QStringLiteral("SELECT LOCAL_ID FROM EXCH_ORIGIN WHERE KIND = :k AND SENDER = :s AND ORIGIN_ID = :o"),
+                                           {{"k", kKindDocument}, {"s", m_header.sender}, {"o", sent}});
+        if (local.isValid())
+            if (const std::optional<int> live = liveDocument(m_db, local.toInt()))
+                return *live;
+        return {};
+    }
+
+    Database m_db;
+    QString m_folder;
+    QString m_me;
+    TPacketHeader m_header;
+    std::map<QString, PacketRows> m_tables;
+    std::map<QString, std::multimap<int, int>> m_byKey;
+    QHash<int, OriginRow> m_docOrigins, m_payOrigins;
+    QHash<int, int> m_docMap;        // sender's document id -> id here
+    QHash<int, int> m_replacedDocs;  // replaced here -> replacement
+    QHash<qint64, qint64> m_recnoMap; // sender's line RECNO -> RECNO here
+    TPacketApplied m_result;
+};
+
+} // namespace
+
+TPacketApplied ApplyPacket(Database db, const QString &folder)
+{
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    PacketApplier applier(db, folder);
+    const TPacketApplied result = applier.run();
+    tx.commit();
+    return result;
+}
+
+} // namespace srv

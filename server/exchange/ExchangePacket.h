@@ -1,0 +1,111 @@
+#pragma once
+// Packets for remote warehouses: the goods documents and payments of one
+// database, with the goods, lots, bar codes, prices and organisations they
+// use and whole reference books, written as Visual FoxPro tables into a
+// folder, and applied to another company database.
+//
+//   TPacketSelection s; s.documents = ids; s.payments = pays; s.warehouses = {1};
+//   TPacketHeader h = WritePacket(db, folder, s);      // EXP_*.DBF, EXP_HEAD.DBF
+//   ... zipped, mailed, unzipped at the remote warehouse ...
+//   TPacketApplied a = ApplyPacket(remoteDb, folder);  // one transaction
+//
+// Every value travels exactly: floats as binary doubles, date-times to the
+// millisecond, long text as memo, nulls apart from blanks. Column names
+// longer than ten characters are cut and made unique per table; EXP_HEAD
+// keeps the map, the sending company's id (EXCH_COMPANY), the warehouses
+// (as EXPAD_R) and the row count of every table.
+//
+// A document or payment is known by its origin: the company that made it
+// and its id there (EXCH_ORIGIN; a correction keeps the origin of the
+// document it replaced, through SCL_NAKL_CORR). Applying a packet, a copy
+// newer than the one here replaces it, an equal one is skipped, an older one
+// never overwrites; a document that comes home is known as its own. New rows
+// take ids from this database's counters, keep their numbers (a number
+// taken here by another document refuses the packet), and move the
+// balances from their lines as a save does.
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+
+namespace mrl::db {
+class Database;
+}
+
+namespace srv {
+
+// The packet's header table and the tables it may hold, by server table.
+inline const QString PacketHeaderTable = QStringLiteral("EXP_HEAD");
+
+struct TPacketSelection {
+    QList<int> documents;  // SCL_NAKL ids
+    QList<int> payments;   // SCL_PLAT ids
+    QList<int> warehouses; // the chosen warehouses (EXPAD_R)
+    // With the documents' lines: their goods, bar codes, lots, extra prices;
+    // the organisations the documents and payments name.
+    bool goods = true;
+    bool barCodes = true;
+    bool lots = true;
+    bool prices = true;
+    bool partners = true;
+    // Reference books sent whole: server table, packet table, by warehouse.
+    struct Whole {
+        QString table;
+        QString packetTable;
+        bool byWarehouse = false;
+    };
+    QList<Whole> wholeTables;
+};
+
+struct TPacketTable {
+    QString name;   // packet table (file name without .DBF)
+    QString source; // server table
+    qint64 rows = 0;
+};
+
+struct TPacketHeader {
+    QString sender;     // the sending company's id
+    QString senderName; // its name as the sender's own firm is called
+    QDateTime created;
+    QList<std::pair<int, QString>> warehouses;
+    QList<TPacketTable> tables;
+    // Packet table -> field name -> column name, for the names that were cut.
+    QHash<QString, QHash<QString, QString>> names;
+
+    qint64 rowsOf(const QString &table) const;
+};
+
+// This company's id for packets, made (a random UUID) on first use.
+QString CompanyExchangeId(mrl::db::Database db);
+
+// Writes the packet tables of Selection into Folder (existing files of the
+// same names replaced). Log receives one line per table.
+TPacketHeader WritePacket(mrl::db::Database db, const QString &folder, const TPacketSelection &selection,
+                          const std::function<void(const QString &)> &log = {});
+
+// The header of the packet in Folder; mrl::Error naming the file when it is
+// missing or damaged.
+TPacketHeader ReadPacketHeader(const QString &folder);
+
+struct TPacketApplied {
+    int documentsAdded = 0;
+    int documentsReplaced = 0;
+    int documentsSkipped = 0; // equal or older than the copy here
+    int paymentsAdded = 0;
+    int paymentsReplaced = 0;
+    int paymentsSkipped = 0;
+    int referenceRowsAdded = 0;
+};
+
+// Applies the packet in Folder in one transaction; mrl::Error (nothing
+// applied) for a packet without its header, made by this database, for
+// warehouses this one lacks, a damaged table (naming the file and row), a
+// number taken here, goods missing for a line.
+TPacketApplied ApplyPacket(mrl::db::Database db, const QString &folder);
+
+} // namespace srv

@@ -1,0 +1,138 @@
+#include "tools/DemoSalesHalls.h"
+
+#include "tools/EcrFiles.h"
+
+#include "drivers/cashlink/CashlinkRegistration.h"
+#include "drivers/cashlink/DriverSettings.h"
+#include "drivers/cashlink/SharedRoutines.h"
+#include "tvrx_cs/ecr/model/OfflineEngine.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+
+#include <QDir>
+
+#include <cmath>
+
+namespace {
+
+struct DemoHallFile {
+    int ident;
+    QString path;
+};
+
+QByteArray demoHallSettings(const QList<DemoHallFile> &outs, const QList<DemoHallFile> &ins)
+{
+    cashlink::TKatranFileSettings s;
+    for (auto [items, rows] : {std::pair{&s.Outs(), outs}, std::pair{&s.Ins(), ins}})
+        for (const DemoHallFile &f : rows) {
+            auto item = std::make_shared<cashlink::TFileCollectionItem>();
+            item->SetIdent(f.ident);
+            item->SetFilePath(f.path);
+            items->PutItem(item);
+        }
+    return s.Save();
+}
+
+int demoInsert(mrl::db::Database &db, const QString &sql, const mrl::db::Params &p, const QString &key)
+{
+    mrl::db::Query q(db, sql);
+    q.returnId(key);
+    q.bindAll(p);
+    q.exec();
+    return q.lastInsertId().toInt();
+}
+
+int demoHall(mrl::db::Database &db, const QString &name, const QUuid &driver, const QByteArray &settings)
+{
+    return demoInsert(db,
+                      QStringLiteral("INSERT INTO SCL_KLIST (KTRN_MACHINE_NAME, KTRN_DESCRIPTION, KTRN_SECDEF, KTRN_TYPE,"
+                                     " DEVICE_GUID, DEVICE_DATA_STREAM) VALUES (:m, :n, 1, 1, :g, :b)"),
+                      {{"m", tvrx::OfflineMachineName()},
+                       {"n", name},
+                       {"g", driver.toString(QUuid::WithBraces).toUpper()},
+                       {"b", settings}},
+                      QStringLiteral("KTRN_ID"));
+}
+
+// A products list of Warehouse and a register selling from it; the list's id.
+int demoListAndRegister(mrl::db::Database &db, int hall, int number, const QString &listName, int warehouse,
+                        const QString &registerName)
+{
+    const int list = demoInsert(db,
+                                QStringLiteral("INSERT INTO SCL_KPROD (KTRN_ID, PR_NUM, PR_DESCR) VALUES (:k, :n, :d)"),
+                                {{"k", hall}, {"n", number}, {"d", listName}}, QStringLiteral("ID_ECRD"));
+    db.exec(QStringLiteral("INSERT INTO SCL_ESCL (KTRN_ID, ID_ECRD, ID_SCLAD) VALUES (:k, :l, :s)"),
+            {{"k", hall}, {"l", list}, {"s", warehouse}});
+    db.exec(QStringLiteral("INSERT INTO SCL_ECRD (ECR_CODE, KTRN_ID, ECR_DESCRIPTION, ECR_PRODUCTS) VALUES (:c, :k, :d, :l)"),
+            {{"c", number}, {"k", hall}, {"d", registerName}, {"l", list}});
+    return list;
+}
+
+// Goods of a list that are in stock, with a price: PLU, bar code, price.
+QList<std::tuple<int, QString, double>> demoSellable(mrl::db::Database &db, int list, int count)
+{
+    const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("A_ARTC_2_KATRAN"), {{"@KTRN_ID", list}});
+    QList<std::tuple<int, QString, double>> goods;
+    const mrl::db::ResultTable &t = r.resultSet();
+    for (int i = 0; i < t.rowCount() && goods.size() < count; ++i)
+        if (t.value(i, QStringLiteral("ANumber")).toDouble() >= 10 && t.value(i, QStringLiteral("APrice")).toDouble() > 0)
+            goods.push_back({t.value(i, QStringLiteral("ACode")).toInt(), t.value(i, QStringLiteral("ABarCode")).toString(),
+                             t.value(i, QStringLiteral("APrice")).toDouble()});
+    return goods;
+}
+
+void demoWrite(const QString &path, const QStringList &lines)
+{
+    QFile::remove(path);
+    QString error;
+    if (!EcrAppendLines(path, lines, &error))
+        throw mrl::Error(error);
+}
+
+} // namespace
+
+void WriteDemoSalesHalls(mrl::db::Database db, const QString &clientFolder)
+{
+    mrl::db::Query w(db, QStringLiteral("SELECT ID_SCLAD FROM SCLAD_R S WHERE EXISTS (SELECT 1 FROM SCL_ARTC A WHERE"
+                                        " A.ID_SCLAD = S.ID_SCLAD AND A.KON_KOLCH >= 10) ORDER BY ID_SCLAD"));
+    w.exec();
+    QList<int> warehouses;
+    while (w.next() && warehouses.size() < 2)
+        warehouses << w.value(0).toInt();
+    if (warehouses.isEmpty())
+        return;
+    if (warehouses.size() == 1)
+        warehouses << warehouses.first();
+
+    const QString folder = QDir(clientFolder).filePath(QStringLiteral("ecr"));
+    QDir().mkpath(folder);
+    const int katran = demoHall(db, QStringLiteral("Торговый зал"), cashlink::CLSID_TKatran60FileWrapper,
+                                demoHallSettings({{1, QStringLiteral("goods1.txt")}, {2, QStringLiteral("goods2.txt")}},
+                                                 {{1, QStringLiteral("sales1.txt")}, {2, QStringLiteral("sales2.txt")}}));
+    const QDateTime day(QDate::currentDate(), QTime(10, 0));
+    for (int n = 1; n <= 2; ++n) {
+        const int list = demoListAndRegister(db, katran, n, QStringLiteral("Товары склада %1").arg(n), warehouses[n - 1],
+                                             QStringLiteral("Касса %1").arg(n));
+        QStringList lines;
+        int check = 1;
+        for (const auto &[plu, barcode, price] : demoSellable(db, list, 4)) {
+            const double quantity = check % 2 ? 1 : 2;
+            lines << EcrKatran6SalesLine(plu, check, day.addSecs(check * 60), quantity, 0,
+                                         std::round(price * quantity * 100) / 100, u';', u'.');
+            ++check;
+        }
+        demoWrite(QDir(folder).filePath(QStringLiteral("sales%1.txt").arg(n)), lines);
+    }
+
+    const int terminal = demoHall(db, QStringLiteral("Склад: терминал"), cashlink::CLSID_TTerminalFileWrapper,
+                                  demoHallSettings({}, {{1, QStringLiteral("scan1.txt")}}));
+    const int list = demoListAndRegister(db, terminal, 1, QStringLiteral("Товары склада"), warehouses[0],
+                                         QStringLiteral("Терминал 1"));
+    QStringList scans;
+    for (const auto &[plu, barcode, price] : demoSellable(db, list, 6))
+        if (cashlink::IsValidEAN13(barcode) && scans.size() < 3)
+            scans << EcrTerminalLine(barcode, scans.size() == 1 ? std::optional<double>(3) : std::nullopt, u'.');
+    demoWrite(QDir(folder).filePath(QStringLiteral("scan1.txt")), scans);
+}

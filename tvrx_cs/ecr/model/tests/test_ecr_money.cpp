@@ -1,0 +1,213 @@
+// The registers' money adds up: goods go out through a file driver, the
+// registers' emulator sells them, and the invoice made of the sales file
+// holds, per article, what the file holds, summed by Python; a second pass,
+// or a pass after a crash between the commit and the file's deletion,
+// stores nothing twice.
+
+#include "tvrx_cs/ecr/model/OfflineEngine.h"
+
+#include "server/documents/tests/DocumentsDb.h"
+
+#include "client/ConfigType.h"
+#include "drivers/cashlink/CashlinkRegistration.h"
+#include "drivers/cashlink/DriverSettings.h"
+#include "platform/office/testing/OutsideReader.h"
+#include "testing/BuildTree.h"
+#include "testing/QStringPrinter.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EcrMoneyTest : public docs_testing::DocumentsDbTest {
+protected:
+    void SetUp() override
+    {
+        DocumentsDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_oldFolder = tvrx::Config().clientFolder;
+        tvrx::Config().clientFolder = m_dir.path();
+        folder = m_dir.filePath(QStringLiteral("ecr"));
+        QDir().mkpath(folder);
+        cashlink::RegisterClasses(&registry);
+        db().exec("UPDATE SCL_ARTC SET CENA_ARTIC = 12.5 WHERE COD_ARTIC = 'A1'");
+        db().exec("UPDATE SCL_ARTC SET CENA_ARTIC = 10.3, NAME_ARTIC = 'Шурупы; 4x40' WHERE COD_ARTIC = 'A2'");
+        db().exec("INSERT INTO SCL_CODE (ARTIC, BAR_KIND, BARCODE, CODE, KOLC) VALUES ('A1', 0, '4600000000017', 17, 1)");
+        db().exec("INSERT INTO SCL_CODE (ARTIC, BAR_KIND, BARCODE, CODE, KOLC) VALUES ('A2', 0, '4601234567893', 18, 1)");
+        ex.db = db();
+        ex.registry = &registry;
+        ex.exchangeFolder = folder;
+    }
+    void TearDown() override
+    {
+        tvrx::Config().clientFolder = m_oldFolder;
+        DocumentsDbTest::TearDown();
+    }
+
+    // A hall of the driver Class with one products list (goods1.txt) of the
+    // first warehouse and register 1 (File).
+    int addHall(const QUuid &driver, const QString &file)
+    {
+        cashlink::TKatranFileSettings s;
+        for (auto [items, path] : {std::pair{&s.Outs(), QStringLiteral("goods1.txt")}, std::pair{&s.Ins(), file}}) {
+            auto item = std::make_shared<cashlink::TFileCollectionItem>();
+            item->SetIdent(1);
+            item->SetFilePath(path);
+            items->PutItem(item);
+        }
+        mrl::db::Query hall(db(), QStringLiteral("INSERT INTO SCL_KLIST (KTRN_MACHINE_NAME, KTRN_DESCRIPTION, KTRN_SECDEF,"
+                                                 " KTRN_TYPE, DEVICE_GUID, DEVICE_DATA_STREAM) VALUES ('here', 'Зал', 1, 1, :g, :b)"));
+        hall.returnId(QStringLiteral("KTRN_ID"));
+        hall.bindAll({{"g", driver.toString(QUuid::WithBraces).toUpper()}, {"b", s.Save()}});
+        hall.exec();
+        const int id = hall.lastInsertId().toInt();
+        mrl::db::Query list(db(), QStringLiteral("INSERT INTO SCL_KPROD (KTRN_ID, PR_NUM, PR_DESCR) VALUES (:k, 1, 'Товары')"));
+        list.returnId(QStringLiteral("ID_ECRD"));
+        list.bind(QStringLiteral("k"), id);
+        list.exec();
+        const int listId = list.lastInsertId().toInt();
+        db().exec("INSERT INTO SCL_ESCL (KTRN_ID, ID_ECRD, ID_SCLAD) VALUES (:k, :l, :s)",
+                  {{"k", id}, {"l", listId}, {"s", sclad[0]}});
+        db().exec("INSERT INTO SCL_ECRD (ECR_CODE, KTRN_ID, ECR_DESCRIPTION, ECR_PRODUCTS) VALUES (1, :k, 'Касса 1', :l)",
+                  {{"k", id}, {"l", listId}});
+        return id;
+    }
+
+    std::shared_ptr<ofl::IOFLDevice> deviceOf(int hall)
+    {
+        mrl::db::Query q(db(), QStringLiteral("SELECT DEVICE_GUID, DEVICE_DATA_STREAM FROM SCL_KLIST WHERE KTRN_ID = :k"));
+        q.bind(QStringLiteral("k"), hall);
+        q.exec();
+        q.next();
+        return tvrx::CreateDeviceFromSettings(registry, q.value(0).toString(), q.value(1).toByteArray(), folder);
+    }
+
+    QString emulator(const QStringList &args)
+    {
+        QProcess p;
+        p.setWorkingDirectory(folder);
+        p.start(marel::testing::BuildTreePath(QStringLiteral(MAREL_ECR_EMULATOR)), args);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+
+    // Per article, the quantity and amount of the invoice's lines.
+    QString invoiceLines()
+    {
+        return rowsOf("SELECT M.NAME_PREDM, SUM(M.KOLC_PREDM), SUM(M.SUM_PREDM) FROM SCL_MOVE M JOIN SCL_ECR E"
+                      " ON E.UNICUM_NUM = M.UNICUM_NUM GROUP BY M.NAME_PREDM ORDER BY 1");
+    }
+
+    tvrx::TOflClassRegistry registry;
+    tvrx::TOfflineExchange ex;
+    QString folder;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldFolder;
+};
+
+TEST_P(EcrMoneyTest, Katran6SalesFileBecomesAnInvoiceOfItsAmounts)
+{
+    const int hall = addHall(cashlink::CLSID_TKatran60FileWrapper, QStringLiteral("sales1.txt"));
+    auto device = deviceOf(hall);
+    ASSERT_TRUE(tvrx::ExportHallProducts(ex, hall, device, true));
+
+    // The products file, read by Python's csv, is the list's goods by our own SQL.
+    const QJsonArray products = mrl::officetest::runPython(QStringLiteral(R"(
+import csv, json, sys
+with open(sys.argv[1], encoding='cp1251', newline='') as f:
+    print(json.dumps(list(csv.reader(f, delimiter=';')), ensure_ascii=False))
+)"),
+                                                           {QDir(folder).filePath(QStringLiteral("goods1.txt"))})
+                                   .array();
+    QStringList fromFile;
+    for (const QJsonValue &row : products) {
+        const QJsonArray r = row.toArray();
+        ASSERT_EQ(r.size(), 10);
+        fromFile << QStringLiteral("%1 %2 %3 %4 %5").arg(r[0].toString(), r[1].toString(), r[2].toString(),
+                                                         r[3].toString(), r[5].toString());
+    }
+    EXPECT_EQ(fromFile.join(" | "),
+              rowsOf("SELECT C.CODE, C.BARCODE, A.NAME_ARTIC, A.CENA_ARTIC, A.KON_KOLCH FROM SCL_CODE C JOIN SCL_ARTC A"
+                     " ON A.COD_ARTIC = C.ARTIC AND A.ID_SCLAD = :s WHERE C.CODE > 0 ORDER BY C.CODE",
+                     {{"s", sclad[0]}})
+                  .replace(";", " "));
+
+    const QString takings = emulator({"sell", "--products", "goods1.txt", "--sales", "sales1.txt", "--decimal", ",",
+                                      "17:3", "18:1.5:0.45", "17:2:1", "18:7"});
+    const QJsonObject sold = mrl::officetest::runPython(QStringLiteral(R"(
+import json, sys
+from decimal import Decimal
+per = {}
+total = Decimal(0)
+for line in open(sys.argv[1], encoding='cp1251', newline='').read().split('\r\n'):
+    f = line.split(';')
+    if len(f) < 8: continue
+    q, s = Decimal(f[4].replace(',', '.')), Decimal(f[7].replace(',', '.'))
+    a = per.setdefault(f[0], [Decimal(0), Decimal(0)])
+    a[0] += q; a[1] += s; total += s
+print(json.dumps({'lines': ' | '.join('%s %s %s' % (k, v[0].normalize(), v[1].normalize()) for k, v in sorted(per.items())),
+                  'total': '%.2f' % total}))
+)"),
+                                                       {QDir(folder).filePath(QStringLiteral("sales1.txt"))})
+                                .object();
+    EXPECT_EQ(takings, QStringLiteral("Выручка: ") + sold["total"].toString());
+    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+    EXPECT_EQ(invoiceLines(), sold["lines"].toString().replace("17 ", "A1 ").replace("18 ", "A2 "));
+    EXPECT_EQ(QString::number(db().scalar("SELECT SUM(M.SUM_PREDM) FROM SCL_MOVE M JOIN SCL_ECR E ON E.UNICUM_NUM ="
+                                          " M.UNICUM_NUM").toDouble(), 'f', 2),
+              sold["total"].toString());
+    EXPECT_EQ(QString::number(db().scalar("SELECT N.SUM_POR FROM SCL_NAKL N JOIN SCL_ECR E ON E.UNICUM_NUM = N.UNICUM_NUM")
+                                  .toDouble(), 'f', 2),
+              sold["total"].toString());
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("sales1.txt*")}).isEmpty());
+
+    // A second pass finds nothing.
+    const QString after = invoiceLines();
+    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+    EXPECT_EQ(count("SCL_ECR"), 1);
+
+    // A pass that ended after its commit, before the file went: the next
+    // pass deletes the recorded claim and stores nothing.
+    emulator({"sell", "--products", "goods1.txt", "--sales", "again.txt", "17:1"});
+    const QString claim = db().scalar("SELECT CLAIM FROM SCL_ECR").toString();
+    ASSERT_FALSE(claim.isEmpty());
+    ASSERT_TRUE(QFile::rename(QDir(folder).filePath("again.txt"), QDir(folder).filePath(claim)));
+    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+    EXPECT_EQ(count("SCL_ECR"), 1);
+    EXPECT_EQ(invoiceLines(), after);
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(claim)));
+    expectLedgerEqualsBalances();
+}
+
+TEST_P(EcrMoneyTest, TerminalScansBecomeAnInvoiceAtTheGoodsPrices)
+{
+    const int hall = addHall(cashlink::CLSID_TTerminalFileWrapper, QStringLiteral("scan1.txt"));
+    auto device = deviceOf(hall);
+    // 4600000000017 is no valid EAN-13: its line stops the import, nothing of
+    // the file is stored and the file stays for the next pass.
+    emulator({"scan", "--out", "scan1.txt", "4601234567893:2", "4600000000017:4"});
+    EXPECT_THROW(tvrx::ImportHallSales(ex, hall, device), mrl::Error);
+    EXPECT_EQ(count("SCL_ECR"), 0);
+    EXPECT_FALSE(QDir(folder).entryList({QStringLiteral("scan1.txt*")}).isEmpty());
+    for (const QString &f : QDir(folder).entryList({QStringLiteral("scan1.txt*")}))
+        QFile::remove(QDir(folder).filePath(f));
+
+    emulator({"scan", "--out", "scan1.txt", "--decimal", ",", "4601234567893:2.5", "4601234567893"});
+    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+    EXPECT_EQ(invoiceLines(), "A2 3.5 36.05");
+    expectLedgerEqualsBalances();
+}
+
+MAREL_DB_ENGINES(EcrMoneyTest);
+
+} // namespace

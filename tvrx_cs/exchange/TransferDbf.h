@@ -1,0 +1,61 @@
+#pragma once
+// "Прием справочников в различных форматах": the reference books and the
+// goods catalogue from EXP tables, invoice lines and payments exchanged as
+// dBASE tables, and payment orders exchanged with the client-bank program.
+
+#include "tvrx_cs/exchange/model/DocumentDbf.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QTabWidget;
+
+namespace tvrx {
+
+class Ttransferdbf : public QDialog {
+    Q_OBJECT
+
+public:
+    // ClientBank opens the client-bank page.
+    explicit Ttransferdbf(bool clientBank = false, QWidget *parent = nullptr);
+    ~Ttransferdbf() override;
+
+    QTabWidget *Pages = nullptr;
+    QTabWidget *DocumentKinds = nullptr;
+    QTabWidget *BankKinds = nullptr;
+    QLineEdit *Folder = nullptr;
+    QPlainTextEdit *Memo = nullptr;
+    QComboBox *Format = nullptr;
+    QTableWidget *Layout = nullptr;
+    QPushButton *RunButton = nullptr;
+    QPushButton *SaveButton = nullptr;
+    QCheckBox *Compare = nullptr, *Replace = nullptr, *TakeGoods = nullptr, *TakeBooks = nullptr,
+              *ReplaceExisting = nullptr, *AllWarehouses = nullptr, *AddMissing = nullptr;
+
+    // "Принять" / "Передать" on the current page and kind.
+    void Run();
+    void ChooseFolder();
+    void SaveSettings();
+    // The exchange kind of the current page (catalogue page: none).
+    std::optional<TDbfExchangeKind> CurrentKind() const;
+
+private:
+    void showKind();
+    void runCatalogues();
+    void runDocuments(TDbfExchangeKind kind);
+    QString infoFile() const;
+    void saveMemo();
+    void loadSettings();
+
+    QString m_folders[4]; // catalogue, exports, payment import, client bank
+};
+
+// Registers "Ttransferdbf" (its argument: 1 for the client-bank page).
+void RegisterTransferDbf();
+
+} // namespace tvrx

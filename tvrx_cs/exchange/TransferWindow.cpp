@@ -1,0 +1,531 @@
+#include "tvrx_cs/exchange/TransferWindow.h"
+
+#include "tvrx_cs/shell/MainMenuCommands.h"
+#include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/shell/ProgramRights.h"
+
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
+#include "client/SaveConfig.h"
+#include "clientui/MessageDlg.h"
+#include "clientui/WindowFactory.h"
+#include "platform/base/Errors.h"
+#include "platform/base/Folders.h"
+#include "platform/db/Query.h"
+#include "platform/net/Mail.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tvrx {
+
+namespace {
+
+const QString kTransferSection = QStringLiteral("Transfer");
+
+const std::pair<const char *, const char *> kDocumentKinds[] = {
+    {"SCL_NAKL_P", "Приходные накладные"}, {"SCL_NAKL_R", "Расходные накладные"}, {"SCL_NAKL_S", "Счета"},
+    {"SCL_NAKL_B", "Накладные сборки"},    {"SCL_PLAT_K", "Кассовые ордера"},    {"SCL_PLAT_B", "Банковские документы"},
+};
+
+// The organisations' mail addresses ("Адреса").
+bool transferPickAddress(QWidget *parent, QString &address)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Адреса"));
+    auto *list = new QListWidget;
+    mrl::db::Query q(GetFreeDatabase(), QStringLiteral("SELECT NAME_USER, EMAIL_USER FROM _PARTNER WHERE EMAIL_USER IS NOT NULL"
+                                                       " AND EMAIL_USER <> '' ORDER BY NAME_USER"));
+    q.exec();
+    while (q.next()) {
+        auto *item = new QListWidgetItem(QStringLiteral("%1 <%2>").arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed()));
+        item->setData(Qt::UserRole, q.value(1).toString().trimmed());
+        list->addItem(item);
+        if (item->data(Qt::UserRole).toString() == address)
+            list->setCurrentItem(item);
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted || !list->currentItem())
+        return false;
+    address = list->currentItem()->data(Qt::UserRole).toString();
+    return true;
+}
+
+// A group of two choices, the first one on.
+QGroupBox *transferChoice(const QString &caption, const QString &first, const QString &second, QRadioButton *&a, QRadioButton *&b)
+{
+    auto *group = new QGroupBox(caption);
+    auto *layout = new QHBoxLayout(group);
+    a = new QRadioButton(first);
+    b = new QRadioButton(second);
+    a->setChecked(true);
+    layout->addWidget(a);
+    layout->addWidget(b);
+    return group;
+}
+
+} // namespace
+
+TFrmDTS::TFrmDTS(QWidget *parent) : TMarelSave(parent)
+{
+    setObjectName(QStringLiteral("FrmDTS"));
+    setWindowTitle(QStringLiteral("Передача данных для удаленного склада (Клиент-Сервер)"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *body = new QWidget;
+    m_pages = new QTabWidget;
+
+    // Page "Документы".
+    auto *docs = new QWidget;
+    auto *docsLayout = new QVBoxLayout(docs);
+    auto *kinds = new QGroupBox(QStringLiteral("Передаваемые документы "));
+    auto *kindsLayout = new QGridLayout(kinds);
+    int n = 0;
+    for (const auto &[name, caption] : kDocumentKinds) {
+        auto *box = new QCheckBox(QString::fromUtf8(caption));
+        box->setObjectName(QString::fromLatin1(name));
+        m_checks.insert(box->objectName(), box);
+        kindsLayout->addWidget(box, n % 4, n / 4);
+        ++n;
+    }
+    docsLayout->addWidget(kinds);
+    docsLayout->addWidget(transferChoice(QStringLiteral("Удалять переданные документы из текущего склада"), QStringLiteral("Не удалять"),
+                                         QStringLiteral("Удалять"), m_keep, m_delete));
+    auto *other = new QGroupBox(QStringLiteral("Накладные из других периодов"));
+    addCheck(new QVBoxLayout(other), QStringLiteral("NaklFromPlat"), QStringLiteral("добавить накладные, связанные с выбранными ПЛАТЕЖАМИ"), false);
+    docsLayout->addWidget(other);
+    docsLayout->addWidget(transferChoice(QStringLiteral("Отметить переданные документы"), QStringLiteral("Не отмечать"),
+                                         QStringLiteral("Отмечать"), m_noMark, m_mark));
+    addCheck(docsLayout, QStringLiteral("MAX_DATE"), QStringLiteral("Отметка последней даты переданных  документов"), false);
+    addCheck(docsLayout, QStringLiteral("CB_NUMSCHETPL"), QStringLiteral("Только профактурированные накладные"), false);
+    docsLayout->addStretch();
+    m_pages->addTab(docs, QStringLiteral("Документы"));
+
+    // Page "Справочники".
+    auto *books = new QWidget;
+    auto *booksLayout = new QVBoxLayout(books);
+    auto *group = new QGroupBox(QStringLiteral("Целиком передаваемые  справочники"));
+    group->setObjectName(QStringLiteral("Grp_SPR"));
+    auto *groupLayout = new QGridLayout(group);
+    n = 0;
+    for (const TTransferBook &b : TransferBooks()) {
+        if (b.caption.isEmpty())
+            continue;
+        auto *box = new QCheckBox(b.caption);
+        box->setObjectName(b.table);
+        box->setChecked(false);
+        m_checks.insert(b.table, box);
+        m_bookNames << b.table;
+        groupLayout->addWidget(box, n % 11, n / 11);
+        ++n;
+    }
+    booksLayout->addWidget(group);
+    auto *allRow = new QHBoxLayout;
+    auto *all = new QPushButton(QStringLiteral("Отметить всех"));
+    auto *none = new QPushButton(QStringLiteral("Снять отметку со всех"));
+    allRow->addWidget(all);
+    allRow->addWidget(none);
+    allRow->addStretch();
+    booksLayout->addLayout(allRow);
+    booksLayout->addStretch();
+    connect(all, &QPushButton::clicked, this, [this] {
+        for (const QString &b : m_bookNames)
+            m_checks[b]->setChecked(true);
+    });
+    connect(none, &QPushButton::clicked, this, [this] {
+        for (const QString &b : m_bookNames)
+            m_checks[b]->setChecked(false);
+    });
+    m_pages->addTab(books, QStringLiteral("Справочники"));
+
+    // Page "Дополнительно".
+    auto *more = new QWidget;
+    auto *moreLayout = new QVBoxLayout(more);
+    addCheck(moreLayout, QStringLiteral("CB_AddOptions"), QStringLiteral("Включить следующие действия в процесс \"Передачи\""), false);
+    auto *pack = new QGroupBox(QStringLiteral("Упаковка (Архивация)"));
+    auto *packLayout = new QHBoxLayout(pack);
+    addCheck(packLayout, QStringLiteral("CB_pack"), QStringLiteral("Паковать (Архивировать) файлы"), false);
+    packLayout->addWidget(new QLabel(QStringLiteral("Код")));
+    m_code = new QLineEdit;
+    m_code->setObjectName(QStringLiteral("ArcCod"));
+    packLayout->addWidget(m_code);
+    auto *packNow = new QPushButton(QStringLiteral("ПаковатьСейчас"));
+    packLayout->addWidget(packNow);
+    moreLayout->addWidget(pack);
+    auto *mail = new QGroupBox(QStringLiteral("Почта"));
+    auto *mailLayout = new QHBoxLayout(mail);
+    addCheck(mailLayout, QStringLiteral("CB_Mail"), QStringLiteral("Отсылать архивы адресату"), false);
+    mailLayout->addWidget(new QLabel(QStringLiteral("Адрес")));
+    m_email = new QLineEdit;
+    m_email->setObjectName(QStringLiteral("EMail"));
+    mailLayout->addWidget(m_email, 1);
+    auto *addresses = new QPushButton(QStringLiteral("Адреса"));
+    auto *mailNow = new QPushButton(QStringLiteral("ОтослатьСейчас"));
+    mailLayout->addWidget(addresses);
+    mailLayout->addWidget(mailNow);
+    moreLayout->addWidget(mail);
+    auto *extra = new QGroupBox(QStringLiteral("Дополнительно"));
+    auto *extraLayout = new QVBoxLayout(extra);
+    addCheck(extraLayout, QStringLiteral("Cb_log"), QStringLiteral("Показывать  Журнал передачи"), true);
+    addCheck(extraLayout, QStringLiteral("CB_Ask"), QStringLiteral("Спрашивать перед выполнением"), false);
+    moreLayout->addWidget(extra);
+    moreLayout->addStretch();
+    m_pages->addTab(more, QStringLiteral("Дополнительно"));
+
+    // Folder, log and buttons.
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(new QLabel(QStringLiteral("Каталог экспорта")));
+    m_folder = new QLineEdit;
+    m_folder->setObjectName(QStringLiteral("labeldir"));
+    folderRow->addWidget(m_folder, 1);
+    m_logView = new QPlainTextEdit;
+    m_logView->setReadOnly(true);
+    m_logView->setMaximumBlockCount(2000);
+    auto *buttons = new QHBoxLayout;
+    const std::pair<const char *, std::function<void()>> actions[] = {
+        {"Передать", [this] { Transfer(); }},
+        {"Каталог",
+         [this] {
+             const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Каталог"), QDir(ExportFolder()).filePath(QStringLiteral("MarelTvc.exp")));
+             if (!f.isEmpty())
+                 SetExportFolder(QFileInfo(f).absolutePath());
+         }},
+        {"Сохранить", [this] { saveSettings(); }},
+        {"Просмотр",
+         [this] {
+             try {
+                 RunMenuOperation(QStringLiteral("ShowFileViewer"), {MainForm(), nullptr, {ExportFolder()}});
+             } catch (const mrl::Error &e) {
+                 ShowError(e.message());
+             }
+         }},
+        {"Выход", [this] { close(); }},
+    };
+    buttons->addStretch();
+    for (const auto &[caption, run] : actions) {
+        auto *b = new QPushButton(QString::fromUtf8(caption));
+        connect(b, &QPushButton::clicked, this, run);
+        buttons->addWidget(b);
+    }
+    m_status = new QStatusBar;
+    m_progress = new QProgressBar;
+    m_progress->setVisible(false);
+    m_status->addWidget(m_progress);
+
+    auto *layout = new QVBoxLayout(body);
+    layout->addWidget(m_pages);
+    layout->addLayout(folderRow);
+    layout->addWidget(m_logView, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(m_status);
+    setWidget(body);
+
+    connect(packNow, &QPushButton::clicked, this, [this] { PackNow(); });
+    connect(mailNow, &QPushButton::clicked, this, [this] { MailNow(); });
+    connect(addresses, &QPushButton::clicked, this, [this] {
+        QString address = m_email->text().trimmed();
+        if (transferPickAddress(this, address))
+            m_email->setText(address.trimmed());
+    });
+    // A user without MAR_DTS_DEL never deletes what was sent.
+    m_deleteAllowed = IsFunctionAllowed(QStringLiteral("MAR_DTS_DEL"));
+    if (!m_deleteAllowed) {
+        m_keep->setChecked(true);
+        m_delete->setEnabled(false);
+    }
+    m_pages->setCurrentIndex(0);
+    resize(820, 640);
+}
+
+TFrmDTS::~TFrmDTS() = default;
+
+QCheckBox *TFrmDTS::addCheck(QLayout *layout, const QString &name, const QString &caption, bool checked)
+{
+    auto *box = new QCheckBox(caption);
+    box->setObjectName(name);
+    box->setChecked(checked);
+    layout->addWidget(box);
+    m_checks.insert(name, box);
+    return box;
+}
+
+void TFrmDTS::PrepareTransfer()
+{
+    if (m_dm)
+        return;
+    m_dm = std::make_unique<TDM>(GetFreeDatabase());
+    m_dm->SetLog([this](const QString &line) { logLine(line); });
+    loadSettings();
+    if (m_code->text().trimmed().isEmpty())
+        m_code->setText(Config().databaseName);
+}
+
+QString TFrmDTS::ExportFolder() const
+{
+    return mrl::folders::withSlash(m_folder->text().trimmed());
+}
+
+void TFrmDTS::SetExportFolder(const QString &folder)
+{
+    m_folder->setText(mrl::folders::withSlash(folder));
+    m_status->showMessage(QStringLiteral("Каталог экспорта %1").arg(ExportFolder()));
+}
+
+void TFrmDTS::loadSettings()
+{
+    const TSaveConfig s = TSaveConfig::Create(DestWorkstation, kTransferSection);
+    for (auto it = m_checks.begin(); it != m_checks.end(); ++it)
+        it.value()->setChecked(s.ReadBool(it.key(), it.value()->isChecked()));
+    const QString folder = s.ReadString(QStringLiteral("labeldir"), QString());
+    SetExportFolder(folder.isEmpty() ? mrl::folders::programFolder() : folder);
+    m_code->setText(s.ReadString(QStringLiteral("ArcCod"), QString()));
+    m_email->setText(s.ReadString(QStringLiteral("EMail"), QString()));
+    (s.ReadBool(QStringLiteral("OTMETKA"), false) ? m_mark : m_noMark)->setChecked(true);
+    m_keep->setChecked(true);
+}
+
+void TFrmDTS::saveSettings()
+{
+    TSaveConfig s = TSaveConfig::Create(DestWorkstation, kTransferSection);
+    for (auto it = m_checks.cbegin(); it != m_checks.cend(); ++it)
+        s.WriteBool(it.key(), it.value()->isChecked());
+    s.WriteString(QStringLiteral("labeldir"), ExportFolder());
+    s.WriteString(QStringLiteral("ArcCod"), m_code->text().trimmed());
+    s.WriteString(QStringLiteral("EMail"), m_email->text().trimmed());
+    s.WriteBool(QStringLiteral("OTMETKA"), m_mark->isChecked());
+}
+
+TTransferRequest TFrmDTS::Request() const
+{
+    TTransferRequest r;
+    const std::pair<const char *, quint16> docs[] = {
+        {"SCL_NAKL_P", DocIncoming}, {"SCL_NAKL_R", DocOutgoing}, {"SCL_NAKL_S", DocBill}, {"SCL_NAKL_B", DocAssembly}};
+    for (const auto &[name, bit] : docs)
+        if (m_checks.value(QString::fromLatin1(name))->isChecked())
+            r.docOptions |= bit;
+    if (m_checks.value(QStringLiteral("SCL_PLAT_B"))->isChecked())
+        r.payOptions |= PayBank;
+    if (m_checks.value(QStringLiteral("SCL_PLAT_K"))->isChecked())
+        r.payOptions |= PayCash;
+    if (m_delete->isChecked() && m_deleteAllowed) {
+        r.docOptions |= DocDelete;
+        r.payOptions |= PayDelete;
+    }
+    if (m_mark->isChecked()) {
+        r.docOptions |= DocMark;
+        r.payOptions |= PayMark;
+    }
+    if (m_checks.value(QStringLiteral("MAX_DATE"))->isChecked()) {
+        r.docOptions |= DocLastDate;
+        r.payOptions |= PayLastDate;
+    }
+    if (m_checks.value(QStringLiteral("NaklFromPlat"))->isChecked())
+        r.docOptions |= DocLinked;
+    if (m_checks.value(QStringLiteral("CB_NUMSCHETPL"))->isChecked())
+        r.docOptions |= DocProForma;
+    for (const QString &b : m_bookNames)
+        if (m_checks.value(b)->isChecked())
+            r.wholeBooks << b;
+    if (r.wholeBooks.contains(QStringLiteral("SCL_ARTC")))
+        r.refOptions |= RefWholeGoods;
+    for (int i = 0; i < Config().WarehouseCount(); ++i)
+        r.warehouses << Config().GetWarehouseId(i);
+    return r;
+}
+
+void TFrmDTS::logLine(const QString &line)
+{
+    m_log.AddTimed(line);
+    if (m_checks.value(QStringLiteral("Cb_log"))->isChecked())
+        m_logView->appendPlainText(m_log.Lines().isEmpty() ? line : m_log.Lines().back());
+}
+
+bool TFrmDTS::Transfer()
+{
+    PrepareTransfer();
+    const TTransferRequest r = Request();
+    if (!r.docOptions && !r.payOptions && r.wholeBooks.isEmpty()) {
+        ShowError(QStringLiteral("Нет данных для передачи"));
+        return false;
+    }
+    const QString folder = ExportFolder();
+    if (MessageDlg(QStringLiteral("Вы хотите передать данные для удаленого склада в папку %1 ?").arg(folder), TMsgKind::Confirmation,
+                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    QDir dir(folder);
+    if (!dir.entryList({QStringLiteral("EXP*.*")}, QDir::Files).isEmpty()) {
+        if (MessageDlg(QStringLiteral("В каталоге в который передаются данные уже существуют ранее переданные данные!В процессе "
+                                      "передачи они будут потеряны !!!. Продолжить процесс передачи ?"),
+                       TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return false;
+        for (const QString &f : dir.entryList({QStringLiteral("EXP*.*"), QStringLiteral("*.exp")}, QDir::Files))
+            dir.remove(f);
+    }
+    m_log.SetLogFile(dir.filePath(QStringLiteral("logDts.txt")));
+    QFile::remove(m_log.LogFile());
+    m_log = TLogRecorder();
+    m_log.SetLogFile(dir.filePath(QStringLiteral("logDts.txt")));
+    m_logView->clear();
+    m_log.Start();
+    logLine(QStringLiteral("Экспорт данных в папку %1 \r\n\tСклад %2\r\n\tпользователь  - %3")
+                .arg(folder, Config().GetWarehouseNames(), Config().databaseName));
+    bool ok = true;
+    try {
+        m_status->showMessage(QStringLiteral("Передача документов %1").arg(QStringLiteral("накладные")));
+        const TTransferResult done = m_dm->Transfer(folder, r);
+        logLine(QStringLiteral("Документы накладныt/счета\tзаписей\t%1 ").arg(done.documents));
+        logLine(QStringLiteral("Докум платежные\tзаписей\t%1 ").arg(done.payments));
+        if (m_checks.value(QStringLiteral("CB_AddOptions"))->isChecked()) {
+            bool go = true;
+            if (m_checks.value(QStringLiteral("CB_pack"))->isChecked()) {
+                if (m_checks.value(QStringLiteral("CB_Ask"))->isChecked()
+                    && MessageDlg(QStringLiteral("выполнить паковку данных?"), TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+                           != QMessageBox::Yes)
+                    go = false;
+                if (go) {
+                    logLine(QStringLiteral("Начало\tПаковка данных"));
+                    m_log.Save();
+                    PackFolder(m_code->text(), folder, ArchiveFolder(folder), QDateTime::currentDateTime(),
+                               [this](const QString &l) { logLine(l); });
+                    logLine(QStringLiteral("Конец\tПаковка данных"));
+                }
+            }
+            const QString address = m_email->text().trimmed();
+            if (go && m_checks.value(QStringLiteral("CB_Mail"))->isChecked() && !address.isEmpty()
+                && (!m_checks.value(QStringLiteral("CB_Ask"))->isChecked()
+                    || MessageDlg(QStringLiteral("выполнить передачу данных?"), TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+                           == QMessageBox::Yes)) {
+                logLine(QStringLiteral("начало посылка по почте адресату\t%1").arg(address));
+                const int sent = MailArchives(address, ArchiveFolder(folder),
+                                              [this](const QString &a, const QString &s, const QString &f) { sendMail(a, s, f); },
+                                              [this](const QString &l) { logLine(l); });
+                if (sent < 0)
+                    logLine(QStringLiteral("В папке %1 файл для посылки не найден").arg(ArchiveFolder(folder)));
+                else
+                    logLine(QStringLiteral("конец посылка по почте адресату\t%1").arg(address));
+            }
+        }
+        if (done.documentsDeleted > 0
+            && MessageDlg(QStringLiteral("В процессе передачи были удалены документы.Сделать пересчёт остатков в справочниках? "),
+                          TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+            m_dm->RecalcRemainders(r.warehouses);
+    } catch (const mrl::Error &e) {
+        ok = false;
+        logLine(QStringLiteral("ошибка при передачи %1 ").arg(e.message()));
+    }
+    logLine(QStringLiteral("конец "));
+    m_log.Save();
+    QFile::remove(dir.filePath(QStringLiteral("MarelTvc.exp")));
+    QFile::copy(m_log.LogFile(), dir.filePath(QStringLiteral("MarelTvc.exp")));
+    if (ok)
+        ShowInfo(QStringLiteral("Передача данных закончилась успешно "));
+    m_status->showMessage(QStringLiteral("Каталог экспорта %1").arg(folder));
+    return ok;
+}
+
+void TFrmDTS::PackNow()
+{
+    m_code->setText(m_code->text().trimmed());
+    if (m_code->text().isEmpty()) {
+        ShowError(QStringLiteral("Отсутствует код посылки!"));
+        return;
+    }
+    if (m_folder->text().trimmed().isEmpty()) {
+        ShowError(QStringLiteral("Отсутствует путь к папке данных!"));
+        return;
+    }
+    try {
+        PackFolder(m_code->text(), ExportFolder(), ArchiveFolder(ExportFolder()), QDateTime::currentDateTime(),
+                   [this](const QString &l) { logLine(l); });
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
+}
+
+void TFrmDTS::sendMail(const QString &address, const QString &subject, const QString &file)
+{
+    mrl::net::MailMessage m;
+    m.to = {address};
+    m.subject = subject;
+    m.body = QFileInfo(file).fileName() + QStringLiteral("\r\n");
+    m.attachments = {file};
+    const TSaveConfig settings = TSaveConfig::Create(DestWorkstation, QStringLiteral("Mail"));
+    const QString host = settings.ReadString(QStringLiteral("SmtpHost"), QString()).trimmed();
+    m.from = settings.ReadString(QStringLiteral("SmtpFrom"), QString()).trimmed();
+    if (!host.isEmpty()) {
+        mrl::net::SendSmtp({host, quint16(settings.ReadInteger(QStringLiteral("SmtpPort"), 25))}, m);
+        return;
+    }
+    if (!QProcess::startDetached(QStringLiteral("xdg-email"), mrl::net::XdgEmailArguments(m)))
+        throw mrl::Error(QStringLiteral("Не удалось открыть почтовую программу (xdg-email)"));
+}
+
+void TFrmDTS::MailNow()
+{
+    m_email->setText(m_email->text().trimmed());
+    if (m_email->text().isEmpty()) {
+        ShowError(QStringLiteral("Отсутствует адрес посылки!"));
+        m_email->setFocus();
+        return;
+    }
+    if (m_folder->text().trimmed().isEmpty())
+        return;
+    if (MessageDlg(QStringLiteral("Послать данные по почте?"), TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    try {
+        const int sent = MailArchives(m_email->text(), ArchiveFolder(ExportFolder()),
+                                      [this](const QString &a, const QString &s, const QString &f) { sendMail(a, s, f); },
+                                      [this](const QString &l) { logLine(l); });
+        if (sent < 0)
+            ShowError(QStringLiteral("В папке %1 архив для посылки не найден!").arg(ArchiveFolder(ExportFolder())));
+        else
+            ShowInfo(QStringLiteral("Посылка данных закончена!"));
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
+}
+
+void TFrmDTS::closeEvent(QCloseEvent *event)
+{
+    if (MessageDlg(QStringLiteral("Завершить работу с передачей данных ?"), TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    saveSettings();
+    TMarelSave::closeEvent(event);
+}
+
+void RegisterTransferWindow()
+{
+    RegisterChildClass(TFrmDTS::staticMetaObject, [] {
+        auto *w = new TFrmDTS;
+        w->PrepareTransfer();
+        return w;
+    });
+}
+
+} // namespace tvrx

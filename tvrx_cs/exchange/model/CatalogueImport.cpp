@@ -1,0 +1,354 @@
+#include "tvrx_cs/exchange/model/CatalogueImport.h"
+
+#include "tvrx_cs/exchange/model/DbfValues.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Catalogue.h"
+#include "platform/db/Query.h"
+#include "platform/office/DbfTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QScopeGuard>
+
+namespace tvrx {
+
+namespace {
+
+// Balances come from the ledger only.
+const QStringList kCatalogueStockColumns{QStringLiteral("KON_KOLCH"), QStringLiteral("REZ_KOLCH"),
+                                         QStringLiteral("NACH_KOLCH"), QStringLiteral("ID_SCLAD")};
+
+QString catalogueFile(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    for (const QString &f : dir.entryList({name + QStringLiteral(".dbf")}, QDir::Files))
+        return dir.filePath(f);
+    const QStringList any = dir.entryList(QDir::Files);
+    for (const QString &f : any)
+        if (f.compare(name + QStringLiteral(".dbf"), Qt::CaseInsensitive) == 0)
+            return dir.filePath(f);
+    return {};
+}
+
+// Incoming field index -> the target column it fills ("" when none).
+QStringList catalogueMapping(const mrl::office::DbfReader &in, const QList<mrl::db::ColumnInfo> &columns, bool shortNames)
+{
+    QStringList map;
+    for (const mrl::office::DbfField &f : in.fields()) {
+        QString target;
+        for (const mrl::db::ColumnInfo &c : columns)
+            if (c.name.compare(f.name, Qt::CaseInsensitive) == 0)
+                target = c.name;
+        if (target.isEmpty() && shortNames)
+            for (const mrl::db::ColumnInfo &c : columns)
+                if (c.name.startsWith(f.name, Qt::CaseInsensitive)) {
+                    target = c.name;
+                    break;
+                }
+        if (kCatalogueStockColumns.contains(target.toUpper()) && target.compare(u"ID_SCLAD", Qt::CaseInsensitive) != 0)
+            target.clear();
+        map << target;
+    }
+    return map;
+}
+
+bool catalogueHasColumn(const QList<mrl::db::ColumnInfo> &columns, const QString &name)
+{
+    for (const mrl::db::ColumnInfo &c : columns)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// A value as the company tables take it: dates at midnight, texts trimmed.
+QVariant catalogueValue(const mrl::office::DbfReader &in, int field)
+{
+    QVariant v = DbfValueOf(in, field);
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().trimmed();
+    return v;
+}
+
+// The incoming field that fills Column; -1 when none.
+int catalogueFieldOf(const QStringList &map, const QString &column)
+{
+    for (int i = 0; i < map.size(); ++i)
+        if (map[i].compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+const QList<TCatalogueBook> &CatalogueBooks()
+{
+    static const QList<TCatalogueBook> books{
+        {"EXP_PART", "_PARTNER", "N_User", "N_User", 0.45},
+        {"EXP_KONT", "_KONTRCT", "Signific", "Signific", 0.05},
+        {"EXP_IZM", "EDIN_IZM", "Signific", "Signific", 0.05},
+        {"EXP_RZM", "EDIN_RZM", "Signific", "Signific", 0.05},
+        {"EXP_RECL", "_RECLAMA", "Signific", "Signific", 0.05},
+        {"EXPCOTIR", "COTIRVAL", "CODVALUT;DATECOTIR", "CODVALUT;DATECOTIR", 0.1},
+        {"EXPPRIZ_", "PRIZ_PRC", "Signific", "Signific", 0.05},
+        {"EXPSCL_", "SCL_BUH1", "Name_artic", "Name_artic", 0.05},
+        {"EXPTIP_", "TIP_ORG", "Signific", "Signific", 0.05},
+        {"EXPVALUT", "VALUTCOD", "CODVALUT", "CODVALUT", 0.05},
+        {"EXPVID_D", "VID_DEAT", "Signific", "Signific", 0.02},
+        {"EXP_OPER", "VID_OPER", "Signific", "Signific", 0.015},
+        {"EXP_TOVR", "vid_tovr", "Signific", "Signific", 0.01},
+        {"EXP_INF", "DOP_INF", "Signific", "Signific", 0.005},
+        {"EXP_PRIC", "SCL_PRIC", "COD_ARTIC;NAME_PRICE", "COD_ARTIC;NAME_PRICE", 0.005},
+        {"EXP_CODE", "SCL_CODE", "ARTIC;BARCODE", "ARTIC;BARCODE", 0.005},
+        {"EXP_PART_PL", "_PARTNER_PL", "N_User;N_UserPlat", "N_User", 0.005},
+        {"EXP_SERT", "SCL_SERT", "cod_artic;partia;srok;n_sert;n_blank", "cod_artic;n_sert;n_blank", 0.005},
+    };
+    return books;
+}
+
+TCatalogueResult ImportGeneralCatalogues(mrl::db::Database db, const QString &folder, const TCatalogueOptions &options,
+                                         const std::function<void(double)> &progress)
+{
+    TCatalogueResult result;
+    const mrl::db::Catalogue catalogue = db.catalogue();
+    double done = 0;
+    for (const TCatalogueBook &book : CatalogueBooks()) {
+        const QString file = QString::fromLatin1(book.file);
+        const QString table = QString::fromLatin1(book.table);
+        const QString path = catalogueFile(folder, file);
+        done += book.share;
+        const auto advance = qScopeGuard([&] {
+            if (progress)
+                progress(done);
+        });
+        if (path.isEmpty()) {
+            result.log << QStringLiteral("таблица %1 ошибка %2").arg(file, QStringLiteral("файл не найден"));
+            continue;
+        }
+        const QList<mrl::db::ColumnInfo> columns = catalogue.columns(table);
+        if (columns.isEmpty()) {
+            result.log << QStringLiteral("таблица %1 ошибка %2").arg(table, QStringLiteral("нет в базе данных"));
+            continue;
+        }
+        try {
+            mrl::office::DbfReader in(path);
+            const QStringList map = catalogueMapping(in, columns, options.shortNames);
+            const bool perWarehouse = catalogueHasColumn(columns, QStringLiteral("ID_SCLAD"));
+            QList<int> keys, required;
+            for (const QString &k : QString::fromLatin1(book.keys).split(QLatin1Char(';')))
+                keys << catalogueFieldOf(map, k);
+            for (const QString &k : QString::fromLatin1(book.required).split(QLatin1Char(';')))
+                required << catalogueFieldOf(map, k);
+            if (keys.contains(-1) || required.contains(-1)) {
+                result.log << QStringLiteral("таблица %1 ошибка %2").arg(file, QStringLiteral("нет ключевых полей"));
+                continue;
+            }
+            result.log << QStringLiteral("начало передачи таблицы  %1").arg(table);
+            mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+            int savepoint = 0;
+            while (in.next()) {
+                bool blank = false;
+                for (int r : required)
+                    blank = blank || in.text(r).trimmed().isEmpty();
+                if (blank)
+                    continue;
+                mrl::db::Params keyValues;
+                QString where = perWarehouse ? QStringLiteral("ID_SCLAD = :w") : QStringLiteral("(1=1)");
+                if (perWarehouse)
+                    keyValues.insert(QStringLiteral("w"), options.warehouse);
+                for (int i = 0; i < keys.size(); ++i) {
+                    where += QStringLiteral(" AND %1 = :k%2").arg(map[keys[i]]).arg(i);
+                    keyValues.insert(QStringLiteral("k%1").arg(i), catalogueValue(in, keys[i]));
+                }
+                const bool exists = db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, where), keyValues).isValid();
+                if (exists && !options.replaceExisting)
+                    continue;
+                mrl::db::Params values;
+                QStringList names, markers, sets;
+                for (int f = 0; f < map.size(); ++f) {
+                    if (map[f].isEmpty() || map[f].compare(u"ID_SCLAD", Qt::CaseInsensitive) == 0 || names.contains(map[f]))
+                        continue;
+                    QVariant v;
+                    try {
+                        v = catalogueValue(in, f);
+                    } catch (const mrl::Error &e) {
+                        result.log << QStringLiteral("поле %1 ошибка %2").arg(in.fields()[f].name, e.message());
+                        continue;
+                    }
+                    const QString marker = QStringLiteral("v%1").arg(f);
+                    names << map[f];
+                    markers << u':' + marker;
+                    sets << QStringLiteral("%1 = :%2").arg(map[f], marker);
+                    values.insert(marker, v);
+                }
+                if (perWarehouse) {
+                    names << QStringLiteral("ID_SCLAD");
+                    markers << QStringLiteral(":w");
+                }
+                for (auto it = keyValues.cbegin(); it != keyValues.cend(); ++it)
+                    values.insert(it.key(), it.value());
+                const QString point = QStringLiteral("catalogue_row_%1").arg(++savepoint);
+                db.exec(QStringLiteral("SAVEPOINT %1").arg(point));
+                try {
+                    if (exists)
+                        db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where), values);
+                    else
+                        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(table, names.join(QStringLiteral(", ")), markers.join(QStringLiteral(", "))),
+                                values);
+                    db.exec(QStringLiteral("RELEASE SAVEPOINT %1").arg(point));
+                    ++result.posted;
+                } catch (const mrl::Error &e) {
+                    db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(point));
+                    db.exec(QStringLiteral("RELEASE SAVEPOINT %1").arg(point));
+                    result.log << QStringLiteral("таблица %1 ошибка %2").arg(table, e.message());
+                }
+            }
+            tx.commit();
+        } catch (const mrl::Error &e) {
+            result.log << QStringLiteral("таблица %1 ошибка %2").arg(file, e.message());
+        }
+    }
+    return result;
+}
+
+TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &folder, const TGoodsImportOptions &options)
+{
+    const QString path = catalogueFile(folder, QStringLiteral("EXP_ARTC"));
+    if (path.isEmpty())
+        throw mrl::Error(QStringLiteral("Не найден или имеет неправильную структуру файл Exp_Artc.dbf - справочник товаров!"));
+    mrl::office::DbfReader in(path);
+    const QList<mrl::db::ColumnInfo> columns = db.catalogue().columns(QStringLiteral("SCL_ARTC"));
+    QStringList map = catalogueMapping(in, columns, false);
+    const int opening = in.fieldIndex(u"NACH_KOLCH");
+    int article = in.fieldIndex(u"COD_ARTIC");
+    if (article < 0 && !options.articleLabel.isEmpty())
+        article = in.fieldIndex(options.articleLabel);
+    if (article < 0)
+        throw mrl::Error(QStringLiteral("В передаваемом справочнике товаров отсутствует поле артикула товара: COD_ARTIC или %1")
+                             .arg(options.articleLabel));
+    map[article] = QStringLiteral("COD_ARTIC");
+
+    struct Planned {
+        QString code;
+        int warehouse;
+        bool exists;
+        double opening;
+        mrl::db::Params values;
+        QStringList columns;
+    };
+    QList<Planned> plan;
+    TGoodsImportResult result;
+    QSet<QString> knownBefore;
+    {
+        mrl::db::Query q(db, QStringLiteral("select distinct cod_artic from scl_artc order by cod_artic"));
+        q.exec();
+        while (q.next())
+            knownBefore.insert(q.value(0).toString().trimmed().toUpper());
+    }
+    QSet<QString> takenCodes;
+    // The questions first: nothing is written while the user answers.
+    while (in.next()) {
+        const QString code = in.text(article).trimmed().toUpper();
+        if (code.isEmpty())
+            continue;
+        for (int w : options.warehouses) {
+            Planned p{code, w, false, opening >= 0 ? in.number(opening).value_or(0) : 0, {}, {}};
+            mrl::db::Query stored(db, QStringLiteral("SELECT * FROM SCL_ARTC WHERE COD_ARTIC = :c AND ID_SCLAD = :w"));
+            stored.bindAll({{"c", code}, {"w", w}});
+            stored.exec();
+            p.exists = stored.next();
+            if (!p.exists && !options.addMissing)
+                continue;
+            bool take = true;
+            for (int f = 0; f < map.size() && take; ++f) {
+                if (map[f].isEmpty() || f == article)
+                    continue;
+                const QVariant v = catalogueValue(in, f);
+                if (p.exists && options.compare) {
+                    const QString before = stored.value(map[f]).toString().trimmed();
+                    const QString after = in.text(f).trimmed();
+                    if (before != after && options.mismatch && !options.mismatch(code, map[f], before, after))
+                        take = false;
+                }
+                p.columns << map[f];
+                p.values.insert(map[f], v);
+            }
+            if (!take)
+                continue;
+            takenCodes.insert(code);
+            if (p.exists && !options.replace)
+                continue;
+            plan << p;
+        }
+    }
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    for (const Planned &p : plan) {
+        mrl::db::Params v = p.values;
+        v.insert(QStringLiteral("COD_ARTIC"), p.code);
+        v.insert(QStringLiteral("ID_SCLAD"), p.warehouse);
+        v.insert(QStringLiteral("OPENING"), p.opening);
+        QStringList sets, markers;
+        for (const QString &c : p.columns) {
+            sets << QStringLiteral("%1 = :%1").arg(c);
+            markers << u':' + c;
+        }
+        if (p.exists) {
+            if (sets.isEmpty())
+                continue;
+            db.exec(QStringLiteral("UPDATE SCL_ARTC SET %1 WHERE COD_ARTIC = :COD_ARTIC AND ID_SCLAD = :ID_SCLAD")
+                        .arg(sets.join(QStringLiteral(", "))),
+                    v);
+            ++result.replaced;
+        } else {
+            db.exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NACH_KOLCH, KON_KOLCH, REZ_KOLCH%1)"
+                                   " VALUES (:COD_ARTIC, :ID_SCLAD, :OPENING, :OPENING, :OPENING%2)")
+                        .arg(p.columns.isEmpty() ? QString() : QStringLiteral(", ") + p.columns.join(QStringLiteral(", ")),
+                             markers.isEmpty() ? QString() : QStringLiteral(", ") + markers.join(QStringLiteral(", "))),
+                    v);
+            ++result.added;
+        }
+    }
+    // Common data, one row per article.
+    const QList<mrl::db::ColumnInfo> common = db.catalogue().columns(QStringLiteral("ALL_ARTC"));
+    const QStringList commonMap = catalogueMapping(in, common, false);
+    mrl::office::DbfReader rows(path);
+    while (rows.next()) {
+        const QString code = rows.text(article).trimmed().toUpper();
+        if (code.isEmpty() || !takenCodes.contains(code))
+            continue;
+        const bool known = knownBefore.contains(code);
+        if (known && !options.replace)
+            continue;
+        mrl::db::Params v{{"COD_ARTIC", code}};
+        QStringList sets, names, markers;
+        for (int f = 0; f < commonMap.size(); ++f) {
+            if (commonMap[f].isEmpty() || f == article || commonMap[f].compare(u"COD_ARTIC", Qt::CaseInsensitive) == 0)
+                continue;
+            const QVariant value = catalogueValue(rows, f);
+            v.insert(commonMap[f], value);
+            sets << QStringLiteral("%1 = :%1").arg(commonMap[f]);
+            names << commonMap[f];
+            markers << u':' + commonMap[f];
+        }
+        if (names.isEmpty())
+            break; // nothing of ALL_ARTC in the file
+        if (db.scalar(QStringLiteral("SELECT 1 FROM ALL_ARTC WHERE COD_ARTIC = :COD_ARTIC"), v).isValid())
+            db.exec(QStringLiteral("UPDATE ALL_ARTC SET %1 WHERE COD_ARTIC = :COD_ARTIC").arg(sets.join(QStringLiteral(", "))), v);
+        else
+            db.exec(QStringLiteral("INSERT INTO ALL_ARTC (COD_ARTIC, %1) VALUES (:COD_ARTIC, %2)")
+                        .arg(names.join(QStringLiteral(", ")), markers.join(QStringLiteral(", "))),
+                    v);
+    }
+    tx.commit();
+    if (result.added > 0)
+        result.protocol << QStringLiteral("Принят весь справочник товаров с остатками -%1 товаров").arg(result.added);
+    if (result.replaced > 0)
+        result.protocol << QStringLiteral("Заменены данные о %1 товарах из справочника").arg(result.replaced);
+    return result;
+}
+
+} // namespace tvrx

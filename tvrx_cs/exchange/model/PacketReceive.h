@@ -1,0 +1,45 @@
+#pragma once
+// The receiving side of a remote-warehouse packet: a zip archive (or a
+// folder of packet tables) opened into a folder of its own, its header shown,
+// then applied to the company database in one transaction.
+//
+//   TReceivedPacket p(path);          // mrl::Error naming the archive and entry
+//   show(p.header());
+//   const srv::TPacketApplied done = p.apply(db);
+
+#include "server/exchange/ExchangePacket.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace mrl::db {
+class Database;
+}
+
+namespace tvrx {
+
+class TReceivedPacket {
+public:
+    explicit TReceivedPacket(const QString &path);
+
+    const QString &path() const { return m_path; }
+    const QString &folder() const { return m_folder; }
+    const srv::TPacketHeader &header() const { return m_header; }
+
+    srv::TPacketApplied apply(mrl::db::Database db) const;
+
+private:
+    QString m_path;
+    QString m_folder;
+    std::unique_ptr<QTemporaryDir> m_unpacked;
+    srv::TPacketHeader m_header;
+};
+
+// The header in lines for the receiver's window and the log.
+QStringList DescribePacket(const srv::TPacketHeader &header);
+// "Добавлено документов: 2, заменено: 1, ..." of an applied packet.
+QString DescribeApplied(const srv::TPacketApplied &applied);
+
+} // namespace tvrx

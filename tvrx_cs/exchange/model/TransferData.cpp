@@ -1,0 +1,400 @@
+#include "tvrx_cs/exchange/model/TransferData.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Catalogue.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+#include "platform/office/DbfTable.h"
+#include "platform/office/ZipFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace tvrx {
+
+using mrl::db::Database;
+using mrl::db::Query;
+
+const QList<TTransferBook> &TransferBooks()
+{
+    static const QList<TTransferBook> books = [] {
+        const struct {
+            const char *table, *packet;
+            bool byWarehouse;
+            const char *caption;
+        } rows[] = {
+            {"_RECLAMA", "EXP_RECL", false, "Рекламы"},
+            {"VID_OPER", "EXP_OPER", false, "Типов операций"},
+            {"TIP_ORG", "EXPTIP_", false, "Типов контактов"},
+            {"TIP_TOVR", "EXP_TIPT", false, "Назначение товаров"},
+            {"GOROD", "EXP_GORO", false, "Город"},
+            {"VID_DEAT", "EXPVID_D", false, "Видов деятельности"},
+            {"EDIN_IZM", "EXP_IZM", false, "Единиц измерения"},
+            {"EDIN_RZM", "EXP_RZM", false, "Единиц размеров"},
+            {"PRIZ_PRC", "EXPPRIZ_", false, "Названий доп цен"},
+            {"VID_TOVR", "EXP_TOVR", false, "Видов товаров"},
+            {"_KONTRCT", "EXP_KONT", false, "Контрактов"},
+            {"_PARTNER", "EXP_PART", false, "Организаций"},
+            {"VALUTCOD", "EXPVALUT", false, "Кодов валют"},
+            {"COTIRVAL", "EXPCOTIR", false, "Котировок"},
+            {"ALL_ARTC", "EXP_ALL", false, "Общих данных о товарах"},
+            {"SCL_ARTC", "EXP_ARTC", true, "Товаров"},
+            {"SCL_PRIC", "EXP_PRIC", true, "Дополнительных цен"},
+            {"SCL_SROK", "EXP_SROK", true, "Партий"},
+            {"SCL_CODE", "EXP_CODE", false, "Штрихкодов"},
+            {"SCL_CMPL", "EXP_CMPL", true, "Комплектов"},
+            {"DOP_INF", "EXP_INF", false, "Дополнительная информация"},
+            {"SCL_SERT", "EXP_SERT", false, "Сертификаты"},
+            {"_PARTNER_PL", "EXP_PRPL", false, "Дополнит. реквизиты"},
+            {"ArtcPropValues", "EXP_AVAL", false, "Значение свойств товаров"},
+            {"ArtcPropTypes", "EXP_PROP", false, "Типы свойств товаров"},
+            {"CRM_GROUPS", "EXP_CRM_GROUPS", false, ""},
+            {"CRM_GROUP_LINKS", "EXP_CRM_GROUP_LINKS", false, ""},
+            {"CRM_PARTNER_LINKS", "EXP_CRM_PARTNER_LINKS", false, ""},
+            {"SCL_SKID", "EXP_SKID", false, "Скидки"},
+            {"SCL_SKART", "EXP_SKART", false, ""},
+            {"StatusList", "EXP_StatusList", false, "Статусов"},
+            {"scl_artc_parts", "exp_artc_parts", true, "Состав товаров"},
+            {"scl_ext_artic", "exp_ext_artic", false, "Сетевые магазинов"},
+            {"scl_extart2artic", "exp_extart2artic", true, ""},
+            {"CRM_Partner_People", "EXP_Partner_People", false, "Контактные лица"},
+            {"SCL_AMEM", "exp_AMEM", true, "Текст товара"},
+        };
+        QList<TTransferBook> out;
+        for (const auto &r : rows)
+            out << TTransferBook{QString::fromLatin1(r.table), QString::fromLatin1(r.packet), r.byWarehouse,
+                                 QString::fromUtf8(r.caption)};
+        return out;
+    }();
+    return books;
+}
+
+namespace {
+
+// The packet table names are DBF file names; the long ones are cut as the
+// fields are.
+QString transferPacketName(const QString &name)
+{
+    return name.toUpper();
+}
+
+QStringList transferKinds(quint16 options)
+{
+    QStringList kinds;
+    if (options & DocIncoming)
+        kinds << QStringLiteral("П");
+    if (options & DocOutgoing)
+        kinds << QStringLiteral("Р");
+    if (options & DocBill)
+        kinds << QStringLiteral("С");
+    if (options & DocAssembly)
+        kinds << QStringLiteral("Б");
+    return kinds;
+}
+
+// ":p0, :p1 ..." for Values, bound into Params.
+QString transferBoundList(const QString &prefix, const QVariantList &values, mrl::db::Params &params)
+{
+    QStringList marks;
+    for (int i = 0; i < values.size(); ++i) {
+        const QString name = QStringLiteral("%1%2").arg(prefix).arg(i);
+        marks << QLatin1Char(':') + name;
+        params.insert(name, values[i]);
+    }
+    return marks.join(QStringLiteral(", "));
+}
+
+QVariantList transferVariants(const QList<int> &ids)
+{
+    QVariantList out;
+    for (int id : ids)
+        out << id;
+    return out;
+}
+
+QList<int> transferIds(Database &db, const QString &sql, const mrl::db::Params &params)
+{
+    Query q(db, sql);
+    q.bindAll(params);
+    q.exec();
+    QList<int> ids;
+    while (q.next())
+        ids << q.value(0).toInt();
+    return ids;
+}
+
+QString transferDateCondition(const QString &column, const TTransferRequest &r, mrl::db::Params &params)
+{
+    QString sql;
+    if (r.from.isValid()) {
+        sql += QStringLiteral(" AND %1 >= :d_s").arg(column);
+        params.insert(QStringLiteral("d_s"), r.from);
+    }
+    if (r.to.isValid()) {
+        sql += QStringLiteral(" AND %1 < :d_f").arg(column);
+        params.insert(QStringLiteral("d_f"), r.to.addDays(1));
+    }
+    return sql;
+}
+
+} // namespace
+
+TDM::TDM(Database db) : m_db(std::move(db)) {}
+
+QList<int> TDM::SelectDocuments(const TTransferRequest &r)
+{
+    const QStringList kinds = transferKinds(r.docOptions);
+    if (kinds.isEmpty() || r.warehouses.isEmpty())
+        return {};
+    mrl::db::Params p;
+    QVariantList kindValues(kinds.begin(), kinds.end());
+    const QString kindList = transferBoundList(QStringLiteral("k"), kindValues, p);
+    const QString sclList = transferBoundList(QStringLiteral("s"), transferVariants(r.warehouses), p);
+    QString sql = QStringLiteral("SELECT N.UNICUM_NUM FROM SCL_NAKL N WHERE N.TYPE_DOC IN (%1)"
+                                 " AND (N.ID_SCLAD IN (%2) OR EXISTS (SELECT 1 FROM SCL_MOVE M WHERE M.UNICUM_NUM = N.UNICUM_NUM"
+                                 " AND M.ID_SCLAD IN (%2)))")
+                      .arg(kindList, sclList);
+    sql += transferDateCondition(QStringLiteral("N.DATE_P_POR"), r, p);
+    if (r.docOptions & DocProForma)
+        sql += QStringLiteral(" AND N.NUMSCHETPL IS NOT NULL");
+    QList<int> docs = transferIds(m_db, sql + QStringLiteral(" ORDER BY N.UNICUM_NUM"), p);
+    if ((r.docOptions & DocLinked) && (r.payOptions & (PayBank | PayCash))) {
+        for (int id : SelectPayments(r)) {
+            for (int doc : transferIds(m_db, QStringLiteral("SELECT DISTINCT M.UNICUM_NUM FROM SCL_PMOV M JOIN SCL_NAKL N ON"
+                                                           " N.UNICUM_NUM = M.UNICUM_NUM WHERE M.UNICUM_PLT = :u"),
+                                       {{"u", id}}))
+                if (!docs.contains(doc))
+                    docs << doc;
+        }
+        std::sort(docs.begin(), docs.end());
+    }
+    return docs;
+}
+
+QList<int> TDM::SelectPayments(const TTransferRequest &r)
+{
+    const bool bank = r.payOptions & PayBank, cash = r.payOptions & PayCash;
+    if (!bank && !cash)
+        return {};
+    mrl::db::Params p;
+    QString sql = QStringLiteral("SELECT P.UNICUM_PLT FROM SCL_PLAT P WHERE 1 = 1");
+    if (bank != cash) {
+        sql += QStringLiteral(" AND P.NOT_NAL = :bank");
+        p.insert(QStringLiteral("bank"), bank);
+    }
+    sql += transferDateCondition(QStringLiteral("P.DATE_P_POR"), r, p);
+    return transferIds(m_db, sql + QStringLiteral(" ORDER BY P.UNICUM_PLT"), p);
+}
+
+TTransferResult TDM::Transfer(const QString &folder, const TTransferRequest &r)
+{
+    TTransferResult result;
+    const QList<int> docs = SelectDocuments(r);
+    const QList<int> pays = SelectPayments(r);
+    srv::TPacketSelection s;
+    s.documents = docs;
+    s.payments = pays;
+    s.warehouses = r.warehouses;
+    s.goods = (r.refOptions & RefGoods) && !(r.refOptions & RefWholeGoods);
+    s.barCodes = r.refOptions & RefBarCodes;
+    s.lots = r.refOptions & RefLots;
+    s.prices = r.refOptions & RefPrices;
+    // The whole organisation book replaces the documents' organisations.
+    s.partners = (r.refOptions & RefPartners) && !r.wholeBooks.contains(QStringLiteral("_PARTNER"), Qt::CaseInsensitive);
+    for (const TTransferBook &b : TransferBooks()) {
+        if (!r.wholeBooks.contains(b.table, Qt::CaseInsensitive))
+            continue;
+        s.wholeTables << srv::TPacketSelection::Whole{b.table, transferPacketName(b.packetTable), b.byWarehouse};
+        if (b.table == QLatin1String("SCL_SKID"))
+            s.wholeTables << srv::TPacketSelection::Whole{QStringLiteral("SCL_SKART"), QStringLiteral("EXP_SKART"), false};
+        if (b.table == QLatin1String("scl_ext_artic"))
+            s.wholeTables << srv::TPacketSelection::Whole{QStringLiteral("scl_extart2artic"), QStringLiteral("EXP_EXTART2ARTIC"), true};
+    }
+    result.header = srv::WritePacket(m_db, folder, s, m_log);
+    result.documents = int(docs.size());
+    result.payments = int(pays.size());
+
+    // The packet read back whole before anything is changed here.
+    const srv::TPacketHeader back = srv::ReadPacketHeader(folder);
+    for (const srv::TPacketTable &t : back.tables) {
+        mrl::office::DbfReader in(QDir(folder).filePath(t.name + QStringLiteral(".DBF")));
+        qint64 rows = 0;
+        while (in.next()) {
+            for (int i = 0; i < in.fields().size(); ++i)
+                (void)in.text(i);
+            ++rows;
+        }
+        if (rows != t.rows)
+            throw mrl::Error(QStringLiteral("Файл %1 записан не полностью: строк %2 из %3").arg(in.path()).arg(rows).arg(t.rows));
+    }
+
+    if (r.docOptions & DocLastDate)
+        storeLastDate(QStringLiteral("SCL_NAKL"), QStringLiteral("UNICUM_NUM"), docs, r.warehouses);
+    if (r.payOptions & PayLastDate)
+        storeLastDate(QStringLiteral("SCL_PLAT"), QStringLiteral("UNICUM_PLT"), pays, r.warehouses);
+    if (m_maxDate.isValid() && ((r.docOptions & DocLastDate) || (r.payOptions & PayLastDate)))
+        result.lastDate = m_maxDate;
+    if (r.docOptions & DocMark) {
+        markSent(QStringLiteral("SCL_NAKL"), QStringLiteral("UNICUM_NUM"), docs);
+        markSent(QStringLiteral("SCL_MOVE"), QStringLiteral("UNICUM_NUM"), docs);
+    }
+    if (r.payOptions & PayMark)
+        markSent(QStringLiteral("SCL_PLAT"), QStringLiteral("UNICUM_PLT"), pays);
+    deleteSent((r.docOptions & DocDelete) ? docs : QList<int>(), (r.payOptions & PayDelete) ? pays : QList<int>(), result);
+    return result;
+}
+
+void TDM::storeLastDate(const QString &table, const QString &key, const QList<int> &ids, const QList<int> &warehouses)
+{
+    mrl::db::Params p;
+    if (!ids.isEmpty()) {
+        const QString list = transferBoundList(QStringLiteral("u"), transferVariants(ids), p);
+        const QVariant last = m_db.scalar(QStringLiteral("SELECT MAX(DATE_P_POR) FROM %1 WHERE %2 IN (%3)").arg(table, key, list), p);
+        const QDate day = last.toDate();
+        if (day.isValid() && (!m_maxDate.isValid() || day > m_maxDate))
+            m_maxDate = day;
+    }
+    // Nothing sent yet keeps the warehouses' date as it was.
+    if (!m_maxDate.isValid() || warehouses.isEmpty())
+        return;
+    mrl::db::Params w{{"d", m_maxDate}};
+    const QString list = transferBoundList(QStringLiteral("s"), transferVariants(warehouses), w);
+    m_db.exec(QStringLiteral("UPDATE SCLAD_R SET D_1 = :d WHERE ID_SCLAD IN (%1)").arg(list), w);
+}
+
+void TDM::markSent(const QString &table, const QString &key, const QList<int> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    try {
+        mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
+        Query q(m_db, QStringLiteral("UPDATE %1 SET OTMETKA = :one WHERE %2 = :u").arg(table, key));
+        for (int id : ids) {
+            q.bind("one", true);
+            q.bind("u", id);
+            q.exec();
+        }
+        tx.commit();
+    } catch (const mrl::Error &e) {
+        throw mrl::Error(QStringLiteral("Ошибка выставления отметки !\r\n%1").arg(e.message()));
+    }
+}
+
+void TDM::deleteSent(const QList<int> &docs, const QList<int> &pays, TTransferResult &result)
+{
+    if (docs.isEmpty() && pays.isEmpty())
+        return;
+    try {
+        mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
+        if (!pays.isEmpty())
+            log(QStringLiteral("Удаление платежей"));
+        for (int id : pays) {
+            const mrl::db::ProcResult r = mrl::db::callProcedure(m_db, QStringLiteral("I_DELETE_PLAT"), {{"unicum_plt", id}, {"spec_act", 0}});
+            if (r.returnValue == 0 || r.returnValue == 1)
+                ++result.paymentsDeleted;
+        }
+        if (!docs.isEmpty())
+            log(QStringLiteral("удаление накладных"));
+        for (int id : docs) {
+            const mrl::db::ProcResult r = mrl::db::callProcedure(
+                m_db, QStringLiteral("I_DELETE_NAKL"),
+                {{"unicum_num", id}, {"test_move", false}, {"need_arc", 0}, {"is_corr", 0}, {"test_perem", 0}, {"spec_act", 0}});
+            if (r.returnValue == 0 || r.returnValue == 1)
+                ++result.documentsDeleted;
+            else if (r.returnValue != 7)
+                throw mrl::Error(QStringLiteral("документ %1 не удален (код %2)").arg(id).arg(r.returnValue));
+        }
+        tx.commit();
+    } catch (const mrl::Error &e) {
+        throw mrl::Error(QStringLiteral("%1\r\n%2")
+                             .arg(docs.isEmpty() ? QStringLiteral("Ошибка удаления платежей !") : QStringLiteral("Ошибка удаления накладных !"),
+                                  e.message()));
+    }
+    if (result.documentsDeleted)
+        log(QStringLiteral("удалено накладных записей\t%1").arg(result.documentsDeleted));
+    if (result.paymentsDeleted)
+        log(QStringLiteral("Удалено платежей записей\t%1").arg(result.paymentsDeleted));
+}
+
+void TDM::RecalcRemainders(const QList<int> &warehouses)
+{
+    QStringList ids;
+    for (int w : warehouses)
+        ids << QString::number(w);
+    mrl::db::callProcedure(m_db, QStringLiteral("B_ALL_CALC_ARTIC"), {{"sID_SCLAD", ids.join(u',')}});
+    mrl::db::callProcedure(m_db, QStringLiteral("B_RECALC_PARTIA"), {{"sID_SCLAD", ids.join(u',')}});
+}
+
+// --- packing and mailing ------------------------------------------------------
+
+QString ArchiveFolder(const QString &exportFolder)
+{
+    const QString folder = QDir(exportFolder).filePath(QStringLiteral("Архивы"));
+    if (!QDir().mkpath(folder))
+        throw mrl::Error(QStringLiteral("Не удалось создать папку %1").arg(folder));
+    return folder;
+}
+
+QString ArchiveName(const QString &code, const QDateTime &now)
+{
+    const QString c = code.trimmed();
+    if (c.isEmpty())
+        throw mrl::Error(QStringLiteral("Отсутствует код посылки!"));
+    static const QRegularExpression bad(QStringLiteral(R"([\\/:*?"<>|\x00-\x1f])"));
+    if (c.contains(bad) || c == QLatin1String(".") || c == QLatin1String(".."))
+        throw mrl::Error(QStringLiteral("Код посылки «%1» не может быть именем файла").arg(c));
+    return QStringLiteral("%1-%2.zip").arg(c, now.toString(QStringLiteral("MMdd-hhmmss")));
+}
+
+QString PackFolder(const QString &code, const QString &exportFolder, const QString &archiveFolder, const QDateTime &now,
+                   const std::function<void(const QString &)> &log)
+{
+    const QString name = ArchiveName(code, now);
+    if (exportFolder.trimmed().isEmpty())
+        throw mrl::Error(QStringLiteral("Отсутствует путь к папке данных!"));
+    QStringList files;
+    for (const QString &f : QDir(exportFolder).entryList({QStringLiteral("EXP*.DBF"), QStringLiteral("EXP*.FPT"), QStringLiteral("logDts.txt")},
+                                                         QDir::Files, QDir::Name))
+        files << f;
+    const QString target = QDir(archiveFolder).filePath(name);
+    if (log)
+        log(QStringLiteral("Пакуем папку %1 в файл %2...").arg(exportFolder, target));
+    mrl::office::ZipFiles(target, exportFolder, files);
+    return target;
+}
+
+int MailArchives(const QString &address, const QString &archiveFolder,
+                 const std::function<void(const QString &, const QString &, const QString &)> &send,
+                 const std::function<void(const QString &)> &log)
+{
+    if (log)
+        log(QStringLiteral("Поиск архива"));
+    const QStringList archives = QDir(archiveFolder).entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name);
+    if (archives.isEmpty()) {
+        if (log)
+            log(QStringLiteral("В папке %1 архив для посылки не найден!").arg(archiveFolder));
+        return -1;
+    }
+    const QString sent = QDir(archiveFolder).filePath(QStringLiteral("Отправленные(НП)"));
+    int count = 0;
+    for (const QString &a : archives) {
+        const QString path = QDir(archiveFolder).filePath(a);
+        if (log)
+            log(QStringLiteral("посылка архива %1").arg(path));
+        send(address, QStringLiteral("MARDTSDATA"), path);
+        QDir().mkpath(sent);
+        const QString moved = QDir(sent).filePath(a);
+        QFile::remove(moved);
+        if (!QFile::rename(path, moved))
+            throw mrl::Error(QStringLiteral("Не удалось перенести файл %1 в папку %2").arg(path, sent));
+        if (log)
+            log(QStringLiteral("перенос файлы %1 в папку %2").arg(path, moved));
+        ++count;
+    }
+    return count;
+}
+
+} // namespace tvrx

@@ -1,0 +1,137 @@
+// Reference books and the goods catalogue taken from a remote warehouse's
+// EXP tables: keys and required fields decide, a refused record is dropped
+// alone, stock columns come only from the ledger.
+
+#include "tvrx_cs/exchange/model/CatalogueImport.h"
+
+#include "platform/office/DbfTable.h"
+#include "testing/CompanyDb.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using mrl::office::DbfType;
+using mrl::office::DbfWriter;
+
+class CatalogueImportTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        warehouse = insertWarehouse(QStringLiteral("Основной"));
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('ORG1', 'Старое имя')");
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, CENA_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH)"
+                  " VALUES ('A1', :w, 'Гвозди', 10, 5, 5, 5)",
+                  {{"w", warehouse}});
+        folder = dir.path() + "/";
+        DbfWriter parts(folder + "EXP_PART.dbf", {{"N_USER", DbfType::Character, 8},
+                                                  {"NAME_USER", DbfType::Character, 40},
+                                                  {"NAMEP_USE", DbfType::Character, 60}});
+        for (const auto &[code, name] : {std::pair{"ORG1", "Новое имя"}, std::pair{"ORG2", "Вторая"}, std::pair{"", "Без кода"}}) {
+            parts.setText(0, QString::fromUtf8(code));
+            parts.setText(1, QString::fromUtf8(name));
+            parts.setText(2, QString::fromUtf8(name) + " полностью");
+            parts.appendRow();
+        }
+        parts.close();
+        // The second bar code repeats the first: the unique index refuses it.
+        DbfWriter codes(folder + "exp_code.dbf", {{"ARTIC", DbfType::Character, 20}, {"BARCODE", DbfType::Character, 20},
+                                                  {"CODE", DbfType::Numeric, 10}});
+        for (const auto &[article, barcode] : {std::pair{"A1", "4600001"}, std::pair{"A2", "4600001"}}) {
+            codes.setText(0, QString::fromUtf8(article));
+            codes.setText(1, QString::fromUtf8(barcode));
+            codes.setInteger(2, 1001);
+            codes.appendRow();
+        }
+        codes.close();
+        DbfWriter goods(folder + "EXP_ARTC.dbf", {{"COD_ARTIC", DbfType::Character, 20},
+                                                  {"NAME_ARTIC", DbfType::Character, 60},
+                                                  {"NACH_KOLCH", DbfType::Numeric, 12, 3},
+                                                  {"KON_KOLCH", DbfType::Numeric, 12, 3},
+                                                  {"COUNTRY", DbfType::Character, 30}});
+        for (const auto &[code, name, stock] : {std::tuple{"a1", "Гвозди 100 мм", 99.0}, std::tuple{"N1", "Новинка", 7.0}}) {
+            goods.setText(0, QString::fromUtf8(code));
+            goods.setText(1, QString::fromUtf8(name));
+            goods.setNumber(2, stock);
+            goods.setNumber(3, 1000);
+            goods.setText(4, u"Россия");
+            goods.appendRow();
+        }
+        goods.close();
+    }
+    QTemporaryDir dir;
+    QString folder;
+    int warehouse = 0;
+};
+
+TEST_P(CatalogueImportTest, ReferenceBooksByTheirKeys)
+{
+    const struct {
+        bool replace, shortNames;
+        const char *partners;
+    } cases[] = {
+        {false, false, "ORG1 Старое имя  | ORG2 Вторая "},
+        {true, true, "ORG1 Новое имя Новое имя полностью | ORG2 Вторая Вторая полностью"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.partners);
+        db().exec("DELETE FROM _PARTNER WHERE N_USER <> 'ORG1'");
+        db().exec("UPDATE _PARTNER SET NAME_USER = 'Старое имя', NAMEP_USER = NULL");
+        db().exec("DELETE FROM SCL_CODE");
+        const tvrx::TCatalogueResult r =
+            tvrx::ImportGeneralCatalogues(db(), folder, {c.replace, c.shortNames, warehouse});
+        EXPECT_EQ(rowsOf("SELECT N_USER, NAME_USER, COALESCE(NAMEP_USER, '') FROM _PARTNER ORDER BY N_USER"),
+                  QString::fromUtf8(c.partners));
+        EXPECT_EQ(rowsOf("SELECT ARTIC, BARCODE FROM SCL_CODE"), "A1 4600001");
+        const QString log = r.log.join('\n');
+        EXPECT_TRUE(log.contains("таблица EXP_KONT ошибка файл не найден")) << log.toStdString();
+        EXPECT_TRUE(log.contains("таблица SCL_CODE ошибка")) << log.toStdString();
+    }
+}
+
+TEST_P(CatalogueImportTest, GoodsAddedAndReplacedWithoutTouchingStock)
+{
+    const struct {
+        bool addMissing, replace, acceptMismatch;
+        const char *goods;
+        int asked;
+        const char *common;
+    } cases[] = {
+        {false, false, true, "A1 Гвозди 5 5", 1, ""},
+        {true, true, false, "A1 Гвозди 5 5 | N1 Новинка 7 7", 1, "N1 Россия"},
+        {true, true, true, "A1 Гвозди 100 мм 5 5 | N1 Новинка 7 7", 1, "A1 Россия | N1 Россия"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.goods);
+        db().exec("DELETE FROM SCL_ARTC WHERE COD_ARTIC <> 'A1'");
+        db().exec("UPDATE SCL_ARTC SET NAME_ARTIC = 'Гвозди'");
+        db().exec("DELETE FROM ALL_ARTC");
+        int asked = 0;
+        tvrx::TGoodsImportOptions o;
+        o.warehouses = {warehouse};
+        o.addMissing = c.addMissing;
+        o.compare = true;
+        o.replace = c.replace;
+        o.mismatch = [&](const QString &code, const QString &field, const QString &stored, const QString &incoming) {
+            ++asked;
+            EXPECT_EQ(code, "A1");
+            EXPECT_EQ(field.toUpper(), "NAME_ARTIC");
+            EXPECT_EQ(stored + " > " + incoming, "Гвозди > Гвозди 100 мм");
+            return c.acceptMismatch;
+        };
+        tvrx::ImportGoodsCatalogue(db(), folder, o);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NAME_ARTIC, KON_KOLCH, REZ_KOLCH FROM SCL_ARTC ORDER BY COD_ARTIC"),
+                  QString::fromUtf8(c.goods));
+        EXPECT_EQ(rowsOf("SELECT COD_ARTIC, COUNTRY FROM ALL_ARTC ORDER BY COD_ARTIC"), QString::fromUtf8(c.common));
+    }
+}
+
+MAREL_DB_ENGINES(CatalogueImportTest);
+
+} // namespace

@@ -1,0 +1,182 @@
+// Documents and payments exchanged as dBASE tables: invoice lines and bank
+// orders read back by dbfread, a payment table written by python3-dbf
+// checked whole before anything is imported, the previous export kept as
+// ".bak".
+
+#include "tvrx_cs/exchange/model/DocumentDbf.h"
+
+#include "server/ProcedureRegistry.h"
+#include "server/documents/tests/DocumentsDb.h"
+
+#include "client/ConfigType.h"
+#include "platform/base/Errors.h"
+#include "platform/office/testing/OutsideDbf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using mrl::officetest::ReadDbfScript;
+using mrl::officetest::runPython;
+using mrl::officetest::WriteDbfScript;
+
+class DocumentDbfTest : public docs_testing::DocumentsDbTest {
+protected:
+    void SetUp() override
+    {
+        DocumentsDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        tvrx::Config().clientFolder = client.path();
+        folder = dir.path() + QStringLiteral("/");
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, NAMEP_USER, MY_ORGANIZ, COD_B_USER, SCT_B_USER, SCT_2_USER)"
+                  " VALUES ('00001', 'Моя фирма', 'ООО «Моя фирма»', 'Я', '044525225', '40702810000000000001',"
+                  " '30101810400000000225'), ('00007', 'Покупатель', 'ООО «Покупатель»', 'К', '044525593',"
+                  " '40702810000000000007', '30101810200000000593'), ('39015', 'Магазин', 'ИП Магазин', 'К', '', '', ''),"
+                  " ('00009', 'Чужой', 'ООО «Чужой»', 'К', '', '', '')");
+    }
+    // plat_doc.dbf written by python3-dbf.
+    void writePayments(const char *rows)
+    {
+        QJsonObject spec;
+        spec["spec"] = "KIND N(1,0); PAYER N(5,0); RCV C(5); TYPE C(3); SUMMA N(12,2); NAZN C(60); OSN C(60);"
+                       " NUM N(8,0); DT D; NSP N(10,2)";
+        spec["codepage"] = "cp1251";
+        spec["rows"] = QJsonDocument::fromJson(rows).array();
+        runPython(WriteDbfScript, {folder + "plat_doc.dbf", QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
+    }
+    int payments() { return db().scalar("SELECT COUNT(*) FROM SCL_PLAT").toInt(); }
+    QJsonObject read(const char *file) { return runPython(ReadDbfScript, {folder + file}).object(); }
+
+    QTemporaryDir dir, client;
+    QString folder;
+};
+
+TEST_P(DocumentDbfTest, APaymentTableWithFaultsImportsNothingAndListsEveryFault)
+{
+    writePayments(R"([[1, 7, "1", "П/П", 1500.5, "Оплата", "Счет 5", 12, "2026-03-15", 0],
+                      [2, 70, "x", "ЧЕК", 10, "", "", 13, null, 0],
+                      [0, 9, "7", "ПКО", 200, "", "", 14, "2026-03-16", 0]])");
+    const tvrx::TDbfRunResult r = tvrx::ImportPaymentDocs(db(), folder, sclad[0]);
+    EXPECT_FALSE(r.done);
+    const QString text = r.protocol.join('\n');
+    for (const char *fault : {"Ошибка 1 (строка 2, поле 1) - неизвестный признак документа (2)",
+                              "Ошибка 2 (строка 2, поле 2) - не найдена организации (00070)",
+                              "Ошибка 3 (строка 2, поле 3) - неверный формат имени организации (x)",
+                              "Ошибка 4 (строка 2, поле 4) - неверный тип документа (ЧЕК)",
+                              "Ошибка 5 (строка 2, поле 9) - дата документа ()",
+                              "Ошибка 6 (строка 3, поле 2) - нет \"моей организации\" (00009-00007)",
+                              "Итого ошибок: 6", "Требуется корректировка, импорт не выполнялся!"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(fault))) << fault << "\n" << text.toStdString();
+    EXPECT_EQ(payments(), 0);
+}
+
+TEST_P(DocumentDbfTest, PaymentsGoInTheirDirectionAndARepeatedTableIsSkipped)
+{
+    writePayments(R"([[1, 7, "1", "П/П", 1500.5, "Оплата", "Счет 5", 12, "2026-03-15", 0],
+                      [1, 1, "7", "П/П", 300, "Возврат", "", 13, "2026-03-15", 0],
+                      [0, 1, "7", "ПКО", 200, "", "", 14, "2026-03-16", 6]])");
+    const tvrx::TDbfRunResult r = tvrx::ImportPaymentDocs(db(), folder, QVariant());
+    ASSERT_TRUE(r.done) << r.protocol.join('\n').toStdString();
+    EXPECT_EQ(rowsOf("SELECT N_PLAT_POR, TYPE_POR, NOT_NAL, ORG_PREDM, SUM_POR, VID_DOC, IS_NALPROD FROM SCL_PLAT"
+                     " ORDER BY N_PLAT_POR"),
+              "12 true true 00007 1500.5 ПРИХОД 0 | 13 false true 00007 300 РАСХОД 0 | 14 true false 00001 200 ПРИХОД 1");
+    EXPECT_EQ(rowsOf("SELECT PLATEL_POR, POLCH_POR, SOKR_ORG, NAZNPL_POR FROM SCL_ADDP WHERE N_PLAT_POR = 12"),
+              "ООО «Покупатель» ООО «Моя фирма» 00001 Оплата");
+    EXPECT_TRUE(r.protocol.join('\n').contains("  платежных поручений вход.  -       1 (      1 позиций)"));
+
+    const tvrx::TDbfRunResult again = tvrx::ImportPaymentDocs(db(), folder, QVariant());
+    EXPECT_TRUE(again.protocol.join('\n').contains("  Пропущено строк            -       3"));
+    EXPECT_EQ(payments(), 3);
+}
+
+TEST_P(DocumentDbfTest, InvoiceLinesAreExportedAndThePreviousFileKept)
+{
+    ASSERT_EQ(docs_testing::save(db(), srv::KindOutgoing, {docs_testing::goodsLine(1, "A1", 4, sclad[0])},
+                                 {{"brieforg", "39015"}, {"dopn_schet", "а/2"}, {"n_plat_por", 12}, {"prcnt_por", -20}})
+                  .returnValue,
+              0);
+    ASSERT_EQ(docs_testing::save(db(), srv::KindOutgoing, {docs_testing::goodsLine(1, "A2", 1, sclad[0])},
+                                 {{"brieforg", "00007"}, {"n_plat_por", 13}, {"vozvrat_pr", true}})
+                  .returnValue,
+              0);
+    for (int run = 0; run < 2; ++run) {
+        const tvrx::TDbfRunResult r =
+            tvrx::ExportInvoiceLines(db(), tvrx::TDbfExchangeKind::OutgoingInvoices, folder, {{sclad[0]}, {}, {}});
+        ASSERT_TRUE(r.done);
+        EXPECT_TRUE(r.protocol.join('\n').contains("  расходных накладных   -       1 (      1 позиций)"))
+            << r.protocol.join('\n').toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(folder + "ras_nakl.bak"));
+    const QJsonArray rows = read("ras_nakl.dbf")["rows"].toArray();
+    ASSERT_EQ(rows.size(), 2);
+    const QJsonObject first = rows[0].toObject();
+    EXPECT_EQ(first["FLD1"].toString(), "НАКЛ");
+    EXPECT_EQ(first["FLD2"].toString(), "12");
+    EXPECT_EQ(first["FLD3"].toString(), "а");
+    EXPECT_EQ(first["FLD5"].toString(), "Расход");
+    EXPECT_EQ(first["FLD8"].toString(), "Розничный");
+    EXPECT_EQ(first["FLD11"].toDouble(), 4);
+    EXPECT_EQ(first["FLD12"].toString(), "НДС 20%");
+    EXPECT_EQ(rows[1].toObject()["FLD5"].toString(), "Возвращаем мы");
+    EXPECT_EQ(rows[1].toObject()["FLD8"].toString(), "Основной");
+}
+
+TEST_P(DocumentDbfTest, BankOrdersGoToTheClientBankAndComeBack)
+{
+    writePayments(R"([[1, 1, "7", "П/П", 300, "Возврат", "", 13, "2026-03-15", 0]])");
+    ASSERT_TRUE(tvrx::ImportPaymentDocs(db(), folder, QVariant()).done);
+    const tvrx::TDbfRunResult out = tvrx::ExportBankPayments(db(), folder, {});
+    EXPECT_TRUE(out.protocol.join('\n').contains("  платежных документов -       1"));
+    const QJsonObject order = read("nsb.dbf")["rows"].toArray()[0].toObject();
+    EXPECT_EQ(order["E_NDOC"].toString(), "13");
+    EXPECT_EQ(order["E_ACRCV"].toString(), "40702810000000000007");
+    EXPECT_EQ(order["E_KOD"].toInt(), 2);
+
+    // The client bank's answer, the same order under another number.
+    QFile::copy(folder + "nsb.dbf", folder + "export.dbf");
+    const tvrx::TDbfRunResult in = tvrx::ImportBankOrders(db(), folder, QVariant(), client.path() + "/myorgan.txt");
+    EXPECT_TRUE(in.done);
+    EXPECT_EQ(payments(), 1) << in.protocol.join('\n').toStdString(); // imported before: skipped
+}
+
+TEST_P(DocumentDbfTest, BadTablesAreRefusedByName)
+{
+    EXPECT_THROW(tvrx::ImportPaymentDocs(db(), folder, QVariant()), mrl::Error); // no file
+    QJsonObject spec;
+    spec["spec"] = "KIND N(1,0); PAYER N(5,0)";
+    spec["codepage"] = "cp1251";
+    spec["rows"] = QJsonArray{};
+    runPython(WriteDbfScript, {folder + "plat_doc.dbf", QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
+    try {
+        tvrx::ImportPaymentDocs(db(), folder, QVariant());
+        ADD_FAILURE();
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), "Структура таблицы plat_doc.dbf не соответствует описанию формата!");
+    }
+    QFile::copy(folder + "plat_doc.dbf", folder + "export.dbf");
+    EXPECT_THROW(tvrx::ImportBankOrders(db(), folder, QVariant(), client.path() + "/log.txt"), mrl::Error);
+    EXPECT_EQ(payments(), 0);
+}
+
+TEST(DocumentDbfTexts, TaxGroupsAndTariffs)
+{
+    EXPECT_EQ(tvrx::DbfTaxGroup(0.3, false, false), "Без НДС");
+    EXPECT_EQ(tvrx::DbfTaxGroup(-10, false, true), "НДС 10%");
+    EXPECT_EQ(tvrx::DbfTaxGroup(20, true, true), "НДС20%+НСП");
+    EXPECT_EQ(tvrx::DbfTaxGroup(18, true, false), "НДС 18.0%");
+    EXPECT_EQ(tvrx::DbfTariff("39015"), "Розничный");
+    EXPECT_EQ(tvrx::DbfTariff("3901"), "Основной");
+    EXPECT_EQ(tvrx::DbfTariff("49015"), "Основной");
+}
+
+MAREL_DB_ENGINES(DocumentDbfTest);
+
+} // namespace

@@ -1,0 +1,173 @@
+// The transfer's data module: the selection by kinds, the packet as outside
+// readers see it, deletion only after a complete packet (balances equal to
+// the ledger), packing and mailing.
+
+#include "tvrx_cs/exchange/model/TransferData.h"
+
+#include "server/payments/tests/PaymentsDb.h"
+
+#include "platform/base/Errors.h"
+#include "platform/office/ZipFolder.h"
+#include "platform/office/testing/OutsideReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace tvrx {
+namespace {
+
+using namespace pay_testing;
+
+// The packet's header and the documents' table as dbfread reads them, and
+// the float and memo columns as python3-dbf reads them. dbfread looks for a
+// memo file beside any table with B fields; python3-dbf refuses one where
+// no memo field is, so a table of doubles alone has none.
+const QString PacketReadScript = QStringLiteral(R"(
+import json, sys, os, dbfread, dbf
+folder = sys.argv[1]
+head = [dict(r) for r in dbfread.DBF(os.path.join(folder, "EXP_HEAD.DBF"), char_decode_errors="strict")]
+nakl = [dict(r) for r in dbfread.DBF(os.path.join(folder, "EXP_NAKL.DBF"), char_decode_errors="strict")]
+move = [dict(r) for r in dbfread.DBF(os.path.join(folder, "EXP_MOVE.DBF"), ignore_missing_memofile=True)]
+t = dbf.Table(os.path.join(folder, "EXP_MOVE.DBF"))
+t.open(mode=dbf.READ_ONLY)
+kolc = [r["kolc_predm"] for r in t]
+t.close()
+print(json.dumps({"head": head, "nakl": nakl, "move": move, "kolc": kolc}, ensure_ascii=False, default=str))
+)");
+
+class TransferDataTest : public PaymentsDbTest {
+protected:
+    QString folder(const QString &name)
+    {
+        const QString f = dir.filePath(name);
+        QDir().mkpath(f);
+        return f;
+    }
+    TTransferRequest everything(quint16 extra = 0, quint8 payExtra = 0) const
+    {
+        TTransferRequest r;
+        r.docOptions = DocIncoming | DocOutgoing | DocBill | DocAssembly | extra;
+        r.payOptions = PayBank | PayCash | payExtra;
+        r.warehouses = {sclad[0], sclad[1]};
+        return r;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_P(TransferDataTest, PacketReadByOutsideReaders)
+{
+    const QString note = QStringLiteral("Длинное примечание: ").repeated(20);
+    ASSERT_EQ(save(db(), srv::KindIncoming, {goodsLine(1, "A3", 0.1 + 0.2, sclad[0], srv::KindIncoming)},
+                   {{"n_plat_por", 3}, {"primech_po", note}})
+                  .returnValue,
+              0);
+    const QString out = folder("p");
+    TDM dm(db());
+    const TTransferResult r = dm.Transfer(out, everything());
+    EXPECT_EQ(r.documents, 1);
+    const QJsonObject seen = mrl::officetest::runPython(PacketReadScript, {out}).object();
+    bool mapped = false, sender = false;
+    for (const QJsonValue &v : seen["head"].toArray()) {
+        const QJsonObject row = v.toObject();
+        mapped = mapped || (row["KIND"] == "FIELD" && row["VALUE"] == "OSTATOK_NEWPERIOD");
+        sender = sender || (row["KIND"] == "SENDER" && !row["VALUE"].toString().isEmpty());
+    }
+    EXPECT_TRUE(mapped);
+    EXPECT_TRUE(sender);
+    const QJsonObject nakl = seen["nakl"].toArray()[0].toObject();
+    EXPECT_EQ(nakl["PRIMECH_PO"].toString(), note);
+    // The creation moment to the millisecond, as the database keeps it.
+    const QDateTime created = db().scalar("SELECT CREATEDATE FROM SCL_NAKL").toDateTime();
+    EXPECT_EQ(nakl["CREATEDATE"].toString(), created.toString("yyyy-MM-dd hh:mm:ss.zzz000"));
+    EXPECT_EQ(seen["move"].toArray()[0].toObject()["KOLC_PREDM"].toDouble(), 0.1 + 0.2);
+    EXPECT_EQ(seen["kolc"].toArray()[0].toDouble(), 0.1 + 0.2);
+}
+
+// "Удалять": the documents and payments go only after the packet is read
+// back, through the deletion procedures, so the balances stay the ledger's;
+// a packet that cannot be written deletes nothing.
+TEST_P(TransferDataTest, SentDocumentsDeletedOnlyAfterACompletePacket)
+{
+    const QList<qint64> lines = invoice({{"A1", 4}});
+    ASSERT_EQ(pay(db(), {paidLine(1, lines[0], "A1", 4, sclad[0])}).returnValue, 0);
+    ASSERT_EQ(save(db(), srv::KindIncoming, {goodsLine(1, "A2", 3, sclad[1], srv::KindIncoming)}).returnValue, 0);
+    TDM dm(db());
+    try {
+        dm.Transfer(dir.filePath("missing/folder"), everything(DocDelete, PayDelete));
+        ADD_FAILURE() << "written into a missing folder";
+    } catch (const mrl::Error &) {
+    }
+    EXPECT_EQ(count("SCL_NAKL"), 2);
+    EXPECT_EQ(count("SCL_PLAT"), 1);
+
+    const TTransferResult r = dm.Transfer(folder("del"), everything(DocDelete | DocLastDate, PayDelete));
+    EXPECT_EQ(r.documentsDeleted, 2);
+    EXPECT_EQ(r.paymentsDeleted, 1);
+    EXPECT_EQ(count("SCL_NAKL") + count("SCL_MOVE") + count("SCL_PLAT") + count("SCL_PMOV"), 0);
+    expectLedgerEqualsBalances();
+    EXPECT_EQ(stock("A1"), "100 100");
+    auto d1 = [this] { return db().scalar("SELECT D_1 FROM SCLAD_R WHERE ID_SCLAD = :s", {{"s", sclad[0]}}).toDate(); };
+    EXPECT_EQ(d1(), QDate(2026, 3, 15));
+    EXPECT_EQ(r.lastDate, QDate(2026, 3, 15));
+
+    // Nothing chosen any more: the date stays as it was.
+    const TTransferResult none = dm.Transfer(folder("none"), everything(DocLastDate));
+    EXPECT_EQ(none.documents, 0);
+    EXPECT_EQ(d1(), QDate(2026, 3, 15));
+}
+
+// Kinds choose the documents; bank or cash the payments.
+TEST_P(TransferDataTest, KindsChooseTheDocuments)
+{
+    invoice({{"A1", 1}});
+    ASSERT_EQ(save(db(), srv::KindIncoming, {goodsLine(1, "A1", 1, sclad[0], srv::KindIncoming)}).returnValue, 0);
+    ASSERT_EQ(pay(db(), {}, {{"not_nal", false}}).returnValue, 0);
+    TDM dm(db());
+    const struct {
+        quint16 doc;
+        quint8 pay;
+        int docs, pays;
+    } cases[] = {{DocOutgoing, PayBank, 1, 0}, {DocIncoming | DocOutgoing, PayCash, 2, 1}, {DocBill, PayBank | PayCash, 0, 1}};
+    for (const auto &c : cases) {
+        TTransferRequest r = everything();
+        r.docOptions = c.doc;
+        r.payOptions = c.pay;
+        EXPECT_EQ(dm.SelectDocuments(r).size(), c.docs) << c.doc;
+        EXPECT_EQ(dm.SelectPayments(r).size(), c.pays) << int(c.pay);
+    }
+}
+
+// "code-mmdd-hhnnss.zip" in "Архивы"; each archive mailed alone and moved
+// to "Отправленные(НП)"; a refusing server moves nothing.
+TEST_P(TransferDataTest, PackedAndMailedArchives)
+{
+    const QString out = folder("pack");
+    TDM(db()).Transfer(out, everything());
+    const QString archives = ArchiveFolder(out);
+    const QString zip = PackFolder("12", out, archives, QDateTime(QDate(2026, 12, 14), QTime(17, 30, 15)));
+    EXPECT_EQ(QFileInfo(zip).fileName(), "12-1214-173015.zip");
+    EXPECT_TRUE(mrl::office::ZipEntries(zip).contains("EXP_HEAD.DBF"));
+    for (const char *bad : {"", "../x", "a/b"})
+        EXPECT_THROW(ArchiveName(QString::fromUtf8(bad), QDateTime::currentDateTime()), mrl::Error) << bad;
+
+    auto refuse = [](const QString &, const QString &, const QString &) { throw mrl::Error("550 refused"); };
+    EXPECT_THROW(MailArchives("remote@firm.ru", archives, refuse), mrl::Error);
+    EXPECT_TRUE(QFile::exists(zip));
+
+    QStringList sent;
+    EXPECT_EQ(MailArchives("remote@firm.ru", archives,
+                           [&](const QString &to, const QString &subject, const QString &file) { sent << to + " " + subject + " " + QFileInfo(file).fileName(); }),
+              1);
+    EXPECT_EQ(sent, QStringList{"remote@firm.ru MARDTSDATA 12-1214-173015.zip"});
+    EXPECT_TRUE(QFile::exists(archives + "/Отправленные(НП)/12-1214-173015.zip"));
+    EXPECT_EQ(MailArchives("remote@firm.ru", archives, refuse), -1);
+}
+
+MAREL_DB_ENGINES(TransferDataTest);
+
+} // namespace
+} // namespace tvrx

@@ -1,0 +1,153 @@
+// The DBF exchange window as a user works it: pages and captions by kind,
+// the folder asked for, a payment table taken in from the documents page
+// with its protocol kept beside it, Paradox refused.
+
+#include "tvrx_cs/exchange/TransferDbf.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
+#include "clientui/MessageDlg.h"
+#include "platform/office/DbfTable.h"
+#include "server/ProcedureRegistry.h"
+#include "testing/CompanyDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace tvrx::test {
+namespace {
+
+using mrl::office::DbfType;
+
+class TransferDbfWindowTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        srv::installProcedures();
+        InitDatabasePool(2, db());
+        Config().clientFolder = m_client.path();
+        const int warehouse = insertWarehouse(QStringLiteral("Основной склад"));
+        Config().allWarehouses = false;
+        Config().warehouseIds = {QString::number(warehouse)};
+        Config().warehouseNames = {QStringLiteral("Основной склад")};
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('00001', 'Моя фирма', 'Я'),"
+                  " ('00007', 'Покупатель', 'К')");
+        m_previous = SetMessageResponder([this](const TMessageRequest &r) {
+            m_messages << r.text;
+            return r.kind == TMsgKind::Confirmation ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+        RegisterTransferDbf();
+    }
+    void TearDown() override
+    {
+        SetMessageResponder(m_previous);
+        FreeDatabasePool();
+        CompanyDbTest::TearDown();
+    }
+    void writePayments()
+    {
+        mrl::office::DbfWriter out(m_dir.path() + "/plat_doc.dbf",
+                                   {{"KIND", DbfType::Numeric, 1}, {"PAYER", DbfType::Numeric, 5}, {"RCV", DbfType::Numeric, 5},
+                                    {"TYPE", DbfType::Character, 3}, {"SUMMA", DbfType::Numeric, 12, 2},
+                                    {"NAZN", DbfType::Character, 60}, {"OSN", DbfType::Character, 60},
+                                    {"NUM", DbfType::Numeric, 8}, {"DT", DbfType::Date}, {"NSP", DbfType::Numeric, 10, 2}});
+        out.setInteger(0, 0);
+        out.setInteger(1, 7);
+        out.setInteger(2, 1);
+        out.setText(3, u"ПКО");
+        out.setNumber(4, 250);
+        out.setText(5, u"Оплата");
+        out.setInteger(7, 41);
+        out.setDate(8, QDate(2026, 12, 18));
+        out.setNumber(9, 0);
+        out.appendRow();
+        out.close();
+    }
+
+    QTemporaryDir m_dir, m_client;
+    QStringList m_messages;
+    TMessageResponder m_previous;
+};
+
+TEST_P(TransferDbfWindowTest, PagesAndKindsSetTheButtonAndTheLayout)
+{
+    Ttransferdbf bank(true);
+    EXPECT_EQ(bank.Pages->currentIndex(), 2);
+    EXPECT_EQ(bank.RunButton->text(), "Передать");
+    bank.BankKinds->setCurrentIndex(1);
+    EXPECT_EQ(bank.RunButton->text(), "Принять");
+    EXPECT_EQ(bank.CurrentKind(), TDbfExchangeKind::BankImport);
+
+    Ttransferdbf window;
+    EXPECT_EQ(window.Pages->currentIndex(), 0);
+    EXPECT_FALSE(window.CurrentKind());
+    window.Format->setCurrentIndex(1);
+    EXPECT_EQ(window.Format->currentIndex(), 0);
+    window.TakeBooks->setChecked(false);
+    window.Folder->clear();
+    window.Run();
+    EXPECT_EQ(m_messages, QStringList({"Таблицы Paradox программа не читает: выбран формат Dbase",
+                                       "Отсутствует имя каталога импортируемых данных!\r\nНажмите клавишу КАТАЛОГ и введите имя"}));
+}
+
+TEST_P(TransferDbfWindowTest, APaymentTableIsTakenInFromTheDocumentsPage)
+{
+    writePayments();
+    Ttransferdbf window;
+    window.Pages->setCurrentIndex(1);
+    window.DocumentKinds->setCurrentIndex(2);
+    EXPECT_EQ(window.CurrentKind(), TDbfExchangeKind::Payments);
+    window.Folder->setText(m_dir.path());
+    if (const char *shots = std::getenv("MAREL_SHOT_DIR"); shots && GetParam() == mrl::db::Engine::SQLite) {
+        window.Run();
+        window.grab().save(QString::fromLocal8Bit(shots) + "/transfer-dbf.png");
+    } else {
+        window.Run();
+    }
+    EXPECT_TRUE(m_messages.value(0).startsWith("Выполняем Импорт плат.  документов?")) << m_messages.join('|').toStdString();
+    EXPECT_TRUE(window.Memo->toPlainText().contains("  приходных кассовых ордеров -       1 (      1 позиций)"))
+        << window.Memo->toPlainText().toStdString();
+    EXPECT_EQ(db().scalar("SELECT SUM_POR FROM SCL_PLAT WHERE N_PLAT_POR = 41").toDouble(), 250);
+    QFile info(m_dir.path() + "/plat_doc.exp");
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(info.readAll()).contains("Успешно импортировано:"));
+}
+
+TEST_P(TransferDbfWindowTest, SettingsNeedTheirRightAndTheGoodsCatalogueOneWarehouse)
+{
+    SetRightsQuestion([](const QString &code) { return code != "CorrTransSpr"; });
+    {
+        Ttransferdbf locked;
+        for (QWidget *w : std::initializer_list<QWidget *>{locked.Compare, locked.Replace, locked.TakeGoods, locked.TakeBooks,
+                                                           locked.Format, locked.SaveButton})
+            EXPECT_FALSE(w->isEnabled()) << w->metaObject()->className();
+        EXPECT_TRUE(locked.RunButton->isEnabled());
+    }
+    SetRightsQuestion({});
+
+    Config().warehouseIds << QStringLiteral("999");
+    Config().warehouseNames << QStringLiteral("Второй");
+    Ttransferdbf window;
+    window.TakeGoods->setChecked(true);
+    EXPECT_FALSE(window.TakeGoods->isChecked());
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages[0].startsWith("Перед приемом справочника товаров необходимо выбрать только один склад"));
+}
+
+MAREL_DB_ENGINES(TransferDbfWindowTest);
+
+} // namespace
+} // namespace tvrx::test
