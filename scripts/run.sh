@@ -87,6 +87,15 @@ done
 # company's configuration names it; a folder others may write is refused.
 mkdir -p "$BUILD/tvrx_cs/scripts" && chmod 755 "$BUILD/tvrx_cs/scripts"
 install -m 755 "$BUILD/AddIn/libexample_addin.so" "$BUILD/tvrx_cs/scripts/libexample_addin.so"
+# The accounting export writes its files into a folder beside the client folder.
+if [ -d "$data/client" ] && ! grep -qs '^PATHBUH=' "$data/client/variraze.ini"; then
+  mkdir -p "$data/buh"
+  if grep -qs '^\[MARELBUH\]' "$data/client/variraze.ini"; then
+    sed -i "/^\[MARELBUH\]/a PATHBUH=$data/buh\r" "$data/client/variraze.ini"
+  else
+    printf '[MARELBUH]\r\nPATHBUH=%s\r\n' "$data/buh" | iconv -f UTF-8 -t CP1251 >> "$data/client/variraze.ini"
+  fi
+fi
 # The print-form designer lists the tables and indexes of the schema files.
 export MAREL_SCHEMA_DIR="${MAREL_SCHEMA_DIR:-$PWD/server}"
 exec "$BUILD/tvrx_cs/tvrx_cs" "$@"

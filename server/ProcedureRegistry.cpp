@@ -1,6 +1,7 @@
 #include "server/ProcedureRegistry.h"
 
 #include "server/MainProcedures.h"
+#include "server/accounting/EntryQueueProcedures.h"
 #include "server/currency/CurrencyProcedures.h"
 #include "server/discounts/DiscountProcedures.h"
 #include "server/ecr/EcrProcedures.h"
@@ -163,6 +164,7 @@ void installProcedures()
         {"I_REPLACE_NAL", &RegisterSettlementProcedures},
         {"R_TOMBELIOPLATA_SROK", &RegisterPaymentTermProcedures},
         {"B_MULTI", &RegisterPeriodProcedures},
+        {"MRL_BMP_REMOVE", &RegisterEntryQueueProcedures},
         {"MRL_POS_INVOICES", &RegisterPosProcedures},
         {"MRL_PLATDOC_INSERT", &RegisterPaymentDocImport},
         {"I_FROM_KTRN", &RegisterEcrProcedures},

@@ -20,6 +20,7 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/LineDialogs.h"
 #include "tvrx_cs/ecr/FiscalPrinter.h"
+#include "tvrx_cs/exchange/BuhExportWindow.h"
 #include "tvrx_cs/exchange/FileViewer.h"
 #include "tvrx_cs/exchange/PosExchangeCommands.h"
 #include "tvrx_cs/exchange/TransferDbf.h"
@@ -106,6 +107,7 @@ void RegisterProgramWindows()
     RegisterNewPeriod();
     RegisterRegisterSearches();
     RegisterFiscalPrinter();
+    RegisterBuhExportWindow();
     RegisterSalesHalls();
     RegisterPaymentSideDialogs();
     RegisterAccountingLink();

@@ -20,6 +20,8 @@ TTextStream::TTextStream(const QString &path, quint16 mode, bool oem)
     QIODevice::OpenMode flags;
     if (mode == fmCreate || !m_file.exists())
         flags = QIODevice::ReadWrite | QIODevice::Truncate;
+    else if (mode == fmAppend)
+        flags = QIODevice::WriteOnly | QIODevice::Append;
     else if ((mode & 3) == fmOpenRead)
         flags = QIODevice::ReadOnly;
     else if ((mode & 3) == fmOpenWrite)

@@ -34,6 +34,8 @@ public:
     static constexpr quint16 fmOpenRead = 0x0000;
     static constexpr quint16 fmOpenWrite = 0x0001;
     static constexpr quint16 fmOpenReadWrite = 0x0002;
+    // Ours: writing goes after the end of an existing file.
+    static constexpr quint16 fmAppend = 0x0100;
 
     // Raises mrl::Error naming the file when it cannot be opened. A missing
     // file is created whatever the mode.

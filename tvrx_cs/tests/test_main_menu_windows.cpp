@@ -11,6 +11,7 @@
 #include "tvrx_cs/counterparties/SelOrganDlg.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/exchange/BuhExportWindow.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
 #include "tvrx_cs/printforms/ElementSettings.h"
 #include "tvrx_cs/printforms/olap/cubes/ReportView.h"
@@ -34,6 +35,7 @@
 #include "clientui/MarelChild.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/WindowFactory.h"
+#include "platform/data/SqlDataSet.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/db/Query.h"
@@ -45,6 +47,9 @@
 #include "clientui/GridExport.h"
 
 #include <QAction>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QFile>
 #include <QButtonGroup>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -88,7 +93,7 @@ const QSet<QString> kKnownGaps = {
     "N125",
     "execsmith", "N128", "N129",
     // Service: the fiscal register's set-up, exchanges, templates.
-    "nexport", "NInMany",
+    "NInMany",
     // The function-key panels and the help file.
     "NFKEYVISIBLE", "N32", "N6", "NAbProg",
 };
@@ -875,6 +880,71 @@ TEST_P(MainMenuWindowsTest, IdleGoodsAndPoultryFarmOpenOnTheDemoCompany)
             rows += q.fieldByName("f_kolc").asFloat();
     EXPECT_NEAR(grand, rows, 1e-6);
     EXPECT_EQ(q.fieldByName("n_CENA").displayLabel(), QStringLiteral("Цена за кг."));
+}
+
+// "Экспорт в бухгалтерию" (Alt+B): opened once, the demo's transfer group
+// run from its first page, the page "Готово для бухгалтерии" lists the
+// waiting entries, and the export writes the table and empties the queue;
+// the item is checked while the window exists.
+TEST_P(MainMenuWindowsTest, AltBOpensTheWindowWhoseExportEmptiesTheQueue)
+{
+    QAction *item = form().menuItem("nexport");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Alt+B")));
+    EXPECT_TRUE(item->isVisible());
+    db().exec("DELETE FROM STD_BMP1");
+    const char *names[] = {"Реализация товаров", "НДС с реализации", "Себестоимость реализации"};
+    const char *debits[] = {"62", "90.3", "90.2"};
+    const char *credits[] = {"90.1", "68", "41"};
+    // As the demo plan makes them for the sale of invoice 12.
+    for (int i = 0; i < 3; ++i)
+        db().exec("INSERT INTO STD_BMP1 (NAMEBMP, SUMBMP, DEBBMP, CREDBMP, ORGBMP, NUM_DOCUM, DATE_DOCUM, TYPE_DOCUM,"
+                  " NAME_SCLAD) VALUES (:n, :s, :d, :c, 'ПОКУП', 12, :dt, 'Р', '1')",
+                  {{"n", QString::fromUtf8(names[i])}, {"s", i == 0 ? 1180.0 : i == 1 ? 180.0 : 800.0},
+                   {"d", QString::fromLatin1(debits[i])}, {"c", QString::fromLatin1(credits[i])},
+                   {"dt", QDate(2026, 12, 18).startOfDay()}});
+    QTemporaryDir exportFolder;
+    item->trigger();
+    item->trigger(); // a second time brings the same window up
+    QApplication::processEvents();
+    int windows = 0;
+    TBuhExport *w = nullptr;
+    for (QMdiSubWindow *sub : form().mdiArea()->subWindowList())
+        if (auto *e = qobject_cast<TBuhExport *>(sub)) {
+            ++windows;
+            w = e;
+        }
+    ASSERT_EQ(windows, 1);
+    EXPECT_TRUE(item->isChecked());
+    // The demo's transfer group, run from the first page, adds its entries.
+    ASSERT_GE(w->groupList()->count(), 1);
+    EXPECT_EQ(w->groupList()->currentItem()->text(), QStringLiteral("Реализация за период"));
+    answer = QMessageBox::Yes;
+    w->TransferGroup();
+    const int grouped = db().scalar("SELECT COUNT(*) FROM STD_BMP1").toInt() - 3;
+    EXPECT_GT(grouped, 0);
+    EXPECT_TRUE(messages.contains(QStringLiteral("Подготовлено бухгалтерских операций для передачи: %1").arg(grouped)))
+        << messages.join(" | ").toStdString();
+    db().exec("DELETE FROM STD_BMP1 WHERE NAMEBMP LIKE :p", {{"p", QStringLiteral("Реализация покупателю%")}});
+    answer = QMessageBox::No;
+    w->folderEdit()->setText(exportFolder.path());
+    w->pages()->setCurrentIndex(TBuhExport::PageEntries);
+    ASSERT_EQ(w->pages()->currentIndex(), TBuhExport::PageEntries) << messages.join(" | ").toStdString();
+    EXPECT_EQ(w->entries()->recordCount(), 3);
+    if (const QByteArray shot = qgetenv("MAREL_BUH_EXPORT_SHOT"); !shot.isEmpty()) {
+        form().resize(1500, 900);
+        w->showMaximized();
+        QApplication::processEvents();
+        form().grab().save(QString::fromLocal8Bit(shot));
+    }
+    answer = QMessageBox::Yes;
+    w->ExportEntries();
+    EXPECT_TRUE(QFile::exists(exportFolder.filePath("bmptrans.dbf"))) << messages.join(" | ").toStdString();
+    EXPECT_EQ(w->entries()->recordCount(), 0);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM STD_BMP1"), "0");
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(item->isChecked());
 }
 
 MAREL_DB_ENGINES(MainMenuWindowsTest);

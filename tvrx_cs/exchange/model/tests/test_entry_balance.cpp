@@ -1,6 +1,7 @@
 // One run of the demo company's accounting plan over every document and
 // payment: each entry equals what the documents and payments themselves say.
 
+#include "tvrx_cs/exchange/model/BuhExport.h"
 #include "tvrx_cs/exchange/model/EntrySelection.h"
 #include "tvrx_cs/exchange/model/ToBufferBuh.h"
 
@@ -12,10 +13,20 @@
 #include "tvrx_cs/core/model/OtborValues.h"
 
 #include "platform/db/Query.h"
+#include "platform/office/testing/OutsideDbf.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
 
 #include <cmath>
 
@@ -158,6 +169,144 @@ TEST_P(EntryBalanceTest, EveryEntryEqualsItsSource)
         EXPECT_NEAR(made2.take(it.key()), it.value(), 0.0001) << it.key().toStdString();
     for (auto it = made2.cbegin(); it != made2.cend(); ++it)
         EXPECT_NEAR(it.value(), 0, 0.0001) << "unexpected " << it.key().toStdString();
+}
+
+// The same run's entries exported to every target and read back (dBASE by
+// dbfread, text by iconv and a parser of the targets' layouts): each file's
+// totals per account pair are the queue's, the zero-sum entries stay, and
+// an entry another connection appends during an export stays queued.
+TEST_P(EntryBalanceTest, TheEntriesReachEveryTargetWhole)
+{
+    ASSERT_GT(run(EntryModeDocRegister) + run(EntryModePayRegister), 0);
+    const std::vector<TBuhEntry> queue = ReadBuhEntries(db());
+    const QString columns = "NAMEBMP, SUMBMP, DEBBMP, CREDBMP, ORGBMP, NUM_DOCUM, NUM_DOP, DATE_DOCUM, TYPE_DOCUM,"
+                            " NAME_SCLAD, ARTICUL, KOLICH, SUMMAVAL, COD_VAL, Kontrakt, AN_DEBET1, AN_DEBET2, AN_DEBET3,"
+                            " AN_DEBET4, AN_DEBET5, AN_KREDIT1, AN_KREDIT2, AN_KREDIT3, AN_KREDIT4, AN_KREDIT5";
+    db().exec("CREATE TABLE BMP_COPY AS SELECT " + columns + " FROM STD_BMP1");
+    int zeros = 0;
+    for (const TBuhEntry &e : queue)
+        zeros += e.sum == 0 ? 1 : 0;
+    QTemporaryDir folder;
+    const auto pair = [](int target, const QString &d, const QString &c) {
+        const auto form = [target](const QString &a) {
+            switch (target) {
+            case BuhMarelDos: {
+                const QString s = SubaccountPart(a, true);
+                return ZeroPadded(AccountPart(a), 3) + (s.isEmpty() ? s : ZeroPadded(s, 2));
+            }
+            case Buh1CDos:
+            case Buh1CWin: return AccountPart(a) + SubaccountPart(a, true);
+            case BuhTurboDos:
+            case BuhTurboWin: return AccountPart(a) + '.' + SubaccountPart(a, true);
+            case BuhInotek: return AccountPart(a) + (a.contains('-') ? '.' + SubaccountPart(a, false) : QString());
+            case BuhInfo: return AccountSlashForm(a);
+            case BuhInfin: return a.left(4);
+            default: return a.left(6);
+            }
+        };
+        return form(d) + " / " + form(c);
+    };
+    for (int target : {BuhMarelDos, Buh1CDos, Buh1CWin, BuhInfo, BuhTurboDos, BuhTurboWin, BuhInotek, BuhInfin, BuhParus}) {
+        SCOPED_TRACE(BuhTarget(target).caption);
+        db().exec("DELETE FROM STD_BMP1");
+        db().exec("INSERT INTO STD_BMP1 (" + columns + ") SELECT " + columns + " FROM BMP_COPY");
+        for (const QString &name : QDir(folder.path()).entryList(QDir::Files))
+            QFile::remove(folder.filePath(name));
+        TBuhExportOptions o;
+        o.target = target;
+        o.folder = folder.path();
+        o.today = QDate(2026, 12, 20);
+        std::atomic<bool> appended{false};
+        std::thread appender;
+        if (target == Buh1CWin) {
+            // An old file to rewrite; while the question is asked, a second
+            // workstation appends an entry.
+            QFile old(folder.filePath("1sbtrans.txt"));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old\r\n");
+            old.close();
+            o.existingTextFile = [&](const QString &) {
+                appender = startConcurrentWork(
+                    [](mrl::db::Database &c) {
+                        c.exec("INSERT INTO STD_BMP1 (NAMEBMP, SUMBMP, DEBBMP, CREDBMP) VALUES ('позже', 5, '62', '90.1')");
+                    },
+                    appended);
+                return TExistingTextFile::Rewrite;
+            };
+        }
+        const TBuhExportResult r = ExportBuhEntries(db(), o);
+        if (appender.joinable())
+            appender.join();
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM STD_BMP1").toInt(), zeros + (target == Buh1CWin ? 1 : 0));
+        EXPECT_EQ(r.removed, int(queue.size()) - zeros);
+
+        QHash<QString, double> expected, got;
+        for (const TBuhEntry &e : queue)
+            if (e.sum != 0)
+                expected[pair(target, e.debit, e.credit)] += e.sum;
+        const auto rows = [&](const QString &file) {
+            return mrl::officetest::runPython(mrl::officetest::ReadDbfScript, {folder.filePath(file)}).object()["rows"].toArray();
+        };
+        const auto text = [&](const QString &file, const char *codePage) {
+            QProcess p;
+            p.start("iconv", {"-f", codePage, "-t", "UTF-8", folder.filePath(file)});
+            EXPECT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0);
+            return QString::fromUtf8(p.readAllStandardOutput()).split("\r\n", Qt::SkipEmptyParts);
+        };
+        switch (target) {
+        case BuhMarelDos:
+            for (const QJsonValue &v : rows("bmptrans.dbf"))
+                got[v["OPERSCH1"].toString() + v["OPERSK1"].toString() + " / " + v["OPERSCH2"].toString()
+                    + v["OPERSK2"].toString()] += v["OPERSUM"].toDouble();
+            break;
+        case Buh1CDos:
+        case Buh1CWin: {
+            QStringList lines = text("1sbtrans.txt", target == Buh1CDos ? "CP866" : "CP1251");
+            if (target == Buh1CWin)
+                EXPECT_TRUE(lines.takeFirst().startsWith(" \"")); // the header line, written again
+            for (const QString &l : lines) {
+                const QStringList f = l.mid(2, l.size() - 3).split("\",\"");
+                ASSERT_GE(f.size(), 9) << l.toStdString();
+                got[f[2].trimmed() + f[3].trimmed() + " / " + f[4].trimmed() + f[5].trimmed()] += f[6].trimmed().toDouble();
+            }
+            break;
+        }
+        case BuhTurboDos:
+        case BuhTurboWin: {
+            const QStringList lines = text("MarelExp.jur", target == BuhTurboDos ? "CP866" : "CP1251");
+            for (int i = 2; i < lines.size(); i += 2) {
+                const QStringList f = lines[i].mid(22).split(' ');
+                got[f[0] + " / " + f[1]] += lines[i].mid(2, 19).trimmed().toDouble();
+            }
+            break;
+        }
+        case BuhInotek: {
+            const QStringList lines = text("MarelExp.txt", "CP866");
+            for (int i = 0; i < lines.size(); i += 2) {
+                const QStringList f = lines[i].split('|');
+                got[f[2] + " / " + f[3]] += f[1].toDouble();
+            }
+            break;
+        }
+        case BuhInfo:
+            for (const QJsonValue &v : rows("Marelexp.dbf"))
+                got[v["DEBIT"].toString() + " / " + v["CREDIT"].toString()] += v["SUM"].toDouble();
+            break;
+        case BuhInfin:
+            for (const QJsonValue &v : rows("bal_buf1.dbf"))
+                got[v["DT"].toString() + " / " + v["KT"].toString()] += v["MONEY"].toDouble();
+            break;
+        case BuhParus:
+            for (const QJsonValue &v : rows("DOCS26.bak"))
+                got[v["SUBD"].toString() + " / " + v["SUBK"].toString()] += v["SUMI"].toDouble();
+            break;
+        }
+        EXPECT_GT(expected.size(), 5);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            EXPECT_NEAR(got.take(it.key()), it.value(), 0.01) << it.key().toStdString();
+        for (auto it = got.cbegin(); it != got.cend(); ++it)
+            EXPECT_NEAR(it.value(), 0, 0.01) << "unexpected " << it.key().toStdString();
+    }
 }
 
 // The transfer group sums the outgoing invoices by customer.

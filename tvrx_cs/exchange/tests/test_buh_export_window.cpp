@@ -1,0 +1,151 @@
+// The export window as a user drives it: the page of waiting entries
+// refuses without a folder and for the Ledgora target, shows its caption
+// and the Парус box by target, and its export asks, writes the file and
+// empties the grid; the settings it saves are those the program reads.
+
+#include "tvrx_cs/exchange/BuhExportWindow.h"
+#include "tvrx_cs/exchange/EntryTemplateEditor.h"
+
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
+#include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
+#include "clientui/MessageDlg.h"
+#include "platform/data/SqlDataSet.h"
+#include "server/ProcedureRegistry.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tvrx::test {
+namespace {
+
+using namespace tvrx::exchange;
+
+class BuhExportWindowTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        srv::installProcedures();
+        InitDatabasePool(2, db());
+        Config().clientFolder = m_client.path();
+        ProgramSettings().accountingLinkOn = false;
+        m_previous = SetMessageResponder([this](const TMessageRequest &r) {
+            m_messages << r.text;
+            return r.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+        for (int i = 1; i <= 3; ++i)
+            db().exec("INSERT INTO STD_BMP1 (NAMEBMP, SUMBMP, DEBBMP, CREDBMP, NUM_DOCUM, DATE_DOCUM, TYPE_DOCUM)"
+                      " VALUES (:n, :s, '62', '90-1', :i, :d, 'Р')",
+                      {{"n", QStringLiteral("Выручка %1").arg(i)}, {"s", 100.0 * i}, {"i", i},
+                       {"d", QDate(2026, 5, i).startOfDay()}});
+    }
+    void TearDown() override
+    {
+        SetMessageResponder(m_previous);
+        FreeDatabasePool();
+        CompanyDbTest::TearDown();
+    }
+
+    QTemporaryDir m_client, m_export;
+    QStringList m_messages;
+    TMessageResponder m_previous;
+};
+
+TEST_P(BuhExportWindowTest, TheEntriesPageRefusesWithoutAFolderOrForLedgora)
+{
+    TBuhExport w;
+    EXPECT_EQ(w.target(), BuhMarelDos); // no TRANS key yet
+    w.folderEdit()->setText("   ");
+    EXPECT_FALSE(w.ChangePage(TBuhExport::PageEntries));
+    EXPECT_EQ(w.pages()->currentIndex(), TBuhExport::PageGeneral);
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0], QStringLiteral("Не выбрано имя каталога для передачи проводок!"));
+
+    w.folderEdit()->setText(m_export.path());
+    w.setTarget(BuhLedgora);
+    EXPECT_FALSE(w.ChangePage(TBuhExport::PageEntries));
+    EXPECT_TRUE(m_messages.last().startsWith(QStringLiteral("Передача проводок для программы Марел Леджора Windows")));
+    // The page change saved the settings, the Ledgora code with them.
+    EXPECT_EQ(TSaveConfig::Create(DestWorkstation, "BUHTRANS").ReadString("TRANS", {}), "MW");
+    EXPECT_EQ(TSaveConfig::Create(DestWorkstation, "MARELBUH").ReadString("PATHBUH", {}), m_export.path());
+
+    w.setTarget(BuhParus);
+    ASSERT_TRUE(w.ChangePage(TBuhExport::PageEntries));
+    EXPECT_EQ(w.entriesBox()->title(),
+              QStringLiteral("Операции, подготовленные для передачи в бухгалтерскую программу \"Парус-Бухгалтерия 7\""));
+    EXPECT_FALSE(w.parusBox()->isHidden());
+    EXPECT_TRUE(w.version77Box()->isHidden());
+    EXPECT_EQ(w.entries()->recordCount(), 3);
+}
+
+TEST_P(BuhExportWindowTest, ExportWritesTheFileAndEmptiesTheGrid)
+{
+    TSaveConfig::Create(DestWorkstation, "BUHTRANS").WriteString("TRANS", " 1w");
+    TBuhExport w;
+    EXPECT_EQ(w.target(), Buh1CWin);
+    w.folderEdit()->setText(m_export.path());
+    ASSERT_TRUE(w.ChangePage(TBuhExport::PageEntries));
+    EXPECT_FALSE(w.version77Box()->isHidden());
+    m_messages.clear();
+    w.ExportEntries();
+    ASSERT_GE(m_messages.size(), 1);
+    EXPECT_EQ(m_messages[0], QStringLiteral("Вы хотите передать бухгалтерские операции\rв программу 1С:WinБухгалтерия?"));
+    EXPECT_TRUE(QFile::exists(m_export.filePath("1sbtrans.txt")));
+    EXPECT_EQ(w.entries()->recordCount(), 0);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM STD_BMP1"), "0");
+
+    m_messages.clear();
+    w.ExportEntries();
+    EXPECT_EQ(m_messages, QStringList{QStringLiteral("Отсутствуют операции для передачи\r   в бухгалтерскую программу!")});
+}
+
+TEST_P(BuhExportWindowTest, SavingSwitchesTheAccountingLinkWithLedgoraAndAutomaticTransfer)
+{
+    TBuhExport w;
+    w.setTarget(BuhLedgora);
+    w.autoTransferBox()->setChecked(true);
+    w.SaveGeneralSettings();
+    EXPECT_TRUE(ProgramSettings().accountingLinkOn);
+    EXPECT_TRUE(ProgramSettings().accounting.TRANSAUTO);
+    w.setTarget(BuhInfo);
+    w.SaveGeneralSettings();
+    EXPECT_FALSE(ProgramSettings().accountingLinkOn);
+    EXPECT_EQ(TSaveConfig::Create(DestWorkstation, "BUHTRANS").ReadString("TRANS", {}), "IN");
+}
+
+// The editor's pages are the window's: leaving a new template nothing was
+// typed into drops it without a question, a typed one is posted on leaving.
+TEST_P(BuhExportWindowTest, LeavingTheEditPagePostsOrDropsTheNewTemplate)
+{
+    TBuhExport w;
+    ASSERT_TRUE(w.ChangePage(TBuhExport::PageEdit));
+    EXPECT_EQ(w.templatePages()->editMode(), TEntryTemplatePages::EditNew);
+    m_messages.clear();
+    ASSERT_TRUE(w.ChangePage(TBuhExport::PageGeneral));
+    EXPECT_EQ(m_messages, QStringList{});
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_BUH1"), "0");
+
+    ASSERT_TRUE(w.ChangePage(TBuhExport::PageEdit));
+    for (const auto &[column, text] : {std::pair{"NAME_ARTIC", "Выручка"}, {"DEB_SCHET", "62"}, {"CRED_SCHET", "90.1"}})
+        qobject_cast<QLineEdit *>(w.templatePages()->control(column))->setText(QString::fromUtf8(text));
+    ASSERT_TRUE(w.ChangePage(TBuhExport::PageTemplates));
+    EXPECT_EQ(rowsOf("SELECT NAME_ARTIC, DEB_SCHET, CRED_SCHET FROM SCL_BUH1"), QStringLiteral("Выручка 62 90.1"));
+    EXPECT_EQ(w.templatePages()->editMode(), TEntryTemplatePages::EditNone);
+}
+
+MAREL_DB_ENGINES(BuhExportWindowTest);
+
+} // namespace
+} // namespace tvrx::test
