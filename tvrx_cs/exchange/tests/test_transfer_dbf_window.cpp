@@ -7,8 +7,12 @@
 #include "tvrx_cs/shell/MainMenuCommands.h"
 
 #include "client/ConfigType.h"
+#include "client/ClientSession.h"
 #include "client/DBPool.h"
+#include "client/SaveConfig.h"
+#include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
+#include "platform/data/DataSet.h"
 #include "platform/office/DbfTable.h"
 #include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
@@ -19,6 +23,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -145,6 +150,41 @@ TEST_P(TransferDbfWindowTest, SettingsNeedTheirRightAndTheGoodsCatalogueOneWareh
     EXPECT_FALSE(window.TakeGoods->isChecked());
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages[0].startsWith("Перед приемом справочника товаров необходимо выбрать только один склад"));
+}
+
+// The replacement set never offers a stock column; what the user chose is
+// kept as its layout and shown by the next window.
+TEST_P(TransferDbfWindowTest, GoodsColumnSetsAreKeptAsLayouts)
+{
+    // A session of its own: where layouts live is decided once per session.
+    const TConfigType config = Config();
+    TClientSession session;
+    TCurrentSessionScope current(session);
+    Config() = config;
+    TSaveConfig::Create(DestWorkstation, "tblcfg").WriteBool("usesqltable", true);
+    const auto items = [](const QListWidget *list) {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    };
+    {
+        Ttransferdbf window;
+        const QStringList offered = items(window.ReplaceList);
+        EXPECT_TRUE(offered.contains("CENA_ARTIC") && offered.contains("COUNTRY")) << offered.join(' ').toStdString();
+        EXPECT_FALSE(offered.contains("KON_KOLCH") || offered.contains("REZ_KOLCH") || offered.contains("NACH_KOLCH"));
+        EXPECT_TRUE(items(window.CompareList).contains("NAME_ARTIC"));
+        for (mrl::data::Field *f : window.ReplaceSet->fields())
+            f->setVisible(f->name() == "CENA_ARTIC");
+        for (mrl::data::Field *f : window.CompareSet->fields())
+            if (f->name() == "COD_ARTIC")
+                f->setDisplayLabel("ART");
+        SaveGridLayout(window.ReplaceSet, "QueryZamen");
+        SaveGridLayout(window.CompareSet, "QuerySravn");
+    }
+    Ttransferdbf again;
+    EXPECT_EQ(items(again.ReplaceList), QStringList{"CENA_ARTIC"});
+    EXPECT_TRUE(items(again.CompareList).contains("COD_ARTIC (ART)"));
 }
 
 MAREL_DB_ENGINES(TransferDbfWindowTest);

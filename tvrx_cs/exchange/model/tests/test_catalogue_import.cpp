@@ -4,6 +4,7 @@
 
 #include "tvrx_cs/exchange/model/CatalogueImport.h"
 
+#include "platform/data/DataSet.h"
 #include "platform/office/DbfTable.h"
 #include "testing/CompanyDb.h"
 
@@ -129,6 +130,76 @@ TEST_P(CatalogueImportTest, GoodsAddedAndReplacedWithoutTouchingStock)
         EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NAME_ARTIC, KON_KOLCH, REZ_KOLCH FROM SCL_ARTC ORDER BY COD_ARTIC"),
                   QString::fromUtf8(c.goods));
         EXPECT_EQ(rowsOf("SELECT COD_ARTIC, COUNTRY FROM ALL_ARTC ORDER BY COD_ARTIC"), QString::fromUtf8(c.common));
+    }
+}
+
+// The comparison set names what is asked about and the names incoming
+// fields may carry; the replacement set what is written over a known article.
+TEST_P(CatalogueImportTest, ColumnSetsChooseComparedAndReplacedColumns)
+{
+    const QStringList offered = tvrx::GoodsReplaceColumns(db());
+    EXPECT_TRUE(offered.contains("COUNTRY") && offered.contains("CENA_ARTIC"));
+    EXPECT_FALSE(offered.contains("KON_KOLCH") || offered.contains("NACH_KOLCH") || offered.contains("ID_SCLAD"));
+
+    QTemporaryDir labelled;
+    DbfWriter goods(labelled.path() + "/EXP_ARTC.dbf", {{"ART", DbfType::Character, 20},
+                                                        {"NAZV", DbfType::Character, 60},
+                                                        {"CENA_ARTIC", DbfType::Numeric, 12, 2},
+                                                        {"COUNTRY", DbfType::Character, 30}});
+    goods.setText(0, u"a1");
+    goods.setText(1, u"Гвозди новые");
+    goods.setNumber(2, 12);
+    goods.setText(3, u"Китай");
+    goods.appendRow();
+    goods.close();
+
+    const struct {
+        const char *compared, *replaced;
+        int asked;
+        const char *goods, *common;
+    } cases[] = {
+        {"NAME_ARTIC", "CENA_ARTIC", 1, "A1 Гвозди 12", "A1 Россия"},
+        {"", "CENA_ARTIC NAME_ARTIC COUNTRY", 0, "A1 Гвозди новые 12", "A1 Китай"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.replaced);
+        db().exec("UPDATE SCL_ARTC SET NAME_ARTIC = 'Гвозди', CENA_ARTIC = 10");
+        db().exec("DELETE FROM ALL_ARTC");
+        db().exec("DELETE FROM ds_artc");
+        db().exec("INSERT INTO ALL_ARTC (COD_ARTIC, COUNTRY) VALUES ('A1', 'Россия')");
+        mrl::data::DataSet compare, replace;
+        tvrx::OpenGoodsColumnSet(compare, tvrx::GoodsCompareColumns(db()));
+        tvrx::OpenGoodsColumnSet(replace, offered);
+        const QStringList compared = QString(c.compared).split(' ', Qt::SkipEmptyParts);
+        const QStringList replaced = QString(c.replaced).split(' ', Qt::SkipEmptyParts);
+        for (mrl::data::Field *f : compare.fields()) {
+            f->setVisible(compared.contains(f->name()));
+            if (f->name() == "COD_ARTIC")
+                f->setDisplayLabel("ART");
+            if (f->name() == "NAME_ARTIC")
+                f->setDisplayLabel("NAZV");
+        }
+        for (mrl::data::Field *f : replace.fields())
+            f->setVisible(replaced.contains(f->name()));
+        tvrx::TGoodsImportOptions o;
+        o.warehouses = {warehouse};
+        o.compare = o.replace = true;
+        tvrx::TakeGoodsColumnSets(compare, replace, o);
+        int asked = 0;
+        o.mismatch = [&](const QString &, const QString &field, const QString &stored, const QString &incoming) {
+            ++asked;
+            EXPECT_EQ(field + " " + stored + " > " + incoming, "NAME_ARTIC Гвозди > Гвозди новые");
+            return true;
+        };
+        const tvrx::TGoodsImportResult r = tvrx::ImportGoodsCatalogue(db(), labelled.path(), o);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(r.replaced, 1);
+        EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NAME_ARTIC, CENA_ARTIC FROM SCL_ARTC"), QString::fromUtf8(c.goods));
+        EXPECT_EQ(rowsOf("SELECT COD_ARTIC, COUNTRY FROM ALL_ARTC"), QString::fromUtf8(c.common));
+        // The replaced article of the one warehouse carries its correction mark.
+        EXPECT_EQ(rowsOf("SELECT ar_cod_artic, CASE WHEN ar_corr_date IS NULL OR ar_who_corr IS NULL THEN 0 ELSE 1 END"
+                         " FROM ds_artc"),
+                  "A1 1");
     }
 }
 
