@@ -12,6 +12,7 @@
 #include "clientui/GridColumns.h"
 #include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/StatusMessage.h"
 #include "tvrx_cs/shell/ProgramRights.h"
 #include "tvrx_cs/shell/RegisterFilterSession.h"
 #include "platform/data/DataSet.h"
@@ -514,10 +515,29 @@ void Ttransferdbf::runCatalogues()
         ShowError(QStringLiteral("Неверное имя каталога импортируемых данных!"));
         return;
     }
+    TStatusMessage status(this);
+    status.SetCaption(QStringLiteral("Приём данных"));
+    status.SetStatus(QStringLiteral("Подготовка ..."));
+    status.Show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const QList<QWidget *> controls{Pages, RunButton, SaveButton, Folder};
+    QList<bool> enabled;
+    for (QWidget *w : controls) {
+        enabled << w->isEnabled();
+        w->setEnabled(false);
+    }
+    const auto restore = qScopeGuard([&] {
+        QApplication::restoreOverrideCursor();
+        for (int i = 0; i < controls.size(); ++i)
+            controls[i]->setEnabled(enabled[i]);
+        status.window()->hide();
+    });
+    // The goods catalogue's part of the bar: all of it, or half when the
+    // reference books follow.
+    const int goodsShare = TakeBooks->isChecked() ? 50 : 100;
     QStringList memo;
     if (TakeGoods->isChecked()) {
+        status.SetStatus(QStringLiteral("Идет прием всего справочника товаров"));
         TGoodsImportOptions o;
         if (AllWarehouses->isChecked()) {
             mrl::db::Query q(GetFreeDatabase(), QStringLiteral("select id_sclad from sclad_r"));
@@ -531,6 +551,7 @@ void Ttransferdbf::runCatalogues()
         o.compare = Compare->isChecked();
         o.replace = Replace->isChecked();
         TakeGoodsColumnSets(*CompareSet, *ReplaceSet, o);
+        o.progress = [&](double share) { status.SetPosition(int(share * goodsShare)); };
         o.mismatch = [](const QString &code, const QString &field, const QString &stored, const QString &incoming) {
             return MessageDlg(QStringLiteral("Обнаружено несоответствие в товаре с артикулом:%1 по параметру:%2.\r\n"
                                              "На складе:%3\r\nПри приеме:%4\r\nНужно ли вводить товар?")
@@ -546,10 +567,14 @@ void Ttransferdbf::runCatalogues()
         }
     }
     if (TakeBooks->isChecked()) {
+        const bool shortNames = TSaveConfig::Create(DestWorkstation, kTransdbfSection).ReadBool(QStringLiteral("Short"), false);
+        if (shortNames)
+            memo << QStringLiteral("Метод приёма - \"укороченный\" ");
+        status.SetStatus(QStringLiteral("Идет прием общих справочников программы"));
+        const int base = TakeGoods->isChecked() ? goodsShare : 0;
         const TCatalogueResult r = ImportGeneralCatalogues(
-            GetFreeDatabase(), Folder->text(),
-            {ReplaceExisting->isChecked(), TSaveConfig::Create(DestWorkstation, kTransdbfSection).ReadBool(QStringLiteral("Short"), false),
-             Config().GetWarehouseId(0)});
+            GetFreeDatabase(), Folder->text(), {ReplaceExisting->isChecked(), shortNames, Config().GetWarehouseId(0)},
+            [&](double done) { status.SetPosition(std::min(100, base + int(done * (100 - base)))); });
         if (r.posted > 0)
             memo << QStringLiteral("Приняты общие справочники из формата Dbase4");
         QFile log(Config().clientFolder + QStringLiteral("/ErrDbfToSql.txt"));

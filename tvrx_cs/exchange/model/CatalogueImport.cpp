@@ -273,7 +273,11 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
     }
     QSet<QString> takenCodes;
     // The questions first: nothing is written while the user answers.
+    const double records = double(std::max<qint64>(in.rowCount(), 1));
+    qint64 read = 0;
     while (in.next()) {
+        if (options.progress)
+            options.progress(double(++read) / records);
         const QString code = in.text(article).trimmed().toUpper();
         if (code.isEmpty())
             continue;

@@ -61,6 +61,7 @@ struct TGoodsImportOptions {
     // Asked for each compared column that differs: (article, field, stored,
     // incoming); true takes the row (its replacement goes ahead).
     std::function<bool(const QString &, const QString &, const QString &, const QString &)> mismatch;
+    std::function<void(double)> progress; // the share of records read
 };
 
 struct TGoodsImportResult {

@@ -152,6 +152,28 @@ TEST_P(TransferDbfWindowTest, SettingsNeedTheirRightAndTheGoodsCatalogueOneWareh
     EXPECT_TRUE(m_messages[0].startsWith("Перед приемом справочника товаров необходимо выбрать только один склад"));
 }
 
+// A catalogue run under its status window: the article taken in, the
+// controls given back, the closing question asked.
+TEST_P(TransferDbfWindowTest, TheGoodsCatalogueIsTakenInFromTheCataloguePage)
+{
+    mrl::office::DbfWriter goods(m_dir.path() + "/EXP_ARTC.dbf",
+                                 {{"COD_ARTIC", DbfType::Character, 20}, {"NAME_ARTIC", DbfType::Character, 60}});
+    goods.setText(0, u"n7");
+    goods.setText(1, u"Новинка");
+    goods.appendRow();
+    goods.close();
+    Ttransferdbf window;
+    window.TakeGoods->setChecked(true);
+    window.AddMissing->setChecked(true);
+    window.TakeBooks->setChecked(false);
+    window.Folder->setText(m_dir.path());
+    window.Run();
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NAME_ARTIC, KON_KOLCH FROM SCL_ARTC"), "N7 Новинка 0");
+    EXPECT_TRUE(window.Memo->toPlainText().contains("Принят весь справочник товаров с остатками -1 товаров"));
+    EXPECT_TRUE(window.RunButton->isEnabled() && window.Pages->isEnabled());
+    EXPECT_TRUE(m_messages.last().startsWith("Операция приема справочников закончилась успешно!")) << m_messages.join('|').toStdString();
+}
+
 // The replacement set never offers a stock column; what the user chose is
 // kept as its layout and shown by the next window.
 TEST_P(TransferDbfWindowTest, GoodsColumnSetsAreKeptAsLayouts)
