@@ -205,6 +205,8 @@ TEST_P(TransferDbfWindowTest, GoodsColumnSetsAreKeptAsLayouts)
         SaveGridLayout(window.CompareSet, "QuerySravn");
     }
     Ttransferdbf again;
+    if (const char *shots = std::getenv("MAREL_SHOT_DIR"); shots && GetParam() == mrl::db::Engine::SQLite)
+        again.grab().save(QString::fromLocal8Bit(shots) + "/transfer-dbf-goods.png");
     EXPECT_EQ(items(again.ReplaceList), QStringList{"CENA_ARTIC"});
     EXPECT_TRUE(items(again.CompareList).contains("COD_ARTIC (ART)"));
 }
