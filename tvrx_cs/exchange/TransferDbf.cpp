@@ -553,11 +553,13 @@ void Ttransferdbf::runCatalogues()
         TakeGoodsColumnSets(*CompareSet, *ReplaceSet, o);
         o.progress = [&](double share) { status.SetPosition(int(share * goodsShare)); };
         o.mismatch = [](const QString &code, const QString &field, const QString &stored, const QString &incoming) {
-            return MessageDlg(QStringLiteral("Обнаружено несоответствие в товаре с артикулом:%1 по параметру:%2.\r\n"
+            const int answer = MessageDlg(QStringLiteral("Обнаружено несоответствие в товаре с артикулом:%1 по параметру:%2.\r\n"
                                              "На складе:%3\r\nПри приеме:%4\r\nНужно ли вводить товар?")
                                   .arg(code, field, stored, incoming),
-                              TMsgKind::Confirmation, QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel) ==
-                   QMessageBox::Ok;
+                              TMsgKind::Confirmation, QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+            return answer == QMessageBox::Ok       ? TGoodsAnswer::Ok
+                   : answer == QMessageBox::Cancel ? TGoodsAnswer::Cancel
+                                                   : TGoodsAnswer::No;
         };
         try {
             memo << ImportGoodsCatalogue(GetFreeDatabase(), Folder->text(), o).protocol;

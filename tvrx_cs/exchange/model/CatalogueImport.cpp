@@ -275,13 +275,17 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
     // The questions first: nothing is written while the user answers.
     const double records = double(std::max<qint64>(in.rowCount(), 1));
     qint64 read = 0;
-    while (in.next()) {
+    bool cancelled = false;
+    while (!cancelled && in.next()) {
         if (options.progress)
             options.progress(double(++read) / records);
         const QString code = in.text(article).trimmed().toUpper();
         if (code.isEmpty())
             continue;
+        bool articleCancelled = false;
         for (int w : options.warehouses) {
+            if (articleCancelled)
+                break;
             Planned p{code, w, false, opening >= 0 ? in.number(opening).value_or(0) : 0, {}, {}};
             mrl::db::Query stored(db, QStringLiteral("SELECT * FROM SCL_ARTC WHERE COD_ARTIC = :c AND ID_SCLAD = :w"));
             stored.bindAll({{"c", code}, {"w", w}});
@@ -297,8 +301,14 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
                 if (p.exists && options.compare && catalogueInSet(options.compared, map[f])) {
                     const QString before = stored.value(map[f]).toString().trimmed();
                     const QString after = in.text(f).trimmed();
-                    if (before != after && options.mismatch && !options.mismatch(code, map[f], before, after))
-                        take = false;
+                    const TGoodsAnswer answer = before != after && options.mismatch
+                                                    ? options.mismatch(code, map[f], before, after)
+                                                    : TGoodsAnswer::Ok;
+                    if (answer == TGoodsAnswer::Cancel) {
+                        articleCancelled = true;
+                        cancelled = options.warehouses.size() == 1;
+                    }
+                    take = answer == TGoodsAnswer::Ok;
                 }
                 if (p.exists && !catalogueInSet(options.replaced, map[f]))
                     continue;

@@ -47,6 +47,8 @@ struct TCatalogueResult {
 TCatalogueResult ImportGeneralCatalogues(mrl::db::Database db, const QString &folder, const TCatalogueOptions &options,
                                          const std::function<void(double)> &progress = {});
 
+enum class TGoodsAnswer { No, Ok, Cancel };
+
 struct TGoodsImportOptions {
     QList<int> warehouses;       // the targets
     bool addMissing = false;     // "Принимать отсутствующие артикулы"
@@ -59,8 +61,10 @@ struct TGoodsImportOptions {
     // The columns compared and replaced; unset: every mapped column.
     std::optional<QStringList> compared, replaced;
     // Asked for each compared column that differs: (article, field, stored,
-    // incoming); true takes the row (its replacement goes ahead).
-    std::function<bool(const QString &, const QString &, const QString &, const QString &)> mismatch;
+    // incoming). Ok takes the row (its replacement goes ahead); No passes it
+    // over; Cancel ends the goods import with one target warehouse (the rows
+    // taken before still go in) and only the article with all of them.
+    std::function<TGoodsAnswer(const QString &, const QString &, const QString &, const QString &)> mismatch;
     std::function<void(double)> progress; // the share of records read
 };
 

@@ -123,13 +123,43 @@ TEST_P(CatalogueImportTest, GoodsAddedAndReplacedWithoutTouchingStock)
             EXPECT_EQ(code, "A1");
             EXPECT_EQ(field.toUpper(), "NAME_ARTIC");
             EXPECT_EQ(stored + " > " + incoming, "Гвозди > Гвозди 100 мм");
-            return c.acceptMismatch;
+            return c.acceptMismatch ? tvrx::TGoodsAnswer::Ok : tvrx::TGoodsAnswer::No;
         };
         tvrx::ImportGoodsCatalogue(db(), folder, o);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NAME_ARTIC, KON_KOLCH, REZ_KOLCH FROM SCL_ARTC ORDER BY COD_ARTIC"),
                   QString::fromUtf8(c.goods));
         EXPECT_EQ(rowsOf("SELECT COD_ARTIC, COUNTRY FROM ALL_ARTC ORDER BY COD_ARTIC"), QString::fromUtf8(c.common));
+    }
+}
+
+// Cancel on the first article ends the import for one target warehouse
+// and only that article for all of them.
+TEST_P(CatalogueImportTest, CancelEndsTheImportOrOnlyTheArticle)
+{
+    const int second = insertWarehouse(QStringLiteral("Второй"));
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC) VALUES ('A1', :w, 'Гвозди')", {{"w", second}});
+    const struct {
+        bool all;
+        const char *goods;
+    } cases[] = {
+        {false, "A1 Гвозди | A1 Гвозди"},
+        {true, "A1 Гвозди | A1 Гвозди | N1 Новинка | N1 Новинка"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.goods);
+        db().exec("DELETE FROM SCL_ARTC WHERE COD_ARTIC <> 'A1'");
+        tvrx::TGoodsImportOptions o;
+        o.warehouses = c.all ? QList<int>{warehouse, second} : QList<int>{warehouse};
+        o.addMissing = o.compare = o.replace = true;
+        int asked = 0;
+        o.mismatch = [&](const QString &, const QString &, const QString &, const QString &) {
+            ++asked;
+            return tvrx::TGoodsAnswer::Cancel;
+        };
+        tvrx::ImportGoodsCatalogue(db(), folder, o);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NAME_ARTIC FROM SCL_ARTC ORDER BY COD_ARTIC, ID_SCLAD"), QString::fromUtf8(c.goods));
     }
 }
 
@@ -189,7 +219,7 @@ TEST_P(CatalogueImportTest, ColumnSetsChooseComparedAndReplacedColumns)
         o.mismatch = [&](const QString &, const QString &field, const QString &stored, const QString &incoming) {
             ++asked;
             EXPECT_EQ(field + " " + stored + " > " + incoming, "NAME_ARTIC Гвозди > Гвозди новые");
-            return true;
+            return tvrx::TGoodsAnswer::Ok;
         };
         const tvrx::TGoodsImportResult r = tvrx::ImportGoodsCatalogue(db(), labelled.path(), o);
         EXPECT_EQ(asked, c.asked);
