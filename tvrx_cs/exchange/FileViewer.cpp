@@ -423,11 +423,7 @@ void TFrmView::EditSql()
 void TFrmView::ToggleTextField()
 {
     if (m_textWindow) {
-        commitTextField();
-        m_textWindow->close();
-        delete m_textWindow;
-        m_textWindow = nullptr;
-        m_text = nullptr;
+        m_textWindow->close(); // finished: the edit is kept, the window goes
         return;
     }
     m_textWindow = new QDialog(this, Qt::Tool | Qt::WindowStaysOnTopHint);
@@ -437,7 +433,13 @@ void TFrmView::ToggleTextField()
     m_text = new QPlainTextEdit;
     auto *layout = new QVBoxLayout(m_textWindow);
     layout->addWidget(m_text);
-    connect(m_textWindow, &QDialog::finished, this, [this] { commitTextField(); });
+    // Closed by the second press or by its own title bar.
+    connect(m_textWindow, &QDialog::finished, this, [this] {
+        commitTextField();
+        m_textWindow->deleteLater();
+        m_textWindow = nullptr;
+        m_text = nullptr;
+    });
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { m_textEdited = true; });
     bindTextField();
     m_textWindow->show();

@@ -159,6 +159,11 @@ TEST_P(FileViewerWindowTest, TheTextFieldEditsTheCurrentCell)
     view().ToggleTextField();
     EXPECT_TRUE(view().textField()->isReadOnly());
     EXPECT_EQ(view().textField()->toPlainText(), "Основной склад");
+    // Its own close button closes it as the second press does.
+    view().textField()->window()->close();
+    EXPECT_FALSE(view().textField());
+    view().ToggleTextField();
+    EXPECT_TRUE(view().textField());
 }
 
 TEST_P(FileViewerWindowTest, AServerQueryIsSavedAndAServerTableIsPicked)
