@@ -13,7 +13,6 @@
 #include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/StatusMessage.h"
-#include "tvrx_cs/shell/ProgramRights.h"
 #include "tvrx_cs/shell/RegisterFilterSession.h"
 #include "platform/data/DataSet.h"
 #include "platform/base/Errors.h"
@@ -135,7 +134,7 @@ TDbfExportFilter transdbfFilter(const mrl::db::Database &db, TDbfExchangeKind ki
     j.values = session.values;
     j.allWarehouses = session.allWarehouses;
     j.warehouseIds = session.warehouseIds;
-    j.allowed = [](const QString &code) { return IsFunctionAllowed(code); };
+    j.allowed = [](const QString &code) { return AskFunctionAllowed(code); };
     return f;
 }
 

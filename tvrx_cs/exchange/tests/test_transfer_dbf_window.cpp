@@ -11,6 +11,7 @@
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
 #include "clientui/GridLayout.h"
+#include "tvrx_cs/core/model/OtborValues.h"
 #include "clientui/MessageDlg.h"
 #include "platform/data/DataSet.h"
 #include "platform/office/DbfTable.h"
@@ -26,6 +27,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -150,6 +152,38 @@ TEST_P(TransferDbfWindowTest, SettingsNeedTheirRightAndTheGoodsCatalogueOneWareh
     EXPECT_FALSE(window.TakeGoods->isChecked());
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages[0].startsWith("Перед приемом справочника товаров необходимо выбрать только один склад"));
+}
+
+// The invoice export of the window takes the lines of the session's filter:
+// here its period, which leaves out the invoice of the 20th.
+TEST_P(TransferDbfWindowTest, TheInvoiceExportTakesTheSessionsFilter)
+{
+    const int warehouse = Config().GetWarehouseId(0);
+    for (const auto &[id, number, day] : {std::tuple{1, 12, 15}, std::tuple{2, 13, 20}}) {
+        const QDateTime date(QDate(2026, 3, day), QTime(10, 0));
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, DATE_P_POR, TYPE_DOC, ID_SCLAD, BRIEFORG)"
+                  " VALUES (:id, :n, :d, 'Р', :w, '00007')",
+                  {{"id", id}, {"n", number}, {"d", date}, {"w", warehouse}});
+        db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NAME_PREDM, KOLC_PREDM, SUM_PREDM, DATE_PREDM, ID_SCLAD, TYPDOCM_PR,"
+                  " STND_UCHET) VALUES (:id, 'A1', 1, 10, :d, :w, 'Р', :yes)",
+                  {{"id", id}, {"d", date}, {"w", warehouse}, {"yes", true}});
+    }
+    const TOtborValues before = OtborValues();
+    OtborValues().DateFrom = QDate(2026, 3, 1);
+    OtborValues().DateTo = QDate(2026, 3, 16);
+    const auto restore = qScopeGuard([&] { OtborValues() = before; });
+    Ttransferdbf window;
+    window.Pages->setCurrentIndex(1);
+    window.DocumentKinds->setCurrentIndex(1);
+    ASSERT_EQ(window.CurrentKind(), TDbfExchangeKind::OutgoingInvoices);
+    window.Folder->setText(m_dir.path());
+    window.Run();
+    EXPECT_TRUE(window.Memo->toPlainText().contains("  расходных накладных   -       1 (      1 позиций)"))
+        << window.Memo->toPlainText().toStdString();
+    mrl::office::DbfReader out(m_dir.path() + "/ras_nakl.dbf");
+    ASSERT_TRUE(out.next());
+    EXPECT_EQ(out.text(1).trimmed(), "12");
+    EXPECT_FALSE(out.next());
 }
 
 // A catalogue run under its status window: the article taken in, the
