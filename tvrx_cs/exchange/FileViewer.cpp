@@ -256,9 +256,9 @@ TFrmView::TFrmView(QWidget *parent) : QMainWindow(parent, Qt::Window)
     };
     connect(run, &QPushButton::clicked, this, execute);
     connect(Urls->lineEdit(), &QLineEdit::returnPressed, this, execute);
-    connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
-        if (m_text)
-            m_text->setPlainText(i.data(Qt::EditRole).toString());
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        commitTextField();
+        bindTextField();
     });
 
     m_history = LoadViewerHistory();
@@ -310,6 +310,7 @@ void TFrmView::open(const QString &address)
 {
     if (address.isEmpty())
         return;
+    commitTextField(); // before the rows it edits go
     rememberAddress(address);
     Urls->setEditText(address);
     Panel1->clear();
@@ -325,6 +326,7 @@ void TFrmView::open(const QString &address)
     const int widest = Grid->fontMetrics().horizontalAdvance(QLatin1Char('0')) * kViewerColumnChars;
     for (int c = 0; c < Model->columnCount(); ++c)
         Grid->setColumnWidth(c, std::min(Grid->columnWidth(c), widest));
+    bindTextField();
     updateActions();
 }
 
@@ -421,10 +423,7 @@ void TFrmView::EditSql()
 void TFrmView::ToggleTextField()
 {
     if (m_textWindow) {
-        m_textWindow->close();
-        delete m_textWindow;
-        m_textWindow = nullptr;
-        m_text = nullptr;
+        m_textWindow->close(); // finished: the edit is kept, the window goes
         return;
     }
     m_textWindow = new QDialog(this, Qt::Tool | Qt::WindowStaysOnTopHint);
@@ -432,11 +431,36 @@ void TFrmView::ToggleTextField()
     m_textWindow->setWindowTitle(QStringLiteral("Просмотр"));
     m_textWindow->resize(550, 350);
     m_text = new QPlainTextEdit;
-    m_text->setReadOnly(true);
     auto *layout = new QVBoxLayout(m_textWindow);
     layout->addWidget(m_text);
-    m_text->setPlainText(Grid->currentIndex().data(Qt::EditRole).toString());
+    // Closed by the second press or by its own title bar.
+    connect(m_textWindow, &QDialog::finished, this, [this] {
+        commitTextField();
+        m_textWindow->deleteLater();
+        m_textWindow = nullptr;
+        m_text = nullptr;
+    });
+    connect(m_text, &QPlainTextEdit::textChanged, this, [this] { m_textEdited = true; });
+    bindTextField();
     m_textWindow->show();
+}
+
+void TFrmView::bindTextField()
+{
+    if (!m_text)
+        return;
+    m_textIndex = Grid->currentIndex();
+    m_text->setReadOnly(!(Model->flags(m_textIndex) & Qt::ItemIsEditable));
+    m_text->setPlainText(m_textIndex.data(Qt::EditRole).toString());
+    m_textEdited = false;
+}
+
+void TFrmView::commitTextField()
+{
+    if (!m_text || !m_textIndex.isValid() || !m_textEdited)
+        return;
+    m_textEdited = false;
+    Model->setData(m_textIndex, m_text->toPlainText(), Qt::EditRole);
 }
 
 void TFrmView::closeEvent(QCloseEvent *event)

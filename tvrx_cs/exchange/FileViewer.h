@@ -9,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <QMainWindow>
+#include <QPersistentModelIndex>
 
 #include <memory>
 
@@ -83,7 +84,11 @@ public:
     void SaveResult();
     void ShowServerObjects();
     void EditSql();
+    // "Текстовое поле": the current cell in a window of its own, following
+    // the grid; an edit is written back (with the table) when the cell
+    // changes or the window closes.
     void ToggleTextField();
+    QPlainTextEdit *textField() const { return m_text; }
     void Back();
     void Forward();
     QAction *action(const QString &caption) const;
@@ -99,6 +104,8 @@ private:
     void navigate(const QString &address);
     void rememberAddress(const QString &address);
     void updateActions();
+    void bindTextField();
+    void commitTextField();
 
     TViewerLocalTables m_local;
     TViewerHistory m_history;
@@ -106,6 +113,8 @@ private:
     int m_visitedIndex = -1;
     QDialog *m_textWindow = nullptr;
     QPlainTextEdit *m_text = nullptr;
+    QPersistentModelIndex m_textIndex;
+    bool m_textEdited = false;
 };
 
 // Shows the viewer (not modal); a non-empty Folder becomes the kept folder.

@@ -9,7 +9,12 @@
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "client/SaveConfig.h"
+#include "clientui/GridColumns.h"
+#include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/StatusMessage.h"
+#include "tvrx_cs/shell/RegisterFilterSession.h"
+#include "platform/data/DataSet.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 
@@ -29,6 +34,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -111,13 +117,42 @@ int transdbfFolderSlot(std::optional<TDbfExchangeKind> kind)
 
 const char *const kTransdbfFolderKeys[] = {"labeldirPriem", "labeldirExp", "labeldirImp", "labelDirNsb"};
 
-TDbfExportFilter transdbfFilter()
+// The journal's filter for the invoice lines, the payment register's for
+// the payments (both with the chosen warehouses).
+TDbfExportFilter transdbfFilter(const mrl::db::Database &db, TDbfExchangeKind kind)
 {
     TDbfExportFilter f;
-    if (!Config().allWarehouses)
-        for (int i = 0; i < Config().WarehouseCount(); ++i)
-            f.warehouses << Config().GetWarehouseId(i);
+    if (kind == TDbfExchangeKind::BankExport) {
+        f.payments = PaymentFilterSession(db);
+        return f;
+    }
+    TRegisterFilterSession session;
+    FillRegisterFilterSession(session, db);
+    TJournalFilterInputs &j = f.journal.emplace();
+    j.dialect = session.dialect;
+    j.menu = session.menu;
+    j.values = session.values;
+    j.allWarehouses = session.allWarehouses;
+    j.warehouseIds = session.warehouseIds;
+    j.allowed = [](const QString &code) { return AskFunctionAllowed(code); };
     return f;
+}
+
+// A stored layout that cannot be read leaves every column chosen.
+void transdbfRestoreLayout(mrl::data::DataSet &set, const QString &name)
+{
+    try {
+        RestoreGridLayout(&set, name);
+    } catch (const std::exception &) {
+    }
+}
+
+void transdbfShowSet(const mrl::data::DataSet &set, QListWidget *list)
+{
+    list->clear();
+    for (const mrl::data::Field *f : set.fields())
+        if (f->isVisible())
+            list->addItem(f->displayLabel() == f->name() ? f->name() : QStringLiteral("%1 (%2)").arg(f->name(), f->displayLabel()));
 }
 
 } // namespace
@@ -142,6 +177,20 @@ Ttransferdbf::Ttransferdbf(bool clientBank, QWidget *parent) : QDialog(parent)
     auto *gl = new QVBoxLayout(goodsBox);
     for (QCheckBox *b : {TakeGoods, AllWarehouses, AddMissing, Compare, Replace})
         gl->addWidget(b);
+    CompareSetup = new QPushButton(QStringLiteral("Настройка сравнения и имен принимаемых полей"));
+    ReplaceSetup = new QPushButton(QStringLiteral("Настройка заменяемых полей"));
+    CompareList = new QListWidget;
+    ReplaceList = new QListWidget;
+    auto *sets = new QGridLayout;
+    sets->addWidget(new QLabel(QStringLiteral("Поля для сравнения в справочнике товаров")), 0, 0);
+    sets->addWidget(new QLabel(QStringLiteral("Заменяемые поля в справочнике товаров")), 0, 1);
+    sets->addWidget(CompareList, 1, 0);
+    sets->addWidget(ReplaceList, 1, 1);
+    sets->addWidget(CompareSetup, 2, 0);
+    sets->addWidget(ReplaceSetup, 2, 1);
+    gl->addLayout(sets);
+    CompareSet = new mrl::data::DataSet(this);
+    ReplaceSet = new mrl::data::DataSet(this);
     auto *booksBox = new QGroupBox(QStringLiteral("Общие справочники"));
     auto *bl = new QVBoxLayout(booksBox);
     bl->addWidget(TakeBooks);
@@ -224,6 +273,8 @@ Ttransferdbf::Ttransferdbf(bool clientBank, QWidget *parent) : QDialog(parent)
     };
     connect(RunButton, &QPushButton::clicked, this, guarded(&Ttransferdbf::Run));
     connect(SaveButton, &QPushButton::clicked, this, guarded(&Ttransferdbf::SaveSettings));
+    connect(CompareSetup, &QPushButton::clicked, this, guarded(&Ttransferdbf::ChooseCompareColumns));
+    connect(ReplaceSetup, &QPushButton::clicked, this, guarded(&Ttransferdbf::ChooseReplaceColumns));
     connect(folderButton, &QPushButton::clicked, this, guarded(&Ttransferdbf::ChooseFolder));
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(Pages, &QTabWidget::currentChanged, this, &Ttransferdbf::showKind);
@@ -245,8 +296,10 @@ Ttransferdbf::Ttransferdbf(bool clientBank, QWidget *parent) : QDialog(parent)
     });
 
     loadSettings();
+    openColumnSets();
     if (!AskFunctionAllowed(QStringLiteral("CorrTransSpr")))
-        for (QWidget *w : std::initializer_list<QWidget *>{Compare, Replace, TakeGoods, TakeBooks, Format, SaveButton, folderButton})
+        for (QWidget *w : std::initializer_list<QWidget *>{Compare, Replace, CompareSetup, ReplaceSetup, TakeGoods, TakeBooks,
+                                                           Format, SaveButton, folderButton})
             w->setEnabled(false);
     Pages->setCurrentIndex(clientBank ? 2 : 0);
     showKind();
@@ -287,6 +340,41 @@ void Ttransferdbf::SaveSettings()
     for (int i = 0; i < 4; ++i)
         cfg.WriteString(QString::fromLatin1(kTransdbfFolderKeys[i]), m_folders[i]);
     cfg.WriteInteger(QStringLiteral("ComboBox1"), 0);
+}
+
+void Ttransferdbf::openColumnSets()
+{
+    try {
+        const mrl::db::Database db = GetFreeDatabase();
+        OpenGoodsColumnSet(*CompareSet, GoodsCompareColumns(db));
+        OpenGoodsColumnSet(*ReplaceSet, GoodsReplaceColumns(db));
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+        return;
+    }
+    transdbfRestoreLayout(*CompareSet, kGoodsCompareLayout);
+    transdbfRestoreLayout(*ReplaceSet, kGoodsReplaceLayout);
+    showColumnSets();
+}
+
+void Ttransferdbf::showColumnSets()
+{
+    transdbfShowSet(*CompareSet, CompareList);
+    transdbfShowSet(*ReplaceSet, ReplaceList);
+}
+
+void Ttransferdbf::ChooseCompareColumns()
+{
+    if (ChooseDataSetColumns(*CompareSet, this) == 1)
+        SaveGridLayout(CompareSet, kGoodsCompareLayout);
+    showColumnSets();
+}
+
+void Ttransferdbf::ChooseReplaceColumns()
+{
+    if (ChooseDataSetColumns(*ReplaceSet, this) == 1)
+        SaveGridLayout(ReplaceSet, kGoodsReplaceLayout);
+    showColumnSets();
 }
 
 std::optional<TDbfExchangeKind> Ttransferdbf::CurrentKind() const
@@ -370,7 +458,8 @@ void Ttransferdbf::runDocuments(TDbfExchangeKind kind)
     const TDbfExchangeKindInfo &info = DbfExchangeKindInfo(kind);
     const QTabWidget *tabs = Pages->currentIndex() == 1 ? DocumentKinds : BankKinds;
     const QString caption = tabs->tabText(tabs->currentIndex());
-    const QString target = info.exports ? QStringLiteral("Отбор: ") + Config().GetWarehouseNames().trimmed()
+    const TForm512 *main = MainForm();
+    const QString target = info.exports ? QStringLiteral("Отбор: ") + (main ? main->windowTitle() : Config().GetWarehouseNames().trimmed())
                            : Config().allWarehouses || Config().WarehouseCount() != 1
                                ? QStringLiteral("Все склады")
                                : QStringLiteral("Целевой склад: ") + Config().GetWarehouseNames().trimmed();
@@ -383,13 +472,14 @@ void Ttransferdbf::runDocuments(TDbfExchangeKind kind)
     const QVariant warehouse = ImportWarehouse();
     try {
         TDbfRunResult r;
+        const mrl::db::Database db = GetFreeDatabase();
         switch (kind) {
         case TDbfExchangeKind::IncomingInvoices:
         case TDbfExchangeKind::OutgoingInvoices:
-            r = ExportInvoiceLines(GetFreeDatabase(), kind, Folder->text(), transdbfFilter());
+            r = ExportInvoiceLines(db, kind, Folder->text(), transdbfFilter(db, kind));
             break;
         case TDbfExchangeKind::BankExport:
-            r = ExportBankPayments(GetFreeDatabase(), Folder->text(), transdbfFilter());
+            r = ExportBankPayments(db, Folder->text(), transdbfFilter(db, kind));
             break;
         case TDbfExchangeKind::Payments:
             r = ImportPaymentDocs(GetFreeDatabase(), Folder->text(), warehouse);
@@ -424,10 +514,29 @@ void Ttransferdbf::runCatalogues()
         ShowError(QStringLiteral("Неверное имя каталога импортируемых данных!"));
         return;
     }
+    TStatusMessage status(this);
+    status.SetCaption(QStringLiteral("Приём данных"));
+    status.SetStatus(QStringLiteral("Подготовка ..."));
+    status.Show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const QList<QWidget *> controls{Pages, RunButton, SaveButton, Folder};
+    QList<bool> enabled;
+    for (QWidget *w : controls) {
+        enabled << w->isEnabled();
+        w->setEnabled(false);
+    }
+    const auto restore = qScopeGuard([&] {
+        QApplication::restoreOverrideCursor();
+        for (int i = 0; i < controls.size(); ++i)
+            controls[i]->setEnabled(enabled[i]);
+        status.window()->hide();
+    });
+    // The goods catalogue's part of the bar: all of it, or half when the
+    // reference books follow.
+    const int goodsShare = TakeBooks->isChecked() ? 50 : 100;
     QStringList memo;
     if (TakeGoods->isChecked()) {
+        status.SetStatus(QStringLiteral("Идет прием всего справочника товаров"));
         TGoodsImportOptions o;
         if (AllWarehouses->isChecked()) {
             mrl::db::Query q(GetFreeDatabase(), QStringLiteral("select id_sclad from sclad_r"));
@@ -440,12 +549,16 @@ void Ttransferdbf::runCatalogues()
         o.addMissing = AddMissing->isChecked();
         o.compare = Compare->isChecked();
         o.replace = Replace->isChecked();
+        TakeGoodsColumnSets(*CompareSet, *ReplaceSet, o);
+        o.progress = [&](double share) { status.SetPosition(int(share * goodsShare)); };
         o.mismatch = [](const QString &code, const QString &field, const QString &stored, const QString &incoming) {
-            return MessageDlg(QStringLiteral("Обнаружено несоответствие в товаре с артикулом:%1 по параметру:%2.\r\n"
+            const int answer = MessageDlg(QStringLiteral("Обнаружено несоответствие в товаре с артикулом:%1 по параметру:%2.\r\n"
                                              "На складе:%3\r\nПри приеме:%4\r\nНужно ли вводить товар?")
                                   .arg(code, field, stored, incoming),
-                              TMsgKind::Confirmation, QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel) ==
-                   QMessageBox::Ok;
+                              TMsgKind::Confirmation, QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+            return answer == QMessageBox::Ok       ? TGoodsAnswer::Ok
+                   : answer == QMessageBox::Cancel ? TGoodsAnswer::Cancel
+                                                   : TGoodsAnswer::No;
         };
         try {
             memo << ImportGoodsCatalogue(GetFreeDatabase(), Folder->text(), o).protocol;
@@ -455,10 +568,14 @@ void Ttransferdbf::runCatalogues()
         }
     }
     if (TakeBooks->isChecked()) {
+        const bool shortNames = TSaveConfig::Create(DestWorkstation, kTransdbfSection).ReadBool(QStringLiteral("Short"), false);
+        if (shortNames)
+            memo << QStringLiteral("Метод приёма - \"укороченный\" ");
+        status.SetStatus(QStringLiteral("Идет прием общих справочников программы"));
+        const int base = TakeGoods->isChecked() ? goodsShare : 0;
         const TCatalogueResult r = ImportGeneralCatalogues(
-            GetFreeDatabase(), Folder->text(),
-            {ReplaceExisting->isChecked(), TSaveConfig::Create(DestWorkstation, kTransdbfSection).ReadBool(QStringLiteral("Short"), false),
-             Config().GetWarehouseId(0)});
+            GetFreeDatabase(), Folder->text(), {ReplaceExisting->isChecked(), shortNames, Config().GetWarehouseId(0)},
+            [&](double done) { status.SetPosition(std::min(100, base + int(done * (100 - base)))); });
         if (r.posted > 0)
             memo << QStringLiteral("Приняты общие справочники из формата Dbase4");
         QFile log(Config().clientFolder + QStringLiteral("/ErrDbfToSql.txt"));

@@ -10,10 +10,15 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QTabWidget;
+
+namespace mrl::data {
+class DataSet;
+}
 
 namespace tvrx {
 
@@ -36,11 +41,19 @@ public:
     QPushButton *SaveButton = nullptr;
     QCheckBox *Compare = nullptr, *Replace = nullptr, *TakeGoods = nullptr, *TakeBooks = nullptr,
               *ReplaceExisting = nullptr, *AllWarehouses = nullptr, *AddMissing = nullptr;
+    // The goods columns compared (with the names incoming fields may carry)
+    // and replaced, kept as the grid layouts "QuerySravn" and "QueryZamen".
+    mrl::data::DataSet *CompareSet = nullptr, *ReplaceSet = nullptr;
+    QListWidget *CompareList = nullptr, *ReplaceList = nullptr;
+    QPushButton *CompareSetup = nullptr, *ReplaceSetup = nullptr;
 
     // "Принять" / "Передать" on the current page and kind.
     void Run();
     void ChooseFolder();
     void SaveSettings();
+    // "Настройка сравнения и имен принимаемых полей", "Настройка заменяемых полей".
+    void ChooseCompareColumns();
+    void ChooseReplaceColumns();
     // The exchange kind of the current page (catalogue page: none).
     std::optional<TDbfExchangeKind> CurrentKind() const;
 
@@ -51,6 +64,8 @@ private:
     QString infoFile() const;
     void saveMemo();
     void loadSettings();
+    void openColumnSets();
+    void showColumnSets();
 
     QString m_folders[4]; // catalogue, exports, payment import, client bank
 };

@@ -103,13 +103,14 @@ std::vector<TMyRow> ReadClientBankStatement(const TAddInCollectionItem &item, co
     return ReadClientBankRows(wrapper.AddIn(), parentWindow);
 }
 
-TOrgFound FindOrgByAccount(mrl::db::Database db, const QString &account, QStringList &log)
+namespace {
+
+TOrgFound bankFindOrgBy(mrl::db::Database db, const QString &sql, const QString &shown, const mrl::db::Params &values,
+                    QStringList &log)
 {
-    const QString sql = QStringLiteral("SELECT N_USER, MY_ORGANIZ, NAME_USER FROM _PARTNER WHERE SCT_B_USER = :acc"
-                                       " ORDER BY N_USER");
-    log << QString(sql).replace(QStringLiteral(":acc"), u'\'' + account + u'\'') << QStringLiteral("Это был запрос поиска");
+    log << shown << QStringLiteral("Это был запрос поиска");
     mrl::db::Query q(db, sql);
-    q.bind(QStringLiteral("acc"), account);
+    q.bindAll(values);
     q.exec();
     TOrgFound found;
     QString mark;
@@ -128,6 +129,27 @@ TOrgFound FindOrgByAccount(mrl::db::Database db, const QString &account, QString
         << QStringLiteral("my_organiz=") + mark << QStringLiteral("name_user=") + found.name
         << QStringLiteral("==============================");
     return found;
+}
+
+} // namespace
+
+TOrgFound FindOrgByAccount(mrl::db::Database db, const QString &account, QStringList &log)
+{
+    const QString sql = QStringLiteral("SELECT N_USER, MY_ORGANIZ, NAME_USER FROM _PARTNER WHERE SCT_B_USER = :acc"
+                                       " ORDER BY N_USER");
+    return bankFindOrgBy(db, sql, QString(sql).replace(QStringLiteral(":acc"), u'\'' + account + u'\''), {{"acc", account}}, log);
+}
+
+TOrgFound FindOrgByBank(mrl::db::Database db, const QString &bik, const QString &account, const QString &corrAccount,
+                        QStringList &log)
+{
+    const QString sql = QStringLiteral("SELECT N_USER, MY_ORGANIZ, NAME_USER FROM _PARTNER WHERE COD_B_USER = :bik"
+                                       " AND SCT_B_USER = :acc AND SCT_2_USER = :corr ORDER BY N_USER");
+    const QString shown = QString(sql)
+                              .replace(QStringLiteral(":bik"), u'\'' + bik + u'\'')
+                              .replace(QStringLiteral(":acc"), u'\'' + account + u'\'')
+                              .replace(QStringLiteral(":corr"), u'\'' + corrAccount + u'\'');
+    return bankFindOrgBy(db, sql, shown, {{"bik", bik}, {"acc", account}, {"corr", corrAccount}}, log);
 }
 
 namespace {
@@ -189,7 +211,7 @@ QString MakeOrgCode(mrl::db::Database db, const QString &name)
 }
 
 TBankImportResult ImportClientBankRows(mrl::db::Database db, const std::vector<TMyRow> &rows,
-                                       const QVariant &warehouse, const QString &logPath)
+                                       const QVariant &warehouse, const QString &logPath, TOrgLookup lookup)
 {
     TBankImportResult result;
     if (rows.empty()) {
@@ -202,8 +224,11 @@ TBankImportResult ImportClientBankRows(mrl::db::Database db, const std::vector<T
         int index = 0;
         for (const TMyRow &r : rows) {
             ++index;
-            const TOrgFound payer = FindOrgByAccount(db, r.payerAccount, log);
-            const TOrgFound receiver = FindOrgByAccount(db, r.receiverAccount, log);
+            const bool byBank = lookup == TOrgLookup::Bank;
+            const TOrgFound payer = byBank ? FindOrgByBank(db, r.payerBik, r.payerAccount, r.payerCorrAccount, log)
+                                           : FindOrgByAccount(db, r.payerAccount, log);
+            const TOrgFound receiver = byBank ? FindOrgByBank(db, r.receiverBik, r.receiverAccount, r.receiverCorrAccount, log)
+                                              : FindOrgByAccount(db, r.receiverAccount, log);
             if (!payer.own && !receiver.own) {
                 result.summary << QStringLiteral("Строка %1 игнорируется - нет \"моих организаций\"").arg(index);
                 ++result.ignored;

@@ -70,6 +70,11 @@ struct TOrgFound {
 // first own one, else the last by code. Log gets the search and its answer.
 TOrgFound FindOrgByAccount(mrl::db::Database db, const QString &account, QStringList &log);
 
+// The organisation whose bank code, settlement account and correspondent
+// account are the three values (with several, as FindOrgByAccount).
+TOrgFound FindOrgByBank(mrl::db::Database db, const QString &bik, const QString &account, const QString &corrAccount,
+                        QStringList &log);
+
 // A free code made of the first 8 characters of Name in upper case, or of
 // its first 6 followed by 00 ... 99; mrl::Error "Нет возможности создать
 // код для "<name>"" when all are taken.
@@ -89,8 +94,12 @@ struct TBankImportResult {
 // everything back and raises mrl::Error with its text followed by
 // "Изменения в базе отменены"; a log that cannot be written is only
 // reported in the summary, the import stays.
+// Sides are found by their account, or with ByBank by bank code, account
+// and correspondent account together.
+enum class TOrgLookup { Account, Bank };
 TBankImportResult ImportClientBankRows(mrl::db::Database db, const std::vector<TMyRow> &rows,
-                                       const QVariant &warehouse, const QString &logPath);
+                                       const QVariant &warehouse, const QString &logPath,
+                                       TOrgLookup lookup = TOrgLookup::Account);
 
 // The warehouse of imported payments: the first chosen one, none when all
 // warehouses are chosen.

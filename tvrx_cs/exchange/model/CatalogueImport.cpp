@@ -2,7 +2,11 @@
 
 #include "tvrx_cs/exchange/model/DbfValues.h"
 
+#include "server/goods/ArticleAudit.h"
+
 #include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/MemoryProvider.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Query.h"
 #include "platform/office/DbfTable.h"
@@ -71,6 +75,11 @@ QVariant catalogueValue(const mrl::office::DbfReader &in, int field)
     if (v.typeId() == QMetaType::QString)
         return v.toString().trimmed();
     return v;
+}
+
+bool catalogueInSet(const std::optional<QStringList> &set, const QString &column)
+{
+    return !set || set->contains(column, Qt::CaseInsensitive);
 }
 
 // The incoming field that fills Column; -1 when none.
@@ -223,13 +232,26 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
     mrl::office::DbfReader in(path);
     const QList<mrl::db::ColumnInfo> columns = db.catalogue().columns(QStringLiteral("SCL_ARTC"));
     QStringList map = catalogueMapping(in, columns, false);
+    // A field without a column of its name fills the column it is the label of.
+    for (int f = 0; f < map.size(); ++f) {
+        if (!map[f].isEmpty() || in.fieldIndex(u"COD_ARTIC") == f)
+            continue;
+        for (auto it = options.labels.cbegin(); it != options.labels.cend(); ++it)
+            if (it.value().compare(in.fields()[f].name, Qt::CaseInsensitive) == 0 &&
+                !kCatalogueStockColumns.contains(it.key().toUpper()) && catalogueHasColumn(columns, it.key()))
+                map[f] = it.key().toUpper();
+    }
     const int opening = in.fieldIndex(u"NACH_KOLCH");
+    QString articleLabel = options.articleLabel;
+    for (auto it = options.labels.cbegin(); it != options.labels.cend(); ++it)
+        if (it.key().compare(u"COD_ARTIC", Qt::CaseInsensitive) == 0 && it.value().compare(it.key(), Qt::CaseInsensitive) != 0)
+            articleLabel = it.value();
     int article = in.fieldIndex(u"COD_ARTIC");
-    if (article < 0 && !options.articleLabel.isEmpty())
-        article = in.fieldIndex(options.articleLabel);
+    if (article < 0 && !articleLabel.isEmpty())
+        article = in.fieldIndex(articleLabel);
     if (article < 0)
         throw mrl::Error(QStringLiteral("В передаваемом справочнике товаров отсутствует поле артикула товара: COD_ARTIC или %1")
-                             .arg(options.articleLabel));
+                             .arg(articleLabel));
     map[article] = QStringLiteral("COD_ARTIC");
 
     struct Planned {
@@ -251,11 +273,19 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
     }
     QSet<QString> takenCodes;
     // The questions first: nothing is written while the user answers.
-    while (in.next()) {
+    const double records = double(std::max<qint64>(in.rowCount(), 1));
+    qint64 read = 0;
+    bool cancelled = false;
+    while (!cancelled && in.next()) {
+        if (options.progress)
+            options.progress(double(++read) / records);
         const QString code = in.text(article).trimmed().toUpper();
         if (code.isEmpty())
             continue;
+        bool articleCancelled = false;
         for (int w : options.warehouses) {
+            if (articleCancelled)
+                break;
             Planned p{code, w, false, opening >= 0 ? in.number(opening).value_or(0) : 0, {}, {}};
             mrl::db::Query stored(db, QStringLiteral("SELECT * FROM SCL_ARTC WHERE COD_ARTIC = :c AND ID_SCLAD = :w"));
             stored.bindAll({{"c", code}, {"w", w}});
@@ -265,15 +295,23 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
                 continue;
             bool take = true;
             for (int f = 0; f < map.size() && take; ++f) {
-                if (map[f].isEmpty() || f == article)
+                if (map[f].isEmpty() || f == article || map[f].compare(u"ID_SCLAD", Qt::CaseInsensitive) == 0)
                     continue;
                 const QVariant v = catalogueValue(in, f);
-                if (p.exists && options.compare) {
+                if (p.exists && options.compare && catalogueInSet(options.compared, map[f])) {
                     const QString before = stored.value(map[f]).toString().trimmed();
                     const QString after = in.text(f).trimmed();
-                    if (before != after && options.mismatch && !options.mismatch(code, map[f], before, after))
-                        take = false;
+                    const TGoodsAnswer answer = before != after && options.mismatch
+                                                    ? options.mismatch(code, map[f], before, after)
+                                                    : TGoodsAnswer::Ok;
+                    if (answer == TGoodsAnswer::Cancel) {
+                        articleCancelled = true;
+                        cancelled = options.warehouses.size() == 1;
+                    }
+                    take = answer == TGoodsAnswer::Ok;
                 }
+                if (p.exists && !catalogueInSet(options.replaced, map[f]))
+                    continue;
                 p.columns << map[f];
                 p.values.insert(map[f], v);
             }
@@ -303,6 +341,8 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
                         .arg(sets.join(QStringLiteral(", "))),
                     v);
             ++result.replaced;
+            if (options.warehouses.size() == 1)
+                srv::NoteArticleSaved(db, p.code, p.warehouse, false);
         } else {
             db.exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NACH_KOLCH, KON_KOLCH, REZ_KOLCH%1)"
                                    " VALUES (:COD_ARTIC, :ID_SCLAD, :OPENING, :OPENING, :OPENING%2)")
@@ -328,14 +368,19 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
         for (int f = 0; f < commonMap.size(); ++f) {
             if (commonMap[f].isEmpty() || f == article || commonMap[f].compare(u"COD_ARTIC", Qt::CaseInsensitive) == 0)
                 continue;
+            if (known && !catalogueInSet(options.replaced, commonMap[f]))
+                continue;
             const QVariant value = catalogueValue(rows, f);
             v.insert(commonMap[f], value);
             sets << QStringLiteral("%1 = :%1").arg(commonMap[f]);
             names << commonMap[f];
             markers << u':' + commonMap[f];
         }
-        if (names.isEmpty())
-            break; // nothing of ALL_ARTC in the file
+        if (names.isEmpty()) {
+            if (known)
+                continue; // none of its replaced columns is in the file
+            break;        // nothing of ALL_ARTC in the file
+        }
         if (db.scalar(QStringLiteral("SELECT 1 FROM ALL_ARTC WHERE COD_ARTIC = :COD_ARTIC"), v).isValid())
             db.exec(QStringLiteral("UPDATE ALL_ARTC SET %1 WHERE COD_ARTIC = :COD_ARTIC").arg(sets.join(QStringLiteral(", "))), v);
         else
@@ -349,6 +394,69 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
     if (result.replaced > 0)
         result.protocol << QStringLiteral("Заменены данные о %1 товарах из справочника").arg(result.replaced);
     return result;
+}
+
+namespace {
+
+const QStringList kGoodsCommonColumns{QStringLiteral("COUNTRY"), QStringLiteral("S25"),   QStringLiteral("S50"),
+                                      QStringLiteral("S100"),    QStringLiteral("S200"),  QStringLiteral("S250"),
+                                      QStringLiteral("S255"),    QStringLiteral("DATE1"), QStringLiteral("DATE2")};
+
+QStringList goodsColumnNames(mrl::db::Database db, const QString &table)
+{
+    QStringList names;
+    for (const mrl::db::ColumnInfo &c : db.catalogue().columns(table))
+        names << c.name.toUpper();
+    return names;
+}
+
+} // namespace
+
+QStringList GoodsCompareColumns(mrl::db::Database db)
+{
+    return goodsColumnNames(db, QStringLiteral("SCL_ARTC"));
+}
+
+QStringList GoodsReplaceColumns(mrl::db::Database db)
+{
+    QStringList names;
+    for (const QString &c : goodsColumnNames(db, QStringLiteral("SCL_ARTC")))
+        if (!kCatalogueStockColumns.contains(c) && c != u"COD_ARTIC")
+            names << c;
+    const QStringList common = goodsColumnNames(db, QStringLiteral("ALL_ARTC"));
+    for (const QString &c : kGoodsCommonColumns)
+        if (common.contains(c) && !names.contains(c))
+            names << c;
+    return names;
+}
+
+void OpenGoodsColumnSet(mrl::data::DataSet &dataSet, const QStringList &columns)
+{
+    QList<mrl::data::ColumnInfo> infos;
+    for (const QString &c : columns)
+        infos << mrl::data::ColumnInfo{c};
+    dataSet.close();
+    dataSet.setProvider(std::make_shared<mrl::data::MemoryProvider>(infos));
+    dataSet.open();
+}
+
+QStringList GoodsSetColumns(const mrl::data::DataSet &dataSet)
+{
+    QStringList names;
+    for (const mrl::data::Field *f : dataSet.fields())
+        if (f->isVisible())
+            names << f->name();
+    return names;
+}
+
+void TakeGoodsColumnSets(const mrl::data::DataSet &compare, const mrl::data::DataSet &replace, TGoodsImportOptions &options)
+{
+    options.compared = GoodsSetColumns(compare);
+    options.replaced = GoodsSetColumns(replace);
+    options.labels.clear();
+    for (const mrl::data::Field *f : compare.fields())
+        if (f->displayLabel().compare(f->name(), Qt::CaseInsensitive) != 0)
+            options.labels.insert(f->name(), f->displayLabel().trimmed());
 }
 
 } // namespace tvrx

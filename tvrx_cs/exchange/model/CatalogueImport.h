@@ -10,10 +10,16 @@
 
 #include "platform/db/Database.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+
+namespace mrl::data {
+class DataSet;
+}
 
 namespace tvrx {
 
@@ -41,15 +47,25 @@ struct TCatalogueResult {
 TCatalogueResult ImportGeneralCatalogues(mrl::db::Database db, const QString &folder, const TCatalogueOptions &options,
                                          const std::function<void(double)> &progress = {});
 
+enum class TGoodsAnswer { No, Ok, Cancel };
+
 struct TGoodsImportOptions {
     QList<int> warehouses;       // the targets
     bool addMissing = false;     // "Принимать отсутствующие артикулы"
     bool compare = false;        // "Сравнивать параметры"
     bool replace = false;        // "Заменять параметры"
     QString articleLabel;        // a display label an incoming article field may carry
+    // Column -> the name an incoming field may carry for it (the display
+    // labels of the comparison set).
+    QHash<QString, QString> labels;
+    // The columns compared and replaced; unset: every mapped column.
+    std::optional<QStringList> compared, replaced;
     // Asked for each compared column that differs: (article, field, stored,
-    // incoming); true takes the row (its replacement goes ahead).
-    std::function<bool(const QString &, const QString &, const QString &, const QString &)> mismatch;
+    // incoming). Ok takes the row (its replacement goes ahead); No passes it
+    // over; Cancel ends the goods import with one target warehouse (the rows
+    // taken before still go in) and only the article with all of them.
+    std::function<TGoodsAnswer(const QString &, const QString &, const QString &, const QString &)> mismatch;
+    std::function<void(double)> progress; // the share of records read
 };
 
 struct TGoodsImportResult {
@@ -62,6 +78,24 @@ struct TGoodsImportResult {
 // first, then the chosen rows are written in one transaction, with the
 // common data of each article (ALL_ARTC: its columns that have an incoming
 // field of their name; of an article known before only with Replace).
+// With one target warehouse a replaced article gets its correction mark
+// (ds_artc).
 TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &folder, const TGoodsImportOptions &options);
+
+// The two field-choice sets over the goods table, kept as grid layouts:
+// the comparison set ("QuerySravn", SCL_ARTC's columns; a display label is
+// the name an incoming field may carry) and the replacement set
+// ("QueryZamen", SCL_ARTC's columns and ALL_ARTC's common ones). Stock
+// columns are never offered for replacement.
+inline const QString kGoodsCompareLayout = QStringLiteral("QuerySravn");
+inline const QString kGoodsReplaceLayout = QStringLiteral("QueryZamen");
+QStringList GoodsCompareColumns(mrl::db::Database db);
+QStringList GoodsReplaceColumns(mrl::db::Database db);
+// DataSet opened over an empty table of Columns (every field visible).
+void OpenGoodsColumnSet(mrl::data::DataSet &dataSet, const QStringList &columns);
+// The visible fields of a set, in their order.
+QStringList GoodsSetColumns(const mrl::data::DataSet &dataSet);
+// Compared, replaced and labels of Options from the two sets.
+void TakeGoodsColumnSets(const mrl::data::DataSet &compare, const mrl::data::DataSet &replace, TGoodsImportOptions &options);
 
 } // namespace tvrx

@@ -108,6 +108,28 @@ QString dbfFilterSql(const TDbfExportFilter &f, const QString &warehouse, const 
     return sql;
 }
 
+// The lines of the journal's filter of one kind (1 outgoing, 2 incoming).
+QString dbfJournalSql(const TDbfExportFilter &f, int docKind, mrl::db::Params &p)
+{
+    if (!f.journal)
+        return {};
+    TJournalFilterOptions o;
+    o.docKind = docKind;
+    const TJournalFilter lines = BuildJournalFilterSQL(*f.journal, o);
+    return QStringLiteral(" AND M.RECNO IN (SELECT scl_move.RECNO FROM SCL_MOVE scl_move") + lines.sql.joinText() +
+           lines.sql.whereClause(*f.journal->dialect, p) + QLatin1Char(')');
+}
+
+// The payments of the register's filter.
+QString dbfPaymentSql(const TDbfExportFilter &f, mrl::db::Params &p)
+{
+    if (!f.payments)
+        return {};
+    const mrl::db::SqlFilter pays = BuildPaymentRegisterFilterSQL(*f.payments, 10, 255);
+    return QStringLiteral(" AND P.UNICUM_PLT IN (SELECT scl_plat.UNICUM_PLT FROM SCL_PLAT scl_plat") + pays.joinText() +
+           pays.whereClause(*f.payments->dialect, p) + QLatin1Char(')');
+}
+
 QString dbfFileOf(const QString &folder, TDbfExchangeKind kind)
 {
     QString f = folder.trimmed();
@@ -174,7 +196,8 @@ TDbfRunResult ExportInvoiceLines(mrl::db::Database db, TDbfExchangeKind kind, co
                                    {QStringLiteral("FLD13"), DbfType::Logical, 1, 0}, dbfText("FLD14", 200),
                                    dbfText("FLD15", 110)};
     mrl::db::Params p{{"k", outgoing ? QStringLiteral("Р") : QStringLiteral("П")}};
-    const QString where = dbfFilterSql(filter, QStringLiteral("M.ID_SCLAD"), QStringLiteral("N.DATE_P_POR"), p);
+    const QString where = dbfFilterSql(filter, QStringLiteral("M.ID_SCLAD"), QStringLiteral("N.DATE_P_POR"), p) +
+                          dbfJournalSql(filter, outgoing ? 1 : 2, p);
     mrl::db::Query q(db, QStringLiteral("SELECT N.N_PLAT_POR, N.DOPN_SCHET, N.DATE_P_POR, N.VOZVRAT_PR, N.BRIEFORG,"
                                         " S.NAME_SCLAD, M.PARTIA, M.NAME_PREDM, M.KOLC_PREDM, N.PRCNT_POR, M.SUM_PREDM,"
                                         " M.NALOGMONEY, M.NAL_PR_RUB, A.NAME_ARTIC, P.NAMEP_USER, P.NAME_USER"
@@ -247,7 +270,8 @@ TDbfRunResult ExportBankPayments(mrl::db::Database db, const QString &folder, co
                                  dbfText("E_osnv", 216),  dbfText("E_tabl4", 6),   dbfText("E_tabl3", 10),
                                  dbfNumber("E_Kod", 1, 0)};
     mrl::db::Params p;
-    QString where = dbfFilterSql(filter, QStringLiteral("P.ID_SCLAD"), QStringLiteral("P.DATE_P_POR"), p);
+    QString where = dbfFilterSql(filter, QStringLiteral("P.ID_SCLAD"), QStringLiteral("P.DATE_P_POR"), p) +
+                    dbfPaymentSql(filter, p);
     for (const char *column : {"L_COD_POR", "L_DEB_POR", "L_DEB2_POR", "C_COD_POR", "C_CR1_POR", "C_CR2_POR"})
         where += QStringLiteral(" AND COALESCE(A.%1, '') <> ''").arg(QLatin1String(column));
     mrl::db::Query q(db, QStringLiteral("SELECT P.N_PLAT_POR, P.DATE_P_POR, P.SUM_POR, A.L_POST_POR, A.PLATEL_POR,"
@@ -498,7 +522,7 @@ TDbfRunResult ImportBankOrders(mrl::db::Database db, const QString &folder, cons
         r.protocol << QStringLiteral("Таблица %1 пуста!").arg(name);
         return r;
     }
-    r.protocol = ImportClientBankRows(db, rows, warehouse, logPath).summary;
+    r.protocol = ImportClientBankRows(db, rows, warehouse, logPath, TOrgLookup::Bank).summary;
     r.done = true;
     return r;
 }

@@ -10,6 +10,9 @@
 // replaces is kept as ".bak". An import writes nothing unless the whole
 // table passes, in one transaction.
 
+#include "tvrx_cs/registers/model/JournalFilter.h"
+#include "tvrx_cs/registers/model/PaymentRegisterFilter.h"
+
 #include "platform/db/Database.h"
 
 #include <QDate>
@@ -17,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 namespace tvrx {
 
@@ -32,10 +37,14 @@ const QList<TDbfExchangeKindInfo> &DbfExchangeKinds();
 const TDbfExchangeKindInfo &DbfExchangeKindInfo(TDbfExchangeKind kind);
 
 // Which documents or payments an export takes: those of the warehouses
-// (all when empty) dated From to To (either may be null).
+// (all when empty) dated From to To (either may be null), and of the
+// movement journal's filter (invoice lines) or the payment register's
+// (payments) when given.
 struct TDbfExportFilter {
     QList<int> warehouses;
     QDate from, to;
+    std::optional<TJournalFilterInputs> journal;
+    std::optional<TPaymentFilterInputs> payments;
 };
 
 struct TDbfRunResult {

@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -127,6 +128,42 @@ TEST_P(FileViewerWindowTest, APacketTableOpensEditsAndAnswersQueries)
     EXPECT_TRUE(view().Panel1->text().endsWith("НЕ модиф."));
     EXPECT_EQ(view().Model->rowCount(), 2);
     EXPECT_FALSE(view().Model->flags(view().Model->index(0, 0)) & Qt::ItemIsEditable);
+}
+
+// "Текстовое поле" follows the grid's current cell; its edit reaches the
+// file when the cell changes, and a server result's cell stays read-only.
+TEST_P(FileViewerWindowTest, TheTextFieldEditsTheCurrentCell)
+{
+    run(m_packet + "EXP_ARTC.dbf");
+    view().Grid->setCurrentIndex(view().Model->index(1, 1));
+    view().ToggleTextField();
+    QPlainTextEdit *text = view().textField();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->toPlainText().trimmed(), "Шурупы по дереву 4x40");
+    EXPECT_FALSE(text->isReadOnly());
+    text->setPlainText("Шурупы по металлу");
+    view().Grid->setCurrentIndex(view().Model->index(2, 1));
+    EXPECT_EQ(text->toPlainText().trimmed(), "Саморезы кровельные");
+    EXPECT_EQ(cell(1, 1), "Шурупы по металлу");
+    text->setPlainText("Саморезы по металлу");
+    view().ToggleTextField(); // closing keeps the edit too
+    EXPECT_FALSE(view().textField());
+    mrl::office::DbfReader back(m_packet + "EXP_ARTC.dbf");
+    QStringList names;
+    while (back.next())
+        names << back.text(1).trimmed();
+    EXPECT_EQ(names, QStringList({"Гвозди строительные 100 мм", "Шурупы по металлу", "Саморезы по металлу", "Дюбель-гвоздь 6x60"}));
+
+    run("sql.select NAME_SCLAD from SCLAD_R order by NAME_SCLAD");
+    view().Grid->setCurrentIndex(view().Model->index(0, 0));
+    view().ToggleTextField();
+    EXPECT_TRUE(view().textField()->isReadOnly());
+    EXPECT_EQ(view().textField()->toPlainText(), "Основной склад");
+    // Its own close button closes it as the second press does.
+    view().textField()->window()->close();
+    EXPECT_FALSE(view().textField());
+    view().ToggleTextField();
+    EXPECT_TRUE(view().textField());
 }
 
 TEST_P(FileViewerWindowTest, AServerQueryIsSavedAndAServerTableIsPicked)

@@ -7,8 +7,13 @@
 #include "tvrx_cs/shell/MainMenuCommands.h"
 
 #include "client/ConfigType.h"
+#include "client/ClientSession.h"
 #include "client/DBPool.h"
+#include "client/SaveConfig.h"
+#include "clientui/GridLayout.h"
+#include "tvrx_cs/core/model/OtborValues.h"
 #include "clientui/MessageDlg.h"
+#include "platform/data/DataSet.h"
 #include "platform/office/DbfTable.h"
 #include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
@@ -19,8 +24,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -145,6 +152,97 @@ TEST_P(TransferDbfWindowTest, SettingsNeedTheirRightAndTheGoodsCatalogueOneWareh
     EXPECT_FALSE(window.TakeGoods->isChecked());
     ASSERT_EQ(m_messages.size(), 1);
     EXPECT_TRUE(m_messages[0].startsWith("Перед приемом справочника товаров необходимо выбрать только один склад"));
+}
+
+// The invoice export of the window takes the lines of the session's filter:
+// here its period, which leaves out the invoice of the 20th.
+TEST_P(TransferDbfWindowTest, TheInvoiceExportTakesTheSessionsFilter)
+{
+    const int warehouse = Config().GetWarehouseId(0);
+    for (const auto &[id, number, day] : {std::tuple{1, 12, 15}, std::tuple{2, 13, 20}}) {
+        const QDateTime date(QDate(2026, 3, day), QTime(10, 0));
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, DATE_P_POR, TYPE_DOC, ID_SCLAD, BRIEFORG)"
+                  " VALUES (:id, :n, :d, 'Р', :w, '00007')",
+                  {{"id", id}, {"n", number}, {"d", date}, {"w", warehouse}});
+        db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NAME_PREDM, KOLC_PREDM, SUM_PREDM, DATE_PREDM, ID_SCLAD, TYPDOCM_PR,"
+                  " STND_UCHET) VALUES (:id, 'A1', 1, 10, :d, :w, 'Р', :yes)",
+                  {{"id", id}, {"d", date}, {"w", warehouse}, {"yes", true}});
+    }
+    const TOtborValues before = OtborValues();
+    OtborValues().DateFrom = QDate(2026, 3, 1);
+    OtborValues().DateTo = QDate(2026, 3, 16);
+    const auto restore = qScopeGuard([&] { OtborValues() = before; });
+    Ttransferdbf window;
+    window.Pages->setCurrentIndex(1);
+    window.DocumentKinds->setCurrentIndex(1);
+    ASSERT_EQ(window.CurrentKind(), TDbfExchangeKind::OutgoingInvoices);
+    window.Folder->setText(m_dir.path());
+    window.Run();
+    EXPECT_TRUE(window.Memo->toPlainText().contains("  расходных накладных   -       1 (      1 позиций)"))
+        << window.Memo->toPlainText().toStdString();
+    mrl::office::DbfReader out(m_dir.path() + "/ras_nakl.dbf");
+    ASSERT_TRUE(out.next());
+    EXPECT_EQ(out.text(1).trimmed(), "12");
+    EXPECT_FALSE(out.next());
+}
+
+// A catalogue run under its status window: the article taken in, the
+// controls given back, the closing question asked.
+TEST_P(TransferDbfWindowTest, TheGoodsCatalogueIsTakenInFromTheCataloguePage)
+{
+    mrl::office::DbfWriter goods(m_dir.path() + "/EXP_ARTC.dbf",
+                                 {{"COD_ARTIC", DbfType::Character, 20}, {"NAME_ARTIC", DbfType::Character, 60}});
+    goods.setText(0, u"n7");
+    goods.setText(1, u"Новинка");
+    goods.appendRow();
+    goods.close();
+    Ttransferdbf window;
+    window.TakeGoods->setChecked(true);
+    window.AddMissing->setChecked(true);
+    window.TakeBooks->setChecked(false);
+    window.Folder->setText(m_dir.path());
+    window.Run();
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NAME_ARTIC, KON_KOLCH FROM SCL_ARTC"), "N7 Новинка 0");
+    EXPECT_TRUE(window.Memo->toPlainText().contains("Принят весь справочник товаров с остатками -1 товаров"));
+    EXPECT_TRUE(window.RunButton->isEnabled() && window.Pages->isEnabled());
+    EXPECT_TRUE(m_messages.last().startsWith("Операция приема справочников закончилась успешно!")) << m_messages.join('|').toStdString();
+}
+
+// The replacement set never offers a stock column; what the user chose is
+// kept as its layout and shown by the next window.
+TEST_P(TransferDbfWindowTest, GoodsColumnSetsAreKeptAsLayouts)
+{
+    // A session of its own: where layouts live is decided once per session.
+    const TConfigType config = Config();
+    TClientSession session;
+    TCurrentSessionScope current(session);
+    Config() = config;
+    TSaveConfig::Create(DestWorkstation, "tblcfg").WriteBool("usesqltable", true);
+    const auto items = [](const QListWidget *list) {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    };
+    {
+        Ttransferdbf window;
+        const QStringList offered = items(window.ReplaceList);
+        EXPECT_TRUE(offered.contains("CENA_ARTIC") && offered.contains("COUNTRY")) << offered.join(' ').toStdString();
+        EXPECT_FALSE(offered.contains("KON_KOLCH") || offered.contains("REZ_KOLCH") || offered.contains("NACH_KOLCH"));
+        EXPECT_TRUE(items(window.CompareList).contains("NAME_ARTIC"));
+        for (mrl::data::Field *f : window.ReplaceSet->fields())
+            f->setVisible(f->name() == "CENA_ARTIC");
+        for (mrl::data::Field *f : window.CompareSet->fields())
+            if (f->name() == "COD_ARTIC")
+                f->setDisplayLabel("ART");
+        SaveGridLayout(window.ReplaceSet, "QueryZamen");
+        SaveGridLayout(window.CompareSet, "QuerySravn");
+    }
+    Ttransferdbf again;
+    if (const char *shots = std::getenv("MAREL_SHOT_DIR"); shots && GetParam() == mrl::db::Engine::SQLite)
+        again.grab().save(QString::fromLocal8Bit(shots) + "/transfer-dbf-goods.png");
+    EXPECT_EQ(items(again.ReplaceList), QStringList{"CENA_ARTIC"});
+    EXPECT_TRUE(items(again.CompareList).contains("COD_ARTIC (ART)"));
 }
 
 MAREL_DB_ENGINES(TransferDbfWindowTest);

@@ -4,6 +4,7 @@
 
 #include "tvrx_cs/exchange/model/CatalogueImport.h"
 
+#include "platform/data/DataSet.h"
 #include "platform/office/DbfTable.h"
 #include "testing/CompanyDb.h"
 
@@ -122,13 +123,113 @@ TEST_P(CatalogueImportTest, GoodsAddedAndReplacedWithoutTouchingStock)
             EXPECT_EQ(code, "A1");
             EXPECT_EQ(field.toUpper(), "NAME_ARTIC");
             EXPECT_EQ(stored + " > " + incoming, "Гвозди > Гвозди 100 мм");
-            return c.acceptMismatch;
+            return c.acceptMismatch ? tvrx::TGoodsAnswer::Ok : tvrx::TGoodsAnswer::No;
         };
         tvrx::ImportGoodsCatalogue(db(), folder, o);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NAME_ARTIC, KON_KOLCH, REZ_KOLCH FROM SCL_ARTC ORDER BY COD_ARTIC"),
                   QString::fromUtf8(c.goods));
         EXPECT_EQ(rowsOf("SELECT COD_ARTIC, COUNTRY FROM ALL_ARTC ORDER BY COD_ARTIC"), QString::fromUtf8(c.common));
+    }
+}
+
+// Cancel on the first article ends the import for one target warehouse
+// and only that article for all of them.
+TEST_P(CatalogueImportTest, CancelEndsTheImportOrOnlyTheArticle)
+{
+    const int second = insertWarehouse(QStringLiteral("Второй"));
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC) VALUES ('A1', :w, 'Гвозди')", {{"w", second}});
+    const struct {
+        bool all;
+        const char *goods;
+    } cases[] = {
+        {false, "A1 Гвозди | A1 Гвозди"},
+        {true, "A1 Гвозди | A1 Гвозди | N1 Новинка | N1 Новинка"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.goods);
+        db().exec("DELETE FROM SCL_ARTC WHERE COD_ARTIC <> 'A1'");
+        tvrx::TGoodsImportOptions o;
+        o.warehouses = c.all ? QList<int>{warehouse, second} : QList<int>{warehouse};
+        o.addMissing = o.compare = o.replace = true;
+        int asked = 0;
+        o.mismatch = [&](const QString &, const QString &, const QString &, const QString &) {
+            ++asked;
+            return tvrx::TGoodsAnswer::Cancel;
+        };
+        tvrx::ImportGoodsCatalogue(db(), folder, o);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NAME_ARTIC FROM SCL_ARTC ORDER BY COD_ARTIC, ID_SCLAD"), QString::fromUtf8(c.goods));
+    }
+}
+
+// The comparison set names what is asked about and the names incoming
+// fields may carry; the replacement set what is written over a known article.
+TEST_P(CatalogueImportTest, ColumnSetsChooseComparedAndReplacedColumns)
+{
+    const QStringList offered = tvrx::GoodsReplaceColumns(db());
+    EXPECT_TRUE(offered.contains("COUNTRY") && offered.contains("CENA_ARTIC"));
+    EXPECT_FALSE(offered.contains("KON_KOLCH") || offered.contains("NACH_KOLCH") || offered.contains("ID_SCLAD"));
+
+    QTemporaryDir labelled;
+    DbfWriter goods(labelled.path() + "/EXP_ARTC.dbf", {{"ART", DbfType::Character, 20},
+                                                        {"NAZV", DbfType::Character, 60},
+                                                        {"CENA_ARTIC", DbfType::Numeric, 12, 2},
+                                                        {"COUNTRY", DbfType::Character, 30}});
+    goods.setText(0, u"a1");
+    goods.setText(1, u"Гвозди новые");
+    goods.setNumber(2, 12);
+    goods.setText(3, u"Китай");
+    goods.appendRow();
+    goods.close();
+
+    const struct {
+        const char *compared, *replaced;
+        int asked;
+        const char *goods, *common;
+    } cases[] = {
+        {"NAME_ARTIC", "CENA_ARTIC", 1, "A1 Гвозди 12", "A1 Россия"},
+        {"", "CENA_ARTIC NAME_ARTIC COUNTRY", 0, "A1 Гвозди новые 12", "A1 Китай"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.replaced);
+        db().exec("UPDATE SCL_ARTC SET NAME_ARTIC = 'Гвозди', CENA_ARTIC = 10");
+        db().exec("DELETE FROM ALL_ARTC");
+        db().exec("DELETE FROM ds_artc");
+        db().exec("INSERT INTO ALL_ARTC (COD_ARTIC, COUNTRY) VALUES ('A1', 'Россия')");
+        mrl::data::DataSet compare, replace;
+        tvrx::OpenGoodsColumnSet(compare, tvrx::GoodsCompareColumns(db()));
+        tvrx::OpenGoodsColumnSet(replace, offered);
+        const QStringList compared = QString(c.compared).split(' ', Qt::SkipEmptyParts);
+        const QStringList replaced = QString(c.replaced).split(' ', Qt::SkipEmptyParts);
+        for (mrl::data::Field *f : compare.fields()) {
+            f->setVisible(compared.contains(f->name()));
+            if (f->name() == "COD_ARTIC")
+                f->setDisplayLabel("ART");
+            if (f->name() == "NAME_ARTIC")
+                f->setDisplayLabel("NAZV");
+        }
+        for (mrl::data::Field *f : replace.fields())
+            f->setVisible(replaced.contains(f->name()));
+        tvrx::TGoodsImportOptions o;
+        o.warehouses = {warehouse};
+        o.compare = o.replace = true;
+        tvrx::TakeGoodsColumnSets(compare, replace, o);
+        int asked = 0;
+        o.mismatch = [&](const QString &, const QString &field, const QString &stored, const QString &incoming) {
+            ++asked;
+            EXPECT_EQ(field + " " + stored + " > " + incoming, "NAME_ARTIC Гвозди > Гвозди новые");
+            return tvrx::TGoodsAnswer::Ok;
+        };
+        const tvrx::TGoodsImportResult r = tvrx::ImportGoodsCatalogue(db(), labelled.path(), o);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(r.replaced, 1);
+        EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NAME_ARTIC, CENA_ARTIC FROM SCL_ARTC"), QString::fromUtf8(c.goods));
+        EXPECT_EQ(rowsOf("SELECT COD_ARTIC, COUNTRY FROM ALL_ARTC"), QString::fromUtf8(c.common));
+        // The replaced article of the one warehouse carries its correction mark.
+        EXPECT_EQ(rowsOf("SELECT ar_cod_artic, CASE WHEN ar_corr_date IS NULL OR ar_who_corr IS NULL THEN 0 ELSE 1 END"
+                         " FROM ds_artc"),
+                  "A1 1");
     }
 }
 

@@ -9,6 +9,8 @@
 #include "server/documents/tests/DocumentsDb.h"
 
 #include "client/ConfigType.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/OtborValues.h"
 #include "platform/base/Errors.h"
 #include "platform/office/testing/OutsideDbf.h"
 
@@ -42,15 +44,21 @@ protected:
                   " '40702810000000000007', '30101810200000000593'), ('39015', 'Магазин', 'ИП Магазин', 'К', '', '', ''),"
                   " ('00009', 'Чужой', 'ООО «Чужой»', 'К', '', '', '')");
     }
-    // plat_doc.dbf written by python3-dbf.
-    void writePayments(const char *rows)
+    // A table of the folder written by python3-dbf.
+    void writeTable(const QString &file, const char *fields, const char *codepage, const char *rows)
     {
         QJsonObject spec;
-        spec["spec"] = "KIND N(1,0); PAYER N(5,0); RCV C(5); TYPE C(3); SUMMA N(12,2); NAZN C(60); OSN C(60);"
-                       " NUM N(8,0); DT D; NSP N(10,2)";
-        spec["codepage"] = "cp1251";
+        spec["spec"] = fields;
+        spec["codepage"] = codepage;
         spec["rows"] = QJsonDocument::fromJson(rows).array();
-        runPython(WriteDbfScript, {folder + "plat_doc.dbf", QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
+        runPython(WriteDbfScript, {folder + file, QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
+    }
+    void writePayments(const char *rows)
+    {
+        writeTable("plat_doc.dbf",
+                   "KIND N(1,0); PAYER N(5,0); RCV C(5); TYPE C(3); SUMMA N(12,2); NAZN C(60); OSN C(60);"
+                   " NUM N(8,0); DT D; NSP N(10,2)",
+                   "cp1251", rows);
     }
     int payments() { return db().scalar("SELECT COUNT(*) FROM SCL_PLAT").toInt(); }
     QJsonObject read(const char *file) { return runPython(ReadDbfScript, {folder + file}).object(); }
@@ -147,14 +155,76 @@ TEST_P(DocumentDbfTest, BankOrdersGoToTheClientBankAndComeBack)
     EXPECT_EQ(payments(), 1) << in.protocol.join('\n').toStdString(); // imported before: skipped
 }
 
+// The exports take what the journal's and the payment register's filters
+// show: here the period, which leaves out the documents of the 15th.
+TEST_P(DocumentDbfTest, ExportsTakeTheRegistersFilters)
+{
+    ASSERT_EQ(docs_testing::save(db(), srv::KindOutgoing, {docs_testing::goodsLine(1, "A1", 4, sclad[0])},
+                                 {{"brieforg", "00007"}, {"n_plat_por", 12}})
+                  .returnValue,
+              0);
+    ASSERT_EQ(docs_testing::save(db(), srv::KindOutgoing, {docs_testing::goodsLine(1, "A2", 1, sclad[0])},
+                                 {{"brieforg", "00007"}, {"n_plat_por", 13}, {"date_p_por", "20.03.2026"}})
+                  .returnValue,
+              0);
+    writePayments(R"([[1, 1, "7", "П/П", 300, "Возврат", "", 21, "2026-03-15", 0],
+                      [1, 1, "7", "П/П", 400, "Аванс", "", 22, "2026-03-20", 0]])");
+    ASSERT_TRUE(tvrx::ImportPaymentDocs(db(), folder, QVariant()).done);
+
+    tvrx::TFilterMenuState menu; // the date filter is on while "Снять отбор по дате" is enabled
+    tvrx::TOtborValues values;
+    values.DateFrom = QDate(2026, 3, 18);
+    values.DateTo = QDate(2026, 3, 31);
+    tvrx::TDbfExportFilter filter;
+    filter.journal.emplace();
+    filter.journal->dialect = &db().dialect();
+    filter.journal->menu = &menu;
+    filter.journal->values = &values;
+    filter.journal->allWarehouses = true;
+    filter.payments.emplace();
+    static_cast<tvrx::TRegisterFilterSession &>(*filter.payments) =
+        tvrx::TRegisterFilterSession{&db().dialect(), &menu, &values, true, {}};
+
+    ASSERT_TRUE(tvrx::ExportInvoiceLines(db(), tvrx::TDbfExchangeKind::OutgoingInvoices, folder, filter).done);
+    QJsonArray rows = read("ras_nakl.dbf")["rows"].toArray();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].toObject()["FLD2"].toString(), "13");
+    // Outgoing documents only: the incoming export of the same filter is empty.
+    ASSERT_TRUE(tvrx::ExportInvoiceLines(db(), tvrx::TDbfExchangeKind::IncomingInvoices, folder, filter).done);
+    EXPECT_EQ(read("pri_nakl.dbf")["rows"].toArray().size(), 0);
+
+    ASSERT_TRUE(tvrx::ExportBankPayments(db(), folder, filter).done);
+    rows = read("nsb.dbf")["rows"].toArray();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].toObject()["E_NDOC"].toString(), "22");
+}
+
+// Each side is the organisation with its bank code, account and
+// correspondent account all equal; the account alone finds nothing.
+TEST_P(DocumentDbfTest, ClientBankOrdersFindOrganisationsByAllThreeBankValues)
+{
+    writeTable("export.dbf",
+               "E_NDOC C(6); E_DATADOC D; E_SUM N(9,2); E_INNPAY C(20); E_ORGPAY C(180); E_ACPAY C(20);"
+               " E_BNKPAY C(180); E_BIKPAY C(25); E_KORPAY C(20); E_BNKRCV C(180); E_BIKRCV C(25); E_KORRCV C(20);"
+               " E_INNRCV C(20); E_ORGRCV C(180); E_ACRCV C(20); E_OSNV C(216); E_TABL4 C(6); E_TABL3 C(10); E_KOD N(1,0)",
+               "cp866", R"([
+        ["31", "2026-03-15", 100, "", "Моя фирма", "40702810000000000001", "Банк", "044525225", "30101810400000000225",
+         "Банк", "044525593", "30101810200000000593", "", "Покупатель", "40702810000000000007", "Оплата", "5", "", 0],
+        ["32", "2026-03-15", 200, "", "Моя фирма", "40702810000000000001", "Банк", "044525225", "30101810400000000225",
+         "Другой банк", "044525999", "30101810200000000999", "", "Новый получатель", "40702810000000000007", "Оплата", "5", "", 0]
+    ])");
+    const tvrx::TDbfRunResult in = tvrx::ImportBankOrders(db(), folder, QVariant(), client.path() + "/myorgan.txt");
+    ASSERT_TRUE(in.done) << in.protocol.join('\n').toStdString();
+    EXPECT_EQ(rowsOf("SELECT N_PLAT_POR, ORG_PREDM, TYPE_POR FROM SCL_PLAT ORDER BY N_PLAT_POR"),
+              "31 00007 false | 32 НОВЫЙ ПО false");
+    EXPECT_EQ(rowsOf("SELECT COD_B_USER, SCT_B_USER FROM _PARTNER WHERE N_USER = 'НОВЫЙ ПО'"),
+              "044525999 40702810000000000007");
+}
+
 TEST_P(DocumentDbfTest, BadTablesAreRefusedByName)
 {
     EXPECT_THROW(tvrx::ImportPaymentDocs(db(), folder, QVariant()), mrl::Error); // no file
-    QJsonObject spec;
-    spec["spec"] = "KIND N(1,0); PAYER N(5,0)";
-    spec["codepage"] = "cp1251";
-    spec["rows"] = QJsonArray{};
-    runPython(WriteDbfScript, {folder + "plat_doc.dbf", QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
+    writeTable("plat_doc.dbf", "KIND N(1,0); PAYER N(5,0)", "cp1251", "[]");
     try {
         tvrx::ImportPaymentDocs(db(), folder, QVariant());
         ADD_FAILURE();

@@ -1,0 +1,95 @@
+#include "clientui/StatusMessage.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace tvrx {
+
+TfStatusMessage::TfStatusMessage(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("fStatusMessage"));
+    lStatus = new QLabel;
+    LbVal = new QLabel;
+    LbVal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sb = new QProgressBar;
+    sb->setRange(0, 100);
+    sb->setValue(0);
+    sb->setTextVisible(false);
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(sb, 1);
+    bar->addWidget(LbVal);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lStatus);
+    layout->addLayout(bar);
+    setMinimumSize(377, 91);
+    resize(377, 91);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TStatusMessage::TStatusMessage(QWidget *parent) : m_window(std::make_unique<TfStatusMessage>(parent)) {}
+
+TStatusMessage::~TStatusMessage() = default;
+
+void TStatusMessage::repaint()
+{
+    if (m_window->isVisible())
+        m_window->repaint();
+}
+
+void TStatusMessage::SetCaption(const QString &text)
+{
+    if (m_window->windowTitle() == text)
+        return;
+    m_window->setWindowTitle(text);
+    repaint();
+}
+
+void TStatusMessage::SetStatus(const QString &text)
+{
+    if (m_window->lStatus->text() == text)
+        return;
+    m_window->lStatus->setText(text);
+    repaint();
+}
+
+void TStatusMessage::SetMax(int value)
+{
+    if (m_window->sb->maximum() == value)
+        return;
+    m_window->sb->setMaximum(value);
+    repaint();
+}
+
+void TStatusMessage::SetPosition(int value)
+{
+    if (m_window->sb->value() == value)
+        return;
+    m_window->sb->setValue(value);
+    m_window->LbVal->setText(StatusPercentText(m_window->sb->value(), m_window->sb->minimum(), m_window->sb->maximum()));
+    repaint();
+}
+
+int TStatusMessage::GetPosition() const
+{
+    return m_window->sb->value();
+}
+
+void TStatusMessage::Show()
+{
+    m_window->show();
+    m_window->repaint();
+}
+
+QString StatusPercentText(int position, int minimum, int maximum)
+{
+    const int percent = maximum > minimum ? int(qint64(position - minimum) * 100 / (maximum - minimum)) : 0;
+    return QString::asprintf("%2d %%", percent);
+}
+
+} // namespace tvrx
