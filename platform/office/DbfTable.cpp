@@ -123,6 +123,7 @@ struct DbfWriter::Impl {
     QByteArray buffer;
     qint64 rows = 0;
     bool open = false;
+    QByteArray keptHeader; // an appended table's own header
 
     [[noreturn]] void failValue(int field, const QString &what) const
     {
@@ -151,6 +152,8 @@ struct DbfWriter::Impl {
     }
     QByteArray header() const
     {
+        if (!keptHeader.isEmpty())
+            return appendedHeader();
         QByteArray h(headerLength, '\0');
         const QDate today = QDate::currentDate();
         h[0] = 0x03;
@@ -173,6 +176,7 @@ struct DbfWriter::Impl {
         h[headerLength - 1] = DbfHeaderEnd;
         return h;
     }
+    QByteArray appendedHeader() const;
     void finish()
     {
         open = false;
@@ -244,6 +248,14 @@ DbfWriter::~DbfWriter()
 }
 
 const QList<DbfField> &DbfWriter::fields() const { return d->fields; }
+
+int DbfWriter::fieldIndex(QStringView name) const
+{
+    for (int i = 0; i < d->fields.size(); ++i)
+        if (d->fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
 
 void DbfWriter::setText(int field, QStringView text)
 {
@@ -339,6 +351,96 @@ void DbfWriter::close()
 {
     if (d->open)
         d->finish();
+}
+
+// --- appending to an existing table ------------------------------------------
+
+DbfWriter::DbfWriter() : d(std::make_unique<Impl>()) {}
+
+// The header as it was, with today's date of change and the new row count.
+QByteArray DbfWriter::Impl::appendedHeader() const
+{
+    QByteArray h = keptHeader;
+    const QDate today = QDate::currentDate();
+    h[1] = char(today.year() - 1900);
+    h[2] = char(today.month());
+    h[3] = char(today.day());
+    dbfPutLe(h.data() + 4, quint32(rows), 4);
+    return h;
+}
+
+std::unique_ptr<DbfWriter> DbfWriter::openForAppend(const QString &path)
+{
+    std::unique_ptr<DbfWriter> w(new DbfWriter);
+    Impl &d = *w->d;
+    d.path = path;
+    const auto notTable = [&](const QString &what) {
+        throw Error(QStringLiteral("Файл %1 не является таблицей dBASE: %2").arg(dbfQuoted(path), what));
+    };
+    if (!QFileInfo(path).isFile())
+        throw Error(QStringLiteral("Файл %1 не найден").arg(dbfQuoted(path)));
+    d.file.setFileName(path);
+    if (!d.file.open(QIODevice::ReadWrite))
+        throw Error(QStringLiteral("Не удалось открыть файл %1: %2").arg(dbfQuoted(path), d.file.errorString()));
+    if (!dbfLock(d.file, F_WRLCK))
+        throw Error(QStringLiteral("Файл %1 занят другой программой").arg(dbfQuoted(path)));
+    const qint64 size = d.file.size();
+    const QByteArray top = d.file.read(DbfHeaderSize);
+    if (top.size() < DbfHeaderSize)
+        notTable(QStringLiteral("файл короче заголовка (%1 байт)").arg(size));
+    const auto *h = reinterpret_cast<const uchar *>(top.constData());
+    if ((h[0] & 0x07) != 3 || (h[0] & 0x80) != 0)
+        notTable(QStringLiteral("формат %1 не дописывается").arg(h[0], 2, 16, QLatin1Char('0')));
+    d.rows = dbfGetLe(h + 4, 4);
+    d.headerLength = int(dbfGetLe(h + 8, 2));
+    d.recordLength = int(dbfGetLe(h + 10, 2));
+    d.codePage = DbfCodePage(h[29]);
+    if (d.codePage == DbfCodePage::Cp1251 || d.codePage == DbfCodePage::Unset)
+        d.encoder = &ByteEncoder::cp1251();
+    else if (d.codePage == DbfCodePage::Cp866 || d.codePage == DbfCodePage::Cp866Fox)
+        d.encoder = &ByteEncoder::cp866();
+    else
+        notTable(QStringLiteral("кодовая страница %1 не дописывается").arg(h[29], 2, 16, QLatin1Char('0')));
+    if (d.headerLength < DbfHeaderSize + DbfDescriptorSize + 1 || d.headerLength > size || d.recordLength < 2)
+        notTable(QStringLiteral("неверная длина заголовка %1").arg(d.headerLength));
+    d.keptHeader = top + d.file.read(d.headerLength - DbfHeaderSize);
+    if (d.keptHeader.size() != d.headerLength)
+        notTable(QStringLiteral("неверная длина заголовка %1").arg(d.headerLength));
+    int sum = 1;
+    for (int pos = DbfHeaderSize; pos + DbfDescriptorSize < d.headerLength && d.keptHeader[pos] != DbfHeaderEnd;
+         pos += DbfDescriptorSize) {
+        const char *fd = d.keptHeader.constData() + pos;
+        DbfField f;
+        f.name = QString::fromLatin1(fd, qsizetype(strnlen(fd, 11))).trimmed().toUpper();
+        f.length = uchar(fd[16]);
+        f.decimals = uchar(fd[17]);
+        switch (fd[11]) {
+        case 'C': f.type = DbfType::Character; break;
+        case 'N':
+        case 'F': f.type = DbfType::Numeric; break;
+        case 'L': f.type = DbfType::Logical; break;
+        case 'D': f.type = DbfType::Date; break;
+        default:
+            notTable(QStringLiteral("поле %1 типа \"%2\" не дописывается").arg(f.name, QString::fromLatin1(fd + 11, 1)));
+        }
+        if (f.length == 0)
+            notTable(QStringLiteral("поле %1 нулевой длины").arg(f.name));
+        d.offsets.append(sum);
+        sum += f.length;
+        d.fields.append(f);
+    }
+    if (d.fields.isEmpty() || sum != d.recordLength)
+        notTable(QStringLiteral("длина записи %1 не сходится с полями").arg(d.recordLength));
+    const qint64 end = d.headerLength + d.rows * d.recordLength;
+    if (end > size)
+        throw Error(QStringLiteral("Файл %1 обрезан: в заголовке %2 строк").arg(dbfQuoted(path)).arg(d.rows));
+    // Rows go over the end mark and whatever a writer left past the counted rows.
+    if (!d.file.resize(end) || !d.file.seek(end))
+        d.failWrite();
+    d.record = QByteArray(d.recordLength, ' ');
+    d.buffer.reserve(DbfFlushBytes + d.recordLength);
+    d.open = true;
+    return w;
 }
 
 // ---------------------------------------------------------------------------

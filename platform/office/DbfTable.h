@@ -62,7 +62,17 @@ public:
     DbfWriter(const DbfWriter &) = delete;
     DbfWriter &operator=(const DbfWriter &) = delete;
 
+    // Opens the existing table Path to add rows after its last one, once
+    // its exclusive lock is held; the fields are the table's own. close()
+    // writes the new rows, then the end mark, then the row count into the
+    // header, so a run cut short leaves the table as it was. A missing or
+    // locked file, a header that does not match its size, or a field type
+    // the writer has no setter for raise mrl::Error naming the file.
+    static std::unique_ptr<DbfWriter> openForAppend(const QString &path);
+
     const QList<DbfField> &fields() const;
+    // Index of the field, names compared without case; -1 when absent.
+    int fieldIndex(QStringView name) const;
 
     // Values of the row being built; a field not set stays blank (null).
     // Text longer than its field is cut; a number that does not fit its
@@ -83,6 +93,7 @@ public:
     void close();
 
 private:
+    DbfWriter();
     struct Impl;
     std::unique_ptr<Impl> d;
 };

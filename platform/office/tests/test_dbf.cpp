@@ -297,4 +297,81 @@ TEST_F(DbfTest, WriterHoldsAnExclusiveLock)
     EXPECT_EQ(in.text(0), "x");
 }
 
+// Rows appended to a table another program wrote (python3-dbf, cp866) and
+// to one of ours follow the old ones; the header counts them and the end
+// mark closes the file, as dbfread sees it. While appending, the table is
+// the appender's alone.
+TEST_F(DbfTest, RowsAppendedToExistingTables)
+{
+    const QString outside = path(QStringLiteral("outside.dbf"));
+    runPython(WriteDbfScript, {outside, QStringLiteral(R"({"spec": "NAME C(10); SUMMA N(12,2); DT D",
+        "codepage": "cp866", "rows": [["старый", 1.5, "2026-01-02"]]})")});
+    const QString ours = writeSample(QStringLiteral("ours.dbf"));
+    for (const QString &file : {outside, ours}) {
+        SCOPED_TRACE(file.toStdString());
+        const qint64 before = DbfReader(file).rowCount();
+        auto out = DbfWriter::openForAppend(file);
+        try {
+            DbfReader busy(file);
+            ADD_FAILURE() << "read while appended";
+        } catch (const mrl::Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("занят другой программой"))) << e.what();
+        }
+        const int text = out->fieldIndex(u"name") >= 0 ? out->fieldIndex(u"name") : out->fieldIndex(u"POSTAV");
+        const int sum = out->fieldIndex(u"summa");
+        ASSERT_GE(text, 0);
+        ASSERT_GE(sum, 0);
+        out->setText(text, u"новая");
+        out->setNumber(sum, 12.345);
+        out->appendRow();
+        out->appendRow();
+        out->close();
+        const QJsonObject read = runPython(ReadDbfScript, {file}).object();
+        EXPECT_EQ(read["count"].toInt(), before + 2);
+        const QJsonArray rows = read["rows"].toArray();
+        ASSERT_GE(rows.size(), 2);
+        const QJsonObject added = rows[rows.size() - 2].toObject();
+        EXPECT_EQ(added[out->fields()[text].name].toString(), QStringLiteral("новая"));
+        EXPECT_DOUBLE_EQ(added["SUMMA"].toDouble(), 12.35);
+        EXPECT_EQ(bytes(file).back(), '\x1A');
+        EXPECT_EQ(bytes(file).count('\x1A'), 1);
+    }
+    DbfReader again(outside);
+    ASSERT_TRUE(again.next());
+    EXPECT_EQ(again.text(0), QStringLiteral("старый"));
+    EXPECT_EQ(again.codePage(), DbfCodePage::Cp866);
+}
+
+// A table cut short, a memo field and a missing file are refused by name
+// before anything is written.
+TEST_F(DbfTest, AppendRefusesWhatItCannotExtend)
+{
+    const QString cut = writeSample(QStringLiteral("cut.dbf"));
+    QByteArray b = bytes(cut);
+    save(cut, b.left(b.size() - 20));
+    const QString memo = path(QStringLiteral("memo.dbf"));
+    b = bytes(writeSample(QStringLiteral("memo.dbf")));
+    b[32 + 11] = 'M';
+    save(memo, b);
+    const struct {
+        QString file;
+        const char *says;
+    } cases[] = {
+        {cut, "обрезан"},
+        {memo, "типа \"M\" не дописывается"},
+        {path(QStringLiteral("none.dbf")), "не найден"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray was = bytes(c.file);
+        try {
+            DbfWriter::openForAppend(c.file);
+            ADD_FAILURE() << c.says;
+        } catch (const mrl::Error &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << e.what();
+            EXPECT_TRUE(e.message().contains(c.file)) << e.what();
+        }
+        EXPECT_EQ(bytes(c.file), was) << c.says;
+    }
+}
+
 } // namespace
