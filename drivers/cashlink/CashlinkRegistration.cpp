@@ -2,6 +2,7 @@
 
 #include "drivers/cashlink/DriverPages.h"
 #include "drivers/cashlink/DriverSettings.h"
+#include "drivers/cashlink/datascan/DataScan.h"
 #include "drivers/cashlink/katran6file/Katran6File.h"
 #include "drivers/cashlink/terminal/TerminalFile.h"
 
@@ -41,7 +42,8 @@ QList<TPackageClass> PackageClasses()
          ofl::OflComClass{&CreateTerminalFileWrapper, nullptr}},
         registrationPage(CLSID_TDSSelectPath, "Папка с данными",
                          [](B b) { return CreatePackagePage(CLSID_TDSSelectPath, b); }),
-        // "POS \"Аккорд\"".
+        {TPackageClass::Driver, CLSID_TDataScanPosDevice, QStringLiteral("POS \"Аккорд\""),
+         ofl::OflComClass{&CreateDataScanPosDevice, nullptr}},
     };
     return classes;
 }

@@ -27,13 +27,15 @@
 
 namespace mrl::office {
 
-enum class DbfType : char { Character = 'C', Numeric = 'N', Logical = 'L', Date = 'D' };
+// Float ('F', dBASE IV) is written as Numeric is; the reader and the
+// appending writer give an F field as Numeric.
+enum class DbfType : char { Character = 'C', Numeric = 'N', Logical = 'L', Date = 'D', Float = 'F' };
 
 struct DbfField {
     QString name; // up to 10 Latin letters, digits and '_'; stored upper-cased
     DbfType type = DbfType::Character;
-    int length = 0;   // C 1..254, N 1..20; L and D take their fixed 1 and 8
-    int decimals = 0; // N only, below length - 1
+    int length = 0;   // C 1..254, N and F 1..20; L and D take their fixed 1 and 8
+    int decimals = 0; // N and F only, below length - 1
 };
 
 // The code pages the header byte names. Unset (byte 0) reads in the reader's
@@ -50,6 +52,17 @@ enum class DbfCodePage : quint8 {
     Cp1250 = 0xC8,
     Cp1251 = 0xC9,
 };
+
+// Empties the table Path in place under its exclusive lock: the header and
+// fields stay, the rows go. The number of rows removed (deleted ones too).
+// A missing, locked or damaged table raises mrl::Error naming it.
+qint64 DbfEmpty(const QString &path);
+
+// Moves the rows of From into a new table To (its copy, written beside and
+// checked by the reader) and empties From, all under From's exclusive lock,
+// so a program writing From loses no row to the move. The number of rows
+// moved (deleted ones too). A fault leaves From as it was and no To.
+qint64 DbfMoveRows(const QString &from, const QString &to);
 
 class DbfWriter {
 public:

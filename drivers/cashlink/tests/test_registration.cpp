@@ -34,6 +34,7 @@ QList<RegistrationRow> expectedRegistration()
         {true, CLSID_TKatran60FileWrapperAMC100, QStringLiteral("Катран 6 обмен через файл АМС100")},
         {true, CLSID_TTerminalFileWrapper, QStringLiteral("Терминал сбора данных v1")},
         {false, CLSID_TDSSelectPath, {}},
+        {true, CLSID_TDataScanPosDevice, QStringLiteral("POS \"Аккорд\"")},
     };
 }
 

@@ -11,6 +11,8 @@
 #include "client/ConfigType.h"
 #include "drivers/cashlink/CashlinkRegistration.h"
 #include "drivers/cashlink/DriverSettings.h"
+#include "drivers/cashlink/datascan/DataScan.h"
+#include "platform/office/DbfTable.h"
 #include "platform/office/testing/OutsideReader.h"
 #include "testing/BuildTree.h"
 #include "testing/QStringPrinter.h"
@@ -62,10 +64,16 @@ protected:
             item->SetFilePath(path);
             items->PutItem(item);
         }
+        return addHallWithSettings(driver, s.Save());
+    }
+
+    // A hall of the driver with settings Blob, its products list and register 1.
+    int addHallWithSettings(const QUuid &driver, const QByteArray &blob)
+    {
         mrl::db::Query hall(db(), QStringLiteral("INSERT INTO SCL_KLIST (KTRN_MACHINE_NAME, KTRN_DESCRIPTION, KTRN_SECDEF,"
                                                  " KTRN_TYPE, DEVICE_GUID, DEVICE_DATA_STREAM) VALUES ('here', 'Зал', 1, 1, :g, :b)"));
         hall.returnId(QStringLiteral("KTRN_ID"));
-        hall.bindAll({{"g", driver.toString(QUuid::WithBraces).toUpper()}, {"b", s.Save()}});
+        hall.bindAll({{"g", driver.toString(QUuid::WithBraces).toUpper()}, {"b", blob}});
         hall.exec();
         const int id = hall.lastInsertId().toInt();
         mrl::db::Query list(db(), QStringLiteral("INSERT INTO SCL_KPROD (KTRN_ID, PR_NUM, PR_DESCR) VALUES (:k, 1, 'Товары')"));
@@ -202,6 +210,66 @@ TEST_P(EcrMoneyTest, TerminalScansBecomeAnInvoiceAtTheGoodsPrices)
     emulator({"scan", "--out", "scan1.txt", "--decimal", ",", "4601234567893:2.5", "4601234567893"});
     ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
     EXPECT_EQ(invoiceLines(), "A2 3.5 36.05");
+    expectLedgerEqualsBalances();
+}
+
+// The Datascan point-of-sale program's tables: goods go to tov_1, the
+// register's sales come back in rep_1 (written by python3-dbf, a return and
+// a deleted record among them), and the invoice holds per article what
+// Python sums of them, returns subtracted; a second pass stores nothing.
+TEST_P(EcrMoneyTest, DataScanTablesBecomeAnInvoiceWithReturnsSubtracted)
+{
+    cashlink::TDataScanProps props;
+    props.SetDir(QStringLiteral("akkord"));
+    QDir().mkpath(QDir(folder).filePath(QStringLiteral("akkord")));
+    const int hall = addHallWithSettings(cashlink::CLSID_TDataScanPosDevice, props.Save());
+    auto device = deviceOf(hall);
+    ASSERT_TRUE(tvrx::ExportHallProducts(ex, hall, device, true));
+    const QString tov = QDir(folder).filePath(QStringLiteral("akkord/tov_1.dbf"));
+    const QString rep = QDir(folder).filePath(QStringLiteral("akkord/rep_1.dbf"));
+    const QJsonArray goods = mrl::officetest::runPython(QStringLiteral(R"(
+import json, sys, dbfread
+print(json.dumps(sorted('%s %s %g' % (r['KODT'], r['NAMT'], r['PR']) for r in dbfread.DBF(sys.argv[1])), ensure_ascii=False))
+)"),
+                                                        {tov})
+                                 .array();
+    EXPECT_EQ(goods.size(), 2);
+    EXPECT_EQ(goods[0].toString(), QStringLiteral("4600000000017 ") + db().scalar("SELECT NAME_ARTIC FROM SCL_ARTC"
+                                                                                   " WHERE COD_ARTIC = 'A1' AND ID_SCLAD = :s",
+                                                                                   {{"s", sclad[0]}}).toString() +
+                                          QStringLiteral(" 12.5"));
+
+    const QJsonObject sold = mrl::officetest::runPython(QStringLiteral(R"(
+import json, sys, dbf
+from decimal import Decimal
+rows = [('4600000000017', 3, 12.5, '0', False), ('4601234567893', 1.5, 10.3, '0', False),
+        ('4600000000017', 1, 12.5, '1', False), ('4601234567893', 4, 10.3, '0', True),
+        ('4601234567893', 2, 10.3, '0', False)]
+t = dbf.Table(sys.argv[1], 'KODT C(18); KOL F(12,3); KODV C(3); DATA D; CENA F(15,2); KODOP C(1); FLAG_END L',
+              codepage='cp866', dbf_type='db3')
+t.open(mode=dbf.READ_WRITE)
+per = {}
+for kodt, kol, cena, kodop, deleted in rows:
+    t.append({'kodt': kodt, 'kol': kol, 'cena': cena, 'kodop': kodop, 'kodv': 'rur'})
+    if deleted:
+        dbf.delete(t[-1]); continue
+    sign = -1 if kodop == '1' else 1
+    a = per.setdefault(kodt, [Decimal(0), Decimal(0)])
+    a[0] += sign * Decimal(str(kol)); a[1] += sign * Decimal(str(kol)) * Decimal(str(cena))
+t.close()
+names = {'4600000000017': 'A1', '4601234567893': 'A2'}
+print(json.dumps({'lines': ' | '.join('%s %s %s' % (names[k], v[0].normalize(), v[1].quantize(Decimal('0.01')).normalize())
+                                       for k, v in sorted(per.items(), key=lambda i: names[i[0]]))}))
+)"),
+                                                        {rep})
+                                 .object();
+    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+    EXPECT_EQ(invoiceLines(), sold["lines"].toString());
+    EXPECT_EQ(mrl::office::DbfReader(rep).rowCount(), 0);
+    EXPECT_TRUE(QDir(QDir(folder).filePath("akkord")).entryList({QStringLiteral("*.claimed")}).isEmpty());
+
+    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+    EXPECT_EQ(count("SCL_ECR"), 1);
     expectLedgerEqualsBalances();
 }
 
