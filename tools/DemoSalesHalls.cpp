@@ -5,11 +5,13 @@
 #include "drivers/cashlink/CashlinkRegistration.h"
 #include "drivers/cashlink/DriverSettings.h"
 #include "drivers/cashlink/SharedRoutines.h"
+#include "drivers/cashlink/datascan/DataScan.h"
 #include "tvrx_cs/ecr/model/OfflineEngine.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
+#include "platform/office/DbfTable.h"
 
 #include <QDir>
 
@@ -91,6 +93,56 @@ void demoWrite(const QString &path, const QStringList &lines)
         throw mrl::Error(error);
 }
 
+// The hall of the Datascan point-of-sale program: its data folder "akkord"
+// in the exchange folder, register 1 with the day's sales table rep_1 as
+// the program leaves it (a return among the sales).
+void demoDataScanHall(mrl::db::Database &db, const QString &folder, int warehouse)
+{
+    cashlink::TDataScanProps props;
+    props.SetDir(QStringLiteral("akkord"));
+    const int hall = demoHall(db, QStringLiteral("Касса POS \"Аккорд\""), cashlink::CLSID_TDataScanPosDevice, props.Save());
+    const int list = demoListAndRegister(db, hall, 1, QStringLiteral("Товары кассы Аккорд"), warehouse,
+                                         QStringLiteral("Аккорд 1"));
+    const QString data = QDir(folder).filePath(QStringLiteral("akkord"));
+    QDir().mkpath(data);
+    using mrl::office::DbfType;
+    mrl::office::DbfWriter rep(QDir(data).filePath(cashlink::DataScanSalesTable(1)),
+                               {{"KODT", DbfType::Character, 18}, {"KOL", DbfType::Float, 12, 3},
+                                {"KODV", DbfType::Character, 3},  {"DATA", DbfType::Date, 8},
+                                {"CENA", DbfType::Float, 15, 2},  {"NCHEK", DbfType::Float, 10, 0},
+                                {"KODK", DbfType::Character, 3},  {"KODOP", DbfType::Character, 1},
+                                {"CAS", DbfType::Character, 2},   {"TIME", DbfType::Character, 10},
+                                {"NAMT", DbfType::Character, 30}, {"OTD", DbfType::Character, 10},
+                                {"KSAL", DbfType::Character, 14}, {"FP", DbfType::Character, 1},
+                                {"FLAG_END", DbfType::Logical},   {"ART", DbfType::Character, 18},
+                                {"KODR", DbfType::Character, 3},  {"ABRR", DbfType::Character, 3},
+                                {"ABRV", DbfType::Character, 3},  {"PNDS", DbfType::Float, 6, 2}},
+                               mrl::office::DbfCodePage::Cp866);
+    const auto line = [&](const QString &barcode, double quantity, double price, int check, bool isReturn) {
+        rep.setText(0, barcode);
+        rep.setNumber(1, quantity);
+        rep.setText(2, QStringLiteral("rur"));
+        rep.setDate(3, QDate::currentDate());
+        rep.setNumber(4, price);
+        rep.setNumber(5, check);
+        rep.setText(7, isReturn ? QStringLiteral("1") : QStringLiteral("0"));
+        rep.setText(8, QStringLiteral("1"));
+        rep.setText(9, QTime(10, check).toString(QStringLiteral("HH:mm:ss")));
+        rep.setLogical(14, true);
+        rep.appendRow();
+    };
+    int check = 1;
+    for (const auto &[plu, barcode, price] : demoSellable(db, list, 6)) {
+        if (barcode.isEmpty() || check > 3)
+            continue;
+        line(barcode, check, price, check, false);
+        if (check == 2)
+            line(barcode, 1, price, check, true);
+        ++check;
+    }
+    rep.close();
+}
+
 } // namespace
 
 void WriteDemoSalesHalls(mrl::db::Database db, const QString &clientFolder)
@@ -135,4 +187,6 @@ void WriteDemoSalesHalls(mrl::db::Database db, const QString &clientFolder)
         if (cashlink::IsValidEAN13(barcode) && scans.size() < 3)
             scans << EcrTerminalLine(barcode, scans.size() == 1 ? std::optional<double>(3) : std::nullopt, u'.');
     demoWrite(QDir(folder).filePath(QStringLiteral("scan1.txt")), scans);
+
+    demoDataScanHall(db, folder, warehouses[0]);
 }
