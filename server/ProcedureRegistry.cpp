@@ -4,6 +4,7 @@
 #include "server/currency/CurrencyProcedures.h"
 #include "server/discounts/DiscountProcedures.h"
 #include "server/ecr/EcrProcedures.h"
+#include "server/ecr/SalesHallProcedures.h"
 #include "server/documents/AdditionalCosts.h"
 #include "server/documents/DocumentProcedures.h"
 #include "server/documents/DeleteProcedures.h"
@@ -161,6 +162,7 @@ void installProcedures()
         {"R_TOMBELIOPLATA_SROK", &RegisterPaymentTermProcedures},
         {"B_MULTI", &RegisterPeriodProcedures},
         {"I_FROM_KTRN", &RegisterEcrProcedures},
+        {"MRL_KTRN_HALL_SAVE", &RegisterSalesHallProcedures},
     };
     for (const auto &group : groups)
         if (!registry.find(QString::fromLatin1(group.marker)))

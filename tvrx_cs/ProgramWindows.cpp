@@ -20,6 +20,7 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/LineDialogs.h"
 #include "tvrx_cs/ecr/FiscalPrinter.h"
+#include "tvrx_cs/ecr/SalesHallWindow.h"
 #include "tvrx_cs/goodscard/ChainArticlesWindow.h"
 #include "tvrx_cs/goodscard/GoodsCardWindow.h"
 #include "tvrx_cs/goodscard/LotsWindow.h"
@@ -96,6 +97,7 @@ void RegisterProgramWindows()
     RegisterNewPeriod();
     RegisterRegisterSearches();
     RegisterFiscalPrinter();
+    RegisterSalesHalls();
     RegisterPaymentSideDialogs();
     RegisterAccountingLink();
     RegisterReportWindows();

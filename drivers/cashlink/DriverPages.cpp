@@ -26,7 +26,7 @@ namespace {
 // when it is deactivated.
 class TPackagePage final : public ofl::OflObject, public ofl::IOflPropertyPage {
 public:
-    using MakeForm = std::function<TDriverPageForm *(const ofl::OflPageBinding &, QWidget *)>;
+    using MakeForm = TMakePageForm;
     TPackagePage(QString title, MakeForm make, ofl::OflPageBinding binding)
         : m_title(std::move(title)), m_make(std::move(make)), m_binding(std::move(binding))
     {
@@ -42,6 +42,14 @@ public:
     {
         Deactivate();
         m_form = m_make(m_binding, parent);
+        // The forms keep their designed places; a caption longer in this
+        // font than there widens its control, and the form follows.
+        for (QWidget *child : m_form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<QAbstractButton *>(child) || qobject_cast<QLabel *>(child))
+                child->resize(std::max(child->width(), child->sizeHint().width()), child->height());
+        }
+        const QRect used = m_form->childrenRect();
+        m_form->resize(m_form->size().expandedTo(QSize(used.right() + 4, used.bottom() + 4)));
         m_form->UpdatePropertyPage();
         m_dirty = false;
         m_form->onModified = [this] {
@@ -272,11 +280,16 @@ void TDSSelectPath::BitBtn1Click()
     modified();
 }
 
+std::shared_ptr<ofl::IOflPropertyPage> MakeFormPage(const QString &title, TMakePageForm make,
+                                                    const ofl::OflPageBinding &binding)
+{
+    return ofl::makeFace<TPackagePage, ofl::IOflPropertyPage>(title, std::move(make), binding);
+}
+
 std::shared_ptr<ofl::IOflPropertyPage> CreatePackagePage(const QUuid &clsid, const ofl::OflPageBinding &binding)
 {
-    const auto page = [&](const char *title, auto make) -> std::shared_ptr<ofl::IOflPropertyPage> {
-        return ofl::makeFace<TPackagePage, ofl::IOflPropertyPage>(QString::fromUtf8(title), TPackagePage::MakeForm(make),
-                                                                 binding);
+    const auto page = [&](const char *title, auto make) {
+        return MakeFormPage(QString::fromUtf8(title), TMakePageForm(make), binding);
     };
     if (clsid == CLSID_TGetFilePathPage)
         return page("Путь к файлу", [](const ofl::OflPageBinding &b, QWidget *p) { return new TGetFilePathPage(b, p); });

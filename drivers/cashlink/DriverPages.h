@@ -101,6 +101,11 @@ public:
     QPushButton *BitBtn1 = nullptr;
 };
 
+// A page object over a form that Make builds (a host's own page uses it too).
+using TMakePageForm = std::function<TDriverPageForm *(const ofl::OflPageBinding &, QWidget *)>;
+std::shared_ptr<ofl::IOflPropertyPage> MakeFormPage(const QString &title, TMakePageForm make,
+                                                    const ofl::OflPageBinding &binding);
+
 // A new page of one of the five classes bound to Binding; null for another id.
 std::shared_ptr<ofl::IOflPropertyPage> CreatePackagePage(const QUuid &clsid, const ofl::OflPageBinding &binding);
 

@@ -484,6 +484,11 @@ int TFrmKudaZagruz::Choose(int &correctId)
     if (!chosen || !chosen->data().isValid())
         return LoadCancelled;
     int tag = chosen->data().toInt();
+    if (tag == LoadMenuKatranTag) {
+        if (IsMenuOperationRegistered(QStringLiteral("LoadDocumentToKatran")))
+            RunMenuOperation(QStringLiteral("LoadDocumentToKatran"), {nullptr, nullptr, {m_id}});
+        return LoadCancelled;
+    }
     DocLoadState().allDocuments = LoadMenuTakesAll(tag);
     DocLoadState().merge = tag == LoadMenuMergeTag;
     // Only a template item leaves a template for the loaded document.

@@ -1186,6 +1186,10 @@ void RegisterDocumentEntry()
         if (DocEntryInstance())
             OfferStoredLabels(DocEntryInstance()->entry(), page, DocumentEntryDatabase());
     };
+    saver->hooks.loadIntoRegisters = [](int id) {
+        if (IsMenuOperationRegistered(QStringLiteral("LoadDocumentToKatran")))
+            RunMenuOperation(QStringLiteral("LoadDocumentToKatran"), {nullptr, nullptr, {id}});
+    };
     saver->hooks.writePricesToGoodsBook = [](int) {
         if (DocEntryInstance())
             DocEntryInstance()->NUCSprClick();

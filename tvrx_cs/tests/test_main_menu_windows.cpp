@@ -88,7 +88,7 @@ const QSet<QString> kKnownGaps = {
     "N125",
     "execsmith", "N128", "N129",
     // Service: the fiscal register's set-up, exchanges, templates.
-    "NFrSetup", "nexport", "NInMany", "Nview", "Nchangedata", "N122", "NECR",
+    "NFrSetup", "nexport", "NInMany", "Nview", "Nchangedata", "N122",
     "N132", "N133", "N137",
     // The function-key panels and the help file.
     "NFKEYVISIBLE", "N32", "N6", "NAbProg",

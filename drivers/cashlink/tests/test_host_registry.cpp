@@ -1,7 +1,7 @@
 // The host's registries: drivers announce themselves through the device
 // list, other classes through the class-factory registration; devices are
 // made by class id with their settings blob.
-#include "drivers/cashlink/OflObject.h"
+#include "drivers/cashlink/tests/OflTestDevice.h"
 #include "tvrx_cs/ecr/model/OfflineDrivers.h"
 
 #include "platform/base/Errors.h"
@@ -11,23 +11,13 @@
 namespace {
 
 // A device that keeps its settings as the blob itself.
-class HostTestDevice final : public ofl::OflObject, public ofl::IOFLDevice, public ofl::IOflPersistStream {
+class HostTestDevice final : public ofltest::OflTestDevice, public ofl::IOflPersistStream {
 public:
+    HostTestDevice() { caps = ofl::ofld_BatchExport | ofl::ofld_DedicatedImport; }
     std::shared_ptr<void> queryInterface(const QUuid &iid) override
     {
         return answerFaces<ofl::IOFLDevice, ofl::IOflPersistStream>(this, iid);
     }
-    std::shared_ptr<ofl::IOFL_ProductsList> GetProductsList() override { return {}; }
-    std::shared_ptr<ofl::IOFL_ECRList> GetECRList() override { return {}; }
-    ofl::ofld_Caps GetCaps() override { return ofl::ofld_BatchExport | ofl::ofld_DedicatedImport; }
-    int ReservedQuery() override { return 0; }
-    void ReservedAction() override {}
-    std::shared_ptr<ofl::IOFLSales> GetSales(const QString &) override { return {}; }
-    bool GetActive() override { return true; }
-    void SetActive(bool) override {}
-    void ShowInfo() override {}
-    void ServiceCommand() override {}
-    void ServiceCommandEx(int, int) override {}
 
     QUuid GetClassID() override { return {}; }
     bool IsDirty() override { return dirty; }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kWarehouseListLimit = 255;
 
-// Items that come with templates, the offline cash register and mark-down
+// Items that come with templates and mark-down
 // are not in the table: nothing offers what this program cannot do.
 const TLoadMenuItem kLoadMenu[] = {
     {"N1", "Загрузить для просмотра и &коррекции", "", 0},
@@ -38,6 +38,7 @@ const TLoadMenuItem kLoadMenu[] = {
     {"N16", "Загрузить в накладную с&борки", "NAll", 11},
     {"N15", "&Отмена", "NAll", 7},
     {"N7", "О&тмена", "", 7},
+    {"NKatr", "Подгрузка в Катран", "", LoadMenuKatranTag},
     {"NComp", "Сравнить", "", LoadMenuCompareTag},
     {"NZComp", "Сравнить и загрузить в р/н", "", LoadMenuCompareScanTag},
     {"NUniSel", "Объединить выделенные", "", LoadMenuMergeTag},

@@ -108,6 +108,9 @@ int LoadMenuTarget(int tag, const QString &letter);
 // The tags of "Сравнить" and "Сравнить и загрузить в р/н".
 inline constexpr int LoadMenuCompareTag = 20;
 inline constexpr int LoadMenuCompareScanTag = 21;
+// "Подгрузка в Катран": the document goes to the offline registers
+// (LoadDocumentToKatran); the pop-up then closes as cancelled.
+inline constexpr int LoadMenuKatranTag = 22;
 // "Объединить выделенные": the selected bills into the first of them.
 inline constexpr int LoadMenuMergeTag = 19;
 // Tags 8..11: every document of the register goes into one new document.

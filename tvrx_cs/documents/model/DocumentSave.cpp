@@ -1014,6 +1014,12 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
     state.DocId = stayInCorrection ? id : -1;
     hooks.deductFromScan(page);
     hooks.printLabels(page);
+    // A transfer's receipt may go to the registers at once.
+    if (request.saveMode == 1 && id != 0 && entry.settings.windowBool(QStringLiteral("AutoKatr"))
+        && AskEntry({QStringLiteral("Документы сохранены. Подгрузить данные в кассы?"), TPromptKind::Confirmation,
+                     {AnswerYes, AnswerNo}})
+               == AnswerYes)
+        hooks.loadIntoRegisters(id - 1);
 
     // What the user is told or asked.
     if (request.enterPayment) {

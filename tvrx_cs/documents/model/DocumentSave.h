@@ -121,6 +121,9 @@ struct TSaveWindowHooks {
     std::function<void(mrl::db::Database &db, int page, int id)> storeCrmLink = [](mrl::db::Database &, int, int) {};
     // A stored page's labels (the incoming invoice's, with "AutoPrint").
     std::function<void(int page)> printLabels = [](int) {};
+    // A stored transfer's receipt (document Id) sent to the offline
+    // registers: "Подгрузка в Катран".
+    std::function<void(int id)> loadIntoRegisters = [](int) {};
     // This workstation's id in the reservation tables (SCL_NR, SCL_NS),
     // whose holds the save releases; 0: none.
     std::function<int(mrl::db::Database &db)> reservationUserId = [](mrl::db::Database &db) {

@@ -154,19 +154,19 @@ void exportList(TOfflineExchange &ex, int listId, const std::shared_ptr<ofl::IOF
     exportRows(ex, exporter, clearFirst, productsOfList(ex, listId, bool(ofl::query<ofl::IOFLProductProperty>(exporter))));
 }
 
-struct TRegisterRow {
+struct TCashRegisterRow {
     int code = 0;
     int products = 0;
     QString description;
 };
 
-QList<TRegisterRow> registersWithLists(Database &db, int ktrnId)
+QList<TCashRegisterRow> registersWithLists(Database &db, int ktrnId)
 {
     Query q(db, QStringLiteral("SELECT ECR_CODE, ECR_PRODUCTS, ECR_DESCRIPTION FROM SCL_ECRD"
                                " WHERE KTRN_ID = :k AND ECR_PRODUCTS IS NOT NULL ORDER BY ECR_CODE"));
     q.bind(QStringLiteral("k"), ktrnId);
     q.exec();
-    QList<TRegisterRow> rows;
+    QList<TCashRegisterRow> rows;
     while (q.next())
         rows.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()});
     return rows;
@@ -188,7 +188,7 @@ void forEachRegister(TOfflineExchange &ex, int ktrnId, const std::shared_ptr<ofl
     const auto list = device->GetECRList();
     if (!list)
         return;
-    for (const TRegisterRow &reg : registersWithLists(ex.db, ktrnId))
+    for (const TCashRegisterRow &reg : registersWithLists(ex.db, ktrnId))
         if (list->Locate(reg.code))
             if (const auto ecr = list->GetECR())
                 fn(reg, *ecr);
@@ -198,7 +198,7 @@ void importDevice(TOfflineExchange &ex, int ktrnId, const std::shared_ptr<ofl::I
 {
     const ofl::ofld_Caps caps = device->GetCaps();
     if (caps & ofl::ofld_DedicatedImport) {
-        forEachRegister(ex, ktrnId, device, [&](const TRegisterRow &reg, ofl::IOFL_ECR &ecr) {
+        forEachRegister(ex, ktrnId, device, [&](const TCashRegisterRow &reg, ofl::IOFL_ECR &ecr) {
             importSales(ex, ktrnId, reg.code, ecr.GetSales(reg.description));
         });
     } else if (caps & ofl::ofld_BatchImport) {
@@ -226,7 +226,7 @@ void exportDevice(TOfflineExchange &ex, int ktrnId, const std::shared_ptr<ofl::I
                 break;
         }
     } else if (caps & ofl::ofld_DedicatedExport) {
-        forEachRegister(ex, ktrnId, device, [&](const TRegisterRow &reg, ofl::IOFL_ECR &ecr) {
+        forEachRegister(ex, ktrnId, device, [&](const TCashRegisterRow &reg, ofl::IOFL_ECR &ecr) {
             exportList(ex, reg.products, ecr.GetProducts(reg.description), clearFirst);
         });
     }

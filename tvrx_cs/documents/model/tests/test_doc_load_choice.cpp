@@ -165,9 +165,11 @@ TEST(DocLoadChoice, ComparisonItemsAreOfferedForEveryKind)
     QStringList names;
     for (const TLoadMenuItem &item : LoadMenuItems())
         names << QString::fromLatin1(item.name);
-    // Their routines are not there yet, and two are never shown.
-    for (const char *hidden : {"NKatr", "NUcen", "N8", "NOtgrScan"})
+    // Its routine is not there yet, and two are never shown.
+    for (const char *hidden : {"NUcen", "N8", "NOtgrScan"})
         EXPECT_FALSE(names.contains(QString::fromLatin1(hidden))) << hidden;
+    EXPECT_TRUE(names.contains(QStringLiteral("NKatr")));
+    EXPECT_EQ(LoadMenuTarget(LoadMenuKatranTag, QStringLiteral("Р")), LoadCancelled);
 }
 
 TEST(DocLoadChoice, SelectedBillsAreOfferedToBeMerged)
