@@ -4,6 +4,7 @@
 #include "tvrx_cs/ecr/SalesHallWindow.h"
 
 #include "drivers/cashlink/CashlinkRegistration.h"
+#include "drivers/cashlink/datascan/DataScan.h"
 #include "tvrx_cs/ecr/model/OfflineEngine.h"
 
 #include "clientui/MessageDlg.h"
@@ -20,17 +21,27 @@ namespace {
 
 using namespace tvrx;
 
-class SalesHallScreenshots : public marel::testing::CompanyDbTest {};
+class SalesHallScreenshots : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        folder = qEnvironmentVariable("MAREL_SCREENSHOT_DIR");
+        if (folder.isEmpty() || engine() != mrl::db::Engine::SQLite)
+            GTEST_SKIP() << "MAREL_SCREENSHOT_DIR is not set";
+        CompanyDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        srv::installProcedures();
+        cashlink::RegisterClasses(&registry);
+        RegisterHostDriverPage(registry);
+    }
+
+    QString folder;
+    TOflClassRegistry registry;
+};
 
 TEST_P(SalesHallScreenshots, WindowAndDriverProperties)
 {
-    const QString folder = qEnvironmentVariable("MAREL_SCREENSHOT_DIR");
-    if (folder.isEmpty() || engine() != mrl::db::Engine::SQLite)
-        GTEST_SKIP() << "MAREL_SCREENSHOT_DIR is not set";
-    srv::installProcedures();
-    TOflClassRegistry registry;
-    cashlink::RegisterClasses(&registry);
-    RegisterHostDriverPage(registry);
     const int main = insertWarehouse(QStringLiteral("Основной склад"));
     const int second = insertWarehouse(QStringLiteral("Склад №2"));
     {
@@ -67,6 +78,35 @@ TEST_P(SalesHallScreenshots, WindowAndDriverProperties)
         auto &dlg = static_cast<TEditDriverPropsDlg &>(d);
         dlg.Tabs()->setCurrentIndex(1);
         EXPECT_TRUE(d.grab().save(QDir(folder).filePath(QStringLiteral("driver-properties.png"))));
+        return int(QDialog::Rejected);
+    });
+    w.DriverProperties();
+    SetModalRunner(previous);
+}
+
+TEST_P(SalesHallScreenshots, DataScanFolderPage)
+{
+    {
+        TTorgzalDM dm(db(), registry, OfflineMachineName());
+        TSalesHallRow hall = dm.NewHall();
+        hall.description = QStringLiteral("Касса POS \"Аккорд\"");
+        dm.SetDriver(hall, QStringLiteral("POS \"Аккорд\""));
+        dm.SaveHall(hall);
+        cashlink::TDataScanProps props;
+        props.SetDir(QStringLiteral("akkord"));
+        db().exec("UPDATE SCL_KLIST SET DEVICE_DATA_STREAM = :b WHERE KTRN_ID = :k", {{"b", props.Save()}, {"k", hall.id}});
+    }
+    TSALEHALL w(db(), registry);
+    w.show();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const TModalRunner previous = SetModalRunner([&](QDialog &d) {
+        d.show();
+        auto &dlg = static_cast<TEditDriverPropsDlg &>(d);
+        for (int i = 0; i < dlg.Tabs()->count(); ++i)
+            if (dlg.Tabs()->tabText(i) == QStringLiteral("Папка с данными"))
+                dlg.Tabs()->setCurrentIndex(i);
+        EXPECT_EQ(dlg.Tabs()->tabText(dlg.Tabs()->currentIndex()), QStringLiteral("Папка с данными"));
+        EXPECT_TRUE(d.grab().save(QDir(folder).filePath(QStringLiteral("datascan-folder-page.png"))));
         return int(QDialog::Rejected);
     });
     w.DriverProperties();
