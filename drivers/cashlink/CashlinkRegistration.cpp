@@ -3,6 +3,7 @@
 #include "drivers/cashlink/DriverPages.h"
 #include "drivers/cashlink/DriverSettings.h"
 #include "drivers/cashlink/datascan/DataScan.h"
+#include "drivers/cashlink/posmaster/PosMaster.h"
 #include "drivers/cashlink/katran6file/Katran6File.h"
 #include "drivers/cashlink/terminal/TerminalFile.h"
 
@@ -36,8 +37,10 @@ QList<TPackageClass> PackageClasses()
          ofl::OflComClass{&CreateKatran60FileWrapper, nullptr}},
         {TPackageClass::Driver, CLSID_TKatran60FileWrapperAMC100, QStringLiteral("Катран 6 обмен через файл АМС100"),
          ofl::OflComClass{&CreateKatran60FileWrapperAMC100, nullptr}},
-        // "Катран 6", "Катран 6 МО", "PosMaster", "Катран 5", "Катран 5 без
-        // контрольной цифры" come here.
+        // "Катран 6" and "Катран 6 МО" come here.
+        {TPackageClass::Driver, CLSID_TPosMasterWrapper, QStringLiteral("PosMaster"),
+         ofl::OflComClass{&CreatePosMasterWrapper, nullptr}},
+        // "Катран 5" and "Катран 5 без контрольной цифры" come here.
         {TPackageClass::Driver, CLSID_TTerminalFileWrapper, QStringLiteral("Терминал сбора данных v1"),
          ofl::OflComClass{&CreateTerminalFileWrapper, nullptr}},
         registrationPage(CLSID_TDSSelectPath, "Папка с данными",

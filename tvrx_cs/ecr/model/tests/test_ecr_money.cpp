@@ -12,12 +12,14 @@
 #include "drivers/cashlink/CashlinkRegistration.h"
 #include "drivers/cashlink/DriverSettings.h"
 #include "drivers/cashlink/datascan/DataScan.h"
+#include "drivers/cashlink/posmaster/PosMaster.h"
 #include "platform/office/DbfTable.h"
 #include "platform/office/testing/OutsideReader.h"
 #include "testing/BuildTree.h"
 #include "testing/QStringPrinter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -271,6 +273,52 @@ print(json.dumps({'lines': ' | '.join('%s %s %s' % (names[k], v[0].normalize(), 
     ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
     EXPECT_EQ(count("SCL_ECR"), 1);
     expectLedgerEqualsBalances();
+}
+
+// PosMaster through the stand-in library: goods go to department 1, desk 1
+// of department 0 (register 1) holds sales and a return in kopecks, and the
+// invoice holds per article what Python sums of the records, returns
+// subtracted; a second pass stores nothing.
+TEST_P(EcrMoneyTest, PosMasterDeskBecomesAnInvoiceWithReturnsSubtracted)
+{
+    const QString data = QDir(folder).filePath(QStringLiteral("posmaster"));
+    QDir().mkpath(data + QStringLiteral("/0"));
+    QDir().mkpath(data + QStringLiteral("/1"));
+    qputenv("MAREL_POSMASTER_DATA", data.toLocal8Bit());
+    cashlink::SetPosMasterLibraryFolder(
+        QFileInfo(marel::testing::BuildTreePath(QStringLiteral(MAREL_POSMASTER_LIBRARY))).absolutePath());
+    const int hall = addHallWithSettings(cashlink::CLSID_TPosMasterWrapper, {});
+    auto device = deviceOf(hall);
+    ASSERT_TRUE(tvrx::ExportHallProducts(ex, hall, device, true));
+    QFile products(data + QStringLiteral("/1/products.txt"));
+    ASSERT_TRUE(products.open(QIODevice::ReadOnly));
+    EXPECT_EQ(products.readAll().count("\r\n"), 2);
+
+    const QJsonObject sold = mrl::officetest::runPython(QStringLiteral(R"(
+import json, sys
+from decimal import Decimal
+records = [('4600000000017', 3, 0, 3, 0, 0, 0, 3750, 0), ('4601234567893', 1.5, 0, 1, 0, 45, 0, 1500, 0),
+           ('4600000000017', 0, 1, 0, 1, 0, 0, 0, 1250), ('4601234567893', 7, 0, 7, 0, 0, 0, 7210, 0)]
+with open(sys.argv[1], 'w', newline='') as f:
+    for r in records:
+        f.write(';'.join(str(v) for v in r) + '\r\n')
+names = {'4600000000017': 'A1', '4601234567893': 'A2'}
+per = {}
+for code, amount, ret, _, _, _, _, s, rs in records:
+    a = per.setdefault(names[code], [Decimal(0), Decimal(0)])
+    a[0] += Decimal(str(amount)) - Decimal(str(ret)); a[1] += (Decimal(s) - Decimal(rs)) / 100
+print(json.dumps({'lines': ' | '.join('%s %s %s' % (k, v[0].normalize(), v[1].normalize()) for k, v in sorted(per.items()))}))
+)"),
+                                                        {data + QStringLiteral("/0/desk1.txt")})
+                                 .object();
+    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+    EXPECT_EQ(invoiceLines(), sold["lines"].toString());
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("/0/desk1.txt")));
+    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+    EXPECT_EQ(count("SCL_ECR"), 1);
+    expectLedgerEqualsBalances();
+    cashlink::SetPosMasterLibraryFolder({});
+    qunsetenv("MAREL_POSMASTER_DATA");
 }
 
 MAREL_DB_ENGINES(EcrMoneyTest);
