@@ -76,6 +76,9 @@ done
 # company's configuration names it; a folder others may write is refused.
 mkdir -p "$BUILD/tvrx_cs/scripts" && chmod 755 "$BUILD/tvrx_cs/scripts"
 install -m 755 "$BUILD/AddIn/libexample_addin.so" "$BUILD/tvrx_cs/scripts/libexample_addin.so"
+# The stand-in PosMaster library beside the program keeps the demo's
+# departments and desks in the exchange folder.
+export MAREL_POSMASTER_DATA="${MAREL_POSMASTER_DATA:-$data/client/ecr/posmaster}"
 # The print-form designer lists the tables and indexes of the schema files.
 export MAREL_SCHEMA_DIR="${MAREL_SCHEMA_DIR:-$PWD/server}"
 exec "$BUILD/tvrx_cs/tvrx_cs" "$@"

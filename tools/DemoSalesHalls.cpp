@@ -6,6 +6,7 @@
 #include "drivers/cashlink/DriverSettings.h"
 #include "drivers/cashlink/SharedRoutines.h"
 #include "drivers/cashlink/datascan/DataScan.h"
+#include "drivers/cashlink/posmaster/PosMaster.h"
 #include "tvrx_cs/ecr/model/OfflineEngine.h"
 
 #include "platform/base/Errors.h"
@@ -143,6 +144,29 @@ void demoDataScanHall(mrl::db::Database &db, const QString &folder, int warehous
     rep.close();
 }
 
+// The hall of the PosMaster software: department 1 gets the goods,
+// register 1 is desk 1 of department 0, its records in the stand-in
+// library's folder "posmaster" of the exchange folder (run.sh points the
+// library at it).
+void demoPosMasterHall(mrl::db::Database &db, const QString &folder, int warehouse)
+{
+    const int hall = demoHall(db, QStringLiteral("Касса PosMaster"), cashlink::CLSID_TPosMasterWrapper, {});
+    const int list = demoListAndRegister(db, hall, 1, QStringLiteral("Товары PosMaster"), warehouse,
+                                         QStringLiteral("PosMaster 1"));
+    const QDir data(QDir(folder).filePath(QStringLiteral("posmaster")));
+    data.mkpath(QStringLiteral("0"));
+    data.mkpath(QStringLiteral("1"));
+    QStringList records;
+    for (const auto &[plu, barcode, price] : demoSellable(db, list, 6)) {
+        if (barcode.isEmpty() || records.size() >= 3)
+            continue;
+        const int quantity = int(records.size()) + 1;
+        const qint64 kopecks = std::llround(price * 100) * quantity;
+        records << QStringLiteral("%1;%2;0;%2;0;0;0;%3;0").arg(barcode).arg(quantity).arg(kopecks);
+    }
+    demoWrite(data.filePath(QStringLiteral("0/desk1.txt")), records);
+}
+
 } // namespace
 
 void WriteDemoSalesHalls(mrl::db::Database db, const QString &clientFolder)
@@ -189,4 +213,5 @@ void WriteDemoSalesHalls(mrl::db::Database db, const QString &clientFolder)
     demoWrite(QDir(folder).filePath(QStringLiteral("scan1.txt")), scans);
 
     demoDataScanHall(db, folder, warehouses[0]);
+    demoPosMasterHall(db, folder, warehouses[0]);
 }
