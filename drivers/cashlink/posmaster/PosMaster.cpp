@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace cashlink {
 
 namespace {
@@ -201,6 +203,108 @@ private:
 };
 using TPMLoaderRef = std::shared_ptr<TPMLoaderHolder>;
 
+// The portable forms of the two queries: single SELECTs, ANSI joins.
+const char *const kPosMasterProductsSql =
+    "SELECT t1.ACode, t1.ABarCode, MAX(t1.AName) AS AName, t1.APrice, SUM(t1.ANumber) AS ANumber, t1.ASection,\r\n"
+    "  0 AS ATaxGroup, LOWER(COALESCE(t1.EDIN_IZMER, 'шт')) AS AEdinIzmer\r\n"
+    "FROM (SELECT c.CODE AS ACode, c.BARCODE AS ABarCode, a.NAME_ARTIC AS AName, s.N10 AS APrice,\r\n"
+    "        s.OSTATOK AS ANumber, COALESCE(a.DEPARTAM, k.KTRN_SECDEF) AS ASection, a.EDIN_IZMER\r\n"
+    "      FROM SCL_CODE c\r\n"
+    "      JOIN SCL_ARTC a ON a.COD_ARTIC = c.ARTIC\r\n"
+    "      JOIN SCL_ESCL e ON e.ID_SCLAD = a.ID_SCLAD\r\n"
+    "      JOIN SCL_KLIST k ON k.KTRN_ID = e.KTRN_ID\r\n"
+    "      JOIN SCL_SROK s ON s.ARTICUL = a.COD_ARTIC AND s.ID_SCLAD = a.ID_SCLAD\r\n"
+    "        AND COALESCE(s.PARTIA, '') = COALESCE(c.PARTIA, '')\r\n"
+    "        AND ((s.SROK IS NULL AND c.SROK IS NULL) OR s.SROK = c.SROK)\r\n"
+    "      WHERE e.ID_ECRD = :0 AND (COALESCE(c.PARTIA, '') <> '' OR c.SROK IS NOT NULL)) t1\r\n"
+    "WHERE t1.ANumber > 0\r\n"
+    "GROUP BY t1.ACode, t1.ABarCode, t1.APrice, t1.ASection, t1.EDIN_IZMER\r\n";
+
+const char *const kPosMasterDocumentSql =
+    "SELECT c.CODE AS ACode, c.BARCODE AS ABarCode, MAX(a.NAME_ARTIC) AS AName,\r\n"
+    "  MAX(CASE WHEN COALESCE(m.PARTIA, '') = '' AND m.SROK IS NULL THEN a.CENA_ARTIC ELSE s.N10 END) AS APrice,\r\n"
+    "  SUM(m.KOLC_PREDM) AS ANumber, MAX(COALESCE(a.DEPARTAM, k.KTRN_SECDEF)) AS ASection,\r\n"
+    "  MIN(LOWER(COALESCE(a.EDIN_IZMER, 'шт.'))) AS AEdinIzmer\r\n"
+    "FROM SCL_MOVE m\r\n"
+    "JOIN SCL_CODE c ON c.ARTIC = m.NAME_PREDM AND COALESCE(c.PARTIA, '') = COALESCE(m.PARTIA, '')\r\n"
+    "  AND ((c.SROK IS NULL AND m.SROK IS NULL) OR c.SROK = m.SROK)\r\n"
+    "JOIN SCL_ARTC a ON a.COD_ARTIC = m.NAME_PREDM AND a.ID_SCLAD = m.ID_SCLAD\r\n"
+    "JOIN SCL_KLIST k ON k.KTRN_ID = :1\r\n"
+    "LEFT JOIN SCL_SROK s ON s.ARTICUL = m.NAME_PREDM AND s.ID_SCLAD = m.ID_SCLAD\r\n"
+    "  AND COALESCE(s.PARTIA, '') = COALESCE(m.PARTIA, '')\r\n"
+    "  AND ((s.SROK IS NULL AND m.SROK IS NULL) OR s.SROK = m.SROK)\r\n"
+    "WHERE m.UNICUM_NUM = :0\r\n"
+    "GROUP BY c.CODE, c.BARCODE\r\n";
+
+// The query text of File in the client folder: written there with the
+// built-in text when missing; a file another user owns or may write is
+// refused, since its text runs on the company database.
+QString posMasterSqlText(const QString &fileName, const char *builtIn, QString &path)
+{
+    const QString client = tvrx::Config().clientFolder;
+    path = QDir(client.isEmpty() ? QDir::currentPath() : client).filePath(fileName);
+    QFile file(path);
+    if (!QFileInfo::exists(path)) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(mrl::codepage::toCp1251(QString::fromUtf8(builtIn))) < 0)
+            throw mrl::Error(QStringLiteral("Не удалось записать файл запроса \"%1\": %2").arg(path, file.errorString()));
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                            QFileDevice::ReadOther);
+        return QString::fromUtf8(builtIn);
+    }
+    const QFileInfo info(path);
+    if (!info.isFile() || info.ownerId() != uint(::geteuid()) ||
+        (info.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+        throw mrl::Error(QStringLiteral("Файл запроса \"%1\" не выполняется: он чужой или его может изменить другой"
+                                        " пользователь")
+                             .arg(path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw mrl::Error(QStringLiteral("Не удалось прочитать файл запроса \"%1\": %2").arg(path, file.errorString()));
+    return mrl::codepage::fromCp1251(file.readAll());
+}
+
+// A query the host runs read-only; its rows then cross as the data set.
+class TPosMasterQueryRows final : public ofl::IOflQueryRows {
+public:
+    TPosMasterQueryRows(QString sql, QVariantList params, QString origin)
+        : m_sql(std::move(sql)), m_params(std::move(params)), m_origin(std::move(origin))
+    {
+    }
+    QString Sql() const override { return m_sql; }
+    QVariantList Parameters() const override { return m_params; }
+    QString Origin() const override { return m_origin; }
+    void SetRows(const QStringList &columns, std::vector<QVariantList> rows) override
+    {
+        m_columns = columns;
+        m_rows = std::move(rows);
+        m_row = -1;
+    }
+    QStringList columns() const override { return m_columns; }
+    bool next() override { return ++m_row < qsizetype(m_rows.size()); }
+    QVariant value(const QString &column) const override
+    {
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i].compare(column, Qt::CaseInsensitive) == 0)
+                return m_rows[size_t(m_row)].value(i);
+        return {};
+    }
+
+private:
+    QString m_sql;
+    QVariantList m_params;
+    QString m_origin;
+    QStringList m_columns;
+    std::vector<QVariantList> m_rows;
+    qsizetype m_row = -1;
+};
+
+std::shared_ptr<ofl::IOflRowSource> posMasterQuery(const QString &fileName, const char *builtIn, QVariantList params)
+{
+    QString path;
+    const QString sql = posMasterSqlText(fileName, builtIn, path);
+    return std::make_shared<TPosMasterQueryRows>(sql, std::move(params), path);
+}
+
 class TPosMasterProducts final : public TAbstractListWrapper, public ofl::IOFLProducts2, public ofl::IOFLSelfExport {
 public:
     TPosMasterProducts(std::shared_ptr<ofl::IOFLDevice> driver, TPMLoaderRef loader, int dep)
@@ -254,9 +358,14 @@ public:
         if (any)
             loader.EndExport();
     }
-    // The host's products procedure gives the list's products.
-    std::shared_ptr<ofl::IOflRowSource> GetProductsDataSet(int) override { return nullptr; }
-    std::shared_ptr<ofl::IOflRowSource> GetDocumentDataSet(int, int) override { return nullptr; }
+    std::shared_ptr<ofl::IOflRowSource> GetProductsDataSet(int listId) override
+    {
+        return posMasterQuery(QStringLiteral("posmaster.sql"), kPosMasterProductsSql, {listId});
+    }
+    std::shared_ptr<ofl::IOflRowSource> GetDocumentDataSet(int ktrnId, int documentId) override
+    {
+        return posMasterQuery(QStringLiteral("export_nakl_posmaster.SQL"), kPosMasterDocumentSql, {documentId, ktrnId});
+    }
 
 private:
     TPMLoaderRef m_loader;

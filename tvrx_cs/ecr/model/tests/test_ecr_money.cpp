@@ -13,6 +13,7 @@
 #include "drivers/cashlink/DriverSettings.h"
 #include "drivers/cashlink/datascan/DataScan.h"
 #include "drivers/cashlink/posmaster/PosMaster.h"
+#include "platform/base/CodePage.h"
 #include "platform/office/DbfTable.h"
 #include "platform/office/testing/OutsideReader.h"
 #include "testing/BuildTree.h"
@@ -51,6 +52,8 @@ protected:
     }
     void TearDown() override
     {
+        cashlink::SetPosMasterLibraryFolder({});
+        qunsetenv("MAREL_POSMASTER_DATA");
         tvrx::Config().clientFolder = m_oldFolder;
         DocumentsDbTest::TearDown();
     }
@@ -88,6 +91,19 @@ protected:
         db().exec("INSERT INTO SCL_ECRD (ECR_CODE, KTRN_ID, ECR_DESCRIPTION, ECR_PRODUCTS) VALUES (1, :k, 'Касса 1', :l)",
                   {{"k", id}, {"l", listId}});
         return id;
+    }
+
+    // The stand-in PosMaster library with departments 0 and 1 in the
+    // exchange folder's "posmaster"; that folder.
+    QString usePosMaster()
+    {
+        const QString data = QDir(folder).filePath(QStringLiteral("posmaster"));
+        QDir().mkpath(data + QStringLiteral("/0"));
+        QDir().mkpath(data + QStringLiteral("/1"));
+        qputenv("MAREL_POSMASTER_DATA", data.toLocal8Bit());
+        cashlink::SetPosMasterLibraryFolder(
+            QFileInfo(marel::testing::BuildTreePath(QStringLiteral(MAREL_POSMASTER_LIBRARY))).absolutePath());
+        return data;
     }
 
     std::shared_ptr<ofl::IOFLDevice> deviceOf(int hall)
@@ -281,18 +297,25 @@ print(json.dumps({'lines': ' | '.join('%s %s %s' % (names[k], v[0].normalize(), 
 // subtracted; a second pass stores nothing.
 TEST_P(EcrMoneyTest, PosMasterDeskBecomesAnInvoiceWithReturnsSubtracted)
 {
-    const QString data = QDir(folder).filePath(QStringLiteral("posmaster"));
-    QDir().mkpath(data + QStringLiteral("/0"));
-    QDir().mkpath(data + QStringLiteral("/1"));
-    qputenv("MAREL_POSMASTER_DATA", data.toLocal8Bit());
-    cashlink::SetPosMasterLibraryFolder(
-        QFileInfo(marel::testing::BuildTreePath(QStringLiteral(MAREL_POSMASTER_LIBRARY))).absolutePath());
+    const QString data = usePosMaster();
+    // The driver's query sends the lots' codes: one lot of A1 at its own price.
+    db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, OSTATOK, N10) VALUES ('A1', :s, 'П1', 5, 13.5)",
+              {{"s", sclad[0]}});
+    db().exec("INSERT INTO SCL_CODE (ARTIC, BAR_KIND, BARCODE, CODE, KOLC, PARTIA) VALUES ('A1', 0, '4600000000024', 19, 1,"
+              " 'П1')");
     const int hall = addHallWithSettings(cashlink::CLSID_TPosMasterWrapper, {});
     auto device = deviceOf(hall);
     ASSERT_TRUE(tvrx::ExportHallProducts(ex, hall, device, true));
     QFile products(data + QStringLiteral("/1/products.txt"));
     ASSERT_TRUE(products.open(QIODevice::ReadOnly));
-    EXPECT_EQ(products.readAll().count("\r\n"), 2);
+    const QByteArray sent = products.readAll();
+    EXPECT_EQ(sent.count("\r\n"), 1) << sent.toStdString();
+    EXPECT_TRUE(sent.startsWith("19;4600000000024;")) << sent.toStdString();
+    EXPECT_TRUE(sent.contains(";1350;500;")) << sent.toStdString();
+    // The query's text was written to the client folder, where it is read from now on.
+    EXPECT_TRUE(QFile::exists(QDir(tvrx::Config().clientFolder).filePath(QStringLiteral("posmaster.sql"))));
+    // The lot's stock came with no receipt: it goes before the ledger is checked.
+    db().exec("DELETE FROM SCL_SROK WHERE PARTIA = 'П1'");
 
     const QJsonObject sold = mrl::officetest::runPython(QStringLiteral(R"(
 import json, sys
@@ -317,8 +340,71 @@ print(json.dumps({'lines': ' | '.join('%s %s %s' % (k, v[0].normalize(), v[1].no
     ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
     EXPECT_EQ(count("SCL_ECR"), 1);
     expectLedgerEqualsBalances();
-    cashlink::SetPosMasterLibraryFolder({});
-    qunsetenv("MAREL_POSMASTER_DATA");
+}
+
+// PosMaster's query files in the client folder: one of the user's own is
+// used, one that writes is stopped by the read-only gate and one that
+// others may change is refused, each named; the document's built-in query
+// sends an invoice's goods.
+TEST_P(EcrMoneyTest, PosMasterQueryFilesRunReadOnlyAndOnlyTheUsersOwn)
+{
+    const QString data = usePosMaster();
+    const int hall = addHallWithSettings(cashlink::CLSID_TPosMasterWrapper, {});
+    auto device = deviceOf(hall);
+    const QString file = QDir(tvrx::Config().clientFolder).filePath(QStringLiteral("posmaster.sql"));
+    const auto writeQuery = [&](const char *sql, QFileDevice::Permissions mode) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(mrl::codepage::toCp1251(QString::fromUtf8(sql)));
+        f.close();
+        ASSERT_TRUE(f.setPermissions(mode));
+    };
+    const auto own = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const int goods = count("SCL_ARTC");
+    const struct {
+        const char *sql;
+        QFileDevice::Permissions mode;
+        const char *part;
+    } refused[] = {
+        {"DELETE FROM SCL_ARTC", own, "не выполнен"},
+        {"SELECT 5 AS ACode", own | QFileDevice::WriteOther, "другой"},
+    };
+    for (const auto &r : refused) {
+        writeQuery(r.sql, r.mode);
+        try {
+            tvrx::ExportHallProducts(ex, hall, device, true);
+            ADD_FAILURE() << r.sql;
+        } catch (const mrl::Error &e) {
+            EXPECT_TRUE(e.message().contains(file) && e.message().contains(QString::fromUtf8(r.part)))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(count("SCL_ARTC"), goods);
+
+    writeQuery("SELECT 5 AS ACode, '123' AS ABarCode, 'Своё' AS AName, 2 AS APrice, 1 AS ANumber, 3 AS ASection,"
+               " 'кг' AS AEdinIzmer FROM SCL_KLIST WHERE KTRN_ID > 0 OR :0 = 0",
+               own);
+    ASSERT_TRUE(tvrx::ExportHallProducts(ex, hall, device, true));
+    QFile products(data + QStringLiteral("/1/products.txt"));
+    ASSERT_TRUE(products.open(QIODevice::ReadOnly));
+    EXPECT_EQ(products.readAll(), QByteArray("5;123;\xd1\xe2\xee\xb8;\xea\xe3;200;100;3;0\r\n"));
+    products.close();
+
+    // The invoice of a desk's sales sent back to the department.
+    QFile desk(data + QStringLiteral("/0/desk1.txt"));
+    ASSERT_TRUE(desk.open(QIODevice::WriteOnly));
+    desk.write("4600000000017;2;0;2;0;0;0;2500;0\r\n4601234567893;1;0;1;0;0;0;1030;0\r\n");
+    desk.close();
+    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+    const int invoice = db().scalar("SELECT UNICUM_NUM FROM SCL_ECR").toInt();
+    ASSERT_GT(invoice, 0);
+    const int list = db().scalar("SELECT ID_ECRD FROM SCL_KPROD WHERE KTRN_ID = :k", {{"k", hall}}).toInt();
+    ASSERT_TRUE(tvrx::ExportDocumentToHall(ex, {}, hall, invoice, list));
+    ASSERT_TRUE(products.open(QIODevice::ReadOnly));
+    const QByteArray sent = products.readAll();
+    EXPECT_TRUE(sent.contains("17;4600000000017;") && sent.contains(";1250;200;")) << sent.toStdString();
+    EXPECT_TRUE(sent.contains("18;4601234567893;") && sent.contains(";1030;100;")) << sent.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(tvrx::Config().clientFolder).filePath(QStringLiteral("export_nakl_posmaster.SQL"))));
 }
 
 MAREL_DB_ENGINES(EcrMoneyTest);
