@@ -184,7 +184,12 @@ public:
     TDSales(std::shared_ptr<ofl::IOFLDevice> driver, const TExchangeFiles &files, QString dir, int code)
         : TAbstractListWrapper(std::move(driver)), m_dir(std::move(dir)), m_code(code)
     {
-        claim(files);
+        try {
+            claim(files);
+        } catch (const mrl::Error &e) {
+            m_rows.clear();
+            throw mrl::Error(QStringLiteral("Касса %1 (POS \"Аккорд\"): %2").arg(m_code).arg(e.message()));
+        }
     }
     ~TDSales() override { m_hold.reset(); }
     std::shared_ptr<void> queryInterface(const QUuid &iid) override
@@ -259,7 +264,7 @@ private:
         }
         const QString path = dir.filePath(table);
         if (!QFileInfo::exists(path))
-            throw mrl::Error(QStringLiteral("Касса %1: таблица продаж \"%2\" не найдена").arg(m_code).arg(path));
+            throw mrl::Error(QStringLiteral("таблица продаж \"%1\" не найдена").arg(path));
         {
             const DbfReader probe(path);
             if (probe.rowCount() == 0)
@@ -275,28 +280,23 @@ private:
 
     void read()
     {
-        try {
-            DbfReader in(QDir(m_dir).filePath(m_claimName));
-            const int kodt = in.requireField(u"KODT");
-            const int kol = in.requireField(u"KOL");
-            const int cena = in.requireField(u"CENA");
-            const int kodop = in.requireField(u"KODOP");
-            while (in.next()) {
-                TDSSaleRow r;
-                const QString code = in.text(kodt).trimmed();
-                bool ok = false;
-                const qint64 digits = code.toLongLong(&ok);
-                if (!ok || digits < 0)
-                    in.fail(kodt, QStringLiteral("штрихкод \"%1\" не число").arg(code));
-                r.barCode = digits * ofl::CurrencyScale;
-                r.quantity = in.number(kol).value_or(0.0);
-                r.price = std::llround(in.number(cena).value_or(0.0) * double(ofl::CurrencyScale));
-                r.isReturn = in.text(kodop).trimmed() == QStringLiteral("1");
-                m_rows.append(r);
-            }
-        } catch (const mrl::Error &e) {
-            m_rows.clear();
-            throw mrl::Error(QStringLiteral("Касса %1 (POS \"Аккорд\"): %2").arg(m_code).arg(e.message()));
+        DbfReader in(QDir(m_dir).filePath(m_claimName));
+        const int kodt = in.requireField(u"KODT");
+        const int kol = in.requireField(u"KOL");
+        const int cena = in.requireField(u"CENA");
+        const int kodop = in.requireField(u"KODOP");
+        while (in.next()) {
+            TDSSaleRow r;
+            const QString code = in.text(kodt).trimmed();
+            bool ok = false;
+            const qint64 digits = code.toLongLong(&ok);
+            if (!ok || digits < 0)
+                in.fail(kodt, QStringLiteral("штрихкод \"%1\" не число").arg(code));
+            r.barCode = digits * ofl::CurrencyScale;
+            r.quantity = in.number(kol).value_or(0.0);
+            r.price = std::llround(in.number(cena).value_or(0.0) * double(ofl::CurrencyScale));
+            r.isReturn = in.text(kodop).trimmed() == QStringLiteral("1");
+            m_rows.append(r);
         }
     }
 

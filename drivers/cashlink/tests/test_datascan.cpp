@@ -221,9 +221,9 @@ TEST_F(DataScanDriver, BadSalesTablesNameTheRegisterAndKeepTheSales)
             sales(code);
             ADD_FAILURE() << "read " << part.toStdString();
         } catch (const mrl::Error &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("Касса %1").arg(code)) || e.message().contains(part))
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Касса %1 (POS \"Аккорд\")").arg(code)) &&
+                        e.message().contains(part))
                 << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(part)) << e.message().toStdString();
         }
     };
     expectError(4, QStringLiteral("rep_4.dbf"));
