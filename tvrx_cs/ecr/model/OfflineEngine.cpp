@@ -136,7 +136,8 @@ void openDriverQuery(TOfflineExchange &ex, ofl::IOflRowSource &rows)
     if (!driverQuery)
         return;
     QString sql = driverQuery->Sql();
-    static const QRegularExpression positional(QStringLiteral(":(\\d+)\\b"));
+    // :0, :1 ... as parameters, never the colon of a time such as '10:30'.
+    static const QRegularExpression positional(QStringLiteral("(?<![\\w:]):(\\d+)\\b"));
     sql.replace(positional, QStringLiteral(":p\\1"));
     ResultTable table;
     try {

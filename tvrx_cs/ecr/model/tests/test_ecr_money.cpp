@@ -381,8 +381,9 @@ TEST_P(EcrMoneyTest, PosMasterQueryFilesRunReadOnlyAndOnlyTheUsersOwn)
     }
     EXPECT_EQ(count("SCL_ARTC"), goods);
 
+    // A time in the text stays a time: only :0, :1 ... are parameters.
     writeQuery("SELECT 5 AS ACode, '123' AS ABarCode, 'Своё' AS AName, 2 AS APrice, 1 AS ANumber, 3 AS ASection,"
-               " 'кг' AS AEdinIzmer FROM SCL_KLIST WHERE KTRN_ID > 0 OR :0 = 0",
+               " '10:30' AS ATime, 'кг' AS AEdinIzmer FROM SCL_KLIST WHERE KTRN_ID > 0 OR :0 = 0",
                own);
     ASSERT_TRUE(tvrx::ExportHallProducts(ex, hall, device, true));
     QFile products(data + QStringLiteral("/1/products.txt"));
