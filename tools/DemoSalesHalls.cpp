@@ -6,6 +6,7 @@
 #include "drivers/cashlink/DriverSettings.h"
 #include "drivers/cashlink/SharedRoutines.h"
 #include "drivers/cashlink/datascan/DataScan.h"
+#include "drivers/cashlink/katran5/Katran5.h"
 #include "drivers/cashlink/posmaster/PosMaster.h"
 #include "tvrx_cs/ecr/model/OfflineEngine.h"
 
@@ -167,6 +168,25 @@ void demoPosMasterHall(mrl::db::Database &db, const QString &folder, int warehou
     demoWrite(data.filePath(QStringLiteral("0/desk1.txt")), records);
 }
 
+// The hall of the Katran 5 register software: register 1's sales in the
+// stand-in server's folder "katran5" of the exchange folder (run.sh names
+// it in the server's activation file).
+void demoKatran5Hall(mrl::db::Database &db, const QString &folder, int warehouse)
+{
+    const int hall = demoHall(db, QStringLiteral("Касса Катран 5"), cashlink::CLSID_TKatran50Wrapper,
+                              cashlink::TKatranSettings().Save());
+    const int list = demoListAndRegister(db, hall, 1, QStringLiteral("Товары Катран 5"), warehouse,
+                                         QStringLiteral("Катран 5, касса 1"));
+    const QDir data(QDir(folder).filePath(QStringLiteral("katran5")));
+    data.mkpath(QStringLiteral("."));
+    QStringList sales;
+    for (const auto &[plu, barcode, price] : demoSellable(db, list, 3)) {
+        const int quantity = int(sales.size()) + 1;
+        sales << QStringLiteral("%1;%2;%3;0;%4;0;0").arg(plu).arg(price).arg(quantity).arg(price * quantity);
+    }
+    demoWrite(data.filePath(QStringLiteral("sales1.txt")), sales);
+}
+
 } // namespace
 
 void WriteDemoSalesHalls(mrl::db::Database db, const QString &clientFolder)
@@ -214,4 +234,5 @@ void WriteDemoSalesHalls(mrl::db::Database db, const QString &clientFolder)
 
     demoDataScanHall(db, folder, warehouses[0]);
     demoPosMasterHall(db, folder, warehouses[0]);
+    demoKatran5Hall(db, folder, warehouses[0]);
 }

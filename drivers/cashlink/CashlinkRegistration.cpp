@@ -3,6 +3,7 @@
 #include "drivers/cashlink/DriverPages.h"
 #include "drivers/cashlink/DriverSettings.h"
 #include "drivers/cashlink/datascan/DataScan.h"
+#include "drivers/cashlink/katran5/Katran5.h"
 #include "drivers/cashlink/posmaster/PosMaster.h"
 #include "drivers/cashlink/katran6file/Katran6File.h"
 #include "drivers/cashlink/terminal/TerminalFile.h"
@@ -40,7 +41,10 @@ QList<TPackageClass> PackageClasses()
         // "Катран 6" and "Катран 6 МО" come here.
         {TPackageClass::Driver, CLSID_TPosMasterWrapper, QStringLiteral("PosMaster"),
          ofl::OflComClass{&CreatePosMasterWrapper, nullptr}},
-        // "Катран 5" and "Катран 5 без контрольной цифры" come here.
+        {TPackageClass::Driver, CLSID_TKatran50Wrapper, QStringLiteral("Катран 5"),
+         ofl::OflComClass{&CreateKatran50Wrapper, nullptr}},
+        {TPackageClass::Driver, CLSID_TKatran50Wrapper13NoCheck, QStringLiteral("Катран 5 без контрольной цифры"),
+         ofl::OflComClass{&CreateKatran50Wrapper13NoCheck, nullptr}},
         {TPackageClass::Driver, CLSID_TTerminalFileWrapper, QStringLiteral("Терминал сбора данных v1"),
          ofl::OflComClass{&CreateTerminalFileWrapper, nullptr}},
         registrationPage(CLSID_TDSSelectPath, "Папка с данными",

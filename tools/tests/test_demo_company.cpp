@@ -5,6 +5,7 @@
 
 #include "Schema/SchemaCreate.h"
 #include "testing/BuildTree.h"
+#include "testing/SessionBus.h"
 #include "testing/CompanyDb.h"
 #include "platform/db/Db.h"
 #include "platform/db/Logins.h"
@@ -587,7 +588,7 @@ TEST_F(DemoCompanyTool, TheSecondDatabaseIsAnEmptyCompanyOfTheSameOwner)
     EXPECT_EQ(QFileInfo(second).lastModified(), before);
 }
 
-// The demo's halls of the Datascan and PosMaster programs: each register's
+// The demo's halls of the Datascan, PosMaster and Katran 5 programs: each register's
 // sales become one invoice of as many lines as their files hold, and each
 // hall's goods go out to its program.
 TEST_F(DemoCompanyTool, TheDemosPointOfSaleHallsExchangeThroughTheirDrivers)
@@ -607,12 +608,22 @@ TEST_F(DemoCompanyTool, TheDemosPointOfSaleHallsExchangeThroughTheirDrivers)
     tvrx::TOflClassRegistry registry;
     cashlink::RegisterClasses(&registry);
     tvrx::TOfflineExchange ex{db, &registry, nullptr, {}, ecr, {}};
+    // The Katran 5 server of the test's own session bus reads its folder: the demo's files go there.
+    const QString katran = marel::testing::SessionBus(
+        {{QStringLiteral("ru.marel.Katran5"), marel::testing::BuildTreePath(QStringLiteral(MAREL_KATRAN5_SERVER))}});
+    ASSERT_FALSE(katran.isEmpty());
+    for (const QString &f : QDir(katran).entryList(QDir::Files))
+        QFile::remove(QDir(katran).filePath(f));
+    ASSERT_TRUE(QFile::copy(QDir(ecr).filePath(QStringLiteral("katran5/sales1.txt")),
+                            QDir(katran).filePath(QStringLiteral("sales1.txt"))));
     const struct {
         const char *hall;
-        const char *sales;
-        const char *goods;
-    } halls[] = {{"Касса POS \"Аккорд\"", "akkord/rep_1.dbf", "akkord/tov_1.dbf"},
-                 {"Касса PosMaster", "posmaster/0/desk1.txt", "posmaster/1/products.txt"}};
+        QString sales;
+        QString goods;
+    } halls[] = {{"Касса POS \"Аккорд\"", QDir(ecr).filePath("akkord/rep_1.dbf"), QDir(ecr).filePath("akkord/tov_1.dbf")},
+                 {"Касса PosMaster", QDir(ecr).filePath("posmaster/0/desk1.txt"),
+                  QDir(ecr).filePath("posmaster/1/products.txt")},
+                 {"Касса Катран 5", QDir(katran).filePath("sales1.txt"), QDir(katran).filePath("products.txt")}};
     for (const auto &h : halls) {
         mrl::db::Query q(db, QStringLiteral("SELECT KTRN_ID, DEVICE_GUID, DEVICE_DATA_STREAM FROM SCL_KLIST"
                                             " WHERE KTRN_DESCRIPTION = :d"));
@@ -622,7 +633,7 @@ TEST_F(DemoCompanyTool, TheDemosPointOfSaleHallsExchangeThroughTheirDrivers)
         const int hall = q.value(0).toInt();
         auto device = tvrx::CreateDeviceFromSettings(registry, q.value(1).toString(), q.value(2).toByteArray(), ecr);
         ASSERT_NE(device, nullptr) << h.hall;
-        ASSERT_TRUE(QFileInfo(QDir(ecr).filePath(QString::fromUtf8(h.sales))).size() > 0) << h.hall;
+        ASSERT_TRUE(QFileInfo(h.sales).size() > 0) << h.hall;
         ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device)) << h.hall;
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_ECR E JOIN SCL_NAKL N ON N.UNICUM_NUM = E.UNICUM_NUM"
                                            " WHERE E.KTRN_ID = :k"),
@@ -637,7 +648,7 @@ TEST_F(DemoCompanyTool, TheDemosPointOfSaleHallsExchangeThroughTheirDrivers)
                   1)
             << h.hall;
         ASSERT_TRUE(tvrx::ExportHallProducts(ex, hall, device, true)) << h.hall;
-        EXPECT_GT(QFileInfo(QDir(ecr).filePath(QString::fromUtf8(h.goods))).size(), 0) << h.hall;
+        EXPECT_GT(QFileInfo(h.goods).size(), 0) << h.hall;
     }
     cashlink::SetPosMasterLibraryFolder({});
     qunsetenv("MAREL_POSMASTER_DATA");
