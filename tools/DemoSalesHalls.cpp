@@ -6,7 +6,6 @@
 #include "drivers/cashlink/DriverSettings.h"
 #include "drivers/cashlink/SharedRoutines.h"
 #include "drivers/cashlink/datascan/DataScan.h"
-#include "drivers/cashlink/katran5/Katran5.h"
 #include "drivers/cashlink/posmaster/PosMaster.h"
 #include "tvrx_cs/ecr/model/OfflineEngine.h"
 
@@ -168,23 +167,23 @@ void demoPosMasterHall(mrl::db::Database &db, const QString &folder, int warehou
     demoWrite(data.filePath(QStringLiteral("0/desk1.txt")), records);
 }
 
-// The hall of the Katran 5 register software: register 1's sales in the
-// stand-in server's folder "katran5" of the exchange folder (run.sh names
-// it in the server's activation file).
-void demoKatran5Hall(mrl::db::Database &db, const QString &folder, int warehouse)
+// A hall of a Katran register software's automation server: register 1's
+// sales in the stand-in server's folder Data of the exchange folder
+// (run.sh names it in the server's activation file).
+void demoKatranHall(mrl::db::Database &db, const QString &folder, int warehouse, const QString &name,
+                    const QUuid &driver, const QString &data)
 {
-    const int hall = demoHall(db, QStringLiteral("Касса Катран 5"), cashlink::CLSID_TKatran50Wrapper,
-                              cashlink::TKatranSettings().Save());
-    const int list = demoListAndRegister(db, hall, 1, QStringLiteral("Товары Катран 5"), warehouse,
-                                         QStringLiteral("Катран 5, касса 1"));
-    const QDir data(QDir(folder).filePath(QStringLiteral("katran5")));
-    data.mkpath(QStringLiteral("."));
+    const int hall = demoHall(db, QStringLiteral("Касса ") + name, driver, cashlink::TKatranSettings().Save());
+    const int list = demoListAndRegister(db, hall, 1, QStringLiteral("Товары ") + name, warehouse,
+                                         name + QStringLiteral(", касса 1"));
+    const QDir dir(QDir(folder).filePath(data));
+    dir.mkpath(QStringLiteral("."));
     QStringList sales;
     for (const auto &[plu, barcode, price] : demoSellable(db, list, 3)) {
         const int quantity = int(sales.size()) + 1;
         sales << QStringLiteral("%1;%2;%3;0;%4;0;0").arg(plu).arg(price).arg(quantity).arg(price * quantity);
     }
-    demoWrite(data.filePath(QStringLiteral("sales1.txt")), sales);
+    demoWrite(dir.filePath(QStringLiteral("sales1.txt")), sales);
 }
 
 } // namespace
@@ -234,5 +233,8 @@ void WriteDemoSalesHalls(mrl::db::Database db, const QString &clientFolder)
 
     demoDataScanHall(db, folder, warehouses[0]);
     demoPosMasterHall(db, folder, warehouses[0]);
-    demoKatran5Hall(db, folder, warehouses[0]);
+    demoKatranHall(db, folder, warehouses[0], QStringLiteral("Катран 5"), cashlink::CLSID_TKatran50Wrapper,
+                   QStringLiteral("katran5"));
+    demoKatranHall(db, folder, warehouses[0], QStringLiteral("Катран 6"), cashlink::CLSID_TKatran60Wrapper,
+                   QStringLiteral("katran6"));
 }

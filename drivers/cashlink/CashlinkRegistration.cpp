@@ -4,6 +4,7 @@
 #include "drivers/cashlink/DriverSettings.h"
 #include "drivers/cashlink/datascan/DataScan.h"
 #include "drivers/cashlink/katran5/Katran5.h"
+#include "drivers/cashlink/katran6/Katran6.h"
 #include "drivers/cashlink/posmaster/PosMaster.h"
 #include "drivers/cashlink/katran6file/Katran6File.h"
 #include "drivers/cashlink/terminal/TerminalFile.h"
@@ -38,7 +39,9 @@ QList<TPackageClass> PackageClasses()
          ofl::OflComClass{&CreateKatran60FileWrapper, nullptr}},
         {TPackageClass::Driver, CLSID_TKatran60FileWrapperAMC100, QStringLiteral("Катран 6 обмен через файл АМС100"),
          ofl::OflComClass{&CreateKatran60FileWrapperAMC100, nullptr}},
-        // "Катран 6" and "Катран 6 МО" come here.
+        {TPackageClass::Driver, CLSID_TKatran60Wrapper, QStringLiteral("Катран 6"),
+         ofl::OflComClass{&CreateKatran60Wrapper, nullptr}},
+        // "Катран 6 МО" comes here.
         {TPackageClass::Driver, CLSID_TPosMasterWrapper, QStringLiteral("PosMaster"),
          ofl::OflComClass{&CreatePosMasterWrapper, nullptr}},
         {TPackageClass::Driver, CLSID_TKatran50Wrapper, QStringLiteral("Катран 5"),

@@ -588,7 +588,7 @@ TEST_F(DemoCompanyTool, TheSecondDatabaseIsAnEmptyCompanyOfTheSameOwner)
     EXPECT_EQ(QFileInfo(second).lastModified(), before);
 }
 
-// The demo's halls of the Datascan, PosMaster and Katran 5 programs: each register's
+// The demo's halls of the Datascan, PosMaster, Katran 5 and Katran 6 programs: each register's
 // sales become one invoice of as many lines as their files hold, and each
 // hall's goods go out to its program.
 TEST_F(DemoCompanyTool, TheDemosPointOfSaleHallsExchangeThroughTheirDrivers)
@@ -610,7 +610,8 @@ TEST_F(DemoCompanyTool, TheDemosPointOfSaleHallsExchangeThroughTheirDrivers)
     tvrx::TOfflineExchange ex{db, &registry, nullptr, {}, ecr, {}};
     // The Katran 5 server of the test's own session bus reads its folder: the demo's files go there.
     const QString katran = marel::testing::SessionBus(
-        {{QStringLiteral("ru.marel.Katran5"), marel::testing::BuildTreePath(QStringLiteral(MAREL_KATRAN5_SERVER))}});
+        {{QStringLiteral("ru.marel.Katran5"), marel::testing::BuildTreePath(QStringLiteral(MAREL_KATRAN5_SERVER))},
+         {QStringLiteral("ru.marel.Katran6"), marel::testing::BuildTreePath(QStringLiteral(MAREL_KATRAN5_SERVER)) + QStringLiteral(" --katran6")}});
     ASSERT_FALSE(katran.isEmpty());
     for (const QString &f : QDir(katran).entryList(QDir::Files))
         QFile::remove(QDir(katran).filePath(f));
@@ -623,7 +624,8 @@ TEST_F(DemoCompanyTool, TheDemosPointOfSaleHallsExchangeThroughTheirDrivers)
     } halls[] = {{"Касса POS \"Аккорд\"", QDir(ecr).filePath("akkord/rep_1.dbf"), QDir(ecr).filePath("akkord/tov_1.dbf")},
                  {"Касса PosMaster", QDir(ecr).filePath("posmaster/0/desk1.txt"),
                   QDir(ecr).filePath("posmaster/1/products.txt")},
-                 {"Касса Катран 5", QDir(katran).filePath("sales1.txt"), QDir(katran).filePath("products.txt")}};
+                 {"Касса Катран 5", QDir(katran).filePath("sales1.txt"), QDir(katran).filePath("products.txt")},
+                 {"Касса Катран 6", QDir(katran).filePath("sales1.txt"), QDir(katran).filePath("products1.txt")}};
     for (const auto &h : halls) {
         mrl::db::Query q(db, QStringLiteral("SELECT KTRN_ID, DEVICE_GUID, DEVICE_DATA_STREAM FROM SCL_KLIST"
                                             " WHERE KTRN_DESCRIPTION = :d"));
@@ -633,6 +635,8 @@ TEST_F(DemoCompanyTool, TheDemosPointOfSaleHallsExchangeThroughTheirDrivers)
         const int hall = q.value(0).toInt();
         auto device = tvrx::CreateDeviceFromSettings(registry, q.value(1).toString(), q.value(2).toByteArray(), ecr);
         ASSERT_NE(device, nullptr) << h.hall;
+        if (QString::fromUtf8(h.hall) == QStringLiteral("Касса Катран 6")) // the servers share the test's folder
+            ASSERT_TRUE(QFile::copy(QDir(ecr).filePath(QStringLiteral("katran6/sales1.txt")), h.sales));
         ASSERT_TRUE(QFileInfo(h.sales).size() > 0) << h.hall;
         ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device)) << h.hall;
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_ECR E JOIN SCL_NAKL N ON N.UNICUM_NUM = E.UNICUM_NUM"

@@ -4,6 +4,7 @@
 #include "drivers/cashlink/DriverSettings.h"
 #include "drivers/cashlink/SharedRoutines.h"
 #include "drivers/cashlink/katran5/KatranBus.h"
+#include "drivers/cashlink/katran5/KatranSales.h"
 
 #include <QJsonArray>
 #include <QMessageBox>
@@ -21,108 +22,47 @@ const TKatranBusServer &katran5Server()
     return server;
 }
 
-// The server of one device: its calls and their out values checked by type.
-class TKatran5Server {
+// The server of one device.
+class TKatran5Server final : public TKatranAutomation {
 public:
-    QJsonArray call(int position, const QJsonArray &arguments = {})
-    {
-        return KatranBusCall(katran5Server(), position, arguments);
-    }
-    double outDouble(int position)
-    {
-        const QJsonArray out = call(position);
-        if (out.size() != 1 || !out[0].isDouble())
-            wrongType(position);
-        return out[0].toDouble();
-    }
-    bool outBool(int position, const QJsonArray &arguments = {})
-    {
-        const QJsonArray out = call(position, arguments);
-        if (out.size() != 1 || !out[0].isBool())
-            wrongType(position);
-        return out[0].toBool();
-    }
-    ofl::Currency outCurrency(int position)
-    {
-        return ofl::Currency(std::llround(outDouble(position) * double(ofl::CurrencyScale)));
-    }
-    [[noreturn]] static void wrongType(int position)
-    {
-        throw mrl::Error(QStringLiteral("Сервер Катран 5 ответил на вызов %1 значением неверного типа").arg(position));
-    }
+    TKatran5Server() : TKatranAutomation(katran5Server()) {}
 };
 using TKatran5ServerRef = std::shared_ptr<TKatran5Server>;
 
-class TK5Products final : public TAbstractListWrapper, public ofl::IOFLProducts2 {
+class TK5Products final : public TKatranProductsBase {
 public:
     TK5Products(std::shared_ptr<ofl::IOFLDevice> driver, TKatran5ServerRef server, bool cutCheckDigit)
-        : TAbstractListWrapper(std::move(driver)), m_server(std::move(server)), m_cut(cutCheckDigit)
+        : TKatranProductsBase(std::move(driver), cutCheckDigit), m_server(std::move(server))
     {
     }
-    std::shared_ptr<void> queryInterface(const QUuid &iid) override
-    {
-        if (iid == ofl::IOFLProducts::IID)
-            return face<ofl::IOFLProducts>(this);
-        return answerFaces<ofl::IOFLProducts2>(this, iid);
-    }
-    void StartExport() override {}
-    void CommitExport() override {}
     void ClearProducts() override { m_server->call(15); }
     void DeleteProduct(int plu) override { CheckKtrnResults(m_server->outBool(14, {plu})); }
     int AddProduct(int plu, const QString &name, ofl::Currency barCode, ofl::Currency price, double quantity,
                    int section, int taxGroup, bool) override
     {
         m_server->outBool(14, {plu}); // a product of that PLU goes first
-        qint64 code = barCode / ofl::CurrencyScale;
-        if (m_cut)
-            code /= 10;
-        const bool ok = m_server->outBool(13, {plu, double(code), name, double(price) * 0.0001, quantity, 0.0, section,
-                                               taxGroup, 0});
+        const bool ok = m_server->outBool(13, {plu, adjustedBarCode(barCode), name, double(price) * 0.0001, quantity,
+                                               0.0, section, taxGroup, 0});
         return ok ? 0 : 1;
     }
 
 private:
     TKatran5ServerRef m_server;
-    bool m_cut = false;
 };
 
-class TK5Sales final : public TAbstractListWrapper, public ofl::IOFLSales2 {
+class TK5Sales final : public TKatranSalesBase {
 public:
     TK5Sales(std::shared_ptr<ofl::IOFLDevice> driver, TKatran5ServerRef server, int code)
-        : TAbstractListWrapper(std::move(driver)), m_server(std::move(server)), m_code(code)
+        : TKatranSalesBase(std::move(driver), std::move(server), {19, 21, 27, 28, 29, 30, 31, 26, 37}), m_code(code)
     {
         First();
     }
-    std::shared_ptr<void> queryInterface(const QUuid &iid) override
-    {
-        if (iid == ofl::IOFLSales::IID)
-            return face<ofl::IOFLSales>(this);
-        return answerFaces<ofl::IOFLSales2>(this, iid);
-    }
-    bool Get_EOF() override { return m_server->outBool(19); }
-    int GetPLU() override
-    {
-        const QJsonArray out = m_server->call(21);
-        if (out.size() != 1 || !out[0].isDouble())
-            TKatran5Server::wrongType(21);
-        return out[0].toInt();
-    }
     // The register's sales are always opened with the constant 3.
-    void First() override { m_server->call(35, {m_code, -1, -1, 3, 0, 0, 0, 0}); }
-    void Next() override { m_server->call(20); }
-    void DeleteAll() override { m_server->call(69); }
-    ofl::Currency GetBarCode() override { return 0; }
-    double GetQuantity() override { return m_server->outDouble(27); }
-    ofl::Currency GetFreeMoney() override { return m_server->outCurrency(37); }
-    std::shared_ptr<ofl::IOFLDevice> Get_Driver() override { return driver(); }
-    double GetRetQuantity() override { return m_server->outDouble(28); }
-    ofl::Currency GetSum() override { return m_server->outCurrency(29); }
-    ofl::Currency GetRetSum() override { return m_server->outCurrency(30); }
-    ofl::Currency GetDecSum() override { return m_server->outCurrency(31); }
-    ofl::Currency GetPrice() override { return m_server->outCurrency(26); }
+    void First() override { server().call(35, {m_code, -1, -1, 3, 0, 0, 0, 0}); }
+    void Next() override { server().call(20); }
+    void DeleteAll() override { server().call(69); }
 
 private:
-    TKatran5ServerRef m_server;
     int m_code = 0;
 };
 

@@ -7,6 +7,8 @@
 #include <QDBusMessage>
 #include <QJsonDocument>
 
+#include <cmath>
+
 namespace cashlink {
 
 QJsonArray KatranBusCall(const TKatranBusServer &server, int position, const QJsonArray &arguments, int timeoutMs)
@@ -42,6 +44,57 @@ QJsonArray KatranBusCall(const TKatranBusServer &server, int position, const QJs
                              .arg(server.title)
                              .arg(position));
     return answer.array();
+}
+
+void TKatranAutomation::wrongType(int position) const
+{
+    throw mrl::Error(
+        QStringLiteral("Сервер %1 ответил на вызов %2 значением неверного типа").arg(m_server.title).arg(position));
+}
+
+QJsonValue TKatranAutomation::single(int position, const QJsonArray &arguments) const
+{
+    const QJsonArray out = call(position, arguments);
+    if (out.size() != 1)
+        wrongType(position);
+    return out[0];
+}
+
+bool TKatranAutomation::outBool(int position, const QJsonArray &arguments) const
+{
+    const QJsonValue v = single(position, arguments);
+    if (!v.isBool())
+        wrongType(position);
+    return v.toBool();
+}
+
+double TKatranAutomation::outDouble(int position, const QJsonArray &arguments) const
+{
+    const QJsonValue v = single(position, arguments);
+    if (!v.isDouble())
+        wrongType(position);
+    return v.toDouble();
+}
+
+int TKatranAutomation::outInt(int position, const QJsonArray &arguments) const
+{
+    const QJsonValue v = single(position, arguments);
+    if (!v.isDouble() || v.toDouble() != std::floor(v.toDouble()))
+        wrongType(position);
+    return v.toInt();
+}
+
+std::int64_t TKatranAutomation::outCurrency(int position) const
+{
+    return std::llround(outDouble(position) * 10000.0);
+}
+
+QString TKatranAutomation::outText(int position) const
+{
+    const QJsonValue v = single(position, {});
+    if (!v.isString())
+        wrongType(position);
+    return v.toString();
 }
 
 } // namespace cashlink

@@ -3,6 +3,7 @@
 #include "drivers/cashlink/DriverSettings.h"
 #include "drivers/cashlink/katran5/Katran5.h"
 #include "drivers/cashlink/katran5/KatranBus.h"
+#include "drivers/cashlink/katran6/Katran6.h"
 
 #include "platform/base/Errors.h"
 #include "testing/BuildTree.h"
@@ -23,7 +24,8 @@ protected:
     void SetUp() override
     {
         data = marel::testing::SessionBus(
-            {{QStringLiteral("ru.marel.Katran5"), marel::testing::BuildTreePath(QStringLiteral(KATRAN5_SERVER))}});
+            {{QStringLiteral("ru.marel.Katran5"), marel::testing::BuildTreePath(QStringLiteral(KATRAN5_SERVER))},
+         {QStringLiteral("ru.marel.Katran6"), marel::testing::BuildTreePath(QStringLiteral(KATRAN5_SERVER)) + QStringLiteral(" --katran6")}});
         ASSERT_FALSE(data.isEmpty());
         for (const QString &f : QDir(data).entryList(QDir::Files))
             QFile::remove(QDir(data).filePath(f));
@@ -132,6 +134,45 @@ TEST_F(Katran5Driver, AbsentSilentOrWrongServerNamedWithinTheTimeLimit)
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.part))) << e.message().toStdString();
         }
     }
+    QFile::remove(QDir(data).filePath(QStringLiteral("mode")));
+}
+
+// Katran 6: the list the server locates takes the products, the register
+// it locates gives its sales for the settings' period; a list it does not
+// know is not found, and SetActive calls the server only on a change.
+TEST_F(Katran5Driver, Katran6ListsAndRegistersAreTheServers)
+{
+    write(QStringLiteral("sales3.txt"), "17;12.5;3;0;37.5;0;0.5\r\n");
+    cashlink::TKatranSettings s;
+    s.SetCutControlDigit(true);
+    auto d = ofl::query<ofl::IOFLDevice>(cashlink::CreateKatran60Wrapper());
+    ofl::query<ofl::IOflPersistStream>(d)->Load(s.Save());
+    EXPECT_EQ(d->GetCaps(), 0x036D);
+    auto lists = d->GetProductsList();
+    EXPECT_FALSE(lists->Locate(0));
+    ASSERT_TRUE(lists->Locate(2));
+    auto products = ofl::query<ofl::IOFLProducts2>(lists->GetProducts({}));
+    products->ClearProducts();
+    EXPECT_EQ(products->AddProduct(17, QStringLiteral("Гвозди"), 4600000000017 * CurrencyScale, 125000, 3, 1, 2, true), 0);
+    EXPECT_EQ(products->AddProduct(18, QString(), 0, 1, 1, 1, 0, true), 1);
+    EXPECT_EQ(QString::fromUtf8(read(QStringLiteral("products2.txt"))), QStringLiteral("17;460000000001;Гвозди;12.5;3;1;2\r\n"));
+
+    auto registers = d->GetECRList();
+    ASSERT_TRUE(registers->Locate(3));
+    auto sales = registers->GetECR()->GetSales({});
+    auto amounts = ofl::query<ofl::IOFLSales2>(sales);
+    ASSERT_FALSE(sales->Get_EOF());
+    EXPECT_EQ(sales->GetPLU(), 17);
+    EXPECT_EQ(amounts->GetSum(), 375000);
+    EXPECT_EQ(amounts->GetDecSum(), 5000);
+    sales->Next();
+    EXPECT_TRUE(sales->Get_EOF());
+    sales->DeleteAll();
+    EXPECT_FALSE(QFile::exists(QDir(data).filePath(QStringLiteral("sales3.txt"))));
+
+    write(QStringLiteral("mode"), "wrongtype"); // any server call would now fail
+    EXPECT_NO_THROW(d->SetActive(false));
+    EXPECT_THROW(d->SetActive(true), mrl::Error);
     QFile::remove(QDir(data).filePath(QStringLiteral("mode")));
 }
 

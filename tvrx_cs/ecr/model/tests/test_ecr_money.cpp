@@ -13,6 +13,7 @@
 #include "drivers/cashlink/DriverSettings.h"
 #include "drivers/cashlink/datascan/DataScan.h"
 #include "drivers/cashlink/katran5/Katran5.h"
+#include "drivers/cashlink/katran6/Katran6.h"
 #include "drivers/cashlink/posmaster/PosMaster.h"
 #include "platform/base/CodePage.h"
 #include "platform/office/DbfTable.h"
@@ -106,6 +107,51 @@ protected:
         cashlink::SetPosMasterLibraryFolder(
             QFileInfo(marel::testing::BuildTreePath(QStringLiteral(MAREL_POSMASTER_LIBRARY))).absolutePath());
         return data;
+    }
+
+    // A Katran server's pass on a private session bus: goods go to its
+    // products list (File in its folder), register 1's sales (a return
+    // among them) become the invoice of what Python sums of them, returns
+    // subtracted; the sales go after the commit, so a second pass stores
+    // nothing.
+    void katranServerPass(const QUuid &driver, const QString &productsFile)
+    {
+        const QString data = marel::testing::SessionBus(
+            {{QStringLiteral("ru.marel.Katran5"), marel::testing::BuildTreePath(QStringLiteral(MAREL_KATRAN5_SERVER))},
+             {QStringLiteral("ru.marel.Katran6"), marel::testing::BuildTreePath(QStringLiteral(MAREL_KATRAN5_SERVER)) + QStringLiteral(" --katran6")}});
+        ASSERT_FALSE(data.isEmpty());
+        for (const QString &f : QDir(data).entryList(QDir::Files))
+            QFile::remove(QDir(data).filePath(f));
+        cashlink::TKatranSettings settings;
+        const int hall = addHallWithSettings(driver, settings.Save());
+        auto device = deviceOf(hall);
+        ASSERT_TRUE(tvrx::ExportHallProducts(ex, hall, device, true));
+        QFile products(QDir(data).filePath(productsFile));
+        ASSERT_TRUE(products.open(QIODevice::ReadOnly));
+        EXPECT_EQ(products.readAll().count("\r\n"), 2);
+
+        const QJsonObject sold = mrl::officetest::runPython(QStringLiteral(R"(
+import json, sys
+from decimal import Decimal
+rows = [(17, '12.5', '3', '0', '37.5', '0', '0'), (18, '10.3', '1.5', '0', '15.45', '0', '0'),
+        (17, '12.5', '0', '1', '0', '12.5', '0'), (18, '10.3', '7', '0', '72.1', '0', '0')]
+with open(sys.argv[1], 'w', newline='') as f:
+    for r in rows:
+        f.write(';'.join(str(v) for v in r) + '\r\n')
+per = {}
+for plu, price, q, rq, s, rs, d in rows:
+    a = per.setdefault({17: 'A1', 18: 'A2'}[plu], [Decimal(0), Decimal(0)])
+    a[0] += Decimal(q) - Decimal(rq); a[1] += Decimal(s) - Decimal(rs)
+print(json.dumps({'lines': ' | '.join('%s %s %s' % (k, v[0].normalize(), v[1].normalize()) for k, v in sorted(per.items()))}))
+)"),
+                                                            {QDir(data).filePath(QStringLiteral("sales1.txt"))})
+                                     .object();
+        ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+        EXPECT_EQ(invoiceLines(), sold["lines"].toString());
+        EXPECT_FALSE(QFile::exists(QDir(data).filePath(QStringLiteral("sales1.txt"))));
+        ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+        EXPECT_EQ(count("SCL_ECR"), 1);
+        expectLedgerEqualsBalances();
     }
 
     std::shared_ptr<ofl::IOFLDevice> deviceOf(int hall)
@@ -410,48 +456,14 @@ TEST_P(EcrMoneyTest, PosMasterQueryFilesRunReadOnlyAndOnlyTheUsersOwn)
     EXPECT_TRUE(QFile::exists(QDir(tvrx::Config().clientFolder).filePath(QStringLiteral("export_nakl_posmaster.SQL"))));
 }
 
-// Katran 5 through the stand-in automation server on a private session
-// bus: goods go to its one products list, register 1's sales (a return
-// among them) become the invoice of what Python sums of them, returns
-// subtracted; the server's sales go after the commit, so a second pass
-// stores nothing.
 TEST_P(EcrMoneyTest, Katran5ServerSalesBecomeAnInvoiceWithReturnsSubtracted)
 {
-    const QString data = marel::testing::SessionBus(
-        {{QStringLiteral("ru.marel.Katran5"), marel::testing::BuildTreePath(QStringLiteral(MAREL_KATRAN5_SERVER))}});
-    ASSERT_FALSE(data.isEmpty());
-    for (const QString &f : QDir(data).entryList(QDir::Files))
-        QFile::remove(QDir(data).filePath(f));
-    cashlink::TKatranSettings settings;
-    const int hall = addHallWithSettings(cashlink::CLSID_TKatran50Wrapper, settings.Save());
-    auto device = deviceOf(hall);
-    ASSERT_TRUE(tvrx::ExportHallProducts(ex, hall, device, true));
-    QFile products(QDir(data).filePath(QStringLiteral("products.txt")));
-    ASSERT_TRUE(products.open(QIODevice::ReadOnly));
-    EXPECT_EQ(products.readAll().count("\r\n"), 2);
+    katranServerPass(cashlink::CLSID_TKatran50Wrapper, QStringLiteral("products.txt"));
+}
 
-    const QJsonObject sold = mrl::officetest::runPython(QStringLiteral(R"(
-import json, sys
-from decimal import Decimal
-rows = [(17, '12.5', '3', '0', '37.5', '0', '0'), (18, '10.3', '1.5', '0', '15.45', '0', '0'),
-        (17, '12.5', '0', '1', '0', '12.5', '0'), (18, '10.3', '7', '0', '72.1', '0', '0')]
-with open(sys.argv[1], 'w', newline='') as f:
-    for r in rows:
-        f.write(';'.join(str(v) for v in r) + '\r\n')
-per = {}
-for plu, price, q, rq, s, rs, d in rows:
-    a = per.setdefault({17: 'A1', 18: 'A2'}[plu], [Decimal(0), Decimal(0)])
-    a[0] += Decimal(q) - Decimal(rq); a[1] += Decimal(s) - Decimal(rs)
-print(json.dumps({'lines': ' | '.join('%s %s %s' % (k, v[0].normalize(), v[1].normalize()) for k, v in sorted(per.items()))}))
-)"),
-                                                        {QDir(data).filePath(QStringLiteral("sales1.txt"))})
-                                 .object();
-    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
-    EXPECT_EQ(invoiceLines(), sold["lines"].toString());
-    EXPECT_FALSE(QFile::exists(QDir(data).filePath(QStringLiteral("sales1.txt"))));
-    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
-    EXPECT_EQ(count("SCL_ECR"), 1);
-    expectLedgerEqualsBalances();
+TEST_P(EcrMoneyTest, Katran6ServerSalesBecomeAnInvoiceWithReturnsSubtracted)
+{
+    katranServerPass(cashlink::CLSID_TKatran60Wrapper, QStringLiteral("products1.txt"));
 }
 
 MAREL_DB_ENGINES(EcrMoneyTest);
