@@ -96,6 +96,18 @@ if [ -d "$data/client" ] && ! grep -qs '^PATHBUH=' "$data/client/variraze.ini"; 
     printf '[MARELBUH]\r\nPATHBUH=%s\r\n' "$data/buh" | iconv -f UTF-8 -t CP1251 >> "$data/client/variraze.ini"
   fi
 fi
+# The stand-in PosMaster library beside the program keeps the demo's
+# departments and desks in the exchange folder.
+export MAREL_POSMASTER_DATA="${MAREL_POSMASTER_DATA:-$data/client/ecr/posmaster}"
+# The stand-in Katran 5 and Katran 6 servers are started by the session bus
+# on the first call, their data in the exchange folder's "katran5" and "katran6".
+mkdir -p "${XDG_DATA_HOME:-$HOME/.local/share}/dbus-1/services"
+printf '[D-BUS Service]\nName=ru.marel.Katran5\nExec=%s --data %s\n' \
+  "$(cd "$BUILD" && pwd)/tools/marel_katran5_server" "$data/client/ecr/katran5" \
+  > "${XDG_DATA_HOME:-$HOME/.local/share}/dbus-1/services/ru.marel.Katran5.service"
+printf '[D-BUS Service]\nName=ru.marel.Katran6\nExec=%s --katran6 --data %s\n' \
+  "$(cd "$BUILD" && pwd)/tools/marel_katran5_server" "$data/client/ecr/katran6" \
+  > "${XDG_DATA_HOME:-$HOME/.local/share}/dbus-1/services/ru.marel.Katran6.service"
 # The print-form designer lists the tables and indexes of the schema files.
 export MAREL_SCHEMA_DIR="${MAREL_SCHEMA_DIR:-$PWD/server}"
 exec "$BUILD/tvrx_cs/tvrx_cs" "$@"

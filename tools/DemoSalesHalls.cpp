@@ -5,11 +5,14 @@
 #include "drivers/cashlink/CashlinkRegistration.h"
 #include "drivers/cashlink/DriverSettings.h"
 #include "drivers/cashlink/SharedRoutines.h"
+#include "drivers/cashlink/datascan/DataScan.h"
+#include "drivers/cashlink/posmaster/PosMaster.h"
 #include "tvrx_cs/ecr/model/OfflineEngine.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
+#include "platform/office/DbfTable.h"
 
 #include <QDir>
 
@@ -91,6 +94,98 @@ void demoWrite(const QString &path, const QStringList &lines)
         throw mrl::Error(error);
 }
 
+// The hall of the Datascan point-of-sale program: its data folder "akkord"
+// in the exchange folder, register 1 with the day's sales table rep_1 as
+// the program leaves it (a return among the sales).
+void demoDataScanHall(mrl::db::Database &db, const QString &folder, int warehouse)
+{
+    cashlink::TDataScanProps props;
+    props.SetDir(QStringLiteral("akkord"));
+    const int hall = demoHall(db, QStringLiteral("Касса POS \"Аккорд\""), cashlink::CLSID_TDataScanPosDevice, props.Save());
+    const int list = demoListAndRegister(db, hall, 1, QStringLiteral("Товары кассы Аккорд"), warehouse,
+                                         QStringLiteral("Аккорд 1"));
+    const QString data = QDir(folder).filePath(QStringLiteral("akkord"));
+    QDir().mkpath(data);
+    using mrl::office::DbfType;
+    mrl::office::DbfWriter rep(QDir(data).filePath(cashlink::DataScanSalesTable(1)),
+                               {{"KODT", DbfType::Character, 18}, {"KOL", DbfType::Float, 12, 3},
+                                {"KODV", DbfType::Character, 3},  {"DATA", DbfType::Date, 8},
+                                {"CENA", DbfType::Float, 15, 2},  {"NCHEK", DbfType::Float, 10, 0},
+                                {"KODK", DbfType::Character, 3},  {"KODOP", DbfType::Character, 1},
+                                {"CAS", DbfType::Character, 2},   {"TIME", DbfType::Character, 10},
+                                {"NAMT", DbfType::Character, 30}, {"OTD", DbfType::Character, 10},
+                                {"KSAL", DbfType::Character, 14}, {"FP", DbfType::Character, 1},
+                                {"FLAG_END", DbfType::Logical},   {"ART", DbfType::Character, 18},
+                                {"KODR", DbfType::Character, 3},  {"ABRR", DbfType::Character, 3},
+                                {"ABRV", DbfType::Character, 3},  {"PNDS", DbfType::Float, 6, 2}},
+                               mrl::office::DbfCodePage::Cp866);
+    const auto line = [&](const QString &barcode, double quantity, double price, int check, bool isReturn) {
+        rep.setText(0, barcode);
+        rep.setNumber(1, quantity);
+        rep.setText(2, QStringLiteral("rur"));
+        rep.setDate(3, QDate::currentDate());
+        rep.setNumber(4, price);
+        rep.setNumber(5, check);
+        rep.setText(7, isReturn ? QStringLiteral("1") : QStringLiteral("0"));
+        rep.setText(8, QStringLiteral("1"));
+        rep.setText(9, QTime(10, check).toString(QStringLiteral("HH:mm:ss")));
+        rep.setLogical(14, true);
+        rep.appendRow();
+    };
+    int check = 1;
+    for (const auto &[plu, barcode, price] : demoSellable(db, list, 6)) {
+        if (barcode.isEmpty() || check > 3)
+            continue;
+        line(barcode, check, price, check, false);
+        if (check == 2)
+            line(barcode, 1, price, check, true);
+        ++check;
+    }
+    rep.close();
+}
+
+// The hall of the PosMaster software: department 1 gets the goods,
+// register 1 is desk 1 of department 0, its records in the stand-in
+// library's folder "posmaster" of the exchange folder (run.sh points the
+// library at it).
+void demoPosMasterHall(mrl::db::Database &db, const QString &folder, int warehouse)
+{
+    const int hall = demoHall(db, QStringLiteral("Касса PosMaster"), cashlink::CLSID_TPosMasterWrapper, {});
+    const int list = demoListAndRegister(db, hall, 1, QStringLiteral("Товары PosMaster"), warehouse,
+                                         QStringLiteral("PosMaster 1"));
+    const QDir data(QDir(folder).filePath(QStringLiteral("posmaster")));
+    data.mkpath(QStringLiteral("0"));
+    data.mkpath(QStringLiteral("1"));
+    QStringList records;
+    for (const auto &[plu, barcode, price] : demoSellable(db, list, 6)) {
+        if (barcode.isEmpty() || records.size() >= 3)
+            continue;
+        const int quantity = int(records.size()) + 1;
+        const qint64 kopecks = std::llround(price * 100) * quantity;
+        records << QStringLiteral("%1;%2;0;%2;0;0;0;%3;0").arg(barcode).arg(quantity).arg(kopecks);
+    }
+    demoWrite(data.filePath(QStringLiteral("0/desk1.txt")), records);
+}
+
+// A hall of a Katran register software's automation server: register 1's
+// sales in the stand-in server's folder Data of the exchange folder
+// (run.sh names it in the server's activation file).
+void demoKatranHall(mrl::db::Database &db, const QString &folder, int warehouse, const QString &name,
+                    const QUuid &driver, const QString &data)
+{
+    const int hall = demoHall(db, QStringLiteral("Касса ") + name, driver, cashlink::TKatranSettings().Save());
+    const int list = demoListAndRegister(db, hall, 1, QStringLiteral("Товары ") + name, warehouse,
+                                         name + QStringLiteral(", касса 1"));
+    const QDir dir(QDir(folder).filePath(data));
+    dir.mkpath(QStringLiteral("."));
+    QStringList sales;
+    for (const auto &[plu, barcode, price] : demoSellable(db, list, 3)) {
+        const int quantity = int(sales.size()) + 1;
+        sales << QStringLiteral("%1;%2;%3;0;%4;0;0").arg(plu).arg(price).arg(quantity).arg(price * quantity);
+    }
+    demoWrite(dir.filePath(QStringLiteral("sales1.txt")), sales);
+}
+
 } // namespace
 
 void WriteDemoSalesHalls(mrl::db::Database db, const QString &clientFolder)
@@ -135,4 +230,11 @@ void WriteDemoSalesHalls(mrl::db::Database db, const QString &clientFolder)
         if (cashlink::IsValidEAN13(barcode) && scans.size() < 3)
             scans << EcrTerminalLine(barcode, scans.size() == 1 ? std::optional<double>(3) : std::nullopt, u'.');
     demoWrite(QDir(folder).filePath(QStringLiteral("scan1.txt")), scans);
+
+    demoDataScanHall(db, folder, warehouses[0]);
+    demoPosMasterHall(db, folder, warehouses[0]);
+    demoKatranHall(db, folder, warehouses[0], QStringLiteral("Катран 5"), cashlink::CLSID_TKatran50Wrapper,
+                   QStringLiteral("katran5"));
+    demoKatranHall(db, folder, warehouses[0], QStringLiteral("Катран 6"), cashlink::CLSID_TKatran60Wrapper,
+                   QStringLiteral("katran6"));
 }

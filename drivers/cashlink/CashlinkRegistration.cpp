@@ -2,6 +2,10 @@
 
 #include "drivers/cashlink/DriverPages.h"
 #include "drivers/cashlink/DriverSettings.h"
+#include "drivers/cashlink/datascan/DataScan.h"
+#include "drivers/cashlink/katran5/Katran5.h"
+#include "drivers/cashlink/katran6/Katran6.h"
+#include "drivers/cashlink/posmaster/PosMaster.h"
 #include "drivers/cashlink/katran6file/Katran6File.h"
 #include "drivers/cashlink/terminal/TerminalFile.h"
 
@@ -35,13 +39,21 @@ QList<TPackageClass> PackageClasses()
          ofl::OflComClass{&CreateKatran60FileWrapper, nullptr}},
         {TPackageClass::Driver, CLSID_TKatran60FileWrapperAMC100, QStringLiteral("Катран 6 обмен через файл АМС100"),
          ofl::OflComClass{&CreateKatran60FileWrapperAMC100, nullptr}},
-        // "Катран 6", "Катран 6 МО", "PosMaster", "Катран 5", "Катран 5 без
-        // контрольной цифры" come here.
+        {TPackageClass::Driver, CLSID_TKatran60Wrapper, QStringLiteral("Катран 6"),
+         ofl::OflComClass{&CreateKatran60Wrapper, nullptr}},
+        // "Катран 6 МО" comes here.
+        {TPackageClass::Driver, CLSID_TPosMasterWrapper, QStringLiteral("PosMaster"),
+         ofl::OflComClass{&CreatePosMasterWrapper, nullptr}},
+        {TPackageClass::Driver, CLSID_TKatran50Wrapper, QStringLiteral("Катран 5"),
+         ofl::OflComClass{&CreateKatran50Wrapper, nullptr}},
+        {TPackageClass::Driver, CLSID_TKatran50Wrapper13NoCheck, QStringLiteral("Катран 5 без контрольной цифры"),
+         ofl::OflComClass{&CreateKatran50Wrapper13NoCheck, nullptr}},
         {TPackageClass::Driver, CLSID_TTerminalFileWrapper, QStringLiteral("Терминал сбора данных v1"),
          ofl::OflComClass{&CreateTerminalFileWrapper, nullptr}},
         registrationPage(CLSID_TDSSelectPath, "Папка с данными",
                          [](B b) { return CreatePackagePage(CLSID_TDSSelectPath, b); }),
-        // "POS \"Аккорд\"".
+        {TPackageClass::Driver, CLSID_TDataScanPosDevice, QStringLiteral("POS \"Аккорд\""),
+         ofl::OflComClass{&CreateDataScanPosDevice, nullptr}},
     };
     return classes;
 }

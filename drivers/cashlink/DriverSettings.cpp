@@ -298,6 +298,11 @@ std::shared_ptr<ofl::IOflPropertyPage> TKatranSettings::QueryPropertyPageInterfa
     return {};
 }
 
+QString SettingsStringValue(const QByteArray &name, const FormValue &value)
+{
+    return settingsString(name, value);
+}
+
 TKatranFileSettings::TKatranFileSettings()
 {
     hook(*m_outs);

@@ -183,11 +183,15 @@ std::shared_ptr<ofl::IOFL_PointProps> MakeFileSetting(const std::shared_ptr<TKat
 // The class registered for TFileSetting's id: an object without an item.
 std::shared_ptr<ofl::IOflUnknown> CreateBareFileSetting();
 
+// The text of the string property Name of a settings text; mrl::Error
+// naming the property when it is no string.
+QString SettingsStringValue(const QByteArray &name, const mrl::print::FormValue &value);
+
 // The driver side of the settings blob and of the pages for a driver with
 // settings Settings and class ClassId (answers IOflPersistStream).
 class TSettingsPersist : public ofl::IOflPersistStream {
 public:
-    TSettingsPersist(QUuid classId, std::shared_ptr<TKatranSettings> settings)
+    TSettingsPersist(QUuid classId, std::shared_ptr<TSettings> settings)
         : m_classId(classId), m_settings(std::move(settings))
     {
     }
@@ -195,14 +199,14 @@ public:
     bool IsDirty() override { return m_settings->Dirty(); }
     void Load(const QByteArray &blob) override { m_settings->Load(blob); }
     QByteArray Save(bool) override { return m_settings->Save(); }
-    const std::shared_ptr<TKatranSettings> &settings() const { return m_settings; }
+    const std::shared_ptr<TSettings> &settings() const { return m_settings; }
 
 protected:
     ~TSettingsPersist() = default;
 
 private:
     QUuid m_classId;
-    std::shared_ptr<TKatranSettings> m_settings;
+    std::shared_ptr<TSettings> m_settings;
 };
 
 } // namespace cashlink

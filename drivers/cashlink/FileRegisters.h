@@ -13,7 +13,7 @@ namespace cashlink {
 
 // The base of a device that keeps TKatranFileSettings and works with files.
 class TFileDeviceBase : public ofl::OflObject,
-                        public ofl::IOFLDevice,
+                        public TOflDeviceBase,
                         public TSettingsPersist,
                         public TFileExchangeFace {
 public:
@@ -27,12 +27,6 @@ public:
         return std::static_pointer_cast<TKatranFileSettings>(settings());
     }
     std::shared_ptr<ofl::IOFLDevice> self() { return std::static_pointer_cast<ofl::IOFLDevice>(face<ofl::IOFLDevice>(this)); }
-
-    int ReservedQuery() override { return 0; }
-    void ReservedAction() override {}
-    std::shared_ptr<ofl::IOFLSales> GetSales(const QString &) override { return nullptr; }
-    void ServiceCommand() override {}
-    void ServiceCommandEx(int, int) override {}
 };
 
 // Makes the sales cursor of a register over Path.

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -108,6 +109,20 @@ public:
     // Moves to the next row; false past the last. Starts before the first.
     virtual bool next() = 0;
     virtual QVariant value(const QString &column) const = 0;
+};
+
+// A data set a driver leaves to the host to read: one SELECT with the
+// parameters :0, :1, ... that the host runs read-only on the company
+// database; a statement that writes is refused there. Its rows are then
+// read through IOflRowSource.
+class IOflQueryRows : public IOflRowSource {
+public:
+    virtual QString Sql() const = 0;
+    virtual QVariantList Parameters() const = 0;
+    // Where the text comes from, for messages (a file's path).
+    virtual QString Origin() const = 0;
+    // The rows the host read; the data set answers them from then on.
+    virtual void SetRows(const QStringList &columns, std::vector<QVariantList> rows) = 0;
 };
 
 // The registers' bases: the operations of IOFLMove are declared in the two

@@ -74,6 +74,20 @@ private:
     std::shared_ptr<TExchangeFiles> m_files = std::make_shared<TExchangeFiles>();
 };
 
+// The device operations most drivers answer alike: nothing reserved, no
+// sales of the device as a whole, no service commands.
+class TOflDeviceBase : public ofl::IOFLDevice {
+public:
+    int ReservedQuery() override { return 0; }
+    void ReservedAction() override {}
+    std::shared_ptr<ofl::IOFLSales> GetSales(const QString &) override { return nullptr; }
+    void ServiceCommand() override {}
+    void ServiceCommandEx(int, int) override {}
+
+protected:
+    ~TOflDeviceBase() = default;
+};
+
 // The base of list, register, exporter and cursor objects.
 class TAbstractListWrapper : public ofl::OflObject {
 public:

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -251,7 +252,7 @@ struct DbfWriter::Impl {
     {
         if (field < 0 || field >= fields.size())
             throw InternalError(QStringLiteral("DBF: нет поля %1").arg(field));
-        if (fields[field].type != expected)
+        if (fields[field].type != expected && !(expected == DbfType::Numeric && fields[field].type == DbfType::Float))
             throw InternalError(QStringLiteral("DBF: поле %1 другого типа").arg(fields[field].name));
         if (nullFlagsOffset >= 0)
             clearNull(field);
@@ -441,7 +442,8 @@ DbfWriter::DbfWriter(const QString &path, QList<DbfField> fields, DbfCodePage co
     for (DbfField &f : fields) {
         f.name = f.name.toUpper();
         const bool sizeOk = f.type == DbfType::Character ? (f.length >= 1 && f.length <= 254 && f.decimals == 0)
-                          : f.type == DbfType::Numeric   ? (f.length >= 1 && f.length <= 20 && f.decimals >= 0
+                          : f.type == DbfType::Numeric || f.type == DbfType::Float
+                                                         ? (f.length >= 1 && f.length <= 20 && f.decimals >= 0
                                                           && (f.decimals == 0 || f.decimals < f.length - 1))
                           : f.type == DbfType::Double    ? (f.decimals >= 0 && f.decimals <= 18)
                                                          : true;
@@ -1353,6 +1355,93 @@ qint64 DbfPack(const QString &path)
         throw Error(QStringLiteral("Не удалось заменить файл %1: %2").arg(dbfQuoted(path), QString::fromLocal8Bit(std::strerror(err))));
     }
     return rows - kept;
+}
+
+// --- emptying a table in place and moving its rows out --------------------
+
+namespace {
+
+// A table opened for changing in place, under its exclusive lock: its
+// header's lengths checked against the file.
+struct DbfLockedTable {
+    QFile file;
+    QByteArray top;
+    qint64 rows = 0;
+    int headerLength = 0;
+    int recordLength = 0;
+
+    explicit DbfLockedTable(const QString &path) : file(path)
+    {
+        if (!QFileInfo(path).isFile())
+            throw Error(QStringLiteral("Файл %1 не найден").arg(dbfQuoted(path)));
+        if (!file.open(QIODevice::ReadWrite))
+            throw Error(QStringLiteral("Не удалось открыть файл %1: %2").arg(dbfQuoted(path), file.errorString()));
+        if (!dbfLock(file, F_WRLCK))
+            throw Error(QStringLiteral("Файл %1 занят другой программой").arg(dbfQuoted(path)));
+        top = file.read(DbfHeaderSize);
+        const auto notTable = [&](const QString &what) {
+            throw Error(QStringLiteral("Файл %1 не является таблицей dBASE: %2").arg(dbfQuoted(path), what));
+        };
+        if (top.size() < DbfHeaderSize)
+            notTable(QStringLiteral("файл короче заголовка (%1 байт)").arg(file.size()));
+        const auto *h = reinterpret_cast<const uchar *>(top.constData());
+        rows = dbfGetLe(h + 4, 4);
+        headerLength = int(dbfGetLe(h + 8, 2));
+        recordLength = int(dbfGetLe(h + 10, 2));
+        if (headerLength < DbfHeaderSize + DbfDescriptorSize + 1 || headerLength > file.size() || recordLength < 1)
+            notTable(QStringLiteral("неверная длина заголовка %1").arg(headerLength));
+        if (headerLength + rows * recordLength > file.size())
+            throw Error(QStringLiteral("Файл %1 обрезан: в заголовке %2 строк").arg(dbfQuoted(path)).arg(rows));
+    }
+    // Keeps the header with no rows: count 0, the end mark after it.
+    void empty()
+    {
+        QByteArray count(4, '\0');
+        dbfPutLe(count.data(), 0, 4);
+        const char end = DbfFileEnd;
+        if (!file.resize(headerLength) || !file.seek(headerLength) || file.write(&end, 1) != 1 || !file.seek(4)
+            || file.write(count) != 4 || !file.flush())
+            throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(dbfQuoted(file.fileName()),
+                                                                               file.errorString()));
+    }
+};
+
+} // namespace
+
+qint64 DbfEmpty(const QString &path)
+{
+    DbfLockedTable table(path);
+    table.empty();
+    return table.rows;
+}
+
+qint64 DbfMoveRows(const QString &from, const QString &to)
+{
+    DbfLockedTable table(from);
+    if (!table.file.seek(0))
+        throw Error(QStringLiteral("Не удалось прочитать файл %1").arg(dbfQuoted(from)));
+    QByteArray bytes = table.file.read(table.headerLength + table.rows * table.recordLength);
+    if (bytes.size() != table.headerLength + table.rows * table.recordLength)
+        throw Error(QStringLiteral("Не удалось прочитать файл %1").arg(dbfQuoted(from)));
+    bytes.append(DbfFileEnd);
+    QSaveFile copy(to);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit())
+        throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(dbfQuoted(to), copy.errorString()));
+    try {
+        DbfReader check(to); // the copy must read as the table did
+    } catch (...) {
+        QFile::remove(to);
+        throw;
+    }
+    try {
+        table.empty();
+    } catch (...) {
+        // Puts the rows back before dropping the copy, so none is lost or kept twice.
+        if (table.file.resize(0) && table.file.seek(0) && table.file.write(bytes) == bytes.size() && table.file.flush())
+            QFile::remove(to);
+        throw;
+    }
+    return table.rows;
 }
 
 } // namespace mrl::office

@@ -30,11 +30,14 @@
 
 namespace mrl::office {
 
+// Float ('F', dBASE IV) is written as Numeric is; the reader and the
+// appending writer give an F field as Numeric.
 enum class DbfType : char {
     Character = 'C',
     Numeric = 'N',
     Logical = 'L',
     Date = 'D',
+    Float = 'F',    // dBASE IV: a number, written and read as N
     Memo = 'M',     // text of any length in the memo file
     Integer = 'I',  // Visual FoxPro: 32-bit binary integer
     Double = 'B',   // Visual FoxPro: binary double, kept exactly
@@ -45,8 +48,8 @@ enum class DbfType : char {
 struct DbfField {
     QString name; // up to 10 Latin letters, digits and '_'; stored upper-cased
     DbfType type = DbfType::Character;
-    int length = 0;   // C 1..254, N 1..20; L, D, M, I, B, T, Y take their fixed sizes
-    int decimals = 0; // N below length - 1; B 0..18 (shown only)
+    int length = 0;   // C 1..254, N and F 1..20; L, D, M, I, B, T, Y take their fixed sizes
+    int decimals = 0; // N and F below length - 1; B 0..18 (shown only)
     bool nullable = false; // Visual FoxPro tables only: a null apart from blank or zero
 };
 
@@ -76,6 +79,17 @@ enum class DbfCodePage : quint8 {
     Cp1250 = 0xC8,
     Cp1251 = 0xC9,
 };
+
+// Empties the table Path in place under its exclusive lock: the header and
+// fields stay, the rows go. The number of rows removed (deleted ones too).
+// A missing, locked or damaged table raises mrl::Error naming it.
+qint64 DbfEmpty(const QString &path);
+
+// Moves the rows of From into a new table To (its copy, written beside and
+// checked by the reader) and empties From, all under From's exclusive lock,
+// so a program writing From loses no row to the move. The number of rows
+// moved (deleted ones too). A fault leaves From as it was and no To.
+qint64 DbfMoveRows(const QString &from, const QString &to);
 
 class DbfWriter {
 public:

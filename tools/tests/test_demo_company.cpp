@@ -5,6 +5,7 @@
 
 #include "Schema/SchemaCreate.h"
 #include "testing/BuildTree.h"
+#include "testing/SessionBus.h"
 #include "testing/CompanyDb.h"
 #include "platform/db/Db.h"
 #include "platform/db/Logins.h"
@@ -28,6 +29,9 @@
 #include <QProcess>
 
 #include "client/ConfigType.h"
+#include "drivers/cashlink/CashlinkRegistration.h"
+#include "drivers/cashlink/posmaster/PosMaster.h"
+#include "tvrx_cs/ecr/model/OfflineEngine.h"
 #include "tvrx_cs/printforms/model/PrintFormList.h"
 #include <QTemporaryDir>
 #include "client/LocalTables.h"
@@ -583,6 +587,77 @@ TEST_F(DemoCompanyTool, TheSecondDatabaseIsAnEmptyCompanyOfTheSameOwner)
     const QDateTime before = QFileInfo(second).lastModified();
     EXPECT_EQ(run({QStringLiteral("--second"), second}).first, 1);
     EXPECT_EQ(QFileInfo(second).lastModified(), before);
+}
+
+// The demo's halls of the Datascan, PosMaster, Katran 5 and Katran 6 programs: each register's
+// sales become one invoice of as many lines as their files hold, and each
+// hall's goods go out to its program.
+TEST_F(DemoCompanyTool, TheDemosPointOfSaleHallsExchangeThroughTheirDrivers)
+{
+    srv::installProcedures();
+    const QString client = m_dir.filePath(QStringLiteral("client"));
+    ASSERT_TRUE(QDir().mkpath(client));
+    const auto [code, errors] = run({QStringLiteral("--client"), client});
+    ASSERT_EQ(code, 0) << errors.toStdString();
+    tvrx::Config().clientFolder = client;
+    const QString ecr = QDir(client).filePath(QStringLiteral("ecr"));
+    qputenv("MAREL_POSMASTER_DATA", QDir(ecr).filePath(QStringLiteral("posmaster")).toLocal8Bit());
+    cashlink::SetPosMasterLibraryFolder(
+        QFileInfo(marel::testing::BuildTreePath(QStringLiteral(MAREL_POSMASTER_LIBRARY))).absolutePath());
+    mrl::db::Database db =
+        openAs(QStringLiteral("admin"), printedPassword(QStringLiteral("write it down): ")), QStringLiteral("DEMO_HALLS"));
+    tvrx::TOflClassRegistry registry;
+    cashlink::RegisterClasses(&registry);
+    tvrx::TOfflineExchange ex{db, &registry, nullptr, {}, ecr, {}};
+    // The Katran 5 server of the test's own session bus reads its folder: the demo's files go there.
+    const QString katran = marel::testing::SessionBus(
+        {{QStringLiteral("ru.marel.Katran5"), marel::testing::BuildTreePath(QStringLiteral(MAREL_KATRAN5_SERVER))},
+         {QStringLiteral("ru.marel.Katran6"), marel::testing::BuildTreePath(QStringLiteral(MAREL_KATRAN5_SERVER)) + QStringLiteral(" --katran6")}});
+    ASSERT_FALSE(katran.isEmpty());
+    for (const QString &f : QDir(katran).entryList(QDir::Files))
+        QFile::remove(QDir(katran).filePath(f));
+    ASSERT_TRUE(QFile::copy(QDir(ecr).filePath(QStringLiteral("katran5/sales1.txt")),
+                            QDir(katran).filePath(QStringLiteral("sales1.txt"))));
+    const struct {
+        const char *hall;
+        QString sales;
+        QString goods;
+    } halls[] = {{"Касса POS \"Аккорд\"", QDir(ecr).filePath("akkord/rep_1.dbf"), QDir(ecr).filePath("akkord/tov_1.dbf")},
+                 {"Касса PosMaster", QDir(ecr).filePath("posmaster/0/desk1.txt"),
+                  QDir(ecr).filePath("posmaster/1/products.txt")},
+                 {"Касса Катран 5", QDir(katran).filePath("sales1.txt"), QDir(katran).filePath("products.txt")},
+                 {"Касса Катран 6", QDir(katran).filePath("sales1.txt"), QDir(katran).filePath("products1.txt")}};
+    for (const auto &h : halls) {
+        mrl::db::Query q(db, QStringLiteral("SELECT KTRN_ID, DEVICE_GUID, DEVICE_DATA_STREAM FROM SCL_KLIST"
+                                            " WHERE KTRN_DESCRIPTION = :d"));
+        q.bind(QStringLiteral("d"), QString::fromUtf8(h.hall));
+        q.exec();
+        ASSERT_TRUE(q.next()) << h.hall;
+        const int hall = q.value(0).toInt();
+        auto device = tvrx::CreateDeviceFromSettings(registry, q.value(1).toString(), q.value(2).toByteArray(), ecr);
+        ASSERT_NE(device, nullptr) << h.hall;
+        if (QString::fromUtf8(h.hall) == QStringLiteral("Касса Катран 6")) // the servers share the test's folder
+            ASSERT_TRUE(QFile::copy(QDir(ecr).filePath(QStringLiteral("katran6/sales1.txt")), h.sales));
+        ASSERT_TRUE(QFileInfo(h.sales).size() > 0) << h.hall;
+        ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device)) << h.hall;
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_ECR E JOIN SCL_NAKL N ON N.UNICUM_NUM = E.UNICUM_NUM"
+                                           " WHERE E.KTRN_ID = :k"),
+                            {{"k", hall}})
+                      .toInt(),
+                  1)
+            << h.hall << " " << ex.notices.join(" | ").toStdString();
+        EXPECT_GT(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_ECR_SALE S JOIN SCL_ECR E ON E.ID_CODE = S.ID_CODE"
+                                           " WHERE E.KTRN_ID = :k"),
+                            {{"k", hall}})
+                      .toInt(),
+                  1)
+            << h.hall;
+        ASSERT_TRUE(tvrx::ExportHallProducts(ex, hall, device, true)) << h.hall;
+        EXPECT_GT(QFileInfo(h.goods).size(), 0) << h.hall;
+    }
+    cashlink::SetPosMasterLibraryFolder({});
+    qunsetenv("MAREL_POSMASTER_DATA");
+    db.remove();
 }
 
 } // namespace

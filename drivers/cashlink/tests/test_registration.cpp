@@ -32,8 +32,13 @@ QList<RegistrationRow> expectedRegistration()
         {false, CLSID_TFileSetting, {}},
         {true, CLSID_TKatran60FileWrapper, QStringLiteral("Катран 6 обмен через файл")},
         {true, CLSID_TKatran60FileWrapperAMC100, QStringLiteral("Катран 6 обмен через файл АМС100")},
+        {true, CLSID_TKatran60Wrapper, QStringLiteral("Катран 6")},
+        {true, CLSID_TPosMasterWrapper, QStringLiteral("PosMaster")},
+        {true, CLSID_TKatran50Wrapper, QStringLiteral("Катран 5")},
+        {true, CLSID_TKatran50Wrapper13NoCheck, QStringLiteral("Катран 5 без контрольной цифры")},
         {true, CLSID_TTerminalFileWrapper, QStringLiteral("Терминал сбора данных v1")},
         {false, CLSID_TDSSelectPath, {}},
+        {true, CLSID_TDataScanPosDevice, QStringLiteral("POS \"Аккорд\"")},
     };
 }
 

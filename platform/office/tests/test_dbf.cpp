@@ -365,4 +365,74 @@ TEST_F(DbfTest, AppendRefusesWhatItCannotExtend)
     }
 }
 
+// dBASE IV F fields are written as numbers dbfread reads as floats, and
+// read back by us as N fields are.
+TEST_F(DbfTest, FloatFieldsWrittenAndReadLikeNumbers)
+{
+    const QString file = path(QStringLiteral("float.dbf"));
+    {
+        DbfWriter out(file, {{"PR", DbfType::Float, 15, 4}, {"KOL", DbfType::Float, 12, 3}});
+        out.setNumber(0, 12.5);
+        out.setNumber(1, -0.25);
+        out.appendRow();
+        out.close();
+    }
+    const QJsonObject read = runPython(ReadDbfScript, {file}).object();
+    EXPECT_EQ(read["fields"].toArray(),
+              QJsonDocument::fromJson(R"([["PR","F",15,4],["KOL","F",12,3]])").array());
+    EXPECT_DOUBLE_EQ(read["rows"].toArray()[0].toObject()["PR"].toDouble(), 12.5);
+    DbfReader in(file);
+    EXPECT_EQ(in.fields()[0].type, DbfType::Numeric);
+    ASSERT_TRUE(in.next());
+    EXPECT_EQ(in.number(1), -0.25);
+}
+
+// Emptying keeps the table and its fields; moving rows leaves the source
+// empty and the copy whole (deleted rows too). A table another program
+// holds, or a damaged one, is left as it was and no copy stays.
+TEST_F(DbfTest, TablesEmptiedInPlaceAndRowsMovedOut)
+{
+    const QString sample = writeSample(QStringLiteral("rep.dbf"));
+    const QByteArray before = bytes(sample);
+    const QString moved = path(QStringLiteral("rep.claim"));
+    EXPECT_EQ(DbfMoveRows(sample, moved), 3);
+    {
+        DbfReader source(sample);
+        EXPECT_EQ(source.rowCount(), 0);
+        EXPECT_EQ(source.fields().size(), 5);
+        DbfReader copy(moved);
+        EXPECT_EQ(copy.rowCount(), 3);
+        ASSERT_TRUE(copy.next());
+        EXPECT_EQ(copy.text(0), QStringLiteral("ООО «Ёлка» и сыновья"));
+        ASSERT_TRUE(copy.next());
+        EXPECT_EQ(copy.rowNumber(), 3);
+    }
+    EXPECT_EQ(runPython(ReadDbfScript, {sample}).object()["count"].toInt(), 0);
+    EXPECT_EQ(DbfEmpty(moved), 3);
+    EXPECT_EQ(DbfReader(moved).rowCount(), 0);
+
+    save(sample, before);
+    {
+        DbfReader held(sample);
+        for (const auto &call : {std::function<void()>([&] { DbfEmpty(sample); }),
+                                 std::function<void()>([&] { DbfMoveRows(sample, path("held.claim")); })}) {
+            try {
+                call();
+                ADD_FAILURE() << "changed while held";
+            } catch (const mrl::Error &e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("занят другой программой"))) << e.what();
+            }
+        }
+    }
+    EXPECT_EQ(bytes(sample), before);
+    EXPECT_FALSE(QFile::exists(path("held.claim")));
+
+    QByteArray damaged = before;
+    damaged[10] = char(damaged[10] + 1); // record length off by one
+    save(sample, damaged);
+    EXPECT_THROW(DbfMoveRows(sample, path("bad.claim")), mrl::Error);
+    EXPECT_EQ(bytes(sample), damaged);
+    EXPECT_FALSE(QFile::exists(path("bad.claim")));
+}
+
 } // namespace

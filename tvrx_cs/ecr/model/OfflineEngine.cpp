@@ -10,6 +10,7 @@
 #include "platform/db/SqlError.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QHostInfo>
 #include <QSysInfo>
 
@@ -127,6 +128,34 @@ void exportRows(TOfflineExchange &ex, const std::shared_ptr<ofl::IOFLProducts> &
     target->CommitExport();
 }
 
+// A driver's own query (IOflQueryRows) read under the read-only gate, its
+// parameters bound; other data sets are left as they are.
+void openDriverQuery(TOfflineExchange &ex, ofl::IOflRowSource &rows)
+{
+    auto *driverQuery = dynamic_cast<ofl::IOflQueryRows *>(&rows);
+    if (!driverQuery)
+        return;
+    QString sql = driverQuery->Sql();
+    // :0, :1 ... as parameters, never the colon of a time such as '10:30'.
+    static const QRegularExpression positional(QStringLiteral("(?<![\\w:]):(\\d+)\\b"));
+    sql.replace(positional, QStringLiteral(":p\\1"));
+    ResultTable table;
+    try {
+        mrl::db::runReadOnly(ex.db, [&] {
+            Query q(ex.db, sql);
+            const QVariantList params = driverQuery->Parameters();
+            for (int i = 0; i < params.size(); ++i)
+                if (sql.contains(QStringLiteral(":p%1").arg(i)))
+                    q.bind(QStringLiteral("p%1").arg(i), params[i]);
+            q.exec();
+            table = ResultTable::fromQuery(q);
+        });
+    } catch (const mrl::Error &e) {
+        throw mrl::Error(QStringLiteral("Запрос \"%1\" не выполнен: %2").arg(driverQuery->Origin(), e.message()));
+    }
+    driverQuery->SetRows(table.fields, std::move(table.rows));
+}
+
 ResultTable productsOfList(TOfflineExchange &ex, int listId, bool withParam)
 {
     const ProcResult r = callProcedure(ex.db, withParam ? QStringLiteral("A_ARTC_2_KATRAN1") : QStringLiteral("A_ARTC_2_KATRAN"),
@@ -145,6 +174,7 @@ void exportList(TOfflineExchange &ex, int listId, const std::shared_ptr<ofl::IOF
             table = productsOfList(ex, listId, false);
             rows = std::make_shared<TResultRows>(table);
         }
+        openDriverQuery(ex, *rows);
         if (clearFirst)
             if (auto cleared = ofl::query<ofl::IOFLProducts2>(exporter))
                 cleared->ClearProducts();
@@ -482,6 +512,7 @@ bool ExportDocumentToHall(TOfflineExchange &ex, const ResultTable &lines, int kt
         std::shared_ptr<ofl::IOflRowSource> rows = self->GetDocumentDataSet(ktrnId, unicumNum);
         if (!rows)
             rows = std::make_shared<TResultRows>(lines);
+        openDriverQuery(ex, *rows);
         self->ExportDataSet(*rows);
     } else {
         exportRows(ex, exporter, false, lines);

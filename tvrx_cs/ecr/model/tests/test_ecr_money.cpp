@@ -11,11 +11,19 @@
 #include "client/ConfigType.h"
 #include "drivers/cashlink/CashlinkRegistration.h"
 #include "drivers/cashlink/DriverSettings.h"
+#include "drivers/cashlink/datascan/DataScan.h"
+#include "drivers/cashlink/katran5/Katran5.h"
+#include "drivers/cashlink/katran6/Katran6.h"
+#include "drivers/cashlink/posmaster/PosMaster.h"
+#include "platform/base/CodePage.h"
+#include "platform/office/DbfTable.h"
 #include "platform/office/testing/OutsideReader.h"
 #include "testing/BuildTree.h"
 #include "testing/QStringPrinter.h"
+#include "testing/SessionBus.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -47,6 +55,8 @@ protected:
     }
     void TearDown() override
     {
+        cashlink::SetPosMasterLibraryFolder({});
+        qunsetenv("MAREL_POSMASTER_DATA");
         tvrx::Config().clientFolder = m_oldFolder;
         DocumentsDbTest::TearDown();
     }
@@ -62,10 +72,16 @@ protected:
             item->SetFilePath(path);
             items->PutItem(item);
         }
+        return addHallWithSettings(driver, s.Save());
+    }
+
+    // A hall of the driver with settings Blob, its products list and register 1.
+    int addHallWithSettings(const QUuid &driver, const QByteArray &blob)
+    {
         mrl::db::Query hall(db(), QStringLiteral("INSERT INTO SCL_KLIST (KTRN_MACHINE_NAME, KTRN_DESCRIPTION, KTRN_SECDEF,"
                                                  " KTRN_TYPE, DEVICE_GUID, DEVICE_DATA_STREAM) VALUES ('here', 'Зал', 1, 1, :g, :b)"));
         hall.returnId(QStringLiteral("KTRN_ID"));
-        hall.bindAll({{"g", driver.toString(QUuid::WithBraces).toUpper()}, {"b", s.Save()}});
+        hall.bindAll({{"g", driver.toString(QUuid::WithBraces).toUpper()}, {"b", blob}});
         hall.exec();
         const int id = hall.lastInsertId().toInt();
         mrl::db::Query list(db(), QStringLiteral("INSERT INTO SCL_KPROD (KTRN_ID, PR_NUM, PR_DESCR) VALUES (:k, 1, 'Товары')"));
@@ -78,6 +94,64 @@ protected:
         db().exec("INSERT INTO SCL_ECRD (ECR_CODE, KTRN_ID, ECR_DESCRIPTION, ECR_PRODUCTS) VALUES (1, :k, 'Касса 1', :l)",
                   {{"k", id}, {"l", listId}});
         return id;
+    }
+
+    // The stand-in PosMaster library with departments 0 and 1 in the
+    // exchange folder's "posmaster"; that folder.
+    QString usePosMaster()
+    {
+        const QString data = QDir(folder).filePath(QStringLiteral("posmaster"));
+        QDir().mkpath(data + QStringLiteral("/0"));
+        QDir().mkpath(data + QStringLiteral("/1"));
+        qputenv("MAREL_POSMASTER_DATA", data.toLocal8Bit());
+        cashlink::SetPosMasterLibraryFolder(
+            QFileInfo(marel::testing::BuildTreePath(QStringLiteral(MAREL_POSMASTER_LIBRARY))).absolutePath());
+        return data;
+    }
+
+    // A Katran server's pass on a private session bus: goods go to its
+    // products list (File in its folder), register 1's sales (a return
+    // among them) become the invoice of what Python sums of them, returns
+    // subtracted; the sales go after the commit, so a second pass stores
+    // nothing.
+    void katranServerPass(const QUuid &driver, const QString &productsFile)
+    {
+        const QString data = marel::testing::SessionBus(
+            {{QStringLiteral("ru.marel.Katran5"), marel::testing::BuildTreePath(QStringLiteral(MAREL_KATRAN5_SERVER))},
+             {QStringLiteral("ru.marel.Katran6"), marel::testing::BuildTreePath(QStringLiteral(MAREL_KATRAN5_SERVER)) + QStringLiteral(" --katran6")}});
+        ASSERT_FALSE(data.isEmpty());
+        for (const QString &f : QDir(data).entryList(QDir::Files))
+            QFile::remove(QDir(data).filePath(f));
+        cashlink::TKatranSettings settings;
+        const int hall = addHallWithSettings(driver, settings.Save());
+        auto device = deviceOf(hall);
+        ASSERT_TRUE(tvrx::ExportHallProducts(ex, hall, device, true));
+        QFile products(QDir(data).filePath(productsFile));
+        ASSERT_TRUE(products.open(QIODevice::ReadOnly));
+        EXPECT_EQ(products.readAll().count("\r\n"), 2);
+
+        const QJsonObject sold = mrl::officetest::runPython(QStringLiteral(R"(
+import json, sys
+from decimal import Decimal
+rows = [(17, '12.5', '3', '0', '37.5', '0', '0'), (18, '10.3', '1.5', '0', '15.45', '0', '0'),
+        (17, '12.5', '0', '1', '0', '12.5', '0'), (18, '10.3', '7', '0', '72.1', '0', '0')]
+with open(sys.argv[1], 'w', newline='') as f:
+    for r in rows:
+        f.write(';'.join(str(v) for v in r) + '\r\n')
+per = {}
+for plu, price, q, rq, s, rs, d in rows:
+    a = per.setdefault({17: 'A1', 18: 'A2'}[plu], [Decimal(0), Decimal(0)])
+    a[0] += Decimal(q) - Decimal(rq); a[1] += Decimal(s) - Decimal(rs)
+print(json.dumps({'lines': ' | '.join('%s %s %s' % (k, v[0].normalize(), v[1].normalize()) for k, v in sorted(per.items()))}))
+)"),
+                                                            {QDir(data).filePath(QStringLiteral("sales1.txt"))})
+                                     .object();
+        ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+        EXPECT_EQ(invoiceLines(), sold["lines"].toString());
+        EXPECT_FALSE(QFile::exists(QDir(data).filePath(QStringLiteral("sales1.txt"))));
+        ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+        EXPECT_EQ(count("SCL_ECR"), 1);
+        expectLedgerEqualsBalances();
     }
 
     std::shared_ptr<ofl::IOFLDevice> deviceOf(int hall)
@@ -206,6 +280,193 @@ TEST_P(EcrMoneyTest, TerminalScansBecomeAnInvoiceAtTheGoodsPrices)
     ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
     EXPECT_EQ(invoiceLines(), "A2 3.5 36.05");
     expectLedgerEqualsBalances();
+}
+
+// The Datascan point-of-sale program's tables: goods go to tov_1, the
+// register's sales come back in rep_1 (written by python3-dbf, a return and
+// a deleted record among them), and the invoice holds per article what
+// Python sums of them, returns subtracted; a second pass stores nothing.
+TEST_P(EcrMoneyTest, DataScanTablesBecomeAnInvoiceWithReturnsSubtracted)
+{
+    cashlink::TDataScanProps props;
+    props.SetDir(QStringLiteral("akkord"));
+    QDir().mkpath(QDir(folder).filePath(QStringLiteral("akkord")));
+    const int hall = addHallWithSettings(cashlink::CLSID_TDataScanPosDevice, props.Save());
+    auto device = deviceOf(hall);
+    ASSERT_TRUE(tvrx::ExportHallProducts(ex, hall, device, true));
+    const QString tov = QDir(folder).filePath(QStringLiteral("akkord/tov_1.dbf"));
+    const QString rep = QDir(folder).filePath(QStringLiteral("akkord/rep_1.dbf"));
+    const QJsonArray goods = mrl::officetest::runPython(QStringLiteral(R"(
+import json, sys, dbfread
+print(json.dumps(sorted('%s %s %g' % (r['KODT'], r['NAMT'], r['PR']) for r in dbfread.DBF(sys.argv[1])), ensure_ascii=False))
+)"),
+                                                        {tov})
+                                 .array();
+    EXPECT_EQ(goods.size(), 2);
+    EXPECT_EQ(goods[0].toString(), QStringLiteral("4600000000017 ") + db().scalar("SELECT NAME_ARTIC FROM SCL_ARTC"
+                                                                                   " WHERE COD_ARTIC = 'A1' AND ID_SCLAD = :s",
+                                                                                   {{"s", sclad[0]}}).toString() +
+                                          QStringLiteral(" 12.5"));
+
+    const QJsonObject sold = mrl::officetest::runPython(QStringLiteral(R"(
+import json, sys, dbf
+from decimal import Decimal
+rows = [('4600000000017', 3, 12.5, '0', False), ('4601234567893', 1.5, 10.3, '0', False),
+        ('4600000000017', 1, 12.5, '1', False), ('4601234567893', 4, 10.3, '0', True),
+        ('4601234567893', 2, 10.3, '0', False)]
+t = dbf.Table(sys.argv[1], 'KODT C(18); KOL F(12,3); KODV C(3); DATA D; CENA F(15,2); KODOP C(1); FLAG_END L',
+              codepage='cp866', dbf_type='db3')
+t.open(mode=dbf.READ_WRITE)
+per = {}
+for kodt, kol, cena, kodop, deleted in rows:
+    t.append({'kodt': kodt, 'kol': kol, 'cena': cena, 'kodop': kodop, 'kodv': 'rur'})
+    if deleted:
+        dbf.delete(t[-1]); continue
+    sign = -1 if kodop == '1' else 1
+    a = per.setdefault(kodt, [Decimal(0), Decimal(0)])
+    a[0] += sign * Decimal(str(kol)); a[1] += sign * Decimal(str(kol)) * Decimal(str(cena))
+t.close()
+names = {'4600000000017': 'A1', '4601234567893': 'A2'}
+print(json.dumps({'lines': ' | '.join('%s %s %s' % (names[k], v[0].normalize(), v[1].quantize(Decimal('0.01')).normalize())
+                                       for k, v in sorted(per.items(), key=lambda i: names[i[0]]))}))
+)"),
+                                                        {rep})
+                                 .object();
+    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+    EXPECT_EQ(invoiceLines(), sold["lines"].toString());
+    EXPECT_EQ(mrl::office::DbfReader(rep).rowCount(), 0);
+    EXPECT_TRUE(QDir(QDir(folder).filePath("akkord")).entryList({QStringLiteral("*.claimed")}).isEmpty());
+
+    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+    EXPECT_EQ(count("SCL_ECR"), 1);
+    expectLedgerEqualsBalances();
+}
+
+// PosMaster through the stand-in library: goods go to department 1, desk 1
+// of department 0 (register 1) holds sales and a return in kopecks, and the
+// invoice holds per article what Python sums of the records, returns
+// subtracted; a second pass stores nothing.
+TEST_P(EcrMoneyTest, PosMasterDeskBecomesAnInvoiceWithReturnsSubtracted)
+{
+    const QString data = usePosMaster();
+    // The driver's query sends the lots' codes: one lot of A1 at its own price.
+    db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, OSTATOK, N10) VALUES ('A1', :s, 'П1', 5, 13.5)",
+              {{"s", sclad[0]}});
+    db().exec("INSERT INTO SCL_CODE (ARTIC, BAR_KIND, BARCODE, CODE, KOLC, PARTIA) VALUES ('A1', 0, '4600000000024', 19, 1,"
+              " 'П1')");
+    const int hall = addHallWithSettings(cashlink::CLSID_TPosMasterWrapper, {});
+    auto device = deviceOf(hall);
+    ASSERT_TRUE(tvrx::ExportHallProducts(ex, hall, device, true));
+    QFile products(data + QStringLiteral("/1/products.txt"));
+    ASSERT_TRUE(products.open(QIODevice::ReadOnly));
+    const QByteArray sent = products.readAll();
+    EXPECT_EQ(sent.count("\r\n"), 1) << sent.toStdString();
+    EXPECT_TRUE(sent.startsWith("19;4600000000024;")) << sent.toStdString();
+    EXPECT_TRUE(sent.contains(";1350;500;")) << sent.toStdString();
+    // The query's text was written to the client folder, where it is read from now on.
+    EXPECT_TRUE(QFile::exists(QDir(tvrx::Config().clientFolder).filePath(QStringLiteral("posmaster.sql"))));
+    // The lot's stock came with no receipt: it goes before the ledger is checked.
+    db().exec("DELETE FROM SCL_SROK WHERE PARTIA = 'П1'");
+
+    const QJsonObject sold = mrl::officetest::runPython(QStringLiteral(R"(
+import json, sys
+from decimal import Decimal
+records = [('4600000000017', 3, 0, 3, 0, 0, 0, 3750, 0), ('4601234567893', 1.5, 0, 1, 0, 45, 0, 1500, 0),
+           ('4600000000017', 0, 1, 0, 1, 0, 0, 0, 1250), ('4601234567893', 7, 0, 7, 0, 0, 0, 7210, 0)]
+with open(sys.argv[1], 'w', newline='') as f:
+    for r in records:
+        f.write(';'.join(str(v) for v in r) + '\r\n')
+names = {'4600000000017': 'A1', '4601234567893': 'A2'}
+per = {}
+for code, amount, ret, _, _, _, _, s, rs in records:
+    a = per.setdefault(names[code], [Decimal(0), Decimal(0)])
+    a[0] += Decimal(str(amount)) - Decimal(str(ret)); a[1] += (Decimal(s) - Decimal(rs)) / 100
+print(json.dumps({'lines': ' | '.join('%s %s %s' % (k, v[0].normalize(), v[1].normalize()) for k, v in sorted(per.items()))}))
+)"),
+                                                        {data + QStringLiteral("/0/desk1.txt")})
+                                 .object();
+    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+    EXPECT_EQ(invoiceLines(), sold["lines"].toString());
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("/0/desk1.txt")));
+    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+    EXPECT_EQ(count("SCL_ECR"), 1);
+    expectLedgerEqualsBalances();
+}
+
+// PosMaster's query files in the client folder: one of the user's own is
+// used, one that writes is stopped by the read-only gate and one that
+// others may change is refused, each named; the document's built-in query
+// sends an invoice's goods.
+TEST_P(EcrMoneyTest, PosMasterQueryFilesRunReadOnlyAndOnlyTheUsersOwn)
+{
+    const QString data = usePosMaster();
+    const int hall = addHallWithSettings(cashlink::CLSID_TPosMasterWrapper, {});
+    auto device = deviceOf(hall);
+    const QString file = QDir(tvrx::Config().clientFolder).filePath(QStringLiteral("posmaster.sql"));
+    const auto writeQuery = [&](const char *sql, QFileDevice::Permissions mode) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(mrl::codepage::toCp1251(QString::fromUtf8(sql)));
+        f.close();
+        ASSERT_TRUE(f.setPermissions(mode));
+    };
+    const auto own = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const int goods = count("SCL_ARTC");
+    const struct {
+        const char *sql;
+        QFileDevice::Permissions mode;
+        const char *part;
+    } refused[] = {
+        {"DELETE FROM SCL_ARTC", own, "не выполнен"},
+        {"SELECT 5 AS ACode", own | QFileDevice::WriteOther, "другой"},
+    };
+    for (const auto &r : refused) {
+        writeQuery(r.sql, r.mode);
+        try {
+            tvrx::ExportHallProducts(ex, hall, device, true);
+            ADD_FAILURE() << r.sql;
+        } catch (const mrl::Error &e) {
+            EXPECT_TRUE(e.message().contains(file) && e.message().contains(QString::fromUtf8(r.part)))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(count("SCL_ARTC"), goods);
+
+    // A time in the text stays a time: only :0, :1 ... are parameters.
+    writeQuery("SELECT 5 AS ACode, '123' AS ABarCode, 'Своё' AS AName, 2 AS APrice, 1 AS ANumber, 3 AS ASection,"
+               " '10:30' AS ATime, 'кг' AS AEdinIzmer FROM SCL_KLIST WHERE KTRN_ID > 0 OR :0 = 0",
+               own);
+    ASSERT_TRUE(tvrx::ExportHallProducts(ex, hall, device, true));
+    QFile products(data + QStringLiteral("/1/products.txt"));
+    ASSERT_TRUE(products.open(QIODevice::ReadOnly));
+    EXPECT_EQ(products.readAll(), QByteArray("5;123;\xd1\xe2\xee\xb8;\xea\xe3;200;100;3;0\r\n"));
+    products.close();
+
+    // The invoice of a desk's sales sent back to the department.
+    QFile desk(data + QStringLiteral("/0/desk1.txt"));
+    ASSERT_TRUE(desk.open(QIODevice::WriteOnly));
+    desk.write("4600000000017;2;0;2;0;0;0;2500;0\r\n4601234567893;1;0;1;0;0;0;1030;0\r\n");
+    desk.close();
+    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+    const int invoice = db().scalar("SELECT UNICUM_NUM FROM SCL_ECR").toInt();
+    ASSERT_GT(invoice, 0);
+    const int list = db().scalar("SELECT ID_ECRD FROM SCL_KPROD WHERE KTRN_ID = :k", {{"k", hall}}).toInt();
+    ASSERT_TRUE(tvrx::ExportDocumentToHall(ex, {}, hall, invoice, list));
+    ASSERT_TRUE(products.open(QIODevice::ReadOnly));
+    const QByteArray sent = products.readAll();
+    EXPECT_TRUE(sent.contains("17;4600000000017;") && sent.contains(";1250;200;")) << sent.toStdString();
+    EXPECT_TRUE(sent.contains("18;4601234567893;") && sent.contains(";1030;100;")) << sent.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(tvrx::Config().clientFolder).filePath(QStringLiteral("export_nakl_posmaster.SQL"))));
+}
+
+TEST_P(EcrMoneyTest, Katran5ServerSalesBecomeAnInvoiceWithReturnsSubtracted)
+{
+    katranServerPass(cashlink::CLSID_TKatran50Wrapper, QStringLiteral("products.txt"));
+}
+
+TEST_P(EcrMoneyTest, Katran6ServerSalesBecomeAnInvoiceWithReturnsSubtracted)
+{
+    katranServerPass(cashlink::CLSID_TKatran60Wrapper, QStringLiteral("products1.txt"));
 }
 
 MAREL_DB_ENGINES(EcrMoneyTest);

@@ -1,0 +1,51 @@
+#pragma once
+// The register software's automation server as a D-Bus service: one method
+// Call(position, arguments) whose arguments and answer are JSON arrays, the
+// answer holding the call's out values in order. The session bus starts
+// the service on the first call (D-Bus activation). Every call waits at
+// most CallTimeoutMs: a server that is absent, silent or answers the wrong
+// type raises mrl::Error naming the server and the call.
+
+#include <QJsonArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace cashlink {
+
+struct TKatranBusServer {
+    QString title;     // for messages: "Катран 5"
+    QString service;   // "ru.marel.Katran5"
+    QString path;      // "/AutoManager"
+    QString interface; // "ru.marel.Katran5.IManager"
+};
+
+constexpr int KatranBusCallTimeoutMs = 5000;
+
+// The out values of member Position called with Arguments.
+QJsonArray KatranBusCall(const TKatranBusServer &server, int position, const QJsonArray &arguments,
+                         int timeoutMs = KatranBusCallTimeoutMs);
+
+// One server's calls with their single out value checked by type: a value
+// of another type raises mrl::Error naming the server and the member.
+class TKatranAutomation {
+public:
+    explicit TKatranAutomation(TKatranBusServer server) : m_server(std::move(server)) {}
+    QJsonArray call(int position, const QJsonArray &arguments = {}) const
+    {
+        return KatranBusCall(m_server, position, arguments);
+    }
+    bool outBool(int position, const QJsonArray &arguments = {}) const;
+    double outDouble(int position, const QJsonArray &arguments = {}) const;
+    int outInt(int position, const QJsonArray &arguments = {}) const;
+    // A Double member as money: × 10 000, rounded.
+    std::int64_t outCurrency(int position) const;
+    QString outText(int position) const;
+
+private:
+    [[noreturn]] void wrongType(int position) const;
+    QJsonValue single(int position, const QJsonArray &arguments) const;
+    TKatranBusServer m_server;
+};
+
+} // namespace cashlink

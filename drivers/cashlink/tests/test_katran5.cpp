@@ -1,0 +1,179 @@
+// The Katran 5 drivers against the stand-in automation server on a
+// private session bus.
+#include "drivers/cashlink/DriverSettings.h"
+#include "drivers/cashlink/katran5/Katran5.h"
+#include "drivers/cashlink/katran5/KatranBus.h"
+#include "drivers/cashlink/katran6/Katran6.h"
+
+#include "platform/base/Errors.h"
+#include "testing/BuildTree.h"
+#include "testing/QStringPrinter.h"
+#include "testing/SessionBus.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ofl::CurrencyScale;
+
+class Katran5Driver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data = marel::testing::SessionBus(
+            {{QStringLiteral("ru.marel.Katran5"), marel::testing::BuildTreePath(QStringLiteral(KATRAN5_SERVER))},
+         {QStringLiteral("ru.marel.Katran6"), marel::testing::BuildTreePath(QStringLiteral(KATRAN5_SERVER)) + QStringLiteral(" --katran6")}});
+        ASSERT_FALSE(data.isEmpty());
+        for (const QString &f : QDir(data).entryList(QDir::Files))
+            QFile::remove(QDir(data).filePath(f));
+    }
+    void write(const QString &name, const QByteArray &text)
+    {
+        QFile f(QDir(data).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QByteArray read(const QString &name) const
+    {
+        QFile f(QDir(data).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    std::shared_ptr<ofl::IOFLDevice> device(std::shared_ptr<ofl::IOflUnknown> (*create)(), bool cut)
+    {
+        cashlink::TKatranSettings s;
+        s.SetCutControlDigit(cut);
+        auto d = ofl::query<ofl::IOFLDevice>(create());
+        ofl::query<ofl::IOflPersistStream>(d)->Load(s.Save());
+        return d;
+    }
+
+    QString data;
+};
+
+// A product of a PLU already there replaces it; the check digit goes with
+// the setting, and always in the second variant; a refused product answers 1.
+TEST_F(Katran5Driver, ProductsReplaceTheirPluAndCutTheCheckDigitByVariant)
+{
+    const struct {
+        std::shared_ptr<ofl::IOflUnknown> (*create)();
+        bool cut;
+        const char *code;
+    } cases[] = {
+        {&cashlink::CreateKatran50Wrapper, false, "4600000000017"},
+        {&cashlink::CreateKatran50Wrapper, true, "460000000001"},
+        {&cashlink::CreateKatran50Wrapper13NoCheck, false, "460000000001"},
+    };
+    for (const auto &c : cases) {
+        auto d = device(c.create, c.cut);
+        EXPECT_EQ(d->GetCaps(), 0x0369);
+        auto list = d->GetProductsList();
+        ASSERT_TRUE(list->Locate(7));
+        auto products = ofl::query<ofl::IOFLProducts2>(list->GetProducts({}));
+        products->ClearProducts();
+        EXPECT_EQ(products->AddProduct(17, QStringLiteral("Гвозди"), 4600000000017 * CurrencyScale, 99000, 3, 1, 2, true), 0);
+        EXPECT_EQ(products->AddProduct(17, QStringLiteral("Гвозди"), 4600000000017 * CurrencyScale, 125000, 3, 1, 2, true), 0);
+        EXPECT_EQ(products->AddProduct(18, QString(), 0, 10000, 1, 1, 0, true), 1);
+        EXPECT_EQ(QString::fromUtf8(read(QStringLiteral("products.txt"))),
+                  QStringLiteral("17;%1;Гвозди;12.5;3;1;2\r\n").arg(QString::fromLatin1(c.code)));
+    }
+}
+
+// A register's sales are read member by member and deleted after the import.
+TEST_F(Katran5Driver, SalesOfTheRegisterReadAndDeleted)
+{
+    write(QStringLiteral("sales4.txt"), "17;12.5;3;0;37.5;0;0\r\n18;10.3;0;1;0;10.3;0.5\r\n");
+    auto d = device(&cashlink::CreateKatran50Wrapper, false);
+    auto list = d->GetECRList();
+    ASSERT_TRUE(list->Locate(4));
+    auto sales = list->GetECR()->GetSales({});
+    auto amounts = ofl::query<ofl::IOFLSales2>(sales);
+    QStringList lines;
+    for (; !sales->Get_EOF(); sales->Next())
+        lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                     .arg(sales->GetPLU())
+                     .arg(sales->GetQuantity())
+                     .arg(amounts->GetRetQuantity())
+                     .arg(double(amounts->GetSum()) / CurrencyScale)
+                     .arg(double(amounts->GetRetSum()) / CurrencyScale)
+                     .arg(double(amounts->GetDecSum()) / CurrencyScale)
+                     .arg(double(amounts->GetPrice()) / CurrencyScale);
+    EXPECT_EQ(lines, QStringList({"17 3 0 37.5 0 0 12.5", "18 0 1 0 10.3 0.5 10.3"}));
+    sales->DeleteAll();
+    EXPECT_FALSE(QFile::exists(QDir(data).filePath(QStringLiteral("sales4.txt"))));
+}
+
+// A server that is absent, answers the wrong type or keeps silent is named
+// in the message, never waited for past the call's limit.
+TEST_F(Katran5Driver, AbsentSilentOrWrongServerNamedWithinTheTimeLimit)
+{
+    try {
+        cashlink::KatranBusCall({QStringLiteral("Катран 5"), QStringLiteral("ru.marel.Absent"), QStringLiteral("/AutoManager"),
+                                 QStringLiteral("ru.marel.Katran5.IManager")},
+                                19, {});
+        ADD_FAILURE() << "an absent server answered";
+    } catch (const mrl::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Сервер Катран 5 (ru.marel.Absent) не выполнил вызов 19")))
+            << e.message().toStdString();
+    }
+    auto d = device(&cashlink::CreateKatran50Wrapper, false);
+    const struct {
+        const char *mode;
+        const char *part;
+    } cases[] = {{"wrongtype", "значением неверного типа"}, {"silent", "не ответил за 5 с на вызов 35"}};
+    for (const auto &c : cases) {
+        write(QStringLiteral("mode"), c.mode);
+        auto list = d->GetECRList();
+        list->Locate(1);
+        try {
+            list->GetECR()->GetSales({});
+            ADD_FAILURE() << c.mode;
+        } catch (const mrl::Error &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.part))) << e.message().toStdString();
+        }
+    }
+    QFile::remove(QDir(data).filePath(QStringLiteral("mode")));
+}
+
+// Katran 6: the list the server locates takes the products, the register
+// it locates gives its sales for the settings' period; a list it does not
+// know is not found, and SetActive calls the server only on a change.
+TEST_F(Katran5Driver, Katran6ListsAndRegistersAreTheServers)
+{
+    write(QStringLiteral("sales3.txt"), "17;12.5;3;0;37.5;0;0.5\r\n");
+    cashlink::TKatranSettings s;
+    s.SetCutControlDigit(true);
+    auto d = ofl::query<ofl::IOFLDevice>(cashlink::CreateKatran60Wrapper());
+    ofl::query<ofl::IOflPersistStream>(d)->Load(s.Save());
+    EXPECT_EQ(d->GetCaps(), 0x036D);
+    auto lists = d->GetProductsList();
+    EXPECT_FALSE(lists->Locate(0));
+    ASSERT_TRUE(lists->Locate(2));
+    auto products = ofl::query<ofl::IOFLProducts2>(lists->GetProducts({}));
+    products->ClearProducts();
+    EXPECT_EQ(products->AddProduct(17, QStringLiteral("Гвозди"), 4600000000017 * CurrencyScale, 125000, 3, 1, 2, true), 0);
+    EXPECT_EQ(products->AddProduct(18, QString(), 0, 1, 1, 1, 0, true), 1);
+    EXPECT_EQ(QString::fromUtf8(read(QStringLiteral("products2.txt"))), QStringLiteral("17;460000000001;Гвозди;12.5;3;1;2\r\n"));
+
+    auto registers = d->GetECRList();
+    ASSERT_TRUE(registers->Locate(3));
+    auto sales = registers->GetECR()->GetSales({});
+    auto amounts = ofl::query<ofl::IOFLSales2>(sales);
+    ASSERT_FALSE(sales->Get_EOF());
+    EXPECT_EQ(sales->GetPLU(), 17);
+    EXPECT_EQ(amounts->GetSum(), 375000);
+    EXPECT_EQ(amounts->GetDecSum(), 5000);
+    sales->Next();
+    EXPECT_TRUE(sales->Get_EOF());
+    sales->DeleteAll();
+    EXPECT_FALSE(QFile::exists(QDir(data).filePath(QStringLiteral("sales3.txt"))));
+
+    write(QStringLiteral("mode"), "wrongtype"); // any server call would now fail
+    EXPECT_NO_THROW(d->SetActive(false));
+    EXPECT_THROW(d->SetActive(true), mrl::Error);
+    QFile::remove(QDir(data).filePath(QStringLiteral("mode")));
+}
+
+} // namespace
