@@ -137,7 +137,8 @@ int dbfFixedLength(DbfType t, bool visualFox)
     case DbfType::DateTime:
     case DbfType::Currency: return 8;
     case DbfType::Character:
-    case DbfType::Numeric: break;
+    case DbfType::Numeric:
+    case DbfType::Float: break;
     }
     return 0;
 }
@@ -315,7 +316,7 @@ void DbfWriter::Impl::layOut()
     for (DbfField &f : fields) {
         if (const int fixed = dbfFixedLength(f.type, visualFox))
             f.length = fixed;
-        if (f.type != DbfType::Numeric && f.type != DbfType::Double)
+        if (f.type != DbfType::Numeric && f.type != DbfType::Float && f.type != DbfType::Double)
             f.decimals = 0;
         nullBit.append(f.nullable ? nullable++ : -1);
         offsets.append(recordLength);
@@ -510,7 +511,8 @@ void DbfWriter::setText(int field, QStringView text)
 
 void DbfWriter::setNumber(int field, double value)
 {
-    if (d->typeOf(field) != DbfType::Numeric) {
+    // dBASE IV's F is written as N is.
+    if (const DbfType t = d->typeOf(field); t != DbfType::Numeric && t != DbfType::Float) {
         setBinaryNumber(field, value);
         return;
     }
@@ -535,7 +537,7 @@ void DbfWriter::setNumber(int field, double value)
 void DbfWriter::setInteger(int field, qint64 value)
 {
     const DbfType type = d->typeOf(field);
-    if (type != DbfType::Numeric) {
+    if (type != DbfType::Numeric && type != DbfType::Float) {
         setBinaryInteger(field, value);
         return;
     }
@@ -1094,7 +1096,7 @@ bool DbfReader::isBlank(int field) const
     if (i == length)
         return true;
     // shapelib and GDAL write a null number as asterisks.
-    if (d->fields[field].type != DbfType::Numeric || c[i] != '*')
+    if ((d->fields[field].type != DbfType::Numeric && d->fields[field].type != DbfType::Float) || c[i] != '*')
         return false;
     while (i < length && c[i] == '*')
         ++i;

@@ -11,7 +11,7 @@
 #include "tvrx_cs/payments/PaymentEntry.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
-#include "tvrx_cs/shell/tests/DemoSessionTest.h"
+#include "tvrx_cs/tests/ProgramSessionTest.h"
 
 #include "clientui/MessageDlg.h"
 
@@ -26,30 +26,19 @@
 namespace tvrx::test {
 namespace {
 
-class DocLoadProgramTest : public DemoSessionTest {
+class DocLoadProgramTest : public ProgramSessionTest {
 protected:
     void SetUp() override
     {
-        DemoSessionTest::SetUp();
-        if (IsSkipped())
-            return;
-        RegisterProgramWindows();
-        m_form = std::make_unique<TForm512>();
-        ASSERT_TRUE(startSession(*m_form)) << messages.join(" | ").toStdString();
-        m_form->menuItem("NAutoSave")->setChecked(false);
+        ProgramSessionTest::SetUp();
         DocLoadState() = {};
     }
     void TearDown() override
     {
         SetModalRunner({});
         DocLoadState() = {};
-        if (m_form)
-            CloseAllChildWindows(*m_form);
-        m_form.reset();
-        DemoSessionTest::TearDown();
+        ProgramSessionTest::TearDown();
     }
-
-    std::unique_ptr<TForm512> m_form;
 };
 
 TEST_P(DocLoadProgramTest, AnInvoiceChosenForPaymentOpensACashReceiptWithItsLines)

@@ -7,7 +7,7 @@
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
-#include "tvrx_cs/shell/tests/DemoSessionTest.h"
+#include "tvrx_cs/tests/ProgramSessionTest.h"
 
 #include <QAction>
 #include <QRegularExpression>
@@ -15,25 +15,8 @@
 namespace tvrx::test {
 namespace {
 
-class EntriesProgramTest : public DemoSessionTest {
+class EntriesProgramTest : public ProgramSessionTest {
 protected:
-    void SetUp() override
-    {
-        DemoSessionTest::SetUp();
-        if (IsSkipped())
-            return;
-        RegisterProgramWindows();
-        m_form = std::make_unique<TForm512>();
-        ASSERT_TRUE(startSession(*m_form)) << messages.join(" | ").toStdString();
-        m_form->menuItem("NAutoSave")->setChecked(false);
-    }
-    void TearDown() override
-    {
-        if (m_form)
-            CloseAllChildWindows(*m_form);
-        m_form.reset();
-        DemoSessionTest::TearDown();
-    }
 
     // The count of "Подготовлено бухгалтерских операций для передачи: N".
     int prepared() const
@@ -44,8 +27,6 @@ protected:
                 return match.captured(1).toInt();
         return -1;
     }
-
-    std::unique_ptr<TForm512> m_form;
 };
 
 TEST_P(EntriesProgramTest, BothRegistersMakeEntries)

@@ -6,7 +6,7 @@
 #include "tvrx_cs/documents/model/EntryServices.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
-#include "tvrx_cs/shell/tests/DemoSessionTest.h"
+#include "tvrx_cs/tests/ProgramSessionTest.h"
 
 #include "platform/print/Report.h"
 #include "platform/print/ReportPrinter.h"
@@ -19,17 +19,13 @@
 namespace tvrx::test {
 namespace {
 
-class EntryPrintProgramTest : public DemoSessionTest {
+class EntryPrintProgramTest : public ProgramSessionTest {
 protected:
     void SetUp() override
     {
-        DemoSessionTest::SetUp();
-        if (IsSkipped())
+        ProgramSessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        RegisterProgramWindows();
-        m_form = std::make_unique<TForm512>();
-        ASSERT_TRUE(startSession(*m_form)) << messages.join(" | ").toStdString();
-        m_form->menuItem("NAutoSave")->setChecked(false);
         mrl::print::reportPrinter().setPreviewHandler([this](mrl::print::Report &report) {
             const QString pdf = m_dir.filePath(QStringLiteral("preview%1.pdf").arg(++m_previews));
             mrl::print::exportPdf(report, pdf);
@@ -39,13 +35,9 @@ protected:
     void TearDown() override
     {
         mrl::print::reportPrinter().setPreviewHandler({});
-        if (m_form)
-            CloseAllChildWindows(*m_form);
-        m_form.reset();
-        DemoSessionTest::TearDown();
+        ProgramSessionTest::TearDown();
     }
 
-    std::unique_ptr<TForm512> m_form;
     QTemporaryDir m_dir;
     int m_previews = 0;
     QStringList m_texts;

@@ -29,7 +29,7 @@
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/NumberingSettings.h"
-#include "tvrx_cs/shell/tests/DemoSessionTest.h"
+#include "tvrx_cs/tests/ProgramSessionTest.h"
 
 #include "client/SaveConfig.h"
 #include "clientui/MarelChild.h"
@@ -98,30 +98,8 @@ const QSet<QString> kKnownGaps = {
     "NFKEYVISIBLE", "N32", "N6", "NAbProg",
 };
 
-class MainMenuWindowsTest : public DemoSessionTest {
+class MainMenuWindowsTest : public ProgramSessionTest {
 protected:
-    void SetUp() override
-    {
-        DemoSessionTest::SetUp();
-        if (IsSkipped())
-            return;
-        RegisterProgramWindows();
-        // Made once marel.ini is written: the window reads it.
-        m_form = std::make_unique<TForm512>();
-        ASSERT_TRUE(startSession(form())) << messages.join(" | ").toStdString();
-        form().menuItem("NAutoSave")->setChecked(false);
-    }
-
-    void TearDown() override
-    {
-        if (m_form)
-            CloseAllChildWindows(*m_form);
-        m_form.reset();
-        DemoSessionTest::TearDown();
-    }
-
-    TForm512 &form() const { return *m_form; }
-
     // Chooses the item Name as the user does; what it showed is in messages.
     void choose(const char *name)
     {
@@ -145,8 +123,6 @@ protected:
         const auto *tabs = active ? active->findChild<QTabBar *>(QStringLiteral("TabbedNotebook1")) : nullptr;
         return tabs ? tabs->currentIndex() : -1;
     }
-
-    std::unique_ptr<TForm512> m_form;
 };
 
 TEST_P(MainMenuWindowsTest, EveryItemWithAWindowOpensIt)

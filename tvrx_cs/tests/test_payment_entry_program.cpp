@@ -6,7 +6,7 @@
 #include "tvrx_cs/payments/PaymentEntry.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
-#include "tvrx_cs/shell/tests/DemoSessionTest.h"
+#include "tvrx_cs/tests/ProgramSessionTest.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,27 +15,8 @@
 namespace tvrx::test {
 namespace {
 
-class PaymentEntryProgramTest : public DemoSessionTest {
+class PaymentEntryProgramTest : public ProgramSessionTest {
 protected:
-    void SetUp() override
-    {
-        DemoSessionTest::SetUp();
-        if (IsSkipped())
-            return;
-        RegisterProgramWindows();
-        m_form = std::make_unique<TForm512>();
-        ASSERT_TRUE(startSession(*m_form)) << messages.join(" | ").toStdString();
-        m_form->menuItem("NAutoSave")->setChecked(false);
-    }
-    void TearDown() override
-    {
-        if (m_form)
-            CloseAllChildWindows(*m_form);
-        m_form.reset();
-        DemoSessionTest::TearDown();
-    }
-
-    std::unique_ptr<TForm512> m_form;
 };
 
 TEST_P(PaymentEntryProgramTest, TheRentTemplateOpensABankPaymentToTheLandlord)

@@ -7,7 +7,7 @@
 #include "tvrx_cs/exchange/model/TransferData.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
-#include "tvrx_cs/shell/tests/DemoSessionTest.h"
+#include "tvrx_cs/tests/ProgramSessionTest.h"
 
 #include "client/SaveConfig.h"
 #include "clientui/WindowFactory.h"
@@ -25,26 +25,13 @@
 namespace tvrx::test {
 namespace {
 
-class TransferProgramTest : public DemoSessionTest {
+class TransferProgramTest : public ProgramSessionTest {
 protected:
-    void SetUp() override
-    {
-        DemoSessionTest::SetUp();
-        if (IsSkipped())
-            return;
-        RegisterProgramWindows();
-        m_form = std::make_unique<TForm512>();
-        ASSERT_TRUE(startSession(*m_form)) << messages.join(" | ").toStdString();
-    }
     void TearDown() override
     {
         answer = QMessageBox::Yes;
-        if (m_form)
-            CloseAllChildWindows(*m_form);
-        m_form.reset();
-        DemoSessionTest::TearDown();
+        ProgramSessionTest::TearDown();
     }
-    std::unique_ptr<TForm512> m_form;
 };
 
 TEST_P(TransferProgramTest, TheMenuItemOpensTheWindowAndTransferWritesThePacket)
