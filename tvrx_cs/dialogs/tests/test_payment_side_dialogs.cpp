@@ -297,6 +297,8 @@ TEST_P(SideDialogsDbTest, PaymentDatePrintsTheDocumentsReceipts)
         ini.writeString("KASSA", "WorkDir", work.path());
     }
     const auto printThenConfirm = [](QDialog &d) {
+        if (const QString shots = qEnvironmentVariable("MAREL_SCREENSHOT_DIR"); !shots.isEmpty())
+            d.grab().save(shots + "/payment-date-receipt.png");
         static_cast<TFormDateOpl &>(d).printCheck->click();
         return int(QDialog::Accepted);
     };
