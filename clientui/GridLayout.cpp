@@ -13,6 +13,7 @@
 #include "client/LocalTables.h"
 #include "client/SaveConfig.h"
 
+#include <exception>
 #include <optional>
 
 namespace tvrx {
@@ -219,6 +220,14 @@ QVector<int> ApplyStoredFieldOrder(const QVector<int> &positions)
         if (!placed[i])
             order << i;
     return order;
+}
+
+void RestoreStoredLayout(DataSet &dataSet, const QString &layoutName)
+{
+    try {
+        RestoreGridLayout(&dataSet, layoutName);
+    } catch (const std::exception &) {
+    }
 }
 
 void RestoreGridLayout(DataSet *dataSet, const QString &layoutName)

@@ -117,6 +117,9 @@ void SaveGridLayout(mrl::ui::DataGrid &grid, const QString &layoutName);
 // the fields by their stored positions (ApplyStoredFieldOrder). A layout
 // never saved changes nothing.
 void RestoreGridLayout(mrl::data::DataSet *dataSet, const QString &layoutName);
+// The same where a layout that cannot be read (no layout table on this
+// workstation, a damaged row) leaves the columns as the window set them.
+void RestoreStoredLayout(mrl::data::DataSet &dataSet, const QString &layoutName);
 
 // The field order for Positions, the stored position of each field in the
 // current field order (-1: none): for v = 0 .. count - 1 the first field

@@ -12,6 +12,7 @@
 #include "client/RunFormats.h"
 #include "client/TextRoutines.h"
 #include "platform/base/Errors.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -420,6 +421,10 @@ TFormDateOpl::TFormDateOpl(const TPaymentDateState &state, const QDate &docDate,
     unknown->setObjectName(QStringLiteral("BitBtnNoDate"));
     unknownDate = unknown;
     grid->addWidget(unknown, 3, 1, 1, 2);
+    auto *print = new QPushButton(QStringLiteral("Печать чека"), group);
+    print->setObjectName(QStringLiteral("BitBtnPrintCheck"));
+    printCheck = print;
+    grid->addWidget(print, 4, 1, 1, 2);
     layout->addWidget(group);
 
     auto *kind = new QGroupBox(QStringLiteral(" Вид оплаты "), this);
@@ -486,6 +491,15 @@ bool AskPaymentDate(mrl::db::Database db, int doc, bool archive, bool salary, co
         return false;
     }
     TFormDateOpl dialog(state, docDate, EntryFunctionDenied(QStringLiteral("KeepPayType")), parent);
+    QObject::connect(dialog.printCheck, &QAbstractButton::clicked, &dialog, [db, doc, archive] {
+        // A receipt that cannot be printed is said; the dialog stays for the date.
+        try {
+            const mrl::ui::WaitCursor busy;
+            PrintPaymentDateReceipts(db, doc, archive);
+        } catch (const mrl::Error &e) {
+            ErrorEntry(e.message());
+        }
+    });
     if (RunSideDialog(dialog) != QDialog::Accepted)
         return false;
     if (const auto call = ReplaceNalCallFor(state, dialog.cashChosen(), dialog.salary->text()))

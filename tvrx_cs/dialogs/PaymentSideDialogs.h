@@ -97,6 +97,8 @@ public:
     QRadioButton *cash, *cashless;
     QLabel *roubles, *currency;
     QAbstractButton *unknownDate;
+    // "Печать чека": the document's receipts by departments.
+    QAbstractButton *printCheck;
 
 private:
     void checkDate();

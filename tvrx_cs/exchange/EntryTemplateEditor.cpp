@@ -4,6 +4,14 @@
 #include "clientui/Routines.h"
 #include "tvrx_cs/shell/FrmCbBox.h"
 
+#include "clientui/GridColumns.h"
+#include "clientui/GridLayout.h"
+#include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/MemoryProvider.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/GridSearch.h"
+
 #include "platform/db/Query.h"
 
 #include <QButtonGroup>
@@ -19,10 +27,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace tvrx {
@@ -127,19 +135,25 @@ void TEntryTemplatePages::buildListPage()
     modes->addWidget(templates);
     modes->addStretch();
 
-    m_list = new QTableWidget;
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->verticalHeader()->hide();
-    m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_listData = new mrl::data::DataSet(this);
+    m_list = new mrl::ui::DataGrid;
+    m_list->setReadOnly(true);
+    m_list->setDataSet(m_listData);
     auto *newItem = new QAction(QStringLiteral("Новая операция"), m_list);
     connect(newItem, &QAction::triggered, this, [this] {
         m_tabs->setCurrentWidget(m_editPage);
         NewTemplate();
     });
-    m_list->addAction(newItem);
-    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this] {
+    m_search = new QAction(QStringLiteral("Поиск"), m_list);
+    m_search->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    m_search->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_search, &QAction::triggered, this, [this] { mrl::ui::SearchGrid(*m_list); });
+    m_list->addAction(m_search);
+    m_list->addContextMenuHook([newItem, this](mrl::ui::DataGrid &, QMenu &menu) {
+        menu.addAction(newItem);
+        menu.addAction(m_search);
+    });
+    connect(m_list, &QAbstractItemView::doubleClicked, this, [this] {
         if (m_mode == ListSections)
             ShowTemplateList(ListSubsections);
         else if (m_mode == ListTemplates)
@@ -155,6 +169,8 @@ void TEntryTemplatePages::buildListPage()
     m_new = new QPushButton(QStringLiteral("Новая"));
     m_copy = new QPushButton(QStringLiteral("Копировать"));
     m_delete = new QPushButton(QStringLiteral("Удалить"));
+    m_form = new QPushButton(QStringLiteral("Форма"));
+    connect(m_form, &QPushButton::clicked, this, &TEntryTemplatePages::showFormMenu);
     connect(m_new, &QPushButton::clicked, this, [this] {
         m_tabs->setCurrentWidget(m_editPage);
         NewTemplate();
@@ -164,7 +180,7 @@ void TEntryTemplatePages::buildListPage()
         CopyTemplate();
     });
     connect(m_delete, &QPushButton::clicked, this, &TEntryTemplatePages::DeleteTemplate);
-    for (QPushButton *b : {m_new, m_copy, m_delete})
+    for (QPushButton *b : {m_new, m_copy, m_delete, m_form})
         actions->addWidget(b);
     actions->addStretch();
 
@@ -378,40 +394,107 @@ void TEntryTemplatePages::refillCombos()
 void TEntryTemplatePages::ShowTemplateList(TTemplateListMode mode)
 {
     // The section of the current row opens its subsections.
-    if (mode == ListSubsections && m_mode == ListSections && m_list->currentRow() >= 0)
-        m_filter.section = m_rows[size_t(m_list->currentRow())].cells.value(0);
+    if (mode == ListSubsections && m_mode == ListSections && currentListRow() >= 0)
+        m_filter.section = m_rows[size_t(currentListRow())].cells.value(0);
     if (mode != ListTemplates)
         m_filter.from = ListTemplates;
     m_mode = mode;
     m_rows = m_store.List(mode, m_filter);
-    m_list->clear();
+    QStringList names, titles;
     if (mode == ListTemplates) {
-        QStringList titles;
-        for (const TTemplateColumn &c : TemplateColumns())
+        for (const TTemplateColumn &c : TemplateColumns()) {
+            names << QString::fromLatin1(c.name);
             titles << QString::fromUtf8(c.title);
-        m_list->setColumnCount(int(titles.size()));
-        m_list->setHorizontalHeaderLabels(titles);
+        }
     } else {
-        m_list->setColumnCount(1);
-        m_list->setHorizontalHeaderLabels({mode == ListKinds ? QStringLiteral("Вид операции")
-                                           : mode == ListGroups ? QStringLiteral("Группа для передачи")
-                                           : mode == ListSubsections ? QStringLiteral("Подраздел")
-                                                                     : QStringLiteral("Раздел")});
+        const struct {
+            TTemplateListMode mode;
+            const char *name, *title;
+        } single[] = {{ListSections, "NGROUP_TVR", "Раздел"},
+                      {ListSubsections, "NGROUP_TV1", "Подраздел"},
+                      {ListKinds, "SIGNIFIC", "Вид операции"},
+                      {ListGroups, "GROUPTRANS", "Группа для передачи"}};
+        for (const auto &c : single)
+            if (c.mode == mode) {
+                names << QString::fromLatin1(c.name);
+                titles << QString::fromUtf8(c.title);
+            }
     }
-    m_list->setRowCount(int(m_rows.size()));
-    for (int r = 0; r < int(m_rows.size()); ++r)
-        for (int c = 0; c < int(m_rows[size_t(r)].cells.size()); ++c)
-            m_list->setItem(r, c, new QTableWidgetItem(m_rows[size_t(r)].cells[c]));
-    if (!m_rows.empty())
-        m_list->setCurrentCell(0, 0);
-    m_list->resizeColumnsToContents();
+    fillList(names, titles);
     m_listBox->setTitle(TemplateListCaption(mode, m_filter));
     m_delete->setEnabled(mode == ListTemplates);
+    m_form->setEnabled(mode == ListTemplates);
+}
+
+void TEntryTemplatePages::fillList(const QStringList &names, const QStringList &titles)
+{
+    QList<mrl::data::ColumnInfo> columns;
+    for (const QString &name : names)
+        columns.append({name, mrl::data::FieldType::String});
+    auto table = std::make_shared<mrl::data::MemoryProvider>(columns);
+    for (const TTemplateListRow &r : m_rows) {
+        QVariantList values;
+        for (int c = 0; c < names.size(); ++c)
+            values << r.cells.value(c);
+        table->addRow(values);
+    }
+    m_listData->close();
+    m_listData->clearFields();
+    m_listData->setProvider(table);
+    m_listData->open();
+    for (int i = 0; i < titles.size() && i < m_listData->fieldCount(); ++i)
+        m_listData->field(i).setDisplayLabel(titles[i]);
+    if (m_mode == ListTemplates)
+        RestoreStoredLayout(*m_listData, QStringLiteral("ExpBuh"));
+    if (!m_rows.empty())
+        m_listData->setCurrentRow(0);
+    m_list->resizeColumnsToContents();
+}
+
+void TEntryTemplatePages::ReopenKeepingPosition(const QVariant &id)
+{
+    ShowTemplateList(m_mode);
+    if (m_mode != ListTemplates || m_rows.empty())
+        return;
+    int found = -1, largest = -1;
+    for (int r = 0; r < int(m_rows.size()); ++r) {
+        const std::optional<TTemplateRow> &row = m_rows[size_t(r)].row;
+        if (!row)
+            continue;
+        if (!id.isNull() && row->id().toLongLong() == id.toLongLong())
+            found = r;
+        if (largest < 0 || row->id().toLongLong() > m_rows[size_t(largest)].row->id().toLongLong())
+            largest = r;
+    }
+    setCurrentListRow(found >= 0 ? found : largest >= 0 ? largest : 0);
+}
+
+void TEntryTemplatePages::showFormMenu()
+{
+    if (m_mode != ListTemplates)
+        return;
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Настройка видимых колонок"), this, [this] { ChooseDataSetColumns(*m_listData, this); });
+    menu.addAction(QStringLiteral("Сохранение текущей формы показа"), this, &TEntryTemplatePages::SaveListLayout);
+    // Near the lower right corner of the window.
+    QWidget *w = window();
+    menu.exec(w->mapToGlobal(QPoint(w->width() - menu.sizeHint().width(), w->height() - menu.sizeHint().height())));
+}
+
+void TEntryTemplatePages::SaveListLayout()
+{
+    if (m_mode != ListTemplates)
+        return;
+    try {
+        SaveGridLayout(*m_list, QStringLiteral("ExpBuh"));
+    } catch (const mrl::Error &e) {
+        MessageDlg(e.message(), TMsgKind::Error, QMessageBox::Ok);
+    }
 }
 
 void TEntryTemplatePages::ShowRowTemplates()
 {
-    const int r = m_list->currentRow();
+    const int r = currentListRow();
     const QString value = r >= 0 && m_mode != ListTemplates ? m_rows[size_t(r)].cells.value(0) : QString();
     TTemplateFilter f = m_filter;
     f.from = m_mode;
@@ -448,7 +531,13 @@ int TEntryTemplatePages::listRowCount() const
 
 void TEntryTemplatePages::setCurrentListRow(int row)
 {
-    m_list->setCurrentCell(row, 0);
+    if (row >= 0 && row < m_listData->rowCount())
+        m_listData->setCurrentRow(row);
+}
+
+int TEntryTemplatePages::currentListRow() const
+{
+    return m_listData->isActive() && m_listData->rowCount() > 0 ? m_listData->currentRow() : -1;
 }
 
 void TEntryTemplatePages::pageChanged(int index)
@@ -458,14 +547,15 @@ void TEntryTemplatePages::pageChanged(int index)
         return;
     }
     setEditMode(EditNone);
-    ShowTemplateList(m_mode);
+    ReopenKeepingPosition(m_keepId);
 }
 
 void TEntryTemplatePages::EnterEditPage()
 {
-    const int r = m_list->currentRow();
+    const int r = currentListRow();
     if (m_editMode != EditNew && m_mode == ListTemplates && r >= 0 && m_rows[size_t(r)].row) {
         m_edited = *m_rows[size_t(r)].row;
+        m_keepId = m_edited.id();
         fillEdit(m_edited);
         setEditMode(EditCorrection);
     } else if (m_editMode == EditNone) {
@@ -484,7 +574,7 @@ void TEntryTemplatePages::NewTemplate()
 
 void TEntryTemplatePages::CopyTemplate()
 {
-    const int r = m_list->currentRow();
+    const int r = currentListRow();
     const TTemplateRow source = m_mode == ListTemplates && r >= 0 && m_rows[size_t(r)].row ? *m_rows[size_t(r)].row
                                                                                            : readEdit();
     m_edited = source.Copy();
@@ -494,7 +584,7 @@ void TEntryTemplatePages::CopyTemplate()
 
 void TEntryTemplatePages::DeleteTemplate()
 {
-    const int r = m_list->currentRow();
+    const int r = currentListRow();
     if (m_mode != ListTemplates || r < 0 || !m_rows[size_t(r)].row) {
         BeepAlarm();
         return;
@@ -526,6 +616,7 @@ bool TEntryTemplatePages::PostTemplate()
         return false;
     }
     m_edited = row;
+    m_keepId = row.id();
     m_number->setText(QStringLiteral("№ ") + row.id().toString());
     refillCombos();
     setEditMode(EditCorrection);

@@ -22,7 +22,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
+class QAction;
+
+namespace mrl::data {
+class DataSet;
+}
+namespace mrl::ui {
+class DataGrid;
+}
 
 namespace tvrx {
 
@@ -57,6 +64,17 @@ public:
     QString listCaption() const;
     int listRowCount() const;
     void setCurrentListRow(int row);
+    int currentListRow() const;
+    // The list's data set and grid (the column set-up and the search work on them).
+    mrl::data::DataSet &listData() const { return *m_listData; }
+    mrl::ui::DataGrid *listGrid() const { return m_list; }
+    // "Поиск" (Ctrl+F) of the list's pop-up menu.
+    QAction *searchAction() const { return m_search; }
+    // "Сохранение текущей формы показа": the templates list's layout "ExpBuh".
+    void SaveListLayout();
+    // The templates list read again, on the template numbered Id, or else
+    // on the one with the largest number.
+    void ReopenKeepingPosition(const QVariant &id);
     // The control of a column on the edit page (for the window's tests).
     QWidget *control(const QString &column) const;
 
@@ -69,6 +87,8 @@ private:
     void setEditMode(EditMode mode);
     void updateCaption();
     void pageChanged(int index);
+    void showFormMenu();
+    void fillList(const QStringList &names, const QStringList &titles);
 
     exchange::TEntryTemplateStore m_store;
     exchange::TTemplateListMode m_mode = exchange::ListSections;
@@ -77,11 +97,15 @@ private:
     EditMode m_editMode = EditNone;
     exchange::TTemplateRow m_edited = exchange::TTemplateRow::Fresh();
     QString m_lastGoodsType;
+    // The template the list returns to when it is shown again.
+    QVariant m_keepId;
 
     QTabWidget *m_tabs = nullptr;
     QWidget *m_listPage = nullptr, *m_editPage = nullptr;
     QGroupBox *m_listBox = nullptr;
-    QTableWidget *m_list = nullptr;
+    mrl::data::DataSet *m_listData = nullptr;
+    mrl::ui::DataGrid *m_list = nullptr;
+    QAction *m_search = nullptr;
     QPushButton *m_delete = nullptr, *m_form = nullptr, *m_new = nullptr, *m_copy = nullptr;
     QPushButton *m_post = nullptr, *m_cancel = nullptr;
     QLabel *m_editCaption = nullptr, *m_number = nullptr;

@@ -63,6 +63,11 @@ TPaymentDateState ReadPaymentDateState(mrl::db::Database db, int doc, bool archi
     return s;
 }
 
+int PrintPaymentDateReceipts(mrl::db::Database db, int doc, bool archive)
+{
+    return PrintDocumentCheckReceipts(db, doc, archive, ReadKassaSettings(KassaIniPath()));
+}
+
 std::optional<TReplaceNalCall> ReplaceNalCallFor(const TPaymentDateState &state, bool cashChosen,
                                                  const QString &salaryText)
 {

@@ -39,6 +39,9 @@ struct TPaymentDateState {
     bool settles = true;   // false: "Льгота превышает зарплату!"
 };
 TPaymentDateState ReadPaymentDateState(mrl::db::Database db, int doc, bool archive, bool salary);
+// The document's receipts by departments through the receipt program, with
+// the workstation's kassa.ini; the number of receipts printed.
+int PrintPaymentDateReceipts(mrl::db::Database db, int doc, bool archive);
 // The call I_REPLACE_NAL needs for the user's choice, or none: the kind
 // changed, or a salary sum typed (neither empty nor a lone ".").
 struct TReplaceNalCall {

@@ -15,6 +15,7 @@
 #include "platform/base/Folders.h"
 #include "platform/base/IniFile.h"
 #include "server/ProcedureRegistry.h"
+#include "testing/BuildTree.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -281,6 +282,45 @@ TEST_P(SideDialogsDbTest, PaymentDateWritesOnlyAChangedKindOrASalary)
     EXPECT_FALSE(AskPaymentDate(db(), over, false, false, QDate(2026, 3, 1), paid));
     EXPECT_EQ(shownDialogs, 0);
     EXPECT_EQ(prompts.last(), QStringLiteral("Льгота превышает зарплату!"));
+}
+
+// "Печать чека" prints what is left to pay by departments and leaves the
+// dialog open; a receipt program that is not there is said, and the date
+// is still asked.
+TEST_P(SideDialogsDbTest, PaymentDatePrintsTheDocumentsReceipts)
+{
+    const int doc = document("ORG1", 300, 100.25, true);
+    QTemporaryDir work;
+    {
+        mrl::IniFile ini(Config().clientFolder + "/kassa.ini");
+        ini.writeString("KASSA", "PrgFile", work.filePath("fp_win1.exe"));
+        ini.writeString("KASSA", "WorkDir", work.path());
+    }
+    const auto printThenConfirm = [](QDialog &d) {
+        if (const QString shots = qEnvironmentVariable("MAREL_SCREENSHOT_DIR"); !shots.isEmpty())
+            d.grab().save(shots + "/payment-date-receipt.png");
+        static_cast<TFormDateOpl &>(d).printCheck->click();
+        return int(QDialog::Accepted);
+    };
+    run(printThenConfirm);
+    QDate paid;
+    ASSERT_TRUE(AskPaymentDate(db(), doc, false, false, QDate(2026, 3, 1), paid));
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith("Не удается запустить программу печати чеков")) << prompts[0].toStdString();
+    EXPECT_EQ(paid, QDate::currentDate());
+
+    mrl::IniFile(Config().clientFolder + "/kassa.ini")
+        .writeString("KASSA", "PrgFile", marel::testing::BuildTreePath(QStringLiteral(MAREL_RECEIPT_PROGRAM)));
+    prompts.clear();
+    ASSERT_TRUE(AskPaymentDate(db(), doc, false, false, QDate(2026, 3, 1), paid));
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join('\n').toStdString();
+    QFile trace(work.filePath("receipts.log"));
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    // One receipt, one department line: roubles and kopecks of 199.75.
+    const QStringList lines = QString::fromLatin1(trace.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines[0].endsWith(" 0000199 75 001")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "----");
 }
 
 TEST_P(SideDialogsDbTest, TransferWarehouseLeavesOutTheDocumentsOwn)

@@ -4,7 +4,13 @@
 
 #include "tvrx_cs/exchange/EntryTemplateEditor.h"
 
+#include "client/ClientSession.h"
+#include "client/ConfigType.h"
+#include "client/DBPool.h"
+#include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
 #include "server/DemoCompany.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
@@ -13,7 +19,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +57,20 @@ protected:
             combo->setCurrentText(text);
         else
             ADD_FAILURE() << column;
+    }
+
+    // A new template of its own section, posted, and the list shown again.
+    bool postNewAndLeave(TEntryTemplatePages &pages, const QString &name, const QString &section)
+    {
+        pages.tabs()->setCurrentWidget(pages.editPage());
+        pages.NewTemplate();
+        type(pages, "NAME_ARTIC", name);
+        type(pages, "NGROUP_TVR", section);
+        type(pages, "DEB_SCHET", "94");
+        type(pages, "CRED_SCHET", "41");
+        const bool posted = pages.PostTemplate();
+        pages.CancelEdit();
+        return posted;
     }
 
     TMessageResponder previous;
@@ -111,6 +133,62 @@ TEST_P(EntryTemplateEditorTest, BrowsesAndEntersTemplates)
     // Leaving the page lists the templates again without the suffix.
     pages.CancelEdit();
     EXPECT_FALSE(pages.windowTitle().endsWith(")"));
+}
+
+// The templates list keeps the columns the user chose under "ExpBuh", and
+// comes back on the template just corrected or posted, or else on the
+// newest one of the list.
+TEST_P(EntryTemplateEditorTest, TheTemplatesListKeepsItsLayoutAndItsPlace)
+{
+    // A session of its own: where layouts live is decided once per session.
+    const TConfigType config = Config();
+    TClientSession session;
+    TCurrentSessionScope current(session);
+    Config() = config;
+    QTemporaryDir client;
+    Config().clientFolder = client.path();
+    InitDatabasePool(2, db());
+    const auto pool = qScopeGuard([] { FreeDatabasePool(); });
+    TSaveConfig::Create(DestWorkstation, "tblcfg").WriteBool("usesqltable", true);
+    const auto currentId = [](TEntryTemplatePages &pages) { return pages.listData().fieldByName("ID_BUH").value().toInt(); };
+    {
+        TEntryTemplatePages pages(db());
+        pages.ShowTemplateList(exchange::ListTemplates);
+        ASSERT_GT(pages.listRowCount(), 3);
+        pages.listData().fieldByName("FORMUL_STN").setVisible(false);
+        pages.SaveListLayout();
+
+        // Corrected, then back on the list: the same template.
+        pages.setCurrentListRow(2);
+        const int corrected = currentId(pages);
+        pages.tabs()->setCurrentWidget(pages.editPage());
+        ASSERT_EQ(pages.editMode(), TEntryTemplatePages::EditCorrection);
+        pages.CancelEdit();
+        EXPECT_EQ(currentId(pages), corrected);
+
+        // A new one in a section of its own; the unfiltered list shows it.
+        ASSERT_TRUE(postNewAndLeave(pages, "Недостача", "Яя недостачи"));
+        const int newest = db().scalar("SELECT MAX(ID_BUH) FROM SCL_BUH1").toInt();
+        EXPECT_EQ(currentId(pages), newest);
+        EXPECT_EQ(pages.listData().fieldByName("NAME_ARTIC").value().toString(), "Недостача");
+    }
+    TEntryTemplatePages again(db());
+    again.ShowTemplateList(exchange::ListTemplates);
+    EXPECT_FALSE(again.listData().fieldByName("FORMUL_STN").isVisible());
+    EXPECT_TRUE(again.listData().fieldByName("NAME_ARTIC").isVisible());
+
+    // A template posted outside the listed section: the list comes back on
+    // the newest template it holds.
+    again.ShowTemplateList(exchange::ListSections);
+    again.ShowRowTemplates();
+    int largest = 0;
+    for (int r = 0; r < again.listRowCount(); ++r) {
+        again.setCurrentListRow(r);
+        largest = std::max(largest, currentId(again));
+    }
+    again.setCurrentListRow(0);
+    ASSERT_TRUE(postNewAndLeave(again, "Пересорт", "Яя пересорт"));
+    EXPECT_EQ(currentId(again), largest);
 }
 
 MAREL_DB_ENGINES(EntryTemplateEditorTest);
