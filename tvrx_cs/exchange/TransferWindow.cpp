@@ -1,5 +1,9 @@
 #include "tvrx_cs/exchange/TransferWindow.h"
 #include "tvrx_cs/exchange/model/WsfScript.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/shell/RegisterFilterSession.h"
 
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
@@ -418,6 +422,14 @@ TTransferRequest TFrmDTS::Request() const
         r.refOptions |= RefWholeGoods;
     for (int i = 0; i < Config().WarehouseCount(); ++i)
         r.warehouses << Config().GetWarehouseId(i);
+    // What goes is what the registers show under the main window's filter.
+    const mrl::db::Database db = GetFreeDatabase();
+    r.documentFilter = SessionDocFilterInputs(db);
+    r.paymentFilter = PaymentFilterSession(db);
+    if (r.documentFilter->menu->IsEnabled(QStringLiteral("N66"))) {
+        r.from = r.documentFilter->values->DateFrom;
+        r.to = r.documentFilter->values->DateTo;
+    }
     return r;
 }
 
@@ -455,8 +467,9 @@ bool TFrmDTS::Transfer()
     m_log.SetLogFile(dir.filePath(QStringLiteral("logDts.txt")));
     m_logView->clear();
     m_log.Start();
-    logLine(QStringLiteral("Экспорт данных в папку %1 \r\n\tСклад %2\r\n\tпользователь  - %3")
-                .arg(folder, Config().GetWarehouseNames(), Config().databaseName));
+    logLine(QStringLiteral("Экспорт данных в папку %1 \r\n\tСклад %2\r\n\tпользователь  - %3\r\n\tОтборы - %4")
+                .arg(folder, Config().GetWarehouseNames(), Config().databaseName,
+                     MainForm() ? MainForm()->windowTitle() : QString()));
     bool ok = true;
     try {
         m_status->showMessage(QStringLiteral("Передача документов %1").arg(QStringLiteral("накладные")));

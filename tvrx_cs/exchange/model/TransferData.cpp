@@ -140,6 +140,15 @@ QString transferDateCondition(const QString &column, const TTransferRequest &r, 
     return sql;
 }
 
+// " AND <key> IN (...)": the rows the register's filter lets through, its
+// parameters bound beside the caller's.
+QString transferFilterCondition(const QString &key, const QString &from, const mrl::db::SqlFilter &f,
+                                const mrl::db::Dialect &dialect, mrl::db::Params &params)
+{
+    return QStringLiteral(" AND %1 IN (SELECT %2%3%4)")
+        .arg(key, from, f.joinText(), f.whereClause(dialect, params));
+}
+
 } // namespace
 
 TDM::TDM(Database db) : m_db(std::move(db)) {}
@@ -160,6 +169,10 @@ QList<int> TDM::SelectDocuments(const TTransferRequest &r)
     sql += transferDateCondition(QStringLiteral("N.DATE_P_POR"), r, p);
     if (r.docOptions & DocProForma)
         sql += QStringLiteral(" AND N.NUMSCHETPL IS NOT NULL");
+    if (r.documentFilter)
+        sql += transferFilterCondition(QStringLiteral("N.UNICUM_NUM"),
+                                       QStringLiteral("scl_nakl.UNICUM_NUM FROM SCL_NAKL scl_nakl"),
+                                       BuildDocRegisterFilterSQL(*r.documentFilter, 10, 255), m_db.dialect(), p);
     QList<int> docs = transferIds(m_db, sql + QStringLiteral(" ORDER BY N.UNICUM_NUM"), p);
     if ((r.docOptions & DocLinked) && (r.payOptions & (PayBank | PayCash))) {
         for (int id : SelectPayments(r)) {
@@ -186,6 +199,10 @@ QList<int> TDM::SelectPayments(const TTransferRequest &r)
         p.insert(QStringLiteral("bank"), bank);
     }
     sql += transferDateCondition(QStringLiteral("P.DATE_P_POR"), r, p);
+    if (r.paymentFilter)
+        sql += transferFilterCondition(QStringLiteral("P.UNICUM_PLT"),
+                                       QStringLiteral("scl_plat.UNICUM_PLT FROM SCL_PLAT scl_plat"),
+                                       BuildPaymentRegisterFilterSQL(*r.paymentFilter, 10, 255), m_db.dialect(), p);
     return transferIds(m_db, sql + QStringLiteral(" ORDER BY P.UNICUM_PLT"), p);
 }
 

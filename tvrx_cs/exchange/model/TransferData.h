@@ -13,6 +13,8 @@
 //   PackFolder(code, folder, ArchiveFolder(folder), QDateTime::currentDateTime());
 
 #include "server/exchange/ExchangePacket.h"
+#include "tvrx_cs/registers/model/DocRegisterFilter.h"
+#include "tvrx_cs/registers/model/PaymentRegisterFilter.h"
 
 #include "platform/db/Database.h"
 
@@ -23,6 +25,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace tvrx {
 
@@ -66,6 +69,10 @@ struct TTransferRequest {
     QList<int> warehouses;
     QDate from, to;          // the main window's date filter; invalid: every date
     QStringList wholeBooks;  // server tables of TransferBooks() sent whole
+    // The main window's global filter (dates, organisations, goods...) as
+    // the registers apply it; none: only the kinds, warehouses and dates above.
+    std::optional<TDocFilterInputs> documentFilter;
+    std::optional<TPaymentFilterInputs> paymentFilter;
 };
 
 struct TTransferResult {

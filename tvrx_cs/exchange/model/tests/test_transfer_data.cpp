@@ -7,6 +7,9 @@
 
 #include "server/payments/tests/PaymentsDb.h"
 
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+
 #include "platform/base/Errors.h"
 #include "platform/office/ZipFolder.h"
 #include "platform/office/testing/OutsideReader.h"
@@ -139,6 +142,87 @@ TEST_P(TransferDataTest, KindsChooseTheDocuments)
         r.payOptions = c.pay;
         EXPECT_EQ(dm.SelectDocuments(r).size(), c.docs) << c.doc;
         EXPECT_EQ(dm.SelectPayments(r).size(), c.pays) << int(c.pay);
+    }
+}
+
+// The main window's filter chooses what goes as the registers show it:
+// its dates (while "Снять отбор по дате" is enabled) and its organisation,
+// the documents' by BRIEFORG, the payments' by ORG_PREDM.
+TEST_P(TransferDataTest, MainWindowFilterChoosesTheRows)
+{
+    auto doc = [this](const char *date, const char *org) {
+        const auto r = save(db(), srv::KindIncoming, {goodsLine(1, "A1", 1, sclad[0], srv::KindIncoming)},
+                            {{"date_p_por", date}, {"brieforg", org}});
+        EXPECT_EQ(r.returnValue, 0) << date << org;
+        return r.output("unicum_num").toInt();
+    };
+    auto payment = [this](const char *date, const char *org) {
+        const auto r = pay(db(), {}, {{"date_p_por", date}, {"org_predm", org}});
+        EXPECT_EQ(r.returnValue, 0) << date << org;
+        return r.output("unicum_plt").toInt();
+    };
+    const int d1 = doc("10.03.2026", "ORG1"), d2 = doc("15.03.2026", "ORG1"), d3 = doc("15.03.2026", "ORG2");
+    const int p1 = payment("10.03.2026", "ORG2"), p2 = payment("15.03.2026", "ORG1");
+    // The register shows a payment without lines by its own warehouse.
+    db().exec("UPDATE SCL_PLAT SET ID_SCLAD = :s", {{"s", sclad[0]}});
+
+    struct Filter {
+        TFilterMenuState menu;
+        TOtborValues values;
+    };
+    const struct {
+        const char *what;
+        std::function<void(Filter &)> setup;
+        QList<int> docs, pays;
+    } cases[] = {
+        {"nothing filtered", [](Filter &) {}, {d1, d2, d3}, {p1, p2}},
+        {"dates",
+         [](Filter &f) {
+             f.values.DateFrom = QDate(2026, 3, 15);
+             f.values.DateTo = QDate(2026, 3, 15);
+         },
+         {d2, d3},
+         {p2}},
+        {"organisation",
+         [](Filter &f) {
+             f.menu.SetChecked(QStringLiteral("N38"), true);
+             f.values.OrgCode = QStringLiteral("ORG2");
+             f.values.OrgShortName = true;
+             f.values.OrgExact = true;
+         },
+         {d3},
+         {p1}},
+        {"dates and organisation",
+         [](Filter &f) {
+             f.values.DateFrom = QDate(2026, 3, 1);
+             f.values.DateTo = QDate(2026, 3, 12);
+             f.menu.SetChecked(QStringLiteral("N38"), true);
+             f.values.OrgCode = QStringLiteral("ORG1");
+             f.values.OrgShortName = true;
+             f.values.OrgExact = true;
+         },
+         {d1},
+         {}},
+    };
+    TDM dm(db());
+    for (const auto &c : cases) {
+        Filter f;
+        // The date filter is off until the menu's item enables it.
+        f.menu.SetEnabled(QStringLiteral("N66"), f.values.DateFrom.isValid());
+        c.setup(f);
+        f.menu.SetEnabled(QStringLiteral("N66"), f.values.DateFrom.isValid());
+        TTransferRequest r = everything();
+        TDocFilterInputs docs;
+        docs.dialect = &db().dialect();
+        docs.menu = &f.menu;
+        docs.values = &f.values;
+        docs.warehouseIds = {QString::number(sclad[0]), QString::number(sclad[1])};
+        TPaymentFilterInputs pays;
+        static_cast<TRegisterFilterSession &>(pays) = docs;
+        r.documentFilter = docs;
+        r.paymentFilter = pays;
+        EXPECT_EQ(dm.SelectDocuments(r), c.docs) << c.what;
+        EXPECT_EQ(dm.SelectPayments(r), c.pays) << c.what;
     }
 }
 
