@@ -29,6 +29,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 #include <utility>
@@ -58,6 +59,10 @@ struct TPacketSelection {
         QString table;
         QString packetTable;
         bool byWarehouse = false;
+        // A further condition on the rows (the table's alias is N), with its
+        // bound values; empty: every row.
+        QString condition;
+        QVariantMap params;
     };
     QList<Whole> wholeTables;
 };
@@ -100,6 +105,7 @@ struct TPacketApplied {
     int paymentsReplaced = 0;
     int paymentsSkipped = 0;
     int referenceRowsAdded = 0;
+    int goodsUpdated = 0; // changed goods whose change is newer than here
 };
 
 // Applies the packet in Folder in one transaction; mrl::Error (nothing

@@ -156,6 +156,19 @@ TFrmDTS::TFrmDTS(QWidget *parent) : TMarelSave(parent)
     booksLayout->addWidget(group);
     addCheck(booksLayout, QStringLiteral("VRD_SPRAV"), QStringLiteral("Справочники МарелУслуг"), false)->setVisible(false);
     addCheck(booksLayout, QStringLiteral("kv_GroupOtsr"), QStringLiteral("Отсрочки"), false)->setVisible(false);
+    auto *conditions = new QGroupBox(QStringLiteral("Дополнительные условия"));
+    conditions->setObjectName(QStringLiteral("GrpBox_DopUst"));
+    QCheckBox *newGoods = addCheck(new QVBoxLayout(conditions), QStringLiteral("CB_ARTC_NEW"),
+                                   QStringLiteral("Товары - только новые или изменённые"), false);
+    conditions->setVisible(false);
+    booksLayout->addWidget(conditions);
+    // Only the goods book can be cut to its new or changed goods.
+    connect(m_checks.value(QStringLiteral("SCL_ARTC")), &QCheckBox::toggled, this, [newGoods](bool goods) {
+        newGoods->setEnabled(goods);
+        if (!goods)
+            newGoods->setChecked(false);
+    });
+    newGoods->setEnabled(false);
     auto *allRow = new QHBoxLayout;
     auto *all = new QPushButton(QStringLiteral("Отметить всех"));
     auto *none = new QPushButton(QStringLiteral("Снять отметку со всех"));
@@ -309,6 +322,12 @@ void TFrmDTS::PrepareTransfer()
     for (const char *name : {"kv_GroupOtsr", "VRD_SPRAV", "VRD_DOC"})
         if (!check(QString::fromLatin1(name))->isVisible())
             check(QString::fromLatin1(name))->setChecked(false);
+    m_goodsChanges = db.catalogue().tableExists(QStringLiteral("ds_artc"));
+    findChild<QGroupBox *>(QStringLiteral("GrpBox_DopUst"))->setVisible(m_goodsChanges);
+    QCheckBox *newGoods = check(QStringLiteral("CB_ARTC_NEW"));
+    newGoods->setEnabled(check(QStringLiteral("SCL_ARTC"))->isChecked());
+    if (!m_goodsChanges || !newGoods->isEnabled())
+        newGoods->setChecked(false);
 }
 
 void TFrmDTS::runScriptedVariants(const TTransferRequest &r)
@@ -420,6 +439,7 @@ TTransferRequest TFrmDTS::Request() const
             r.wholeBooks << b;
     if (r.wholeBooks.contains(QStringLiteral("SCL_ARTC")))
         r.refOptions |= RefWholeGoods;
+    r.newOrChangedGoods = m_goodsChanges && (r.refOptions & RefWholeGoods) && check(QStringLiteral("CB_ARTC_NEW"))->isChecked();
     for (int i = 0; i < Config().WarehouseCount(); ++i)
         r.warehouses << Config().GetWarehouseId(i);
     // What goes is what the registers show under the main window's filter.

@@ -70,6 +70,7 @@ private:
     bool m_deleteAllowed = true;
     bool m_krevista = false; // "Кревиста": kv_GroupOtsr and its scripts are there
     bool m_services = false; // "МарелУслуги": vrd_nakl and its scripts are there
+    bool m_goodsChanges = false; // ds_artc keeps when goods were made and corrected
 };
 
 void RegisterTransferWindow();

@@ -7,6 +7,7 @@
 #include "tvrx_cs/exchange/model/TransferData.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/shell/tests/DemoSessionTest.h"
 
 #include "client/SaveConfig.h"
@@ -43,6 +44,13 @@ protected:
             CloseAllChildWindows(*m_form);
         m_form.reset();
         DemoSessionTest::TearDown();
+    }
+    TFrmDTS *openTransferWindow()
+    {
+        m_form->ShowChildForm(QStringLiteral("TFrmDTS"));
+        QApplication::processEvents();
+        auto *window = m_form->mdiArea()->activeSubWindow()->findChild<TFrmDTS *>();
+        return window ? window : qobject_cast<TFrmDTS *>(m_form->mdiArea()->activeSubWindow());
     }
     std::unique_ptr<TForm512> m_form;
 };
@@ -91,11 +99,7 @@ TEST_P(TransferProgramTest, ARefusingMailServerDeletesNothing)
     TSaveConfig mail = TSaveConfig::Create(DestWorkstation, QStringLiteral("Mail"));
     mail.WriteString(QStringLiteral("SmtpHost"), QStringLiteral("127.0.0.1"));
     mail.WriteString(QStringLiteral("SmtpPort"), QStringLiteral("1"));
-    m_form->ShowChildForm(QStringLiteral("TFrmDTS"));
-    QApplication::processEvents();
-    auto *window = m_form->mdiArea()->activeSubWindow()->findChild<TFrmDTS *>();
-    if (!window)
-        window = qobject_cast<TFrmDTS *>(m_form->mdiArea()->activeSubWindow());
+    TFrmDTS *window = openTransferWindow();
     ASSERT_NE(window, nullptr);
     QTemporaryDir out;
     window->SetExportFolder(out.path());
@@ -109,6 +113,27 @@ TEST_P(TransferProgramTest, ARefusingMailServerDeletesNothing)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), before);
     EXPECT_TRUE(window->LogLines().join("\n").contains("ошибка при передачи")) << window->LogLines().join("\n").toStdString();
     EXPECT_EQ(QDir(out.filePath("Архивы")).entryList({"*.zip"}, QDir::Files).size(), 1);
+}
+
+// The packet holds what the main window's date filter lets through.
+TEST_P(TransferProgramTest, TheMainWindowsDateFilterChoosesTheDocuments)
+{
+    TFrmDTS *window = openTransferWindow();
+    ASSERT_NE(window, nullptr);
+    window->check("SCL_NAKL_R")->setChecked(true);
+    window->check("CB_AddOptions")->setChecked(false);
+    answer = QMessageBox::Yes;
+    auto sent = [&](bool dateFilter) {
+        QTemporaryDir out;
+        window->SetExportFolder(out.path());
+        OtborValues().DateFrom = QDate(1990, 1, 1);
+        OtborValues().DateTo = QDate(1990, 1, 31);
+        m_form->menuItem("N66")->setEnabled(dateFilter);
+        EXPECT_TRUE(window->Transfer()) << window->LogLines().join("\n").toStdString();
+        return srv::ReadPacketHeader(out.path()).rowsOf("EXP_NAKL");
+    };
+    EXPECT_GT(sent(false), 0);
+    EXPECT_EQ(sent(true), 0);
 }
 
 MAREL_DB_ENGINES(TransferProgramTest);

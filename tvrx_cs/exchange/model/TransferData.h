@@ -69,6 +69,10 @@ struct TTransferRequest {
     QList<int> warehouses;
     QDate from, to;          // the main window's date filter; invalid: every date
     QStringList wholeBooks;  // server tables of TransferBooks() sent whole
+    // The whole goods book cut to the goods made or corrected within From
+    // to To (01.01.1925 to 01.01.2050 when unset) in the warehouses, with
+    // their change moments (ds_artc as EXP_DS_ARTC).
+    bool newOrChangedGoods = false;
     // The main window's global filter (dates, organisations, goods...) as
     // the registers apply it; none: only the kinds, warehouses and dates above.
     std::optional<TDocFilterInputs> documentFilter;

@@ -226,6 +226,68 @@ TEST_P(TransferDataTest, MainWindowFilterChoosesTheRows)
     }
 }
 
+// "Товары - только новые или изменённые": the goods book goes cut to the
+// goods made or corrected in the period, with their change moments; the
+// remote warehouse takes a change newer than its own, keeps its balances,
+// and never lets an older one overwrite its own later correction.
+TEST_P(TransferDataTest, NewOrChangedGoodsTravelWithTheirChangeMoments)
+{
+    const QDateTime old(QDate(2025, 1, 1), QTime(9, 0));
+    auto changed = [this](const char *code, const QDateTime &created, const QVariant &corrected) {
+        db().exec("INSERT INTO ds_artc (ar_cod_artic, ar_id_sclad, ar_create_date, ar_corr_date) VALUES (:c, :s, :d, :k)",
+                  {{"c", code}, {"s", sclad[0]}, {"d", created}, {"k", corrected}});
+    };
+    db().exec("DELETE FROM ds_artc");
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH) VALUES ('N1', :s, 'Новый', 3, 3, 3)",
+              {{"s", sclad[0]}});
+    db().exec("UPDATE SCL_ARTC SET NAME_ARTIC = 'Исправлен' WHERE COD_ARTIC = 'A2'");
+    changed("N1", QDateTime(QDate(2026, 3, 11), QTime(10, 0, 0, 250)), QVariant());
+    changed("A2", old, QDateTime(QDate(2026, 3, 12), QTime(12, 30)));
+    changed("A3", old, QVariant()); // not changed in the period
+    changed("A1", old, QDateTime(QDate(2026, 4, 2), QTime(8, 0))); // changed after it
+
+    mrl::db::Database remote = mrl::db::Database::open(anotherCompanyDatabase(), "transfer_remote");
+    for (const char *name : {"Основной", "Второй"})
+        remote.exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)", {{"n", QString::fromUtf8(name)}});
+    for (const char *code : {"A1", "A2", "A3"})
+        remote.exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH) VALUES (:c, :s, :c, 7, 7, 7)",
+                    {{"c", code}, {"s", sclad[0]}});
+    auto goods = [&remote] {
+        return marel::testing::RowsOf(remote, "SELECT COD_ARTIC, NAME_ARTIC, KON_KOLCH FROM SCL_ARTC ORDER BY 1");
+    };
+
+    TTransferRequest r;
+    r.warehouses = {sclad[0]};
+    r.wholeBooks = {QStringLiteral("SCL_ARTC")};
+    r.refOptions |= RefWholeGoods;
+    r.newOrChangedGoods = true;
+    r.from = QDate(2026, 3, 1);
+    r.to = QDate(2026, 3, 31);
+    TDM dm(db());
+    const QString out = folder("goods");
+    const TTransferResult sent = dm.Transfer(out, r);
+    EXPECT_EQ(sent.header.rowsOf("EXP_ARTC"), 2);
+    EXPECT_EQ(sent.header.rowsOf("EXP_DS_ARTC"), 2);
+
+    const srv::TPacketApplied first = srv::ApplyPacket(remote, out);
+    EXPECT_EQ(first.goodsUpdated, 1); // A2; N1 is new
+    // The balances stay the remote warehouse's; a new article comes with the sender's zeroed.
+    EXPECT_EQ(goods(), marel::testing::RowsOf(remote, "SELECT 'A1 A1 7' UNION ALL SELECT 'A2 Исправлен 7' UNION ALL"
+                                                      " SELECT 'A3 A3 7' UNION ALL SELECT 'N1 Новый 0'"));
+    const QString moments = "SELECT ar_cod_artic, ar_create_date, ar_corr_date FROM ds_artc WHERE ar_cod_artic IN ('A2', 'N1') ORDER BY 1";
+    EXPECT_EQ(marel::testing::RowsOf(remote, moments), rowsOf(moments));
+    EXPECT_EQ(marel::testing::RowsOf(remote, "SELECT COUNT(*) FROM ds_artc"), "2");
+
+    // Applied again: nothing newer, nothing changes.
+    EXPECT_EQ(srv::ApplyPacket(remote, out).goodsUpdated, 0);
+    // A later correction there is not overwritten by the older one sent.
+    remote.exec("UPDATE SCL_ARTC SET NAME_ARTIC = 'Их имя' WHERE COD_ARTIC = 'A2'");
+    remote.exec("UPDATE ds_artc SET ar_corr_date = :k WHERE ar_cod_artic = 'A2'", {{"k", QDateTime(QDate(2026, 3, 20), QTime(9, 0))}});
+    EXPECT_EQ(srv::ApplyPacket(remote, out).goodsUpdated, 0);
+    EXPECT_TRUE(goods().contains("A2 Их имя 7"));
+    remote.remove();
+}
+
 // "code-mmdd-hhnnss.zip" in "Архивы"; each archive mailed alone and moved
 // to "Отправленные(НП)"; a refusing server moves nothing.
 TEST_P(TransferDataTest, PackedAndMailedArchives)
