@@ -345,8 +345,9 @@ TPacketHeader WritePacket(Database db, const QString &folder, const TPacketSelec
         while (q.next())
             w.header().warehouses << std::pair{q.value(0).toInt(), q.value(1).toString()};
     }
-    w.copy(kWarehouseTable, QStringLiteral("SCLAD_R"),
-           QStringLiteral("SCLAD_R N WHERE N.ID_SCLAD IN (SELECT ID FROM %1) ORDER BY N.NAME_SCLAD").arg(scl));
+    if (s.warehouseTable)
+        w.copy(kWarehouseTable, QStringLiteral("SCLAD_R"),
+               QStringLiteral("SCLAD_R N WHERE N.ID_SCLAD IN (SELECT ID FROM %1) ORDER BY N.NAME_SCLAD").arg(scl));
 
     const QString byDoc = QStringLiteral(" N WHERE N.UNICUM_NUM IN (SELECT ID FROM %1)").arg(docs);
     const QString byPay = QStringLiteral(" N WHERE N.UNICUM_PLT IN (SELECT ID FROM %1)").arg(pays);

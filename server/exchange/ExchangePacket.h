@@ -54,6 +54,9 @@ struct TPacketSelection {
     bool lots = true;
     bool prices = true;
     bool partners = true;
+    // EXPAD_R, the chosen warehouses as a table (the client-server format;
+    // the header names them either way).
+    bool warehouseTable = true;
     // Reference books sent whole: server table, packet table, by warehouse.
     struct Whole {
         QString table;

@@ -119,6 +119,9 @@ TFrmDTS::TFrmDTS(QWidget *parent) : TMarelSave(parent)
         ++n;
     }
     docsLayout->addWidget(kinds);
+    docsLayout->addWidget(transferChoice(QStringLiteral("Передавать в формате для Марел Tavrix"), QStringLiteral("Клиент-Сервера"),
+                                         QStringLiteral("Версия 4"), m_clientServer, m_version4));
+    m_version4->setObjectName(QStringLiteral("Version4"));
     docsLayout->addWidget(transferChoice(QStringLiteral("Удалять переданные документы из текущего склада"), QStringLiteral("Не удалять"),
                                          QStringLiteral("Удалять"), m_keep, m_delete));
     auto *other = new QGroupBox(QStringLiteral("Накладные из других периодов"));
@@ -307,6 +310,7 @@ void TFrmDTS::PrepareTransfer()
     loadSettings();
     if (m_code->text().trimmed().isEmpty())
         m_code->setText(Config().databaseName);
+    m_clientServer->setChecked(true);
     // The scripted variants only with their tables and scripts.
     const QDir scripts(mrl::folders::withSlash(mrl::folders::programFolder()) + QStringLiteral("scripts"));
     mrl::db::Database db = GetFreeDatabase();
@@ -439,6 +443,7 @@ TTransferRequest TFrmDTS::Request() const
             r.wholeBooks << b;
     if (r.wholeBooks.contains(QStringLiteral("SCL_ARTC")))
         r.refOptions |= RefWholeGoods;
+    r.version4 = m_version4->isChecked();
     r.newOrChangedGoods = m_goodsChanges && (r.refOptions & RefWholeGoods) && check(QStringLiteral("CB_ARTC_NEW"))->isChecked();
     for (int i = 0; i < Config().WarehouseCount(); ++i)
         r.warehouses << Config().GetWarehouseId(i);
@@ -464,6 +469,11 @@ bool TFrmDTS::Transfer()
 {
     PrepareTransfer();
     const TTransferRequest r = Request();
+    if (r.version4 && r.warehouses.size() > 1) {
+        ShowError(QStringLiteral("Формат для удаленных складов версии 4 не поддерживает передачу из несколькиз складов !"));
+        m_clientServer->setChecked(true);
+        return false;
+    }
     if (!r.docOptions && !r.payOptions && r.wholeBooks.isEmpty()) {
         ShowError(QStringLiteral("Нет данных для передачи"));
         return false;

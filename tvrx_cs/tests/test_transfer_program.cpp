@@ -10,6 +10,7 @@
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/shell/tests/DemoSessionTest.h"
 
+#include "client/ConfigType.h"
 #include "client/SaveConfig.h"
 #include "clientui/WindowFactory.h"
 #include "platform/office/ZipFolder.h"
@@ -134,6 +135,44 @@ TEST_P(TransferProgramTest, TheMainWindowsDateFilterChoosesTheDocuments)
     };
     EXPECT_GT(sent(false), 0);
     EXPECT_EQ(sent(true), 0);
+}
+
+// "Версия 4" sends one warehouse, without EXPAD_R; two warehouses are
+// refused and the format goes back to "Клиент-Сервера".
+TEST_P(TransferProgramTest, VersionFourTakesOneWarehouse)
+{
+    TFrmDTS *window = openTransferWindow();
+    ASSERT_NE(window, nullptr);
+    const QStringList ids = Config().warehouseIds, names = Config().warehouseNames;
+    ASSERT_GE(ids.size(), 1);
+    window->check("SCL_NAKL_R")->setChecked(true);
+    window->check("CB_AddOptions")->setChecked(false);
+    auto *version4 = window->findChild<QRadioButton *>(QStringLiteral("Version4"));
+    ASSERT_NE(version4, nullptr);
+    answer = QMessageBox::Yes;
+    QTemporaryDir out;
+    window->SetExportFolder(out.path());
+
+    Config().warehouseIds = {ids[0], ids[0]};
+    Config().warehouseNames = {names.value(0), names.value(0)};
+    version4->setChecked(true);
+    messages.clear();
+    EXPECT_FALSE(window->Transfer());
+    EXPECT_TRUE(messages.contains("Формат для удаленных складов версии 4 не поддерживает передачу из несколькиз складов !"))
+        << messages.join(" | ").toStdString();
+    EXPECT_FALSE(version4->isChecked());
+    EXPECT_FALSE(QFile::exists(out.filePath("EXP_HEAD.DBF")));
+
+    Config().warehouseIds = {ids[0]};
+    Config().warehouseNames = {names.value(0)};
+    version4->setChecked(true);
+    const bool sent = window->Transfer();
+    Config().warehouseIds = ids;
+    Config().warehouseNames = names;
+    EXPECT_TRUE(sent) << window->LogLines().join("\n").toStdString();
+    EXPECT_TRUE(QFile::exists(out.filePath("EXP_HEAD.DBF")));
+    EXPECT_FALSE(QFile::exists(out.filePath("EXPAD_R.DBF")));
+    EXPECT_EQ(srv::ReadPacketHeader(out.path()).warehouses.size(), 1);
 }
 
 MAREL_DB_ENGINES(TransferProgramTest);

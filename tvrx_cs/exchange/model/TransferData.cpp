@@ -245,6 +245,7 @@ TTransferResult TDM::WritePacket(const QString &folder, const TTransferRequest &
     s.documents = docs;
     s.payments = pays;
     s.warehouses = r.warehouses;
+    s.warehouseTable = !r.version4;
     s.goods = (r.refOptions & RefGoods) && !(r.refOptions & RefWholeGoods);
     s.barCodes = r.refOptions & RefBarCodes;
     s.lots = r.refOptions & RefLots;

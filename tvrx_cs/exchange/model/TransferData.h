@@ -73,6 +73,8 @@ struct TTransferRequest {
     // to To (01.01.1925 to 01.01.2050 when unset) in the warehouses, with
     // their change moments (ds_artc as EXP_DS_ARTC).
     bool newOrChangedGoods = false;
+    // "Версия 4": one warehouse only, no EXPAD_R.
+    bool version4 = false;
     // The main window's global filter (dates, organisations, goods...) as
     // the registers apply it; none: only the kinds, warehouses and dates above.
     std::optional<TDocFilterInputs> documentFilter;
