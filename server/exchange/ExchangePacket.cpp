@@ -345,8 +345,9 @@ TPacketHeader WritePacket(Database db, const QString &folder, const TPacketSelec
         while (q.next())
             w.header().warehouses << std::pair{q.value(0).toInt(), q.value(1).toString()};
     }
-    w.copy(kWarehouseTable, QStringLiteral("SCLAD_R"),
-           QStringLiteral("SCLAD_R N WHERE N.ID_SCLAD IN (SELECT ID FROM %1) ORDER BY N.NAME_SCLAD").arg(scl));
+    if (s.warehouseTable)
+        w.copy(kWarehouseTable, QStringLiteral("SCLAD_R"),
+               QStringLiteral("SCLAD_R N WHERE N.ID_SCLAD IN (SELECT ID FROM %1) ORDER BY N.NAME_SCLAD").arg(scl));
 
     const QString byDoc = QStringLiteral(" N WHERE N.UNICUM_NUM IN (SELECT ID FROM %1)").arg(docs);
     const QString byPay = QStringLiteral(" N WHERE N.UNICUM_PLT IN (SELECT ID FROM %1)").arg(pays);
@@ -389,10 +390,15 @@ TPacketHeader WritePacket(Database db, const QString &folder, const TPacketSelec
     for (const TPacketSelection::Whole &t : s.wholeTables) {
         if (!db.catalogue().tableExists(t.table))
             continue;
-        const bool filter = t.byWarehouse && db.catalogue().columnExists(t.table, QStringLiteral("ID_SCLAD"));
+        QStringList where;
+        if (t.byWarehouse && db.catalogue().columnExists(t.table, QStringLiteral("ID_SCLAD")))
+            where << QStringLiteral("N.ID_SCLAD IN (SELECT ID FROM %1)").arg(scl);
+        if (!t.condition.isEmpty())
+            where << QLatin1Char('(') + t.condition + QLatin1Char(')');
         w.copy(t.packetTable, t.table,
                t.table + QStringLiteral(" N") +
-                   (filter ? QStringLiteral(" WHERE N.ID_SCLAD IN (SELECT ID FROM %1)").arg(scl) : QString()));
+                   (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
+               t.params);
     }
     writeOrigins(w, me, docs, pays);
     for (const char *t : {"#DTS_DOCS", "#DTS_PAYS", "#SCLADTMP"})
@@ -600,6 +606,80 @@ int addMissingRows(Database &db, const PacketRows &rows, const QString &table, Q
     return added;
 }
 
+// Goods sent as new or changed (EXP_ARTC with their change moments in
+// EXP_DS_ARTC): a row here whose own change is older, or unknown, takes the
+// sent columns, its balances excepted, and the sent change moments. Returns
+// how many were updated.
+int updateChangedGoods(Database &db, const PacketRows &goods, const PacketRows &changes)
+{
+    if (changes.rows.isEmpty() || goods.rows.isEmpty())
+        return 0;
+    auto changedAt = [](const QVariant &created, const QVariant &corrected) {
+        const QDateTime a = created.toDateTime(), b = corrected.toDateTime();
+        return b.isValid() && (!a.isValid() || b > a) ? b : a;
+    };
+    QHash<QString, QDateTime> sent;
+    for (int r = 0; r < changes.rows.size(); ++r)
+        sent.insert(changes.value(r, QStringLiteral("AR_COD_ARTIC")).toString() + QLatin1Char('\x1f') +
+                        changes.value(r, QStringLiteral("AR_ID_SCLAD")).toString(),
+                    changedAt(changes.value(r, QStringLiteral("AR_CREATE_DATE")), changes.value(r, QStringLiteral("AR_CORR_DATE"))));
+    const QSet<QString> columns = columnSet(db, QStringLiteral("SCL_ARTC"));
+    const QSet<QString> kept = {QStringLiteral("COD_ARTIC"), QStringLiteral("ID_SCLAD"), QStringLiteral("NACH_KOLCH"),
+                                QStringLiteral("KON_KOLCH"), QStringLiteral("REZ_KOLCH"), QStringLiteral("ID"), QStringLiteral("RECNO")};
+    const QSet<QString> changeColumns = columnSet(db, QStringLiteral("ds_artc"));
+    int updated = 0;
+    for (int r = 0; r < goods.rows.size(); ++r) {
+        const QVariant code = goods.value(r, QStringLiteral("COD_ARTIC")), sclad = goods.value(r, QStringLiteral("ID_SCLAD"));
+        const QString key = code.toString() + QLatin1Char('\x1f') + sclad.toString();
+        const auto at = sent.constFind(key);
+        if (at == sent.cend() || !at->isValid())
+            continue;
+        const mrl::db::Params where{{QStringLiteral("c"), code}, {QStringLiteral("s"), sclad}};
+        Query here(db, QStringLiteral("SELECT ar_create_date, ar_corr_date FROM ds_artc WHERE ar_cod_artic = :c AND ar_id_sclad = :s"));
+        here.bindAll(where);
+        here.exec();
+        const bool known = here.next();
+        if (known && changedAt(here.value(0), here.value(1)) >= *at)
+            continue;
+        const mrl::db::Params values = rowParams(goods, r, columns, kept);
+        QStringList sets;
+        mrl::db::Params bound = where;
+        int n = 0;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const QString mark = QStringLiteral("v%1").arg(n++);
+            sets << QStringLiteral("%1 = :%2").arg(it.key(), mark);
+            bound.insert(mark, it.value());
+        }
+        // Goods just added from the packet, or equal to it, only take the change moments.
+        bool differs = false;
+        if (!sets.isEmpty()) {
+            const QStringList names = values.keys();
+            Query now(db, QStringLiteral("SELECT %1 FROM SCL_ARTC WHERE COD_ARTIC = :c AND ID_SCLAD = :s").arg(names.join(QStringLiteral(", "))));
+            now.bindAll(where);
+            now.exec();
+            differs = !now.next();
+            for (int i = 0; !differs && i < int(names.size()); ++i) {
+                const QVariant a = now.value(i), b = values.value(names[i]);
+                differs = a.isNull() != b.isNull() || a.toString() != b.toString();
+            }
+        }
+        if (differs
+            && db.exec(QStringLiteral("UPDATE SCL_ARTC SET %1 WHERE COD_ARTIC = :c AND ID_SCLAD = :s").arg(sets.join(QStringLiteral(", "))),
+                       bound) > 0)
+            ++updated;
+        // The change moments travel with the goods, so the next packet compares against them.
+        for (int c = 0; c < changes.rows.size(); ++c) {
+            if (changes.value(c, QStringLiteral("AR_COD_ARTIC")) != code || changes.value(c, QStringLiteral("AR_ID_SCLAD")).toString() != sclad.toString())
+                continue;
+            if (known)
+                db.exec(QStringLiteral("DELETE FROM ds_artc WHERE ar_cod_artic = :c AND ar_id_sclad = :s"), where);
+            insertRow(db, QStringLiteral("ds_artc"), rowParams(changes, c, changeColumns));
+            break;
+        }
+    }
+    return updated;
+}
+
 // The live document standing for Doc now (forward along SCL_NAKL_CORR).
 std::optional<int> liveDocument(Database &db, int doc)
 {
@@ -638,6 +718,7 @@ public:
         for (const ReferenceRule &r : kReferenceRules)
             m_result.referenceRowsAdded +=
                 addMissingRows(m_db, table(QString::fromLatin1(r.packetTable)), QString::fromLatin1(r.table), r.keys, r.zeroed, r.identity);
+        m_result.goodsUpdated = updateChangedGoods(m_db, table(QStringLiteral("EXP_ARTC")), table(QStringLiteral("EXP_DS_ARTC")));
         for (const TPacketTable &t : m_header.tables)
             if (!t.source.isEmpty() && !isMain(t.name) && m_db.catalogue().tableExists(t.source))
                 m_result.referenceRowsAdded += addMissingRows(m_db, table(t.name), t.source, {}, {}, {});

@@ -29,6 +29,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 #include <utility>
@@ -53,11 +54,18 @@ struct TPacketSelection {
     bool lots = true;
     bool prices = true;
     bool partners = true;
+    // EXPAD_R, the chosen warehouses as a table (the client-server format;
+    // the header names them either way).
+    bool warehouseTable = true;
     // Reference books sent whole: server table, packet table, by warehouse.
     struct Whole {
         QString table;
         QString packetTable;
         bool byWarehouse = false;
+        // A further condition on the rows (the table's alias is N), with its
+        // bound values; empty: every row.
+        QString condition;
+        QVariantMap params;
     };
     QList<Whole> wholeTables;
 };
@@ -100,6 +108,7 @@ struct TPacketApplied {
     int paymentsReplaced = 0;
     int paymentsSkipped = 0;
     int referenceRowsAdded = 0;
+    int goodsUpdated = 0; // changed goods whose change is newer than here
 };
 
 // Applies the packet in Folder in one transaction; mrl::Error (nothing

@@ -1,5 +1,9 @@
 #include "tvrx_cs/exchange/TransferWindow.h"
 #include "tvrx_cs/exchange/model/WsfScript.h"
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+#include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/shell/RegisterFilterSession.h"
 
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
@@ -115,6 +119,9 @@ TFrmDTS::TFrmDTS(QWidget *parent) : TMarelSave(parent)
         ++n;
     }
     docsLayout->addWidget(kinds);
+    docsLayout->addWidget(transferChoice(QStringLiteral("Передавать в формате для Марел Tavrix"), QStringLiteral("Клиент-Сервера"),
+                                         QStringLiteral("Версия 4"), m_clientServer, m_version4));
+    m_version4->setObjectName(QStringLiteral("Version4"));
     docsLayout->addWidget(transferChoice(QStringLiteral("Удалять переданные документы из текущего склада"), QStringLiteral("Не удалять"),
                                          QStringLiteral("Удалять"), m_keep, m_delete));
     auto *other = new QGroupBox(QStringLiteral("Накладные из других периодов"));
@@ -152,6 +159,19 @@ TFrmDTS::TFrmDTS(QWidget *parent) : TMarelSave(parent)
     booksLayout->addWidget(group);
     addCheck(booksLayout, QStringLiteral("VRD_SPRAV"), QStringLiteral("Справочники МарелУслуг"), false)->setVisible(false);
     addCheck(booksLayout, QStringLiteral("kv_GroupOtsr"), QStringLiteral("Отсрочки"), false)->setVisible(false);
+    auto *conditions = new QGroupBox(QStringLiteral("Дополнительные условия"));
+    conditions->setObjectName(QStringLiteral("GrpBox_DopUst"));
+    QCheckBox *newGoods = addCheck(new QVBoxLayout(conditions), QStringLiteral("CB_ARTC_NEW"),
+                                   QStringLiteral("Товары - только новые или изменённые"), false);
+    conditions->setVisible(false);
+    booksLayout->addWidget(conditions);
+    // Only the goods book can be cut to its new or changed goods.
+    connect(m_checks.value(QStringLiteral("SCL_ARTC")), &QCheckBox::toggled, this, [newGoods](bool goods) {
+        newGoods->setEnabled(goods);
+        if (!goods)
+            newGoods->setChecked(false);
+    });
+    newGoods->setEnabled(false);
     auto *allRow = new QHBoxLayout;
     auto *all = new QPushButton(QStringLiteral("Отметить всех"));
     auto *none = new QPushButton(QStringLiteral("Снять отметку со всех"));
@@ -290,6 +310,7 @@ void TFrmDTS::PrepareTransfer()
     loadSettings();
     if (m_code->text().trimmed().isEmpty())
         m_code->setText(Config().databaseName);
+    m_clientServer->setChecked(true);
     // The scripted variants only with their tables and scripts.
     const QDir scripts(mrl::folders::withSlash(mrl::folders::programFolder()) + QStringLiteral("scripts"));
     mrl::db::Database db = GetFreeDatabase();
@@ -305,6 +326,12 @@ void TFrmDTS::PrepareTransfer()
     for (const char *name : {"kv_GroupOtsr", "VRD_SPRAV", "VRD_DOC"})
         if (!check(QString::fromLatin1(name))->isVisible())
             check(QString::fromLatin1(name))->setChecked(false);
+    m_goodsChanges = db.catalogue().tableExists(QStringLiteral("ds_artc"));
+    findChild<QGroupBox *>(QStringLiteral("GrpBox_DopUst"))->setVisible(m_goodsChanges);
+    QCheckBox *newGoods = check(QStringLiteral("CB_ARTC_NEW"));
+    newGoods->setEnabled(check(QStringLiteral("SCL_ARTC"))->isChecked());
+    if (!m_goodsChanges || !newGoods->isEnabled())
+        newGoods->setChecked(false);
 }
 
 void TFrmDTS::runScriptedVariants(const TTransferRequest &r)
@@ -416,8 +443,18 @@ TTransferRequest TFrmDTS::Request() const
             r.wholeBooks << b;
     if (r.wholeBooks.contains(QStringLiteral("SCL_ARTC")))
         r.refOptions |= RefWholeGoods;
+    r.version4 = m_version4->isChecked();
+    r.newOrChangedGoods = m_goodsChanges && (r.refOptions & RefWholeGoods) && check(QStringLiteral("CB_ARTC_NEW"))->isChecked();
     for (int i = 0; i < Config().WarehouseCount(); ++i)
         r.warehouses << Config().GetWarehouseId(i);
+    // What goes is what the registers show under the main window's filter.
+    const mrl::db::Database db = GetFreeDatabase();
+    r.documentFilter = SessionDocFilterInputs(db);
+    r.paymentFilter = PaymentFilterSession(db);
+    if (r.documentFilter->menu->IsEnabled(QStringLiteral("N66"))) {
+        r.from = r.documentFilter->values->DateFrom;
+        r.to = r.documentFilter->values->DateTo;
+    }
     return r;
 }
 
@@ -432,6 +469,11 @@ bool TFrmDTS::Transfer()
 {
     PrepareTransfer();
     const TTransferRequest r = Request();
+    if (r.version4 && r.warehouses.size() > 1) {
+        ShowError(QStringLiteral("Формат для удаленных складов версии 4 не поддерживает передачу из несколькиз складов !"));
+        m_clientServer->setChecked(true);
+        return false;
+    }
     if (!r.docOptions && !r.payOptions && r.wholeBooks.isEmpty()) {
         ShowError(QStringLiteral("Нет данных для передачи"));
         return false;
@@ -455,8 +497,9 @@ bool TFrmDTS::Transfer()
     m_log.SetLogFile(dir.filePath(QStringLiteral("logDts.txt")));
     m_logView->clear();
     m_log.Start();
-    logLine(QStringLiteral("Экспорт данных в папку %1 \r\n\tСклад %2\r\n\tпользователь  - %3")
-                .arg(folder, Config().GetWarehouseNames(), Config().databaseName));
+    logLine(QStringLiteral("Экспорт данных в папку %1 \r\n\tСклад %2\r\n\tпользователь  - %3\r\n\tОтборы - %4")
+                .arg(folder, Config().GetWarehouseNames(), Config().databaseName,
+                     MainForm() ? MainForm()->windowTitle() : QString()));
     bool ok = true;
     try {
         m_status->showMessage(QStringLiteral("Передача документов %1").arg(QStringLiteral("накладные")));

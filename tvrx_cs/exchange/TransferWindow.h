@@ -63,6 +63,7 @@ private:
     QTabWidget *m_pages = nullptr;
     QRadioButton *m_keep = nullptr, *m_delete = nullptr;
     QRadioButton *m_noMark = nullptr, *m_mark = nullptr;
+    QRadioButton *m_clientServer = nullptr, *m_version4 = nullptr;
     QLineEdit *m_folder = nullptr, *m_code = nullptr, *m_email = nullptr;
     QPlainTextEdit *m_logView = nullptr;
     QProgressBar *m_progress = nullptr;
@@ -70,6 +71,7 @@ private:
     bool m_deleteAllowed = true;
     bool m_krevista = false; // "Кревиста": kv_GroupOtsr and its scripts are there
     bool m_services = false; // "МарелУслуги": vrd_nakl and its scripts are there
+    bool m_goodsChanges = false; // ds_artc keeps when goods were made and corrected
 };
 
 void RegisterTransferWindow();

@@ -7,8 +7,10 @@
 #include "tvrx_cs/exchange/model/TransferData.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/tests/ProgramSessionTest.h"
 
+#include "client/ConfigType.h"
 #include "client/SaveConfig.h"
 #include "clientui/WindowFactory.h"
 #include "platform/office/ZipFolder.h"
@@ -31,6 +33,13 @@ protected:
     {
         answer = QMessageBox::Yes;
         ProgramSessionTest::TearDown();
+    }
+    TFrmDTS *openTransferWindow()
+    {
+        m_form->ShowChildForm(QStringLiteral("TFrmDTS"));
+        QApplication::processEvents();
+        auto *window = m_form->mdiArea()->activeSubWindow()->findChild<TFrmDTS *>();
+        return window ? window : qobject_cast<TFrmDTS *>(m_form->mdiArea()->activeSubWindow());
     }
 };
 
@@ -78,11 +87,7 @@ TEST_P(TransferProgramTest, ARefusingMailServerDeletesNothing)
     TSaveConfig mail = TSaveConfig::Create(DestWorkstation, QStringLiteral("Mail"));
     mail.WriteString(QStringLiteral("SmtpHost"), QStringLiteral("127.0.0.1"));
     mail.WriteString(QStringLiteral("SmtpPort"), QStringLiteral("1"));
-    m_form->ShowChildForm(QStringLiteral("TFrmDTS"));
-    QApplication::processEvents();
-    auto *window = m_form->mdiArea()->activeSubWindow()->findChild<TFrmDTS *>();
-    if (!window)
-        window = qobject_cast<TFrmDTS *>(m_form->mdiArea()->activeSubWindow());
+    TFrmDTS *window = openTransferWindow();
     ASSERT_NE(window, nullptr);
     QTemporaryDir out;
     window->SetExportFolder(out.path());
@@ -96,6 +101,65 @@ TEST_P(TransferProgramTest, ARefusingMailServerDeletesNothing)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), before);
     EXPECT_TRUE(window->LogLines().join("\n").contains("ошибка при передачи")) << window->LogLines().join("\n").toStdString();
     EXPECT_EQ(QDir(out.filePath("Архивы")).entryList({"*.zip"}, QDir::Files).size(), 1);
+}
+
+// The packet holds what the main window's date filter lets through.
+TEST_P(TransferProgramTest, TheMainWindowsDateFilterChoosesTheDocuments)
+{
+    TFrmDTS *window = openTransferWindow();
+    ASSERT_NE(window, nullptr);
+    window->check("SCL_NAKL_R")->setChecked(true);
+    window->check("CB_AddOptions")->setChecked(false);
+    answer = QMessageBox::Yes;
+    auto sent = [&](bool dateFilter) {
+        QTemporaryDir out;
+        window->SetExportFolder(out.path());
+        OtborValues().DateFrom = QDate(1990, 1, 1);
+        OtborValues().DateTo = QDate(1990, 1, 31);
+        m_form->menuItem("N66")->setEnabled(dateFilter);
+        EXPECT_TRUE(window->Transfer()) << window->LogLines().join("\n").toStdString();
+        return srv::ReadPacketHeader(out.path()).rowsOf("EXP_NAKL");
+    };
+    EXPECT_GT(sent(false), 0);
+    EXPECT_EQ(sent(true), 0);
+}
+
+// "Версия 4" sends one warehouse, without EXPAD_R; two warehouses are
+// refused and the format goes back to "Клиент-Сервера".
+TEST_P(TransferProgramTest, VersionFourTakesOneWarehouse)
+{
+    TFrmDTS *window = openTransferWindow();
+    ASSERT_NE(window, nullptr);
+    const QStringList ids = Config().warehouseIds, names = Config().warehouseNames;
+    ASSERT_GE(ids.size(), 1);
+    window->check("SCL_NAKL_R")->setChecked(true);
+    window->check("CB_AddOptions")->setChecked(false);
+    auto *version4 = window->findChild<QRadioButton *>(QStringLiteral("Version4"));
+    ASSERT_NE(version4, nullptr);
+    answer = QMessageBox::Yes;
+    QTemporaryDir out;
+    window->SetExportFolder(out.path());
+
+    Config().warehouseIds = {ids[0], ids[0]};
+    Config().warehouseNames = {names.value(0), names.value(0)};
+    version4->setChecked(true);
+    messages.clear();
+    EXPECT_FALSE(window->Transfer());
+    EXPECT_TRUE(messages.contains("Формат для удаленных складов версии 4 не поддерживает передачу из несколькиз складов !"))
+        << messages.join(" | ").toStdString();
+    EXPECT_FALSE(version4->isChecked());
+    EXPECT_FALSE(QFile::exists(out.filePath("EXP_HEAD.DBF")));
+
+    Config().warehouseIds = {ids[0]};
+    Config().warehouseNames = {names.value(0)};
+    version4->setChecked(true);
+    const bool sent = window->Transfer();
+    Config().warehouseIds = ids;
+    Config().warehouseNames = names;
+    EXPECT_TRUE(sent) << window->LogLines().join("\n").toStdString();
+    EXPECT_TRUE(QFile::exists(out.filePath("EXP_HEAD.DBF")));
+    EXPECT_FALSE(QFile::exists(out.filePath("EXPAD_R.DBF")));
+    EXPECT_EQ(srv::ReadPacketHeader(out.path()).warehouses.size(), 1);
 }
 
 MAREL_DB_ENGINES(TransferProgramTest);

@@ -52,7 +52,8 @@ QString DescribeApplied(const srv::TPacketApplied &a)
         .arg(a.paymentsAdded)
         .arg(a.paymentsReplaced)
         .arg(a.paymentsSkipped)
-        .arg(a.referenceRowsAdded);
+        .arg(a.referenceRowsAdded)
+        + (a.goodsUpdated > 0 ? QStringLiteral(". Товаров обновлено: %1").arg(a.goodsUpdated) : QString());
 }
 
 } // namespace tvrx

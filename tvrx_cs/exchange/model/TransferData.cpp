@@ -140,6 +140,36 @@ QString transferDateCondition(const QString &column, const TTransferRequest &r, 
     return sql;
 }
 
+// " AND <key> IN (...)": the rows the register's filter lets through, its
+// parameters bound beside the caller's.
+QString transferFilterCondition(const QString &key, const QString &from, const mrl::db::SqlFilter &f,
+                                const mrl::db::Dialect &dialect, mrl::db::Params &params)
+{
+    return QStringLiteral(" AND %1 IN (SELECT %2%3%4)")
+        .arg(key, from, f.joinText(), f.whereClause(dialect, params));
+}
+
+// The goods made or corrected in the period and warehouses: Goods (the
+// whole goods book's row) gets the condition, and their change moments go
+// as EXP_DS_ARTC.
+void transferNewOrChangedGoods(const TTransferRequest &r, srv::TPacketSelection::Whole &goods,
+                               QList<srv::TPacketSelection::Whole> &tables)
+{
+    mrl::db::Params p{{QStringLiteral("d_s"), (r.from.isValid() ? r.from : QDate(1925, 1, 1)).startOfDay()},
+                      {QStringLiteral("d_f"), (r.to.isValid() ? r.to : QDate(2050, 1, 1)).addDays(1).startOfDay()}};
+    const QString sclList = transferBoundList(QStringLiteral("s"), transferVariants(r.warehouses), p);
+    const QString changed = QStringLiteral("((%1.ar_create_date >= :d_s AND %1.ar_create_date < :d_f) OR"
+                                           " (%1.ar_corr_date >= :d_s AND %1.ar_corr_date < :d_f)) AND %1.ar_id_sclad IN (%2)");
+    goods.condition = QStringLiteral("EXISTS (SELECT 1 FROM ds_artc D WHERE D.ar_cod_artic = N.COD_ARTIC AND"
+                                     " D.ar_id_sclad = N.ID_SCLAD AND %1)")
+                          .arg(changed.arg(QStringLiteral("D"), sclList));
+    goods.params = p;
+    srv::TPacketSelection::Whole changes{QStringLiteral("ds_artc"), QStringLiteral("EXP_DS_ARTC"), false};
+    changes.condition = changed.arg(QStringLiteral("N"), sclList);
+    changes.params = p;
+    tables << changes;
+}
+
 } // namespace
 
 TDM::TDM(Database db) : m_db(std::move(db)) {}
@@ -160,6 +190,10 @@ QList<int> TDM::SelectDocuments(const TTransferRequest &r)
     sql += transferDateCondition(QStringLiteral("N.DATE_P_POR"), r, p);
     if (r.docOptions & DocProForma)
         sql += QStringLiteral(" AND N.NUMSCHETPL IS NOT NULL");
+    if (r.documentFilter)
+        sql += transferFilterCondition(QStringLiteral("N.UNICUM_NUM"),
+                                       QStringLiteral("scl_nakl.UNICUM_NUM FROM SCL_NAKL scl_nakl"),
+                                       BuildDocRegisterFilterSQL(*r.documentFilter, 10, 255), m_db.dialect(), p);
     QList<int> docs = transferIds(m_db, sql + QStringLiteral(" ORDER BY N.UNICUM_NUM"), p);
     if ((r.docOptions & DocLinked) && (r.payOptions & (PayBank | PayCash))) {
         for (int id : SelectPayments(r)) {
@@ -186,6 +220,10 @@ QList<int> TDM::SelectPayments(const TTransferRequest &r)
         p.insert(QStringLiteral("bank"), bank);
     }
     sql += transferDateCondition(QStringLiteral("P.DATE_P_POR"), r, p);
+    if (r.paymentFilter)
+        sql += transferFilterCondition(QStringLiteral("P.UNICUM_PLT"),
+                                       QStringLiteral("scl_plat.UNICUM_PLT FROM SCL_PLAT scl_plat"),
+                                       BuildPaymentRegisterFilterSQL(*r.paymentFilter, 10, 255), m_db.dialect(), p);
     return transferIds(m_db, sql + QStringLiteral(" ORDER BY P.UNICUM_PLT"), p);
 }
 
@@ -207,6 +245,7 @@ TTransferResult TDM::WritePacket(const QString &folder, const TTransferRequest &
     s.documents = docs;
     s.payments = pays;
     s.warehouses = r.warehouses;
+    s.warehouseTable = !r.version4;
     s.goods = (r.refOptions & RefGoods) && !(r.refOptions & RefWholeGoods);
     s.barCodes = r.refOptions & RefBarCodes;
     s.lots = r.refOptions & RefLots;
@@ -216,7 +255,15 @@ TTransferResult TDM::WritePacket(const QString &folder, const TTransferRequest &
     for (const TTransferBook &b : TransferBooks()) {
         if (!r.wholeBooks.contains(b.table, Qt::CaseInsensitive))
             continue;
-        s.wholeTables << srv::TPacketSelection::Whole{b.table, transferPacketName(b.packetTable), b.byWarehouse};
+        srv::TPacketSelection::Whole whole{b.table, transferPacketName(b.packetTable), b.byWarehouse};
+        if (b.table == QLatin1String("SCL_ARTC") && r.newOrChangedGoods
+            && m_db.catalogue().tableExists(QStringLiteral("ds_artc"))) {
+            transferNewOrChangedGoods(r, whole, s.wholeTables);
+            log(QStringLiteral("Справочник %1 дата\tнач.-%2\tкон.-%3")
+                    .arg(QStringLiteral("товаров"), whole.params.value(QStringLiteral("d_s")).toDate().toString(QStringLiteral("dd.MM.yyyy")),
+                         whole.params.value(QStringLiteral("d_f")).toDate().addDays(-1).toString(QStringLiteral("dd.MM.yyyy"))));
+        }
+        s.wholeTables << whole;
         if (b.table == QLatin1String("SCL_SKID"))
             s.wholeTables << srv::TPacketSelection::Whole{QStringLiteral("SCL_SKART"), QStringLiteral("EXP_SKART"), false};
         if (b.table == QLatin1String("scl_ext_artic"))

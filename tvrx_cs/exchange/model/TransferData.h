@@ -13,6 +13,8 @@
 //   PackFolder(code, folder, ArchiveFolder(folder), QDateTime::currentDateTime());
 
 #include "server/exchange/ExchangePacket.h"
+#include "tvrx_cs/registers/model/DocRegisterFilter.h"
+#include "tvrx_cs/registers/model/PaymentRegisterFilter.h"
 
 #include "platform/db/Database.h"
 
@@ -23,6 +25,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace tvrx {
 
@@ -66,6 +69,16 @@ struct TTransferRequest {
     QList<int> warehouses;
     QDate from, to;          // the main window's date filter; invalid: every date
     QStringList wholeBooks;  // server tables of TransferBooks() sent whole
+    // The whole goods book cut to the goods made or corrected within From
+    // to To (01.01.1925 to 01.01.2050 when unset) in the warehouses, with
+    // their change moments (ds_artc as EXP_DS_ARTC).
+    bool newOrChangedGoods = false;
+    // "Версия 4": one warehouse only, no EXPAD_R.
+    bool version4 = false;
+    // The main window's global filter (dates, organisations, goods...) as
+    // the registers apply it; none: only the kinds, warehouses and dates above.
+    std::optional<TDocFilterInputs> documentFilter;
+    std::optional<TPaymentFilterInputs> paymentFilter;
 };
 
 struct TTransferResult {

@@ -7,6 +7,9 @@
 
 #include "server/payments/tests/PaymentsDb.h"
 
+#include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/OtborValues.h"
+
 #include "platform/base/Errors.h"
 #include "platform/office/ZipFolder.h"
 #include "platform/office/testing/OutsideReader.h"
@@ -140,6 +143,149 @@ TEST_P(TransferDataTest, KindsChooseTheDocuments)
         EXPECT_EQ(dm.SelectDocuments(r).size(), c.docs) << c.doc;
         EXPECT_EQ(dm.SelectPayments(r).size(), c.pays) << int(c.pay);
     }
+}
+
+// The main window's filter chooses what goes as the registers show it:
+// its dates (while "Снять отбор по дате" is enabled) and its organisation,
+// the documents' by BRIEFORG, the payments' by ORG_PREDM.
+TEST_P(TransferDataTest, MainWindowFilterChoosesTheRows)
+{
+    auto doc = [this](const char *date, const char *org) {
+        const auto r = save(db(), srv::KindIncoming, {goodsLine(1, "A1", 1, sclad[0], srv::KindIncoming)},
+                            {{"date_p_por", date}, {"brieforg", org}});
+        EXPECT_EQ(r.returnValue, 0) << date << org;
+        return r.output("unicum_num").toInt();
+    };
+    auto payment = [this](const char *date, const char *org) {
+        const auto r = pay(db(), {}, {{"date_p_por", date}, {"org_predm", org}});
+        EXPECT_EQ(r.returnValue, 0) << date << org;
+        return r.output("unicum_plt").toInt();
+    };
+    const int d1 = doc("10.03.2026", "ORG1"), d2 = doc("15.03.2026", "ORG1"), d3 = doc("15.03.2026", "ORG2");
+    const int p1 = payment("10.03.2026", "ORG2"), p2 = payment("15.03.2026", "ORG1");
+    // The register shows a payment without lines by its own warehouse.
+    db().exec("UPDATE SCL_PLAT SET ID_SCLAD = :s", {{"s", sclad[0]}});
+
+    struct Filter {
+        TFilterMenuState menu;
+        TOtborValues values;
+    };
+    const struct {
+        const char *what;
+        std::function<void(Filter &)> setup;
+        QList<int> docs, pays;
+    } cases[] = {
+        {"nothing filtered", [](Filter &) {}, {d1, d2, d3}, {p1, p2}},
+        {"dates",
+         [](Filter &f) {
+             f.values.DateFrom = QDate(2026, 3, 15);
+             f.values.DateTo = QDate(2026, 3, 15);
+         },
+         {d2, d3},
+         {p2}},
+        {"organisation",
+         [](Filter &f) {
+             f.menu.SetChecked(QStringLiteral("N38"), true);
+             f.values.OrgCode = QStringLiteral("ORG2");
+             f.values.OrgShortName = true;
+             f.values.OrgExact = true;
+         },
+         {d3},
+         {p1}},
+        {"dates and organisation",
+         [](Filter &f) {
+             f.values.DateFrom = QDate(2026, 3, 1);
+             f.values.DateTo = QDate(2026, 3, 12);
+             f.menu.SetChecked(QStringLiteral("N38"), true);
+             f.values.OrgCode = QStringLiteral("ORG1");
+             f.values.OrgShortName = true;
+             f.values.OrgExact = true;
+         },
+         {d1},
+         {}},
+    };
+    TDM dm(db());
+    for (const auto &c : cases) {
+        Filter f;
+        // The date filter is off until the menu's item enables it.
+        f.menu.SetEnabled(QStringLiteral("N66"), f.values.DateFrom.isValid());
+        c.setup(f);
+        f.menu.SetEnabled(QStringLiteral("N66"), f.values.DateFrom.isValid());
+        TTransferRequest r = everything();
+        TDocFilterInputs docs;
+        docs.dialect = &db().dialect();
+        docs.menu = &f.menu;
+        docs.values = &f.values;
+        docs.warehouseIds = {QString::number(sclad[0]), QString::number(sclad[1])};
+        TPaymentFilterInputs pays;
+        static_cast<TRegisterFilterSession &>(pays) = docs;
+        r.documentFilter = docs;
+        r.paymentFilter = pays;
+        EXPECT_EQ(dm.SelectDocuments(r), c.docs) << c.what;
+        EXPECT_EQ(dm.SelectPayments(r), c.pays) << c.what;
+    }
+}
+
+// "Товары - только новые или изменённые": the goods book goes cut to the
+// goods made or corrected in the period, with their change moments; the
+// remote warehouse takes a change newer than its own, keeps its balances,
+// and never lets an older one overwrite its own later correction.
+TEST_P(TransferDataTest, NewOrChangedGoodsTravelWithTheirChangeMoments)
+{
+    const QDateTime old(QDate(2025, 1, 1), QTime(9, 0));
+    auto changed = [this](const char *code, const QDateTime &created, const QVariant &corrected) {
+        db().exec("INSERT INTO ds_artc (ar_cod_artic, ar_id_sclad, ar_create_date, ar_corr_date) VALUES (:c, :s, :d, :k)",
+                  {{"c", code}, {"s", sclad[0]}, {"d", created}, {"k", corrected}});
+    };
+    db().exec("DELETE FROM ds_artc");
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH) VALUES ('N1', :s, 'Новый', 3, 3, 3)",
+              {{"s", sclad[0]}});
+    db().exec("UPDATE SCL_ARTC SET NAME_ARTIC = 'Исправлен' WHERE COD_ARTIC = 'A2'");
+    changed("N1", QDateTime(QDate(2026, 3, 11), QTime(10, 0, 0, 250)), QVariant());
+    changed("A2", old, QDateTime(QDate(2026, 3, 12), QTime(12, 30)));
+    changed("A3", old, QVariant()); // not changed in the period
+    changed("A1", old, QDateTime(QDate(2026, 4, 2), QTime(8, 0))); // changed after it
+
+    mrl::db::Database remote = mrl::db::Database::open(anotherCompanyDatabase(), "transfer_remote");
+    for (const char *name : {"Основной", "Второй"})
+        remote.exec("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES (:n)", {{"n", QString::fromUtf8(name)}});
+    for (const char *code : {"A1", "A2", "A3"})
+        remote.exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH) VALUES (:c, :s, :c, 7, 7, 7)",
+                    {{"c", code}, {"s", sclad[0]}});
+    auto goods = [&remote] {
+        return marel::testing::RowsOf(remote, "SELECT COD_ARTIC, NAME_ARTIC, KON_KOLCH FROM SCL_ARTC ORDER BY 1");
+    };
+
+    TTransferRequest r;
+    r.warehouses = {sclad[0]};
+    r.wholeBooks = {QStringLiteral("SCL_ARTC")};
+    r.refOptions |= RefWholeGoods;
+    r.newOrChangedGoods = true;
+    r.from = QDate(2026, 3, 1);
+    r.to = QDate(2026, 3, 31);
+    TDM dm(db());
+    const QString out = folder("goods");
+    const TTransferResult sent = dm.Transfer(out, r);
+    EXPECT_EQ(sent.header.rowsOf("EXP_ARTC"), 2);
+    EXPECT_EQ(sent.header.rowsOf("EXP_DS_ARTC"), 2);
+
+    const srv::TPacketApplied first = srv::ApplyPacket(remote, out);
+    EXPECT_EQ(first.goodsUpdated, 1); // A2; N1 is new
+    // The balances stay the remote warehouse's; a new article comes with the sender's zeroed.
+    EXPECT_EQ(goods(), marel::testing::RowsOf(remote, "SELECT 'A1 A1 7' UNION ALL SELECT 'A2 Исправлен 7' UNION ALL"
+                                                      " SELECT 'A3 A3 7' UNION ALL SELECT 'N1 Новый 0'"));
+    const QString moments = "SELECT ar_cod_artic, ar_create_date, ar_corr_date FROM ds_artc WHERE ar_cod_artic IN ('A2', 'N1') ORDER BY 1";
+    EXPECT_EQ(marel::testing::RowsOf(remote, moments), rowsOf(moments));
+    EXPECT_EQ(marel::testing::RowsOf(remote, "SELECT COUNT(*) FROM ds_artc"), "2");
+
+    // Applied again: nothing newer, nothing changes.
+    EXPECT_EQ(srv::ApplyPacket(remote, out).goodsUpdated, 0);
+    // A later correction there is not overwritten by the older one sent.
+    remote.exec("UPDATE SCL_ARTC SET NAME_ARTIC = 'Их имя' WHERE COD_ARTIC = 'A2'");
+    remote.exec("UPDATE ds_artc SET ar_corr_date = :k WHERE ar_cod_artic = 'A2'", {{"k", QDateTime(QDate(2026, 3, 20), QTime(9, 0))}});
+    EXPECT_EQ(srv::ApplyPacket(remote, out).goodsUpdated, 0);
+    EXPECT_TRUE(goods().contains("A2 Их имя 7"));
+    remote.remove();
 }
 
 // "code-mmdd-hhnnss.zip" in "Архивы"; each archive mailed alone and moved
