@@ -4,11 +4,13 @@
 // "ru.marel.Katran5.IManager", method Call(position, JSON arguments) ->
 // JSON out values), started by D-Bus activation; with --katran6 the Katran
 // 6 server "ru.marel.Katran6" (interface "ru.marel.Katran6.IAutoManager",
-// members by dispatch id, products lists in products<list>.txt). Its data folder is the
+// members by dispatch id, products lists in products<list>.txt, the 6.5
+// members' additional numbers in params<list>.txt). Its data folder is the
 // argument of --data, else $MAREL_KATRAN_DATA, else the working folder:
 //
 //   products.txt     PLU;bar code;name;price;quantity;section;tax group
-//   sales<code>.txt  a register's sales: PLU;price;quantity;returned;amount;returned amount;discount
+//   sales<code>.txt  a register's sales: PLU;price;quantity;returned;amount;returned amount;discount,
+//                    for 6.5 also ;date text;1 when the record is to be skipped
 //   mode             "silent": calls get no answer; "wrongtype": answers are numbers
 //
 // The server ends after a minute without calls.
@@ -265,6 +267,32 @@ private:
             putProduct(QStringLiteral("products%1.txt").arg(args.at(0).toInt()), productLine(args, 1));
             return {true};
         }
+        // Version 6.5: sales read without deleting them.
+        case 66:
+            openSales(args.at(0).toInt());
+            return {true};
+        case 68:
+            return {m_row >= m_sales.size()};
+        case 69: case 85:
+            ++m_row;
+            return {true};
+        case 84:
+            return {sale().value(8) == QLatin1String("1")};
+        case 63:
+            return {sale().value(7)};
+        case 72: return {sale().value(0).toInt()};
+        case 77: return number(1);
+        case 78: return number(2);
+        case 79: return number(4);
+        case 80: return number(6);
+        case 87: // list, PLU, bar code
+            return {attachBarCode(QStringLiteral("products%1.txt").arg(args.at(0).toInt()), args.at(1).toInt(),
+                                  qint64(args.at(2).toDouble()))};
+        case 19: { // list, PLU, value, false
+            const QString file = QStringLiteral("params%1.txt").arg(args.at(0).toInt());
+            putProduct(file, QStringLiteral("%1;%2").arg(args.at(1).toInt()).arg(args.at(2).toInt()));
+            return {};
+        }
         case 29:
             return {removeProduct(QStringLiteral("products%1.txt").arg(args.at(0).toInt()), args.at(1).toInt())};
         case 30:
@@ -273,6 +301,22 @@ private:
         default:
             return {};
         }
+    }
+
+    // The bar code field of the product PLU in File; false without that product.
+    static bool attachBarCode(const QString &file, int plu, qint64 barCode)
+    {
+        QStringList products = katranLines(file);
+        const QString prefix = QString::number(plu) + u';';
+        for (QString &l : products)
+            if (l.startsWith(prefix)) {
+                QStringList f = l.split(u';');
+                f[1] = QString::number(barCode);
+                l = f.join(u';');
+                katranWrite(file, products);
+                return true;
+            }
+        return false;
     }
 
     int m_list = 0;

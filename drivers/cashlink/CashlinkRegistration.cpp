@@ -41,7 +41,8 @@ QList<TPackageClass> PackageClasses()
          ofl::OflComClass{&CreateKatran60FileWrapperAMC100, nullptr}},
         {TPackageClass::Driver, CLSID_TKatran60Wrapper, QStringLiteral("Катран 6"),
          ofl::OflComClass{&CreateKatran60Wrapper, nullptr}},
-        // "Катран 6 МО" comes here.
+        {TPackageClass::Driver, CLSID_TKatran65Wrapper, QStringLiteral("Катран 6 МО"),
+         ofl::OflComClass{&CreateKatran65Wrapper, nullptr}},
         {TPackageClass::Driver, CLSID_TPosMasterWrapper, QStringLiteral("PosMaster"),
          ofl::OflComClass{&CreatePosMasterWrapper, nullptr}},
         {TPackageClass::Driver, CLSID_TKatran50Wrapper, QStringLiteral("Катран 5"),

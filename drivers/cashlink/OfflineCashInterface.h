@@ -14,6 +14,7 @@
 // bar codes included, is ofl::Currency, the amount times 10 000; quantities
 // are doubles. Failures are exceptions (mrl::Error, CKatranError).
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -367,6 +368,24 @@ public:
 
 protected:
     ~IOflSalesClaim() = default;
+};
+
+// {5C3E9A41-7B2D-4E18-9F60-3A8D1C7E4B92}: a cursor over sales that stay in
+// the register after the import; the engine keeps the moment of the last
+// sale it stored for each register and gives it back on the next pass.
+inline const QUuid IID_IOflSalesResume{0x5C3E9A41, 0x7B2D, 0x4E18, 0x9F, 0x60, 0x3A, 0x8D, 0x1C, 0x7E, 0x4B, 0x92};
+
+class IOflSalesResume : public IOflUnknown {
+public:
+    static inline const QUuid &IID = IID_IOflSalesResume;
+    // Skips the sales up to Last (null: none imported yet) and positions
+    // the cursor again on the first sale after it.
+    virtual void ResumeAfter(const QDateTime &last) = 0;
+    // The latest moment among the sales the cursor has stood on; null when none.
+    virtual QDateTime LastMoment() = 0;
+
+protected:
+    ~IOflSalesResume() = default;
 };
 
 // What a page tells its dialog.

@@ -86,6 +86,42 @@ ProcResult claimRecorded(ProcContext &c)
     return r;
 }
 
+// The register's rows of a hall: by its code, or those of no register.
+QString ecrRegisterClause(const QVariant &code)
+{
+    return code.isNull() || !code.isValid()
+               ? QStringLiteral("E.ID_ECRD IS NULL")
+               : QStringLiteral("E.ID_ECRD IN (SELECT D.ID_ECRD FROM SCL_ECRD D WHERE D.KTRN_ID = :k AND D.ECR_CODE = :c)");
+}
+
+// The moment of the last sale stored for a hall's register (ID_ECR, none
+// for a hall without registers), for drivers whose sales stay in the register.
+ProcResult lastSaleMoment(ProcContext &c)
+{
+    const QVariant code = ecrNullable(c.param(QStringLiteral("ID_ECR")));
+    mrl::db::Params p{{"k", c.param(QStringLiteral("ID_KTRN")).toInt()}};
+    if (code.isValid())
+        p.insert(QStringLiteral("c"), code.toInt());
+    const QVariant last = c.db().scalar(
+        QStringLiteral("SELECT MAX(E.LAST_SALE_AT) FROM SCL_ECR E WHERE E.KTRN_ID = :k AND ") + ecrRegisterClause(code), p);
+    ProcResult r;
+    r.setOutput(QStringLiteral("LAST_SALE_AT"), last.isNull() ? QVariant() : QVariant(last.toDateTime()));
+    return r;
+}
+
+ProcResult storeLastSaleMoment(ProcContext &c)
+{
+    const QDateTime last = c.param(QStringLiteral("LAST_SALE_AT")).toDateTime();
+    if (!last.isValid())
+        throw mrl::Error(QStringLiteral("Не задан момент последней продажи"));
+    Query up(c.db(), QStringLiteral("UPDATE SCL_ECR SET LAST_SALE_AT = :t WHERE ID_CODE = :b"));
+    up.bindAll({{"t", last}, {"b", c.param(QStringLiteral("ID_ECR")).toInt()}});
+    up.exec();
+    if (up.numRowsAffected() != 1)
+        throw mrl::Error(QStringLiteral("Пачка продаж %1 не найдена").arg(c.param(QStringLiteral("ID_ECR")).toInt()));
+    return {};
+}
+
 ProcResult insertSale(ProcContext &c)
 {
     Database &db = c.db();
@@ -570,6 +606,8 @@ void RegisterEcrProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("A_I_ECR"), &insertBatch);
     registry.registerProcedure(QStringLiteral("A_ECR_CLAIMED"), &claimRecorded);
     registry.registerProcedure(QStringLiteral("A_I_SALE_KTRN"), &insertSale);
+    registry.registerProcedure(QStringLiteral("A_ECR_LAST_SALE"), &lastSaleMoment);
+    registry.registerProcedure(QStringLiteral("A_ECR_SET_LAST_SALE"), &storeLastSaleMoment);
     registry.registerProcedure(QStringLiteral("A_ARTC_2_KATRAN"), [](ProcContext &c) { return listProducts(c, false); });
     registry.registerProcedure(QStringLiteral("A_ARTC_2_KATRAN1"), [](ProcContext &c) { return listProducts(c, true); });
     registry.registerProcedure(QStringLiteral("I_NAKL_2_KATRAN"), &documentProducts);

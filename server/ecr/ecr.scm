@@ -315,6 +315,14 @@ object TDataBaseInfo
           AllowNull = True
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'LAST_SALE_AT'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_SCL_ECR'
       PrimaryKeyFields = 'ID_CODE'

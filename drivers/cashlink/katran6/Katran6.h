@@ -3,9 +3,14 @@
 // (the D-Bus service "ru.marel.Katran6", KatranBus.h), members called by
 // their dispatch ids. Products lists and registers are the server's own;
 // a register's sales are opened for the settings' period and deleted after
-// the import.
+// the import. "Катран 6 МО" (version 6.5) keeps its sales: they are read
+// by the period's days and after the last one the engine stored.
 
+#include "drivers/cashlink/DriverSettings.h"
 #include "drivers/cashlink/OfflineCashInterface.h"
+
+#include <QDate>
+#include <QDateTime>
 
 #include <memory>
 
@@ -16,5 +21,19 @@ namespace cashlink {
 constexpr ofl::ofld_Caps Katran6Caps = 0x036D;
 
 std::shared_ptr<ofl::IOflUnknown> CreateKatran60Wrapper();
+std::shared_ptr<ofl::IOflUnknown> CreateKatran65Wrapper();
+
+// The days a 6.5 cursor reads for Period on the day Today, both ends whole;
+// no filtering for tkp_All.
+struct TKatranPeriodDays {
+    bool filtering = false;
+    QDate from;
+    QDate to;
+};
+TKatranPeriodDays KatranPeriodDays(TKtrnPeriod period, const QDate &today);
+
+// A sale's moment as the 6.5 server gives it ("dd.MM.yyyy[ HH:mm[:ss]]" or
+// ISO); invalid for any other text.
+QDateTime ParseKatranMoment(const QString &text);
 
 } // namespace cashlink

@@ -176,4 +176,128 @@ TEST_F(Katran5Driver, Katran6ListsAndRegistersAreTheServers)
     QFile::remove(QDir(data).filePath(QStringLiteral("mode")));
 }
 
+// The 6.5 cursor's days: a week from its Monday whatever the day (Sunday
+// ends it), a month to its last day, both ends whole; no days for all.
+TEST(Katran65Period, DaysOfEachPeriod)
+{
+    using cashlink::TKtrnPeriod;
+    const struct {
+        TKtrnPeriod period;
+        QDate today;
+        bool filtering;
+        QDate from, to;
+    } cases[] = {
+        {TKtrnPeriod::tkp_All, {2026, 12, 20}, false, {}, {}},
+        {TKtrnPeriod::tkp_Today, {2026, 12, 20}, true, {2026, 12, 20}, {2026, 12, 20}},
+        {TKtrnPeriod::tkp_Week, {2026, 12, 20}, true, {2026, 12, 14}, {2026, 12, 20}}, // a Sunday
+        {TKtrnPeriod::tkp_Week, {2026, 12, 14}, true, {2026, 12, 14}, {2026, 12, 20}}, // a Monday
+        {TKtrnPeriod::tkp_Week, {2027, 1, 2}, true, {2026, 12, 28}, {2027, 1, 3}},
+        {TKtrnPeriod::tkp_Month, {2028, 2, 29}, true, {2028, 2, 1}, {2028, 2, 29}},
+        {TKtrnPeriod::tkp_Month, {2026, 12, 1}, true, {2026, 12, 1}, {2026, 12, 31}},
+    };
+    for (const auto &c : cases) {
+        const auto days = cashlink::KatranPeriodDays(c.period, c.today);
+        EXPECT_EQ(days.filtering, c.filtering) << c.today.toString().toStdString();
+        EXPECT_EQ(days.from, c.from) << c.today.toString().toStdString();
+        EXPECT_EQ(days.to, c.to) << c.today.toString().toStdString();
+    }
+}
+
+TEST(Katran65Period, SaleMomentsInFixedFormatsOnly)
+{
+    const struct {
+        const char *text;
+        QDateTime at;
+    } cases[] = {
+        {"20.12.2026 23:59:30", {{2026, 12, 20}, {23, 59, 30}}},
+        {" 20.12.2026 08:05 ", {{2026, 12, 20}, {8, 5}}},
+        {"20.12.2026", {{2026, 12, 20}, {0, 0}}},
+        {"2026-12-20T23:59:30", {{2026, 12, 20}, {23, 59, 30}}},
+        {"12/20/2026", {}},
+        {"31.02.2026", {}},
+        {"", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(cashlink::ParseKatranMoment(QString::fromUtf8(c.text)), c.at) << c.text;
+}
+
+// "Катран 6 МО": a product goes with its PLU as bar code, the real one
+// (check digit cut by the setting) attached after; the additional number
+// goes to the same list.
+TEST_F(Katran5Driver, Katran65ProductsTakeThePluThenTheirBarCode)
+{
+    auto d = device(&cashlink::CreateKatran65Wrapper, true);
+    auto lists = d->GetProductsList();
+    ASSERT_TRUE(lists->Locate(2));
+    auto products = lists->GetProducts({});
+    EXPECT_EQ(products->AddProduct(17, QStringLiteral("Гвозди"), 4600000000017 * CurrencyScale, 125000, 3, 1, 2, true), 0);
+    EXPECT_EQ(products->AddProduct(18, QString(), 4600000000024 * CurrencyScale, 1, 1, 1, 0, true), 1);
+    EXPECT_EQ(QString::fromUtf8(read(QStringLiteral("products2.txt"))), QStringLiteral("17;460000000001;Гвозди;12.5;3;1;2\r\n"));
+    auto property = ofl::query<ofl::IOFLProductProperty>(products);
+    ASSERT_TRUE(property);
+    property->SetProductParam(17, 5);
+    EXPECT_EQ(read(QStringLiteral("params2.txt")), QByteArray("17;5\r\n"));
+}
+
+// The 6.5 cursor: records the server flags are skipped; with all sales no
+// date is read (an unreadable one is taken); DeleteAll leaves the sales; a
+// period takes its last day whole and, resumed, only what follows the mark.
+TEST_F(Katran5Driver, Katran65SalesByPeriodAndAfterTheResumeMark)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("dd.MM.yyyy"));
+    write(QStringLiteral("sales3.txt"), QStringLiteral("17;12.5;3;0;37.5;0;0.5;%1 10:00:00;1\r\n"
+                                                       "18;10;1;0;10;0;0;вчера;0\r\n"
+                                                       "19;10;2;0;20;0;0;%2 09:00:00;0\r\n"
+                                                       "20;10;4;0;40;0;0;%2 23:59:59;0\r\n")
+                                            .arg(yesterday, today)
+                                            .toUtf8());
+    const auto plus = [](const std::shared_ptr<ofl::IOFLSales> &sales) {
+        QList<int> taken;
+        for (; !sales->Get_EOF(); sales->Next())
+            taken << sales->GetPLU();
+        return taken;
+    };
+    const auto salesOf = [&](cashlink::TKtrnPeriod period) {
+        cashlink::TKatranSettings s;
+        s.SetPeriod(period);
+        auto d = ofl::query<ofl::IOFLDevice>(cashlink::CreateKatran65Wrapper());
+        ofl::query<ofl::IOflPersistStream>(d)->Load(s.Save());
+        auto registers = d->GetECRList();
+        EXPECT_TRUE(registers->Locate(3));
+        return registers->GetECR()->GetSales({});
+    };
+
+    auto all = salesOf(cashlink::TKtrnPeriod::tkp_All);
+    EXPECT_EQ(plus(all), (QList<int>{18, 19, 20}));
+    all->DeleteAll();
+    all->First();
+    EXPECT_EQ(plus(all), (QList<int>{18, 19, 20}));
+
+    // Resumed, every date is read: an unreadable one stops with its text.
+    try {
+        ofl::query<ofl::IOflSalesResume>(all)->ResumeAfter({});
+        ADD_FAILURE();
+    } catch (const mrl::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"вчера\""))) << e.message().toStdString();
+    }
+    write(QStringLiteral("sales3.txt"), read(QStringLiteral("sales3.txt")).replace("вчера", (yesterday + QStringLiteral(" 12:00")).toUtf8()));
+
+    auto day = salesOf(cashlink::TKtrnPeriod::tkp_Today);
+    auto resume = ofl::query<ofl::IOflSalesResume>(day);
+    ASSERT_TRUE(resume);
+    resume->ResumeAfter({});
+    const auto amounts = ofl::query<ofl::IOFLSales2>(day);
+    EXPECT_EQ(amounts->GetSum(), 200000);
+    EXPECT_EQ(amounts->GetRetSum(), 0);
+    EXPECT_EQ(plus(day), (QList<int>{19, 20}));
+    const QDateTime last = resume->LastMoment();
+    EXPECT_EQ(last, QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+    resume->ResumeAfter(QDateTime(QDate::currentDate(), QTime(9, 0)));
+    EXPECT_EQ(plus(day), (QList<int>{20}));
+    resume->ResumeAfter(last);
+    EXPECT_TRUE(day->Get_EOF());
+    EXPECT_FALSE(resume->LastMoment().isValid());
+}
+
 } // namespace

@@ -33,6 +33,7 @@ QList<RegistrationRow> expectedRegistration()
         {true, CLSID_TKatran60FileWrapper, QStringLiteral("Катран 6 обмен через файл")},
         {true, CLSID_TKatran60FileWrapperAMC100, QStringLiteral("Катран 6 обмен через файл АМС100")},
         {true, CLSID_TKatran60Wrapper, QStringLiteral("Катран 6")},
+        {true, CLSID_TKatran65Wrapper, QStringLiteral("Катран 6 МО")},
         {true, CLSID_TPosMasterWrapper, QStringLiteral("PosMaster")},
         {true, CLSID_TKatran50Wrapper, QStringLiteral("Катран 5")},
         {true, CLSID_TKatran50Wrapper13NoCheck, QStringLiteral("Катран 5 без контрольной цифры")},

@@ -332,6 +332,13 @@ void importSales(TOfflineExchange &ex, int ktrnId, int ecrCode, const std::share
 {
     if (!sales)
         return;
+    // Sales that stay in the register are read after the last one stored.
+    const auto resume = ofl::query<ofl::IOflSalesResume>(sales);
+    if (resume)
+        resume->ResumeAfter(callProcedure(ex.db, QStringLiteral("A_ECR_LAST_SALE"),
+                                          {{"ID_KTRN", ktrnId}, {"ID_ECR", ecrCode == -1 ? QVariant() : QVariant(ecrCode)}})
+                                .output(QStringLiteral("LAST_SALE_AT"))
+                                .toDateTime());
     const ofl::Currency freeMoney = sales->GetFreeMoney();
     if (freeMoney == 0 && sales->Get_EOF())
         return;
@@ -386,6 +393,9 @@ void importSales(TOfflineExchange &ex, int ktrnId, int ecrCode, const std::share
                 callProcedure(ex.db, QStringLiteral("A_I_SALE_KTRN"), line);
                 sales->Next();
             }
+            if (resume && resume->LastMoment().isValid())
+                callProcedure(ex.db, QStringLiteral("A_ECR_SET_LAST_SALE"),
+                              {{"ID_ECR", batch}, {"LAST_SALE_AT", resume->LastMoment()}});
             tx.commit();
             break;
         } catch (const mrl::db::SqlError &e) {

@@ -116,12 +116,8 @@ protected:
     // nothing.
     void katranServerPass(const QUuid &driver, const QString &productsFile)
     {
-        const QString data = marel::testing::SessionBus(
-            {{QStringLiteral("ru.marel.Katran5"), marel::testing::BuildTreePath(QStringLiteral(MAREL_KATRAN5_SERVER))},
-             {QStringLiteral("ru.marel.Katran6"), marel::testing::BuildTreePath(QStringLiteral(MAREL_KATRAN5_SERVER)) + QStringLiteral(" --katran6")}});
+        const QString data = katranServerData();
         ASSERT_FALSE(data.isEmpty());
-        for (const QString &f : QDir(data).entryList(QDir::Files))
-            QFile::remove(QDir(data).filePath(f));
         cashlink::TKatranSettings settings;
         const int hall = addHallWithSettings(driver, settings.Save());
         auto device = deviceOf(hall);
@@ -152,6 +148,17 @@ print(json.dumps({'lines': ' | '.join('%s %s %s' % (k, v[0].normalize(), v[1].no
         ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
         EXPECT_EQ(count("SCL_ECR"), 1);
         expectLedgerEqualsBalances();
+    }
+
+    // The Katran servers on a private session bus; their emptied data folder.
+    QString katranServerData()
+    {
+        const QString data = marel::testing::SessionBus(
+            {{QStringLiteral("ru.marel.Katran5"), marel::testing::BuildTreePath(QStringLiteral(MAREL_KATRAN5_SERVER))},
+             {QStringLiteral("ru.marel.Katran6"), marel::testing::BuildTreePath(QStringLiteral(MAREL_KATRAN5_SERVER)) + QStringLiteral(" --katran6")}});
+        for (const QString &f : QDir(data).entryList(QDir::Files))
+            QFile::remove(QDir(data).filePath(f));
+        return data;
     }
 
     std::shared_ptr<ofl::IOFLDevice> deviceOf(int hall)
@@ -467,6 +474,64 @@ TEST_P(EcrMoneyTest, Katran5ServerSalesBecomeAnInvoiceWithReturnsSubtracted)
 TEST_P(EcrMoneyTest, Katran6ServerSalesBecomeAnInvoiceWithReturnsSubtracted)
 {
     katranServerPass(cashlink::CLSID_TKatran60Wrapper, QStringLiteral("products1.txt"));
+}
+
+// "Катран 6 МО" keeps its sales: today's (the last minute too, flagged
+// and older ones left) become the invoice of what Python sums of them; the
+// next pass stores nothing and a sale made after it comes alone.
+TEST_P(EcrMoneyTest, Katran65ServerSalesImportOnceAndNewSalesAlone)
+{
+    const QString data = katranServerData();
+    ASSERT_FALSE(data.isEmpty());
+    cashlink::TKatranSettings settings;
+    settings.SetPeriod(cashlink::TKtrnPeriod::tkp_Today);
+    const int hall = addHallWithSettings(cashlink::CLSID_TKatran65Wrapper, settings.Save());
+    auto device = deviceOf(hall);
+    ASSERT_TRUE(tvrx::ExportHallProducts(ex, hall, device, true));
+    QFile products(QDir(data).filePath(QStringLiteral("products1.txt")));
+    ASSERT_TRUE(products.open(QIODevice::ReadOnly));
+    const QByteArray sent = products.readAll();
+    EXPECT_TRUE(sent.contains("17;4600000000017;") && sent.contains("18;4601234567893;")) << sent.toStdString();
+
+    const QString sales = QDir(data).filePath(QStringLiteral("sales1.txt"));
+    const auto sell = [&](const char *rows) {
+        return mrl::officetest::runPython(QStringLiteral(R"(
+import datetime, json, sys
+from decimal import Decimal
+today = datetime.date.today()
+rows = [r.split(',') for r in sys.argv[2].split('|')]
+with open(sys.argv[1], 'a', newline='') as f:
+    for plu, price, q, s, days, at, skip in rows:
+        day = today - datetime.timedelta(days=int(days))
+        f.write(';'.join([plu, price, q, '0', s, '0', '0', day.strftime('%d.%m.%Y ') + at, skip]) + '\r\n')
+per = {}
+for plu, price, q, s, days, at, skip in rows:
+    if days == '0' and skip == '0':
+        a = per.setdefault({'17': 'A1', '18': 'A2'}[plu], [Decimal(0), Decimal(0)])
+        a[0] += Decimal(q); a[1] += Decimal(s)
+print(json.dumps({'lines': ' | '.join('%s %s %s' % (k, v[0].normalize(), v[1].normalize()) for k, v in sorted(per.items()))}))
+)"),
+                                         {sales, QString::fromLatin1(rows)})
+            .object()["lines"]
+            .toString();
+    };
+    const QString first = sell("17,12.5,3,37.5,0,09:15:00,0|18,10.3,1.5,15.45,1,23:00:00,0|"
+                               "17,12.5,2,25,0,10:00:00,1|18,10.3,7,72.1,0,23:59:00,0");
+    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+    EXPECT_EQ(invoiceLines(), first);
+    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+    EXPECT_EQ(count("SCL_ECR"), 1);
+
+    const QString later = sell("17,12.5,1,12.5,0,23:59:30,0");
+    ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device));
+    ASSERT_EQ(count("SCL_ECR"), 2);
+    EXPECT_EQ(rowsOf("SELECT M.NAME_PREDM, SUM(M.KOLC_PREDM), SUM(M.SUM_PREDM) FROM SCL_MOVE M JOIN SCL_ECR E"
+                     " ON E.UNICUM_NUM = M.UNICUM_NUM WHERE E.ID_CODE = (SELECT MAX(ID_CODE) FROM SCL_ECR)"
+                     " GROUP BY M.NAME_PREDM"),
+              later);
+    EXPECT_EQ(db().scalar("SELECT MAX(LAST_SALE_AT) FROM SCL_ECR").toDateTime(),
+              QDateTime(QDate::currentDate(), QTime(23, 59, 30)));
+    expectLedgerEqualsBalances();
 }
 
 MAREL_DB_ENGINES(EcrMoneyTest);
