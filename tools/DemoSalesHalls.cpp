@@ -167,23 +167,32 @@ void demoPosMasterHall(mrl::db::Database &db, const QString &folder, int warehou
     demoWrite(data.filePath(QStringLiteral("0/desk1.txt")), records);
 }
 
-// A hall of a Katran register software's automation server: register 1's
-// sales in the stand-in server's folder Data of the exchange folder
-// (run.sh names it in the server's activation file).
+// A hall of a Katran register software's automation server: register
+// Number's sales in the stand-in server's folder Data of the exchange
+// folder (run.sh names it in the server's activation file). Version 6.5
+// keeps its sales, so they carry today's times and a period of a day.
 void demoKatranHall(mrl::db::Database &db, const QString &folder, int warehouse, const QString &name,
-                    const QUuid &driver, const QString &data)
+                    const QUuid &driver, const QString &data, int number = 1)
 {
-    const int hall = demoHall(db, QStringLiteral("Касса ") + name, driver, cashlink::TKatranSettings().Save());
-    const int list = demoListAndRegister(db, hall, 1, QStringLiteral("Товары ") + name, warehouse,
-                                         name + QStringLiteral(", касса 1"));
+    const bool kept = driver == cashlink::CLSID_TKatran65Wrapper;
+    cashlink::TKatranSettings settings;
+    if (kept)
+        settings.SetPeriod(cashlink::TKtrnPeriod::tkp_Today);
+    const int hall = demoHall(db, QStringLiteral("Касса ") + name, driver, settings.Save());
+    const int list = demoListAndRegister(db, hall, number, QStringLiteral("Товары ") + name, warehouse,
+                                         name + QStringLiteral(", касса %1").arg(number));
     const QDir dir(QDir(folder).filePath(data));
     dir.mkpath(QStringLiteral("."));
     QStringList sales;
     for (const auto &[plu, barcode, price] : demoSellable(db, list, 3)) {
         const int quantity = int(sales.size()) + 1;
-        sales << QStringLiteral("%1;%2;%3;0;%4;0;0").arg(plu).arg(price).arg(quantity).arg(price * quantity);
+        QString line = QStringLiteral("%1;%2;%3;0;%4;0;0").arg(plu).arg(price).arg(quantity).arg(price * quantity);
+        if (kept)
+            line += QDateTime(QDate::currentDate(), QTime(9, 0).addSecs(quantity * 600))
+                        .toString(QStringLiteral(";dd.MM.yyyy HH:mm:ss;0"));
+        sales << line;
     }
-    demoWrite(dir.filePath(QStringLiteral("sales1.txt")), sales);
+    demoWrite(dir.filePath(QStringLiteral("sales%1.txt").arg(number)), sales);
 }
 
 } // namespace
@@ -237,4 +246,7 @@ void WriteDemoSalesHalls(mrl::db::Database db, const QString &clientFolder)
                    QStringLiteral("katran5"));
     demoKatranHall(db, folder, warehouses[0], QStringLiteral("Катран 6"), cashlink::CLSID_TKatran60Wrapper,
                    QStringLiteral("katran6"));
+    // Register 2 of the same server, beside the Katran 6 hall's register 1.
+    demoKatranHall(db, folder, warehouses[0], QStringLiteral("Катран 6 МО"), cashlink::CLSID_TKatran65Wrapper,
+                   QStringLiteral("katran6"), 2);
 }

@@ -626,7 +626,8 @@ TEST_F(DemoCompanyTool, TheDemosPointOfSaleHallsExchangeThroughTheirDrivers)
                  {"Касса PosMaster", QDir(ecr).filePath("posmaster/0/desk1.txt"),
                   QDir(ecr).filePath("posmaster/1/products.txt")},
                  {"Касса Катран 5", QDir(katran).filePath("sales1.txt"), QDir(katran).filePath("products.txt")},
-                 {"Касса Катран 6", QDir(katran).filePath("sales1.txt"), QDir(katran).filePath("products1.txt")}};
+                 {"Касса Катран 6", QDir(katran).filePath("sales1.txt"), QDir(katran).filePath("products1.txt")},
+                 {"Касса Катран 6 МО", QDir(katran).filePath("sales2.txt"), QDir(katran).filePath("products2.txt")}};
     for (const auto &h : halls) {
         mrl::db::Query q(db, QStringLiteral("SELECT KTRN_ID, DEVICE_GUID, DEVICE_DATA_STREAM FROM SCL_KLIST"
                                             " WHERE KTRN_DESCRIPTION = :d"));
@@ -636,8 +637,9 @@ TEST_F(DemoCompanyTool, TheDemosPointOfSaleHallsExchangeThroughTheirDrivers)
         const int hall = q.value(0).toInt();
         auto device = tvrx::CreateDeviceFromSettings(registry, q.value(1).toString(), q.value(2).toByteArray(), ecr);
         ASSERT_NE(device, nullptr) << h.hall;
-        if (QString::fromUtf8(h.hall) == QStringLiteral("Касса Катран 6")) // the servers share the test's folder
-            ASSERT_TRUE(QFile::copy(QDir(ecr).filePath(QStringLiteral("katran6/sales1.txt")), h.sales));
+        // The servers share the test's folder: the Katran 6 halls' files come as the one before is taken.
+        if (h.sales.startsWith(katran) && !QFile::exists(h.sales))
+            ASSERT_TRUE(QFile::copy(QDir(ecr).filePath(QStringLiteral("katran6/") + QFileInfo(h.sales).fileName()), h.sales));
         ASSERT_TRUE(QFileInfo(h.sales).size() > 0) << h.hall;
         ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device)) << h.hall;
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_ECR E JOIN SCL_NAKL N ON N.UNICUM_NUM = E.UNICUM_NUM"

@@ -500,7 +500,7 @@ import datetime, json, sys
 from decimal import Decimal
 today = datetime.date.today()
 rows = [r.split(',') for r in sys.argv[2].split('|')]
-with open(sys.argv[1], 'a', newline='') as f:
+with open(sys.argv[1], 'a', newline='', encoding='utf-8') as f:
     for plu, price, q, s, days, at, skip in rows:
         day = today - datetime.timedelta(days=int(days))
         f.write(';'.join([plu, price, q, '0', s, '0', '0', day.strftime('%d.%m.%Y ') + at, skip]) + '\r\n')
@@ -511,7 +511,7 @@ for plu, price, q, s, days, at, skip in rows:
         a[0] += Decimal(q); a[1] += Decimal(s)
 print(json.dumps({'lines': ' | '.join('%s %s %s' % (k, v[0].normalize(), v[1].normalize()) for k, v in sorted(per.items()))}))
 )"),
-                                         {sales, QString::fromLatin1(rows)})
+                                         {sales, QString::fromUtf8(rows)})
             .object()["lines"]
             .toString();
     };
@@ -529,6 +529,19 @@ print(json.dumps({'lines': ' | '.join('%s %s %s' % (k, v[0].normalize(), v[1].no
                      " ON E.UNICUM_NUM = M.UNICUM_NUM WHERE E.ID_CODE = (SELECT MAX(ID_CODE) FROM SCL_ECR)"
                      " GROUP BY M.NAME_PREDM"),
               later);
+    EXPECT_EQ(db().scalar("SELECT MAX(LAST_SALE_AT) FROM SCL_ECR").toDateTime(),
+              QDateTime(QDate::currentDate(), QTime(23, 59, 30)));
+
+    // A sale whose date is no date stops the pass with its text; nothing
+    // of that pass is stored and the mark stays.
+    sell("18,10.3,1,10.3,0,23:59:40,0|17,12.5,1,12.5,0,около полуночи,0");
+    try {
+        tvrx::ImportHallSales(ex, hall, device);
+        ADD_FAILURE();
+    } catch (const mrl::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("около полуночи"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(count("SCL_ECR"), 2);
     EXPECT_EQ(db().scalar("SELECT MAX(LAST_SALE_AT) FROM SCL_ECR").toDateTime(),
               QDateTime(QDate::currentDate(), QTime(23, 59, 30)));
     expectLedgerEqualsBalances();
