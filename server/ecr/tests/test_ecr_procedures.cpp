@@ -245,6 +245,41 @@ TEST_P(EcrProceduresTest, ADocumentsLinesGoOutAsProducts)
     EXPECT_EQ(t.value(1, "ASection").toInt(), 3);
 }
 
+// The last sale moment is kept per register of a hall: the latest of its
+// batches, none before the first, another register's apart; storing needs
+// a moment and a batch that exists.
+TEST_P(EcrProceduresTest, TheLastSaleMomentIsThatRegistersLatest)
+{
+    insertId("INSERT INTO SCL_ECRD (ECR_CODE, KTRN_ID, ECR_DESCRIPTION, ECR_PRODUCTS) VALUES (2, :k, 'Касса 2', :l)",
+             {{"k", hall}, {"l", list}}, "ID_ECRD");
+    const auto last = [&](const QVariant &code) {
+        return callProcedure(db(), "A_ECR_LAST_SALE", {{"@ID_KTRN", hall}, {"@ID_ECR", code}})
+            .output("LAST_SALE_AT")
+            .toDateTime();
+    };
+    const auto store = [&](int id, const QDateTime &at) {
+        callProcedure(db(), "A_ECR_SET_LAST_SALE", {{"@ID_ECR", id}, {"@LAST_SALE_AT", at}});
+    };
+    EXPECT_FALSE(last(1).isValid());
+    const QDateTime evening(QDate(2026, 12, 18), QTime(21, 30, 15));
+    store(batch(1), evening);
+    store(batch(1), evening.addSecs(-3600));
+    batch(1); // a batch without a moment leaves the mark
+    store(batch(2), evening.addDays(1));
+    EXPECT_EQ(last(1), evening);
+    EXPECT_EQ(last(2), evening.addDays(1));
+    EXPECT_FALSE(last(QVariant()).isValid());
+    store(batch(QVariant()), evening.addSecs(5));
+    EXPECT_EQ(last(QVariant()), evening.addSecs(5));
+    EXPECT_EQ(last(1), evening);
+
+    const int batches = db().scalar("SELECT COUNT(*) FROM SCL_ECR").toInt();
+    EXPECT_THROW(store(batch(1), QDateTime()), mrl::Error);
+    EXPECT_THROW(store(999999, evening), mrl::Error);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_ECR").toInt(), batches + 1);
+    EXPECT_EQ(last(1), evening);
+}
+
 MAREL_DB_ENGINES(EcrProceduresTest);
 
 } // namespace
