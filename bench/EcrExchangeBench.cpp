@@ -28,26 +28,9 @@
 #include <QFile>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-template <class Fn>
-double bestOf(int runs, Fn &&fn)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, fn());
-    return best;
-}
 
 QByteArray salesFile(int lines)
 {
@@ -87,22 +70,21 @@ void importBench(mrl::db::Database db, const char *engine, int rows, const QStri
     const QByteArray text = salesFile(rows);
     const QString path = QDir(folder).filePath(QStringLiteral("sales1.txt"));
 
-    const double engineTime = bestOf(3, [&] {
+    // Each run takes a fresh file; its writing is not timed.
+    double engineTime = 1e30;
+    for (int run = 0; run < 3; ++run) {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
             std::abort();
         f.close();
         const auto device = tvrx::CreateDeviceFromSettings(registry, cashlink::CLSID_TKatran60FileWrapper.toString(),
                                                            s.Save(), folder);
-        const Clock::time_point start = Clock::now();
-        tvrx::ImportHallSales(ex, hall, device);
-        return secondsSince(start);
-    });
+        engineTime = std::min(engineTime, bench::BestSeconds([&] { tvrx::ImportHallSales(ex, hall, device); }, 1));
+    }
     const int stored = db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_ECR_SALE")).toInt();
     const int batch = db.scalar(QStringLiteral("SELECT MAX(ID_CODE) FROM SCL_ECR")).toInt();
 
-    const double bareTime = bestOf(3, [&] {
-        const Clock::time_point start = Clock::now();
+    const double bareTime = bench::BestSeconds([&] {
         mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
         mrl::db::Query ins(db, QStringLiteral("INSERT INTO SCL_ECR_SALE (ID_CODE, KTRN_CODE, BARCODE, SALE_DATE, AMOUNT,"
                                               " KTRN_PRICE, KTRN_RET_NUMBER, KTRN_RET_SUM, KTRN_DEC_SUM, KTRN_INC_SUM,"
@@ -117,8 +99,7 @@ void importBench(mrl::db::Database db, const char *engine, int rows, const QStri
             ins.exec();
         }
         tx.commit();
-        return secondsSince(start);
-    });
+    }, 3);
     std::printf("%-10s import %6d lines: engine %7.3f s, bare inserts %7.3f s, ratio %.2f (%d lines stored a run)\n",
                 engine, rows, engineTime, bareTime, engineTime / bareTime, stored / 3);
 }
@@ -130,18 +111,15 @@ void exportBench(int rows, const QString &folder)
     const auto list = device->GetProductsList();
     list->Locate(1);
     const auto name = [](int i) { return QStringLiteral("Товар номер %1 упаковка 10 шт.").arg(i); };
-    const double driverTime = bestOf(3, [&] {
-        const Clock::time_point start = Clock::now();
+    const double driverTime = bench::BestSeconds([&] {
         const auto exporter = list->GetProducts(QStringLiteral("goods.txt"));
         exporter->StartExport();
         for (int i = 0; i < rows; ++i)
             exporter->AddProduct(1000 + i, name(i), (4600000000000LL + i) * ofl::CurrencyScale,
                                  (100 + i % 900) * ofl::CurrencyScale + 5000, 10 + i % 90, 1, 0, true);
         exporter->CommitExport();
-        return secondsSince(start);
-    });
-    const double plainTime = bestOf(3, [&] {
-        const Clock::time_point start = Clock::now();
+    }, 3);
+    const double plainTime = bench::BestSeconds([&] {
         QFile f(QDir(folder).filePath(QStringLiteral("plain.txt")));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             std::abort();
@@ -154,8 +132,7 @@ void exportBench(int rows, const QString &folder)
                                                 .arg(10 + i % 90)));
         }
         f.close();
-        return secondsSince(start);
-    });
+    }, 3);
     std::printf("export %6d products: driver %7.3f s, plain loop %7.3f s, ratio %.2f\n", rows, driverTime, plainTime,
                 driverTime / plainTime);
 }
