@@ -3,6 +3,7 @@
 // its warehouses by cash code.
 
 #include "server/documents/tests/DocumentsDb.h"
+#include "server/ecr/tests/EcrHallRows.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
@@ -22,30 +23,15 @@ protected:
         DocumentsDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        hall = insertId("INSERT INTO SCL_KLIST (KTRN_MACHINE_NAME, KTRN_DESCRIPTION, KTRN_SECDEF, KTRN_TYPE)"
-                        " VALUES ('kassa', 'Зал', 3, 0)",
-                        {}, "KTRN_ID");
-        list = insertId("INSERT INTO SCL_KPROD (KTRN_ID, PR_NUM, PR_DESCR) VALUES (:k, 1, 'Основной')", {{"k", hall}},
-                        "ID_ECRD");
-        db().exec("INSERT INTO SCL_ESCL (KTRN_ID, ID_ECRD, ID_SCLAD) VALUES (:k, :l, :s)",
-                  {{"k", hall}, {"l", list}, {"s", sclad[0]}});
-        insertId("INSERT INTO SCL_ECRD (ECR_CODE, KTRN_ID, ECR_DESCRIPTION, ECR_PRODUCTS) VALUES (1, :k, 'Касса 1', :l)",
-                 {{"k", hall}, {"l", list}}, "ID_ECRD");
+        hall = ecr_testing::AddHall(db(), {.machine = "kassa", .section = 3, .type = 0});
+        list = ecr_testing::AddProductsList(db(), hall, 1, "Основной", sclad[0]);
+        ecr_testing::AddRegister(db(), hall, 1, "Касса 1", list);
         for (const auto &[article, code, barcode] :
              {std::tuple{"A1", 17, "4600000000017"}, std::tuple{"A2", 18, "0012345"}, std::tuple{"A3", 19, "12AB5"}})
             db().exec("INSERT INTO SCL_CODE (ARTIC, BAR_KIND, BARCODE, CODE, KOLC) VALUES (:a, 0, :b, :c, 1)",
                       {{"a", article}, {"b", barcode}, {"c", code}});
         db().exec("UPDATE SCL_ARTC SET CENA_ARTIC = 12.5, BALL1 = 7 WHERE COD_ARTIC = 'A1'");
         db().exec("UPDATE SCL_ARTC SET CENA_ARTIC = 10 WHERE COD_ARTIC = 'A2'");
-    }
-
-    int insertId(const char *sql, const Params &p, const char *key)
-    {
-        mrl::db::Query q(db(), QString::fromUtf8(sql));
-        q.returnId(QString::fromLatin1(key));
-        q.bindAll(p);
-        q.exec();
-        return q.lastInsertId().toInt();
     }
 
     int batch(const QVariant &registerCode = 1, const QString &claim = {})
@@ -250,8 +236,7 @@ TEST_P(EcrProceduresTest, ADocumentsLinesGoOutAsProducts)
 // a moment and a batch that exists.
 TEST_P(EcrProceduresTest, TheLastSaleMomentIsThatRegistersLatest)
 {
-    insertId("INSERT INTO SCL_ECRD (ECR_CODE, KTRN_ID, ECR_DESCRIPTION, ECR_PRODUCTS) VALUES (2, :k, 'Касса 2', :l)",
-             {{"k", hall}, {"l", list}}, "ID_ECRD");
+    ecr_testing::AddRegister(db(), hall, 2, "Касса 2", list);
     const auto last = [&](const QVariant &code) {
         return callProcedure(db(), "A_ECR_LAST_SALE", {{"@ID_KTRN", hall}, {"@ID_ECR", code}})
             .output("LAST_SALE_AT")

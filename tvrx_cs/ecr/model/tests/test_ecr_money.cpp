@@ -7,6 +7,7 @@
 #include "tvrx_cs/ecr/model/OfflineEngine.h"
 
 #include "server/documents/tests/DocumentsDb.h"
+#include "server/ecr/tests/EcrHallRows.h"
 
 #include "client/ConfigType.h"
 #include "drivers/cashlink/CashlinkRegistration.h"
@@ -78,21 +79,8 @@ protected:
     // A hall of the driver with settings Blob, its products list and register 1.
     int addHallWithSettings(const QUuid &driver, const QByteArray &blob)
     {
-        mrl::db::Query hall(db(), QStringLiteral("INSERT INTO SCL_KLIST (KTRN_MACHINE_NAME, KTRN_DESCRIPTION, KTRN_SECDEF,"
-                                                 " KTRN_TYPE, DEVICE_GUID, DEVICE_DATA_STREAM) VALUES ('here', 'Зал', 1, 1, :g, :b)"));
-        hall.returnId(QStringLiteral("KTRN_ID"));
-        hall.bindAll({{"g", driver.toString(QUuid::WithBraces).toUpper()}, {"b", blob}});
-        hall.exec();
-        const int id = hall.lastInsertId().toInt();
-        mrl::db::Query list(db(), QStringLiteral("INSERT INTO SCL_KPROD (KTRN_ID, PR_NUM, PR_DESCR) VALUES (:k, 1, 'Товары')"));
-        list.returnId(QStringLiteral("ID_ECRD"));
-        list.bind(QStringLiteral("k"), id);
-        list.exec();
-        const int listId = list.lastInsertId().toInt();
-        db().exec("INSERT INTO SCL_ESCL (KTRN_ID, ID_ECRD, ID_SCLAD) VALUES (:k, :l, :s)",
-                  {{"k", id}, {"l", listId}, {"s", sclad[0]}});
-        db().exec("INSERT INTO SCL_ECRD (ECR_CODE, KTRN_ID, ECR_DESCRIPTION, ECR_PRODUCTS) VALUES (1, :k, 'Касса 1', :l)",
-                  {{"k", id}, {"l", listId}});
+        const int id = ecr_testing::AddHall(db(), {.driver = driver.toString(QUuid::WithBraces).toUpper(), .settings = blob});
+        ecr_testing::AddRegister(db(), id, 1, "Касса 1", ecr_testing::AddProductsList(db(), id, 1, "Товары", sclad[0]));
         return id;
     }
 

@@ -5,6 +5,7 @@
 #include "tvrx_cs/ecr/model/OfflineEngine.h"
 
 #include "server/documents/tests/DocumentsDb.h"
+#include "server/ecr/tests/EcrHallRows.h"
 
 #include "client/ConfigType.h"
 #include "client/SaveConfig.h"
@@ -225,19 +226,12 @@ protected:
         m_oldFolder = tvrx::Config().clientFolder;
         tvrx::Config().clientFolder = m_folder.path();
         g_script = &script;
-        hall = insertId("INSERT INTO SCL_KLIST (KTRN_MACHINE_NAME, KTRN_DESCRIPTION, KTRN_SECDEF, KTRN_TYPE, DEVICE_GUID)"
-                        " VALUES ('kassa-workstation-1', 'Зал', 1, 1, :g)",
-                        {{"g", kScriptClass.toString(QUuid::WithBraces).toUpper()}}, "KTRN_ID");
-        list = insertId("INSERT INTO SCL_KPROD (KTRN_ID, PR_NUM, PR_DESCR) VALUES (:k, 1, 'Основной')", {{"k", hall}},
-                        "ID_ECRD");
-        emptyList = insertId("INSERT INTO SCL_KPROD (KTRN_ID, PR_NUM, PR_DESCR) VALUES (:k, 2, 'Пустой')", {{"k", hall}},
-                             "ID_ECRD");
-        db().exec("INSERT INTO SCL_ESCL (KTRN_ID, ID_ECRD, ID_SCLAD) VALUES (:k, :l, :s)",
-                  {{"k", hall}, {"l", list}, {"s", sclad[0]}});
-        db().exec("INSERT INTO SCL_ECRD (ECR_CODE, KTRN_ID, ECR_DESCRIPTION, ECR_PRODUCTS) VALUES (1, :k, 'Касса 1', :l)",
-                  {{"k", hall}, {"l", list}});
-        db().exec("INSERT INTO SCL_ECRD (ECR_CODE, KTRN_ID, ECR_DESCRIPTION, ECR_PRODUCTS) VALUES (2, :k, 'Касса 2', NULL)",
-                  {{"k", hall}});
+        hall = ecr_testing::AddHall(db(), {.machine = "kassa-workstation-1",
+                                           .driver = kScriptClass.toString(QUuid::WithBraces).toUpper()});
+        list = ecr_testing::AddProductsList(db(), hall, 1, "Основной", sclad[0]);
+        emptyList = ecr_testing::AddProductsList(db(), hall, 2, "Пустой", 0);
+        ecr_testing::AddRegister(db(), hall, 1, "Касса 1", list);
+        ecr_testing::AddRegister(db(), hall, 2, "Касса 2", QVariant()); // without a products list
         db().exec("INSERT INTO SCL_CODE (ARTIC, BAR_KIND, BARCODE, CODE, KOLC) VALUES ('A1', 0, '4600000000017', 17, 1)");
         db().exec("INSERT INTO SCL_CODE (ARTIC, BAR_KIND, BARCODE, CODE, KOLC) VALUES ('A2', 0, '12345', 18, 1)");
         db().exec("UPDATE SCL_ARTC SET CENA_ARTIC = 12.5 WHERE COD_ARTIC = 'A1'");
@@ -253,15 +247,6 @@ protected:
         g_script = nullptr;
         tvrx::Config().clientFolder = m_oldFolder;
         DocumentsDbTest::TearDown();
-    }
-
-    int insertId(const char *sql, const mrl::db::Params &p, const char *key)
-    {
-        mrl::db::Query q(db(), QString::fromUtf8(sql));
-        q.returnId(QString::fromLatin1(key));
-        q.bindAll(p);
-        q.exec();
-        return q.lastInsertId().toInt();
     }
 
     TScript script;
