@@ -47,5 +47,12 @@ eval "$(bash scripts/pg-test-server.sh start "$pgdir")"
 t0=$SECONDS
 ctest_rc=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@" || ctest_rc=$?
+if [ "$ctest_rc" -ne 0 ]; then
+  # Their output scrolled far up among thousands of lines: run the failed
+  # ones again alone, so the end of the log says why (and whether alone
+  # they pass).
+  echo "== the failed tests once more, alone =="
+  ctest --test-dir "$BUILD_DIR" --rerun-failed --output-on-failure || true
+fi
 echo "test $((SECONDS - t0))" >>"$MAREL_PHASE_LOG"
 exit $ctest_rc

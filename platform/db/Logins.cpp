@@ -909,8 +909,31 @@ void LoginCatalogue::forgetLogin(const QString &login)
     checkName(login);
     if (isSqlite(m_db))
         return;
+    // A database that holds nothing of the login is left alone: a login
+    // dropped from the whole server must not wait on, or deadlock with, work
+    // in databases it never had a part in.
+    const bool tables = pgTablesExist(m_db);
+    const auto holds = [&] {
+        const QString sql = QStringLiteral(
+            "SELECT COUNT(*) FROM pg_shdepend s JOIN pg_roles r ON r.oid = s.refobjid"
+            " WHERE s.refclassid = CAST('pg_authid' AS regclass) AND r.rolname = :n"
+            " AND s.dbid IN (0, (SELECT oid FROM pg_database WHERE datname = current_database()))");
+        if (m_db.scalar(sql, {{"n", login}}).toInt() > 0)
+            return true;
+        if (!tables)
+            return false;
+        return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM MRL_USERS WHERE NAME = :n"), {{"n", login}}).toInt() > 0
+            || m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM MRL_ROLES g JOIN pg_roles r ON r.rolname = g.NAME"
+                                          " JOIN pg_auth_members m ON m.roleid = r.oid"
+                                          " JOIN pg_roles u ON u.oid = m.member WHERE u.rolname = :n"),
+                           {{"n", login}})
+                       .toInt()
+                   > 0;
+    };
+    if (!holds())
+        return;
     Transaction tx(m_db, TxMode::Write);
-    if (pgTablesExist(m_db)) {
+    if (tables) {
         m_db.exec(QStringLiteral("DELETE FROM MRL_USERS WHERE NAME = :n"), {{"n", login}});
         // Memberships are of the server: those in this database's roles go here.
         for (const QString &role : column(m_db, QStringLiteral("SELECT NAME FROM MRL_ROLES g WHERE EXISTS"
