@@ -25,7 +25,10 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <optional>
 
 namespace schema::test {
 namespace {
@@ -317,6 +320,47 @@ TEST_P(PrepareDbTest, LoginInTwoDatabasesIsDroppedFromBothThenFromTheServer)
         EXPECT_EQ(d.scalar(QStringLiteral("SELECT COUNT(*) FROM MRL_USERS WHERE NAME = :n"), {{QStringLiteral("n"), login}}).toInt(), 0);
         d.remove();
     }
+}
+
+TEST_P(PrepareDbTest, ALoginIsDroppedWhileAnotherDatabaseIsBusyWithWorkOfItsOwn)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "a SQLite login belongs to one file";
+    auto job = newJob();
+    const QString mine = databaseName(), busy = databaseName();
+    job->Databases()->Create(mine);
+    job->Databases()->Create(busy);
+    const QString login = loginName(), other = loginName();
+    job->Logins()->Add(login, QStringLiteral("Secret 7"));
+    job->Logins()->Add(other, QStringLiteral("Secret 7"));
+    job->SetDatabaseName(mine);
+    job->Users()->Add(login, QString(), kGrantDefault, QString());
+    job->SetDatabaseName(busy);
+    job->Users()->Add(other, QString(), kGrantDefault, QString());
+
+    // The other database's users table is held by a long transaction there.
+    Database holder = Database::open(paramsOf(busy), QStringLiteral("JOB_BUSY"));
+    std::optional<mrl::db::Transaction> work(std::in_place, holder, mrl::db::TxMode::Write);
+    holder.exec(QStringLiteral("LOCK TABLE MRL_USERS IN ACCESS EXCLUSIVE MODE"));
+
+    // The drop runs on a connection of its own; the lock is let go whatever happens.
+    auto dropped = std::async(std::launch::async, [this, login] {
+        try {
+            newJob()->Logins()->Drop(login);
+        } catch (const mrl::Error &e) {
+            return e.message();
+        }
+        return QString();
+    });
+    const bool finished = dropped.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    work.reset();
+    holder.remove();
+    EXPECT_TRUE(finished) << "the drop waited on a database the login has no part in";
+    EXPECT_EQ(dropped.get().toStdString(), "");
+    QStringList left;
+    job->Logins()->List(left);
+    EXPECT_FALSE(left.contains(login));
+    EXPECT_TRUE(left.contains(other));
 }
 
 TEST_P(PrepareDbTest, UserDroppedFromOneDatabaseKeepsItsLogin)

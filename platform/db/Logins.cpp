@@ -911,27 +911,19 @@ void LoginCatalogue::forgetLogin(const QString &login)
         return;
     // A database that holds nothing of the login is left alone: a login
     // dropped from the whole server must not wait on, or deadlock with, work
-    // in databases it never had a part in.
-    const bool tables = pgTablesExist(m_db);
-    const auto holds = [&] {
-        const QString sql = QStringLiteral(
-            "SELECT COUNT(*) FROM pg_shdepend s JOIN pg_roles r ON r.oid = s.refobjid"
-            " WHERE s.refclassid = CAST('pg_authid' AS regclass) AND r.rolname = :n"
-            " AND s.dbid IN (0, (SELECT oid FROM pg_database WHERE datname = current_database()))");
-        if (m_db.scalar(sql, {{"n", login}}).toInt() > 0)
-            return true;
-        if (!tables)
-            return false;
-        return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM MRL_USERS WHERE NAME = :n"), {{"n", login}}).toInt() > 0
-            || m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM MRL_ROLES g JOIN pg_roles r ON r.rolname = g.NAME"
-                                          " JOIN pg_auth_members m ON m.roleid = r.oid"
-                                          " JOIN pg_roles u ON u.oid = m.member WHERE u.rolname = :n"),
-                           {{"n", login}})
-                       .toInt()
-                   > 0;
-    };
-    if (!holds())
+    // in databases it never had a part in. The test reads shared catalogues
+    // only, which no lock on a table of ours holds up: what the login owns or
+    // may do here, and the rights of this database's roles it is a member of
+    // (every user of a database is a member of its logins' role).
+    const QString sql = QStringLiteral(
+        "SELECT COUNT(*) FROM pg_shdepend s, pg_roles u"
+        " WHERE u.rolname = :n AND s.refclassid = CAST('pg_authid' AS regclass)"
+        " AND ((s.refobjid = u.oid AND s.dbid IN (0, (SELECT oid FROM pg_database WHERE datname = current_database())))"
+        " OR (s.dbid = (SELECT oid FROM pg_database WHERE datname = current_database())"
+        " AND s.refobjid IN (SELECT m.roleid FROM pg_auth_members m WHERE m.member = u.oid)))");
+    if (m_db.scalar(sql, {{"n", login}}).toInt() == 0)
         return;
+    const bool tables = pgTablesExist(m_db);
     Transaction tx(m_db, TxMode::Write);
     if (tables) {
         m_db.exec(QStringLiteral("DELETE FROM MRL_USERS WHERE NAME = :n"), {{"n", login}});
