@@ -31,7 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tvrx {
@@ -402,21 +402,27 @@ TFormDateOpl::TFormDateOpl(const TPaymentDateState &state, const QDate &docDate,
     dateEdit->setText(sideDateText(QDate::currentDate()));
     m_lastDate = dateEdit->text();
     grid->addWidget(dateEdit, 2, 1);
-    auto *spin = new QSpinBox(group);
+    // Arrows only, a day up or down: a spin box would show a sliver of its
+    // own number beside them.
+    auto *spin = new QWidget(group);
     spin->setObjectName(QStringLiteral("SpinButton1"));
-    spin->setRange(-1, 1);
-    spin->setFixedWidth(22);
+    auto *arrows = new QVBoxLayout(spin);
+    arrows->setContentsMargins(0, 0, 0, 0);
+    arrows->setSpacing(0);
+    for (const int step : {1, -1}) {
+        auto *arrow = new QToolButton(spin);
+        arrow->setObjectName(step > 0 ? QStringLiteral("SpinUp") : QStringLiteral("SpinDown"));
+        arrow->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
+        arrow->setFixedSize(18, 11);
+        arrows->addWidget(arrow);
+        connect(arrow, &QToolButton::clicked, this, [this, step] {
+            const QDate from = ParseDate(dateEdit->text());
+            dateEdit->setText(sideDateText((from.isValid() ? from : QDate::currentDate()).addDays(step)));
+            ColorDateEdit(dateEdit);
+            checkDate();
+        });
+    }
     grid->addWidget(spin, 2, 2, Qt::AlignLeft);
-    connect(spin, &QSpinBox::valueChanged, this, [this, spin](int step) {
-        if (step == 0)
-            return;
-        const QDate from = ParseDate(dateEdit->text());
-        dateEdit->setText(sideDateText((from.isValid() ? from : QDate::currentDate()).addDays(step)));
-        ColorDateEdit(dateEdit);
-        const QSignalBlocker quiet(spin);
-        spin->setValue(0);
-        checkDate();
-    });
     auto *unknown = new QPushButton(QStringLiteral("Дата неизвестна"), group);
     unknown->setObjectName(QStringLiteral("BitBtnNoDate"));
     unknownDate = unknown;

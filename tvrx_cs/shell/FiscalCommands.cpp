@@ -1,6 +1,7 @@
 #include "tvrx_cs/shell/FiscalCommands.h"
 
 #include "clientui/MessageDlg.h"
+#include "platform/base/WindowsFormats.h"
 
 #include <QLocale>
 
@@ -77,8 +78,7 @@ bool RunFiscalCommand(const QString &name)
         fr->CancelCheck();
     } else if (name == QLatin1String("NFrAmountInBox")) {
         ensureShift(*fr);
-        ShowInfo(QStringLiteral("Сумма в денежном ящике: %1")
-                     .arg(QLocale(QLocale::Russian).toCurrencyString(fr->GetMoneyInBox(), QStringLiteral("р."))));
+        ShowInfo(QStringLiteral("Сумма в денежном ящике: %1").arg(mrl::winfmt::Currency(fr->GetMoneyInBox())));
     } else if (name == QLatin1String("NFrPushMoney") || name == QLatin1String("NFrTakeMoney")) {
         moveMoney(*fr, name == QLatin1String("NFrPushMoney"));
     } else if (name == QLatin1String("NFrOpenBox")) {

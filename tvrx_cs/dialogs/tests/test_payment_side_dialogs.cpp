@@ -264,6 +264,22 @@ TEST_P(SideDialogsDbTest, PaymentDateWritesOnlyAChangedKindOrASalary)
     }
     EXPECT_DOUBLE_EQ(db().scalar("SELECT SUM_ZRP FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}).toDouble(), 1500.5);
 
+    // The arrows beside the date move it a day up or down.
+    run([](QDialog &d) {
+        auto &f = static_cast<TFormDateOpl &>(d);
+        f.dateEdit->setText(QStringLiteral("10.03.2026"));
+        auto *up = f.findChild<QAbstractButton *>(QStringLiteral("SpinUp"));
+        auto *down = f.findChild<QAbstractButton *>(QStringLiteral("SpinDown"));
+        if (up && down) {
+            up->click();
+            down->click();
+            down->click();
+        }
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(AskPaymentDate(db(), doc, false, false, QDate(2026, 3, 1), paid));
+    EXPECT_EQ(paid, QDate(2026, 3, 9));
+
     // A date before the document's is taken after the warning.
     run([](QDialog &d) {
         auto &f = static_cast<TFormDateOpl &>(d);

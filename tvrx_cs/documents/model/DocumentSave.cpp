@@ -1039,11 +1039,11 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
         partSaved(entry, page, request, message);
         return;
     }
-    // A cash sale paid at once: the receipt, then a new document. A failed
-    // receipt leaves the document stored and says so.
+    // A cash sale paid at once: the receipt, then a new document, without
+    // the saved message. A failed receipt stays stored: the receipt's own
+    // warning is the one message the user gets.
     if (request.fiscalReceiptPending) {
-        if (!PrintPageReceipt(entry, page))
-            WarnEntry(QString::fromUtf8(kSavedText) + QStringLiteral(" Чек не отпечатан."));
+        PrintPageReceipt(entry, page);
         hooks.newDocument(page);
         return;
     }
@@ -1058,8 +1058,8 @@ void TServerDocumentSaver::partSaved(TDocEntryModel &entry, int page, const TSav
 {
     TPageState &state = entry.doc.state(page);
     // The receipt covers the part just stored, the lines shown.
-    if (request.fiscalReceiptPending && !PrintPageReceipt(entry, page))
-        WarnEntry(QString::fromUtf8(kSavedText) + QStringLiteral(" Чек не отпечатан."));
+    if (request.fiscalReceiptPending)
+        PrintPageReceipt(entry, page);
     const char *next = PageSplitBy(entry, page) == SplitBy::Warehouse ? kNextWarehousePartText : kNextRatePartText;
     if (AskEntry({message + QString::fromUtf8(next), TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) != AnswerYes)
         return; // the part stays on the screen

@@ -103,6 +103,7 @@ TEST_F(FiscalShiftTest, EveryMenuItemReachesTheEmulatorAndBothTraces)
         const char *typed;
         QStringList host;     // the program's trace lines the item adds
         QStringList emulator; // the emulator's
+        QStringList told = {}; // what the item shows, when given
     };
     const QString init = QStringLiteral("InitKKM ( Commport=1, rate=9600, password=******** )");
     const Case cases[] = {
@@ -111,7 +112,9 @@ TEST_F(FiscalShiftTest, EveryMenuItemReachesTheEmulatorAndBothTraces)
          {"OpenMoneyBox", "PutMoney ( money=150,50р. )"}},
         {"NFrTakeMoney", "20", {"Calling OpenMoneyBox", "Calling GetMoney ( money=20,00р. )", "Result: 0", ""},
          {"OpenMoneyBox", "GetMoney ( money=20,00р. )"}},
-        {"NFrAmountInBox", "", {"Calling GetMoneyInBox", "Amount in money box = 0,00р.", ""}, {"GetMoneyInBox := ???"}},
+        // The amount shown in the trace's money format.
+        {"NFrAmountInBox", "", {"Calling GetMoneyInBox", "Amount in money box = 0,00р.", ""}, {"GetMoneyInBox := ???"},
+         {"Сумма в денежном ящике: 0,00р."}},
         {"NFrOpenBox", "", {"Calling OpenMoneyBox"}, {"OpenMoneyBox"}},
         {"NFrXreport", "", {"Calling XReport", "Result: 0", ""}, {"XReport"}},
         {"NFrCancel", "", {"Calling CancelCheck", "Result: 0", ""}, {"CancelCheck"}},
@@ -130,6 +133,8 @@ TEST_F(FiscalShiftTest, EveryMenuItemReachesTheEmulatorAndBothTraces)
         // The file ends with a line break: its last, empty piece moves on.
         EXPECT_EQ(hostNow.mid(std::max<qsizetype>(host.size() - 1, 0)).mid(0, c.host.size()), c.host);
         EXPECT_EQ(emulatorNow.mid(emulator.size()), c.emulator);
+        if (!c.told.isEmpty())
+            EXPECT_EQ(told, c.told);
         host = hostNow;
         emulator = emulatorNow;
     }

@@ -459,6 +459,24 @@ TEST_P(SplitPartsSaveTest, EveryPartIsSavedAsANewDocumentWithItsOwnReceipt)
     }
 }
 
+// A part whose receipt fails is stored all the same; the receipt's warning
+// is followed by the question for the next part, with no message between.
+TEST_P(SplitPartsSaveTest, AFailedReceiptOfAPartLeadsStraightToTheNextPart)
+{
+    entry.header(PageOutgoing).cash = true;
+    entry.settings.setPageValue("OplD", PageOutgoing, 4);
+    entry.settings.setPageValue("MultiBreak", PageOutgoing, 1);
+    entry.settings.setPageValue("MultiSchool", PageOutgoing, true);
+    fiscal.failing = QStringLiteral("CloseCheck");
+    answers = {AnswerNo};
+    TServerDocumentSaver saver(db());
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join(u'\n').toStdString();
+    EXPECT_EQ(documents().toStdString(), "0 A1 1 2 1 | 0 B2 1 1 2");
+    const qsizetype warned = asked.indexOf(QStringLiteral("Ошибка ФР при печати, чек  №1134 аннулирован!"));
+    ASSERT_GE(warned, 0) << asked.join(u'\n').toStdString();
+    EXPECT_EQ(asked.value(warned + 1), QString::fromUtf8(kSavedText) + QString::fromUtf8(kNextWarehousePartText));
+}
+
 TEST_P(SplitPartsSaveTest, NoKeepsThePartShownAndTheNewDocumentButtonMovesOn)
 {
     entry.settings.setPageValue("MultiBreak", PageOutgoing, 1);
