@@ -687,7 +687,9 @@ void pgLoad(const ConnectionParams &target, const BackupTools &tools, const Copy
     int shown = -1;
     auto report = [&](QProcess &restore) {
         log.feed(restore.readAllStandardError());
-        const int percent = std::max<int>(log.percent(), int(std::min<qint64>(99, 100 * fed / std::max<qint64>(payload.size, 1))));
+        // What the program has taken, not what waits in our write buffer.
+        const qint64 taken = std::max<qint64>(0, fed - restore.bytesToWrite());
+        const int percent = std::max<int>(log.percent(), int(std::min<qint64>(99, 100 * taken / std::max<qint64>(payload.size, 1))));
         if (progress && percent > shown)
             progress(shown = percent);
     };
