@@ -171,10 +171,12 @@ void TRestore::Execute(IBRCallback *callback)
         if (chunk.isEmpty())
             throw mrl::Error(QStringLiteral("Не удалось прочитать файл резервной копии %1: %2").arg(m_files, file.errorString()));
         done += chunk.size();
-        report(callback, title, int(10 + 70 * done / std::max<qint64>(set.payloadSize, 1)));
         return chunk;
     };
-    backupServerLost(kept, [&] { mrl::db::LoadDatabaseCopy(scratch, m_tools, readChunk); });
+    backupServerLost(kept, [&] {
+        mrl::db::LoadDatabaseCopy(scratch, m_tools, {readChunk, set.payloadSize, set.tables},
+                                  [&](int percent) { report(callback, title, 10 + 70 * percent / 100); });
+    });
     try {
         // The sums of every table stand for the whole copy: a file changed
         // after its digest was checked fails them too.

@@ -644,26 +644,28 @@ void TFrmConsol::loadUsers(const QString &reselect)
 {
     m_userGroups->clear();
     const QList<TUserRow> rows = TConsolPages(Job()).Users();
-    const QSignalBlocker block(m_users);
-    m_users->clear();
-    m_userNames.clear();
     QList<QTreeWidgetItem *> items;
-    items.reserve(rows.size());
-    for (const TUserRow &r : rows) {
-        items << new QTreeWidgetItem({r.user, r.login});
-        m_userNames << r.user;
+    {
+        const QSignalBlocker block(m_users);
+        m_users->clear();
+        m_userNames.clear();
+        items.reserve(rows.size());
+        for (const TUserRow &r : rows) {
+            items << new QTreeWidgetItem({r.user, r.login});
+            m_userNames << r.user;
+        }
+        m_users->addTopLevelItems(items);
     }
-    m_users->addTopLevelItems(items);
     for (const char *n : {"BtnUserEdit", "BtnUserDrop", "BtnUserGrant"})
         Button(QLatin1String(n))->setEnabled(false);
     if (!reselect.isEmpty()) {
         for (QTreeWidgetItem *item : items)
             if (item->text(0).startsWith(reselect)) {
                 m_users->setCurrentItem(item);
-                userSelected();
                 break;
             }
     }
+    // The focus makes the first row current when none is: its handler runs.
     m_users->setFocus();
 }
 

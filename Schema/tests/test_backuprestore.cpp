@@ -328,6 +328,52 @@ TEST_P(BackupRestoreTest, AWriteCommittedWhileTheCopyReportsStaysOutOfIt)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM NOTES WHERE TXT = 'во время копии'")).toInt(), 1);
 }
 
+// The bar runs the whole way on either engine: pg_dump's archive of rows
+// that compress well is a small part of the database's size, so its bytes
+// alone left the bar low until the end. Its line naming the next table
+// tells that the large one is done.
+TEST_P(BackupRestoreTest, TheCopyAndTheLoadReportTheirWayUpToTheirEnds)
+{
+    mrl::db::Transaction fill(db(), mrl::db::TxMode::Write);
+    for (int i = 0; i < 40000; ++i)
+        db().exec(QStringLiteral("INSERT INTO GOODS (NAME, PRICE) VALUES (:n, 1)"), {{QStringLiteral("n"), QString(60, QChar(u'а' + i % 4))}});
+    fill.commit();
+    class Seen : public Receiver {
+    public:
+        QList<int> percents;
+        void Progress(const QString &message, int percent) override
+        {
+            Receiver::Progress(message, percent);
+            percents << percent;
+        }
+    };
+    const auto highestBefore = [](const QList<int> &percents, int end) {
+        int highest = -1;
+        for (const int p : percents)
+            if (p < end)
+                highest = std::max(highest, p);
+        return highest;
+    };
+    Seen copying;
+    TBackup backupJob(params(), params().databaseName());
+    backupJob.SetFiles(file);
+    backupJob.SetInitialize(true);
+    backupJob.Execute(&copying);
+    ASSERT_EQ(copying.done.size(), 1);
+    EXPECT_GE(highestBefore(copying.percents, 100), 90) << QString::number(copying.percents.size()).toStdString();
+    EXPECT_EQ(copying.percents.last(), 100);
+
+    Seen loading;
+    TRestore restoreJob(params(), other(QStringLiteral("bar")));
+    restoreJob.SetFiles(file);
+    restoreJob.Execute(&loading);
+    ASSERT_EQ(loading.done.size(), 1);
+    // The load is the part from 10 to 80.
+    EXPECT_GE(highestBefore(loading.percents, 80), 70);
+    EXPECT_TRUE(loading.percents.contains(80));
+    EXPECT_EQ(loading.percents.last(), 100);
+}
+
 TEST_P(BackupRestoreTest, AFullDiskFailsWithAMessageAndKeepsEarlierSetsAndTheTarget)
 {
     backup(QStringLiteral("один"), true);

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace admin::test {
@@ -274,6 +275,35 @@ TEST_P(ConsolWalkTest, UsersWithGroupsAndGroupsWithoutFixedRoles)
     click("BtnUserDrop");
     for (int i = 0; i < users->topLevelItemCount(); ++i)
         EXPECT_NE(users->topLevelItem(i)->text(0), name);
+}
+
+// A shown window focuses each list it fills; the row the focus makes
+// current is the one the page's buttons and captions act on, and a click
+// on it changes nothing.
+TEST_P(ConsolWalkTest, TheRowAFilledListShowsIsTheOneItsButtonsActOn)
+{
+    const QString db = makeDatabase();
+    TFrmConsol &w = openWindow();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    selectDatabase(db);
+    const QString name = loginName();
+    w.Job().Logins()->Add(name, QStringLiteral("Plain 5"));
+    if (isPostgres())
+        w.Job().Users()->Add(name, QString(), schema::kGrantDefault, QString());
+    trigger("NUsers");
+    QTreeWidget *users = w.UserView();
+    ASSERT_GT(users->topLevelItemCount(), 0) << messages.join(" | ").toStdString();
+    // The focus made a row current: the page acts on it.
+    ASSERT_TRUE(users->currentItem());
+    EXPECT_TRUE(w.Button("BtnUserEdit")->isEnabled());
+    QTreeWidgetItem *first = users->topLevelItem(0);
+    QTest::mouseClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(first).center());
+    EXPECT_EQ(users->currentItem(), first);
+    EXPECT_TRUE(w.Button("BtnUserEdit")->isEnabled());
+    EXPECT_TRUE(w.Button("BtnUserGrant")->isEnabled());
+    EXPECT_EQ(w.findChild<QGroupBox *>("GBUserGroups")->title(), QStringLiteral("Группы пользователя %1").arg(first->text(0)));
 }
 
 TEST_P(ConsolWalkTest, GrantingLetsAPlainLoginReadButNotWriteTheRightsTables)

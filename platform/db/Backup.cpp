@@ -3,12 +3,14 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/PgRunLog.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -33,6 +35,7 @@ namespace mrl::db {
 namespace {
 
 constexpr qint64 kChunk = 1 << 20;
+constexpr qint64 kPgPage = 8192;
 constexpr char kSqliteScratchSuffix[] = ".restore";
 constexpr char kPgScratchSuffix[] = "__restore";
 constexpr char kPgOldSuffix[] = "__old";
@@ -397,7 +400,7 @@ DatabaseCopy sqliteCopy(const ConnectionParams &params, const BackupTools &tools
     return copy;
 }
 
-void sqliteLoad(const ConnectionParams &target, const ChunkSource &payload)
+void sqliteLoad(const ConnectionParams &target, const CopyPayload &payload, const CopyProgress &progress)
 {
     const QByteArray path = QFile::encodeName(target.path);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
@@ -409,9 +412,14 @@ void sqliteLoad(const ConnectionParams &target, const ChunkSource &payload)
             ::close(fd);
             throw Error(QStringLiteral("Не удалось записать файл %1").arg(target.path));
         }
-        for (QByteArray chunk = payload(); !chunk.isEmpty(); chunk = payload())
+        qint64 done = 0;
+        for (QByteArray chunk = payload.read(); !chunk.isEmpty(); chunk = payload.read()) {
             if (out.write(chunk) != chunk.size())
                 throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(target.path, QString::fromLocal8Bit(std::strerror(errno))));
+            done += chunk.size();
+            if (progress)
+                progress(int(std::min<qint64>(99, 100 * done / std::max<qint64>(payload.size, 1))));
+        }
         if (!out.flush() || ::fsync(out.handle()) != 0)
             throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(target.path, out.errorString()));
         out.close();
@@ -479,6 +487,11 @@ QProcessEnvironment pgEnvironment(const ConnectionParams &p)
     env.insert(QStringLiteral("PGPASSWORD"), p.password);
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("30"));
     env.remove(QStringLiteral("PGPASSFILE"));
+    // English messages: the progress is read from their words, and a lost
+    // connection is told by libpq's.
+    env.remove(QStringLiteral("LC_ALL"));
+    env.remove(QStringLiteral("LANGUAGE"));
+    env.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
     return env;
 }
 
@@ -491,9 +504,15 @@ QStringList pgConnectionArguments(const ConnectionParams &p)
 
 // The client program's failure; a connection its server ended or lost
 // is told apart (libpq's own words for it), as the job's would be.
-[[noreturn]] void throwProcessFailure(QProcess &process, const QString &program)
+[[noreturn]] void throwProcessFailure(QProcess &process, const QString &program, PgRunLog *log = nullptr)
 {
-    QString text = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    QString text;
+    if (log) {
+        log->feed(process.readAllStandardError() + '\n');
+        text = log->failureText();
+    } else {
+        text = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    }
     if (process.exitStatus() == QProcess::CrashExit)
         text = QStringLiteral("программа прервана. ") + text;
     const QString message = QStringLiteral("%1: %2").arg(QFileInfo(program).fileName(), text.isEmpty() ? process.errorString() : text);
@@ -533,7 +552,25 @@ DatabaseCopy pgCopy(const ConnectionParams &params, const BackupTools &tools, co
     OwnConnection source(params);
     Database &db = source.db();
     const QString pgDump = pgProgram(tools, QStringLiteral("pg_dump"), pgServerMajor(db));
-    const qint64 size = std::max<qint64>(db.scalar(QStringLiteral("SELECT pg_database_size(current_database())")).toLongLong(), 1);
+    // pg_dump names each table as it starts writing its data: the tables'
+    // sizes weigh them, the archive's bytes move the bar within one.
+    QHash<QString, qint64> tableSizes;
+    qint64 size = 0;
+    {
+        Query q(db, QStringLiteral("SELECT n.nspname, c.relname, pg_table_size(c.oid) FROM pg_class c"
+                                   " JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind IN ('r', 'm')"
+                                   " AND n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_toast%'"));
+        q.exec();
+        while (q.next()) {
+            const qint64 weight = q.value(2).toLongLong() + kPgPage;
+            tableSizes.insert(q.value(0).toString() + QLatin1Char('.') + q.value(1).toString(), weight);
+            size += weight;
+        }
+    }
+    PgRunLog log(QStringLiteral("pg_dump"), size, [&](const QString &text) -> qint64 {
+        const QString table = PgDumpDataTable(text);
+        return table.isEmpty() ? -1 : tableSizes.value(table, kPgPage);
+    });
     Transaction tx(db);
     db.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
     const QString snapshot = db.scalar(QStringLiteral("SELECT pg_export_snapshot()")).toString();
@@ -561,18 +598,18 @@ DatabaseCopy pgCopy(const ConnectionParams &params, const BackupTools &tools, co
 
     QProcess dump;
     dump.setProcessEnvironment(pgEnvironment(params));
-    QStringList arguments{QStringLiteral("--format=custom"), QStringLiteral("--snapshot=") + snapshot};
+    QStringList arguments{QStringLiteral("--format=custom"), QStringLiteral("--verbose"), QStringLiteral("--snapshot=") + snapshot};
     arguments << pgConnectionArguments(params);
     dump.start(pgDump, arguments, QIODevice::ReadOnly);
     if (!dump.waitForStarted(30000))
         throwProcessFailure(dump, pgDump);
-    qint64 done = 0;
     auto drain = [&] {
+        log.feed(dump.readAllStandardError());
         for (QByteArray chunk = dump.read(kChunk); !chunk.isEmpty(); chunk = dump.read(kChunk)) {
             sink(chunk);
-            done += chunk.size();
+            log.addToItem(chunk.size());
             if (progress)
-                progress(int(std::min<qint64>(99, 100 * done / size)));
+                progress(log.percent());
         }
     };
     try {
@@ -587,7 +624,7 @@ DatabaseCopy pgCopy(const ConnectionParams &params, const BackupTools &tools, co
         throw;
     }
     if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
-        throwProcessFailure(dump, pgDump);
+        throwProcessFailure(dump, pgDump, &log);
     counter.finish();
     tx.commit();
     if (progress)
@@ -595,39 +632,105 @@ DatabaseCopy pgCopy(const ConnectionParams &params, const BackupTools &tools, co
     return copy;
 }
 
-void pgLoad(const ConnectionParams &target, const BackupTools &tools, const ChunkSource &payload)
+// The weights of the archive's items, from its table of contents at the
+// payload's head: a table's data weighs its rows, any other item one.
+// pg_restore --list reads no further than the contents; the chunks it read
+// are kept in Head for the load.
+qint64 pgArchiveWeight(const QString &pgRestore, const CopyPayload &payload, std::vector<QByteArray> &head,
+                       const QHash<QString, qint64> &rows)
+{
+    QProcess list;
+    list.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    list.start(pgRestore, {QStringLiteral("--list")});
+    if (!list.waitForStarted(30000))
+        throwProcessFailure(list, pgRestore);
+    for (QByteArray chunk = payload.read(); !chunk.isEmpty(); chunk = list.state() == QProcess::Running ? payload.read() : QByteArray()) {
+        head.push_back(chunk);
+        list.write(chunk);
+        while (list.bytesToWrite() > 0 && list.state() == QProcess::Running)
+            list.waitForBytesWritten(1000);
+    }
+    list.closeWriteChannel();
+    list.waitForFinished(-1);
+    if (list.exitStatus() != QProcess::NormalExit || list.exitCode() != 0)
+        throwProcessFailure(list, pgRestore);
+    // "3349; 0 16386 TABLE DATA public goods marel": an item of the archive.
+    static const QRegularExpression item(QStringLiteral("^\\d+; \\d+ \\d+ (TABLE DATA \\S+ (\\S+))?"));
+    qint64 weight = 0;
+    for (const QByteArray &line : list.readAllStandardOutput().split('\n')) {
+        const QRegularExpressionMatch m = item.match(QString::fromUtf8(line));
+        if (m.hasMatch())
+            weight += m.capturedLength(1) > 0 ? rows.value(m.captured(2)) + 1 : 1;
+    }
+    return weight;
+}
+
+void pgLoad(const ConnectionParams &target, const BackupTools &tools, const CopyPayload &payload,
+            const CopyProgress &progress)
 {
     OwnConnection server(maintenance(target));
     Database &admin = server.db();
     const QString pgRestore = pgProgram(tools, QStringLiteral("pg_restore"), pgServerMajor(admin));
+    // pg_restore names each item as it starts on it; the bytes it has taken
+    // of the payload tell as much while one table's data loads.
+    QHash<QString, qint64> rows;
+    for (const TableSum &t : payload.tables)
+        rows.insert(t.table, t.rows);
+    std::vector<QByteArray> head;
+    PgRunLog log(QStringLiteral("pg_restore"), pgArchiveWeight(pgRestore, payload, head, rows), [&](const QString &text) -> qint64 {
+        QString table;
+        if (!PgRestoreItem(text, &table))
+            return -1;
+        return table.isEmpty() ? 1 : rows.value(table) + 1;
+    });
+    qint64 fed = 0;
+    int shown = -1;
+    auto report = [&](QProcess &restore) {
+        log.feed(restore.readAllStandardError());
+        // What the program has taken, not what waits in our write buffer.
+        const qint64 taken = std::max<qint64>(0, fed - restore.bytesToWrite());
+        const int percent = std::max<int>(log.percent(), int(std::min<qint64>(99, 100 * taken / std::max<qint64>(payload.size, 1))));
+        if (progress && percent > shown)
+            progress(shown = percent);
+    };
     admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quotedName(target.database)));
     try {
         QProcess restore;
         restore.setProcessEnvironment(pgEnvironment(target));
-        QStringList arguments{QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction")};
+        QStringList arguments{QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction"), QStringLiteral("--verbose")};
         arguments << pgConnectionArguments(target);
         restore.start(pgRestore, arguments);
         if (!restore.waitForStarted(30000))
             throwProcessFailure(restore, pgRestore);
         try {
-            for (QByteArray chunk = payload(); !chunk.isEmpty(); chunk = payload()) {
+            std::size_t next = 0;
+            auto chunkOf = [&]() { return next < head.size() ? std::move(head[next++]) : payload.read(); };
+            for (QByteArray chunk = chunkOf(); !chunk.isEmpty(); chunk = chunkOf()) {
                 restore.write(chunk);
-                while (restore.bytesToWrite() > 4 * kChunk && restore.state() == QProcess::Running)
+                fed += chunk.size();
+                while (restore.bytesToWrite() > 4 * kChunk && restore.state() == QProcess::Running) {
                     restore.waitForBytesWritten(1000);
+                    report(restore);
+                }
                 if (restore.state() != QProcess::Running)
                     break;
             }
-            while (restore.bytesToWrite() > 0 && restore.state() == QProcess::Running)
+            while (restore.bytesToWrite() > 0 && restore.state() == QProcess::Running) {
                 restore.waitForBytesWritten(1000);
+                report(restore);
+            }
         } catch (...) {
             restore.kill();
             restore.waitForFinished();
             throw;
         }
         restore.closeWriteChannel();
-        restore.waitForFinished(-1);
+        // The indexes and constraints come after the data.
+        while (!restore.waitForFinished(500) && restore.state() != QProcess::NotRunning)
+            report(restore);
         if (restore.exitStatus() != QProcess::NormalExit || restore.exitCode() != 0)
-            throwProcessFailure(restore, pgRestore);
+            throwProcessFailure(restore, pgRestore, &log);
+        report(restore);
     } catch (...) {
         try {
             admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedName(target.database)));
@@ -656,12 +759,15 @@ DatabaseCopy CopyDatabase(const ConnectionParams &params, const BackupTools &too
                                            : pgCopy(params, tools, start, progress);
 }
 
-void LoadDatabaseCopy(const ConnectionParams &target, const BackupTools &tools, const ChunkSource &payload)
+void LoadDatabaseCopy(const ConnectionParams &target, const BackupTools &tools, const CopyPayload &payload,
+                      const CopyProgress &progress)
 {
     if (target.engine == Engine::SQLite)
-        sqliteLoad(target, payload);
+        sqliteLoad(target, payload, progress);
     else
-        pgLoad(target, tools, payload);
+        pgLoad(target, tools, payload, progress);
+    if (progress)
+        progress(100);
 }
 
 std::vector<TableSum> TableSums(const ConnectionParams &params)

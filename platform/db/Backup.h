@@ -11,7 +11,7 @@
 //       return [&](const QByteArray &chunk) { writer.write(chunk); };
 //   });
 //   writer.commit(copy.sums);             // counted beside the copy
-//   LoadDatabaseCopy(server.withDatabase(tmp), payloadReader);   // a new database
+//   LoadDatabaseCopy(server.withDatabase(tmp), tools, {payloadReader, size, copy.sums});   // a new database
 //   if (TableSums(tmpParams) != copy.sums) ...
 //   ReplaceDatabase(tmpParams, targetParams);
 //
@@ -68,10 +68,20 @@ QString CopyEngineName(const ConnectionParams &params);
 DatabaseCopy CopyDatabase(const ConnectionParams &params, const BackupTools &tools, const CopyStart &start,
                           const CopyProgress &progress = {});
 
-// Loads a payload made by CopyDatabase into Target, which must not exist:
-// PostgreSQL creates it and restores in one transaction; SQLite writes the
-// file. A failure leaves Target removed again.
-void LoadDatabaseCopy(const ConnectionParams &target, const BackupTools &tools, const ChunkSource &payload);
+// A payload made by CopyDatabase as a load reads it: its chunks, its size in
+// bytes and the copy's sums (a PostgreSQL load weighs its tables by their
+// rows).
+struct CopyPayload {
+    ChunkSource read;
+    qint64 size = 0;
+    std::vector<TableSum> tables;
+};
+
+// Loads Payload into Target, which must not exist: PostgreSQL creates it
+// and restores in one transaction; SQLite writes the file. A failure leaves
+// Target removed again.
+void LoadDatabaseCopy(const ConnectionParams &target, const BackupTools &tools, const CopyPayload &payload,
+                      const CopyProgress &progress = {});
 
 // Row count and checksum of every table of a database nobody writes to (a
 // copy, a restore not yet in place). SQLite counts a large table in ranges
