@@ -639,8 +639,9 @@ TEST_F(DemoCompanyTool, TheDemosPointOfSaleHallsExchangeThroughTheirDrivers)
         auto device = tvrx::CreateDeviceFromSettings(registry, q.value(1).toString(), q.value(2).toByteArray(), ecr);
         ASSERT_NE(device, nullptr) << h.hall;
         // The servers share the test's folder: the Katran 6 halls' files come as the one before is taken.
-        if (h.sales.startsWith(katran) && !QFile::exists(h.sales))
+        if (h.sales.startsWith(katran) && !QFile::exists(h.sales)) {
             ASSERT_TRUE(QFile::copy(QDir(ecr).filePath(QStringLiteral("katran6/") + QFileInfo(h.sales).fileName()), h.sales));
+        }
         ASSERT_TRUE(QFileInfo(h.sales).size() > 0) << h.hall;
         // The 6.5 hall reads the day of its sales, the day the demo was built.
         if (auto clock = ofl::query<cashlink::IKatranClock>(device)) {
