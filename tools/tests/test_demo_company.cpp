@@ -30,6 +30,7 @@
 
 #include "client/ConfigType.h"
 #include "drivers/cashlink/CashlinkRegistration.h"
+#include "drivers/cashlink/katran6/Katran6.h"
 #include "drivers/cashlink/posmaster/PosMaster.h"
 #include "tvrx_cs/ecr/model/OfflineEngine.h"
 #include "tvrx_cs/printforms/model/PrintFormList.h"
@@ -638,9 +639,18 @@ TEST_F(DemoCompanyTool, TheDemosPointOfSaleHallsExchangeThroughTheirDrivers)
         auto device = tvrx::CreateDeviceFromSettings(registry, q.value(1).toString(), q.value(2).toByteArray(), ecr);
         ASSERT_NE(device, nullptr) << h.hall;
         // The servers share the test's folder: the Katran 6 halls' files come as the one before is taken.
-        if (h.sales.startsWith(katran) && !QFile::exists(h.sales))
+        if (h.sales.startsWith(katran) && !QFile::exists(h.sales)) {
             ASSERT_TRUE(QFile::copy(QDir(ecr).filePath(QStringLiteral("katran6/") + QFileInfo(h.sales).fileName()), h.sales));
+        }
         ASSERT_TRUE(QFileInfo(h.sales).size() > 0) << h.hall;
+        // The 6.5 hall reads the day of its sales, the day the demo was built.
+        if (auto clock = ofl::query<cashlink::IKatranClock>(device)) {
+            QFile f(h.sales);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QDate built = cashlink::ParseKatranMoment(QString::fromUtf8(f.readLine()).section(u';', 7, 7)).date();
+            ASSERT_TRUE(built.isValid()) << h.hall;
+            clock->SetToday([built] { return built; });
+        }
         ASSERT_TRUE(tvrx::ImportHallSales(ex, hall, device)) << h.hall;
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_ECR E JOIN SCL_NAKL N ON N.UNICUM_NUM = E.UNICUM_NUM"
                                            " WHERE E.KTRN_ID = :k"),

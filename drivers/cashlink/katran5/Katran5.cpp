@@ -134,6 +134,7 @@ public:
     TKatran50Wrapper(const QUuid &classId, bool alwaysCut)
         : TSettingsPersist(classId, std::make_shared<TKatranSettings>()), m_alwaysCut(alwaysCut)
     {
+        m_server->SetOnCreated([this] { m_active = true; });
     }
     std::shared_ptr<void> queryInterface(const QUuid &iid) override
     {

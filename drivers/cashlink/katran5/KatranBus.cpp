@@ -46,6 +46,17 @@ QJsonArray KatranBusCall(const TKatranBusServer &server, int position, const QJs
     return answer.array();
 }
 
+QJsonArray TKatranAutomation::call(int position, const QJsonArray &arguments) const
+{
+    QJsonArray out = KatranBusCall(m_server, position, arguments);
+    if (!m_created) {
+        m_created = true;
+        if (m_onCreated)
+            m_onCreated();
+    }
+    return out;
+}
+
 void TKatranAutomation::wrongType(int position) const
 {
     throw mrl::Error(

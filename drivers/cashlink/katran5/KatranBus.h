@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace cashlink {
 
@@ -31,10 +32,10 @@ QJsonArray KatranBusCall(const TKatranBusServer &server, int position, const QJs
 class TKatranAutomation {
 public:
     explicit TKatranAutomation(TKatranBusServer server) : m_server(std::move(server)) {}
-    QJsonArray call(int position, const QJsonArray &arguments = {}) const
-    {
-        return KatranBusCall(m_server, position, arguments);
-    }
+    // Created runs once, when a call first gets the server's answer: the
+    // bus has then started the server for this object.
+    void SetOnCreated(std::function<void()> created) { m_onCreated = std::move(created); }
+    QJsonArray call(int position, const QJsonArray &arguments = {}) const;
     bool outBool(int position, const QJsonArray &arguments = {}) const;
     double outDouble(int position, const QJsonArray &arguments = {}) const;
     int outInt(int position, const QJsonArray &arguments = {}) const;
@@ -46,6 +47,8 @@ private:
     [[noreturn]] void wrongType(int position) const;
     QJsonValue single(int position, const QJsonArray &arguments) const;
     TKatranBusServer m_server;
+    std::function<void()> m_onCreated;
+    mutable bool m_created = false;
 };
 
 } // namespace cashlink

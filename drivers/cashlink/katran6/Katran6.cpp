@@ -13,6 +13,7 @@ namespace cashlink {
 
 namespace {
 
+// The server of one device, and the day its 6.5 cursors read by.
 class TKatran6Server final : public TKatranAutomation {
 public:
     TKatran6Server()
@@ -20,6 +21,7 @@ public:
                              QStringLiteral("ru.marel.Katran6.IAutoManager")})
     {
     }
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
 };
 using TKatran6ServerRef = std::shared_ptr<TKatran6Server>;
 
@@ -101,7 +103,7 @@ class TK65AutoSales final : public TKatranSalesBase, public ofl::IOflSalesResume
 public:
     TK65AutoSales(std::shared_ptr<ofl::IOFLDevice> driver, TKatran6ServerRef server, int code, TKtrnPeriod period)
         : TKatranSalesBase(std::move(driver), server, {68, 72, 78, 0, 79, 0, 80, 77, 0}), m_server(std::move(server)),
-          m_code(code), m_period(KatranPeriodDays(period, QDate::currentDate()))
+          m_code(code), m_period(KatranPeriodDays(period, m_server->today()))
     {
         First();
     }
@@ -260,13 +262,16 @@ private:
 class TKatran60Wrapper : public ofl::OflObject,
                                public TOflDeviceBase,
                                public ofl::ISpecifyPropertyPages,
-                               public TSettingsPersist {
+                               public TSettingsPersist,
+                               public IKatranClock {
 public:
     TKatran60Wrapper() : TKatran60Wrapper(CLSID_TKatran60Wrapper) {}
     std::shared_ptr<void> queryInterface(const QUuid &iid) override
     {
         if (auto page = katranSettings()->QueryPropertyPageInterface(iid))
             return std::shared_ptr<void>(page, static_cast<void *>(page.get()));
+        if (m_v65 && iid == IKatranClock::IID)
+            return face<IKatranClock>(this);
         return answerFaces<ofl::IOFLDevice, ofl::IOflPersistStream, ofl::ISpecifyPropertyPages>(this, iid);
     }
     std::shared_ptr<ofl::IOFL_ProductsList> GetProductsList() override
@@ -290,11 +295,14 @@ public:
     void ServiceCommand() override { m_server->call(51); }
     void ServiceCommandEx(int a, int b) override { CheckKtrnResults(m_server->outBool(5, {a, b})); }
     QList<QUuid> GetPages() override { return {CLSID_TControlDigitPage, CLSID_TTimeIntervalPage}; }
+    void SetToday(std::function<QDate()> today) override { m_server->today = std::move(today); }
 
 protected:
     explicit TKatran60Wrapper(const QUuid &clsid)
         : TSettingsPersist(clsid, std::make_shared<TKatranSettings>()), m_v65(clsid == CLSID_TKatran65Wrapper)
     {
+        // The link is up once the server exists; SetActive tells it of changes.
+        m_server->SetOnCreated([this] { m_active = true; });
     }
 
 private:

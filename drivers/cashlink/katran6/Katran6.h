@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <functional>
 #include <memory>
 
 namespace cashlink {
@@ -22,6 +23,19 @@ constexpr ofl::ofld_Caps Katran6Caps = 0x036D;
 
 std::shared_ptr<ofl::IOflUnknown> CreateKatran60Wrapper();
 std::shared_ptr<ofl::IOflUnknown> CreateKatran65Wrapper();
+
+// The day a 6.5 device's cursors take as today (the workstation's by
+// default), so that a caller can keep one day for a whole run.
+inline const QUuid IID_IKatranClock{0x6aa2049d, 0x192d, 0x4312, 0xb1, 0xe8, 0x3c, 0x17, 0x46, 0x04, 0x8f, 0xa4};
+
+class IKatranClock : public ofl::IOflUnknown {
+public:
+    static inline const QUuid &IID = IID_IKatranClock;
+    virtual void SetToday(std::function<QDate()> today) = 0;
+
+protected:
+    ~IKatranClock() = default;
+};
 
 // The days a 6.5 cursor reads for Period on the day Today, both ends whole;
 // no filtering for tkp_All.

@@ -139,7 +139,7 @@ TEST_F(Katran5Driver, AbsentSilentOrWrongServerNamedWithinTheTimeLimit)
 
 // Katran 6: the list the server locates takes the products, the register
 // it locates gives its sales for the settings' period; a list it does not
-// know is not found, and SetActive calls the server only on a change.
+// know is not found.
 TEST_F(Katran5Driver, Katran6ListsAndRegistersAreTheServers)
 {
     write(QStringLiteral("sales3.txt"), "17;12.5;3;0;37.5;0;0.5\r\n");
@@ -169,11 +169,60 @@ TEST_F(Katran5Driver, Katran6ListsAndRegistersAreTheServers)
     EXPECT_TRUE(sales->Get_EOF());
     sales->DeleteAll();
     EXPECT_FALSE(QFile::exists(QDir(data).filePath(QStringLiteral("sales3.txt"))));
+}
 
-    write(QStringLiteral("mode"), "wrongtype"); // any server call would now fail
-    EXPECT_NO_THROW(d->SetActive(false));
-    EXPECT_THROW(d->SetActive(true), mrl::Error);
-    QFile::remove(QDir(data).filePath(QStringLiteral("mode")));
+// The link flag is false until a call first reaches the server and true
+// from then on; a Katran 6 server is told of each change (a refused one
+// keeps the flag), a Katran 5 one of none, and neither of a non-change.
+TEST_F(Katran5Driver, ActiveOnceTheServerIsReachedAndChangesToldByKatran6)
+{
+    const struct {
+        std::shared_ptr<ofl::IOflUnknown> (*create)();
+        bool told;
+    } cases[] = {
+        {&cashlink::CreateKatran60Wrapper, true},
+        {&cashlink::CreateKatran65Wrapper, true},
+        {&cashlink::CreateKatran50Wrapper, false},
+        {&cashlink::CreateKatran50Wrapper13NoCheck, false},
+    };
+    // While failing, any call that reaches the server raises.
+    const auto failing = [&](bool on) {
+        if (on)
+            write(QStringLiteral("mode"), "wrongtype");
+        else
+            QFile::remove(QDir(data).filePath(QStringLiteral("mode")));
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.told ? "Katran 6" : "Katran 5");
+        auto d = device(c.create, false);
+        EXPECT_FALSE(d->GetActive());
+        failing(true);
+        EXPECT_NO_THROW(d->SetActive(false));
+        EXPECT_THROW(d->ServiceCommand(), mrl::Error);
+        EXPECT_FALSE(d->GetActive()) << "a server answering wrongly is no server";
+
+        failing(false);
+        d->ServiceCommand();
+        EXPECT_TRUE(d->GetActive());
+        failing(true);
+        EXPECT_NO_THROW(d->SetActive(true));
+        if (c.told)
+            EXPECT_THROW(d->SetActive(false), mrl::Error);
+        else
+            EXPECT_NO_THROW(d->SetActive(false));
+        EXPECT_EQ(d->GetActive(), c.told);
+
+        failing(false);
+        d->SetActive(false);
+        d->ServiceCommand();
+        EXPECT_FALSE(d->GetActive()) << "the server stays, so does the flag";
+        failing(true);
+        if (c.told)
+            EXPECT_THROW(d->SetActive(true), mrl::Error);
+        else
+            EXPECT_NO_THROW(d->SetActive(true));
+        failing(false);
+    }
 }
 
 // The 6.5 cursor's days: a week from its Monday whatever the day (Sunday
@@ -244,8 +293,10 @@ TEST_F(Katran5Driver, Katran65ProductsTakeThePluThenTheirBarCode)
 // period takes its last day whole and, resumed, only what follows the mark.
 TEST_F(Katran5Driver, Katran65SalesByPeriodAndAfterTheResumeMark)
 {
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-    const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("dd.MM.yyyy"));
+    // One fixed day, so that no run depends on the hour it starts at.
+    const QDate on(2024, 2, 29);
+    const QString today = on.toString(QStringLiteral("dd.MM.yyyy"));
+    const QString yesterday = on.addDays(-1).toString(QStringLiteral("dd.MM.yyyy"));
     write(QStringLiteral("sales3.txt"), QStringLiteral("17;12.5;3;0;37.5;0;0.5;%1 10:00:00;1\r\n"
                                                        "18;10;1;0;10;0;0;вчера;0\r\n"
                                                        "19;10;2;0;20;0;0;%2 09:00:00;0\r\n"
@@ -263,6 +314,7 @@ TEST_F(Katran5Driver, Katran65SalesByPeriodAndAfterTheResumeMark)
         s.SetPeriod(period);
         auto d = ofl::query<ofl::IOFLDevice>(cashlink::CreateKatran65Wrapper());
         ofl::query<ofl::IOflPersistStream>(d)->Load(s.Save());
+        ofl::query<cashlink::IKatranClock>(d)->SetToday([on] { return on; });
         auto registers = d->GetECRList();
         EXPECT_TRUE(registers->Locate(3));
         return registers->GetECR()->GetSales({});
@@ -292,8 +344,8 @@ TEST_F(Katran5Driver, Katran65SalesByPeriodAndAfterTheResumeMark)
     EXPECT_EQ(amounts->GetRetSum(), 0);
     EXPECT_EQ(plus(day), (QList<int>{19, 20}));
     const QDateTime last = resume->LastMoment();
-    EXPECT_EQ(last, QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
-    resume->ResumeAfter(QDateTime(QDate::currentDate(), QTime(9, 0)));
+    EXPECT_EQ(last, QDateTime(on, QTime(23, 59, 59)));
+    resume->ResumeAfter(QDateTime(on, QTime(9, 0)));
     EXPECT_EQ(plus(day), (QList<int>{20}));
     resume->ResumeAfter(last);
     EXPECT_TRUE(day->Get_EOF());

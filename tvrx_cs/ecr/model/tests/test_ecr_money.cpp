@@ -475,6 +475,9 @@ TEST_P(EcrMoneyTest, Katran65ServerSalesImportOnceAndNewSalesAlone)
     settings.SetPeriod(cashlink::TKtrnPeriod::tkp_Today);
     const int hall = addHallWithSettings(cashlink::CLSID_TKatran65Wrapper, settings.Save());
     auto device = deviceOf(hall);
+    // The sales and the period share one fixed day, whatever the hour of the run.
+    const QDate today(2024, 2, 29);
+    ofl::query<cashlink::IKatranClock>(device)->SetToday([today] { return today; });
     ASSERT_TRUE(tvrx::ExportHallProducts(ex, hall, device, true));
     QFile products(QDir(data).filePath(QStringLiteral("products1.txt")));
     ASSERT_TRUE(products.open(QIODevice::ReadOnly));
@@ -486,7 +489,7 @@ TEST_P(EcrMoneyTest, Katran65ServerSalesImportOnceAndNewSalesAlone)
         return mrl::officetest::runPython(QStringLiteral(R"(
 import datetime, json, sys
 from decimal import Decimal
-today = datetime.date.today()
+today = datetime.date.fromisoformat(sys.argv[3])
 rows = [r.split(',') for r in sys.argv[2].split('|')]
 with open(sys.argv[1], 'a', newline='', encoding='utf-8') as f:
     for plu, price, q, s, days, at, skip in rows:
@@ -499,7 +502,7 @@ for plu, price, q, s, days, at, skip in rows:
         a[0] += Decimal(q); a[1] += Decimal(s)
 print(json.dumps({'lines': ' | '.join('%s %s %s' % (k, v[0].normalize(), v[1].normalize()) for k, v in sorted(per.items()))}))
 )"),
-                                         {sales, QString::fromUtf8(rows)})
+                                         {sales, QString::fromUtf8(rows), today.toString(Qt::ISODate)})
             .object()["lines"]
             .toString();
     };
@@ -518,7 +521,7 @@ print(json.dumps({'lines': ' | '.join('%s %s %s' % (k, v[0].normalize(), v[1].no
                      " GROUP BY M.NAME_PREDM"),
               later);
     EXPECT_EQ(db().scalar("SELECT MAX(LAST_SALE_AT) FROM SCL_ECR").toDateTime(),
-              QDateTime(QDate::currentDate(), QTime(23, 59, 30)));
+              QDateTime(today, QTime(23, 59, 30)));
 
     // A sale whose date is no date stops the pass with its text; nothing
     // of that pass is stored and the mark stays.
@@ -531,7 +534,7 @@ print(json.dumps({'lines': ' | '.join('%s %s %s' % (k, v[0].normalize(), v[1].no
     }
     EXPECT_EQ(count("SCL_ECR"), 2);
     EXPECT_EQ(db().scalar("SELECT MAX(LAST_SALE_AT) FROM SCL_ECR").toDateTime(),
-              QDateTime(QDate::currentDate(), QTime(23, 59, 30)));
+              QDateTime(today, QTime(23, 59, 30)));
     expectLedgerEqualsBalances();
 }
 
