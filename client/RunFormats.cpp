@@ -2,8 +2,11 @@
 
 #include "platform/base/TimeZone.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTranslator>
 
 #include <cmath>
 
@@ -19,6 +22,15 @@ void FixRunFormats()
     c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     QLocale::setDefault(c);
     mrl::FixTimeZoneLookup();
+}
+
+void InstallQtRussian()
+{
+    auto *russian = new QTranslator(QCoreApplication::instance());
+    if (russian->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(russian);
+    else
+        delete russian;
 }
 
 QString FormatFloat(double value, int decimals)

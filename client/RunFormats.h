@@ -21,6 +21,9 @@ extern const QString ProgramDateMask;
 
 // Sets the run's formats; called once at start-up before any window exists.
 void FixRunFormats();
+// Qt's own buttons and dialogs ("Yes", "Cancel"...) speak Russian as the
+// rest of the program; called once after the application object is made.
+void InstallQtRussian();
 
 // A number with Decimals decimals, "." as decimal point, no thousands
 // separator; -1 decimals: the shortest exact form (up to 15 digits).

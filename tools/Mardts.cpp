@@ -11,6 +11,7 @@
 #include "tvrx_cs/exchange/model/PacketReceive.h"
 
 #include "client/MarelIni.h"
+#include "client/RunFormats.h"
 #include "platform/base/Errors.h"
 #include "platform/db/ConnectionParams.h"
 #include "platform/db/Database.h"
@@ -137,6 +138,8 @@ private:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    tvrx::InstallQtRussian();
+    tvrx::FixRunFormats();
     srv::installProcedures();
     const QStringList args = app.arguments();
     TFrmMardts window(args.size() > 1 ? args.at(1) : QString());

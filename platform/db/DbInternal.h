@@ -50,6 +50,9 @@ struct Database::State {
     int pgStatementSerial = 0;
     // SQLite: the statements prepared on this connection, by text.
     QHash<QByteArray, sqlite3_stmt *> sqliteStatements;
+    // SQLite: for an INSERT text and its returned column, whether the id is
+    // the rowid (sqliteRowidReturn()).
+    QHash<QString, bool> sqliteRowidReturns;
     // What callers keep for the current transaction (transactionValue()).
     QHash<QString, QVariant> txValues;
     // Texts parsed and rendered once for the current transaction
@@ -122,6 +125,10 @@ RawResult execPostgres(Database::State &s, const QString &sql, const std::vector
 void connectSqlite(Database::State &s);
 // Lets go of the statements kept for the connection (before it closes).
 void finalizeSqliteStatements(Database::State &s);
+// Whether Sql inserts one row of VALUES into a table whose Column is its
+// AUTOINCREMENT rowid: its new id is then sqlite3_last_insert_rowid(), and a
+// RETURNING clause, which costs SQLite about twice the insert, is not needed.
+bool sqliteRowidReturn(Database::State &s, const QString &sql, const QString &column);
 void connectPostgres(Database::State &s);
 // A file with the login catalogue (Logins.h) admits only a known login with
 // its password: SqlError LoginFailed otherwise. Files without it open as they are.

@@ -181,8 +181,10 @@ void Query::exec()
     s.ensureOpen();
 
     QString text = d->rendered.isEmpty() ? detail::renderSql(d->parsed, s.params.engine) : d->rendered;
-    const bool wantsId = !d->returnColumn.isEmpty()
-                         && d->sql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
+    bool wantsId = !d->returnColumn.isEmpty() && d->sql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
+    // SQLite reports the rowid of every insert itself (RawResult::insertId).
+    if (wantsId && s.params.engine == Engine::SQLite && detail::sqliteRowidReturn(s, text, d->returnColumn))
+        wantsId = false;
     if (wantsId) {
         while (text.endsWith(u';') || (!text.isEmpty() && text.back().isSpace()))
             text.chop(1);

@@ -398,6 +398,71 @@ void finalizeSqliteStatements(Database::State &s)
     for (sqlite3_stmt *st : std::as_const(s.sqliteStatements))
         sqlite3_finalize(st);
     s.sqliteStatements.clear();
+    s.sqliteRowidReturns.clear();
+}
+
+namespace {
+
+// The table of "INSERT [OR ...] INTO name (...) VALUES (...)" whose VALUES
+// is one row ending the text; empty for any other statement.
+QString oneRowInsertTable(const QString &sql)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*INSERT\\s+(?:OR\\s+[A-Z]+\\s+)?INTO\\s+([A-Z_][A-Z0-9_]*)\\s*\\("),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(sql);
+    if (!m.hasMatch())
+        return {};
+    // Outside quotes: the word VALUES at depth 0, then one parenthesised row to the end.
+    int depth = 0, rowStart = -1, rowEnd = -1;
+    QChar quote;
+    for (qsizetype i = m.capturedEnd() - 1; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'(') {
+            if (depth++ == 0 && rowStart == -2)
+                rowStart = int(i);
+        } else if (c == u')') {
+            if (--depth == 0 && rowStart >= 0 && rowEnd < 0)
+                rowEnd = int(i);
+        } else if (depth == 0 && rowStart == -1 && sql.mid(i, 6).compare(QLatin1String("VALUES"), Qt::CaseInsensitive) == 0
+                   && !sql[i - 1].isLetterOrNumber() && (i + 6 >= sql.size() || !sql[i + 6].isLetterOrNumber())) {
+            rowStart = -2;
+            i += 5;
+        } else if (depth == 0 && !c.isSpace() && c != u';' && (rowEnd >= 0 || (rowStart == -2 && c != u'('))) {
+            return {}; // a second row, ON CONFLICT..., or no row
+        }
+    }
+    return rowEnd > 0 && quote.isNull() && depth == 0 ? m.captured(1) : QString();
+}
+
+} // namespace
+
+bool sqliteRowidReturn(Database::State &s, const QString &sql, const QString &column)
+{
+    const QString key = column + u'\n' + sql;
+    const auto known = s.sqliteRowidReturns.constFind(key);
+    if (known != s.sqliteRowidReturns.cend())
+        return *known;
+    bool rowid = false;
+    const QString table = oneRowInsertTable(sql);
+    if (!table.isEmpty()) {
+        const QByteArray t = table.toUtf8(), c = column.toUtf8();
+        int autoIncrement = 0;
+        rowid = sqlite3_table_column_metadata(s.sqlite, nullptr, t.constData(), c.constData(), nullptr, nullptr, nullptr, nullptr,
+                                              &autoIncrement)
+                    == SQLITE_OK
+                && autoIncrement != 0;
+    }
+    if (s.sqliteRowidReturns.size() >= kMaxCachedStatements)
+        s.sqliteRowidReturns.clear();
+    s.sqliteRowidReturns.insert(key, rowid);
+    return rowid;
 }
 
 RawResult execSqlite(Database::State &s, const QString &sql, const std::vector<QVariant> &values,
@@ -500,6 +565,9 @@ RawResult execSqlite(Database::State &s, const QString &sql, const std::vector<Q
             if ((start.startsWith(QLatin1String("INSERT")) || start.startsWith(QLatin1String("REPLACE")))
                 && result.rowsAffected > 0)
                 result.insertId = QVariant(qlonglong(sqlite3_last_insert_rowid(h)));
+            else if (start.startsWith(QLatin1String("CREATE")) || start.startsWith(QLatin1String("DROP"))
+                     || start.startsWith(QLatin1String("ALTER")))
+                s.sqliteRowidReturns.clear(); // a table of that name may have another key now
         }
         s.lastRowsAffected = qMax(0, result.rowsAffected);
     }

@@ -150,8 +150,11 @@ int FillDemoPayments(mrl::db::Database &db, int main, const QDate &today, double
                             {"l_bank_por", QStringLiteral("ПАО Демобанк г. Москва")},
                             {"l_cod_por", QStringLiteral("044525000")},
                             {"l_deb_por", QStringLiteral("40702810000000000001")},
+                            {"l_deb2_por", QStringLiteral("30101810000000000101")},
                             {"c_bank_por", QStringLiteral("АО Банк Поставщика")},
+                            {"c_cod_por", QStringLiteral("044525777")},
                             {"c_cr1_por", QStringLiteral("40702810900000000777")},
+                            {"c_cr2_por", QStringLiteral("30101810100000000777")},
                             {"ocherpl_por", QStringLiteral("5")},
                             {"vidoper_por", QStringLiteral("01")}});
     db.exec(QStringLiteral("UPDATE SCL_ADDP SET NAME_POR = :t WHERE UNICUM_PLT = :p"),

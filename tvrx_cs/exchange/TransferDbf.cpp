@@ -398,6 +398,10 @@ QString Ttransferdbf::infoFile() const
 void Ttransferdbf::showKind()
 {
     const std::optional<TDbfExchangeKind> kind = CurrentKind();
+    // The pages are as high as the highest one; a page of kinds leaves that room to their field layout.
+    Pages->setMaximumHeight(kind && Pages->currentWidget()
+                                ? Pages->tabBar()->sizeHint().height() + Pages->currentWidget()->sizeHint().height() + 8
+                                : QWIDGETSIZE_MAX);
     Format->setEnabled(!kind && SaveButton->isEnabled());
     if (kind)
         Format->setCurrentIndex(0);

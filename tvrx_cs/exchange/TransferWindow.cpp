@@ -38,6 +38,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -45,6 +47,15 @@
 namespace tvrx {
 
 namespace {
+
+// Asks for the pages' whole height, so that only a low workspace scrolls them.
+class TransferPagesArea : public QScrollArea {
+public:
+    QSize sizeHint() const override
+    {
+        return widget() ? widget()->sizeHint() + QSize(verticalScrollBar()->sizeHint().width(), 0) : QScrollArea::sizeHint();
+    }
+};
 
 const QString kTransferSection = QStringLiteral("Transfer");
 
@@ -264,8 +275,13 @@ TFrmDTS::TFrmDTS(QWidget *parent) : TMarelSave(parent)
     m_progress->setVisible(false);
     m_status->addWidget(m_progress);
 
+    // A workspace lower than the pages scrolls them rather than squeezing them.
+    auto *pages = new TransferPagesArea;
+    pages->setWidgetResizable(true);
+    pages->setFrameShape(QFrame::NoFrame);
+    pages->setWidget(m_pages);
     auto *layout = new QVBoxLayout(body);
-    layout->addWidget(m_pages);
+    layout->addWidget(pages);
     layout->addLayout(folderRow);
     layout->addWidget(m_logView, 1);
     layout->addLayout(buttons);

@@ -20,8 +20,6 @@
 #include "tvrx_cs/shell/StartupModule.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 namespace tvrx {
 
@@ -40,10 +38,7 @@ int RunClientProgram(int &argc, char **argv, const QString &version,
     // The run's state: the windows and models of this run reach it.
     TTvrxSession session;
     TTvrxSessionScope currentSession(session);
-    // Qt's own buttons and dialogs speak Russian as the rest of the program.
-    QTranslator qtRussian;
-    if (qtRussian.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtRussian);
+    InstallQtRussian();
     QStringList params = QCoreApplication::arguments();
     if (!params.isEmpty())
         params.removeFirst();

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace tvrx::test {
@@ -160,6 +161,24 @@ TEST_P(TransferProgramTest, VersionFourTakesOneWarehouse)
     EXPECT_TRUE(QFile::exists(out.filePath("EXP_HEAD.DBF")));
     EXPECT_FALSE(QFile::exists(out.filePath("EXPAD_R.DBF")));
     EXPECT_EQ(srv::ReadPacketHeader(out.path()).warehouses.size(), 1);
+}
+
+// In a main window of its default size the window is taller than the
+// workspace: its pages scroll, and no check box is squeezed below its height.
+TEST_P(TransferProgramTest, NothingIsSqueezedInASmallMainWindow)
+{
+    m_form->resize(1066, 666);
+    m_form->show();
+    TFrmDTS *window = openTransferWindow();
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    for (const char *name : {"SCL_NAKL_P", "SCL_NAKL_R", "SCL_NAKL_S", "SCL_NAKL_B", "SCL_PLAT_K", "SCL_PLAT_B", "MAX_DATE", "CB_NUMSCHETPL"}) {
+        const QCheckBox *box = window->check(QString::fromLatin1(name));
+        EXPECT_GE(box->height(), box->minimumSizeHint().height()) << name;
+    }
+    for (const QPushButton *button : window->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Передать"))
+            EXPECT_TRUE(button->visibleRegion().boundingRect().size() == button->size());
 }
 
 MAREL_DB_ENGINES(TransferProgramTest);

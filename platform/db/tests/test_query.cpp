@@ -255,6 +255,62 @@ TEST_P(QueryTest, InsertReportsTheNewId)
     EXPECT_EQ(db().exec("UPDATE DOCS SET NUM_DOC = NUM_DOC WHERE ID_DOC >= :id", {{"id", 1}}), db().scalar("SELECT COUNT(*) FROM DOCS").toInt());
 }
 
+// The id an insert reports whatever shape it has: one row or several, an
+// upsert that updates, a column that is not the counter, a table that
+// another table's insert follows by trigger, one dropped and made again.
+TEST_P(QueryTest, InsertIdOfEveryShapeOfInsert)
+{
+    const QString identity = d().identityColumn();
+    db().exec("CREATE TABLE DOCS (ID_DOC " + identity + ", NUM_DOC " + type("varchar(10)") + " UNIQUE, SERIES " + type("int")
+              + " DEFAULT 7)");
+    db().exec("CREATE TABLE DOC_LOG (ID_LOG " + identity + ", NUM_DOC " + type("varchar(10)") + ")");
+    db().exec("INSERT INTO DOC_LOG (NUM_DOC) VALUES ('x'), ('y'), ('z')"); // the log's ids run ahead of the documents'
+    if (engine() == Engine::SQLite)
+        db().exec("CREATE TRIGGER DOCS_LOG AFTER INSERT ON DOCS BEGIN INSERT INTO DOC_LOG (NUM_DOC) VALUES (NEW.NUM_DOC); END");
+    else
+        db().execScript("CREATE FUNCTION docs_log() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                        " INSERT INTO DOC_LOG (NUM_DOC) VALUES (NEW.NUM_DOC); RETURN NEW; END $$;"
+                        " CREATE TRIGGER DOCS_LOG AFTER INSERT ON DOCS FOR EACH ROW EXECUTE FUNCTION docs_log()");
+    auto idOf = [&](const QString &num) { return db().scalar("SELECT ID_DOC FROM DOCS WHERE NUM_DOC = :n", {{"n", num}}); };
+    auto inserted = [&](const QString &sql, const QString &column, const Params &params = {}) {
+        Query q(db(), sql);
+        q.returnId(column);
+        q.bindAll(params);
+        q.exec();
+        return q.lastInsertId();
+    };
+    // Text, parameters, column returned, and the document whose id it is (empty: the column's value).
+    const QString one = "INSERT INTO DOCS (NUM_DOC) VALUES (:n)";
+    const QString up = d().upsert("DOCS", {"NUM_DOC"}, {"SERIES"});
+    const struct Case {
+        QString sql;
+        Params params;
+        const char *column;
+        const char *doc;
+        QVariant value;
+    } cases[] = {
+        {one, {{"n", "A-1"}}, "ID_DOC", "A-1", {}},
+        {"  insert into DOCS (NUM_DOC, SERIES) values ('A-2', (SELECT 5)) ; ", {}, "ID_DOC", "A-2", {}},
+        {"INSERT INTO DOCS (NUM_DOC) VALUES ('B-1'), ('B-2')", {}, "ID_DOC", "B-1", {}}, // several rows: the first one's
+        {"INSERT INTO DOCS (NUM_DOC) VALUES ('C-1')", {}, "SERIES", "", 7},              // not the counter: its value
+        {up, {{"NUM_DOC", "A-1"}, {"SERIES", 9}}, "ID_DOC", "A-1", {}},                  // an upsert that updates
+        {d().upsert("DOCS", {"NUM_DOC"}, {}), {{"NUM_DOC", "A-1"}}, "ID_DOC", "", {}},   // one that does nothing
+    };
+    for (const Case &c : cases) {
+        const QVariant id = inserted(c.sql, c.column, c.params);
+        if (*c.doc)
+            EXPECT_EQ(id.toLongLong(), idOf(c.doc).toLongLong()) << c.sql.toStdString();
+        else
+            EXPECT_EQ(id, c.value) << c.sql.toStdString();
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DOC_LOG").toInt(), 3 + 5);
+    // The same text on a table made again without a counter.
+    db().exec("DROP TABLE DOCS");
+    db().exec("CREATE TABLE DOCS (ID_DOC " + type("int") + " DEFAULT 42, NUM_DOC " + type("varchar(10)") + ")");
+    const QVariant again = inserted(one, "ID_DOC", {{"n", "D-1"}});
+    EXPECT_EQ(again.toInt(), 42);
+}
+
 // Rows are fetched whole: other statements on the same connection while a
 // result is being read neither lose rows nor wait.
 TEST_P(QueryTest, OpenResultsCountAndSurviveOtherStatements)

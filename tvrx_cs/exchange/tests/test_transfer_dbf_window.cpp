@@ -20,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -108,6 +111,22 @@ TEST_P(TransferDbfWindowTest, PagesAndKindsSetTheButtonAndTheLayout)
     window.Run();
     EXPECT_EQ(m_messages, QStringList({"Таблицы Paradox программа не читает: выбран формат Dbase",
                                        "Отсутствует имя каталога импортируемых данных!\r\nНажмите клавишу КАТАЛОГ и введите имя"}));
+}
+
+// On a page of kinds the field layout of the chosen kind takes the room the
+// reference-book page needs; back there, that page has it again.
+TEST_P(TransferDbfWindowTest, TheFieldLayoutHasTheRoomOfTheKindsPages)
+{
+    Ttransferdbf window(true);
+    window.resize(1100, 620);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_GT(window.Layout->height(), window.Pages->height());
+    EXPECT_GE(window.Layout->viewport()->height(), 8 * window.Layout->verticalHeader()->defaultSectionSize());
+    window.Pages->setCurrentIndex(0);
+    QApplication::processEvents();
+    for (QCheckBox *box : window.Pages->widget(0)->findChildren<QCheckBox *>())
+        EXPECT_GE(box->height(), box->minimumSizeHint().height()) << box->text().toStdString();
 }
 
 TEST_P(TransferDbfWindowTest, APaymentTableIsTakenInFromTheDocumentsPage)
