@@ -455,7 +455,9 @@ struct BuhRun {
     mrl::db::Database db;
     const std::vector<TBuhEntry> &entries;
     TBuhExportResult result;
-    std::vector<qint64> removable; // RecNos written, zero sums left out
+    // RecNos written, zero sums left out. Numbers: as many small texts kept
+    // alive between the lines fragmented the heap the lines are built in.
+    std::vector<qint64> removable;
 
     void report(const QString &message) const
     {
