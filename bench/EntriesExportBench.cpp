@@ -4,9 +4,9 @@
 // The entry queue STD_BMP1 is filled with 50,000 entries (--rows=N for
 // another count) of the kinds the demo plan makes: sales, VAT and cost
 // entries with Russian names, accounts with subaccounts, analytics with a
-// prefix, numbers, dates and organisations. Timed, best of three, on
-// SQLite and (with MAREL_TEST_PG_* set) PostgreSQL, the queue refilled and
-// the file removed before each run:
+// prefix, numbers, dates and organisations. Timed on SQLite and (with
+// MAREL_TEST_PG_* set) PostgreSQL, best of five rounds of all four, the
+// queue refilled and the files removed before each run:
 //
 //   ours dbf     ExportBuhEntries to "Марел DOS" (bmptrans.dbf): the locked
 //                read, the new table, the removal of the entries through
@@ -45,6 +45,7 @@ namespace {
 
 constexpr int DefaultEntries = 50000;
 constexpr double Aim = 1.5;
+constexpr int Rounds = 5;
 
 void fillQueue(mrl::db::Database db, int count)
 {
@@ -136,27 +137,18 @@ void runEngine(mrl::db::Database db, const char *engine, int count)
     o.filterFrom = QDate(2026, 1, 1);
     o.filterTo = QDate(2026, 12, 31);
     const auto ours = [&](int target) {
-        double best = 1e30;
-        for (int run = 0; run < 3; ++run) {
-            refill();
-            o.target = target;
-            best = std::min(best, bench::BestSeconds([&] {
-                const TBuhExportResult r = ExportBuhEntries(db, o);
-                if (r.removed != count) {
-                    std::fprintf(stderr, "exported %d of %d\n", r.removed, count);
-                    std::exit(1);
-                }
-            }, 1));
-        }
-        return best;
+        refill();
+        o.target = target;
+        return bench::BestSeconds([&] {
+            const TBuhExportResult r = ExportBuhEntries(db, o);
+            if (r.removed != count) {
+                std::fprintf(stderr, "exported %d of %d\n", r.removed, count);
+                std::exit(1);
+            }
+        }, 1);
     };
-    const double oursDbf = ours(BuhMarelDos);
-    const double oursText = ours(Buh1CWin);
-
-    refill();
-    const double bareDbf = bench::BestSeconds([&] { shapelibWrite(out.filePath("bare.dbf"), bareSelect(db)); }, 3);
     const auto &cp1251 = mrl::codepage::ByteEncoder::cp1251();
-    const double bareText = bench::BestSeconds([&] {
+    const auto writeBareText = [&] {
         const std::vector<TBuhEntry> entries = bareSelect(db);
         QByteArray bytes;
         cp1251.append(bytes, BuhTextHeader(Buh1CWin, o.filterFrom, o.filterTo, entries.front().anDebet[4]) + "\r\n");
@@ -164,7 +156,17 @@ void runEngine(mrl::db::Database db, const char *engine, int count)
             for (const QString &line : BuhTextLines(Buh1CWin, e, false))
                 cp1251.append(bytes, line + QStringLiteral("\r\n"));
         plainWrite(out.filePath("bare.txt"), bytes);
-    }, 3);
+    };
+    // Rounds of all four, each on a queue just refilled, so that a busy
+    // moment of the machine weighs on ours and bare alike.
+    double oursDbf = 1e30, oursText = 1e30, bareDbf = 1e30, bareText = 1e30;
+    for (int round = 0; round < Rounds; ++round) {
+        oursDbf = std::min(oursDbf, ours(BuhMarelDos));
+        oursText = std::min(oursText, ours(Buh1CWin));
+        refill();
+        bareDbf = std::min(bareDbf, bench::BestSeconds([&] { shapelibWrite(out.filePath("bare.dbf"), bareSelect(db)); }, 1));
+        bareText = std::min(bareText, bench::BestSeconds(writeBareText, 1));
+    }
     // What only the export does: the written entries taken off the queue, committed.
     QStringList recNos;
     for (const TBuhEntry &e : bareSelect(db))

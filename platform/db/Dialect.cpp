@@ -116,6 +116,14 @@ QString Dialect::transactionLock(const QString &keyExpr) const
                                           : QString();
 }
 
+QString Dialect::emptyTableHeldAlone(const QString &table) const
+{
+    const QString quoted = quoteIdentifier(table);
+    // Without a WHERE SQLite drops the table's pages instead of visiting
+    // each row.
+    return engine() == Engine::SQLite ? QStringLiteral("DELETE FROM ") + quoted : QString();
+}
+
 namespace {
 
 QString guardTriggerMessage(const QString &message)

@@ -57,6 +57,11 @@ public:
     // until the transaction ends, for what has no row to lock (a numbering
     // scope before its first document); empty on SQLite.
     QString transactionLock(const QString &keyExpr) const;
+    // The statement that empties Table at once, for a write transaction
+    // that holds the table alone, no other session adding rows before it
+    // ends (SQLite's holds the whole file); empty on PostgreSQL, where
+    // others go on adding rows. Table is a plain identifier.
+    QString emptyTableHeldAlone(const QString &table) const;
     // Sequences hand out ids that no transaction holds until its end (gaps
     // are possible). The statement giving CountExpr fresh values of the
     // sequence Name, one a row; empty on SQLite, which has none (a counter

@@ -46,6 +46,19 @@ TEST_P(EntryQueueTest, RemovesExactlyTheListedEntries)
         listed << QString::number(many[i]);
     EXPECT_EQ(mrl::db::callProcedure(db(), "MRL_BMP_REMOVE", {{"RECNOS", listed.join(',')}}).output("REMOVED").toInt(), 2102);
     EXPECT_EQ(names(), QStringLiteral("Операция 2 | Операция 4 | Операция 2103"));
+
+    // The whole queue listed: it is left empty, and the next entry takes a
+    // number none of the removed ones had.
+    const qint64 last = db().scalar("SELECT MAX(RecNo) FROM STD_BMP1").toLongLong();
+    const QString all = rowsOf("SELECT RecNo FROM STD_BMP1 ORDER BY RecNo").replace(" | ", ",");
+    EXPECT_EQ(mrl::db::callProcedure(db(), "MRL_BMP_REMOVE", {{"RECNOS", all}}).output("REMOVED").toInt(), 3);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM STD_BMP1").toInt(), 0);
+    // So does a whole queue of numbers without gaps.
+    const QList<int> run = addEntries(3);
+    EXPECT_GT(run.front(), last);
+    EXPECT_EQ(mrl::db::callProcedure(db(), "MRL_BMP_REMOVE", {{"RECNOS", QStringLiteral("%1,%2,%3").arg(run[0]).arg(run[1]).arg(run[2])}})
+                  .output("REMOVED").toInt(), 3);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM STD_BMP1").toInt(), 0);
 }
 
 TEST_P(EntryQueueTest, AGoneOrBadEntryRemovesNothing)
@@ -57,6 +70,9 @@ TEST_P(EntryQueueTest, AGoneOrBadEntryRemovesNothing)
         const char *says;
     } cases[] = {
         {QStringLiteral("%1,%2").arg(r[0]).arg(r[2] + 100), "уже передана"},
+        // As many as the queue holds, one of them not in it.
+        {QStringLiteral("%1,%2,%3").arg(r[0]).arg(r[1]).arg(r[2] + 100), "уже передана"},
+        {QStringLiteral("%1,%2,%3").arg(r[1]).arg(r[2]).arg(r[2] + 1), "уже передана"},
         {QStringLiteral("%1,x").arg(r[0]), "Неверный номер операции «x»"},
         {QStringLiteral("%1,-2").arg(r[1]), "Неверный номер операции «-2»"},
     };

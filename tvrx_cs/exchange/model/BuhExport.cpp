@@ -455,7 +455,9 @@ struct BuhRun {
     mrl::db::Database db;
     const std::vector<TBuhEntry> &entries;
     TBuhExportResult result;
-    QStringList removable; // RecNos written, zero sums left out
+    // RecNos written, zero sums left out. Numbers: as many small texts kept
+    // alive between the lines fragmented the heap the lines are built in.
+    std::vector<qint64> removable;
 
     void report(const QString &message) const
     {
@@ -474,7 +476,7 @@ struct BuhRun {
     {
         ++result.written;
         if (e.sum != 0)
-            removable << QString::number(e.recNo);
+            removable.push_back(e.recNo);
         else
             ++result.kept;
     }
@@ -675,9 +677,15 @@ TBuhExportResult ExportBuhEntries(mrl::db::Database db, const TBuhExportOptions 
     }
     if (run.result.cancelled)
         return run.result;
-    if (!run.removable.isEmpty()) {
-        const mrl::db::ProcResult r =
-            mrl::db::callProcedure(db, QStringLiteral("MRL_BMP_REMOVE"), {{"RECNOS", run.removable.join(QLatin1Char(','))}});
+    if (!run.removable.empty()) {
+        QString recNos;
+        recNos.reserve(qsizetype(run.removable.size()) * 8);
+        for (qint64 n : run.removable) {
+            if (!recNos.isEmpty())
+                recNos += QLatin1Char(',');
+            recNos += QString::number(n);
+        }
+        const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("MRL_BMP_REMOVE"), {{"RECNOS", recNos}});
         run.result.removed = r.output(QStringLiteral("REMOVED")).toInt();
     }
     try {
