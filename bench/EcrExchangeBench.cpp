@@ -70,21 +70,8 @@ void importBench(mrl::db::Database db, const char *engine, int rows, const QStri
     const QByteArray text = salesFile(rows);
     const QString path = QDir(folder).filePath(QStringLiteral("sales1.txt"));
 
-    // Each run takes a fresh file; its writing is not timed.
-    double engineTime = 1e30;
-    for (int run = 0; run < 3; ++run) {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
-            std::abort();
-        f.close();
-        const auto device = tvrx::CreateDeviceFromSettings(registry, cashlink::CLSID_TKatran60FileWrapper.toString(),
-                                                           s.Save(), folder);
-        engineTime = std::min(engineTime, bench::BestSeconds([&] { tvrx::ImportHallSales(ex, hall, device); }, 1));
-    }
-    const int stored = db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_ECR_SALE")).toInt();
-    const int batch = db.scalar(QStringLiteral("SELECT MAX(ID_CODE) FROM SCL_ECR")).toInt();
-
-    const double bareTime = bench::BestSeconds([&] {
+    const auto saleLines = [&db] { return db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_ECR_SALE")).toInt(); };
+    const auto bareInserts = [&](int batch) {
         mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
         mrl::db::Query ins(db, QStringLiteral("INSERT INTO SCL_ECR_SALE (ID_CODE, KTRN_CODE, BARCODE, SALE_DATE, AMOUNT,"
                                               " KTRN_PRICE, KTRN_RET_NUMBER, KTRN_RET_SUM, KTRN_DEC_SUM, KTRN_INC_SUM,"
@@ -99,9 +86,30 @@ void importBench(mrl::db::Database db, const char *engine, int rows, const QStri
             ins.exec();
         }
         tx.commit();
-    }, 3);
+    };
+
+    // Each run takes a fresh file, its writing not timed, and is followed
+    // by a run of the bare inserts, so that both sides meet the same load
+    // of a busy machine; the best of five of each.
+    constexpr int runs = 5;
+    double engineTime = 1e30;
+    double bareTime = 1e30;
+    int stored = 0;
+    for (int run = 0; run < runs; ++run) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+            std::abort();
+        f.close();
+        const auto device = tvrx::CreateDeviceFromSettings(registry, cashlink::CLSID_TKatran60FileWrapper.toString(),
+                                                           s.Save(), folder);
+        const int before = saleLines();
+        engineTime = std::min(engineTime, bench::BestSeconds([&] { tvrx::ImportHallSales(ex, hall, device); }, 1));
+        stored += saleLines() - before;
+        const int batch = db.scalar(QStringLiteral("SELECT MAX(ID_CODE) FROM SCL_ECR")).toInt();
+        bareTime = std::min(bareTime, bench::BestSeconds([&] { bareInserts(batch); }, 1));
+    }
     std::printf("%-10s import %6d lines: engine %7.3f s, bare inserts %7.3f s, ratio %.2f (%d lines stored a run)\n",
-                engine, rows, engineTime, bareTime, engineTime / bareTime, stored / 3);
+                engine, rows, engineTime, bareTime, engineTime / bareTime, stored / runs);
 }
 
 void exportBench(int rows, const QString &folder)

@@ -74,10 +74,17 @@ QMessageBox::StandardButton DefaultMessageButton(QMessageBox::StandardButtons bu
 QMessageBox::StandardButton MessageDlg(const QString &text, TMsgKind kind, QMessageBox::StandardButtons buttons,
                                        int helpContext)
 {
+    return MessageDlg(TMessageRequest{text, kind, buttons, helpContext});
+}
+
+QMessageBox::StandardButton MessageDlg(const TMessageRequest &request)
+{
     if (messageResponder())
-        return messageResponder()(TMessageRequest{text, kind, buttons, helpContext});
-    QMessageBox box(iconOf(kind), captionOf(kind), text, buttons, QApplication::activeWindow());
-    box.setDefaultButton(DefaultMessageButton(buttons));
+        return messageResponder()(request);
+    QMessageBox box(iconOf(request.kind), request.caption.isEmpty() ? captionOf(request.kind) : request.caption,
+                    request.text, request.buttons, QApplication::activeWindow());
+    box.setDefaultButton(request.defaultButton != QMessageBox::NoButton ? request.defaultButton
+                                                                       : DefaultMessageButton(request.buttons));
     return QMessageBox::StandardButton(box.exec());
 }
 

@@ -22,6 +22,10 @@ struct TMessageRequest {
     TMsgKind kind = TMsgKind::Information;
     QMessageBox::StandardButtons buttons;
     int helpContext = 0;
+    // The button Enter answers; none: DefaultMessageButton's.
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // The box's caption; empty: the kind's ("Подтверждение" ...).
+    QString caption;
 };
 
 using TMessageResponder = std::function<QMessageBox::StandardButton(const TMessageRequest &)>;
@@ -40,6 +44,8 @@ TModalRunner SetModalRunner(TModalRunner runner);
 QMessageBox::StandardButton DefaultMessageButton(QMessageBox::StandardButtons buttons);
 QMessageBox::StandardButton MessageDlg(const QString &text, TMsgKind kind, QMessageBox::StandardButtons buttons,
                                        int helpContext = 0);
+// A box with its own default button or caption.
+QMessageBox::StandardButton MessageDlg(const TMessageRequest &request);
 // Information with an OK button.
 void ShowInfo(const QString &text);
 // An error with an OK button.

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace cashlink {
 
 namespace {
@@ -221,7 +223,9 @@ TFileKatranSeparators::TFileKatranSeparators(const ofl::OflPageBinding &binding,
         c->setEditable(true);
         c->addItems(items);
         c->lineEdit()->setMaxLength(1);
-        c->setGeometry(120, y, 33, 21);
+        // Wide enough for its one character with this style's arrow and frame.
+        c->setMinimumContentsLength(2);
+        c->setGeometry(120, y, std::max(33, c->minimumSizeHint().width()), 21);
         QObject::connect(c, &QComboBox::currentTextChanged, this, [this] { modified(); });
         return c;
     };

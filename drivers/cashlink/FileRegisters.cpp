@@ -1,5 +1,10 @@
 #include "drivers/cashlink/FileRegisters.h"
 
+#include <QVarLengthArray>
+
+#include <charconv>
+#include <cmath>
+
 namespace cashlink {
 
 namespace {
@@ -41,13 +46,26 @@ QString FileOfItem(const TItemsCollection &items, int ident, const QString &desc
     return description;
 }
 
-std::optional<double> FileNumber(const QString &text)
+std::optional<double> FileNumber(QStringView text)
 {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
+    text = text.trimmed();
+    // Read in place, without a copy: a sales file holds thousands of them.
+    QVarLengthArray<char, 32> digits;
+    for (QChar ch : text) {
+        if (ch.unicode() > 127)
+            return std::nullopt;
+        digits.push_back(ch == u',' ? '.' : char(ch.unicode()));
+    }
+    const char *first = digits.begin();
+    const char *last = digits.end();
+    // A sign of its own before the number: "+" is taken, "+-" is not.
+    if (first != last && *first == '+' && ++first != last && *first == '-')
+        return std::nullopt;
+    double v = 0;
+    const auto [end, error] = std::from_chars(first, last, v);
+    if (error != std::errc() || end != last || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 } // namespace cashlink

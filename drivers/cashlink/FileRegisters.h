@@ -71,6 +71,6 @@ private:
 QString FileOfItem(const TItemsCollection &items, int ident, const QString &description);
 
 // A number of a sales or terminal file: "," or "." as the decimal separator.
-std::optional<double> FileNumber(const QString &text);
+std::optional<double> FileNumber(QStringView text);
 
 } // namespace cashlink

@@ -17,6 +17,10 @@ std::atomic<long long> g_deadlockRetries{0};
 
 QString bareName(const QString &name)
 {
+    // The usual name, without a mark or blanks, is its own bare form.
+    if (!name.isEmpty() && name.front() != u'@' && name.front() != u':' && !name.front().isSpace()
+        && !name.back().isSpace())
+        return name;
     QString n = name.trimmed();
     if (n.startsWith(u'@') || n.startsWith(u':'))
         n.remove(0, 1);

@@ -11,8 +11,20 @@ namespace mrl::db {
 
 namespace {
 
+// A name as the text spells it in lower case (the usual way) is its own
+// normal form: no copy, no case mapping.
+bool plainLowerName(const QString &name)
+{
+    for (QChar ch : name)
+        if (!((ch >= u'a' && ch <= u'z') || (ch >= u'0' && ch <= u'9') || ch == u'_'))
+            return false;
+    return !name.isEmpty();
+}
+
 QString normalName(const QString &name)
 {
+    if (plainLowerName(name))
+        return name;
     QString n = name.trimmed();
     if (n.startsWith(u':') || n.startsWith(u'@'))
         n.remove(0, 1);

@@ -128,28 +128,30 @@ ProcResult insertSale(ProcContext &c)
     const int batch = c.param(QStringLiteral("ID_ECR")).toInt();
     // Called for every line of a register's file in one transaction: the
     // line goes in only while its batch has no document, in one statement.
+    // Bound one by one: a parameter map built per line would cost as much
+    // as the insert itself.
     const QString barcode = c.param(QStringLiteral("BARCODE")).toString().trimmed();
-    const auto number = [&](const char *name) { return c.param(QString::fromLatin1(name)).toDouble(); };
+    const auto number = [&c](const QString &name) { return c.param(name).toDouble(); };
     Query ins(db);
     ins.prepareForTransaction(
         QStringLiteral("INSERT INTO SCL_ECR_SALE (ID_CODE, KTRN_CODE, BARCODE, SALE_DATE, AMOUNT, KTRN_PRICE,"
                        " KTRN_RET_NUMBER, KTRN_RET_SUM, KTRN_DEC_SUM, KTRN_INC_SUM, SALED_COUNT, RETURNED_COUNT,"
                        " KTRN_CHECK, LINE_SUM) SELECT :b, :plu, :bar, :d, :q, :p, :rq, :rs, :ds, :is, :sc, :rc,"
                        " :chk, :sum FROM SCL_ECR WHERE ID_CODE = :b AND UNICUM_NUM IS NULL"));
-    ins.bindAll({{"b", batch},
-                 {"plu", ecrNullable(c.param(QStringLiteral("KTRN_CODE")))},
-                 {"bar", barcode.isEmpty() ? QVariant() : QVariant(barcode.left(20))},
-                 {"d", c.param(QStringLiteral("734DATE")).toDateTime()},
-                 {"q", number("AMOUNT")},
-                 {"p", number("KtrnPrice")},
-                 {"rq", number("KtrnRetNumber")},
-                 {"rs", number("KtrnRetSum")},
-                 {"ds", number("KtrnDecSun")},
-                 {"is", number("KtrnIncSum")},
-                 {"sc", number("SALED_COUNT")},
-                 {"rc", number("RETURNED_COUNT")},
-                 {"chk", c.param(QStringLiteral("KTRN_CHECK")).toInt()},
-                 {"sum", ecrNullable(c.param(QStringLiteral("SUM")))}});
+    ins.bind(QStringLiteral("b"), batch);
+    ins.bind(QStringLiteral("plu"), ecrNullable(c.param(QStringLiteral("KTRN_CODE"))));
+    ins.bind(QStringLiteral("bar"), barcode.isEmpty() ? QVariant() : QVariant(barcode.left(20)));
+    ins.bind(QStringLiteral("d"), c.param(QStringLiteral("734DATE")).toDateTime());
+    ins.bind(QStringLiteral("q"), number(QStringLiteral("AMOUNT")));
+    ins.bind(QStringLiteral("p"), number(QStringLiteral("KtrnPrice")));
+    ins.bind(QStringLiteral("rq"), number(QStringLiteral("KtrnRetNumber")));
+    ins.bind(QStringLiteral("rs"), number(QStringLiteral("KtrnRetSum")));
+    ins.bind(QStringLiteral("ds"), number(QStringLiteral("KtrnDecSun")));
+    ins.bind(QStringLiteral("is"), number(QStringLiteral("KtrnIncSum")));
+    ins.bind(QStringLiteral("sc"), number(QStringLiteral("SALED_COUNT")));
+    ins.bind(QStringLiteral("rc"), number(QStringLiteral("RETURNED_COUNT")));
+    ins.bind(QStringLiteral("chk"), c.param(QStringLiteral("KTRN_CHECK")).toInt());
+    ins.bind(QStringLiteral("sum"), ecrNullable(c.param(QStringLiteral("SUM"))));
     ins.exec();
     if (ins.numRowsAffected() != 1) {
         if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_ECR WHERE ID_CODE = :b"), {{"b", batch}}).isValid())
@@ -499,6 +501,10 @@ ProcResult invoiceBatch(ProcContext &c)
             missing.push_back({goods ? goods->article : name, goods ? QVariant(goods->lot) : QVariant(),
                                goods && goods->expiry.isValid() ? QVariant(goods->expiry) : QVariant(), quantity,
                                sum.value_or(0)});
+            // A first run only answers that goods are missing, naming the
+            // first; their list is read when asked for.
+            if (notFound == 0)
+                break;
             continue;
         }
         EcrLine &l = lines[{warehouse, goods->article, goods->lot, goods->expiry}];

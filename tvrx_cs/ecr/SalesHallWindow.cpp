@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,16 @@ QPushButton *salesHallButton(const QString &text, QWidget *parent, const std::fu
     auto *b = new QPushButton(text, parent);
     QObject::connect(b, &QPushButton::clicked, parent, click);
     return b;
+}
+
+// "Прием" and "Передача" ask under the program's title, Cancel answering
+// Enter: a stray key press starts no exchange.
+TMessageRequest salesHallQuestion(const QString &text)
+{
+    TMessageRequest q{text, TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel};
+    q.defaultButton = QMessageBox::Cancel;
+    q.caption = QGuiApplication::applicationDisplayName();
+    return q;
 }
 
 } // namespace
@@ -526,9 +537,7 @@ void TSALEHALL::Receive()
     auto device = m_dm->Device(m_hall);
     if (!device)
         return;
-    if (MessageDlg(QStringLiteral("Принять продажи из торгового зала?"), TMsgKind::Confirmation,
-                   QMessageBox::Ok | QMessageBox::Cancel)
-        != QMessageBox::Ok)
+    if (MessageDlg(salesHallQuestion(QStringLiteral("Принять продажи из торгового зала?"))) != QMessageBox::Ok)
         return;
     mrl::ui::WaitCursor wait;
     TOfflineExchangeDialogs ui;
@@ -553,9 +562,7 @@ void TSALEHALL::Send()
     auto device = m_dm->Device(m_hall);
     if (!device)
         return;
-    if (MessageDlg(QStringLiteral("Передать товары в торговый зал?"), TMsgKind::Confirmation,
-                   QMessageBox::Ok | QMessageBox::Cancel)
-        != QMessageBox::Ok)
+    if (MessageDlg(salesHallQuestion(QStringLiteral("Передать товары в торговый зал?"))) != QMessageBox::Ok)
         return;
     mrl::ui::WaitCursor wait;
     TOfflineExchangeDialogs ui;

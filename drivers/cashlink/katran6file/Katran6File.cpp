@@ -4,6 +4,8 @@
 #include "drivers/cashlink/FileRegisters.h"
 
 #include <QMessageBox>
+#include <QStringTokenizer>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -110,7 +112,10 @@ public:
     {
         if (line.isEmpty())
             return false;
-        const QStringList fields = line.split(m_separator);
+        // Views into the line: the fields are read once, never kept.
+        QVarLengthArray<QStringView, 12> fields;
+        for (QStringView field : QStringView(line).tokenize(m_separator))
+            fields.push_back(field);
         if (fields.size() < 8)
             return false;
         bool ok = false;

@@ -98,6 +98,12 @@ TEST(DriverPages, PeriodAndSeparatorsTranslateTheirControls)
     auto *sepForm = static_cast<cashlink::TFileKatranSeparators *>(sepPage->Activate(&host));
     EXPECT_EQ(sepForm->Separator->currentText(), QStringLiteral(";"));
     EXPECT_EQ(sepForm->StringEncloser->currentText(), QStringLiteral("\""));
+    // The chosen character shows whole in either box, and the boxes stay on the page.
+    host.show();
+    for (QComboBox *box : {sepForm->Separator, sepForm->StringEncloser}) {
+        EXPECT_GE(box->lineEdit()->width(), 2 * box->fontMetrics().horizontalAdvance(u'W')) << box->lineEdit()->width();
+        EXPECT_LE(box->geometry().right(), sepForm->width()) << box->geometry().right();
+    }
     sepForm->Separator->setCurrentText(QStringLiteral("|"));
     sepForm->StringEncloser->setCurrentText(QString());
     EXPECT_TRUE(sepPage->IsPageDirty());

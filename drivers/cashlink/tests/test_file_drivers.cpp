@@ -2,6 +2,7 @@
 // files written by the test from the registers' layouts.
 #include "drivers/cashlink/CashlinkRegistration.h"
 #include "drivers/cashlink/DriverSettings.h"
+#include "drivers/cashlink/FileRegisters.h"
 #include "drivers/cashlink/katran6file/Katran6File.h"
 #include "drivers/cashlink/terminal/TerminalFile.h"
 
@@ -43,6 +44,23 @@ TEST(Katran6File, ProductLinesKeepTheirFieldsWhateverTheName)
                                      qint64(c.price * CurrencyScale + 0.5), c.quantity, 1, 2, u';', c.cut),
                   QString::fromUtf8(c.line) + QStringLiteral("\r\n"))
             << c.what;
+}
+
+// The numbers of sales and terminal files: either decimal mark, blanks
+// around, a sign; anything else is no number, never a part of one.
+TEST(FileNumbers, EitherDecimalMarkAndNothingElse)
+{
+    const struct {
+        const char *text;
+        std::optional<double> value;
+    } cases[] = {
+        {"3", 3},         {"2,5", 2.5},      {" 1.25\t", 1.25}, {"-0,5", -0.5},    {"+4", 4},
+        {".5", 0.5},      {"12,", 12},       {"", {}},          {"  ", {}},        {"много", {}},
+        {"1,2,3", {}},    {"1 5", {}},       {"+-1", {}},       {"--1", {}},       {"inf", {}},
+        {"0x10", {}},     {"5шт", {}},       {"1e400", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(cashlink::FileNumber(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
 class FileDrivers : public ::testing::Test {

@@ -134,6 +134,7 @@ TEST_P(EcrProceduresTest, UnknownGoodsAreListedThenLeftOutOnRequest)
     ProcResult r = invoice(id, 0);
     EXPECT_EQ(r.returnValue, 4);
     EXPECT_EQ(r.output("name_predm").toString(), QStringLiteral("ПЛУ 999"));
+    EXPECT_DOUBLE_EQ(r.output("kolc_predm").toDouble(), 1) << "the first missing line's quantity";
     EXPECT_TRUE(r.resultSets.empty());
 
     r = invoice(id, 1);

@@ -463,8 +463,14 @@ bool RunOfflineCashExchange(TOfflineExchange &ex)
         }
         if (!device)
             continue;
-        PrepareDeviceFiles(ex, device);
-        importDevice(ex, id, device);
+        // A hall whose register fails is named and left for the next pass;
+        // its register's transaction is rolled back, the other halls go on.
+        try {
+            PrepareDeviceFiles(ex, device);
+            importDevice(ex, id, device);
+        } catch (const mrl::Error &e) {
+            ex.notices << QStringLiteral("Торговый зал %1: %2").arg(hallDescription(ex.db, id), e.message());
+        }
     }
     return true;
 }

@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -255,6 +256,34 @@ TEST_P(SalesHallWindowTest, SelectionModeReturnsTheHallAndItsList)
     EXPECT_EQ(choose.result(), int(QDialog::Accepted));
     EXPECT_EQ(choose.SelectedHall(), hall);
     EXPECT_EQ(choose.SelectedList(), list.id);
+}
+
+// "Прием" and "Передача" ask first under the program's title, Enter
+// answering Cancel, and a cancelled question exchanges nothing.
+TEST_P(SalesHallWindowTest, TheExchangeAsksFirstAndEnterCancels)
+{
+    const int hall = makeHall(QStringLiteral("Зал"), kKatranFile);
+    const QString title = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Марел - клиент сервер"));
+    QList<TMessageRequest> asked;
+    SetMessageResponder([&asked](const TMessageRequest &r) {
+        asked << r;
+        return QMessageBox::Cancel;
+    });
+    TSALEHALL w(db(), registry);
+    select(w, 0, hall);
+    w.Receive();
+    w.Send();
+    QGuiApplication::setApplicationDisplayName(title);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0].text, QStringLiteral("Принять продажи из торгового зала?"));
+    EXPECT_EQ(asked[1].text, QStringLiteral("Передать товары в торговый зал?"));
+    for (const TMessageRequest &q : asked) {
+        EXPECT_EQ(q.buttons, QMessageBox::Ok | QMessageBox::Cancel) << q.text.toStdString();
+        EXPECT_EQ(q.defaultButton, QMessageBox::Cancel) << q.text.toStdString();
+        EXPECT_EQ(q.caption, QStringLiteral("Марел - клиент сервер")) << q.text.toStdString();
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_ECR").toInt(), 0);
 }
 
 TEST_P(SalesHallWindowTest, DamagedSettingsAreNamedAndNeverReplaced)

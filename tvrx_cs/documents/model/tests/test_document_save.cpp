@@ -962,6 +962,45 @@ TEST_P(DocumentSaveTest, EachSaveMakesTheEntriesOfTheDocumentWhileTheTransferIsA
     InstallAccountingEntries(nullptr);
 }
 
+// A transfer saved while the window loads transfers into the registers
+// asks whether to; Yes sends the transfer's receipt at the target warehouse
+// (stored just before the transfer), No or the setting off send nothing.
+TEST_P(DocumentSaveTest, ASavedTransferOffersItsReceiptToTheRegisters)
+{
+    db().exec("INSERT INTO SCLAD_R (ID_SCLAD, NAME_SCLAD) VALUES (2, 'Торговый зал')");
+    const QString question = QStringLiteral("Документы сохранены. Подгрузить данные в кассы?");
+    const struct {
+        const char *what;
+        bool autoKatr;
+        QList<int> answers;
+        bool asked;
+        bool sent;
+    } cases[] = {
+        {"yes sends the receipt", true, {AnswerYes}, true, true},
+        {"no sends nothing", true, {AnswerNo}, true, false},
+        {"not asked without the setting", false, {AnswerYes}, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        clearDocuments();
+        TDocEntryModel transfer;
+        prepare(transfer);
+        transfer.settings.setWindowValue("AutoKatr", c.autoKatr);
+        addLine(transfer, PageOutgoing, 1, "A1", 4);
+        TServerDocumentSaver saver(db());
+        saver.hooks.selectTransferWarehouse = [] { return 2; };
+        QList<int> sent;
+        saver.hooks.loadIntoRegisters = [&sent](int id) { sent << id; };
+        asked.clear();
+        answers = c.answers;
+        ASSERT_TRUE(saver.SaveDocum(transfer, PageOutgoing, SaveTagTransfer)) << asked.join('\n').toStdString();
+        EXPECT_EQ(asked.contains(question), c.asked) << asked.join('\n').toStdString();
+        const int receipt = db().scalar("SELECT UNICUM_NUM FROM SCL_NAKL WHERE ID_SCLAD = 2").toInt();
+        ASSERT_GT(receipt, 0) << "the transfer stores its receipt at the target";
+        EXPECT_EQ(sent, c.sent ? QList<int>{receipt} : QList<int>{});
+    }
+}
+
 TEST_P(DocumentSaveTest, ACashSalePaidAtOnceGetsItsReceiptAndAFailedOneKeepsTheDocument)
 {
     struct Case {

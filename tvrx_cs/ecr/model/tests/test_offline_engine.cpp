@@ -337,6 +337,28 @@ TEST_P(OfflineEngineTest, TheAutomaticPassLeavesABatchWithUnknownGoodsNamed)
     EXPECT_TRUE(script.calls.isEmpty());
 }
 
+// The automatic pass asks nothing: a hall whose register fails is named,
+// stores nothing and keeps its sales, and the halls after it are taken.
+TEST_P(OfflineEngineTest, TheAutomaticPassNamesAFailingHallAndGoesOn)
+{
+    const int second = ecr_testing::AddHall(db(), {.machine = "kassa-workstation-1",
+                                                   .name = "Второй зал",
+                                                   .driver = kScriptClass.toString(QUuid::WithBraces).toUpper()});
+    ecr_testing::AddRegister(db(), second, 3, "Касса 3",
+                             ecr_testing::AddProductsList(db(), second, 1, "Второй", sclad[0]));
+    script.sales[1] = {{17, 0, 1, 125000}, {17, 0, 1, 125000}, {17, 0, 1, 125000}};
+    script.sales[3] = {{17, 0, 2, 250000}};
+    script.failAfterLines = 2;
+    ASSERT_TRUE(tvrx::RunOfflineCashExchange(ex));
+    ASSERT_EQ(ex.notices.size(), 1) << ex.notices.join('\n').toStdString();
+    EXPECT_TRUE(ex.notices[0].startsWith("Торговый зал Зал: ") && ex.notices[0].contains("не отвечает"))
+        << ex.notices[0].toStdString();
+    EXPECT_EQ(rowsOf("SELECT KTRN_ID FROM SCL_ECR"), QString::number(second));
+    EXPECT_FALSE(script.calls.contains("DeleteAll 1"));
+    EXPECT_TRUE(script.calls.contains("DeleteAll 3"));
+    EXPECT_FALSE(tvrx::OfflineExchangeRunning());
+}
+
 TEST_P(OfflineEngineTest, ExportSendsTheListsGoodsAndStopsWhenTheUserSaysSo)
 {
     script.caps = ofl::ofld_BatchExport | ofl::ofld_MultipleGoods;
