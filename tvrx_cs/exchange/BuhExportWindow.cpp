@@ -163,14 +163,15 @@ void TBuhExport::build()
     readyLayout->addWidget(m_entriesBox, 1);
     m_parusBox = new QGroupBox(
         QStringLiteral("Дополнительно для программы Парус.   Счета в проводках по которым организация заменяется на: "));
-    auto *parusLayout = new QHBoxLayout(m_parusBox);
+    // The hint under the accounts, so that the box is no wider than its title.
+    auto *parusLayout = new QGridLayout(m_parusBox);
     m_debmol = new QLineEdit;
     m_credmol = new QLineEdit;
-    parusLayout->addWidget(new QLabel(QStringLiteral("Матер.-отв.лицо для склада: Дебет")));
-    parusLayout->addWidget(m_debmol);
-    parusLayout->addWidget(new QLabel(QStringLiteral("Кредит")));
-    parusLayout->addWidget(m_credmol);
-    parusLayout->addWidget(new QLabel(QStringLiteral("Для настройки мат.отв.лица См.Установки-Склады")));
+    parusLayout->addWidget(new QLabel(QStringLiteral("Матер.-отв.лицо для склада: Дебет")), 0, 0);
+    parusLayout->addWidget(m_debmol, 0, 1);
+    parusLayout->addWidget(new QLabel(QStringLiteral("Кредит")), 0, 2);
+    parusLayout->addWidget(m_credmol, 0, 3);
+    parusLayout->addWidget(new QLabel(QStringLiteral("Для настройки мат.отв.лица См.Установки-Склады")), 1, 0, 1, 4);
     readyLayout->addWidget(m_parusBox);
     auto *buttons = new QHBoxLayout;
     m_version77 = new QCheckBox(QStringLiteral("версия 7.7 "));

@@ -304,17 +304,26 @@ void TEntryTemplatePages::buildEditPage()
           {"OPLATA_RASH", "Оплата расх.накладной"},
           {"OPLATA_SBOR", "Оплата накладной сборки"}}},
     };
-    auto *boxes = new QHBoxLayout;
-    for (const auto &g : groups) {
-        auto *box = new QGroupBox(QString::fromUtf8(g.box));
-        auto *l = new QVBoxLayout(box);
-        for (const auto &[column, caption] : g.flags) {
+    // The two document boxes side by side, the payments' box with its long
+    // title below them in two columns: the page fits a small main window.
+    auto *boxes = new QGridLayout;
+    for (int g = 0; g < 3; ++g) {
+        const bool below = g == 2;
+        auto *box = new QGroupBox(QString::fromUtf8(groups[g].box));
+        auto *l = new QGridLayout(box);
+        const int rows = below ? 2 : int(groups[g].flags.size());
+        int i = 0;
+        for (const auto &[column, caption] : groups[g].flags) {
             auto *check = new QCheckBox(QString::fromUtf8(caption));
             m_flags[QLatin1String(column)] = check;
-            l->addWidget(check);
+            l->addWidget(check, i % rows, i / rows);
+            ++i;
         }
-        l->addStretch();
-        boxes->addWidget(box);
+        l->setRowStretch(rows, 1);
+        if (below)
+            boxes->addWidget(box, 1, 0, 1, 2);
+        else
+            boxes->addWidget(box, 0, g);
     }
     auto *documentsLayout = new QVBoxLayout(documents);
     documentsLayout->addLayout(docForm);

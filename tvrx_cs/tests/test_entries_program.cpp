@@ -3,6 +3,7 @@
 // many entries they made.
 
 #include "tvrx_cs/ProgramWindows.h"
+#include "tvrx_cs/exchange/BuhExportWindow.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
@@ -10,7 +11,14 @@
 #include "tvrx_cs/tests/ProgramSessionTest.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace tvrx::test {
 namespace {
@@ -53,6 +61,47 @@ TEST_P(EntriesProgramTest, BothRegistersMakeEntries)
     one->trigger();
     EXPECT_EQ(prepared(), 1) << messages.join(" | ").toStdString();
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM STD_BMP1").toInt(), made + 1);
+}
+
+// In a main window of its default size the export window lies within the
+// workspace on every page, its buttons whole and its check boxes unsqueezed.
+TEST_P(EntriesProgramTest, TheExportWindowFitsASmallMainWindow)
+{
+    m_form->resize(1066, 666);
+    m_form->show();
+    auto *window = qobject_cast<TBuhExport *>(m_form->ShowChildForm(QStringLiteral("TBuhExport")));
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    const QRect workspace = m_form->mdiArea()->viewport()->rect();
+    const auto fits = [&](const QWidget *page, const std::string &where) {
+        EXPECT_TRUE(workspace.contains(window->geometry()))
+            << where << ": " << window->width() << "x" << window->height() << " in " << workspace.width() << "x"
+            << workspace.height();
+        for (const QPushButton *button : page->findChildren<QPushButton *>())
+            if (button->isVisibleTo(window)) {
+                EXPECT_EQ(button->visibleRegion().boundingRect().size(), button->size())
+                    << where << ": " << button->text().toStdString();
+            }
+        for (const QCheckBox *box : page->findChildren<QCheckBox *>())
+            if (box->isVisibleTo(window)) {
+                EXPECT_GE(box->height(), box->minimumSizeHint().height()) << where << ": " << box->text().toStdString();
+            }
+    };
+    QTemporaryDir folder;
+    window->folderEdit()->setText(folder.path());
+    for (int page : {TBuhExport::PageGeneral, TBuhExport::PageEntries, TBuhExport::PageTemplates, TBuhExport::PageEdit}) {
+        ASSERT_TRUE(window->ChangePage(page)) << messages.join(" | ").toStdString();
+        QApplication::processEvents();
+        fits(window->pages()->widget(page), std::to_string(page));
+    }
+    // The template's own pages: the documents' check boxes are the widest.
+    auto *editPages = window->pages()->widget(TBuhExport::PageEdit)->findChild<QTabWidget *>();
+    ASSERT_NE(editPages, nullptr);
+    for (int inner = 0; inner < editPages->count(); ++inner) {
+        editPages->setCurrentIndex(inner);
+        QApplication::processEvents();
+        fits(editPages->widget(inner), editPages->tabText(inner).toStdString());
+    }
 }
 
 MAREL_DB_ENGINES(EntriesProgramTest);
