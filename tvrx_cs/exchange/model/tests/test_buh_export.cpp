@@ -367,6 +367,7 @@ TEST_P(BuhExportTest, RefusedRunsChangeNothing)
     } cases[] = {
         {"blank folder", [&] { options.folder = " \\ "; }, BuhInfo, "Не выбрано имя каталога"},
         {"missing folder", [&] { options.folder = dir.filePath("нет такого"); }, BuhInfo, "не найден"},
+        {"folder that is the table itself", [&] { options.folder = file("Marelexp.dbf"); }, BuhInfo, "не найден"},
         {"table without the extended fields", [&] { options.extendedFields = true; }, BuhInfo, "нет поля KONTRKOD"},
         {"Ledgora", [] {}, BuhLedgora, "Марел Леджора"},
     };
