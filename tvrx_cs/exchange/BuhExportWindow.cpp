@@ -204,15 +204,16 @@ void TBuhExport::build()
         while (q.next())
             m_groupTemplates->addItem(q.value(0).toString());
     });
-    // The tab bar asks; a refused change goes back to the page left.
+    // The tab bar asks: the page left stays shown while its messages are
+    // answered, and only a change allowed shows the new one.
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
         if (page == m_page)
             return;
-        const int from = m_page;
-        if (!ChangePage(page)) {
+        {
             QSignalBlocker block(m_pages);
-            m_pages->setCurrentIndex(from);
+            m_pages->setCurrentIndex(m_page);
         }
+        ChangePage(page);
     });
 }
 

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -43,6 +44,8 @@ protected:
         ProgramSettings().accountingLinkOn = false;
         m_previous = SetMessageResponder([this](const TMessageRequest &r) {
             m_messages << r.text;
+            if (m_watchedPages)
+                m_pagesShown << m_watchedPages->currentIndex();
             return r.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
         });
         for (int i = 1; i <= 3; ++i)
@@ -60,6 +63,9 @@ protected:
 
     QTemporaryDir m_client, m_export;
     QStringList m_messages;
+    // The page shown while a message is answered.
+    QPointer<QTabWidget> m_watchedPages;
+    QList<int> m_pagesShown;
     TMessageResponder m_previous;
 };
 
@@ -143,6 +149,39 @@ TEST_P(BuhExportWindowTest, LeavingTheEditPagePostsOrDropsTheNewTemplate)
     ASSERT_TRUE(w.ChangePage(TBuhExport::PageTemplates));
     EXPECT_EQ(rowsOf("SELECT NAME_ARTIC, DEB_SCHET, CRED_SCHET FROM SCL_BUH1"), QStringLiteral("Выручка 62 90.1"));
     EXPECT_EQ(w.templatePages()->editMode(), TEntryTemplatePages::EditNone);
+}
+
+// A tab clicked that the window refuses is never shown: its messages are
+// answered over the page left, which stays current.
+TEST_P(BuhExportWindowTest, ARefusedTabIsNotShownBehindItsMessage)
+{
+    TBuhExport w;
+    m_watchedPages = w.pages();
+    const struct {
+        const char *name;
+        const char *folder;
+        int target;
+        const char *says;
+    } cases[] = {
+        {"no folder", " ", BuhMarelDos, "Не выбрано имя каталога"},
+        {"Ledgora", "/tmp", BuhLedgora, "Марел Леджора"},
+    };
+    for (const auto &c : cases) {
+        w.folderEdit()->setText(QString::fromUtf8(c.folder));
+        w.setTarget(c.target);
+        m_messages.clear();
+        m_pagesShown.clear();
+        w.pages()->setCurrentIndex(TBuhExport::PageEntries); // as the tab bar does
+        ASSERT_EQ(m_messages.size(), 1) << c.name;
+        EXPECT_TRUE(m_messages[0].contains(QString::fromUtf8(c.says))) << c.name;
+        EXPECT_EQ(m_pagesShown, QList<int>{TBuhExport::PageGeneral}) << c.name;
+        EXPECT_EQ(w.pages()->currentIndex(), TBuhExport::PageGeneral) << c.name;
+    }
+    w.folderEdit()->setText(m_export.path());
+    w.setTarget(BuhMarelDos);
+    w.pages()->setCurrentIndex(TBuhExport::PageEntries);
+    EXPECT_EQ(w.pages()->currentIndex(), TBuhExport::PageEntries);
+    EXPECT_EQ(w.entries()->recordCount(), 3);
 }
 
 MAREL_DB_ENGINES(BuhExportWindowTest);
