@@ -38,7 +38,8 @@ using Param = PgParam;
 Param toParam(const QVariant &v)
 {
     Param p;
-    if (!v.isValid()) {
+    // A typed null (QVariant(QMetaType::fromType<int>())) is NULL, not 0.
+    if (!v.isValid() || v.isNull()) {
         p.null = true;
         return p;
     }

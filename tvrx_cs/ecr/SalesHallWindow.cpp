@@ -492,6 +492,7 @@ void TSALEHALL::DeleteSelected()
     QTreeWidgetItem *node = m_tree->currentItem();
     if (!node)
         return;
+    const int hall = m_hall.id;
     switch (node->data(0, kSalesHallKindRole).toInt()) {
     case HallNode:
         m_dm->DeleteHall(m_hall.id);
@@ -509,6 +510,7 @@ void TSALEHALL::DeleteSelected()
         return; // the group nodes
     }
     buildTree();
+    selectNode(HallNode, hall); // a deleted list or register leaves its hall current
 }
 
 void TSALEHALL::DriverProperties()

@@ -276,6 +276,12 @@ TEST_P(SalesHallWindowTest, TheTreeFollowsTheEditedRowAndCancelStaysOnIt)
 {
     makeHall(QStringLiteral("Первый"), kKatranFile);
     const int hall = makeHall(QStringLiteral("Второй"), kKatranFile);
+    TCashRegisterRow ecr{0, hall, 3, QStringLiteral("Касса 3"), 0}; // stored without a products list
+    {
+        TTorgzalDM dm(db(), registry, OfflineMachineName());
+        const TSalesHallRow second = dm.Hall(hall);
+        ASSERT_TRUE(dm.SaveRegister(second, ecr, dm.RegisterProps(second, -1)));
+    }
     TSALEHALL w(db(), registry);
     const auto type = [](QLineEdit *edit, const QString &text) {
         edit->setText(text);
@@ -315,6 +321,12 @@ TEST_P(SalesHallWindowTest, TheTreeFollowsTheEditedRowAndCancelStaysOnIt)
     EXPECT_EQ(current()->text(0), QStringLiteral("Второй"));
     EXPECT_EQ(w.HallName->text(), QStringLiteral("Второй"));
     EXPECT_EQ(rowsOf("SELECT KTRN_DESCRIPTION FROM SCL_KLIST ORDER BY KTRN_ID"), "Первый | Второй");
+
+    // A register deleted leaves its hall current.
+    select(w, 4, ecr.id);
+    w.DeleteSelected();
+    EXPECT_EQ(current()->text(0), QStringLiteral("Второй"));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ECRD"), "0");
 }
 
 TEST_P(SalesHallWindowTest, SelectionModeReturnsTheHallAndItsList)
