@@ -38,8 +38,7 @@ using Param = PgParam;
 Param toParam(const QVariant &v)
 {
     Param p;
-    // A typed null (QVariant(QMetaType::fromType<int>())) is NULL, not 0.
-    if (!v.isValid() || v.isNull()) {
+    if (!v.isValid()) {
         p.null = true;
         return p;
     }

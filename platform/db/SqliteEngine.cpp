@@ -121,8 +121,7 @@ void bindText(sqlite3_stmt *st, int i, const QString &text)
 
 int bindValue(sqlite3_stmt *st, int i, const QVariant &v)
 {
-    // A typed null (QVariant(QMetaType::fromType<int>())) is NULL, not 0.
-    if (!v.isValid() || v.isNull())
+    if (!v.isValid())
         return sqlite3_bind_null(st, i);
     switch (v.typeId()) {
     case QMetaType::QDate: {

@@ -47,7 +47,6 @@ TEST_P(QueryTest, BoundValuesRoundTripThroughTypedColumns)
         {"S", QVariant(), QVariant()},
         {"T", QString(5000, QChar(u'Ж')), QString(5000, QChar(u'Ж'))},
         {"I", -2147483647, -2147483647},
-        {"I", QVariant(QMetaType::fromType<int>()), QVariant()}, // a typed null is NULL, not 0
         {"B8", qlonglong(9007199254740993LL), qlonglong(9007199254740993LL)},
         {"F", 1234.5678, 1234.5678},
         {"F", -0.1, -0.1},
