@@ -160,7 +160,7 @@ ProcResult ecrSave(ProcContext &c)
         {{"c", c.param(QStringLiteral("code")).toInt()},
          {"k", hall},
          {"d", hallsText(c, "description", 50)},
-         {"p", products.isNull() ? QVariant(QMetaType::fromType<int>()) : products}},
+         {"p", products}}, // an invalid QVariant: NULL, never 0
         "Касса не найдена"));
 }
 

@@ -185,8 +185,18 @@ TSALEHALL::TSALEHALL(mrl::db::Database db, TOflClassRegistry &registry, bool sel
     autoRow->addWidget(SpinEditInterval);
     root->addWidget(autoBox);
 
-    for (QLineEdit *e : {HallName, ListName, EcrName})
-        connect(e, &QLineEdit::textEdited, this, [this] { fieldEdited(); });
+    const std::pair<QLineEdit *, Kind> names[] = {{HallName, HallNode}, {ListName, ListNode}, {EcrName, RegisterNode}};
+    for (const auto &[edit, kind] : names)
+        connect(edit, &QLineEdit::textEdited, this, [this, kind](const QString &text) {
+            fieldEdited();
+            // The row's node carries the name being typed; a hall's name
+            // shown from one of its groups renames the hall's root.
+            QTreeWidgetItem *node = m_editing ? m_tree->currentItem() : nullptr;
+            while (kind == HallNode && node && node->parent())
+                node = node->parent();
+            if (node && node->data(0, kSalesHallKindRole).toInt() == kind)
+                node->setText(0, text);
+        });
     for (QSpinBox *s : {SecDef, ListNumber, EcrCode})
         connect(s, &QSpinBox::valueChanged, this, [this] { fieldEdited(); });
     connect(EcrProducts, &QComboBox::activated, this, [this] { fieldEdited(); });
@@ -246,6 +256,38 @@ QTreeWidgetItem *TSALEHALL::addHallNode(const TSalesHallRow &hall)
         }
     }
     return node;
+}
+
+// The node of a row of Kind (a hall, a list or a register) with Id; the
+// tree's choice runs as when the user clicks it.
+bool TSALEHALL::selectNode(Kind kind, int id)
+{
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        if ((*it)->data(0, kSalesHallKindRole).toInt() == kind && (*it)->data(0, kSalesHallIdRole).toInt() == id) {
+            m_tree->setCurrentItem(*it);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A node for the row being inserted, under its group of the current hall.
+void TSALEHALL::addRowNode(Kind kind)
+{
+    const Kind group = kind == ListNode ? ListGroup : RegisterGroup;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        if ((*it)->data(0, kSalesHallKindRole).toInt() == group
+            && (*it)->data(0, kSalesHallHallRole).toInt() == m_hall.id) {
+            auto *node = new QTreeWidgetItem(*it, {QString()});
+            node->setData(0, kSalesHallKindRole, kind);
+            node->setData(0, kSalesHallIdRole, 0);
+            node->setData(0, kSalesHallHallRole, m_hall.id);
+            m_loading = true;
+            m_tree->setCurrentItem(node);
+            m_loading = false;
+            return;
+        }
+    }
 }
 
 void TSALEHALL::buildTree()
@@ -366,6 +408,7 @@ void TSALEHALL::NewList()
     m_kind = ListNode;
     m_list = TProductsListRow{0, m_hall.id, 0, QString()};
     m_itemProps = m_dm->ListProps(m_hall, -1);
+    addRowNode(ListNode);
     showCurrent();
     setEditing(true);
     ListName->setFocus();
@@ -378,6 +421,7 @@ void TSALEHALL::NewRegister()
     m_kind = RegisterNode;
     m_register = TCashRegisterRow{0, m_hall.id, 0, QString(), 0};
     m_itemProps = m_dm->RegisterProps(m_hall, -1);
+    addRowNode(RegisterNode);
     showCurrent();
     setEditing(true);
     EcrName->setFocus();
@@ -422,23 +466,23 @@ void TSALEHALL::Save()
     const int id = kind == ListNode ? m_list.id : kind == RegisterNode ? m_register.id : m_hall.id;
     setEditing(false);
     buildTree();
-    // Back on the saved row.
-    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
-        if ((*it)->data(0, kSalesHallKindRole).toInt() == kind && (*it)->data(0, kSalesHallIdRole).toInt() == id) {
-            m_tree->setCurrentItem(*it);
-            break;
-        }
-    }
+    selectNode(kind, id); // back on the saved row
 }
 
 void TSALEHALL::CancelEdit()
 {
     m_itemProps.reset();
     m_dm->ReleaseDevice(false);
+    const Kind kind = m_kind;
     const int hall = m_hall.id;
+    const int id = kind == ListNode ? m_list.id : kind == RegisterNode ? m_register.id : hall;
     setEditing(false);
     m_hall = m_dm->Hall(hall);
     buildTree();
+    // Back on the row as it is stored; a row never stored leaves its hall.
+    if (id <= 0 || !selectNode(kind, id))
+        if (hall > 0)
+            selectNode(HallNode, hall);
 }
 
 void TSALEHALL::DeleteSelected()
@@ -448,6 +492,7 @@ void TSALEHALL::DeleteSelected()
     QTreeWidgetItem *node = m_tree->currentItem();
     if (!node)
         return;
+    const int hall = m_hall.id;
     switch (node->data(0, kSalesHallKindRole).toInt()) {
     case HallNode:
         m_dm->DeleteHall(m_hall.id);
@@ -465,6 +510,7 @@ void TSALEHALL::DeleteSelected()
         return; // the group nodes
     }
     buildTree();
+    selectNode(HallNode, hall); // a deleted list or register leaves its hall current
 }
 
 void TSALEHALL::DriverProperties()

@@ -89,6 +89,8 @@ private:
     enum Kind { HallNode, ListGroup, RegisterGroup, ListNode, RegisterNode };
     void buildTree();
     QTreeWidgetItem *addHallNode(const TSalesHallRow &hall);
+    bool selectNode(Kind kind, int id);
+    void addRowNode(Kind kind);
     void nodeChosen(QTreeWidgetItem *node);
     void showCurrent();
     void setEditing(bool on);

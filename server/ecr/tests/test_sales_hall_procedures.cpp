@@ -92,6 +92,12 @@ TEST_P(SalesHallProceduresTest, HallsListsRegistersAndWarehousesAreStoredAndDele
     call("MRL_KTRN_ECR_SAVE", {{"id", ea}, {"hall", a}, {"code", 1}, {"description", "Касса"}, {"products", la2}});
     call("MRL_KTRN_LIST_DELETE", {{"id", la2}});
     EXPECT_EQ(rowsOf("SELECT COALESCE(ECR_PRODUCTS, 0) FROM SCL_ECRD WHERE ID_ECRD = :e", {{"e", ea}}), "0");
+    // A register stored without a list, new or changed, keeps none.
+    const int none = ecr(a, 2, QVariant());
+    call("MRL_KTRN_ECR_SAVE", {{"id", ea}, {"hall", a}, {"code", 1}, {"description", "Касса"}, {"products", 0}});
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ECRD WHERE ID_ECRD IN (:e, :n) AND ECR_PRODUCTS IS NULL",
+                     {{"e", ea}, {"n", none}}),
+              "2");
 
     call("MRL_KTRN_HALL_DELETE", {{"id", a}});
     EXPECT_EQ(everything(), QString("%1 Зал Б 1 0 / %2 %1 1 / %3 %1 1 %2 / %1 %2 %4").arg(b).arg(lb).arg(eb).arg(sclad1));

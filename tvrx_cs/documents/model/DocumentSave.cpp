@@ -1023,8 +1023,15 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
     if (request.saveMode == 1 && id != 0 && entry.settings.windowBool(QStringLiteral("AutoKatr"))
         && AskEntry({QStringLiteral("Документы сохранены. Подгрузить данные в кассы?"), TPromptKind::Confirmation,
                      {AnswerYes, AnswerNo}})
-               == AnswerYes)
-        hooks.loadIntoRegisters(id - 1);
+               == AnswerYes) {
+        // The document is stored: a hall that fails is told and the save
+        // goes on as saved, so that it is never saved a second time.
+        try {
+            hooks.loadIntoRegisters(id - 1);
+        } catch (const mrl::Error &e) {
+            ErrorEntry(e.message());
+        }
+    }
 
     // What the user is told or asked.
     if (request.enterPayment) {

@@ -208,6 +208,43 @@ QString hallDescription(Database &db, int ktrnId)
         .toString();
 }
 
+// A failure of one register, named when the hall's failure is told.
+class TRegisterFailure final : public mrl::Error {
+public:
+    TRegisterFailure(const QString &ecr, const QString &message) : mrl::Error(message), m_ecr(ecr) {}
+    const QString &ecr() const { return m_ecr; }
+
+private:
+    QString m_ecr;
+};
+
+// The hall's name for a message; its id when the database cannot say (the
+// failure being told may be the lost connection itself).
+QString hallNameForMessage(Database &db, int ktrnId)
+{
+    try {
+        const QString name = hallDescription(db, ktrnId);
+        if (!name.isEmpty())
+            return name;
+    } catch (const mrl::Error &) {
+    }
+    return QString::number(ktrnId);
+}
+
+// Runs one hall's exchange; a failure, the driver's own text kept, is
+// raised again naming the hall and the register where it is known.
+template <class Fn>
+void namingHall(TOfflineExchange &ex, int ktrnId, Fn &&fn)
+{
+    try {
+        fn();
+    } catch (const TRegisterFailure &e) {
+        throw mrl::Error(OfflineHallMessage(hallNameForMessage(ex.db, ktrnId), e.ecr(), e.message()));
+    } catch (const mrl::Error &e) {
+        throw mrl::Error(OfflineHallMessage(hallNameForMessage(ex.db, ktrnId), {}, e.message()));
+    }
+}
+
 void importSales(TOfflineExchange &ex, int ktrnId, int ecrCode, const std::shared_ptr<ofl::IOFLSales> &sales);
 
 // Each register of the hall that has a products list and that the device
@@ -218,10 +255,18 @@ void forEachRegister(TOfflineExchange &ex, int ktrnId, const std::shared_ptr<ofl
     const auto list = device->GetECRList();
     if (!list)
         return;
-    for (const TEngineRegisterRow &reg : registersWithLists(ex.db, ktrnId))
-        if (list->Locate(reg.code))
-            if (const auto ecr = list->GetECR())
-                fn(reg, *ecr);
+    for (const TEngineRegisterRow &reg : registersWithLists(ex.db, ktrnId)) {
+        try {
+            if (list->Locate(reg.code))
+                if (const auto ecr = list->GetECR())
+                    fn(reg, *ecr);
+        } catch (const TRegisterFailure &) {
+            throw;
+        } catch (const mrl::Error &e) {
+            throw TRegisterFailure(reg.description.isEmpty() ? QString::number(reg.code) : reg.description,
+                                   e.message());
+        }
+    }
 }
 
 void importDevice(TOfflineExchange &ex, int ktrnId, const std::shared_ptr<ofl::IOFLDevice> &device)
@@ -409,6 +454,13 @@ void importSales(TOfflineExchange &ex, int ktrnId, int ecrCode, const std::share
 
 } // namespace
 
+QString OfflineHallMessage(const QString &hall, const QString &ecr, const QString &message)
+{
+    if (ecr.isEmpty())
+        return QStringLiteral("Торговый зал «%1»: %2").arg(hall, message);
+    return QStringLiteral("Торговый зал «%1», касса «%2»: %3").arg(hall, ecr, message);
+}
+
 QString OfflineMachineName()
 {
     QString name = QSysInfo::machineHostName();
@@ -458,7 +510,7 @@ bool RunOfflineCashExchange(TOfflineExchange &ex)
         try {
             device = CreateDeviceFromSettings(*ex.registry, guid, blob);
         } catch (const mrl::Error &e) {
-            ex.notices << QStringLiteral("Торговый зал %1: %2").arg(hallDescription(ex.db, id), e.message());
+            ex.notices << OfflineHallMessage(hallNameForMessage(ex.db, id), {}, e.message());
             continue;
         }
         if (!device)
@@ -466,10 +518,12 @@ bool RunOfflineCashExchange(TOfflineExchange &ex)
         // A hall whose register fails is named and left for the next pass;
         // its register's transaction is rolled back, the other halls go on.
         try {
-            PrepareDeviceFiles(ex, device);
-            importDevice(ex, id, device);
+            namingHall(ex, id, [&] {
+                PrepareDeviceFiles(ex, device);
+                importDevice(ex, id, device);
+            });
         } catch (const mrl::Error &e) {
-            ex.notices << QStringLiteral("Торговый зал %1: %2").arg(hallDescription(ex.db, id), e.message());
+            ex.notices << e.message();
         }
     }
     return true;
@@ -480,10 +534,11 @@ bool ImportHallSales(TOfflineExchange &ex, int ktrnId, const std::shared_ptr<ofl
     TExchangeRun run;
     if (!run.entered() || !device)
         return false;
-    if (device->GetCaps() & (ofl::ofld_BatchImport | ofl::ofld_DedicatedImport)) {
-        PrepareDeviceFiles(ex, device);
-        importDevice(ex, ktrnId, device);
-    }
+    if (device->GetCaps() & (ofl::ofld_BatchImport | ofl::ofld_DedicatedImport))
+        namingHall(ex, ktrnId, [&] {
+            PrepareDeviceFiles(ex, device);
+            importDevice(ex, ktrnId, device);
+        });
     return true;
 }
 
@@ -493,10 +548,11 @@ bool ExportHallProducts(TOfflineExchange &ex, int ktrnId, const std::shared_ptr<
     TExchangeRun run;
     if (!run.entered() || !device)
         return false;
-    if (device->GetCaps() & (ofl::ofld_BatchExport | ofl::ofld_DedicatedExport)) {
-        PrepareDeviceFiles(ex, device);
-        exportDevice(ex, ktrnId, device, clearFirst);
-    }
+    if (device->GetCaps() & (ofl::ofld_BatchExport | ofl::ofld_DedicatedExport))
+        namingHall(ex, ktrnId, [&] {
+            PrepareDeviceFiles(ex, device);
+            exportDevice(ex, ktrnId, device, clearFirst);
+        });
     return true;
 }
 
@@ -513,26 +569,30 @@ bool ExportDocumentToHall(TOfflineExchange &ex, const ResultTable &lines, int kt
         return true;
     const int number = q.value(0).toInt();
     const QString description = q.value(2).toString();
-    const auto device = CreateDeviceFromSettings(*ex.registry, q.value(1).toString(), q.value(3).toByteArray());
+    const QString guid = q.value(1).toString();
+    const QByteArray blob = q.value(3).toByteArray();
     q.finish();
-    if (!device || !(device->GetCaps() & ofl::ofld_BatchExport))
-        return true;
-    PrepareDeviceFiles(ex, device);
-    const auto list = device->GetProductsList();
-    if (!list || !list->Locate(number))
-        return true;
-    const auto exporter = list->GetProducts(description);
-    if (!exporter)
-        return true;
-    if (auto self = ofl::query<ofl::IOFLSelfExport>(exporter)) {
-        std::shared_ptr<ofl::IOflRowSource> rows = self->GetDocumentDataSet(ktrnId, unicumNum);
-        if (!rows)
-            rows = std::make_shared<TResultRows>(lines);
-        openDriverQuery(ex, *rows);
-        self->ExportDataSet(*rows);
-    } else {
-        exportRows(ex, exporter, false, lines);
-    }
+    namingHall(ex, ktrnId, [&] {
+        const auto device = CreateDeviceFromSettings(*ex.registry, guid, blob);
+        if (!device || !(device->GetCaps() & ofl::ofld_BatchExport))
+            return;
+        PrepareDeviceFiles(ex, device);
+        const auto list = device->GetProductsList();
+        if (!list || !list->Locate(number))
+            return;
+        const auto exporter = list->GetProducts(description);
+        if (!exporter)
+            return;
+        if (auto self = ofl::query<ofl::IOFLSelfExport>(exporter)) {
+            std::shared_ptr<ofl::IOflRowSource> rows = self->GetDocumentDataSet(ktrnId, unicumNum);
+            if (!rows)
+                rows = std::make_shared<TResultRows>(lines);
+            openDriverQuery(ex, *rows);
+            self->ExportDataSet(*rows);
+        } else {
+            exportRows(ex, exporter, false, lines);
+        }
+    });
     return true;
 }
 

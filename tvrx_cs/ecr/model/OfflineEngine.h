@@ -55,6 +55,10 @@ struct TOfflineExchange {
     QStringList notices;
 };
 
+// A failure of a hall's exchange as the user reads it: the hall, the
+// register when known, then the driver's or the database's own text.
+QString OfflineHallMessage(const QString &hall, const QString &ecr, const QString &message);
+
 // The full host name of this computer, at most the column's 50 characters.
 QString OfflineMachineName();
 

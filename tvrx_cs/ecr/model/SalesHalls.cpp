@@ -1,4 +1,5 @@
 #include "tvrx_cs/ecr/model/SalesHalls.h"
+#include "tvrx_cs/ecr/model/OfflineEngine.h"
 
 #include "client/ProgramSettings.h"
 #include "client/RightsModel.h"
@@ -186,7 +187,7 @@ std::shared_ptr<ofl::IOFLDevice> TTorgzalDM::Device(const TSalesHallRow &row)
     try {
         m_device = CreateDeviceFromSettings(m_registry, row.deviceGuid, row.stream, m_exchangeFolder);
     } catch (const mrl::Error &e) {
-        throw mrl::Error(QStringLiteral("Торговый зал «%1»: %2").arg(row.description, e.message()));
+        throw mrl::Error(OfflineHallMessage(row.description, {}, e.message()));
     }
     m_deviceHall = row.id;
     return m_device;

@@ -243,6 +243,92 @@ TEST_P(SalesHallWindowTest, ChangingTheDriverClearsItsSettingsAndTheAutomaticBit
     EXPECT_EQ(w.DM().DriverName(hall.deviceGuid), QStringLiteral("Терминал сбора данных v1"));
 }
 
+// The same change made in the window: "Отмена" keeps the stored driver and
+// its settings, "Сохранить" stores the new driver without them.
+TEST_P(SalesHallWindowTest, TheWindowsDriverChoiceClearsTheSettingsOnlyWhenSaved)
+{
+    const int id = makeHall(QStringLiteral("Зал"), kKatranFile);
+    db().exec("UPDATE SCL_KLIST SET KTRN_TYPE = 1, DEVICE_DATA_STREAM = :b WHERE KTRN_ID = :k",
+              {{"b", QByteArray("object TKatranFileSettings\r\n  CutControlDigit = True\r\nend\r\n")}, {"k", id}});
+    const QString stored = rowsOf("SELECT KTRN_TYPE, LENGTH(DEVICE_DATA_STREAM), DEVICE_GUID FROM SCL_KLIST");
+    TSALEHALL w(db(), registry);
+    const auto chooseDriver = [&w](const QString &name) {
+        w.DriverName->setCurrentText(name);
+        Q_EMIT w.DriverName->activated(w.DriverName->currentIndex());
+    };
+    chooseDriver(QStringLiteral("Терминал сбора данных v1"));
+    EXPECT_TRUE(w.Editing());
+    w.CancelEdit();
+    EXPECT_EQ(rowsOf("SELECT KTRN_TYPE, LENGTH(DEVICE_DATA_STREAM), DEVICE_GUID FROM SCL_KLIST"), stored);
+    EXPECT_EQ(w.DriverName->currentText(), kKatranFile);
+
+    chooseDriver(QStringLiteral("Терминал сбора данных v1"));
+    w.Save();
+    EXPECT_EQ(rowsOf("SELECT KTRN_TYPE, COALESCE(LENGTH(DEVICE_DATA_STREAM), 0), DEVICE_GUID FROM SCL_KLIST"),
+              "0 0 {5552B3A2-2BB3-11D3-AC6C-EC49624F6E64}");
+}
+
+// The tree follows the row being edited: a new list or register gets its
+// node under its hall's group, the typed name renames the node (a hall's
+// name typed on a group's page its root), and "Отмена" takes a new node away
+// and stays on its hall, or on the edited row with its stored name.
+TEST_P(SalesHallWindowTest, TheTreeFollowsTheEditedRowAndCancelStaysOnIt)
+{
+    makeHall(QStringLiteral("Первый"), kKatranFile);
+    const int hall = makeHall(QStringLiteral("Второй"), kKatranFile);
+    TCashRegisterRow ecr{0, hall, 3, QStringLiteral("Касса 3"), 0}; // stored without a products list
+    {
+        TTorgzalDM dm(db(), registry, OfflineMachineName());
+        const TSalesHallRow second = dm.Hall(hall);
+        ASSERT_TRUE(dm.SaveRegister(second, ecr, dm.RegisterProps(second, -1)));
+    }
+    TSALEHALL w(db(), registry);
+    const auto type = [](QLineEdit *edit, const QString &text) {
+        edit->setText(text);
+        Q_EMIT edit->textEdited(text);
+    };
+    const auto current = [&w] { return w.Tree()->currentItem(); };
+    struct Case {
+        const char *what;
+        void (TSALEHALL::*insert)();
+        QLineEdit *TSALEHALL::*name;
+        const char *group;
+    } const cases[] = {
+        {"a products list", &TSALEHALL::NewList, &TSALEHALL::ListName, "Справочники"},
+        {"a register", &TSALEHALL::NewRegister, &TSALEHALL::EcrName, "Кассы"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        select(w, 0, hall);
+        (w.*c.insert)();
+        ASSERT_TRUE(current() && current()->parent());
+        EXPECT_EQ(current()->parent()->text(0), QString::fromUtf8(c.group));
+        EXPECT_EQ(current()->parent()->parent()->text(0), QStringLiteral("Второй"));
+        type(w.*c.name, QStringLiteral("Новый"));
+        EXPECT_EQ(current()->text(0), QStringLiteral("Новый"));
+        w.CancelEdit();
+        EXPECT_EQ(current()->text(0), QStringLiteral("Второй"));
+        EXPECT_EQ(w.Tree()->findItems(QStringLiteral("Новый"), Qt::MatchRecursive).size(), 0);
+    }
+
+    // The hall's name typed on its "Кассы" page, then cancelled.
+    select(w, 0, hall);
+    w.Tree()->setCurrentItem(current()->child(1));
+    type(w.HallName, QStringLiteral("Переименованный"));
+    EXPECT_EQ(current()->text(0), QStringLiteral("Кассы"));
+    EXPECT_EQ(current()->parent()->text(0), QStringLiteral("Переименованный"));
+    w.CancelEdit();
+    EXPECT_EQ(current()->text(0), QStringLiteral("Второй"));
+    EXPECT_EQ(w.HallName->text(), QStringLiteral("Второй"));
+    EXPECT_EQ(rowsOf("SELECT KTRN_DESCRIPTION FROM SCL_KLIST ORDER BY KTRN_ID"), "Первый | Второй");
+
+    // A register deleted leaves its hall current.
+    select(w, 4, ecr.id);
+    w.DeleteSelected();
+    EXPECT_EQ(current()->text(0), QStringLiteral("Второй"));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ECRD"), "0");
+}
+
 TEST_P(SalesHallWindowTest, SelectionModeReturnsTheHallAndItsList)
 {
     const int hall = makeHall(QStringLiteral("Зал"), kKatranFile);

@@ -964,21 +964,25 @@ TEST_P(DocumentSaveTest, EachSaveMakesTheEntriesOfTheDocumentWhileTheTransferIsA
 
 // A transfer saved while the window loads transfers into the registers
 // asks whether to; Yes sends the transfer's receipt at the target warehouse
-// (stored just before the transfer), No or the setting off send nothing.
+// (stored just before the transfer), No or the setting off send nothing;
+// a hall that fails is told and the transfer stays saved as saved.
 TEST_P(DocumentSaveTest, ASavedTransferOffersItsReceiptToTheRegisters)
 {
     db().exec("INSERT INTO SCLAD_R (ID_SCLAD, NAME_SCLAD) VALUES (2, 'Торговый зал')");
     const QString question = QStringLiteral("Документы сохранены. Подгрузить данные в кассы?");
+    const QString hallFails = QStringLiteral("Торговый зал «Зал»: Сервер Катран 6 не ответил за 5 с на вызов 113");
     const struct {
         const char *what;
         bool autoKatr;
         QList<int> answers;
         bool asked;
         bool sent;
+        bool fails = false;
     } cases[] = {
         {"yes sends the receipt", true, {AnswerYes}, true, true},
         {"no sends nothing", true, {AnswerNo}, true, false},
         {"not asked without the setting", false, {AnswerYes}, false, false},
+        {"a failing hall is told", true, {AnswerYes, AnswerOk}, true, true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -990,11 +994,16 @@ TEST_P(DocumentSaveTest, ASavedTransferOffersItsReceiptToTheRegisters)
         TServerDocumentSaver saver(db());
         saver.hooks.selectTransferWarehouse = [] { return 2; };
         QList<int> sent;
-        saver.hooks.loadIntoRegisters = [&sent](int id) { sent << id; };
+        saver.hooks.loadIntoRegisters = [&](int id) {
+            sent << id;
+            if (c.fails)
+                throw mrl::Error(hallFails);
+        };
         asked.clear();
         answers = c.answers;
         ASSERT_TRUE(saver.SaveDocum(transfer, PageOutgoing, SaveTagTransfer)) << asked.join('\n').toStdString();
         EXPECT_EQ(asked.contains(question), c.asked) << asked.join('\n').toStdString();
+        EXPECT_EQ(asked.contains(hallFails), c.fails) << asked.join('\n').toStdString();
         const int receipt = db().scalar("SELECT UNICUM_NUM FROM SCL_NAKL WHERE ID_SCLAD = 2").toInt();
         ASSERT_GT(receipt, 0) << "the transfer stores its receipt at the target";
         EXPECT_EQ(sent, c.sent ? QList<int>{receipt} : QList<int>{});

@@ -32,6 +32,7 @@ struct TScript {
     QHash<int, QList<Line>> sales; // by register code
     QHash<int, Currency> freeMoney;
     int failAfterLines = -1; // the cursor raises on the line after
+    QString failure = QStringLiteral("кассa не отвечает");
     int productCode = 0;     // what AddProduct answers
     std::function<void()> duringExport;
     QStringList calls;
@@ -55,7 +56,7 @@ public:
     void Next() override
     {
         if (++m_at == m_s.failAfterLines)
-            throw mrl::Error(QStringLiteral("кассa не отвечает"));
+            throw mrl::Error(m_s.failure);
     }
     void DeleteAll() override { m_s.calls << QStringLiteral("DeleteAll %1").arg(m_reg); }
     Currency GetBarCode() override { return m_lines[m_at].barcode; }
@@ -351,12 +352,59 @@ TEST_P(OfflineEngineTest, TheAutomaticPassNamesAFailingHallAndGoesOn)
     script.failAfterLines = 2;
     ASSERT_TRUE(tvrx::RunOfflineCashExchange(ex));
     ASSERT_EQ(ex.notices.size(), 1) << ex.notices.join('\n').toStdString();
-    EXPECT_TRUE(ex.notices[0].startsWith("Торговый зал Зал: ") && ex.notices[0].contains("не отвечает"))
+    EXPECT_TRUE(ex.notices[0].startsWith("Торговый зал «Зал», касса «Касса 1»: ") && ex.notices[0].contains("не отвечает"))
         << ex.notices[0].toStdString();
     EXPECT_EQ(rowsOf("SELECT KTRN_ID FROM SCL_ECR"), QString::number(second));
     EXPECT_FALSE(script.calls.contains("DeleteAll 1"));
     EXPECT_TRUE(script.calls.contains("DeleteAll 3"));
     EXPECT_FALSE(tvrx::OfflineExchangeRunning());
+}
+
+// A driver's failure on "Прием", "Передача" or a document sent keeps the
+// driver's own text and names the hall, and the register where the failure
+// is one register's; nothing is stored and the next exchange may run.
+TEST_P(OfflineEngineTest, AnExchangeFailureNamesTheHallAndTheRegister)
+{
+    const QString silent = QStringLiteral("Сервер Катран 6 не ответил за 5 с на вызов 113");
+    ResultTable document;
+    document.fields = {"ACode", "AName", "ABarCode", "APrice", "ANumber", "ASection", "ATaxGroup"};
+    document.rows = {{17, "A1", "4600000000017", 12.5, 2, 1, 0}};
+    enum Run { Import, Export, SendDocument };
+    struct Case {
+        const char *what;
+        ofl::ofld_Caps caps;
+        Run run;
+        QString prefix;
+    } const cases[] = {
+        {"sales of a register", ofl::ofld_DedicatedImport | ofl::ofld_LookupByPLU, Import,
+         "Торговый зал «Зал», касса «Касса 1»: "},
+        {"goods of a register", ofl::ofld_DedicatedExport, Export, "Торговый зал «Зал», касса «Касса 1»: "},
+        {"goods of the hall's lists", ofl::ofld_BatchExport, Export, "Торговый зал «Зал»: "},
+        {"a document to a list", ofl::ofld_BatchExport, SendDocument, "Торговый зал «Зал»: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        script = TScript();
+        script.caps = c.caps;
+        script.failure = silent;
+        script.sales[1] = {{17, 0, 1, 125000}, {17, 0, 1, 125000}};
+        script.failAfterLines = 1;
+        script.duringExport = [&] { throw mrl::Error(silent); };
+        try {
+            if (c.run == Import)
+                tvrx::ImportHallSales(ex, hall, device);
+            else if (c.run == Export)
+                tvrx::ExportHallProducts(ex, hall, device, true);
+            else
+                tvrx::ExportDocumentToHall(ex, document, hall, 0, list);
+            ADD_FAILURE() << "no failure told";
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), c.prefix + silent);
+        }
+        EXPECT_EQ(count("SCL_ECR"), 0);
+        EXPECT_FALSE(script.calls.contains("DeleteAll 1"));
+        EXPECT_FALSE(tvrx::OfflineExchangeRunning());
+    }
 }
 
 TEST_P(OfflineEngineTest, ExportSendsTheListsGoodsAndStopsWhenTheUserSaysSo)
