@@ -928,9 +928,7 @@ std::map<std::pair<QString, StockKey>, qint64> recordsOf(Database &db, int doc)
 // whole document paid at once, its goods as the payment's lines.
 int insertPayment(Database &db, int doc, const Header &h, const std::vector<Line> &lines, const QVariant &paidOn)
 {
-    const int payment = TakeIds(db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, 1,
-                                QStringLiteral("UNICUM_PLT"))
-                            .front();
+    const int payment = TakeNewPaymentId(db);
     const QDate date = parseDate(paidOn).isValid() ? parseDate(paidOn) : h.date;
     double paidBefore = 0, currencyPaidBefore = 0;
     for (const Line &l : lines) {
@@ -1592,6 +1590,12 @@ QList<int> TakeIdList(Database db, const QString &name, const QStringList &table
     if (count < 1)
         return {};
     return takeIdBlock(db, name, tables, count, column, false);
+}
+
+int TakeNewPaymentId(Database db)
+{
+    return TakeIds(db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, 1, QStringLiteral("UNICUM_PLT"))
+        .front();
 }
 
 namespace {

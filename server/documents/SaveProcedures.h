@@ -148,6 +148,9 @@ QList<int> TakeIds(mrl::db::Database db, const QString &name, const QStringList 
 // necessarily consecutive: for a writer that creates many rows at once.
 QList<int> TakeIdList(mrl::db::Database db, const QString &name, const QStringList &tables, int count,
                       const QString &column);
+// The next UNICUM_PLT of a new payment: one counter serves every writer of
+// payments, entered, imported or made by a procedure.
+int TakeNewPaymentId(mrl::db::Database db);
 
 // Gives the stored document Doc (SCL_NAKL and its SCL_MOVE lines) the next
 // number of its scope (kind, warehouse, accounting, own firm, year), as a

@@ -88,9 +88,7 @@ ProcResult platDocInsert(ProcContext &c)
     }
     if (!db.scalar(QStringLiteral("SELECT 1 FROM VID_OPER WHERE SIGNIFIC = :o"), {{"o", operation}}).isValid())
         db.exec(QStringLiteral("INSERT INTO VID_OPER (SIGNIFIC) VALUES (:o)"), {{"o", operation}});
-    const int unicum =
-        TakeIds(db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, 1, QStringLiteral("UNICUM_PLT"))
-            .front();
+    const int unicum = TakeNewPaymentId(db);
     v.insert(QStringLiteral("U"), unicum);
     v.insert(QStringLiteral("NAME"), org.name.left(70));
     v.insert(QStringLiteral("OSN"), c.param(QStringLiteral("osnov")).toString().left(100));

@@ -20,9 +20,7 @@ namespace {
 void insertSettlementPayment(mrl::db::Database &db, int warehouse, const QString &org, const QDate &date, bool received,
                              double sum, const QString &basis)
 {
-    const int id = TakeIds(db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, 1,
-                           QStringLiteral("UNICUM_PLT"))
-                       .front();
+    const int id = TakeNewPaymentId(db);
     InsertDemoRow(db, QStringLiteral("SCL_PLAT"),
                   {{"UNICUM_PLT", id},
                    {"N_PLAT_POR", 900 + id % 100},

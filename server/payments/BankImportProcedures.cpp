@@ -78,14 +78,6 @@ int storedPayment(Database &db, const Params &v, bool matchPurpose)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-// The next UNICUM_PLT: past every number handed out and every one stored,
-// from the same counter as the payments entered by hand.
-int nextPaymentNumber(Database &db)
-{
-    return TakeIds(db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, 1, QStringLiteral("UNICUM_PLT"))
-        .front();
-}
-
 ProcResult bankPaymentInsert(ProcContext &c)
 {
     Database &db = c.db();
@@ -96,7 +88,7 @@ ProcResult bankPaymentInsert(ProcContext &c)
         result.setOutput(QStringLiteral("UNICUM_PLT"), stored);
         return result;
     }
-    const int number = nextPaymentNumber(db);
+    const int number = TakeNewPaymentId(db);
     v.insert(QStringLiteral("UNICUM_PLT"), number);
     db.exec(QStringLiteral(
                 "INSERT INTO SCL_PLAT (UNICUM_PLT, N_PLAT_POR, TYPE_POR, DATE_P_POR, SUM_POR, NOTOVAROST, L_NAME_POR,"

@@ -496,9 +496,7 @@ ProcResult insertPlat(ProcContext &c)
             setPaymentCounter(db, scope, number);
     }
 
-    const int id = TakeIds(db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, 1,
-                           QStringLiteral("UNICUM_PLT"))
-                       .front();
+    const int id = TakeNewPaymentId(db);
     Params head{{"UNICUM_PLT", id},
                 {"N_PLAT_POR", number},
                 {"TYPE_POR", receipt},

@@ -75,9 +75,7 @@ QList<int> takePaymentIds(mrl::db::Database &db, int count)
 {
     QList<int> ids;
     for (int i = 0; i < count; ++i)
-        ids << TakeIds(db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, 1,
-                       QStringLiteral("UNICUM_PLT"))
-                   .front();
+        ids << TakeNewPaymentId(db);
     return ids;
 }
 
