@@ -705,8 +705,11 @@ QList<TLoginMapping> TMakeDBReady::loginMappings(const QString &login)
             out.append({m_database, login});
         return out;
     }
+    // Only databases that hold something of the login are opened: the others
+    // may be busy with work of their own, or be copied from.
+    const QStringList holding = LoginCatalogue(m_server).databasesHolding(login);
     for (const QString &name : pgDatabases()) {
-        if (mrl::db::IsRestoreLeftover(name))
+        if (mrl::db::IsRestoreLeftover(name) || !holding.contains(name))
             continue;
         try {
             JobConnection c(databaseParams(name));
@@ -734,10 +737,13 @@ void TMakeDBReady::dropLogin(const QString &name)
     // it with its message and drops nothing.
     if (!server.databasesOwnedBy(name).isEmpty())
         server.dropServerLogin(name);
-    // Its user goes from every database first, and its rights in each, or
-    // the server would refuse to drop a role that still holds any.
+    // Its user goes from every database that holds anything of it first, or
+    // the server would refuse to drop a role that still holds any. The rest
+    // are not opened: they may be busy with work of their own, or be copied
+    // from, which no other connection may hold up.
+    const QStringList holding = server.databasesHolding(name);
     for (const QString &database : pgDatabases()) {
-        if (mrl::db::IsRestoreLeftover(database))
+        if (mrl::db::IsRestoreLeftover(database) || !holding.contains(database))
             continue;
         // A database dropped since the list was read holds nothing of the
         // login. One being dropped ends our connection before it stops

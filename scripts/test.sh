@@ -51,6 +51,13 @@ if [ "$ctest_rc" -ne 0 ]; then
   # Their output scrolled far up among thousands of lines: run the failed
   # ones again alone, so the end of the log says why (and whether alone
   # they pass).
+  # What they printed in the run itself comes first: a fault that shows
+  # only among the others is seen there or nowhere.
+  echo "== what the failed tests printed in the run =="
+  awk '/^[0-9]+\/[0-9]+ Testing: /{n=0; delete buf}
+       {buf[n++]=$0}
+       /^Test Failed/{print buf[0]; from=(n>120?n-120:1); for(i=from;i<n;i++) print buf[i]}' \
+    "$BUILD_DIR/Testing/Temporary/LastTest.log" 2>/dev/null | tail -n 600 || true
   echo "== the failed tests once more, alone =="
   ctest --test-dir "$BUILD_DIR" --rerun-failed --output-on-failure || true
 fi

@@ -326,41 +326,56 @@ TEST_P(PrepareDbTest, ALoginIsDroppedWhileAnotherDatabaseIsBusyWithWorkOfItsOwn)
 {
     if (!isPostgres())
         GTEST_SKIP() << "a SQLite login belongs to one file";
-    auto job = newJob();
-    const QString mine = databaseName(), busy = databaseName();
-    job->Databases()->Create(mine);
-    job->Databases()->Create(busy);
-    const QString login = loginName(), other = loginName();
-    job->Logins()->Add(login, QStringLiteral("Secret 7"));
-    job->Logins()->Add(other, QStringLiteral("Secret 7"));
-    job->SetDatabaseName(mine);
-    job->Users()->Add(login, QString(), kGrantDefault, QString());
-    job->SetDatabaseName(busy);
-    job->Users()->Add(other, QString(), kGrantDefault, QString());
+    // Ways another database is held by work the login has no part in: a
+    // long transaction over its users table, and the database itself held
+    // as while it is copied from or renamed (no connection gets in then).
+    struct Case {
+        const char *name;
+        bool wholeDatabase;
+    };
+    for (const Case c : {Case{"its users table is held", false}, Case{"the database itself is held", true}}) {
+        SCOPED_TRACE(c.name);
+        auto job = newJob();
+        const QString mine = databaseName(), busy = databaseName();
+        job->Databases()->Create(mine);
+        job->Databases()->Create(busy);
+        const QString login = loginName(), other = loginName();
+        job->Logins()->Add(login, QStringLiteral("Secret 7"));
+        job->Logins()->Add(other, QStringLiteral("Secret 7"));
+        job->SetDatabaseName(mine);
+        job->Users()->Add(login, QString(), kGrantDefault, QString());
+        job->SetDatabaseName(busy);
+        job->Users()->Add(other, QString(), kGrantDefault, QString());
+        job->SetDatabaseName(mine); // the job lets the busy database go
 
-    // The other database's users table is held by a long transaction there.
-    Database holder = Database::open(paramsOf(busy), QStringLiteral("JOB_BUSY"));
-    std::optional<mrl::db::Transaction> work(std::in_place, holder, mrl::db::TxMode::Write);
-    holder.exec(QStringLiteral("LOCK TABLE MRL_USERS IN ACCESS EXCLUSIVE MODE"));
+        Database holder = Database::open(c.wholeDatabase ? m_server : paramsOf(busy), QStringLiteral("JOB_BUSY"));
+        std::optional<mrl::db::Transaction> work(std::in_place, holder, mrl::db::TxMode::Write);
+        if (c.wholeDatabase)
+            holder.exec(QStringLiteral("ALTER DATABASE \"%1\" RENAME TO \"%1_held\"").arg(busy));
+        else
+            holder.exec(QStringLiteral("LOCK TABLE MRL_USERS IN ACCESS EXCLUSIVE MODE"));
 
-    // The drop runs on a connection of its own; the lock is let go whatever happens.
-    auto dropped = std::async(std::launch::async, [this, login] {
-        try {
-            newJob()->Logins()->Drop(login);
-        } catch (const mrl::Error &e) {
-            return e.message();
-        }
-        return QString();
-    });
-    const bool finished = dropped.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    work.reset();
-    holder.remove();
-    EXPECT_TRUE(finished) << "the drop waited on a database the login has no part in";
-    EXPECT_EQ(dropped.get().toStdString(), "");
-    QStringList left;
-    job->Logins()->List(left);
-    EXPECT_FALSE(left.contains(login));
-    EXPECT_TRUE(left.contains(other));
+        // The drop runs on a connection of its own; the hold is let go whatever happens.
+        auto dropped = std::async(std::launch::async, [this, login] {
+            try {
+                auto dropper = newJob();
+                const int mapped = dropper->Logins()->Get(login)->MappingCount();
+                dropper->Logins()->Drop(login);
+                return mapped == 1 ? QString() : QStringLiteral("mapped to %1 databases").arg(mapped);
+            } catch (const mrl::Error &e) {
+                return e.message();
+            }
+        });
+        const bool finished = dropped.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        work.reset(); // rolled back: the database keeps its name
+        holder.remove();
+        EXPECT_TRUE(finished) << "the drop waited on a database the login has no part in";
+        EXPECT_EQ(dropped.get().toStdString(), "");
+        QStringList left;
+        job->Logins()->List(left);
+        EXPECT_FALSE(left.contains(login));
+        EXPECT_TRUE(left.contains(other));
+    }
 }
 
 TEST_P(PrepareDbTest, UserDroppedFromOneDatabaseKeepsItsLogin)

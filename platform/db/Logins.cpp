@@ -911,17 +911,9 @@ void LoginCatalogue::forgetLogin(const QString &login)
         return;
     // A database that holds nothing of the login is left alone: a login
     // dropped from the whole server must not wait on, or deadlock with, work
-    // in databases it never had a part in. The test reads shared catalogues
-    // only, which no lock on a table of ours holds up: what the login owns or
-    // may do here, and the rights of this database's roles it is a member of
-    // (every user of a database is a member of its logins' role).
-    const QString sql = QStringLiteral(
-        "SELECT COUNT(*) FROM pg_shdepend s, pg_roles u"
-        " WHERE u.rolname = :n AND s.refclassid = CAST('pg_authid' AS regclass)"
-        " AND ((s.refobjid = u.oid AND s.dbid IN (0, (SELECT oid FROM pg_database WHERE datname = current_database())))"
-        " OR (s.dbid = (SELECT oid FROM pg_database WHERE datname = current_database())"
-        " AND s.refobjid IN (SELECT m.roleid FROM pg_auth_members m WHERE m.member = u.oid)))");
-    if (m_db.scalar(sql, {{"n", login}}).toInt() == 0)
+    // in databases it never had a part in.
+    const QString here = m_db.scalar(QStringLiteral("SELECT CAST(current_database() AS VARCHAR)")).toString();
+    if (!databasesHolding(login).contains(here))
         return;
     const bool tables = pgTablesExist(m_db);
     Transaction tx(m_db, TxMode::Write);
@@ -938,6 +930,21 @@ void LoginCatalogue::forgetLogin(const QString &login)
     m_db.exec(QStringLiteral("REASSIGN OWNED BY %1 TO %2").arg(quoted(login), quotedServerName(ownerLogin())));
     m_db.exec(QStringLiteral("DROP OWNED BY %1").arg(quoted(login)));
     tx.commit();
+}
+
+QStringList LoginCatalogue::databasesHolding(const QString &login) const
+{
+    if (isSqlite(m_db))
+        return {};
+    return column(m_db,
+                  QStringLiteral("SELECT CAST(d.datname AS VARCHAR) FROM pg_database d, pg_roles u"
+                                 " WHERE u.rolname = :n AND NOT d.datistemplate"
+                                 " AND (d.datdba = u.oid OR EXISTS (SELECT 1 FROM pg_shdepend s"
+                                 " WHERE s.dbid = d.oid AND s.refclassid = CAST('pg_authid' AS regclass)"
+                                 " AND (s.refobjid = u.oid OR s.refobjid IN"
+                                 " (SELECT m.roleid FROM pg_auth_members m WHERE m.member = u.oid))))"
+                                 " ORDER BY 1"),
+                  {{"n", login}});
 }
 
 QStringList LoginCatalogue::databasesOwnedBy(const QString &login) const

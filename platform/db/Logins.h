@@ -174,6 +174,12 @@ public:
     void forgetLogin(const QString &login);
     // The server's databases Login owns, by name (PostgreSQL; none on SQLite).
     QStringList databasesOwnedBy(const QString &login) const;
+    // The server's databases that hold anything of Login, by name: it owns
+    // the database or something in it, holds a right there, or is a member
+    // of a role that does (every user of a database is a member of its
+    // logins' role). Read in the shared catalogues alone, so none of them is
+    // opened (PostgreSQL; none on SQLite).
+    QStringList databasesHolding(const QString &login) const;
     // Drops the server login itself (PostgreSQL); refused while it owns a
     // database. SQLite: dropLogin.
     void dropServerLogin(const QString &login);
