@@ -318,15 +318,24 @@ TEST_P(MaintenanceTest, AddWarehouseDatabase)
     EXPECT_TRUE(databases().contains(*newName));
     EXPECT_TRUE(hasTable("TN"));
 
-    // Cancel, then the messages that stop the command before any database is made.
-    const QStringList before = databases();
+    // Cancel, then the messages that stop the command before any database is
+    // made: none of the names offered is made. (Other work on the server may
+    // make and drop databases of its own meanwhile.)
+    QStringList offered;
+    const auto noneMade = [&] {
+        const QStringList now = databases();
+        for (const QString &name : std::as_const(offered))
+            EXPECT_FALSE(now.contains(name)) << name.toStdString();
+    };
     scenario(QStringLiteral("[SCLBASE]\nloadscm=missing.scm\n"));
     newName = uniqueName();
+    offered << *newName;
     EXPECT_TRUE(outcome([&] { maintenance().AddWarehouseDatabase(); }).contains(QLatin1String("missing.scm")));
-    EXPECT_EQ(databases(), before);
+    noneMade();
     newName.reset();
     EXPECT_EQ(outcome([&] { maintenance().AddWarehouseDatabase(); }), QString());
     newName = uniqueName();
+    offered << *newName;
     scenario(QStringLiteral("[CREATE DATABASE]\n"));
     EXPECT_EQ(outcome([&] { maintenance().AddWarehouseDatabase(); }),
               QStringLiteral("В файле %1 в секции [CREATE DATABASE] не найдены команды для создания базы %2 ! ")
@@ -338,7 +347,7 @@ TEST_P(MaintenanceTest, AddWarehouseDatabase)
     EXPECT_EQ(outcome([&] { maintenance().AddWarehouseDatabase(); }),
               QStringLiteral("В папке %1 не найден файл *.scm, необходимый для создания базы ").arg(path(QStringLiteral("company"))));
     EXPECT_TRUE(told.isEmpty());
-    EXPECT_EQ(databases(), before);
+    noneMade();
 }
 
 TEST_P(MaintenanceTest, AccountingPartStoredAndRestored)
