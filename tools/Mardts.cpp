@@ -115,9 +115,7 @@ private:
                 m_server->text().trimmed(), m_database->text().trimmed(), m_user->text().trimmed(), m_password->text(),
                 tvrx::GetClientDataFolder());
             params.requiredTable = QStringLiteral("SCLAD_R");
-            mrl::db::Database db = mrl::db::Database::open(params, QStringLiteral("MARDTS"));
-            const srv::TPacketApplied done = m_received->apply(db);
-            db.remove();
+            const srv::TPacketApplied done = m_received->applyTo(params);
             m_view->appendPlainText(QStringLiteral("\n") + tvrx::DescribeApplied(done));
             QMessageBox::information(this, windowTitle(), QStringLiteral("Прием данных закончен успешно"));
             m_apply->setEnabled(false);

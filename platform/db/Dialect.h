@@ -95,7 +95,9 @@ public:
     QStringList dropGuardTrigger(const QString &table, const QString &name) const;
     // Moves the sequence Name on until its next value lies above Expr. It
     // takes the values between rather than setting it, so values that other
-    // sessions take meanwhile are never handed out again.
+    // sessions take meanwhile are never handed out again. Where it is now
+    // comes from nextval too: a login may take from the sequence (USAGE,
+    // UPDATE) but not read it.
     QString moveSequencePast(const QString &name, const QString &expr) const;
     // " RETURNING column" for the end of an INSERT.
     QString returning(const QString &column) const;

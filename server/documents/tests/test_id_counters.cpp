@@ -32,6 +32,17 @@ protected:
         tx.commit();
         return ids;
     }
+
+    // A plain login of its own group, which may not make the counters' sequences.
+    mrl::db::Database connectClerk()
+    {
+        installLogins();
+        const QString password = QStringLiteral("Пароль-1");
+        const QString clerk = addLogin(QStringLiteral("clerk"), password);
+        const QString role = addRole(QStringLiteral("clerks"), {clerk});
+        db().exec("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)", {{"g", role}});
+        return connectAs(clerk, password);
+    }
 };
 
 TEST_P(IdCountersTest, IdsGoAboveTheCounterAndTheStoredIdsOfADatabaseMadeBefore)
@@ -116,12 +127,7 @@ TEST_P(IdCountersTest, ALoginAndTheOwnerSavingInTurnGetRisingIds)
     // A login may not make the counter's sequence: its first save draws from
     // the counter row, the owner's makes the sequence above it, and the
     // login's next save takes from that sequence.
-    installLogins();
-    const QString password = QStringLiteral("Пароль-1");
-    const QString clerk = addLogin(QStringLiteral("clerk"), password);
-    const QString role = addRole(QStringLiteral("clerks"), {clerk});
-    db().exec("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)", {{"g", role}});
-    mrl::db::Database clerkDb = connectAs(clerk, password);
+    mrl::db::Database clerkDb = connectClerk();
     QList<int> ids;
     for (mrl::db::Database conn : {clerkDb, db(), clerkDb, db()}) {
         const mrl::db::ProcResult r = save(conn, srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])}, {{"oplata_sch", true}});
@@ -131,6 +137,21 @@ TEST_P(IdCountersTest, ALoginAndTheOwnerSavingInTurnGetRisingIds)
     for (qsizetype i = 1; i < ids.size(); ++i)
         EXPECT_GT(ids[i], ids[i - 1]);
     EXPECT_EQ(rowsOf("SELECT COUNT(DISTINCT UNICUM_PLT) FROM SCL_PLAT"), "4");
+}
+
+TEST_P(IdCountersTest, ALoginMovesTheSequencePastIdsWrittenBeyondIt)
+{
+    // The owner's save makes the sequence; documents written past it later
+    // (a generator, a received packet) must not stop a login's save, which
+    // may take from the sequence but not read it.
+    mrl::db::Database clerkDb = connectClerk();
+    const mrl::db::ProcResult first = save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])});
+    ASSERT_EQ(first.returnValue, 0);
+    const int beyond = first.output("unicum_num").toInt() + 50;
+    writeDocument(beyond);
+    const mrl::db::ProcResult r = save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])});
+    ASSERT_EQ(r.returnValue, 0);
+    EXPECT_GT(r.output("unicum_num").toInt(), beyond);
 }
 
 TEST_P(IdCountersTest, TheIssuedNumberReachesEveryRowThatCarriesIt)

@@ -1,6 +1,7 @@
 #include "tvrx_cs/exchange/model/PacketReceive.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/ConnectionParams.h"
 #include "platform/db/Database.h"
 #include "platform/office/ZipFolder.h"
 
@@ -26,6 +27,12 @@ TReceivedPacket::TReceivedPacket(const QString &path) : m_path(path)
 srv::TPacketApplied TReceivedPacket::apply(mrl::db::Database db) const
 {
     return srv::ApplyPacket(std::move(db), m_folder);
+}
+
+srv::TPacketApplied TReceivedPacket::applyTo(const mrl::db::ConnectionParams &params) const
+{
+    mrl::db::ScopedConnection connection(params, QStringLiteral("MARDTS"));
+    return apply(connection.db());
 }
 
 QStringList DescribePacket(const srv::TPacketHeader &h)

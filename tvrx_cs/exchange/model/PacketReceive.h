@@ -6,6 +6,7 @@
 //   TReceivedPacket p(path);          // mrl::Error naming the archive and entry
 //   show(p.header());
 //   const srv::TPacketApplied done = p.apply(db);
+//   const srv::TPacketApplied done = p.applyTo(params); // a connection of its own
 
 #include "server/exchange/ExchangePacket.h"
 
@@ -16,6 +17,7 @@
 
 namespace mrl::db {
 class Database;
+struct ConnectionParams;
 }
 
 namespace tvrx {
@@ -29,6 +31,9 @@ public:
     const srv::TPacketHeader &header() const { return m_header; }
 
     srv::TPacketApplied apply(mrl::db::Database db) const;
+    // Applies it over a connection opened for the run and closed whatever
+    // the outcome, so a refused packet leaves nothing open for the next try.
+    srv::TPacketApplied applyTo(const mrl::db::ConnectionParams &params) const;
 
 private:
     QString m_path;

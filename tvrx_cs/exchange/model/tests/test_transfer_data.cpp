@@ -318,6 +318,24 @@ TEST_P(TransferDataTest, PackedAndMailedArchives)
     EXPECT_EQ(MailArchives("remote@firm.ru", archives, refuse), -1);
 }
 
+TEST_P(TransferDataTest, ARefusedPacketCanBeTriedAgainOverItsOwnConnection)
+{
+    const QString out = folder("own");
+    TDM(db()).Transfer(out, everything());
+    const TReceivedPacket received(out);
+    // The packet of this very database is refused each time with the same
+    // message: the first refusal leaves no connection behind in the way.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        try {
+            received.applyTo(params());
+            ADD_FAILURE() << "a packet of this database was applied";
+        } catch (const mrl::Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("создан этой же базой данных"))) << e.message().toStdString();
+        }
+    }
+}
+
 MAREL_DB_ENGINES(TransferDataTest);
 
 } // namespace
