@@ -66,6 +66,28 @@ bool catalogueHasColumn(const QList<mrl::db::ColumnInfo> &columns, const QString
     return false;
 }
 
+// The row id the table numbers itself (a lone integer primary key that is
+// none of the book's keys): the sender's value of it is no id here, so it is
+// neither written nor replaced, and the table's own counter stays ahead.
+QString catalogueOwnId(const QList<mrl::db::ColumnInfo> &columns, const QStringList &keyNames)
+{
+    QString id;
+    for (const mrl::db::ColumnInfo &c : columns) {
+        if (!c.primaryKey)
+            continue;
+        if (!id.isEmpty())
+            return {};
+        id = c.name;
+    }
+    for (const mrl::db::ColumnInfo &c : columns)
+        if (c.name == id && c.type != QMetaType::Int && c.type != QMetaType::LongLong)
+            return {};
+    for (const QString &k : keyNames)
+        if (k.compare(id, Qt::CaseInsensitive) == 0)
+            return {};
+    return id;
+}
+
 // A value as the company tables take it: dates at midnight, texts trimmed.
 QVariant catalogueValue(const mrl::office::DbfReader &in, int field)
 {
@@ -155,6 +177,10 @@ TCatalogueResult ImportGeneralCatalogues(mrl::db::Database db, const QString &fo
                 result.log << QStringLiteral("таблица %1 ошибка %2").arg(file, QStringLiteral("нет ключевых полей"));
                 continue;
             }
+            QStringList keyNames;
+            for (int k : keys)
+                keyNames << map[k];
+            const QString ownId = catalogueOwnId(columns, keyNames);
             result.log << QStringLiteral("начало передачи таблицы  %1").arg(table);
             mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
             int savepoint = 0;
@@ -178,7 +204,8 @@ TCatalogueResult ImportGeneralCatalogues(mrl::db::Database db, const QString &fo
                 mrl::db::Params values;
                 QStringList names, markers, sets;
                 for (int f = 0; f < map.size(); ++f) {
-                    if (map[f].isEmpty() || map[f].compare(u"ID_SCLAD", Qt::CaseInsensitive) == 0 || names.contains(map[f]))
+                    if (map[f].isEmpty() || map[f].compare(u"ID_SCLAD", Qt::CaseInsensitive) == 0 || names.contains(map[f])
+                        || (!ownId.isEmpty() && map[f].compare(ownId, Qt::CaseInsensitive) == 0))
                         continue;
                     QVariant v;
                     try {

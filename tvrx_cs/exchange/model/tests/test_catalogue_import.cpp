@@ -95,6 +95,30 @@ TEST_P(CatalogueImportTest, ReferenceBooksByTheirKeys)
     }
 }
 
+TEST_P(CatalogueImportTest, TheSendersRowIdsAreNotTakenHere)
+{
+    // The remote warehouse's bar codes carry its own row ids: one is the id of
+    // a bar code here, the other the next this table would give.
+    db().exec("DELETE FROM SCL_CODE");
+    db().exec("INSERT INTO SCL_CODE (ARTIC, BARCODE) VALUES ('A9', '4600999')");
+    const int here = db().scalar("SELECT MAX(ID) FROM SCL_CODE").toInt();
+    DbfWriter codes(folder + "exp_code.dbf", {{"ID", DbfType::Numeric, 10}, {"ARTIC", DbfType::Character, 20},
+                                              {"BARCODE", DbfType::Character, 20}});
+    for (const auto &[id, article, barcode] : {std::tuple{here, "A1", "4600002"}, std::tuple{here + 1, "A2", "4600003"}}) {
+        codes.setInteger(0, id);
+        codes.setText(1, QString::fromUtf8(article));
+        codes.setText(2, QString::fromUtf8(barcode));
+        codes.appendRow();
+    }
+    codes.close();
+    const tvrx::TCatalogueResult r = tvrx::ImportGeneralCatalogues(db(), folder, {false, false, warehouse});
+    EXPECT_FALSE(r.log.join('\n').contains("таблица SCL_CODE ошибка")) << r.log.join('\n').toStdString();
+    EXPECT_EQ(rowsOf("SELECT ARTIC, BARCODE FROM SCL_CODE ORDER BY ARTIC"), "A1 4600002 | A2 4600003 | A9 4600999");
+    // The table's own numbering goes on past them.
+    db().exec("INSERT INTO SCL_CODE (ARTIC, BARCODE) VALUES ('A4', '4600004')");
+    EXPECT_EQ(rowsOf("SELECT COUNT(DISTINCT ID) FROM SCL_CODE"), "4");
+}
+
 TEST_P(CatalogueImportTest, GoodsAddedAndReplacedWithoutTouchingStock)
 {
     const struct {
