@@ -49,7 +49,7 @@ struct Database::State {
     QHash<QByteArray, QByteArray> pgStatements;
     int pgStatementSerial = 0;
     // SQLite: the statements prepared on this connection, by text.
-    QHash<QByteArray, sqlite3_stmt *> sqliteStatements;
+    QHash<QString, sqlite3_stmt *> sqliteStatements;
     // SQLite: for an INSERT text and its returned column, whether the id is
     // the rowid (sqliteRowidReturn()).
     QHash<QString, bool> sqliteRowidReturns;

@@ -473,19 +473,17 @@ ProcResult invoiceBatch(ProcContext &c)
     EcrCodeLookup lookup(db);
     std::map<std::tuple<int, QString, QString, QDate>, EcrLine> lines;
     QList<QVariantList> missing;
-    Query sales(db, QStringLiteral("SELECT KTRN_CODE, BARCODE, AMOUNT, KTRN_RET_NUMBER, KTRN_RET_SUM, KTRN_PRICE,"
-                                   " LINE_SUM, KTRN_CHECK FROM SCL_ECR_SALE WHERE ID_CODE = :b ORDER BY RECNO"));
-    sales.bind(QStringLiteral("b"), batch);
-    sales.exec();
-    while (sales.next()) {
-        const double quantity = sales.value(2).toDouble() - sales.value(3).toDouble();
-        const double returnedSum = sales.value(4).toDouble();
+    // Adds a sales line (RECNO first) to its goods; false when a first run
+    // has met goods it does not know and stops.
+    const auto takeSaleLine = [&](const Query &sales) {
+        const double quantity = sales.value(3).toDouble() - sales.value(4).toDouble();
+        const double returnedSum = sales.value(5).toDouble();
         std::optional<double> sum;
-        if (!sales.isNull(6))
-            sum = sales.value(6).toDouble() - returnedSum;
-        else if (sales.value(7).toInt() != 0)
-            sum = sales.value(5).toDouble() * sales.value(2).toDouble() - returnedSum;
-        const std::optional<EcrGoods> goods = lookup.find(sales.value(0), sales.value(1).toString());
+        if (!sales.isNull(7))
+            sum = sales.value(7).toDouble() - returnedSum;
+        else if (sales.value(8).toInt() != 0)
+            sum = sales.value(6).toDouble() * sales.value(3).toDouble() - returnedSum;
+        const std::optional<EcrGoods> goods = lookup.find(sales.value(1), sales.value(2).toString());
         int warehouse = 0;
         double price = 0;
         if (goods) {
@@ -495,24 +493,47 @@ ProcResult invoiceBatch(ProcContext &c)
             std::tie(warehouse, price) = *found;
         }
         if (!warehouse) {
-            const QString name = !sales.isNull(0) && sales.value(0).toInt() > 0
-                                     ? QStringLiteral("ПЛУ %1").arg(sales.value(0).toInt())
-                                     : sales.value(1).toString();
+            const QString name = !sales.isNull(1) && sales.value(1).toInt() > 0
+                                     ? QStringLiteral("ПЛУ %1").arg(sales.value(1).toInt())
+                                     : sales.value(2).toString();
             missing.push_back({goods ? goods->article : name, goods ? QVariant(goods->lot) : QVariant(),
                                goods && goods->expiry.isValid() ? QVariant(goods->expiry) : QVariant(), quantity,
                                sum.value_or(0)});
             // A first run only answers that goods are missing, naming the
             // first; their list is read when asked for.
-            if (notFound == 0)
-                break;
-            continue;
+            return notFound != 0;
         }
         EcrLine &l = lines[{warehouse, goods->article, goods->lot, goods->expiry}];
         l.warehouse = warehouse;
         l.goods = *goods;
         l.quantity += quantity;
         l.sum += sum.value_or(price * quantity);
+        return true;
+    };
+    // A first run stops at the first unknown line: it reads the head of the
+    // batch, and the rest only when the head was all known; a later run
+    // reads it whole.
+    constexpr int kEcrFirstRunHead = 64;
+    const QString salesSql = QStringLiteral("SELECT RECNO, KTRN_CODE, BARCODE, AMOUNT, KTRN_RET_NUMBER, KTRN_RET_SUM,"
+                                            " KTRN_PRICE, LINE_SUM, KTRN_CHECK FROM SCL_ECR_SALE WHERE ID_CODE = :b"
+                                            " AND RECNO > :after ORDER BY ID_CODE, RECNO");
+    Query sales(db);
+    QVariant after = 0;
+    bool stopped = false;
+    for (int part = notFound == 0 ? 0 : 1; part < 2 && !stopped; ++part) {
+        sales.prepare(part == 0 ? salesSql + QLatin1Char(' ') + db.dialect().limit(kEcrFirstRunHead) : salesSql);
+        sales.bindAll({{"b", batch}, {"after", after}});
+        sales.exec();
+        int read = 0;
+        while (!stopped && sales.next()) {
+            ++read;
+            after = sales.value(0);
+            stopped = !takeSaleLine(sales);
+        }
+        if (part == 0 && read < kEcrFirstRunHead)
+            break; // the head was the whole batch
     }
+    sales.finish();
 
     if (!missing.isEmpty() && notFound != 2) {
         ProcResult r = ecrCode(SaveArticleUnknown);
