@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -122,16 +123,53 @@ ProcResult storeLastSaleMoment(ProcContext &c)
     return {};
 }
 
+// The parameters of A_I_SALE_KTRN, read in one pass over the call's: it
+// runs at every line of a file, where a lookup by name for each of them
+// would cost as much as the insert's binding. A name spelled otherwise
+// ("@AMOUNT", another case) is looked up as any parameter is.
+enum EcrSaleParam {
+    EcrBatch, EcrPlu, EcrBarcode, EcrSaleDate, EcrAmount, EcrPrice, EcrRetNumber, EcrRetSum, EcrDecSum, EcrIncSum,
+    EcrSaleCount, EcrRetCount, EcrCheck, EcrSum, EcrSaleParams
+};
+
+std::array<QVariant, EcrSaleParams> ecrSaleParams(const ProcContext &c)
+{
+    static const std::array<QString, EcrSaleParams> names{
+        QStringLiteral("ID_ECR"),        QStringLiteral("KTRN_CODE"),     QStringLiteral("BARCODE"),
+        QStringLiteral("734DATE"),       QStringLiteral("AMOUNT"),        QStringLiteral("KtrnPrice"),
+        QStringLiteral("KtrnRetNumber"), QStringLiteral("KtrnRetSum"),    QStringLiteral("KtrnDecSun"),
+        QStringLiteral("KtrnIncSum"),    QStringLiteral("SALED_COUNT"),   QStringLiteral("RETURNED_COUNT"),
+        QStringLiteral("KTRN_CHECK"),    QStringLiteral("SUM")};
+    static const QHash<QString, int> places = [] {
+        QHash<QString, int> h;
+        for (int i = 0; i < EcrSaleParams; ++i)
+            h.insert(names[std::size_t(i)], i);
+        return h;
+    }();
+    std::array<QVariant, EcrSaleParams> values;
+    std::array<bool, EcrSaleParams> found{};
+    for (auto it = c.params().cbegin(); it != c.params().cend(); ++it)
+        if (const auto slot = places.constFind(it.key()); slot != places.cend()) {
+            values[std::size_t(*slot)] = it.value();
+            found[std::size_t(*slot)] = true;
+        }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (!found[i])
+            values[i] = c.param(names[i]);
+    return values;
+}
+
 ProcResult insertSale(ProcContext &c)
 {
     Database &db = c.db();
-    const int batch = c.param(QStringLiteral("ID_ECR")).toInt();
+    const std::array<QVariant, EcrSaleParams> p = ecrSaleParams(c);
+    const int batch = p[EcrBatch].toInt();
     // Called for every line of a register's file in one transaction: the
     // line goes in only while its batch has no document, in one statement.
     // Bound one by one: a parameter map built per line would cost as much
     // as the insert itself.
-    const QString barcode = c.param(QStringLiteral("BARCODE")).toString().trimmed();
-    const auto number = [&c](const QString &name) { return c.param(name).toDouble(); };
+    const QString barcode = p[EcrBarcode].toString().trimmed();
+    const auto number = [&p](EcrSaleParam param) { return p[param].toDouble(); };
     Query ins(db);
     ins.prepareForTransaction(
         QStringLiteral("INSERT INTO SCL_ECR_SALE (ID_CODE, KTRN_CODE, BARCODE, SALE_DATE, AMOUNT, KTRN_PRICE,"
@@ -139,19 +177,19 @@ ProcResult insertSale(ProcContext &c)
                        " KTRN_CHECK, LINE_SUM) SELECT :b, :plu, :bar, :d, :q, :p, :rq, :rs, :ds, :is, :sc, :rc,"
                        " :chk, :sum FROM SCL_ECR WHERE ID_CODE = :b AND UNICUM_NUM IS NULL"));
     ins.bind(QStringLiteral("b"), batch);
-    ins.bind(QStringLiteral("plu"), ecrNullable(c.param(QStringLiteral("KTRN_CODE"))));
+    ins.bind(QStringLiteral("plu"), ecrNullable(p[EcrPlu]));
     ins.bind(QStringLiteral("bar"), barcode.isEmpty() ? QVariant() : QVariant(barcode.left(20)));
-    ins.bind(QStringLiteral("d"), c.param(QStringLiteral("734DATE")).toDateTime());
-    ins.bind(QStringLiteral("q"), number(QStringLiteral("AMOUNT")));
-    ins.bind(QStringLiteral("p"), number(QStringLiteral("KtrnPrice")));
-    ins.bind(QStringLiteral("rq"), number(QStringLiteral("KtrnRetNumber")));
-    ins.bind(QStringLiteral("rs"), number(QStringLiteral("KtrnRetSum")));
-    ins.bind(QStringLiteral("ds"), number(QStringLiteral("KtrnDecSun")));
-    ins.bind(QStringLiteral("is"), number(QStringLiteral("KtrnIncSum")));
-    ins.bind(QStringLiteral("sc"), number(QStringLiteral("SALED_COUNT")));
-    ins.bind(QStringLiteral("rc"), number(QStringLiteral("RETURNED_COUNT")));
-    ins.bind(QStringLiteral("chk"), c.param(QStringLiteral("KTRN_CHECK")).toInt());
-    ins.bind(QStringLiteral("sum"), ecrNullable(c.param(QStringLiteral("SUM"))));
+    ins.bind(QStringLiteral("d"), p[EcrSaleDate].toDateTime());
+    ins.bind(QStringLiteral("q"), number(EcrAmount));
+    ins.bind(QStringLiteral("p"), number(EcrPrice));
+    ins.bind(QStringLiteral("rq"), number(EcrRetNumber));
+    ins.bind(QStringLiteral("rs"), number(EcrRetSum));
+    ins.bind(QStringLiteral("ds"), number(EcrDecSum));
+    ins.bind(QStringLiteral("is"), number(EcrIncSum));
+    ins.bind(QStringLiteral("sc"), number(EcrSaleCount));
+    ins.bind(QStringLiteral("rc"), number(EcrRetCount));
+    ins.bind(QStringLiteral("chk"), p[EcrCheck].toInt());
+    ins.bind(QStringLiteral("sum"), ecrNullable(p[EcrSum]));
     ins.exec();
     if (ins.numRowsAffected() != 1) {
         if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_ECR WHERE ID_CODE = :b"), {{"b", batch}}).isValid())
