@@ -398,6 +398,8 @@ void finalizeSqliteStatements(Database::State &s)
     for (sqlite3_stmt *st : std::as_const(s.sqliteStatements))
         sqlite3_finalize(st);
     s.sqliteStatements.clear();
+    s.sqliteLastText.clear();
+    s.sqliteLastStatement = nullptr;
     s.sqliteRowidReturns.clear();
 }
 
@@ -564,9 +566,15 @@ RawResult execSqlite(Database::State &s, const QString &sql, const std::vector<Q
 {
     // A text of one statement with parameters is prepared once per
     // connection and then reset and run again.
-    if (!values.empty())
-        if (sqlite3_stmt *cached = s.sqliteStatements.value(sql, nullptr))
+    if (!values.empty()) {
+        sqlite3_stmt *cached = detail::sameTextData(s.sqliteLastText, sql) ? s.sqliteLastStatement
+                                                                           : s.sqliteStatements.value(sql, nullptr);
+        if (cached) {
+            s.sqliteLastText = sql;
+            s.sqliteLastStatement = cached;
             return runSqliteStatement(s, cached, values, originalSql, false);
+        }
+    }
     sqlite3 *h = s.sqlite;
     RawResult result;
     const QByteArray text = sql.toUtf8();

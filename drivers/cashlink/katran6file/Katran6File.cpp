@@ -204,18 +204,24 @@ QString Katran6ProductLine(int plu, ofl::Currency barCode, const QString &name, 
         if (ch == separator || ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
             ch = QLatin1Char(' ');
     const QString priceText = k6Picture(double(price) / double(ofl::CurrencyScale), 2);
-    return QStringList{QString::number(plu),
-                       code,
-                       cleanName,
-                       priceText,
-                       priceText,
-                       k6Picture(quantity, 0),
-                       QStringLiteral("0"),
-                       QStringLiteral("0"),
-                       QString::number(taxGroup),
-                       QString::number(section)}
-               .join(separator) +
-           QStringLiteral("\r\n");
+    // Written into one string: a products file holds thousands of lines.
+    QString line;
+    line.reserve(cleanName.size() + code.size() + 2 * priceText.size() + 48);
+    line += QString::number(plu);
+    for (const QString &field : {code, cleanName, priceText, priceText, k6Picture(quantity, 0)}) {
+        line += separator;
+        line += field;
+    }
+    line += separator;
+    line += u'0';
+    line += separator;
+    line += u'0';
+    line += separator;
+    line += QString::number(taxGroup);
+    line += separator;
+    line += QString::number(section);
+    line += QStringLiteral("\r\n");
+    return line;
 }
 
 std::shared_ptr<ofl::IOflUnknown> CreateKatran60FileWrapper()
