@@ -159,13 +159,39 @@ std::array<QVariant, EcrSaleParams> ecrSaleParams(const ProcContext &c)
     return values;
 }
 
+// The batch a transaction found open for its lines (A_I_SALE_KTRN), kept
+// for the rest of it; I_FROM_KTRN forgets it when it closes a batch.
+QString ecrOpenBatchKey()
+{
+    return QStringLiteral("A_I_SALE_KTRN.open");
+}
+
+// Raises unless the batch is there and has no document. Asked once in a
+// transaction, its row locked for the rest of it: no other transaction
+// closes the batch meanwhile.
+void ecrCheckOpenBatch(Database &db, int batch)
+{
+    if (db.transactionValue(ecrOpenBatchKey()) == QVariant(batch))
+        return;
+    Query q(db, QStringLiteral("SELECT UNICUM_NUM FROM SCL_ECR WHERE ID_CODE = :b") + db.dialect().forUpdate());
+    q.bind(QStringLiteral("b"), batch);
+    q.exec();
+    if (!q.next())
+        throw mrl::Error(QStringLiteral("Подгрузка %1 не найдена").arg(batch));
+    if (!q.isNull(0))
+        throw mrl::Error(QStringLiteral("По подгрузке %1 уже создан документ").arg(batch));
+    q.finish();
+    db.setTransactionValue(ecrOpenBatchKey(), batch);
+}
+
 ProcResult insertSale(ProcContext &c)
 {
     Database &db = c.db();
     const std::array<QVariant, EcrSaleParams> p = ecrSaleParams(c);
     const int batch = p[EcrBatch].toInt();
     // Called for every line of a register's file in one transaction: the
-    // line goes in only while its batch has no document, in one statement.
+    // line goes in only while its batch has no document.
+    ecrCheckOpenBatch(db, batch);
     // Bound one by one: a parameter map built per line would cost as much
     // as the insert itself.
     const QString barcode = p[EcrBarcode].toString().trimmed();
@@ -174,8 +200,8 @@ ProcResult insertSale(ProcContext &c)
     ins.prepareForTransaction(
         QStringLiteral("INSERT INTO SCL_ECR_SALE (ID_CODE, KTRN_CODE, BARCODE, SALE_DATE, AMOUNT, KTRN_PRICE,"
                        " KTRN_RET_NUMBER, KTRN_RET_SUM, KTRN_DEC_SUM, KTRN_INC_SUM, SALED_COUNT, RETURNED_COUNT,"
-                       " KTRN_CHECK, LINE_SUM) SELECT :b, :plu, :bar, :d, :q, :p, :rq, :rs, :ds, :is, :sc, :rc,"
-                       " :chk, :sum FROM SCL_ECR WHERE ID_CODE = :b AND UNICUM_NUM IS NULL"));
+                       " KTRN_CHECK, LINE_SUM) VALUES (:b, :plu, :bar, :d, :q, :p, :rq, :rs, :ds, :is, :sc, :rc,"
+                       " :chk, :sum)"));
     ins.bind(QStringLiteral("b"), batch);
     ins.bind(QStringLiteral("plu"), ecrNullable(p[EcrPlu]));
     ins.bind(QStringLiteral("bar"), barcode.isEmpty() ? QVariant() : QVariant(barcode.left(20)));
@@ -191,11 +217,6 @@ ProcResult insertSale(ProcContext &c)
     ins.bind(QStringLiteral("chk"), p[EcrCheck].toInt());
     ins.bind(QStringLiteral("sum"), ecrNullable(p[EcrSum]));
     ins.exec();
-    if (ins.numRowsAffected() != 1) {
-        if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_ECR WHERE ID_CODE = :b"), {{"b", batch}}).isValid())
-            throw mrl::Error(QStringLiteral("Подгрузка %1 не найдена").arg(batch));
-        throw mrl::Error(QStringLiteral("По подгрузке %1 уже создан документ").arg(batch));
-    }
     return {};
 }
 
@@ -653,6 +674,7 @@ ProcResult invoiceBatch(ProcContext &c)
     }
     const int doc = saved.output(QStringLiteral("unicum_num")).toInt();
     db.exec(QStringLiteral("UPDATE SCL_ECR SET UNICUM_NUM = :u WHERE ID_CODE = :b"), {{"u", doc}, {"b", batch}});
+    db.setTransactionValue(ecrOpenBatchKey(), QVariant());
     std::sort(used.begin(), used.end());
     QString events;
     for (int w : used)

@@ -198,6 +198,37 @@ TEST_P(EcrProceduresTest, ALongBatchCountsEveryLineAndNamesAFirstUnknownFarDown)
     }
 }
 
+// Lines of one transaction, as an import stores them: a batch found open
+// takes them until its document is made in that transaction, another batch
+// between them is asked for on its own, and a missing one takes none.
+TEST_P(EcrProceduresTest, ABatchClosedInTheSameTransactionTakesNoMoreLines)
+{
+    const auto refusal = [this](int id) -> QString {
+        try {
+            sell(id, {17, {}, 1, 0, 12.5, 12.5});
+        } catch (const mrl::Error &e) {
+            return e.message();
+        }
+        return QStringLiteral("stored");
+    };
+    const int first = batch();
+    const int second = batch();
+    {
+        mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
+        EXPECT_EQ(refusal(first), "stored");
+        EXPECT_EQ(refusal(second), "stored");
+        EXPECT_EQ(refusal(first), "stored");
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_ECR_SALE WHERE ID_CODE = :b", {{"b", second}}).toInt(), 1);
+        const ProcResult r = invoice(first);
+        ASSERT_EQ(r.returnValue, 0);
+        EXPECT_EQ(lines(r.output("unicum_num").toInt()), QStringLiteral("A1 2 25 %1").arg(sclad[0]));
+        // The refusal ends the transaction's work: it is rolled back.
+        EXPECT_EQ(refusal(first), QStringLiteral("По подгрузке %1 уже создан документ").arg(first));
+    }
+    EXPECT_EQ(count("SCL_ECR_SALE"), 0);
+    EXPECT_EQ(refusal(second + 100), QStringLiteral("Подгрузка %1 не найдена").arg(second + 100));
+}
+
 TEST_P(EcrProceduresTest, TheHeaderCannotReachTheSavesOwnSwitches)
 {
     // A receipt of A1 to correct: a client naming it, or asking to skip the
