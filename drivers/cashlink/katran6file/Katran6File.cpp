@@ -18,8 +18,21 @@ namespace {
 QString k6Picture(double value, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(value * scale) / scale;
-    QString text = QString::number(std::abs(rounded), 'f', decimals);
+    const double places = std::round(value * scale);
+    const double rounded = places / scale;
+    QString text;
+    if (std::abs(places) < 1e15) {
+        // The whole number of places, the point put in: the digits the
+        // double's own text would have, without its conversion.
+        text = QString::number(qint64(std::abs(places)));
+        if (decimals > 0) {
+            if (text.size() <= decimals)
+                text.prepend(QString(decimals + 1 - text.size(), QLatin1Char('0')));
+            text.insert(text.size() - decimals, QLatin1Char('.'));
+        }
+    } else {
+        text = QString::number(std::abs(rounded), 'f', decimals);
+    }
     if (decimals > 0) {
         while (text.endsWith(QLatin1Char('0')))
             text.chop(1);
