@@ -106,6 +106,8 @@ void Database::State::disconnect()
     pgStatements.clear(); // they end with the session
     txValues.clear();
     txStatements.clear();
+    txLastText.clear();
+    txLastStatement.reset();
     connected = false;
     qt.close();
 }
@@ -233,6 +235,8 @@ void Database::begin(TxMode mode)
     s.doomed = false;
     s.txValues.clear();
     s.txStatements.clear();
+    s.txLastText.clear();
+    s.txLastStatement.reset();
 }
 
 void Database::commit()

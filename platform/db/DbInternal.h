@@ -49,7 +49,7 @@ struct Database::State {
     QHash<QByteArray, QByteArray> pgStatements;
     int pgStatementSerial = 0;
     // SQLite: the statements prepared on this connection, by text.
-    QHash<QByteArray, sqlite3_stmt *> sqliteStatements;
+    QHash<QString, sqlite3_stmt *> sqliteStatements;
     // SQLite: for an INSERT text and its returned column, whether the id is
     // the rowid (sqliteRowidReturn()).
     QHash<QString, bool> sqliteRowidReturns;
@@ -58,6 +58,14 @@ struct Database::State {
     // Texts parsed and rendered once for the current transaction
     // (Query::prepareForTransaction()).
     QHash<QString, std::shared_ptr<const detail::KeptSql>> txStatements;
+    // The entries of the two caches above found last, with the text they
+    // were found by: a statement a procedure runs line after line, its
+    // text one literal, is found again by the text's address, not its
+    // hash. The copy of the text keeps its characters where they are.
+    QString sqliteLastText;
+    sqlite3_stmt *sqliteLastStatement = nullptr;
+    QString txLastText;
+    std::shared_ptr<const detail::KeptSql> txLastStatement;
 
     void connect();
     void disconnect();
@@ -82,6 +90,12 @@ struct KeptSql {
     ParsedSql parsed;
     QString rendered;
 };
+
+// Whether A and B are one text in one place (a copy of the other).
+inline bool sameTextData(const QString &a, const QString &b)
+{
+    return !a.isNull() && a.constData() == b.constData() && a.size() == b.size();
+}
 
 // Raises InternalError for a '?' outside string constants, identifiers and comments.
 ParsedSql parseSql(const QString &sql);

@@ -35,10 +35,12 @@ QString normalName(const QString &name)
 
 struct Query::Impl {
     QString sql;
-    detail::ParsedSql parsed;
+    // Shared with the connection's copy when the text is kept for the transaction.
+    std::shared_ptr<const detail::ParsedSql> parsed = noText();
     QString rendered; // the text for the engine, when kept for the transaction
     std::vector<QVariant> values;
     std::vector<bool> bound;
+    qsizetype nextName = 0; // the name after the one bound last
     QString returnColumn;
     QHash<QString, QMetaType::Type> typeByName; // lower-case column name
 
@@ -57,15 +59,34 @@ struct Query::Impl {
         }
     }
     // A new text, parsed (and rendered, when kept): no result, no bindings.
-    void setText(const QString &text, detail::ParsedSql parsedText, QString renderedText)
+    static std::shared_ptr<const detail::ParsedSql> noText()
+    {
+        static const auto none = std::make_shared<const detail::ParsedSql>();
+        return none;
+    }
+    void setText(const QString &text, std::shared_ptr<const detail::ParsedSql> parsedText, QString renderedText)
     {
         clearResult();
         parsed = std::move(parsedText);
         rendered = std::move(renderedText);
         sql = text;
-        values.assign(std::size_t(parsed.names.size()), QVariant());
-        bound.assign(std::size_t(parsed.names.size()), false);
+        values.assign(std::size_t(parsed->names.size()), QVariant());
+        bound.assign(std::size_t(parsed->names.size()), false);
+        nextName = 0;
         returnColumn.clear();
+    }
+    // The index of a parameter by its normal name, -1 when none. A statement
+    // run again and again is bound in the order its text uses the names:
+    // the name after the one bound last is tried before the index.
+    qsizetype indexOfName(const QString &key)
+    {
+        const QStringList &names = parsed->names;
+        if (nextName < names.size() && names.at(nextName) == key)
+            return nextName++;
+        const qsizetype i = parsed->nameIndex.value(key, -1);
+        if (i >= 0)
+            nextName = i + 1;
+        return i;
     }
     void clearResult()
     {
@@ -106,7 +127,7 @@ Query &Query::operator=(Query &&other) noexcept
 void Query::prepare(const QString &sql)
 {
     d->clearResult();
-    d->setText(sql, detail::parseSql(sql), QString());
+    d->setText(sql, std::make_shared<const detail::ParsedSql>(detail::parseSql(sql)), QString());
 }
 
 void Query::prepareForTransaction(const QString &sql)
@@ -116,14 +137,19 @@ void Query::prepareForTransaction(const QString &sql)
         prepare(sql);
         return;
     }
-    std::shared_ptr<const detail::KeptSql> &kept = s.txStatements[sql];
-    if (!kept) {
-        auto made = std::make_shared<detail::KeptSql>();
-        made->parsed = detail::parseSql(sql);
-        made->rendered = detail::renderSql(made->parsed, s.params.engine);
-        kept = std::move(made);
+    if (!detail::sameTextData(s.txLastText, sql)) {
+        std::shared_ptr<const detail::KeptSql> &kept = s.txStatements[sql];
+        if (!kept) {
+            auto made = std::make_shared<detail::KeptSql>();
+            made->parsed = detail::parseSql(sql);
+            made->rendered = detail::renderSql(made->parsed, s.params.engine);
+            kept = std::move(made);
+        }
+        s.txLastText = sql;
+        s.txLastStatement = kept;
     }
-    d->setText(sql, kept->parsed, kept->rendered);
+    const std::shared_ptr<const detail::KeptSql> &kept = s.txLastStatement;
+    d->setText(sql, std::shared_ptr<const detail::ParsedSql>(kept, &kept->parsed), kept->rendered);
 }
 
 const QString &Query::sql() const
@@ -133,17 +159,17 @@ const QString &Query::sql() const
 
 QStringList Query::parameterNames() const
 {
-    return d->parsed.spelled;
+    return d->parsed->spelled;
 }
 
 bool Query::hasParameter(const QString &name) const
 {
-    return d->parsed.nameIndex.contains(normalName(name));
+    return d->parsed->nameIndex.contains(normalName(name));
 }
 
 void Query::bind(const QString &name, const QVariant &value)
 {
-    const qsizetype i = d->parsed.nameIndex.value(normalName(name), -1);
+    const qsizetype i = d->indexOfName(normalName(name));
     if (i < 0)
         throw InternalError(QStringLiteral("В запросе нет параметра :%1\n%2").arg(name, d->sql));
     d->values[std::size_t(i)] = value;
@@ -152,7 +178,7 @@ void Query::bind(const QString &name, const QVariant &value)
 
 std::optional<QVariant> Query::boundValue(const QString &name) const
 {
-    const qsizetype i = d->parsed.nameIndex.value(normalName(name), -1);
+    const qsizetype i = d->parsed->nameIndex.value(normalName(name), -1);
     if (i < 0 || !d->bound[std::size_t(i)])
         return std::nullopt;
     return d->values[std::size_t(i)];
@@ -161,7 +187,7 @@ std::optional<QVariant> Query::boundValue(const QString &name) const
 void Query::bindAll(const Params &params)
 {
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        const qsizetype i = d->parsed.nameIndex.value(normalName(it.key()), -1);
+        const qsizetype i = d->indexOfName(normalName(it.key()));
         if (i >= 0) {
             d->values[std::size_t(i)] = it.value();
             d->bound[std::size_t(i)] = true;
@@ -189,10 +215,10 @@ void Query::exec()
     for (std::size_t i = 0; i < d->bound.size(); ++i)
         if (!d->bound[i])
             throw InternalError(QStringLiteral("Не задано значение параметра :%1\n%2")
-                                    .arg(d->parsed.spelled.at(qsizetype(i)), d->sql));
+                                    .arg(d->parsed->spelled.at(qsizetype(i)), d->sql));
     s.ensureOpen();
 
-    QString text = d->rendered.isEmpty() ? detail::renderSql(d->parsed, s.params.engine) : d->rendered;
+    QString text = d->rendered.isEmpty() ? detail::renderSql(*d->parsed, s.params.engine) : d->rendered;
     bool wantsId = !d->returnColumn.isEmpty() && d->sql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive);
     // SQLite reports the rowid of every insert itself (RawResult::insertId).
     if (wantsId && s.params.engine == Engine::SQLite && detail::sqliteRowidReturn(s, text, d->returnColumn))

@@ -398,6 +398,8 @@ void finalizeSqliteStatements(Database::State &s)
     for (sqlite3_stmt *st : std::as_const(s.sqliteStatements))
         sqlite3_finalize(st);
     s.sqliteStatements.clear();
+    s.sqliteLastText.clear();
+    s.sqliteLastStatement = nullptr;
     s.sqliteRowidReturns.clear();
 }
 
@@ -465,111 +467,138 @@ bool sqliteRowidReturn(Database::State &s, const QString &sql, const QString &co
     return rowid;
 }
 
+namespace {
+
+// Whether the statement's text begins with Word (ASCII, any case), blanks before it skipped.
+bool sqliteStartsWith(const char *text, const char *word)
+{
+    while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n')
+        ++text;
+    return qstrnicmp(text, word, qstrlen(word)) == 0;
+}
+
+// Runs one prepared statement with Values and resets it. Its parameter
+// names are checked when Fresh (a statement kept on the connection had
+// them checked when it was prepared).
+RawResult runSqliteStatement(Database::State &s, sqlite3_stmt *stmt, const std::vector<QVariant> &values,
+                             const QString &originalSql, bool fresh)
+{
+    sqlite3 *h = s.sqlite;
+    // Reset whatever happens, so that it holds nothing once it has run.
+    const auto resetAfter = qScopeGuard([stmt] {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    });
+    RawResult result;
+    // The text numbers its parameters ?1..?N, so parameter I is value I - 1.
+    // Their names are checked (a stray "@x" or "$x" refused) in ordinary
+    // statements; the engine finds a name by a linear search, so a
+    // multi-row insert of thousands of values has its last name checked.
+    const int parameters = sqlite3_bind_parameter_count(stmt);
+    if (parameters > int(values.size()))
+        fresh = true; // named below as the one without a value
+    for (int i = !fresh ? parameters + 1 : parameters > kNamesChecked ? parameters : 1; i <= parameters; ++i) {
+        const char *name = sqlite3_bind_parameter_name(stmt, i);
+        if (i > int(values.size()) || !name || name[0] != '?' || atoi(name + 1) != i)
+            throw InternalError(QStringLiteral("Неизвестный параметр %1 в запросе\n%2")
+                                    .arg(QString::fromUtf8(name ? name : "?"), originalSql));
+    }
+    for (int i = 1; i <= parameters; ++i) {
+        const int rc = bindValue(stmt, i, values[std::size_t(i - 1)]);
+        if (rc != SQLITE_OK)
+            throw sqliteError(h, rc, originalSql);
+    }
+    const sqlite3_int64 changesBefore = sqlite3_total_changes64(h);
+    // The columns are read after the first step: a kept statement that a
+    // changed table made the engine prepare again has them only then.
+    int rc = sqlite3_step(stmt);
+    const int columns = sqlite3_column_count(stmt);
+    const bool readOnly = sqlite3_stmt_readonly(stmt) != 0;
+    result.columns = columns;
+    result.isSelect = columns > 0;
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt))
+        for (int c = 0; c < columns; ++c)
+            result.cells.push_back(rawValue(stmt, c));
+    if (rc != SQLITE_DONE)
+        throw sqliteError(h, rc, originalSql);
+
+    const int rowCount = columns > 0 ? int(result.cells.size() / std::size_t(columns)) : 0;
+    for (int c = 0; c < columns; ++c) {
+        FieldInfo f;
+        f.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        const char *declared = sqlite3_column_decltype(stmt, c);
+        if (declared && *declared) {
+            f.declaredType = QString::fromUtf8(declared).toUpper();
+            f.type = typeOfDeclaration(f.declaredType, &f.length, &f.precision, &f.scale);
+        } else {
+            // A computed column: the type that holds all its values, so
+            // a sum that starts with a whole number keeps the fractions
+            // of the rows after it.
+            f.type = QMetaType::UnknownType;
+            for (int r = 0; r < rowCount; ++r) {
+                const QVariant &v = result.cells[std::size_t(r) * std::size_t(columns) + std::size_t(c)];
+                if (v.isValid())
+                    f.type = widerStorage(f.type, typeOfStorage(v));
+            }
+            if (f.type == QMetaType::UnknownType)
+                f.type = QMetaType::QString;
+        }
+        result.fields << f;
+    }
+    if (!readOnly) {
+        // sqlite3_changes() keeps the count of the last INSERT, UPDATE
+        // or DELETE; a statement that changed nothing changed no rows.
+        result.rowsAffected = sqlite3_total_changes64(h) == changesBefore ? 0 : sqlite3_changes(h);
+        const char *text = sqlite3_sql(stmt);
+        if ((sqliteStartsWith(text, "INSERT") || sqliteStartsWith(text, "REPLACE")) && result.rowsAffected > 0)
+            result.insertId = QVariant(qlonglong(sqlite3_last_insert_rowid(h)));
+        else if (sqliteStartsWith(text, "CREATE") || sqliteStartsWith(text, "DROP") || sqliteStartsWith(text, "ALTER"))
+            s.sqliteRowidReturns.clear(); // a table of that name may have another key now
+    }
+    s.lastRowsAffected = qMax(0, result.rowsAffected);
+    return result;
+}
+
+} // namespace
+
 RawResult execSqlite(Database::State &s, const QString &sql, const std::vector<QVariant> &values,
                      const QString &originalSql)
 {
+    // A text of one statement with parameters is prepared once per
+    // connection and then reset and run again.
+    if (!values.empty()) {
+        sqlite3_stmt *cached = detail::sameTextData(s.sqliteLastText, sql) ? s.sqliteLastStatement
+                                                                           : s.sqliteStatements.value(sql, nullptr);
+        if (cached) {
+            s.sqliteLastText = sql;
+            s.sqliteLastStatement = cached;
+            return runSqliteStatement(s, cached, values, originalSql, false);
+        }
+    }
     sqlite3 *h = s.sqlite;
     RawResult result;
     const QByteArray text = sql.toUtf8();
     const char *tail = text.constData();
     const char *end = text.constData() + text.size();
     bool any = false;
-    // A text of one statement with parameters is prepared once per
-    // connection and then reset and run again.
-    sqlite3_stmt *cached = values.empty() ? nullptr : s.sqliteStatements.value(text, nullptr);
     while (tail < end) {
         Statement st;
         const char *next = end;
-        int rc = SQLITE_OK;
-        if (!cached) {
-            rc = sqlite3_prepare_v2(h, tail, int(end - tail), st.out(), &next);
-            if (rc != SQLITE_OK)
-                throw sqliteError(h, rc, originalSql);
-        }
+        const int rc = sqlite3_prepare_v2(h, tail, int(end - tail), st.out(), &next);
+        if (rc != SQLITE_OK)
+            throw sqliteError(h, rc, originalSql);
         const bool whole = tail == text.constData() && QByteArray(next, int(end - next)).trimmed().isEmpty();
         tail = next;
-        if (!cached && !st.get())
+        if (!st.get())
             continue; // only blanks or a comment
-        if (!cached && whole && !values.empty()) {
+        any = true;
+        result = runSqliteStatement(s, st.get(), values, originalSql, true);
+        // Kept once it has run with its names checked.
+        if (whole && !values.empty()) {
             if (s.sqliteStatements.size() >= kMaxCachedStatements)
                 finalizeSqliteStatements(s);
-            cached = st.release();
-            s.sqliteStatements.insert(text, cached);
+            s.sqliteStatements.insert(sql, st.release());
         }
-        sqlite3_stmt *const stmt = cached ? cached : st.get();
-        // Reset whatever happens, so that it holds nothing once it has run.
-        const auto resetAfter = qScopeGuard([stmt] {
-            sqlite3_reset(stmt);
-            sqlite3_clear_bindings(stmt);
-        });
-        any = true;
-        result = RawResult();
-        // The text numbers its parameters ?1..?N, so parameter I is value I - 1.
-        // Their names are checked (a stray "@x" or "$x" refused) in ordinary
-        // statements; the engine finds a name by a linear search, so a
-        // multi-row insert of thousands of values has its last name checked.
-        const int parameters = sqlite3_bind_parameter_count(stmt);
-        for (int i = parameters > kNamesChecked ? parameters : 1; i <= parameters; ++i) {
-            const char *name = sqlite3_bind_parameter_name(stmt, i);
-            if (i > int(values.size()) || !name || name[0] != '?' || atoi(name + 1) != i)
-                throw InternalError(QStringLiteral("Неизвестный параметр %1 в запросе\n%2")
-                                        .arg(QString::fromUtf8(name ? name : "?"), originalSql));
-        }
-        for (int i = 1; i <= parameters; ++i) {
-            rc = bindValue(stmt, i, values[std::size_t(i - 1)]);
-            if (rc != SQLITE_OK)
-                throw sqliteError(h, rc, originalSql);
-        }
-        const sqlite3_int64 changesBefore = sqlite3_total_changes64(h);
-        // The columns are read after the first step: a kept statement that a
-        // changed table made the engine prepare again has them only then.
-        rc = sqlite3_step(stmt);
-        const int columns = sqlite3_column_count(stmt);
-        const bool readOnly = sqlite3_stmt_readonly(stmt) != 0;
-        result.columns = columns;
-        result.isSelect = columns > 0;
-        for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt))
-            for (int c = 0; c < columns; ++c)
-                result.cells.push_back(rawValue(stmt, c));
-        if (rc != SQLITE_DONE)
-            throw sqliteError(h, rc, originalSql);
-
-        const int rowCount = columns > 0 ? int(result.cells.size() / std::size_t(columns)) : 0;
-        for (int c = 0; c < columns; ++c) {
-            FieldInfo f;
-            f.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
-            const char *declared = sqlite3_column_decltype(stmt, c);
-            if (declared && *declared) {
-                f.declaredType = QString::fromUtf8(declared).toUpper();
-                f.type = typeOfDeclaration(f.declaredType, &f.length, &f.precision, &f.scale);
-            } else {
-                // A computed column: the type that holds all its values, so
-                // a sum that starts with a whole number keeps the fractions
-                // of the rows after it.
-                f.type = QMetaType::UnknownType;
-                for (int r = 0; r < rowCount; ++r) {
-                    const QVariant &v = result.cells[std::size_t(r) * std::size_t(columns) + std::size_t(c)];
-                    if (v.isValid())
-                        f.type = widerStorage(f.type, typeOfStorage(v));
-                }
-                if (f.type == QMetaType::UnknownType)
-                    f.type = QMetaType::QString;
-            }
-            result.fields << f;
-        }
-        if (!readOnly) {
-            // sqlite3_changes() keeps the count of the last INSERT, UPDATE
-            // or DELETE; a statement that changed nothing changed no rows.
-            result.rowsAffected = sqlite3_total_changes64(h) == changesBefore ? 0 : sqlite3_changes(h);
-            const QString start = QString::fromUtf8(sqlite3_sql(stmt)).trimmed().left(7).toUpper();
-            if ((start.startsWith(QLatin1String("INSERT")) || start.startsWith(QLatin1String("REPLACE")))
-                && result.rowsAffected > 0)
-                result.insertId = QVariant(qlonglong(sqlite3_last_insert_rowid(h)));
-            else if (start.startsWith(QLatin1String("CREATE")) || start.startsWith(QLatin1String("DROP"))
-                     || start.startsWith(QLatin1String("ALTER")))
-                s.sqliteRowidReturns.clear(); // a table of that name may have another key now
-        }
-        s.lastRowsAffected = qMax(0, result.rowsAffected);
     }
     if (!any)
         result.rowsAffected = 0;

@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -122,42 +123,100 @@ ProcResult storeLastSaleMoment(ProcContext &c)
     return {};
 }
 
+// The parameters of A_I_SALE_KTRN, read in one pass over the call's: it
+// runs at every line of a file, where a lookup by name for each of them
+// would cost as much as the insert's binding. A name spelled otherwise
+// ("@AMOUNT", another case) is looked up as any parameter is.
+enum EcrSaleParam {
+    EcrBatch, EcrPlu, EcrBarcode, EcrSaleDate, EcrAmount, EcrPrice, EcrRetNumber, EcrRetSum, EcrDecSum, EcrIncSum,
+    EcrSaleCount, EcrRetCount, EcrCheck, EcrSum, EcrSaleParams
+};
+
+std::array<QVariant, EcrSaleParams> ecrSaleParams(const ProcContext &c)
+{
+    static const std::array<QString, EcrSaleParams> names{
+        QStringLiteral("ID_ECR"),        QStringLiteral("KTRN_CODE"),     QStringLiteral("BARCODE"),
+        QStringLiteral("734DATE"),       QStringLiteral("AMOUNT"),        QStringLiteral("KtrnPrice"),
+        QStringLiteral("KtrnRetNumber"), QStringLiteral("KtrnRetSum"),    QStringLiteral("KtrnDecSun"),
+        QStringLiteral("KtrnIncSum"),    QStringLiteral("SALED_COUNT"),   QStringLiteral("RETURNED_COUNT"),
+        QStringLiteral("KTRN_CHECK"),    QStringLiteral("SUM")};
+    static const QHash<QString, int> places = [] {
+        QHash<QString, int> h;
+        for (int i = 0; i < EcrSaleParams; ++i)
+            h.insert(names[std::size_t(i)], i);
+        return h;
+    }();
+    std::array<QVariant, EcrSaleParams> values;
+    std::array<bool, EcrSaleParams> found{};
+    for (auto it = c.params().cbegin(); it != c.params().cend(); ++it)
+        if (const auto slot = places.constFind(it.key()); slot != places.cend()) {
+            values[std::size_t(*slot)] = it.value();
+            found[std::size_t(*slot)] = true;
+        }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (!found[i])
+            values[i] = c.param(names[i]);
+    return values;
+}
+
+// The batch a transaction found open for its lines (A_I_SALE_KTRN), kept
+// for the rest of it; I_FROM_KTRN forgets it when it closes a batch.
+QString ecrOpenBatchKey()
+{
+    return QStringLiteral("A_I_SALE_KTRN.open");
+}
+
+// Raises unless the batch is there and has no document. Asked once in a
+// transaction, its row locked for the rest of it: no other transaction
+// closes the batch meanwhile.
+void ecrCheckOpenBatch(Database &db, int batch)
+{
+    if (db.transactionValue(ecrOpenBatchKey()) == QVariant(batch))
+        return;
+    Query q(db, QStringLiteral("SELECT UNICUM_NUM FROM SCL_ECR WHERE ID_CODE = :b") + db.dialect().forUpdate());
+    q.bind(QStringLiteral("b"), batch);
+    q.exec();
+    if (!q.next())
+        throw mrl::Error(QStringLiteral("Подгрузка %1 не найдена").arg(batch));
+    if (!q.isNull(0))
+        throw mrl::Error(QStringLiteral("По подгрузке %1 уже создан документ").arg(batch));
+    q.finish();
+    db.setTransactionValue(ecrOpenBatchKey(), batch);
+}
+
 ProcResult insertSale(ProcContext &c)
 {
     Database &db = c.db();
-    const int batch = c.param(QStringLiteral("ID_ECR")).toInt();
+    const std::array<QVariant, EcrSaleParams> p = ecrSaleParams(c);
+    const int batch = p[EcrBatch].toInt();
     // Called for every line of a register's file in one transaction: the
-    // line goes in only while its batch has no document, in one statement.
+    // line goes in only while its batch has no document.
+    ecrCheckOpenBatch(db, batch);
     // Bound one by one: a parameter map built per line would cost as much
     // as the insert itself.
-    const QString barcode = c.param(QStringLiteral("BARCODE")).toString().trimmed();
-    const auto number = [&c](const QString &name) { return c.param(name).toDouble(); };
+    const QString barcode = p[EcrBarcode].toString().trimmed();
+    const auto number = [&p](EcrSaleParam param) { return p[param].toDouble(); };
     Query ins(db);
     ins.prepareForTransaction(
         QStringLiteral("INSERT INTO SCL_ECR_SALE (ID_CODE, KTRN_CODE, BARCODE, SALE_DATE, AMOUNT, KTRN_PRICE,"
                        " KTRN_RET_NUMBER, KTRN_RET_SUM, KTRN_DEC_SUM, KTRN_INC_SUM, SALED_COUNT, RETURNED_COUNT,"
-                       " KTRN_CHECK, LINE_SUM) SELECT :b, :plu, :bar, :d, :q, :p, :rq, :rs, :ds, :is, :sc, :rc,"
-                       " :chk, :sum FROM SCL_ECR WHERE ID_CODE = :b AND UNICUM_NUM IS NULL"));
+                       " KTRN_CHECK, LINE_SUM) VALUES (:b, :plu, :bar, :d, :q, :p, :rq, :rs, :ds, :is, :sc, :rc,"
+                       " :chk, :sum)"));
     ins.bind(QStringLiteral("b"), batch);
-    ins.bind(QStringLiteral("plu"), ecrNullable(c.param(QStringLiteral("KTRN_CODE"))));
+    ins.bind(QStringLiteral("plu"), ecrNullable(p[EcrPlu]));
     ins.bind(QStringLiteral("bar"), barcode.isEmpty() ? QVariant() : QVariant(barcode.left(20)));
-    ins.bind(QStringLiteral("d"), c.param(QStringLiteral("734DATE")).toDateTime());
-    ins.bind(QStringLiteral("q"), number(QStringLiteral("AMOUNT")));
-    ins.bind(QStringLiteral("p"), number(QStringLiteral("KtrnPrice")));
-    ins.bind(QStringLiteral("rq"), number(QStringLiteral("KtrnRetNumber")));
-    ins.bind(QStringLiteral("rs"), number(QStringLiteral("KtrnRetSum")));
-    ins.bind(QStringLiteral("ds"), number(QStringLiteral("KtrnDecSun")));
-    ins.bind(QStringLiteral("is"), number(QStringLiteral("KtrnIncSum")));
-    ins.bind(QStringLiteral("sc"), number(QStringLiteral("SALED_COUNT")));
-    ins.bind(QStringLiteral("rc"), number(QStringLiteral("RETURNED_COUNT")));
-    ins.bind(QStringLiteral("chk"), c.param(QStringLiteral("KTRN_CHECK")).toInt());
-    ins.bind(QStringLiteral("sum"), ecrNullable(c.param(QStringLiteral("SUM"))));
+    ins.bind(QStringLiteral("d"), p[EcrSaleDate].toDateTime());
+    ins.bind(QStringLiteral("q"), number(EcrAmount));
+    ins.bind(QStringLiteral("p"), number(EcrPrice));
+    ins.bind(QStringLiteral("rq"), number(EcrRetNumber));
+    ins.bind(QStringLiteral("rs"), number(EcrRetSum));
+    ins.bind(QStringLiteral("ds"), number(EcrDecSum));
+    ins.bind(QStringLiteral("is"), number(EcrIncSum));
+    ins.bind(QStringLiteral("sc"), number(EcrSaleCount));
+    ins.bind(QStringLiteral("rc"), number(EcrRetCount));
+    ins.bind(QStringLiteral("chk"), p[EcrCheck].toInt());
+    ins.bind(QStringLiteral("sum"), ecrNullable(p[EcrSum]));
     ins.exec();
-    if (ins.numRowsAffected() != 1) {
-        if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_ECR WHERE ID_CODE = :b"), {{"b", batch}}).isValid())
-            throw mrl::Error(QStringLiteral("Подгрузка %1 не найдена").arg(batch));
-        throw mrl::Error(QStringLiteral("По подгрузке %1 уже создан документ").arg(batch));
-    }
     return {};
 }
 
@@ -473,19 +532,17 @@ ProcResult invoiceBatch(ProcContext &c)
     EcrCodeLookup lookup(db);
     std::map<std::tuple<int, QString, QString, QDate>, EcrLine> lines;
     QList<QVariantList> missing;
-    Query sales(db, QStringLiteral("SELECT KTRN_CODE, BARCODE, AMOUNT, KTRN_RET_NUMBER, KTRN_RET_SUM, KTRN_PRICE,"
-                                   " LINE_SUM, KTRN_CHECK FROM SCL_ECR_SALE WHERE ID_CODE = :b ORDER BY RECNO"));
-    sales.bind(QStringLiteral("b"), batch);
-    sales.exec();
-    while (sales.next()) {
-        const double quantity = sales.value(2).toDouble() - sales.value(3).toDouble();
-        const double returnedSum = sales.value(4).toDouble();
+    // Adds a sales line (RECNO first) to its goods; false when a first run
+    // has met goods it does not know and stops.
+    const auto takeSaleLine = [&](const Query &sales) {
+        const double quantity = sales.value(3).toDouble() - sales.value(4).toDouble();
+        const double returnedSum = sales.value(5).toDouble();
         std::optional<double> sum;
-        if (!sales.isNull(6))
-            sum = sales.value(6).toDouble() - returnedSum;
-        else if (sales.value(7).toInt() != 0)
-            sum = sales.value(5).toDouble() * sales.value(2).toDouble() - returnedSum;
-        const std::optional<EcrGoods> goods = lookup.find(sales.value(0), sales.value(1).toString());
+        if (!sales.isNull(7))
+            sum = sales.value(7).toDouble() - returnedSum;
+        else if (sales.value(8).toInt() != 0)
+            sum = sales.value(6).toDouble() * sales.value(3).toDouble() - returnedSum;
+        const std::optional<EcrGoods> goods = lookup.find(sales.value(1), sales.value(2).toString());
         int warehouse = 0;
         double price = 0;
         if (goods) {
@@ -495,24 +552,47 @@ ProcResult invoiceBatch(ProcContext &c)
             std::tie(warehouse, price) = *found;
         }
         if (!warehouse) {
-            const QString name = !sales.isNull(0) && sales.value(0).toInt() > 0
-                                     ? QStringLiteral("ПЛУ %1").arg(sales.value(0).toInt())
-                                     : sales.value(1).toString();
+            const QString name = !sales.isNull(1) && sales.value(1).toInt() > 0
+                                     ? QStringLiteral("ПЛУ %1").arg(sales.value(1).toInt())
+                                     : sales.value(2).toString();
             missing.push_back({goods ? goods->article : name, goods ? QVariant(goods->lot) : QVariant(),
                                goods && goods->expiry.isValid() ? QVariant(goods->expiry) : QVariant(), quantity,
                                sum.value_or(0)});
             // A first run only answers that goods are missing, naming the
             // first; their list is read when asked for.
-            if (notFound == 0)
-                break;
-            continue;
+            return notFound != 0;
         }
         EcrLine &l = lines[{warehouse, goods->article, goods->lot, goods->expiry}];
         l.warehouse = warehouse;
         l.goods = *goods;
         l.quantity += quantity;
         l.sum += sum.value_or(price * quantity);
+        return true;
+    };
+    // A first run stops at the first unknown line: it reads the head of the
+    // batch, and the rest only when the head was all known; a later run
+    // reads it whole.
+    constexpr int kEcrFirstRunHead = 64;
+    const QString salesSql = QStringLiteral("SELECT RECNO, KTRN_CODE, BARCODE, AMOUNT, KTRN_RET_NUMBER, KTRN_RET_SUM,"
+                                            " KTRN_PRICE, LINE_SUM, KTRN_CHECK FROM SCL_ECR_SALE WHERE ID_CODE = :b"
+                                            " AND RECNO > :after ORDER BY ID_CODE, RECNO");
+    Query sales(db);
+    QVariant after = 0;
+    bool stopped = false;
+    for (int part = notFound == 0 ? 0 : 1; part < 2 && !stopped; ++part) {
+        sales.prepare(part == 0 ? salesSql + QLatin1Char(' ') + db.dialect().limit(kEcrFirstRunHead) : salesSql);
+        sales.bindAll({{"b", batch}, {"after", after}});
+        sales.exec();
+        int read = 0;
+        while (!stopped && sales.next()) {
+            ++read;
+            after = sales.value(0);
+            stopped = !takeSaleLine(sales);
+        }
+        if (part == 0 && read < kEcrFirstRunHead)
+            break; // the head was the whole batch
     }
+    sales.finish();
 
     if (!missing.isEmpty() && notFound != 2) {
         ProcResult r = ecrCode(SaveArticleUnknown);
@@ -594,6 +674,7 @@ ProcResult invoiceBatch(ProcContext &c)
     }
     const int doc = saved.output(QStringLiteral("unicum_num")).toInt();
     db.exec(QStringLiteral("UPDATE SCL_ECR SET UNICUM_NUM = :u WHERE ID_CODE = :b"), {{"u", doc}, {"b", batch}});
+    db.setTransactionValue(ecrOpenBatchKey(), QVariant());
     std::sort(used.begin(), used.end());
     QString events;
     for (int w : used)

@@ -18,8 +18,21 @@ namespace {
 QString k6Picture(double value, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(value * scale) / scale;
-    QString text = QString::number(std::abs(rounded), 'f', decimals);
+    const double places = std::round(value * scale);
+    const double rounded = places / scale;
+    QString text;
+    if (std::abs(places) < 1e15) {
+        // The whole number of places, the point put in: the digits the
+        // double's own text would have, without its conversion.
+        text = QString::number(qint64(std::abs(places)));
+        if (decimals > 0) {
+            if (text.size() <= decimals)
+                text.prepend(QString(decimals + 1 - text.size(), QLatin1Char('0')));
+            text.insert(text.size() - decimals, QLatin1Char('.'));
+        }
+    } else {
+        text = QString::number(std::abs(rounded), 'f', decimals);
+    }
     if (decimals > 0) {
         while (text.endsWith(QLatin1Char('0')))
             text.chop(1);
@@ -204,18 +217,24 @@ QString Katran6ProductLine(int plu, ofl::Currency barCode, const QString &name, 
         if (ch == separator || ch == QLatin1Char('\r') || ch == QLatin1Char('\n'))
             ch = QLatin1Char(' ');
     const QString priceText = k6Picture(double(price) / double(ofl::CurrencyScale), 2);
-    return QStringList{QString::number(plu),
-                       code,
-                       cleanName,
-                       priceText,
-                       priceText,
-                       k6Picture(quantity, 0),
-                       QStringLiteral("0"),
-                       QStringLiteral("0"),
-                       QString::number(taxGroup),
-                       QString::number(section)}
-               .join(separator) +
-           QStringLiteral("\r\n");
+    // Written into one string: a products file holds thousands of lines.
+    QString line;
+    line.reserve(cleanName.size() + code.size() + 2 * priceText.size() + 48);
+    line += QString::number(plu);
+    for (const QString &field : {code, cleanName, priceText, priceText, k6Picture(quantity, 0)}) {
+        line += separator;
+        line += field;
+    }
+    line += separator;
+    line += u'0';
+    line += separator;
+    line += u'0';
+    line += separator;
+    line += QString::number(taxGroup);
+    line += separator;
+    line += QString::number(section);
+    line += QStringLiteral("\r\n");
+    return line;
 }
 
 std::shared_ptr<ofl::IOflUnknown> CreateKatran60FileWrapper()

@@ -38,6 +38,10 @@ TEST(Katran6File, ProductLinesKeepTheirFieldsWhateverTheName)
         {"separator and breaks in the name", 5, 0, "Болт;M8\r\nоцинк.", 0.5, 2.6, false, "5;;Болт M8  оцинк.;.5;.5;3;0;0;1;2"},
         {"nothing for zeros", 6, 0, "Пакет", 0, 0, false, "6;;Пакет;;;;0;0;1;2"},
         {"price rounded to kopecks", 7, 123, "Клей", 99.999, 1.4, false, "7;123;Клей;100;100;1;0;0;1;2"},
+        {"kopecks only", 8, 7, "Спички", 0.05, 2.5, false, "8;7;Спички;.05;.05;3;0;0;1;2"},
+        {"a tenth, a large stock", 9, 99, "Мука", 1010.1, 1234567, false, "9;99;Мука;1010.1;1010.1;1234567;0;0;1;2"},
+        {"a negative stock", 10, 5, "Соль", 7, -2.5, false, "10;5;Соль;7;7;-3;0;0;1;2"},
+        {"a negative price", 11, 5, "Сахар", -12.34, 1, false, "11;5;Сахар;-12.34;-12.34;1;0;0;1;2"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Katran6ProductLine(c.plu, c.barcode * CurrencyScale, QString::fromUtf8(c.name),

@@ -137,6 +137,22 @@ TEST_P(StatementCacheTest, AStatementKeptForTheTransactionRunsAsAFreshOne)
     EXPECT_EQ(db().scalar("SELECT V FROM SC_T WHERE ID = 2").toString(), "x");
 }
 
+// A name the text does not mark as ours is refused at every run, also once
+// the statement of the same text is kept: no value goes to it unseen.
+TEST_P(StatementCacheTest, AStrayParameterIsRefusedAtEveryRun)
+{
+    for (const char *stray : {"@v", "$v"}) {
+        SCOPED_TRACE(stray);
+        const QString sql = QStringLiteral("UPDATE SC_T SET V = %1 WHERE ID = :id").arg(QLatin1String(stray));
+        for (int run = 0; run < 3; ++run) {
+            EXPECT_ANY_THROW(db().exec(sql, {{"id", 1}}));
+            Transaction tx(db(), TxMode::Write);
+            EXPECT_ANY_THROW(db().execForTransaction(sql, {{"id", 1}}));
+        }
+    }
+    EXPECT_EQ(db().scalar("SELECT V FROM SC_T WHERE ID = :id", {{"id", 1}}).toString(), "один");
+}
+
 MAREL_DB_ENGINES(StatementCacheTest);
 
 } // namespace

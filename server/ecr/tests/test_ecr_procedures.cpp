@@ -156,6 +156,79 @@ TEST_P(EcrProceduresTest, UnknownGoodsAreListedThenLeftOutOnRequest)
     EXPECT_EQ(lines(r.output("unicum_num").toInt()), QStringLiteral("A1 2 25 %1").arg(sclad[0]));
 }
 
+// However the batch is read, every line of a long one counts, an unknown
+// line far down is the one named, and another batch's lines between its
+// own are not taken.
+TEST_P(EcrProceduresTest, ALongBatchCountsEveryLineAndNamesAFirstUnknownFarDown)
+{
+    const struct {
+        const char *name;
+        int lines;
+        int unknownAt; // 1-based; 0 for none
+    } cases[] = {
+        {"150 known lines", 150, 0},
+        {"64 known lines", 64, 0},
+        {"65 known lines", 65, 0},
+        {"unknown at line 121 of 150", 150, 121},
+        {"unknown at the last of 64", 64, 64},
+        {"unknown at the last of 65", 65, 65},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int id = batch();
+        const int other = batch();
+        for (int i = 1; i <= c.lines; ++i) {
+            if (i == c.unknownAt)
+                sell(id, {999, {}, 7, 0, 1, 7.0});
+            else
+                sell(id, {17, {}, 0.25, 0, 12, 3.0});
+            if (i % 2 == 0)
+                sell(other, {998, {}, 1, 0, 1, 1.0});
+        }
+        const ProcResult r = invoice(id);
+        if (c.unknownAt) {
+            EXPECT_EQ(r.returnValue, 4);
+            EXPECT_EQ(r.output("name_predm").toString(), QStringLiteral("ПЛУ 999"));
+            EXPECT_DOUBLE_EQ(r.output("kolc_predm").toDouble(), 7);
+            continue;
+        }
+        ASSERT_EQ(r.returnValue, 0);
+        EXPECT_EQ(lines(r.output("unicum_num").toInt()),
+                  QStringLiteral("A1 %1 %2 %3").arg(c.lines * 0.25).arg(c.lines * 3).arg(sclad[0]));
+    }
+}
+
+// Lines of one transaction, as an import stores them: a batch found open
+// takes them until its document is made in that transaction, another batch
+// between them is asked for on its own, and a missing one takes none.
+TEST_P(EcrProceduresTest, ABatchClosedInTheSameTransactionTakesNoMoreLines)
+{
+    const auto refusal = [this](int id) -> QString {
+        try {
+            sell(id, {17, {}, 1, 0, 12.5, 12.5});
+        } catch (const mrl::Error &e) {
+            return e.message();
+        }
+        return QStringLiteral("stored");
+    };
+    const int first = batch();
+    const int second = batch();
+    {
+        mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
+        EXPECT_EQ(refusal(first), "stored");
+        EXPECT_EQ(refusal(second), "stored");
+        EXPECT_EQ(refusal(first), "stored");
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_ECR_SALE WHERE ID_CODE = :b", {{"b", second}}).toInt(), 1);
+        const ProcResult r = invoice(first);
+        ASSERT_EQ(r.returnValue, 0);
+        EXPECT_EQ(lines(r.output("unicum_num").toInt()), QStringLiteral("A1 2 25 %1").arg(sclad[0]));
+        // The refusal ends the transaction's work: it is rolled back.
+        EXPECT_EQ(refusal(first), QStringLiteral("По подгрузке %1 уже создан документ").arg(first));
+    }
+    EXPECT_EQ(count("SCL_ECR_SALE"), 0);
+    EXPECT_EQ(refusal(second + 100), QStringLiteral("Подгрузка %1 не найдена").arg(second + 100));
+}
+
 TEST_P(EcrProceduresTest, TheHeaderCannotReachTheSavesOwnSwitches)
 {
     // A receipt of A1 to correct: a client naming it, or asking to skip the

@@ -15,6 +15,8 @@
 #include <QSysInfo>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace tvrx {
 
@@ -373,6 +375,30 @@ Params katranParams(const TSaveConfig &s, int batchId)
     return p;
 }
 
+// The parameters of a call made line after line: each key is placed once
+// and its value replaced in place, so that no line looks its keys up again.
+// A map a call still shares is copied first, and its places found anew.
+class TLineParams {
+public:
+    explicit TLineParams(Params fixed) : m_params(std::move(fixed)) {}
+    const Params &params() const { return m_params; }
+    // Slot numbers the key for the caller, 0, 1, ...
+    QVariant &at(std::size_t slot, const QString &key)
+    {
+        if (!m_params.isDetached())
+            m_places.clear();
+        if (slot >= m_places.size())
+            m_places.resize(slot + 1);
+        if (!m_places[slot])
+            m_places[slot] = m_params.insert(key, QVariant());
+        return m_places[slot]->value();
+    }
+
+private:
+    Params m_params;
+    std::vector<std::optional<Params::iterator>> m_places;
+};
+
 void importSales(TOfflineExchange &ex, int ktrnId, int ecrCode, const std::shared_ptr<ofl::IOFLSales> &sales)
 {
     if (!sales)
@@ -406,36 +432,38 @@ void importSales(TOfflineExchange &ex, int ktrnId, int ecrCode, const std::share
                  {"CLAIM", claimName.isEmpty() ? QVariant() : QVariant(claimName)}});
             batch = head.output(QStringLiteral("UNIQUE_ID")).toInt();
             // Names as the procedures read them: found at once, line after line.
-            Params line{{"ID_ECR", batch}, {"734DATE", QDateTime::currentDateTime()}};
-            line.insert(QStringLiteral("KTRN_CHECK"), sales2 ? 1 : 0);
+            Params fixed{{"ID_ECR", batch}, {"734DATE", QDateTime::currentDateTime()}};
+            fixed.insert(QStringLiteral("KTRN_CHECK"), sales2 ? 1 : 0);
             for (const char *key : {"KtrnDecSun", "KtrnIncSum", "KtrnPrice", "KtrnRetNumber", "KtrnRetSum"})
-                line.insert(QLatin1String(key), 0.0);
+                fixed.insert(QLatin1String(key), 0.0);
             if (!sales3)
-                line.insert(QStringLiteral("SALED_COUNT"), 1.0);
+                fixed.insert(QStringLiteral("SALED_COUNT"), 1.0);
+            TLineParams line(std::move(fixed));
+            enum : std::size_t { Amount, Plu, Barcode, DecSum, Price, RetNumber, RetSum, Sum, SaleCount, RetCount };
             while (!sales->Get_EOF()) {
-                line.insert(QStringLiteral("AMOUNT"), sales->GetQuantity());
+                line.at(Amount, QStringLiteral("AMOUNT")) = sales->GetQuantity();
                 const auto driver = sales->Get_Driver();
                 const ofl::ofld_Caps caps = driver ? driver->GetCaps() : 0;
-                line.insert(QStringLiteral("KTRN_CODE"),
-                            caps & ofl::ofld_LookupByPLU ? QVariant(sales->GetPLU()) : QVariant());
-                line.insert(QStringLiteral("BARCODE"),
-                            caps & ofl::ofld_LookupByBarCode ? barcodeText(sales->GetBarCode()) : QVariant());
+                line.at(Plu, QStringLiteral("KTRN_CODE")) =
+                    caps & ofl::ofld_LookupByPLU ? QVariant(sales->GetPLU()) : QVariant();
+                line.at(Barcode, QStringLiteral("BARCODE")) =
+                    caps & ofl::ofld_LookupByBarCode ? barcodeText(sales->GetBarCode()) : QVariant();
                 double returned = 0;
                 if (sales2) {
-                    line.insert(QStringLiteral("KtrnDecSun"), fromCurrency(sales2->GetDecSum()));
-                    line.insert(QStringLiteral("KtrnPrice"), fromCurrency(sales2->GetPrice()));
+                    line.at(DecSum, QStringLiteral("KtrnDecSun")) = fromCurrency(sales2->GetDecSum());
+                    line.at(Price, QStringLiteral("KtrnPrice")) = fromCurrency(sales2->GetPrice());
                     returned = sales2->GetRetQuantity();
-                    line.insert(QStringLiteral("KtrnRetNumber"), returned);
-                    line.insert(QStringLiteral("KtrnRetSum"), fromCurrency(sales2->GetRetSum()));
-                    line.insert(QStringLiteral("SUM"), fromCurrency(sales2->GetSum()));
+                    line.at(RetNumber, QStringLiteral("KtrnRetNumber")) = returned;
+                    line.at(RetSum, QStringLiteral("KtrnRetSum")) = fromCurrency(sales2->GetRetSum());
+                    line.at(Sum, QStringLiteral("SUM")) = fromCurrency(sales2->GetSum());
                 }
                 if (sales3) {
-                    line.insert(QStringLiteral("SALED_COUNT"), sales3->GetSaleCount());
-                    line.insert(QStringLiteral("RETURNED_COUNT"), sales3->GetRetCount());
+                    line.at(SaleCount, QStringLiteral("SALED_COUNT")) = sales3->GetSaleCount();
+                    line.at(RetCount, QStringLiteral("RETURNED_COUNT")) = sales3->GetRetCount();
                 } else {
-                    line.insert(QStringLiteral("RETURNED_COUNT"), returned);
+                    line.at(RetCount, QStringLiteral("RETURNED_COUNT")) = returned;
                 }
-                callProcedure(ex.db, QStringLiteral("A_I_SALE_KTRN"), line);
+                callProcedure(ex.db, QStringLiteral("A_I_SALE_KTRN"), line.params());
                 sales->Next();
             }
             if (resume && resume->LastMoment().isValid())
