@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -204,6 +205,12 @@ void TBuhExport::build()
         while (q.next())
             m_groupTemplates->addItem(q.value(0).toString());
     });
+    // "Новая", "Копировать", a double click and "Не вводить" move between
+    // the editor's pages, which are this window's.
+    connect(m_templates, &TEntryTemplatePages::pageWanted, this, [this](QWidget *page) {
+        if (!m_changingPage)
+            ChangePage(page == m_templates->editPage() ? PageEdit : PageTemplates);
+    });
     // The tab bar asks: the page left stays shown while its messages are
     // answered, and only a change allowed shows the new one.
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
@@ -296,6 +303,7 @@ bool TBuhExport::folderChosen()
 
 bool TBuhExport::ChangePage(int page)
 {
+    const QScopedValueRollback changing(m_changingPage, true);
     SaveGeneralSettings();
     if (page == PageEntries) {
         if (m_target == BuhLedgora) {

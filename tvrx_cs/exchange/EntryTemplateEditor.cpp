@@ -141,7 +141,7 @@ void TEntryTemplatePages::buildListPage()
     m_list->setDataSet(m_listData);
     auto *newItem = new QAction(QStringLiteral("Новая операция"), m_list);
     connect(newItem, &QAction::triggered, this, [this] {
-        m_tabs->setCurrentWidget(m_editPage);
+        showPage(m_editPage);
         NewTemplate();
     });
     m_search = new QAction(QStringLiteral("Поиск"), m_list);
@@ -157,7 +157,7 @@ void TEntryTemplatePages::buildListPage()
         if (m_mode == ListSections)
             ShowTemplateList(ListSubsections);
         else if (m_mode == ListTemplates)
-            m_tabs->setCurrentWidget(m_editPage);
+            showPage(m_editPage);
         else
             ShowRowTemplates();
     });
@@ -172,11 +172,11 @@ void TEntryTemplatePages::buildListPage()
     m_form = new QPushButton(QStringLiteral("Форма"));
     connect(m_form, &QPushButton::clicked, this, &TEntryTemplatePages::showFormMenu);
     connect(m_new, &QPushButton::clicked, this, [this] {
-        m_tabs->setCurrentWidget(m_editPage);
+        showPage(m_editPage);
         NewTemplate();
     });
     connect(m_copy, &QPushButton::clicked, this, [this] {
-        m_tabs->setCurrentWidget(m_editPage);
+        showPage(m_editPage);
         CopyTemplate();
     });
     connect(m_delete, &QPushButton::clicked, this, &TEntryTemplatePages::DeleteTemplate);
@@ -635,7 +635,15 @@ bool TEntryTemplatePages::PostTemplate()
 void TEntryTemplatePages::CancelEdit()
 {
     setEditMode(EditNone);
-    m_tabs->setCurrentWidget(m_listPage);
+    showPage(m_listPage);
+}
+
+void TEntryTemplatePages::showPage(QWidget *page)
+{
+    if (m_tabs->indexOf(page) >= 0)
+        m_tabs->setCurrentWidget(page);
+    else
+        emit pageWanted(page);
 }
 
 void TEntryTemplatePages::ChooseFunction()

@@ -78,6 +78,10 @@ public:
     // The control of a column on the edit page (for the window's tests).
     QWidget *control(const QString &column) const;
 
+signals:
+    // Page, one of the two, is to be shown by the window that holds them.
+    void pageWanted(QWidget *page);
+
 private:
     void buildListPage();
     void buildEditPage();
@@ -87,6 +91,7 @@ private:
     void setEditMode(EditMode mode);
     void updateCaption();
     void pageChanged(int index);
+    void showPage(QWidget *page);
     void showFormMenu();
     void fillList(const QStringList &names, const QStringList &titles);
 

@@ -12,6 +12,7 @@
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 #include "platform/data/SqlDataSet.h"
+#include "platform/ui/DataGrid.h"
 #include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
@@ -21,10 +22,13 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tvrx::test {
 namespace {
@@ -149,6 +153,54 @@ TEST_P(BuhExportWindowTest, LeavingTheEditPagePostsOrDropsTheNewTemplate)
     ASSERT_TRUE(w.ChangePage(TBuhExport::PageTemplates));
     EXPECT_EQ(rowsOf("SELECT NAME_ARTIC, DEB_SCHET, CRED_SCHET FROM SCL_BUH1"), QStringLiteral("Выручка 62 90.1"));
     EXPECT_EQ(w.templatePages()->editMode(), TEntryTemplatePages::EditNone);
+}
+
+// The editor's buttons and its list move between the window's pages:
+// "Новая", "Копировать" and a double click on a template open the edit page,
+// "Не вводить" comes back to the list.
+TEST_P(BuhExportWindowTest, TheEditorsButtonsMoveBetweenTheWindowsPages)
+{
+    db().exec("INSERT INTO SCL_BUH1 (NAME_ARTIC, NGROUP_TVR, DEB_SCHET, CRED_SCHET, NAL, AVTO)"
+              " VALUES ('Выручка', 'Реализация', '62', '90.1', 0, 1)");
+    TBuhExport w;
+    TEntryTemplatePages *pages = w.templatePages();
+    const auto button = [&w](const char *text) {
+        for (QPushButton *b : w.findChildren<QPushButton *>())
+            if (b->text() == QString::fromUtf8(text))
+                return b;
+        ADD_FAILURE() << text;
+        return static_cast<QPushButton *>(nullptr);
+    };
+    const auto clickOn = [&](const char *text) {
+        if (QPushButton *b = button(text))
+            b->click();
+    };
+    const auto doubleClickOnTemplate = [pages] {
+        pages->setCurrentListRow(0);
+        emit pages->listGrid()->doubleClicked(pages->listGrid()->model()->index(0, 0));
+    };
+    const struct {
+        const char *name;
+        std::function<void()> act;
+        int page;
+        TEntryTemplatePages::EditMode mode;
+    } steps[] = {
+        {"Новая", [&] { clickOn("Новая"); }, TBuhExport::PageEdit, TEntryTemplatePages::EditNew},
+        {"Не вводить", [&] { clickOn("Не вводить"); }, TBuhExport::PageTemplates, TEntryTemplatePages::EditNone},
+        {"double click", doubleClickOnTemplate, TBuhExport::PageEdit, TEntryTemplatePages::EditCorrection},
+        {"Не вводить again", [&] { clickOn("Не вводить"); }, TBuhExport::PageTemplates, TEntryTemplatePages::EditNone},
+        {"Копировать", [&] { clickOn("Копировать"); }, TBuhExport::PageEdit, TEntryTemplatePages::EditNew},
+    };
+    ASSERT_TRUE(w.ChangePage(TBuhExport::PageTemplates));
+    pages->ShowTemplateList(exchange::ListTemplates);
+    ASSERT_EQ(pages->listRowCount(), 1);
+    for (const auto &step : steps) {
+        step.act();
+        EXPECT_EQ(w.pages()->currentIndex(), step.page) << step.name;
+        EXPECT_EQ(pages->editMode(), step.mode) << step.name;
+    }
+    EXPECT_EQ(qobject_cast<QLineEdit *>(pages->control("NAME_ARTIC"))->text(), "Выручка"); // the copy's
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_BUH1"), "1");
 }
 
 // A tab clicked that the window refuses is never shown: its messages are
