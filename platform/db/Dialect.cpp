@@ -234,7 +234,7 @@ QString Dialect::moveSequencePast(const QString &name, const QString &expr) cons
     checkIdentifier(name);
     const QString n = name.toLower();
     return engine() == Engine::PostgreSQL
-               ? QStringLiteral("SELECT MAX(nextval('%1')) FROM generate_series(1, GREATEST(0, (%2) - (SELECT last_value FROM %1)))")
+               ? QStringLiteral("SELECT MAX(nextval('%1')) FROM generate_series(1, GREATEST(0, (%2) - currval('%1')))")
                      .arg(n, expr)
                : QString();
 }

@@ -95,7 +95,10 @@ public:
     QStringList dropGuardTrigger(const QString &table, const QString &name) const;
     // Moves the sequence Name on until its next value lies above Expr. It
     // takes the values between rather than setting it, so values that other
-    // sessions take meanwhile are never handed out again.
+    // sessions take meanwhile are never handed out again. For use after a
+    // value was taken from it in this session: it counts from that value,
+    // which a login that may only take values can read (currval), where
+    // reading the sequence as a table asks for more.
     QString moveSequencePast(const QString &name, const QString &expr) const;
     // " RETURNING column" for the end of an INSERT.
     QString returning(const QString &column) const;

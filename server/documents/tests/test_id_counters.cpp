@@ -133,6 +133,26 @@ TEST_P(IdCountersTest, ALoginAndTheOwnerSavingInTurnGetRisingIds)
     EXPECT_EQ(rowsOf("SELECT COUNT(DISTINCT UNICUM_PLT) FROM SCL_PLAT"), "4");
 }
 
+TEST_P(IdCountersTest, ALoginSavesAboveADocumentWrittenPastTheSequence)
+{
+    // The owner's save makes the sequence; a document written straight into
+    // the table then stands above it, and the login's save, which may take
+    // from the sequence but not read it as a table, moves it past that id.
+    installLogins();
+    const QString password = QStringLiteral("Пароль-1");
+    const QString clerk = addLogin(QStringLiteral("clerk"), password);
+    const QString role = addRole(QStringLiteral("clerks"), {clerk});
+    db().exec("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)", {{"g", role}});
+    mrl::db::Database clerkDb = connectAs(clerk, password);
+    const mrl::db::ProcResult owners = save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])});
+    ASSERT_EQ(owners.returnValue, 0);
+    const int written = owners.output("unicum_num").toInt() + 50;
+    writeDocument(written);
+    const mrl::db::ProcResult clerks = save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])});
+    ASSERT_EQ(clerks.returnValue, 0);
+    EXPECT_GT(clerks.output("unicum_num").toInt(), written);
+}
+
 TEST_P(IdCountersTest, TheIssuedNumberReachesEveryRowThatCarriesIt)
 {
     const mrl::db::Params paid{{"oplata_sch", true}, {"sum_por", 30.0}, {"opltdate", "20.03.2026"}};
