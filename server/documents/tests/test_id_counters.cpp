@@ -23,6 +23,17 @@ protected:
                   {{"u", id}, {"d", QDate(2026, 3, 1)}, {"s", sclad[0]}});
     }
 
+    // A connection of a plain login, a member of a group of the company.
+    mrl::db::Database clerkConnection()
+    {
+        installLogins();
+        const QString password = QStringLiteral("Пароль-1");
+        const QString clerk = addLogin(QStringLiteral("clerk"), password);
+        const QString role = addRole(QStringLiteral("clerks"), {clerk});
+        db().exec("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)", {{"g", role}});
+        return connectAs(clerk, password);
+    }
+
     QList<int> take(const QString &counter, int count)
     {
         mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
@@ -116,12 +127,7 @@ TEST_P(IdCountersTest, ALoginAndTheOwnerSavingInTurnGetRisingIds)
     // A login may not make the counter's sequence: its first save draws from
     // the counter row, the owner's makes the sequence above it, and the
     // login's next save takes from that sequence.
-    installLogins();
-    const QString password = QStringLiteral("Пароль-1");
-    const QString clerk = addLogin(QStringLiteral("clerk"), password);
-    const QString role = addRole(QStringLiteral("clerks"), {clerk});
-    db().exec("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)", {{"g", role}});
-    mrl::db::Database clerkDb = connectAs(clerk, password);
+    mrl::db::Database clerkDb = clerkConnection();
     QList<int> ids;
     for (mrl::db::Database conn : {clerkDb, db(), clerkDb, db()}) {
         const mrl::db::ProcResult r = save(conn, srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])}, {{"oplata_sch", true}});
@@ -138,12 +144,7 @@ TEST_P(IdCountersTest, ALoginSavesAboveADocumentWrittenPastTheSequence)
     // The owner's save makes the sequence; a document written straight into
     // the table then stands above it, and the login's save, which may take
     // from the sequence but not read it as a table, moves it past that id.
-    installLogins();
-    const QString password = QStringLiteral("Пароль-1");
-    const QString clerk = addLogin(QStringLiteral("clerk"), password);
-    const QString role = addRole(QStringLiteral("clerks"), {clerk});
-    db().exec("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)", {{"g", role}});
-    mrl::db::Database clerkDb = connectAs(clerk, password);
+    mrl::db::Database clerkDb = clerkConnection();
     const mrl::db::ProcResult owners = save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])});
     ASSERT_EQ(owners.returnValue, 0);
     const int written = owners.output("unicum_num").toInt() + 50;
