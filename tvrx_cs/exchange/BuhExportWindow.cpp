@@ -207,6 +207,10 @@ void TBuhExport::build()
     });
     // "Новая", "Копировать", a double click and "Не вводить" move between
     // the editor's pages, which are this window's.
+    // The editor's caption and its page's are this window's, also inside the main window.
+    m_templates->setCaptionWindow(this);
+    connect(m_templates, &TEntryTemplatePages::editPageCaptionChanged, this,
+            [this](const QString &caption) { m_pages->setTabText(PageEdit, caption); });
     connect(m_templates, &TEntryTemplatePages::pageWanted, this, [this](QWidget *page) {
         if (!m_changingPage)
             ChangePage(page == m_templates->editPage() ? PageEdit : PageTemplates);

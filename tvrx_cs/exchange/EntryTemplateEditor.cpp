@@ -727,16 +727,18 @@ void TEntryTemplatePages::setEditMode(EditMode mode)
     m_editCaption->setText(mode == EditCorrection ? QStringLiteral("Коррекция операции")
                            : mode == EditNew      ? QStringLiteral("Ввод новой операции")
                                                   : QString());
-    m_tabs->setTabText(m_tabs->indexOf(m_editPage), mode == EditCorrection ? QStringLiteral("Коррекция операции")
-                                                    : mode == EditNew      ? QStringLiteral("Ввод новой операции")
-                                                                           : QString::fromUtf8(kEditPageCaption));
+    const QString pageCaption = mode == EditCorrection ? QStringLiteral("Коррекция операции")
+                                : mode == EditNew      ? QStringLiteral("Ввод новой операции")
+                                                       : QString::fromUtf8(kEditPageCaption);
+    m_tabs->setTabText(m_tabs->indexOf(m_editPage), pageCaption);
+    emit editPageCaptionChanged(pageCaption);
     updateCaption();
 }
 
 // "(встав.)" while a template is inserted, "(корр.)" while one is corrected.
 void TEntryTemplatePages::updateCaption()
 {
-    QWidget *top = window();
+    QWidget *top = m_captionWindow ? m_captionWindow : window();
     if (!top)
         return;
     QString caption = top->windowTitle();

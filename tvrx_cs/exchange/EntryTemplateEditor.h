@@ -77,10 +77,15 @@ public:
     void ReopenKeepingPosition(const QVariant &id);
     // The control of a column on the edit page (for the window's tests).
     QWidget *control(const QString &column) const;
+    // The window whose caption gets "(встав.)" and "(корр.)": the one that
+    // shows the pages (else the top-level window of these pages).
+    void setCaptionWindow(QWidget *window) { m_captionWindow = window; }
 
 signals:
     // Page, one of the two, is to be shown by the window that holds them.
     void pageWanted(QWidget *page);
+    // The edit page's caption for the edit mode ("Ввод новой операции" ...).
+    void editPageCaptionChanged(const QString &caption);
 
 private:
     void buildListPage();
@@ -106,6 +111,7 @@ private:
     QVariant m_keepId;
 
     QTabWidget *m_tabs = nullptr;
+    QWidget *m_captionWindow = nullptr;
     QWidget *m_listPage = nullptr, *m_editPage = nullptr;
     QGroupBox *m_listBox = nullptr;
     mrl::data::DataSet *m_listData = nullptr;

@@ -157,15 +157,19 @@ TEST_P(BuhExportWindowTest, LeavingTheEditPagePostsOrDropsTheNewTemplate)
 
 // The editor's buttons and its list move between the window's pages:
 // "Новая", "Копировать" and a double click on a template open the edit page,
-// "Не вводить" comes back to the list.
+// "Не вводить" comes back to the list. The edit page's tab and the window's
+// own caption (not the main window's around it) tell the edit mode.
 TEST_P(BuhExportWindowTest, TheEditorsButtonsMoveBetweenTheWindowsPages)
 {
     db().exec("INSERT INTO SCL_BUH1 (NAME_ARTIC, NGROUP_TVR, DEB_SCHET, CRED_SCHET, NAL, AVTO)"
               " VALUES ('Выручка', 'Реализация', '62', '90.1', 0, 1)");
-    TBuhExport w;
-    TEntryTemplatePages *pages = w.templatePages();
-    const auto button = [&w](const char *text) {
-        for (QPushButton *b : w.findChildren<QPushButton *>())
+    QWidget mainWindow;
+    mainWindow.setWindowTitle(QStringLiteral("Марел"));
+    auto *w = new TBuhExport(&mainWindow);
+    const QString caption = w->windowTitle();
+    TEntryTemplatePages *pages = w->templatePages();
+    const auto button = [w](const char *text) {
+        for (QPushButton *b : w->findChildren<QPushButton *>())
             if (b->text() == QString::fromUtf8(text))
                 return b;
         ADD_FAILURE() << text;
@@ -184,20 +188,29 @@ TEST_P(BuhExportWindowTest, TheEditorsButtonsMoveBetweenTheWindowsPages)
         std::function<void()> act;
         int page;
         TEntryTemplatePages::EditMode mode;
+        const char *editTab, *suffix;
     } steps[] = {
-        {"Новая", [&] { clickOn("Новая"); }, TBuhExport::PageEdit, TEntryTemplatePages::EditNew},
-        {"Не вводить", [&] { clickOn("Не вводить"); }, TBuhExport::PageTemplates, TEntryTemplatePages::EditNone},
-        {"double click", doubleClickOnTemplate, TBuhExport::PageEdit, TEntryTemplatePages::EditCorrection},
-        {"Не вводить again", [&] { clickOn("Не вводить"); }, TBuhExport::PageTemplates, TEntryTemplatePages::EditNone},
-        {"Копировать", [&] { clickOn("Копировать"); }, TBuhExport::PageEdit, TEntryTemplatePages::EditNew},
+        {"Новая", [&] { clickOn("Новая"); }, TBuhExport::PageEdit, TEntryTemplatePages::EditNew,
+         "Ввод новой операции", "(встав.)"},
+        {"Не вводить", [&] { clickOn("Не вводить"); }, TBuhExport::PageTemplates, TEntryTemplatePages::EditNone,
+         "Ввод новой и коррекция", ""},
+        {"double click", doubleClickOnTemplate, TBuhExport::PageEdit, TEntryTemplatePages::EditCorrection,
+         "Коррекция операции", "(корр.)"},
+        {"Не вводить again", [&] { clickOn("Не вводить"); }, TBuhExport::PageTemplates, TEntryTemplatePages::EditNone,
+         "Ввод новой и коррекция", ""},
+        {"Копировать", [&] { clickOn("Копировать"); }, TBuhExport::PageEdit, TEntryTemplatePages::EditNew,
+         "Ввод новой операции", "(встав.)"},
     };
-    ASSERT_TRUE(w.ChangePage(TBuhExport::PageTemplates));
+    ASSERT_TRUE(w->ChangePage(TBuhExport::PageTemplates));
     pages->ShowTemplateList(exchange::ListTemplates);
     ASSERT_EQ(pages->listRowCount(), 1);
     for (const auto &step : steps) {
         step.act();
-        EXPECT_EQ(w.pages()->currentIndex(), step.page) << step.name;
+        EXPECT_EQ(w->pages()->currentIndex(), step.page) << step.name;
         EXPECT_EQ(pages->editMode(), step.mode) << step.name;
+        EXPECT_EQ(w->pages()->tabText(TBuhExport::PageEdit), QString::fromUtf8(step.editTab)) << step.name;
+        EXPECT_EQ(w->windowTitle(), caption + QString::fromUtf8(step.suffix)) << step.name;
+        EXPECT_EQ(mainWindow.windowTitle(), "Марел") << step.name;
     }
     EXPECT_EQ(qobject_cast<QLineEdit *>(pages->control("NAME_ARTIC"))->text(), "Выручка"); // the copy's
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_BUH1"), "1");
