@@ -319,6 +319,7 @@ bool TBuhExport::ChangePage(int page)
     }
     if (m_page == PageEdit && page != PageEdit && !leaveEditPage())
         return false;
+    const int left = m_page;
     m_page = page;
     if (m_pages->currentIndex() != page) {
         QSignalBlocker block(m_pages);
@@ -326,7 +327,9 @@ bool TBuhExport::ChangePage(int page)
     }
     if (page == PageEntries)
         enterEntriesPage();
-    if (page == PageTemplates)
+    if (page == PageTemplates && left == PageEdit)
+        m_templates->ReturnToList();
+    else if (page == PageTemplates)
         m_templates->ShowTemplateList(m_templates->listMode());
     if (page == PageEdit)
         m_templates->EnterEditPage();

@@ -75,6 +75,9 @@ public:
     // The templates list read again, on the template numbered Id, or else
     // on the one with the largest number.
     void ReopenKeepingPosition(const QVariant &id);
+    // The list shown again on leaving the edit page: on the template just
+    // corrected or posted.
+    void ReturnToList() { ReopenKeepingPosition(m_keepId); }
     // The control of a column on the edit page (for the window's tests).
     QWidget *control(const QString &column) const;
     // The window whose caption gets "(встав.)" and "(корр.)": the one that

@@ -158,11 +158,14 @@ TEST_P(BuhExportWindowTest, LeavingTheEditPagePostsOrDropsTheNewTemplate)
 // The editor's buttons and its list move between the window's pages:
 // "Новая", "Копировать" and a double click on a template open the edit page,
 // "Не вводить" comes back to the list. The edit page's tab and the window's
-// own caption (not the main window's around it) tell the edit mode.
+// own caption (not the main window's around it) tell the edit mode; back on
+// the list, the template corrected is the current one.
 TEST_P(BuhExportWindowTest, TheEditorsButtonsMoveBetweenTheWindowsPages)
 {
-    db().exec("INSERT INTO SCL_BUH1 (NAME_ARTIC, NGROUP_TVR, DEB_SCHET, CRED_SCHET, NAL, AVTO)"
-              " VALUES ('Выручка', 'Реализация', '62', '90.1', 0, 1)");
+    for (const char *name : {"Выручка", "Аванс"})
+        db().exec("INSERT INTO SCL_BUH1 (NAME_ARTIC, NGROUP_TVR, DEB_SCHET, CRED_SCHET, NAL, AVTO)"
+                  " VALUES (:n, 'Реализация', '62', '90.1', 0, 1)",
+                  {{"n", QString::fromUtf8(name)}});
     QWidget mainWindow;
     mainWindow.setWindowTitle(QStringLiteral("Марел"));
     auto *w = new TBuhExport(&mainWindow);
@@ -180,8 +183,8 @@ TEST_P(BuhExportWindowTest, TheEditorsButtonsMoveBetweenTheWindowsPages)
             b->click();
     };
     const auto doubleClickOnTemplate = [pages] {
-        pages->setCurrentListRow(0);
-        emit pages->listGrid()->doubleClicked(pages->listGrid()->model()->index(0, 0));
+        pages->setCurrentListRow(1);
+        emit pages->listGrid()->doubleClicked(pages->listGrid()->model()->index(1, 0));
     };
     const struct {
         const char *name;
@@ -189,6 +192,7 @@ TEST_P(BuhExportWindowTest, TheEditorsButtonsMoveBetweenTheWindowsPages)
         int page;
         TEntryTemplatePages::EditMode mode;
         const char *editTab, *suffix;
+        int listRow = -1; // the list's current row afterwards, when it matters
     } steps[] = {
         {"Новая", [&] { clickOn("Новая"); }, TBuhExport::PageEdit, TEntryTemplatePages::EditNew,
          "Ввод новой операции", "(встав.)"},
@@ -197,13 +201,13 @@ TEST_P(BuhExportWindowTest, TheEditorsButtonsMoveBetweenTheWindowsPages)
         {"double click", doubleClickOnTemplate, TBuhExport::PageEdit, TEntryTemplatePages::EditCorrection,
          "Коррекция операции", "(корр.)"},
         {"Не вводить again", [&] { clickOn("Не вводить"); }, TBuhExport::PageTemplates, TEntryTemplatePages::EditNone,
-         "Ввод новой и коррекция", ""},
+         "Ввод новой и коррекция", "", 1},
         {"Копировать", [&] { clickOn("Копировать"); }, TBuhExport::PageEdit, TEntryTemplatePages::EditNew,
          "Ввод новой операции", "(встав.)"},
     };
     ASSERT_TRUE(w->ChangePage(TBuhExport::PageTemplates));
     pages->ShowTemplateList(exchange::ListTemplates);
-    ASSERT_EQ(pages->listRowCount(), 1);
+    ASSERT_EQ(pages->listRowCount(), 2);
     for (const auto &step : steps) {
         step.act();
         EXPECT_EQ(w->pages()->currentIndex(), step.page) << step.name;
@@ -211,9 +215,11 @@ TEST_P(BuhExportWindowTest, TheEditorsButtonsMoveBetweenTheWindowsPages)
         EXPECT_EQ(w->pages()->tabText(TBuhExport::PageEdit), QString::fromUtf8(step.editTab)) << step.name;
         EXPECT_EQ(w->windowTitle(), caption + QString::fromUtf8(step.suffix)) << step.name;
         EXPECT_EQ(mainWindow.windowTitle(), "Марел") << step.name;
+        if (step.listRow >= 0)
+            EXPECT_EQ(pages->currentListRow(), step.listRow) << step.name;
     }
     EXPECT_EQ(qobject_cast<QLineEdit *>(pages->control("NAME_ARTIC"))->text(), "Выручка"); // the copy's
-    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_BUH1"), "1");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_BUH1"), "2");
 }
 
 // A tab clicked that the window refuses is never shown: its messages are
