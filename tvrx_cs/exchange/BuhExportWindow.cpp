@@ -351,6 +351,11 @@ bool TBuhExport::leaveEditPage()
         m_templates->CancelEdit();
         return true;
     }
+    // A template posted ("Ввести") or opened and left as it was has nothing to ask.
+    if (m_templates->editMode() == TEntryTemplatePages::EditCorrection && !m_templates->IsModified()) {
+        m_templates->CancelEdit();
+        return true;
+    }
     if (!m_templates->PostTemplate())
         return false;
     m_templates->CancelEdit(); // posted: leaving ends the editing

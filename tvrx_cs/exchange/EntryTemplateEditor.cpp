@@ -627,6 +627,7 @@ bool TEntryTemplatePages::PostTemplate()
     m_edited = row;
     m_keepId = row.id();
     m_number->setText(QStringLiteral("№ ") + row.id().toString());
+    m_shown = readEdit().values;
     refillCombos();
     setEditMode(EditCorrection);
     return true;
@@ -692,6 +693,12 @@ void TEntryTemplatePages::fillEdit(const TTemplateRow &row)
             row.values.value((i < 5 ? QStringLiteral("AN_DEBET%1") : QStringLiteral("AN_KREDIT%1")).arg(i % 5 + 1))
                 .toString());
     m_number->setText(row.id().isValid() ? QStringLiteral("№ ") + row.id().toString() : QStringLiteral("№"));
+    m_shown = readEdit().values;
+}
+
+bool TEntryTemplatePages::IsModified() const
+{
+    return readEdit().values != m_shown;
 }
 
 TTemplateRow TEntryTemplatePages::readEdit() const

@@ -60,6 +60,8 @@ public:
     void ChooseGoodsType();
 
     EditMode editMode() const { return m_editMode; }
+    // Whether the edit page holds anything not posted since it was filled.
+    bool IsModified() const;
     exchange::TTemplateListMode listMode() const { return m_mode; }
     QString listCaption() const;
     int listRowCount() const;
@@ -112,6 +114,8 @@ private:
     QString m_lastGoodsType;
     // The template the list returns to when it is shown again.
     QVariant m_keepId;
+    // The edit page's values as last filled or posted.
+    QHash<QString, QVariant> m_shown;
 
     QTabWidget *m_tabs = nullptr;
     QWidget *m_captionWindow = nullptr;

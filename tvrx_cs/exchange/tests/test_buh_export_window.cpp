@@ -155,6 +155,45 @@ TEST_P(BuhExportWindowTest, LeavingTheEditPagePostsOrDropsTheNewTemplate)
     EXPECT_EQ(w.templatePages()->editMode(), TEntryTemplatePages::EditNone);
 }
 
+// Leaving the edit page asks "Сохранить новое значение" only for what was
+// changed since the template was opened or posted with "Ввести".
+TEST_P(BuhExportWindowTest, LeavingAsksOnlyForChangesNotPosted)
+{
+    TBuhExport w;
+    ASSERT_TRUE(w.ChangePage(TBuhExport::PageEdit));
+    TEntryTemplatePages *pages = w.templatePages();
+    const auto type = [pages](const char *column, const char *text) {
+        qobject_cast<QLineEdit *>(pages->control(column))->setText(QString::fromUtf8(text));
+    };
+    for (const auto &[column, text] : {std::pair{"NAME_ARTIC", "Выручка"}, {"DEB_SCHET", "62"}, {"CRED_SCHET", "90.1"}})
+        type(column, text);
+    ASSERT_TRUE(pages->PostTemplate()); // "Ввести"
+    const struct {
+        const char *name;
+        const char *typed; // a new name typed on the edit page, or none
+        QStringList asked;
+        const char *stored;
+    } cases[] = {
+        {"posted", nullptr, {}, "Выручка"},
+        {"opened, nothing changed", nullptr, {}, "Выручка"},
+        {"opened and changed", "Выручка опт", {QStringLiteral("Сохранить новое значение")}, "Выручка опт"},
+    };
+    for (const auto &c : cases) {
+        if (pages->editMode() == TEntryTemplatePages::EditNone) {
+            pages->ShowTemplateList(exchange::ListTemplates);
+            pages->setCurrentListRow(0);
+            ASSERT_TRUE(w.ChangePage(TBuhExport::PageEdit)) << c.name;
+            ASSERT_EQ(pages->editMode(), TEntryTemplatePages::EditCorrection) << c.name;
+        }
+        if (c.typed)
+            type("NAME_ARTIC", c.typed);
+        m_messages.clear();
+        EXPECT_TRUE(w.ChangePage(TBuhExport::PageTemplates)) << c.name;
+        EXPECT_EQ(m_messages, c.asked) << c.name;
+        EXPECT_EQ(rowsOf("SELECT NAME_ARTIC FROM SCL_BUH1"), QString::fromUtf8(c.stored)) << c.name;
+    }
+}
+
 // The editor's buttons and its list move between the window's pages:
 // "Новая", "Копировать" and a double click on a template open the edit page,
 // "Не вводить" comes back to the list. The edit page's tab and the window's
