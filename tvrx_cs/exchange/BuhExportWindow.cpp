@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -204,6 +205,16 @@ void TBuhExport::build()
         while (q.next())
             m_groupTemplates->addItem(q.value(0).toString());
     });
+    // "Новая", "Копировать", a double click and "Не вводить" move between
+    // the editor's pages, which are this window's.
+    // The editor's caption and its page's are this window's, also inside the main window.
+    m_templates->setCaptionWindow(this);
+    connect(m_templates, &TEntryTemplatePages::editPageCaptionChanged, this,
+            [this](const QString &caption) { m_pages->setTabText(PageEdit, caption); });
+    connect(m_templates, &TEntryTemplatePages::pageWanted, this, [this](QWidget *page) {
+        if (!m_changingPage)
+            ChangePage(page == m_templates->editPage() ? PageEdit : PageTemplates);
+    });
     // The tab bar asks: the page left stays shown while its messages are
     // answered, and only a change allowed shows the new one.
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
@@ -296,6 +307,7 @@ bool TBuhExport::folderChosen()
 
 bool TBuhExport::ChangePage(int page)
 {
+    const QScopedValueRollback changing(m_changingPage, true);
     SaveGeneralSettings();
     if (page == PageEntries) {
         if (m_target == BuhLedgora) {
@@ -307,6 +319,7 @@ bool TBuhExport::ChangePage(int page)
     }
     if (m_page == PageEdit && page != PageEdit && !leaveEditPage())
         return false;
+    const int left = m_page;
     m_page = page;
     if (m_pages->currentIndex() != page) {
         QSignalBlocker block(m_pages);
@@ -314,7 +327,9 @@ bool TBuhExport::ChangePage(int page)
     }
     if (page == PageEntries)
         enterEntriesPage();
-    if (page == PageTemplates)
+    if (page == PageTemplates && left == PageEdit)
+        m_templates->ReturnToList();
+    else if (page == PageTemplates)
         m_templates->ShowTemplateList(m_templates->listMode());
     if (page == PageEdit)
         m_templates->EnterEditPage();
@@ -333,6 +348,11 @@ bool TBuhExport::leaveEditPage()
     };
     if (m_templates->editMode() == TEntryTemplatePages::EditNew && !typed("NAME_ARTIC") && !typed("DEB_SCHET")
         && !typed("CRED_SCHET") && !typed("NGROUP_TVR") && !typed("NGROUP_TV1")) {
+        m_templates->CancelEdit();
+        return true;
+    }
+    // A template posted ("Ввести") or opened and left as it was has nothing to ask.
+    if (m_templates->editMode() == TEntryTemplatePages::EditCorrection && !m_templates->IsModified()) {
         m_templates->CancelEdit();
         return true;
     }

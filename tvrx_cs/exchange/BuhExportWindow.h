@@ -84,6 +84,8 @@ private:
     exchange::TBuhExportSettings m_settings;
     int m_target = 0;
     int m_page = PageGeneral;
+    // While a page change runs, the pages' own wishes wait for it.
+    bool m_changingPage = false;
     QTabWidget *m_pages = nullptr;
     QComboBox *m_program = nullptr;
     QLineEdit *m_folder = nullptr;

@@ -141,7 +141,7 @@ void TEntryTemplatePages::buildListPage()
     m_list->setDataSet(m_listData);
     auto *newItem = new QAction(QStringLiteral("Новая операция"), m_list);
     connect(newItem, &QAction::triggered, this, [this] {
-        m_tabs->setCurrentWidget(m_editPage);
+        showPage(m_editPage);
         NewTemplate();
     });
     m_search = new QAction(QStringLiteral("Поиск"), m_list);
@@ -157,7 +157,7 @@ void TEntryTemplatePages::buildListPage()
         if (m_mode == ListSections)
             ShowTemplateList(ListSubsections);
         else if (m_mode == ListTemplates)
-            m_tabs->setCurrentWidget(m_editPage);
+            showPage(m_editPage);
         else
             ShowRowTemplates();
     });
@@ -172,11 +172,11 @@ void TEntryTemplatePages::buildListPage()
     m_form = new QPushButton(QStringLiteral("Форма"));
     connect(m_form, &QPushButton::clicked, this, &TEntryTemplatePages::showFormMenu);
     connect(m_new, &QPushButton::clicked, this, [this] {
-        m_tabs->setCurrentWidget(m_editPage);
+        showPage(m_editPage);
         NewTemplate();
     });
     connect(m_copy, &QPushButton::clicked, this, [this] {
-        m_tabs->setCurrentWidget(m_editPage);
+        showPage(m_editPage);
         CopyTemplate();
     });
     connect(m_delete, &QPushButton::clicked, this, &TEntryTemplatePages::DeleteTemplate);
@@ -627,6 +627,7 @@ bool TEntryTemplatePages::PostTemplate()
     m_edited = row;
     m_keepId = row.id();
     m_number->setText(QStringLiteral("№ ") + row.id().toString());
+    m_shown = readEdit().values;
     refillCombos();
     setEditMode(EditCorrection);
     return true;
@@ -635,7 +636,15 @@ bool TEntryTemplatePages::PostTemplate()
 void TEntryTemplatePages::CancelEdit()
 {
     setEditMode(EditNone);
-    m_tabs->setCurrentWidget(m_listPage);
+    showPage(m_listPage);
+}
+
+void TEntryTemplatePages::showPage(QWidget *page)
+{
+    if (m_tabs->indexOf(page) >= 0)
+        m_tabs->setCurrentWidget(page);
+    else
+        emit pageWanted(page);
 }
 
 void TEntryTemplatePages::ChooseFunction()
@@ -684,6 +693,12 @@ void TEntryTemplatePages::fillEdit(const TTemplateRow &row)
             row.values.value((i < 5 ? QStringLiteral("AN_DEBET%1") : QStringLiteral("AN_KREDIT%1")).arg(i % 5 + 1))
                 .toString());
     m_number->setText(row.id().isValid() ? QStringLiteral("№ ") + row.id().toString() : QStringLiteral("№"));
+    m_shown = readEdit().values;
+}
+
+bool TEntryTemplatePages::IsModified() const
+{
+    return readEdit().values != m_shown;
 }
 
 TTemplateRow TEntryTemplatePages::readEdit() const
@@ -719,16 +734,18 @@ void TEntryTemplatePages::setEditMode(EditMode mode)
     m_editCaption->setText(mode == EditCorrection ? QStringLiteral("Коррекция операции")
                            : mode == EditNew      ? QStringLiteral("Ввод новой операции")
                                                   : QString());
-    m_tabs->setTabText(m_tabs->indexOf(m_editPage), mode == EditCorrection ? QStringLiteral("Коррекция операции")
-                                                    : mode == EditNew      ? QStringLiteral("Ввод новой операции")
-                                                                           : QString::fromUtf8(kEditPageCaption));
+    const QString pageCaption = mode == EditCorrection ? QStringLiteral("Коррекция операции")
+                                : mode == EditNew      ? QStringLiteral("Ввод новой операции")
+                                                       : QString::fromUtf8(kEditPageCaption);
+    m_tabs->setTabText(m_tabs->indexOf(m_editPage), pageCaption);
+    emit editPageCaptionChanged(pageCaption);
     updateCaption();
 }
 
 // "(встав.)" while a template is inserted, "(корр.)" while one is corrected.
 void TEntryTemplatePages::updateCaption()
 {
-    QWidget *top = window();
+    QWidget *top = m_captionWindow ? m_captionWindow : window();
     if (!top)
         return;
     QString caption = top->windowTitle();

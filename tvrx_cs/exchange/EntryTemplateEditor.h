@@ -60,6 +60,8 @@ public:
     void ChooseGoodsType();
 
     EditMode editMode() const { return m_editMode; }
+    // Whether the edit page holds anything not posted since it was filled.
+    bool IsModified() const;
     exchange::TTemplateListMode listMode() const { return m_mode; }
     QString listCaption() const;
     int listRowCount() const;
@@ -75,8 +77,20 @@ public:
     // The templates list read again, on the template numbered Id, or else
     // on the one with the largest number.
     void ReopenKeepingPosition(const QVariant &id);
+    // The list shown again on leaving the edit page: on the template just
+    // corrected or posted.
+    void ReturnToList() { ReopenKeepingPosition(m_keepId); }
     // The control of a column on the edit page (for the window's tests).
     QWidget *control(const QString &column) const;
+    // The window whose caption gets "(встав.)" and "(корр.)": the one that
+    // shows the pages (else the top-level window of these pages).
+    void setCaptionWindow(QWidget *window) { m_captionWindow = window; }
+
+signals:
+    // Page, one of the two, is to be shown by the window that holds them.
+    void pageWanted(QWidget *page);
+    // The edit page's caption for the edit mode ("Ввод новой операции" ...).
+    void editPageCaptionChanged(const QString &caption);
 
 private:
     void buildListPage();
@@ -87,6 +101,7 @@ private:
     void setEditMode(EditMode mode);
     void updateCaption();
     void pageChanged(int index);
+    void showPage(QWidget *page);
     void showFormMenu();
     void fillList(const QStringList &names, const QStringList &titles);
 
@@ -99,8 +114,11 @@ private:
     QString m_lastGoodsType;
     // The template the list returns to when it is shown again.
     QVariant m_keepId;
+    // The edit page's values as last filled or posted.
+    QHash<QString, QVariant> m_shown;
 
     QTabWidget *m_tabs = nullptr;
+    QWidget *m_captionWindow = nullptr;
     QWidget *m_listPage = nullptr, *m_editPage = nullptr;
     QGroupBox *m_listBox = nullptr;
     mrl::data::DataSet *m_listData = nullptr;

@@ -227,7 +227,9 @@ std::vector<TTemplateListRow> TEntryTemplateStore::List(TTemplateListMode mode, 
         params.insert(QStringLiteral("ngroup_tvr"), f.section);
         break;
     case ListSubsections:
-        where = QStringLiteral(" WHERE NGROUP_TVR = :ngroup_tvr AND NGROUP_TV1 = :ngroup_tv1");
+        // A template kept without a subsection (NULL, as older rows are) is
+        // under the blank one the list shows, as one saved with it empty.
+        where = QStringLiteral(" WHERE NGROUP_TVR = :ngroup_tvr AND COALESCE(NGROUP_TV1, '') = :ngroup_tv1");
         params.insert(QStringLiteral("ngroup_tvr"), f.section);
         params.insert(QStringLiteral("ngroup_tv1"), f.subsection);
         break;
@@ -267,7 +269,7 @@ QStringList TEntryTemplateStore::Sections() const
 QStringList TEntryTemplateStore::Subsections(const QString &section) const
 {
     return column0(m_db,
-                   QStringLiteral("SELECT DISTINCT NGROUP_TV1 FROM SCL_BUH1 WHERE NGROUP_TVR = :s ORDER BY NGROUP_TV1"),
+                   QStringLiteral("SELECT DISTINCT COALESCE(NGROUP_TV1, '') FROM SCL_BUH1 WHERE NGROUP_TVR = :s ORDER BY 1"),
                    {{QStringLiteral("s"), section}});
 }
 

@@ -12,6 +12,7 @@
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
 #include "platform/data/SqlDataSet.h"
+#include "platform/ui/DataGrid.h"
 #include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
@@ -21,10 +22,13 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tvrx::test {
 namespace {
@@ -149,6 +153,112 @@ TEST_P(BuhExportWindowTest, LeavingTheEditPagePostsOrDropsTheNewTemplate)
     ASSERT_TRUE(w.ChangePage(TBuhExport::PageTemplates));
     EXPECT_EQ(rowsOf("SELECT NAME_ARTIC, DEB_SCHET, CRED_SCHET FROM SCL_BUH1"), QStringLiteral("Выручка 62 90.1"));
     EXPECT_EQ(w.templatePages()->editMode(), TEntryTemplatePages::EditNone);
+}
+
+// Leaving the edit page asks "Сохранить новое значение" only for what was
+// changed since the template was opened or posted with "Ввести".
+TEST_P(BuhExportWindowTest, LeavingAsksOnlyForChangesNotPosted)
+{
+    TBuhExport w;
+    ASSERT_TRUE(w.ChangePage(TBuhExport::PageEdit));
+    TEntryTemplatePages *pages = w.templatePages();
+    const auto type = [pages](const char *column, const char *text) {
+        qobject_cast<QLineEdit *>(pages->control(column))->setText(QString::fromUtf8(text));
+    };
+    for (const auto &[column, text] : {std::pair{"NAME_ARTIC", "Выручка"}, {"DEB_SCHET", "62"}, {"CRED_SCHET", "90.1"}})
+        type(column, text);
+    ASSERT_TRUE(pages->PostTemplate()); // "Ввести"
+    const struct {
+        const char *name;
+        const char *typed; // a new name typed on the edit page, or none
+        QStringList asked;
+        const char *stored;
+    } cases[] = {
+        {"posted", nullptr, {}, "Выручка"},
+        {"opened, nothing changed", nullptr, {}, "Выручка"},
+        {"opened and changed", "Выручка опт", {QStringLiteral("Сохранить новое значение")}, "Выручка опт"},
+    };
+    for (const auto &c : cases) {
+        if (pages->editMode() == TEntryTemplatePages::EditNone) {
+            pages->ShowTemplateList(exchange::ListTemplates);
+            pages->setCurrentListRow(0);
+            ASSERT_TRUE(w.ChangePage(TBuhExport::PageEdit)) << c.name;
+            ASSERT_EQ(pages->editMode(), TEntryTemplatePages::EditCorrection) << c.name;
+        }
+        if (c.typed)
+            type("NAME_ARTIC", c.typed);
+        m_messages.clear();
+        EXPECT_TRUE(w.ChangePage(TBuhExport::PageTemplates)) << c.name;
+        EXPECT_EQ(m_messages, c.asked) << c.name;
+        EXPECT_EQ(rowsOf("SELECT NAME_ARTIC FROM SCL_BUH1"), QString::fromUtf8(c.stored)) << c.name;
+    }
+}
+
+// The editor's buttons and its list move between the window's pages:
+// "Новая", "Копировать" and a double click on a template open the edit page,
+// "Не вводить" comes back to the list. The edit page's tab and the window's
+// own caption (not the main window's around it) tell the edit mode; back on
+// the list, the template corrected is the current one.
+TEST_P(BuhExportWindowTest, TheEditorsButtonsMoveBetweenTheWindowsPages)
+{
+    for (const char *name : {"Выручка", "Аванс"})
+        db().exec("INSERT INTO SCL_BUH1 (NAME_ARTIC, NGROUP_TVR, DEB_SCHET, CRED_SCHET, NAL, AVTO)"
+                  " VALUES (:n, 'Реализация', '62', '90.1', 0, 1)",
+                  {{"n", QString::fromUtf8(name)}});
+    QWidget mainWindow;
+    mainWindow.setWindowTitle(QStringLiteral("Марел"));
+    auto *w = new TBuhExport(&mainWindow);
+    const QString caption = w->windowTitle();
+    TEntryTemplatePages *pages = w->templatePages();
+    const auto button = [w](const char *text) {
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            if (b->text() == QString::fromUtf8(text))
+                return b;
+        ADD_FAILURE() << text;
+        return static_cast<QPushButton *>(nullptr);
+    };
+    const auto clickOn = [&](const char *text) {
+        if (QPushButton *b = button(text))
+            b->click();
+    };
+    const auto doubleClickOnTemplate = [pages] {
+        pages->setCurrentListRow(1);
+        emit pages->listGrid()->doubleClicked(pages->listGrid()->model()->index(1, 0));
+    };
+    const struct {
+        const char *name;
+        std::function<void()> act;
+        int page;
+        TEntryTemplatePages::EditMode mode;
+        const char *editTab, *suffix;
+        int listRow = -1; // the list's current row afterwards, when it matters
+    } steps[] = {
+        {"Новая", [&] { clickOn("Новая"); }, TBuhExport::PageEdit, TEntryTemplatePages::EditNew,
+         "Ввод новой операции", "(встав.)"},
+        {"Не вводить", [&] { clickOn("Не вводить"); }, TBuhExport::PageTemplates, TEntryTemplatePages::EditNone,
+         "Ввод новой и коррекция", ""},
+        {"double click", doubleClickOnTemplate, TBuhExport::PageEdit, TEntryTemplatePages::EditCorrection,
+         "Коррекция операции", "(корр.)"},
+        {"Не вводить again", [&] { clickOn("Не вводить"); }, TBuhExport::PageTemplates, TEntryTemplatePages::EditNone,
+         "Ввод новой и коррекция", "", 1},
+        {"Копировать", [&] { clickOn("Копировать"); }, TBuhExport::PageEdit, TEntryTemplatePages::EditNew,
+         "Ввод новой операции", "(встав.)"},
+    };
+    ASSERT_TRUE(w->ChangePage(TBuhExport::PageTemplates));
+    pages->ShowTemplateList(exchange::ListTemplates);
+    ASSERT_EQ(pages->listRowCount(), 2);
+    for (const auto &step : steps) {
+        step.act();
+        EXPECT_EQ(w->pages()->currentIndex(), step.page) << step.name;
+        EXPECT_EQ(pages->editMode(), step.mode) << step.name;
+        EXPECT_EQ(w->pages()->tabText(TBuhExport::PageEdit), QString::fromUtf8(step.editTab)) << step.name;
+        EXPECT_EQ(w->windowTitle(), caption + QString::fromUtf8(step.suffix)) << step.name;
+        EXPECT_EQ(mainWindow.windowTitle(), "Марел") << step.name;
+        if (step.listRow >= 0)
+            EXPECT_EQ(pages->currentListRow(), step.listRow) << step.name;
+    }
+    EXPECT_EQ(qobject_cast<QLineEdit *>(pages->control("NAME_ARTIC"))->text(), "Выручка"); // the copy's
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_BUH1"), "2");
 }
 
 // A tab clicked that the window refuses is never shown: its messages are

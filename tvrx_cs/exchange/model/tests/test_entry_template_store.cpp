@@ -99,6 +99,31 @@ TEST_P(EntryTemplateStoreTest, PostsCopiesAndListsTemplates)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_BUH1").toInt(), 2);
 }
 
+// A template kept without a subsection, NULL as the older rows and the demo
+// plan have it or blank as the editor posts it, is under the one blank
+// subsection of its section and listed from there.
+TEST_P(EntryTemplateStoreTest, TemplatesWithoutASubsectionAreListedUnderTheBlankOne)
+{
+    TEntryTemplateStore store(db());
+    TTemplateRow blank = row("Выручка");
+    blank.values["NGROUP_TV1"] = QString();
+    ASSERT_EQ(store.Post(blank), QString());
+    TTemplateRow wholesale = row("Выручка опт");
+    ASSERT_EQ(store.Post(wholesale), QString());
+    db().exec("INSERT INTO SCL_BUH1 (NAME_ARTIC, NGROUP_TVR, DEB_SCHET, CRED_SCHET, NAL, AVTO)"
+              " VALUES ('НДС', 'Реализация', '90.3', '68', 0, 1)");
+
+    EXPECT_EQ(store.Subsections(QStringLiteral("Реализация")), (QStringList{"", "Опт"}));
+    TTemplateFilter filter;
+    filter.from = ListSubsections;
+    filter.section = QStringLiteral("Реализация");
+    const std::vector<TTemplateListRow> listed = store.List(ListTemplates, filter);
+    QStringList names;
+    for (const TTemplateListRow &r : listed)
+        names << r.cells[1];
+    EXPECT_EQ(names, (QStringList{"Выручка", "НДС"}));
+}
+
 // A refused post says which field, in the user's words, and stores nothing.
 TEST_P(EntryTemplateStoreTest, ARefusedPostIsToldByItsKind)
 {
