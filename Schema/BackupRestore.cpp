@@ -3,7 +3,6 @@
 #include "platform/base/Errors.h"
 #include "platform/db/SqlError.h"
 
-#include <QFileInfo>
 
 namespace schema {
 
@@ -95,15 +94,12 @@ void TBackup::Execute(IBRCallback *callback)
         throw mrl::Error(QStringLiteral("Не задан файл резервной копии"));
     dropCachedSets();
     const mrl::db::ConnectionParams source = m_server.withDatabase(m_database);
-    mrl::db::BackupTools tools = m_tools;
-    if (tools.scratchFolder.isEmpty())
-        tools.scratchFolder = QFileInfo(m_files).absolutePath();
     const QString title = QStringLiteral("Копирование базы %1").arg(m_database);
     std::optional<TBackupFileWriter> writer;
     const QString kept = QStringLiteral("копия базы %1 не записана, файл %2 остался прежним").arg(m_database, m_files);
     const mrl::db::DatabaseCopy copy = backupServerLost(kept, [&] {
         return mrl::db::CopyDatabase(
-            source, tools,
+            source, m_tools,
             [&](const mrl::db::DatabaseCopy &copy) {
                 TBackupSet set;
                 set.info.DatabaseName = m_database;
@@ -113,7 +109,8 @@ void TBackup::Execute(IBRCallback *callback)
                 set.info.FinishDate = copy.moment;
                 set.engine = copy.engine;
                 writer.emplace(m_files, m_initialize, set);
-                return [&](const QByteArray &chunk) { writer->write(chunk); };
+                return mrl::db::CopySink{[&](const QByteArray &chunk) { writer->write(chunk); }, writer->file(),
+                                         writer->payloadOffset(), [&](qint64 size) { writer->placed(size); }};
             },
             [&](int percent) { report(callback, title, percent); });
     });

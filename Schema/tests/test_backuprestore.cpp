@@ -18,6 +18,7 @@
 
 #include <functional>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -401,6 +402,72 @@ TEST_P(BackupRestoreTest, AFullDiskFailsWithAMessageAndKeepsEarlierSetsAndTheTar
         EXPECT_EQ(list.Count(), isBackup ? 1 : 2);
         EXPECT_EQ(sumsOf(target), before);
     }
+}
+
+// A backup cut off anywhere (killed, or the disk full) leaves the file it
+// went into with its earlier sets whole, whether it was appending or
+// starting the file again; the next backup goes in beside them, and nothing
+// else is left beside the file. The folder's name is awkward on purpose.
+TEST_P(BackupRestoreTest, ABackupCutOffAnywhereKeepsTheFileItWentInto)
+{
+    const QString folder = dir.filePath(QStringLiteral("копии 100% #1?"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    file = QDir(folder).filePath(QStringLiteral("company.bak"));
+    backup(QStringLiteral("один"), true);
+    const std::vector<mrl::db::TableSum> first = ownSums();
+    mrl::db::Transaction fill(db(), mrl::db::TxMode::Write);
+    for (int i = 0; i < 40000; ++i) // several steps of the copy
+        db().exec(QStringLiteral("INSERT INTO NOTES (TXT) VALUES (:t)"), {{QStringLiteral("t"), QString(150, QChar(u'а' + i % 32))}});
+    fill.commit();
+    const auto bytesOfFile = [&] {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    const QByteArray firstSet = bytesOfFile();
+    struct Cut {
+        const char *what;
+        bool initialize;
+        int killAt; // -1: the disk full instead
+    } cuts[] = {
+        {"killed copying, appending", false, 1},
+        {"killed with the copy in place, appending", false, 90},
+        {"killed with the copy synced, appending", false, 95},
+        {"killed copying a new file", true, 1},
+        {"a full disk under a new file", true, -1},
+    };
+    for (const Cut &cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        const QByteArray was = bytesOfFile();
+        const auto run = [&](int killAt) {
+            TBackup job(params(), params().databaseName());
+            job.SetFiles(file);
+            job.SetBackupSetName(QStringLiteral("не записан"));
+            job.SetInitialize(cut.initialize);
+            Receiver r;
+            r.killAt = killAt;
+            job.Execute(&r);
+        };
+        if (cut.killAt >= 0)
+            EXPECT_TRUE(KilledBySigkill(RunInChild([&] { run(cut.killAt); })));
+        else
+            EXPECT_TRUE(FailsForFullDisk(rlim_t(firstSet.size() + 1000), QStringLiteral("Не удалось"), [&] { run(-1); }));
+        const QByteArray now = bytesOfFile();
+        if (cut.initialize)
+            EXPECT_EQ(now, was);
+        else
+            EXPECT_TRUE(now.startsWith(firstSet)); // and a torn tail at most
+        const std::vector<TBackupSet> sets = ReadBackupSets(file);
+        ASSERT_EQ(sets.size(), 1u);
+        EXPECT_NO_THROW(VerifyBackupSet(file, sets[0]));
+    }
+    backup(QStringLiteral("два"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("company.bak")});
+    const QString copy = other(QStringLiteral("cut"));
+    restore(copy, 1, false);
+    EXPECT_EQ(sumsOf(copy), ownSums());
+    restore(copy, 0, true);
+    EXPECT_EQ(sumsOf(copy), first);
 }
 
 // PostgreSQL: the backends of Database but the asking connection's are
