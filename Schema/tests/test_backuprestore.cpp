@@ -226,6 +226,39 @@ TEST_P(BackupRestoreTest, RefusalsChangeNothing)
     EXPECT_EQ(sumsOf(target), before);
 }
 
+// The digest is checked while the set loads: a damaged payload is refused
+// as damaged even where the load fails on it first (pg_restore on a broken
+// archive), and neither the target nor a scratch copy is left changed.
+TEST_P(BackupRestoreTest, ADamagedSetIsToldAsDamagedWhateverTheLoadMadeOfIt)
+{
+    backup(QStringLiteral("один"), true);
+    const QString target = other(QStringLiteral("damaged"));
+    restore(target, 0, false);
+    addGoods(3);
+    backup(QStringLiteral("два"));
+    const std::vector<mrl::db::TableSum> before = sumsOf(target);
+    const TBackupSet set = ReadBackupSets(file)[1];
+    const QByteArray intact = [&] {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }();
+    for (const qint64 at : {qint64(0), set.payloadSize / 2, set.payloadSize - 1}) { // its head, middle and end
+        SCOPED_TRACE(at);
+        QByteArray damaged = intact;
+        damaged[set.payloadOffset + at] = char(damaged[set.payloadOffset + at] ^ 0x5a);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(damaged);
+        }
+        const QString message = errorOf([&] { restore(target, 1, true); });
+        EXPECT_TRUE(message.contains(QStringLiteral("контрольная сумма не совпадает"))) << message.toStdString();
+        EXPECT_EQ(sumsOf(target), before);
+        EXPECT_FALSE(mrl::db::DatabaseExists(mrl::db::RestoreScratchOf(params().withDatabase(target))));
+    }
+}
+
 TEST_P(BackupRestoreTest, AReplacementIsRefusedWhileTheTargetIsOpen)
 {
     backup(QStringLiteral("один"), true);
