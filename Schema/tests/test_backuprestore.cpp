@@ -137,6 +137,23 @@ protected:
         job.Execute(&r);
         EXPECT_EQ(r.done.size(), 1);
     }
+    QByteArray fileBytes()
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        return f.readAll();
+    }
+    // Two sets in a new file, the first restored under a name of its own
+    // (answered) and Added goods more in the second.
+    QString twoSetsTheFirstRestored(const QString &suffix, int added)
+    {
+        backup(QStringLiteral("один"), true);
+        const QString target = other(suffix);
+        restore(target, 0, false);
+        addGoods(added);
+        backup(QStringLiteral("два"));
+        return target;
+    }
     QTemporaryDir dir;
     QString file = dir.filePath(QStringLiteral("company.bak"));
     int m_rows = 0;
@@ -231,18 +248,10 @@ TEST_P(BackupRestoreTest, RefusalsChangeNothing)
 // archive), and neither the target nor a scratch copy is left changed.
 TEST_P(BackupRestoreTest, ADamagedSetIsToldAsDamagedWhateverTheLoadMadeOfIt)
 {
-    backup(QStringLiteral("один"), true);
-    const QString target = other(QStringLiteral("damaged"));
-    restore(target, 0, false);
-    addGoods(3);
-    backup(QStringLiteral("два"));
+    const QString target = twoSetsTheFirstRestored(QStringLiteral("damaged"), 3);
     const std::vector<mrl::db::TableSum> before = sumsOf(target);
     const TBackupSet set = ReadBackupSets(file)[1];
-    const QByteArray intact = [&] {
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
-    }();
+    const QByteArray intact = fileBytes();
     for (const qint64 at : {qint64(0), set.payloadSize / 2, set.payloadSize - 1}) { // its head, middle and end
         SCOPED_TRACE(at);
         QByteArray damaged = intact;
@@ -452,12 +461,7 @@ TEST_P(BackupRestoreTest, ABackupCutOffAnywhereKeepsTheFileItWentInto)
     for (int i = 0; i < 40000; ++i) // several steps of the copy
         db().exec(QStringLiteral("INSERT INTO NOTES (TXT) VALUES (:t)"), {{QStringLiteral("t"), QString(150, QChar(u'а' + i % 32))}});
     fill.commit();
-    const auto bytesOfFile = [&] {
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return f.readAll();
-    };
-    const QByteArray firstSet = bytesOfFile();
+    const QByteArray firstSet = fileBytes();
     struct Cut {
         const char *what;
         bool initialize;
@@ -471,7 +475,7 @@ TEST_P(BackupRestoreTest, ABackupCutOffAnywhereKeepsTheFileItWentInto)
     };
     for (const Cut &cut : cuts) {
         SCOPED_TRACE(cut.what);
-        const QByteArray was = bytesOfFile();
+        const QByteArray was = fileBytes();
         const auto run = [&](int killAt) {
             TBackup job(params(), params().databaseName());
             job.SetFiles(file);
@@ -485,7 +489,7 @@ TEST_P(BackupRestoreTest, ABackupCutOffAnywhereKeepsTheFileItWentInto)
             EXPECT_TRUE(KilledBySigkill(RunInChild([&] { run(cut.killAt); })));
         else
             EXPECT_TRUE(FailsForFullDisk(rlim_t(firstSet.size() + 1000), QStringLiteral("Не удалось"), [&] { run(-1); }));
-        const QByteArray now = bytesOfFile();
+        const QByteArray now = fileBytes();
         if (cut.initialize)
             EXPECT_EQ(now, was);
         else
