@@ -345,6 +345,21 @@ void TBackupFileWriter::write(const QByteArray &bytes)
     m_payload += bytes.size();
 }
 
+void TBackupFileWriter::placed(qint64 size)
+{
+    if (m_payload != 0)
+        throw mrl::InternalError(QStringLiteral("Копия записана в набор дважды"));
+    for (qint64 done = 0; done < size;) {
+        const QByteArray chunk = readExactly(m_file, m_set.payloadOffset + done, std::min(kChunk, size - done), m_writtenPath);
+        m_digest->addData(chunk);
+        done += chunk.size();
+    }
+    m_payload = size;
+    if (!m_file.seek(m_set.payloadOffset + size))
+        fail(QStringLiteral("Не удалось записать файл резервной копии"));
+    syncFile(m_file);
+}
+
 TBackupSet TBackupFileWriter::commit(const std::vector<TBackupTableSum> &tables)
 {
     const QByteArray trailer = trailerJson(tables);

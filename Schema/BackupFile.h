@@ -17,6 +17,8 @@
 //
 //   TBackupFileWriter w(path, /*initialize=*/false, set);
 //   w.write(chunk); ...; w.commit(tableSums);
+//   // or: the payload written into w.file() from w.payloadOffset() on, then
+//   w.placed(size); w.commit(tableSums);
 //   for (const TBackupSet &s : ReadBackupSets(path)) ...
 //   VerifyBackupSet(path, s);            // before anything is restored
 //   CopyBackupPayload(path, s, out);     // the payload, checked again
@@ -84,6 +86,13 @@ public:
     TBackupFileWriter &operator=(const TBackupFileWriter &) = delete;
 
     void write(const QByteArray &bytes);
+    // The file being written and where the payload starts in it, for a
+    // copy that writes its payload there itself instead of through write().
+    QString file() const { return m_writtenPath; }
+    qint64 payloadOffset() const { return m_set.payloadOffset; }
+    // Such a payload of Size bytes is in place: it is read back for the
+    // digest and synced.
+    void placed(qint64 size);
     // Closes the set with the table sums of the copy and makes it count;
     // answers the set as it is now in the file.
     TBackupSet commit(const std::vector<TBackupTableSum> &tables);

@@ -3,7 +3,8 @@
 #include "platform/base/Errors.h"
 #include "platform/db/SqlError.h"
 
-#include <QFileInfo>
+#include <future>
+
 
 namespace schema {
 
@@ -95,15 +96,12 @@ void TBackup::Execute(IBRCallback *callback)
         throw mrl::Error(QStringLiteral("Не задан файл резервной копии"));
     dropCachedSets();
     const mrl::db::ConnectionParams source = m_server.withDatabase(m_database);
-    mrl::db::BackupTools tools = m_tools;
-    if (tools.scratchFolder.isEmpty())
-        tools.scratchFolder = QFileInfo(m_files).absolutePath();
     const QString title = QStringLiteral("Копирование базы %1").arg(m_database);
     std::optional<TBackupFileWriter> writer;
     const QString kept = QStringLiteral("копия базы %1 не записана, файл %2 остался прежним").arg(m_database, m_files);
     const mrl::db::DatabaseCopy copy = backupServerLost(kept, [&] {
         return mrl::db::CopyDatabase(
-            source, tools,
+            source, m_tools,
             [&](const mrl::db::DatabaseCopy &copy) {
                 TBackupSet set;
                 set.info.DatabaseName = m_database;
@@ -113,7 +111,8 @@ void TBackup::Execute(IBRCallback *callback)
                 set.info.FinishDate = copy.moment;
                 set.engine = copy.engine;
                 writer.emplace(m_files, m_initialize, set);
-                return [&](const QByteArray &chunk) { writer->write(chunk); };
+                return mrl::db::CopySink{[&](const QByteArray &chunk) { writer->write(chunk); }, writer->file(),
+                                         writer->payloadOffset(), [&](qint64 size) { writer->placed(size); }};
             },
             [&](int percent) { report(callback, title, percent); });
     });
@@ -148,36 +147,49 @@ void TRestore::Execute(IBRCallback *callback)
                              .arg(set.info.BackupName, engineTitle(set.engine), engineTitle(serverEngine)));
     const QString title = QStringLiteral("Восстановление базы %1").arg(m_database);
     report(callback, title, 0);
-    VerifyBackupSet(m_files, set);
-    const mrl::db::ConnectionParams target = m_server.withDatabase(m_database);
-    if (!m_replace && mrl::db::DatabaseExists(target))
-        throw mrl::Error(QStringLiteral("База %1 уже есть на сервере: её замена не разрешена").arg(m_database));
-    const mrl::db::ConnectionParams scratch = mrl::db::RestoreScratchOf(target);
-    mrl::db::DropRestoreLeftovers(target);
-    report(callback, title, 10);
-
-    QFile file(m_files);
-    if (!file.open(QIODevice::ReadOnly))
-        throw mrl::Error(QStringLiteral("Не удалось открыть файл резервной копии %1: %2").arg(m_files, file.errorString()));
-    qint64 done = 0;
-    const qint64 chunkSize = 1 << 20;
-    const QString kept = QStringLiteral("база %1 не изменена").arg(m_database);
-    const auto readChunk = [&]() -> QByteArray {
-        if (done >= set.payloadSize)
-            return {};
-        if (!file.seek(set.payloadOffset + done))
-            throw mrl::Error(QStringLiteral("Не удалось прочитать файл резервной копии %1").arg(m_files));
-        const QByteArray chunk = file.read(std::min(chunkSize, set.payloadSize - done));
-        if (chunk.isEmpty())
-            throw mrl::Error(QStringLiteral("Не удалось прочитать файл резервной копии %1: %2").arg(m_files, file.errorString()));
-        done += chunk.size();
-        return chunk;
+    // The digest is checked while the copy loads under the scratch name,
+    // and before anything else is decided: whatever else fails with it, a
+    // damaged set is what is told.
+    std::future<void> verified = std::async(std::launch::async, [&] { VerifyBackupSet(m_files, set); });
+    const auto digestChecked = [&] {
+        if (verified.valid())
+            verified.get();
     };
-    backupServerLost(kept, [&] {
-        mrl::db::LoadDatabaseCopy(scratch, m_tools, {readChunk, set.payloadSize, set.tables},
-                                  [&](int percent) { report(callback, title, 10 + 70 * percent / 100); });
-    });
+    const mrl::db::ConnectionParams target = m_server.withDatabase(m_database);
+    const mrl::db::ConnectionParams scratch = mrl::db::RestoreScratchOf(target);
+    const QString kept = QStringLiteral("база %1 не изменена").arg(m_database);
     try {
+        if (!m_replace && mrl::db::DatabaseExists(target))
+            throw mrl::Error(QStringLiteral("База %1 уже есть на сервере: её замена не разрешена").arg(m_database));
+        mrl::db::DropRestoreLeftovers(target);
+        report(callback, title, 10);
+
+        QFile file(m_files);
+        if (!file.open(QIODevice::ReadOnly))
+            throw mrl::Error(QStringLiteral("Не удалось открыть файл резервной копии %1: %2").arg(m_files, file.errorString()));
+        qint64 done = 0;
+        const qint64 chunkSize = 1 << 20;
+        const auto readChunk = [&]() -> QByteArray {
+            if (done >= set.payloadSize)
+                return {};
+            if (!file.seek(set.payloadOffset + done))
+                throw mrl::Error(QStringLiteral("Не удалось прочитать файл резервной копии %1").arg(m_files));
+            const QByteArray chunk = file.read(std::min(chunkSize, set.payloadSize - done));
+            if (chunk.isEmpty())
+                throw mrl::Error(QStringLiteral("Не удалось прочитать файл резервной копии %1: %2").arg(m_files, file.errorString()));
+            done += chunk.size();
+            return chunk;
+        };
+        backupServerLost(kept, [&] {
+            mrl::db::LoadDatabaseCopy(scratch, m_tools, {readChunk, set.payloadSize, set.tables},
+                                      [&](int percent) { report(callback, title, 10 + 70 * percent / 100); });
+        });
+    } catch (...) {
+        digestChecked();
+        throw;
+    }
+    try {
+        digestChecked();
         // The sums of every table stand for the whole copy: a file changed
         // after its digest was checked fails them too.
         const std::vector<TBackupTableSum> restored = backupServerLost(kept, [&] { return mrl::db::TableSums(scratch); });

@@ -13,10 +13,10 @@
 //   restore.SetFileNumber(restore.Count() - 1);   // the latest set
 //   restore.Execute(&receiver);
 //
-// A restore checks the set's digest before anything is touched, loads it
-// under a scratch name beside the target, compares every table's rows with
-// the set's sums and only then puts it in the target's place in one step:
-// interrupted anywhere, the target is as it was. A server lost under
+// A restore loads the set under a scratch name beside the target while it
+// checks the set's digest, compares every table's rows with the set's sums
+// and only then puts it in the target's place in one step: interrupted
+// anywhere, the target is as it was; a damaged set is refused as such. A server lost under
 // either job fails it with a message that says so and what was kept.
 
 #include "Schema/BackupFile.h"

@@ -18,6 +18,7 @@
 
 #include <functional>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -136,6 +137,23 @@ protected:
         job.Execute(&r);
         EXPECT_EQ(r.done.size(), 1);
     }
+    QByteArray fileBytes()
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        return f.readAll();
+    }
+    // Two sets in a new file, the first restored under a name of its own
+    // (answered) and Added goods more in the second.
+    QString twoSetsTheFirstRestored(const QString &suffix, int added)
+    {
+        backup(QStringLiteral("один"), true);
+        const QString target = other(suffix);
+        restore(target, 0, false);
+        addGoods(added);
+        backup(QStringLiteral("два"));
+        return target;
+    }
     QTemporaryDir dir;
     QString file = dir.filePath(QStringLiteral("company.bak"));
     int m_rows = 0;
@@ -223,6 +241,31 @@ TEST_P(BackupRestoreTest, RefusalsChangeNothing)
         EXPECT_TRUE(e.message().contains(QStringLiteral("нельзя восстановить"))) << e.message().toStdString();
     }
     EXPECT_EQ(sumsOf(target), before);
+}
+
+// The digest is checked while the set loads: a damaged payload is refused
+// as damaged even where the load fails on it first (pg_restore on a broken
+// archive), and neither the target nor a scratch copy is left changed.
+TEST_P(BackupRestoreTest, ADamagedSetIsToldAsDamagedWhateverTheLoadMadeOfIt)
+{
+    const QString target = twoSetsTheFirstRestored(QStringLiteral("damaged"), 3);
+    const std::vector<mrl::db::TableSum> before = sumsOf(target);
+    const TBackupSet set = ReadBackupSets(file)[1];
+    const QByteArray intact = fileBytes();
+    for (const qint64 at : {qint64(0), set.payloadSize / 2, set.payloadSize - 1}) { // its head, middle and end
+        SCOPED_TRACE(at);
+        QByteArray damaged = intact;
+        damaged[set.payloadOffset + at] = char(damaged[set.payloadOffset + at] ^ 0x5a);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(damaged);
+        }
+        const QString message = errorOf([&] { restore(target, 1, true); });
+        EXPECT_TRUE(message.contains(QStringLiteral("контрольная сумма не совпадает"))) << message.toStdString();
+        EXPECT_EQ(sumsOf(target), before);
+        EXPECT_FALSE(mrl::db::DatabaseExists(mrl::db::RestoreScratchOf(params().withDatabase(target))));
+    }
 }
 
 TEST_P(BackupRestoreTest, AReplacementIsRefusedWhileTheTargetIsOpen)
@@ -401,6 +444,67 @@ TEST_P(BackupRestoreTest, AFullDiskFailsWithAMessageAndKeepsEarlierSetsAndTheTar
         EXPECT_EQ(list.Count(), isBackup ? 1 : 2);
         EXPECT_EQ(sumsOf(target), before);
     }
+}
+
+// A backup cut off anywhere (killed, or the disk full) leaves the file it
+// went into with its earlier sets whole, whether it was appending or
+// starting the file again; the next backup goes in beside them, and nothing
+// else is left beside the file. The folder's name is awkward on purpose.
+TEST_P(BackupRestoreTest, ABackupCutOffAnywhereKeepsTheFileItWentInto)
+{
+    const QString folder = dir.filePath(QStringLiteral("копии 100% #1?"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    file = QDir(folder).filePath(QStringLiteral("company.bak"));
+    backup(QStringLiteral("один"), true);
+    const std::vector<mrl::db::TableSum> first = ownSums();
+    mrl::db::Transaction fill(db(), mrl::db::TxMode::Write);
+    for (int i = 0; i < 40000; ++i) // several steps of the copy
+        db().exec(QStringLiteral("INSERT INTO NOTES (TXT) VALUES (:t)"), {{QStringLiteral("t"), QString(150, QChar(u'а' + i % 32))}});
+    fill.commit();
+    const QByteArray firstSet = fileBytes();
+    struct Cut {
+        const char *what;
+        bool initialize;
+        int killAt; // -1: the disk full instead
+    } cuts[] = {
+        {"killed copying, appending", false, 1},
+        {"killed with the copy in place, appending", false, 90},
+        {"killed with the copy synced, appending", false, 95},
+        {"killed copying a new file", true, 1},
+        {"a full disk under a new file", true, -1},
+    };
+    for (const Cut &cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        const QByteArray was = fileBytes();
+        const auto run = [&](int killAt) {
+            TBackup job(params(), params().databaseName());
+            job.SetFiles(file);
+            job.SetBackupSetName(QStringLiteral("не записан"));
+            job.SetInitialize(cut.initialize);
+            Receiver r;
+            r.killAt = killAt;
+            job.Execute(&r);
+        };
+        if (cut.killAt >= 0)
+            EXPECT_TRUE(KilledBySigkill(RunInChild([&] { run(cut.killAt); })));
+        else
+            EXPECT_TRUE(FailsForFullDisk(rlim_t(firstSet.size() + 1000), QStringLiteral("Не удалось"), [&] { run(-1); }));
+        const QByteArray now = fileBytes();
+        if (cut.initialize)
+            EXPECT_EQ(now, was);
+        else
+            EXPECT_TRUE(now.startsWith(firstSet)); // and a torn tail at most
+        const std::vector<TBackupSet> sets = ReadBackupSets(file);
+        ASSERT_EQ(sets.size(), 1u);
+        EXPECT_NO_THROW(VerifyBackupSet(file, sets[0]));
+    }
+    backup(QStringLiteral("два"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("company.bak")});
+    const QString copy = other(QStringLiteral("cut"));
+    restore(copy, 1, false);
+    EXPECT_EQ(sumsOf(copy), ownSums());
+    restore(copy, 0, true);
+    EXPECT_EQ(sumsOf(copy), first);
 }
 
 // PostgreSQL: the backends of Database but the asking connection's are

@@ -6,6 +6,7 @@
 #include "platform/db/PgRunLog.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
+#include "platform/db/SqliteSpan.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
-#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
@@ -180,14 +180,25 @@ QStringList sqliteColumn(sqlite3 *h, const QString &sql)
 struct SumTask {
     std::size_t table;
     QByteArray sql;
+    qint64 weight = 0; // rows by columns, about
     qint64 rows = 0;
     quint64 sum = 0;
 };
 
-void openForSums(sqlite3 **h, const QString &path)
+// A database file, or a copy in a span of a backup file.
+struct SumsSource {
+    QString path;
+    qint64 spanOffset = -1;
+};
+
+void openForSums(sqlite3 **h, const SumsSource &source)
 {
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        sqliteFailed(*h, QStringLiteral("Не удалось открыть базу %1").arg(path));
+    const bool span = source.spanOffset >= 0;
+    const QByteArray name = span ? SqliteSpanUri(source.path, source.spanOffset) : QFile::encodeName(source.path);
+    if (sqlite3_open_v2(name.constData(), h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (span ? SQLITE_OPEN_URI : 0),
+                        span ? SqliteSpanVfs() : nullptr)
+        != SQLITE_OK)
+        sqliteFailed(*h, QStringLiteral("Не удалось открыть базу %1").arg(source.path));
     if (sqlite3_create_function_v2(*h, "marel_rowsum", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                    rowSumStep, rowSumFinal, nullptr)
         != SQLITE_OK)
@@ -199,13 +210,13 @@ struct SqliteHandle {
     ~SqliteHandle() { sqlite3_close_v2(h); }
 };
 
-// Every table's rows and checksum of the file at Path, which nobody writes
-// to (a copy): a large table is counted in ranges of its row ids by
-// several connections at once, as the sums add up.
-std::vector<TableSum> sqliteSums(const QString &path)
+// Every table's rows and checksum of Source, which nobody writes to (a
+// copy): a large table is counted in ranges of its row ids by several
+// connections at once, as the sums add up.
+std::vector<TableSum> sqliteSums(const SumsSource &source)
 {
     SqliteHandle main;
-    openForSums(&main.h, path);
+    openForSums(&main.h, source);
     std::vector<TableSum> sums;
     std::vector<SumTask> tasks;
     const int workers = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
@@ -229,17 +240,20 @@ std::vector<TableSum> sqliteSums(const QString &path)
         sqlite3_finalize(st);
         const qint64 span = hi - lo + 1;
         if (span < 20000 || workers == 1) { // small, empty or without row ids: whole
-            tasks.push_back({index, select.toUtf8()});
+            tasks.push_back({index, select.toUtf8(), std::max<qint64>(span, 1) * columns.size()});
             continue;
         }
-        const qint64 step = span / workers + 1;
+        // Several ranges a worker, so that none is left counting alone.
+        const qint64 step = span / (workers * 4) + 1;
         for (qint64 from = lo; from <= hi; from += step)
-            tasks.push_back({index, (select + QStringLiteral(" WHERE rowid BETWEEN %1 AND %2").arg(from).arg(std::min(hi, from + step - 1))).toUtf8()});
+            tasks.push_back({index, (select + QStringLiteral(" WHERE rowid BETWEEN %1 AND %2").arg(from).arg(std::min(hi, from + step - 1))).toUtf8(),
+                             std::min(step, hi - from + 1) * columns.size()});
     }
+    std::stable_sort(tasks.begin(), tasks.end(), [](const SumTask &a, const SumTask &b) { return a.weight > b.weight; });
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         SqliteHandle own;
-        openForSums(&own.h, path);
+        openForSums(&own.h, source);
         for (std::size_t i = next++; i < tasks.size(); i = next++) {
             sqlite3_stmt *st = nullptr;
             if (sqlite3_prepare_v2(own.h, tasks[i].sql.constData(), -1, &st, nullptr) != SQLITE_OK
@@ -319,45 +333,53 @@ private:
 // Pages of an SQLite copy between two progress reports (4 MB of 4 KB pages).
 constexpr int kCopyPagesPerStep = 1024;
 
-DatabaseCopy sqliteCopy(const ConnectionParams &params, const BackupTools &tools, const CopyStart &start,
-                        const CopyProgress &progress)
+DatabaseCopy sqliteCopy(const ConnectionParams &params, const CopyStart &start, const CopyProgress &progress)
 {
     OwnConnection source(params);
     sqlite3 *src = sqliteHandle(source.db());
-    const QString folder = tools.scratchFolder.isEmpty() ? QDir::tempPath() : tools.scratchFolder;
-    QTemporaryFile scratch(QDir(folder).filePath(QStringLiteral("marel-copy-XXXXXX.db")));
-    if (!scratch.open())
-        throw Error(QStringLiteral("Не удалось создать временную копию в папке %1: %2").arg(folder, scratch.errorString()));
-    const QString scratchPath = scratch.fileName();
-    scratch.close();
-    struct Cleanup {
-        QString path;
-        ~Cleanup() { removeSqliteFiles(path); }
-    } cleanup{scratchPath};
-
     DatabaseCopy copy;
     copy.engine = QStringLiteral("sqlite");
+    CopySink sink;
+    const auto failed = [&](int rc, int err) {
+        return Error(QStringLiteral("Не удалось скопировать базу %1 в файл %2: %3")
+                         .arg(params.databaseName(), sink.file,
+                              err != 0 ? QString::fromLocal8Bit(std::strerror(err)) : QString::fromUtf8(sqlite3_errstr(rc))));
+    };
     {
-        sqlite3 *dst = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(scratchPath).constData(), &dst, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            sqlite3_close_v2(dst);
-            throw Error(QStringLiteral("Не удалось открыть временную копию %1").arg(scratchPath));
-        }
-        struct Close {
-            sqlite3 *h;
-            ~Close() { sqlite3_close_v2(h); }
-        } closeDst{dst};
         if (progress)
             progress(0);
         // The copy goes in steps of pages, so that a window can repaint
         // between them, all inside one read transaction of the source: one
-        // moment of the database, whatever other connections write meanwhile.
-        if (sqlite3_exec(src, "BEGIN; SELECT COUNT(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK)
+        // moment of the database, whatever other connections write
+        // meanwhile. The source's pages are read through a mapping of its
+        // file (the connection is ours and ends with the copy).
+        if (sqlite3_exec(src, "PRAGMA mmap_size = 2147418112; BEGIN; SELECT COUNT(*) FROM sqlite_schema", nullptr, nullptr, nullptr)
+            != SQLITE_OK)
             sqliteFailed(src, QStringLiteral("Не удалось начать копирование базы"));
         struct EndRead {
             sqlite3 *h;
             ~EndRead() { sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr); }
         } endRead{src};
+        copy.moment = QDateTime::currentDateTimeUtc();
+        sink = start(copy);
+        if (sink.file.isEmpty() || !sink.placed)
+            throw InternalError(QStringLiteral("Копии базы SQLite не дано место в файле"));
+        // The pages go once, straight into their place in the file: with
+        // no journal (a copy cut short is a torn set, which the file's
+        // readers ignore) and no sync of its own (the whole set is synced).
+        sqlite3 *dst = nullptr;
+        TakeSqliteSpanErrno();
+        const int opened = sqlite3_open_v2(SqliteSpanUri(sink.file, sink.offset).constData(), &dst,
+                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, SqliteSpanVfs());
+        struct Close {
+            sqlite3 *h;
+            ~Close() { sqlite3_close_v2(h); }
+        } closeDst{dst};
+        if (opened != SQLITE_OK)
+            throw failed(opened, TakeSqliteSpanErrno());
+        if (const int rc = sqlite3_exec(dst, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+            rc != SQLITE_OK)
+            throw failed(rc, TakeSqliteSpanErrno());
         sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
         if (!b)
             sqliteFailed(dst, QStringLiteral("Не удалось начать копирование базы"));
@@ -366,34 +388,27 @@ DatabaseCopy sqliteCopy(const ConnectionParams &params, const BackupTools &tools
             rc = sqlite3_backup_step(b, kCopyPagesPerStep);
             const int pages = std::max(sqlite3_backup_pagecount(b), 1);
             if (progress && rc == SQLITE_OK)
-                progress(int(50 * (pages - sqlite3_backup_remaining(b)) / pages));
+                progress(int(90 * (pages - sqlite3_backup_remaining(b)) / pages));
         }
         sqlite3_backup_finish(b);
         if (rc != SQLITE_DONE)
-            throw Error(QStringLiteral("Не удалось скопировать базу %1 во временный файл %2: %3")
-                            .arg(params.databaseName(), scratchPath, QString::fromUtf8(sqlite3_errstr(rc))));
-        copy.moment = QDateTime::currentDateTimeUtc();
+            throw failed(rc, TakeSqliteSpanErrno());
     }
+    // The last run of pages reaches the file as the copy's connection closes.
+    if (const int err = TakeSqliteSpanErrno(); err != 0)
+        throw failed(SQLITE_IOERR_WRITE, err);
     source.db().close();
-    // The sums are counted on the copy, on a connection of their own, while
-    // the copy is streamed out.
-    BesideTask counter([&] { copy.sums = sqliteSums(scratchPath); });
-    QFile file(scratchPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Не удалось прочитать временную копию %1: %2").arg(scratchPath, file.errorString()));
-    const qint64 size = std::max<qint64>(file.size(), 1);
-    const ChunkSink sink = start(copy);
-    for (qint64 done = 0;;) {
-        const QByteArray chunk = file.read(kChunk);
-        if (chunk.isEmpty())
-            break;
-        sink(chunk);
-        done += chunk.size();
-        if (progress)
-            progress(int(50 + 49 * done / size));
-    }
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Не удалось прочитать временную копию %1: %2").arg(scratchPath, file.errorString()));
+    if (progress)
+        progress(90);
+    const qint64 size = QFileInfo(sink.file).size() - sink.offset;
+    if (size <= 0)
+        throw Error(QStringLiteral("Не удалось скопировать базу %1 в файл %2").arg(params.databaseName(), sink.file));
+    // The sums are counted on the copy where it lies, on connections of
+    // their own, while the set takes the copy's digest.
+    BesideTask counter([&] { copy.sums = sqliteSums({sink.file, sink.offset}); });
+    sink.placed(size);
+    if (progress)
+        progress(95);
     counter.finish();
     if (progress)
         progress(100);
@@ -577,7 +592,7 @@ DatabaseCopy pgCopy(const ConnectionParams &params, const BackupTools &tools, co
     DatabaseCopy copy;
     copy.engine = QStringLiteral("postgresql");
     copy.moment = QDateTime::currentDateTimeUtc();
-    const ChunkSink sink = start(copy);
+    const ChunkSink sink = start(copy).write;
     if (progress)
         progress(0);
     // The sums, on a connection of their own in the same snapshot, while
@@ -755,7 +770,7 @@ QString CopyEngineName(const ConnectionParams &params)
 DatabaseCopy CopyDatabase(const ConnectionParams &params, const BackupTools &tools, const CopyStart &start,
                           const CopyProgress &progress)
 {
-    return params.engine == Engine::SQLite ? sqliteCopy(params, tools, start, progress)
+    return params.engine == Engine::SQLite ? sqliteCopy(params, start, progress)
                                            : pgCopy(params, tools, start, progress);
 }
 
@@ -774,7 +789,7 @@ std::vector<TableSum> TableSums(const ConnectionParams &params)
 {
     OwnConnection conn(params);
     if (params.engine == Engine::SQLite)
-        return sqliteSums(params.path); // the login was checked by opening
+        return sqliteSums({params.path}); // the login was checked by opening
     Transaction tx(conn.db());
     conn.db().exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
     std::vector<TableSum> sums = pgSums(conn.db());

@@ -1,14 +1,15 @@
 #pragma once
 // Copies of whole databases and the server-level steps a restore needs, on
 // either engine. A copy is one moment of the database while others go on
-// writing: SQLite's online backup into a scratch file, or pg_dump's custom
-// archive under a snapshot exported from our own transaction. Every table's
-// row count and checksum are taken at that same moment, so a restored copy
-// can be compared with what was copied.
+// writing: SQLite's online backup straight into its place in the backup
+// file, or pg_dump's custom archive under a snapshot exported from our own
+// transaction. Every table's row count and checksum are taken at that same
+// moment, so a restored copy can be compared with what was copied.
 //
 //   DatabaseCopy copy = CopyDatabase(params, tools, [&](const DatabaseCopy &c) {
-//       writer = ...(c.moment);           // before the first chunk
-//       return [&](const QByteArray &chunk) { writer.write(chunk); };
+//       writer = ...(c.moment);           // before the copy starts
+//       return CopySink{[&](const QByteArray &chunk) { writer.write(chunk); },
+//                       writer.file(), writer.payloadOffset(), [&](qint64 size) { writer.placed(size); }};
 //   });
 //   writer.commit(copy.sums);             // counted beside the copy
 //   LoadDatabaseCopy(server.withDatabase(tmp), tools, {payloadReader, size, copy.sums});   // a new database
@@ -43,20 +44,29 @@ struct DatabaseCopy {
     QString engine; // "sqlite" or "postgresql"
 };
 
-// Where the copies are made and which client programs make them.
+// Which client programs make the copies.
 struct BackupTools {
     // PostgreSQL: the folder of pg_dump and pg_restore; empty: the newest
     // /usr/lib/postgresql/N/bin. Their version must be at least the server's.
     QString pgBinFolder;
-    // SQLite: the folder for the scratch copy (beside the backup file);
-    // empty: the system's temporary folder.
-    QString scratchFolder;
 };
 
 using ChunkSink = std::function<void(const QByteArray &)>;
-// Called once, before the first chunk, with the moment and engine of the
+
+// Where a copy goes. PostgreSQL's comes in chunks, in order, to Write.
+// SQLite's pages are written at their offsets: straight into File from
+// Offset on (whatever lies there and after is overwritten, nothing before
+// it), after which Placed is told the copy's size in bytes.
+struct CopySink {
+    ChunkSink write;
+    QString file;
+    qint64 offset = 0;
+    std::function<void(qint64)> placed;
+};
+
+// Called once, before the copy starts, with the moment and engine of the
 // copy (its sums are not counted yet).
-using CopyStart = std::function<ChunkSink(const DatabaseCopy &)>;
+using CopyStart = std::function<CopySink(const DatabaseCopy &)>;
 // Percent of the copy done, 0 to 100.
 using CopyProgress = std::function<void(int)>;
 // The next chunk of a payload, empty at its end.
