@@ -20,8 +20,11 @@ class ColumnPositions {
 public:
     int operator()(const Query &q, const char *column)
     {
-        if (q.sql() != m_sql || q.fieldCount() != m_fields) {
-            m_sql = q.sql();
+        const QString &sql = q.sql();
+        // The statement's own text (shared, not copied) is the same text.
+        const bool same = sql.constData() == m_sql.constData() && sql.size() == m_sql.size();
+        if ((!same && sql != m_sql) || q.fieldCount() != m_fields) {
+            m_sql = sql;
             m_fields = q.fieldCount();
             m_positions.clear();
         }
