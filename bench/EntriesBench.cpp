@@ -98,6 +98,7 @@ void bareWork(mrl::db::Database &db, const QList<QVariantList> &entries)
     lines.prepareForTransaction(QStringLiteral("SELECT * FROM SCL_MOVE WHERE UNICUM_NUM = :doc ORDER BY NAME_PREDM, RECNO"));
     for (int id : docs) {
         lines.bind(QStringLiteral("doc"), id);
+        lines.exec();
         bench::ReadToEnd(lines);
     }
     // The very entries the run made, with every column bound.

@@ -50,6 +50,15 @@ struct Database::State {
     int pgStatementSerial = 0;
     // SQLite: the statements prepared on this connection, by text.
     QHash<QString, sqlite3_stmt *> sqliteStatements;
+    // SQLite: the declared columns of a kept statement, read from the
+    // engine again only when it has prepared the statement anew (a changed
+    // schema); computed columns take their type from each result.
+    struct SqliteColumns {
+        int reprepared = -1;
+        QList<FieldInfo> fields;
+        std::vector<int> computed;
+    };
+    QHash<sqlite3_stmt *, SqliteColumns> sqliteColumns;
     // SQLite: for an INSERT text and its returned column, whether the id is
     // the rowid (sqliteRowidReturn()).
     QHash<QString, bool> sqliteRowidReturns;

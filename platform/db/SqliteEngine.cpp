@@ -400,6 +400,7 @@ void finalizeSqliteStatements(Database::State &s)
     s.sqliteStatements.clear();
     s.sqliteLastText.clear();
     s.sqliteLastStatement = nullptr;
+    s.sqliteColumns.clear();
     s.sqliteRowidReturns.clear();
 }
 
@@ -523,27 +524,40 @@ RawResult runSqliteStatement(Database::State &s, sqlite3_stmt *stmt, const std::
         throw sqliteError(h, rc, originalSql);
 
     const int rowCount = columns > 0 ? int(result.cells.size() / std::size_t(columns)) : 0;
-    for (int c = 0; c < columns; ++c) {
-        FieldInfo f;
-        f.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
-        const char *declared = sqlite3_column_decltype(stmt, c);
-        if (declared && *declared) {
-            f.declaredType = QString::fromUtf8(declared).toUpper();
-            f.type = typeOfDeclaration(f.declaredType, &f.length, &f.precision, &f.scale);
-        } else {
-            // A computed column: the type that holds all its values, so
-            // a sum that starts with a whole number keeps the fractions
-            // of the rows after it.
-            f.type = QMetaType::UnknownType;
-            for (int r = 0; r < rowCount; ++r) {
-                const QVariant &v = result.cells[std::size_t(r) * std::size_t(columns) + std::size_t(c)];
-                if (v.isValid())
-                    f.type = widerStorage(f.type, typeOfStorage(v));
+    // A kept statement keeps its declared columns until the engine prepares
+    // it anew (a changed schema); a fresh one may be finalized at once.
+    Database::State::SqliteColumns once;
+    Database::State::SqliteColumns &known = fresh ? once : s.sqliteColumns[stmt];
+    const int reprepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (known.reprepared != reprepared || known.fields.size() != columns) {
+        known.reprepared = reprepared;
+        known.fields.clear();
+        known.computed.clear();
+        for (int c = 0; c < columns; ++c) {
+            FieldInfo f;
+            f.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+            const char *declared = sqlite3_column_decltype(stmt, c);
+            if (declared && *declared) {
+                f.declaredType = QString::fromUtf8(declared).toUpper();
+                f.type = typeOfDeclaration(f.declaredType, &f.length, &f.precision, &f.scale);
+            } else {
+                known.computed.push_back(c);
             }
-            if (f.type == QMetaType::UnknownType)
-                f.type = QMetaType::QString;
+            known.fields << f;
         }
-        result.fields << f;
+    }
+    result.fields = known.fields;
+    for (const int c : known.computed) {
+        // A computed column: the type that holds all its values, so a sum
+        // that starts with a whole number keeps the fractions of the rows
+        // after it.
+        QMetaType::Type type = QMetaType::UnknownType;
+        for (int r = 0; r < rowCount; ++r) {
+            const QVariant &v = result.cells[std::size_t(r) * std::size_t(columns) + std::size_t(c)];
+            if (v.isValid())
+                type = widerStorage(type, typeOfStorage(v));
+        }
+        result.fields[c].type = type == QMetaType::UnknownType ? QMetaType::QString : type;
     }
     if (!readOnly) {
         // sqlite3_changes() keeps the count of the last INSERT, UPDATE

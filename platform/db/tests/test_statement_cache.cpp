@@ -102,6 +102,48 @@ TEST_P(StatementCacheTest, AChangedTableAReconnectAndAFailedStatementLeaveItWork
     }
 }
 
+// The columns of a statement run again: a table made anew under the same
+// name gives its own names and types, and a computed column takes the type
+// of each result's values, not of the first result's.
+TEST_P(StatementCacheTest, ARepeatedStatementsColumnsFollowTheTableAndEachResult)
+{
+    const Dialect &d = db().dialect();
+    Query q(db(), "SELECT * FROM SC_T WHERE ID = :id");
+    q.bind("id", 1);
+    q.exec();
+    ASSERT_EQ(q.fieldCount(), 3);
+    EXPECT_EQ(q.fields().at(1).name.toUpper(), "V");
+    EXPECT_EQ(q.fields().at(1).length, 20);
+    q.finish();
+
+    db().exec("DROP TABLE SC_T");
+    db().exec("CREATE TABLE SC_T (ID " + d.columnType("int") + " PRIMARY KEY, V " + d.columnType("date") + ", E " +
+              d.columnType("varchar(5)") + ")");
+    db().exec("INSERT INTO SC_T (ID, V, E) VALUES (1, :d, 'пять')", {{"d", QDate(2026, 4, 1)}});
+    q.bind("id", 1);
+    q.exec();
+    ASSERT_EQ(q.fieldCount(), 3);
+    EXPECT_EQ(q.fields().at(1).type, QMetaType::QDate);
+    EXPECT_EQ(q.fields().at(2).name.toUpper(), "E");
+    EXPECT_EQ(q.fields().at(2).length, 5);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(1).toDate(), QDate(2026, 4, 1));
+    EXPECT_EQ(q.value("E").toString(), "пять");
+    q.finish();
+
+    db().exec("CREATE TABLE SC_N (ID " + d.columnType("int") + " PRIMARY KEY, W " + d.columnType("numeric", -1, 10, 2) +
+              ")");
+    db().exec("INSERT INTO SC_N (ID, W) VALUES (1, 2), (2, 0.5)");
+    Query sum(db(), "SELECT SUM(W) AS M FROM SC_N WHERE ID <= :id");
+    for (const auto &[id, total] : {std::pair{1, 2.0}, std::pair{2, 2.5}, std::pair{1, 2.0}}) {
+        SCOPED_TRACE(id);
+        sum.bind("id", id);
+        sum.exec();
+        ASSERT_TRUE(sum.next());
+        EXPECT_DOUBLE_EQ(sum.value(0).toDouble(), total);
+    }
+}
+
 // A statement kept for the transaction: every run takes its own values, a
 // missing value or a bad text is refused each time, and the next
 // transaction (committed or not) runs it as well.

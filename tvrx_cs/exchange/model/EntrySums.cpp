@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace tvrx::exchange {
 
@@ -18,38 +20,51 @@ const QString kBands[] = {QString(), QStringLiteral("0"), QStringLiteral("10"), 
 // rows' readers run for every source of a run.
 class ColumnPositions {
 public:
+    // Before each row: another statement than the last row's starts anew.
+    void start(const Query &q)
+    {
+        const QString &sql = q.sql();
+        // The statement's own text (shared, not copied) is the same text.
+        const bool same = sql.constData() == m_sql.constData() && sql.size() == m_sql.size();
+        if ((!same && sql != m_sql) || q.fieldCount() != m_fields) {
+            m_sql = sql;
+            m_fields = q.fieldCount();
+            m_known.clear();
+        }
+        m_next = 0;
+    }
     int operator()(const Query &q, const char *column)
     {
-        if (q.sql() != m_sql || q.fieldCount() != m_fields) {
-            m_sql = q.sql();
-            m_fields = q.fieldCount();
-            m_positions.clear();
-        }
-        auto found = m_positions.constFind(column);
-        if (found == m_positions.constEnd())
-            found = m_positions.insert(column, q.indexOf(QLatin1String(column)));
-        return *found;
+        // A reader asks for its columns in the same order on every row.
+        if (m_next < m_known.size() && m_known[m_next].first == column)
+            return m_known[m_next++].second;
+        for (std::size_t i = 0; i < m_known.size(); ++i)
+            if (m_known[i].first == column) {
+                m_next = i + 1;
+                return m_known[i].second;
+            }
+        m_known.emplace_back(column, q.indexOf(QLatin1String(column)));
+        m_next = m_known.size();
+        return m_known.back().second;
     }
 
 private:
     QString m_sql;
     int m_fields = -1;
-    QHash<const char *, int> m_positions; // by the literal's address
+    std::vector<std::pair<const char *, int>> m_known; // by the literal's address
+    std::size_t m_next = 0;
 };
 
 struct RowReader {
+    RowReader(const Query &query, ColumnPositions &positions) : q(query), at(positions) { at.start(q); }
     const Query &q;
     ColumnPositions &at;
     double num(const char *column) const { return q.value(at(q, column)).toDouble(); }
     QString text(const char *column) const { return q.value(at(q, column)).toString(); }
     int integer(const char *column) const { return q.value(at(q, column)).toInt(); }
     bool flag(const char *column) const { return q.value(at(q, column)).toBool(); }
+    // NULL as an invalid value.
     QVariant value(const char *column) const { return q.value(at(q, column)); }
-    QVariant nullable(const char *column) const
-    {
-        const int i = at(q, column);
-        return q.isNull(i) ? QVariant() : q.value(i);
-    }
 };
 
 bool sameValue(const QVariant &a, const QVariant &b)
@@ -99,8 +114,8 @@ TEntryLine EntryLineFrom(const Query &q)
     l.lot = r.text("PARTIA");
     l.numDop = r.text("NUMDCM_DOP");
     l.date = r.value("DATE_PREDM").toDateTime();
-    l.expiry = r.nullable("SROK");
-    l.warehouse = r.nullable("ID_SCLAD");
+    l.expiry = r.value("SROK");
+    l.warehouse = r.value("ID_SCLAD");
     l.qty = r.num("KOLC_PREDM");
     l.price = r.num("CENA_PREDM");
     l.sum = r.num("SUM_PREDM");
@@ -139,8 +154,8 @@ TEntryDocument EntryDocumentFrom(const Query &q)
     d.cp2 = r.text("L_CP2_PLAT");
     d.basis = r.text("OSNOVANIE");
     d.date = r.value("DATE_P_POR").toDateTime();
-    d.warehouse = r.nullable("ID_SCLAD");
-    d.paidDate = r.nullable("OPLTDATE");
+    d.warehouse = r.value("ID_SCLAD");
+    d.paidDate = r.value("OPLTDATE");
     d.sum = r.num("SUM_POR");
     d.percent = r.num("PRCNT_POR");
     d.currencySum = r.num("SUM_VALUT");
@@ -163,7 +178,7 @@ TEntryPayment EntryPaymentFrom(const Query &q)
     p.basis = r.text("OSNOVANIE");
     p.vidDoc = r.text("VID_DOC");
     p.date = r.value("DATE_P_POR").toDateTime();
-    p.warehouse = r.nullable("ID_SCLAD");
+    p.warehouse = r.value("ID_SCLAD");
     p.sum = r.num("SUM_POR");
     p.vat = r.num("NALOG_POR");
     p.vatPercent = r.num("NALOGPRCNT");

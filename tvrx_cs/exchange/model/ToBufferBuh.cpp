@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace tvrx::exchange {
@@ -38,11 +39,22 @@ QString dateText(const QDateTime &date)
     return text;
 }
 
-void put(QString &pattern, const char *marker, const QString &value, bool asIs = false)
+// Marker replaced by Value, trimmed unless AsIs. A value given as a function
+// (a date or sum to format) is made only when the pattern holds the marker:
+// most accounts and analytics hold none.
+template <typename Value>
+void put(QString &pattern, QStringView marker, const Value &value, bool asIs = false)
 {
-    if (!pattern.contains(QLatin1String("<<")))
+    if (!pattern.contains(marker))
         return;
-    pattern.replace(QString::fromUtf8(marker), asIs ? value : value.trimmed());
+    QString text;
+    if constexpr (std::is_invocable_v<const Value &>)
+        text = value();
+    else
+        text = value;
+    if (!asIs)
+        text = text.trimmed();
+    pattern.replace(marker.data(), marker.size(), text.constData(), text.size());
 }
 
 QVariant currencySumOrNull(double v)
@@ -238,54 +250,54 @@ struct TToBufferBuh::Run {
     void documentOrganisation(QString &p, const TEntryDocument &d) const
     {
         const bool incoming = d.type == QStringLiteral("П");
-        put(p, "<<P>>", incoming ? d.myOrg : d.orgName);
-        put(p, "<<G>>", incoming ? d.orgName : d.myOrg);
-        put(p, "<<ORG>>", d.org);
+        put(p, u"<<P>>", incoming ? d.myOrg : d.orgName);
+        put(p, u"<<G>>", incoming ? d.orgName : d.myOrg);
+        put(p, u"<<ORG>>", d.org);
     }
     QString documentText(QString p, const TEntryDocument &d) const
     {
-        put(p, "<<N>>", QString::number(d.number) + d.numDop);
-        put(p, "<<K>>", d.contract);
-        put(p, "<<D>>", dateText(d.date), true);
-        put(p, "<<S>>", sumText());
-        put(p, "<<C>>", d.billNo);
-        put(p, "<<U>>", d.cp1);
-        put(p, "<<I>>", d.cp2);
-        put(p, "<<O>>", d.basis);
-        put(p, "<<V>>", currencyText());
-        put(p, "<<R>>", d.currency, true);
+        put(p, u"<<N>>", [&] { return QString::number(d.number) + d.numDop; });
+        put(p, u"<<K>>", d.contract);
+        put(p, u"<<D>>", [&] { return dateText(d.date); }, true);
+        put(p, u"<<S>>", [this] { return sumText(); });
+        put(p, u"<<C>>", d.billNo);
+        put(p, u"<<U>>", d.cp1);
+        put(p, u"<<I>>", d.cp2);
+        put(p, u"<<O>>", d.basis);
+        put(p, u"<<V>>", [this] { return currencyText(); });
+        put(p, u"<<R>>", d.currency, true);
         documentOrganisation(p, d);
         return p;
     }
     static void paymentOrganisation(QString &p, const TEntryPayment &pay)
     {
-        put(p, "<<ORG>>", pay.org);
-        put(p, "<<P>>", pay.orgName);
+        put(p, u"<<ORG>>", pay.org);
+        put(p, u"<<P>>", pay.orgName);
     }
     QString paymentText(QString p, const TEntryPayment &pay) const
     {
-        put(p, "<<N>>", QString::number(pay.number));
-        put(p, "<<K>>", pay.contract);
-        put(p, "<<D>>", dateText(pay.date), true);
-        put(p, "<<S>>", sumText());
-        put(p, "<<O>>", pay.basis);
-        put(p, "<<V>>", currencyText());
-        put(p, "<<R>>", pay.currency, true);
+        put(p, u"<<N>>", [&] { return QString::number(pay.number); });
+        put(p, u"<<K>>", pay.contract);
+        put(p, u"<<D>>", [&] { return dateText(pay.date); }, true);
+        put(p, u"<<S>>", [this] { return sumText(); });
+        put(p, u"<<O>>", pay.basis);
+        put(p, u"<<V>>", [this] { return currencyText(); });
+        put(p, u"<<R>>", pay.currency, true);
         paymentOrganisation(p, pay);
         return p;
     }
     QString lineText(QString p, const TEntryLine &l) const
     {
-        put(p, "<<N>>", QString::number(qint64(l.number)) + l.numDop);
-        put(p, "<<K>>", l.contract);
-        put(p, "<<D>>", dateText(l.date), true);
-        put(p, "<<S>>", sumText());
-        put(p, "<<P>>", l.org);
-        put(p, "<<V>>", currencyText());
-        put(p, "<<R>>", l.currency, true);
-        put(p, "<<ORG>>", l.org);
-        put(p, "<<ART>>", l.article);
-        put(p, "<<KOL>>", FormatQty(0, 128, l.qty));
+        put(p, u"<<N>>", [&] { return QString::number(qint64(l.number)) + l.numDop; });
+        put(p, u"<<K>>", l.contract);
+        put(p, u"<<D>>", [&] { return dateText(l.date); }, true);
+        put(p, u"<<S>>", [this] { return sumText(); });
+        put(p, u"<<P>>", l.org);
+        put(p, u"<<V>>", [this] { return currencyText(); });
+        put(p, u"<<R>>", l.currency, true);
+        put(p, u"<<ORG>>", l.org);
+        put(p, u"<<ART>>", l.article);
+        put(p, u"<<KOL>>", [&] { return FormatQty(0, 128, l.qty); });
         return p;
     }
 
@@ -302,48 +314,41 @@ struct TToBufferBuh::Run {
     }
     void lineAnalytics(QString &p, const TEntryLine &l)
     {
-        put(p, "<<Склад>>", warehouses);
-        put(p, "<<Контракт>>", l.contract);
-        if (p.contains(QStringLiteral("<<Группа товара>>")))
-            put(p, "<<Группа товара>>", sums.ArticleGroup(l.article, 1));
-        if (p.contains(QStringLiteral("<<Подгруппа товара>>")))
-            put(p, "<<Подгруппа товара>>", sums.ArticleGroup(l.article, 2));
-        put(p, "<<Организация>>", l.org);
-        if (p.contains(QStringLiteral("<<ИНН>>")))
-            put(p, "<<ИНН>>", sums.Inn(l.org));
-        put(p, "<<Вид операции>>", l.vidDoc, true);
-        put(p, "<<Артикул>>", l.article);
+        put(p, u"<<Склад>>", warehouses);
+        put(p, u"<<Контракт>>", l.contract);
+        put(p, u"<<Группа товара>>", [&] { return sums.ArticleGroup(l.article, 1); });
+        put(p, u"<<Подгруппа товара>>", [&] { return sums.ArticleGroup(l.article, 2); });
+        put(p, u"<<Организация>>", l.org);
+        put(p, u"<<ИНН>>", [&] { return sums.Inn(l.org); });
+        put(p, u"<<Вид операции>>", l.vidDoc, true);
+        put(p, u"<<Артикул>>", l.article);
     }
     void articleAnalytics(QString &p, const TEntryLine &l)
     {
-        put(p, "<<Склад>>", warehouses);
-        if (p.contains(QStringLiteral("<<Группа товара>>")))
-            put(p, "<<Группа товара>>", sums.ArticleGroup(l.article, 1));
-        if (p.contains(QStringLiteral("<<Подгруппа товара>>")))
-            put(p, "<<Подгруппа товара>>", sums.ArticleGroup(l.article, 2));
-        put(p, "<<Артикул>>", l.article);
+        put(p, u"<<Склад>>", warehouses);
+        put(p, u"<<Группа товара>>", [&] { return sums.ArticleGroup(l.article, 1); });
+        put(p, u"<<Подгруппа товара>>", [&] { return sums.ArticleGroup(l.article, 2); });
+        put(p, u"<<Артикул>>", l.article);
     }
     void documentAnalytics(QString &p, const TEntryDocument &d, bool organisationOnly)
     {
-        put(p, "<<Склад>>", warehouses);
+        put(p, u"<<Склад>>", warehouses);
         if (!organisationOnly) {
-            put(p, "<<Контракт>>", d.contract);
-            put(p, "<<Вид операции>>", d.vidDoc, true);
+            put(p, u"<<Контракт>>", d.contract);
+            put(p, u"<<Вид операции>>", d.vidDoc, true);
         }
-        put(p, "<<Организация>>", d.org);
-        if (p.contains(QStringLiteral("<<ИНН>>")))
-            put(p, "<<ИНН>>", organisationOnly ? sums.Inn(d.org) : sums.Inn(d.org, d.orgName));
+        put(p, u"<<Организация>>", d.org);
+        put(p, u"<<ИНН>>", [&] { return organisationOnly ? sums.Inn(d.org) : sums.Inn(d.org, d.orgName); });
     }
     void paymentAnalytics(QString &p, const TEntryPayment &pay, bool organisationOnly)
     {
-        put(p, "<<Склад>>", warehouses);
+        put(p, u"<<Склад>>", warehouses);
         if (!organisationOnly) {
-            put(p, "<<Контракт>>", pay.contract);
-            put(p, "<<Вид операции>>", pay.vidDoc, true);
+            put(p, u"<<Контракт>>", pay.contract);
+            put(p, u"<<Вид операции>>", pay.vidDoc, true);
         }
-        put(p, "<<Организация>>", pay.org);
-        if (p.contains(QStringLiteral("<<ИНН>>")))
-            put(p, "<<ИНН>>", organisationOnly ? sums.Inn(pay.org) : sums.Inn(pay.org, pay.orgName));
+        put(p, u"<<Организация>>", pay.org);
+        put(p, u"<<ИНН>>", [&] { return organisationOnly ? sums.Inn(pay.org) : sums.Inn(pay.org, pay.orgName); });
     }
 
     // --- appending ------------------------------------------------------------------
@@ -544,7 +549,7 @@ struct TToBufferBuh::Run {
                 if (significant(run.sum) && last) {
                     QString name = t.name, debit = t.debit, credit = t.credit;
                     for (QString *p : {&name, &debit, &credit})
-                        put(*p, "<<ART>>", l.article, true);
+                        put(*p, u"<<ART>>", l.article, true);
                     Entry e = totalEntry(name, debit, credit, run.sum);
                     e.article = l.article;
                     e.qty = RoundQty(run.qty);
@@ -559,7 +564,7 @@ struct TToBufferBuh::Run {
         }
         if (!t.perGoods && t.total && goodsFilterOn && selection && significant(run.sum)) {
             Entry e = totalEntry(t.name, t.debit, t.credit, run.sum);
-            analytics(e, t, [&](QString &p) { put(p, "<<Склад>>", warehouses); });
+            analytics(e, t, [&](QString &p) { put(p, u"<<Склад>>", warehouses); });
             append(t, e);
             ++count;
         }
@@ -600,7 +605,7 @@ struct TToBufferBuh::Run {
         if (t.perOrganisation)
             return;
         Entry e = totalEntry(t.name, t.debit, t.credit, sum);
-        analytics(e, t, [&](QString &s) { put(s, "<<Склад>>", warehouses); });
+        analytics(e, t, [&](QString &s) { put(s, u"<<Склад>>", warehouses); });
         append(t, e);
         ++count;
     }
