@@ -87,6 +87,14 @@ void Database::State::ensureOpen()
         connect();
 }
 
+void Database::State::forgetTransaction()
+{
+    txValues.clear();
+    txStatements.clear();
+    txLastText.clear();
+    txLastStatement.reset();
+}
+
 void Database::State::disconnect()
 {
     if (!connected)
@@ -104,10 +112,7 @@ void Database::State::disconnect()
     sqlite = nullptr;
     pg = nullptr;
     pgStatements.clear(); // they end with the session
-    txValues.clear();
-    txStatements.clear();
-    txLastText.clear();
-    txLastStatement.reset();
+    forgetTransaction();
     connected = false;
     qt.close();
 }
@@ -233,10 +238,7 @@ void Database::begin(TxMode mode)
     detail::execDirect(s, sql);
     s.depth = 1;
     s.doomed = false;
-    s.txValues.clear();
-    s.txStatements.clear();
-    s.txLastText.clear();
-    s.txLastStatement.reset();
+    s.forgetTransaction();
 }
 
 void Database::commit()

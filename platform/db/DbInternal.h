@@ -79,6 +79,8 @@ struct Database::State {
     void connect();
     void disconnect();
     void ensureOpen();
+    // What was kept for the transaction goes: its values and its texts.
+    void forgetTransaction();
 };
 
 namespace detail {
