@@ -737,11 +737,16 @@ void TForm102::restoreJournalSettings()
             menuItem(QLatin1String(item))->setChecked(false);
     m_pendingTab = 255;
     bool started = true;
-    if (viewChecked("NorgOtchet"))
+    // A report view starts on its tab and is built there.
+    if (viewChecked("NorgOtchet")) {
         started = switchTab(7);
-    else if (viewChecked("N64"))
+        if (started)
+            ReopenJournal(7);
+    } else if (viewChecked("N64")) {
         started = switchTab(8);
-    else if (m_settings.page == m_tab)
+        if (started)
+            ReopenJournal(8);
+    } else if (m_settings.page == m_tab)
         started = ReopenJournal(255);
     else
         started = switchTab(m_settings.page);

@@ -270,6 +270,8 @@ TEST_P(MainMenuWindowsTest, ReportAndServiceItemsOpenTheirWindows)
             ASSERT_NE(opened, nullptr);
             EXPECT_TRUE(opened->menuItem(QString::fromLatin1(c.view))->isChecked());
             EXPECT_FALSE(opened->menuItem(QStringLiteral("N49"))->isChecked());
+            EXPECT_TRUE(opened->windowTitle().startsWith(QStringLiteral("Отчет о"))) << "the report is built";
+            EXPECT_GT(opened->grid()->model()->rowCount(), 0);
         }
         answer = QMessageBox::Yes; // "Закрыть окно ?"
         CloseAllChildWindows(form());
