@@ -48,7 +48,7 @@ void showKeyPanel(const TForm512 &form, const TKeyPanelWindow &w, bool on)
         panel->setVisible(on);
 }
 
-bool isActive(const TForm512 &form, const QWidget *window)
+bool keyWindowActive(const TForm512 &form, const QWidget *window)
 {
     return window && form.mdiArea()->activeSubWindow() == window;
 }
@@ -86,7 +86,7 @@ void FunctionKeysClick(TForm512 &form, QAction *item)
     // The active one of the four windows, looked for in this order.
     for (const TKeyPanelWindow *w : {&kJournal, &kRegister, &kEntry, &kPayments}) {
         TMarelChild *window = keyWindow(form, *w);
-        if (isActive(form, window)) {
+        if (keyWindowActive(form, window)) {
             if (QWidget *panel = keyPanel(window, *w))
                 panel->setVisible(on);
             return;
@@ -104,7 +104,7 @@ void ActivePanelOnlyClick(TForm512 &form, QAction *item)
     for (const TKeyPanelWindow *w : {&kJournal, &kRegister, &kPayments}) {
         TMarelChild *window = keyWindow(form, *w);
         if (QWidget *panel = keyPanel(window, *w))
-            panel->setVisible(keys && isActive(form, window));
+            panel->setVisible(keys && keyWindowActive(form, window));
     }
 }
 
