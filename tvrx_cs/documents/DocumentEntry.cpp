@@ -356,7 +356,7 @@ void TForm201::buildWidgets()
         buildPage(page);
 
     m_buttons = new QWidget(body);
-    m_buttons->setObjectName(QStringLiteral("PanelButtons"));
+    m_buttons->setObjectName(QStringLiteral("PanelBut"));
     auto *buttons = new QHBoxLayout(m_buttons);
     buttons->setContentsMargins(0, 0, 0, 0);
     auto button = [this, buttons](const char *name, const char *caption, auto slot) {

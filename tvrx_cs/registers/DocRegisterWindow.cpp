@@ -186,13 +186,18 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     m_settings->setObjectName(QStringLiteral("PopupMenuUstan"));
     settingsButton->setMenu(m_settings);
     top->addWidget(m_tabs, 1);
-    top->addWidget(m_sort);
     top->addWidget(m_archive);
+    // The function-key panel, which the main menu shows and hides.
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("Panelbut"));
+    auto *bar = new QHBoxLayout(panel);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(m_sort);
     auto *chartButton = new QPushButton(QStringLiteral("График"));
     chartButton->setObjectName(QStringLiteral("Button2"));
     chartButton->setToolTip(QStringLiteral("Построение графика для реестра"));
     connect(chartButton, &QPushButton::clicked, this, [this] { showChart(); });
-    top->addWidget(chartButton);
+    bar->addWidget(chartButton);
     // The print menu, made with the register's menu below.
     auto *printButton = new QPushButton(QStringLiteral("Печать"));
     printButton->setObjectName(QStringLiteral("ButtonPrint"));
@@ -201,12 +206,12 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
         if (QMenu *print = findChild<QMenu *>(QStringLiteral("PopupMenuPrint")))
             print->popup(QCursor::pos());
     });
-    top->addWidget(printButton);
+    bar->addWidget(printButton);
     auto *searchButton = new QPushButton(QStringLiteral("Поиск"));
     searchButton->setObjectName(QStringLiteral("Button3"));
     connect(searchButton, &QPushButton::clicked, this, [] { PopupSearchMenu(stDocRegister, QCursor::pos(), false); });
-    top->addWidget(searchButton);
-    top->addWidget(CreateShipDateButton(*this));
+    bar->addWidget(searchButton);
+    bar->addWidget(CreateShipDateButton(*this));
     TRegisterAddInSource addIns;
     addIns.connection = [this] { return database(); };
     addIns.keys = [this] { return DocRegisterKeys(*m_model); };
@@ -216,8 +221,9 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     };
     addIns.filter = [this] { return TRegisterFilterSession(m_inputs()); };
     addIns.ownConnection = true;
-    top->addWidget(CreateRegisterAddInButton(this, kDocumentAddInType, m_allowed, addIns));
-    top->addWidget(settingsButton);
+    bar->addWidget(CreateRegisterAddInButton(this, kDocumentAddInType, m_allowed, addIns));
+    bar->addWidget(settingsButton);
+    top->addWidget(panel);
     layout->addLayout(top);
     m_accounted = new QTabBar;
     m_accounted->setObjectName(QStringLiteral("TabSet1"));

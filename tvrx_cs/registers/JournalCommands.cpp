@@ -57,9 +57,12 @@ QBoxLayout *journalLayoutHolding(QLayout *root, QWidget *widget, int *index)
         *index = box->indexOf(widget);
         return box;
     }
-    for (int i = 0; i < root->count(); ++i)
-        if (QBoxLayout *found = journalLayoutHolding(root->itemAt(i)->layout(), widget, index))
+    for (int i = 0; i < root->count(); ++i) {
+        QLayoutItem *item = root->itemAt(i);
+        QLayout *inner = item->layout() ? item->layout() : item->widget() ? item->widget()->layout() : nullptr;
+        if (QBoxLayout *found = journalLayoutHolding(inner, widget, index))
             return found;
+    }
     return nullptr;
 }
 

@@ -147,24 +147,48 @@ void RegisterJournalSetUp(std::function<void(TForm102 &journal)> setUp)
     journalSetUps().append(std::move(setUp));
 }
 
+namespace {
+
+// What the journal opens on next: the view item On (the others off) and
+// Page; a negative Page keeps the page unless it is a report's (above 5).
+void writeJournalStart(const char *on, int page)
+{
+    TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, JournalSettingsSection);
+    for (const char *key : {"N49", "N62", "NKart", "NOrgOtchet", "N64"})
+        cfg.WriteBool(QString::fromLatin1(key), qstricmp(key, on) == 0);
+    if (page >= 0)
+        cfg.WriteInteger(QStringLiteral("Page"), page);
+    else if (cfg.ReadInteger(QStringLiteral("Page"), 0) > 5)
+        cfg.WriteInteger(QStringLiteral("Page"), 0);
+}
+
+// A view of the journal from the main menu: a closed journal opens on it,
+// an open one comes up and runs the view's own item.
+TMenuOperation journalFromMainMenu(const char *view, int page)
+{
+    return [view, page](const TMenuCall &) {
+        TForm102 *open = JournalWindow();
+        if (!open)
+            writeJournalStart(view, page);
+        ShowStdChildForm(3);
+        if (open)
+            open->menuItem(QString::fromLatin1(view))->trigger();
+        return QVariant();
+    };
+}
+
+} // namespace
+
 void RegisterMovementJournalWindow()
 {
     RegisterChildClass(TForm102::staticMetaObject, [] { return new TForm102; });
     RegisterMiniReports();
-    RegisterMenuOperation(QStringLiteral("N113"), [](const TMenuCall &) {
-        ShowStdChildForm(3);
-        return QVariant();
-    });
+    RegisterMenuOperation(QStringLiteral("N113"), journalFromMainMenu("N49", -1));
     // "Карточка складского учета товара": the journal on the goods card.
     RegisterMenuOperation(QStringLiteral("N26"), [](const TMenuCall &) {
         TForm102 *open = JournalWindow();
-        if (!open) {
-            TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, JournalSettingsSection);
-            for (const char *key : {"N49", "N62", "NOrgOtchet", "N64"})
-                cfg.WriteBool(QString::fromLatin1(key), false);
-            cfg.WriteBool(QStringLiteral("NKart"), true);
-            cfg.WriteInteger(QStringLiteral("Page"), 6);
-        }
+        if (!open)
+            writeJournalStart("NKart", 6);
         // A double quote cannot be compared: it becomes the one-character wildcard.
         TOtborValues &values = OtborValues();
         if (values.Article.contains(QLatin1Char('"'))) {
@@ -177,6 +201,8 @@ void RegisterMovementJournalWindow()
                 tabs->setCurrentIndex(6);
         return QVariant();
     });
+    RegisterMenuOperation(QStringLiteral("N34"), journalFromMainMenu("N64", 8));
+    RegisterMenuOperation(QStringLiteral("N35"), journalFromMainMenu("NorgOtchet", 0));
 }
 
 void RegisterJournalView(const QString &item, TJournalViewBuilder builder)
@@ -270,7 +296,11 @@ TForm102::TForm102(Services services, QWidget *parent) : TMarelSave(parent), m_s
     m_quantities->hide();
     layout->addWidget(m_quantities);
 
-    auto *buttons = new QHBoxLayout;
+    // The function-key panel, which the main menu shows and hides.
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("Panelbut"));
+    auto *buttons = new QHBoxLayout(panel);
+    buttons->setContentsMargins(0, 0, 0, 0);
     m_count = new QLabel(QStringLiteral("Записей: "));
     m_count->setObjectName(QStringLiteral("Labelrecordcount"));
     m_count->hide();
@@ -290,7 +320,7 @@ TForm102::TForm102(Services services, QWidget *parent) : TMarelSave(parent), m_s
     mark->setToolTip(QStringLiteral("Отметка текущей записи журнала"));
     for (QWidget *w : std::initializer_list<QWidget *>{search, m_order, form, report, mark})
         buttons->addWidget(w);
-    layout->addLayout(buttons);
+    layout->addWidget(panel);
     setWidget(body);
     resize(900, 560);
 
@@ -707,11 +737,16 @@ void TForm102::restoreJournalSettings()
             menuItem(QLatin1String(item))->setChecked(false);
     m_pendingTab = 255;
     bool started = true;
-    if (viewChecked("NorgOtchet"))
+    // A report view starts on its tab and is built there.
+    if (viewChecked("NorgOtchet")) {
         started = switchTab(7);
-    else if (viewChecked("N64"))
+        if (started)
+            ReopenJournal(7);
+    } else if (viewChecked("N64")) {
         started = switchTab(8);
-    else if (m_settings.page == m_tab)
+        if (started)
+            ReopenJournal(8);
+    } else if (m_settings.page == m_tab)
         started = ReopenJournal(255);
     else
         started = switchTab(m_settings.page);

@@ -164,8 +164,14 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
     m_chart = new QPushButton(QStringLiteral("График"));
     m_chart->setObjectName(QStringLiteral("Button2"));
     top->addWidget(m_tabs, 1);
-    top->addWidget(m_sort);
-    top->addWidget(m_chart);
+    // The function-key panel, which the main menu shows and hides.
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("PanelBut"));
+    auto *bar = new QHBoxLayout(panel);
+    bar->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(panel);
+    bar->addWidget(m_sort);
+    bar->addWidget(m_chart);
     TRegisterAddInSource addIns;
     addIns.payments = true;
     addIns.connection = [this] { return m_model->database(); };
@@ -175,7 +181,7 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
                                                                : 0;
     };
     addIns.filter = [this] { return TRegisterFilterSession(m_model->inputs()); };
-    top->addWidget(CreateRegisterAddInButton(this, kPaymentAddInType, m_allowed, addIns));
+    bar->addWidget(CreateRegisterAddInButton(this, kPaymentAddInType, m_allowed, addIns));
     auto *settingsButton = new QToolButton;
     settingsButton->setObjectName(QStringLiteral("Button5"));
     settingsButton->setText(QStringLiteral("Форма"));
@@ -183,7 +189,7 @@ TForm101::TForm101(mrl::db::Database db, std::function<TPaymentFilterInputs()> i
     m_settings = new QMenu(settingsButton);
     m_settings->setObjectName(QStringLiteral("PopupMenuUstan"));
     settingsButton->setMenu(m_settings);
-    top->addWidget(settingsButton);
+    bar->addWidget(settingsButton);
     layout->addLayout(top);
 
     m_change = new QLabel(QStringLiteral("Были изменения в реестре, обновление Alt+F10"));
@@ -237,7 +243,7 @@ paidGoodsSql(false), this);
     layout->addWidget(m_currency);
     setWidget(body);
     buildSettingsMenu();
-    InstallPaymentRegisterCommands(*this, top);
+    InstallPaymentRegisterCommands(*this, bar);
     // The quick template tabs go under the page tabs.
     new TPaymentRegisterTemplates(*this, layout, 1);
     resize(900, 600);

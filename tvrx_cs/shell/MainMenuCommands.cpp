@@ -12,6 +12,7 @@
 #include "clientui/MessageDlg.h"
 #include "client/SaveConfig.h"
 #include "tvrx_cs/shell/FiscalCommands.h"
+#include "tvrx_cs/shell/FunctionKeyPanels.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "clientui/MarelChild.h"
 #include "tvrx_cs/shell/ReportMenus.h"
@@ -218,12 +219,6 @@ void operationKinds(TForm512 &form, QAction *item)
         return;
     form.SetMenuItemChecked(item, result == 1);
     refreshFilter(form);
-}
-
-void seller(TForm512 &form, QAction *item)
-{
-    undoToggle(item); // the dialog sets the mark
-    RunMenuOperation(QStringLiteral("TSelContrInform"), {&form, item, {14}});
 }
 
 void storedProcedure(const QString &name, const mrl::db::Params &params)
@@ -470,6 +465,7 @@ const QHash<QString, TCommand> &commands()
         t.insert("NCloseWinChild", [](TForm512 &f, QAction *) { CloseAllChildWindows(f); });
         t.insert("NRestore", restoreSizes);
         t.insert("Menu1002", op("TAboutBox"));
+        t.insert("N6", op("ShowHelpTopic", {0}));
         t.insert("NAbProg", op("ShowHelpTopic", {10}));
         t.insert("Menu1001", [](TForm512 &f, QAction *) { f.close(); });
 
@@ -510,11 +506,11 @@ const QHash<QString, TCommand> &commands()
         t.insert("CRMSprStatus", op("TSpravochnikCRM", {"CRM_SPR_STATUS_DOGOVORA"}));
         t.insert("CRMSprType", op("TSpravochnikCRM", {"CRM_SPR_TYPE_DOGOVORA"}));
 
-        // The filter items whose commands are the main window's.
+        // The filter items whose commands are the main window's (the value
+        // dialogs, "Продавец" among them, are wired by the filter side).
         t.insert("NDocOtbor", RunTemplateFilter);
         t.insert("NFolderOrg", groupFilter);
         t.insert("NVidOperLst", operationKinds);
-        t.insert("NSaler", seller);
 
         // Reports.
         t.insert("pricelist", op("TFormPrs"));
@@ -591,6 +587,8 @@ const QHash<QString, TCommand> &commands()
         t.insert("N103", op("RestoreRetailPrices"));
         t.insert("NTmpConstruct", op("ShowDocTemplates"));
         t.insert("NTmpUse", RebuildTemplateMenus);
+        t.insert("NFKEYVISIBLE", FunctionKeysClick);
+        t.insert("N32", ActivePanelOnlyClick);
         t.insert("NLog", messageWindow);
         t.insert("NDebug", tracing);
         t.insert("N158", op("ShowElementSettings"));
@@ -606,9 +604,8 @@ const QHash<QString, TCommand> &commands()
         t.insert("N157", runDebugSql);
 
         // Commands of other subsystems without a routine name.
-        for (const char *name : {"N113", "N26", "PnlSpeed", "setspeedpnl", "NFKEYVISIBLE", "N32", "N6",
-                                 "MenuItem1", "MenuItem2", "MenuItem3", "MenuItem4", "hidespeed", "setspeed",
-                                 "ndelete0_artc", "NSaveNow"})
+        for (const char *name : {"N113", "N26", "PnlSpeed", "setspeedpnl", "MenuItem1", "MenuItem2", "MenuItem3",
+                                 "MenuItem4", "hidespeed", "setspeed", "ndelete0_artc", "NSaveNow"})
             t.insert(QString::fromLatin1(name), byName());
         return t;
     }();
@@ -734,6 +731,7 @@ void InstallMainMenuCommands(TForm512 &form)
             }
         });
     }
+    InstallFunctionKeyPanels(form);
     // The grid print menu of the window hands its choice to the grid print.
     if (QMenu *print = form.menu(QStringLiteral("m_SetupMenu")))
         for (QAction *item : print->actions())

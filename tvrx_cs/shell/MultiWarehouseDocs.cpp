@@ -191,7 +191,7 @@ void OpenMultiScladDocs(int warehouse, bool hasDocuments, bool hasPayments)
     TForm512 *form = MainForm();
     if (!form)
         return;
-    auto *window = qobject_cast<TFrm_view *>(form->ShowChildForm(QString::fromLatin1(TFrm_view::staticMetaObject.className())));
+    auto *window = qobject_cast<TFrm_view *>(form->ShowChildForm(QStringLiteral("TFrm_view")));
     if (window)
         window->Start(warehouse, hasDocuments, hasPayments);
 }

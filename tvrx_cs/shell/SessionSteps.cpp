@@ -19,6 +19,8 @@
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/ValueFunctionServices.h"
 #include "platform/base/Errors.h"
+#include "platform/base/Folders.h"
+#include "tvrx_cs/shell/StartupModule.h"
 #include "clientui/CustomPreviewForm.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/core/model/DataModuleMain.h"
@@ -40,7 +42,11 @@
 #include "clientui/WindowFactory.h"
 #include "tvrx_cs/ecr/model/OfflineEngine.h"
 
+#include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
 #include <QMenu>
 #include <QStatusBar>
 
@@ -256,6 +262,17 @@ void installProcessServices()
     RegisterMenuOperation(QStringLiteral("TFormPrs"), [](const TMenuCall &call) {
         TFormPrs dialog(call.form);
         ExecModal(dialog);
+        return QVariant();
+    });
+    RegisterChildClass(TFrm_view::staticMetaObject, [] { return new TFrm_view; });
+    // The help file (a topic of it, 0 the contents) goes to the desktop's viewer.
+    RegisterMenuOperation(QStringLiteral("ShowHelpTopic"), [](const TMenuCall &) {
+        const QString name = qApp->property("helpFile").toString();
+        const QString path = mrl::folders::programFolder() + name;
+        if (name.isEmpty() || !QFileInfo::exists(path))
+            ShowInfo(QStringLiteral("Файл помощи %1 не найден").arg(name.isEmpty() ? kHelpFileName : name));
+        else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            ShowError(QStringLiteral("Не удалось открыть файл помощи %1").arg(path));
         return QVariant();
     });
     RegisterMenuOperation(QStringLiteral("ShowMultiScladDocs"), [](const TMenuCall &) {

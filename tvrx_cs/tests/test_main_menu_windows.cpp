@@ -1,10 +1,10 @@
 // The main menu of the whole program, with every window registered, on the
 // demo company: each item whose window exists opens it (on its page where
-// the item names one); the items whose windows are not built yet are listed
-// here and nowhere else.
+// the item names one), and none answers that the function is not available.
 
 #include "tvrx_cs/ProgramWindows.h"
 #include "tvrx_cs/catalogue/SelContrInform.h"
+#include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/OrganizEdit.h"
 #include "tvrx_cs/counterparties/OrganizPayers.h"
@@ -25,6 +25,7 @@
 #include "tvrx_cs/reports/stock/IdleGoodsWindows.h"
 #include "tvrx_cs/reports/tax/IncomeBookDialog.h"
 #include "tvrx_cs/reports/tax/VatRatesWindow.h"
+#include "tvrx_cs/registers/MovementJournal.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
@@ -77,27 +78,6 @@
 namespace tvrx::test {
 namespace {
 
-// Items whose window is not built yet: they answer that the function is not
-// available.
-const QSet<QString> kKnownGaps = {
-    // The payment register.
-    "N20", "N21", "N97", "Nplat",
-    // Registers and reference books.
-    "NS_F", "NPartia",
-    // Filter dialogs.
-    "NTipPart", "NVidDeat", "NGORODBANK", "N39", "Nvidoper", "N41", "NDOPINF", "NSaler", "N44", "NPostav",
-    "notbnazntov", "notbvidtov", "NSelPartia",
-    // The journal's reports.
-    "N34", "N35",
-    // Reports.
-    "N125",
-    "execsmith", "N128", "N129",
-    // Service: the fiscal register's set-up, exchanges, templates.
-    "NInMany",
-    // The function-key panels and the help file.
-    "NFKEYVISIBLE", "N32", "N6", "NAbProg",
-};
-
 class MainMenuWindowsTest : public ProgramSessionTest {
 protected:
     // Chooses the item Name as the user does; what it showed is in messages.
@@ -137,7 +117,7 @@ TEST_P(MainMenuWindowsTest, EveryItemWithAWindowOpensIt)
             const QString name = action->objectName();
             choose(name.toLatin1().constData());
             ++chosen;
-            if (messages.contains(FunctionNotAvailableText()) && !kKnownGaps.contains(name))
+            if (messages.contains(FunctionNotAvailableText()))
                 unavailable << name + " (" + action->text().remove('&') + ")";
             CloseAllChildWindows(form());
         }
@@ -228,6 +208,163 @@ TEST_P(MainMenuWindowsTest, ItemsOpenTheirWindowOnTheirPage)
         }
         CloseAllChildWindows(form());
     }
+}
+
+// The journal's two reports, the multi-warehouse documents and the help
+// from the main menu, with the journal closed and with it open on its lines.
+TEST_P(MainMenuWindowsTest, ReportAndServiceItemsOpenTheirWindows)
+{
+    keepDialogsOpen();
+    // The reports' set-up dialogs are confirmed, any other dialog closed.
+    QTimer confirm;
+    QObject::connect(&confirm, &QTimer::timeout, [] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            if (auto *ok = d->findChild<QPushButton *>(QStringLiteral("OKBtn")))
+                ok->click();
+            else
+                d->reject();
+        }
+    });
+    confirm.start(20);
+    const QString noHelp = QStringLiteral("Файл помощи tvrx.hlp не найден");
+    const struct {
+        const char *item;
+        bool journalFirst; // the journal open on its lines before
+        const char *window; // the active window afterwards; null: none opens
+        int page;
+        const char *view; // the journal's view item checked afterwards
+        QString message;
+    } cases[] = {
+        {"N34", false, "TForm102", 8, "N64", {}},
+        {"N34", true, "TForm102", 8, "N64", {}},
+        {"N35", false, "TForm102", 7, "NorgOtchet", {}},
+        {"N35", true, "TForm102", 7, "NorgOtchet", {}},
+        {"NInMany", false, "TFrm_view", -1, nullptr, {}},
+        {"N6", false, nullptr, -1, nullptr, noHelp},
+        {"NAbProg", false, nullptr, -1, nullptr, noHelp},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.item) + (c.journalFirst ? " with the journal open" : ""));
+        const QMdiSubWindow *journal = nullptr;
+        if (c.journalFirst) {
+            choose("N113");
+            journal = form().mdiArea()->activeSubWindow();
+            ASSERT_EQ(activeClass(), "TForm102");
+            ASSERT_LE(activePage(), 5);
+        }
+        choose(c.item);
+        EXPECT_FALSE(messages.contains(FunctionNotAvailableText()));
+        if (!c.message.isEmpty())
+            EXPECT_EQ(messages, QStringList{c.message});
+        if (c.window) {
+            EXPECT_EQ(activeClass(), QString::fromLatin1(c.window));
+        } else {
+            EXPECT_TRUE(form().childWindows().isEmpty());
+        }
+        if (journal)
+            EXPECT_EQ(form().mdiArea()->activeSubWindow(), journal) << "the open journal, not a second one";
+        if (c.page >= 0)
+            EXPECT_EQ(activePage(), c.page);
+        if (c.view) {
+            auto *opened = qobject_cast<TForm102 *>(form().mdiArea()->activeSubWindow());
+            ASSERT_NE(opened, nullptr);
+            EXPECT_TRUE(opened->menuItem(QString::fromLatin1(c.view))->isChecked());
+            EXPECT_FALSE(opened->menuItem(QStringLiteral("N49"))->isChecked());
+            EXPECT_TRUE(opened->windowTitle().startsWith(QStringLiteral("Отчет о"))) << "the report is built";
+            EXPECT_GT(opened->grid()->model()->rowCount(), 0);
+        }
+        answer = QMessageBox::Yes; // "Закрыть окно ?"
+        CloseAllChildWindows(form());
+        answer = QMessageBox::No;
+        ASSERT_TRUE(form().childWindows().isEmpty());
+    }
+}
+
+// "Отбор → Продавец": the seller typed in the value dialog is the filter's,
+// the item is checked and the register shows only that seller's documents;
+// "Снять отбор" takes it off.
+TEST_P(MainMenuWindowsTest, SellerFilterComesFromItsDialog)
+{
+    const QString seller =
+        db().scalar("SELECT FAMILY FROM SCL_NAKL WHERE FAMILY IS NOT NULL AND FAMILY <> '' ORDER BY UNICUM_NUM").toString();
+    ASSERT_FALSE(seller.isEmpty());
+    QString caption;
+    bool clear = false;
+    SetModalRunner([&](QDialog &d) {
+        if (auto *dialog = qobject_cast<TSelContrInform *>(&d)) {
+            caption = dialog->windowTitle();
+            dialog->MaskEdit1->setText(seller);
+            dialog->Full->setChecked(true);
+            if (clear)
+                dialog->clearClick();
+            else
+                dialog->okClick();
+        } else {
+            d.reject();
+        }
+        return d.result();
+    });
+    choose("N14");
+    auto *list = form().mdiArea()->activeSubWindow()->findChild<mrl::ui::DataGrid *>();
+    ASSERT_NE(list, nullptr);
+    const int before = list->model()->rowCount();
+    choose("NSaler");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    EXPECT_EQ(caption, QStringLiteral("Введите имя продавца для отбора"));
+    EXPECT_TRUE(form().menuItem("NSaler")->isChecked());
+    EXPECT_EQ(OtborValues().Seller, seller);
+    EXPECT_TRUE(OtborValues().SellerExact);
+    const int shown = list->model()->rowCount();
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, before) << "the other sellers' documents go";
+    EXPECT_LE(shown, db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE FAMILY = :s", {{"s", seller}}).toInt());
+
+    clear = true;
+    choose("NSaler");
+    EXPECT_FALSE(form().menuItem("NSaler")->isChecked());
+    SetModalRunner({});
+}
+
+// "Функциональные клавиши на панели" shows and hides the panels of the open
+// registers; with "Клавиши только на активной панели" only the active
+// window's panel shows, and it follows the activation.
+TEST_P(MainMenuWindowsTest, FunctionKeyPanelsFollowTheTwoItems)
+{
+    choose("NJournal");
+    QMdiSubWindow *journal = form().mdiArea()->activeSubWindow();
+    choose("Nreestr");
+    QMdiSubWindow *documents = form().mdiArea()->activeSubWindow();
+    ASSERT_EQ(activeClass(), "TForm100");
+    QWidget *journalPanel = journal->findChild<QWidget *>(QStringLiteral("Panelbut"));
+    QWidget *documentsPanel = documents->findChild<QWidget *>(QStringLiteral("Panelbut"));
+    ASSERT_TRUE(journalPanel && documentsPanel);
+    const auto shown = [&] {
+        return std::pair{journalPanel->isVisibleTo(journal), documentsPanel->isVisibleTo(documents)};
+    };
+    QAction *keys = form().menuItem("NFKEYVISIBLE");
+    QAction *activeOnly = form().menuItem("N32");
+    ASSERT_TRUE(keys->isChecked());
+    if (activeOnly->isChecked())
+        choose("N32");
+    ASSERT_FALSE(activeOnly->isChecked());
+
+    choose("NFKEYVISIBLE");
+    EXPECT_FALSE(keys->isChecked());
+    EXPECT_EQ(shown(), std::pair(false, false));
+    choose("NFKEYVISIBLE");
+    EXPECT_EQ(shown(), std::pair(true, true));
+
+    choose("N32");
+    EXPECT_TRUE(activeOnly->isChecked());
+    EXPECT_EQ(shown(), std::pair(false, true)) << "the document register is the active window";
+    form().mdiArea()->setActiveSubWindow(journal);
+    EXPECT_EQ(shown(), std::pair(true, false));
+    choose("NFKEYVISIBLE");
+    EXPECT_EQ(shown(), std::pair(false, false)) << "the active window's panel goes";
+    choose("NFKEYVISIBLE");
+    choose("N32");
+    EXPECT_EQ(shown(), std::pair(true, true));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }
 
 TEST_P(MainMenuWindowsTest, RegisterItemTurnsTheOpenRegisterToItsPage)

@@ -23,6 +23,7 @@
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "clientui/MarelChild.h"
+#include "clientui/WindowFactory.h"
 
 #include <QMdiArea>
 #include <QSet>
@@ -111,6 +112,26 @@ TEST_F(FilterSideTest, ASwitchChangesTheCaptionAndASecondClickNothing)
     item("N86")->trigger();
     EXPECT_TRUE(item("N86")->isChecked());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("x"));
+}
+
+// "Продавец" opens the value dialog for the seller's kind; the dialog
+// decides the mark, so a cancelled one leaves it as it was, and without
+// the dialog the user is told.
+TEST_F(FilterSideTest, TheSellerItemAsksItsValueDialog)
+{
+    int kind = -1;
+    FilterServices().dialogs.insert(QStringLiteral("TSelContrInform"), [&kind] { kind = OtborSelectors().ContrInformKind; });
+    for (const bool before : {false, true}) {
+        item("NSaler")->setChecked(before);
+        item("NSaler")->trigger();
+        EXPECT_EQ(kind, 14);
+        EXPECT_EQ(item("NSaler")->isChecked(), before);
+    }
+    FilterServices().dialogs.remove(QStringLiteral("TSelContrInform"));
+    item("NSaler")->setChecked(false);
+    item("NSaler")->trigger();
+    EXPECT_FALSE(item("NSaler")->isChecked());
+    EXPECT_EQ(messages, QStringList{FunctionNotAvailableText()});
 }
 
 TEST_F(FilterSideTest, AnOpenRegisterReloadsAndSetsTheCaptionItself)

@@ -236,12 +236,6 @@ TEST_F(MenuCommands, FilterChoicesThatAreCancelledChangeNothing)
         EXPECT_EQ(kinds->isChecked(), checked) << result;
     }
     EXPECT_EQ(steps().calls.count("UpdateFilterCaption"), 2);
-
-    // A chooser that is not there yet leaves the mark as it was.
-    QAction *seller = form->menuItem("NSaler");
-    click("NSaler");
-    EXPECT_FALSE(seller->isChecked());
-    EXPECT_EQ(steps().errors, QStringList{FunctionNotAvailableText()});
 }
 
 TEST_F(MenuCommands, NewMenuLookAnsweredNoKeepsTheCheckMark)
