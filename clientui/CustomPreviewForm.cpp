@@ -3,10 +3,14 @@
 #include "platform/print/Report.h"
 #include "platform/print/ReportPrinter.h"
 #include "clientui/GridPrint.h"
+#include "clientui/MessageDlg.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -58,6 +62,11 @@ bool TCustomPrintDialog::Execute(QWidget *parent)
     printer.setPrinterName(reportPrinter().printer().printerName());
     printer.setCopyCount(std::max(1, Copies));
     printer.setCollateCopies(Collate);
+    // The dialog shows what the printer holds when it is made.
+    if (PrintToFile) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(FileName);
+    }
 
     PlacedPrintDialog dialog(&printer, parent);
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintCollateCopies |
@@ -74,13 +83,12 @@ bool TCustomPrintDialog::Execute(QWidget *parent)
     dialog.setPrintRange(PrintRange == PageNums    ? QAbstractPrintDialog::PageRange
                          : PrintRange == Selection ? QAbstractPrintDialog::Selection
                                                    : QAbstractPrintDialog::AllPages);
-    if (PrintToFile)
-        printer.setOutputFormat(QPrinter::PdfFormat);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecModal(dialog) != QDialog::Accepted)
         return false;
 
     Collate = printer.collateCopies();
     PrintToFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    FileName = PrintToFile ? QFileInfo(printer.outputFileName()).absoluteFilePath() : QString();
     switch (dialog.printRange()) {
     case QAbstractPrintDialog::Selection:
         PrintRange = Selection;
@@ -118,7 +126,8 @@ QToolButton *toolButton(QWidget *parent, const QString &hint, const QString &tex
 } // namespace
 
 TCustomPreviewForm::TCustomPreviewForm(mrl::print::Report &report, QWidget *parent)
-    : QDialog(parent), m_report(report), m_previewPrinter(new QPrinter(QPrinter::ScreenResolution))
+    : QDialog(parent), m_report(report), m_previewPrinter(new QPrinter(QPrinter::ScreenResolution)),
+      m_outputFile(reportPrinter().outputFile())
 {
     setWindowTitle(QStringLiteral("Просмотр отчета"));
     setObjectName(QStringLiteral("CustomPreviewForm"));
@@ -189,6 +198,10 @@ TCustomPreviewForm::~TCustomPreviewForm()
     // The preview widget paints through the printer until it goes.
     delete QRPreview;
     delete m_previewPrinter;
+    // A file chosen in the print setup is for the prints of this report:
+    // another report must not overwrite it unasked.
+    if (reportPrinter().outputFile() != m_outputFile)
+        reportPrinter().setOutputFile(m_outputFile);
 }
 
 int TCustomPreviewForm::CurrentPage() const
@@ -304,6 +317,8 @@ void TCustomPreviewForm::PreparePrintDialog(TCustomPrintDialog &dialog, const Re
                      TCustomPrintDialog::WarningOption;
     dialog.MinPage = 1;
     dialog.MaxPage = pageCount;
+    dialog.FileName = printer.outputFile();
+    dialog.PrintToFile = !dialog.FileName.isEmpty();
     if (printer.hasPageRange()) {
         dialog.PrintRange = TCustomPrintDialog::PageNums;
         dialog.FromPage = printer.firstPage();
@@ -322,6 +337,7 @@ void TCustomPreviewForm::ApplyPrintDialog(const TCustomPrintDialog &dialog, Repo
     else if (dialog.PrintRange == TCustomPrintDialog::PageNums)
         printer.setPageRange(dialog.FromPage, dialog.ToPage);
     printer.setCopies(dialog.Copies);
+    printer.setOutputFile(dialog.PrintToFile ? dialog.FileName : QString());
 }
 
 void TCustomPreviewForm::PrintSetupClick()
@@ -352,6 +368,25 @@ void TCustomPreviewForm::resizeEvent(QResizeEvent *event)
     ZoomClick(zoomTag());
 }
 
+QString AskPdfFileWithoutPrinter(QWidget *parent)
+{
+    if (MessageDlg(QString::fromUtf8(mrl::print::kNoPrinterText) + QStringLiteral("\n\nПечатать в файл PDF?"),
+                   TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return {};
+    // The next file is offered beside the last one.
+    static QString folder = QDir::homePath();
+    QFileDialog dialog(parent, QStringLiteral("Печать в файл PDF"), folder, QStringLiteral("Файлы PDF (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(QStringLiteral("Отчет.pdf"));
+    if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QFileInfo file(dialog.selectedFiles().first());
+    folder = file.absolutePath();
+    return file.absoluteFilePath();
+}
+
 void ShowCustomPreview(mrl::print::Report &report)
 {
     TCustomPreviewForm form(report);
@@ -362,6 +397,7 @@ void ShowCustomPreview(mrl::print::Report &report)
 void InstallCustomPreview()
 {
     reportPrinter().setPreviewHandler(ShowCustomPreview);
+    reportPrinter().setNoPrinterHandler([] { return AskPdfFileWithoutPrinter(QApplication::activeWindow()); });
 }
 
 } // namespace tvrx

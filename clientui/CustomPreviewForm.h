@@ -2,14 +2,17 @@
 // TCustomPreviewForm, "Просмотр отчета": the program's own preview of every
 // report (grid reports, print forms). It shows the pages with three zoom
 // modes, pages through them with a page label, prints, and sets the page
-// range and copies of the report printer through TCustomPrintDialog.
+// range, copies and print to a PDF file of the report printer through
+// TCustomPrintDialog.
 //
 // InstallCustomPreview() makes ShowCustomPreview the report printer's
 // preview handler (mrl::print::ReportPrinter), so that
-// reportPrinter().preview(report) opens this window; the main window calls
-// it at start-up.
+// reportPrinter().preview(report) opens this window, and
+// AskPdfFileWithoutPrinter its no-printer handler; the main window calls it
+// at start-up.
 
 #include <QDialog>
+#include <QString>
 
 class QLabel;
 class QPrintPreviewWidget;
@@ -23,9 +26,10 @@ class ReportPrinter;
 
 namespace tvrx {
 
-// The print dialog of reports: it picks the page range and the copies for
-// the report printer without switching the printer that reports use (the
-// user's choice of printer in the dialog stays with the dialog).
+// The print dialog of reports: it picks the page range, the copies and
+// printing to a PDF file for the report printer without switching the
+// printer that reports use (the user's choice of printer in the dialog
+// stays with the dialog).
 class TCustomPrintDialog {
 public:
     enum Option : int {
@@ -41,6 +45,8 @@ public:
     TPrintRange PrintRange = AllPages;
     bool Collate = false;
     bool PrintToFile = false;
+    // The PDF file printed to when PrintToFile.
+    QString FileName;
     int FromPage = 0;
     int ToPage = 0;
     int MinPage = 0;
@@ -49,8 +55,8 @@ public:
 
     // Shows the print dialog, centred across and a third down the screen,
     // on a printer of its own named like the report printer's; on OK takes
-    // the range, pages, copies, collation and print-to-file back. True when
-    // the user confirmed.
+    // the range, pages, copies, collation, print-to-file and its file back.
+    // True when the user confirmed.
     bool Execute(QWidget *parent = nullptr);
 };
 
@@ -64,6 +70,7 @@ public:
     enum : int { PrintTag = 1, PrintSetupTag = 2 };
 
     explicit TCustomPreviewForm(mrl::print::Report &report, QWidget *parent = nullptr);
+    // Puts the report printer's output file back as the window found it.
     ~TCustomPreviewForm() override;
 
     int CurrentPage() const;
@@ -78,7 +85,7 @@ public:
 
     // The print setup's dialog from the report printer, and its answer
     // back to it: all pages clear the range, page numbers set it, then the
-    // copies.
+    // copies and the output: the PDF file chosen, else the printer.
     static void PreparePrintDialog(TCustomPrintDialog &dialog, const mrl::print::ReportPrinter &printer,
                                    int pageCount);
     static void ApplyPrintDialog(const TCustomPrintDialog &dialog, mrl::print::ReportPrinter &printer);
@@ -110,11 +117,17 @@ private:
 
     mrl::print::Report &m_report;
     QPrinter *m_previewPrinter;
+    QString m_outputFile;
 };
+
+// The workstation has no printer: says so and asks for a PDF file to print
+// to instead. The file's absolute path; empty when the user declines.
+QString AskPdfFileWithoutPrinter(QWidget *parent = nullptr);
 
 // Shows Report in a new TCustomPreviewForm, maximised and modal.
 void ShowCustomPreview(mrl::print::Report &report);
-// Makes ShowCustomPreview the report printer's preview handler.
+// Makes ShowCustomPreview the report printer's preview handler and
+// AskPdfFileWithoutPrinter its no-printer handler.
 void InstallCustomPreview();
 
 } // namespace tvrx

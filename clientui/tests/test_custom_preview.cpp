@@ -1,5 +1,6 @@
 #include "clientui/CustomPreviewForm.h"
 
+#include "clientui/MessageDlg.h"
 #include "clientui/PreviewForm.h"
 
 #include "platform/data/DataSet.h"
@@ -14,7 +15,10 @@
 #include <QGraphicsView>
 #include <QScrollBar>
 #include <QDir>
+#include <QFileDialog>
+#include <QPrintDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTableView>
@@ -68,6 +72,11 @@ protected:
         reportPrinter().setCopies(1);
         reportPrinter().setPrintAllowed(true);
         reportPrinter().setPreviewHandler({});
+        reportPrinter().setNoPrinterHandler({});
+        reportPrinter().setOutputFile({});
+        mrl::print::setInstalledPrinters({});
+        SetMessageResponder({});
+        SetModalRunner({});
     }
     static QString label(const TCustomPreviewForm &form) { return form.PageLabel->text(); }
     static void showAt(TCustomPreviewForm &form, int width, int height)
@@ -219,6 +228,109 @@ TEST_F(PreviewWindowTest, InstalledPreviewOpensMaximisedAndCloses)
     });
     reportPrinter().preview(report);
     EXPECT_TRUE(seen);
+}
+
+// No printer on the workstation: "Печать" says so and prints to the PDF
+// file the user picks, or nothing when the user declines.
+TEST_F(PreviewWindowTest, WithoutPrintersPrintOffersAPdfFile)
+{
+    QTemporaryDir dir;
+    mrl::print::setInstalledPrinters([] { return QStringList(); });
+    InstallCustomPreview();
+    QStringList questions;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    SetMessageResponder([&](const TMessageRequest &r) {
+        questions << r.text;
+        return answer;
+    });
+    QStringList dialogs;
+    SetModalRunner([&](QDialog &d) {
+        dialogs << d.windowTitle();
+        auto *files = qobject_cast<QFileDialog *>(&d);
+        if (!files)
+            return int(QDialog::Rejected);
+        files->selectFile(dir.filePath("Остатки.pdf"));
+        return int(QDialog::Accepted);
+    });
+    TableReport report;
+    fillReport(report, 3, false);
+    TCustomPreviewForm form(report);
+    const QString question = QStringLiteral("Не найдено ни одного установленного принтера.\n\nПечатать в файл PDF?");
+
+    form.PrintBtn->click();
+    EXPECT_EQ(questions, QStringList{question});
+    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_TRUE(form.PrintBtn->isEnabled());
+
+    answer = QMessageBox::Yes;
+    form.PrintBtn->click();
+    EXPECT_EQ(dialogs, QStringList{"Печать в файл PDF"});
+    const QStringList pages = mrl::printtest::pdfPages(dir.filePath("Остатки.pdf"));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Остатки товаров на складе")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Хлеб «Бородинский»")));
+    // The file was for that print: the next one asks again.
+    EXPECT_TRUE(reportPrinter().outputFile().isEmpty());
+}
+
+// "Печать в файл (PDF)" chosen in the print setup is the output of the
+// preview's next prints, with no printer and no question; choosing a printer
+// again ends it, and so does closing the preview.
+TEST_F(PreviewWindowTest, PrintSetupCarriesThePdfFileBack)
+{
+    QTemporaryDir dir;
+    mrl::print::setInstalledPrinters([] { return QStringList(); });
+    reportPrinter().setNoPrinterHandler([] {
+        ADD_FAILURE() << "asked for a file while printing to one";
+        return QString();
+    });
+    QString chosen = dir.filePath("setup.pdf");
+    QStringList offered;
+    SetModalRunner([&](QDialog &d) {
+        auto *print = qobject_cast<QPrintDialog *>(&d);
+        if (!print)
+            return int(QDialog::Rejected);
+        // What the dialog shows, not only what its printer holds.
+        const auto *file = print->findChild<QLineEdit *>(QStringLiteral("filename"));
+        offered << (file ? file->text() : QString());
+        print->printer()->setOutputFormat(chosen.isEmpty() ? QPrinter::NativeFormat : QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(chosen);
+        return int(QDialog::Accepted);
+    });
+    TableReport report;
+    fillReport(report, 5, true);
+    TCustomPreviewForm form(report);
+
+    form.PrintSetupBtn->click();
+    EXPECT_EQ(reportPrinter().outputFile(), chosen);
+    form.PrintBtn->click();
+    const QStringList pages = mrl::printtest::pdfPages(chosen);
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Стр 3")));
+
+    // The next setup starts on that file; the printer chosen again ends it.
+    TCustomPrintDialog dialog;
+    TCustomPreviewForm::PreparePrintDialog(dialog, reportPrinter(), 3);
+    EXPECT_TRUE(dialog.PrintToFile);
+    EXPECT_EQ(dialog.FileName, chosen);
+    chosen.clear();
+    form.PrintSetupBtn->click();
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_NE(offered[0], dir.filePath("setup.pdf"));
+    EXPECT_EQ(offered[1], dir.filePath("setup.pdf"));
+    EXPECT_TRUE(reportPrinter().outputFile().isEmpty());
+    EXPECT_TRUE(reportPrinter().printer().outputFileName().isEmpty());
+
+    // The file is for the prints of that preview: the next report's print
+    // must not overwrite it unasked.
+    chosen = dir.filePath("other.pdf");
+    {
+        TCustomPreviewForm other(report);
+        other.PrintSetupBtn->click();
+        EXPECT_EQ(reportPrinter().outputFile(), chosen);
+    }
+    EXPECT_TRUE(reportPrinter().outputFile().isEmpty());
 }
 
 // Writes the picture of the documentation, a small goods grid as the grid

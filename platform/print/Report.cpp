@@ -76,14 +76,17 @@ int renderReport(Report &report, QPagedPaintDevice &device, int fromPage, int to
     return painted;
 }
 
+void checkOutputFile(const QString &path)
+{
+    // PDF writers say nothing when they cannot open their file.
+    QFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Не удалось создать файл %1").arg(path));
+}
+
 void exportPdf(Report &report, const QString &path)
 {
-    {
-        // QPdfWriter says nothing when it cannot open its file.
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly))
-            throw Error(QStringLiteral("Не удалось создать файл %1").arg(path));
-    }
+    checkOutputFile(path);
     QPdfWriter writer(path);
     writer.setResolution(600);
     writer.setCreator(QStringLiteral("Марел"));

@@ -86,5 +86,7 @@ int renderReport(Report &report, QPagedPaintDevice &device, int fromPage = 0, in
 // The whole report as a PDF file. Raises mrl::Error when the file cannot be
 // written.
 void exportPdf(Report &report, const QString &path);
+// Raises mrl::Error when Path cannot be written (it is left empty).
+void checkOutputFile(const QString &path);
 
 } // namespace mrl::print

@@ -2,11 +2,15 @@
 
 #include "platform/print/Report.h"
 
+#include "platform/base/Errors.h"
+
 #include <QCoreApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace mrl::print {
 
@@ -33,6 +37,28 @@ bool ReportPrinter::selectPrinter(const QString &name)
     return true;
 }
 
+void ReportPrinter::setOutputFile(const QString &pdf)
+{
+    QPrinter &device = printer();
+    if (pdf.isEmpty()) {
+        device.setOutputFileName({});
+        device.setOutputFormat(QPrinter::NativeFormat);
+        device.setPrinterName(m_printerName);
+    } else {
+        device.setOutputFormat(QPrinter::PdfFormat);
+        device.setOutputFileName(pdf);
+    }
+}
+
+QString ReportPrinter::outputFile() const
+{
+    // Qt turns to PDF by itself without a print system; with no file named
+    // that is no file to print to.
+    if (!m_printer || m_printer->outputFormat() != QPrinter::PdfFormat)
+        return {};
+    return m_printer->outputFileName();
+}
+
 void ReportPrinter::setCopies(int copies)
 {
     m_copies = std::max(1, copies);
@@ -52,8 +78,24 @@ void ReportPrinter::print(Report &report)
         ~Printing() { flag = false; }
     } printing(m_printing);
     QPrinter &device = printer();
-    device.setCopyCount(1);
-    renderReport(report, device, m_firstPage, m_lastPage, m_copies);
+    std::optional<QPrinter> pdf;
+    if (outputFile().isEmpty() && installedPrinters().isEmpty()) {
+        if (!m_noPrinterHandler)
+            throw Error(QString::fromUtf8(kNoPrinterText));
+        const QString file = m_noPrinterHandler();
+        if (file.isEmpty())
+            throw Abort();
+        // This print only: the next one asks again.
+        pdf.emplace(QPrinter::HighResolution);
+        pdf->setOutputFormat(QPrinter::PdfFormat);
+        pdf->setOutputFileName(file);
+        pdf->setPageLayout(device.pageLayout());
+    }
+    QPrinter &target = pdf ? *pdf : device;
+    if (target.outputFormat() == QPrinter::PdfFormat && !target.outputFileName().isEmpty())
+        checkOutputFile(target.outputFileName());
+    target.setCopyCount(1);
+    renderReport(report, target, m_firstPage, m_lastPage, m_copies);
 }
 
 void ReportPrinter::preview(Report &report)
@@ -70,6 +112,27 @@ void ReportPrinter::preview(Report &report)
 
 namespace {
 ReportPrinter *g_printer = nullptr;
+
+std::function<QStringList()> &printerSource()
+{
+    static std::function<QStringList()> source;
+    return source;
+}
+} // namespace
+
+QStringList installedPrinters()
+{
+    return printerSource() ? printerSource()() : QPrinterInfo::availablePrinterNames();
+}
+
+QString defaultPrinterName()
+{
+    return printerSource() ? printerSource()().value(0) : QPrinterInfo::defaultPrinterName();
+}
+
+void setInstalledPrinters(std::function<QStringList()> printers)
+{
+    printerSource() = std::move(printers);
 }
 
 ReportPrinter &reportPrinter()

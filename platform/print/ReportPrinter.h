@@ -9,9 +9,11 @@
 //   rp.preview(report);   // the installed preview handler
 //
 // The program installs its own preview window with setPreviewHandler();
-// without one, Qt's preview dialog is shown.
+// without one, Qt's preview dialog is shown. A print on a workstation
+// without printers asks the no-printer handler for a PDF file instead.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -25,6 +27,9 @@ class Report;
 class ReportPrinter {
 public:
     using PreviewHandler = std::function<void(Report &)>;
+    // Says there is no printer and names the PDF file to print to; empty
+    // when the user declines.
+    using NoPrinterHandler = std::function<QString()>;
 
     ReportPrinter();
     ~ReportPrinter();
@@ -38,6 +43,11 @@ public:
     // the range and the page settings stay. False when it is already the one.
     bool selectPrinter(const QString &name);
     const QString &printerName() const { return m_printerName; }
+
+    // Printing to a file: the next prints go to this PDF file; empty: to
+    // the printer again.
+    void setOutputFile(const QString &pdf);
+    QString outputFile() const;
 
     int copies() const { return m_copies; }
     void setCopies(int copies);
@@ -54,13 +64,16 @@ public:
     bool isPrinting() const { return m_printing; }
 
     // Prints the range, Copies times collated (the copies are made here, so
-    // a printer that counts copies itself is given 1). Raises mrl::Error.
+    // a printer that counts copies itself is given 1). Without an output
+    // file and without printers the no-printer handler names the file of
+    // this print; declined, mrl::Abort. Raises mrl::Error.
     void print(Report &report);
     // Shows Report in the preview handler.
     void preview(Report &report);
 
     void setPreviewHandler(PreviewHandler handler) { m_previewHandler = std::move(handler); }
     const PreviewHandler &previewHandler() const { return m_previewHandler; }
+    void setNoPrinterHandler(NoPrinterHandler handler) { m_noPrinterHandler = std::move(handler); }
 
 private:
     std::unique_ptr<QPrinter> m_printer;
@@ -71,7 +84,16 @@ private:
     bool m_printAllowed = true;
     bool m_printing = false;
     PreviewHandler m_previewHandler;
+    NoPrinterHandler m_noPrinterHandler;
 };
+
+// The printers installed on the workstation; a test may stand in its own
+// list (empty function: the system's).
+QStringList installedPrinters();
+QString defaultPrinterName();
+void setInstalledPrinters(std::function<QStringList()> printers);
+
+inline constexpr const char *kNoPrinterText = "Не найдено ни одного установленного принтера.";
 
 // The program's report printer; lives until the application object goes.
 ReportPrinter &reportPrinter();

@@ -6,16 +6,19 @@
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "client/DBPool.h"
 #include "client/TextRoutines.h"
+#include "clientui/CustomPreviewForm.h"
 #include "clientui/MessageDlg.h"
 
 #include "platform/base/Errors.h"
 #include "platform/base/InputText.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlCondition.h"
+#include "platform/print/ReportPrinter.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QAction>
 #include <QCursor>
+#include <QFile>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -23,9 +26,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QUrl>
 
@@ -44,16 +45,25 @@ void printChecked(const QString &path, CertFileKind kind)
         g_certPrinter(path, kind);
         return;
     }
-    if (kind == CertFileKind::Pdf) {
-        PrintPdfWithLp(path, QPrinterInfo::defaultPrinterName());
-        return;
-    }
     QPrinter printer(QPrinter::HighResolution);
-    // A workstation without printers may still print to a file.
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        QPrintDialog dialog(&printer);
-        if (ExecModal(dialog) != QDialog::Accepted)
+    // A workstation without printers prints to a PDF file.
+    if (mrl::print::installedPrinters().isEmpty()) {
+        const QString pdf = AskPdfFileWithoutPrinter();
+        if (pdf.isEmpty())
             throw mrl::Abort();
+        if (kind == CertFileKind::Pdf) {
+            if (QFileInfo(pdf) == QFileInfo(path))
+                return;
+            QFile::remove(pdf);
+            if (!QFile::copy(path, pdf))
+                throw mrl::Error(QStringLiteral("Не удалось создать файл %1").arg(mrl::quoteInput(pdf)));
+            return;
+        }
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    } else if (kind == CertFileKind::Pdf) {
+        PrintPdfWithLp(path, mrl::print::defaultPrinterName());
+        return;
     }
     PrintImageFile(path, printer);
 }

@@ -24,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -57,7 +56,7 @@ TFrmPackTermo::TFrmPackTermo(TDocEntryModel &entry, mrl::db::Database db, int do
     setObjectName(QStringLiteral("FrmPackTermo"));
     setWindowTitle(QStringLiteral("%1 (унк.-%2)").arg(QStringLiteral("Пакетная печать этикеток")).arg(docId));
     auto *root = new QVBoxLayout(this);
-    const QStringList formPrinters = QPrinterInfo::availablePrinterNames();
+    const QStringList formPrinters = mrl::print::installedPrinters();
     const QStringList labelPrinters = mrl::print::RawPrinterNames();
 
     auto *forms = new QGroupBox(this);
@@ -200,15 +199,16 @@ void TFrmPackTermo::UpdatePrintButton()
 
 bool TFrmPackTermo::selectPrinter(const QString &name)
 {
+    const QStringList installed = mrl::print::installedPrinters();
+    // No printer to choose: the print itself offers a file.
+    if (installed.isEmpty())
+        return true;
     if (name.trimmed().isEmpty())
         return false;
-    const QStringList installed = QPrinterInfo::availablePrinterNames();
     if (installed.contains(name)) {
         mrl::print::reportPrinter().selectPrinter(name);
         return true;
     }
-    if (installed.isEmpty())
-        return false;
     const QString question = QStringLiteral("Выбранный ранее принтер \"%1\"не найден!\n\nОтпечатать на принтере по умолчанию \"%2\"?")
                                  .arg(name, installed.first());
     if (AskEntry({question, TPromptKind::Warning, {AnswerYes, AnswerNo}}) != AnswerYes)

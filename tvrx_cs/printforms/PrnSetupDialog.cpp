@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -33,29 +32,19 @@
 
 namespace tvrx {
 
-namespace {
-
-std::function<QStringList()> &printerSource()
-{
-    static std::function<QStringList()> source;
-    return source;
-}
-
-} // namespace
-
 QStringList InstalledPrinters()
 {
-    return printerSource() ? printerSource()() : QPrinterInfo::availablePrinterNames();
+    return mrl::print::installedPrinters();
 }
 
 QString DefaultPrinterName()
 {
-    return printerSource() ? printerSource()().value(0) : QPrinterInfo::defaultPrinterName();
+    return mrl::print::defaultPrinterName();
 }
 
 void SetInstalledPrinters(std::function<QStringList()> printers)
 {
-    printerSource() = std::move(printers);
+    mrl::print::setInstalledPrinters(std::move(printers));
 }
 
 TdlgPrnSetup::TdlgPrnSetup(PrintListSource source, const QString &section, QWidget *parent)
@@ -296,10 +285,6 @@ bool EditPrintSetup(PrintListSource source, const QString &section, int number, 
 bool PrintListedForm(PrintListSource source, const QString &section, int number, const TListedFormRunner &run)
 {
     const QStringList printers = InstalledPrinters();
-    if (printers.isEmpty()) {
-        ShowError(QString::fromUtf8(kNoPrintersText));
-        return false;
-    }
     mrl::print::ReportPrinter &rp = mrl::print::reportPrinter();
     const QString kept = rp.printerName();
     const auto restore = qScopeGuard([&rp, kept] { rp.selectPrinter(kept); });
@@ -321,7 +306,10 @@ bool PrintListedForm(PrintListSource source, const QString &section, int number,
         }
     }
     const TPrintFormEntry &e = list.at(number - 1);
-    if (printers.contains(e.data.printer)) {
+    if (printers.isEmpty()) {
+        // Nothing to choose: the print itself offers a file.
+        rp.selectPrinter(QString());
+    } else if (printers.contains(e.data.printer)) {
         rp.selectPrinter(e.data.printer);
     } else {
         const QString fallback = DefaultPrinterName();

@@ -104,6 +104,4 @@ void SetInstalledPrinters(std::function<QStringList()> printers);
 QStringList InstalledPrinters();
 QString DefaultPrinterName();
 
-inline constexpr const char *kNoPrintersText = "Не найдено ни одного установленного принтера.\n\nПечать невозможна!";
-
 } // namespace tvrx

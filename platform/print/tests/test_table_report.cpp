@@ -200,4 +200,68 @@ TEST_F(TableReportPdf, ReportPrinterPrintsTheRangeCopiesTimes)
         EXPECT_TRUE(pages[i].contains(QStringLiteral("Стр %1").arg(expected[i]))) << i;
 }
 
+// A workstation without printers prints to the PDF file the no-printer
+// handler names, for that print only; a file chosen for printing is used
+// without asking.
+TEST_F(TableReportPdf, WithoutPrintersThePrintGoesToTheFileTheHandlerNames)
+{
+    setInstalledPrinters([] { return QStringList(); });
+    struct Restore {
+        ~Restore() { setInstalledPrinters({}); }
+    } restore;
+    TableReport report;
+    fillWideTable(report, 1);
+    ReportPrinter printer;
+    QStringList answers;
+    int asked = 0;
+    printer.setNoPrinterHandler([&] {
+        ++asked;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    });
+    const QString outputFile = path("chosen.pdf");
+
+    struct Case {
+        const char *what;
+        QString answer;
+        QString outputFile;
+        int asked;
+        QString written;
+    };
+    const Case cases[] = {
+        {"declined", {}, {}, 1, {}},
+        {"to the file named", path("first.pdf"), {}, 1, path("first.pdf")},
+        {"asked again", path("second.pdf"), {}, 1, path("second.pdf")},
+        {"printing to a file", {}, outputFile, 0, outputFile},
+    };
+    for (const Case &c : cases) {
+        asked = 0;
+        answers = c.answer.isEmpty() ? QStringList() : QStringList{c.answer};
+        printer.setOutputFile(c.outputFile);
+        if (c.written.isEmpty()) {
+            EXPECT_THROW(printer.print(report), mrl::Abort) << c.what;
+        } else {
+            printer.print(report);
+            const QStringList pages = pdfPages(c.written);
+            ASSERT_EQ(pages.size(), 3) << c.what;
+            EXPECT_TRUE(pages[0].contains(QStringLiteral("Остатки товаров"))) << c.what;
+        }
+        EXPECT_EQ(asked, c.asked) << c.what;
+        EXPECT_EQ(printer.outputFile(), c.outputFile) << c.what;
+        EXPECT_FALSE(printer.isPrinting()) << c.what;
+    }
+
+    // Back to the printer, which is not there.
+    printer.setOutputFile({});
+    EXPECT_TRUE(printer.printer().outputFileName().isEmpty());
+    printer.setNoPrinterHandler({});
+    try {
+        printer.print(report);
+        ADD_FAILURE() << "printed without a printer";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(kNoPrinterText));
+    }
+    printer.setOutputFile(path("no/such/folder/x.pdf"));
+    EXPECT_THROW(printer.print(report), mrl::Error);
+}
+
 } // namespace

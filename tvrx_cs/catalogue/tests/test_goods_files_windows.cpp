@@ -17,6 +17,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
+#include "platform/print/ReportPrinter.h"
 #include "platform/ui/DataGrid.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,15 @@
 #include <QMenu>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace tvrx;
@@ -447,6 +451,54 @@ TEST(CertificateScanPrinting, AnImagePrintedToPdfIsNotBlank)
     // The two blocks cover about a fifth of the scan.
     EXPECT_GT(dark, page.width() * page.height() / 20);
     EXPECT_THROW(PrintImageFile(dir.filePath(QStringLiteral("missing.png")), printer), mrl::Error);
+}
+
+// Without printers a certificate is printed to the PDF file the user picks:
+// a scan drawn into it, a PDF certificate copied as it is.
+TEST(CertificateScanPrinting, WithoutPrintersGoesToThePdfFileChosen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("sert"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage scan(200, 280, QImage::Format_RGB32);
+    scan.fill(Qt::black);
+    ASSERT_TRUE(scan.save(folder + QStringLiteral("/scan.png")));
+    {
+        QPdfWriter pdf(folder + QStringLiteral("/cert.pdf"));
+        QPainter p(&pdf);
+        p.drawText(QPointF(100, 100), QStringLiteral("Сертификат соответствия"));
+    }
+    mrl::print::setInstalledPrinters([] { return QStringList(); });
+    QStringList questions;
+    SetMessageResponder([&questions](const TMessageRequest &r) {
+        questions << r.text;
+        return QMessageBox::Yes;
+    });
+    QString target;
+    SetModalRunner([&target](QDialog &d) {
+        auto *files = qobject_cast<QFileDialog *>(&d);
+        if (!files)
+            return int(QDialog::Rejected);
+        files->selectFile(target);
+        return int(QDialog::Accepted);
+    });
+    const auto restore = qScopeGuard([] {
+        mrl::print::setInstalledPrinters({});
+        SetMessageResponder({});
+        SetModalRunner({});
+    });
+    for (const char *name : {"scan.png", "cert.pdf"}) {
+        target = dir.filePath(QStringLiteral("out-%1.pdf").arg(QString::fromLatin1(name)));
+        PrintCertFile(folder, QString::fromLatin1(name));
+        QFile out(target);
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << name;
+        EXPECT_TRUE(out.read(5) == "%PDF-") << name;
+    }
+    EXPECT_EQ(questions.size(), 2);
+    QFile original(folder + QStringLiteral("/cert.pdf")), copy(target);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), original.readAll());
 }
 
 } // namespace

@@ -30,7 +30,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -76,6 +75,7 @@ protected:
     {
         SetPackWeightsRunner({});
         mrl::print::reportPrinter().setPreviewHandler({});
+        mrl::print::setInstalledPrinters({});
         mrl::print::ForgetFolderPrinters();
         EntryWindowTest::TearDown();
     }
@@ -115,24 +115,22 @@ protected:
 
 TEST_P(LabelPacketDialogTest, FormsInTheirCopiesAndNumberedPackageLabels)
 {
-    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    // A workstation without printers prints the forms all the same.
+    mrl::print::setInstalledPrinters([] { return QStringList(); });
     auto d = dialog(5);
     EXPECT_FALSE(d->BtnPrint->isEnabled());
     packageLabels(*d);
     EXPECT_TRUE(d->BtnPrint->isEnabled());
     QStringList pdfs;
-    if (!printers.isEmpty()) {
-        // The forms go to the preview, which makes them PDF files here.
-        mrl::print::reportPrinter().setPreviewHandler([&](mrl::print::Report &report) {
-            pdfs << dir.filePath(QStringLiteral("form%1.pdf").arg(pdfs.size()));
-            mrl::print::exportPdf(report, pdfs.last());
-        });
-        d->Edt_File[0]->setText(dir.filePath("form.txt"));
-        d->CB_Printer[0]->setCurrentText(printers.first());
-        d->SpnEd_Kol[0]->setValue(2);
-        d->Chk_PrintOn[0]->setChecked(true);
-        d->Chck_PreView->setChecked(true);
-    }
+    // The forms go to the preview, which makes them PDF files here.
+    mrl::print::reportPrinter().setPreviewHandler([&](mrl::print::Report &report) {
+        pdfs << dir.filePath(QStringLiteral("form%1.pdf").arg(pdfs.size()));
+        mrl::print::exportPdf(report, pdfs.last());
+    });
+    d->Edt_File[0]->setText(dir.filePath("form.txt"));
+    d->SpnEd_Kol[0]->setValue(2);
+    d->Chk_PrintOn[0]->setChecked(true);
+    d->Chck_PreView->setChecked(true);
     SetPackWeightsRunner([](TFrmInpVes &w) {
         w.SpinEdit1->setValue(3);
         w.Rebuild();
@@ -144,8 +142,6 @@ TEST_P(LabelPacketDialogTest, FormsInTheirCopiesAndNumberedPackageLabels)
     EXPECT_EQ(labels().size(), 3);
     for (int i = 0; i < labels().size(); ++i)
         EXPECT_TRUE(labels()[i].startsWith(QStringLiteral("^XA^FD%1/3 ").arg(i + 1))) << qPrintable(labels()[i]);
-    if (printers.isEmpty())
-        GTEST_SKIP() << "no printer installed for the forms";
     ASSERT_EQ(pdfs.size(), 2);
     if (const QString missing = marel::testing::MissingPopplerTool(); !missing.isEmpty())
         GTEST_SKIP() << qPrintable(missing);

@@ -121,13 +121,6 @@ TEST_F(PrnSetupDialogTest, AListedFormWhoseFileIsMissingOpensTheSetupAndPrintsNo
     // Said before the setup, and again when the entry still names no file there.
     const QString missing = QStringLiteral("Выбранная ранее форма отчета \"%1\" не найдена!").arg(e.fileName);
     EXPECT_EQ(messages, QStringList({missing, missing}));
-
-    // With no printer at all nothing is tried.
-    SetInstalledPrinters([] { return QStringList(); });
-    messages.clear();
-    EXPECT_FALSE(PrintListedForm(PrintListSource::Register, QStringLiteral("Reestr1"), 1, [&runs](const QString &, bool, int) { ++runs; }));
-    EXPECT_EQ(messages, QStringList({QString::fromUtf8(kNoPrintersText)}));
-    EXPECT_EQ(setups, 1);
 }
 
 TEST_F(PrnSetupDialogTest, AListedFormOnAPrinterThatIsGoneAsksForTheDefaultOne)
@@ -138,21 +131,29 @@ TEST_F(PrnSetupDialogTest, AListedFormOnAPrinterThatIsGoneAsksForTheDefaultOne)
     e.data.copies = 3;
     e.data.preview = false;
     WritePrintFormList(QStringLiteral("Reestr1"), {e});
-    SetInstalledPrinters([] { return QStringList({"Офис", "Бухгалтерия"}); });
+    const QStringList office{"Офис", "Бухгалтерия"};
+    const QString question = QStringLiteral("Выбранный ранее принтер \"Склад-2\" не найден!\n\nОтпечатать на принтере по "
+                                            "умолчанию \"Офис\"?");
+    // Without any printer there is none to choose: the form runs, and its
+    // print offers a file.
     const struct {
+        QStringList printers;
         QMessageBox::StandardButton answer;
         bool printed;
         const char *printerAfter;
-    } cases[] = {{QMessageBox::No, false, "Склад-2"}, {QMessageBox::Yes, true, "Офис"}};
+        QStringList messages;
+    } cases[] = {{office, QMessageBox::No, false, "Склад-2", {question}},
+                 {{}, QMessageBox::No, true, "Склад-2", {}},
+                 {office, QMessageBox::Yes, true, "Офис", {question}}};
     for (const auto &c : cases) {
+        SetInstalledPrinters([&c] { return c.printers; });
         answer = c.answer;
         messages.clear();
         int copies = 0;
         EXPECT_EQ(PrintListedForm(PrintListSource::Register, QStringLiteral("Reestr1"), 1,
                                   [&copies](const QString &, bool, int n) { copies = n; }),
                   c.printed);
-        EXPECT_EQ(messages, QStringList({"Выбранный ранее принтер \"Склад-2\" не найден!\n\nОтпечатать на принтере по "
-                                         "умолчанию \"Офис\"?"}));
+        EXPECT_EQ(messages, c.messages);
         EXPECT_EQ(copies, c.printed ? 3 : 0);
         EXPECT_EQ(ReadPrintFormList(QStringLiteral("Reestr1")).value(0).data.printer, QString::fromUtf8(c.printerAfter));
     }
