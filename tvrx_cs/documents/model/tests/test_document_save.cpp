@@ -539,6 +539,15 @@ TEST_P(DocumentSaveTest, ShortagesAndBadInputAskOrStop)
                                   "Не найден старый документ! Продолжать сохранение?",
                                   "Введенное количество (150) превышает фактический остаток (100)!"}));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1);
+
+    // Gone again and stopped at the shortage: the page holds a new document, which a later save stores.
+    mrl::db::callProcedure(db(), "I_DELETE_NAKL", {{"unicum_num", entry.doc.state(PageOutgoing).DocId}});
+    answers = {AnswerYes, AnswerNo, AnswerYes, AnswerCancel};
+    EXPECT_FALSE(saver.SaveDocument(entry, PageOutgoing));
+    asked.clear();
+    answers = {AnswerYes, AnswerYes};
+    EXPECT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1);
 }
 
 TEST_P(DocumentSaveTest, TheServerLetsAShortLineThroughOnlyWithTheSettingItCanSee)
