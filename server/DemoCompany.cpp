@@ -223,7 +223,7 @@ WarehouseIds fillWarehouses(Database &db)
 struct GoodsGroup {
     const char *group;    // NGROUP_TVR
     const char *subgroup; // NGROUP_TV2
-    double vatRate;       // NDS_ARTIC of its goods: food is taxed at the lower rate
+    double vatRate;       // NDS_ARTIC and NAL1_ART of its goods: food is taxed at the lower rate
 };
 
 const GoodsGroup kGoodsGroups[] = {
@@ -351,6 +351,8 @@ void insertGoods(Database &db, const Goods &g, int warehouseId, double price, do
                {"UCHET_CENA", roundMoney(g.cost * rate)},
                {"UCHET_VALT", inCurrency ? g.cost : 0.0},
                {"NDS_ARTIC", group.vatRate},
+               // the VAT rate an entered document's line takes
+               {"NAL1_ART", group.vatRate},
                {"TIP_TOVR", text(kDemoGoodsKind)},
                {"PRICE_LIST", true}});
 }

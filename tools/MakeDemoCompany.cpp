@@ -570,6 +570,7 @@ int main(int argc, char **argv)
     if (!clientFolder.isEmpty()) {
         tvrx::Config().clientFolder = clientFolder;
         tvrx::WriteDemoPrintFormLists();
+        tvrx::WriteDemoEntrySettings();
         WriteDemoGoodsPictures(clientFolder);
         WriteDemoCertificateScans(clientFolder);
         WriteDemoScriptForms(clientFolder);

@@ -1,5 +1,7 @@
 #include "tvrx_cs/documents/model/DemoDocLines.h"
 
+#include "client/SaveConfig.h"
+
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/office/DbfTable.h"
@@ -61,6 +63,22 @@ QString WriteDemoDocLines(mrl::db::Database db, const QString &folder)
     }
     out.close();
     return path;
+}
+
+void WriteDemoEntrySettings()
+{
+    TSaveConfig inpDoc = TSaveConfig::Create(DestWorkstation, QStringLiteral("InpDoc"));
+    QStringList keys;
+    inpDoc.ReadSectionKeys(keys);
+    auto write = [&](const QString &key, const QString &value) {
+        if (!keys.contains(key, Qt::CaseInsensitive))
+            inpDoc.WriteString(key, value);
+    };
+    for (int page = 0; page < 4; ++page) {
+        write(QStringLiteral("Nalog1Name%1").arg(page), QStringLiteral("НДС"));
+        write(QStringLiteral("Nalog1Proc%1").arg(page), QStringLiteral("20"));
+    }
+    write(QStringLiteral("CorrAfterSave"), QStringLiteral("1"));
 }
 
 } // namespace tvrx

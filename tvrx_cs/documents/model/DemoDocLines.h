@@ -15,4 +15,10 @@ inline constexpr const char *kDemoDocLinesDbf = "doclines.dbf";
 // warehouse that have stock. Returns the table's path (empty without goods).
 QString WriteDemoDocLines(mrl::db::Database db, const QString &folder);
 
+// The workstation's entry settings of the demo (variraze.ini, section
+// InpDoc), each only where the file has none: new documents of every page
+// carry the demo's VAT, "НДС" 20 %, and a saved document stays on its page
+// for correction.
+void WriteDemoEntrySettings();
+
 } // namespace tvrx

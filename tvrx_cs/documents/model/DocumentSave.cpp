@@ -767,7 +767,9 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
             skipNumberTest = true;
             break;
         case TSaveAnswer::RetryAsNew:
+            // The old document is gone: the page holds a new one, not a stored one.
             state.DocId = -1;
+            state.LastSavedId = 0;
             state.CorrVersion = 0;
             if (page == PageOutgoing)
                 state.SourceBillId = 0;

@@ -240,6 +240,10 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
     const bool correcting = state.DocId > 0;
     const bool special = entry.env.specialMode;
 
+    // Saving again the stored document the page still shows, out of
+    // correction, would store it a second time and move its goods twice.
+    if (state.DocId < 0 && state.LastSavedId != 0)
+        return refuse(StoredDocumentOnPageText);
     if (correcting) {
         const bool refused =
             CorrReestrDenied() || (state.CorrWasPaid && (saveDenied("CorrOplDoc") || saveDenied("CorrOplDocZagr"))) ||

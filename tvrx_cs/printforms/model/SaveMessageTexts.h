@@ -20,6 +20,10 @@ inline const QString PeriodClosedText = QStringLiteral("Период закры�
 inline const QString ClearNoteTextQuestion = QStringLiteral("Стереть текст примечания?");
 inline const QString EnterPaymentDocQuestion = QStringLiteral("Будете вводить платежный документ?");
 inline const QString SaveDocumentAgainQuestion = QStringLiteral("Документ уже был сохранен. Сохранить еще раз?");
+// The page left correction after its save and still shows the stored document.
+inline const QString StoredDocumentOnPageText =
+    QStringLiteral("Документ уже сохранен. Новый документ начните кнопкой \"НовДок\", "
+                   "сохраненный исправьте, загрузив его из реестра документов");
 
 // Ending carries the grammatical ending and the field ("о количество товара").
 QString DocFieldMissingText(const QString &ending);

@@ -3,6 +3,9 @@
 // saves twice storing one document.
 
 #include "tvrx_cs/documents/model/DocEntryModel.h"
+#include "tvrx_cs/documents/model/DocLineEngine.h"
+#include "tvrx_cs/documents/model/DocRoutines.h"
+#include "tvrx_cs/shell/model/GetTvrOstatok.h"
 #include "tvrx_cs/documents/model/DocumentLoad.h"
 #include "tvrx_cs/documents/model/DocumentSave.h"
 #include "tvrx_cs/documents/model/IncludedCosts.h"
@@ -386,6 +389,101 @@ TEST_P(DocumentSaveTest, SavingTwiceCorrectsTheSavedDocument)
     EXPECT_EQ(stock(), "93 93");
 }
 
+// The page left correction after the save: it still shows the stored
+// document, and saving it again, changed or not, is refused; in correction
+// the same save corrects it. Either way one document and one movement.
+TEST_P(DocumentSaveTest, SavingAgainAPageChangedAfterTheSaveNeverStoresASecondDocument)
+{
+    for (const int corrAfterSave : {0, 1}) {
+        SCOPED_TRACE(corrAfterSave);
+        clearDocuments();
+        TDocEntryModel e;
+        prepare(e);
+        e.settings.setWindowValue("CorrAfterSave", corrAfterSave);
+        addLine(e, PageOutgoing, 1, "A1", 7);
+        TServerDocumentSaver saver(db());
+        asked.clear();
+        ASSERT_TRUE(saver.SaveDocument(e, PageOutgoing)) << asked.join('\n').toStdString();
+        const int id = e.SavedIds.value(0);
+        EXPECT_EQ(stock(), "93 93");
+        // The payment form changed, which leaves the page unsaved.
+        e.header(PageOutgoing).cash = false;
+        e.doc.state(PageOutgoing).Saved = false;
+        asked.clear();
+        answers = {AnswerYes, AnswerNo};
+        EXPECT_EQ(saver.SaveDocument(e, PageOutgoing), corrAfterSave == 1) << asked.join('\n').toStdString();
+        if (corrAfterSave == 0)
+            EXPECT_EQ(asked, QStringList{StoredDocumentOnPageText});
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1);
+        EXPECT_EQ(rowsOf("SELECT NOT_NAL FROM SCL_NAKL"), corrAfterSave == 1 ? "false" : "true");
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_MOVE").toInt(), 1);
+        EXPECT_EQ(stock(), "93 93");
+        if (corrAfterSave == 1)
+            EXPECT_EQ(e.doc.state(PageOutgoing).DocId, e.SavedIds.value(0)) << "still correcting " << id;
+        // A new document on the page is saved as one.
+        e.doc.state(PageOutgoing).NeedsNewDoc = true;
+        e.SelectPage(PageOutgoing);
+        prepare(e);
+        addLine(e, PageOutgoing, 1, "A1", 2);
+        asked.clear();
+        ASSERT_TRUE(saver.SaveDocument(e, PageOutgoing)) << asked.join('\n').toStdString();
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 2);
+        EXPECT_EQ(stock(), "91 91");
+    }
+}
+
+// An invoice entered as the window enters it: the document takes its page's
+// taxes, each line the rate of its goods (a goods rate of 0 the document's),
+// every line's tax is stored and comes back with the document.
+TEST_P(DocumentSaveTest, AnEnteredInvoiceStoresTheTaxesOfItsLines)
+{
+    db().exec("UPDATE SCL_ARTC SET CENA_ARTIC = 100");
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH, NAL1_ART, CENA_ARTIC)"
+              " VALUES ('B1', 1, 'Молоко', 50, 50, 50, 10, 80), ('C1', 1, 'Вода', 50, 50, 50, 0, 30)");
+    TDocEntryModel e;
+    e.doc.open();
+    e.settings.setPageValue("Nalog1Name", PageOutgoing, QStringLiteral("НДС"));
+    e.settings.setPageValue("Nalog1Proc", PageOutgoing, QStringLiteral("20"));
+    e.doc.state(PageOutgoing).NeedsNewDoc = true;
+    e.SelectPage(PageOutgoing);
+    EXPECT_EQ(e.doc.values(PageOutgoing).Tax1Name, "НДС");
+    EXPECT_DOUBLE_EQ(double(e.doc.values(PageOutgoing).Tax1Rate), 20);
+    prepare(e);
+    TDocLineEngine engine(e, db());
+    engine.setDenied([](const QString &) { return false; });
+    engine.lines.hooks.specials = [](const QString &) { return QString(); };
+    engine.pricing.specials = engine.lines.hooks.specials;
+    engine.stock.reservations = [] { return static_cast<IGetTvrOstatok *>(nullptr); };
+    engine.Bind();
+    for (const auto &[article, quantity] : {std::pair{"A1", "2"}, std::pair{"B1", "3"}, std::pair{"C1", "5"}}) {
+        engine.InputGoodsByCode(QString::fromLatin1(article), 1);
+        ASSERT_EQ(LineFieldText(e.doc.lines(PageOutgoing), "NAME_PREDM"), QLatin1String(article)) << asked.join('\n').toStdString();
+        ASSERT_TRUE(engine.TypeQuantity(QString::fromLatin1(quantity)));
+        PostIfEditing(e.doc.lines(PageOutgoing));
+    }
+    EXPECT_DOUBLE_EQ(engine.totals(PageOutgoing).tax, 40 + 24 + 30);
+    TServerDocumentSaver saver(db());
+    ASSERT_TRUE(saver.SaveDocument(e, PageOutgoing)) << asked.join('\n').toStdString();
+    const int id = e.SavedIds.value(0);
+    EXPECT_EQ(rowsOf("SELECT NALOG_POR, PRCNT_POR, PRCN2_POR, IS_NALPROD, SUM_POR FROM SCL_NAKL"), "НДС 20 0 138 684");
+    EXPECT_EQ(rowsOf("SELECT NAME_PREDM, NALOGMONEY, SUM_PREDM, CENA_PREDM FROM SCL_MOVE ORDER BY NUM_PREDMT"),
+              "A1 40 240 120 | B1 24 264 88 | C1 30 180 36");
+
+    TDocEntryModel loaded;
+    prepare(loaded);
+    ASSERT_TRUE(LoadDocumentInto(loaded, PageOutgoing, db(), {id, false, false, true}));
+    EXPECT_EQ(loaded.doc.values(PageOutgoing).Tax1Name, "НДС");
+    EXPECT_DOUBLE_EQ(double(loaded.doc.values(PageOutgoing).Tax1Rate), 20);
+    QStringList taxes;
+    mrl::data::DataSet &lines = loaded.doc.lines(PageOutgoing);
+    for (lines.first(); !lines.eof(); lines.next())
+        taxes << QStringLiteral("%1 %2 %3")
+                     .arg(lines.fieldByName("NAME_PREDM").asString())
+                     .arg(lines.fieldByName("NALOG1_PROC").asFloat())
+                     .arg(lines.fieldByName("nalogMONEY").asFloat());
+    EXPECT_EQ(taxes, QStringList({"A1 20 40", "B1 10 24", "C1 20 30"}));
+}
+
 TEST_P(DocumentSaveTest, TheCounterpartyIsStoredByItsCodeNeverByAName)
 {
     addLine(entry, PageOutgoing, 1, "A1", 1);
@@ -440,6 +538,15 @@ TEST_P(DocumentSaveTest, ShortagesAndBadInputAskOrStop)
                                   "Сохранить старую версию документа в архиве?",
                                   "Не найден старый документ! Продолжать сохранение?",
                                   "Введенное количество (150) превышает фактический остаток (100)!"}));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1);
+
+    // Gone again and stopped at the shortage: the page holds a new document, which a later save stores.
+    mrl::db::callProcedure(db(), "I_DELETE_NAKL", {{"unicum_num", entry.doc.state(PageOutgoing).DocId}});
+    answers = {AnswerYes, AnswerNo, AnswerYes, AnswerCancel};
+    EXPECT_FALSE(saver.SaveDocument(entry, PageOutgoing));
+    asked.clear();
+    answers = {AnswerYes, AnswerYes};
+    EXPECT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1);
 }
 
