@@ -6,6 +6,7 @@
 #include "server/documents/DemoDocumentGoods.h"
 #include "server/documents/DemoDocuments.h"
 #include "server/documents/DemoAdditionalCosts.h"
+#include "server/documents/DemoAccountingSums.h"
 #include "server/documents/DemoExpenseLinks.h"
 #include "server/documents/DemoDepartmentSale.h"
 #include "server/documents/DemoFiscal.h"
@@ -350,6 +351,9 @@ void insertGoods(Database &db, const Goods &g, int warehouseId, double price, do
                {"COD_VALT", inCurrency ? QVariant(QLatin1String(g.currency)) : QVariant()},
                {"UCHET_CENA", roundMoney(g.cost * rate)},
                {"UCHET_VALT", inCurrency ? g.cost : 0.0},
+               // The opening balance is valued at the same cost.
+               {"UCHET_0_C", roundMoney(g.cost * rate)},
+               {"UCHET_0_VL", inCurrency ? g.cost : 0.0},
                {"NDS_ARTIC", group.vatRate},
                // the VAT rate an entered document's line takes
                {"NAL1_ART", group.vatRate},
@@ -566,6 +570,11 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoPlanning(db, ids.main, today);
     FillDemoPosBuyer(db);
     FillDemoAccounting(db);
+    // Last, over the documents of every step above: the shipped invoices
+    // carry their tax invoices' numbers and days, and every receipt and
+    // issue its accounting sum.
+    FillDemoTaxInvoiceNumbers(db);
+    FillDemoAccountingSums(db);
     tx.commit();
 }
 

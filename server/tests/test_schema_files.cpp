@@ -528,20 +528,28 @@ TEST_P(DemoCompanyTest, TaxInvoicesLeaveAGapAndTheCounterAboveThem)
 {
     mrl::db::Database database = db();
     srv::FillDemoCompany(database, QDate(2024, 3, 15));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_NAKL WHERE NUMSCHETPL IN ('1', '2') AND TYPE_DOC = :k", {{"k", "Р"}}), 2);
+    const QVariant main = db().scalar("SELECT ID_SCLAD FROM SCL_PLAT WHERE N_SF_POR = '4'");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_NAKL WHERE NUMSCHETPL IN ('1', '2') AND TYPE_DOC = :k AND ID_SCLAD = :s",
+                    {{"k", "Р"}, {"s", main}}),
+              2);
     // The VAT books' quarters carry numbers of their own, far above these.
     const QString vatBooks = "('700', '701', '702', '703', '704', '705', 'П-31', 'П-32', 'ч/о 701', 'Аванс 702', '-703')";
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_NAKL WHERE COALESCE(NUMSCHETPL, '') <> '' AND NUMSCHETPL NOT IN " + vatBooks),
-              2);
+    // The other outgoing invoices of the main warehouse go on from the
+    // payment's 4, so the gap at 3 stays; no other document is numbered.
+    const QString others = "FROM SCL_NAKL WHERE COALESCE(NUMSCHETPL, '') <> '' AND NUMSCHETPL NOT IN " + vatBooks;
+    EXPECT_EQ(count("SELECT COUNT(*) " + others + " AND TYPE_DOC <> :k", {{"k", "Р"}}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) " + others + " AND ID_SCLAD = :s AND NUMSCHETPL IN ('3', '4')", {{"s", main}}), 0);
+    const qint64 numbered = count("SELECT COUNT(*) " + others + " AND ID_SCLAD = :s", {{"s", main}});
+    EXPECT_GT(numbered, 2);
     // The payment's tax invoice is dated (the mask's bits set) on the payment's day.
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_PLAT WHERE COALESCE(N_SF_POR, '') <> '' AND N_SF_POR NOT IN " + vatBooks),
               1);
     EXPECT_EQ(count("SELECT (IS_NALPROD & 64512) / 1024 FROM SCL_PLAT WHERE N_SF_POR = '4'"), 1);
     const mrl::db::ProcResult next =
         mrl::db::callProcedure(db(), "I_NSF_GET_NEW",
-                               {{"@id_sclad", db().scalar("SELECT ID_SCLAD FROM SCL_PLAT WHERE N_SF_POR = '4'")},
-                                {"@method", 0}, {"@mode", 0}, {"@nsf", 0}, {"@org", ""}});
-    EXPECT_EQ(next.output("@nsf").toInt(), 5);
+                               {{"@id_sclad", main}, {"@method", 0}, {"@mode", 0}, {"@nsf", 0}, {"@org", ""}});
+    // 1, 2, then 5 and on: the next is above them all.
+    EXPECT_EQ(next.output("@nsf").toInt(), numbered + 3);
 }
 
 TEST_P(DemoCompanyTest, RefusesADatabaseThatHoldsData)

@@ -9,6 +9,7 @@
 #include "client/SaveConfig.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "platform/base/Errors.h"
+#include "platform/data/SqlDataSet.h"
 #include "platform/db/Db.h"
 #include "server/DemoCompany.h"
 #include "server/goods/OpeningBalance.h"
@@ -746,6 +747,131 @@ TEST_P(MoveReportDemoTest, OpeningsAndCurrencyLinesAgreeWithTheirOwnSums)
     }
     EXPECT_GT(openings, 10);
     EXPECT_GT(currencyLines, 1);
+}
+
+// One article of the demo, over the month so far and over all its lines:
+// the report's figures are the catalogue's opening and our own sums of its
+// lines, and every line carries its cost, so the article closes on its
+// stock at its accounting price.
+TEST_P(MoveReportDemoTest, AnArticlesFiguresAreItsLinesAtTheirAccountingSums)
+{
+    mrl::db::Database d = db();
+    srv::FillDemoCompany(d, QDate(2026, 12, 17));
+    const QString code = QStringLiteral("10001");
+    const int warehouse = d.scalar("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = :n", {{"n", "Основной склад"}}).toInt();
+    mrl::db::Query a(d, "SELECT NACH_KOLCH, UCHET_0_C, UCHET_CENA FROM SCL_ARTC WHERE COD_ARTIC = :c AND ID_SCLAD = :w");
+    a.bindAll({{"c", code}, {"w", warehouse}});
+    a.exec();
+    ASSERT_TRUE(a.next());
+    const double catalogueQty = a.value(0).toDouble(), openPrice = a.value(1).toDouble(), price = a.value(2).toDouble();
+    EXPECT_GT(openPrice, 0) << "the opening balance has its cost";
+    EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM SCL_MOVE WHERE NAME_PREDM = :c AND ID_SCLAD = :w AND TYPDOCM_PR IN ('П', 'Р')"
+                       " AND COALESCE(SUM_UCHET, 0) = 0",
+                       {{"c", code}, {"w", warehouse}})
+                  .toInt(),
+              0);
+    // Quantity and accounting sum of the lines of a kind from From (null:
+    // the first) to the day before To (null: the last).
+    const auto lines = [&](const char *kind, const QVariant &from, const QVariant &to) {
+        QString sql = "SELECT COALESCE(SUM(KOLC_PREDM), 0), COALESCE(SUM(SUM_UCHET), 0) FROM SCL_MOVE"
+                      " WHERE NAME_PREDM = :c AND ID_SCLAD = :w AND TYPDOCM_PR = :k";
+        QVariantMap p{{"c", code}, {"w", warehouse}, {"k", QString::fromUtf8(kind)}};
+        if (from.isValid())
+            sql += " AND DATE_PREDM >= :f", p.insert("f", from);
+        if (to.isValid())
+            sql += " AND DATE_PREDM < :t", p.insert("t", to);
+        mrl::db::Query q(d, sql);
+        q.bindAll(p);
+        q.exec();
+        q.next();
+        return std::pair{q.value(0).toDouble(), q.value(1).toDouble()};
+    };
+    const struct {
+        const char *name;
+        QDate from, to; // null: no period
+    } periods[] = {{"the month so far", QDate(2026, 12, 1), QDate(2026, 12, 17)}, {"every line", {}, {}}};
+    for (const auto &period : periods) {
+        SCOPED_TRACE(period.name);
+        TFilterMenuState menu;
+        TOtborValues values;
+        menu.SetChecked("N43", true);
+        values.Article = code;
+        values.ArticleExact = true;
+        if (period.from.isValid()) {
+            values.DateFrom = period.from;
+            values.DateTo = period.to;
+        } else {
+            menu.SetEnabled("N66", false);
+        }
+        const QVariant from = period.from.isValid() ? QVariant(period.from) : QVariant();
+        const QVariant end = period.to.isValid() ? QVariant(period.to.addDays(1)) : QVariant();
+        const auto inBefore = from.isValid() ? lines("П", {}, from) : std::pair{0.0, 0.0};
+        const auto outBefore = from.isValid() ? lines("Р", {}, from) : std::pair{0.0, 0.0};
+        const auto in = lines("П", from, end), out = lines("Р", from, end);
+        const double openQty = catalogueQty + inBefore.first - outBefore.first;
+        const double openSum = catalogueQty * openPrice + inBefore.second - outBefore.second;
+        const TMoveReportResult r = RunMoveReport(warehouseRun(d, menu, values, warehouse));
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        const QVariantList row = firstArticle(r.rows);
+        ASSERT_EQ(cell(row, "Cod_Artic").toString(), code);
+        EXPECT_GT(out.first, 0) << "issues in the period";
+        EXPECT_NEAR(num(row, "Nach_Kolch"), openQty, 1e-6);
+        EXPECT_NEAR(num(row, "Nach_sum"), openSum, 0.006);
+        EXPECT_NEAR(num(row, "Prih_Kolch"), in.first, 1e-6);
+        EXPECT_NEAR(num(row, "Prih_UchSum"), in.second, 0.006);
+        EXPECT_NEAR(num(row, "Rash_Kolch"), out.first, 1e-6);
+        EXPECT_NEAR(num(row, "Rash_UchSum"), out.second, 0.006);
+        EXPECT_NEAR(num(row, "Kon_Kolch"), openQty + in.first - out.first, 1e-6);
+        EXPECT_NEAR(num(row, "Kon_Sum"), openSum + in.second - out.second, 0.006);
+        // Valued at the catalogue's cost throughout, it closes on its stock at that cost.
+        EXPECT_NEAR(num(row, "Kon_Sum"), num(row, "Kon_Kolch") * price, 0.006);
+    }
+}
+
+// The journal's lines of that article: the mark-up of every issue is its
+// sale less its cost, and the cost is there.
+TEST_P(MoveReportDemoTest, TheJournalsMarkUpOfAnIssueIsItsSaleLessItsCost)
+{
+    mrl::db::Database d = db();
+    srv::FillDemoCompany(d, QDate(2026, 12, 17));
+    TFilterMenuState menu;
+    TOtborValues values;
+    menu.SetChecked("N43", true);
+    values.Article = QStringLiteral("10001");
+    values.ArticleExact = true;
+    values.DateFrom = QDate(2026, 12, 1);
+    values.DateTo = QDate(2026, 12, 17);
+    TMoveReportRun run = warehouseRun(d, menu, values,
+                                      d.scalar("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = :n", {{"n", "Основной склад"}}).toInt());
+    const TJournalStatement st = BuildJournalLinesSQL(run.inputs, 0, 0, TAccountedQuick::All, JournalStandardVisible(0));
+    mrl::data::SqlDataSet set(d, st.sql);
+    for (const TJournalFieldDef &f : JournalFieldDefs()) {
+        const QString name = QString::fromLatin1(f.name).toUpper();
+        if (st.fetched.contains(name))
+            set.addField(name, f.type);
+        else if (name == QLatin1String("NADBAVKA"))
+            set.addCalculatedField(name, f.type);
+    }
+    for (auto it = st.params.cbegin(); it != st.params.cend(); ++it)
+        set.setParam(it.key(), it.value());
+    set.hooks.onCalcFields = [](mrl::data::DataSet &s) { CalcJournalLine(s, {}); };
+    set.open();
+    int issues = 0;
+    for (set.first(); !set.eof(); set.next()) {
+        if (set.fieldByName(QStringLiteral("TYPDOCM_PR")).value().toString() != QStringLiteral("Р"))
+            continue;
+        const int recno = set.fieldByName(QStringLiteral("RECNO")).value().toInt();
+        SCOPED_TRACE(recno);
+        mrl::db::Query q(d, "SELECT SUM_PREDM, SUM_UCHET FROM SCL_MOVE WHERE RECNO = :r");
+        q.bind("r", recno);
+        q.exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_GT(q.value(1).toDouble(), 0);
+        EXPECT_NEAR(set.fieldByName(QStringLiteral("NADBAVKA")).value().toDouble(),
+                    q.value(0).toDouble() - q.value(1).toDouble(), 1e-9);
+        ++issues;
+    }
+    EXPECT_GT(issues, 2);
 }
 
 MAREL_DB_ENGINES(MoveReportDemoTest);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMultiHash>
+
 #include <cmath>
 
 namespace {
@@ -247,6 +249,55 @@ TEST_P(VatBookDemoTest, ThePurchaseBookIsTheHalfYearsReceiptsAndPrepaymentsOfIts
                     " 1 AS k FROM SCL_PMOV l WHERE l.UNICUM_PLT IN (" + prepayments + ")",
                     period, expected);
     VatDemoExpectTotals(book, expected);
+}
+
+// By shipment over a period from the day of one outgoing invoice to the day
+// of another: every row carries its tax invoice's number and a day of the
+// period, the rows come in date order, and the invoices of the first and
+// the last day are there with their own numbers and days.
+TEST_P(VatBookDemoTest, TheSalesBookListsItsInvoicesNumberedAndDatedInDateOrder)
+{
+    const auto dayOf = [this](const char *which) {
+        return db()
+            .scalar(QStringLiteral("SELECT %1(DATE_P_POR) FROM SCL_NAKL WHERE TYPE_DOC = 'Р' AND VOZVRAT_PR = :no"
+                                   " AND DATE_P_POR >= :from AND DATE_P_POR < :to")
+                        .arg(QLatin1String(which)),
+                    {{"no", false}, {"from", QDate(2026, 10, 1)}, {"to", QDate(2026, 12, 1)}})
+            .toDate();
+    };
+    TVatBookInputs in;
+    in.dateFilter = true;
+    in.from = dayOf("MIN");
+    in.to = dayOf("MAX");
+    ASSERT_TRUE(in.from.isValid() && in.to.isValid() && in.from < in.to);
+    const TVatBook book = BuildSalesBook(db(), in, TVatBookSettings{}, false);
+    QMultiHash<QString, QDate> shown;
+    QDate last;
+    for (const TVatBookRow &r : book.rows) {
+        if (r.isTotal())
+            continue;
+        SCOPED_TRACE(r.organisation.toStdString());
+        EXPECT_FALSE(r.invoiceNumber.trimmed().isEmpty());
+        EXPECT_TRUE(r.invoiceDate >= in.from && r.invoiceDate <= in.to) << r.invoiceDate.toString().toStdString();
+        EXPECT_FALSE(r.invoiceDate < last) << r.invoiceNumber.toStdString();
+        last = r.invoiceDate;
+        shown.insert(r.invoiceNumber.trimmed(), r.invoiceDate);
+    }
+    for (const QDate &day : {in.from, in.to}) {
+        mrl::db::Query q(db(), QStringLiteral("SELECT NUMSCHETPL, SCH_DATE FROM SCL_NAKL WHERE TYPE_DOC = 'Р' AND VOZVRAT_PR = :no"
+                                              " AND DATE_P_POR >= :day AND DATE_P_POR < :next"));
+        q.bindAll({{"no", false}, {"day", day}, {"next", day.addDays(1)}});
+        q.exec();
+        int invoices = 0;
+        while (q.next()) {
+            const QString number = q.value(0).toString().trimmed();
+            SCOPED_TRACE((day.toString(Qt::ISODate) + QLatin1Char(' ') + number).toStdString());
+            EXPECT_EQ(q.value(1).toDate(), day);
+            EXPECT_TRUE(shown.contains(number, day));
+            ++invoices;
+        }
+        EXPECT_GT(invoices, 0);
+    }
 }
 
 MAREL_DB_ENGINES(VatBookDemoTest);
