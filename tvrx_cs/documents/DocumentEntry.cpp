@@ -967,6 +967,13 @@ void TForm201::BringForward()
     raise();
 }
 
+void TForm201::showEvent(QShowEvent *event)
+{
+    TMarelSave::showEvent(event);
+    if (m_entry.RequestedKind >= 0)
+        QTimer::singleShot(0, this, &TForm201::ActivateRequested);
+}
+
 void TForm201::closeEvent(QCloseEvent *event)
 {
     if (!m_refused) {

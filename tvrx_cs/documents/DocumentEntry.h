@@ -259,6 +259,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // A window opened without ShowDocEntry (the desktop of the last run)
+    // activates the page its settings chose once it shows.
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct PageWidgets {

@@ -317,6 +317,19 @@ TEST_P(DocumentEntryWindowTest, TheWindowWithoutAKindOpensOnThePageLastUsed)
     open(255);
     ASSERT_NE(form(), nullptr);
     EXPECT_EQ(page(), 1);
+    // Reopened with the desktop of the last run: no kind asked, the page of
+    // the settings activated with its new document once the window shows.
+    form()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    denied.clear();
+    ini.writeString("InpDoc", "PageInput", "3");
+    auto *restored = new TForm201(db());
+    restored->setAttribute(Qt::WA_DeleteOnClose);
+    restored->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page(), 3);
+    EXPECT_EQ(form()->entry().currentPage(), 3);
+    EXPECT_EQ(form()->entry().doc.state(3).DocId, 0) << "a new document on the first visit";
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     SetAutoSaveOn(false);
 }
