@@ -33,6 +33,19 @@ void InstallQtRussian()
         delete russian;
 }
 
+QLocale ProgramLanguage()
+{
+    return QLocale(QLocale::Russian, QLocale::Russia);
+}
+
+QString LongMonthName(int month)
+{
+    QString name = ProgramLanguage().standaloneMonthName(month, QLocale::LongFormat);
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return name;
+}
+
 QString FormatFloat(double value, int decimals)
 {
     if (value == 0)

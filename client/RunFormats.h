@@ -6,6 +6,7 @@
 
 #include <QChar>
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 namespace tvrx {
@@ -24,6 +25,12 @@ void FixRunFormats();
 // Qt's own buttons and dialogs ("Yes", "Cancel"...) speak Russian as the
 // rest of the program; called once after the application object is made.
 void InstallQtRussian();
+// The run's language for the names of months and days: Russian, whatever
+// the machine's locale; numbers and dates keep the formats above.
+QLocale ProgramLanguage();
+// "Январь" … "Декабрь": the long name of Month standing alone, with a
+// capital, as a calendar's heading writes it.
+QString LongMonthName(int month);
 
 // A number with Decimals decimals, "." as decimal point, no thousands
 // separator; -1 decimals: the shortest exact form (up to 15 digits).

@@ -14,9 +14,14 @@ namespace tvrx {
 // error message, mrl::Abort ends the handling silently. True when handled.
 bool RunEventHandler(const std::function<bool()> &handler);
 
+// Calendars (the date pickers and the pop-ups of date edits) name months
+// and days in the run's language, "Декабрь 2026"; the numbers and dates of
+// the run keep their fixed formats. Called once the application exists.
+void ShowCalendarsInRussian();
+
 class TMarelApplication : public QApplication {
 public:
-    TMarelApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+    TMarelApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };
 

@@ -12,6 +12,7 @@
 
 #include "client/MarelIni.h"
 #include "client/RunFormats.h"
+#include "platform/base/BoundProgram.h"
 #include "platform/base/Errors.h"
 #include "platform/db/ConnectionParams.h"
 #include "platform/db/Database.h"
@@ -136,6 +137,8 @@ private:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Started by tvrx_cs, it ends with it, after the packet in hand.
+    mrl::base::QuitOnTerminate();
     tvrx::InstallQtRussian();
     tvrx::FixRunFormats();
     srv::installProcedures();

@@ -130,7 +130,8 @@ double posRound2(double v)
 
 // Saves the invoice of one pass; 0 when there was nothing to save, else the
 // new document's id.
-int posSavePass(Database &db, const ProcContext &c, const QList<QPair<PosJournalRow, QString>> &rows, bool returns)
+int posSavePass(Database &db, const ProcContext &c, const QString &buyer,
+                const QList<QPair<PosJournalRow, QString>> &rows, bool returns)
 {
     const int warehouse = c.param(QStringLiteral("id_scl")).toInt();
     std::map<QString, PosArticleLine> byArticle;
@@ -184,7 +185,7 @@ int posSavePass(Database &db, const ProcContext &c, const QList<QPair<PosJournal
          {"chast_oplt", 0},
          {"vozvrat_pr", returns ? 1 : 0},
          {"type_doc", KindOutgoing},
-         {"organiznkl", QString()},
+         {"organiznkl", buyer},
          {"my_organiz", c.param(QStringLiteral("my_organiz")).toString()},
          {"family", mrl::db::LoginCatalogue(db).currentUser()},
          {"otmetka", 0},
@@ -211,6 +212,13 @@ ProcResult posInvoices(ProcContext &c)
     if (reg.isEmpty() || reg.size() > 254)
         throw mrl::Error(QStringLiteral("Неверное имя кассы \"%1\"").arg(reg));
     const QList<PosJournalRow> rows = posRowsOf(c.param(QStringLiteral("rows")));
+    // The invoices are the buyer's as every document is a counterparty's:
+    // by its code and its name.
+    const QString buyerCode = c.param(QStringLiteral("brieforg")).toString();
+    const QVariant buyer = db.scalar(QStringLiteral("SELECT NAME_USER FROM _PARTNER WHERE N_USER = :c"), {{"c", buyerCode}});
+    if (buyerCode.trimmed().isEmpty() || !buyer.isValid())
+        throw mrl::Error(
+            QStringLiteral("Нет организации «%1», покупателя в кассе: накладные из РМК не приняты").arg(buyerCode));
 
     QSet<PosLineKey> takenBefore;
     QSet<PosLineKey> takenNow;
@@ -247,7 +255,7 @@ ProcResult posInvoices(ProcContext &c)
     int made = 0;
     QHash<bool, int> documentOf;
     for (bool returns : {false, true})
-        if (const int doc = posSavePass(db, c, toBook, returns)) {
+        if (const int doc = posSavePass(db, c, buyer.toString(), toBook, returns)) {
             documentOf.insert(returns, doc);
             ++made;
         }

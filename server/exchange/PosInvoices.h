@@ -15,6 +15,8 @@
 //     Result sets: 0 CODE (0) and COUNT (invoices made); 1 SESSION, RECEIPT,
 //     CODE of every journal line now taken (before or by this call), which
 //     the journal may lose; 2 CODE of each code that was not found.
+//     The invoices are the buyer's: @brieforg and its NAME_USER; a buyer
+//     the organisations book lacks refuses the call.
 //     A save that INSERT_NAKL2 refuses raises "Ошибка приема накладной %d"
 //     with its code and nothing of the call stays.
 //

@@ -70,6 +70,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -966,6 +967,13 @@ void TForm201::BringForward()
     raise();
 }
 
+void TForm201::showEvent(QShowEvent *event)
+{
+    TMarelSave::showEvent(event);
+    if (m_entry.RequestedKind >= 0)
+        QTimer::singleShot(0, this, &TForm201::ActivateRequested);
+}
+
 void TForm201::closeEvent(QCloseEvent *event)
 {
     if (!m_refused) {
@@ -1000,7 +1008,11 @@ void ShowDocEntry(int kind)
         InformEntry(QString::fromUtf8(kDocsNotAllowedText));
         return;
     }
-    g_pendingKind = kind;
+    // 255 asks for no page: a window made now opens on the workstation's
+    // last page (PageInput), an open one keeps its own.
+    const bool anyPage = kind == 255;
+    const bool existed = g_instance != nullptr;
+    g_pendingKind = anyPage ? -1 : kind;
     TForm201 *form = g_instance;
     if (MainForm()) {
         form = qobject_cast<TForm201 *>(ShowStdChildForm(5));
@@ -1011,7 +1023,10 @@ void ShowDocEntry(int kind)
     g_pendingKind = -1;
     if (!form || form->refused())
         return;
-    form->entry().RequestedKind = kind;
+    if (!anyPage)
+        form->entry().RequestedKind = kind;
+    else if (existed)
+        form->entry().RequestedKind = -1;
     form->entry().RequestBillMode = kind == 4;
     form->show();
     form->ActivateRequested();
@@ -1125,7 +1140,13 @@ int TForm201::PopupSaveMenu(const TSaveMenuState &state)
         a->setData(items[std::size_t(i)].tag);
         a->setEnabled(state.enabled[std::size_t(i)]);
     }
-    const QAction *chosen = menu.exec(mapToGlobal(QPoint(40, 270)));
+    // At the save button: below it, or above it where the screen ends first.
+    const QRect button(m_save->mapToGlobal(QPoint(0, 0)), m_save->size());
+    QPoint at = button.bottomLeft() + QPoint(0, 1);
+    if (const QScreen *screen = m_save->screen();
+        screen && at.y() + menu.sizeHint().height() > screen->availableGeometry().bottom() + 1)
+        at.setY(button.top() - menu.sizeHint().height());
+    const QAction *chosen = menu.exec(at);
     return chosen ? chosen->data().toInt() : 0;
 }
 

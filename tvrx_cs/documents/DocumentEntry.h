@@ -106,7 +106,7 @@ public:
     // The article input ("EditArticle"): adds the goods of the code.
     QLineEdit *articleInput() const { return m_article; }
     bool InputArticle(const QString &article);
-    // The save menu dropped down: the chosen tag, 0 for none.
+    // The save menu dropped down at "Сохрн": the chosen tag, 0 for none.
     int PopupSaveMenu(const TSaveMenuState &state);
     // The number edit of Page takes the focus (a refused number).
     void FocusNumber(int page);
@@ -259,6 +259,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // A window opened without ShowDocEntry (the desktop of the last run)
+    // activates the page its settings chose once it shows.
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct PageWidgets {
@@ -397,8 +400,10 @@ TForm201 *DocEntryInstance();
 // The entry window's connection, or a free pooled one without the window.
 mrl::db::Database EntryOrFreeDatabase();
 // Opens the entry window on a kind: 0..3 the page, 4 a request on the bill
-// page, 255 the window, another a document template's id plus 4 (its base
-// kind's page, the template applied).
+// page, 255 the window on no page of its own choosing (an open window keeps
+// its page, a new one opens on the page last used on the workstation),
+// another a document template's id plus 4 (its base kind's page, the
+// template applied).
 void ShowDocEntry(int kind);
 // The register's correction of the document Id: its kind's page, the
 // correction rights in order (a refusal shows its message), then the entry

@@ -1,5 +1,6 @@
 #include "tvrx_cs/shell/MainMenuCommands.h"
 
+#include "platform/base/BoundProgram.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"
 #include "platform/data/DataSetModel.h"
@@ -30,7 +31,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QSaveFile>
 #include <QTableView>
 
@@ -272,7 +272,8 @@ void remoteReceipt(TForm512 &, QAction *)
         ShowError(QStringLiteral("Программа приема данных с удаленного склада не найдена"));
         return;
     }
-    if (!QProcess::startDetached(program, {}, folder))
+    // The receiver works for this run: it ends when the run ends.
+    if (!mrl::base::StartBoundProgram(program, {}, folder))
         ShowError(QStringLiteral("Ошибка выполнения программы приема данных с удаленного склада"));
 }
 

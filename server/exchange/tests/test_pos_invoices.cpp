@@ -21,6 +21,7 @@ protected:
         // 1009 names a good the warehouse does not keep.
         db().exec("INSERT INTO SCL_CODE (ARTIC, BAR_KIND, BARCODE, CODE) VALUES ('A1', 0, '4600001', 1001),"
                   " ('A2', 0, '4600002', 1002), ('A9', 0, '4600009', 1009)");
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('ПОКУП', 'Покупатель в кассе', 'К')");
     }
     mrl::db::ProcResult book(const QVariantList &rows, const QString &reg = QStringLiteral("Касса 1"))
     {
@@ -35,7 +36,7 @@ protected:
     // The invoices saved after the document Since, with their lines.
     QString invoicesAfter(int since)
     {
-        return rowsOf("SELECT N.VOZVRAT_PR, N.SUM_POR, N.BRIEFORG, N.VID_DOC, M.NAME_PREDM, M.KOLC_PREDM, M.CENA_PREDM,"
+        return rowsOf("SELECT N.VOZVRAT_PR, N.SUM_POR, N.BRIEFORG, N.ORGANIZNKL, N.VID_DOC, M.NAME_PREDM, M.KOLC_PREDM, M.CENA_PREDM,"
                       " M.SUM_PREDM FROM SCL_NAKL N JOIN SCL_MOVE M ON M.UNICUM_NUM = N.UNICUM_NUM"
                       " WHERE N.UNICUM_NUM > :s ORDER BY N.VOZVRAT_PR, M.NAME_PREDM",
                       {{"s", since}});
@@ -59,9 +60,9 @@ TEST_P(PosInvoicesTest, SalesAndReturnsMakeOneInvoiceEach)
         QString invoices;
     } cases[] = {
         {"one article at one price", {row(1, 2, 1001, 1, 10), row(1, 2, 1001, 2, 10)}, 1,
-         "false 30 ПОКУП Касса A1 3 10 30"},
+         "false 30 ПОКУП Покупатель в кассе Касса A1 3 10 30"},
         {"two prices and a return", {row(2, 2, 1001, 1, 10), row(3, 2, 1001, 1, 11), row(3, 1, 1002, 1, 5)}, 2,
-         "false 21 ПОКУП Касса A1 2 10.5 21 | true 5 ПОКУП Касса A2 1 5 5"},
+         "false 21 ПОКУП Покупатель в кассе Касса A1 2 10.5 21 | true 5 ПОКУП Покупатель в кассе Касса A2 1 5 5"},
         {"other optypes only", {row(4, 3, 1001, 1, 10), row(4, 0, 1002, 1, 10)}, 0, ""},
     };
     for (const auto &c : cases) {
@@ -113,19 +114,31 @@ TEST_P(PosInvoicesTest, BadInputSavesNothing)
         const char *what;
         QVariantList rows;
         int warehouse;
+        const char *buyer = "ПОКУП";
+        const char *message = nullptr;
     } cases[] = {
         {"a row of five fields", {row(1, 2, 1001, 1, 10), QVariantList{1, 2, 2, 1001, 1}}, 0},
         {"a code with a fraction", {row(1, 2, 1001, 1, 10), QVariantList{1, 2, 2, 1001.5, 1, 1}}, 0},
         {"an amount that is no number", {row(1, 2, 1001, 1, 10), QVariantList{1, 2, 2, 1002, "x", 1}}, 0},
         {"an unknown warehouse", {row(1, 2, 1001, 1, 10)}, 999999},
+        {"a buyer the book lacks", {row(1, 2, 1001, 1, 10)}, 0, "КАССА",
+         "Нет организации «КАССА», покупателя в кассе: накладные из РМК не приняты"},
+        {"no buyer", {row(1, 2, 1001, 1, 10)}, 0, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_THROW(mrl::db::callProcedure(db(), "MRL_POS_INVOICES",
-                                            {{"id_scl", c.warehouse ? c.warehouse : sclad[0]},
-                                             {"register", "Касса 1"},
-                                             {"rows", c.rows}}),
-                     mrl::Error);
+        try {
+            mrl::db::callProcedure(db(), "MRL_POS_INVOICES",
+                                   {{"id_scl", c.warehouse ? c.warehouse : sclad[0]},
+                                    {"my_organiz", "Фирма"},
+                                    {"brieforg", QString::fromUtf8(c.buyer)},
+                                    {"register", "Касса 1"},
+                                    {"rows", c.rows}});
+            ADD_FAILURE() << "accepted";
+        } catch (const mrl::Error &e) {
+            if (c.message)
+                EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 0);
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM EXCH_POS_TAKEN").toInt(), 0);
         EXPECT_EQ(count("TMP_MOVE"), 0);

@@ -1,6 +1,6 @@
 #include "tvrx_cs/dialogs/model/SmallDialogTexts.h"
 
-#include <QLocale>
+#include "client/RunFormats.h"
 
 namespace tvrx {
 
@@ -32,7 +32,7 @@ namespace {
 
 QString monthName(const QDate &date)
 {
-    return QLocale::system().standaloneMonthName(date.month(), QLocale::LongFormat);
+    return LongMonthName(date.month());
 }
 
 } // namespace

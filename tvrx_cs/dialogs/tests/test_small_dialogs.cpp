@@ -69,10 +69,10 @@ TEST(SmallDialogsTest, TheCalendarMovesAYearWithCtrlPageDownAndCaptionsIt)
     QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::ControlModifier);
     QCoreApplication::sendEvent(calendar, &key);
     EXPECT_EQ(calendar->Date(), QDate(2010, 12, 15));
-    EXPECT_TRUE(calendar->windowTitle().startsWith("Календарь  2010  "));
+    EXPECT_EQ(calendar->windowTitle(), "Календарь  2010  Декабрь");
     calendar->SpeedButton3Click();
     EXPECT_EQ(calendar->Date(), QDate(2010, 11, 15));
-    EXPECT_FALSE(calendar->windowTitle().startsWith("Календарь"));
+    EXPECT_EQ(calendar->windowTitle(), "Ноябрь 2010");
     delete calendar;
     EXPECT_EQ(OpenCalendar(), nullptr);
 }

@@ -10,6 +10,7 @@
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "client/SaveConfig.h"
+#include "clientui/MarelChild.h"
 #include "clientui/MessageDlg.h"
 #include "testing/CompanyDb.h"
 
@@ -18,10 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
@@ -93,7 +98,8 @@ protected:
 
 TEST_P(DocumentEntryWindowTest, TheMenuItemsOpenTheOneWindowOnTheirPages)
 {
-    const std::pair<int, int> kinds[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 1}, {255, 2}};
+    // 255 (the window itself) keeps the page the open window is on.
+    const std::pair<int, int> kinds[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 1}, {255, 1}};
     TForm201 *first = nullptr;
     for (const auto &[kind, expected] : kinds) {
         SCOPED_TRACE(kind);
@@ -283,6 +289,85 @@ TEST_P(DocumentEntryWindowTest, BadSettingsAndFilesStillOpenTheWindow)
     // The operation-kind boxes follow their width percent; a negative one leaves the box.
     EXPECT_EQ(control<QComboBox>("DBLookupComboPrhVidOper")->width(), 110);
     EXPECT_EQ(control<QComboBox>("DBLookupComboSchVidOper")->maximumWidth(), QWIDGETSIZE_MAX);
+}
+
+TEST_P(DocumentEntryWindowTest, TheWindowWithoutAKindOpensOnThePageLastUsed)
+{
+    mrl::IniFile ini(dir.path() + WorkstationIniFileName);
+    ini.writeString("InpDoc", "PageInput", "3");
+    SetAutoSaveOn(true); // a closing window saves its settings
+    open(255);
+    ASSERT_NE(form(), nullptr);
+    EXPECT_EQ(page(), 3);
+    EXPECT_EQ(form()->entry().currentPage(), 3);
+    // The page left at closing is the one the next opening shows.
+    open(0);
+    form()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(form(), nullptr);
+    EXPECT_EQ(mrl::IniFile(dir.path() + WorkstationIniFileName).readString("InpDoc", "PageInput"), "0");
+    open(255);
+    ASSERT_NE(form(), nullptr);
+    EXPECT_EQ(page(), 0);
+    // A last page the user may no longer open gives way to the first one allowed.
+    form()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ini.writeString("InpDoc", "PageInput", "0");
+    denied = {"N7"};
+    open(255);
+    ASSERT_NE(form(), nullptr);
+    EXPECT_EQ(page(), 1);
+    // Reopened with the desktop of the last run: no kind asked, the page of
+    // the settings activated with its new document once the window shows.
+    form()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    denied.clear();
+    ini.writeString("InpDoc", "PageInput", "3");
+    auto *restored = new TForm201(db());
+    restored->setAttribute(Qt::WA_DeleteOnClose);
+    restored->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page(), 3);
+    EXPECT_EQ(form()->entry().currentPage(), 3);
+    EXPECT_EQ(form()->entry().doc.state(3).DocId, 0) << "a new document on the first visit";
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    SetAutoSaveOn(false);
+}
+
+// The save menu drops down from "Сохрн", or rises above it where the screen
+// has no room below.
+TEST_P(DocumentEntryWindowTest, TheSaveMenuPopsUpAtTheSaveButton)
+{
+    open(0);
+    ASSERT_NE(form(), nullptr);
+    auto *save = control<QPushButton>("BitBtnSave");
+    ASSERT_NE(save, nullptr);
+    TSaveMenuState state;
+    state.visible.fill(true);
+    state.enabled.fill(true);
+    const QRect screen = save->screen()->availableGeometry();
+    for (const bool low : {false, true}) {
+        SCOPED_TRACE(low ? "window at the screen's bottom" : "window at the screen's top");
+        const QPoint inForm = save->mapTo(form(), QPoint(0, 0));
+        form()->move(screen.left() + 10 - inForm.x(),
+                     low ? screen.bottom() - inForm.y() - save->height() - 5 : screen.top() - inForm.y() + 20);
+        QCoreApplication::processEvents();
+        QRect shown;
+        QTimer::singleShot(0, form(), [&shown] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                shown = menu->geometry();
+                menu->close();
+            }
+        });
+        EXPECT_EQ(form()->PopupSaveMenu(state), 0) << "closed without a choice";
+        const QRect button(save->mapToGlobal(QPoint(0, 0)), save->size());
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(shown.left(), button.left());
+        if (low)
+            EXPECT_EQ(shown.bottom(), button.top() - 1);
+        else
+            EXPECT_EQ(shown.top(), button.bottom() + 1);
+    }
 }
 
 TEST_P(DocumentEntryWindowTest, RefusedKindsOpenNothing)

@@ -9,6 +9,7 @@
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
 #include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
 #include "platform/base/IniFile.h"
 #include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
@@ -41,6 +42,7 @@ protected:
                   " VALUES ('A1', :s, 'Гвозди', 10, 50, 50, 50)",
                   {{"s", warehouse}});
         db().exec("INSERT INTO SCL_CODE (ARTIC, BAR_KIND, BARCODE, CODE) VALUES ('A1', 0, '4600001', 1001)");
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('ПОКУП', 'Покупатель в кассе', 'К')");
         m_previous = SetMessageResponder([this](const TMessageRequest &r) {
             m_messages << r.text;
             return QMessageBox::Ok;
@@ -78,9 +80,30 @@ TEST_P(PosCommandsTest, TheDemoFolderGoesBothWays)
     EXPECT_EQ(m_messages, QStringList({"Передан справочник товаров", "Накладные приняты (4 шт)",
                                        "Накладные приняты (0 шт)"}))
         << m_messages.join(" | ").toStdString();
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE VID_DOC = 'Касса' AND BRIEFORG = 'ПОКУП'").toInt(), 4);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE VID_DOC = 'Касса' AND BRIEFORG = 'ПОКУП'"
+                          " AND ORGANIZNKL = 'Покупатель в кассе'").toInt(),
+              4);
     for (const char *reg : {"kassa1", "kassa2"})
         EXPECT_EQ(ReadPosJournal(folder + reg).size(), 1) << reg; // the shift's close stays
+}
+
+// Without the buyer at the register in the organisations book the journals
+// are refused whole: no invoice, every sale left in its journal.
+TEST_P(PosCommandsTest, AJournalWithoutItsBuyerIsRefused)
+{
+    const QString folder = WriteDemoPosFolder(db(), m_client.path(), Config().GetWarehouseId(0));
+    const auto journals = [&] { return ReadPosJournal(folder + "kassa1").size() + ReadPosJournal(folder + "kassa2").size(); };
+    const auto before = journals();
+    db().exec("DELETE FROM _PARTNER WHERE N_USER = 'ПОКУП'");
+    try {
+        run("ReceiveInvoicesFromPosProgram");
+        ADD_FAILURE() << "taken in";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), "Нет организации «ПОКУП», покупателя в кассе: накладные из РМК не приняты");
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE VID_DOC = 'Касса'").toInt(), 0);
+    EXPECT_EQ(journals(), before);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(" | ").toStdString();
 }
 
 MAREL_DB_ENGINES(PosCommandsTest);

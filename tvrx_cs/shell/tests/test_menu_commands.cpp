@@ -3,6 +3,8 @@
 
 #include "ShellTestSupport.h"
 
+#include "platform/base/BoundProgram.h"
+#include "platform/base/Folders.h"
 #include "platform/db/Db.h"
 #include "platform/db/testing/TestDatabases.h"
 #include "tvrx_cs/core/model/DataModuleMain.h"
@@ -462,6 +464,50 @@ TEST_F(MenuCommands, MinimisedWindowsLineUpAlongTheBottom)
     EXPECT_EQ(windows[2]->x(), windows[0]->width());
     EXPECT_EQ(windows[2]->y(), windows[0]->y());
     EXPECT_EQ(windows[1]->pos(), QPoint(40, 40)); // an open window stays where it is
+}
+
+} // namespace
+} // namespace tvrx::test
+
+namespace tvrx::test {
+namespace {
+
+// The remote warehouse's receiver beside the program: missing, not a
+// program, or running for this run until the run ends.
+TEST_F(MenuCommands, TheRemoteReceiverRunsForThisRunOnly)
+{
+    const QString receiver = mrl::folders::programFolder() + QStringLiteral("mardts");
+    struct Case {
+        const char *what;
+        const char *script; // null: no file
+        QFile::Permissions permissions;
+        const char *error;
+    };
+    const QFile::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const Case cases[] = {
+        {"missing", nullptr, {}, "Программа приема данных с удаленного склада не найдена"},
+        {"not a program", "#!/bin/sh\nexec sleep 60\n", QFile::ReadOwner | QFile::WriteOwner,
+         "Ошибка выполнения программы приема данных с удаленного склада"},
+        {"a program", "#!/bin/sh\nexec sleep 60\n", executable, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(receiver);
+        if (c.script) {
+            QFile file(receiver);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.script);
+            file.close();
+            file.setPermissions(c.permissions);
+        }
+        questions.clear();
+        click("NW_TRANS2");
+        EXPECT_EQ(questions, c.error ? QStringList{QString::fromUtf8(c.error)} : QStringList());
+        EXPECT_EQ(mrl::base::RunningBoundPrograms(), c.error ? 0 : 1);
+    }
+    mrl::base::EndBoundPrograms(2000);
+    EXPECT_EQ(mrl::base::RunningBoundPrograms(), 0) << "the run's end ends the receiver";
+    QFile::remove(receiver);
 }
 
 } // namespace

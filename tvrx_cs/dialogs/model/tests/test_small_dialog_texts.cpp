@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QLocale>
 
 namespace tvrx::test {
 namespace {
@@ -44,7 +43,8 @@ TEST(SmallDialogTextsTest, TheCalendarMovesByMonthsAndYearsAndCaptionsTheResult)
     };
     for (const auto &m : moves)
         EXPECT_EQ(CalendarKeyMove(dec2009, m.key, m.ctrl), m.to) << m.key << m.ctrl;
-    const QString december = QLocale::system().standaloneMonthName(12, QLocale::LongFormat);
+    // The month in Russian, whatever the machine's locale.
+    const QString december = "Декабрь";
     EXPECT_EQ(CalendarKeyCaption(QDate(2010, 12, 1)), "Календарь  2010  " + december);
     EXPECT_EQ(CalendarCreateCaption(dec2009), december + " 2009  ");
     EXPECT_EQ(CalendarButtonCaption(dec2009), december + " 2009");

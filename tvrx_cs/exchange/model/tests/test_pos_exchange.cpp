@@ -39,6 +39,7 @@ protected:
                       {{"a", article}, {"s", warehouse}, {"n", name}, {"p", price}});
         db().exec("INSERT INTO SCL_CODE (ARTIC, BAR_KIND, BARCODE, CODE) VALUES ('A1', 0, '4600001', 1001),"
                   " ('A2', 0, '4600002', 1002), ('A2', 1, '4600003', 1003)");
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('ПОКУП', 'Покупатель в кассе', 'К')");
         install = dir.path() + QStringLiteral("/ortan/");
         for (const char *sub : {"k1", "k2"})
             QDir().mkpath(install + QLatin1String(sub));
