@@ -358,11 +358,13 @@ public:
             const HAlign align = alignOf(f);
             const bool numeric = mrl::data::isNumericType(f.type());
             const bool dated = f.type() == FieldType::Date || f.type() == FieldType::DateTime;
-            if (dated && !allText && !v.isNull() && !f.hasGetText()) {
-                const QDateTime when = v.toDateTime();
+            if (dated && !allText && !v.isNull()) {
+                const QDateTime when = shownDate(f, v);
                 if (when.isValid()) {
-                    const mrl::office::DateFormat date =
-                        f.type() == FieldType::Date ? mrl::office::DateFormat::Date : mrl::office::DateFormat::DateTime;
+                    // Midnight is a date without its time, as the grids show it.
+                    const mrl::office::DateFormat date = f.type() == FieldType::Date || when.time().msecsSinceStartOfDay() == 0
+                                                             ? mrl::office::DateFormat::Date
+                                                             : mrl::office::DateFormat::DateTime;
                     m_book.writeDate(row, c, when, style({.align = align, .border = border, .grey = grey, .date = date}));
                     continue;
                 }
@@ -405,6 +407,22 @@ public:
     }
 
 private:
+    // The date a date cell shows: its value, or with a get-text handler the
+    // date its text reads as (none for a hidden or reworded one).
+    static QDateTime shownDate(const Field &f, const QVariant &v)
+    {
+        if (!f.hasGetText())
+            return v.toDateTime();
+        const QString text = f.formatValue(v).trimmed();
+        for (const QString &format : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("dd.MM.yyyy hh:mm:ss"),
+                                      QStringLiteral("dd.MM.yyyy hh:mm")}) {
+            const QDateTime when = QDateTime::fromString(text, format);
+            if (when.isValid())
+                return when;
+        }
+        return {};
+    }
+
     // The few styles of a sheet, looked up without a search per cell.
     int style(const CellStyle &s)
     {

@@ -131,21 +131,26 @@ TEST_F(ExportTest, FieldsWithAGetTextHandlerExportTheTextTheGridShows)
     // neither export may write the stored value.
     for (const char *name : {"PRICE", "QTY"})
         goods.fieldByName(name).setOnGetText([](const mrl::data::Field &, const QVariant &, bool) { return QString(); });
+    goods.fieldByName("DATE_IN").setOnGetText([](const mrl::data::Field &, const QVariant &v, bool) {
+        return v.toDate().year() == 2024 ? v.toDate().toString("dd.MM.yyyy") : QString();
+    });
     const QString text = dir.filePath("hidden.txt");
     ExportDataSetToTabFile(text, ExportSource(goods), {}, "Остатки");
     const QStringList lines = tabExportLines(text);
     ASSERT_GE(lines.size(), 5);
     EXPECT_EQ(lines[2], "1\tСыр \"Российский\"\t\t\t10.01.2024");
-    EXPECT_EQ(lines[4], "3\tМасло\t\t\t31.12.2023");
+    EXPECT_EQ(lines[4], "3\tМасло\t\t\t");
 
     for (const bool numberFormat : {false, true}) {
         SCOPED_TRACE(numberFormat);
         const QString book = dir.filePath(QString("hidden%1.xlsx").arg(numberFormat));
         WriteDataSetWorkbook(book, "Остатки", {}, ExportSource(goods), numberFormat);
         const QJsonObject x = runPython(ReadXlsxScript, {book}).object();
-        for (const char *cell : {"C2", "D2", "C4", "D4"})
+        for (const char *cell : {"C2", "D2", "C4", "D4", "E4"})
             EXPECT_TRUE(x[cell].toObject()["v"].toVariant().toString().isEmpty()) << cell;
         EXPECT_EQ(x["B2"].toObject()["v"].toString(), "Сыр \"Российский\"");
+        // A date the grid shows is a date cell; one it hides stays empty.
+        EXPECT_EQ(x["E2"].toObject()["v"].toString(), numberFormat ? "10.01.2024" : "2024-01-10 00:00:00");
     }
 }
 
