@@ -11,7 +11,7 @@
 //   bare xlsx      the same cells written with libxlsxwriter alone: the
 //                  texts, numbers and formats computed beforehand, only the
 //                  library's calls timed
-//   tab text       ExportDataSetToTabFile (cp866, with its catalogue line)
+//   tab text       ExportDataSetToTabFile (UTF-8, with its catalogue line)
 //   own .xls       ExportDxGridToXls, the BIFF cell-record file
 //
 // The aim: the workbook export within 1.5x of the bare library.

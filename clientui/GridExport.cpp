@@ -5,7 +5,6 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSetModel.h"
 #include "platform/data/DisplayFormat.h"
-#include "platform/base/TextStream.h"
 #include "platform/office/TabText.h"
 #include "platform/office/XlsxBook.h"
 #include "platform/ui/WaitCursor.h"
@@ -213,23 +212,70 @@ void AppendExportCatalogLine(const QString &fileName, const QString &title)
     file.close();
 }
 
+namespace {
+
+// The text export's file: UTF-8 after a byte order mark, which tells the
+// spreadsheet programs how to read it. The OEM code page has no «» and no
+// dashes, which goods and firm names are full of.
+class TabExportFile {
+public:
+    explicit TabExportFile(const QString &path) : m_file(path)
+    {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw mrl::Error(QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(path, m_file.errorString()));
+        m_buffer = QByteArrayLiteral("\xEF\xBB\xBF");
+    }
+
+    void writeLine(const QString &text)
+    {
+        m_buffer += text.toUtf8();
+        m_buffer += "\r\n";
+        if (m_buffer.size() >= 1 << 16)
+            flush();
+    }
+
+    void close()
+    {
+        flush();
+        if (!m_file.flush())
+            fail();
+        m_file.close();
+    }
+
+private:
+    void flush()
+    {
+        if (m_file.write(m_buffer) != m_buffer.size())
+            fail();
+        m_buffer.clear();
+    }
+    [[noreturn]] void fail()
+    {
+        throw mrl::Error(QStringLiteral("Ошибка записи в файл \"%1\": %2").arg(m_file.fileName(), m_file.errorString()));
+    }
+
+    QFile m_file;
+    QByteArray m_buffer;
+};
+
+} // namespace
+
 void ExportDataSetToTabFile(const QString &fileName, const ExportSource &source, const QStringList &headerLines,
                             const QString &title)
 {
     mrl::ui::WaitCursor busy;
-    // Through the text stream, as every OEM text export of the program.
-    mrl::TTextStream file(fileName, mrl::TTextStream::fmCreate);
+    TabExportFile file(fileName);
     AppendExportCatalogLine(fileName, title);
     DataSet &ds = source.dataSet();
     openDataSet(ds);
     for (const QString &line : headerLines)
-        file.WriteLine(line);
-    file.WriteLine(title);
+        file.writeLine(line);
+    file.writeLine(title);
     const QList<ExportColumn> &columns = source.columns();
     QStringList values;
     for (const ExportColumn &c : columns)
         values.append(c.caption);
-    file.WriteLine(values.join(QLatin1Char('\t')));
+    file.writeLine(values.join(QLatin1Char('\t')));
     const int rows = ds.rowCount();
     QString line;
     for (int row = 0; row < rows; ++row) {
@@ -242,9 +288,9 @@ void ExportDataSetToTabFile(const QString &fileName, const ExportSource &source,
             const mrl::data::Field &f = *columns[c].field;
             line += f.hasGetText() ? f.formatValue(source.value(row, c)) : f.toString(source.value(row, c));
         }
-        file.WriteLine(line);
+        file.writeLine(line);
     }
-    file.Close();
+    file.close();
 }
 
 QString ChooseTabExportFile(QWidget *parent)
@@ -299,16 +345,30 @@ public:
     }
 
     // The cells of one record: nulls without text stay empty; text cells
-    // get "@" when AllText or the field is not a number; a number cell
-    // keeps what Excel would read from the text.
+    // get "@" when AllText or the field is neither a number nor a date; a
+    // number cell keeps what Excel would read from the text, a date cell
+    // the date.
     void record(int row, const ExportSource &source, int sourceRow, bool allText, bool border, bool grey)
     {
+        using mrl::data::FieldType;
         const QList<ExportColumn> &columns = source.columns();
         for (int c = 0; c < columns.size(); ++c) {
             const Field &f = *columns[c].field;
             const QVariant v = source.value(sourceRow, c);
             const HAlign align = alignOf(f);
             const bool numeric = mrl::data::isNumericType(f.type());
+            const bool dated = f.type() == FieldType::Date || f.type() == FieldType::DateTime;
+            if (dated && !allText && !v.isNull()) {
+                const QDateTime when = shownDate(f, v);
+                if (when.isValid()) {
+                    // Midnight is a date without its time, as the grids show it.
+                    const mrl::office::DateFormat date = f.type() == FieldType::Date || when.time().msecsSinceStartOfDay() == 0
+                                                             ? mrl::office::DateFormat::Date
+                                                             : mrl::office::DateFormat::DateTime;
+                    m_book.writeDate(row, c, when, style({.align = align, .border = border, .grey = grey, .date = date}));
+                    continue;
+                }
+            }
             // Whole numbers and floats shown in their shortest form read
             // back as the value itself: no text to make and parse.
             if (numeric && !allText && !v.isNull() && f.displayFormat().isEmpty() && !f.hasGetText()
@@ -347,10 +407,26 @@ public:
     }
 
 private:
+    // The date a date cell shows: its value, or with a get-text handler the
+    // date its text reads as (none for a hidden or reworded one).
+    static QDateTime shownDate(const Field &f, const QVariant &v)
+    {
+        if (!f.hasGetText())
+            return v.toDateTime();
+        const QString text = f.formatValue(v).trimmed();
+        for (const QString &format : {QStringLiteral("dd.MM.yyyy"), QStringLiteral("dd.MM.yyyy hh:mm:ss"),
+                                      QStringLiteral("dd.MM.yyyy hh:mm")}) {
+            const QDateTime when = QDateTime::fromString(text, format);
+            if (when.isValid())
+                return when;
+        }
+        return {};
+    }
+
     // The few styles of a sheet, looked up without a search per cell.
     int style(const CellStyle &s)
     {
-        const int key = int(s.align) | (s.text << 2) | (s.border << 3) | (s.grey << 4);
+        const int key = int(s.align) | (s.text << 2) | (s.border << 3) | (s.grey << 4) | (int(s.date) << 5);
         int &index = m_cache[std::size_t(key)];
         if (index < 0)
             index = m_book.style(s);
@@ -358,8 +434,8 @@ private:
     }
 
     XlsxBook &m_book;
-    std::array<int, 32> m_cache = [] {
-        std::array<int, 32> a;
+    std::array<int, 128> m_cache = [] {
+        std::array<int, 128> a;
         a.fill(-1);
         return a;
     }();

@@ -1,6 +1,7 @@
 #pragma once
 // Export of what a grid shows to spreadsheet users: a tab separated text
-// file in the OEM code page (with a line in the export catalogue), a
+// file in UTF-8 with a byte order mark (with a line in the OEM export
+// catalogue), a
 // spreadsheet workbook (.xlsx, master-detail too) and the program's own
 // cell-record file (.xls, see GroupingGrid.h), each opened afterwards with
 // the desktop's program for it.
@@ -98,9 +99,9 @@ FunctionRightCheck SetExportRightCheck(FunctionRightCheck check);
 // --- text export ----------------------------------------------------------
 // Appends "file TAB title TAB date" to the catalogue file of Export/MSExPath.
 void AppendExportCatalogLine(const QString &fileName, const QString &title);
-// Writes FileName (replacing it) in cp866 with CR LF: the header lines, the
-// title, the captions, then one line per row of plain values, all joined by
-// TAB; and appends the catalogue line.
+// Writes FileName (replacing it) in UTF-8 after a byte order mark, lines
+// ended by CR LF: the header lines, the title, the captions, then one line
+// per row of plain values, all joined by TAB; and appends the catalogue line.
 void ExportDataSetToTabFile(const QString &fileName, const ExportSource &source,
                             const QStringList &headerLines, const QString &title);
 // The save dialog of the text export, opened in the client folder; empty on

@@ -5,6 +5,7 @@
 #include "platform/base/Errors.h"
 #include "platform/print/ReportPrinter.h"
 #include "platform/print/TableReport.h"
+#include "clientui/MarelApplication.h"
 #include "clientui/PreviewForm.h"
 #include "clientui/Routines.h"
 #include "clientui/SetupPrnGrid.h"
@@ -78,14 +79,10 @@ TGridPrintServices &GridPrintServices()
 
 void RunReporting(const std::function<void()> &action)
 {
-    try {
+    RunEventHandler([&] {
         action();
-    } catch (const mrl::Abort &) {
-    } catch (const mrl::Error &e) {
-        ShowErrorMessage(e.message());
-    } catch (const std::exception &e) {
-        ShowErrorMessage(QString::fromLocal8Bit(e.what()));
-    }
+        return true;
+    });
 }
 
 void PrintDBGrid(QTableView *grid, const QString &section, const QString &title, const QStringList &headerLines)

@@ -202,6 +202,9 @@ mrl::print::TableReport &TPreviewForm::PrintGridReport()
         fields.push_back(c.field);
     }
     report.setColumns(std::move(columns));
+    // A few columns a little too wide for the page are printed across the
+    // page turned rather than in slices on two pages.
+    report.turnPageToFitRows();
     // The report reads the rows while it paints, through the data set it
     // was made for; the guard keeps a data set closed meanwhile harmless.
     QPointer<mrl::data::DataSet> source(dataSet);

@@ -68,6 +68,11 @@ fi
 if [ -d "$data/client" ] && ! grep -qs '^\[CalcDesigner\]' "$data/client/variraze.ini"; then
   printf '[CalcDesigner]\r\nvisible=1\r\n' >> "$data/client/variraze.ini"
 fi
+# "Просмотр в MS Excel" writes numbers and dates as such, as the settings
+# dialog stores it for the standard print method.
+if [ -d "$data/client" ] && ! grep -qs '^\[ExcelNumber\]' "$data/client/variraze.ini"; then
+  printf '[ExcelNumber]\r\nNumberFormat=0\r\n' >> "$data/client/variraze.ini"
+fi
 # The demo's print-form templates, without overwriting one the user changed.
 [ -d "$data/reports" ] && cp -n demo/reports/* "$data/reports/" 2>/dev/null || true
 # The plan/fact comparison reports of "25." in their sub-folder.

@@ -88,15 +88,27 @@ TEST(ExportNames, BaseNameFromTitleFormOrDataSet)
 
 // --- text export -------------------------------------------------------------------
 
+// The lines of a text export, read in the code page its byte order mark
+// declares (UTF-8); empty without the mark.
+QStringList tabExportLines(const QString &path)
+{
+    const QByteArray bytes = readBytes(path);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << path.toStdString();
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return {};
+    return QString::fromUtf8(bytes.mid(3)).split("\r\n");
+}
+
 TEST_F(ExportTest, TabFileHasHeaderTitleCaptionsAndPlainValues)
 {
     const QString file = dir.filePath("goods.txt");
-    ExportDataSetToTabFile(file, ExportSource(goods), {"ООО \"Ромашка\"", "за май"}, "Остатки");
-    const QStringList lines = mrl::codepage::fromCp866(readBytes(file)).split("\r\n");
+    // Quotes and dashes that the OEM code page lacks come back as written.
+    ExportDataSetToTabFile(file, ExportSource(goods), {"ООО «Ромашка» – склад №1", "за май"}, "Остатки «Ёлка»");
+    const QStringList lines = tabExportLines(file);
     ASSERT_EQ(lines.size(), 3 + 1 + 3 + 1) << lines.join('|').toStdString();
-    EXPECT_EQ(lines[0], "ООО \"Ромашка\"");
+    EXPECT_EQ(lines[0], "ООО «Ромашка» – склад №1");
     EXPECT_EQ(lines[1], "за май");
-    EXPECT_EQ(lines[2], "Остатки");
+    EXPECT_EQ(lines[2], "Остатки «Ёлка»");
     EXPECT_EQ(lines[3], "Код\tНаименование\tЦена\tКол-во\tДата");
     // Plain values: no thousands separator of the display format; null empty.
     EXPECT_EQ(lines[4], "1\tСыр \"Российский\"\t1234.5\t3\t10.01.2024");
@@ -108,7 +120,8 @@ TEST_F(ExportTest, TabFileHasHeaderTitleCaptionsAndPlainValues)
     ExportDataSetToTabFile(dir.filePath("again.txt"), ExportSource(goods), {}, "Второй");
     const QStringList catalogue = mrl::codepage::fromCp866(readBytes(catalogueFile())).split("\r\n");
     ASSERT_EQ(catalogue.size(), 3);
-    EXPECT_EQ(catalogue[0], file + "\tОстатки\t" + FormatDate(QDate::currentDate()));
+    EXPECT_TRUE(catalogue[0].startsWith(file + "\tОстатки ")) << catalogue[0].toStdString();
+    EXPECT_TRUE(catalogue[0].endsWith("\t" + FormatDate(QDate::currentDate())));
     EXPECT_TRUE(catalogue[1].startsWith(dir.filePath("again.txt") + "\tВторой\t"));
 }
 
@@ -118,21 +131,26 @@ TEST_F(ExportTest, FieldsWithAGetTextHandlerExportTheTextTheGridShows)
     // neither export may write the stored value.
     for (const char *name : {"PRICE", "QTY"})
         goods.fieldByName(name).setOnGetText([](const mrl::data::Field &, const QVariant &, bool) { return QString(); });
+    goods.fieldByName("DATE_IN").setOnGetText([](const mrl::data::Field &, const QVariant &v, bool) {
+        return v.toDate().year() == 2024 ? v.toDate().toString("dd.MM.yyyy") : QString();
+    });
     const QString text = dir.filePath("hidden.txt");
     ExportDataSetToTabFile(text, ExportSource(goods), {}, "Остатки");
-    const QStringList lines = mrl::codepage::fromCp866(readBytes(text)).split("\r\n");
+    const QStringList lines = tabExportLines(text);
     ASSERT_GE(lines.size(), 5);
     EXPECT_EQ(lines[2], "1\tСыр \"Российский\"\t\t\t10.01.2024");
-    EXPECT_EQ(lines[4], "3\tМасло\t\t\t31.12.2023");
+    EXPECT_EQ(lines[4], "3\tМасло\t\t\t");
 
     for (const bool numberFormat : {false, true}) {
         SCOPED_TRACE(numberFormat);
         const QString book = dir.filePath(QString("hidden%1.xlsx").arg(numberFormat));
         WriteDataSetWorkbook(book, "Остатки", {}, ExportSource(goods), numberFormat);
         const QJsonObject x = runPython(ReadXlsxScript, {book}).object();
-        for (const char *cell : {"C2", "D2", "C4", "D4"})
+        for (const char *cell : {"C2", "D2", "C4", "D4", "E4"})
             EXPECT_TRUE(x[cell].toObject()["v"].toVariant().toString().isEmpty()) << cell;
         EXPECT_EQ(x["B2"].toObject()["v"].toString(), "Сыр \"Российский\"");
+        // A date the grid shows is a date cell; one it hides stays empty.
+        EXPECT_EQ(x["E2"].toObject()["v"].toString(), numberFormat ? "10.01.2024" : "2024-01-10 00:00:00");
     }
 }
 
@@ -159,7 +177,7 @@ TEST_F(ExportTest, GridColumnsInTheUsersOrder)
     grid.setColumnHidden(1, true);              // no Наименование
     const QString file = dir.filePath("grid.txt");
     ExportDataSetToTabFile(file, ExportSource(&grid), {}, "Т");
-    const QStringList lines = mrl::codepage::fromCp866(readBytes(file)).split("\r\n");
+    const QStringList lines = tabExportLines(file);
     EXPECT_EQ(lines[1], "Цена\tКод\tКол-во\tДата");
     EXPECT_EQ(lines[2], "1234.5\t1\t3\t10.01.2024");
 
@@ -239,8 +257,15 @@ TEST_F(ExportTest, WorkbookLayouts)
             EXPECT_EQ(qty["v"].toString(), "-2");
         else
             EXPECT_EQ(qty["v"].toDouble(), -2);
-        EXPECT_EQ(cell("E", first)["v"].toString(), "10.01.2024");
-        EXPECT_EQ(cell("E", first)["f"].toString(), "@");
+        // A date is a date unless every cell is text.
+        if (c.numberFormat) {
+            EXPECT_EQ(cell("E", first)["v"].toString(), "10.01.2024");
+            EXPECT_EQ(cell("E", first)["f"].toString(), "@");
+        } else {
+            EXPECT_EQ(cell("E", first)["v"].toString(), "2024-01-10 00:00:00");
+            EXPECT_EQ(cell("E", first)["f"].toString(), "dd.mm.yyyy");
+            EXPECT_EQ(cell("E", first + 2)["v"].toString(), "2023-12-31 00:00:00");
+        }
         // A null without text is an empty cell, still inside the borders.
         EXPECT_TRUE(cell("C", first + 1)["v"].isNull());
         EXPECT_TRUE(cell("C", first + 1)["border"].toBool());

@@ -1,4 +1,6 @@
+#include "clientui/GridExport.h"
 #include "clientui/GridPrint.h"
+#include "clientui/MessageDlg.h"
 #include "clientui/PreviewForm.h"
 #include "clientui/SetupPrnGrid.h"
 #include "client/ClientSession.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -173,6 +176,57 @@ TEST_F(GridPrintTest, WideGridPrintsInSlicesRepeatingTheFirstColumn)
     }
 }
 
+// Tables of a few columns a little too wide for a portrait page print on
+// the page turned, so that every page holds whole rows; a table too wide for
+// either keeps its slices.
+TEST_F(GridPrintTest, RowsThatFitOnlyAcrossATurnedPagePrintOnIt)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::pair<const char *, int>> columns; // caption, display width
+        QPageLayout::Orientation orientation;
+        std::size_t slices;
+    };
+    const Case cases[] = {
+        {"narrow", {{"Код", 10}, {"Наименование", 20}, {"Цена", 10}}, QPageLayout::Portrait, 1},
+        {"ABC analysis", {{"№", 10}, {"Артик", 35}, {"Название", 45}, {"Сумма", 15}, {"%", 10}}, QPageLayout::Landscape, 1},
+        {"wide", {{"Код", 10}, {"А", 60}, {"Б", 60}, {"В", 60}}, QPageLayout::Portrait, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<ColumnInfo> info;
+        QVariantList row;
+        for (std::size_t i = 0; i < c.columns.size(); ++i) {
+            info.append({QStringLiteral("F%1").arg(i), FieldType::String, 60});
+            row.append(QStringLiteral("т%1").arg(i));
+        }
+        auto table = std::make_shared<MemoryProvider>(info);
+        table->addRow(row);
+        DataSet ds;
+        ds.setProvider(table);
+        ds.open();
+        for (std::size_t i = 0; i < c.columns.size(); ++i) {
+            ds.field(int(i)).setDisplayLabel(QString::fromUtf8(c.columns[i].first));
+            ds.field(int(i)).setDisplayWidth(c.columns[i].second);
+        }
+        TPreviewForm form;
+        form.SetDataSet(&ds);
+        form.SetTitle("Таблица");
+        TableReport &report = form.PrintGridReport();
+        EXPECT_EQ(report.pageSetup().orientation, c.orientation);
+        mrl::print::exportPdf(report, file("turned.pdf"));
+        ASSERT_EQ(report.slices().size(), c.slices);
+        if (c.slices != 1)
+            continue;
+        // The one page holds every caption, none of them cut.
+        EXPECT_EQ(report.slices()[0].size(), c.columns.size());
+        const QStringList pages = pdfPages(file("turned.pdf"));
+        ASSERT_EQ(pages.size(), 1);
+        for (const auto &column : c.columns)
+            EXPECT_TRUE(pages[0].contains(QString::fromUtf8(column.first))) << column.first;
+    }
+}
+
 TEST_F(GridPrintTest, PrintSettingsAreSavedAndReadBack)
 {
     GridPrintServices().applyReportPageSettings = [](PageSetup &setup) { setup.marginsMm.setLeft(7); };
@@ -321,6 +375,42 @@ TEST_F(GridPrintTest, SpreadsheetMethodSkipsTheMenu)
     items[0]->trigger(); // "Просмотр" runs at once for the grid
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0].title, "Товары");
+}
+
+// An export that fails, or cannot open what it wrote, tells the user in
+// an error message with the single button OK.
+TEST_F(GridPrintTest, AFailedExportIsAnErrorMessageWithOk)
+{
+    std::vector<TMessageRequest> shown;
+    const TMessageResponder saved = SetMessageResponder([&](const TMessageRequest &r) {
+        shown.push_back(r);
+        return QMessageBox::Ok;
+    });
+    // A box shown past MessageDlg is closed and counts against the test.
+    QList<QMessageBox::StandardButtons> boxes;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << box->standardButtons();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    closer.start(20);
+    GridPrintServices().exportDataSetToExcel = [](const QString &, const QStringList &, DataSet &) {
+        OpenWithDialog(QStringLiteral("/tmp/Товары.xlsx"));
+    };
+    RunReporting([&] { RunGridPrintAction(GridPrintExcel, &m_grid, "", "Товары"); });
+    RunReporting([] { throw mrl::Error(QStringLiteral("Печатать нечего!")); });
+    RunReporting([] { throw mrl::Abort(); }); // the silent cancel shows nothing
+    SetMessageResponder(saved);
+    EXPECT_TRUE(boxes.isEmpty());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].text.startsWith("Нет программы для открытия файла")) << shown[0].text.toStdString();
+    EXPECT_EQ(shown[1].text, "Печатать нечего!");
+    for (const TMessageRequest &r : shown) {
+        EXPECT_EQ(r.kind, TMsgKind::Error);
+        EXPECT_EQ(r.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
 }
 
 TEST_F(GridPrintTest, PrintAsksTheCopiesAndRestoresThem)

@@ -82,6 +82,10 @@ int XlsxBook::style(const CellStyle &style)
     }
     if (style.text)
         format_set_num_format(f, "@");
+    else if (style.date == DateFormat::Date)
+        format_set_num_format(f, "dd.mm.yyyy");
+    else if (style.date == DateFormat::DateTime)
+        format_set_num_format(f, "dd.mm.yyyy hh:mm:ss");
     if (style.border)
         format_set_border(f, LXW_BORDER_THIN);
     if (style.grey) {
@@ -117,6 +121,15 @@ void XlsxBook::writeText(int row, int column, const char *utf8, int style)
 void XlsxBook::writeNumber(int row, int column, double value, int style)
 {
     d->check(worksheet_write_number(d->sheet, lxw_row_t(row), lxw_col_t(column), value, d->format(style)));
+}
+
+void XlsxBook::writeDate(int row, int column, const QDateTime &value, int style)
+{
+    // Days since 30.12.1899 and the part of the day gone: the serial
+    // number of every date from March 1900 on.
+    static const QDate epoch(1899, 12, 30);
+    const double day = double(epoch.daysTo(value.date())) + value.time().msecsSinceStartOfDay() / 86400000.0;
+    writeNumber(row, column, day, style);
 }
 
 void XlsxBook::writeBlank(int row, int column, int style)

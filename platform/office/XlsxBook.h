@@ -9,6 +9,7 @@
 // Rows and columns are 0-based. A cell style is a small value; equal styles
 // share one format of the workbook, so callers may ask for a style per cell.
 
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -16,6 +17,8 @@
 namespace mrl::office {
 
 enum class HAlign : quint8 { General, Left, Center, Right };
+// Number formats of date cells: "dd.mm.yyyy" and "dd.mm.yyyy hh:mm:ss".
+enum class DateFormat : quint8 { None, Date, DateTime };
 
 struct CellStyle {
     bool bold = false;
@@ -23,6 +26,7 @@ struct CellStyle {
     bool text = false;   // number format "@": Excel keeps what is typed as text
     bool border = false; // thin border on all four sides
     bool grey = false;   // solid silver background
+    DateFormat date = DateFormat::None;
     bool operator==(const CellStyle &) const = default;
 };
 
@@ -44,6 +48,9 @@ public:
     void writeText(int row, int column, const QString &text, int style = 0);
     void writeText(int row, int column, const char *utf8, int style = 0);
     void writeNumber(int row, int column, double value, int style = 0);
+    // A date (and time) as the spreadsheet's serial number; give it a style
+    // with a date format to show it as one.
+    void writeDate(int row, int column, const QDateTime &value, int style);
     // An empty cell that still shows its style (borders, background).
     void writeBlank(int row, int column, int style);
     // Width in characters; Style 0 leaves the column's cells unformatted.

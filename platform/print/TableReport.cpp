@@ -95,17 +95,47 @@ double TableReport::memoHeight(const QFont &font, const QStringList &lines, Qt::
     return metrics.boundingRect(room, int(alignment) | Qt::TextWordWrap, lines.join(u'\n')).height();
 }
 
-int TableReport::layout(const QSizeF &printable)
+std::vector<double> TableReport::columnWidths() const
 {
-    m_printable = printable;
-
     const QFontMetricsF captions(reportFont(columnHeaderFont));
     const double charWidth = captions.horizontalAdvance(u'0');
     std::vector<double> widths;
     widths.reserve(m_columns.size());
     for (const TableColumn &column : m_columns)
         widths.push_back(std::max(captions.horizontalAdvance(column.caption), column.displayWidth * charWidth));
-    m_slices = layoutSlices(widths, printable.width() - 1, verticalLines, fixedColumns);
+    return widths;
+}
+
+bool TableReport::fitsAcross(double width) const
+{
+    const std::vector<double> widths = columnWidths();
+    const std::vector<Slice> slices = layoutSlices(widths, width - 1, verticalLines, fixedColumns);
+    // One slice of every column, none of them cut to the page.
+    return slices.size() == 1 && slices.front().size() == widths.size()
+           && std::all_of(slices.front().begin(), slices.front().end(),
+                          [&](const SliceColumn &c) { return c.width >= widths[std::size_t(c.column)]; });
+}
+
+bool TableReport::turnPageToFitRows()
+{
+    PageSetup &page = pageSetup();
+    if (fitsAcross(page.printableSize().width()))
+        return false;
+    PageSetup turned = page;
+    turned.orientation =
+        page.orientation == QPageLayout::Portrait ? QPageLayout::Landscape : QPageLayout::Portrait;
+    if (!fitsAcross(turned.printableSize().width()))
+        return false;
+    page = turned;
+    return true;
+}
+
+int TableReport::layout(const QSizeF &printable)
+{
+    m_printable = printable;
+
+    const QFontMetricsF captions(reportFont(columnHeaderFont));
+    m_slices = layoutSlices(columnWidths(), printable.width() - 1, verticalLines, fixedColumns);
 
     m_pageHeaderHeight = QFontMetricsF(reportFont(pageHeaderFont)).height() + PageHeaderPadding;
     m_columnHeaderHeight = captions.height() + RowPadding;

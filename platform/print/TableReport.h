@@ -92,6 +92,13 @@ public:
     bool horizontalLines = false; // a frame around every detail row
     int fixedColumns = 1;
 
+    // True when a row of the table fits Width units without a second
+    // slice.
+    bool fitsAcross(double width) const;
+    // Turns the page when the rows fit across only that way; true when it
+    // turned.
+    bool turnPageToFitRows();
+
     int layout(const QSizeF &printable) override;
     int pageCount() const override { return int(m_pages.size()); }
     void paintPage(QPainter &painter, int index) const override;
@@ -100,6 +107,8 @@ public:
     const std::vector<Slice> &slices() const { return m_slices; }
 
 private:
+    // The natural widths of the columns: caption or display width.
+    std::vector<double> columnWidths() const;
     double memoHeight(const QFont &font, const QStringList &lines, Qt::Alignment alignment) const;
     void paintMemo(QPainter &painter, double &y, double height, const QFont &font,
                    const QStringList &lines, Qt::Alignment alignment) const;

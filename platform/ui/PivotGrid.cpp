@@ -176,6 +176,9 @@ PivotGrid::PivotGrid(QWidget *parent) : QWidget(parent)
         v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         v->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // The views share the current cell: scrolling each to it would move
+        // the headers off their edge whenever a value is clicked.
+        v->setAutoScroll(false);
         connect(v, &QTableView::clicked, this, [this](const QModelIndex &i) { toggleAt(i.row(), i.column()); });
         return v;
     };

@@ -327,6 +327,7 @@ void InstallSessionServices()
     TGridPrintServices &print = GridPrintServices();
     print.exportDataSetToTabFile = [](QFileDialog &dialog, mrl::data::DataSet &dataSet, const QStringList &header,
                                       const QString &title) {
+        dialog.setDirectory(Config().clientFolder);
         if (ExecModal(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             ExportDataSetToTabFile(dialog.selectedFiles().constFirst(), ExportSource(dataSet), header, title);
     };

@@ -619,15 +619,9 @@ TEST_P(MainMenuWindowsTest, DebtStatementOpensAndExports)
     {
         mrl::db::Database company = db();
         company.exec(QStringLiteral("ALTER TABLE SCL_PMOV RENAME TO SCL_PMOV_AWAY"));
-        QString shown;
-        QTimer::singleShot(0, [&shown] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                shown = box->text();
-                box->close();
-            }
-        });
+        const qsizetype before = messages.size();
         debts->BuildReport();
-        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_EQ(messages.size(), before + 1);
         EXPECT_EQ(rows.rowCount(), 0);
         company.exec(QStringLiteral("ALTER TABLE SCL_PMOV_AWAY RENAME TO SCL_PMOV"));
         debts->BuildReport();

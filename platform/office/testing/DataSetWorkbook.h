@@ -1,8 +1,9 @@
 #pragma once
 // A workbook written from a data set, read back with openpyxl and compared
 // with the data set: after the captions' row, one row per record and one
-// cell per visible field, figures to the kopeck. Header-only, for the test
-// executables of the windows that export their tables.
+// cell per visible field, figures to the kopeck, dates as the grid shows
+// them. Header-only, for the test executables of the windows that export
+// their tables.
 
 #include "platform/data/DataSet.h"
 #include "platform/office/testing/OutsideReader.h"
@@ -29,9 +30,13 @@ inline void ExpectWorkbookHoldsDataSet(const QString &file, mrl::data::DataSet &
     if (!HaveOpenpyxl())
         return;
     const QJsonArray sheet = runPython(QStringLiteral(R"(
-import json, sys, openpyxl
+import datetime, json, sys, openpyxl
+def shown(v):
+    if isinstance(v, datetime.datetime):
+        return v.strftime("%d.%m.%Y" if v.time() == datetime.time(0) else "%d.%m.%Y %H:%M:%S")
+    return v
 ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
-print(json.dumps([[c.value for c in r] for r in ws.iter_rows()], ensure_ascii=False))
+print(json.dumps([[shown(c.value) for c in r] for r in ws.iter_rows()], ensure_ascii=False))
 )"),
                                        {file})
                                  .array();

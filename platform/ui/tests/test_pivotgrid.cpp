@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QMenu>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -142,13 +143,19 @@ void showOrgsByKind(PivotGrid &grid, PivotCube &cube)
     QApplication::processEvents();
 }
 
-TEST(PivotGridScroll, HeadersStayInPlaceWhileValuesScroll)
+// 200 organisations of 20 kinds: more than a viewport holds either way.
+mrl::db::ResultTable manyOrgs()
 {
     mrl::db::ResultTable t;
     t.fields = {"ORG", "KIND", "SUM"};
     for (int i = 0; i < 200; ++i)
         t.rows.push_back({QStringLiteral("ОРГ%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Вид %1").arg(i % 20), 1.0});
-    PivotCube cube(t);
+    return t;
+}
+
+TEST(PivotGridScroll, HeadersStayInPlaceWhileValuesScroll)
+{
+    PivotCube cube(manyOrgs());
     PivotGrid grid;
     showOrgsByKind(grid, cube);
     QTableView *view = grid.view();
@@ -176,6 +183,35 @@ TEST(PivotGridScroll, HeadersStayInPlaceWhileValuesScroll)
         }
     }
     EXPECT_EQ(seen, 3);
+}
+
+// A click of either button on a value makes it the current cell of the
+// views that share the selection; the header views must not scroll to it.
+TEST(PivotGridScroll, AClickOnAValueLeavesTheHeadersInPlace)
+{
+    PivotCube cube(manyOrgs());
+    PivotGrid grid;
+    showOrgsByKind(grid, cube);
+    QTableView *view = grid.view();
+    const QList<QTableView *> overlays = view->findChildren<QTableView *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(overlays.size(), 3);
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::LeftButton}) {
+        SCOPED_TRACE(int(button));
+        // A value well inside the viewport, away from the header lines.
+        const QModelIndex cell = view->indexAt(QPoint(view->viewport()->width() * 3 / 4, view->viewport()->height() * 3 / 4));
+        ASSERT_TRUE(cell.isValid());
+        ASSERT_GE(cell.row(), grid.headerRowCount() + 2);
+        ASSERT_GE(cell.column(), grid.headerColumnCount() + 1);
+        const QPoint at = view->visualRect(cell).center();
+        QTest::mouseClick(view->viewport(), button, {}, at);
+        if (button == Qt::RightButton)
+            emit view->customContextMenuRequested(at);
+        QApplication::processEvents();
+        EXPECT_EQ(view->currentIndex(), cell);
+        // Nothing scrolled: every header view still starts at the top left.
+        for (QTableView *o : overlays)
+            EXPECT_EQ(o->indexAt(QPoint(2, 2)), grid.model()->index(0, 0)) << o->width() << "x" << o->height();
+    }
 }
 
 // Rows are as tall as their contents, after every change, and the frozen

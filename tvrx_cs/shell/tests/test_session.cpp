@@ -20,6 +20,7 @@
 #include "tvrx_cs/shell/ConnectModule.h"
 #include "tvrx_cs/shell/DatabaseSettings.h"
 #include "tvrx_cs/shell/LoginDialogs.h"
+#include "clientui/GridPrint.h"
 #include "clientui/PreviewForm.h"
 #include "clientui/CustomPreviewForm.h"
 #include "tvrx_cs/shell/SessionSteps.h"
@@ -28,7 +29,9 @@
 #include "tvrx_cs/shell/WarehouseGroups.h"
 #include "tvrx_cs/shell/SessionSwitch.h"
 #include "tvrx_cs/shell/ServerDatabaseList.h"
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include "tvrx_cs/shell/PurgeNonAccounted.h"
 #include "client/PendingChanges.h"
 #include "tvrx_cs/shell/MultiWarehouseDocs.h"
@@ -870,6 +873,21 @@ TEST_P(SessionTest, TheSessionWindowListsTheChosenWarehousesAndPrintsItsGrid)
         captions << action->text();
     EXPECT_TRUE(captions.contains("Просмотр")) << captions.join(", ").toStdString();
     EXPECT_TRUE(captions.contains("Печать"));
+
+    // The text export's save dialog starts in the client folder.
+    QTemporaryDir client;
+    const QString savedClient = Config().clientFolder;
+    Config().clientFolder = client.path();
+    QString folder;
+    SetModalRunner([&](QDialog &dialog) {
+        if (auto *files = qobject_cast<QFileDialog *>(&dialog))
+            folder = files->directory().absolutePath();
+        return int(QDialog::Rejected);
+    });
+    RunGridPrintAction(GridPrintTabFile, window.Grid, "", window.windowTitle());
+    SetModalRunner({});
+    Config().clientFolder = savedClient;
+    EXPECT_EQ(folder, QDir(client.path()).absolutePath());
 
     // The picture of the documentation: run with --gtest_also_run_disabled_tests
     // and MAREL_PREVIEW_PNG set to its path.
