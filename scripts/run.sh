@@ -15,18 +15,7 @@ data=${XDG_DATA_HOME:-$HOME/.local/share}/marel
 login=${MAREL_DEMO_LOGIN:-admin}
 if [ ! -f "$conf/marel.ini" ]; then
   mkdir -p "$conf" "$data/client" "$data/reports"
-  # The workstation prints receipts on the fiscal-printer emulator, its trace
-  # in the client folder; a cash invoice saved paid (payment kind 4) prints one.
-  # A shift opens with the default password, which the emulator does not check.
-  if [ ! -f "$data/client/variraze.ini" ]; then
-    # A page whose FormaPrint is -1 prints the report file of its kind:
-    # the demo's goods-document sheet for all four.
-    # The workstation's own firm is the demo's ООО «Вектор»: payment orders
-    # and new documents carry its requisites.
-    printf '[Common]\r\nSmall_Name_sclad=ВЕКТОР\r\n[FISCAL]\r\nDLLNAME=FPRDRV.DLL\r\nTRACEFILE=%s\r\nCashierFrom=1\r\nPromptOnPrint=1\r\nFixedPwd=1\r\n[InpDoc]\r\nOplD0=4\r\n[ReportDoc]\r\nPath1=%s\r\nPath2=%s\r\nPath3=%s\r\nPath4=%s\r\n' \
-      "$data/client/fprdrv.log" "$data/reports/dopnakl.rpt" "$data/reports/dopnakl.rpt" "$data/reports/dopnakl.rpt" \
-      "$data/reports/dopnakl.rpt" | iconv -f UTF-8 -t CP1251 > "$data/client/variraze.ini"
-  fi
+  bash scripts/demo-variraze.sh "$data"
   # The demo's print-form lists go into the same variraze.ini.
   if [ ! -f "$data/demo-company.db" ]; then
     # Beside it the empty demo-company-2.db, into which a period can be closed,

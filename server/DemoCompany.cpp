@@ -74,6 +74,7 @@
 #include <QVariant>
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -454,6 +455,11 @@ const Partner kPartners[] = {
      "buh@dolzhnik.ru", "7705123452", "770501001", "52817346", "47.11", 0, "40702810500000077777", 0, 0},
 };
 
+bool buyer(const Partner &p)
+{
+    return std::strcmp(p.type, "К") == 0 || std::strcmp(p.type, "Д") == 0;
+}
+
 void fillPartners(Database &db)
 {
     for (const Partner &p : kPartners) {
@@ -476,7 +482,9 @@ void fillPartners(Database &db)
                    {"SCT_B_USER", QLatin1String(p.account)},
                    {"SCT_2_USER", QLatin1String(bank.correspondent)},
                    {"DOLG", p.debt},
-                   {"KREDIT", p.credit > 0 ? QVariant(p.credit) : QVariant()}});
+                   {"KREDIT", p.credit > 0 ? QVariant(p.credit) : QVariant()},
+                   // A buyer is the consignee of his invoices; new invoices take it from here.
+                   {"DOST_ADRESS", buyer(p) ? QVariant(text(p.name)) : QVariant()}});
     }
 }
 

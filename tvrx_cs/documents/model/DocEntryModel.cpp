@@ -1,12 +1,14 @@
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 
 #include "tvrx_cs/documents/model/DocAdditionalInfo.h"
+#include "tvrx_cs/documents/model/DocRequisites.h"
 #include "tvrx_cs/documents/model/DocSplit.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
 
 #include "client/ConfigType.h"
+#include "client/SaveConfig.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
@@ -63,7 +65,18 @@ bool TDocEntryModel::Create(TSectionIni &section, const TEntrySettingsContext &c
     }
     doc.open();
     m_billAccountedEnabled = header(PageBill).accountedEnabled;
+    LoadSignatories(section, 2);
     return true;
+}
+
+void TDocEntryModel::LoadSignatories(const TSectionIni &section, int which)
+{
+    TPageHeader &h = header(PageBill);
+    const TSignatories s = ReadSignatories(section);
+    if (which != 1 && !env.specialMode)
+        h.director = s.director;
+    if (which > 0)
+        h.accountant = s.accountant;
 }
 
 QString TDocEntryModel::OperationKindFilterText(int page) const
@@ -257,6 +270,8 @@ bool TDocEntryModel::NewDocument()
         h.accounted = true;
     h.inRoubles = !env.roublesOff;
     values.requisites.clear();
+    const TChosenOrg currentOrg = CurrentOrgRequisites();
+    ResetDocRequisites(values, page, &currentOrg, today);
 
     if (page == PageBill) {
         h.accountedEnabled = m_billAccountedEnabled;
@@ -265,6 +280,7 @@ bool TDocEntryModel::NewDocument()
             h.accountedEnabled = false;
         }
         h.recipient = env.ownFirmName;
+        LoadSignatories(TSaveConfig::Create(DestWorkstation, QStringLiteral("InpDoc")), 2);
         if (env.tmpInterface == -3)
             doc.setComboText(page, CT::OperationKind, QStringLiteral("БЗ"));
         if (settings.windowBool(QStringLiteral("SchNotNal")))

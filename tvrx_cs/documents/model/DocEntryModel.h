@@ -135,6 +135,9 @@ public:
 
     // "НовДок" on the current page; false when the question was cancelled.
     bool NewDocument();
+    // The bill's director (Which other than 1) and chief accountant (Which
+    // above 0) from their keys; the SLCTSPRKTK mode keeps the director.
+    void LoadSignatories(const TSectionIni &section, int which);
     // The unsaved-changes question: 6 saved, 7 discarded, 2 stop.
     int ConfirmSaveChanges(QChar reason);
     // The question's text for Reason ('E' exit, 'N' new, other: loading).

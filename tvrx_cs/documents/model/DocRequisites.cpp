@@ -1,5 +1,7 @@
 #include "tvrx_cs/documents/model/DocRequisites.h"
 
+#include "tvrx_cs/core/model/OwnFirm.h"
+
 #include "platform/base/Errors.h"
 
 namespace tvrx {
@@ -79,6 +81,29 @@ void SetRequisite(TRequisites &record, const QString &column, const QString &val
             return;
         }
     throw mrl::InternalError(QStringLiteral("Нет реквизита %1").arg(column));
+}
+
+TChosenOrg CurrentOrgRequisites()
+{
+    const TOwnFirm &f = OwnFirm();
+    TChosenOrg o;
+    o.N_USER = f.OwnFirmCode;
+    o.NAME_USER = f.Name_User;
+    o.NAMEP_USER = f.NameP_User;
+    o.ADRES_USER = f.adres_user;
+    o.BANK_USER = f.Bank_User;
+    o.TOWNB_USER = f.TOWNB_USER;
+    o.COD_B_USER = f.COD_B_USER;
+    o.SCT_B_USER = f.SCT_B_USER;
+    o.SCT_2_USER = f.SCT_2_USER;
+    o.TEL1_USER = f.Tel1_user;
+    o.TEL2_USER = f.Tel2_user;
+    o.FAX_USER = f.fax_user;
+    o.PST_B_USER = f.PST_B_USER;
+    o.OKONH_USER = f.OKONH_User;
+    o.OKPO_USER = f.OKPO_User;
+    o.KPP = f.KPP;
+    return o;
 }
 
 void StoreDocRequisites(TDocValues &values, const TChosenOrg *currentOrg)

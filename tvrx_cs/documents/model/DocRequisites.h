@@ -26,6 +26,9 @@ QString CutToCharacters(const QString &text, int count);
 // Column into the record, cut to the column's width.
 void SetRequisite(TRequisites &record, const QString &column, const QString &value);
 
+// The firm that keeps the books (the own firm of the run) as an
+// organisation choice; all empty when none is set.
+TChosenOrg CurrentOrgRequisites();
 // The current organisation into the payee fields; none: they are emptied.
 void StoreDocRequisites(TDocValues &values, const TChosenOrg *currentOrg);
 // The record of a new document on Page (0 outgoing invoice, 1 bill,

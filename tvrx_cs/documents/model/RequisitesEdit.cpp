@@ -92,6 +92,13 @@ void drawNumber(TRequisitesEdit &edit, TDocEntryModel &entry, const TRequisitesC
                         entry.env.ownFirmName);
     } catch (const mrl::Error &e) {
         ErrorEntry(e.message());
+        return;
+    }
+    // A tax invoice numbered without a date is dated as the register dates
+    // the one it numbers: by the control shipment date, else today.
+    if (mode == 0 && !parsed(edit.date).isValid()) {
+        const QDate shipment = parsed(entry.doc.values(edit.page).AdditionalInfo.OTDELDATE.left(10));
+        edit.date = dateText(shipment.isValid() ? shipment : context.today());
     }
 }
 
@@ -412,8 +419,10 @@ void FillTaxInvoicePrintObject(TDocEntryModel &entry, const TRequisitesEdit &e, 
     const QString phone2 = supplier ? r.text(QStringLiteral("L_TEL2_PLA")) : f.TEL2_USER;
     d.Phone = CutToCharacters((phone1.trimmed() + QStringLiteral("  ") + phone2.trimmed()).trimmed(), 50);
     d.OrgShortName = CutToCharacters(entry.doc.values(page).OrgCode, 8);
-    d.Director = d.DirectorName = CutToCharacters(h.director, 75);
-    d.Accountant = d.ChiefAccountantName = CutToCharacters(h.accountant, 75);
+    // The signatories are the bill page's, whatever page prints.
+    const TPageHeader &bill = entry.header(PageBill);
+    d.Director = d.DirectorName = CutToCharacters(bill.director, 75);
+    d.Accountant = d.ChiefAccountantName = CutToCharacters(bill.accountant, 75);
     const QString memo = supplier ? h.note : e.memo;
     d.AssignValues(memo.isEmpty() ? QStringList() : memo.split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))));
     LoadShipperRequisites(db, header.value(QStringLiteral("G_POL_POR")).toString(), d, true);

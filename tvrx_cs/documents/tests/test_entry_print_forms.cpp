@@ -13,7 +13,9 @@
 #include "tvrx_cs/documents/model/EntryPrinting.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/RequisitesEdit.h"
+#include "tvrx_cs/documents/model/CounterpartyRequisites.h"
 #include "tvrx_cs/documents/model/ValueFunctions.h"
+#include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrintTexts.h"
 
@@ -30,6 +32,7 @@
 #include "server/documents/DemoRequisitesInvoice.h"
 #include "server/documents/DemoSplitInvoice.h"
 #include "testing/CompanyDb.h"
+#include "testing/BuildTree.h"
 #include "testing/Golden.h"
 #include "testing/PdfProbe.h"
 #include "testing/QStringPrinter.h"
@@ -37,6 +40,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -219,7 +223,7 @@ TEST_P(EntryPrintFormsTest, TheRequisitesDialogsTaxInvoicePrintsInBothBuiltInFor
     entry.doc.open();
     const int id = srv::DemoRequisitesInvoiceId(db());
     ASSERT_GT(id, 0);
-    ASSERT_TRUE(LoadDocumentInto(entry, PageOutgoing, db(), {id, false, false, false}));
+    ASSERT_TRUE(LoadDocumentInto(entry, PageOutgoing, db(), {id, false, false, true}));
     entry.doc.state(PageOutgoing).Saved = true;
     EXPECT_EQ(entry.doc.values(PageOutgoing).requisites.text("G_POL_POR"), QStringLiteral("#ПРОДМАРК"))
         << "the document's consignee";
@@ -254,6 +258,101 @@ TEST_P(EntryPrintFormsTest, TheRequisitesDialogsTaxInvoicePrintsInBothBuiltInFor
     EXPECT_EQ(printed, 0);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().contains("должен лежать в папке отчетов")) << asked.first().toStdString();
+}
+
+// The line of a rendered page that holds Text, trimmed.
+QString lineWith(const QByteArray &page, const char *text)
+{
+    for (const QString &line : QString::fromUtf8(page).split(u'\n'))
+        if (line.contains(QString::fromUtf8(text)))
+            return line.simplified();
+    return {};
+}
+
+// A new invoice on the demo workstation, its settings as scripts/run.sh
+// writes them: saved unpaid with its message, the own firm's requisites in
+// the dialog, the consignee and signatories on the tax invoice, whose title
+// and shipment document are those the register prints for it.
+TEST_P(EntryPrintFormsTest, ANewInvoiceOnTheDemoWorkstation)
+{
+    const QString keptFolder = Config().clientFolder;
+    const TOwnFirm keptFirm = OwnFirm();
+    const auto restore = qScopeGuard([keptFolder, keptFirm] {
+        Config().clientFolder = keptFolder;
+        OwnFirm() = keptFirm;
+    });
+    QProcess script;
+    script.start(QStringLiteral("bash"), {marel::testing::BuildTreePath(QStringLiteral("../scripts/demo-variraze.sh")), m_dir.path()});
+    ASSERT_TRUE(script.waitForFinished(30000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    Config().clientFolder = m_dir.filePath(QStringLiteral("client"));
+    OwnFirm() = TOwnFirm();
+    EnsureOwnFirmLoaded(db(), true, {});
+    ASSERT_EQ(OwnFirm().OwnFirmCode, QStringLiteral("ВЕКТОР"));
+
+    TDocEntryModel demo;
+    demo.env.ownFirmName = OwnFirm().Name_User;
+    demo.env.ownFirmCode = OwnFirm().OwnFirmCode;
+    TSaveConfig section = TSaveConfig::Create(DestWorkstation, QStringLiteral("InpDoc"));
+    ASSERT_TRUE(demo.Create(section, {}));
+    demo.SelectPage(PageOutgoing);
+    TCounterparty counterparty(demo, db());
+    ASSERT_TRUE(counterparty.LookupOrgByValue(QStringLiteral("N_USER"), QStringLiteral("ПРОДМАРК"), 5));
+    demo.header(PageOutgoing).cash = false;
+    ASSERT_TRUE(LoadDocumentInto(demo, PageOutgoing, db(), {srv::DemoRoubleInvoiceId, false, true, false}));
+    const TRequisites &r = demo.doc.values(PageOutgoing).requisites;
+    EXPECT_EQ(r.text("C_INN_POR"), QStringLiteral("7714529610")) << "the own firm is the payee";
+    EXPECT_EQ(r.text("G_POL_POR"), QStringLiteral("ООО «Продмаркет»")) << "the buyer is the consignee";
+
+    QStringList questions;
+    const TPromptHandler kept = SetEntryPromptHandler([&questions](const TPrompt &p) {
+        questions << p.text;
+        return p.text == QStringLiteral("Будете вводить оплату?") ? AnswerNo : AnswerYes;
+    });
+    TServerDocumentSaver saver(db());
+    const bool saved = saver.SaveDocument(demo, PageOutgoing);
+    SetEntryPromptHandler(kept);
+    ASSERT_TRUE(saved) << questions.join(u'\n').toStdString();
+    const int id = demo.doc.state(PageOutgoing).LastSavedId;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(questions, (QStringList{"Будете вводить оплату?", "Документ сохранен и зарегистрирован."}));
+    EXPECT_FALSE(db().scalar("SELECT OPLATA_SCH FROM SCL_NAKL WHERE UNICUM_NUM = :id", {{"id", id}}).toBool())
+        << "the invoice waits for its payment";
+    demo.doc.state(PageOutgoing).DocId = id; // the page corrects what it saved
+
+    TRequisitesContext context;
+    context.db = db();
+    context.warehouse = db().scalar("SELECT MIN(ID_SCLAD) FROM SCLAD_R").toInt();
+    TSaveConfig::Create(DestWorkstation, "InpDoc").WriteBool("DatSF", true);
+    TRequisitesEdit e = OpenRequisitesEdit(demo, PageOutgoing, 5, context);
+    EXPECT_EQ(e.fields.INN, QStringLiteral("7714529610"));
+    EXPECT_EQ(e.fields.KPP, QStringLiteral("771401001"));
+    EXPECT_EQ(e.fields.ADRES_USER, QStringLiteral("125167, г. Москва, Ленинградский пр-т, д. 37, корп. 9, оф. 412"));
+    EXPECT_FALSE(e.number.text.isEmpty());
+    EXPECT_EQ(e.date, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))) << "numbered today";
+    QByteArray fromEntry;
+    {
+        TPrintPageScope job(EntryValuePage(demo, PageOutgoing), mrl::eval::DocumentSums());
+        ASSERT_TRUE(PrintTaxInvoice(demo, e, context, [&](PrintableDocument &d, const TPrintRequest &q) {
+            fromEntry = marel::testing::PdfLayoutText(renderPdf(d, q.kind, q.index, QStringLiteral("entry_sf")));
+        }));
+    }
+    // OK gives the saved invoice the number and date printed (DatSF).
+    ASSERT_TRUE(ApplyRequisitesEdit(demo, e, context));
+    const auto stored = LoadDocForPrint(db(), id, 10);
+    const QByteArray fromRegister = marel::testing::PdfLayoutText(renderPdf(*stored, 2, kTaxInvoice2006, QStringLiteral("register_sf")));
+    const QString number = db().scalar("SELECT N_PLAT_POR FROM SCL_NAKL WHERE UNICUM_NUM = :id", {{"id", id}}).toString();
+    for (const char *line : {"СЧЕТ-ФАКТУРА №", "Документ об отгрузке"}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(lineWith(fromEntry, line).isEmpty());
+        EXPECT_EQ(lineWith(fromEntry, line).toStdString(), lineWith(fromRegister, line).toStdString());
+    }
+    EXPECT_TRUE(lineWith(fromEntry, "Документ об отгрузке")
+                    .contains(QStringLiteral("№ %1 от %2").arg(number, demo.header(PageOutgoing).date)))
+        << lineWith(fromEntry, "Документ об отгрузке").toStdString();
+    EXPECT_TRUE(lineWith(fromEntry, "Грузополучатель").contains(QStringLiteral("ООО «Продмаркет», 300041")))
+        << lineWith(fromEntry, "Грузополучатель").toStdString();
+    EXPECT_TRUE(fromEntry.contains("Соколов А.В.") && fromEntry.contains("Лебедева Н.И.")) << fromEntry.toStdString();
 }
 
 MAREL_DB_ENGINES(EntryPrintFormsTest);

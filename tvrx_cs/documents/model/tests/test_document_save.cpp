@@ -1122,6 +1122,8 @@ TEST_P(DocumentSaveTest, ACashSalePaidAtOnceGetsItsReceiptAndAFailedOneKeepsTheD
     struct Case {
         const char *failing;
         QStringList asked;
+        bool cash = true;
+        QList<int> answers = {};
     };
     const Case cases[] = {
         {"", {"Вы действительно хотите отпечатать чек  об оплате  наличными?", "Отпечатан чек  №1134 об оплате  наличными."}},
@@ -1130,14 +1132,19 @@ TEST_P(DocumentSaveTest, ACashSalePaidAtOnceGetsItsReceiptAndAFailedOneKeepsTheD
          {"Вы действительно хотите отпечатать чек  об оплате  наличными?", "Ошибка ФР при печати, чек  №1134 аннулирован!"}},
         {"CloseCheck",
          {"Вы действительно хотите отпечатать чек  об оплате  наличными?", "Ошибка ФР при печати, чек  №1134 аннулирован!"}},
+        // Kind 4 pays a non-cash invoice too and prints its receipt.
+        {"", {"Вы действительно хотите отпечатать чек  об оплате  наличными?", "Отпечатан чек  №1134 об оплате  наличными."}, false},
+        // A receipt declined leaves the invoice paid and the page new, without a message.
+        {"", {"Вы действительно хотите отпечатать чек  об оплате  наличными?"}, true, {AnswerNo}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.failing);
+        SCOPED_TRACE(QStringLiteral("%1 cash %2 answers %3").arg(QLatin1String(c.failing)).arg(c.cash).arg(c.answers.size()).toStdString());
         clearDocuments();
         TDocEntryModel sale;
         prepare(sale);
         sale.settings.setPageValue("OplD", PageOutgoing, 4); // paid at once, with its receipt
-        sale.header(PageOutgoing).cash = true;
+        sale.header(PageOutgoing).cash = c.cash;
+        answers = c.answers;
         addLine(sale, PageOutgoing, 1, "A1", 3, {{"NALOG1_PROC", 20.0}, {"NALOG1_SUM", 5.0}});
         tvrx::testing::TRecordingFiscal fiscal;
         fiscal.failing = QString::fromLatin1(c.failing);
@@ -1154,10 +1161,13 @@ TEST_P(DocumentSaveTest, ACashSalePaidAtOnceGetsItsReceiptAndAFailedOneKeepsTheD
         SetFiscalRegistrSource({});
         SetFiscalCashInput({});
         // Stored and paid whatever the printer did.
-        EXPECT_EQ(rowsOf("SELECT NOT_NAL, OPLATA_SCH, SUM_POR FROM SCL_NAKL"), "true true 30");
+        EXPECT_EQ(rowsOf("SELECT NOT_NAL, OPLATA_SCH, SUM_POR FROM SCL_NAKL"), c.cash ? "true true 30" : "false true 30");
         EXPECT_TRUE(sale.doc.state(PageOutgoing).Saved);
         EXPECT_EQ(asked, c.asked);
-        EXPECT_EQ(fiscal.calls.value(1).toStdString(), "AddGoodToCheck 1|A1|||10|3|0|5|0|c");
+        if (c.answers.isEmpty())
+            EXPECT_EQ(fiscal.calls.value(1).toStdString(), "AddGoodToCheck 1|A1|||10|3|0|5|0|c");
+        else
+            EXPECT_TRUE(fiscal.calls.filter("BeginCheck").isEmpty()) << fiscal.calls.join(u'|').toStdString();
         EXPECT_EQ(fiscal.calls.contains("CancelCheck"), !QString::fromLatin1(c.failing).isEmpty());
         EXPECT_EQ(newDocument, int(PageOutgoing));
     }
