@@ -1,4 +1,5 @@
 #include "server/documents/SaveProcedures.h"
+#include "server/documents/StockTestRule.h"
 #include "server/period/PeriodMark.h"
 #include "server/security/SecurityProcedures.h"
 
@@ -307,7 +308,7 @@ struct Balance {
     double free = 0;
     double minimum = 0;
     bool found = false;  // the goods row exists
-    bool tested = false; // the goods are stock-tested (CHECK_SAVE)
+    bool tested = false; // the goods are stock-tested (by their kind, else their own flag)
 };
 
 // Locks the goods rows of Keys in their sorted order (lots follow their
@@ -317,15 +318,18 @@ std::map<std::pair<int, QString>, Balance> lockGoods(Database &db, const std::ve
     std::map<std::pair<int, QString>, Balance> rows;
     for (const StockKey &k : keys)
         rows.emplace(std::pair{k.warehouse, k.article}, Balance{});
-    Query q(db, QStringLiteral("SELECT COALESCE(KON_KOLCH, 0), COALESCE(REZ_KOLCH, 0), COALESCE(MIN_TVRZAP, 0), CHECK_SAVE"
-                               " FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = :a") +
+    // The kind is read by a subquery: only the goods row is locked.
+    Query q(db, QStringLiteral("SELECT COALESCE(A.KON_KOLCH, 0), COALESCE(A.REZ_KOLCH, 0), COALESCE(A.MIN_TVRZAP, 0),"
+                               " A.CHECK_SAVE, (SELECT T.CHECK_SAVE FROM TIP_TOVR T WHERE T.SIGNIFIC = A.TIP_TOVR)"
+                               " FROM SCL_ARTC A WHERE A.ID_SCLAD = :s AND A.COD_ARTIC = :a") +
                     db.dialect().forUpdate());
     for (auto &[key, balance] : rows) {
         q.bind("s", key.first);
         q.bind("a", key.second);
         q.exec();
         if (q.next())
-            balance = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), true, q.value(3).toBool()};
+            balance = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), true,
+                       GoodsStockTested(q.value(4), q.value(3))};
         q.finish();
     }
     return rows;
