@@ -34,6 +34,8 @@
 //     @test_zap asks or TST_ZAP_RSH is denied;
 //     a duplicate number goes in with @skip_test only when NumNotUnic
 //     (invoices, bills) or NumNotUnicPrh (receipts, assemblies) is allowed.
+//     A typed number held by no document of its scope is stored in the
+//     scope (NUM_SCOPE, NUM_YEAR), under the unique key of issued numbers.
 //   INS_ARC_NAKL: the same parameters; the document goes to the archive
 //     (SCL_ARCN, SCL_ARCM) and moves no stock.
 //   I_DELETE_NAKL: see DeleteProcedures.h.
