@@ -27,12 +27,15 @@
 //     use OTMET_SCLDOC. A document saved as paid (@oplata_sch) gets its
 //     payment (SCL_PLAT, SCL_PMOV; dated @opltdate; a cash document a cash
 //     payment) in the same transaction, so creating it cannot fail apart.
-//     The save decides its tests: a line of stock-tested goods (CHECK_SAVE)
-//     sent untested goes untested only as ShortageMayPass allows it for the
-//     login's rights and its Common and InpDoc keys kept in SCL_CONFIG; the
-//     minimum stock is tested when @test_zap asks or TST_ZAP_RSH is denied;
+//     The save decides its tests: a line of stock-tested goods (by their
+//     kind, GoodsStockTested) sent untested goes untested only as
+//     ShortageMayPass allows it for the login's rights and its Common and
+//     InpDoc keys kept in SCL_CONFIG; the minimum stock is tested when
+//     @test_zap asks or TST_ZAP_RSH is denied;
 //     a duplicate number goes in with @skip_test only when NumNotUnic
 //     (invoices, bills) or NumNotUnicPrh (receipts, assemblies) is allowed.
+//     A typed number held by no document of its scope is stored in the
+//     scope (NUM_SCOPE, NUM_YEAR), under the unique key of issued numbers.
 //   INS_ARC_NAKL: the same parameters; the document goes to the archive
 //     (SCL_ARCN, SCL_ARCM) and moves no stock.
 //   I_DELETE_NAKL: see DeleteProcedures.h.
