@@ -40,6 +40,8 @@ constexpr int kPackedLimit = 253;
 constexpr int kPackedValues = 18;
 constexpr int kPackedTexts = 4;
 constexpr double kEps = 1e-9;
+// Half a kopeck: sums that round alike are equal.
+constexpr double kPaidSumEps = 0.005;
 
 // The shortest text that reads back as the same double: nothing is lost on the way to the server.
 QString packedNumber(double v)
@@ -880,6 +882,48 @@ TypedNumber typedNumber(Database &db, const Header &h, int except)
     return t;
 }
 
+} // namespace
+
+void MoveDocumentNumberScope(Database &db, int doc, const QString &myOrg, bool accounted)
+{
+    Query q(db, QStringLiteral("SELECT TYPE_DOC, DATE_P_POR, ID_SCLAD, STND_UCHET, MY_ORGANIZ, N_PLAT_POR, DOPN_SCHET, NUM_SCOPE"
+                               " FROM SCL_NAKL WHERE UNICUM_NUM = :u"));
+    q.bind(QStringLiteral("u"), doc);
+    q.exec();
+    if (!q.next())
+        return;
+    Header was;
+    was.kind = q.value(0).toString().trimmed();
+    was.date = parseDate(q.value(1));
+    was.warehouse = q.value(2).toInt();
+    was.accounted = q.isNull(3) || q.value(3).toBool();
+    was.columns.insert(QStringLiteral("MY_ORGANIZ"), q.value(4).toString().trimmed());
+    was.number = q.value(5).toInt();
+    was.suffix = q.value(6).toString();
+    const bool issued = !q.isNull(7);
+    q.finish();
+    Header now = was;
+    now.accounted = accounted;
+    now.columns.insert(QStringLiteral("MY_ORGANIZ"), myOrg.trimmed());
+    const NumberCounterKey scope = numberingScopeOf(db, now);
+    if (NumberingScopeText(numberingScopeOf(db, was)) == NumberingScopeText(scope) || was.number == 0)
+        return;
+    if (numberExists(db, now, doc)) {
+        const QString number = QString::number(was.number) +
+            (was.suffix.trimmed().isEmpty() ? QString() : QStringLiteral("/") + was.suffix.trimmed());
+        throw mrl::Error(QStringLiteral("Документ с таким номером уже существует: № %1 от %2 в нумерации %3. Коррекция запрещена")
+                             .arg(number, was.date.toString(QStringLiteral("dd.MM.yyyy")),
+                                  myOrg.trimmed().isEmpty() ? QStringLiteral("без организации")
+                                                            : QStringLiteral("организации «%1»").arg(myOrg.trimmed())));
+    }
+    // An issued number moves into the key of its new scope.
+    if (issued)
+        db.exec(QStringLiteral("UPDATE SCL_NAKL SET NUM_SCOPE = :sc WHERE UNICUM_NUM = :u"),
+                {{"sc", NumberingScopeText(scope)}, {"u", doc}});
+}
+
+namespace {
+
 // Removes document Doc of Table with its lines, reversing what they moved.
 void removeDocument(Database &db, const QString &headTable, const QString &lineTable, int doc,
                     const std::vector<Line> &lines, bool movesStock, bool keepOwnPayment = false)
@@ -1375,6 +1419,18 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             }
             if (line == lines.end())
                 continue;
+            // Nor may its sum: a lower price would leave more paid than it is worth.
+            const double sum = line->values.value(QStringLiteral("SUM_PREDM")).toDouble();
+            const double currencySum = line->values.value(QStringLiteral("SUM_VALUT")).toDouble();
+            if (sum < part.sum - kPaidSumEps || currencySum < part.currencySum - kPaidSumEps) {
+                ProcResult r = refuse(SaveBelowPaid);
+                r.setOutput(QStringLiteral("name_predm"), key.second.article);
+                r.setOutput(QStringLiteral("num_predmt"), line->number);
+                r.setOutput(QStringLiteral("kolc_predm"), part.quantity);
+                r.setOutput(QStringLiteral("sum_opl"), part.sum);
+                r.setOutput(QStringLiteral("sumval_opl"), part.currencySum);
+                return r;
+            }
             // A line saved paid is paid whole: the save's own payment pays only what the others left.
             const double carried[3] = {part.quantity, part.sum, part.currencySum};
             int i = 0;

@@ -20,8 +20,8 @@
 //     stands for it now), or whose version moved on, answers 68; only one
 //     that is gone otherwise answers 7. What payments entered on their own
 //     paid of the old lines stays on the new ones (KOLC_OPL, SUM_OPL,
-//     SUMVAL_OPL and the payment lines relinked); a line below it answers
-//     69. Saved unpaid, the correction keeps the payment the old version
+//     SUMVAL_OPL and the payment lines relinked); a line below it, in
+//     quantity or in sum, answers 69. Saved unpaid, the correction keeps the payment the old version
 //     was saved with as one of those; saved paid, its own new payment pays
 //     only what the others left. A corrected marked document keeps OTMETKA unless the login may
 //     use OTMET_SCLDOC. A document saved as paid (@oplata_sch) gets its
@@ -73,7 +73,9 @@ enum SaveResult : int {
     // was loaded (7 stays for a document that is gone).
     SaveChangedSinceLoaded = 68,
     // A corrected line would fall below what is paid: @name_predm,
-    // @num_predmt and the paid quantity in @kolc_predm.
+    // @num_predmt and the paid quantity in @kolc_predm; a line whose sum
+    // falls below its paid sum also gives that in @sum_opl (@sumval_opl in
+    // currency).
     SaveBelowPaid = 69,
 };
 
@@ -159,6 +161,11 @@ int TakeNewPaymentId(mrl::db::Database db);
 // number of its scope (kind, warehouse, accounting, own firm, year), as a
 // save numbers a new document; returns the number.
 int NumberStoredDocument(mrl::db::Database &db, int doc);
+// Stored live document Doc takes own firm MyOrg and the accounted state
+// Accounted: when that moves it into another numbering scope, its number
+// must be free there (else mrl::Error naming the number), and an issued
+// number moves into the new scope's key. Runs in the caller's transaction.
+void MoveDocumentNumberScope(mrl::db::Database &db, int doc, const QString &myOrg, bool accounted);
 // Removes the live goods document Doc, its lines, their stock movement and
 // the payment saved with it, copying it into the archive first when
 // Archive; false when it is not there. Runs in the caller's transaction.

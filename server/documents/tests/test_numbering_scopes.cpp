@@ -109,6 +109,36 @@ TEST_P(NumberingScopesTest, BothSeriesFromOneSaveSideBySide)
     EXPECT_EQ(counter(srv::KindOutgoing, "N", "", sclad[0]), 4);
 }
 
+// With invoices numbered by own organisation, a header correction that
+// moves one to another organisation keeps its number only where it is free:
+// F1's №1 cannot join F2's №1, F1's №2 can, and both go on numbering.
+TEST_P(NumberingScopesTest, AHeaderCorrectionMovesANumberOnlyWhereItIsFree)
+{
+    setFlags(sclad[0], 16 + 4);
+    QList<int> docs;
+    for (const char *org : {"F1", "F1", "F2"})
+        docs << saveNumbered(db(), sclad, {srv::KindOutgoing, 0, true, QString::fromLatin1(org)}).output("unicum_num").toInt();
+    const QString numbers = "SELECT MY_ORGANIZ, N_PLAT_POR FROM SCL_NAKL ORDER BY UNICUM_NUM";
+    ASSERT_EQ(rowsOf(numbers), "F1 1 | F1 2 | F2 1");
+    const auto moveTo = [&](int doc, const QString &org) {
+        mrl::db::Params p{{"unicum_num", doc}, {"is_arc", false}, {"my_organiz", org}, {"stnd_uchet", 1}, {"not_nal", false},
+                          {"valutroubl", true}};
+        try {
+            mrl::db::callProcedure(db(), "I_CORR_HEAD", p);
+        } catch (const mrl::Error &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(moveTo(docs[0], "F2"),
+              "Документ с таким номером уже существует: № 1 от 15.03.2026 в нумерации организации «F2». Коррекция запрещена");
+    EXPECT_EQ(rowsOf(numbers), "F1 1 | F1 2 | F2 1");
+    EXPECT_EQ(moveTo(docs[1], "F2"), "");
+    for (const char *org : {"F1", "F2"})
+        saveNumbered(db(), sclad, {srv::KindOutgoing, 0, true, QString::fromLatin1(org)});
+    EXPECT_EQ(rowsOf(numbers), "F1 1 | F2 2 | F2 1 | F1 2 | F2 3");
+}
+
 // The second case: a counter set below numbers already given skips
 // them inside the save; beyond the bound the save is refused with a message
 // and the counter stays where it was set.
