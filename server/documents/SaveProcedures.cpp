@@ -908,7 +908,8 @@ void MoveDocumentNumberScope(Database &db, int doc, const QString &myOrg, bool a
     const NumberCounterKey scope = numberingScopeOf(db, now);
     if (NumberingScopeText(numberingScopeOf(db, was)) == NumberingScopeText(scope) || was.number == 0)
         return;
-    if (numberExists(db, now, doc)) {
+    const TypedNumber typed = typedNumber(db, now, doc);
+    if (typed.duplicate) {
         const QString number = QString::number(was.number) +
             (was.suffix.trimmed().isEmpty() ? QString() : QStringLiteral("/") + was.suffix.trimmed());
         throw mrl::Error(QStringLiteral("Документ с таким номером уже существует: № %1 от %2 в нумерации %3. Коррекция запрещена")
@@ -916,10 +917,11 @@ void MoveDocumentNumberScope(Database &db, int doc, const QString &myOrg, bool a
                                   myOrg.trimmed().isEmpty() ? QStringLiteral("без организации")
                                                             : QStringLiteral("организации «%1»").arg(myOrg.trimmed())));
     }
-    // An issued number moves into the key of its new scope.
+    // An issued number moves into the key of its new scope, or out of any
+    // key where the new scope holds it under another suffix.
     if (issued)
         db.exec(QStringLiteral("UPDATE SCL_NAKL SET NUM_SCOPE = :sc WHERE UNICUM_NUM = :u"),
-                {{"sc", NumberingScopeText(scope)}, {"u", doc}});
+                {{"sc", typed.held ? QVariant() : QVariant(NumberingScopeText(scope))}, {"u", doc}});
 }
 
 namespace {
