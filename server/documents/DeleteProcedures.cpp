@@ -68,12 +68,11 @@ struct DelRecord {
 
 DelRecord readRecord(Database &db, const QString &table, const QString &key, int id, bool withPayment)
 {
-    const QString paid = withPayment ? QStringLiteral(", OPLATA_SCH, CHAST_OPLT") : QStringLiteral(", 0, 0");
     const bool goods = table != QLatin1String("SCL_PLAT");
     const QString kind = goods ? QStringLiteral("TYPE_DOC") : QStringLiteral("''");
     const QString info = goods ? QStringLiteral("L_CP2_PLAT") : QStringLiteral("''");
-    Query q(db, QStringLiteral("SELECT %1, DATE_P_POR, STND_UCHET, CREATEDATE, FAMILY%2, %5 FROM %3 WHERE %4 = :u")
-                        .arg(kind, paid, table, key, info) +
+    Query q(db, QStringLiteral("SELECT %1, DATE_P_POR, STND_UCHET, CREATEDATE, FAMILY, %4 FROM %2 WHERE %3 = :u")
+                        .arg(kind, table, key, info) +
                     db.dialect().forUpdate());
     q.bind("u", id);
     q.exec();
@@ -86,8 +85,10 @@ DelRecord readRecord(Database &db, const QString &table, const QString &key, int
     r.accounted = q.value(2).toBool();
     r.created = q.value(3);
     r.family = q.value(4);
-    r.paid = q.value(5).toBool() || q.value(6).toBool();
-    r.info = q.value(7).toString().trimmed();
+    r.info = q.value(5).toString().trimmed();
+    q.finish();
+    // Paid as the payment lines say: the header's marks are anyone's to write.
+    r.paid = withPayment && DocumentPaid(db, id);
     return r;
 }
 

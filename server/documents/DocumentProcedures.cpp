@@ -1,6 +1,7 @@
 #include "server/documents/DocumentProcedures.h"
 
 #include "server/ProcedureRegistry.h"
+#include "server/documents/StockTestRule.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Procedure.h"
@@ -79,7 +80,7 @@ ProcResult iGetFromArtcToNakl(ProcContext &c)
     }
     const QString sql =
         QStringLiteral("SELECT A.*, S.NAME_SCLAD, COALESCE(T.SHOW_OSTATOK, :yes) AS SHOW_OSTATOK,"
-                       " COALESCE(T.CHECK_SAVE, A.CHECK_SAVE) AS KIND_CHECK_SAVE,"
+                       " T.CHECK_SAVE AS KIND_CHECK_SAVE,"
                        " %1 AS DOP_PR_NAME, %2 AS RUB_PRICE, %3 AS VALT_PRICE, %4 AS BY_ORG,"
                        " A.CENA_ARTIC AS RUB_NO_CURS%5"
                        " FROM SCL_ARTC A JOIN SCLAD_R S ON S.ID_SCLAD = A.ID_SCLAD"
@@ -108,15 +109,9 @@ ProcResult iGetFromArtcToNakl(ProcContext &c)
     // Rates of the goods are always followed here: no quoted goods.
     mrl::db::ResultTable &t = r.resultSets.front();
     t.fields << QStringLiteral("IS_COTIR");
-    // Whether the goods is tested against stock is its kind's "Проверка на
-    // остаток"; only goods without a kind keep the article's own flag.
-    const int own = t.indexOf(QStringLiteral("CHECK_SAVE"));
-    const int byKind = t.indexOf(QStringLiteral("KIND_CHECK_SAVE"));
-    for (QVariantList &row : t.rows) {
+    for (QVariantList &row : t.rows)
         row << false;
-        if (own >= 0 && byKind >= 0)
-            row[own] = row[byKind];
-    }
+    SetGoodsStockTested(t);
     return r;
 }
 

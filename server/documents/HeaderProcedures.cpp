@@ -5,6 +5,7 @@
 #include "server/ProcedureRegistry.h"
 #include "server/documents/SaveProcedures.h"
 #include "server/partners/PartnerDebt.h"
+#include "server/payments/PaymentProcedures.h"
 #include "server/security/SecurityProcedures.h"
 #include "server/warehouses/LoginWarehouses.h"
 
@@ -92,7 +93,7 @@ std::optional<HeaderRow> lockHeader(Database &db, int id, bool archive)
     for (const char *c : kCorrHeadColumns)
         columns += QStringLiteral(", ") + QLatin1String(c);
     Query q(db);
-    q.exec(QStringLiteral("SELECT TYPE_DOC, DATE_P_POR, ID_SCLAD, OPLATA_SCH, CHAST_OPLT, STND_UCHET, BRIEFORG")
+    q.exec(QStringLiteral("SELECT TYPE_DOC, DATE_P_POR, ID_SCLAD, STND_UCHET, BRIEFORG")
                + columns + QStringLiteral(" FROM ") + headerTable(archive) + QStringLiteral(" WHERE UNICUM_NUM = :u")
                + (visible.isEmpty() ? QString() : QStringLiteral(" AND ") + visible) + db.dialect().forUpdate(),
            p);
@@ -102,12 +103,14 @@ std::optional<HeaderRow> lockHeader(Database &db, int id, bool archive)
     r.kind = q.value(0).toString().trimmed();
     r.date = DateOfValue(q.value(1));
     r.warehouse = q.value(2).toInt();
-    r.paid = q.value(3).toBool() || q.value(4).toBool();
-    r.accounted = q.value(5).toBool();
-    r.org = q.value(6).toString().trimmed();
-    int i = 7;
+    r.accounted = q.value(3).toBool();
+    r.org = q.value(4).toString().trimmed();
+    int i = 5;
     for (const char *c : kCorrHeadColumns)
         r.values.insert(QLatin1String(c), q.value(i++));
+    q.finish();
+    // Paid as the payment lines say, not as the header's marks.
+    r.paid = DocumentPaid(db, id, archive);
     return r;
 }
 
@@ -454,6 +457,10 @@ ProcResult corrHead(ProcContext &c)
                 throw mrl::Error(QStringLiteral("Превышение кредита на %1 руб.!").arg(amountText(excess)));
         }
     }
+
+    // Another own firm or accounted state may be another numbering scope.
+    if (!archive && (changed.contains(QStringLiteral("MY_ORGANIZ")) || changed.contains(QStringLiteral("STND_UCHET"))))
+        MoveDocumentNumberScope(db, id, values.value(QStringLiteral("MY_ORGANIZ")).toString(), accounted);
 
     Params p = values;
     p.insert(QStringLiteral("u"), id);

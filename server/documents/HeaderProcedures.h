@@ -33,6 +33,9 @@
 //   free stock. A login denied CorrReestr changes the ground only, in the
 //   closed period too; otherwise an accounted document needs CorrUchDoc and
 //   only an unpaid bill counts as a bill for the closed period.
+//   A document that another own firm or accounted state moves into another
+//   numbering scope keeps its number only when it is free there, else
+//   mrl::Error names the number. Paid means paid by its payment lines.
 //   @crm_link 1 writes the document's CRM contract link (@ds_dg_number,
 //   @ds_dg_dopnumber, @ds_st_id; @crm_arc_copy the archived row too), 2
 //   deletes it; in the same transaction, and only where the link table exists.

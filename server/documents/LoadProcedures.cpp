@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
+#include "server/documents/StockTestRule.h"
 #include "server/partners/DebtProcedures.h"
 #include "server/warehouses/LoginWarehouses.h"
 
@@ -99,7 +100,7 @@ QString linesSql(const QString &table)
                " M.NALOGVALUT, A.NAL_PROD, M.NAL_PR_RUB, M.NAL_PR_VAL, M.NACENKA, M.SUM_UCHET, M.SUM_UCVAL,"
                " M.SUM_ROZN, A.UCHET_CENA, A.UCHET_VALT, A.NAL1_ART, A.NAL2_ART, A.NDS_TORGN, M.COD_VALUT,"
                " M.ID_SCLAD, R.NAME_SCLAD, M.PARTIA, M.SROK, S.OSTATOK, A.KON_KOLCH, A.REZ_KOLCH, A.MIN_TVRZAP,"
-               " COALESCE(T.CHECK_SAVE, A.CHECK_SAVE) AS CHECK_SAVE, A.TIP_TOVR, A.SCHET_ART, A.EDIN_IZMER, A.EDN_V_UPAK, A.MIN_PARTIA, A.DLINA_ART,"
+               " A.CHECK_SAVE, T.CHECK_SAVE AS KIND_CHECK_SAVE, A.TIP_TOVR, A.SCHET_ART, A.EDIN_IZMER, A.EDN_V_UPAK, A.MIN_PARTIA, A.DLINA_ART,"
                " A.SHIRIN_ART, A.VYSOTA_ART, A.VES_EDINIC, A.RAZM_IZMER, A.DOP1_ARTIC, A.DOP2_ARTIC, A.DOP3_ARTIC,"
                " M.OS_OTM, A.OKDP_ARTIC, M.CONTRACT_N, A.BALL1, A.BALL2, A.BALL3, A.BALL4, A.BALL5, A.NGROUP_TVR,"
                " A.NGROUP_TV2, A.NGROUP_TV3, A.NGROUP_TV4, A.NGROUP_TV5, A.NGROUP_TV6, G.COUNTRY, %2"
@@ -126,6 +127,15 @@ ProcResult documentRows(ProcContext &c, const QString &table, const QString &sql
         return r;
     }
     return rowsOf(c, sql, false);
+}
+
+// The lines of a document, whose goods say whether they are stock-tested.
+ProcResult loadedLines(ProcContext &c, const QString &table, const QString &lineTable)
+{
+    ProcResult r = documentRows(c, table, linesSql(lineTable));
+    if (!r.resultSets.empty())
+        SetGoodsStockTested(r.resultSets.front());
+    return r;
 }
 
 // "@s_id" lists warehouses between commas (",1,5,"); nothing else is
@@ -195,10 +205,10 @@ void RegisterLoadProcedures(ProcedureRegistry &registry)
         return documentRows(c, QStringLiteral("SCL_ARCN"), QStringLiteral("SELECT * FROM SCL_ADDN WHERE UNICUM_NUM = :u"));
     });
     registry.registerProcedure(QStringLiteral("I_ZAGR_MOVE2NAKL"), [](ProcContext &c) {
-        return documentRows(c, QStringLiteral("SCL_NAKL"), linesSql(QStringLiteral("SCL_MOVE")));
+        return loadedLines(c, QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_MOVE"));
     });
     registry.registerProcedure(QStringLiteral("I_ZAGR_ARCM2NAKL"), [](ProcContext &c) {
-        return documentRows(c, QStringLiteral("SCL_ARCN"), linesSql(QStringLiteral("SCL_ARCM")));
+        return loadedLines(c, QStringLiteral("SCL_ARCN"), QStringLiteral("SCL_ARCM"));
     });
     registry.registerProcedure(QStringLiteral("I_GET_NAKL_BY_NUM"),
                                [](ProcContext &c) { return documentByNumber(c, QStringLiteral("SCL_NAKL")); });

@@ -1,4 +1,5 @@
 #include "server/documents/SaveProcedures.h"
+#include "server/documents/StockTestRule.h"
 #include "server/period/PeriodMark.h"
 #include "server/security/SecurityProcedures.h"
 
@@ -39,6 +40,8 @@ constexpr int kPackedLimit = 253;
 constexpr int kPackedValues = 18;
 constexpr int kPackedTexts = 4;
 constexpr double kEps = 1e-9;
+// Half a kopeck: sums that round alike are equal.
+constexpr double kPaidSumEps = 0.005;
 
 // The shortest text that reads back as the same double: nothing is lost on the way to the server.
 QString packedNumber(double v)
@@ -307,7 +310,7 @@ struct Balance {
     double free = 0;
     double minimum = 0;
     bool found = false;  // the goods row exists
-    bool tested = false; // the goods are stock-tested (CHECK_SAVE)
+    bool tested = false; // the goods are stock-tested (by their kind, else their own flag)
 };
 
 // Locks the goods rows of Keys in their sorted order (lots follow their
@@ -317,15 +320,18 @@ std::map<std::pair<int, QString>, Balance> lockGoods(Database &db, const std::ve
     std::map<std::pair<int, QString>, Balance> rows;
     for (const StockKey &k : keys)
         rows.emplace(std::pair{k.warehouse, k.article}, Balance{});
-    Query q(db, QStringLiteral("SELECT COALESCE(KON_KOLCH, 0), COALESCE(REZ_KOLCH, 0), COALESCE(MIN_TVRZAP, 0), CHECK_SAVE"
-                               " FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = :a") +
+    // The kind is read by a subquery: only the goods row is locked.
+    Query q(db, QStringLiteral("SELECT COALESCE(A.KON_KOLCH, 0), COALESCE(A.REZ_KOLCH, 0), COALESCE(A.MIN_TVRZAP, 0),"
+                               " A.CHECK_SAVE, (SELECT T.CHECK_SAVE FROM TIP_TOVR T WHERE T.SIGNIFIC = A.TIP_TOVR)"
+                               " FROM SCL_ARTC A WHERE A.ID_SCLAD = :s AND A.COD_ARTIC = :a") +
                     db.dialect().forUpdate());
     for (auto &[key, balance] : rows) {
         q.bind("s", key.first);
         q.bind("a", key.second);
         q.exec();
         if (q.next())
-            balance = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), true, q.value(3).toBool()};
+            balance = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), true,
+                       GoodsStockTested(q.value(4), q.value(3))};
         q.finish();
     }
     return rows;
@@ -760,8 +766,10 @@ QString scopeDocuments(Database &db, const NumberCounterKey &scope, const Header
     return sql;
 }
 
-// Holds the numbers of Scope in H's year until the save ends, where no
-// counter row does (nothing to do on SQLite, whose write transaction holds the file).
+// Holds the numbers of Scope in H's year until the save ends: every save
+// that numbers a document of the scope, typed or drawn from its counter or
+// its largest number, takes this one lock (nothing to do on SQLite, whose
+// write transaction holds the file).
 void lockNumbering(Database &db, const NumberCounterKey &scope, const Header &h)
 {
     const QString lock = db.dialect().transactionLock(QStringLiteral(":k"));
@@ -784,9 +792,11 @@ int issueNumber(Database &db, const Header &h, const NumberCounterKey &scope)
         taken.finish();
         return held;
     };
+    // The scope first, the counter row after it: a typed number of the scope
+    // not yet committed is then seen before the counter gives it again.
+    lockNumbering(db, scope, h);
     if (const std::optional<int> n = TakeCounterNumber(db, scope, isTaken))
         return *n;
-    lockNumbering(db, scope, h);
     return db.scalar(QStringLiteral("SELECT COALESCE(MAX(N_PLAT_POR), 0) + 1 FROM SCL_NAKL WHERE ") + where, p).toInt();
 }
 
@@ -847,18 +857,74 @@ int NumberStoredDocument(Database &db, int doc)
 
 namespace {
 
-// A document of the scope already holds the typed number (and suffix).
-bool numberExists(Database &db, const Header &h, int except)
+// Who in the scope already holds a typed number, read under the scope's lock.
+struct TypedNumber {
+    NumberCounterKey scope;
+    bool duplicate = false; // a document of the scope has the number and suffix
+    bool held = false;      // a document of the scope has the number, whatever its suffix
+};
+
+TypedNumber typedNumber(Database &db, const Header &h, int except)
 {
-    const NumberCounterKey scope = numberingScopeOf(db, h);
-    lockNumbering(db, scope, h);
+    TypedNumber t;
+    t.scope = numberingScopeOf(db, h);
+    lockNumbering(db, t.scope, h);
     mrl::db::Params p{{"n", h.number}, {"x", h.suffix}, {"e", except}};
-    const QString where = scopeDocuments(db, scope, h, p);
-    return db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE ") + where +
-                         QStringLiteral(" AND N_PLAT_POR = :n AND COALESCE(DOPN_SCHET, '') = :x AND UNICUM_NUM <> :e"),
-                     p)
-        .isValid();
+    const QString where = scopeDocuments(db, t.scope, h, p);
+    Query q(db, QStringLiteral("SELECT CASE WHEN COALESCE(DOPN_SCHET, '') = :x THEN 1 ELSE 0 END FROM SCL_NAKL WHERE ") +
+                    where + QStringLiteral(" AND N_PLAT_POR = :n AND UNICUM_NUM <> :e"));
+    q.bindAll(p);
+    q.exec();
+    while (q.next()) {
+        t.held = true;
+        t.duplicate = t.duplicate || q.value(0).toInt() == 1;
+    }
+    return t;
 }
+
+} // namespace
+
+void MoveDocumentNumberScope(Database &db, int doc, const QString &myOrg, bool accounted)
+{
+    Query q(db, QStringLiteral("SELECT TYPE_DOC, DATE_P_POR, ID_SCLAD, STND_UCHET, MY_ORGANIZ, N_PLAT_POR, DOPN_SCHET, NUM_SCOPE"
+                               " FROM SCL_NAKL WHERE UNICUM_NUM = :u"));
+    q.bind(QStringLiteral("u"), doc);
+    q.exec();
+    if (!q.next())
+        return;
+    Header was;
+    was.kind = q.value(0).toString().trimmed();
+    was.date = parseDate(q.value(1));
+    was.warehouse = q.value(2).toInt();
+    was.accounted = q.isNull(3) || q.value(3).toBool();
+    was.columns.insert(QStringLiteral("MY_ORGANIZ"), q.value(4).toString().trimmed());
+    was.number = q.value(5).toInt();
+    was.suffix = q.value(6).toString();
+    const bool issued = !q.isNull(7);
+    q.finish();
+    Header now = was;
+    now.accounted = accounted;
+    now.columns.insert(QStringLiteral("MY_ORGANIZ"), myOrg.trimmed());
+    const NumberCounterKey scope = numberingScopeOf(db, now);
+    if (NumberingScopeText(numberingScopeOf(db, was)) == NumberingScopeText(scope) || was.number == 0)
+        return;
+    const TypedNumber typed = typedNumber(db, now, doc);
+    if (typed.duplicate) {
+        const QString number = QString::number(was.number) +
+            (was.suffix.trimmed().isEmpty() ? QString() : QStringLiteral("/") + was.suffix.trimmed());
+        throw mrl::Error(QStringLiteral("Документ с таким номером уже существует: № %1 от %2 в нумерации %3. Коррекция запрещена")
+                             .arg(number, was.date.toString(QStringLiteral("dd.MM.yyyy")),
+                                  myOrg.trimmed().isEmpty() ? QStringLiteral("без организации")
+                                                            : QStringLiteral("организации «%1»").arg(myOrg.trimmed())));
+    }
+    // An issued number moves into the key of its new scope, or out of any
+    // key where the new scope holds it under another suffix.
+    if (issued)
+        db.exec(QStringLiteral("UPDATE SCL_NAKL SET NUM_SCOPE = :sc WHERE UNICUM_NUM = :u"),
+                {{"sc", typed.held ? QVariant() : QVariant(NumberingScopeText(scope))}, {"u", doc}});
+}
+
+namespace {
 
 // Removes document Doc of Table with its lines, reversing what they moved.
 void removeDocument(Database &db, const QString &headTable, const QString &lineTable, int doc,
@@ -1326,8 +1392,14 @@ ProcResult saveDocument(ProcContext &c, bool archive)
                           ConnectionLoginAllows(db, (h.kind == KindOutgoing || h.kind == KindBill)
                                                         ? QStringLiteral("NumNotUnic")
                                                         : QStringLiteral("NumNotUnicPrh"));
-    if (h.number != 0 && !skipTest && numberExists(db, h, replaceOld ? corr : 0))
-        return refuse(SaveNumberExists);
+    // A typed number nobody in its scope holds goes under the scope's unique
+    // key, as an issued one; a number repeated by right stays out of it.
+    std::optional<TypedNumber> typed;
+    if (h.number != 0 && (!archive || !skipTest)) {
+        typed = typedNumber(db, h, replaceOld ? corr : 0);
+        if (typed->duplicate && !skipTest)
+            return refuse(SaveNumberExists);
+    }
 
     // What payments entered on their own paid of the old lines stays paid
     // on the new ones: a line may not fall below it.
@@ -1349,6 +1421,18 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             }
             if (line == lines.end())
                 continue;
+            // Nor may its sum: a lower price would leave more paid than it is worth.
+            const double sum = line->values.value(QStringLiteral("SUM_PREDM")).toDouble();
+            const double currencySum = line->values.value(QStringLiteral("SUM_VALUT")).toDouble();
+            if (sum < part.sum - kPaidSumEps || currencySum < part.currencySum - kPaidSumEps) {
+                ProcResult r = refuse(SaveBelowPaid);
+                r.setOutput(QStringLiteral("name_predm"), key.second.article);
+                r.setOutput(QStringLiteral("num_predmt"), line->number);
+                r.setOutput(QStringLiteral("kolc_predm"), part.quantity);
+                r.setOutput(QStringLiteral("sum_opl"), part.sum);
+                r.setOutput(QStringLiteral("sumval_opl"), part.currencySum);
+                return r;
+            }
             // A line saved paid is paid whole: the save's own payment pays only what the others left.
             const double carried[3] = {part.quantity, part.sum, part.currencySum};
             int i = 0;
@@ -1422,6 +1506,10 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     mrl::db::Params head = h.columns;
     head.insert(QStringLiteral("UNICUM_NUM"), id);
     head.insert(QStringLiteral("N_PLAT_POR"), h.number);
+    if (!archive && typed && !typed->held) {
+        head.insert(QStringLiteral("NUM_YEAR"), h.date.year());
+        head.insert(QStringLiteral("NUM_SCOPE"), NumberingScopeText(typed->scope));
+    }
     if (!head.contains(QStringLiteral("CREATEDATE")))
         head.insert(QStringLiteral("CREATEDATE"), created);
     // The moment of a correction tells a newer copy from an older one in a packet.
@@ -1450,6 +1538,9 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         receipt.kind = KindIncoming;
         receipt.warehouse = target;
         mrl::db::Params rh = head;
+        // The number's place in its scope is the document's alone.
+        rh.remove(QStringLiteral("NUM_YEAR"));
+        rh.remove(QStringLiteral("NUM_SCOPE"));
         rh.insert(QStringLiteral("UNICUM_NUM"), receiptId);
         rh.insert(QStringLiteral("TYPE_DOC"), KindIncoming);
         rh.insert(QStringLiteral("ID_SCLAD"), target);

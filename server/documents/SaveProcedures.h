@@ -20,19 +20,22 @@
 //     stands for it now), or whose version moved on, answers 68; only one
 //     that is gone otherwise answers 7. What payments entered on their own
 //     paid of the old lines stays on the new ones (KOLC_OPL, SUM_OPL,
-//     SUMVAL_OPL and the payment lines relinked); a line below it answers
-//     69. Saved unpaid, the correction keeps the payment the old version
+//     SUMVAL_OPL and the payment lines relinked); a line below it, in
+//     quantity or in sum, answers 69. Saved unpaid, the correction keeps the payment the old version
 //     was saved with as one of those; saved paid, its own new payment pays
 //     only what the others left. A corrected marked document keeps OTMETKA unless the login may
 //     use OTMET_SCLDOC. A document saved as paid (@oplata_sch) gets its
 //     payment (SCL_PLAT, SCL_PMOV; dated @opltdate; a cash document a cash
 //     payment) in the same transaction, so creating it cannot fail apart.
-//     The save decides its tests: a line of stock-tested goods (CHECK_SAVE)
-//     sent untested goes untested only as ShortageMayPass allows it for the
-//     login's rights and its Common and InpDoc keys kept in SCL_CONFIG; the
-//     minimum stock is tested when @test_zap asks or TST_ZAP_RSH is denied;
+//     The save decides its tests: a line of stock-tested goods (by their
+//     kind, GoodsStockTested) sent untested goes untested only as
+//     ShortageMayPass allows it for the login's rights and its Common and
+//     InpDoc keys kept in SCL_CONFIG; the minimum stock is tested when
+//     @test_zap asks or TST_ZAP_RSH is denied;
 //     a duplicate number goes in with @skip_test only when NumNotUnic
 //     (invoices, bills) or NumNotUnicPrh (receipts, assemblies) is allowed.
+//     A typed number held by no document of its scope is stored in the
+//     scope (NUM_SCOPE, NUM_YEAR), under the unique key of issued numbers.
 //   INS_ARC_NAKL: the same parameters; the document goes to the archive
 //     (SCL_ARCN, SCL_ARCM) and moves no stock.
 //   I_DELETE_NAKL: see DeleteProcedures.h.
@@ -70,7 +73,9 @@ enum SaveResult : int {
     // was loaded (7 stays for a document that is gone).
     SaveChangedSinceLoaded = 68,
     // A corrected line would fall below what is paid: @name_predm,
-    // @num_predmt and the paid quantity in @kolc_predm.
+    // @num_predmt and the paid quantity in @kolc_predm; a line whose sum
+    // falls below its paid sum also gives that in @sum_opl (@sumval_opl in
+    // currency).
     SaveBelowPaid = 69,
 };
 
@@ -156,6 +161,11 @@ int TakeNewPaymentId(mrl::db::Database db);
 // number of its scope (kind, warehouse, accounting, own firm, year), as a
 // save numbers a new document; returns the number.
 int NumberStoredDocument(mrl::db::Database &db, int doc);
+// Stored live document Doc takes own firm MyOrg and the accounted state
+// Accounted: when that moves it into another numbering scope, its number
+// must be free there (else mrl::Error naming the number), and an issued
+// number moves into the new scope's key. Runs in the caller's transaction.
+void MoveDocumentNumberScope(mrl::db::Database &db, int doc, const QString &myOrg, bool accounted);
 // Removes the live goods document Doc, its lines, their stock movement and
 // the payment saved with it, copying it into the archive first when
 // Archive; false when it is not there. Runs in the caller's transaction.

@@ -9,6 +9,8 @@
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
+#include <cmath>
+
 namespace srv {
 
 namespace {
@@ -18,20 +20,21 @@ struct DemoPaidLine {
     qint64 record = 0;
     QString article;
     int warehouse = 0;
-    double unpaid = 0, unitSum = 0, unitTax = 0;
+    double unpaid = 0, unitSum = 0, unitTax = 0, unitCurrencySum = 0;
 };
 
 QList<DemoPaidLine> unpaidLinesOf(mrl::db::Database &db, int doc)
 {
     mrl::db::Query q(db, QStringLiteral("SELECT RECNO, NAME_PREDM, ID_SCLAD, KOLC_PREDM - COALESCE(KOLC_OPL, 0),"
-                                        " SUM_PREDM / KOLC_PREDM, COALESCE(NALOGMONEY, 0) / KOLC_PREDM FROM SCL_MOVE"
+                                        " SUM_PREDM / KOLC_PREDM, COALESCE(NALOGMONEY, 0) / KOLC_PREDM,"
+                                        " COALESCE(SUM_VALUT, 0) / KOLC_PREDM FROM SCL_MOVE"
                                         " WHERE UNICUM_NUM = :u AND KOLC_PREDM > 0 ORDER BY NUM_PREDMT"));
     q.bind("u", doc);
     q.exec();
     QList<DemoPaidLine> lines;
     while (q.next())
         lines << DemoPaidLine{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toDouble(),
-                              q.value(4).toDouble(), q.value(5).toDouble()};
+                              q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble()};
     return lines;
 }
 
@@ -60,7 +63,7 @@ struct DemoPayer {
             const mrl::db::Params &more = {})
     {
         QList<TStagingLine> lines;
-        double sum = 0, tax = 0;
+        double sum = 0, tax = 0, currencySum = 0;
         QString org, name;
         for (int doc : docs) {
             if (org.isEmpty()) {
@@ -79,9 +82,11 @@ struct DemoPayer {
                 l.quantity = g.unpaid * share;
                 l.sum = std::round(g.unitSum * l.quantity * 100) / 100;
                 l.price = g.unitSum;
+                l.currencySum = std::round(g.unitCurrencySum * l.quantity * 100) / 100;
                 l.tax = std::round(g.unitTax * l.quantity * 100) / 100; // the line's own tax, in proportion
                 l.currency = QStringLiteral("RUB");
                 sum += l.sum;
+                currencySum += l.currencySum;
                 tax += l.tax;
                 lines << l;
             }
@@ -102,6 +107,11 @@ struct DemoPayer {
                           {"osnovanie", QStringLiteral("Оплата за товар")}};
         for (auto it = more.cbegin(); it != more.cend(); ++it)
             p.insert(it.key(), it.value());
+        // The currency sum beyond the lines is the currency remainder, as the window sends it.
+        if (!p.contains(QStringLiteral("sumval_por")))
+            p.insert(QStringLiteral("sumval_por"), currencySum);
+        if (!p.contains(QStringLiteral("notovarval")))
+            p.insert(QStringLiteral("notovarval"), p.value(QStringLiteral("sumval_por")).toDouble() - currencySum);
         const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("INSERT_PLAT"), p);
         if (r.returnValue != 0)
             throw mrl::InternalError(QStringLiteral("Демонстрационный платеж не сохранен: код %1").arg(r.returnValue));

@@ -7,6 +7,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
@@ -323,11 +324,40 @@ ProcResult lineRefusal(int code, const PaidLine &l, const QString &why)
     return r;
 }
 
+// Whether a payment in the direction Receipt may pay a line of goods
+// document kind Kind: what goes out (issue invoices, bills) is paid in, what
+// comes in (receipt invoices) is paid out, and so a buyer's return, a
+// receipt invoice marked returned, is refunded by a payment out. Nothing
+// when it may; otherwise the refusal's words.
+std::optional<QString> directionRefusal(bool receipt, const QString &kind, bool returned)
+{
+    const QString k = kind.trimmed();
+    QString what;
+    bool paidIn = false;
+    if (k == KindOutgoing) {
+        what = QStringLiteral("расходной накладной");
+        paidIn = true;
+    } else if (k == KindBill) {
+        what = QStringLiteral("счету");
+        paidIn = true;
+    } else if (k == KindIncoming) {
+        what = QStringLiteral("приходной накладной");
+    } else {
+        return QStringLiteral("товары документа вида «%1» не оплачиваются").arg(k);
+    }
+    if (paidIn == receipt)
+        return std::nullopt;
+    return QStringLiteral("%1 по %2 оплачивается %3 платежом")
+        .arg(returned ? QStringLiteral("возврат") : QStringLiteral("товар"), what,
+             paidIn ? QStringLiteral("приходным") : QStringLiteral("расходным"));
+}
+
 // The first line that does not pay an existing goods line of its article,
-// pays a negative quantity, or pays a sum out of proportion to its goods
-// line's price (see the header).
+// pays a negative quantity, a sum that is no money, pays in the wrong
+// direction, or pays a sum out of proportion to its goods line's price (see
+// the header).
 std::optional<ProcResult> refusedLine(const std::vector<PaidLine> &lines, const std::map<qint64, GoodsRecord> &goods,
-                                      const SumDecimals &decimals)
+                                      const SumDecimals &decimals, bool receipt)
 {
     for (const PaidLine &l : lines) {
         const auto it = goods.find(l.record);
@@ -336,7 +366,12 @@ std::optional<ProcResult> refusedLine(const std::vector<PaidLine> &lines, const 
         if (l.quantity < 0)
             return lineRefusal(PaymentLineNegative, l,
                                QStringLiteral("оплачиваемое количество %1 меньше нуля").arg(platNumberText(l.quantity)));
+        for (const auto &[value, what] : {std::pair{l.sum, "сумма"}, std::pair{l.currencySum, "сумма в валюте"}})
+            if (!mrl::db::MoneyOf(value))
+                return lineRefusal(PaymentSumInvalid, l, mrl::db::MoneyRefusal(value, QString::fromUtf8(what)));
         const GoodsRecord &g = it->second;
+        if (const std::optional<QString> why = directionRefusal(receipt, g.kind.toString(), g.returned.toBool()))
+            return lineRefusal(PaymentDirection, l, *why);
         if (std::abs(g.quantity) < kPlatEps)
             continue;
         const bool currency = std::abs(g.currencySum) > kPlatEps && std::abs(l.currencySum) > kPlatEps;
@@ -371,6 +406,105 @@ const std::pair<const char *, const char *> kPlatNumbers[] = {
     {"nalog_por", "NALOG_POR"},   {"nalogvalut", "NALOGVALUT"},
 };
 
+ProcResult headerRefusal(int code, const QString &message)
+{
+    ProcResult r = platRefuse(code);
+    r.setOutput(QStringLiteral("message"), message);
+    return r;
+}
+
+// The header's sums as money, or the refusal of the first that is none or
+// that disagrees with the lines: the sum is the lines' plus the non-goods
+// remainder (within the rounding of the lines' total), and the remainder of
+// the money the payment is settled in is not negative.
+std::optional<ProcResult> refusedSums(ProcContext &c, const std::vector<PaidLine> &lines, const SumDecimals &decimals,
+                                      Params &sums)
+{
+    const struct {
+        const char *param;
+        const char *column;
+        const char *what;
+    } money[] = {
+        {"sum_por", "SUM_POR", "Сумма платежа"},
+        {"sumval_por", "SUMVAL_POR", "Сумма платежа в валюте"},
+        {"notovarost", "NOTOVAROST", "Нетоварный остаток"},
+        {"notovarval", "NOTOVARVAL", "Нетоварный остаток в валюте"},
+        {"nalog_por", "NALOG_POR", "Сумма налога"},
+        {"nalogvalut", "NALOGVALUT", "Сумма налога в валюте"},
+    };
+    for (const auto &m : money) {
+        const QVariant v = c.param(QString::fromLatin1(m.param));
+        const std::optional<double> d = mrl::db::MoneyOf(v);
+        if (!d)
+            return headerRefusal(PaymentSumInvalid, mrl::db::MoneyRefusal(v, QString::fromUtf8(m.what)));
+        sums.insert(QString::fromLatin1(m.column), *d);
+    }
+    double goods = 0, currencyGoods = 0;
+    for (const PaidLine &l : lines) {
+        goods += l.sum;
+        currencyGoods += l.currencySum;
+    }
+    const bool inRoubles = c.param(QStringLiteral("valutroubl")).toBool();
+    const struct {
+        const char *sum;
+        const char *rest;
+        double goods;
+        int places;
+        bool settled;
+        const char *over;
+        const char *what;
+    } parts[] = {
+        {"SUM_POR", "NOTOVAROST", goods, decimals.rouble, inRoubles,
+         "Сумма оплаченных товаров превышает общую сумму по документу", "Сумма платежа"},
+        {"SUMVAL_POR", "NOTOVARVAL", currencyGoods, decimals.currency, !inRoubles,
+         "Валютная сумма оплаченных товаров превышает общую сумму по документу", "Сумма платежа в валюте"},
+    };
+    for (const auto &p : parts) {
+        const double sum = sums.value(QString::fromLatin1(p.sum)).toDouble();
+        const double rest = sums.value(QString::fromLatin1(p.rest)).toDouble();
+        // Money is told apart to the ten-thousandth at most.
+        const int places = std::min(p.places, 4);
+        const double step = std::pow(10.0, -places);
+        if (p.settled && rest < -step / 2)
+            return headerRefusal(PaymentGoodsOverSum, QString::fromUtf8(p.over));
+        // The window sends the remainder beyond the lines' total rounded to its decimals.
+        if (std::llround((sum - rest) / step) != std::llround(p.goods / step))
+            return headerRefusal(PaymentSumMismatch,
+                                 QStringLiteral("%1 %2 не равна сумме оплаченных товаров %3 и нетоварного остатка %4")
+                                     .arg(QString::fromUtf8(p.what), platNumberText(sum, places),
+                                          platNumberText(p.goods, places), platNumberText(rest, places)));
+    }
+    return std::nullopt;
+}
+
+// The date, accounted state and warehouses of the stored payment Payment.
+struct StoredPayment {
+    QDate date;
+    bool accounted = false;
+    QList<int> warehouses;
+};
+
+StoredPayment storedPayment(Database &db, int payment)
+{
+    StoredPayment s;
+    Query q(db, QStringLiteral("SELECT DATE_P_POR, STND_UCHET FROM SCL_PLAT WHERE UNICUM_PLT = :p"));
+    q.bind("p", payment);
+    q.exec();
+    if (q.next()) {
+        s.date = platDate(q.value(0));
+        s.accounted = q.value(1).toBool();
+    }
+    q.finish();
+    Query w(db, QStringLiteral("SELECT ID_SCLAD FROM SCL_PMOV WHERE UNICUM_PLT = :p UNION SELECT ID_SCLAD FROM SCL_PLAT"
+                               " WHERE UNICUM_PLT = :p"));
+    w.bind("p", payment);
+    w.exec();
+    while (w.next())
+        if (!w.isNull(0) && w.value(0).toInt() > 0)
+            s.warehouses << w.value(0).toInt();
+    return s;
+}
+
 ProcResult insertPlat(ProcContext &c)
 {
     Database &db = c.db();
@@ -386,6 +520,10 @@ ProcResult insertPlat(ProcContext &c)
     const bool numbered = typed.isValid() && !typed.isNull();
     const int staging = c.param(QStringLiteral("unicum_tmp")).toInt();
     const std::vector<PaidLine> lines = stagedPaidLines(db, staging);
+    const SumDecimals decimals = sumDecimalsOf(c.param(QStringLiteral("is_nalprod")));
+    Params sums;
+    if (std::optional<ProcResult> refused = refusedSums(c, lines, decimals, sums))
+        return *refused;
 
     // Locks in the order of server/README.md: the replaced payment, the
     // documents, their lines, and the number counter last.
@@ -435,7 +573,7 @@ ProcResult insertPlat(ProcContext &c)
             return r;
         }
 
-    if (std::optional<ProcResult> refused = refusedLine(lines, goods, sumDecimalsOf(c.param(QStringLiteral("is_nalprod")))))
+    if (std::optional<ProcResult> refused = refusedLine(lines, goods, decimals, receipt))
         return *refused;
 
     // The old version's payments go back before the new lines are tested.
@@ -468,14 +606,21 @@ ProcResult insertPlat(ProcContext &c)
     // A typed number is tested under the scope's counter; an issued one is
     // drawn just before the end, so the counter every payment of the scope
     // shares stays locked only for that.
-    // The warehouse rows, shared: a period being closed refuses the save.
+    // The warehouse rows, the replaced payment's too, shared in one pass: a
+    // period being closed refuses the save.
     {
         QList<int> warehouses;
         if (sclad > 0)
             warehouses << sclad;
         for (const auto &[record, g] : goods)
             warehouses << g.warehouse;
-        CheckPeriodMark(db, warehouses);
+        const StoredPayment old = corr > 0 ? storedPayment(db, corr) : StoredPayment{};
+        CheckPeriodMark(db, warehouses + old.warehouses);
+        // Saved into a closed period as any document not a bill; the
+        // replaced payment leaves it as a deleted one does.
+        CheckDocClosedPeriod(db, date, false, c.param(QStringLiteral("stnd_uchet")).toBool(), warehouses);
+        if (corr > 0)
+            CheckDocClosedPeriod(db, old.date, true, old.accounted, old.warehouses);
     }
 
     int number = numbered ? typed.toInt() : 0;
@@ -515,7 +660,9 @@ ProcResult insertPlat(ProcContext &c)
     for (const auto &t : kPlatTexts)
         head.insert(QString::fromLatin1(t.column), platText(c, t.param, t.width));
     for (const auto &[param, column] : kPlatNumbers)
-        head.insert(QString::fromLatin1(column), c.param(QString::fromLatin1(param)).toDouble());
+        head.insert(QString::fromLatin1(column), sums.contains(QString::fromLatin1(column))
+                                                     ? sums.value(QString::fromLatin1(column))
+                                                     : QVariant(c.param(QString::fromLatin1(param)).toDouble()));
     insertPlatRow(db, QStringLiteral("SCL_PLAT"), head);
     if (corr > 0) {
         // The contract link finds the payment by these: copied as stored, not through a conversion.
@@ -669,6 +816,17 @@ QString PaymentMethodKey(bool through, bool byOrg)
 void MarkDocumentsPaid(Database &db, const std::set<int> &docs)
 {
     markDocumentsPaid(db, docs);
+}
+
+bool DocumentPaid(Database &db, int doc, bool archive)
+{
+    const QString lines = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
+    const QString paidLine = QStringLiteral("SELECT 1 FROM %1 WHERE UNICUM_NUM = :u AND (ABS(COALESCE(KOLC_OPL, 0)) > 0.000001"
+                                            " OR ABS(COALESCE(SUM_OPL, 0)) > 0.000001)")
+                                 .arg(lines);
+    if (db.scalar(paidLine, {{"u", doc}}).isValid())
+        return true;
+    return !archive && db.scalar(QStringLiteral("SELECT 1 FROM SCL_PMOV WHERE UNICUM_NUM = :u"), {{"u", doc}}).isValid();
 }
 
 void RegisterPaymentProcedures(ProcedureRegistry &registry)

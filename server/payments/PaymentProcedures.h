@@ -15,7 +15,21 @@
 //     sum is out of proportion to its goods line's price; 10 the goods line
 //     it names is not there (or holds another article). A refused line
 //     gives @name_predm, @num_predmt and @message, which names the line and
-//     says why. A refusal writes nothing but a missing counter row.
+//     says why. 11 a sum of the header or a line is no money (not a number,
+//     or beyond mrl::db::MoneyLimit); 12 the non-goods remainder of the
+//     money the payment is settled in (@notovarost in roubles, @notovarval
+//     in currency) is negative; 13 @sum_por is not the lines' sums plus
+//     @notovarost, or @sumval_por not theirs plus @notovarval, once the
+//     lines' total is rounded to the payment's decimals; 14 line @num_predmt pays in the wrong
+//     direction: issue invoices and bills are paid by receipts
+//     (@type_por), receipt invoices by payments out (a buyer's return, a
+//     receipt invoice marked returned, is refunded so), other kinds not at
+//     all. Each of these gives @message.
+//     A payment dated before the closing date of its warehouses (@sclad and
+//     the lines') is refused with mrl::Error "Период закрыт! Ввод и
+//     коррекция запрещены" as a document that is not a bill; the payment a
+//     correction replaces as a deleted payment. A refusal writes nothing
+//     but a missing counter row.
 //     A replaced payment's paid quantities are released before the unpaid
 //     test, and the new one keeps its CREATEDATE and FAMILY.
 //     Proportion: a line pays Q of a goods line of quantity N and sum S at
@@ -67,6 +81,10 @@ enum PaymentResult : int {
     PaymentLineNegative = 8,
     PaymentLineSum = 9,
     PaymentLineMissing = 10,
+    PaymentSumInvalid = 11,
+    PaymentGoodsOverSum = 12,
+    PaymentSumMismatch = 13,
+    PaymentDirection = 14,
 };
 
 // The NAME_USER of the counter row of a payment kind.
@@ -77,6 +95,11 @@ QString PaymentMethodKey(bool through, bool byOrg);
 // Sets OPLATA_SCH, CHAST_OPLT and OPLTDATE of each goods document of Docs
 // from what its lines have paid.
 void MarkDocumentsPaid(mrl::db::Database &db, const std::set<int> &docs);
+// Whether goods document Doc (the archived one for Archive) is paid in
+// whole or in part: a payment line names it, or one of its lines carries a
+// paid quantity or sum. Decided from the lines, never from the header's
+// marks OPLATA_SCH and CHAST_OPLT.
+bool DocumentPaid(mrl::db::Database &db, int doc, bool archive = false);
 
 void RegisterPaymentProcedures(ProcedureRegistry &registry);
 

@@ -102,7 +102,7 @@ TEST_P(AdditionalCostsTest, ACorrectedReceiptReplacesItsCostDocumentsAndKeepsThe
     const qint64 line = db().scalar("SELECT RECNO FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", first[1]}}).toLongLong();
     TStagingLine paid = paidLine(1, line, "ТР", 1, sclad[0]);
     paid.price = paid.sum = 200;
-    ASSERT_EQ(pay(db(), {paid}).returnValue, 0);
+    ASSERT_EQ(pay(db(), {paid}, {{"type_por", false}}).returnValue, 0); // paid out to the carrier
 
     const int corrected = correct(receipt);
     ASSERT_NE(corrected, receipt);

@@ -269,6 +269,48 @@ TEST_P(DeleteProceduresTest, SwitchingOffAPaymentLeavesWhatRealPaymentsCover)
     EXPECT_EQ(call("I_OPLATA_OFF", {{"unicum_num", 12345}}).returnValue, srv::DeleteMissing);
 }
 
+// Paid is what the payment lines say: a paid invoice whose marks an owner
+// cleared with one UPDATE is still paid, to delete and to correct.
+TEST_P(DeleteProceduresTest, PaidIsDecidedByThePaymentLinesNotTheMarks)
+{
+    const QString password = QStringLiteral("Пароль-1");
+    const QString clerk = addClerkDenied(QStringLiteral("CorrOplDoc"), QStringLiteral("Оплаченные документы"), password);
+    const struct {
+        const char *what;
+        const char *cleared;
+        const char *procedure;
+        QString refusal;
+    } cases[] = {
+        {"the header's marks cleared", "UPDATE SCL_NAKL SET OPLATA_SCH = :f, CHAST_OPLT = :f WHERE UNICUM_NUM = :u",
+         "I_DELETE_NAKL", QStringLiteral("Удаление запрещено")},
+        {"the lines' paid quantities cleared", "UPDATE SCL_MOVE SET KOLC_OPL = 0, SUM_OPL = 0, OPLATA_SCH = :f WHERE UNICUM_NUM = :u",
+         "I_DELETE_NAKL", QStringLiteral("Удаление запрещено")},
+        {"the header's marks cleared, its header corrected",
+         "UPDATE SCL_NAKL SET OPLATA_SCH = :f, CHAST_OPLT = :f WHERE UNICUM_NUM = :u", "I_CORR_HEAD",
+         QStringLiteral("Коррекция запрещена")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int doc = 0;
+        const QList<qint64> rec = invoice({{"A1", 5}}, &doc);
+        ASSERT_EQ(pay(db(), {paidLine(1, rec[0], "A1", 5, sclad[0])}).returnValue, 0);
+        const int payment = lastPayment();
+        db().exec(QString::fromLatin1(c.cleared), {{"f", false}, {"u", doc}});
+        const QString before = everything();
+        QString refusal;
+        try {
+            call(c.procedure, {{"unicum_num", doc}, {"osnovanie", "Другое основание"}}, connectAs(clerk, password));
+        } catch (const mrl::Error &e) {
+            refusal = e.message();
+        }
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(rowsOf("SELECT SUM(SUM_PREDM) FROM SCL_PMOV WHERE UNICUM_PLT = :p AND UNICUM_NUM = :u",
+                         {{"p", payment}, {"u", doc}}),
+                  "50");
+    }
+}
+
 // Kind x the one right the login is denied x the record's state -> allowed or the refusal.
 TEST_P(DeleteProceduresTest, RightsDecideOnTheServer)
 {

@@ -220,6 +220,9 @@ TEST_P(HeaderProceduresTest, HeaderRightsOfTheLogin)
         db().exec("UPDATE SCL_NAKL SET MY_ORGANIZ = 'Моя', L_CP2_PLAT = 'И', OSNOVANIE = 'Договор', VALUTROUBL = :t,"
                   " NOT_NAL = :f, CONTR_POR = 'K1', OPLATA_SCH = :p, STND_UCHET = :a WHERE UNICUM_NUM = :u",
                   {{"t", true}, {"f", false}, {"p", c.paid}, {"a", c.accounted}, {"u", id}});
+        // Paid as the register marks it: its lines paid whole.
+        if (c.paid)
+            db().exec("UPDATE SCL_MOVE SET KOLC_OPL = KOLC_PREDM, SUM_OPL = SUM_PREDM WHERE UNICUM_NUM = :u", {{"u", id}});
         db().exec("UPDATE SCLAD_R SET D_1 = :d WHERE ID_SCLAD = :s",
                   {{"d", c.closed ? QVariant(QDate(2026, 3, 31)) : QVariant()}, {"s", sclad[0]}});
         mrl::db::Params p = header(id, c.accounted ? 1 : 0);

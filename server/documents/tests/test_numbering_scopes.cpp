@@ -9,8 +9,10 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -105,6 +107,36 @@ TEST_P(NumberingScopesTest, BothSeriesFromOneSaveSideBySide)
     EXPECT_EQ(numbers.join(' '), "1 1 2 2 3");
     EXPECT_EQ(counter(srv::KindOutgoing, "U", "", sclad[0]), 3);
     EXPECT_EQ(counter(srv::KindOutgoing, "N", "", sclad[0]), 4);
+}
+
+// With invoices numbered by own organisation, a header correction that
+// moves one to another organisation keeps its number only where it is free:
+// F1's №1 cannot join F2's №1, F1's №2 can, and both go on numbering.
+TEST_P(NumberingScopesTest, AHeaderCorrectionMovesANumberOnlyWhereItIsFree)
+{
+    setFlags(sclad[0], 16 + 4);
+    QList<int> docs;
+    for (const char *org : {"F1", "F1", "F2"})
+        docs << saveNumbered(db(), sclad, {srv::KindOutgoing, 0, true, QString::fromLatin1(org)}).output("unicum_num").toInt();
+    const QString numbers = "SELECT MY_ORGANIZ, N_PLAT_POR FROM SCL_NAKL ORDER BY UNICUM_NUM";
+    ASSERT_EQ(rowsOf(numbers), "F1 1 | F1 2 | F2 1");
+    const auto moveTo = [&](int doc, const QString &org) {
+        mrl::db::Params p{{"unicum_num", doc}, {"is_arc", false}, {"my_organiz", org}, {"stnd_uchet", 1}, {"not_nal", false},
+                          {"valutroubl", true}};
+        try {
+            mrl::db::callProcedure(db(), "I_CORR_HEAD", p);
+        } catch (const mrl::Error &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(moveTo(docs[0], "F2"),
+              "Документ с таким номером уже существует: № 1 от 15.03.2026 в нумерации организации «F2». Коррекция запрещена");
+    EXPECT_EQ(rowsOf(numbers), "F1 1 | F1 2 | F2 1");
+    EXPECT_EQ(moveTo(docs[1], "F2"), "");
+    for (const char *org : {"F1", "F2"})
+        saveNumbered(db(), sclad, {srv::KindOutgoing, 0, true, QString::fromLatin1(org)});
+    EXPECT_EQ(rowsOf(numbers), "F1 1 | F2 2 | F2 1 | F1 2 | F2 3");
 }
 
 // The second case: a counter set below numbers already given skips
@@ -247,6 +279,83 @@ TEST_P(NumberingScopesTest, TwentyWorkstationsGetDistinctNumbersWithoutGapsPerSc
         EXPECT_EQ(numbers.size(), firsts.size());
         EXPECT_EQ(saved, workstations);
     }
+}
+
+// A workstation that saves with a typed number and keeps its transaction
+// open, and one that draws the counter's number meanwhile: the second waits
+// and gets another number, or is told the number is taken.
+TEST_P(NumberingScopesTest, ATypedNumberAndACounterNumberOfOneScopeNeverMeet)
+{
+    const struct {
+        const char *what;
+        bool typedFirst; // the held transaction saved the typed number
+        int second;      // the answer of the save that came second
+        const char *numbers;
+    } cases[] = {
+        {"typed number held, counter save after it", true, srv::SaveOk, "21 | 22"},
+        {"counter number held, the same number typed after it", false, srv::SaveNumberExists, "21"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("DELETE FROM SCL_MOVE");
+        db().exec("DELETE FROM SCL_NAKL");
+        db().exec("DELETE FROM TMP_MOVE");
+        setCounter(srv::KindOutgoing, " ", "", sclad[0], 21);
+        const mrl::db::Params counted{{"sclad", sclad[0]}};
+        const mrl::db::Params typed{{"sclad", sclad[0]}, {"n_plat_por", 21}};
+        mrl::db::Database first = mrl::db::Database::open(params(), QStringLiteral("held_") + QUuid::createUuid().toString());
+        mrl::db::Database second = mrl::db::Database::open(params(), QStringLiteral("then_") + QUuid::createUuid().toString());
+        std::optional<mrl::db::Transaction> held;
+        held.emplace(first, mrl::db::TxMode::Write);
+        const mrl::db::ProcResult a =
+            save(first, srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])}, c.typedFirst ? typed : counted);
+        ASSERT_EQ(a.returnValue, srv::SaveOk);
+        EXPECT_EQ(a.output("n_plat_por").toInt(), 21);
+        int code = -1;
+        QString failure;
+        std::thread then([&] {
+            try {
+                // Other goods: only the number stands between the two saves.
+                code = save(second, srv::KindOutgoing, {goodsLine(1, "A2", 1, sclad[0])},
+                            c.typedFirst ? counted : typed)
+                           .returnValue;
+            } catch (const std::exception &e) {
+                failure = QString::fromUtf8(e.what());
+            }
+        });
+        // The second save has its chance to slip past the open transaction.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        held->commit();
+        then.join();
+        EXPECT_EQ(failure, QString());
+        EXPECT_EQ(code, c.second);
+        EXPECT_EQ(rowsOf("SELECT N_PLAT_POR FROM SCL_NAKL ORDER BY 1"), c.numbers);
+        // The typed number stands in its scope, under the key of issued numbers.
+        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_NAKL WHERE NUM_SCOPE IS NULL OR NUM_YEAR IS NULL"), "0");
+        first.remove();
+        second.remove();
+    }
+}
+
+// A typed number already issued goes in only under another suffix or by
+// right, outside the key of issued numbers; the counter goes on past it.
+TEST_P(NumberingScopesTest, ANumberRepeatedUnderAnotherSuffixOrByRightStaysOutOfTheKey)
+{
+    setCounter(srv::KindOutgoing, " ", "", sclad[0], 21);
+    const auto saveWith = [&](const mrl::db::Params &extra) {
+        mrl::db::Params p{{"sclad", sclad[0]}};
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            p.insert(it.key(), it.value());
+        return save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])}, p).returnValue;
+    };
+    EXPECT_EQ(saveWith({}), srv::SaveOk);
+    EXPECT_EQ(saveWith({{"n_plat_por", 21}}), srv::SaveNumberExists);
+    EXPECT_EQ(saveWith({{"n_plat_por", 21}, {"dopn_schet", "А"}}), srv::SaveOk);
+    EXPECT_EQ(saveWith({{"n_plat_por", 21}, {"skip_test", true}}), srv::SaveOk);
+    EXPECT_EQ(saveWith({}), srv::SaveOk);
+    EXPECT_EQ(rowsOf("SELECT N_PLAT_POR, COALESCE(DOPN_SCHET, '-'), CASE WHEN NUM_SCOPE IS NULL THEN 'typed' ELSE 'issued' END"
+                     " FROM SCL_NAKL ORDER BY UNICUM_NUM"),
+              "21 - issued | 21 А typed | 21 - typed | 22 - issued");
 }
 
 MAREL_DB_ENGINES(NumberingScopesTest);

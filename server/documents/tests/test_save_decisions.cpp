@@ -117,6 +117,44 @@ TEST_P(SaveDecisionsTest, ALineSentUntestedGoesUntestedOnlyAsTheLoginsRightsAndS
     expectLedgerEqualsBalances();
 }
 
+// The save tests goods by the rule the entry window marks its lines by: the
+// goods kind's flag, else the article's own; a line's flags only add tests.
+TEST_P(SaveDecisionsTest, TheSaveTestsGoodsByTheirKindAsTheGoodsLookUpSays)
+{
+    db().exec("INSERT INTO TIP_TOVR (SIGNIFIC, TIP_TOVAR, CHECK_SAVE) VALUES ('ТОВ', 'Товар', :y), ('УСЛ', 'Услуга', :n)",
+              {{"y", true}, {"n", false}});
+    const struct {
+        const char *what;
+        QVariant kind; // SCL_ARTC.TIP_TOVR
+        bool own;      // SCL_ARTC.CHECK_SAVE
+        bool lineTested;
+        bool tested; // the goods
+    } cases[] = {
+        {"tested by its kind alone", "ТОВ", false, false, true},
+        {"a kind that does not test", "УСЛ", true, false, false},
+        {"a kind the catalogue lacks", "НЕТ", true, false, true},
+        {"no kind, its own flag", QVariant(), true, false, true},
+        {"no kind, no flag", QVariant(), false, false, false},
+        {"not tested, the line asks for it", "УСЛ", false, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE SCL_ARTC SET TIP_TOVR = :k, CHECK_SAVE = :o WHERE COD_ARTIC = 'A1'", {{"k", c.kind}, {"o", c.own}});
+        const mrl::db::ProcResult look = mrl::db::callProcedure(
+            clerkDb, "I_GET_FROM_ARTC_TO_NAKL", {{"@cod_artic", "A1"}, {"@id_sclad", sclad[0]}, {"@org", ""}, {"@contr", ""}});
+        ASSERT_EQ(look.resultSet().rowCount(), 1);
+        EXPECT_EQ(look.resultSet().value(0, "CHECK_SAVE").toBool(), c.tested) << "the entry window marks by another rule";
+        TStagingLine line = goodsLine(1, "A1", 150, sclad[0]);
+        line.testFact = line.testFree = c.lineTested;
+        const mrl::db::ProcResult r = save(clerkDb, srv::KindOutgoing, {line});
+        EXPECT_EQ(r.returnValue, c.tested || c.lineTested ? srv::SaveFactShortage : srv::SaveOk);
+        if (r.returnValue == srv::SaveOk)
+            EXPECT_EQ(mrl::db::callProcedure(db(), "I_DELETE_NAKL", {{"unicum_num", r.output("unicum_num")}}).returnValue, 0);
+        EXPECT_EQ(stock("A1"), "100 100");
+        db().exec("DELETE FROM TMP_MOVE");
+    }
+}
+
 TEST_P(SaveDecisionsTest, TheMinimumStockIsTestedWhenTheLoginMayNotSellIntoIt)
 {
     // A2: 10 in stock, 4 of them the minimum.
@@ -347,45 +385,71 @@ TEST_P(SaveDecisionsTest, TwentyWorkstationsRoundAfterRoundSellExactlyWhatIsFree
     // Each round: 100 of A1 free, 20 workstations each selling 7.
     constexpr int workstations = 20;
     constexpr int rounds = 20;
-    std::vector<mrl::db::Database> connections;
-    for (int i = 0; i < workstations; ++i)
-        connections.push_back(mrl::db::Database::open(params(), QStringLiteral("round_ws%1_").arg(i) + QUuid::createUuid().toString()));
-    for (int round = 0; round < rounds; ++round) {
-        SCOPED_TRACE(round);
-        db().exec("DELETE FROM SCL_MOVE");
-        db().exec("DELETE FROM SCL_NAKL");
-        db().exec("DELETE FROM SCL_ADDN");
-        db().exec("UPDATE SCL_ARTC SET NACH_KOLCH = 100, KON_KOLCH = 100, REZ_KOLCH = 100 WHERE COD_ARTIC = 'A1' AND ID_SCLAD = :s",
-                  {{"s", sclad[0]}});
-        std::atomic<int> stored{0};
-        std::mutex m;
-        QStringList other;
-        std::vector<std::thread> threads;
+    db().exec("INSERT INTO TIP_TOVR (SIGNIFIC, TIP_TOVAR, CHECK_SAVE) VALUES ('ТОВ', 'Товар', :y)", {{"y", true}});
+    const struct {
+        const char *what;
+        bool byKind; // A1 tested by its kind alone, its own flag off
+        bool clerk;  // sold by the clerk, its lines sent untested
+    } cases[] = {
+        {"lines tested, the owner", false, false},
+        // The clerk's settings would let any line through; its role may not.
+        {"lines untested, goods tested by kind, rights denied", true, true},
+    };
+    deny({"AllowMinus", "AllowSchetMinus", "RshOverSvob"});
+    settings({{"Common", "AllowMinus=1\r\nAllowSchetMinus=1"}});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE SCL_ARTC SET TIP_TOVR = :k, CHECK_SAVE = :o WHERE COD_ARTIC = 'A1'",
+                  {{"k", c.byKind ? QVariant("ТОВ") : QVariant()}, {"o", !c.byKind}});
+        // The clerk's connections are the fixture's; the owner's are closed here.
+        std::vector<mrl::db::Database> connections;
         for (int i = 0; i < workstations; ++i)
-            threads.emplace_back([&, i] {
-                try {
-                    const int code = save(connections[std::size_t(i)], srv::KindOutgoing, {goodsLine(1, "A1", 7, sclad[0])}).returnValue;
-                    if (code == srv::SaveOk)
-                        ++stored;
-                    else if (code != srv::SaveFactShortage) {
+            connections.push_back(c.clerk ? connectAs(clerk, password)
+                                          : mrl::db::Database::open(params(), QStringLiteral("round_ws%1_").arg(i) +
+                                                                                  QUuid::createUuid().toString()));
+        for (int round = 0; round < rounds; ++round) {
+            SCOPED_TRACE(round);
+            db().exec("DELETE FROM SCL_MOVE");
+            db().exec("DELETE FROM SCL_NAKL");
+            db().exec("DELETE FROM SCL_ADDN");
+            db().exec("UPDATE SCL_ARTC SET NACH_KOLCH = 100, KON_KOLCH = 100, REZ_KOLCH = 100 WHERE COD_ARTIC = 'A1'"
+                      " AND ID_SCLAD = :s",
+                      {{"s", sclad[0]}});
+            std::atomic<int> stored{0};
+            std::mutex m;
+            QStringList other;
+            std::vector<std::thread> threads;
+            for (int i = 0; i < workstations; ++i)
+                threads.emplace_back([&, i] {
+                    try {
+                        TStagingLine line = goodsLine(1, "A1", 7, sclad[0]);
+                        if (c.clerk)
+                            line = untested(line);
+                        const int code = save(connections[std::size_t(i)], srv::KindOutgoing, {line}).returnValue;
+                        if (code == srv::SaveOk)
+                            ++stored;
+                        else if (code != srv::SaveFactShortage) {
+                            std::lock_guard lock(m);
+                            other << QString::number(code);
+                        }
+                    } catch (const std::exception &e) {
                         std::lock_guard lock(m);
-                        other << QString::number(code);
+                        other << QString::fromUtf8(e.what());
                     }
-                } catch (const std::exception &e) {
-                    std::lock_guard lock(m);
-                    other << QString::fromUtf8(e.what());
-                }
-            });
-        for (auto &t : threads)
-            t.join();
-        EXPECT_EQ(stored.load(), 14);
-        EXPECT_EQ(other, QStringList());
-        EXPECT_EQ(stock("A1"), "2 2");
-        expectLedgerEqualsBalances();
-        db().exec("DELETE FROM TMP_MOVE");
+                });
+            for (auto &t : threads)
+                t.join();
+            EXPECT_EQ(stored.load(), 14);
+            EXPECT_EQ(count("SCL_NAKL"), 14);
+            EXPECT_EQ(other, QStringList());
+            EXPECT_EQ(stock("A1"), "2 2");
+            expectLedgerEqualsBalances();
+            db().exec("DELETE FROM TMP_MOVE");
+        }
+        if (!c.clerk)
+            for (mrl::db::Database &conn : connections)
+                conn.remove();
     }
-    for (mrl::db::Database &c : connections)
-        c.remove();
 }
 
 MAREL_DB_ENGINES(SaveDecisionsTest);

@@ -28,14 +28,17 @@ inline TStagingLine paidLine(int number, qint64 record, const QString &article, 
 
 inline mrl::db::ProcResult pay(mrl::db::Database db, const QList<TStagingLine> &lines, const mrl::db::Params &extra = {})
 {
-    double sum = 0;
-    for (const TStagingLine &l : lines)
+    double sum = 0, currencySum = 0;
+    for (const TStagingLine &l : lines) {
         sum += l.sum;
+        currencySum += l.currencySum;
+    }
     mrl::db::Params p{{"unicum_tmp", lines.isEmpty() ? 0 : stage(db, lines)},
                       {"type_por", true},
                       {"not_nal", true},
                       {"date_p_por", "20.03.2026"},
                       {"sum_por", sum},
+                      {"sumval_por", currencySum},
                       {"l_name_por", "Покупатель"},
                       {"org_predm", "ORG1"},
                       {"stnd_uchet", true},
@@ -46,6 +49,11 @@ inline mrl::db::ProcResult pay(mrl::db::Database db, const QList<TStagingLine> &
                       {"corr_unicum", 0}};
     for (auto it = extra.cbegin(); it != extra.cend(); ++it)
         p.insert(it.key(), it.value());
+    // As the entry window sends them: what the sums have beyond the lines.
+    if (!extra.contains("notovarost"))
+        p.insert("notovarost", p.value("sum_por").toDouble() - sum);
+    if (!extra.contains("notovarval"))
+        p.insert("notovarval", p.value("sumval_por").toDouble() - currencySum);
     return mrl::db::callProcedure(db, "INSERT_PLAT", p);
 }
 

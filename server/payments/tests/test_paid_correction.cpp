@@ -4,6 +4,8 @@
 
 #include "server/payments/tests/PaymentsDb.h"
 
+#include <cmath>
+
 namespace {
 
 using namespace pay_testing;
@@ -86,6 +88,52 @@ TEST_P(PaidCorrectionTest, ACorrectedPaidInvoiceStaysPaidAndCannotBePaidTwice)
     db().exec("DELETE FROM TMP_MOVE");
     EXPECT_EQ(pay(db(), {paidLine(1, now[1], "A2", 1, sclad[0])}).returnValue, srv::PaymentOk);
     EXPECT_EQ(rowsOf("SELECT OPLATA_SCH, CHAST_OPLT FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", last}}), "true false");
+    expectPaidEqualsPayments();
+    expectLedgerEqualsBalances();
+}
+
+// Nor may a corrected line's sum fall below what was paid for it: a lower
+// price would leave the line paid beyond its worth.
+TEST_P(PaidCorrectionTest, APaidLineCannotBePricedBelowItsPaidSum)
+{
+    int doc = 0;
+    const QList<qint64> rec = invoice({{"A1", 10}, {"A2", 10}}, &doc);
+    ASSERT_EQ(pay(db(), {paidLine(1, rec[0], "A1", 10, sclad[0]), paidLine(2, rec[1], "A2", 5, sclad[0])}).returnValue, 0);
+    const QString paid = paidLines(doc);
+    const QString stock = rowsOf("SELECT COD_ARTIC, KON_KOLCH FROM SCL_ARTC ORDER BY 1, 2");
+    const struct {
+        const char *what;
+        double a1, a2; // the unit prices corrected to, 10 units each
+        const char *refused; // name_predm num_predmt sum_opl; empty: saved
+    } cases[] = {
+        {"paid 10 x 10, priced 1", 1, 10, "A1 1 100"},
+        {"a kopeck short of the paid sum", 9.999, 10, "A1 1 100"},
+        {"paid 5 of 10 for 50, priced below 5", 10, 4.99, "A2 2 50"},
+        {"paid 5 of 10 for 50, priced 5", 10, 5, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<TStagingLine> staged{goodsLine(1, "A1", 10, sclad[0]), goodsLine(2, "A2", 10, sclad[0])};
+        for (const auto &[line, price] : {std::pair{0, c.a1}, std::pair{1, c.a2}}) {
+            staged[line].price = price;
+            staged[line].sum = std::round(price * 10 * 100) / 100;
+        }
+        const QVariant number = db().scalar("SELECT N_PLAT_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}});
+        const mrl::db::ProcResult r = save(db(), srv::KindOutgoing, staged, {{"corr_unicum", doc}, {"n_plat_por", number}});
+        if (!*c.refused) {
+            ASSERT_EQ(r.returnValue, 0);
+            EXPECT_EQ(paidLines(r.output("unicum_num").toInt()), "A1 10 10 100 true | A2 10 5 50 false");
+            continue;
+        }
+        EXPECT_EQ(r.returnValue, srv::SaveBelowPaid);
+        EXPECT_EQ(QStringList({r.output("name_predm").toString(), r.output("num_predmt").toString(),
+                               r.output("sum_opl").toString()})
+                      .join(' '),
+                  c.refused);
+        db().exec("DELETE FROM TMP_MOVE");
+        EXPECT_EQ(paidLines(doc), paid);
+        EXPECT_EQ(rowsOf("SELECT COD_ARTIC, KON_KOLCH FROM SCL_ARTC ORDER BY 1, 2"), stock);
+    }
     expectPaidEqualsPayments();
     expectLedgerEqualsBalances();
 }

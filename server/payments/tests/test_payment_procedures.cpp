@@ -147,10 +147,164 @@ TEST_P(PaymentProceduresTest, RefusalsWriteNothing)
     // An article gone from the catalogue after staging answers 4.
     const int staging = stage(db(), {paidLine(1, rec[0], "A1", 1, sclad[0])});
     db().exec("DELETE FROM SCL_ARTC WHERE COD_ARTIC = 'A1'");
-    const mrl::db::ProcResult gone = pay(db(), {}, {{"unicum_tmp", staging}});
+    const mrl::db::ProcResult gone = pay(db(), {}, {{"unicum_tmp", staging}, {"sum_por", 10.0}, {"notovarost", 0.0}});
     EXPECT_EQ(gone.returnValue, 4);
     EXPECT_EQ(gone.output("name_predm").toString(), "A1");
     EXPECT_EQ(count("SCL_PLAT"), 1);
+    expectPaidEqualsPayments();
+}
+
+// The header's sums are money, add up to the lines and the non-goods
+// remainder, and the payment goes the way the documents it pays are paid.
+TEST_P(PaymentProceduresTest, HeadersAgreeWithTheirLinesAndTheirDocuments)
+{
+    const QList<qint64> sale = invoice({{"A1", 10}});
+    const mrl::db::ProcResult bought = save(db(), srv::KindIncoming, {goodsLine(1, "A3", 10, sclad[0], srv::KindIncoming)});
+    ASSERT_EQ(bought.returnValue, 0);
+    const qint64 purchase =
+        db().scalar("SELECT RECNO FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", bought.output("unicum_num")}}).toLongLong();
+    // A buyer's return: goods received back, the receipt invoice marked returned as the register marks it.
+    const mrl::db::ProcResult back = save(db(), srv::KindIncoming, {goodsLine(1, "A2", 2, sclad[0], srv::KindIncoming)});
+    ASSERT_EQ(back.returnValue, 0);
+    db().exec("UPDATE SCL_MOVE SET VOZVRAT_PR = :t WHERE UNICUM_NUM = :u", {{"t", true}, {"u", back.output("unicum_num")}});
+    const qint64 returned =
+        db().scalar("SELECT RECNO FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", back.output("unicum_num")}}).toLongLong();
+    const auto snapshot = [&] {
+        return rowsOf("SELECT UNICUM_PLT FROM SCL_PLAT ORDER BY 1") + " / " + rowsOf("SELECT COUNT(*) FROM SCL_PMOV") + " / " +
+            rowsOf("SELECT RECNO, KOLC_OPL, SUM_OPL, SUMVAL_OPL FROM SCL_MOVE ORDER BY 1") + " / " +
+            rowsOf("SELECT UNICUM_NUM, OPLATA_SCH, CHAST_OPLT FROM SCL_NAKL ORDER BY 1");
+    };
+    const QString before = snapshot();
+    const TStagingLine two = paidLine(1, sale[0], "A1", 2, sclad[0]); // 20 roubles
+    TStagingLine twoAndABit = two;
+    twoAndABit.sum = 20.004;
+    const QString range = QStringLiteral(" (допустимы суммы меньше 100 000 000 000 по модулю)");
+    const QString over = QStringLiteral("Сумма оплаченных товаров превышает общую сумму по документу");
+    const struct {
+        const char *what;
+        QList<TStagingLine> lines;
+        mrl::db::Params extra;
+        int code;
+        QString message;
+    } cases[] = {
+        {"the lines' sum", {two}, {}, 0, {}},
+        {"with a non-goods remainder", {two}, {{"sum_por", 25.0}, {"notovarost", 5.0}}, 0, {}},
+        {"the lines' total rounded", {twoAndABit}, {{"sum_por", 20.0}, {"notovarost", 0.0}}, 0, {}},
+        {"no lines, all of it remainder", {}, {{"sclad", sclad[0]}, {"sum_por", 50.0}}, 0, {}},
+        {"the largest sum", {two}, {{"sum_por", 99'999'999'999.99}}, 0, {}},
+        {"no lines, remainder left out", {}, {{"sclad", sclad[0]}, {"sum_por", 50.0}, {"notovarost", 0.0}}, 13,
+         "Сумма платежа 50.00 не равна сумме оплаченных товаров 0.00 и нетоварного остатка 0.00"},
+        {"beyond the rounding", {two}, {{"sum_por", 20.01}, {"notovarost", 0.0}}, 13,
+         "Сумма платежа 20.01 не равна сумме оплаченных товаров 20.00 и нетоварного остатка 0.00"},
+        {"0 for paid goods", {two}, {{"sum_por", 0.0}, {"notovarost", 0.0}}, 13,
+         "Сумма платежа 0.00 не равна сумме оплаченных товаров 20.00 и нетоварного остатка 0.00"},
+        {"1e15", {two}, {{"sum_por", 1e15}}, 11, "Сумма платежа: недопустимая сумма «1e+15»" + range},
+        {"a remainder of 1e308", {two}, {{"sum_por", 20.0}, {"notovarost", 1e308}}, 11,
+         "Нетоварный остаток: недопустимая сумма «1e+308»" + range},
+        {"not a number", {two}, {{"sum_por", "inf"}}, 11, "Сумма платежа: недопустимая сумма «inf»" + range},
+        {"a currency sum of 1e15", {two}, {{"sumval_por", 1e15}}, 11,
+         "Сумма платежа в валюте: недопустимая сумма «1e+15»" + range},
+        {"a negative remainder", {two}, {{"sum_por", -1e9 + 20}, {"notovarost", -1e9}}, 12, over},
+        {"the lines beyond the sum", {two}, {{"sum_por", 15.0}, {"notovarost", -5.0}}, 12, over},
+        {"a negative currency remainder, settled in currency", {two},
+         {{"valutroubl", false}, {"sumval_por", -3.0}, {"notovarval", -3.0}}, 12,
+         "Валютная сумма оплаченных товаров превышает общую сумму по документу"},
+        {"a payment out pays a sale", {two}, {{"type_por", false}}, 14,
+         "Строка 1, артикул A1: товар по расходной накладной оплачивается приходным платежом"},
+        {"a purchase paid out", {paidLine(1, purchase, "A3", 1, sclad[0])}, {{"type_por", false}}, 0, {}},
+        {"a receipt pays a purchase", {paidLine(1, purchase, "A3", 1, sclad[0])}, {}, 14,
+         "Строка 1, артикул A3: товар по приходной накладной оплачивается расходным платежом"},
+        {"a buyer's return refunded", {paidLine(1, returned, "A2", 1, sclad[0])}, {{"type_por", false}}, 0, {}},
+        {"a buyer's return paid in", {paidLine(1, returned, "A2", 1, sclad[0])}, {}, 14,
+         "Строка 1, артикул A2: возврат по приходной накладной оплачивается расходным платежом"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.code == 0) {
+            // Saved with its sum the lines' plus the remainder, and taken back for the next case.
+            mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
+            const mrl::db::ProcResult r = pay(db(), c.lines, c.extra);
+            EXPECT_EQ(r.returnValue, 0) << r.output("message").toString().toStdString();
+            EXPECT_NEAR(db().scalar("SELECT P.SUM_POR - P.NOTOVAROST - COALESCE((SELECT SUM(M.SUM_PREDM) FROM SCL_PMOV M"
+                                    " WHERE M.UNICUM_PLT = P.UNICUM_PLT), 0) FROM SCL_PLAT P WHERE P.UNICUM_PLT = :p",
+                                    {{"p", r.output("unicum_plt")}})
+                            .toDouble(),
+                        0.0, 0.005);
+            if (c.extra.contains("sum_por")) {
+                EXPECT_EQ(db().scalar("SELECT SUM_POR FROM SCL_PLAT WHERE UNICUM_PLT = :p", {{"p", r.output("unicum_plt")}})
+                              .toDouble(),
+                          c.extra.value("sum_por").toDouble());
+            }
+            tx.rollback();
+            continue;
+        }
+        const mrl::db::ProcResult r = pay(db(), c.lines, c.extra);
+        EXPECT_EQ(r.returnValue, c.code);
+        EXPECT_EQ(r.output("message").toString(), c.message);
+        db().exec("DELETE FROM TMP_MOVE");
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// A payment dated before its warehouses' closing date is refused for a
+// login that may not change the closed period, as a document is; and so is
+// the correction of one dated there.
+TEST_P(PaymentProceduresTest, PaymentsKeepOutOfTheClosedPeriod)
+{
+    const QList<qint64> rec = invoice({{"A1", 10}});
+    ASSERT_EQ(pay(db(), {paidLine(1, rec[0], "A1", 1, sclad[0])}).returnValue, 0); // 20 March
+    const int early = db().scalar("SELECT MAX(UNICUM_PLT) FROM SCL_PLAT").toInt();
+    const QString password = QStringLiteral("Пароль-1");
+    const QString noClose = addClerkDenied(QStringLiteral("CORR_CLOSE"), QStringLiteral("Закрытый период"), password);
+    // A second login denied only the right to change documents other than bills there.
+    const QString noNotBill = addLogin(QStringLiteral("clerk2"), password);
+    const QString role = addRole(QStringLiteral("clerks2"), {noNotBill});
+    db().exec("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES ('CORR_CLOSE_NOTSCHET', '', 'Не счета', 1)");
+    db().exec("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)", {{"g", role}});
+    db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) SELECT 'CORR_CLOSE_NOTSCHET', GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g",
+              {{"g", role}});
+    db().exec("UPDATE SCLAD_R SET D_1 = :d WHERE ID_SCLAD = :s", {{"d", QDate(2026, 3, 25)}, {"s", sclad[0]}});
+
+    const QString closed = QStringLiteral("Период закрыт! Ввод и коррекция запрещены");
+    const struct {
+        const char *what;
+        QString login; // empty: the owner, who may change the closed period
+        const char *date;
+        bool withLine;
+        int corrected;
+        QString refusal;
+    } cases[] = {
+        {"the day before the closing", noClose, "24.03.2026", true, 0, closed},
+        {"without lines, on the warehouse chosen", noClose, "24.03.2026", false, 0, closed},
+        {"not a bill, for a login denied that", noNotBill, "24.03.2026", true, 0, closed},
+        {"a payment of the closed period moved out of it", noClose, "26.03.2026", true, early, closed},
+        {"the closing day", noClose, "25.03.2026", true, 0, {}},
+        {"after it", noClose, "26.03.2026", false, 0, {}},
+        {"by the owner", {}, "24.03.2026", true, 0, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = rowsOf("SELECT UNICUM_PLT, DATE_P_POR FROM SCL_PLAT ORDER BY 1") + " / " +
+            rowsOf("SELECT KOLC_OPL FROM SCL_MOVE ORDER BY RECNO");
+        mrl::db::Database on = c.login.isEmpty() ? db() : connectAs(c.login, password);
+        const mrl::db::Params extra{{"date_p_por", c.date}, {"sclad", sclad[0]}, {"sum_por", c.withLine ? 10.0 : 50.0},
+                                    {"corr_unicum", c.corrected}, {"skip_test", c.corrected != 0}};
+        QString refusal;
+        try {
+            const mrl::db::ProcResult r =
+                pay(on, c.withLine ? QList<TStagingLine>{paidLine(1, rec[0], "A1", 1, sclad[0])} : QList<TStagingLine>{}, extra);
+            EXPECT_EQ(r.returnValue, 0) << r.output("message").toString().toStdString();
+        } catch (const mrl::Error &e) {
+            refusal = e.message();
+        }
+        EXPECT_EQ(refusal, c.refusal);
+        if (!c.refusal.isEmpty()) {
+            db().exec("DELETE FROM TMP_MOVE");
+            EXPECT_EQ(rowsOf("SELECT UNICUM_PLT, DATE_P_POR FROM SCL_PLAT ORDER BY 1") + " / " +
+                          rowsOf("SELECT KOLC_OPL FROM SCL_MOVE ORDER BY RECNO"),
+                      before);
+        }
+    }
     expectPaidEqualsPayments();
 }
 

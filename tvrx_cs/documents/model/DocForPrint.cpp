@@ -13,6 +13,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/MemoryProvider.h"
 #include "platform/db/Procedure.h"
+#include "server/documents/StockTestRule.h"
 
 #include <QHash>
 #include <QLocale>
@@ -183,7 +184,8 @@ void AppendFreeDbLine(mrl::data::MemoryProvider &freeDb, const TFreeDbLineContex
     row.set("COUNTRY", country.isEmpty() ? QStringLiteral("Россия") : country);
     const double q = num("KOLC_PREDM");
 
-    int act = (col("CHECK_SAVE").toBool() ? 1 : 0) + (col("SHOW_OSTATOK").toBool() ? 2 : 0);
+    int act = (srv::GoodsStockTested(col("KIND_CHECK_SAVE"), col("CHECK_SAVE")) ? 1 : 0) +
+              (col("SHOW_OSTATOK").toBool() ? 2 : 0);
     row.set("TVR_ACT", act);
     if (act != 0) {
         row.set("FactOstatok", col("KON_KOLCH"));

@@ -496,10 +496,16 @@ TSaveAnswer AnswerSaveResult(const mrl::db::ProcResult &result, const TSaveAnswe
             ? TSaveAnswer{TSaveAnswer::Reload, 0}
             : TSaveAnswer{};
     case srv::SaveBelowPaid:
-        WarnEntry(QStringLiteral("Строка %1, арт.%2: количество не может быть меньше оплаченного (%3)!")
-                      .arg(line)
-                      .arg(result.output(QStringLiteral("name_predm")).toString(),
-                           QString::number(result.output(QStringLiteral("kolc_predm")).toDouble(), 'g', 15)));
+        if (result.output(QStringLiteral("sum_opl")).isValid())
+            WarnEntry(QStringLiteral("Строка %1, арт.%2: сумма не может быть меньше оплаченной (%3)!")
+                          .arg(line)
+                          .arg(result.output(QStringLiteral("name_predm")).toString(),
+                               QString::number(result.output(QStringLiteral("sum_opl")).toDouble(), 'f', 2)));
+        else
+            WarnEntry(QStringLiteral("Строка %1, арт.%2: количество не может быть меньше оплаченного (%3)!")
+                          .arg(line)
+                          .arg(result.output(QStringLiteral("name_predm")).toString(),
+                               QString::number(result.output(QStringLiteral("kolc_predm")).toDouble(), 'g', 15)));
         return stop;
     case srv::SaveDuplicateGoods:
         WarnEntry(QStringLiteral("Товар в строках %1 и %2 повторяется")

@@ -6,6 +6,7 @@
 #include "tvrx_cs/documents/model/Rounding.h"
 
 #include "platform/base/Errors.h"
+#include "server/documents/StockTestRule.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Procedure.h"
 
@@ -427,7 +428,8 @@ bool TLineEntry::fillLine(DataSet &lines, const TGoodsRow &row, const TGoodsRef 
     WriteLineField(lines, "EDIN_IZMER", row.text(QStringLiteral("EDIN_IZMER")));
     WriteLineField(lines, "NDS_TORGN", row.flag(QStringLiteral("NDS_TORGN")));
     int bits = 0;
-    if (row.flag(QStringLiteral("CHECK_SAVE")))
+    // The save tests by the same rule, whatever the line says.
+    if (srv::GoodsStockTested(row.value(QStringLiteral("KIND_CHECK_SAVE")), row.value(QStringLiteral("CHECK_SAVE"))))
         bits |= TvrActTested;
     if (row.isNull(QStringLiteral("SHOW_OSTATOK")) || row.flag(QStringLiteral("SHOW_OSTATOK")))
         bits |= TvrActBalances;

@@ -298,6 +298,12 @@ TEST_F(SaveAnswerTest, NumbersChangedAndPaidDocuments)
             EXPECT_EQ(a.line, 2) << "the cursor goes to the line";
         }
     }
+    // Below the paid sum: the refusal names the sum paid.
+    asked.clear();
+    const TSaveAnswer price = AnswerSaveResult(
+        refusal(69, {{"num_predmt", 2}, {"name_predm", "A1"}, {"kolc_predm", 10.0}, {"sum_opl", 100.0}}), TSaveAnswerContext{});
+    EXPECT_EQ(asked, QStringList{"Строка 2, арт.A1: сумма не может быть меньше оплаченной (100.00)!"});
+    EXPECT_EQ(price.action, TSaveAnswer::Stop);
 }
 
 class DocumentSaveTest : public marel::testing::CompanyDbTest {
