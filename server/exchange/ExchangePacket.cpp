@@ -8,15 +8,19 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/office/DbfTable.h"
+#include "platform/office/ZipFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace srv {
 
@@ -224,6 +228,7 @@ void writeOrigins(PacketWriter &w, const QString &me, const QString &docs, const
                    {"SENDER", DbfType::Character, 38},
                    {"ORIGIN_ID", DbfType::Integer},
                    {"MOMENT", DbfType::DateTime, 0, 0, true}});
+    std::vector<std::pair<QString, int>> own;
     auto rows = [&](const QString &kind, const QString &sql) {
         Query q(w.db(), sql);
         q.bind("k", kind);
@@ -233,6 +238,8 @@ void writeOrigins(PacketWriter &w, const QString &me, const QString &docs, const
             Origin o{q.value(2).toString(), q.value(3).toInt()};
             if (q.isNull(2))
                 o = q.isNull(4) ? Origin{me, id} : originOf(w.db(), kind, id, me);
+            if (o.sender == me)
+                own.push_back({kind, o.id});
             out.setText(0, kind);
             out.setInteger(1, id);
             out.setText(2, o.sender);
@@ -251,6 +258,13 @@ void writeOrigins(PacketWriter &w, const QString &me, const QString &docs, const
                                       " WHERE P.UNICUM_PLT IN (SELECT ID FROM %1) ORDER BY P.UNICUM_PLT")
                                .arg(pays));
     out.close();
+    // What this database sent of its own: only these may come home.
+    for (const auto &[kind, id] : own) {
+        const mrl::db::Params key{{"k", kind}, {"s", me}, {"o", id}};
+        if (!w.db().scalar(QStringLiteral("SELECT 1 FROM EXCH_ORIGIN WHERE KIND = :k AND SENDER = :s AND ORIGIN_ID = :o"), key).isValid())
+            w.db().exec(QStringLiteral("INSERT INTO EXCH_ORIGIN (KIND, SENDER, ORIGIN_ID, LOCAL_ID, RECEIVED) VALUES (:k, :s, :o, :l, :r)"),
+                        {{"k", kind}, {"s", me}, {"o", id}, {"l", id}, {"r", QDateTime::currentDateTime()}});
+    }
     w.header().tables << TPacketTable{kOriginTable, QString(), out.rowCount()};
 }
 
@@ -407,7 +421,86 @@ TPacketHeader WritePacket(Database db, const QString &folder, const TPacketSelec
     return w.header();
 }
 
-TPacketHeader ReadPacketHeader(const QString &folder)
+const QList<TPacketBook> &PacketReferenceBooks()
+{
+    static const QList<TPacketBook> books = [] {
+        const struct {
+            const char *table, *packet;
+            bool byWarehouse;
+        } rows[] = {
+            {"_RECLAMA", "EXP_RECL", false},
+            {"VID_OPER", "EXP_OPER", false},
+            {"TIP_ORG", "EXPTIP_", false},
+            {"TIP_TOVR", "EXP_TIPT", false},
+            {"GOROD", "EXP_GORO", false},
+            {"VID_DEAT", "EXPVID_D", false},
+            {"EDIN_IZM", "EXP_IZM", false},
+            {"EDIN_RZM", "EXP_RZM", false},
+            {"PRIZ_PRC", "EXPPRIZ_", false},
+            {"VID_TOVR", "EXP_TOVR", false},
+            {"_KONTRCT", "EXP_KONT", false},
+            {"_PARTNER", "EXP_PART", false},
+            {"VALUTCOD", "EXPVALUT", false},
+            {"COTIRVAL", "EXPCOTIR", false},
+            {"ALL_ARTC", "EXP_ALL", false},
+            {"SCL_ARTC", "EXP_ARTC", true},
+            {"SCL_PRIC", "EXP_PRIC", true},
+            {"SCL_SROK", "EXP_SROK", true},
+            {"SCL_CODE", "EXP_CODE", false},
+            {"SCL_CMPL", "EXP_CMPL", true},
+            {"DOP_INF", "EXP_INF", false},
+            {"SCL_SERT", "EXP_SERT", false},
+            {"_PARTNER_PL", "EXP_PRPL", false},
+            {"ArtcPropValues", "EXP_AVAL", false},
+            {"ArtcPropTypes", "EXP_PROP", false},
+            {"CRM_GROUPS", "EXP_CRM_GROUPS", false},
+            {"CRM_GROUP_LINKS", "EXP_CRM_GROUP_LINKS", false},
+            {"CRM_PARTNER_LINKS", "EXP_CRM_PARTNER_LINKS", false},
+            {"SCL_SKID", "EXP_SKID", false},
+            {"SCL_SKART", "EXP_SKART", false},
+            {"StatusList", "EXP_StatusList", false},
+            {"scl_artc_parts", "exp_artc_parts", true},
+            {"scl_ext_artic", "exp_ext_artic", false},
+            {"scl_extart2artic", "exp_extart2artic", true},
+            {"CRM_Partner_People", "EXP_Partner_People", false},
+            {"SCL_AMEM", "exp_AMEM", true},
+        };
+        QList<TPacketBook> out;
+        for (const auto &r : rows)
+            out << TPacketBook{QString::fromLatin1(r.table), QString::fromLatin1(r.packet), r.byWarehouse};
+        return out;
+    }();
+    return books;
+}
+
+namespace {
+
+// Packet table -> the server table its rows belong to: the documents and
+// payments, the warehouses, the origins, the goods changes and the books.
+const QHash<QString, QString> &packetSources()
+{
+    static const QHash<QString, QString> sources = [] {
+        QHash<QString, QString> out{{QStringLiteral("EXP_NAKL"), QStringLiteral("SCL_NAKL")},
+                                    {QStringLiteral("EXP_ADDN"), QStringLiteral("SCL_ADDN")},
+                                    {QStringLiteral("EXP_MOVE"), QStringLiteral("SCL_MOVE")},
+                                    {QStringLiteral("EXP_PLAT"), QStringLiteral("SCL_PLAT")},
+                                    {QStringLiteral("EXP_ADDP"), QStringLiteral("SCL_ADDP")},
+                                    {QStringLiteral("EXP_PMOV"), QStringLiteral("SCL_PMOV")},
+                                    {kWarehouseTable, QStringLiteral("SCLAD_R")},
+                                    {kOriginTable, QString()},
+                                    {QStringLiteral("EXP_DS_ARTC"), QStringLiteral("DS_ARTC")}};
+        for (const TPacketBook &b : PacketReferenceBooks())
+            out.insert(b.packetTable.toUpper(), b.table.toUpper());
+        return out;
+    }();
+    return sources;
+}
+
+qint64 addCapped(qint64 a, qint64 b, qint64 cap) { return a > cap - b ? cap : a + b; }
+
+} // namespace
+
+TPacketHeader ReadPacketHeader(const QString &folder, const TPacketLimits &limits)
 {
     const QString file = packetFile(folder, PacketHeaderTable);
     if (!QFileInfo::exists(file))
@@ -416,6 +509,7 @@ TPacketHeader ReadPacketHeader(const QString &folder)
     const int kind = in.requireField(u"KIND"), name = in.requireField(u"NAME"), field = in.requireField(u"FIELD"),
               value = in.requireField(u"VALUE");
     TPacketHeader h;
+    QSet<QString> named;
     while (in.next()) {
         const QString k = in.text(kind);
         if (k == QLatin1String("SENDER")) {
@@ -435,7 +529,17 @@ TPacketHeader ReadPacketHeader(const QString &folder)
             const qint64 rows = parts.value(0).toLongLong(&ok);
             if (!ok || rows < 0)
                 in.fail(value, QStringLiteral("неверное число строк"));
-            h.tables << TPacketTable{in.text(name).toUpper(), parts.value(1), rows};
+            // Every row takes at least a byte of the file.
+            if (rows > limits.maxBytes)
+                in.fail(value, QStringLiteral("строк %1 больше, чем может принять пакет").arg(rows));
+            const QString table = in.text(name).toUpper();
+            const auto source = packetSources().constFind(table);
+            if (source == packetSources().cend() || source->compare(parts.value(1), Qt::CaseInsensitive) != 0)
+                in.fail(name, QStringLiteral("таблица %1 (%2) не принимается из пакета").arg(table, parts.value(1)));
+            if (named.contains(table))
+                in.fail(name, QStringLiteral("таблица %1 названа дважды").arg(table));
+            named.insert(table);
+            h.tables << TPacketTable{table, parts.value(1), rows};
         } else if (k == QLatin1String("FIELD")) {
             h.names[in.text(name).toUpper()].insert(in.text(field).toUpper(), in.text(value).toUpper());
         }
@@ -443,6 +547,38 @@ TPacketHeader ReadPacketHeader(const QString &folder)
     if (h.sender.isEmpty())
         throw mrl::Error(QStringLiteral("Файл %1: в заголовке пакета не указан отправитель").arg(file));
     return h;
+}
+
+TPacketHeader UnpackPacket(const QString &archive, const QString &folder, const TPacketLimits &limits)
+{
+    // A table with its memo file, FoxPro or dBASE III.
+    auto filesOf = [](const QString &table) {
+        return QStringList{table + QStringLiteral(".DBF"), table + QStringLiteral(".FPT"), table + QStringLiteral(".DBT")};
+    };
+    const QStringList header = filesOf(PacketHeaderTable);
+    QStringList got = mrl::office::UnzipMembers(archive, folder, header, limits.maxBytes, limits.headerBytes);
+    auto dropAll = [&] {
+        for (const QString &f : std::as_const(got))
+            QFile::remove(QDir(folder).filePath(f));
+    };
+    try {
+        const TPacketHeader h = ReadPacketHeader(folder, limits);
+        QStringList members;
+        qint64 allowed = 0;
+        for (const TPacketTable &t : h.tables) {
+            members << filesOf(t.name);
+            // The table's own header and memo blocks beside its rows.
+            const qint64 rows = t.rows + 1;
+            const qint64 bytes = rows > limits.maxBytes / std::max<qint64>(limits.bytesPerRow, 1) ? limits.maxBytes
+                                                                                                   : rows * limits.bytesPerRow;
+            allowed = addCapped(allowed, addCapped(bytes, qint64(64) << 10, limits.maxBytes), limits.maxBytes);
+        }
+        got << mrl::office::UnzipMembers(archive, folder, members, limits.maxBytes, allowed);
+        return h;
+    } catch (...) {
+        dropAll();
+        throw;
+    }
 }
 
 // --- applying -----------------------------------------------------------------
@@ -473,6 +609,9 @@ PacketRows readPacketTable(const QString &folder, const TPacketHeader &h, const 
     if (expected < 0)
         return out;
     DbfReader in(out.file);
+    // Refused before a row is read: the header's count bounds what is kept.
+    if (in.rowCount() != expected)
+        throw mrl::Error(QStringLiteral("Файл %1: строк %2, а в заголовке пакета %3").arg(out.file).arg(in.rowCount()).arg(expected));
     const QHash<QString, QString> names = h.names.value(table.toUpper());
     for (const DbfField &f : in.fields()) {
         out.columns << names.value(f.name, f.name);
@@ -701,6 +840,7 @@ struct OriginRow {
     QString sender;
     int originId = 0;
     QDateTime moment;
+    int row = 0; // in EXP_ORIG, from 1
 };
 
 class PacketApplier {
@@ -719,9 +859,10 @@ public:
             m_result.referenceRowsAdded +=
                 addMissingRows(m_db, table(QString::fromLatin1(r.packetTable)), QString::fromLatin1(r.table), r.keys, r.zeroed, r.identity);
         m_result.goodsUpdated = updateChangedGoods(m_db, table(QStringLiteral("EXP_ARTC")), table(QStringLiteral("EXP_DS_ARTC")));
-        for (const TPacketTable &t : m_header.tables)
-            if (!t.source.isEmpty() && !isMain(t.name) && m_db.catalogue().tableExists(t.source))
-                m_result.referenceRowsAdded += addMissingRows(m_db, table(t.name), t.source, {}, {}, {});
+        // The other books, each into its own table whatever the header says.
+        for (const TPacketBook &b : PacketReferenceBooks())
+            if (!isMain(b.packetTable) && m_header.rowsOf(b.packetTable) >= 0 && m_db.catalogue().tableExists(b.table))
+                m_result.referenceRowsAdded += addMissingRows(m_db, table(b.packetTable.toUpper()), b.table, {}, {}, {});
         applyDocuments();
         applyPayments();
         return m_result;
@@ -794,7 +935,7 @@ private:
         const PacketRows &o = table(kOriginTable);
         for (int r = 0; r < o.rows.size(); ++r) {
             OriginRow row{o.value(r, QStringLiteral("SENDER")).toString(), o.value(r, QStringLiteral("ORIGIN_ID")).toInt(),
-                          o.value(r, QStringLiteral("MOMENT")).toDateTime()};
+                          o.value(r, QStringLiteral("MOMENT")).toDateTime(), r + 1};
             const int sent = o.value(r, QStringLiteral("SENT_ID")).toInt();
             (o.value(r, QStringLiteral("KIND")).toString() == kKindDocument ? m_docOrigins : m_payOrigins).insert(sent, row);
         }
@@ -803,6 +944,18 @@ private:
     // The copy here of an origin: its live id, or none.
     std::optional<int> localCopy(const QString &kind, const OriginRow &o)
     {
+        if (o.sender == m_me) {
+            // Home only when this database sent it: its own outgoing record.
+            if (!m_db.scalar(QStringLiteral("SELECT 1 FROM EXCH_ORIGIN WHERE KIND = :k AND SENDER = :s AND ORIGIN_ID = :o"),
+                             {{"k", kind}, {"s", m_me}, {"o", o.originId}})
+                     .isValid())
+                throw mrl::Error(QStringLiteral("Файл %1, строка %2: %3 %4 назван%5 этой базы данных, но она его не отправляла")
+                                     .arg(packetFile(m_folder, kOriginTable))
+                                     .arg(o.row)
+                                     .arg(kind == kKindDocument ? QStringLiteral("документ") : QStringLiteral("платёж"))
+                                     .arg(o.originId)
+                                     .arg(kind == kKindDocument ? QStringLiteral(" документом") : QStringLiteral(" платежом")));
+        }
         if (o.sender == m_me)
             return kind == kKindDocument ? liveDocument(m_db, o.originId)
                                          : (m_db.scalar(QStringLiteral("SELECT 1 FROM SCL_PLAT WHERE UNICUM_PLT = :u"), {{"u", o.originId}}).isValid()
