@@ -17,6 +17,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -585,20 +586,27 @@ TPacketHeader UnpackPacket(const QString &archive, const QString &folder, const 
 
 namespace {
 
-// One packet table read whole: column names (mapped back from the field
-// names) and rows.
+// One packet table, read a row at a time where it is asked for: column
+// names (mapped back from the field names) and the open table, so a packet
+// takes no more memory for its rows than the row in hand.
 struct PacketRows {
     QString file;
     QStringList columns;
     QList<DbfType> types;
-    QList<QVariantList> rows;
+    int count = 0;
+    std::unique_ptr<DbfReader> in; // none when the packet lacks the table
 
+    int size() const { return count; }
+    bool isEmpty() const { return count == 0; }
     int indexOf(const QString &column) const { return int(columns.indexOf(column.toUpper())); }
-    QVariant value(int row, const QString &column) const
+    QVariant at(int row, int i) const
     {
-        const int i = indexOf(column);
-        return i < 0 ? QVariant() : rows[row].value(i);
+        if (i < 0 || !in)
+            return {};
+        in->seek(row + 1);
+        return readValue(*in, i);
     }
+    QVariant value(int row, const QString &column) const { return at(row, indexOf(column)); }
 };
 
 PacketRows readPacketTable(const QString &folder, const TPacketHeader &h, const QString &table)
@@ -608,27 +616,21 @@ PacketRows readPacketTable(const QString &folder, const TPacketHeader &h, const 
     const qint64 expected = h.rowsOf(table);
     if (expected < 0)
         return out;
-    DbfReader in(out.file);
-    // Refused before a row is read: the header's count bounds what is kept.
-    if (in.rowCount() != expected)
+    out.in = std::make_unique<DbfReader>(out.file);
+    DbfReader &in = *out.in;
+    // The header's count bounds the table: checked before a row is read.
+    if (in.rowCount() != expected || expected > std::numeric_limits<int>::max())
         throw mrl::Error(QStringLiteral("Файл %1: строк %2, а в заголовке пакета %3").arg(out.file).arg(in.rowCount()).arg(expected));
     const QHash<QString, QString> names = h.names.value(table.toUpper());
     for (const DbfField &f : in.fields()) {
         out.columns << names.value(f.name, f.name);
         out.types << f.type;
     }
-    while (in.next()) {
-        QVariantList row;
-        row.reserve(in.fields().size());
-        for (int i = 0; i < in.fields().size(); ++i)
-            row << readValue(in, i);
-        out.rows << row;
-    }
-    if (out.rows.size() != expected)
-        throw mrl::Error(QStringLiteral("Файл %1: строк %2, а в заголовке пакета %3")
-                             .arg(out.file)
-                             .arg(out.rows.size())
-                             .arg(expected));
+    // A packet carries no deleted rows; one would shift every row after it.
+    while (in.next(true))
+        if (in.deleted())
+            throw mrl::Error(QStringLiteral("Файл %1, строка %2: строка помечена удалённой").arg(out.file).arg(in.rowNumber()));
+    out.count = int(expected);
     return out;
 }
 
@@ -638,7 +640,7 @@ mrl::db::Params rowParams(const PacketRows &rows, int row, const QSet<QString> &
     mrl::db::Params p;
     for (int i = 0; i < rows.columns.size(); ++i)
         if (tableColumns.contains(rows.columns[i]) && !skip.contains(rows.columns[i]))
-            p.insert(rows.columns[i], rows.rows[row].value(i));
+            p.insert(rows.columns[i], rows.at(row, i));
     return p;
 }
 
@@ -732,7 +734,7 @@ int addMissingRows(Database &db, const PacketRows &rows, const QString &table, Q
         skip.insert(QStringLiteral("RECNO"));
     }
     int added = 0;
-    for (int r = 0; r < rows.rows.size(); ++r) {
+    for (int r = 0; r < rows.size(); ++r) {
         mrl::db::Params p = rowParams(rows, r, columns, skip);
         if (rowExists(db, table, keys, p))
             continue;
@@ -751,14 +753,14 @@ int addMissingRows(Database &db, const PacketRows &rows, const QString &table, Q
 // how many were updated.
 int updateChangedGoods(Database &db, const PacketRows &goods, const PacketRows &changes)
 {
-    if (changes.rows.isEmpty() || goods.rows.isEmpty())
+    if (changes.isEmpty() || goods.isEmpty())
         return 0;
     auto changedAt = [](const QVariant &created, const QVariant &corrected) {
         const QDateTime a = created.toDateTime(), b = corrected.toDateTime();
         return b.isValid() && (!a.isValid() || b > a) ? b : a;
     };
     QHash<QString, QDateTime> sent;
-    for (int r = 0; r < changes.rows.size(); ++r)
+    for (int r = 0; r < changes.size(); ++r)
         sent.insert(changes.value(r, QStringLiteral("AR_COD_ARTIC")).toString() + QLatin1Char('\x1f') +
                         changes.value(r, QStringLiteral("AR_ID_SCLAD")).toString(),
                     changedAt(changes.value(r, QStringLiteral("AR_CREATE_DATE")), changes.value(r, QStringLiteral("AR_CORR_DATE"))));
@@ -767,7 +769,7 @@ int updateChangedGoods(Database &db, const PacketRows &goods, const PacketRows &
                                 QStringLiteral("KON_KOLCH"), QStringLiteral("REZ_KOLCH"), QStringLiteral("ID"), QStringLiteral("RECNO")};
     const QSet<QString> changeColumns = columnSet(db, QStringLiteral("ds_artc"));
     int updated = 0;
-    for (int r = 0; r < goods.rows.size(); ++r) {
+    for (int r = 0; r < goods.size(); ++r) {
         const QVariant code = goods.value(r, QStringLiteral("COD_ARTIC")), sclad = goods.value(r, QStringLiteral("ID_SCLAD"));
         const QString key = code.toString() + QLatin1Char('\x1f') + sclad.toString();
         const auto at = sent.constFind(key);
@@ -807,7 +809,7 @@ int updateChangedGoods(Database &db, const PacketRows &goods, const PacketRows &
                        bound) > 0)
             ++updated;
         // The change moments travel with the goods, so the next packet compares against them.
-        for (int c = 0; c < changes.rows.size(); ++c) {
+        for (int c = 0; c < changes.size(); ++c) {
             if (changes.value(c, QStringLiteral("AR_COD_ARTIC")) != code || changes.value(c, QStringLiteral("AR_ID_SCLAD")).toString() != sclad.toString())
                 continue;
             if (known)
@@ -933,7 +935,7 @@ private:
     void readOrigins()
     {
         const PacketRows &o = table(kOriginTable);
-        for (int r = 0; r < o.rows.size(); ++r) {
+        for (int r = 0; r < o.size(); ++r) {
             OriginRow row{o.value(r, QStringLiteral("SENDER")).toString(), o.value(r, QStringLiteral("ORIGIN_ID")).toInt(),
                           o.value(r, QStringLiteral("MOMENT")).toDateTime(), r + 1};
             const int sent = o.value(r, QStringLiteral("SENT_ID")).toInt();
@@ -1042,7 +1044,7 @@ private:
         const std::multimap<int, int> linesOf = rowsByKey(lines, QStringLiteral("UNICUM_NUM"));
 
         QList<int> fresh;
-        for (int r = 0; r < heads.rows.size(); ++r) {
+        for (int r = 0; r < heads.size(); ++r) {
             const int sent = heads.value(r, QStringLiteral("UNICUM_NUM")).toInt();
             if (!m_docOrigins.contains(sent))
                 throw mrl::Error(QStringLiteral("Файл %1, строка %2: документ %3 без происхождения в %4")
@@ -1060,7 +1062,7 @@ private:
             checkNumber(heads, r, here);
             if (fresh.isEmpty())
                 fresh = TakeIdList(m_db, QStringLiteral("SCL_NAKL.UNICUM_NUM"), {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")},
-                                   int(heads.rows.size() - r), QStringLiteral("UNICUM_NUM"));
+                                   int(heads.size() - r), QStringLiteral("UNICUM_NUM"));
             const int doc = fresh.takeFirst();
             if (here) {
                 RemoveLiveDocument(m_db, *here, false);
@@ -1106,7 +1108,7 @@ private:
         const PacketRows &pmov = table(QStringLiteral("EXP_PMOV"));
         const std::multimap<int, int> pmovOf = rowsByKey(pmov, QStringLiteral("UNICUM_PLT"));
         QList<int> fresh;
-        for (int r = 0; r < heads.rows.size(); ++r) {
+        for (int r = 0; r < heads.size(); ++r) {
             const int sent = heads.value(r, QStringLiteral("UNICUM_PLT")).toInt();
             if (!m_payOrigins.contains(sent))
                 throw mrl::Error(QStringLiteral("Файл %1, строка %2: платёж %3 без происхождения в %4")
@@ -1125,7 +1127,7 @@ private:
                 ++m_result.paymentsAdded;
             }
             if (fresh.isEmpty())
-                fresh = TakeIdList(m_db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, int(heads.rows.size() - r),
+                fresh = TakeIdList(m_db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, int(heads.size() - r),
                                    QStringLiteral("UNICUM_PLT"));
             const int pay = fresh.takeFirst();
             insertFrom(heads, r, QStringLiteral("SCL_PLAT"), {},
@@ -1184,10 +1186,9 @@ private:
             it = m_rowInserts.emplace(key, std::move(ins)).first;
         }
         RowInsert &ins = it->second;
-        const QVariantList &row = rows.rows[r];
         int m = 0;
         for (int i : std::as_const(ins.source))
-            ins.query->bind(ins.marks[m++], row.value(i));
+            ins.query->bind(ins.marks[m++], rows.at(r, i));
         for (const auto &o : overrides)
             ins.query->bind(ins.marks[m++], o.second);
         ins.query->exec();
@@ -1197,7 +1198,7 @@ private:
     static std::multimap<int, int> rowsByKey(const PacketRows &rows, const QString &column)
     {
         std::multimap<int, int> out;
-        for (int r = 0; r < rows.rows.size(); ++r)
+        for (int r = 0; r < rows.size(); ++r)
             out.emplace(rows.value(r, column).toInt(), r);
         return out;
     }
