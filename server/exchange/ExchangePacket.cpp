@@ -376,25 +376,33 @@ TPacketHeader WritePacket(Database db, const QString &folder, const TPacketSelec
            QStringLiteral("SCL_PMOV") + byPay + QStringLiteral(" ORDER BY N.UNICUM_PLT, N.RECNO"));
 
     const QString lines = QStringLiteral("SELECT NAME_PREDM, ID_SCLAD FROM SCL_MOVE WHERE UNICUM_NUM IN (SELECT ID FROM %1)").arg(docs);
-    if (s.goods)
+    // A book sent whole is not sent a second time from the documents' lines
+    // (the table would be written twice under one name).
+    auto whole = [&s](const char *packetTable) {
+        for (const TPacketSelection::Whole &t : s.wholeTables)
+            if (t.packetTable.compare(QLatin1String(packetTable), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    if (s.goods && !whole("EXP_ARTC"))
         w.copy(QStringLiteral("EXP_ARTC"), QStringLiteral("SCL_ARTC"),
                QStringLiteral("SCL_ARTC N WHERE EXISTS (SELECT 1 FROM (%1) L WHERE L.NAME_PREDM = N.COD_ARTIC"
                               " AND L.ID_SCLAD = N.ID_SCLAD) ORDER BY N.ID_SCLAD, N.COD_ARTIC")
                    .arg(lines));
-    if (s.barCodes)
+    if (s.barCodes && !whole("EXP_CODE"))
         w.copy(QStringLiteral("EXP_CODE"), QStringLiteral("SCL_CODE"),
                QStringLiteral("SCL_CODE N WHERE N.ARTIC IN (SELECT NAME_PREDM FROM (%1) L) ORDER BY N.ID").arg(lines));
-    if (s.lots)
+    if (s.lots && !whole("EXP_SROK"))
         w.copy(QStringLiteral("EXP_SROK"), QStringLiteral("SCL_SROK"),
                QStringLiteral("SCL_SROK N WHERE EXISTS (SELECT 1 FROM (%1) L WHERE L.NAME_PREDM = N.ARTICUL"
                               " AND L.ID_SCLAD = N.ID_SCLAD)")
                    .arg(lines));
-    if (s.prices)
+    if (s.prices && !whole("EXP_PRIC"))
         w.copy(QStringLiteral("EXP_PRIC"), QStringLiteral("SCL_PRIC"),
                QStringLiteral("SCL_PRIC N WHERE EXISTS (SELECT 1 FROM (%1) L WHERE L.NAME_PREDM = N.COD_ARTIC"
                               " AND L.ID_SCLAD = N.ID_SCLAD) ORDER BY N.ID")
                    .arg(lines));
-    if (s.partners)
+    if (s.partners && !whole("EXP_PART"))
         w.copy(QStringLiteral("EXP_PART"), QStringLiteral("_PARTNER"),
                QStringLiteral("_PARTNER N WHERE N.N_USER IN (SELECT BRIEFORG FROM SCL_NAKL WHERE UNICUM_NUM IN"
                               " (SELECT ID FROM %1) UNION SELECT MY_ORGANIZ FROM SCL_NAKL WHERE UNICUM_NUM IN"

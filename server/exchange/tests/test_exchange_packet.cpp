@@ -366,6 +366,27 @@ TEST_P(ExchangePacketTest, HeaderCannotChooseTheReceivingTable)
     }
 }
 
+// A book chosen whole and also asked for from the documents' lines goes
+// once, so the receiver takes the packet.
+TEST_P(ExchangePacketTest, ABookSentWholeGoesOnce)
+{
+    invoice({{"A1", 1}});
+    // Rows no document names, so the whole books are larger than the documents' share.
+    db().exec("INSERT INTO SCL_CODE (ARTIC, BARCODE) VALUES ('A3', '4600000000017')");
+    db().exec("INSERT INTO _PARTNER (N_USER) VALUES ('Чужой')");
+    const QString folder = packet.filePath("whole");
+    QDir().mkpath(folder);
+    TPacketSelection s;
+    s.warehouses = {sclad[0], sclad[1]};
+    s.documents << db().scalar("SELECT MIN(UNICUM_NUM) FROM SCL_NAKL").toInt();
+    s.wholeTables << TPacketSelection::Whole{"SCL_CODE", "EXP_CODE", false} << TPacketSelection::Whole{"_PARTNER", "EXP_PART", false};
+    WritePacket(db(), folder, s);
+    const TPacketHeader h = ReadPacketHeader(folder);
+    EXPECT_EQ(h.rowsOf("EXP_CODE"), count("SCL_CODE"));
+    EXPECT_EQ(h.rowsOf("EXP_PART"), count("_PARTNER"));
+    EXPECT_EQ(ApplyPacket(remote, folder).documentsAdded, 1);
+}
+
 // A packet archive is unpacked header first, only the members its header
 // names, within what its counts allow; anything more is refused before it
 // reaches the disk, and nothing is left behind.
