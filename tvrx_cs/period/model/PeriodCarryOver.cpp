@@ -73,6 +73,9 @@ std::pair<QStringList, QStringList> carryGoodsColumns(Database db)
 // is missing; checked before anything is written there.
 void carryCheckTargetColumns(Database src, Database db)
 {
+    // Where a finished run is noted for a rerun after a kill.
+    if (!db.catalogue().tableExists(QStringLiteral("PERIOD_CLOSE")))
+        throw mrl::Error(QStringLiteral("В базе %1 нет таблицы PERIOD_CLOSE").arg(db.params().databaseName()));
     for (const char *table : {"SCLAD_R", "SCL_ARTC", "SCL_CMPL", "SCL_SROK", "SCL_PRIC", "SCL_CODE"}) {
         const QString name = QString::fromLatin1(table);
         for (const mrl::db::ColumnInfo &c : src.catalogue().columns(name))

@@ -236,7 +236,7 @@ void transferCheckTarget(TPeriodClosing &run)
             throw mrl::Error(QString::fromUtf8(TargetWarehousesUnavailableText) +
                              QStringLiteral("\nВ базе %1 нет склада %2").arg(name).arg(id));
     mrl::db::Catalogue cat = target.catalogue();
-    for (const char *t : {"EXPLD_R", "EXP_RUN"})
+    for (const char *t : {"EXPLD_R", "EXP_RUN", "PERIOD_CLOSE"})
         if (!cat.tableExists(QString::fromLatin1(t)))
             throw mrl::Error(QStringLiteral("В базе %1 нет таблицы %2").arg(name, QString::fromLatin1(t)));
     for (const TExportTable &t : ExportTables) {
