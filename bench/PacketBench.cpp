@@ -19,12 +19,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -32,6 +35,34 @@ namespace {
 using mrl::db::Database;
 
 constexpr int PacketArticles = 500;
+
+// Resident memory now or at its peak (VmRSS, VmHWM), in KB.
+long packetMemoryKb(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Starts the peak over from what is resident now.
+void packetResetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+qint64 packetFolderBytes(const QString &folder)
+{
+    qint64 n = 0;
+    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files))
+        n += f.size();
+    return n;
+}
 
 double packetMs(const std::function<void()> &work)
 {
@@ -269,10 +300,13 @@ void packetRun(Database home, Database remote, Database bare, const char *engine
     const double writeBase = select + codecMs + zipOnly;
 
     srv::TPacketApplied applied;
+    packetResetPeak();
+    const long residentBefore = packetMemoryKb("VmRSS:");
     const double apply = packetMs([&] {
         mrl::office::UnzipChecked(zip, in);
         applied = srv::ApplyPacket(remote, in);
     });
+    const long applyPeak = packetMemoryKb("VmHWM:");
     double unzipMs = packetMs([&] { QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-o"), zip, QStringLiteral("-d"), plain}); });
     const double bareMs = packetBareApply(bare, plain);
     const double applyBase = unzipMs + bareMs;
@@ -281,6 +315,8 @@ void packetRun(Database home, Database remote, Database bare, const char *engine
                 codecMs, zipOnly, writeBase, write / writeBase);
     std::printf("  apply:  packet %.0f ms; unzip %.0f + read and bare inserts %.0f = %.0f ms; ratio %.2f (aim 2)\n", apply, unzipMs,
                 bareMs, applyBase, apply / applyBase);
+    std::printf("  apply memory: resident %ld MB before, peak %ld MB (+%ld MB); packet %lld MB unpacked\n", residentBefore / 1024,
+                applyPeak / 1024, (applyPeak - residentBefore) / 1024, packetFolderBytes(in) >> 20);
 }
 
 } // namespace

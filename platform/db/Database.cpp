@@ -230,12 +230,7 @@ void Database::begin(TxMode mode)
         ++s.depth;
         return;
     }
-    QString sql;
-    if (s.params.engine == Engine::SQLite)
-        sql = mode == TxMode::Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
-    else
-        sql = QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
-    detail::execDirect(s, sql);
+    detail::execDirect(s, Dialect::forEngine(s.params.engine).beginTransaction(mode));
     s.depth = 1;
     s.doomed = false;
     s.forgetTransaction();

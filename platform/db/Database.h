@@ -31,8 +31,11 @@ class Dialect;
 using Params = QVariantMap;
 
 enum class TxMode {
-    Read, // SQLite: BEGIN (deferred); PostgreSQL: READ COMMITTED
-    Write // SQLite: BEGIN IMMEDIATE (the write lock at once); PostgreSQL: READ COMMITTED
+    Read,  // SQLite: BEGIN (deferred); PostgreSQL: READ COMMITTED
+    Write, // SQLite: BEGIN IMMEDIATE (the write lock at once); PostgreSQL: READ COMMITTED
+    // Reads only, every statement seeing the database as it stood at the
+    // first one (Dialect::beginTransaction()).
+    Snapshot
 };
 
 class Database {

@@ -1,6 +1,7 @@
 #include "platform/db/Dialect.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/Database.h"
 
 #include <QRegularExpression>
 
@@ -60,6 +61,14 @@ QString Dialect::quoteAllowed(const QString &name, const QStringList &allowed) c
     if (!isValidIdentifier(name) || !allowed.contains(name, Qt::CaseInsensitive))
         throw Error(QStringLiteral("Недопустимое имя поля «%1»").arg(name));
     return quoteIdentifier(name);
+}
+
+QString Dialect::beginTransaction(TxMode mode) const
+{
+    if (engine() == Engine::SQLite)
+        return mode == TxMode::Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    return mode == TxMode::Snapshot ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY")
+                                    : QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
 }
 
 QString Dialect::limit(int rows) const

@@ -16,6 +16,8 @@
 
 namespace mrl::db {
 
+enum class TxMode;
+
 class Dialect {
 public:
     virtual ~Dialect() = default;
@@ -36,6 +38,10 @@ public:
     // columns; mrl::Error otherwise.
     QString quoteAllowed(const QString &name, const QStringList &allowed) const;
 
+    // The statement that begins a transaction of Mode: a snapshot is
+    // REPEATABLE READ, READ ONLY on PostgreSQL and a deferred transaction
+    // on SQLite, whose first read fixes what a reader sees (WAL).
+    QString beginTransaction(TxMode mode) const;
     // "LIMIT n", written at the end of a select.
     QString limit(int rows) const;
     // " FOR SHARE" for the end of a select whose rows must not change until

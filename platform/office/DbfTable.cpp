@@ -1049,6 +1049,16 @@ bool DbfReader::next(bool includeDeleted)
 
 qint64 DbfReader::rowNumber() const { return d->current + 1; }
 
+bool DbfReader::seek(qint64 row)
+{
+    if (row < 1 || row > d->rows) {
+        d->current = d->rows;
+        return false;
+    }
+    d->current = row - 1;
+    return true;
+}
+
 bool DbfReader::deleted() const
 {
     if (d->current < 0 || d->current >= d->rows)

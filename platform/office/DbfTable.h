@@ -177,6 +177,9 @@ public:
     // Moves to the next row; deleted rows are passed over unless asked for.
     bool next(bool includeDeleted = false);
     qint64 rowNumber() const; // 1-based number of the current row in the file
+    // Makes row Row (1-based, deleted or not) the current one; false, and
+    // no current row, outside the table.
+    bool seek(qint64 row);
     bool deleted() const;
 
     // Values of the current row. A blank field (a number of asterisks too,

@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStorageInfo>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -135,28 +137,58 @@ QStringList ZipEntries(const QString &archive, qint64 maxEntryBytes)
 
 QStringList UnzipChecked(const QString &archive, const QString &folder, qint64 maxEntryBytes)
 {
+    return UnzipMembers(archive, folder, {}, maxEntryBytes, std::numeric_limits<qint64>::max());
+}
+
+QStringList UnzipMembers(const QString &archive, const QString &folder, const QStringList &only, qint64 maxEntryBytes,
+                         qint64 maxTotalBytes)
+{
     ZipHandle h;
     zipOpenRead(h, archive);
     const QStringList names = zipCheckedEntries(h.zip, archive, maxEntryBytes);
-    QStringList parts;
+    QSet<QString> wanted;
+    for (const QString &n : only)
+        wanted.insert(n.toUpper());
+    // The members to write, and what their directory says they hold, before
+    // a byte is written: a bomb is refused here, and a directory that lies
+    // is caught by counting below.
+    QList<int> picked;
+    qint64 declared = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        if (!only.isEmpty() && !wanted.contains(names[i].toUpper()))
+            continue;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_stat_index(h.zip, zip_uint64_t(i), 0, &st);
+        declared += qint64(st.size); // each below maxEntryBytes, checked above
+        if (declared > maxTotalBytes)
+            zipFail(archive, QStringLiteral("записи больше допустимых %1 байт").arg(maxTotalBytes));
+        picked << i;
+    }
+    const QStorageInfo disk(folder);
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && declared > disk.bytesAvailable())
+        zipFail(archive, QStringLiteral("на диске нет места для %1 байт").arg(declared));
+    QStringList parts, out;
     auto dropParts = [&parts] {
         for (const QString &p : parts)
             QFile::remove(p);
     };
     try {
-        for (int i = 0; i < names.size(); ++i) {
+        qint64 total = 0;
+        for (int i : std::as_const(picked)) {
             zip_file_t *f = zip_fopen_index(h.zip, zip_uint64_t(i), 0);
             if (!f)
                 zipFail(archive, QStringLiteral("запись \"%1\" не открывается: %2").arg(names[i], QString::fromLocal8Bit(zip_strerror(h.zip))));
             const QString part = QDir(folder).filePath(names[i] + QStringLiteral(".unzip"));
             parts << part;
-            QFile out(part);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            out << names[i];
+            QFile file(part);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 zip_fclose(f);
-                throw Error(QStringLiteral("Не удалось создать файл %1: %2").arg(zipQuoted(part), out.errorString()));
+                throw Error(QStringLiteral("Не удалось создать файл %1: %2").arg(zipQuoted(part), file.errorString()));
             }
             char buffer[1 << 16];
-            qint64 total = 0;
+            qint64 entry = 0;
             while (true) {
                 const zip_int64_t got = zip_fread(f, buffer, sizeof buffer);
                 if (got < 0) {
@@ -166,27 +198,32 @@ QStringList UnzipChecked(const QString &archive, const QString &folder, qint64 m
                 }
                 if (got == 0)
                     break;
+                entry += got;
                 total += got;
-                if (total > maxEntryBytes) {
+                if (entry > maxEntryBytes) {
                     zip_fclose(f);
                     zipFail(archive, QStringLiteral("запись \"%1\" слишком велика").arg(names[i]));
                 }
-                if (out.write(buffer, got) != got) {
+                if (total > maxTotalBytes) {
                     zip_fclose(f);
-                    throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(zipQuoted(part), out.errorString()));
+                    zipFail(archive, QStringLiteral("записи больше допустимых %1 байт").arg(maxTotalBytes));
+                }
+                if (file.write(buffer, got) != got) {
+                    zip_fclose(f);
+                    throw Error(QStringLiteral("Не удалось записать файл %1: %2").arg(zipQuoted(part), file.errorString()));
                 }
             }
             if (zip_fclose(f) != 0)
                 zipFail(archive, QStringLiteral("запись \"%1\" повреждена").arg(names[i]));
         }
-        for (int i = 0; i < names.size(); ++i)
-            if (::rename(QFile::encodeName(parts[i]).constData(), QFile::encodeName(QDir(folder).filePath(names[i])).constData()) != 0)
-                throw Error(QStringLiteral("Не удалось записать файл %1").arg(zipQuoted(QDir(folder).filePath(names[i]))));
+        for (int k = 0; k < out.size(); ++k)
+            if (::rename(QFile::encodeName(parts[k]).constData(), QFile::encodeName(QDir(folder).filePath(out[k])).constData()) != 0)
+                throw Error(QStringLiteral("Не удалось записать файл %1").arg(zipQuoted(QDir(folder).filePath(out[k]))));
     } catch (...) {
         dropParts();
         throw;
     }
-    return names;
+    return out;
 }
 
 } // namespace mrl::office

@@ -26,4 +26,11 @@ QStringList ZipEntries(const QString &archive, qint64 maxEntryBytes = qint64(1) 
 // and returns the entry names.
 QStringList UnzipChecked(const QString &archive, const QString &folder, qint64 maxEntryBytes = qint64(1) << 30);
 
+// Extracts only the entries named in Only (names compared without case; all
+// when empty), checked as above, and refuses the archive when they hold more
+// than MaxTotalBytes together, or more than the disk has free, before the
+// limit is passed on disk. Returns the names extracted.
+QStringList UnzipMembers(const QString &archive, const QString &folder, const QStringList &only, qint64 maxEntryBytes,
+                         qint64 maxTotalBytes);
+
 } // namespace mrl::office

@@ -8,15 +8,20 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/office/DbfTable.h"
+#include "platform/office/ZipFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace srv {
 
@@ -224,6 +229,7 @@ void writeOrigins(PacketWriter &w, const QString &me, const QString &docs, const
                    {"SENDER", DbfType::Character, 38},
                    {"ORIGIN_ID", DbfType::Integer},
                    {"MOMENT", DbfType::DateTime, 0, 0, true}});
+    std::vector<std::pair<QString, int>> own;
     auto rows = [&](const QString &kind, const QString &sql) {
         Query q(w.db(), sql);
         q.bind("k", kind);
@@ -233,6 +239,8 @@ void writeOrigins(PacketWriter &w, const QString &me, const QString &docs, const
             Origin o{q.value(2).toString(), q.value(3).toInt()};
             if (q.isNull(2))
                 o = q.isNull(4) ? Origin{me, id} : originOf(w.db(), kind, id, me);
+            if (o.sender == me)
+                own.push_back({kind, o.id});
             out.setText(0, kind);
             out.setInteger(1, id);
             out.setText(2, o.sender);
@@ -251,6 +259,13 @@ void writeOrigins(PacketWriter &w, const QString &me, const QString &docs, const
                                       " WHERE P.UNICUM_PLT IN (SELECT ID FROM %1) ORDER BY P.UNICUM_PLT")
                                .arg(pays));
     out.close();
+    // What this database sent of its own: only these may come home.
+    for (const auto &[kind, id] : own) {
+        const mrl::db::Params key{{"k", kind}, {"s", me}, {"o", id}};
+        if (!w.db().scalar(QStringLiteral("SELECT 1 FROM EXCH_ORIGIN WHERE KIND = :k AND SENDER = :s AND ORIGIN_ID = :o"), key).isValid())
+            w.db().exec(QStringLiteral("INSERT INTO EXCH_ORIGIN (KIND, SENDER, ORIGIN_ID, LOCAL_ID, RECEIVED) VALUES (:k, :s, :o, :l, :r)"),
+                        {{"k", kind}, {"s", me}, {"o", id}, {"l", id}, {"r", QDateTime::currentDateTime()}});
+    }
     w.header().tables << TPacketTable{kOriginTable, QString(), out.rowCount()};
 }
 
@@ -361,25 +376,33 @@ TPacketHeader WritePacket(Database db, const QString &folder, const TPacketSelec
            QStringLiteral("SCL_PMOV") + byPay + QStringLiteral(" ORDER BY N.UNICUM_PLT, N.RECNO"));
 
     const QString lines = QStringLiteral("SELECT NAME_PREDM, ID_SCLAD FROM SCL_MOVE WHERE UNICUM_NUM IN (SELECT ID FROM %1)").arg(docs);
-    if (s.goods)
+    // A book sent whole is not sent a second time from the documents' lines
+    // (the table would be written twice under one name).
+    auto whole = [&s](const char *packetTable) {
+        for (const TPacketSelection::Whole &t : s.wholeTables)
+            if (t.packetTable.compare(QLatin1String(packetTable), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    if (s.goods && !whole("EXP_ARTC"))
         w.copy(QStringLiteral("EXP_ARTC"), QStringLiteral("SCL_ARTC"),
                QStringLiteral("SCL_ARTC N WHERE EXISTS (SELECT 1 FROM (%1) L WHERE L.NAME_PREDM = N.COD_ARTIC"
                               " AND L.ID_SCLAD = N.ID_SCLAD) ORDER BY N.ID_SCLAD, N.COD_ARTIC")
                    .arg(lines));
-    if (s.barCodes)
+    if (s.barCodes && !whole("EXP_CODE"))
         w.copy(QStringLiteral("EXP_CODE"), QStringLiteral("SCL_CODE"),
                QStringLiteral("SCL_CODE N WHERE N.ARTIC IN (SELECT NAME_PREDM FROM (%1) L) ORDER BY N.ID").arg(lines));
-    if (s.lots)
+    if (s.lots && !whole("EXP_SROK"))
         w.copy(QStringLiteral("EXP_SROK"), QStringLiteral("SCL_SROK"),
                QStringLiteral("SCL_SROK N WHERE EXISTS (SELECT 1 FROM (%1) L WHERE L.NAME_PREDM = N.ARTICUL"
                               " AND L.ID_SCLAD = N.ID_SCLAD)")
                    .arg(lines));
-    if (s.prices)
+    if (s.prices && !whole("EXP_PRIC"))
         w.copy(QStringLiteral("EXP_PRIC"), QStringLiteral("SCL_PRIC"),
                QStringLiteral("SCL_PRIC N WHERE EXISTS (SELECT 1 FROM (%1) L WHERE L.NAME_PREDM = N.COD_ARTIC"
                               " AND L.ID_SCLAD = N.ID_SCLAD) ORDER BY N.ID")
                    .arg(lines));
-    if (s.partners)
+    if (s.partners && !whole("EXP_PART"))
         w.copy(QStringLiteral("EXP_PART"), QStringLiteral("_PARTNER"),
                QStringLiteral("_PARTNER N WHERE N.N_USER IN (SELECT BRIEFORG FROM SCL_NAKL WHERE UNICUM_NUM IN"
                               " (SELECT ID FROM %1) UNION SELECT MY_ORGANIZ FROM SCL_NAKL WHERE UNICUM_NUM IN"
@@ -407,7 +430,86 @@ TPacketHeader WritePacket(Database db, const QString &folder, const TPacketSelec
     return w.header();
 }
 
-TPacketHeader ReadPacketHeader(const QString &folder)
+const QList<TPacketBook> &PacketReferenceBooks()
+{
+    static const QList<TPacketBook> books = [] {
+        const struct {
+            const char *table, *packet;
+            bool byWarehouse;
+        } rows[] = {
+            {"_RECLAMA", "EXP_RECL", false},
+            {"VID_OPER", "EXP_OPER", false},
+            {"TIP_ORG", "EXPTIP_", false},
+            {"TIP_TOVR", "EXP_TIPT", false},
+            {"GOROD", "EXP_GORO", false},
+            {"VID_DEAT", "EXPVID_D", false},
+            {"EDIN_IZM", "EXP_IZM", false},
+            {"EDIN_RZM", "EXP_RZM", false},
+            {"PRIZ_PRC", "EXPPRIZ_", false},
+            {"VID_TOVR", "EXP_TOVR", false},
+            {"_KONTRCT", "EXP_KONT", false},
+            {"_PARTNER", "EXP_PART", false},
+            {"VALUTCOD", "EXPVALUT", false},
+            {"COTIRVAL", "EXPCOTIR", false},
+            {"ALL_ARTC", "EXP_ALL", false},
+            {"SCL_ARTC", "EXP_ARTC", true},
+            {"SCL_PRIC", "EXP_PRIC", true},
+            {"SCL_SROK", "EXP_SROK", true},
+            {"SCL_CODE", "EXP_CODE", false},
+            {"SCL_CMPL", "EXP_CMPL", true},
+            {"DOP_INF", "EXP_INF", false},
+            {"SCL_SERT", "EXP_SERT", false},
+            {"_PARTNER_PL", "EXP_PRPL", false},
+            {"ArtcPropValues", "EXP_AVAL", false},
+            {"ArtcPropTypes", "EXP_PROP", false},
+            {"CRM_GROUPS", "EXP_CRM_GROUPS", false},
+            {"CRM_GROUP_LINKS", "EXP_CRM_GROUP_LINKS", false},
+            {"CRM_PARTNER_LINKS", "EXP_CRM_PARTNER_LINKS", false},
+            {"SCL_SKID", "EXP_SKID", false},
+            {"SCL_SKART", "EXP_SKART", false},
+            {"StatusList", "EXP_StatusList", false},
+            {"scl_artc_parts", "exp_artc_parts", true},
+            {"scl_ext_artic", "exp_ext_artic", false},
+            {"scl_extart2artic", "exp_extart2artic", true},
+            {"CRM_Partner_People", "EXP_Partner_People", false},
+            {"SCL_AMEM", "exp_AMEM", true},
+        };
+        QList<TPacketBook> out;
+        for (const auto &r : rows)
+            out << TPacketBook{QString::fromLatin1(r.table), QString::fromLatin1(r.packet), r.byWarehouse};
+        return out;
+    }();
+    return books;
+}
+
+namespace {
+
+// Packet table -> the server table its rows belong to: the documents and
+// payments, the warehouses, the origins, the goods changes and the books.
+const QHash<QString, QString> &packetSources()
+{
+    static const QHash<QString, QString> sources = [] {
+        QHash<QString, QString> out{{QStringLiteral("EXP_NAKL"), QStringLiteral("SCL_NAKL")},
+                                    {QStringLiteral("EXP_ADDN"), QStringLiteral("SCL_ADDN")},
+                                    {QStringLiteral("EXP_MOVE"), QStringLiteral("SCL_MOVE")},
+                                    {QStringLiteral("EXP_PLAT"), QStringLiteral("SCL_PLAT")},
+                                    {QStringLiteral("EXP_ADDP"), QStringLiteral("SCL_ADDP")},
+                                    {QStringLiteral("EXP_PMOV"), QStringLiteral("SCL_PMOV")},
+                                    {kWarehouseTable, QStringLiteral("SCLAD_R")},
+                                    {kOriginTable, QString()},
+                                    {QStringLiteral("EXP_DS_ARTC"), QStringLiteral("DS_ARTC")}};
+        for (const TPacketBook &b : PacketReferenceBooks())
+            out.insert(b.packetTable.toUpper(), b.table.toUpper());
+        return out;
+    }();
+    return sources;
+}
+
+qint64 addCapped(qint64 a, qint64 b, qint64 cap) { return a > cap - b ? cap : a + b; }
+
+} // namespace
+
+TPacketHeader ReadPacketHeader(const QString &folder, const TPacketLimits &limits)
 {
     const QString file = packetFile(folder, PacketHeaderTable);
     if (!QFileInfo::exists(file))
@@ -416,6 +518,7 @@ TPacketHeader ReadPacketHeader(const QString &folder)
     const int kind = in.requireField(u"KIND"), name = in.requireField(u"NAME"), field = in.requireField(u"FIELD"),
               value = in.requireField(u"VALUE");
     TPacketHeader h;
+    QSet<QString> named;
     while (in.next()) {
         const QString k = in.text(kind);
         if (k == QLatin1String("SENDER")) {
@@ -435,7 +538,17 @@ TPacketHeader ReadPacketHeader(const QString &folder)
             const qint64 rows = parts.value(0).toLongLong(&ok);
             if (!ok || rows < 0)
                 in.fail(value, QStringLiteral("неверное число строк"));
-            h.tables << TPacketTable{in.text(name).toUpper(), parts.value(1), rows};
+            // Every row takes at least a byte of the file.
+            if (rows > limits.maxBytes)
+                in.fail(value, QStringLiteral("строк %1 больше, чем может принять пакет").arg(rows));
+            const QString table = in.text(name).toUpper();
+            const auto source = packetSources().constFind(table);
+            if (source == packetSources().cend() || source->compare(parts.value(1), Qt::CaseInsensitive) != 0)
+                in.fail(name, QStringLiteral("таблица %1 (%2) не принимается из пакета").arg(table, parts.value(1)));
+            if (named.contains(table))
+                in.fail(name, QStringLiteral("таблица %1 названа дважды").arg(table));
+            named.insert(table);
+            h.tables << TPacketTable{table, parts.value(1), rows};
         } else if (k == QLatin1String("FIELD")) {
             h.names[in.text(name).toUpper()].insert(in.text(field).toUpper(), in.text(value).toUpper());
         }
@@ -445,24 +558,63 @@ TPacketHeader ReadPacketHeader(const QString &folder)
     return h;
 }
 
+TPacketHeader UnpackPacket(const QString &archive, const QString &folder, const TPacketLimits &limits)
+{
+    // A table with its memo file, FoxPro or dBASE III.
+    auto filesOf = [](const QString &table) {
+        return QStringList{table + QStringLiteral(".DBF"), table + QStringLiteral(".FPT"), table + QStringLiteral(".DBT")};
+    };
+    const QStringList header = filesOf(PacketHeaderTable);
+    QStringList got = mrl::office::UnzipMembers(archive, folder, header, limits.maxBytes, limits.headerBytes);
+    auto dropAll = [&] {
+        for (const QString &f : std::as_const(got))
+            QFile::remove(QDir(folder).filePath(f));
+    };
+    try {
+        const TPacketHeader h = ReadPacketHeader(folder, limits);
+        QStringList members;
+        qint64 allowed = 0;
+        for (const TPacketTable &t : h.tables) {
+            members << filesOf(t.name);
+            // The table's own header and memo blocks beside its rows.
+            const qint64 rows = t.rows + 1;
+            const qint64 bytes = rows > limits.maxBytes / std::max<qint64>(limits.bytesPerRow, 1) ? limits.maxBytes
+                                                                                                   : rows * limits.bytesPerRow;
+            allowed = addCapped(allowed, addCapped(bytes, qint64(64) << 10, limits.maxBytes), limits.maxBytes);
+        }
+        got << mrl::office::UnzipMembers(archive, folder, members, limits.maxBytes, allowed);
+        return h;
+    } catch (...) {
+        dropAll();
+        throw;
+    }
+}
+
 // --- applying -----------------------------------------------------------------
 
 namespace {
 
-// One packet table read whole: column names (mapped back from the field
-// names) and rows.
+// One packet table, read a row at a time where it is asked for: column
+// names (mapped back from the field names) and the open table, so a packet
+// takes no more memory for its rows than the row in hand.
 struct PacketRows {
     QString file;
     QStringList columns;
     QList<DbfType> types;
-    QList<QVariantList> rows;
+    int count = 0;
+    std::unique_ptr<DbfReader> in; // none when the packet lacks the table
 
+    int size() const { return count; }
+    bool isEmpty() const { return count == 0; }
     int indexOf(const QString &column) const { return int(columns.indexOf(column.toUpper())); }
-    QVariant value(int row, const QString &column) const
+    QVariant at(int row, int i) const
     {
-        const int i = indexOf(column);
-        return i < 0 ? QVariant() : rows[row].value(i);
+        if (i < 0 || !in)
+            return {};
+        in->seek(row + 1);
+        return readValue(*in, i);
     }
+    QVariant value(int row, const QString &column) const { return at(row, indexOf(column)); }
 };
 
 PacketRows readPacketTable(const QString &folder, const TPacketHeader &h, const QString &table)
@@ -472,24 +624,21 @@ PacketRows readPacketTable(const QString &folder, const TPacketHeader &h, const 
     const qint64 expected = h.rowsOf(table);
     if (expected < 0)
         return out;
-    DbfReader in(out.file);
+    out.in = std::make_unique<DbfReader>(out.file);
+    DbfReader &in = *out.in;
+    // The header's count bounds the table: checked before a row is read.
+    if (in.rowCount() != expected || expected > std::numeric_limits<int>::max())
+        throw mrl::Error(QStringLiteral("Файл %1: строк %2, а в заголовке пакета %3").arg(out.file).arg(in.rowCount()).arg(expected));
     const QHash<QString, QString> names = h.names.value(table.toUpper());
     for (const DbfField &f : in.fields()) {
         out.columns << names.value(f.name, f.name);
         out.types << f.type;
     }
-    while (in.next()) {
-        QVariantList row;
-        row.reserve(in.fields().size());
-        for (int i = 0; i < in.fields().size(); ++i)
-            row << readValue(in, i);
-        out.rows << row;
-    }
-    if (out.rows.size() != expected)
-        throw mrl::Error(QStringLiteral("Файл %1: строк %2, а в заголовке пакета %3")
-                             .arg(out.file)
-                             .arg(out.rows.size())
-                             .arg(expected));
+    // A packet carries no deleted rows; one would shift every row after it.
+    while (in.next(true))
+        if (in.deleted())
+            throw mrl::Error(QStringLiteral("Файл %1, строка %2: строка помечена удалённой").arg(out.file).arg(in.rowNumber()));
+    out.count = int(expected);
     return out;
 }
 
@@ -499,7 +648,7 @@ mrl::db::Params rowParams(const PacketRows &rows, int row, const QSet<QString> &
     mrl::db::Params p;
     for (int i = 0; i < rows.columns.size(); ++i)
         if (tableColumns.contains(rows.columns[i]) && !skip.contains(rows.columns[i]))
-            p.insert(rows.columns[i], rows.rows[row].value(i));
+            p.insert(rows.columns[i], rows.at(row, i));
     return p;
 }
 
@@ -593,7 +742,7 @@ int addMissingRows(Database &db, const PacketRows &rows, const QString &table, Q
         skip.insert(QStringLiteral("RECNO"));
     }
     int added = 0;
-    for (int r = 0; r < rows.rows.size(); ++r) {
+    for (int r = 0; r < rows.size(); ++r) {
         mrl::db::Params p = rowParams(rows, r, columns, skip);
         if (rowExists(db, table, keys, p))
             continue;
@@ -612,14 +761,14 @@ int addMissingRows(Database &db, const PacketRows &rows, const QString &table, Q
 // how many were updated.
 int updateChangedGoods(Database &db, const PacketRows &goods, const PacketRows &changes)
 {
-    if (changes.rows.isEmpty() || goods.rows.isEmpty())
+    if (changes.isEmpty() || goods.isEmpty())
         return 0;
     auto changedAt = [](const QVariant &created, const QVariant &corrected) {
         const QDateTime a = created.toDateTime(), b = corrected.toDateTime();
         return b.isValid() && (!a.isValid() || b > a) ? b : a;
     };
     QHash<QString, QDateTime> sent;
-    for (int r = 0; r < changes.rows.size(); ++r)
+    for (int r = 0; r < changes.size(); ++r)
         sent.insert(changes.value(r, QStringLiteral("AR_COD_ARTIC")).toString() + QLatin1Char('\x1f') +
                         changes.value(r, QStringLiteral("AR_ID_SCLAD")).toString(),
                     changedAt(changes.value(r, QStringLiteral("AR_CREATE_DATE")), changes.value(r, QStringLiteral("AR_CORR_DATE"))));
@@ -628,7 +777,7 @@ int updateChangedGoods(Database &db, const PacketRows &goods, const PacketRows &
                                 QStringLiteral("KON_KOLCH"), QStringLiteral("REZ_KOLCH"), QStringLiteral("ID"), QStringLiteral("RECNO")};
     const QSet<QString> changeColumns = columnSet(db, QStringLiteral("ds_artc"));
     int updated = 0;
-    for (int r = 0; r < goods.rows.size(); ++r) {
+    for (int r = 0; r < goods.size(); ++r) {
         const QVariant code = goods.value(r, QStringLiteral("COD_ARTIC")), sclad = goods.value(r, QStringLiteral("ID_SCLAD"));
         const QString key = code.toString() + QLatin1Char('\x1f') + sclad.toString();
         const auto at = sent.constFind(key);
@@ -668,7 +817,7 @@ int updateChangedGoods(Database &db, const PacketRows &goods, const PacketRows &
                        bound) > 0)
             ++updated;
         // The change moments travel with the goods, so the next packet compares against them.
-        for (int c = 0; c < changes.rows.size(); ++c) {
+        for (int c = 0; c < changes.size(); ++c) {
             if (changes.value(c, QStringLiteral("AR_COD_ARTIC")) != code || changes.value(c, QStringLiteral("AR_ID_SCLAD")).toString() != sclad.toString())
                 continue;
             if (known)
@@ -701,6 +850,7 @@ struct OriginRow {
     QString sender;
     int originId = 0;
     QDateTime moment;
+    int row = 0; // in EXP_ORIG, from 1
 };
 
 class PacketApplier {
@@ -719,9 +869,10 @@ public:
             m_result.referenceRowsAdded +=
                 addMissingRows(m_db, table(QString::fromLatin1(r.packetTable)), QString::fromLatin1(r.table), r.keys, r.zeroed, r.identity);
         m_result.goodsUpdated = updateChangedGoods(m_db, table(QStringLiteral("EXP_ARTC")), table(QStringLiteral("EXP_DS_ARTC")));
-        for (const TPacketTable &t : m_header.tables)
-            if (!t.source.isEmpty() && !isMain(t.name) && m_db.catalogue().tableExists(t.source))
-                m_result.referenceRowsAdded += addMissingRows(m_db, table(t.name), t.source, {}, {}, {});
+        // The other books, each into its own table whatever the header says.
+        for (const TPacketBook &b : PacketReferenceBooks())
+            if (!isMain(b.packetTable) && m_header.rowsOf(b.packetTable) >= 0 && m_db.catalogue().tableExists(b.table))
+                m_result.referenceRowsAdded += addMissingRows(m_db, table(b.packetTable.toUpper()), b.table, {}, {}, {});
         applyDocuments();
         applyPayments();
         return m_result;
@@ -792,9 +943,9 @@ private:
     void readOrigins()
     {
         const PacketRows &o = table(kOriginTable);
-        for (int r = 0; r < o.rows.size(); ++r) {
+        for (int r = 0; r < o.size(); ++r) {
             OriginRow row{o.value(r, QStringLiteral("SENDER")).toString(), o.value(r, QStringLiteral("ORIGIN_ID")).toInt(),
-                          o.value(r, QStringLiteral("MOMENT")).toDateTime()};
+                          o.value(r, QStringLiteral("MOMENT")).toDateTime(), r + 1};
             const int sent = o.value(r, QStringLiteral("SENT_ID")).toInt();
             (o.value(r, QStringLiteral("KIND")).toString() == kKindDocument ? m_docOrigins : m_payOrigins).insert(sent, row);
         }
@@ -803,6 +954,18 @@ private:
     // The copy here of an origin: its live id, or none.
     std::optional<int> localCopy(const QString &kind, const OriginRow &o)
     {
+        if (o.sender == m_me) {
+            // Home only when this database sent it: its own outgoing record.
+            if (!m_db.scalar(QStringLiteral("SELECT 1 FROM EXCH_ORIGIN WHERE KIND = :k AND SENDER = :s AND ORIGIN_ID = :o"),
+                             {{"k", kind}, {"s", m_me}, {"o", o.originId}})
+                     .isValid())
+                throw mrl::Error(QStringLiteral("Файл %1, строка %2: %3 %4 назван%5 этой базы данных, но она его не отправляла")
+                                     .arg(packetFile(m_folder, kOriginTable))
+                                     .arg(o.row)
+                                     .arg(kind == kKindDocument ? QStringLiteral("документ") : QStringLiteral("платёж"))
+                                     .arg(o.originId)
+                                     .arg(kind == kKindDocument ? QStringLiteral(" документом") : QStringLiteral(" платежом")));
+        }
         if (o.sender == m_me)
             return kind == kKindDocument ? liveDocument(m_db, o.originId)
                                          : (m_db.scalar(QStringLiteral("SELECT 1 FROM SCL_PLAT WHERE UNICUM_PLT = :u"), {{"u", o.originId}}).isValid()
@@ -889,7 +1052,7 @@ private:
         const std::multimap<int, int> linesOf = rowsByKey(lines, QStringLiteral("UNICUM_NUM"));
 
         QList<int> fresh;
-        for (int r = 0; r < heads.rows.size(); ++r) {
+        for (int r = 0; r < heads.size(); ++r) {
             const int sent = heads.value(r, QStringLiteral("UNICUM_NUM")).toInt();
             if (!m_docOrigins.contains(sent))
                 throw mrl::Error(QStringLiteral("Файл %1, строка %2: документ %3 без происхождения в %4")
@@ -907,7 +1070,7 @@ private:
             checkNumber(heads, r, here);
             if (fresh.isEmpty())
                 fresh = TakeIdList(m_db, QStringLiteral("SCL_NAKL.UNICUM_NUM"), {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")},
-                                   int(heads.rows.size() - r), QStringLiteral("UNICUM_NUM"));
+                                   int(heads.size() - r), QStringLiteral("UNICUM_NUM"));
             const int doc = fresh.takeFirst();
             if (here) {
                 RemoveLiveDocument(m_db, *here, false);
@@ -953,7 +1116,7 @@ private:
         const PacketRows &pmov = table(QStringLiteral("EXP_PMOV"));
         const std::multimap<int, int> pmovOf = rowsByKey(pmov, QStringLiteral("UNICUM_PLT"));
         QList<int> fresh;
-        for (int r = 0; r < heads.rows.size(); ++r) {
+        for (int r = 0; r < heads.size(); ++r) {
             const int sent = heads.value(r, QStringLiteral("UNICUM_PLT")).toInt();
             if (!m_payOrigins.contains(sent))
                 throw mrl::Error(QStringLiteral("Файл %1, строка %2: платёж %3 без происхождения в %4")
@@ -972,7 +1135,7 @@ private:
                 ++m_result.paymentsAdded;
             }
             if (fresh.isEmpty())
-                fresh = TakeIdList(m_db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, int(heads.rows.size() - r),
+                fresh = TakeIdList(m_db, QStringLiteral("SCL_PLAT.UNICUM_PLT"), {QStringLiteral("SCL_PLAT")}, int(heads.size() - r),
                                    QStringLiteral("UNICUM_PLT"));
             const int pay = fresh.takeFirst();
             insertFrom(heads, r, QStringLiteral("SCL_PLAT"), {},
@@ -1031,10 +1194,9 @@ private:
             it = m_rowInserts.emplace(key, std::move(ins)).first;
         }
         RowInsert &ins = it->second;
-        const QVariantList &row = rows.rows[r];
         int m = 0;
         for (int i : std::as_const(ins.source))
-            ins.query->bind(ins.marks[m++], row.value(i));
+            ins.query->bind(ins.marks[m++], rows.at(r, i));
         for (const auto &o : overrides)
             ins.query->bind(ins.marks[m++], o.second);
         ins.query->exec();
@@ -1044,7 +1206,7 @@ private:
     static std::multimap<int, int> rowsByKey(const PacketRows &rows, const QString &column)
     {
         std::multimap<int, int> out;
-        for (int r = 0; r < rows.rows.size(); ++r)
+        for (int r = 0; r < rows.size(); ++r)
             out.emplace(rows.value(r, column).toInt(), r);
         return out;
     }

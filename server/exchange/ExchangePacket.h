@@ -19,7 +19,9 @@
 // and its id there (EXCH_ORIGIN; a correction keeps the origin of the
 // document it replaced, through SCL_NAKL_CORR). Applying a packet, a copy
 // newer than the one here replaces it, an equal one is skipped, an older one
-// never overwrites; a document that comes home is known as its own. New rows
+// never overwrites; a document that comes home is known as its own when this
+// database sent it (the writer keeps an EXCH_ORIGIN row under its own
+// company id for every document and payment of its own it sends). New rows
 // take ids from this database's counters, keep their numbers (a number
 // taken here by another document refuses the packet), and move the
 // balances from their lines as a save does.
@@ -96,9 +98,33 @@ QString CompanyExchangeId(mrl::db::Database db);
 TPacketHeader WritePacket(mrl::db::Database db, const QString &folder, const TPacketSelection &selection,
                           const std::function<void(const QString &)> &log = {});
 
-// The header of the packet in Folder; mrl::Error naming the file when it is
-// missing or damaged.
-TPacketHeader ReadPacketHeader(const QString &folder);
+// A reference book a packet may carry whole: server table, packet table,
+// and whether only the chosen warehouses' rows go.
+struct TPacketBook {
+    QString table;
+    QString packetTable;
+    bool byWarehouse = false;
+};
+const QList<TPacketBook> &PacketReferenceBooks();
+
+// What a received packet may take on disk: its header alone, and the rest
+// by the header's row counts, each row allowed BytesPerRow (memo text
+// included), the whole never more than MaxBytes.
+struct TPacketLimits {
+    qint64 headerBytes = qint64(16) << 20;
+    qint64 bytesPerRow = qint64(16) << 10;
+    qint64 maxBytes = qint64(4) << 30;
+};
+
+// The header of the packet in Folder; mrl::Error naming the file (and the
+// row) when it is missing or damaged, names a table a packet does not carry
+// or into another table than its own, or counts more rows than Limits allow.
+TPacketHeader ReadPacketHeader(const QString &folder, const TPacketLimits &limits = {});
+
+// Extracts the packet archive Archive into Folder: the header first, then
+// only the members its tables name, within the limits the header's counts
+// give; mrl::Error naming the archive and member, nothing left in Folder.
+TPacketHeader UnpackPacket(const QString &archive, const QString &folder, const TPacketLimits &limits = {});
 
 struct TPacketApplied {
     int documentsAdded = 0;
@@ -112,7 +138,8 @@ struct TPacketApplied {
 };
 
 // Applies the packet in Folder in one transaction; mrl::Error (nothing
-// applied) for a packet without its header, made by this database, for
+// applied) for a packet without its header, made by this database, naming
+// as this database's own a document or payment it never sent, for
 // warehouses this one lacks, a damaged table (naming the file and row), a
 // number taken here, goods missing for a line.
 TPacketApplied ApplyPacket(mrl::db::Database db, const QString &folder);

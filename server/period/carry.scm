@@ -50,6 +50,65 @@ object TDataBaseInfo
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
+    end
+    item
+      DisplayName = 'PERIOD_CLOSE'
+      Columns = <
+        item
+          DisplayName = 'SOURCE_BASE'
+          PhisicalType = 'varchar'
+          DataLength = 128
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SOURCE_SCLAD'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'RUN_MARK'
+          PhisicalType = 'varchar'
+          DataLength = 100
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CLOSE_DATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ID_SCLAD'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CLOSED_AT'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_PERIOD_CLOSE'
+      PrimaryKeyFields = 'SOURCE_BASE,SOURCE_SCLAD,RUN_MARK'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
     end>
   Procedures = <>
   Triggers = <>

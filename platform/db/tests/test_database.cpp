@@ -302,6 +302,30 @@ TEST_P(TransactionTest, NestedTransactionsJoinTheOuterOne)
     EXPECT_EQ(rows(), 2);
 }
 
+// A snapshot reads the database as it stood at its first statement, however
+// many rows others commit meanwhile; a read transaction sees each commit.
+TEST_P(TransactionTest, ASnapshotKeepsSeeingWhatWasThereAtItsStart)
+{
+    insert(1);
+    Database writer = otherConnection();
+    for (const TxMode mode : {TxMode::Snapshot, TxMode::Read}) {
+        SCOPED_TRACE(mode == TxMode::Snapshot ? "snapshot" : "read");
+        const int before = db().scalar("SELECT COUNT(*) FROM T").toInt();
+        Transaction tx(db(), mode);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM T").toInt(), before);
+        writer.exec("INSERT INTO T (ID) VALUES (:id)", {{"id", before + 10}});
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM T").toInt(),
+                  mode == TxMode::Snapshot || !isPostgres() ? before : before + 1);
+        tx.commit();
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM T").toInt(), before + 1);
+    }
+    // Nothing is written through a snapshot on the server.
+    if (isPostgres()) {
+        Transaction tx(db(), TxMode::Snapshot);
+        EXPECT_THROW(insert(99), SqlError);
+    }
+}
+
 TEST_P(TransactionTest, ACommitAfterAFailedStatement)
 {
     Transaction tx(db(), TxMode::Write);

@@ -3,13 +3,12 @@
 #include "platform/base/Errors.h"
 #include "platform/db/ConnectionParams.h"
 #include "platform/db/Database.h"
-#include "platform/office/ZipFolder.h"
 
 #include <QFileInfo>
 
 namespace tvrx {
 
-TReceivedPacket::TReceivedPacket(const QString &path) : m_path(path)
+TReceivedPacket::TReceivedPacket(const QString &path, const srv::TPacketLimits &limits) : m_path(path)
 {
     const QFileInfo info(path);
     if (info.isDir()) {
@@ -18,10 +17,11 @@ TReceivedPacket::TReceivedPacket(const QString &path) : m_path(path)
         m_unpacked = std::make_unique<QTemporaryDir>();
         if (!m_unpacked->isValid())
             throw mrl::Error(QStringLiteral("Не удалось создать временную папку для пакета %1").arg(path));
-        mrl::office::UnzipChecked(path, m_unpacked->path());
         m_folder = m_unpacked->path();
+        m_header = srv::UnpackPacket(path, m_folder, limits);
+        return;
     }
-    m_header = srv::ReadPacketHeader(m_folder);
+    m_header = srv::ReadPacketHeader(m_folder, limits);
 }
 
 srv::TPacketApplied TReceivedPacket::apply(mrl::db::Database db) const

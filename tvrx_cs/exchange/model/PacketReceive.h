@@ -24,7 +24,9 @@ namespace tvrx {
 
 class TReceivedPacket {
 public:
-    explicit TReceivedPacket(const QString &path);
+    // An archive is unpacked within Limits (the header first, then only the
+    // members it names).
+    explicit TReceivedPacket(const QString &path, const srv::TPacketLimits &limits = {});
 
     const QString &path() const { return m_path; }
     const QString &folder() const { return m_folder; }

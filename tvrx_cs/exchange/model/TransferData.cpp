@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <iterator>
+
 namespace tvrx {
 
 using mrl::db::Database;
@@ -20,53 +22,51 @@ using mrl::db::Query;
 
 const QList<TTransferBook> &TransferBooks()
 {
+    // Captions in the order of the packet's books.
     static const QList<TTransferBook> books = [] {
-        const struct {
-            const char *table, *packet;
-            bool byWarehouse;
-            const char *caption;
-        } rows[] = {
-            {"_RECLAMA", "EXP_RECL", false, "Рекламы"},
-            {"VID_OPER", "EXP_OPER", false, "Типов операций"},
-            {"TIP_ORG", "EXPTIP_", false, "Типов контактов"},
-            {"TIP_TOVR", "EXP_TIPT", false, "Назначение товаров"},
-            {"GOROD", "EXP_GORO", false, "Город"},
-            {"VID_DEAT", "EXPVID_D", false, "Видов деятельности"},
-            {"EDIN_IZM", "EXP_IZM", false, "Единиц измерения"},
-            {"EDIN_RZM", "EXP_RZM", false, "Единиц размеров"},
-            {"PRIZ_PRC", "EXPPRIZ_", false, "Названий доп цен"},
-            {"VID_TOVR", "EXP_TOVR", false, "Видов товаров"},
-            {"_KONTRCT", "EXP_KONT", false, "Контрактов"},
-            {"_PARTNER", "EXP_PART", false, "Организаций"},
-            {"VALUTCOD", "EXPVALUT", false, "Кодов валют"},
-            {"COTIRVAL", "EXPCOTIR", false, "Котировок"},
-            {"ALL_ARTC", "EXP_ALL", false, "Общих данных о товарах"},
-            {"SCL_ARTC", "EXP_ARTC", true, "Товаров"},
-            {"SCL_PRIC", "EXP_PRIC", true, "Дополнительных цен"},
-            {"SCL_SROK", "EXP_SROK", true, "Партий"},
-            {"SCL_CODE", "EXP_CODE", false, "Штрихкодов"},
-            {"SCL_CMPL", "EXP_CMPL", true, "Комплектов"},
-            {"DOP_INF", "EXP_INF", false, "Дополнительная информация"},
-            {"SCL_SERT", "EXP_SERT", false, "Сертификаты"},
-            {"_PARTNER_PL", "EXP_PRPL", false, "Дополнит. реквизиты"},
-            {"ArtcPropValues", "EXP_AVAL", false, "Значение свойств товаров"},
-            {"ArtcPropTypes", "EXP_PROP", false, "Типы свойств товаров"},
-            {"CRM_GROUPS", "EXP_CRM_GROUPS", false, ""},
-            {"CRM_GROUP_LINKS", "EXP_CRM_GROUP_LINKS", false, ""},
-            {"CRM_PARTNER_LINKS", "EXP_CRM_PARTNER_LINKS", false, ""},
-            {"SCL_SKID", "EXP_SKID", false, "Скидки"},
-            {"SCL_SKART", "EXP_SKART", false, ""},
-            {"StatusList", "EXP_StatusList", false, "Статусов"},
-            {"scl_artc_parts", "exp_artc_parts", true, "Состав товаров"},
-            {"scl_ext_artic", "exp_ext_artic", false, "Сетевые магазинов"},
-            {"scl_extart2artic", "exp_extart2artic", true, ""},
-            {"CRM_Partner_People", "EXP_Partner_People", false, "Контактные лица"},
-            {"SCL_AMEM", "exp_AMEM", true, "Текст товара"},
+        const char *captions[] = {
+            "Рекламы",
+            "Типов операций",
+            "Типов контактов",
+            "Назначение товаров",
+            "Город",
+            "Видов деятельности",
+            "Единиц измерения",
+            "Единиц размеров",
+            "Названий доп цен",
+            "Видов товаров",
+            "Контрактов",
+            "Организаций",
+            "Кодов валют",
+            "Котировок",
+            "Общих данных о товарах",
+            "Товаров",
+            "Дополнительных цен",
+            "Партий",
+            "Штрихкодов",
+            "Комплектов",
+            "Дополнительная информация",
+            "Сертификаты",
+            "Дополнит. реквизиты",
+            "Значение свойств товаров",
+            "Типы свойств товаров",
+            "",
+            "",
+            "",
+            "Скидки",
+            "",
+            "Статусов",
+            "Состав товаров",
+            "Сетевые магазинов",
+            "",
+            "Контактные лица",
+            "Текст товара",
         };
+        const QList<srv::TPacketBook> &list = srv::PacketReferenceBooks();
+        Q_ASSERT(list.size() == int(std::size(captions)));
         QList<TTransferBook> out;
-        for (const auto &r : rows)
-            out << TTransferBook{QString::fromLatin1(r.table), QString::fromLatin1(r.packet), r.byWarehouse,
-                                 QString::fromUtf8(r.caption)};
+        for (int i = 0; i < list.size(); ++i)
+            out << TTransferBook{list[i].table, list[i].packetTable, list[i].byWarehouse, QString::fromUtf8(captions[i])};
         return out;
     }();
     return books;

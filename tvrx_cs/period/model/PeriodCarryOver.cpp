@@ -73,6 +73,9 @@ std::pair<QStringList, QStringList> carryGoodsColumns(Database db)
 // is missing; checked before anything is written there.
 void carryCheckTargetColumns(Database src, Database db)
 {
+    // Where a finished run is noted for a rerun after a kill.
+    if (!db.catalogue().tableExists(QStringLiteral("PERIOD_CLOSE")))
+        throw mrl::Error(QStringLiteral("В базе %1 нет таблицы PERIOD_CLOSE").arg(db.params().databaseName()));
     for (const char *table : {"SCLAD_R", "SCL_ARTC", "SCL_CMPL", "SCL_SROK", "SCL_PRIC", "SCL_CODE"}) {
         const QString name = QString::fromLatin1(table);
         for (const mrl::db::ColumnInfo &c : src.catalogue().columns(name))
@@ -407,7 +410,10 @@ void carryRecount(CarryContext &c)
     goods(c.w);
     c.log().AddTimed(QStringLiteral("Пересчёт справочника партий в новом складе"));
     lots(QString::number(c.w));
-    const bool used = c.db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE ID_SCLAD = :w UNION ALL"
+    // Decided by the lines: a document of several warehouses has none in
+    // its header, and its lines moved all the same.
+    const bool used = c.db.scalar(QStringLiteral("SELECT 1 FROM SCL_MOVE WHERE ID_SCLAD = :w UNION ALL"
+                                                 " SELECT 1 FROM SCL_NAKL WHERE ID_SCLAD = :w UNION ALL"
                                                  " SELECT 1 FROM SCL_PLAT WHERE ID_SCLAD = :w"),
                                   {{"w", c.w}})
                           .isValid();
@@ -426,12 +432,6 @@ QString carryDoneText(const QString &name, const QString &dateText)
 {
     return QStringLiteral("Переход на новый отчетный период завершен!\nВы можете начинать вести новый период в складе\n\"%1\" с %2")
         .arg(name.left(20).toUpper(), dateText);
-}
-
-QString carryWho(const TPeriodClosing &run)
-{
-    return QStringLiteral("%1 %2").arg(run.workstation, QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")))
-        .trimmed();
 }
 
 } // namespace
@@ -511,16 +511,30 @@ void CarryOverWarehouse(TPeriodClosing &run)
     c.d = run.options.date;
     const QString name = run.options.newWarehouseName.trimmed();
     const QList<int> marked = run.sources;
-    if (!c.same())
+    const QString base = c.src.catalogue().currentDatabase();
+    if (!c.same()) {
         carryCheckTargetColumns(c.src, c.db);
+        // A run killed after the other database committed left its mark:
+        // only the old database is to be closed.
+        const srv::TPeriodCloseRecord done = srv::RecordedPeriodClose(c.db, base, c.s, srv::PeriodMarkOf(c.src, c.s));
+        if (done.receiver >= 0) {
+            run.log.AddTimedFmt(QStringLiteral("переход в базу %1.. из склада %2 в %3 дата %4 уже выполнен, закрываем период склада %2"),
+                                run.targetName, c.s, done.receiver, done.date.toString(QStringLiteral("dd.MM.yyyy")));
+            srv::ClosePeriodAndLiftMark(c.src, {c.s}, done.date, marked);
+            run.newWarehouse = name.isEmpty() || done.receiver == 0 ? -1 : done.receiver;
+            return;
+        }
+    }
 
-    srv::SetPeriodMark(c.src, marked, carryWho(run));
+    const QString mark = run.NewMarkText();
+    srv::SetPeriodMark(c.src, marked, mark);
     try {
-        // In another database the old period is only read, in one read
-        // transaction, and the new one written in one write transaction.
+        // In another database the old period is only read, in one snapshot
+        // under the mark, and the new one written in one write transaction
+        // there, the documents of the transfer with it.
         std::optional<mrl::db::Transaction> reading;
         if (!c.same())
-            reading.emplace(c.src, mrl::db::TxMode::Read);
+            reading.emplace(c.src, mrl::db::TxMode::Snapshot);
         mrl::db::Transaction tx(c.db, mrl::db::TxMode::Write);
         if (!name.isEmpty()) {
             const QVariant n2 = c.src.scalar(QStringLiteral("SELECT N_2 FROM SCLAD_R WHERE ID_SCLAD = :s"), {{"s", c.s}});
@@ -550,10 +564,11 @@ void CarryOverWarehouse(TPeriodClosing &run)
         const bool transfer = run.options.unpaidDocuments;
         if (transfer && !run.transferDocuments)
             throw mrl::InternalError(QStringLiteral("Нет передачи документов"));
-        if (transfer && c.same()) {
+        if (transfer) {
+            // Joins both transactions and leaves the mark to this run.
             run.destinations = {c.w};
             run.transferDocuments(run);
-        } else if (!transfer) {
+        } else {
             if (c.same()) {
                 carryDocuments(c);
             } else {
@@ -567,13 +582,16 @@ void CarryOverWarehouse(TPeriodClosing &run)
         }
         if (c.same()) {
             carryRecount(c);
-            srv::LiftPeriodMark(c.src, marked);
+            // The old warehouse takes no more documents of the closed days.
+            srv::ClosePeriodAndLiftMark(c.src, {c.s}, c.d, marked);
+        } else {
+            srv::RecordPeriodClose(c.db, base, c.s, mark, c.d, name.isEmpty() ? 0 : c.w);
         }
         tx.commit();
         if (reading)
             reading->commit();
     } catch (...) {
-        // The transaction is gone; the saves may come in again.
+        // The transactions are gone; the saves may come in again.
         try {
             srv::LiftPeriodMark(c.src, marked);
         } catch (...) {
@@ -582,12 +600,9 @@ void CarryOverWarehouse(TPeriodClosing &run)
     }
     run.newWarehouse = name.isEmpty() ? -1 : c.w;
     if (!c.same()) {
-        srv::LiftPeriodMark(c.src, marked);
-        // The documents go through the exchange tables, in transactions of their own.
-        if (run.options.unpaidDocuments) {
-            run.destinations = {c.w};
-            run.transferDocuments(run);
-        }
+        if (run.targetCommitted)
+            run.targetCommitted();
+        srv::ClosePeriodAndLiftMark(c.src, {c.s}, c.d, marked);
     }
 }
 

@@ -5,10 +5,11 @@
 // payments of the new period are moved into it and both warehouses
 // recounted, all in one write transaction: killed or failed, the old period
 // stands and no new warehouse exists. Into another database (Run.target)
-// the old period is only read, in one read transaction, and the directories
-// written in one write transaction there; the documents follow through the
-// transfer. The source warehouses refuse saves while it reads them
-// (server/period/PeriodMark.h).
+// the old period is only read, in one snapshot, and the directories and the
+// transferred documents written in one write transaction there. The source
+// warehouses refuse saves while it runs (server/period/PeriodMark.h); a
+// finished run closes the old warehouse at the date (SCLAD_R.D_1), and a
+// rerun after a kill between the two databases' commits only does that.
 //
 //   TPeriodClosing run;  ...                   // PeriodClosing.h
 //   if (StartNewPeriod(run)) ...               // the window's road

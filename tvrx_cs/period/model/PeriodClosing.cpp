@@ -1,6 +1,8 @@
 #include "tvrx_cs/period/model/PeriodClosing.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QSysInfo>
 
 namespace tvrx {
 
@@ -12,6 +14,14 @@ TPeriodLog::TPeriodLog()
 void TPeriodLog::SetFolder(const QString &folder)
 {
     m_log.SetLogFile(QDir(folder).filePath(QString::fromUtf8(PeriodLogFileName)));
+}
+
+QString TPeriodClosing::NewMarkText() const
+{
+    return QStringLiteral("%1 %2")
+        .arg(workstation.isEmpty() ? QSysInfo::machineHostName() : workstation,
+             QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")))
+        .trimmed();
 }
 
 void TPeriodLog::Changed()

@@ -167,6 +167,9 @@ struct TPeriodClosing {
     int newWarehouse = -1;        // the SCLAD_R row this window created, -1 when none
 
     QString workstation;          // who runs it, for the warehouses' closing mark
+    // The mark a run puts on the old warehouses: the workstation (the host
+    // when none is set) and the time to the second, one text per run.
+    QString NewMarkText() const;
 
     // The older window (TNewPeriodOld) over the same roads: its new SCLAD_R
     // row has no D_2, the lots get no accounting prices ("PriceToSrok"), the
@@ -181,6 +184,9 @@ struct TPeriodClosing {
     // hands over to when "unpaidDocuments" is set: Destinations holds the
     // single new warehouse then.
     std::function<void(TPeriodClosing &run)> transferDocuments;
+    // Called once the other database has committed, before the old one is
+    // closed (a test kills its child process there).
+    std::function<void()> targetCommitted;
 };
 
 } // namespace tvrx

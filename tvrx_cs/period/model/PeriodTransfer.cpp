@@ -236,7 +236,7 @@ void transferCheckTarget(TPeriodClosing &run)
             throw mrl::Error(QString::fromUtf8(TargetWarehousesUnavailableText) +
                              QStringLiteral("\nВ базе %1 нет склада %2").arg(name).arg(id));
     mrl::db::Catalogue cat = target.catalogue();
-    for (const char *t : {"EXPLD_R", "EXP_RUN"})
+    for (const char *t : {"EXPLD_R", "EXP_RUN", "PERIOD_CLOSE"})
         if (!cat.tableExists(QString::fromLatin1(t)))
             throw mrl::Error(QStringLiteral("В базе %1 нет таблицы %2").arg(name, QString::fromLatin1(t)));
     for (const TExportTable &t : ExportTables) {
@@ -475,20 +475,13 @@ struct TransferRework {
     }
 };
 
-// While a run reads the source warehouses, saves into them are refused,
-// so that no document is left behind the snapshot.
-void markSourceWarehouses(TPeriodClosing &run, bool on)
+// The source warehouses refuse saves from before the run reads them until
+// the target has committed. In the same database, or called by the
+// carry-over with the source already read in its snapshot, the caller
+// holds the mark and closes the period.
+bool transferHoldsSource(const TPeriodClosing &run)
 {
-    // In the same database the carry-over calls the transfer inside its own
-    // transaction, under its own mark.
-    if (run.sameDatabase())
-        return;
-    if (on)
-        srv::SetPeriodMark(run.source, run.sources,
-                           QStringLiteral("%1 %2").arg(run.workstation.isEmpty() ? QSysInfo::machineHostName() : run.workstation,
-                                                       QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"))));
-    else
-        srv::LiftPeriodMark(run.source, run.sources);
+    return !run.sameDatabase() && !run.source.inTransaction();
 }
 
 } // namespace
@@ -549,12 +542,27 @@ int ClearExportTables(mrl::db::Database target)
 void TransferDocuments(TPeriodClosing &run, const TTransferSettings &settings)
 {
     TPeriodLog &log = run.log;
+    const bool holds = transferHoldsSource(run);
+    QString mark; // set once this run has marked the source
     try {
         transferCheckTarget(run);
+        const QString base = run.source.catalogue().currentDatabase();
+        if (holds) {
+            // A run killed after the target committed left its mark: only
+            // the source is to be closed.
+            const srv::TPeriodCloseRecord done =
+                srv::RecordedPeriodClose(run.target, base, run.sources.first(), srv::PeriodMarkOf(run.source, run.sources.first()));
+            if (done.receiver >= 0) {
+                log.AddTimedFmt(QStringLiteral("перенос из базы-%1 в базу-%2 на %3 уже выполнен, закрываем период складов %4"),
+                                base, run.targetName, done.date.toString(QStringLiteral("dd.MM.yyyy")),
+                                transferIdList(run.sources));
+                srv::ClosePeriodAndLiftMark(run.source, run.sources, done.date, run.sources);
+                return;
+            }
+        }
         TransferRunHold hold(run.target, run.targetName);
         const bool single = run.destinations.size() == 1;
-        log.AddTimedFmt(QStringLiteral("перенос неплаченных документов из базы-%1 в базу-%2"),
-                        run.source.catalogue().currentDatabase(), run.targetName);
+        log.AddTimedFmt(QStringLiteral("перенос неплаченных документов из базы-%1 в базу-%2"), base, run.targetName);
         log.AddTimed(QStringLiteral("подготовка"));
         ClearExportTables(run.target);
         log.AddTimedFmt(QStringLiteral("Соответствие складов исх.-%1,цел.-%2"), transferIdList(run.sources),
@@ -567,15 +575,18 @@ void TransferDocuments(TPeriodClosing &run, const TTransferSettings &settings)
             tx.commit();
         }
 
-        markSourceWarehouses(run, true);
+        if (holds) {
+            const QString own = run.NewMarkText();
+            srv::SetPeriodMark(run.source, run.sources, own);
+            mark = own;
+        }
         {
             // One snapshot of the source for every selection.
-            mrl::db::Transaction read(run.source, mrl::db::TxMode::Read);
+            mrl::db::Transaction read(run.source, mrl::db::TxMode::Snapshot);
             for (const TransferSelection &s : transferSelections(run.source.dialect()))
                 log.AddTimedFmt(s.logText, transferCopy(run, s, settings, hold));
             read.commit();
         }
-        markSourceWarehouses(run, false);
 
         mrl::db::Transaction tx(run.target, mrl::db::TxMode::Write);
         TransferRework{run, settings}.run18(single, run.sources.first(), run.destinations.first());
@@ -584,15 +595,24 @@ void TransferDocuments(TPeriodClosing &run, const TTransferSettings &settings)
             run.target, QStringLiteral("B_MULTI"), {{"ISTATUS", 2}, {"ALL_ARTC", 2}, {"ALL_DOC", 1}, {"IPRC_PLT", 0}});
         if (r.returnValue != 0)
             throw mrl::Error(QStringLiteral("B_MULTI вернула код %1").arg(r.returnValue));
+        if (holds)
+            for (int i = 0; i < run.sources.size(); ++i)
+                srv::RecordPeriodClose(run.target, base, run.sources.at(i), mark, run.options.date,
+                                       run.destinations.at(i));
         if (settings.reached)
             settings.reached(QStringLiteral("final"), QString());
         tx.commit();
         log.AddTimed(QStringLiteral("конец создания документов нового периода"));
         log.AddTimed(QStringLiteral("Созданние документов "));
+        if (holds) {
+            if (settings.reached)
+                settings.reached(QStringLiteral("committed"), QString());
+            srv::ClosePeriodAndLiftMark(run.source, run.sources, run.options.date, run.sources);
+        }
     } catch (const std::exception &e) {
         try {
-            if (!run.source.inTransaction())
-                markSourceWarehouses(run, false);
+            if (!mark.isEmpty() && !run.source.inTransaction())
+                srv::LiftPeriodMark(run.source, run.sources);
         } catch (const std::exception &) {
             // The next run lifts it.
         }

@@ -13,12 +13,15 @@
 //   run.options.date = QDate(2026, 12, 1);
 //   TransferDocuments(run);                   // raises on failure
 //
-// What it guarantees: the source is only read, in one read transaction;
-// rows reach the exchange tables in batches of TransferBatchRows, each its
-// own transaction; the target's real tables change only in one final
-// transaction (the rework and B_MULTI). A run killed or failed on the way
-// leaves at most rows of the exchange tables, which the next run empties
-// first. Two runs into one target database exclude each other (EXP_RUN).
+// What it guarantees: the source is only read, in one snapshot under the
+// warehouses' mark; rows reach the exchange tables in batches of
+// TransferBatchRows, each its own transaction; the target's real tables
+// change only in one final transaction (the rework and B_MULTI), after
+// which the source warehouses are closed at the date (SCLAD_R.D_1). A run
+// killed or failed before that commit leaves at most rows of the exchange
+// tables, which the next run empties first; one killed after it is
+// recognised by its mark and the rerun only closes the source. Two runs
+// into one target database exclude each other (EXP_RUN).
 // Nothing is written before the target has been checked: its warehouses
 // ("Склады выбранной базы недоступны!"), its exchange tables and their
 // columns (the missing one named).
@@ -89,8 +92,9 @@ struct TTransferSettings {
 // at Run.options.date, with Run.options.multiPaymentRests; every step logged
 // into Run.log. Raises mrl::Error on failure after logging "Ошибка перехода".
 // Target may be Source itself (the same-database carry-over re-creating the
-// unpaid documents): the run then joins the caller's open transaction and
-// leaves the warehouses' mark to it.
+// unpaid documents), or the caller may hold the source open (the carry-over
+// into another database): the run then joins the caller's open
+// transactions and leaves the warehouses' mark and closing to it.
 void TransferDocuments(TPeriodClosing &run, const TTransferSettings &settings = {});
 
 // The window's road for several warehouses (TNewPeriod.TransferToOtherBase):

@@ -5,10 +5,12 @@
 // inside its transaction, the old period stands.
 
 #include "tvrx_cs/period/model/PeriodCarryOver.h"
+#include "tvrx_cs/period/model/PeriodTransfer.h"
 
 #include "server/ProcedureRegistry.h"
 #include "server/documents/tests/DocumentsDb.h"
 #include "server/period/PeriodMark.h"
+#include "Schema/SchemaCreate.h"
 #include "testing/CompanyDb.h"
 
 #include "platform/base/CodePage.h"
@@ -20,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <thread>
@@ -485,6 +488,87 @@ TEST_P(PeriodCarryOverTest, IntoAnotherDatabaseTheDirectoriesGoThereAndTheOldPer
     EXPECT_EQ(run.log.Lines().filter(QStringLiteral("переход в базу %1.. из склада").arg(other.databaseName())).size(), 1);
 }
 
+// Into another database with the unpaid and new-period documents, killed
+// before its one commit there (a batch of the exchange tables, the final
+// step) or after it, before the old database is closed: the rerun leaves
+// exactly one new warehouse, its stock the old warehouse's lines.
+TEST_P(PeriodCarryOverTest, IntoAnotherDatabaseAKilledRunIsCompletedByTheRerunOnce)
+{
+    const int s = fillWarehouse("Склад", 1100, 0);
+    const mrl::db::ConnectionParams where = params();
+    mrl::db::ConnectionParams other;
+    const auto prepare = [&](TPeriodClosing &run, mrl::db::Database source, mrl::db::Database into, TTransferSettings &settings) {
+        run.source = source;
+        run.target = into;
+        run.targetName = other.databaseName();
+        run.sources = {s};
+        run.options.date = carryDate;
+        run.options.newWarehouseName = QStringLiteral("Новый");
+        run.options.unpaidDocuments = true;
+        run.log.SetFolder(logDir.path());
+        run.transferDocuments = [&settings](TPeriodClosing &r) { TransferDocuments(r, settings); };
+    };
+    const QString before = dump();
+    for (const char *stage : {"batch", "final", "committed"}) {
+        SCOPED_TRACE(stage);
+        // Each stage from an empty target and an open old period.
+        exec("UPDATE SCLAD_R SET D_1 = NULL");
+        other = anotherCompanyDatabase();
+        mrl::db::Database target = mrl::db::Database::open(other, QStringLiteral("killed_carry_target"));
+        const struct Cleanup {
+            mrl::db::Database db;
+            ~Cleanup() { db.remove(); }
+        } cleanup{target};
+        const bool committed = QLatin1String(stage) == "committed";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                TTransferSettings settings;
+                settings.batchRows = 1;
+                int batches = 0;
+                settings.reached = [&](const QString &at, const QString &) {
+                    if (at == QLatin1String(stage) && (at != "batch" || ++batches == 2))
+                        kill(getpid(), SIGKILL);
+                };
+                TPeriodClosing run;
+                prepare(run, mrl::db::Database::open(where, QStringLiteral("killed_source")),
+                        mrl::db::Database::open(other, QStringLiteral("killed_target")), settings);
+                if (committed)
+                    run.targetCommitted = [] { kill(getpid(), SIGKILL); };
+                CarryOverWarehouse(run);
+            } catch (...) {
+                _exit(3);
+            }
+            _exit(4); // the stage never came
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        EXPECT_EQ(marel::testing::RowsOf(target, "SELECT COUNT(*) FROM SCLAD_R"), committed ? "1" : "0");
+        EXPECT_EQ(marel::testing::RowsOf(target, "SELECT COUNT(*) FROM SCL_NAKL"), committed ? "4" : "0");
+        EXPECT_EQ(dump(), before);
+        EXPECT_FALSE(srv::PeriodMarkOf(db(), s).isEmpty());
+
+        TTransferSettings settings;
+        TPeriodClosing run;
+        prepare(run, db(), target, settings);
+        ASSERT_NO_THROW(CarryOverWarehouse(run)) << run.log.Lines().join('\n').toStdString();
+        const QString warehouses = marel::testing::RowsOf(target, "SELECT ID_SCLAD FROM SCLAD_R");
+        EXPECT_EQ(warehouses, QString::number(run.newWarehouse));
+        // The stock there is the old warehouse's, from its own lines.
+        EXPECT_EQ(marel::testing::RowsOf(target, "SELECT COD_ARTIC, KON_KOLCH FROM SCL_ARTC ORDER BY 1"),
+                  rowsOf("SELECT A.COD_ARTIC, A.NACH_KOLCH + COALESCE(SUM(CASE M.TYPDOCM_PR WHEN 'П' THEN M.KOLC_PREDM"
+                         " WHEN 'Р' THEN -M.KOLC_PREDM END), 0) FROM SCL_ARTC A LEFT JOIN SCL_MOVE M"
+                         " ON M.NAME_PREDM = A.COD_ARTIC AND M.ID_SCLAD = A.ID_SCLAD WHERE A.ID_SCLAD = :s"
+                         " GROUP BY A.COD_ARTIC, A.NACH_KOLCH ORDER BY 1",
+                         {{"s", s}}));
+        EXPECT_EQ(dump(), before);
+        EXPECT_EQ(srv::PeriodMarkOf(db(), s), "");
+        EXPECT_EQ(db().scalar("SELECT D_1 FROM SCLAD_R WHERE ID_SCLAD = :s", {{"s", s}}).toDate(), carryDate);
+    }
+}
+
 // The older window's road on both roads: the same balances, lots and
 // documents as the newer one, without a log, D_2 or lot prices, and with
 // no question about a warehouse name already taken.
@@ -598,5 +682,141 @@ TEST_P(PeriodCarryOverTest, TheOlderFormFailingHalfWayLeavesBothDatabasesAsTheyW
 }
 
 MAREL_DB_ENGINES(PeriodCarryOverTest);
+
+// Period closing in a company where clerks keep selling: the clerks' role
+// may not change a closed period.
+class PeriodClosingSalesTest : public docs_testing::DocumentsDbTest {
+protected:
+    void SetUp() override
+    {
+        DocumentsDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        clerk = addClerkDenied(QStringLiteral("CORR_CLOSE"), QStringLiteral("Закрытый период"), password);
+        ASSERT_TRUE(logDir.isValid());
+    }
+    // A sale of Quantity of A1 from the first warehouse dated Date, its
+    // header naming no warehouse; the refusal's text, empty when saved.
+    QString sell(mrl::db::Database on, const QDate &date, double quantity = 1)
+    {
+        try {
+            const int answer = docs_testing::save(on, srv::KindOutgoing, {docs_testing::goodsLine(1, "A1", quantity, sclad[0])},
+                                                  {{"date_p_por", date.toString("dd.MM.yyyy")}})
+                                   .returnValue;
+            return answer == 0 ? QString() : QStringLiteral("ответ %1").arg(answer);
+        } catch (const mrl::Error &e) {
+            return e.message();
+        }
+    }
+    mrl::db::Database clerkConnection(const QString &name)
+    {
+        mrl::db::Database own = mrl::db::Database::open(paramsAs(clerk, password), name);
+        schema::RegisterSqlFunctions(own);
+        return own;
+    }
+    int closeFirstWarehouse()
+    {
+        TPeriodClosing run;
+        run.source = db();
+        run.target = db();
+        run.sources = {sclad[0]};
+        run.options.date = carryDate;
+        run.options.newWarehouseName = QStringLiteral("Новый");
+        run.workstation = QStringLiteral("ПК-тест");
+        run.log.SetFolder(logDir.path());
+        CarryOverWarehouse(run);
+        return run.newWarehouse;
+    }
+    // Warehouse's stock by its lines: the opening balance and every line,
+    // or those dated before Before.
+    QString stockByLines(int warehouse, const QDate &before = {})
+    {
+        return rowsOf("SELECT A.COD_ARTIC, A.NACH_KOLCH + COALESCE((SELECT SUM(CASE M.TYPDOCM_PR WHEN 'П' THEN"
+                      " M.KOLC_PREDM WHEN 'Р' THEN -M.KOLC_PREDM ELSE 0 END) FROM SCL_MOVE M WHERE M.ID_SCLAD = A.ID_SCLAD"
+                      " AND M.NAME_PREDM = A.COD_ARTIC AND (:all = 1 OR M.DATE_PREDM < :d)), 0) FROM SCL_ARTC A"
+                      " WHERE A.ID_SCLAD = :s ORDER BY 1",
+                      {{"s", warehouse}, {"all", before.isValid() ? 0 : 1}, {"d", before.isValid() ? before : carryDate}});
+    }
+    QString stockKept(int warehouse, const QString &column = QStringLiteral("KON_KOLCH"))
+    {
+        return rowsOf(QStringLiteral("SELECT COD_ARTIC, %1 FROM SCL_ARTC WHERE ID_SCLAD = :s ORDER BY 1").arg(column),
+                      {{"s", warehouse}});
+    }
+
+    const QString password = QStringLiteral("Пароль-1");
+    QString clerk;
+    QTemporaryDir logDir;
+};
+
+// Workstations sell old- and new-period goods while the period closes;
+// afterwards the old warehouse refuses the closed days, and the new
+// warehouse opens with the old one's balance at the date by its lines.
+TEST_P(PeriodClosingSalesTest, AClosingAmidSalesClosesTheOldWarehouseAtItsDate)
+{
+    const QString closedText = QStringLiteral("Период закрыт! Ввод и коррекция запрещены");
+    constexpr int workstations = 4, salesEach = 12;
+    std::atomic<int> started{0};
+    std::atomic<bool> closed{false};
+    std::vector<QString> afterwards(workstations);
+    std::vector<QStringList> refusals(workstations);
+    std::vector<std::thread> selling;
+    for (int k = 0; k < workstations; ++k)
+        selling.emplace_back([&, k] {
+            mrl::db::Database own = clerkConnection(QStringLiteral("workstation_%1").arg(k));
+            for (int i = 0; i < salesEach; ++i) {
+                const QString refused = sell(own, carryDate.addDays(i % 2 ? 1 : -1));
+                if (!refused.isEmpty())
+                    refusals[std::size_t(k)] << refused;
+                if (i == 0)
+                    ++started;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            while (!closed)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            afterwards[std::size_t(k)] = sell(own, carryDate.addDays(-1));
+            own.remove();
+        });
+    while (started < workstations)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const int w = closeFirstWarehouse();
+    closed = true;
+    for (std::thread &t : selling)
+        t.join();
+
+    const QString markText = QStringLiteral("Склад \"Основной\" закрыт для записи: идет переход на новый отчетный период (ПК-тест");
+    for (int k = 0; k < workstations; ++k) {
+        EXPECT_EQ(afterwards[std::size_t(k)], closedText) << k;
+        for (const QString &r : refusals[std::size_t(k)])
+            EXPECT_TRUE(r == closedText || r.startsWith(markText)) << r.toStdString();
+    }
+    const int documents = count("SCL_NAKL");
+    mrl::db::Database late = clerkConnection(QStringLiteral("late_workstation"));
+    EXPECT_EQ(sell(late, carryDate.addDays(-30)), closedText);
+    EXPECT_EQ(sell(late, carryDate.addDays(3)), "");
+    late.remove();
+    EXPECT_EQ(count("SCL_NAKL"), documents + 1);
+    EXPECT_EQ(db().scalar("SELECT D_1 FROM SCLAD_R WHERE ID_SCLAD = :s", {{"s", sclad[0]}}).toDate(), carryDate);
+
+    // The opening balance is the old warehouse's at the date as its lines give it now.
+    EXPECT_EQ(stockKept(w, QStringLiteral("NACH_KOLCH")), stockByLines(sclad[0], carryDate));
+    for (int id : {sclad[0], w})
+        EXPECT_EQ(stockKept(id), stockByLines(id)) << id;
+}
+
+// Every document of the new period names several warehouses (none in its
+// header): its lines still leave the old warehouse, which is recounted.
+TEST_P(PeriodClosingSalesTest, TheOldWarehouseIsRecountedByTheLinesThatLeftIt)
+{
+    ASSERT_EQ(sell(db(), carryDate.addDays(-5), 6), "");
+    ASSERT_EQ(sell(db(), carryDate.addDays(2), 3), "");
+    ASSERT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_NAKL WHERE ID_SCLAD IS NULL"), "2");
+    const int w = closeFirstWarehouse();
+    EXPECT_EQ(stockKept(sclad[0]), "A1 94 | A2 10 | A3 0");
+    EXPECT_EQ(stockKept(w), "A1 91 | A2 10 | A3 0");
+    for (int id : {sclad[0], w})
+        EXPECT_EQ(stockKept(id), stockByLines(id)) << id;
+}
+
+MAREL_DB_ENGINES(PeriodClosingSalesTest);
 
 } // namespace

@@ -251,6 +251,8 @@ TEST_P(PeriodTransferTest, CarriesTheRestsAndTheNewPeriodAndLeavesTheSourceAsItW
     EXPECT_FALSE(markDuring.isEmpty());
     EXPECT_EQ(srv::PeriodMarkOf(db(), source), QString());
     EXPECT_EQ(sourceDump(), before);
+    // The old warehouse is closed at D for the closed-period rule.
+    EXPECT_EQ(db().scalar("SELECT D_1 FROM SCLAD_R WHERE ID_SCLAD = :s", {{"s", source}}).toDate(), TransferD);
     // The log's counts are the rows the exchange tables got, as the
     // engine's own shell counts them.
     const QString log = run.log.Lines().join('\n');
@@ -426,15 +428,18 @@ TEST_P(PeriodTransferTest, TwoRunsIntoOneDatabaseExcludeEachOther)
     EXPECT_EQ(targetCount("EXP_RUN"), 0);
 }
 
-// A run in a child process killed at Stage: the source stays, the target
-// holds exchange rows at most, and a rerun gives an unbroken run's result.
+// A run in a child process killed at Stage: before the target commits it
+// holds exchange rows at most; after, the documents are there once and the
+// source is not yet closed. Either way the source keeps the mark, and a
+// rerun gives an unbroken run's result and closes the source.
 TEST_P(PeriodTransferTest, AKilledRunLeavesScratchRowsOnlyAndARerunFinishes)
 {
-    for (const char *stage : {"batch", "final"}) {
+    for (const char *stage : {"batch", "final", "committed"}) {
         SCOPED_TRACE(stage);
         TearDown();
         SetUp();
         const QString before = sourceDump();
+        const bool committed = QLatin1String(stage) == "committed";
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -447,7 +452,7 @@ TEST_P(PeriodTransferTest, AKilledRunLeavesScratchRowsOnlyAndARerunFinishes)
             killed.batchRows = 1;
             int batches = 0;
             killed.reached = [&](const QString &at, const QString &) {
-                if (at == QLatin1String(stage) && (at == "final" || ++batches == 3))
+                if (at == QLatin1String(stage) && (at != "batch" || ++batches == 3))
                     ::kill(::getpid(), SIGKILL);
             };
             try {
@@ -460,15 +465,22 @@ TEST_P(PeriodTransferTest, AKilledRunLeavesScratchRowsOnlyAndARerunFinishes)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
         EXPECT_EQ(sourceDump(), before);
-        EXPECT_EQ(targetCount("SCL_NAKL"), 0);
-        EXPECT_EQ(targetCount("SCL_PLAT"), 0);
-        EXPECT_EQ(targetRows("SELECT KON_KOLCH FROM SCL_ARTC ORDER BY COD_ARTIC"), "6 | 14");
-        EXPECT_GT(targetCount("EXP_NAKL") + targetCount("EXP_MOVE"), 0);
-        // The killed run's mark stays on the source until the rerun.
-        EXPECT_EQ(!srv::PeriodMarkOf(db(), source).isEmpty(), QLatin1String(stage) == "batch");
-        ASSERT_NO_THROW(TransferDocuments(run));
+        if (committed) {
+            expectTransferred();
+        } else {
+            EXPECT_EQ(targetCount("SCL_NAKL"), 0);
+            EXPECT_EQ(targetCount("SCL_PLAT"), 0);
+            EXPECT_EQ(targetRows("SELECT KON_KOLCH FROM SCL_ARTC ORDER BY COD_ARTIC"), "6 | 14");
+            EXPECT_GT(targetCount("EXP_NAKL") + targetCount("EXP_MOVE"), 0);
+        }
+        // The killed run's mark stays on the source until the rerun, and the
+        // old period is not closed yet.
+        EXPECT_FALSE(srv::PeriodMarkOf(db(), source).isEmpty());
+        EXPECT_EQ(rowsOf("SELECT D_1 FROM SCLAD_R WHERE ID_SCLAD = :s", {{"s", source}}), "");
+        ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
         expectTransferred();
         EXPECT_EQ(srv::PeriodMarkOf(db(), source), QString());
+        EXPECT_EQ(db().scalar("SELECT D_1 FROM SCLAD_R WHERE ID_SCLAD = :s", {{"s", source}}).toDate(), TransferD);
     }
 }
 
