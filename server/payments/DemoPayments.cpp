@@ -18,20 +18,21 @@ struct DemoPaidLine {
     qint64 record = 0;
     QString article;
     int warehouse = 0;
-    double unpaid = 0, unitSum = 0, unitTax = 0;
+    double unpaid = 0, unitSum = 0, unitTax = 0, unitCurrencySum = 0, unitCurrencyTax = 0;
 };
 
 QList<DemoPaidLine> unpaidLinesOf(mrl::db::Database &db, int doc)
 {
     mrl::db::Query q(db, QStringLiteral("SELECT RECNO, NAME_PREDM, ID_SCLAD, KOLC_PREDM - COALESCE(KOLC_OPL, 0),"
-                                        " SUM_PREDM / KOLC_PREDM, COALESCE(NALOGMONEY, 0) / KOLC_PREDM FROM SCL_MOVE"
+                                        " SUM_PREDM / KOLC_PREDM, COALESCE(NALOGMONEY, 0) / KOLC_PREDM,"
+                                        " COALESCE(SUM_VALUT, 0) / KOLC_PREDM, COALESCE(NALOGVALUT, 0) / KOLC_PREDM FROM SCL_MOVE"
                                         " WHERE UNICUM_NUM = :u AND KOLC_PREDM > 0 ORDER BY NUM_PREDMT"));
     q.bind("u", doc);
     q.exec();
     QList<DemoPaidLine> lines;
     while (q.next())
         lines << DemoPaidLine{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toDouble(),
-                              q.value(4).toDouble(), q.value(5).toDouble()};
+                              q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble(), q.value(7).toDouble()};
     return lines;
 }
 
@@ -60,7 +61,10 @@ struct DemoPayer {
             const mrl::db::Params &more = {})
     {
         QList<TStagingLine> lines;
-        double sum = 0, tax = 0;
+        // A payment in a currency pays the lines' currency sums too; the rest
+        // of its currency sum is tied to no goods.
+        const bool inCurrency = more.contains(QStringLiteral("sumval_por"));
+        double sum = 0, tax = 0, currencySum = 0;
         QString org, name;
         for (int doc : docs) {
             if (org.isEmpty()) {
@@ -80,7 +84,13 @@ struct DemoPayer {
                 l.sum = std::round(g.unitSum * l.quantity * 100) / 100;
                 l.price = g.unitSum;
                 l.tax = std::round(g.unitTax * l.quantity * 100) / 100; // the line's own tax, in proportion
-                l.currency = QStringLiteral("RUB");
+                l.currency = inCurrency ? more.value(QStringLiteral("cod_valut")).toString() : QStringLiteral("RUB");
+                if (inCurrency) {
+                    l.currencySum = std::round(g.unitCurrencySum * l.quantity * 100) / 100;
+                    l.currencyPrice = g.unitCurrencySum;
+                    l.currencyTax = std::round(g.unitCurrencyTax * l.quantity * 100) / 100;
+                    currencySum += l.currencySum;
+                }
                 sum += l.sum;
                 tax += l.tax;
                 lines << l;
@@ -100,6 +110,9 @@ struct DemoPayer {
                           {"family", QStringLiteral("Демо")}, {"notovarost", extra}, {"nalog1_por", QStringLiteral("НДС")},
                           {"nalogprcnt", -20.0},       {"nalog_por", std::round(tax * 100) / 100}, {"corr_unicum", 0},         {"is_nalprod", 2 + 8 + 128},
                           {"osnovanie", QStringLiteral("Оплата за товар")}};
+        if (inCurrency)
+            p.insert(QStringLiteral("notovarval"),
+                     std::round((more.value(QStringLiteral("sumval_por")).toDouble() - currencySum) * 100) / 100);
         for (auto it = more.cbegin(); it != more.cend(); ++it)
             p.insert(it.key(), it.value());
         const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("INSERT_PLAT"), p);

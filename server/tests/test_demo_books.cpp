@@ -20,7 +20,8 @@ struct BooksInvariant {
 #define BOOKS_NET "CASE WHEN M.TYPDOCM_PR = :incoming THEN M.KOLC_PREDM WHEN M.TYPDOCM_PR = :outgoing THEN -M.KOLC_PREDM ELSE 0 END"
 // What the payment lines pay of each goods line.
 #define BOOKS_PAID_LINES                                                                                           \
-    "(SELECT RECNO_MOVE, COUNT(*) AS N, SUM(KOLC_PREDM) AS Q, SUM(SUM_PREDM) AS S FROM SCL_PMOV GROUP BY RECNO_MOVE)"
+    "(SELECT RECNO_MOVE, COUNT(*) AS N, SUM(KOLC_PREDM) AS Q, SUM(SUM_PREDM) AS S, SUM(SUM_VALUT) AS V"              \
+    " FROM SCL_PMOV GROUP BY RECNO_MOVE)"
 
 const BooksInvariant kBooksInvariants[] = {
     {"stock of the goods = opening balance + lines (held bills off the free stock)",
@@ -53,10 +54,11 @@ const BooksInvariant kBooksInvariants[] = {
      "SELECT P.UNICUM_PLT, P.RECNO, P.UNICUM_NUM, P.RECNO_MOVE, P.NAME_PREDM FROM SCL_PMOV P WHERE NOT EXISTS"
      " (SELECT 1 FROM SCL_MOVE M WHERE M.RECNO = P.RECNO_MOVE AND M.UNICUM_NUM = P.UNICUM_NUM"
      " AND M.NAME_PREDM = P.NAME_PREDM) ORDER BY 1, 2"},
-    {"paid quantity and sum of a goods line = its payment lines; paid mark = paid whole",
-     "SELECT M.UNICUM_NUM, M.RECNO, M.NAME_PREDM, M.KOLC_PREDM, M.KOLC_OPL, M.SUM_OPL, M.OPLATA_SCH, P.Q, P.S"
+    {"paid quantity and sums of a goods line = its payment lines; paid mark = paid whole",
+     "SELECT M.UNICUM_NUM, M.RECNO, M.NAME_PREDM, M.KOLC_PREDM, M.KOLC_OPL, M.SUM_OPL, M.SUMVAL_OPL, M.OPLATA_SCH, P.Q, P.S, P.V"
      " FROM SCL_MOVE M LEFT JOIN " BOOKS_PAID_LINES " P ON P.RECNO_MOVE = M.RECNO"
      " WHERE ABS(COALESCE(M.KOLC_OPL, 0) - COALESCE(P.Q, 0)) > :eps OR ABS(COALESCE(M.SUM_OPL, 0) - COALESCE(P.S, 0)) > :cent"
+     " OR ABS(COALESCE(M.SUMVAL_OPL, 0) - COALESCE(P.V, 0)) > :cent"
      " OR (CASE WHEN COALESCE(M.OPLATA_SCH, :no) = :yes THEN 1 ELSE 0 END)"
      " <> (CASE WHEN P.N > 0 AND P.Q > M.KOLC_PREDM - :eps THEN 1 ELSE 0 END) ORDER BY 1, 2"},
     {"paid and partly paid marks of a document = its payment lines",
@@ -70,10 +72,15 @@ const BooksInvariant kBooksInvariants[] = {
      " <> (CASE WHEN X.PAYS > 0 AND X.UNPAID = 0 THEN 1 ELSE 0 END)"
      " OR (CASE WHEN COALESCE(N.CHAST_OPLT, :no) = :yes THEN 1 ELSE 0 END)"
      " <> (CASE WHEN X.PAID > 0 AND X.UNPAID > 0 THEN 1 ELSE 0 END) ORDER BY 1"},
-    {"sum of a payment = its lines + the part tied to no goods",
-     "SELECT P.UNICUM_PLT, P.N_PLAT_POR, P.TYPE_POR, P.SUM_POR, P.NOTOVAROST, L.S FROM SCL_PLAT P"
-     " LEFT JOIN (SELECT UNICUM_PLT, SUM(SUM_PREDM) AS S FROM SCL_PMOV GROUP BY UNICUM_PLT) L ON L.UNICUM_PLT = P.UNICUM_PLT"
-     " WHERE ABS(COALESCE(P.SUM_POR, 0) - COALESCE(L.S, 0) - COALESCE(P.NOTOVAROST, 0)) > :cent ORDER BY 1"},
+    {"sums of a payment = its lines + the parts tied to no goods, in roubles and in the currency",
+     "SELECT P.UNICUM_PLT, P.N_PLAT_POR, P.TYPE_POR, P.SUM_POR, P.NOTOVAROST, L.S, P.COD_VALUT, P.SUMVAL_POR, P.NOTOVARVAL, L.V"
+     " FROM SCL_PLAT P LEFT JOIN (SELECT UNICUM_PLT, SUM(SUM_PREDM) AS S, SUM(SUM_VALUT) AS V FROM SCL_PMOV"
+     " GROUP BY UNICUM_PLT) L ON L.UNICUM_PLT = P.UNICUM_PLT"
+     " WHERE ABS(COALESCE(P.SUM_POR, 0) - COALESCE(L.S, 0) - COALESCE(P.NOTOVAROST, 0)) > :cent"
+     " OR ABS(COALESCE(P.SUMVAL_POR, 0) - COALESCE(L.V, 0) - COALESCE(P.NOTOVARVAL, 0)) > :cent ORDER BY 1"},
+    {"the part of a payment tied to no goods is not negative",
+     "SELECT UNICUM_PLT, N_PLAT_POR, SUM_POR, NOTOVAROST, SUMVAL_POR, NOTOVARVAL FROM SCL_PLAT"
+     " WHERE NOTOVAROST < 0 OR NOTOVARVAL < 0 ORDER BY 1"},
 };
 
 #undef BOOKS_NET
