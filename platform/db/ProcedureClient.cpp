@@ -6,6 +6,7 @@
 #include "platform/net/Frames.h"
 
 #include <QCborArray>
+#include <QFileInfo>
 #include <QLocalSocket>
 
 #include <map>
@@ -61,9 +62,14 @@ private:
         const QString server = m_params.procedureServer;
         if (!server.startsWith(QLatin1String(ProcedureServerUnixPrefix)))
             unreachable(QStringLiteral("неизвестный вид адреса «%1»").arg(server));
-        m_socket->connectToServer(server.mid(qsizetype(qstrlen(ProcedureServerUnixPrefix))));
-        if (!m_socket->waitForConnected(ConnectTimeoutMs))
-            unreachable(m_socket->errorString());
+        const QString path = server.mid(qsizetype(qstrlen(ProcedureServerUnixPrefix)));
+        m_socket->connectToServer(path);
+        if (!m_socket->waitForConnected(ConnectTimeoutMs)) {
+            // Qt calls a missing socket an invalid name: say what is missing.
+            if (!QFileInfo::exists(path))
+                failed(QStringLiteral("нет сокета %1 (сервер не запущен?)").arg(path));
+            failed();
+        }
         const QCborMap hello{{QStringLiteral("v"), wire::ProtocolVersion},
                              {QStringLiteral("op"), QStringLiteral("hello")},
                              {QStringLiteral("database"), m_params.database},

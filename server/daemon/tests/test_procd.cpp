@@ -279,7 +279,7 @@ TEST_P(ProcdTest, AServerThatCannotBeReachedSaysSo)
         ADD_FAILURE() << "called";
     } catch (const SqlError &e) {
         EXPECT_EQ(e.kind(), SqlError::Kind::LostConnection);
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Сервер процедур недоступен: "))) << e.message().toStdString();
+        EXPECT_EQ(e.message(), QStringLiteral("Сервер процедур недоступен: нет сокета %1.none (сервер не запущен?)").arg(socket));
     }
     d.remove();
 }
