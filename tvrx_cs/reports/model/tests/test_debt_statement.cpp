@@ -251,8 +251,9 @@ TEST_P(DebtStatementTest, EachFilterStateGivesItsStatement)
         const QList<TDebtStatementRow> rows =
             FoldDebtStatement(read, o, DebtStatementPeriod(in), LoadDebtContactTypes(db(), read));
         EXPECT_EQ(debtLines(rows).join(QLatin1Char('\n')).toStdString(), c.expected.join(QLatin1Char('\n')).toStdString());
-        if (c.caption)
+        if (c.caption) {
             EXPECT_EQ(DebtStatementCaption(in, o, QStringLiteral("за март")).toStdString(), c.caption);
+        }
         // Debtors less overpayers is the closing total, at both prices.
         if (rows.size() >= 3 && rows.last().kind == TDebtRowKind::Overpayers) {
             const auto &grand = rows[rows.size() - 3].values, &debtors = rows[rows.size() - 2].values,

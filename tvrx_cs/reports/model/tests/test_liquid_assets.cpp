@@ -219,8 +219,9 @@ TEST(LiquidAssetsGrowthTest, RoundsHalfUpToHundredthsAndLeavesZeroBaseEmpty)
         SCOPED_TRACE(c.before);
         const QVariant got = LiquidAssetsGrowth(c.before, c.after);
         EXPECT_EQ(got.isNull(), c.expected.isNull());
-        if (!c.expected.isNull())
+        if (!c.expected.isNull()) {
             EXPECT_NEAR(got.toDouble(), c.expected.toDouble(), 1e-9);
+        }
     }
 }
 
