@@ -156,8 +156,6 @@ const QStringList kMarchBuyers = {
     "01.04.2026|ПО ВСЕМ ПЕРЕПЛАТИВШИМ|0.00 0.00 0.00 0.00 0.00 0.00 5.00 0.00",
 };
 
-} // namespace
-
 TEST_P(DebtStatementTest, EachFilterStateGivesItsStatement)
 {
     values.DateFrom = QDate(2026, 3, 1);
@@ -296,3 +294,5 @@ TEST_P(DebtStatementTest, TheOrganisationRowsCarryTheContactTypeAndOnlyTotalsFol
 }
 
 MAREL_DB_ENGINES(DebtStatementTest);
+
+} // namespace

@@ -137,8 +137,6 @@ QStringList assetStockLines(const QList<TAssetStockRow> &rows)
     return out;
 }
 
-} // namespace
-
 TEST_P(LiquidAssetsTest, DebtTabsListEachSideByGroupAndCountEachOrganisationOnceInTotals)
 {
     // O1: receipts 1000 less 600 paid out; O2: 1500 shipped (+100 by the
@@ -226,3 +224,5 @@ TEST(LiquidAssetsGrowthTest, RoundsHalfUpToHundredthsAndLeavesZeroBaseEmpty)
 }
 
 MAREL_DB_ENGINES(LiquidAssetsTest);
+
+} // namespace

@@ -117,8 +117,6 @@ protected:
     int w1 = 0, w2 = 0;
 };
 
-} // namespace
-
 TEST_P(LotSalesTest, SaleLinesCarryTheirLotsFirstSupplierPrice)
 {
     const TLotSalesTab sale = TLotSalesTab::Sale;
@@ -245,3 +243,5 @@ TEST_P(LotSalesTest, BalancesOfTheLotsAtADate)
 }
 
 MAREL_DB_ENGINES(LotSalesTest);
+
+} // namespace

@@ -68,8 +68,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_P(WarehousePlansDialogTest, TheKindChangesOnlyOnYesAndWithTheRight)
 {
     TFrm_Plan d;
@@ -224,3 +222,5 @@ TEST(WarehousePlanReportFiles, AreWhatTheirTextFormsMake)
 }
 
 MAREL_DB_ENGINES(WarehousePlansDialogTest);
+
+} // namespace
