@@ -31,6 +31,10 @@ TDBPoolList::TDBPoolList(int size, const QStringList &pairs, const Database &tem
             ConnectionParams p = previous.params();
             const ConnectionParams target = ConnectionParams::fromServerName(
                 pairs.at(k), pairs.at(k + 1), p.user, p.password, Config().clientFolder);
+            // A procedure server serves one database.
+            if (target.engine != p.engine || target.host != p.host || target.port != p.port
+                || target.database != p.database)
+                p.procedureServer.clear();
             p.engine = target.engine;
             p.path = target.path;
             p.host = target.host;

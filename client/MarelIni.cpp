@@ -40,6 +40,7 @@ struct MainIniState {
     QString warehouseDatabase;
     QString loginUser;
     QString loginPassword;
+    QString procedureServer;
     int connectMode = 0;
 };
 
@@ -262,6 +263,7 @@ void LoadServerSettings()
     s.warehouseDatabase = ini.readString(ServerSection, QStringLiteral("DATABASE SCLAD"), s.warehouseDatabase);
     s.loginUser = ini.readString(ServerSection, QStringLiteral("USER NAME")).left(MaxLoginTextLength);
     s.loginPassword = ini.readString(ServerSection, QStringLiteral("PASSWORD ")).left(MaxLoginTextLength);
+    s.procedureServer = ini.readString(ServerSection, QStringLiteral("PROCEDURE SERVER")).trimmed();
     s.connectMode = qMax(0, ini.readInteger(ServerSection, QStringLiteral("CONNECT"), 0));
     s.serverLoaded = true;
 }
@@ -299,6 +301,13 @@ QString GetLoginPassword()
     ensureServerSettings();
     QMutexLocker lock(&state().mutex);
     return state().loginPassword;
+}
+
+QString GetProcedureServerName()
+{
+    ensureServerSettings();
+    QMutexLocker lock(&state().mutex);
+    return state().procedureServer;
 }
 
 int GetConnectMode()

@@ -102,6 +102,10 @@ QString GetMainDatabaseName();
 QString GetWarehouseDatabaseName();
 QString GetLoginUserName();
 QString GetLoginPassword();
+// Key "PROCEDURE SERVER": where the procedure server of the PostgreSQL
+// company database listens ("unix:" + socket path); empty: the procedures
+// run in this program.
+QString GetProcedureServerName();
 // The number of pooled connection clones, never negative.
 int GetConnectMode();
 // True when "SERVER NUMBER" is "7", until login sets it from the server kind.

@@ -45,6 +45,12 @@ namespace {
 
 constexpr const char *ScriptHostProperty = "marelScriptHost";
 
+} // namespace
+
+// Named, not anonymous: ScriptHost::Private, which has external linkage,
+// holds one.
+namespace script_host {
+
 // Interrupts the engine when one entry into script code runs too long.
 // Arming costs two atomic stores: the thread looks at the deadline a few
 // times a second instead of being woken for every call of an event.
@@ -103,6 +109,12 @@ private:
     bool m_quit = false;
     std::thread m_thread;
 };
+
+} // namespace script_host
+
+using script_host::ScriptWatchdog;
+
+namespace {
 
 ScriptNamedItemsHook &scriptNamedItemsHook()
 {

@@ -52,21 +52,10 @@ ProcResult bAllCalcArtic(ProcContext &c)
     return {};
 }
 
-// dbo.B_RECALC_PARTIA (@SID_SCLAD): the balance of every lot of the
-// warehouses from its opening balance and the lines of the same article,
-// warehouse, lot and expiry date: OSTATOK = OSTATOK_NEWPERIOD + incoming - outgoing.
+// dbo.B_RECALC_PARTIA (@SID_SCLAD): RecountLots of the warehouses.
 ProcResult bRecalcPartia(ProcContext &c)
 {
-    // One signed sum, the kind tested inside it: a test of the kind in the
-    // WHERE would let the planner walk every line of that kind per lot.
-    const QString sql = QStringLiteral(
-        "UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK_NEWPERIOD, 0) + COALESCE((SELECT SUM(CASE M.TYPDOCM_PR"
-        " WHEN :incoming THEN M.KOLC_PREDM WHEN :outgoing THEN -M.KOLC_PREDM ELSE 0 END) FROM SCL_MOVE M"
-        " WHERE M.NAME_PREDM = SCL_SROK.ARTICUL AND M.ID_SCLAD = SCL_SROK.ID_SCLAD"
-        " AND (M.PARTIA = SCL_SROK.PARTIA OR (M.PARTIA IS NULL AND SCL_SROK.PARTIA IS NULL))"
-        " AND (M.SROK = SCL_SROK.SROK OR (M.SROK IS NULL AND SCL_SROK.SROK IS NULL))), 0) WHERE ID_SCLAD = :id");
-    for (int id : warehouseIdsOf(c))
-        c.db().exec(sql, {{"incoming", LineIncoming}, {"outgoing", LineOutgoing}, {"id", id}});
+    RecountLots(c.db(), warehouseIdsOf(c));
     return {};
 }
 
@@ -112,6 +101,20 @@ void RecountStock(mrl::db::Database &db, const QList<int> &warehouses)
         params.insert(QStringLiteral("id"), id);
         db.exec(sql, params);
     }
+}
+
+void RecountLots(mrl::db::Database &db, const QList<int> &warehouses)
+{
+    // One signed sum, the kind tested inside it: a test of the kind in the
+    // WHERE would let the planner walk every line of that kind per lot.
+    const QString sql = QStringLiteral(
+        "UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK_NEWPERIOD, 0) + COALESCE((SELECT SUM(CASE M.TYPDOCM_PR"
+        " WHEN :incoming THEN M.KOLC_PREDM WHEN :outgoing THEN -M.KOLC_PREDM ELSE 0 END) FROM SCL_MOVE M"
+        " WHERE M.NAME_PREDM = SCL_SROK.ARTICUL AND M.ID_SCLAD = SCL_SROK.ID_SCLAD"
+        " AND (M.PARTIA = SCL_SROK.PARTIA OR (M.PARTIA IS NULL AND SCL_SROK.PARTIA IS NULL))"
+        " AND (M.SROK = SCL_SROK.SROK OR (M.SROK IS NULL AND SCL_SROK.SROK IS NULL))), 0) WHERE ID_SCLAD = :id");
+    for (int id : warehouses)
+        db.exec(sql, {{"incoming", LineIncoming}, {"outgoing", LineOutgoing}, {"id", id}});
 }
 
 void RecountStockOfArticles(mrl::db::Database &db, const QString &pairs)

@@ -27,6 +27,10 @@ void RegisterMainProcedures(ProcedureRegistry &registry);
 //   KON_KOLCH = NACH_KOLCH + incoming - outgoing,
 //   REZ_KOLCH = KON_KOLCH - bills held in the accounting (STND_UCHET).
 void RecountStock(mrl::db::Database &db, const QList<int> &warehouses);
+// The balance of every lot of Warehouses (B_RECALC_PARTIA) from its opening
+// balance and the lines of the same article, lot and expiry date:
+//   OSTATOK = OSTATOK_NEWPERIOD + incoming - outgoing.
+void RecountLots(mrl::db::Database &db, const QList<int> &warehouses);
 // The same recount, and that of the lots (as B_RECALC_PARTIA), only for the
 // articles of the warehouses that Pairs lists: a select of ID_SCLAD and
 // COD_ARTIC (distinct), for a writer that touched a few of many articles.

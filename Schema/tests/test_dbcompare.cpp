@@ -281,8 +281,9 @@ TEST_P(IdentityMoveTest, TheKeyMovesToANewIdentityAndTheRowsKeepTheirNumbers)
             EXPECT_EQ(all(QStringLiteral("SELECT NEW_ID FROM CMP_PARCEL WHERE NAME = 'd'")).toStdString(), c.nextParcel);
             // The lines' old key is gone, the new one holds.
             db().exec(QStringLiteral("INSERT INTO CMP_LINE (OLD_PARCEL, QTY) VALUES (99, 1)"));
-            if (c.wanted.last().contains(QLatin1String("NEW_PARCEL")))
+            if (c.wanted.last().contains(QLatin1String("NEW_PARCEL"))) {
                 EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO CMP_LINE (NEW_PARCEL, QTY) VALUES (99, 1)")), mrl::db::SqlError);
+            }
         }
         // Back to the fixture for the next case.
         for (const char *table : {"CMP_LINE", "CMP_PARCEL"})

@@ -489,8 +489,9 @@ TEST_P(PrepareDbTest, SqlFileInOemRunsBatchByBatchAndKeepsMessagesBeforeTheFailu
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM NOTES")).toInt(), 1);
 
     // The connection's messages are no longer collected afterwards.
-    if (isPostgres())
+    if (isPostgres()) {
         EXPECT_NO_THROW(db.execScript(QStringLiteral("DO $$ BEGIN RAISE NOTICE 'later'; END $$")));
+    }
 }
 
 // Spoils the file of Name: the page Object's tree starts at overwritten

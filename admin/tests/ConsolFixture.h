@@ -93,8 +93,9 @@ protected:
                 admin.exec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(l));
                 admin.remove();
             }
-        if (!::testing::Test::HasFailure())
+        if (!::testing::Test::HasFailure()) {
             EXPECT_TRUE(dialogs.empty()) << dialogs.size() << " dialogs never came";
+        }
     }
 
     bool isPostgres() const { return GetParam() == mrl::db::Engine::PostgreSQL; }

@@ -60,8 +60,9 @@ TEST_F(ConsolDialogsTest, TheConnectDialogWantsALoginOnlyForTheServersOwnAuthent
         dialog.OKBtnClick();
         EXPECT_EQ(messages.value(0), c.message) << c.server.toStdString() << "/" << c.login.toStdString();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.message.isEmpty());
-        if (c.message.isEmpty())
+        if (c.message.isEmpty()) {
             EXPECT_EQ(dialog.acceptedServer, c.server.trimmed());
+        }
     }
 }
 

@@ -25,7 +25,7 @@ TEST(UserCalcFormulas, AreNormalisedBeforeTheyRun)
     } cases[] = {
         {"  select :A+1  ", "select :A +1"},
         {"select @ID_SCLAD", "select :ID_SCLAD"},
-        {"select @ID_SCLAD, '??'", "select :ID_SCLAD , '@'"},
+        {"select @ID_SCLAD, '?\?'", "select :ID_SCLAD , '@'"},
         {"select x from t where a=@A)", "select x from t where a=:A )"},
         {"select ':A+1'", "select ':A+1'"},            // inside quotes
         {"select :A\n+1", "select :A\n+1"},            // before a line break

@@ -180,6 +180,8 @@ QStringList Catalogue::serverDatabases() const
 
 QString Catalogue::currentUser() const
 {
+    if (const QString acting = m_db.actingLogin(); !acting.isEmpty())
+        return acting;
     if (m_db.engine() == Engine::SQLite)
         return m_db.params().user;
     return m_db.scalar(QStringLiteral("SELECT CAST(current_user AS TEXT)")).toString();

@@ -22,6 +22,10 @@ struct ConnectionParams {
     QString database; // PostgreSQL: the database on the server
     QString user;
     QString password;
+    // PostgreSQL: the procedure server that runs the stored procedures of
+    // this database (ProcedureClient.h: "unix:" + socket path); empty: they
+    // run in this process on the connection itself.
+    QString procedureServer;
     // SQLite: create the file when it does not exist; otherwise opening a
     // missing file fails.
     bool createIfMissing = false;

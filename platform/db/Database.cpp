@@ -310,6 +310,16 @@ void Database::rollback()
     }
 }
 
+void Database::setActingLogin(const QString &login)
+{
+    state().actingLogin = login;
+}
+
+QString Database::actingLogin() const
+{
+    return state().actingLogin;
+}
+
 QVariant Database::transactionValue(const QString &key) const
 {
     const State &s = state();

@@ -86,6 +86,13 @@ public:
     QVariant transactionValue(const QString &key) const;
     void setTransactionValue(const QString &key, const QVariant &value);
 
+    // The procedure server's connections run every call for the login that
+    // authenticated to it, not for their own role: the login catalogue
+    // (Logins.h) then answers who the current user is with Login. Empty
+    // restores the connection's own login.
+    void setActingLogin(const QString &login);
+    QString actingLogin() const;
+
     // Queries of this connection holding rows not yet read to the end.
     int openResultSets() const;
     // An open result set or an open transaction: the pool hands the

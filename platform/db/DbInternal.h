@@ -62,6 +62,9 @@ struct Database::State {
     // SQLite: for an INSERT text and its returned column, whether the id is
     // the rowid (sqliteRowidReturn()).
     QHash<QString, bool> sqliteRowidReturns;
+    // The login the procedure server runs this connection's calls for
+    // (Database::setActingLogin()); empty: the connection's own.
+    QString actingLogin;
     // What callers keep for the current transaction (transactionValue()).
     QHash<QString, QVariant> txValues;
     // Texts parsed and rendered once for the current transaction

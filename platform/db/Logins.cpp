@@ -431,6 +431,28 @@ void LoginCatalogue::initialize(Database db, const QString &ownerLogin, const QS
     tx.commit();
 }
 
+void LoginCatalogue::verifyPassword(const ConnectionParams &login)
+{
+    if (login.engine != Engine::PostgreSQL)
+        throw InternalError(QStringLiteral("Пароль проверяется сервером PostgreSQL"));
+    ConnectionParams p = login;
+    p.procedureServer.clear();
+    ScopedConnection check(p, QStringLiteral("MRLCHECK"));
+    check.db().open();
+    const QVariant handle = check.db().qtDatabase().driver()->handle();
+    PGconn *conn = nullptr;
+    if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
+        conn = *static_cast<PGconn *const *>(handle.constData());
+    // A server that trusts the connection (trust, peer) checked no password.
+    if (!conn || PQconnectionUsedPassword(conn) != 1) {
+        SqlError::Details d;
+        d.message = QStringLiteral("Сервер базы данных впустил пользователя %1, не спросив пароля: "
+                                   "в pg_hba.conf нужен способ scram-sha-256")
+                        .arg(login.user);
+        throw SqlError(SqlError::Kind::LoginFailed, QStringLiteral("the server asked for no password"), d);
+    }
+}
+
 bool LoginCatalogue::isInstalled() const
 {
     if (isSqlite(m_db))
@@ -444,6 +466,8 @@ bool LoginCatalogue::isInstalled() const
 
 QString LoginCatalogue::currentLogin() const
 {
+    if (const QString acting = m_db.actingLogin(); !acting.isEmpty())
+        return acting;
     if (isSqlite(m_db))
         return m_db.params().user;
     return m_db.scalar(QStringLiteral("SELECT CAST(session_user AS VARCHAR)")).toString();
@@ -451,6 +475,8 @@ QString LoginCatalogue::currentLogin() const
 
 QString LoginCatalogue::currentUser() const
 {
+    if (const QString acting = m_db.actingLogin(); !acting.isEmpty())
+        return acting;
     if (isSqlite(m_db))
         return m_db.params().user;
     return m_db.scalar(QStringLiteral("SELECT CAST(current_user AS VARCHAR)")).toString();
@@ -479,7 +505,7 @@ bool LoginCatalogue::isSuperuser() const
 {
     if (isSqlite(m_db))
         return false;
-    return m_db.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool();
+    return m_db.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = :u"), {{"u", currentUser()}}).toBool();
 }
 
 QString LoginCatalogue::administratorsRole() const
@@ -507,7 +533,9 @@ bool LoginCatalogue::isAdministrator() const
         return true;
     const QString role = administratorsRole();
     return !role.isEmpty()
-        && m_db.scalar(QStringLiteral("SELECT pg_has_role(current_user, CAST(:r AS NAME), 'USAGE')"), {{"r", role}}).toBool();
+        && m_db.scalar(QStringLiteral("SELECT pg_has_role(CAST(:u AS NAME), CAST(:r AS NAME), 'USAGE')"),
+                       {{"u", currentUser()}, {"r", role}})
+               .toBool();
 }
 
 void LoginCatalogue::setTableAccess(const QList<TableAccess> &tables)

@@ -59,6 +59,12 @@ public:
     // Raises mrl::Error with the Russian text for an empty password, one
     // longer than MaxPasswordLength or one with a NUL character.
     static void checkPassword(const QString &password);
+    // PostgreSQL: opens a connection of its own with Login's name and
+    // password and closes it again; the server must have asked for the
+    // password (SCRAM), a connection it let in without one is refused too.
+    // Raises SqlError: LoginFailed for a wrong login or password,
+    // LostConnection when the server cannot be reached.
+    static void verifyPassword(const ConnectionParams &login);
 
     // Creates the catalogue's tables when missing. SQLite: with OwnerLogin as
     // the database owner (user id 1) and its password; a file that has the
@@ -71,6 +77,8 @@ public:
     bool isInstalled() const;
 
     // --- the connection's own identity -------------------------------------
+    // On a connection of the procedure server, the login it runs the call
+    // for (Database::setActingLogin) in all of these.
     QString currentLogin() const;
     QString currentUser() const;
     bool isOwner() const;     // the connection's user owns the database

@@ -1,5 +1,6 @@
 #include "platform/db/Procedure.h"
 
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
@@ -167,7 +168,9 @@ ProcResult runProcedure(const ProcedureFn &fn, Database db, const QString &name,
     }
 }
 
-ProcResult callProcedure(Database db, const QString &name, const Params &params)
+namespace {
+
+const ProcedureFn &findProcedure(const QString &name)
 {
     const ProcedureLibrary *library = installedProcedureLibrary();
     if (!library)
@@ -178,7 +181,48 @@ ProcResult callProcedure(Database db, const QString &name, const Params &params)
         d.message = QStringLiteral("В базе данных нет процедуры %1").arg(name);
         throw SqlError(SqlError::Kind::UnknownObject, QStringLiteral("procedure %1 does not exist").arg(name), d);
     }
-    return runProcedure(*fn, std::move(db), name, params);
+    return *fn;
+}
+
+} // namespace
+
+ProcResult callProcedure(Database db, const QString &name, const Params &params)
+{
+    if (UsesProcedureServer(db))
+        return CallProcedureServer(db, {ProcCall{name, params}}).front();
+    return runProcedure(findProcedure(name), std::move(db), name, params);
+}
+
+std::vector<ProcResult> callProcedures(Database db, const QList<ProcCall> &calls)
+{
+    if (UsesProcedureServer(db))
+        return CallProcedureServer(db, calls);
+    return runProcedures(std::move(db), calls);
+}
+
+std::vector<ProcResult> runProcedures(Database db, const QList<ProcCall> &calls,
+                                      const std::function<void()> &beforeCommit)
+{
+    std::vector<const ProcedureFn *> fns;
+    QStringList names;
+    for (const ProcCall &call : calls) {
+        fns.push_back(&findProcedure(call.name));
+        names << call.name;
+    }
+    std::vector<ProcResult> results;
+    const ProcedureFn all = [&](ProcContext &c) {
+        results.clear();
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            ProcContext one(c.db(), calls[i].name, calls[i].params);
+            one.setAttempt(c.attempt());
+            results.push_back((*fns[std::size_t(i)])(one));
+        }
+        if (beforeCommit)
+            beforeCommit();
+        return ProcResult();
+    };
+    runProcedure(all, std::move(db), names.join(u','));
+    return results;
 }
 
 } // namespace mrl::db

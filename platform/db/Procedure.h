@@ -92,8 +92,23 @@ const ProcedureLibrary *installedProcedureLibrary();
 
 // Runs the procedure Name of the installed library. Raises SqlError
 // (UnknownObject) for an unknown procedure, InternalError when no library
-// is installed, and whatever the procedure raises.
+// is installed, and whatever the procedure raises. When Db's parameters
+// name a procedure server, the call runs there (ProcedureClient.h).
 ProcResult callProcedure(Database db, const QString &name, const Params &params = {});
+
+struct ProcCall {
+    QString name;
+    Params params;
+};
+
+// Runs Calls one after another in one procedure transaction (retried as a
+// whole), on the procedure server when Db's parameters name one. Every
+// name is looked up before anything runs.
+std::vector<ProcResult> callProcedures(Database db, const QList<ProcCall> &calls);
+// The same in this process; BeforeCommit, when set, runs after the last
+// call and may raise to roll them all back.
+std::vector<ProcResult> runProcedures(Database db, const QList<ProcCall> &calls,
+                                      const std::function<void()> &beforeCommit = {});
 
 // Serialization failures and deadlocks met by procedure calls (each one ran
 // the call again, or ended it after the last attempt), counted over the

@@ -34,7 +34,7 @@ void FillDemoDocumentGoods(mrl::db::Database &db)
         db.exec(QStringLiteral("UPDATE SCL_ARTC SET CHECK_SAVE = :yes WHERE COD_ARTIC = :a AND ID_SCLAD = :w"),
                 {{"yes", true}, {"a", g.code}, {"w", g.warehouse}});
         if (i < 2) {
-            // Two lots sharing the goods' stock.
+            // Two lots sharing the goods' opening stock.
             const double first = std::floor(g.stock / 2);
             const struct {
                 const char *lot;
@@ -42,7 +42,8 @@ void FillDemoDocumentGoods(mrl::db::Database &db)
                 double rest;
             } lots[] = {{"П-%1-1", 6, first}, {"П-%1-2", 12, g.stock - first}};
             for (const auto &l : lots)
-                db.exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK) VALUES (:a, :w, :p, :s, :o)"),
+                db.exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD)"
+                                       " VALUES (:a, :w, :p, :s, :o, :o)"),
                         {{"a", g.code},
                          {"w", g.warehouse},
                          {"p", QString::fromUtf8(l.lot).arg(i + 1)},

@@ -20,8 +20,10 @@ void FillDemoLots(mrl::db::Database &db)
     const QString lot = q.value(2).toString();
     const QVariant n1 = q.value(4), n3 = q.value(5), n10 = q.value(6);
     q.finish();
-    // One unit of the lot came earlier, from an older delivery, and is out of date now.
-    db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = OSTATOK - 1 WHERE ARTICUL = :a AND ID_SCLAD = :w AND PARTIA = :p"),
+    // One unit of the lot's opening balance came earlier, from an older
+    // delivery, and is out of date now; the added lots open with their stock.
+    db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = OSTATOK - 1, OSTATOK_NEWPERIOD = OSTATOK_NEWPERIOD - 1"
+                           " WHERE ARTICUL = :a AND ID_SCLAD = :w AND PARTIA = :p"),
             {{"a", article}, {"w", warehouse}, {"p", lot}});
     const QDate today = QDate::currentDate();
     const struct {
@@ -36,7 +38,7 @@ void FillDemoLots(mrl::db::Database &db)
     };
     for (const auto &l : added)
         db.exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD, N1, N3, N10,"
-                               " PPRIM, S50P) VALUES (:a, :w, :p, :s, :o, 0, :n1, :n3, :n10, :note, :s50)"),
+                               " PPRIM, S50P) VALUES (:a, :w, :p, :s, :o, :o, :n1, :n3, :n10, :note, :s50)"),
                 {{"a", article}, {"w", warehouse}, {"p", QString::fromUtf8(l.lot)}, {"s", l.expiry.startOfDay()},
                  {"o", l.stock}, {"n1", n1}, {"n3", n3}, {"n10", n10},
                  {"note", QString::fromUtf8(l.note) + QChar(0xA0) + QStringLiteral("10130010/010126/0000001")},

@@ -20,21 +20,21 @@ struct DemoPaidLine {
     qint64 record = 0;
     QString article;
     int warehouse = 0;
-    double unpaid = 0, unitSum = 0, unitTax = 0, unitCurrencySum = 0;
+    double unpaid = 0, unitSum = 0, unitTax = 0, unitCurrencySum = 0, unitCurrencyTax = 0;
 };
 
 QList<DemoPaidLine> unpaidLinesOf(mrl::db::Database &db, int doc)
 {
     mrl::db::Query q(db, QStringLiteral("SELECT RECNO, NAME_PREDM, ID_SCLAD, KOLC_PREDM - COALESCE(KOLC_OPL, 0),"
                                         " SUM_PREDM / KOLC_PREDM, COALESCE(NALOGMONEY, 0) / KOLC_PREDM,"
-                                        " COALESCE(SUM_VALUT, 0) / KOLC_PREDM FROM SCL_MOVE"
+                                        " COALESCE(SUM_VALUT, 0) / KOLC_PREDM, COALESCE(NALOGVALUT, 0) / KOLC_PREDM FROM SCL_MOVE"
                                         " WHERE UNICUM_NUM = :u AND KOLC_PREDM > 0 ORDER BY NUM_PREDMT"));
     q.bind("u", doc);
     q.exec();
     QList<DemoPaidLine> lines;
     while (q.next())
         lines << DemoPaidLine{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toDouble(),
-                              q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble()};
+                              q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble(), q.value(7).toDouble()};
     return lines;
 }
 
@@ -63,6 +63,9 @@ struct DemoPayer {
             const mrl::db::Params &more = {})
     {
         QList<TStagingLine> lines;
+        // A payment in a currency pays the lines' currency sums too; the rest
+        // of its currency sum is tied to no goods.
+        const bool inCurrency = more.contains(QStringLiteral("sumval_por"));
         double sum = 0, tax = 0, currencySum = 0;
         QString org, name;
         for (int doc : docs) {
@@ -84,7 +87,11 @@ struct DemoPayer {
                 l.price = g.unitSum;
                 l.currencySum = std::round(g.unitCurrencySum * l.quantity * 100) / 100;
                 l.tax = std::round(g.unitTax * l.quantity * 100) / 100; // the line's own tax, in proportion
-                l.currency = QStringLiteral("RUB");
+                l.currency = inCurrency ? more.value(QStringLiteral("cod_valut")).toString() : QStringLiteral("RUB");
+                if (inCurrency) {
+                    l.currencyPrice = g.unitCurrencySum;
+                    l.currencyTax = std::round(g.unitCurrencyTax * l.quantity * 100) / 100;
+                }
                 sum += l.sum;
                 currencySum += l.currencySum;
                 tax += l.tax;
@@ -111,7 +118,8 @@ struct DemoPayer {
         if (!p.contains(QStringLiteral("sumval_por")))
             p.insert(QStringLiteral("sumval_por"), currencySum);
         if (!p.contains(QStringLiteral("notovarval")))
-            p.insert(QStringLiteral("notovarval"), p.value(QStringLiteral("sumval_por")).toDouble() - currencySum);
+            p.insert(QStringLiteral("notovarval"),
+                     std::round((p.value(QStringLiteral("sumval_por")).toDouble() - currencySum) * 100) / 100);
         const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("INSERT_PLAT"), p);
         if (r.returnValue != 0)
             throw mrl::InternalError(QStringLiteral("Демонстрационный платеж не сохранен: код %1").arg(r.returnValue));

@@ -70,7 +70,7 @@ void FillDemoLotSales(mrl::db::Database &db, int mainWarehouse, int secondWareho
                        {QStringLiteral("ID_SCLAD"), warehouses[c.warehouse]},
                        {QStringLiteral("PARTIA"), QString::fromUtf8(c.lot)},
                        {QStringLiteral("SROK"), c.expires ? QVariant(expiry.startOfDay()) : QVariant(QMetaType(QMetaType::QDateTime))},
-                       {QStringLiteral("OSTATOK"), 0},
+                       {QStringLiteral("OSTATOK"), c.opening},
                        {QStringLiteral("OSTATOK_NEWPERIOD"), c.opening},
                        {QStringLiteral("N4"), c.price}});
     const LotSalesDemoLine lines[] = {
@@ -117,7 +117,10 @@ void FillDemoLotSales(mrl::db::Database &db, int mainWarehouse, int secondWareho
                        {QStringLiteral("OPLATA_SCH"), false}, {QStringLiteral("STND_UCHET"), true},
                        {QStringLiteral("VALUTROUBL"), true}, {QStringLiteral("NUMDOCM_PR"), 9100 + i}});
     }
+    // The lines above were written straight into the tables: the goods and
+    // their lots take the balances the lines give.
     RecountStock(db, {});
+    RecountLots(db, {mainWarehouse, secondWarehouse});
     // The paid quantities come from payments saved as any other, each on its sale's day.
     for (int i = 0; i < int(std::size(lines)); ++i)
         if (lines[i].paidQty > 0)

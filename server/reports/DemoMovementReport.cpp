@@ -89,7 +89,7 @@ void FillDemoMovementReport(mrl::db::Database &db, int mainWarehouse, int second
     InsertDemoRow(db, QStringLiteral("SCL_SROK"), {{QStringLiteral("ARTICUL"), QStringLiteral("ДМ-ВОДА")},
                                                    {QStringLiteral("ID_SCLAD"), mainWarehouse},
                                                    {QStringLiteral("PARTIA"), QStringLiteral("В-2026")},
-                                                   {QStringLiteral("OSTATOK"), 0},
+                                                   {QStringLiteral("OSTATOK"), 48},
                                                    {QStringLiteral("OSTATOK_NEWPERIOD"), 48},
                                                    {QStringLiteral("N3"), 20}, {QStringLiteral("N5"), 20},
                                                    {QStringLiteral("N10"), 35}});

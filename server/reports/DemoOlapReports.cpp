@@ -54,7 +54,8 @@ void FillDemoOlapReports(mrl::db::Database &db, int mainWarehouse, int secondWar
     int plat = db.scalar(QStringLiteral("SELECT COALESCE(MAX(UNICUM_PLT), 0) FROM SCL_PLAT")).toInt();
     // Numbered apart from the payments the demo enters through the procedures.
     int number = 7000;
-    auto addPayment = [&](const OlapDemoPayment &p, const QDate &date, int warehouse) {
+    // A payment tied to no goods keeps all of its sum as the non-goods part.
+    auto addPayment = [&](const OlapDemoPayment &p, const QDate &date, int warehouse, bool tiedToGoods) {
         const double tax = olapDemoRound(p.sum * p.vat / (100.0 + p.vat));
         const QString org = QString::fromUtf8(p.org);
         InsertDemoRow(db, QStringLiteral("SCL_PLAT"),
@@ -65,7 +66,7 @@ void FillDemoOlapReports(mrl::db::Database &db, int mainWarehouse, int secondWar
                        {QStringLiteral("VALUTROUBL"), true}, {QStringLiteral("L_NAME_POR"), DemoPartnerName(db, org)},
                        {QStringLiteral("ORG_PREDM"), org}, {QStringLiteral("MY_ORG"), firms[p.firm]},
                        {QStringLiteral("OSNOVANIE"), QString::fromUtf8(p.kind)}, {QStringLiteral("STND_UCHET"), true},
-                       {QStringLiteral("UCHET_MOVE"), true}, {QStringLiteral("NOTOVAROST"), 0.0},
+                       {QStringLiteral("UCHET_MOVE"), true}, {QStringLiteral("NOTOVAROST"), tiedToGoods ? 0.0 : p.sum},
                        {QStringLiteral("OTMETKA"), false}, {QStringLiteral("ID_SCLAD"), warehouse},
                        {QStringLiteral("CREATEDATE"), QDateTime(date, QTime(11, 0))},
                        {QStringLiteral("VID_DOC"), QString::fromUtf8(p.kind)},
@@ -81,7 +82,7 @@ void FillDemoOlapReports(mrl::db::Database &db, int mainWarehouse, int secondWar
             for (int i = 0; i < int(std::size(quarter)); ++i) {
                 OlapDemoPayment p = quarter[i];
                 p.sum = olapDemoRound(p.sum * (1 + 0.1 * q) * (year == lastYear ? 1.25 : 1));
-                addPayment(p, QDate(year, 3 * q + 1, 5 + 7 * i), i % 2 ? secondWarehouse : mainWarehouse);
+                addPayment(p, QDate(year, 3 * q + 1, 5 + 7 * i), i % 2 ? secondWarehouse : mainWarehouse, false);
             }
 
     // Goods documents of last year, with what of them was paid.
@@ -104,7 +105,9 @@ void FillDemoOlapReports(mrl::db::Database &db, int mainWarehouse, int secondWar
     for (const OlapDemoDoc &d : docs) {
         const QString kind = QString::fromUtf8(d.kind), org = QString::fromUtf8(d.org);
         const QDateTime date(QDate(lastYear, d.month, d.day), QTime(10, 0));
-        const bool partly = d.paid > 0 && d.paid < d.sum;
+        // Paid, partly paid and the paying day as the payment below gives them.
+        const bool whole = d.paid >= d.sum, partly = d.paid > 0 && !whole;
+        const QDate paidOn = date.date().addDays(7);
         const double tax = olapDemoRound(d.sum * 20 / 120);
         ++doc;
         InsertDemoRow(db, QStringLiteral("SCL_NAKL"),
@@ -114,7 +117,8 @@ void FillDemoOlapReports(mrl::db::Database &db, int mainWarehouse, int secondWar
                        {QStringLiteral("MY_ORGANIZ"), DemoPartnerName(db, DemoOwnFirm())},
                        {QStringLiteral("ID_SCLAD"), mainWarehouse}, {QStringLiteral("SUM_POR"), d.sum},
                        {QStringLiteral("STND_UCHET"), true}, {QStringLiteral("VOZVRAT_PR"), d.isReturn},
-                       {QStringLiteral("CHAST_OPLT"), partly},
+                       {QStringLiteral("OPLATA_SCH"), whole}, {QStringLiteral("CHAST_OPLT"), partly},
+                       {QStringLiteral("OPLTDATE"), d.paid > 0 ? QVariant(paidOn) : QVariant()},
                        {QStringLiteral("CONTRLDATE"), d.dueDays < 0 ? QVariant() : QVariant(date.addDays(d.dueDays))},
                        {QStringLiteral("NALOG_POR"), QStringLiteral("НДС")}, {QStringLiteral("PRCNT_POR"), 20.0},
                        {QStringLiteral("ROW_VERSION"), 1}});
@@ -130,6 +134,7 @@ void FillDemoOlapReports(mrl::db::Database &db, int mainWarehouse, int secondWar
                        {QStringLiteral("CENA_PREDM"), d.sum}, {QStringLiteral("SUM_PREDM"), d.sum},
                        {QStringLiteral("SUM_UCHET"), d.sum}, {QStringLiteral("NALOGMONEY"), tax},
                        {QStringLiteral("KOLC_OPL"), d.paid / d.sum}, {QStringLiteral("SUM_OPL"), d.paid},
+                       {QStringLiteral("OPLATA_SCH"), whole},
                        {QStringLiteral("STND_UCHET"), true}, {QStringLiteral("VOZVRAT_PR"), d.isReturn},
                        {QStringLiteral("VALUTROUBL"), true}, {QStringLiteral("NUMDOCM_PR"), 7000 + doc % 1000}},
                                            QStringLiteral("RECNO"));
@@ -137,8 +142,7 @@ void FillDemoOlapReports(mrl::db::Database &db, int mainWarehouse, int secondWar
             continue;
         // The payment of the document's paid part, tied to its line.
         const bool income = kind == QStringLiteral("Р");
-        const int payment = addPayment({income, true, 0, d.org, "ОПЛАТА ТОВАРА", 20, d.paid},
-                                       date.date().addDays(7), mainWarehouse);
+        const int payment = addPayment({income, true, 0, d.org, "ОПЛАТА ТОВАРА", 20, d.paid}, paidOn, mainWarehouse, true);
         InsertDemoRow(db, QStringLiteral("SCL_PMOV"),
                       {{QStringLiteral("UNICUM_PLT"), payment}, {QStringLiteral("UNICUM_NUM"), doc},
                        {QStringLiteral("NAME_PREDM"), article}, {QStringLiteral("ID_SCLAD"), mainWarehouse},

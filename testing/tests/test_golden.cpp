@@ -40,8 +40,6 @@ protected:
     QTemporaryDir m_dir;
 };
 
-} // namespace
-
 TEST_F(GoldenTest, ComparesAndNamesTheFirstLineThatDiffers)
 {
     EXPECT_EQ(ReadGolden("report", "out.txt"), "first\nsecond\nthird\n");
@@ -81,3 +79,5 @@ TEST_F(GoldenTest, RewritesTheExpectedFileOnlyOnRequest)
     EXPECT_EQ(read("newcase/new.txt"), "made\n");
     EXPECT_TRUE(MatchesGolden("report", "out.txt", "changed\n"));
 }
+
+} // namespace

@@ -35,6 +35,9 @@ mrl::db::ConnectionParams toConnectionParams(const TDbLoginParams &p)
         p.server, p.database, p.user, p.password, Config().clientFolder);
     // Any other file is refused as it is, not made into an empty database.
     params.requiredTable = QStringLiteral("SCLAD_R");
+    // SQLite runs its procedures in the program always.
+    if (params.engine == mrl::db::Engine::PostgreSQL)
+        params.procedureServer = GetProcedureServerName();
     return params;
 }
 

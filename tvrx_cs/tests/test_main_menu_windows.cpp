@@ -254,17 +254,20 @@ TEST_P(MainMenuWindowsTest, ReportAndServiceItemsOpenTheirWindows)
         }
         choose(c.item);
         EXPECT_FALSE(messages.contains(FunctionNotAvailableText()));
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(messages, QStringList{c.message});
+        }
         if (c.window) {
             EXPECT_EQ(activeClass(), QString::fromLatin1(c.window));
         } else {
             EXPECT_TRUE(form().childWindows().isEmpty());
         }
-        if (journal)
+        if (journal) {
             EXPECT_EQ(form().mdiArea()->activeSubWindow(), journal) << "the open journal, not a second one";
-        if (c.page >= 0)
+        }
+        if (c.page >= 0) {
             EXPECT_EQ(activePage(), c.page);
+        }
         if (c.view) {
             auto *opened = qobject_cast<TForm102 *>(form().mdiArea()->activeSubWindow());
             ASSERT_NE(opened, nullptr);
@@ -815,8 +818,9 @@ TEST_P(MainMenuWindowsTest, OlapItemsOpenAWindowPerClick)
     choose("N136");
     EXPECT_EQ(form().mdiArea()->subWindowList().size(), 8);
     EXPECT_EQ(CubeProviders().size(), 2u);
-    if (modules)
+    if (modules) {
         EXPECT_EQ(modules->plat.opened, 1);
+    }
     if (const QByteArray shot = qgetenv("MAREL_OLAP_SHOT"); !shot.isEmpty()) {
         QMdiSubWindow *last = form().mdiArea()->activeSubWindow();
         for (QMdiSubWindow *w : form().mdiArea()->subWindowList())

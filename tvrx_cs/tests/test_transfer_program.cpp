@@ -177,8 +177,9 @@ TEST_P(TransferProgramTest, NothingIsSqueezedInASmallMainWindow)
         EXPECT_GE(box->height(), box->minimumSizeHint().height()) << name;
     }
     for (const QPushButton *button : window->findChildren<QPushButton *>())
-        if (button->text() == QStringLiteral("Передать"))
+        if (button->text() == QStringLiteral("Передать")) {
             EXPECT_TRUE(button->visibleRegion().boundingRect().size() == button->size());
+        }
 }
 
 MAREL_DB_ENGINES(TransferProgramTest);

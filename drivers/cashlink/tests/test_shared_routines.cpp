@@ -128,8 +128,6 @@ public:
     using TFileProductsWrapper::TFileProductsWrapper;
 };
 
-} // namespace
-
 TEST_F(SharedRoutinesFiles, PathsStayInsideTheExchangeFolder)
 {
     EXPECT_EQ(files->resolve(QStringLiteral("sales1.txt")), in(QStringLiteral("sales1.txt")));
@@ -255,3 +253,5 @@ TEST_F(SharedRoutinesFiles, ClaimsLeftBehindAreDeletedWhenRecordedAndReadAgainOt
     unchecked.First();
     EXPECT_EQ(unchecked.readAll(), QStringList{QStringLiteral("S2")});
 }
+
+} // namespace

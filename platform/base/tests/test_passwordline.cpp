@@ -57,11 +57,13 @@ TEST(PasswordLine, TakesTheLineAsTypedButForItsEnd)
         } else {
             const std::optional<QString> got = mrl::ReadPasswordLine(in.get());
             EXPECT_EQ(got, c.first);
-            if (c.first && !c.second)
+            if (c.first && !c.second) {
                 EXPECT_EQ(mrl::PasswordFromLine(c.input), *c.first);
+            }
         }
-        if (c.second)
+        if (c.second) {
             EXPECT_EQ(mrl::ReadPasswordLine(in.get()), c.second);
+        }
     }
 }
 

@@ -66,10 +66,12 @@ TEST_P(ServerErrorClassTest, EachRefusalHasItsKindAndNames)
         const ServerErrorClass e = refused(QString::fromUtf8(c.sql));
         EXPECT_EQ(e.kind, c.kind);
         EXPECT_EQ(e.table, QString::fromUtf8(c.table));
-        if (c.column)
+        if (c.column) {
             EXPECT_EQ(e.column, QString::fromUtf8(c.column));
-        if (c.constraint && *c.constraint)
+        }
+        if (c.constraint && *c.constraint) {
             EXPECT_EQ(e.constraint, QString::fromUtf8(c.constraint));
+        }
         const QString text = ServerErrorText(e, [](const QString &column) {
             return column == QLatin1String("NAME") ? QStringLiteral("Имя операции") : QString();
         });

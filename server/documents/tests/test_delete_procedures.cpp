@@ -417,10 +417,11 @@ TEST_P(DeleteProceduresTest, RightsDecideOnTheServer)
             refusal = e.message();
         }
         EXPECT_EQ(refusal, c.refusal);
-        if (!c.refusal.isEmpty())
+        if (!c.refusal.isEmpty()) {
             EXPECT_EQ(everything(), before);
-        else if (c.kind != PaymentOff)
+        } else if (c.kind != PaymentOff) {
             EXPECT_NE(everything(), before);
+        }
         db().exec("UPDATE SCLAD_R SET D_1 = NULL");
         db().exec("DELETE FROM SEC_SCLAD");
     }

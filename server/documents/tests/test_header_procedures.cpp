@@ -157,8 +157,9 @@ TEST_P(HeaderProceduresTest, AnUnaccountedBillBecomingAccountedIsAskedAboutThenH
         EXPECT_EQ(db().scalar("SELECT STND_UCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}).toBool(), saved);
         EXPECT_EQ(db().scalar("SELECT CHERZ_KOGO FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}).toString(),
                   saved ? "Петров" : "");
-        if (!saved)
+        if (!saved) {
             EXPECT_EQ(freeA1(), free);
+        }
         db().exec("DELETE FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", id}});
         db().exec("DELETE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}});
         db().exec("UPDATE SCL_ARTC SET REZ_KOLCH = KON_KOLCH");

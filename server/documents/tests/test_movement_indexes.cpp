@@ -31,8 +31,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_P(MovementIndexesTest, TheReportsReadsUseTheirIndexes)
 {
     // Four kinds of lines over 400 days, with statistics, so that each
@@ -71,3 +69,5 @@ TEST_P(MovementIndexesTest, TheReportsReadsUseTheirIndexes)
 }
 
 MAREL_DB_ENGINES(MovementIndexesTest);
+
+} // namespace

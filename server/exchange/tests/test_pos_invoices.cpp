@@ -136,8 +136,9 @@ TEST_P(PosInvoicesTest, BadInputSavesNothing)
                                     {"rows", c.rows}});
             ADD_FAILURE() << "accepted";
         } catch (const mrl::Error &e) {
-            if (c.message)
+            if (c.message) {
                 EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+            }
         }
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 0);
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM EXCH_POS_TAKEN").toInt(), 0);

@@ -92,8 +92,9 @@ protected:
         for (int i = 0; i < t.rowCount(); ++i) {
             const QString b = t.value(i, "PARTIA").toString();
             const double q = t.value(i, "KOLVO").toDouble();
-            if (strategy != -1 && strategy != -3)
+            if (strategy != -1 && strategy != -3) {
                 EXPECT_LE(q, t.value(i, "OSTATOK").toDouble() + 1e-9) << qPrintable(b);
+            }
             parts << (strategy == -1 ? QString::number(t.value(i, "N1").toInt() == w1 ? 1 : t.value(i, "N1").toInt() == w2 ? 2 : 3)
                                      : (b.isEmpty() ? QStringLiteral("-") : b))
                          + ':' + QString::number(q);

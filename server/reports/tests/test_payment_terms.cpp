@@ -100,8 +100,6 @@ protected:
     int w1 = 0, w2 = 0;
 };
 
-} // namespace
-
 TEST(PaymentDelayBandTest, EachBandEndsOnItsOwnDay)
 {
     const std::pair<int, int> cases[] = {{-3, 0}, {0, 0}, {1, 1},  {7, 1},  {8, 2},  {14, 2},
@@ -160,3 +158,5 @@ TEST_P(PaymentTermsTest, FiltersAreBoundAndABadWarehouseListIsRefused)
 }
 
 MAREL_DB_ENGINES(PaymentTermsTest);
+
+} // namespace

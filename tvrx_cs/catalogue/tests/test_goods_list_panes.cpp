@@ -592,8 +592,9 @@ TEST_P(GoodsListPanesTest, LotCommandsReachTheLotsGrid)
         panes->lotsGrid()->setSelectedField(&f);
         form->PrepareLotColumnCommand();
         EXPECT_EQ(change->isVisible(), c.offered);
-        if (c.offered)
+        if (c.offered) {
             EXPECT_EQ(change->text(), QStringLiteral("Изменить поле ") + f.displayLabel());
+        }
     }
     // The lot's layout is kept with the goods grid's.
     lots.fieldByName("PARTIA").setVisible(false);

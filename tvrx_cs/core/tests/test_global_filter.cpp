@@ -102,8 +102,6 @@ TOtborValues sampleValues()
     return values;
 }
 
-} // namespace
-
 class FilterParams : public ::testing::TestWithParam<ParamCase> {};
 
 TEST_P(FilterParams, ReachTheProcedure)
@@ -953,3 +951,5 @@ TEST(OtborValuesKeys, ThroughTheSettingsAndBack)
     EXPECT_TRUE(back.ContractExcept && back.GoodsKindPrefix);
     EXPECT_DOUBLE_EQ(back.SumTo, 1234.5);
 }
+
+} // namespace

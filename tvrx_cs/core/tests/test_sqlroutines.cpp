@@ -76,8 +76,6 @@ protected:
     }
 };
 
-} // namespace
-
 // ---- Reference-book filters as conditions -------------------------------------
 
 class MenuFilterTest : public mrl::dbtest::EngineTest {
@@ -617,3 +615,5 @@ TEST(CopyQueryToTable, DuplicatesAreSkippedAndCountersLeftToTheTable)
     EXPECT_EQ(sqlStd(memory.fieldByName(QStringLiteral("CODE")).asString()), "A");
     EXPECT_TRUE(memory.fieldByName(QStringLiteral("QTY")).isNull()); // "x" is no integer
 }
+
+} // namespace

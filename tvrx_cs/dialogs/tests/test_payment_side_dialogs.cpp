@@ -164,8 +164,9 @@ TEST_F(SideDialogsTest, InvoiceNumberAndCashDesk)
     QFile::setPermissions(path, QFile::ReadOwner);
     SetDeskKassaSetting(QStringLiteral("Другая"));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    if (QFileInfo(path).isWritable() && ::geteuid() != 0)
+    if (QFileInfo(path).isWritable() && ::geteuid() != 0) {
         EXPECT_EQ(GetDeskKassaSetting(), QStringLiteral("Касса у входа"));
+    }
     SetDeskKassaSetting({});
 }
 

@@ -412,8 +412,9 @@ TEST_P(DocLoadWindowTest, AllTheRegistersDocumentsGoIntoOneWithTheirNumbersInThe
         EXPECT_EQ(form->entry().currentPage(), PageBill);
         const double total = totalQuantity(PageBill);
         EXPECT_DOUBLE_EQ(total, c.quantity);
-        if (c.quantity > 0)
+        if (c.quantity > 0) {
             EXPECT_EQ(form->entry().header(PageBill).note, c.note);
+        }
         EXPECT_EQ(form->entry().doc.state(PageBill).DocId, 0);
     }
 }

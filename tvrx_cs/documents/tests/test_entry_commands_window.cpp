@@ -282,8 +282,9 @@ TEST_P(EntryCommandsWindowTest, ThePanelCountsTheDaysSinceTheLastPayment)
         auto *days = panel->findChild<QSpinBox *>("SpinEditSkidDays0");
         ASSERT_NE(days, nullptr);
         EXPECT_EQ(days->isVisible(), c.shown) << c.org;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(days->value(), c.days) << c.org;
+        }
         QStringList boxes;
         for (QCheckBox *box : panel->findChildren<QCheckBox *>())
             boxes << box->text();

@@ -254,8 +254,9 @@ TEST_P(SideDialogsWindowTest, ThePacketPrinterIsPickedAmongTheInstalledOnes)
         SCOPED_TRACE(c.kept);
         {
             TFrmMultPrn d("Счет");
-            if (d.LstMain->count() == 0)
+            if (d.LstMain->count() == 0) {
                 ASSERT_TRUE(d.AddPacket("Матричный"));
+            }
             d.LstMain->setCurrentRow(0);
             if (d.Grid->rowCount() == 0)
                 d.AddForm();

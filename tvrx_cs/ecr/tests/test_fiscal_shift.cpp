@@ -133,8 +133,9 @@ TEST_F(FiscalShiftTest, EveryMenuItemReachesTheEmulatorAndBothTraces)
         // The file ends with a line break: its last, empty piece moves on.
         EXPECT_EQ(hostNow.mid(std::max<qsizetype>(host.size() - 1, 0)).mid(0, c.host.size()), c.host);
         EXPECT_EQ(emulatorNow.mid(emulator.size()), c.emulator);
-        if (!c.told.isEmpty())
+        if (!c.told.isEmpty()) {
             EXPECT_EQ(told, c.told);
+        }
         host = hostNow;
         emulator = emulatorNow;
     }

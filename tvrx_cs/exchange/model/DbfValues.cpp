@@ -30,6 +30,7 @@ QVariant DbfValueOf(const mrl::office::DbfReader &in, int field)
     case DbfType::Memo:
         return in.text(field);
     case DbfType::Numeric:
+    case DbfType::Float:
     case DbfType::Double:
     case DbfType::Currency:
         return *in.number(field);
@@ -75,6 +76,7 @@ void SetDbfValue(mrl::office::DbfWriter &out, int field, const QVariant &v)
         break;
     }
     case DbfType::Numeric:
+    case DbfType::Float:
     case DbfType::Double:
     case DbfType::Currency: {
         bool ok = false;

@@ -80,6 +80,12 @@ bool inBand(const QString &suffix, std::optional<int> band)
     return suffix.isEmpty() || (band && QString::number(*band) == suffix);
 }
 
+} // namespace
+
+// Named, not anonymous: TEntrySums::Impl, which has external linkage, holds
+// these.
+namespace entry_sums {
+
 // A line of SCL_PMOV as the sums read it, with its payment's date and the
 // paid goods line's sum and accounting value.
 struct PaymentLine {
@@ -96,7 +102,10 @@ struct ArticleRow {
     std::optional<double> rate;
 };
 
-} // namespace
+} // namespace entry_sums
+
+using entry_sums::ArticleRow;
+using entry_sums::PaymentLine;
 
 TEntryLine EntryLineFrom(const Query &q)
 {

@@ -60,6 +60,7 @@ const char *viewerColumnType(const DbfField &f)
 {
     switch (f.type) {
     case DbfType::Numeric:
+    case DbfType::Float:
         return f.decimals > 0 ? "REAL" : "INTEGER";
     case DbfType::Logical:
     case DbfType::Integer:

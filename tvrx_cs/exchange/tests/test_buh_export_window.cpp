@@ -254,8 +254,9 @@ TEST_P(BuhExportWindowTest, TheEditorsButtonsMoveBetweenTheWindowsPages)
         EXPECT_EQ(w->pages()->tabText(TBuhExport::PageEdit), QString::fromUtf8(step.editTab)) << step.name;
         EXPECT_EQ(w->windowTitle(), caption + QString::fromUtf8(step.suffix)) << step.name;
         EXPECT_EQ(mainWindow.windowTitle(), "Марел") << step.name;
-        if (step.listRow >= 0)
+        if (step.listRow >= 0) {
             EXPECT_EQ(pages->currentListRow(), step.listRow) << step.name;
+        }
     }
     EXPECT_EQ(qobject_cast<QLineEdit *>(pages->control("NAME_ARTIC"))->text(), "Выручка"); // the copy's
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_BUH1"), "2");

@@ -289,8 +289,9 @@ TEST_P(PaymentEntryWindowTest, AnInvoicePaidWholeIsPaidItsOwnSumAndTaxes)
         ASSERT_EQ(PaymentEntryInstance(), form);
         EXPECT_EQ(form->pages().currentIndex(), c.page);
         EXPECT_EQ(text(*form, "MaskEditSum"), "338.00");
-        if (c.currency)
+        if (c.currency) {
             EXPECT_EQ(text(*form, "MaskEditSumV"), "33.80");
+        }
         mrl::data::DataSet &t = form->page().lines();
         ASSERT_EQ(t.recordCount(), 2);
         double paidTax = 0;

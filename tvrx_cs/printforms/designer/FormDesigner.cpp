@@ -333,6 +333,12 @@ private:
     QPointer<pr::FormElement> m_element;
 };
 
+} // namespace
+
+// Named, not anonymous: TIFormDesigner::Private, which has external linkage,
+// holds these.
+namespace form_designer {
+
 // The page of the document: the dotted 8-pixel grid under the elements.
 class DesignSurface : public QWidget {
 public:
@@ -375,7 +381,10 @@ private:
     int m_index;
 };
 
-} // namespace
+} // namespace form_designer
+
+using form_designer::DesignHandleWidget;
+using form_designer::DesignSurface;
 
 // ---------------------------------------------------------------- the window
 

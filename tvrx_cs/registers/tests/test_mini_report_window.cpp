@@ -266,8 +266,9 @@ TEST_P(MiniReportWindowTest, TotalsRowsInTheGridFootersInTheMultiLevelView)
     ASSERT_EQ(model->groupCount(), 1);
     for (int r = 0; r < model->rowCount(); ++r) {
         const GridGroupingModel::Node *g = model->nodeOf(model->index(r, 0));
-        if (g && g->text == QLatin1String("AAA"))
+        if (g && g->text == QLatin1String("AAA")) {
             EXPECT_DOUBLE_EQ(model->groupSummaryText(*g, qty).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), 7);
+        }
     }
     if (const QByteArray shot = qgetenv("MAREL_MINIREPORT_SHOT"); !shot.isEmpty()) {
         view.applyItemNames({"N45", "N47", "N14", "NfactSum", "NItogSum", "NDevExpress", "NotTypeDoc", "nSORTStandPor"});

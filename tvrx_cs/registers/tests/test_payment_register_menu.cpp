@@ -735,8 +735,9 @@ TEST_P(PaymentRegisterToolsTest, ColumnItemsFollowTheSelectedColumn)
         EXPECT_EQ(item(*form, "NFind")->text(), QStringLiteral("Найти значение ") + label);
         EXPECT_TRUE(item(*form, "NFind")->isVisible());
         EXPECT_EQ(item(*form, "NORDERBY")->isVisible(), c.orderShown);
-        if (c.orderShown)
+        if (c.orderShown) {
             EXPECT_EQ(item(*form, "NORDERBY")->text(), QStringLiteral("Упорядочить по ") + label);
+        }
         // Ctrl+D and Ctrl+F keep working on the next column.
         emit popup->aboutToHide();
         EXPECT_TRUE(item(*form, "NORDERBY")->isVisible());
@@ -814,8 +815,9 @@ TEST_P(PaymentRegisterToolsTest, SettingsMenuNeedsItsRight)
             QApplication::processEvents();
             EXPECT_EQ(messages, c.right ? QStringList() : QStringList{PaymentSettingsRefusalText()});
             EXPECT_EQ(form->settingsMenu()->isVisible(), c.right);
-            if (c.right)
+            if (c.right) {
                 EXPECT_EQ(form->menuItem(QStringLiteral("NShowAvans"))->isVisible(), c.prepaymentsShown);
+            }
             form->settingsMenu()->hide();
         }
     }

@@ -97,8 +97,9 @@ TEST(GoodsReportPrint, TheFormHoldsTitleRowsAndDocumentCount)
                                     "01.03.2026", "31.03.2026", "4 документов", "Страница 1", "1280.50"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(caption))) << caption;
         EXPECT_EQ(text.contains(QStringLiteral("Лимит остатка товаров")), !*c.keepers);
-        if (*c.keepers)
+        if (*c.keepers) {
             EXPECT_TRUE(text.contains(QString::fromUtf8(c.keepers)));
+        }
         EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("torg29"), QString::fromLatin1(c.golden),
                                                   marel::testing::PdfLayoutText(pdf)));
     }

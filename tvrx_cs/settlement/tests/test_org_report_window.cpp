@@ -230,8 +230,9 @@ TEST_P(OrgReportWindowTest, ThePrintedReportMatchesItsGolden)
                 if (b->text() == (goods ? QStringLiteral("Товары и итоги") : QStringLiteral("Только итоги")))
                     b->click();
         });
-        if (form->currentTab() == 7)
+        if (form->currentTab() == 7) {
             ASSERT_TRUE(form->switchTab(0));
+        }
         ASSERT_TRUE(form->switchTab(7));
         printed.clear();
         form->findChild<QPushButton *>(QStringLiteral("ButtonPrint"))->click();

@@ -832,6 +832,28 @@ TEST_P(SessionTest, AWrongPasswordLetsTheUserTryAgain)
     ResetMainIniStateForTests();
 }
 
+TEST_P(SessionTest, TheProcedureServerOfMarelIniServesPostgreSqlConnectionsOnly)
+{
+    const QString server = QStringLiteral("unix:/run/marel/procd.sock");
+    {
+        mrl::IniFile ini(QStringLiteral("marel.ini"));
+        ini.writeString("SERVER", "SERVER NAME", params().serverName());
+        ini.writeString("SERVER", "DATABASE MAIN", isPostgres() ? params().database : QStringLiteral("demo"));
+        ini.writeString("SERVER", "PROCEDURE SERVER", server);
+    }
+    ResetMainIniStateForTests();
+    Config().clientFolder = QDir::currentPath();
+    Config().reportFolder = QDir::currentPath();
+    CreateConnectModule();
+    ASSERT_TRUE(ConnectDatabases(*ConnectModule(), params().user, params().password));
+    // SQLite runs its procedures in the program whatever marel.ini says.
+    const QString expected = isPostgres() ? server : QString();
+    EXPECT_EQ(ConnectModule()->DatabaseMain.Handle().params().procedureServer, expected);
+    EXPECT_EQ(ConnectModule()->DatabaseSclad.Handle().params().procedureServer, expected);
+    QFile::remove(mrl::folders::windowsFolder() + "/marel.ini");
+    ResetMainIniStateForTests();
+}
+
 TEST_P(SessionTest, MissingServerSettingsStopBeforeAnyConnection)
 {
     struct Case {

@@ -190,8 +190,9 @@ TEST(PropTypeCodes, ACodeIsAWholeNumber)
         EXPECT_EQ(ReadPropCode(QString::fromUtf8(c.typed), code, error), c.ok) << c.typed;
         EXPECT_EQ(code, c.code) << c.typed;
         EXPECT_EQ(error.isEmpty(), c.ok) << c.typed;
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_TRUE(error.contains(QString::fromUtf8(c.typed).trimmed())) << "names the text: " << error.toStdString();
+        }
     }
 }
 

@@ -365,8 +365,9 @@ TEST_F(LotCardTest, TheQuantityOfANewLotIsAWholeNumber)
         asked.clear();
         EXPECT_EQ(ParseNewLotQuantity(QString::fromUtf8(c.text)), c.quantity);
         EXPECT_EQ(asked.size(), c.quantity ? 0 : 1);
-        if (!c.quantity)
+        if (!c.quantity) {
             EXPECT_TRUE(asked.value(0).startsWith(QStringLiteral("Количество должно быть целым числом")));
+        }
     }
 }
 

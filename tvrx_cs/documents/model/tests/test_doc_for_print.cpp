@@ -297,8 +297,9 @@ TEST_P(DocForPrintTest, ModesReadLiveOrArchivedDocumentsAndTheirNumbers)
         if (!c.loads)
             continue;
         EXPECT_EQ(printable->document.DocNumber, c.number);
-        if (c.mode == 1)
+        if (c.mode == 1) {
             EXPECT_EQ(module.FreeDbRows().rowCount(), archivedLines);
+        }
     }
     EXPECT_THROW(LoadDocForPrint(db(), 987654), mrl::Error);
 }
@@ -320,8 +321,9 @@ TEST_P(DocForPrintTest, EveryDemoDocumentCountsItsItemsInWords)
         const int lines = module.FreeDbRows().rowCount();
         EXPECT_EQ(module.FreeDb().currentRow(), lines > 0 ? 0 : -1) << id;
         EXPECT_EQ(printable->lines->rowCount(), lines) << id;
-        if (lines >= 1 && lines <= 5)
+        if (lines >= 1 && lines <= 5) {
             EXPECT_EQ(printable->document.ItemCountInWords, QString::fromUtf8(words[lines - 1])) << id;
+        }
     }
     EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
 }

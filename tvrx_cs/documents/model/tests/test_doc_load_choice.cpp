@@ -52,12 +52,14 @@ TEST(DocLoadChoice, SearchParametersFollowTheWarehouseChoice)
         EXPECT_EQ(p.value("type_doc").toString(), "П");
         EXPECT_EQ(p.value("dopn_schet").toString(), "А");
         EXPECT_EQ(p.value("id_sclad").isNull(), c.warehouseParam.isNull());
-        if (!c.warehouseParam.isNull())
+        if (!c.warehouseParam.isNull()) {
             EXPECT_EQ(p.value("id_sclad").toInt(), c.warehouseParam.toInt());
+        }
         EXPECT_EQ(p.contains("s_id"), c.list.isValid());
         EXPECT_EQ(p.value("s_id").isNull(), c.list.isNull());
-        if (!c.list.isNull())
+        if (!c.list.isNull()) {
             EXPECT_EQ(p.value("s_id").toString(), c.list.toString());
+        }
     }
     // A long choice stops at 255 characters, after a whole id.
     TDocNumberSearch s;

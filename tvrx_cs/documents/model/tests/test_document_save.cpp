@@ -418,14 +418,16 @@ TEST_P(DocumentSaveTest, SavingAgainAPageChangedAfterTheSaveNeverStoresASecondDo
         asked.clear();
         answers = {AnswerYes, AnswerNo};
         EXPECT_EQ(saver.SaveDocument(e, PageOutgoing), corrAfterSave == 1) << asked.join('\n').toStdString();
-        if (corrAfterSave == 0)
+        if (corrAfterSave == 0) {
             EXPECT_EQ(asked, QStringList{StoredDocumentOnPageText});
+        }
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1);
         EXPECT_EQ(rowsOf("SELECT NOT_NAL FROM SCL_NAKL"), corrAfterSave == 1 ? "false" : "true");
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_MOVE").toInt(), 1);
         EXPECT_EQ(stock(), "93 93");
-        if (corrAfterSave == 1)
+        if (corrAfterSave == 1) {
             EXPECT_EQ(e.doc.state(PageOutgoing).DocId, e.SavedIds.value(0)) << "still correcting " << id;
+        }
         // A new document on the page is saved as one.
         e.doc.state(PageOutgoing).NeedsNewDoc = true;
         e.SelectPage(PageOutgoing);

@@ -386,8 +386,9 @@ TEST_P(EntryDiscountsDbTest, PaidCurrencyTurnover)
         services.chooseSclad = [chosen] { return chosen; };
         TEntryDiscounts discounts(entry, *engine, services);
         discounts.NSkidRSClick();
-        if (chosen < 0)
+        if (chosen < 0) {
             EXPECT_EQ(texts(), before) << "a cancelled warehouse choice changes nothing";
+        }
     }
     EXPECT_EQ(texts().toStdString(), "-5 Скидка от оплаченного оборота в валюте | -5 Скидка от оплаченного оборота в валюте"
                                      " | 0 ");

@@ -169,8 +169,9 @@ TEST_F(FiscalReceipt, QuestionsAndTheirAnswers)
         EXPECT_EQ(PrintFiscalReceipt(c.request), c.printed);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(fiscal.calls.filter("CloseCheck").value(0), c.closed);
-        if (!c.printed)
+        if (!c.printed) {
             EXPECT_TRUE(fiscal.calls.filter("BeginCheck").isEmpty());
+        }
     }
 }
 

@@ -846,8 +846,9 @@ TEST_P(TenRowsTest, TablesOfPython3Dbf)
         import.ImportFile(LineImportDbf, source);
         ASSERT_EQ(asked.size(), 3);
         EXPECT_TRUE(asked[2].contains(source)) << asked[2].toStdString();
-        if (answer == AnswerNo)
+        if (answer == AnswerNo) {
             EXPECT_EQ(fileBytes(source), before) << "No keeps the source";
+        }
     }
     EXPECT_NE(fileBytes(source), before);
     const QJsonObject read = mrl::officetest::runPython(mrl::officetest::ReadDbfScript, {source}).object();

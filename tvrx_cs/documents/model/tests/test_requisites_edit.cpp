@@ -132,8 +132,9 @@ TEST_P(RequisitesEditTest, EachTagShowsItsSideOnEveryPageAndOkWritesItBack)
         // the consignor left as "Он же" is stored as that text
         EXPECT_EQ(r.text("G_OTPR_POR"), c.tag != 0 ? QStringLiteral("Он же") : QString());
         EXPECT_EQ(r.text("G_POL_POR"), c.tag != 0 ? QStringLiteral("#ГАСТРОНМ") : QString());
-        if (c.numbered)
+        if (c.numbered) {
             EXPECT_EQ(entry.header(c.page).byBill, e.number.text);
+        }
     }
 }
 

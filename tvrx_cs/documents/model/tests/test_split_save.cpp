@@ -205,8 +205,9 @@ TEST_P(SplitSaveTest, ACorrectionOrAPageOfCorrectedPartsAsksFirst)
         EXPECT_EQ(saver.SaveDocument(entry, PageOutgoing), c.saved);
         EXPECT_TRUE(asked.contains(QString::fromUtf8(c.question))) << asked.join(u'\n').toStdString();
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), c.documents);
-        if (c.documents == 1 && c.multiSchool)
+        if (c.documents == 1 && c.multiSchool) {
             EXPECT_EQ(rowsOf("SELECT ID_SCLAD, KOLC_PREDM FROM SCL_MOVE"), "1 2") << "the part shown alone";
+        }
         EXPECT_EQ(entry.doc.lines(PageOutgoing).recordCount(), c.shownLines);
     }
 }

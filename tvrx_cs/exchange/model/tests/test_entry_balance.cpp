@@ -262,8 +262,9 @@ TEST_P(EntryBalanceTest, TheEntriesReachEveryTargetWhole)
         case Buh1CDos:
         case Buh1CWin: {
             QStringList lines = text("1sbtrans.txt", target == Buh1CDos ? "CP866" : "CP1251");
-            if (target == Buh1CWin)
+            if (target == Buh1CWin) {
                 EXPECT_TRUE(lines.takeFirst().startsWith(" \"")); // the header line, written again
+            }
             for (const QString &l : lines) {
                 const QStringList f = l.mid(2, l.size() - 3).split("\",\"");
                 ASSERT_GE(f.size(), 9) << l.toStdString();

@@ -78,8 +78,9 @@ TEST_P(PaymentLoadTest, AnInvoiceTakenWholeIsPaidItsStoredSumsAndTaxes)
         prompts.clear();
         ASSERT_TRUE(LoadFromGoodsDoc(db(), chain, doc.output("unicum_num").toInt(), {}));
         EXPECT_EQ(page.header.sum, c.paid);
-        if (c.currency)
+        if (c.currency) {
             EXPECT_EQ(page.header.currencySum, c.paid);
+        }
         mrl::data::DataSet &t = page.lines();
         ASSERT_EQ(t.recordCount(), staged.size());
         for (int i = 0; i < staged.size(); ++i) {
@@ -94,8 +95,9 @@ TEST_P(PaymentLoadTest, AnInvoiceTakenWholeIsPaidItsStoredSumsAndTaxes)
                 EXPECT_NEAR(t.fieldByName("NALOGVALUT").asFloat(), staged[i].currencyTax, 1e-9);
             }
         }
-        if (c.correctSum)
+        if (c.correctSum) {
             EXPECT_FALSE(prompts.contains("Расхождение в сумме. Проверьте установку точности")) << prompts.join('\n').toStdString();
+        }
     }
 }
 

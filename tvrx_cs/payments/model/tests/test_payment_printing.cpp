@@ -36,8 +36,9 @@ TEST(PaymentPrintTexts, OrderSumFigureAndWords)
         EXPECT_EQ(PaymentOrderSumFigure(c.sum, c.decimals, c.kopecks), QString::fromUtf8(c.figure));
         const QString words = PaymentOrderSumWords(c.sum, c.decimals, c.kopecks);
         EXPECT_TRUE(words.endsWith(QString::fromUtf8(c.wordsEnd))) << words.toStdString();
-        if (!c.kopecks && QByteArray(c.figure).endsWith('='))
+        if (!c.kopecks && QByteArray(c.figure).endsWith('=')) {
             EXPECT_FALSE(words.contains(QStringLiteral("00 коп")));
+        }
     }
 }
 

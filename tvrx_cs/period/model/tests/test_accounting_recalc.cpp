@@ -79,8 +79,9 @@ TEST_P(AccountingRecalcTest, AnswersToTheProblemArticlesStopOrGoOn)
         EXPECT_EQ(out.stopped, c.stopped) << c.what;
         EXPECT_EQ(valued(), c.valued) << c.what;
         EXPECT_EQ(out.total, 4) << c.what;
-        if (!asked.isEmpty())
+        if (!asked.isEmpty()) {
             EXPECT_EQ(asked.first(), "Арт.N1: отрицательный остаток на 01.01.2025. Прервать расчет?") << c.what;
+        }
     }
 }
 

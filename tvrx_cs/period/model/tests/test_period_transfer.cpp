@@ -351,8 +351,9 @@ TEST_P(PeriodTransferTest, RefusesBeforeWritingAnything)
         }
         EXPECT_EQ(sourceDump(), before);
         EXPECT_EQ(srv::PeriodMarkOf(db(), source), QString());
-        if (target.catalogue().tableExists("SCL_NAKL"))
+        if (target.catalogue().tableExists("SCL_NAKL")) {
             EXPECT_EQ(targetCount("SCL_NAKL"), 0);
+        }
     }
 }
 
@@ -397,8 +398,9 @@ TEST_P(PeriodTransferTest, InsideTheSameDatabaseTheRunJoinsTheCarryOversTransact
                          " ON M.UNICUM_NUM = N.UNICUM_NUM WHERE N.ID_SCLAD = :w ORDER BY N.N_PLAT_POR",
                          {{"w", fresh}}),
                   commit ? "12 A 4 | 13 B 4 | 14 A 2 | 16 A 1" : "");
-        if (!commit)
+        if (!commit) {
             EXPECT_EQ(sourceDump(), before);
+        }
         EXPECT_EQ(rowsOf("SELECT KON_KOLCH FROM SCL_ARTC WHERE ID_SCLAD = :w ORDER BY COD_ARTIC", {{"w", fresh}}),
                   commit ? "5 | 14" : "6 | 14");
     }
@@ -511,8 +513,9 @@ TEST_P(PeriodTransferTest, TheWindowsRoadAsksLogsAndTellsTheEnd)
     EXPECT_FALSE(run.log.Lines().filter("Начало перехода на новый период в Базу " + run.targetName).isEmpty());
     EXPECT_FALSE(run.log.Lines().filter("Конец перехода").isEmpty());
     EXPECT_GT(file.size(), 0);
-    if (!params().password.isEmpty())
+    if (!params().password.isEmpty()) {
         EXPECT_FALSE(run.log.Lines().join('\n').contains(params().password));
+    }
 
     // A log that cannot be written stops the run before anything else.
     ClearExportTables(target);

@@ -414,8 +414,9 @@ TEST_F(FormDesignerTest, ClosingAModifiedFormAsksAndStaysOpenUnlessSavedOrDroppe
         w->elementChanged(control(w, "Label1"));
         EXPECT_EQ(w->close(), c.closes) << c.answer << c.savedTo;
         EXPECT_EQ(messages, QStringList{QStringLiteral("Форма изменилась\nСохранить перед закрытием?")});
-        if (!path.isEmpty())
+        if (!path.isEmpty()) {
             EXPECT_EQ(QFile::exists(path), c.written) << c.savedTo;
+        }
         if (c.written) {
             auto back = pr::LoadRunDocument(readFile(path), true);
             EXPECT_EQ(qobject_cast<pr::FormControl *>(back->findElement(QStringLiteral("Label1")))->Left, 48);

@@ -176,8 +176,9 @@ TEST_P(GeneratedReportEditorTest, TheReportPageOpensOnlyOnAReadingSelect)
         EXPECT_EQ(editor.ChangePage(1), c.opens);
         EXPECT_EQ(editor.Pages()->currentIndex(), c.opens ? 1 : 0);
         EXPECT_EQ(responders.shown.isEmpty(), c.opens);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(responders.shown.value(0), c.message);
+        }
         EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_PLAT"), "2");
     }
     auto *grid = qobject_cast<QTableWidget *>(editor.ReportPage()->widget());

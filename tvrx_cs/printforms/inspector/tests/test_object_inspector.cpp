@@ -188,8 +188,8 @@ TEST_F(ObjectInspectorTest, DeleteInAReferenceListClearsItAndClosingOnlyHidesThe
 TEST_F(ObjectInspectorTest, ShowingNeverWritesBackAndAMissingPropertyDisablesItsControl)
 {
     const QByteArray before = doc->save(false, {});
-    for (const QString &name : {"Report1", "Title", "Label1", "Memo1", "Text1", "Calc1", "Sys1", "Shape1", "Table1",
-                                "Query1", "Proc1", "Source1", "Group1", "Link1", "Image1", "Script1"})
+    for (const QString name : {"Report1", "Title", "Label1", "Memo1", "Text1", "Calc1", "Sys1", "Shape1", "Table1",
+                               "Query1", "Proc1", "Source1", "Group1", "Link1", "Image1", "Script1"})
         show(name);
     EXPECT_EQ(host.changes, 0);
     EXPECT_EQ(doc->save(false, {}), before);
@@ -229,7 +229,7 @@ TEST_F(ObjectInspectorTest, EditsAreIgnoredWhileARefreshIsPendingAndABurstRefres
     int shown = 0;
     QObject::connect(&manager, &TObjectManager::reselect, [&] { ++shown; });
     QCoreApplication::processEvents();
-    for (const QString &name : {"Label1", "Memo1", "Sys1"}) {
+    for (const QString name : {"Label1", "Memo1", "Sys1"}) {
         host.selection = doc->findElement(name);
         manager.NotifyChange(doc.get(), TObjectManager::SelectionChanged);
         manager.NotifyChange(doc.get(), TObjectManager::ElementChanged);

@@ -118,8 +118,9 @@ TEST_P(HeaderCorrectionTest, TheServersAnswersLeadToOneQuestionEach)
         EXPECT_EQ(offeredOk, !c.overCreditDenied);
         const bool saved = c.outcome == TCorrHeadOutcome::Saved;
         EXPECT_EQ(held(), saved ? QString("1 %1").arg(100 - c.quantity) : QString("0 100"));
-        if (QString(c.question).startsWith("Превышение свободного"))
+        if (QString(c.question).startsWith("Превышение свободного")) {
             EXPECT_EQ(questions.value(0), c.question);
+        }
     }
     // The credit text: the excess and the currency word joined as the question reads.
     db().exec("DELETE FROM SCL_MOVE");
@@ -383,10 +384,11 @@ TEST(HeaderCorrectionChecks, KindRightsAndStateGiveTheRefusalOrTheSave)
         // The question comes only for a changed kind and only in its turn.
         const bool operationChanged = c.operation && QString::fromUtf8(c.operation) != "ОПТ";
         const QString verdict = QString::fromUtf8(c.verdict);
-        if (operationChanged && (verdict.isEmpty() || verdict == "declined"))
+        if (operationChanged && (verdict.isEmpty() || verdict == "declined")) {
             EXPECT_EQ(asked, QStringList{"ОПТ>" + QString::fromUtf8(c.operation)});
-        else if (!operationChanged)
+        } else if (!operationChanged) {
             EXPECT_TRUE(asked.isEmpty());
+        }
     }
 }
 

@@ -419,8 +419,9 @@ TEST_P(MiniReportTest, IncomingSumsHiddenWithoutAccountingPrices)
             const QString kind = ds->fieldByName(QStringLiteral("TYPDOCM_PR")).asString();
             texts << kind + (sum.isEmpty() && paid.isEmpty() ? u'-' : !sum.isEmpty() && !paid.isEmpty() ? u'+' : u'?');
             // Quantities are no money: they always show.
-            if (!ds->fieldByName(QStringLiteral("COLUMN10")).isNull())
+            if (!ds->fieldByName(QStringLiteral("COLUMN10")).isNull()) {
                 EXPECT_FALSE(ds->fieldByName(QStringLiteral("COLUMN10")).displayText().isEmpty());
+            }
         }
         EXPECT_EQ(texts.join(u' '), QString::fromUtf8(c.texts));
     }
@@ -438,8 +439,9 @@ TEST_P(MiniReportTest, WarehouseDigitComesFromN2)
         db().exec(QStringLiteral("UPDATE SCLAD_R SET N_2 = :n WHERE ID_SCLAD = :w"), {{"n", c.n2}, {"w", w1}});
         int digit = -1;
         EXPECT_EQ(GetWarehouseN2Digit(db(), w1, digit), c.found);
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(digit, c.digit);
+        }
     }
     int digit = -1;
     EXPECT_FALSE(GetWarehouseN2Digit(db(), 99999, digit));

@@ -266,8 +266,9 @@ TEST_P(PaymentTemplatesTest, AChosenTemplateNarrowsTheTabsOfItsKind)
             EXPECT_EQ(listed(t, tab, &text), expected);
             // The template's values are bound, never written into the text.
             for (const auto &[field, value] : t.fields)
-                if (value.trimmed().size() > 1)
+                if (value.trimmed().size() > 1) {
                     EXPECT_FALSE(text.contains(value)) << text.toStdString();
+                }
         }
         // A tab of another kind is left alone.
         const int other = row.type < 2 ? 4 : 1;

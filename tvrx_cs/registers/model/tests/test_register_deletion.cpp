@@ -78,8 +78,9 @@ TEST_P(RegisterDeletionTest, EachAnswerDeletesWhatItSays)
             EXPECT_EQ(tables(), before);
         else
             EXPECT_EQ(kindsOf(o), c.archived ? QList<quint8>({13, 13, 19, 17, 18}) : QList<quint8>({13, 13, 19, 18}));
-        if (c.deleted)
+        if (c.deleted) {
             EXPECT_EQ(o.changes.front().ids, QList<int>{sclad[0]});
+        }
     }
     expectLedgerEqualsBalances();
 

@@ -37,8 +37,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_P(DocumentPaymentsWindowTest, EachTabBuildsOnRequestAndKeepsItsRows)
 {
     auto w = open<TAGENTOPL>();
@@ -138,3 +136,5 @@ TEST_P(DocumentPaymentsWindowTest, RefusalsAndAFailedBuildKeepTheRowsShown)
 }
 
 MAREL_DB_ENGINES(DocumentPaymentsWindowTest);
+
+} // namespace

@@ -85,8 +85,6 @@ protected:
     QStringList opened;
 };
 
-} // namespace
-
 TEST_P(PaymentReportWindowsTest, LiquidAssetsBuildEachTabPrintAndExport)
 {
     auto w = open<TDebtRepForm>();
@@ -212,3 +210,5 @@ TEST_P(PaymentReportWindowsTest, SupplierDebtsTermsAndScheduleShowTheDemosRows)
 }
 
 MAREL_DB_ENGINES(PaymentReportWindowsTest);
+
+} // namespace

@@ -190,8 +190,6 @@ QStringList abcItemLines(const QList<TAbcItem> &items)
     return out;
 }
 
-} // namespace
-
 TEST_P(AbcAnalysisTest, RanksTheOutgoingLinesOfThePeriodByTheMeasure)
 {
     // Positive lines: 600 + 300 + 300 = 1200. B1 and C1 tie at 300 and go
@@ -261,3 +259,5 @@ TEST_P(AbcAnalysisTest, NoLinesInThePeriodGiveNoItems)
 }
 
 MAREL_DB_ENGINES(AbcAnalysisTest);
+
+} // namespace

@@ -62,8 +62,6 @@ protected:
     int ref = 0, w1 = 0, w2 = 0;
 };
 
-} // namespace
-
 TEST_P(CatalogueTestTest, EachCriterionReportsItsDifferences)
 {
     TCatalogueCriteria name, groups, price, all;
@@ -112,3 +110,5 @@ TEST_P(CatalogueTestTest, NewCodesStayUniqueInTheWarehouse)
 }
 
 MAREL_DB_ENGINES(CatalogueTestTest);
+
+} // namespace

@@ -102,8 +102,6 @@ protected:
     bool allWarehouses = true;
 };
 
-} // namespace
-
 TEST_P(ClientRatingTest, RanksClientsByNetTurnoverWithTheirShares)
 {
     // K1 (120 - 20) + (60 - 10) = 150, K2 100 - 6 = 94, K3 30 - 50 = -20;
@@ -180,3 +178,5 @@ TEST_P(ClientRatingTest, BothTurnoversKeepToTheChosenWarehouses)
 }
 
 MAREL_DB_ENGINES(ClientRatingTest);
+
+} // namespace

@@ -82,8 +82,6 @@ protected:
     int w1 = 0, w2 = 0;
 };
 
-} // namespace
-
 TEST_P(CustomerPurchasesTest, FirstDayCountsAndFilters)
 {
     const struct {
@@ -112,3 +110,5 @@ TEST_P(CustomerPurchasesTest, FirstDayCountsAndFilters)
 }
 
 MAREL_DB_ENGINES(CustomerPurchasesTest);
+
+} // namespace

@@ -84,8 +84,6 @@ protected:
     int w1 = 0, w2 = 0;
 };
 
-} // namespace
-
 TEST_P(DailySalesTest, WorksTheDaysOnSaleAndTheCover)
 {
     const QList<TDailySalesRow> rows = load(false);
@@ -183,3 +181,5 @@ TEST(DailySalesMarkup, ZeroPriceOrRate)
 }
 
 MAREL_DB_ENGINES(DailySalesTest);
+
+} // namespace

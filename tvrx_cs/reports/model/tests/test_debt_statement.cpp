@@ -156,8 +156,6 @@ const QStringList kMarchBuyers = {
     "01.04.2026|ПО ВСЕМ ПЕРЕПЛАТИВШИМ|0.00 0.00 0.00 0.00 0.00 0.00 5.00 0.00",
 };
 
-} // namespace
-
 TEST_P(DebtStatementTest, EachFilterStateGivesItsStatement)
 {
     values.DateFrom = QDate(2026, 3, 1);
@@ -251,8 +249,9 @@ TEST_P(DebtStatementTest, EachFilterStateGivesItsStatement)
         const QList<TDebtStatementRow> rows =
             FoldDebtStatement(read, o, DebtStatementPeriod(in), LoadDebtContactTypes(db(), read));
         EXPECT_EQ(debtLines(rows).join(QLatin1Char('\n')).toStdString(), c.expected.join(QLatin1Char('\n')).toStdString());
-        if (c.caption)
+        if (c.caption) {
             EXPECT_EQ(DebtStatementCaption(in, o, QStringLiteral("за март")).toStdString(), c.caption);
+        }
         // Debtors less overpayers is the closing total, at both prices.
         if (rows.size() >= 3 && rows.last().kind == TDebtRowKind::Overpayers) {
             const auto &grand = rows[rows.size() - 3].values, &debtors = rows[rows.size() - 2].values,
@@ -295,3 +294,5 @@ TEST_P(DebtStatementTest, TheOrganisationRowsCarryTheContactTypeAndOnlyTotalsFol
 }
 
 MAREL_DB_ENGINES(DebtStatementTest);
+
+} // namespace

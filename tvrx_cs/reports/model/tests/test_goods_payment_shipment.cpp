@@ -154,8 +154,6 @@ QStringList payShipLines(const QList<TPayShipRow> &rows)
     return out;
 }
 
-} // namespace
-
 TEST_P(GoodsPaymentShipmentTest, ShippedAndPaidCountEachLineOnceAndEachPaymentOfThePeriod)
 {
     // Сок: 12 shipped, 6 of it paid in March (the 4 paid in April are not);
@@ -343,3 +341,5 @@ TEST(PaidGoodsCaption, NamesThePeriodAndTheGoodsFilter)
 }
 
 MAREL_DB_ENGINES(GoodsPaymentShipmentTest);
+
+} // namespace

@@ -149,8 +149,6 @@ const TGoodsReportRow *labelled(const QList<TGoodsReportRow> &rows, const QStrin
     return nullptr;
 }
 
-} // namespace
-
 TEST_P(GoodsReportTest, ShapeOfTheReportForEachFilterCase)
 {
     const QString open = QStringLiteral("ОСТАТОК НА: ");
@@ -352,3 +350,5 @@ TEST_P(GoodsReportTest, ProtocolRowEqualsTheGoodsReportOfItsWarehouse)
 }
 
 MAREL_DB_ENGINES(GoodsReportTest);
+
+} // namespace

@@ -118,8 +118,6 @@ protected:
     TOtborValues values;
 };
 
-} // namespace
-
 TEST_P(IdleGoodsTest, ArticlesWithoutLinesInTheAdmittedDocuments)
 {
     // A moved in the period; B has a bill line in it; the line of A in the
@@ -194,8 +192,6 @@ TEST_P(IdleGoodsTest, PoultryPartsKeepThePeriodsApart)
 }
 
 MAREL_DB_ENGINES(IdleGoodsTest);
-
-namespace {
 
 TPoultryRow poultryRow(const char *group, const char *sub, double start)
 {

@@ -76,8 +76,6 @@ std::string kudirS(const char *a, const char *b = "")
     return std::string(a) + b;
 }
 
-} // namespace
-
 TEST_P(IncomeBookTest, EachBookOfTheYearAsWorkedOut)
 {
     const struct {
@@ -214,3 +212,5 @@ TEST_P(IncomeBookTest, TwoLotsOfOneInvoicePaidByOnePaymentMakeOneRowEach)
 }
 
 MAREL_DB_ENGINES(IncomeBookTest);
+
+} // namespace

@@ -79,8 +79,6 @@ protected:
     int group = 0, w1 = 0, w2 = 0;
 };
 
-} // namespace
-
 TEST_P(KitMaterialsTest, MaterialsCountTheirStockAndWhatTheProductsHoldOnBothLevels)
 {
     // Цех: planks 10 own + 3 shields × 3 + 4 shields inside the two tables × 3;
@@ -156,3 +154,5 @@ TEST_P(KitMaterialsTest, WarehouseGroupsStartWithNoGroup)
 }
 
 MAREL_DB_ENGINES(KitMaterialsTest);
+
+} // namespace

@@ -137,8 +137,6 @@ QStringList assetStockLines(const QList<TAssetStockRow> &rows)
     return out;
 }
 
-} // namespace
-
 TEST_P(LiquidAssetsTest, DebtTabsListEachSideByGroupAndCountEachOrganisationOnceInTotals)
 {
     // O1: receipts 1000 less 600 paid out; O2: 1500 shipped (+100 by the
@@ -219,9 +217,12 @@ TEST(LiquidAssetsGrowthTest, RoundsHalfUpToHundredthsAndLeavesZeroBaseEmpty)
         SCOPED_TRACE(c.before);
         const QVariant got = LiquidAssetsGrowth(c.before, c.after);
         EXPECT_EQ(got.isNull(), c.expected.isNull());
-        if (!c.expected.isNull())
+        if (!c.expected.isNull()) {
             EXPECT_NEAR(got.toDouble(), c.expected.toDouble(), 1e-9);
+        }
     }
 }
 
 MAREL_DB_ENGINES(LiquidAssetsTest);
+
+} // namespace

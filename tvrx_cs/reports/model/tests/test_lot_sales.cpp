@@ -117,8 +117,6 @@ protected:
     int w1 = 0, w2 = 0;
 };
 
-} // namespace
-
 TEST_P(LotSalesTest, SaleLinesCarryTheirLotsFirstSupplierPrice)
 {
     const TLotSalesTab sale = TLotSalesTab::Sale;
@@ -230,8 +228,9 @@ TEST_P(LotSalesTest, BalancesOfTheLotsAtADate)
         double listed = 0;
         for (const QString &b : column(rows, rest, "OSTATOK_D"))
             listed += b.toDouble();
-        if (c.warehouses.isEmpty())
+        if (c.warehouses.isEmpty()) {
             EXPECT_DOUBLE_EQ(listed, own);
+        }
         double supplier = 0, cost = 0;
         for (qsizetype i = 0; i + 1 < rows.size(); ++i) {
             supplier += rows[i][LotSalesColumn(rest, "SUM_POST")].toDouble();
@@ -244,3 +243,5 @@ TEST_P(LotSalesTest, BalancesOfTheLotsAtADate)
 }
 
 MAREL_DB_ENGINES(LotSalesTest);
+
+} // namespace

@@ -82,8 +82,6 @@ TMiniPlatParams miniParams(std::initializer_list<std::pair<MiniPlatField, int>> 
     return p;
 }
 
-} // namespace
-
 TEST_P(PaymentMiniReportTest, GroupsByIsoWeeksAndNetsPaymentsOutOnTheWholeTab)
 {
     const TMiniPlatParams weeks = miniParams({{ShowSumR, 1}, {ShowNetovR, 1}, {GrpDate, 1}, {GrpDateMode, 1}});
@@ -139,3 +137,5 @@ TEST(PaymentMiniReportSetsTest, SavingUnderATakenNameReplacesItsSet)
 }
 
 MAREL_DB_ENGINES(PaymentMiniReportTest);
+
+} // namespace

@@ -83,8 +83,6 @@ QString scheduleLine(const TScheduleRow &row)
     return cells.join(QLatin1Char('|'));
 }
 
-} // namespace
-
 TEST_P(PaymentScheduleTest, PeriodsOfDifferentYearsNeverShareAColumn)
 {
     addLine("A", "Р", QDate(2020, 12, 31), 1);
@@ -168,3 +166,5 @@ TEST_P(PaymentScheduleTest, RefusalsAndTheColumnLimit)
 }
 
 MAREL_DB_ENGINES(PaymentScheduleTest);
+
+} // namespace

@@ -114,8 +114,6 @@ protected:
     int w = 0, other = 0, lastId = 0;
 };
 
-} // namespace
-
 TEST_P(ProductionReportsTest, DeviationsFromTheNormPerComponent)
 {
     // Two tables: norm 4 shields and 8 + 2 nails and half a litre of varnish per table.
@@ -185,3 +183,5 @@ TEST_P(ProductionReportsTest, MaterialsInsideTheFinishedGoodsThatCameAndWent)
 }
 
 MAREL_DB_ENGINES(ProductionReportsTest);
+
+} // namespace

@@ -139,8 +139,6 @@ const TGoodsPaymentRow *findRow(const QList<TGoodsPaymentRow> &rows, TGoodsPayme
     return nullptr;
 }
 
-} // namespace
-
 TEST_P(ReportQueriesTest, SalesOfEachDayMatchPerDaySql)
 {
     const QList<TSalesDay> days = LoadSalesDays(db(), inputs());
@@ -375,3 +373,5 @@ TEST_P(ReportQueriesTest, ReportRowsMatchTheirGoldens)
 }
 
 MAREL_DB_ENGINES(ReportQueriesTest);
+
+} // namespace

@@ -113,8 +113,6 @@ QStringList supplierSalesLines(const TSupplierSales &r)
     return out;
 }
 
-} // namespace
-
 TEST_P(SalesBySuppliersTest, SplitsEachInvoiceByTheSuppliersOfItsLots)
 {
     const TSupplierSales r = load(true);
@@ -150,3 +148,5 @@ TEST_P(SalesBySuppliersTest, TheGroupTotalsMatchTheLinesOfTheirSuppliers)
 }
 
 MAREL_DB_ENGINES(SalesBySuppliersTest);
+
+} // namespace

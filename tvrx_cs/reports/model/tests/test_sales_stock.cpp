@@ -62,8 +62,6 @@ protected:
     int w1 = 0;
 };
 
-} // namespace
-
 TEST_P(SalesStockTest, WorksTheNormsFromTheTradingDays)
 {
     TSalesStockSettings s;
@@ -114,3 +112,5 @@ TEST_P(SalesStockTest, RefusesWithoutADateFilter)
 }
 
 MAREL_DB_ENGINES(SalesStockTest);
+
+} // namespace

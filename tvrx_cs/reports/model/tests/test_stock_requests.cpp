@@ -85,8 +85,6 @@ protected:
     int w1 = 0, requests = 0, transit = 0;
 };
 
-} // namespace
-
 TEST_P(StockRequestsTest, WorksTheStockRequestsAndDeliveries)
 {
     const QList<TStockRequestsRow> rows = load();
@@ -167,3 +165,5 @@ TEST_P(StockRequestsTest, TheThresholdModesAndTheAuxiliaryWarehouses)
 }
 
 MAREL_DB_ENGINES(StockRequestsTest);
+
+} // namespace

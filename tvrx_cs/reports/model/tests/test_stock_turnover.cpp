@@ -94,8 +94,6 @@ protected:
     int w1 = 0;
 };
 
-} // namespace
-
 TEST_P(StockTurnoverTest, WeighsTheWeeksAcrossNewYear)
 {
     const QList<TStockTurnoverRow> rows = LoadStockTurnover(db(), tvrx::testing::ReportTestInputs(db(), menu, values), {});
@@ -156,3 +154,5 @@ TEST(StockTurnoverWeeks, CountFromTheMondayOfTheFirstWeek)
 }
 
 MAREL_DB_ENGINES(StockTurnoverTest);
+
+} // namespace

@@ -121,8 +121,6 @@ const TSupplierDebtRow *supplierRow(const QList<TSupplierDebtRow> &rows, const Q
     return nullptr;
 }
 
-} // namespace
-
 TEST_P(SupplierDebtsTest, ComparesEachSuppliersStockWithItsDebt)
 {
     // Мельница: A1 (10 - 4) * 5 + 4 * 6 + 100 - 40 = 114 and B1 2 * 3 in
@@ -174,3 +172,5 @@ TEST_P(SupplierDebtsTest, TheSupplierFilterIsBoundAndIgnoresLetterCase)
 }
 
 MAREL_DB_ENGINES(SupplierDebtsTest);
+
+} // namespace

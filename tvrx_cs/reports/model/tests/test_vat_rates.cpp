@@ -69,8 +69,6 @@ const char *const kNdsDoc2TopRate = "Р 12 01.01.2004 7 Покупатель | s
 // The return: minus, but its storno VAT as it is.
 const char *const kNdsReturn = "П 13 15.01.2004 7 Покупатель | sum_por=-59.00 nalAll=-9.00 sum_18=-59.00 nal_18=-9.00";
 
-} // namespace
-
 TEST_P(VatRatesTest, EachKindAndSwitchGivesItsRows)
 {
     const struct {
@@ -188,3 +186,5 @@ TEST_P(VatRatesTest, NoRowsStillEndInAnEmptyTotal)
 }
 
 MAREL_DB_ENGINES(VatRatesTest);
+
+} // namespace

@@ -44,8 +44,6 @@ namespace {
 
 class WarehousePlansTest : public marel::testing::CompanyDbTest {};
 
-} // namespace
-
 TEST_P(WarehousePlansTest, TheKindIsSetAndClearedOnTheWarehouseOnly)
 {
     const int a = insertWarehouse(QStringLiteral("Бета")), b = insertWarehouse(QStringLiteral("Альфа"));
@@ -69,3 +67,5 @@ TEST_P(WarehousePlansTest, TheKindIsSetAndClearedOnTheWarehouseOnly)
 }
 
 MAREL_DB_ENGINES(WarehousePlansTest);
+
+} // namespace

@@ -94,8 +94,6 @@ protected:
     int w1 = 0;
 };
 
-} // namespace
-
 TEST_P(YearComparisonTest, ComparesEachClientWithTheSamePeriodAYearBefore)
 {
     const QString sep = QStringLiteral("0|||0.00|0.00|0.00");
@@ -179,3 +177,5 @@ TEST(YearComparisonTexts, CoefficientsPercentsAndColumnTitles)
 }
 
 MAREL_DB_ENGINES(YearComparisonTest);
+
+} // namespace

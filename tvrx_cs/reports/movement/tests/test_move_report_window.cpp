@@ -174,8 +174,9 @@ TEST_P(MoveReportWindowTest, BackOnTabEightTheSameFilterKeepsTheReport)
     EXPECT_EQ(form->grid()->dataSet(), built);
     EXPECT_EQ(form->windowTitle(), caption);
     EXPECT_FALSE(form->changePanel()->isVisibleTo(form.get()));
-    if (QWidget *document = form->findChild<QWidget *>(QStringLiteral("PanelShowDoc")))
+    if (QWidget *document = form->findChild<QWidget *>(QStringLiteral("PanelShowDoc"))) {
         EXPECT_FALSE(document->isVisibleTo(form.get()));
+    }
 
     ASSERT_TRUE(form->switchTab(0));
     menu.SetChecked(QStringLiteral("N43"), true);

@@ -117,9 +117,10 @@ TEST_P(ReportWindowsTest, AbcBoundsOfAHundredAreRefusedAndTheBuyersWindowStandsA
     EXPECT_GT(abcDataRows(buyers->table()), 0);
     // The buyers are the demo's partners; each listed one has a name.
     for (buyers->table().first(); !buyers->table().eof(); buyers->table().next())
-        if (!buyers->table().fieldByName(QStringLiteral("recno")).isNull())
+        if (!buyers->table().fieldByName(QStringLiteral("recno")).isNull()) {
             EXPECT_FALSE(buyers->table().fieldByName(QStringLiteral("name_tovar")).asString().isEmpty())
                 << buyers->table().fieldByName(QStringLiteral("name_predm")).asString().toStdString();
+        }
 }
 
 MAREL_DB_ENGINES(ReportWindowsTest);

@@ -74,9 +74,10 @@ TEST_P(ReportWindowsTest, GoodsByPaymentAndShipmentAgreeWithTheDemoLinesAndPayme
     EXPECT_NEAR(payShipCell(s, grand, "kol"), shippedQty, 1e-6);
     EXPECT_NEAR(payShipCell(s, grand, "kolopl"), paidQty, 1e-6);
     EXPECT_NEAR(payShipCell(s, grand, "kolnopl"), shippedQty - paidQty, 1e-6);
-    if (marel::testing::MissingPopplerTool().isEmpty())
+    if (marel::testing::MissingPopplerTool().isEmpty()) {
         EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("goods_payment_shipment"), QStringLiteral("shipped.txt"),
                                                   printed(*shipped)));
+    }
 
     auto balance = open<TOtc_opltovardat2>();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
@@ -85,9 +86,10 @@ TEST_P(ReportWindowsTest, GoodsByPaymentAndShipmentAgreeWithTheDemoLinesAndPayme
     EXPECT_NEAR(payShipCell(b, grand, "SumRubOpl"), paidRub, 1e-6);
     EXPECT_EQ(payShipColumn(b, "Tovar").last(), QStringLiteral("НЕТОВАРНЫЕ ОСТАТКИ"));
     shot(*balance, "goods-payment-shipment");
-    if (marel::testing::MissingPopplerTool().isEmpty())
+    if (marel::testing::MissingPopplerTool().isEmpty()) {
         EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("goods_payment_shipment"), QStringLiteral("balance.txt"),
                                                   printed(*balance)));
+    }
 
     auto byDates = open<TOtc_opltovardat>();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();

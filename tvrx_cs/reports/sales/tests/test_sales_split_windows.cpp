@@ -77,8 +77,6 @@ protected:
     QStringList opened;
 };
 
-} // namespace
-
 TEST_P(SalesSplitWindowsTest, SuppliersBuildPrintExportAndKeepTheirLayout)
 {
     auto w = std::make_unique<TTombelo1>();
@@ -265,3 +263,5 @@ TEST_P(SalesSplitWindowsTest, TheYearComparisonTabsCompareWithTheYearBefore)
 }
 
 MAREL_DB_ENGINES(SalesSplitWindowsTest);
+
+} // namespace

@@ -67,8 +67,6 @@ protected:
     QStringList m_ids;
 };
 
-} // namespace
-
 TEST_P(CatalogueTestWindowTest, RefusalsThenANewCodeForTheDifferingRow)
 {
     TFrm_tst w;
@@ -111,3 +109,5 @@ TEST_P(CatalogueTestWindowTest, RefusalsThenANewCodeForTheDifferingRow)
 }
 
 MAREL_DB_ENGINES(CatalogueTestWindowTest);
+
+} // namespace

@@ -68,8 +68,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_P(WarehousePlansDialogTest, TheKindChangesOnlyOnYesAndWithTheRight)
 {
     TFrm_Plan d;
@@ -91,8 +89,9 @@ TEST_P(WarehousePlansDialogTest, TheKindChangesOnlyOnYesAndWithTheRight)
     // The planning warehouse white on navy, selected or not; the others on white.
     EXPECT_TRUE(looksLike(rowBackground(d, d.List().recNo() - 1), QColor(0, 0, 128)));
     for (int row = 0; row < d.List().recordCount(); ++row)
-        if (row != d.List().recNo() - 1 && !IsPlanningKind(d.List().rowView(row).value("N_8")))
+        if (row != d.List().recNo() - 1 && !IsPlanningKind(d.List().rowView(row).value("N_8"))) {
             EXPECT_TRUE(looksLike(rowBackground(d, row), QColor(Qt::white))) << row;
+        }
 
     // Without the right: no question, nothing changes.
     TFrm_Plan refused(nullptr, [](const QString &f) { return f != QLatin1String("FormSclad-BtnVid"); });
@@ -223,3 +222,5 @@ TEST(WarehousePlanReportFiles, AreWhatTheirTextFormsMake)
 }
 
 MAREL_DB_ENGINES(WarehousePlansDialogTest);
+
+} // namespace

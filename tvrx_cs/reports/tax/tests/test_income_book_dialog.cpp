@@ -86,8 +86,6 @@ private:
     QString m_saved;
 };
 
-} // namespace
-
 TEST_P(IncomeBookDialogTest, TheBoxesChooseTheBookAndThePagesShowIt)
 {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Формирование  отчета"));
@@ -143,3 +141,5 @@ TEST_P(IncomeBookDialogTest, BothPagesPrintAsTheirGoldens)
 }
 
 MAREL_DB_ENGINES(IncomeBookDialogTest);
+
+} // namespace

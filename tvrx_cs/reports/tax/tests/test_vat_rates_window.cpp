@@ -106,8 +106,6 @@ private:
     QString m_saved;
 };
 
-} // namespace
-
 TEST_P(VatRatesWindowTest, TheBoxesRebuildTheReportAndTheTotalComesLast)
 {
     EXPECT_EQ(TFmKoraNDS::current(), window.get());
@@ -188,3 +186,5 @@ TEST_P(VatRatesWindowTest, ThePrintMatchesItsGolden)
 }
 
 MAREL_DB_ENGINES(VatRatesWindowTest);
+
+} // namespace

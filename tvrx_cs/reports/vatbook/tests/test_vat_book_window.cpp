@@ -137,8 +137,9 @@ TEST_F(VatBookWindowTest, TheSettingsDialogFollowsTheBookAndWritesItsKeys)
         const TSaveConfig section = TSaveConfig::Create(DestWorkstation, QStringLiteral("OtgrB"));
         EXPECT_EQ(section.ReadString(QStringLiteral("stornoV"), QStringLiteral("<none>")),
                   ok ? QStringLiteral("1") : QStringLiteral("<none>"));
-        if (ok)
+        if (ok) {
             EXPECT_DOUBLE_EQ(s.nalProd, 4.76);
+        }
     }
 }
 

@@ -95,8 +95,9 @@ TEST_P(VatBookAccountingTest, OnlyAListedDatabaseIsReadThroughItsProcedure)
         EXPECT_EQ(read(name, 0, {}, {}), message);
         EXPECT_FALSE(asked.contains("book"));
     }
-    if (db().engine() == mrl::db::Engine::SQLite)
+    if (db().engine() == mrl::db::Engine::SQLite) {
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(db().params().path).absoluteDir().filePath("NO_SUCH_BASE")));
+    }
 
     // A listed one: the book's code and the period as dates, on another connection.
     EXPECT_EQ(read(own, 2, {2026, 1, 1}, {2026, 3, 31}), "05.01.2026 ч/о 9 Из бухгалтерии 3906000001 50 10 60 безнал");

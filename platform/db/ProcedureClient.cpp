@@ -1,0 +1,163 @@
+#include "platform/db/ProcedureClient.h"
+
+#include "platform/db/ProcedureWire.h"
+#include "platform/db/SqlError.h"
+
+#include "platform/net/Frames.h"
+
+#include <QCborArray>
+#include <QFileInfo>
+#include <QLocalSocket>
+
+#include <map>
+#include <memory>
+
+namespace mrl::db {
+
+namespace {
+
+constexpr int ConnectTimeoutMs = 10000;
+constexpr int WriteTimeoutMs = 30000;
+
+[[noreturn]] void unreachable(const QString &reason)
+{
+    SqlError::Details d;
+    d.message = QStringLiteral("Сервер процедур недоступен: %1").arg(reason);
+    throw SqlError(SqlError::Kind::LostConnection, QStringLiteral("procedure server: %1").arg(reason), d);
+}
+
+class ServerSession {
+public:
+    explicit ServerSession(const ConnectionParams &params) : m_params(params), m_decoder(wire::MaxReply) {}
+
+    const ConnectionParams &params() const { return m_params; }
+
+    std::vector<ProcResult> call(const QList<ProcCall> &calls)
+    {
+        const QByteArray request = wire::encodeCalls(calls).toCborValue().toCbor();
+        if (quint64(request.size()) > wire::DefaultMaxRequest)
+            throw Error(QStringLiteral("Вызов процедуры %1 слишком велик для сервера процедур").arg(calls.front().name));
+        ensureSession();
+        const QCborMap reply = exchange(request);
+        std::vector<ProcResult> results;
+        for (const QCborValue &r : reply.value(QLatin1String("results")).toArray())
+            results.push_back(wire::decodeResult(r));
+        if (results.size() != std::size_t(calls.size()))
+            unreachable(QStringLiteral("ответ не на все вызовы"));
+        return results;
+    }
+
+private:
+    // Connected and authenticated; a session the server ended (idle, or
+    // restarted) is made again before anything is sent on it.
+    void ensureSession()
+    {
+        if (m_socket && m_socket->state() == QLocalSocket::ConnectedState) {
+            m_socket->waitForReadyRead(0);
+            if (m_socket->state() == QLocalSocket::ConnectedState && m_socket->bytesAvailable() == 0)
+                return;
+        }
+        m_socket = std::make_unique<QLocalSocket>();
+        m_decoder.reset();
+        const QString server = m_params.procedureServer;
+        if (!server.startsWith(QLatin1String(ProcedureServerUnixPrefix)))
+            unreachable(QStringLiteral("неизвестный вид адреса «%1»").arg(server));
+        const QString path = server.mid(qsizetype(qstrlen(ProcedureServerUnixPrefix)));
+        m_socket->connectToServer(path);
+        if (!m_socket->waitForConnected(ConnectTimeoutMs)) {
+            // Qt calls a missing socket an invalid name: say what is missing.
+            if (!QFileInfo::exists(path))
+                failed(QStringLiteral("нет сокета %1 (сервер не запущен?)").arg(path));
+            failed();
+        }
+        const QCborMap hello{{QStringLiteral("v"), wire::ProtocolVersion},
+                             {QStringLiteral("op"), QStringLiteral("hello")},
+                             {QStringLiteral("database"), m_params.database},
+                             {QStringLiteral("login"), m_params.user},
+                             {QStringLiteral("password"), m_params.password}};
+        try {
+            exchange(hello.toCborValue().toCbor());
+        } catch (...) {
+            // Refused (a wrong password): the server ends the session.
+            m_socket.reset();
+            throw;
+        }
+    }
+
+    // Sends one request and returns its reply, raising the error it carries.
+    QCborMap exchange(const QByteArray &request)
+    {
+        m_socket->write(net::EncodeFrame(request));
+        while (m_socket->bytesToWrite() > 0)
+            if (!m_socket->waitForBytesWritten(WriteTimeoutMs))
+                failed();
+        for (;;) {
+            net::FrameDecoder::Output out;
+            m_decoder.feed(m_socket->readAll(), out);
+            if (!out.refusedSizes.isEmpty())
+                failed(QStringLiteral("ответ больше допустимого"));
+            if (!out.frames.isEmpty()) {
+                QCborMap reply;
+                try {
+                    reply = wire::parseFrame(out.frames.front());
+                } catch (const wire::WireError &e) {
+                    failed(e.message());
+                }
+                if (reply.value(QLatin1String("ok")).toBool())
+                    return reply;
+                if (reply.contains(QLatin1String("closing")))
+                    failed(reply.value(QLatin1String("closing")).toString());
+                wire::raiseError(reply.value(QLatin1String("error")));
+            }
+            // No overall bound: a procedure may wait on locks as long as in-process.
+            if (m_socket->state() != QLocalSocket::ConnectedState || !m_socket->waitForReadyRead(-1))
+                failed();
+        }
+    }
+
+    [[noreturn]] void failed(const QString &reason = QString())
+    {
+        const QString why = reason.isEmpty() ? m_socket->errorString() : reason;
+        m_socket.reset();
+        unreachable(why);
+    }
+
+    ConnectionParams m_params;
+    std::unique_ptr<QLocalSocket> m_socket;
+    net::FrameDecoder m_decoder;
+};
+
+// This thread's sessions, by connection name.
+std::map<QString, std::unique_ptr<ServerSession>> &sessions()
+{
+    thread_local std::map<QString, std::unique_ptr<ServerSession>> s;
+    return s;
+}
+
+} // namespace
+
+bool UsesProcedureServer(const Database &db)
+{
+    return db.engine() == Engine::PostgreSQL && !db.params().procedureServer.isEmpty();
+}
+
+std::vector<ProcResult> CallProcedureServer(const Database &db, const QList<ProcCall> &calls)
+{
+    if (calls.isEmpty())
+        return {};
+    if (db.inTransaction())
+        throw InternalError(QStringLiteral("Процедура %1 вызвана внутри транзакции рабочего места: сервер процедур "
+                                           "не может войти в неё")
+                                .arg(calls.front().name));
+    std::unique_ptr<ServerSession> &session = sessions()[db.name()];
+    if (!session || session->params() != db.params())
+        session = std::make_unique<ServerSession>(db.params());
+    return session->call(calls);
+}
+
+void CloseProcedureServerSessions()
+{
+    sessions().clear();
+}
+
+} // namespace mrl::db

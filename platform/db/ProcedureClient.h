@@ -1,0 +1,26 @@
+#pragma once
+// The client side of the procedure server: when a connection's parameters
+// name one (ConnectionParams::procedureServer, "unix:" + socket path),
+// callProcedure() and callProcedures() send their calls there instead of
+// running them on the connection. Each thread keeps one authenticated
+// session per connection name, made at the first call with the
+// connection's login and password and made again when the server ended it.
+//
+// A server that cannot be reached raises SqlError LostConnection
+// "Сервер процедур недоступен: <reason>". A call inside a transaction of
+// the workstation's own connection is refused: the server could not join
+// it.
+
+#include "platform/db/Procedure.h"
+
+namespace mrl::db {
+
+// The procedure server name's prefix of a Unix socket.
+inline constexpr char ProcedureServerUnixPrefix[] = "unix:";
+
+bool UsesProcedureServer(const Database &db);
+std::vector<ProcResult> CallProcedureServer(const Database &db, const QList<ProcCall> &calls);
+// Ends this thread's sessions with procedure servers.
+void CloseProcedureServerSessions();
+
+} // namespace mrl::db

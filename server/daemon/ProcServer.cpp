@@ -1,0 +1,402 @@
+#include "server/daemon/ProcServer.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Logins.h"
+#include "platform/db/SqlError.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <sys/types.h>
+
+#include <cstdio>
+
+namespace srv::procd {
+
+namespace {
+
+constexpr int CheckIntervalMs = 250;
+
+QByteArray okReply(const QCborMap &extra = {})
+{
+    QCborMap m = extra;
+    m.insert(QStringLiteral("ok"), true);
+    return m.toCborValue().toCbor();
+}
+
+QByteArray failReply(const std::exception &e)
+{
+    return QCborMap{{QStringLiteral("ok"), false}, {QStringLiteral("error"), mrl::db::wire::encodeError(e)}}
+        .toCborValue()
+        .toCbor();
+}
+
+// The peer of a Unix socket is its user: workstations of one user share a limit.
+QString peerOf(QLocalSocket *socket)
+{
+    ucred cred{};
+    socklen_t size = sizeof cred;
+    if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0)
+        return QStringLiteral("uid %1").arg(cred.uid);
+    return QStringLiteral("uid ?");
+}
+
+void log(const QString &line)
+{
+    std::fprintf(stderr, "marel_procd: %s\n", qPrintable(line));
+    std::fflush(stderr);
+}
+
+} // namespace
+
+// One connection of the pool, in a thread of its own.
+class Worker : public QObject {
+public:
+    Worker(int index, const mrl::db::ConnectionParams &params) : m_index(index), m_params(params) {}
+    ~Worker() override
+    {
+        if (!m_db.isNull())
+            m_db.remove();
+    }
+
+    // In the worker's thread.
+    void open()
+    {
+        m_db = mrl::db::Database::open(m_params, QStringLiteral("PROCD_%1").arg(m_index));
+    }
+
+    // In the worker's thread; the reply goes back to Server's thread.
+    void run(ProcServer *server, const ProcServer::Job &job)
+    {
+        QByteArray reply;
+        bool authenticated = false;
+        try {
+            if (job.authenticate) {
+                mrl::db::ConnectionParams p = m_params;
+                p.user = job.login;
+                p.password = job.password;
+                mrl::db::LoginCatalogue::verifyPassword(p);
+                authenticated = true;
+                reply = okReply({{QStringLiteral("v"), mrl::db::wire::ProtocolVersion}});
+            } else {
+                reply = runCalls(job);
+            }
+        } catch (const mrl::db::SqlError &e) {
+            if (e.kind() == mrl::db::SqlError::Kind::LostConnection && !m_db.isNull())
+                m_db.close(); // connects again for the next request
+            reply = failReply(e);
+        } catch (const std::exception &e) {
+            reply = failReply(e);
+        }
+        const int index = m_index;
+        const quint64 session = job.session;
+        QMetaObject::invokeMethod(server, [server, index, session, authenticated, reply] {
+            server->finishJob(index, session, authenticated, reply);
+        }, Qt::QueuedConnection);
+    }
+
+private:
+    QByteArray runCalls(const ProcServer::Job &job)
+    {
+        struct Acting {
+            mrl::db::Database &db;
+            ~Acting() { db.setActingLogin(QString()); }
+        } acting{m_db};
+        m_db.setActingLogin(job.login);
+        const std::shared_ptr<std::atomic<bool>> gone = job.gone;
+        const std::vector<mrl::db::ProcResult> results = mrl::db::runProcedures(m_db, job.calls, [&gone] {
+            // A client that left gets nothing stored: it cannot learn the outcome.
+            if (gone->load())
+                throw mrl::Error(QStringLiteral("Клиент отключился до конца вызова"));
+        });
+        QCborArray list;
+        for (const mrl::db::ProcResult &r : results)
+            list.append(mrl::db::wire::encodeResult(r));
+        QByteArray reply = okReply({{QStringLiteral("results"), list}});
+        if (quint64(reply.size()) > mrl::db::wire::MaxReply)
+            throw mrl::Error(QStringLiteral("Ответ процедуры %1 больше допустимого").arg(job.calls.front().name));
+        return reply;
+    }
+
+    int m_index;
+    mrl::db::ConnectionParams m_params;
+    mrl::db::Database m_db;
+};
+
+ProcServer::ProcServer(ServerSettings settings, QObject *parent) : QObject(parent), m_settings(std::move(settings))
+{
+    m_elapsed.start();
+}
+
+ProcServer::~ProcServer()
+{
+    for (Session *s : std::as_const(m_sessions)) {
+        s->gone->store(true);
+        s->socket->disconnect(this);
+        s->socket->abort();
+        delete s->socket;
+        delete s;
+    }
+    m_sessions.clear();
+    for (std::size_t i = 0; i < m_threads.size(); ++i) {
+        Worker *w = m_workers[i];
+        QMetaObject::invokeMethod(w, [w] { delete w; }, Qt::BlockingQueuedConnection);
+        m_threads[i]->quit();
+        m_threads[i]->wait();
+        delete m_threads[i];
+    }
+    if (m_server)
+        m_server->close();
+}
+
+void ProcServer::start()
+{
+    for (int i = 0; i < std::max(1, m_settings.workers); ++i) {
+        auto *thread = new QThread;
+        thread->setObjectName(QStringLiteral("procd-worker-%1").arg(i));
+        auto *worker = new Worker(i, m_settings.database);
+        worker->moveToThread(thread);
+        thread->start();
+        m_threads.push_back(thread);
+        m_workers.push_back(worker);
+        QString failure;
+        QMetaObject::invokeMethod(worker, [worker, &failure] {
+            try {
+                worker->open();
+            } catch (const mrl::Error &e) {
+                failure = e.message();
+            }
+        }, Qt::BlockingQueuedConnection);
+        if (!failure.isEmpty())
+            throw mrl::Error(QStringLiteral("Нет соединения с базой данных %1: %2")
+                                 .arg(m_settings.database.describe(), failure));
+        m_idle.push_back(i);
+    }
+
+    m_server = new QLocalServer(this);
+    // A socket left by a server that ended without removing it; one still
+    // answering belongs to a running server and stays.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(m_settings.socketPath);
+        if (probe.waitForConnected(1000))
+            throw mrl::Error(QStringLiteral("Сервер процедур уже слушает %1").arg(m_settings.socketPath));
+    }
+    QLocalServer::removeServer(m_settings.socketPath);
+    m_server->setSocketOptions(QLocalServer::WorldAccessOption);
+    if (!m_server->listen(m_settings.socketPath))
+        throw mrl::Error(QStringLiteral("Не удалось слушать %1: %2").arg(m_settings.socketPath, m_server->errorString()));
+    connect(m_server, &QLocalServer::newConnection, this, &ProcServer::accept);
+
+    m_clock = new QTimer(this);
+    m_clock->setInterval(CheckIntervalMs);
+    connect(m_clock, &QTimer::timeout, this, &ProcServer::checkTimes);
+    m_clock->start();
+}
+
+int ProcServer::unauthenticatedOf(const QString &peer) const
+{
+    int n = 0;
+    for (const Session *s : m_sessions)
+        if (s->peer == peer && (s->stage == Stage::Hello || s->stage == Stage::Authenticating))
+            ++n;
+    return n;
+}
+
+void ProcServer::accept()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        const QString peer = peerOf(socket);
+        const char *refusal = nullptr;
+        if (m_sessions.size() >= m_settings.maxConnections)
+            refusal = "too many connections";
+        else if (unauthenticatedOf(peer) >= m_settings.maxUnauthenticatedPerPeer)
+            refusal = "too many unauthenticated connections of the peer";
+        if (refusal) {
+            // One line per hundred: a flood must not flood the log too.
+            if (m_refused++ % 100 == 0)
+                log(QStringLiteral("%1 refused: %2 (%3 in all)").arg(peer, QLatin1String(refusal)).arg(m_refused));
+            socket->write(mrl::net::EncodeFrame(
+                mrl::db::wire::errorReply(QStringLiteral("Сервер процедур занят: слишком много соединений"))));
+            socket->flush();
+            socket->disconnectFromServer();
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            if (socket->state() == QLocalSocket::UnconnectedState)
+                socket->deleteLater();
+            continue;
+        }
+        auto *s = new Session;
+        s->id = m_nextId++;
+        s->socket = socket;
+        s->decoder = mrl::net::FrameDecoder(m_settings.maxRequest);
+        s->peer = peer;
+        s->lastHeardMs = m_elapsed.elapsed();
+        m_sessions.insert(s->id, s);
+        const quint64 id = s->id;
+        connect(socket, &QLocalSocket::readyRead, this, [this, id] { readFrames(id); });
+        connect(socket, &QLocalSocket::disconnected, this, [this, id] { end(id, QString()); });
+    }
+}
+
+void ProcServer::readFrames(quint64 id)
+{
+    Session *s = m_sessions.value(id);
+    if (!s)
+        return;
+    mrl::net::FrameDecoder::Output out;
+    s->decoder.feed(s->socket->readAll(), out);
+    const qint64 now = m_elapsed.elapsed();
+    // Before the login the time runs from the connection on, whatever comes.
+    if (s->stage != Stage::Hello)
+        s->lastHeardMs = now;
+    if (!out.refusedSizes.isEmpty()) {
+        reply(*s, mrl::db::wire::errorReply(
+                      QStringLiteral("Запрос больше допустимого (%1 байт, можно не больше %2)")
+                          .arg(out.refusedSizes.front())
+                          .arg(m_settings.maxRequest)));
+        end(id, QStringLiteral("a frame of %1 bytes over the limit").arg(out.refusedSizes.front()));
+        return;
+    }
+    for (const QByteArray &frame : std::as_const(out.frames)) {
+        handleFrame(*s, frame);
+        if (!m_sessions.contains(id))
+            return;
+    }
+    s->frameBegunMs = s->decoder.inFrame() ? (s->frameBegunMs < 0 ? now : s->frameBegunMs) : -1;
+}
+
+void ProcServer::handleFrame(Session &s, const QByteArray &frame)
+{
+    const quint64 id = s.id;
+    if (frame.isEmpty())
+        return; // a sign of life
+    try {
+        if (s.stage == Stage::Authenticating || s.stage == Stage::Running)
+            throw mrl::db::wire::badFrame(QStringLiteral("запрос до ответа на предыдущий"));
+        const QCborMap request = mrl::db::wire::parseFrame(frame);
+        const QString op = request.value(QLatin1String("op")).toString();
+        Job job;
+        job.session = id;
+        job.gone = s.gone;
+        if (s.stage == Stage::Hello) {
+            if (op != QLatin1String("hello"))
+                throw mrl::db::wire::badFrame(QStringLiteral("вызов до входа пользователя"));
+            const qint64 version = request.value(QLatin1String("v")).toInteger(-1);
+            if (version != mrl::db::wire::ProtocolVersion)
+                throw mrl::db::wire::badFrame(
+                    QStringLiteral("версия протокола %1 не поддерживается (нужна %2)")
+                        .arg(version)
+                        .arg(mrl::db::wire::ProtocolVersion));
+            const QString database = request.value(QLatin1String("database")).toString();
+            if (database != m_settings.database.database)
+                throw mrl::db::wire::badFrame(
+                    QStringLiteral("сервер процедур обслуживает другую базу данных, не «%1»").arg(database.left(64)));
+            job.authenticate = true;
+            job.login = request.value(QLatin1String("login")).toString();
+            job.password = request.value(QLatin1String("password")).toString();
+            if (job.login.trimmed().isEmpty())
+                throw mrl::db::wire::badFrame(QStringLiteral("нет имени пользователя"));
+            s.login = job.login;
+            s.stage = Stage::Authenticating;
+        } else {
+            if (op != QLatin1String("call"))
+                throw mrl::db::wire::badFrame(QStringLiteral("неизвестная операция «%1»").arg(op.left(32)));
+            job.calls = mrl::db::wire::decodeCalls(request);
+            job.login = s.login;
+            s.stage = Stage::Running;
+        }
+        m_jobs.push_back(std::move(job));
+        dispatch();
+    } catch (const mrl::Error &e) {
+        reply(s, mrl::db::wire::errorReply(e.message()));
+        end(id, e.message());
+    }
+}
+
+void ProcServer::dispatch()
+{
+    while (!m_jobs.empty() && !m_idle.empty()) {
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        if (job.gone->load())
+            continue;
+        const int index = m_idle.back();
+        m_idle.pop_back();
+        Worker *w = m_workers[std::size_t(index)];
+        QMetaObject::invokeMethod(w, [this, w, job] { w->run(this, job); }, Qt::QueuedConnection);
+    }
+}
+
+void ProcServer::finishJob(int worker, quint64 session, bool authenticated, const QByteArray &body)
+{
+    m_idle.push_back(worker);
+    if (Session *s = m_sessions.value(session)) {
+        s->lastHeardMs = m_elapsed.elapsed();
+        if (s->stage == Stage::Authenticating) {
+            if (authenticated) {
+                s->stage = Stage::Ready;
+                reply(*s, body);
+            } else {
+                log(QStringLiteral("%1: login %2 refused").arg(s->peer, s->login.left(64)));
+                reply(*s, body);
+                end(session, QString());
+            }
+        } else {
+            s->stage = Stage::Ready;
+            reply(*s, body);
+        }
+    }
+    dispatch();
+}
+
+void ProcServer::reply(Session &s, const QByteArray &body)
+{
+    s.socket->write(mrl::net::EncodeFrame(body));
+    s.socket->flush();
+}
+
+void ProcServer::end(quint64 id, const QString &why)
+{
+    Session *s = m_sessions.take(id);
+    if (!s)
+        return;
+    // A running call sees this before its commit and rolls back.
+    s->gone->store(true);
+    if (!why.isEmpty())
+        log(QStringLiteral("%1%2: session ended: %3")
+                .arg(s->peer, s->login.isEmpty() ? QString() : QStringLiteral(" (") + s->login.left(64) + u')', why));
+    s->socket->disconnect(this);
+    s->socket->disconnectFromServer();
+    s->socket->deleteLater();
+    delete s;
+}
+
+void ProcServer::checkTimes()
+{
+    const qint64 now = m_elapsed.elapsed();
+    QList<std::pair<quint64, QString>> ending;
+    for (const Session *s : std::as_const(m_sessions)) {
+        if (s->stage == Stage::Authenticating || s->stage == Stage::Running)
+            continue;
+        if (s->frameBegunMs >= 0 && now - s->frameBegunMs > m_settings.frameTimeoutMs)
+            ending.append({s->id, QStringLiteral("a frame left unfinished")});
+        else if (s->stage == Stage::Hello && now - s->lastHeardMs > m_settings.authTimeoutMs)
+            ending.append({s->id, QStringLiteral("no login in time")});
+        else if (s->stage == Stage::Ready && m_settings.idleTimeoutMs > 0 && now - s->lastHeardMs > m_settings.idleTimeoutMs)
+            ending.append({s->id, QStringLiteral("idle")});
+    }
+    for (const auto &[id, why] : ending) {
+        if (Session *s = m_sessions.value(id))
+            reply(*s, QCborMap{{QStringLiteral("closing"), why}}.toCborValue().toCbor());
+        end(id, why);
+    }
+}
+
+} // namespace srv::procd

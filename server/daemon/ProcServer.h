@@ -1,0 +1,115 @@
+#pragma once
+// The procedure server: runs the stored procedures of server/ for the
+// workstations on a pool of its own connections to one company database
+// (platform/db/ProcedureWire.h is what they say to each other).
+//
+// A client first authenticates: its login and password are checked by
+// PostgreSQL itself (LoginCatalogue::verifyPassword, a connection of its
+// own closed at once); every call of the session then runs for that login
+// (Database::setActingLogin), whatever names its parameters carry. Each
+// request is one transaction on one pooled connection (runProcedures),
+// committed only while its client is still connected; no transaction
+// outlives its request.
+//
+// What a client may cost is bounded: at most maxConnections sessions, at
+// most maxUnauthenticatedPerPeer not yet authenticated from one peer (the
+// user id of a Unix socket's peer), authTimeoutMs to authenticate,
+// idleTimeoutMs between requests, frameTimeoutMs to finish a frame begun,
+// maxRequest bytes a frame. A bad frame is answered with the reason and
+// ends the session; nothing of it runs.
+
+#include "platform/db/ConnectionParams.h"
+#include "platform/db/ProcedureWire.h"
+#include "platform/net/Frames.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class QLocalServer;
+class QLocalSocket;
+class QThread;
+class QTimer;
+
+namespace srv::procd {
+
+struct ServerSettings {
+    QString socketPath;
+    // The pool's database and role; the clients' logins are checked on the
+    // same host, port and database.
+    mrl::db::ConnectionParams database;
+    int workers = 4;
+    int maxConnections = 256;
+    int maxUnauthenticatedPerPeer = 16;
+    int authTimeoutMs = 10 * 1000;
+    int idleTimeoutMs = 10 * 60 * 1000;
+    int frameTimeoutMs = 30 * 1000;
+    quint32 maxRequest = mrl::db::wire::DefaultMaxRequest;
+};
+
+class Worker;
+
+class ProcServer : public QObject {
+    Q_OBJECT
+public:
+    explicit ProcServer(ServerSettings settings, QObject *parent = nullptr);
+    ~ProcServer() override;
+
+    // Opens the pool and listens; raises mrl::Error with the reason.
+    void start();
+    int sessionCount() const { return int(m_sessions.size()); }
+
+private:
+    enum class Stage { Hello, Authenticating, Ready, Running };
+    struct Session {
+        quint64 id = 0;
+        QLocalSocket *socket = nullptr;
+        mrl::net::FrameDecoder decoder;
+        Stage stage = Stage::Hello;
+        QString peer;
+        QString login;
+        qint64 lastHeardMs = 0;
+        qint64 frameBegunMs = -1;
+        std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>>(false);
+    };
+    struct Job {
+        quint64 session = 0;
+        bool authenticate = false;
+        QString login;
+        QString password;
+        QList<mrl::db::ProcCall> calls;
+        std::shared_ptr<std::atomic<bool>> gone;
+    };
+
+    void accept();
+    void readFrames(quint64 id);
+    void handleFrame(Session &s, const QByteArray &frame);
+    void finishJob(int worker, quint64 session, bool authenticated, const QByteArray &reply);
+    void dispatch();
+    void reply(Session &s, const QByteArray &body);
+    void end(quint64 id, const QString &why);
+    void checkTimes();
+    int unauthenticatedOf(const QString &peer) const;
+
+    friend class Worker;
+
+    ServerSettings m_settings;
+    QLocalServer *m_server = nullptr;
+    QTimer *m_clock = nullptr;
+    QElapsedTimer m_elapsed;
+    quint64 m_nextId = 1;
+    QHash<quint64, Session *> m_sessions;
+    std::vector<QThread *> m_threads;
+    std::vector<Worker *> m_workers;
+    std::vector<int> m_idle;
+    std::deque<Job> m_jobs;
+    quint64 m_refused = 0;
+};
+
+} // namespace srv::procd

@@ -1,0 +1,349 @@
+// The procedure server program on a socket of its own: the workstation's
+// calls give what they give in-process, run for the login that
+// authenticated, and bad frames, bad logins and idle connections end only
+// their own session.
+
+#include "server/payments/tests/PaymentsDb.h"
+
+#include "platform/db/ProcedureClient.h"
+#include "platform/db/ProcedureWire.h"
+#include "platform/net/Frames.h"
+#include "testing/BuildTree.h"
+
+#include <QCborArray>
+#include <QDeadlineTimer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtEndian>
+
+#include <memory>
+
+namespace {
+
+using namespace pay_testing;
+using mrl::db::Database;
+using mrl::db::SqlError;
+
+constexpr int MaxUnauthenticated = 4;
+
+class ProcdTest : public PaymentsDbTest {
+protected:
+    void SetUp() override
+    {
+        PaymentsDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        installLogins();
+        clerk = addLogin(QStringLiteral("clerk"), password);
+        ASSERT_TRUE(m_dir.isValid());
+        socket = m_dir.filePath(QStringLiteral("procd.sock"));
+        m_server.setProgram(marel::testing::BuildTreePath(QStringLiteral(MAREL_PROCD)));
+        m_server.setArguments({"--socket", socket, "--host", params().host, "--port", QString::number(params().port),
+                               "--database", params().database, "--login", params().user, "--workers", "1",
+                               "--auth-timeout", "1", "--idle-timeout", "2", "--max-unauthenticated", QString::number(MaxUnauthenticated),
+                               "--max-request", "65536"});
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MAREL_PROCD_PASSWORD"), params().password);
+        m_server.setProcessEnvironment(env);
+        m_server.setProcessChannelMode(QProcess::SeparateChannels);
+        m_server.start();
+        ASSERT_TRUE(m_server.waitForStarted(10000));
+        QByteArray line;
+        while (!line.contains('\n') && m_server.waitForReadyRead(20000))
+            line += m_server.readAllStandardOutput();
+        ASSERT_TRUE(line.startsWith("listening on")) << m_server.readAllStandardError().toStdString();
+    }
+    void TearDown() override
+    {
+        mrl::db::CloseProcedureServerSessions();
+        for (Database &d : m_opened)
+            if (!d.isNull())
+                d.remove();
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            EXPECT_TRUE(m_server.waitForFinished(10000));
+            EXPECT_EQ(m_server.exitCode(), 0);
+        }
+        PaymentsDbTest::TearDown();
+    }
+
+    // A workstation's connection as Login whose procedures run on the server.
+    Database remote(const QString &login, const QString &pw)
+    {
+        mrl::db::ConnectionParams p = paramsAs(login, pw);
+        p.procedureServer = QString::fromLatin1(mrl::db::ProcedureServerUnixPrefix) + socket;
+        Database d = Database::open(p, QStringLiteral("remote_%1").arg(++m_remotes));
+        m_opened << d;
+        return d;
+    }
+    Database owner() { return remote(params().user, params().password); }
+
+    // A raw connection that says Frames and gives the first reply's map
+    // (empty when the server closed without one).
+    std::unique_ptr<QLocalSocket> rawSocket()
+    {
+        auto s = std::make_unique<QLocalSocket>();
+        s->connectToServer(socket);
+        EXPECT_TRUE(s->waitForConnected(5000));
+        return s;
+    }
+    static QCborMap readReply(QLocalSocket &s, int ms = 10000)
+    {
+        mrl::net::FrameDecoder decoder(mrl::db::wire::MaxReply);
+        for (const QDeadlineTimer deadline(ms); !deadline.hasExpired();) {
+            mrl::net::FrameDecoder::Output out;
+            decoder.feed(s.readAll(), out);
+            if (!out.frames.isEmpty())
+                return mrl::db::wire::parseFrame(out.frames.front());
+            if (s.state() != QLocalSocket::ConnectedState || !s.waitForReadyRead(100))
+                if (s.state() != QLocalSocket::ConnectedState && s.bytesAvailable() == 0)
+                    return {};
+        }
+        return {};
+    }
+    static void send(QLocalSocket &s, const QCborMap &m)
+    {
+        s.write(mrl::net::EncodeFrame(m.toCborValue().toCbor()));
+        s.waitForBytesWritten(5000);
+    }
+    QCborMap hello(const QString &login, const QString &pw, int version = mrl::db::wire::ProtocolVersion)
+    {
+        return QCborMap{{QStringLiteral("v"), version},
+                        {QStringLiteral("op"), QStringLiteral("hello")},
+                        {QStringLiteral("database"), params().database},
+                        {QStringLiteral("login"), login},
+                        {QStringLiteral("password"), pw}};
+    }
+    static QString errorText(const QCborMap &reply)
+    {
+        return reply.value(QLatin1String("error")).toMap().value(QLatin1String("message")).toString();
+    }
+    // The server still serves: a call of a new session gives its answer.
+    void expectServing()
+    {
+        mrl::db::CloseProcedureServerSessions();
+        EXPECT_EQ(mrl::db::callProcedure(remote(clerk, password), "B_SEC_GROUP", {}).returnValue, 0);
+        EXPECT_EQ(m_server.state(), QProcess::Running);
+    }
+    QString documentRows(int id)
+    {
+        return rowsOf("SELECT TYPE_DOC, DATE_P_POR, SUM_POR, FAMILY FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}})
+            + " / "
+            + rowsOf("SELECT NUM_PREDMT, NAME_PREDM, KOLC_PREDM, KOLC_OPL FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY 1",
+                     {{"u", id}});
+    }
+
+    const QString password = QStringLiteral("Пароль-1");
+    QString clerk;
+    QString socket;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    QList<Database> m_opened;
+    int m_remotes = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, ProcdTest, ::testing::Values(mrl::db::Engine::PostgreSQL),
+                         [](const ::testing::TestParamInfo<mrl::db::Engine> &info) {
+                             return mrl::db::engineName(info.param).toStdString();
+                         });
+
+TEST_P(ProcdTest, ASaveAndAPaymentStoreWhatTheyStoreInProcess)
+{
+    Database local = connectAs(clerk, password);
+    Database far = remote(clerk, password);
+    const QList<TStagingLine> lines{goodsLine(1, "A1", 3, sclad[0]), goodsLine(2, "A2", 2, sclad[0])};
+    const mrl::db::ProcResult here = save(local, srv::KindOutgoing, lines);
+    const mrl::db::ProcResult there = save(far, srv::KindOutgoing, lines);
+    ASSERT_EQ(here.returnValue, 0);
+    ASSERT_EQ(there.returnValue, here.returnValue);
+    EXPECT_EQ(there.outputs.keys(), here.outputs.keys());
+    const int first = here.output("unicum_num").toInt();
+    const int second = there.output("unicum_num").toInt();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(documentRows(second), documentRows(first));
+    EXPECT_EQ(stock("A1"), QStringLiteral("94 94"));
+
+    // Each pays two of its first line.
+    const auto firstLine = [this](int doc) {
+        return db().scalar("SELECT RECNO FROM SCL_MOVE WHERE UNICUM_NUM = :u AND NUM_PREDMT = 1", {{"u", doc}}).toLongLong();
+    };
+    const mrl::db::ProcResult paidHere = pay(local, {paidLine(1, firstLine(first), "A1", 2, sclad[0])});
+    const mrl::db::ProcResult paidThere = pay(far, {paidLine(1, firstLine(second), "A1", 2, sclad[0])});
+    ASSERT_EQ(paidHere.returnValue, 0);
+    EXPECT_EQ(paidThere.returnValue, paidHere.returnValue);
+    EXPECT_EQ(paidThere.outputs.keys(), paidHere.outputs.keys());
+    EXPECT_EQ(documentRows(second), documentRows(first));
+    expectPaidEqualsPayments();
+    expectLedgerEqualsBalances();
+}
+
+TEST_P(ProcdTest, CallsRunForTheLoginThatAuthenticatedWhateverNamesTheyCarry)
+{
+    const QString late = addClerkDenied(QStringLiteral("InpOldDate"), QStringLiteral("Прошлой датой"), password);
+    const QString yesterday = QDate::currentDate().addDays(-1).toString("dd.MM.yyyy");
+    const mrl::db::Params naming{{"date_p_por", yesterday},
+                                 {"family", params().user},
+                                 {"username", params().user},
+                                 {"login", params().user},
+                                 {"loginname", params().user},
+                                 {"userid", 1}};
+    try {
+        save(remote(late, password), srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])}, naming);
+        ADD_FAILURE() << "saved on a past date without the right";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Ввод задним числом запрещен!"));
+    }
+    EXPECT_EQ(count("SCL_NAKL"), 0);
+    // The same call of the owner's session is saved.
+    EXPECT_EQ(save(owner(), srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])}, naming).returnValue, 0);
+    EXPECT_EQ(count("SCL_NAKL"), 1);
+}
+
+TEST_P(ProcdTest, BadFramesEndTheirSessionOnly)
+{
+    const QByteArray cbor = hello(clerk, password).toCborValue().toCbor();
+    const QCborMap call{{QStringLiteral("op"), QStringLiteral("call")},
+                        {QStringLiteral("calls"), QCborArray{QCborMap{{QStringLiteral("name"), QStringLiteral("B_SEC_GROUP")}}}}};
+    QByteArray over(4, '\0');
+    qToLittleEndian<quint32>(65537, over.data());
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString reply; // the start of the error's text; empty: closed for want of the login
+    } cases[] = {
+        {"a call before the login", mrl::net::EncodeFrame(call.toCborValue().toCbor()),
+         "Неверный кадр протокола сервера процедур: вызов до входа пользователя"},
+        {"another protocol version", mrl::net::EncodeFrame(hello(clerk, password, 99).toCborValue().toCbor()),
+         "Неверный кадр протокола сервера процедур: версия протокола 99"},
+        {"not CBOR", mrl::net::EncodeFrame("\xff\xfe garbage"), "Неверный кадр протокола сервера процедур"},
+        {"a frame over the limit", over + QByteArray(100, 'x'), "Запрос больше допустимого (65537 байт"},
+        {"a wrong password", mrl::net::EncodeFrame(hello(clerk, "не тот").toCborValue().toCbor()), "*"},
+        {"a frame cut short", mrl::net::EncodeFrame(cbor).left(20), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = rawSocket();
+        s->write(c.bytes);
+        s->waitForBytesWritten(5000);
+        const QCborMap reply = readReply(*s, 5000);
+        if (c.reply.isEmpty()) {
+            EXPECT_TRUE(reply.isEmpty() || reply.contains(QLatin1String("closing")));
+        } else {
+            EXPECT_FALSE(reply.value(QLatin1String("ok")).toBool());
+            if (c.reply != "*") {
+                EXPECT_TRUE(errorText(reply).startsWith(c.reply)) << errorText(reply).toStdString();
+            }
+        }
+        // The session is over.
+        EXPECT_TRUE(s->state() != QLocalSocket::ConnectedState || !s->waitForReadyRead(3000) || readReply(*s).isEmpty());
+    }
+    expectServing();
+
+    // Through the workstation's side: the reasons are the server's.
+    const struct {
+        const char *name;
+        QString login, password, procedure;
+        SqlError::Kind kind;
+    } calls[] = {
+        {"an unknown procedure", clerk, password, "NO_SUCH_PROC", SqlError::Kind::UnknownObject},
+        {"a wrong password", clerk, "не тот", "B_SEC_GROUP", SqlError::Kind::LoginFailed},
+    };
+    for (const auto &c : calls) {
+        SCOPED_TRACE(c.name);
+        mrl::db::ConnectionParams p = paramsAs(c.login, password);
+        p.password = c.password;
+        p.procedureServer = QString::fromLatin1(mrl::db::ProcedureServerUnixPrefix) + socket;
+        Database d = Database::add(p, QStringLiteral("bad_%1").arg(c.name));
+        try {
+            mrl::db::callProcedure(d, c.procedure, {});
+            ADD_FAILURE() << "called";
+        } catch (const SqlError &e) {
+            EXPECT_EQ(e.kind(), c.kind) << e.message().toStdString();
+        }
+        d.remove();
+    }
+    expectServing();
+}
+
+TEST_P(ProcdTest, AServerThatCannotBeReachedSaysSo)
+{
+    mrl::db::ConnectionParams p = paramsAs(clerk, password);
+    p.procedureServer = QString::fromLatin1(mrl::db::ProcedureServerUnixPrefix) + socket + QStringLiteral(".none");
+    Database d = Database::add(p, QStringLiteral("nowhere"));
+    try {
+        mrl::db::callProcedure(d, "B_SEC_GROUP", {});
+        ADD_FAILURE() << "called";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.kind(), SqlError::Kind::LostConnection);
+        EXPECT_EQ(e.message(), QStringLiteral("Сервер процедур недоступен: нет сокета %1.none (сервер не запущен?)").arg(socket));
+    }
+    d.remove();
+}
+
+TEST_P(ProcdTest, AClientThatLeavesMidCallStoresNothing)
+{
+    Database far = remote(clerk, password);
+    const int staging = stage(far, {goodsLine(1, "A1", 5, sclad[0])});
+    auto s = rawSocket();
+    send(*s, hello(clerk, password));
+    ASSERT_TRUE(readReply(*s).value(QLatin1String("ok")).toBool());
+    {
+        // The goods row is held: the save waits on it.
+        mrl::db::Transaction hold(db(), mrl::db::TxMode::Write);
+        db().exec("SELECT KON_KOLCH FROM SCL_ARTC WHERE COD_ARTIC = 'A1' FOR UPDATE");
+        mrl::db::Params p{{"unicum_tmp", staging}, {"type_doc", srv::KindOutgoing}, {"date_p_por", "15.03.2026"},
+                          {"stnd_uchet", true}, {"brieforg", "ORG1"}, {"n_plat_por", QVariant()}};
+        send(*s, mrl::db::wire::encodeCalls({{"INSERT_NAKL2", p}}));
+        bool waiting = false;
+        for (const QDeadlineTimer deadline(20000); !waiting && !deadline.hasExpired(); QThread::msleep(20))
+            waiting = db().scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                  " AND wait_event_type = 'Lock'")
+                          .toInt()
+                > 0;
+        ASSERT_TRUE(waiting);
+        s->abort();
+        QThread::msleep(300);
+        hold.commit();
+    }
+    // One worker: this call runs after the one left.
+    expectServing();
+    EXPECT_EQ(count("SCL_NAKL"), 0);
+    EXPECT_EQ(stock("A1"), QStringLiteral("100 100"));
+}
+
+TEST_P(ProcdTest, IdleConnectionsAreRefusedOrDroppedAndOthersAreServed)
+{
+    Database far = remote(clerk, password);
+    ASSERT_EQ(mrl::db::callProcedure(far, "B_SEC_GROUP", {}).returnValue, 0);
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 500; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(socket);
+        idle.back()->waitForConnected(5000);
+    }
+    // The session made before is served meanwhile.
+    EXPECT_EQ(mrl::db::callProcedure(far, "B_SEC_GROUP", {}).returnValue, 0);
+    // Beyond the limit at once, the rest after the time to log in.
+    for (const QDeadlineTimer deadline(15000); !deadline.hasExpired();) {
+        int open = 0;
+        for (auto &s : idle) {
+            s->waitForReadyRead(0);
+            open += s->state() == QLocalSocket::ConnectedState;
+        }
+        if (open == 0)
+            break;
+        QThread::msleep(100);
+    }
+    for (auto &s : idle)
+        EXPECT_NE(s->state(), QLocalSocket::ConnectedState);
+    expectServing();
+    // A session idle for longer than the server keeps it is made again at the next call.
+    QThread::msleep(2600);
+    EXPECT_EQ(mrl::db::callProcedure(far, "B_SEC_GROUP", {}).returnValue, 0);
+}
+
+} // namespace
