@@ -148,8 +148,9 @@ TEST_P(SaveDecisionsTest, TheSaveTestsGoodsByTheirKindAsTheGoodsLookUpSays)
         line.testFact = line.testFree = c.lineTested;
         const mrl::db::ProcResult r = save(clerkDb, srv::KindOutgoing, {line});
         EXPECT_EQ(r.returnValue, c.tested || c.lineTested ? srv::SaveFactShortage : srv::SaveOk);
-        if (r.returnValue == srv::SaveOk)
+        if (r.returnValue == srv::SaveOk) {
             EXPECT_EQ(mrl::db::callProcedure(db(), "I_DELETE_NAKL", {{"unicum_num", r.output("unicum_num")}}).returnValue, 0);
+        }
         EXPECT_EQ(stock("A1"), "100 100");
         db().exec("DELETE FROM TMP_MOVE");
     }
