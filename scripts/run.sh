@@ -1,20 +1,52 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts tvrx_cs. On the first run it
-# creates the demo company database (SQLite) and a marel.ini that points at it.
-# The demo company's first login, its owner, is MAREL_DEMO_LOGIN (default
-# "admin"); its password is asked on the terminal, or made at random and
-# shown once when there is no terminal. marel.ini gets the login, never the password.
+# Installs what is missing, builds one program with what its first start
+# needs, and starts it:
+#
+#   ./scripts/run.sh [PROGRAM] [ARGUMENTS...]   PROGRAM: tvrx_cs (the default) or MarAdmin
+#   ./scripts/run.sh --targets [PROGRAM]        prints the build targets and ends
+#
+# It builds into build-run/ (MAREL_BUILD_DIR names another tree), optimised
+# and without debug information, only the targets below: no test programs.
+# On the first run it creates the demo company database (SQLite) and a
+# marel.ini that points at it. The demo company's first login, its owner, is
+# MAREL_DEMO_LOGIN (default "admin"); its password is asked on the terminal,
+# or made at random and shown once when there is no terminal. marel.ini gets
+# the login, never the password.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# What each program's start uses: the program and what lies beside it in its
+# folder (drivers, plug-ins, the add-in probe, the remote-warehouse receiver),
+# the demo company maker, and the tools and files this script hands it.
+declare -A TARGETS=(
+  [tvrx_cs]="tvrx_cs barplug hostwrap_library fprdrv cashlink posmaster mardts marel_addin_probe
+             marel_example_addin genreports_demo_cbf marel_demo_company marel_receipt_program
+             marel_form_resource marel_katran5_server"
+  [MarAdmin]="MarAdmin marel_wsfrun marel_addin_probe marel_demo_company"
+)
+only_targets=0
+[ "${1:-}" = --targets ] && { only_targets=1; shift; }
+program=tvrx_cs
+if [ -n "${1:-}" ] && [ -n "${TARGETS[$1]:-}" ]; then
+  program=$1
+  shift
+fi
+read -r -a targets <<<"$(echo ${TARGETS[$program]})"
+if [ $only_targets = 1 ]; then
+  printf '%s\n' "${targets[@]}"
+  exit 0
+fi
+
 bash scripts/install-deps.sh
-bash scripts/build.sh
-BUILD=${MAREL_BUILD_DIR:-build}
+export MAREL_BUILD_DIR=${MAREL_BUILD_DIR:-build-run}
+MAREL_RUN=1 bash scripts/build.sh "${targets[@]}"
+BUILD=$MAREL_BUILD_DIR
 
 conf=${MAREL_WINDOWS_DIR:-${XDG_CONFIG_HOME:-$HOME/.config}/marel}
 data=${XDG_DATA_HOME:-$HOME/.local/share}/marel
 login=${MAREL_DEMO_LOGIN:-admin}
-if [ ! -f "$conf/marel.ini" ]; then
-  mkdir -p "$conf" "$data/client" "$data/reports"
+make_demo_company() {
+  mkdir -p "$data/client" "$data/reports"
   bash scripts/demo-variraze.sh "$data"
   # The demo's print-form lists go into the same variraze.ini.
   if [ ! -f "$data/demo-company.db" ]; then
@@ -23,6 +55,16 @@ if [ ! -f "$conf/marel.ini" ]; then
     MAREL_SCHEMA_DIR="$PWD/server" "$BUILD/tools/marel_demo_company" --login "$login" --client "$data/client" \
       --reports "$data/reports" --second "$data/demo-company-2.db" --remote "$data/sklad-2.db" "$data/demo-company.db"
   fi
+}
+# MarAdmin is offered the demo company's folder as its server.
+if [ "$program" = MarAdmin ]; then
+  make_demo_company
+  [ $# -eq 0 ] && set -- "sqlite:$data"
+  exec "$BUILD/admin/MarAdmin" "$@"
+fi
+if [ ! -f "$conf/marel.ini" ]; then
+  mkdir -p "$conf"
+  make_demo_company
   printf '[SERVER]\r\nSERVER NAME=sqlite:%s\r\nDATABASE MAIN=demo\r\nUSER NAME=%s\r\n[CLIENT]\r\nSTATUS=1\r\nMARELDIR=%s\r\nREPORTDIR=%s\r\n' \
     "$data/demo-company.db" "$login" "$data/client" "$data/reports" | iconv -f UTF-8 -t CP1251 > "$conf/marel.ini"
   chmod 600 "$conf/marel.ini"
