@@ -13,6 +13,7 @@
 #include "tvrx_cs/counterparties/OrganizPeople.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/counterparties/model/CrmLaunch.h"
+#include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "clientui/WindowFactory.h"
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
@@ -371,8 +372,27 @@ void TOrganization::OpenContracts()
 
 void TOrganization::OpenDocuments()
 {
-    // The goods-document register that would open on the organisation is not there yet.
-    ShowInfo(FunctionNotAvailableText());
+    TForm512 *main = MainForm();
+    if (!main || !m_list.isActive() || m_list.isEmpty())
+        return;
+    // The global filter names this counterparty alone, by its code.
+    TFormFilterMenu(*main).SetChecked(QStringLiteral("N38"), true);
+    TOtborValues &values = OtborValues();
+    values.OrgExact = true;
+    values.OrgCode = m_list.fieldByName(QStringLiteral("N_USER")).asString().trimmed();
+    values.OrgFullOnly = false;
+    values.OrgShortName = true;
+    const auto documents = [main]() -> TForm100 * {
+        for (TMarelChild *child : main->childWindows())
+            if (auto *window = qobject_cast<TForm100 *>(child))
+                return window;
+        return nullptr;
+    };
+    const bool wasOpen = documents() != nullptr;
+    OpenRegisterPage(1, 0); // the goods-document register on its first page
+    // A register already open on that page would still show the old filter.
+    if (TForm100 *window = documents(); window && wasOpen)
+        window->ReopenRegister();
 }
 
 void TOrganization::PrintCard()

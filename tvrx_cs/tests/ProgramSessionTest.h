@@ -4,6 +4,7 @@
 // settings' auto-save off so a test leaves no settings behind.
 
 #include "tvrx_cs/ProgramWindows.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/tests/DemoSessionTest.h"
 
