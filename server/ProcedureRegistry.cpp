@@ -12,6 +12,7 @@
 #include "server/documents/HeaderProcedures.h"
 #include "server/documents/LoadProcedures.h"
 #include "server/documents/NsfProcedures.h"
+#include "server/documents/MarkProcedures.h"
 #include "server/documents/SaveProcedures.h"
 #include "server/documents/SettlementProcedures.h"
 #include "server/documents/SplitProcedures.h"
@@ -147,6 +148,7 @@ void installProcedures()
         {"I_ZAGRUZ_NAKL", &RegisterLoadProcedures},
         {"I_MULTI2MONO", &RegisterSplitProcedures},
         {"I_NSF_GET_NEW", &RegisterNsfProcedures},
+        {"I_SET_OTMETKA", &RegisterMarkProcedures},
         {"IG_GEN_PEREM", &RegisterTransferProcedures},
         {"A_SEL_PRIC_TV", &RegisterPriceListProcedures},
         {"MRL_FR_NODE_NEW", &RegisterCatalogueProcedures},

@@ -91,6 +91,21 @@ ProcResult nsfProcedure(ProcContext &c)
     return out;
 }
 
+// The tax-invoice number and date of a saved document.
+ProcResult setDocumentNsf(ProcContext &c)
+{
+    const QDate date = c.param(QStringLiteral("sch_date")).toDate();
+    if (!date.isValid())
+        throw mrl::Error(QStringLiteral("Не указана дата счета-фактуры"));
+    const int rows = c.db().exec(QStringLiteral("UPDATE SCL_NAKL SET NUMSCHETPL = :n, SCH_DATE = :d WHERE UNICUM_NUM = :id"),
+                                 {{"n", c.param(QStringLiteral("nsf")).toString().trimmed().left(13)},
+                                  {"d", date.startOfDay()},
+                                  {"id", c.param(QStringLiteral("unicum_num")).toInt()}});
+    ProcResult out;
+    out.setOutput(QStringLiteral("rows"), rows);
+    return out;
+}
+
 } // namespace
 
 TNsfAnswer NextNsfNumber(Database db, const TNsfRequest &r)
@@ -126,6 +141,7 @@ TNsfAnswer NextNsfNumber(Database db, const TNsfRequest &r)
 void RegisterNsfProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("I_NSF_GET_NEW"), &nsfProcedure);
+    registry.registerProcedure(QStringLiteral("I_SET_NSF_DOC"), &setDocumentNsf);
 }
 
 } // namespace srv

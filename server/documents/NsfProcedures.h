@@ -15,6 +15,9 @@
 //   4: sets the method to @method (0 per warehouse, 1 through all
 //   warehouses, 2 per warehouse and organisation, 3 through and per
 //   organisation). @method returns the method in force.
+// I_SET_NSF_DOC (@unicum_num, @nsf, @sch_date; out @rows): the document's
+//   tax-invoice number (at most 13 characters) and date; @rows is 0 when
+//   the document has gone.
 
 #include "platform/db/Database.h"
 

@@ -445,6 +445,59 @@ TEST_P(PaymentProceduresTest, WorkstationsSavingAtOnceGetDistinctNumbersWithoutG
     expectPaidEqualsPayments();
 }
 
+// Register marks and a document's tax-invoice number are written by their
+// procedures: the payment mark with the login's own right, only tables of a
+// fixed list, and a row that has gone is told as such.
+TEST_P(PaymentProceduresTest, MarksAndTaxInvoiceNumbersGoThroughTheirProcedures)
+{
+    int doc = 0;
+    const QList<qint64> rec = invoice({{"A1", 10}}, &doc);
+    ASSERT_EQ(pay(db(), {paidLine(1, rec[0], "A1", 1, sclad[0])}).returnValue, 0);
+    const int plt = db().scalar("SELECT MAX(UNICUM_PLT) FROM SCL_PLAT").toInt();
+    const QString password = QStringLiteral("Пароль-1");
+    const QString noMark = addClerkDenied(QStringLiteral("OTMET_PLATDOC"), QStringLiteral("Отметка"), password);
+    const auto mark = [](mrl::db::Database on, const QString &table, const QVariant &key, bool value) {
+        return mrl::db::callProcedure(on, "I_SET_OTMETKA", {{"table", table}, {"key", key}, {"value", value}})
+            .output("rows")
+            .toInt();
+    };
+    const auto marked = [this](const char *sql, const QVariant &key) { return db().scalar(sql, {{"k", key}}).toBool(); };
+
+    EXPECT_EQ(mark(db(), "SCL_PLAT", plt, true), 1);
+    EXPECT_TRUE(marked("SELECT OTMETKA FROM SCL_PLAT WHERE UNICUM_PLT = :k", plt));
+    EXPECT_EQ(mark(db(), "scl_move", rec[0], true), 1);
+    EXPECT_TRUE(marked("SELECT OTMETKA FROM SCL_MOVE WHERE RECNO = :k", rec[0]));
+    EXPECT_EQ(mark(db(), "SCL_PLAT", 999999, false), 0);
+
+    mrl::db::Database clerk = connectAs(noMark, password);
+    EXPECT_EQ(mark(db(), "SCL_PLAT", plt, false), 1);
+    try {
+        mark(clerk, "SCL_PLAT", plt, true);
+        ADD_FAILURE() << "a login denied the right marked a payment";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Отметка платежных документов Вам запрещена"));
+    }
+    EXPECT_FALSE(marked("SELECT OTMETKA FROM SCL_PLAT WHERE UNICUM_PLT = :k", plt));
+    EXPECT_EQ(mark(clerk, "SCL_PLAT", plt, false), 1) << "unmarking is a right of its own";
+    try {
+        mark(db(), "MRL_USERS", 1, true);
+        ADD_FAILURE() << "a table outside the list was written";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Отметки таблицы «MRL_USERS» не ведутся"));
+    }
+
+    const auto setNsf = [this](int id, const QString &number) {
+        return mrl::db::callProcedure(db(), "I_SET_NSF_DOC", {{"unicum_num", id}, {"nsf", number}, {"sch_date", QDate(2026, 3, 31)}})
+            .output("rows")
+            .toInt();
+    };
+    EXPECT_EQ(setNsf(doc, QStringLiteral("  12345678901234567 ")), 1);
+    EXPECT_EQ(db().scalar("SELECT NUMSCHETPL FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}).toString(),
+              QStringLiteral("1234567890123"));
+    EXPECT_EQ(db().scalar("SELECT SCH_DATE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}).toDate(), QDate(2026, 3, 31));
+    EXPECT_EQ(setNsf(doc + 1000, QStringLiteral("7")), 0);
+}
+
 MAREL_DB_ENGINES(PaymentProceduresTest);
 
 class DemoPaymentsTest : public marel::testing::CompanyDbTest {};

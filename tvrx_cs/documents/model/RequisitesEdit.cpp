@@ -261,9 +261,8 @@ bool ApplyRequisitesEdit(TDocEntryModel &entry, TRequisitesEdit &e, const TRequi
     // A saved document takes its tax-invoice number and date at once.
     const QDate date = parsed(e.date);
     if (e.datSF && docId > 0 && date.isValid()) {
-        mrl::db::Database db = context.db;
-        db.exec(QStringLiteral("UPDATE SCL_NAKL SET NUMSCHETPL = :n, SCH_DATE = :d WHERE UNICUM_NUM = :id"),
-                        {{"n", e.number.text.trimmed().left(13)}, {"d", date.startOfDay()}, {"id", docId}});
+        mrl::db::callProcedure(context.db, QStringLiteral("I_SET_NSF_DOC"),
+                               {{"unicum_num", docId}, {"nsf", e.number.text}, {"sch_date", date}});
     }
     return true;
 }

@@ -99,9 +99,10 @@ QString JournalOrderClause(int ordinal, const QString &direction)
 
 bool SetJournalMark(mrl::db::Database db, int recNo, bool mark)
 {
-    return db.exec(QStringLiteral("UPDATE scl_move SET OTMETKA = :OTMETKA WHERE RECNO = :OLD_RECNO"),
-                   {{QStringLiteral("OTMETKA"), mark}, {QStringLiteral("OLD_RECNO"), recNo}})
-        > 0;
+    return mrl::db::callProcedure(db, QStringLiteral("I_SET_OTMETKA"),
+                                  {{"table", QStringLiteral("SCL_MOVE")}, {"key", recNo}, {"value", mark}})
+               .output(QStringLiteral("rows"))
+               .toInt() > 0;
 }
 
 QString JournalCorrectionRight(const QString &kind)

@@ -4,6 +4,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
+#include "platform/db/Procedure.h"
 
 namespace tvrx {
 
@@ -31,7 +32,10 @@ TPaymentMarkItems PaymentMarkItemsEnabled(const TPaymentRights &allowed)
 
 bool TogglePaymentMark(mrl::db::Database db, int plt, bool marked)
 {
-    if (db.exec(QStringLiteral("UPDATE SCL_PLAT SET OTMETKA = :v WHERE UNICUM_PLT = :p"), {{"v", !marked}, {"p", plt}}) == 0)
+    if (mrl::db::callProcedure(db, QStringLiteral("I_SET_OTMETKA"),
+                               {{"table", QStringLiteral("SCL_PLAT")}, {"key", plt}, {"value", !marked}})
+            .output(QStringLiteral("rows"))
+            .toInt() == 0)
         throw mrl::Error(RecordGoneText());
     return !marked;
 }

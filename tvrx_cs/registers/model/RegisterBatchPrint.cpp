@@ -89,12 +89,10 @@ int AssignTaxInvoiceNumber(mrl::db::Database db, int unicum, const QDate &date)
     };
     const int number = nsf(0, 0);
     nsf(2, number);
-    mrl::db::Query set(db, QStringLiteral("UPDATE SCL_NAKL SET NUMSCHETPL = :n, SCH_DATE = :d WHERE UNICUM_NUM = :id"));
-    set.bind(QStringLiteral("n"), QString::number(number));
-    set.bind(QStringLiteral("d"), QDateTime(date, QTime(0, 0)));
-    set.bind(QStringLiteral("id"), unicum);
-    set.exec();
-    if (set.numRowsAffected() != 1)
+    if (mrl::db::callProcedure(db, QStringLiteral("I_SET_NSF_DOC"),
+                               {{"unicum_num", unicum}, {"nsf", QString::number(number)}, {"sch_date", date}})
+            .output(QStringLiteral("rows"))
+            .toInt() != 1)
         throw mrl::Error(QStringLiteral("Документ %1 не найден").arg(unicum));
     tx.commit();
     return number;

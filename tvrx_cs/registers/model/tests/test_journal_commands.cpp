@@ -164,6 +164,7 @@ class JournalMarkTest : public tvrx::testing::JournalDbTest {};
 
 TEST_P(JournalMarkTest, MarkingTwiceRestoresAndAGoneLineChangesNothing)
 {
+    srv::installProcedures();
     const int recNo = line(1);
     const auto mark = [&] { return db().scalar("SELECT OTMETKA FROM SCL_MOVE WHERE RECNO = :r", {{"r", recNo}}).toBool(); };
     const auto marked = [&] { return db().scalar("SELECT COUNT(*) FROM SCL_MOVE WHERE OTMETKA = :m", {{"m", true}}).toInt(); };
