@@ -800,6 +800,29 @@ const QString kArticleColumns = QStringLiteral(
     "A.NAME_ARTIC, A.SCHET_ART, A.EDIN_IZMER, A.MIN_PARTIA, A.NAL1_ART, A.NAL2_ART, A.NDS_TORGN, A.EDN_V_UPAK,"
     " A.UCHET_CENA, A.UCHET_VALT, R.NAME_SCLAD, A.DEPARTAM");
 
+// What is left of an overpayment tied to no goods once part of it has been
+// extinguished: the header's sum and its remainder both become @left.
+ProcResult reduceOverpayment(ProcContext &c)
+{
+    Database &db = c.db();
+    const bool inCurrency = c.param(QStringLiteral("in_currency")).toBool();
+    const QString sumColumn = inCurrency ? QStringLiteral("SUMVAL_POR") : QStringLiteral("SUM_POR");
+    const QString restColumn = inCurrency ? QStringLiteral("NOTOVARVAL") : QStringLiteral("NOTOVAROST");
+    const int plt = c.param(QStringLiteral("unicum_plt")).toInt();
+    const double left = mrl::db::CheckedMoney(c.param(QStringLiteral("left")), QStringLiteral("Остаток переплаты"));
+    const QVariant stored = db.scalar(QStringLiteral("SELECT %1 FROM SCL_PLAT WHERE UNICUM_PLT = :u").arg(sumColumn), {{"u", plt}});
+    if (!stored.isValid())
+        throw mrl::Error(QStringLiteral("Платежный документ %1 не найден").arg(plt));
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_PMOV WHERE UNICUM_PLT = :u"), {{"u", plt}}).toInt() > 0)
+        throw mrl::Error(QStringLiteral("Платежный документ %1 оплачивает товары: его сумму уменьшить нельзя").arg(plt));
+    if (left < 0 || left > stored.toDouble() + 1e-7)
+        throw mrl::Error(QStringLiteral("Остаток переплаты %1 вне суммы платежного документа %2")
+                             .arg(QString::number(left, 'f', 2), QString::number(stored.toDouble(), 'f', 2)));
+    db.exec(QStringLiteral("UPDATE SCL_PLAT SET %1 = :r, %2 = :r WHERE UNICUM_PLT = :u").arg(sumColumn, restColumn),
+            {{"r", left}, {"u", plt}});
+    return {};
+}
+
 } // namespace
 
 QString PaymentCounterKey(bool receipt, bool bank, const QString &ownOrg)
@@ -833,6 +856,7 @@ void RegisterPaymentProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("INSERT_PLAT"), &insertPlat);
     registry.registerProcedure(QStringLiteral("INSERT_PLPOR"), &insertPlpor);
+    registry.registerProcedure(QStringLiteral("I_REDUCE_OVERPAYMENT"), &reduceOverpayment);
     registry.registerProcedure(QStringLiteral("I_ZAGRUZ_PLAT"), [](ProcContext &c) {
         return platRows(c, QStringLiteral("SELECT * FROM SCL_PLAT WHERE UNICUM_PLT = :u"), "unicum_plt", kPlatExists);
     });

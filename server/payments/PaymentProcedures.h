@@ -46,6 +46,9 @@
 //     it is paid whole, cleared when it is paid in part or not at all.
 //   INSERT_PLPOR: the payment-order requisites of @unicum_plt (SCL_ADDP),
 //     replacing what was there.
+//   I_REDUCE_OVERPAYMENT (@unicum_plt, @in_currency, @left): an overpayment
+//     tied to no goods keeps @left (not above its sum) as its sum and its
+//     remainder, in roubles or in its currency.
 //   I_ZAGRUZ_PLAT, I_ZAGR_PMOVE, I_ZAGR_PLATPOR (@unicum_plt): the header
 //     row (result 7 when gone), the lines in saved order with their goods
 //     line and article (a gone goods line reads as NULLs), the requisites.

@@ -336,7 +336,6 @@ TExtinguishResult ExtinguishOverpayments(TPeriodClosing &run, const QList<TOverp
     const bool inCurrency = run.options.inCurrency && !run.options.currency.trimmed().isEmpty();
     const QString money = overpaymentCurrencyText(run, inCurrency);
     const QString sumColumn = inCurrency ? QStringLiteral("SUMVAL_POR") : QStringLiteral("SUM_POR");
-    const QString restColumn = inCurrency ? QStringLiteral("NOTOVARVAL") : QStringLiteral("NOTOVAROST");
     if (run.target.isNull()) // no second connection: the same database
         run.target = run.source;
     Database db = run.target;
@@ -386,8 +385,8 @@ TExtinguishResult ExtinguishOverpayments(TPeriodClosing &run, const QList<TOverp
                     throw mrl::Error(step);
                 ++result.deleted;
             } else {
-                db.exec(QStringLiteral("UPDATE SCL_PLAT SET %1 = :r, %2 = :r WHERE UNICUM_PLT = :u").arg(sumColumn, restColumn),
-                        {{"r", left}, {"u", p.id}});
+                mrl::db::callProcedure(db, QStringLiteral("I_REDUCE_OVERPAYMENT"),
+                                       {{"unicum_plt", p.id}, {"in_currency", inCurrency}, {"left", left}});
             }
             tx.commit();
             result.total = round4(result.total + used);
