@@ -209,11 +209,44 @@ ProcResult bMulti(ProcContext &c)
     return {};
 }
 
+// Moves what belongs to the new period from warehouse @s to @w: the
+// documents and their lines dated from @d, the payment lines of goods lines
+// now in @w, and the payments dated from @d or paying lines now there.
+ProcResult carryDocuments(ProcContext &c)
+{
+    Database &db = c.db();
+    const int from = c.param(QStringLiteral("s")).toInt(), to = c.param(QStringLiteral("w")).toInt();
+    const QDate date = c.param(QStringLiteral("d")).toDate();
+    if (from == to || !date.isValid())
+        throw mrl::Error(QStringLiteral("Перенос документов: склады %1 и %2 на дату %3 не годятся")
+                             .arg(from).arg(to).arg(date.toString(QStringLiteral("dd.MM.yyyy"))));
+    const mrl::db::Params p{{"s", from}, {"w", to}, {"d", date}};
+    ProcResult out;
+    out.setOutput(QStringLiteral("documents"),
+                  db.exec(QStringLiteral("UPDATE SCL_NAKL SET ID_SCLAD = :w WHERE ID_SCLAD = :s AND DATE_P_POR >= :d"), p));
+    out.setOutput(QStringLiteral("lines"),
+                  db.exec(QStringLiteral("UPDATE SCL_MOVE SET ID_SCLAD = :w WHERE ID_SCLAD = :s AND DATE_PREDM >= :d"), p));
+    out.setOutput(QStringLiteral("payment_lines"),
+                  db.exec(QStringLiteral("UPDATE SCL_PMOV SET ID_SCLAD = :w WHERE ID_SCLAD = :s AND EXISTS (SELECT 1 FROM"
+                                         " SCL_MOVE M WHERE M.UNICUM_NUM = SCL_PMOV.UNICUM_NUM AND M.NAME_PREDM ="
+                                         " SCL_PMOV.NAME_PREDM AND M.ID_SCLAD = :w AND COALESCE(M.PARTIA, '') ="
+                                         " COALESCE(SCL_PMOV.PARTIA, '') AND (M.SROK = SCL_PMOV.SROK OR (M.SROK IS NULL"
+                                         " AND SCL_PMOV.SROK IS NULL)))"),
+                          {{"s", from}, {"w", to}}));
+    out.setOutput(QStringLiteral("payments"),
+                  db.exec(QStringLiteral("UPDATE SCL_PLAT SET ID_SCLAD = :w WHERE ID_SCLAD = :s AND (DATE_P_POR >= :d OR"
+                                         " EXISTS (SELECT 1 FROM SCL_PMOV P WHERE P.UNICUM_PLT = SCL_PLAT.UNICUM_PLT"
+                                         " AND P.ID_SCLAD = :w))"),
+                          p));
+    return out;
+}
+
 } // namespace
 
 void RegisterPeriodProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("B_MULTI"), &bMulti);
+    registry.registerProcedure(QStringLiteral("I_CARRY_DOCUMENTS"), &carryDocuments);
 }
 
 } // namespace srv

@@ -18,6 +18,12 @@
 //   among the documents fails the call naming it, and nothing is written.
 //   The four parameters are taken as the period closing passes them (2, 2,
 //   1, 0) and any other value is refused. No rows are returned.
+//
+//   I_CARRY_DOCUMENTS (@s, @w, @d; out @documents, @lines, @payment_lines,
+//   @payments): the period closing's move of the new period from warehouse
+//   @s to @w: documents and lines dated from @d, the payment lines of the
+//   lines moved, the payments dated from @d or paying them; each output
+//   counts the rows moved.
 
 namespace srv {
 

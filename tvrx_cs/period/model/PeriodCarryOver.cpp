@@ -332,27 +332,15 @@ void carryOpeningValues(CarryContext &c)
 
 void carryDocuments(CarryContext &c)
 {
-    const Params p{{"s", c.s}, {"w", c.w}, {"d", c.d}};
     c.log().AddTimedFmt(QStringLiteral("Перенос документов с датой большей или равной даты перехода %1"),
                         c.d.toString(QStringLiteral("dd.MM.yyyy")));
-    c.logCount(QStringLiteral("Накладные (SCL_NAKL)\tперенесено позиций\t%1 "),
-               carryExec(c.db, QStringLiteral("UPDATE SCL_NAKL SET ID_SCLAD = :w WHERE ID_SCLAD = :s AND DATE_P_POR >= :d"), p));
-    c.logCount(QStringLiteral("Накладные (SCL_MOVE)\tперенесено позиций\t%1 "),
-               carryExec(c.db, QStringLiteral("UPDATE SCL_MOVE SET ID_SCLAD = :w WHERE ID_SCLAD = :s AND DATE_PREDM >= :d"), p));
-    c.logCount(QStringLiteral("Проплаты (SCL_PMOV)\tперенесено позиций\t%1 "),
-               carryExec(c.db,
-                         QStringLiteral("UPDATE SCL_PMOV SET ID_SCLAD = :w WHERE ID_SCLAD = :s AND EXISTS (SELECT 1 FROM"
-                                        " SCL_MOVE M WHERE M.UNICUM_NUM = SCL_PMOV.UNICUM_NUM AND M.NAME_PREDM ="
-                                        " SCL_PMOV.NAME_PREDM AND M.ID_SCLAD = :w AND COALESCE(M.PARTIA, '') ="
-                                        " COALESCE(SCL_PMOV.PARTIA, '') AND (M.SROK = SCL_PMOV.SROK OR (M.SROK IS NULL"
-                                        " AND SCL_PMOV.SROK IS NULL)))"),
-                         {{"s", c.s}, {"w", c.w}}));
-    c.logCount(QStringLiteral("Платежи (SCL_PLAT)\tперенесено позиций\t%1 "),
-               carryExec(c.db,
-                         QStringLiteral("UPDATE SCL_PLAT SET ID_SCLAD = :w WHERE ID_SCLAD = :s AND (DATE_P_POR >= :d OR"
-                                        " EXISTS (SELECT 1 FROM SCL_PMOV P WHERE P.UNICUM_PLT = SCL_PLAT.UNICUM_PLT"
-                                        " AND P.ID_SCLAD = :w))"),
-                         p));
+    const mrl::db::ProcResult moved =
+        mrl::db::callProcedure(c.db, QStringLiteral("I_CARRY_DOCUMENTS"), {{"s", c.s}, {"w", c.w}, {"d", c.d}});
+    const auto count = [&moved](const char *name) { return moved.output(QString::fromLatin1(name)).toInt(); };
+    c.logCount(QStringLiteral("Накладные (SCL_NAKL)\tперенесено позиций\t%1 "), count("documents"));
+    c.logCount(QStringLiteral("Накладные (SCL_MOVE)\tперенесено позиций\t%1 "), count("lines"));
+    c.logCount(QStringLiteral("Проплаты (SCL_PMOV)\tперенесено позиций\t%1 "), count("payment_lines"));
+    c.logCount(QStringLiteral("Платежи (SCL_PLAT)\tперенесено позиций\t%1 "), count("payments"));
 }
 
 // Goods without balance that nothing of the new warehouse uses.
