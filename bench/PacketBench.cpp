@@ -7,6 +7,7 @@
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
+#include "bench/BenchMemory.h"
 
 #include "server/ProcedureRegistry.h"
 #include "server/exchange/ExchangePacket.h"
@@ -35,26 +36,6 @@ namespace {
 using mrl::db::Database;
 
 constexpr int PacketArticles = 500;
-
-// Resident memory now or at its peak (VmRSS, VmHWM), in KB.
-long packetMemoryKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Starts the peak over from what is resident now.
-void packetResetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 qint64 packetFolderBytes(const QString &folder)
 {
@@ -300,13 +281,13 @@ void packetRun(Database home, Database remote, Database bare, const char *engine
     const double writeBase = select + codecMs + zipOnly;
 
     srv::TPacketApplied applied;
-    packetResetPeak();
-    const long residentBefore = packetMemoryKb("VmRSS:");
+    bench::ResetPeak();
+    const long residentBefore = bench::MemoryKb("VmRSS:");
     const double apply = packetMs([&] {
         mrl::office::UnzipChecked(zip, in);
         applied = srv::ApplyPacket(remote, in);
     });
-    const long applyPeak = packetMemoryKb("VmHWM:");
+    const long applyPeak = bench::MemoryKb("VmHWM:");
     double unzipMs = packetMs([&] { QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-o"), zip, QStringLiteral("-d"), plain}); });
     const double bareMs = packetBareApply(bare, plain);
     const double applyBase = unzipMs + bareMs;

@@ -150,6 +150,10 @@ RawResult execSqlite(Database::State &s, const QString &sql, const std::vector<Q
                      const QString &originalSql);
 RawResult execPostgres(Database::State &s, const QString &sql, const std::vector<QVariant> &values,
                        const QString &originalSql);
+// A setup script's text (Database::execScript) on SQLite: ATTACH and
+// DETACH are refused before they run, so a script reaches no other file
+// (an ATTACH would create the file it names).
+RawResult execSqliteScript(Database::State &s, const QString &sql);
 void connectSqlite(Database::State &s);
 // Lets go of the statements kept for the connection (before it closes).
 void finalizeSqliteStatements(Database::State &s);

@@ -192,6 +192,11 @@ ProcResult insertSale(ProcContext &c)
     // Called for every line of a register's file in one transaction: the
     // line goes in only while its batch has no document.
     ecrCheckOpenBatch(db, batch);
+    // A register numbers its goods from 0: a negative PLU is a damaged line,
+    // which would be stored and later found nothing to invoice.
+    if (!p[EcrPlu].isNull() && p[EcrPlu].toLongLong() < 0)
+        throw mrl::Error(
+            QStringLiteral("ПЛУ %1 отрицательный: продажи кассы не приняты").arg(p[EcrPlu].toLongLong()));
     // Bound one by one: a parameter map built per line would cost as much
     // as the insert itself.
     const QString barcode = p[EcrBarcode].toString().trimmed();

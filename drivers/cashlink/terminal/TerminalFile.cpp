@@ -27,7 +27,8 @@ public:
         m_quantity = 1.0;
         m_barCode = 0;
         QStringList words;
-        String2Words(line, words);
+        if (!String2Words(line, words))
+            BadLine(QStringLiteral("слово длиннее %1 знаков").arg(kMaxWordLength));
         for (const QString &word : words) {
             if (IsValidEAN13(word)) {
                 m_barCode = word.toLongLong() * ofl::CurrencyScale;

@@ -262,6 +262,22 @@ TEST_P(EcrProceduresTest, BatchesAreRefusedForUnknownHallsRegistersAndClaimsTake
     EXPECT_EQ(count("SCL_ECR"), batches);
 }
 
+// A negative PLU is refused as such, not stored to be found "nothing to
+// invoice" later.
+TEST_P(EcrProceduresTest, ANegativePluIsRefusedAsSuch)
+{
+    const int id = batch();
+    try {
+        sell(id, {-17, {}, 1, 0, 12.5, 12.5});
+        ADD_FAILURE() << "a negative PLU stored";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("ПЛУ -17 отрицательный: продажи кассы не приняты"));
+    }
+    EXPECT_EQ(count("SCL_ECR_SALE"), 0);
+    sell(id, {0, {}, 1, 0, 12.5, 12.5}); // 0 is a register's first code
+    EXPECT_EQ(count("SCL_ECR_SALE"), 1);
+}
+
 TEST_P(EcrProceduresTest, AListsProductsAreItsWarehousesGoodsOnePerCashCode)
 {
     // A second row of code 17 (a lot) does not make a second product.

@@ -5,6 +5,7 @@
 #include "client/AddInTypes.h"
 #include "client/ConfigType.h"
 #include "platform/base/Errors.h"
+#include "platform/base/FaultProtocol.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
@@ -219,6 +220,7 @@ TBankImportResult ImportClientBankRows(mrl::db::Database db, const std::vector<T
         return result;
     }
     QStringList log;
+    mrl::FaultProtocol notes(result.summary);
     try {
         mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
         int index = 0;
@@ -230,7 +232,7 @@ TBankImportResult ImportClientBankRows(mrl::db::Database db, const std::vector<T
             const TOrgFound receiver = byBank ? FindOrgByBank(db, r.receiverBik, r.receiverAccount, r.receiverCorrAccount, log)
                                               : FindOrgByAccount(db, r.receiverAccount, log);
             if (!payer.own && !receiver.own) {
-                result.summary << QStringLiteral("Строка %1 игнорируется - нет \"моих организаций\"").arg(index);
+                notes.add([&] { return QStringLiteral("Строка %1 игнорируется - нет \"моих организаций\"").arg(index); });
                 ++result.ignored;
                 continue;
             }
@@ -261,13 +263,14 @@ TBankImportResult ImportClientBankRows(mrl::db::Database db, const std::vector<T
                  {"C_CR2_POR", r.receiverCorrAccount}, {"KPP_PLAT", r.payerKpp},
                  {"KPP_POLC", r.receiverKpp},     {"MATCH_PURPOSE", !numeric}});
             if (written.output(QStringLiteral("DUPLICATE")).toBool()) {
-                result.summary << QStringLiteral("Строка %1 уже импортирована ранее - пропущена").arg(index);
+                notes.add([&] { return QStringLiteral("Строка %1 уже импортирована ранее - пропущена").arg(index); });
                 ++result.repeated;
                 continue;
             }
             ++(outgoing ? result.outgoing : result.incoming);
         }
         tx.commit();
+        notes.close();
     } catch (const mrl::Error &e) {
         throw mrl::Error(e.message() + QStringLiteral("\nИзменения в базе отменены"));
     } catch (const std::exception &e) {

@@ -3,6 +3,7 @@
 #include "tvrx_cs/core/model/FilterSql.h"
 
 #include "platform/base/Errors.h"
+#include "platform/base/FileCopy.h"
 #include "platform/base/TextStream.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
@@ -359,9 +360,12 @@ public:
     void copyOld()
     {
         QFile::remove(m_temp);
-        if (!QFile::copy(m_path, m_temp))
-            throw mrl::Error(QStringLiteral("Не удалось скопировать файл %1 в каталоге передачи: %2")
-                                 .arg(buhQuoted(m_path), QFile(m_path).errorString()));
+        try {
+            mrl::copyFileChecked(m_path, m_temp);
+        } catch (const mrl::Error &e) {
+            throw mrl::Error(QStringLiteral("Не удалось скопировать файл %1 в каталоге передачи. %2")
+                                 .arg(buhQuoted(m_path), e.message()));
+        }
     }
     void replace()
     {

@@ -7,6 +7,7 @@
 #include "client/PendingChanges.h"
 
 #include "platform/base/Errors.h"
+#include "platform/base/FaultProtocol.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "platform/office/DbfTable.h"
@@ -347,14 +348,16 @@ TDbfRunResult ImportPaymentDocs(mrl::db::Database db, const QString &folder, con
 
     r.protocol << QStringLiteral("Проверка корректности данных");
     QList<PlatDocRow> rows;
-    int faults = 0;
+    mrl::FaultProtocol faults(r.protocol);
     const auto fault = [&](int line, int column, const QString &what, const QString &value) {
-        r.protocol << QStringLiteral("%1 Ошибка %2 (строка %3, поле %4) - %5 (%6)")
-                          .arg(QStringLiteral("*****"))
-                          .arg(++faults)
-                          .arg(line)
-                          .arg(column)
-                          .arg(what, value);
+        faults.add([&] {
+            return QStringLiteral("%1 Ошибка %2 (строка %3, поле %4) - %5 (%6)")
+                .arg(QStringLiteral("*****"))
+                .arg(faults.count())
+                .arg(line)
+                .arg(column)
+                .arg(what, value);
+        });
     };
     const auto numberAt = [&](int line, int column, const QString &what, double &value) {
         try {
@@ -418,16 +421,22 @@ TDbfRunResult ImportPaymentDocs(mrl::db::Database db, const QString &folder, con
         row.purpose = in.text(5).trimmed();
         row.basis = in.text(6).trimmed();
         row.payerOwn = own[0];
-        rows << row;
+        // After a fault nothing is imported: only the count goes on.
+        if (faults.count() == 0)
+            rows << row;
     }
-    if (rows.isEmpty())
+    if (line == 0)
         return r;
-    if (faults > 0) {
-        r.protocol << QStringLiteral("%1\r\nИтого ошибок: %2\r\n%3").arg(kDbfSeparator).arg(faults).arg(kDbfSeparator);
+    if (faults.count() > 0) {
+        faults.close();
+        r.protocol << QStringLiteral("%1\r\nИтого ошибок: %2\r\n%3")
+                          .arg(kDbfSeparator)
+                          .arg(faults.count())
+                          .arg(kDbfSeparator);
         r.protocol << QStringLiteral("В процессе проверки таблицы %1\r\nбыло обнаружено %2 ошибок.\r\nДанные об ошибках - в окне "
                                      "\"Информация о принимаемых данных\".\r\nТребуется корректировка, импорт не выполнялся!")
                           .arg(QFileInfo(path).fileName())
-                          .arg(faults);
+                          .arg(faults.count());
         return r;
     }
     r.protocol << QStringLiteral("  Ошибок не обнаружено\r\n") + kDbfSeparator;

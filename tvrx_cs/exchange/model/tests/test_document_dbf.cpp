@@ -12,6 +12,7 @@
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "platform/base/Errors.h"
+#include "platform/office/DbfTable.h"
 #include "platform/office/testing/OutsideDbf.h"
 
 #include <QDir>
@@ -83,6 +84,41 @@ TEST_P(DocumentDbfTest, APaymentTableWithFaultsImportsNothingAndListsEveryFault)
                               "Ошибка 6 (строка 3, поле 2) - нет \"моей организации\" (00009-00007)",
                               "Итого ошибок: 6", "Требуется корректировка, импорт не выполнялся!"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(fault))) << fault << "\n" << text.toStdString();
+    EXPECT_EQ(payments(), 0);
+}
+
+// A table of a hundred thousand faults lists the first few hundred and
+// counts the rest: the protocol stays readable and its size bounded.
+TEST_P(DocumentDbfTest, APaymentTableOfManyFaultsListsTheFirstAndCountsTheRest)
+{
+    using mrl::office::DbfType;
+    {
+        mrl::office::DbfWriter out(folder + "plat_doc.dbf",
+                                   {{"KIND", DbfType::Numeric, 1}, {"PAYER", DbfType::Numeric, 5},
+                                    {"RCV", DbfType::Character, 5}, {"TYPE", DbfType::Character, 3},
+                                    {"SUMMA", DbfType::Numeric, 12, 2}, {"NAZN", DbfType::Character, 60},
+                                    {"OSN", DbfType::Character, 60}, {"NUM", DbfType::Numeric, 8},
+                                    {"DT", DbfType::Date, 8}, {"NSP", DbfType::Numeric, 10, 2}});
+        // Five faults a row that need no lookup: kind, both sides, type, date.
+        for (int row = 0; row < 20000; ++row) {
+            out.setNumber(0, 2);
+            out.setText(2, u"x");
+            out.setText(3, u"ЧЕК");
+            out.setNumber(4, 10);
+            out.setNumber(7, row + 1);
+            out.appendRow();
+        }
+        out.close();
+    }
+    const tvrx::TDbfRunResult r = tvrx::ImportPaymentDocs(db(), folder, QVariant());
+    EXPECT_FALSE(r.done);
+    const QString text = r.protocol.join('\n');
+    EXPECT_LT(text.count('\n'), 1000);
+    EXPECT_TRUE(text.contains("Ошибка 300 (строка 60, поле 9)")) << text.right(2000).toStdString();
+    EXPECT_FALSE(text.contains("Ошибка 301 ("));
+    for (const char *told : {"Показаны первые 300, не показано ещё 99700", "Итого ошибок: 100000",
+                             "было обнаружено 100000 ошибок", "Требуется корректировка, импорт не выполнялся!"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(told))) << told;
     EXPECT_EQ(payments(), 0);
 }
 
