@@ -134,7 +134,9 @@ private:
     QString m_resolved;
 };
 
-// The file cursor: the lines of the register's file, claimed first.
+// The file cursor: the lines of the register's file, claimed first. A
+// cursor dropped before DeleteAll gives its claim back: the file has its
+// own name again unless the register has written a new one meanwhile.
 class TFileSalesWrapper : public TFileListWrapper, public ofl::IOflSalesClaim {
 public:
     using TFileListWrapper::TFileListWrapper;
@@ -159,11 +161,13 @@ public:
     // current line (from 1).
     QString ClaimPath() const;
     int LineNumber() const { return m_lineNumber; }
-    // mrl::Error "Файл <path>, строка <n>: <why>".
+    // mrl::Error "Файл <path>, строка <n>: <why>", the path as the register
+    // software named the file.
     [[noreturn]] void BadLine(const QString &why) const;
 
 private:
     void ParseLine();
+    void giveBack() noexcept;
     enum class Hold { Held, Busy, Gone };
     bool claimFile();
     Hold holdClaim(const QString &path);
