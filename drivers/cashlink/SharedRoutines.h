@@ -26,6 +26,10 @@
 
 namespace cashlink {
 
+// The largest bar code a sale carries: 14 digits, which its Currency (the
+// code times 10 000) still holds.
+inline constexpr qint64 kBarcodeLimit = 99'999'999'999'999;
+
 // The drivers' error when the register software refuses an operation.
 class CKatranError : public mrl::Error {
 public:

@@ -297,14 +297,16 @@ private:
             const qint64 digits = code.toLongLong(&ok);
             if (!ok || digits < 0)
                 in.fail(kodt, QStringLiteral("штрихкод \"%1\" не число").arg(code));
+            if (digits > kBarcodeLimit)
+                in.fail(kodt, QStringLiteral("штрихкод \"%1\" длиннее 14 цифр").arg(code));
             r.barCode = digits * ofl::CurrencyScale;
             // A return is told by KODOP, never by a sign.
             r.quantity = mrl::db::CheckedField(in, kol, mrl::db::OutsideQuantity, mrl::db::Sign::NotNegative);
             const double price = mrl::db::CheckedField(in, cena, mrl::db::OutsideMoney, mrl::db::Sign::NotNegative);
             r.price = std::llround(price * double(ofl::CurrencyScale));
-            if (!mrl::db::MoneyOf(double(r.price) / double(ofl::CurrencyScale) * r.quantity))
-                in.fail(kol, QStringLiteral("сумма %1 x %2 вне допустимого (суммы меньше 100 000 000 000 по модулю)")
-                                 .arg(in.text(cena).trimmed(), in.text(kol).trimmed()));
+            const mrl::db::CheckedNumber amount = mrl::db::OutsideMoney(double(r.price) / double(ofl::CurrencyScale) * r.quantity);
+            if (amount.fault == mrl::db::NumberFault::OutOfRange)
+                in.fail(kol, QStringLiteral("сумма %1 x %2 %3").arg(in.text(cena).trimmed(), in.text(kol).trimmed(), amount.why()));
             r.isReturn = in.text(kodop).trimmed() == QStringLiteral("1");
             m_rows.append(r);
         }

@@ -404,8 +404,9 @@ public:
     {
         bool ok = false;
         const qint64 digits = m_sale.barCode.trimmed().toLongLong(&ok);
-        if (!ok || digits < 0)
-            throw mrl::Error(QStringLiteral("PosMaster, касса %1 (отдел %2, касса %3), запись %4: штрихкод \"%5\" не число")
+        if (!ok || digits < 0 || digits > kBarcodeLimit)
+            throw mrl::Error(QStringLiteral("PosMaster, касса %1 (отдел %2, касса %3), запись %4: штрихкод \"%5\" не число"
+                                            " до 14 цифр")
                                  .arg(m_code)
                                  .arg(m_code / 100)
                                  .arg(m_code % 100)

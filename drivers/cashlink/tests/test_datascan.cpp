@@ -247,6 +247,11 @@ TEST_F(DataScanDriver, BadSalesTablesNameTheRegisterAndKeepTheSales)
     expectError(6, QStringLiteral("не число"));
     EXPECT_TRUE(claims().isEmpty()); // nothing taken: the table stays for the next pass
     EXPECT_EQ(mrl::office::DbfReader(QDir(data).filePath(QStringLiteral("rep_6.dbf"))).rowCount(), 2);
+
+    // A code of 18 digits would overflow the sale's bar code.
+    writeRep(7, R"([["999999999999999999", 1, 5, "0", false]])");
+    expectError(7, QStringLiteral("длиннее 14 цифр"));
+    EXPECT_TRUE(claims().isEmpty());
 }
 
 // The data folder is the settings' Dir, kept in the blob, and must lie in
