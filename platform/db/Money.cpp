@@ -57,6 +57,9 @@ CheckedNumber check(double d, const NumberKind &kind, Sign sign, bool scaled)
 
 CheckedNumber checkVariant(const QVariant &value, const NumberKind &kind, Sign sign, bool scaled)
 {
+    // The form every driver line takes, read without a conversion.
+    if (value.typeId() == QMetaType::Double)
+        return check(*static_cast<const double *>(value.constData()), kind, sign, scaled);
     double d = 0;
     if (!numberOf(value, d))
         return {0, NumberFault::NotNumber, &kind};
