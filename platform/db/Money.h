@@ -31,11 +31,11 @@ enum class Sign { Any, NotNegative, Positive };
 // Why a value is refused.
 enum class NumberFault {
     None,
-    NotNumber,  // not a number, or not finite
-    OutOfRange, // at least the limit in magnitude
-    Negative,   // below zero where the field allows none
-    NotPositive,// zero or below where the field needs more
-    TooFine,    // not zero, yet below half of OutsideUnit: nothing would be kept of it
+    NotNumber,   // not a number, or not finite
+    OutOfRange,  // at least the limit in magnitude
+    Negative,    // below zero where the field allows none
+    NotPositive, // zero or below where the field needs more
+    TooFine,     // not zero, yet below half of OutsideUnit: nothing would be kept of it
 };
 
 struct NumberKind;

@@ -304,9 +304,11 @@ private:
             r.quantity = mrl::db::CheckedField(in, kol, mrl::db::OutsideQuantity, mrl::db::Sign::NotNegative);
             const double price = mrl::db::CheckedField(in, cena, mrl::db::OutsideMoney, mrl::db::Sign::NotNegative);
             r.price = std::llround(price * double(ofl::CurrencyScale));
-            const mrl::db::CheckedNumber amount = mrl::db::OutsideMoney(double(r.price) / double(ofl::CurrencyScale) * r.quantity);
+            const mrl::db::CheckedNumber amount =
+                mrl::db::OutsideMoney(double(r.price) / double(ofl::CurrencyScale) * r.quantity);
             if (amount.fault == mrl::db::NumberFault::OutOfRange)
-                in.fail(kol, QStringLiteral("сумма %1 x %2 %3").arg(in.text(cena).trimmed(), in.text(kol).trimmed(), amount.why()));
+                in.fail(kol, QStringLiteral("сумма %1 x %2 %3")
+                                 .arg(in.text(cena).trimmed(), in.text(kol).trimmed(), amount.why()));
             r.isReturn = in.text(kodop).trimmed() == QStringLiteral("1");
             m_rows.append(r);
         }
