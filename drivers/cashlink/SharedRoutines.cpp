@@ -11,6 +11,7 @@
 
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace cashlink {
 
@@ -157,7 +158,28 @@ void TFileProductsWrapper::OutputString(const QString &text)
 
 TFileSalesWrapper::~TFileSalesWrapper()
 {
+    giveBack();
     releaseClaim();
+}
+
+// A claim whose sales were not stored (refused, or the import failed) goes
+// back under the name the register software gave the file, when that name
+// is free: a file is taken only with its sales.
+void TFileSalesWrapper::giveBack() noexcept
+{
+    if (!m_claim)
+        return;
+    try {
+        if (files().claimRecorded && files().claimRecorded(m_claimName))
+            return;
+        const QByteArray from = QFile::encodeName(m_claimPath);
+        const QByteArray to = QFile::encodeName(files().resolve(Path()));
+        // A link never replaces a file the register has written since.
+        if (::link(from.constData(), to.constData()) == 0)
+            ::unlink(from.constData());
+    } catch (...) {
+        // The claim stays; the next pass reads it again.
+    }
 }
 
 QString TFileSalesWrapper::ClaimPath() const
@@ -167,9 +189,14 @@ QString TFileSalesWrapper::ClaimPath() const
 
 void TFileSalesWrapper::BadLine(const QString &why) const
 {
-    throw mrl::Error(QStringLiteral("Файл %1, строка %2: %3").arg(ClaimPath().isEmpty() ? Path() : ClaimPath())
-                         .arg(m_lineNumber)
-                         .arg(why));
+    // The file under the name the user knows: a refused claim gets it back.
+    QString shown = Path();
+    try {
+        shown = files().resolve(Path());
+    } catch (const mrl::Error &) {
+        // A path the folder does not hold is named as the settings give it.
+    }
+    throw mrl::Error(QStringLiteral("Файл %1, строка %2: %3").arg(shown).arg(m_lineNumber).arg(why));
 }
 
 void TFileSalesWrapper::First()

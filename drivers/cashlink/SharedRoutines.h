@@ -26,6 +26,10 @@
 
 namespace cashlink {
 
+// The largest bar code a sale carries: 14 digits, which its Currency (the
+// code times 10 000) still holds.
+inline constexpr qint64 kBarcodeLimit = 99'999'999'999'999;
+
 // The drivers' error when the register software refuses an operation.
 class CKatranError : public mrl::Error {
 public:
@@ -136,7 +140,9 @@ private:
     QString m_resolved;
 };
 
-// The file cursor: the lines of the register's file, claimed first.
+// The file cursor: the lines of the register's file, claimed first. A
+// cursor dropped before DeleteAll gives its claim back: the file has its
+// own name again unless the register has written a new one meanwhile.
 class TFileSalesWrapper : public TFileListWrapper, public ofl::IOflSalesClaim {
 public:
     using TFileListWrapper::TFileListWrapper;
@@ -163,7 +169,8 @@ public:
     // current line (from 1).
     QString ClaimPath() const;
     int LineNumber() const { return m_lineNumber; }
-    // mrl::Error "Файл <path>, строка <n>: <why>".
+    // mrl::Error "Файл <path>, строка <n>: <why>", the path as the register
+    // software named the file.
     [[noreturn]] void BadLine(const QString &why) const;
 
     // A sales line longer than this is refused (BadLine): no register
@@ -175,6 +182,7 @@ private:
 
     void ParseLine();
     bool readLine(QString &line);
+    void giveBack() noexcept;
     enum class Hold { Held, Busy, Gone };
     bool claimFile();
     Hold holdClaim(const QString &path);

@@ -34,10 +34,11 @@ public:
                 m_barCode = word.toLongLong() * ofl::CurrencyScale;
                 continue;
             }
-            const std::optional<double> q = FileNumber(word);
-            if (!q)
-                BadLine(QStringLiteral("«%1» не штрихкод EAN-13 и не количество").arg(word));
-            m_quantity = *q;
+            if (!FileNumber(word))
+                BadLine(QStringLiteral("«%1» не штрихкод EAN-13 и не количество").arg(mrl::db::ShownValue(word)));
+            // Goods counted: no quantity below zero.
+            m_quantity = FileValue(*this, word, TFileValue::Quantity, mrl::db::Sign::NotNegative,
+                                   [] { return QStringLiteral("количество"); });
         }
         if (m_barCode == 0 && !words.isEmpty())
             BadLine(QStringLiteral("нет верного штрихкода EAN-13"));

@@ -191,7 +191,7 @@ TEST_F(SharedRoutinesFiles, CursorSkipsRejectedLinesAndNamesTheLineOfADamagedOne
         FAIL() << "no error";
     } catch (const mrl::Error &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("строка 2: неверная строка"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(bad.Claim())) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(in(QStringLiteral("bad.txt")) + QStringLiteral(","))) << e.message().toStdString();
     }
 }
 
@@ -242,6 +242,53 @@ TEST_F(SharedRoutinesFiles, CursorReadsAUtf8FileByItsByteOrderMark)
     SharedTestCursor cp1251(nullptr, files, QStringLiteral("cp1251.txt"));
     cp1251.First();
     EXPECT_EQ(cp1251.readAll(), QStringList{QStringLiteral("SСыр")});
+}
+
+// A cursor that goes before its sales were stored gives the file back under
+// its own name, unless the register has written a new file there or the
+// claim was recorded with a batch; after DeleteAll nothing is left.
+TEST_F(SharedRoutinesFiles, AClaimNotStoredGoesBackUnderItsName)
+{
+    const struct {
+        const char *what;
+        bool newFile;
+        bool recorded;
+        bool deleted;
+        QStringList left; // "claim" stands for the cursor's claim
+    } cases[] = {
+        {"dropped", false, false, false, {"s.txt"}},
+        {"a new file written meanwhile", true, false, false, {"s.txt", "claim"}},
+        {"recorded with a batch", false, true, false, {"claim"}},
+        {"stored and deleted", false, false, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &f : entries())
+            QFile::remove(in(f));
+        write(QStringLiteral("s.txt"), "S1\r\n");
+        QString claim;
+        files->claimRecorded = [&](const QString &name) { return c.recorded && name == claim; };
+        {
+            SharedTestCursor cursor(nullptr, files, QStringLiteral("s.txt"));
+            cursor.First();
+            claim = cursor.Claim();
+            ASSERT_FALSE(claim.isEmpty());
+            if (c.newFile)
+                write(QStringLiteral("s.txt"), "S2\r\n");
+            if (c.deleted)
+                cursor.DeleteAll();
+        }
+        QStringList left;
+        for (const QString &f : entries())
+            left << (f == claim ? QStringLiteral("claim") : f);
+        EXPECT_EQ(left, c.left);
+        if (c.left == QStringList{"s.txt"}) {
+            QFile back(in(QStringLiteral("s.txt")));
+            ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+            EXPECT_EQ(back.readAll(), "S1\r\n");
+        }
+    }
+    files->claimRecorded = nullptr;
 }
 
 TEST_F(SharedRoutinesFiles, ClaimRenamesTheFileAndOnlyOneCursorGetsIt)

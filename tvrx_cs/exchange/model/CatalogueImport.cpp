@@ -8,6 +8,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/MemoryProvider.h"
 #include "platform/db/Catalogue.h"
+#include "platform/db/Money.h"
 #include "platform/db/Query.h"
 #include "platform/office/DbfTable.h"
 
@@ -99,6 +100,42 @@ QVariant catalogueValue(const mrl::office::DbfReader &in, int field)
     return v;
 }
 
+// Per incoming field, the length of the text column it fills (-1: none or
+// unlimited).
+QList<int> catalogueLengths(const QStringList &map, const QList<mrl::db::ColumnInfo> &columns)
+{
+    QList<int> lengths;
+    for (const QString &target : map) {
+        int length = -1;
+        for (const mrl::db::ColumnInfo &c : columns)
+            if (!target.isEmpty() && c.name.compare(target, Qt::CaseInsensitive) == 0)
+                length = c.length;
+        lengths << length;
+    }
+    return lengths;
+}
+
+// Refuses a value no column keeps the same on both engines: a text longer
+// than its column, a number that is no sum. The reader's fail names file,
+// row and field.
+void catalogueCheck(const mrl::office::DbfReader &in, int field, const QVariant &v, int length)
+{
+    if (v.typeId() == QMetaType::QString && length > 0 && v.toString().size() > length)
+        in.fail(field, QStringLiteral("текст в %1 знаков не помещается в %2").arg(v.toString().size()).arg(length));
+    if (v.typeId() == QMetaType::Double)
+        if (const mrl::db::CheckedNumber c = mrl::db::OutsideMoney(v.toDouble()); !c)
+            in.fail(field, QStringLiteral("«%1» %2").arg(QString::number(v.toDouble(), 'g', 15), c.why()));
+}
+
+// The fields of the file that fill no column of Table, named in the log:
+// their values are not taken.
+void catalogueLogUnmatched(const mrl::office::DbfReader &in, const QStringList &map, const QString &table, QStringList &log)
+{
+    for (int f = 0; f < map.size(); ++f)
+        if (map[f].isEmpty() && !kCatalogueStockColumns.contains(in.fields()[f].name.toUpper()))
+            log << QStringLiteral("таблица %1 поле %2 не принято: такого столбца в таблице нет").arg(table, in.fields()[f].name);
+}
+
 bool catalogueInSet(const std::optional<QStringList> &set, const QString &column)
 {
     return !set || set->contains(column, Qt::CaseInsensitive);
@@ -181,15 +218,20 @@ TCatalogueResult ImportGeneralCatalogues(mrl::db::Database db, const QString &fo
             for (int k : keys)
                 keyNames << map[k];
             const QString ownId = catalogueOwnId(columns, keyNames);
+            const QList<int> lengths = catalogueLengths(map, columns);
             result.log << QStringLiteral("начало передачи таблицы  %1").arg(table);
+            catalogueLogUnmatched(in, map, table, result.log);
             mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
             int savepoint = 0;
+            int blankKeys = 0;
             while (in.next()) {
                 bool blank = false;
                 for (int r : required)
                     blank = blank || in.text(r).trimmed().isEmpty();
-                if (blank)
+                if (blank) {
+                    ++blankKeys;
                     continue;
+                }
                 mrl::db::Params keyValues;
                 QString where = perWarehouse ? QStringLiteral("ID_SCLAD = :w") : QStringLiteral("(1=1)");
                 if (perWarehouse)
@@ -214,6 +256,8 @@ TCatalogueResult ImportGeneralCatalogues(mrl::db::Database db, const QString &fo
                         result.log << QStringLiteral("поле %1 ошибка %2").arg(in.fields()[f].name, e.message());
                         continue;
                     }
+                    // Stops the table: nothing of it goes in.
+                    catalogueCheck(in, f, v, lengths[f]);
                     const QString marker = QStringLiteral("v%1").arg(f);
                     names << map[f];
                     markers << u':' + marker;
@@ -244,6 +288,8 @@ TCatalogueResult ImportGeneralCatalogues(mrl::db::Database db, const QString &fo
                 }
             }
             tx.commit();
+            if (blankKeys > 0)
+                result.log << QStringLiteral("таблица %1 пропущено строк с пустыми ключевыми полями: %2").arg(table).arg(blankKeys);
         } catch (const mrl::Error &e) {
             result.log << QStringLiteral("таблица %1 ошибка %2").arg(file, e.message());
         }
@@ -280,6 +326,7 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
         throw mrl::Error(QStringLiteral("В передаваемом справочнике товаров отсутствует поле артикула товара: COD_ARTIC или %1")
                              .arg(articleLabel));
     map[article] = QStringLiteral("COD_ARTIC");
+    const QList<int> lengths = catalogueLengths(map, columns);
 
     struct Planned {
         QString code;
@@ -313,7 +360,9 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
         for (int w : options.warehouses) {
             if (articleCancelled)
                 break;
-            Planned p{code, w, false, opening >= 0 ? in.number(opening).value_or(0) : 0, {}, {}};
+            Planned p{code, w, false,
+                      opening >= 0 ? mrl::db::CheckedField(in, opening, mrl::db::OutsideQuantity, mrl::db::Sign::Any) : 0,
+                      {}, {}};
             mrl::db::Query stored(db, QStringLiteral("SELECT * FROM SCL_ARTC WHERE COD_ARTIC = :c AND ID_SCLAD = :w"));
             stored.bindAll({{"c", code}, {"w", w}});
             stored.exec();
@@ -325,6 +374,7 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
                 if (map[f].isEmpty() || f == article || map[f].compare(u"ID_SCLAD", Qt::CaseInsensitive) == 0)
                     continue;
                 const QVariant v = catalogueValue(in, f);
+                catalogueCheck(in, f, v, lengths[f]);
                 if (p.exists && options.compare && catalogueInSet(options.compared, map[f])) {
                     const QString before = stored.value(map[f]).toString().trimmed();
                     const QString after = in.text(f).trimmed();
@@ -382,6 +432,7 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
     // Common data, one row per article.
     const QList<mrl::db::ColumnInfo> common = db.catalogue().columns(QStringLiteral("ALL_ARTC"));
     const QStringList commonMap = catalogueMapping(in, common, false);
+    const QList<int> commonLengths = catalogueLengths(commonMap, common);
     mrl::office::DbfReader rows(path);
     while (rows.next()) {
         const QString code = rows.text(article).trimmed().toUpper();
@@ -398,6 +449,7 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
             if (known && !catalogueInSet(options.replaced, commonMap[f]))
                 continue;
             const QVariant value = catalogueValue(rows, f);
+            catalogueCheck(rows, f, value, commonLengths[f]);
             v.insert(commonMap[f], value);
             sets << QStringLiteral("%1 = :%1").arg(commonMap[f]);
             names << commonMap[f];
