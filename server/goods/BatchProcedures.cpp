@@ -2,6 +2,7 @@
 
 #include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
+#include "server/security/SecurityProcedures.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -546,6 +547,58 @@ TPickResult PickLots(Database db, const TPickRequest &req)
     return takeInOrder(lots, req.quantity);
 }
 
+const QStringList &ChangeableLotColumns()
+{
+    static const QStringList columns = {QStringLiteral("N1"),  QStringLiteral("N2"),   QStringLiteral("N7"),
+                                        QStringLiteral("N8"),  QStringLiteral("N9"),   QStringLiteral("N10"),
+                                        QStringLiteral("S50P"), QStringLiteral("S75P"), QStringLiteral("S100P")};
+    return columns;
+}
+
+namespace {
+
+// One column of a lot set to a typed value, with the right to correct goods.
+ProcResult setLotField(ProcContext &c)
+{
+    Database &db = c.db();
+    const QString column = c.param(QStringLiteral("column")).toString();
+    const qsizetype index = ChangeableLotColumns().indexOf(column.trimmed().toUpper());
+    if (index < 0)
+        throw mrl::Error(QStringLiteral("Поле %1 партии не изменяется").arg(column));
+    if (!ConnectionLoginAllows(db, QStringLiteral("CorrTovar")))
+        throw mrl::Error(QStringLiteral("Вам не разрешается доступ к данной функции программы!"));
+    // The name as it stands in the fixed list, never the caller's text.
+    const QString name = ChangeableLotColumns().at(index);
+    const QString value = c.param(QStringLiteral("value")).toString();
+    QVariant v;
+    if (name.startsWith(QLatin1Char('N'))) {
+        const QString t = value.trimmed();
+        bool ok = true;
+        v = t.isEmpty() ? QVariant(QMetaType(QMetaType::Double))
+                        : QVariant(QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok));
+        if (!ok || (!t.isEmpty() && !std::isfinite(v.toDouble())))
+            throw mrl::Error(QStringLiteral("Неправильный формат числа!"));
+    } else {
+        v = value.left(50);
+    }
+    const QDate noDate(1753, 1, 1);
+    const QDate expiry = c.param(QStringLiteral("srok")).toDate();
+    ProcResult out;
+    out.setOutput(QStringLiteral("rows"),
+                  db.exec(QStringLiteral("UPDATE SCL_SROK SET %1 = :v WHERE ARTICUL = :article AND ID_SCLAD = :sclad"
+                                         " AND COALESCE(PARTIA, '') = :lot AND COALESCE(SROK, :nodate) = :srok")
+                              .arg(name),
+                          {{"v", v},
+                           {"article", c.param(QStringLiteral("articul")).toString()},
+                           {"sclad", c.param(QStringLiteral("id_sclad")).toInt()},
+                           {"lot", c.param(QStringLiteral("partia")).toString()},
+                           {"nodate", noDate},
+                           {"srok", expiry.isValid() ? expiry : noDate}}));
+    return out;
+}
+
+} // namespace
+
 void RegisterBatchProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("A_POTBOR_PARTIA"), &pickProcedure);
@@ -553,6 +606,7 @@ void RegisterBatchProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("I_SAVE_PARTY"), &saveLot);
     registry.registerProcedure(QStringLiteral("I_GET_PARTY_UC"), &lotAccountingPrice);
     registry.registerProcedure(QStringLiteral("I_SET_UCH_PRICE"), &setAccountingPrice);
+    registry.registerProcedure(QStringLiteral("I_SET_LOT_FIELD"), &setLotField);
 }
 
 } // namespace srv

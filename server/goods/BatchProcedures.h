@@ -44,6 +44,10 @@
 // I_SET_UCH_PRICE (@art, @id_sclad, @uch_price, @uch_valut, optional
 //   @party, @srok): the accounting prices of the goods row, and with a lot
 //   named also the lot's N3/N4; a NULL price keeps the stored one.
+// I_SET_LOT_FIELD (@articul, @id_sclad, @partia, @srok, @column, @value;
+//   out @rows): one column of the lot, of ChangeableLotColumns, set to the
+//   typed text @value (a number column: a number, or empty for none), with
+//   the login's right CorrTovar; @rows counts the lot rows changed.
 // A batch longer than 20 characters is refused with "Длина партии <= 20
 // символов!".
 
@@ -52,6 +56,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace srv {
@@ -59,6 +64,10 @@ namespace srv {
 class ProcedureRegistry;
 
 constexpr int MaxBatchLength = 20;
+
+// The lot columns the goods list changes in place: N1, N2, N7 .. N10,
+// S50P, S75P, S100P.
+const QStringList &ChangeableLotColumns();
 
 // True for NULL, "" and the character 160 (trimmed).
 bool IsNoBatch(const QString &batch);

@@ -776,6 +776,9 @@ ProcResult insertPlpor(ProcContext &c)
                {"PRCNT1_POR", c.param(QStringLiteral("prcnt1_por")).toDouble()}};
     for (const auto &t : kAddpTexts)
         row.insert(QString::fromLatin1(t.column), platText(c, t.param, t.width));
+    // The purpose lines of the entry window, when it sends them.
+    if (c.hasParam(QStringLiteral("name_por")))
+        row.insert(QStringLiteral("NAME_POR"), c.param(QStringLiteral("name_por")).toString());
     db.exec(QStringLiteral("DELETE FROM SCL_ADDP WHERE UNICUM_PLT = :p"), {{"p", payment}});
     insertPlatRow(db, QStringLiteral("SCL_ADDP"), row);
     return {};
