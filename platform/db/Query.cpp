@@ -154,8 +154,9 @@ void Query::prepareForTransaction(const QString &sql)
 
 void Query::prepareKept(const QString &sql)
 {
-    // Enough for every shape of the multi-row statements of the saves.
-    constexpr qsizetype kKeptTexts = 256;
+    // Enough for the shapes of the multi-row statements a connection runs
+    // (a full run and the rest of each table); all go when it is full.
+    constexpr qsizetype kKeptTexts = 64;
     Database::State &s = m_db.state();
     auto found = s.keptStatements.constFind(sql);
     if (found == s.keptStatements.cend()) {

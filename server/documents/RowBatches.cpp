@@ -22,6 +22,10 @@ QString CachedStatementText(const QString &key, const std::function<QString()> &
     }
     const QString text = build();
     const std::lock_guard<std::mutex> lock(guard);
+    // Column sets of single rows vary with the parameters a caller sends:
+    // a long-running server starts the texts anew now and then.
+    if (texts.size() >= 2048)
+        texts.clear();
     texts.insert(key, text);
     return text;
 }
