@@ -667,16 +667,12 @@ bool sequenceKnown(const QString &key, bool add)
     return known.contains(key);
 }
 
-// Sequences this process made: the one that sees it may be the transaction
-// that made it, which can still roll back, so it is never taken as known.
-bool sequenceMadeHere(const QString &key, bool add)
+// The transaction that made a sequence sees it before it commits (and may
+// still roll back): only a sequence seen from another transaction is taken
+// as known. Another connection's transaction that made it does not show it.
+QString madeInThisTransaction(const QString &key)
 {
-    static std::mutex guard;
-    static QSet<QString> made;
-    const std::lock_guard<std::mutex> lock(guard);
-    if (add)
-        made.insert(key);
-    return made.contains(key);
+    return QStringLiteral("sequence made|") + key;
 }
 
 // Makes the counter's sequence when missing, started above the counter row
@@ -690,7 +686,7 @@ bool ensureIdSequence(Database &db, const QString &name, const QString &sequence
     if (sequenceKnown(key, false))
         return true;
     const int use = db.scalar(db.dialect().sequenceUse(sequence)).toInt();
-    if (use == 2 && !sequenceMadeHere(key, false))
+    if (use == 2 && !db.transactionValue(madeInThisTransaction(key)).isValid())
         sequenceKnown(key, true); // committed by whoever made it
     if (use != 1)
         return use == 2;
@@ -703,7 +699,7 @@ bool ensureIdSequence(Database &db, const QString &name, const QString &sequence
                       .arg(largestStoredId(tables, column)),
                   {{"n", name}})
             .toLongLong();
-    sequenceMadeHere(key, true);
+    db.setTransactionValue(madeInThisTransaction(key), true);
     for (const QString &statement : db.dialect().createSequence(sequence, last + 1))
         db.exec(statement);
     return true;
@@ -824,29 +820,6 @@ void lockNumbering(Database &db, const NumberCounterKey &scope, const Header &h)
         db.scalar(lock, {{"k", NumberingScopeText(scope) + QStringLiteral("|%1").arg(h.date.year())}});
 }
 
-// The number for a new document: from the counter of its scope, or one more
-// than the largest number of the scope in the year.
-int issueNumber(Database &db, const Header &h, const NumberCounterKey &scope)
-{
-    mrl::db::Params p;
-    const QString where = scopeDocuments(db, scope, h, p);
-    Query taken(db, QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE ") + where + QStringLiteral(" AND N_PLAT_POR = :n"));
-    const auto isTaken = [&](int number) {
-        taken.bindAll(p);
-        taken.bind("n", number);
-        taken.exec();
-        const bool held = taken.next();
-        taken.finish();
-        return held;
-    };
-    // The scope first, the counter row after it: a typed number of the scope
-    // not yet committed is then seen before the counter gives it again.
-    lockNumbering(db, scope, h);
-    if (const std::optional<int> n = TakeCounterNumber(db, scope, isTaken))
-        return *n;
-    return db.scalar(QStringLiteral("SELECT COALESCE(MAX(N_PLAT_POR), 0) + 1 FROM SCL_NAKL WHERE ") + where, p).toInt();
-}
-
 // The rows a saved document wrote that carry its number.
 struct NumberedRows {
     QString headTable;
@@ -857,19 +830,57 @@ struct NumberedRows {
     int payment = 0; // the payment saved with it, or 0
 };
 
-// Issues H's number last: the scope stays locked only for these updates and the commit.
+// Issues H's number last: the scope stays locked only for these updates and
+// the commit. The number comes from the counter of its scope, or is one more
+// than the largest number of the scope in the year, set in the header by the
+// same statement that reads it.
 void numberDocument(Database &db, Header &h, const NumberedRows &rows, bool keepScope)
 {
     const NumberCounterKey scope = numberingScopeOf(db, h);
-    h.number = issueNumber(db, h, scope);
-    mrl::db::Params head{{"n", h.number}, {"u", rows.doc}};
-    QString set = QStringLiteral("N_PLAT_POR = :n");
+    const bool counted = HasNumberCounter(db, scope);
+    mrl::db::Params p;
+    const QString where = scopeDocuments(db, scope, h, p);
+    QString scopeColumns;
+    mrl::db::Params head{{"u", rows.doc}};
     if (keepScope) {
-        set += QStringLiteral(", NUM_YEAR = :y, NUM_SCOPE = :sc");
+        scopeColumns = QStringLiteral(", NUM_YEAR = :y, NUM_SCOPE = :sc");
         head.insert(QStringLiteral("y"), h.date.year());
         head.insert(QStringLiteral("sc"), NumberingScopeText(scope));
     }
-    db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE UNICUM_NUM = :u").arg(rows.headTable, set), head);
+    // The scope first, the counter row after it: a typed number of the scope
+    // not yet committed is then seen before the counter gives it again.
+    lockNumbering(db, scope, h);
+    std::optional<int> counter;
+    if (counted) {
+        Query taken(db, QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE ") + where + QStringLiteral(" AND N_PLAT_POR = :n"));
+        counter = TakeCounterNumber(db, scope, [&](int number) {
+            taken.bindAll(p);
+            taken.bind("n", number);
+            taken.exec();
+            const bool held = taken.next();
+            taken.finish();
+            return held;
+        });
+    }
+    if (counter) {
+        h.number = *counter;
+        head.insert(QStringLiteral("n"), h.number);
+        db.exec(QStringLiteral("UPDATE %1 SET N_PLAT_POR = :n%2 WHERE UNICUM_NUM = :u").arg(rows.headTable, scopeColumns),
+                head);
+    } else {
+        // Read under the scope's lock, by a statement that starts after it was taken.
+        for (auto it = p.cbegin(); it != p.cend(); ++it)
+            head.insert(it.key(), it.value());
+        Query q(db, QStringLiteral("UPDATE %1 SET N_PLAT_POR = (SELECT COALESCE(MAX(N_PLAT_POR), 0) + 1 FROM SCL_NAKL WHERE %2)"
+                                   "%3 WHERE UNICUM_NUM = :u")
+                            .arg(rows.headTable, where, scopeColumns) +
+                        db.dialect().returning(QStringLiteral("N_PLAT_POR")));
+        q.bindAll(head);
+        q.exec();
+        if (!q.next())
+            throw mrl::InternalError(QStringLiteral("Документ %1 не найден для номера").arg(rows.doc));
+        h.number = q.value(0).toInt();
+    }
     const mrl::db::Params all{{"n", h.number},
                               {"u", rows.doc},
                               {"r", rows.receipt > 0 ? rows.receipt : rows.doc},
