@@ -75,8 +75,8 @@ void runOn(mrl::db::Database db, const char *engine, std::initializer_list<int> 
     for (int i = 0; i < kGoods; ++i)
         big << line(i + 1, i);
     int bareDoc = 1000000;
-    const double save = bench::BestSeconds([&] { saveDocument(db, big); }, 3);
-    const double bare = bench::BestSeconds([&] { bareInserts(db, big, ++bareDoc); }, 3);
+    const double save = bench::BestSeconds([&] { saveDocument(db, big); }, 5);
+    const double bare = bench::BestSeconds([&] { bareInserts(db, big, ++bareDoc); }, 5);
     std::printf("%s\n", engine);
     bench::ReportAgainstBare("save", save, bare, kGoods, 3.0);
     db.exec("DELETE FROM SCL_MOVE WHERE UNICUM_NUM > 999999");
