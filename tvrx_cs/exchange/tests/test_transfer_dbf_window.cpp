@@ -227,6 +227,34 @@ TEST_P(TransferDbfWindowTest, TheGoodsCatalogueIsTakenInFromTheCataloguePage)
     EXPECT_TRUE(m_messages.last().startsWith("Операция приема справочников закончилась успешно!")) << m_messages.join('|').toStdString();
 }
 
+// Cancel at a comparison question: the window says the import was cancelled.
+TEST_P(TransferDbfWindowTest, ACancelledGoodsImportSaysSo)
+{
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC) VALUES ('N7', :w, 'Старое')",
+              {{"w", Config().GetWarehouseId(0)}});
+    mrl::office::DbfWriter goods(m_dir.path() + "/EXP_ARTC.dbf",
+                                 {{"COD_ARTIC", DbfType::Character, 20}, {"NAME_ARTIC", DbfType::Character, 60}});
+    goods.setText(0, u"n7");
+    goods.setText(1, u"Новинка");
+    goods.appendRow();
+    goods.close();
+    const TMessageResponder answering = SetMessageResponder([this](const TMessageRequest &r) {
+        m_messages << r.text;
+        return r.text.startsWith("Обнаружено несоответствие") ? QMessageBox::Cancel : QMessageBox::Yes;
+    });
+    Ttransferdbf window;
+    window.TakeGoods->setChecked(true);
+    window.Compare->setChecked(true);
+    window.Replace->setChecked(true);
+    window.TakeBooks->setChecked(false);
+    window.Folder->setText(m_dir.path());
+    window.Run();
+    SetMessageResponder(answering);
+    EXPECT_EQ(rowsOf("SELECT NAME_ARTIC FROM SCL_ARTC"), "Старое");
+    EXPECT_TRUE(m_messages.last().startsWith("Операция приема справочников прервана пользователем!"))
+        << m_messages.join('|').toStdString();
+}
+
 // The replacement set never offers a stock column; what the user chose is
 // kept as its layout and shown by the next window.
 TEST_P(TransferDbfWindowTest, GoodsColumnSetsAreKeptAsLayouts)
