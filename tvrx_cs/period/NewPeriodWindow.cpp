@@ -857,8 +857,12 @@ mrl::db::Database PeriodMainDatabase()
 void ExecPeriodWindow(QDialog &window)
 {
     ExecModal(window);
-    if (TForm512 *form = MainForm())
+    if (TForm512 *form = MainForm()) {
+        // A closing moved the warehouses' closing date: document entry
+        // refuses the closed days from now on, before the server does.
+        LoadClosedPeriod(*form);
         RefreshFilteredWindows(*form);
+    }
 }
 
 void ShowNewPeriod()
