@@ -11,6 +11,7 @@
 #include "tvrx_cs/registers/model/Dolg2Doc.h"
 
 #include "client/ClientSession.h"
+#include "client/ConfigType.h"
 #include "client/MarelIni.h"
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
@@ -124,7 +125,8 @@ TNewPeriod::TNewPeriod(mrl::db::Database main, bool older, QWidget *parent) : QD
     m_run.multiWarehouse = config.allWarehouses || config.WarehouseCount() > 1;
     for (int i = 0; i < config.WarehouseCount(); ++i)
         m_run.sources << config.GetWarehouseId(i);
-    m_run.log.SetFolder(GetClientDataFolder());
+    // The workstation's own folder (marel.ini's MARELDIR), not the program's.
+    m_run.log.SetFolder(Config().clientFolder.isEmpty() ? GetClientDataFolder() : Config().clientFolder);
     m_run.log.SetSink(this);
     m_chosenBase = main.params().databaseName();
 
