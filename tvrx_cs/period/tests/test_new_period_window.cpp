@@ -242,6 +242,20 @@ TEST_P(NewPeriodWindowTest, AnUnreachableDatabaseIsNamedAndTheCurrentOneStays)
     EXPECT_EQ(w.ComboBox1->itemData(1).toInt(), second);
 }
 
+// Every opening of a list fills it afresh, not only the first.
+TEST_P(NewPeriodWindowTest, EachOpeningOfAListFillsItAgain)
+{
+    TNewPeriod w(db());
+    w.ComboBox1->showPopup();
+    w.ComboBox1->hidePopup();
+    ASSERT_EQ(w.ComboBox1->count(), 2);
+    const int third = insertWarehouse(QStringLiteral("Третий"));
+    w.ComboBox1->showPopup();
+    w.ComboBox1->hidePopup();
+    ASSERT_EQ(w.ComboBox1->count(), 3);
+    EXPECT_GE(w.ComboBox1->findData(third), 0);
+}
+
 MAREL_DB_ENGINES(NewPeriodWindowTest);
 
 } // namespace
