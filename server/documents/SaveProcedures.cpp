@@ -12,7 +12,7 @@
 #include "platform/db/Query.h"
 #include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
-#include "server/partners/PartnerDebt.h"
+#include "server/partners/DebtProcedures.h"
 #include "server/payments/PaymentProcedures.h"
 #include "server/warehouses/NumberingProcedures.h"
 
@@ -1362,18 +1362,14 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     // the limit less his debt before the next day, this document's old
     // version left out.
     if (!archive && target == 0 && h.kind == KindOutgoing && !h.org.trimmed().isEmpty()
-        && !h.columns.value(QStringLiteral("VOZVRAT_PR")).toBool()) {
-        const QVariant limit = db.scalar(QStringLiteral("SELECT KREDIT FROM _PARTNER WHERE N_USER = :o"), {{"o", h.org.trimmed()}});
-        if (limit.isValid() && !limit.isNull() && !ConnectionLoginAllows(db, QStringLiteral("RshOverCred"))) {
-            TDebtScope scope;
-            scope.excludeDocument = correcting ? corr : 0;
-            const double left = limit.toDouble() - ReadPartnerDebt(db, h.org.trimmed(), QString(), h.date.addDays(1), scope).current();
-            double sum = 0;
-            for (const Line &l : lines)
-                sum += l.values.value(QStringLiteral("SUM_PREDM")).toDouble();
-            if (sum > left + 0.005)
-                throw mrl::Error(QStringLiteral("Превышение кредита на %1 руб.!").arg(QLocale(QLocale::Russian).toString(sum - left, 'f', 2)));
-        }
+        && !h.columns.value(QStringLiteral("VOZVRAT_PR")).toBool() && !ConnectionLoginAllows(db, QStringLiteral("RshOverCred"))) {
+        TCreditDocument credit{h.org.trimmed(), h.date, correcting ? corr : 0, {}};
+        for (const Line &l : lines)
+            credit.lines << TCreditLine{l.values.value(QStringLiteral("SUM_PREDM")).toDouble(),
+                                        l.values.value(QStringLiteral("COD_VALUT")).toString(),
+                                        l.values.value(QStringLiteral("SUM_VALUT")).toDouble()};
+        if (const QString refusal = CreditExcess(db, credit); !refusal.isEmpty())
+            throw mrl::Error(refusal);
     }
     // A transfer must not mix the same article of two suppliers in the target warehouse.
     if (target > 0)

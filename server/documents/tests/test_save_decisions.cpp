@@ -250,6 +250,31 @@ TEST_P(SaveDecisionsTest, ALoginDeniedOverCreditSellsNoFurtherThanTheCredit)
     EXPECT_EQ(save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A1", 6, sclad[0])}).returnValue, 0) << "with the right";
 }
 
+// A limit kept in the buyer's currency: the invoice's roubles count at the
+// rate of its day, not as so many dollars.
+TEST_P(SaveDecisionsTest, ACreditInCurrencyTakesTheInvoiceAtItsDaysRate)
+{
+    db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('USD', 'Доллар')");
+    db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, 'USD', 100)", {{"d", QDate(2026, 3, 1)}});
+    db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, 'USD', 50)", {{"d", QDate(2026, 3, 16)}});
+    if (db().exec("UPDATE _PARTNER SET KREDIT = 10, VALUTA = 'USD' WHERE N_USER = 'ORG1'") == 0)
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, KREDIT, VALUTA) VALUES ('ORG1', 'Альфа', 10, 'USD')");
+    deny({QStringLiteral("RshOverCred")});
+    const int documents = count("SCL_NAKL");
+    try {
+        save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A1", 120, sclad[0])});
+        ADD_FAILURE() << "12 dollars were saved past a credit of 10";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Превышение кредита на 2,00 !"));
+    }
+    EXPECT_EQ(count("SCL_NAKL"), documents);
+    db().exec("DELETE FROM TMP_MOVE");
+    EXPECT_EQ(save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A1", 60, sclad[0])}).returnValue, 0) << "6 dollars of 10";
+    db().exec("DELETE FROM COTIRVAL");
+    db().exec("DELETE FROM TMP_MOVE");
+    EXPECT_THROW(save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])}), mrl::Error) << "no rate to take it at";
+}
+
 TEST_P(SaveDecisionsTest, ACorrectedMarkedDocumentKeepsItsMarkUnlessTheLoginMayTakeItOff)
 {
     const struct {
