@@ -225,7 +225,8 @@ TEST_F(SharedRoutinesFiles, CursorReadsLinesAcrossBlocksAndRefusesAnEndlessOne)
         ADD_FAILURE() << "no error";
     } catch (const mrl::Error &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("строка 3: строка длиннее"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(endless.Claim())) << e.message().toStdString();
+        // The user is told the register's own file name, not the claim's.
+        EXPECT_TRUE(e.message().contains(QStringLiteral("long.txt"))) << e.message().toStdString();
     }
     EXPECT_TRUE(QFile::exists(endless.ClaimPath())); // the file stays for the next pass
 }
