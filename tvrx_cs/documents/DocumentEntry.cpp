@@ -229,6 +229,8 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     env.saveModePerem = TSaveConfig::Create(DestWorkstation, QStringLiteral("Specials"))
                             .ReadString(QStringLiteral("SaveModePerem"), QString())
                             .trimmed();
+    env.fillBeforeSave = TSaveConfig::Create(DestWorkstation, QStringLiteral("Specials"))
+                             .ReadString(QStringLiteral("FillBeforeSave"), QString());
     env.closedPeriodDate = [] { return ClosedPeriodDate(); };
     env.notLastDocDate = [](const QDate &date) {
         return IsNotLastDocDate(GetFreeDatabase(), false, date, ProgramSettings().common.CSSD, QDateTime::currentDateTime());

@@ -221,12 +221,27 @@ bool TForm201::EditPageTaxes()
 void RegisterEntrySaveDialogs()
 {
     SetPaymentQuestionHandler([](int mode) { return AskPayment(mode, DocEntryInstance()); });
-    if (auto saver = std::dynamic_pointer_cast<TServerDocumentSaver>(EntryServices().saver))
-        saver->hooks.confirmDistribution = [](bool &replenish) {
-            TForm201 *form = DocEntryInstance();
-            return form && ShowScladDistribution(form->database(), EntryFunctionDenied(QStringLiteral("CorrStCoef")), true,
-                                                 replenish, form);
-        };
+    auto saver = std::dynamic_pointer_cast<TServerDocumentSaver>(EntryServices().saver);
+    if (!saver)
+        return;
+    saver->hooks.confirmDistribution = [](bool &replenish) {
+        TForm201 *form = DocEntryInstance();
+        return form && ShowScladDistribution(form->database(), EntryFunctionDenied(QStringLiteral("CorrStCoef")), true,
+                                             replenish, form);
+    };
+    saver->hooks.openTaxes = [](int) {
+        if (TForm201 *form = DocEntryInstance())
+            form->EditPageTaxes();
+    };
+    saver->hooks.openAdditionalCosts = [](int) {
+        if (TForm201 *form = DocEntryInstance())
+            form->RunLineCommand(QStringLiteral("NTamoj"));
+    };
+    saver->hooks.generateLot = [](mrl::data::DataSet &) {
+        if (TForm201 *form = DocEntryInstance())
+            form->NGenPartyClick();
+    };
+    saver->hooks.askBillReserve = [] { return AskBillReserveRelease(DocEntryInstance()); };
 }
 
 } // namespace tvrx

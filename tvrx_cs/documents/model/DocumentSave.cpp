@@ -26,6 +26,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/db/Catalogue.h"
 #include "platform/db/Procedure.h"
 
 #include <cmath>
@@ -188,8 +189,11 @@ mrl::db::Params saveParams(TDocEntryModel &entry, int page, int staging, const T
                       {"autopodbor", batchPickParam(entry, page, operationKind)},
                       {"test_zap", stockTestParam(entry, page)},
                       {"multi_s", 0},
-                      {"need_arc", s.DocId > 0 ? request.keepArchive : 0},
-                      {"corr_unicum", s.DocId > 0 ? QVariant(s.DocId) : QVariant()},
+                      {"need_arc", s.DocId > 0 || request.billReplaced > 0 || request.keepArchive < 0 ? request.keepArchive : 0},
+                      // An invoice made from a bill names the bill, whose reserve it releases.
+                      {"corr_unicum", s.DocId > 0              ? QVariant(s.DocId)
+                                      : request.billReplaced > 0 ? QVariant(request.billReplaced)
+                                                                 : QVariant()},
                       {"corr_version", s.DocId > 0 && s.CorrVersion > 0 ? QVariant(s.CorrVersion) : QVariant()}};
     // The requisites and the additional information go with the document, in its transaction.
     SetRequisiteProcParams(v, p);
@@ -405,6 +409,25 @@ QList<srv::TStagingLine> StagingLinesOf(mrl::data::DataSet &lines, int page, con
     return staged;
 }
 
+bool StorageCellsHeld(mrl::db::Database &db, int docId)
+{
+    const mrl::db::Catalogue catalogue = db.catalogue();
+    if (!catalogue.tableExists(QStringLiteral("CellLogBook")))
+        return false;
+    QStringList held;
+    for (const QString &table : {QStringLiteral("CellLogBook"), QStringLiteral("TMP_Cells")}) {
+        if (!catalogue.tableExists(table))
+            continue;
+        // A table of the cell program without the record column is said, not read past.
+        if (!catalogue.columnExists(table, QStringLiteral("RecNo")))
+            throw mrl::Error(QStringLiteral("В таблице %1 нет поля RecNo: распределение по местам хранения не проверить").arg(table));
+        held << QStringLiteral("EXISTS (SELECT 1 FROM %1 c WHERE c.RecNo = m.RECNO)").arg(table);
+    }
+    return db.scalar(QStringLiteral("SELECT 1 FROM SCL_MOVE m WHERE m.UNICUM_NUM = :u AND (%1)").arg(held.join(QStringLiteral(" OR "))),
+                     {{"u", docId}})
+        .isValid();
+}
+
 int BatchMethodCode(int method)
 {
     switch (method) {
@@ -565,6 +588,15 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
     if (db.isNull())
         throw mrl::Error(QStringLiteral("Нет соединения с базой данных"));
     checkHooks.confirmDistribution = hooks.confirmDistribution;
+    checkHooks.openTaxes = hooks.openTaxes;
+    checkHooks.openAdditionalCosts = hooks.openAdditionalCosts;
+    checkHooks.generateLot = hooks.generateLot;
+    checkHooks.askBillReserve = hooks.askBillReserve;
+    checkHooks.saveCancelled = [this] { hooks.statusNotice(QString::fromUtf8(kSaveCancelledText), false); };
+    checkHooks.storageCellsHeld = [db](int docId) mutable { return StorageCellsHeld(db, docId); };
+    checkHooks.goodsBookHasColumn = [db](const QString &column) {
+        return db.catalogue().columnExists(QStringLiteral("SCL_ARTC"), column);
+    };
     checkHooks.freeWarehouseId = [db]() mutable {
         const QVariant id = db.scalar(QStringLiteral("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = :n"),
                                       {{"n", QStringLiteral("Свободный")}});

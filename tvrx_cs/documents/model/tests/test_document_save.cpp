@@ -880,7 +880,8 @@ TEST_P(DocumentSaveTest, TheHeaderComesBackAsSaved)
         v.RubDigits = 3;
         v.ValDigits = 4;
         v.TradeVatMode = 1;
-        v.TaxRegime = 2;
+        // A condition of disposal for the invoice, of receipt for the bill.
+        v.TaxRegime = page == PageOutgoing ? 150 : 2;
         v.AdditionalInfo = info;
         addLine(e, page, 1, "A1", 2, {{"codvalut", "usd"}});
         TServerDocumentSaver saver(db());
@@ -904,7 +905,7 @@ TEST_P(DocumentSaveTest, TheHeaderComesBackAsSaved)
         EXPECT_EQ(bv.ValDigits, 4);
         EXPECT_EQ(bv.TradeVatMode, 1);
         // The tax regime belongs to invoices, the signatories to bills.
-        EXPECT_EQ(bv.TaxRegime, page == PageBill ? 0 : 2);
+        EXPECT_EQ(bv.TaxRegime, page == PageBill ? 0 : 150);
         EXPECT_EQ(bh.director, page == PageBill ? "Иванов" : "");
         EXPECT_EQ(bh.accountant, page == PageBill ? "Сидорова" : "");
         TDocAdditionalInfo expected = info;
