@@ -207,6 +207,27 @@ TEST_F(SaveButtonTest, TheButtonRefusesWhatCannotBeSaved)
              t.deny("CorrLastDay_R");
          },
          "Документ не с последней датой!"},
+        {"where the buyer learned of us required",
+         [](SaveButtonTest &t) {
+             t.addLine(PageOutgoing, 1);
+             t.deny("IdNoRecl_R");
+         },
+         "Документ не может быть сохранен: не введено \"Откуда узнал\""},
+        {"a shipment date required",
+         [](SaveButtonTest &t) {
+             t.addLine(PageOutgoing, 1);
+             t.deny("IdNoOtgrDateR");
+         },
+         "Документ не может быть сохранен: не введена контрольная дата отгрузки"},
+        {"a correction's total quantity changed without CorrKolic",
+         [](SaveButtonTest &t) {
+             t.addLine(PageOutgoing, 3);
+             t.entry.header(PageOutgoing).number = "12";
+             t.entry.doc.state(PageOutgoing).DocId = 5;
+             t.entry.doc.state(PageOutgoing).LoadedTotalQty = 2;
+             t.deny("CorrKolic");
+         },
+         "Изменено количество! Документ не будет сохранен"},
     };
     const int firstDocId = entry.doc.state(PageOutgoing).DocId;
     for (const auto &c : cases) {
@@ -219,6 +240,8 @@ TEST_F(SaveButtonTest, TheButtonRefusesWhatCannotBeSaved)
         entry.header(PageOutgoing).date = today.toString("dd.MM.yyyy");
         entry.env.closedPeriodDate = {};
         entry.env.workstationDate = [] { return QDate::currentDate(); };
+        entry.doc.state(PageOutgoing).LoadedTotalQty = 0;
+        entry.header(PageOutgoing).number.clear();
         allowAll();
         asked.clear();
         c.arrange(*this);
