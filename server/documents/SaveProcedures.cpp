@@ -1,6 +1,7 @@
 #include "server/documents/SaveProcedures.h"
 #include "server/documents/StockTestRule.h"
 #include "server/documents/StockOnDate.h"
+#include "server/documents/FollowUpProcedures.h"
 #include "server/period/PeriodMark.h"
 #include "server/security/SecurityProcedures.h"
 
@@ -1610,6 +1611,8 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             insertLines(db, QStringLiteral("SCL_MOVE"), spendId, receipt, lines, target, KindOutgoing);
         }
     }
+    if (!archive)
+        ApplySavedDocumentMarks(db, c);
     if (h.number == 0)
         numberDocument(db, h, {headTable, lineTable, id, receiptId, spendId, payment}, !archive);
 

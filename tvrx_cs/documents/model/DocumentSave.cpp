@@ -12,6 +12,7 @@
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/FiscalReceipt.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
+#include "tvrx_cs/documents/model/SaveFollowUps.h"
 #include "tvrx_cs/documents/model/SaveLineFloors.h"
 #include "tvrx_cs/documents/model/StockTests.h"
 #include "tvrx_cs/printforms/model/SaveMessageTexts.h"
@@ -195,6 +196,9 @@ mrl::db::Params saveParams(TDocEntryModel &entry, int page, int staging, const T
                                       : request.billReplaced > 0 ? QVariant(request.billReplaced)
                                                                  : QVariant()},
                       {"corr_version", s.DocId > 0 && s.CorrVersion > 0 ? QVariant(s.CorrVersion) : QVariant()}};
+    // An archived bill the document was made from is marked paid in the save's transaction.
+    if (bill && ProgramSettings().registers.OplArc && s.ArcLoadState >= 1 && s.SourceDocId > 0 && request.saveMode != 2)
+        p.insert(QStringLiteral("paid_arc_bill"), s.SourceDocId);
     // The requisites and the additional information go with the document, in its transaction.
     SetRequisiteProcParams(v, p);
     p.insert(QStringLiteral("NLG_REG"), v.TaxRegime);
@@ -321,8 +325,7 @@ void runAfterSave(mrl::db::Database &db, TDocEntryModel &entry, int page, int id
     if (request.saveMode != 1 && entry.settings.pageInt(QStringLiteral("ActionOnlyAfterPerem"), page) != 0)
         return;
     // Only a procedure of ours runs; a site name that is not one counts as absent.
-    if (!mrl::db::installedProcedureLibrary() ||
-        !mrl::db::installedProcedureLibrary()->find(QStringLiteral("AFTER_SAVE")))
+    if (!mrl::db::procedureInstalled(QStringLiteral("AFTER_SAVE")))
         return;
     if (action.compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0 &&
         AskEntry({action, TPromptKind::Confirmation, {AnswerOk, AnswerNo}}) == AnswerNo)
@@ -1043,6 +1046,8 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
     // correcting the stored document and says what was not done.
     try {
         writeLinePoints(db, entry, page, id, request);
+        WriteLineFollowUps(db, entry, page, id, request);
+        WriteDocumentFollowUps(db, entry, page, id, request);
         if (request.saveMode != 2)
             MakeCostInvoicesAfterSave(db, entry, page, id);
         runAfterSave(db, entry, page, id, request);
