@@ -48,6 +48,8 @@ int FillDemoStockOnDate(mrl::db::Database &db, int main, const QDate &today)
     SaveDemoDocument(db, KindIncoming, today.addDays(-10), buyer.toString(),
                      {demoLine(tea, KindIncoming, 10, 180, main)});
     SaveDemoDocument(db, KindOutgoing, today.addDays(-5), buyer.toString(), {demoLine(tea, KindOutgoing, 8, 250, main)});
+    // Received again two days ago: 13 are there now, though not on the days before.
+    SaveDemoDocument(db, KindIncoming, today.addDays(-2), buyer.toString(), {demoLine(tea, KindIncoming, 10, 180, main)});
     // A bill of goods kept in stock, to be made into an outgoing invoice.
     const QVariant stocked = db.scalar(QStringLiteral("SELECT MIN(COD_ARTIC) FROM SCL_ARTC WHERE ID_SCLAD = :s"
                                                       " AND KON_KOLCH >= 20 AND COD_ARTIC <> :a"),

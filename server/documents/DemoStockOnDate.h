@@ -2,8 +2,9 @@
 // The demo company tests stock on dates: the setting CheckOstOnDate is
 // pushed to every workstation, and one article's ledger shows what a
 // back-dated sale would do (1 from the opening, 10 received ten days ago,
-// 8 sold five days ago: a sale of 5 dated between the two leaves -2 on the
-// later day).
+// 8 sold five days ago, 10 more received two days ago: a sale of 5 dated
+// between the first two fits today's 13 and leaves -2 on the day of the
+// sale of 8).
 // Beside it a bill that an outgoing invoice may be made from.
 
 class QDate;
