@@ -595,6 +595,7 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
     checkHooks.openAdditionalCosts = hooks.openAdditionalCosts;
     checkHooks.generateLot = hooks.generateLot;
     checkHooks.askBillReserve = hooks.askBillReserve;
+    checkHooks.siteProcedureInstalled = [](const QString &name) { return mrl::db::procedureInstalled(name); };
     checkHooks.saveCancelled = [this] { hooks.statusNotice(QString::fromUtf8(kSaveCancelledText), false); };
     checkHooks.storageCellsHeld = [db](int docId) mutable { return StorageCellsHeld(db, docId); };
     checkHooks.goodsBookHasColumn = [db](const QString &column) {

@@ -607,7 +607,8 @@ std::optional<TSaveRequest> PrepareSave(TDocEntryModel &entry, int page, int tag
                   {AnswerOk, AnswerNo}}) == AnswerNo)
         return std::nullopt;
     if (page == PageIncoming && tag == SaveTagOrdinary && entry.settings.windowBool(QStringLiteral("Inf2SclTov")) &&
-        hooks.confirmDistribution) {
+        hooks.confirmDistribution && hooks.siteProcedureInstalled &&
+        hooks.siteProcedureInstalled(QStringLiteral("r_smart_split2"))) {
         const mrl::data::DataSet &lines = entry.doc.lines(page);
         const int free = hooks.freeWarehouseId();
         if (free > 0 && !lines.isEmpty() && LineFieldNumber(lines, "ID_SCLAD") == free)

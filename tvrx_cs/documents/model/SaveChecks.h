@@ -89,6 +89,9 @@ struct TSaveCheckHooks {
     std::function<int()> askBillReserve;
     // "Сохранение отменено" where the window shows it.
     std::function<void()> saveCancelled;
+    // Whether the server has a site's procedure: a question whose only
+    // effect is such a procedure is asked only then.
+    std::function<bool(const QString &name)> siteProcedureInstalled;
 };
 
 inline constexpr const char *kStorageCellsText =

@@ -524,12 +524,14 @@ TEST_F(SaveButtonTest, AReceiptIntoTheFreeWarehouseConfirmsItsDistribution)
         bool on;
         int warehouse, tag;
         bool confirmed, asked, distribute;
+        bool splitInstalled = true; // the server has r_smart_split2
     } cases[] = {
         {"confirmed", true, 5, SaveTagOrdinary, true, true, true},
         {"declined", true, 5, SaveTagOrdinary, false, true, false},
         {"another warehouse", true, 1, SaveTagOrdinary, true, false, false},
         {"without Inf2SclTov", false, 5, SaveTagOrdinary, true, false, false},
         {"a return", true, 5, SaveTagReturn, true, false, false},
+        {"no procedure to spread it", true, 5, SaveTagOrdinary, true, false, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -541,6 +543,7 @@ TEST_F(SaveButtonTest, AReceiptIntoTheFreeWarehouseConfirmsItsDistribution)
         bool asked = false;
         TSaveCheckHooks hooks;
         hooks.freeWarehouseId = [] { return 5; };
+        hooks.siteProcedureInstalled = [&c](const QString &name) { return c.splitInstalled && name == "r_smart_split2"; };
         hooks.confirmDistribution = [&](bool &replenish) {
             asked = true;
             replenish = true;
