@@ -1,6 +1,8 @@
 #include "server/documents/SaveProcedures.h"
 #include "server/documents/RowBatches.h"
 #include "server/documents/StockTestRule.h"
+#include "server/documents/StockOnDate.h"
+#include "server/documents/FollowUpProcedures.h"
 #include "server/period/PeriodMark.h"
 #include "server/security/SecurityProcedures.h"
 
@@ -1237,6 +1239,48 @@ int replacementOf(Database &db, int doc)
     return db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", id}}).isValid() ? id : -1;
 }
 
+// The save's lines for the tests on dates, with their tests decided; the
+// corrected version's lines of tested goods beside them.
+template <class Tested>
+TStockOnDateInput datedInput(Database &db, const Header &h, const std::vector<Line> &lines, const std::vector<Line> &oldLines,
+                             const std::map<std::pair<int, QString>, Balance> &balances, int oldDocument, Tested &&tested)
+{
+    TStockOnDateInput in;
+    in.date = h.date;
+    in.accounted = h.accounted;
+    in.oldDocument = oldDocument;
+    if (oldDocument > 0)
+        in.oldDate = parseDate(db.scalar(QStringLiteral("SELECT DATE_P_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", oldDocument}}));
+    for (const Line &l : lines)
+        in.lines.push_back({l.number, l.key.warehouse, l.key.article, l.kind, l.quantity, tested(l, true), tested(l, false)});
+    for (const Line &l : oldLines) {
+        const auto b = balances.find({l.key.warehouse, l.key.article});
+        if (b != balances.end() && b->second.tested)
+            in.oldLines.push_back({l.number, l.key.warehouse, l.key.article, l.kind, l.quantity, true, false});
+    }
+    for (const auto &[key, b] : balances)
+        in.now[key] = {b.fact, b.free};
+    return in;
+}
+
+ProcResult refuseOnDate(const TStockOnDateRefusal &r)
+{
+    ProcResult result = refuse(r.code);
+    result.setOutput(QStringLiteral("name_predm"), r.article);
+    result.setOutput(QStringLiteral("kolc_predm"), r.limit);
+    result.setOutput(QStringLiteral("koltreb_pr"), r.free);
+    result.setOutput(QStringLiteral("num_predmt"), r.line);
+    return result;
+}
+
+double totalQuantity(const std::vector<Line> &lines)
+{
+    double total = 0;
+    for (const Line &l : lines)
+        total += l.quantity;
+    return total;
+}
+
 // Which tests the login may have the save skip for a line sent untested.
 struct StockPass {
     bool fact = false;
@@ -1415,6 +1459,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
                 billMinimum = (testZap & 16) || !ConnectionLoginAllows(db, QStringLiteral("TST_ZAP_SCH"));
             return *billMinimum;
         };
+        const auto balancesNow = goods;
         for (const Line &l : lines) {
             Balance &b = goods[{l.key.warehouse, l.key.article}];
             // A line sent untested goes untested only when the login may let it through.
@@ -1437,7 +1482,20 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             b.fact += e.fact;
             b.free += e.free;
         }
+        if (StockOnDateTested(db, testZap)) {
+            const auto tested = [&](const Line &l, bool fact) {
+                const Balance &b = balancesNow.at({l.key.warehouse, l.key.article});
+                return (fact ? l.testFact : l.testFree) || (b.tested && !(fact ? passOf().fact : passOf().free));
+            };
+            if (const auto refusal = FindStockOnDateShortage(db, datedInput(db, h, lines, oldLines, balancesNow,
+                                                                             replaceOld ? corr : 0, tested)))
+                return refuseOnDate(*refusal);
+        }
     }
+    // A login that may not change quantities keeps a correction's total.
+    if (replaceOld && !archive && std::abs(totalQuantity(lines) - totalQuantity(oldLines)) > kEps &&
+        !ConnectionLoginAllows(db, QStringLiteral("CorrKolic")))
+        throw mrl::Error(QStringLiteral("Изменено количество! Документ не будет сохранен"));
 
     // A typed number is tested before anything is written; a duplicate
     // goes in only when the login may number documents alike.
@@ -1612,6 +1670,8 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             insertLines(db, QStringLiteral("SCL_MOVE"), spendId, receipt, lines, target, KindOutgoing);
         }
     }
+    if (!archive)
+        ApplySavedDocumentMarks(db, c);
     if (h.number == 0)
         numberDocument(db, h, {headTable, lineTable, id, receiptId, spendId, payment}, !archive);
 

@@ -583,6 +583,46 @@ TEST_P(SaveDecisionsTest, TwentyWorkstationsRoundAfterRoundSellExactlyWhatIsFree
     }
 }
 
+// A login refused CorrKolic corrects a document without changing its total
+// quantity, whatever the client sends.
+TEST_P(SaveDecisionsTest, ACorrectionKeepsItsTotalQuantityWithoutCorrKolic)
+{
+    const struct {
+        const char *what;
+        QStringList denied;
+        double quantity; // the corrected line's, of 3 sold
+        bool stored;
+    } cases[] = {
+        {"the total changed, denied", {"CorrKolic"}, 5, false},
+        {"the total kept, denied", {"CorrKolic"}, 3, true},
+        {"the total changed, allowed", {}, 5, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        deny({});
+        const mrl::db::ProcResult s = save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A1", 3, sclad[0])});
+        ASSERT_EQ(s.returnValue, 0);
+        deny(c.denied);
+        const QString before = stock("A1");
+        TStagingLine line = goodsLine(1, "A1", c.quantity, sclad[0]);
+        line.price = 12; // the prices may change all the same
+        const mrl::db::Params correction{{"corr_unicum", s.output("unicum_num")}, {"n_plat_por", s.output("n_plat_por")}};
+        if (c.stored) {
+            EXPECT_EQ(save(clerkDb, srv::KindOutgoing, {line}, correction).returnValue, 0);
+        } else {
+            try {
+                save(clerkDb, srv::KindOutgoing, {line}, correction);
+                ADD_FAILURE() << "stored";
+            } catch (const mrl::Error &e) {
+                EXPECT_EQ(e.message(), "Изменено количество! Документ не будет сохранен");
+            }
+            EXPECT_EQ(stock("A1"), before);
+        }
+        db().exec("DELETE FROM TMP_MOVE");
+    }
+    expectLedgerEqualsBalances();
+}
+
 MAREL_DB_ENGINES(SaveDecisionsTest);
 
 } // namespace
