@@ -19,7 +19,7 @@ namespace srv {
 
 namespace {
 
-constexpr double kEps = 1e-11;
+constexpr double kLedgerEps = 1e-11;
 
 using Key = std::pair<int, QString>;
 
@@ -185,7 +185,7 @@ std::optional<TStockOnDateRefusal> FindStockOnDateShortage(mrl::db::Database &db
             add({l.warehouse, l.article});
     std::vector<Key> lowered;
     for (const auto &[k, q] : oldIncoming)
-        if (newIncoming[k] < q - kEps || in.date > in.oldDate) {
+        if (newIncoming[k] < q - kLedgerEps || in.date > in.oldDate) {
             lowered.push_back(k);
             add(k);
         }
@@ -230,12 +230,12 @@ std::optional<TStockOnDateRefusal> FindStockOnDateShortage(mrl::db::Database &db
         double taken = 0, reserved = 0;
         for (const TDatedLine *l : own) {
             const DocEffect e = effectOf(*l, in.accounted);
-            if (l->testFact && e.fact < 0 && l->quantity + taken > factOnDate + kEps)
+            if (l->testFact && e.fact < 0 && l->quantity + taken > factOnDate + kLedgerEps)
                 return TStockOnDateRefusal{StockOnDateFactShortage, l->number, l->article, factOnDate - taken,
                                            factOnDate - heldOnDate - taken - reserved};
             const bool holds = e.fact < 0 || e.held > 0;
             const double freeOnDate = factOnDate - heldOnDate - taken - reserved;
-            if (l->testFree && holds && l->quantity > freeOnDate + kEps)
+            if (l->testFree && holds && l->quantity > freeOnDate + kLedgerEps)
                 return TStockOnDateRefusal{StockOnDateFreeShortage, l->number, l->article, factOnDate - taken, freeOnDate};
             taken -= e.fact;
             reserved += e.held;
@@ -247,7 +247,7 @@ std::optional<TStockOnDateRefusal> FindStockOnDateShortage(mrl::db::Database &db
         double running = fact;
         bool docCounted = false;
         auto check = [&](const QDate &d) -> std::optional<TStockOnDateRefusal> {
-            if (running >= -kEps)
+            if (running >= -kLedgerEps)
                 return std::nullopt;
             const int line = own.empty() ? 1 : own.back()->number;
             if (isLowered)
