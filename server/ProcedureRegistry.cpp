@@ -13,6 +13,7 @@
 #include "server/documents/LoadProcedures.h"
 #include "server/documents/NsfProcedures.h"
 #include "server/documents/MarkProcedures.h"
+#include "server/documents/FollowUpProcedures.h"
 #include "server/documents/SaveProcedures.h"
 #include "server/documents/SettlementProcedures.h"
 #include "server/documents/SplitProcedures.h"
@@ -144,6 +145,7 @@ void installProcedures()
         {"B_AVTO_MSC", &RegisterSupplierPaymentProcedures},
         {"I_GET_FROM_ARTC_TO_NAKL", &RegisterDocumentProcedures},
         {"INSERT_NAKL2", &RegisterSaveProcedures},
+        {"I_SAVE_ZAGR", &RegisterFollowUpProcedures},
         {"I_DELETE_PLAT", &RegisterDeleteProcedures},
         {"I_ZAGRUZ_NAKL", &RegisterLoadProcedures},
         {"I_MULTI2MONO", &RegisterSplitProcedures},

@@ -70,6 +70,8 @@ struct Database::State {
     // Texts parsed and rendered once for the current transaction
     // (Query::prepareForTransaction()).
     QHash<QString, std::shared_ptr<const detail::KeptSql>> txStatements;
+    // Texts parsed and rendered once for the connection (Query::prepareKept()).
+    QHash<QString, std::shared_ptr<const detail::KeptSql>> keptStatements;
     // The entries of the two caches above found last, with the text they
     // were found by: a statement a procedure runs line after line, its
     // text one literal, is found again by the text's address, not its

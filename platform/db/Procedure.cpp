@@ -136,6 +136,12 @@ const ProcedureLibrary *installedProcedureLibrary()
     return g_library.load();
 }
 
+bool procedureInstalled(const QString &name)
+{
+    const ProcedureLibrary *library = installedProcedureLibrary();
+    return library && library->find(name);
+}
+
 ProcedureRetries ProcedureRetryCount()
 {
     return {g_serializationRetries.load(), g_deadlockRetries.load()};

@@ -89,6 +89,9 @@ public:
 // The library callProcedure() uses (not owned; nullptr uninstalls).
 void installProcedureLibrary(const ProcedureLibrary *library);
 const ProcedureLibrary *installedProcedureLibrary();
+// Whether the installed library has the procedure Name (a site's own
+// procedures are called only then).
+bool procedureInstalled(const QString &name);
 
 // Runs the procedure Name of the installed library. Raises SqlError
 // (UnknownObject) for an unknown procedure, InternalError when no library

@@ -25,8 +25,9 @@
 //     was saved with as one of those; saved paid, its own new payment pays
 //     only what the others left. A corrected marked document keeps OTMETKA unless the login may
 //     use OTMET_SCLDOC. A document saved as paid (@oplata_sch) gets its
-//     payment (SCL_PLAT, SCL_PMOV; dated @opltdate; a cash document a cash
-//     payment) in the same transaction, so creating it cannot fail apart.
+//     payment (SCL_PLAT, SCL_PMOV; dated @opltdate, else the document's
+//     date, which OPLTDATE then holds; a cash document a cash payment) in
+//     the same transaction, so creating it cannot fail apart.
 //     The save decides its tests: a line of stock-tested goods (by their
 //     kind, GoodsStockTested) sent untested goes untested only as
 //     ShortageMayPass allows it for the login's rights and its Common and

@@ -12,6 +12,7 @@
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/FiscalReceipt.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
+#include "tvrx_cs/documents/model/SaveFollowUps.h"
 #include "tvrx_cs/documents/model/SaveLineFloors.h"
 #include "tvrx_cs/documents/model/StockTests.h"
 #include "tvrx_cs/printforms/model/SaveMessageTexts.h"
@@ -26,6 +27,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/db/Catalogue.h"
 #include "platform/db/Procedure.h"
 
 #include <cmath>
@@ -188,9 +190,15 @@ mrl::db::Params saveParams(TDocEntryModel &entry, int page, int staging, const T
                       {"autopodbor", batchPickParam(entry, page, operationKind)},
                       {"test_zap", stockTestParam(entry, page)},
                       {"multi_s", 0},
-                      {"need_arc", s.DocId > 0 ? request.keepArchive : 0},
-                      {"corr_unicum", s.DocId > 0 ? QVariant(s.DocId) : QVariant()},
+                      {"need_arc", s.DocId > 0 || request.billReplaced > 0 || request.keepArchive < 0 ? request.keepArchive : 0},
+                      // An invoice made from a bill names the bill, whose reserve it releases.
+                      {"corr_unicum", s.DocId > 0              ? QVariant(s.DocId)
+                                      : request.billReplaced > 0 ? QVariant(request.billReplaced)
+                                                                 : QVariant()},
                       {"corr_version", s.DocId > 0 && s.CorrVersion > 0 ? QVariant(s.CorrVersion) : QVariant()}};
+    // An archived bill the document was made from is marked paid in the save's transaction.
+    if (bill && ProgramSettings().registers.OplArc && s.ArcLoadState >= 1 && s.SourceDocId > 0 && request.saveMode != 2)
+        p.insert(QStringLiteral("paid_arc_bill"), s.SourceDocId);
     // The requisites and the additional information go with the document, in its transaction.
     SetRequisiteProcParams(v, p);
     p.insert(QStringLiteral("NLG_REG"), v.TaxRegime);
@@ -317,8 +325,7 @@ void runAfterSave(mrl::db::Database &db, TDocEntryModel &entry, int page, int id
     if (request.saveMode != 1 && entry.settings.pageInt(QStringLiteral("ActionOnlyAfterPerem"), page) != 0)
         return;
     // Only a procedure of ours runs; a site name that is not one counts as absent.
-    if (!mrl::db::installedProcedureLibrary() ||
-        !mrl::db::installedProcedureLibrary()->find(QStringLiteral("AFTER_SAVE")))
+    if (!mrl::db::procedureInstalled(QStringLiteral("AFTER_SAVE")))
         return;
     if (action.compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0 &&
         AskEntry({action, TPromptKind::Confirmation, {AnswerOk, AnswerNo}}) == AnswerNo)
@@ -403,6 +410,25 @@ QList<srv::TStagingLine> StagingLinesOf(mrl::data::DataSet &lines, int page, con
         staged << l;
     }
     return staged;
+}
+
+bool StorageCellsHeld(mrl::db::Database &db, int docId)
+{
+    const mrl::db::Catalogue catalogue = db.catalogue();
+    if (!catalogue.tableExists(QStringLiteral("CellLogBook")))
+        return false;
+    QStringList held;
+    for (const QString &table : {QStringLiteral("CellLogBook"), QStringLiteral("TMP_Cells")}) {
+        if (!catalogue.tableExists(table))
+            continue;
+        // A table of the cell program without the record column is said, not read past.
+        if (!catalogue.columnExists(table, QStringLiteral("RecNo")))
+            throw mrl::Error(QStringLiteral("В таблице %1 нет поля RecNo: распределение по местам хранения не проверить").arg(table));
+        held << QStringLiteral("EXISTS (SELECT 1 FROM %1 c WHERE c.RecNo = m.RECNO)").arg(table);
+    }
+    return db.scalar(QStringLiteral("SELECT 1 FROM SCL_MOVE m WHERE m.UNICUM_NUM = :u AND (%1)").arg(held.join(QStringLiteral(" OR "))),
+                     {{"u", docId}})
+        .isValid();
 }
 
 int BatchMethodCode(int method)
@@ -565,6 +591,16 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
     if (db.isNull())
         throw mrl::Error(QStringLiteral("Нет соединения с базой данных"));
     checkHooks.confirmDistribution = hooks.confirmDistribution;
+    checkHooks.openTaxes = hooks.openTaxes;
+    checkHooks.openAdditionalCosts = hooks.openAdditionalCosts;
+    checkHooks.generateLot = hooks.generateLot;
+    checkHooks.askBillReserve = hooks.askBillReserve;
+    checkHooks.siteProcedureInstalled = [](const QString &name) { return mrl::db::procedureInstalled(name); };
+    checkHooks.saveCancelled = [this] { hooks.statusNotice(QString::fromUtf8(kSaveCancelledText), false); };
+    checkHooks.storageCellsHeld = [db](int docId) mutable { return StorageCellsHeld(db, docId); };
+    checkHooks.goodsBookHasColumn = [db](const QString &column) {
+        return db.catalogue().columnExists(QStringLiteral("SCL_ARTC"), column);
+    };
     checkHooks.freeWarehouseId = [db]() mutable {
         const QVariant id = db.scalar(QStringLiteral("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = :n"),
                                       {{"n", QStringLiteral("Свободный")}});
@@ -1011,6 +1047,8 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
     // correcting the stored document and says what was not done.
     try {
         writeLinePoints(db, entry, page, id, request);
+        WriteLineFollowUps(db, entry, page, id, request);
+        WriteDocumentFollowUps(db, entry, page, id, request);
         if (request.saveMode != 2)
             MakeCostInvoicesAfterSave(db, entry, page, id);
         runAfterSave(db, entry, page, id, request);

@@ -203,7 +203,7 @@ QStringList BuhTextLines(int target, const TBuhEntry &e, bool version77)
     }
     case BuhInotek: {
         const auto account = [](const QString &a) {
-            return AccountPart(a) + (a.contains(QLatin1Char('-')) ? QLatin1Char('.') + SubaccountPart(a, false) : QString());
+            return AccountPart(a) + (a.contains(SubaccountSeparator(a)) ? QLatin1Char('.') + SubaccountPart(a, false) : QString());
         };
         QString number = DocumentNumberText(e);
         while (number.endsWith(QLatin1Char(' ')))

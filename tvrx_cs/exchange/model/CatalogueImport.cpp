@@ -136,6 +136,52 @@ void catalogueLogUnmatched(const mrl::office::DbfReader &in, const QStringList &
             log << QStringLiteral("таблица %1 поле %2 не принято: такого столбца в таблице нет").arg(table, in.fields()[f].name);
 }
 
+// A stored and an incoming value as the file's field types them: a
+// logical as true or false, a number at the field's decimals, a date as a
+// date, a text trimmed. Blanks count as false, 0 and the empty text.
+struct CatalogueTyped {
+    QString text;   // what the question shows
+    QVariant value; // what is compared
+};
+
+CatalogueTyped catalogueTyped(const mrl::office::DbfField &field, const QVariant &v)
+{
+    using mrl::office::DbfType;
+    switch (field.type) {
+    case DbfType::Logical: {
+        bool b = false;
+        if (v.typeId() == QMetaType::QString) {
+            const QString t = v.toString().trimmed().toUpper();
+            b = t == u"T" || t == u"Y" || t == u"TRUE" || t == u"1";
+        } else {
+            b = v.toBool();
+        }
+        return {b ? QStringLiteral("Да") : QStringLiteral("Нет"), b};
+    }
+    case DbfType::Numeric:
+    case DbfType::Float:
+    case DbfType::Double:
+    case DbfType::Currency:
+    case DbfType::Integer: {
+        const int decimals = field.type == DbfType::Integer ? 0 : field.decimals;
+        const QString t = QString::number(v.isNull() ? 0.0 : v.toDouble(), 'f', decimals);
+        return {t, t};
+    }
+    case DbfType::Date: {
+        const QDate d = v.toDate();
+        return {d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(), d};
+    }
+    case DbfType::DateTime: {
+        const QDateTime d = v.toDateTime();
+        return {d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QString(), d};
+    }
+    default: {
+        const QString t = v.toString().trimmed();
+        return {t, t};
+    }
+    }
+}
+
 bool catalogueInSet(const std::optional<QStringList> &set, const QString &column)
 {
     return !set || set->contains(column, Qt::CaseInsensitive);
@@ -369,38 +415,43 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
             p.exists = stored.next();
             if (!p.exists && !options.addMissing)
                 continue;
-            bool take = true;
+            bool take = true, changes = !p.exists;
             for (int f = 0; f < map.size() && take; ++f) {
                 if (map[f].isEmpty() || f == article || map[f].compare(u"ID_SCLAD", Qt::CaseInsensitive) == 0)
                     continue;
                 const QVariant v = catalogueValue(in, f);
                 catalogueCheck(in, f, v, lengths[f]);
-                if (p.exists && options.compare && catalogueInSet(options.compared, map[f])) {
-                    const QString before = stored.value(map[f]).toString().trimmed();
-                    const QString after = in.text(f).trimmed();
-                    const TGoodsAnswer answer = before != after && options.mismatch
-                                                    ? options.mismatch(code, map[f], before, after)
-                                                    : TGoodsAnswer::Ok;
+                const mrl::office::DbfField &field = in.fields().at(f);
+                const CatalogueTyped before = p.exists ? catalogueTyped(field, stored.value(map[f])) : CatalogueTyped{};
+                const CatalogueTyped after = catalogueTyped(field, v);
+                const bool differs = p.exists && before.value != after.value;
+                if (differs && options.compare && catalogueInSet(options.compared, map[f])) {
+                    const TGoodsAnswer answer =
+                        options.mismatch ? options.mismatch(code, map[f], before.text, after.text) : TGoodsAnswer::Ok;
                     if (answer == TGoodsAnswer::Cancel) {
                         articleCancelled = true;
+                        result.cancelled = true;
                         cancelled = options.warehouses.size() == 1;
                     }
                     take = answer == TGoodsAnswer::Ok;
                 }
                 if (p.exists && !catalogueInSet(options.replaced, map[f]))
                     continue;
+                changes = changes || differs;
                 p.columns << map[f];
                 p.values.insert(map[f], v);
             }
             if (!take)
                 continue;
             takenCodes.insert(code);
-            if (p.exists && !options.replace)
+            // A row the file holds as it is stored is not replaced.
+            if (p.exists && (!options.replace || !changes))
                 continue;
             plan << p;
         }
     }
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    QSet<QString> added, replaced;
     for (const Planned &p : plan) {
         mrl::db::Params v = p.values;
         v.insert(QStringLiteral("COD_ARTIC"), p.code);
@@ -417,7 +468,7 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
             db.exec(QStringLiteral("UPDATE SCL_ARTC SET %1 WHERE COD_ARTIC = :COD_ARTIC AND ID_SCLAD = :ID_SCLAD")
                         .arg(sets.join(QStringLiteral(", "))),
                     v);
-            ++result.replaced;
+            replaced.insert(p.code);
             if (options.warehouses.size() == 1)
                 srv::NoteArticleSaved(db, p.code, p.warehouse, false);
         } else {
@@ -426,7 +477,7 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
                         .arg(p.columns.isEmpty() ? QString() : QStringLiteral(", ") + p.columns.join(QStringLiteral(", ")),
                              markers.isEmpty() ? QString() : QStringLiteral(", ") + markers.join(QStringLiteral(", "))),
                     v);
-            ++result.added;
+            added.insert(p.code);
         }
     }
     // Common data, one row per article.
@@ -468,6 +519,9 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
                     v);
     }
     tx.commit();
+    // Articles, whatever the number of warehouses they went into.
+    result.added = int(added.size());
+    result.replaced = int((replaced - added).size());
     if (result.added > 0)
         result.protocol << QStringLiteral("Принят весь справочник товаров с остатками -%1 товаров").arg(result.added);
     if (result.replaced > 0)

@@ -96,8 +96,7 @@ TRegisterCellQueries RegisterCellQueries(const mrl::db::SqlFilter &filter, bool 
 
 bool SiteProcedureRegistered(const QString &name)
 {
-    const mrl::db::ProcedureLibrary *library = mrl::db::installedProcedureLibrary();
-    return library && library->find(name);
+    return mrl::db::procedureInstalled(name);
 }
 
 } // namespace tvrx

@@ -212,6 +212,60 @@ TEST_P(CatalogueImportTest, GoodsAddedAndReplacedWithoutTouchingStock)
     }
 }
 
+// A file of the articles as they are stored, its fields of their own types
+// (a logical, a number of two decimals): nothing is asked or replaced; a
+// real difference is asked once and counted once per article, whatever
+// the number of warehouses.
+TEST_P(CatalogueImportTest, AnUnchangedArticleIsNeitherAskedAboutNorReplaced)
+{
+    const int second = insertWarehouse(QStringLiteral("Второй"));
+    db().exec("UPDATE SCL_ARTC SET CENA_ARTIC = :p, PRIZN_VALT = :f", {{"p", 89.9}, {"f", false}});
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, CENA_ARTIC, PRIZN_VALT) VALUES ('A1', :w, 'Гвозди', :p, :f)",
+              {{"w", second}, {"p", 89.9}, {"f", false}});
+    const auto file = [&](double price) {
+        DbfWriter goods(folder + "EXP_ARTC.dbf", {{"COD_ARTIC", DbfType::Character, 20},
+                                                  {"NAME_ARTIC", DbfType::Character, 60},
+                                                  {"CENA_ARTIC", DbfType::Numeric, 12, 2},
+                                                  {"PRIZN_VALT", DbfType::Logical, 1}});
+        goods.setText(0, u"A1");
+        goods.setText(1, u"Гвозди");
+        goods.setNumber(2, price);
+        goods.setLogical(3, false);
+        goods.appendRow();
+        goods.close();
+    };
+    const struct {
+        double price;
+        tvrx::TGoodsAnswer answer;
+        QStringList asked;
+        int replaced;
+        bool cancelled;
+    } cases[] = {
+        {89.9, tvrx::TGoodsAnswer::Ok, {}, 0, false},
+        {89.95, tvrx::TGoodsAnswer::Ok, {"CENA_ARTIC 89.90 > 89.95", "CENA_ARTIC 89.90 > 89.95"}, 1, false},
+        {89.9, tvrx::TGoodsAnswer::Cancel, {"CENA_ARTIC 89.95 > 89.90"}, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.price);
+        file(c.price);
+        tvrx::TGoodsImportOptions o;
+        o.warehouses = {warehouse, second};
+        o.addMissing = o.compare = o.replace = true;
+        QStringList asked;
+        o.mismatch = [&](const QString &, const QString &field, const QString &stored, const QString &incoming) {
+            asked << field.toUpper() + " " + stored + " > " + incoming;
+            return c.answer;
+        };
+        const tvrx::TGoodsImportResult r = tvrx::ImportGoodsCatalogue(db(), folder, o);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(r.added, 0);
+        EXPECT_EQ(r.replaced, c.replaced);
+        EXPECT_EQ(r.cancelled, c.cancelled);
+        EXPECT_EQ(r.protocol.isEmpty(), c.replaced == 0) << r.protocol.join('\n').toStdString();
+    }
+    EXPECT_EQ(rowsOf("SELECT CENA_ARTIC FROM SCL_ARTC ORDER BY ID_SCLAD"), "89.95 | 89.95");
+}
+
 // Cancel on the first article ends the import for one target warehouse
 // and only that article for all of them.
 TEST_P(CatalogueImportTest, CancelEndsTheImportOrOnlyTheArticle)
