@@ -10,7 +10,11 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace bench {
 
@@ -34,5 +38,37 @@ inline void ResetPeak()
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
 }
+
+// The peak of the process's anonymous memory (RssAnon: its heap and stacks,
+// not the pages of files it maps) while it lives, sampled every 2 ms. The
+// resident peak of VmHWM also counts the pages of a mapped table that were
+// read, which the system may drop at any time.
+class AnonymousPeak {
+public:
+    AnonymousPeak() : m_peak(MemoryKb("RssAnon:")), m_thread([this] {
+        while (!m_stop.load()) {
+            m_peak.store(std::max(m_peak.load(), MemoryKb("RssAnon:")));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    })
+    {
+    }
+    ~AnonymousPeak() { stop(); }
+    // Stops sampling; the peak in KB.
+    long stop()
+    {
+        if (m_thread.joinable()) {
+            m_stop.store(true);
+            m_thread.join();
+            m_peak.store(std::max(m_peak.load(), MemoryKb("RssAnon:")));
+        }
+        return m_peak.load();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<long> m_peak;
+    std::thread m_thread;
+};
 
 } // namespace bench

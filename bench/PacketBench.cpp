@@ -283,11 +283,14 @@ void packetRun(Database home, Database remote, Database bare, const char *engine
     srv::TPacketApplied applied;
     bench::ResetPeak();
     const long residentBefore = bench::MemoryKb("VmRSS:");
+    const long anonymousBefore = bench::MemoryKb("RssAnon:");
+    bench::AnonymousPeak anonymous;
     const double apply = packetMs([&] {
         mrl::office::UnzipChecked(zip, in);
         applied = srv::ApplyPacket(remote, in);
     });
     const long applyPeak = bench::MemoryKb("VmHWM:");
+    const long anonymousPeak = anonymous.stop();
     double unzipMs = packetMs([&] { QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-o"), zip, QStringLiteral("-d"), plain}); });
     const double bareMs = packetBareApply(bare, plain);
     const double applyBase = unzipMs + bareMs;
@@ -298,6 +301,8 @@ void packetRun(Database home, Database remote, Database bare, const char *engine
                 bareMs, applyBase, apply / applyBase);
     std::printf("  apply memory: resident %ld MB before, peak %ld MB (+%ld MB); packet %lld MB unpacked\n", residentBefore / 1024,
                 applyPeak / 1024, (applyPeak - residentBefore) / 1024, packetFolderBytes(in) >> 20);
+    std::printf("  apply memory without mapped tables: %ld MB before, peak %ld MB (+%ld MB)\n", anonymousBefore / 1024,
+                anonymousPeak / 1024, (anonymousPeak - anonymousBefore) / 1024);
 }
 
 } // namespace
