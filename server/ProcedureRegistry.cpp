@@ -27,6 +27,7 @@
 #include "server/goods/GoodsGeneration.h"
 #include "server/goods/GoodsProcedures.h"
 #include "server/goods/GroupProcedures.h"
+#include "server/goods/PriceRecalcProcedures.h"
 #include "server/goods/KitProcedures.h"
 #include "server/goods/CellProcedures.h"
 #include "server/goods/CatalogueLines.h"
@@ -132,6 +133,7 @@ void installProcedures()
         {"VALUTCOD_CHECK", &RegisterCurrencyProcedures},
         {"I_GET_TOVAR_INFO", &RegisterGoodsProcedures},
         {"I_GET_GROUPS_TVR_INFO", &RegisterGroupProcedures},
+        {"I_RECALC_VALT_PRICES", &RegisterPriceRecalcProcedures},
         {"A_POTBOR_PARTIA", &RegisterBatchProcedures},
         {"I_GET_ART_BY_CODE", &RegisterBarcodeProcedures},
         {"I_GEN_GOODS", &RegisterGoodsGeneration},

@@ -3,6 +3,7 @@
 #include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
 #include "server/documents/SaveProcedures.h"
+#include "server/goods/BatchProcedures.h"
 #include "server/security/SecurityProcedures.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -13,12 +14,14 @@
 #include <QDate>
 
 #include <algorithm>
+#include <cmath>
 
 namespace srv {
 
 namespace {
 
 using mrl::db::Database;
+using mrl::db::Params;
 using mrl::db::ProcContext;
 using mrl::db::ProcResult;
 
@@ -191,6 +194,74 @@ ProcResult setPaid(ProcContext &c)
     return out;
 }
 
+// A point of a line: a number or NULL (the stored one kept).
+QVariant pointOf(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty())
+        return QVariant();
+    bool ok = false;
+    const double d = v.toString().trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        throw mrl::Error(QStringLiteral("Неправильный формат числа!"));
+    return d;
+}
+
+constexpr int kPointMarkLength = 32;
+
+// The points and the mark of a saved document's lines, typed on its page.
+ProcResult setLinePoints(ProcContext &c)
+{
+    Database &db = c.db();
+    const QString head = headOf(c), lines = linesOf(c);
+    struct Line {
+        Params values;
+        bool hasExpiry = false;
+    };
+    QList<Line> given;
+    for (const QVariant &item : c.param(QStringLiteral("lines")).toList()) {
+        const QVariantMap m = item.toMap();
+        Line l;
+        for (int n = 1; n <= 4; ++n)
+            l.values.insert(QStringLiteral("b%1").arg(n), pointOf(m.value(QStringLiteral("b%1").arg(n))));
+        const QString mark = m.value(QStringLiteral("os_otm")).toString();
+        if (mark.size() > kPointMarkLength)
+            throw mrl::Error(QStringLiteral("Отметка строки длиннее %1 символов: «%2»").arg(kPointMarkLength).arg(mark));
+        l.values.insert(QStringLiteral("oo"), mark.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(mark));
+        l.values.insert(QStringLiteral("a"), m.value(QStringLiteral("name_predm")).toString());
+        l.values.insert(QStringLiteral("p"), NormalBatch(m.value(QStringLiteral("partia")).toString()));
+        l.values.insert(QStringLiteral("ls"), m.value(QStringLiteral("id_sclad")).toInt());
+        const QDate expiry =
+            OptionalDateOfValue(m.value(QStringLiteral("srok")), QStringLiteral("Неверный срок годности строки:"));
+        l.hasExpiry = expiry.isValid();
+        if (l.hasExpiry)
+            l.values.insert(QStringLiteral("srok"), expiry);
+        given << l;
+    }
+    int rows = 0;
+    for (const QVariant &item : c.param(QStringLiteral("docs")).toList()) {
+        const QVariantMap d = item.toMap();
+        const int doc = d.value(QStringLiteral("unicum_num")).toInt();
+        const int warehouse = d.value(QStringLiteral("id_sclad")).toInt();
+        if (!lockDocumentInOpenPeriod(db, head, lines, doc))
+            continue;
+        for (const Line &l : given) {
+            Params p = l.values;
+            p.insert(QStringLiteral("u"), doc);
+            p.insert(QStringLiteral("s"), warehouse > 0 ? warehouse : p.value(QStringLiteral("ls")).toInt());
+            p.remove(QStringLiteral("ls"));
+            rows += db.exec(QStringLiteral("UPDATE %1 SET BALL1 = COALESCE(:b1, BALL1), BALL2 = COALESCE(:b2, BALL2),"
+                                           " BALL3 = COALESCE(:b3, BALL3), BALL4 = COALESCE(:b4, BALL4), OS_OTM = :oo"
+                                           " WHERE UNICUM_NUM = :u AND NAME_PREDM = :a AND ID_SCLAD = :s"
+                                           " AND COALESCE(PARTIA, '') = :p AND %2")
+                                .arg(lines, l.hasExpiry ? QStringLiteral("SROK = :srok") : QStringLiteral("SROK IS NULL")),
+                            p);
+        }
+    }
+    ProcResult out;
+    out.setOutput(QStringLiteral("rows"), rows);
+    return out;
+}
+
 } // namespace
 
 void RegisterMarkProcedures(ProcedureRegistry &registry)
@@ -198,6 +269,7 @@ void RegisterMarkProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("I_SET_OTMETKA"), &setMark);
     registry.registerProcedure(QStringLiteral("I_SET_VOZVRAT"), &setReturn);
     registry.registerProcedure(QStringLiteral("I_OPLATA_ON"), &setPaid);
+    registry.registerProcedure(QStringLiteral("I_SET_LINE_POINTS"), &setLinePoints);
 }
 
 } // namespace srv

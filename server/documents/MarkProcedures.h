@@ -17,6 +17,14 @@
 // I_OPLATA_ON (@unicum_num, @archive, @opltdate; out @rows): the
 //   register's payment mark with the right OplatReestr: every line paid
 //   whole, the document paid on @opltdate (null: date unknown).
+// I_SET_LINE_POINTS (@archive, @docs, @lines; out @rows): the points BALL1
+//   .. BALL4 and the mark OS_OTM of a saved document's lines, outside a
+//   closed period. @docs lists maps {unicum_num, id_sclad}: the document
+//   and the documents stored with it (a transfer's receipt), id_sclad 0
+//   for each line's own warehouse. @lines lists maps {name_predm, partia,
+//   id_sclad, srok, b1 .. b4, os_otm}: a line found by its article, lot,
+//   warehouse and expiry; a point that is NULL keeps the stored one, one
+//   that is no number is refused with "Неправильный формат числа!".
 
 namespace srv {
 

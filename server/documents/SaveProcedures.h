@@ -45,6 +45,8 @@
 // (free, less bills held in the accounting) and SCL_SROK.OSTATOK (lots) are
 // changed only here, so B_ALL_CALC_ARTIC and B_RECALC_PARTIA give them back.
 
+#include "platform/db/Procedure.h"
+
 #include <QDate>
 #include <QString>
 #include <QList>
@@ -140,6 +142,10 @@ QString PackStagingLine(const TStagingLine &line);
 // The calls of INS_TMP_MOV3 for Lines: four texts each of at most 253
 // characters, a value never split, a line never split between calls.
 QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines);
+// Those calls as a batch's first calls, each taking the staging id of the
+// one before and ending the batch unless it answers 0 (2: the article
+// @cod_artic is not in the catalogue).
+QList<mrl::db::ProcCall> StagingCalls(const QList<TStagingLine> &lines);
 
 // A block of Count (1..3) consecutive fresh ids of the counter Name, in
 // ascending order, above the largest id stored in Column of Tables and every

@@ -597,6 +597,79 @@ ProcResult setLotField(ProcContext &c)
     return out;
 }
 
+constexpr int kLotNoteMax = 254;
+
+struct NamedLot {
+    QString batch;
+    QDate expiry;
+    QString where; // on SCL_SROK
+};
+
+// The lot a map names (@articul, @id_sclad, @partia, @srok) as a condition
+// on SCL_SROK; the parameters go into Params.
+NamedLot namedLot(const QVariantMap &m, Params &params)
+{
+    NamedLot lot;
+    lot.expiry = OptionalDateOfValue(m.value(QStringLiteral("srok")), QStringLiteral("Неверный срок годности партии:"));
+    lot.batch = NormalBatch(m.value(QStringLiteral("partia")).toString());
+    bool ok = false;
+    params.insert(QStringLiteral("a"), m.value(QStringLiteral("articul")).toString());
+    params.insert(QStringLiteral("s"), m.value(QStringLiteral("id_sclad")).toInt(&ok));
+    if (!ok)
+        throw mrl::Error(QStringLiteral("Неверный склад партии: «%1»").arg(m.value(QStringLiteral("id_sclad")).toString()));
+    lot.where = QStringLiteral("ARTICUL = :a AND ID_SCLAD = :s AND ") + LotCondition(QString(), lot.batch, lot.expiry, params);
+    return lot;
+}
+
+QVariantMap callLot(ProcContext &c)
+{
+    QVariantMap m;
+    for (const char *name : {"articul", "id_sclad", "partia", "srok"})
+        m.insert(QLatin1String(name), c.param(QLatin1String(name)));
+    return m;
+}
+
+// The lot's note, with the right to correct receipts.
+ProcResult setLotNote(ProcContext &c)
+{
+    Database &db = c.db();
+    const QString note = c.param(QStringLiteral("pprim")).toString();
+    if (note.size() > kLotNoteMax)
+        throw mrl::Error(QStringLiteral("Примечание партии не более %1 символов!").arg(kLotNoteMax));
+    if (!ConnectionLoginAllows(db, QStringLiteral("CORR_PRNAKL")))
+        throw mrl::Error(QStringLiteral("Коррекция запрещена"));
+    Params p{{"pprim", note}};
+    const QString where = namedLot(callLot(c), p).where;
+    ProcResult out;
+    out.setOutput(QStringLiteral("rows"), db.exec(QStringLiteral("UPDATE SCL_SROK SET PPRIM = :pprim WHERE ") + where, p));
+    return out;
+}
+
+// The listed lots that stand empty now, and with @only_unmoved only those
+// no line moved.
+ProcResult removeEmptyLots(ProcContext &c)
+{
+    Database &db = c.db();
+    const bool onlyUnmoved = c.param(QStringLiteral("only_unmoved")).toBool();
+    if (!ConnectionLoginAllows(db, onlyUnmoved ? QStringLiteral("DELNOMOVEPART") : QStringLiteral("DELMOVEPART")))
+        throw mrl::Error(QStringLiteral("Вам не разрешается доступ к данной функции программы!"));
+    int removed = 0;
+    for (const QVariant &item : c.param(QStringLiteral("lots")).toList()) {
+        Params p;
+        const NamedLot lot = namedLot(item.toMap(), p);
+        QString sql = QStringLiteral("DELETE FROM SCL_SROK WHERE ") + lot.where +
+                      QStringLiteral(" AND OSTATOK = 0 AND OSTATOK_NEWPERIOD = 0");
+        if (onlyUnmoved)
+            sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM SCL_MOVE M WHERE M.NAME_PREDM = SCL_SROK.ARTICUL"
+                                  " AND M.ID_SCLAD = SCL_SROK.ID_SCLAD AND ") +
+                   LotCondition(QStringLiteral("M."), lot.batch, lot.expiry, p) + QLatin1Char(')');
+        removed += db.exec(sql, p);
+    }
+    ProcResult out;
+    out.setOutput(QStringLiteral("rows"), removed);
+    return out;
+}
+
 } // namespace
 
 void RegisterBatchProcedures(ProcedureRegistry &registry)
@@ -607,6 +680,8 @@ void RegisterBatchProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("I_GET_PARTY_UC"), &lotAccountingPrice);
     registry.registerProcedure(QStringLiteral("I_SET_UCH_PRICE"), &setAccountingPrice);
     registry.registerProcedure(QStringLiteral("I_SET_LOT_FIELD"), &setLotField);
+    registry.registerProcedure(QStringLiteral("I_SET_LOT_NOTE"), &setLotNote);
+    registry.registerProcedure(QStringLiteral("I_REMOVE_EMPTY_LOTS"), &removeEmptyLots);
 }
 
 } // namespace srv

@@ -45,20 +45,6 @@ protected:
             EXPECT_EQ(e.message(), message);
         }
     }
-    // A login of its own (Password) whose role is refused the program
-    // function Code; the logins' catalogue installed once a test.
-    QString clerkDenied(const QString &code, const QString &password)
-    {
-        if (clerks++ == 0)
-            installLogins();
-        const QString clerk = addLogin(QStringLiteral("clerk%1").arg(clerks), password);
-        const QString role = addRole(QStringLiteral("clerks%1").arg(clerks), {clerk});
-        db().exec("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES (:c, '', :c, 1)", {{"c", code}});
-        db().exec("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)", {{"g", role}});
-        const int group = db().scalar("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g", {{"g", role}}).toInt();
-        db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) VALUES (:c, :g)", {{"c", code}, {"g", group}});
-        return clerk;
-    }
     mrl::db::Params lot(const QString &column, const QString &value) const
     {
         return {{"articul", "A1"}, {"id_sclad", sclad[0]}, {"partia", "P1"}, {"srok", QVariant(QMetaType(QMetaType::QDate))},
@@ -66,14 +52,12 @@ protected:
     }
 
     int doc = 0, second = 0;
-    int clerks = 0;
 };
 
 const QString kAccessDenied = QStringLiteral("Вам не разрешается доступ к данной функции программы!");
 
 TEST_P(MarkProceduresTest, ALoginDeniedTheRightChangesNothingAndOneAllowedDoes)
 {
-    const QString password = QStringLiteral("Пароль-1");
     const struct {
         const char *right;
         const char *procedure;
@@ -105,7 +89,7 @@ TEST_P(MarkProceduresTest, ALoginDeniedTheRightChangesNothingAndOneAllowedDoes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.procedure + std::string(" ") + c.right);
-        mrl::db::Database clerk = connectAs(clerkDenied(QString::fromLatin1(c.right), password), password);
+        mrl::db::Database clerk = connectDenied(QString::fromLatin1(c.right));
         const mrl::db::Params params = c.params();
         const QString before = state();
         expectRefused([&] { mrl::db::callProcedure(clerk, QString::fromLatin1(c.procedure), params); }, c.message);
@@ -121,8 +105,7 @@ TEST_P(MarkProceduresTest, ALoginDeniedTheRightChangesNothingAndOneAllowedDoes)
 
 TEST_P(MarkProceduresTest, AClosedPeriodAndBadInputAreRefusedWithNothingStored)
 {
-    const QString password = QStringLiteral("Пароль-1");
-    mrl::db::Database clerk = connectAs(clerkDenied(QStringLiteral("CORR_CLOSE"), password), password);
+    mrl::db::Database clerk = connectDenied(QStringLiteral("CORR_CLOSE"));
     db().exec("UPDATE SCLAD_R SET D_1 = :d WHERE ID_SCLAD = :s", {{"d", QDate(2026, 3, 31)}, {"s", sclad[0]}});
     const QString closed = QStringLiteral("Период закрыт! Ввод и коррекция запрещены");
     const struct {
@@ -172,6 +155,59 @@ TEST_P(MarkProceduresTest, TheBatchPrintNumbersAndMarksADocumentOnce)
     for (int i = 0; i < 2; ++i)
         mrl::db::callProcedure(db(), "I_APPEND_DOC_INFO", {{"unicum_num", doc}, {"text", " [печ]"}});
     EXPECT_EQ(rowsOf("SELECT L_CP2_PLAT FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}).trimmed(), "[печ]");
+}
+
+TEST_P(MarkProceduresTest, ALinesPointsGoWhereItsLineStandsAndBadOnesChangeNothing)
+{
+    const auto points = [this] {
+        return rowsOf("SELECT UNICUM_NUM, NAME_PREDM, COALESCE(BALL1, 0), COALESCE(BALL2, 0), OS_OTM FROM SCL_MOVE"
+                      " ORDER BY RECNO");
+    };
+    const auto line = [this](const char *article, const QVariant &b1, const QVariant &b2, const QString &mark,
+                             int warehouse = 0) {
+        return QVariantMap{{"name_predm", article}, {"partia", QString(QChar(0xA0))}, {"id_sclad", warehouse ? warehouse : sclad[0]},
+                           {"b1", b1}, {"b2", b2}, {"os_otm", mark}};
+    };
+    const auto docs = [](int id, int warehouse = 0) {
+        return QVariantList{QVariantMap{{"unicum_num", id}, {"id_sclad", warehouse}}};
+    };
+    const auto call = [](mrl::db::Database on, const QVariantList &d, const QVariantList &l) {
+        return mrl::db::callProcedure(on, "I_SET_LINE_POINTS", {{"archive", false}, {"docs", d}, {"lines", l}})
+            .output("rows")
+            .toInt();
+    };
+    EXPECT_EQ(call(db(), docs(doc), {line("A1", 3, QVariant(), "зел")}), 1);
+    // A point not given keeps the stored one; the other warehouse's or another article's line is not touched.
+    EXPECT_EQ(call(db(), docs(doc), {line("A1", QVariant(), "2,5", "зел"), line("A1", 9, 9, "x", sclad[1]),
+                                     line("A2", 9, 9, "x")}),
+              1);
+    // A document stored with it is found in the warehouse the call names for it.
+    EXPECT_EQ(call(db(), docs(second, sclad[0]), {line("A2", 4, 0, "", sclad[1])}), 1);
+    const QString stored = points();
+    EXPECT_EQ(stored, QStringLiteral("%1 A1 3 2.5 зел | %2 A2 4 0 ").arg(doc).arg(second));
+
+    mrl::db::Database clerk = connectDenied(QStringLiteral("CORR_CLOSE"));
+    db().exec("UPDATE SCLAD_R SET D_1 = :d WHERE ID_SCLAD = :s", {{"d", QDate(2026, 3, 31)}, {"s", sclad[0]}});
+    QVariantMap badExpiry = line("A1", 1, 1, "");
+    badExpiry.insert("srok", "2026-02-31");
+    const struct {
+        const char *what;
+        mrl::db::Database on;
+        QVariantList lines;
+        QString message;
+    } refused[] = {
+        {"a point that is no number", db(), {line("A1", "12abc", 1, "")}, QStringLiteral("Неправильный формат числа!")},
+        {"a mark longer than its column", db(), {line("A1", 1, 1, QString(33, QLatin1Char('m')))},
+         QStringLiteral("Отметка строки длиннее 32 символов: «%1»").arg(QString(33, QLatin1Char('m')))},
+        {"an expiry that is no date", db(), {badExpiry}, QStringLiteral("Неверный срок годности строки: «2026-02-31»")},
+        {"a document of the closed period", clerk, {line("A1", 1, 1, "")},
+         QStringLiteral("Период закрыт! Ввод и коррекция запрещены")},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        expectRefused([&] { call(c.on, docs(doc), c.lines); }, c.message);
+        EXPECT_EQ(points(), stored);
+    }
 }
 
 MAREL_DB_ENGINES(MarkProceduresTest);

@@ -173,22 +173,6 @@ mrl::db::Params orderParams(const TPaymentPage &page, const QVariant &key, const
     return p;
 }
 
-// The staging calls of the lines, each taking the staging id of the one before.
-QList<mrl::db::ProcCall> stagingCalls(const QList<srv::TStagingLine> &lines)
-{
-    QList<mrl::db::ProcCall> calls;
-    for (const QStringList &texts : srv::PackStagingCalls(lines)) {
-        if (texts.size() > 4)
-            throw mrl::Error(QStringLiteral("Строка платежа не помещается в один пакет"));
-        const QVariant staging = calls.isEmpty() ? QVariant(0) : mrl::db::EarlierOutput(int(calls.size()) - 1, QStringLiteral("unicum_num"));
-        mrl::db::ProcCall call{QStringLiteral("INS_TMP_MOV3"),
-                               {{"unicum_num", staging}, {"p1", texts[0]}, {"p2", texts[1]}, {"p3", texts[2]}, {"p4", texts[3]}}};
-        call.stopUnlessZero = true;
-        calls << call;
-    }
-    return calls;
-}
-
 bool retryable(const mrl::db::SqlError &e)
 {
     return e.kind() == mrl::db::SqlError::Kind::Serialization || e.kind() == mrl::db::SqlError::Kind::Deadlock;
@@ -440,7 +424,7 @@ TPaymentSaveResult SavePayment(mrl::db::Database db, TPaymentPage &page, const T
     for (int attempt = 1;; ++attempt) {
         try {
             // Staging, the payment, its requisites and its contract link: one batch, one transaction.
-            QList<mrl::db::ProcCall> calls = stagingCalls(v.staging.lines);
+            QList<mrl::db::ProcCall> calls = srv::StagingCalls(v.staging.lines);
             const int staged = int(calls.size());
             const QVariant staging =
                 staged == 0 ? QVariant(0) : mrl::db::EarlierOutput(staged - 1, QStringLiteral("unicum_num"));
