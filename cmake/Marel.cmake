@@ -11,14 +11,21 @@ set(MAREL_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 set(MAREL_PCH_HEADERS
   <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray> <QtCore/QVariant>
   <QtCore/QList> <QtCore/QHash> <QtCore/QMap> <QtCore/QDateTime> <QtCore/QObject>
-  <memory> <vector> <string> <functional> <optional> <stdexcept>)
+  <QtCore/QDate> <QtCore/QFile> <QtCore/QDir> <QtCore/QFileInfo> <QtCore/QSet>
+  <QtCore/QRegularExpression> <QtCore/QCoreApplication> <QtCore/QPointer> <QtCore/QTimer>
+  <memory> <vector> <string> <functional> <optional> <stdexcept> <algorithm> <cmath> <array> <map>)
 set(MAREL_PCH_WIDGETS_HEADERS
   <QtWidgets/QWidget> <QtWidgets/QApplication> <QtWidgets/QDialog> <QtWidgets/QLabel>
   <QtWidgets/QLineEdit> <QtWidgets/QPushButton> <QtWidgets/QCheckBox> <QtWidgets/QComboBox>
-  <QtWidgets/QGroupBox> <QtWidgets/QBoxLayout> <QtWidgets/QMenu> <QtGui/QAction>)
-set(MAREL_PCH_TEST_HEADERS <gtest/gtest.h>)
+  <QtWidgets/QGroupBox> <QtWidgets/QBoxLayout> <QtWidgets/QMenu> <QtGui/QAction>
+  <QtWidgets/QRadioButton> <QtWidgets/QHeaderView> <QtWidgets/QDialogButtonBox> <QtWidgets/QTabWidget>
+  <QtWidgets/QPlainTextEdit> <QtWidgets/QFormLayout> <QtWidgets/QFileDialog> <QtWidgets/QSpinBox>
+  <QtWidgets/QToolButton> <QtWidgets/QListWidget> <QtWidgets/QTreeWidget> <QtWidgets/QTableWidget>
+  <QtWidgets/QMessageBox> <QtWidgets/QGridLayout> <QtGui/QKeyEvent>)
+set(MAREL_PCH_TEST_HEADERS <gtest/gtest.h> <QtCore/QTemporaryDir>)
 
-# Whether Target links Qt Widgets, directly or through the targets it links.
+# Whether Target links Qt Widgets, directly or through the targets it links
+# (those defined so far).
 function(marel_links_widgets out target)
   set(seen "")
   set(queue ${target})
@@ -35,9 +42,17 @@ function(marel_links_widgets out target)
     if(NOT TARGET ${t})
       continue()
     endif()
+    get_target_property(_aliased ${t} ALIASED_TARGET)
+    if(_aliased)
+      list(APPEND queue ${_aliased})
+    endif()
     foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
       get_target_property(libs ${t} ${prop})
+      if(NOT libs)
+        continue()
+      endif()
       foreach(lib IN LISTS libs)
+        # $<TARGET_NAME_IF_EXISTS:x>, $<LINK_ONLY:x>: the target inside.
         string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" lib "${lib}")
         if(lib MATCHES "^[A-Za-z0-9_:.+-]+$")
           list(APPEND queue ${lib})
@@ -130,38 +145,10 @@ endfunction()
 # check runs when the whole project is configured, so targets of later
 # folders are known.
 function(marel_check_widget_free name)
-  set(seen "")
-  set(queue ${name})
-  while(queue)
-    list(POP_FRONT queue t)
-    if(t IN_LIST seen)
-      continue()
-    endif()
-    list(APPEND seen ${t})
-    if(t STREQUAL "Qt6::Widgets" OR t STREQUAL "Qt::Widgets")
-      message(FATAL_ERROR "${name} is in a widget-free folder but links Qt Widgets")
-    endif()
-    if(NOT TARGET ${t})
-      continue()
-    endif()
-    get_target_property(_aliased ${t} ALIASED_TARGET)
-    if(_aliased)
-      list(APPEND queue ${_aliased})
-    endif()
-    foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
-      get_target_property(libs ${t} ${prop})
-      if(NOT libs)
-        continue()
-      endif()
-      foreach(lib IN LISTS libs)
-        # $<TARGET_NAME_IF_EXISTS:x>, $<LINK_ONLY:x>: the target inside.
-        string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" lib "${lib}")
-        if(lib MATCHES "^[A-Za-z0-9_:.+-]+$")
-          list(APPEND queue ${lib})
-        endif()
-      endforeach()
-    endforeach()
-  endwhile()
+  marel_links_widgets(widgets ${name})
+  if(widgets)
+    message(FATAL_ERROR "${name} is in a widget-free folder but links Qt Widgets")
+  endif()
 endfunction()
 
 function(marel_is_widget_free_dir out dir)
