@@ -6,7 +6,7 @@
 # profile: build-ci/, no debug information, unoptimised, unity batches of 8
 # files; it is what .ci/run uses. The tests need the code right, not fast:
 # unoptimised it compiles in three fifths of the optimised time, and the
-# tests run about as long.
+# tests take a few per cent longer.
 # MAREL_RUN=1 selects the run command's profile: build-run/, optimised, no
 # debug information, unity batches.
 set -euo pipefail
