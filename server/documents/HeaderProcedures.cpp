@@ -498,6 +498,14 @@ ProcResult corrHead(ProcContext &c)
     return ask ? corrHeadAnswer(QString(), 0) : ProcResult();
 }
 
+// The document a call names (@unicum_num), locked; the call's answer says
+// "rows" 0 until something is written.
+std::optional<HeaderRow> lockCalledHeader(ProcContext &c, bool archive, ProcResult &out)
+{
+    out.setOutput(QStringLiteral("rows"), 0);
+    return lockHeader(c.db(), c.param(QStringLiteral("unicum_num")).toInt(), archive);
+}
+
 // The document's note: the short one and the whole text.
 ProcResult corrNote(ProcContext &c)
 {
@@ -505,8 +513,7 @@ ProcResult corrNote(ProcContext &c)
     const int id = c.param(QStringLiteral("unicum_num")).toInt();
     const bool archive = c.param(QStringLiteral("is_arc")).toBool();
     ProcResult out;
-    out.setOutput(QStringLiteral("rows"), 0);
-    const std::optional<HeaderRow> doc = lockHeader(db, id, archive);
+    const std::optional<HeaderRow> doc = lockCalledHeader(c, archive, out);
     if (!doc)
         return out;
     requireRight(db, docKindRight(doc->kind));
@@ -526,8 +533,7 @@ ProcResult appendDocInfo(ProcContext &c)
     const int id = c.param(QStringLiteral("unicum_num")).toInt();
     const QString text = c.param(QStringLiteral("text")).toString();
     ProcResult out;
-    out.setOutput(QStringLiteral("rows"), 0);
-    const std::optional<HeaderRow> doc = lockHeader(db, id, false);
+    const std::optional<HeaderRow> doc = lockCalledHeader(c, false, out);
     if (!doc || text.isEmpty())
         return out;
     const QString was = doc->values.value(QStringLiteral("L_CP2_PLAT")).toString();
