@@ -25,8 +25,6 @@ using mrl::db::Params;
 using mrl::db::ProcContext;
 using mrl::db::ProcResult;
 
-const QString kAccessDenied = QStringLiteral("Вам не разрешается доступ к данной функции программы!");
-
 struct MarkedTable {
     const char *table;
     const char *key;
@@ -52,7 +50,7 @@ bool allows(Database &db, const char *code)
 
 QString refusal(const char *text)
 {
-    return *text ? QString::fromUtf8(text) : kAccessDenied;
+    return *text ? QString::fromUtf8(text) : kFunctionDenied;
 }
 
 // The keys of the call: @keys (a list) or the one @key.
@@ -129,7 +127,7 @@ ProcResult setMark(ProcContext &c)
     if (!lines.isEmpty() && keys.size() > 1 &&
         (!allows(db, "OTMET_SCLDOC") || !allows(db, "CHAT_OTM_SCLDOC") ||
          !allows(db, value ? "OTM_ALL_SCLDOC" : "CH_OTM_ALL_SCLDOC")))
-        throw mrl::Error(kAccessDenied);
+        throw mrl::Error(kFunctionDenied);
     int rows = 0;
     for (int key : keys) {
         if (lines.isEmpty()) {

@@ -565,8 +565,7 @@ ProcResult setLotField(ProcContext &c)
     const qsizetype index = ChangeableLotColumns().indexOf(column.trimmed().toUpper());
     if (index < 0)
         throw mrl::Error(QStringLiteral("Поле %1 партии не изменяется").arg(column));
-    if (!ConnectionLoginAllows(db, QStringLiteral("CorrTovar")))
-        throw mrl::Error(QStringLiteral("Вам не разрешается доступ к данной функции программы!"));
+    RequireConnectionLoginRight(db, QStringLiteral("CorrTovar"));
     // The name as it stands in the fixed list, never the caller's text.
     const QString name = ChangeableLotColumns().at(index);
     const QString value = c.param(QStringLiteral("value")).toString();
@@ -651,8 +650,7 @@ ProcResult removeEmptyLots(ProcContext &c)
 {
     Database &db = c.db();
     const bool onlyUnmoved = c.param(QStringLiteral("only_unmoved")).toBool();
-    if (!ConnectionLoginAllows(db, onlyUnmoved ? QStringLiteral("DELNOMOVEPART") : QStringLiteral("DELMOVEPART")))
-        throw mrl::Error(QStringLiteral("Вам не разрешается доступ к данной функции программы!"));
+    RequireConnectionLoginRight(db, onlyUnmoved ? QStringLiteral("DELNOMOVEPART") : QStringLiteral("DELMOVEPART"));
     int removed = 0;
     for (const QVariant &item : c.param(QStringLiteral("lots")).toList()) {
         Params p;

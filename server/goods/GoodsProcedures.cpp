@@ -532,8 +532,7 @@ ProcResult bUpdateTovar(ProcContext &c)
 ProcResult deleteUnusedGoods(ProcContext &c)
 {
     Database &db = c.db();
-    if (!ConnectionLoginAllows(db, QStringLiteral("ndelete0_artc")))
-        throw mrl::Error(QStringLiteral("Вам не разрешается доступ к данной функции программы!"));
+    RequireConnectionLoginRight(db, QStringLiteral("ndelete0_artc"));
     const bool all = c.param(QStringLiteral("all")).toBool();
     QVariantList ids;
     for (const QVariant &v : c.param(QStringLiteral("sclads")).toList()) {
