@@ -242,6 +242,40 @@ TEST(BandReport, ReportPagesLayOutOneAfterAnother)
     EXPECT_TRUE(last.contains(QStringLiteral("Позиций|2"))) << joinedLines(last);
 }
 
+// A landscape report page after a portrait one prints on landscape paper;
+// a page of a paper the engine does not know is refused before anything
+// is written.
+TEST(BandReport, EachReportPageKeepsItsPaper)
+{
+    QByteArray form = twoReports();
+    form.replace("    ReportTitle = '", "    Orientation = poLandscape\n    ReportTitle = '");
+    const Rendered r = render(form, twoReportRows);
+    ASSERT_EQ(r.report->pageCount(), 2);
+    EXPECT_EQ(r.report->pageSetupOf(0).orientation, QPageLayout::Portrait);
+    EXPECT_EQ(r.report->pageSetupOf(1).orientation, QPageLayout::Landscape);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("two.pdf"));
+    pr::exportPdf(*r.report, path);
+    const QStringList sizes = mrl::printtest::pdfPageSizes(path);
+    if (sizes.isEmpty())
+        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    EXPECT_EQ(sizes, (QStringList{QStringLiteral("595x842"), QStringLiteral("842x595")}));
+    const QStringList pages = mrl::printtest::pdfPages(path);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Сахар"))) << pages[1].toStdString();
+
+    QByteArray unknown = twoReports();
+    unknown.replace("    ReportTitle = '", "    PaperSize = 'Z9'\n    ReportTitle = '");
+    pr::RegisterElementClasses();
+    const auto doc = pr::LoadRunDocument(unknown, false, QStringLiteral("test.txt"));
+    try {
+        pr::BandReport report(*doc);
+        ADD_FAILURE() << "made a report";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Неизвестный размер бумаги «Z9» на странице QuickReport2 отчета"));
+    }
+}
+
 TEST(BandReport, BandTallerThanThePagePrintsOnceCut)
 {
     const Rendered r = render(formText(bandText(QStringLiteral("Detail"), QStringLiteral("rbDetail"), 5000,
