@@ -138,10 +138,11 @@ public:
 
     // The template's font family as the one drawn ("Arial" -> "Liberation Sans").
     static QString fontFamilyFor(const QString &templateFamily);
+    // Paints a laid page (a prepared report's too).
+    static void paintLaidPage(QPainter &painter, const LaidPage &page);
 
 private:
     friend class BandLayouter;
-    static void paintLaidPage(QPainter &painter, const LaidPage &page);
     TIDesignForm &m_document;
     TQuickReport *m_report;
     QList<LaidPage> m_pages;

@@ -8,8 +8,10 @@
 #include "platform/print/BandReport.h"
 #include "platform/print/FormDocument.h"
 #include "platform/print/FormFixture.h"
+#include "platform/print/PreparedReport.h"
 #include "platform/print/tests/PdfText.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -273,6 +275,43 @@ TEST(BandReport, EachReportPageKeepsItsPaper)
         ADD_FAILURE() << "made a report";
     } catch (const mrl::Error &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Неизвестный размер бумаги «Z9» на странице QuickReport2 отчета"));
+    }
+}
+
+// A prepared report saved and opened again, without its rows, prints the
+// same text on the same papers; a file that is none is refused, naming it.
+TEST(BandReport, APreparedReportSavedAndLoadedPrintsTheSame)
+{
+    QByteArray form = twoReports();
+    form.replace("    ReportTitle = '", "    Orientation = poLandscape\n    ReportTitle = '");
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("two.mrp"));
+    const QString first = dir.filePath(QStringLiteral("first.pdf")), again = dir.filePath(QStringLiteral("again.pdf"));
+    {
+        const Rendered r = render(form, twoReportRows);
+        pr::exportPdf(*r.report, first);
+        pr::SavePreparedReport(*r.report, saved);
+    }
+    pr::PreparedReport loaded = pr::PreparedReport::Load(saved);
+    EXPECT_EQ(loaded.pageCount(), 2);
+    pr::exportPdf(loaded, again);
+    const QStringList before = mrl::printtest::pdfPages(first);
+    if (before.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    EXPECT_EQ(mrl::printtest::pdfPages(again), before);
+    EXPECT_EQ(mrl::printtest::pdfPageSizes(again), mrl::printtest::pdfPageSizes(first));
+
+    QFile other(dir.filePath(QStringLiteral("other.mrp")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("MRLPREP"); // cut short
+    other.close();
+    for (const QString &bad : {other.fileName(), first}) {
+        try {
+            pr::PreparedReport::Load(bad);
+            ADD_FAILURE() << "loaded " << bad.toStdString();
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Файл %1 не является подготовленным отчетом").arg(bad));
+        }
     }
 }
 
