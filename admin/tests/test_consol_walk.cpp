@@ -3,6 +3,7 @@
 // restore through the dialogs and the wait window, check and information.
 
 #include "admin/tests/ConsolFixture.h"
+#include "admin/ConsolDialogs.h"
 #include "testing/QStringPrinter.h"
 
 #include "admin/model/AdminIni.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -467,6 +469,30 @@ TEST_P(ConsolWalkTest, ABackupFileNotOursIsRefusedWithItsMessage)
     ASSERT_EQ(said.size(), 1);
     EXPECT_FALSE(said.first().isEmpty());
     EXPECT_TRUE(w.DatabaseNames().contains(db)) << "nothing saved is lost";
+}
+
+// A check that finds what the repair cannot mend shows the findings only,
+// never the message of a clean check.
+TEST_P(ConsolWalkTest, AnUnsoundCheckShowsOnlyItsFindings)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "a broken reference is made on SQLite, whose checks run without extensions";
+    const QString db = makeDatabase();
+    {
+        mrl::db::Database broken = mrl::db::Database::open(paramsOf(db), QStringLiteral("CONSOL_BROKEN"));
+        broken.exec(QStringLiteral("CREATE TABLE KIDS (ID INTEGER PRIMARY KEY, GOOD INTEGER REFERENCES GOODS (ID))"));
+        broken.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        broken.exec(QStringLiteral("INSERT INTO KIDS (ID, GOOD) VALUES (1, 999)"));
+        broken.remove();
+    }
+    openWindow();
+    selectDatabase(db);
+    takeMessages();
+    QString shown;
+    expectDialog<TFrnResult>([&](TFrnResult &d) { shown = d.Memo1->toPlainText(); });
+    trigger("NCheck");
+    EXPECT_TRUE(shown.contains(QStringLiteral("Нарушена ссылка"))) << shown.toStdString();
+    EXPECT_EQ(takeMessages(), QStringList{QStringLiteral("Вы хотите выполнить полную проверку и исправление базы %1?").arg(db)});
 }
 
 TEST_P(ConsolWalkTest, CheckLanguageAndSystemInformation)

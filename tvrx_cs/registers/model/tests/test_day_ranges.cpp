@@ -46,9 +46,8 @@ TEST_P(DayRangeTest, ARangeCountsItsFirstAndLastDay)
     }
     db().exec("UPDATE SCL_PLAT SET ID_SCLAD = :s", {{"s", sclad[0]}});
 
-    const auto ids = [this](const QString &select, const mrl::db::SqlFilter &f) {
-        QVariantMap params;
-        mrl::db::Query q(db(), select + f.joinText() + f.whereClause(db().dialect(), params));
+    const auto idsOf = [this](const QString &sql, const QVariantMap &params) {
+        mrl::db::Query q(db(), sql);
         q.bindAll(params);
         q.exec();
         QList<int> out;
@@ -56,6 +55,11 @@ TEST_P(DayRangeTest, ARangeCountsItsFirstAndLastDay)
             out << q.value(0).toInt();
         std::sort(out.begin(), out.end());
         return out;
+    };
+    const auto ids = [&](const QString &select, const mrl::db::SqlFilter &f) {
+        QVariantMap params;
+        const QString sql = select + f.joinText() + f.whereClause(db().dialect(), params);
+        return idsOf(sql, params);
     };
     TFilterMenuState menu;
     menu.SetEnabled(QStringLiteral("N66"), true);
@@ -95,14 +99,7 @@ TEST_P(DayRangeTest, ARangeCountsItsFirstAndLastDay)
              AddDateCondition(q.MainTable(), QStringLiteral("DATE_P_POR"), TDateMode::Between, values.DateFrom, values.DateTo);
              TSqlCommandBuilder b(db().dialect());
              q.BuildCommand(b);
-             mrl::db::Query query(db(), b.CommandText());
-             query.bindAll(b.Params());
-             query.exec();
-             QList<int> out;
-             while (query.next())
-                 out << query.value(0).toInt();
-             std::sort(out.begin(), out.end());
-             return out;
+             return idsOf(b.CommandText(), b.Params());
          },
          sorted(pays), {}},
         {"payments before the period",
