@@ -1281,11 +1281,7 @@ void RegisterDocumentEntry()
     };
     printing->hooks.partSums = [](int page) {
         TForm201 *form = DocEntryInstance();
-        if (!form)
-            return mrl::eval::DocumentSums();
-        const TDocValues &v = form->entry().doc.values(page);
-        return PageDocumentSums(SumLines(form->entry().doc.lines(page), double(v.Tax1Rate), double(v.Tax2Rate),
-                                         v.RubDigits, TotalsAll));
+        return form ? EntryPageSums(form->entry(), page) : mrl::eval::DocumentSums();
     };
     EntryServices().printing = printing;
     RegisterRequisitesDialog();

@@ -198,7 +198,7 @@ protected:
                        {"name", QString::fromUtf8(r.name)},
                        {"sclad", r.warehouse},
                        {"uch", r.accounted},
-                       {"otm", r.marked.isNull() ? QVariant(QMetaType(QMetaType::Bool)) : r.marked},
+                       {"otm", r.marked.isNull() ? QVariant(false) : r.marked}, // the column is NOT NULL
                        {"rub", r.roubles},
                        {"family", QLatin1String(r.family)},
                        {"purpose", QLatin1String(r.purpose)},
