@@ -17,6 +17,14 @@ TSecurityRights TSecurityRights::Load(mrl::db::Database db, int userId)
     return r;
 }
 
+TSecurityRights TSecurityRights::Granted(int userId, const QHash<int, QVariant> &grants)
+{
+    TSecurityRights r;
+    r.m_userId = userId;
+    r.m_grants = grants;
+    return r;
+}
+
 bool TSecurityRights::GetRightParam(int item, QVariant &value) const
 {
     const auto it = m_grants.constFind(item);

@@ -22,6 +22,9 @@ class TSecurityRights {
 public:
     TSecurityRights() = default;
     static TSecurityRights Load(mrl::db::Database db, int userId);
+    // Rights of these items with their parameters (menus and checks
+    // without a database).
+    static TSecurityRights Granted(int userId, const QHash<int, QVariant> &grants);
 
     int UserId() const { return m_userId; }
     bool HasRight(int item) const { return m_grants.contains(item); }
