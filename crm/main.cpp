@@ -12,6 +12,8 @@
 #include "platform/base/Errors.h"
 #include "platform/base/SingleInstance.h"
 
+#include <QScreen>
+
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -53,6 +55,9 @@ int main(int argc, char **argv)
     int result = 1;
     {
         crm::TfMain main(session);
+        // The whole screen also where no window manager maximises.
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            main.setGeometry(screen->availableGeometry());
         main.showMaximized();
         splash.close();
         result = QApplication::exec();
