@@ -45,11 +45,18 @@ TIniStorage::TIniStorage(TValueStore &store, QString section)
 {
 }
 
-QString TIniStorage::ReadString(const QString &key, const QString &def) const { return m_file.readString(m_section, key, def); }
-int TIniStorage::ReadInteger(const QString &key, int def) const { return m_file.readInteger(m_section, key, def); }
-bool TIniStorage::ReadBool(const QString &key, bool def) const { return m_file.readBool(m_section, key, def); }
-QDate TIniStorage::ReadDate(const QString &key, const QDate &def) const { return m_file.readDate(m_section, key, def); }
-double TIniStorage::ReadFloat(const QString &key, double def) const { return m_file.readFloat(m_section, key, def); }
+QString TIniStorage::ReadString(const QString &key, const QString &def) const { return fresh().readString(m_section, key, def); }
+int TIniStorage::ReadInteger(const QString &key, int def) const { return fresh().readInteger(m_section, key, def); }
+bool TIniStorage::ReadBool(const QString &key, bool def) const { return fresh().readBool(m_section, key, def); }
+QDate TIniStorage::ReadDate(const QString &key, const QDate &def) const { return fresh().readDate(m_section, key, def); }
+double TIniStorage::ReadFloat(const QString &key, double def) const { return fresh().readFloat(m_section, key, def); }
+
+const mrl::IniFile &TIniStorage::fresh() const
+{
+    // Another accessor of the same file may have written meanwhile.
+    m_file.reload();
+    return m_file;
+}
 
 void TIniStorage::write(const std::function<void()> &op)
 {

@@ -9,7 +9,8 @@
 //   if (ini.ReadBool("bBudAct", true)) ...
 //
 // A damaged file reads defaults where a line cannot be read and keeps the
-// rest; a write keeps every other line of the file. A file that cannot be
+// rest; a write keeps every other line of the file, and every read sees
+// what other accessors of the file wrote. A file that cannot be
 // written is said once per store through its report; the value is then lost.
 
 #include "platform/base/IniFile.h"
@@ -60,9 +61,10 @@ public:
 
 private:
     void write(const std::function<void()> &op);
+    const mrl::IniFile &fresh() const;
 
     TValueStore &m_store;
-    mrl::IniFile m_file;
+    mutable mrl::IniFile m_file;
     QString m_section;
 };
 

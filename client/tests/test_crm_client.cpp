@@ -107,9 +107,9 @@ TEST(CrmValueStore, TwoStoresOfOneFileSeeEachOthersWritesAndKeepOtherLines)
     EXPECT_TRUE(a.ReadBool(QStringLiteral("bBudAct"), false)); // any non-zero number
     EXPECT_EQ(a.ReadInteger(QStringLiteral("iBudPouse"), 5), 5); // unreadable: the default
     a.WriteInteger(QStringLiteral("iBudDelta"), 3);
-    EXPECT_EQ(TIniStorage(store, QStringLiteral("Common")).ReadInteger(QStringLiteral("iBudDelta"), 0), 3);
+    EXPECT_EQ(b.ReadInteger(QStringLiteral("iBudDelta"), 0), 3);
     b.WriteDate(QStringLiteral("d"), QDate(2026, 12, 31));
-    EXPECT_EQ(TIniStorage(store, QStringLiteral("Common")).ReadDate(QStringLiteral("d"), {}), QDate(2026, 12, 31));
+    EXPECT_EQ(a.ReadDate(QStringLiteral("d"), {}), QDate(2026, 12, 31));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
