@@ -25,6 +25,13 @@ int main(int argc, char **argv)
         params.removeFirst();
     mrl::CommandLine::set(params);
     tvrx::FixRunFormats();
+    // The program's own faults go to "Сообщение об ошибках".
+    tvrx::SetEventErrorShow([](const std::exception &e) {
+        if (!crm::IsProgramFault(e))
+            return false;
+        crm::ShowExceptionWindow(e);
+        return true;
+    });
     QCoreApplication::setApplicationVersion(QStringLiteral(MAREL_VERSION));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Марел CRM"));
 

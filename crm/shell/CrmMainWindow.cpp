@@ -4,6 +4,9 @@
 
 #include "clientui/AddInConfig.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/ReportMenu.h"
+#include "client/ReportCatalogue.h"
+#include "platform/db/Logins.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"
 
@@ -30,6 +33,7 @@ QString key(const QString &menu, const QString &caption)
 }
 
 const QString kPagesSection = QStringLiteral("TfOrganiz");
+constexpr int kCrmReportPlace = 2001;
 
 } // namespace
 
@@ -67,6 +71,22 @@ void TfMain::buildMenus()
         menu->menuAction()->setEnabled(CrmTopMenuAllowed(name, rights));
         m_menus.insert(name, menu);
     }
+    // "Отчёты": the stored reports of call place 2001 the user may see; the
+    // report window that runs them is not part of this build, so they show
+    // disabled.
+    QMenu *reports = m_menus.value(QStringLiteral("Отчёты"));
+    connect(reports, &QMenu::aboutToShow, this, [this, reports] {
+        try {
+            const mrl::db::LoginCatalogue logins(m_session.Db());
+            const tvrx::TReportCatalogue catalogue(m_session.Db(), {m_session.UserId()}, logins.isAdministrator());
+            tvrx::BuildReportMenu(reports, catalogue.ReadMenu(kCrmReportPlace), false, [](int) {});
+            for (QAction *a : reports->actions())
+                if (tvrx::IsReportMenuAction(a) && !a->isSeparator() && !a->menu())
+                    a->setEnabled(false);
+        } catch (const std::exception &e) {
+            ShowExceptionWindow(e, this);
+        }
+    });
     QHash<QString, QMenu *> submenus;
     const tvrx::TIniSettings settings = m_session.Settings();
     for (const TCrmMenuItem &item : CrmMainMenu()) {

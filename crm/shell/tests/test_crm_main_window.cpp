@@ -91,6 +91,17 @@ TEST_P(CrmMainWindowTest, AdminSeesEveryMenuTheSellerHis)
     EXPECT_TRUE(clerk->Otbors().Var("SecUser")->Active());
     EXPECT_FALSE(chief->Otbors().Var("SecUser")->Active());
 
+    // The reports menu reads the stored reports of its place; none here.
+    QStringList said;
+    const tvrx::TMessageResponder previous = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
+        said << r.text;
+        return QMessageBox::Ok;
+    });
+    emit s.Menu(QStringLiteral("Отчёты"))->aboutToShow();
+    tvrx::SetMessageResponder(previous);
+    EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
+    EXPECT_EQ(s.Menu(QStringLiteral("Отчёты"))->actions().size(), 6);
+
     // A tick of the storage place is kept in the value store.
     s.Action(QStringLiteral("Установки"), QStringLiteral("Хранить закладки в базе"))->trigger();
     EXPECT_EQ(tvrx::TIniStorage(clerk->Store(), QStringLiteral("TfOrganiz")).ReadInteger(QStringLiteral("SavePages"), 0), 2);
