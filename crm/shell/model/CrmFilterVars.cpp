@@ -39,7 +39,12 @@ void TVarUser::SetValue(int value)
     if (value == Value())
         return;
     TVarInt::SetValue(value);
-    m_text = m_lookup ? m_lookup(m_userMode, value) : QString();
+    RefreshText();
+}
+
+void TVarUser::RefreshText()
+{
+    m_text = m_lookup ? m_lookup(m_userMode, Value()) : QString();
 }
 
 void TVarDate::SetDateFrom(const QDateTime &d)

@@ -65,6 +65,8 @@ public:
     const QString &Text() const { return m_text; }
     // Stores, tells the lists, then refreshes the text.
     void SetValue(int value) override;
+    // The text again (the set is read before the login has a connection).
+    void RefreshText();
 
 private:
     Lookup m_lookup;

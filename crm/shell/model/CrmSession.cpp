@@ -152,6 +152,10 @@ void TCrmSession::Connect(const TCrmConnection &c)
     m_login = c.login;
     m_userId = c.userId;
     m_rights = tvrx::TSecurityRights::Load(m_db, m_userId);
+    for (const TCrmVarInfo &v : CrmVarTable())
+        if (v.cls == TVarClass::User)
+            if (auto *user = m_otbors->As<TVarUser>(v.name); user->Value() != 0)
+                user->RefreshText();
     applyRightsToFilters();
 }
 

@@ -203,11 +203,18 @@ TEST_P(CrmLoginTest, TheSessionNarrowsTheFiltersByTheUsersItems)
     db().exec("INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID, USC_PARAM) SELECT 11, USC_US_ID, 'ПТ'"
               " FROM CRM_USERS_SECURITY WHERE USC_SC_ID = 34");
     QTemporaryDir dir;
+    const int sellerId = db().scalar("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = :l", {{"l", seller}}).toInt();
+    {
+        tvrx::TValueStore earlier(tvrx::CrmSettingsFile(dir.path() + u'/', QStringLiteral("mc.ini")));
+        tvrx::TIniStorage(earlier, QStringLiteral("Otbors")).WriteInteger(QStringLiteral("DogUCRI"), sellerId);
+    }
     TCrmSession session(dir.path() + u'/');
+    EXPECT_EQ(session.Otbors().As<TVarUser>("DogUCR")->Text(), ""); // read before the login
     ScriptedUi ui;
     ui.dialogs = {{true, seller, "pw-seller"}};
     session.Connect(CrmLogin(start(seller), false, ui, QStringLiteral("CRMSESSION")));
     EXPECT_EQ(session.UserLogin(), seller);
+    EXPECT_EQ(session.Otbors().As<TVarUser>("DogUCR")->Text(), seller);
     EXPECT_TRUE(session.Rights().HasRight(1));
     EXPECT_FALSE(session.Rights().HasRight(9));
     const auto *own = session.Otbors().As<TVarInt>("SecUser");
