@@ -7,9 +7,12 @@
 #include "server/crm/CrmSecurity.h"
 
 #include "platform/base/Errors.h"
+#include "platform/base/Folders.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -228,6 +231,25 @@ TEST_P(CrmLoginTest, TheSessionNarrowsTheFiltersByTheUsersItems)
 }
 
 MAREL_DB_ENGINES(CrmLoginTest);
+
+TEST(CrmStartValues, APasswordInMarelIniIsTakenOnlyWhenItsOwnerAloneMayReadIt)
+{
+    const QString path = mrl::folders::windowsFolder() + QStringLiteral("/marel.ini");
+    QDir().mkpath(mrl::folders::windowsFolder());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[SERVER]\r\nSERVER NAME=sqlite:/x.db\r\nDATABASE MAIN=demo\r\nCRM USER NAME=seller\r\nCRM PASSWORD=pw\r\n");
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    EXPECT_THROW(StartLoginValues(TCrmCommandLine::Parse({}), stdin), mrl::Error);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const TLoginValues v = StartLoginValues(TCrmCommandLine::Parse({}), stdin);
+    EXPECT_EQ(v.server, "sqlite:/x.db");
+    EXPECT_EQ(v.login, "seller");
+    EXPECT_EQ(v.password, "pw");
+    QFile::remove(path);
+}
 
 } // namespace
 } // namespace crm
