@@ -9,6 +9,7 @@
 #include "tvrx_cs/documents/model/SaveLineFloors.h"
 #include "tvrx_cs/documents/model/SaveMenu.h"
 #include "tvrx_cs/printforms/model/SaveMessageTexts.h"
+#include "server/documents/SaveProcedures.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
@@ -404,9 +405,9 @@ int BillReserveChoice(int answer)
 {
     switch (answer) {
     case AnswerOk:
-        return 3;
+        return srv::BillReleaseInvoiced;
     case AnswerYes:
-        return 4;
+        return srv::BillReleaseWhole;
     case AnswerNo:
         return 0;
     default:
