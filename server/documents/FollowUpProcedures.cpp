@@ -48,8 +48,15 @@ ProcResult setRetailPrice(ProcContext &c)
 
 } // namespace
 
-void ApplySavedDocumentMarks(mrl::db::Database &db, const ProcContext &c)
+void ApplySavedDocumentMarks(mrl::db::Database &db, const ProcContext &c, int saved)
 {
+    if (const int source = c.param(QStringLiteral("author_bill")).toInt(); source > 0 && source != saved) {
+        const mrl::db::Params p{{"src", source}, {"id", saved}, {"k", KindBill}};
+        db.exec(QStringLiteral("UPDATE SCL_NAKL SET WHO_OTMET = (SELECT S.FAMILY FROM SCL_NAKL S WHERE S.UNICUM_NUM = :src"
+                               " AND S.TYPE_DOC = :k) WHERE UNICUM_NUM = :id AND EXISTS (SELECT 1 FROM SCL_NAKL S"
+                               " WHERE S.UNICUM_NUM = :src AND S.TYPE_DOC = :k)"),
+                p);
+    }
     const int bill = c.param(QStringLiteral("paid_arc_bill")).toInt();
     if (bill > 0 && db.scalar(QStringLiteral("SELECT 1 FROM SCL_ARCN WHERE UNICUM_NUM = :b AND TYPE_DOC = :k"),
                               {{"b", bill}, {"k", KindBill}})

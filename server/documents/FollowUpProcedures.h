@@ -8,9 +8,12 @@
 //     column Field (one of the catalogue's price columns) takes Value.
 //     Another column is refused with a message.
 //
-// INSERT_NAKL2 takes one more parameter, written in its own transaction:
+// INSERT_NAKL2 takes two more parameters, written in its own transaction:
 //   @paid_arc_bill: the archived bill the document was loaded from is
-//     marked paid (SCL_ARCN and its lines in SCL_ARCM).
+//     marked paid (SCL_ARCN and its lines in SCL_ARCM);
+//   @author_bill: the bill the document was loaded from; its author
+//     (FAMILY) becomes the saved document's WHO_OTMET. A source that is no
+//     bill changes nothing.
 
 namespace mrl::db {
 class Database;
@@ -21,8 +24,9 @@ namespace srv {
 
 class ProcedureRegistry;
 
-// The mark of @paid_arc_bill, on the save's sources.
-void ApplySavedDocumentMarks(mrl::db::Database &db, const mrl::db::ProcContext &c);
+// The marks of @paid_arc_bill and @author_bill, on the save's sources and
+// on the document Saved.
+void ApplySavedDocumentMarks(mrl::db::Database &db, const mrl::db::ProcContext &c, int saved);
 
 void RegisterFollowUpProcedures(ProcedureRegistry &registry);
 

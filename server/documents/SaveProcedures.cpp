@@ -1744,7 +1744,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         }
     }
     if (!archive)
-        ApplySavedDocumentMarks(db, c);
+        ApplySavedDocumentMarks(db, c, id);
     if (h.number == 0)
         numberDocument(db, h, {headTable, lineTable, id, receiptId, spendId, payment}, !archive);
 

@@ -67,6 +67,25 @@ TEST_P(FollowUpProceduresTest, AMergedDocumentIsLinkedAndAnArchivedBillMarkedPai
     expectLedgerEqualsBalances();
 }
 
+// A document made from a bill is marked by the bill's author in its own save.
+TEST_P(FollowUpProceduresTest, ADocumentMadeFromABillTakesTheBillsAuthorAsItsMarker)
+{
+    const mrl::db::ProcResult bill = save(db(), srv::KindBill, {goodsLine(1, "A1", 2, sclad[0], srv::KindBill)},
+                                          {{"family", QStringLiteral("Петрова")}});
+    ASSERT_EQ(bill.returnValue, 0);
+    const mrl::db::ProcResult invoice = save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 2, sclad[0])},
+                                             {{"family", QStringLiteral("Сидоров")}, {"author_bill", bill.output("unicum_num")}});
+    ASSERT_EQ(invoice.returnValue, 0);
+    const QString marker = "SELECT COALESCE(WHO_OTMET, '-') FROM SCL_NAKL WHERE UNICUM_NUM = :u";
+    EXPECT_EQ(rowsOf(marker, {{"u", invoice.output("unicum_num")}}), "Петрова");
+    EXPECT_EQ(rowsOf(marker, {{"u", bill.output("unicum_num")}}), "-");
+    // A source that is no bill marks nothing.
+    const mrl::db::ProcResult other = save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])},
+                                           {{"author_bill", invoice.output("unicum_num")}});
+    ASSERT_EQ(other.returnValue, 0);
+    EXPECT_EQ(rowsOf(marker, {{"u", other.output("unicum_num")}}), "-");
+}
+
 MAREL_DB_ENGINES(FollowUpProceduresTest);
 
 } // namespace

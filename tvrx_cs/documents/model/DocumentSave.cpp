@@ -199,6 +199,9 @@ mrl::db::Params saveParams(TDocEntryModel &entry, int page, const QVariant &stag
     // An archived bill the document was made from is marked paid in the save's transaction.
     if (bill && ProgramSettings().registers.OplArc && s.ArcLoadState >= 1 && s.SourceDocId > 0 && request.saveMode != 2)
         p.insert(QStringLiteral("paid_arc_bill"), s.SourceDocId);
+    // A new document loaded live from a bill takes the bill's author as its marker.
+    if (!bill && s.DocId <= 0 && s.ArcLoadState < 0 && s.SourceDocId > 0 && set.windowBool(QStringLiteral("AutorSch2WhoOtmet")))
+        p.insert(QStringLiteral("author_bill"), s.SourceDocId);
     // The requisites and the additional information go with the document, in its transaction.
     SetRequisiteProcParams(v, p);
     p.insert(QStringLiteral("NLG_REG"), v.TaxRegime);

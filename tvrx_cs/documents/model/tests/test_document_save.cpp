@@ -1025,6 +1025,38 @@ TEST_P(DocumentSaveTest, PointsAndMarksReachTheStoredLines)
     }
 }
 
+// With AutorSch2WhoOtmet a new invoice loaded live from a bill is marked by
+// the bill's author; without it, or loaded from the archive, by nobody.
+TEST_P(DocumentSaveTest, ADocumentLoadedFromABillIsMarkedByTheBillsAuthor)
+{
+    prepare(entry, PageBill);
+    addLine(entry, PageBill, 1, "A1", 2);
+    TServerDocumentSaver saver(db());
+    ASSERT_TRUE(saver.SaveDocument(entry, PageBill)) << asked.join('\n').toStdString();
+    const int bill = entry.doc.state(PageBill).DocId;
+    db().exec("UPDATE SCL_NAKL SET FAMILY = 'Петрова' WHERE UNICUM_NUM = :u", {{"u", bill}});
+    const struct {
+        const char *what;
+        bool on;
+        int arcLoadState;
+        const char *marker;
+    } cases[] = {{"on, a live load", true, -1, "Петрова"}, {"off", false, -1, "-"}, {"on, from the archive", true, 1, "-"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TDocEntryModel e;
+        prepare(e);
+        e.settings.setWindowValue("AutorSch2WhoOtmet", c.on);
+        addLine(e, PageOutgoing, 1, "A1", 1);
+        e.doc.state(PageOutgoing).SourceDocId = bill;
+        e.doc.state(PageOutgoing).ArcLoadState = c.arcLoadState;
+        TServerDocumentSaver invoice(db());
+        ASSERT_TRUE(invoice.SaveDocument(e, PageOutgoing)) << asked.join('\n').toStdString();
+        EXPECT_EQ(rowsOf("SELECT COALESCE(WHO_OTMET, '-') FROM SCL_NAKL WHERE UNICUM_NUM = :u",
+                         {{"u", e.doc.state(PageOutgoing).DocId}}),
+                  QString::fromUtf8(c.marker));
+    }
+}
+
 TEST_P(DocumentSaveTest, AFollowUpThatFailsLeavesOneDocumentWhenSavedAgain)
 {
     FailingAfterSave library;
