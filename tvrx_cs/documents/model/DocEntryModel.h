@@ -63,6 +63,11 @@ struct TEntryEnvironment {
     // Whether a document of that date is no longer of the last date (the
     // register's date lock); empty: never.
     std::function<bool(const QDate &)> notLastDocDate;
+    // Whether outgoing invoices are entered only from document templates
+    // (the main menu's invoice item is a separator), and the template the
+    // page remembers (-1: none); empty: neither.
+    std::function<bool()> invoicesFromTemplatesOnly;
+    std::function<int(int page)> pageTemplate;
 };
 
 class TDocEntryModel {

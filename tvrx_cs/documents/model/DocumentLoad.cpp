@@ -75,6 +75,9 @@ void fillHeader(TDocEntryModel &entry, int page, const mrl::db::ResultTable &hea
         // The whole note; older documents kept only its first line.
         const QString note = col("PRIMECH_PO").toString();
         h.note = note.isEmpty() ? col("PRIMECH_NC").toString() : note;
+        // Whether the bill's info was loaded while the page showed "accounted".
+        entry.doc.state(page).BillInfoAccounted = page == PageBill && request.correction && h.accounted &&
+                                                  !h.info.trimmed().isEmpty();
         h.accounted = col("STND_UCHET").toBool();
         h.cash = col("NOT_NAL").toBool();
         h.inRoubles = col("VALUTROUBL").toBool();
@@ -121,6 +124,7 @@ void fillHeader(TDocEntryModel &entry, int page, const mrl::db::ResultTable &hea
         state.CorrVersion = 0;
         state.CorrDocDate = QDate();
         state.CorrWasPaid = state.CorrWasAccounted = state.CorrWasMarked = state.CorrWasReturn = false;
+        state.BillInfoAccounted = false;
     }
     if (!request.appendLines) {
         // An outgoing invoice made from a bill: the save asks what becomes of the bill's reserve.

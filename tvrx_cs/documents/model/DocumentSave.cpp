@@ -546,6 +546,11 @@ bool TServerDocumentSaver::SaveDocument(TDocEntryModel &entry, int page)
 {
     if (!SaveButtonChecks(entry, page))
         return false;
+    if (hooks.pickBatchesByWarehouses && BatchesByWarehousesBeforeSave(entry, page))
+        hooks.pickBatchesByWarehouses(page);
+    if (const QString file = entry.settings.pageText(QStringLiteral("PrnBeforeSave"), page).trimmed();
+        !file.isEmpty() && hooks.printBeforeSave)
+        hooks.printBeforeSave(page, file);
     const TSaveMenuState menu = SaveMenuStateFor(entry, page);
     const TSaveChoice choice = ChooseDefaultSave(entry, page, menu, entry.env.saveModePerem);
     int tag = 0;

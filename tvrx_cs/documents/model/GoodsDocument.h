@@ -44,6 +44,7 @@ struct TPageState {
     int CorrVersion = 0;
     QDate CorrDocDate;
     bool CorrWasPaid = false, CorrWasAccounted = false, CorrWasMarked = false, CorrWasReturn = false;
+    bool BillInfoAccounted = false; // a bill with info loaded while the page showed "accounted"
     int CorrTaxRegime = 0;       // the tax-accounting condition as loaded
     double LoadedTotalQty = 0;   // the lines' total quantity as loaded
     bool SourceBillPaid = false; // the bill an invoice was made from was paid

@@ -1025,15 +1025,26 @@ TEST_P(DocumentSaveTest, PointsAndMarksReachTheStoredLines)
     }
 }
 
-// With AutorSch2WhoOtmet a new invoice loaded live from a bill is marked by
-// the bill's author; without it, or loaded from the archive, by nobody.
-TEST_P(DocumentSaveTest, ADocumentLoadedFromABillIsMarkedByTheBillsAuthor)
+// A bill loaded for correction tells whether its info came while the page
+// showed "accounted". With AutorSch2WhoOtmet a new invoice loaded live from
+// the bill is marked by the bill's author; without it, or loaded from the
+// archive, by nobody.
+TEST_P(DocumentSaveTest, ABillLoadedAgainForItsCorrectionOrAnInvoice)
 {
     prepare(entry, PageBill);
     addLine(entry, PageBill, 1, "A1", 2);
+    entry.header(PageBill).info = "инф";
     TServerDocumentSaver saver(db());
     ASSERT_TRUE(saver.SaveDocument(entry, PageBill)) << asked.join('\n').toStdString();
     const int bill = entry.doc.state(PageBill).DocId;
+    // Its info loaded for correction while the page shows "accounted" needs CorrSchInf to be saved.
+    for (const bool shown : {true, false}) {
+        TDocEntryModel corrected;
+        prepare(corrected, PageBill);
+        corrected.header(PageBill).accounted = shown;
+        ASSERT_TRUE(LoadDocumentInto(corrected, PageBill, db(), {bill, false, false, true}));
+        EXPECT_EQ(corrected.doc.state(PageBill).BillInfoAccounted, shown);
+    }
     db().exec("UPDATE SCL_NAKL SET FAMILY = 'Петрова' WHERE UNICUM_NUM = :u", {{"u", bill}});
     const struct {
         const char *what;
@@ -1055,6 +1066,30 @@ TEST_P(DocumentSaveTest, ADocumentLoadedFromABillIsMarkedByTheBillsAuthor)
                          {{"u", e.doc.state(PageOutgoing).DocId}}),
                   QString::fromUtf8(c.marker));
     }
+}
+
+// After the button's checks and before its menu: batches by warehouses,
+// then the print of PrnBeforeSave; a refused check runs neither.
+TEST_P(DocumentSaveTest, BatchesAndThePrintBeforeSavingComeBeforeTheMenu)
+{
+    entry.settings.setWindowValue("PodborNakl", true);
+    entry.settings.setWindowValue("PodborNovok", true);
+    entry.settings.setPageValue("PrnBeforeSave", PageOutgoing, " перед.rpt ");
+    QStringList calls;
+    TServerDocumentSaver saver(db());
+    saver.hooks.pickBatchesByWarehouses = [&calls](int page) { calls << QStringLiteral("batches %1").arg(page); };
+    saver.hooks.printBeforeSave = [&calls](int page, const QString &file) { calls << QStringLiteral("print %1 %2").arg(page).arg(file); };
+    saver.hooks.chooseFromMenu = [&calls](const TSaveMenuState &) {
+        calls << QStringLiteral("menu");
+        return 0;
+    };
+    entry.settings.setPageValue("SMD", PageOutgoing, -1); // the menu drops down
+    EXPECT_FALSE(saver.SaveDocument(entry, PageOutgoing)) << "nothing chosen: nothing saved";
+    EXPECT_EQ(calls, QStringList{}) << "no goods: refused before either";
+    addLine(entry, PageOutgoing, 1, "A1", 1);
+    EXPECT_FALSE(saver.SaveDocument(entry, PageOutgoing));
+    EXPECT_EQ(calls, QStringList({"batches 0", "print 0 перед.rpt", "menu"})) << asked.join('\n').toStdString();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 0);
 }
 
 TEST_P(DocumentSaveTest, AFollowUpThatFailsLeavesOneDocumentWhenSavedAgain)
