@@ -3,6 +3,7 @@
 #include "tvrx_cs/documents/model/DocAdditionalInfo.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/LineEntry.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 
 #include "platform/data/DataSet.h"
@@ -336,6 +337,7 @@ double LoadPriceFromSums(double price, double t1, double t2, double quantity, do
 
 bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, const TLoadRequest &request)
 {
+    TScopedFlag loading(entry.doc.Loading, true);
     const mrl::db::Params id{{"unicum_num", request.id}};
     mrl::db::Params headParams = id;
     const bool credit = entry.creditAsked ? entry.creditAsked(page) : page == PageOutgoing;

@@ -122,6 +122,8 @@ public:
     bool UpdatingLine = false;
     // While cleared the totals are not recomputed.
     bool TotalsEnabled = true;
+    // While a stored document comes into a page (its quantities are no change).
+    bool Loading = false;
 
 private:
     static int checked(int page);

@@ -156,6 +156,9 @@ bool checkLineValues(TDocEntryModel &entry, int page, const TSaveRequest &r, mrl
             // Generated on every later save of this run, for customs goods only.
             ProgramEntryValues().insert(QStringLiteral("AutoGenParty"), true);
             ProgramEntryValues().insert(QStringLiteral("AGonlyGTD"), true);
+            // Batches are then chosen by hand where they were not used.
+            if (entry.settings.windowInt(QStringLiteral("MethodParty")) == 5)
+                entry.settings.setWindowValue(QStringLiteral("MethodParty"), 4);
             ask.gtd = false;
         } else {
             ask.gtd = false;

@@ -1092,6 +1092,35 @@ TEST_P(DocumentSaveTest, BatchesAndThePrintBeforeSavingComeBeforeTheMenu)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 0);
 }
 
+// A correction's quantity changed without CorrKolic is said as soon as the
+// totals change, not only at the save; the load itself says nothing.
+TEST_P(DocumentSaveTest, TheTotalsSayAQuantityChangedWithoutTheRight)
+{
+    addLine(entry, PageOutgoing, 1, "A1", 7);
+    TServerDocumentSaver saver(db());
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    const int id = entry.doc.state(PageOutgoing).DocId;
+    SetRightsQuestion([](const QString &code) { return code != QLatin1String("CorrKolic"); });
+    TDocEntryModel loaded;
+    loaded.doc.open();
+    loaded.SelectPage(PageOutgoing);
+    prepare(loaded);
+    TDocLineEngine engine(loaded, db());
+    engine.setDenied([](const QString &code) { return code == QLatin1String("CorrKolic"); });
+    engine.lines.hooks.specials = [](const QString &) { return QString(); };
+    engine.pricing.specials = engine.lines.hooks.specials;
+    engine.stock.reservations = [] { return static_cast<IGetTvrOstatok *>(nullptr); };
+    engine.Bind();
+    asked.clear();
+    ASSERT_TRUE(LoadDocumentInto(loaded, PageOutgoing, db(), {id, false, false, true}));
+    engine.RecalcTotals(PageOutgoing);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+    loaded.doc.lines(PageOutgoing).first();
+    ASSERT_TRUE(engine.TypeQuantity(QStringLiteral("5")));
+    PostIfEditing(loaded.doc.lines(PageOutgoing));
+    EXPECT_TRUE(asked.contains("Изменено количество! Документ не будет сохранен")) << asked.join('\n').toStdString();
+}
+
 TEST_P(DocumentSaveTest, AFollowUpThatFailsLeavesOneDocumentWhenSavedAgain)
 {
     FailingAfterSave library;
