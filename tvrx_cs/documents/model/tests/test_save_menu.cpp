@@ -770,6 +770,23 @@ TEST_F(SaveButtonTest, TheModeStepsStopOrShapeTheSave)
              hooks.generateLot = [&t](mrl::data::DataSet &) { t.asked << "generated"; };
          },
          {AnswerYes}, {"Задан номер ГТД, но нет партии! Сгенерировать партии для документа?", "generated"}, false, {}},
+        {"All to the customs number: batches generated from now on, chosen by hand where unused", PageIncoming,
+         SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) {
+             ProgramEntryValues().insert("AutoGenParty", false);
+             t.entry.settings.setWindowValue("MethodParty", 5);
+             t.entry.doc.lines(PageIncoming).first();
+             t.entry.doc.lines(PageIncoming).edit();
+             t.entry.doc.lines(PageIncoming).fieldByName("N_GTD").setValue("10130010/1");
+             t.entry.doc.lines(PageIncoming).post();
+         },
+         {AnswerAll}, {"Задан номер ГТД, но нет партии! Сгенерировать партии для документа?"}, false,
+         [this](const TSaveRequest &) {
+             EXPECT_EQ(entry.settings.windowInt("MethodParty"), 4);
+             EXPECT_TRUE(ProgramEntryValues().value("AutoGenParty").toBool());
+             ProgramEntryValues().insert("AutoGenParty", false);
+             ProgramEntryValues().insert("AGonlyGTD", false);
+         }},
         {"a bill's batch of another department", PageBill, SaveTagOrdinary,
          [](SaveButtonTest &t, TSaveCheckHooks &) {
              t.entry.env.tmpInterface = -3;
