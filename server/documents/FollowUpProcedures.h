@@ -7,6 +7,12 @@
 //   I_SET_ROZN_PRICE (@art, @id_sclad, @field, @value): a goods row's price
 //     column Field (one of the catalogue's price columns) takes Value.
 //     Another column is refused with a message.
+//   I_SET_LINE_UCH_SUMS (@unicum_num, @name_predm, @id_sclad, @uch_cena,
+//     @uch_valt): the outgoing invoice's lines of that article and
+//     warehouse store KOLC_PREDM times the accounting prices as SUM_UCHET
+//     and SUM_UCVAL, when the warehouse's N_2 ends in 4 (otherwise
+//     nothing). Needs the right ICORR_RHNAKL; a price that is no number is
+//     refused.
 //
 // INSERT_NAKL2 takes two more parameters, written in its own transaction:
 //   @paid_arc_bill: the archived bill the document was loaded from is

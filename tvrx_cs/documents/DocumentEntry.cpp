@@ -256,6 +256,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
                             .trimmed();
     const TSaveConfig specials = TSaveConfig::Create(DestWorkstation, QStringLiteral("Specials"));
     env.fillBeforeSave = specials.ReadString(QStringLiteral("FillBeforeSave"), QString());
+    env.sohrSprUC = specials.ReadString(QStringLiteral("SohrSprUC"), QString()).trimmed();
     env.barCodFromField = specials.ReadString(QStringLiteral("BarCodFromField"), QString());
     env.closedPeriodDate = [] { return ClosedPeriodDate(); };
     env.invoicesFromTemplatesOnly = [] {

@@ -55,6 +55,7 @@ struct TEntryEnvironment {
     QString billCaption;      // the caption kept for non-accounted bills
     QString saveModePerem;    // the Specials key SaveModePerem
     QString fillBeforeSave;   // the Specials key FillBeforeSave
+    QString sohrSprUC;        // the Specials key SohrSprUC ("DO": a shipped correction restores its accounting sums)
     QString barCodFromField;  // the Specials key BarCodFromField: a receipt line's field holding its bar code
     // The department's batch prefix of the order interface: a bill's lots begin with it.
     QString departmentLotPrefix;

@@ -1065,7 +1065,7 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
     // correcting the stored document and says what was not done.
     try {
         writeLinePoints(db, entry, page, id, request);
-        WriteLineFollowUps(db, entry, page, id, request);
+        WriteLineFollowUps(db, entry, page, id, request, !entry.ReplacedIds.isEmpty());
         WriteDocumentFollowUps(db, entry, page, id, request);
         if (request.saveMode != 2)
             MakeCostInvoicesAfterSave(db, entry, page, id);

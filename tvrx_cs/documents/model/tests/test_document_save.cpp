@@ -1121,6 +1121,23 @@ TEST_P(DocumentSaveTest, TheTotalsSayAQuantityChangedWithoutTheRight)
     EXPECT_TRUE(asked.contains("Изменено количество! Документ не будет сохранен")) << asked.join('\n').toStdString();
 }
 
+// With SohrSprUC "DO" a shipped correction of an invoice stores its lines'
+// accounting sums at their accounting prices; a new invoice does not.
+TEST_P(DocumentSaveTest, AShippedCorrectionStoresItsAccountingSums)
+{
+    db().exec("UPDATE SCLAD_R SET N_2 = 1104 WHERE ID_SCLAD = 1");
+    entry.env.sohrSprUC = "DO";
+    entry.doc.values(PageOutgoing).AdditionalInfo.OTGRDATE = "16.03.2026";
+    addLine(entry, PageOutgoing, 1, "A1", 4, {{"UCH_CENA", 6.0}, {"UCH_VALT", 0.25}});
+    TServerDocumentSaver saver(db());
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    const QString sums = "SELECT SUM_UCHET, SUM_UCVAL FROM SCL_MOVE";
+    EXPECT_EQ(rowsOf(sums), "0 0");
+    answers = {AnswerYes, AnswerNo};
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    EXPECT_EQ(rowsOf(sums), "24 1");
+}
+
 TEST_P(DocumentSaveTest, AFollowUpThatFailsLeavesOneDocumentWhenSavedAgain)
 {
     FailingAfterSave library;
