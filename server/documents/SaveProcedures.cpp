@@ -1273,6 +1273,59 @@ ProcResult refuseOnDate(const TStockOnDateRefusal &r)
     return result;
 }
 
+// What an invoice made from a bill takes out of the bill's holds: every
+// held line of the bill (Whole), else the invoice's quantities of the same
+// goods, from the bill's lines in their order.
+struct BillHoldRelease {
+    int number = 0; // the bill's line
+    StockKey key;
+    double quantity = 0;
+    bool whole = false; // the line holds nothing after it
+};
+
+std::vector<BillHoldRelease> billReleases(const std::vector<Line> &bill, const std::vector<Line> &invoice, bool whole)
+{
+    std::map<std::pair<int, QString>, double> taken;
+    for (const Line &l : invoice)
+        taken[{l.key.warehouse, l.key.article}] += l.quantity;
+    std::vector<BillHoldRelease> out;
+    for (const Line &b : bill) {
+        if (b.kind != KindBill || !b.accounted)
+            continue;
+        double q = b.quantity;
+        if (!whole) {
+            double &left = taken[{b.key.warehouse, b.key.article}];
+            q = std::min(q, left);
+            left -= q;
+        }
+        if (q > kEps)
+            out.push_back({b.number, b.key, q, q > b.quantity - kEps});
+    }
+    return out;
+}
+
+// A line released whole stays as ordered and holds nothing (as an
+// unaccounted bill's); a line released in part holds what is left, its
+// ordered quantity kept in KOLTREB_PR. The bill's version moves on, so a
+// workstation that loaded it before reloads it.
+void releaseBillHolds(Database &db, int bill, const std::vector<BillHoldRelease> &releases)
+{
+    if (releases.empty())
+        return;
+    for (const BillHoldRelease &r : releases) {
+        const mrl::db::Params p{{"u", bill}, {"n", r.number}, {"q", r.quantity}, {"off", false}};
+        if (r.whole)
+            db.exec(QStringLiteral("UPDATE SCL_MOVE SET STND_UCHET = :off WHERE UNICUM_NUM = :u AND NUM_PREDMT = :n"), p);
+        else
+            db.exec(QStringLiteral("UPDATE SCL_MOVE SET KOLTREB_PR = CASE WHEN COALESCE(KOLTREB_PR, 0) = 0 THEN KOLC_PREDM"
+                                   " ELSE KOLTREB_PR END, KOLC_PREDM = KOLC_PREDM - :q WHERE UNICUM_NUM = :u AND NUM_PREDMT = :n"),
+                    p);
+        db.exec(QStringLiteral("UPDATE SCL_ARTC SET REZ_KOLCH = COALESCE(REZ_KOLCH, 0) + :q WHERE ID_SCLAD = :s AND COD_ARTIC = :a"),
+                {{"q", r.quantity}, {"s", r.key.warehouse}, {"a", r.key.article}});
+    }
+    db.exec(QStringLiteral("UPDATE SCL_NAKL SET ROW_VERSION = COALESCE(ROW_VERSION, 0) + 1 WHERE UNICUM_NUM = :u"), {{"u", bill}});
+}
+
 double totalQuantity(const std::vector<Line> &lines)
 {
     double total = 0;
@@ -1319,6 +1372,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     const bool correcting = corr > 0;
     int oldVersion = 0;
     bool replaceOld = false;
+    QString oldKindText;
     if (correcting) {
         const QVariant version = db.scalar(
             QStringLiteral("SELECT ROW_VERSION FROM SCL_NAKL WHERE UNICUM_NUM = :u") + db.dialect().forUpdate(), {{"u", corr}});
@@ -1338,10 +1392,17 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         }
         if (loaded.isValid() && !loaded.isNull() && loaded.toInt() != version.toInt())
             return refuse(SaveChangedSinceLoaded);
-        replaceOld = oldKind.toString() == h.kind;
+        oldKindText = oldKind.toString();
+        replaceOld = oldKindText == h.kind;
         oldVersion = version.toInt();
     }
     const std::vector<Line> oldLines = replaceOld ? storedLines(db, QStringLiteral("SCL_MOVE"), corr) : std::vector<Line>{};
+    // An invoice made from a bill takes the goods the bill holds: 3 what the
+    // invoice takes of them, 4 the whole bill.
+    const int needArc = c.param(QStringLiteral("need_arc")).toInt();
+    const bool releasesBill = correcting && !replaceOld && !archive && h.kind == KindOutgoing && oldKindText == KindBill &&
+                              (needArc == BillReleaseInvoiced || needArc == BillReleaseWhole);
+    const std::vector<Line> billLines = releasesBill ? storedLines(db, QStringLiteral("SCL_MOVE"), corr) : std::vector<Line>{};
 
     if (const auto dup = duplicateLines(lines)) {
         ProcResult r = refuse(SaveDuplicateGoods);
@@ -1349,6 +1410,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         r.setOutput(QStringLiteral("kolc_predm"), dup->second);
         return r;
     }
+    const std::vector<BillHoldRelease> releases = billReleases(billLines, lines, needArc == BillReleaseWhole);
     // Every balance the save touches, locked in one order; the lock tells the goods rows that exist.
     std::map<std::pair<int, QString>, Balance> goods;
     if (!archive) {
@@ -1359,6 +1421,8 @@ ProcResult saveDocument(ProcContext &c, bool archive)
                 keys.push_back({target, l.key.article, l.key.lot, l.key.expiry});
         }
         for (const Line &l : oldLines)
+            keys.push_back(l.key);
+        for (const Line &l : billLines)
             keys.push_back(l.key);
         std::sort(keys.begin(), keys.end());
         goods = lockGoods(db, keys);
@@ -1440,6 +1504,8 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             b.fact -= e.fact;
             b.free -= e.free;
         }
+        for (const BillHoldRelease &r : releases)
+            goods[{r.key.warehouse, r.key.article}].free += r.quantity;
         // The rights and settings are read only when a line needs them.
         std::optional<StockPass> pass;
         const auto passOf = [&]() -> const StockPass & {
@@ -1487,8 +1553,13 @@ ProcResult saveDocument(ProcContext &c, bool archive)
                 const Balance &b = balancesNow.at({l.key.warehouse, l.key.article});
                 return (fact ? l.testFact : l.testFree) || (b.tested && !(fact ? passOf().fact : passOf().free));
             };
-            if (const auto refusal = FindStockOnDateShortage(db, datedInput(db, h, lines, oldLines, balancesNow,
-                                                                             replaceOld ? corr : 0, tested)))
+            TStockOnDateInput dated = datedInput(db, h, lines, oldLines, balancesNow, replaceOld ? corr : 0, tested);
+            if (!releases.empty()) {
+                dated.releasedOn = parseDate(db.scalar(QStringLiteral("SELECT DATE_P_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", corr}}));
+                for (const BillHoldRelease &r : releases)
+                    dated.released[{r.key.warehouse, r.key.article}] += r.quantity;
+            }
+            if (const auto refusal = FindStockOnDateShortage(db, dated))
                 return refuseOnDate(*refusal);
         }
     }
@@ -1564,8 +1635,10 @@ ProcResult saveDocument(ProcContext &c, bool archive)
 
     const QString headTable = archive ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL");
     const QString lineTable = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
-    if (!archive)
+    if (!archive) {
+        releaseBillHolds(db, corr, releases);
         applyLineEffects(db, lines, h.accounted);
+    }
     if (target > 0)
         for (const Line &l : lines) {
             // The transfer receives into the target warehouse and, to spend, issues there at once.
@@ -1671,7 +1744,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         }
     }
     if (!archive)
-        ApplySavedDocumentMarks(db, c);
+        ApplySavedDocumentMarks(db, c, id);
     if (h.number == 0)
         numberDocument(db, h, {headTable, lineTable, id, receiptId, spendId, payment}, !archive);
 

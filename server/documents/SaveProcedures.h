@@ -82,6 +82,13 @@ enum SaveResult : int {
     SaveBelowPaid = 69,
 };
 
+// @need_arc of an outgoing invoice made from the bill @corr_unicum: the bill
+// stops holding what the invoice takes of its goods, or all it holds.
+enum BillRelease : int {
+    BillReleaseInvoiced = 3,
+    BillReleaseWhole = 4,
+};
+
 // Whether a login may let a shortage of Code through (save a line the
 // stock tests refuse): the save honours a line sent untested only then,
 // and the entry window offers Yes and All only then. Allowed(code) answers

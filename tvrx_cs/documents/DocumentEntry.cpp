@@ -256,8 +256,14 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
                             .trimmed();
     const TSaveConfig specials = TSaveConfig::Create(DestWorkstation, QStringLiteral("Specials"));
     env.fillBeforeSave = specials.ReadString(QStringLiteral("FillBeforeSave"), QString());
+    env.sohrSprUC = specials.ReadString(QStringLiteral("SohrSprUC"), QString()).trimmed();
     env.barCodFromField = specials.ReadString(QStringLiteral("BarCodFromField"), QString());
     env.closedPeriodDate = [] { return ClosedPeriodDate(); };
+    env.invoicesFromTemplatesOnly = [] {
+        const QAction *n7 = MainForm() ? MainForm()->menuItem(QStringLiteral("N7")) : nullptr;
+        return n7 && (n7->isSeparator() || n7->text() == QLatin1String("-"));
+    };
+    env.pageTemplate = [this](int page) { return pageTemplate(page); };
     env.notLastDocDate = [](const QDate &date) {
         return IsNotLastDocDate(GetFreeDatabase(), false, date, ProgramSettings().common.CSSD, QDateTime::currentDateTime());
     };
@@ -1269,6 +1275,15 @@ void RegisterDocumentEntry()
     saver->hooks.mergeAllLots = [](int) {
         if (DocEntryInstance())
             DocEntryInstance()->NSoedAllClick();
+    };
+    saver->hooks.pickBatchesByWarehouses = [](int) {
+        if (DocEntryInstance())
+            DocEntryInstance()->NPodborAllClick(1);
+    };
+    saver->hooks.printBeforeSave = [](int page, const QString &file) {
+        auto *printing = dynamic_cast<TEntryPrinting *>(EntryServices().printing.get());
+        if (DocEntryInstance() && printing)
+            printing->PrintWithReportFile(DocEntryInstance()->entry(), page, true, file);
     };
     EntryServices().saver = saver;
     EntryServices().goods = WindowGoodsTaker();

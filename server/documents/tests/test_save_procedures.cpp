@@ -4,6 +4,8 @@
 
 #include "server/documents/tests/DocumentsDb.h"
 
+#include "platform/db/Logins.h"
+
 #include <QSet>
 #include <QUuid>
 
@@ -354,6 +356,60 @@ TEST_P(SaveProceduresTest, AWorkstationKilledInsideTheSaveLeavesNoTrace)
     EXPECT_EQ(r.returnValue, 0);
     EXPECT_EQ(stock("A1"), "70 70");
     expectLedgerEqualsBalances();
+}
+
+TEST_P(SaveProceduresTest, AnInvoiceMadeFromABillTakesWhatTheBillHolds)
+{
+    // The bill holds 90 of A1 (10 left free) and 5 of A2.
+    const mrl::db::Params onDate{{"CF_TYPE", 1}, {"CF_DESCR", "InpDoc"}, {"CF_UST", "CheckOstOnDate=1"},
+                                 {"CF_USERNAME", mrl::db::LoginCatalogue(db()).currentUser()}};
+    const struct {
+        const char *what;
+        int needArc;
+        double sold;     // of A1
+        bool datesTested;
+        int code;
+        const char *a1, *a2;  // fact and free after the invoice
+        const char *billRows; // the bill's lines: quantity, ordered, accounted
+    } cases[] = {
+        {"the bill keeps its holds", 0, 30, false, srv::SaveFreeShortage, "100 10", "10 5", "90 90 true | 5 5 true"},
+        {"what the invoice takes", srv::BillReleaseInvoiced, 30, false, srv::SaveOk, "70 10", "10 5", "60 90 true | 5 5 true"},
+        {"the same, tested on dates", srv::BillReleaseInvoiced, 30, true, srv::SaveOk, "70 10", "10 5", "60 90 true | 5 5 true"},
+        {"more than the bill holds", srv::BillReleaseInvoiced, 95, false, srv::SaveOk, "5 5", "10 5", "90 90 false | 5 5 true"},
+        {"the whole bill", srv::BillReleaseWhole, 30, true, srv::SaveOk, "70 70", "10 10", "90 90 false | 5 5 false"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("DELETE FROM SCL_CONFIG");
+        if (c.datesTested)
+            db().exec("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME) VALUES (:CF_TYPE, :CF_DESCR, :CF_UST, :CF_USERNAME)",
+                      onDate);
+        const mrl::db::ProcResult bill = save(db(), srv::KindBill,
+                                              {goodsLine(1, "A1", 90, sclad[0], srv::KindBill), goodsLine(2, "A2", 5, sclad[0], srv::KindBill)});
+        ASSERT_EQ(bill.returnValue, 0);
+        const int billId = bill.output("unicum_num").toInt();
+        const QString billRows = "SELECT KOLC_PREDM, KOLTREB_PR, STND_UCHET FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT";
+        const int version = db().scalar("SELECT ROW_VERSION FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", billId}}).toInt();
+        const mrl::db::ProcResult invoice =
+            save(db(), srv::KindOutgoing, {goodsLine(1, "A1", c.sold, sclad[0])}, {{"corr_unicum", billId}, {"need_arc", c.needArc}});
+        EXPECT_EQ(invoice.returnValue, c.code);
+        EXPECT_EQ(stock("A1"), c.a1);
+        EXPECT_EQ(stock("A2"), c.a2);
+        EXPECT_EQ(rowsOf(billRows, {{"u", billId}}), QString::fromLatin1(c.billRows));
+        // A workstation holding the bill as it was loaded reloads it before correcting it.
+        const bool released = c.needArc != 0 && c.code == srv::SaveOk;
+        EXPECT_EQ(db().scalar("SELECT ROW_VERSION FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", billId}}).toInt(),
+                  version + (released ? 1 : 0));
+        EXPECT_EQ(count("SCL_NAKL"), c.code == srv::SaveOk ? 2 : 1);
+        expectLedgerEqualsBalances();
+        if (c.code == srv::SaveOk) {
+            EXPECT_EQ(mrl::db::callProcedure(db(), "I_DELETE_NAKL", {{"unicum_num", invoice.output("unicum_num")}}).returnValue, 0);
+        }
+        EXPECT_EQ(mrl::db::callProcedure(db(), "I_DELETE_NAKL", {{"unicum_num", billId}}).returnValue, 0);
+        EXPECT_EQ(stock("A1"), "100 100");
+        EXPECT_EQ(stock("A2"), "10 10");
+        db().exec("DELETE FROM TMP_MOVE");
+    }
 }
 
 MAREL_DB_ENGINES(SaveProceduresTest);

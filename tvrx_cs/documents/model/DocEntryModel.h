@@ -55,6 +55,7 @@ struct TEntryEnvironment {
     QString billCaption;      // the caption kept for non-accounted bills
     QString saveModePerem;    // the Specials key SaveModePerem
     QString fillBeforeSave;   // the Specials key FillBeforeSave
+    QString sohrSprUC;        // the Specials key SohrSprUC ("DO": a shipped correction restores its accounting sums)
     QString barCodFromField;  // the Specials key BarCodFromField: a receipt line's field holding its bar code
     // The department's batch prefix of the order interface: a bill's lots begin with it.
     QString departmentLotPrefix;
@@ -63,6 +64,11 @@ struct TEntryEnvironment {
     // Whether a document of that date is no longer of the last date (the
     // register's date lock); empty: never.
     std::function<bool(const QDate &)> notLastDocDate;
+    // Whether outgoing invoices are entered only from document templates
+    // (the main menu's invoice item is a separator), and the template the
+    // page remembers (-1: none); empty: neither.
+    std::function<bool()> invoicesFromTemplatesOnly;
+    std::function<int(int page)> pageTemplate;
 };
 
 class TDocEntryModel {

@@ -3,6 +3,7 @@
 #include "tvrx_cs/documents/model/DocAdditionalInfo.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/LineEntry.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 
 #include "platform/data/DataSet.h"
@@ -75,6 +76,9 @@ void fillHeader(TDocEntryModel &entry, int page, const mrl::db::ResultTable &hea
         // The whole note; older documents kept only its first line.
         const QString note = col("PRIMECH_PO").toString();
         h.note = note.isEmpty() ? col("PRIMECH_NC").toString() : note;
+        // Whether the bill's info was loaded while the page showed "accounted".
+        entry.doc.state(page).BillInfoAccounted = page == PageBill && request.correction && h.accounted &&
+                                                  !h.info.trimmed().isEmpty();
         h.accounted = col("STND_UCHET").toBool();
         h.cash = col("NOT_NAL").toBool();
         h.inRoubles = col("VALUTROUBL").toBool();
@@ -121,6 +125,7 @@ void fillHeader(TDocEntryModel &entry, int page, const mrl::db::ResultTable &hea
         state.CorrVersion = 0;
         state.CorrDocDate = QDate();
         state.CorrWasPaid = state.CorrWasAccounted = state.CorrWasMarked = state.CorrWasReturn = false;
+        state.BillInfoAccounted = false;
     }
     if (!request.appendLines) {
         // An outgoing invoice made from a bill: the save asks what becomes of the bill's reserve.
@@ -332,6 +337,7 @@ double LoadPriceFromSums(double price, double t1, double t2, double quantity, do
 
 bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, const TLoadRequest &request)
 {
+    TScopedFlag loading(entry.doc.Loading, true);
     const mrl::db::Params id{{"unicum_num", request.id}};
     mrl::db::Params headParams = id;
     const bool credit = entry.creditAsked ? entry.creditAsked(page) : page == PageOutgoing;

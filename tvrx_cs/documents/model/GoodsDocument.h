@@ -44,6 +44,7 @@ struct TPageState {
     int CorrVersion = 0;
     QDate CorrDocDate;
     bool CorrWasPaid = false, CorrWasAccounted = false, CorrWasMarked = false, CorrWasReturn = false;
+    bool BillInfoAccounted = false; // a bill with info loaded while the page showed "accounted"
     int CorrTaxRegime = 0;       // the tax-accounting condition as loaded
     double LoadedTotalQty = 0;   // the lines' total quantity as loaded
     bool SourceBillPaid = false; // the bill an invoice was made from was paid
@@ -121,6 +122,8 @@ public:
     bool UpdatingLine = false;
     // While cleared the totals are not recomputed.
     bool TotalsEnabled = true;
+    // While a stored document comes into a page (its quantities are no change).
+    bool Loading = false;
 
 private:
     static int checked(int page);
