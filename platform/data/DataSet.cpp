@@ -145,18 +145,23 @@ QList<Field *> DataSet::fields() const
     return QList<Field *>(m_fields.begin(), m_fields.end());
 }
 
-std::size_t DataSet::NameHash::operator()(const QString &name) const noexcept
-{
-    std::size_t h = 1469598103934665603ull;
-    for (QChar c : name)
-        h = (h ^ c.toCaseFolded().unicode()) * 1099511628211ull;
-    return h;
-}
-
 Field *DataSet::findField(const QString &name) const
 {
     const auto it = m_fieldIndex.find(name);
     return it == m_fieldIndex.end() ? nullptr : it->second;
+}
+
+Field *DataSet::findField(QLatin1StringView name) const
+{
+    const auto it = m_fieldIndex.find(name);
+    return it == m_fieldIndex.end() ? nullptr : it->second;
+}
+
+Field &DataSet::fieldByName(QLatin1StringView name) const
+{
+    if (Field *f = findField(name))
+        return *f;
+    return fieldByName(QString(name));
 }
 
 Field &DataSet::fieldByName(const QString &name) const

@@ -26,6 +26,8 @@
 #include "platform/data/Field.h"
 #include "platform/data/ColumnStore.h"
 
+#include "platform/base/NoCaseNames.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -131,6 +133,9 @@ public:
     QList<Field *> fields() const;
     Field *findField(const QString &name) const; // case-insensitive
     Field &fieldByName(const QString &name) const; // raises mrl::Error
+    // The same for a Latin-1 name, without making a QString of it.
+    Field *findField(QLatin1StringView name) const;
+    Field &fieldByName(QLatin1StringView name) const;
     QList<Field *> keyFields() const;
 
     // --- where rows come from and where changes go --------------------------
@@ -333,16 +338,7 @@ private:
     std::vector<Field *> m_fields; // in field order
     // Fields by name without regard to case: look-ups by name run per row
     // in many walks, and a data set may have a hundred fields.
-    struct NameHash {
-        std::size_t operator()(const QString &name) const noexcept;
-    };
-    struct NameEqual {
-        bool operator()(const QString &a, const QString &b) const noexcept
-        {
-            return a.compare(b, Qt::CaseInsensitive) == 0;
-        }
-    };
-    std::unordered_map<QString, Field *, NameHash, NameEqual> m_fieldIndex;
+    std::unordered_map<QString, Field *, NoCaseHash, NoCaseEqual> m_fieldIndex;
     int m_slots = 0;
     bool m_hasCalculated = false;
 

@@ -192,8 +192,9 @@ void TDocLineEngine::RecalcTotals(int page)
     // Only what the panels show is added up: the totals run after every
     // line change of a long document.
     const unsigned parts = TotalsPartsFor(statusCodes(page)) | TotalsCurrencies;
-    m_totals.at(std::size_t(page)) =
-        SumLines(m_entry.doc.lines(page), double(v.Tax1Rate), double(v.Tax2Rate), v.RubDigits, parts);
+    m_totals.at(std::size_t(page)) = m_runningTotals.at(std::size_t(page))
+                                          .Sum(m_entry.doc.lines(page), double(v.Tax1Rate), double(v.Tax2Rate),
+                                               v.RubDigits, parts);
     const TDocTotals &t = m_totals.at(std::size_t(page));
     mrl::eval::DocumentSums() = PageDocumentSums(t);
     if (totalsChanged)
