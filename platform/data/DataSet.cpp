@@ -1045,6 +1045,32 @@ bool DataSet::rowTextEquals(int row, int slot, QStringView text) const
     return m_rows.cells.textEquals(m_view[std::size_t(row)], slot, text);
 }
 
+int DataSet::findRowText(int slot, QStringView text, int from) const
+{
+    const qsizetype count = qsizetype(m_view.size());
+    qsizetype row = std::max(0, from);
+    const bool lazy = m_hasLazy && hooks.onLazyCalcFields;
+    while (row < count) {
+        // The row in the edit buffer, and the rows of a lazy field, one by one.
+        const qsizetype edited = isEditing() && m_cur >= row ? m_cur : count;
+        if (lazy) {
+            if (rowTextEquals(int(row), slot, text))
+                return int(row);
+            ++row;
+            continue;
+        }
+        const qsizetype found = m_rows.cells.findText(slot, m_view.data(), row, edited, text);
+        if (found >= 0)
+            return int(found);
+        if (edited >= count)
+            return -1;
+        if (rowTextEquals(int(edited), slot, text))
+            return int(edited);
+        row = edited + 1;
+    }
+    return -1;
+}
+
 RowView DataSet::rowView(int row) const
 {
     if (row == m_cur && isEditing())

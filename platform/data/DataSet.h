@@ -259,6 +259,9 @@ public:
     double rowNumber(int row, int slot) const;
     // rowValue(row, slot).toString() == text, without making the string.
     bool rowTextEquals(int row, int slot, QStringView text) const;
+    // The first visible row from From on for which rowTextEquals holds, or
+    // -1: a search of a long table in one loop over the stored texts.
+    int findRowText(int slot, QStringView text, int from = 0) const;
     RowView rowView(int row) const;
 
     // Value of a field's slot in the current record (the row being

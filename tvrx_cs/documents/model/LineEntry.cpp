@@ -188,8 +188,8 @@ bool TLineEntry::FindGoodsLine(const TGoodsRef &ref, bool compareBatch)
     const int article = slot("NAME_PREDM"), warehouse = slot("ID_SCLAD"), lot = slot("PARTIA"), srok = slot("SROK_GODN");
     const std::pair<int, const QString *> extras[] = {{slot("S50P"), &ref.s50}, {slot("S75P"), &ref.s75}, {slot("S100P"), &ref.s100}};
     // Walked by stored values: adding to a long document stays cheap.
-    for (int row = 0; row < lines.rowCount(); ++row) {
-        if (!lines.rowTextEquals(row, article, ref.article) || lines.rowValue(row, warehouse).toInt() != ref.idSclad)
+    for (int row = lines.findRowText(article, ref.article); row >= 0; row = lines.findRowText(article, ref.article, row + 1)) {
+        if (lines.rowValue(row, warehouse).toInt() != ref.idSclad)
             continue;
         if (compareBatch && (BlankBatchAsEmpty(lines.rowValue(row, lot).toString()) != batch ||
                              lines.rowValue(row, srok).toDate() != expiry))

@@ -241,8 +241,9 @@ TEST_F(DocumentTaxesTest, RunningTotalsAgreeWithAFullWalkAfterEveryKindOfChange)
     for (const auto &c : changes) {
         inHandler.reset();
         c.change();
-        if (inHandler)
+        if (inHandler) {
             EXPECT_EQ(inHandler->first, inHandler->second) << c.what << ", totalled in the handler";
+        }
         for (int repeat = 0; repeat < 2; ++repeat) {
             const TDocTotals got = running.Sum(lines, 20, 0, 2, TotalsAll);
             const TDocTotals full = SumLines(lines, 20, 0, 2, TotalsAll);
