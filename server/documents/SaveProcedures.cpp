@@ -24,6 +24,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -104,21 +106,37 @@ struct PackedReader {
             throw mrl::Error(QStringLiteral("Повреждена упакованная строка документа"));
         return text.at(pos++);
     }
-    QString value()
+    // A view into Text: valid while the reader is.
+    QStringView value()
     {
         const int length = take().unicode() - 1;
         if (length < 0 || pos + length > text.size())
             throw mrl::Error(QStringLiteral("Повреждена упакованная строка документа"));
-        const QString v = text.mid(pos, length);
+        const QStringView v = QStringView(text).mid(pos, length);
         pos += length;
         return v;
     }
 };
 
-double toNumber(const QString &text)
+double toNumber(QStringView text)
 {
     if (text.isEmpty())
         return 0;
+    // The packer writes short ASCII numbers: read without the locale's
+    // machinery, the same double either way; anything else goes the long way.
+    char ascii[40];
+    if (text.size() <= qsizetype(sizeof ascii)) {
+        qsizetype n = 0;
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80)
+                break;
+            ascii[n++] = char(c.unicode());
+        }
+        double v = 0;
+        const auto [end, error] = std::from_chars(ascii, ascii + n, v);
+        if (n == text.size() && error == std::errc() && end == ascii + n && std::isfinite(v))
+            return v;
+    }
     bool ok = false;
     const double v = text.toDouble(&ok);
     if (!ok || !std::isfinite(v))
@@ -137,13 +155,13 @@ TStagingLine unpackLine(PackedReader &r)
     line.testFact = flags & 4;
     line.testFree = flags & 8;
     line.kind = QString(r.take());
-    QStringList v;
-    for (int i = 0; i < kPackedValues; ++i)
-        v << r.value();
-    line.article = v[0];
-    line.currency = v[1];
-    line.lot = v[2];
-    line.expiry = v[3];
+    std::array<QStringView, kPackedValues> v;
+    for (QStringView &value : v)
+        value = r.value();
+    line.article = v[0].toString();
+    line.currency = v[1].toString();
+    line.lot = v[2].toString();
+    line.expiry = v[3].toString();
     line.number = int(toNumber(v[4]));
     line.requested = toNumber(v[5]);
     line.quantity = toNumber(v[6]);
@@ -190,40 +208,61 @@ bool articleKnown(Database &db, const QString &article, int warehouse)
         .isValid();
 }
 
-// The TMP_MOVE row of a staged line.
-mrl::db::Params stagingRow(int staging, const TStagingLine &l)
+// The TMP_MOVE columns of a staged line, and its row in their order.
+const QStringList &stagingColumns()
 {
-    return {{"UNICUM_NUM", staging},
-            {"NUM_PREDMT", l.number},
-            {"NAME_PREDM", l.article},
-            {"KOLTREB_PR", l.requested}, // of a payment line ("L"): the goods line it pays
-            {"KOLC_PREDM", l.quantity},
-            {"CENA_PREDM", l.price},
-            {"SUM_PREDM", l.sum},
-            {"TYPDOCM_PR", l.kind},
-            {"VALUT_CENA", l.currencyPrice},
-            {"COD_VALUT", textOrNull(l.currency.toUpper())},
-            {"SUM_VALUT", l.currencySum},
-            {"NACENKA", l.markup},
-            {"OPLATA_SCH", l.paid},
-            {"NALOGMONEY", l.tax},
-            {"NALOGVALUT", l.currencyTax},
-            {"SUM_UCHET", 0.0},
-            {"SUM_UCVAL", 0.0},
-            {"KOLC_OPL", l.paid ? l.quantity : 0.0},
-            {"SUM_OPL", l.paid ? l.sum : 0.0},
-            {"SUMVAL_OPL", l.paid ? l.currencySum : 0.0},
-            {"SUM_ROZN", std::abs(l.retailSum)},
-            {"OTMETKA", l.keepMark},
-            {"PARTIA", (l.lot.isEmpty() || l.lot == QString(QChar(160))) ? QVariant() : QVariant(l.lot)},
-            {"SROK", dateOrNull(l.expiry)},
-            {"ID_SCLAD", l.warehouse},
-            {"TEST_FACT", l.testFact},
-            {"TEST_SVOB", l.testFree},
-            {"TEST_FLAGS", 0},
-            {"NAL_PR_RUB", l.salesTax},
-            {"NAL_PR_VAL", l.currencySalesTax},
-            {"STAGED_AT", QDateTime::currentDateTime()}};
+    static const QStringList columns{QStringLiteral("UNICUM_NUM"), QStringLiteral("NUM_PREDMT"),
+                                     QStringLiteral("NAME_PREDM"), QStringLiteral("KOLTREB_PR"),
+                                     QStringLiteral("KOLC_PREDM"), QStringLiteral("CENA_PREDM"),
+                                     QStringLiteral("SUM_PREDM"), QStringLiteral("TYPDOCM_PR"),
+                                     QStringLiteral("VALUT_CENA"), QStringLiteral("COD_VALUT"),
+                                     QStringLiteral("SUM_VALUT"), QStringLiteral("NACENKA"),
+                                     QStringLiteral("OPLATA_SCH"), QStringLiteral("NALOGMONEY"),
+                                     QStringLiteral("NALOGVALUT"), QStringLiteral("SUM_UCHET"),
+                                     QStringLiteral("SUM_UCVAL"), QStringLiteral("KOLC_OPL"),
+                                     QStringLiteral("SUM_OPL"), QStringLiteral("SUMVAL_OPL"),
+                                     QStringLiteral("SUM_ROZN"), QStringLiteral("OTMETKA"), QStringLiteral("PARTIA"),
+                                     QStringLiteral("SROK"), QStringLiteral("ID_SCLAD"), QStringLiteral("TEST_FACT"),
+                                     QStringLiteral("TEST_SVOB"), QStringLiteral("TEST_FLAGS"),
+                                     QStringLiteral("NAL_PR_RUB"), QStringLiteral("NAL_PR_VAL"),
+                                     QStringLiteral("STAGED_AT")};
+    return columns;
+}
+
+QVariantList stagingRow(int staging, const TStagingLine &l)
+{
+    // KOLTREB_PR of a payment line ("L"): the goods line it pays.
+    return {staging,
+            l.number,
+            l.article,
+            l.requested,
+            l.quantity,
+            l.price,
+            l.sum,
+            l.kind,
+            l.currencyPrice,
+            textOrNull(l.currency.toUpper()),
+            l.currencySum,
+            l.markup,
+            l.paid,
+            l.tax,
+            l.currencyTax,
+            0.0,
+            0.0,
+            l.paid ? l.quantity : 0.0,
+            l.paid ? l.sum : 0.0,
+            l.paid ? l.currencySum : 0.0,
+            std::abs(l.retailSum),
+            l.keepMark,
+            (l.lot.isEmpty() || l.lot == QString(QChar(160))) ? QVariant() : QVariant(l.lot),
+            dateOrNull(l.expiry),
+            l.warehouse,
+            l.testFact,
+            l.testFree,
+            0,
+            l.salesTax,
+            l.currencySalesTax,
+            QDateTime::currentDateTime()};
 }
 
 ProcResult insTmpMov3(ProcContext &c)
@@ -256,10 +295,11 @@ ProcResult insTmpMov3(ProcContext &c)
     int staging = c.param(QStringLiteral("unicum_num")).toInt();
     if (staging <= 0)
         staging = TakeIds(db, QStringLiteral("TMP_MOVE.UNICUM_NUM"), {QStringLiteral("TMP_MOVE")}, 1, QStringLiteral("UNICUM_NUM")).front();
-    std::vector<mrl::db::Params> rows;
+    std::vector<QVariantList> rows;
+    rows.reserve(std::size_t(lines.size()));
     for (const TStagingLine &line : lines)
         rows.push_back(stagingRow(staging, line));
-    InsertRows(db, QStringLiteral("TMP_MOVE"), rows);
+    InsertRows(db, QStringLiteral("TMP_MOVE"), stagingColumns(), rows);
     r.setOutput(QStringLiteral("unicum_num"), staging);
     r.setOutput(QStringLiteral("total_kol"),
                 db.scalar(QStringLiteral("SELECT COUNT(*) FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}}).toInt());

@@ -9,7 +9,9 @@
 #include <QSet>
 #include <QUuid>
 
+#include <cmath>
 #include <csignal>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -133,6 +135,49 @@ TEST_P(SaveProceduresTest, StagingRefusesUnknownGoodsAndDamagedTexts)
     ASSERT_GT(srv::PackStagingCalls(many).size(), 1);
     const int staging = stage(db(), many);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM TMP_MOVE WHERE UNICUM_NUM = :u", {{"u", staging}}).toInt(), 120);
+}
+
+TEST_P(SaveProceduresTest, StagedNumbersAreReadExactlyAndNoNumberIsRefused)
+{
+    // A packed line as another program may write it: flags, kind, then the
+    // eighteen values each after its length plus one; the quantity varies.
+    auto packed = [&](const QString &quantity) {
+        const QStringList values{"A1", "", "", "", "1", "0", quantity, "10", "10", "0", "0", "0", "0", "0", "0",
+                                 QString::number(sclad[0]), "0", "0"};
+        QString text = QString(QChar(1)) + srv::KindOutgoing;
+        for (const QString &v : values)
+            text += QChar(int(v.size()) + 1) + v;
+        return text;
+    };
+    const struct {
+        const char *quantity;
+        double stored; // NaN: refused
+    } cases[] = {
+        {"0.1", 0.1},
+        {"2.675", 2.675},
+        {"123456789.123456", 123456789.123456},
+        {"-1.5e-3", -0.0015},
+        {"1e21", 1e21},
+        {"+2.5", 2.5},  // a sign the short path does not take
+        {" 2.5 ", 2.5}, // nor spaces
+        {"", 0},
+        {"nan", std::numeric_limits<double>::quiet_NaN()},
+        {"inf", std::numeric_limits<double>::quiet_NaN()},
+        {"1e400", std::numeric_limits<double>::quiet_NaN()},
+        {"2,5", std::numeric_limits<double>::quiet_NaN()},
+        {"два", std::numeric_limits<double>::quiet_NaN()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.quantity);
+        const mrl::db::Params params{{"unicum_num", 0}, {"p1", packed(QString::fromUtf8(c.quantity))}};
+        if (std::isnan(c.stored)) {
+            EXPECT_THROW(mrl::db::callProcedure(db(), "INS_TMP_MOV3", params), mrl::Error);
+            continue;
+        }
+        const int staging = mrl::db::callProcedure(db(), "INS_TMP_MOV3", params).output("unicum_num").toInt();
+        EXPECT_EQ(db().scalar("SELECT KOLC_PREDM FROM TMP_MOVE WHERE UNICUM_NUM = :u", {{"u", staging}}).toDouble(),
+                  c.stored);
+    }
 }
 
 TEST_P(SaveProceduresTest, TransferReceivesAsIdMinusOneAndCorrectionKeepsAnArchiveCopy)

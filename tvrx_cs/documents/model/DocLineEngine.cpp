@@ -194,8 +194,9 @@ void TDocLineEngine::RecalcTotals(int page)
     // line change of a long document.
     const unsigned parts = TotalsPartsFor(statusCodes(page)) | TotalsCurrencies;
     const double before = m_totals.at(std::size_t(page)).quantity;
-    m_totals.at(std::size_t(page)) =
-        SumLines(m_entry.doc.lines(page), double(v.Tax1Rate), double(v.Tax2Rate), v.RubDigits, parts);
+    m_totals.at(std::size_t(page)) = m_runningTotals.at(std::size_t(page))
+                                          .Sum(m_entry.doc.lines(page), double(v.Tax1Rate), double(v.Tax2Rate),
+                                               v.RubDigits, parts);
     const TDocTotals &t = m_totals.at(std::size_t(page));
     mrl::eval::DocumentSums() = PageDocumentSums(t);
     // A correction's quantity changed without the right is said at once, not only at the save.

@@ -111,6 +111,40 @@ QString BlankBatchAsEmpty(const QString &batch)
     return batch == kEmptyBatch ? QString() : batch;
 }
 
+TGoodsRow TGoodsRow::FromResult(const mrl::db::ResultTable &table, int row)
+{
+    // The columns of the last result seen, per thread: one procedure's rows
+    // come with the same columns every time.
+    thread_local QStringList lastColumns;
+    thread_local std::shared_ptr<const TPlaces> lastPlaces;
+    if (!lastPlaces || lastColumns != table.fields) {
+        auto places = std::make_shared<TPlaces>();
+        places->reserve(std::size_t(table.fields.size()));
+        // Of two columns of one name the last counts.
+        for (int i = 0; i < int(table.fields.size()); ++i)
+            (*places)[table.fields[i]] = i;
+        lastColumns = table.fields;
+        lastPlaces = std::move(places);
+    }
+    TGoodsRow r;
+    r.m_places = lastPlaces;
+    r.m_row = table.rows[std::size_t(row)];
+    return r;
+}
+
+const QVariant *TGoodsRow::find(const QString &column) const
+{
+    if (!m_values.isEmpty()) {
+        const auto set = m_values.constFind(column.toUpper());
+        if (set != m_values.cend())
+            return &set.value();
+    }
+    if (!m_places)
+        return nullptr;
+    const auto place = m_places->find(column);
+    return place == m_places->end() || place->second >= m_row.size() ? nullptr : &m_row[place->second];
+}
+
 bool TLineEntry::FetchGoodsRow(const TGoodsRef &ref, bool noNotFoundMsg, TGoodsRow &row)
 {
     const int page = m_entry.currentPage();
@@ -136,10 +170,7 @@ bool TLineEntry::FetchGoodsRow(const TGoodsRef &ref, bool noNotFoundMsg, TGoodsR
             WarnEntry(kNotFoundText);
         return false;
     }
-    QHash<QString, QVariant> values;
-    for (int i = 0; i < t.fields.size(); ++i)
-        values.insert(t.fields[i].toUpper(), t.rows[0][i]);
-    row = TGoodsRow(std::move(values));
+    row = TGoodsRow::FromResult(t, 0);
     if (row.text(QStringLiteral("DOP1_ARTIC")).trimmed().toUpper() == kHiddenMark) {
         WarnEntry(kHiddenText);
         return false;
@@ -157,8 +188,8 @@ bool TLineEntry::FindGoodsLine(const TGoodsRef &ref, bool compareBatch)
     const int article = slot("NAME_PREDM"), warehouse = slot("ID_SCLAD"), lot = slot("PARTIA"), srok = slot("SROK_GODN");
     const std::pair<int, const QString *> extras[] = {{slot("S50P"), &ref.s50}, {slot("S75P"), &ref.s75}, {slot("S100P"), &ref.s100}};
     // Walked by stored values: adding to a long document stays cheap.
-    for (int row = 0; row < lines.rowCount(); ++row) {
-        if (!lines.rowTextEquals(row, article, ref.article) || lines.rowValue(row, warehouse).toInt() != ref.idSclad)
+    for (int row = lines.findRowText(article, ref.article); row >= 0; row = lines.findRowText(article, ref.article, row + 1)) {
+        if (lines.rowValue(row, warehouse).toInt() != ref.idSclad)
             continue;
         if (compareBatch && (BlankBatchAsEmpty(lines.rowValue(row, lot).toString()) != batch ||
                              lines.rowValue(row, srok).toDate() != expiry))

@@ -11,6 +11,8 @@
 #include "client/ConfigType.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
+#include "platform/base/NoCaseNames.h"
 
 #include <QDate>
 #include <QHash>
@@ -18,6 +20,8 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
+#include <unordered_map>
 
 namespace tvrx {
 
@@ -40,8 +44,16 @@ class TGoodsRow {
 public:
     TGoodsRow() = default;
     explicit TGoodsRow(QHash<QString, QVariant> values) : m_values(std::move(values)) {}
-    bool has(const QString &column) const { return m_values.contains(column.toUpper()); }
-    QVariant value(const QString &column) const { return m_values.value(column.toUpper()); }
+    // Row Row of a result set. The places of its column names are found
+    // once for each list of columns: lines are added a goods row each.
+    static TGoodsRow FromResult(const mrl::db::ResultTable &table, int row);
+
+    bool has(const QString &column) const { return find(column) != nullptr; }
+    QVariant value(const QString &column) const
+    {
+        const QVariant *v = find(column);
+        return v ? *v : QVariant();
+    }
     double number(const QString &column) const { return value(column).toDouble(); }
     QString text(const QString &column) const { return value(column).toString(); }
     bool flag(const QString &column) const { return value(column).toBool(); }
@@ -49,7 +61,12 @@ public:
     void set(const QString &column, const QVariant &v) { m_values.insert(column.toUpper(), v); }
 
 private:
-    QHash<QString, QVariant> m_values;
+    using TPlaces = std::unordered_map<QString, int, mrl::NoCaseHash, mrl::NoCaseEqual>;
+    const QVariant *find(const QString &column) const;
+
+    QHash<QString, QVariant> m_values; // by upper-case names: made from a hash, or set
+    std::shared_ptr<const TPlaces> m_places; // a column name's place in m_row
+    QVariantList m_row;
 };
 
 // What a goods line is added for.
