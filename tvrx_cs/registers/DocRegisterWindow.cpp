@@ -1,4 +1,6 @@
 #include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/core/AccessMessages.h"
+#include "tvrx_cs/documents/model/EntrySettings.h"
 
 #include "tvrx_cs/documents/model/DocTemplateMenus.h"
 #include "tvrx_cs/documents/model/DocTemplates.h"
@@ -176,17 +178,27 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     m_sort->setObjectName(QStringLiteral("ComboBox1"));
     m_sort->addItems(RegisterSortEntries());
     m_sort->setCurrentIndex(std::clamp(DocRegisterState().RegisterSortOrder, 0, 5));
+    m_tmpInterface = GetTmpInterface(db);
+    if (m_tmpInterface == 254) {
+        m_tabs->setTabText(1, QStringLiteral("Листы отгрузки"));
+        m_tabs->setTabText(3, QStringLiteral("Заказы поставщику"));
+    }
     m_archive = new QCheckBox(QStringLiteral("Архивные накладные"));
     m_archive->setObjectName(QStringLiteral("N6"));
+    m_archive->setEnabled(m_allowed(QStringLiteral("VRA")));
+    m_archiveButton = new QToolButton;
+    m_archiveButton->setObjectName(QStringLiteral("ButtonDopR"));
+    m_archiveButton->setEnabled(m_archive->isEnabled());
+    connect(m_archiveButton, &QToolButton::clicked, m_archive, &QCheckBox::toggle);
     auto *settingsButton = new QToolButton;
     settingsButton->setObjectName(QStringLiteral("Button5"));
     settingsButton->setText(QStringLiteral("Настройка"));
-    settingsButton->setPopupMode(QToolButton::InstantPopup);
     m_settings = new QMenu(settingsButton);
     m_settings->setObjectName(QStringLiteral("PopupMenuUstan"));
-    settingsButton->setMenu(m_settings);
+    connect(settingsButton, &QToolButton::clicked, this, &TForm100::ShowFormMenu);
     top->addWidget(m_tabs, 1);
     top->addWidget(m_archive);
+    top->addWidget(m_archiveButton);
     // The function-key panel, which the main menu shows and hides.
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("Panelbut"));
@@ -441,6 +453,7 @@ void TForm100::SaveSettings()
     view.sort = DocRegisterState().RegisterSortOrder;
     view.page = m_page;
     view.lines = checked("N19");
+    view.linesKeepHeight = checked("N20");
     view.actualTotals = checked("NITOG");
     view.retailTotals = checked("NROZN");
     view.salesTaxTotals = checked("NITOGNALPR");
@@ -532,6 +545,7 @@ void TForm100::applyView(const TRegisterView &view)
 {
     const auto check = [this](const char *item, bool on) { menuItem(QLatin1String(item))->setChecked(on); };
     check("N19", view.lines);
+    check("N20", view.linesKeepHeight);
     check("NITOG", view.actualTotals);
     check("NROZN", view.retailTotals);
     check("NITOGNALPR", view.salesTaxTotals);
@@ -602,6 +616,23 @@ void TForm100::showPanels()
     m_discount->setVisible(on("Ndorva_nac"));
     m_linesBox->setVisible(on("N19"));
     m_payPanel->setVisible(on("NPlatDoc") && !archiveMode());
+    alignLines();
+}
+
+void TForm100::alignLines()
+{
+    const bool lines = menuItem(QStringLiteral("N19"))->isChecked();
+    // "N20" keeps the lines' height and lets the list take what is left; else the list keeps its own.
+    const bool linesKeep = menuItem(QStringLiteral("N20"))->isChecked() || !lines;
+    m_split->setStretchFactor(0, linesKeep ? 1 : 0);
+    m_split->setStretchFactor(2, linesKeep ? 0 : 1);
+    QList<int> sizes = m_split->sizes();
+    if (lines && sizes.size() > 2 && sizes[0] < 20 && sizes[2] > 40) {
+        const int back = std::min(20 - sizes[0], sizes[2] - 40);
+        sizes[0] += back;
+        sizes[2] -= back;
+        m_split->setSizes(sizes);
+    }
 }
 
 void TForm100::showEvent(QShowEvent *event)
@@ -650,7 +681,7 @@ bool TForm100::ReopenRegister(int page)
     }
     m_page = page;
     const QString bill = m_model->shownBillText();
-    setWindowTitle(RegisterCaption(page, archiveMode()) + (bill.isEmpty() ? QString() : QStringLiteral(", по счету ") + bill));
+    showCaptions(page);
     if (QAction *all = menuItem(QStringLiteral("NSchVseNakl")); all && !bill.isEmpty())
         all->setVisible(true);
     if (menuItem(QStringLiteral("NChangeNameOrg"))->isChecked()) {
@@ -671,6 +702,41 @@ bool TForm100::ReopenRegister(int page)
     showPanels();
     drawExtraTotals();
     return true;
+}
+
+void TForm100::showCaptions(int page)
+{
+    TRegisterCaptionInputs in;
+    in.page = page;
+    in.archive = archiveMode();
+    in.customerOrders = m_tmpInterface == 253;
+    in.archiveTtn = ProgramSettings().common.SLCTSPRKTK && !m_allowed(QStringLiteral("NARCRASHNAKL"));
+    in.invoicesShipControl = m_model->filters.invoicesShipControl;
+    in.billsShipControl = m_model->filters.billsShipControl;
+    in.onlyReturns = !m_allowed(QStringLiteral("NPRIHCORRNAKLVOZVR"));
+    in.accountedForced = RegisterAccountedForced(page, m_allowed);
+    in.archiveView = m_model->filters.archiveView;
+    in.accountedStrip = m_model->filters.accountedStrip;
+    in.accountedQuick = m_model->filters.accountedQuick;
+    in.quick = DocRegisterState().quick;
+    const TRegisterCaptions c = RegisterCaptions(in);
+    const QString bill = m_model->shownBillText();
+    setWindowTitle(c.window + (bill.isEmpty() ? QString() : QStringLiteral(", по счету ") + bill));
+    m_archive->setText(c.archiveItem);
+    m_archiveButton->setText(c.archiveButton);
+    m_archiveButton->setToolTip(c.archiveHint);
+}
+
+void TForm100::ShowFormMenu()
+{
+    if (!m_allowed(QStringLiteral("ZAKRYTFORM"))) {
+        ShowAccessDenied();
+        return;
+    }
+    // Without "FormNakl" the menu opens where the form button is, not at the mouse.
+    const auto *button = findChild<QToolButton *>(QStringLiteral("Button5"));
+    m_settings->popup(m_allowed(QStringLiteral("FormNakl")) || !button ? QCursor::pos()
+                                                                       : button->mapToGlobal(QPoint(0, button->height())));
 }
 
 void TForm100::fillCurrencies()
@@ -920,6 +986,9 @@ void TForm100::changeStripTab(int index)
 
 void TForm100::closeEvent(QCloseEvent *event)
 {
+    // Closing is a waste of time, so it is answered; the window closes all the same.
+    if (!QCoreApplication::closingDown() && !m_allowed(QStringLiteral("NOTZAKRREESTR")))
+        ShowCannotCloseWindow();
     TMarelSave::closeEvent(event);
     if (event->isAccepted())
         resetTemplateFilter(database(), -1);
@@ -1104,6 +1173,7 @@ void TForm100::buildSettingsMenu()
         showPanels();
         openLines();
     });
+    item(m_settings, "N20", "Изменять высоту реестра (содержания)", true, [this] { alignLines(); });
     item(m_settings, "NPlatDoc", "Показывать платежные документы", true, [this] {
         showPanels();
         openPaymentPanes();
@@ -1368,6 +1438,7 @@ void TForm100::buildRegisterMenu()
     InstallDocRegisterCommands(*this, m_register);
     InstallDocRegisterLinks(*this, m_register);
     InstallRegisterPrintMenu(*this, m_register);
+    item(m_register, "N14", "Настройка формы реестра", [this] { ShowFormMenu(); });
     for (QAction *a : m_register->actions())
         if (!a->isSeparator() && (!a->menu() || a->objectName() == QLatin1String("N2")))
             m_list->addAction(a);

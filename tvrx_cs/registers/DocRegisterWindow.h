@@ -17,6 +17,7 @@ class QMenu;
 class QComboBox;
 class QLabel;
 class QTabBar;
+class QToolButton;
 class QGroupBox;
 class QPlainTextEdit;
 class QSplitter;
@@ -73,6 +74,9 @@ public:
     QTabBar *accountedStrip() const { return m_accounted; }
     TDocRegisterModel &model() { return *m_model; }
     QCheckBox *archiveBox() const { return m_archive; }
+    QToolButton *archiveButton() const { return m_archiveButton; }
+    // "Настройка формы реестра": the form menu for a user with "ZAKRYTFORM".
+    void ShowFormMenu();
     // The row under the cursor; null on an empty list.
     const TRegisterListRow *currentRow();
 
@@ -111,6 +115,8 @@ private:
     void buildLayoutItems();
     void applyView(const TRegisterView &view);
     void showPanels();
+    void alignLines();
+    void showCaptions(int page);
     void drawExtraTotals();
     void fillCurrencies();
     void openLines();
@@ -131,6 +137,8 @@ private:
     QTabBar *m_tabs = nullptr;
     QComboBox *m_sort = nullptr;
     QCheckBox *m_archive = nullptr;
+    QToolButton *m_archiveButton = nullptr; // "ButtonDopR"
+    int m_tmpInterface = 0;
     mrl::ui::DataGrid *m_list = nullptr;
     QGroupBox *m_linesBox = nullptr;
     mrl::ui::DataGrid *m_lines = nullptr;

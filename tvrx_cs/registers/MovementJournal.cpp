@@ -1,4 +1,5 @@
 #include "tvrx_cs/registers/MovementJournal.h"
+#include "tvrx_cs/core/AccessMessages.h"
 #include "tvrx_cs/registers/MiniReportView.h"
 #include "client/UserCalcFields.h"
 #include "tvrx_cs/catalogue/model/FilterGoodsChoice.h"
@@ -782,12 +783,8 @@ void TForm102::SaveSettings()
 
 void TForm102::closeEvent(QCloseEvent *event)
 {
-    if (!m_services.allowed(QStringLiteral("NOTZAKROTCHET"))) {
-        QApplication::beep();
-        MessageDlg(QStringLiteral("Для открытия другого окна нет необходимости закрывать это, работа при этом замедляется,"
-                                  " поэтому Вам не разрешается закрывать это окно!"),
-                   TMsgKind::Warning, QMessageBox::Ok);
-    }
+    if (!m_services.allowed(QStringLiteral("NOTZAKROTCHET")))
+        ShowCannotCloseWindow();
     setMainItemChecked("NJournal", false);
     TMarelSave::closeEvent(event);
 }

@@ -41,16 +41,92 @@ QString RegisterRefusalText()
     return QStringLiteral("Этот реестр Вам недоступен");
 }
 
-QString RegisterCaption(int page, bool archive)
+bool RegisterAccountedForced(int page, const TRightCheck &allowed)
 {
-    static const char *const captions[] = {"Реестр всех накладных и счетов", "Реестр расходных накладных",
-                                           "Реестр счетов по неполученным товарам", "Реестр приходных накладных",
+    auto no = [&](const char *right) { return allowed && !allowed(QLatin1String(right)); };
+    switch (page) {
+    case 0: return no("N86_only_uch_rsh") || no("N86_only_uch_sch") || no("N86_only_uch_prh");
+    case 1: return no("N86_only_uch_rsh");
+    case 2: return no("N86_only_uch_sch");
+    case 3: return no("N86_only_uch_prh");
+    default: return false;
+    }
+}
+
+TRegisterCaptions RegisterCaptions(const TRegisterCaptionInputs &in)
+{
+    static const char *const captions[] = {"Реестр всех накладных и счетов", "Реестр расходных накладных", "",
+                                           "Реестр приходных накладных",
                                            "Реестр накладных сборки(приходно-расходных)"};
+    static const char *const accountedMarks[] = {"(Зпр.-Н учит.)", "(Зпр.-РН учит.)", "(Зпр.-С учит.)",
+                                                 "(Зпр.-ПН учит.)", ""};
+    TRegisterCaptions out;
+    const int page = in.page;
     if (page < 0 || page >= RegisterPageCount)
-        return {};
-    if (page == 2 && archive)
-        return QStringLiteral("Реестр счетов по полученным товарам");
-    return QString::fromUtf8(captions[page]) + (archive ? QStringLiteral("(архивных)") : QString());
+        return out;
+    QString &c = out.window;
+    if (page == 2) {
+        if (in.archive && in.customerOrders)
+            out = {QStringLiteral("Реестр Бланков Заказов покупателей "), {}, QStringLiteral("Заказ"),
+                   QStringLiteral("Выбор Счетов в заказ")};
+        else if (in.archive)
+            out = {QStringLiteral("Реестр счетов по полученным товарам"), {}, QStringLiteral("НеПолуч"),
+                   QStringLiteral("Выбор счетов по неполученным товарам")};
+        else if (in.customerOrders)
+            out = {QStringLiteral("Счета в Заказ"), {}, QStringLiteral("БлнЗак"),
+                   QStringLiteral("Выбор бланков заказов покупателей")};
+        else
+            out = {QStringLiteral("Реестр счетов по неполученным товарам"), {}, QStringLiteral("Получен"),
+                   QStringLiteral("Выбор счетов по полученным товарам")};
+        out.archiveItem = in.customerOrders ? QStringLiteral("Заказы по необработанным товарам")
+                                            : QStringLiteral("Счета по полученным товарам");
+    } else {
+        c = QString::fromUtf8(captions[page]);
+        out.archiveItem = QStringLiteral("Архивные накладные") + (page == 0 ? QStringLiteral(" и счета") : QString());
+        out.archiveButton = in.archive ? QStringLiteral("Наклад") : QStringLiteral("Архив");
+        out.archiveHint = in.archive ? QStringLiteral("Возврат к реестру обычных накладных от архивных")
+                                     : QStringLiteral("Выбор реестра архивных накладных");
+    }
+    if (page == 1 && in.invoicesShipControl)
+        c += QStringLiteral(" по контрольной дате отгрузки меньше даты отгрузки");
+    if (page == 2 && in.billsShipControl)
+        c += QStringLiteral(" по контрольной дате отгрузки меньше текущей даты");
+    if (page == 3 && in.onlyReturns)
+        c += QStringLiteral(" (только возвратных)");
+    if (page == 3 && !in.archive && in.noDopRash)
+        c += QStringLiteral(" (Иск. доп.расходные накл.)  ");
+    if (in.accountedForced)
+        c += QString::fromUtf8(accountedMarks[page]);
+    if (in.archive && page != 2)
+        c += (page == 1 && in.archiveTtn ? QStringLiteral(" с типом операции ТТН") : QString())
+            + QStringLiteral("(архивных)");
+    if (in.archive && in.archiveView == 1)
+        c += QStringLiteral(". Удаленные и исправленные.");
+    else if (in.archive && in.archiveView == 2)
+        c += QStringLiteral(". Полученные счета(заказы) и вторичные накладные.");
+    if (in.accountedStrip && in.accountedQuick == 1)
+        c += QStringLiteral(", учитываемые");
+    else if (in.accountedStrip && in.accountedQuick == 2)
+        c += QStringLiteral(", неучитываемые");
+    const TRegisterQuickFilters &q = in.quick;
+    if (!q.OtbWhoCorr.trimmed().isEmpty())
+        c += QStringLiteral(", кто корр.(") + q.OtbWhoCorr + QLatin1Char(')');
+    if (!q.OtbBuhSchetPl.trimmed().isEmpty())
+        c += QStringLiteral(", бух.счёт (") + q.OtbBuhSchetPl + QLatin1Char(')');
+    if (q.OtbNPlat0)
+        c += QStringLiteral(", НЕ нулевые док");
+    if (!q.OtbDgNumberText.trimmed().isEmpty())
+        c += QStringLiteral(", ном.дог (") + q.OtbDgNumberText + QLatin1Char(')');
+    if (q.OtbDatOpl) {
+        const QString fmt = QStringLiteral("dd.MM.yyyy");
+        c += q.OtbDatOplFrom == q.OtbDatOplTo
+            ? QStringLiteral(", опл. ") + q.OtbDatOplFrom.toString(fmt)
+            : QStringLiteral(", опл.с ") + q.OtbDatOplFrom.toString(fmt) + QStringLiteral(" по ")
+                + q.OtbDatOplTo.toString(fmt);
+    }
+    if (q.OtbNumDoc && !q.OtbNumDocText.isEmpty())
+        c += QStringLiteral(", ном. ") + q.OtbNumDocText;
+    return out;
 }
 
 QString RegisterLinesCaption(int page)

@@ -33,8 +33,32 @@ QStringList RegisterSortEntries();
 bool RegisterTabAllowed(int page, bool archive, const TRightCheck &allowed);
 QString RegisterRefusalText(); // "Этот реестр Вам недоступен"
 
-// The window caption of a page.
-QString RegisterCaption(int page, bool archive);
+// What the window caption, the archive item and the archive button of a
+// page depend on besides the page.
+struct TRegisterCaptionInputs {
+    int page = 0;
+    bool archive = false;
+    bool customerOrders = false;      // TmpInterface 253: the bills tab holds customer orders
+    bool archiveTtn = false;          // SLCTSPRKTK without "NARCRASHNAKL"
+    bool invoicesShipControl = false; // NRNCONTR
+    bool billsShipControl = false;    // NschContr
+    bool onlyReturns = false;         // without "NPRIHCORRNAKLVOZVR"
+    bool noDopRash = false;           // OtbNoDopRash
+    bool accountedForced = false;     // the page's accounted-only right is missing
+    int archiveView = 0;              // 1 deleted and corrected, 2 received bills and secondary invoices
+    bool accountedStrip = false;      // NUCH
+    int accountedQuick = 0;           // 0 all, 1 accounted, 2 unaccounted
+    TRegisterQuickFilters quick;
+};
+struct TRegisterCaptions {
+    QString window;
+    QString archiveItem;   // N6
+    QString archiveButton; // ButtonDopR
+    QString archiveHint;
+};
+TRegisterCaptions RegisterCaptions(const TRegisterCaptionInputs &in);
+// Whether the page shows only accounted documents for want of its right.
+bool RegisterAccountedForced(int page, const TRightCheck &allowed);
 // The caption of the lines pane: "Товары по " + the page's word.
 QString RegisterLinesCaption(int page);
 

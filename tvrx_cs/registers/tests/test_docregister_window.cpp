@@ -3,6 +3,7 @@
 // of other workstations.
 
 #include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/registers/model/RegisterSettings.h"
 #include "tvrx_cs/dialogs/PaymentSideDialogs.h"
 #include "tvrx_cs/documents/model/DocTemplates.h"
 #include "tvrx_cs/documents/model/tests/TemplateRows.h"
@@ -56,6 +57,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -185,6 +187,49 @@ TEST_P(DocRegisterWindowTest, PagesListTheirDocumentsWithTotalsAndLines)
     EXPECT_EQ(listed(*form), QList<int>({12}));
     EXPECT_EQ(form->linesPane()->model()->rowCount(), 1);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Реестр накладных сборки(приходно-расходных)"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(DocRegisterWindowTest, ArchiveButtonFormMenuAndClosingWithoutTheRight)
+{
+    auto form = open({QStringLiteral("ZAKRYTFORM"), QStringLiteral("NOTZAKRREESTR")});
+    QToolButton *button = form->archiveButton();
+    EXPECT_EQ(button->text(), QStringLiteral("Архив"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Выбор реестра архивных накладных"));
+    EXPECT_EQ(form->archiveBox()->text(), QStringLiteral("Архивные накладные и счета"));
+    button->click();
+    EXPECT_TRUE(form->archiveMode());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Реестр всех накладных и счетов(архивных)"));
+    EXPECT_EQ(button->text(), QStringLiteral("Наклад"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Возврат к реестру обычных накладных от архивных"));
+    button->click();
+    form->tabs()->setCurrentIndex(2);
+    EXPECT_EQ(button->text(), QStringLiteral("Получен"));
+    EXPECT_EQ(form->archiveBox()->text(), QStringLiteral("Счета по полученным товарам"));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+
+    form->menuItem(QStringLiteral("N14"))->trigger();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Вам не разрешается доступ к данной функции программы!")});
+    EXPECT_FALSE(form->settingsMenu()->isVisible());
+    messages.clear();
+    EXPECT_TRUE(form->close()) << "the window closes all the same";
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Для открытия другого окна нет необходимости закрывать это, работа "
+                                                   "при этом замедляется, поэтому Вам не разрешается закрывать это окно!")});
+}
+
+TEST_P(DocRegisterWindowTest, TheFormMenuOpensWithItsRight)
+{
+    auto form = open();
+    form->menuItem(QStringLiteral("N14"))->trigger();
+    EXPECT_TRUE(form->settingsMenu()->isVisible());
+    form->settingsMenu()->hide();
+    QAction *keep = form->menuItem(QStringLiteral("N20"));
+    ASSERT_NE(keep, nullptr);
+    EXPECT_EQ(keep->text(), QStringLiteral("Изменять высоту реестра (содержания)"));
+    keep->trigger();
+    form->SaveSettings();
+    EXPECT_TRUE(LoadRegisterView().linesKeepHeight);
+    EXPECT_TRUE(form->close());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
