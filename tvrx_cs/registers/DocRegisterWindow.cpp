@@ -177,6 +177,8 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     m_sort = new QComboBox;
     m_sort->setObjectName(QStringLiteral("ComboBox1"));
     m_sort->addItems(RegisterSortEntries());
+    if (ProgramSettings().common.SLCTSPRKTK)
+        m_sort->setItemText(4, QStringLiteral("По квадрату расположения"));
     m_sort->setCurrentIndex(std::clamp(DocRegisterState().RegisterSortOrder, 0, 5));
     m_tmpInterface = GetTmpInterface(db);
     if (m_tmpInterface == 254) {
@@ -409,6 +411,8 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     buildSettingsMenu();
     buildRegisterMenu();
     m_rows.ResetTypeColumn(0, false);
+    if (ProgramSettings().common.SLCTSPRKTK)
+        m_rows.dataSet().fieldByName(QStringLiteral("INDEX_USER")).setDisplayLabel(QStringLiteral("Квадрат расположения"));
     connect(m_accounted, &QTabBar::currentChanged, this, &TForm100::changeStripTab);
     connect(m_tabs, &QTabBar::currentChanged, this, &TForm100::changeTab);
     connect(m_sort, &QComboBox::currentIndexChanged, this, &TForm100::changeSort);

@@ -229,7 +229,7 @@ const QStringList &TDocRegisterModel::OptionalColumns()
                               "CONTR_POR", "NOT_NAL", "VALUTROUBL", "NALG2_POR", "PRCN2_POR", "FAMILY", "N_ZD_NAKL",
                               "TOWN_OTPR", "STATION_OTPR", "NAME_TVR", "SUM_ROZN", "OTGRDATE", "OPLTDATE", "SCH_DATE",
                               "OTDELDATE", "VOZVRDATE", "SCLADDATE", "BRIEFORG", "ID_SCLAD", "CREATEDATE", "WHO_CORR",
-                              "CORRDATE"})
+                              "CORRDATE", "NLG_REG", "DS_DG_NUMBER", "DS_DG_DOPNUMBER", "INDEX_USER", "StatDescr"})
             out << QLatin1String(c);
         return out;
     }();
@@ -264,6 +264,76 @@ TDocRegisterModel::TDocRegisterModel(mrl::db::Database db, std::function<TDocFil
 {
 }
 
+const QStringList &JoinedColumns()
+{
+    static const QStringList columns{QStringLiteral("NLG_REG"), QStringLiteral("DS_DG_NUMBER"),
+                                     QStringLiteral("DS_DG_DOPNUMBER"), QStringLiteral("INDEX_USER"),
+                                     QStringLiteral("StatDescr")};
+    return columns;
+}
+
+QString IndexUserExpression()
+{
+    // The firm's own postcode, else that of its only delivery point; several points give no single one.
+    return QStringLiteral(
+        "SUBSTR(CASE WHEN EXISTS(SELECT 1 FROM _PARTNER ip WHERE ip.N_USER = scl_nakl.BRIEFORG"
+        " AND ip.NAME_USER = scl_nakl.ORGANIZNKL)"
+        " THEN (SELECT MAX(ip.INDEX_USER) FROM _PARTNER ip WHERE ip.N_USER = scl_nakl.BRIEFORG"
+        " AND ip.NAME_USER = scl_nakl.ORGANIZNKL)"
+        " ELSE (CASE WHEN (SELECT COUNT(*) FROM _PARTNER_PL pp WHERE pp.N_USER = scl_nakl.BRIEFORG"
+        " AND pp.N_USERPLAT = scl_nakl.ORGANIZNKL) <= 1"
+        " THEN (SELECT MAX(pp.IND_DOSTAV) FROM _PARTNER_PL pp WHERE pp.N_USER = scl_nakl.BRIEFORG"
+        " AND pp.N_USERPLAT = scl_nakl.ORGANIZNKL) ELSE '        ' END) END, 1, 20)");
+}
+
+bool TDocRegisterModel::hasTable(const QString &name) const
+{
+    auto it = m_tables.find(name);
+    if (it == m_tables.end())
+        it = m_tables.insert(name, m_db.catalogue().tableExists(name));
+    return it.value();
+}
+
+QString TDocRegisterModel::selectList(int page, bool archive, QStringList &joins) const
+{
+    const bool contracts = hasTable(QStringLiteral("CRM_DOGOVOR_SCLDOC"));
+    // The operation state is kept for live documents of the kinds whose lines sit in cells.
+    const bool states = !archive && (page == 1 || page == 3) && hasTable(QStringLiteral("CurrNaklStat"));
+    bool addn = false, contract = false, state = false;
+    QStringList select;
+    for (const QString &c : FetchedColumns())
+        select << QStringLiteral("scl_nakl.") + c;
+    for (const QString &c : m_shown) {
+        if (c == QLatin1String("NLG_REG")) {
+            select << QStringLiteral("scl_addn.NLG_REG AS NLG_REG");
+            addn = true;
+        } else if (c.startsWith(QLatin1String("DS_DG_"))) {
+            select << (contracts ? QStringLiteral("dg.") + c : QStringLiteral("NULL")) + QStringLiteral(" AS ") + c;
+            contract = contract || contracts;
+        } else if (c == QLatin1String("INDEX_USER")) {
+            select << IndexUserExpression() + QStringLiteral(" AS INDEX_USER");
+        } else if (c == QLatin1String("StatDescr")) {
+            select << (states ? QStringLiteral("CurrNaklStat.StatDescr") : QStringLiteral("NULL"))
+                   + QStringLiteral(" AS StatDescr");
+            state = state || states;
+        } else {
+            select << QStringLiteral("scl_nakl.") + c;
+        }
+    }
+    // The sort by postcode needs the postcode whether it is shown or not.
+    if (DocRegisterState().RegisterSortOrder == 4 && !m_shown.contains(QStringLiteral("INDEX_USER")))
+        select << IndexUserExpression() + QStringLiteral(" AS INDEX_USER");
+    if (addn)
+        joins << QStringLiteral(" LEFT JOIN SCL_ADDN scl_addn ON scl_addn.UNICUM_NUM = scl_nakl.UNICUM_NUM");
+    if (contract)
+        joins << QStringLiteral(" LEFT JOIN CRM_DOGOVOR_SCLDOC dg ON dg.DS_CREATEDATE = scl_nakl.CREATEDATE"
+                                " AND dg.DS_FAMILY = scl_nakl.FAMILY AND dg.DS_TYPE = %1")
+                     .arg(archive ? 2 : 1);
+    if (state)
+        joins << QStringLiteral(" LEFT JOIN CurrNaklStat ON CurrNaklStat.UNICUM_NUM = scl_nakl.UNICUM_NUM");
+    return select.join(QStringLiteral(", "));
+}
+
 bool TDocRegisterModel::Reopen(int page, bool archive)
 {
     try {
@@ -280,13 +350,13 @@ bool TDocRegisterModel::Reopen(int page, bool archive)
         const QString from = archive ? QStringLiteral(" FROM SCL_ARCN scl_nakl") : QStringLiteral(" FROM SCL_NAKL scl_nakl");
         mrl::db::SqlFilter listed = source.filter;
         if (!m_orderColumn.isEmpty())
-            listed.orderBy.prepend(QStringLiteral("scl_nakl.") + m_orderColumn
+            listed.orderBy.prepend((JoinedColumns().contains(m_orderColumn) ? QString() : QStringLiteral("scl_nakl."))
+                                   + m_orderColumn
                                    + (m_orderDescending ? QStringLiteral(" DESC") : QString()));
-        QStringList select;
-        for (const QString &c : FetchedColumns() + m_shown)
-            select << QStringLiteral("scl_nakl.") + c;
+        QStringList joins;
+        const QString select = selectList(page, archive, joins);
         const int base = int(FetchedColumns().size());
-        mrl::db::Query q(m_db, QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + from + listed.joinText()
+        mrl::db::Query q(m_db, QStringLiteral("SELECT ") + select + from + listed.joinText() + joins.join(QString())
                                    + listed.whereClause(m_db.dialect(), params) + listed.orderClause());
         q.bindAll(params);
         q.exec();

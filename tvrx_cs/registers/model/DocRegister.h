@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QVariantList>
 #include <QString>
@@ -112,6 +113,13 @@ TCellColours RegisterCellColours(const TRegisterListRow &row, const QString &col
 // … 9 aqua); false when it does not begin with a digit.
 bool ColorFromDigitText(const QString &text, quint32 &colour);
 
+// The optional columns read from other tables than the header's (ordered
+// by their names in the list's statement).
+const QStringList &JoinedColumns();
+// The postcode of a document's firm ("Индекс адреса", or the location
+// square under SLCTSPRKTK) as an expression over scl_nakl.
+QString IndexUserExpression();
+
 struct TRegisterLine {
     QString article;
     QString name;
@@ -163,7 +171,12 @@ public:
     QList<TRegisterLine> Lines(int id) const;
 
 private:
+    // The list's columns; Joins gets the tables the shown ones need.
+    QString selectList(int page, bool archive, QStringList &joins) const;
+    bool hasTable(const QString &name) const;
+
     mrl::db::Database m_db;
+    mutable QHash<QString, bool> m_tables;
     std::function<TDocFilterInputs()> m_inputs;
     int m_page = 0;
     bool m_archive = false;

@@ -504,6 +504,61 @@ TEST_P(DocRegisterWindowTest, OptionalColumnsAreFetchedWhileShownAndNullsShowEmp
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
+TEST_P(DocRegisterWindowTest, JoinedColumnsAndTheSortByPostcode)
+{
+    createContractLinks();
+    db().exec(QStringLiteral("UPDATE _PARTNER SET INDEX_USER = '101000' WHERE N_USER = 'AAA'"));
+    // CCC's documents name no firm row: their postcode is that of its only delivery point; BBB's name
+    // no firm row either and BBB has two points, so they have none.
+    db().exec(QStringLiteral("INSERT INTO _PARTNER (N_USER, NAME_USER, INDEX_USER) VALUES ('CCC', 'ЗАО Трейд', '999999')"));
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET ORGANIZNKL = 'Склад Альфы' WHERE BRIEFORG = 'BBB'"));
+    for (const auto &[code, name, index] : {std::tuple{"CCC", "Ромашка-Трейд", "620000"},
+                                            std::tuple{"BBB", "Склад Альфы", "300000"},
+                                            std::tuple{"BBB", "Склад Альфы", "300001"}})
+        db().exec(QStringLiteral("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT, IND_DOSTAV) VALUES (:c, :n, :i)"),
+                  {{"c", QLatin1String(code)}, {"n", QString::fromUtf8(name)}, {"i", QLatin1String(index)}});
+    db().exec(QStringLiteral("INSERT INTO SCL_ADDN (UNICUM_NUM, NLG_REG) VALUES (17, '2')"));
+    auto form = open();
+    // The sort by postcode needs no shown column: empty first, then by the text.
+    form->sortBox()->setCurrentIndex(4);
+    ASSERT_EQ(DocRegisterState().RegisterSortOrder, 4);
+    const QAbstractItemModel *m = form->list()->model();
+    QList<int> order;
+    for (int r = 0; r < m->rowCount(); ++r)
+        order << idAt(*form, r);
+    ASSERT_EQ(order.size(), 14);
+    for (int id : {1, 4, 8, 19})
+        EXPECT_GT(order.indexOf(id), order.indexOf(2)) << id << " (postcode 101000) after the blanks of BBB";
+    for (int id : {5, 14, 17})
+        EXPECT_GT(order.indexOf(id), order.indexOf(1)) << id << " (postcode 620000) after 101000";
+
+    mrl::data::DataSet &list = form->listData();
+    for (const char *name : {"NLG_REG", "DS_DG_NUMBER", "DS_DG_DOPNUMBER", "INDEX_USER", "StatDescr"})
+        list.fieldByName(QLatin1String(name)).setVisible(true);
+    EXPECT_EQ(list.fieldByName(QStringLiteral("NLG_REG")).displayLabel(), QStringLiteral("Код налогового условия"));
+    EXPECT_EQ(list.fieldByName(QStringLiteral("INDEX_USER")).displayLabel(), QStringLiteral("Индекс адреса"));
+    ASSERT_TRUE(form->ReopenRegister());
+    QMap<int, int> rowOf;
+    for (int r = 0; r < m->rowCount(); ++r)
+        rowOf[idAt(*form, r)] = r;
+    const auto cell = [&](int id, const char *field) { return m->index(rowOf[id], columnOf(*form, field)).data().toString(); };
+    EXPECT_EQ(cell(17, "NLG_REG"), QStringLiteral("2"));
+    EXPECT_EQ(cell(1, "NLG_REG"), QString());
+    EXPECT_EQ(cell(17, "DS_DG_NUMBER"), QStringLiteral("7"));
+    EXPECT_EQ(cell(17, "DS_DG_DOPNUMBER"), QStringLiteral("Б"));
+    EXPECT_EQ(cell(18, "DS_DG_NUMBER"), QStringLiteral("7")) << "the live link, not the archived one";
+    EXPECT_EQ(cell(1, "DS_DG_NUMBER"), QString());
+    EXPECT_EQ(cell(1, "INDEX_USER").trimmed(), QStringLiteral("101000"));
+    EXPECT_EQ(cell(14, "INDEX_USER").trimmed(), QStringLiteral("620000"));
+    EXPECT_EQ(cell(6, "INDEX_USER"), QStringLiteral("        "));
+    EXPECT_EQ(cell(6, "StatDescr"), QString()) << "no operation states in this database";
+    // Ordering by a joined column orders by its value.
+    form->list()->horizontalHeader()->sectionClicked(columnOf(*form, "NLG_REG"));
+    EXPECT_EQ(idAt(*form, m->rowCount() - 1), 17);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    DocRegisterState().RegisterSortOrder = 0;
+}
+
 TEST_P(DocRegisterWindowTest, PaymentsNoteAndTotalsLines)
 {
     db().exec(QStringLiteral("UPDATE SCL_NAKL SET PRIMECH_PO = 'Привезти к обеду', COD_VALUT = 'USD', SUM_VALUT = 10"
