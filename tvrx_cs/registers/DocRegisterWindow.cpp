@@ -16,6 +16,7 @@
 #include "client/DBPool.h"
 #include "client/PendingChanges.h"
 #include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
 #include "clientui/GridColumns.h"
 #include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
@@ -405,6 +406,10 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     m_discount->setObjectName(QStringLiteral("PanelSkidka"));
     m_discount->hide();
     layout->addWidget(m_discount);
+    m_salary = new QLabel;
+    m_salary->setObjectName(QStringLiteral("PanelZarpl"));
+    m_salary->hide();
+    layout->addWidget(m_salary);
     setWidget(body);
     resize(900, 600);
 
@@ -520,6 +525,12 @@ void TForm100::RestoreGridLayouts(const QString &suffix)
 
 void TForm100::hideForbiddenColumns()
 {
+    // Stamps are counted only for the goods group the workstation names.
+    if (ProgramSettings().registers.KolichMarok.trimmed().isEmpty()) {
+        mrl::data::Field &stamps = m_rows.dataSet().fieldByName(QStringLiteral("NKolichMarok"));
+        stamps.setVisible(false);
+        stamps.setTag(mrl::data::FieldTag::Hidden);
+    }
     if (canSeePrices())
         return;
     for (const char *name : {"UCH_SUM", "TorgNadb"})
@@ -600,6 +611,8 @@ void TForm100::applyView(const TRegisterView &view)
     m_colours->highlight.missingControl = view.missingControl;
     m_colours->highlight.unpaidDates = view.unpaidDates;
     m_colours->highlight.markedColour = ProgramSettings().common.pokazotmet;
+    m_colours->highlight.deliveryPoints =
+        TSaveConfig::Create(DestWorkstation, QStringLiteral("Common")).ReadBool(QStringLiteral("FishColor"), false);
     showPanels();
 }
 
@@ -771,6 +784,24 @@ void TForm100::drawExtraTotals()
     } catch (const mrl::Error &e) {
         ShowError(e.message());
     }
+    drawSalary();
+}
+
+void TForm100::drawSalary()
+{
+    bool anyTotals = false;
+    for (const char *item : {"NITOG", "NROZN", "NITOGVALUT", "NITOGNALPR", "NitogNalog", "NUCHET", "NITOGKOLFAS"})
+        anyTotals = anyTotals || menuItem(QLatin1String(item))->isChecked();
+    const QString label = m_rows.dataSet().fieldByName(QStringLiteral("NAME_TVR")).displayLabel();
+    m_salary->hide();
+    if (!IsSalaryLabel(label, anyTotals))
+        return;
+    try {
+        m_salary->setText(SalaryTotalText(ComputeSalaryTotal(m_model->database(), m_model->totalsSource())));
+        m_salary->show();
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
 }
 
 void TForm100::fillList()
@@ -778,7 +809,7 @@ void TForm100::fillList()
     const auto &rows = m_model->rows();
     // Only the groups shown are computed, in one query each for all rows.
     std::map<int, TRowFigures> figures;
-    const unsigned groups = m_rows.VisibleFigureGroups();
+    const unsigned groups = m_rows.VisibleFigureGroups() | (m_colours->highlight.deliveryPoints ? FigPointMark : 0u);
     if (groups != 0) {
         QList<TRegisterRow> keys;
         keys.reserve(rows.size());
@@ -786,7 +817,7 @@ void TForm100::fillList()
             keys << TRegisterRow{row.id, row.kind, row.sum};
         try {
             figures = ComputeRowFigures(m_model->database(), keys, groups, m_model->archive(),
-                                        DecimalsSettings().Znak_drb);
+                                        DecimalsSettings().Znak_drb, ProgramSettings().registers.KolichMarok);
         } catch (const mrl::Error &e) {
             ShowError(e.message());
         }

@@ -67,6 +67,7 @@ public:
     QLabel *changePanel() const { return m_change; }
     QLabel *totalsPanel() const { return m_status; }
     QLabel *linePanel(int i) const { return m_linePanels[i]; }
+    QLabel *salaryPanel() const { return m_salary; }
     // The settings menu "PopupMenuUstan" and its items by component name.
     QMenu *settingsMenu() const { return m_settings; }
     // An item of the settings menu or of the register menu "PopupMenuReestr".
@@ -118,6 +119,7 @@ private:
     void alignLines();
     void showCaptions(int page);
     void drawExtraTotals();
+    void drawSalary();
     void fillCurrencies();
     void openLines();
     void openPaymentPanes();
@@ -157,6 +159,7 @@ private:
     QLabel *m_currencyText = nullptr;
     QLabel *m_volume = nullptr;
     QLabel *m_discount = nullptr;
+    QLabel *m_salary = nullptr; // "Сумма руб.-зарплата"
     QLabel *m_linePanels[4] = {};
     QMenu *m_settings = nullptr;
     QMenu *m_register = nullptr; // "PopupMenuReestr"

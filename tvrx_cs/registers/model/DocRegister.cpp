@@ -176,7 +176,7 @@ bool ColorFromDigitText(const QString &text, quint32 &colour)
 }
 
 TCellColours RegisterCellColours(const TRegisterListRow &row, const QString &column, bool selected,
-                                 const TRowHighlight &h, const QDateTime &now)
+                                 const TRowHighlight &h, const QDateTime &now, bool deliveryMark)
 {
     constexpr quint32 white = 0xFFFFFF, black = 0, aqua = 0x00FFFF;
     TCellColours c;
@@ -197,6 +197,9 @@ TCellColours RegisterCellColours(const TRegisterListRow &row, const QString &col
     }
     static const QStringList dateColumns{QStringLiteral("OPLTPLUS"), QStringLiteral("DATE_P_POR"),
                                          QStringLiteral("CONTRLDATE")};
+    if (!h.billInfo && !row.marked && h.deliveryPoints && deliveryMark
+        && !dateColumns.contains(column, Qt::CaseInsensitive))
+        c = {black, selected ? 0x008000u : 0xFFFFCCu};
     if (!row.paid && dateColumns.contains(column, Qt::CaseInsensitive)) {
         // A document without a control date counts as overdue while missing dates are highlighted.
         const bool overdue = row.controlDate.isNull() ? h.missingControl : row.controlDate < now;

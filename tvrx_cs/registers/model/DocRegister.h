@@ -105,10 +105,12 @@ struct TRowHighlight {
     bool missingControl = true;    // NContrSrok: no control date counts as passed
     bool unpaidDates = false;      // NNeOPL
     bool markedColour = true;      // pokazotmet
+    bool deliveryPoints = false;   // FishColor: firms whose delivery point is marked "1"
 };
-// The colours of the cell of Column (a list field name) in Row.
+// The colours of the cell of Column (a list field name) in Row;
+// DeliveryMark: the row's firm has a delivery point marked "1".
 TCellColours RegisterCellColours(const TRegisterListRow &row, const QString &column, bool selected,
-                                 const TRowHighlight &h, const QDateTime &now);
+                                 const TRowHighlight &h, const QDateTime &now, bool deliveryMark = false);
 // The colour a text beginning with a digit stands for (0 and 1 yellow, 2 navy
 // … 9 aqua); false when it does not begin with a digit.
 bool ColorFromDigitText(const QString &text, quint32 &colour);

@@ -3,6 +3,7 @@
 // of other workstations.
 
 #include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/registers/model/RegisterSettings.h"
 #include "tvrx_cs/dialogs/PaymentSideDialogs.h"
 #include "tvrx_cs/documents/model/DocTemplates.h"
@@ -517,7 +518,7 @@ TEST_P(DocRegisterWindowTest, JoinedColumnsAndTheSortByPostcode)
                                             std::tuple{"BBB", "Склад Альфы", "300001"}})
         db().exec(QStringLiteral("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT, IND_DOSTAV) VALUES (:c, :n, :i)"),
                   {{"c", QLatin1String(code)}, {"n", QString::fromUtf8(name)}, {"i", QLatin1String(index)}});
-    db().exec(QStringLiteral("INSERT INTO SCL_ADDN (UNICUM_NUM, NLG_REG) VALUES (17, '2')"));
+    db().exec(QStringLiteral("INSERT INTO SCL_ADDN (UNICUM_NUM, NLG_REG) VALUES (17, 2)"));
     auto form = open();
     // The sort by postcode needs no shown column: empty first, then by the text.
     form->sortBox()->setCurrentIndex(4);
@@ -557,6 +558,34 @@ TEST_P(DocRegisterWindowTest, JoinedColumnsAndTheSortByPostcode)
     EXPECT_EQ(idAt(*form, m->rowCount() - 1), 17);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
     DocRegisterState().RegisterSortOrder = 0;
+}
+
+TEST_P(DocRegisterWindowTest, SalaryPanelFollowsTheGoodsKindLabel)
+{
+    // Outgoing invoices 1 and 5 hold 30 and 0.5 of their sums back; an incoming invoice and a text count nothing.
+    for (const auto &[id, kind] : {std::pair{1, "30"}, std::pair{5, " 0.5 "}, std::pair{2, "40"}, std::pair{6, "аванс"}})
+        db().exec(QStringLiteral("UPDATE SCL_NAKL SET NAME_TVR = :k WHERE UNICUM_NUM = :id"),
+                  {{"k", QString::fromUtf8(kind)}, {"id", id}});
+    auto form = open();
+    EXPECT_FALSE(form->salaryPanel()->isVisibleTo(form.get()));
+    mrl::data::Field &kind = form->listData().fieldByName(QStringLiteral("NAME_TVR"));
+    const struct {
+        const char *label;
+        bool totals;
+        bool shown;
+    } cases[] = {{"ЗАРПЛАТА", false, true}, {"Зарплата", false, false}, {"Зарплата", true, true},
+                 {"Вид товара", true, false}};
+    for (const auto &c : cases) {
+        kind.setDisplayLabel(QString::fromUtf8(c.label));
+        form->menuItem(QStringLiteral("NITOG"))->setChecked(c.totals);
+        ASSERT_TRUE(form->ReopenRegister());
+        EXPECT_EQ(form->salaryPanel()->isVisibleTo(form.get()), c.shown) << c.label << " " << c.totals;
+    }
+    kind.setDisplayLabel(QStringLiteral("ЗАРПЛАТА"));
+    ASSERT_TRUE(form->ReopenRegister());
+    // Documents 1 and 5 of the list: 100 - 30 and 500 - 0.5.
+    EXPECT_EQ(form->salaryPanel()->text(), QStringLiteral("Сумма руб.-Зарплата=") + FormatSum(0, 128, 569.5));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_P(DocRegisterWindowTest, PaymentsNoteAndTotalsLines)
