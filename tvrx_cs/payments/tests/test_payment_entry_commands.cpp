@@ -70,6 +70,23 @@ protected:
         form->show();
         return *form;
     }
+    // Two rouble invoices of A1 to ORG1 for 600 and 700.
+    void saveTwoInvoices()
+    {
+        for (const auto &[quantity, date] : {std::pair{6.0, "01.03.2026"}, std::pair{7.0, "02.03.2026"}}) {
+            TStagingLine l = goodsLine(1, "A1", quantity, sclad[0]);
+            l.price = 100;
+            l.sum = 100 * quantity;
+            ASSERT_EQ(save(db(), srv::KindOutgoing, {l}, {{"date_p_por", date}, {"valutroubl", true}}).returnValue, 0);
+        }
+    }
+    TForm203 &openForBuyer()
+    {
+        TForm203 &form = openForm();
+        form.page().orgCode = "ORG1";
+        edit(form, "EditKomy")->setText("Покупатель");
+        return form;
+    }
     QLineEdit *edit(TForm203 &form, const char *name) { return form.findChild<QLineEdit *>(QString::fromLatin1(name)); }
     QAction *action(TForm203 &form, const char *name) { return form.findChild<QAction *>(QString::fromLatin1(name)); }
     QString tab(TForm203 &form, int page) { return form.findChild<QTabBar *>("TabbedNotebook1")->tabText(page); }
@@ -159,15 +176,8 @@ TEST_P(PaymentEntryCommandsTest, TheHeaderSavedAsATemplateIsShownOnThePaymentItM
 
 TEST_P(PaymentEntryCommandsTest, RoubleInvoicesFromTheGoodsMenuCoverThePayment)
 {
-    for (const auto &[quantity, date] : {std::pair{6.0, "01.03.2026"}, std::pair{7.0, "02.03.2026"}}) {
-        TStagingLine l = goodsLine(1, "A1", quantity, sclad[0]);
-        l.price = 100;
-        l.sum = 100 * quantity;
-        ASSERT_EQ(save(db(), srv::KindOutgoing, {l}, {{"date_p_por", date}, {"valutroubl", true}}).returnValue, 0);
-    }
-    TForm203 &form = openForm();
-    form.page().orgCode = "ORG1";
-    edit(form, "EditKomy")->setText("Покупатель");
+    saveTwoInvoices();
+    TForm203 &form = openForBuyer();
     edit(form, "MaskEditSum")->setText("1000");
     QAction *item = action(form, "NZNaklSch1");
     ASSERT_TRUE(item);
@@ -190,15 +200,8 @@ TEST_P(PaymentEntryCommandsTest, RoubleInvoicesFromTheGoodsMenuCoverThePayment)
 
 TEST_P(PaymentEntryCommandsTest, SumTovFitsTheLinesAsItsMenuChooses)
 {
-    for (const auto &[quantity, date] : {std::pair{6.0, "01.03.2026"}, std::pair{7.0, "02.03.2026"}}) {
-        TStagingLine l = goodsLine(1, "A1", quantity, sclad[0]);
-        l.price = 100;
-        l.sum = 100 * quantity;
-        ASSERT_EQ(save(db(), srv::KindOutgoing, {l}, {{"date_p_por", date}, {"valutroubl", true}}).returnValue, 0);
-    }
-    TForm203 &form = openForm();
-    form.page().orgCode = "ORG1";
-    edit(form, "EditKomy")->setText("Покупатель");
+    saveTwoInvoices();
+    TForm203 &form = openForBuyer();
     edit(form, "MaskEditSum")->setText("1300");
     action(form, "NZNaklSch1")->trigger();
     ASSERT_EQ(form.page().lines().recordCount(), 2) << prompts.join('\n').toStdString();
