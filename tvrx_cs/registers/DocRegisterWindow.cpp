@@ -17,6 +17,7 @@
 #include "client/PendingChanges.h"
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
+#include "client/SelectFromFields.h"
 #include "clientui/GridColumns.h"
 #include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
@@ -334,7 +335,44 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
                             {"SUM_OPL", "Оплачено", FT::Float, false, true},
                             {"SUMVAL_OPL", "Оплачено в вал.", FT::Float, false, true},
                             {"UNICUM_NUM", "УникНакл", FT::Integer, false, false},
-                            {"RECNO", "RECNO", FT::Integer, false, false}});
+                            {"RECNO", "RECNO", FT::Integer, false, false},
+                            {"OPLATA_SCH", "Оплачен", FT::Bool, false, false},
+                            {"OTMETKA", "Отм", FT::Bool, false, false},
+                            {"VOZVRAT_PR", "Возврат", FT::Bool, false, false},
+                            {"ID_SCLAD", "Склад", FT::Integer, false, false},
+                            {"scladname", "Имя склада", FT::String, false, false},
+                            {"S50P", "Доп. поле 1", FT::String, false, false},
+                            {"S75P", "Доп. поле 2", FT::String, false, false},
+                            {"S100P", "Доп. поле 3", FT::String, false, false},
+                            {"NAL_PROD", "Налог с продаж,%", FT::Float, false, false},
+                            {"Predp_Nalpr", "Предполаг. налог с продаж", FT::Float, false, false},
+                            {"fasovka", "Фасовок", FT::Float, false, false},
+                            {"BALL1", "Балл 1", FT::Float, false, false},
+                            {"BALL2", "Балл 2", FT::Float, false, false},
+                            {"BALL3", "Балл 3", FT::Float, false, false},
+                            {"BALL4", "Балл 4", FT::Float, false, false},
+                            {"kolball5", "Кол. на балл 5", FT::Float, false, false},
+                            {"VAlRENTAB", "Рентаб. в вал.,%", FT::Float, false, false},
+                            {"OS_OTM", "Особые отметки", FT::String, false, false},
+                            {"edin_izmer", "Ед.изм.", FT::String, false, false},
+                            {"REZ_KOLCH", "Резерв", FT::Float, false, false},
+                            {"KON_KOLCH", "Остаток", FT::Float, false, false},
+                            {"NGTD", "№груз.тамож.декл.", FT::String, false, false},
+                            {"all_artc_country", "Страна-изготовитель ", FT::String, false, false},
+                            {"srok_n9", "Налог.уч. сумма", FT::Float, false, false},
+                            {"srok_pprim", "Прим.Серии", FT::String, false, false}});
+    // The lot's note holds the note, a no-break space, and then the customs declaration.
+    const auto lotNotePart = [](bool declaration) {
+        return [declaration](const mrl::data::Field &, const QVariant &v, bool) {
+            const QString note = v.toString();
+            const qsizetype cut = note.indexOf(QChar(0xA0));
+            if (declaration)
+                return cut < 0 ? QString() : note.mid(cut + 1).trimmed();
+            return cut < 0 ? note : note.left(cut);
+        };
+    };
+    m_linesSet->fieldByName(QStringLiteral("NGTD")).setOnGetText(lotNotePart(true));
+    m_linesSet->fieldByName(QStringLiteral("srok_pprim")).setOnGetText(lotNotePart(false));
     addFields(*m_paySet, {{"N_PLAT_POR", "Номер", FT::Integer, true, false},
                           {"DATE_P_POR", "Дата", FT::DateTime, true, false},
                           {"TYPE_POR", "Приход", FT::Bool, false, false},
@@ -855,16 +893,43 @@ void TForm100::openLines()
     m_linesSet->close();
     if (!menuItem(QStringLiteral("N19"))->isChecked())
         return;
-    QStringList columns;
-    for (const mrl::data::Field *f : m_linesSet->fields())
-        if (!f->isCalculated())
-            columns << (f->name() == QLatin1String("NAME_ARTIC") ? QStringLiteral("a.NAME_ARTIC")
-                                                             : QStringLiteral("l.") + f->name());
+    // The line's own lot: warehouse, article, lot (empty when none) and expiry date.
+    const QString lot = QStringLiteral("s.ID_SCLAD = l.ID_SCLAD AND s.ARTICUL = l.NAME_PREDM"
+                                       " AND COALESCE(s.PARTIA, '') = COALESCE(l.PARTIA, '')"
+                                       " AND (s.SROK = l.SROK OR (s.SROK IS NULL AND l.SROK IS NULL))");
+    const auto ofLot = [&lot](const char *what) {
+        return QStringLiteral("(SELECT %1 FROM SCL_SROK s WHERE %2)").arg(QLatin1String(what), lot);
+    };
+    const QList<TSelectColumn> columns{
+        {"NAME_PREDM", {}}, {"NAME_ARTIC", QStringLiteral("a.NAME_ARTIC")}, {"KOLC_PREDM", {}}, {"CENA_PREDM", {}},
+        {"SUM_PREDM", {}}, {"PARTIA", {}}, {"SROK", {}}, {"NACENKA", {}}, {"SUM_UCHET", {}}, {"COD_VALUT", {}},
+        {"VALUT_CENA", {}}, {"SUM_VALUT", {}}, {"KOLC_OPL", {}}, {"SUM_OPL", {}}, {"SUMVAL_OPL", {}},
+        {"UNICUM_NUM", {}}, {"RECNO", {}}, {"OPLATA_SCH", {}}, {"OTMETKA", {}}, {"VOZVRAT_PR", {}}, {"ID_SCLAD", {}},
+        {"scladname", QStringLiteral("(SELECT r.NAME_SCLAD FROM SCLAD_R r WHERE r.ID_SCLAD = l.ID_SCLAD)")},
+        {"S50P", ofLot("MAX(s.S50P)")}, {"S75P", ofLot("MAX(s.S75P)")}, {"S100P", ofLot("MAX(s.S100P)")},
+        {"NAL_PROD", QStringLiteral("a.NAL_PROD")},
+        {"Predp_Nalpr", QStringLiteral("ABS(COALESCE(a.NAL_PROD, 0) * COALESCE(l.SUM_ROZN, 0) / 100)")},
+        {"fasovka", QStringLiteral("CASE WHEN a.EDN_V_UPAK > 0 THEN l.KOLC_PREDM / a.EDN_V_UPAK"
+                                   " WHEN a.EDN_V_UPAK < 0 THEN a.EDN_V_UPAK * (-l.KOLC_PREDM) END")},
+        {"BALL1", {}}, {"BALL2", {}}, {"BALL3", {}}, {"BALL4", {}},
+        {"kolball5", QStringLiteral("CASE WHEN COALESCE(a.BALL5, 0) <> 0 THEN l.KOLC_PREDM / a.BALL5 ELSE 0 END")},
+        {"VAlRENTAB", QStringLiteral("CASE WHEN ABS(COALESCE(l.SUM_UCVAL, 0)) > 0.001"
+                                     " THEN (COALESCE(l.SUM_VALUT, 0) - l.SUM_UCVAL) * 100 / l.SUM_UCVAL END")},
+        {"OS_OTM", {}}, {"edin_izmer", QStringLiteral("a.EDIN_IZMER")}, {"REZ_KOLCH", QStringLiteral("a.REZ_KOLCH")},
+        {"KON_KOLCH", QStringLiteral("a.KON_KOLCH")}, {"NGTD", ofLot("MAX(s.PPRIM)")},
+        {"all_artc_country",
+         QStringLiteral("(SELECT MAX(c.COUNTRY) FROM ALL_ARTC c WHERE c.COD_ARTIC = l.NAME_PREDM)")},
+        {"srok_n9", ofLot("SUM(s.N9)")}, {"srok_pprim", ofLot("MAX(s.PPRIM)")},
+    };
+    // The keys the marks, payments and colouring rules read are always fetched.
+    static const QStringList keys{QStringLiteral("UNICUM_NUM"), QStringLiteral("OPLATA_SCH"), QStringLiteral("KOLC_OPL"),
+                                  QStringLiteral("SUM_OPL"),    QStringLiteral("SUMVAL_OPL"), QStringLiteral("OTMETKA"),
+                                  QStringLiteral("VOZVRAT_PR"), QStringLiteral("RECNO")};
     const QString table = m_model->archive() ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
     m_linesSet->setSql(QStringLiteral("SELECT %1 FROM %2 l LEFT JOIN SCL_ARTC a ON a.COD_ARTIC = l.NAME_PREDM"
                                       " AND a.ID_SCLAD = l.ID_SCLAD WHERE l.UNICUM_NUM = :id"
                                       " ORDER BY l.NUM_PREDMT, l.RECNO")
-                           .arg(columns.join(QStringLiteral(", ")), table));
+                           .arg(BuildSelectFromFields(*m_linesSet, keys, columns), table));
     m_linesSet->setParam(QStringLiteral("id"), DocRegisterState().CurrentRegisterDocId);
     try {
         m_linesSet->open();

@@ -588,6 +588,54 @@ TEST_P(DocRegisterWindowTest, SalaryPanelFollowsTheGoodsKindLabel)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
+TEST_P(DocRegisterWindowTest, LinesPaneReadsTheColumnsItShows)
+{
+    // Document 2's line: article Y1 of warehouse 1, lot L1 without an expiry date.
+    db().exec(QStringLiteral("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES ('Склад 1')")); // id 1
+    db().exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, EDN_V_UPAK, NAL_PROD, BALL5,"
+                             " EDIN_IZMER) VALUES ('Y1', 1, 'Сыр', 4, 5, 2, 'кг')"));
+    db().exec(QStringLiteral("UPDATE SCL_MOVE SET KOLC_PREDM = 8, SUM_ROZN = 200, SUM_UCVAL = 10, SUM_VALUT = 12,"
+                             " BALL1 = 3, PARTIA = 'L1', SROK = NULL WHERE UNICUM_NUM = 2"));
+    db().exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, N9, PPRIM, S50P)"
+                             " VALUES ('Y1', 1, 'L1', NULL, 8, 7.5, :note, 'серия А')"),
+              {{"note", QStringLiteral("Свежий") + QChar(0xA0) + QStringLiteral("10702010/1")}});
+    db().exec(QStringLiteral("INSERT INTO ALL_ARTC (COD_ARTIC, COUNTRY) VALUES ('Y1', 'Россия')"));
+    auto form = open();
+    mrl::data::DataSet &lines = *form->linesPane()->dataSet();
+    const QStringList shown{"scladname", "S50P", "NAL_PROD", "Predp_Nalpr", "fasovka", "BALL1", "kolball5", "VAlRENTAB",
+                            "edin_izmer", "NGTD", "all_artc_country", "srok_n9", "srok_pprim"};
+    for (const QString &name : shown)
+        lines.fieldByName(name).setVisible(true);
+    ASSERT_TRUE(form->ReopenRegister());
+    for (int r = 0; r < form->list()->model()->rowCount(); ++r)
+        if (idAt(*form, r) == 2)
+            form->list()->setCurrentIndex(form->list()->model()->index(r, 0));
+    ASSERT_EQ(lines.recordCount(), 1);
+    const auto text = [&lines](const char *name) { return lines.fieldByName(QLatin1String(name)).displayText(); };
+    const auto number = [&lines](const char *name) { return lines.fieldByName(QLatin1String(name)).value().toDouble(); };
+    EXPECT_EQ(text("scladname"), QStringLiteral("Склад 1"));
+    EXPECT_EQ(text("S50P"), QStringLiteral("серия А"));
+    EXPECT_DOUBLE_EQ(number("NAL_PROD"), 5);
+    EXPECT_DOUBLE_EQ(number("Predp_Nalpr"), 10) << "5 % of the retail 200";
+    EXPECT_DOUBLE_EQ(number("fasovka"), 2) << "8 by packs of 4";
+    EXPECT_DOUBLE_EQ(number("BALL1"), 3);
+    EXPECT_DOUBLE_EQ(number("kolball5"), 4) << "8 by 2 per point";
+    EXPECT_DOUBLE_EQ(number("VAlRENTAB"), 20) << "(12 - 10) * 100 / 10";
+    EXPECT_EQ(text("edin_izmer"), QStringLiteral("кг"));
+    EXPECT_EQ(text("NGTD"), QStringLiteral("10702010/1"));
+    EXPECT_EQ(text("srok_pprim"), QStringLiteral("Свежий"));
+    EXPECT_EQ(text("all_artc_country"), QStringLiteral("Россия"));
+    EXPECT_DOUBLE_EQ(number("srok_n9"), 7.5);
+    // Hidden again, a column is not read.
+    lines.fieldByName(QStringLiteral("srok_n9")).setVisible(false);
+    ASSERT_TRUE(form->ReopenRegister());
+    for (int r = 0; r < form->list()->model()->rowCount(); ++r)
+        if (idAt(*form, r) == 2)
+            form->list()->setCurrentIndex(form->list()->model()->index(r, 0));
+    EXPECT_TRUE(lines.fieldByName(QStringLiteral("srok_n9")).value().isNull());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_P(DocRegisterWindowTest, PaymentsNoteAndTotalsLines)
 {
     db().exec(QStringLiteral("UPDATE SCL_NAKL SET PRIMECH_PO = 'Привезти к обеду', COD_VALUT = 'USD', SUM_VALUT = 10"
