@@ -855,7 +855,8 @@ void TForm100::fillList()
             keys << TRegisterRow{row.id, row.kind, row.sum};
         try {
             figures = ComputeRowFigures(m_model->database(), keys, groups, m_model->archive(),
-                                        DecimalsSettings().Znak_drb, ProgramSettings().registers.KolichMarok);
+                                        DecimalsSettings().Znak_drb, ProgramSettings().registers.KolichMarok,
+                                        &m_model->totalsSource());
         } catch (const mrl::Error &e) {
             ShowError(e.message());
         }

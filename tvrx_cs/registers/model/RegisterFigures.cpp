@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+#include <QDateTime>
+#include <QScopeGuard>
+
 namespace tvrx {
 
 namespace {
@@ -15,28 +18,50 @@ namespace {
 // Enough for one IN list on every engine.
 constexpr int FigureBatch = 500;
 
+// The list the figures are computed for, while ComputeRowFigures runs with
+// it: the documents are then named by the list's own statement, one query
+// per group, instead of in batches of numbers.
+thread_local const TTotalsSource *t_listSource = nullptr;
+
 // Per document: the columns of Select over From (with the key column Key)
 // for the documents Ids, the document's number first.
 std::map<int, QVariantList> groupedByDocument(const mrl::db::Database &db, const QString &from, const QString &key,
                                               const QString &select, const QList<int> &ids,
-                                              const mrl::db::Params &extra = {})
+                                              const mrl::db::Params &extra = {}, const QString &condition = {})
 {
     std::map<int, QVariantList> out;
-    for (qsizetype start = 0; start < ids.size(); start += FigureBatch) {
-        QVariantList batch;
-        for (int id : ids.mid(start, FigureBatch))
-            batch << id;
-        mrl::db::Params params = extra;
-        const QString in = SqlCondition::in(key, batch, QStringLiteral("doc")).render(db.dialect(), params);
-        mrl::db::Query q(db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 GROUP BY %1").arg(key, select, from, in));
-        q.bindAll(params);
-        q.exec();
+    const auto read = [&](mrl::db::Query &q) {
         while (q.next()) {
             QVariantList values;
             for (int i = 1; i < q.fieldCount(); ++i)
                 values << q.value(i);
             out[q.value(0).toInt()] = values;
         }
+    };
+    if (t_listSource) {
+        mrl::db::Params params = extra;
+        const mrl::db::SqlFilter &f = t_listSource->filter;
+        const QString in = key + QStringLiteral(" IN (SELECT scl_nakl.UNICUM_NUM FROM ")
+            + (t_listSource->archive ? QStringLiteral("SCL_ARCN scl_nakl") : QStringLiteral("SCL_NAKL scl_nakl"))
+            + f.joinText() + f.whereClause(db.dialect(), params) + QLatin1Char(')');
+        const QString where = condition.isEmpty() ? in : in + QStringLiteral(" AND ") + condition;
+        mrl::db::Query q(db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 GROUP BY %1").arg(key, select, from, where));
+        q.bindAll(params);
+        q.exec();
+        read(q);
+        return out;
+    }
+    for (qsizetype start = 0; start < ids.size(); start += FigureBatch) {
+        QVariantList batch;
+        for (int id : ids.mid(start, FigureBatch))
+            batch << id;
+        mrl::db::Params params = extra;
+        const QString in = SqlCondition::in(key, batch, QStringLiteral("doc")).render(db.dialect(), params);
+        const QString where = condition.isEmpty() ? in : in + QStringLiteral(" AND ") + condition;
+        mrl::db::Query q(db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 GROUP BY %1").arg(key, select, from, where));
+        q.bindAll(params);
+        q.exec();
+        read(q);
     }
     return out;
 }
@@ -121,25 +146,38 @@ void fillHeaderFigures(const mrl::db::Database &db, const QList<TRegisterRow> &r
     for (const TRegisterRow &r : rows)
         ids << r.id;
     if (groups & FigBillStart) {
-        // The largest sum a bill had: its archived versions not deleted, or the bill as it is.
-        const auto sums = figuresByHeader(
-            db,
-            QStringLiteral(" LEFT JOIN SCL_ARCN v ON v.TYPE_DOC = 'С' AND v.FAMILY = n.FAMILY AND v.CREATEDATE = n.CREATEDATE"
-                           " AND COALESCE(v.WHO_OTMET, '') = ''"),
-            QStringLiteral("MAX(v.SUM_POR)"), archive, idsOfKind(rows, "С"));
+        // The largest sum a bill had: its archived versions not deleted (one grouped pass over the
+        // archive, matched by author and creation time), or the bill as it is.
+        std::map<std::pair<QString, QDateTime>, double> versions;
+        mrl::db::Query v(db, QStringLiteral("SELECT FAMILY, CREATEDATE, MAX(SUM_POR) FROM SCL_ARCN WHERE TYPE_DOC = 'С'"
+                                            " AND COALESCE(WHO_OTMET, '') = '' AND CREATEDATE IS NOT NULL"
+                                            " GROUP BY FAMILY, CREATEDATE"));
+        v.exec();
+        while (v.next())
+            if (!v.value(2).isNull())
+                versions[{v.value(0).toString().trimmed(), v.value(1).toDateTime()}] = v.value(2).toDouble();
+        const auto keys = versions.empty()
+            ? std::map<int, QVariantList>()
+            : figuresByHeader(db, QString(), QStringLiteral("MAX(n.FAMILY), MAX(n.CREATEDATE)"), archive,
+                              idsOfKind(rows, "С"));
         for (const TRegisterRow &r : rows)
             if (r.kind == QStringLiteral("С")) {
-                const auto it = sums.find(r.id);
-                const QVariant best = it == sums.end() ? QVariant() : it->second.value(0);
-                out[r.id].nachStoim = best.isNull() || r.sumPor > best.toDouble() ? r.sumPor : best.toDouble();
+                double best = r.sumPor;
+                if (const auto k = keys.find(r.id); k != keys.end()) {
+                    const auto it = versions.find({k->second.value(0).toString().trimmed(), k->second.value(1).toDateTime()});
+                    if (it != versions.end())
+                        best = std::max(best, it->second);
+                }
+                out[r.id].nachStoim = best;
             }
     }
     if ((groups & FigStamps) && !stampGroup.trimmed().isEmpty()) {
         const auto sums = figuresByDocument(
             db, QStringLiteral("SUM(CASE WHEN a.NGROUP_TVR = :stamps THEN COALESCE(l.KOLTREB_PR, 0) ELSE 0 END)"),
             archive, idsOfKind(rows, "Р"), {{QStringLiteral("stamps"), stampGroup.trimmed()}});
-        for (const auto &[id, v] : sums)
-            out[id].kolichMarok = num(v, 0);
+        for (const TRegisterRow &r : rows)
+            if (const auto it = sums.find(r.id); it != sums.end() && r.kind == QStringLiteral("Р"))
+                out[r.id].kolichMarok = num(it->second, 0);
     }
     if (groups & FigPayName) {
         const auto names = figuresByHeader(
@@ -153,15 +191,17 @@ void fillHeaderFigures(const mrl::db::Database &db, const QList<TRegisterRow> &r
             out[id].nameP = !v.value(0).isNull() ? v.value(0) : v.value(1);
     }
     if (groups & FigLotTax) {
-        const auto sums = figuresByDocument(
-            db,
-            QStringLiteral("SUM((SELECT SUM(COALESCE(s.N9, 0)) FROM SCL_SROK s WHERE s.ID_SCLAD = l.ID_SCLAD"
-                           " AND s.ARTICUL = l.NAME_PREDM AND COALESCE(s.PARTIA, '') = COALESCE(l.PARTIA, '')"
-                           " AND (s.SROK = l.SROK OR (s.SROK IS NULL AND l.SROK IS NULL))))"),
-            archive, ids);
+        // Few lots carry a tax accounting sum: they lead, and only the lines of those lots are looked at.
+        const QString lines = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
+        const auto sums = groupedByDocument(
+            db, QStringLiteral("SCL_SROK s CROSS JOIN %1 l").arg(lines), QStringLiteral("l.UNICUM_NUM"),
+            QStringLiteral("SUM(s.N9)"), ids, {},
+            QStringLiteral("s.N9 <> 0 AND l.ID_SCLAD = s.ID_SCLAD AND l.NAME_PREDM = s.ARTICUL"
+                           " AND COALESCE(l.PARTIA, '') = COALESCE(s.PARTIA, '')"
+                           " AND (l.SROK = s.SROK OR (l.SROK IS NULL AND s.SROK IS NULL))"));
         for (auto &[id, f] : out) {
             const auto it = sums.find(id);
-            f.srokN9 = it == sums.end() || it->second.value(0).isNull() ? 0.0 : num(it->second, 0);
+            f.srokN9 = it == sums.end() ? 0.0 : num(it->second, 0);
         }
     }
     if (groups & FigTaxCond) {
@@ -190,8 +230,11 @@ QString OpltPlus(bool paid, bool partlyPaid)
 }
 
 std::map<int, TRowFigures> ComputeRowFigures(const mrl::db::Database &db, const QList<TRegisterRow> &rows,
-                                             unsigned groups, bool archive, int digits, const QString &stampGroup)
+                                             unsigned groups, bool archive, int digits, const QString &stampGroup,
+                                             const TTotalsSource *list)
 {
+    t_listSource = list && list->archive == archive ? list : nullptr;
+    const auto done = qScopeGuard([] { t_listSource = nullptr; });
     std::map<int, TRowFigures> out;
     QList<int> ids;
     for (const TRegisterRow &r : rows) {

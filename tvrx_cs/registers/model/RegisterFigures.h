@@ -54,11 +54,14 @@ struct TRowFigures {
 };
 
 // The figures of Rows for the Groups shown (archive: lines of SCL_ARCM).
+struct TTotalsSource;
 // Digits: the rouble decimals the taxes are rounded to; StampGroup: the
-// goods group of excise-stamp goods ("KolichMarok", empty: none).
+// goods group of excise-stamp goods ("KolichMarok", empty: none). List: the
+// statement Rows came from, so each group is one query over it (null: the
+// rows' numbers are named in batches).
 std::map<int, TRowFigures> ComputeRowFigures(const mrl::db::Database &db, const QList<TRegisterRow> &rows,
                                              unsigned groups, bool archive, int digits,
-                                             const QString &stampGroup = {});
+                                             const QString &stampGroup = {}, const TTotalsSource *list = nullptr);
 
 // The "O" column: "+" paid, "Ч" partly paid, else empty.
 QString OpltPlus(bool paid, bool partlyPaid);
