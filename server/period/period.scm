@@ -1380,6 +1380,14 @@ object TDataBaseInfo
           State = suUnmodified
         end
         item
+          DisplayName = 'CORRDATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
           DisplayName = 'BUHSCHETPL'
           PhisicalType = 'varchar'
           DataLength = 20

@@ -345,9 +345,10 @@ TEST_P(DemoCompanyTest, FillsAnEmptyDatabaseConsistently)
     EXPECT_EQ(balances(), kept);
     EXPECT_GE(count("SELECT COUNT(*) FROM SCL_NAKL"), 30);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT TYPE_DOC) FROM SCL_NAKL"), 4);
-    // The saved correction's copy, the register's two archived documents and
-    // the first version of the bill whose invoices wait for payment.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARCN"), 4);
+    // The saved correction's copy, the register's two archived documents,
+    // the first version of the bill whose invoices wait for payment and the
+    // two larger old versions of the bill the register's start sum shows.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARCN"), 6);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE KON_KOLCH < 0 OR REZ_KOLCH < 0"), 0);
     // Services and additional costs (goods kinds that keep no stock) have none,
     // nor has the planning warehouse.
