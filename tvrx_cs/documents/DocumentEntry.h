@@ -321,6 +321,8 @@ private:
     // menu runs its item itself and gives null.
     QAction *chooseFrom(QMenu &menu);
     void addStoredReportMenu();
+    // The print packet the counterparty chooses (AutoMultPrnByOrg); false: the menu.
+    bool printAutoPacket();
     void refreshDiscountPanel(int page, QChar mode);
     TLotPickContext lotContext(int page);
     // Batches and expiries typed into the grids of the issue, receipt and

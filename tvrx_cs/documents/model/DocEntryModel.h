@@ -89,6 +89,8 @@ public:
     bool noteEditorOpen = false;
     // The page's totals from the lines shown (the line engine's).
     std::function<void(int page)> recalcTotals;
+    // The texts of the page's three status panels, left to right.
+    std::function<QStringList(int page)> statusPanels;
     // A new document's header template, before its document template.
     std::function<void(int page)> newDocTemplate;
     // The overdue-debt hold before saving: true holds the page's document.

@@ -19,6 +19,22 @@ int GetSavedDocId(const TDocEntryModel &entry, int page)
     return s.DocId > 0 ? s.DocId : s.LastSavedId;
 }
 
+TSavedDocIds SavedDocIdsOf(const TDocEntryModel &entry, int page)
+{
+    TSavedDocIds ids;
+    ids.id = GetSavedDocId(entry, page);
+    if (entry.SavedIds.size() > 1) {
+        ids.count = int(entry.SavedIds.size());
+        QStringList list;
+        for (int id : entry.SavedIds)
+            list << QString::number(id);
+        ids.list = list.join(QLatin1Char(','));
+    } else {
+        ids.list = QString::number(ids.id);
+    }
+    return ids;
+}
+
 int PrintObjectKind(int page)
 {
     return page == PageBill ? 2 : 0;
