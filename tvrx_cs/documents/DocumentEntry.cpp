@@ -10,6 +10,7 @@
 #include "tvrx_cs/registers/model/RegisterBatchPrint.h"
 #include "tvrx_cs/documents/model/EntryPrintDoc.h"
 #include "tvrx_cs/documents/model/EntryPrinting.h"
+#include "tvrx_cs/documents/model/DocLoadChoice.h"
 #include "tvrx_cs/documents/model/PrintPackets.h"
 #include "tvrx_cs/documents/DocumentEntryExports.h"
 #include "tvrx_cs/documents/model/BillKind.h"
@@ -266,6 +267,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
         return IsNotLastDocDate(GetFreeDatabase(), false, date, ProgramSettings().common.CSSD, QDateTime::currentDateTime());
     };
     m_entry.statusPanels = [this](int page) { return m_lineEngine->StatusTexts(page); };
+    m_entry.paidBillLoaded = [this](int) { m_lineEngine->lines.DeleteTovar(RemoveWithoutFree); };
     m_entry.debtCheck = [this](int page) {
         static TDebtCheck check(ProgramDebtCheckServices(this));
         TDebtCheckPage p;
@@ -1102,7 +1104,7 @@ void ShowDocEntry(int kind)
     form->ApplyDefaultInputTemplate();
 }
 
-bool TForm201::LoadDocument(int id, bool fromArchive, bool appendLines)
+bool TForm201::LoadDocument(int id, bool fromArchive, bool appendLines, bool onlyUnpaid)
 {
     const int page = m_entry.currentPage();
     if (page < 0)
@@ -1112,6 +1114,12 @@ bool TForm201::LoadDocument(int id, bool fromArchive, bool appendLines)
     request.fromArchive = fromArchive;
     request.appendLines = appendLines;
     request.correction = m_entry.doc.state(page).DocId == id && id > 0;
+    request.onlyUnpaid = onlyUnpaid;
+    // the mark-down chosen in the load dialog goes with the first receipt load
+    if (page == PageIncoming && !appendLines) {
+        request.markdown = DocLoadState().markdown;
+        DocLoadState().markdown = false;
+    }
     bool loaded = false;
     try {
         loaded = LoadDocumentInto(m_entry, page, database(), request);

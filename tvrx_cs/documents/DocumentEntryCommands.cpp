@@ -202,6 +202,7 @@ void TForm201::PopupMenuPricesPopup()
     TPriceContext pc = PagePriceContext(m_entry, page);
     TPricesMenuInput in;
     in.page = page;
+    in.markdownSource = m_entry.doc.state(page).MarkdownSourceId > 0;
     in.markupCorrectionAllowed = MarkupCorrectionAllowed(pc);
     in.extraCostsHeld = !m_entry.doc.state(page).Costs.savedMarkups.isEmpty();
     in.substUcDenied = EntryFunctionDenied(QStringLiteral("SubstUC"));
