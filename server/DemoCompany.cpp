@@ -12,7 +12,6 @@
 #include "server/documents/DemoStockOnDate.h"
 #include "server/documents/DemoFiscal.h"
 #include "server/documents/DemoSavedDocuments.h"
-#include "server/documents/DemoNotedDocuments.h"
 #include "server/documents/DemoRequisitesInvoice.h"
 #include "server/documents/DemoSplitInvoice.h"
 #include "server/exchange/DemoPos.h"
@@ -543,7 +542,6 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoSavedDocuments(db, ids.main, ids.second, today);
     FillDemoSplitInvoice(db, ids.main, ids.retail, today);
     FillDemoRequisitesInvoice(db, ids.main, today);
-    FillDemoNotedDocuments(db, ids.main, today);
     FillDemoExpenseLinks(db, ids.main, today);
     FillDemoAdditionalCosts(db, ids.main, today);
     FillDemoPayments(db, ids.main, today, todaysRate("USD"), payments);

@@ -15,7 +15,8 @@ namespace srv {
 inline constexpr const char *kDemoNotedReceiptBasis = "Договор поставки 31/26 (срок в примечании)";
 inline constexpr const char *kDemoNotedAssemblyBasis = "Сборка подарочных наборов (срок в примечании)";
 
-// Main: the warehouse of the goods. Runs inside the caller's transaction.
+// Main: the warehouse of the goods. Runs inside the caller's transaction;
+// the demo company's own goods and counterparties must be in already.
 void FillDemoNotedDocuments(mrl::db::Database &db, int main, const QDate &today);
 // The documents' ids, 0 when the company has none.
 int DemoNotedReceiptId(mrl::db::Database db);

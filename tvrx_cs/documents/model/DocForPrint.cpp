@@ -441,9 +441,6 @@ void FillPrintDocHeader(mrl::db::Database db, TNacladnay &d, const TPrintHeaderV
             d.AccountRef = paidOn.isValid() ? paidOn.toString(QStringLiteral("dd.MM.yyyy")) : paid.toString().trimmed();
             d.Via = joinedPhones(hv("C_TEL1_POR"), hv("C_TEL2_POR"));
         }
-    } else if (!taxInvoice) {
-        d.Director.clear();
-        d.Accountant.clear();
     }
     d.OrgShortName = hv("BRIEFORG").toString().trimmed();
     d.Notes = WithControlTerm(hv("PRIMECH_PO").toString(), d.ControlDate)

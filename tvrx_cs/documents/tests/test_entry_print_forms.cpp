@@ -66,6 +66,12 @@ protected:
             GTEST_SKIP() << missing.toStdString();
         mrl::db::Database d = db();
         srv::FillDemoCompany(d, QDate(2026, 12, 17));
+        {
+            // the receipt and the assembly with a control term in their notes
+            mrl::db::Transaction tx(d, mrl::db::TxMode::Write);
+            srv::FillDemoNotedDocuments(d, d.scalar("SELECT MIN(ID_SCLAD) FROM SCLAD_R").toInt(), QDate(2026, 12, 17));
+            tx.commit();
+        }
         pr::RegisterElementClasses();
         InstallPrintTextHooks();
         InstallPrintFormDatabases();
