@@ -937,6 +937,16 @@ void numberDocument(Database &db, Header &h, const NumberedRows &rows, bool keep
 
 } // namespace
 
+TStagingLine StoredFormOf(TStagingLine line)
+{
+    if (line.quantity < 0) {
+        line.quantity = -line.quantity;
+        line.sum = -line.sum;
+        line.currencySum = -line.currencySum;
+    }
+    return line;
+}
+
 int NumberStoredDocument(Database &db, int doc)
 {
     Query q(db, QStringLiteral("SELECT TYPE_DOC, DATE_P_POR, ID_SCLAD, STND_UCHET, MY_ORGANIZ FROM SCL_NAKL WHERE UNICUM_NUM = :u"));

@@ -143,6 +143,10 @@ struct TStagingLine {
     double currencySalesTax = 0;
 };
 
+// A staged line as the document keeps it: an issued assembly line's
+// quantity made positive and its sums (rouble and currency) negated.
+TStagingLine StoredFormOf(TStagingLine line);
+
 // The packed text of Line: chr(flags + 1), the kind letter, then each value
 // as chr(length + 1) and its text.
 QString PackStagingLine(const TStagingLine &line);

@@ -95,6 +95,11 @@ public:
     bool noteEditorOpen = false;
     // The page's totals from the lines shown (the line engine's).
     std::function<void(int page)> recalcTotals;
+    // After a paid non-accounted bill is loaded to become accounted: its
+    // lots chosen and the lines without free stock removed.
+    std::function<void(int page)> paidBillLoaded;
+    // The texts of the page's three status panels, left to right.
+    std::function<QStringList(int page)> statusPanels;
     // A new document's header template, before its document template.
     std::function<void(int page)> newDocTemplate;
     // The overdue-debt hold before saving: true holds the page's document.

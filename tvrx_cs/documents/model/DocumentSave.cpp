@@ -332,8 +332,13 @@ void runAfterSave(mrl::db::Database &db, TDocEntryModel &entry, int page, int id
         db, QStringLiteral("AFTER_SAVE"), {{"unicum_num", id}, {"type_doc", PageLetter(page)}});
     const bool answered = !r.resultSets.empty() && r.resultSet().rowCount() > 0 && !r.resultSet().rows[0].isEmpty();
     const QString text = answered ? r.resultSet().rows[0].first().toString().trimmed() : QString();
-    if (!text.isEmpty() && text != QLatin1String("*"))
+    if (text == QLatin1String("*")) {
+        // the site's procedure arms the second form for one print after this save
+        const QString second = entry.settings.pageText(QStringLiteral("Path2Form"), page);
+        entry.settings.setPageValue(QStringLiteral("Path2Form"), page, QStringLiteral("!") + second.mid(1, 50));
+    } else if (!text.isEmpty()) {
         InformEntry(text);
+    }
 }
 
 } // namespace

@@ -53,6 +53,9 @@ struct TPageState {
     int SourceBillId = 0;    // the bill an outgoing invoice was made from
     int ShipmentSourceId = 0; // the parcel a receipt came from: its saves link the lines to it
     int ReturnInvoiceId = 0; // the unpaid invoice a return was loaded from
+    int MarkdownSourceId = 0; // the invoice a receipt was loaded from for a mark-down
+    // A paid non-accounted bill loaded to become an accounted one.
+    bool PaidBillAccounting = false;
     int LastSavedId = 0;
     int SplitKey = -1; // the warehouse or tax rate of the part shown; -1 not split
     // With Shkol: the numbers of the documents the last save stored, 9

@@ -1,4 +1,6 @@
 #include "tvrx_cs/documents/model/LineEntry.h"
+#include "tvrx_cs/documents/model/EntrySettings.h"
+#include "tvrx_cs/documents/model/LineCommands.h"
 
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
@@ -13,6 +15,8 @@
 #include <QDate>
 
 #include <cmath>
+
+#include <QRegularExpression>
 
 namespace tvrx {
 
@@ -243,6 +247,13 @@ bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
             return false;
         }
     }
+    // Lots are chosen, never left to the save, where the warehouse or the interface asks for them.
+    if (ref.batch.isEmpty() &&
+        ((m_entry.settings.windowBool(QStringLiteral("PartPriceSum")) && m_entry.env.tmpInterface == -5) ||
+         (m_entry.settings.windowBool(QStringLiteral("Party5")) && GetScladPriority(m_db, ref.idSclad) != -5))) {
+        WarnEntry(QString::fromUtf8(kBatchMissingText));
+        return false;
+    }
     if (page == PageOutgoing && !articleDateFresh(ref.article))
         return false;
     if (!CostsIncludedGuard(m_entry, page))
@@ -322,7 +333,40 @@ bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
     }
     if (totals && hooks.recalcTotals)
         hooks.recalcTotals(page);
+    askRequiredField(lines, page);
     return extraPrice;
+}
+
+void TLineEntry::askRequiredField(DataSet &lines, int page)
+{
+    const QString setting = hooks.specials(QStringLiteral("ID_Imp_TypesFields")).toUpper();
+    if (setting.isEmpty())
+        return;
+    // page digit, the "Документ" item (0 accounted), " :", the goods' type, "/", the field
+    const QString key = QString::number(page) + (m_entry.header(page).accounted ? u'0' : u'1') + QStringLiteral(" :") +
+                        LineFieldText(lines, "TIP_TOVR").trimmed().toUpper() + u'/';
+    const qsizetype at = setting.indexOf(key);
+    if (at < 0)
+        return;
+    QString name = setting.mid(at + key.size(), 20);
+    const qsizetype end = name.indexOf(QRegularExpression(QStringLiteral("[/,;\\s]")));
+    name = (end < 0 ? name : name.left(end)).trimmed();
+    if (name.isEmpty())
+        return;
+    mrl::data::Field *field = lines.findField(name);
+    if (!field) {
+        ErrorEntry(QString::fromUtf8(kRequiredFieldMissingText).arg(name));
+        return;
+    }
+    if (!field->asString().trimmed().isEmpty() || !hooks.askText)
+        return;
+    const std::optional<QString> value =
+        hooks.askText(QStringLiteral("Ввод значения"), field->displayLabel() + u':', QString());
+    if (!value)
+        return;
+    lines.edit();
+    field->setValue(*value);
+    lines.post();
 }
 
 bool TLineEntry::IsCutupGoods(const DataSet &lines) const
@@ -682,6 +726,9 @@ void TLineEntry::DeleteTovar(int mode)
         if (AskEntry({QStringLiteral("Удалить из документа %1?").arg(str(lines, "nametovar")), TPromptKind::Confirmation,
                       {AnswerOk, AnswerNo}}) != AnswerOk)
             return;
+    } else if (priceSum && mode != RemoveBonus) {
+        if (AskEntry({RemovalCaption(mode) + QLatin1Char('?'), TPromptKind::Confirmation, {AnswerOk, AnswerNo}}) != AnswerOk)
+            return;
     }
     TScopedFlag totals(m_entry.doc.TotalsEnabled, false);
     auto release = [&] {
@@ -697,6 +744,9 @@ void TLineEntry::DeleteTovar(int mode)
             lines.setCurrentRow(std::max(0, row - 1));
         }
     } else if (mode == RemoveAll) {
+        // this workstation's reservations of the lines go with them
+        for (lines.first(); !lines.eof(); lines.next())
+            release();
         m_entry.doc.resetLines(page);
     } else {
         const int warehouse = lines.fieldByName("ID_SCLAD").asInteger();

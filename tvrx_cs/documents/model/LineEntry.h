@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <optional>
 
 namespace tvrx {
 
@@ -129,9 +130,16 @@ struct TLineHooks {
     // The packaging kit of a new line with a quantity (ComplTara); the
     // lines are left on that line.
     std::function<void(mrl::data::DataSet &lines)> addPackaging;
+    // A value typed into an input box (title, prompt, the value offered);
+    // none when cancelled or when there is no box.
+    std::function<std::optional<QString>(const QString &title, const QString &prompt, const QString &value)> askText;
     // The article's reminders for the page's counterparty and the warehouse.
     std::function<void(const QString &org, const QString &article, int warehouse)> showReminders;
 };
+
+inline constexpr const char *kBatchMissingText = "Не указана партия!";
+// A setting naming a line field the lines lack.
+inline constexpr const char *kRequiredFieldMissingText = "В строках документа нет поля %1 (настройка ID_Imp_TypesFields)";
 
 // Removal commands by tag.
 enum TRemoveMode : int {
@@ -192,6 +200,9 @@ private:
     void initialQuantity(mrl::data::DataSet &lines, const TAddLineFlags &flags, const TGoodsRef &ref);
     bool removes(mrl::data::DataSet &lines, int mode, int currentWarehouse) const;
     void afterRemoval(mrl::data::DataSet &lines);
+    // The line field Specials ID_Imp_TypesFields requires of the goods' type
+    // on this page and kind of document, asked while it is empty.
+    void askRequiredField(mrl::data::DataSet &lines, int page);
 
     TDocEntryModel &m_entry;
     mrl::db::Database m_db;
