@@ -465,7 +465,7 @@ bool billMayLoad(TDocEntryModel &entry, int page, mrl::db::Database &db, const m
 
 // An unpaid bill drawn into an invoice is said; a user who works only with
 // paid bills goes no further. False: the load stops.
-bool unpaidBillAccepted(TDocEntryModel &entry, int page, const mrl::db::ResultTable &head, const TLoadRequest &request)
+bool unpaidBillAccepted(int page, const mrl::db::ResultTable &head, const TLoadRequest &request)
 {
     const auto col = [&head](const char *name) { return head.value(0, QString::fromLatin1(name)); };
     if (page == PageBill || request.fromArchive || col("TYPE_DOC").toString().trimmed() != QStringLiteral("С") ||
@@ -479,7 +479,7 @@ bool unpaidBillAccepted(TDocEntryModel &entry, int page, const mrl::db::ResultTa
 
 bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, const TLoadRequest &request)
 {
-    TScopedFlag loading(entry.doc.Loading, true);
+    TScopedFlag loadingFlag(entry.doc.Loading, true);
     const mrl::db::Params id{{"unicum_num", request.id}};
     mrl::db::Params headParams = id;
     const bool credit = entry.creditAsked ? entry.creditAsked(page) : page == PageOutgoing;
@@ -506,7 +506,7 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
     if (!request.appendLines)
         entry.doc.resetLines(page);
     fillHeader(entry, page, head.resultSet(), request);
-    if (!request.appendLines && !unpaidBillAccepted(entry, page, head.resultSet(), request))
+    if (!request.appendLines && !unpaidBillAccepted(page, head.resultSet(), request))
         return false;
     if (!request.appendLines && credit && entry.creditLoaded) {
         const mrl::db::ResultTable &h = head.resultSet();

@@ -107,12 +107,13 @@ TEST_P(DocumentLoadRulesTest, ANonAccountedBillComesToTheBillPageOnlyPaid)
         EXPECT_EQ(entry.doc.state(PageBill).PaidBillAccounting, c.accounted);
         EXPECT_EQ(entry.header(PageBill).accounted, c.accounted) << "the paid bill becomes accounted";
         EXPECT_EQ(paidBillLoads, c.accounted ? 1 : 0);
-        if (c.accounted)
+        if (c.accounted) {
             EXPECT_EQ(entry.header(PageBill).number.trimmed(),
                       db().scalar("SELECT N_PLAT_POR FROM SCL_NAKL WHERE UNICUM_NUM = :id", {{"id", srv::DemoBillId}})
                           .toString()
                           .trimmed())
                 << "under its own number";
+        }
     }
     // Without the setting any bill loads as it is.
     TSaveConfig::Create(DestWorkstation, QStringLiteral("InpDoc")).WriteString("checkLoadNuSch", "0");

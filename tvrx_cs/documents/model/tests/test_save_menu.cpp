@@ -323,7 +323,7 @@ TEST_F(SaveButtonTest, BatchesByWarehousesBeforeTheMenu)
         {PageIncoming, true, true, true, true, false, false},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "page " << c.page << " nakl " << c.podborNakl << " novok " << c.novok << " new "
+        SCOPED_TRACE(::testing::Message() << "page " << c.page << " nakl " << c.podborNakl << " novok " << c.novok << " new "
                                         << c.newDocument << " accounted " << c.accounted << " all " << c.schAllUch);
         entry.settings.setWindowValue("PodborNakl", c.podborNakl);
         entry.settings.setWindowValue("PodborNovok", c.novok);
