@@ -1029,8 +1029,9 @@ void ExpandTemplateText(QString &text, const EvalVariableResolver &resolver, con
     int expansions = 0;
     for (;;) {
         // SplitTemplateText's marker, without copying the text around it.
-        const qsizetype open = text.indexOf(QLatin1String("<<"));
-        const qsizetype close = text.indexOf(QLatin1String(">>"));
+        // UTF-16 needles: a Latin-1 one is widened on every search.
+        const qsizetype open = text.indexOf(QStringView(u"<<"));
+        const qsizetype close = text.indexOf(QStringView(u">>"));
         if (open < 0 || close <= open + 2)
             return;
         if (onMarker)

@@ -235,14 +235,16 @@ std::pair<QString, QString> SplitComponentName(const QString &name)
 
 namespace {
 
-mrl::data::DataSet *rowsOf(pr::FormElement *component)
+// A data source stands for its data set; false for a component that has no rows.
+bool rowsOf(pr::FormElement *component, mrl::data::DataSet *&rows)
 {
-    // A data source stands for its data set.
     if (auto *source = qobject_cast<pr::TDataSource *>(component))
-        return source->rows();
-    if (auto *set = qobject_cast<pr::FormDataSet *>(component))
-        return set->rows();
-    return nullptr;
+        rows = source->rows();
+    else if (auto *set = qobject_cast<pr::FormDataSet *>(component))
+        rows = set->rows();
+    else
+        return false;
+    return true;
 }
 
 } // namespace
@@ -259,10 +261,9 @@ bool GetComponentValue(pr::FormElement *component, const QString &member, TEvalV
         SetEvalNumber(value, calc->Value);
         return true;
     }
-    const bool dataSet = qobject_cast<pr::TDataSource *>(component) || qobject_cast<pr::FormDataSet *>(component);
-    if (!dataSet)
+    mrl::data::DataSet *rows = nullptr;
+    if (!rowsOf(component, rows))
         return false;
-    mrl::data::DataSet *rows = rowsOf(component);
     const mrl::data::Field *field = rows ? rows->findField(member) : nullptr;
     if (!field) {
         ShowError(QStringLiteral("Поле - ") + member + QStringLiteral(" не найдено !"));
