@@ -2,6 +2,7 @@
 
 #include "crm/shell/model/CrmAddIns.h"
 
+#include "clientui/AddInActionConfig.h"
 #include "clientui/AddInConfig.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportMenu.h"
@@ -149,6 +150,7 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
         case CrmCommand::MakeHistory: m_session.Settings().SetCallCenterMakeHistory(action->isChecked()); break;
         case CrmCommand::FtpCompanion: startFtpCompanion(); break;
         case CrmCommand::AddInConfig: configureAddIns(); break;
+        case CrmCommand::ActionConfig: configureActions(); break;
         case CrmCommand::Cascade: m_mdi->cascadeSubWindows(); break;
         case CrmCommand::Tile: m_mdi->tileSubWindows(); break;
         case CrmCommand::CloseAll: CloseAllChildren(); break;
@@ -191,6 +193,18 @@ void TfMain::configureAddIns()
         return;
     window.SaveConfiguration();
     BuildAddInMenu();
+}
+
+void TfMain::configureActions()
+{
+    const QStringList connection{m_session.ServerName(), m_session.DatabaseName(), m_session.UserLogin()};
+    tvrx::TAddInCollection modules(m_addInTypes);
+    ScanCrmAddInFolder(modules, connection, [](const QString &report) { tvrx::ShowError(report); });
+    tvrx::TAddInActionCollection configured(m_addInTypes);
+    const tvrx::TAddInConfigStore store = CrmAddInStore(m_session.Db());
+    configured.LoadFromConfig(store, kCrmActionConfigDescription);
+    tvrx::ConfigureAddInActions(tvrx::TAddInActionConfig(m_addInTypes, std::move(modules), std::move(configured)), store,
+                                kCrmActionConfigDescription, this);
 }
 
 void TfMain::BuildAddInMenu()

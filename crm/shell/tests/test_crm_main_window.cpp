@@ -82,6 +82,7 @@ TEST_P(CrmMainWindowTest, AdminSeesEveryMenuTheSellerHis)
     };
     EXPECT_TRUE(enabled(a, "Установки", "Настройка модулей расширения ..."));
     EXPECT_FALSE(enabled(s, "Установки", "Настройка модулей расширения ..."));
+    EXPECT_TRUE(enabled(a, "Установки", "Настройка действий программы ..."));
     EXPECT_TRUE(enabled(s, "КолЦентр", "Запрашивать создание истории контакта"));
     EXPECT_TRUE(enabled(a, "Программы", "Марел CRM FTP"));
     EXPECT_FALSE(enabled(s, "Программы", "Марел CRM FTP"));
