@@ -5,6 +5,7 @@
 #include "clientui/AddInActionConfig.h"
 #include "clientui/AddInConfig.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/ReportCatalogueEditor.h"
 #include "clientui/ReportMenu.h"
 #include "client/ReportCatalogue.h"
 #include "platform/db/Logins.h"
@@ -151,6 +152,13 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
         case CrmCommand::FtpCompanion: startFtpCompanion(); break;
         case CrmCommand::AddInConfig: configureAddIns(); break;
         case CrmCommand::ActionConfig: configureActions(); break;
+        case CrmCommand::ReportSetup: {
+            // The catalogue of the program's call places; no designer below tvrx_cs.
+            tvrx::TReportCatalogueEdit edit(m_session.Db(), tvrx::TCatalogueEditorSetup::Crm());
+            tvrx::TFastReportForm form(edit, tvrx::StoredReportFileHooks(), this);
+            tvrx::ExecModal(form);
+            break;
+        }
         case CrmCommand::Cascade: m_mdi->cascadeSubWindows(); break;
         case CrmCommand::Tile: m_mdi->tileSubWindows(); break;
         case CrmCommand::CloseAll: CloseAllChildren(); break;

@@ -20,21 +20,7 @@ namespace tvrx {
 
 TCatalogueEditorHooks StoredReportEditorHooks()
 {
-    TCatalogueEditorHooks hooks;
-    hooks.readReportFile = [](const QByteArray &file, const QString &fileName) {
-        // The whole report is read, so what is stored will run.
-        TFReportForm form;
-        form.Load({0, fileName, file, true});
-        return file;
-    };
-    hooks.writeReportFile = [](const QByteArray &data, bool hasData, const QString &name) {
-        if (hasData)
-            return data;
-        TFReportForm form;
-        form.Load({0, name, {}, false});
-        return mrl::print::writeStoredReport(
-            mrl::print::readFormResource(form.Document().save(true, QByteArrayLiteral("STORED"))));
-    };
+    TCatalogueEditorHooks hooks = StoredReportFileHooks();
     hooks.design = [](TReportCatalogueEdit &, int report, const QString &caption) {
         RunMenuOperation(QStringLiteral("DesignStoredReport"), {MainForm(), nullptr, {report, caption}});
     };
