@@ -1,5 +1,6 @@
 #include "tvrx_cs/printforms/catalogue/CatalogueEditor.h"
 
+#include "tvrx_cs/printforms/catalogue/ReportDialogs.h"
 #include "tvrx_cs/printforms/catalogue/ReportForm.h"
 
 #include "client/DBPool.h"
@@ -20,6 +21,8 @@ namespace tvrx {
 
 TCatalogueEditorHooks StoredReportEditorHooks()
 {
+    // tvrx_cs's reports may hold its dialog forms: their classes first.
+    RegisterReportDialogClasses();
     TCatalogueEditorHooks hooks = StoredReportFileHooks();
     hooks.design = [](TReportCatalogueEdit &, int report, const QString &caption) {
         RunMenuOperation(QStringLiteral("DesignStoredReport"), {MainForm(), nullptr, {report, caption}});
