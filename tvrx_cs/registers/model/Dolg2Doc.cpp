@@ -157,11 +157,12 @@ bool TDM_Dolg2Doc::refused(int code)
 }
 
 template <class Work>
-bool TDM_Dolg2Doc::organisationWrite(const QString &orgText, const QString &newDatabase, Work work)
+bool TDM_Dolg2Doc::organisationWrite(const QString &orgText, const QString &newDatabase, bool needsOrganisation,
+                                     Work work)
 {
     m_lastError.clear();
     const QString org = CleanOrgIndicator(orgText).trimmed();
-    if (org.isEmpty())
+    if (org.isEmpty() && needsOrganisation)
         return fail(QStringLiteral("Не указана организация для переноса долгов"));
     try {
         PeriodConnection target(m_db, newDatabase, m_companyDatabases, m_joinedName, m_joined);
@@ -223,7 +224,7 @@ bool TDM_Dolg2Doc::CreateDebtTransferDoc(int warehouse, const QString &orgText, 
                                          const QString &newDatabase, const QList<TDebtArticleRow> &overpayments,
                                          const QList<TDebtArticleRow> &debts, const QDate &date)
 {
-    return organisationWrite(orgText, newDatabase, [&](Database &db, const QString &org) {
+    return organisationWrite(orgText, newDatabase, true, [&](Database &db, const QString &org) {
         const QString cur = currency.trimmed().toUpper();
         const std::pair<const QList<TDebtArticleRow> *, QString> passes[] = {{&overpayments, srv::KindIncoming},
                                                                              {&debts, srv::KindOutgoing}};
@@ -248,9 +249,9 @@ bool TDM_Dolg2Doc::ExecDebtTransferProc(int warehouse, const QString &orgText, c
                                         const QString &ground, double debt, double overpayment, const QDate &date,
                                         const QString &newDatabase)
 {
-    if (debt <= 0 && overpayment <= 0 && !CleanOrgIndicator(orgText).trimmed().isEmpty())
+    if (debt <= 0 && overpayment <= 0)
         return true;
-    return organisationWrite(orgText, newDatabase, [&](Database &db, const QString &org) {
+    return organisationWrite(orgText, newDatabase, false, [&](Database &db, const QString &org) {
         const QString cur = currency.trimmed().toUpper();
         const Params common{
             {"corr_unicum", 0},         {"unicum_tmp", 0},          {"sclad", warehouse},

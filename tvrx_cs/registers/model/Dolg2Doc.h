@@ -74,6 +74,7 @@ public:
                                const QList<TDebtArticleRow> &debts, const QDate &date);
     // For one organisation: the debt as an outgoing and the overpayment as
     // an incoming non-cash payment, each when positive; both or nothing.
+    // Payments saved without an organisation carry over without one.
     bool ExecDebtTransferProc(int warehouse, const QString &orgText, const QString &currency, const QString &ground,
                               double debt, double overpayment, const QDate &date, const QString &newDatabase);
     // NAME_USER of the organisation Code; the code itself when there is none.
@@ -95,9 +96,10 @@ private:
     bool fail(const QString &text);
     bool refused(int code);
     // Work(connection, organisation code) in one transaction on the
-    // database of NewDatabase; false when it refused or raised.
+    // database of NewDatabase; false when it refused or raised, or when an
+    // organisation is needed and none is given.
     template <class Work>
-    bool organisationWrite(const QString &orgText, const QString &newDatabase, Work work);
+    bool organisationWrite(const QString &orgText, const QString &newDatabase, bool needsOrganisation, Work work);
 
     mrl::db::Database m_db;
     QString m_joinedName;

@@ -270,6 +270,25 @@ TEST_P(PeriodDebtsTest, EveryRestOfTheOldPeriodArrivesOnceOnEitherRoad)
     }
 }
 
+// A payment saved without an organisation (a payer known only by name) is
+// a rest of its own: it arrives without an organisation and the carry of
+// everyone else goes on.
+TEST_P(PeriodDebtsTest, APaymentWithoutAnOrganisationArrivesWithoutOne)
+{
+    payment("", QDate(2026, 11, 14), true, 70);
+    for (const bool totals : {false, true}) {
+        SCOPED_TRACE(totals ? "totals only" : "by article");
+        run.options.onlyTotals = totals;
+        newPeriodIn(false);
+        const TDebtCarryResult r = carry();
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(carriedPayments(), totals ? " 1 70 0 | ORG1 0 220 0 | ORG2 0 600 0 | ORG3 0 500 0"
+                                            : oldNonGoodsRests());
+        other.remove();
+        other = mrl::db::Database();
+    }
+}
+
 TEST_P(PeriodDebtsTest, TotalsOnlyMakeAtMostTwoPaymentsPerOrganisation)
 {
     run.options.onlyTotals = true;

@@ -174,9 +174,9 @@ TEST_P(Dolg2DocTest, BadInputWritesNothing)
     EXPECT_FALSE(module->CreateDebtTransferDoc(newWarehouse, "ORG1", "", "NO_SUCH_BASE", {}, {{"A1", 10, 1}}, day));
     EXPECT_EQ(messages, QStringList{"Нет базы данных нового периода NO_SUCH_BASE"});
     messages.clear();
+    // A goods document needs its counterparty.
     EXPECT_FALSE(module->CreateDebtTransferDoc(newWarehouse, "яюяя #", "", newName, {}, {{"A1", 10, 1}}, day));
-    EXPECT_FALSE(module->ExecDebtTransferProc(newWarehouse, " #", "", "ДОЛГ", 10, 0, day, newName));
-    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(module->InsertPointsTransferDoc(oldWarehouse, QString(), newWarehouse, day, "NO_SUCH_BASE"), -1);
     expectNothingWritten();
 }
