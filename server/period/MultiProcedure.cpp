@@ -241,11 +241,15 @@ ProcResult carryDocuments(ProcContext &c)
     return out;
 }
 
+// An invoice dated before the warehouse's opening: its goods are already in
+// (a receipt) or already out of (a sale) the carried opening stock, so the
+// opening takes the document back and the stock does not move twice.
 ProcResult openingInvoice(ProcContext &c)
 {
     Database &db = c.db();
-    if (c.param(QStringLiteral("type_doc")).toString() != KindIncoming)
-        throw mrl::Error(QStringLiteral("Начальные остатки документирует только приходная накладная"));
+    const QString kind = c.param(QStringLiteral("type_doc")).toString();
+    if (kind != KindIncoming && kind != KindOutgoing)
+        throw mrl::Error(QStringLiteral("Начальные остатки документирует только приходная или расходная накладная"));
     ProcResult saved = mrl::db::callProcedure(db, QStringLiteral("INSERT_NAKL2"), c.params());
     if (saved.returnValue != SaveOk)
         return saved;
@@ -268,30 +272,20 @@ ProcResult openingInvoice(ProcContext &c)
     const QString lotKey = QStringLiteral(" WHERE ARTICUL = :a AND ID_SCLAD = :w AND ") +
         d.nullSafeEquals(QStringLiteral("PARTIA"), QStringLiteral(":p")) + QStringLiteral(" AND ") +
         d.nullSafeEquals(QStringLiteral("SROK"), QStringLiteral(":d"));
+    const double sign = kind == KindIncoming ? -1 : 1;
     for (const Part &part : parts) {
-        const mrl::db::Params key{{"a", part.article}, {"w", part.warehouse}, {"q", part.quantity}};
-        const QVariant opening =
-            db.scalar(QStringLiteral("SELECT NACH_KOLCH FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :w"), key);
-        if (!opening.isValid() || opening.toDouble() < part.quantity - 1e-6)
-            throw mrl::Error(QStringLiteral("Товар %1 не числится в начальных остатках склада %2 в количестве %3")
-                                 .arg(part.article)
-                                 .arg(part.warehouse)
-                                 .arg(QString::number(part.quantity, 'f', 4)));
-        db.exec(QStringLiteral("UPDATE SCL_ARTC SET NACH_KOLCH = NACH_KOLCH - :q, KON_KOLCH = COALESCE(KON_KOLCH, 0) - :q,"
-                               " REZ_KOLCH = COALESCE(REZ_KOLCH, 0) - :q WHERE COD_ARTIC = :a AND ID_SCLAD = :w"),
+        const mrl::db::Params key{{"a", part.article}, {"w", part.warehouse}, {"q", sign * part.quantity}};
+        db.exec(QStringLiteral("UPDATE SCL_ARTC SET NACH_KOLCH = COALESCE(NACH_KOLCH, 0) + :q,"
+                               " KON_KOLCH = COALESCE(KON_KOLCH, 0) + :q, REZ_KOLCH = COALESCE(REZ_KOLCH, 0) + :q"
+                               " WHERE COD_ARTIC = :a AND ID_SCLAD = :w"),
                 key);
+        if (part.lot.isNull() && part.expiry.isNull())
+            continue;
         mrl::db::Params lot = key;
         lot.insert(QStringLiteral("p"), part.lot);
         lot.insert(QStringLiteral("d"), part.expiry);
-        const bool hasLot = !part.lot.isNull() || !part.expiry.isNull();
-        const QVariant carried = db.scalar(QStringLiteral("SELECT OSTATOK_NEWPERIOD FROM SCL_SROK") + lotKey, lot);
-        if (hasLot && (!carried.isValid() || carried.toDouble() < part.quantity - 1e-6))
-            throw mrl::Error(QStringLiteral("Партия %1 товара %2 не числится в начальных остатках склада %3 в количестве %4")
-                                 .arg(part.lot.toString(), part.article)
-                                 .arg(part.warehouse)
-                                 .arg(QString::number(part.quantity, 'f', 4)));
-        db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK_NEWPERIOD = COALESCE(OSTATOK_NEWPERIOD, 0) - :q,"
-                               " OSTATOK = COALESCE(OSTATOK, 0) - :q") + lotKey,
+        db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK_NEWPERIOD = COALESCE(OSTATOK_NEWPERIOD, 0) + :q,"
+                               " OSTATOK = COALESCE(OSTATOK, 0) + :q") + lotKey,
                 lot);
     }
     return saved;

@@ -232,6 +232,8 @@ bool TDM_Dolg2Doc::CreateDebtTransferDoc(int warehouse, const QString &orgText, 
             if (rows->isEmpty())
                 continue;
             TStagedDocument doc{kind, 0, warehouse, org, date, cur, 0, QString::fromUtf8(DebtTransferGround)};
+            // Dated the day before the opening: the goods are in its stock already.
+            doc.openingStock = true;
             for (const TDebtArticleRow &row : *rows)
                 doc.total += row.amount;
             QString missing;

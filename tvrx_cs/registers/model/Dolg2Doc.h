@@ -48,8 +48,8 @@ struct TStagedDocument {
     double total = 0;  // in the currency when there is one
     QString ground;    // OSNOVANIE
     bool paid = false; // OPLATA_SCH
-    // Goods carried as the warehouse's opening stock: the invoice documents
-    // them and moves no stock a second time.
+    // Goods the warehouse's opening stock already holds (or already lacks):
+    // the invoice documents them and moves no stock a second time.
     bool openingStock = false;
 };
 

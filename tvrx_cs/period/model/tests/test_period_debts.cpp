@@ -249,6 +249,15 @@ TEST_P(PeriodDebtsTest, EveryRestOfTheOldPeriodArrivesOnceOnEitherRoad)
         EXPECT_EQ(carriedLines(), oldUnpaidRests());
         EXPECT_EQ(carriedLines(), "ORG1 Р A1 2 200 | ORG1 Р A2 1 50 | ORG2 П A1 5 400");
         EXPECT_EQ(carriedPayments(), oldNonGoodsRests());
+        // The owed goods were received or sold in the old period: the new
+        // warehouse's stock does not move, and a recount from its opening
+        // and its lines gives the same.
+        EXPECT_EQ(newRows(QStringLiteral(
+                      "SELECT COD_ARTIC, KON_KOLCH, NACH_KOLCH + COALESCE((SELECT SUM(CASE M.TYPDOCM_PR"
+                      " WHEN 'П' THEN M.KOLC_PREDM WHEN 'Р' THEN -M.KOLC_PREDM ELSE 0 END) FROM SCL_MOVE M"
+                      " WHERE M.NAME_PREDM = SCL_ARTC.COD_ARTIC AND M.ID_SCLAD = SCL_ARTC.ID_SCLAD), 0)"
+                      " FROM SCL_ARTC WHERE ID_SCLAD = :w ORDER BY 1")),
+                  "A1 0 0 | A2 0 0");
         EXPECT_EQ(newRows(QStringLiteral("SELECT DISTINCT OSNOVANIE FROM SCL_NAKL WHERE ID_SCLAD = :w")),
                   QString::fromUtf8(DebtTransferGround));
         EXPECT_EQ(run.target.scalar(QStringLiteral("SELECT COUNT(*) FROM SCL_NAKL WHERE ID_SCLAD = :w AND DATE_P_POR >= :d"),
