@@ -143,6 +143,10 @@ public:
 private:
     QList<OverpaidArticle> supplierArticles(const QString &payer)
     {
+        // A payer without a name is no supplier: goods whose supplier is
+        // blank are not its goods.
+        if (payer.trimmed().isEmpty())
+            return {};
         Params params{{"pv", m_currency}};
         QString sql = QStringLiteral("SELECT COD_ARTIC, ID_SCLAD, NACH_KOLCH, UCHET_CENA, UCHET_VALT, COD_VALT, DOP2_ARTIC"
                                      " FROM SCL_ARTC WHERE ABS(NACH_KOLCH) > 1e-7 AND PRIZN_VALT = :pv AND ")

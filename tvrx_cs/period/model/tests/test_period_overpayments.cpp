@@ -206,6 +206,19 @@ public:
     }
 };
 
+// An overpayment carried without an organisation (a payer known by no code
+// and no name) buys nothing, not even the goods whose supplier is blank.
+TEST_P(PeriodOverpaymentsTest, APaymentOfNoOrganisationTakesNoGoods)
+{
+    article("B3", warehouse, "", 6, 5);
+    overpaid("", 30);
+    const TExtinguishResult r = extinguish();
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.invoices, 0);
+    EXPECT_EQ(invoiceLines(), "");
+    EXPECT_EQ(payments(), " 30 30");
+}
+
 TEST_P(PeriodOverpaymentsTest, ARefusedInvoiceLeavesThePaymentAndNoStagedLines)
 {
     overpaid("SUP", 200);
