@@ -613,8 +613,9 @@ QList<DemoStaffLogin> AddDemoStaff(mrl::db::Database &db, const std::function<QS
     const int group =
         db.scalar(QStringLiteral("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g"), {{"g", sellers}}).toInt();
     // Sellers may neither sell to an overdue debtor nor past a buyer's credit,
-    // and they do not edit print forms.
-    for (const char *code : {"OutCntrlSrok", "RshOverCred", "use_designer"})
+    // nor enter or correct documents of a closed period, and they do not edit
+    // print forms.
+    for (const char *code : {"OutCntrlSrok", "RshOverCred", "CORR_CLOSE", "use_designer"})
         db.exec(QStringLiteral("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) VALUES (:c, :g)"),
                 {{"c", QLatin1String(code)}, {"g", group}});
     tx.commit();

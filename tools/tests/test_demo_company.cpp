@@ -324,6 +324,9 @@ TEST_F(DemoCompanyTool, ASellerADebtorAndASupervisorForTheDebtHold)
     mrl::db::Database db = openAs(QStringLiteral("seller"), seller, QStringLiteral("DEMO_SELLER"));
     const tvrx::TRightsModel rights(db);
     EXPECT_FALSE(rights.IsFunctionAllowed(QStringLiteral("OutCntrlSrok")));
+    // A period closed on the demo is closed for the seller too.
+    EXPECT_FALSE(rights.IsFunctionAllowed(QStringLiteral("CORR_CLOSE")));
+    EXPECT_TRUE(rights.IsFunctionAllowedForLogin(QStringLiteral("supervisor"), QStringLiteral("CORR_CLOSE")));
     EXPECT_TRUE(rights.IsFunctionAllowed(QStringLiteral("CORR_RHNAKL")));
     EXPECT_TRUE(rights.IsFunctionAllowedForLogin(QStringLiteral("supervisor"), QStringLiteral("OutCntrlSrok")));
     EXPECT_DOUBLE_EQ(tvrx::ReadOwingLimit(db), 0);
