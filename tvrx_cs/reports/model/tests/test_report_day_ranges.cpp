@@ -18,6 +18,7 @@
 #include "tvrx_cs/reports/model/GoodsPayment.h"
 #include "tvrx_cs/reports/model/GoodsReport.h"
 #include "tvrx_cs/reports/model/IncomeBook.h"
+#include "tvrx_cs/reports/model/InvoiceRegistry.h"
 #include "tvrx_cs/reports/model/PaymentMiniReport.h"
 #include "tvrx_cs/reports/model/SalesByPeriods.h"
 #include "tvrx_cs/reports/model/StockTurnover.h"
@@ -38,6 +39,7 @@
 #include "tvrx_cs/settlement/model/OrgReport.h"
 
 #include "server/documents/StockOnDate.h"
+#include "server/orders/DemoInvoiceRegistry.h"
 #include "server/payments/tests/PaymentsDb.h"
 
 #include "platform/db/Query.h"
@@ -122,6 +124,19 @@ TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
             db().exec(table, {{"d", written[i]}, {"l", lot(i)}});
     }
     db().exec("UPDATE SCL_PLAT SET ID_SCLAD = :s", {{"s", sclad[0]}});
+    // A parcel of the supplier-orders program sent on each of the days.
+    QHash<int, double> parcels;
+    {
+        mrl::db::Database d = db();
+        const srv::DemoShipmentRoles roles = srv::FillDemoShipmentSamples(d, sclad[0]);
+        for (int i = 0; i < 6; ++i) {
+            const QDate sent = written[i].isValid() ? written[i].date() : saved[i];
+            const int parcel = srv::FillDemoShipment(d, sclad[0], sent.addDays(20), roles);
+            if (written[i].isValid())
+                db().exec("UPDATE scm_waybill SET swb_department = :d WHERE swb_id = :p", {{"d", written[i]}, {"p", parcel}});
+            parcels.insert(parcel, double(1 << i));
+        }
+    }
     db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('RUB', 'Рубль')");
     for (QDate d = first.addDays(-3); d <= last.addDays(3); d = d.addDays(1))
         db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, 'RUB', 1)", {{"d", d.startOfDay()}});
@@ -239,6 +254,21 @@ TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
         const QList<TWeeklyPaymentRow> rows = LoadWeeklyPayments(db(), journal, QStringLiteral("RUB"));
         return rows.last().values[column];
     };
+    const auto invoiceRegistry = [&] {
+        TInvoiceRegistryFilter f;
+        f.docDates = true;
+        f.docFrom = values.DateFrom;
+        f.docTo = values.DateTo;
+        mrl::data::DataSet list;
+        LoadInvoiceList(db(), f, list);
+        QSet<int> listed;
+        for (list.first(); !list.eof(); list.next())
+            listed.insert(list.fieldByName("swb_id").asInteger());
+        double sum = 0;
+        for (int parcel : listed)
+            sum += parcels.value(parcel, 100);
+        return sum;
+    };
     const auto stockOnDay = [&] {
         srv::TStockOnDateInput in;
         in.date = values.DateTo;
@@ -349,6 +379,20 @@ TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
                  if (r.article == b)
                      return r.soldQuantity;
              return 0.0;
+         },
+         kWhole, 0},
+        {"invoice registry by dispatch", invoiceRegistry, kWhole, 0},
+        {"stock card's opening by expiry",
+         [&] {
+             TOpeningBalanceInputs in;
+             in.article = a;
+             in.date = last.addDays(2);
+             in.dateFilter = true;
+             in.warehouses = {sclad[0]};
+             in.byExpiry = true;
+             in.expiryFrom = values.DateFrom;
+             in.expiryTo = values.DateTo;
+             return GetOpeningBalance(db(), in);
          },
          kWhole, 0},
         {"stock on a date", stockOnDay, kUpToEnd, kUpToInnerEnd},
