@@ -22,6 +22,7 @@
 #include "tvrx_cs/reports/model/PaymentMiniReport.h"
 #include "tvrx_cs/reports/model/SalesByPeriods.h"
 #include "tvrx_cs/reports/model/StockTurnover.h"
+#include "tvrx_cs/reports/model/VatRates.h"
 
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
@@ -116,9 +117,12 @@ TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
             db().exec("UPDATE SCL_NAKL SET DATE_P_POR = :d WHERE UNICUM_NUM = :u", p);
             db().exec("UPDATE SCL_MOVE SET DATE_PREDM = :d WHERE UNICUM_NUM = :u", p);
         }
-        for (const char *table : {"UPDATE SCL_PLAT SET DATE_P_POR = :d WHERE UNICUM_PLT = :u",
-                                  "UPDATE SCL_PMOV SET DATE_PREDM = :d WHERE UNICUM_PLT = :u"})
-            db().exec(table, {{"d", written[i]}, {"u", payment.output("unicum_plt")}});
+        // Paid on the day, an hour before the moment when it has one.
+        const QDateTime paidAt = written[i].time() == QTime(0, 0) ? written[i] : written[i].addSecs(-3600);
+        db().exec("UPDATE SCL_PLAT SET DATE_P_POR = :d WHERE UNICUM_PLT = :u",
+                  {{"d", paidAt}, {"u", payment.output("unicum_plt")}});
+        db().exec("UPDATE SCL_PMOV SET DATE_PREDM = :d WHERE UNICUM_PLT = :u",
+                  {{"d", written[i]}, {"u", payment.output("unicum_plt")}});
         for (const char *table : {"UPDATE SCL_SROK SET SROK = :d WHERE PARTIA = :l",
                                   "UPDATE SCL_MOVE SET SROK = :d WHERE PARTIA = :l"})
             db().exec(table, {{"d", written[i]}, {"l", lot(i)}});
@@ -393,6 +397,14 @@ TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
              in.expiryFrom = values.DateFrom;
              in.expiryTo = values.DateTo;
              return GetOpeningBalance(db(), in);
+         },
+         kWhole, 0},
+        {"VAT rates' payments after shipment",
+         [&] {
+             TVatRateOptions o;
+             o.kind = 3;
+             const TVatRateReport r = BuildVatRateReport(db(), {documents, payments}, o);
+             return r.rows.isEmpty() ? -1.0 : r.rows.last().amounts[VrSumOplAll] / 5;
          },
          kWhole, 0},
         {"stock on a date", stockOnDay, kUpToEnd, kUpToInnerEnd},
