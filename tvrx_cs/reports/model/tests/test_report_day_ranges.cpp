@@ -193,11 +193,12 @@ TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
                 return row.value(MoveReportColumnIndex(QLatin1String(column))).toDouble();
         return -1.0;
     };
-    const auto orgReport = [&](TOrgReportValue value) {
+    const auto orgReport = [&](TOrgReportValue value, int paidByDate = 0) {
         TOrgReportRequest r;
         r.db = db();
         r.journal = journal;
         r.payments = payments;
+        r.options.paidByDate = paidByDate;
         double sum = 0;
         for (const TOrgReportRow &row : BuildOrgReport(r).rows)
             if (row.indic == QStringLiteral("яя") && row.code.startsWith(u'O'))
@@ -314,6 +315,9 @@ TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
         {"movement report's openings", [&] { return moveRow("Nach_Kolch"); }, kBefore, kBeforeInner},
         {"settlement's shipments", [&] { return orgReport(OrgOtpuschenoEdin); }, kWhole, 0},
         {"settlement's payments", [&] { return orgReport(OrgOplacheno) / 5; }, kWhole, 0},
+        {"settlement's payments by their dates", [&] { return orgReport(OrgOplacheno, 1) / 5; }, kWhole, 0},
+        {"settlement's opening debts", [&] { return orgReport(OrgNachDolg) / 5; }, kBefore, kBeforeInner},
+        {"settlement's opening debts by payment dates", [&] { return orgReport(OrgNachDolg, 1) / 5; }, kBefore, kBeforeInner},
         {"sales by periods",
          [&] {
              double sum = 0;
@@ -336,6 +340,7 @@ TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
          kBefore, kBeforeInner},
         {"debt statement's shipments", [&] { return debts(DebtRashod) / 10; }, kWhole, 0},
         {"debt statement's payments", [&] { return debts(DebtOplata) / 5; }, kWhole, 0},
+        {"debt statement's opening debts", [&] { return debts(DebtNach) / 5; }, kBefore, kBeforeInner},
         {"payment mini-report",
          [&] {
              TMiniPlatParams p;
