@@ -21,6 +21,7 @@
 #include "tvrx_cs/reports/model/InvoiceRegistry.h"
 #include "tvrx_cs/reports/model/PaymentMiniReport.h"
 #include "tvrx_cs/reports/model/SalesByPeriods.h"
+#include "tvrx_cs/reports/model/SalesStock.h"
 #include "tvrx_cs/reports/model/StockTurnover.h"
 #include "tvrx_cs/reports/model/VatRates.h"
 
@@ -382,6 +383,14 @@ TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
          kWhole, 0},
         {"client rating by shipments", [&] { return clientRating(false) / 10; }, kWhole, 0},
         {"client rating by payments", [&] { return clientRating(true) / 5; }, kWhole, 0},
+        {"sales and stock's sales",
+         [&] {
+             for (const TSalesStockRow &r : LoadSalesStock(db(), journal, {}))
+                 if (r.article == b)
+                     return r.quantity;
+             return 0.0;
+         },
+         kWhole, 0},
         {"stock turnover's sales",
          [&] {
              for (const TStockTurnoverRow &r : LoadStockTurnover(db(), journal, {}))
