@@ -53,6 +53,13 @@ namespace {
 
 using namespace pay_testing;
 
+// What the six dated rows add up to, by the rows each range counts.
+constexpr double kWhole = 1 + 2 + 4 + 8;    // the range's four boundary rows
+constexpr double kBefore = 16;              // before the whole range
+constexpr double kBeforeInner = 16 + 1 + 4; // before the shorter range
+constexpr double kUpToEnd = kWhole + 16;    // up to the whole range's end
+constexpr double kUpToInnerEnd = 16 + 1 + 4; // up to the shorter range's end
+
 class ReportDayRangeTest : public PaymentsDbTest {
 protected:
     void SetUp() override
@@ -62,90 +69,91 @@ protected:
             return;
         m_decimals = DecimalsSettings();
         SetDecimalsSettings({2, 0, 2, false});
+        fillDays();
     }
     void TearDown() override
     {
         SetDecimalsSettings(m_decimals);
         PaymentsDbTest::TearDown();
     }
+    static QString org(int i) { return QStringLiteral("O%1").arg(i); }
+
+    const QDate first{2026, 3, 1}, last{2026, 3, 31};
+    const QString a = QStringLiteral("A3"); // received, lot by lot
+    const QString b = QStringLiteral("A1"); // issued from its stock
+    QHash<int, double> parcels;             // parcel id -> its day's figure
+
+private:
+    // The six days' receipts, issues, payments, lots and parcels.
+    void fillDays()
+    {
+        const QDate middle = first.addDays(14);
+        const QDateTime written[] = {{}, {}, first.startOfDay(), QDateTime(last, QTime(23, 59)),
+                                     QDateTime(first.addDays(-1), QTime(23, 59)), last.addDays(1).startOfDay()};
+        const QDate saved[] = {first, last, middle, middle, middle, middle};
+        const auto lot = [](int i) { return QStringLiteral("L%1").arg(i); };
+        const auto text = [](const QDate &d) { return d.toString(QStringLiteral("dd.MM.yyyy")); };
+        const QString supplier = QStringLiteral("SUP"); // of no counterparty report
+        for (int i = 0; i < 6; ++i) {
+            const double q = double(1 << i);
+            db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES (:o, :o)", {{"o", org(i)}});
+            TStagingLine in = goodsLine(1, a, q, sclad[0], srv::KindIncoming, lot(i));
+            in.expiry = text(saved[i]);
+            in.retailSum = 10 * q;
+            const auto receipt = save(db(), srv::KindIncoming, {in},
+                                      {{"date_p_por", text(saved[i])}, {"brieforg", supplier}, {"sum_por", 10 * q}});
+            ASSERT_EQ(receipt.returnValue, 0) << i;
+            TStagingLine out = goodsLine(1, b, q, sclad[0]);
+            out.retailSum = 10 * q;
+            const auto issue = save(db(), srv::KindOutgoing, {out},
+                                    {{"date_p_por", text(saved[i])}, {"brieforg", org(i)}, {"sum_por", 10 * q}});
+            ASSERT_EQ(issue.returnValue, 0) << i;
+            // Each issue paid by half, and left unpaid.
+            const qint64 record = db().scalar("SELECT RECNO FROM SCL_MOVE WHERE UNICUM_NUM = :u",
+                                              {{"u", issue.output("unicum_num")}}).toLongLong();
+            const auto payment = pay(db(), {paidLine(1, record, b, q / 2, sclad[0])},
+                                     {{"date_p_por", text(saved[i])}, {"org_predm", org(i)}});
+            ASSERT_EQ(payment.returnValue, 0) << i;
+            if (!written[i].isValid())
+                continue;
+            for (const auto &r : {receipt, issue}) {
+                const mrl::db::Params p{{"d", written[i]}, {"u", r.output("unicum_num")}};
+                db().exec("UPDATE SCL_NAKL SET DATE_P_POR = :d WHERE UNICUM_NUM = :u", p);
+                db().exec("UPDATE SCL_MOVE SET DATE_PREDM = :d WHERE UNICUM_NUM = :u", p);
+            }
+            // Paid on the issue's day, an hour before the issue's moment when it has one.
+            const QDateTime paidAt = written[i].time() == QTime(0, 0) ? written[i] : written[i].addSecs(-3600);
+            db().exec("UPDATE SCL_PLAT SET DATE_P_POR = :d WHERE UNICUM_PLT = :u",
+                      {{"d", paidAt}, {"u", payment.output("unicum_plt")}});
+            db().exec("UPDATE SCL_PMOV SET DATE_PREDM = :d WHERE UNICUM_PLT = :u",
+                      {{"d", written[i]}, {"u", payment.output("unicum_plt")}});
+            for (const char *table : {"UPDATE SCL_SROK SET SROK = :d WHERE PARTIA = :l",
+                                      "UPDATE SCL_MOVE SET SROK = :d WHERE PARTIA = :l"})
+                db().exec(table, {{"d", written[i]}, {"l", lot(i)}});
+        }
+        db().exec("UPDATE SCL_PLAT SET ID_SCLAD = :s", {{"s", sclad[0]}});
+        // A parcel of the supplier-orders program sent on each of the days.
+        {
+            mrl::db::Database d = db();
+            const srv::DemoShipmentRoles roles = srv::FillDemoShipmentSamples(d, sclad[0]);
+            for (int i = 0; i < 6; ++i) {
+                const QDate sent = written[i].isValid() ? written[i].date() : saved[i];
+                const int parcel = srv::FillDemoShipment(d, sclad[0], sent.addDays(20), roles);
+                if (written[i].isValid())
+                    db().exec("UPDATE scm_waybill SET swb_department = :d WHERE swb_id = :p", {{"d", written[i]}, {"p", parcel}});
+                parcels.insert(parcel, double(1 << i));
+            }
+        }
+        // The rouble's rate of each day, for the reports that convert by day.
+        db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('RUB', 'Рубль')");
+        for (QDate d = first.addDays(-3); d <= last.addDays(3); d = d.addDays(1))
+            db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, 'RUB', 1)", {{"d", d.startOfDay()}});
+    }
     TDecimalsSettings m_decimals;
 };
 
-// What the six dated rows add up to, by the rows each range counts.
-constexpr double kWhole = 1 + 2 + 4 + 8;    // the range's four boundary rows
-constexpr double kBefore = 16;              // before the whole range
-constexpr double kBeforeInner = 16 + 1 + 4; // before the shorter range
-constexpr double kUpToEnd = kWhole + 16;    // up to the whole range's end
-constexpr double kUpToInnerEnd = 16 + 1 + 4;
-
 TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
 {
-    const QDate first(2026, 3, 1), last(2026, 3, 31);
-    const QDate middle = first.addDays(14);
-    const QDateTime written[] = {{}, {}, first.startOfDay(), QDateTime(last, QTime(23, 59)),
-                                 QDateTime(first.addDays(-1), QTime(23, 59)), last.addDays(1).startOfDay()};
-    const QDate saved[] = {first, last, middle, middle, middle, middle};
-    const auto org = [](int i) { return QStringLiteral("O%1").arg(i); };
-    const auto lot = [](int i) { return QStringLiteral("L%1").arg(i); };
-    const auto text = [](const QDate &d) { return d.toString(QStringLiteral("dd.MM.yyyy")); };
-    const QString a = QStringLiteral("A3"); // received, lot by lot
-    const QString b = QStringLiteral("A1"); // issued from its stock
-    const QString supplier = QStringLiteral("SUP"); // of no counterparty report
-    for (int i = 0; i < 6; ++i) {
-        const double q = double(1 << i);
-        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES (:o, :o)", {{"o", org(i)}});
-        TStagingLine in = goodsLine(1, a, q, sclad[0], srv::KindIncoming, lot(i));
-        in.expiry = text(saved[i]);
-        in.retailSum = 10 * q;
-        const auto receipt = save(db(), srv::KindIncoming, {in},
-                                  {{"date_p_por", text(saved[i])}, {"brieforg", supplier}, {"sum_por", 10 * q}});
-        ASSERT_EQ(receipt.returnValue, 0) << i;
-        TStagingLine out = goodsLine(1, b, q, sclad[0]);
-        out.retailSum = 10 * q;
-        const auto issue = save(db(), srv::KindOutgoing, {out},
-                                {{"date_p_por", text(saved[i])}, {"brieforg", org(i)}, {"sum_por", 10 * q}});
-        ASSERT_EQ(issue.returnValue, 0) << i;
-        // Each issue paid by half, and left unpaid.
-        const qint64 record = db().scalar("SELECT RECNO FROM SCL_MOVE WHERE UNICUM_NUM = :u",
-                                          {{"u", issue.output("unicum_num")}}).toLongLong();
-        const auto payment = pay(db(), {paidLine(1, record, b, q / 2, sclad[0])},
-                                 {{"date_p_por", text(saved[i])}, {"org_predm", org(i)}});
-        ASSERT_EQ(payment.returnValue, 0) << i;
-        if (!written[i].isValid())
-            continue;
-        for (const auto &r : {receipt, issue}) {
-            const mrl::db::Params p{{"d", written[i]}, {"u", r.output("unicum_num")}};
-            db().exec("UPDATE SCL_NAKL SET DATE_P_POR = :d WHERE UNICUM_NUM = :u", p);
-            db().exec("UPDATE SCL_MOVE SET DATE_PREDM = :d WHERE UNICUM_NUM = :u", p);
-        }
-        // Paid on the issue's day, an hour before the issue's moment when it has one.
-        const QDateTime paidAt = written[i].time() == QTime(0, 0) ? written[i] : written[i].addSecs(-3600);
-        db().exec("UPDATE SCL_PLAT SET DATE_P_POR = :d WHERE UNICUM_PLT = :u",
-                  {{"d", paidAt}, {"u", payment.output("unicum_plt")}});
-        db().exec("UPDATE SCL_PMOV SET DATE_PREDM = :d WHERE UNICUM_PLT = :u",
-                  {{"d", written[i]}, {"u", payment.output("unicum_plt")}});
-        for (const char *table : {"UPDATE SCL_SROK SET SROK = :d WHERE PARTIA = :l",
-                                  "UPDATE SCL_MOVE SET SROK = :d WHERE PARTIA = :l"})
-            db().exec(table, {{"d", written[i]}, {"l", lot(i)}});
-    }
-    db().exec("UPDATE SCL_PLAT SET ID_SCLAD = :s", {{"s", sclad[0]}});
-    // A parcel of the supplier-orders program sent on each of the days.
-    QHash<int, double> parcels;
-    {
-        mrl::db::Database d = db();
-        const srv::DemoShipmentRoles roles = srv::FillDemoShipmentSamples(d, sclad[0]);
-        for (int i = 0; i < 6; ++i) {
-            const QDate sent = written[i].isValid() ? written[i].date() : saved[i];
-            const int parcel = srv::FillDemoShipment(d, sclad[0], sent.addDays(20), roles);
-            if (written[i].isValid())
-                db().exec("UPDATE scm_waybill SET swb_department = :d WHERE swb_id = :p", {{"d", written[i]}, {"p", parcel}});
-            parcels.insert(parcel, double(1 << i));
-        }
-    }
-    db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('RUB', 'Рубль')");
-    for (QDate d = first.addDays(-3); d <= last.addDays(3); d = d.addDays(1))
-        db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, 'RUB', 1)", {{"d", d.startOfDay()}});
-
     TFilterMenuState menu;
     menu.SetEnabled(QStringLiteral("N66"), true);
     TOtborValues values;
