@@ -231,13 +231,28 @@ TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
                 return r.values[value]; }
         return -1.0;
     };
-    const auto miniReport = [&](int tab, bool paidDates) {
+    // The quantity by day, or the number of its rows: a day is one row at any hour.
+    const auto miniReport = [&](int tab, bool paidDates, bool rows = false) {
         TMiniReportChoice c;
         c.set("Nday");
         c.set("N14");
         c.set("Ndatoplat", paidDates);
         const TMiniReportStatement st = BuildMiniReport(journal, tab, c);
-        return scalar("SELECT COALESCE(SUM(COLUMN10), 0) FROM (" + st.sql + ") r", st.params);
+        return scalar((rows ? "SELECT COUNT(*) FROM (" : "SELECT COALESCE(SUM(COLUMN10), 0) FROM (") + st.sql + ") r",
+                      st.params);
+    };
+    // The payments' sum grouped by Group, or the number of its rows.
+    const auto paymentMini = [&](MiniPlatField group, bool rows) {
+        TMiniPlatParams p;
+        p.v[ShowSumR] = 1;
+        p.v[group] = 1;
+        const TMiniPlatReport r = LoadMiniPlatReport(db(), payments, p, MiniPlatTab::All, QStringLiteral("Отчет"));
+        double sum = 0;
+        for (const QVariantList &row : r.rows)
+            for (int c = 0; c < r.columns.size(); ++c)
+                if (r.columns[c].amount)
+                    sum += row.value(c).toDouble();
+        return rows ? double(r.rows.size()) : sum / 5;
     };
     const auto goodsPayment = [&](const QString &kind, const QString &article) {
         double sum = 0;
@@ -311,6 +326,8 @@ TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
         {"journal's closings", [&] { return journalQty(a, journalOptions(2, false, true)); }, kUpToEnd, kUpToInnerEnd},
         {"mini-report", [&] { return miniReport(2, false); }, kWhole, 0},
         {"mini-report by payment dates", [&] { return miniReport(1, true) * 2; }, kWhole, 0},
+        {"mini-report's days", [&] { return miniReport(2, false, true); }, 2, 0},
+        {"mini-report's payment days", [&] { return miniReport(1, true, true); }, 2, 0},
         {"lots by expiry",
          [&] {
              TLotsQueryInput in;
@@ -327,6 +344,9 @@ TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
         {"settlement's payments by their dates", [&] { return orgReport(OrgOplacheno, 1) / 5; }, kWhole, 0},
         {"settlement's opening debts", [&] { return orgReport(OrgNachDolg) / 5; }, kBefore, kBeforeInner},
         {"settlement's opening debts by payment dates", [&] { return orgReport(OrgNachDolg, 1) / 5; }, kBefore, kBeforeInner},
+        {"sales by days' rows",
+         [&] { return double(FoldSalesByPeriods(LoadSalesDays(db(), journal), TSalesGrouping::Days, false).size()); },
+         2, 0},
         {"sales by periods",
          [&] {
              double sum = 0;
@@ -350,20 +370,8 @@ TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
         {"debt statement's shipments", [&] { return debts(DebtRashod) / 10; }, kWhole, 0},
         {"debt statement's payments", [&] { return debts(DebtOplata) / 5; }, kWhole, 0},
         {"debt statement's opening debts", [&] { return debts(DebtNach) / 5; }, kBefore, kBeforeInner},
-        {"payment mini-report",
-         [&] {
-             TMiniPlatParams p;
-             p.v[ShowSumR] = 1;
-             p.v[GrpOrg] = 1;
-             const TMiniPlatReport r = LoadMiniPlatReport(db(), payments, p, MiniPlatTab::All, QStringLiteral("Отчет"));
-             double sum = 0;
-             for (const QVariantList &row : r.rows)
-                 for (int c = 0; c < r.columns.size(); ++c)
-                     if (r.columns[c].amount)
-                         sum += row.value(c).toDouble();
-             return sum / 5;
-         },
-         kWhole, 0},
+        {"payment mini-report", [&] { return paymentMini(GrpOrg, false); }, kWhole, 0},
+        {"payment mini-report's days", [&] { return paymentMini(GrpDate, true); }, 2, 0},
         {"income book",
          [&] {
              TIncomeBookInputs in{payments, documents};
