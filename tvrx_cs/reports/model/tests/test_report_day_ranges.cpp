@@ -35,6 +35,7 @@
 #include "tvrx_cs/registers/model/JournalCommands.h"
 #include "tvrx_cs/registers/model/JournalFilter.h"
 #include "tvrx_cs/registers/model/MiniReport.h"
+#include "tvrx_cs/registers/model/MovementJournal.h"
 #include "tvrx_cs/registers/model/PaymentRegisterFilter.h"
 #include "tvrx_cs/registers/model/tests/DayRangeCases.h"
 #include "tvrx_cs/reports/movement/model/MoveReport.h"
@@ -254,6 +255,14 @@ TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
                     sum += row.value(c).toDouble();
         return rows ? double(r.rows.size()) : sum / 5;
     };
+    // The goods card of the received article (the card's filter always names it).
+    const auto card = [&](bool opening) {
+        values.Article = a;
+        TCardTotals t;
+        const bool found = GetCardTotals(db(), journal, 6, TAccountedQuick::All, t);
+        values.Article.clear();
+        return found ? (opening ? t.opening : t.incoming) : -1.0;
+    };
     const auto goodsPayment = [&](const QString &kind, const QString &article) {
         double sum = 0;
         for (const TGoodsPaymentLine &l : LoadGoodsPayment(db(), journal, {}).lines)
@@ -357,6 +366,8 @@ TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
          kWhole, 0},
         {"currency movement's receipts", [&] { return currency(false); }, kWhole, 0},
         {"currency movement's openings", [&] { return currency(true); }, kBefore, kBeforeInner},
+        {"goods card's receipts", [&] { return card(false); }, kWhole, 0},
+        {"goods card's opening", [&] { return card(true); }, kBefore, kBeforeInner},
         {"stock card's opening",
          [&] {
              TOpeningBalanceInputs in;
