@@ -45,6 +45,7 @@
 #include "server/orders/DemoInvoiceRegistry.h"
 #include "server/payments/tests/PaymentsDb.h"
 
+#include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
 #include <functional>
@@ -102,12 +103,12 @@ private:
             in.expiry = text(saved[i]);
             in.retailSum = 10 * q;
             const auto receipt = save(db(), srv::KindIncoming, {in},
-                                      {{"date_p_por", text(saved[i])}, {"brieforg", supplier}, {"sum_por", 10 * q}});
+                                      {{"date_p_por", text(saved[i])}, {"brieforg", supplier}, {"sum_por", 10 * q}, {"sclad", sclad[0]}});
             ASSERT_EQ(receipt.returnValue, 0) << i;
             TStagingLine out = goodsLine(1, b, q, sclad[0]);
             out.retailSum = 10 * q;
             const auto issue = save(db(), srv::KindOutgoing, {out},
-                                    {{"date_p_por", text(saved[i])}, {"brieforg", org(i)}, {"sum_por", 10 * q}});
+                                    {{"date_p_por", text(saved[i])}, {"brieforg", org(i)}, {"sum_por", 10 * q}, {"sclad", sclad[0]}});
             ASSERT_EQ(issue.returnValue, 0) << i;
             // Each issue paid by half, and left unpaid.
             const qint64 record = db().scalar("SELECT RECNO FROM SCL_MOVE WHERE UNICUM_NUM = :u",
@@ -307,6 +308,15 @@ TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
             sum += parcels.value(parcel, 100);
         return sum;
     };
+    // The payment terms' total over the range (passed as the window passes it).
+    const auto paymentTerms = [&](const char *procedure) {
+        const mrl::db::ProcResult r = mrl::db::callProcedure(
+            db(), QString::fromLatin1(procedure),
+            {{"StartDate", values.DateFrom}, {"EndDate", values.DateTo},
+             {"SCLAD_ID", QString::number(sclad[0])}, {"Manager", ""}, {"BRIEFORG", ""}, {"RepType", 2}});
+        const mrl::db::ResultTable &t = r.resultSets.at(0);
+        return t.value(t.rowCount() - 1, QStringLiteral("SUMTOTAL")).toDouble();
+    };
     const auto stockOnDay = [&] {
         srv::TStockOnDateInput in;
         in.date = values.DateTo;
@@ -393,6 +403,7 @@ TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
              return sum / 5;
          },
          kWhole, 0},
+        {"payment terms of the unpaid", [&] { return paymentTerms("R_TOMBELIOPLATA_NON_SROK") / 5; }, kWhole, 0},
         {"weekly payments' shipments", [&] { return weekly(WpShipped) / 10; }, kWhole, 0},
         {"weekly payments paid in time", [&] { return weekly(WpInTime) / 5; }, kWhole, 0},
         {"goods and payments' receipts", [&] { return goodsPayment(srv::KindIncoming, a); }, kUpToEnd, kUpToInnerEnd},
