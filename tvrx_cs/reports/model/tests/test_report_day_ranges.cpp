@@ -48,6 +48,9 @@
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <functional>
 
 namespace tvrx {
