@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <iterator>
 
 namespace tvrx {
@@ -47,6 +48,21 @@ QList<std::pair<QString, bool>> TransferRefSettings(quint8 refOptions)
     for (const TTransferRefBook &b : TransferRefBooks())
         keys.append({QString::fromLatin1(b.key), bool(refOptions & b.bit)});
     return keys;
+}
+
+QString TransferBooksRefusal(const TTransferRequest &r)
+{
+    const QString text = QStringLiteral("Набор справочников для передачи называет неизвестный справочник: %1");
+    quint8 known = RefWholeGoods;
+    for (const TTransferRefBook &b : TransferRefBooks())
+        known |= b.bit;
+    if (const quint8 unknown = r.refOptions & ~known)
+        return text.arg(QStringLiteral("0x%1").arg(unknown, 2, 16, QLatin1Char('0')));
+    for (const QString &book : r.wholeBooks)
+        if (std::none_of(TransferBooks().cbegin(), TransferBooks().cend(),
+                         [&book](const TTransferBook &b) { return b.table.compare(book, Qt::CaseInsensitive) == 0; }))
+            return text.arg(book);
+    return {};
 }
 
 const QList<TTransferBook> &TransferBooks()
@@ -265,6 +281,8 @@ TTransferResult TDM::Transfer(const QString &folder, const TTransferRequest &r)
 
 TTransferResult TDM::WritePacket(const QString &folder, const TTransferRequest &r)
 {
+    if (const QString refusal = TransferBooksRefusal(r); !refusal.isEmpty())
+        throw mrl::Error(refusal);
     TTransferResult result;
     const QList<int> docs = SelectDocuments(r);
     const QList<int> pays = SelectPayments(r);

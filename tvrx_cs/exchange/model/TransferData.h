@@ -96,6 +96,11 @@ struct TTransferRequest {
     std::optional<TPaymentFilterInputs> paymentFilter;
 };
 
+// The refusal of a request whose book options name no book: a RefOptions
+// bit that is neither a book of the dialog nor the whole goods book, or a
+// whole book missing from TransferBooks(). Empty when each names one.
+QString TransferBooksRefusal(const TTransferRequest &r);
+
 struct TTransferResult {
     srv::TPacketHeader header;
     int documents = 0;

@@ -65,14 +65,15 @@ int ndsBucketOf(const QVariant &rateClass)
 }
 
 // The part of a paid line: 1 paid after shipment (on or after the paid
-// document's date, not a bill) within the period, 2 after it outside the
-// period, 3 a prepayment paid before 2004, 4 one paid from 2004.
-QString ndsPaidPart(const QString &withinPeriod)
+// document's day, not a bill) within the period, 2 after it outside the
+// period, 3 a prepayment paid before 2004, 4 one paid from 2004. Days, not
+// moments: a payment of the shipment's day is no prepayment at any hour.
+QString ndsPaidPart(const mrl::db::Dialect &d, const QString &withinPeriod)
 {
-    return QStringLiteral("CASE WHEN p.DATE_P_POR >= pm.DATE_PREDM AND COALESCE(pm.TYPDOCM_PR, '') <> 'С'"
-                          " THEN CASE WHEN %1 THEN 1 ELSE 2 END"
+    return QStringLiteral("CASE WHEN %1 >= %2 AND COALESCE(pm.TYPDOCM_PR, '') <> 'С'"
+                          " THEN CASE WHEN %3 THEN 1 ELSE 2 END"
                           " WHEN p.DATE_P_POR < :nds_2004 THEN 3 ELSE 4 END")
-        .arg(withinPeriod);
+        .arg(d.dateOnly(QStringLiteral("p.DATE_P_POR")), d.dateOnly(QStringLiteral("pm.DATE_PREDM")), withinPeriod);
 }
 
 // The aggregate a paid line counts in besides all lines. By document, the
@@ -385,18 +386,18 @@ private:
                    " WHERE pm.UNICUM_NUM IN (SELECT id FROM d)%6 GROUP BY 1, 2, 3, 4, 5, 6")
             .arg(ndsRateClass(ndsRate(QStringLiteral("g.s"), QStringLiteral("g.v"), QStringLiteral("g.t")), QStringLiteral("g.s")),
                  ndsRateClass(ndsRate(sum, vat, QStringLiteral("ABS(COALESCE(pm.NAL_PR_RUB, 0))")), sum),
-                 ndsPaidPart(within), sum, vat, upToEnd);
+                 ndsPaidPart(dialect(), within), sum, vat, upToEnd);
     }
 
     // The paid lines of each payment (all of the period) by bucket and part.
-    static QString paymentSums()
+    QString paymentSums() const
     {
         const QString sum = QStringLiteral("COALESCE(pm.SUM_PREDM, 0)"), vat = QStringLiteral("ABS(COALESCE(pm.NALOGMONEY, 0))");
         return QStringLiteral("SELECT 1, pm.UNICUM_PLT, %1, %2, 0, 0, SUM(%3), SUM(%4), 0, 0, 0, 0, 0 FROM SCL_PMOV pm"
                               " JOIN SCL_PLAT p ON p.UNICUM_PLT = pm.UNICUM_PLT"
                               " WHERE pm.UNICUM_PLT IN (SELECT id FROM d) GROUP BY 1, 2, 3, 4")
             .arg(ndsRateClass(ndsRate(sum, vat, QStringLiteral("ABS(COALESCE(pm.NAL_PR_RUB, 0))")), sum),
-                 ndsPaidPart(QStringLiteral("1 = 1")), sum, vat);
+                 ndsPaidPart(dialect(), QStringLiteral("1 = 1")), sum, vat);
     }
 
     // One record of the sums into the row's aggregates.

@@ -78,7 +78,8 @@ QString yearPart(const mrl::db::Database &db, const TJournalFilterInputs &inputs
     if (s.basis != TYearComparisonBasis::ExtraPayment)
         return part;
     // What the period's payments brought beyond the shipped value of the
-    // lines they pay, for payments not before the line's date.
+    // lines they pay, for payments not before the line's day (a payment of
+    // that day counts at any hour).
     TJournalFilterOptions po;
     po.docKind = 0;
     po.paymentDates = true;
@@ -93,7 +94,9 @@ QString yearPart(const mrl::db::Database &db, const TJournalFilterInputs &inputs
                          " JOIN SCL_MOVE scl_move ON ")
         + yearPaymentMatch(db.dialect(), QStringLiteral("yc_pm"), QStringLiteral("scl_move")) + pf.sql.joinText()
         + pf.sql.whereClause(db.dialect(), params)
-        + QStringLiteral(" AND scl_plat.DATE_P_POR >= scl_move.DATE_PREDM GROUP BY scl_move.ORG_PREDM");
+        + QStringLiteral(" AND %1 >= %2 GROUP BY scl_move.ORG_PREDM")
+              .arg(db.dialect().dateOnly(QStringLiteral("scl_plat.DATE_P_POR")),
+                   db.dialect().dateOnly(QStringLiteral("scl_move.DATE_PREDM")));
     return part;
 }
 

@@ -126,6 +126,44 @@ TEST_P(TransferDataTest, SentDocumentsDeletedOnlyAfterACompletePacket)
     EXPECT_EQ(d1(), QDate(2026, 3, 15));
 }
 
+// Book options that name no book refuse the transfer before anything is
+// written, marked or deleted; a whole book is named in any letter case.
+TEST_P(TransferDataTest, BookOptionsThatNameNoBookAreRefused)
+{
+    ASSERT_EQ(save(db(), srv::KindIncoming, {goodsLine(1, "A2", 3, sclad[0], srv::KindIncoming)}).returnValue, 0);
+    const QString text = QStringLiteral("Набор справочников для передачи называет неизвестный справочник: ");
+    const struct {
+        const char *what;
+        quint8 refOptions;
+        QStringList wholeBooks;
+        const char *named; // empty: sent
+    } cases[] = {
+        {"a bit of no book", RefGoods | 0x20, {}, "0x20"},
+        {"the top bit", 0x80, {}, "0x80"},
+        {"a whole book not in the list", RefGoods, {QStringLiteral("SCL_CODE"), QStringLiteral("SCL_NOBOOK")}, "SCL_NOBOOK"},
+        {"a listed book in small letters", RefGoods | RefWholeGoods, {QStringLiteral("scl_code")}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TTransferRequest r = everything(DocDelete | DocMark | DocLastDate);
+        r.refOptions = c.refOptions;
+        r.wholeBooks = c.wholeBooks;
+        const QString out = folder(QString::fromLatin1(c.what));
+        if (*c.named) {
+            try {
+                TDM(db()).Transfer(out, r);
+                ADD_FAILURE() << "sent";
+            } catch (const mrl::Error &e) {
+                EXPECT_EQ(e.message(), text + QString::fromLatin1(c.named));
+            }
+            EXPECT_TRUE(QDir(out).isEmpty());
+            EXPECT_EQ(count("SCL_NAKL"), 1);
+        } else {
+            EXPECT_EQ(TDM(db()).Transfer(out, r).documents, 1);
+        }
+    }
+}
+
 // Kinds choose the documents; bank or cash the payments.
 TEST_P(TransferDataTest, KindsChooseTheDocuments)
 {

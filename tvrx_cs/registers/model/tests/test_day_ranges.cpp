@@ -8,6 +8,7 @@
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/registers/model/DocRegisterFilter.h"
 #include "tvrx_cs/registers/model/PaymentRegisterFilter.h"
+#include "tvrx_cs/registers/model/tests/DayRangeCases.h"
 
 #include "server/payments/tests/PaymentsDb.h"
 
@@ -109,15 +110,7 @@ TEST_P(DayRangeTest, ARangeCountsItsFirstAndLastDay)
          },
          {}, sorted({pays[0], pays[2]})},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        values.DateFrom = first;
-        values.DateTo = last;
-        EXPECT_EQ(c.run(), c.whole);
-        values.DateFrom = first.addDays(1);
-        values.DateTo = last.addDays(-1);
-        EXPECT_EQ(c.run(), c.inner);
-    }
+    testing::ExpectDayRangeCases(values, first, last, cases);
 }
 
 MAREL_DB_ENGINES(DayRangeTest);

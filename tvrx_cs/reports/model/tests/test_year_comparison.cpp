@@ -127,6 +127,27 @@ TEST_P(YearComparisonTest, ComparesEachClientWithTheSamePeriodAYearBefore)
     }
 }
 
+// What a payment brings beyond the shipped value counts from the shipment's
+// day on, whatever the hour of the payment and of the line (18:00).
+TEST_P(YearComparisonTest, APaymentCountsItsExtraFromTheShipmentsDayAtAnyHour)
+{
+    const struct {
+        QDateTime paid;
+        const char *k2;
+    } cases[] = {
+        {QDateTime(QDate(2024, 2, 29), QTime(9, 0)), "2|K2|Новый|250.00|0.00|999.00"},
+        {QDate(2024, 2, 29).startOfDay(), "2|K2|Новый|250.00|0.00|999.00"},
+        {QDateTime(QDate(2024, 2, 28), QTime(23, 59)), "2|K2|Новый|300.00|0.00|999.00"},
+    };
+    TYearComparisonSettings s;
+    s.basis = TYearComparisonBasis::ExtraPayment;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.paid.toString(Qt::ISODate).toStdString());
+        db().exec("UPDATE SCL_PLAT SET DATE_P_POR = :d WHERE UNICUM_PLT = 1", {{"d", c.paid}});
+        EXPECT_EQ(lines(s).value(1), QString::fromUtf8(c.k2));
+    }
+}
+
 TEST_P(YearComparisonTest, RefusesWithoutADateFilterAndKeepsEachYearsOwnFilter)
 {
     menu.SetEnabled(QStringLiteral("N66"), false);
