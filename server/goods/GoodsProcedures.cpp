@@ -271,14 +271,14 @@ ProcResult iGetTovarInfo(ProcContext &c)
                 "SELECT A.*, L.COUNTRY, L.S25, L.S50, L.S100, L.S200, L.S250, L.S255, L.DATE1, L.DATE2,"
                 " COALESCE(T.SHOW_OSTATOK, :yes) AS SHOW_OSTATOK, S.N_2,"
                 " COALESCE((SELECT R.VALCOTIR FROM COTIRVAL R WHERE R.CODVALUT = A.COD_VALT AND R.DATECOTIR ="
-                " (SELECT MAX(R2.DATECOTIR) FROM COTIRVAL R2 WHERE R2.CODVALUT = A.COD_VALT AND R2.DATECOTIR <= :today)),"
+                " (SELECT MAX(R2.DATECOTIR) FROM COTIRVAL R2 WHERE R2.CODVALUT = A.COD_VALT AND R2.DATECOTIR < :tomorrow)),"
                 " 0) AS VALCOTIR"
                 " FROM SCL_ARTC A JOIN SCLAD_R S ON S.ID_SCLAD = A.ID_SCLAD"
                 " LEFT JOIN ALL_ARTC L ON L.COD_ARTIC = A.COD_ARTIC"
                 " LEFT JOIN TIP_TOVR T ON T.SIGNIFIC = A.TIP_TOVR"
                 " WHERE A.COD_ARTIC = :artic AND A.ID_SCLAD = :sclad"));
     q.bindAll({{"yes", true},
-               {"today", QDate::currentDate().startOfDay()},
+               {"tomorrow", QDate::currentDate().addDays(1).startOfDay()},
                {"artic", text(c, "artic")},
                {"sclad", integer(c, "sclad")}});
     q.exec();

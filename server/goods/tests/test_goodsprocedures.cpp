@@ -358,6 +358,9 @@ TEST_P(GoodsProceduresTest, ArticleInfoJoinsItsPurposeWarehouseAndRate)
               {{"d", QDate::currentDate().addDays(-3).startOfDay()}});
     db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, 'USD', 95)",
               {{"d", QDate::currentDate().addDays(2).startOfDay()}});
+    // Today's rate counts whatever the hour it was stored with.
+    db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, 'USD', 92)",
+              {{"d", QDate::currentDate().startOfDay().addSecs(1)}});
     db().exec("INSERT INTO ALL_ARTC (COD_ARTIC, COUNTRY) VALUES ('B1', 'Китай')");
     db().exec("UPDATE SCL_ARTC SET TIP_TOVR = 'Услуга', COD_VALT = 'USD' WHERE COD_ARTIC = 'B1'");
     const ProcResult r = call("I_GET_TOVAR_INFO", {{"@artic", "B1"}, {"@sclad", w1}});
@@ -365,7 +368,7 @@ TEST_P(GoodsProceduresTest, ArticleInfoJoinsItsPurposeWarehouseAndRate)
     EXPECT_EQ(r.resultSet().value(0, "COUNTRY").toString(), "Китай");
     EXPECT_FALSE(r.resultSet().value(0, "SHOW_OSTATOK").toBool());
     EXPECT_EQ(r.resultSet().value(0, "N_2").toInt(), 1105);
-    EXPECT_DOUBLE_EQ(r.resultSet().value(0, "VALCOTIR").toDouble(), 90);
+    EXPECT_DOUBLE_EQ(r.resultSet().value(0, "VALCOTIR").toDouble(), 92);
     EXPECT_EQ(call("I_GET_TOVAR_INFO", {{"@artic", "B1"}, {"@sclad", w2}}).resultSet().rowCount(), 0);
 }
 

@@ -344,7 +344,7 @@ bool TDocRegisterModel::Reopen(int page, bool archive)
         TTotalsSource source;
         source.archive = archive;
         const bool needsClock = page == 2 && filters.billsShipControl;
-        SqlCondition extra = RegisterExtraCondition(filters, page, archive, needsClock ? ServerNow(m_db) : QDateTime());
+        SqlCondition extra = RegisterExtraCondition(m_db.dialect(), filters, page, archive, needsClock ? ServerNow(m_db) : QDateTime());
         const bool billView = linkedBill && page == 1 && !archive;
         if (billView)
             extra.add(linkedBill->filter);

@@ -97,15 +97,17 @@ SqlCondition sellerCondition(const TPaymentFilterInputs &in)
 }
 
 // A receipt with more than 0.01 not tied to goods, or paying a bill, or
-// paying an invoice dated after the payment.
-SqlCondition prepaymentCondition()
+// paying an invoice dated a later day than the payment.
+SqlCondition prepaymentCondition(const mrl::db::Dialect &dialect)
 {
     const QString lines = QStringLiteral("EXISTS(SELECT 1 FROM SCL_PMOV ppp WHERE ppp.UNICUM_PLT = scl_plat.UNICUM_PLT"
                                          " AND ppp.TYPDOCM_PR = :%1%2)");
     return SqlCondition::text(
         QStringLiteral("scl_plat.TYPE_POR = :avans_in AND (scl_plat.NOTOVAROST > 0.01 OR %1 OR %2)")
             .arg(lines.arg(QStringLiteral("avans_bill"), QString()),
-                 lines.arg(QStringLiteral("avans_invoice"), QStringLiteral(" AND ppp.DATE_PREDM > scl_plat.DATE_P_POR"))),
+                 lines.arg(QStringLiteral("avans_invoice"),
+                           QStringLiteral(" AND %1 > %2").arg(dialect.dateOnly(QStringLiteral("ppp.DATE_PREDM")),
+                                                              dialect.dateOnly(QStringLiteral("scl_plat.DATE_P_POR"))))),
         {{QStringLiteral("avans_in"), true}, {QStringLiteral("avans_bill"), QStringLiteral("С")},
          {QStringLiteral("avans_invoice"), QStringLiteral("Р")}});
 }
@@ -211,7 +213,7 @@ SqlFilter BuildPaymentRegisterFilterSQL(const TPaymentFilterInputs &in, int kind
     }
     if (const TPaymentRegisterSwitches *s = in.registerSwitches) {
         if (s->prepayments && (kind == 0 || kind == 1 || kind == 4))
-            w.add(prepaymentCondition());
+            w.add(prepaymentCondition(dialect));
         if (s->purpose) {
             const QString column = SqlCondition::nullAsEmpty(QStringLiteral("scl_plat.CODCEL_POR"));
             const SqlCondition c = s->purposeExact

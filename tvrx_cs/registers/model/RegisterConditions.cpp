@@ -2,6 +2,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"
+#include "platform/db/Dialect.h"
 
 namespace tvrx {
 
@@ -26,7 +27,8 @@ QDateTime NextWorkingDay(const QDateTime &now)
     return now.addDays(day == 5 ? 3 : day == 6 ? 2 : 1);
 }
 
-SqlCondition RegisterExtraCondition(const TRegisterWindowFilters &f, int page, bool archive, const QDateTime &now)
+SqlCondition RegisterExtraCondition(const mrl::db::Dialect &dialect, const TRegisterWindowFilters &f, int page,
+                                    bool archive, const QDateTime &now)
 {
     SqlCondition c;
     c.add(dateTimeCondition(f.deptDate, QStringLiteral("scl_nakl.OTDELDATE"), QStringLiteral("CFOT"),
@@ -44,8 +46,10 @@ SqlCondition RegisterExtraCondition(const TRegisterWindowFilters &f, int page, b
     if (page == 2 && f.billsShipControl)
         c.add(SqlCondition::text(QStringLiteral("scl_nakl.OTDELDATE <= :ship_limit"),
                                  {{QStringLiteral("ship_limit"), NextWorkingDay(now)}}));
+    // Passed on a day before the document's own day: the hours do not count.
     if (page == 1 && f.invoicesShipControl)
-        c.add(SqlCondition::text(QStringLiteral("scl_nakl.OTDELDATE < scl_nakl.DATE_P_POR")));
+        c.add(SqlCondition::text(QStringLiteral("%1 < %2").arg(dialect.dateOnly(QStringLiteral("scl_nakl.OTDELDATE")),
+                                                                 dialect.dateOnly(QStringLiteral("scl_nakl.DATE_P_POR")))));
     return c;
 }
 

@@ -10,6 +10,7 @@
 
 namespace mrl::db {
 class Database;
+class Dialect;
 }
 
 namespace tvrx {
@@ -35,7 +36,8 @@ struct TRegisterWindowFilters {
 QDateTime NextWorkingDay(const QDateTime &now);
 
 // The register's extra condition for Page; Now is the server's clock.
-SqlCondition RegisterExtraCondition(const TRegisterWindowFilters &f, int page, bool archive, const QDateTime &now);
+SqlCondition RegisterExtraCondition(const mrl::db::Dialect &dialect, const TRegisterWindowFilters &f, int page,
+                                    bool archive, const QDateTime &now);
 
 // "7/Б": contract 7, add-number "Б"; without "/" all is the number. A
 // number that is no integer raises mrl::Error and sets nothing.

@@ -304,6 +304,9 @@ TEST_P(DocRegisterFilterTest, TheRegistersOwnFilters)
     db().exec(QStringLiteral("UPDATE SCL_NAKL SET OTDELDATE = :d WHERE UNICUM_NUM = 1"), {{"d", tvrx::testing::at(11, 30)}});
     db().exec(QStringLiteral("UPDATE SCL_NAKL SET OTDELDATE = :d WHERE UNICUM_NUM = 4"),
               {{"d", tvrx::testing::at(12, 8, 9)}});
+    // Passed on in the morning of its own day: not before its date.
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET DATE_P_POR = :d, OTDELDATE = :o WHERE UNICUM_NUM = 5"),
+              {{"d", tvrx::testing::at(12, 3, 15)}, {"o", tvrx::testing::at(12, 3, 9)}});
     db().exec(QStringLiteral("UPDATE SCL_NAKL SET SCLADDATE = :d WHERE UNICUM_NUM = 2"),
               {{"d", tvrx::testing::at(12, 5, 12)}});
     const QDateTime friday = tvrx::testing::at(12, 4), monday = tvrx::testing::at(12, 7);
@@ -331,7 +334,7 @@ TEST_P(DocRegisterFilterTest, TheRegistersOwnFilters)
         c.set(filters);
         FilterState s;
         build(s, nullptr, c.page, 255, false);
-        const auto f = BuildDocRegisterFilterSQL(s.inputs, c.page, 255, RegisterExtraCondition(filters, c.page, false, c.now));
+        const auto f = BuildDocRegisterFilterSQL(s.inputs, c.page, 255, RegisterExtraCondition(db().dialect(), filters, c.page, false, c.now));
         mrl::db::Params p;
         Ids listed = ids(QStringLiteral("SELECT scl_nakl.UNICUM_NUM FROM SCL_NAKL scl_nakl") + f.whereClause(db().dialect(), p), p);
         std::sort(listed.begin(), listed.end());
@@ -349,7 +352,7 @@ TEST_P(DocRegisterFilterTest, TheRegistersOwnFilters)
         filters.archiveView = view;
         FilterState s;
         build(s, nullptr, 1, 255, true);
-        const auto f = BuildDocRegisterFilterSQL(s.inputs, 1, 255, RegisterExtraCondition(filters, 1, true, {}), true);
+        const auto f = BuildDocRegisterFilterSQL(s.inputs, 1, 255, RegisterExtraCondition(db().dialect(), filters, 1, true, {}), true);
         mrl::db::Params p;
         Ids listed = ids(QStringLiteral("SELECT scl_nakl.UNICUM_NUM FROM SCL_ARCN scl_nakl") + f.whereClause(db().dialect(), p), p);
         std::sort(listed.begin(), listed.end());

@@ -40,6 +40,8 @@ const PaidDoc PaidDocs[] = {
     {101, "С", payAt(12, 1), 1, "срочно", "seller1"},
     {102, "Р", payAt(12, 9), 1, "", "seller2"},
     {103, "Р", payAt(12, 1), 3, "срочно", "seller1"},
+    // Shipped in the evening of the day its payment came in the morning.
+    {104, "Р", payAt(12, 8, 18), 1, "", "seller2"},
 };
 const PaidDoc *paidDoc(int id)
 {
@@ -91,6 +93,7 @@ const PayRow Payments[] = {
     // Created at the first moment of day 1, corrected at the last one of day 5.
     {15, 15, payAt(12, 1, 0, 1), true, false, "AAA", "ООО Ромашка", 1, true, QVariant(), true, "u1", "", "", 0, 0, {},
      payAt(12, 5, 23, 59, 59, 999)},
+    {16, 16, payAt(12, 8, 9), true, false, "BBB", "Альфа", 1, true, QVariant(), true, "u3", "", "", 0, 104, {1}},
 };
 
 QDateTime createdAt(const PayRow &r)
@@ -454,7 +457,7 @@ TEST_P(PaymentFilterTest, FilterStatesListThePaymentsOfThePlainLoop)
              return r.receipt
                  && (r.notGoods > 0.01
                      || paysDocWith(r, [&r](const PaidDoc &d) {
-                            return QString::fromUtf8(d.kind) == QStringLiteral("С") || d.date > r.date;
+                            return QString::fromUtf8(d.kind) == QStringLiteral("С") || d.date.date() > r.date.date();
                         }));
          }},
         {"prepayments switch left alone on the cash payments tab",
