@@ -166,6 +166,8 @@ void TForm201::attachRates()
             window->paintRateWarning();
     });
     paintRateWarning();
+    // The rates remembered for other codes go with the window.
+    connect(this, &QObject::destroyed, [] { GetCurrencyRate(QStringLiteral("DCC.Free"), QString()); });
 
     // The default rate, on the issue page's basis.
     if (QLineEdit *basis = m_pages[std::size_t(PageOutgoing)].basis)

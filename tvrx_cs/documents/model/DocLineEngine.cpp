@@ -4,6 +4,7 @@
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/IncludedCosts.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 #include "tvrx_cs/documents/model/SaveMenu.h"
 #include "tvrx_cs/documents/model/SpecialOperations.h"
@@ -85,6 +86,7 @@ void TDocLineEngine::Bind()
                 f.setValue(v);
                 PacksChanged(t, packSize);
             });
+        bindLineTyping(t);
     }
 }
 
@@ -129,6 +131,97 @@ void TDocLineEngine::QuantityChanged(DataSet &t)
     RecalcTotals(page);
     if (page == PageAssembly)
         m_entry.Reference.CheckLine(t);
+}
+
+void TDocLineEngine::bindLineTyping(DataSet &t)
+{
+    auto typed = [&t](const QString &name, std::function<void(const QString &)> handler) {
+        t.fieldByName(name).setOnSetText([handler](mrl::data::Field &, const QString &text) { handler(text); });
+    };
+    for (const char *name : {"NALOG1_PROC", "NALOG2_PROC", "NAL_PROD"})
+        typed(QLatin1String(name), [this, &t, name](const QString &text) { TypeTaxRate(t, QLatin1String(name), text); });
+    typed(QStringLiteral("sum_no_tax"), [this, &t](const QString &text) { TypeSumWithoutTaxes(t, false, text); });
+    typed(QStringLiteral("sumval_no_tax"), [this, &t](const QString &text) { TypeSumWithoutTaxes(t, true, text); });
+    if (&t == &m_entry.doc.lines(PageIncoming))
+        typed(QStringLiteral("NALOG1_SUM"), [this, &t](const QString &text) { TypeTax1Sum(t, text); });
+    for (const char *name : {"BALLS1", "BALLS2", "BALLS3", "BALLS4", "VES_EDINIC", "DLINA_ARTIC"})
+        typed(QLatin1String(name), [this, &t, name](const QString &text) { TypeMeasure(t, QLatin1String(name), text); });
+}
+
+void TDocLineEngine::TypeTaxRate(DataSet &t, const QString &field, const QString &text)
+{
+    const double v = ParseTypedNumber(text);
+    if (!t.isEditing())
+        t.edit();
+    t.fieldByName(field).setValue(v);
+    if (m_entry.doc.UpdatingLine)
+        return;
+    const int page = m_entry.currentPage();
+    const TTaxContext c = taxContext(page);
+    {
+        TScopedFlag noTotals(m_entry.doc.TotalsEnabled, false);
+        const bool salesRate = field.compare(QLatin1String("NAL_PROD"), Qt::CaseInsensitive) == 0;
+        if (salesRate || field.compare(QLatin1String("NALOG1_PROC"), Qt::CaseInsensitive) == 0) {
+            RecomputeLineTax(c, t, 1);
+            CalcPricesWithVat(t);
+        }
+        if (salesRate || field.compare(QLatin1String("NALOG2_PROC"), Qt::CaseInsensitive) == 0)
+            RecomputeLineTax(c, t, 2);
+        LineSumsFromTaxes(c, t);
+    }
+    m_entry.doc.state(page).Saved = false;
+    RecalcTotals(page);
+}
+
+void TDocLineEngine::TypeSumWithoutTaxes(DataSet &t, bool currency, const QString &text)
+{
+    const double v = ParseTypedNumber(text);
+    const double q = LineNumber(t, "KOLC_PREDM");
+    const int page = m_entry.currentPage();
+    if (q == 0 || !pricing.CanTypePrice(t) || !CostsIncludedGuard(m_entry, page))
+        return;
+    if (!t.isEditing())
+        t.edit();
+    {
+        TScopedFlag updating(m_entry.doc.UpdatingLine, true);
+        WriteLineField(t, "Nacenka", QVariant());
+    }
+    // The sum follows from the price.
+    t.fieldByName(currency ? "CENA_VALUT" : "Cena_PREDM").setValue(v / q);
+}
+
+void TDocLineEngine::TypeTax1Sum(DataSet &t, const QString &text)
+{
+    const double v = ParseTypedNumber(text);
+    if (!t.isEditing())
+        t.edit();
+    t.fieldByName("NALOG1_SUM").setValue(v);
+    WriteLineField(t, "nalogMONEY", LineNumber(t, "NALOG1_SUM") + LineNumber(t, "NALOG2_SUM"));
+    WriteLineField(t, "NALOGVALUT", LineNumber(t, "NALOG1_VAL") + LineNumber(t, "NALOG2_VAL"));
+    const int page = m_entry.currentPage();
+    LineSumsFromTaxes(taxContext(page), t);
+    m_entry.doc.state(page).Saved = false;
+    RecalcTotals(page);
+}
+
+void TDocLineEngine::TypeMeasure(DataSet &t, const QString &field, const QString &text)
+{
+    const double v = ParseTypedNumber(text);
+    if (!t.isEditing())
+        t.edit();
+    t.fieldByName(field).setValue(v);
+    const int page = m_entry.currentPage();
+    const QString name = field.toUpper();
+    const double q = LineNumber(t, "KOLC_PREDM");
+    if (m_entry.settings.windowInt(QStringLiteral("Tarif3")) == 1 && (page == PageOutgoing || page == PageIncoming) &&
+        q != 0 && (name == u"BALLS3" || name == u"BALLS4")) {
+        t.fieldByName("Cena_PREDM").setValue(LineNumber(t, "BALLS3") / q + LineNumber(t, "BALLS4"));
+        return;
+    }
+    // The panel showing this measure (points 9 to 12, pack weight 13, pack length 14).
+    const QStringList measures{"BALLS1", "BALLS2", "BALLS3", "BALLS4", "VES_EDINIC", "DLINA_ARTIC"};
+    if (StatusCodes(page).contains(9 + int(measures.indexOf(name))))
+        RecalcTotals(page);
 }
 
 void TDocLineEngine::PacksChanged(DataSet &t, bool packSize)

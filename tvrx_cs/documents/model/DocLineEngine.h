@@ -85,8 +85,18 @@ public:
     // article page): the warehouse chosen, or the first one with the code.
     bool InputGoodsByCode(const QString &article, int idSclad);
 
+    // Typed into a line: a tax rate or the sales-tax rate recomputes the
+    // taxes; a sum without taxes becomes the price; the receipt's rouble
+    // tax 1 is taken as typed; points, weight and length total the panel
+    // showing them (with Tarif3, points 3 and 4 price the line).
+    void TypeTaxRate(mrl::data::DataSet &lines, const QString &field, const QString &text);
+    void TypeSumWithoutTaxes(mrl::data::DataSet &lines, bool currency, const QString &text);
+    void TypeTax1Sum(mrl::data::DataSet &lines, const QString &text);
+    void TypeMeasure(mrl::data::DataSet &lines, const QString &field, const QString &text);
+
 private:
     bool typeQuantity(mrl::data::DataSet &lines, const QString &text);
+    void bindLineTyping(mrl::data::DataSet &lines);
     void distributeLineSum(mrl::data::DataSet &t, double &rub, double &val, double &oldRub, double &oldVal);
 
     TDocEntryModel &m_entry;

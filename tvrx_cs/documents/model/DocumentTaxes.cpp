@@ -204,6 +204,12 @@ void LineSumsFromTaxes(const TTaxContext &c, DataSet &lines)
         WriteLineField(lines, "NAL_PR_VAL", double(e * b));
     }
     WriteLineField(lines, "sumvaltovar", double(b));
+    // The trade mark-up in currency over the currency accounting sum.
+    double accounted = LineNumber(lines, "SUM_UCVAL");
+    if (accounted == 0)
+        accounted = LineNumber(lines, "UCH_VALT") * LineNumber(lines, "KOLC_PREDM");
+    WriteLineField(lines, "TNP_VAL",
+                   accounted != 0 ? QVariant((double(b) - LineNumber(lines, "NAL_PR_VAL")) / accounted * 100 - 100) : QVariant());
     LineRetailSum(c, lines);
 }
 

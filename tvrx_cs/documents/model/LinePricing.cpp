@@ -5,6 +5,7 @@
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
 #include "tvrx_cs/documents/model/IniCache.h"
+#include "tvrx_cs/documents/model/MarkupWalk.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 
 #include "platform/base/Errors.h"
@@ -180,9 +181,11 @@ bool TLinePricing::isCurrencyGoods(const DataSet &lines)
 
 void TLinePricing::PriceChanged(DataSet &lines, Field &sender)
 {
+    const int page = m_entry.currentPage();
+    // The cost-price ban says so at once; the save refuses the line.
+    CheckPriceBelowCost(m_entry, page, lines, denied(QStringLiteral("CenaGrUch")), m_entry.doc.state(page).DocId > 0);
     if (m_entry.doc.UpdatingLine)
         return;
-    const int page = m_entry.currentPage();
     const TDocValues &dv = m_entry.doc.values(page);
     const bool isMarkup = sender.name().compare(QLatin1String("Nacenka"), Qt::CaseInsensitive) == 0;
     if (autoCurs(page) && !isMarkup && !m_mirroring) {

@@ -79,6 +79,9 @@ public:
     // mark-up was written (the totals recalculate from it).
     bool RecommendedPrice(mrl::data::DataSet &lines);
 
+    // Whether the login may type the current line's price (its rights and
+    // the goods type's).
+    bool CanTypePrice(const mrl::data::DataSet &lines) const { return typingAllowed(lines, false); }
     double GetFasovka(const mrl::data::DataSet &lines) const;
     double RoundLinePrice(int digits, double value) const;
     bool CanChangePriceOfLine(const mrl::data::DataSet &lines) const;

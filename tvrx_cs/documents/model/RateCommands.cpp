@@ -107,6 +107,11 @@ void TRateCommands::RecalcAll(int tag, double coefficient)
             }
         } restore{wasEmpty};
         bool warned = false;
+        lines.disableControls();
+        struct Enable {
+            DataSet &lines;
+            ~Enable() { lines.enableControls(); }
+        } enable{lines};
         if (cache.AcceptedRate != 0) {
             const int digits = m_entry.doc.values(page).ValDigits;
             for (int row = 0; row < lines.rowCount(); ++row) {

@@ -204,6 +204,25 @@ TEST_P(LinePricingTest, ATypedMarkupRoundsThePriceLessIncludedTaxes)
     EXPECT_DOUBLE_EQ(price(), before);
 }
 
+// A price typed at or under cost on an invoice says the cost-price ban at
+// once to a login denied it; the price is taken, the save refuses it.
+TEST_P(LinePricingTest, APriceUnderCostSaysTheBanAtOnce)
+{
+    add("A1");
+    mrl::data::DataSet &t = table();
+    pricing->Bind(t);
+    t.edit();
+    t.fieldByName("UCH_CENA").setValue(120.0);
+    ASSERT_TRUE(pricing->TypePrice(t, "Cena_PREDM", "110"));
+    EXPECT_TRUE(asked.isEmpty()) << "a login allowed it is not told";
+    denied << "CenaGrUch";
+    pricing->denied = [this](const QString &code) { return denied.contains(code); };
+    ASSERT_TRUE(pricing->TypePrice(t, "Cena_PREDM", "115"));
+    EXPECT_EQ(asked, QStringList{"Цена ниже себестоимости! Отпуск запрещен"});
+    EXPECT_DOUBLE_EQ(price(), 115);
+    EXPECT_DOUBLE_EQ(t.fieldByName("CENA_NACEN").asFloat(), 115);
+}
+
 // A pack price typed sets the unit price through the pack factor, under
 // the rights of typing a price.
 TEST_P(LinePricingTest, ATypedPackPriceSetsThePrice)

@@ -1,7 +1,8 @@
 // The rate commands on the lines of a page (one line, all lines with a
-// coefficient, the currency code, the default rate), the packs typed into
-// a line, and the status panels beyond the sums: masking, the status
-// item's caption, the accounting estimate from the batches.
+// coefficient, the currency code, the default rate), the packs, taxes,
+// sums and points typed into a line, and the status panels beyond the
+// sums: masking, the status item's caption, the accounting estimate from
+// the batches.
 
 #include "LineFixture.h"
 
@@ -9,6 +10,8 @@
 #include "tvrx_cs/documents/model/DocRates.h"
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/RateCommands.h"
+
+#include "platform/base/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +207,45 @@ TEST_P(RateCommandsTest, PacksTypedMoveTheQuantity)
     EXPECT_DOUBLE_EQ(t.fieldByName("KOLC_PREDM").asFloat(), 0.75) << "four packs make one unit";
     EXPECT_DOUBLE_EQ(t.fieldByName("CENA_NACEN_FAS").asFloat(), 25);
     t.post();
+}
+
+TEST_P(RateCommandsTest, TaxesSumsAndPointsTypedIntoALine)
+{
+    quantity(0, 2);
+    mrl::data::DataSet &t = table();
+    t.setCurrentRow(0);
+    t.edit();
+    t.fieldByName("NALOG1_PROC").setText("20");
+    EXPECT_DOUBLE_EQ(t.fieldByName("NALOG1_SUM").asFloat(), 40);
+    EXPECT_DOUBLE_EQ(t.fieldByName("Sum_PREDM").asFloat(), 240);
+    t.fieldByName("NALOG2_PROC").setText("-10");
+    EXPECT_NEAR(t.fieldByName("NALOG2_SUM").asFloat(), 18.18, 1e-9) << "included: 200 x 10 / 110";
+    EXPECT_DOUBLE_EQ(t.fieldByName("Sum_PREDM").asFloat(), 240) << "an included tax adds nothing";
+    EXPECT_DOUBLE_EQ(engine->totals(PageOutgoing).sum, 240);
+    t.fieldByName("Nacenka").setText("10");
+    t.fieldByName("sum_no_tax").setText("300");
+    EXPECT_DOUBLE_EQ(t.fieldByName("Cena_PREDM").asFloat(), 150) << "the sum typed became the price";
+    EXPECT_TRUE(t.fieldByName("Nacenka").isNull());
+    EXPECT_DOUBLE_EQ(t.fieldByName("sum_no_tax").asFloat(), 300);
+    // Currency sums give the trade mark-up in currency over the accounting sum.
+    t.fieldByName("UCH_VALT").setValue(2.0);
+    t.fieldByName("sumval_no_tax").setText("10");
+    EXPECT_DOUBLE_EQ(t.fieldByName("sumvaltovar").asFloat(), 12);
+    EXPECT_DOUBLE_EQ(t.fieldByName("TNP_VAL").asFloat(), 200) << "12 over 2 x 2";
+    // With Tarif3, points 3 and 4 price the line.
+    entry.settings.setWindowValue("Tarif3", 1);
+    t.fieldByName("BALLS3").setText("300");
+    t.fieldByName("BALLS4").setText("10");
+    EXPECT_DOUBLE_EQ(t.fieldByName("Cena_PREDM").asFloat(), 160);
+    t.post();
+
+    // A line without a quantity takes no sum.
+    t.setCurrentRow(1);
+    t.edit();
+    t.fieldByName("sum_no_tax").setText("500");
+    EXPECT_DOUBLE_EQ(t.fieldByName("Cena_PREDM").asFloat(), 100);
+    t.post();
+    EXPECT_THROW(t.fieldByName("NALOG1_PROC").setText("двадцать"), mrl::Error);
 }
 
 TEST_P(RateCommandsTest, StatusPanelsMaskTellTheirCaptionAndEstimateFromBatches)
