@@ -6,8 +6,14 @@
 
 #include "tvrx_cs/catalogue/model/CurrencyRates.h"
 #include "tvrx_cs/documents/model/DocRates.h"
+#include "tvrx_cs/documents/model/EntryCaches.h"
 #include "tvrx_cs/documents/model/IniCache.h"
 #include "tvrx_cs/documents/model/LinePricing.h"
+
+#include "client/ChangeRecord.h"
+#include "client/ClientSession.h"
+#include "client/ModuleServices.h"
+#include "client/PendingChanges.h"
 
 #include "platform/base/Errors.h"
 
@@ -476,6 +482,39 @@ TEST_F(RateCacheTest, ARateOfAnotherCurrencyIsUsedOnceWhenDeclined)
     GetCurrencyRate("USD", "17.12.2026");
     EXPECT_EQ(books.size(), 3);
     EXPECT_EQ(RateCache().FoundCode, "Плохая");
+}
+
+// With PaintCurs 1 the grids are red while the rate is not the book's own,
+// and a changed rate of today drops the accepted one with a warning.
+TEST_F(RateCacheTest, TheRateWarningAndAChangedRateOfToday)
+{
+    TClientSession session;
+    TCurrentSessionScope scope{session};
+    InstallModuleServices({});
+    EntryCaches().paintCurs = 1;
+    int painted = 0;
+    SetRateWarningPainter([&painted] { ++painted; });
+    GetCurrencyRate("USD", "17.12.2026");
+    EXPECT_FALSE(RateWarningShown());
+    EXPECT_EQ(painted, 1) << "painted after the look-up";
+    bookCode = "EUR";
+    RateCache().AcceptedRate = 0;
+    GetCurrencyRate("USD", "17.12.2026");
+    EXPECT_TRUE(RateWarningShown()) << "a rate of another currency accepted";
+
+    asked.clear();
+    MergePendingChange(kChangeCurrencyQuotes, 1, 0, 0, 0);
+    GetCurrencyRate("USD", "17.12.2026");
+    EXPECT_EQ(asked.value(0), "Изменилась сегодняшняя котировка! При необходимости сделайте перерасчет цен в текущих документах.");
+    EXPECT_EQ(books.size(), 3) << "the book is asked again";
+    EntryCaches().paintCurs = 0;
+    MergePendingChange(kChangeCurrencyQuotes, 1, 0, 0, 0);
+    asked.clear();
+    GetCurrencyRate("USD", "17.12.2026");
+    EXPECT_TRUE(asked.isEmpty()) << "without PaintCurs the change is not watched";
+    EXPECT_FALSE(RateWarningShown());
+    SetRateWarningPainter({});
+    ReleaseModuleServices();
 }
 
 TEST(RubPriceByRateTest, Modes)
