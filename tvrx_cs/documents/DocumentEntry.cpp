@@ -20,6 +20,7 @@
 #include "tvrx_cs/documents/model/CreditControl.h"
 #include "tvrx_cs/documents/model/EntryDiscounts.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
+#include "tvrx_cs/documents/model/RateCommands.h"
 
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/DocTemplateEntry.h"
@@ -362,6 +363,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     attachTemplates();
     attachLineDialogs();
     attachKitInput();
+    attachRates();
 }
 
 TForm201::~TForm201()

@@ -56,6 +56,8 @@ struct TBatchGeneration;
 struct TBatchTyping;
 struct TLotPickContext;
 
+class TRateCommands;
+
 class TForm201 : public TMarelSave, public IGoodsTaker {
     Q_OBJECT
 
@@ -395,6 +397,27 @@ private:
     };
     std::array<int, DocPageCount> m_pageTemplates{-1, -1, -1, -1};
     std::array<TemplateMarks, DocPageCount> m_templateMarks;
+
+    // Rates of the lines and the status panels (DocumentEntryRates.cpp).
+public:
+    TRateCommands &rateCommands() { return *m_rates; }
+    QMenu *rateMenu() const { return m_rateMenu; }
+    // "РсчВал": its menu over the current line; "КодВал": a chosen currency
+    // code for the lines, then the rate menu.
+    void BitBtnCursClick();
+    void BitBtnCodValClick();
+    // The status menu of a panel (0 left, 1 middle, 2 right) and its double-click.
+    void PopupMenuStatPopup(int panel);
+    void StatusPanelDoubleClick(int panel);
+    // The currency book's chooser of a code; empty when nothing was chosen.
+    std::function<QString()> chooseCurrencyCode;
+
+private:
+    void attachRates();
+    void paintRateWarning();
+    std::unique_ptr<TRateCommands> m_rates;
+    QMenu *m_rateMenu = nullptr, *m_codeMenu = nullptr, *m_statusMenu = nullptr;
+    bool m_rateMenuFromButton = false;
 };
 
 // The connection a new entry window works on; null (the default) takes a

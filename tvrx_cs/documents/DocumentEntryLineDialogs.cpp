@@ -157,7 +157,7 @@ void TForm201::attachLineDialogs()
 
     // The page's taxes.
     QWidget *panel = findChild<QWidget *>(QStringLiteral("PanelLine"));
-    auto *taxes = new QPushButton(QStringLiteral("Налоги"), panel ? panel : this);
+    auto *taxes = new QPushButton(QStringLiteral("Налог"), panel ? panel : this);
     taxes->setObjectName(QStringLiteral("BitBtnNalog"));
     taxes->setToolTip(QStringLiteral("Настройка налогов"));
     if (panel)

@@ -5,6 +5,7 @@
 #include "tvrx_cs/documents/RequisitesDialog.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/FormQLack.h"
+#include "tvrx_cs/documents/model/ContractPrices.h"
 #include "tvrx_cs/documents/model/CounterpartyRequisites.h"
 #include "tvrx_cs/documents/model/CreditControl.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
@@ -70,8 +71,13 @@ void TForm201::attachLines()
         }
         if (QRadioButton *nonCash = m_pages[std::size_t(page)].nonCash)
             connect(nonCash, &QRadioButton::toggled, this, [this, page](bool on) {
-                if (!m_filling)
-                    m_lineEngine->PaymentFormChanged(page, on);
+                if (m_filling)
+                    return;
+                // The prices of the new form first, then its sales tax.
+                m_entry.header(page).cash = !on;
+                if (m_contract)
+                    m_contract->PaymentFormChanged(page);
+                m_lineEngine->PaymentFormChanged(page, on);
             });
     }
 }

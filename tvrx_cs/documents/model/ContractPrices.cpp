@@ -4,6 +4,7 @@
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/LinePricing.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 
@@ -197,6 +198,18 @@ bool TContractRepricing::CheckContractPrices(int page)
     }
     return AskEntry({QStringLiteral("Цена ниже контрактной! Продолжать сохранение?"), TPromptKind::Confirmation,
                      {AnswerOk, AnswerNo}}) == AnswerNo;
+}
+
+bool TContractRepricing::PaymentFormChanged(int page)
+{
+    if (m_entry.env.specialMode || (page != PageOutgoing && page != PageBill) || m_entry.doc.isEmpty(page))
+        return false;
+    if (PriceCorrectionAllowed(PagePriceContext(m_entry, page)) || !denied(QStringLiteral("CorrMarkedPrNkl")))
+        return false;
+    ComboTextOnEnter = kContractSilentMarker;
+    ContractChanged(page);
+    WarnEntry(QStringLiteral("Цены изменены в соответствии с формой оплаты!"));
+    return true;
 }
 
 } // namespace tvrx

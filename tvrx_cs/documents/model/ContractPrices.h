@@ -87,6 +87,11 @@ public:
     bool AskChangePrices(int page);
     // True: the page's document must not be saved.
     bool CheckContractPrices(int page);
+    // The payment form of Page changed: for a login that may not change
+    // prices, an invoice's or a bill's lines are repriced without a
+    // question ("Цены изменены в соответствии с формой оплаты!"). True
+    // when they were.
+    bool PaymentFormChanged(int page);
 
 private:
     void walk(int page, bool check);

@@ -4,6 +4,7 @@
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/IncludedCosts.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 #include "tvrx_cs/documents/model/SaveMenu.h"
 #include "tvrx_cs/documents/model/SpecialOperations.h"
@@ -75,6 +76,17 @@ void TDocLineEngine::Bind()
         t.fieldByName("KOLC_PREDM").setOnChange([this, &t](mrl::data::Field &) { QuantityChanged(t); });
         // Typed into the grid, a quantity passes the same rights and rules as typed anywhere.
         t.fieldByName("KOLC_PREDM").setOnSetText([this, &t](mrl::data::Field &, const QString &text) { typeQuantity(t, text); });
+        // Packs typed move the quantity; the program's own writes of packs
+        // (loading, imports, the quantity handler) leave it as it is.
+        for (const auto &[name, packSize] : {std::pair{"KOLC_PREDM_FAS", false}, std::pair{"FASOVKA", true}})
+            t.fieldByName(QLatin1String(name)).setOnSetText([this, &t, packSize](mrl::data::Field &f, const QString &text) {
+                const double v = ParseTypedNumber(text);
+                if (!t.isEditing())
+                    t.edit();
+                f.setValue(v);
+                PacksChanged(t, packSize);
+            });
+        bindLineTyping(t);
     }
 }
 
@@ -88,6 +100,8 @@ TTaxContext TDocLineEngine::taxContext(int page) const
     c.salesTaxOn = v.SalesTaxOn;
     c.tradeVatMode = v.TradeVatMode;
     c.drs = m_entry.settings.windowBool(QStringLiteral("DRS"));
+    c.roznSpec = m_entry.settings.windowInt(QStringLiteral("RoznSpec"));
+    c.unroundedKind = KindPricesUnrounded(m_entry, page);
     return c;
 }
 
@@ -112,15 +126,117 @@ void TDocLineEngine::QuantityChanged(DataSet &t)
     WriteLineField(t, "NEW_OST", page <= PageBill ? f - q : f + q);
     if (m_entry.doc.UpdatingLine)
         return;
-    const QString kind = m_entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind);
-    const QString list = m_entry.settings.windowText(QStringLiteral("PriceByFasov"));
-    const bool listed = !list.trimmed().isEmpty() &&
-                        (QLatin1Char(',') + list + QLatin1Char(',')).contains(QLatin1Char(',') + kind + QLatin1Char(','));
-    RecalcLineSums(taxContext(page), t, !listed);
+    RecalcLineSums(taxContext(page), t, !KindPricesUnrounded(m_entry, page));
     m_entry.doc.state(page).Saved = false;
     RecalcTotals(page);
     if (page == PageAssembly)
         m_entry.Reference.CheckLine(t);
+}
+
+void TDocLineEngine::bindLineTyping(DataSet &t)
+{
+    auto typed = [&t](const QString &name, std::function<void(const QString &)> handler) {
+        t.fieldByName(name).setOnSetText([handler](mrl::data::Field &, const QString &text) { handler(text); });
+    };
+    for (const char *name : {"NALOG1_PROC", "NALOG2_PROC", "NAL_PROD"})
+        typed(QLatin1String(name), [this, &t, name](const QString &text) { TypeTaxRate(t, QLatin1String(name), text); });
+    typed(QStringLiteral("sum_no_tax"), [this, &t](const QString &text) { TypeSumWithoutTaxes(t, false, text); });
+    typed(QStringLiteral("sumval_no_tax"), [this, &t](const QString &text) { TypeSumWithoutTaxes(t, true, text); });
+    if (&t == &m_entry.doc.lines(PageIncoming))
+        typed(QStringLiteral("NALOG1_SUM"), [this, &t](const QString &text) { TypeTax1Sum(t, text); });
+    for (const char *name : {"BALLS1", "BALLS2", "BALLS3", "BALLS4", "VES_EDINIC", "DLINA_ARTIC"})
+        typed(QLatin1String(name), [this, &t, name](const QString &text) { TypeMeasure(t, QLatin1String(name), text); });
+}
+
+void TDocLineEngine::TypeTaxRate(DataSet &t, const QString &field, const QString &text)
+{
+    const double v = ParseTypedNumber(text);
+    if (!t.isEditing())
+        t.edit();
+    t.fieldByName(field).setValue(v);
+    if (m_entry.doc.UpdatingLine)
+        return;
+    const int page = m_entry.currentPage();
+    const TTaxContext c = taxContext(page);
+    {
+        TScopedFlag noTotals(m_entry.doc.TotalsEnabled, false);
+        const bool salesRate = field.compare(QLatin1String("NAL_PROD"), Qt::CaseInsensitive) == 0;
+        if (salesRate || field.compare(QLatin1String("NALOG1_PROC"), Qt::CaseInsensitive) == 0) {
+            RecomputeLineTax(c, t, 1);
+            CalcPricesWithVat(t);
+        }
+        if (salesRate || field.compare(QLatin1String("NALOG2_PROC"), Qt::CaseInsensitive) == 0)
+            RecomputeLineTax(c, t, 2);
+        LineSumsFromTaxes(c, t);
+    }
+    m_entry.doc.state(page).Saved = false;
+    RecalcTotals(page);
+}
+
+void TDocLineEngine::TypeSumWithoutTaxes(DataSet &t, bool currency, const QString &text)
+{
+    const double v = ParseTypedNumber(text);
+    const double q = LineNumber(t, "KOLC_PREDM");
+    const int page = m_entry.currentPage();
+    if (q == 0 || !pricing.CanTypePrice(t) || !CostsIncludedGuard(m_entry, page))
+        return;
+    if (!t.isEditing())
+        t.edit();
+    {
+        TScopedFlag updating(m_entry.doc.UpdatingLine, true);
+        WriteLineField(t, "Nacenka", QVariant());
+    }
+    // The sum follows from the price.
+    t.fieldByName(currency ? "CENA_VALUT" : "Cena_PREDM").setValue(v / q);
+}
+
+void TDocLineEngine::TypeTax1Sum(DataSet &t, const QString &text)
+{
+    const double v = ParseTypedNumber(text);
+    if (!t.isEditing())
+        t.edit();
+    t.fieldByName("NALOG1_SUM").setValue(v);
+    WriteLineField(t, "nalogMONEY", LineNumber(t, "NALOG1_SUM") + LineNumber(t, "NALOG2_SUM"));
+    WriteLineField(t, "NALOGVALUT", LineNumber(t, "NALOG1_VAL") + LineNumber(t, "NALOG2_VAL"));
+    const int page = m_entry.currentPage();
+    LineSumsFromTaxes(taxContext(page), t);
+    m_entry.doc.state(page).Saved = false;
+    RecalcTotals(page);
+}
+
+void TDocLineEngine::TypeMeasure(DataSet &t, const QString &field, const QString &text)
+{
+    const double v = ParseTypedNumber(text);
+    if (!t.isEditing())
+        t.edit();
+    t.fieldByName(field).setValue(v);
+    const int page = m_entry.currentPage();
+    const QString name = field.toUpper();
+    const double q = LineNumber(t, "KOLC_PREDM");
+    if (m_entry.settings.windowInt(QStringLiteral("Tarif3")) == 1 && (page == PageOutgoing || page == PageIncoming) &&
+        q != 0 && (name == u"BALLS3" || name == u"BALLS4")) {
+        t.fieldByName("Cena_PREDM").setValue(LineNumber(t, "BALLS3") / q + LineNumber(t, "BALLS4"));
+        return;
+    }
+    // The panel showing this measure (points 9 to 12, pack weight 13, pack length 14).
+    const QStringList measures{"BALLS1", "BALLS2", "BALLS3", "BALLS4", "VES_EDINIC", "DLINA_ARTIC"};
+    if (StatusCodes(page).contains(9 + int(measures.indexOf(name))))
+        RecalcTotals(page);
+}
+
+void TDocLineEngine::PacksChanged(DataSet &t, bool packSize)
+{
+    // The quantity handler writes the packs back; a line being filled or
+    // loaded has its quantity already.
+    if (m_writingPacks || m_entry.doc.UpdatingLine || m_entry.doc.Loading)
+        return;
+    const double f = pricing.GetFasovka(t);
+    const int digits = qtyDigits ? qtyDigits() : ProgramSettings().common.Colc_drb;
+    t.fieldByName("KOLC_PREDM").setValue(double(RoundDecimals(digits, LineNumber(t, "KOLC_PREDM_FAS") * f)));
+    if (packSize) {
+        WriteLineField(t, "CENA_NACEN_FAS", LineNumber(t, "CENA_NACEN") * f);
+        WriteLineField(t, "CENA_NAC_VAL_FAS", LineNumber(t, "CENA_NACEN_VALT") * f);
+    }
 }
 
 bool TDocLineEngine::TypeQuantity(const QString &text)
@@ -166,15 +282,24 @@ bool TDocLineEngine::typeQuantity(DataSet &t, const QString &text)
     return true;
 }
 
-QList<int> TDocLineEngine::statusCodes(int page) const
+namespace {
+
+QString statusKey(int page, int panel)
 {
     const char letter[] = {'R', 'S', 'P', 'B'};
+    const char side[] = {'L', 'M', 'R'};
+    return QStringLiteral("Stat") + QLatin1Char(letter[page]) + QLatin1Char(side[panel]);
+}
+
+} // namespace
+
+QList<int> TDocLineEngine::StatusCodes(int page) const
+{
     const int defaults[] = {2, 1, 0};
     QList<int> codes;
-    int i = 0;
-    for (const char side : {'L', 'M', 'R'}) {
-        const QString key = QStringLiteral("Stat") + QLatin1Char(letter[page]) + QLatin1Char(side);
-        int code = defaults[i++];
+    for (int i = 0; i < 3; ++i) {
+        const QString key = statusKey(page, i);
+        int code = defaults[i];
         try {
             code = m_entry.settings.windowInt(key);
         } catch (const mrl::Error &) {
@@ -189,13 +314,19 @@ void TDocLineEngine::RecalcTotals(int page)
 {
     if (!m_entry.doc.TotalsEnabled)
         return;
+    // The bill's recommended price first: its mark-up totals the page again.
+    DataSet &lines = m_entry.doc.lines(page);
+    if (page == PageBill && m_entry.doc.state(page).LoadedAsNew && !lines.isEmpty() && lines.currentRow() >= 0 &&
+        (m_entry.settings.windowBool(QStringLiteral("PartPriceSum")) || m_entry.settings.windowBool(QStringLiteral("PriceSum"))) &&
+        pricing.RecommendedPrice(lines))
+        return;
     const TDocValues &v = m_entry.doc.values(page);
     // Only what the panels show is added up: the totals run after every
     // line change of a long document.
-    const unsigned parts = TotalsPartsFor(statusCodes(page)) | TotalsCurrencies;
+    const unsigned parts = TotalsPartsFor(StatusCodes(page)) | TotalsCurrencies;
     const double before = m_totals.at(std::size_t(page)).quantity;
     m_totals.at(std::size_t(page)) = m_runningTotals.at(std::size_t(page))
-                                          .Sum(m_entry.doc.lines(page), double(v.Tax1Rate), double(v.Tax2Rate),
+                                          .Sum(lines, double(v.Tax1Rate), double(v.Tax2Rate),
                                                v.RubDigits, parts);
     const TDocTotals &t = m_totals.at(std::size_t(page));
     mrl::eval::DocumentSums() = PageDocumentSums(t);
@@ -206,13 +337,59 @@ void TDocLineEngine::RecalcTotals(int page)
         totalsChanged(page);
 }
 
-QStringList TDocLineEngine::StatusTexts(int page) const
+QStringList TDocLineEngine::StatusTexts(int page)
 {
     QStringList texts;
     const TTaxContext c = taxContext(page);
-    for (int code : statusCodes(page))
-        texts << StatusPanelText(code, totals(page), c, ProgramSettings().common.Colc_drb);
+    const TDocTotals &t = totals(page);
+    TStatusExtras x;
+    x.captions = StatusItemCaptions(m_entry.doc.lines(page));
+    x.pricesMasked = pricesShown && !pricesShown(page);
+    x.accountingDenied = canShowAccounting && !canShowAccounting();
+    for (int n = 1; n <= 4; ++n)
+        x.pointsDenied[std::size_t(n - 1)] = canShowPoints && !canShowPoints(n);
+    const QList<int> codes = StatusCodes(page);
+    if ((codes.contains(16) || codes.contains(17)) && NeedsBatchCosting(page)) {
+        std::optional<TEstimate> &e = m_estimates.at(std::size_t(page));
+        if (!e || std::abs(e->quantity - t.quantity) > 1e-11) {
+            if (m_entry.settings.windowBool(QStringLiteral("AlwTNStat")))
+                ShowAccountingEstimate(page);
+            else
+                e.reset();
+        }
+        if (e)
+            x.estimate = std::pair{e->rub, e->val};
+        else
+            x.estimateHint = true;
+    }
+    for (int code : codes) {
+        const QString text = StatusPanelText(code, t, c, ProgramSettings().common.Colc_drb, x);
+        texts << (text.isEmpty() ? x.captions.value(code).remove(QLatin1Char('&')) : text);
+    }
     return texts;
+}
+
+void TDocLineEngine::SetStatusCode(int page, int panel, int code)
+{
+    m_entry.settings.setWindowValue(statusKey(page, panel), code);
+    if (code == 16 || code == 17) {
+        // The estimate for this panel, then the panels from the totals.
+        if (NeedsBatchCosting(page))
+            ShowAccountingEstimate(page);
+    }
+    RecalcTotals(page);
+}
+
+bool TDocLineEngine::NeedsBatchCosting(int page) const
+{
+    return m_entry.settings.windowBool(QStringLiteral("UCParty")) && totals(page).linesWithoutBatch;
+}
+
+void TDocLineEngine::ShowAccountingEstimate(int page)
+{
+    const auto [rub, val] =
+        AccountingEstimate(m_entry.doc.lines(page), m_entry.settings.windowBool(QStringLiteral("UCParty")), lotCosts);
+    m_estimates.at(std::size_t(page)) = TEstimate{totals(page).quantity, rub, val};
 }
 
 bool TDocLineEngine::PaymentFormChanged(int page, bool nonCash)

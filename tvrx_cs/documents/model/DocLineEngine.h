@@ -12,6 +12,7 @@
 #include "tvrx_cs/documents/model/StockTests.h"
 
 #include <array>
+#include <optional>
 
 namespace tvrx {
 
@@ -37,13 +38,34 @@ public:
     // program's document sums (SUM_PLAT, SUM_NAL, SUM_VLUT, PERCENT_PL).
     void RecalcTotals(int page);
     const TDocTotals &totals(int page) const { return m_totals.at(std::size_t(page)); }
-    // The three status panels of the page (codes StatXL, StatXM, StatXR).
-    QStringList StatusTexts(int page) const;
+    // The three status panels of the page (codes StatXL, StatXM, StatXR);
+    // a panel without text shows its status item's caption.
+    QStringList StatusTexts(int page);
+    // The codes of the page's three panels, and a panel's code chosen in
+    // the status menu.
+    QList<int> StatusCodes(int page) const;
+    void SetStatusCode(int page, int panel, int code);
+    // Codes 16 and 17: the accounting sums costed from the batches (the
+    // panel's double-click), kept for the recalculations that follow.
+    void ShowAccountingEstimate(int page);
+    // Whether the page's lines are costed from the batches (UCParty and a
+    // line without batch and expiry): the estimate is asked for.
+    bool NeedsBatchCosting(int page) const;
+    // The batches offered for a line's quantity (the batch picking).
+    TLotCosts lotCosts;
+    // Whether the page's prices are shown (masked while not).
+    std::function<bool(int page)> pricesShown = [](int) { return true; };
+    // Rights of the panels: ShowUchPrices, ShowBalls1..4 (true: allowed).
+    std::function<bool()> canShowAccounting = [] { return true; };
+    std::function<bool(int n)> canShowPoints = [](int) { return true; };
 
     // The quantity of the current line changed (the field handler).
     void QuantityChanged(mrl::data::DataSet &lines);
     // Typing a quantity: false when nothing was stored.
     bool TypeQuantity(const QString &text);
+    // The pack size or the quantity in packs typed: the quantity follows
+    // the packs; a new pack size also gives the pack prices with mark-up.
+    void PacksChanged(mrl::data::DataSet &lines, bool packSize);
 
     // The payment form of the page changed: sales tax follows (asking where
     // the page default and the lines leave it open) and the lines' taxes
@@ -63,15 +85,28 @@ public:
     // article page): the warehouse chosen, or the first one with the code.
     bool InputGoodsByCode(const QString &article, int idSclad);
 
+    // Typed into a line: a tax rate or the sales-tax rate recomputes the
+    // taxes; a sum without taxes becomes the price; the receipt's rouble
+    // tax 1 is taken as typed; points, weight and length total the panel
+    // showing them (with Tarif3, points 3 and 4 price the line).
+    void TypeTaxRate(mrl::data::DataSet &lines, const QString &field, const QString &text);
+    void TypeSumWithoutTaxes(mrl::data::DataSet &lines, bool currency, const QString &text);
+    void TypeTax1Sum(mrl::data::DataSet &lines, const QString &text);
+    void TypeMeasure(mrl::data::DataSet &lines, const QString &field, const QString &text);
+
 private:
     bool typeQuantity(mrl::data::DataSet &lines, const QString &text);
-    QList<int> statusCodes(int page) const;
+    void bindLineTyping(mrl::data::DataSet &lines);
     void distributeLineSum(mrl::data::DataSet &t, double &rub, double &val, double &oldRub, double &oldVal);
 
     TDocEntryModel &m_entry;
     mrl::db::Database m_db;
     std::array<TDocTotals, DocPageCount> m_totals{};
     std::array<TRunningTotals, DocPageCount> m_runningTotals;
+    struct TEstimate {
+        double quantity = 0, rub = 0, val = 0;
+    };
+    std::array<std::optional<TEstimate>, DocPageCount> m_estimates{};
     bool m_writingPacks = false;
     int m_quantityDepth = 0; // quantity handlers running
 };

@@ -1,9 +1,13 @@
 #include "tvrx_cs/documents/model/DocRates.h"
 
+#include "tvrx_cs/documents/model/EntryCaches.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 
 #include "tvrx_cs/catalogue/model/CurrencyRates.h"
+
+#include "client/ChangeRecord.h"
+#include "client/PendingChanges.h"
 
 #include "platform/base/Errors.h"
 
@@ -15,6 +19,12 @@ TRateBook &installedBook()
 {
     static TRateBook book;
     return book;
+}
+
+std::function<void()> &painter()
+{
+    static std::function<void()> p;
+    return p;
 }
 
 } // namespace
@@ -46,12 +56,35 @@ TRateBook DatabaseRateBook(mrl::db::Database db)
     };
 }
 
+bool RateWarningShown()
+{
+    const TRateCache &c = RateCache();
+    return EntryCaches().paintCurs == 1 && c.AcceptedRate != 0 && c.AcceptedCode != c.FoundCode;
+}
+
+void SetRateWarningPainter(std::function<void()> p)
+{
+    painter() = std::move(p);
+}
+
+void PaintRateWarning()
+{
+    if (painter())
+        painter()();
+}
+
 double GetCurrencyRate(const QString &code, const QString &dateText)
 {
     TRateCache &c = RateCache();
     if (code == QLatin1String("DCC.Free")) {
         c.RatesByCode.clear();
         return 0;
+    }
+    double low = 0, high = 0;
+    quint32 flags = 0;
+    if (EntryCaches().paintCurs == 1 && TakePendingChange(kChangeCurrencyQuotes, 1, low, high, flags)) {
+        c.AcceptedRate = 0;
+        WarnEntry(QStringLiteral("Изменилась сегодняшняя котировка! При необходимости сделайте перерасчет цен в текущих документах."));
     }
     QDate d = QDate::fromString(dateText.trimmed(), QStringLiteral("dd.MM.yyyy"));
     if (!d.isValid())
@@ -87,6 +120,7 @@ double GetCurrencyRate(const QString &code, const QString &dateText)
     }
     if (c.AcceptedRate != 0)
         c.RatesByCode.insert(code, c.AcceptedRate);
+    PaintRateWarning();
     return book.rate;
 }
 

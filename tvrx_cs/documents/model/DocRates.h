@@ -39,7 +39,18 @@ TRateBook SetRateBook(TRateBook book);
 // the day, asked for when missing.
 TRateBook DatabaseRateBook(mrl::db::Database db);
 
+// With PaintCurs 1 the line grids are coloured while the rate in use is not
+// an exact one: accepted for another code or date, or asked under another
+// code than the book's.
+bool RateWarningShown();
+// The window's painter of that colour, run after every look-up in the
+// rate book; empty removes it.
+void SetRateWarningPainter(std::function<void()> painter);
+void PaintRateWarning();
+
 // The rate of Code at DateText ("dd.mm.yyyy"; another text is today).
+// With PaintCurs 1 an announced change of today's rate drops the accepted
+// rate, with a warning to reprice open documents.
 // "DCC.Free" frees the remembered rates of other codes and returns 0.
 double GetCurrencyRate(const QString &code, const QString &dateText);
 // The rate of a line's currency in a document: with the non-cash suffix

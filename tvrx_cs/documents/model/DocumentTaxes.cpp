@@ -21,7 +21,80 @@ QString panelNumber(double x, int digits)
     return locale.toString(x, 'f', std::max(0, digits));
 }
 
+// A batch text that names no batch: empty, or the empty-batch mark.
+bool NoBatchText(const QString &batch)
+{
+    const QString b = batch.trimmed();
+    return b.isEmpty() || b == QString(QChar(0xA0));
+}
+
+struct TStatusItem {
+    int code;
+    const char *caption;
+};
+const TStatusItem kStatusItems[StatusCodeCount] = {
+    {0, "&0 Сумма, руб."},          {1, "&1 Налоги, руб."},          {2, "&2 Сумма, вал."},
+    {3, "&3 Налоги, вал."},         {4, "&4 Количество"},            {5, "&5 Фасовок"},
+    {6, "&6 Без налогов, руб."},    {7, "&7 Без налогов, вал."},     {8, "&8 Имя склада"},
+    {9, "Баллы1"},                  {10, "Баллы2"},                  {11, "Баллы3"},
+    {12, "Баллы4"},                 {13, "Вес*фас"},                 {14, "Длина*фас"},
+    {15, "Вес"},                    {16, "~Уч.сумма/надбавка,руб."}, {17, "~Уч.сумма/надбавка,вал."},
+    {18, "Налоги по ставкам.руб."}, {19, "Налоги по ставкам.вал."},  {20, "Сумма розничная"},
+    {21, "Сумма,руб./Сумма розн."}, {22, "Кол-во/Баллы2"},
+};
+
 } // namespace
+
+QStringList StatusItemCaptions(const DataSet &lines)
+{
+    QStringList captions;
+    for (const TStatusItem &item : kStatusItems)
+        captions << QString::fromUtf8(item.caption);
+    auto label = [&lines](const char *name) {
+        const mrl::data::Field *f = lines.findField(QLatin1String(name));
+        return f ? f->displayLabel() : QString::fromLatin1(name);
+    };
+    for (int i = 0; i < 4; ++i)
+        captions[9 + i] = label(QStringLiteral("BALLS%1").arg(i + 1).toLatin1().constData());
+    captions[13] = label("VES_EDINIC") + QStringLiteral("*фас");
+    captions[14] = label("DLINA_ARTIC") + QStringLiteral("*фас");
+    captions[15] = label("VES_EDINIC");
+    captions[22] = label("KOLC_PREDM") + QLatin1Char('/') + label("BALLS2");
+    return captions;
+}
+
+std::pair<double, double> AccountingEstimate(const DataSet &lines, bool ucParty, const TLotCosts &lots)
+{
+    long double rub = 0, val = 0;
+    auto slot = [&](const char *name) { return lines.fieldByName(QLatin1String(name)).slot(); };
+    const int qty = slot("KOLC_PREDM"), uch = slot("UCH_CENA"), uchVal = slot("UCH_VALT"), batch = slot("PARTIA"),
+              expiry = slot("SROK_GODN"), article = slot("NAME_PREDM"), warehouse = slot("ID_SCLAD");
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        long double q = lines.rowNumber(row, qty);
+        const bool byBatches = ucParty && q != 0 && lines.rowValue(row, expiry).isNull() &&
+                               NoBatchText(lines.rowValue(row, batch).toString());
+        if (!byBatches) {
+            rub += q * lines.rowNumber(row, uch);
+            val += q * lines.rowNumber(row, uchVal);
+            continue;
+        }
+        const QList<TLotCost> offered =
+            lots ? lots(lines.rowValue(row, article).toString(), lines.rowValue(row, warehouse).toInt(), double(q))
+                 : QList<TLotCost>();
+        for (const TLotCost &lot : offered) {
+            if (!(std::abs(q) > 1e-11))
+                break;
+            q -= lot.quantity;
+            rub += lot.quantity * lot.rub;
+            val += lot.quantity * lot.val;
+        }
+        if (std::abs(q) > 1e-11 && !offered.isEmpty()) {
+            rub += q * offered.last().rub;
+            val += q * offered.last().val;
+        }
+    }
+    return {double(rub), double(val)};
+}
 
 long double TaxFraction(long double rate)
 {
@@ -131,6 +204,33 @@ void LineSumsFromTaxes(const TTaxContext &c, DataSet &lines)
         WriteLineField(lines, "NAL_PR_VAL", double(e * b));
     }
     WriteLineField(lines, "sumvaltovar", double(b));
+    // The trade mark-up in currency over the currency accounting sum.
+    double accounted = LineNumber(lines, "SUM_UCVAL");
+    if (accounted == 0)
+        accounted = LineNumber(lines, "UCH_VALT") * LineNumber(lines, "KOLC_PREDM");
+    WriteLineField(lines, "TNP_VAL",
+                   accounted != 0 ? QVariant((double(b) - LineNumber(lines, "NAL_PR_VAL")) / accounted * 100 - 100) : QVariant());
+    LineRetailSum(c, lines);
+}
+
+void LineRetailSum(const TTaxContext &c, DataSet &lines)
+{
+    const double q = LineNumber(lines, "KOLC_PREDM");
+    if ((c.roznSpec & 1) && (c.page == 2 || (c.page == 3 && q > 0))) {
+        WriteLineField(lines, "CENA_ROZN", LineNumber(lines, "Cena_PREDM"));
+        if (LineNumber(lines, "SUM_ROZN") != LineNumber(lines, "Sum_PREDM") || lines.fieldByName("SUM_ROZN").isNull())
+            WriteLineField(lines, "SUM_ROZN", LineNumber(lines, "Sum_PREDM"));
+        return;
+    }
+    const long double rates = LineNumber(lines, "NALOG1_PROC") + LineNumber(lines, "NALOG2_PROC");
+    const long double k = rates > 0 ? rates / 100 + 1 : 1;
+    long double price = RoundDecimals(c.rubDigits, LineNumber(lines, "CENA_ROZN")) * (LineNumber(lines, "Nacenka") / 100.0L + 1);
+    if (!c.unroundedKind)
+        price = RoundDecimals(c.rubDigits, price);
+    // Written only when it changes: a changed retail sum makes the discounts stale.
+    const double sum = double(RoundDecimals(c.rubDigits, k * price * q));
+    if (lines.fieldByName("SUM_ROZN").isNull() || LineNumber(lines, "SUM_ROZN") != sum)
+        WriteLineField(lines, "SUM_ROZN", sum);
 }
 
 void RecalcLineSums(const TTaxContext &c, DataSet &lines, bool roundPrices)
@@ -195,7 +295,7 @@ unsigned TotalsPartsFor(const QList<int> &statusCodes)
 struct TLinesWalk {
     const DataSet &lines;
     int sum, tax, valSum, valTax, sales, valSales, qty, packs, uch, uchVal, retail, weight, length, code, warehouse,
-        warehouseName, r1, s1, v1, r2, s2, v2;
+        warehouseName, batch, expiry, r1, s1, v1, r2, s2, v2;
     int balls[4], ballSums[4];
 
     explicit TLinesWalk(const DataSet &l) : lines(l)
@@ -205,7 +305,8 @@ struct TLinesWalk {
         sales = slot("NAL_PR_RUB"), valSales = slot("NAL_PR_VAL"), qty = slot("KOLC_PREDM");
         packs = slot("KOLC_PREDM_FAS"), uch = slot("UCH_CENA"), uchVal = slot("UCH_VALT"), retail = slot("SUM_ROZN");
         weight = slot("VES_EDINIC"), length = slot("DLINA_ARTIC"), code = slot("codvalut"), warehouse = slot("ID_SCLAD");
-        warehouseName = slot("NAME_SCLAD"), r1 = slot("NALOG1_PROC"), s1 = slot("NALOG1_SUM"), v1 = slot("NALOG1_VAL");
+        warehouseName = slot("NAME_SCLAD"), batch = slot("PARTIA"), expiry = slot("SROK_GODN");
+        r1 = slot("NALOG1_PROC"), s1 = slot("NALOG1_SUM"), v1 = slot("NALOG1_VAL");
         r2 = slot("NALOG2_PROC"), s2 = slot("NALOG2_SUM"), v2 = slot("NALOG2_VAL");
         const char *const ballNames[4] = {"BALL1", "BALL2", "BALL3", "BALL4"};
         const char *const ballSumNames[4] = {"BALLS1", "BALLS2", "BALLS3", "BALLS4"};
@@ -241,6 +342,9 @@ struct TLinesWalk {
         if (parts & TotalsAccounting) {
             t.accountingSum += v(uch) * q;
             t.valAccountingSum += v(uchVal) * q;
+            if (q != 0 && !t.linesWithoutBatch && lines.rowValue(row, expiry).isNull() &&
+                NoBatchText(lines.rowValue(row, batch).toString()))
+                t.linesWithoutBatch = true;
         }
         if (parts & TotalsMeasures) {
             t.packs += v(packs);
@@ -362,8 +466,12 @@ TDocTotals TRunningTotals::Sum(const DataSet &lines, double tax1Rate, double tax
     return walk.finish(p, parts);
 }
 
-QString StatusPanelText(int code, const TDocTotals &t, const TTaxContext &c, int qtyDigits)
+QString StatusPanelText(int code, const TDocTotals &t, const TTaxContext &c, int qtyDigits, const TStatusExtras &x)
 {
+    if ((x.accountingDenied && (code == 16 || code == 17)) ||
+        (code >= 9 && code <= 12 && x.pointsDenied[std::size_t(code - 9)]) ||
+        (x.pricesMasked && ((code >= 0 && code <= 4) || code == 6 || code == 7 || code == 18 || code == 19 || code == 21)))
+        return kMaskedPanel;
     const bool currencyCode = code == 2 || code == 3 || code == 7 || code == 19;
     if (currencyCode && t.differentCurrencies)
         return QStringLiteral("Разные валюты");
@@ -379,6 +487,16 @@ QString StatusPanelText(int code, const TDocTotals &t, const TTaxContext &c, int
     };
     auto number = [](const QString &caption, double x, int digits) {
         return x == 0 ? QString() : caption + panelNumber(x, digits);
+    };
+    const QString caption = x.captions.value(code, code >= 0 && code < StatusCodeCount
+                                                       ? QString::fromUtf8(kStatusItems[code].caption)
+                                                       : QString());
+    auto accounting = [&](const QString &prefix, double accounted, double sum, int digits) {
+        if (x.estimateHint)
+            return kEstimateHint;
+        if (accounted == 0 && sum == 0)
+            return QString();
+        return prefix + panelNumber(accounted, digits) + QLatin1Char('/') + panelNumber(sum - accounted, digits);
     };
     switch (code) {
     case 0:
@@ -399,6 +517,23 @@ QString StatusPanelText(int code, const TDocTotals &t, const TTaxContext &c, int
         return number(QStringLiteral("Вал.сумма-налоги: "), t.valSum - t.valTax - t.valSalesTax, c.valDigits);
     case 8:
         return t.differentWarehouses ? QStringLiteral("Разные склады") : QStringLiteral("Склад: ") + t.warehouseName;
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+        return number(caption + QStringLiteral(": "), t.points[std::size_t(code - 9)], 3);
+    case 13:
+        return number(caption + QStringLiteral(": "), t.packWeight, 3);
+    case 14:
+        return number(caption + QStringLiteral(": "), t.packLength, 3);
+    case 15:
+        return number(caption + QStringLiteral(": "), t.weight, 3);
+    case 16:
+        return accounting(QStringLiteral("Уч.сумма/надбавка~"), x.estimate ? x.estimate->first : t.accountingSum, t.sum,
+                          c.rubDigits);
+    case 17:
+        return accounting(QStringLiteral("Уч.сумма/надбавка вал.~"), x.estimate ? x.estimate->second : t.valAccountingSum,
+                          t.valSum, c.valDigits);
     case 18:
         return t.taxSlots[0].rate == 0 ? QString() : FormatTaxTotalsText(t.taxSlots, false, c.rubDigits);
     case 19:
@@ -409,6 +544,11 @@ QString StatusPanelText(int code, const TDocTotals &t, const TTaxContext &c, int
         return t.sum == 0 ? QString()
                           : QStringLiteral("Сумма/Сумма розн.: ") + panelNumber(t.sum, c.rubDigits) + QStringLiteral(" / ") +
                                 panelNumber(t.retailSum, c.rubDigits);
+    case 22:
+        return t.quantity == 0 && t.points[1] == 0
+                   ? QString()
+                   : caption + QStringLiteral(": ") + panelNumber(t.quantity, qtyDigits) + QLatin1Char('/') +
+                         panelNumber(t.points[1], 3);
     default:
         return {};
     }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,8 @@ struct TTaxContext {
     bool salesTaxOn = false;
     int tradeVatMode = 0; // 1 trade VAT, 0 none, negative: per line (NDS_TORGN)
     bool drs = false;     // the gross with sales tax is not rounded
+    int roznSpec = 0;     // RoznSpec: bit 0 a receipt's retail price is its price
+    bool unroundedKind = false; // the operation kind's prices are not rounded (PriceByFasov)
 };
 
 // The share of a base that a rate takes: r/100 on top, |r|/(100+|r|) included.
@@ -32,8 +35,12 @@ bool IsTradeVatLine(const TTaxContext &c, const mrl::data::DataSet &lines);
 void LineSumsFromQuantity(const TTaxContext &c, mrl::data::DataSet &lines, bool roundPrices);
 // Tax 1 or 2 of the current line from its rates and sums without taxes.
 void RecomputeLineTax(const TTaxContext &c, mrl::data::DataSet &lines, int which);
-// Sales tax and the sums with taxes from the taxes.
+// Sales tax, the sums with taxes and the retail sum from the taxes.
 void LineSumsFromTaxes(const TTaxContext &c, mrl::data::DataSet &lines);
+// The retail sum of the current line: its retail price with the line's
+// mark-up and added taxes times the quantity; with RoznSpec bit 0 a
+// receipt line (and an assembled article) is retailed at its own price.
+void LineRetailSum(const TTaxContext &c, mrl::data::DataSet &lines);
 // All of it, in the order the field handlers run.
 void RecalcLineSums(const TTaxContext &c, mrl::data::DataSet &lines, bool roundPrices = true);
 
@@ -54,6 +61,9 @@ struct TDocTotals {
     double retailSum = 0, retailWithTaxes = 0, weight = 0, packWeight = 0, packLength = 0;
     std::array<double, 4> points{};
     bool differentCurrencies = false, differentWarehouses = false;
+    // Some line with a quantity has neither batch nor expiry date (kept with
+    // the accounting sums): with UCParty its cost comes from the batches.
+    bool linesWithoutBatch = false;
     QString warehouseName;
     TTaxSlots taxSlots{};
     double taxPercent = 0; // the document's two rates together
@@ -114,7 +124,39 @@ private:
     TKey m_key;
 };
 
-// The text of a status panel for its code (0..8, 15, 18..21).
-QString StatusPanelText(int code, const TDocTotals &t, const TTaxContext &c, int qtyDigits);
+// The status menu (PopupMenuStat): its item of each code 0 to 22. Items
+// 9 to 15 and 22 are named after the line fields they total.
+inline constexpr int StatusCodeCount = 23;
+QStringList StatusItemCaptions(const mrl::data::DataSet &lines);
+inline const QString kEstimateHint = QStringLiteral("Расчет уч.суммы/наценки - двойной щелчок");
+inline const QString kMaskedPanel = QStringLiteral("*******");
+
+// What a status panel shows beyond the totals.
+struct TStatusExtras {
+    QStringList captions; // StatusItemCaptions; empty: the items' own captions
+    bool pricesMasked = false;      // the page's prices are hidden
+    bool accountingDenied = false;  // ShowUchPrices denied
+    std::array<bool, 4> pointsDenied{}; // ShowBalls1..4 denied
+    // Codes 16 and 17 of lines costed by batches: the estimate's accounting
+    // sums (roubles, currency), or the hint to ask for it.
+    std::optional<std::pair<double, double>> estimate;
+    bool estimateHint = false;
+};
+// The text of a status panel for its code.
+QString StatusPanelText(int code, const TDocTotals &t, const TTaxContext &c, int qtyDigits,
+                        const TStatusExtras &extras = {});
+
+// A batch the accounting estimate costs a line at: its quantity and its
+// rouble and currency cost (N3, N4 of the batch picking).
+struct TLotCost {
+    double quantity = 0, rub = 0, val = 0;
+};
+// The accounting sums of the lines (roubles, currency): a line without
+// batch and expiry is costed, with UCParty, at the batches offered for
+// its quantity in their order (the rest at the last one's cost); the
+// others at their accounting prices.
+// The walk reads the stored rows and leaves the current line as it is.
+using TLotCosts = std::function<QList<TLotCost>(const QString &article, int idSclad, double quantity)>;
+std::pair<double, double> AccountingEstimate(const mrl::data::DataSet &lines, bool ucParty, const TLotCosts &lots);
 
 } // namespace tvrx

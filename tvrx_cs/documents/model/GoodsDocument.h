@@ -66,6 +66,9 @@ struct TPageState {
     bool LoadedAsNew = false;
     // Additional costs spread into the lines' prices.
     TIncludedCosts Costs;
+    // The correction (its DocId) in which accounting prices were typed:
+    // saving it stores the lines' accounting sums anew.
+    int TypedUchPricesDocId = 0;
 };
 
 // The events of a page's line table that later steps fill in.

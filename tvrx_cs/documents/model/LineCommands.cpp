@@ -15,7 +15,7 @@ const TLineCommandDef kButtons[] = {
     {"BitBtnCorr", "Корр", Place::Button, "", "Коррекция данных о товаре"},
     {"BitBtnDelete", "Удал", Place::Button, "", "Удаление товара"},
     {"BitBtnCodVal", "КодВал", Place::Button, "", "Ввод кода валюты"},
-    {"BitBtnCurs", "РсчВал", Place::Button, "", "Пересчет цены по курсу"},
+    {"BitBtnCurs", "РсчВал", Place::Button, "", "Пересчет из валютной цены по текущему курсу"},
     {"BitBtnPrice", "ЗмЦен", Place::Button, "", "Замена цен всех товаров документа"},
     {"BitBtnDopPr", "Цены", Place::Button, "", "Справочник цен"},
     {"BitBtnSort", "Сорт.", Place::Button, "", "Сортировка"},

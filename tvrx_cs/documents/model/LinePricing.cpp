@@ -3,6 +3,9 @@
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/EntrySettings.h"
+#include "tvrx_cs/documents/model/IniCache.h"
+#include "tvrx_cs/documents/model/MarkupWalk.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 
 #include "platform/base/Errors.h"
@@ -24,10 +27,28 @@ bool listed(const QString &list, const QString &item)
     return (QLatin1Char(',') + list + QLatin1Char(',')).contains(QLatin1Char(',') + item + QLatin1Char(','));
 }
 
+// The page whose line table Lines is; -1 for another table.
+int pageOf(const TDocEntryModel &entry, const DataSet &lines)
+{
+    for (int page = 0; page < DocPageCount; ++page)
+        if (&entry.doc.lines(page) == &lines)
+            return page;
+    return -1;
+}
+
 } // namespace
+
+bool KindPricesUnrounded(const TDocEntryModel &entry, int page)
+{
+    return listed(entry.settings.windowText(QStringLiteral("PriceByFasov")),
+                  entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind));
+}
 
 TLinePricing::TLinePricing(TDocEntryModel &entry, mrl::db::Database db) : m_entry(entry), m_db(std::move(db))
 {
+    roundSellPriceWoTax = [cache = kUnsetText]() mutable {
+        return ReadInpDocStrCached(QStringLiteral("roundSellPriceWoTax"), QString(), cache);
+    };
     for (int page = 0; page < DocPageCount; ++page)
         m_autoCurs[std::size_t(page)] = entry.settings.pageBool(QStringLiteral("AutoCurs"), page);
 }
@@ -39,9 +60,7 @@ double TLinePricing::GetFasovka(const DataSet &lines) const
 
 double TLinePricing::RoundLinePrice(int digits, double x) const
 {
-    const int page = m_entry.currentPage();
-    const QString kind = m_entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind);
-    if (listed(m_entry.settings.windowText(QStringLiteral("PriceByFasov")), kind))
+    if (KindPricesUnrounded(m_entry, m_entry.currentPage()))
         return x;
     return double(RoundDecimals(digits, x));
 }
@@ -162,9 +181,11 @@ bool TLinePricing::isCurrencyGoods(const DataSet &lines)
 
 void TLinePricing::PriceChanged(DataSet &lines, Field &sender)
 {
+    const int page = m_entry.currentPage();
+    // The cost-price ban says so at once; the save refuses the line.
+    CheckPriceBelowCost(m_entry, page, lines, denied(QStringLiteral("CenaGrUch")), m_entry.doc.state(page).DocId > 0);
     if (m_entry.doc.UpdatingLine)
         return;
-    const int page = m_entry.currentPage();
     const TDocValues &dv = m_entry.doc.values(page);
     const bool isMarkup = sender.name().compare(QLatin1String("Nacenka"), Qt::CaseInsensitive) == 0;
     if (autoCurs(page) && !isMarkup && !m_mirroring) {
@@ -197,6 +218,7 @@ void TLinePricing::PriceChanged(DataSet &lines, Field &sender)
             WriteLineField(lines, "CENA_NACEN", RoundLinePrice(dv.RubDigits, RoundLinePrice(dv.RubDigits, LineNumber(lines, "Cena_PREDM")) * k));
             WriteLineField(lines, "CENA_NACEN_FAS", double(RoundDecimals(dv.RubDigits, LineNumber(lines, "CENA_NACEN") * pack)));
             CalcPricesWithVat(lines);
+            UpdateRetailMarkupField(lines);
             if (priceWithMarkupChanged)
                 priceWithMarkupChanged(lines);
             return;
@@ -207,28 +229,79 @@ void TLinePricing::PriceChanged(DataSet &lines, Field &sender)
     if (isMarkup && !keepMarkup)
         m_entry.doc.state(page).LineMarkup = n;
     CalcPricesWithVat(lines);
+    UpdateRetailMarkupField(lines);
     if (priceWithMarkupChanged)
         priceWithMarkupChanged(lines);
 }
 
 void TLinePricing::Bind(DataSet &lines)
 {
-    for (const char *name : {"Cena_PREDM", "CENA_VALUT", "Nacenka"})
+    const int page = pageOf(m_entry, lines);
+    auto typed = [&lines](const char *name, std::function<void(const QString &)> handler) {
+        lines.fieldByName(QLatin1String(name)).setOnSetText([handler](Field &, const QString &text) { handler(text); });
+    };
+    for (const char *name : {"Cena_PREDM", "CENA_VALUT", "Nacenka"}) {
         lines.fieldByName(QLatin1String(name)).setOnChange([this, &lines](Field &f) { PriceChanged(lines, f); });
+        typed(name, [this, &lines, name](const QString &text) { TypePrice(lines, QLatin1String(name), text); });
+    }
+    typed("CENA_PREDM_FAS", [this, &lines](const QString &text) { TypePackPrice(lines, false, text); });
+    typed("CENA_VALUT_FAS", [this, &lines](const QString &text) { TypePackPrice(lines, true, text); });
+    for (const char *name : {"UCH_CENA", "UCH_VALT"})
+        typed(name, [this, &lines, name](const QString &text) { TypeAccountingPrice(lines, QLatin1String(name), text); });
+    lines.fieldByName(QStringLiteral("CENA_ROZN")).setOnChange([this, &lines](Field &) { RetailPriceChanged(lines); });
+    if (page != PageBill) {
+        typed("CENA_ROZN", [this, &lines](const QString &text) { TypeRetailPrice(lines, text); });
+        lines.fieldByName(QStringLiteral("PP4")).setOnChange([this, &lines](Field &) { SeriesPrice4Changed(lines); });
+    }
+    // The prices with mark-up take typing where the settings let them.
+    const bool onSale = m_entry.settings.windowBool(QStringLiteral("SetC_NAC_Sale"));
+    for (const auto &[name, currency] : {std::pair{"CENA_NACEN", false}, std::pair{"CENA_NACEN_VALT", true}}) {
+        const bool writable = (page == PageBill && (currency || onSale)) || (page == PageOutgoing && onSale);
+        if (!writable)
+            continue;
+        lines.fieldByName(QLatin1String(name)).setReadOnly(false);
+        typed(name, [this, &lines, currency](const QString &text) { TypePriceWithMarkup(lines, currency, text); });
+    }
+    if (page == PageIncoming) {
+        const QString retailMarkup = m_entry.settings.windowText(QStringLiteral("FRoznNacen")).trimmed();
+        if (!retailMarkup.isEmpty() && lines.findField(retailMarkup))
+            lines.findField(retailMarkup)->setOnSetText([this, &lines, retailMarkup](Field &, const QString &text) {
+                TypeRetailMarkup(lines, retailMarkup, text);
+            });
+    }
+}
+
+bool TLinePricing::typingAllowed(const DataSet &lines, bool markup) const
+{
+    TPriceContext rights;
+    rights.page = m_entry.currentPage();
+    rights.operationKind = m_entry.doc.comboText(rights.page, TGoodsDocument::ComboText::OperationKind);
+    return PriceCorrectionAllowed(rights) && (markup || MarkupCorrectionAllowed(rights)) && CanChangePriceOfLine(lines);
 }
 
 bool TLinePricing::TypePrice(DataSet &lines, const QString &field, const QString &text)
 {
     m_entry.doc.UpdatingLine = false;
     const bool isMarkup = field.compare(QLatin1String("Nacenka"), Qt::CaseInsensitive) == 0;
-    TPriceContext rights;
-    rights.page = m_entry.currentPage();
-    rights.operationKind = m_entry.doc.comboText(rights.page, TGoodsDocument::ComboText::OperationKind);
-    if (!PriceCorrectionAllowed(rights) || (!isMarkup && !MarkupCorrectionAllowed(rights)) || !CanChangePriceOfLine(lines))
+    if (!typingAllowed(lines, isMarkup))
         return false;
+    // A text that is no number changes nothing, the price included.
     const double v = ParseTypedNumber(text);
     if (!lines.isEditing())
         lines.edit();
+    const int page = m_entry.currentPage();
+    const double taxes = LineNumber(lines, "NALOG1_PROC") + LineNumber(lines, "NALOG2_PROC");
+    if (isMarkup && page <= PageBill && taxes < 0 && roundSellPriceWoTax && roundSellPriceWoTax().trimmed() == u"1") {
+        // The price with the new mark-up, less the included taxes, becomes whole.
+        const int d = m_entry.doc.values(page).RubDigits;
+        const long double t = 1 - taxes / 100.0L;
+        const long double m = 1 + v / 100.0L;
+        if (t != 0 && m != 0) {
+            const long double p = LineNumber(lines, "Cena_PREDM");
+            TScopedFlag updating(m_entry.doc.UpdatingLine, true);
+            WriteLineField(lines, "Cena_PREDM", double(RoundDecimals(d, RoundDecimals(0, RoundDecimals(d, p * m) / t) * t) / m));
+        }
+    }
     lines.fieldByName(field).setValue(v);
     if (isMarkup)
         WriteLineField(lines, "SKID_TXT", QStringLiteral("Ручной ввод"));
@@ -245,6 +318,130 @@ void TLinePricing::TypePriceWithMarkup(DataSet &lines, bool currency, const QStr
         lines.edit();
     lines.fieldByName("Nacenka").setValue((v / base - 1) * 100);
     WriteLineField(lines, "SKID_TXT", QStringLiteral("Ввод цены"));
+}
+
+bool TLinePricing::TypePackPrice(DataSet &lines, bool currency, const QString &text)
+{
+    // A pack price sets the price: the same rights as typing the price.
+    if (!typingAllowed(lines, false))
+        return false;
+    const double v = ParseTypedNumber(text);
+    if (!lines.isEditing())
+        lines.edit();
+    WriteLineField(lines, currency ? "CENA_VALUT_FAS" : "CENA_PREDM_FAS", v);
+    if (m_entry.doc.UpdatingLine)
+        return true;
+    const TDocValues &dv = m_entry.doc.values(m_entry.currentPage());
+    const double pack = GetFasovka(lines);
+    if (currency)
+        lines.fieldByName("CENA_VALUT").setValue(RoundLinePrice(dv.ValDigits, v / pack));
+    else
+        lines.fieldByName("Cena_PREDM").setValue(RoundLinePrice(dv.RubDigits, v / pack));
+    return true;
+}
+
+void TLinePricing::RetailPriceChanged(DataSet &lines)
+{
+    if (!lines.isEditing())
+        lines.edit();
+    const int digits = m_entry.doc.values(m_entry.currentPage()).RubDigits;
+    WriteLineField(lines, "SUM_ROZN", double(RoundDecimals(digits, LineNumber(lines, "CENA_ROZN") * LineNumber(lines, "KOLC_PREDM"))));
+    UpdateRetailMarkupField(lines);
+}
+
+void TLinePricing::TypeRetailPrice(DataSet &lines, const QString &text)
+{
+    const double v = ParseTypedNumber(text);
+    if (!lines.isEditing())
+        lines.edit();
+    // With DefContr the retail column edits series price 4.
+    lines.fieldByName(m_entry.settings.windowBool(QStringLiteral("DefContr")) ? "PP4" : "CENA_ROZN").setValue(v);
+}
+
+void TLinePricing::SeriesPrice4Changed(DataSet &lines)
+{
+    if (m_entry.settings.windowBool(QStringLiteral("DefContr")) && !lines.fieldByName("PP4").isNull())
+        lines.fieldByName("CENA_ROZN").setValue(LineNumber(lines, "PP4"));
+}
+
+void TLinePricing::TypeRetailMarkup(DataSet &lines, const QString &field, const QString &text)
+{
+    const double v = ParseTypedNumber(text);
+    if (!lines.isEditing())
+        lines.edit();
+    WriteLineField(lines, field.toLatin1().constData(), v);
+    if (m_entry.currentPage() == PageIncoming)
+        lines.fieldByName("CENA_ROZN").setValue(LineNumber(lines, "CENA_NACEN") * (1 + v / 100));
+}
+
+void TLinePricing::UpdateRetailMarkupField(DataSet &lines)
+{
+    if (m_entry.currentPage() != PageIncoming || &lines != &m_entry.doc.lines(PageIncoming))
+        return;
+    const QString name = m_entry.settings.windowText(QStringLiteral("FRoznNacen")).trimmed();
+    const double withMarkup = LineNumber(lines, "CENA_NACEN");
+    if (name.isEmpty() || !lines.findField(name) || withMarkup == 0)
+        return;
+    WriteLineField(lines, name.toLatin1().constData(), (LineNumber(lines, "CENA_ROZN") / withMarkup - 1) * 100);
+}
+
+bool TLinePricing::TypeAccountingPrice(DataSet &lines, const QString &field, const QString &text)
+{
+    const int page = m_entry.currentPage();
+    const bool tested = (lines.fieldByName("TVR_ACT").asInteger() & 3) != 0;
+    const TPageState &state = m_entry.doc.state(page);
+    if (!(page == PageOutgoing && !tested)) {
+        if (state.DocId <= 0 || page == PageBill || !specials(QStringLiteral("EnableCorrUC")).contains(PageLetter(page)) ||
+            GetScladN2(m_db, lines.fieldByName("ID_SCLAD").asInteger()) % 10 != 4)
+            return false;
+    }
+    const double v = ParseTypedNumber(text);
+    if (!lines.isEditing())
+        lines.edit();
+    lines.fieldByName(field).setValue(v);
+    m_entry.doc.state(page).TypedUchPricesDocId = state.DocId;
+    return true;
+}
+
+bool TLinePricing::RecommendedPrice(DataSet &lines)
+{
+    const int page = PageBill;
+    m_entry.doc.state(page).LoadedAsNew = false;
+    if (lines.fieldByName("NAME_PREDM").isNull())
+        return false;
+    const bool partPriceSum = m_entry.settings.windowBool(QStringLiteral("PartPriceSum"));
+    const bool priceSum = m_entry.settings.windowBool(QStringLiteral("PriceSum"));
+    if (!partPriceSum && GetScladPriority(m_db, lines.fieldByName("ID_SCLAD").asInteger()) != -5)
+        return false;
+    const double amount = LineNumber(lines, priceSum ? "CENA_VALUT" : "PP4") * LineNumber(lines, "KOLC_PREDM");
+    if (!(amount > 0))
+        return false;
+    auto bound = [this](const char *key, const char *fallback) {
+        bool ok = false;
+        const double v = m_entry.settings.windowText(QLatin1String(key)).trimmed().toDouble(&ok);
+        return ok ? v : QString::fromLatin1(fallback).toDouble();
+    };
+    const int tier = amount >= bound("PartSum2", "10000000") ? 3 : amount < bound("PartSum1", "0") ? 1 : 2;
+    const char *const byPriceSum[] = {"DLINA_ARTIC", "SHIRIN_ART", "VYSOTA_ART"};
+    const char *const bySeries[] = {"PP1", "PP2", "PP3"};
+    const double valPrice = LineNumber(lines, "CENA_VALUT");
+    if (valPrice == 0)
+        return false;
+    double p = LineNumber(lines, (priceSum ? byPriceSum : bySeries)[tier - 1]);
+    if (LineNumber(lines, "NALOG1_PROC") + LineNumber(lines, "NALOG2_PROC") == 0)
+        p = double(RoundDecimals(m_entry.doc.values(page).ValDigits, p * 5 / 6.0L));
+    if (m_entry.doc.state(page).SourceDocId > 0) {
+        if (p == LineNumber(lines, "CENA_NACEN_VALT"))
+            return false;
+        if (AskEntry({QStringLiteral("Подставить рекомендованную цену?"), TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) !=
+            AnswerYes)
+            return false;
+    }
+    if (!lines.isEditing())
+        lines.edit();
+    lines.fieldByName("Nacenka").setValue((p / valPrice - 1) * 100);
+    WriteLineField(lines, "SKID_TXT", QStringLiteral("Рекоменд.цена ") + QString::number(tier));
+    return true;
 }
 
 std::pair<double, double> PricesWithVat(double rate, bool tradeVat, double withMarkup, double withMarkupVal,

@@ -51,9 +51,13 @@ QVariant expiryOrNull(const mrl::data::DataSet &lines)
 void WriteLineFollowUps(mrl::db::Database &db, TDocEntryModel &entry, int page, int id, const TSaveRequest &request,
                         bool corrected)
 {
-    if (page == PageOutgoing && corrected && id > 0 && request.saveMode != 2 &&
+    const int typedIn = entry.doc.state(page).TypedUchPricesDocId;
+    const bool shippedCorrection =
         entry.env.sohrSprUC.compare(QLatin1String("DO"), Qt::CaseInsensitive) == 0 &&
-        QDate::fromString(entry.doc.values(page).AdditionalInfo.OTGRDATE.trimmed().left(10), QStringLiteral("dd.MM.yyyy")).isValid()) {
+        QDate::fromString(entry.doc.values(page).AdditionalInfo.OTGRDATE.trimmed().left(10), QStringLiteral("dd.MM.yyyy")).isValid();
+    // Accounting prices typed in the correction just stored (its id before the save).
+    const bool typedPrices = typedIn > 0 && entry.ReplacedIds.contains(typedIn);
+    if (page == PageOutgoing && corrected && id > 0 && request.saveMode != 2 && (shippedCorrection || typedPrices)) {
         mrl::data::DataSet &lines = entry.doc.lines(page);
         for (lines.first(); !lines.eof(); lines.next())
             mrl::db::callProcedure(db, QStringLiteral("I_SET_LINE_UCH_SUMS"),

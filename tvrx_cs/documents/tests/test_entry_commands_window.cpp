@@ -243,7 +243,8 @@ TEST_P(EntryCommandsWindowTest, TableDiscountsFillTheLinesAndThePanel)
     for (QCheckBox *box : form->discountPanel(PageOutgoing)->findChildren<QCheckBox *>())
         if (box->isChecked())
             captions << box->text();
-    EXPECT_EQ(captions, (QStringList{"Текущая общая скидка: -2%", "Сумма до следующей скидки:       500.00",
+    // The lines' retail sums follow their discounted mark-ups: 1000 less 194 + 294.
+    EXPECT_EQ(captions, (QStringList{"Текущая общая скидка: -2%", "Сумма до следующей скидки:       512.00",
                                      "Показывать автоматически"}));
     const QByteArray shot = qgetenv("MAREL_DISCOUNTS_SCREENSHOT");
     if (!shot.isEmpty())

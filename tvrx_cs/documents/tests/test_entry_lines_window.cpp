@@ -106,7 +106,8 @@ TEST_P(EntryLinesWindowTest, AnInvoiceOfThreeLinesAndAShortage)
     QStringList panels;
     for (const char *name : {"PanelRshStatL", "PanelRshStatM", "PanelRshStatR"})
         panels << form->findChild<QLabel *>(name)->text();
-    EXPECT_EQ(panels, QStringList({"", "Налоги: 70,00", "Cумма: 420,00"}));
+    // A panel with nothing to show names its total.
+    EXPECT_EQ(panels, QStringList({"2 Сумма, вал.", "Налоги: 70,00", "Cумма: 420,00"}));
 
     messages.clear();
     lines.setCurrentRow(0);

@@ -185,6 +185,38 @@ TEST_P(ContractRepricingTest, TheCheckComparesAndWritesNothing)
     EXPECT_FALSE(contract->CheckContractPrices(PageOutgoing));
 }
 
+// A change of the payment form reprices an invoice's or a bill's lines
+// without a question only for a login that may neither change prices nor
+// reprice marked goods, and never in the special mode.
+TEST_P(ContractRepricingTest, APaymentFormChangeRepricesOnlyALoginThatMayNotChangePrices)
+{
+    usd = 80;
+    contract->denied = [this](const QString &code) { return denied.contains(code); };
+    const QString before = prices().join(" ");
+    const struct {
+        const char *what;
+        QSet<QString> denied;
+        bool special;
+        bool repriced;
+    } cases[] = {
+        {"may change prices", {"CorrMarkedPrNkl"}, false, false},
+        {"may reprice marked goods", {"CorrPriceNkl"}, false, false},
+        {"special mode", {"CorrPriceNkl", "CorrMarkedPrNkl"}, true, false},
+        {"may do neither", {"CorrPriceNkl", "CorrMarkedPrNkl"}, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        denied = c.denied;
+        SetRightsQuestion([this](const QString &code) { return !denied.contains(code); });
+        entry.env.specialMode = c.special;
+        asked.clear();
+        EXPECT_EQ(contract->PaymentFormChanged(PageBill), c.repriced);
+        EXPECT_EQ(asked, c.repriced ? QStringList{"Цены изменены в соответствии с формой оплаты!"} : QStringList{});
+        EXPECT_EQ(prices().join(" "), c.repriced ? QString("100/0 120/0 120/1.5") : before);
+    }
+    EXPECT_FALSE(contract->PaymentFormChanged(PageIncoming)) << "a receipt keeps its prices";
+}
+
 TEST_P(ContractRepricingTest, ANewContractRepricesAndKeepsALineWithoutItsRate)
 {
     contract->ComboTextOnEnter = QStringLiteral("К-1");

@@ -1138,6 +1138,26 @@ TEST_P(DocumentSaveTest, AShippedCorrectionStoresItsAccountingSums)
     EXPECT_EQ(rowsOf(sums), "24 1");
 }
 
+// Accounting prices typed in a correction store the lines' accounting sums
+// when that correction is saved; typed in another document they do not.
+TEST_P(DocumentSaveTest, AccountingPricesTypedInTheCorrectionStoreItsSums)
+{
+    db().exec("UPDATE SCLAD_R SET N_2 = 1104 WHERE ID_SCLAD = 1");
+    addLine(entry, PageOutgoing, 1, "A1", 4, {{"UCH_CENA", 6.0}, {"UCH_VALT", 0.25}});
+    TServerDocumentSaver saver(db());
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    const QString sums = "SELECT SUM_UCHET, SUM_UCVAL FROM SCL_MOVE";
+    TPageState &state = entry.doc.state(PageOutgoing);
+    state.TypedUchPricesDocId = state.DocId + 100;
+    answers = {AnswerYes, AnswerNo};
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    EXPECT_EQ(rowsOf(sums), "0 0") << "typed in another document";
+    state.TypedUchPricesDocId = state.DocId;
+    answers = {AnswerYes, AnswerNo};
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    EXPECT_EQ(rowsOf(sums), "24 1");
+}
+
 TEST_P(DocumentSaveTest, AFollowUpThatFailsLeavesOneDocumentWhenSavedAgain)
 {
     FailingAfterSave library;

@@ -149,6 +149,45 @@ TEST_F(DocumentTaxesTest, TaxesByRateListTheHighestFirst)
     EXPECT_EQ(full.back().rate, 7) << "an eighth rate is not totalled";
 }
 
+// The retail sum of a line: its retail price with the line's mark-up and
+// the taxes on top, times the quantity; with RoznSpec a receipt line is
+// retailed at its own price.
+TEST_F(DocumentTaxesTest, RetailSumOfALine)
+{
+    const struct {
+        const char *what;
+        int page, roznSpec;
+        bool unrounded;
+        double qty, retail, markup, r1, r2;
+        double retailPrice, retailSum;
+    } cases[] = {
+        {"taxes on top", 0, 0, false, 2, 100, 10, 20, 0, 100, 264},
+        {"taxes included", 0, 0, false, 2, 100, 10, -20, 0, 100, 220},
+        {"two on top", 1, 0, false, 1, 100, 0, 18, 2, 100, 120},
+        {"mark-up rounded", 0, 0, false, 10, 10.01, 10, 0, 0, 10.01, 110.1},
+        {"operation kind unrounded", 0, 0, true, 10, 10.01, 10, 0, 0, 10.01, 110.11},
+        {"receipt at its price", 2, 1, false, 2, 100, 0, 20, 0, 50, 120},
+        {"an assembled article at its price", 3, 1, false, 2, 100, 0, 20, 0, 50, 120},
+        {"a component at its retail price", 3, 1, false, -2, 100, 0, 0, 0, 100, -200},
+        {"receipt without the setting", 2, 0, false, 2, 100, 0, 0, 0, 100, 200},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        context.page = c.page;
+        context.roznSpec = c.roznSpec;
+        context.unroundedKind = c.unrounded;
+        lines.append();
+        for (const auto &[name, value] : {std::pair{"KOLC_PREDM", c.qty}, {"CENA_NACEN", 50.0}, {"Cena_PREDM", 50.0},
+                                          {"CENA_ROZN", c.retail}, {"Nacenka", c.markup}, {"NALOG1_PROC", c.r1},
+                                          {"NALOG2_PROC", c.r2}})
+            lines.fieldByName(name).setValue(value);
+        RecalcLineSums(context, lines);
+        EXPECT_DOUBLE_EQ(f("CENA_ROZN"), c.retailPrice);
+        EXPECT_DOUBLE_EQ(f("SUM_ROZN"), c.retailSum);
+        lines.post();
+    }
+}
+
 TEST_F(DocumentTaxesTest, StatusPanels)
 {
     context.salesTaxOn = true;

@@ -6,7 +6,14 @@
 
 #include "tvrx_cs/catalogue/model/CurrencyRates.h"
 #include "tvrx_cs/documents/model/DocRates.h"
+#include "tvrx_cs/documents/model/EntryCaches.h"
+#include "tvrx_cs/documents/model/IniCache.h"
 #include "tvrx_cs/documents/model/LinePricing.h"
+
+#include "client/ChangeRecord.h"
+#include "client/ClientSession.h"
+#include "client/ModuleServices.h"
+#include "client/PendingChanges.h"
 
 #include "platform/base/Errors.h"
 
@@ -157,6 +164,239 @@ TEST_P(LinePricingTest, OperationKindsListedAreNotRounded)
     }
 }
 
+// A mark-up typed on a sale with included taxes makes the price with the
+// mark-up, less the taxes, whole; elsewhere the price stays as it was.
+TEST_P(LinePricingTest, ATypedMarkupRoundsThePriceLessIncludedTaxes)
+{
+    const struct {
+        const char *what;
+        int page;
+        const char *setting;
+        double tax1, tax2;
+        double price, withMarkup;
+    } cases[] = {
+        {"issue, 20 % included", PageOutgoing, "1", -20, 0, 110.4 / 1.1, 110.4},
+        {"issue, 18 % included", PageOutgoing, "1", -18, 0, 109.74 / 1.1, 109.74},
+        {"bill, two included", PageBill, "1", -10, -8, 109.74 / 1.1, 109.74},
+        {"receipt", PageIncoming, "1", -20, 0, 100, 110},
+        {"setting off", PageOutgoing, "", -20, 0, 100, 110},
+        {"tax on top", PageOutgoing, "1", 20, 0, 100, 110},
+    };
+    QString setting;
+    pricing->roundSellPriceWoTax = [&setting] { return setting; };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setting = QString::fromLatin1(c.setting);
+        entry.SelectPage(c.page);
+        entry.header(c.page).date = "17.12.2026";
+        entry.doc.resetLines(c.page);
+        add("A1");
+        mrl::data::DataSet &t = table();
+        pricing->Bind(t);
+        t.edit();
+        t.fieldByName("NALOG1_PROC").setValue(c.tax1);
+        t.fieldByName("NALOG2_PROC").setValue(c.tax2);
+        t.fieldByName("Nacenka").setText("10");
+        EXPECT_NEAR(price(), c.price, 1e-9);
+        EXPECT_NEAR(t.fieldByName("CENA_NACEN").asFloat(), c.withMarkup, 1e-9);
+        EXPECT_EQ(t.fieldByName("SKID_TXT").asString(), "Ручной ввод");
+    }
+    // A text that is no number changes nothing, not even the price.
+    entry.SelectPage(PageOutgoing);
+    setting = "1";
+    mrl::data::DataSet &t = table();
+    const double before = price();
+    EXPECT_THROW(t.fieldByName("Nacenka").setText("десять"), mrl::Error);
+    EXPECT_DOUBLE_EQ(price(), before);
+}
+
+// A price typed at or under cost on an invoice says the cost-price ban at
+// once to a login denied it; the price is taken, the save refuses it.
+TEST_P(LinePricingTest, APriceUnderCostSaysTheBanAtOnce)
+{
+    add("A1");
+    mrl::data::DataSet &t = table();
+    pricing->Bind(t);
+    t.edit();
+    t.fieldByName("UCH_CENA").setValue(120.0);
+    ASSERT_TRUE(pricing->TypePrice(t, "Cena_PREDM", "110"));
+    EXPECT_TRUE(asked.isEmpty()) << "a login allowed it is not told";
+    denied << "CenaGrUch";
+    pricing->denied = [this](const QString &code) { return denied.contains(code); };
+    ASSERT_TRUE(pricing->TypePrice(t, "Cena_PREDM", "115"));
+    EXPECT_EQ(asked, QStringList{"Цена ниже себестоимости! Отпуск запрещен"});
+    EXPECT_DOUBLE_EQ(price(), 115);
+    EXPECT_DOUBLE_EQ(t.fieldByName("CENA_NACEN").asFloat(), 115);
+}
+
+// A pack price typed sets the unit price through the pack factor, under
+// the rights of typing a price.
+TEST_P(LinePricingTest, ATypedPackPriceSetsThePrice)
+{
+    add("A1");
+    mrl::data::DataSet &t = table();
+    pricing->Bind(t);
+    const struct {
+        const char *field;
+        double pack;
+        const char *text;
+        const char *target;
+        double value;
+    } cases[] = {
+        {"CENA_PREDM_FAS", 12, "120", "Cena_PREDM", 10},
+        {"CENA_PREDM_FAS", -4, "5", "Cena_PREDM", 20},
+        {"CENA_PREDM_FAS", 0, "7", "Cena_PREDM", 7},
+        {"CENA_VALUT_FAS", 12, "24", "CENA_VALUT", 2},
+    };
+    for (const auto &c : cases) {
+        t.edit();
+        t.fieldByName("FASOVKA").setValue(c.pack);
+        t.fieldByName(c.field).setText(c.text);
+        EXPECT_DOUBLE_EQ(t.fieldByName(c.target).asFloat(), c.value) << c.field << " " << c.pack;
+        EXPECT_DOUBLE_EQ(t.fieldByName(c.field).asFloat(), QString(c.text).toDouble());
+    }
+    EXPECT_DOUBLE_EQ(t.fieldByName("CENA_NACEN").asFloat(), 7) << "the price handler derived the rest";
+    denied << "CorrPriceNkl";
+    SetRightsQuestion([this](const QString &code) { return !denied.contains(code); });
+    t.fieldByName("CENA_PREDM_FAS").setText("70");
+    EXPECT_DOUBLE_EQ(price(), 7) << "a login that may not change prices changes no pack price";
+}
+
+// The retail price: its sum follows it; with DefContr the retail column
+// edits series price 4 and the retail price follows that; the receipt's
+// retail mark-up field and the retail price follow each other.
+TEST_P(LinePricingTest, RetailPriceSeriesPriceFourAndRetailMarkup)
+{
+    for (const bool defContr : {false, true}) {
+        SCOPED_TRACE(defContr);
+        entry.settings.setWindowValue("DefContr", defContr);
+        entry.doc.resetLines(PageOutgoing);
+        add("A1");
+        mrl::data::DataSet &t = table();
+        pricing->Bind(t);
+        t.edit();
+        t.fieldByName("KOLC_PREDM").setValue(3.0);
+        t.fieldByName("PP4").setValue(QVariant());
+        t.fieldByName("CENA_ROZN").setText("150");
+        EXPECT_DOUBLE_EQ(t.fieldByName("CENA_ROZN").asFloat(), 150);
+        EXPECT_DOUBLE_EQ(t.fieldByName("SUM_ROZN").asFloat(), 450);
+        EXPECT_EQ(t.fieldByName("PP4").isNull(), !defContr);
+    }
+
+    entry.settings.setWindowValue("DefContr", false);
+    entry.settings.setWindowValue("FRoznNacen", "P2");
+    entry.SelectPage(PageIncoming);
+    entry.header(PageIncoming).date = "17.12.2026";
+    add("A1");
+    mrl::data::DataSet &t = table();
+    pricing->Bind(t);
+    t.edit();
+    t.fieldByName("Nacenka").setText("0");
+    EXPECT_NEAR(t.fieldByName("P2").asFloat(), 0, 1e-9);
+    t.fieldByName("P2").setText("25");
+    EXPECT_DOUBLE_EQ(t.fieldByName("CENA_ROZN").asFloat(), 125) << "100 with 25 %";
+    t.fieldByName("Nacenka").setText("25");
+    EXPECT_DOUBLE_EQ(t.fieldByName("CENA_NACEN").asFloat(), 125);
+    EXPECT_NEAR(t.fieldByName("P2").asFloat(), 0, 1e-9) << "the retail price is now the price with mark-up";
+}
+
+// The bill's recommended price by the amount of the line, in tiers.
+TEST_P(LinePricingTest, RecommendedPriceOfABill)
+{
+    entry.SelectPage(PageBill);
+    entry.header(PageBill).date = "17.12.2026";
+    entry.settings.setWindowValue("PartPriceSum", true);
+    entry.settings.setWindowValue("PartSum1", "100");
+    entry.settings.setWindowValue("PartSum2", "1000");
+    const struct {
+        const char *what;
+        bool priceSum;
+        double qty, taxes;
+        int sourceDoc;
+        QList<int> answers;
+        bool applied;
+        double markup;
+        const char *reason;
+        QStringList questions;
+    } cases[] = {
+        {"tier 1", false, 5, 20, 0, {}, true, 50, "Рекоменд.цена 1", {}},    // 5 x 10 < 100: PP1 15 on 10
+        {"tier 2", false, 50, 20, 0, {}, true, 20, "Рекоменд.цена 2", {}},   // 500
+        {"tier 3", false, 100, 20, 0, {}, true, 10, "Рекоменд.цена 3", {}},  // 1000
+        {"no taxes: five sixths", false, 50, 0, 0, {}, true, 0, "Рекоменд.цена 2", {}},
+        {"by the currency price", true, 50, 20, 0, {}, true, 150, "Рекоменд.цена 2", {}}, // 50 x 10: SHIRIN_ART 25
+        {"a loaded bill asks", false, 50, 20, 9, {AnswerNo}, false, 0, "", {"Подставить рекомендованную цену?"}},
+        {"a loaded bill, yes", false, 50, 20, 9, {AnswerYes}, true, 20, "Рекоменд.цена 2", {"Подставить рекомендованную цену?"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.settings.setWindowValue("PriceSum", c.priceSum);
+        entry.doc.state(PageBill).SourceDocId = c.sourceDoc;
+        entry.doc.resetLines(PageBill);
+        add("A1");
+        mrl::data::DataSet &t = table();
+        t.edit();
+        t.fieldByName("KOLC_PREDM").setValue(c.qty);
+        t.fieldByName("CENA_VALUT").setValue(10.0);
+        t.fieldByName("Nacenka").setValue(0.0);
+        WriteLineField(t, "SKID_TXT", QString());
+        t.fieldByName("NALOG1_PROC").setValue(c.taxes);
+        for (const auto &[field, value] : {std::pair{"PP4", 10.0}, {"PP1", 15.0}, {"PP2", 12.0}, {"PP3", 11.0},
+                                           {"DLINA_ARTIC", 30.0}, {"SHIRIN_ART", 25.0}, {"VYSOTA_ART", 20.0}})
+            t.fieldByName(field).setValue(value);
+        asked.clear();
+        answers = c.answers;
+        EXPECT_EQ(pricing->RecommendedPrice(t), c.applied);
+        EXPECT_NEAR(t.fieldByName("Nacenka").asFloat(), c.markup, 1e-9);
+        EXPECT_EQ(t.fieldByName("SKID_TXT").asString(), QString::fromUtf8(c.reason));
+        EXPECT_EQ(asked, c.questions);
+    }
+}
+
+// An accounting price typed: a service line of an invoice takes it at once;
+// a stock-tested line only in a correction allowed on its page, on a
+// warehouse of kind 4, and the page then records the correction.
+TEST_P(LinePricingTest, ATypedAccountingPriceIsTakenWhereTheCorrectionAllows)
+{
+    const struct {
+        const char *what;
+        int page;
+        bool tested;
+        int docId;
+        const char *pages;
+        int n2;
+        bool taken;
+    } cases[] = {
+        {"service line of a new invoice", PageOutgoing, false, 0, "", 1105, true},
+        {"tested line of a new invoice", PageOutgoing, true, 0, "Р", 1104, false},
+        {"invoice correction allowed", PageOutgoing, true, 7, "РП", 1104, true},
+        {"another page's letter", PageOutgoing, true, 7, "П", 1104, false},
+        {"warehouse of another kind", PageOutgoing, true, 7, "Р", 1105, false},
+        {"a bill never", PageBill, true, 7, "РСПБ", 1104, false},
+        {"receipt correction", PageIncoming, true, 7, "П", 1104, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE SCLAD_R SET N_2 = :n", {{"n", c.n2}});
+        ResetDocumentCaches();
+        specials["EnableCorrUC"] = QString::fromUtf8(c.pages);
+        entry.SelectPage(c.page);
+        entry.header(c.page).date = "17.12.2026";
+        entry.doc.resetLines(c.page);
+        entry.doc.state(c.page).DocId = 0;
+        entry.doc.state(c.page).TypedUchPricesDocId = 0;
+        add("A1");
+        entry.doc.state(c.page).DocId = c.docId;
+        mrl::data::DataSet &t = table();
+        pricing->Bind(t);
+        t.edit();
+        t.fieldByName("TVR_ACT").setValue(c.tested ? 1 : 0);
+        t.fieldByName("UCH_CENA").setValue(5.0);
+        t.fieldByName("UCH_CENA").setText("6.5");
+        EXPECT_DOUBLE_EQ(t.fieldByName("UCH_CENA").asFloat(), c.taken ? 6.5 : 5);
+        EXPECT_EQ(entry.doc.state(c.page).TypedUchPricesDocId, c.taken ? c.docId : 0);
+    }
+}
+
 // Goods priced in a currency quoted through another one, at the rates of
 // the company database; a date without a rate refuses the line.
 TEST_P(LinePricingTest, CurrencyGoodsAtACrossRate)
@@ -242,6 +482,39 @@ TEST_F(RateCacheTest, ARateOfAnotherCurrencyIsUsedOnceWhenDeclined)
     GetCurrencyRate("USD", "17.12.2026");
     EXPECT_EQ(books.size(), 3);
     EXPECT_EQ(RateCache().FoundCode, "Плохая");
+}
+
+// With PaintCurs 1 the grids are red while the rate is not the book's own,
+// and a changed rate of today drops the accepted one with a warning.
+TEST_F(RateCacheTest, TheRateWarningAndAChangedRateOfToday)
+{
+    TClientSession session;
+    TCurrentSessionScope scope{session};
+    InstallModuleServices({});
+    EntryCaches().paintCurs = 1;
+    int painted = 0;
+    SetRateWarningPainter([&painted] { ++painted; });
+    GetCurrencyRate("USD", "17.12.2026");
+    EXPECT_FALSE(RateWarningShown());
+    EXPECT_EQ(painted, 1) << "painted after the look-up";
+    bookCode = "EUR";
+    RateCache().AcceptedRate = 0;
+    GetCurrencyRate("USD", "17.12.2026");
+    EXPECT_TRUE(RateWarningShown()) << "a rate of another currency accepted";
+
+    asked.clear();
+    MergePendingChange(kChangeCurrencyQuotes, 1, 0, 0, 0);
+    GetCurrencyRate("USD", "17.12.2026");
+    EXPECT_EQ(asked.value(0), "Изменилась сегодняшняя котировка! При необходимости сделайте перерасчет цен в текущих документах.");
+    EXPECT_EQ(books.size(), 3) << "the book is asked again";
+    EntryCaches().paintCurs = 0;
+    MergePendingChange(kChangeCurrencyQuotes, 1, 0, 0, 0);
+    asked.clear();
+    GetCurrencyRate("USD", "17.12.2026");
+    EXPECT_TRUE(asked.isEmpty()) << "without PaintCurs the change is not watched";
+    EXPECT_FALSE(RateWarningShown());
+    SetRateWarningPainter({});
+    ReleaseModuleServices();
 }
 
 TEST(RubPriceByRateTest, Modes)
