@@ -168,6 +168,7 @@ TForm203::TForm203(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
 
 TForm203::~TForm203()
 {
+    releaseGoodsTaker();
     if (g_paymentEntry == this)
         g_paymentEntry = nullptr;
 }
@@ -301,9 +302,15 @@ void TForm203::buildWidgets()
             }
         });
     root->addLayout(head);
-    root->addLayout(flags);
+    // The middle of the header: "Полная" hides and shows it.
+    m_middlePanel = new QWidget(this);
+    m_middlePanel->setObjectName(QStringLiteral("PanelMiddle"));
+    auto *middle = new QVBoxLayout(m_middlePanel);
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->addLayout(flags);
     if (QWidget *contract = buildContractGroup())
-        root->addWidget(contract);
+        middle->addWidget(contract);
+    root->addWidget(m_middlePanel);
 
     root->addWidget(new QLabel(QStringLiteral("Перечень оплаченных товаров"), this));
     m_grid = new mrl::ui::DataGrid(this);
@@ -334,6 +341,9 @@ void TForm203::buildWidgets()
         buttons->addWidget(b);
     buildCommands(buttons);
     attachLineDialogs(buttons);
+    buildRateCommands(buttons);
+    buildWindowCommands(buttons);
+    buildFormCommands();
     addStoredReportMenus();
     buttons->addStretch();
     root->addLayout(buttons);
@@ -391,6 +401,9 @@ void TForm203::showHeader()
     // The fiscal receipt belongs to the cash pages.
     if (auto *check = findChild<QPushButton *>(QStringLiteral("pmPrintCheck")))
         check->setVisible(!page().isBank());
+    // The payment order is filled and printed from the bank payment page only.
+    if (m_orderButton)
+        m_orderButton->setVisible(page().index() == PageBankPayment);
     // The print items follow the page (F5 reaches them without the menu).
     if (m_printMenu)
         PopupMenuPrintPopup();
@@ -422,6 +435,8 @@ void TForm203::headerEdited(QLineEdit *edit)
     if (m_showing || !edit->isModified())
         return;
     edit->setModified(false);
+    if ((edit == m_sum || edit == m_currencySum) && !TypedSumLeft(edit))
+        return;
     // A cash receipt numbered "0" is a check ("ЧЕК"), and the other way round.
     if (page().index() == PageCashReceipt) {
         if (edit == m_number && m_number->text().trimmed() == QLatin1String("0"))
@@ -489,6 +504,8 @@ void TForm203::RestoreSettings()
     TFontSpec font{m_grid->font(), Qt::black};
     LoadFontFromIni(section, font);
     m_grid->setFont(font.font);
+    restorePageLayouts();
+    m_grid->setDataSet(&page().lines());
     if (m_requestedPage < 0)
         m_requestedPage = m_settings.page;
     applySettings();
@@ -523,6 +540,7 @@ void TForm203::SaveSettings()
     TSaveConfig section = TSaveConfig::Create(DestWorkstation, QStringLiteral("InpPlat"));
     SaveInpPlatSettings(section, m_settings);
     SaveFontToIni(section, TFontSpec{m_grid->font(), Qt::black});
+    savePageLayouts();
 }
 
 int TForm203::StartNewPayment(QChar code)
@@ -593,7 +611,8 @@ void TForm203::RefreshTotals()
     if (page().lines().isEditing())
         return;
     auto number = [](const QString &text) { return QLocale::c().toDouble(QString(text).remove(u' ').remove(u',')); };
-    const TPaymentTotals t = ComputePaymentTotals(page(), number(page().header.sum), number(page().header.currencySum));
+    const TPaymentTotals t =
+        ComputePaymentTotals(page(), number(page().header.sum), number(page().header.currencySum), m_settings.taxByRates);
     // The payment's values become the program's document sums that print
     // forms and scripts read, as the goods entry's totals do.
     mrl::eval::DocumentSums() = {number(page().header.sum), t.tax, number(page().header.currencySum),

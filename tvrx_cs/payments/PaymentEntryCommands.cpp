@@ -487,6 +487,8 @@ bool TForm203::eventFilter(QObject *watched, QEvent *event)
             OpenOrganisations();
         else if (watched == m_account)
             OpenPaymentRegister();
+        else if (watched == m_currency)
+            ChooseCurrencyCode();
         else
             return TMarelSave::eventFilter(watched, event);
         return true;
