@@ -3,6 +3,7 @@
 #include "tvrx_cs/payments/PaymentNumberingMenu.h"
 #include "tvrx_cs/payments/TaxInvoiceListWindow.h"
 
+#include "tvrx_cs/dialogs/PaymentSideDialogs.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/payments/model/PaymentReceipt.h"
@@ -227,7 +228,7 @@ void TForm203::buildWidgets()
     head->addWidget(m_numberLabel, row, 0);
     head->addWidget(m_number, row, 1);
     head->addWidget(label("Дата"), row, 2);
-    head->addWidget(m_date, row, 3);
+    head->addLayout(dateWithSpin(), row, 3);
     head->addWidget(label("Сумма"), row, 4);
     head->addWidget(m_sum, row++, 5);
     head->addWidget(m_counterpartyLabel, row, 0);
@@ -420,6 +421,7 @@ void TForm203::showHeader()
         edit->setText(text);
         edit->setModified(false);
     }
+    ColorDateEdit(m_date);
     m_taxInvoiceDate->setEditText(h.taxInvoiceDate);
     m_taxInvoiceDate->lineEdit()->setModified(false);
     (h.accounted ? m_accounted : m_unaccounted)->setChecked(true);
@@ -445,14 +447,13 @@ void TForm203::headerEdited(QLineEdit *edit)
             m_number->setText(QStringLiteral("0"));
     }
     if (edit == m_date) {
-        const QDate date = QDate::fromString(m_date->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
-        const qint64 days = date.isValid() ? QDate::currentDate().daysTo(date) : 0;
-        const bool checked = page().index() != PageBankPayment || std::abs(days) > 30;
-        if (date.isValid() && checked && days > 0)
-            WarnEntry(QStringLiteral("Введена дата больше сегодняшней!"));
-        else if (date.isValid() && checked && days < -365)
-            WarnEntry(QStringLiteral("Введена дата на год меньше сегодняшней!"));
+        ColorDateEdit(m_date);
+        // A bank payment may be dated within a month either way without a word.
+        WarnDateRange(QDate::fromString(m_date->text().trimmed(), QStringLiteral("dd.MM.yyyy")),
+                      page().index() == PageBankPayment);
     }
+    if (!lookupValueAllowed(edit))
+        return;
     parkHeader();
     page().markChanged();
     if (edit == m_sum || edit == m_currencySum)

@@ -146,6 +146,10 @@ public:
     void EditBasisInvoiceSeparator();
     void ToggleFullForm();
     void PopupGoodsMenu();
+    // The date's spin buttons and double click; a sum's double click takes the lines' total.
+    void ShiftDate(int days);
+    void DateToToday();
+    void SumFromLines(bool currency);
     // "Выбрать из Справочника Товаров": the goods list hands articles to
     // TakeUnpaidArticle, which asks the quantity; false when none is unpaid.
     void ChooseFromGoodsCatalogue();
@@ -199,6 +203,10 @@ private:
     void restorePageLayouts();
     void savePageLayouts();
     void releaseGoodsTaker();
+    QHBoxLayout *dateWithSpin();
+    // Lookups a login may only choose from their books, by its rights.
+    void restrictLookups();
+    bool lookupValueAllowed(QLineEdit *edit);
     // A typed sum left: formatted, or put back with a warning when it is no number.
     bool TypedSumLeft(QLineEdit *edit);
 
@@ -235,6 +243,7 @@ private:
     QPushButton *m_orderButton = nullptr;
     QMenu *m_codeMenu = nullptr, *m_rateMenu = nullptr;
     TPaymentRateState m_rates;
+    QList<QLineEdit *> m_listOnly;
     std::shared_ptr<TPaymentGoodsTaker> m_goodsTaker; // shared: its type is complete in one file only
 };
 

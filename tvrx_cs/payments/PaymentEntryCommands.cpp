@@ -489,7 +489,14 @@ bool TForm203::eventFilter(QObject *watched, QEvent *event)
             OpenPaymentRegister();
         else if (watched == m_currency)
             ChooseCurrencyCode();
-        else
+        else if (watched == m_date)
+            DateToToday();
+        else if (watched == m_sum || watched == m_currencySum)
+            SumFromLines(watched == m_currencySum);
+        else if (watched == m_purpose) {
+            m_purpose->setText(QString::number(GetCurrentNumber()));
+            m_purpose->setModified(true);
+        } else
             return TMarelSave::eventFilter(watched, event);
         return true;
     }

@@ -7,6 +7,9 @@
 #include "tvrx_cs/payments/model/PaymentUnpaidGoods.h"
 
 #include "tvrx_cs/catalogue/model/GoodsHandOver.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
+#include "tvrx_cs/dialogs/PaymentSideDialogs.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/LineColumns.h"
 #include "tvrx_cs/shell/MainWindow.h"
@@ -19,12 +22,14 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QCursor>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <functional>
 
@@ -283,11 +288,91 @@ void TForm203::buildWindowCommands(QHBoxLayout *buttons)
             correct->setEnabled(lines);
     });
 
+    restrictLookups();
+    for (QLineEdit *e : {m_date, m_sum, m_currencySum, m_purpose})
+        e->installEventFilter(this);
+
     QMenu *goods = findChild<QMenu *>(QStringLiteral("PopupMenuZagr"));
     auto *fromCatalogue = new QAction(QStringLiteral("Выбрать из Справочника Товаров"), goods);
     fromCatalogue->setObjectName(QStringLiteral("NFromST"));
     goods->insertAction(goods->actions().value(2), fromCatalogue);
     connect(fromCatalogue, &QAction::triggered, this, &TForm203::ChooseFromGoodsCatalogue);
+}
+
+QHBoxLayout *TForm203::dateWithSpin()
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(m_date);
+    const struct {
+        const char *name, *text;
+        int days;
+    } spins[] = {{"SpinButton5Up", "+", 1}, {"SpinButton5Down", "-", -1}};
+    for (const auto &spin : spins) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(spin.name));
+        b->setText(QLatin1String(spin.text));
+        row->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, days = spin.days] { ShiftDate(days); });
+    }
+    return row;
+}
+
+void TForm203::ShiftDate(int days)
+{
+    const QDate date = QDate::fromString(m_date->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (!date.isValid())
+        return;
+    m_date->setText(date.addDays(days).toString(QStringLiteral("dd.MM.yyyy")));
+    ColorDateEdit(m_date);
+    // Leaving the box checks the date; the page is changed already.
+    m_date->setModified(true);
+    parkHeader();
+    page().markChanged();
+}
+
+void TForm203::DateToToday()
+{
+    m_date->setText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    m_date->setModified(true);
+    headerEdited(m_date);
+}
+
+void TForm203::SumFromLines(bool currency)
+{
+    parkHeader();
+    const TPaymentTotals t = ComputePaymentTotals(page(), 0, 0);
+    if (currency)
+        page().header.currencySum = FormatSum(14, page().currencyDecimals, t.currencyGoods).trimmed();
+    else
+        page().header.sum = FormatSum(21, page().roubleDecimals, t.goods).trimmed();
+    page().markChanged();
+    showHeader();
+}
+
+void TForm203::restrictLookups()
+{
+    const auto denied = [](const char *right) { return !AskFunctionAllowed(QLatin1String(right)); };
+    if (denied("TipOpOnlySpr") || denied("PlTipOpOnlySpr"))
+        m_listOnly << m_operationType;
+    if (denied("ContrOnlySpr") || denied("PlContrOnlySpr"))
+        m_listOnly << m_contract;
+    if (denied("ReclOnlySpr"))
+        m_listOnly << m_infoSource;
+}
+
+bool TForm203::lookupValueAllowed(QLineEdit *edit)
+{
+    if (!m_listOnly.contains(edit) || edit->text().trimmed().isEmpty())
+        return true;
+    auto *box = qobject_cast<QComboBox *>(edit->parentWidget());
+    if (!box || box->findText(edit->text().trimmed(), Qt::MatchFixedString) >= 0)
+        return true;
+    WarnEntry(QStringLiteral("Значение «%1» можно только выбрать из справочника").arg(edit->text().trimmed()));
+    const TPaymentHeader &h = page().header;
+    edit->setText(edit == m_operationType ? h.operationType : edit == m_contract ? h.contract : h.infoSource);
+    edit->setModified(false);
+    return false;
 }
 
 void TForm203::PopupGoodsMenu()

@@ -9,6 +9,7 @@
 #include "tvrx_cs/documents/model/DocRates.h"
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryCaches.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 
 #include "tvrx_cs/payments/tests/PaymentWindowTest.h"
@@ -26,8 +27,10 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QToolButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -379,6 +382,74 @@ TEST_P(PaymentEntryFormsTest, GoodsFromTheGoodsListAreAskedForAndPaid)
     form.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(GoodsTaker(), nullptr) << "a closed window takes no goods";
+}
+
+TEST_P(PaymentEntryFormsTest, TheDateAndSumBoxesShortcuts)
+{
+    TForm203 &form = openForm();
+    form.SwitchPage(PageCashReceipt);
+    QLineEdit *date = edit(form, "MaskEditDate");
+    const QDate today = QDate::currentDate();
+    const auto dateIn = [date] { return QDate::fromString(date->text(), "dd.MM.yyyy"); };
+    form.findChild<QToolButton *>("SpinButton5Up")->click();
+    EXPECT_EQ(dateIn(), today.addDays(1));
+    EXPECT_FALSE(form.page().saved);
+    form.findChild<QToolButton *>("SpinButton5Down")->click();
+    form.findChild<QToolButton *>("SpinButton5Down")->click();
+    EXPECT_EQ(dateIn(), today.addDays(-1));
+    EXPECT_EQ(form.page().header.date, date->text());
+
+    // A later date typed on a cash page is said; on the bank payment page only beyond a month.
+    const struct {
+        int page, days;
+        const char *message;
+    } dates[] = {
+        {PageCashReceipt, 10, "Введена дата больше сегодняшней!"},
+        {PageBankPayment, 10, ""},
+        {PageBankPayment, 31, "Введена дата больше сегодняшней!"},
+        {PageBankPayment, -366, "Введена дата на год меньше сегодняшней!"},
+        {PageCashPayment, -365, ""},
+    };
+    for (const auto &d : dates) {
+        form.SwitchPage(d.page);
+        prompts.clear();
+        type(date, today.addDays(d.days).toString("dd.MM.yyyy"));
+        EXPECT_EQ(prompts.value(0), QString::fromUtf8(d.message)) << d.page << " " << d.days;
+    }
+    // A double click gives today.
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(date, &click);
+    EXPECT_EQ(dateIn(), today);
+
+    // The sums' double clicks take the lines' totals, each its own.
+    appendLine(form, 100, 20, "USD");
+    edit(form, "MaskEditSumV")->setText("7");
+    QCoreApplication::sendEvent(edit(form, "MaskEditSum"), &click);
+    EXPECT_EQ(edit(form, "MaskEditSum")->text(), "120.00");
+    EXPECT_EQ(edit(form, "MaskEditSumV")->text(), "7");
+    QCoreApplication::sendEvent(edit(form, "MaskEditSumV"), &click);
+    EXPECT_EQ(edit(form, "MaskEditSumV")->text(), "1.33") << "100 / 90 with the tax on top";
+}
+
+TEST_P(PaymentEntryFormsTest, ALoginMayBeHeldToTheBooksOfTheLookups)
+{
+    SetRightsQuestion([](const QString &code) { return code != "TipOpOnlySpr" && code != "ReclOnlySpr"; });
+    const auto restore = qScopeGuard([] { SetRightsQuestion({}); });
+    db().exec("INSERT INTO VID_OPER (SIGNIFIC) VALUES ('ЧЕК')");
+    TForm203 &form = openForm();
+    prompts.clear();
+    type(edit(form, "DBLookupComboVidOper"), "ЧЕК");
+    EXPECT_EQ(form.page().header.operationType, "ЧЕК");
+    type(edit(form, "DBLookupComboVidOper"), "Бартер");
+    EXPECT_EQ(prompts, QStringList{"Значение «Бартер» можно только выбрать из справочника"});
+    EXPECT_EQ(edit(form, "DBLookupComboVidOper")->text(), "ЧЕК");
+    EXPECT_EQ(form.page().header.operationType, "ЧЕК");
+    // The contract is free for this login.
+    prompts.clear();
+    type(edit(form, "DBLookupComboKontr"), "К-1");
+    EXPECT_EQ(form.page().header.contract, "К-1");
+    EXPECT_TRUE(prompts.isEmpty());
 }
 
 MAREL_DB_ENGINES(PaymentEntryFormsTest);
