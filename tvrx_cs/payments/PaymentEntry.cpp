@@ -157,7 +157,14 @@ TForm203::TForm203(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
         return ok ? id : 0;
     };
     buildWidgets();
-    connect(this, &QMdiSubWindow::aboutToActivate, this, &TForm203::TakeChosenOrganization);
+    connect(this, &QMdiSubWindow::aboutToActivate, this, [this] {
+        // Back in the window no goods are being picked or documents chosen any more.
+        for (auto &chain : m_chains) {
+            chain->goodsSelection = false;
+            chain->docLoadMode = false;
+        }
+        TakeChosenOrganization();
+    });
     // Who may change the counterparty's text.
     m_counterparty->setReadOnly(!AskFunctionAllowed(QStringLiteral("N116Org")));
     m_requestedPage = std::exchange(g_requestedPage, -1);

@@ -481,7 +481,7 @@ void TForm203::ChooseOwnOrg()
 bool TForm203::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == m_ownOrg)
+        if (watched == m_ownOrg || watched == m_counterpartyLabel)
             ChooseOwnOrg();
         else if (watched == m_counterparty)
             OpenOrganisations();

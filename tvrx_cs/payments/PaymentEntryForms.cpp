@@ -289,8 +289,8 @@ void TForm203::buildWindowCommands(QHBoxLayout *buttons)
     });
 
     restrictLookups();
-    for (QLineEdit *e : {m_date, m_sum, m_currencySum, m_purpose})
-        e->installEventFilter(this);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_date, m_sum, m_currencySum, m_purpose, m_counterpartyLabel})
+        w->installEventFilter(this);
 
     QMenu *goods = findChild<QMenu *>(QStringLiteral("PopupMenuZagr"));
     auto *fromCatalogue = new QAction(QStringLiteral("Выбрать из Справочника Товаров"), goods);
