@@ -354,7 +354,12 @@ void TForm203::buildWidgets()
     buildFormCommands();
     addStoredReportMenus();
     buttons->addStretch();
-    root->addLayout(buttons);
+    // The button panel: the main menu's function-key items show and hide it.
+    auto *buttonPanel = new QWidget(this);
+    buttonPanel->setObjectName(QStringLiteral("PanelBut"));
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttonPanel->setLayout(buttons);
+    root->addWidget(buttonPanel);
     connect(newDoc, &QPushButton::clicked, this, [this] { NewPayment(); });
     connect(save, &QPushButton::clicked, this, [this] { Save(); });
     connect(del, &QPushButton::clicked, this, [this] { chain().deleteCurrentLine(); });
