@@ -172,6 +172,7 @@ TForm203::TForm203(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     const int first = m_requestedPage >= 0 && m_requestedPage < PaymentPageCount ? m_requestedPage : 0;
     m_requestedPage = -1;
     SwitchPage(first);
+    ShowQuoteState();
 }
 
 TForm203::~TForm203()

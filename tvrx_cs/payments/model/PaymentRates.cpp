@@ -106,9 +106,14 @@ bool RecalcDocumentSumByRate(TPaymentPage &page, TRateDirection direction, TPaym
     const double rate = GetCurrencyRate(code, h.date);
     state.lastCode = code;
     state.lastRate = rate;
+    if (rate == 0) {
+        // Without a quote both sums stay as they are.
+        WarnEntry(NoCurrencyRateText);
+        return false;
+    }
     if (direction == RateToRoubles)
         h.sum = FormatSum(kRoubleSumWidth, page.roubleDecimals, currency * rate).trimmed();
-    else if (rate != 0)
+    else
         h.currencySum = FormatSum(kCurrencySumWidth, page.currencyDecimals, roubles / rate).trimmed();
     page.markChanged();
     return true;

@@ -29,7 +29,7 @@ void SetPaymentCurrencyCode(TPaymentPage &page, const QString &code, TCurrencyCo
 
 // The payment's rouble sum from its currency sum, or back; false when a
 // warning stopped it ("Не задан код валюты", "Не введена валютная сумма",
-// "Не введена рублевая сумма"). Without a quote the currency sum stays.
+// "Не введена рублевая сумма", "Не задана котировка!": without a quote both sums stay).
 bool RecalcDocumentSumByRate(TPaymentPage &page, TRateDirection direction, TPaymentRateState &state);
 
 // The current line's rouble price from its currency side in the mode

@@ -190,8 +190,12 @@ TEST_P(PaymentEntryFormsTest, TheRateButtonRecomputesAtTheQuoteAndTheGridShowsAn
     action(form, "N4CursDocV")->trigger();
     EXPECT_EQ(edit(form, "MaskEditSumV")->text(), "20.00");
     edit(form, "EditCodV")->setText("XXX");
+    prompts.clear();
     action(form, "N4CursDocV")->trigger();
+    action(form, "N4CursDoc")->trigger();
     EXPECT_EQ(edit(form, "MaskEditSumV")->text(), "20.00");
+    EXPECT_EQ(edit(form, "MaskEditSum")->text(), "1800.00");
+    EXPECT_EQ(prompts, (QStringList{"Не задана котировка!", "Не задана котировка!"}));
 
     // The line items wait for lines.
     auto *rates = form.findChild<QMenu *>("PopupMenuCurs");

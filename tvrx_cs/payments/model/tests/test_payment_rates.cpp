@@ -85,7 +85,8 @@ TEST_F(PaymentRatesTest, TheDocumentsSumsAtTheQuoteOfThePaymentDate)
         {"no code", "", "100", "10", RateToRoubles, false, "100", "10", "Не задан код валюты"},
         {"no currency sum", "USD", "100", "0", RateToRoubles, false, "100", "0", "Не введена валютная сумма"},
         {"no rouble sum", "USD", "0", "10", RateToCurrency, false, "0", "10", "Не введена рублевая сумма"},
-        {"no quote: the currency sum stays", "XXX", "900", "7", RateToCurrency, true, "900", "7", ""},
+        {"no quote: the currency sum stays", "XXX", "900", "7", RateToCurrency, false, "900", "7", "Не задана котировка!"},
+        {"no quote: the rouble sum stays", "XXX", "900", "7", RateToRoubles, false, "900", "7", "Не задана котировка!"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
