@@ -259,6 +259,8 @@ void TForm203::buildWindowCommands(QHBoxLayout *buttons)
     item("NPrhReestr", QStringLiteral("&Реестр накладных и счетов"), "F4", [this] { PopupGoodsMenu(); });
     item("NProv", QStringLiteral("Реестр платежных документов"), "F6", [this] { OpenPaymentRegister(); });
     item("NSprOrg", QStringLiteral("Справочник &организаций"), "F9", [this] { OpenOrganisations(); });
+    // The organisation chosen brings its account's tax name with it.
+    item("NNalog", QStringLiteral("Настройка на&логов"), "F8", [this] { OpenOrganisations(); });
     item("NMyOrgMenu", QStringLiteral("&Моя организация"), "Alt+F9", [this] { ChooseOwnOrg(); });
     item("NFull", QStringLiteral("&Полная/краткая форма ввода"), "Ctrl+F7", [this] { ToggleFullForm(); });
     item("NForm", QStringLiteral("Настройка формы"), "F7", [this] {

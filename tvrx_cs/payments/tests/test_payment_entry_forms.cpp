@@ -6,6 +6,7 @@
 #include "tvrx_cs/payments/PaymentEntry.h"
 
 #include "tvrx_cs/catalogue/model/GoodsHandOver.h"
+#include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/model/DocRates.h"
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryCaches.h"
@@ -114,6 +115,7 @@ TEST_P(PaymentEntryFormsTest, TheWindowMenuRepeatsTheButtonsUnderTheirKeys)
         {"NPrhReestr", "&Реестр накладных и счетов", "F4"},
         {"NProv", "Реестр платежных документов", "F6"},
         {"NSprOrg", "Справочник &организаций", "F9"},
+        {"NNalog", "Настройка на&логов", "F8"},
         {"NFull", "&Полная/краткая форма ввода", "Ctrl+F7"},
         {"NForm", "Настройка формы", "F7"},
         {"NCodVal", "Справочник кодов &валют", "Shift+F8"},
@@ -133,6 +135,14 @@ TEST_P(PaymentEntryFormsTest, TheWindowMenuRepeatsTheButtonsUnderTheirKeys)
     form.SwitchPage(PageBankReceipt);
     action(form, "NProv")->trigger();
     EXPECT_EQ(opened, (QList<QVariantList>{{2, 4}}));
+
+    // Both organisation items open the register for this window.
+    for (const char *name : {"NSprOrg", "NNalog"}) {
+        PartnerChooserContext().callerWindow = nullptr;
+        action(form, name)->trigger();
+        EXPECT_EQ(PartnerChooserContext().callerWindow, &form) << name;
+        EXPECT_EQ(PartnerChooserContext().callerCode, int(TPartnerCaller::PaymentEntry)) << name;
+    }
 
     // F2 from the menu starts a new payment on the page.
     edit(form, "EditOsnov")->setText("за товар");
