@@ -421,6 +421,11 @@ ProcResult corrHead(ProcContext &c)
         && !doc->values.value(QStringLiteral("L_CP2_PLAT")).toString().trimmed().isEmpty()
         && !ConnectionLoginAllows(db, QStringLiteral("CorrSchInf")))
         throw mrl::Error(QStringLiteral("Коррекция запрещена"));
+    if (!changed.isEmpty()
+        && MarkedUnaccountedBillRefused(
+            ConnectionLoginSetting(db, QStringLiteral("Common"), QStringLiteral("SLCTSPRKTK")).toInt() != 0, bill,
+            doc->accounted, values.value(QStringLiteral("L_CP2_PLAT")).toString(), throughWhomOnly))
+        throw mrl::Error(QStringLiteral("Коррекция запрещена"));
     if (!throughWhomOnly && !changed.isEmpty() && !groundOnly) {
         // Only an unpaid bill counts as a bill for the closed period; the
         // ground alone may change in it.
@@ -572,6 +577,11 @@ ProcResult docCrmLink(ProcContext &c)
 void SetHeaderServerClock(TServerClock clock)
 {
     headerClock() = std::move(clock);
+}
+
+bool MarkedUnaccountedBillRefused(bool specialMode, bool bill, bool accounted, const QString &info, bool throughWhomOnly)
+{
+    return specialMode && bill && !accounted && !info.trimmed().isEmpty() && !throughWhomOnly;
 }
 
 void RegisterHeaderProcedures(ProcedureRegistry &registry)

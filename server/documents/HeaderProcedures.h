@@ -65,6 +65,11 @@ enum CorrHeadAnswer : int { CorrHeadFreeStock = 1, CorrHeadContractPrice = 2, Co
 // @crm_link of I_CORR_HEAD.
 enum CorrHeadCrmLink : int { CorrHeadCrmLeave = 0, CorrHeadCrmWrite = 1, CorrHeadCrmDelete = 2 };
 
+// Where each user keeps his own contact type (SLCTSPRKTK), a bill kept out
+// of the accounted ones that carries the information mark Info is not
+// corrected ("Коррекция запрещена"), unless only "Через кого" changes.
+bool MarkedUnaccountedBillRefused(bool specialMode, bool bill, bool accounted, const QString &info, bool throughWhomOnly);
+
 void RegisterHeaderProcedures(ProcedureRegistry &registry);
 
 } // namespace srv

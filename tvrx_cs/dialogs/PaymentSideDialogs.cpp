@@ -296,16 +296,7 @@ void TFormPlatPor::checkDate()
 {
     m_lastDate = date->text();
     ColorDateEdit(date);
-    const QDate d = ParseDate(date->text());
-    if (!d.isValid())
-        return;
-    const qint64 days = QDate::currentDate().daysTo(d);
-    if (std::abs(days) <= 30)
-        return;
-    if (days > 0)
-        WarnEntry(QStringLiteral("Введена дата больше сегодняшней!"));
-    else if (days < -365)
-        WarnEntry(QStringLiteral("Введена дата на год меньше сегодняшней!"));
+    WarnDateRange(ParseDate(date->text()), true);
 }
 
 bool TFormPlatPor::eventFilter(QObject *watched, QEvent *event)

@@ -283,11 +283,15 @@ TFormInpKol_ID::TFormInpKol_ID(DataSet &lines, const TInpKolSetup &setup, QWidge
     qg->addWidget(shownLabel("EDIN_IZMER"), 0, 1);
     qg->addWidget(new QLabel(QStringLiteral("Фасовок"), qty), 0, 2);
     qg->addWidget(EditPacks, 0, 3);
-    LabelFree = new QLabel(m_setup.packBalances ? QStringLiteral("Своб.фас.") : QStringLiteral("Св.остаток"), qty);
+    // A paid line reads "Неоплаченный" / "остаток" over its unpaid quantity, the free stock hidden.
+    LabelFree = new QLabel(m_setup.payment        ? QStringLiteral("Неоплаченный")
+                           : m_setup.packBalances ? QStringLiteral("Своб.фас.")
+                                                  : QStringLiteral("Св.остаток"),
+                           qty);
     qg->addWidget(LabelFree, 1, 0);
     QLabel *free = shownLabel("SvobOstatok");
     qg->addWidget(free, 1, 1);
-    LabelFact = new QLabel(m_setup.payment        ? QStringLiteral("Остаток")
+    LabelFact = new QLabel(m_setup.payment        ? QStringLiteral("остаток")
                            : m_setup.packBalances ? QStringLiteral("Факт.фас.")
                                                   : QStringLiteral("Факт.остаток"),
                            qty);
@@ -296,8 +300,16 @@ TFormInpKol_ID::TFormInpKol_ID(DataSet &lines, const TInpKolSetup &setup, QWidge
     qg->addWidget(new QLabel(QStringLiteral("Новый остат."), qty), 3, 0);
     qg->addWidget(EditNewBalance, 3, 1);
     qg->addWidget(EditNewBalancePacks, 3, 3);
-    LabelFree->setVisible(!m_setup.payment);
     free->setVisible(!m_setup.payment);
+    if (m_setup.payment) {
+        // The unpaid quantity in packs beside it, blank without packing.
+        const double fasovka = LineFieldNumber(lines, "FASOVKA");
+        auto *packs = new QLabel(fasovka > 0 ? FormatQty(14, 255, LineFieldNumber(lines, "TREB_PREDM") / fasovka).trimmed()
+                                             : QString(),
+                                 qty);
+        packs->setObjectName(QStringLiteral("LabelUnpaidPacks"));
+        qg->addWidget(packs, 2, 3);
+    }
     layout->addWidget(qty);
 
     auto *rub = new QGroupBox(QStringLiteral("В рублях"), this);

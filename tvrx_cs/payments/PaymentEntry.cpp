@@ -3,6 +3,7 @@
 #include "tvrx_cs/payments/PaymentNumberingMenu.h"
 #include "tvrx_cs/payments/TaxInvoiceListWindow.h"
 
+#include "tvrx_cs/dialogs/PaymentSideDialogs.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/payments/model/PaymentReceipt.h"
@@ -156,7 +157,14 @@ TForm203::TForm203(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
         return ok ? id : 0;
     };
     buildWidgets();
-    connect(this, &QMdiSubWindow::aboutToActivate, this, &TForm203::TakeChosenOrganization);
+    connect(this, &QMdiSubWindow::aboutToActivate, this, [this] {
+        // Back in the window no goods are being picked or documents chosen any more.
+        for (auto &chain : m_chains) {
+            chain->goodsSelection = false;
+            chain->docLoadMode = false;
+        }
+        TakeChosenOrganization();
+    });
     // Who may change the counterparty's text.
     m_counterparty->setReadOnly(!AskFunctionAllowed(QStringLiteral("N116Org")));
     m_requestedPage = std::exchange(g_requestedPage, -1);
@@ -164,10 +172,12 @@ TForm203::TForm203(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     const int first = m_requestedPage >= 0 && m_requestedPage < PaymentPageCount ? m_requestedPage : 0;
     m_requestedPage = -1;
     SwitchPage(first);
+    ShowQuoteState();
 }
 
 TForm203::~TForm203()
 {
+    releaseGoodsTaker();
     if (g_paymentEntry == this)
         g_paymentEntry = nullptr;
 }
@@ -226,7 +236,7 @@ void TForm203::buildWidgets()
     head->addWidget(m_numberLabel, row, 0);
     head->addWidget(m_number, row, 1);
     head->addWidget(label("Дата"), row, 2);
-    head->addWidget(m_date, row, 3);
+    head->addLayout(dateWithSpin(), row, 3);
     head->addWidget(label("Сумма"), row, 4);
     head->addWidget(m_sum, row++, 5);
     head->addWidget(m_counterpartyLabel, row, 0);
@@ -301,9 +311,15 @@ void TForm203::buildWidgets()
             }
         });
     root->addLayout(head);
-    root->addLayout(flags);
+    // The middle of the header: "Полная" hides and shows it.
+    m_middlePanel = new QWidget(this);
+    m_middlePanel->setObjectName(QStringLiteral("PanelMiddle"));
+    auto *middle = new QVBoxLayout(m_middlePanel);
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->addLayout(flags);
     if (QWidget *contract = buildContractGroup())
-        root->addWidget(contract);
+        middle->addWidget(contract);
+    root->addWidget(m_middlePanel);
 
     root->addWidget(new QLabel(QStringLiteral("Перечень оплаченных товаров"), this));
     m_grid = new mrl::ui::DataGrid(this);
@@ -334,9 +350,17 @@ void TForm203::buildWidgets()
         buttons->addWidget(b);
     buildCommands(buttons);
     attachLineDialogs(buttons);
+    buildRateCommands(buttons);
+    buildWindowCommands(buttons);
+    buildFormCommands();
     addStoredReportMenus();
     buttons->addStretch();
-    root->addLayout(buttons);
+    // The button panel: the main menu's function-key items show and hide it.
+    auto *buttonPanel = new QWidget(this);
+    buttonPanel->setObjectName(QStringLiteral("PanelBut"));
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttonPanel->setLayout(buttons);
+    root->addWidget(buttonPanel);
     connect(newDoc, &QPushButton::clicked, this, [this] { NewPayment(); });
     connect(save, &QPushButton::clicked, this, [this] { Save(); });
     connect(del, &QPushButton::clicked, this, [this] { chain().deleteCurrentLine(); });
@@ -391,6 +415,9 @@ void TForm203::showHeader()
     // The fiscal receipt belongs to the cash pages.
     if (auto *check = findChild<QPushButton *>(QStringLiteral("pmPrintCheck")))
         check->setVisible(!page().isBank());
+    // The payment order is filled and printed from the bank payment page only.
+    if (m_orderButton)
+        m_orderButton->setVisible(page().index() == PageBankPayment);
     // The print items follow the page (F5 reaches them without the menu).
     if (m_printMenu)
         PopupMenuPrintPopup();
@@ -407,6 +434,7 @@ void TForm203::showHeader()
         edit->setText(text);
         edit->setModified(false);
     }
+    ColorDateEdit(m_date);
     m_taxInvoiceDate->setEditText(h.taxInvoiceDate);
     m_taxInvoiceDate->lineEdit()->setModified(false);
     (h.accounted ? m_accounted : m_unaccounted)->setChecked(true);
@@ -422,6 +450,8 @@ void TForm203::headerEdited(QLineEdit *edit)
     if (m_showing || !edit->isModified())
         return;
     edit->setModified(false);
+    if ((edit == m_sum || edit == m_currencySum) && !TypedSumLeft(edit))
+        return;
     // A cash receipt numbered "0" is a check ("ЧЕК"), and the other way round.
     if (page().index() == PageCashReceipt) {
         if (edit == m_number && m_number->text().trimmed() == QLatin1String("0"))
@@ -430,14 +460,13 @@ void TForm203::headerEdited(QLineEdit *edit)
             m_number->setText(QStringLiteral("0"));
     }
     if (edit == m_date) {
-        const QDate date = QDate::fromString(m_date->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
-        const qint64 days = date.isValid() ? QDate::currentDate().daysTo(date) : 0;
-        const bool checked = page().index() != PageBankPayment || std::abs(days) > 30;
-        if (date.isValid() && checked && days > 0)
-            WarnEntry(QStringLiteral("Введена дата больше сегодняшней!"));
-        else if (date.isValid() && checked && days < -365)
-            WarnEntry(QStringLiteral("Введена дата на год меньше сегодняшней!"));
+        ColorDateEdit(m_date);
+        // A bank payment may be dated within a month either way without a word.
+        WarnDateRange(QDate::fromString(m_date->text().trimmed(), QStringLiteral("dd.MM.yyyy")),
+                      page().index() == PageBankPayment);
     }
+    if (!lookupValueAllowed(edit))
+        return;
     parkHeader();
     page().markChanged();
     if (edit == m_sum || edit == m_currencySum)
@@ -489,6 +518,8 @@ void TForm203::RestoreSettings()
     TFontSpec font{m_grid->font(), Qt::black};
     LoadFontFromIni(section, font);
     m_grid->setFont(font.font);
+    restorePageLayouts();
+    m_grid->setDataSet(&page().lines());
     if (m_requestedPage < 0)
         m_requestedPage = m_settings.page;
     applySettings();
@@ -523,6 +554,7 @@ void TForm203::SaveSettings()
     TSaveConfig section = TSaveConfig::Create(DestWorkstation, QStringLiteral("InpPlat"));
     SaveInpPlatSettings(section, m_settings);
     SaveFontToIni(section, TFontSpec{m_grid->font(), Qt::black});
+    savePageLayouts();
 }
 
 int TForm203::StartNewPayment(QChar code)
@@ -593,7 +625,8 @@ void TForm203::RefreshTotals()
     if (page().lines().isEditing())
         return;
     auto number = [](const QString &text) { return QLocale::c().toDouble(QString(text).remove(u' ').remove(u',')); };
-    const TPaymentTotals t = ComputePaymentTotals(page(), number(page().header.sum), number(page().header.currencySum));
+    const TPaymentTotals t =
+        ComputePaymentTotals(page(), number(page().header.sum), number(page().header.currencySum), m_settings.taxByRates);
     // The payment's values become the program's document sums that print
     // forms and scripts read, as the goods entry's totals do.
     mrl::eval::DocumentSums() = {number(page().header.sum), t.tax, number(page().header.currencySum),

@@ -5,6 +5,7 @@
 
 #include "tvrx_cs/dialogs/model/PaymentOrder.h"
 #include "tvrx_cs/payments/model/PaymentLoad.h"
+#include "tvrx_cs/payments/model/PaymentRates.h"
 #include "tvrx_cs/payments/model/PaymentSave.h"
 #include "tvrx_cs/payments/model/PaymentSettings.h"
 #include "tvrx_cs/payments/model/PaymentTemplateStore.h"
@@ -37,6 +38,7 @@ class DataGrid;
 namespace tvrx {
 
 class TCrmContractRow;
+class TPaymentGoodsTaker;
 struct TNacladnay;
 struct TAutoSelectContext;
 
@@ -137,6 +139,30 @@ public:
     void AttachContract();
     void DetachContract();
 
+    // Window commands (PaymentEntryForms.cpp): "Перейти к стан&дартной форме
+    // таблицы", the basis prefix and tax-invoice separator, "Полная".
+    void SetDefaultForm();
+    void EditBasisPrefix();
+    void EditBasisInvoiceSeparator();
+    void ToggleFullForm();
+    void PopupGoodsMenu();
+    // The date's spin buttons and double click; a sum's double click takes the lines' total.
+    void ShiftDate(int days);
+    void DateToToday();
+    void SumFromLines(bool currency);
+    // "Выбрать из Справочника Товаров": the goods list hands articles to
+    // TakeUnpaidArticle, which asks the quantity; false when none is unpaid.
+    void ChooseFromGoodsCatalogue();
+    bool TakeUnpaidArticle(const QString &article);
+    static QString linesLayoutName(int page, int tag);
+
+    // Currency (PaymentEntryRates.cpp): "КодВал", "РсчВал" and the quote's colour.
+    void ChooseCurrencyCode();
+    void SetCurrencyCode(const QString &code, TCurrencyCodeTarget target);
+    void PopupRateMenu();
+    void ShowQuoteState();
+    TPaymentRateState &rateState() { return m_rates; }
+
     TPaymentSaveContext saveContext;
     TPaymentLoadSettings loadSettings;
 
@@ -171,6 +197,18 @@ private:
     void clearTemplate();
     bool applyTemplate(const TPaymentTemplate &t);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void buildFormCommands();
+    void buildWindowCommands(QHBoxLayout *buttons);
+    void buildRateCommands(QHBoxLayout *buttons);
+    void restorePageLayouts();
+    void savePageLayouts();
+    void releaseGoodsTaker();
+    QHBoxLayout *dateWithSpin();
+    // Lookups a login may only choose from their books, by its rights.
+    void restrictLookups();
+    bool lookupValueAllowed(QLineEdit *edit);
+    // A typed sum left: formatted, or put back with a warning when it is no number.
+    bool TypedSumLeft(QLineEdit *edit);
 
     mrl::db::Database m_db;
     TInpPlatSettings m_settings;
@@ -201,6 +239,12 @@ private:
     int m_templatePage = -1;
     int m_returnAction = 0;
     std::optional<TPaymentOrderForm> m_pendingOrder;
+    QWidget *m_middlePanel = nullptr;
+    QPushButton *m_orderButton = nullptr;
+    QMenu *m_codeMenu = nullptr, *m_rateMenu = nullptr;
+    TPaymentRateState m_rates;
+    QList<QLineEdit *> m_listOnly;
+    std::shared_ptr<TPaymentGoodsTaker> m_goodsTaker; // shared: its type is complete in one file only
 };
 
 // The one payment window, or null.

@@ -481,13 +481,22 @@ void TForm203::ChooseOwnOrg()
 bool TForm203::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == m_ownOrg)
+        if (watched == m_ownOrg || watched == m_counterpartyLabel)
             ChooseOwnOrg();
         else if (watched == m_counterparty)
             OpenOrganisations();
         else if (watched == m_account)
             OpenPaymentRegister();
-        else
+        else if (watched == m_currency)
+            ChooseCurrencyCode();
+        else if (watched == m_date)
+            DateToToday();
+        else if (watched == m_sum || watched == m_currencySum)
+            SumFromLines(watched == m_currencySum);
+        else if (watched == m_purpose) {
+            m_purpose->setText(QString::number(GetCurrentNumber()));
+            m_purpose->setModified(true);
+        } else
             return TMarelSave::eventFilter(watched, event);
         return true;
     }

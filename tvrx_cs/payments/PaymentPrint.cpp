@@ -181,7 +181,8 @@ void TForm203::buildFormMenu(QPushButton *button)
     connect(due, &QAction::toggled, this, [this](bool on) { m_settings.dueDateToday = on; });
     connect(kopecks, &QAction::toggled, this, [this](bool on) { m_settings.alwaysKopecks = on; });
     connect(m_formMenu, &QMenu::aboutToShow, this, [this] { PopupMenuFormPopup(); });
-    connect(button, &QPushButton::clicked, this, [this] { m_formMenu->popup(QCursor::pos()); });
+    // The form menu opens at the window's corner, whichever way it is asked for.
+    connect(button, &QPushButton::clicked, this, [this] { m_formMenu->popup(mapToGlobal(QPoint(100, 100))); });
 }
 
 bool TForm203::openPaymentDesigner(bool taxInvoice)

@@ -628,6 +628,8 @@ void TForm100::applyView(const TRegisterView &view)
     m_accounted->setVisible(strip);
     m_totalsCurrency = view.totalsCurrency;
     m_model->filters.archiveView = view.seeArchive;
+    m_model->statesOnBills = view.statesOnBills;
+    m_model->statesOnAssemblies = view.statesOnAssemblies;
     static const char *const views[] = {"NAllSeeArchiv", "NUdalSeeArchiv", "NVtorSeeArchiv"};
     check(views[view.seeArchive], true);
     TRegisterQuickFilters &q = DocRegisterState().quick;

@@ -21,6 +21,7 @@ constexpr TKeyPanelWindow kJournal{"TForm102", "Panelbut"};
 constexpr TKeyPanelWindow kRegister{"TForm100", "Panelbut"};
 constexpr TKeyPanelWindow kEntry{"TForm201", "PanelBut"};
 constexpr TKeyPanelWindow kPayments{"TForm101", "PanelBut"};
+constexpr TKeyPanelWindow kPaymentEntry{"TForm203", "PanelBut"};
 
 bool keyItemChecked(const TForm512 &form, const char *name)
 {
@@ -59,6 +60,7 @@ void allPanelsFollow(const TForm512 &form, bool keys)
 {
     showKeyPanel(form, kJournal, keys);
     showKeyPanel(form, kRegister, keys);
+    showKeyPanel(form, kPaymentEntry, keys);
     if (keyWindow(form, kEntry))
         showKeyPanel(form, kPayments, keys);
 }
@@ -68,7 +70,7 @@ const TKeyPanelWindow *keyWindowOf(const QWidget *window)
     if (!window)
         return nullptr;
     const QString name = WindowClassName(window);
-    for (const TKeyPanelWindow *w : {&kJournal, &kRegister, &kPayments})
+    for (const TKeyPanelWindow *w : {&kJournal, &kRegister, &kPayments, &kPaymentEntry})
         if (name == QLatin1String(w->className))
             return w;
     return nullptr;
@@ -84,7 +86,7 @@ void FunctionKeysClick(TForm512 &form, QAction *item)
         return;
     }
     // The active one of the four windows, looked for in this order.
-    for (const TKeyPanelWindow *w : {&kJournal, &kRegister, &kEntry, &kPayments}) {
+    for (const TKeyPanelWindow *w : {&kJournal, &kRegister, &kEntry, &kPayments, &kPaymentEntry}) {
         TMarelChild *window = keyWindow(form, *w);
         if (keyWindowActive(form, window)) {
             if (QWidget *panel = keyPanel(window, *w))
@@ -101,7 +103,7 @@ void ActivePanelOnlyClick(TForm512 &form, QAction *item)
         allPanelsFollow(form, keys);
         return;
     }
-    for (const TKeyPanelWindow *w : {&kJournal, &kRegister, &kPayments}) {
+    for (const TKeyPanelWindow *w : {&kJournal, &kRegister, &kPayments, &kPaymentEntry}) {
         TMarelChild *window = keyWindow(form, *w);
         if (QWidget *panel = keyPanel(window, *w))
             panel->setVisible(keys && keyWindowActive(form, window));

@@ -1,6 +1,6 @@
 #pragma once
-// The button panels of the journal, the document register, document entry
-// and the payment register, shown and hidden by the main menu's
+// The button panels of the journal, the document register, document entry,
+// the payment register and payment entry, shown and hidden by the main menu's
 // "Функциональные клавиши на панели" (NFKEYVISIBLE) and "Клавиши только на
 // активной панели" (N32). The windows are found by class name and their
 // panels by name (Panelbut, PanelBut), so they need not know of this.

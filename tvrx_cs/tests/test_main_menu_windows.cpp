@@ -370,6 +370,33 @@ TEST_P(MainMenuWindowsTest, FunctionKeyPanelsFollowTheTwoItems)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }
 
+// Payment entry's panel follows the two items as the registers' do.
+TEST_P(MainMenuWindowsTest, PaymentEntrysKeyPanelFollowsTheTwoItems)
+{
+    choose("NJournal");
+    QMdiSubWindow *journal = form().mdiArea()->activeSubWindow();
+    choose("N11");
+    QMdiSubWindow *payments = form().mdiArea()->activeSubWindow();
+    ASSERT_EQ(activeClass(), "TForm203");
+    QWidget *panel = payments->findChild<QWidget *>(QStringLiteral("PanelBut"));
+    ASSERT_TRUE(panel);
+    QAction *activeOnly = form().menuItem("N32");
+    if (activeOnly->isChecked())
+        choose("N32");
+    choose("NFKEYVISIBLE");
+    EXPECT_FALSE(panel->isVisibleTo(payments));
+    choose("NFKEYVISIBLE");
+    EXPECT_TRUE(panel->isVisibleTo(payments));
+    choose("N32");
+    EXPECT_TRUE(panel->isVisibleTo(payments)) << "payment entry is the active window";
+    form().mdiArea()->setActiveSubWindow(journal);
+    EXPECT_FALSE(panel->isVisibleTo(payments)) << "left, its panel goes";
+    form().mdiArea()->setActiveSubWindow(payments);
+    EXPECT_TRUE(panel->isVisibleTo(payments));
+    choose("N32");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+}
+
 TEST_P(MainMenuWindowsTest, RegisterItemTurnsTheOpenRegisterToItsPage)
 {
     choose("N14");

@@ -5,6 +5,8 @@
 #include "server/crm/DemoCrm.h"
 #include "server/documents/HeaderProcedures.h"
 
+#include "platform/db/Logins.h"
+
 #include "server/documents/tests/DocumentsDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -258,6 +260,63 @@ TEST_P(HeaderProceduresTest, HeaderRightsOfTheLogin)
             EXPECT_EQ(after, before);
         else
             EXPECT_NE(after, before);
+    }
+}
+
+TEST_P(HeaderProceduresTest, WhereUsersKeepTheirOwnContactTypeAMarkedUnaccountedBillIsNotCorrected)
+{
+    const QString login = mrl::db::LoginCatalogue(db()).currentUser();
+    const struct {
+        const char *what;
+        const char *common;  // the login's section Common kept in the database
+        bool accounted;
+        const char *storedInfo, *sentInfo;
+        const char *change;  // the column changed besides the information mark
+        const char *refusal;
+    } cases[] = {
+        {"marked, another firm", "SLCTSPRKTK=1", false, "И", "И", "MY_ORGANIZ", "Коррекция запрещена"},
+        {"marked now", "SLCTSPRKTK=1", false, "", "И", "OSNOVANIE", "Коррекция запрещена"},
+        {"through whom alone", "SLCTSPRKTK=1", false, "И", "И", "CHERZ_KOGO", ""},
+        {"no mark", "SLCTSPRKTK=1", false, "", "", "MY_ORGANIZ", ""},
+        {"accounted", "SLCTSPRKTK=1", true, "И", "И", "MY_ORGANIZ", ""},
+        {"setting off", "SLCTSPRKTK=0\r\nAllowMinus=1", false, "И", "И", "MY_ORGANIZ", ""},
+        {"no settings row", "", false, "И", "И", "MY_ORGANIZ", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("DELETE FROM SCL_CONFIG WHERE CF_USERNAME = :u", {{"u", login}});
+        if (*c.common)
+            db().exec("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME) VALUES (1, 'Common', :t, :u)",
+                      {{"t", QString::fromUtf8(c.common)}, {"u", login}});
+        const int id = bill(20, c.accounted);
+        db().exec("UPDATE SCL_NAKL SET MY_ORGANIZ = 'Моя', L_CP2_PLAT = :i, OSNOVANIE = 'Договор', CHERZ_KOGO = 'Петров',"
+                  " VALUTROUBL = :t, NOT_NAL = :f WHERE UNICUM_NUM = :u",
+                  {{"i", QString::fromUtf8(c.storedInfo)}, {"t", true}, {"f", false}, {"u", id}});
+        mrl::db::Params p = header(id, c.accounted ? 1 : 0);
+        p.insert("l_cp2_plat", QString::fromUtf8(c.sentInfo));
+        const QString change = c.change;
+        if (change == "CHERZ_KOGO")
+            p.insert("cherz_kogo", "Сидоров");
+        else if (change == "MY_ORGANIZ")
+            p.insert("my_organiz", "Другая");
+        else
+            p.insert("osnovanie", "Счет 9");
+        const QString columns = "SELECT CHERZ_KOGO, MY_ORGANIZ, OSNOVANIE, L_CP2_PLAT FROM SCL_NAKL WHERE UNICUM_NUM = :u";
+        const QString before = rowsOf(columns, {{"u", id}});
+        QString refusal;
+        try {
+            mrl::db::callProcedure(db(), "I_CORR_HEAD", p);
+        } catch (const mrl::Error &e) {
+            refusal = e.message();
+        }
+        EXPECT_EQ(refusal, c.refusal);
+        if (!refusal.isEmpty())
+            EXPECT_EQ(rowsOf(columns, {{"u", id}}), before);
+        else
+            EXPECT_NE(rowsOf(columns, {{"u", id}}), before);
+        db().exec("DELETE FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", id}});
+        db().exec("DELETE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}});
+        db().exec("UPDATE SCL_ARTC SET REZ_KOLCH = KON_KOLCH");
     }
 }
 

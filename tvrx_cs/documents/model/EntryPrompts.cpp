@@ -1,5 +1,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 
+#include <cstdlib>
+
 #include <utility>
 
 namespace tvrx {
@@ -58,6 +60,19 @@ void InformEntry(const QString &text)
 void ErrorEntry(const QString &text)
 {
     AskEntry({text, TPromptKind::Error, {AnswerOk}});
+}
+
+void WarnDateRange(const QDate &date, bool withinMonthPasses)
+{
+    if (!date.isValid())
+        return;
+    const qint64 days = QDate::currentDate().daysTo(date);
+    if (withinMonthPasses && std::abs(days) <= 30)
+        return;
+    if (days > 0)
+        WarnEntry(QStringLiteral("Введена дата больше сегодняшней!"));
+    else if (days < -365)
+        WarnEntry(QStringLiteral("Введена дата на год меньше сегодняшней!"));
 }
 
 } // namespace tvrx

@@ -5,6 +5,7 @@
 // routines compare with (6 Yes, 7 No, 2 Cancel).
 
 #include <QList>
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -35,5 +36,10 @@ void ErrorEntry(const QString &text);
 using TPaymentQuestion = std::function<int(int mode)>;
 TPaymentQuestion SetPaymentQuestionHandler(TPaymentQuestion handler);
 int AskPaymentQuestion(int mode);
+
+// A typed date checked against today: "Введена дата больше сегодняшней!"
+// for a later one, "Введена дата на год меньше сегодняшней!" for one more
+// than 365 days back. WithinMonth: a date at most 30 days from today passes.
+void WarnDateRange(const QDate &date, bool withinMonthPasses = false);
 
 } // namespace tvrx

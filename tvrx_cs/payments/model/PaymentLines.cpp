@@ -344,7 +344,7 @@ bool TPaymentLineChain::fitLinesToSum(double amount, bool currency, bool proport
     return true;
 }
 
-TPaymentTotals ComputePaymentTotals(TPaymentPage &page, double sum, double currencySum)
+TPaymentTotals ComputePaymentTotals(TPaymentPage &page, double sum, double currencySum, bool byRates)
 {
     TPaymentTotals r;
     DataSet &t = page.lines();
@@ -355,6 +355,10 @@ TPaymentTotals ComputePaymentTotals(TPaymentPage &page, double sum, double curre
         r.tax += t.fieldByName(QStringLiteral("nalogMONEY")).asFloat();
         r.salesTax += t.fieldByName(QStringLiteral("NAL_PR_RUB")).asFloat();
         r.tax2 += t.fieldByName(QStringLiteral("NALOG2_SUM")).asFloat();
+        for (const char *n : {"1", "2"})
+            AddTaxRateTotal(r.taxSlots, t.fieldByName(QStringLiteral("NALOG%1_PROC").arg(QLatin1String(n))).asFloat(),
+                            t.fieldByName(QStringLiteral("NALOG%1_SUM").arg(QLatin1String(n))).asFloat(),
+                            t.fieldByName(QStringLiteral("NALOG%1_VAL").arg(QLatin1String(n))).asFloat());
         const QString code = t.fieldByName(QStringLiteral("codvalut")).asString();
         if (first)
             firstCurrency = code;
@@ -378,10 +382,13 @@ TPaymentTotals ComputePaymentTotals(TPaymentPage &page, double sum, double curre
         r.currencyRemainderText = !r.mixedCurrencies && (t.isEmpty() || page.header.currency == firstCurrency)
             ? QStringLiteral("Нетов.ост.в валюте: ") + totalsAmount(cd, r.currencyRemainder)
             : QStringLiteral("Разные валюты");
-    r.tax += CalcIncludedTax(rd, r.remainder, page.tax1Rate + page.tax2Rate, 0);
+    const double remainderTax = CalcIncludedTax(rd, r.remainder, page.tax1Rate + page.tax2Rate, 0);
+    r.tax += remainderTax;
     r.tax2 += CalcIncludedTax(rd, r.remainder, page.tax2Rate, page.tax1Rate);
+    if (r.remainder > 1e-10 || r.currencyRemainder > 1e-10)
+        AddTaxRateTotal(r.taxSlots, std::round(page.tax1Rate + page.tax2Rate), remainderTax, 0);
     if (r.tax > 0 || r.salesTax != 0) {
-        r.taxText = QStringLiteral("Налоги: ") + totalsAmount(rd, r.tax);
+        r.taxText = byRates ? FormatTaxTotalsText(r.taxSlots, false, rd) : QStringLiteral("Налоги: ") + totalsAmount(rd, r.tax);
         if (page.marginMode == 1)
             r.taxText += QStringLiteral("(с т/н)");
         if (r.salesTax != 0)

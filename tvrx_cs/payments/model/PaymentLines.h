@@ -6,6 +6,8 @@
 
 #include "tvrx_cs/payments/model/PaymentPage.h"
 
+#include "tvrx_cs/documents/model/DocumentTaxes.h"
+
 #include <functional>
 
 namespace mrl::data {
@@ -86,8 +88,11 @@ struct TPaymentTotals {
     bool mixedCurrencies = false;
     double remainder = 0;      // R: payment sum less the goods
     double currencyRemainder = 0;
+    TTaxSlots taxSlots{};      // the taxes by whole-number rate, the remainder's under the page's two rates
     QString goodsText, remainderText, currencyGoodsText, currencyRemainderText, taxText, sumNoTaxText;
 };
-TPaymentTotals ComputePaymentTotals(TPaymentPage &page, double sum, double currencySum);
+// ByRates ("Итоговый налог разбивать по ставкам"): the tax text splits the
+// taxes by rate.
+TPaymentTotals ComputePaymentTotals(TPaymentPage &page, double sum, double currencySum, bool byRates = false);
 
 } // namespace tvrx

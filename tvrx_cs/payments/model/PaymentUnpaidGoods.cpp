@@ -5,6 +5,7 @@
 #include "tvrx_cs/payments/model/PaymentLines.h"
 
 #include "platform/data/Field.h"
+#include "platform/db/Money.h"
 #include "platform/db/Query.h"
 
 #include <algorithm>
@@ -53,7 +54,22 @@ bool SelectUnpaidGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPa
 {
     TPaymentPage &page = chain.page();
     const QString org = page.orgCode.trimmed();
-    if (r.article.trimmed().isEmpty() || org.isEmpty() || r.quantity <= 0)
+    if (r.article.trimmed().isEmpty() || org.isEmpty())
+        return true;
+    const bool asked = r.quantity <= 0;
+    double wanted = r.quantity;
+    if (asked) {
+        QString typed;
+        if (!r.askQuantity || !r.askQuantity(typed))
+            return true;
+        const mrl::db::CheckedNumber n = mrl::db::OutsideQuantity(typed.trimmed());
+        if (!n) {
+            WarnEntry(QStringLiteral("Количество «%1» %2").arg(mrl::db::ShownValue(typed.trimmed()), n.why()));
+            return true;
+        }
+        wanted = n.value;
+    }
+    if (wanted <= 0)
         return true;
     mrl::db::Query q(db, QStringLiteral("SELECT M.RECNO, M.UNICUM_NUM, M.KOLC_PREDM - COALESCE(M.KOLC_OPL, 0), M.CENA_PREDM,"
                                         " N.DATE_P_POR FROM SCL_MOVE M JOIN SCL_NAKL N ON N.UNICUM_NUM = M.UNICUM_NUM"
@@ -83,9 +99,15 @@ bool SelectUnpaidGoods(mrl::db::Database db, TPaymentLineChain &chain, const TPa
     const bool currency = !page.header.inRoubles;
     const double sumBefore = currency ? headerSum(page.header.currencySum) : headerSum(page.header.sum);
     const bool noRemainder = std::abs(sumBefore - goodsTotal(page, currency)) < 1e-9;
-    double wanted = r.quantity;
+    if (asked && page.hasLines()) {
+        for (t.first(); !t.eof(); t.next())
+            if (t.fieldByName(QStringLiteral("NAME_PREDM")).asString().trimmed() == r.article.trimmed()) {
+                WarnEntry(QStringLiteral("Этот товар уже включен в платеж"));
+                return true;
+            }
+    }
     // Lines of these rows in the payment already take what they still lack first.
-    if (page.hasLines()) {
+    if (!asked && page.hasLines()) {
         mrl::data::Field &quantity = t.fieldByName(QStringLiteral("KOLC_PREDM"));
         for (t.first(); !t.eof() && wanted > 1e-11; t.next()) {
             const int recNo = t.fieldByName(QStringLiteral("RecNo_MOVE")).asInteger();

@@ -16,7 +16,7 @@
 #include "tvrx_cs/documents/model/EntryServices.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 
-#include "tvrx_cs/payments/model/tests/PromptedDbTest.h"
+#include "tvrx_cs/payments/tests/PaymentWindowTest.h"
 
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
@@ -41,34 +41,12 @@ namespace {
 using namespace tvrx;
 using namespace docs_testing;
 
-class PaymentEntryCommandsTest : public pay_testing::PromptedDbTest {
+class PaymentEntryCommandsTest : public pay_testing::PaymentWindowTest {
 protected:
-    void SetUp() override
-    {
-        PromptedDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        consumeAnswers = true;
-        Config().clientFolder = dir.path();
-    }
     void TearDown() override
     {
-        if (TForm203 *form = PaymentEntryInstance()) {
-            answers = {AnswerNo, AnswerNo, AnswerNo, AnswerNo};
-            form->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        PaymentWindowTest::TearDown();
         UnregisterMenuOperation("OpenRegisterPage");
-        PromptedDbTest::TearDown();
-    }
-    TForm203 &openForm()
-    {
-        auto *form = new TForm203(db());
-        form->setAttribute(Qt::WA_DeleteOnClose);
-        form->saveContext.denied = {};
-        form->saveContext.loginWarehouse = sclad[0];
-        form->show();
-        return *form;
     }
     // Two rouble invoices of A1 to ORG1 for 600 and 700.
     void saveTwoInvoices()
@@ -87,13 +65,8 @@ protected:
         edit(form, "EditKomy")->setText("Покупатель");
         return form;
     }
-    QLineEdit *edit(TForm203 &form, const char *name) { return form.findChild<QLineEdit *>(QString::fromLatin1(name)); }
     QAction *action(TForm203 &form, const char *name) { return form.findChild<QAction *>(QString::fromLatin1(name)); }
     QString tab(TForm203 &form, int page) { return form.findChild<QTabBar *>("TabbedNotebook1")->tabText(page); }
-
-    TClientSession session;
-    TCurrentSessionScope scope{session};
-    QTemporaryDir dir;
 };
 
 TEST_P(PaymentEntryCommandsTest, ATemplateOpenedFromTheMenuFillsAndLocksItsPage)

@@ -77,12 +77,18 @@ TEST_P(PaymentLineDialogsTest, APaidLineAgainstWhatIsLeftUnpaid)
     lines.fieldByName("NUM_PREDM").setValue(1);
     lines.fieldByName("NAME_PREDM").setValue(QStringLiteral("A1"));
     SetFieldFloatForced(lines.fieldByName("TREB_PREDM"), 10);
+    // The unpaid quantity in packs of 5 stands beside it; blank without packing.
+    lines.fieldByName("FASOVKA").setValue(5);
     SetFieldFloatForced(lines.fieldByName("KOLC_PREDM"), 4);
     form->chain().endLinesLoading();
     PostIfEditing(lines);
-    runner = [](QDialog &d) {
+    QString packs = "2";
+    runner = [&packs](QDialog &d) {
         auto &k = static_cast<TFormInpKol_ID &>(d);
-        EXPECT_FALSE(k.LabelFree->isVisibleTo(&k)) << "no free balance for a payment";
+        EXPECT_FALSE(k.findChild<QLabel *>("Label_SvobOstatok")->isVisibleTo(&k)) << "no free balance for a payment";
+        EXPECT_EQ(k.LabelFree->text() + " " + k.LabelFact->text(), "Неоплаченный остаток");
+        EXPECT_EQ(k.findChild<QLabel *>("Label_TREB_PREDM")->text().toDouble(), 10);
+        EXPECT_EQ(k.findChild<QLabel *>("LabelUnpaidPacks")->text(), packs);
         EXPECT_FALSE(k.BtnPrices->isVisibleTo(&k));
         EXPECT_EQ(k.EditNewBalance->text().toDouble(), 6);
         typeInto(k.EditNewBalance, "3");
@@ -94,6 +100,16 @@ TEST_P(PaymentLineDialogsTest, APaidLineAgainstWhatIsLeftUnpaid)
     correct->trigger();
     EXPECT_DOUBLE_EQ(lines.fieldByName("KOLC_PREDM").asFloat(), 7);
     EXPECT_FALSE(lines.isEditing());
+    packs.clear();
+    lines.edit();
+    lines.fieldByName("FASOVKA").setValue(0);
+    lines.post();
+    runner = [&packs](QDialog &d) {
+        auto &k = static_cast<TFormInpKol_ID &>(d);
+        EXPECT_EQ(k.findChild<QLabel *>("LabelUnpaidPacks")->text(), packs);
+        return 0;
+    };
+    correct->trigger();
 
     // The cash receipt page asks the incoming-payment conditions; Cancel changes none.
     runner = [](QDialog &d) {

@@ -2,6 +2,8 @@
 
 #include "tvrx_cs/core/model/NumberFormats.h"
 
+#include "server/documents/SaveProcedures.h"
+
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"
 
@@ -301,7 +303,8 @@ QString TDocRegisterModel::selectList(int page, bool archive, QStringList &joins
 {
     const bool contracts = hasTable(QStringLiteral("CRM_DOGOVOR_SCLDOC"));
     // The operation state is kept for live documents of the kinds whose lines sit in cells.
-    const bool states = !archive && (page == 1 || page == 3) && hasTable(QStringLiteral("CurrNaklStat"));
+    const bool statePage = page == 1 || page == 3 || (page == 2 && statesOnBills) || (page == 4 && statesOnAssemblies);
+    const bool states = !archive && statePage && hasTable(QStringLiteral("CurrNaklStat"));
     bool addn = false, contract = false, state = false;
     QStringList select;
     for (const QString &c : FetchedColumns())
@@ -333,7 +336,11 @@ QString TDocRegisterModel::selectList(int page, bool archive, QStringList &joins
                                 " AND dg.DS_FAMILY = scl_nakl.FAMILY AND dg.DS_TYPE = %1")
                      .arg(archive ? 2 : 1);
     if (state)
-        joins << QStringLiteral(" LEFT JOIN CurrNaklStat ON CurrNaklStat.UNICUM_NUM = scl_nakl.UNICUM_NUM");
+        // A state of kind 1 belongs to receipts and assemblies, of kind 2 to sales, bills and assemblies.
+        joins << QStringLiteral(" LEFT JOIN CurrNaklStat ON CurrNaklStat.UNICUM_NUM = scl_nakl.UNICUM_NUM"
+                                " AND ((CurrNaklStat.doc_type = 1 AND scl_nakl.TYPE_DOC IN ('%1', '%2'))"
+                                " OR (CurrNaklStat.doc_type = 2 AND scl_nakl.TYPE_DOC IN ('%3', '%4', '%2')))")
+                     .arg(srv::KindIncoming, srv::KindAssembly, srv::KindOutgoing, srv::KindBill);
     return select.join(QStringLiteral(", "));
 }
 

@@ -146,6 +146,10 @@ public:
     // The line-level totals (sales tax, taxes, accounting sums, packs) cost
     // a pass over the lines: computed only while one of their panels is shown.
     bool lineTotals = false;
+    // The operation state (the view CurrNaklStat, where the database has it)
+    // is shown for outgoing and incoming invoices, and with these settings
+    // also for bills and assemblies.
+    bool statesOnBills = false, statesOnAssemblies = false;
     // Orders the list by a fetched column (by name, without regard to case)
     // before the sort box's order; a name that is not fetched is ignored
     // and false returned. Empty: the sort box alone.

@@ -1,5 +1,7 @@
 #include "tvrx_cs/registers/model/HeaderCorrectionChecks.h"
 
+#include "server/documents/HeaderProcedures.h"
+
 #include <utility>
 
 namespace tvrx {
@@ -34,7 +36,7 @@ TCorrHeadVerdict CheckCorrHead(const TCorrHeadCheck &c)
     const bool throughWhomOnly =
         c.specialMode && (v.throughWhom != c.loaded.throughWhom || v.throughWhom.isEmpty());
     const bool accountedBillInfo = bill && c.accounted && !info.isEmpty() && denied("CorrSchInf");
-    const bool unaccountedBillInfo = c.specialMode && bill && !c.accounted && !info.isEmpty();
+    const bool unaccountedBillInfo = srv::MarkedUnaccountedBillRefused(c.specialMode, bill, c.accounted, info, false);
     const bool headerDenied = !c.restricted && denied("CorrHeadNkl");
     const char *const refused = "Коррекция запрещена";
 

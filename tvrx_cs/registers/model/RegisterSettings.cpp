@@ -72,6 +72,8 @@ TRegisterView LoadRegisterView()
         for (const auto &[key, member] : Heights)
             v.*member = std::max(0, cfg.ReadInteger(QLatin1String(key), v.*member));
     v.totalsCurrency = cfg.ReadString(QStringLiteral("CODITOGVALUT"), v.totalsCurrency).trimmed().left(10);
+    v.statesOnBills = cfg.ReadBool(QStringLiteral("AllowCellSch"), false);
+    v.statesOnAssemblies = cfg.ReadBool(QStringLiteral("AllowCellSborka"), false);
     return v;
 }
 

@@ -43,6 +43,9 @@ struct TRegisterView {
     bool accountedStrip = false;  // "nUCH"
     bool billsShipControl = false;    // "NschContr"
     bool invoicesShipControl = false; // "NRNContr"
+    // Read only: the operation state also on the bills' and the assemblies' tabs.
+    bool statesOnBills = false;       // "AllowCellSch"
+    bool statesOnAssemblies = false;  // "AllowCellSborka"
 };
 
 extern const QString RegisterSettingsSection; // "ReestrNakl:common"

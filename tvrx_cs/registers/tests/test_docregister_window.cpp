@@ -29,6 +29,7 @@
 #include "platform/db/Db.h"
 #include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
+#include "server/documents/SaveProcedures.h"
 #include "testing/RecordingAccountingEntries.h"
 
 #include "tvrx_cs/registers/CorrHeadDialog.h"
@@ -502,6 +503,50 @@ TEST_P(DocRegisterWindowTest, OptionalColumnsAreFetchedWhileShownAndNullsShowEmp
     // Ordering by an optional column shown: empty values first.
     form->list()->horizontalHeader()->sectionClicked(columnOf(*form, "BUHSCHETPL"));
     EXPECT_EQ(idAt(*form, m->rowCount() - 1), 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(DocRegisterWindowTest, TheOperationStateOfTheDocumentsWhereTheDatabaseKeepsIt)
+{
+    // The operation state is the database's (a cell-storage module keeps CurrNaklStat);
+    // a state of kind 1 belongs to receipts and assemblies, of kind 2 to sales and bills.
+    db().exec(QStringLiteral("CREATE TABLE CurrNaklStat (UNICUM_NUM INTEGER, doc_type INTEGER, StatID INTEGER,"
+                             " StatDescr VARCHAR(50))"));
+    db().exec(QStringLiteral("INSERT INTO CurrNaklStat (UNICUM_NUM, doc_type, StatID, StatDescr) SELECT UNICUM_NUM,"
+                             " CASE WHEN TYPE_DOC IN (:in, :asm) THEN 1 ELSE 2 END, 1, 'Принят ' || TYPE_DOC FROM SCL_NAKL"),
+              {{"in", srv::KindIncoming}, {"asm", srv::KindAssembly}});
+    db().exec(QStringLiteral("INSERT INTO CurrNaklStat (UNICUM_NUM, doc_type, StatID, StatDescr) SELECT UNICUM_NUM, 1, 9,"
+                             " 'чужой' FROM SCL_NAKL WHERE TYPE_DOC = :out"),
+              {{"out", srv::KindOutgoing}});
+    const struct {
+        bool bills, assemblies;
+        QList<int> statePages; // of 1 sales, 2 bills, 3 receipts, 4 assemblies
+    } cases[] = {
+        {false, false, {1, 3}},
+        {true, false, {1, 2, 3}},
+        {false, true, {1, 3, 4}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.bills << c.assemblies);
+        TSaveConfig cfg = TSaveConfig::Create(DestWorkstation, RegisterSettingsSection);
+        cfg.WriteBool(QStringLiteral("AllowCellSch"), c.bills);
+        cfg.WriteBool(QStringLiteral("AllowCellSborka"), c.assemblies);
+        auto form = open();
+        form->listData().fieldByName(QStringLiteral("StatDescr")).setVisible(true);
+        EXPECT_EQ(form->listData().fieldByName(QStringLiteral("StatDescr")).displayLabel(),
+                  QStringLiteral("Состояние операции"));
+        static const char *const kinds[] = {"", "Р", "С", "П", "Б"};
+        for (int page = 1; page <= 4; ++page) {
+            form->tabs()->setCurrentIndex(page);
+            ASSERT_TRUE(form->ReopenRegister());
+            const QAbstractItemModel *m = form->list()->model();
+            ASSERT_GT(m->rowCount(), 0) << page;
+            const QString expected =
+                c.statePages.contains(page) ? QStringLiteral("Принят ") + QString::fromUtf8(kinds[page]) : QString();
+            for (const QString &state : texts(m, columnOf(*form, "StatDescr")))
+                EXPECT_EQ(state, expected) << "page " << page;
+        }
+    }
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 

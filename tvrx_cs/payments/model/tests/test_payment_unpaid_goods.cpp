@@ -7,6 +7,8 @@
 
 #include "platform/data/Field.h"
 
+#include <optional>
+
 namespace {
 
 using namespace tvrx;
@@ -109,6 +111,57 @@ TEST_P(PaymentUnpaidGoodsTest, ALineAlreadyInThePaymentIsRaisedBeforeNewOnesCome
     page.orgCode.clear();
     EXPECT_TRUE(SelectUnpaidGoods(db(), chain, {}, {"A1", 100, 4, {}}));
     EXPECT_EQ(linesOf(page), "old:5 new:2");
+}
+
+TEST_P(PaymentUnpaidGoodsTest, AQuantityChosenFromTheGoodsListIsAskedFor)
+{
+    // The goods list hands an article without a quantity: the user types it.
+    const struct {
+        const char *what;
+        std::optional<QString> typed; // none: cancelled
+        bool alreadyIn;               // A1 is in the payment before
+        const char *lines;
+        const char *message;
+    } cases[] = {
+        {"typed", QStringLiteral("3"), false, "old:3", ""},
+        {"typed with a comma", QStringLiteral("2,5"), false, "old:2.5", ""},
+        {"cancelled", std::nullopt, false, "", ""},
+        {"empty", QString(), false, "", ""},
+        {"no number", QStringLiteral("три"), false, "", "Количество «три» не число"},
+        {"an article the payment has", QStringLiteral("3"), true, "old:1", "Этот товар уже включен в платеж"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TPaymentPage page(PageCashReceipt);
+        TPaymentLineChain chain(page, {});
+        page.startNew("20.03.2026");
+        page.orgCode = "ORG1";
+        if (c.alreadyIn) {
+            ASSERT_TRUE(SelectUnpaidGoods(db(), chain, {}, {"A1", -1, 1, {}}));
+        }
+        prompts.clear();
+        QStringList asked;
+        const auto ask = [&](QString &typed) {
+            asked << QStringLiteral("asked");
+            if (!c.typed)
+                return false;
+            typed = *c.typed;
+            return true;
+        };
+        EXPECT_TRUE(SelectUnpaidGoods(db(), chain, {}, {"A1", -1, 0, {}, ask}));
+        EXPECT_EQ(asked.size(), 1);
+        EXPECT_EQ(linesOf(page), QString::fromUtf8(c.lines));
+        EXPECT_EQ(prompts.value(0), QString::fromUtf8(c.message));
+    }
+    // An article nobody owes for is no line, asked or not.
+    TPaymentPage page(PageCashReceipt);
+    TPaymentLineChain chain(page, {});
+    page.startNew("20.03.2026");
+    page.orgCode = "ORG1";
+    EXPECT_FALSE(SelectUnpaidGoods(db(), chain, {}, {"A3", -1, 0, {}, [](QString &typed) {
+                                                          typed = QStringLiteral("1");
+                                                          return true;
+                                                      }}));
 }
 
 MAREL_DB_ENGINES(PaymentUnpaidGoodsTest);
