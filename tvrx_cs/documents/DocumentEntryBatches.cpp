@@ -4,6 +4,7 @@
 
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/dialogs/LotDialogs.h"
+#include "tvrx_cs/catalogue/CertificatesForm.h"
 #include "tvrx_cs/dialogs/ReminderComment.h"
 #include "tvrx_cs/dialogs/model/LotPicking.h"
 #include "tvrx_cs/documents/model/BatchMenu.h"
@@ -247,6 +248,9 @@ bool TForm201::editLineLot(bool splitMode, std::optional<double> moved)
     c.otherRetailPrice = [db](const QString &article, double price) { return OtherLotRetailPrice(db, article, price); };
     c.fieldChoices = [db](int maxLength) { return LotFieldChoices(db, maxLength); };
     c.documentDate = QDate::fromString(m_entry.header(page).date.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    c.autoPick = m_entry.settings.pageBool(QStringLiteral("AutoSP"), page);
+    c.storeAutoPick = [this, page](bool on) { m_entry.settings.setPageValue(QStringLiteral("AutoSP"), page, on); };
+    c.showCertificates = [this, &lines] { CollectCertLines(lines, false, this); };
     QStringList names;
     for (const char *name : TLotCardForm::kPriceFields) {
         const mrl::data::Field *f = lines.findField(QLatin1String(name));
