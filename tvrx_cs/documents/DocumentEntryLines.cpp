@@ -34,6 +34,7 @@ void TForm201::attachLines()
     bindNoteTyping(true);
     m_counterparty = std::make_unique<TCounterparty>(m_entry, database());
     m_counterparty->denied = denied;
+    attachHeaderOptions();
     SetRateBook(DatabaseRateBook(database()));
 
     m_article = new QLineEdit(m_buttons);
@@ -140,8 +141,7 @@ void TForm201::TakeRegisterChoice()
     const QString code = context.chosenRow.value(QStringLiteral("N_USER")).toString();
     if (page < 0 || code.isEmpty())
         return;
-    m_counterparty->LookupOrgByValue(QStringLiteral("N_USER"), code, page <= PageBill ? 5 : 0);
-    showHeader(page);
+    ShowOrgRoleMenu();
 }
 
 void TForm201::showTotals(int page)

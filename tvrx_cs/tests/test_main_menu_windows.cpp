@@ -429,14 +429,19 @@ TEST_P(MainMenuWindowsTest, CounterpartyRegisterForgetsTheFilterDialog)
 }
 
 // "Справочник организаций" of the entry window opens the register as its
-// chooser; the organisation chosen there is the page's counterparty, code
-// and name.
+// chooser; the organisation chosen there, taken in the role menu as the
+// receiver, is the page's counterparty, code and name.
 TEST_P(MainMenuWindowsTest, EntryWindowTakesTheCounterpartyChosenInTheRegister)
 {
     ShowDocEntry(0);
     QApplication::processEvents();
     auto *entry = qobject_cast<TForm201 *>(form().mdiArea()->activeSubWindow());
     ASSERT_NE(entry, nullptr);
+    QStringList roleMenus;
+    entry->popupChooser = [&roleMenus](QMenu &menu) {
+        roleMenus << menu.objectName();
+        return menu.findChild<QAction *>(QStringLiteral("NOrgPolc"));
+    };
     messages.clear();
     ASSERT_TRUE(entry->RunLineCommand(QStringLiteral("NSprOrg")));
     QApplication::processEvents();
@@ -454,6 +459,7 @@ TEST_P(MainMenuWindowsTest, EntryWindowTakesTheCounterpartyChosenInTheRegister)
     EXPECT_EQ(entry->entry().doc.values(0).OrgCode, code);
     EXPECT_EQ(entry->entry().header(0).recipient, name);
     EXPECT_EQ(entry->entry().ReturnAction, 0);
+    EXPECT_EQ(roleMenus, QStringList{QStringLiteral("PopupMenuOrg")});
     // Activated again later, the window takes nothing a second time.
     entry->entry().doc.values(0).OrgCode.clear();
     form().mdiArea()->setActiveSubWindow(nullptr);

@@ -12,6 +12,9 @@
 
 #include <QString>
 
+#include <QVariantMap>
+
+#include <array>
 #include <functional>
 
 namespace tvrx {
@@ -27,6 +30,21 @@ struct TChosenOrg {
 };
 
 inline constexpr const char *kStopMark = "СТОП";
+
+// An item of the role menu offered after a choice in the register: its
+// caption and Tag (which side and whether it is the counterparty follow
+// from the Tag and the page).
+struct TOrgRoleItem {
+    QString caption;
+    int tag = 0;
+};
+// NOrgPolc and NOrgPost for Page; Own: the chosen organisation is one of
+// the own firms (MY_ORGANIZ "Я").
+std::array<TOrgRoleItem, 2> OrgRoleItems(int page, bool own);
+// The side an item fills (> 0 the "Кому" side) and whether it is the
+// document's counterparty.
+int OrgRoleSide(int page, int tag);
+bool OrgRoleIsCounterparty(int page, int tag);
 
 class TCounterparty {
 public:
@@ -47,8 +65,16 @@ public:
     // payer's name. When nothing was taken for the counterparty's field the
     // document has no counterparty code, whatever the field shows.
     bool LookupTypedOrg(const QString &text, int tag);
+    // The register's choice into ChosenOrg: the organisation Code with, when
+    // the payers grid was used, its payer row PayerRecNo over it (with
+    // SLCTSPRKTK an empty payer value keeps the organisation's). False when
+    // the payer's control term has passed and CheckDateDR refuses.
+    bool CopyOrgRequisites(const QString &code, bool payerChosen, int payerRecNo);
     // The chosen organisation into the field Field (Tag + 2).
     void ApplyOrgChoice(int field);
+    // The role menu's item of Tag chosen: the side filled, the counterparty
+    // applied when the item is the counterparty's.
+    void ApplyOrgRole(int tag);
     // Side > 0 the "Кому" side; false when nothing was copied.
     bool CopyOrgToDocSide(int side);
     // False when the choice was cancelled (the "Кому" text is cleared).
@@ -58,12 +84,22 @@ public:
     // Adding lines needs a contract without the rights.
     bool ContractMissing() const;
 
+    // The bill's counterparty requires own firms with its payer's DOP1 mark
+    // (MyOrgDOP1); empty: none.
+    const QString &dop1Mark(int page) const { return m_dop1Mark.at(std::size_t(page)); }
+
 private:
     bool isCounterpartySide(int side) const;
     bool lookupOrgByName(const QString &name, int tag);
+    // The organisation's columns of a _PARTNER row into ChosenOrg (VALUTA,
+    // DOP1, PayerRecNo and PayerChosen are left as they are).
+    void takeOrgRow(const QVariantMap &row);
+    // The bill's own firm follows the counterparty's payer DOP1 mark.
+    void chooseOwnFirmByMark();
 
     TDocEntryModel &m_entry;
     mrl::db::Database m_db;
+    std::array<QString, DocPageCount> m_dop1Mark;
 };
 
 // The number after the first "гк-" of Text; -9999 without one.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+
 using namespace tvrx;
 
 namespace {
@@ -149,6 +151,135 @@ TEST_P(CounterpartyTest, TypedTextFindsByTheSettingOrLeavesNoCode)
     entry.doc.values(PageOutgoing).OrgCode = "ORG1";
     party->LookupTypedOrg("Гамма", 0);
     EXPECT_EQ(entry.doc.values(PageOutgoing).OrgCode, "ORG1");
+}
+
+// A choice in the register with its payers grid: the payer's requisites
+// over the organisation's (an empty one keeps the organisation's only with
+// SLCTSPRKTK), its phones split at the comma, and a passed control term
+// asked about or refused by CheckDateDR.
+TEST_P(CounterpartyTest, RegisterChoiceTakesThePayerRowAndItsTerm)
+{
+    db().exec("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT, NAMEP_USER, BANK_USER, TELEFON, KNTRS_USER, DOP1)"
+              " VALUES ('ORG1', 'Альфа-Опт', '', 'Банк Опт', '111,222', :k, 'М1')",
+              {{"k", QDate(2026, 12, 30).startOfDay()}});
+    db().exec("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT, TELEFON) VALUES ('ORG1', 'Альфа-Юг', :t)",
+              {{"t", QStringLiteral("1234567890123456789012345")}});
+    const int expiring = db().scalar("SELECT RECNO_PARTPLAT FROM _PARTNER_PL WHERE N_USERPLAT = 'Альфа-Опт'").toInt();
+    const int south = db().scalar("SELECT RECNO_PARTPLAT FROM _PARTNER_PL WHERE N_USERPLAT = 'Альфа-Юг'").toInt();
+    const struct {
+        const char *what;
+        int recNo, checkDate;
+        const char *date;
+        bool special;
+        int answer;
+        bool taken;
+        const char *asked, *name, *fullName, *tel1, *tel2;
+    } cases[] = {
+        {"the organisation alone", 0, 2, "31.12.2026", false, AnswerOk, true, "", "Альфа", "ООО Альфа", "", ""},
+        {"the payer, term not checked", expiring, 0, "31.12.2026", false, AnswerOk, true, "", "Альфа-Опт", "", "111", "222"},
+        {"the payer on its last day", expiring, 2, "30.12.2026", false, AnswerOk, true, "", "Альфа-Опт", "", "111", "222"},
+        {"term passed, go on", expiring, 1, "31.12.2026", true, AnswerOk, true, "Контрольный срок истек! Продолжить?",
+         "Альфа-Опт", "ООО Альфа", "111", "222"},
+        {"term passed, stop", expiring, 1, "31.12.2026", false, AnswerNo, false, "Контрольный срок истек! Продолжить?",
+         "", "", "", ""},
+        {"term passed, refused", expiring, 2, "31.12.2026", false, AnswerOk, false, "Контрольный срок истек!", "", "", "", ""},
+        {"phones without a comma", south, 2, "31.12.2026", false, AnswerOk, true, "", "Альфа-Юг", "",
+         "12345678901234567890", "12345"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.header(PageOutgoing).date = QString::fromLatin1(c.date);
+        entry.settings.setWindowValue("CheckDateDR", c.checkDate);
+        entry.env.specialMode = c.special;
+        party->ChosenOrg = {};
+        asked.clear();
+        answers = {c.answer};
+        EXPECT_EQ(party->CopyOrgRequisites("ORG1", c.recNo > 0, c.recNo), c.taken);
+        EXPECT_EQ(asked.join(" | "), QString::fromUtf8(c.asked));
+        if (!c.taken)
+            continue;
+        const TChosenOrg &o = party->ChosenOrg;
+        EXPECT_EQ(o.NAME_USER, QString::fromUtf8(c.name));
+        EXPECT_EQ(o.NAMEP_USER, QString::fromUtf8(c.fullName));
+        EXPECT_EQ(o.TEL1_USER, QString::fromUtf8(c.tel1));
+        EXPECT_EQ(o.TEL2_USER, QString::fromUtf8(c.tel2));
+        EXPECT_EQ(o.PayerChosen, c.recNo > 0);
+        EXPECT_EQ(o.PayerRecNo, c.recNo);
+        EXPECT_EQ(o.DOP1, c.recNo == expiring ? "М1" : "");
+        EXPECT_EQ(o.ADRES_USER, c.recNo > 0 && !c.special ? "" : "Москва") << "the payer's empty address";
+    }
+}
+
+// The role menu after a register choice: its two items by page and by
+// whether an own firm was chosen, each filling its side and applying the
+// counterparty only for the counterparty's item.
+TEST_P(CounterpartyTest, RoleMenuFillsTheSideOfTheChosenRole)
+{
+    const char *payer = "Организация-плательщик", *receiver = "Организация-получатель", *supplier = "Организация-поставщик";
+    const struct {
+        int page;
+        bool own;
+        const char *first, *second;
+        int firstTag;
+    } menus[] = {
+        {PageOutgoing, false, receiver, supplier, 0}, {PageOutgoing, true, supplier, receiver, 1},
+        {PageBill, false, payer, receiver, 1},        {PageBill, true, receiver, payer, 0},
+        {PageIncoming, false, supplier, receiver, 1}, {PageIncoming, true, receiver, supplier, 0},
+        {PageAssembly, true, receiver, supplier, 0},
+    };
+    for (const auto &m : menus) {
+        SCOPED_TRACE(::testing::Message() << m.page << " own " << m.own);
+        const auto items = OrgRoleItems(m.page, m.own);
+        EXPECT_EQ(items[0].caption, QString::fromUtf8(m.first));
+        EXPECT_EQ(items[1].caption, QString::fromUtf8(m.second));
+        EXPECT_EQ(items[0].tag, m.firstTag);
+        EXPECT_EQ(items[1].tag, 1 - m.firstTag);
+    }
+    const struct {
+        int page, tag;
+        bool recipientSide, counterparty;
+    } roles[] = {
+        {PageOutgoing, 0, true, true},  {PageOutgoing, 1, false, false}, {PageBill, 1, true, true},
+        {PageBill, 0, false, false},    {PageIncoming, 1, false, true},  {PageIncoming, 0, true, false},
+    };
+    for (const auto &r : roles) {
+        SCOPED_TRACE(::testing::Message() << r.page << " tag " << r.tag);
+        entry.SelectPage(r.page);
+        entry.header(r.page) = {};
+        entry.doc.values(r.page).OrgCode = "OLD";
+        ASSERT_TRUE(party->CopyOrgRequisites("ORG1", false, 0));
+        party->ApplyOrgRole(r.tag);
+        EXPECT_EQ(entry.header(r.page).recipient, r.recipientSide ? "Альфа" : "");
+        EXPECT_EQ(entry.header(r.page).sender, r.recipientSide ? "" : "Альфа");
+        EXPECT_EQ(entry.doc.values(r.page).OrgCode, r.counterparty ? "ORG1" : "OLD");
+    }
+}
+
+// MyOrgDOP1: the bill's counterparty brings the own firm whose payer row
+// has its payer's DOP1 mark; an own firm without the mark is refused.
+TEST_P(CounterpartyTest, BillOwnFirmFollowsTheCounterpartysMark)
+{
+    addOrg("MY1", "Своя-1", 301, 0, "");
+    addOrg("MY2", "Своя-2", 302, 0, "");
+    db().exec("UPDATE _PARTNER SET MY_ORGANIZ = 'Я' WHERE N_USER IN ('MY1', 'MY2')");
+    db().exec("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT, DOP1) VALUES ('ORG1', 'Альфа-Опт', 'М1')");
+    db().exec("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT, NAMEP_USER, BANK_USER, DOP1)"
+              " VALUES ('MY2', 'Своя-2 филиал', 'ООО Своя-2 филиал', 'Банк филиала', 'М1')");
+    entry.settings.setWindowValue("MyOrgDOP1", true);
+    entry.SelectPage(PageBill);
+    ASSERT_TRUE(party->LookupOrgByValue("N_USER", "ORG1", 5));
+    EXPECT_EQ(entry.doc.values(PageBill).OrgCode, "ORG1");
+    EXPECT_EQ(party->dop1Mark(PageBill), "М1");
+    EXPECT_EQ(entry.header(PageBill).sender, "Своя-2 филиал");
+    const TRequisites &r = entry.doc.values(PageBill).requisites;
+    EXPECT_EQ(r.text("POLCH_POR"), "ООО Своя-2 филиал");
+    EXPECT_EQ(r.text("C_BANK_POR"), "Банк филиала");
+    EXPECT_EQ(party->ChosenOrg.N_USER, "ORG1") << "the counterparty stays the chosen one";
+
+    asked.clear();
+    party->LookupOrgByValue("N_USER", "MY1", 0);
+    EXPECT_EQ(asked, QStringList{"Организация должна быть с признаком М1"});
+    EXPECT_EQ(entry.header(PageBill).sender, "Своя-2 филиал");
 }
 
 MAREL_DB_ENGINES(CounterpartyTest);
