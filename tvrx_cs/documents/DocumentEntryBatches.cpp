@@ -480,6 +480,10 @@ void TForm201::PopupMenuParty()
              h.splitPack = [this] { return NPodborPartyClick(); };
              h.kind = page;
              h.layouts = true;
+             h.upperHeight = m_entry.settings.pageInt(QStringLiteral("PScanSplit"), page);
+             h.storeUpperHeight = [this, page](int height) {
+                 m_entry.settings.setPageValue(QStringLiteral("PScanSplit"), page, height);
+             };
              EditSerialNumbers(m_entry.doc.lines(page), h, this);
              m_entry.doc.state(page).Saved = false;
          }},
