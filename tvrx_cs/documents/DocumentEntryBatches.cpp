@@ -15,10 +15,12 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
+#include "tvrx_cs/documents/model/LineImport.h"
 #include "tvrx_cs/documents/model/MarkupWalk.h"
 
 #include "client/ConfigType.h"
 #include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
@@ -89,6 +91,27 @@ TLotPickContext TForm201::lotContext(int page)
     };
     c.saveSerialCode = [db](const QString &article, int idSclad, const QString &lot, const QDate &expiry) {
         SaveSerialLotCode(db, article, idSclad, lot, expiry);
+    };
+    // The serial split's own keys.
+    const TSaveConfig inpDoc = TSaveConfig::Create(DestWorkstation, QStringLiteral("InpDoc"));
+    c.serialField = inpDoc.ReadString(QStringLiteral("razmnSerField"), {}).trimmed();
+    c.serialSpecNote = inpDoc.ReadString(QStringLiteral("razmnSerSpec"), {}).trimmed() == QLatin1String("1");
+    c.askSerialValue = [this](const QString &label, const QString &current) -> std::optional<QString> {
+        bool ok = false;
+        const QString value = QInputDialog::getText(this, QStringLiteral("Ввод значения для всех строк"), label,
+                                                    QLineEdit::Normal, current, &ok);
+        return ok ? std::optional<QString>(value) : std::nullopt;
+    };
+    c.serialFile = [this]() -> std::optional<QStringList> {
+        const QString path = ImportDocLinesFromText(LineImportTabText, nullptr, QStringLiteral("*"));
+        if (path.isEmpty())
+            return std::nullopt;
+        try {
+            return ReadImportTextLines(path);
+        } catch (const mrl::Error &e) {
+            ErrorEntry(e.message());
+            return std::nullopt;
+        }
     };
     return c;
 }
@@ -162,7 +185,12 @@ bool TForm201::runLotPick(const std::function<bool(TLotPicking &, mrl::data::Dat
 
 bool TForm201::NPodborPartyClick()
 {
-    return runLotPick([](TLotPicking &pick, mrl::data::DataSet &lines) { return pick.PickLotsCore(lines, true); });
+    // Only this command splits a line by the lots of a file (Barty).
+    return runLotPick([this](TLotPicking &, mrl::data::DataSet &lines) {
+        TLotPickContext c = lotContext(m_entry.currentPage());
+        c.fromFile = m_entry.settings.windowBool(QStringLiteral("Barty"));
+        return TLotPicking(c).PickLotsCore(lines, true);
+    });
 }
 
 void TForm201::NPodborAllClick(int tag)
