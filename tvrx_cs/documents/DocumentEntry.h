@@ -86,6 +86,11 @@ public:
     // The role menu after a choice in the register: the chosen organisation
     // as the counterparty or the own firm (DocumentEntryHeaderOptions.cpp).
     void ShowOrgRoleMenu();
+    // A double click on a party field: the register opened on what is
+    // typed there, choosing it at once when found (FindOrgInEdit); the
+    // choice comes back into that field (TakeFieldChoice, Field = Tag + 2).
+    void FindOrgInEdit(int page, int tag);
+    void TakeFieldChoice(int field);
     // "НовДок", "Прим", "Полная".
     void NewDocument();
     void OpenNoteEditor();
@@ -324,6 +329,7 @@ private:
     // default (DocumentEntryHeaderOptions.cpp).
     void attachHeaderOptions();
     void billKindChosen(int page);
+    bool m_showDebtAfterChoice = false;
     QMenu *buildMenu(std::span<const TLineCommandDef> defs, const char *name);
     void applyStates(const TCommandStates &states);
     // The item a test's popupChooser picks, for the caller to run; the real

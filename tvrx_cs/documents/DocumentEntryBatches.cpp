@@ -5,6 +5,7 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/dialogs/LotDialogs.h"
 #include "tvrx_cs/catalogue/CertificatesForm.h"
+#include "tvrx_cs/catalogue/GetPost.h"
 #include "tvrx_cs/dialogs/ReminderComment.h"
 #include "tvrx_cs/dialogs/model/LotPicking.h"
 #include "tvrx_cs/documents/model/BatchMenu.h"
@@ -96,7 +97,13 @@ TLotPickContext TForm201::lotContext(int page)
     const TSaveConfig inpDoc = TSaveConfig::Create(DestWorkstation, QStringLiteral("InpDoc"));
     c.serialField = inpDoc.ReadString(QStringLiteral("razmnSerField"), {}).trimmed();
     c.serialSpecNote = inpDoc.ReadString(QStringLiteral("razmnSerSpec"), {}).trimmed() == QLatin1String("1");
-    c.askSerialValue = [this](const QString &label, const QString &current) -> std::optional<QString> {
+    const QString serialPage = inpDoc.ReadString(QStringLiteral("razmnSerPage"), {}).trimmed();
+    c.askSerialValue = [this, serialPage](const QString &label, const QString &current) -> std::optional<QString> {
+        // With a page of the organisations register the value is an organisation's code.
+        if (!serialPage.isEmpty()) {
+            QString name, code;
+            return ChooseOwnOrg(serialPage, name, code, this) ? std::optional<QString>(code) : std::nullopt;
+        }
         bool ok = false;
         const QString value = QInputDialog::getText(this, QStringLiteral("Ввод значения для всех строк"), label,
                                                     QLineEdit::Normal, current, &ok);

@@ -6,11 +6,20 @@
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/model/BillKind.h"
+#include "tvrx_cs/documents/model/ContractPrices.h"
 #include "tvrx_cs/documents/model/CounterpartyRequisites.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/LineEntry.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
+#include "tvrx_cs/shell/MainWindow.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Query.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QActionGroup>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +28,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+
+#include <utility>
 
 namespace tvrx {
 
@@ -54,11 +65,53 @@ void popupOptions(const std::function<QAction *(QMenu &)> &popup, QWidget *at, c
         a->trigger();
 }
 
+// A double click on a watched edit runs its handler.
+class TDoubleClickFilter : public QObject {
+public:
+    TDoubleClickFilter(QObject *parent, std::function<void()> handler) : QObject(parent), m_handler(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_handler();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+// The organisation may be changed freely while the current line has no goods.
+bool hasGoodsLine(mrl::data::DataSet &lines)
+{
+    return lines.isActive() && !lines.isEmpty() &&
+           !lines.fieldByName(QStringLiteral("NAME_PREDM")).asString().trimmed().isEmpty();
+}
+
+// The open register on an organisation code (and a payer row's column value).
+bool locateInRegister(const QString &code, const QString &payerColumn = {}, const QVariant &payerValue = {})
+{
+    return IsMenuOperationRegistered(QStringLiteral("LocateCounterparty")) &&
+           RunMenuOperation(QStringLiteral("LocateCounterparty"), {nullptr, nullptr, {code, payerColumn, payerValue}}).toBool();
+}
+
 } // namespace
 
 void TForm201::attachHeaderOptions()
 {
     const auto popup = [this](QMenu &menu) { return chooseFrom(menu); };
+    // A new counterparty re-prices the lines as a contract change does, in its own mode.
+    if (SpecialsText(QStringLiteral("UseOrgPrices")).trimmed() != QLatin1String("0"))
+        m_counterparty->repriceLines = [this](int page) {
+            if (!m_contract)
+                return;
+            m_contract->ComboTextOnEnter = kContractPartyMarker;
+            m_contract->ContractChanged(page);
+        };
+    m_counterparty->signatoriesFromCrm = SpecialsText(QStringLiteral("DirBuhFromCRM")).trimmed() == QLatin1String("1");
     for (int page = 0; page < DocPageCount; ++page) {
         PageWidgets &w = m_pages[std::size_t(page)];
         // Enter in a party field looks the text up as this menu says.
@@ -75,6 +128,10 @@ void TForm201::attachHeaderOptions()
                              [this](int tag) { m_entry.settings.setWindowValue(QStringLiteral("SearchOrgBy"), tag); });
             });
         }
+        const std::pair<QLineEdit *, int> parties[] = {{w.recipient, 5}, {w.sender, 0}};
+        for (const auto &[party, tag] : parties)
+            if (party)
+                party->installEventFilter(new TDoubleClickFilter(party, [this, page, tag = tag] { FindOrgInEdit(page, tag); }));
         if (page == PageOutgoing && w.basis) {
             w.basis->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(w.basis, &QWidget::customContextMenuRequested, this, [this, edit = w.basis, popup] {
@@ -129,9 +186,7 @@ void TForm201::ShowOrgRoleMenu()
                          .trimmed() == QStringLiteral("Я");
     m_entry.header(page).date = m_pages[std::size_t(page)].date ? m_pages[std::size_t(page)].date->text()
                                                                  : m_entry.header(page).date;
-    mrl::data::DataSet &lines = m_entry.currentLines();
-    const bool hasGoods = lines.isActive() && !lines.isEmpty() &&
-                          !lines.fieldByName(QStringLiteral("NAME_PREDM")).asString().trimmed().isEmpty();
+    const bool hasGoods = hasGoodsLine(m_entry.currentLines());
     const auto items = OrgRoleItems(page, own);
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("PopupMenuOrg"));
@@ -156,6 +211,94 @@ void TForm201::ShowOrgRoleMenu()
         return;
     if (QAction *a = chooseFrom(menu))
         a->trigger();
+}
+
+void TForm201::FindOrgInEdit(int page, int tag)
+{
+    PageWidgets &w = m_pages[std::size_t(page)];
+    QLineEdit *edit = tag == 5 ? w.recipient : w.sender;
+    if (!edit)
+        return;
+    TOrgChange change;
+    change.hasGoods = hasGoodsLine(m_entry.doc.lines(page));
+    change.ownSide = page <= PageBill ? tag != 5 : tag == 5;
+    change.page = page;
+    if (!OrgChangeAllowed(change))
+        return;
+    m_showDebtAfterChoice = false;
+    TPartnerChooserContext &context = PartnerChooserContext();
+    context.callerCode = int(TPartnerCaller::DocumentEntry);
+    context.callerWindow = this;
+    context.chosen = false;
+    context.handback = {};
+    m_entry.ReturnAction = tag + 2;
+    if (TForm512 *main = MainForm())
+        main->ShowChildForm(QStringLiteral("TOrganization"));
+    const QString typed = edit->text().trimmed();
+    const auto choose = [this] {
+        m_showDebtAfterChoice = true;
+        RunMenuOperation(QStringLiteral("ChooseInCounterpartyRegister"), {});
+    };
+    if (!typed.isEmpty() && typed.size() <= 8) {
+        if (locateInRegister(typed)) {
+            choose();
+            return;
+        }
+        if (IsMenuOperationRegistered(QStringLiteral("CounterpartyRegisterTab")) &&
+            RunMenuOperation(QStringLiteral("CounterpartyRegisterTab"), {}).toInt() > 0 &&
+            AskEntry({QStringLiteral("Поискать на странице <ВСЕ>?"), TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) ==
+                AnswerYes) {
+            RunMenuOperation(QStringLiteral("CounterpartyRegisterTab"), {nullptr, nullptr, {0}});
+            if (locateInRegister(typed)) {
+                choose();
+                return;
+            }
+        }
+    }
+    // The register stands on the organisation or payer of that name.
+    try {
+        if (tag == 5) {
+            const QVariantMap row = [&] {
+                mrl::db::Query q(database(), QStringLiteral("SELECT P.N_USER, L.N_USERPLAT, P.NAME_USER FROM _PARTNER P"
+                                                            " LEFT JOIN _PARTNER_PL L ON L.N_USER = P.N_USER"
+                                                            " WHERE P.NAME_USER = :t OR L.N_USERPLAT = :t"
+                                                            " ORDER BY P.N_USER, L.N_USERPLAT"));
+                q.bind(QStringLiteral("t"), edit->text().left(200));
+                q.exec();
+                QVariantMap r;
+                if (q.next())
+                    r = {{QStringLiteral("N_USER"), q.value(0)}, {QStringLiteral("N_USERPLAT"), q.value(1)},
+                         {QStringLiteral("NAME_USER"), q.value(2)}};
+                return r;
+            }();
+            if (!row.isEmpty()) {
+                const bool byPayer = row.value(QStringLiteral("NAME_USER")).toString() != edit->text().left(200);
+                locateInRegister(row.value(QStringLiteral("N_USER")).toString(), byPayer ? QStringLiteral("N_USERPLAT") : QString(),
+                                 row.value(QStringLiteral("N_USERPLAT")));
+            }
+        } else {
+            locateInRegister(m_entry.doc.values(page).OrgCode, QStringLiteral("N_USERPLAT"), edit->text());
+        }
+    } catch (const mrl::Error &) {
+        // the register stays where it opened
+    }
+}
+
+void TForm201::TakeFieldChoice(int field)
+{
+    const int page = m_entry.currentPage();
+    const TPartnerChooserContext &context = PartnerChooserContext();
+    const QString code = context.chosenRow.value(QStringLiteral("N_USER")).toString();
+    m_entry.header(page).date = m_pages[std::size_t(page)].date ? m_pages[std::size_t(page)].date->text()
+                                                                 : m_entry.header(page).date;
+    const bool showDebt = std::exchange(m_showDebtAfterChoice, false);
+    if (!m_counterparty->CopyOrgRequisites(code, context.payerChosen,
+                                           context.chosenPayerRow.value(QStringLiteral("RECNO_PARTPLAT")).toInt()))
+        return;
+    m_counterparty->ApplyOrgChoice(field);
+    showHeader(page);
+    if (showDebt)
+        RunLineCommand(QStringLiteral("N40"));
 }
 
 } // namespace tvrx

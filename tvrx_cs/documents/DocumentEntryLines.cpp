@@ -129,19 +129,22 @@ void TForm201::TakeRegisterChoice()
 {
     const int action = m_entry.ReturnAction;
     m_entry.ReturnAction = 0;
-    if (action == 2) {
+    if (action == TDocEntryModel::kReturnToRequisites) {
         ResumeDocRequisites(m_entry);
         return;
     }
     TPartnerChooserContext &context = PartnerChooserContext();
-    if (action != 1 || !context.chosen || context.chosenFor != int(TPartnerCaller::DocumentEntry))
+    if (action <= 0 || !context.chosen || context.chosenFor != int(TPartnerCaller::DocumentEntry))
         return;
     context.chosen = false;
     const int page = m_entry.currentPage();
     const QString code = context.chosenRow.value(QStringLiteral("N_USER")).toString();
     if (page < 0 || code.isEmpty())
         return;
-    ShowOrgRoleMenu();
+    if (action == 1)
+        ShowOrgRoleMenu();
+    else
+        TakeFieldChoice(action);
 }
 
 void TForm201::showTotals(int page)

@@ -188,7 +188,7 @@ void showDialog(TDocEntryModel &entry, TRequisitesEdit edit)
         if (c.chosenFor == int(TPartnerCaller::DocumentEntry))
             resumeRequisites(entry, chosenOrg(c));
     };
-    entry.ReturnAction = 2;
+    entry.ReturnAction = TDocEntryModel::kReturnToRequisites;
     if (TForm512 *main = MainForm())
         main->ShowChildForm(QStringLiteral("TOrganization"));
     // The register stands on the consignee's or consignor's organisation and payer row.

@@ -1,5 +1,7 @@
 #include "tvrx_cs/documents/model/CounterpartyRequisites.h"
 
+#include "tvrx_cs/documents/model/DocDates.h"
+#include "tvrx_cs/documents/model/DocRequisites.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 
 #include "platform/db/Query.h"
@@ -217,6 +219,8 @@ void TCounterparty::ApplyOrgRole(int tag)
     CopyOrgToDocSide(OrgRoleSide(page, tag));
     if (OrgRoleIsCounterparty(page, tag))
         ApplyCounterparty();
+    else
+        ApplyOwnFirm();
 }
 
 bool TCounterparty::LookupTypedOrg(const QString &text, int tag)
@@ -263,6 +267,34 @@ void TCounterparty::ApplyOrgChoice(int field)
     CopyOrgToDocSide(side);
     if (isCounterpartySide(side))
         ApplyCounterparty();
+    else
+        ApplyOwnFirm();
+}
+
+void TCounterparty::ApplyOwnFirm()
+{
+    const int page = m_entry.currentPage();
+    if (page != PageBill || !signatoriesFromCrm)
+        return;
+    // The bill's signatories: the own firm's director and accountant among its CRM contact persons.
+    const auto person = [this](const QString &code) {
+        const QVariantMap row = firstRow(m_db,
+                                         QStringLiteral("SELECT PP_POSITION, PP_NAME FROM CRM_PARTNER_PEOPLE"
+                                                        " WHERE PP_PL_N_USER = :n AND PP_TYPE = :t AND PP_CODE = :c"
+                                                        " ORDER BY PP_NAME"),
+                                         {{QStringLiteral("n"), ChosenOrg.N_USER},
+                                          {QStringLiteral("t"), QStringLiteral("И")},
+                                          {QStringLiteral("c"), code}});
+        return row.isEmpty() ? std::optional<QString>()
+                             : std::optional<QString>((row.value(QStringLiteral("PP_POSITION")).toString().trimmed() +
+                                                       QLatin1Char(' ') + row.value(QStringLiteral("PP_NAME")).toString().trimmed())
+                                                          .trimmed());
+    };
+    TPageHeader &h = m_entry.header(page);
+    if (const std::optional<QString> director = person(QStringLiteral("ДИР")))
+        h.director = *director;
+    if (const std::optional<QString> accountant = person(QStringLiteral("БУХ")))
+        h.accountant = *accountant;
 }
 
 bool TCounterparty::CopyOrgToDocSide(int side)
@@ -303,6 +335,9 @@ bool TCounterparty::CopyOrgToDocSide(int side)
         r.setText(QStringLiteral("POLCH_POR"), o.NAMEP_USER.isEmpty() ? o.NAME_USER : o.NAMEP_USER);
         for (const auto &[column, value] : from)
             r.setText(QLatin1String(column), *value);
+        // The own firm's OKONH "1" sells for cash.
+        if (page <= PageBill && m_entry.settings.windowBool(QStringLiteral("OKONH2Nal")))
+            h.cash = o.OKONH_USER.trimmed() == QLatin1String("1");
     }
     return true;
 }
@@ -330,25 +365,72 @@ bool TCounterparty::ApplyCounterparty()
     }
     TDocValues &v = m_entry.doc.values(page);
     TPageState &st = m_entry.doc.state(page);
+    const TInpDocSettings &set = m_entry.settings;
+    const QString previousCode = v.OrgCode;
     v.OrgCode = o.N_USER;
+    // A bill to a counterparty over its debt limits is not drawn up.
+    if (page == PageBill && m_entry.debtCheck) {
+        const bool creditSet = v.CreditSet;
+        v.CreditSet = o.KreditSet;
+        const bool refused = m_entry.debtCheck(page);
+        v.CreditSet = creditSet;
+        if (refused) {
+            v.OrgCode = previousCode;
+            h.recipient.clear();
+            return false;
+        }
+    }
     st.LineMarkup = -o.SKIDKAPRCNT;
     if (page <= PageBill)
         st.CounterpartyDiscount = -o.SKIDKAPRCNT;
-    if (m_entry.settings.windowBool(QStringLiteral("ZagrInf")))
+    if (set.windowBool(QStringLiteral("ZagrInf")))
         h.info = o.Contacts;
-    if (m_entry.settings.windowBool(QStringLiteral("RubValOrg")))
+    // The control term by the organisation's own term (KSfromRegN); a term
+    // that is no number leaves the term as it was.
+    if (const int byOrg = set.windowInt(QStringLiteral("KSfromRegN")); byOrg > 0 && page <= PageIncoming) {
+        std::optional<int> days;
+        if (byOrg == 2) {
+            bool ok = false;
+            const int n = o.DOPRG_USER.trimmed().toInt(&ok);
+            if (ok)
+                days = n;
+        } else if (byOrg == 3) {
+            const int gk = ExtractGkNumber(o.PRIMECH);
+            days = gk == -9999 ? std::nullopt : std::optional<int>(gk);
+        } else {
+            days = int(o.REGIS_USER);
+        }
+        if (days || byOrg == 3)
+            CalcControlDate(m_entry, page, 2, days);
+    }
+    if (set.windowBool(QStringLiteral("RubValOrg")))
         h.inRoubles = o.VALUTA.trimmed().isEmpty();
-    const int contrFromDopRg = m_entry.settings.windowInt(QStringLiteral("ContrFromDopRg"));
+    const int contrFromDopRg = set.windowInt(QStringLiteral("ContrFromDopRg"));
     if (contrFromDopRg == 2 || (contrFromDopRg > 0 && page == PageBill))
         m_entry.doc.setComboText(page, TGoodsDocument::ComboText::Contract, o.DOPRG_USER);
+    // The lines already there are priced for the new counterparty.
+    if (repriceLines && !m_entry.doc.isEmpty(page))
+        repriceLines(page);
+    if (const int typCont = set.windowInt(QStringLiteral("TypCont2Inf")); typCont == 1 || (typCont >= 2 && page <= PageBill))
+        m_entry.doc.setComboText(page, TGoodsDocument::ComboText::WhereLearned, o.CP_2);
+    if (page == PageBill && m_entry.env.tmpInterface == -3) {
+        h.director = o.CP_2;
+        h.accountant = o.PRIMECH;
+    }
     v.CrmLink = {};
     v.GkNumber = ExtractGkNumber(o.PRIMECH);
     st.Saved = false;
     if (afterChoice)
         afterChoice(page);
-    if (page == PageBill && m_entry.settings.windowBool(QStringLiteral("MyOrgDOP1")) &&
-        !(m_entry.settings.windowBool(QStringLiteral("Valut2MyOrg")) && !o.VALUTA.trimmed().isEmpty()))
+    // The own firm that serves the counterparty.
+    if (page <= PageBill && set.windowBool(QStringLiteral("Valut2MyOrg")) && !o.VALUTA.trimmed().isEmpty()) {
+        const TChosenOrg counterparty = ChosenOrg;
+        h.sender = o.VALUTA.trimmed();
+        LookupTypedOrg(h.sender, 0);
+        ChosenOrg = counterparty;
+    } else if (page == PageBill && set.windowBool(QStringLiteral("MyOrgDOP1"))) {
         chooseOwnFirmByMark();
+    }
     return true;
 }
 
@@ -360,8 +442,13 @@ void TCounterparty::chooseOwnFirmByMark()
     const QString dop1 = m_db.scalar(QStringLiteral("SELECT DOP1 FROM _PARTNER_PL WHERE N_USER = :c ORDER BY RECNO_PARTPLAT"),
                                      {{"c", ChosenOrg.N_USER}})
                              .toString();
-    if (dop1.isEmpty())
+    if (dop1.isEmpty()) {
+        // Without a mark the bill is the firm's own that keeps the books.
+        m_entry.header(page).sender = m_entry.env.ownFirmName;
+        const TChosenOrg books = CurrentOrgRequisites();
+        StoreDocRequisites(m_entry.doc.values(page), &books);
         return;
+    }
     const QVariantMap own = firstRow(m_db,
                                      QStringLiteral("SELECT L.* FROM _PARTNER_PL L JOIN _PARTNER P ON P.N_USER = L.N_USER"
                                                     " WHERE P.MY_ORGANIZ = :own AND L.DOP1 = :d ORDER BY L.N_USER, L.RECNO_PARTPLAT"),

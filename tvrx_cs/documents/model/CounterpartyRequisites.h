@@ -53,6 +53,13 @@ public:
     std::function<bool(const QString &code)> denied = [](const QString &) { return false; };
     // The discount and credit steps of the other parts, run after a choice.
     std::function<void(int page)> afterChoice;
+    // The page's lines priced again for a new counterparty (the contract's
+    // re-pricing in its counterparty-change mode, Specials UseOrgPrices not
+    // "0"); unset: not priced.
+    std::function<void(int page)> repriceLines;
+    // Specials DirBuhFromCRM "1": the bill's signatories from the own firm's
+    // CRM contact persons.
+    bool signatoriesFromCrm = false;
 
     TChosenOrg ChosenOrg;
 
@@ -79,6 +86,9 @@ public:
     bool CopyOrgToDocSide(int side);
     // False when the choice was cancelled (the "Кому" text is cleared).
     bool ApplyCounterparty();
+    // The own firm chosen: on the bill page with Specials DirBuhFromCRM "1"
+    // its CRM director and accountant sign the bill.
+    void ApplyOwnFirm();
     // Typing over a party field: the document's code goes with the text.
     void PartyFieldEdited(int tag);
     // Adding lines needs a contract without the rights.

@@ -6,6 +6,8 @@
 
 #include "tvrx_cs/documents/model/CounterpartyRequisites.h"
 
+#include "client/ProgramSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -280,6 +282,149 @@ TEST_P(CounterpartyTest, BillOwnFirmFollowsTheCounterpartysMark)
     party->LookupOrgByValue("N_USER", "MY1", 0);
     EXPECT_EQ(asked, QStringList{"Организация должна быть с признаком М1"});
     EXPECT_EQ(entry.header(PageBill).sender, "Своя-2 филиал");
+
+    // A counterparty without a mark has the bill from the firm that keeps the books.
+    entry.env.ownFirmName = QStringLiteral("ООО \"Ромашка\"");
+    ASSERT_TRUE(party->LookupOrgByValue("N_USER", "TW1", 5));
+    EXPECT_TRUE(party->dop1Mark(PageBill).isEmpty());
+    EXPECT_EQ(entry.header(PageBill).sender, QStringLiteral("ООО \"Ромашка\""));
+}
+
+// What a counterparty's choice sets on the page by the settings: the
+// where-learned text, the bill's signatories of the order interface, the
+// control term by the organisation's own term, and its own firm.
+TEST_P(CounterpartyTest, ChoiceFillsTheHeaderByTheSettings)
+{
+    addOrg("MY1", "Своя-1", 301, 0, "");
+    db().exec("UPDATE _PARTNER SET MY_ORGANIZ = 'Я' WHERE N_USER = 'MY1'");
+    db().exec("UPDATE _PARTNER SET PRIMECH = 'договор гк-10', VALUTA = 'MY1', DOPRG_USER = '30' WHERE N_USER = 'ORG1'");
+    TCommonSettings &common = ProgramSettings().common;
+    const TCommonSettings kept = common;
+    common.YesContrlr_Date = common.YesContrl_Date = common.YesContrlp_Date = true;
+    const struct {
+        const char *what;
+        int page;
+        QList<std::pair<const char *, QVariant>> settings;
+        int tmpInterface;
+        const char *whereLearned, *director, *term, *sender;
+    } cases[] = {
+        {"nothing asked", PageOutgoing, {}, 0, "", "", "07.07.2027", ""},
+        {"where-learned on every page", PageIncoming, {{"TypCont2Inf", 1}}, 0, "Петров", "", "07.07.2027", ""},
+        {"where-learned on the first pages only", PageIncoming, {{"TypCont2Inf", 2}}, 0, "", "", "07.07.2027", ""},
+        {"where-learned on the bill", PageBill, {{"TypCont2Inf", 2}}, 0, "Петров", "", "07.07.2027", ""},
+        {"the order interface's signatories", PageBill, {}, -3, "", "Петров", "07.07.2027", ""},
+        {"term by the registration number", PageOutgoing, {{"KSfromRegN", 1}}, 0, "", "", "12.03.2027", ""},
+        {"term by the additional number", PageBill, {{"KSfromRegN", 2}}, 0, "", "", "31.12.2026", ""},
+        {"term by the number after гк-", PageIncoming, {{"KSfromRegN", 3}}, 0, "", "", "11.12.2026", ""},
+        {"no term on an assembly", PageAssembly, {{"KSfromRegN", 3}}, 0, "", "", "07.07.2027", ""},
+        {"the own firm by the currency field", PageOutgoing, {{"Valut2MyOrg", true}}, 0, "", "", "07.07.2027", "Своя-1"},
+        {"no own firm on a receipt", PageIncoming, {{"Valut2MyOrg", true}}, 0, "", "", "07.07.2027", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *key : {"TypCont2Inf", "KSfromRegN"})
+            entry.settings.setWindowValue(QString::fromLatin1(key), 0);
+        entry.settings.setWindowValue(QStringLiteral("Valut2MyOrg"), false);
+        entry.settings.setWindowValue(QStringLiteral("SrokBankDay"), false);
+        for (const auto &[key, value] : c.settings)
+            entry.settings.setWindowValue(QString::fromLatin1(key), value);
+        entry.env.tmpInterface = c.tmpInterface;
+        entry.SelectPage(c.page);
+        entry.header(c.page) = {};
+        entry.header(c.page).date = QStringLiteral("01.12.2026");
+        entry.header(c.page).controlTerm = QStringLiteral("07.07.2027");
+        entry.doc.setComboText(c.page, TGoodsDocument::ComboText::WhereLearned, {});
+        // Chosen in the register: its currency field comes too.
+        ASSERT_TRUE(party->CopyOrgRequisites("ORG1", false, 0));
+        party->ApplyOrgChoice(c.page <= PageBill ? 7 : 2);
+        const TPageHeader &h = entry.header(c.page);
+        EXPECT_EQ(entry.doc.comboText(c.page, TGoodsDocument::ComboText::WhereLearned), QString::fromUtf8(c.whereLearned));
+        EXPECT_EQ(h.director, QString::fromUtf8(c.director));
+        EXPECT_EQ(h.accountant, c.tmpInterface == -3 ? "договор гк-10" : "");
+        EXPECT_EQ(h.controlTerm, QString::fromUtf8(c.term));
+        if (c.page <= PageBill) {
+            EXPECT_EQ(h.sender, QString::fromUtf8(c.sender));
+        }
+        EXPECT_EQ(party->ChosenOrg.N_USER, "ORG1");
+    }
+    common = kept;
+}
+
+// The own firm's side: OKONH "1" sells for cash (OKONH2Nal), and on the
+// bill its CRM director and accountant sign (DirBuhFromCRM).
+TEST_P(CounterpartyTest, OwnFirmSetsThePaymentFormAndTheSignatories)
+{
+    addOrg("MY1", "Своя-1", 301, 0, "");
+    addOrg("MY2", "Своя-2", 302, 0, "");
+    db().exec("UPDATE _PARTNER SET MY_ORGANIZ = 'Я', OKONH_USER = '1' WHERE N_USER = 'MY1'");
+    db().exec("UPDATE _PARTNER SET MY_ORGANIZ = 'Я', OKONH_USER = '52.1' WHERE N_USER = 'MY2'");
+    db().exec("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES ('MY1')");
+    db().exec("INSERT INTO CRM_PARTNER_PEOPLE (PP_PL_N_USER, PP_CODE, PP_TYPE, PP_POSITION, PP_NAME) VALUES"
+              " ('MY1', 'ДИР', 'И', 'Директор', 'Иванов И.И.'), ('MY1', 'ДИР', 'К', 'Директор', 'Клиентов К.К.'),"
+              " ('MY1', 'БУХ', 'И', 'Гл.бухгалтер', 'Петрова П.П.')");
+    entry.settings.setWindowValue("OKONH2Nal", true);
+    const struct {
+        int page;
+        const char *own;
+        bool cash;
+    } forms[] = {{PageOutgoing, "MY1", true}, {PageOutgoing, "MY2", false}, {PageBill, "MY2", false},
+                 {PageIncoming, "MY2", true}};
+    for (const auto &f : forms) {
+        SCOPED_TRACE(::testing::Message() << f.page << f.own);
+        entry.SelectPage(f.page);
+        entry.header(f.page).cash = true;
+        party->LookupOrgByValue("N_USER", f.own, f.page <= PageBill ? 0 : 5);
+        EXPECT_EQ(entry.header(f.page).cash, f.cash);
+    }
+    const struct {
+        bool fromCrm;
+        const char *own, *director, *accountant;
+    } signs[] = {
+        {false, "MY1", "Прежний", "Прежняя"},
+        {true, "MY1", "Директор Иванов И.И.", "Гл.бухгалтер Петрова П.П."},
+        {true, "MY2", "Прежний", "Прежняя"},
+    };
+    entry.SelectPage(PageBill);
+    for (const auto &g : signs) {
+        SCOPED_TRACE(::testing::Message() << g.fromCrm << g.own);
+        party->signatoriesFromCrm = g.fromCrm;
+        entry.header(PageBill).director = QStringLiteral("Прежний");
+        entry.header(PageBill).accountant = QStringLiteral("Прежняя");
+        party->LookupOrgByValue("N_USER", g.own, 0);
+        EXPECT_EQ(entry.header(PageBill).director, QString::fromUtf8(g.director));
+        EXPECT_EQ(entry.header(PageBill).accountant, QString::fromUtf8(g.accountant));
+    }
+}
+
+// A bill refused by the debt limits drops the choice and keeps the code it
+// had; the lines of a page are priced again for a new counterparty.
+TEST_P(CounterpartyTest, DebtLimitsRefuseTheBillAndLinesArePricedAgain)
+{
+    QList<int> checked;
+    bool refuse = true;
+    entry.debtCheck = [&](int page) {
+        checked << page;
+        return refuse;
+    };
+    QList<int> repriced;
+    party->repriceLines = [&repriced](int page) { repriced << page; };
+    entry.SelectPage(PageBill);
+    entry.doc.values(PageBill).OrgCode = "OLD";
+    party->LookupOrgByValue("N_USER", "ORG1", 5);
+    EXPECT_EQ(entry.doc.values(PageBill).OrgCode, "OLD");
+    EXPECT_TRUE(entry.header(PageBill).recipient.isEmpty());
+    EXPECT_TRUE(repriced.isEmpty());
+    refuse = false;
+    party->LookupOrgByValue("N_USER", "ORG1", 5);
+    EXPECT_EQ(entry.doc.values(PageBill).OrgCode, "ORG1");
+    EXPECT_EQ(checked, (QList<int>{PageBill, PageBill}));
+    EXPECT_TRUE(repriced.isEmpty()) << "an empty page has nothing to price";
+    entry.SelectPage(PageOutgoing);
+    addGoods("A1", "Чай", 100, 10, 10);
+    add("A1");
+    ASSERT_TRUE(party->LookupOrgByValue("N_USER", "ORG1", 5));
+    EXPECT_EQ(repriced, QList<int>{PageOutgoing});
+    EXPECT_EQ(checked.size(), 2) << "only bills are checked";
 }
 
 MAREL_DB_ENGINES(CounterpartyTest);
