@@ -1,9 +1,10 @@
 // The entry window's header options: the role of an organisation chosen in
-// the register, the search of a typed organisation, what loading a bill
-// does with the invoice's basis, the bill kind's captions and the note's
-// default.
+// the register, the search of a typed organisation and a double click on a
+// party field, what loading a bill does with the invoice's basis, the info
+// field's dictionary, the bill kind's captions and the note's default.
 
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/catalogue/Spravoch.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/model/BillKind.h"
 #include "tvrx_cs/documents/model/ContractPrices.h"
@@ -34,6 +35,9 @@
 namespace tvrx {
 
 namespace {
+
+// The dictionary behind the info fields.
+constexpr int kInfoDictionary = 26;
 
 struct TOptionItem {
     const char *name;
@@ -132,6 +136,15 @@ void TForm201::attachHeaderOptions()
         for (const auto &[party, tag] : parties)
             if (party)
                 party->installEventFilter(new TDoubleClickFilter(party, [this, page, tag = tag] { FindOrgInEdit(page, tag); }));
+        // The info field takes a value of its dictionary.
+        if (QLineEdit *info = w.info)
+            info->installEventFilter(new TDoubleClickFilter(info, [this, page, info] {
+                QString value;
+                if (LookSpravochnik(kInfoDictionary, value, true) && !value.isEmpty()) {
+                    m_entry.header(page).info = value;
+                    info->setText(value);
+                }
+            }));
         if (page == PageOutgoing && w.basis) {
             w.basis->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(w.basis, &QWidget::customContextMenuRequested, this, [this, edit = w.basis, popup] {
