@@ -84,6 +84,24 @@ void RegisterCounterpartyRegister()
         return QVariant(window && window->LocateCode(call.args.value(0).toString(), call.args.value(1).toString(),
                                                      call.args.value(2)));
     });
+    // The open register's tab (switched first to the one given), and its
+    // "Выбор" pressed for the waiting window: -1 / false without a register.
+    RegisterMenuOperation(QStringLiteral("CounterpartyRegisterTab"), [](const TMenuCall &call) {
+        auto *window = qobject_cast<TOrganization *>(PartnerChooserContext().currentRegister.data());
+        if (!window)
+            return QVariant(-1);
+        if (!call.args.isEmpty())
+            window->SelectTab(call.args.value(0).toInt());
+        return QVariant(window->currentTab());
+    });
+    RegisterMenuOperation(QStringLiteral("ChooseInCounterpartyRegister"), [](const TMenuCall &) {
+        auto *window = qobject_cast<TOrganization *>(PartnerChooserContext().currentRegister.data());
+        QAction *choose = window ? window->command(QStringLiteral("NSelect")) : nullptr;
+        if (!choose || !choose->isEnabled())
+            return QVariant(false);
+        choose->trigger();
+        return QVariant(true);
+    });
     // A goods name under a condition of program code: the name, or nothing.
     RegisterMenuOperation(QStringLiteral("ChooseGoodsName"), [](const TMenuCall &call) {
         QString name = call.args.value(1).toString();

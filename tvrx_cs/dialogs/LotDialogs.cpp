@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tvrx {
@@ -364,12 +365,24 @@ TFormIDParty::TFormIDParty(mrl::data::DataSet &lines, TLotCardContext context, b
     SalesTax = new QLabel(this);
     layout->addWidget(Intermediate);
     layout->addWidget(SalesTax);
+    AutoPick = new QCheckBox(QStringLiteral("Вызывать справочник партий автоматически"), this);
+    AutoPick->setObjectName(QStringLiteral("CheckBoxAutoP"));
+    AutoPick->setChecked(form.context().autoPick);
+    layout->addWidget(AutoPick);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     NextButton = buttons->addButton(QStringLiteral("Следующий"), QDialogButtonBox::ActionRole);
     NextButton->setVisible(!splitMode);
     PartyButton = buttons->addButton(QStringLiteral("Партии"), QDialogButtonBox::ActionRole);
     PartyButton->setObjectName(QStringLiteral("BitBtnParty"));
     connect(PartyButton, &QPushButton::clicked, this, &TFormIDParty::ChooseFromDirectory);
+    CertificatesButton = buttons->addButton(QStringLiteral("Сертификаты"), QDialogButtonBox::ActionRole);
+    CertificatesButton->setObjectName(QStringLiteral("SpeedButtonSert"));
+    CertificatesButton->setToolTip(QStringLiteral("Сертификаты"));
+    CertificatesButton->setVisible(bool(form.context().showCertificates));
+    connect(CertificatesButton, &QPushButton::clicked, this, [this] {
+        if (form.context().showCertificates)
+            form.context().showCertificates();
+    });
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -481,8 +494,19 @@ void TFormIDParty::done(int result)
         readForm();
         if (form.confirm() != TLotCardForm::TConfirm::Done)
             return;
+        if (form.context().storeAutoPick)
+            form.context().storeAutoPick(AutoPick->isChecked());
     }
     TMarelSaveDialog::done(result);
+}
+
+void TFormIDParty::showEvent(QShowEvent *event)
+{
+    TMarelSaveDialog::showEvent(event);
+    if (AutoPick->isChecked() && !m_autoPicked) {
+        m_autoPicked = true;
+        QTimer::singleShot(0, this, &TFormIDParty::ChooseFromDirectory);
+    }
 }
 
 bool EditLineLot(mrl::data::DataSet &lines, TLotCardContext context, bool splitMode, const QStringList &priceNames,

@@ -95,7 +95,8 @@ public:
     QPushButton *DateDown = nullptr, *DateUp = nullptr;
     std::array<QLineEdit *, 6> Prices{};
     QLabel *Intermediate = nullptr, *SalesTax = nullptr;
-    QPushButton *NextButton = nullptr, *PartyButton = nullptr;
+    QPushButton *NextButton = nullptr, *PartyButton = nullptr, *CertificatesButton = nullptr;
+    QCheckBox *AutoPick = nullptr;
     // "Следующий": the card confirmed and the next line shown.
     void Next();
     // "Партии": a lot of the line's article from the lots window.
@@ -103,6 +104,8 @@ public:
     void done(int result) override;
 
 protected:
+    // With the box ticked the lots window comes up as the card is shown.
+    void showEvent(QShowEvent *event) override;
     // A double-click on the date puts the document date and today in turn.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -110,6 +113,7 @@ private:
     void showForm();
     void readForm();
     bool m_showing = false;
+    bool m_autoPicked = false;
 };
 
 // The batch card over the current line; true when a line was changed. In

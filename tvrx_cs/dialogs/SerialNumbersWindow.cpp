@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QPainter>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QScopeGuard>
 #include <QCursor>
@@ -98,6 +99,8 @@ TFormPScan::TFormPScan(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidg
     resize(760, 560);
     auto *layout = new QVBoxLayout(this);
     auto *top = new QGroupBox(QStringLiteral(" Исходный документ "));
+    top->setObjectName(QStringLiteral("GroupBox1"));
+    UpperGroup = top;
     auto *topLayout = new QVBoxLayout(top);
     SummaryRows = new mrl::data::DataSet(this);
     SummaryRows->setObjectName(QStringLiteral("InMemoryTable1"));
@@ -120,7 +123,11 @@ TFormPScan::TFormPScan(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidg
     Summary->setDataSet(SummaryRows);
     Summary->setItemDelegate(new SerialSummaryDelegate(Summary, m_summary));
     topLayout->addWidget(Summary);
-    layout->addWidget(top, 1);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName(QStringLiteral("Splitter1"));
+    split->setChildrenCollapsible(false);
+    split->addWidget(top);
+    layout->addWidget(split, 1);
     auto *bottom = new QGroupBox(QStringLiteral(" Партии "));
     auto *bottomLayout = new QVBoxLayout(bottom);
     Lines = new mrl::ui::DataGrid;
@@ -128,7 +135,12 @@ TFormPScan::TFormPScan(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidg
     Lines->setReadOnly(true);
     Lines->setDataSet(&m_lines);
     bottomLayout->addWidget(Lines);
-    layout->addWidget(bottom, 1);
+    split->addWidget(bottom);
+    // The upper group keeps its height as the window grows; the lines take the rest.
+    split->setStretchFactor(0, m_hooks.upperHeight > 0 ? 0 : 1);
+    split->setStretchFactor(1, 1);
+    if (m_hooks.upperHeight > 0)
+        split->setSizes({m_hooks.upperHeight, std::max(height() - m_hooks.upperHeight, 1)});
     auto *bar = new QHBoxLayout;
     const auto button = [bar](const char *name, const char *caption) {
         auto *b = new QPushButton(QString::fromUtf8(caption));
@@ -198,6 +210,8 @@ void TFormPScan::saveLayouts()
 {
     SaveGridLayout(*Summary, layoutName(1));
     SaveGridLayout(*Lines, layoutName(2));
+    if (m_hooks.storeUpperHeight)
+        m_hooks.storeUpperHeight(UpperGroup->height());
 }
 
 TFormPScan::~TFormPScan()

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QGroupBox;
 class QMenu;
 class QPushButton;
 
@@ -37,6 +38,10 @@ struct TSerialEntryHooks {
     // it keeps, when Layouts is on.
     int kind = 0;
     bool layouts = false;
+    // The height of the upper group (the page's PScanSplit), applied when
+    // positive; "Сохранить текущую форму" hands the height shown back.
+    int upperHeight = 0;
+    std::function<void(int height)> storeUpperHeight;
 };
 
 class TFormPScan : public QDialog {
@@ -58,6 +63,8 @@ public:
     QPushButton *ButtonVV = nullptr, *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr,
                 *ButtonBack = nullptr;
     QMenu *FormMenu = nullptr;
+    // " Исходный документ " over " Партии ", their border movable.
+    QGroupBox *UpperGroup = nullptr;
     // "Сохранить текущую форму".
     void saveLayouts();
 

@@ -85,6 +85,14 @@ public:
     // on the next activation the chosen one is the page's counterparty.
     void OpenCounterpartyRegister();
     void TakeRegisterChoice();
+    // The role menu after a choice in the register: the chosen organisation
+    // as the counterparty or the own firm (DocumentEntryHeaderOptions.cpp).
+    void ShowOrgRoleMenu();
+    // A double click on a party field: the register opened on what is
+    // typed there, choosing it at once when found (FindOrgInEdit); the
+    // choice comes back into that field (TakeFieldChoice, Field = Tag + 2).
+    void FindOrgInEdit(int page, int tag);
+    void TakeFieldChoice(int field);
     // "НовДок", "Прим", "Полная".
     void NewDocument();
     void OpenNoteEditor();
@@ -318,6 +326,12 @@ private:
     // "Корр", "Цены", "Уценка", "Налоги" and the added quantity (DocumentEntryLineDialogs.cpp).
     void attachLineDialogs();
     void attachKitInput();
+    // The header's option menus (the search of a typed organisation, the
+    // basis on loading a bill), the bill kind's captions and the note's
+    // default (DocumentEntryHeaderOptions.cpp).
+    void attachHeaderOptions();
+    void billKindChosen(int page);
+    bool m_showDebtAfterChoice = false;
     QMenu *buildMenu(std::span<const TLineCommandDef> defs, const char *name);
     void applyStates(const TCommandStates &states);
     // The item a test's popupChooser picks, for the caller to run; the real

@@ -4,6 +4,8 @@
 
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/dialogs/LotDialogs.h"
+#include "tvrx_cs/catalogue/CertificatesForm.h"
+#include "tvrx_cs/catalogue/GetPost.h"
 #include "tvrx_cs/dialogs/ReminderComment.h"
 #include "tvrx_cs/dialogs/model/LotPicking.h"
 #include "tvrx_cs/documents/model/BatchMenu.h"
@@ -14,10 +16,12 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
+#include "tvrx_cs/documents/model/LineImport.h"
 #include "tvrx_cs/documents/model/MarkupWalk.h"
 
 #include "client/ConfigType.h"
 #include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
@@ -88,6 +92,33 @@ TLotPickContext TForm201::lotContext(int page)
     };
     c.saveSerialCode = [db](const QString &article, int idSclad, const QString &lot, const QDate &expiry) {
         SaveSerialLotCode(db, article, idSclad, lot, expiry);
+    };
+    // The serial split's own keys.
+    const TSaveConfig inpDoc = TSaveConfig::Create(DestWorkstation, QStringLiteral("InpDoc"));
+    c.serialField = inpDoc.ReadString(QStringLiteral("razmnSerField"), {}).trimmed();
+    c.serialSpecNote = inpDoc.ReadString(QStringLiteral("razmnSerSpec"), {}).trimmed() == QLatin1String("1");
+    const QString serialPage = inpDoc.ReadString(QStringLiteral("razmnSerPage"), {}).trimmed();
+    c.askSerialValue = [this, serialPage](const QString &label, const QString &current) -> std::optional<QString> {
+        // With a page of the organisations register the value is an organisation's code.
+        if (!serialPage.isEmpty()) {
+            QString name, code;
+            return ChooseOwnOrg(serialPage, name, code, this) ? std::optional<QString>(code) : std::nullopt;
+        }
+        bool ok = false;
+        const QString value = QInputDialog::getText(this, QStringLiteral("Ввод значения для всех строк"), label,
+                                                    QLineEdit::Normal, current, &ok);
+        return ok ? std::optional<QString>(value) : std::nullopt;
+    };
+    c.serialFile = [this]() -> std::optional<QStringList> {
+        const QString path = ImportDocLinesFromText(LineImportTabText, nullptr, QStringLiteral("*"));
+        if (path.isEmpty())
+            return std::nullopt;
+        try {
+            return ReadImportTextLines(path);
+        } catch (const mrl::Error &e) {
+            ErrorEntry(e.message());
+            return std::nullopt;
+        }
     };
     return c;
 }
@@ -161,7 +192,12 @@ bool TForm201::runLotPick(const std::function<bool(TLotPicking &, mrl::data::Dat
 
 bool TForm201::NPodborPartyClick()
 {
-    return runLotPick([](TLotPicking &pick, mrl::data::DataSet &lines) { return pick.PickLotsCore(lines, true); });
+    // Only this command splits a line by the lots of a file (Barty).
+    return runLotPick([this](TLotPicking &, mrl::data::DataSet &lines) {
+        TLotPickContext c = lotContext(m_entry.currentPage());
+        c.fromFile = m_entry.settings.windowBool(QStringLiteral("Barty"));
+        return TLotPicking(c).PickLotsCore(lines, true);
+    });
 }
 
 void TForm201::NPodborAllClick(int tag)
@@ -247,6 +283,9 @@ bool TForm201::editLineLot(bool splitMode, std::optional<double> moved)
     c.otherRetailPrice = [db](const QString &article, double price) { return OtherLotRetailPrice(db, article, price); };
     c.fieldChoices = [db](int maxLength) { return LotFieldChoices(db, maxLength); };
     c.documentDate = QDate::fromString(m_entry.header(page).date.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    c.autoPick = m_entry.settings.pageBool(QStringLiteral("AutoSP"), page);
+    c.storeAutoPick = [this, page](bool on) { m_entry.settings.setPageValue(QStringLiteral("AutoSP"), page, on); };
+    c.showCertificates = [this, &lines] { CollectCertLines(lines, false, this); };
     QStringList names;
     for (const char *name : TLotCardForm::kPriceFields) {
         const mrl::data::Field *f = lines.findField(QLatin1String(name));
@@ -476,6 +515,10 @@ void TForm201::PopupMenuParty()
              h.splitPack = [this] { return NPodborPartyClick(); };
              h.kind = page;
              h.layouts = true;
+             h.upperHeight = m_entry.settings.pageInt(QStringLiteral("PScanSplit"), page);
+             h.storeUpperHeight = [this, page](int height) {
+                 m_entry.settings.setPageValue(QStringLiteral("PScanSplit"), page, height);
+             };
              EditSerialNumbers(m_entry.doc.lines(page), h, this);
              m_entry.doc.state(page).Saved = false;
          }},

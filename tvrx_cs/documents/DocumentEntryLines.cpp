@@ -35,6 +35,7 @@ void TForm201::attachLines()
     bindNoteTyping(true);
     m_counterparty = std::make_unique<TCounterparty>(m_entry, database());
     m_counterparty->denied = denied;
+    attachHeaderOptions();
     SetRateBook(DatabaseRateBook(database()));
 
     m_article = new QLineEdit(m_buttons);
@@ -134,20 +135,22 @@ void TForm201::TakeRegisterChoice()
 {
     const int action = m_entry.ReturnAction;
     m_entry.ReturnAction = 0;
-    if (action == 2) {
+    if (action == TDocEntryModel::kReturnToRequisites) {
         ResumeDocRequisites(m_entry);
         return;
     }
     TPartnerChooserContext &context = PartnerChooserContext();
-    if (action != 1 || !context.chosen || context.chosenFor != int(TPartnerCaller::DocumentEntry))
+    if (action <= 0 || !context.chosen || context.chosenFor != int(TPartnerCaller::DocumentEntry))
         return;
     context.chosen = false;
     const int page = m_entry.currentPage();
     const QString code = context.chosenRow.value(QStringLiteral("N_USER")).toString();
     if (page < 0 || code.isEmpty())
         return;
-    m_counterparty->LookupOrgByValue(QStringLiteral("N_USER"), code, page <= PageBill ? 5 : 0);
-    showHeader(page);
+    if (action == 1)
+        ShowOrgRoleMenu();
+    else
+        TakeFieldChoice(action);
 }
 
 void TForm201::showTotals(int page)

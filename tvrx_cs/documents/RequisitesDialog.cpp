@@ -188,7 +188,7 @@ void showDialog(TDocEntryModel &entry, TRequisitesEdit edit)
         if (c.chosenFor == int(TPartnerCaller::DocumentEntry))
             resumeRequisites(entry, chosenOrg(c));
     };
-    entry.ReturnAction = 2;
+    entry.ReturnAction = TDocEntryModel::kReturnToRequisites;
     if (TForm512 *main = MainForm())
         main->ShowChildForm(QStringLiteral("TOrganization"));
     // The register stands on the consignee's or consignor's organisation and payer row.
@@ -303,6 +303,7 @@ TFormRekvizID::TFormRekvizID(TDocEntryModel &entry, TRequisitesEdit edit, TRequi
         doc->addWidget(MaskEditDateDoc);
         dop->addRow(QStringLiteral("Платежно-расчетный документ N"), doc);
         layout->addWidget(PanelDop);
+        buildDateMenu();
     } else {
         GroupBox1 = new QGroupBox(QStringLiteral("Дополнение"), this);
         GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -401,6 +402,27 @@ void TFormRekvizID::buildNumberMenu()
         if (m_edit.numberMenuAuto)
             PopupMenuNSF->popup(EditNumSch->mapToGlobal(at));
     });
+}
+
+void TFormRekvizID::buildDateMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction *fill = PopupMenu1->addAction(QStringLiteral("Подставить реквизиты"));
+    fill->setObjectName(QStringLiteral("NFillRequisites"));
+    // The organisation last chosen in the register; nothing when none was.
+    connect(fill, &QAction::triggered, this, [this] {
+        const TChosenOrg org = chosenOrg(PartnerChooserContext());
+        if (org.N_USER.isEmpty())
+            return;
+        storeFields();
+        FillFromChosenOrganisation(m_edit, org, m_entry.doc.values(m_edit.page));
+        showFields();
+    });
+    PopupMenu1->addAction(QStringLiteral("Не подставлять"))->setObjectName(QStringLiteral("NNoFill"));
+    MaskEditDateDoc->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(MaskEditDateDoc, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu1->popup(MaskEditDateDoc->mapToGlobal(at)); });
 }
 
 void TFormRekvizID::buildPrintMenu()
@@ -576,6 +598,10 @@ void TFormRekvizID::SaveClick()
 
 void TFormRekvizID::NumberClick(int mode)
 {
+    // Only outgoing invoices and bills are numbered here: the number of a
+    // receipt or an assembly is the supplier's.
+    if (m_edit.page != PageOutgoing && m_edit.page != PageBill)
+        return;
     storeFields();
     try {
         GetNewNsfNumber(m_context.db, m_edit.number, mode, m_context.warehouse, m_entry.header(m_edit.page).sender,

@@ -38,6 +38,8 @@ public:
     QWidget *PanelDop = nullptr, *GroupBox1 = nullptr;
     QPushButton *BitBtn1, *BitBtnPrn, *BitBtnSav;
     QMenu *PopupMenuNSF, *PopupMenuPrn;
+    // The payment document's date menu (supplier view).
+    QMenu *PopupMenu1 = nullptr;
 
     void accept() override;
     // "Печать" of the print menu.
@@ -51,6 +53,7 @@ private:
     // "Организац." or a double click on the consignor (2) or consignee (1).
     void chooseOrganisation(int mode);
     void buildNumberMenu();
+    void buildDateMenu();
     void buildPrintMenu();
     void checkPrintItems();
     TDocEntryModel &m_entry;

@@ -456,14 +456,19 @@ TEST_P(MainMenuWindowsTest, CounterpartyRegisterForgetsTheFilterDialog)
 }
 
 // "Справочник организаций" of the entry window opens the register as its
-// chooser; the organisation chosen there is the page's counterparty, code
-// and name.
+// chooser; the organisation chosen there, taken in the role menu as the
+// receiver, is the page's counterparty, code and name.
 TEST_P(MainMenuWindowsTest, EntryWindowTakesTheCounterpartyChosenInTheRegister)
 {
     ShowDocEntry(0);
     QApplication::processEvents();
     auto *entry = qobject_cast<TForm201 *>(form().mdiArea()->activeSubWindow());
     ASSERT_NE(entry, nullptr);
+    QStringList roleMenus;
+    entry->popupChooser = [&roleMenus](QMenu &menu) {
+        roleMenus << menu.objectName();
+        return menu.findChild<QAction *>(QStringLiteral("NOrgPolc"));
+    };
     messages.clear();
     ASSERT_TRUE(entry->RunLineCommand(QStringLiteral("NSprOrg")));
     QApplication::processEvents();
@@ -481,11 +486,54 @@ TEST_P(MainMenuWindowsTest, EntryWindowTakesTheCounterpartyChosenInTheRegister)
     EXPECT_EQ(entry->entry().doc.values(0).OrgCode, code);
     EXPECT_EQ(entry->entry().header(0).recipient, name);
     EXPECT_EQ(entry->entry().ReturnAction, 0);
+    EXPECT_EQ(roleMenus, QStringList{QStringLiteral("PopupMenuOrg")});
     // Activated again later, the window takes nothing a second time.
     entry->entry().doc.values(0).OrgCode.clear();
     form().mdiArea()->setActiveSubWindow(nullptr);
     form().mdiArea()->setActiveSubWindow(entry);
     EXPECT_TRUE(entry->entry().doc.values(0).OrgCode.isEmpty());
+}
+
+// A double click on the "Кому" field with a code typed there opens the
+// register, chooses that organisation at once and takes it into the field,
+// its current debt shown after; a code not in the register leaves the
+// register open for the user to choose.
+TEST_P(MainMenuWindowsTest, DoubleClickOnThePartyFieldChoosesTheTypedCode)
+{
+    ShowDocEntry(0);
+    QApplication::processEvents();
+    auto *entry = qobject_cast<TForm201 *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(entry, nullptr);
+    const QString code = db().scalar("SELECT MAX(N_USER) FROM _PARTNER WHERE NAME_USER IS NOT NULL").toString();
+    const QString name = db().scalar("SELECT NAME_USER FROM _PARTNER WHERE N_USER = :c", {{"c", code}}).toString();
+    ASSERT_FALSE(code.isEmpty());
+    QStringList modals;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&modals] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && d->isModal()) {
+                modals << d->objectName();
+                d->accept(); // the debt dialog closes only with OK
+            }
+    });
+    closer.start(10);
+    auto *recipient = entry->findChild<QLineEdit *>(QStringLiteral("EditRshKOmy"));
+    ASSERT_NE(recipient, nullptr);
+    recipient->setText(code.toLower());
+    QTest::mouseDClick(recipient, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(form().mdiArea()->activeSubWindow(), entry);
+    EXPECT_EQ(entry->entry().doc.values(0).OrgCode, code);
+    EXPECT_EQ(entry->entry().header(0).recipient, name);
+    EXPECT_EQ(modals.size(), 1) << "the debt of the organisation";
+
+    recipient->setText(QStringLiteral("НЕТТАКОЙ"));
+    entry->entry().doc.values(0).OrgCode.clear();
+    QTest::mouseDClick(recipient, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_NE(qobject_cast<TOrganization *>(form().mdiArea()->activeSubWindow()), nullptr);
+    EXPECT_TRUE(entry->entry().doc.values(0).OrgCode.isEmpty());
+    EXPECT_EQ(entry->entry().ReturnAction, 7);
 }
 
 // "Орг-ции" opens the requisites of the page's counterparty: the buyer of

@@ -41,6 +41,13 @@ struct TLotCardContext {
     // The values offered for a free lot field of MaxLength characters.
     std::function<QStringList(int maxLength)> fieldChoices;
     QDate documentDate;
+    // "Вызывать справочник партий автоматически": the page's AutoSP as the
+    // card opens; OK hands the box's state to storeAutoPick.
+    bool autoPick = false;
+    std::function<void(bool on)> storeAutoPick;
+    // "Сертификаты": the certificates of the current line's article, the
+    // document's articles listed; unset: the button is hidden.
+    std::function<void()> showCertificates;
 };
 
 class TLotCardForm {

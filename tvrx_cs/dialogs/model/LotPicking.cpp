@@ -343,26 +343,81 @@ int SaveSerialLotCode(mrl::db::Database db, const QString &article, int idSclad,
     return r.returnValue;
 }
 
+namespace {
+
+struct TSerialLot {
+    QString lot;
+    double quantity = 1;
+};
+
+// A file's serial lots: per non-blank line the lot (at most 20 characters)
+// and, after its first blank, the quantity; a quantity that cannot be read
+// makes the whole line the lot, of quantity 1.
+QList<TSerialLot> SerialLotsOfFile(const QStringList &fileLines)
+{
+    QList<TSerialLot> out;
+    for (const QString &raw : fileLines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        TSerialLot s{line.left(20), 1};
+        const int blank = line.indexOf(QLatin1Char(' '));
+        if (blank > 0) {
+            bool ok = false;
+            const double q = line.mid(blank + 1).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            if (ok)
+                s = {line.left(blank).left(20), q};
+        }
+        out << s;
+    }
+    return out;
+}
+
+} // namespace
+
 bool TLotPicking::SplitIntoSerialLots(DataSet &lines)
 {
     if (m_context.page != PageIncoming)
         return false;
     PostIfEditing(lines);
+    const bool fromFile = m_context.fromFile;
     double qty = LineFieldNumber(lines, "KOLC_PREDM");
     QString lot = LineFieldText(lines, "PARTIA").trimmed();
-    if (!(qty > 1) || std::floor(qty) != qty || LineHasNoBatch(lot))
+    if (!fromFile && (!(qty > 1) || std::floor(qty) != qty || LineHasNoBatch(lot)))
         return false;
+    // The one value of the chosen field for every serial line.
+    std::optional<QString> fieldValue;
+    if (const mrl::data::Field *f = m_context.serialField.isEmpty() ? nullptr : lines.findField(m_context.serialField);
+        f && m_context.askSerialValue)
+        fieldValue = m_context.askSerialValue(f->displayLabel(), f->asString()).value_or(f->asString());
     QDate expiry = lineExpiry(lines);
+    QList<TSerialLot> fileLots;
+    if (fromFile) {
+        if (!expiry.isValid())
+            expiry = m_context.today;
+        const std::optional<QStringList> file = m_context.serialFile ? m_context.serialFile() : std::nullopt;
+        if (!file)
+            return false;
+        fileLots = SerialLotsOfFile(*file);
+        if (fileLots.isEmpty())
+            return false;
+    }
+    const double startQty = qty;
     std::array<double, 4> perUnit{};
-    for (std::size_t b = 0; b < perUnit.size(); ++b)
+    for (std::size_t b = 0; b < perUnit.size() && qty != 0; ++b)
         perUnit[b] = LineFieldNumber(lines, kBalls[b]) / qty;
     const QString article = LineFieldText(lines, "NAME_PREDM");
     const int idSclad = int(LineFieldNumber(lines, "ID_SCLAD"));
-    for (;;) {
+    const QString specNote = LineFieldText(lines, "DOP2_ARTIC") + QLatin1Char('/') + LineFieldText(lines, "DOP3_ARTIC");
+    for (int i = 0;; ++i) {
+        const double m = fromFile ? fileLots[i].quantity : 1.0;
         lines.edit();
-        WriteLineFieldIfAny(lines, "KOLC_PREDM", 1.0);
-        std::optional<TGeneratedBatch> g = m_context.generate ? m_context.generate(article, idSclad) : std::nullopt;
-        if (g && !g->batch.isEmpty()) {
+        WriteLineFieldIfAny(lines, "KOLC_PREDM", m);
+        std::optional<TGeneratedBatch> g =
+            !fromFile && m_context.generate ? m_context.generate(article, idSclad) : std::nullopt;
+        if (fromFile) {
+            WriteLineFieldIfAny(lines, "PARTIA", fileLots[i].lot);
+        } else if (g && !g->batch.isEmpty()) {
             WriteLineFieldIfAny(lines, "PARTIA", g->batch);
             if (g->expiry.isValid())
                 expiry = g->expiry;
@@ -372,16 +427,22 @@ bool TLotPicking::SplitIntoSerialLots(DataSet &lines)
         WriteLineFieldIfAny(lines, "SROK_GODN", expiry.isValid() ? QVariant(expiry) : QVariant());
         for (std::size_t b = 0; b < perUnit.size(); ++b)
             if (perUnit[b] != 0)
-                WriteLineFieldIfAny(lines, kBalls[b], perUnit[b]);
+                WriteLineFieldIfAny(lines, kBalls[b], perUnit[b] * m);
+        if (fieldValue)
+            WriteLineFieldIfAny(lines, m_context.serialField.toLatin1().constData(), *fieldValue);
+        if (m_context.serialSpecNote)
+            WriteLineFieldIfAny(lines, "PPRIM", specNote);
         lines.post();
         if (m_context.saveSerialCode)
             m_context.saveSerialCode(article, idSclad, LineFieldText(lines, "PARTIA").trimmed(), expiry);
         lot = NextPartyNumber(lot);
-        qty -= 1;
-        if (qty <= 0)
+        qty -= m;
+        if (fromFile ? i + 1 >= fileLots.size() : qty <= 0)
             break;
         CopyLineForNextLot(lines);
     }
+    if (fromFile && startQty != 0 && std::abs(qty) > 1e-10)
+        WarnEntry(QStringLiteral("Несоответствие введенного и сканированного количества!"));
     return true;
 }
 

@@ -70,6 +70,21 @@ struct TLotPickContext {
     std::function<std::optional<TGeneratedBatch>(const QString &article, int idSclad)> generate;
     // Registers a serial lot as a bar code of its article (kind 9).
     std::function<void(const QString &article, int idSclad, const QString &lot, const QDate &expiry)> saveSerialCode;
+    // Barty: the serial lots of a split come from a text file, a lot and
+    // optionally its quantity after a blank on each line. SerialFile gives
+    // the chosen file's lines; nullopt when none was chosen or it could not
+    // be read (said there).
+    bool fromFile = false;
+    std::function<std::optional<QStringList>()> serialFile;
+    QDate today = QDate::currentDate();
+    // razmnSerField: a line field every serial line takes the one value of;
+    // AskSerialValue asks it under the field's label with the current value
+    // ("Ввод значения для всех строк"); nullopt (cancelled) gives them all
+    // the current value.
+    QString serialField;
+    std::function<std::optional<QString>(const QString &label, const QString &current)> askSerialValue;
+    // razmnSerSpec "1": each serial line's note is DOP2_ARTIC "/" DOP3_ARTIC.
+    bool serialSpecNote = false;
 };
 
 // A serial lot stored as a bar code of kind 9 of the article through
@@ -90,7 +105,9 @@ public:
     // Every line from the last up, without questions.
     bool AssignLotsToAllLines(mrl::data::DataSet &lines);
     // An incoming line of a whole quantity above 1 with a lot: one line of
-    // quantity 1 per serial lot, the lot numbers running on.
+    // quantity 1 per serial lot, the lot numbers running on; from a file,
+    // one line per lot read with its quantity, "Несоответствие введенного и
+    // сканированного количества!" when they do not add up to the line's.
     bool SplitIntoSerialLots(mrl::data::DataSet &lines);
     // The adjacent lines of the current line's goods and warehouse as one
     // line without a lot; false when nothing merged or the user declined

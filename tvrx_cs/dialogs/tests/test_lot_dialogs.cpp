@@ -2,6 +2,7 @@
 // them (offscreen).
 
 #include "tvrx_cs/dialogs/LotDialogs.h"
+#include "tvrx_cs/core/model/LotFilter.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
@@ -161,6 +162,62 @@ TEST_F(LotDialogsTest, TheBatchCardDateButtonsChoicesAndOk)
     EXPECT_EQ(t.fieldByName("SROK_GODN").asDate(), QDate(2026, 12, 31));
     EXPECT_EQ(t.fieldByName("S75P").asString(), QStringLiteral("v75"));
     EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
+}
+
+// The box that calls the lots window by itself: it is the page's setting as
+// the card opens, brings the lots window up as the card shows, and only OK
+// keeps a change; "Сертификаты" asks for the line's certificates.
+TEST_F(LotDialogsTest, TheBatchCardCallsTheLotsWindowByItsBox)
+{
+    TGoodsDocument doc;
+    doc.open();
+    mrl::data::DataSet &t = doc.lines(PageIncoming);
+    t.append();
+    t.fieldByName("NAME_PREDM").setValue(QStringLiteral("A1"));
+    t.fieldByName("KOLC_PREDM").setValue(1);
+    t.post();
+    QStringList picked;
+    const auto previousPicker = LotCardPicker();
+    LotCardPicker() = [&picked](const QString &article) -> std::optional<QVariantMap> {
+        picked << article;
+        return std::nullopt;
+    };
+    const struct {
+        bool initially, ticked, ok;
+        int pickedOnShow;
+        std::optional<bool> stored;
+    } cases[] = {
+        {true, false, true, 1, false},
+        {false, true, true, 0, true},
+        {false, true, false, 0, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        picked.clear();
+        TLotCardContext context;
+        context.lots.page = PageIncoming;
+        context.autoPick = c.initially;
+        std::optional<bool> stored;
+        context.storeAutoPick = [&stored](bool on) { stored = on; };
+        int certificates = 0;
+        context.showCertificates = [&certificates] { ++certificates; };
+        TFormIDParty card(t, context, false, {});
+        EXPECT_EQ(card.AutoPick->isChecked(), c.initially);
+        card.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(picked.size(), c.pickedOnShow) << c.initially;
+        card.CertificatesButton->click();
+        EXPECT_EQ(certificates, 1);
+        card.AutoPick->setChecked(c.ticked);
+        if (c.ok)
+            card.accept();
+        else
+            card.reject();
+        EXPECT_EQ(stored, c.stored) << c.initially << c.ticked << c.ok;
+    }
+    LotCardPicker() = previousPicker;
+    TLotCardContext bare;
+    TFormIDParty card(t, bare, false, {});
+    EXPECT_TRUE(card.CertificatesButton->isHidden());
 }
 
 } // namespace

@@ -208,6 +208,34 @@ TEST_P(SerialWindowLayoutTest, TheFormIsSavedPerKindAndTheLinesGetTheirsBack)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" / ").toStdString();
 }
 
+// The upper group opens at the page's height when one was kept, and
+// "Сохранить текущую форму" keeps the height it is shown at.
+TEST_P(SerialWindowLayoutTest, TheUpperGroupKeepsThePagesHeight)
+{
+    mrl::data::DataSet &lines = doc.lines(PageIncoming);
+    const struct {
+        int kept;
+        bool keptShown;
+    } cases[] = {{0, false}, {170, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kept);
+        TSerialEntryHooks hooks;
+        hooks.kind = PageIncoming;
+        hooks.upperHeight = c.kept;
+        std::optional<int> stored;
+        hooks.storeUpperHeight = [&stored](int height) { stored = height; };
+        TFormPScan window(lines, hooks);
+        window.show();
+        QCoreApplication::processEvents();
+        if (c.keptShown) {
+            EXPECT_EQ(window.UpperGroup->height(), c.kept);
+        }
+        EXPECT_FALSE(stored);
+        window.saveLayouts();
+        EXPECT_EQ(stored, window.UpperGroup->height());
+    }
+}
+
 MAREL_DB_ENGINES(SerialWindowLayoutTest);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
 
 namespace tvrx {
 
@@ -29,6 +30,21 @@ bool IsRequestDoc(const TDocEntryModel &entry, int page)
         return true;
     return entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind).trimmed().toUpper()
            == QStringLiteral("ЗАЯВКА");
+}
+
+TBillKindCaptions BillKindCaptions(const TDocEntryModel &entry, int page, double docSum)
+{
+    TBillKindCaptions c;
+    if (page != PageBill)
+        return c;
+    const bool accounted = entry.header(page).accounted;
+    if (!entry.env.billCaption.isEmpty()) {
+        c.tab = accounted ? QStringLiteral("Счет") : entry.env.billCaption;
+        c.numberLabel = c.tab + QStringLiteral(" N");
+    }
+    if (entry.env.specialMode && accounted)
+        c.group = QStringLiteral("Исх.сумма:") + FormatSum(12, entry.doc.values(page).RubDigits, docSum).trimmed();
+    return c;
 }
 
 } // namespace tvrx

@@ -2,6 +2,8 @@
 // The bill page's choice "Документ" (0 "учитыв", 1 "неучитыв") and the
 // rules that come with it.
 
+#include <QString>
+
 namespace tvrx {
 
 class TDocEntryModel;
@@ -22,5 +24,15 @@ TBillKindExit LeaveBillKind(TDocEntryModel &entry, int page, int remembered, int
 // A bill that is a request: on the bill page an unaccounted bill while
 // SchAllUch is off, or any bill whose operation kind is "ЗАЯВКА" (any case).
 bool IsRequestDoc(const TDocEntryModel &entry, int page);
+
+// What choosing the bill kind shows: the bill tab's caption and its number
+// label (empty: unchanged; they change only while unaccounted bills have a
+// caption of their own), and the group's caption ("Исх.сумма:" and the
+// document sum DocSum for an accounted bill with SLCTSPRKTK, else empty:
+// the group keeps its own).
+struct TBillKindCaptions {
+    QString tab, numberLabel, group;
+};
+TBillKindCaptions BillKindCaptions(const TDocEntryModel &entry, int page, double docSum);
 
 } // namespace tvrx

@@ -12,6 +12,9 @@
 
 #include <QString>
 
+#include <QVariantMap>
+
+#include <array>
 #include <functional>
 
 namespace tvrx {
@@ -28,6 +31,21 @@ struct TChosenOrg {
 
 inline constexpr const char *kStopMark = "СТОП";
 
+// An item of the role menu offered after a choice in the register: its
+// caption and Tag (which side and whether it is the counterparty follow
+// from the Tag and the page).
+struct TOrgRoleItem {
+    QString caption;
+    int tag = 0;
+};
+// NOrgPolc and NOrgPost for Page; Own: the chosen organisation is one of
+// the own firms (MY_ORGANIZ "Я").
+std::array<TOrgRoleItem, 2> OrgRoleItems(int page, bool own);
+// The side an item fills (> 0 the "Кому" side) and whether it is the
+// document's counterparty.
+int OrgRoleSide(int page, int tag);
+bool OrgRoleIsCounterparty(int page, int tag);
+
 class TCounterparty {
 public:
     TCounterparty(TDocEntryModel &entry, mrl::db::Database db) : m_entry(entry), m_db(std::move(db)) {}
@@ -35,6 +53,13 @@ public:
     std::function<bool(const QString &code)> denied = [](const QString &) { return false; };
     // The discount and credit steps of the other parts, run after a choice.
     std::function<void(int page)> afterChoice;
+    // The page's lines priced again for a new counterparty (the contract's
+    // re-pricing in its counterparty-change mode, Specials UseOrgPrices not
+    // "0"); unset: not priced.
+    std::function<void(int page)> repriceLines;
+    // Specials DirBuhFromCRM "1": the bill's signatories from the own firm's
+    // CRM contact persons.
+    bool signatoriesFromCrm = false;
 
     TChosenOrg ChosenOrg;
 
@@ -47,23 +72,44 @@ public:
     // payer's name. When nothing was taken for the counterparty's field the
     // document has no counterparty code, whatever the field shows.
     bool LookupTypedOrg(const QString &text, int tag);
+    // The register's choice into ChosenOrg: the organisation Code with, when
+    // the payers grid was used, its payer row PayerRecNo over it (with
+    // SLCTSPRKTK an empty payer value keeps the organisation's). False when
+    // the payer's control term has passed and CheckDateDR refuses.
+    bool CopyOrgRequisites(const QString &code, bool payerChosen, int payerRecNo);
     // The chosen organisation into the field Field (Tag + 2).
     void ApplyOrgChoice(int field);
+    // The role menu's item of Tag chosen: the side filled, the counterparty
+    // applied when the item is the counterparty's.
+    void ApplyOrgRole(int tag);
     // Side > 0 the "Кому" side; false when nothing was copied.
     bool CopyOrgToDocSide(int side);
     // False when the choice was cancelled (the "Кому" text is cleared).
     bool ApplyCounterparty();
+    // The own firm chosen: on the bill page with Specials DirBuhFromCRM "1"
+    // its CRM director and accountant sign the bill.
+    void ApplyOwnFirm();
     // Typing over a party field: the document's code goes with the text.
     void PartyFieldEdited(int tag);
     // Adding lines needs a contract without the rights.
     bool ContractMissing() const;
 
+    // The bill's counterparty requires own firms with its payer's DOP1 mark
+    // (MyOrgDOP1); empty: none.
+    const QString &dop1Mark(int page) const { return m_dop1Mark.at(std::size_t(page)); }
+
 private:
     bool isCounterpartySide(int side) const;
     bool lookupOrgByName(const QString &name, int tag);
+    // The organisation's columns of a _PARTNER row into ChosenOrg (VALUTA,
+    // DOP1, PayerRecNo and PayerChosen are left as they are).
+    void takeOrgRow(const QVariantMap &row);
+    // The bill's own firm follows the counterparty's payer DOP1 mark.
+    void chooseOwnFirmByMark();
 
     TDocEntryModel &m_entry;
     mrl::db::Database m_db;
+    std::array<QString, DocPageCount> m_dop1Mark;
 };
 
 // The number after the first "гк-" of Text; -9999 without one.

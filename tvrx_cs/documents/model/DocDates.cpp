@@ -4,6 +4,7 @@
 #include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 
+#include "client/ProgramSettings.h"
 #include "platform/base/Errors.h"
 #include "platform/base/InputText.h"
 #include "platform/db/Db.h"
@@ -238,6 +239,25 @@ bool TakeTaxInvoiceNumber(TDocEntryModel &entry, int page, int number)
     h.byBill = QString::number(number);
     entry.doc.values(page).AdditionalInfo.SCH_DATE = h.date.trimmed().left(20);
     return true;
+}
+
+void CalcControlDate(TDocEntryModel &entry, int page, int mode, std::optional<int> days)
+{
+    TPageHeader &h = entry.header(page);
+    h.controlTerm = QStringLiteral("00.00.0000");
+    if (mode == 0)
+        return;
+    const TCommonSettings &c = ProgramSettings().common;
+    const int pageDays = page == PageOutgoing ? c.Contrlr_Date : page == PageBill ? c.Contrl_Date : c.Contrlp_Date;
+    const bool pageSwitch = page == PageOutgoing ? c.YesContrlr_Date : page == PageBill ? c.YesContrl_Date : c.YesContrlp_Date;
+    const int n = mode == 1 || pageSwitch ? days.value_or(pageDays) : -1;
+    if (n < 0)
+        return;
+    QDate date = QDate::fromString(h.date.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (!date.isValid())
+        date = QDate::currentDate();
+    h.controlTerm = AddDaysSkipHolidays(n, entry.settings.windowBool(QStringLiteral("SrokBankDay")), date)
+                        .toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 } // namespace tvrx

@@ -90,4 +90,12 @@ class TDocEntryModel;
 // the document's date. False when nothing was chosen or the user kept his.
 bool TakeTaxInvoiceNumber(TDocEntryModel &entry, int page, int number);
 
+// The page's control term: mode 0 removes it ("00.00.0000"); otherwise the
+// page's days (Contrlr_Date, Contrl_Date, Contrlp_Date) or Days when given
+// are added to the document date (AddDaysSkipHolidays with SrokBankDay),
+// in mode 1 always, in any other mode only while the page's switch
+// (YesContrlr_Date, YesContrl_Date, YesContrlp_Date) is on. No term for
+// negative days; an unreadable document date counts as today.
+void CalcControlDate(TDocEntryModel &entry, int page, int mode, std::optional<int> days = std::nullopt);
+
 } // namespace tvrx

@@ -81,7 +81,11 @@ public:
 
     int RequestedKind = -1; // the kind asked by the last opening, -1 consumed
     bool RequestBillMode = false;
+    // What the window does with the register's choice when it is active
+    // again: 1 the role menu, 2 and 7 the field of that Tag + 2,
+    // kReturnToRequisites the requisites dialog shown again.
     int ReturnAction = 0;
+    static constexpr int kReturnToRequisites = 100;
     QList<int> SavedIds;
     // The corrected documents the last save replaced.
     QList<int> ReplacedIds;

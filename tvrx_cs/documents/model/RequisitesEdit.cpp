@@ -11,6 +11,7 @@
 #include "client/PendingChanges.h"
 #include "client/SaveConfig.h"
 #include "platform/base/Errors.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
@@ -267,6 +268,24 @@ bool ApplyRequisitesEdit(TDocEntryModel &entry, TRequisitesEdit &e, const TRequi
     return true;
 }
 
+namespace {
+
+// The register's code of the organisation whose Column equals Value in any
+// letter case (the register locates names and codes so); Value itself when
+// there is none, so that the register still looks for what was written.
+QString codeIgnoringCase(mrl::db::Database db, const char *column, const QString &value)
+{
+    const mrl::db::Dialect &d = db.dialect();
+    const QString code = db.scalar(QStringLiteral("SELECT MIN(N_USER) FROM _PARTNER WHERE %1 = %2")
+                                       .arg(d.upper(QLatin1String(column)), d.upper(QStringLiteral(":v"))),
+                                   {{"v", value}})
+                             .toString()
+                             .trimmed();
+    return code.isEmpty() && QLatin1String(column) == QLatin1String("N_USER") ? value : code;
+}
+
+} // namespace
+
 TRequisiteOrgPlace RequisiteOrganisationPlace(const TDocEntryModel &entry, const TRequisitesEdit &e, mrl::db::Database db)
 {
     if (e.chooseMode != 1 && e.chooseMode != 2)
@@ -275,16 +294,11 @@ TRequisiteOrgPlace RequisiteOrganisationPlace(const TDocEntryModel &entry, const
     if (text.isEmpty() || text == QStringLiteral("Он же")) {
         if (e.chooseMode == 1)
             return {entry.doc.values(e.page).OrgCode.trimmed(), QStringLiteral("N_USERPLAT"), entry.header(e.page).recipient};
-        return {db.scalar(QStringLiteral("SELECT MIN(N_USER) FROM _PARTNER WHERE NAME_USER = :n"),
-                          {{"n", entry.header(e.page).sender.trimmed()}})
-                    .toString()
-                    .trimmed(),
-                {},
-                {}};
+        return {codeIgnoringCase(db, "NAME_USER", entry.header(e.page).sender.trimmed()), {}, {}};
     }
     if (!text.startsWith(QLatin1Char('#')))
-        return {text, {}, {}};
-    const QString code = text.mid(1).section(QLatin1Char('#'), 0, 0).trimmed();
+        return {codeIgnoringCase(db, "N_USER", text), {}, {}};
+    const QString code = codeIgnoringCase(db, "N_USER", text.mid(1).section(QLatin1Char('#'), 0, 0).trimmed());
     bool numbered = false;
     const int payer = text.mid(1).section(QLatin1Char('#'), 1, 1).trimmed().toInt(&numbered);
     if (!numbered)

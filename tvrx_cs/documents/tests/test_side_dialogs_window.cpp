@@ -6,6 +6,7 @@
 
 #include "EntryWindowFixture.h"
 
+#include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/FormSettingsDialog.h"
 #include "tvrx_cs/documents/OutsideFormDialog.h"
@@ -44,6 +45,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -116,6 +118,39 @@ TEST_P(SideDialogsWindowTest, OrgButtonEditsTheBuyerAndRefusesAUsedNumber)
     EXPECT_TRUE(messages.join(u'\n').contains("777")) << messages.join(u'\n').toStdString();
     EXPECT_EQ(form->entry().header(PageOutgoing).byBill, QStringLiteral("778"));
     EXPECT_EQ(form->entry().doc.values(PageOutgoing).requisites.text("L_ADRESS_P"), QStringLiteral("Садовая, 48"));
+}
+
+// A receipt's tax-invoice number is the supplier's: a double-click on it
+// draws no number. The payment document's date menu puts the organisation
+// chosen in the register into the consignee, or leaves it.
+TEST_P(SideDialogsWindowTest, ReceiptNumberStaysTheSuppliersAndTheDateMenuFillsTheConsignee)
+{
+    TForm201 *form = openEntryPage(PageIncoming);
+    ASSERT_NE(form, nullptr);
+    TDocEntryModel &entry = form->entry();
+    entry.header(PageIncoming).byBill = QStringLiteral("С-15");
+    TRequisitesContext context;
+    context.db = db();
+    TFormRekvizID dialog(entry, OpenRequisitesEdit(entry, PageIncoming, 1, context), context, form);
+    ASSERT_EQ(dialog.EditNumSch->text(), QStringLiteral("С-15"));
+    QTest::mouseDClick(dialog.EditNumSch, Qt::LeftButton);
+    EXPECT_EQ(dialog.EditNumSch->text(), QStringLiteral("С-15"));
+    ASSERT_NE(dialog.PopupMenu1, nullptr);
+    PartnerChooserContext().chosenRow = {{"N_USER", "ГАСТРОНМ"}, {"NAME_USER", "Гастроном"}};
+    PartnerChooserContext().payerChosen = false;
+    const struct {
+        const char *item;
+        int mode;
+        const char *consignee;
+    } cases[] = {{"NNoFill", 1, ""}, {"NFillRequisites", 1, "#ГАСТРОНМ"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        dialog.EditG_Pol->clear();
+        dialog.edit().chooseMode = c.mode;
+        dialog.PopupMenu1->findChild<QAction *>(QString::fromLatin1(c.item))->trigger();
+        EXPECT_EQ(dialog.EditG_Pol->text(), QString::fromUtf8(c.consignee));
+    }
+    PartnerChooserContext() = {};
 }
 
 TEST_P(SideDialogsWindowTest, FormSettingsKeepThePrintChoiceAndOfferTheDesigner)

@@ -265,6 +265,83 @@ TEST_F(LotPickingTest, AnIncomingLineSplitsIntoSerialLots)
     }
 }
 
+// A split by the lots of a scanned file: a lot and its quantity per line
+// (an unreadable quantity makes the whole line the lot), the points shared
+// by quantity, a count other than the line's said; no file leaves the line.
+TEST_F(LotPickingTest, AnIncomingLineSplitsByTheLotsOfAFile)
+{
+    const struct {
+        const char *what;
+        std::optional<QStringList> file;
+        double qty;
+        bool split;
+        const char *lines;
+        bool mismatch;
+    } cases[] = {
+        {"quantities that add up", QStringList{"S1 2", "", "S2", "  S3 1  "}, 4, true, "S1 2 | S2 1 | S3 1", false},
+        {"a lot with a blank", QStringList{"S1 x2"}, 1, true, "S1 x2 1", false},
+        {"fewer scanned", QStringList{"S1", "S2"}, 3, true, "S1 1 | S2 1", true},
+        {"no file", std::nullopt, 3, false, " 3", false},
+        {"an empty file", QStringList{"", " "}, 3, false, " 3", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.resetLines(PageIncoming);
+        line(PageIncoming, c.qty).first();
+        asked.clear();
+        context.page = PageIncoming;
+        context.fromFile = true;
+        context.today = QDate(2026, 12, 31);
+        context.serialFile = [&c] { return c.file; };
+        TLotPicking pick(context);
+        EXPECT_EQ(pick.PickLotsCore(doc.lines(PageIncoming), true), c.split);
+        EXPECT_EQ(content(PageIncoming), QString::fromUtf8(c.lines));
+        EXPECT_EQ(asked, c.mismatch ? QStringList{"Несоответствие введенного и сканированного количества!"} : QStringList{});
+        mrl::data::DataSet &t = doc.lines(PageIncoming);
+        t.first();
+        if (c.split) {
+            EXPECT_DOUBLE_EQ(t.fieldByName("BALLS1").asFloat(), 2 * t.fieldByName("KOLC_PREDM").asFloat());
+            EXPECT_EQ(t.fieldByName("SROK_GODN").asDate(), QDate(2026, 12, 31)) << "no expiry: today";
+        }
+    }
+}
+
+// The field named for every serial line takes the one value given for it
+// (cancelled, the split line's), and the goods' two texts make the note.
+TEST_F(LotPickingTest, EverySerialLineTakesTheValueGivenForTheField)
+{
+    const struct {
+        std::optional<QString> given;
+        const char *value;
+    } cases[] = {{QStringLiteral("Партия-7"), "Партия-7"}, {std::nullopt, "своё"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        doc.resetLines(PageIncoming);
+        mrl::data::DataSet &t = line(PageIncoming, 2, QStringLiteral("A1"));
+        t.first();
+        t.edit();
+        t.fieldByName("S50P").setValue(QStringLiteral("своё"));
+        t.fieldByName("DOP2_ARTIC").setValue(QStringLiteral("Красный"));
+        t.fieldByName("DOP3_ARTIC").setValue(QStringLiteral("XL"));
+        t.post();
+        context.page = PageIncoming;
+        context.serialField = QStringLiteral("S50P");
+        context.serialSpecNote = true;
+        QStringList labels;
+        context.askSerialValue = [&c, &labels](const QString &label, const QString &current) {
+            labels << label + u'=' + current;
+            return c.given;
+        };
+        TLotPicking pick(context);
+        ASSERT_TRUE(pick.PickLotsCore(t, true));
+        EXPECT_EQ(labels, QStringList{t.fieldByName("S50P").displayLabel() + QStringLiteral("=своё")});
+        for (int row = 0; row < t.rowCount(); ++row) {
+            EXPECT_EQ(t.rowView(row).value("S50P").toString(), QString::fromUtf8(c.value)) << row;
+            EXPECT_EQ(t.rowView(row).value("PPRIM").toString(), QStringLiteral("Красный/XL")) << row;
+        }
+    }
+}
+
 TEST_F(LotPickingTest, MergingAsksOnceAboutOtherPrices)
 {
     const struct {

@@ -106,4 +106,36 @@ TEST_F(BillKindTest, RequestDocuments)
     }
 }
 
+// Choosing the bill kind: the tab and number label follow the caption of
+// unaccounted bills only when there is one; with SLCTSPRKTK an accounted
+// bill's group shows the document sum.
+TEST_F(BillKindTest, ChosenKindCaptions)
+{
+    const struct {
+        const char *caption;
+        bool special, accounted;
+        int digits;
+        const char *tab, *label, *group;
+    } cases[] = {
+        {"", false, false, 2, "", "", ""},
+        {"", true, true, 2, "", "", "Исх.сумма:1234.50"},
+        {"", true, false, 2, "", "", ""},
+        {"Счет-Проект", false, false, 2, "Счет-Проект", "Счет-Проект N", ""},
+        {"Счет-Проект", true, true, 0, "Счет", "Счет N", "Исх.сумма:1235"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.caption << " special " << c.special << " accounted " << c.accounted);
+        entry.env.billCaption = QString::fromUtf8(c.caption);
+        entry.env.specialMode = c.special;
+        entry.header(PageBill).accounted = c.accounted;
+        entry.doc.values(PageBill).RubDigits = c.digits;
+        const TBillKindCaptions got = BillKindCaptions(entry, PageBill, 1234.5);
+        EXPECT_EQ(got.tab, QString::fromUtf8(c.tab));
+        EXPECT_EQ(got.numberLabel, QString::fromUtf8(c.label));
+        EXPECT_EQ(got.group, QString::fromUtf8(c.group));
+    }
+    entry.env.billCaption = QStringLiteral("Счет-Проект");
+    EXPECT_TRUE(BillKindCaptions(entry, PageOutgoing, 1).tab.isEmpty()) << "only the bill page";
+}
+
 } // namespace

@@ -262,6 +262,8 @@ TEST_P(RequisitesEditTest, TheRegisterOpensOnTheConsigneeOrConsignor)
         {2, "Он же", "", "ВЕКТОР", ""},
         {2, "#ГАСТРОНМ", "", "ГАСТРОНМ", ""},
         {2, "#ГАСТРОНМ#12", "", "ГАСТРОНМ", "RECNO_PARTPLAT 12"},
+        {1, "", "продмарк", "ПРОДМАРК", ""},
+        {2, "#гастронм#12", "", "ГАСТРОНМ", "RECNO_PARTPLAT 12"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.consignee);
@@ -272,6 +274,11 @@ TEST_P(RequisitesEditTest, TheRegisterOpensOnTheConsigneeOrConsignor)
         EXPECT_EQ(place.code, QString::fromUtf8(c.code));
         EXPECT_EQ((place.payerColumn + u' ' + place.payerValue.toString()).trimmed(), QString::fromUtf8(c.payer));
     }
+    // The own firm written in other letters is the same consignor.
+    entry.header(PageOutgoing).sender = entry.header(PageOutgoing).sender.toUpper();
+    e.chooseMode = 2;
+    e.shipper.clear();
+    EXPECT_EQ(RequisiteOrganisationPlace(entry, e, db()).code, QStringLiteral("ВЕКТОР"));
 }
 
 TEST_P(RequisitesEditTest, AskingTheNumberingMethodDrawsNoNumber)
