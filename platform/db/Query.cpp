@@ -45,6 +45,9 @@ struct Query::Impl {
     QHash<QString, QMetaType::Type> typeByName; // lower-case column name
 
     detail::RawResult result;
+    // Columns found by a name as the caller spells it: rows read by name ask
+    // the same few names again on every row.
+    mutable QHash<QString, int> columnByName;
     bool executed = false;
     int current = -1;
     int rowCount = 0;
@@ -92,6 +95,7 @@ struct Query::Impl {
     {
         release();
         result = detail::RawResult();
+        columnByName.clear();
         executed = false;
         current = -1;
         rowCount = 0;
@@ -257,6 +261,7 @@ void Query::exec()
     }
     d->result = s.params.engine == Engine::SQLite ? detail::execSqlite(s, text, d->values, d->sql)
                                                   : detail::execPostgres(s, text, d->values, d->sql);
+    d->columnByName.clear();
     d->executed = true;
     if (wantsId) {
         // The RETURNING row is the id, not a result for the caller.
@@ -266,6 +271,7 @@ void Query::exec()
             d->result.insertId = QVariant();
         d->result.cells.clear();
         d->result.fields.clear();
+        d->columnByName.clear();
         d->result.columns = 0;
         d->result.isSelect = false;
         if (d->result.rowsAffected < 0)
@@ -354,9 +360,14 @@ int Query::fieldCount() const
 
 int Query::indexOf(const QString &name) const
 {
+    const auto known = d->columnByName.constFind(name);
+    if (known != d->columnByName.cend())
+        return *known;
     for (int i = 0; i < d->result.fields.size(); ++i)
-        if (d->result.fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+        if (d->result.fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0) {
+            d->columnByName.insert(name, i);
             return i;
+        }
     return -1;
 }
 

@@ -400,6 +400,29 @@ TEST_P(QueryTest, OpenResultsCountAndSurviveOtherStatements)
     EXPECT_FALSE(empty.scalar().isValid());
 }
 
+// Rows read by name find the columns of the statement run last, in any case,
+// when one query object runs texts whose columns stand in other places.
+TEST_P(QueryTest, ColumnsByNameFollowTheStatementRunLast)
+{
+    Query q(db(), "SELECT 1 AS A, 2 AS B");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value("B").toInt(), 2);
+    EXPECT_EQ(q.value("a").toInt(), 1);
+    q.prepare("SELECT 3 AS B, 4 AS C, 5 AS A");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value("B").toInt(), 3);
+    EXPECT_EQ(q.value("a").toInt(), 5);
+    EXPECT_EQ(q.indexOf("c"), 1);
+    q.prepare("SELECT 6 AS C");
+    q.exec();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.indexOf("B"), -1);
+    EXPECT_THROW(q.value("a"), mrl::InternalError);
+    EXPECT_EQ(q.value("C").toInt(), 6);
+}
+
 // The server's own texts of every type it writes, at their edges, read as
 // the query layer types them; what is no value of its type stays its text.
 TEST_P(QueryTest, ServerTextsReadExactlyAsTheirTypes)

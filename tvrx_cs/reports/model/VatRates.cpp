@@ -372,19 +372,25 @@ private:
             upToEnd = QStringLiteral(" AND p.DATE_P_POR < :nds_to");
         }
         const QString sum = QStringLiteral("COALESCE(pm.SUM_PREDM, 0)"), vat = QStringLiteral("ABS(COALESCE(pm.NALOGMONEY, 0))");
+        // Each line group is classed where it is made and summed into its
+        // document's record at once: a grouping by document and class
+        // between the two would sort the groups once more.
         return QStringLiteral(
                    "SELECT 0, c.id, 0, 0, 0, 0, SUM(c.s), SUM(c.v), SUM(CASE WHEN c.k = 0 THEN c.s END),"
                    " SUM(CASE WHEN c.k = 10 THEN c.s END), SUM(CASE WHEN c.k = 10 THEN c.v END),"
                    " SUM(CASE WHEN c.k IN (18, 19, 20) THEN c.s END), SUM(CASE WHEN c.k IN (18, 19, 20) THEN c.v END)"
-                   " FROM (SELECT g.id, %1 AS k, SUM(g.s) AS s, SUM(g.v) AS v FROM (SELECT m.UNICUM_NUM AS id,"
-                   " SUM(COALESCE(m.SUM_PREDM, 0)) AS s, SUM(ABS(COALESCE(m.NALOGMONEY, 0))) AS v,"
-                   " SUM(ABS(COALESCE(m.NAL_PR_RUB, 0))) AS t FROM SCL_MOVE m WHERE m.UNICUM_NUM IN (SELECT id FROM d)"
-                   " GROUP BY m.UNICUM_NUM, m.NAME_PREDM, m.ID_SCLAD) g GROUP BY 1, 2) c GROUP BY c.id"
+                   " FROM (SELECT m.UNICUM_NUM AS id, SUM(COALESCE(m.SUM_PREDM, 0)) AS s,"
+                   " SUM(ABS(COALESCE(m.NALOGMONEY, 0))) AS v, %1 AS k FROM SCL_MOVE m"
+                   " WHERE m.UNICUM_NUM IN (SELECT id FROM d) GROUP BY m.UNICUM_NUM, m.NAME_PREDM, m.ID_SCLAD) c"
+                   " GROUP BY c.id"
                    " UNION ALL SELECT 1, pm.UNICUM_NUM, %2, %3, CASE WHEN pm.DATE_PREDM >= :nds_2004 THEN 1 ELSE 0 END,"
                    " CASE WHEN p.DATE_P_POR < :nds_2004b THEN 1 ELSE 0 END, SUM(%4), SUM(%5), 0, 0, 0, 0, 0"
                    " FROM SCL_PMOV pm JOIN SCL_PLAT p ON p.UNICUM_PLT = pm.UNICUM_PLT"
                    " WHERE pm.UNICUM_NUM IN (SELECT id FROM d)%6 GROUP BY 1, 2, 3, 4, 5, 6")
-            .arg(ndsRateClass(ndsRate(QStringLiteral("g.s"), QStringLiteral("g.v"), QStringLiteral("g.t")), QStringLiteral("g.s")),
+            .arg(ndsRateClass(ndsRate(QStringLiteral("SUM(COALESCE(m.SUM_PREDM, 0))"),
+                                      QStringLiteral("SUM(ABS(COALESCE(m.NALOGMONEY, 0)))"),
+                                      QStringLiteral("SUM(ABS(COALESCE(m.NAL_PR_RUB, 0)))")),
+                              QStringLiteral("SUM(COALESCE(m.SUM_PREDM, 0))")),
                  ndsRateClass(ndsRate(sum, vat, QStringLiteral("ABS(COALESCE(pm.NAL_PR_RUB, 0))")), sum),
                  ndsPaidPart(dialect(), within), sum, vat, upToEnd);
     }

@@ -81,14 +81,22 @@ TMoveReportOptions::TMoveReportOptions()
         m_choices.insert(moveKey(QLatin1String(c.key)), c.byDefault);
 }
 
+const QString &TMoveReportOptions::storedKey(const QString &asked) const
+{
+    auto it = m_storedKeys.constFind(asked);
+    if (it == m_storedKeys.cend())
+        it = m_storedKeys.insert(asked, moveKey(asked));
+    return *it;
+}
+
 bool TMoveReportOptions::Flag(const QString &key) const
 {
-    return m_flags.value(moveKey(key));
+    return m_flags.value(storedKey(key));
 }
 
 int TMoveReportOptions::Choice(const QString &key) const
 {
-    return m_choices.value(moveKey(key));
+    return m_choices.value(storedKey(key));
 }
 
 QString TMoveReportOptions::Caption(const QString &key) const

@@ -80,9 +80,13 @@ private:
     void applyTotalsOnly();
     void applyBatches();
     void applyAverageRest();
+    // The lower-case key of a key as asked: the report asks the same few
+    // options for each of its rows, so each spelling is lowered once.
+    const QString &storedKey(const QString &asked) const;
 
     QHash<QString, bool> m_flags;  // lower-case key
     QHash<QString, int> m_choices; // lower-case key
+    mutable QHash<QString, QString> m_storedKeys;
     QSet<QString> m_disabled;
     QString m_postFrom, m_postTo, m_stamps;
     bool m_canSeeUch = true;

@@ -184,10 +184,11 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
     }
 
     // The lines of those payments and documents.
+    QVariantMap lineParams;
+    QString lineWhere = QStringLiteral(" FROM SCL_PMOV WHERE (1>0)");
     {
-        QVariantMap params;
-        QString sql = QStringLiteral("SELECT UNICUM_NUM, UNICUM_PLT, DATE_PREDM, TYPDOCM_PR, NALOGMONEY, SUM_PREDM,"
-                                     " ID_SCLAD, NAME_PREDM, VOZVRAT_PR, NAL_PR_RUB, PARTIA FROM SCL_PMOV WHERE (1>0)");
+        QVariantMap &params = lineParams;
+        QString &sql = lineWhere;
         sql += bookWarehouses(d, in, s, QStringLiteral("ID_SCLAD"), params);
         if (dated) {
             sql += QStringLiteral(" AND (UNICUM_PLT IN (SELECT UNICUM_PLT FROM SCL_PLAT WHERE DATE_P_POR < :vb_end)"
@@ -197,8 +198,9 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
             params.insert(QStringLiteral("vb_end_d"), end);
             params.insert(QStringLiteral("vb_end_sf"), end);
         }
-        sql += QStringLiteral(" ORDER BY UNICUM_NUM, UNICUM_PLT, RECNO");
-        Query q(db, sql);
+        Query q(db, QStringLiteral("SELECT UNICUM_NUM, UNICUM_PLT, DATE_PREDM, TYPDOCM_PR, NALOGMONEY, SUM_PREDM,"
+                                   " ID_SCLAD, NAME_PREDM, VOZVRAT_PR, NAL_PR_RUB, PARTIA")
+                        + sql + QStringLiteral(" ORDER BY UNICUM_NUM, UNICUM_PLT, RECNO"));
         q.bindAll(params);
         q.exec();
         while (q.next()) {
@@ -257,8 +259,13 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
         }
     }
     {
-        Query q(db, QStringLiteral("SELECT COD_ARTIC, ID_SCLAD, NAL1_ART, NAL2_ART FROM SCL_ARTC WHERE NDS_TORGN = :t"));
-        q.bind(QStringLiteral("t"), true);
+        // Only the articles of the lines read are asked for: found by their
+        // key, not by a pass over the whole catalogue.
+        Query q(db, QStringLiteral("SELECT COD_ARTIC, ID_SCLAD, NAL1_ART, NAL2_ART FROM SCL_ARTC WHERE NDS_TORGN = :vb_margin"
+                                   " AND COD_ARTIC IN (SELECT NAME_PREDM%1)")
+                        .arg(lineWhere));
+        lineParams.insert(QStringLiteral("vb_margin"), true);
+        q.bindAll(lineParams);
         q.exec();
         while (q.next())
             data.marginArticles.insert(q.value(0).toString() + QLatin1Char('\n') + q.value(1).toString(),
