@@ -461,9 +461,9 @@ TEST_P(MainMenuWindowsTest, EntryWindowTakesTheCounterpartyChosenInTheRegister)
     EXPECT_TRUE(entry->entry().doc.values(0).OrgCode.isEmpty());
 }
 
-// "Орг-ции" opens the requisites of the page's counterparty: the buyer of
-// an outgoing invoice.
-TEST_P(MainMenuWindowsTest, EntryWindowsOrgButtonOpensTheBuyersRequisites)
+// The requisites button beside "Кому" opens the requisites of the page's
+// counterparty: the buyer of an outgoing invoice.
+TEST_P(MainMenuWindowsTest, EntryWindowsBuyerButtonOpensTheBuyersRequisites)
 {
     ShowDocEntry(0);
     QApplication::processEvents();
@@ -479,7 +479,7 @@ TEST_P(MainMenuWindowsTest, EntryWindowsOrgButtonOpensTheBuyersRequisites)
             d->reject();
         }
     });
-    entry->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+    entry->findChild<QAbstractButton *>(QStringLiteral("SpeedButtonRekvRsh1"))->click();
     EXPECT_FALSE(messages.contains(FunctionNotAvailableText()));
     EXPECT_EQ(caption, QStringLiteral("Реквизиты покупателя"));
     EXPECT_EQ(buyer, entry->entry().header(0).recipient);

@@ -71,6 +71,46 @@ QString numberText(const std::function<QVariant(const char *)> &col)
     return col("N_PLAT_POR").toString().trimmed() + col("DOPN_SCHET").toString().trimmed();
 }
 
+// The number, suffix, date and references a document brings to a page of
+// another kind, by the settings.
+void patternRules(TDocEntryModel &entry, int page, const std::function<QVariant(const char *)> &col,
+                  const TLoadRequest &request)
+{
+    TPageHeader &h = entry.header(page);
+    const TInpDocSettings &set = entry.settings;
+    const QString kind = col("TYPE_DOC").toString().trimmed();
+    const bool bill = kind == QStringLiteral("С");
+    const QString number = numberText(col);
+    const QString baseText = number + u' ' + dateText(col("DATE_P_POR")).left(10);
+    if (page != PageBill && bill && set.windowBool(QStringLiteral("NSch2Dop")))
+        h.suffix = QLatin1Char('/') + number;
+    if (page != PageBill && !bill && set.windowBool(QStringLiteral("Num2OsnVzvr")) &&
+        ((page == PageOutgoing && kind == QStringLiteral("П")) || (page == PageIncoming && kind == QStringLiteral("Р"))))
+        h.basis = baseText + h.basis;
+    if (page == PageOutgoing && bill && !request.fromArchive) {
+        // An invoice drawn from a bill is dated today, numbered as the bill when the setting says so.
+        h.date = entry.env.workstationDate().toString(QStringLiteral("dd.MM.yyyy"));
+        const int fromBill = set.windowInt(QStringLiteral("NumRNfromSch"));
+        if (fromBill > 0) {
+            h.number = col("N_PLAT_POR").toString();
+            h.suffix = col("DOPN_SCHET").toString();
+        }
+        if (fromBill == 2)
+            h.byBill = number;
+    }
+    if (set.windowBool(QStringLiteral("ZagrDopN")))
+        h.suffix = col("DOPN_SCHET").toString();
+    if (set.windowBool(QStringLiteral("MaxFas")) || (set.windowBool(QStringLiteral("FRS")) && bill && request.correction))
+        h.byBill = col("NUMSCHETPL").toString();
+    if (page == PageIncoming && kind == QStringLiteral("Р") && !request.fromArchive && entry.env.specialMode) {
+        // The receipt of an own shop's invoice: its number a million on, the sender's code in six places.
+        h.number = QString::number(col("N_PLAT_POR").toLongLong() + 1000000);
+        h.throughWhom = PaddedThroughWhom(col("CHERZ_KOGO").toString());
+        entry.doc.setComboText(page, TGoodsDocument::ComboText::OperationKind, QString());
+        h.byBill.clear();
+    }
+}
+
 // What a document brings to a page of another kind, and the kind of a bill
 // drawn into the bill page.
 void fillHeaderRules(TDocEntryModel &entry, int page, const std::function<QVariant(const char *)> &col,
@@ -106,6 +146,7 @@ void fillHeaderRules(TDocEntryModel &entry, int page, const std::function<QVaria
                 h.byBill = number;
         }
     }
+    patternRules(entry, page, col, request);
     if (page != PageBill && !h.basis.trimmed().isEmpty() && EntryFunctionDenied(QStringLiteral("Sch2NaklOsn")))
         h.basisEditable = false;
     if (page == PageIncoming && !request.fromArchive && kind == QStringLiteral("Р")) {
@@ -139,8 +180,15 @@ void fillHeader(TDocEntryModel &entry, int page, const mrl::db::ResultTable &hea
     auto col = [&head](const char *name) { return head.value(0, QString::fromLatin1(name)); };
     const bool incoming = page == PageIncoming || page == PageAssembly;
     if (!request.appendLines) {
-        h.number = col("N_PLAT_POR").toString();
-        h.suffix = col("DOPN_SCHET").toString();
+        // A correction keeps the document's number; a pattern of a new
+        // document is numbered as a new one is.
+        if (request.correction) {
+            h.number = col("N_PLAT_POR").toString();
+            h.suffix = col("DOPN_SCHET").toString();
+        } else {
+            h.number.clear();
+            h.suffix = NewDocSuffix(entry.settings, page, entry.env.workstationDate());
+        }
         h.date = dateText(col("DATE_P_POR"));
         (incoming ? h.sender : h.recipient) = col("ORGANIZNKL").toString();
         (incoming ? h.recipient : h.sender) = col("MY_ORGANIZ").toString();
@@ -545,6 +593,15 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
     if (!request.appendLines && page == PageBill && state.PaidBillAccounting && entry.paidBillLoaded)
         entry.paidBillLoaded(page);
     return true;
+}
+
+QString PaddedThroughWhom(const QString &throughWhom)
+{
+    if (throughWhom.isEmpty() || throughWhom.startsWith(u'#'))
+        return throughWhom;
+    const qsizetype hash = throughWhom.indexOf(u'#');
+    const qsizetype k = hash < 0 ? throughWhom.size() : hash;
+    return QLatin1Char('1') + QString(std::max<qsizetype>(0, 6 - k), u'0') + throughWhom;
 }
 
 } // namespace tvrx

@@ -32,6 +32,11 @@ inline constexpr const char *kBillMayBeUnpaidText = "Обратите внима
 // there): the page is left as it was.
 bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, const TLoadRequest &request);
 
+// The through-whom of a receipt made from an outgoing invoice in the
+// SLCTSPRKTK mode: "1" and zeros before the code in front of its "#", so
+// that the code takes six places; one beginning with "#" stays.
+QString PaddedThroughWhom(const QString &throughWhom);
+
 // The page's price before mark-up and taxes from a stored line: Price with
 // mark-up and taxes, the line's tax sums T1 (taxes) and T2 (sales tax),
 // its quantity and mark-up percent, rounded to Digits.
