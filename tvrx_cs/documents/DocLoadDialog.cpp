@@ -124,11 +124,23 @@ void noteLoadedDocuments(TForm201 &form, int page, const QList<int> &loaded, boo
     form.ShowLoadedPage(page);
 }
 
+} // namespace
+
+std::function<bool()> &UnpaidFilterTicked()
+{
+    static std::function<bool()> ticked = [] {
+        const QAction *item = MainForm() ? MainForm()->menuItem(QString::fromLatin1(filter_item::Unpaid)) : nullptr;
+        return item && item->isChecked();
+    };
+    return ticked;
+}
+
+namespace {
+
 bool loadAllDocuments(TForm201 &form, int page, const QList<int> &ids, bool archive)
 {
     // A register of unpaid documents may bring only what is still unpaid of them.
-    const QAction *unpaidFilter = MainForm() ? MainForm()->menuItem(QString::fromLatin1(filter_item::Unpaid)) : nullptr;
-    const bool onlyUnpaid = unpaidFilter && unpaidFilter->isChecked() &&
+    const bool onlyUnpaid = UnpaidFilterTicked() && UnpaidFilterTicked()() &&
                             AskEntry({QStringLiteral("Загружать только неоплаченные товары?"), TPromptKind::Confirmation,
                                       {AnswerYes, AnswerNo}}) == AnswerYes;
     if (!onlyUnpaid && ids.size() >= 10 &&

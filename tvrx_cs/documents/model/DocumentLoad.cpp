@@ -317,21 +317,22 @@ double netOfTaxes(double sum, double t1, double t2)
     return x;
 }
 
-// Merges a stored row of an appended document into the equal page line: the
-// quantities add up and the mark-up is made so the line's sum is both
-// documents' sums. False when a correction would change the mark-up.
+// Merges a stored row of an appended document, its Share (the unpaid part)
+// of it, into the equal page line: the quantities add up and the mark-up is
+// made so the line's sum is both documents' sums. False when a correction
+// would change the mark-up.
 bool mergeIntoLine(TDocEntryModel &entry, int page, mrl::data::DataSet &lines,
-                   const std::function<QVariant(const char *)> &col, bool issued, bool correction)
+                   const std::function<QVariant(const char *)> &col, bool issued, bool correction, double share)
 {
     const bool roubles = entry.header(page).inRoubles;
-    double q = col("KOLC_PREDM").toDouble();
+    double q = col("KOLC_PREDM").toDouble() * share;
     if (issued)
         q = -q;
     lines.edit();
     setField(lines, "TREB_PREDM", lines.fieldByName(QStringLiteral("TREB_PREDM")).asFloat() + col("KOLTREB_PR").toDouble());
     const double quantity = lines.fieldByName(QStringLiteral("KOLC_PREDM")).asFloat() + q;
-    double x = roubles ? netOfTaxes(col("SUM_PREDM").toDouble(), col("NALOGMONEY").toDouble(), col("NAL_PR_RUB").toDouble())
-                       : netOfTaxes(col("SUM_VALUT").toDouble(), col("NALOGVALUT").toDouble(), col("NAL_PR_VAL").toDouble());
+    double x = share * (roubles ? netOfTaxes(col("SUM_PREDM").toDouble(), col("NALOGMONEY").toDouble(), col("NAL_PR_RUB").toDouble())
+                                : netOfTaxes(col("SUM_VALUT").toDouble(), col("NALOGVALUT").toDouble(), col("NAL_PR_VAL").toDouble()));
     if (issued)
         x = -x;
     const double price = lines.fieldByName(QString::fromLatin1(roubles ? "Cena_PREDM" : "CENA_VALUT")).asFloat();
@@ -344,7 +345,7 @@ bool mergeIntoLine(TDocEntryModel &entry, int page, mrl::data::DataSet &lines,
     const double oldMarkup = lines.fieldByName(QStringLiteral("Nacenka")).asFloat();
     setField(lines, "KOLC_PREDM", quantity);
     // The sums and taxes of both documents, so the totals need no handler to follow.
-    const double sign = issued ? -1 : 1;
+    const double sign = issued ? -share : share;
     for (const auto &[field, column] : {std::pair{"Sum_PREDM", "SUM_PREDM"}, std::pair{"sumvaltovar", "SUM_VALUT"},
                                         std::pair{"nalogMONEY", "NALOGMONEY"}, std::pair{"NALOGVALUT", "NALOGVALUT"},
                                         std::pair{"NAL_PR_RUB", "NAL_PR_RUB"}, std::pair{"NAL_PR_VAL", "NAL_PR_VAL"},
@@ -389,7 +390,7 @@ void fillLines(TDocEntryModel &entry, int page, const mrl::db::ResultTable &rows
                                        col("PARTIA").toString(), col("SROK").toDate());
             if (same >= 0) {
                 lines.setCurrentRow(same);
-                if (!mergeIntoLine(entry, page, lines, col, issued, request.correction)) {
+                if (!mergeIntoLine(entry, page, lines, col, issued, request.correction, unpaidShare)) {
                     WarnEntry(QStringLiteral("Арт.") + col("NAME_PREDM").toString() +
                               QStringLiteral(": Разные цены. Объединение невозможно"));
                     entry.doc.UpdatingLine = wasUpdating;

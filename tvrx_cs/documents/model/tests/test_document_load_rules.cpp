@@ -212,6 +212,88 @@ TEST_P(DocumentLoadRulesTest, ABillDrawnIntoAnInvoiceTakesItsBasisAsTheSettingSa
     }
 }
 
+// The number a load leaves on the page: a correction keeps the document's,
+// a pattern is numbered as a new document (NumMes) unless a setting takes the
+// bill's; an invoice drawn from a bill is dated today.
+TEST_P(DocumentLoadRulesTest, TheNumberAndDateOfALoadedDocument)
+{
+    const auto column = [this](const char *name, int id) {
+        return db().scalar(QStringLiteral("SELECT %1 FROM SCL_NAKL WHERE UNICUM_NUM = :id").arg(QLatin1String(name)),
+                           {{"id", id}});
+    };
+    const int invoice = srv::DemoRoubleInvoiceId, bill = srv::DemoBillId;
+    db().exec("UPDATE SCL_NAKL SET DOPN_SCHET = 'к', OPLATA_SCH = :p WHERE UNICUM_NUM = :id", {{"p", true}, {"id", bill}});
+    const QString billNumber = column("N_PLAT_POR", bill).toString().trimmed() + QStringLiteral("к");
+    const QDate today = QDate::currentDate();
+    entry.env.workstationDate = [today] { return today; };
+    const QString month = QStringLiteral("/%1").arg(today.month());
+    const QString invoiceBill = column("NUMSCHETPL", invoice).toString().trimmed();
+    const struct {
+        const char *what;
+        int page, id;
+        bool correction;
+        std::vector<std::pair<const char *, int>> settings; // window keys
+        QString number, suffix, byBill;
+        bool dated; // today, else the document's date
+    } cases[] = {
+        {"a correction keeps its number", PageOutgoing, invoice, true, {}, column("N_PLAT_POR", invoice).toString(),
+         column("DOPN_SCHET", invoice).toString(), invoiceBill, false},
+        {"a copy is numbered anew", PageOutgoing, invoice, false, {}, "", month, invoiceBill, false},
+        {"the copy keeps the suffix (ZagrDopN)", PageOutgoing, invoice, false, {{"ZagrDopN", 1}}, "",
+         column("DOPN_SCHET", invoice).toString(), invoiceBill, false},
+        {"a bill into an invoice", PageOutgoing, bill, false, {}, "", month, billNumber, true},
+        {"numbered as the bill (NumRNfromSch 2)", PageOutgoing, bill, false, {{"NumRNfromSch", 2}},
+         column("N_PLAT_POR", bill).toString(), "к", billNumber, true},
+        {"the bill's number as suffix (NSch2Dop)", PageIncoming, bill, false, {{"NSch2Dop", 1}}, "", "/" + billNumber,
+         billNumber, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *key : {"ZagrDopN", "NumRNfromSch", "NSch2Dop", "FRS", "MaxFas", "OsnSchNacl"})
+            entry.settings.setWindowValue(QLatin1String(key), 0);
+        for (const auto &[key, value] : c.settings)
+            entry.settings.setWindowValue(QLatin1String(key), value);
+        entry.settings.setPageValue("NumMes", c.page, 1);
+        entry.header(c.page) = TPageHeader{};
+        entry.doc.state(c.page).DocId = c.correction ? c.id : 0;
+        ASSERT_TRUE(LoadDocumentInto(entry, c.page, db(), {c.id, false, false, c.correction}));
+        const TPageHeader &h = entry.header(c.page);
+        EXPECT_EQ(h.number, c.number);
+        EXPECT_EQ(h.suffix, c.suffix);
+        EXPECT_EQ(h.byBill.trimmed(), c.byBill);
+        EXPECT_EQ(h.date, (c.dated ? today : column("DATE_P_POR", c.id).toDate()).toString("dd.MM.yyyy"));
+    }
+}
+
+// The receipt of an own shop's outgoing invoice in the SLCTSPRKTK mode: the
+// number a million on, the through-whom code in six places, no kind or bill.
+TEST_P(DocumentLoadRulesTest, AnOwnShopsInvoiceIntoAReceipt)
+{
+    const struct {
+        const char *throughWhom, *padded;
+    } codes[] = {
+        {"AB#Склад", "10000AB#Склад"}, {"1234567#x", "11234567#x"}, {"#7", "#7"}, {"", ""}, {"КОД", "1000КОД"},
+    };
+    for (const auto &c : codes)
+        EXPECT_EQ(PaddedThroughWhom(QString::fromUtf8(c.throughWhom)), QString::fromUtf8(c.padded)) << c.throughWhom;
+
+    const int id = srv::DemoRoubleInvoiceId;
+    db().exec("UPDATE SCL_NAKL SET N_PLAT_POR = 1234, CHERZ_KOGO = 'AB#Склад', NUMSCHETPL = 'С-5' WHERE UNICUM_NUM = :id",
+              {{"id", id}});
+    entry.env.specialMode = true;
+    ASSERT_TRUE(LoadDocumentInto(entry, PageIncoming, db(), {id, false, false, false}));
+    EXPECT_EQ(entry.header(PageIncoming).number, "1001234");
+    EXPECT_EQ(entry.header(PageIncoming).throughWhom, "10000AB#Склад");
+    EXPECT_EQ(entry.header(PageIncoming).byBill, "");
+    EXPECT_EQ(entry.doc.comboText(PageIncoming, TGoodsDocument::ComboText::OperationKind), "");
+    // Without the mode the invoice's own texts stay.
+    entry.env.specialMode = false;
+    ASSERT_TRUE(LoadDocumentInto(entry, PageIncoming, db(), {id, false, false, false}));
+    EXPECT_EQ(entry.header(PageIncoming).number, "");
+    EXPECT_EQ(entry.header(PageIncoming).throughWhom, "AB#Склад");
+    EXPECT_EQ(entry.header(PageIncoming).byBill.trimmed(), "С-5");
+}
+
 MAREL_DB_ENGINES(DocumentLoadRulesTest);
 
 } // namespace
