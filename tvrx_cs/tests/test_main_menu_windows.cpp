@@ -461,6 +461,24 @@ TEST_P(MainMenuWindowsTest, EntryWindowTakesTheCounterpartyChosenInTheRegister)
     EXPECT_TRUE(entry->entry().doc.values(0).OrgCode.isEmpty());
 }
 
+// The button "Орг-ции" opens the register as the same chooser.
+TEST_P(MainMenuWindowsTest, EntryWindowsOrgButtonOpensTheRegisterAsItsChooser)
+{
+    ShowDocEntry(2);
+    QApplication::processEvents();
+    auto *entry = qobject_cast<TForm201 *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(entry, nullptr);
+    messages.clear();
+    entry->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    auto *partners = qobject_cast<TOrganization *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(partners, nullptr);
+    EXPECT_TRUE(partners->command(QStringLiteral("NSelect"))->isEnabled());
+    EXPECT_EQ(entry->entry().ReturnAction, 1);
+    CloseAllChildWindows(form());
+}
+
 // The requisites button beside "Кому" opens the requisites of the page's
 // counterparty: the buyer of an outgoing invoice.
 TEST_P(MainMenuWindowsTest, EntryWindowsBuyerButtonOpensTheBuyersRequisites)

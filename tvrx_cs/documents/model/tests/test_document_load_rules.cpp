@@ -265,6 +265,25 @@ TEST_P(DocumentLoadRulesTest, TheNumberAndDateOfALoadedDocument)
     }
 }
 
+// An outgoing invoice taken back on the receipt page keeps its basis, which
+// with Num2OsnVzvr starts with the invoice's number and date.
+TEST_P(DocumentLoadRulesTest, AReturnsBasisNamesTheInvoiceWhenTheSettingSays)
+{
+    const int id = srv::DemoRoubleInvoiceId;
+    db().exec("UPDATE SCL_NAKL SET OSNOVANIE = 'Договор 5', N_PLAT_POR = 77, DOPN_SCHET = 'в' WHERE UNICUM_NUM = :id",
+              {{"id", id}});
+    const QString date = db().scalar("SELECT DATE_P_POR FROM SCL_NAKL WHERE UNICUM_NUM = :id", {{"id", id}})
+                             .toDate()
+                             .toString("dd.MM.yyyy");
+    for (const auto &[setting, basis] : {std::pair{0, QStringLiteral("Договор 5")},
+                                         std::pair{1, QStringLiteral("77в ") + date + QStringLiteral("Договор 5")}}) {
+        SCOPED_TRACE(setting);
+        entry.settings.setWindowValue("Num2OsnVzvr", setting);
+        ASSERT_TRUE(LoadDocumentInto(entry, PageIncoming, db(), {id, false, false, false}));
+        EXPECT_EQ(entry.header(PageIncoming).basis, basis);
+    }
+}
+
 // The receipt of an own shop's outgoing invoice in the SLCTSPRKTK mode: the
 // number a million on, the through-whom code in six places, no kind or bill.
 TEST_P(DocumentLoadRulesTest, AnOwnShopsInvoiceIntoAReceipt)
