@@ -168,6 +168,9 @@ public:
     // Pressing "Сохрн" on the current page.
     bool SaveCurrent();
 
+    // Whether the bill page's "Документ" could be changed when the window was made.
+    bool BillAccountedEnabledAtCreation() const { return m_billAccountedEnabled; }
+
     // "Полная": the middle header panel; the state is kept as the page's
     // FormOnNewDoc while the page has no lines.
     bool ToggleFullForm();

@@ -203,7 +203,11 @@ void fillHeader(TDocEntryModel &entry, int page, const mrl::db::ResultTable &hea
         // Whether the bill's info was loaded while the page showed "accounted".
         entry.doc.state(page).BillInfoAccounted = page == PageBill && request.correction && h.accounted &&
                                                   !h.info.trimmed().isEmpty();
-        h.accounted = col("STND_UCHET").toBool();
+        h.accounted = LoadedAccounted(entry, page, col("TYPE_DOC").toString().trimmed() == QStringLiteral("С"),
+                                      col("STND_UCHET").toBool(), request.correction);
+        if (page == PageBill)
+            h.accountedEnabled = entry.BillAccountedEnabledAtCreation() && !EntryFunctionDenied(QStringLiteral("CreNUSch")) &&
+                                 (!request.correction || h.accounted || !EntryFunctionDenied(QStringLiteral("ChngNoUch")));
         h.cash = col("NOT_NAL").toBool();
         h.inRoubles = col("VALUTROUBL").toBool();
         const QString control = dateText(col("CONTRLDATE"));
@@ -603,6 +607,20 @@ QString PaddedThroughWhom(const QString &throughWhom)
     const qsizetype hash = throughWhom.indexOf(u'#');
     const qsizetype k = hash < 0 ? throughWhom.size() : hash;
     return QLatin1Char('1') + QString(std::max<qsizetype>(0, 6 - k), u'0') + throughWhom;
+}
+
+bool LoadedAccounted(const TDocEntryModel &entry, int page, bool bill, bool storedAccounted, bool correction)
+{
+    const TInpDocSettings &set = entry.settings;
+    const int billsAs = set.windowInt(QStringLiteral("LoadSchUch"));
+    if (!correction) {
+        if (page == PageBill &&
+            ((set.windowBool(QStringLiteral("LoadSchNeUch")) && !bill) || EntryFunctionDenied(QStringLiteral("CreNUSch"))))
+            return false;
+        if ((billsAs < 0 && bill) || set.pageInt(QStringLiteral("NotUchet"), page) > 1)
+            return false;
+    }
+    return storedAccounted || (billsAs > 0 && bill && !correction);
 }
 
 } // namespace tvrx

@@ -7,6 +7,7 @@
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/DocumentLoad.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
 
 #include "client/ConfigType.h"
 #include "client/SaveConfig.h"
@@ -19,6 +20,7 @@
 #include "testing/QStringPrinter.h"
 
 #include <QDate>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -263,6 +265,64 @@ TEST_P(DocumentLoadRulesTest, TheNumberAndDateOfALoadedDocument)
         EXPECT_EQ(h.byBill.trimmed(), c.byBill);
         EXPECT_EQ(h.date, (c.dated ? today : column("DATE_P_POR", c.id).toDate()).toString("dd.MM.yyyy"));
     }
+}
+
+// The "Документ" radio a load leaves: settings and the CreNUSch right may
+// make a new document from it non-accounted, LoadSchUch may account a bill;
+// a correction shows the stored state, and on the bill page it may be
+// changed back only with ChngNoUch.
+TEST_P(DocumentLoadRulesTest, TheAccountedStateOfALoadedDocument)
+{
+    QSet<QString> denied;
+    SetRightsQuestion([&denied](const QString &code) { return !denied.contains(code); });
+    const struct {
+        const char *what;
+        int page;
+        bool bill, stored, correction;
+        std::vector<std::pair<const char *, int>> settings; // window keys, and NotUchet of the page
+        QSet<QString> denied;
+        bool accounted;
+    } cases[] = {
+        {"as stored", PageOutgoing, false, true, false, {}, {}, true},
+        {"non-accounted as stored", PageOutgoing, false, false, false, {}, {}, false},
+        {"an invoice as a bill (LoadSchNeUch)", PageBill, false, true, false, {{"LoadSchNeUch", 1}}, {}, false},
+        {"a bill stays (LoadSchNeUch)", PageBill, true, true, false, {{"LoadSchNeUch", 1}}, {}, true},
+        {"no accounted bills (CreNUSch)", PageBill, true, true, false, {}, {"CreNUSch"}, false},
+        {"bills not accounted (LoadSchUch -1)", PageOutgoing, true, true, false, {{"LoadSchUch", -1}}, {}, false},
+        {"bills accounted (LoadSchUch 1)", PageOutgoing, true, false, false, {{"LoadSchUch", 1}}, {}, true},
+        {"the page's NotUchet 2", PageIncoming, false, true, false, {{"NotUchet", 2}}, {}, false},
+        {"a correction as stored", PageBill, true, true, true, {{"LoadSchUch", -1}, {"NotUchet", 2}}, {"CreNUSch"}, true},
+        {"a correction of a non-accounted bill", PageBill, true, false, true, {{"LoadSchUch", 1}}, {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *key : {"LoadSchNeUch", "LoadSchUch"})
+            entry.settings.setWindowValue(QLatin1String(key), 0);
+        entry.settings.setPageValue("NotUchet", c.page, 0);
+        for (const auto &[key, value] : c.settings) {
+            if (qstrcmp(key, "NotUchet") == 0)
+                entry.settings.setPageValue(key, c.page, value);
+            else
+                entry.settings.setWindowValue(QLatin1String(key), value);
+        }
+        denied = c.denied;
+        SetRightsQuestion([&denied](const QString &code) { return !denied.contains(code); });
+        EXPECT_EQ(LoadedAccounted(entry, c.page, c.bill, c.stored, c.correction), c.accounted);
+    }
+    // The bill page's radio after loading a non-accounted bill for correction.
+    entry.settings.setWindowValue("LoadSchUch", 0);
+    entry.settings.setPageValue("NotUchet", PageBill, 0);
+    db().exec("UPDATE SCL_NAKL SET STND_UCHET = :no WHERE UNICUM_NUM = :id", {{"no", false}, {"id", srv::DemoBillId}});
+    for (const auto &[right, enabled] : {std::pair{"", true}, std::pair{"ChngNoUch", false}}) {
+        SCOPED_TRACE(right);
+        denied = {QString::fromLatin1(right)};
+        SetRightsQuestion([&denied](const QString &code) { return !denied.contains(code); });
+        entry.doc.state(PageBill).DocId = srv::DemoBillId;
+        ASSERT_TRUE(LoadDocumentInto(entry, PageBill, db(), {srv::DemoBillId, false, false, true}));
+        EXPECT_FALSE(entry.header(PageBill).accounted);
+        EXPECT_EQ(entry.header(PageBill).accountedEnabled, enabled);
+    }
+    SetRightsQuestion([](const QString &) { return true; });
 }
 
 // An outgoing invoice taken back on the receipt page keeps its basis, which
