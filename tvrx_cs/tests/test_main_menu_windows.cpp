@@ -461,6 +461,28 @@ TEST_P(MainMenuWindowsTest, EntryWindowTakesTheCounterpartyChosenInTheRegister)
     EXPECT_TRUE(entry->entry().doc.values(0).OrgCode.isEmpty());
 }
 
+// With the outgoing-invoice item a separator, invoices come only from
+// document templates: without one the page does not open, neither from the
+// menu operation nor from its tab.
+TEST_P(MainMenuWindowsTest, InvoicesOnlyFromTemplatesKeepTheirPageClosedWithoutOne)
+{
+    form().menuItem("N7")->setText("-");
+    messages.clear();
+    ShowDocEntry(0);
+    QApplication::processEvents();
+    EXPECT_EQ(messages, QStringList{"Эти документы Вам недоступны"});
+    EXPECT_EQ(DocEntryInstance(), nullptr);
+    ShowDocEntry(1);
+    QApplication::processEvents();
+    TForm201 *entry = DocEntryInstance();
+    ASSERT_NE(entry, nullptr);
+    messages.clear();
+    entry->notebook()->setCurrentIndex(0);
+    EXPECT_EQ(messages, QStringList{"Не выбран шаблон!"});
+    EXPECT_EQ(entry->notebook()->currentIndex(), 1);
+    CloseAllChildWindows(form());
+}
+
 // The button "Орг-ции" opens the register as the same chooser.
 TEST_P(MainMenuWindowsTest, EntryWindowsOrgButtonOpensTheRegisterAsItsChooser)
 {
