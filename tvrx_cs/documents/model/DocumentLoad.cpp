@@ -544,6 +544,14 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
     if (head.returnValue != 0 || head.resultSet().rowCount() == 0)
         return false;
     TPageState &loading = entry.doc.state(page);
+    if (!request.appendLines && page == PageOutgoing && !request.correction &&
+        head.resultSet().value(0, QStringLiteral("TYPE_DOC")).toString().trimmed() == QStringLiteral("С") &&
+        !head.resultSet().value(0, QStringLiteral("STND_UCHET")).toBool()) {
+        // A non-accounted bill becomes an invoice only with its own right.
+        TCanAccess rec;
+        if (DeniedWithMessage(rec, QStringLiteral("LoadNuSchToRsh")))
+            return false;
+    }
     if (!request.appendLines && !billMayLoad(entry, page, db, head.resultSet(), request))
         return false;
     if (!request.appendLines && page == PageIncoming) {

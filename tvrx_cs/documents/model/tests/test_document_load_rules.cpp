@@ -325,6 +325,25 @@ TEST_P(DocumentLoadRulesTest, TheAccountedStateOfALoadedDocument)
     SetRightsQuestion([](const QString &) { return true; });
 }
 
+// A non-accounted bill is drawn into an invoice only with LoadNuSchToRsh;
+// refused, the page keeps what it had.
+TEST_P(DocumentLoadRulesTest, ANonAccountedBillIntoAnInvoiceNeedsItsRight)
+{
+    db().exec("UPDATE SCL_NAKL SET STND_UCHET = :no, OPLATA_SCH = :yes WHERE UNICUM_NUM = :id",
+              {{"no", false}, {"yes", true}, {"id", srv::DemoBillId}});
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "allowed");
+        SetRightsQuestion([refused](const QString &code) { return !(refused && code == "LoadNuSchToRsh"); });
+        entry.doc.resetLines(PageOutgoing);
+        asked.clear();
+        EXPECT_EQ(LoadDocumentInto(entry, PageOutgoing, db(), {srv::DemoBillId, false, false, false}), !refused);
+        EXPECT_EQ(asked.contains("Данная функция Вам запрещена"), refused) << asked.join(u'|').toStdString();
+        EXPECT_EQ(lineCount(PageOutgoing) > 0, !refused);
+        EXPECT_EQ(entry.doc.state(PageOutgoing).SourceBillId, refused ? 0 : srv::DemoBillId);
+    }
+    SetRightsQuestion([](const QString &) { return true; });
+}
+
 // An outgoing invoice taken back on the receipt page keeps its basis, which
 // with Num2OsnVzvr starts with the invoice's number and date.
 TEST_P(DocumentLoadRulesTest, AReturnsBasisNamesTheInvoiceWhenTheSettingSays)
