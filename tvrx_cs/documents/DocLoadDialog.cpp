@@ -1,4 +1,5 @@
 #include "tvrx_cs/documents/DocLoadDialog.h"
+#include "tvrx_cs/core/model/FilterItems.h"
 
 #include "tvrx_cs/documents/DocTemplateMenuItems.h"
 #include "tvrx_cs/documents/DocumentEntry.h"
@@ -123,9 +124,26 @@ void noteLoadedDocuments(TForm201 &form, int page, const QList<int> &loaded, boo
     form.ShowLoadedPage(page);
 }
 
+} // namespace
+
+std::function<bool()> &UnpaidFilterTicked()
+{
+    static std::function<bool()> ticked = [] {
+        const QAction *item = MainForm() ? MainForm()->menuItem(QString::fromLatin1(filter_item::Unpaid)) : nullptr;
+        return item && item->isChecked();
+    };
+    return ticked;
+}
+
+namespace {
+
 bool loadAllDocuments(TForm201 &form, int page, const QList<int> &ids, bool archive)
 {
-    if (ids.size() >= 10 &&
+    // A register of unpaid documents may bring only what is still unpaid of them.
+    const bool onlyUnpaid = UnpaidFilterTicked() && UnpaidFilterTicked()() &&
+                            AskEntry({QStringLiteral("Загружать только неоплаченные товары?"), TPromptKind::Confirmation,
+                                      {AnswerYes, AnswerNo}}) == AnswerYes;
+    if (!onlyUnpaid && ids.size() >= 10 &&
         AskEntry({QStringLiteral("Загрузить все документы (%1) ?").arg(ids.size()), TPromptKind::Confirmation,
                   {AnswerOk, AnswerCancel}}) != AnswerOk)
         return false;
@@ -133,7 +151,7 @@ bool loadAllDocuments(TForm201 &form, int page, const QList<int> &ids, bool arch
     mrl::data::DisabledControls frozen(form.entry().doc.lines(page));
     QList<int> loaded;
     for (int id : ids)
-        if (form.LoadDocument(id, archive, !loaded.isEmpty()))
+        if (form.LoadDocument(id, archive, !loaded.isEmpty(), onlyUnpaid))
             loaded << id;
     noteLoadedDocuments(form, page, loaded, archive);
     return !loaded.isEmpty();

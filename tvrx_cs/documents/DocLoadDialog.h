@@ -10,6 +10,8 @@
 #include "clientui/MarelChild.h"
 #include "platform/db/Database.h"
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -81,6 +83,11 @@ private:
 // merged into the first of them. False when nothing was loaded.
 bool LoadSelectedDocument(int correctId, int id, const QString &letter, bool archive,
                           const QList<int> &registerIds = {}, const QList<int> &selectedIds = {});
+
+// Whether the main window's filter shows unpaid documents only ("Неоплаченные"):
+// then loading all the register's documents asks whether only their unpaid
+// goods come. The main window's item by default.
+std::function<bool()> &UnpaidFilterTicked();
 
 // The menu operations "ShowDocLoadDialog" (args: for payment) and
 // "LoadRegisterDocument" (args: id, letter, archive, the register's ids,

@@ -112,6 +112,14 @@ void OnDoubleClick(QWidget *widget, std::function<void()> fn)
 
 
 TForm201 *g_instance = nullptr;
+
+// The main menu's "&Расходная накладная" is a separator: outgoing invoices
+// are entered only from document templates.
+bool InvoicesFromTemplatesOnly()
+{
+    const QAction *n7 = MainForm() ? MainForm()->menuItem(QStringLiteral("N7")) : nullptr;
+    return n7 && (n7->isSeparator() || n7->text() == QLatin1String("-"));
+}
 // The designed width of the operation-kind boxes, in pixels.
 constexpr int kOperationKindWidth = 220;
 int g_pendingKind = -1;
@@ -265,16 +273,16 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     env.sohrSprUC = specials.ReadString(QStringLiteral("SohrSprUC"), QString()).trimmed();
     env.barCodFromField = specials.ReadString(QStringLiteral("BarCodFromField"), QString());
     env.closedPeriodDate = [] { return ClosedPeriodDate(); };
-    env.invoicesFromTemplatesOnly = [] {
-        const QAction *n7 = MainForm() ? MainForm()->menuItem(QStringLiteral("N7")) : nullptr;
-        return n7 && (n7->isSeparator() || n7->text() == QLatin1String("-"));
-    };
+    env.invoicesFromTemplatesOnly = &InvoicesFromTemplatesOnly;
     env.pageTemplate = [this](int page) { return pageTemplate(page); };
     env.notLastDocDate = [](const QDate &date) {
         return IsNotLastDocDate(GetFreeDatabase(), false, date, ProgramSettings().common.CSSD, QDateTime::currentDateTime());
     };
     m_entry.statusPanels = [this](int page) { return m_lineEngine->StatusTexts(page); };
-    m_entry.paidBillLoaded = [this](int) { m_lineEngine->lines.DeleteTovar(RemoveWithoutFree); };
+    m_entry.paidBillLoaded = [this](int) {
+        NPodborAllClick(0);
+        m_lineEngine->lines.DeleteTovar(RemoveWithoutFree);
+    };
     m_entry.debtCheck = [this](int page) {
         static TDebtCheck check(ProgramDebtCheckServices(this));
         TDebtCheckPage p;
@@ -340,6 +348,7 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
         w.grid->setDataSet(&lines);
         w.grid->setFont(usableFont(m_entry.settings.gridFont(page), w.grid->font()));
     }
+    applyInterfaceCaptions();
     m_full->setEnabled(m_entry.settings.fullFormAllowed());
     // The operation-kind boxes in percent of their designed width; a
     // negative value leaves a box as it is.
@@ -437,13 +446,8 @@ void TForm201::buildWidgets()
     });
     button("BitBtnPrhReestr", "Реестр", [] { ShowDocLoadDialog(false); });
     button("BitBtnForm", "Форма", [this] { FormSettingsClick(); });
-    // The requisites of the page's counterparty: the buyer of an outgoing
-    // invoice or bill, the supplier of the others.
-    button("BitBtn2", "Орг-ции", [this] {
-        const int page = m_entry.currentPage();
-        EntryServices().sideDialogs->EditRequisites(m_entry, page, page <= PageBill ? 0 : 1);
-        showHeader(page);
-    });
+    // The organisations register chooses the page's counterparty.
+    button("BitBtn2", "Орг-ции", [this] { OpenCounterpartyRegister(); });
     m_printMenu = BuildEntryPrintMenu(this, m_entry, [this] { return database(); });
     AddLineExportItems(m_printMenu);
     addStoredReportMenu();
@@ -530,9 +534,11 @@ void TForm201::buildPage(int page)
     auto *sides = new QHBoxLayout;
     sides->addWidget(captionOf(label(THeaderItem::Recipient), name(THeaderItem::Recipient), w.page));
     sides->addWidget(w.recipient, 1);
+    sides->addWidget(requisitesButton(page, 0, w.page));
     sides->addSpacing(12);
     sides->addWidget(captionOf(label(THeaderItem::Sender), name(THeaderItem::Sender), w.page));
     sides->addWidget(w.sender, 1);
+    sides->addWidget(requisitesButton(page, 1, w.page));
     sides->addWidget(additionalInfoButton(page, w.page));
     v->addLayout(sides);
     w.payment = radioGroup(w.page, name(THeaderItem::PaymentForm), label(THeaderItem::PaymentForm), kPayCash,
@@ -1081,7 +1087,8 @@ void ShowDocEntry(int kind)
     else
         SelectDocTemplateForDoc(EntryOrFreeDatabase(), kind);
     const int rightsPage = kind > 3 ? int(PageBill) : kind;
-    if (!AskFunctionAllowed(QStringLiteral("Nvvod")) || !CanOpenDocKind(rightsPage)) {
+    if (!AskFunctionAllowed(QStringLiteral("Nvvod")) || !CanOpenDocKind(rightsPage) ||
+        (kind == PageOutgoing && InvoicesFromTemplatesOnly() && GetCurrentTemplateId() <= 0)) {
         InformEntry(QString::fromUtf8(kDocsNotAllowedText));
         return;
     }

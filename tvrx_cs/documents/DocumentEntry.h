@@ -299,6 +299,11 @@ private:
     void buildWidgets();
     void buildPage(int page);
     QWidget *additionalInfoButton(int page, QWidget *parent);
+    // The requisites of the side of "Кому" (Tag 0) or "От кого" (1) in their
+    // dialog (DocumentEntryHeader.cpp).
+    QWidget *requisitesButton(int page, int tag, QWidget *parent);
+    // The captions of the order interface (-3) and of delivery dates (-2).
+    void applyInterfaceCaptions();
     // The hints follow the outgoing page and the receipt page's print form.
     void applyAdditionalInfoHints();
     void loadLists();

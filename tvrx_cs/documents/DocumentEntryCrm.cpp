@@ -11,6 +11,9 @@
 
 #include "platform/base/Errors.h"
 
+#include <QLayout>
+#include <QPushButton>
+
 
 namespace tvrx {
 
@@ -23,6 +26,20 @@ QWidget *TForm201::buildCrmContractRow(PageWidgets &w)
     w.crm->setFlat(true);
     connect(w.crm, &TCrmContractRow::attachClicked, this, &TForm201::AttachCrmContract);
     connect(w.crm, &TCrmContractRow::detachClicked, this, &TForm201::DetachCrmContract);
+    // The goods of the contract's movements come into the page from here too.
+    static const char *const takeNames[] = {"btnGetTovarFromCRM1", "btnGetTovarFromCRM2", "BitBtn4", "BitBtn5"};
+    auto *take = new QPushButton(QStringLiteral("Принять из CRM"), w.crm);
+    take->setObjectName(QLatin1String(takeNames[std::size_t(&w - m_pages.data())]));
+    connect(take, &QPushButton::clicked, this, [this] {
+        try {
+            TakeGoodsFromCrm();
+        } catch (const mrl::Error &e) {
+            ErrorEntry(e.message());
+        }
+        EnableLineButtons(!m_entry.doc.isEmpty(m_entry.currentPage()));
+    });
+    if (w.crm->layout())
+        w.crm->layout()->addWidget(take);
     return w.crm;
 }
 

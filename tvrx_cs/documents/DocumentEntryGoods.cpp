@@ -3,6 +3,7 @@
 
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/goodscard/GetTovarFromCRM.h"
+#include "tvrx_cs/goodscard/LotsWindow.h"
 #include "tvrx_cs/documents/FormInpArtic.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
 #include "tvrx_cs/documents/model/DocumentSave.h"
@@ -36,19 +37,23 @@ struct TNewGoodsItem {
     int tag;
 };
 
-// The items this program offers. The batches reference and the supplier's
-// and retail chain's articles come with their own windows.
+// The items this program offers; "Прием заявок (КМ)" and the scanner with
+// storage places do nothing, so they are not offered.
 const TNewGoodsItem kNewGoodsItems[] = {
     {"N55", "По артикулу", NewGoodsByArticle},
     {"NbyBarC", "По штрих-коду", NewGoodsByBarcode},
     {"NbyCasheC", "По касс.коду", NewGoodsByCashCode},
+    {"NbyArtPost", "По артикулу поставщика", NewGoodsBySupplierArticle},
+    {"NByExtArt", "По артикулу торговой сети", NewGoodsByChainArticle},
     {"N56", "Из справочника", NewGoodsFromList},
+    {"NfromParty", "Весь справочник партий", NewGoodsAllBatches},
     {"N57", "Из DBF-файла", NewGoodsFromFile},
     {"NFromScan", "От сканера", NewGoodsFromScanner},
     {"N78", "Инвентаризация от сканера", NewGoodsInventory},
     {"NCRM", "Из модуля CRM", NewGoodsFromCrm},
     {"NZ_Plat", "Из платежа", NewGoodsFromPayment},
     {"NByS100p", "По полю", NewGoodsByS100},
+    {"NUserImport", "", NewGoodsUserImport},
 };
 
 struct TWindowGoodsTaker final : IGoodsLineAdder {
@@ -94,6 +99,10 @@ void TForm201::attachGoodsInput()
             m_pages[std::size_t(m_entry.currentPage())].grid->setEnabled(enabled);
     };
     h.quantityChangeAllowed = [this] { return m_lineEngine->stock.QtyChangeAllowed(true); };
+    h.batchesReference = [] {
+        const mrl::data::DataSet *lots = OpenLotsWindowRows();
+        return lots ? std::optional(ReferenceBatchesOf(*lots)) : std::nullopt;
+    };
 
     const auto change = [this] {
         m_goodsInput->ChangeLineGoods();
@@ -154,14 +163,21 @@ void TForm201::PopupMenuNewTovPopup(bool fromChange)
 {
     const mrl::data::Field *s100 = m_entry.currentLines().findField(QStringLiteral("S100P"));
     const QString s100Label = s100 ? s100->displayLabel() : QStringLiteral("S100P");
-    const TNewGoodsMenuState state = m_goodsInput->NewGoodsMenuState(fromChange, s100Label, QString());
+    const TNewGoodsMenuState state =
+        m_goodsInput->NewGoodsMenuState(fromChange, s100Label, SpecialsText(QStringLiteral("InpTvrFromUsersText")));
     if (QAction *payment = m_newGoodsMenu->findChild<QAction *>(QStringLiteral("NZ_Plat")))
         payment->setEnabled(state.paymentEnabled);
+    if (QAction *lots = m_newGoodsMenu->findChild<QAction *>(QStringLiteral("NfromParty")))
+        lots->setEnabled(state.allBatchesEnabled);
+    if (QAction *user = m_newGoodsMenu->findChild<QAction *>(QStringLiteral("NUserImport"))) {
+        user->setText(state.userImportCaption);
+        user->setVisible(!state.userImportCaption.isEmpty());
+    }
     if (QAction *search = m_newGoodsMenu->findChild<QAction *>(QStringLiteral("NByS100p")))
         search->setText(state.byS100Caption);
     for (const auto &[name, visible] : {std::pair{"N57", state.fileImportVisible},
                                         std::pair{"NFromScan", state.scannerVisible},
-                                        std::pair{"N78", state.inventoryVisible}})
+                                        std::pair{"N78", state.inventoryVisible}, std::pair{"NByExtArt", false}})
         if (QAction *item = m_newGoodsMenu->findChild<QAction *>(QLatin1String(name)))
             item->setVisible(visible);
     // "Смена" needs a line to replace.
@@ -179,6 +195,11 @@ void TForm201::PopupMenuNewTovPopup(bool fromChange)
             TakeGoodsFromCrm();
         } else if (chosen->data().toInt() == NewGoodsInventory) {
             InventoryFromScanner();
+        } else if (chosen->data().toInt() == NewGoodsUserImport) {
+            const QString file = ImportDocLinesFromText(LineImportTabText, nullptr, QString());
+            // the user's own import shows where the import dialogs start
+            if (!file.isEmpty() && m_entry.settings.windowText(QStringLiteral("DefTxtName")).isEmpty())
+                m_entry.settings.setWindowValue(QStringLiteral("DefTxtName"), file);
         } else if (chosen->data().toInt() == NewGoodsByS100) {
             const TConfigType &config = Config();
             m_goodsInput->SearchByBatchAttribute(s100Label, config.GetWarehouseId(config.currentWarehouseIndex));

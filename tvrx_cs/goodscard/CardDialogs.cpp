@@ -6,6 +6,7 @@
 #include "tvrx_cs/goodscard/model/ArticleText.h"
 #include "tvrx_cs/goodscard/model/CardText.h"
 #include "tvrx_cs/goodscard/model/GoodsCard.h"
+#include "tvrx_cs/documents/model/StorageCells.h"
 #include "clientui/MessageDlg.h"
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
@@ -28,6 +29,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -85,8 +87,13 @@ TfrmArtcPVList::TfrmArtcPVList(mrl::db::Database db, const QString &article, int
     code->setReadOnly(true);
     top->addWidget(code, 1);
     layout->addWidget(m_articleBox);
-    layout->addWidget(new QLabel(QStringLiteral("Дополнительные свойства"), this));
-    m_grid = new QTableWidget(0, 3, this);
+    auto *pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    auto *propsPage = new QWidget(pages);
+    auto *props = new QVBoxLayout(propsPage);
+    props->setContentsMargins(0, 0, 0, 0);
+    pages->addTab(propsPage, QStringLiteral("Дополнительные свойства"));
+    m_grid = new QTableWidget(0, 3, propsPage);
     m_grid->setObjectName(QStringLiteral("GridProps"));
     m_grid->setHorizontalHeaderLabels({QStringLiteral("Код"), QStringLiteral("Наименование"), QStringLiteral("Значение")});
     m_grid->horizontalHeader()->setStretchLastSection(true);
@@ -114,7 +121,31 @@ TfrmArtcPVList::TfrmArtcPVList(mrl::db::Database db, const QString &article, int
     }
     m_grid->setItemDelegateForColumn(2, new PropValueMaskDelegate(m_list.database(), m_grid));
     connect(m_grid, &QTableWidget::cellChanged, this, &TfrmArtcPVList::cellEdited);
-    layout->addWidget(m_grid, 1);
+    props->addWidget(m_grid, 1);
+
+    auto *cellsPage = new QWidget(pages);
+    auto *cells = new QVBoxLayout(cellsPage);
+    cells->setContentsMargins(0, 0, 0, 0);
+    m_cells = new QTableWidget(0, 2, cellsPage);
+    m_cells->setObjectName(QStringLiteral("GridCells"));
+    m_cells->setHorizontalHeaderLabels({QStringLiteral("Ячейка"), QStringLiteral("Путь")});
+    m_cells->horizontalHeader()->setStretchLastSection(true);
+    m_cells->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_cells->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cells->addWidget(m_cells, 1);
+    auto *cellButtons = new QHBoxLayout;
+    m_showPaths = new QCheckBox(QStringLiteral("Отображать пути"), cellsPage);
+    m_showPaths->setObjectName(QStringLiteral("CheckBoxPath"));
+    connect(m_showPaths, &QCheckBox::toggled, this, &TfrmArtcPVList::fillCells);
+    cellButtons->addWidget(m_showPaths);
+    cellButtons->addStretch(1);
+    auto *removeCell = new QPushButton(QStringLiteral("Удалить ячейку"), cellsPage);
+    removeCell->setObjectName(QStringLiteral("BtnDelCell"));
+    connect(removeCell, &QPushButton::clicked, this, &TfrmArtcPVList::deleteCell);
+    cellButtons->addWidget(removeCell);
+    cells->addLayout(cellButtons);
+    pages->addTab(cellsPage, QStringLiteral("Список допустимых ячеек"));
+    layout->addWidget(pages, 1);
     m_bottom = new QWidget(this);
     auto *bottom = new QHBoxLayout(m_bottom);
     bottom->addStretch(1);
@@ -127,6 +158,42 @@ TfrmArtcPVList::TfrmArtcPVList(mrl::db::Database db, const QString &article, int
     layout->addWidget(m_bottom);
     resize(460, 320);
     fill();
+    try {
+        fillCells();
+    } catch (const mrl::Error &e) {
+        // A database without the cell tables keeps the properties usable.
+        ShowError(e.message());
+    }
+}
+
+void TfrmArtcPVList::fillCells()
+{
+    const QList<TPermittedCell> cells = PermittedCells(m_list.database(), m_list.article(), m_warehouse);
+    const bool paths = m_showPaths->isChecked();
+    m_cellIds.clear();
+    m_cells->setRowCount(int(cells.size()));
+    for (int r = 0; r < cells.size(); ++r) {
+        m_cellIds << cells[r].cellId;
+        m_cells->setItem(r, 0, new QTableWidgetItem(cells[r].name));
+        m_cells->setItem(r, 1, new QTableWidgetItem(paths ? GetCellPath(m_list.database(), cells[r].cellWayId).left(128)
+                                                          : QString()));
+    }
+}
+
+void TfrmArtcPVList::deleteCell()
+{
+    const int r = m_cells->currentRow();
+    if (r < 0 || r >= m_cellIds.size())
+        return;
+    if (MessageDlg(QStringLiteral("Снять доступ к товару у ячейки?"), TMsgKind::Confirmation,
+                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    try {
+        if (WithdrawCellPermission(m_list.database(), m_list.article(), m_warehouse, m_cellIds[r]))
+            fillCells();
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
 }
 
 void TfrmArtcPVList::embed()

@@ -23,7 +23,8 @@ class QTreeWidgetItem;
 
 namespace tvrx {
 
-// "Дополнительные параметры товара".
+// "Дополнительные параметры товара", with the storage features' tab
+// "Список допустимых ячеек": the cells the article may lie in.
 class TfrmArtcPVList : public QDialog {
     Q_OBJECT
 
@@ -40,6 +41,12 @@ public:
     void deleteRow();
     void copyFrom();
     void chooseValue();
+    // The permitted cells, "Путь" filled while "Отображать пути" is ticked.
+    QTableWidget *cellGrid() const { return m_cells; }
+    QCheckBox *showPaths() const { return m_showPaths; }
+    void fillCells();
+    // "Удалить ячейку" of the current cell, after its question.
+    void deleteCell();
 
 private:
     void fill();
@@ -48,6 +55,9 @@ private:
     card::ArticlePropList m_list;
     int m_warehouse = 0;
     QTableWidget *m_grid = nullptr;
+    QTableWidget *m_cells = nullptr;
+    QCheckBox *m_showPaths = nullptr;
+    QList<int> m_cellIds;
     QWidget *m_bottom = nullptr;
     QWidget *m_articleBox = nullptr;
     std::unique_ptr<card::PropValue> m_pending;

@@ -970,6 +970,18 @@ void TLotsView::restoreRetailPrices()
 
 // ---- TPartiaform ------------------------------------------------------------
 
+namespace {
+TPartiaform *g_lotsForm = nullptr;
+}
+
+const mrl::data::DataSet *OpenLotsWindowRows()
+{
+    if (!g_lotsForm)
+        return nullptr;
+    const mrl::data::DataSet *rows = g_lotsForm->view()->Rows;
+    return rows && rows->isActive() && !rows->isEmpty() ? rows : nullptr;
+}
+
 TPartiaform::TPartiaform(QWidget *parent) : TMarelSave(parent)
 {
     setWindowTitle(QStringLiteral("Справочник партий товаров"));
@@ -980,9 +992,14 @@ TPartiaform::TPartiaform(QWidget *parent) : TMarelSave(parent)
     connect(m_view, &TLotsView::captionChanged, this, &QWidget::setWindowTitle);
     setAttribute(Qt::WA_DeleteOnClose);
     SetCurrentLotsWindow(m_view);
+    g_lotsForm = this;
 }
 
-TPartiaform::~TPartiaform() = default;
+TPartiaform::~TPartiaform()
+{
+    if (g_lotsForm == this)
+        g_lotsForm = nullptr;
+}
 
 void TPartiaform::showEvent(QShowEvent *event)
 {

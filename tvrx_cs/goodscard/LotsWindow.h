@@ -23,6 +23,7 @@ class QMenu;
 class QPushButton;
 
 namespace mrl::data {
+class DataSet;
 class SqlDataSet;
 }
 namespace mrl::ui {
@@ -138,6 +139,10 @@ private:
 // nothing when closed otherwise. Batch: the batch card's use (the lots of
 // Article, no totals, no filter menu); else the lot filter dialog's.
 std::optional<QVariantMap> PickLotFromWindow(bool batch, const QString &article, QWidget *parent = nullptr);
+
+// The rows of the open lots window while it stands on a row; null otherwise
+// (the entry window takes them all as goods lines).
+const mrl::data::DataSet *OpenLotsWindowRows();
 
 // Opens the lots window for a goods group path (from the catalogue).
 void ShowLotsReference(const std::array<QString, 6> &groups);

@@ -536,9 +536,49 @@ TEST_P(MainMenuWindowsTest, DoubleClickOnThePartyFieldChoosesTheTypedCode)
     EXPECT_EQ(entry->entry().ReturnAction, 7);
 }
 
-// "Орг-ции" opens the requisites of the page's counterparty: the buyer of
-// an outgoing invoice.
-TEST_P(MainMenuWindowsTest, EntryWindowsOrgButtonOpensTheBuyersRequisites)
+// With the outgoing-invoice item a separator, invoices come only from
+// document templates: without one the page does not open, neither from the
+// menu operation nor from its tab.
+TEST_P(MainMenuWindowsTest, InvoicesOnlyFromTemplatesKeepTheirPageClosedWithoutOne)
+{
+    form().menuItem("N7")->setText("-");
+    messages.clear();
+    ShowDocEntry(0);
+    QApplication::processEvents();
+    EXPECT_EQ(messages, QStringList{"Эти документы Вам недоступны"});
+    EXPECT_EQ(DocEntryInstance(), nullptr);
+    ShowDocEntry(1);
+    QApplication::processEvents();
+    TForm201 *entry = DocEntryInstance();
+    ASSERT_NE(entry, nullptr);
+    messages.clear();
+    entry->notebook()->setCurrentIndex(0);
+    EXPECT_EQ(messages, QStringList{"Не выбран шаблон!"});
+    EXPECT_EQ(entry->notebook()->currentIndex(), 1);
+    CloseAllChildWindows(form());
+}
+
+// The button "Орг-ции" opens the register as the same chooser.
+TEST_P(MainMenuWindowsTest, EntryWindowsOrgButtonOpensTheRegisterAsItsChooser)
+{
+    ShowDocEntry(2);
+    QApplication::processEvents();
+    auto *entry = qobject_cast<TForm201 *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(entry, nullptr);
+    messages.clear();
+    entry->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    auto *partners = qobject_cast<TOrganization *>(form().mdiArea()->activeSubWindow());
+    ASSERT_NE(partners, nullptr);
+    EXPECT_TRUE(partners->command(QStringLiteral("NSelect"))->isEnabled());
+    EXPECT_EQ(entry->entry().ReturnAction, 1);
+    CloseAllChildWindows(form());
+}
+
+// The requisites button beside "Кому" opens the requisites of the page's
+// counterparty: the buyer of an outgoing invoice.
+TEST_P(MainMenuWindowsTest, EntryWindowsBuyerButtonOpensTheBuyersRequisites)
 {
     ShowDocEntry(0);
     QApplication::processEvents();
@@ -554,7 +594,7 @@ TEST_P(MainMenuWindowsTest, EntryWindowsOrgButtonOpensTheBuyersRequisites)
             d->reject();
         }
     });
-    entry->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+    entry->findChild<QAbstractButton *>(QStringLiteral("SpeedButtonRekvRsh1"))->click();
     EXPECT_FALSE(messages.contains(FunctionNotAvailableText()));
     EXPECT_EQ(caption, QStringLiteral("Реквизиты покупателя"));
     EXPECT_EQ(buyer, entry->entry().header(0).recipient);

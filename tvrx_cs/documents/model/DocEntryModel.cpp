@@ -130,10 +130,20 @@ TPageControls TDocEntryModel::SelectPage(int page)
     return c;
 }
 
+bool TDocEntryModel::InvoiceTemplateMissing(int page) const
+{
+    return page == PageOutgoing && env.invoicesFromTemplatesOnly && env.invoicesFromTemplatesOnly() &&
+           (!env.pageTemplate || env.pageTemplate(page) < 0);
+}
+
 bool TDocEntryModel::ChangePage(int page)
 {
     if (!CanOpenDocKind(page)) {
         InformEntry(QString::fromUtf8(kDocsNotAllowedText));
+        return false;
+    }
+    if (InvoiceTemplateMissing(page) && doc.state(page).DocId <= 0) {
+        WarnEntry(QStringLiteral("Не выбран шаблон!"));
         return false;
     }
     return !noteEditorOpen;
@@ -240,9 +250,7 @@ bool TDocEntryModel::NewDocument()
 
     // Number, suffix and the texts a new document starts without.
     h.number.clear();
-    const int numMes = settings.pageInt(QStringLiteral("NumMes"), page);
-    h.suffix = numMes < 1 ? QString() : numMes == 2 ? today.toString(QStringLiteral("ddMM"))
-                                                    : QLatin1Char('/') + QString::number(today.month());
+    h.suffix = NewDocSuffix(settings, page, today);
     if (page != PageBill) {
         h.throughWhom.clear();
         h.basis.clear();
@@ -331,6 +339,8 @@ bool TDocEntryModel::NewDocument()
     if (newDocTemplate)
         newDocTemplate(page);
     EntryServices().sideDialogs->ApplyDocumentTemplate(*this, page);
+    if (InvoiceTemplateMissing(page))
+        WarnEntry(QStringLiteral("Выберите шаблон!"));
 
     values.Markup = values.Discount = 0;
     state.LineMarkup = state.CounterpartyDiscount = 0;
@@ -358,6 +368,13 @@ bool TDocEntryModel::ToggleFullForm()
 void TDocEntryModel::SaveNoteAsDefault()
 {
     SavePageNote(m_current, header(m_current).note);
+}
+
+QString NewDocSuffix(const TInpDocSettings &settings, int page, const QDate &today)
+{
+    const int numMes = settings.pageInt(QStringLiteral("NumMes"), page);
+    return numMes < 1 ? QString() : numMes == 2 ? today.toString(QStringLiteral("ddMM"))
+                                                : QLatin1Char('/') + QString::number(today.month());
 }
 
 QList<TNoteFormItem> ReadNoteForm(int page)

@@ -144,9 +144,13 @@ public:
     // first visit starts a new document.
     TPageControls SelectPage(int page);
     // The page change of the notebook: refused (false) when the page's
-    // documents are not allowed ("Эти документы Вам недоступны") or, silently,
+    // documents are not allowed ("Эти документы Вам недоступны"), for a new
+    // invoice without its template ("Не выбран шаблон!") or, silently,
     // while the note editor is open.
     bool ChangePage(int page);
+    // Outgoing invoices are entered only from document templates and Page
+    // (the outgoing-invoice page) has none.
+    bool InvoiceTemplateMissing(int page) const;
     // The filter of the operation kinds (VID_OPER) offered on Page: those of
     // every page and of its letter; with ZaprVidOper denied not those whose
     // INT1 is 1 (FilterText.h).
@@ -168,6 +172,9 @@ public:
     // Pressing "Сохрн" on the current page.
     bool SaveCurrent();
 
+    // Whether the bill page's "Документ" could be changed when the window was made.
+    bool BillAccountedEnabledAtCreation() const { return m_billAccountedEnabled; }
+
     // "Полная": the middle header panel; the state is kept as the page's
     // FormOnNewDoc while the page has no lines.
     bool ToggleFullForm();
@@ -183,6 +190,10 @@ private:
     QString m_extraCosts;
     bool m_billAccountedEnabled = true;
 };
+
+// The number suffix a new document of Page starts with (NumMes: below 1
+// none, 2 the day as "ddmm", otherwise "/" and the month).
+QString NewDocSuffix(const TInpDocSettings &settings, int page, const QDate &today);
 
 // The note form of a page (r_prim.sbl ...): a line "Caption [list]" whose
 // list file exists becomes a caption with a choice of the list's lines;

@@ -71,6 +71,46 @@ QString numberText(const std::function<QVariant(const char *)> &col)
     return col("N_PLAT_POR").toString().trimmed() + col("DOPN_SCHET").toString().trimmed();
 }
 
+// The number, suffix, date and references a document brings to a page of
+// another kind, by the settings.
+void patternRules(TDocEntryModel &entry, int page, const std::function<QVariant(const char *)> &col,
+                  const TLoadRequest &request)
+{
+    TPageHeader &h = entry.header(page);
+    const TInpDocSettings &set = entry.settings;
+    const QString kind = col("TYPE_DOC").toString().trimmed();
+    const bool bill = kind == QStringLiteral("С");
+    const QString number = numberText(col);
+    const QString baseText = number + u' ' + dateText(col("DATE_P_POR")).left(10);
+    if (page != PageBill && bill && set.windowBool(QStringLiteral("NSch2Dop")))
+        h.suffix = QLatin1Char('/') + number;
+    if (page != PageBill && !bill && set.windowBool(QStringLiteral("Num2OsnVzvr")) &&
+        ((page == PageOutgoing && kind == QStringLiteral("П")) || (page == PageIncoming && kind == QStringLiteral("Р"))))
+        h.basis = baseText + h.basis;
+    if (page == PageOutgoing && bill && !request.fromArchive) {
+        // An invoice drawn from a bill is dated today, numbered as the bill when the setting says so.
+        h.date = entry.env.workstationDate().toString(QStringLiteral("dd.MM.yyyy"));
+        const int fromBill = set.windowInt(QStringLiteral("NumRNfromSch"));
+        if (fromBill > 0) {
+            h.number = col("N_PLAT_POR").toString();
+            h.suffix = col("DOPN_SCHET").toString();
+        }
+        if (fromBill == 2)
+            h.byBill = number;
+    }
+    if (set.windowBool(QStringLiteral("ZagrDopN")))
+        h.suffix = col("DOPN_SCHET").toString();
+    if (set.windowBool(QStringLiteral("MaxFas")) || (set.windowBool(QStringLiteral("FRS")) && bill && request.correction))
+        h.byBill = col("NUMSCHETPL").toString();
+    if (page == PageIncoming && kind == QStringLiteral("Р") && !request.fromArchive && entry.env.specialMode) {
+        // The receipt of an own shop's invoice: its number a million on, the sender's code in six places.
+        h.number = QString::number(col("N_PLAT_POR").toLongLong() + 1000000);
+        h.throughWhom = PaddedThroughWhom(col("CHERZ_KOGO").toString());
+        entry.doc.setComboText(page, TGoodsDocument::ComboText::OperationKind, QString());
+        h.byBill.clear();
+    }
+}
+
 // What a document brings to a page of another kind, and the kind of a bill
 // drawn into the bill page.
 void fillHeaderRules(TDocEntryModel &entry, int page, const std::function<QVariant(const char *)> &col,
@@ -106,6 +146,7 @@ void fillHeaderRules(TDocEntryModel &entry, int page, const std::function<QVaria
                 h.byBill = number;
         }
     }
+    patternRules(entry, page, col, request);
     if (page != PageBill && !h.basis.trimmed().isEmpty() && EntryFunctionDenied(QStringLiteral("Sch2NaklOsn")))
         h.basisEditable = false;
     if (page == PageIncoming && !request.fromArchive && kind == QStringLiteral("Р")) {
@@ -139,8 +180,15 @@ void fillHeader(TDocEntryModel &entry, int page, const mrl::db::ResultTable &hea
     auto col = [&head](const char *name) { return head.value(0, QString::fromLatin1(name)); };
     const bool incoming = page == PageIncoming || page == PageAssembly;
     if (!request.appendLines) {
-        h.number = col("N_PLAT_POR").toString();
-        h.suffix = col("DOPN_SCHET").toString();
+        // A correction keeps the document's number; a pattern of a new
+        // document is numbered as a new one is.
+        if (request.correction) {
+            h.number = col("N_PLAT_POR").toString();
+            h.suffix = col("DOPN_SCHET").toString();
+        } else {
+            h.number.clear();
+            h.suffix = NewDocSuffix(entry.settings, page, entry.env.workstationDate());
+        }
         h.date = dateText(col("DATE_P_POR"));
         (incoming ? h.sender : h.recipient) = col("ORGANIZNKL").toString();
         (incoming ? h.recipient : h.sender) = col("MY_ORGANIZ").toString();
@@ -155,7 +203,11 @@ void fillHeader(TDocEntryModel &entry, int page, const mrl::db::ResultTable &hea
         // Whether the bill's info was loaded while the page showed "accounted".
         entry.doc.state(page).BillInfoAccounted = page == PageBill && request.correction && h.accounted &&
                                                   !h.info.trimmed().isEmpty();
-        h.accounted = col("STND_UCHET").toBool();
+        h.accounted = LoadedAccounted(entry, page, col("TYPE_DOC").toString().trimmed() == QStringLiteral("С"),
+                                      col("STND_UCHET").toBool(), request.correction);
+        if (page == PageBill)
+            h.accountedEnabled = entry.BillAccountedEnabledAtCreation() && !EntryFunctionDenied(QStringLiteral("CreNUSch")) &&
+                                 (!request.correction || h.accounted || !EntryFunctionDenied(QStringLiteral("ChngNoUch")));
         h.cash = col("NOT_NAL").toBool();
         h.inRoubles = col("VALUTROUBL").toBool();
         const QString control = dateText(col("CONTRLDATE"));
@@ -269,21 +321,22 @@ double netOfTaxes(double sum, double t1, double t2)
     return x;
 }
 
-// Merges a stored row of an appended document into the equal page line: the
-// quantities add up and the mark-up is made so the line's sum is both
-// documents' sums. False when a correction would change the mark-up.
+// Merges a stored row of an appended document, its Share (the unpaid part)
+// of it, into the equal page line: the quantities add up and the mark-up is
+// made so the line's sum is both documents' sums. False when a correction
+// would change the mark-up.
 bool mergeIntoLine(TDocEntryModel &entry, int page, mrl::data::DataSet &lines,
-                   const std::function<QVariant(const char *)> &col, bool issued, bool correction)
+                   const std::function<QVariant(const char *)> &col, bool issued, bool correction, double share)
 {
     const bool roubles = entry.header(page).inRoubles;
-    double q = col("KOLC_PREDM").toDouble();
+    double q = col("KOLC_PREDM").toDouble() * share;
     if (issued)
         q = -q;
     lines.edit();
     setField(lines, "TREB_PREDM", lines.fieldByName(QStringLiteral("TREB_PREDM")).asFloat() + col("KOLTREB_PR").toDouble());
     const double quantity = lines.fieldByName(QStringLiteral("KOLC_PREDM")).asFloat() + q;
-    double x = roubles ? netOfTaxes(col("SUM_PREDM").toDouble(), col("NALOGMONEY").toDouble(), col("NAL_PR_RUB").toDouble())
-                       : netOfTaxes(col("SUM_VALUT").toDouble(), col("NALOGVALUT").toDouble(), col("NAL_PR_VAL").toDouble());
+    double x = share * (roubles ? netOfTaxes(col("SUM_PREDM").toDouble(), col("NALOGMONEY").toDouble(), col("NAL_PR_RUB").toDouble())
+                                : netOfTaxes(col("SUM_VALUT").toDouble(), col("NALOGVALUT").toDouble(), col("NAL_PR_VAL").toDouble()));
     if (issued)
         x = -x;
     const double price = lines.fieldByName(QString::fromLatin1(roubles ? "Cena_PREDM" : "CENA_VALUT")).asFloat();
@@ -296,7 +349,7 @@ bool mergeIntoLine(TDocEntryModel &entry, int page, mrl::data::DataSet &lines,
     const double oldMarkup = lines.fieldByName(QStringLiteral("Nacenka")).asFloat();
     setField(lines, "KOLC_PREDM", quantity);
     // The sums and taxes of both documents, so the totals need no handler to follow.
-    const double sign = issued ? -1 : 1;
+    const double sign = issued ? -share : share;
     for (const auto &[field, column] : {std::pair{"Sum_PREDM", "SUM_PREDM"}, std::pair{"sumvaltovar", "SUM_VALUT"},
                                         std::pair{"nalogMONEY", "NALOGMONEY"}, std::pair{"NALOGVALUT", "NALOGVALUT"},
                                         std::pair{"NAL_PR_RUB", "NAL_PR_RUB"}, std::pair{"NAL_PR_VAL", "NAL_PR_VAL"},
@@ -341,7 +394,7 @@ void fillLines(TDocEntryModel &entry, int page, const mrl::db::ResultTable &rows
                                        col("PARTIA").toString(), col("SROK").toDate());
             if (same >= 0) {
                 lines.setCurrentRow(same);
-                if (!mergeIntoLine(entry, page, lines, col, issued, request.correction)) {
+                if (!mergeIntoLine(entry, page, lines, col, issued, request.correction, unpaidShare)) {
                     WarnEntry(QStringLiteral("Арт.") + col("NAME_PREDM").toString() +
                               QStringLiteral(": Разные цены. Объединение невозможно"));
                     entry.doc.UpdatingLine = wasUpdating;
@@ -491,6 +544,14 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
     if (head.returnValue != 0 || head.resultSet().rowCount() == 0)
         return false;
     TPageState &loading = entry.doc.state(page);
+    if (!request.appendLines && page == PageOutgoing && !request.correction &&
+        head.resultSet().value(0, QStringLiteral("TYPE_DOC")).toString().trimmed() == QStringLiteral("С") &&
+        !head.resultSet().value(0, QStringLiteral("STND_UCHET")).toBool()) {
+        // A non-accounted bill becomes an invoice only with its own right.
+        TCanAccess rec;
+        if (DeniedWithMessage(rec, QStringLiteral("LoadNuSchToRsh")))
+            return false;
+    }
     if (!request.appendLines && !billMayLoad(entry, page, db, head.resultSet(), request))
         return false;
     if (!request.appendLines && page == PageIncoming) {
@@ -545,6 +606,29 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
     if (!request.appendLines && page == PageBill && state.PaidBillAccounting && entry.paidBillLoaded)
         entry.paidBillLoaded(page);
     return true;
+}
+
+QString PaddedThroughWhom(const QString &throughWhom)
+{
+    if (throughWhom.isEmpty() || throughWhom.startsWith(u'#'))
+        return throughWhom;
+    const qsizetype hash = throughWhom.indexOf(u'#');
+    const qsizetype k = hash < 0 ? throughWhom.size() : hash;
+    return QLatin1Char('1') + QString(std::max<qsizetype>(0, 6 - k), u'0') + throughWhom;
+}
+
+bool LoadedAccounted(const TDocEntryModel &entry, int page, bool bill, bool storedAccounted, bool correction)
+{
+    const TInpDocSettings &set = entry.settings;
+    const int billsAs = set.windowInt(QStringLiteral("LoadSchUch"));
+    if (!correction) {
+        if (page == PageBill &&
+            ((set.windowBool(QStringLiteral("LoadSchNeUch")) && !bill) || EntryFunctionDenied(QStringLiteral("CreNUSch"))))
+            return false;
+        if ((billsAs < 0 && bill) || set.pageInt(QStringLiteral("NotUchet"), page) > 1)
+            return false;
+    }
+    return storedAccounted || (billsAs > 0 && bill && !correction);
 }
 
 } // namespace tvrx

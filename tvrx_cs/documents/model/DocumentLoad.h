@@ -32,6 +32,18 @@ inline constexpr const char *kBillMayBeUnpaidText = "Обратите внима
 // there): the page is left as it was.
 bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, const TLoadRequest &request);
 
+// The "Документ" radio of a loaded document (true: "учитыв"): a new
+// document from it may be made non-accounted by the settings (LoadSchNeUch on
+// the bill page for other kinds, LoadSchUch below 0 for bills, the page's
+// NotUchet above 1) or the missing right CreNUSch, a bill accounted by
+// LoadSchUch above 0; otherwise, and in a correction, as stored.
+bool LoadedAccounted(const TDocEntryModel &entry, int page, bool bill, bool storedAccounted, bool correction);
+
+// The through-whom of a receipt made from an outgoing invoice in the
+// SLCTSPRKTK mode: "1" and zeros before the code in front of its "#", so
+// that the code takes six places; one beginning with "#" stays.
+QString PaddedThroughWhom(const QString &throughWhom);
+
 // The page's price before mark-up and taxes from a stored line: Price with
 // mark-up and taxes, the line's tax sums T1 (taxes) and T2 (sales tax),
 // its quantity and mark-up percent, rounded to Digits.

@@ -15,6 +15,7 @@
 #include "platform/db/Query.h"
 
 #include <QDate>
+#include <QScopeGuard>
 
 namespace tvrx {
 
@@ -87,6 +88,24 @@ QList<TFilteredGoods> FilteredGoodsOf(const DataSet &goods)
         if (!g.newQty.isValid())
             g.newQty = QVariant();
         rows << g;
+    }
+    return rows;
+}
+
+QList<TReferenceBatch> ReferenceBatchesOf(const DataSet &lots)
+{
+    QList<TReferenceBatch> rows;
+    if (!lots.isActive())
+        return rows;
+    for (int row = 0; row < lots.rowCount(); ++row) {
+        TReferenceBatch b;
+        b.article = rowOf(lots, row, "ARTICUL").toString();
+        b.batch = rowOf(lots, row, "PARTIA").toString();
+        const QDate srok = rowOf(lots, row, "SROK").toDate();
+        b.expiry = srok.isValid() ? srok.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+        b.idSclad = rowOf(lots, row, "ID_SCLAD").toInt();
+        b.stock = rowOf(lots, row, "OSTATOK").toDouble();
+        rows << b;
     }
     return rows;
 }
@@ -531,6 +550,7 @@ TNewGoodsMenuState TGoodsInput::NewGoodsMenuState(bool fromChange, const QString
     s.scannerVisible = !fromChange;
     s.inventoryVisible = !fromChange && m_entry.currentPage() == PageAssembly;
     s.paymentEnabled = hooks.currentPaymentId && hooks.currentPaymentId() > 0;
+    s.allBatchesEnabled = hooks.batchesReference && hooks.batchesReference().has_value();
     s.byS100Caption = QStringLiteral("По полю \"%1\"").arg(s100Label);
     s.userImportCaption = userImportItem;
     return s;
@@ -556,6 +576,11 @@ void TGoodsInput::NewGoodsCommand(int tag, bool fromChange)
     case NewGoodsByChainArticle:
         m_entry.settings.setPageValue(kShowArt, page, true);
         break;
+    case NewGoodsAllBatches:
+        input = false;
+        if (const auto batches = hooks.batchesReference ? hooks.batchesReference() : std::nullopt)
+            AddReferenceBatches(*batches);
+        break;
     case NewGoodsFromPayment:
         input = false;
         if (const int id = hooks.currentPaymentId ? hooks.currentPaymentId() : 0; id > 0)
@@ -571,6 +596,29 @@ void TGoodsInput::NewGoodsCommand(int tag, bool fromChange)
         ChangeLineGoods();
     else
         InputGoodsByCode(false);
+}
+
+void TGoodsInput::AddReferenceBatches(const QList<TReferenceBatch> &batches)
+{
+    const int page = m_entry.currentPage();
+    if (page < 0)
+        return;
+    // The lot's stock is the quantity: the quantity box would ask it again.
+    const bool showKolc = m_entry.settings.pageBool(kShowKolc, page);
+    m_entry.settings.setPageValue(kShowKolc, page, false);
+    const auto restore = qScopeGuard([&] {
+        m_entry.settings.setPageValue(kShowKolc, page, showKolc);
+        GoodsInputValues().PresetLineQty = 0;
+    });
+    for (const TReferenceBatch &b : batches) {
+        TGoodsRef ref;
+        ref.article = b.article;
+        ref.batch = b.batch;
+        ref.expiry = b.expiry;
+        ref.idSclad = b.idSclad;
+        GoodsInputValues().PresetLineQty = b.stock;
+        m_lines.AddGoodsLine({true, false, true}, ref);
+    }
 }
 
 void TGoodsInput::SearchByBatchAttribute(const QString &s100Label, int warehouse)

@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace mrl::data {
 class DataSet;
@@ -47,6 +48,15 @@ struct TFilteredGoods {
 // The rows of a goods dataset in its order (the cursor is not moved).
 QList<TFilteredGoods> FilteredGoodsOf(const mrl::data::DataSet &goods);
 
+// One row of the batches reference (the lots window): the lot at its stock.
+struct TReferenceBatch {
+    QString article, batch, expiry; // ARTICUL, PARTIA, SROK ("dd.mm.yyyy")
+    int idSclad = 0;
+    double stock = 0;               // Ostatok
+};
+// The rows of the lots window's dataset in its order.
+QList<TReferenceBatch> ReferenceBatchesOf(const mrl::data::DataSet &lots);
+
 // TFormInpArtic: what it shows and what it gives back.
 struct TCodeDialogRequest {
     int page = 0;           // 0 article, 1 bar code, 2 cash-register code
@@ -77,6 +87,10 @@ struct TGoodsInputHooks {
     // When set, an article's composition goes to the kit input (the article
     // first, its parts with negative quantities and their option flags).
     std::function<void(const QList<TKitEntryRow> &rows)> enterComposition;
+    // The batches reference's rows; nothing while no lots window stands on a row.
+    std::function<std::optional<QList<TReferenceBatch>>()> batchesReference = [] {
+        return std::optional<QList<TReferenceBatch>>();
+    };
 };
 
 // The items of PopupMenuNewTov as it pops up.
@@ -84,6 +98,7 @@ struct TNewGoodsMenuState {
     bool fromChange = false;     // opened from "Смена"
     bool fileImportVisible = false, scannerVisible = false, inventoryVisible = false;
     bool paymentEnabled = false; // "Из платежа"
+    bool allBatchesEnabled = false; // "Весь справочник партий"
     QString byS100Caption;       // "По полю "..."
     QString userImportCaption;   // empty: the item is hidden
 };
@@ -135,6 +150,9 @@ public:
     void NewGoodsCommand(int tag, bool fromChange);
     TNewGoodsMenuState NewGoodsMenuState(bool fromChange, const QString &s100Label,
                                          const QString &userImportItem) const;
+    // "Весь справочник партий": a line for every lot of the lots window,
+    // each at the lot's stock.
+    void AddReferenceBatches(const QList<TReferenceBatch> &batches);
     // "Поиск товара" by the batch attribute S100P (or, with the Specials
     // key SpecSearchS100p "1", by the last eight characters as a batch) in
     // Warehouse, asked again until cancelled.

@@ -440,8 +440,7 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
     if (entry.contractCheck && entry.contractCheck(page))
         return false;
     // Invoices only from document templates: a new one needs its page's template.
-    if (page == PageOutgoing && !correcting && entry.env.invoicesFromTemplatesOnly && entry.env.invoicesFromTemplatesOnly() &&
-        (!entry.env.pageTemplate || entry.env.pageTemplate(page) < 0))
+    if (!correcting && entry.InvoiceTemplateMissing(page))
         return refuse(QStringLiteral("Не задан шаблон!"));
 
     // The lines, from the first; a failing one keeps the cursor.

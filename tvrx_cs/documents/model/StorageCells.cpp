@@ -42,6 +42,37 @@ int ManageArtcToCell(mrl::db::Database db, int cellWayId, int cellId, const TGoo
     return mrl::db::callProcedure(db, QStringLiteral("sp_ManageArtc2Cell2"), p).output(QStringLiteral("Result")).toInt();
 }
 
+QList<TPermittedCell> PermittedCells(mrl::db::Database db, const QString &article, int warehouse)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT c.CellID, c.CellWayID, c.CellName FROM Artc2Cell a"
+                                        " JOIN Cells c ON c.CellID = a.CellID"
+                                        " WHERE a.COD_ARTIC = :a AND a.ID_SCLAD = :s ORDER BY c.CellName, c.CellID"));
+    q.bindAll({{"a", article}, {"s", warehouse}});
+    q.exec();
+    QList<TPermittedCell> cells;
+    while (q.next())
+        cells << TPermittedCell{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()};
+    return cells;
+}
+
+TGoodsGroupPath ArticleGroupPath(mrl::db::Database db, const QString &article, int warehouse)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT NGROUP_TVR, NGROUP_TV2, NGROUP_TV3, NGROUP_TV4, NGROUP_TV5, NGROUP_TV6"
+                                        " FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :s"));
+    q.bindAll({{"a", article}, {"s", warehouse}});
+    q.exec();
+    TGoodsGroupPath path;
+    if (q.next())
+        for (int i = 0; i < int(path.size()); ++i)
+            path[std::size_t(i)] = q.value(i).toString();
+    return path;
+}
+
+bool WithdrawCellPermission(mrl::db::Database db, const QString &article, int warehouse, int cellId)
+{
+    return ManageArtcToCell(db, 0, cellId, ArticleGroupPath(db, article, warehouse), -1, article, warehouse, -1) == 0;
+}
+
 TGoodsGroupPath GetTreeGroupPath(const TGoodsGroupNode *first, const TGoodsGroupNode *selected)
 {
     TGoodsGroupPath path;

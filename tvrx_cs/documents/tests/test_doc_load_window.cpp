@@ -419,6 +419,47 @@ TEST_P(DocLoadWindowTest, AllTheRegistersDocumentsGoIntoOneWithTheirNumbersInThe
     }
 }
 
+// A register filtered to unpaid documents asks whether only their unpaid
+// goods come; Yes takes what is still unpaid of each line, with no count
+// question; No, or another filter, loads the documents whole.
+TEST_P(DocLoadWindowTest, AnUnpaidRegisterBringsOnlyTheUnpaidGoodsWhenAsked)
+{
+    QList<int> ids;
+    for (int n = 41; n <= 50; ++n)
+        ids << saveInvoice(4, n, warehouses[0]);
+    // a quarter of each invoice's goods paid, the last invoice's wholly
+    db().exec("UPDATE SCL_MOVE SET KOLC_OPL = 1");
+    db().exec("UPDATE SCL_MOVE SET KOLC_OPL = 4 WHERE UNICUM_NUM = :u", {{"u", ids.last()}});
+    const auto keptFilter = UnpaidFilterTicked();
+    const struct {
+        const char *what;
+        bool filter;
+        QList<QMessageBox::StandardButton> answers;
+        QStringList shown;
+        double quantity;
+    } cases[] = {
+        {"unpaid filter, Yes", true, {QMessageBox::Yes}, {"Загружать только неоплаченные товары?"}, 27},
+        {"unpaid filter, No", true, {QMessageBox::No, QMessageBox::Ok},
+         {"Загружать только неоплаченные товары?", "Загрузить все документы (10) ?"}, 40},
+        {"no filter", false, {QMessageBox::Ok}, {"Загрузить все документы (10) ?"}, 40},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        UnpaidFilterTicked() = [&c] { return c.filter; };
+        showPage(PageBill);
+        form->NewDocument();
+        showPage(PageOutgoing);
+        messages.clear();
+        answers = c.answers;
+        bool popupShown = false;
+        tvrx::testing::PickInLoadPopup("NAll", "N17", popupShown);
+        EXPECT_TRUE(LoadSelectedDocument(-1, ids[0], "Р", false, ids));
+        EXPECT_EQ(messages, c.shown);
+        EXPECT_DOUBLE_EQ(totalQuantity(PageBill), c.quantity);
+    }
+    UnpaidFilterTicked() = keptFilter;
+}
+
 // "Объединить выделенные": the selected bills go into the first of them,
 // which the page then corrects; a bill accounted otherwise ends the merge
 // with the lines emptied and one message.

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
@@ -127,6 +128,68 @@ TEST_P(DocumentEntryWindowTest, TheMenuItemsOpenTheOneWindowOnTheirPages)
     EXPECT_EQ(control<QLineEdit>("EditRshOtkogo")->text(), "ООО \"Ромашка\"");
     EXPECT_EQ(control<QLineEdit>("EditSbrKomy")->text(), "ООО \"Ромашка\"");
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+// The interface variants caption the window their way: the order interface
+// draws orders on the bill page, the delivery variant dates the receipt's lines.
+TEST_P(DocumentEntryWindowTest, TheInterfaceVariantsCaptionTheirPages)
+{
+    const struct {
+        int variant;
+        const char *billTab;
+        QStringList billLabels;
+        const char *receiptTerm;
+    } cases[] = {
+        {-3, "Заказ", {"Бланк заказа", "Заказчик", "Поставщик", "Конт.лицо", "Конт.лицо (з)", "Срок действ"}, ""},
+        {-2, "Счет", {"Счет N", "Плательщик", "Получатель", "Директор", "Гл.бухгалтер", "КонтрСрок"}, "Дата поставки"},
+        {0, "Счет", {"Счет N", "Плательщик", "Получатель", "Директор", "Гл.бухгалтер", "КонтрСрок"}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.variant);
+        mrl::IniFile(dir.path() + WorkstationIniFileName).writeString("InpDoc", "TmpInterface", QString::number(c.variant));
+        ResetDocumentCaches();
+        open(1);
+        ASSERT_NE(form(), nullptr);
+        EXPECT_EQ(form()->notebook()->tabText(PageBill), QString::fromUtf8(c.billTab));
+        QStringList labels;
+        for (const QLabel *l : form()->notebook()->widget(PageBill)->findChildren<QLabel *>())
+            labels << l->text();
+        for (const QString &label : c.billLabels)
+            EXPECT_TRUE(labels.contains(label)) << label.toStdString();
+        const QString term = form()->entry().doc.lines(PageIncoming).fieldByName("SROK_GODN").displayLabel();
+        EXPECT_EQ(term == "Дата поставки", *c.receiptTerm != 0) << term.toStdString();
+        form()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(form(), nullptr);
+    }
+}
+
+// Outgoing invoices entered only from document templates: the page refuses
+// to be shown without one ("Не выбран шаблон!"), and a new document on it
+// asks for one.
+TEST_P(DocumentEntryWindowTest, InvoicesFromTemplatesOnlyNeedTheirTemplate)
+{
+    open(1);
+    ASSERT_NE(form(), nullptr);
+    form()->entry().env.invoicesFromTemplatesOnly = [] { return true; };
+    messages.clear();
+    form()->notebook()->setCurrentIndex(PageOutgoing);
+    EXPECT_EQ(messages, QStringList{"Не выбран шаблон!"});
+    EXPECT_EQ(page(), PageBill);
+    EXPECT_EQ(form()->entry().currentPage(), PageBill);
+    // Other pages are not concerned.
+    messages.clear();
+    form()->notebook()->setCurrentIndex(PageIncoming);
+    EXPECT_EQ(page(), PageIncoming);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    // With a template the page is shown; a new document without one is told to choose it.
+    form()->setPageTemplate(PageOutgoing, 7);
+    form()->notebook()->setCurrentIndex(PageOutgoing);
+    ASSERT_EQ(page(), PageOutgoing);
+    form()->setPageTemplate(PageOutgoing, -1);
+    messages.clear();
+    form()->NewDocument();
+    EXPECT_EQ(messages, QStringList{"Выберите шаблон!"});
 }
 
 TEST_P(DocumentEntryWindowTest, PagesKeepTheirLinesAndHeadersWhileSwitching)

@@ -128,6 +128,52 @@ TEST_P(EntryBatchesWindowTest, PickingSplitsTheLineByLotAndJoiningTakesItBack)
     EXPECT_DOUBLE_EQ(lines.fieldByName("KOLC_PREDM").asFloat(), 12);
 }
 
+// A paid non-accounted bill drawn up again on the bill page becomes an
+// accounted bill: its lines are spread over the warehouses that hold the
+// goods free, as picking all lines does on a bill.
+TEST_P(EntryBatchesWindowTest, APaidBillBecomingAccountedTakesItsWarehouses)
+{
+    mrl::IniFile(dir.path() + WorkstationIniFileName).writeString("InpDoc", "checkLoadNuSch", "1");
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, NAMEP_USER) VALUES ('ORG1', 'Покупатель', 'ООО Покупатель')");
+    const int w1 = db().scalar("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = 'Основной'").toInt();
+    const int w2 = insertWarehouse(QStringLiteral("Второй"));
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, KON_KOLCH, REZ_KOLCH, CENA_ARTIC, CHECK_SAVE,"
+              " NAL1_ART, NAL2_ART, EDN_V_UPAK) VALUES ('A1', :w, 'Чай', 10, 10, 100, :yes, 0, 0, 1)",
+              {{"w", w2}, {"yes", true}});
+    TForm201 *form = openWithA1(PageBill);
+    ASSERT_NE(form, nullptr);
+    auto *payer = form->findChild<QLineEdit *>("EditSchKomy");
+    ASSERT_NE(payer, nullptr);
+    payer->setText("ORG1");
+    QTest::keyClick(payer, Qt::Key_Return);
+    mrl::data::DataSet &lines = form->entry().doc.lines(PageBill);
+    ASSERT_EQ(lines.rowCount(), 1);
+    ASSERT_TRUE(form->lineEngine().TypeQuantity("12"));
+    form->entry().header(PageBill).accounted = false;
+    // saved straight, without the save menu
+    form->entry().settings.setPageValue("SMD", PageBill, 0);
+    form->entry().settings.setPageValue("OplD", PageBill, 1);
+    answers = {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes};
+    ASSERT_TRUE(form->entry().SaveCurrent()) << messages.join('\n').toStdString();
+    const int id = db().scalar("SELECT MAX(UNICUM_NUM) FROM SCL_NAKL").toInt();
+    db().exec("UPDATE SCL_NAKL SET STND_UCHET = :no, OPLATA_SCH = :yes WHERE UNICUM_NUM = :u",
+              {{"no", false}, {"yes", true}, {"u", id}});
+    // the first warehouse holds only 5 free now
+    db().exec("UPDATE SCL_ARTC SET REZ_KOLCH = 5 WHERE COD_ARTIC = 'A1' AND ID_SCLAD = :w", {{"w", w1}});
+    answers.clear();
+    messages.clear();
+    form->NewDocument();
+    ASSERT_TRUE(form->LoadDocument(id, false, false));
+    EXPECT_TRUE(form->entry().header(PageBill).accounted);
+    EXPECT_TRUE(form->entry().doc.state(PageBill).PaidBillAccounting);
+    QStringList spread;
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        const mrl::data::RowView v = lines.rowView(row);
+        spread << QStringLiteral("%1:%2").arg(v.value("ID_SCLAD").toInt() == w1 ? 1 : 2).arg(v.value("KOLC_PREDM").toDouble());
+    }
+    EXPECT_EQ(spread, QStringList({"1:5", "2:7"})) << messages.join('\n').toStdString();
+}
+
 TEST_P(EntryBatchesWindowTest, MarkupOnAllLinesMovesTheTotals)
 {
     RunMenuOperation("ShowDocEntry", {nullptr, nullptr, {0}});

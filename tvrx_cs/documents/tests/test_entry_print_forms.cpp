@@ -114,11 +114,14 @@ protected:
         return pdf;
     }
 
-    // The document loaded as the pattern of a new one: the page is not saved.
+    // The document loaded as the pattern of a new one under its number, as
+    // typed by the user: the page is not saved.
     void loadUnsaved(int id)
     {
         entry.doc.open();
         ASSERT_TRUE(LoadDocumentInto(entry, PageOutgoing, db(), {id, false, false, false}));
+        entry.header(PageOutgoing).number =
+            db().scalar("SELECT N_PLAT_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}).toString();
         entry.doc.state(PageOutgoing).Saved = false;
         entry.settings.setPageValue("FormaPrint", PageOutgoing, kTorg12);
     }

@@ -91,7 +91,7 @@ protected:
     }
 };
 
-TEST_P(SideDialogsWindowTest, OrgButtonEditsTheBuyerAndRefusesAUsedNumber)
+TEST_P(SideDialogsWindowTest, BuyerRequisitesButtonEditsTheBuyerAndRefusesAUsedNumber)
 {
     db().exec("UPDATE SCL_NAKL SET NUMSCHETPL = '777' WHERE UNICUM_NUM = 1");
     TForm201 *form = openEntryPage(PageOutgoing);
@@ -110,7 +110,7 @@ TEST_P(SideDialogsWindowTest, OrgButtonEditsTheBuyerAndRefusesAUsedNumber)
         d->findChild<QLineEdit *>("EditNumSch")->setText("778");
         d->accept();
     });
-    form->findChild<QPushButton *>("BitBtn2")->click();
+    form->findChild<QAbstractButton *>("SpeedButtonRekvRsh1")->click();
     EXPECT_EQ(caption, QStringLiteral("Реквизиты покупателя"));
     EXPECT_TRUE(saveVisible);
     EXPECT_FALSE(organisationEnabled) << "the counterparty comes from the register through the entry window";
@@ -212,7 +212,7 @@ TEST_P(SideDialogsWindowTest, TheDesignerButtonsPreviewThePagesHeaderAndLines)
     } cases[] = {
         {"form settings", "FormUstn_ID", "BitBtnForm",
          [](QDialog *d) { static_cast<TFormUstn_ID *>(d)->BitBtnDesigner->click(); }, QStringLiteral("942")},
-        {"tax invoice's outside form", "FormRekvizID", "BitBtn2",
+        {"tax invoice's outside form", "FormRekvizID", "SpeedButtonRekvRsh1",
          [](QDialog *d) {
              d->findChild<QLineEdit *>("EditNumSch")->setText("779");
              whenModal("FormGenIP", [](QDialog *choice) { choice->findChild<QPushButton *>("BitBtnDesigner")->click(); });
@@ -229,7 +229,7 @@ TEST_P(SideDialogsWindowTest, TheDesignerButtonsPreviewThePagesHeaderAndLines)
             if (!closed)
                 d->reject();
         });
-        form->findChild<QPushButton *>(c.opener)->click();
+        form->findChild<QAbstractButton *>(c.opener)->click();
         ASSERT_TRUE(closed) << messages.join(u'\n').toStdString();
 
         const QString text = tvrx::testing::PreviewHeaderLinesForm(dir.path());

@@ -10,10 +10,12 @@
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
 #include "server/DemoCompany.h"
+#include "server/goods/DemoGoodsCard.h"
 #include "server/goods/DemoPropMasks.h"
 #include "testing/CompanyDb.h"
 
 #include <QAbstractItemDelegate>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
@@ -38,7 +40,7 @@ protected:
                       .toString();
         m_messages = SetMessageResponder([this](const TMessageRequest &r) {
             messages << r.text;
-            return QMessageBox::Yes;
+            return answer;
         });
         m_runner = SetModalRunner([this](QDialog &dialog) {
             auto &chooser = static_cast<TFormGetPost &>(dialog);
@@ -76,6 +78,7 @@ protected:
     TCurrentSessionScope current{session};
     QString article, label, caption;
     QStringList messages, offered;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
 
 private:
     TMessageResponder m_messages;
@@ -119,6 +122,38 @@ TEST_P(CardPropValuesTest, TheValueListOffersTheValuesOfTheCode)
     EXPECT_EQ(offered, QStringList({"0902300000", "1701991000"}));
     EXPECT_EQ(messages, QStringList{"Изменить текущее значение?"});
     EXPECT_EQ(stored(), "0902300000");
+}
+
+// The demo's article with cells: the storage features' tab lists them, shows
+// their branches' paths only while asked, and withdraws a cell after its
+// question (No keeps it).
+TEST_P(CardPropValuesTest, TheCellsTabListsAndWithdrawsTheArticlesCells)
+{
+    const int warehouse =
+        db().scalar("SELECT MIN(ID_SCLAD) FROM Artc2Cell WHERE COD_ARTIC = :a", {{"a", srv::DemoCardArticle}}).toInt();
+    TfrmArtcPVList w(db(), srv::DemoCardArticle, warehouse);
+    QTableWidget *cells = w.cellGrid();
+    const auto shown = [cells] {
+        QStringList rows;
+        for (int r = 0; r < cells->rowCount(); ++r)
+            rows << cells->item(r, 0)->text() + u'|' + cells->item(r, 1)->text();
+        return rows;
+    };
+    EXPECT_EQ(shown(), QStringList({"А-01|", "А-02|"}));
+    w.showPaths()->setChecked(true);
+    EXPECT_EQ(shown(), QStringList({"А-01|Основной склад->Зал 1->Стеллаж А", "А-02|Основной склад->Зал 1->Стеллаж А"}));
+
+    cells->setCurrentCell(0, 0);
+    answer = QMessageBox::No;
+    w.deleteCell();
+    EXPECT_EQ(messages, QStringList{"Снять доступ к товару у ячейки?"});
+    EXPECT_EQ(cells->rowCount(), 2);
+    answer = QMessageBox::Yes;
+    w.deleteCell();
+    EXPECT_EQ(shown(), QStringList({"А-02|Основной склад->Зал 1->Стеллаж А"}));
+    EXPECT_EQ(rowsOf("SELECT CellID FROM Artc2Cell WHERE COD_ARTIC = :a AND ID_SCLAD = :s",
+                     {{"a", srv::DemoCardArticle}, {"s", warehouse}}),
+              "102");
 }
 
 MAREL_DB_ENGINES(CardPropValuesTest);

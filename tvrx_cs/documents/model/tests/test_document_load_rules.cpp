@@ -7,6 +7,7 @@
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/DocumentLoad.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
 
 #include "client/ConfigType.h"
 #include "client/SaveConfig.h"
@@ -19,6 +20,7 @@
 #include "testing/QStringPrinter.h"
 
 #include <QDate>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -210,6 +212,184 @@ TEST_P(DocumentLoadRulesTest, ABillDrawnIntoAnInvoiceTakesItsBasisAsTheSettingSa
         EXPECT_EQ(asked, QStringList{QString::fromUtf8(kBillMayBeUnpaidText)});
         EXPECT_EQ(entry.doc.state(PageOutgoing).SourceBillId, srv::DemoBillId);
     }
+}
+
+// The number a load leaves on the page: a correction keeps the document's,
+// a pattern is numbered as a new document (NumMes) unless a setting takes the
+// bill's; an invoice drawn from a bill is dated today.
+TEST_P(DocumentLoadRulesTest, TheNumberAndDateOfALoadedDocument)
+{
+    const auto column = [this](const char *name, int id) {
+        return db().scalar(QStringLiteral("SELECT %1 FROM SCL_NAKL WHERE UNICUM_NUM = :id").arg(QLatin1String(name)),
+                           {{"id", id}});
+    };
+    const int invoice = srv::DemoRoubleInvoiceId, bill = srv::DemoBillId;
+    db().exec("UPDATE SCL_NAKL SET DOPN_SCHET = 'к', OPLATA_SCH = :p WHERE UNICUM_NUM = :id", {{"p", true}, {"id", bill}});
+    const QString billNumber = column("N_PLAT_POR", bill).toString().trimmed() + QStringLiteral("к");
+    const QDate today = QDate::currentDate();
+    entry.env.workstationDate = [today] { return today; };
+    const QString month = QStringLiteral("/%1").arg(today.month());
+    const QString invoiceBill = column("NUMSCHETPL", invoice).toString().trimmed();
+    const struct {
+        const char *what;
+        int page, id;
+        bool correction;
+        std::vector<std::pair<const char *, int>> settings; // window keys
+        QString number, suffix, byBill;
+        bool dated; // today, else the document's date
+    } cases[] = {
+        {"a correction keeps its number", PageOutgoing, invoice, true, {}, column("N_PLAT_POR", invoice).toString(),
+         column("DOPN_SCHET", invoice).toString(), invoiceBill, false},
+        {"a copy is numbered anew", PageOutgoing, invoice, false, {}, "", month, invoiceBill, false},
+        {"the copy keeps the suffix (ZagrDopN)", PageOutgoing, invoice, false, {{"ZagrDopN", 1}}, "",
+         column("DOPN_SCHET", invoice).toString(), invoiceBill, false},
+        {"a bill into an invoice", PageOutgoing, bill, false, {}, "", month, billNumber, true},
+        {"numbered as the bill (NumRNfromSch 2)", PageOutgoing, bill, false, {{"NumRNfromSch", 2}},
+         column("N_PLAT_POR", bill).toString(), "к", billNumber, true},
+        {"the bill's number as suffix (NSch2Dop)", PageIncoming, bill, false, {{"NSch2Dop", 1}}, "", "/" + billNumber,
+         billNumber, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *key : {"ZagrDopN", "NumRNfromSch", "NSch2Dop", "FRS", "MaxFas", "OsnSchNacl"})
+            entry.settings.setWindowValue(QLatin1String(key), 0);
+        for (const auto &[key, value] : c.settings)
+            entry.settings.setWindowValue(QLatin1String(key), value);
+        entry.settings.setPageValue("NumMes", c.page, 1);
+        entry.header(c.page) = TPageHeader{};
+        entry.doc.state(c.page).DocId = c.correction ? c.id : 0;
+        ASSERT_TRUE(LoadDocumentInto(entry, c.page, db(), {c.id, false, false, c.correction}));
+        const TPageHeader &h = entry.header(c.page);
+        EXPECT_EQ(h.number, c.number);
+        EXPECT_EQ(h.suffix, c.suffix);
+        EXPECT_EQ(h.byBill.trimmed(), c.byBill);
+        EXPECT_EQ(h.date, (c.dated ? today : column("DATE_P_POR", c.id).toDate()).toString("dd.MM.yyyy"));
+    }
+}
+
+// The "Документ" radio a load leaves: settings and the CreNUSch right may
+// make a new document from it non-accounted, LoadSchUch may account a bill;
+// a correction shows the stored state, and on the bill page it may be
+// changed back only with ChngNoUch.
+TEST_P(DocumentLoadRulesTest, TheAccountedStateOfALoadedDocument)
+{
+    QSet<QString> denied;
+    SetRightsQuestion([&denied](const QString &code) { return !denied.contains(code); });
+    const struct {
+        const char *what;
+        int page;
+        bool bill, stored, correction;
+        std::vector<std::pair<const char *, int>> settings; // window keys, and NotUchet of the page
+        QSet<QString> denied;
+        bool accounted;
+    } cases[] = {
+        {"as stored", PageOutgoing, false, true, false, {}, {}, true},
+        {"non-accounted as stored", PageOutgoing, false, false, false, {}, {}, false},
+        {"an invoice as a bill (LoadSchNeUch)", PageBill, false, true, false, {{"LoadSchNeUch", 1}}, {}, false},
+        {"a bill stays (LoadSchNeUch)", PageBill, true, true, false, {{"LoadSchNeUch", 1}}, {}, true},
+        {"no accounted bills (CreNUSch)", PageBill, true, true, false, {}, {"CreNUSch"}, false},
+        {"bills not accounted (LoadSchUch -1)", PageOutgoing, true, true, false, {{"LoadSchUch", -1}}, {}, false},
+        {"bills accounted (LoadSchUch 1)", PageOutgoing, true, false, false, {{"LoadSchUch", 1}}, {}, true},
+        {"the page's NotUchet 2", PageIncoming, false, true, false, {{"NotUchet", 2}}, {}, false},
+        {"a correction as stored", PageBill, true, true, true, {{"LoadSchUch", -1}, {"NotUchet", 2}}, {"CreNUSch"}, true},
+        {"a correction of a non-accounted bill", PageBill, true, false, true, {{"LoadSchUch", 1}}, {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *key : {"LoadSchNeUch", "LoadSchUch"})
+            entry.settings.setWindowValue(QLatin1String(key), 0);
+        entry.settings.setPageValue("NotUchet", c.page, 0);
+        for (const auto &[key, value] : c.settings) {
+            if (qstrcmp(key, "NotUchet") == 0)
+                entry.settings.setPageValue(key, c.page, value);
+            else
+                entry.settings.setWindowValue(QLatin1String(key), value);
+        }
+        denied = c.denied;
+        SetRightsQuestion([&denied](const QString &code) { return !denied.contains(code); });
+        EXPECT_EQ(LoadedAccounted(entry, c.page, c.bill, c.stored, c.correction), c.accounted);
+    }
+    // The bill page's radio after loading a non-accounted bill for correction.
+    entry.settings.setWindowValue("LoadSchUch", 0);
+    entry.settings.setPageValue("NotUchet", PageBill, 0);
+    db().exec("UPDATE SCL_NAKL SET STND_UCHET = :no WHERE UNICUM_NUM = :id", {{"no", false}, {"id", srv::DemoBillId}});
+    for (const auto &[right, enabled] : {std::pair{"", true}, std::pair{"ChngNoUch", false}}) {
+        SCOPED_TRACE(right);
+        denied = {QString::fromLatin1(right)};
+        SetRightsQuestion([&denied](const QString &code) { return !denied.contains(code); });
+        entry.doc.state(PageBill).DocId = srv::DemoBillId;
+        ASSERT_TRUE(LoadDocumentInto(entry, PageBill, db(), {srv::DemoBillId, false, false, true}));
+        EXPECT_FALSE(entry.header(PageBill).accounted);
+        EXPECT_EQ(entry.header(PageBill).accountedEnabled, enabled);
+    }
+    SetRightsQuestion([](const QString &) { return true; });
+}
+
+// A non-accounted bill is drawn into an invoice only with LoadNuSchToRsh;
+// refused, the page keeps what it had.
+TEST_P(DocumentLoadRulesTest, ANonAccountedBillIntoAnInvoiceNeedsItsRight)
+{
+    db().exec("UPDATE SCL_NAKL SET STND_UCHET = :no, OPLATA_SCH = :yes WHERE UNICUM_NUM = :id",
+              {{"no", false}, {"yes", true}, {"id", srv::DemoBillId}});
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "allowed");
+        SetRightsQuestion([refused](const QString &code) { return !(refused && code == "LoadNuSchToRsh"); });
+        entry.doc.resetLines(PageOutgoing);
+        asked.clear();
+        EXPECT_EQ(LoadDocumentInto(entry, PageOutgoing, db(), {srv::DemoBillId, false, false, false}), !refused);
+        EXPECT_EQ(asked.contains("Данная функция Вам запрещена"), refused) << asked.join(u'|').toStdString();
+        EXPECT_EQ(lineCount(PageOutgoing) > 0, !refused);
+        EXPECT_EQ(entry.doc.state(PageOutgoing).SourceBillId, refused ? 0 : srv::DemoBillId);
+    }
+    SetRightsQuestion([](const QString &) { return true; });
+}
+
+// An outgoing invoice taken back on the receipt page keeps its basis, which
+// with Num2OsnVzvr starts with the invoice's number and date.
+TEST_P(DocumentLoadRulesTest, AReturnsBasisNamesTheInvoiceWhenTheSettingSays)
+{
+    const int id = srv::DemoRoubleInvoiceId;
+    db().exec("UPDATE SCL_NAKL SET OSNOVANIE = 'Договор 5', N_PLAT_POR = 77, DOPN_SCHET = 'в' WHERE UNICUM_NUM = :id",
+              {{"id", id}});
+    const QString date = db().scalar("SELECT DATE_P_POR FROM SCL_NAKL WHERE UNICUM_NUM = :id", {{"id", id}})
+                             .toDate()
+                             .toString("dd.MM.yyyy");
+    for (const auto &[setting, basis] : {std::pair{0, QStringLiteral("Договор 5")},
+                                         std::pair{1, QStringLiteral("77в ") + date + QStringLiteral("Договор 5")}}) {
+        SCOPED_TRACE(setting);
+        entry.settings.setWindowValue("Num2OsnVzvr", setting);
+        ASSERT_TRUE(LoadDocumentInto(entry, PageIncoming, db(), {id, false, false, false}));
+        EXPECT_EQ(entry.header(PageIncoming).basis, basis);
+    }
+}
+
+// The receipt of an own shop's outgoing invoice in the SLCTSPRKTK mode: the
+// number a million on, the through-whom code in six places, no kind or bill.
+TEST_P(DocumentLoadRulesTest, AnOwnShopsInvoiceIntoAReceipt)
+{
+    const struct {
+        const char *throughWhom, *padded;
+    } codes[] = {
+        {"AB#Склад", "10000AB#Склад"}, {"1234567#x", "11234567#x"}, {"#7", "#7"}, {"", ""}, {"КОД", "1000КОД"},
+    };
+    for (const auto &c : codes)
+        EXPECT_EQ(PaddedThroughWhom(QString::fromUtf8(c.throughWhom)), QString::fromUtf8(c.padded)) << c.throughWhom;
+
+    const int id = srv::DemoRoubleInvoiceId;
+    db().exec("UPDATE SCL_NAKL SET N_PLAT_POR = 1234, CHERZ_KOGO = 'AB#Склад', NUMSCHETPL = 'С-5' WHERE UNICUM_NUM = :id",
+              {{"id", id}});
+    entry.env.specialMode = true;
+    ASSERT_TRUE(LoadDocumentInto(entry, PageIncoming, db(), {id, false, false, false}));
+    EXPECT_EQ(entry.header(PageIncoming).number, "1001234");
+    EXPECT_EQ(entry.header(PageIncoming).throughWhom, "10000AB#Склад");
+    EXPECT_EQ(entry.header(PageIncoming).byBill, "");
+    EXPECT_EQ(entry.doc.comboText(PageIncoming, TGoodsDocument::ComboText::OperationKind), "");
+    // Without the mode the invoice's own texts stay.
+    entry.env.specialMode = false;
+    ASSERT_TRUE(LoadDocumentInto(entry, PageIncoming, db(), {id, false, false, false}));
+    EXPECT_EQ(entry.header(PageIncoming).number, "");
+    EXPECT_EQ(entry.header(PageIncoming).throughWhom, "AB#Склад");
+    EXPECT_EQ(entry.header(PageIncoming).byBill.trimmed(), "С-5");
 }
 
 MAREL_DB_ENGINES(DocumentLoadRulesTest);

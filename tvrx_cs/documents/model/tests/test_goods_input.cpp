@@ -452,12 +452,60 @@ TEST_P(GoodsInputTest, NewGoodsMenuSetsTheInputPage)
     input->NewGoodsCommand(NewGoodsByArticle, false);
     EXPECT_TRUE(entry.settings.pageBool("Show_Art", PageOutgoing));
     EXPECT_EQ(listOpened, 2);
+    // By the supplier's article: the dialog again, on the page last used.
+    input->NewGoodsCommand(NewGoodsFromList, false);
+    shownPages.clear();
+    input->NewGoodsCommand(NewGoodsBySupplierArticle, false);
+    EXPECT_TRUE(entry.settings.pageBool("Show_Art", PageOutgoing));
+    EXPECT_EQ(shownPages, QList<int>{0});
+    EXPECT_EQ(listOpened, 3);
 
     TNewGoodsMenuState s = input->NewGoodsMenuState(true, "Цвет", "");
     EXPECT_FALSE(s.fileImportVisible || s.scannerVisible || s.paymentEnabled);
     EXPECT_EQ(s.byS100Caption, "По полю \"Цвет\"");
     input->hooks.currentPaymentId = [] { return 12; };
     EXPECT_TRUE(input->NewGoodsMenuState(false, "Цвет", "").paymentEnabled);
+}
+
+// "Весь справочник партий": offered only while the lots window stands on
+// its rows; each lot comes in with its batch and expiry at its stock, the
+// quantity box not asked.
+TEST_P(GoodsInputTest, EveryLotOfTheLotsWindowAtItsStock)
+{
+    mrl::data::DataSet lots;
+    lots.addField("ARTICUL", mrl::data::FieldType::String, 20);
+    lots.addField("PARTIA", mrl::data::FieldType::String, 20);
+    lots.addField("SROK", mrl::data::FieldType::DateTime);
+    lots.addField("OSTATOK", mrl::data::FieldType::Float);
+    lots.addField("ID_SCLAD", mrl::data::FieldType::Integer);
+    lots.open();
+    for (const auto &[article, lot, expiry, stock, warehouse] :
+         std::initializer_list<std::tuple<const char *, const char *, QDate, double, int>>{
+             {"A1", "L1", QDate(2027, 5, 1), 5, w}, {"B2", "K7", QDate(), 3, w2}}) {
+        lots.append();
+        lots.fieldByName("ARTICUL").setValue(QString::fromLatin1(article));
+        lots.fieldByName("PARTIA").setValue(QString::fromLatin1(lot));
+        if (expiry.isValid())
+            lots.fieldByName("SROK").setValue(expiry.startOfDay());
+        lots.fieldByName("OSTATOK").setValue(stock);
+        lots.fieldByName("ID_SCLAD").setValue(warehouse);
+        lots.post();
+    }
+    bool windowOpen = false;
+    input->hooks.batchesReference = [&] {
+        return windowOpen ? std::optional(ReferenceBatchesOf(lots)) : std::nullopt;
+    };
+    entry.settings.setPageValue("Show_Kolc", PageOutgoing, true);
+    EXPECT_FALSE(input->NewGoodsMenuState(false, "Цвет", "").allBatchesEnabled);
+    input->NewGoodsCommand(NewGoodsAllBatches, false);
+    EXPECT_EQ(linesText(), "");
+    windowOpen = true;
+    EXPECT_TRUE(input->NewGoodsMenuState(false, "Цвет", "").allBatchesEnabled);
+    input->NewGoodsCommand(NewGoodsAllBatches, false);
+    EXPECT_EQ(linesText(), "A1/1 L1 01.05.2027 5 | B2/2 K7 - 3");
+    EXPECT_TRUE(queries.isEmpty()) << queries.join(u'\n').toStdString();
+    EXPECT_TRUE(entry.settings.pageBool("Show_Kolc", PageOutgoing)) << "the quantity box is back for the next goods";
+    EXPECT_DOUBLE_EQ(GoodsInputValues().PresetLineQty, 0);
 }
 
 TEST_P(GoodsInputTest, GoodsOfThePaymentDocument)

@@ -56,6 +56,28 @@ TEST_P(StorageCellsTest, WithdrawingACellFromAnArticle)
     EXPECT_EQ(rowsOf("SELECT COD_ARTIC FROM Artc2Cell"), "A2");
 }
 
+// The list of an article's cells is the article's in that warehouse alone,
+// by cell name; withdrawing one leaves the other articles' and warehouses' rows.
+TEST_P(StorageCellsTest, TheCellsOfAnArticleInAWarehouse)
+{
+    db().exec("INSERT INTO Cells (CellID, CellWayID, CellName) VALUES (11, 3, 'C-11'), (12, 2, 'B-12'), (13, 1, 'A-13')");
+    db().exec("INSERT INTO Artc2Cell (COD_ARTIC, ID_SCLAD, CellID) VALUES"
+              " ('A1', 1, 11), ('A1', 1, 12), ('A1', 2, 13), ('A2', 1, 13)");
+    const auto names = [this](const char *article, int warehouse) {
+        QStringList list;
+        for (const TPermittedCell &c : PermittedCells(db(), QString::fromLatin1(article), warehouse))
+            list << QStringLiteral("%1:%2").arg(c.name).arg(c.cellWayId);
+        return list.join(u' ');
+    };
+    EXPECT_EQ(names("A1", 1), "B-12:2 C-11:3");
+    EXPECT_EQ(names("A1", 2), "A-13:1");
+    EXPECT_EQ(names("A3", 1), "");
+    EXPECT_TRUE(WithdrawCellPermission(db(), "A1", 1, 12));
+    EXPECT_EQ(names("A1", 1), "C-11:3");
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, ID_SCLAD, CellID FROM Artc2Cell ORDER BY COD_ARTIC, ID_SCLAD, CellID"),
+              "A1 1 11 | A1 2 13 | A2 1 13");
+}
+
 MAREL_DB_ENGINES(StorageCellsTest);
 
 TEST(GoodsGroupLevels, OfTheSelectedNode)
