@@ -473,10 +473,61 @@ object TDataBaseInfo
         end>
       FKeys = <
         item
+          DisplayName = 'FK_CRM_USERS_CRM_CONTACTS_CREATE'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'CN_CREATE_US_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_CONTACTS_CORR'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'CN_CORR_US_ID'
+        end
+        item
           DisplayName = 'FK_CRM_PARTNER_LINKS_CRM_CONTACTS'
           MasterTable = 'CRM_PARTNER_LINKS'
           MasterFields = 'PL_N_USER'
           DetailFields = 'CN_PL_N_USER'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_CONTACT_USERS'
+      Columns = <
+        item
+          DisplayName = 'CU_CN_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CU_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_CONTACT_USERS'
+      PrimaryKeyFields = 'CU_CN_ID,CU_US_ID'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_CONTACTS_CRM_CONTACT_USERS'
+          MasterTable = 'CRM_CONTACTS'
+          MasterFields = 'CN_ID'
+          DetailFields = 'CU_CN_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_CONTACT_USERS'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'CU_US_ID'
         end>
       Hide = False
       MaxColNum = 0
@@ -649,6 +700,18 @@ object TDataBaseInfo
       PrimaryKeyFields = 'PI_PL_N_USER'
       SKeys = <>
       FKeys = <
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_PARTNER_INFO_CREATE'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'PI_CREATE_US_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_PARTNER_INFO_CORR'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'PI_CORR_US_ID'
+        end
         item
           DisplayName = 'FK_CRM_PARTNER_LINKS_CRM_PARTNER_INFO'
           MasterTable = 'CRM_PARTNER_LINKS'
@@ -912,6 +975,18 @@ object TDataBaseInfo
         end>
       FKeys = <
         item
+          DisplayName = 'FK_CRM_USERS_CRM_EVENTS_CREATE'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'EV_CREATE_US_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_EVENTS_CORR'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'EV_CORR_US_ID'
+        end
+        item
           DisplayName = 'FK_CRM_STAGE_CRM_EVENTS'
           MasterTable = 'CRM_STAGE'
           MasterFields = 'ST_ID'
@@ -1046,6 +1121,18 @@ object TDataBaseInfo
           Options = []
         end>
       FKeys = <
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_OPLATA_CREATE'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'OP_CREATE_US_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_OPLATA_CORR'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'OP_CORR_US_ID'
+        end
         item
           DisplayName = 'FK_CRM_STAGE_CRM_OPLATA'
           MasterTable = 'CRM_STAGE'
@@ -1210,7 +1297,19 @@ object TDataBaseInfo
           Fields = 'TSK_FOR_US_ID'
           Options = []
         end>
-      FKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_TASKS_CREATE'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'TSK_CREATE_US_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_TASKS_CORR'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'TSK_CORR_US_ID'
+        end>
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
@@ -1484,6 +1583,18 @@ object TDataBaseInfo
         end>
       FKeys = <
         item
+          DisplayName = 'FK_CRM_USERS_CRM_DOGOVORS_CREATE'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'DG_CREATE_US_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_DOGOVORS_CORR'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'DG_CORR_US_ID'
+        end
+        item
           DisplayName = 'FK_VALUTCOD_CRM_DOGOVORS'
           MasterTable = 'VALUTCOD'
           MasterFields = 'CODVALUT'
@@ -1710,6 +1821,18 @@ object TDataBaseInfo
           Options = []
         end>
       FKeys = <
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_STAGE_CREATE'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'ST_CREATE_US_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_STAGE_CORR'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'ST_CORR_US_ID'
+        end
         item
           DisplayName = 'FK_CRM_DOGOVORS_CRM_STAGE'
           MasterTable = 'CRM_DOGOVORS'
@@ -2147,6 +2270,18 @@ object TDataBaseInfo
           Options = []
         end>
       FKeys = <
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_TVR_CREATE'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'TV_CREATE_US_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_TVR_CORR'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'TV_CORR_US_ID'
+        end
         item
           DisplayName = 'FK_CRM_STAGE_CRM_TVR'
           MasterTable = 'CRM_STAGE'
