@@ -1,6 +1,9 @@
 #include "crm/shell/CrmMainWindow.h"
 
+#include "crm/shell/SecuritySetup.h"
 #include "crm/shell/model/CrmAddIns.h"
+
+#include "clientui/StaffWindow.h"
 
 #include "clientui/AddInActionConfig.h"
 #include "clientui/AddInConfig.h"
@@ -36,6 +39,8 @@ QString key(const QString &menu, const QString &caption)
 
 const QString kPagesSection = QStringLiteral("TfOrganiz");
 constexpr int kCrmReportPlace = 2001;
+constexpr int kStaffForm = 437;
+constexpr int kSecurityForm = 604;
 
 } // namespace
 
@@ -55,8 +60,20 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
         statusBar()->addWidget(panel);
         m_status << panel;
     }
+    m_factory.Register(kStaffForm, [](TCrmSession &s) -> QWidget * {
+        return new tvrx::TfUsers(s.Db(), s.Rights(), s.Store());
+    });
+    m_factory.Register(kSecurityForm, [](TCrmSession &s) -> QWidget * { return new TfSecuritySetup(s); });
     buildMenus();
     BuildAddInMenu();
+}
+
+void TfMain::showChild(QWidget *child)
+{
+    QMdiSubWindow *sub = m_mdi->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(760, 420);
+    child->show();
 }
 
 QAction *TfMain::Action(const QString &menu, const QString &caption) const
@@ -150,6 +167,9 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
         case CrmCommand::SavePagesBase: tickSavePages(item.command); break;
         case CrmCommand::MakeHistory: m_session.Settings().SetCallCenterMakeHistory(action->isChecked()); break;
         case CrmCommand::FtpCompanion: startFtpCompanion(); break;
+        case CrmCommand::Staff: showChild(m_factory.CreateFormByCode(kStaffForm, m_session)); break;
+        case CrmCommand::OwnPassword: tvrx::ChangeOwnPassword(m_session.Db(), this); break;
+        case CrmCommand::SecuritySetup: ShowSecuritySetup(m_session, this); break;
         case CrmCommand::AddInConfig: configureAddIns(); break;
         case CrmCommand::ActionConfig: configureActions(); break;
         case CrmCommand::ReportSetup: {

@@ -172,16 +172,19 @@ const QList<int> &DemoCrmSellerItems()
 DemoCrmUsers FillDemoCrmUsers(mrl::db::Database db, const QString &admin, const QString &seller, const QDate &today)
 {
     WriteSecurityItems(db, CrmSecurityItems());
-    const auto addUser = [&](const QString &login, const QString &name, const QString &position, bool newItems) {
+    const auto addUser = [&](const QString &login, const QString &name, const QString &dep, const QString &position, bool newItems) {
         return crmInsertId(db,
-                           QStringLiteral("INSERT INTO CRM_USERS (US_LOGIN, US_NAME, US_POSITION, US_ACTIVE, US_NEW_SECUR_ACTIVE, US_DATEIN)"
-                                          " VALUES (:l, :n, :p, :a, :s, :d)"),
+                           QStringLiteral("INSERT INTO CRM_USERS (US_LOGIN, US_NAME, US_DEP, US_POSITION, US_ACTIVE, US_NEW_SECUR_ACTIVE,"
+                                          " US_DATEIN) VALUES (:l, :n, :dep, :p, :a, :s, :d)"),
                            QStringLiteral("US_ID"),
-                           {{"l", login}, {"n", name}, {"p", position}, {"a", true}, {"s", newItems}, {"d", today.addYears(-2)}});
+                           {{"l", login}, {"n", name}, {"dep", dep}, {"p", position}, {"a", true}, {"s", newItems},
+                            {"d", today.addYears(-2)}});
     };
     DemoCrmUsers users;
-    users.admin = addUser(admin, QStringLiteral("Администратор CRM"), QStringLiteral("Руководитель отдела продаж"), true);
-    users.seller = addUser(seller, QStringLiteral("Продавцов Пётр"), QStringLiteral("Менеджер по продажам"), false);
+    users.admin = addUser(admin, QStringLiteral("Администратор CRM"), QStringLiteral("Дирекция"),
+                          QStringLiteral("Руководитель отдела продаж"), true);
+    users.seller = addUser(seller, QStringLiteral("Продавцов Пётр"), QStringLiteral("Отдел продаж"),
+                           QStringLiteral("Менеджер по продажам"), false);
     const auto grant = [&](int user, int item) {
         db.exec(QStringLiteral("INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID) VALUES (:i, :u)"), {{"i", item}, {"u", user}});
     };

@@ -25,6 +25,9 @@ enum class CrmCommand {
     SavePagesBase,  // "Хранить закладки в базе"
     MakeHistory,    // "Запрашивать создание истории контакта" (a tick)
     FtpCompanion,   // "Марел CRM FTP"
+    Staff,          // "Сотрудники"
+    OwnPassword,    // "Сменить свой пароль ..."
+    SecuritySetup,  // "Настройка прав доступа ..."
     Cascade,
     Tile,
     CloseAll,

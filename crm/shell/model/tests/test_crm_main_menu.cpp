@@ -65,8 +65,11 @@ TEST(CrmMainMenu, ItemsFollowTheRightsTable)
     }
     EXPECT_TRUE(CrmTopMenuAllowed(QStringLiteral("Клиенты"), holding({})));
     // A window of a later part stays disabled whatever the rights.
+    const TCrmMenuItem *letters = FindCrmMenuItem(QStringLiteral("Установки"), QStringLiteral("Настройка шаблонов писем"));
+    EXPECT_FALSE(CrmMenuItemEnabled(*letters, holding({21})));
     const TCrmMenuItem *rights = FindCrmMenuItem(QStringLiteral("Установки"), QStringLiteral("Настройка прав доступа ..."));
-    EXPECT_FALSE(CrmMenuItemEnabled(*rights, holding({10})));
+    EXPECT_TRUE(CrmMenuItemEnabled(*rights, holding({10})));
+    EXPECT_FALSE(CrmMenuItemEnabled(*rights, holding({})));
     const TCrmMenuItem *reset = FindCrmMenuItem(QStringLiteral("Отборы"), QStringLiteral("Снять все отборы"));
     EXPECT_TRUE(CrmMenuItemEnabled(*reset, holding({})));
 }
