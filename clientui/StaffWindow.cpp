@@ -1,6 +1,7 @@
 #include "clientui/StaffWindow.h"
 
 #include "clientui/DataSetRoutines.h"
+#include "clientui/FieldSearch.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
@@ -112,6 +113,10 @@ TfUsers::TfUsers(mrl::db::Database db, const TSecurityRights &rights, TValueStor
     bar->addAction(QStringLiteral("Упорядочить по полю"), this, [this] {
         if (mrl::data::Field *f = m_grid->selectedField())
             SortBy(f->name());
+    });
+    bar->addAction(QStringLiteral("Найти в поле"), this, [this] {
+        if (mrl::data::Field *f = m_grid->selectedField())
+            ShowFieldSearch(m_store, *f, *m_data, true);
     });
     m_exit = bar->addAction(QStringLiteral("Выход"), this, &QWidget::close);
     m_choose = new QPushButton(QStringLiteral("Выбрать"));
