@@ -9,6 +9,7 @@
 #include "platform/db/Logins.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DualList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,6 +118,11 @@ TfUsers::TfUsers(mrl::db::Database db, const TSecurityRights &rights, TValueStor
     bar->addAction(QStringLiteral("Найти в поле"), this, [this] {
         if (mrl::data::Field *f = m_grid->selectedField())
             ShowFieldSearch(m_store, *f, *m_data, true);
+    });
+    bar->addAction(QStringLiteral("Настройка видимых колонок ..."), this, [this] {
+        mrl::ui::TDualListDlg dialog(this);
+        dialog.SetRegisterColumnMode(*m_data);
+        ExecModal(dialog);
     });
     m_exit = bar->addAction(QStringLiteral("Выход"), this, &QWidget::close);
     m_choose = new QPushButton(QStringLiteral("Выбрать"));
