@@ -1,5 +1,6 @@
 #include "crm/shell/CrmMainWindow.h"
 
+#include "crm/shell/ReferenceBook.h"
 #include "crm/shell/SecuritySetup.h"
 #include "crm/shell/model/CrmAddIns.h"
 
@@ -170,6 +171,12 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
         case CrmCommand::Staff: showChild(m_factory.CreateFormByCode(kStaffForm, m_session)); break;
         case CrmCommand::OwnPassword: tvrx::ChangeOwnPassword(m_session.Db(), this); break;
         case CrmCommand::SecuritySetup: ShowSecuritySetup(m_session, this); break;
+        case CrmCommand::Book:
+            if (item.bookMode)
+                ShowSpecialBook(m_session, item.bookMode, this);
+            else
+                ShowReferenceBook(m_session, item.book, this);
+            break;
         case CrmCommand::AddInConfig: configureAddIns(); break;
         case CrmCommand::ActionConfig: configureActions(); break;
         case CrmCommand::ReportSetup: {

@@ -71,6 +71,39 @@ QList<TCrmMenuItem> build()
     for (const char *c : {"О Марел", "Наши координаты", "О программе ..."})
         add("&Помощь", c);
     add("", "Выход", {}, C::Exit);
+    // The reference books behind their items.
+    const struct {
+        const char *menu, *caption, *table;
+        int mode;
+    } books[] = {{"Справочники", "Приоритет ...", "CRM_SPR_PRIOR", 0},
+                 {"Справочники", "Вид контакта(истории) ...", "CRM_SPR_CONTACT_VID", 0},
+                 {"Справочники", "Инициатор контакта ...", "CRM_SPR_INITIATOR", 0},
+                 {"Справочники", "Цели контакта ... ", "CRM_SPR_PURPOSE", 0},
+                 {"Справочники", "Особые отметки контакта ...", "CRM_SPR_SPECIAL_MARKS", 0},
+                 {"Справочники", "Статус договора ...", "CRM_SPR_STATUS_DOGOVORA", 0},
+                 {"Справочники", "Тип договора ...", "CRM_SPR_TYPE_DOGOVORA", 0},
+                 {"Справочники", "Страна ...", "CRM_SPR_COUNTRY", 0},
+                 {"Справочники", "Регион ...", "CRM_SPR_REGION", 0},
+                 {"Справочники", "Перспектива ...", "CRM_SPR_PERSPECTIVE", 0},
+                 {"Справочники", "Тип фирмы ...", "CRM_SPR_PARTNER_TYPES", 0},
+                 {"Справочники", "Описание этапов ...", "CRM_SPR_STAGE_DESCR", 0},
+                 {"Справочники", "Типы задач ...", "CRM_SPR_TYPE_TASK", 0},
+                 {"Справочники", "Инициатор (общие сведения) ...", "", 4},
+                 {"Справочники", "Виды телефонов", "CRM_SPR_Tel", 0},
+                 {"Справочники", "Тип контакта ...", "TIP_ORG", 0},
+                 {"Справочники", "Вид деятельности ...", "VID_DEAT", 0},
+                 {"Справочники", "Контракт ...", "", 1},
+                 {"Справочники", "Валюта ...", "", 2},
+                 {"Справочники", "Город ...", "GOROD", 0},
+                 {"Товары", "Производители ...", "", 3},
+                 {"Товары", "Названия дополнительных цен ...", "SCM_PRICENAME", 0}};
+    for (const auto &b : books)
+        for (TCrmMenuItem &item : m)
+            if (item.menu == QString::fromUtf8(b.menu) && item.caption == QString::fromUtf8(b.caption)) {
+                item.command = C::Book;
+                item.book = QString::fromLatin1(b.table);
+                item.bookMode = b.mode;
+            }
     return m;
 }
 

@@ -28,6 +28,7 @@ enum class CrmCommand {
     Staff,          // "Сотрудники"
     OwnPassword,    // "Сменить свой пароль ..."
     SecuritySetup,  // "Настройка прав доступа ..."
+    Book,           // a reference book: its table, or its own query's mode
     Cascade,
     Tile,
     CloseAll,
@@ -40,6 +41,8 @@ struct TCrmMenuItem {
     QString caption;
     QList<int> rights; // all needed
     CrmCommand command = CrmCommand::Later;
+    QString book;     // Book: the table of a plain book
+    int bookMode = 0; // Book: a book with a query of its own
 };
 
 // The top-level menus in their order, then every item.

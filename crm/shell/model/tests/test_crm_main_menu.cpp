@@ -2,6 +2,7 @@
 // built on the same rights.
 
 #include "crm/shell/model/CrmMainMenu.h"
+#include "crm/shell/model/CrmBooks.h"
 
 #include "platform/base/Errors.h"
 #include "testing/QStringPrinter.h"
@@ -94,6 +95,24 @@ TEST(CrmRecordChecks, AnotherUsersRecordNeedsItsItem)
     EXPECT_NO_THROW(plain.CheckDeleteRight(false));
     EXPECT_EQ(tvrx::QuotedCharList(QStringLiteral("AB")), "'A','B'");
     EXPECT_EQ(tvrx::QuotedCharList(QString()), "");
+}
+
+} // namespace
+} // namespace crm
+
+namespace crm {
+namespace {
+
+TEST(CrmMainMenu, EveryBookItemOpensABookOfTheList)
+{
+    int books = 0;
+    for (const TCrmMenuItem &i : CrmMainMenu())
+        if (i.command == CrmCommand::Book) {
+            ++books;
+            EXPECT_TRUE(i.bookMode ? FindCrmSpecialBook(i.bookMode) != nullptr : FindCrmBook(i.book) != nullptr)
+                << i.caption.toStdString();
+        }
+    EXPECT_EQ(books, 22) << "each caption of the books' table is a menu item";
 }
 
 } // namespace
