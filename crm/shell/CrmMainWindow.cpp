@@ -177,6 +177,12 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
             else
                 ShowReferenceBook(m_session, item.book, this);
             break;
+        case CrmCommand::About: ShowAboutBox(this); break;
+        case CrmCommand::TwoLevelBook: {
+            QString group, subgroup;
+            PickTwoLevelBook(m_session, item.book, group, subgroup, this);
+            break;
+        }
         case CrmCommand::AddInConfig: configureAddIns(); break;
         case CrmCommand::ActionConfig: configureActions(); break;
         case CrmCommand::ReportSetup: {

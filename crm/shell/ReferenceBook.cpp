@@ -261,4 +261,174 @@ bool PickSpecialBook(TCrmSession &session, int mode, QString &value, const QStri
     return run(session, nullptr, FindCrmSpecialBook(mode), &value, resultColumn, parent);
 }
 
+// --- two levels -------------------------------------------------------------------
+
+TfSpravochnik2::TfSpravochnik2(TCrmSession &session, const TTwoLevelBook &book, QWidget *parent)
+    : QDialog(parent), m_session(session), m_book(book)
+{
+    setObjectName(QStringLiteral("fSpravochnik2"));
+    setWindowTitle(book.caption);
+    m_upper = new QCheckBox(QStringLiteral("Переводить в верхний регистр"));
+    m_upper->setChecked(tvrx::TIniStorage(session.Store(), kBookSection).ReadBool(QStringLiteral("bUpper"), true));
+    const auto makeEditor = [this] {
+        m_editor = std::make_unique<TTwoLevelBookEditor>(m_session.Db(), m_book, m_session.Rights(), m_upper->isChecked());
+    };
+    makeEditor();
+    connect(m_upper, &QCheckBox::toggled, this, makeEditor);
+
+    m_groups = new mrl::data::SqlDataSet(session.Db(), TwoLevelGroupsSelect(book), this);
+    m_subgroups = new mrl::data::SqlDataSet(session.Db(), TwoLevelSubgroupsSelect(book), this);
+    for (mrl::data::SqlDataSet *ds : {m_groups, m_subgroups}) {
+        ds->hooks.beforeInsert = [this](mrl::data::DataSet &) { m_editor->CheckInsert(); };
+        ds->hooks.beforeEdit = [this](mrl::data::DataSet &) { m_editor->CheckEdit(); };
+        ds->hooks.beforeDelete = [this](mrl::data::DataSet &) { m_editor->CheckDelete(); };
+    }
+    auto groupWrites = std::make_shared<mrl::data::PostHooks>();
+    groupWrites->onInsert = [this](mrl::data::RowUpdate &u) {
+        const QString v = u.newValue(m_book.groupValue()).toString();
+        u.setNewValue(m_book.groupId(), m_editor->InsertGroup(v));
+        u.setNewValue(m_book.groupValue(), m_editor->Clean(v));
+    };
+    groupWrites->onModify = [this](mrl::data::RowUpdate &u) {
+        const QString v = u.newValue(m_book.groupValue()).toString();
+        m_editor->RenameGroup(u.oldValue(m_book.groupId()).toInt(), v);
+        u.setNewValue(m_book.groupValue(), m_editor->Clean(v));
+    };
+    groupWrites->onDelete = [this](mrl::data::RowUpdate &u) { m_editor->DeleteGroup(u.oldValue(m_book.groupId()).toInt()); };
+    m_groups->setPostStrategy(groupWrites);
+    auto subWrites = std::make_shared<mrl::data::PostHooks>();
+    subWrites->onInsert = [this](mrl::data::RowUpdate &u) {
+        const QString v = u.newValue(m_book.subValue()).toString();
+        m_editor->InsertSubgroup(groupId(), v);
+        u.setNewValue(m_book.subGroup(), groupId());
+        u.setNewValue(m_book.subValue(), m_editor->Clean(v));
+    };
+    subWrites->onModify = [this](mrl::data::RowUpdate &u) {
+        const QString v = u.newValue(m_book.subValue()).toString();
+        m_editor->RenameSubgroup(groupId(), u.oldValue(m_book.subValue()).toString(), v);
+        u.setNewValue(m_book.subValue(), m_editor->Clean(v));
+    };
+    subWrites->onDelete = [this](mrl::data::RowUpdate &u) {
+        m_editor->DeleteSubgroup(groupId(), u.oldValue(m_book.subValue()).toString());
+    };
+    m_subgroups->setPostStrategy(subWrites);
+
+    auto *groupGrid = new mrl::ui::DataGrid;
+    groupGrid->setDataSet(m_groups);
+    auto *subGrid = new mrl::ui::DataGrid;
+    subGrid->setDataSet(m_subgroups);
+    for (mrl::ui::DataGrid *g : {groupGrid, subGrid})
+        connect(g, &mrl::ui::DataGrid::editFailed, this, [](const QString &m) { tvrx::ShowInfo(m); });
+    const auto guarded = [](auto work) {
+        return [work] {
+            try {
+                work();
+            } catch (const mrl::Abort &) {
+            } catch (const mrl::Error &e) {
+                tvrx::ShowInfo(e.message());
+            }
+        };
+    };
+    auto *buttons = new QHBoxLayout;
+    const auto add = [&](const QString &caption, auto slot) {
+        auto *b = new QPushButton(caption);
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+        return b;
+    };
+    add(QStringLiteral("Новая группа"), guarded([this] { m_groups->append(); }));
+    add(QStringLiteral("Новая подгруппа"), guarded([this] {
+            if (m_groups->isEmpty())
+                return; // a subgroup needs its group
+            if (m_groups->isEditing())
+                m_groups->post();
+            m_subgroups->append();
+        }));
+    add(QStringLiteral("Удалить группу"), guarded([this] {
+            if (m_groups->isEmpty())
+                return;
+            m_editor->CheckDelete();
+            if (tvrx::MessageDlg(QStringLiteral("Вы уверенны, что желаете удалить группу со всеми её подгруппами?"),
+                                 tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No)
+                == QMessageBox::Ok)
+                m_groups->deleteRecord();
+        }));
+    add(QStringLiteral("Удалить подгруппу"), guarded([this] {
+            if (!m_subgroups->isEmpty())
+                m_subgroups->deleteRecord();
+        }));
+    add(QStringLiteral("Сохранить"), guarded([this] {
+            for (mrl::data::SqlDataSet *ds : {m_groups, m_subgroups})
+                if (ds->isEditing())
+                    ds->post();
+        }));
+    add(QStringLiteral("Выбор"), guarded([this] {
+            for (mrl::data::SqlDataSet *ds : {m_groups, m_subgroups})
+                if (ds->isEditing())
+                    ds->post();
+            accept();
+        }))->setDefault(true);
+    add(QStringLiteral("Закрыть"), [this] { reject(); });
+
+    auto *grids = new QHBoxLayout;
+    grids->addWidget(groupGrid);
+    grids->addWidget(subGrid);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grids, 1);
+    layout->addWidget(m_upper);
+    layout->addLayout(buttons);
+    resize(640, 440);
+
+    m_groups->open();
+    m_groups->fieldByName(book.groupId()).setVisible(false);
+    m_groups->fieldByName(book.groupValue()).setDisplayLabel(QStringLiteral("Группа"));
+    m_groups->fieldByName(book.groupValue()).setDisplayWidth(40);
+    connect(m_groups, &mrl::data::DataSet::currentRowChanged, this, &TfSpravochnik2::ShowSubgroups);
+    ShowSubgroups();
+}
+
+TfSpravochnik2::~TfSpravochnik2()
+{
+    tvrx::TIniStorage(m_session.Store(), kBookSection).WriteBool(QStringLiteral("bUpper"), m_upper->isChecked());
+}
+
+int TfSpravochnik2::groupId() const
+{
+    return m_groups->isEmpty() ? 0 : m_groups->fieldByName(m_book.groupId()).value().toInt();
+}
+
+void TfSpravochnik2::ShowSubgroups()
+{
+    if (m_groups->isEditing() && m_groups->state() == mrl::data::DataSetState::Insert)
+        return;
+    m_subgroups->close();
+    m_subgroups->setParam(QStringLiteral("g"), groupId());
+    m_subgroups->open();
+    m_subgroups->fieldByName(m_book.subGroup()).setVisible(false);
+    m_subgroups->fieldByName(m_book.subValue()).setDisplayLabel(QStringLiteral("Подгруппа"));
+    m_subgroups->fieldByName(m_book.subValue()).setDisplayWidth(40);
+}
+
+QString TfSpravochnik2::GroupValue() const
+{
+    return m_groups->isEmpty() ? QString() : m_groups->fieldByName(m_book.groupValue()).asString();
+}
+
+QString TfSpravochnik2::SubgroupValue() const
+{
+    return m_subgroups->isEmpty() ? QString() : m_subgroups->fieldByName(m_book.subValue()).asString();
+}
+
+bool PickTwoLevelBook(TCrmSession &session, const QString &stem, QString &group, QString &subgroup, QWidget *parent)
+{
+    const TTwoLevelBook *book = FindTwoLevelBook(stem);
+    if (!book)
+        return false;
+    TfSpravochnik2 window(session, *book, parent);
+    const bool chosen = tvrx::ExecModal(window) == QDialog::Accepted;
+    group = window.GroupValue();
+    subgroup = window.SubgroupValue();
+    return chosen && !group.isEmpty();
+}
+
 } // namespace crm

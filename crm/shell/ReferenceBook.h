@@ -65,6 +65,35 @@ private:
     QPushButton *m_change = nullptr;
 };
 
+// "Источник" / "Отрасль": groups on the left, the current group's
+// subgroups on the right, both edited in place.
+class TfSpravochnik2 : public QDialog {
+    Q_OBJECT
+
+public:
+    TfSpravochnik2(TCrmSession &session, const TTwoLevelBook &book, QWidget *parent = nullptr);
+    ~TfSpravochnik2() override;
+    // The subgroups of the current group again.
+    void ShowSubgroups();
+    QString GroupValue() const;
+    QString SubgroupValue() const;
+    mrl::data::SqlDataSet *Groups() const { return m_groups; }
+    mrl::data::SqlDataSet *Subgroups() const { return m_subgroups; }
+
+private:
+    int groupId() const;
+
+    TCrmSession &m_session;
+    TTwoLevelBook m_book;
+    std::unique_ptr<TTwoLevelBookEditor> m_editor;
+    mrl::data::SqlDataSet *m_groups = nullptr;
+    mrl::data::SqlDataSet *m_subgroups = nullptr;
+    QCheckBox *m_upper = nullptr;
+};
+
+// The window modal; true for "Выбор" with a group chosen.
+bool PickTwoLevelBook(TCrmSession &session, const QString &stem, QString &group, QString &subgroup, QWidget *parent = nullptr);
+
 // False (the window not shown) for a table not in the list.
 bool ShowReferenceBook(TCrmSession &session, const QString &table, QWidget *parent = nullptr);
 bool PickReferenceBook(TCrmSession &session, const QString &table, QString &value, QWidget *parent = nullptr);

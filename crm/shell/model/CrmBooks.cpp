@@ -239,4 +239,133 @@ void TCrmBookEditor::ChangeContractType(const QString &oldValue, const QString &
     tx.commit();
 }
 
+const TTwoLevelBook *FindTwoLevelBook(const QString &stem)
+{
+    static const QList<TTwoLevelBook> books{{QStringLiteral("Источник"), QStringLiteral("SOURCE_INFO"), QStringLiteral("SI")},
+                                            {QStringLiteral("Отрасль"), QStringLiteral("SPHERE"), QStringLiteral("SP")}};
+    for (const TTwoLevelBook &b : books)
+        if (b.stem.compare(stem, Qt::CaseInsensitive) == 0)
+            return &b;
+    return nullptr;
+}
+
+QString TwoLevelGroupsSelect(const TTwoLevelBook &book)
+{
+    return QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %2").arg(book.groupId(), book.groupValue(), book.groupTable());
+}
+
+QString TwoLevelSubgroupsSelect(const TTwoLevelBook &book)
+{
+    return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 = :g ORDER BY %2").arg(book.subGroup(), book.subValue(), book.subTable());
+}
+
+TTwoLevelBookEditor::TTwoLevelBookEditor(mrl::db::Database db, const TTwoLevelBook &book, const tvrx::TSecurityRights &rights,
+                                         bool upper)
+    : m_db(db), m_book(book), m_rights(rights), m_upper(upper)
+{
+}
+
+void TTwoLevelBookEditor::CheckInsert() const
+{
+    TCrmBookEditor(m_db, {}, m_rights, m_upper).CheckInsert();
+}
+
+void TTwoLevelBookEditor::CheckEdit() const
+{
+    TCrmBookEditor(m_db, {}, m_rights, m_upper).CheckEdit();
+}
+
+void TTwoLevelBookEditor::CheckDelete() const
+{
+    TCrmBookEditor(m_db, {}, m_rights, m_upper).CheckDelete();
+}
+
+QString TTwoLevelBookEditor::Clean(const QString &typed) const
+{
+    const QString v = tvrx::NormaliseCrmValue(typed, m_upper);
+    return v.trimmed().isEmpty() ? QString() : v;
+}
+
+template <class F>
+void TTwoLevelBookEditor::write(F &&work)
+{
+    try {
+        mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
+        work();
+        tx.commit();
+    } catch (const mrl::db::SqlError &e) {
+        switch (kindOf(e)) {
+        case ServerErrorKind::PkViolation:
+        case ServerErrorKind::UniqueViolation: throw mrl::Error(QStringLiteral("Такая запись уже есть"));
+        case ServerErrorKind::FkViolation:
+            throw mrl::Error(QStringLiteral("Нельзя удалить или изменить. Запись используется в других таблицах.\n\r"
+                                            "Попробуйте изменить через кнопочку <Изменить>."));
+        case ServerErrorKind::NullViolation: throw mrl::Error(QStringLiteral("Значение должно быть не пустым."));
+        default: throw mrl::Error(QStringLiteral("Ошибка сохранения \n\r") + e.message());
+        }
+    }
+}
+
+namespace {
+
+QVariant textOrNull(const QString &v)
+{
+    return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v);
+}
+
+} // namespace
+
+int TTwoLevelBookEditor::InsertGroup(const QString &value)
+{
+    int id = 0;
+    write([&] {
+        mrl::db::Query q(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (:v)").arg(m_book.groupTable(), m_book.groupValue()));
+        q.returnId(m_book.groupId());
+        q.bind(QStringLiteral("v"), textOrNull(Clean(value)));
+        q.exec();
+        id = q.lastInsertId().toInt();
+    });
+    return id;
+}
+
+void TTwoLevelBookEditor::RenameGroup(int groupId, const QString &value)
+{
+    write([&] {
+        m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :v WHERE %3 = :g").arg(m_book.groupTable(), m_book.groupValue(), m_book.groupId()),
+                  {{"v", textOrNull(Clean(value))}, {"g", groupId}});
+    });
+}
+
+void TTwoLevelBookEditor::InsertSubgroup(int groupId, const QString &value)
+{
+    write([&] {
+        m_db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (:g, :v)").arg(m_book.subTable(), m_book.subGroup(), m_book.subValue()),
+                  {{"g", groupId}, {"v", textOrNull(Clean(value))}});
+    });
+}
+
+void TTwoLevelBookEditor::RenameSubgroup(int groupId, const QString &oldValue, const QString &value)
+{
+    write([&] {
+        m_db.exec(QStringLiteral("UPDATE %1 SET %3 = :v WHERE %2 = :g AND %3 = :o").arg(m_book.subTable(), m_book.subGroup(), m_book.subValue()),
+                  {{"g", groupId}, {"o", oldValue}, {"v", textOrNull(Clean(value))}});
+    });
+}
+
+void TTwoLevelBookEditor::DeleteGroup(int groupId)
+{
+    write([&] {
+        m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :g").arg(m_book.subTable(), m_book.subGroup()), {{"g", groupId}});
+        m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :g").arg(m_book.groupTable(), m_book.groupId()), {{"g", groupId}});
+    });
+}
+
+void TTwoLevelBookEditor::DeleteSubgroup(int groupId, const QString &value)
+{
+    write([&] {
+        m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :g AND %3 = :v").arg(m_book.subTable(), m_book.subGroup(), m_book.subValue()),
+                  {{"g", groupId}, {"v", value}});
+    });
+}
+
 } // namespace crm

@@ -92,4 +92,52 @@ private:
     bool m_upper;
 };
 
+// The two-level books: groups and their subgroups ("Источник", "Отрасль").
+struct TTwoLevelBook {
+    QString caption;
+    QString stem;
+    QString prefix;
+    QString groupTable() const { return QStringLiteral("CRM_SPR2_") + stem; }
+    QString groupId() const { return prefix + QStringLiteral("_ID"); }
+    QString groupValue() const { return prefix + QStringLiteral("_VALUE"); }
+    QString subTable() const { return groupTable() + QLatin1Char('2'); }
+    QString subGroup() const { return prefix + QStringLiteral("2_") + prefix + QStringLiteral("_ID"); }
+    QString subValue() const { return prefix + QStringLiteral("2_VALUE"); }
+};
+// SOURCE_INFO (SI) or SPHERE (SP); nullptr for any other stem.
+const TTwoLevelBook *FindTwoLevelBook(const QString &stem);
+QString TwoLevelGroupsSelect(const TTwoLevelBook &book);
+// One integer parameter ":g", the group.
+QString TwoLevelSubgroupsSelect(const TTwoLevelBook &book);
+
+class TTwoLevelBookEditor {
+public:
+    TTwoLevelBookEditor(mrl::db::Database db, const TTwoLevelBook &book, const tvrx::TSecurityRights &rights, bool upper);
+    // Items 13, 14, 15 as in the plain books.
+    void CheckInsert() const;
+    void CheckEdit() const;
+    void CheckDelete() const;
+
+    // Errors: "Такая запись уже есть" for a repeated value, "Нельзя удалить
+    // или изменить. ...", "Значение должно быть не пустым.", else "Ошибка
+    // сохранения \n\r" with the server's text.
+    int InsertGroup(const QString &value);
+    void RenameGroup(int groupId, const QString &value);
+    void InsertSubgroup(int groupId, const QString &value);
+    void RenameSubgroup(int groupId, const QString &oldValue, const QString &value);
+    // A group with its subgroups, or one subgroup; one transaction each.
+    void DeleteGroup(int groupId);
+    void DeleteSubgroup(int groupId, const QString &value);
+    QString Clean(const QString &typed) const;
+
+private:
+    template <class F>
+    void write(F &&work);
+
+    mrl::db::Database m_db;
+    TTwoLevelBook m_book;
+    tvrx::TSecurityRights m_rights;
+    bool m_upper;
+};
+
 } // namespace crm

@@ -68,8 +68,9 @@ QList<TCrmMenuItem> build()
     add("&Окна", "Каскад", {}, C::Cascade);
     add("&Окна", "Мозайка", {}, C::Tile);
     add("&Окна", "Закрыть все окна", {}, C::CloseAll);
-    for (const char *c : {"О Марел", "Наши координаты", "О программе ..."})
+    for (const char *c : {"О Марел", "Наши координаты"})
         add("&Помощь", c);
+    add("&Помощь", "О программе ...", {}, C::About);
     add("", "Выход", {}, C::Exit);
     // The reference books behind their items.
     const struct {
@@ -104,6 +105,12 @@ QList<TCrmMenuItem> build()
                 item.book = QString::fromLatin1(b.table);
                 item.bookMode = b.mode;
             }
+    for (TCrmMenuItem &item : m)
+        if (item.menu == QStringLiteral("Справочники")
+            && (item.caption == QStringLiteral("Источник информации ...") || item.caption == QStringLiteral("Отрасль ..."))) {
+            item.command = C::TwoLevelBook;
+            item.book = item.caption.startsWith(u'И') ? QStringLiteral("SOURCE_INFO") : QStringLiteral("SPHERE");
+        }
     return m;
 }
 

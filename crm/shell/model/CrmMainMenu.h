@@ -29,6 +29,8 @@ enum class CrmCommand {
     OwnPassword,    // "Сменить свой пароль ..."
     SecuritySetup,  // "Настройка прав доступа ..."
     Book,           // a reference book: its table, or its own query's mode
+    TwoLevelBook,   // "Источник информации ...", "Отрасль ...": the book's stem
+    About,          // "О программе ..."
     Cascade,
     Tile,
     CloseAll,

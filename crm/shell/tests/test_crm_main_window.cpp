@@ -4,6 +4,7 @@
 
 #include "crm/shell/CrmMainWindow.h"
 #include "crm/shell/CrmWindows.h"
+#include "crm/shell/ReferenceBook.h"
 #include "crm/shell/SecuritySetup.h"
 
 #include "clientui/StaffWindow.h"
@@ -14,6 +15,8 @@
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/data/SqlDataSet.h"
 #include "platform/db/Logins.h"
 #include "platform/ui/DataGrid.h"
 #include "testing/CompanyDb.h"
@@ -21,7 +24,9 @@
 
 #include <QAction>
 #include <QFile>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -223,6 +228,53 @@ TEST_P(CrmMainWindowTest, TheAdministratorAddsAnEmployeeWhoThenLogsInWithHisRigh
     TfMain w(*clerk);
     w.m_askOnClose = false;
     EXPECT_FALSE(w.Action(QStringLiteral("Установки"), QStringLiteral("Настройка прав доступа ..."))->isEnabled());
+    tvrx::SetMessageResponder(previous);
+}
+
+TEST_P(CrmMainWindowTest, TheBooksAreEditedInPlaceAndASubgroupWantsItsGroup)
+{
+    QStringList told;
+    const tvrx::TMessageResponder previous = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
+        told << r.text;
+        return QMessageBox::Ok;
+    });
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    {
+        TfSpravochnik book(*chief, FindCrmBook("CRM_SPR_PRIOR"), nullptr);
+        mrl::data::DataSet &rows = *book.Data();
+        rows.append();
+        rows.fieldByName("PR_VALUE").setValue(QStringLiteral("\"срочно\""));
+        rows.post();
+        EXPECT_EQ(rows.fieldByName("PR_VALUE").asString(), "СРОЧНО") << "the row shows what is stored";
+        rows.append();
+        rows.fieldByName("PR_VALUE").setValue(QStringLiteral("Срочно"));
+        EXPECT_THROW(rows.post(), mrl::Error);
+        rows.cancel();
+        book.SearchEdit()->setText(QStringLiteral("СР"));
+        EXPECT_EQ(book.CurrentValue(), "СРОЧНО");
+        EXPECT_FALSE(book.ChangeButton()->isEnabled()) << "only the contract types are renamed through it";
+    }
+    EXPECT_EQ(rowsOf("SELECT PR_VALUE FROM CRM_SPR_PRIOR"), "СРОЧНО");
+    {
+        TfSpravochnik2 spheres(*chief, *FindTwoLevelBook("SPHERE"));
+        EXPECT_TRUE(spheres.Groups()->isEmpty());
+        for (QPushButton *b : spheres.findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Новая подгруппа"))
+                b->click();
+        EXPECT_FALSE(spheres.Subgroups()->isEditing()) << "no group, no subgroup";
+        spheres.Groups()->append();
+        spheres.Groups()->fieldByName("SP_VALUE").setValue(QStringLiteral("торговля"));
+        spheres.Groups()->post();
+        spheres.Subgroups()->append();
+        spheres.Subgroups()->fieldByName("SP2_VALUE").setValue(QStringLiteral("опт"));
+        spheres.Subgroups()->post();
+        EXPECT_EQ(spheres.GroupValue(), "ТОРГОВЛЯ");
+        EXPECT_EQ(spheres.SubgroupValue(), "ОПТ");
+    }
+    EXPECT_EQ(rowsOf("SELECT SP_VALUE, SP2_VALUE FROM CRM_SPR2_SPHERE JOIN CRM_SPR2_SPHERE2 ON SP2_SP_ID = SP_ID"), "ТОРГОВЛЯ ОПТ");
+    TfAbout about;
+    EXPECT_EQ(about.lPath->text(), QCoreApplication::applicationFilePath());
+    EXPECT_FALSE(about.lDate->text().isEmpty());
     tvrx::SetMessageResponder(previous);
 }
 

@@ -144,6 +144,46 @@ TEST_P(CrmBooksTest, TheDemoFillsEveryBookOnceAndTheSourcesWithTheirSubgroups)
               "ВЫСТАВКА 2 | ИНТЕРНЕТ 1");
 }
 
+TEST_P(CrmBooksTest, AGroupGoesWithItsSubgroups)
+{
+    EXPECT_EQ(FindTwoLevelBook("CITY"), nullptr);
+    const TTwoLevelBook &sources = *FindTwoLevelBook("SOURCE_INFO");
+    EXPECT_EQ(TwoLevelSubgroupsSelect(sources),
+              "SELECT SI2_SI_ID, SI2_VALUE FROM CRM_SPR2_SOURCE_INFO2 WHERE SI2_SI_ID = :g ORDER BY SI2_VALUE");
+    TTwoLevelBookEditor edit(db(), sources, holding({kBookAdd, kBookEdit, kBookDelete}), true);
+    const int fair = edit.InsertGroup("\"выставка\"");
+    const int web = edit.InsertGroup("интернет");
+    edit.InsertSubgroup(fair, "крокус");
+    edit.InsertSubgroup(fair, "экспоцентр");
+    edit.InsertSubgroup(web, "крокус"); // the same name under another group
+    const auto subgroups = [&](int group) {
+        return rowsOf(TwoLevelSubgroupsSelect(sources).replace("SI2_SI_ID, ", ""), {{"g", group}});
+    };
+    EXPECT_EQ(subgroups(fair), "КРОКУС | ЭКСПОЦЕНТР");
+    const struct Case {
+        const char *name;
+        std::function<void()> run;
+        QString message;
+    } cases[] = {
+        {"a repeated group", [&] { edit.InsertGroup("Выставка"); }, "Такая запись уже есть"},
+        {"a repeated subgroup", [&] { edit.InsertSubgroup(fair, "Крокус"); }, "Такая запись уже есть"},
+        {"a subgroup of no group", [&] { edit.InsertSubgroup(9999, "сайт"); },
+         "Нельзя удалить или изменить. Запись используется в других таблицах.\n\rПопробуйте изменить через кнопочку <Изменить>."},
+        {"an empty group", [&] { edit.InsertGroup("\"\""); }, "Значение должно быть не пустым."},
+        {"a group renamed to another's name", [&] { edit.RenameGroup(web, "выставка"); }, "Такая запись уже есть"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(messageOf(c.run), c.message) << c.name;
+    EXPECT_EQ(rowsOf(TwoLevelGroupsSelect(sources).replace("SI_ID, ", "")), "ВЫСТАВКА | ИНТЕРНЕТ");
+
+    edit.RenameSubgroup(fair, "КРОКУС", "крокус экспо");
+    edit.DeleteSubgroup(web, "КРОКУС");
+    EXPECT_EQ(subgroups(web), "") << "a group without subgroups";
+    edit.DeleteGroup(fair);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_SPR2_SOURCE_INFO2"), "0");
+    EXPECT_EQ(rowsOf(TwoLevelGroupsSelect(sources).replace("SI_ID, ", "")), "ИНТЕРНЕТ");
+}
+
 MAREL_DB_ENGINES(CrmBooksTest);
 
 } // namespace

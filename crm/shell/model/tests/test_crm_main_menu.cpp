@@ -113,6 +113,11 @@ TEST(CrmMainMenu, EveryBookItemOpensABookOfTheList)
                 << i.caption.toStdString();
         }
     EXPECT_EQ(books, 22) << "each caption of the books' table is a menu item";
+    for (const char *caption : {"Источник информации ...", "Отрасль ..."}) {
+        const TCrmMenuItem *item = FindCrmMenuItem(QStringLiteral("Справочники"), QString::fromUtf8(caption));
+        EXPECT_EQ(item->command, CrmCommand::TwoLevelBook);
+        EXPECT_NE(FindTwoLevelBook(item->book), nullptr) << caption;
+    }
 }
 
 } // namespace
