@@ -2,6 +2,7 @@
 
 #include "crm/shell/ReferenceBook.h"
 #include "crm/shell/SecuritySetup.h"
+#include "crm/shell/TransferWindow.h"
 #include "crm/shell/model/CrmAddIns.h"
 
 #include "clientui/StaffWindow.h"
@@ -178,6 +179,7 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
                 ShowReferenceBook(m_session, item.book, this);
             break;
         case CrmCommand::About: ShowAboutBox(this); break;
+        case CrmCommand::Transfer: TransferToNewDatabase(m_session, this); break;
         case CrmCommand::TwoLevelBook: {
             QString group, subgroup;
             PickTwoLevelBook(m_session, item.book, group, subgroup, this);

@@ -31,6 +31,7 @@ enum class CrmCommand {
     Book,           // a reference book: its table, or its own query's mode
     TwoLevelBook,   // "Источник информации ...", "Отрасль ...": the book's stem
     About,          // "О программе ..."
+    Transfer,       // "Перенос данных в новую базу ..."
     Cascade,
     Tile,
     CloseAll,
