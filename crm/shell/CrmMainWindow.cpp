@@ -2,6 +2,7 @@
 
 #include "crm/shell/ReferenceBook.h"
 #include "crm/shell/SecuritySetup.h"
+#include "crm/shell/SettingsDialog.h"
 #include "crm/shell/TransferWindow.h"
 #include "crm/shell/model/CrmAddIns.h"
 
@@ -43,6 +44,7 @@ const QString kPagesSection = QStringLiteral("TfOrganiz");
 constexpr int kCrmReportPlace = 2001;
 constexpr int kStaffForm = 437;
 constexpr int kSecurityForm = 604;
+constexpr int kSettingsForm = 259;
 
 } // namespace
 
@@ -65,6 +67,7 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     m_factory.Register(kStaffForm, [](TCrmSession &s) -> QWidget * {
         return new tvrx::TfUsers(s.Db(), s.Rights(), s.Store());
     });
+    m_factory.Register(kSettingsForm, [](TCrmSession &s) -> QWidget * { return new TfConfig(s); });
     m_factory.Register(kSecurityForm, [](TCrmSession &s) -> QWidget * { return new TfSecuritySetup(s); });
     buildMenus();
     BuildAddInMenu();
@@ -180,6 +183,7 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
             break;
         case CrmCommand::About: ShowAboutBox(this); break;
         case CrmCommand::Transfer: TransferToNewDatabase(m_session, this); break;
+        case CrmCommand::Settings: ShowSettingsDialog(m_session, this); break;
         case CrmCommand::TwoLevelBook: {
             QString group, subgroup;
             PickTwoLevelBook(m_session, item.book, group, subgroup, this);

@@ -32,6 +32,7 @@ enum class CrmCommand {
     TwoLevelBook,   // "Источник информации ...", "Отрасль ...": the book's stem
     About,          // "О программе ..."
     Transfer,       // "Перенос данных в новую базу ..."
+    Settings,       // "Настройки программы ..."
     Cascade,
     Tile,
     CloseAll,

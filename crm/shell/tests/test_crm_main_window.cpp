@@ -6,6 +6,7 @@
 #include "crm/shell/CrmWindows.h"
 #include "crm/shell/ReferenceBook.h"
 #include "crm/shell/SecuritySetup.h"
+#include "crm/shell/SettingsDialog.h"
 
 #include "clientui/StaffWindow.h"
 
@@ -25,7 +26,9 @@
 #include <QAction>
 #include <QFile>
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -276,6 +279,25 @@ TEST_P(CrmMainWindowTest, TheBooksAreEditedInPlaceAndASubgroupWantsItsGroup)
     EXPECT_EQ(about.lPath->text(), QCoreApplication::applicationFilePath());
     EXPECT_FALSE(about.lDate->text().isEmpty());
     tvrx::SetMessageResponder(previous);
+}
+
+TEST_P(CrmMainWindowTest, TheSettingsAreWrittenOnlyBySave)
+{
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    srv::FillDemoCrmBooks(db());
+    const auto interval = [&] { return tvrx::TIniStorage(chief->Store(), "Common").ReadInteger("iBudPouse", 5); };
+    for (const bool save : {false, true}) {
+        const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &d) {
+            auto &config = dynamic_cast<TfConfig &>(d);
+            config.seInterval->setValue(0);
+            config.defaults.last()->setCurrentIndex(0);
+            return save ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        EXPECT_EQ(ShowSettingsDialog(*chief), save);
+        tvrx::SetModalRunner(runner);
+        EXPECT_EQ(interval(), save ? 0 : 5) << save;
+    }
+    EXPECT_EQ(tvrx::TIniStorage(chief->Store(), "Common").ReadString("defValuta", "x"), "") << "an empty currency is saved empty";
 }
 
 MAREL_DB_ENGINES(CrmMainWindowTest);
