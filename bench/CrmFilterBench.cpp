@@ -30,6 +30,8 @@ void fill(mrl::db::Database db)
     const QString day = sqlite ? QStringLiteral("datetime('2025-01-01', '+' || (%1) || ' days', '+10 hours')")
                                : QStringLiteral("TIMESTAMP '2025-01-01 10:00' + ((%1) * INTERVAL '1 day')");
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    // The contacts' creator: the first employee.
+    db.exec(QStringLiteral("INSERT INTO CRM_USERS (US_LOGIN) VALUES ('bench')"));
     db.exec(QStringLiteral("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) ") + numbers
             + QStringLiteral("SELECT %1, 'Организация ' || CAST(i AS VARCHAR(10)), 'П' FROM n").arg(code));
     db.exec(QStringLiteral("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) ") + numbers + QStringLiteral("SELECT %1 FROM n").arg(code));

@@ -130,4 +130,10 @@ void GetFileDates(const QString &fileName, QDateTime &modified, QDateTime &creat
         created = birth.toLocalTime();
 }
 
+QString NormaliseCrmValue(const QString &text, bool upper)
+{
+    const QString t = RemoveQuotes(text);
+    return upper ? t.toUpper() : t;
+}
+
 } // namespace tvrx

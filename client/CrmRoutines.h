@@ -31,6 +31,9 @@ void GetFileDates(const QString &fileName, QDateTime &modified, QDateTime &creat
 // a final separator gives a final empty part; an empty text no part.
 QStringList SplitString(const QString &text, QChar separator);
 QString RemoveQuotes(const QString &text);
+// What typing does to a value of a CRM book: double quotes dropped, then
+// upper case when Upper ("Переводить в верхний регистр").
+QString NormaliseCrmValue(const QString &text, bool upper = true);
 void DeleteLastChars(QString &text, int n);
 
 // The short date / long time format of the run with its letters made "9"

@@ -285,6 +285,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     tvrx::ConfigureDemoAddIns(db);
     QList<srv::DemoStaffLogin> staff = srv::AddDemoStaff(db, randomPassword);
     srv::FillDemoCrmUsers(db, login, staff.value(0).login, QDate::currentDate());
+    srv::FillDemoCrmBooks(db);
     crm::ConfigureDemoCrmAddIns(db);
     srv::PrepareRightsTables(db);
     tvrx::FillDemoStoredReports(db); // after the staff: one report is denied to the sellers

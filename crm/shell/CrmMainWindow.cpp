@@ -1,6 +1,12 @@
 #include "crm/shell/CrmMainWindow.h"
 
+#include "crm/shell/ReferenceBook.h"
+#include "crm/shell/SecuritySetup.h"
+#include "crm/shell/SettingsDialog.h"
+#include "crm/shell/TransferWindow.h"
 #include "crm/shell/model/CrmAddIns.h"
+
+#include "clientui/StaffWindow.h"
 
 #include "clientui/AddInActionConfig.h"
 #include "clientui/AddInConfig.h"
@@ -36,6 +42,9 @@ QString key(const QString &menu, const QString &caption)
 
 const QString kPagesSection = QStringLiteral("TfOrganiz");
 constexpr int kCrmReportPlace = 2001;
+constexpr int kStaffForm = 437;
+constexpr int kSecurityForm = 604;
+constexpr int kSettingsForm = 259;
 
 } // namespace
 
@@ -55,8 +64,21 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
         statusBar()->addWidget(panel);
         m_status << panel;
     }
+    m_factory.Register(kStaffForm, [](TCrmSession &s) -> QWidget * {
+        return new tvrx::TfUsers(s.Db(), s.Rights(), s.Store());
+    });
+    m_factory.Register(kSettingsForm, [](TCrmSession &s) -> QWidget * { return new TfConfig(s); });
+    m_factory.Register(kSecurityForm, [](TCrmSession &s) -> QWidget * { return new TfSecuritySetup(s); });
     buildMenus();
     BuildAddInMenu();
+}
+
+void TfMain::showChild(QWidget *child)
+{
+    QMdiSubWindow *sub = m_mdi->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(760, 420);
+    child->show();
 }
 
 QAction *TfMain::Action(const QString &menu, const QString &caption) const
@@ -150,6 +172,23 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
         case CrmCommand::SavePagesBase: tickSavePages(item.command); break;
         case CrmCommand::MakeHistory: m_session.Settings().SetCallCenterMakeHistory(action->isChecked()); break;
         case CrmCommand::FtpCompanion: startFtpCompanion(); break;
+        case CrmCommand::Staff: showChild(m_factory.CreateFormByCode(kStaffForm, m_session)); break;
+        case CrmCommand::OwnPassword: tvrx::ChangeOwnPassword(m_session.Db(), this); break;
+        case CrmCommand::SecuritySetup: ShowSecuritySetup(m_session, this); break;
+        case CrmCommand::Book:
+            if (item.bookMode)
+                ShowSpecialBook(m_session, item.bookMode, this);
+            else
+                ShowReferenceBook(m_session, item.book, this);
+            break;
+        case CrmCommand::About: ShowAboutBox(this); break;
+        case CrmCommand::Transfer: TransferToNewDatabase(m_session, this); break;
+        case CrmCommand::Settings: ShowSettingsDialog(m_session, this); break;
+        case CrmCommand::TwoLevelBook: {
+            QString group, subgroup;
+            PickTwoLevelBook(m_session, item.book, group, subgroup, this);
+            break;
+        }
         case CrmCommand::AddInConfig: configureAddIns(); break;
         case CrmCommand::ActionConfig: configureActions(); break;
         case CrmCommand::ReportSetup: {

@@ -50,6 +50,8 @@ private:
     void run(const TCrmMenuItem &item, QAction *action);
     void tickSavePages(CrmCommand ticked);
     void startFtpCompanion();
+    // A window of the factory as a child of the frame.
+    void showChild(QWidget *child);
     // "Настройка модулей расширения ...", then the add-in menu again.
     void configureAddIns();
     void configureActions();

@@ -1,9 +1,12 @@
 #include "crm/shell/CrmWindows.h"
 
+#include "crm/shell/model/CrmAbout.h"
+
 #include "clientui/EnterLoginDialog.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -12,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <new>
@@ -59,6 +63,47 @@ bool TQtLoginUi::AskRetry(const QString &message)
 void TQtLoginUi::Inform(const QString &message)
 {
     tvrx::ShowInfo(message);
+}
+
+TfAbout::TfAbout(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fAbout"));
+    setWindowTitle(QStringLiteral("О программе"));
+    const TVerInfo info = GetVersionInfo();
+    lProduct = new QLabel(info.productName);
+    lVersion = new QLabel(info.fileVersion);
+    lDate = new QLabel(info.fileDate);
+    lPath = new QLabel(info.path);
+    lPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    const auto link = [this](const QString &text, const QString &url) {
+        auto *label = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()));
+        label->setCursor(Qt::PointingHandCursor);
+        label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        connect(label, &QLabel::linkActivated, this, [](const QString &target) { QDesktopServices::openUrl(QUrl(target)); });
+        return label;
+    };
+    lSite = link(kMakerSite, SiteUrl(kMakerSite));
+    lMail = link(kMakerMail, MailUrl(kMakerMail));
+    auto *grid = new QGridLayout;
+    const QString captions[] = {QStringLiteral("Программа"), QStringLiteral("Версия "), QStringLiteral("Дата файла "),
+                                QStringLiteral("Путь "), QStringLiteral("Интернет"), QStringLiteral("Письмо")};
+    QLabel *values[] = {lProduct, lVersion, lDate, lPath, lSite, lMail};
+    for (int i = 0; i < 6; ++i) {
+        grid->addWidget(new QLabel(captions[i]), i, 0);
+        grid->addWidget(values[i], i, 1);
+    }
+    auto *ok = new QPushButton(QStringLiteral("Ok"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+}
+
+void ShowAboutBox(QWidget *parent)
+{
+    TfAbout box(parent);
+    tvrx::ExecModal(box);
 }
 
 TfErrorMessage::TfErrorMessage(const QString &text, QWidget *parent) : QDialog(parent, Qt::Tool)

@@ -50,6 +50,22 @@ public:
     QPlainTextEdit *Memo = nullptr;
 };
 
+// "О программе": the running program's name, version, file date and path,
+// and the maker's site and mail, opened by a click.
+class TfAbout : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfAbout(QWidget *parent = nullptr);
+    QLabel *lProduct = nullptr;
+    QLabel *lVersion = nullptr;
+    QLabel *lDate = nullptr;
+    QLabel *lPath = nullptr;
+    QLabel *lSite = nullptr;
+    QLabel *lMail = nullptr;
+};
+void ShowAboutBox(QWidget *parent = nullptr);
+
 // Faults of the program itself (mrl::InternalError, a failed allocation)
 // go to "Сообщение об ошибках"; the others to the usual error message.
 // True when the error-message window took it.

@@ -26,6 +26,10 @@ struct ConnectionParams {
     // this database (ProcedureClient.h: "unix:" + socket path); empty: they
     // run in this process on the connection itself.
     QString procedureServer;
+    // Seconds the connect waits: for the PostgreSQL server to answer, for a
+    // SQLite file another connection holds locked; 0: the engine's own wait
+    // (10 s; SQLite's busy wait).
+    int connectTimeout = 0;
     // SQLite: create the file when it does not exist; otherwise opening a
     // missing file fails.
     bool createIfMissing = false;

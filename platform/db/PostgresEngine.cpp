@@ -373,7 +373,7 @@ void connectPostgres(Database::State &s)
     s.qt.setDatabaseName(p.database);
     s.qt.setUserName(p.user);
     s.qt.setPassword(p.password);
-    s.qt.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=marel"));
+    s.qt.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=marel").arg(p.connectTimeout > 0 ? p.connectTimeout : 10));
     if (!s.qt.open()) {
         const QSqlError e = s.qt.lastError();
         s.qt.close();

@@ -267,6 +267,9 @@ void connectSqlite(Database::State &s)
         s.qt.close();
         throw InternalError(QStringLiteral("Драйвер QSQLITE не дал описатель соединения"));
     }
+    // The first read waits as long as the connect may for a file locked by another.
+    if (p.connectTimeout > 0)
+        sqlite3_busy_timeout(h, p.connectTimeout * 1000);
     if (file.exists() && !p.createIfMissing) {
         const int rc = sqlite3_exec(h, "PRAGMA schema_version", nullptr, nullptr, nullptr);
         if ((rc & 0xff) == SQLITE_NOTADB) {

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,6 +68,10 @@ QList<int> moveSelected(QList<TDualListItem> &from, QList<int> selected, Put put
 
 void TDualListState::InsertLeft(TDualListItem item)
 {
+    if (m_keepOrder) {
+        m_left.append(std::move(item));
+        return;
+    }
     const auto at = std::upper_bound(m_left.begin(), m_left.end(), item,
                                      [](const TDualListItem &a, const TDualListItem &b) {
                                          return a.caption.compare(b.caption, Qt::CaseInsensitive) < 0;
@@ -192,6 +198,23 @@ int TDualListState::Find(bool rightList, const QString &text, bool byName) const
             return i;
     }
     return -1;
+}
+
+QString TDualListState::ApplyRefusal() const
+{
+    if (m_keepOrder && m_right.isEmpty())
+        return QStringLiteral("В видимых данных должна быть хотя бы одна колонка.");
+    return {};
+}
+
+bool TDualListState::SaveVisible(const QString &path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    for (const TDualListItem &item : m_right)
+        file.write((item.caption + u'\n').toUtf8());
+    return file.commit();
 }
 
 void TDualListState::ApplyColumns(DataSet &dataSet) const
@@ -321,6 +344,26 @@ void TDualListDlg::SetColumnMode(DataSet &dataSet)
     Refresh({}, {});
 }
 
+void TDualListDlg::SetRegisterColumnMode(DataSet &dataSet)
+{
+    m_state.SetKeepColumnOrder(true);
+    m_right->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *save = new QAction(QStringLiteral("Сохранить в файл"), m_right);
+    m_right->addAction(save);
+    connect(save, &QAction::triggered, this, [this] {
+        QFileDialog dialog(this, QStringLiteral("Сохранить видимые поля в текстовый файл"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(QStringLiteral("Текст(*.txt)"));
+        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return;
+        const QString path = dialog.selectedFiles().constFirst().trimmed();
+        if (!path.isEmpty() && !m_state.SaveVisible(path))
+            QMessageBox::warning(this, windowTitle(), QStringLiteral("Не удалось записать файл ") + path);
+    });
+    SetColumnMode(dataSet);
+}
+
 void TDualListDlg::SetSortMode(DataSet &dataSet, const QList<TDualListItem> &sortList, const QString &sortName)
 {
     m_dataSet = &dataSet;
@@ -426,6 +469,10 @@ void TDualListDlg::accept()
     if (!m_state.SortMode()) {
         if (!CommitCaption())
             return;
+        if (const QString refusal = m_state.ApplyRefusal(); !refusal.isEmpty()) {
+            QMessageBox::information(this, windowTitle(), refusal);
+            return;
+        }
         if (m_dataSet)
             m_state.ApplyColumns(*m_dataSet);
     }

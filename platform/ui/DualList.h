@@ -39,6 +39,16 @@ public:
     // sort columns.
     void FillSort(mrl::data::DataSet &dataSet, const QList<TDualListItem> &sortList);
     bool SortMode() const { return m_sortMode; }
+    // The registers' chooser: the hidden list keeps the columns' order (a
+    // column hidden again goes to its end), and OK wants a visible column.
+    void SetKeepColumnOrder(bool on) { m_keepOrder = on; }
+    bool KeepColumnOrder() const { return m_keepOrder; }
+    // Why OK cannot apply the lists ("В видимых данных должна быть хотя бы
+    // одна колонка."); empty when it can.
+    QString ApplyRefusal() const;
+    // "Сохранить в файл": the visible captions, one a line (UTF-8); false
+    // when the file cannot be written.
+    bool SaveVisible(const QString &path) const;
 
     // The left list is kept in the alphabetical order of its captions.
     const QList<TDualListItem> &Left() const { return m_left; }
@@ -82,6 +92,7 @@ private:
     QList<mrl::data::Field *> m_hidden; // negative tags
     bool m_sortMode = false;
     bool m_added = false;
+    bool m_keepOrder = false;
 };
 
 // The sort name that hides the name edit: the single no-break space.
@@ -94,6 +105,9 @@ public:
     explicit TDualListDlg(QWidget *parent = nullptr);
 
     void SetColumnMode(mrl::data::DataSet &dataSet);
+    // The registers' chooser (TDualListState::SetKeepColumnOrder) with its
+    // popup "Сохранить в файл" on the visible list.
+    void SetRegisterColumnMode(mrl::data::DataSet &dataSet);
     void SetSortMode(mrl::data::DataSet &dataSet, const QList<TDualListItem> &sortList,
                      const QString &sortName);
 

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDate>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,18 +28,114 @@ const QString SearchCaption = QStringLiteral("Искать");
 const QString NextCaption = QStringLiteral("След.поиск");
 } // namespace
 
+TFieldKind FieldSearchKind(const Field &field)
+{
+    switch (field.type()) {
+    case data::FieldType::Integer:
+    case data::FieldType::Int64: return TFieldKind::Integer;
+    case data::FieldType::Date:
+    case data::FieldType::DateTime: return TFieldKind::Date;
+    case data::FieldType::String:
+    case data::FieldType::Memo: return TFieldKind::Text;
+    case data::FieldType::Float: return TFieldKind::Float;
+    case data::FieldType::Currency: return TFieldKind::Currency;
+    default: return TFieldKind::None;
+    }
+}
+
+TFieldMatch::TFieldMatch(TFieldKind kind, const QString &text, int textMode)
+    : m_kind(kind), m_text(text.toUpper()), m_textMode(textMode)
+{
+    const QString t = text.trimmed();
+    bool ok = true;
+    switch (kind) {
+    case TFieldKind::Integer:
+        m_value = t.toLongLong(&ok);
+        break;
+    case TFieldKind::Date: {
+        const QDate d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+        ok = d.isValid();
+        m_value = d;
+        if (!ok)
+            m_error = QStringLiteral("Необходимо ввести дату.");
+        break;
+    }
+    case TFieldKind::Float:
+    case TFieldKind::Currency:
+        m_value = QString(t).replace(u',', u'.').toDouble(&ok);
+        break;
+    default: break;
+    }
+    if (!ok && m_error.isEmpty())
+        m_error = QStringLiteral("Необходимо ввести число.");
+}
+
+TFieldMatch TFieldMatch::DisplayText(const QString &text, int textMode)
+{
+    TFieldMatch m(TFieldKind::Text, text, textMode);
+    m.m_text = text; // compared as it is
+    m.m_display = true;
+    return m;
+}
+
+bool TFieldMatch::Matches(const Field &field, const QVariant &stored) const
+{
+    if (!IsValid())
+        return false;
+    if (m_display || m_kind == TFieldKind::Text) {
+        if (!m_display && stored.isNull())
+            return false;
+        const QString value = (m_display ? field.formatValue(stored) : stored.toString()).toUpper();
+        return m_textMode == smStart ? value.startsWith(m_text)
+            : m_textMode == smContains ? value.contains(m_text)
+                                       : value == m_text;
+    }
+    if (stored.isNull() || !stored.isValid())
+        return false;
+    switch (m_kind) {
+    case TFieldKind::Integer: return stored.toLongLong() == m_value.toLongLong();
+    case TFieldKind::Date: return stored.toDate() == m_value.toDate();
+    case TFieldKind::Float:
+    case TFieldKind::Currency: {
+        const double a = stored.toDouble(), b = m_value.toDouble();
+        return qAbs(a - b) <= 1e-9 * std::max(1.0, qAbs(b));
+    }
+    default: return false;
+    }
+}
+
+int FindFieldRow(const DataSet &dataSet, const Field &field, const TFieldMatch &match, int direction, int current)
+{
+    const int n = dataSet.rowCount();
+    const bool back = direction == sdLast || direction == sdPrior;
+    int row = direction == sdFirst ? 0 : direction == sdLast ? n - 1 : direction == sdNext ? current + 1 : current - 1;
+    const int slot = field.slot();
+    for (; row >= 0 && row < n; row += back ? -1 : 1)
+        if (match.Matches(field, dataSet.rowValue(row, slot)))
+            return row;
+    return -1;
+}
+
 int FindGridRow(const DataSet &dataSet, const Field &field, const QString &text, int mode, int from)
 {
-    const int slot = field.slot();
-    for (int row = std::max(0, from); row < dataSet.rowCount(); ++row) {
-        const QString value = field.formatValue(dataSet.rowValue(row, slot)).toUpper();
-        const bool found = mode == smStart ? value.startsWith(text)
-            : mode == smContains           ? value.contains(text)
-                                           : value == text;
-        if (found)
-            return row;
+    return FindFieldRow(dataSet, field, TFieldMatch::DisplayText(text, mode), sdNext, std::max(0, from) - 1);
+}
+
+bool SearchDataSet(const QString &text, const Field &field, DataSet &dataSet, QString &message, int direction)
+{
+    message.clear();
+    if (text.trimmed().isEmpty())
+        return false;
+    const TFieldMatch match(FieldSearchKind(field), text.trimmed(), smStart);
+    if (!match.Error().isEmpty()) {
+        message = match.Error();
+        return false;
     }
-    return -1;
+    const int row = FindFieldRow(dataSet, field, match, direction, dataSet.currentRow());
+    if (row >= 0)
+        dataSet.setCurrentRow(row);
+    message = row >= 0 ? QStringLiteral("Найдено") : QStringLiteral("Не найдено");
+    return row >= 0;
 }
 
 int &SearchModeMemory()

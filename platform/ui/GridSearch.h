@@ -8,6 +8,8 @@
 
 #include <QDialog>
 #include <QList>
+#include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -31,11 +33,54 @@ class DataGrid;
 // Search modes: "началу", "вхождению", "совпадению".
 enum TSearchMode { smStart = 0, smContains = 1, smEquals = 2 };
 
+// How a typed value is read for a field: by its type.
+enum class TFieldKind { None = 0, Integer = 1, Date = 2, Text = 3, Float = 4, Currency = 5 };
+TFieldKind FieldSearchKind(const mrl::data::Field &field);
+
+// What a row's value is compared with: a typed value parsed once, matched
+// in memory (the text is never made into a find criterion, so a quote or a
+// "#" in it is only a character to look for).
+class TFieldMatch {
+public:
+    // Text as typed; an integer, a date (dd.mm.yyyy), a number (a comma or a
+    // point as the decimal mark) or a text by Kind. Error() tells why a text
+    // does not parse: "Необходимо ввести число." / "Необходимо ввести дату.".
+    TFieldMatch(TFieldKind kind, const QString &text, int textMode = smStart);
+    // A text compared with a field's display text: FindGridRow's match.
+    static TFieldMatch DisplayText(const QString &text, int textMode);
+    bool IsValid() const { return m_error.isEmpty() && m_kind != TFieldKind::None; }
+    const QString &Error() const { return m_error; }
+    bool Matches(const mrl::data::Field &field, const QVariant &stored) const;
+
+private:
+    TFieldKind m_kind;
+    QString m_text; // upper-cased
+    QVariant m_value;
+    int m_textMode;
+    bool m_display = false;
+    QString m_error;
+};
+
+// Search directions: 0 from the first row forwards, 1 from the row after
+// Current forwards, 2 from the last row backwards, 3 from the row before
+// Current backwards.
+enum TSearchDirection { sdFirst = 0, sdNext = 1, sdLast = 2, sdPrior = 3 };
+// The row found, -1 when none; the data set does not move.
+int FindFieldRow(const mrl::data::DataSet &dataSet, const mrl::data::Field &field, const TFieldMatch &match,
+                 int direction, int current);
+
 // The first visible row from From on whose display text of Field, upper
 // cased, starts with, contains or equals Text (compared as it is); -1 when
 // none. The data set does not move.
 int FindGridRow(const mrl::data::DataSet &dataSet, const mrl::data::Field &field, const QString &text,
                 int mode, int from);
+
+// The quick search of a register: by the field's kind, a text by its
+// beginning (Text upper-cased by the caller). Moves the data set to the row
+// found; Message is "Найдено", "Не найдено" or the parse error. An empty
+// text does nothing (false, no message).
+bool SearchDataSet(const QString &text, const mrl::data::Field &field, mrl::data::DataSet &dataSet,
+                   QString &message, int direction);
 
 // The search mode chosen last, shared by every search of the run.
 int &SearchModeMemory();

@@ -291,6 +291,14 @@ object TDataBaseInfo
           AllowNull = False
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'INT1'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_GOROD'
       PrimaryKeyFields = 'SIGNIFIC'

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <utility>
+
 namespace srv {
 
 namespace {
@@ -172,16 +174,19 @@ const QList<int> &DemoCrmSellerItems()
 DemoCrmUsers FillDemoCrmUsers(mrl::db::Database db, const QString &admin, const QString &seller, const QDate &today)
 {
     WriteSecurityItems(db, CrmSecurityItems());
-    const auto addUser = [&](const QString &login, const QString &name, const QString &position, bool newItems) {
+    const auto addUser = [&](const QString &login, const QString &name, const QString &dep, const QString &position, bool newItems) {
         return crmInsertId(db,
-                           QStringLiteral("INSERT INTO CRM_USERS (US_LOGIN, US_NAME, US_POSITION, US_ACTIVE, US_NEW_SECUR_ACTIVE, US_DATEIN)"
-                                          " VALUES (:l, :n, :p, :a, :s, :d)"),
+                           QStringLiteral("INSERT INTO CRM_USERS (US_LOGIN, US_NAME, US_DEP, US_POSITION, US_ACTIVE, US_NEW_SECUR_ACTIVE,"
+                                          " US_DATEIN) VALUES (:l, :n, :dep, :p, :a, :s, :d)"),
                            QStringLiteral("US_ID"),
-                           {{"l", login}, {"n", name}, {"p", position}, {"a", true}, {"s", newItems}, {"d", today.addYears(-2)}});
+                           {{"l", login}, {"n", name}, {"dep", dep}, {"p", position}, {"a", true}, {"s", newItems},
+                            {"d", today.addYears(-2)}});
     };
     DemoCrmUsers users;
-    users.admin = addUser(admin, QStringLiteral("Администратор CRM"), QStringLiteral("Руководитель отдела продаж"), true);
-    users.seller = addUser(seller, QStringLiteral("Продавцов Пётр"), QStringLiteral("Менеджер по продажам"), false);
+    users.admin = addUser(admin, QStringLiteral("Администратор CRM"), QStringLiteral("Дирекция"),
+                          QStringLiteral("Руководитель отдела продаж"), true);
+    users.seller = addUser(seller, QStringLiteral("Продавцов Пётр"), QStringLiteral("Отдел продаж"),
+                           QStringLiteral("Менеджер по продажам"), false);
     const auto grant = [&](int user, int item) {
         db.exec(QStringLiteral("INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID) VALUES (:i, :u)"), {{"i", item}, {"u", user}});
     };
@@ -218,6 +223,82 @@ DemoCrmUsers FillDemoCrmUsers(mrl::db::Database db, const QString &admin, const 
                      {"descr", QStringLiteral("Подготовить коммерческое предложение")}});
     }
     return users;
+}
+
+void FillDemoCrmBooks(mrl::db::Database db)
+{
+    const struct {
+        const char *table, *value, *sort;
+        QStringList values;
+    } books[] = {
+        {"CRM_SPR_PRIOR", "PR_VALUE", "PR_ORDER", {"ВЫСОКИЙ", "СРЕДНИЙ", "НИЗКИЙ"}},
+        {"CRM_SPR_Tel", "TEL_VALUE", "TEL_ORDER", {"РАБОЧИЙ", "МОБИЛЬНЫЙ", "ФАКС"}},
+        {"CRM_SPR_CONTACT_VID", "CV_VALUE", "CV_ORDER", {"ЗВОНОК", "ВСТРЕЧА", "ПИСЬМО"}},
+        {"CRM_SPR_INITIATOR", "IN_VALUE", "IN_ORDER", {"МЫ", "КЛИЕНТ"}},
+        {"CRM_SPR_PURPOSE", "PUR_VALUE", "PUR_ORDER", {"ПРЕЗЕНТАЦИЯ", "ПЕРЕГОВОРЫ"}},
+        {"CRM_SPR_SPECIAL_MARKS", "SM_VALUE", "SM_ORDER", {"ВАЖНО", "ПЕРЕЗВОНИТЬ"}},
+        {"CRM_SPR_STATUS_DOGOVORA", "SD_VALUE", "SD_ORDER", {"ДЕЙСТВУЕТ", "ЗАКРЫТ"}},
+        {"CRM_SPR_TYPE_DOGOVORA", "TD_VALUE", "TD_ORDER", {"ПОСТАВКА", "АРЕНДА"}},
+        {"CRM_SPR_TYPE_TASK", "TT_VALUE", "TT_ORDER", {"ПОЗВОНИТЬ", "ОТПРАВИТЬ КП"}},
+        {"CRM_SPR_COUNTRY", "CT_VALUE", "CT_ORDER", {"РОССИЯ", "БЕЛАРУСЬ"}},
+        {"CRM_SPR_REGION", "RG_VALUE", "RG_ORDER", {"МОСКОВСКАЯ ОБЛ.", "ТУЛЬСКАЯ ОБЛ."}},
+        {"CRM_SPR_PERSPECTIVE", "PS_VALUE", "PS_ORDER", {"ВЫСОКАЯ", "НИЗКАЯ"}},
+        {"CRM_SPR_PARTNER_TYPES", "PT_VALUE", "PT_ORDER", {"ДИЛЕР", "КОНЕЧНЫЙ ПОКУПАТЕЛЬ"}},
+        {"CRM_SPR_STAGE_DESCR", "SD_VALUE", "SD_ORDER", {"ПОДПИСАНИЕ", "ОТГРУЗКА"}},
+        {"SCM_PRICENAME", "PRN_NAME", "", {"ОПТОВАЯ", "ДИЛЕРСКАЯ"}},
+        {"CRM_PRODUCT_EQUIVALENT", "PE_NAME", "", {"ФИЛЬТРЫ", "МАСЛА"}},
+        {"CRM_MANUFACTURE", "MN_NAME", "", {"BOSCH", "MANN"}},
+        {"GOROD", "SIGNIFIC", "", {"МОСКВА", "ТУЛА"}},
+        {"TIP_ORG", "SIGNIFIC", "", {"КЛИЕНТ", "ПОСТАВЩИК"}},
+        {"VID_DEAT", "SIGNIFIC", "", {"ТОРГОВЛЯ", "УСЛУГИ"}},
+    };
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    for (const auto &b : books) {
+        // The table and columns are this list's own.
+        const QString table = QString::fromLatin1(b.table), value = QString::fromLatin1(b.value), sort = QString::fromLatin1(b.sort);
+        for (int i = 0; i < b.values.size(); ++i) {
+            if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :v").arg(table, value), {{"v", b.values[i]}}).toInt())
+                continue;
+            if (sort.isEmpty())
+                db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (:v)").arg(table, value), {{"v", b.values[i]}});
+            else
+                db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (:v, :s)").arg(table, value, sort),
+                        {{"v", b.values[i]}, {"s", i + 1}});
+        }
+    }
+    db.exec(QStringLiteral("UPDATE CRM_SPR_REGION SET RG_DESCR = CASE RG_VALUE WHEN :m THEN '50' ELSE '71' END"),
+            {{"m", QStringLiteral("МОСКОВСКАЯ ОБЛ.")}});
+    db.exec(QStringLiteral("UPDATE GOROD SET INT1 = CASE SIGNIFIC WHEN :m THEN 495 ELSE 4872 END WHERE INT1 IS NULL"),
+            {{"m", QStringLiteral("МОСКВА")}});
+    for (const auto &[code, value] : {std::pair{"В", "ВЫСТАВКА"}, std::pair{"Р", "РЕКЛАМА"}})
+        if (!db.scalar(QStringLiteral("SELECT COUNT(*) FROM CRM_SPR_INITIATOR_ORG WHERE IO_VALUE = :v"), {{"v", QString::fromUtf8(value)}}).toInt())
+            db.exec(QStringLiteral("INSERT INTO CRM_SPR_INITIATOR_ORG (IO_VALUE, IO_COD) VALUES (:v, :c)"),
+                    {{"v", QString::fromUtf8(value)}, {"c", QString::fromUtf8(code)}});
+    const struct {
+        const char *group, *subTable, *valueColumn, *idColumn, *subGroupColumn, *subValueColumn;
+        QList<std::pair<QString, QStringList>> groups;
+    } twoLevel[] = {
+        {"CRM_SPR2_SOURCE_INFO", "CRM_SPR2_SOURCE_INFO2", "SI_VALUE", "SI_ID", "SI2_SI_ID", "SI2_VALUE",
+         {{"ВЫСТАВКА", {"ЭКСПОЦЕНТР", "КРОКУС"}}, {"ИНТЕРНЕТ", {"САЙТ"}}}},
+        {"CRM_SPR2_SPHERE", "CRM_SPR2_SPHERE2", "SP_VALUE", "SP_ID", "SP2_SP_ID", "SP2_VALUE",
+         {{"ТОРГОВЛЯ", {"ОПТОВАЯ", "РОЗНИЧНАЯ"}}, {"ПРОИЗВОДСТВО", {}}}},
+    };
+    for (const auto &t : twoLevel) {
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(t.group))).toInt())
+            continue;
+        for (const auto &[group, subgroups] : t.groups) {
+            mrl::db::Query ins(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (:v)").arg(QString::fromLatin1(t.group), QString::fromLatin1(t.valueColumn)));
+            ins.returnId(QString::fromLatin1(t.idColumn));
+            ins.bind(QStringLiteral("v"), group);
+            ins.exec();
+            const int id = ins.lastInsertId().toInt();
+            for (const QString &sub : subgroups)
+                db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (:g, :v)")
+                            .arg(QString::fromLatin1(t.subTable), QString::fromLatin1(t.subGroupColumn), QString::fromLatin1(t.subValueColumn)),
+                        {{"g", id}, {"v", sub}});
+        }
+    }
+    tx.commit();
 }
 
 } // namespace srv

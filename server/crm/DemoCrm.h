@@ -54,6 +54,10 @@ struct DemoCrmUsers {
 };
 DemoCrmUsers FillDemoCrmUsers(mrl::db::Database db, const QString &admin, const QString &seller, const QDate &today);
 
+// Every CRM reference book with a few values (an existing book's values
+// kept), the information sources and spheres with their subgroups.
+void FillDemoCrmBooks(mrl::db::Database db);
+
 // The items the demo seller holds.
 const QList<int> &DemoCrmSellerItems();
 

@@ -473,10 +473,61 @@ object TDataBaseInfo
         end>
       FKeys = <
         item
+          DisplayName = 'FK_CRM_USERS_CRM_CONTACTS_CREATE'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'CN_CREATE_US_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_CONTACTS_CORR'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'CN_CORR_US_ID'
+        end
+        item
           DisplayName = 'FK_CRM_PARTNER_LINKS_CRM_CONTACTS'
           MasterTable = 'CRM_PARTNER_LINKS'
           MasterFields = 'PL_N_USER'
           DetailFields = 'CN_PL_N_USER'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_CONTACT_USERS'
+      Columns = <
+        item
+          DisplayName = 'CU_CN_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CU_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_CONTACT_USERS'
+      PrimaryKeyFields = 'CU_CN_ID,CU_US_ID'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_CONTACTS_CRM_CONTACT_USERS'
+          MasterTable = 'CRM_CONTACTS'
+          MasterFields = 'CN_ID'
+          DetailFields = 'CU_CN_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_CONTACT_USERS'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'CU_US_ID'
         end>
       Hide = False
       MaxColNum = 0
@@ -649,6 +700,18 @@ object TDataBaseInfo
       PrimaryKeyFields = 'PI_PL_N_USER'
       SKeys = <>
       FKeys = <
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_PARTNER_INFO_CREATE'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'PI_CREATE_US_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_PARTNER_INFO_CORR'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'PI_CORR_US_ID'
+        end
         item
           DisplayName = 'FK_CRM_PARTNER_LINKS_CRM_PARTNER_INFO'
           MasterTable = 'CRM_PARTNER_LINKS'
@@ -912,6 +975,18 @@ object TDataBaseInfo
         end>
       FKeys = <
         item
+          DisplayName = 'FK_CRM_USERS_CRM_EVENTS_CREATE'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'EV_CREATE_US_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_EVENTS_CORR'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'EV_CORR_US_ID'
+        end
+        item
           DisplayName = 'FK_CRM_STAGE_CRM_EVENTS'
           MasterTable = 'CRM_STAGE'
           MasterFields = 'ST_ID'
@@ -1046,6 +1121,18 @@ object TDataBaseInfo
           Options = []
         end>
       FKeys = <
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_OPLATA_CREATE'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'OP_CREATE_US_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_OPLATA_CORR'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'OP_CORR_US_ID'
+        end
         item
           DisplayName = 'FK_CRM_STAGE_CRM_OPLATA'
           MasterTable = 'CRM_STAGE'
@@ -1210,7 +1297,19 @@ object TDataBaseInfo
           Fields = 'TSK_FOR_US_ID'
           Options = []
         end>
-      FKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_TASKS_CREATE'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'TSK_CREATE_US_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_TASKS_CORR'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'TSK_CORR_US_ID'
+        end>
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
@@ -1484,6 +1583,18 @@ object TDataBaseInfo
         end>
       FKeys = <
         item
+          DisplayName = 'FK_CRM_USERS_CRM_DOGOVORS_CREATE'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'DG_CREATE_US_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_DOGOVORS_CORR'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'DG_CORR_US_ID'
+        end
+        item
           DisplayName = 'FK_VALUTCOD_CRM_DOGOVORS'
           MasterTable = 'VALUTCOD'
           MasterFields = 'CODVALUT'
@@ -1710,6 +1821,18 @@ object TDataBaseInfo
           Options = []
         end>
       FKeys = <
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_STAGE_CREATE'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'ST_CREATE_US_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_STAGE_CORR'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'ST_CORR_US_ID'
+        end
         item
           DisplayName = 'FK_CRM_DOGOVORS_CRM_STAGE'
           MasterTable = 'CRM_DOGOVORS'
@@ -2148,6 +2271,18 @@ object TDataBaseInfo
         end>
       FKeys = <
         item
+          DisplayName = 'FK_CRM_USERS_CRM_TVR_CREATE'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'TV_CREATE_US_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_TVR_CORR'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'TV_CORR_US_ID'
+        end
+        item
           DisplayName = 'FK_CRM_STAGE_CRM_TVR'
           MasterTable = 'CRM_STAGE'
           MasterFields = 'ST_ID'
@@ -2236,6 +2371,629 @@ object TDataBaseInfo
           Options = []
         end>
       FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR_PRIOR'
+      Columns = <
+        item
+          DisplayName = 'PR_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PR_ORDER'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR_PRIOR'
+      PrimaryKeyFields = 'PR_VALUE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR_Tel'
+      Columns = <
+        item
+          DisplayName = 'TEL_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TEL_ORDER'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR_Tel'
+      PrimaryKeyFields = 'TEL_VALUE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR_CONTACT_VID'
+      Columns = <
+        item
+          DisplayName = 'CV_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CV_ORDER'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR_CONTACT_VID'
+      PrimaryKeyFields = 'CV_VALUE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR_INITIATOR'
+      Columns = <
+        item
+          DisplayName = 'IN_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'IN_ORDER'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR_INITIATOR'
+      PrimaryKeyFields = 'IN_VALUE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR_PURPOSE'
+      Columns = <
+        item
+          DisplayName = 'PUR_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PUR_ORDER'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR_PURPOSE'
+      PrimaryKeyFields = 'PUR_VALUE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR_SPECIAL_MARKS'
+      Columns = <
+        item
+          DisplayName = 'SM_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SM_ORDER'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR_SPECIAL_MARKS'
+      PrimaryKeyFields = 'SM_VALUE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR_TYPE_TASK'
+      Columns = <
+        item
+          DisplayName = 'TT_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TT_ORDER'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR_TYPE_TASK'
+      PrimaryKeyFields = 'TT_VALUE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR_COUNTRY'
+      Columns = <
+        item
+          DisplayName = 'CT_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CT_ORDER'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR_COUNTRY'
+      PrimaryKeyFields = 'CT_VALUE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR_PERSPECTIVE'
+      Columns = <
+        item
+          DisplayName = 'PS_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PS_ORDER'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR_PERSPECTIVE'
+      PrimaryKeyFields = 'PS_VALUE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR_PARTNER_TYPES'
+      Columns = <
+        item
+          DisplayName = 'PT_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PT_ORDER'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR_PARTNER_TYPES'
+      PrimaryKeyFields = 'PT_VALUE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR_STAGE_DESCR'
+      Columns = <
+        item
+          DisplayName = 'SD_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SD_ORDER'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR_STAGE_DESCR'
+      PrimaryKeyFields = 'SD_VALUE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR_REGION'
+      Columns = <
+        item
+          DisplayName = 'RG_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 100
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'RG_ORDER'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'RG_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR_REGION'
+      PrimaryKeyFields = 'RG_VALUE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR_INITIATOR_ORG'
+      Columns = <
+        item
+          DisplayName = 'IO_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'IO_COD'
+          PhisicalType = 'varchar'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR_INITIATOR_ORG'
+      PrimaryKeyFields = 'IO_VALUE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'SCM_PRICENAME'
+      Columns = <
+        item
+          DisplayName = 'PRN_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PRN_NAME'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_SCM_PRICENAME'
+      PrimaryKeyFields = 'PRN_ID'
+      SKeys = <
+        item
+          DisplayName = 'UN_SCM_PRICENAME'
+          Fields = 'PRN_NAME'
+          Options = [io_Unique]
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_PRODUCT_EQUIVALENT'
+      Columns = <
+        item
+          DisplayName = 'PE_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PE_NAME'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_PRODUCT_EQUIVALENT'
+      PrimaryKeyFields = 'PE_ID'
+      SKeys = <
+        item
+          DisplayName = 'UN_CRM_PRODUCT_EQUIVALENT'
+          Fields = 'PE_NAME'
+          Options = [io_Unique]
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_MANUFACTURE'
+      Columns = <
+        item
+          DisplayName = 'MN_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'MN_NAME'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_MANUFACTURE'
+      PrimaryKeyFields = 'MN_ID'
+      SKeys = <
+        item
+          DisplayName = 'UN_CRM_MANUFACTURE'
+          Fields = 'MN_NAME'
+          Options = [io_Unique]
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR2_SOURCE_INFO'
+      Columns = <
+        item
+          DisplayName = 'SI_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SI_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR2_SOURCE_INFO'
+      PrimaryKeyFields = 'SI_ID'
+      SKeys = <
+        item
+          DisplayName = 'UN_CRM_SPR2_SOURCE_INFO'
+          Fields = 'SI_VALUE'
+          Options = [io_Unique]
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR2_SOURCE_INFO2'
+      Columns = <
+        item
+          DisplayName = 'SI2_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SI2_SI_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SI2_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR2_SOURCE_INFO2'
+      PrimaryKeyFields = 'SI2_ID'
+      SKeys = <
+        item
+          DisplayName = 'UN_CRM_SPR2_SOURCE_INFO2'
+          Fields = 'SI2_SI_ID,SI2_VALUE'
+          Options = [io_Unique]
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_SPR2_SOURCE_INFO_CRM_SPR2_SOURCE_INFO2'
+          MasterTable = 'CRM_SPR2_SOURCE_INFO'
+          MasterFields = 'SI_ID'
+          DetailFields = 'SI2_SI_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR2_SPHERE'
+      Columns = <
+        item
+          DisplayName = 'SP_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SP_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR2_SPHERE'
+      PrimaryKeyFields = 'SP_ID'
+      SKeys = <
+        item
+          DisplayName = 'UN_CRM_SPR2_SPHERE'
+          Fields = 'SP_VALUE'
+          Options = [io_Unique]
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SPR2_SPHERE2'
+      Columns = <
+        item
+          DisplayName = 'SP2_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SP2_SP_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SP2_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SPR2_SPHERE2'
+      PrimaryKeyFields = 'SP2_ID'
+      SKeys = <
+        item
+          DisplayName = 'UN_CRM_SPR2_SPHERE2'
+          Fields = 'SP2_SP_ID,SP2_VALUE'
+          Options = [io_Unique]
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_SPR2_SPHERE_CRM_SPR2_SPHERE2'
+          MasterTable = 'CRM_SPR2_SPHERE'
+          MasterFields = 'SP_ID'
+          DetailFields = 'SP2_SP_ID'
+        end>
       Hide = False
       MaxColNum = 0
       Writers = wrLogins

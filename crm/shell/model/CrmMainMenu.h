@@ -25,6 +25,14 @@ enum class CrmCommand {
     SavePagesBase,  // "Хранить закладки в базе"
     MakeHistory,    // "Запрашивать создание истории контакта" (a tick)
     FtpCompanion,   // "Марел CRM FTP"
+    Staff,          // "Сотрудники"
+    OwnPassword,    // "Сменить свой пароль ..."
+    SecuritySetup,  // "Настройка прав доступа ..."
+    Book,           // a reference book: its table, or its own query's mode
+    TwoLevelBook,   // "Источник информации ...", "Отрасль ...": the book's stem
+    About,          // "О программе ..."
+    Transfer,       // "Перенос данных в новую базу ..."
+    Settings,       // "Настройки программы ..."
     Cascade,
     Tile,
     CloseAll,
@@ -37,6 +45,8 @@ struct TCrmMenuItem {
     QString caption;
     QList<int> rights; // all needed
     CrmCommand command = CrmCommand::Later;
+    QString book;     // Book: the table of a plain book
+    int bookMode = 0; // Book: a book with a query of its own
 };
 
 // The top-level menus in their order, then every item.

@@ -57,6 +57,7 @@ TLoginValues StartLoginValues(const TCrmCommandLine &cmd, std::FILE *input)
     TLoginValues v;
     tvrx::TMarelIni ini;
     v.commandTimeout = timeoutSeconds(ini, QStringLiteral("COMMAND TIMEOUT"));
+    v.connectTimeout = timeoutSeconds(ini, QStringLiteral("CONNECTION TIMEOUT"));
     if (cmd.positional) {
         v.server = cmd.server;
         v.database = cmd.database;
@@ -100,6 +101,7 @@ TCrmConnection CrmLogin(TLoginValues values, bool positional, ILoginUi &ui, cons
                                                                                     values.login.trimmed(), values.password);
             // Another file is refused as it is, not made into an empty database.
             p.requiredTable = QStringLiteral("CRM_USERS");
+            p.connectTimeout = values.connectTimeout;
             db = mrl::db::Database::open(p, connectionName);
             mrl::db::SetCommandTimeout(db, values.commandTimeout);
         } catch (const mrl::db::SqlError &e) {

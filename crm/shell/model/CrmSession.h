@@ -45,6 +45,8 @@ struct TLoginValues {
     QString password;
     // COMMAND TIMEOUT of marel.ini, seconds; 0 keeps the connection's own.
     int commandTimeout = 0;
+    // CONNECTION TIMEOUT of marel.ini, seconds; 0 keeps the engine's own.
+    int connectTimeout = 0;
 };
 
 // What the login asks the person at the workstation.

@@ -4,17 +4,32 @@
 
 #include "crm/shell/CrmMainWindow.h"
 #include "crm/shell/CrmWindows.h"
+#include "crm/shell/ReferenceBook.h"
+#include "crm/shell/SecuritySetup.h"
+#include "crm/shell/SettingsDialog.h"
+
+#include "clientui/StaffWindow.h"
 
 #include "server/crm/CrmSecurity.h"
 #include "server/crm/DemoCrm.h"
 
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/data/SqlDataSet.h"
+#include "platform/db/Logins.h"
+#include "platform/ui/DataGrid.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
 #include <QAction>
 #include <QFile>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -150,6 +165,139 @@ TEST_P(CrmMainWindowTest, TheFactoryKnowsItsCodesAndFaultsGoToTheErrorWindow)
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), "первая\nвторая\n");
+}
+
+TEST_P(CrmMainWindowTest, TheAdministratorAddsAnEmployeeWhoThenLogsInWithHisRights)
+{
+    QStringList told;
+    QList<QMessageBox::StandardButton> answers;
+    const tvrx::TMessageResponder previous = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
+        told << r.text;
+        return answers.isEmpty() ? QMessageBox::Ok : answers.takeFirst();
+    });
+    const QString login = newRoleName(QStringLiteral("clerk"));
+    {
+        // Item 10 alone makes no administrator of the database: no login is made.
+        const auto holder = sessionOf(admin, QStringLiteral("pw-chief"));
+        tvrx::TfChangePassword password(holder->Db(), login);
+        password.Password()->setText(QStringLiteral("pw-clerk"));
+        password.Confirm()->setText(QStringLiteral("pw-clerk"));
+        EXPECT_FALSE(password.Save());
+        EXPECT_FALSE(mrl::db::LoginCatalogue(db()).serverLogins().contains(login));
+    }
+    // The owner of the database is the CRM's administrator here.
+    tvrx::TCrmUser owner;
+    owner.values.insert(QStringLiteral("US_LOGIN"), params().user);
+    tvrx::InsertCrmUser(db(), owner);
+    const auto chief = sessionOf(params().user, params().password);
+    // The card: a new employee with a login of the pattern.
+    tvrx::TfUserCard card(chief->Db(), chief->Rights(), {});
+    card.Edit("US_NAME")->setText(QStringLiteral("Кладов Иван"));
+    card.Edit("US_LOGIN")->setText(QStringLiteral("кладов"));
+    EXPECT_FALSE(card.Save()) << "a login outside the pattern";
+    card.Edit("US_LOGIN")->setText(login);
+    card.Edit("US_DATEIN")->setText(QStringLiteral("31.13.2004"));
+    EXPECT_FALSE(card.Save()) << "no such date";
+    card.Edit("US_DATEIN")->setText(QStringLiteral("29.02.2024"));
+    ASSERT_TRUE(card.Save()) << told.join('|').toStdString();
+    const int id = card.SavedId();
+
+    // His password makes the login; then the rights setup takes item 10 from him.
+    tvrx::TfChangePassword password(chief->Db(), login);
+    EXPECT_TRUE(password.Current()->isHidden()) << "another's password needs no current one";
+    password.Password()->setText(QStringLiteral("pw-clerk"));
+    password.Confirm()->setText(QStringLiteral("pw-clerk"));
+    ASSERT_TRUE(password.Save()) << told.join('|').toStdString();
+    {
+        TfSecuritySetup setup(*chief);
+        mrl::data::DataSet *staff = setup.Users()->Grid()->dataSet();
+        ASSERT_TRUE(staff->locate(QStringLiteral("US_ID"), id));
+        TSecurityTree &tree = setup.Tree();
+        EXPECT_TRUE(tree.Granted(tree.NodeOfItem(10))) << "a new employee holds every item";
+        tree.SetGranted(tree.NodeOfItem(10), false);
+        // Moving on asks; No loses the edit.
+        answers = {QMessageBox::No};
+        staff->first();
+        EXPECT_TRUE(told.last().startsWith(QStringLiteral("Сохранить изменения настроек секретности для пользователя <") + login));
+        ASSERT_TRUE(staff->locate(QStringLiteral("US_ID"), id));
+        EXPECT_TRUE(tree.Granted(tree.NodeOfItem(10)));
+        tree.SetGranted(tree.NodeOfItem(10), false);
+        setup.SaveGrants(false);
+    }
+    const auto clerk = sessionOf(login, QStringLiteral("pw-clerk"));
+    EXPECT_EQ(clerk->UserId(), id);
+    EXPECT_FALSE(clerk->Rights().HasRight(10));
+    EXPECT_TRUE(clerk->Rights().HasRight(34));
+    TfMain w(*clerk);
+    w.m_askOnClose = false;
+    EXPECT_FALSE(w.Action(QStringLiteral("Установки"), QStringLiteral("Настройка прав доступа ..."))->isEnabled());
+    tvrx::SetMessageResponder(previous);
+}
+
+TEST_P(CrmMainWindowTest, TheBooksAreEditedInPlaceAndASubgroupWantsItsGroup)
+{
+    QStringList told;
+    const tvrx::TMessageResponder previous = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
+        told << r.text;
+        return QMessageBox::Ok;
+    });
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    {
+        TfSpravochnik book(*chief, FindCrmBook("CRM_SPR_PRIOR"), nullptr);
+        mrl::data::DataSet &rows = *book.Data();
+        rows.append();
+        rows.fieldByName("PR_VALUE").setValue(QStringLiteral("\"срочно\""));
+        rows.post();
+        EXPECT_EQ(rows.fieldByName("PR_VALUE").asString(), "СРОЧНО") << "the row shows what is stored";
+        rows.append();
+        rows.fieldByName("PR_VALUE").setValue(QStringLiteral("Срочно"));
+        EXPECT_THROW(rows.post(), mrl::Error);
+        rows.cancel();
+        book.SearchEdit()->setText(QStringLiteral("СР"));
+        EXPECT_EQ(book.CurrentValue(), "СРОЧНО");
+        EXPECT_FALSE(book.ChangeButton()->isEnabled()) << "only the contract types are renamed through it";
+    }
+    EXPECT_EQ(rowsOf("SELECT PR_VALUE FROM CRM_SPR_PRIOR"), "СРОЧНО");
+    {
+        TfSpravochnik2 spheres(*chief, *FindTwoLevelBook("SPHERE"));
+        EXPECT_TRUE(spheres.Groups()->isEmpty());
+        for (QPushButton *b : spheres.findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Новая подгруппа"))
+                b->click();
+        EXPECT_FALSE(spheres.Subgroups()->isEditing()) << "no group, no subgroup";
+        spheres.Groups()->append();
+        spheres.Groups()->fieldByName("SP_VALUE").setValue(QStringLiteral("торговля"));
+        spheres.Groups()->post();
+        spheres.Subgroups()->append();
+        spheres.Subgroups()->fieldByName("SP2_VALUE").setValue(QStringLiteral("опт"));
+        spheres.Subgroups()->post();
+        EXPECT_EQ(spheres.GroupValue(), "ТОРГОВЛЯ");
+        EXPECT_EQ(spheres.SubgroupValue(), "ОПТ");
+    }
+    EXPECT_EQ(rowsOf("SELECT SP_VALUE, SP2_VALUE FROM CRM_SPR2_SPHERE JOIN CRM_SPR2_SPHERE2 ON SP2_SP_ID = SP_ID"), "ТОРГОВЛЯ ОПТ");
+    TfAbout about;
+    EXPECT_EQ(about.lPath->text(), QCoreApplication::applicationFilePath());
+    EXPECT_FALSE(about.lDate->text().isEmpty());
+    tvrx::SetMessageResponder(previous);
+}
+
+TEST_P(CrmMainWindowTest, TheSettingsAreWrittenOnlyBySave)
+{
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    srv::FillDemoCrmBooks(db());
+    const auto interval = [&] { return tvrx::TIniStorage(chief->Store(), "Common").ReadInteger("iBudPouse", 5); };
+    for (const bool save : {false, true}) {
+        const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &d) {
+            auto &config = dynamic_cast<TfConfig &>(d);
+            config.seInterval->setValue(0);
+            config.defaults.last()->setCurrentIndex(0);
+            return save ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        EXPECT_EQ(ShowSettingsDialog(*chief), save);
+        tvrx::SetModalRunner(runner);
+        EXPECT_EQ(interval(), save ? 0 : 5) << save;
+    }
+    EXPECT_EQ(tvrx::TIniStorage(chief->Store(), "Common").ReadString("defValuta", "x"), "") << "an empty currency is saved empty";
 }
 
 MAREL_DB_ENGINES(CrmMainWindowTest);

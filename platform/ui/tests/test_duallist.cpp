@@ -3,7 +3,9 @@
 #include "platform/data/Field.h"
 #include "platform/ui/tests/Fixtures.h"
 
+#include <QFile>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -126,6 +128,45 @@ TEST_F(DualListTest, DialogMovesTheSelectedItemsAndAppliesOnOk)
     dlg.accept();
     EXPECT_EQ(fieldOrder(ds, true), QStringList({"NAME", "PRICE", "FLAG"}));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RegisterDualList, TheHiddenListKeepsTheColumnsOrderAndOkWantsAVisibleColumn)
+{
+    DataSet ds;
+    fixtures::openOver(ds, fixtures::fiveRows());
+    ds.fieldByName("ID").setTag(-1);
+    ds.fieldByName("NAME").setDisplayLabel("Ящик");
+    ds.fieldByName("FLAG").setDisplayLabel("Флаг");
+    ds.fieldByName("FLAG").setVisible(false);
+    ds.fieldByName("PRICE").setDisplayLabel("Альфа");
+    for (bool keep : {false, true}) {
+        TDualListState state;
+        state.SetKeepColumnOrder(keep);
+        state.FillColumns(ds);
+        EXPECT_EQ(captions(state.Right()), QStringList({"Ящик", "Альфа"}));
+        state.Exclude({1});
+        EXPECT_EQ(captions(state.Left()), keep ? QStringList({"Флаг", "Альфа"}) : QStringList({"Альфа", "Флаг"}));
+        state.ExcludeAll();
+        EXPECT_EQ(state.ApplyRefusal().isEmpty(), !keep);
+        if (keep) {
+            EXPECT_EQ(state.ApplyRefusal(), "В видимых данных должна быть хотя бы одна колонка.");
+            EXPECT_EQ(captions(state.Left()), QStringList({"Флаг", "Альфа", "Ящик"}));
+        }
+    }
+    TDualListState state;
+    state.SetKeepColumnOrder(true);
+    state.FillColumns(ds);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/visible.txt";
+    ASSERT_TRUE(state.SaveVisible(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), "Ящик\nАльфа\n");
+    EXPECT_FALSE(state.SaveVisible(dir.path() + "/no/such/folder/x.txt"));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "platform/ui/tests/Fixtures.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -32,6 +34,86 @@ TEST(GridSearch, FindsByModeOnUpperCasedDisplayText)
     for (const Case &c : cases)
         EXPECT_EQ(FindGridRow(ds, name, c.text, c.mode, c.from), c.row) << c.text << " " << c.mode;
     EXPECT_EQ(ds.currentRow(), 0);
+}
+
+// A register of typed columns: ID, NAME, DAY (date), PRICE (float), SUM (money).
+std::shared_ptr<mrl::data::MemoryProvider> typedRows()
+{
+    using mrl::data::FieldType;
+    auto t = std::make_shared<mrl::data::MemoryProvider>(QList<mrl::data::ColumnInfo>{
+        {"ID", FieldType::Integer, 0, "T", "ID", true},
+        {"NAME", FieldType::String, 20, "T", "NAME"},
+        {"DAY", FieldType::DateTime, 0, "T", "DAY"},
+        {"PRICE", FieldType::Float, 0, "T", "PRICE"},
+        {"SUM", FieldType::Currency, 0, "T", "SUM"},
+    });
+    t->addRow({1, "O'HARA #1", QDateTime(QDate(2004, 12, 31), QTime(15, 30)), 1.5, 10.0});
+    t->addRow({2, "ОГОНЁК", QDateTime(QDate(2024, 2, 29), QTime()), 2.25, 20.5});
+    t->addRow({3, QVariant(), QVariant(), QVariant(), QVariant()});
+    t->addRow({4, "ОГОРОД", QDateTime(QDate(2004, 12, 31), QTime()), 1.5, 10.0});
+    return t;
+}
+
+TEST(GridSearch, TypedValuesMatchInMemoryForwardsAndBackwards)
+{
+    DataSet ds;
+    fixtures::openOver(ds, typedRows());
+    const struct Case {
+        const char *field;
+        const char *text;
+        int textMode;
+        int direction;
+        int current;
+        int row;
+        const char *error;
+    } cases[] = {
+        {"ID", "4", smStart, sdFirst, 0, 3, ""},
+        {"ID", "x", smStart, sdFirst, 0, -1, "Необходимо ввести число."},
+        {"DAY", "31.12.2004", smStart, sdFirst, 0, 0, ""},
+        {"DAY", "31.12.2004", smStart, sdNext, 0, 3, ""},
+        {"DAY", "31.12.2004", smStart, sdNext, 3, -1, ""},
+        {"DAY", "31.12.2004", smStart, sdLast, 0, 3, ""},
+        {"DAY", "31.12.2004", smStart, sdPrior, 3, 0, ""},
+        {"DAY", "29.02.2024", smStart, sdFirst, 0, 1, ""},
+        {"DAY", "29.02.2023", smStart, sdFirst, 0, -1, "Необходимо ввести дату."},
+        {"DAY", "31.13.2004", smStart, sdFirst, 0, -1, "Необходимо ввести дату."},
+        {"PRICE", "2,25", smStart, sdFirst, 0, 1, ""},
+        {"PRICE", "1.5", smStart, sdLast, 0, 3, ""},
+        {"PRICE", "1,5,0", smStart, sdFirst, 0, -1, "Необходимо ввести число."},
+        {"SUM", "20,5", smStart, sdFirst, 0, 1, ""},
+        {"NAME", "o'hara", smStart, sdFirst, 0, 0, ""},
+        {"NAME", "#1", smContains, sdFirst, 0, 0, ""},
+        {"NAME", "#1", smStart, sdFirst, 0, -1, ""},
+        {"NAME", "ОГО", smStart, sdNext, 1, 3, ""},
+        {"NAME", "РОД", smContains, sdPrior, 3, -1, ""},
+    };
+    for (const Case &c : cases) {
+        const mrl::data::Field &f = ds.fieldByName(c.field);
+        const TFieldMatch match(FieldSearchKind(f), QString::fromUtf8(c.text), c.textMode);
+        EXPECT_EQ(match.Error(), QString::fromUtf8(c.error)) << c.field << " " << c.text;
+        EXPECT_EQ(FindFieldRow(ds, f, match, c.direction, c.current), c.row) << c.field << " " << c.text;
+    }
+    EXPECT_EQ(ds.currentRow(), 0) << "the search alone moves nothing";
+}
+
+TEST(GridSearch, TheQuickSearchMovesToTheRowFoundAndSaysSo)
+{
+    DataSet ds;
+    fixtures::openOver(ds, typedRows());
+    QString message;
+    EXPECT_TRUE(SearchDataSet("ОГО", ds.fieldByName("NAME"), ds, message, sdFirst));
+    EXPECT_EQ(message, "Найдено");
+    EXPECT_EQ(ds.currentRow(), 1);
+    EXPECT_TRUE(SearchDataSet("ОГО", ds.fieldByName("NAME"), ds, message, sdNext));
+    EXPECT_EQ(ds.currentRow(), 3);
+    EXPECT_FALSE(SearchDataSet("ОГО", ds.fieldByName("NAME"), ds, message, sdNext));
+    EXPECT_EQ(message, "Не найдено");
+    EXPECT_EQ(ds.currentRow(), 3) << "the last match stays current";
+    EXPECT_FALSE(SearchDataSet("1.1.20x", ds.fieldByName("DAY"), ds, message, sdFirst));
+    EXPECT_EQ(message, "Необходимо ввести дату.");
+    EXPECT_FALSE(SearchDataSet("  ", ds.fieldByName("DAY"), ds, message, sdFirst));
+    EXPECT_TRUE(message.isEmpty());
+    EXPECT_EQ(ds.currentRow(), 3);
 }
 
 class SearchFormTest : public ::testing::Test {

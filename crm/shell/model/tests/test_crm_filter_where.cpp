@@ -100,6 +100,8 @@ protected:
         db().exec("UPDATE _PARTNER SET MY_ORGANIZ = 'Т' WHERE N_USER = 'C1'");
         db().exec("INSERT INTO CRM_USERS (US_LOGIN, US_ACTIVE) VALUES ('u1', :a)", {{"a", true}});
         user = db().scalar("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = 'u1'").toInt();
+        db().exec("INSERT INTO CRM_USERS (US_LOGIN, US_ACTIVE) VALUES ('u2', :a)", {{"a", true}});
+        other = db().scalar("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = 'u2'").toInt();
         // A contact of A1 on each edge of March 2026, one of B1 by another user.
         const struct {
             const char *org;
@@ -115,7 +117,7 @@ protected:
             db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_DATE, CN_DESCR, CN_CREATE_US_ID, CN_HISTORY)"
                       " VALUES (:o, :d, :t, :u, :h)",
                       {{"o", QString::fromUtf8(c.org)}, {"d", c.at}, {"t", QString::fromUtf8(c.descr)},
-                       {"u", qstrcmp(c.descr, "чужой") == 0 ? user + 1 : user}, {"h", true}});
+                       {"u", qstrcmp(c.descr, "чужой") == 0 ? other : user}, {"h", true}});
     }
     // The list's SELECT with the filter: the base's own FROM, the tables
     // the build adds, its conditions.
@@ -136,6 +138,7 @@ protected:
         return rowsOf(sql + QStringLiteral(" ORDER BY ") + order, params.values);
     }
     int user = 0;
+    int other = 0;
 };
 
 const QString kOrgFrom = QStringLiteral(

@@ -254,6 +254,7 @@ TEST_P(CrmLoginTest, TheCommandTimeoutOfMarelIniAndItsKeyReachesTheConnection)
         TCrmConnection c = CrmLogin(v, true, ui, QStringLiteral("CRMTIMEOUT"));
         const QString shown = isPostgres() ? c.db.scalar("SHOW statement_timeout").toString()
                                            : c.db.scalar("PRAGMA busy_timeout").toString();
+        EXPECT_EQ(c.db.params().connectTimeout, v.connectTimeout) << "the connect waited as long as marel.ini says";
         c.db.remove();
         return std::pair{v, shown};
     };
@@ -262,6 +263,7 @@ TEST_P(CrmLoginTest, TheCommandTimeoutOfMarelIniAndItsKeyReachesTheConnection)
 
     auto [fromFile, fileShown] = commandTimeoutOf(positional, file);
     EXPECT_EQ(fromFile.commandTimeout, 60);
+    EXPECT_EQ(fromFile.connectTimeout, 5);
     EXPECT_EQ(fileShown, isPostgres() ? "1min" : "60000");
 
     auto [keyed, keyShown] = commandTimeoutOf({"SERVER NAME=" + params().serverName(), "COMMAND TIMEOUT=120"}, file);
@@ -270,6 +272,7 @@ TEST_P(CrmLoginTest, TheCommandTimeoutOfMarelIniAndItsKeyReachesTheConnection)
 
     auto [bad, badShown] = commandTimeoutOf(positional, "COMMAND TIMEOUT=soon\r\nCONNECTION TIMEOUT=-3\r\n");
     EXPECT_EQ(bad.commandTimeout, 0);
+    EXPECT_EQ(bad.connectTimeout, 0);
     EXPECT_EQ(badShown, isPostgres() ? "0" : "10000");
 
     mrl::CommandLine::set(saved);

@@ -2,6 +2,7 @@
 // built on the same rights.
 
 #include "crm/shell/model/CrmMainMenu.h"
+#include "crm/shell/model/CrmBooks.h"
 
 #include "platform/base/Errors.h"
 #include "testing/QStringPrinter.h"
@@ -65,8 +66,11 @@ TEST(CrmMainMenu, ItemsFollowTheRightsTable)
     }
     EXPECT_TRUE(CrmTopMenuAllowed(QStringLiteral("Клиенты"), holding({})));
     // A window of a later part stays disabled whatever the rights.
+    const TCrmMenuItem *letters = FindCrmMenuItem(QStringLiteral("Установки"), QStringLiteral("Настройка шаблонов писем"));
+    EXPECT_FALSE(CrmMenuItemEnabled(*letters, holding({21})));
     const TCrmMenuItem *rights = FindCrmMenuItem(QStringLiteral("Установки"), QStringLiteral("Настройка прав доступа ..."));
-    EXPECT_FALSE(CrmMenuItemEnabled(*rights, holding({10})));
+    EXPECT_TRUE(CrmMenuItemEnabled(*rights, holding({10})));
+    EXPECT_FALSE(CrmMenuItemEnabled(*rights, holding({})));
     const TCrmMenuItem *reset = FindCrmMenuItem(QStringLiteral("Отборы"), QStringLiteral("Снять все отборы"));
     EXPECT_TRUE(CrmMenuItemEnabled(*reset, holding({})));
 }
@@ -91,6 +95,29 @@ TEST(CrmRecordChecks, AnotherUsersRecordNeedsItsItem)
     EXPECT_NO_THROW(plain.CheckDeleteRight(false));
     EXPECT_EQ(tvrx::QuotedCharList(QStringLiteral("AB")), "'A','B'");
     EXPECT_EQ(tvrx::QuotedCharList(QString()), "");
+}
+
+} // namespace
+} // namespace crm
+
+namespace crm {
+namespace {
+
+TEST(CrmMainMenu, EveryBookItemOpensABookOfTheList)
+{
+    int books = 0;
+    for (const TCrmMenuItem &i : CrmMainMenu())
+        if (i.command == CrmCommand::Book) {
+            ++books;
+            EXPECT_TRUE(i.bookMode ? FindCrmSpecialBook(i.bookMode) != nullptr : FindCrmBook(i.book) != nullptr)
+                << i.caption.toStdString();
+        }
+    EXPECT_EQ(books, 22) << "each caption of the books' table is a menu item";
+    for (const char *caption : {"Источник информации ...", "Отрасль ..."}) {
+        const TCrmMenuItem *item = FindCrmMenuItem(QStringLiteral("Справочники"), QString::fromUtf8(caption));
+        EXPECT_EQ(item->command, CrmCommand::TwoLevelBook);
+        EXPECT_NE(FindTwoLevelBook(item->book), nullptr) << caption;
+    }
 }
 
 } // namespace

@@ -26,13 +26,6 @@ QString CrmDictionaryPrefix(const QString &table)
     return QString();
 }
 
-QString NormaliseCrmValue(const QString &text)
-{
-    QString t = text;
-    t.remove(u'"');
-    return t.toUpper();
-}
-
 int FindCrmRow(const QList<TCrmDictRow> &rows, const QString &text, bool everywhere, int from)
 {
     const QString wanted = text.trimmed();

@@ -6,6 +6,7 @@
 //   TCrmDictionaryBook book(GetFreeDatabase(), "CRM_SPR_STATUS_DOGOVORA");
 //   book.Insert({NormaliseCrmValue("действует"), "", 1});
 
+#include "client/CrmRoutines.h"
 #include "platform/db/Database.h"
 
 #include <QList>
@@ -24,8 +25,6 @@ struct TCrmDictRow {
 // The prefix of one of the two dictionaries ("SD", "TD"); empty for any
 // other table.
 QString CrmDictionaryPrefix(const QString &table);
-// What typing does to a value: double quotes dropped, upper case.
-QString NormaliseCrmValue(const QString &text);
 // The first row from From on whose value begins with (Everywhere: contains)
 // Text, without regard to case; -1 when none.
 int FindCrmRow(const QList<TCrmDictRow> &rows, const QString &text, bool everywhere, int from = 0);

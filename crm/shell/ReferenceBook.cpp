@@ -1,0 +1,434 @@
+#include "crm/shell/ReferenceBook.h"
+
+#include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
+#include "platform/data/DataProvider.h"
+#include "platform/data/Field.h"
+#include "platform/data/SqlDataSet.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/GridSearch.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace crm {
+
+namespace {
+
+const QString kBookSection = QStringLiteral("TfSpravochnik");
+
+} // namespace
+
+TfSpravochnik::TfSpravochnik(TCrmSession &session, const TCrmBook *book, const TCrmSpecialBook *special, QWidget *parent)
+    : QDialog(parent), m_session(session), m_book(book), m_special(special)
+{
+    setObjectName(QStringLiteral("fSpravochnik"));
+    setWindowTitle(book ? book->caption : special->caption);
+    m_upper = new QCheckBox(QStringLiteral("Переводить в верхний регистр"));
+    m_upper->setChecked(tvrx::TIniStorage(session.Store(), kBookSection).ReadBool(QStringLiteral("bUpper"), true));
+    m_search = new QLineEdit;
+    m_search->setMaxLength(20);
+    m_search->setToolTip(QStringLiteral("Поиск по фрагменту названия"));
+    m_where = new QComboBox;
+    m_where->addItems({QStringLiteral("в начале"), QStringLiteral("везде")});
+    connect(m_search, &QLineEdit::textChanged, this, &TfSpravochnik::Search);
+    connect(m_where, &QComboBox::currentIndexChanged, this, &TfSpravochnik::Search);
+
+    m_data = new mrl::data::SqlDataSet(session.Db(), QString(), this);
+    m_grid = new mrl::ui::DataGrid;
+    m_grid->setDataSet(m_data);
+    if (book) {
+        m_editor = std::make_unique<TCrmBookEditor>(session.Db(), *book, session.Rights(), m_upper->isChecked());
+        connect(m_upper, &QCheckBox::toggled, this, [this] {
+            m_editor = std::make_unique<TCrmBookEditor>(m_session.Db(), *m_book, m_session.Rights(), m_upper->isChecked());
+        });
+        hookWrites();
+    } else {
+        m_data->setReadOnly(true);
+        m_upper->hide();
+    }
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Поиск")));
+    top->addWidget(m_search, 1);
+    top->addWidget(new QLabel(QStringLiteral("где искать?")));
+    top->addWidget(m_where);
+    auto *buttons = new QHBoxLayout;
+    auto button = [&](const QString &caption, auto slot) {
+        auto *b = new QPushButton(caption);
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+        return b;
+    };
+    const auto guarded = [this](auto work) {
+        return [this, work] {
+            try {
+                work();
+            } catch (const mrl::Abort &) {
+            } catch (const mrl::Error &e) {
+                tvrx::ShowInfo(e.message());
+            }
+        };
+    };
+    if (book) {
+        button(QStringLiteral("Новая"), guarded([this] {
+                   m_data->append();
+                   // Typing goes straight into the new value.
+                   m_grid->setFocus();
+                   const QModelIndex cell = m_grid->model()->index(m_data->currentRow(), 0);
+                   m_grid->setCurrentIndex(cell);
+                   static_cast<QAbstractItemView *>(m_grid)->edit(cell);
+               }));
+        button(QStringLiteral("Удалить"), guarded([this] {
+                   if (!m_data->isEmpty())
+                       m_data->deleteRecord();
+               }));
+        button(QStringLiteral("Сохранить"), guarded([this] {
+                   if (m_data->isEditing())
+                       m_data->post();
+               }));
+        m_change = button(QStringLiteral("Изменить"), guarded([this] { ChangeValue(); }));
+        m_change->setEnabled(book->table == QLatin1String("CRM_SPR_TYPE_DOGOVORA"));
+    }
+    button(QStringLiteral("Выбор"), guarded([this] {
+               if (m_data->isEditing())
+                   m_data->post();
+               accept();
+           }))->setDefault(true);
+    button(QStringLiteral("Закрыть"), [this] { reject(); });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (!m_data->isEditing())
+            accept();
+    });
+    connect(m_grid, &mrl::ui::DataGrid::editFailed, this, [](const QString &m) { tvrx::ShowInfo(m); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_upper);
+    layout->addLayout(buttons);
+    resize(special ? special->width : (book && !book->code.isEmpty() ? 400 : 360), 480);
+    Reopen();
+}
+
+TfSpravochnik::~TfSpravochnik()
+{
+    tvrx::TIniStorage(m_session.Store(), kBookSection).WriteBool(QStringLiteral("bUpper"), m_upper->isChecked());
+}
+
+QString TfSpravochnik::valueColumn() const
+{
+    return m_book ? m_book->value : m_special->search;
+}
+
+void TfSpravochnik::hookWrites()
+{
+    m_data->hooks.beforeInsert = [this](mrl::data::DataSet &) { m_editor->CheckInsert(); };
+    m_data->hooks.beforeEdit = [this](mrl::data::DataSet &) { m_editor->CheckEdit(); };
+    m_data->hooks.beforeDelete = [this](mrl::data::DataSet &) { m_editor->CheckDelete(); };
+    auto hooks = std::make_shared<mrl::data::PostHooks>();
+    const auto values = [this](mrl::data::RowUpdate &u) {
+        QVariantMap v;
+        for (const QString &c : {m_book->value, m_book->sort, m_book->code})
+            if (!c.isEmpty())
+                v.insert(c, u.newValue(c));
+        // The row shows what is stored.
+        u.setNewValue(m_book->value, m_editor->Clean(v.value(m_book->value).toString()));
+        return v;
+    };
+    hooks->onInsert = [this, values](mrl::data::RowUpdate &u) { m_editor->Insert(values(u)); };
+    hooks->onModify = [this, values](mrl::data::RowUpdate &u) {
+        m_editor->Update(u.oldValue(m_book->value).toString(), values(u));
+    };
+    hooks->onDelete = [this](mrl::data::RowUpdate &u) { m_editor->Delete(u.oldValue(m_book->value).toString()); };
+    m_data->setPostStrategy(hooks);
+}
+
+void TfSpravochnik::Reopen()
+{
+    m_data->close();
+    if (m_book) {
+        const bool byOrder = tvrx::TIniStorage(m_session.Store(), QStringLiteral("Common")).ReadBool(QStringLiteral("bSortByOrder"), false);
+        m_data->setSql(CrmBookSelect(*m_book, byOrder));
+    } else {
+        m_data->setSql(m_special->query);
+    }
+    m_data->open();
+    if (m_book) {
+        m_data->fieldByName(m_book->value).setDisplayLabel(QStringLiteral("Значение"));
+        m_data->fieldByName(m_book->value).setDisplayWidth(33);
+        if (!m_book->sort.isEmpty()) {
+            m_data->fieldByName(m_book->sort).setDisplayLabel(QStringLiteral("Сортировать"));
+            m_data->fieldByName(m_book->sort).setDisplayWidth(10);
+        }
+        if (!m_book->code.isEmpty()) {
+            mrl::data::Field &code = m_data->fieldByName(m_book->code);
+            code.setDisplayLabel(QStringLiteral("Код"));
+            code.setDisplayWidth(4);
+            code.setIndex(1);
+            code.setOnSetText([](mrl::data::Field &f, const QString &text) {
+                f.setValue(text.trimmed().isEmpty() ? QVariant() : QVariant(CrmBookCode(text)));
+            });
+        }
+    } else {
+        for (mrl::data::Field *f : m_data->fields())
+            f->setVisible(false);
+        int index = 0;
+        for (const TCrmSpecialColumn &c : m_special->columns)
+            if (mrl::data::Field *f = m_data->findField(c.name)) {
+                f->setVisible(true);
+                f->setDisplayLabel(c.caption);
+                f->setDisplayWidth(c.width);
+                f->setIndex(index++);
+            }
+    }
+}
+
+void TfSpravochnik::Search()
+{
+    const QString text = m_search->text().trimmed();
+    if (text.isEmpty() || m_data->isEmpty())
+        return;
+    const mrl::data::Field &field = m_data->fieldByName(valueColumn());
+    const mrl::ui::TFieldMatch match(mrl::ui::TFieldKind::Text, text,
+                                     m_where->currentIndex() == 1 ? mrl::ui::smContains : mrl::ui::smStart);
+    const int row = mrl::ui::FindFieldRow(*m_data, field, match, mrl::ui::sdFirst, -1);
+    if (row >= 0)
+        m_data->setCurrentRow(row);
+}
+
+QString TfSpravochnik::CurrentValue() const
+{
+    return m_data->isEmpty() ? QString() : m_data->fieldByName(valueColumn()).asString();
+}
+
+void TfSpravochnik::ChangeValue()
+{
+    if (!m_book || m_data->isEmpty())
+        return;
+    m_editor->CheckEdit();
+    const QString old = CurrentValue();
+    QString value = old;
+    if (!tvrx::InputQuery(QStringLiteral("Измените значение"), QStringLiteral("Новое значение"), value)
+        || value.trimmed().isEmpty())
+        return;
+    m_editor->ChangeContractType(old, value);
+    Reopen();
+    m_data->locate(m_book->value, m_editor->Clean(value).trimmed());
+}
+
+namespace {
+
+bool run(TCrmSession &session, const TCrmBook *book, const TCrmSpecialBook *special, QString *value,
+         const QString &resultColumn, QWidget *parent)
+{
+    if (!book && !special)
+        return false;
+    TfSpravochnik window(session, book, special, parent);
+    const bool chosen = tvrx::ExecModal(window) == QDialog::Accepted;
+    if (value && chosen && !window.Data()->isEmpty())
+        *value = resultColumn.isEmpty() ? window.CurrentValue() : window.Data()->fieldByName(resultColumn).asString();
+    return chosen && (!value || !value->isEmpty());
+}
+
+} // namespace
+
+bool ShowReferenceBook(TCrmSession &session, const QString &table, QWidget *parent)
+{
+    const TCrmBook *book = FindCrmBook(table);
+    if (book)
+        run(session, book, nullptr, nullptr, {}, parent);
+    return book != nullptr;
+}
+
+bool PickReferenceBook(TCrmSession &session, const QString &table, QString &value, QWidget *parent)
+{
+    return run(session, FindCrmBook(table), nullptr, &value, {}, parent);
+}
+
+void ShowSpecialBook(TCrmSession &session, int mode, QWidget *parent)
+{
+    run(session, nullptr, FindCrmSpecialBook(mode), nullptr, {}, parent);
+}
+
+bool PickSpecialBook(TCrmSession &session, int mode, QString &value, const QString &resultColumn, QWidget *parent)
+{
+    return run(session, nullptr, FindCrmSpecialBook(mode), &value, resultColumn, parent);
+}
+
+// --- two levels -------------------------------------------------------------------
+
+TfSpravochnik2::TfSpravochnik2(TCrmSession &session, const TTwoLevelBook &book, QWidget *parent)
+    : QDialog(parent), m_session(session), m_book(book)
+{
+    setObjectName(QStringLiteral("fSpravochnik2"));
+    setWindowTitle(book.caption);
+    m_upper = new QCheckBox(QStringLiteral("Переводить в верхний регистр"));
+    m_upper->setChecked(tvrx::TIniStorage(session.Store(), kBookSection).ReadBool(QStringLiteral("bUpper"), true));
+    const auto makeEditor = [this] {
+        m_editor = std::make_unique<TTwoLevelBookEditor>(m_session.Db(), m_book, m_session.Rights(), m_upper->isChecked());
+    };
+    makeEditor();
+    connect(m_upper, &QCheckBox::toggled, this, makeEditor);
+
+    m_groups = new mrl::data::SqlDataSet(session.Db(), TwoLevelGroupsSelect(book), this);
+    m_subgroups = new mrl::data::SqlDataSet(session.Db(), TwoLevelSubgroupsSelect(book), this);
+    for (mrl::data::SqlDataSet *ds : {m_groups, m_subgroups}) {
+        ds->hooks.beforeInsert = [this](mrl::data::DataSet &) { m_editor->CheckInsert(); };
+        ds->hooks.beforeEdit = [this](mrl::data::DataSet &) { m_editor->CheckEdit(); };
+        ds->hooks.beforeDelete = [this](mrl::data::DataSet &) { m_editor->CheckDelete(); };
+    }
+    auto groupWrites = std::make_shared<mrl::data::PostHooks>();
+    groupWrites->onInsert = [this](mrl::data::RowUpdate &u) {
+        const QString v = u.newValue(m_book.groupValue()).toString();
+        u.setNewValue(m_book.groupId(), m_editor->InsertGroup(v));
+        u.setNewValue(m_book.groupValue(), m_editor->Clean(v));
+    };
+    groupWrites->onModify = [this](mrl::data::RowUpdate &u) {
+        const QString v = u.newValue(m_book.groupValue()).toString();
+        m_editor->RenameGroup(u.oldValue(m_book.groupId()).toInt(), v);
+        u.setNewValue(m_book.groupValue(), m_editor->Clean(v));
+    };
+    groupWrites->onDelete = [this](mrl::data::RowUpdate &u) { m_editor->DeleteGroup(u.oldValue(m_book.groupId()).toInt()); };
+    m_groups->setPostStrategy(groupWrites);
+    auto subWrites = std::make_shared<mrl::data::PostHooks>();
+    subWrites->onInsert = [this](mrl::data::RowUpdate &u) {
+        const QString v = u.newValue(m_book.subValue()).toString();
+        m_editor->InsertSubgroup(groupId(), v);
+        u.setNewValue(m_book.subGroup(), groupId());
+        u.setNewValue(m_book.subValue(), m_editor->Clean(v));
+    };
+    subWrites->onModify = [this](mrl::data::RowUpdate &u) {
+        const QString v = u.newValue(m_book.subValue()).toString();
+        m_editor->RenameSubgroup(groupId(), u.oldValue(m_book.subValue()).toString(), v);
+        u.setNewValue(m_book.subValue(), m_editor->Clean(v));
+    };
+    subWrites->onDelete = [this](mrl::data::RowUpdate &u) {
+        m_editor->DeleteSubgroup(groupId(), u.oldValue(m_book.subValue()).toString());
+    };
+    m_subgroups->setPostStrategy(subWrites);
+
+    auto *groupGrid = new mrl::ui::DataGrid;
+    groupGrid->setDataSet(m_groups);
+    auto *subGrid = new mrl::ui::DataGrid;
+    subGrid->setDataSet(m_subgroups);
+    for (mrl::ui::DataGrid *g : {groupGrid, subGrid})
+        connect(g, &mrl::ui::DataGrid::editFailed, this, [](const QString &m) { tvrx::ShowInfo(m); });
+    const auto guarded = [](auto work) {
+        return [work] {
+            try {
+                work();
+            } catch (const mrl::Abort &) {
+            } catch (const mrl::Error &e) {
+                tvrx::ShowInfo(e.message());
+            }
+        };
+    };
+    auto *buttons = new QHBoxLayout;
+    const auto add = [&](const QString &caption, auto slot) {
+        auto *b = new QPushButton(caption);
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+        return b;
+    };
+    add(QStringLiteral("Новая группа"), guarded([this] { m_groups->append(); }));
+    add(QStringLiteral("Новая подгруппа"), guarded([this] {
+            if (m_groups->isEmpty())
+                return; // a subgroup needs its group
+            if (m_groups->isEditing())
+                m_groups->post();
+            m_subgroups->append();
+        }));
+    add(QStringLiteral("Удалить группу"), guarded([this] {
+            if (m_groups->isEmpty())
+                return;
+            m_editor->CheckDelete();
+            if (tvrx::MessageDlg(QStringLiteral("Вы уверенны, что желаете удалить группу со всеми её подгруппами?"),
+                                 tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No)
+                == QMessageBox::Ok)
+                m_groups->deleteRecord();
+        }));
+    add(QStringLiteral("Удалить подгруппу"), guarded([this] {
+            if (!m_subgroups->isEmpty())
+                m_subgroups->deleteRecord();
+        }));
+    add(QStringLiteral("Сохранить"), guarded([this] {
+            for (mrl::data::SqlDataSet *ds : {m_groups, m_subgroups})
+                if (ds->isEditing())
+                    ds->post();
+        }));
+    add(QStringLiteral("Выбор"), guarded([this] {
+            for (mrl::data::SqlDataSet *ds : {m_groups, m_subgroups})
+                if (ds->isEditing())
+                    ds->post();
+            accept();
+        }))->setDefault(true);
+    add(QStringLiteral("Закрыть"), [this] { reject(); });
+
+    auto *grids = new QHBoxLayout;
+    grids->addWidget(groupGrid);
+    grids->addWidget(subGrid);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grids, 1);
+    layout->addWidget(m_upper);
+    layout->addLayout(buttons);
+    resize(640, 440);
+
+    m_groups->open();
+    m_groups->fieldByName(book.groupId()).setVisible(false);
+    m_groups->fieldByName(book.groupValue()).setDisplayLabel(QStringLiteral("Группа"));
+    m_groups->fieldByName(book.groupValue()).setDisplayWidth(40);
+    connect(m_groups, &mrl::data::DataSet::currentRowChanged, this, &TfSpravochnik2::ShowSubgroups);
+    ShowSubgroups();
+}
+
+TfSpravochnik2::~TfSpravochnik2()
+{
+    tvrx::TIniStorage(m_session.Store(), kBookSection).WriteBool(QStringLiteral("bUpper"), m_upper->isChecked());
+}
+
+int TfSpravochnik2::groupId() const
+{
+    return m_groups->isEmpty() ? 0 : m_groups->fieldByName(m_book.groupId()).value().toInt();
+}
+
+void TfSpravochnik2::ShowSubgroups()
+{
+    if (m_groups->isEditing() && m_groups->state() == mrl::data::DataSetState::Insert)
+        return;
+    m_subgroups->close();
+    m_subgroups->setParam(QStringLiteral("g"), groupId());
+    m_subgroups->open();
+    m_subgroups->fieldByName(m_book.subGroup()).setVisible(false);
+    m_subgroups->fieldByName(m_book.subValue()).setDisplayLabel(QStringLiteral("Подгруппа"));
+    m_subgroups->fieldByName(m_book.subValue()).setDisplayWidth(40);
+}
+
+QString TfSpravochnik2::GroupValue() const
+{
+    return m_groups->isEmpty() ? QString() : m_groups->fieldByName(m_book.groupValue()).asString();
+}
+
+QString TfSpravochnik2::SubgroupValue() const
+{
+    return m_subgroups->isEmpty() ? QString() : m_subgroups->fieldByName(m_book.subValue()).asString();
+}
+
+bool PickTwoLevelBook(TCrmSession &session, const QString &stem, QString &group, QString &subgroup, QWidget *parent)
+{
+    const TTwoLevelBook *book = FindTwoLevelBook(stem);
+    if (!book)
+        return false;
+    TfSpravochnik2 window(session, *book, parent);
+    const bool chosen = tvrx::ExecModal(window) == QDialog::Accepted;
+    group = window.GroupValue();
+    subgroup = window.SubgroupValue();
+    return chosen && !group.isEmpty();
+}
+
+} // namespace crm
