@@ -47,7 +47,6 @@ public:
         return results;
     }
 
-private:
     // Connected and authenticated; a session the server ended (idle, or
     // restarted) is made again before anything is sent on it.
     void ensureSession()
@@ -115,6 +114,7 @@ private:
         }
     }
 
+private:
     [[noreturn]] void failed(const QString &reason = QString())
     {
         const QString why = reason.isEmpty() ? m_socket->errorString() : reason;
@@ -141,6 +141,22 @@ bool UsesProcedureServer(const Database &db)
     return db.engine() == Engine::PostgreSQL && !db.params().procedureServer.isEmpty();
 }
 
+namespace {
+ServerSession &sessionOf(const Database &db)
+{
+    std::unique_ptr<ServerSession> &session = sessions()[db.name()];
+    if (!session || session->params() != db.params())
+        session = std::make_unique<ServerSession>(db.params());
+    return *session;
+}
+} // namespace
+
+void CheckProcedureServer(const Database &db)
+{
+    if (UsesProcedureServer(db))
+        sessionOf(db).ensureSession();
+}
+
 std::vector<ProcResult> CallProcedureServer(const Database &db, const QList<ProcCall> &calls)
 {
     if (calls.isEmpty())
@@ -149,10 +165,7 @@ std::vector<ProcResult> CallProcedureServer(const Database &db, const QList<Proc
         throw InternalError(QStringLiteral("Процедура %1 вызвана внутри транзакции рабочего места: сервер процедур "
                                            "не может войти в неё")
                                 .arg(calls.front().name));
-    std::unique_ptr<ServerSession> &session = sessions()[db.name()];
-    if (!session || session->params() != db.params())
-        session = std::make_unique<ServerSession>(db.params());
-    return session->call(calls);
+    return sessionOf(db).call(calls);
 }
 
 void CloseProcedureServerSessions()

@@ -20,6 +20,9 @@ inline constexpr char ProcedureServerUnixPrefix[] = "unix:";
 
 bool UsesProcedureServer(const Database &db);
 std::vector<ProcResult> CallProcedureServer(const Database &db, const QList<ProcCall> &calls);
+// When Db's procedures run on a procedure server: logs in there now (at
+// the workstation's login), raising what the first call would raise.
+void CheckProcedureServer(const Database &db);
 // Ends this thread's sessions with procedure servers.
 void CloseProcedureServerSessions();
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Logins.h"
 #include "platform/db/SqlError.h"
 
@@ -17,6 +18,7 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <list>
 
 namespace srv::procd {
 
@@ -56,20 +58,32 @@ void log(const QString &line)
 
 } // namespace
 
-// One connection of the pool, in a thread of its own.
+// One worker of the pool, in a thread of its own, with its connection to
+// the database (or to each of the last databases its clients named).
 class Worker : public QObject {
 public:
-    Worker(int index, const mrl::db::ConnectionParams &params) : m_index(index), m_params(params) {}
+    Worker(int index, const mrl::db::ConnectionParams &params, int databases)
+        : m_index(index), m_params(params), m_maxDatabases(std::max(1, databases))
+    {
+    }
     ~Worker() override
     {
-        if (!m_db.isNull())
-            m_db.remove();
+        for (Connection &c : m_connections)
+            c.db.remove();
     }
 
-    // In the worker's thread.
+    // In the worker's thread: the fixed database's connection, or a check
+    // that the server lets the pool's role in.
     void open()
     {
-        m_db = mrl::db::Database::open(m_params, QStringLiteral("PROCD_%1").arg(m_index));
+        if (!m_params.database.isEmpty()) {
+            connection(m_params.database);
+            return;
+        }
+        mrl::db::ConnectionParams p = m_params;
+        p.database = QStringLiteral("postgres");
+        mrl::db::Database probe = mrl::db::Database::open(p, QStringLiteral("PROCD_%1_PROBE").arg(m_index));
+        probe.remove();
     }
 
     // In the worker's thread; the reply goes back to Server's thread.
@@ -77,41 +91,110 @@ public:
     {
         QByteArray reply;
         bool authenticated = false;
+        QString role;
         try {
             if (job.authenticate) {
                 mrl::db::ConnectionParams p = m_params;
+                p.database = job.database;
                 p.user = job.login;
                 p.password = job.password;
                 mrl::db::LoginCatalogue::verifyPassword(p);
+                role = callRoleOf(connection(job.database), job.login);
                 authenticated = true;
                 reply = okReply({{QStringLiteral("v"), mrl::db::wire::ProtocolVersion}});
             } else {
-                reply = runCalls(job);
+                reply = runCalls(connection(job.database), job);
             }
         } catch (const mrl::db::SqlError &e) {
-            if (e.kind() == mrl::db::SqlError::Kind::LostConnection && !m_db.isNull())
-                m_db.close(); // connects again for the next request
+            if (e.kind() == mrl::db::SqlError::Kind::LostConnection)
+                forget(job.database); // connects again for the next request
             reply = failReply(e);
         } catch (const std::exception &e) {
             reply = failReply(e);
         }
         const int index = m_index;
         const quint64 session = job.session;
-        QMetaObject::invokeMethod(server, [server, index, session, authenticated, reply] {
-            server->finishJob(index, session, authenticated, reply);
+        QMetaObject::invokeMethod(server, [server, index, session, authenticated, role, reply] {
+            server->finishJob(index, session, authenticated, role, reply);
         }, Qt::QueuedConnection);
     }
 
 private:
-    QByteArray runCalls(const ProcServer::Job &job)
+    struct Connection {
+        QString database;
+        mrl::db::Database db;
+        QString role; // set on the connection now
+    };
+
+    // The connection to Database, opened when missing; the one used least
+    // lately goes when there are too many.
+    Connection &connection(const QString &database)
+    {
+        for (auto it = m_connections.begin(); it != m_connections.end(); ++it)
+            if (it->database == database) {
+                if (it != m_connections.begin())
+                    m_connections.splice(m_connections.begin(), m_connections, it);
+                return m_connections.front();
+            }
+        mrl::db::ConnectionParams p = m_params;
+        p.database = database;
+        Connection c{database, mrl::db::Database::open(p, QStringLiteral("PROCD_%1_%2").arg(m_index).arg(++m_opened)), {}};
+        m_connections.push_front(std::move(c));
+        while (int(m_connections.size()) > m_maxDatabases) {
+            m_connections.back().db.remove();
+            m_connections.pop_back();
+        }
+        return m_connections.front();
+    }
+
+    void forget(const QString &database)
+    {
+        for (auto it = m_connections.begin(); it != m_connections.end(); ++it)
+            if (it->database == database) {
+                it->db.remove();
+                m_connections.erase(it);
+                return;
+            }
+    }
+
+    // The role a login's calls run under: none (the pool's own) for an
+    // administrator, else the procedure server's plain role, so the
+    // database refuses what the login's rights do not reach (the rights
+    // tables, the administrators' settings) whichever procedure writes it.
+    static QString callRoleOf(Connection &c, const QString &login)
     {
         struct Acting {
             mrl::db::Database &db;
             ~Acting() { db.setActingLogin(QString()); }
-        } acting{m_db};
-        m_db.setActingLogin(job.login);
+        } acting{c.db};
+        c.db.setActingLogin(login);
+        const mrl::db::LoginCatalogue logins(c.db);
+        if (!logins.isInstalled() || logins.isAdministrator())
+            return QString();
+        const QString role = logins.procedureServerRole();
+        if (!role.isEmpty())
+            mrl::db::LoginCatalogue::checkName(role);
+        return role;
+    }
+
+    static void setRole(Connection &c, const QString &role)
+    {
+        if (role == c.role)
+            return;
+        c.db.exec(role.isEmpty() ? QStringLiteral("RESET ROLE") : QStringLiteral("SET ROLE \"%1\"").arg(role));
+        c.role = role;
+    }
+
+    static QByteArray runCalls(Connection &c, const ProcServer::Job &job)
+    {
+        struct Acting {
+            mrl::db::Database &db;
+            ~Acting() { db.setActingLogin(QString()); }
+        } acting{c.db};
+        c.db.setActingLogin(job.login);
+        setRole(c, job.role);
         const std::shared_ptr<std::atomic<bool>> gone = job.gone;
-        const std::vector<mrl::db::ProcResult> results = mrl::db::runProcedures(m_db, job.calls, [&gone] {
+        const std::vector<mrl::db::ProcResult> results = mrl::db::runProcedures(c.db, job.calls, [&gone] {
             // A client that left gets nothing stored: it cannot learn the outcome.
             if (gone->load())
                 throw mrl::Error(QStringLiteral("Клиент отключился до конца вызова"));
@@ -127,7 +210,9 @@ private:
 
     int m_index;
     mrl::db::ConnectionParams m_params;
-    mrl::db::Database m_db;
+    int m_maxDatabases;
+    std::list<Connection> m_connections; // the one used last first
+    int m_opened = 0;
 };
 
 ProcServer::ProcServer(ServerSettings settings, QObject *parent) : QObject(parent), m_settings(std::move(settings))
@@ -161,7 +246,7 @@ void ProcServer::start()
     for (int i = 0; i < std::max(1, m_settings.workers); ++i) {
         auto *thread = new QThread;
         thread->setObjectName(QStringLiteral("procd-worker-%1").arg(i));
-        auto *worker = new Worker(i, m_settings.database);
+        auto *worker = new Worker(i, m_settings.database, m_settings.databasesPerWorker);
         worker->moveToThread(thread);
         thread->start();
         m_threads.push_back(thread);
@@ -295,9 +380,12 @@ void ProcServer::handleFrame(Session &s, const QByteArray &frame)
                         .arg(version)
                         .arg(mrl::db::wire::ProtocolVersion));
             const QString database = request.value(QLatin1String("database")).toString();
-            if (database != m_settings.database.database)
+            if (m_settings.database.database.isEmpty() ? !mrl::db::Dialect::isValidIdentifier(database)
+                                                       : database != m_settings.database.database)
                 throw mrl::db::wire::badFrame(
                     QStringLiteral("сервер процедур обслуживает другую базу данных, не «%1»").arg(database.left(64)));
+            s.database = database;
+            job.database = database;
             job.authenticate = true;
             job.login = request.value(QLatin1String("login")).toString();
             job.password = request.value(QLatin1String("password")).toString();
@@ -310,6 +398,8 @@ void ProcServer::handleFrame(Session &s, const QByteArray &frame)
                 throw mrl::db::wire::badFrame(QStringLiteral("неизвестная операция «%1»").arg(op.left(32)));
             job.calls = mrl::db::wire::decodeCalls(request);
             job.login = s.login;
+            job.database = s.database;
+            job.role = s.role;
             s.stage = Stage::Running;
         }
         m_jobs.push_back(std::move(job));
@@ -334,7 +424,7 @@ void ProcServer::dispatch()
     }
 }
 
-void ProcServer::finishJob(int worker, quint64 session, bool authenticated, const QByteArray &body)
+void ProcServer::finishJob(int worker, quint64 session, bool authenticated, const QString &role, const QByteArray &body)
 {
     m_idle.push_back(worker);
     if (Session *s = m_sessions.value(session)) {
@@ -342,6 +432,7 @@ void ProcServer::finishJob(int worker, quint64 session, bool authenticated, cons
         if (s->stage == Stage::Authenticating) {
             if (authenticated) {
                 s->stage = Stage::Ready;
+                s->role = role;
                 reply(*s, body);
             } else {
                 log(QStringLiteral("%1: login %2 refused").arg(s->peer, s->login.left(64)));

@@ -6,7 +6,11 @@
 // A client first authenticates: its login and password are checked by
 // PostgreSQL itself (LoginCatalogue::verifyPassword, a connection of its
 // own closed at once); every call of the session then runs for that login
-// (Database::setActingLogin), whatever names its parameters carry. Each
+// (Database::setActingLogin), whatever names its parameters carry, and a
+// plain login's under the procedure server's plain role
+// (LoginCatalogue::procedureServerRole), an administrator's under the
+// pool's own, so the database itself keeps the administrators' tables to
+// administrators. Each
 // request is one transaction on one pooled connection (runProcedures),
 // committed only while its client is still connected; no transaction
 // outlives its request.
@@ -42,9 +46,12 @@ namespace srv::procd {
 struct ServerSettings {
     QString socketPath;
     // The pool's database and role; the clients' logins are checked on the
-    // same host, port and database.
+    // same host, port and database. No database: the one each client names
+    // (a test server's many), each worker keeping connections to at most
+    // databasesPerWorker of them, those used last.
     mrl::db::ConnectionParams database;
     int workers = 4;
+    int databasesPerWorker = 4;
     int maxConnections = 256;
     int maxUnauthenticatedPerPeer = 16;
     int authTimeoutMs = 10 * 1000;
@@ -74,6 +81,8 @@ private:
         Stage stage = Stage::Hello;
         QString peer;
         QString login;
+        QString database;
+        QString role; // the database role its calls run under (empty: the pool's)
         qint64 lastHeardMs = 0;
         qint64 frameBegunMs = -1;
         std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>>(false);
@@ -83,6 +92,8 @@ private:
         bool authenticate = false;
         QString login;
         QString password;
+        QString database;
+        QString role;
         QList<mrl::db::ProcCall> calls;
         std::shared_ptr<std::atomic<bool>> gone;
     };
@@ -90,7 +101,7 @@ private:
     void accept();
     void readFrames(quint64 id);
     void handleFrame(Session &s, const QByteArray &frame);
-    void finishJob(int worker, quint64 session, bool authenticated, const QByteArray &reply);
+    void finishJob(int worker, quint64 session, bool authenticated, const QString &role, const QByteArray &reply);
     void dispatch();
     void reply(Session &s, const QByteArray &body);
     void end(quint64 id, const QString &why);

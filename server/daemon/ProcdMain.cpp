@@ -7,6 +7,9 @@
 //               [--max-unauthenticated N] [--auth-timeout SECONDS]
 //               [--idle-timeout SECONDS] [--max-request BYTES]
 //
+// --any-database instead of --database serves every database of the server,
+// each session the one its client names (the test command's server).
+//
 // The pool's role logs in with the password of FILE (readable by its owner
 // alone) or of the environment variable MAREL_PROCD_PASSWORD, never one
 // given on the command line. The first line on standard output is
@@ -87,6 +90,9 @@ int main(int argc, char **argv)
     const auto hostOption = option("host", "PostgreSQL server host (or its socket folder).", QStringLiteral("localhost"));
     const auto portOption = option("port", "PostgreSQL server port.", QStringLiteral("5432"));
     const auto databaseOption = option("database", "Company database.");
+    const QCommandLineOption anyDatabaseOption(QStringLiteral("any-database"),
+                                               QStringLiteral("Serve every database of the server."));
+    parser.addOption(anyDatabaseOption);
     const auto loginOption = option("login", "Role of the pool.");
     const auto passwordFileOption = option("password-file", "File with the role's password.");
     const auto workersOption = option("workers", "Connections of the pool.", QString::number(settings.workers));
@@ -109,13 +115,14 @@ int main(int argc, char **argv)
     };
     long long port = 0, workers = 0, maxConnections = 0, maxUnauth = 0, authTimeout = 0, idleTimeout = 0,
               maxRequest = 0;
-    if (parser.value(socketOption).isEmpty() || parser.value(databaseOption).isEmpty()
+    const bool anyDatabase = parser.isSet(anyDatabaseOption);
+    if (parser.value(socketOption).isEmpty() || parser.value(databaseOption).isEmpty() == !anyDatabase
         || parser.value(loginOption).isEmpty() || !number(portOption, 1, 65535, port)
         || !number(workersOption, 1, 256, workers) || !number(maxConnectionsOption, 1, 100000, maxConnections)
         || !number(maxUnauthOption, 1, 10000, maxUnauth) || !number(authTimeoutOption, 1, 3600, authTimeout)
         || !number(idleTimeoutOption, 0, 7 * 24 * 3600, idleTimeout)
         || !number(maxRequestOption, 1024, mrl::db::wire::MaxReply, maxRequest)) {
-        std::fprintf(stderr, "marel_procd: --socket, --database and --login are needed; a number is out of range\n");
+        std::fprintf(stderr, "marel_procd: --socket, --database (or --any-database) and --login are needed; a number is out of range\n");
         return 2;
     }
     const std::optional<QString> password = poolPassword(parser.value(passwordFileOption));

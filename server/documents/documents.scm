@@ -508,7 +508,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_MOVE'
@@ -940,7 +940,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_ARCM'
@@ -1346,7 +1346,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_ARCN'
@@ -1808,7 +1808,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_ADDN'
@@ -2145,7 +2145,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_PLAT'
@@ -2504,7 +2504,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_PMOV'
@@ -2774,7 +2774,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_ADDP'
@@ -3164,7 +3164,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'TMP_MOVE'
@@ -3445,7 +3445,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'NSF_ORG'
@@ -3482,7 +3482,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_NAKL_CORR'
@@ -3509,7 +3509,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_LINK'
@@ -3536,7 +3536,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end>
   Procedures = <>
   Triggers = <>

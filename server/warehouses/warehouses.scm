@@ -307,7 +307,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      LoginColumns = 'NEXT_NUMBER'
+      Writers = wrProcedures
     end>
   Procedures = <>
   Triggers = <>

@@ -139,10 +139,11 @@ protected:
     QString clerk;
     QString socket;
 
+    QList<Database> m_opened;
+
 private:
     QTemporaryDir m_dir;
     QProcess m_server;
-    QList<Database> m_opened;
     int m_remotes = 0;
 };
 
@@ -153,8 +154,12 @@ INSTANTIATE_TEST_SUITE_P(Engines, ProcdTest, ::testing::Values(mrl::db::Engine::
 
 TEST_P(ProcdTest, ASaveAndAPaymentStoreWhatTheyStoreInProcess)
 {
-    Database local = connectAs(clerk, password);
-    Database far = remote(clerk, password);
+    // In-process only the owner writes what the procedures decide.
+    mrl::db::ConnectionParams inProcess = params();
+    inProcess.procedureServer.clear();
+    Database local = Database::open(inProcess, QStringLiteral("local_owner"));
+    m_opened << local;
+    Database far = owner();
     const QList<TStagingLine> lines{goodsLine(1, "A1", 3, sclad[0]), goodsLine(2, "A2", 2, sclad[0])};
     const mrl::db::ProcResult here = save(local, srv::KindOutgoing, lines);
     const mrl::db::ProcResult there = save(far, srv::KindOutgoing, lines);
