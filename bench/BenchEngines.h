@@ -1,7 +1,9 @@
 #pragma once
 // Runs a save benchmark on a SQLite company file in a temporary folder, then
 // on a PostgreSQL company database of its own when the test server is
-// configured (dropped at the end).
+// configured (dropped at the end). With --transport=procd the PostgreSQL
+// procedures go to the procedure server of MAREL_TEST_PROCD (the one
+// pg-test-server.sh starts beside the server), else they run in-process.
 
 #include "bench/BenchCompany.h"
 
@@ -16,6 +18,31 @@
 #include <vector>
 
 namespace bench {
+
+// --transport=procd (TakeTransportOption) was given.
+inline bool &ThroughProcedureServer()
+{
+    static bool through = false;
+    return through;
+}
+
+// Reads --transport=procd|inprocess from the arguments; false (with a line
+// on standard error) for another value.
+inline bool TakeTransportOption(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (!a.startsWith("--transport="))
+            continue;
+        const QByteArray value = a.mid(12);
+        if (value != "procd" && value != "inprocess") {
+            std::fprintf(stderr, "--transport=procd or --transport=inprocess\n");
+            return false;
+        }
+        ThroughProcedureServer() = value == "procd";
+    }
+    return true;
+}
 
 // Run gets the company database, the engine's name and whether it is the
 // server engine.
@@ -39,6 +66,11 @@ inline void RunOnBothEngines(const std::function<void(mrl::db::Database, const c
     try {
         mrl::db::ConnectionParams p = *server;
         p.database = name;
+        if (!ThroughProcedureServer())
+            p.procedureServer.clear();
+        else if (p.procedureServer.isEmpty())
+            throw mrl::Error(QStringLiteral("--transport=procd: MAREL_TEST_PROCD names no procedure server"));
+        std::printf("PostgreSQL procedures %s\n", ThroughProcedureServer() ? "through marel_procd" : "in-process");
         mrl::db::Database db = mrl::db::Database::open(p, QStringLiteral("bench_pg"));
         schema::CreateCompanyDatabase(db, schema::CompanySchemaFolder());
         run(db, "PostgreSQL", true);

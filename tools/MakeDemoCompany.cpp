@@ -28,7 +28,11 @@
 // an argument. The owner and the demo's logins become roles of the
 // server with passwords printed once. A database or login name the server
 // has already is refused before anything is made, and a run that fails
-// drops what it made.
+// drops what it made. It sets up the procedure server's login of the
+// company too (procd_DATABASE, its password printed once), the one login
+// that writes the documents, balances and counters: run marel_procd with it
+// (scripts/marel-procd.sh) and name its socket in the workstations'
+// marel.ini.
 
 #include "Schema/SchemaCreate.h"
 #include "platform/base/InputText.h"
@@ -197,7 +201,8 @@ QStringList catalogueRoles(mrl::db::Database &db)
 {
     try {
         const mrl::db::LoginCatalogue logins(db);
-        return {logins.administratorsRole(), logins.loginsRole()};
+        return {logins.administratorsRole(), logins.loginsRole(), logins.procedureServerRole(),
+                logins.procedureServerAdministratorsRole()};
     } catch (const std::exception &) {
         // No catalogue yet: no roles of its own either.
         return {};
@@ -329,7 +334,9 @@ int makeOnServer(const QString &server, const QString &database, const QString &
                 admin.remove();
                 return 1;
             }
-        const QStringList fixed{login, QStringLiteral("seller"), QStringLiteral("supervisor"), QStringLiteral("sellers")};
+        const QString procdLogin = (QStringLiteral("procd_") + database.toLower()).left(mrl::db::LoginCatalogue::MaxNameLength);
+        const QStringList fixed{login, QStringLiteral("seller"), QStringLiteral("supervisor"), QStringLiteral("sellers"),
+                                procdLogin};
         QStringList taken;
         for (const QString &name : fixed)
             if (admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname = :n"), {{"n", name}}).toInt() > 0)
@@ -351,6 +358,8 @@ int makeOnServer(const QString &server, const QString &database, const QString &
             throw;
         }
         roles << catalogueRoles(db);
+        const QString procdPassword = randomPassword();
+        mrl::db::LoginCatalogue(db).setUpProcedureServerLogin(procdLogin, procdPassword);
         db.remove();
         if (!second.isEmpty()) {
             createServerDatabase(admin, second);
@@ -358,15 +367,19 @@ int makeOnServer(const QString &server, const QString &database, const QString &
             mrl::db::Database empty = mrl::db::Database::open(p.withDatabase(second), QStringLiteral("DEMO_SECOND"));
             try {
                 fillEmptyCompany(empty, source, login, password);
+                mrl::db::LoginCatalogue(empty).setUpProcedureServerLogin(procdLogin, procdPassword);
             } catch (...) {
                 roles << catalogueRoles(empty);
                 empty.remove();
                 throw;
             }
+            roles << catalogueRoles(empty);
             empty.remove();
         }
         admin.remove();
         printLogins(server + u' ' + database, login, password, !interactive, staff);
+        std::printf("procedure server login %s, password (shown only now, for its password file): %s\n",
+                    qPrintable(procdLogin), qPrintable(procdPassword));
         if (!second.isEmpty())
             std::printf("empty company database for a new period created: %s %s\n", qPrintable(server), qPrintable(second));
         return 0;

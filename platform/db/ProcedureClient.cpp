@@ -8,6 +8,7 @@
 #include <QCborArray>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QSet>
 
 #include <map>
 #include <memory>
@@ -134,11 +135,33 @@ std::map<QString, std::unique_ptr<ServerSession>> &sessions()
     return s;
 }
 
+// The connections of this thread under an OwnerSetUpScope.
+QSet<QString> &setUpConnections()
+{
+    thread_local QSet<QString> names;
+    return names;
+}
+
 } // namespace
 
 bool UsesProcedureServer(const Database &db)
 {
-    return db.engine() == Engine::PostgreSQL && !db.params().procedureServer.isEmpty();
+    return db.engine() == Engine::PostgreSQL && !db.params().procedureServer.isEmpty()
+        && !setUpConnections().contains(db.name());
+}
+
+OwnerSetUpScope::OwnerSetUpScope(const Database &db) : m_name(db.name())
+{
+    if (!setUpConnections().contains(m_name)) {
+        setUpConnections().insert(m_name);
+        m_added = true;
+    }
+}
+
+OwnerSetUpScope::~OwnerSetUpScope()
+{
+    if (m_added)
+        setUpConnections().remove(m_name);
 }
 
 namespace {

@@ -26,4 +26,21 @@ void CheckProcedureServer(const Database &db);
 // Ends this thread's sessions with procedure servers.
 void CloseProcedureServerSessions();
 
+// While it lives, the procedures of Db run in this thread on Db itself
+// even when a procedure server is named: the set-up of a new database by
+// its owner (the demo company), whose one transaction spans its calls. A
+// plain login gains nothing by it: the database refuses it what the
+// procedures decide.
+class OwnerSetUpScope {
+public:
+    explicit OwnerSetUpScope(const Database &db);
+    ~OwnerSetUpScope();
+    OwnerSetUpScope(const OwnerSetUpScope &) = delete;
+    OwnerSetUpScope &operator=(const OwnerSetUpScope &) = delete;
+
+private:
+    QString m_name;
+    bool m_added = false;
+};
+
 } // namespace mrl::db

@@ -4,6 +4,7 @@
 #include "platform/base/Folders.h"
 #include "platform/base/IniFile.h"
 #include "platform/db/Catalogue.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/SqlError.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
@@ -57,7 +58,10 @@ QString RegistryIniPath()
 void TAliasDatabase::Open()
 {
     Close();
-    mrl::db::Database::open(toConnectionParams(Params), m_alias);
+    mrl::db::Database db = mrl::db::Database::open(toConnectionParams(Params), m_alias);
+    // A procedure server that cannot be reached is said at the login, not
+    // at the first save.
+    mrl::db::CheckProcedureServer(db);
 }
 
 void TAliasDatabase::Close()

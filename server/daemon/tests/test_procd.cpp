@@ -18,7 +18,9 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -39,6 +41,10 @@ protected:
         clerk = addLogin(QStringLiteral("clerk"), password);
         ASSERT_TRUE(m_dir.isValid());
         socket = m_dir.filePath(QStringLiteral("procd.sock"));
+        startServer();
+    }
+    void startServer()
+    {
         m_server.setProgram(marel::testing::BuildTreePath(QStringLiteral(MAREL_PROCD)));
         m_server.setArguments({"--socket", socket, "--host", params().host, "--port", QString::number(params().port),
                                "--database", params().database, "--login", params().user, "--workers", "1",
@@ -54,6 +60,12 @@ protected:
         while (!line.contains('\n') && m_server.waitForReadyRead(20000))
             line += m_server.readAllStandardOutput();
         ASSERT_TRUE(line.startsWith("listening on")) << m_server.readAllStandardError().toStdString();
+    }
+    // SIGKILL: no chance to end a transaction or remove the socket.
+    void killServer()
+    {
+        m_server.kill();
+        ASSERT_TRUE(m_server.waitForFinished(10000));
     }
     void TearDown() override
     {
@@ -126,6 +138,17 @@ protected:
         mrl::db::CloseProcedureServerSessions();
         EXPECT_EQ(mrl::db::callProcedure(remote(clerk, password), "B_SEC_GROUP", {}).returnValue, 0);
         EXPECT_EQ(m_server.state(), QProcess::Running);
+    }
+    // A call of the server waits for a row this test holds (within a minute).
+    bool someCallWaitsForALock()
+    {
+        for (const QDeadlineTimer deadline(60000); !deadline.hasExpired(); QThread::msleep(20))
+            if (db().scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()"
+                            " AND wait_event_type = 'Lock'")
+                    .toInt()
+                > 0)
+                return true;
+        return false;
     }
     QString documentRows(int id)
     {
@@ -303,13 +326,7 @@ TEST_P(ProcdTest, AClientThatLeavesMidCallStoresNothing)
         mrl::db::Params p{{"unicum_tmp", staging}, {"type_doc", srv::KindOutgoing}, {"date_p_por", "15.03.2026"},
                           {"stnd_uchet", true}, {"brieforg", "ORG1"}, {"n_plat_por", QVariant()}};
         send(*s, mrl::db::wire::encodeCalls({{"INSERT_NAKL2", p}}));
-        bool waiting = false;
-        for (const QDeadlineTimer deadline(20000); !waiting && !deadline.hasExpired(); QThread::msleep(20))
-            waiting = db().scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()"
-                                  " AND wait_event_type = 'Lock'")
-                          .toInt()
-                > 0;
-        ASSERT_TRUE(waiting);
+        ASSERT_TRUE(someCallWaitsForALock());
         s->abort();
         QThread::msleep(300);
         hold.commit();
@@ -318,6 +335,65 @@ TEST_P(ProcdTest, AClientThatLeavesMidCallStoresNothing)
     expectServing();
     EXPECT_EQ(count("SCL_NAKL"), 0);
     EXPECT_EQ(stock("A1"), QStringLiteral("100 100"));
+}
+
+TEST_P(ProcdTest, AServerKilledInTheMiddleOfALargeSaveStoresNothingAndARestartedOneSaves)
+{
+    constexpr int lines = 1000;
+    {
+        mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
+        for (int i = 0; i < lines; ++i)
+            db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH)"
+                      " VALUES (:a, :s, :a, 10, 10, 10)",
+                      {{"a", QStringLiteral("B%1").arg(i, 4, 10, QChar(u'0'))}, {"s", sclad[0]}});
+        tx.commit();
+    }
+    QList<TStagingLine> big;
+    for (int i = 0; i < lines; ++i)
+        big << goodsLine(i + 1, QStringLiteral("B%1").arg(i, 4, 10, QChar(u'0')), 1, sclad[0]);
+    const QString goods = "SELECT SUM(KON_KOLCH), SUM(REZ_KOLCH) FROM SCL_ARTC WHERE COD_ARTIC LIKE 'B%'";
+    ASSERT_EQ(rowsOf(goods), "10000 10000");
+    const mrl::db::ConnectionParams far = paramsAs(clerk, password);
+    {
+        // The last goods row is held: the save has the others when it waits.
+        mrl::db::Transaction hold(db(), mrl::db::TxMode::Write);
+        db().exec("SELECT KON_KOLCH FROM SCL_ARTC WHERE COD_ARTIC = 'B0999' FOR UPDATE");
+        std::atomic<bool> refused = false;
+        std::thread workstation([&] {
+            mrl::db::ConnectionParams p = far;
+            p.procedureServer = QString::fromLatin1(mrl::db::ProcedureServerUnixPrefix) + socket;
+            mrl::db::Database d = Database::add(p, QStringLiteral("killed_save"));
+            try {
+                save(d, srv::KindOutgoing, big);
+            } catch (const SqlError &e) {
+                refused = e.kind() == SqlError::Kind::LostConnection;
+            }
+            mrl::db::CloseProcedureServerSessions();
+            d.remove();
+        });
+        EXPECT_TRUE(someCallWaitsForALock());
+        killServer();
+        workstation.join();
+        EXPECT_TRUE(refused);
+        hold.commit();
+    }
+    // The killed server's connection ends when its statement does, its transaction undone.
+    for (const QDeadlineTimer deadline(30000); !deadline.hasExpired(); QThread::msleep(50))
+        if (db().scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()"
+                        " AND pid <> pg_backend_pid() AND state <> 'idle'")
+                .toInt()
+            == 0)
+            break;
+    EXPECT_EQ(count("SCL_NAKL"), 0);
+    EXPECT_EQ(count("SCL_MOVE"), 0);
+    EXPECT_EQ(rowsOf(goods), "10000 10000");
+
+    startServer();
+    const mrl::db::ProcResult saved = save(remote(clerk, password), srv::KindOutgoing, big);
+    ASSERT_EQ(saved.returnValue, 0);
+    EXPECT_EQ(count("SCL_MOVE"), lines);
+    EXPECT_EQ(rowsOf(goods), "9000 9000");
+    expectLedgerEqualsBalances();
 }
 
 TEST_P(ProcdTest, IdleConnectionsAreRefusedOrDroppedAndOthersAreServed)
