@@ -510,7 +510,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     if (!today.isValid())
         throw mrl::InternalError(QStringLiteral("Дата курсов демонстрационной базы не задана"));
     // The owner fills the new database in one transaction, its documents too.
-    const mrl::db::OwnerSetUpScope setUp(db);
+    const mrl::db::InProcessProcedures setUp(db);
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
     refuseFilledDatabase(db);
     fillCurrencies(db, today);

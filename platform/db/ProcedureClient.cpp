@@ -135,7 +135,7 @@ std::map<QString, std::unique_ptr<ServerSession>> &sessions()
     return s;
 }
 
-// The connections of this thread under an OwnerSetUpScope.
+// The connections of this thread under an InProcessProcedures.
 QSet<QString> &setUpConnections()
 {
     thread_local QSet<QString> names;
@@ -150,7 +150,7 @@ bool UsesProcedureServer(const Database &db)
         && !setUpConnections().contains(db.name());
 }
 
-OwnerSetUpScope::OwnerSetUpScope(const Database &db) : m_name(db.name())
+InProcessProcedures::InProcessProcedures(const Database &db) : m_name(db.name())
 {
     if (!setUpConnections().contains(m_name)) {
         setUpConnections().insert(m_name);
@@ -158,7 +158,7 @@ OwnerSetUpScope::OwnerSetUpScope(const Database &db) : m_name(db.name())
     }
 }
 
-OwnerSetUpScope::~OwnerSetUpScope()
+InProcessProcedures::~InProcessProcedures()
 {
     if (m_added)
         setUpConnections().remove(m_name);

@@ -27,16 +27,17 @@ void CheckProcedureServer(const Database &db);
 void CloseProcedureServerSessions();
 
 // While it lives, the procedures of Db run in this thread on Db itself
-// even when a procedure server is named: the set-up of a new database by
-// its owner (the demo company), whose one transaction spans its calls. A
-// plain login gains nothing by it: the database refuses it what the
-// procedures decide.
-class OwnerSetUpScope {
+// even when a procedure server is named: the owner's set-up of a new
+// database (the demo company), whose one transaction spans its calls, and
+// tests of the procedures inside a caller's transaction or with this
+// process's own hooks. A plain login gains nothing by it: the database
+// refuses it what the procedures decide.
+class InProcessProcedures {
 public:
-    explicit OwnerSetUpScope(const Database &db);
-    ~OwnerSetUpScope();
-    OwnerSetUpScope(const OwnerSetUpScope &) = delete;
-    OwnerSetUpScope &operator=(const OwnerSetUpScope &) = delete;
+    explicit InProcessProcedures(const Database &db);
+    ~InProcessProcedures();
+    InProcessProcedures(const InProcessProcedures &) = delete;
+    InProcessProcedures &operator=(const InProcessProcedures &) = delete;
 
 private:
     QString m_name;

@@ -5,6 +5,7 @@
 
 #include "server/payments/tests/PaymentsDb.h"
 
+#include "platform/db/Logins.h"
 #include "platform/db/ProcedureClient.h"
 #include "platform/db/ProcedureWire.h"
 #include "platform/net/Frames.h"
@@ -43,15 +44,17 @@ protected:
         socket = m_dir.filePath(QStringLiteral("procd.sock"));
         startServer();
     }
-    void startServer()
+    // The pool logs in as Login (the test server's superuser when empty).
+    void startServer(const QString &login = QString(), const QString &loginPassword = QString())
     {
         m_server.setProgram(marel::testing::BuildTreePath(QStringLiteral(MAREL_PROCD)));
         m_server.setArguments({"--socket", socket, "--host", params().host, "--port", QString::number(params().port),
-                               "--database", params().database, "--login", params().user, "--workers", "1",
+                               "--database", params().database, "--login", login.isEmpty() ? params().user : login,
+                               "--workers", "1",
                                "--auth-timeout", "1", "--idle-timeout", "2", "--max-unauthenticated", QString::number(MaxUnauthenticated),
                                "--max-request", "65536"});
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("MAREL_PROCD_PASSWORD"), params().password);
+        env.insert(QStringLiteral("MAREL_PROCD_PASSWORD"), login.isEmpty() ? params().password : loginPassword);
         m_server.setProcessEnvironment(env);
         m_server.setProcessChannelMode(QProcess::SeparateChannels);
         m_server.start();
@@ -335,6 +338,39 @@ TEST_P(ProcdTest, AClientThatLeavesMidCallStoresNothing)
     expectServing();
     EXPECT_EQ(count("SCL_NAKL"), 0);
     EXPECT_EQ(stock("A1"), QStringLiteral("100 100"));
+}
+
+// As on a company server: the pool's login is the procedure server's own,
+// no superuser. It saves a clerk's document; a procedure's write of the
+// administrators' tables is refused for the clerk and made for the owner.
+TEST_P(ProcdTest, ThePoolsOwnLoginWritesForAClerkWhatTheClerksRightsReach)
+{
+    const QString pool = newRoleName(QStringLiteral("procd"));
+    mrl::db::LoginCatalogue(db()).setUpProcedureServerLogin(pool, password);
+    killServer();
+    startServer(pool, password);
+    EXPECT_FALSE(mrl::db::LoginCatalogue(db()).logins().contains(pool));
+
+    const mrl::db::ProcResult saved = save(remote(clerk, password), srv::KindOutgoing, {goodsLine(1, "A1", 4, sclad[0])});
+    ASSERT_EQ(saved.returnValue, 0);
+    EXPECT_EQ(stock("A1"), "96 96");
+    const mrl::db::Params counter{{"type_doc", "Р"}, {"neuch", "U"}, {"my_org", ""},
+                                  {"id_sclad", sclad[0]}, {"mode", 1}, {"number", 700}};
+    const QString numbering = "SELECT N_5 FROM SCLAD_R ORDER BY ID_SCLAD";
+    const QString before = rowsOf(numbering);
+    try {
+        mrl::db::callProcedure(remote(clerk, password), "I_SET_LAST_NUMBER", counter);
+        ADD_FAILURE() << "a clerk set a counter";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.kind(), SqlError::Kind::AccessDenied) << e.engineMessage().toStdString();
+    }
+    EXPECT_EQ(rowsOf(numbering), before);
+    EXPECT_EQ(count("SCL_NUMCOUNTER"), 0);
+    mrl::db::callProcedure(owner(), "I_SET_LAST_NUMBER", counter);
+    EXPECT_EQ(rowsOf("SELECT NEXT_NUMBER FROM SCL_NUMCOUNTER"), "700");
+    // The next save of the clerk's session runs as plain again.
+    EXPECT_EQ(save(remote(clerk, password), srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])}).returnValue, 0);
+    expectLedgerEqualsBalances();
 }
 
 TEST_P(ProcdTest, AServerKilledInTheMiddleOfALargeSaveStoresNothingAndARestartedOneSaves)
