@@ -58,10 +58,7 @@ QString RegistryIniPath()
 void TAliasDatabase::Open()
 {
     Close();
-    mrl::db::Database db = mrl::db::Database::open(toConnectionParams(Params), m_alias);
-    // A procedure server that cannot be reached is said at the login, not
-    // at the first save.
-    mrl::db::CheckProcedureServer(db);
+    mrl::db::Database::open(toConnectionParams(Params), m_alias);
 }
 
 void TAliasDatabase::Close()
@@ -141,6 +138,9 @@ bool ConnectDatabases(TDataModuleConnect &module, const QString &userName, const
     CheckServerSettings();
     module.DatabaseMain.Params = TDbLoginParams{GetServerName(), GetMainDatabaseName(), userName.trimmed(), password};
     module.DatabaseMain.Open();
+    // A procedure server that cannot be reached is said at the login, not
+    // at the first save.
+    mrl::db::CheckProcedureServer(module.DatabaseMain.Handle());
     ReconnectScladDatabase(module);
     return true;
 }
