@@ -32,7 +32,9 @@
 // company too (procd_DATABASE, its password printed once), the one login
 // that writes the documents, balances and counters: run marel_procd with it
 // (scripts/marel-procd.sh) and name its socket in the workstations'
-// marel.ini.
+// marel.ini. For TLS over TCP it makes the procedure server's certificate
+// DATABASE.procd.crt and key in the current folder with openssl and prints
+// the fingerprint the workstations pin.
 
 #include "Schema/SchemaCreate.h"
 #include "platform/base/InputText.h"
@@ -67,6 +69,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -301,6 +304,42 @@ void printLogins(const QString &where, const QString &login, const QString &pass
                     qPrintable(s.password));
 }
 
+// The procedure server's certificate for TLS over TCP, made in the current
+// folder (DATABASE.procd.crt and .key, the key its owner's alone): the
+// fingerprint the workstations' marel.ini pins, empty (with a line on
+// standard error) when openssl cannot make it.
+QString makeProcedureServerCertificate(const QString &database)
+{
+    const QString crt = database + QStringLiteral(".procd.crt"), key = database + QStringLiteral(".procd.key");
+    if (QFileInfo::exists(crt) || QFileInfo::exists(key)) {
+        std::fprintf(stderr, "%s or %s exists already: no certificate made\n", qPrintable(crt), qPrintable(key));
+        return {};
+    }
+    {
+        QFile made(key);
+        if (!made.open(QIODevice::WriteOnly) || !made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return {};
+    }
+    const auto openssl = [](const QStringList &args, QByteArray *out = nullptr) {
+        QProcess p;
+        p.start(QStringLiteral("openssl"), args);
+        const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (out)
+            *out = p.readAllStandardOutput();
+        return ok;
+    };
+    QByteArray printed;
+    if (!openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-days", "3650", "-subj",
+                  "/CN=marel_procd", "-keyout", key, "-out", crt})
+        || !openssl({"x509", "-in", crt, "-noout", "-fingerprint", "-sha256"}, &printed)) {
+        QFile::remove(key);
+        QFile::remove(crt);
+        std::fprintf(stderr, "openssl could not make the procedure server's certificate\n");
+        return {};
+    }
+    return QString::fromLatin1(printed).section(u'=', 1).trimmed().remove(u':').toLower();
+}
+
 // --server: a new database of the server holds the company. Roles are the
 // server's, not the database's: the names the demo gives them must be free.
 int makeOnServer(const QString &server, const QString &database, const QString &second, const QString &login,
@@ -380,6 +419,10 @@ int makeOnServer(const QString &server, const QString &database, const QString &
         printLogins(server + u' ' + database, login, password, !interactive, staff);
         std::printf("procedure server login %s, password (shown only now, for its password file): %s\n",
                     qPrintable(procdLogin), qPrintable(procdPassword));
+        if (const QString fingerprint = makeProcedureServerCertificate(database); !fingerprint.isEmpty())
+            std::printf("procedure server certificate %s.procd.crt, key %s.procd.key; marel.ini for TLS:"
+                        " PROCEDURE SERVER FINGERPRINT=%s\n",
+                        qPrintable(database), qPrintable(database), qPrintable(fingerprint));
         if (!second.isEmpty())
             std::printf("empty company database for a new period created: %s %s\n", qPrintable(server), qPrintable(second));
         return 0;

@@ -233,12 +233,29 @@ QString quotedObject(const QString &name)
     return u'"' + name.toLower() + u'"';
 }
 
+// A column is added only when missing: ALTER TABLE needs the table's owner
+// even when there is nothing to add, and the database's owner upgrading it
+// may not be the one who made the catalogue.
+void pgCatalogueStatement(Database db, const char *sql)
+{
+    static const QRegularExpression addColumn(QStringLiteral("^ALTER TABLE (\\w+) ADD COLUMN IF NOT EXISTS (\\w+) "));
+    const QString text = QString::fromLatin1(sql);
+    if (const QRegularExpressionMatch m = addColumn.match(text); m.hasMatch()
+        && db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_attribute WHERE attrelid = to_regclass(:t)"
+                                    " AND attname = :c AND NOT attisdropped"),
+                     {{"t", m.captured(1).toLower()}, {"c", m.captured(2).toLower()}})
+                   .toInt()
+            > 0)
+        return;
+    db.exec(text);
+}
+
 void pgCreateCatalogue(Database db)
 {
     for (const char *sql : PostgresTables)
-        db.exec(QString::fromLatin1(sql));
+        pgCatalogueStatement(db, sql);
     for (const char *sql : AccessTables)
-        db.exec(QString::fromLatin1(sql));
+        pgCatalogueStatement(db, sql);
 }
 
 // The database's three roles, by name (empty when not made yet; a
@@ -668,7 +685,7 @@ void LoginCatalogue::setTableAccess(const QList<TableAccess> &tables)
         pgCreateCatalogue(m_db);
     else
         for (const char *sql : AccessTables)
-            m_db.exec(QString::fromLatin1(sql));
+            pgCatalogueStatement(m_db, sql);
     m_db.exec(QStringLiteral("DELETE FROM MRL_TABLE_ACCESS"));
     Query insert(m_db, QStringLiteral("INSERT INTO MRL_TABLE_ACCESS (NAME, LOGINS_WRITE, LOGIN_COLUMNS, LOGIN_ROWS,"
                                       " PROCEDURES, PROCEDURE_COLUMNS, RULE_COLUMNS) VALUES (:n, :w, :c, :r, :p, :pc, :rc)"));

@@ -7,8 +7,11 @@
 
 #include <QCborArray>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QLocalSocket>
 #include <QSet>
+#include <QSslCertificate>
+#include <QSslSocket>
 
 #include <map>
 #include <memory>
@@ -25,6 +28,40 @@ constexpr int WriteTimeoutMs = 30000;
     SqlError::Details d;
     d.message = QStringLiteral("Сервер процедур недоступен: %1").arg(reason);
     throw SqlError(SqlError::Kind::LostConnection, QStringLiteral("procedure server: %1").arg(reason), d);
+}
+
+// The stream of a session: a Unix socket, or TLS over TCP.
+class Channel {
+public:
+    virtual ~Channel() = default;
+    virtual QIODevice &io() = 0;
+    virtual bool connected() const = 0;
+    virtual bool waitForReadyRead(int ms) = 0;
+    virtual bool waitForBytesWritten(int ms) = 0;
+    virtual QString errorString() const = 0;
+};
+
+template <class Socket>
+class SocketChannel final : public Channel {
+public:
+    Socket socket;
+    QIODevice &io() override { return socket; }
+    bool connected() const override { return socket.state() == Socket::ConnectedState; }
+    bool waitForReadyRead(int ms) override { return socket.waitForReadyRead(ms); }
+    bool waitForBytesWritten(int ms) override { return socket.waitForBytesWritten(ms); }
+    QString errorString() const override { return socket.errorString(); }
+};
+using LocalChannel = SocketChannel<QLocalSocket>;
+using TlsChannel = SocketChannel<QSslSocket>;
+
+// Hex digits alone, in lower case.
+QString plainFingerprint(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        if (c.isLetterOrNumber())
+            out += c.toLower();
+    return out;
 }
 
 class ServerSession {
@@ -52,24 +89,19 @@ public:
     // restarted) is made again before anything is sent on it.
     void ensureSession()
     {
-        if (m_socket && m_socket->state() == QLocalSocket::ConnectedState) {
-            m_socket->waitForReadyRead(0);
-            if (m_socket->state() == QLocalSocket::ConnectedState && m_socket->bytesAvailable() == 0)
+        if (m_channel && m_channel->connected()) {
+            m_channel->waitForReadyRead(0);
+            if (m_channel->connected() && m_channel->io().bytesAvailable() == 0)
                 return;
         }
-        m_socket = std::make_unique<QLocalSocket>();
         m_decoder.reset();
         const QString server = m_params.procedureServer;
-        if (!server.startsWith(QLatin1String(ProcedureServerUnixPrefix)))
+        if (server.startsWith(QLatin1String(ProcedureServerUnixPrefix)))
+            connectLocal(server.mid(qsizetype(qstrlen(ProcedureServerUnixPrefix))));
+        else if (server.startsWith(QLatin1String(ProcedureServerTlsPrefix)))
+            connectTls(server.mid(qsizetype(qstrlen(ProcedureServerTlsPrefix))));
+        else
             unreachable(QStringLiteral("неизвестный вид адреса «%1»").arg(server));
-        const QString path = server.mid(qsizetype(qstrlen(ProcedureServerUnixPrefix)));
-        m_socket->connectToServer(path);
-        if (!m_socket->waitForConnected(ConnectTimeoutMs)) {
-            // Qt calls a missing socket an invalid name: say what is missing.
-            if (!QFileInfo::exists(path))
-                failed(QStringLiteral("нет сокета %1 (сервер не запущен?)").arg(path));
-            failed();
-        }
         const QCborMap hello{{QStringLiteral("v"), wire::ProtocolVersion},
                              {QStringLiteral("op"), QStringLiteral("hello")},
                              {QStringLiteral("database"), m_params.database},
@@ -79,21 +111,74 @@ public:
             exchange(hello.toCborValue().toCbor());
         } catch (...) {
             // Refused (a wrong password): the server ends the session.
-            m_socket.reset();
+            m_channel.reset();
             throw;
         }
+    }
+
+private:
+    void connectLocal(const QString &path)
+    {
+        auto channel = std::make_unique<LocalChannel>();
+        QLocalSocket &socket = channel->socket;
+        m_channel = std::move(channel);
+        socket.connectToServer(path);
+        if (!socket.waitForConnected(ConnectTimeoutMs)) {
+            // Qt calls a missing socket an invalid name: say what is missing.
+            if (!QFileInfo::exists(path))
+                failed(QStringLiteral("нет сокета %1 (сервер не запущен?)").arg(path));
+            failed();
+        }
+    }
+
+    // The certificate must be the one marel.ini names by its fingerprint:
+    // checked before the login and password are sent.
+    void connectTls(const QString &address)
+    {
+        const qsizetype colon = address.lastIndexOf(u':');
+        bool ok = false;
+        const int port = colon > 0 ? address.mid(colon + 1).toInt(&ok) : 0;
+        if (!ok || port <= 0 || port > 65535)
+            unreachable(QStringLiteral("неверный адрес «%1» (нужно tls:узел:порт)").arg(address));
+        const QString wanted = plainFingerprint(m_params.procedureServerFingerprint);
+        if (wanted.isEmpty())
+            refuseCertificate(QStringLiteral("В marel.ini не задан отпечаток сертификата сервера процедур %1 "
+                                             "(PROCEDURE SERVER FINGERPRINT)")
+                                  .arg(address));
+        auto channel = std::make_unique<TlsChannel>();
+        QSslSocket &socket = channel->socket;
+        m_channel = std::move(channel);
+        // The chain is not what is trusted here: the pinned certificate is.
+        socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket.connectToHostEncrypted(address.left(colon), quint16(port));
+        if (!socket.waitForEncrypted(ConnectTimeoutMs))
+            failed();
+        const QString shown = QString::fromLatin1(socket.peerCertificate().digest(QCryptographicHash::Sha256).toHex());
+        if (shown != wanted) {
+            m_channel.reset();
+            refuseCertificate(QStringLiteral("Сертификат сервера процедур %1 не совпадает с отпечатком в marel.ini: "
+                                             "соединение отклонено, пароль не отправлен")
+                                  .arg(address));
+        }
+    }
+
+    [[noreturn]] static void refuseCertificate(const QString &message)
+    {
+        SqlError::Details d;
+        d.message = message;
+        throw SqlError(SqlError::Kind::LoginFailed, QStringLiteral("procedure server certificate refused"), d);
     }
 
     // Sends one request and returns its reply, raising the error it carries.
     QCborMap exchange(const QByteArray &request)
     {
-        m_socket->write(net::EncodeFrame(request));
-        while (m_socket->bytesToWrite() > 0)
-            if (!m_socket->waitForBytesWritten(WriteTimeoutMs))
+        m_channel->io().write(net::EncodeFrame(request));
+        while (m_channel->io().bytesToWrite() > 0)
+            if (!m_channel->waitForBytesWritten(WriteTimeoutMs))
                 failed();
         for (;;) {
             net::FrameDecoder::Output out;
-            m_decoder.feed(m_socket->readAll(), out);
+            m_decoder.feed(m_channel->io().readAll(), out);
             if (!out.refusedSizes.isEmpty())
                 failed(QStringLiteral("ответ больше допустимого"));
             if (!out.frames.isEmpty()) {
@@ -110,21 +195,21 @@ public:
                 wire::raiseError(reply.value(QLatin1String("error")));
             }
             // No overall bound: a procedure may wait on locks as long as in-process.
-            if (m_socket->state() != QLocalSocket::ConnectedState || !m_socket->waitForReadyRead(-1))
-                failed();
+            if (!m_channel->connected() || !m_channel->waitForReadyRead(-1))
+                if (m_channel->io().bytesAvailable() == 0)
+                    failed();
         }
     }
 
-private:
     [[noreturn]] void failed(const QString &reason = QString())
     {
-        const QString why = reason.isEmpty() ? m_socket->errorString() : reason;
-        m_socket.reset();
+        const QString why = reason.isEmpty() ? m_channel->errorString() : reason;
+        m_channel.reset();
         unreachable(why);
     }
 
     ConnectionParams m_params;
-    std::unique_ptr<QLocalSocket> m_socket;
+    std::unique_ptr<Channel> m_channel;
     net::FrameDecoder m_decoder;
 };
 

@@ -15,8 +15,12 @@
 
 namespace mrl::db {
 
-// The procedure server name's prefix of a Unix socket.
+// The procedure server name's prefix of a Unix socket, and of TLS over TCP
+// ("tls:host:port"; the server's certificate must have the SHA-256 of
+// ConnectionParams::procedureServerFingerprint, or nothing is sent and
+// SqlError LoginFailed says so).
 inline constexpr char ProcedureServerUnixPrefix[] = "unix:";
+inline constexpr char ProcedureServerTlsPrefix[] = "tls:";
 
 bool UsesProcedureServer(const Database &db);
 std::vector<ProcResult> CallProcedureServer(const Database &db, const QList<ProcCall> &calls);

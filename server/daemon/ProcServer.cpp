@@ -11,6 +11,11 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QThread>
 #include <QTimer>
 
@@ -19,6 +24,7 @@
 
 #include <cstdio>
 #include <list>
+#include <type_traits>
 
 namespace srv::procd {
 
@@ -38,6 +44,50 @@ QByteArray failReply(const std::exception &e)
     return QCborMap{{QStringLiteral("ok"), false}, {QStringLiteral("error"), mrl::db::wire::encodeError(e)}}
         .toCborValue()
         .toCbor();
+}
+
+// A session's stream: a Unix socket or TLS over TCP, told apart here only.
+template <class F>
+void onSocket(QIODevice *socket, F f)
+{
+    if (auto *local = qobject_cast<QLocalSocket *>(socket))
+        f(*local);
+    else if (auto *tcp = qobject_cast<QAbstractSocket *>(socket))
+        f(*tcp);
+}
+
+void flushSocket(QIODevice *socket)
+{
+    onSocket(socket, [](auto &s) { s.flush(); });
+}
+
+void closeSocket(QIODevice *socket)
+{
+    onSocket(socket, [](auto &s) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(s)>, QLocalSocket>)
+            s.disconnectFromServer();
+        else
+            s.disconnectFromHost();
+    });
+}
+
+void abortSocket(QIODevice *socket)
+{
+    onSocket(socket, [](auto &s) { s.abort(); });
+}
+
+bool socketClosed(QIODevice *socket)
+{
+    bool closed = true;
+    onSocket(socket, [&closed](auto &s) { closed = s.state() == std::decay_t<decltype(s)>::UnconnectedState; });
+    return closed;
+}
+
+// Calls Slot when the socket's peer is gone.
+template <class Slot>
+void onDisconnected(QIODevice *socket, QObject *context, Slot slot)
+{
+    onSocket(socket, [&](auto &s) { QObject::connect(&s, &std::decay_t<decltype(s)>::disconnected, context, slot); });
 }
 
 // The peer of a Unix socket is its user: workstations of one user share a limit.
@@ -225,7 +275,7 @@ ProcServer::~ProcServer()
     for (Session *s : std::as_const(m_sessions)) {
         s->gone->store(true);
         s->socket->disconnect(this);
-        s->socket->abort();
+        abortSocket(s->socket);
         delete s->socket;
         delete s;
     }
@@ -239,6 +289,8 @@ ProcServer::~ProcServer()
     }
     if (m_server)
         m_server->close();
+    if (m_tlsServer)
+        m_tlsServer->close();
 }
 
 void ProcServer::start()
@@ -265,6 +317,10 @@ void ProcServer::start()
         m_idle.push_back(i);
     }
 
+    if (!m_settings.tlsAddress.isEmpty())
+        listenTls();
+    if (m_settings.socketPath.isEmpty())
+        return startClock();
     m_server = new QLocalServer(this);
     // A socket left by a server that ended without removing it; one still
     // answering belongs to a running server and stays.
@@ -278,8 +334,15 @@ void ProcServer::start()
     m_server->setSocketOptions(QLocalServer::WorldAccessOption);
     if (!m_server->listen(m_settings.socketPath))
         throw mrl::Error(QStringLiteral("Не удалось слушать %1: %2").arg(m_settings.socketPath, m_server->errorString()));
-    connect(m_server, &QLocalServer::newConnection, this, &ProcServer::accept);
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server->nextPendingConnection())
+            admit(socket, peerOf(socket));
+    });
+    startClock();
+}
 
+void ProcServer::startClock()
+{
     m_clock = new QTimer(this);
     m_clock->setInterval(CheckIntervalMs);
     connect(m_clock, &QTimer::timeout, this, &ProcServer::checkTimes);
@@ -295,10 +358,48 @@ int ProcServer::unauthenticatedOf(const QString &peer) const
     return n;
 }
 
-void ProcServer::accept()
+void ProcServer::listenTls()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        const QString peer = peerOf(socket);
+    QFile certificateFile(m_settings.tlsCertificate), keyFile(m_settings.tlsKey);
+    if (!certificateFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+        throw mrl::Error(QStringLiteral("Не удалось прочесть сертификат %1 или его ключ %2")
+                             .arg(m_settings.tlsCertificate, m_settings.tlsKey));
+    const QSslCertificate certificate(&certificateFile, QSsl::Pem);
+    const QByteArray keyPem = keyFile.readAll();
+    QSslKey key(keyPem, QSsl::Ec, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(keyPem, QSsl::Rsa, QSsl::Pem);
+    if (certificate.isNull() || key.isNull())
+        throw mrl::Error(QStringLiteral("Сертификат %1 или ключ %2 не читается (нужен PEM)")
+                             .arg(m_settings.tlsCertificate, m_settings.tlsKey));
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificate);
+    configuration.setPrivateKey(key);
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_tlsServer = new QSslServer(this);
+    m_tlsServer->setSslConfiguration(configuration);
+    m_tlsServer->setHandshakeTimeout(m_settings.authTimeoutMs);
+    if (!m_tlsServer->listen(QHostAddress(m_settings.tlsAddress), quint16(m_settings.tlsPort)))
+        throw mrl::Error(QStringLiteral("Не удалось слушать %1:%2: %3")
+                             .arg(m_settings.tlsAddress)
+                             .arg(m_settings.tlsPort)
+                             .arg(m_tlsServer->errorString()));
+    // Handed out once its handshake is done; the address is the peer's.
+    connect(m_tlsServer, &QSslServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket *socket = m_tlsServer->nextPendingConnection())
+            admit(socket, QStringLiteral("address %1").arg(socket->peerAddress().toString()));
+    });
+}
+
+int ProcServer::tlsPort() const
+{
+    return m_tlsServer ? int(m_tlsServer->serverPort()) : 0;
+}
+
+void ProcServer::admit(QIODevice *socket, const QString &peer)
+{
+    {
         const char *refusal = nullptr;
         if (m_sessions.size() >= m_settings.maxConnections)
             refusal = "too many connections";
@@ -310,12 +411,12 @@ void ProcServer::accept()
                 log(QStringLiteral("%1 refused: %2 (%3 in all)").arg(peer, QLatin1String(refusal)).arg(m_refused));
             socket->write(mrl::net::EncodeFrame(
                 mrl::db::wire::errorReply(QStringLiteral("Сервер процедур занят: слишком много соединений"))));
-            socket->flush();
-            socket->disconnectFromServer();
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            if (socket->state() == QLocalSocket::UnconnectedState)
+            flushSocket(socket);
+            closeSocket(socket);
+            onDisconnected(socket, socket, [socket] { socket->deleteLater(); });
+            if (socketClosed(socket))
                 socket->deleteLater();
-            continue;
+            return;
         }
         auto *s = new Session;
         s->id = m_nextId++;
@@ -325,8 +426,8 @@ void ProcServer::accept()
         s->lastHeardMs = m_elapsed.elapsed();
         m_sessions.insert(s->id, s);
         const quint64 id = s->id;
-        connect(socket, &QLocalSocket::readyRead, this, [this, id] { readFrames(id); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, id] { end(id, QString()); });
+        connect(socket, &QIODevice::readyRead, this, [this, id] { readFrames(id); });
+        onDisconnected(socket, this, [this, id] { end(id, QString()); });
     }
 }
 
@@ -450,7 +551,7 @@ void ProcServer::finishJob(int worker, quint64 session, bool authenticated, cons
 void ProcServer::reply(Session &s, const QByteArray &body)
 {
     s.socket->write(mrl::net::EncodeFrame(body));
-    s.socket->flush();
+    flushSocket(s.socket);
 }
 
 void ProcServer::end(quint64 id, const QString &why)
@@ -464,7 +565,7 @@ void ProcServer::end(quint64 id, const QString &why)
         log(QStringLiteral("%1%2: session ended: %3")
                 .arg(s->peer, s->login.isEmpty() ? QString() : QStringLiteral(" (") + s->login.left(64) + u')', why));
     s->socket->disconnect(this);
-    s->socket->disconnectFromServer();
+    closeSocket(s->socket);
     s->socket->deleteLater();
     delete s;
 }

@@ -19,7 +19,7 @@
 // most maxUnauthenticatedPerPeer not yet authenticated from one peer (the
 // user id of a Unix socket's peer), authTimeoutMs to authenticate,
 // idleTimeoutMs between requests, frameTimeoutMs to finish a frame begun,
-// maxRequest bytes a frame. A bad frame is answered with the reason and
+// maxRequest bytes a frame; over TLS the peer is its address. A bad frame is answered with the reason and
 // ends the session; nothing of it runs.
 
 #include "platform/db/ConnectionParams.h"
@@ -36,7 +36,9 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class QLocalServer;
+class QSslServer;
 class QLocalSocket;
 class QThread;
 class QTimer;
@@ -44,7 +46,13 @@ class QTimer;
 namespace srv::procd {
 
 struct ServerSettings {
-    QString socketPath;
+    QString socketPath; // empty: no Unix socket
+    // TLS over TCP when the address is set: the certificate and its key
+    // (PEM files); port 0 takes a free one (tlsPort()).
+    QString tlsAddress;
+    int tlsPort = 0;
+    QString tlsCertificate;
+    QString tlsKey;
     // The pool's database and role; the clients' logins are checked on the
     // same host, port and database. No database: the one each client names
     // (a test server's many), each worker keeping connections to at most
@@ -71,12 +79,13 @@ public:
     // Opens the pool and listens; raises mrl::Error with the reason.
     void start();
     int sessionCount() const { return int(m_sessions.size()); }
+    int tlsPort() const;
 
 private:
     enum class Stage { Hello, Authenticating, Ready, Running };
     struct Session {
         quint64 id = 0;
-        QLocalSocket *socket = nullptr;
+        QIODevice *socket = nullptr; // a QLocalSocket or a QSslSocket
         mrl::net::FrameDecoder decoder;
         Stage stage = Stage::Hello;
         QString peer;
@@ -98,7 +107,9 @@ private:
         std::shared_ptr<std::atomic<bool>> gone;
     };
 
-    void accept();
+    void listenTls();
+    void startClock();
+    void admit(QIODevice *socket, const QString &peer);
     void readFrames(quint64 id);
     void handleFrame(Session &s, const QByteArray &frame);
     void finishJob(int worker, quint64 session, bool authenticated, const QString &role, const QByteArray &reply);
@@ -112,6 +123,7 @@ private:
 
     ServerSettings m_settings;
     QLocalServer *m_server = nullptr;
+    QSslServer *m_tlsServer = nullptr;
     QTimer *m_clock = nullptr;
     QElapsedTimer m_elapsed;
     quint64 m_nextId = 1;

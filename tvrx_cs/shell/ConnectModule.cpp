@@ -37,8 +37,10 @@ mrl::db::ConnectionParams toConnectionParams(const TDbLoginParams &p)
     // Any other file is refused as it is, not made into an empty database.
     params.requiredTable = QStringLiteral("SCLAD_R");
     // SQLite runs its procedures in the program always.
-    if (params.engine == mrl::db::Engine::PostgreSQL)
+    if (params.engine == mrl::db::Engine::PostgreSQL) {
         params.procedureServer = GetProcedureServerName();
+        params.procedureServerFingerprint = GetProcedureServerFingerprint();
+    }
     return params;
 }
 

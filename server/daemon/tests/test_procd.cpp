@@ -44,8 +44,10 @@ protected:
         socket = m_dir.filePath(QStringLiteral("procd.sock"));
         startServer();
     }
-    // The pool logs in as Login (the test server's superuser when empty).
-    void startServer(const QString &login = QString(), const QString &loginPassword = QString())
+    // The pool logs in as Login (the test server's superuser when empty);
+    // Extra arguments follow the others.
+    void startServer(const QString &login = QString(), const QString &loginPassword = QString(),
+                     const QStringList &extra = {})
     {
         m_server.setProgram(marel::testing::BuildTreePath(QStringLiteral(MAREL_PROCD)));
         m_server.setArguments({"--socket", socket, "--host", params().host, "--port", QString::number(params().port),
@@ -53,6 +55,7 @@ protected:
                                "--workers", "1",
                                "--auth-timeout", "1", "--idle-timeout", "2", "--max-unauthenticated", QString::number(MaxUnauthenticated),
                                "--max-request", "65536"});
+        m_server.setArguments(m_server.arguments() + extra);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MAREL_PROCD_PASSWORD"), login.isEmpty() ? params().password : loginPassword);
         m_server.setProcessEnvironment(env);
@@ -63,6 +66,13 @@ protected:
         while (!line.contains('\n') && m_server.waitForReadyRead(20000))
             line += m_server.readAllStandardOutput();
         ASSERT_TRUE(line.startsWith("listening on")) << m_server.readAllStandardError().toStdString();
+        if (extra.contains(QStringLiteral("--tls-listen"))) {
+            while (!line.contains("listening on tls:") && m_server.waitForReadyRead(20000))
+                line += m_server.readAllStandardOutput();
+            const qsizetype at = line.indexOf("listening on tls:");
+            ASSERT_GE(at, 0) << m_server.readAllStandardError().toStdString();
+            tlsAddress = QString::fromLatin1(line.mid(at + 17)).section(u'\n', 0, 0).trimmed();
+        }
     }
     // SIGKILL: no chance to end a transaction or remove the socket.
     void killServer()
@@ -164,6 +174,8 @@ protected:
     const QString password = QStringLiteral("Пароль-1");
     QString clerk;
     QString socket;
+    QString tlsAddress; // host:port of the TLS listener
+    QString folder() const { return m_dir.path(); }
 
     QList<Database> m_opened;
 
@@ -432,6 +444,58 @@ TEST_P(ProcdTest, AServerKilledInTheMiddleOfALargeSaveStoresNothingAndARestarted
     expectLedgerEqualsBalances();
 }
 
+// Over TCP the client checks the certificate against the fingerprint it
+// was given before it sends the login and password; a wrong one or none is
+// refused naming the server.
+TEST_P(ProcdTest, OverTlsTheLoginGoesOnlyToThePinnedCertificate)
+{
+    QProcess make;
+    make.start(QStringLiteral("bash"), {marel::testing::BuildTreePath(QStringLiteral("../scripts/marel-procd-certificate.sh")),
+                                         folder(), QStringLiteral("procd"), QStringLiteral("localhost")});
+    ASSERT_TRUE(make.waitForFinished(60000));
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+    const QString pinned = QString::fromLatin1(make.readAllStandardOutput()).trimmed().section(u'=', 1);
+    ASSERT_EQ(pinned.size(), 64);
+    killServer();
+    startServer({}, {}, {"--tls-listen", "127.0.0.1:0", "--tls-certificate", folder() + "/procd.crt", "--tls-key",
+                         folder() + "/procd.key"});
+    ASSERT_FALSE(tlsAddress.isEmpty());
+    QString spelled; // as openssl prints it: capitals and colons
+    for (qsizetype i = 0; i < pinned.size(); i += 2)
+        spelled += (i ? ":" : "") + pinned.mid(i, 2).toUpper();
+    const struct {
+        const char *what;
+        QString fingerprint;
+        QString refusal; // empty: served
+    } cases[] = {
+        {"the pinned certificate", pinned, {}},
+        {"the same written with capitals and colons", spelled, {}},
+        {"another certificate's", QString(64, u'0'),
+         "Сертификат сервера процедур " + tlsAddress + " не совпадает с отпечатком в marel.ini: соединение отклонено, "
+         "пароль не отправлен"},
+        {"none", {}, "В marel.ini не задан отпечаток сертификата сервера процедур " + tlsAddress
+                         + " (PROCEDURE SERVER FINGERPRINT)"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        mrl::db::ConnectionParams p = paramsAs(clerk, password);
+        p.procedureServer = QString::fromLatin1(mrl::db::ProcedureServerTlsPrefix) + tlsAddress;
+        p.procedureServerFingerprint = c.fingerprint;
+        Database d = Database::add(p, QStringLiteral("tls_%1").arg(++n));
+        m_opened << d;
+        try {
+            EXPECT_EQ(save(d, srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])}).returnValue, 0);
+            EXPECT_TRUE(c.refusal.isEmpty()) << "served";
+        } catch (const SqlError &e) {
+            EXPECT_EQ(e.kind(), SqlError::Kind::LoginFailed);
+            EXPECT_EQ(e.message(), c.refusal);
+        }
+    }
+    EXPECT_EQ(count("SCL_NAKL"), 2);
+    EXPECT_EQ(stock("A1"), QStringLiteral("98 98"));
+}
+
 TEST_P(ProcdTest, IdleConnectionsAreRefusedOrDroppedAndOthersAreServed)
 {
     Database far = remote(clerk, password);
@@ -464,3 +528,4 @@ TEST_P(ProcdTest, IdleConnectionsAreRefusedOrDroppedAndOthersAreServed)
 }
 
 } // namespace
+
