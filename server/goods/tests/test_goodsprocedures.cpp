@@ -13,6 +13,7 @@
 #include "platform/db/Query.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
+#include "platform/db/ProcedureClient.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,8 @@ TEST_P(GoodsProceduresTest, CodeChangeRenamesEveryRowOfTheScope)
         {"one warehouse: the other keeps the old code", 0, "A2 A1", "A1"},
         {"the group: the code goes everywhere", 4, "A2 A2", "A2"},
     };
+    // Each case is taken back in this process's own transaction.
+    const mrl::db::InProcessProcedures inProcess(db());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         db().begin(mrl::db::TxMode::Write);
@@ -257,6 +260,7 @@ TEST_P(GoodsProceduresTest, SavesNoteWhoMadeAndCorrectedTheArticle)
     ASSERT_EQ(call("I_DELETE_TOVAR", {{"@artic", "N2"}, {"@sclad", w1}}).returnValue, 0);
     EXPECT_FALSE(audit().contains("N2"));
     // A failing save leaves no note behind.
+    const mrl::db::InProcessProcedures inProcess(db());
     db().begin(mrl::db::TxMode::Write);
     const QString before = audit();
     EXPECT_EQ(call("INSERT_TOVAR", card("B1", w1, "Чай", "Нева")).returnValue, 2);
@@ -269,6 +273,8 @@ TEST_P(GoodsProceduresTest, SavesNoteWhoMadeAndCorrectedTheArticle)
 TEST_P(GoodsProceduresTest, TwoConnectionsSavingOneNewCode)
 {
     const Params p = card("N1", w1, "Сахар", "Нева");
+    // The first save's transaction is held in this process; the second comes as a workstation's.
+    const mrl::db::InProcessProcedures inProcess(db());
     db().begin(mrl::db::TxMode::Write);
     ASSERT_EQ(call("INSERT_TOVAR", p).returnValue, 0);
 
