@@ -1,6 +1,7 @@
 #include "admin/BackupDialogs.h"
 
 #include "admin/ConsolDialogs.h"
+#include "client/RunFormats.h"
 
 #include "clientui/MarelApplication.h"
 #include "clientui/MessageDlg.h"
@@ -178,13 +179,51 @@ void TFileSystemBrowser::expand(QTreeWidgetItem *node)
 
 void TFileSystemBrowser::selected(QTreeWidgetItem *node) { Path->setText(FileSystemNodePath(node)); }
 
-bool TFileSystemBrowseDlg::Execute()
+void TFileSystemBrowser::OpenAt(const QString &path)
+{
+    const QString target = path.trimmed();
+    if (target.isEmpty())
+        return;
+    // The node whose path is Target or a folder above it, the longest first.
+    const auto leadsTo = [&target](const QTreeWidgetItem *node) {
+        const QString p = FileSystemNodePath(node);
+        return target == p || target.startsWith(p.endsWith(QLatin1Char('/')) ? p : p + QLatin1Char('/'));
+    };
+    const auto best = [&](auto nodeAt, int count) {
+        QTreeWidgetItem *found = nullptr;
+        for (int i = 0; i < count; ++i) {
+            QTreeWidgetItem *node = nodeAt(i);
+            if (leadsTo(node) && (!found || FileSystemNodePath(node).size() > FileSystemNodePath(found).size()))
+                found = node;
+        }
+        return found;
+    };
+    QTreeWidgetItem *node = best([this](int i) { return TreeView1->topLevelItem(i); }, TreeView1->topLevelItemCount());
+    QTreeWidgetItem *deepest = node;
+    while (node) {
+        deepest = node;
+        if (FileSystemNodePath(node) == target || node->data(0, kNodeKind).toInt() == kImageFile)
+            break;
+        TreeView1->expandItem(node);
+        node = best([node](int i) { return node->child(i); }, node->childCount());
+    }
+    if (deepest) {
+        TreeView1->setCurrentItem(deepest);
+        TreeView1->scrollToItem(deepest);
+    }
+}
+
+bool TFileSystemBrowseDlg::Execute(const QString &start)
 {
     if (!m_fs)
         m_fs = std::make_unique<schema::TSQLServerFileSystem>();
     TFileSystemBrowser window(*m_fs);
     if (!m_title.isEmpty())
         window.setWindowTitle(m_title);
+    tvrx::RunEventHandler([&] {
+        window.OpenAt(start);
+        return true;
+    });
     if (tvrx::ExecModal(window) != QDialog::Accepted)
         return false;
     m_path = window.Path->text();
@@ -274,7 +313,7 @@ void FillBackupContents(QTreeWidget *list, schema::TBackupRestore &job)
     const int count = job.Count();
     for (int i = 0; i < count; ++i) {
         const schema::TBackupSetInfo s = job.GetItem(i);
-        new QTreeWidgetItem(list, {QLocale().toString(s.FinishDate.date(), QLocale::ShortFormat), QString::number(s.Size),
+        new QTreeWidgetItem(list, {tvrx::ProgramLanguage().toString(s.FinishDate.date(), QLocale::ShortFormat), QString::number(s.Size),
                                    s.DatabaseName, s.BackupName, s.Description, s.ServerName});
     }
 }
@@ -324,7 +363,7 @@ Tfrmbk::Tfrmbk(QWidget *parent) : QDialog(parent)
 
 void Tfrmbk::BtnAddClick()
 {
-    if (m_browser.Execute())
+    if (m_browser.Execute(FileBk->text()))
         FileBk->setText(m_browser.ChosenPath());
 }
 
@@ -431,7 +470,7 @@ Tfrmrst::Tfrmrst(QWidget *parent) : QDialog(parent)
 
 void Tfrmrst::BitBtn3Click()
 {
-    if (!m_browser.Execute())
+    if (!m_browser.Execute(Archive->text()))
         return;
     Archive->setText(m_browser.ChosenPath());
     m_job->SetFiles(Archive->text());

@@ -27,6 +27,9 @@ namespace admin {
 class TFileSystemBrowser : public QDialog {
 public:
     explicit TFileSystemBrowser(schema::TFileSystem &fs, QWidget *parent = nullptr);
+    // Opens the tree down to Path (a folder or a file in it) as far as the
+    // server has it, the deepest node found chosen.
+    void OpenAt(const QString &path);
     QTreeWidget *TreeView1;
     QLineEdit *Path;
 
@@ -39,7 +42,8 @@ private:
 class TFileSystemBrowseDlg {
 public:
     explicit TFileSystemBrowseDlg(QString title = QString()) : m_title(std::move(title)) {}
-    bool Execute();
+    // Start: the path the tree opens at (the one in the dialog's field).
+    bool Execute(const QString &start = QString());
     QString ChosenPath() const { return m_path; }
     // Owned from now on; the previous one goes.
     void SetFileSystem(std::unique_ptr<schema::TFileSystem> fs) { m_fs = std::move(fs); }

@@ -813,7 +813,9 @@ void TFrmConsol::Backup()
 void TFrmConsol::Restore()
 {
     Tfrmrst dialog(this);
-    SetupRestoreDialog(dialog, m_database, QString(), Job().GetFileSystem(), Job().GetRestore(), DatabaseNames());
+    // The archive last written is the one most often restored.
+    SetupRestoreDialog(dialog, m_database, TAdminIni().LastBackupFile(), Job().GetFileSystem(), Job().GetRestore(),
+                       DatabaseNames());
     if (tvrx::ExecModal(dialog) != QDialog::Accepted)
         return;
     ReloadDatabases(dialog.database);

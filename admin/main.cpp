@@ -6,6 +6,7 @@
 #include "admin/FrmConsol.h"
 #include "admin/model/AdminIni.h"
 
+#include "client/RunFormats.h"
 #include "clientui/MarelApplication.h"
 #include "platform/base/CrashReport.h"
 #include "platform/ui/BusyCursor.h"
@@ -19,6 +20,8 @@ int main(int argc, char **argv)
     tvrx::TMarelApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("MarAdmin"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MAREL_ADMIN_VERSION));
+    // The standard buttons and dialogs in Russian, as in the other programs.
+    tvrx::InstallQtRussian();
     // A fault's report goes beside the settings.
     mrl::InstallCrashReport(QFileInfo(admin::TAdminIni::FileName()).absoluteDir().filePath(QStringLiteral("maradmin-crash.txt")));
     mrl::ui::TCursorThread busyCursor;

@@ -10,9 +10,13 @@
 //
 // Export: 10,000 products written to a products file through the driver's
 // exporter beside a plain buffered loop writing the same lines. Aim: 1.5x.
+//
+// Read: the driver's cursor alone over a file of N and of 10 N lines, with
+// the peak of the memory it took, which must be the same for both.
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchEngines.h"
+#include "bench/BenchMemory.h"
 
 #include "client/ConfigType.h"
 #include "drivers/cashlink/CashlinkRegistration.h"
@@ -25,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
@@ -145,6 +150,41 @@ void exportBench(int rows, const QString &folder)
                 driverTime / plainTime);
 }
 
+// The driver's cursor alone over files of Rows and of ten times as many
+// lines: its time and the peak of the memory it took, which must not grow
+// with the file.
+void readBench(int rows, const QString &folder)
+{
+    const auto device = ofl::query<ofl::IOFLDevice>(cashlink::CreateKatran60FileWrapper());
+    ofl::query<ofl::IOflFileExchange>(device)->SetExchangeFolder(folder);
+    const auto list = device->GetECRList();
+    list->Locate(1);
+    for (const int lines : {rows, rows * 10}) {
+        const QByteArray text = salesFile(lines);
+        const auto write = [&] {
+            QFile f(QDir(folder).filePath(QStringLiteral("read.txt")));
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size())
+                std::abort();
+        };
+        write();
+        bench::ResetPeak();
+        const long before = bench::MemoryKb("VmRSS:");
+        double quantities = 0;
+        QElapsedTimer timer;
+        timer.start();
+        {
+            const auto sales = list->GetECR()->GetSales(QStringLiteral("read.txt"));
+            for (; !sales->Get_EOF(); sales->Next())
+                quantities += sales->GetQuantity();
+            sales->DeleteAll();
+        }
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        const long peak = bench::MemoryKb("VmHWM:") - before;
+        std::printf("read   %7d lines (%5.1f MB): cursor %7.3f s, peak +%ld KB (%.0f sold)\n", lines,
+                    text.size() / 1048576.0, seconds, peak, quantities);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -159,6 +199,7 @@ int main(int argc, char **argv)
     const QString folder = client.filePath(QStringLiteral("ecr"));
     QDir().mkpath(folder);
     exportBench(rows, folder);
+    readBench(rows, folder);
     bench::RunOnBothEngines([&](mrl::db::Database db, const char *engine, bool) { importBench(db, engine, rows, folder); });
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
+#include "bench/BenchMemory.h"
 
 #include "server/ProcedureRegistry.h"
 #include "server/exchange/ExchangePacket.h"
@@ -35,26 +36,6 @@ namespace {
 using mrl::db::Database;
 
 constexpr int PacketArticles = 500;
-
-// Resident memory now or at its peak (VmRSS, VmHWM), in KB.
-long packetMemoryKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(std::strlen(key))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Starts the peak over from what is resident now.
-void packetResetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
 
 qint64 packetFolderBytes(const QString &folder)
 {
@@ -300,13 +281,16 @@ void packetRun(Database home, Database remote, Database bare, const char *engine
     const double writeBase = select + codecMs + zipOnly;
 
     srv::TPacketApplied applied;
-    packetResetPeak();
-    const long residentBefore = packetMemoryKb("VmRSS:");
+    bench::ResetPeak();
+    const long residentBefore = bench::MemoryKb("VmRSS:");
+    const long anonymousBefore = bench::MemoryKb("RssAnon:");
+    bench::AnonymousPeak anonymous;
     const double apply = packetMs([&] {
         mrl::office::UnzipChecked(zip, in);
         applied = srv::ApplyPacket(remote, in);
     });
-    const long applyPeak = packetMemoryKb("VmHWM:");
+    const long applyPeak = bench::MemoryKb("VmHWM:");
+    const long anonymousPeak = anonymous.stop();
     double unzipMs = packetMs([&] { QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-q"), QStringLiteral("-o"), zip, QStringLiteral("-d"), plain}); });
     const double bareMs = packetBareApply(bare, plain);
     const double applyBase = unzipMs + bareMs;
@@ -317,6 +301,8 @@ void packetRun(Database home, Database remote, Database bare, const char *engine
                 bareMs, applyBase, apply / applyBase);
     std::printf("  apply memory: resident %ld MB before, peak %ld MB (+%ld MB); packet %lld MB unpacked\n", residentBefore / 1024,
                 applyPeak / 1024, (applyPeak - residentBefore) / 1024, packetFolderBytes(in) >> 20);
+    std::printf("  apply memory without mapped tables: %ld MB before, peak %ld MB (+%ld MB)\n", anonymousBefore / 1024,
+                anonymousPeak / 1024, (anonymousPeak - anonymousBefore) / 1024);
 }
 
 } // namespace

@@ -143,8 +143,8 @@ void runOn(mrl::db::Database db, const char *engine, std::initializer_list<int> 
         firstLines.push_back(inv.front());
     const QList<srv::TStagingLine> lines = paymentLines(firstLines);
     int bareId = 1000000;
-    const double save = bench::BestSeconds([&] { totals.count(savePayment(db, lines)); }, 5);
-    const double bare = bench::BestSeconds([&] { barePayment(db, firstLines, ++bareId); }, 5);
+    const double save = bench::BestSeconds([&] { totals.count(savePayment(db, lines)); }, 10);
+    const double bare = bench::BestSeconds([&] { barePayment(db, firstLines, ++bareId); }, 10);
     std::printf("%s\n", engine);
     bench::ReportAgainstBare("payment", save, bare, kInvoices, 3.0);
     // Undo the bare rows so that the paid sums below are the procedures' own.

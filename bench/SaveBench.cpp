@@ -1,8 +1,14 @@
 // Saving goods documents through the server procedures (staging, then the
 // save) against the bare inserts of the same rows, and several workstations
-// saving at once. SQLite company file in a temporary folder.
+// saving at once; then a back-dated invoice tested on its dates over a large
+// ledger against the same save untested. SQLite company file in a temporary
+// folder, then PostgreSQL when the test server is configured.
+//
+//   bench_save [--on-date-only] [--rows=N]   N ledger rows (1,000,000)
 
+#include "bench/BenchArgs.h"
 #include "bench/BenchEngines.h"
+#include "bench/BenchMovementLines.h"
 #include "bench/SaveCalls.h"
 #include "server/ProcedureRegistry.h"
 #include "server/documents/SaveProcedures.h"
@@ -75,8 +81,8 @@ void runOn(mrl::db::Database db, const char *engine, std::initializer_list<int> 
     for (int i = 0; i < kGoods; ++i)
         big << line(i + 1, i);
     int bareDoc = 1000000;
-    const double save = bench::BestSeconds([&] { saveDocument(db, big); }, 3);
-    const double bare = bench::BestSeconds([&] { bareInserts(db, big, ++bareDoc); }, 3);
+    const double save = bench::BestSeconds([&] { saveDocument(db, big); }, 5);
+    const double bare = bench::BestSeconds([&] { bareInserts(db, big, ++bareDoc); }, 5);
     std::printf("%s\n", engine);
     bench::ReportAgainstBare("save", save, bare, kGoods, 3.0);
     db.exec("DELETE FROM SCL_MOVE WHERE UNICUM_NUM > 999999");
@@ -108,6 +114,48 @@ void runOn(mrl::db::Database db, const char *engine, std::initializer_list<int> 
         totals.mismatches += a[i] != b[i];
 }
 
+// A 100-line invoice dated 30 days back over a ledger of Rows lines (a year
+// of documents of 20 lines), saved with the test on its dates (@test_zap 4)
+// and without it, in turns on the same company; the best of each.
+void runOnDate(mrl::db::Database db, const char *engine, int rows)
+{
+    const QDate today = QDate::currentDate();
+    const QList<int> warehouses = bench::FillMovementLines(db, engine, rows, today.addDays(-365));
+    // Enough opening stock that no day of the ledger is short: both saves store their invoice.
+    db.exec("UPDATE SCL_ARTC SET NACH_KOLCH = 1000000, CHECK_SAVE = :y", {{"y", true}});
+    mrl::db::callProcedure(db, "B_ALL_CALC_ARTIC", {{"sID_SCLAD", ""}});
+    const int warehouse = warehouses.first();
+    QList<srv::TStagingLine> lines;
+    for (int i = 0; i < 100; ++i) {
+        srv::TStagingLine l = line(i + 1, 0);
+        l.article = QStringLiteral("A%1").arg(i * 193 + 1);
+        l.warehouse = warehouse;
+        lines << l;
+    }
+    const QString date = today.addDays(-30).toString("dd.MM.yyyy");
+    const auto saveWith = [&](int testZap) {
+        int staging = 0;
+        for (const QStringList &texts : srv::PackStagingCalls(lines))
+            staging = mrl::db::callProcedure(db, "INS_TMP_MOV3",
+                                             {{"unicum_num", staging}, {"p1", texts[0]}, {"p2", texts[1]}, {"p3", texts[2]}, {"p4", texts[3]}})
+                          .output("unicum_num")
+                          .toInt();
+        const mrl::db::ProcResult r = mrl::db::callProcedure(
+            db, "INSERT_NAKL2", {{"unicum_tmp", staging}, {"type_doc", srv::KindOutgoing}, {"date_p_por", date},
+                                 {"sclad", warehouse}, {"brieforg", "ORG1"}, {"test_zap", testZap}});
+        if (r.returnValue != 0)
+            std::fprintf(stderr, "%s: the save answered %d\n", engine, r.returnValue);
+    };
+    double on = 1e9, off = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        on = std::min(on, bench::BestSeconds([&] { saveWith(4); }, 1));
+        off = std::min(off, bench::BestSeconds([&] { saveWith(0); }, 1));
+    }
+    std::printf("%s: 100-line invoice 30 days back over %d ledger rows: tested on dates %.1f ms, untested %.1f ms,"
+                " ratio %.2f (limit 1.5)\n",
+                engine, rows, on * 1000, off * 1000, on / off);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -116,12 +164,17 @@ int main(int argc, char **argv)
     if (!bench::TakeTransportOption(argc, argv))
         return 2;
     srv::installProcedures();
+    const bool onDateOnly = bench::FlagArgument(argc, argv, "--on-date-only");
+    const int rows = bench::RowsArgument(argc, argv, 1000000);
     RunTotals totals;
     bench::RunOnBothEngines([&](mrl::db::Database db, const char *engine, bool server) {
-        if (server)
-            runOn(db, engine, {1, 2, 4, 8}, totals);
-        else
-            runOn(db, engine, {1, 4}, totals);
+        if (!onDateOnly) {
+            if (server)
+                runOn(db, engine, {1, 2, 4, 8}, totals);
+            else
+                runOn(db, engine, {1, 4}, totals);
+        }
+        runOnDate(db, engine, rows);
     });
     std::printf("saved=%d refused=%d oversold=%d duplicate_numbers=%d ledger_mismatches=%d\n", totals.saved.load(),
                 totals.refused.load(), totals.oversold, totals.duplicates, totals.mismatches);

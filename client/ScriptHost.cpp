@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJSEngine>
+#include <QJSManagedValue>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -13,6 +14,11 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace tvrx {
 
@@ -51,11 +57,35 @@ constexpr const char *ScriptHostProperty = "marelScriptHost";
 // holds one.
 namespace script_host {
 
-// Interrupts the engine when one entry into script code runs too long.
-// Arming costs two atomic stores: the thread looks at the deadline a few
+// The program's resident memory in KB (0 when the system does not say).
+// Read without allocating: the watchdog's thread calls it.
+long residentKb()
+{
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[128];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    text[n] = 0;
+    unsigned long size = 0;
+    unsigned long resident = 0;
+    if (std::sscanf(text, "%lu %lu", &size, &resident) != 2)
+        return 0;
+    static const long pageKb = ::sysconf(_SC_PAGESIZE) / 1024;
+    return long(resident) * pageKb;
+}
+
+// Interrupts the engine when one entry into script code runs too long or
+// the program's memory passes the ceiling while it runs. Arming costs a few
+// atomic stores: the thread looks at the deadline and the memory a few
 // times a second instead of being woken for every call of an event.
 class ScriptWatchdog {
 public:
+    enum class Fired { None, Time, Memory };
+
     explicit ScriptWatchdog(QJSEngine *engine) : m_engine(engine), m_thread([this] { run(); }) {}
     ~ScriptWatchdog()
     {
@@ -67,19 +97,20 @@ public:
         m_thread.join();
     }
 
-    void arm(int milliseconds)
+    // Resident memory (KB) beyond which script code is interrupted; 0: none.
+    void setMemoryCeiling(long kb) { m_ceilingKb.store(kb); }
+
+    void arm(std::chrono::milliseconds budget)
     {
-        m_fired.store(false);
-        m_deadline.store((std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds))
-                             .time_since_epoch()
-                             .count());
+        m_fired.store(Fired::None);
+        m_deadline.store((std::chrono::steady_clock::now() + budget).time_since_epoch().count());
         m_armed.store(true);
     }
-    // True when the watchdog interrupted the engine since arm().
-    bool disarm()
+    // What interrupted the engine since arm().
+    Fired disarm()
     {
         m_armed.store(false);
-        return m_fired.exchange(false);
+        return m_fired.exchange(Fired::None);
     }
 
 private:
@@ -92,9 +123,14 @@ private:
             m_wake.wait_for(lock, Poll);
             if (m_quit || !m_armed.load())
                 continue;
-            const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-            if (now >= m_deadline.load() && m_armed.exchange(false)) {
-                m_fired.store(true);
+            Fired why = Fired::None;
+            const long ceiling = m_ceilingKb.load();
+            if (ceiling > 0 && residentKb() > ceiling)
+                why = Fired::Memory;
+            else if (std::chrono::steady_clock::now().time_since_epoch().count() >= m_deadline.load())
+                why = Fired::Time;
+            if (why != Fired::None && m_armed.exchange(false)) {
+                m_fired.store(why);
                 m_engine->setInterrupted(true); // thread safe by its contract
             }
         }
@@ -104,14 +140,16 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::atomic<std::chrono::steady_clock::rep> m_deadline{0};
+    std::atomic<long> m_ceilingKb{0};
     std::atomic<bool> m_armed{false};
-    std::atomic<bool> m_fired{false};
+    std::atomic<Fired> m_fired{Fired::None};
     bool m_quit = false;
     std::thread m_thread;
 };
 
 } // namespace script_host
 
+using script_host::residentKb;
 using script_host::ScriptWatchdog;
 
 namespace {
@@ -126,7 +164,10 @@ ScriptNamedItemsHook &scriptNamedItemsHook()
 
 struct ScriptHost::Private {
     QString source;
-    int timeout = DefaultTimeoutMs;
+    ScriptLimits limits;
+    long startKb = residentKb(); // the program's memory when the host was made
+    std::chrono::steady_clock::duration spent{}; // in script code so far
+    ScriptPulse pulse;
     QString reportFolder;
     std::unique_ptr<QJSEngine> engine;
     std::unique_ptr<ScriptWatchdog> watchdog;
@@ -134,6 +175,12 @@ struct ScriptHost::Private {
     QHash<QString, QPointer<QObject>> objects;
     QStringList codeLines;
     int depth = 0;
+
+    void applyMemoryLimit()
+    {
+        if (watchdog)
+            watchdog->setMemoryCeiling(limits.memoryMb > 0 && startKb > 0 ? startKb + long(limits.memoryMb) * 1024 : 0);
+    }
 
     ScriptErrorInfo errorOf(const QJSValue &error, int code) const
     {
@@ -152,51 +199,104 @@ struct ScriptHost::Private {
         return info;
     }
 
-    // Runs one entry into script code under the watchdog.
+    // A value the script threw and did not catch; Line from the engine's
+    // stack when it gave one.
+    ScriptErrorInfo thrownOf(const QJSValue &thrown, int line) const
+    {
+        if (thrown.isError())
+            return errorOf(thrown, thrown.property(QStringLiteral("name")).toString() == QLatin1String("SyntaxError")
+                                       ? ScriptSyntaxError
+                                       : ScriptRuntimeError);
+        ScriptErrorInfo info;
+        info.code = ScriptUncaughtError;
+        info.source = source;
+        info.description = QStringLiteral("Исключение не перехвачено: %1").arg(thrown.toString());
+        info.line = line;
+        if (info.line > 0 && info.line <= codeLines.size())
+            info.sourceLine = codeLines.at(info.line - 1).trimmed();
+        return info;
+    }
+
+    [[noreturn]] void fail(int code, const QString &description)
+    {
+        ScriptErrorInfo info;
+        info.code = code;
+        info.source = source;
+        info.description = description;
+        closeEngine();
+        throw ScriptError(info);
+    }
+
+    // Runs one entry into script code under the watchdog. Run answers the
+    // value and whether it was thrown (with the line, when known).
     template <typename Run>
     QJSValue guarded(Run run)
     {
         if (!engine)
             return QJSValue(QJSValue::UndefinedValue);
         const bool outer = depth == 0;
-        if (outer)
-            watchdog->arm(timeout);
+        bool totalBound = false;
+        const auto started = std::chrono::steady_clock::now();
+        if (outer) {
+            if (pulse && !pulse())
+                fail(ScriptStoppedError, QStringLiteral("Выполнение скрипта прервано пользователем"));
+            using std::chrono::milliseconds;
+            milliseconds budget = limits.eventMs > 0 ? milliseconds(limits.eventMs) : std::chrono::hours(24 * 365);
+            if (limits.totalMs > 0) {
+                const auto left = milliseconds(limits.totalMs) - std::chrono::duration_cast<milliseconds>(spent);
+                if (left <= budget) {
+                    budget = std::max(left, milliseconds(0));
+                    totalBound = true;
+                }
+            }
+            watchdog->arm(budget);
+        }
         ++depth;
-        QJSValue result;
-        bool fired = false;
-        try {
-            result = run();
-        } catch (...) {
+        Outcome outcome;
+        ScriptWatchdog::Fired fired = ScriptWatchdog::Fired::None;
+        const auto finish = [&] {
             --depth;
-            if (outer)
+            if (outer) {
                 fired = watchdog->disarm();
+                spent += std::chrono::steady_clock::now() - started;
+            }
+        };
+        try {
+            outcome = run();
+        } catch (...) {
+            finish();
             engine->setInterrupted(false);
             throw;
         }
-        --depth;
-        if (outer)
-            fired = watchdog->disarm();
-        if (fired || engine->isInterrupted()) {
+        finish();
+        if (fired != ScriptWatchdog::Fired::None || engine->isInterrupted()) {
             engine->setInterrupted(false);
+            if (engine->hasError())
+                engine->catchError();
             if (outer) {
-                ScriptErrorInfo info;
-                info.code = ScriptTimeoutError;
-                info.source = source;
-                info.description = QStringLiteral("Скрипт выполнялся дольше %1 с и прерван").arg(timeout / 1000.0);
-                closeEngine();
-                throw ScriptError(info);
+                if (fired == ScriptWatchdog::Fired::Memory)
+                    fail(ScriptMemoryError, QStringLiteral("Скрипт занял больше %1 МБ памяти и прерван").arg(limits.memoryMb));
+                if (totalBound)
+                    fail(ScriptTimeoutError, QStringLiteral("Скрипты печати выполнялись в сумме дольше %1 с и прерваны")
+                                                 .arg(limits.totalMs / 1000.0));
+                fail(ScriptTimeoutError,
+                     QStringLiteral("Скрипт выполнялся дольше %1 с и прерван").arg(limits.eventMs / 1000.0));
             }
         }
-        if (result.isError()) {
-            const QString name = result.property(QStringLiteral("name")).toString();
-            const ScriptErrorInfo info =
-                errorOf(result, name == QLatin1String("SyntaxError") ? ScriptSyntaxError : ScriptRuntimeError);
+        if (outcome.thrown || outcome.value.isError()) {
+            const ScriptErrorInfo info = thrownOf(outcome.value, outcome.line);
             if (outer)
                 closeEngine();
             throw ScriptError(info);
         }
-        return result;
+        return outcome.value;
     }
+
+    struct Outcome {
+        QJSValue value;
+        bool thrown = false;
+        int line = 0;
+    };
 
     void closeEngine()
     {
@@ -217,12 +317,20 @@ ScriptHost::ScriptHost(QString source) : d(std::make_unique<Private>())
     // objects handed to the script find their host through the engine
     d->engine->setProperty(ScriptHostProperty, QVariant::fromValue(static_cast<void *>(this)));
     d->watchdog = std::make_unique<ScriptWatchdog>(d->engine.get());
+    d->applyMemoryLimit();
 }
 
 ScriptHost::~ScriptHost() { stop(); }
 
-void ScriptHost::setTimeout(int milliseconds) { d->timeout = std::max(1, milliseconds); }
-int ScriptHost::timeout() const { return d->timeout; }
+void ScriptHost::setTimeout(int milliseconds) { d->limits.eventMs = std::max(1, milliseconds); }
+int ScriptHost::timeout() const { return d->limits.eventMs; }
+void ScriptHost::setLimits(const ScriptLimits &limits)
+{
+    d->limits = limits;
+    d->applyMemoryLimit();
+}
+ScriptLimits ScriptHost::limits() const { return d->limits; }
+void ScriptHost::setPulse(ScriptPulse pulse) { d->pulse = std::move(pulse); }
 void ScriptHost::setReportFolder(const QString &folder) { d->reportFolder = folder; }
 QString ScriptHost::reportFolder() const { return d->reportFolder; }
 
@@ -270,7 +378,15 @@ void ScriptHost::load(const QString &code)
     if (!d->engine)
         return;
     d->codeLines = code.split(u'\n');
-    d->guarded([&] { return d->engine->evaluate(code, d->source, 1); });
+    d->guarded([&] {
+        // A throw at the top level leaves the engine's stack ("function:line:column:file").
+        QStringList stack;
+        Private::Outcome o;
+        o.value = d->engine->evaluate(code, d->source, 1, &stack);
+        o.thrown = !stack.isEmpty();
+        o.line = o.thrown ? stack.constFirst().section(u':', 1, 1).toInt() : 0;
+        return o;
+    });
 }
 
 bool ScriptHost::isRunning() const { return d->engine != nullptr; }
@@ -279,7 +395,17 @@ QJSValue ScriptHost::call(const QJSValue &function, const QJSValueList &args)
 {
     if (!d->engine || !function.isCallable())
         return QJSValue(QJSValue::UndefinedValue);
-    return d->guarded([&] { return function.call(args); });
+    return d->guarded([&] {
+        // A managed call leaves what the script threw in the engine, where
+        // a plain one would hand it back as if it were the answer.
+        Private::Outcome o;
+        o.value = QJSManagedValue(function, d->engine.get()).call(args);
+        if (d->engine->hasError()) {
+            o.value = d->engine->catchError();
+            o.thrown = true;
+        }
+        return o;
+    });
 }
 
 QJSValue ScriptHost::global(const QString &name) const

@@ -14,10 +14,14 @@
 //   host.stop();                                     // also done by the destructor
 //
 // Every entry into script code (load, call) runs under a watchdog: a script
-// busy longer than timeout() (10 s) is interrupted. A syntax error, a
-// run-time error or an interruption raises ScriptError, whose message is the
-// five lines of "Ошибка %d" the user is shown; after an error the engine is
-// closed and later calls do nothing.
+// busy longer than the limits allow is interrupted (ScriptLimits: one entry,
+// all entries of the host together, and how much the program's memory may
+// grow while script code runs). A pulse set by the caller runs before each
+// entry and may stop the script (the user's "Прервать"). A syntax error, a
+// run-time error, a value thrown and not caught, an interruption or a stop
+// raises ScriptError, whose message is the five lines of "Ошибка %d" the
+// user is shown; after an error the engine is closed and later calls do
+// nothing.
 //
 // Script objects are QObjects: their Q_PROPERTYs and Q_INVOKABLE members are
 // what a script sees. A property of type QJSValue holds a function a script
@@ -77,7 +81,25 @@ enum ScriptErrorCode {
     ScriptSyntaxError = 1002,
     ScriptRuntimeError = 5000,
     ScriptTimeoutError = 5001,
+    ScriptMemoryError = 5002,
+    ScriptStoppedError = 5003, // the pulse answered false
+    ScriptUncaughtError = 5022, // a value thrown and not caught
 };
+
+// How far one host's script may go. Zero: no limit of that kind.
+struct ScriptLimits {
+    int eventMs = 10000;   // one entry into script code
+    int totalMs = 0;       // all entries of the host together
+    qint64 memoryMb = 1024; // growth of the program's memory from the host's start while script code runs
+};
+
+// The limits of print-form scripts from the workstation's settings
+// (variraze.ini [Scripts]: EventSeconds 10, PrintSeconds 300, MemoryMB
+// 1024); a value below 1 keeps its default.
+ScriptLimits ReadScriptLimits();
+
+// Called before each entry into script code; false stops the script.
+using ScriptPulse = std::function<bool()>;
 
 class ScriptHost {
 public:
@@ -92,6 +114,9 @@ public:
     // How long one entry into script code may run; tests shorten it.
     void setTimeout(int milliseconds);
     int timeout() const;
+    void setLimits(const ScriptLimits &limits);
+    ScriptLimits limits() const;
+    void setPulse(ScriptPulse pulse);
     // The folder whose files the script's objects may read (an image's
     // LoadFromFile); empty: none.
     void setReportFolder(const QString &folder);

@@ -4,21 +4,93 @@
 
 set(MAREL_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 
-# The precompiled header shared by all our targets: the Qt headers nearly
-# every file includes. One PCH target, reused, keeps the build short.
+# Precompiled headers by family, one PCH target each, reused by every target
+# of the family: all get the Qt and standard headers nearly every file
+# includes; those that link Qt Widgets get the widgets nearly every window
+# includes too, and the test programs GoogleTest besides.
 set(MAREL_PCH_HEADERS
   <QtCore/QString> <QtCore/QStringList> <QtCore/QByteArray> <QtCore/QVariant>
   <QtCore/QList> <QtCore/QHash> <QtCore/QMap> <QtCore/QDateTime> <QtCore/QObject>
-  <memory> <vector> <string> <functional> <optional> <stdexcept>)
+  <QtCore/QDate> <QtCore/QFile> <QtCore/QDir> <QtCore/QFileInfo> <QtCore/QSet>
+  <QtCore/QRegularExpression> <QtCore/QCoreApplication> <QtCore/QPointer> <QtCore/QTimer>
+  <memory> <vector> <string> <functional> <optional> <stdexcept> <algorithm> <cmath> <array> <map>)
+set(MAREL_PCH_WIDGETS_HEADERS
+  <QtWidgets/QWidget> <QtWidgets/QApplication> <QtWidgets/QDialog> <QtWidgets/QLabel>
+  <QtWidgets/QLineEdit> <QtWidgets/QPushButton> <QtWidgets/QCheckBox> <QtWidgets/QComboBox>
+  <QtWidgets/QGroupBox> <QtWidgets/QBoxLayout> <QtWidgets/QMenu> <QtGui/QAction>
+  <QtWidgets/QRadioButton> <QtWidgets/QHeaderView> <QtWidgets/QDialogButtonBox> <QtWidgets/QTabWidget>
+  <QtWidgets/QPlainTextEdit> <QtWidgets/QFormLayout> <QtWidgets/QFileDialog> <QtWidgets/QSpinBox>
+  <QtWidgets/QToolButton> <QtWidgets/QListWidget> <QtWidgets/QTreeWidget> <QtWidgets/QTableWidget>
+  <QtWidgets/QMessageBox> <QtWidgets/QGridLayout> <QtGui/QKeyEvent>)
+set(MAREL_PCH_TEST_HEADERS <gtest/gtest.h> <QtCore/QTemporaryDir>)
 
+# Whether Target links Qt Widgets, directly or through the targets it links
+# (those defined so far).
+function(marel_links_widgets out target)
+  set(seen "")
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue t)
+    if(t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    if(t STREQUAL "Qt6::Widgets" OR t STREQUAL "Qt::Widgets")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT TARGET ${t})
+      continue()
+    endif()
+    get_target_property(_aliased ${t} ALIASED_TARGET)
+    if(_aliased)
+      list(APPEND queue ${_aliased})
+    endif()
+    foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(libs ${t} ${prop})
+      if(NOT libs)
+        continue()
+      endif()
+      foreach(lib IN LISTS libs)
+        # $<TARGET_NAME_IF_EXISTS:x>, $<LINK_ONLY:x>: the target inside.
+        string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" lib "${lib}")
+        if(lib MATCHES "^[A-Za-z0-9_:.+-]+$")
+          list(APPEND queue ${lib})
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# marel_pch(TARGET [TEST]): the family's precompiled header for Target. A
+# test program links Qt Widgets through marel_test_main, which is defined
+# after the first tests.
 function(marel_pch target)
-  if(NOT TARGET marel_pch_host)
-    add_library(marel_pch_host STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_host.cpp)
-    target_link_libraries(marel_pch_host PUBLIC Qt6::Core)
-    target_compile_options(marel_pch_host PRIVATE ${MAREL_WARNINGS})
-    target_precompile_headers(marel_pch_host PRIVATE ${MAREL_PCH_HEADERS})
+  set(host marel_pch_host)
+  set(headers ${MAREL_PCH_HEADERS})
+  set(libs Qt6::Core)
+  set(widgets TRUE)
+  if(NOT ARGV1 STREQUAL "TEST")
+    marel_links_widgets(widgets ${target})
   endif()
-  target_precompile_headers(${target} REUSE_FROM marel_pch_host)
+  if(widgets)
+    string(APPEND host _widgets)
+    list(APPEND headers ${MAREL_PCH_WIDGETS_HEADERS})
+    list(APPEND libs Qt6::Widgets)
+  endif()
+  if(ARGV1 STREQUAL "TEST")
+    string(APPEND host _test)
+    list(APPEND headers ${MAREL_PCH_TEST_HEADERS})
+    list(APPEND libs GTest::gtest)
+  endif()
+  if(NOT TARGET ${host})
+    add_library(${host} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_host.cpp)
+    target_link_libraries(${host} PUBLIC ${libs})
+    target_compile_options(${host} PRIVATE ${MAREL_WARNINGS})
+    target_precompile_headers(${host} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${host})
 endfunction()
 
 # Unity batches (MAREL_UNITY, the CI profile): each target's .cpp files are
@@ -73,38 +145,10 @@ endfunction()
 # check runs when the whole project is configured, so targets of later
 # folders are known.
 function(marel_check_widget_free name)
-  set(seen "")
-  set(queue ${name})
-  while(queue)
-    list(POP_FRONT queue t)
-    if(t IN_LIST seen)
-      continue()
-    endif()
-    list(APPEND seen ${t})
-    if(t STREQUAL "Qt6::Widgets" OR t STREQUAL "Qt::Widgets")
-      message(FATAL_ERROR "${name} is in a widget-free folder but links Qt Widgets")
-    endif()
-    if(NOT TARGET ${t})
-      continue()
-    endif()
-    get_target_property(_aliased ${t} ALIASED_TARGET)
-    if(_aliased)
-      list(APPEND queue ${_aliased})
-    endif()
-    foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
-      get_target_property(libs ${t} ${prop})
-      if(NOT libs)
-        continue()
-      endif()
-      foreach(lib IN LISTS libs)
-        # $<TARGET_NAME_IF_EXISTS:x>, $<LINK_ONLY:x>: the target inside.
-        string(REGEX REPLACE "^\\$<[A-Z_]+:(.*)>$" "\\1" lib "${lib}")
-        if(lib MATCHES "^[A-Za-z0-9_:.+-]+$")
-          list(APPEND queue ${lib})
-        endif()
-      endforeach()
-    endforeach()
-  endwhile()
+  marel_links_widgets(widgets ${name})
+  if(widgets)
+    message(FATAL_ERROR "${name} is in a widget-free folder but links Qt Widgets")
+  endif()
 endfunction()
 
 function(marel_is_widget_free_dir out dir)
@@ -141,7 +185,7 @@ function(marel_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} marel_test_main GTest::gtest)
   target_compile_options(${name} PRIVATE ${MAREL_WARNINGS})
-  marel_pch(${name})
+  marel_pch(${name} TEST)
   marel_unity(${name})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60

@@ -1,25 +1,25 @@
 #!/usr/bin/env bash
 # Configures and builds the suite (Ninja, ccache when present); arguments,
 # when given, are the targets to build instead of all.
-# Developers build into build/ with debug information. MAREL_CI=1 selects the
-# CI profile: build-ci/, no debug information, unity batches of 8 files; it
-# compiles in about a third of the time and is what .ci/run uses.
+# Developers build into build/ with debug information (split into .dwo
+# files beside the objects, see CMakeLists.txt). MAREL_CI=1 selects the CI
+# profile: build-ci/, no debug information, unoptimised, unity batches of 8
+# files; it is what .ci/run uses. The tests need the code right, not fast:
+# unoptimised it compiles in three fifths of the optimised time, and the
+# tests take a few per cent longer.
 # MAREL_RUN=1 selects the run command's profile: build-run/, optimised, no
-# debug information, unity batches; kept apart from the CI profile, which
-# may trade the program's speed for its own. While their flags agree, the
-# compiler cache serves one tree from the other.
+# debug information, unity batches.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${MAREL_JOBS:-$(nproc)}
-OPTIMISED=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
-           "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
-           -DMAREL_UNITY=ON)
 if [ "${MAREL_CI:-0}" = 1 ]; then
   BUILD_DIR=${MAREL_BUILD_DIR:-build-ci}
-  CONFIG=("${OPTIMISED[@]}")
+  CONFIG=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O0 -DNDEBUG"
+          "-DCMAKE_C_FLAGS_RELEASE=-O0 -DNDEBUG" -DMAREL_UNITY=ON)
 elif [ "${MAREL_RUN:-0}" = 1 ]; then
   BUILD_DIR=${MAREL_BUILD_DIR:-build-run}
-  CONFIG=("${OPTIMISED[@]}" -DMAREL_BENCH=OFF)
+  CONFIG=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+          "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" -DMAREL_UNITY=ON -DMAREL_BENCH=OFF)
 else
   BUILD_DIR=${MAREL_BUILD_DIR:-build}
   CONFIG=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)

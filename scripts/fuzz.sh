@@ -18,7 +18,7 @@ SECONDS_EACH=${1:-120}
 [ $# -gt 0 ] && shift
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(schema_file schema_library schema_script ini_file change_record relay_frames local_table form_stream expression applied_schema backup_file)
+  targets=(schema_file schema_library schema_script ini_file change_record relay_frames local_table form_stream expression applied_schema backup_file packet_table register_sales)
 fi
 
 for tool in clang clang++; do

@@ -46,9 +46,13 @@ pgdir=$(mktemp -d /tmp/marel-pg-XXXXXX)
 # The procedures of the PostgreSQL tests run on a procedure server beside it.
 eval "$(bash scripts/pg-test-server.sh start "$pgdir" "$BUILD_DIR/server/daemon/marel_procd")"
 
+# The tests wait for the database server, for files and for the programs
+# they start a good part of their time: half as many again as there are
+# cores keeps the cores busy.
+cores=$(nproc)
 t0=$SECONDS
 ctest_rc=0
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" "$@" || ctest_rc=$?
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j $((cores + (cores + 1) / 2)) "$@" || ctest_rc=$?
 if [ "$ctest_rc" -ne 0 ]; then
   # Their output scrolled far up among thousands of lines: run the failed
   # ones again alone, so the end of the log says why (and whether alone

@@ -9,6 +9,7 @@
 #include "server/documents/DemoAccountingSums.h"
 #include "server/documents/DemoExpenseLinks.h"
 #include "server/documents/DemoDepartmentSale.h"
+#include "server/documents/DemoStockOnDate.h"
 #include "server/documents/DemoFiscal.h"
 #include "server/documents/DemoSavedDocuments.h"
 #include "server/documents/DemoRequisitesInvoice.h"
@@ -581,6 +582,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoPlanning(db, ids.main, today);
     FillDemoPosBuyer(db);
     FillDemoAccounting(db);
+    FillDemoStockOnDate(db, ids.main, today);
     // Last, over the documents of every step above: the shipped invoices
     // carry their tax invoices' numbers and days, and every receipt and
     // issue its accounting sum.

@@ -13,6 +13,7 @@
 #include "server/documents/LoadProcedures.h"
 #include "server/documents/NsfProcedures.h"
 #include "server/documents/MarkProcedures.h"
+#include "server/documents/FollowUpProcedures.h"
 #include "server/documents/SaveProcedures.h"
 #include "server/documents/SettlementProcedures.h"
 #include "server/documents/SplitProcedures.h"
@@ -26,6 +27,7 @@
 #include "server/goods/GoodsGeneration.h"
 #include "server/goods/GoodsProcedures.h"
 #include "server/goods/GroupProcedures.h"
+#include "server/goods/PriceRecalcProcedures.h"
 #include "server/goods/KitProcedures.h"
 #include "server/goods/CellProcedures.h"
 #include "server/goods/CatalogueLines.h"
@@ -131,6 +133,7 @@ void installProcedures()
         {"VALUTCOD_CHECK", &RegisterCurrencyProcedures},
         {"I_GET_TOVAR_INFO", &RegisterGoodsProcedures},
         {"I_GET_GROUPS_TVR_INFO", &RegisterGroupProcedures},
+        {"I_RECALC_VALT_PRICES", &RegisterPriceRecalcProcedures},
         {"A_POTBOR_PARTIA", &RegisterBatchProcedures},
         {"I_GET_ART_BY_CODE", &RegisterBarcodeProcedures},
         {"I_GEN_GOODS", &RegisterGoodsGeneration},
@@ -144,6 +147,7 @@ void installProcedures()
         {"B_AVTO_MSC", &RegisterSupplierPaymentProcedures},
         {"I_GET_FROM_ARTC_TO_NAKL", &RegisterDocumentProcedures},
         {"INSERT_NAKL2", &RegisterSaveProcedures},
+        {"I_SAVE_ZAGR", &RegisterFollowUpProcedures},
         {"I_DELETE_PLAT", &RegisterDeleteProcedures},
         {"I_ZAGRUZ_NAKL", &RegisterLoadProcedures},
         {"I_MULTI2MONO", &RegisterSplitProcedures},

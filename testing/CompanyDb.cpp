@@ -407,6 +407,21 @@ void CompanyDbTest::installLogins()
     }
 }
 
+mrl::db::Database CompanyDbTest::connectDenied(const QString &code)
+{
+    if (m_deniedLogins++ == 0)
+        installLogins();
+    const QString password = QStringLiteral("Пароль-1");
+    const QString login = addLogin(QStringLiteral("denied%1").arg(m_deniedLogins), password);
+    const QString role = addRole(QStringLiteral("denied%1r").arg(m_deniedLogins), {login});
+    m_db.exec(QStringLiteral("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES (:c, '', :c, 1)"), {{"c", code}});
+    m_db.exec(QStringLiteral("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)"), {{"g", role}});
+    const int group =
+        m_db.scalar(QStringLiteral("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g"), {{"g", role}}).toInt();
+    m_db.exec(QStringLiteral("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) VALUES (:c, :g)"), {{"c", code}, {"g", group}});
+    return connectAs(login, password);
+}
+
 QString CompanyDbTest::newRoleName(const QString &base)
 {
     const QString name = base + u'_' + mrl::dbtest::uniqueSuffix().left(12);

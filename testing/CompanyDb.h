@@ -92,6 +92,10 @@ protected:
     mrl::db::ConnectionParams paramsAs(const QString &login, const QString &password) const;
     // An open connection as Login, removed after the test (SqlError LoginFailed when refused).
     mrl::db::Database connectAs(const QString &login, const QString &password);
+    // A connection as a login of its own whose role is refused the program
+    // function Code (a row of SECURITY added for it); the login catalogue
+    // is installed at the first call of a test.
+    mrl::db::Database connectDenied(const QString &code);
 
 private:
     mrl::db::ConnectionParams createDatabase(QString &file, QString &database);
@@ -102,6 +106,7 @@ private:
     QString m_createdFile;     // the test's SQLite file, removed after it
     QString m_createdDatabase; // the test's PostgreSQL database, dropped after it
     QStringList m_createdRoles; // PostgreSQL roles made by the test, dropped after it
+    int m_deniedLogins = 0;     // of connectDenied()
     QStringList m_extraFiles;     // of anotherCompanyDatabase()
     QStringList m_extraDatabases;
 };

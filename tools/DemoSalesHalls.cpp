@@ -38,38 +38,32 @@ QByteArray demoHallSettings(const QList<DemoHallFile> &outs, const QList<DemoHal
     return s.Save();
 }
 
-int demoInsert(mrl::db::Database &db, const QString &sql, const mrl::db::Params &p, const QString &key)
-{
-    mrl::db::Query q(db, sql);
-    q.returnId(key);
-    q.bindAll(p);
-    q.exec();
-    return q.lastInsertId().toInt();
-}
-
 int demoHall(mrl::db::Database &db, const QString &name, const QUuid &driver, const QByteArray &settings)
 {
-    return demoInsert(db,
-                      QStringLiteral("INSERT INTO SCL_KLIST (KTRN_MACHINE_NAME, KTRN_DESCRIPTION, KTRN_SECDEF, KTRN_TYPE,"
-                                     " DEVICE_GUID, DEVICE_DATA_STREAM) VALUES (:m, :n, 1, 1, :g, :b)"),
-                      {{"m", tvrx::OfflineMachineName()},
-                       {"n", name},
-                       {"g", driver.toString(QUuid::WithBraces).toUpper()},
-                       {"b", settings}},
-                      QStringLiteral("KTRN_ID"));
+    return mrl::db::callProcedure(db, QStringLiteral("MRL_KTRN_HALL_SAVE"),
+                                  {{"id", QVariant()},
+                                   {"machine", tvrx::OfflineMachineName()},
+                                   {"description", name},
+                                   {"secdef", 1},
+                                   {"type", 1},
+                                   {"guid", driver.toString(QUuid::WithBraces).toUpper()},
+                                   {"stream", settings}})
+        .output(QStringLiteral("id"))
+        .toInt();
 }
 
 // A products list of Warehouse and a register selling from it; the list's id.
 int demoListAndRegister(mrl::db::Database &db, int hall, int number, const QString &listName, int warehouse,
                         const QString &registerName)
 {
-    const int list = demoInsert(db,
-                                QStringLiteral("INSERT INTO SCL_KPROD (KTRN_ID, PR_NUM, PR_DESCR) VALUES (:k, :n, :d)"),
-                                {{"k", hall}, {"n", number}, {"d", listName}}, QStringLiteral("ID_ECRD"));
-    db.exec(QStringLiteral("INSERT INTO SCL_ESCL (KTRN_ID, ID_ECRD, ID_SCLAD) VALUES (:k, :l, :s)"),
-            {{"k", hall}, {"l", list}, {"s", warehouse}});
-    db.exec(QStringLiteral("INSERT INTO SCL_ECRD (ECR_CODE, KTRN_ID, ECR_DESCRIPTION, ECR_PRODUCTS) VALUES (:c, :k, :d, :l)"),
-            {{"c", number}, {"k", hall}, {"d", registerName}, {"l", list}});
+    const int list = mrl::db::callProcedure(db, QStringLiteral("MRL_KTRN_LIST_SAVE"),
+                                            {{"id", QVariant()}, {"hall", hall}, {"number", number}, {"description", listName}})
+                         .output(QStringLiteral("id"))
+                         .toInt();
+    mrl::db::callProcedure(db, QStringLiteral("MRL_KTRN_SCLAD_SAVE"),
+                           {{"hall", hall}, {"list", list}, {"old", QVariant()}, {"sclad", warehouse}});
+    mrl::db::callProcedure(db, QStringLiteral("MRL_KTRN_ECR_SAVE"),
+                           {{"id", QVariant()}, {"hall", hall}, {"code", number}, {"description", registerName}, {"products", list}});
     return list;
 }
 

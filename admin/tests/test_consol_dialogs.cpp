@@ -168,6 +168,19 @@ TEST_F(ConsolDialogsTest, TheServerBrowserShowsSlashPathsAndReadsAFolderOnce)
     EXPECT_EQ(listing->reads.value("/srv/backup"), 1) << "expanding again reuses the children";
     EXPECT_TRUE(messages.isEmpty());
 
+    // Opened at a path: the tree down to it, its node chosen; a file the
+    // folder lacks chooses the folder.
+    {
+        TFileSystemBrowser at(fs);
+        at.OpenAt("/srv/backup/x.bak");
+        EXPECT_EQ(at.Path->text(), "/srv/backup/x.bak");
+        at.OpenAt("/srv/backup/gone.bak");
+        EXPECT_EQ(at.Path->text(), "/srv/backup");
+        TFileSystemBrowser usb(fs);
+        usb.OpenAt("/mnt/usb/a.bak");
+        EXPECT_EQ(usb.Path->text(), "/mnt/usb");
+    }
+
     // A folder the server may not read says so and stays empty.
     QTreeWidgetItem *locked = consolChild(srv, "locked");
     ASSERT_TRUE(locked);

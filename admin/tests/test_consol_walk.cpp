@@ -381,13 +381,17 @@ TEST_P(ConsolWalkTest, ThreeBackupSetsAndTheThirdRestoredThroughTheDialogs)
     EXPECT_EQ(TAdminIni().LastBackupFile(), file);
     EXPECT_FALSE(takeMessages().contains(QStringLiteral("Архив %1 успешно создан !").arg(file)));
 
-    // The restore dialog: an empty file lists nothing and says nothing.
+    // The restore dialog opens at the archive last written, its sets listed;
+    // the browser opens there too.
     const QString target = databaseName();
     expectDialog<Tfrmrst>([&](Tfrmrst &d) {
-        EXPECT_EQ(d.lbRestoreView->topLevelItemCount(), 0);
+        EXPECT_EQ(d.Archive->text(), file);
+        EXPECT_EQ(d.lbRestoreView->topLevelItemCount(), 3);
+        // The sets' day in the Russian short form, whatever the system's language.
+        EXPECT_EQ(d.lbRestoreView->topLevelItem(0)->text(0), QDate::currentDate().toString("dd.MM.yyyy"));
         EXPECT_TRUE(messages.isEmpty());
         expectDialog<TFileSystemBrowser>([&](TFileSystemBrowser &b) {
-            b.Path->setText(file);
+            EXPECT_EQ(b.Path->text(), file);
             b.accept();
         });
         d.BitBtn3Click();

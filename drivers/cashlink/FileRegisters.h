@@ -6,7 +6,10 @@
 #include "drivers/cashlink/DriverSettings.h"
 #include "drivers/cashlink/SharedRoutines.h"
 
+#include "platform/db/Money.h"
+
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace cashlink {
@@ -72,5 +75,21 @@ QString FileOfItem(const TItemsCollection &items, int ident, const QString &desc
 
 // A number of a sales or terminal file: "," or "." as the decimal separator.
 std::optional<double> FileNumber(QStringView text);
+
+enum class TFileValue { Money, Quantity };
+
+// Text, a field of the cursor's current line, as money or a quantity with
+// the signs the field allows; else the cursor's BadLine "<label> «<text>»
+// <why>" (Label() gives "поле 5", made only then).
+template <class Label>
+double FileValue(const TFileSalesWrapper &cursor, QStringView text, TFileValue kind, mrl::db::Sign sign, Label label)
+{
+    const double v = FileNumber(text).value_or(std::numeric_limits<double>::quiet_NaN());
+    const mrl::db::CheckedNumber c =
+        kind == TFileValue::Money ? mrl::db::OutsideMoney(v, sign) : mrl::db::OutsideQuantity(v, sign);
+    if (!c)
+        cursor.BadLine(QStringLiteral("%1 «%2» %3").arg(label(), mrl::db::ShownValue(text.trimmed().toString()), c.why()));
+    return c.value;
+}
 
 } // namespace cashlink

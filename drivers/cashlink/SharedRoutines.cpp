@@ -7,8 +7,11 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
+
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace cashlink {
 
@@ -40,7 +43,7 @@ void CheckKtrnResults(bool ok)
         throw CKatranError();
 }
 
-void String2Words(const QString &s, QStringList &words)
+bool String2Words(const QString &s, QStringList &words)
 {
     words.clear();
     QString text = s;
@@ -48,19 +51,27 @@ void String2Words(const QString &s, QStringList &words)
     if (zero >= 0)
         text.truncate(zero);
     text = sharedRoutinesTrim(text);
-    QString word;
-    const auto flush = [&] {
-        if (!word.isEmpty())
-            words.append(word.left(255));
-        word.clear();
+    bool fits = true;
+    qsizetype start = -1;
+    const auto flush = [&](qsizetype end) {
+        if (start < 0)
+            return;
+        if (end - start > kMaxWordLength)
+            fits = false;
+        else if (fits)
+            words.append(text.mid(start, end - start));
+        start = -1;
     };
-    for (QChar c : text) {
-        if (c == u' ' || c == u'\t')
-            flush();
-        else
-            word.append(c);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u' ' || text[i] == u'\t')
+            flush(i);
+        else if (start < 0)
+            start = i;
     }
-    flush();
+    flush(text.size());
+    if (!fits)
+        words.clear();
+    return fits;
 }
 
 bool EAN13LastSymbol(const QString &code, QChar &digit)
@@ -147,7 +158,28 @@ void TFileProductsWrapper::OutputString(const QString &text)
 
 TFileSalesWrapper::~TFileSalesWrapper()
 {
+    giveBack();
     releaseClaim();
+}
+
+// A claim whose sales were not stored (refused, or the import failed) goes
+// back under the name the register software gave the file, when that name
+// is free: a file is taken only with its sales.
+void TFileSalesWrapper::giveBack() noexcept
+{
+    if (!m_claim)
+        return;
+    try {
+        if (files().claimRecorded && files().claimRecorded(m_claimName))
+            return;
+        const QByteArray from = QFile::encodeName(m_claimPath);
+        const QByteArray to = QFile::encodeName(files().resolve(Path()));
+        // A link never replaces a file the register has written since.
+        if (::link(from.constData(), to.constData()) == 0)
+            ::unlink(from.constData());
+    } catch (...) {
+        // The claim stays; the next pass reads it again.
+    }
 }
 
 QString TFileSalesWrapper::ClaimPath() const
@@ -157,25 +189,31 @@ QString TFileSalesWrapper::ClaimPath() const
 
 void TFileSalesWrapper::BadLine(const QString &why) const
 {
-    throw mrl::Error(QStringLiteral("Файл %1, строка %2: %3").arg(ClaimPath().isEmpty() ? Path() : ClaimPath())
-                         .arg(m_lineNumber)
-                         .arg(why));
+    // The file under the name the user knows: a refused claim gets it back.
+    QString shown = Path();
+    try {
+        shown = files().resolve(Path());
+    } catch (const mrl::Error &) {
+        // A path the folder does not hold is named as the settings give it.
+    }
+    throw mrl::Error(QStringLiteral("Файл %1, строка %2: %3").arg(shown).arg(m_lineNumber).arg(why));
 }
 
 void TFileSalesWrapper::First()
 {
-    m_lines.clear();
-    m_next = 0;
+    m_block.clear();
+    m_at = 0;
+    m_skipLf = false;
+    m_utf8 = false;
     m_lineNumber = 0;
     if (m_claim || claimFile()) {
         m_claim->seek(0);
-        const QByteArray bytes = m_claim->readAll();
-        QString text = mrl::codepage::fromCp1251(bytes);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(u'\r', u'\n');
-        m_lines = text.split(u'\n');
-        if (!m_lines.isEmpty() && m_lines.last().isEmpty())
-            m_lines.removeLast();
+        // A file saved as UTF-8 with its byte order mark is read as such.
+        m_block = m_claim->read(kSalesBlockBytes);
+        if (m_block.startsWith("\xEF\xBB\xBF")) {
+            m_at = 3;
+            m_utf8 = true;
+        }
     }
     ParseLine();
 }
@@ -186,20 +224,70 @@ void TFileSalesWrapper::Next()
         ParseLine();
 }
 
+// One line of the claimed file without its break ("\r\n", "\r" or "\n"),
+// read a block at a time: a file of any size takes the memory of a block
+// and of its longest line, and a line longer than kMaxSalesLineBytes is
+// refused. False at the end of the file.
+bool TFileSalesWrapper::readLine(QString &line)
+{
+    if (!m_claim)
+        return false;
+    m_line.resize(0);
+    bool any = false;
+    for (;;) {
+        if (m_at >= m_block.size()) {
+            m_block = m_claim->read(kSalesBlockBytes);
+            m_at = 0;
+            if (m_block.isEmpty()) {
+                if (m_claim->error() != QFileDevice::NoError)
+                    throw mrl::Error(QStringLiteral("Не удалось прочитать файл \"%1\": %2")
+                                         .arg(m_claimPath, m_claim->errorString()));
+                if (!any)
+                    return false;
+                break; // the last line has no break
+            }
+        }
+        if (m_skipLf) {
+            m_skipLf = false;
+            if (m_block.at(m_at) == '\n') {
+                ++m_at;
+                continue;
+            }
+        }
+        any = true;
+        const char *begin = m_block.constData() + m_at;
+        const char *end = m_block.constData() + m_block.size();
+        const char *brk = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
+        m_line.append(begin, brk - begin);
+        m_at += brk - begin;
+        if (m_line.size() > kMaxSalesLineBytes) {
+            ++m_lineNumber;
+            BadLine(QStringLiteral("строка длиннее %1 байт, файл не принят").arg(kMaxSalesLineBytes));
+        }
+        if (brk != end) {
+            m_skipLf = *brk == '\r';
+            ++m_at;
+            break;
+        }
+    }
+    ++m_lineNumber;
+    line = m_utf8 ? QString::fromUtf8(m_line) : mrl::codepage::fromCp1251(m_line);
+    return true;
+}
+
 void TFileSalesWrapper::ParseLine()
 {
     m_eof = true;
-    while (m_eof && m_next < m_lines.size()) {
-        const QString line = sharedRoutinesTrim(m_lines[m_next++]);
-        m_lineNumber = m_next;
-        m_eof = !ParseSalesLine(line);
-    }
+    QString line;
+    while (m_eof && readLine(line))
+        m_eof = !ParseSalesLine(sharedRoutinesTrim(line));
 }
 
 void TFileSalesWrapper::DeleteAll()
 {
-    m_lines.clear();
-    m_next = 0;
+    m_block.clear();
+    m_line.clear();
+    m_at = 0;
     m_eof = true;
     if (m_claim)
         QFile::remove(m_claimPath);

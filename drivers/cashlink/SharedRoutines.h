@@ -26,6 +26,10 @@
 
 namespace cashlink {
 
+// The largest bar code a sale carries: 14 digits, which its Currency (the
+// code times 10 000) still holds.
+inline constexpr qint64 kBarcodeLimit = 99'999'999'999'999;
+
 // The drivers' error when the register software refuses an operation.
 class CKatranError : public mrl::Error {
 public:
@@ -36,9 +40,11 @@ public:
 void CheckKtrnResults(bool ok);
 
 // Words of S split at blanks and tabs, S trimmed of blanks and control
-// characters first; no empty words; the scan stops at a #0. A word keeps at
-// most 255 characters (the rest of a longer one is dropped).
-void String2Words(const QString &s, QStringList &words);
+// characters first; no empty words; the scan stops at a #0. A word longer
+// than kMaxWordLength is not cut: the answer is false and Words empty, so a
+// caller refuses the line rather than read another number from it.
+inline constexpr qsizetype kMaxWordLength = 255;
+[[nodiscard]] bool String2Words(const QString &s, QStringList &words);
 
 // The EAN-13 check digit of the first 12 characters of Code (GS1); false,
 // Digit unchanged, when Code is shorter or one of them is no digit.
@@ -134,7 +140,9 @@ private:
     QString m_resolved;
 };
 
-// The file cursor: the lines of the register's file, claimed first.
+// The file cursor: the lines of the register's file, claimed first. A
+// cursor dropped before DeleteAll gives its claim back: the file has its
+// own name again unless the register has written a new one meanwhile.
 class TFileSalesWrapper : public TFileListWrapper, public ofl::IOflSalesClaim {
 public:
     using TFileListWrapper::TFileListWrapper;
@@ -145,8 +153,10 @@ public:
     virtual bool ParseSalesLine(const QString &line) = 0;
 
     // Claims a file when the cursor holds none (an earlier pass's unrecorded
-    // claim first, else Path), reads its lines and stands on the first sales
-    // line. The driver's cursor calls it at the end of its constructor.
+    // claim first, else Path) and stands on its first sales line; the lines
+    // are read one at a time as the cursor moves. A file that begins with
+    // the UTF-8 byte order mark is read as UTF-8. The driver's cursor calls
+    // it at the end of its constructor.
     void First();
     void Next();
     bool Get_EOF() const { return m_eof; }
@@ -159,18 +169,30 @@ public:
     // current line (from 1).
     QString ClaimPath() const;
     int LineNumber() const { return m_lineNumber; }
-    // mrl::Error "Файл <path>, строка <n>: <why>".
+    // mrl::Error "Файл <path>, строка <n>: <why>", the path as the register
+    // software named the file.
     [[noreturn]] void BadLine(const QString &why) const;
 
+    // A sales line longer than this is refused (BadLine): no register
+    // writes one, and a file of one endless line must not fill the memory.
+    static constexpr qsizetype kMaxSalesLineBytes = 64 * 1024;
+
 private:
+    static constexpr qint64 kSalesBlockBytes = 64 * 1024;
+
     void ParseLine();
+    bool readLine(QString &line);
+    void giveBack() noexcept;
     enum class Hold { Held, Busy, Gone };
     bool claimFile();
     Hold holdClaim(const QString &path);
     void releaseClaim();
 
-    QStringList m_lines;
-    int m_next = 0;
+    QByteArray m_block;
+    qsizetype m_at = 0;
+    QByteArray m_line;
+    bool m_skipLf = false;
+    bool m_utf8 = false;
     int m_lineNumber = 0;
     bool m_eof = true;
     std::unique_ptr<QFile> m_claim;

@@ -267,6 +267,32 @@ QVariant ColumnStore::value(qsizetype row, int column) const
     return QVariant();
 }
 
+double ColumnStore::number(qsizetype row, int column) const
+{
+    const Column &c = m_columns[std::size_t(column)];
+    const quint8 s = c.state[row];
+    if (s == Null)
+        return 0;
+    if (s == Value) {
+        if (c.kind == Kind::Reals)
+            return c.reals[row];
+        if (c.kind == Kind::Integers && c.type != FieldType::Date)
+            return double(c.integers[row]);
+    }
+    return value(row, column).toDouble();
+}
+
+bool ColumnStore::textEquals(qsizetype row, int column, QStringView text) const
+{
+    const Column &c = m_columns[std::size_t(column)];
+    const quint8 s = c.state[row];
+    if (s == Null)
+        return text.isEmpty();
+    if (s == Value && c.kind == Kind::Texts)
+        return this->text(c, row) == text;
+    return value(row, column).toString() == text;
+}
+
 void ColumnStore::set(qsizetype row, int column, QVariant &&value)
 {
     Column &c = m_columns[std::size_t(column)];

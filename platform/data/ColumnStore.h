@@ -139,6 +139,10 @@ public:
     void appendRow();
 
     QVariant value(qsizetype row, int column) const;
+    // value(row, column).toDouble(), read in place for number columns.
+    double number(qsizetype row, int column) const;
+    // value(row, column).toString() == text, without making the string.
+    bool textEquals(qsizetype row, int column, QStringView text) const;
     bool isNull(qsizetype row, int column) const { return m_columns[std::size_t(column)].state[row] == Null; }
     // Value in its storage form (see storageValue); anything else is kept raw.
     void set(qsizetype row, int column, QVariant &&value);

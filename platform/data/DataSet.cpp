@@ -87,6 +87,7 @@ Field &DataSet::makeField(const QString &name, FieldType type, int size, bool ca
     Field &ref = *field;
     m_fieldStore.push_back(std::move(field));
     m_fields.push_back(&ref);
+    m_fieldIndex.emplace(ref.name(), &ref);
     if (calculated)
         m_hasCalculated = true;
     renumberSlots();
@@ -115,6 +116,7 @@ void DataSet::clearFields()
     beginReset(true);
     ResetScope scope([this] { endReset(); });
     m_fields.clear();
+    m_fieldIndex.clear();
     m_fieldStore.clear();
     m_hasCalculated = false;
     m_hasLazy = false;
@@ -143,12 +145,18 @@ QList<Field *> DataSet::fields() const
     return QList<Field *>(m_fields.begin(), m_fields.end());
 }
 
+std::size_t DataSet::NameHash::operator()(const QString &name) const noexcept
+{
+    std::size_t h = 1469598103934665603ull;
+    for (QChar c : name)
+        h = (h ^ c.toCaseFolded().unicode()) * 1099511628211ull;
+    return h;
+}
+
 Field *DataSet::findField(const QString &name) const
 {
-    for (Field *f : m_fields)
-        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
-            return f;
-    return nullptr;
+    const auto it = m_fieldIndex.find(name);
+    return it == m_fieldIndex.end() ? nullptr : it->second;
 }
 
 Field &DataSet::fieldByName(const QString &name) const
@@ -535,7 +543,8 @@ void DataSet::setRecNo(int recNo)
     // the chosen row itself, not its number.
     const qsizetype target = m_view[std::size_t(row)];
     checkBrowseMode();
-    qsizetype pos = viewPosition(target);
+    // Most moves post nothing and leave the row where it was: no search.
+    qsizetype pos = row < qsizetype(m_view.size()) && m_view[std::size_t(row)] == target ? row : viewPosition(target);
     if (pos < 0)
         pos = std::min<qsizetype>(row, qsizetype(m_view.size()) - 1);
     if (pos < 0)
@@ -1013,6 +1022,22 @@ QVariant DataSet::rowValue(int row, int slot) const
         return m_buffer[std::size_t(slot)];
     ensureLazy(m_view[std::size_t(row)], slot);
     return m_rows.cells.value(m_view[std::size_t(row)], slot);
+}
+
+double DataSet::rowNumber(int row, int slot) const
+{
+    if (row == m_cur && isEditing())
+        return m_buffer[std::size_t(slot)].toDouble();
+    ensureLazy(m_view[std::size_t(row)], slot);
+    return m_rows.cells.number(m_view[std::size_t(row)], slot);
+}
+
+bool DataSet::rowTextEquals(int row, int slot, QStringView text) const
+{
+    if (row == m_cur && isEditing())
+        return m_buffer[std::size_t(slot)].toString() == text;
+    ensureLazy(m_view[std::size_t(row)], slot);
+    return m_rows.cells.textEquals(m_view[std::size_t(row)], slot, text);
 }
 
 RowView DataSet::rowView(int row) const

@@ -34,6 +34,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace mrl::data {
@@ -248,6 +249,11 @@ public:
     // Value of the field in Slot of a visible row; the edit buffer for the
     // row being edited or inserted. O(1).
     QVariant rowValue(int row, int slot) const;
+    // rowValue(row, slot).toDouble() without making the QVariant, for walks
+    // that total many rows.
+    double rowNumber(int row, int slot) const;
+    // rowValue(row, slot).toString() == text, without making the string.
+    bool rowTextEquals(int row, int slot, QStringView text) const;
     RowView rowView(int row) const;
 
     // Value of a field's slot in the current record (the row being
@@ -325,6 +331,18 @@ private:
 
     std::vector<std::unique_ptr<Field>> m_fieldStore;
     std::vector<Field *> m_fields; // in field order
+    // Fields by name without regard to case: look-ups by name run per row
+    // in many walks, and a data set may have a hundred fields.
+    struct NameHash {
+        std::size_t operator()(const QString &name) const noexcept;
+    };
+    struct NameEqual {
+        bool operator()(const QString &a, const QString &b) const noexcept
+        {
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        }
+    };
+    std::unordered_map<QString, Field *, NameHash, NameEqual> m_fieldIndex;
     int m_slots = 0;
     bool m_hasCalculated = false;
 

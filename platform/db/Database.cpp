@@ -379,7 +379,10 @@ void Database::execScript(const QString &sql)
 {
     State &s = state();
     s.ensureOpen();
-    detail::execDirect(s, sql);
+    if (s.sqlite)
+        detail::execSqliteScript(s, sql);
+    else
+        detail::execDirect(s, sql);
 }
 
 QVariant Database::scalar(const QString &sql, const Params &params)

@@ -110,7 +110,8 @@ public:
     // engine's own multi-statement call (SQLite's statement loop, PQexec):
     // a setup script, as it is written. Stops at the first failing
     // statement with its SqlError; inside a transaction what ran before it
-    // goes with the rollback.
+    // goes with the rollback. A script works on its own database: SQLite's
+    // ATTACH and DETACH are refused before they touch a file.
     void execScript(const QString &sql);
     // The first value of the first row; an invalid QVariant when no row.
     QVariant scalar(const QString &sql, const Params &params = {});

@@ -70,6 +70,8 @@ struct Database::State {
     // Texts parsed and rendered once for the current transaction
     // (Query::prepareForTransaction()).
     QHash<QString, std::shared_ptr<const detail::KeptSql>> txStatements;
+    // Texts parsed and rendered once for the connection (Query::prepareKept()).
+    QHash<QString, std::shared_ptr<const detail::KeptSql>> keptStatements;
     // The entries of the two caches above found last, with the text they
     // were found by: a statement a procedure runs line after line, its
     // text one literal, is found again by the text's address, not its
@@ -150,6 +152,10 @@ RawResult execSqlite(Database::State &s, const QString &sql, const std::vector<Q
                      const QString &originalSql);
 RawResult execPostgres(Database::State &s, const QString &sql, const std::vector<QVariant> &values,
                        const QString &originalSql);
+// A setup script's text (Database::execScript) on SQLite: ATTACH and
+// DETACH are refused before they run, so a script reaches no other file
+// (an ATTACH would create the file it names).
+RawResult execSqliteScript(Database::State &s, const QString &sql);
 void connectSqlite(Database::State &s);
 // Lets go of the statements kept for the connection (before it closes).
 void finalizeSqliteStatements(Database::State &s);

@@ -136,6 +136,12 @@ const ProcedureLibrary *installedProcedureLibrary()
     return g_library.load();
 }
 
+bool procedureInstalled(const QString &name)
+{
+    const ProcedureLibrary *library = installedProcedureLibrary();
+    return library && library->find(name);
+}
+
 ProcedureRetries ProcedureRetryCount()
 {
     return {g_serializationRetries.load(), g_deadlockRetries.load()};
@@ -200,6 +206,40 @@ std::vector<ProcResult> callProcedures(Database db, const QList<ProcCall> &calls
     return runProcedures(std::move(db), calls);
 }
 
+namespace {
+
+const QString kEarlierCall = QStringLiteral("mrl.earlier.call");
+const QString kEarlierOutput = QStringLiteral("mrl.earlier.output");
+
+// A batch that ended at a call answering other than 0.
+struct BatchStopped {};
+
+Params resolvedParams(const Params &params, const std::vector<ProcResult> &earlier, const QString &name)
+{
+    Params out = params;
+    for (auto it = out.begin(); it != out.end(); ++it) {
+        if (it.value().typeId() != QMetaType::QVariantMap)
+            continue;
+        const QVariantMap ref = it.value().toMap();
+        if (ref.size() != 2 || !ref.contains(kEarlierCall) || !ref.contains(kEarlierOutput))
+            continue;
+        const int index = ref.value(kEarlierCall).toInt();
+        if (index < 0 || std::size_t(index) >= earlier.size())
+            throw InternalError(QStringLiteral("Параметр %1 процедуры %2 ссылается на вызов %3, которого ещё не было")
+                                    .arg(it.key(), name)
+                                    .arg(index));
+        it.value() = earlier[std::size_t(index)].output(ref.value(kEarlierOutput).toString());
+    }
+    return out;
+}
+
+} // namespace
+
+QVariant EarlierOutput(int call, const QString &output)
+{
+    return QVariantMap{{kEarlierCall, call}, {kEarlierOutput, output}};
+}
+
 std::vector<ProcResult> runProcedures(Database db, const QList<ProcCall> &calls,
                                       const std::function<void()> &beforeCommit)
 {
@@ -213,15 +253,36 @@ std::vector<ProcResult> runProcedures(Database db, const QList<ProcCall> &calls,
     const ProcedureFn all = [&](ProcContext &c) {
         results.clear();
         for (qsizetype i = 0; i < calls.size(); ++i) {
-            ProcContext one(c.db(), calls[i].name, calls[i].params);
+            const ProcCall &call = calls[i];
+            ProcContext one(c.db(), call.name, resolvedParams(call.params, results, call.name));
             one.setAttempt(c.attempt());
-            results.push_back((*fns[std::size_t(i)])(one));
+            try {
+                results.push_back((*fns[std::size_t(i)])(one));
+            } catch (const SqlError &e) {
+                if (call.failureText.isEmpty() || retryable(e))
+                    throw;
+                throw mrl::Error(call.failureText);
+            } catch (const mrl::Abort &) {
+                throw;
+            } catch (const std::exception &) {
+                if (call.failureText.isEmpty())
+                    throw;
+                throw mrl::Error(call.failureText);
+            }
+            if (call.stopUnlessZero && results.back().returnValue != 0)
+                throw BatchStopped{};
         }
         if (beforeCommit)
             beforeCommit();
         return ProcResult();
     };
-    runProcedure(all, std::move(db), names.join(u','));
+    try {
+        runProcedure(all, std::move(db), names.join(u','));
+    } catch (const BatchStopped &) {
+        ProcResult notRun;
+        notRun.returnValue = NotRunReturn;
+        results.resize(std::size_t(calls.size()), notRun);
+    }
     return results;
 }
 

@@ -89,6 +89,9 @@ public:
 // The library callProcedure() uses (not owned; nullptr uninstalls).
 void installProcedureLibrary(const ProcedureLibrary *library);
 const ProcedureLibrary *installedProcedureLibrary();
+// Whether the installed library has the procedure Name (a site's own
+// procedures are called only then).
+bool procedureInstalled(const QString &name);
 
 // Runs the procedure Name of the installed library. Raises SqlError
 // (UnknownObject) for an unknown procedure, InternalError when no library
@@ -99,11 +102,26 @@ ProcResult callProcedure(Database db, const QString &name, const Params &params 
 struct ProcCall {
     QString name;
     Params params;
+    // The batch ends at this call unless it returns 0: nothing of it is
+    // stored, and the calls after it do not run (their results keep
+    // returnValue NotRunReturn).
+    bool stopUnlessZero = false;
+    // Set: a failure of this call (but a retry) fails the batch with
+    // mrl::Error of this text instead of its own.
+    QString failureText;
 };
+
+constexpr int NotRunReturn = -2147483647;
+
+// A parameter of a call of a batch that takes the output Output of the
+// earlier call Call (its index in the batch), as that call returned it
+// inside the same transaction: the staged lines' id for the save.
+QVariant EarlierOutput(int call, const QString &output);
 
 // Runs Calls one after another in one procedure transaction (retried as a
 // whole), on the procedure server when Db's parameters name one. Every
-// name is looked up before anything runs.
+// name is looked up before anything runs. Never called inside a
+// transaction of the caller's: the batch is the transaction.
 std::vector<ProcResult> callProcedures(Database db, const QList<ProcCall> &calls);
 // The same in this process; BeforeCommit, when set, runs after the last
 // call and may raise to roll them all back.

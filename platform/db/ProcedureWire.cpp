@@ -245,8 +245,14 @@ QVariant decodeValue(const QCborValue &value)
 QCborMap encodeCalls(const QList<ProcCall> &calls)
 {
     QCborArray list;
-    for (const ProcCall &call : calls)
-        list.append(QCborMap{{QStringLiteral("name"), call.name}, {QStringLiteral("params"), encodeParams(call.params)}});
+    for (const ProcCall &call : calls) {
+        QCborMap m{{QStringLiteral("name"), call.name}, {QStringLiteral("params"), encodeParams(call.params)}};
+        if (call.stopUnlessZero)
+            m.insert(QStringLiteral("stop"), true);
+        if (!call.failureText.isEmpty())
+            m.insert(QStringLiteral("failure"), call.failureText);
+        list.append(m);
+    }
     return QCborMap{{QStringLiteral("op"), QStringLiteral("call")}, {QStringLiteral("calls"), list}};
 }
 
@@ -261,7 +267,10 @@ QList<ProcCall> decodeCalls(const QCborMap &request)
         const QString name = text(call, "name");
         if (!v.isMap() || name.trimmed().isEmpty())
             bad(QStringLiteral("вызов без имени процедуры"));
-        calls << ProcCall{name, decodeParams(call.value(QLatin1String("params")))};
+        ProcCall one{name, decodeParams(call.value(QLatin1String("params")))};
+        one.stopUnlessZero = call.value(QLatin1String("stop")).toBool(false);
+        one.failureText = call.value(QLatin1String("failure")).toString();
+        calls << one;
     }
     return calls;
 }

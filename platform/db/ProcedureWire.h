@@ -3,7 +3,8 @@
 // bodies of framed streams (platform/net/Frames.h). Every frame is one map:
 //
 //   client: {"v": 1, "op": "hello", "database": ..., "login": ..., "password": ...}
-//           {"op": "call", "calls": [{"name": ..., "params": {...}}, ...]}
+//           {"op": "call", "calls": [{"name": ..., "params": {...}[, "stop": true]
+//                                     [, "failure": text]}, ...]}
 //   server: {"ok": true, "v": 1}  or  {"ok": true, "results": [...]}
 //           {"ok": false, "error": {"type": ..., "message": ..., ...}}
 //           {"closing": "..."}  before it ends an idle session

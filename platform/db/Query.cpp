@@ -152,6 +152,25 @@ void Query::prepareForTransaction(const QString &sql)
     d->setText(sql, std::shared_ptr<const detail::ParsedSql>(kept, &kept->parsed), kept->rendered);
 }
 
+void Query::prepareKept(const QString &sql)
+{
+    // Enough for the shapes of the multi-row statements a connection runs
+    // (a full run and the rest of each table); all go when it is full.
+    constexpr qsizetype kKeptTexts = 64;
+    Database::State &s = m_db.state();
+    auto found = s.keptStatements.constFind(sql);
+    if (found == s.keptStatements.cend()) {
+        if (s.keptStatements.size() >= kKeptTexts)
+            s.keptStatements.clear();
+        auto made = std::make_shared<detail::KeptSql>();
+        made->parsed = detail::parseSql(sql);
+        made->rendered = detail::renderSql(made->parsed, s.params.engine);
+        found = s.keptStatements.insert(sql, std::move(made));
+    }
+    const std::shared_ptr<const detail::KeptSql> kept = found.value();
+    d->setText(sql, std::shared_ptr<const detail::ParsedSql>(kept, &kept->parsed), kept->rendered);
+}
+
 const QString &Query::sql() const
 {
     return d->sql;
@@ -174,6 +193,14 @@ void Query::bind(const QString &name, const QVariant &value)
         throw InternalError(QStringLiteral("В запросе нет параметра :%1\n%2").arg(name, d->sql));
     d->values[std::size_t(i)] = value;
     d->bound[std::size_t(i)] = true;
+}
+
+void Query::bindAt(qsizetype position, const QVariant &value)
+{
+    if (position < 0 || position >= qsizetype(d->values.size()))
+        throw InternalError(QStringLiteral("В запросе нет параметра номер %1\n%2").arg(position + 1).arg(d->sql));
+    d->values[std::size_t(position)] = value;
+    d->bound[std::size_t(position)] = true;
 }
 
 std::optional<QVariant> Query::boundValue(const QString &name) const

@@ -63,6 +63,10 @@ public:
     // transaction: for a statement a procedure runs at every line of a file.
     // Outside a transaction the same as prepare().
     void prepareForTransaction(const QString &sql);
+    // prepare(), with the text parsed once for the connection: for the few
+    // long texts (multi-row inserts) run call after call, each call its own
+    // transaction. A bounded number of texts is kept.
+    void prepareKept(const QString &sql);
     const QString &sql() const;
     // Parameter names as written in the text, in order of first use.
     QStringList parameterNames() const;
@@ -71,6 +75,9 @@ public:
     // Binds by name (case-insensitive, leading ':' or '@' ignored). Raises
     // InternalError for a name the text does not use.
     void bind(const QString &name, const QVariant &value);
+    // Binds the parameter at Position of parameterNames() (0-based):
+    // thousands of values of one statement bound without a name each.
+    void bindAt(qsizetype position, const QVariant &value);
     // Binds every entry of Params whose name the text uses; others are ignored.
     // The value bound to Name; empty when the text has no such parameter or
     // nothing is bound to it yet.

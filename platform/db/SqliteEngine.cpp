@@ -619,6 +619,36 @@ RawResult execSqlite(Database::State &s, const QString &sql, const std::vector<Q
     return result;
 }
 
+namespace {
+
+int sqliteScriptAuthorizer(void *denied, int action, const char *, const char *, const char *, const char *)
+{
+    if (action != SQLITE_ATTACH && action != SQLITE_DETACH)
+        return SQLITE_OK;
+    *static_cast<bool *>(denied) = true;
+    return SQLITE_DENY;
+}
+
+} // namespace
+
+RawResult execSqliteScript(Database::State &s, const QString &sql)
+{
+    s.ensureOpen();
+    bool denied = false;
+    sqlite3_set_authorizer(s.sqlite, &sqliteScriptAuthorizer, &denied);
+    const auto allowAgain = qScopeGuard([&s] { sqlite3_set_authorizer(s.sqlite, nullptr, nullptr); });
+    try {
+        return execSqlite(s, sql, {}, sql);
+    } catch (const SqlError &) {
+        if (!denied)
+            throw;
+        SqlError::Details d;
+        d.message = QStringLiteral("Сценарий не может подключать другие файлы баз данных (ATTACH, DETACH): "
+                                   "команда не выполнена");
+        throw SqlError(SqlError::Kind::Other, QStringLiteral("ATTACH and DETACH are refused in a script"), d);
+    }
+}
+
 bool sqliteInTransaction(sqlite3 *h)
 {
     return sqlite3_get_autocommit(h) == 0;

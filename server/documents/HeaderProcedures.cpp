@@ -498,6 +498,70 @@ ProcResult corrHead(ProcContext &c)
     return ask ? corrHeadAnswer(QString(), 0) : ProcResult();
 }
 
+// The document a call names (@unicum_num), locked; the call's answer says
+// "rows" 0 until something is written.
+std::optional<HeaderRow> lockCalledHeader(ProcContext &c, bool archive, ProcResult &out)
+{
+    out.setOutput(QStringLiteral("rows"), 0);
+    return lockHeader(c.db(), c.param(QStringLiteral("unicum_num")).toInt(), archive);
+}
+
+// The document's note: the short one and the whole text.
+ProcResult corrNote(ProcContext &c)
+{
+    Database &db = c.db();
+    const int id = c.param(QStringLiteral("unicum_num")).toInt();
+    const bool archive = c.param(QStringLiteral("is_arc")).toBool();
+    ProcResult out;
+    const std::optional<HeaderRow> doc = lockCalledHeader(c, archive, out);
+    if (!doc)
+        return out;
+    requireRight(db, docKindRight(doc->kind));
+    out.setOutput(QStringLiteral("rows"),
+                  db.exec(QStringLiteral("UPDATE %1 SET PRIMECH_NC = :nc, PRIMECH_PO = :po WHERE UNICUM_NUM = :u")
+                              .arg(headerTable(archive)),
+                          {{"nc", c.param(QStringLiteral("primech_nc")).toString()},
+                           {"po", c.param(QStringLiteral("primech_po")).toString()},
+                           {"u", id}}));
+    return out;
+}
+
+// The batch print's mark at the end of the document's information, once.
+ProcResult appendDocInfo(ProcContext &c)
+{
+    Database &db = c.db();
+    const int id = c.param(QStringLiteral("unicum_num")).toInt();
+    const QString text = c.param(QStringLiteral("text")).toString();
+    ProcResult out;
+    const std::optional<HeaderRow> doc = lockCalledHeader(c, false, out);
+    if (!doc || text.isEmpty())
+        return out;
+    const QString was = doc->values.value(QStringLiteral("L_CP2_PLAT")).toString();
+    if (was.endsWith(text))
+        return out;
+    out.setOutput(QStringLiteral("rows"), db.exec(QStringLiteral("UPDATE SCL_NAKL SET L_CP2_PLAT = :t WHERE UNICUM_NUM = :u"),
+                                                  {{"t", was + text}, {"u", id}}));
+    return out;
+}
+
+// A record's contract link written or removed, in the caller's batch.
+ProcResult docCrmLink(ProcContext &c)
+{
+    const int kind = c.param(QStringLiteral("kind")).toInt();
+    if (kind != CrmLinkDocument && kind != CrmLinkArchived && kind != CrmLinkPayment)
+        throw mrl::Error(QStringLiteral("Неизвестный вид записи договора: %1").arg(kind));
+    const int id = c.param(QStringLiteral("id")).toInt();
+    if (c.param(QStringLiteral("delete")).toBool()) {
+        DeleteDocCrmLink(c.db(), kind, id);
+        return {};
+    }
+    SaveDocCrmLink(c.db(), kind, id,
+                   {c.param(QStringLiteral("number")).toString(), c.param(QStringLiteral("extra")).toString(),
+                    c.param(QStringLiteral("stage")).toString(), {}},
+                   c.param(QStringLiteral("arc_copy")).toBool());
+    return {};
+}
+
 } // namespace
 
 void SetHeaderServerClock(TServerClock clock)
@@ -511,6 +575,9 @@ void RegisterHeaderProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("I_CORR_DOP_FARM"), &corrDopFarm);
     registry.registerProcedure(QStringLiteral("I_CORR_HEAD"), &corrHead);
     registry.registerProcedure(QStringLiteral("I_CORR_OTGRDATE"), &corrOtgrDate);
+    registry.registerProcedure(QStringLiteral("I_CORR_NOTE"), &corrNote);
+    registry.registerProcedure(QStringLiteral("I_APPEND_DOC_INFO"), &appendDocInfo);
+    registry.registerProcedure(QStringLiteral("MRL_DOC_CRM_LINK"), &docCrmLink);
 }
 
 } // namespace srv

@@ -39,6 +39,14 @@
 //   @crm_link 1 writes the document's CRM contract link (@ds_dg_number,
 //   @ds_dg_dopnumber, @ds_st_id; @crm_arc_copy the archived row too), 2
 //   deletes it; in the same transaction, and only where the link table exists.
+// I_CORR_NOTE (@unicum_num, @is_arc, @primech_nc, @primech_po; out @rows):
+//   the document's note, with the correction right of its kind; @rows 0
+//   when the document is not there for the login.
+// I_APPEND_DOC_INFO (@unicum_num, @text; out @rows): @text added at the end
+//   of a live document's L_CP2_PLAT unless it ends with it already.
+// MRL_DOC_CRM_LINK (@kind, @id, @number, @extra, @stage, @arc_copy,
+//   @delete): the record's CRM contract link (CrmDocLinks.h) written, or
+//   removed with @delete; for the saves that write it with the record.
 
 #include <QDateTime>
 

@@ -106,6 +106,33 @@ ProcResult setDocumentNsf(ProcContext &c)
     return out;
 }
 
+// A saved document's tax invoice numbered from its warehouse's (and own
+// organisation's) counter, number and document in the one transaction.
+ProcResult assignDocumentNsf(ProcContext &c)
+{
+    Database &db = c.db();
+    const int doc = c.param(QStringLiteral("unicum_num")).toInt();
+    const QDate date = c.param(QStringLiteral("sch_date")).toDate();
+    if (!date.isValid())
+        throw mrl::Error(QStringLiteral("Не указана дата счета-фактуры"));
+    mrl::db::Query q(db, QStringLiteral("SELECT ID_SCLAD, MY_ORGANIZ FROM SCL_NAKL WHERE UNICUM_NUM = :id") +
+                             db.dialect().forUpdate());
+    q.bind(QStringLiteral("id"), doc);
+    q.exec();
+    if (!q.next())
+        throw mrl::Error(QStringLiteral("Документ %1 не найден").arg(doc));
+    TNsfRequest r;
+    r.warehouse = q.isNull(0) ? 0 : q.value(0).toInt();
+    r.org = q.value(1).toString();
+    q.finish();
+    const int number = NextNsfNumber(db, r).number;
+    db.exec(QStringLiteral("UPDATE SCL_NAKL SET NUMSCHETPL = :n, SCH_DATE = :d WHERE UNICUM_NUM = :id"),
+            {{"n", QString::number(number)}, {"d", date.startOfDay()}, {"id", doc}});
+    ProcResult out;
+    out.setOutput(QStringLiteral("nsf"), number);
+    return out;
+}
+
 } // namespace
 
 TNsfAnswer NextNsfNumber(Database db, const TNsfRequest &r)
@@ -142,6 +169,7 @@ void RegisterNsfProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("I_NSF_GET_NEW"), &nsfProcedure);
     registry.registerProcedure(QStringLiteral("I_SET_NSF_DOC"), &setDocumentNsf);
+    registry.registerProcedure(QStringLiteral("I_ASSIGN_NSF_DOC"), &assignDocumentNsf);
 }
 
 } // namespace srv

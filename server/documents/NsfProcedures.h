@@ -18,6 +18,10 @@
 // I_SET_NSF_DOC (@unicum_num, @nsf, @sch_date; out @rows): the document's
 //   tax-invoice number (at most 13 characters) and date; @rows is 0 when
 //   the document has gone.
+// I_ASSIGN_NSF_DOC (@unicum_num, @sch_date; out @nsf): the next number of
+//   the document's warehouse and own organisation (method in force) given
+//   to the document with the date, in one transaction; "Документ N не
+//   найден" when it has gone, and no number is used up.
 
 #include "platform/db/Database.h"
 

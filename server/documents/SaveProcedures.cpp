@@ -1,5 +1,8 @@
 #include "server/documents/SaveProcedures.h"
+#include "server/documents/RowBatches.h"
 #include "server/documents/StockTestRule.h"
+#include "server/documents/StockOnDate.h"
+#include "server/documents/FollowUpProcedures.h"
 #include "server/period/PeriodMark.h"
 #include "server/security/SecurityProcedures.h"
 
@@ -11,7 +14,7 @@
 #include "platform/db/Query.h"
 #include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
-#include "server/partners/PartnerDebt.h"
+#include "server/partners/DebtProcedures.h"
 #include "server/payments/PaymentProcedures.h"
 #include "server/warehouses/NumberingProcedures.h"
 
@@ -25,6 +28,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <tuple>
 
 namespace srv {
@@ -186,8 +190,6 @@ bool articleKnown(Database &db, const QString &article, int warehouse)
         .isValid();
 }
 
-void insertRows(Database &db, const QString &table, const std::vector<mrl::db::Params> &rows);
-
 // The TMP_MOVE row of a staged line.
 mrl::db::Params stagingRow(int staging, const TStagingLine &l)
 {
@@ -239,8 +241,12 @@ ProcResult insTmpMov3(ProcContext &c)
                              .arg(lines.size())
                              .arg(c.param(QStringLiteral("total_kol")).toInt()));
     ProcResult r;
+    std::set<std::pair<int, QString>> goods;
     for (const TStagingLine &line : lines)
-        if (!articleKnown(db, line.article, line.warehouse)) {
+        goods.emplace(line.warehouse, line.article);
+    const std::set<std::pair<int, QString>> known = KnownGoods(db, goods);
+    for (const TStagingLine &line : lines)
+        if (!known.count({line.warehouse, line.article})) {
             r.returnValue = 2;
             r.setOutput(QStringLiteral("cod_artic"), line.article);
             r.setOutput(QStringLiteral("nn"), line.number);
@@ -253,7 +259,7 @@ ProcResult insTmpMov3(ProcContext &c)
     std::vector<mrl::db::Params> rows;
     for (const TStagingLine &line : lines)
         rows.push_back(stagingRow(staging, line));
-    insertRows(db, QStringLiteral("TMP_MOVE"), rows);
+    InsertRows(db, QStringLiteral("TMP_MOVE"), rows);
     r.setOutput(QStringLiteral("unicum_num"), staging);
     r.setOutput(QStringLiteral("total_kol"),
                 db.scalar(QStringLiteral("SELECT COUNT(*) FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}}).toInt());
@@ -314,26 +320,39 @@ struct Balance {
 };
 
 // Locks the goods rows of Keys in their sorted order (lots follow their
-// goods row: whoever changes a lot holds its goods row first) and reads them.
+// goods row: whoever changes a lot holds its goods row first) and reads
+// them, a run of one warehouse's goods a statement, its rows locked in the
+// order of its keys.
 std::map<std::pair<int, QString>, Balance> lockGoods(Database &db, const std::vector<StockKey> &keys)
 {
     std::map<std::pair<int, QString>, Balance> rows;
     for (const StockKey &k : keys)
         rows.emplace(std::pair{k.warehouse, k.article}, Balance{});
-    // The kind is read by a subquery: only the goods row is locked.
-    Query q(db, QStringLiteral("SELECT COALESCE(A.KON_KOLCH, 0), COALESCE(A.REZ_KOLCH, 0), COALESCE(A.MIN_TVRZAP, 0),"
-                               " A.CHECK_SAVE, (SELECT T.CHECK_SAVE FROM TIP_TOVR T WHERE T.SIGNIFIC = A.TIP_TOVR)"
-                               " FROM SCL_ARTC A WHERE A.ID_SCLAD = :s AND A.COD_ARTIC = :a") +
-                    db.dialect().forUpdate());
-    for (auto &[key, balance] : rows) {
-        q.bind("s", key.first);
-        q.bind("a", key.second);
+    std::vector<std::pair<int, QString>> order;
+    for (const auto &[key, balance] : rows)
+        order.push_back(key);
+    const QString forUpdate = db.dialect().forUpdate();
+    ForEachWarehouseRun(order, [](const auto &k) { return k.first; }, [&](std::size_t first, std::size_t last) {
+        const int count = int(last - first);
+        // The kind is read by a subquery: only the goods row is locked.
+        Query q(db, CachedStatementText(QStringLiteral("lock goods|%1|%2").arg(count).arg(forUpdate), [&] {
+            return QStringLiteral("SELECT %1, COALESCE(A.KON_KOLCH, 0), COALESCE(A.REZ_KOLCH, 0), COALESCE(A.MIN_TVRZAP, 0),"
+                                  " A.CHECK_SAVE, (SELECT T.CHECK_SAVE FROM TIP_TOVR T WHERE T.SIGNIFIC = A.TIP_TOVR)"
+                                  " FROM SCL_ARTC A WHERE A.ID_SCLAD = :s AND A.COD_ARTIC IN (%2) ORDER BY 1")
+                       .arg(KeyPlace(QStringLiteral("A.COD_ARTIC"), count), KeyList(count)) +
+                   forUpdate;
+        }));
+        q.bind("s", order[first].first);
+        for (int i = 0; i < count; ++i)
+            q.bind(QStringLiteral("k%1").arg(i), order[first + std::size_t(i)].second);
         q.exec();
-        if (q.next())
-            balance = {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), true,
-                       GoodsStockTested(q.value(4), q.value(3))};
-        q.finish();
-    }
+        while (q.next()) {
+            Balance &balance = rows[order[first + std::size_t(q.value(0).toInt())]];
+            if (!balance.found)
+                balance = {q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(), true,
+                           GoodsStockTested(q.value(5), q.value(4))};
+        }
+    });
     return rows;
 }
 
@@ -357,6 +376,21 @@ QString lotCondition(const StockKey &k, mrl::db::Params &params)
     return sql;
 }
 
+// The lot row of K (the goods' row without lot when K has none) moved by Fact;
+// a lot without its row gets one.
+void applyLotEffect(Database &db, const StockKey &k, double fact)
+{
+    mrl::db::Params params;
+    const QString where = lotCondition(k, params);
+    params.insert(QStringLiteral("q"), fact);
+    if (db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK, 0) + :q WHERE ") + where, params) == 0 &&
+        (!k.lot.isEmpty() || k.expiry.isValid()))
+        db.exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD)"
+                               " VALUES (:a, :s, :p, :d, :q, 0)"),
+                {{"a", k.article}, {"s", k.warehouse}, {"p", textOrNull(k.lot)},
+                 {"d", k.expiry.isValid() ? QVariant(k.expiry) : QVariant()}, {"q", fact}});
+}
+
 void applyEffect(Database &db, const StockKey &k, const QString &kind, double quantity, bool accounted)
 {
     const Effect e = effectOf(kind, quantity, accounted);
@@ -365,17 +399,67 @@ void applyEffect(Database &db, const StockKey &k, const QString &kind, double qu
     db.exec(QStringLiteral("UPDATE SCL_ARTC SET KON_KOLCH = COALESCE(KON_KOLCH, 0) + :f,"
                            " REZ_KOLCH = COALESCE(REZ_KOLCH, 0) + :r WHERE ID_SCLAD = :s AND COD_ARTIC = :a"),
             {{"f", e.fact}, {"r", e.free}, {"s", k.warehouse}, {"a", k.article}});
-    if (std::abs(e.fact) < kEps)
-        return;
-    mrl::db::Params params;
-    const QString where = lotCondition(k, params);
-    params.insert(QStringLiteral("q"), e.fact);
-    if (db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK, 0) + :q WHERE ") + where, params) == 0 &&
-        (!k.lot.isEmpty() || k.expiry.isValid()))
-        db.exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD)"
-                               " VALUES (:a, :s, :p, :d, :q, 0)"),
-                {{"a", k.article}, {"s", k.warehouse}, {"p", textOrNull(k.lot)},
-                 {"d", k.expiry.isValid() ? QVariant(k.expiry) : QVariant()}, {"q", e.fact}});
+    if (std::abs(e.fact) >= kEps)
+        applyLotEffect(db, k, e.fact);
+}
+
+// What the lines of a save do to the balances, their goods rows locked
+// before (lockGoods): a statement for a run of goods rows and one for their
+// rows without lot and expiry; the lines of a lot as applyEffect does them.
+void applyLineEffects(Database &db, const std::vector<Line> &lines, bool accounted)
+{
+    std::map<std::pair<int, QString>, Effect> goods; // summed per goods row
+    std::map<std::pair<int, QString>, double> plain;  // fact moved on the goods' row without lot and expiry
+    for (const Line &l : lines) {
+        const Effect e = effectOf(l.kind, l.quantity, accounted);
+        if (std::abs(e.fact) < kEps && std::abs(e.free) < kEps)
+            continue;
+        Effect &g = goods[{l.key.warehouse, l.key.article}];
+        g.fact += e.fact;
+        g.free += e.free;
+    }
+    const std::vector<std::pair<std::pair<int, QString>, Effect>> rows(goods.begin(), goods.end());
+    ForEachWarehouseRun(rows, [](const auto &r) { return r.first.first; }, [&](std::size_t first, std::size_t last) {
+        const int count = int(last - first);
+        Query q(db, CachedStatementText(QStringLiteral("goods effects|%1").arg(count), [count] {
+            return QStringLiteral("UPDATE SCL_ARTC SET KON_KOLCH = COALESCE(KON_KOLCH, 0) + %1,"
+                                  " REZ_KOLCH = COALESCE(REZ_KOLCH, 0) + %2 WHERE ID_SCLAD = :s AND COD_ARTIC IN (%3)")
+                .arg(ValueOfKey(QStringLiteral("COD_ARTIC"), QStringLiteral("f"), count),
+                     ValueOfKey(QStringLiteral("COD_ARTIC"), QStringLiteral("r"), count), KeyList(count));
+        }));
+        q.bind("s", rows[first].first.first);
+        for (int i = 0; i < count; ++i) {
+            const auto &[key, e] = rows[first + std::size_t(i)];
+            q.bind(QStringLiteral("k%1").arg(i), key.second);
+            q.bind(QStringLiteral("f%1").arg(i), e.fact);
+            q.bind(QStringLiteral("r%1").arg(i), e.free);
+        }
+        q.exec();
+    });
+    for (const Line &l : lines) {
+        const Effect e = effectOf(l.kind, l.quantity, accounted);
+        if (std::abs(e.fact) < kEps)
+            continue;
+        if (l.key.lot.isEmpty() && !l.key.expiry.isValid())
+            plain[{l.key.warehouse, l.key.article}] += e.fact;
+        else
+            applyLotEffect(db, l.key, e.fact);
+    }
+    const std::vector<std::pair<std::pair<int, QString>, double>> plainRows(plain.begin(), plain.end());
+    ForEachWarehouseRun(plainRows, [](const auto &r) { return r.first.first; }, [&](std::size_t first, std::size_t last) {
+        const int count = int(last - first);
+        Query q(db, CachedStatementText(QStringLiteral("plain lot effects|%1").arg(count), [count] {
+            return QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK, 0) + %1 WHERE ID_SCLAD = :s"
+                                  " AND ARTICUL IN (%2) AND PARTIA IS NULL AND SROK IS NULL")
+                .arg(ValueOfKey(QStringLiteral("ARTICUL"), QStringLiteral("q"), count), KeyList(count));
+        }));
+        q.bind("s", plainRows[first].first.first);
+        for (int i = 0; i < count; ++i) {
+            q.bind(QStringLiteral("k%1").arg(i), plainRows[first + std::size_t(i)].first.second);
+            q.bind(QStringLiteral("q%1").arg(i), plainRows[first + std::size_t(i)].second);
+        }
+        q.exec();
+    });
 }
 
 // --- documents --------------------------------------------------------------
@@ -585,16 +669,12 @@ bool sequenceKnown(const QString &key, bool add)
     return known.contains(key);
 }
 
-// Sequences this process made: the one that sees it may be the transaction
-// that made it, which can still roll back, so it is never taken as known.
-bool sequenceMadeHere(const QString &key, bool add)
+// The transaction that made a sequence sees it before it commits (and may
+// still roll back): only a sequence seen from another transaction is taken
+// as known. Another connection's transaction that made it does not show it.
+QString madeInThisTransaction(const QString &key)
 {
-    static std::mutex guard;
-    static QSet<QString> made;
-    const std::lock_guard<std::mutex> lock(guard);
-    if (add)
-        made.insert(key);
-    return made.contains(key);
+    return QStringLiteral("sequence made|") + key;
 }
 
 // Makes the counter's sequence when missing, started above the counter row
@@ -608,7 +688,7 @@ bool ensureIdSequence(Database &db, const QString &name, const QString &sequence
     if (sequenceKnown(key, false))
         return true;
     const int use = db.scalar(db.dialect().sequenceUse(sequence)).toInt();
-    if (use == 2 && !sequenceMadeHere(key, false))
+    if (use == 2 && !db.transactionValue(madeInThisTransaction(key)).isValid())
         sequenceKnown(key, true); // committed by whoever made it
     if (use != 1)
         return use == 2;
@@ -621,7 +701,7 @@ bool ensureIdSequence(Database &db, const QString &name, const QString &sequence
                       .arg(largestStoredId(tables, column)),
                   {{"n", name}})
             .toLongLong();
-    sequenceMadeHere(key, true);
+    db.setTransactionValue(madeInThisTransaction(key), true);
     for (const QString &statement : db.dialect().createSequence(sequence, last + 1))
         db.exec(statement);
     return true;
@@ -635,44 +715,9 @@ int reserveArchiveLines(Database &db, int count)
                       QStringLiteral("RECNO")) - count;
 }
 
-// Rows per INSERT statement: one round trip for a document's lines, well
-// inside both engines' limits of bound values.
-constexpr int kRowsPerInsert = 64;
-
-// Rows inserted kRowsPerInsert at a time, each run of rows with the same
-// columns in one multi-row INSERT.
-void insertRows(Database &db, const QString &table, const std::vector<mrl::db::Params> &rows)
-{
-    std::optional<Query> q; // prepared once for the runs of a full batch
-    for (std::size_t first = 0; first < rows.size();) {
-        const QStringList keys = rows[first].keys();
-        std::size_t last = first + 1;
-        while (last < rows.size() && last - first < std::size_t(kRowsPerInsert) && rows[last].keys() == keys)
-            ++last;
-        QStringList tuples;
-        for (std::size_t r = first; r < last; ++r) {
-            QStringList names;
-            for (qsizetype i = 0; i < keys.size(); ++i)
-                names << QStringLiteral(":r%1v%2").arg(r - first).arg(i);
-            tuples << QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
-        }
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                .arg(table, keys.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")));
-        if (!q || q->sql() != sql)
-            q.emplace(db, sql);
-        for (std::size_t r = first; r < last; ++r) {
-            int i = 0;
-            for (auto it = rows[r].cbegin(); it != rows[r].cend(); ++it, ++i)
-                q->bind(QStringLiteral("r%1v%2").arg(r - first).arg(i), it.value());
-        }
-        q->exec();
-        first = last;
-    }
-}
-
 void insertValues(Database &db, const QString &table, const mrl::db::Params &values)
 {
-    insertRows(db, table, {values});
+    InsertRows(db, table, {values});
 }
 
 // Archive lines (SCL_ARCM) are numbered from ArchiveBase + 1.
@@ -705,7 +750,7 @@ void insertLines(Database &db, const QString &table, int doc, const Header &h, c
         row.insert(QStringLiteral("VID_DOC"), h.columns.value(QStringLiteral("VID_DOC")));
         rows.push_back(std::move(row));
     }
-    insertRows(db, table, rows);
+    InsertRows(db, table, rows);
 }
 
 void insertRequisites(ProcContext &c, int doc, const Header &h)
@@ -777,29 +822,6 @@ void lockNumbering(Database &db, const NumberCounterKey &scope, const Header &h)
         db.scalar(lock, {{"k", NumberingScopeText(scope) + QStringLiteral("|%1").arg(h.date.year())}});
 }
 
-// The number for a new document: from the counter of its scope, or one more
-// than the largest number of the scope in the year.
-int issueNumber(Database &db, const Header &h, const NumberCounterKey &scope)
-{
-    mrl::db::Params p;
-    const QString where = scopeDocuments(db, scope, h, p);
-    Query taken(db, QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE ") + where + QStringLiteral(" AND N_PLAT_POR = :n"));
-    const auto isTaken = [&](int number) {
-        taken.bindAll(p);
-        taken.bind("n", number);
-        taken.exec();
-        const bool held = taken.next();
-        taken.finish();
-        return held;
-    };
-    // The scope first, the counter row after it: a typed number of the scope
-    // not yet committed is then seen before the counter gives it again.
-    lockNumbering(db, scope, h);
-    if (const std::optional<int> n = TakeCounterNumber(db, scope, isTaken))
-        return *n;
-    return db.scalar(QStringLiteral("SELECT COALESCE(MAX(N_PLAT_POR), 0) + 1 FROM SCL_NAKL WHERE ") + where, p).toInt();
-}
-
 // The rows a saved document wrote that carry its number.
 struct NumberedRows {
     QString headTable;
@@ -810,19 +832,57 @@ struct NumberedRows {
     int payment = 0; // the payment saved with it, or 0
 };
 
-// Issues H's number last: the scope stays locked only for these updates and the commit.
+// Issues H's number last: the scope stays locked only for these updates and
+// the commit. The number comes from the counter of its scope, or is one more
+// than the largest number of the scope in the year, set in the header by the
+// same statement that reads it.
 void numberDocument(Database &db, Header &h, const NumberedRows &rows, bool keepScope)
 {
     const NumberCounterKey scope = numberingScopeOf(db, h);
-    h.number = issueNumber(db, h, scope);
-    mrl::db::Params head{{"n", h.number}, {"u", rows.doc}};
-    QString set = QStringLiteral("N_PLAT_POR = :n");
+    const bool counted = HasNumberCounter(db, scope);
+    mrl::db::Params p;
+    const QString where = scopeDocuments(db, scope, h, p);
+    QString scopeColumns;
+    mrl::db::Params head{{"u", rows.doc}};
     if (keepScope) {
-        set += QStringLiteral(", NUM_YEAR = :y, NUM_SCOPE = :sc");
+        scopeColumns = QStringLiteral(", NUM_YEAR = :y, NUM_SCOPE = :sc");
         head.insert(QStringLiteral("y"), h.date.year());
         head.insert(QStringLiteral("sc"), NumberingScopeText(scope));
     }
-    db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE UNICUM_NUM = :u").arg(rows.headTable, set), head);
+    // The scope first, the counter row after it: a typed number of the scope
+    // not yet committed is then seen before the counter gives it again.
+    lockNumbering(db, scope, h);
+    std::optional<int> counter;
+    if (counted) {
+        Query taken(db, QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE ") + where + QStringLiteral(" AND N_PLAT_POR = :n"));
+        counter = TakeCounterNumber(db, scope, [&](int number) {
+            taken.bindAll(p);
+            taken.bind("n", number);
+            taken.exec();
+            const bool held = taken.next();
+            taken.finish();
+            return held;
+        });
+    }
+    if (counter) {
+        h.number = *counter;
+        head.insert(QStringLiteral("n"), h.number);
+        db.exec(QStringLiteral("UPDATE %1 SET N_PLAT_POR = :n%2 WHERE UNICUM_NUM = :u").arg(rows.headTable, scopeColumns),
+                head);
+    } else {
+        // Read under the scope's lock, by a statement that starts after it was taken.
+        for (auto it = p.cbegin(); it != p.cend(); ++it)
+            head.insert(it.key(), it.value());
+        Query q(db, QStringLiteral("UPDATE %1 SET N_PLAT_POR = (SELECT COALESCE(MAX(N_PLAT_POR), 0) + 1 FROM SCL_NAKL WHERE %2)"
+                                   "%3 WHERE UNICUM_NUM = :u")
+                            .arg(rows.headTable, where, scopeColumns) +
+                        db.dialect().returning(QStringLiteral("N_PLAT_POR")));
+        q.bindAll(head);
+        q.exec();
+        if (!q.next())
+            throw mrl::InternalError(QStringLiteral("Документ %1 не найден для номера").arg(rows.doc));
+        h.number = q.value(0).toInt();
+    }
     const mrl::db::Params all{{"n", h.number},
                               {"u", rows.doc},
                               {"r", rows.receipt > 0 ? rows.receipt : rows.doc},
@@ -992,10 +1052,9 @@ std::map<std::pair<QString, StockKey>, qint64> recordsOf(Database &db, int doc)
 
 // The payment of a document saved as paid, in the same transaction: the
 // whole document paid at once, its goods as the payment's lines.
-int insertPayment(Database &db, int doc, const Header &h, const std::vector<Line> &lines, const QVariant &paidOn)
+int insertPayment(Database &db, int doc, const Header &h, const std::vector<Line> &lines, const QDate &date)
 {
     const int payment = TakeNewPaymentId(db);
-    const QDate date = parseDate(paidOn).isValid() ? parseDate(paidOn) : h.date;
     double paidBefore = 0, currencyPaidBefore = 0;
     for (const Line &l : lines) {
         paidBefore += l.paidBefore[1];
@@ -1044,7 +1103,7 @@ int insertPayment(Database &db, int doc, const Header &h, const std::vector<Line
                       {"SROK", l.key.expiry.isValid() ? QVariant(l.key.expiry) : QVariant()},
                       {"STND_UCHET", h.accounted}});
     }
-    insertRows(db, QStringLiteral("SCL_PMOV"), rows);
+    InsertRows(db, QStringLiteral("SCL_PMOV"), rows);
     return payment;
 }
 
@@ -1180,6 +1239,48 @@ int replacementOf(Database &db, int doc)
     return db.scalar(QStringLiteral("SELECT 1 FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", id}}).isValid() ? id : -1;
 }
 
+// The save's lines for the tests on dates, with their tests decided; the
+// corrected version's lines of tested goods beside them.
+template <class Tested>
+TStockOnDateInput datedInput(Database &db, const Header &h, const std::vector<Line> &lines, const std::vector<Line> &oldLines,
+                             const std::map<std::pair<int, QString>, Balance> &balances, int oldDocument, Tested &&tested)
+{
+    TStockOnDateInput in;
+    in.date = h.date;
+    in.accounted = h.accounted;
+    in.oldDocument = oldDocument;
+    if (oldDocument > 0)
+        in.oldDate = parseDate(db.scalar(QStringLiteral("SELECT DATE_P_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", oldDocument}}));
+    for (const Line &l : lines)
+        in.lines.push_back({l.number, l.key.warehouse, l.key.article, l.kind, l.quantity, tested(l, true), tested(l, false)});
+    for (const Line &l : oldLines) {
+        const auto b = balances.find({l.key.warehouse, l.key.article});
+        if (b != balances.end() && b->second.tested)
+            in.oldLines.push_back({l.number, l.key.warehouse, l.key.article, l.kind, l.quantity, true, false});
+    }
+    for (const auto &[key, b] : balances)
+        in.now[key] = {b.fact, b.free};
+    return in;
+}
+
+ProcResult refuseOnDate(const TStockOnDateRefusal &r)
+{
+    ProcResult result = refuse(r.code);
+    result.setOutput(QStringLiteral("name_predm"), r.article);
+    result.setOutput(QStringLiteral("kolc_predm"), r.limit);
+    result.setOutput(QStringLiteral("koltreb_pr"), r.free);
+    result.setOutput(QStringLiteral("num_predmt"), r.line);
+    return result;
+}
+
+double totalQuantity(const std::vector<Line> &lines)
+{
+    double total = 0;
+    for (const Line &l : lines)
+        total += l.quantity;
+    return total;
+}
+
 // Which tests the login may have the save skip for a line sent untested.
 struct StockPass {
     bool fact = false;
@@ -1305,18 +1406,14 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     // the limit less his debt before the next day, this document's old
     // version left out.
     if (!archive && target == 0 && h.kind == KindOutgoing && !h.org.trimmed().isEmpty()
-        && !h.columns.value(QStringLiteral("VOZVRAT_PR")).toBool()) {
-        const QVariant limit = db.scalar(QStringLiteral("SELECT KREDIT FROM _PARTNER WHERE N_USER = :o"), {{"o", h.org.trimmed()}});
-        if (limit.isValid() && !limit.isNull() && !ConnectionLoginAllows(db, QStringLiteral("RshOverCred"))) {
-            TDebtScope scope;
-            scope.excludeDocument = correcting ? corr : 0;
-            const double left = limit.toDouble() - ReadPartnerDebt(db, h.org.trimmed(), QString(), h.date.addDays(1), scope).current();
-            double sum = 0;
-            for (const Line &l : lines)
-                sum += l.values.value(QStringLiteral("SUM_PREDM")).toDouble();
-            if (sum > left + 0.005)
-                throw mrl::Error(QStringLiteral("Превышение кредита на %1 руб.!").arg(QLocale(QLocale::Russian).toString(sum - left, 'f', 2)));
-        }
+        && !h.columns.value(QStringLiteral("VOZVRAT_PR")).toBool() && !ConnectionLoginAllows(db, QStringLiteral("RshOverCred"))) {
+        TCreditDocument credit{h.org.trimmed(), h.date, correcting ? corr : 0, {}};
+        for (const Line &l : lines)
+            credit.lines << TCreditLine{l.values.value(QStringLiteral("SUM_PREDM")).toDouble(),
+                                        l.values.value(QStringLiteral("COD_VALUT")).toString(),
+                                        l.values.value(QStringLiteral("SUM_VALUT")).toDouble()};
+        if (const QString refusal = CreditExcess(db, credit); !refusal.isEmpty())
+            throw mrl::Error(refusal);
     }
     // A transfer must not mix the same article of two suppliers in the target warehouse.
     if (target > 0)
@@ -1362,6 +1459,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
                 billMinimum = (testZap & 16) || !ConnectionLoginAllows(db, QStringLiteral("TST_ZAP_SCH"));
             return *billMinimum;
         };
+        const auto balancesNow = goods;
         for (const Line &l : lines) {
             Balance &b = goods[{l.key.warehouse, l.key.article}];
             // A line sent untested goes untested only when the login may let it through.
@@ -1384,7 +1482,20 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             b.fact += e.fact;
             b.free += e.free;
         }
+        if (StockOnDateTested(db, testZap)) {
+            const auto tested = [&](const Line &l, bool fact) {
+                const Balance &b = balancesNow.at({l.key.warehouse, l.key.article});
+                return (fact ? l.testFact : l.testFree) || (b.tested && !(fact ? passOf().fact : passOf().free));
+            };
+            if (const auto refusal = FindStockOnDateShortage(db, datedInput(db, h, lines, oldLines, balancesNow,
+                                                                             replaceOld ? corr : 0, tested)))
+                return refuseOnDate(*refusal);
+        }
     }
+    // A login that may not change quantities keeps a correction's total.
+    if (replaceOld && !archive && std::abs(totalQuantity(lines) - totalQuantity(oldLines)) > kEps &&
+        !ConnectionLoginAllows(db, QStringLiteral("CorrKolic")))
+        throw mrl::Error(QStringLiteral("Изменено количество! Документ не будет сохранен"));
 
     // A typed number is tested before anything is written; a duplicate
     // goes in only when the login may number documents alike.
@@ -1454,8 +1565,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     const QString headTable = archive ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL");
     const QString lineTable = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
     if (!archive)
-        for (const Line &l : lines)
-            applyEffect(db, l.key, l.kind, l.quantity, h.accounted);
+        applyLineEffects(db, lines, h.accounted);
     if (target > 0)
         for (const Line &l : lines) {
             // The transfer receives into the target warehouse and, to spend, issues there at once.
@@ -1512,6 +1622,13 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     }
     if (!head.contains(QStringLiteral("CREATEDATE")))
         head.insert(QStringLiteral("CREATEDATE"), created);
+    // A document saved paid is paid on its payment's day: the date sent, else its own.
+    const bool paidNow = !archive && h.columns.value(QStringLiteral("OPLATA_SCH")).toBool() && h.kind != KindAssembly;
+    const QDate paidOn = parseDate(c.param(QStringLiteral("opltdate"))).isValid()
+                             ? parseDate(c.param(QStringLiteral("opltdate")))
+                             : h.date;
+    if (paidNow)
+        head.insert(QStringLiteral("OPLTDATE"), paidOn);
     // The moment of a correction tells a newer copy from an older one in a packet.
     if (replaceOld && !head.contains(QStringLiteral("CORRDATE")))
         head.insert(QStringLiteral("CORRDATE"), QDateTime::currentDateTime());
@@ -1527,8 +1644,8 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     int payment = 0;
     if (!archive) {
         insertRequisites(c, id, h);
-        if (h.columns.value(QStringLiteral("OPLATA_SCH")).toBool() && h.kind != KindAssembly)
-            payment = insertPayment(db, id, h, lines, c.param(QStringLiteral("opltdate")));
+        if (paidNow)
+            payment = insertPayment(db, id, h, lines, paidOn);
         // Paid, part paid and the paying date as the carried payments and the save's own say.
         if (!paidBefore.empty())
             MarkDocumentsPaid(db, {id});
@@ -1553,6 +1670,8 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             insertLines(db, QStringLiteral("SCL_MOVE"), spendId, receipt, lines, target, KindOutgoing);
         }
     }
+    if (!archive)
+        ApplySavedDocumentMarks(db, c);
     if (h.number == 0)
         numberDocument(db, h, {headTable, lineTable, id, receiptId, spendId, payment}, !archive);
 
@@ -1661,6 +1780,20 @@ QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines)
     for (QStringList &call : calls)
         while (call.size() < kPackedTexts)
             call << QString();
+    return calls;
+}
+
+QList<mrl::db::ProcCall> StagingCalls(const QList<TStagingLine> &lines)
+{
+    QList<mrl::db::ProcCall> calls;
+    for (const QStringList &texts : PackStagingCalls(lines)) {
+        const QVariant staging =
+            calls.isEmpty() ? QVariant(0) : mrl::db::EarlierOutput(int(calls.size()) - 1, QStringLiteral("unicum_num"));
+        mrl::db::ProcCall call{QStringLiteral("INS_TMP_MOV3"),
+                               {{"unicum_num", staging}, {"p1", texts[0]}, {"p2", texts[1]}, {"p3", texts[2]}, {"p4", texts[3]}}};
+        call.stopUnlessZero = true;
+        calls << call;
+    }
     return calls;
 }
 

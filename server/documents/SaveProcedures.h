@@ -25,8 +25,9 @@
 //     was saved with as one of those; saved paid, its own new payment pays
 //     only what the others left. A corrected marked document keeps OTMETKA unless the login may
 //     use OTMET_SCLDOC. A document saved as paid (@oplata_sch) gets its
-//     payment (SCL_PLAT, SCL_PMOV; dated @opltdate; a cash document a cash
-//     payment) in the same transaction, so creating it cannot fail apart.
+//     payment (SCL_PLAT, SCL_PMOV; dated @opltdate, else the document's
+//     date, which OPLTDATE then holds; a cash document a cash payment) in
+//     the same transaction, so creating it cannot fail apart.
 //     The save decides its tests: a line of stock-tested goods (by their
 //     kind, GoodsStockTested) sent untested goes untested only as
 //     ShortageMayPass allows it for the login's rights and its Common and
@@ -43,6 +44,8 @@
 // Balances: SCL_MOVE is the ledger; SCL_ARTC.KON_KOLCH (fact), REZ_KOLCH
 // (free, less bills held in the accounting) and SCL_SROK.OSTATOK (lots) are
 // changed only here, so B_ALL_CALC_ARTIC and B_RECALC_PARTIA give them back.
+
+#include "platform/db/Procedure.h"
 
 #include <QDate>
 #include <QString>
@@ -139,6 +142,10 @@ QString PackStagingLine(const TStagingLine &line);
 // The calls of INS_TMP_MOV3 for Lines: four texts each of at most 253
 // characters, a value never split, a line never split between calls.
 QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines);
+// Those calls as a batch's first calls, each taking the staging id of the
+// one before and ending the batch unless it answers 0 (2: the article
+// @cod_artic is not in the catalogue).
+QList<mrl::db::ProcCall> StagingCalls(const QList<TStagingLine> &lines);
 
 // A block of Count (1..3) consecutive fresh ids of the counter Name, in
 // ascending order, above the largest id stored in Column of Tables and every

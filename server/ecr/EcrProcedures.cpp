@@ -7,6 +7,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
@@ -192,10 +193,27 @@ ProcResult insertSale(ProcContext &c)
     // Called for every line of a register's file in one transaction: the
     // line goes in only while its batch has no document.
     ecrCheckOpenBatch(db, batch);
+    // A register numbers its goods from 0: a negative PLU is a damaged line,
+    // which would be stored and later found nothing to invoice.
+    if (!p[EcrPlu].isNull() && p[EcrPlu].toLongLong() < 0)
+        throw mrl::Error(
+            QStringLiteral("ПЛУ %1 отрицательный: продажи кассы не приняты").arg(p[EcrPlu].toLongLong()));
     // Bound one by one: a parameter map built per line would cost as much
     // as the insert itself.
     const QString barcode = p[EcrBarcode].toString().trimmed();
-    const auto number = [&p](EcrSaleParam param) { return p[param].toDouble(); };
+    // Whatever the driver: nothing the columns cannot keep.
+    const auto number = [&p, batch](EcrSaleParam param, bool quantity, const char *name) {
+        const mrl::db::CheckedNumber c = quantity ? mrl::db::OutsideQuantity(p[param]) : mrl::db::OutsideMoney(p[param]);
+        if (!c)
+            throw mrl::Error(QStringLiteral("Подгрузка %1: %2 продажи «%3» %4")
+                                 .arg(batch)
+                                 .arg(QString::fromUtf8(name),
+                                      mrl::db::ShownValue(p[param].typeId() == QMetaType::Double
+                                                              ? QString::number(p[param].toDouble(), 'g', 15)
+                                                              : p[param].toString()),
+                                      c.why()));
+        return c.value;
+    };
     Query ins(db);
     ins.prepareForTransaction(
         QStringLiteral("INSERT INTO SCL_ECR_SALE (ID_CODE, KTRN_CODE, BARCODE, SALE_DATE, AMOUNT, KTRN_PRICE,"
@@ -206,16 +224,16 @@ ProcResult insertSale(ProcContext &c)
     ins.bind(QStringLiteral("plu"), ecrNullable(p[EcrPlu]));
     ins.bind(QStringLiteral("bar"), barcode.isEmpty() ? QVariant() : QVariant(barcode.left(20)));
     ins.bind(QStringLiteral("d"), p[EcrSaleDate].toDateTime());
-    ins.bind(QStringLiteral("q"), number(EcrAmount));
-    ins.bind(QStringLiteral("p"), number(EcrPrice));
-    ins.bind(QStringLiteral("rq"), number(EcrRetNumber));
-    ins.bind(QStringLiteral("rs"), number(EcrRetSum));
-    ins.bind(QStringLiteral("ds"), number(EcrDecSum));
-    ins.bind(QStringLiteral("is"), number(EcrIncSum));
-    ins.bind(QStringLiteral("sc"), number(EcrSaleCount));
-    ins.bind(QStringLiteral("rc"), number(EcrRetCount));
+    ins.bind(QStringLiteral("q"), number(EcrAmount, true, "количество"));
+    ins.bind(QStringLiteral("p"), number(EcrPrice, false, "цена"));
+    ins.bind(QStringLiteral("rq"), number(EcrRetNumber, true, "количество возврата"));
+    ins.bind(QStringLiteral("rs"), number(EcrRetSum, false, "сумма возврата"));
+    ins.bind(QStringLiteral("ds"), number(EcrDecSum, false, "скидка"));
+    ins.bind(QStringLiteral("is"), number(EcrIncSum, false, "наценка"));
+    ins.bind(QStringLiteral("sc"), number(EcrSaleCount, true, "число продаж"));
+    ins.bind(QStringLiteral("rc"), number(EcrRetCount, true, "число возвратов"));
     ins.bind(QStringLiteral("chk"), p[EcrCheck].toInt());
-    ins.bind(QStringLiteral("sum"), ecrNullable(p[EcrSum]));
+    ins.bind(QStringLiteral("sum"), ecrNullable(p[EcrSum]).isNull() ? QVariant() : QVariant(number(EcrSum, false, "сумма")));
     ins.exec();
     return {};
 }

@@ -14,7 +14,7 @@
 //   @AMOUNT quantity sold, @KtrnPrice, @KtrnRetNumber quantity returned,
 //   @KtrnRetSum, @KtrnDecSun, @KtrnIncSum, @SALED_COUNT, @RETURNED_COUNT,
 //   @KTRN_CHECK, @SUM the line's amount or NULL): stores one line of a
-//   batch that has no document yet.
+//   batch that has no document yet; a negative PLU is refused.
 // A_ARTC_2_KATRAN (@KTRN_ID products list, scl_kprod.ID_ECRD): the goods
 //   of the list's warehouses as products, read-only, one row per cash code
 //   (SCL_CODE.CODE): ACode, ABarCode (NULL unless 1 to 14 digits), AName,

@@ -7,6 +7,7 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
@@ -63,8 +64,10 @@ ProcResult platDocInsert(ProcContext &c)
     const int number = c.param(QStringLiteral("doc_num")).toInt(&ok);
     if (!ok)
         throw mrl::Error(QStringLiteral("Неверный номер документа \"%1\"").arg(c.param(QStringLiteral("doc_num")).toString()));
-    const double sum = c.param(QStringLiteral("sum_doc")).toDouble();
-    const double salesTax = c.param(QStringLiteral("nalog_prod")).toDouble();
+    const double sum = mrl::db::RequiredMoney(c.param(QStringLiteral("sum_doc")), mrl::db::Sign::Positive,
+                                              QStringLiteral("Сумма по документу"));
+    const double salesTax = mrl::db::RequiredMoney(c.param(QStringLiteral("nalog_prod")), mrl::db::Sign::NotNegative,
+                                                   QStringLiteral("Сумма налога с продаж"));
     const QVariant warehouse = c.param(QStringLiteral("id_scl"));
 
     Params v{{"N", number},

@@ -2,6 +2,7 @@
 
 #include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
+#include "server/security/SecurityProcedures.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -546,6 +547,129 @@ TPickResult PickLots(Database db, const TPickRequest &req)
     return takeInOrder(lots, req.quantity);
 }
 
+const QStringList &ChangeableLotColumns()
+{
+    static const QStringList columns = {QStringLiteral("N1"),  QStringLiteral("N2"),   QStringLiteral("N7"),
+                                        QStringLiteral("N8"),  QStringLiteral("N9"),   QStringLiteral("N10"),
+                                        QStringLiteral("S50P"), QStringLiteral("S75P"), QStringLiteral("S100P")};
+    return columns;
+}
+
+namespace {
+
+// One column of a lot set to a typed value, with the right to correct goods.
+ProcResult setLotField(ProcContext &c)
+{
+    Database &db = c.db();
+    const QString column = c.param(QStringLiteral("column")).toString();
+    const qsizetype index = ChangeableLotColumns().indexOf(column.trimmed().toUpper());
+    if (index < 0)
+        throw mrl::Error(QStringLiteral("Поле %1 партии не изменяется").arg(column));
+    RequireConnectionLoginRight(db, QStringLiteral("CorrTovar"));
+    // The name as it stands in the fixed list, never the caller's text.
+    const QString name = ChangeableLotColumns().at(index);
+    const QString value = c.param(QStringLiteral("value")).toString();
+    QVariant v;
+    if (name.startsWith(QLatin1Char('N'))) {
+        const QString t = value.trimmed();
+        bool ok = true;
+        v = t.isEmpty() ? QVariant(QMetaType(QMetaType::Double))
+                        : QVariant(QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok));
+        if (!ok || (!t.isEmpty() && !std::isfinite(v.toDouble())))
+            throw mrl::Error(QStringLiteral("Неправильный формат числа!"));
+    } else {
+        v = value.left(50);
+    }
+    const QDate noDate(1753, 1, 1);
+    const QDate expiry = c.param(QStringLiteral("srok")).toDate();
+    ProcResult out;
+    out.setOutput(QStringLiteral("rows"),
+                  db.exec(QStringLiteral("UPDATE SCL_SROK SET %1 = :v WHERE ARTICUL = :article AND ID_SCLAD = :sclad"
+                                         " AND COALESCE(PARTIA, '') = :lot AND COALESCE(SROK, :nodate) = :srok")
+                              .arg(name),
+                          {{"v", v},
+                           {"article", c.param(QStringLiteral("articul")).toString()},
+                           {"sclad", c.param(QStringLiteral("id_sclad")).toInt()},
+                           {"lot", c.param(QStringLiteral("partia")).toString()},
+                           {"nodate", noDate},
+                           {"srok", expiry.isValid() ? expiry : noDate}}));
+    return out;
+}
+
+constexpr int kLotNoteMax = 254;
+
+struct NamedLot {
+    QString batch;
+    QDate expiry;
+    QString where; // on SCL_SROK
+};
+
+// The lot a map names (@articul, @id_sclad, @partia, @srok) as a condition
+// on SCL_SROK; the parameters go into Params.
+NamedLot namedLot(const QVariantMap &m, Params &params)
+{
+    NamedLot lot;
+    lot.expiry = OptionalDateOfValue(m.value(QStringLiteral("srok")), QStringLiteral("Неверный срок годности партии:"));
+    lot.batch = NormalBatch(m.value(QStringLiteral("partia")).toString());
+    bool ok = false;
+    params.insert(QStringLiteral("a"), m.value(QStringLiteral("articul")).toString());
+    params.insert(QStringLiteral("s"), m.value(QStringLiteral("id_sclad")).toInt(&ok));
+    if (!ok)
+        throw mrl::Error(QStringLiteral("Неверный склад партии: «%1»").arg(m.value(QStringLiteral("id_sclad")).toString()));
+    lot.where = QStringLiteral("ARTICUL = :a AND ID_SCLAD = :s AND ") + LotCondition(QString(), lot.batch, lot.expiry, params);
+    return lot;
+}
+
+QVariantMap callLot(ProcContext &c)
+{
+    QVariantMap m;
+    for (const char *name : {"articul", "id_sclad", "partia", "srok"})
+        m.insert(QLatin1String(name), c.param(QLatin1String(name)));
+    return m;
+}
+
+// The lot's note, with the right to correct receipts.
+ProcResult setLotNote(ProcContext &c)
+{
+    Database &db = c.db();
+    const QString note = c.param(QStringLiteral("pprim")).toString();
+    if (note.size() > kLotNoteMax)
+        throw mrl::Error(QStringLiteral("Примечание партии не более %1 символов!").arg(kLotNoteMax));
+    if (!ConnectionLoginAllows(db, QStringLiteral("CORR_PRNAKL")))
+        throw mrl::Error(QStringLiteral("Коррекция запрещена"));
+    Params p{{"pprim", note}};
+    const QString where = namedLot(callLot(c), p).where;
+    ProcResult out;
+    out.setOutput(QStringLiteral("rows"), db.exec(QStringLiteral("UPDATE SCL_SROK SET PPRIM = :pprim WHERE ") + where, p));
+    return out;
+}
+
+// The listed lots that stand empty now, and with @only_unmoved only those
+// no line moved.
+ProcResult removeEmptyLots(ProcContext &c)
+{
+    Database &db = c.db();
+    const bool onlyUnmoved = c.param(QStringLiteral("only_unmoved")).toBool();
+    RequireConnectionLoginRight(db, onlyUnmoved ? QStringLiteral("DELNOMOVEPART") : QStringLiteral("DELMOVEPART"));
+    int removed = 0;
+    for (const QVariant &item : c.param(QStringLiteral("lots")).toList()) {
+        Params p;
+        const NamedLot lot = namedLot(item.toMap(), p);
+        QString sql = QStringLiteral("DELETE FROM SCL_SROK WHERE ") + lot.where +
+                      QStringLiteral(" AND OSTATOK = 0 AND OSTATOK_NEWPERIOD = 0");
+        if (onlyUnmoved)
+            sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM SCL_MOVE M WHERE M.NAME_PREDM = SCL_SROK.ARTICUL"
+                                  " AND M.ID_SCLAD = SCL_SROK.ID_SCLAD AND ") +
+                   LotCondition(QStringLiteral("M."), lot.batch, lot.expiry, p) + QLatin1Char(')');
+        removed += db.exec(sql, p);
+    }
+    ProcResult out;
+    out.setOutput(QStringLiteral("rows"), removed);
+    return out;
+}
+
+} // namespace
+
 void RegisterBatchProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("A_POTBOR_PARTIA"), &pickProcedure);
@@ -553,6 +677,9 @@ void RegisterBatchProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("I_SAVE_PARTY"), &saveLot);
     registry.registerProcedure(QStringLiteral("I_GET_PARTY_UC"), &lotAccountingPrice);
     registry.registerProcedure(QStringLiteral("I_SET_UCH_PRICE"), &setAccountingPrice);
+    registry.registerProcedure(QStringLiteral("I_SET_LOT_FIELD"), &setLotField);
+    registry.registerProcedure(QStringLiteral("I_SET_LOT_NOTE"), &setLotNote);
+    registry.registerProcedure(QStringLiteral("I_REMOVE_EMPTY_LOTS"), &removeEmptyLots);
 }
 
 } // namespace srv

@@ -44,6 +44,20 @@
 // I_SET_UCH_PRICE (@art, @id_sclad, @uch_price, @uch_valut, optional
 //   @party, @srok): the accounting prices of the goods row, and with a lot
 //   named also the lot's N3/N4; a NULL price keeps the stored one.
+// I_SET_LOT_FIELD (@articul, @id_sclad, @partia, @srok, @column, @value;
+//   out @rows): one column of the lot, of ChangeableLotColumns, set to the
+//   typed text @value (a number column: a number, or empty for none), with
+//   the login's right CorrTovar; @rows counts the lot rows changed.
+// I_SET_LOT_NOTE (@articul, @id_sclad, @partia, @srok, @pprim; out @rows):
+//   the note PPRIM of the lot (no @partia: the unnamed lot; @srok by its
+//   day, none: without expiry), at most 254 characters, with the login's
+//   right CORR_PRNAKL ("Коррекция запрещена" without it).
+// I_REMOVE_EMPTY_LOTS (@lots, @only_unmoved; out @rows): removes each lot of
+//   @lots (maps {articul, id_sclad, partia, srok}) whose stock and opening
+//   stock are 0 as it stands now, with @only_unmoved only one no document
+//   line names; the right DELNOMOVEPART (only unmoved) or DELMOVEPART.
+//   A lot named with a date or warehouse that is none refuses the whole
+//   call, nothing removed.
 // A batch longer than 20 characters is refused with "Длина партии <= 20
 // символов!".
 
@@ -52,6 +66,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace srv {
@@ -59,6 +74,10 @@ namespace srv {
 class ProcedureRegistry;
 
 constexpr int MaxBatchLength = 20;
+
+// The lot columns the goods list changes in place: N1, N2, N7 .. N10,
+// S50P, S75P, S100P.
+const QStringList &ChangeableLotColumns();
 
 // True for NULL, "" and the character 160 (trimmed).
 bool IsNoBatch(const QString &batch);

@@ -4,11 +4,16 @@
 #include "server/goods/CatalogueLines.h"
 #include "server/goods/GoodsProcedures.h"
 #include "server/ProcedureRegistry.h"
+#include "server/security/SecurityProcedures.h"
 #include "server/warehouses/LoginWarehouses.h"
+
+#include "platform/base/Errors.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
+
+#include <cmath>
 
 namespace srv {
 
@@ -78,11 +83,70 @@ ProcResult crmProdToArtc(ProcContext &c)
     return ReasonResult(QString());
 }
 
+constexpr int kCrmGroupLevels = 6;
+
+// The goods of CRM rows made in the target warehouses that lack them, with
+// their prices: with the right to change prices, in the login's warehouses.
+ProcResult crmGoodsCreate(ProcContext &c)
+{
+    Database &db = c.db();
+    if (!ConnectionLoginAllows(db, QStringLiteral("CorrPriceSpr")))
+        throw mrl::Error(QStringLiteral("Изменение цен Вам запрещено"));
+    QList<int> targets;
+    for (const QVariant &v : c.param(QStringLiteral("sclads")).toList()) {
+        Params p{{"s", v.toInt()}};
+        const QString visible = LoginWarehouseCondition(db, QStringLiteral("ID_SCLAD"), p);
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM SCLAD_R WHERE ID_SCLAD = :s") +
+                           (visible.isEmpty() ? QString() : QStringLiteral(" AND ") + visible),
+                       p)
+                 .isValid())
+            throw mrl::Error(QStringLiteral("Склад %1 не найден или недоступен").arg(v.toString()));
+        targets << v.toInt();
+    }
+    QStringList groupColumns;
+    for (int level = 0; level < kCrmGroupLevels; ++level)
+        groupColumns << (level == 0 ? QStringLiteral("NGROUP_TVR") : QStringLiteral("NGROUP_TV%1").arg(level + 1));
+    const QString sql =
+        QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, NAME_ARTIC, ID_SCLAD, %1, CENA_ARTIC, CENA_VALT, PRIZN_VALT, COD_VALT)"
+                       " SELECT CAST(:a AS varchar(20)), CAST(:n AS varchar(200)), CAST(:w AS int), %2, :r, :v, :pv,"
+                       " CAST(:c AS varchar(4)) WHERE NOT EXISTS (SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :w)")
+            .arg(groupColumns.join(QStringLiteral(", ")),
+                 QStringLiteral("CAST(:") + groupColumns.join(QStringLiteral(" AS varchar(30)), CAST(:")) +
+                     QStringLiteral(" AS varchar(30))"));
+    int made = 0;
+    for (const QVariant &item : c.param(QStringLiteral("goods")).toList()) {
+        const QVariantMap g = item.toMap();
+        const QString code = g.value(QStringLiteral("cod_artic")).toString();
+        Params p{{"a", code},
+                 {"n", g.value(QStringLiteral("name_artic")).toString()},
+                 {"pv", g.value(QStringLiteral("prizn_valt")).toBool()},
+                 {"c", g.value(QStringLiteral("cod_valt")).toString()}};
+        for (const char *price : {"cena_artic", "cena_valt"}) {
+            bool ok = false;
+            const double v = g.value(QLatin1String(price)).toDouble(&ok);
+            if ((!ok && g.value(QLatin1String(price)).isValid()) || !std::isfinite(v) || v < 0)
+                throw mrl::Error(QStringLiteral("Неверная цена товара %1: «%2»").arg(code, g.value(QLatin1String(price)).toString()));
+            p.insert(QLatin1String(price) == QLatin1String("cena_artic") ? QStringLiteral("r") : QStringLiteral("v"), v);
+        }
+        const QStringList groups = g.value(QStringLiteral("groups")).toStringList();
+        for (int level = 0; level < kCrmGroupLevels; ++level)
+            p.insert(groupColumns[level], level < groups.size() ? QVariant(groups[level]) : QVariant());
+        for (int w : targets) {
+            p.insert(QStringLiteral("w"), w);
+            made += db.exec(sql, p);
+        }
+    }
+    ProcResult out;
+    out.setOutput(QStringLiteral("rows"), made);
+    return out;
+}
+
 } // namespace
 
 void RegisterCrmProductTake(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("crmPRODtoARTC"), &crmProdToArtc);
+    registry.registerProcedure(QStringLiteral("MRL_CRM_GOODS_CREATE"), &crmGoodsCreate);
 }
 
 } // namespace srv

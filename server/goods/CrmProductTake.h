@@ -14,6 +14,13 @@
 //   One result row: its first column empty when the article was added to
 //   @sclad, else why not (nothing written): an unknown product, a code that
 //   @sclad has already, a warehouse the login may not see.
+// MRL_CRM_GOODS_CREATE (@goods, @sclads; out @rows): each of @goods (maps
+//   cod_artic, name_artic, cena_artic, cena_valt, prizn_valt, cod_valt and
+//   groups, the list of up to six group names) made in each warehouse of
+//   @sclads that lacks its code, with its prices, with the login's right
+//   CorrPriceSpr and only in warehouses the login sees; a price that is no
+//   number of 0 or more is refused naming the code, nothing made. @rows
+//   counts the rows made.
 
 namespace srv {
 

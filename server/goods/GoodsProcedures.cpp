@@ -2,6 +2,7 @@
 
 #include "server/goods/ArticleAudit.h"
 #include "server/ProcedureRegistry.h"
+#include "server/security/SecurityProcedures.h"
 #include "server/security/UserIdentity.h"
 #include "server/warehouses/LoginWarehouses.h"
 
@@ -526,6 +527,63 @@ ProcResult bUpdateTovar(ProcContext &c)
     return {};
 }
 
+// The goods rows of the login's chosen warehouses with a start quantity 0
+// that nothing names, with their prices: both deletes or neither.
+ProcResult deleteUnusedGoods(ProcContext &c)
+{
+    Database &db = c.db();
+    RequireConnectionLoginRight(db, QStringLiteral("ndelete0_artc"));
+    const bool all = c.param(QStringLiteral("all")).toBool();
+    QVariantList ids;
+    for (const QVariant &v : c.param(QStringLiteral("sclads")).toList()) {
+        bool ok = false;
+        const int n = v.toString().trimmed().toInt(&ok);
+        if (!ok)
+            throw mrl::Error(QStringLiteral("Неверный код склада: \"%1\"").arg(v.toString()));
+        ids << n;
+    }
+    ProcResult out;
+    out.setOutput(QStringLiteral("rows"), 0);
+    if (!all && ids.isEmpty())
+        return out;
+    Params params;
+    // The chosen warehouses, never beyond those the login sees.
+    QString chosen;
+    if (!all) {
+        QStringList names;
+        for (int i = 0; i < ids.size(); ++i) {
+            names << QStringLiteral(":sclad%1").arg(i);
+            params.insert(QStringLiteral("sclad%1").arg(i), ids[i]);
+        }
+        chosen = QStringLiteral(" and {col} in (%1)").arg(names.join(QStringLiteral(", ")));
+    }
+    const QString visible = LoginWarehouseCondition(db, QStringLiteral("{col}"), params);
+    if (!visible.isEmpty())
+        chosen += QStringLiteral(" and ") + visible;
+    const auto w = [&](const QString &column) { return QString(chosen).replace(QStringLiteral("{col}"), column); };
+    // Not used by a kit, a document line, an archived line or a lot.
+    const auto unused = [&](const QString &article) {
+        return QStringLiteral(" and not exists (select 1 from SCL_CMPL C where C.ARTICTOVAR = %1").arg(article) +
+               w(QStringLiteral("C.ID_SCLAD")) +
+               QStringLiteral(") and not exists (select 1 from SCL_MOVE M where M.NAME_PREDM = %1").arg(article) +
+               w(QStringLiteral("M.ID_SCLAD")) +
+               QStringLiteral(") and not exists (select 1 from SCL_ARCM R where R.NAME_PREDM = %1").arg(article) +
+               w(QStringLiteral("R.ID_SCLAD")) +
+               QStringLiteral(") and not exists (select 1 from SCL_SROK S where S.ARTICUL = %1").arg(article) +
+               w(QStringLiteral("S.ID_SCLAD")) + QStringLiteral(")");
+    };
+    db.exec(QStringLiteral("delete from SCL_PRIC where exists (select 1 from SCL_ARTC A where A.NACH_KOLCH = 0") +
+                w(QStringLiteral("A.ID_SCLAD")) +
+                QStringLiteral(" and A.COD_ARTIC = SCL_PRIC.COD_ARTIC and A.ID_SCLAD = SCL_PRIC.ID_SCLAD)") +
+                unused(QStringLiteral("SCL_PRIC.COD_ARTIC")),
+            params);
+    out.setOutput(QStringLiteral("rows"),
+                  db.exec(QStringLiteral("delete from SCL_ARTC where NACH_KOLCH = 0") +
+                              w(QStringLiteral("SCL_ARTC.ID_SCLAD")) + unused(QStringLiteral("SCL_ARTC.COD_ARTIC")),
+                          params));
+    return out;
+}
+
 } // namespace
 
 QList<int> ArticleWarehouseScope(Database &db, int sclad, int allScl)
@@ -544,6 +602,7 @@ void RegisterGoodsProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("I_DELETE_TOVAR"), &iDeleteTovar);
     registry.registerProcedure(QStringLiteral("I_UPD_ARTICUL"), &iUpdArticul);
     registry.registerProcedure(QStringLiteral("B_UPDATE_TOVAR"), &bUpdateTovar);
+    registry.registerProcedure(QStringLiteral("I_DELETE_UNUSED_GOODS"), &deleteUnusedGoods);
 }
 
 } // namespace srv

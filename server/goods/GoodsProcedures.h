@@ -44,6 +44,12 @@
 // I_UPD_ARTICUL (@a new code, @o old code): renames the code in every
 //   warehouse of this database. Result 2, nothing renamed, when the new
 //   code is there already.
+// I_DELETE_UNUSED_GOODS (@all, @sclads; out @rows): with the login's right
+//   ndelete0_artc, deletes the goods rows of every warehouse (@all) or of
+//   the warehouses @sclads (texts or numbers; one that is no number is
+//   refused naming it), only those the login sees, whose start quantity is
+//   0 and that no kit, document line, archived line or lot names, with
+//   their extra prices; @rows counts the goods rows.
 
 #include <QList>
 

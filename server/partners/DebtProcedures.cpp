@@ -9,6 +9,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Procedure.h"
 
+#include <QLocale>
+
 namespace srv {
 
 using mrl::db::Database;
@@ -134,6 +136,41 @@ QVariant CreditLeft(Database db, const TCreditRequest &r, const TCreditSettings 
                     .toDouble();
     }
     return left;
+}
+
+QString CreditExcess(Database db, const TCreditDocument &d)
+{
+    const QString currency =
+        db.scalar(QStringLiteral("SELECT VALUTA FROM _PARTNER WHERE N_USER = :o"), {{"o", d.org}}).toString().trimmed();
+    TDebtScope scope;
+    scope.excludeDocument = d.excludeDocument;
+    const TPartnerDebt debt = ReadPartnerDebt(db, d.org, currency, d.date.addDays(1), scope);
+    if (debt.credit.isNull())
+        return {};
+    double sum = 0;
+    QVariant rate;
+    for (const TCreditLine &l : d.lines) {
+        if (currency.isEmpty()) {
+            sum += l.roubles;
+        } else if (l.currency.trimmed().compare(currency, Qt::CaseInsensitive) == 0) {
+            sum += l.currencySum;
+        } else if (l.roubles != 0) {
+            if (!rate.isValid())
+                rate = db.scalar(QStringLiteral("SELECT VALCOTIR FROM COTIRVAL WHERE CODVALUT = :c AND DATECOTIR ="
+                                                " (SELECT MAX(DATECOTIR) FROM COTIRVAL WHERE CODVALUT = :c AND DATECOTIR < :next)"),
+                                 {{"c", currency}, {"next", d.date.addDays(1)}});
+            if (!rate.isValid() || rate.toDouble() <= 0)
+                throw mrl::Error(QStringLiteral("Кредит организации %1 ведется в валюте %2, а ее курса на %3 нет")
+                                     .arg(d.org, currency, d.date.toString(QStringLiteral("dd.MM.yyyy"))));
+            sum += l.roubles / rate.toDouble();
+        }
+    }
+    const double left = debt.credit.toDouble() - debt.current();
+    if (sum <= left + 0.005)
+        return {};
+    return QStringLiteral("Превышение кредита на %1%2")
+        .arg(QLocale(QLocale::Russian).toString(sum - left, 'f', 2),
+             currency.isEmpty() ? QStringLiteral(" руб.!") : QStringLiteral(" !"));
 }
 
 void RegisterDebtProcedures(ProcedureRegistry &registry)

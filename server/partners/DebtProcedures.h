@@ -26,6 +26,7 @@
 #include "platform/db/Database.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -53,6 +54,27 @@ struct TCreditRequest {
 };
 // NULL without a credit limit.
 QVariant CreditLeft(mrl::db::Database db, const TCreditRequest &request, const TCreditSettings &settings);
+
+// An outgoing invoice as the credit test sees it: each line's sum in
+// roubles and in its currency.
+struct TCreditLine {
+    double roubles = 0;
+    QString currency;
+    double currencySum = 0;
+};
+struct TCreditDocument {
+    QString org;
+    QDate date;
+    int excludeDocument = 0; // the old version of a corrected document
+    QList<TCreditLine> lines;
+};
+// The refusal "Превышение кредита на ... руб.!" (" !" for a limit kept in
+// the counterparty's currency), empty when the document stays within the
+// credit left or the counterparty has no limit. A limit in currency is
+// compared with the debt in that currency and the document's sum in it:
+// its lines of that currency as they are, the others converted at the
+// currency's rate of the document's day; mrl::Error when there is none.
+QString CreditExcess(mrl::db::Database db, const TCreditDocument &document);
 
 // Whether a document of Kind ("Р", "С" ...) and accounting state carries credit.
 bool DocumentUnderCredit(const QString &kind, bool accounted, const TCreditSettings &settings);

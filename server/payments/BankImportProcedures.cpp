@@ -6,6 +6,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
@@ -46,7 +47,8 @@ Params orderValues(const ProcContext &c)
     if (!date.isValid())
         throw mrl::Error(QStringLiteral("Процедуре %1 не передана дата платёжного поручения").arg(c.name()));
     v.insert(QStringLiteral("DATE_P_POR"), date);
-    v.insert(QStringLiteral("SUM_POR"), c.param(QStringLiteral("SUM_POR")).toDouble());
+    v.insert(QStringLiteral("SUM_POR"), mrl::db::RequiredMoney(c.param(QStringLiteral("SUM_POR")), mrl::db::Sign::Positive,
+                                                               QStringLiteral("Сумма платёжного поручения")));
     v.insert(QStringLiteral("TYPE_POR"), c.param(QStringLiteral("TYPE_POR")).toBool());
     v.insert(QStringLiteral("PSTEL_POR"), c.param(QStringLiteral("PSTEL_POR")).toBool());
     const QVariant warehouse = c.param(QStringLiteral("ID_SCLAD"));

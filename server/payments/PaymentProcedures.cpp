@@ -1,6 +1,7 @@
 #include "server/payments/PaymentProcedures.h"
 
 #include "server/ProcedureRegistry.h"
+#include "server/documents/RowBatches.h"
 #include "server/documents/SaveProcedures.h"
 #include "server/period/PeriodMark.h"
 
@@ -19,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace srv {
@@ -227,72 +229,144 @@ void setPaymentCounter(Database &db, const NumberScope &s, int value)
             {{"v", value}, {"s", s.warehouse}, {"n", s.counterKey}});
 }
 
-void lockDocuments(Database &db, const std::set<int> &docs)
+// Runs Each(first, last) over Ids a statement's worth of keys at a time.
+template <class Id, class Each>
+void forEachRun(const std::vector<Id> &ids, Each each)
 {
-    Query q(db, QStringLiteral("SELECT UNICUM_NUM FROM SCL_NAKL WHERE UNICUM_NUM = :u") + db.dialect().forUpdate());
-    for (int doc : docs) {
-        q.bind("u", doc);
-        q.exec();
-        q.finish();
-    }
+    ForEachWarehouseRun(ids, [](const Id &) { return 0; }, each);
 }
 
+// A statement over Count ids: Text's %1 is their list.
+Query idStatement(Database &db, const QString &kind, const QString &text, int count)
+{
+    return Query(db, CachedStatementText(kind + QString::number(count), [&] { return text.arg(KeyList(count)); }));
+}
+
+template <class Id>
+void bindIds(Query &q, const std::vector<Id> &ids, std::size_t first, std::size_t last)
+{
+    for (std::size_t i = first; i < last; ++i)
+        q.bind(QStringLiteral("k%1").arg(i - first), ids[i]);
+}
+
+// The document of each goods line of Records that exists.
+std::set<int> documentsOf(Database &db, const std::set<qint64> &records)
+{
+    const std::vector<qint64> ids(records.begin(), records.end());
+    std::set<int> docs;
+    forEachRun(ids, [&](std::size_t first, std::size_t last) {
+        Query q = idStatement(db, QStringLiteral("line documents|"),
+                              QStringLiteral("SELECT UNICUM_NUM FROM SCL_MOVE WHERE RECNO IN (%1)"), int(last - first));
+        bindIds(q, ids, first, last);
+        q.exec();
+        while (q.next())
+            docs.insert(q.value(0).toInt());
+    });
+    return docs;
+}
+
+// Locks the documents in the order of their ids.
+void lockDocuments(Database &db, const std::set<int> &docs)
+{
+    const std::vector<int> ids(docs.begin(), docs.end());
+    const QString forUpdate = db.dialect().forUpdate();
+    forEachRun(ids, [&](std::size_t first, std::size_t last) {
+        Query q = idStatement(db, QStringLiteral("lock documents|") + forUpdate + u'|',
+                              QStringLiteral("SELECT UNICUM_NUM FROM SCL_NAKL WHERE UNICUM_NUM IN (%1) ORDER BY UNICUM_NUM") +
+                                  forUpdate,
+                              int(last - first));
+        bindIds(q, ids, first, last);
+        q.exec();
+        q.finish();
+    });
+}
+
+// Locks the goods lines in the order of their records and reads them.
 std::map<qint64, GoodsRecord> lockRecords(Database &db, const std::set<qint64> &records)
 {
     std::map<qint64, GoodsRecord> found;
-    Query q(db, QStringLiteral("SELECT UNICUM_NUM, NAME_PREDM, ID_SCLAD, PARTIA, SROK, TYPDOCM_PR, DATE_PREDM, VOZVRAT_PR,"
-                               " KOLC_PREDM, KOLC_OPL, SUM_OPL, SUMVAL_OPL, SUM_UCHET, SUM_UCVAL, SUM_PREDM, SUM_VALUT FROM SCL_MOVE"
-                               " WHERE RECNO = :r") +
-                db.dialect().forUpdate());
-    for (qint64 record : records) {
-        q.bind("r", record);
+    const std::vector<qint64> ids(records.begin(), records.end());
+    const QString forUpdate = db.dialect().forUpdate();
+    forEachRun(ids, [&](std::size_t first, std::size_t last) {
+        Query q = idStatement(
+            db, QStringLiteral("lock lines|") + forUpdate + u'|',
+            QStringLiteral("SELECT RECNO, UNICUM_NUM, NAME_PREDM, ID_SCLAD, PARTIA, SROK, TYPDOCM_PR, DATE_PREDM, VOZVRAT_PR,"
+                           " KOLC_PREDM, KOLC_OPL, SUM_OPL, SUMVAL_OPL, SUM_UCHET, SUM_UCVAL, SUM_PREDM, SUM_VALUT FROM SCL_MOVE"
+                           " WHERE RECNO IN (%1) ORDER BY RECNO") +
+                forUpdate,
+            int(last - first));
+        bindIds(q, ids, first, last);
         q.exec();
-        if (q.next()) {
+        while (q.next()) {
             GoodsRecord g;
-            g.doc = q.value(0).toInt();
-            g.article = q.value(1).toString();
-            g.warehouse = q.value(2).toInt();
-            g.lot = q.value(3);
-            g.expiry = q.value(4);
-            g.kind = q.value(5);
-            g.date = q.value(6);
-            g.returned = q.value(7);
-            g.quantity = q.value(8).toDouble();
-            g.paid = q.value(9).toDouble();
-            g.paidSum = q.value(10).toDouble();
-            g.paidCurrencySum = q.value(11).toDouble();
-            g.costSum = q.value(12).toDouble();
-            g.costCurrencySum = q.value(13).toDouble();
-            g.sum = q.value(14).toDouble();
-            g.currencySum = q.value(15).toDouble();
-            found.emplace(record, g);
+            g.doc = q.value(1).toInt();
+            g.article = q.value(2).toString();
+            g.warehouse = q.value(3).toInt();
+            g.lot = q.value(4);
+            g.expiry = q.value(5);
+            g.kind = q.value(6);
+            g.date = q.value(7);
+            g.returned = q.value(8);
+            g.quantity = q.value(9).toDouble();
+            g.paid = q.value(10).toDouble();
+            g.paidSum = q.value(11).toDouble();
+            g.paidCurrencySum = q.value(12).toDouble();
+            g.costSum = q.value(13).toDouble();
+            g.costCurrencySum = q.value(14).toDouble();
+            g.sum = q.value(15).toDouble();
+            g.currencySum = q.value(16).toDouble();
+            found.emplace(q.value(0).toLongLong(), g);
         }
-        q.finish();
-    }
+    });
     return found;
 }
 
 // Paid, partly paid and the latest paying date of each document of Docs.
 void markDocumentsPaid(Database &db, const std::set<int> &docs)
 {
-    for (int doc : docs) {
-        Query state(db, QStringLiteral(
-                            "SELECT SUM(CASE WHEN COALESCE(KOLC_OPL, 0) < KOLC_PREDM - 0.000001 THEN 1 ELSE 0 END),"
-                            " SUM(CASE WHEN COALESCE(KOLC_OPL, 0) > 0.000001 THEN 1 ELSE 0 END), COUNT(*)"
-                            " FROM SCL_MOVE WHERE UNICUM_NUM = :u"));
-        state.bind("u", doc);
-        state.exec();
-        if (!state.next() || state.value(2).toInt() == 0)
-            continue;
-        const bool whole = state.value(0).toInt() == 0;
-        const bool part = !whole && state.value(1).toInt() > 0;
-        const QVariant last = db.scalar(QStringLiteral("SELECT MAX(P.DATE_P_POR) FROM SCL_PMOV M JOIN SCL_PLAT P"
-                                                       " ON P.UNICUM_PLT = M.UNICUM_PLT WHERE M.UNICUM_NUM = :u"),
-                                        {{"u", doc}});
-        const QDate lastDate = last.isNull() ? QDate() : platDate(last);
-        db.exec(QStringLiteral("UPDATE SCL_NAKL SET OPLATA_SCH = :w, CHAST_OPLT = :p, OPLTDATE = :d WHERE UNICUM_NUM = :u"),
-                {{"w", whole}, {"p", part}, {"d", lastDate.isValid() ? QVariant(lastDate) : QVariant()}, {"u", doc}});
-    }
+    const std::vector<int> ids(docs.begin(), docs.end());
+    // The documents of one state, each state one update.
+    std::map<std::tuple<bool, bool, QDate>, std::vector<int>> states;
+    forEachRun(ids, [&](std::size_t first, std::size_t last) {
+        const int count = int(last - first);
+        Query lines = idStatement(db, QStringLiteral("paid lines|"),
+                                  QStringLiteral("SELECT UNICUM_NUM, SUM(CASE WHEN COALESCE(KOLC_OPL, 0) < KOLC_PREDM - 0.000001"
+                                                 " THEN 1 ELSE 0 END), SUM(CASE WHEN COALESCE(KOLC_OPL, 0) > 0.000001 THEN 1"
+                                                 " ELSE 0 END) FROM SCL_MOVE WHERE UNICUM_NUM IN (%1) GROUP BY UNICUM_NUM"),
+                                  count);
+        bindIds(lines, ids, first, last);
+        lines.exec();
+        std::map<int, std::pair<bool, bool>> marks;
+        while (lines.next()) {
+            const bool whole = lines.value(1).toInt() == 0;
+            marks[lines.value(0).toInt()] = {whole, !whole && lines.value(2).toInt() > 0};
+        }
+        Query dates = idStatement(db, QStringLiteral("paid dates|"),
+                                  QStringLiteral("SELECT M.UNICUM_NUM, MAX(P.DATE_P_POR) FROM SCL_PMOV M JOIN SCL_PLAT P"
+                                                 " ON P.UNICUM_PLT = M.UNICUM_PLT WHERE M.UNICUM_NUM IN (%1) GROUP BY M.UNICUM_NUM"),
+                                  count);
+        bindIds(dates, ids, first, last);
+        dates.exec();
+        std::map<int, QDate> paidOn;
+        while (dates.next())
+            paidOn[dates.value(0).toInt()] = dates.isNull(1) ? QDate() : platDate(dates.value(1));
+        // A document without lines keeps its marks.
+        for (const auto &[doc, mark] : marks)
+            states[{mark.first, mark.second, paidOn.count(doc) ? paidOn.at(doc) : QDate()}].push_back(doc);
+    });
+    for (const auto &[state, docsOfState] : states)
+        forEachRun(docsOfState, [&](std::size_t first, std::size_t last) {
+            Query q = idStatement(db, QStringLiteral("paid marks|"),
+                                  QStringLiteral("UPDATE SCL_NAKL SET OPLATA_SCH = :w, CHAST_OPLT = :p, OPLTDATE = :d"
+                                                 " WHERE UNICUM_NUM IN (%1)"),
+                                  int(last - first));
+            const auto &[whole, part, date] = state;
+            q.bind("w", whole);
+            q.bind("p", part);
+            q.bind("d", date.isValid() ? QVariant(date) : QVariant());
+            bindIds(q, docsOfState, first, last);
+            q.exec();
+        });
 }
 
 // The decimals the payment's sums are rounded to: those packed into
@@ -542,17 +616,7 @@ ProcResult insertPlat(ProcContext &c)
         records.insert(l.record);
     for (const ReleasedLine &l : released)
         records.insert(l.record);
-    std::set<int> docs;
-    {
-        Query owner(db, QStringLiteral("SELECT UNICUM_NUM FROM SCL_MOVE WHERE RECNO = :r"));
-        for (qint64 record : records) {
-            owner.bind("r", record);
-            owner.exec();
-            if (owner.next())
-                docs.insert(owner.value(0).toInt());
-            owner.finish();
-        }
-    }
+    std::set<int> docs = documentsOf(db, records);
     lockDocuments(db, docs);
     std::map<qint64, GoodsRecord> goods = lockRecords(db, records);
     // Replaced by another workstation while its documents were waited for.
@@ -563,10 +627,12 @@ ProcResult insertPlat(ProcContext &c)
         if (!docs.count(g.doc))
             docs.insert(g.doc);
 
+    std::set<std::pair<int, QString>> paidGoods;
     for (const PaidLine &l : lines)
-        if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :s"),
-                       {{"a", l.article}, {"s", l.warehouse}})
-                 .isValid()) {
+        paidGoods.emplace(l.warehouse, l.article);
+    const std::set<std::pair<int, QString>> knownGoods = KnownGoods(db, paidGoods);
+    for (const PaidLine &l : lines)
+        if (!knownGoods.count({l.warehouse, l.article})) {
             ProcResult r = platRefuse(PaymentArticleUnknown);
             r.setOutput(QStringLiteral("name_predm"), l.article);
             r.setOutput(QStringLiteral("num_predmt"), l.number);
@@ -676,52 +742,64 @@ ProcResult insertPlat(ProcContext &c)
 
     const bool accounted = c.param(QStringLiteral("stnd_uchet")).toBool();
     const QVariant org = platText(c, "org_predm", 8);
-    Query line(db, QStringLiteral(
-                       "INSERT INTO SCL_PMOV (UNICUM_PLT, UNICUM_NUM, NAME_PREDM, ID_SCLAD, ORG_PREDM, KOLC_PREDM,"
-                       " SUM_PREDM, COD_VALUT, SUM_VALUT, PARTIA, SROK, STND_UCHET, TYPDOCM_PR, DATE_PREDM, VOZVRAT_PR,"
-                       " RECNO_MOVE, NUM_PREDMT, SUM_UCHET, SUM_UCVAL, NALOGMONEY, NALOGVALUT, CENA_PREDM, VALUT_CENA,"
-                       " NACENKA, NAL_PR_RUB, NAL_PR_VAL) VALUES (:p, :u, :a, :s, :o, :q, :sum, :cur, :vsum, :lot, :srok,"
-                       " :acc, :k, :d, :ret, :rec, :n, :cost, :vcost, :tax, :vtax, :price, :vprice, :mk, :st, :vst)"));
+    std::vector<Params> paymentRows;
     for (const PaidLine &l : lines) {
         const GoodsRecord &g = goods.at(l.record);
         const double share = std::abs(g.quantity) > kPlatEps ? l.quantity / g.quantity : 0.0;
-        line.bindAll({{"p", id},
-                      {"u", g.doc},
-                      {"a", g.article},
-                      {"s", g.warehouse},
-                      {"o", org},
-                      {"q", l.quantity},
-                      {"sum", l.sum},
-                      {"cur", l.currency.isEmpty() ? QVariant() : QVariant(l.currency.left(4))},
-                      {"vsum", l.currencySum},
-                      {"lot", g.lot},
-                      {"srok", g.expiry},
-                      {"acc", accounted},
-                      {"k", g.kind},
-                      {"d", g.date},
-                      {"ret", g.returned.isNull() ? QVariant(false) : QVariant(g.returned.toBool())},
-                      {"rec", l.record},
-                      {"n", l.number},
-                      {"cost", g.costSum * share},
-                      {"vcost", g.costCurrencySum * share},
-                      {"tax", l.tax},
-                      {"vtax", l.currencyTax},
-                      {"price", l.price},
-                      {"vprice", l.currencyPrice},
-                      {"mk", l.markup},
-                      {"st", l.salesTax},
-                      {"vst", l.currencySalesTax}});
-        line.exec();
+        paymentRows.push_back({{"UNICUM_PLT", id},
+                               {"UNICUM_NUM", g.doc},
+                               {"NAME_PREDM", g.article},
+                               {"ID_SCLAD", g.warehouse},
+                               {"ORG_PREDM", org},
+                               {"KOLC_PREDM", l.quantity},
+                               {"SUM_PREDM", l.sum},
+                               {"COD_VALUT", l.currency.isEmpty() ? QVariant() : QVariant(l.currency.left(4))},
+                               {"SUM_VALUT", l.currencySum},
+                               {"PARTIA", g.lot},
+                               {"SROK", g.expiry},
+                               {"STND_UCHET", accounted},
+                               {"TYPDOCM_PR", g.kind},
+                               {"DATE_PREDM", g.date},
+                               {"VOZVRAT_PR", g.returned.isNull() ? QVariant(false) : QVariant(g.returned.toBool())},
+                               {"RECNO_MOVE", l.record},
+                               {"NUM_PREDMT", l.number},
+                               {"SUM_UCHET", g.costSum * share},
+                               {"SUM_UCVAL", g.costCurrencySum * share},
+                               {"NALOGMONEY", l.tax},
+                               {"NALOGVALUT", l.currencyTax},
+                               {"CENA_PREDM", l.price},
+                               {"VALUT_CENA", l.currencyPrice},
+                               {"NACENKA", l.markup},
+                               {"NAL_PR_RUB", l.salesTax},
+                               {"NAL_PR_VAL", l.currencySalesTax}});
     }
+    InsertRows(db, QStringLiteral("SCL_PMOV"), paymentRows);
     // A line paid whole carries the paid mark the journal shows; one paid in part or no more has it cleared.
-    Query paid(db, QStringLiteral("UPDATE SCL_MOVE SET KOLC_OPL = :q, SUM_OPL = :s, SUMVAL_OPL = :v, OPLATA_SCH = :w"
-                                  " WHERE RECNO = :r"));
+    std::vector<std::pair<qint64, const GoodsRecord *>> changed;
     for (const auto &[record, g] : goods)
-        if (g.changed) {
-            paid.bindAll({{"q", g.paid}, {"s", g.paidSum}, {"v", g.paidCurrencySum},
-                          {"w", g.paid > g.quantity - kLinePaidEps}, {"r", record}});
-            paid.exec();
+        if (g.changed)
+            changed.emplace_back(record, &g);
+    forEachRun(changed, [&](std::size_t first, std::size_t last) {
+        const int count = int(last - first);
+        Query paid(db, CachedStatementText(QStringLiteral("paid lines update|%1").arg(count), [count] {
+            return QStringLiteral("UPDATE SCL_MOVE SET KOLC_OPL = %1, SUM_OPL = %2, SUMVAL_OPL = %3, OPLATA_SCH = %4"
+                                  " WHERE RECNO IN (%5)")
+                .arg(ValueOfKey(QStringLiteral("RECNO"), QStringLiteral("q"), count),
+                     ValueOfKey(QStringLiteral("RECNO"), QStringLiteral("s"), count),
+                     ValueOfKey(QStringLiteral("RECNO"), QStringLiteral("v"), count),
+                     ValueOfKey(QStringLiteral("RECNO"), QStringLiteral("w"), count, QString()), KeyList(count));
+        }));
+        for (std::size_t i = first; i < last; ++i) {
+            const QString n = QString::number(i - first);
+            const GoodsRecord &g = *changed[i].second;
+            paid.bind(QStringLiteral("k") + n, changed[i].first);
+            paid.bind(QStringLiteral("q") + n, g.paid);
+            paid.bind(QStringLiteral("s") + n, g.paidSum);
+            paid.bind(QStringLiteral("v") + n, g.paidCurrencySum);
+            paid.bind(QStringLiteral("w") + n, g.paid > g.quantity - kLinePaidEps);
         }
+        paid.exec();
+    });
     markDocumentsPaid(db, docs);
     if (staging > 0)
         db.exec(QStringLiteral("DELETE FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}});
@@ -776,6 +854,9 @@ ProcResult insertPlpor(ProcContext &c)
                {"PRCNT1_POR", c.param(QStringLiteral("prcnt1_por")).toDouble()}};
     for (const auto &t : kAddpTexts)
         row.insert(QString::fromLatin1(t.column), platText(c, t.param, t.width));
+    // The purpose lines of the entry window, when it sends them.
+    if (c.hasParam(QStringLiteral("name_por")))
+        row.insert(QStringLiteral("NAME_POR"), c.param(QStringLiteral("name_por")).toString());
     db.exec(QStringLiteral("DELETE FROM SCL_ADDP WHERE UNICUM_PLT = :p"), {{"p", payment}});
     insertPlatRow(db, QStringLiteral("SCL_ADDP"), row);
     return {};

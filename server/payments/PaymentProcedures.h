@@ -45,7 +45,7 @@
 //     remainder. Each goods line keeps the paid mark OPLATA_SCH: set when
 //     it is paid whole, cleared when it is paid in part or not at all.
 //   INSERT_PLPOR: the payment-order requisites of @unicum_plt (SCL_ADDP),
-//     replacing what was there.
+//     replacing what was there; @name_por, when given, the purpose text.
 //   I_REDUCE_OVERPAYMENT (@unicum_plt, @in_currency, @left): an overpayment
 //     tied to no goods keeps @left (not above its sum) as its sum and its
 //     remainder, in roubles or in its currency.

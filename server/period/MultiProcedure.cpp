@@ -241,10 +241,67 @@ ProcResult carryDocuments(ProcContext &c)
     return out;
 }
 
+ProcResult openingInvoice(ProcContext &c)
+{
+    Database &db = c.db();
+    if (c.param(QStringLiteral("type_doc")).toString() != KindIncoming)
+        throw mrl::Error(QStringLiteral("Начальные остатки документирует только приходная накладная"));
+    ProcResult saved = mrl::db::callProcedure(db, QStringLiteral("INSERT_NAKL2"), c.params());
+    if (saved.returnValue != SaveOk)
+        return saved;
+    const mrl::db::Dialect &d = db.dialect();
+    Query lines(db, QStringLiteral("SELECT NAME_PREDM, ID_SCLAD, PARTIA, SROK, SUM(KOLC_PREDM) FROM SCL_MOVE"
+                                   " WHERE UNICUM_NUM = :u GROUP BY NAME_PREDM, ID_SCLAD, PARTIA, SROK"));
+    lines.bind("u", saved.output(QStringLiteral("unicum_num")));
+    lines.exec();
+    struct Part {
+        QString article;
+        int warehouse;
+        QVariant lot, expiry;
+        double quantity;
+    };
+    std::vector<Part> parts;
+    while (lines.next())
+        parts.push_back({lines.value(0).toString(), lines.value(1).toInt(), lines.value(2), lines.value(3),
+                         lines.value(4).toDouble()});
+    lines.finish();
+    const QString lotKey = QStringLiteral(" WHERE ARTICUL = :a AND ID_SCLAD = :w AND ") +
+        d.nullSafeEquals(QStringLiteral("PARTIA"), QStringLiteral(":p")) + QStringLiteral(" AND ") +
+        d.nullSafeEquals(QStringLiteral("SROK"), QStringLiteral(":d"));
+    for (const Part &part : parts) {
+        const mrl::db::Params key{{"a", part.article}, {"w", part.warehouse}, {"q", part.quantity}};
+        const QVariant opening =
+            db.scalar(QStringLiteral("SELECT NACH_KOLCH FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :w"), key);
+        if (!opening.isValid() || opening.toDouble() < part.quantity - 1e-6)
+            throw mrl::Error(QStringLiteral("Товар %1 не числится в начальных остатках склада %2 в количестве %3")
+                                 .arg(part.article)
+                                 .arg(part.warehouse)
+                                 .arg(QString::number(part.quantity, 'f', 4)));
+        db.exec(QStringLiteral("UPDATE SCL_ARTC SET NACH_KOLCH = NACH_KOLCH - :q, KON_KOLCH = COALESCE(KON_KOLCH, 0) - :q,"
+                               " REZ_KOLCH = COALESCE(REZ_KOLCH, 0) - :q WHERE COD_ARTIC = :a AND ID_SCLAD = :w"),
+                key);
+        mrl::db::Params lot = key;
+        lot.insert(QStringLiteral("p"), part.lot);
+        lot.insert(QStringLiteral("d"), part.expiry);
+        const bool hasLot = !part.lot.isNull() || !part.expiry.isNull();
+        const QVariant carried = db.scalar(QStringLiteral("SELECT OSTATOK_NEWPERIOD FROM SCL_SROK") + lotKey, lot);
+        if (hasLot && (!carried.isValid() || carried.toDouble() < part.quantity - 1e-6))
+            throw mrl::Error(QStringLiteral("Партия %1 товара %2 не числится в начальных остатках склада %3 в количестве %4")
+                                 .arg(part.lot.toString(), part.article)
+                                 .arg(part.warehouse)
+                                 .arg(QString::number(part.quantity, 'f', 4)));
+        db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK_NEWPERIOD = COALESCE(OSTATOK_NEWPERIOD, 0) - :q,"
+                               " OSTATOK = COALESCE(OSTATOK, 0) - :q") + lotKey,
+                lot);
+    }
+    return saved;
+}
+
 } // namespace
 
 void RegisterPeriodProcedures(ProcedureRegistry &registry)
 {
+    registry.registerProcedure(QStringLiteral("I_OPENING_INVOICE"), &openingInvoice);
     registry.registerProcedure(QStringLiteral("B_MULTI"), &bMulti);
     registry.registerProcedure(QStringLiteral("I_CARRY_DOCUMENTS"), &carryDocuments);
 }

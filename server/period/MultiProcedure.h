@@ -24,6 +24,15 @@
 //   @s to @w: documents and lines dated from @d, the payment lines of the
 //   lines moved, the payments dated from @d or paying them; each output
 //   counts the rows moved.
+//
+//   I_OPENING_INVOICE (the parameters of INSERT_NAKL2, @type_doc "П"): an
+//   incoming invoice of goods the warehouse holds already as its opening
+//   stock (a supplier's overpayment of the old period settled by the goods
+//   carried from him). Saved by INSERT_NAKL2, then its quantities leave the
+//   opening balances of the goods and lots, so stock and lots stay as they
+//   were and a recount from the lines finds them again. A line above its
+//   opening balance fails the call and nothing is written. Answers as
+//   INSERT_NAKL2.
 
 namespace srv {
 

@@ -2,6 +2,7 @@
 
 #include "server/ProcedureRegistry.h"
 
+#include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Logins.h"
 #include "platform/db/Procedure.h"
@@ -125,6 +126,14 @@ ProcResult bLoginToUser(ProcContext &c)
 }
 
 } // namespace
+
+const QString kFunctionDenied = QStringLiteral("Вам не разрешается доступ к данной функции программы!");
+
+void RequireConnectionLoginRight(mrl::db::Database &db, const QString &code)
+{
+    if (!ConnectionLoginAllows(db, code))
+        throw mrl::Error(kFunctionDenied);
+}
 
 bool ConnectionLoginAllows(mrl::db::Database &db, const QString &code)
 {

@@ -22,6 +22,12 @@ class ProcedureRegistry;
 // client's word ask it themselves.
 bool ConnectionLoginAllows(mrl::db::Database &db, const QString &code);
 
+// The standard refusal of a function the login may not use.
+extern const QString kFunctionDenied;
+
+// Raises kFunctionDenied unless ConnectionLoginAllows(db, code).
+void RequireConnectionLoginRight(mrl::db::Database &db, const QString &code);
+
 // The key Key of the settings section Section in the connection's own
 // login's row of SCL_CONFIG (the workstation settings kept in the
 // database); a null string when the row or the key is not there.

@@ -104,6 +104,24 @@ TEST_P(DemoBooksTest, TheDemoCompanysBooksBalance)
         EXPECT_GT(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt(), 0) << table;
     for (const BooksInvariant &check : kBooksInvariants)
         EXPECT_EQ(rowsOf(QString::fromLatin1(check.offending), params), QString()) << check.name;
+    // A document its payment lines pay carries, as its payment date, the
+    // day of the latest payment (payments keep their time of day).
+    mrl::db::Query paid(database, "SELECT N.UNICUM_NUM, N.OPLTDATE, X.LAST_PAID FROM SCL_NAKL N"
+                                  " JOIN (SELECT M.UNICUM_NUM, MAX(P.DATE_P_POR) AS LAST_PAID FROM SCL_PMOV M JOIN SCL_PLAT P"
+                                  " ON P.UNICUM_PLT = M.UNICUM_PLT GROUP BY M.UNICUM_NUM) X ON X.UNICUM_NUM = N.UNICUM_NUM"
+                                  " ORDER BY 1");
+    paid.setColumnType(QStringLiteral("LAST_PAID"), QMetaType::QDateTime);
+    paid.exec();
+    QStringList offDay;
+    int paidDocuments = 0;
+    while (paid.next()) {
+        ++paidDocuments;
+        if (paid.isNull(1) || paid.value(1).toDate() != paid.value(2).toDate())
+            offDay << QStringLiteral("%1: %2 against %3")
+                          .arg(paid.value(0).toString(), paid.value(1).toString(), paid.value(2).toString());
+    }
+    EXPECT_GT(paidDocuments, 0);
+    EXPECT_EQ(offDay.join(QStringLiteral(" | ")), QString()) << "the payment date of a paid document";
 }
 
 MAREL_DB_ENGINES(DemoBooksTest);

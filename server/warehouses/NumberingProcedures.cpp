@@ -161,6 +161,11 @@ std::optional<int> TakeCounterNumber(mrl::db::Database db, const NumberCounterKe
     return number;
 }
 
+bool HasNumberCounter(mrl::db::Database db, const NumberCounterKey &key)
+{
+    return db.scalar(QStringLiteral("SELECT 1 FROM SCL_NUMCOUNTER WHERE ") + kKeyCondition, keyParams(key)).isValid();
+}
+
 void RegisterNumberingProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("I_SET_LAST_NUMBER"), &iSetLastNumber);

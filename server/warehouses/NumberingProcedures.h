@@ -60,6 +60,10 @@ inline constexpr int kMaxSkippedNumbers = 1000;
 // scope is not numbered by counter.
 std::optional<int> TakeCounterNumber(mrl::db::Database db, const NumberCounterKey &key,
                                      const std::function<bool(int)> &taken = {});
+// Whether the scope has a counter row (read without a lock: a save asks it
+// before it takes the scope's numbers, and a counter set up meanwhile
+// serves the saves after it).
+bool HasNumberCounter(mrl::db::Database db, const NumberCounterKey &key);
 
 void RegisterNumberingProcedures(ProcedureRegistry &registry);
 

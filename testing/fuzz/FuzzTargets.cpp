@@ -12,11 +12,16 @@
 #include "client/LocalTables.h"
 #include "client/ChangeRecord.h"
 #include "client/Evaluator.h"
+#include "drivers/cashlink/OfflineCashInterface.h"
+#include "drivers/cashlink/katran6file/Katran6File.h"
+#include "drivers/cashlink/terminal/TerminalFile.h"
+#include "platform/office/DbfTable.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTime>
 
@@ -41,6 +46,17 @@ void fuzzRefusalAllowed(F f)
         throw FuzzFinding("internal error: " + e.message().toStdString());
     } catch (const mrl::Error &) {
     }
+}
+
+// Data as the content of File, for the parsers that read files; false when
+// no file could be made.
+bool fuzzWriteFile(QTemporaryFile &file, QByteArrayView data)
+{
+    if (!file.open())
+        return false;
+    file.write(data.data(), data.size());
+    file.close();
+    return true;
 }
 
 } // namespace
@@ -229,6 +245,82 @@ void FuzzFormStream(QByteArrayView data)
     });
 }
 
+void FuzzPacketTable(QByteArrayView data)
+{
+    QTemporaryFile file;
+    if (!fuzzWriteFile(file, data))
+        return;
+    fuzzRefusalAllowed([&] {
+        mrl::office::DbfReader in(file.fileName());
+        const qsizetype fields = in.fields().size();
+        qint64 rows = 0;
+        while (in.next(true)) {
+            fuzzExpect(++rows <= in.rowCount(), "packet table: more rows read than the header counts");
+            for (int i = 0; i < fields; ++i) {
+                in.text(i);
+                in.isNull(i);
+                switch (in.fields().at(i).type) {
+                case mrl::office::DbfType::Numeric:
+                case mrl::office::DbfType::Float:
+                case mrl::office::DbfType::Double:
+                case mrl::office::DbfType::Currency:
+                    in.number(i);
+                    break;
+                case mrl::office::DbfType::Integer:
+                    in.integer(i);
+                    break;
+                case mrl::office::DbfType::Logical:
+                    in.logical(i);
+                    break;
+                case mrl::office::DbfType::Date:
+                case mrl::office::DbfType::DateTime:
+                    in.dateTime(i);
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    });
+}
+
+void FuzzRegisterSales(QByteArrayView data)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return;
+    // Both file drivers read the same bytes: the Katran 6 sales file and the
+    // data terminal's file.
+    for (auto create : {&cashlink::CreateKatran60FileWrapper, &cashlink::CreateTerminalFileWrapper}) {
+        QFile file(folder.filePath(QStringLiteral("sales.txt")));
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(data.data(), data.size());
+        file.close();
+        fuzzRefusalAllowed([&] {
+            const auto device = ofl::query<ofl::IOFLDevice>(create());
+            ofl::query<ofl::IOflFileExchange>(device)->SetExchangeFolder(folder.path());
+            const auto list = device->GetECRList();
+            list->Locate(1);
+            const auto sales = list->GetECR()->GetSales(QStringLiteral("sales.txt"));
+            const auto amounts = ofl::query<ofl::IOFLSales2>(sales);
+            for (int lines = 0; !sales->Get_EOF(); sales->Next()) {
+                fuzzExpect(++lines <= data.size(), "register sales: more lines than bytes");
+                sales->GetPLU();
+                sales->GetBarCode();
+                sales->GetQuantity();
+                if (amounts) {
+                    amounts->GetSum();
+                    amounts->GetDecSum();
+                    amounts->GetPrice();
+                }
+            }
+        });
+        for (const QString &left : QDir(folder.path()).entryList(QDir::Files))
+            QFile::remove(folder.filePath(left));
+    }
+}
+
 void FuzzAppliedSchema(QByteArrayView data)
 {
     fuzzRefusalAllowed([&] { schema::ReadSchStore(data.toByteArray()); });
@@ -237,10 +329,8 @@ void FuzzAppliedSchema(QByteArrayView data)
 void FuzzBackupFile(QByteArrayView data)
 {
     QTemporaryFile file;
-    if (!file.open())
+    if (!fuzzWriteFile(file, data))
         return;
-    file.write(data.data(), data.size());
-    file.close();
     fuzzRefusalAllowed([&] {
         for (const schema::TBackupSet &set : schema::ReadBackupSets(file.fileName())) {
             fuzzExpect(set.payloadOffset + set.payloadSize <= data.size(), "backup file: a set beyond the file's end");

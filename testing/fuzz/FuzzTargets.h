@@ -2,8 +2,9 @@
 // The parsers of outside input, each behind one entry that takes any bytes:
 // schema files, schema libraries and scripts, ini files, change records,
 // relay frames, the local-table definitions, form streams, the applied
-// schema files kept in a database, backup files and the expressions of
-// print-form texts.
+// schema files kept in a database, backup files, the expressions of
+// print-form texts, the dBASE tables of remote-warehouse packets and the
+// sales files of offline registers.
 // Refusing bad input with mrl::Error is their job; anything
 // else escaping (a crash, mrl::InternalError, another exception, a broken
 // round trip, which raises FuzzFinding) is a fault.
@@ -39,12 +40,15 @@ void FuzzSchemaLibrary(QByteArrayView data);
 void FuzzSchemaScript(QByteArrayView data);
 void FuzzAppliedSchema(QByteArrayView data);
 void FuzzBackupFile(QByteArrayView data);
+void FuzzPacketTable(QByteArrayView data);
+void FuzzRegisterSales(QByteArrayView data);
 
 inline constexpr FuzzTarget kFuzzTargets[] = {
     {"schema_file", FuzzSchemaFile},   {"ini_file", FuzzIniFile},       {"change_record", FuzzChangeRecord},
     {"relay_frames", FuzzRelayFrames}, {"local_table", FuzzLocalTable},  {"form_stream", FuzzFormStream},
     {"expression", FuzzExpression},    {"schema_library", FuzzSchemaLibrary}, {"schema_script", FuzzSchemaScript},
-    {"applied_schema", FuzzAppliedSchema}, {"backup_file", FuzzBackupFile},
+    {"applied_schema", FuzzAppliedSchema}, {"backup_file", FuzzBackupFile}, {"packet_table", FuzzPacketTable},
+    {"register_sales", FuzzRegisterSales},
 };
 
 } // namespace marel::fuzz

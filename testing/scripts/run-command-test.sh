@@ -39,13 +39,19 @@ closure=$(ninja -C "$build" -t graph "${targets[@]}" | sed -n 's/.*label="\([^"]
 for f in "${uses[@]}"; do
   grep -qxF "$f" <<<"$closure" || fail "the start uses $f, which the run command does not build"
 done
-tests=$(ctest --test-dir "$build" --show-only=json-v1 | python3 -c '
+# Listed from a copy of the tree's test files: ctest writes its log into the
+# tree it lists, and in the tree itself that would cut short the log of the
+# very run this test is part of.
+listing=$(mktemp -d /tmp/marel-run-test-list-XXXXXX)
+(cd "$build" && find . -name CTestTestfile.cmake -print0 | xargs -0 cp --parents -t "$listing")
+tests=$(ctest --test-dir "$listing" --show-only=json-v1 | python3 -c '
 import json, sys
 build = sys.argv[1] + "/"
 for t in json.load(sys.stdin)["tests"]:
     c = t.get("command") or [""]
     if c[0].startswith(build):
         print(c[0][len(build):])' "$build" | sort -u)
+rm -rf "$listing"
 [ -n "$tests" ] || fail "ctest lists no test programs in $build"
 built_tests=$(comm -12 <(sort -u <<<"$closure") <(echo "$tests"))
 [ -z "$built_tests" ] || fail "the run command builds test programs: $built_tests"

@@ -35,6 +35,7 @@
 #include "tvrx_cs/documents/DocLoadDialog.h"
 #include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
+#include "tvrx_cs/documents/model/DocDates.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/ProgramRights.h"
@@ -54,6 +55,7 @@
 #include "platform/data/MemoryProvider.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QEvent>
 #include <QAction>
 #include <QMenu>
 #include <QCloseEvent>
@@ -79,6 +81,29 @@
 namespace tvrx {
 
 namespace {
+
+// Calls Fn on a double click of Widget.
+class TDoubleClickFilter final : public QObject {
+public:
+    TDoubleClickFilter(QObject *parent, std::function<void()> fn) : QObject(parent), m_fn(std::move(fn)) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            m_fn();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_fn;
+};
+
+void OnDoubleClick(QWidget *widget, std::function<void()> fn)
+{
+    widget->installEventFilter(new TDoubleClickFilter(widget, std::move(fn)));
+}
+
 
 TForm201 *g_instance = nullptr;
 // The designed width of the operation-kind boxes, in pixels.
@@ -229,6 +254,9 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     env.saveModePerem = TSaveConfig::Create(DestWorkstation, QStringLiteral("Specials"))
                             .ReadString(QStringLiteral("SaveModePerem"), QString())
                             .trimmed();
+    const TSaveConfig specials = TSaveConfig::Create(DestWorkstation, QStringLiteral("Specials"));
+    env.fillBeforeSave = specials.ReadString(QStringLiteral("FillBeforeSave"), QString());
+    env.barCodFromField = specials.ReadString(QStringLiteral("BarCodFromField"), QString());
     env.closedPeriodDate = [] { return ClosedPeriodDate(); };
     env.notLastDocDate = [](const QDate &date) {
         return IsNotLastDocDate(GetFreeDatabase(), false, date, ProgramSettings().common.CSSD, QDateTime::currentDateTime());
@@ -434,6 +462,21 @@ void TForm201::buildPage(int page)
     w.date->setFixedWidth(100);
     w.byBill = edit(w.page, page == PageBill ? QStringLiteral("EditSchSch") : name(THeaderItem::ByBill), 13);
     w.byBill->setFixedWidth(130);
+    if (page == PageOutgoing) {
+        // A double click takes a tax-invoice number from the list of tax invoices.
+        QLineEdit *byBill = w.byBill;
+        OnDoubleClick(byBill, [this, byBill, page] {
+            if (!m_entry.settings.windowBool(QStringLiteral("FRS")) || !IsMenuOperationRegistered(QStringLiteral("ShowTaxInvoiceList")))
+                return;
+            const int number = RunMenuOperation(QStringLiteral("ShowTaxInvoiceList"),
+                                                {nullptr, nullptr,
+                                                 {m_entry.header(page).sender,
+                                                  m_entry.settings.windowBool(QStringLiteral("SFShowAll")), false}})
+                                   .toInt();
+            if (TakeTaxInvoiceNumber(m_entry, page, number))
+                byBill->setText(m_entry.header(page).byBill);
+        });
+    }
     w.recipient = edit(w.page, name(THeaderItem::Recipient), 50);
     w.sender = edit(w.page, name(THeaderItem::Sender), 50);
     w.operationKind = combo(w.page, name(THeaderItem::OperationKind));

@@ -356,6 +356,8 @@ private:
     bool m_switching = false;
     bool m_refused = false;
     bool m_filling = false;
+    // The party field of the page was typed into since its last look-up.
+    std::array<bool, DocPageCount> m_partyTyped{};
     int m_billKindShown = 0; // the bill's "Документ" index last shown or accepted
     QStringList m_contracts, m_reclama;
     mrl::data::DataSet m_operationKinds; // VID_OPER, filtered for the page

@@ -4,6 +4,7 @@
 
 #include "tvrx_cs/documents/DocumentEntry.h"
 #include "tvrx_cs/documents/EntrySmallPrompts.h"
+#include "tvrx_cs/goodscard/KitWindows.h"
 #include "tvrx_cs/dialogs/ScladDistribution.h"
 #include "tvrx_cs/documents/model/DocumentSave.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
@@ -44,8 +45,30 @@ void TForm201::attachLineDialogs()
         const int page = m_entry.currentPage();
         if (page < 0 || m_entry.doc.isEmpty(page))
             return;
+        mrl::data::DataSet &lines = m_entry.currentLines();
+        if (EntryFunctionDenied(QStringLiteral("OtmSchOnly"))) {
+            // Only the quantity, and never above the one requested.
+            TFormComplID box(this);
+            box.setWindowTitle(QStringLiteral("Коррекция количества"));
+            box.promptLabel()->setText(QStringLiteral("Введите новое количество"));
+            box.setKitName(QString());
+            box.analoguesBox()->hide();
+            box.countEdit()->setText(lines.fieldByName(QStringLiteral("KOLC_PREDM")).asString());
+            if (box.exec() != QDialog::Accepted)
+                return;
+            const double typed = box.count();
+            if (typed > lines.fieldByName(QStringLiteral("TREB_PREDM")).asFloat())
+                return;
+            lines.edit();
+            lines.fieldByName(QStringLiteral("KOLC_PREDM")).setValue(typed);
+            lines.post();
+            m_entry.doc.state(page).Saved = false;
+            m_lineEngine->RecalcTotals(page);
+            return;
+        }
         TInpKolSetup setup;
         setup.page = page;
+        setup.packBalances = m_entry.settings.windowBool(QStringLiteral("OstFasov"));
         setup.qtyDecimals = m_lineEngine->qtyDigits ? m_lineEngine->qtyDigits() : 3;
         QPushButton *prices = lineButton(QStringLiteral("BitBtnDopPr"));
         setup.pricesEnabled = prices && prices->isEnabled();
@@ -221,12 +244,27 @@ bool TForm201::EditPageTaxes()
 void RegisterEntrySaveDialogs()
 {
     SetPaymentQuestionHandler([](int mode) { return AskPayment(mode, DocEntryInstance()); });
-    if (auto saver = std::dynamic_pointer_cast<TServerDocumentSaver>(EntryServices().saver))
-        saver->hooks.confirmDistribution = [](bool &replenish) {
-            TForm201 *form = DocEntryInstance();
-            return form && ShowScladDistribution(form->database(), EntryFunctionDenied(QStringLiteral("CorrStCoef")), true,
-                                                 replenish, form);
-        };
+    auto saver = std::dynamic_pointer_cast<TServerDocumentSaver>(EntryServices().saver);
+    if (!saver)
+        return;
+    saver->hooks.confirmDistribution = [](bool &replenish) {
+        TForm201 *form = DocEntryInstance();
+        return form && ShowScladDistribution(form->database(), EntryFunctionDenied(QStringLiteral("CorrStCoef")), true,
+                                             replenish, form);
+    };
+    saver->hooks.openTaxes = [](int) {
+        if (TForm201 *form = DocEntryInstance())
+            form->EditPageTaxes();
+    };
+    saver->hooks.openAdditionalCosts = [](int) {
+        if (TForm201 *form = DocEntryInstance())
+            form->RunLineCommand(QStringLiteral("NTamoj"));
+    };
+    saver->hooks.generateLot = [](mrl::data::DataSet &) {
+        if (TForm201 *form = DocEntryInstance())
+            form->NGenPartyClick();
+    };
+    saver->hooks.askBillReserve = [] { return AskBillReserveRelease(DocEntryInstance()); };
 }
 
 } // namespace tvrx

@@ -54,9 +54,15 @@ void TForm201::attachLines()
         QLineEdit *edit = page <= PageBill ? m_pages[std::size_t(page)].recipient : m_pages[std::size_t(page)].sender;
         if (edit) {
             connect(edit, &QLineEdit::returnPressed, this, [this, page] { chooseCounterparty(page); });
+            // Leaving a typed field (Tab, a click elsewhere) looks it up as Enter does.
+            connect(edit, &QLineEdit::editingFinished, this, [this, page] {
+                if (m_partyTyped[std::size_t(page)])
+                    chooseCounterparty(page);
+            });
             // A typed text is no organisation of the register until it is looked up.
             connect(edit, &QLineEdit::textEdited, this,
                     [this, page] {
+                        m_partyTyped[std::size_t(page)] = true;
                         m_counterparty->PartyFieldEdited(page <= PageBill ? 5 : 0);
                         if (page <= PageBill && m_credit)
                             m_credit->PartyTyped(page);
@@ -91,6 +97,7 @@ void TForm201::chooseCounterparty(int page)
 {
     PageWidgets &w = m_pages[std::size_t(page)];
     QLineEdit *edit = page <= PageBill ? w.recipient : w.sender;
+    m_partyTyped[std::size_t(page)] = false;
     m_counterparty->LookupTypedOrg(edit->text(), page <= PageBill ? 5 : 0);
     showHeader(page);
 }

@@ -56,7 +56,7 @@ void OfferStoredLabels(TDocEntryModel &entry, int page, mrl::db::Database db)
 {
     if (page != PageIncoming || !LabelAutoPrint())
         return;
-    if (AskEntry({QStringLiteral("Печатать этикетки?"), TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) != AnswerYes)
+    if (AskEntry({QStringLiteral("Документ сохранен. Печатать этикетки?"), TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) != AnswerYes)
         return;
     try {
         PrintEntryLabels(entry, db, 1, page);

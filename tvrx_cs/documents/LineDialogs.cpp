@@ -265,7 +265,12 @@ TFormInpKol_ID::TFormInpKol_ID(DataSet &lines, const TInpKolSetup &setup, QWidge
     goods->addWidget(EditFasovka);
     layout->addLayout(goods);
 
-    auto *qty = new QGroupBox(QStringLiteral("Количество"), this);
+    // The goods' minimum batch stands in the caption.
+    const mrl::data::Field *minBatch = lines.findField(QStringLiteral("MIN_PARTIA"));
+    auto *qty = new QGroupBox(minBatch && minBatch->asFloat() != 0
+                                  ? QStringLiteral("Количество (мин.партия ") + minBatch->asString() + QLatin1Char(')')
+                                  : QStringLiteral("Количество"),
+                              this);
     auto *qg = new QGridLayout(qty);
     EditQty = lineDialogEdit(qty, "EditQty");
     EditPacks = lineDialogEdit(qty, "EditPacks");
@@ -278,11 +283,14 @@ TFormInpKol_ID::TFormInpKol_ID(DataSet &lines, const TInpKolSetup &setup, QWidge
     qg->addWidget(shownLabel("EDIN_IZMER"), 0, 1);
     qg->addWidget(new QLabel(QStringLiteral("Фасовок"), qty), 0, 2);
     qg->addWidget(EditPacks, 0, 3);
-    LabelFree = new QLabel(QStringLiteral("Св.остаток"), qty);
+    LabelFree = new QLabel(m_setup.packBalances ? QStringLiteral("Своб.фас.") : QStringLiteral("Св.остаток"), qty);
     qg->addWidget(LabelFree, 1, 0);
     QLabel *free = shownLabel("SvobOstatok");
     qg->addWidget(free, 1, 1);
-    LabelFact = new QLabel(m_setup.payment ? QStringLiteral("Остаток") : QStringLiteral("Факт.остаток"), qty);
+    LabelFact = new QLabel(m_setup.payment        ? QStringLiteral("Остаток")
+                           : m_setup.packBalances ? QStringLiteral("Факт.фас.")
+                                                  : QStringLiteral("Факт.остаток"),
+                           qty);
     qg->addWidget(LabelFact, 2, 0);
     qg->addWidget(shownLabel(m_setup.payment ? "TREB_PREDM" : "FactOstatok"), 2, 1);
     qg->addWidget(new QLabel(QStringLiteral("Новый остат."), qty), 3, 0);

@@ -70,6 +70,7 @@ struct TInpKolSetup {
     int page = 0;
     bool payment = false;
     int qtyDecimals = 3;
+    bool packBalances = false;          // the balances shown in packs (OstFasov)
     bool pricesEnabled = false;         // as the page's "Цены" button
     std::function<void()> prices;       // presses it
     std::function<void()> currencyCode; // the page's currency-code entry (goods mode)

@@ -1,6 +1,7 @@
 #include "tvrx_cs/exchange/BuhExportWindow.h"
 #include "tvrx_cs/exchange/EntryTemplateEditor.h"
 
+#include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
 #include "tvrx_cs/shell/MainWindow.h"
 
@@ -456,8 +457,9 @@ void TBuhExport::ExportEntries()
     o.keeperDebit = m_debmol->text();
     o.keeperCredit = m_credmol->text();
     o.ownFirmCode = OwnFirm().OwnFirmCode;
-    o.filterFrom = ProgramSettings().dates.lower;
-    o.filterTo = ProgramSettings().dates.upper;
+    // The main window's filter as it stands now, not the range saved at start.
+    o.filterFrom = OtborValues().DateFrom;
+    o.filterTo = OtborValues().DateTo;
     o.existingTextFile = [](const QString &path) {
         const QString head = QStringLiteral("Файл передачи бухгалтерских проводок %1  существует . ").arg(path);
         if (MessageDlg(head + QStringLiteral("Вы хотите добавить проводки к имеющимся?"), TMsgKind::Information,

@@ -539,6 +539,7 @@ void Ttransferdbf::runCatalogues()
     // reference books follow.
     const int goodsShare = TakeBooks->isChecked() ? 50 : 100;
     QStringList memo;
+    bool cancelled = false;
     if (TakeGoods->isChecked()) {
         status.SetStatus(QStringLiteral("Идет прием всего справочника товаров"));
         TGoodsImportOptions o;
@@ -565,7 +566,11 @@ void Ttransferdbf::runCatalogues()
                                                    : TGoodsAnswer::No;
         };
         try {
-            memo << ImportGoodsCatalogue(GetFreeDatabase(), Folder->text(), o).protocol;
+            const TGoodsImportResult r = ImportGoodsCatalogue(GetFreeDatabase(), Folder->text(), o);
+            memo << r.protocol;
+            cancelled = r.cancelled;
+            if (cancelled)
+                memo << QStringLiteral("Прием справочника товаров прерван пользователем");
         } catch (const mrl::Error &e) {
             ShowError(QStringLiteral("Во время приема справочника товаров произошла ошибка!\n") + e.message());
             return;
@@ -588,7 +593,9 @@ void Ttransferdbf::runCatalogues()
     }
     Memo->setPlainText(memo.join(QStringLiteral("\n")));
     saveMemo();
-    if (MessageDlg(QStringLiteral("Операция приема справочников закончилась успешно!\r\nЗавершить работу с приемом данных?"),
+    const QString outcome = cancelled ? QStringLiteral("Операция приема справочников прервана пользователем!")
+                                      : QStringLiteral("Операция приема справочников закончилась успешно!");
+    if (MessageDlg(outcome + QStringLiteral("\r\nЗавершить работу с приемом данных?"),
                    TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
         accept();
 }

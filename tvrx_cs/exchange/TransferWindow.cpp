@@ -513,9 +513,16 @@ bool TFrmDTS::Transfer()
     m_log.SetLogFile(dir.filePath(QStringLiteral("logDts.txt")));
     m_logView->clear();
     m_log.Start();
-    logLine(QStringLiteral("Экспорт данных в папку %1 \r\n\tСклад %2\r\n\tпользователь  - %3\r\n\tОтборы - %4")
-                .arg(folder, Config().GetWarehouseNames(), Config().databaseName,
-                     MainForm() ? MainForm()->windowTitle() : QString()));
+    // What was sent, from where, by whom, and which boxes were ticked.
+    QStringList ticked;
+    for (const QCheckBox *box : findChildren<QCheckBox *>())
+        if (box->isEnabled() && box->isChecked())
+            ticked << box->text();
+    logLine(QStringLiteral("Экспорт данных в папку %1 \r\n\tСервер %2 , База %3 , Склад %4\r\n\tпользователь  - %5\r\n"
+                           "\tОтборы - %6\r\n\tОтмечены документы и справочники\r\n\t%7")
+                .arg(folder, Config().serverName, Config().databaseName, Config().GetWarehouseNames(),
+                     Config().userName.isEmpty() ? Config().loginName : Config().userName,
+                     MainForm() ? MainForm()->windowTitle() : QString(), ticked.join(QStringLiteral("\r\n\t"))));
     bool ok = true;
     try {
         m_status->showMessage(QStringLiteral("Передача документов %1").arg(QStringLiteral("накладные")));

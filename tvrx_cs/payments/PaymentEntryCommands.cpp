@@ -85,8 +85,12 @@ struct PaymentEntryLink final : IPaymentEntryLink {
             return;
         }
         OpenNewPaymentEntry(page);
-        if (PaymentEntryInstance())
-            RunMenuOperation(QStringLiteral("LoadGoodsDocIntoPayment"), {nullptr, nullptr, {-1, docId}});
+        if (!PaymentEntryInstance()) {
+            // The payment window did not open for this login: the document stays saved and unpaid.
+            WarnEntry(QStringLiteral("Документ сохранен, ввод платежа Вам запрещен"));
+            return;
+        }
+        RunMenuOperation(QStringLiteral("LoadGoodsDocIntoPayment"), {nullptr, nullptr, {-1, docId}});
     }
 };
 

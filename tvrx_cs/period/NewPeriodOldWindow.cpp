@@ -5,6 +5,7 @@
 #include "tvrx_cs/period/model/PeriodTransfer.h"
 #include "tvrx_cs/shell/model/ServerDatabases.h"
 
+#include "clientui/DropDownCombo.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/Routines.h"
 
@@ -37,7 +38,9 @@ void TNewPeriod::BuildOlderPage0(QWidget *page)
     auto *base = new QGroupBox(QStringLiteral("Новая база, в которой будет вестись новый период (необязательный параметр)"), params);
     auto *baseRow = new QHBoxLayout(base);
     CheckBoxNewBase = new QCheckBox(QStringLiteral("Новый период вести в новой базе"), base);
-    ComboBoxNewBase = new QComboBox(base);
+    auto *bases = new TDropDownCombo(base);
+    bases->onDropDown = [this] { ComboBoxNewBaseDropDown(); };
+    ComboBoxNewBase = bases;
     ComboBoxNewBase->setEditable(true);
     ComboBoxNewBase->setEditText(m_chosenBase);
     baseRow->addWidget(CheckBoxNewBase);
@@ -84,7 +87,9 @@ void TNewPeriod::BuildOlderPage0(QWidget *page)
     auto *debts = new QHBoxLayout(GroupDebts);
     auto *target = new QVBoxLayout;
     target->addWidget(new QLabel(QStringLiteral("Склад на который передаются долги и переплаты"), GroupDebts));
-    ComboBox1 = new QComboBox(GroupDebts);
+    auto *warehouses = new TDropDownCombo(GroupDebts);
+    warehouses->onDropDown = [this] { ComboBox1DropDown(); };
+    ComboBox1 = warehouses;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     target->addWidget(ComboBox1);
     debts->addLayout(target, 1);

@@ -11,8 +11,10 @@
 #include "tvrx_cs/registers/model/Dolg2Doc.h"
 
 #include "client/ClientSession.h"
+#include "client/ConfigType.h"
 #include "client/MarelIni.h"
 #include "client/SaveConfig.h"
+#include "clientui/DropDownCombo.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/Routines.h"
 #include "tvrx_cs/shell/ConnectModule.h"
@@ -90,7 +92,9 @@ std::pair<QGroupBox *, QGroupBox *> TNewPeriod::NewReportChoices(QWidget *parent
 {
     TypeOrg = new QComboBox(parent);
     TypeOrg->addItems(OrgTypeCaptions());
-    DBLookupComboValut = new QComboBox(parent);
+    auto *valut = new TDropDownCombo(parent);
+    valut->onDropDown = [this] { DBLookupComboValutDropDown(); };
+    DBLookupComboValut = valut;
     DBLookupComboValut->setEditable(true);
     auto *money = new QGroupBox(QStringLiteral("Долги и переплаты"), parent);
     RadioGroup3 = NewRadioGroup(money, {QStringLiteral("в рублях"), QStringLiteral("в валюте")});
@@ -124,7 +128,8 @@ TNewPeriod::TNewPeriod(mrl::db::Database main, bool older, QWidget *parent) : QD
     m_run.multiWarehouse = config.allWarehouses || config.WarehouseCount() > 1;
     for (int i = 0; i < config.WarehouseCount(); ++i)
         m_run.sources << config.GetWarehouseId(i);
-    m_run.log.SetFolder(GetClientDataFolder());
+    // The workstation's own folder (marel.ini's MARELDIR), not the program's.
+    m_run.log.SetFolder(Config().clientFolder.isEmpty() ? GetClientDataFolder() : Config().clientFolder);
     m_run.log.SetSink(this);
     m_chosenBase = main.params().databaseName();
 
@@ -258,7 +263,10 @@ void TNewPeriod::BuildPage0(QWidget *page)
     grid->addLayout(dateRow);
 
     CheckBoxNewBase = new QCheckBox(QStringLiteral("Новый период вести в другой базе"), page);
-    ComboBoxNewBase = new QComboBox(page);
+    // The lists are filled each time they open.
+    auto *bases = new TDropDownCombo(page);
+    bases->onDropDown = [this] { ComboBoxNewBaseDropDown(); };
+    ComboBoxNewBase = bases;
     ComboBoxNewBase->setEditable(true);
     ComboBoxNewBase->setToolTip(QStringLiteral("Если имя базы не введено или не отмечено, что новый период вести в новой "
                                                "базе, то переход происходит в текущую базу"));
@@ -292,7 +300,9 @@ void TNewPeriod::BuildPage0(QWidget *page)
     GroupDebts = new QGroupBox(QStringLiteral("Передача долгов"), page);
     auto *debts = new QVBoxLayout(GroupDebts);
     debts->addWidget(new QLabel(QStringLiteral("Склад на который передаются долги и переплаты"), GroupDebts));
-    ComboBox1 = new QComboBox(GroupDebts);
+    auto *warehouses = new TDropDownCombo(GroupDebts);
+    warehouses->onDropDown = [this] { ComboBox1DropDown(); };
+    ComboBox1 = warehouses;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     BtnMany = new QPushButton(QStringLiteral("Соответствие складов"), GroupDebts);
     auto *targetRow = new QHBoxLayout;
@@ -341,24 +351,6 @@ void TNewPeriod::ConnectPage0()
     connect(BtnMany, &QPushButton::clicked, this, &TNewPeriod::BtnManyClick);
     connect(MaskEditDate, &QLineEdit::textEdited, this, [this] { CloseOverpayments(); });
     connect(MaskEditDate, &QLineEdit::editingFinished, this, &TNewPeriod::MaskEditDateExit);
-    // The lists are filled as they open.
-    ComboBoxNewBase->installEventFilter(this);
-    ComboBox1->installEventFilter(this);
-    DBLookupComboValut->installEventFilter(this);
-}
-
-bool TNewPeriod::eventFilter(QObject *watched, QEvent *event)
-{
-    // The lists are filled as they drop down.
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == ComboBoxNewBase)
-            ComboBoxNewBaseDropDown();
-        else if (watched == ComboBox1)
-            ComboBox1DropDown();
-        else if (watched == DBLookupComboValut)
-            DBLookupComboValutDropDown();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TNewPeriod::SetCheckAndEnabled(QCheckBox *box, bool checked, bool enabled)
@@ -857,8 +849,12 @@ mrl::db::Database PeriodMainDatabase()
 void ExecPeriodWindow(QDialog &window)
 {
     ExecModal(window);
-    if (TForm512 *form = MainForm())
+    if (TForm512 *form = MainForm()) {
+        // A closing moved the warehouses' closing date: document entry
+        // refuses the closed days from now on, before the server does.
+        LoadClosedPeriod(*form);
         RefreshFilteredWindows(*form);
+    }
 }
 
 void ShowNewPeriod()

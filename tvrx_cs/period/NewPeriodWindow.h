@@ -114,7 +114,6 @@ protected:
     // The older window: its own page 0 (BuildOlderPage0, in its own file),
     // with the newer window's controls it lacks made but never shown.
     TNewPeriod(mrl::db::Database main, bool older, QWidget *parent);
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     void SetCheckAndEnabled(QCheckBox *box, bool checked, bool enabled);
     // "Тип организации ": all, then the letters of Options().orgType in order.

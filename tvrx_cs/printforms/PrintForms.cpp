@@ -6,6 +6,7 @@
 #include "platform/print/ReportPrinter.h"
 #include "client/ConfigType.h"
 #include "tvrx_cs/printforms/GetNumOfCopies.h"
+#include "tvrx_cs/printforms/PrintProgressWindow.h"
 #include "tvrx_cs/printforms/PrintScripter.h"
 #include "tvrx_cs/printforms/ScladDocument.h"
 
@@ -136,27 +137,38 @@ void PrintLoadedForm(mrl::print::TIDesignForm &loaded, const QString &name, bool
     mrl::print::TIDesignForm *document = &loaded;
     mrl::print::TQuickReport *q = document->FindReport();
     // a script in a language the host does not run is refused before anything prints
+    std::unique_ptr<TPrintProgressWindow> progress;
     std::unique_ptr<TQRScripterRun> script;
-    if (qobject_cast<mrl::print::TQRScripter *>(q))
+    if (qobject_cast<mrl::print::TQRScripter *>(q)) {
         script = std::make_unique<TQRScripterRun>(*document, name, Config().reportFolder);
+        script->setLimits(ReadScriptLimits());
+        progress = std::make_unique<TPrintProgressWindow>(name);
+        script->setProgress(&progress->model());
+    }
     if (document->designing())
         throw mrl::Error(QStringLiteral("Dont use while designing"));
     mrl::print::ReportPrinter &printer = mrl::print::reportPrinter();
     ApplyReportPageSettings(*document, printer.printer());
     mrl::print::BandReport report(*document);
-    if (script) {
-        report.setEvents(script.get());
-        // the script may cancel the print in its BeforePrint: then nothing is shown or printed
-        if (report.layoutOnPage() == 0)
+    try {
+        if (script) {
+            report.setEvents(script.get());
+            // the script may cancel the print in its BeforePrint: then nothing is shown or printed
+            if (report.layoutOnPage() == 0)
+                return;
+        }
+        if (preview) {
+            printer.preview(report);
             return;
+        }
+        PrintFormsCopiesRestore restore(printer);
+        printer.setCopies(AskPrintCopies());
+        printer.print(report);
+    } catch (const ScriptError &e) {
+        if (e.info().code == ScriptStoppedError)
+            throw mrl::Abort(); // the user pressed "Прервать": nothing more to say
+        throw;
     }
-    if (preview) {
-        printer.preview(report);
-        return;
-    }
-    PrintFormsCopiesRestore restore(printer);
-    printer.setCopies(AskPrintCopies());
-    printer.print(report);
 }
 
 void PrintResourceForm(const QString &name, bool preview) { PrintDocumentForm(PrintSource::Resource, name, true, preview); }

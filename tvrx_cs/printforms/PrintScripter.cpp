@@ -3,6 +3,7 @@
 #include "client/ScriptHost.h"
 #include "platform/base/Errors.h"
 #include "platform/print/FormDocument.h"
+#include "tvrx_cs/printforms/model/PrintProgress.h"
 #include "plugins/hostwrap/HostWrap.h"
 
 #include <QObject>
@@ -11,7 +12,7 @@ namespace tvrx {
 
 TQRScripterRun::TQRScripterRun(mrl::print::TIDesignForm &document, QString formName, QString reportFolder)
     : m_document(document), m_scripter(qobject_cast<mrl::print::TQRScripter *>(document.FindReport())),
-      m_name(std::move(formName)), m_reportFolder(std::move(reportFolder)), m_timeout(ScriptHost::DefaultTimeoutMs)
+      m_name(std::move(formName)), m_reportFolder(std::move(reportFolder))
 {
     if (!m_scripter)
         throw mrl::InternalError(QStringLiteral("Печатная форма \"%1\" без скрипта").arg(m_name));
@@ -26,7 +27,11 @@ void TQRScripterRun::LoadScript()
 {
     StopScript();
     m_host = std::make_unique<ScriptHost>(m_name);
-    m_host->setTimeout(m_timeout);
+    m_host->setLimits(m_limits);
+    if (m_progress) {
+        m_progress->start();
+        m_host->setPulse([progress = m_progress] { return progress->pulse(); });
+    }
     m_host->setReportFolder(m_reportFolder);
     m_wrappers = std::make_unique<QObject>();
     wrapElements(m_document, *m_host, m_wrappers.get(), m_scripter->ImplBinding);
@@ -41,6 +46,8 @@ void TQRScripterRun::LoadScript()
 
 void TQRScripterRun::StopScript()
 {
+    if (m_progress)
+        m_progress->finish();
     clearWrappers();
     if (m_host)
         m_host->stop();

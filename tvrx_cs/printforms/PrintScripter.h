@@ -11,8 +11,10 @@
 //   if (report.layoutOnPage() == 0) return;   // the script cancelled the print
 //
 // A script error raises tvrx::ScriptError (the five lines of "Ошибка %d");
-// the print stops with it.
+// the print stops with it. The progress's "Прервать" stops the print with
+// ScriptError of code ScriptStoppedError.
 
+#include "client/ScriptHost.h"
 #include "plugins/hostwrap/HostWrap.h"
 
 #include <QString>
@@ -28,7 +30,7 @@ class TQRScripter;
 
 namespace tvrx {
 
-class ScriptHost;
+class TPrintProgress;
 
 class TQRScripterRun : public hostwrap::HostWrapEvents {
 public:
@@ -38,7 +40,12 @@ public:
     ~TQRScripterRun() override;
 
     // How long one call of the script may run (tests shorten it).
-    void setTimeout(int milliseconds) { m_timeout = milliseconds; }
+    void setTimeout(int milliseconds) { m_limits.eventMs = milliseconds; }
+    // The limits of each layout's host (the workstation's, ReadScriptLimits()).
+    void setLimits(const ScriptLimits &limits) { m_limits = limits; }
+    // The print's progress: started at each layout, pulsed before each call
+    // of the script (its "Прервать" stops the print), finished after it.
+    void setProgress(TPrintProgress *progress) { m_progress = progress; }
     // True while a layout's script host is open.
     bool running() const;
 
@@ -59,7 +66,8 @@ private:
     mrl::print::TQRScripter *m_scripter;
     QString m_name;
     QString m_reportFolder;
-    int m_timeout;
+    ScriptLimits m_limits;
+    TPrintProgress *m_progress = nullptr;
     std::unique_ptr<ScriptHost> m_host;
     std::unique_ptr<QObject> m_wrappers;
 };

@@ -3,6 +3,7 @@
 #include "clientui/MessageDlg.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/Procedure.h"
 
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
@@ -63,10 +64,10 @@ bool EditDocNote(mrl::db::Database db, int id, bool archive, QWidget *parent,
         if (!(exec ? exec(dialog) : ExecModal(dialog) == QDialog::Accepted))
             return false;
         const TDocNoteTexts t = DocNoteTexts(dialog.memo()->toPlainText());
-        if (db.exec(QStringLiteral("UPDATE ") + table
-                        + QStringLiteral(" SET PRIMECH_NC = :nc, PRIMECH_PO = :po WHERE UNICUM_NUM = :u"),
-                    {{"nc", t.shortNote}, {"po", t.note}, {"u", id}})
-            == 0) {
+        if (mrl::db::callProcedure(db, QStringLiteral("I_CORR_NOTE"),
+                                   {{"unicum_num", id}, {"is_arc", archive}, {"primech_nc", t.shortNote}, {"primech_po", t.note}})
+                .output(QStringLiteral("rows"))
+                .toInt() == 0) {
             ShowError(QStringLiteral("Документ не найден"));
             return false;
         }

@@ -6,6 +6,7 @@
 #include "platform/db/Logins.h"
 #include "platform/db/Query.h"
 #include "client/MarelIni.h"
+#include "clientui/DropDownCombo.h"
 #include "clientui/MessageDlg.h"
 
 #include <QCheckBox>
@@ -24,18 +25,6 @@ namespace tvrx {
 static_assert(TForm_in::MaxLength == mrl::db::LoginCatalogue::MaxPasswordLength);
 
 namespace {
-// A combo box that tells before its list opens, so the list can be refilled.
-class TDropDownCombo : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    std::function<void()> onDropDown;
-    void showPopup() override
-    {
-        if (onDropDown)
-            onDropDown();
-        QComboBox::showPopup();
-    }
-};
 
 QHBoxLayout *buttonRow(QPushButton *ok, QPushButton *cancel)
 {

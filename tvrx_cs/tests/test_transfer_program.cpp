@@ -61,10 +61,19 @@ TEST_P(TransferProgramTest, TheMenuItemOpensTheWindowAndTransferWritesThePacket)
     for (const char *name : {"SCL_NAKL_P", "SCL_NAKL_R", "SCL_NAKL_S", "SCL_NAKL_B", "SCL_PLAT_K", "SCL_PLAT_B", "CB_AddOptions", "CB_pack"})
         window->check(QString::fromLatin1(name))->setChecked(true);
     window->check("CB_Mail")->setChecked(false);
+    Config().userName = QStringLiteral("Петрова");
     answer = QMessageBox::Yes;
     EXPECT_TRUE(window->Transfer()) << window->LogLines().join("\n").toStdString();
     EXPECT_TRUE(QFile::exists(out.filePath("EXP_NAKL.DBF")));
     EXPECT_TRUE(QFile::exists(out.filePath("logDts.txt")));
+    // The log's head: the server and database, the user, the boxes ticked.
+    const QString head = window->LogLines().join("\n");
+    EXPECT_TRUE(head.contains(QStringLiteral("База %1 , Склад").arg(Config().databaseName))) << head.toStdString();
+    EXPECT_TRUE(head.contains(QStringLiteral("пользователь  - Петрова"))) << head.toStdString();
+    const qsizetype ticked = head.indexOf(QStringLiteral("Отмечены документы и справочники\r\n\t"));
+    EXPECT_GT(ticked, 0) << head.toStdString();
+    EXPECT_GT(head.indexOf(window->check("SCL_NAKL_P")->text(), ticked), ticked) << head.toStdString();
+    EXPECT_FALSE(head.mid(ticked).contains(window->check("CB_Mail")->text())) << "not ticked";
     EXPECT_TRUE(messages.contains("Передача данных закончилась успешно ")) << messages.join(" | ").toStdString();
     const QStringList archives = QDir(out.filePath("Архивы")).entryList({"*.zip"}, QDir::Files);
     ASSERT_EQ(archives.size(), 1);

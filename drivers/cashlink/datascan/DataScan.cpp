@@ -5,6 +5,7 @@
 #include "drivers/cashlink/SharedRoutines.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/db/Money.h"
 #include "platform/office/DbfTable.h"
 #include "platform/print/FormStream.h"
 
@@ -259,7 +260,7 @@ private:
                 continue;
             }
             m_claimName = name;
-            read();
+            read(dir.filePath(name));
             return;
         }
         const QString path = dir.filePath(table);
@@ -270,17 +271,21 @@ private:
             if (probe.rowCount() == 0)
                 return;
         }
+        // Read first where the program left them: a table whose sales are
+        // refused stays as it is, nothing of it taken.
+        read(path);
+        m_rows.clear();
         const QString name =
             table + u'.' + QUuid::createUuid().toString(QUuid::WithoutBraces) + kDataScanClaimSuffix;
         mrl::office::DbfMoveRows(path, dir.filePath(name));
         m_claimName = name;
         hold(dir.filePath(name));
-        read();
+        read(dir.filePath(name));
     }
 
-    void read()
+    void read(const QString &path)
     {
-        DbfReader in(QDir(m_dir).filePath(m_claimName));
+        DbfReader in(path);
         const int kodt = in.requireField(u"KODT");
         const int kol = in.requireField(u"KOL");
         const int cena = in.requireField(u"CENA");
@@ -292,9 +297,18 @@ private:
             const qint64 digits = code.toLongLong(&ok);
             if (!ok || digits < 0)
                 in.fail(kodt, QStringLiteral("штрихкод \"%1\" не число").arg(code));
+            if (digits > kBarcodeLimit)
+                in.fail(kodt, QStringLiteral("штрихкод \"%1\" длиннее 14 цифр").arg(code));
             r.barCode = digits * ofl::CurrencyScale;
-            r.quantity = in.number(kol).value_or(0.0);
-            r.price = std::llround(in.number(cena).value_or(0.0) * double(ofl::CurrencyScale));
+            // A return is told by KODOP, never by a sign.
+            r.quantity = mrl::db::CheckedField(in, kol, mrl::db::OutsideQuantity, mrl::db::Sign::NotNegative);
+            const double price = mrl::db::CheckedField(in, cena, mrl::db::OutsideMoney, mrl::db::Sign::NotNegative);
+            r.price = std::llround(price * double(ofl::CurrencyScale));
+            const mrl::db::CheckedNumber amount =
+                mrl::db::OutsideMoney(double(r.price) / double(ofl::CurrencyScale) * r.quantity);
+            if (amount.fault == mrl::db::NumberFault::OutOfRange)
+                in.fail(kol, QStringLiteral("сумма %1 x %2 %3")
+                                 .arg(in.text(cena).trimmed(), in.text(kol).trimmed(), amount.why()));
             r.isReturn = in.text(kodop).trimmed() == QStringLiteral("1");
             m_rows.append(r);
         }

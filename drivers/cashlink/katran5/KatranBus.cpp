@@ -95,9 +95,26 @@ int TKatranAutomation::outInt(int position, const QJsonArray &arguments) const
     return v.toInt();
 }
 
-std::int64_t TKatranAutomation::outCurrency(int position) const
+double TKatranAutomation::checked(int position, const mrl::db::CheckedNumber &value, double given) const
 {
-    return std::llround(outDouble(position) * 10000.0);
+    if (!value)
+        throw mrl::Error(QStringLiteral("Сервер %1 ответил на вызов %2 значением «%3»: %4")
+                             .arg(m_server.title)
+                             .arg(position)
+                             .arg(QString::number(given, 'g', 15), value.why()));
+    return value.value;
+}
+
+std::int64_t TKatranAutomation::outCurrency(int position, mrl::db::Sign sign) const
+{
+    const double v = outDouble(position);
+    return std::llround(checked(position, mrl::db::OutsideMoney(v, sign), v) * 10000.0);
+}
+
+double TKatranAutomation::outQuantity(int position, mrl::db::Sign sign) const
+{
+    const double v = outDouble(position);
+    return checked(position, mrl::db::OutsideQuantity(v, sign), v);
 }
 
 QString TKatranAutomation::outText(int position) const

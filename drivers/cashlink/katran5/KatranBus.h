@@ -6,6 +6,8 @@
 // most CallTimeoutMs: a server that is absent, silent or answers the wrong
 // type raises mrl::Error naming the server and the call.
 
+#include "platform/db/Money.h"
+
 #include <QJsonArray>
 #include <QString>
 
@@ -39,12 +41,16 @@ public:
     bool outBool(int position, const QJsonArray &arguments = {}) const;
     double outDouble(int position, const QJsonArray &arguments = {}) const;
     int outInt(int position, const QJsonArray &arguments = {}) const;
-    // A Double member as money: × 10 000, rounded.
-    std::int64_t outCurrency(int position) const;
+    // A Double member as money with the signs it allows: × 10 000, rounded;
+    // a value that is no sum raises mrl::Error naming server, member and why.
+    std::int64_t outCurrency(int position, mrl::db::Sign sign) const;
+    // A Double member as a quantity with the signs it allows, checked alike.
+    double outQuantity(int position, mrl::db::Sign sign) const;
     QString outText(int position) const;
 
 private:
     [[noreturn]] void wrongType(int position) const;
+    double checked(int position, const mrl::db::CheckedNumber &value, double given) const;
     QJsonValue single(int position, const QJsonArray &arguments) const;
     TKatranBusServer m_server;
     std::function<void()> m_onCreated;

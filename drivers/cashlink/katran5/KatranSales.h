@@ -59,14 +59,20 @@ public:
     bool Get_EOF() override { return m_server->outBool(m_members.eof); }
     int GetPLU() override { return m_server->outInt(m_members.plu); }
     ofl::Currency GetBarCode() override { return 0; }
-    double GetQuantity() override { return m_server->outDouble(m_members.quantity); }
-    ofl::Currency GetFreeMoney() override { return m_server->outCurrency(m_members.freeMoney); }
+    // Returns have members of their own: quantities, sums and prices are
+    // never negative; a discount less an extra charge, or the cash booked
+    // apart, may be.
+    double GetQuantity() override { return m_server->outQuantity(m_members.quantity, mrl::db::Sign::NotNegative); }
+    ofl::Currency GetFreeMoney() override { return m_server->outCurrency(m_members.freeMoney, mrl::db::Sign::Any); }
     std::shared_ptr<ofl::IOFLDevice> Get_Driver() override { return driver(); }
-    double GetRetQuantity() override { return m_server->outDouble(m_members.retQuantity); }
-    ofl::Currency GetSum() override { return m_server->outCurrency(m_members.sum); }
-    ofl::Currency GetRetSum() override { return m_server->outCurrency(m_members.retSum); }
-    ofl::Currency GetDecSum() override { return m_server->outCurrency(m_members.decSum); }
-    ofl::Currency GetPrice() override { return m_server->outCurrency(m_members.price); }
+    double GetRetQuantity() override
+    {
+        return m_server->outQuantity(m_members.retQuantity, mrl::db::Sign::NotNegative);
+    }
+    ofl::Currency GetSum() override { return m_server->outCurrency(m_members.sum, mrl::db::Sign::NotNegative); }
+    ofl::Currency GetRetSum() override { return m_server->outCurrency(m_members.retSum, mrl::db::Sign::NotNegative); }
+    ofl::Currency GetDecSum() override { return m_server->outCurrency(m_members.decSum, mrl::db::Sign::Any); }
+    ofl::Currency GetPrice() override { return m_server->outCurrency(m_members.price, mrl::db::Sign::NotNegative); }
 
 protected:
     const TKatranAutomation &server() const { return *m_server; }

@@ -135,15 +135,26 @@ public:
         m_plu = fields[0].trimmed().toInt(&ok);
         if (!ok)
             BadLine(QStringLiteral("ПЛУ «%1» не целое число").arg(fields[0]));
-        const auto number = [&](int i) {
-            const std::optional<double> v = FileNumber(fields[i]);
-            if (!v)
-                BadLine(QStringLiteral("поле %1 «%2» не число").arg(i + 1).arg(fields[i]));
-            return *v;
+        // The format has no returns: quantity and amount are never negative;
+        // a negative discount is an extra charge.
+        const auto value = [&](int i, TFileValue kind, mrl::db::Sign sign) {
+            return FileValue(*this, fields[i], kind, sign, [i] { return QStringLiteral("поле %1").arg(i + 1); });
         };
-        m_quantity = number(4);
-        m_decSum = std::llround(number(5) * double(ofl::CurrencyScale));
-        m_sum = std::llround(number(7) * double(ofl::CurrencyScale));
+        m_quantity = value(4, TFileValue::Quantity, mrl::db::Sign::NotNegative);
+        m_decSum = std::llround(value(5, TFileValue::Money, mrl::db::Sign::Any) * double(ofl::CurrencyScale));
+        m_sum = std::llround(value(7, TFileValue::Money, mrl::db::Sign::NotNegative) * double(ofl::CurrencyScale));
+        m_price = 0;
+        if (m_quantity != 0) {
+            // The price of a whole unit of a fraction sold may pass any sum.
+            const double units = double(m_sum) / m_quantity;
+            // A price finer than the unit is only rounded: it comes of the
+            // file's own sum and quantity.
+            const mrl::db::CheckedNumber price = mrl::db::OutsideMoney(units / double(ofl::CurrencyScale));
+            if (price.fault == mrl::db::NumberFault::OutOfRange)
+                BadLine(QStringLiteral("цена «%1» (поле 8 на единицу поля 5) %2")
+                            .arg(QString::number(units / double(ofl::CurrencyScale), 'g', 15), price.why()));
+            m_price = std::llround(units);
+        }
         return true;
     }
     int GetPLU() override { return m_plu; }
@@ -154,10 +165,7 @@ public:
     ofl::Currency GetSum() override { return m_sum; }
     ofl::Currency GetRetSum() override { return 0; }
     ofl::Currency GetDecSum() override { return m_decSum; }
-    ofl::Currency GetPrice() override
-    {
-        return m_quantity == 0 ? 0 : ofl::Currency(std::llround(double(m_sum) / m_quantity));
-    }
+    ofl::Currency GetPrice() override { return m_price; }
 
 private:
     QChar m_separator;
@@ -165,6 +173,7 @@ private:
     double m_quantity = 0;
     ofl::Currency m_sum = 0;
     ofl::Currency m_decSum = 0;
+    ofl::Currency m_price = 0;
 };
 
 class TKatran60FileWrapper : public TFileDeviceBase, public ofl::ISpecifyPropertyPages {

@@ -7,6 +7,7 @@
 #include "client/ConfigType.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/CodePage.h"
+#include "platform/db/Money.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -403,8 +404,9 @@ public:
     {
         bool ok = false;
         const qint64 digits = m_sale.barCode.trimmed().toLongLong(&ok);
-        if (!ok || digits < 0)
-            throw mrl::Error(QStringLiteral("PosMaster, касса %1 (отдел %2, касса %3), запись %4: штрихкод \"%5\" не число")
+        if (!ok || digits < 0 || digits > kBarcodeLimit)
+            throw mrl::Error(QStringLiteral("PosMaster, касса %1 (отдел %2, касса %3), запись %4: штрихкод \"%5\" не число"
+                                            " до 14 цифр")
                                  .arg(m_code)
                                  .arg(m_code / 100)
                                  .arg(m_code % 100)
@@ -438,6 +440,34 @@ private:
                                  .arg(m_code % 100)
                                  .arg(m_recNo)
                                  .arg(m_count));
+        checkSale();
+    }
+
+    // Returns have fields of their own: no quantity or sum of a record is
+    // negative, a discount less the extra charge may be.
+    void checkSale() const
+    {
+        using mrl::db::Sign;
+        const auto refuse = [this](const char *what, double value, const mrl::db::CheckedNumber &c) {
+            if (!c)
+                throw mrl::Error(QStringLiteral("PosMaster, касса %1 (отдел %2, касса %3), запись %4: %5 «%6» %7")
+                                     .arg(m_code)
+                                     .arg(m_code / 100)
+                                     .arg(m_code % 100)
+                                     .arg(m_recNo)
+                                     .arg(QString::fromUtf8(what), QString::number(value, 'g', 15), c.why()));
+        };
+        refuse("количество", m_sale.amount, mrl::db::OutsideQuantity(m_sale.amount, Sign::NotNegative));
+        refuse("количество возврата", m_sale.retAmount, mrl::db::OutsideQuantity(m_sale.retAmount, Sign::NotNegative));
+        refuse("сумма", m_sale.saleSum / 100.0, mrl::db::OutsideMoney(m_sale.saleSum / 100.0, Sign::NotNegative));
+        refuse("сумма возврата", m_sale.retSum / 100.0, mrl::db::OutsideMoney(m_sale.retSum / 100.0, Sign::NotNegative));
+        refuse("число продаж", m_sale.saledItems, mrl::db::OutsideQuantity(m_sale.saledItems, Sign::NotNegative));
+        refuse("число возвратов", m_sale.retItems, mrl::db::OutsideQuantity(m_sale.retItems, Sign::NotNegative));
+        if (m_sale.amount != 0) {
+            const double price = m_sale.saleSum / 100.0 / m_sale.amount;
+            if (const mrl::db::CheckedNumber c = mrl::db::OutsideMoney(price); c.fault == mrl::db::NumberFault::OutOfRange)
+                refuse("цена", price, c);
+        }
     }
 
     TPMLoaderRef m_loader;

@@ -27,16 +27,18 @@ public:
         m_quantity = 1.0;
         m_barCode = 0;
         QStringList words;
-        String2Words(line, words);
+        if (!String2Words(line, words))
+            BadLine(QStringLiteral("слово длиннее %1 знаков").arg(kMaxWordLength));
         for (const QString &word : words) {
             if (IsValidEAN13(word)) {
                 m_barCode = word.toLongLong() * ofl::CurrencyScale;
                 continue;
             }
-            const std::optional<double> q = FileNumber(word);
-            if (!q)
-                BadLine(QStringLiteral("«%1» не штрихкод EAN-13 и не количество").arg(word));
-            m_quantity = *q;
+            if (!FileNumber(word))
+                BadLine(QStringLiteral("«%1» не штрихкод EAN-13 и не количество").arg(mrl::db::ShownValue(word)));
+            // Goods counted: no quantity below zero.
+            m_quantity = FileValue(*this, word, TFileValue::Quantity, mrl::db::Sign::NotNegative,
+                                   [] { return QStringLiteral("количество"); });
         }
         if (m_barCode == 0 && !words.isEmpty())
             BadLine(QStringLiteral("нет верного штрихкода EAN-13"));

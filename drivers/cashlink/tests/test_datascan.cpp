@@ -213,7 +213,7 @@ TEST_F(DataScanDriver, ClaimLeftBehindReadAgainUnlessRecorded)
 }
 
 // A missing, held or damaged sales table and a bar code that is no number
-// stop the register with a message naming it; no sale is lost.
+// stop the register with a message naming it; no sale is lost or taken.
 TEST_F(DataScanDriver, BadSalesTablesNameTheRegisterAndKeepTheSales)
 {
     const auto expectError = [&](int code, const QString &part) {
@@ -245,8 +245,13 @@ TEST_F(DataScanDriver, BadSalesTablesNameTheRegisterAndKeepTheSales)
 
     writeRep(6, R"([["4601234567893", 1, 5, "0", false], ["46O1234567893", 1, 5, "0", false]])");
     expectError(6, QStringLiteral("не число"));
-    ASSERT_EQ(claims().size(), 1); // kept for the next pass
-    EXPECT_EQ(mrl::office::DbfReader(QDir(data).filePath(claims().first())).rowCount(), 2);
+    EXPECT_TRUE(claims().isEmpty()); // nothing taken: the table stays for the next pass
+    EXPECT_EQ(mrl::office::DbfReader(QDir(data).filePath(QStringLiteral("rep_6.dbf"))).rowCount(), 2);
+
+    // A code of 18 digits would overflow the sale's bar code.
+    writeRep(7, R"([["999999999999999999", 1, 5, "0", false]])");
+    expectError(7, QStringLiteral("длиннее 14 цифр"));
+    EXPECT_TRUE(claims().isEmpty());
 }
 
 // The data folder is the settings' Dir, kept in the blob, and must lie in

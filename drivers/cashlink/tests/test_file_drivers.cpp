@@ -179,6 +179,35 @@ TEST_F(FileDrivers, DamagedLinesStopTheRegisterNamingFileAndLine)
     }
 }
 
+// What does not fit is refused, naming file and line, rather than cut into
+// another value: a terminal's 5,000-digit quantity is no 255-digit one. A
+// byte order mark is no part of the first field.
+TEST_F(FileDrivers, WordsThatDoNotFitAreRefusedAndAByteOrderMarkIsNoPartOfAField)
+{
+    auto terminal = device(&cashlink::CreateTerminalFileWrapper, {{1, QStringLiteral("scan1.txt")}});
+    write(QStringLiteral("scan1.txt"), QStringLiteral("4601234567893 ") + QString(5000, u'9') + QStringLiteral("\r\n"));
+    try {
+        read(terminal, 1);
+        ADD_FAILURE() << "a long word taken";
+    } catch (const mrl::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("scan1.txt"))
+                    && e.message().endsWith(QStringLiteral("строка 1: слово длиннее 255 знаков")))
+            << e.message().toStdString();
+    }
+
+    auto k6 = device(&cashlink::CreateKatran60FileWrapper, {{1, QStringLiteral("sales1.txt")}});
+    QFile bom(QDir(folder).filePath(QStringLiteral("sales1.txt")));
+    ASSERT_TRUE(bom.open(QIODevice::WriteOnly));
+    bom.write("\xEF\xBB\xBF" "17;1;;;1;0;0;5\r\nПЛУ;1;;;1;0;0;5\r\n");
+    bom.close();
+    try {
+        read(k6, 1);
+        ADD_FAILURE() << "a damaged line taken";
+    } catch (const mrl::Error &e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("строка 2: ПЛУ «ПЛУ» не целое число"))) << e.message().toStdString();
+    }
+}
+
 TEST_F(FileDrivers, TerminalLinesNameGoodsByTheirEan13Code)
 {
     auto d = device(&cashlink::CreateTerminalFileWrapper, {{1, QStringLiteral("scan1.txt")}});

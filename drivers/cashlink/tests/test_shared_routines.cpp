@@ -59,13 +59,14 @@ TEST(SharedRoutines, WordsSplitAtRunsOfBlanksAndTabs)
     };
     QStringList words = {QStringLiteral("old")};
     for (const Case &c : cases) {
-        String2Words(c.text, words);
+        EXPECT_TRUE(String2Words(c.text, words));
         EXPECT_EQ(words, c.words) << c.text.toStdString();
     }
-    String2Words(QString(300, u'x') + QStringLiteral(" next"), words);
-    ASSERT_EQ(words.size(), 2);
-    EXPECT_EQ(words[0], QString(255, u'x'));
-    EXPECT_EQ(words[1], QStringLiteral("next"));
+    // A word that does not fit is refused whole, not cut into another value.
+    EXPECT_TRUE(String2Words(QString(255, u'7') + QStringLiteral(" next"), words));
+    EXPECT_EQ(words, (QStringList{QString(255, u'7'), QStringLiteral("next")}));
+    EXPECT_FALSE(String2Words(QStringLiteral("first ") + QString(256, u'7') + QStringLiteral(" next"), words));
+    EXPECT_TRUE(words.isEmpty());
 }
 
 namespace {
@@ -190,8 +191,105 @@ TEST_F(SharedRoutinesFiles, CursorSkipsRejectedLinesAndNamesTheLineOfADamagedOne
         FAIL() << "no error";
     } catch (const mrl::Error &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("строка 2: неверная строка"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(bad.Claim())) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(in(QStringLiteral("bad.txt")) + QStringLiteral(","))) << e.message().toStdString();
     }
+}
+
+// The file is read a block at a time: a line break split between two
+// blocks is one break, and a line longer than the limit is refused by its
+// number whatever the blocks.
+TEST_F(SharedRoutinesFiles, CursorReadsLinesAcrossBlocksAndRefusesAnEndlessOne)
+{
+    const qsizetype block = 64 * 1024;
+    write(QStringLiteral("split.txt"), "S" + QByteArray(block - 2, 'a') + "\r\nS2\r\n!\r\n");
+    SharedTestCursor split(nullptr, files, QStringLiteral("split.txt"));
+    split.First();
+    EXPECT_EQ(split.current.size(), block - 1);
+    split.Next();
+    EXPECT_EQ(split.current, QStringLiteral("S2"));
+    try {
+        split.Next();
+        ADD_FAILURE() << "no error";
+    } catch (const mrl::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("строка 3: неверная строка"))) << e.message().toStdString();
+    }
+
+    const qsizetype limit = cashlink::TFileSalesWrapper::kMaxSalesLineBytes;
+    write(QStringLiteral("long.txt"), "S1\n" + QByteArray(limit, 'S') + "\nS" + QByteArray(limit, '5') + "\nS4");
+    SharedTestCursor endless(nullptr, files, QStringLiteral("long.txt"));
+    endless.First();
+    endless.Next();
+    EXPECT_EQ(endless.current.size(), limit); // as long as a line may be
+    try {
+        endless.Next();
+        ADD_FAILURE() << "no error";
+    } catch (const mrl::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("строка 3: строка длиннее"))) << e.message().toStdString();
+        // The user is told the register's own file name, not the claim's.
+        EXPECT_TRUE(e.message().contains(QStringLiteral("long.txt"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(endless.ClaimPath())); // the file stays for the next pass
+}
+
+// A file saved as UTF-8 with its byte order mark reads as such; without the
+// mark it is Windows-1251.
+TEST_F(SharedRoutinesFiles, CursorReadsAUtf8FileByItsByteOrderMark)
+{
+    write(QStringLiteral("utf8.txt"), "\xEF\xBB\xBFSСыр\r\nSМасло");
+    SharedTestCursor utf8(nullptr, files, QStringLiteral("utf8.txt"));
+    utf8.First();
+    EXPECT_EQ(utf8.readAll(), (QStringList{QStringLiteral("SСыр"), QStringLiteral("SМасло")}));
+    write(QStringLiteral("cp1251.txt"), "S\xD1\xFB\xF0");
+    SharedTestCursor cp1251(nullptr, files, QStringLiteral("cp1251.txt"));
+    cp1251.First();
+    EXPECT_EQ(cp1251.readAll(), QStringList{QStringLiteral("SСыр")});
+}
+
+// A cursor that goes before its sales were stored gives the file back under
+// its own name, unless the register has written a new file there or the
+// claim was recorded with a batch; after DeleteAll nothing is left.
+TEST_F(SharedRoutinesFiles, AClaimNotStoredGoesBackUnderItsName)
+{
+    const struct {
+        const char *what;
+        bool newFile;
+        bool recorded;
+        bool deleted;
+        QStringList left; // "claim" stands for the cursor's claim
+    } cases[] = {
+        {"dropped", false, false, false, {"s.txt"}},
+        {"a new file written meanwhile", true, false, false, {"s.txt", "claim"}},
+        {"recorded with a batch", false, true, false, {"claim"}},
+        {"stored and deleted", false, false, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &f : entries())
+            QFile::remove(in(f));
+        write(QStringLiteral("s.txt"), "S1\r\n");
+        QString claim;
+        files->claimRecorded = [&](const QString &name) { return c.recorded && name == claim; };
+        {
+            SharedTestCursor cursor(nullptr, files, QStringLiteral("s.txt"));
+            cursor.First();
+            claim = cursor.Claim();
+            ASSERT_FALSE(claim.isEmpty());
+            if (c.newFile)
+                write(QStringLiteral("s.txt"), "S2\r\n");
+            if (c.deleted)
+                cursor.DeleteAll();
+        }
+        QStringList left;
+        for (const QString &f : entries())
+            left << (f == claim ? QStringLiteral("claim") : f);
+        EXPECT_EQ(left, c.left);
+        if (c.left == QStringList{"s.txt"}) {
+            QFile back(in(QStringLiteral("s.txt")));
+            ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+            EXPECT_EQ(back.readAll(), "S1\r\n");
+        }
+    }
+    files->claimRecorded = nullptr;
 }
 
 TEST_F(SharedRoutinesFiles, ClaimRenamesTheFileAndOnlyOneCursorGetsIt)

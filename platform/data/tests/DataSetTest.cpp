@@ -141,6 +141,52 @@ TEST_F(GoodsTest, FieldsAccessByNameAndIndexWithoutRegardToCase)
     EXPECT_TRUE(ds.fieldByName("ID").isKey());
 }
 
+// Walks that total many rows read numbers and compare texts in place; they
+// must see exactly what rowValue shows, the edit buffer included.
+TEST_F(GoodsTest, InPlaceReadsAgreeWithRowValue)
+{
+    const int price = ds.fieldByName("PRICE").slot(), qty = ds.fieldByName("QTY").slot(),
+              active = ds.fieldByName("ACTIVE").slot(), date = ds.fieldByName("DATE_IN").slot(),
+              nameSlot = ds.fieldByName("NAME").slot(), idSlot = ds.fieldByName("ID").slot();
+    ds.setRecNo(2);
+    ds.edit();
+    ds.fieldByName("PRICE").setValue(31.25);
+    ds.fieldByName("NAME").setValue("Батон");
+    for (int row = 0; row < ds.rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        for (int slot : {price, qty, active, date, idSlot, nameSlot})
+            EXPECT_EQ(ds.rowNumber(row, slot), ds.rowValue(row, slot).toDouble()) << slot;
+        for (const QString &text : {QString(), QStringLiteral("Батон"), QStringLiteral("хлеб"), QStringLiteral("Сыр")})
+            EXPECT_EQ(ds.rowTextEquals(row, nameSlot, text), ds.rowValue(row, nameSlot).toString() == text);
+        EXPECT_EQ(ds.rowTextEquals(row, price, QString()), ds.rowValue(row, price).toString().isEmpty());
+    }
+    EXPECT_EQ(ds.rowNumber(1, price), 31.25);
+    EXPECT_TRUE(ds.rowTextEquals(1, nameSlot, QStringLiteral("Батон")));
+    ds.cancel();
+    EXPECT_TRUE(ds.rowTextEquals(1, nameSlot, QStringLiteral("хлеб")));
+}
+
+// A provider whose columns change between opens: the names of the old
+// columns are gone, the new ones found whatever their case.
+TEST(DataSetFields, NamesFollowTheColumnsOfEachOpen)
+{
+    auto first = std::make_shared<MemoryProvider>(QList<ColumnInfo>{{"ID", FieldType::Integer}, {"OLD_NAME", FieldType::String, 10}});
+    first->addRow({1, "a"});
+    auto second = std::make_shared<MemoryProvider>(QList<ColumnInfo>{{"ID", FieldType::Integer}, {"New_Name", FieldType::String, 10}});
+    second->addRow({2, "b"});
+    DataSet ds;
+    ds.setProvider(first);
+    ds.open();
+    EXPECT_NE(ds.findField("old_name"), nullptr);
+    ds.close();
+    ds.setProvider(second);
+    ds.open();
+    EXPECT_EQ(ds.findField("OLD_NAME"), nullptr);
+    ASSERT_NE(ds.findField("NEW_NAME"), nullptr);
+    EXPECT_EQ(ds.fieldByName("new_name").asString(), "b");
+    EXPECT_EQ(ds.fieldByName("id").asInteger(), 2);
+}
+
 // --- post and cancel --------------------------------------------------------
 
 TEST_F(GoodsTest, CancelRestoresAndPostStores)

@@ -133,6 +133,35 @@ TEST(DatabaseRegistry, AMissingFileIsNotCreatedUnlessAsked)
         QFile::remove(p.path + suffix);
 }
 
+// A setup script works on its own database: an ATTACH it holds is refused
+// before SQLite opens (and so creates) the file it names, and what ran
+// before it in the script stays in its transaction's hands.
+TEST(DatabaseRegistry, AScriptsAttachIsRefusedWithoutMakingTheFile)
+{
+    ConnectionParams p;
+    p.path = tempFile("script");
+    p.createIfMissing = true;
+    Database db = Database::open(p, "SCRIPT_" + uniqueSuffix());
+    const QString other = tempFile("attached");
+    for (const QString &script : {QStringLiteral("CREATE TABLE T1 (X INTEGER); ATTACH DATABASE '%1' AS O").arg(other),
+                                  QStringLiteral("DETACH DATABASE main")}) {
+        try {
+            db.execScript(script);
+            ADD_FAILURE() << script.toStdString();
+        } catch (const SqlError &e) {
+            EXPECT_EQ(e.message(), "Сценарий не может подключать другие файлы баз данных (ATTACH, DETACH): команда не "
+                                   "выполнена");
+        }
+    }
+    EXPECT_FALSE(QFile::exists(other));
+    // Statements after the script are checked as before: nothing is left denied.
+    db.execScript("CREATE TABLE T2 (X INTEGER)");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'T2'").toInt(), 1);
+    db.remove();
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(p.path + suffix);
+}
+
 // Another program on the same file (here the sqlite3 shell) closes its
 // connection while ours stay open: our write-ahead log must stay where our
 // connections write, or what they save never reaches the file. Opening a

@@ -48,3 +48,54 @@ TEST(Money, OnlyFiniteSumsWithinTheLimitAreMoney)
 }
 
 } // namespace
+
+namespace {
+
+using mrl::db::NumberFault;
+using mrl::db::Sign;
+
+// The values hostile files carry, through the conversion every importer and
+// driver uses: each refused with its reason, or taken as it is.
+TEST(Money, OutsideNumbersAreCheckedForRangeSignAndScale)
+{
+    const QString digits250 = QString(250, u'9');
+    const struct {
+        const char *what;
+        QVariant value;
+        Sign sign;
+        bool quantity;
+        NumberFault fault;
+        double taken;
+    } cases[] = {
+        {"10^19", 1e19, Sign::Any, false, NumberFault::OutOfRange, 0},
+        {"1e308 as text", QStringLiteral("1e308"), Sign::Any, false, NumberFault::OutOfRange, 0},
+        {"1e-300", 1e-300, Sign::Any, false, NumberFault::TooFine, 0},
+        {"1e-300 as a quantity", QStringLiteral("1e-300"), Sign::NotNegative, true, NumberFault::TooFine, 0},
+        {"250 digits", digits250, Sign::Any, false, NumberFault::OutOfRange, 0},
+        {"nan as text", QStringLiteral("nan"), Sign::Any, false, NumberFault::NotNumber, 0},
+        {"-100 where only positive", -100.0, Sign::Positive, false, NumberFault::NotPositive, 0},
+        {"0 where only positive", 0.0, Sign::Positive, false, NumberFault::NotPositive, 0},
+        {"-5 where not negative", QStringLiteral("-5"), Sign::NotNegative, false, NumberFault::Negative, 0},
+        {"-5 where any", -5.0, Sign::Any, false, NumberFault::None, -5},
+        {"0 where not negative", 0.0, Sign::NotNegative, true, NumberFault::None, 0},
+        {"a ten-thousandth", QStringLiteral("0,0001"), Sign::Positive, false, NumberFault::None, 0.0001},
+        {"finer digits of a sum", 12.345678, Sign::Any, false, NumberFault::None, 12.345678},
+        {"a quantity over its limit", 2e9, Sign::Any, true, NumberFault::OutOfRange, 0},
+        {"a sum a quantity could not be", 2e9, Sign::Any, false, NumberFault::None, 2e9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const mrl::db::CheckedNumber r =
+            c.quantity ? mrl::db::OutsideQuantity(c.value, c.sign) : mrl::db::OutsideMoney(c.value, c.sign);
+        EXPECT_EQ(r.fault, c.fault);
+        EXPECT_EQ(r.value, c.taken);
+        EXPECT_EQ(bool(r), c.fault == NumberFault::None);
+        EXPECT_EQ(r.why().isEmpty(), c.fault == NumberFault::None);
+    }
+    EXPECT_EQ(mrl::db::OutsideMoney(1e19).why(), "вне допустимого (суммы меньше 100 000 000 000 по модулю)");
+    EXPECT_EQ(mrl::db::OutsideQuantity(-1e300).why(), "вне допустимого (количества меньше 1 000 000 000 по модулю)");
+    EXPECT_EQ(mrl::db::OutsideMoney(12.34567).units(), 123457);
+    EXPECT_EQ(mrl::db::ShownValue(digits250), QString(40, u'9') + QChar(0x2026));
+}
+
+} // namespace

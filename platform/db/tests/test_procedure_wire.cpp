@@ -70,13 +70,19 @@ TEST(ProcedureWire, ResultsAndCallsRoundTrip)
     EXPECT_EQ(back.resultSet().rows, t.rows);
     EXPECT_TRUE(back.resultSet().rows[1][0].isNull());
 
-    const QList<ProcCall> calls{{QStringLiteral("INS_TMP_MOV3"), {{"p1", QStringLiteral("x")}}},
-                                {QStringLiteral("INSERT_NAKL2"), {{"unicum_tmp", 7}, {"date", QDate(2026, 1, 2)}}}};
+    // The batch's own parts travel too: the stop, the failure text, an earlier call's output.
+    QList<ProcCall> calls{{QStringLiteral("INS_TMP_MOV3"), {{"p1", QStringLiteral("x")}}},
+                          {QStringLiteral("INSERT_NAKL2"),
+                           {{"unicum_tmp", EarlierOutput(0, QStringLiteral("unicum_num"))}, {"date", QDate(2026, 1, 2)}}}};
+    calls[0].stopUnlessZero = true;
+    calls[1].failureText = QStringLiteral("Ошибка записи документа");
     const QList<ProcCall> got = wire::decodeCalls(wire::parseFrame(wire::encodeCalls(calls).toCborValue().toCbor()));
     ASSERT_EQ(got.size(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(got[i].name, calls[i].name);
         EXPECT_EQ(got[i].params, calls[i].params);
+        EXPECT_EQ(got[i].stopUnlessZero, calls[i].stopUnlessZero);
+        EXPECT_EQ(got[i].failureText, calls[i].failureText);
     }
 }
 

@@ -179,6 +179,37 @@ TEST_P(StatementCacheTest, AStatementKeptForTheTransactionRunsAsAFreshOne)
     EXPECT_EQ(db().scalar("SELECT V FROM SC_T WHERE ID = 2").toString(), "x");
 }
 
+// A multi-row statement kept for the connection and bound by position: each
+// call, in a transaction of its own, writes its own values in the places
+// the text names them, an unbound place is refused, and a place the text
+// lacks is refused at once.
+TEST_P(StatementCacheTest, AStatementKeptForTheConnectionBindsByPositionInEveryTransaction)
+{
+    const QString sql = "INSERT INTO SC_T (ID, V) VALUES (:r0v0, :r0v1), (:r1v0, :r1v1)";
+    for (int call = 0; call < 3; ++call) {
+        SCOPED_TRACE(call);
+        Transaction tx(db(), TxMode::Write);
+        Query q(db());
+        q.prepareKept(sql);
+        const QVariant values[] = {10 + 2 * call, QString("в%1а").arg(call), 11 + 2 * call, QString("в%1б").arg(call)};
+        for (int i = 0; i < 4; ++i)
+            q.bindAt(i, values[i]);
+        EXPECT_THROW(q.bindAt(4, 1), mrl::InternalError);
+        q.exec();
+        tx.commit();
+    }
+    Query unbound(db());
+    unbound.prepareKept(sql);
+    unbound.bindAt(0, 20);
+    EXPECT_THROW(unbound.exec(), mrl::InternalError);
+    Query q(db(), "SELECT ID, V FROM SC_T WHERE ID >= 10 ORDER BY ID");
+    q.exec();
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString() + '=' + q.value(1).toString();
+    EXPECT_EQ(rows.join(' '), "10=в0а 11=в0б 12=в1а 13=в1б 14=в2а 15=в2б");
+}
+
 // A name the text does not mark as ours is refused at every run, also once
 // the statement of the same text is kept: no value goes to it unseen.
 TEST_P(StatementCacheTest, AStrayParameterIsRefusedAtEveryRun)

@@ -172,7 +172,8 @@ TEST_P(DocumentProceduresTest, DemoGoodsHaveLotsAndExtraPrices)
         names << r.resultSet().value(0, "DOP_PR_NAME").toString();
         lots += db().scalar("SELECT COUNT(*) FROM SCL_SROK WHERE ARTICUL = :a", {{"a", q.value(0)}}).toInt();
     }
-    EXPECT_EQ(names, QStringList({"", "", "Цена покупателя", "Цена покупателя", contract.isEmpty() ? "" : "Цена по договору", ""}));
+    // The last, the tea whose ledger shows the test on dates, has no extra price.
+    EXPECT_EQ(names, QStringList({"", "", "Цена покупателя", "Цена покупателя", contract.isEmpty() ? "" : "Цена по договору", "", ""}));
     // Four received lots, an expired one and an empty one.
     EXPECT_EQ(lots, 6);
 }

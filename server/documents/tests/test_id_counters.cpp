@@ -77,6 +77,28 @@ TEST_P(IdCountersTest, IdsGoAboveTheCounterAndTheStoredIdsOfADatabaseMadeBefore)
     }
 }
 
+// The first save of a counter makes what serves its ids; rolled back, it
+// made nothing, and the next save makes it again instead of counting on it.
+TEST_P(IdCountersTest, ACounterWhoseFirstSaveRolledBackIsMadeAgain)
+{
+    const QStringList tables{QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")};
+    QList<int> ids;
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
+        for (int take = 0; take < 2; ++take)
+            ids << srv::TakeIds(db(), QStringLiteral("T9.UNICUM_NUM"), tables, 1, QStringLiteral("UNICUM_NUM"));
+        if (keep)
+            tx.commit();
+        else
+            tx.rollback();
+    }
+    ids << take(QStringLiteral("T9.UNICUM_NUM"), 1) << take(QStringLiteral("T9.UNICUM_NUM"), 1);
+    ASSERT_EQ(ids.size(), 6);
+    EXPECT_LT(ids[3], ids[4]);
+    EXPECT_LT(ids[4], ids[5]);
+}
+
 TEST_P(IdCountersTest, WorkstationsTakingBlocksAtOnceGetDistinctConsecutiveIds)
 {
     constexpr int workstations = 8;

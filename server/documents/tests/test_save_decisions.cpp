@@ -9,8 +9,15 @@
 #include <QUuid>
 
 #include <atomic>
+#include <cstdio>
+#include <functional>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -243,6 +250,31 @@ TEST_P(SaveDecisionsTest, ALoginDeniedOverCreditSellsNoFurtherThanTheCredit)
     EXPECT_EQ(save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A1", 6, sclad[0])}).returnValue, 0) << "with the right";
 }
 
+// A limit kept in the buyer's currency: the invoice's roubles count at the
+// rate of its day, not as so many dollars.
+TEST_P(SaveDecisionsTest, ACreditInCurrencyTakesTheInvoiceAtItsDaysRate)
+{
+    db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('USD', 'Доллар')");
+    db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, 'USD', 100)", {{"d", QDate(2026, 3, 1)}});
+    db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, 'USD', 50)", {{"d", QDate(2026, 3, 16)}});
+    if (db().exec("UPDATE _PARTNER SET KREDIT = 10, VALUTA = 'USD' WHERE N_USER = 'ORG1'") == 0)
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, KREDIT, VALUTA) VALUES ('ORG1', 'Альфа', 10, 'USD')");
+    deny({QStringLiteral("RshOverCred")});
+    const int documents = count("SCL_NAKL");
+    try {
+        save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A1", 120, sclad[0])});
+        ADD_FAILURE() << "12 dollars were saved past a credit of 10";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Превышение кредита на 2,00 !"));
+    }
+    EXPECT_EQ(count("SCL_NAKL"), documents);
+    db().exec("DELETE FROM TMP_MOVE");
+    EXPECT_EQ(save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A1", 60, sclad[0])}).returnValue, 0) << "6 dollars of 10";
+    db().exec("DELETE FROM COTIRVAL");
+    db().exec("DELETE FROM TMP_MOVE");
+    EXPECT_THROW(save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])}), mrl::Error) << "no rate to take it at";
+}
+
 TEST_P(SaveDecisionsTest, ACorrectedMarkedDocumentKeepsItsMarkUnlessTheLoginMayTakeItOff)
 {
     const struct {
@@ -381,6 +413,91 @@ TEST_P(SaveDecisionsTest, TheSaveReleasesTheWorkstationsOwnHoldsOfTheSavedGoods)
     EXPECT_EQ(rowsOf("SELECT UserID, RN_Artic FROM SCL_NR ORDER BY 1, 2"), "77 A2 | 78 A1");
 }
 
+// Workstations in processes of their own, forked before the rounds: each
+// opens its own connection and, for every byte its pipe brings, sells once
+// and answers the result code (-1 when the sale threw, -2 when it could not
+// connect).
+class WorkstationProcesses {
+public:
+    WorkstationProcesses(int count, const std::function<mrl::db::Database(int)> &connect,
+                         const std::function<int(mrl::db::Database &)> &sell)
+    {
+        for (int i = 0; i < count; ++i) {
+            int ask[2], answer[2];
+            if (pipe(ask) != 0 || pipe(answer) != 0)
+                throw std::runtime_error("pipe");
+            const pid_t child = fork();
+            if (child < 0)
+                throw std::runtime_error("fork");
+            if (child == 0) {
+                close(ask[1]);
+                close(answer[0]);
+                serve(ask[0], answer[1], i, connect, sell);
+            }
+            close(ask[0]);
+            close(answer[1]);
+            m_children.push_back({child, ask[1], answer[0]});
+        }
+    }
+    ~WorkstationProcesses()
+    {
+        for (const Child &c : m_children) {
+            close(c.ask);
+            close(c.answer);
+        }
+        for (const Child &c : m_children)
+            waitpid(c.pid, nullptr, 0);
+    }
+    // Every process sells once, all at once: their result codes.
+    QList<int> round()
+    {
+        const char go = 1;
+        for (const Child &c : m_children)
+            if (write(c.ask, &go, 1) != 1)
+                throw std::runtime_error("a workstation process is gone");
+        QList<int> codes;
+        for (const Child &c : m_children) {
+            int code = 0;
+            codes << (read(c.answer, &code, sizeof code) == sizeof code ? code : -3);
+        }
+        return codes;
+    }
+
+private:
+    [[noreturn]] static void serve(int ask, int answer, int index, const std::function<mrl::db::Database(int)> &connect,
+                                   const std::function<int(mrl::db::Database &)> &sell)
+    {
+        char go = 0;
+        try {
+            mrl::db::Database conn = connect(index);
+            while (read(ask, &go, 1) == 1) {
+                int code = -1;
+                try {
+                    code = sell(conn);
+                } catch (const std::exception &e) {
+                    std::fprintf(stderr, "workstation %d: %s\n", index, e.what());
+                }
+                if (write(answer, &code, sizeof code) != sizeof code)
+                    break;
+            }
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "workstation %d: %s\n", index, e.what());
+            const int code = -2;
+            if (read(ask, &go, 1) == 1 && write(answer, &code, sizeof code) != sizeof code)
+                _exit(2);
+        }
+        // The parent's connections and test state are not this process's to close.
+        _exit(0);
+    }
+
+    struct Child {
+        pid_t pid;
+        int ask;
+        int answer;
+    };
+    std::vector<Child> m_children;
+};
+
 TEST_P(SaveDecisionsTest, TwentyWorkstationsRoundAfterRoundSellExactlyWhatIsFree)
 {
     // Each round: 100 of A1 free, 20 workstations each selling 7.
@@ -389,12 +506,15 @@ TEST_P(SaveDecisionsTest, TwentyWorkstationsRoundAfterRoundSellExactlyWhatIsFree
     db().exec("INSERT INTO TIP_TOVR (SIGNIFIC, TIP_TOVAR, CHECK_SAVE) VALUES ('ТОВ', 'Товар', :y)", {{"y", true}});
     const struct {
         const char *what;
-        bool byKind; // A1 tested by its kind alone, its own flag off
-        bool clerk;  // sold by the clerk, its lines sent untested
+        bool byKind;    // A1 tested by its kind alone, its own flag off
+        bool clerk;     // sold by the clerk, its lines sent untested
+        bool processes; // each workstation a process of its own, else a thread of this one
     } cases[] = {
-        {"lines tested, the owner", false, false},
+        {"lines tested, the owner", false, false, false},
         // The clerk's settings would let any line through; its role may not.
-        {"lines untested, goods tested by kind, rights denied", true, true},
+        {"lines untested, goods tested by kind, rights denied", true, true, false},
+        {"processes, lines tested, the owner", false, false, true},
+        {"processes, lines untested, goods tested by kind, rights denied", true, true, true},
     };
     deny({"AllowMinus", "AllowSchetMinus", "RshOverSvob"});
     settings({{"Common", "AllowMinus=1\r\nAllowSchetMinus=1"}});
@@ -402,12 +522,23 @@ TEST_P(SaveDecisionsTest, TwentyWorkstationsRoundAfterRoundSellExactlyWhatIsFree
         SCOPED_TRACE(c.what);
         db().exec("UPDATE SCL_ARTC SET TIP_TOVR = :k, CHECK_SAVE = :o WHERE COD_ARTIC = 'A1'",
                   {{"k", c.byKind ? QVariant("ТОВ") : QVariant()}, {"o", !c.byKind}});
-        // The clerk's connections are the fixture's; the owner's are closed here.
+        const mrl::db::ConnectionParams where = c.clerk ? paramsAs(clerk, password) : params();
+        const auto connect = [&where](int i) {
+            return mrl::db::Database::open(where, QStringLiteral("round_ws%1_").arg(i) + QUuid::createUuid().toString());
+        };
+        const auto sell = [this, &c](mrl::db::Database &conn) {
+            TStagingLine line = goodsLine(1, "A1", 7, sclad[0]);
+            if (c.clerk)
+                line = untested(line);
+            return save(conn, srv::KindOutgoing, {line}).returnValue;
+        };
+        std::optional<WorkstationProcesses> processes;
         std::vector<mrl::db::Database> connections;
-        for (int i = 0; i < workstations; ++i)
-            connections.push_back(c.clerk ? connectAs(clerk, password)
-                                          : mrl::db::Database::open(params(), QStringLiteral("round_ws%1_").arg(i) +
-                                                                                  QUuid::createUuid().toString()));
+        if (c.processes)
+            processes.emplace(workstations, connect, sell);
+        else
+            for (int i = 0; i < workstations; ++i)
+                connections.push_back(connect(i));
         for (int round = 0; round < rounds; ++round) {
             SCOPED_TRACE(round);
             db().exec("DELETE FROM SCL_MOVE");
@@ -416,41 +547,80 @@ TEST_P(SaveDecisionsTest, TwentyWorkstationsRoundAfterRoundSellExactlyWhatIsFree
             db().exec("UPDATE SCL_ARTC SET NACH_KOLCH = 100, KON_KOLCH = 100, REZ_KOLCH = 100 WHERE COD_ARTIC = 'A1'"
                       " AND ID_SCLAD = :s",
                       {{"s", sclad[0]}});
-            std::atomic<int> stored{0};
-            std::mutex m;
-            QStringList other;
-            std::vector<std::thread> threads;
-            for (int i = 0; i < workstations; ++i)
-                threads.emplace_back([&, i] {
-                    try {
-                        TStagingLine line = goodsLine(1, "A1", 7, sclad[0]);
-                        if (c.clerk)
-                            line = untested(line);
-                        const int code = save(connections[std::size_t(i)], srv::KindOutgoing, {line}).returnValue;
-                        if (code == srv::SaveOk)
-                            ++stored;
-                        else if (code != srv::SaveFactShortage) {
-                            std::lock_guard lock(m);
-                            other << QString::number(code);
+            QList<int> codes;
+            if (processes) {
+                codes = processes->round();
+            } else {
+                std::mutex m;
+                std::vector<std::thread> threads;
+                for (int i = 0; i < workstations; ++i)
+                    threads.emplace_back([&, i] {
+                        int code = -1;
+                        try {
+                            code = sell(connections[std::size_t(i)]);
+                        } catch (const std::exception &e) {
+                            ADD_FAILURE() << e.what();
                         }
-                    } catch (const std::exception &e) {
                         std::lock_guard lock(m);
-                        other << QString::fromUtf8(e.what());
-                    }
-                });
-            for (auto &t : threads)
-                t.join();
-            EXPECT_EQ(stored.load(), 14);
+                        codes << code;
+                    });
+                for (auto &t : threads)
+                    t.join();
+            }
+            QStringList answers;
+            for (int code : codes)
+                answers << QString::number(code);
+            EXPECT_EQ(codes.count(srv::SaveOk), 14) << answers.join(' ').toStdString();
+            EXPECT_EQ(codes.count(srv::SaveFactShortage), workstations - 14) << answers.join(' ').toStdString();
             EXPECT_EQ(count("SCL_NAKL"), 14);
-            EXPECT_EQ(other, QStringList());
             EXPECT_EQ(stock("A1"), "2 2");
             expectLedgerEqualsBalances();
             db().exec("DELETE FROM TMP_MOVE");
         }
-        if (!c.clerk)
-            for (mrl::db::Database &conn : connections)
-                conn.remove();
+        processes.reset();
+        for (mrl::db::Database &conn : connections)
+            conn.remove();
     }
+}
+
+// A login refused CorrKolic corrects a document without changing its total
+// quantity, whatever the client sends.
+TEST_P(SaveDecisionsTest, ACorrectionKeepsItsTotalQuantityWithoutCorrKolic)
+{
+    const struct {
+        const char *what;
+        QStringList denied;
+        double quantity; // the corrected line's, of 3 sold
+        bool stored;
+    } cases[] = {
+        {"the total changed, denied", {"CorrKolic"}, 5, false},
+        {"the total kept, denied", {"CorrKolic"}, 3, true},
+        {"the total changed, allowed", {}, 5, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        deny({});
+        const mrl::db::ProcResult s = save(clerkDb, srv::KindOutgoing, {goodsLine(1, "A1", 3, sclad[0])});
+        ASSERT_EQ(s.returnValue, 0);
+        deny(c.denied);
+        const QString before = stock("A1");
+        TStagingLine line = goodsLine(1, "A1", c.quantity, sclad[0]);
+        line.price = 12; // the prices may change all the same
+        const mrl::db::Params correction{{"corr_unicum", s.output("unicum_num")}, {"n_plat_por", s.output("n_plat_por")}};
+        if (c.stored) {
+            EXPECT_EQ(save(clerkDb, srv::KindOutgoing, {line}, correction).returnValue, 0);
+        } else {
+            try {
+                save(clerkDb, srv::KindOutgoing, {line}, correction);
+                ADD_FAILURE() << "stored";
+            } catch (const mrl::Error &e) {
+                EXPECT_EQ(e.message(), "Изменено количество! Документ не будет сохранен");
+            }
+            EXPECT_EQ(stock("A1"), before);
+        }
+        db().exec("DELETE FROM TMP_MOVE");
+    }
+    expectLedgerEqualsBalances();
 }
 
 MAREL_DB_ENGINES(SaveDecisionsTest);

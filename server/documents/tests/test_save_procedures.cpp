@@ -295,6 +295,13 @@ TEST_P(SaveProceduresTest, APaidDocumentGetsItsPaymentInTheSameSave)
         const QString expected = QStringLiteral("%1 40 4 40").arg(c.incomingMoney ? "true" : "false");
         EXPECT_EQ(rowsOf(payment, {{"u", id}}), expected);
         EXPECT_EQ(rowsOf("SELECT KOLC_OPL, SUM_OPL FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", id}}), "4 40");
+        // The document is paid on its payment's day: the day sent, else its own date (below).
+        const auto paidDays = [this](const QVariant &doc) {
+            return db().scalar("SELECT OPLTDATE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", doc}}).toDate().toString(Qt::ISODate) +
+                   " " +
+                   db().scalar("SELECT DATE_P_POR FROM SCL_PLAT WHERE SAVED_WITH = :u", {{"u", doc}}).toDate().toString(Qt::ISODate);
+        };
+        EXPECT_EQ(paidDays(id), "2026-03-20 2026-03-20");
         // A payment entered on its own whose tax-accounting condition
         // happens to equal the document's id is no part of the document.
         db().exec("INSERT INTO SCL_PLAT (UNICUM_PLT, NACLAD_POR, TYPE_POR, NOT_NAL, VALUTROUBL, STND_UCHET, UCHET_MOVE,"
@@ -305,6 +312,7 @@ TEST_P(SaveProceduresTest, APaidDocumentGetsItsPaymentInTheSameSave)
                                                                  {"corr_unicum", id}, {"n_plat_por", r.output("n_plat_por")}});
         ASSERT_EQ(again.returnValue, 0);
         EXPECT_EQ(rowsOf(payment, {{"u", again.output("unicum_num")}}), expected);
+        EXPECT_EQ(paidDays(again.output("unicum_num")), "2026-03-15 2026-03-15");
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_PLAT WHERE SAVED_WITH = :u", {{"u", id}}).toInt(), 0);
         mrl::db::callProcedure(db(), "I_DELETE_NAKL", {{"unicum_num", again.output("unicum_num")}});
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_PLAT WHERE UNICUM_PLT = :p", {{"p", -id}}).toInt(), 1)

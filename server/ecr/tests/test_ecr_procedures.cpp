@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using mrl::db::callProcedure;
@@ -121,6 +123,38 @@ TEST_P(EcrProceduresTest, ABatchBecomesOneInvoiceNetOfReturns)
     EXPECT_THROW(sell(id, {17, {}, 1, 0, 12.5, 12.5}), mrl::Error);
     EXPECT_EQ(count("TMP_MOVE"), 0);
     expectLedgerEqualsBalances();
+}
+
+// Whatever a driver hands over, a sales line keeps nothing its columns
+// cannot: a quantity, price or sum out of range or finer than kept is
+// refused naming the batch and the value, and the line is not stored.
+TEST_P(EcrProceduresTest, ALineOfImpossibleValuesIsRefused)
+{
+    const int id = batch();
+    const struct {
+        Sale sale;
+        const char *refusal;
+    } cases[] = {
+        {{17, {}, 1e300, 0, 12.5, 12.5}, "количество продажи «1e+300» вне допустимого (количества меньше 1 000 000 000 по модулю)"},
+        {{17, {}, 1e-300, 0, 12.5, 12.5}, "количество продажи «1e-300» не ноль, но меньше 0,0001 по модулю"},
+        {{17, {}, 1, 0, -9.2233720368547758e14, 12.5}, "цена продажи «-922337203685478» вне допустимого"},
+        {{17, {}, 1, 0, 12.5, 1e19}, "сумма продажи «1e+19» вне допустимого (суммы меньше 100 000 000 000 по модулю)"},
+        {{17, {}, 1, 0, 12.5, std::numeric_limits<double>::quiet_NaN()}, "сумма продажи «nan» не число"},
+        {{17, {}, 1, 1e19, 12.5, 12.5}, "количество возврата продажи «1e+19» вне допустимого"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.refusal);
+        try {
+            sell(id, c.sale);
+            ADD_FAILURE() << "stored";
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message().left(e.message().indexOf(':') + 2), QStringLiteral("Подгрузка %1: ").arg(id));
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.refusal))) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(count("SCL_ECR_SALE"), 0);
+    sell(id, {17, {}, 0, 0, 0, 0.0});
+    EXPECT_EQ(count("SCL_ECR_SALE"), 1);
 }
 
 TEST_P(EcrProceduresTest, UnknownGoodsAreListedThenLeftOutOnRequest)
@@ -262,6 +296,22 @@ TEST_P(EcrProceduresTest, BatchesAreRefusedForUnknownHallsRegistersAndClaimsTake
     const int batches = count("SCL_ECR");
     EXPECT_THROW(batch(1, "sales1.txt.claim-1"), mrl::Error);
     EXPECT_EQ(count("SCL_ECR"), batches);
+}
+
+// A negative PLU is refused as such, not stored to be found "nothing to
+// invoice" later.
+TEST_P(EcrProceduresTest, ANegativePluIsRefusedAsSuch)
+{
+    const int id = batch();
+    try {
+        sell(id, {-17, {}, 1, 0, 12.5, 12.5});
+        ADD_FAILURE() << "a negative PLU stored";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("ПЛУ -17 отрицательный: продажи кассы не приняты"));
+    }
+    EXPECT_EQ(count("SCL_ECR_SALE"), 0);
+    sell(id, {0, {}, 1, 0, 12.5, 12.5}); // 0 is a register's first code
+    EXPECT_EQ(count("SCL_ECR_SALE"), 1);
 }
 
 TEST_P(EcrProceduresTest, AListsProductsAreItsWarehousesGoodsOnePerCashCode)

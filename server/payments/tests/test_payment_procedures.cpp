@@ -11,6 +11,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -157,6 +159,60 @@ TEST_P(PaymentProceduresTest, RefusalsWriteNothing)
 
 // The header's sums are money, add up to the lines and the non-goods
 // remainder, and the payment goes the way the documents it pays are paid.
+// The procedures that store an import's payments take its sums through the
+// checked conversion themselves: a sum not above zero, out of range or
+// finer than kept, or a negative sales tax, is refused and nothing written.
+TEST_P(PaymentProceduresTest, ImportedPaymentsRefuseImpossibleSums)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('00001', 'Мы', 'Я'), ('00007', 'Они', 'К')");
+    const QString digits250(250, u'9');
+    const struct {
+        QVariant sum, tax;
+        const char *refusal; // empty: stored
+        bool bankOrderToo;   // the bank order has no sales tax
+    } cases[] = {
+        {1e19, 0.0, "«1e+19» вне допустимого (суммы меньше 100 000 000 000 по модулю)", true},
+        {1e308, 0.0, "«1e+308» вне допустимого", true},
+        {1e-300, 0.0, "«1e-300» не ноль, но меньше 0,0001 по модулю", true},
+        {-100.0, 0.0, "«-100» не больше нуля", true},
+        {0.0, 0.0, "«0» не больше нуля", true},
+        {digits250, 0.0, "вне допустимого", true},
+        {std::numeric_limits<double>::quiet_NaN(), 0.0, "«nan» не число", true},
+        {100.0, -5.0, "Сумма налога с продаж «-5» меньше нуля", false},
+        {100.0, 0.0, "", false},
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.refusal);
+        ++number;
+        const std::function<void()> platDoc = [&] {
+            callProcedure(db(), "MRL_PLATDOC_INSERT",
+                          {{"not_nal", 0}, {"prih", true}, {"cod_plat", "00007"}, {"cod_poluch", "00001"},
+                           {"sum_doc", c.sum}, {"nazn", ""}, {"osnov", ""}, {"doc_num", number},
+                           {"doc_date", QDate(2026, 3, 15)}, {"nalog_prod", c.tax}, {"id_scl", QVariant()}});
+        };
+        const std::function<void()> bankOrder = [&] {
+            callProcedure(db(), "MRL_BANK_PAYMENT_INSERT",
+                          {{"N_PLAT_POR", 1000 + number}, {"TYPE_POR", true},
+                           {"DATE_P_POR", QDate(2026, 3, 15).startOfDay()}, {"SUM_POR", c.sum},
+                           {"ORG_PREDM", "00007"}, {"ID_SCLAD", QVariant()}, {"PSTEL_POR", false}});
+        };
+        const int before = count("SCL_PLAT");
+        int stored = 0;
+        for (const auto &[call, refused] : {std::pair{platDoc, *c.refusal != 0}, std::pair{bankOrder, c.bankOrderToo}}) {
+            try {
+                call();
+                ++stored;
+                EXPECT_FALSE(refused) << "stored";
+            } catch (const mrl::Error &e) {
+                EXPECT_TRUE(refused) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.refusal))) << e.message().toStdString();
+            }
+        }
+        EXPECT_EQ(count("SCL_PLAT"), before + stored);
+    }
+}
+
 TEST_P(PaymentProceduresTest, HeadersAgreeWithTheirLinesAndTheirDocuments)
 {
     const QList<qint64> sale = invoice({{"A1", 10}});

@@ -5,6 +5,8 @@
 #include "client/AddInTypes.h"
 #include "client/ConfigType.h"
 #include "platform/base/Errors.h"
+#include "platform/base/FaultProtocol.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
@@ -219,18 +221,28 @@ TBankImportResult ImportClientBankRows(mrl::db::Database db, const std::vector<T
         return result;
     }
     QStringList log;
+    mrl::FaultProtocol notes(result.summary);
     try {
         mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
         int index = 0;
         for (const TMyRow &r : rows) {
             ++index;
+            // The add-in's sum is outside input as a file's is.
+            const mrl::db::CheckedNumber sum = mrl::db::OutsideMoney(double(r.sum) / 10000.0, mrl::db::Sign::Positive);
+            if (!sum)
+                throw mrl::Error(QStringLiteral("Строка %1: сумма «%2%3.%4» %5")
+                                     .arg(index)
+                                     .arg(r.sum < 0 ? QStringLiteral("-") : QString())
+                                     .arg(std::abs(r.sum / 10000))
+                                     .arg(std::abs(r.sum % 10000), 4, 10, QLatin1Char('0'))
+                                     .arg(sum.why()));
             const bool byBank = lookup == TOrgLookup::Bank;
             const TOrgFound payer = byBank ? FindOrgByBank(db, r.payerBik, r.payerAccount, r.payerCorrAccount, log)
                                            : FindOrgByAccount(db, r.payerAccount, log);
             const TOrgFound receiver = byBank ? FindOrgByBank(db, r.receiverBik, r.receiverAccount, r.receiverCorrAccount, log)
                                               : FindOrgByAccount(db, r.receiverAccount, log);
             if (!payer.own && !receiver.own) {
-                result.summary << QStringLiteral("Строка %1 игнорируется - нет \"моих организаций\"").arg(index);
+                notes.add([&] { return QStringLiteral("Строка %1 игнорируется - нет \"моих организаций\"").arg(index); });
                 ++result.ignored;
                 continue;
             }
@@ -249,7 +261,7 @@ TBankImportResult ImportClientBankRows(mrl::db::Database db, const std::vector<T
             const mrl::db::ProcResult written = mrl::db::callProcedure(
                 db, QStringLiteral("MRL_BANK_PAYMENT_INSERT"),
                 {{"N_PLAT_POR", number},         {"TYPE_POR", !outgoing},
-                 {"DATE_P_POR", r.date},         {"SUM_POR", double(r.sum) / 10000.0},
+                 {"DATE_P_POR", r.date},         {"SUM_POR", sum.value},
                  {"L_NAME_POR", counterparty.name}, {"OSNOVANIE", purpose},
                  {"ORG_PREDM", counterparty.code}, {"ID_SCLAD", warehouse},
                  {"PSTEL_POR", r.kind == 1},      {"PLATEL_POR", p.name},
@@ -261,13 +273,14 @@ TBankImportResult ImportClientBankRows(mrl::db::Database db, const std::vector<T
                  {"C_CR2_POR", r.receiverCorrAccount}, {"KPP_PLAT", r.payerKpp},
                  {"KPP_POLC", r.receiverKpp},     {"MATCH_PURPOSE", !numeric}});
             if (written.output(QStringLiteral("DUPLICATE")).toBool()) {
-                result.summary << QStringLiteral("Строка %1 уже импортирована ранее - пропущена").arg(index);
+                notes.add([&] { return QStringLiteral("Строка %1 уже импортирована ранее - пропущена").arg(index); });
                 ++result.repeated;
                 continue;
             }
             ++(outgoing ? result.outgoing : result.incoming);
         }
         tx.commit();
+        notes.close();
     } catch (const mrl::Error &e) {
         throw mrl::Error(e.message() + QStringLiteral("\nИзменения в базе отменены"));
     } catch (const std::exception &e) {

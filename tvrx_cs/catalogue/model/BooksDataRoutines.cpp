@@ -7,7 +7,6 @@
 #include "platform/db/Query.h"
 
 #include <QAbstractItemModel>
-#include <QCryptographicHash>
 
 namespace tvrx {
 
@@ -25,24 +24,6 @@ bool isAscii(const QString &text)
         if (c.unicode() > 0x7F)
             return false;
     return true;
-}
-
-// The counter row of a key: table, column and the program's condition with
-// its values; a long condition is kept as its digest so the name fits the
-// column.
-QString booksCounterName(const QString &table, const QString &column, const QString &condition,
-                         const QVariantMap &params)
-{
-    QString name = table.toUpper() + u'.' + column.toUpper();
-    QString cond = condition.simplified();
-    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
-        cond += u' ' + it.key().toLower() + u'=' + it.value().toString();
-    if (cond.isEmpty())
-        return name;
-    const QString withCondition = name + u'|' + cond;
-    if (withCondition.size() <= 250)
-        return withCondition;
-    return name + u'|' + QString::fromLatin1(QCryptographicHash::hash(cond.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
 } // namespace
@@ -72,37 +53,6 @@ bool TableHasField(const mrl::db::Database &db, const QString &table, const QStr
         if (f.name.compare(column, Qt::CaseInsensitive) == 0)
             return true;
     return false;
-}
-
-int NextMaxValue(mrl::db::Database db, const QString &table, const QString &column, const QString &condition,
-                 const QVariantMap &params)
-{
-    if (!db.inTransaction())
-        throw mrl::InternalError(QStringLiteral("NextMaxValue(%1.%2) вне транзакции вставки").arg(table, column));
-    const mrl::db::Dialect &d = db.dialect();
-    const QString name = booksCounterName(table, column, condition, params);
-    QString stored = QStringLiteral("(SELECT COALESCE(MAX(%1), 0) FROM %2")
-                         .arg(SqlColumnName(d, column), SqlColumnName(d, table));
-    if (!condition.trimmed().isEmpty())
-        stored += QStringLiteral(" WHERE ") + condition;
-    stored += u')';
-
-    db.exec(d.upsert(QStringLiteral("MRL_COUNTERS"), {QStringLiteral("CNT_NAME")}, {}), {{"CNT_NAME", name}});
-    // The update locks the counter row until the caller's transaction ends.
-    mrl::db::Query up(db, QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = CASE WHEN CNT_VALUE >= %1"
-                                         " THEN CNT_VALUE + 1 ELSE %1 + 1 END WHERE CNT_NAME = :mrl_cnt_name")
-                              .arg(stored));
-    up.bindAll(params);
-    up.bind(QStringLiteral("mrl_cnt_name"), name);
-    up.exec();
-    return db.scalar(QStringLiteral("SELECT CNT_VALUE FROM MRL_COUNTERS WHERE CNT_NAME = :n"), {{"n", name}}).toInt();
-}
-
-void SetNextIdIfNull(mrl::data::Field &field, mrl::db::Database db, const QString &table, const QString &condition,
-                     const QVariantMap &params)
-{
-    if (field.isNull())
-        field.setValue(NextMaxValue(db, table, field.name(), condition, params));
 }
 
 QString BuildForbiddenDocsFilter(const QString &column, bool withLeadingAnd, const QStringList &lines,

@@ -16,10 +16,6 @@ class Database;
 class Dialect;
 } // namespace mrl::db
 
-namespace mrl::data {
-class Field;
-}
-
 class QAbstractItemModel;
 class QModelIndex;
 
@@ -39,20 +35,6 @@ QString SqlColumnName(const mrl::db::Dialect &dialect, const QString &name);
 // columns of "select * from Table where 1=0". An unknown table raises the
 // database's error.
 bool TableHasField(const mrl::db::Database &db, const QString &table, const QString &column);
-
-// The next key of Column in Table (with the program's Condition over Params,
-// when given): one more than every value handed out so far and than the
-// largest value stored. It must be called inside the write transaction that
-// inserts the row: the counter row of MRL_COUNTERS is locked until that
-// transaction ends, so two workstations never get the same key. Raises
-// mrl::InternalError outside a transaction.
-int NextMaxValue(mrl::db::Database db, const QString &table, const QString &column,
-                 const QString &condition = {}, const QVariantMap &params = {});
-
-// When Field is null: Field := NextMaxValue(Table, the field's name,
-// Condition); else nothing. Same rule about the transaction.
-void SetNextIdIfNull(mrl::data::Field &field, mrl::db::Database db, const QString &table,
-                     const QString &condition = {}, const QVariantMap &params = {});
 
 // The condition that hides the operation kinds listed in section
 // "ForbiddenDocs" (its name=value lines, Lines) from a register: empty text

@@ -1,7 +1,8 @@
 #pragma once
 // "Изм.поле" of the goods list: one column of a lot row (SCL_SROK) set to a
-// typed value. Only the nine columns the command offers can be changed; the
-// value is bound, a number column takes a number only.
+// typed value through I_SET_LOT_FIELD. Only the nine columns the command
+// offers can be changed (srv::ChangeableLotColumns); a number column takes
+// a number only.
 
 #include "platform/db/Database.h"
 
@@ -11,8 +12,6 @@
 
 namespace tvrx {
 
-// N1, N2, N7, N8, N9, N10, S50P, S75P, S100P.
-const QStringList &ChangeableLotColumns();
 bool IsChangeableLotColumn(const QString &column);
 
 struct GoodsLotKey {
@@ -22,8 +21,9 @@ struct GoodsLotKey {
     QDate expiry; // null: no expiry date
 };
 
-// Raises mrl::Error for another column or a number column given text that
-// is not a number; returns the rows changed.
+// Raises mrl::Error for another column, a number column given text that
+// is not a number, or a login without the right CorrTovar; returns the rows
+// changed.
 int ChangeLotColumnValue(mrl::db::Database db, const QString &column, const QString &value, const GoodsLotKey &key);
 
 } // namespace tvrx

@@ -1,11 +1,12 @@
 #include "tvrx_cs/core/model/GlobalFilter.h"
 
+#include "platform/db/Procedure.h"
+
 #include "platform/db/Db.h"
 #include "tvrx_cs/core/model/FilterCaption.h"
 #include "tvrx_cs/core/model/FilterItems.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
-#include "client/SqlCondition.h"
 
 namespace tvrx {
 
@@ -241,52 +242,12 @@ QString OrgTypeListEntry(const IFilterMenu &menu, const TOtborValues &values)
     return (QStringLiteral("Орг.") + values.OrgCode).left(12);
 }
 
-void DeleteUnusedArticles(const mrl::db::Database &database, bool allWarehouses, const QStringList &warehouseIds)
+void DeleteUnusedArticles(const mrl::db::Database &db, bool allWarehouses, const QStringList &warehouseIds)
 {
-    mrl::db::Database db = database;
     QVariantList ids;
-    for (const QString &id : warehouseIds) {
-        bool ok = false;
-        const int n = id.trimmed().toInt(&ok);
-        if (!ok)
-            throw mrl::Error(QStringLiteral("Неверный код склада: \"%1\"").arg(id));
-        ids << n;
-    }
-    if (!allWarehouses && ids.isEmpty())
-        return;
-
-    QVariantMap params;
-    const auto w = [&](const QString &column) {
-        return allWarehouses ? QString()
-                             : SqlCondition::in(column, ids, QStringLiteral("sclad")).andClause(db.dialect(), params);
-    };
-    // Not used by a kit, a document line, an archived line or a lot.
-    const auto unused = [&](const QString &article) {
-        return QStringLiteral("\r\n and not exists (select 1 from SCL_CMPL C where C.ARTICTOVAR = %1").arg(article)
-               + w(QStringLiteral("C.ID_SCLAD"))
-               + QStringLiteral(")\r\n and not exists (select 1 from SCL_MOVE M where M.NAME_PREDM = %1").arg(article)
-               + w(QStringLiteral("M.ID_SCLAD"))
-               + QStringLiteral(")\r\n and not exists (select 1 from SCL_ARCM R where R.NAME_PREDM = %1").arg(article)
-               + w(QStringLiteral("R.ID_SCLAD"))
-               + QStringLiteral(")\r\n and not exists (select 1 from SCL_SROK S where S.ARTICUL = %1").arg(article)
-               + w(QStringLiteral("S.ID_SCLAD")) + QStringLiteral(")");
-    };
-
-    const QString prices =
-        QStringLiteral("delete from SCL_PRIC where exists (select 1 from SCL_ARTC A where A.NACH_KOLCH = 0")
-        + w(QStringLiteral("A.ID_SCLAD"))
-        + QStringLiteral(" and A.COD_ARTIC = SCL_PRIC.COD_ARTIC and A.ID_SCLAD = SCL_PRIC.ID_SCLAD)")
-        + unused(QStringLiteral("SCL_PRIC.COD_ARTIC"));
-    const QVariantMap priceParams = params;
-    params.clear();
-    const QString articles = QStringLiteral("delete from SCL_ARTC where NACH_KOLCH = 0") +
-                             w(QStringLiteral("SCL_ARTC.ID_SCLAD")) + unused(QStringLiteral("SCL_ARTC.COD_ARTIC"));
-
-    // Both statements or neither: a failure must not leave the prices deleted and the articles kept.
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    db.exec(prices, priceParams);
-    db.exec(articles, params);
-    tx.commit();
+    for (const QString &id : warehouseIds)
+        ids << id;
+    mrl::db::callProcedure(db, QStringLiteral("I_DELETE_UNUSED_GOODS"), {{"all", allWarehouses}, {"sclads", ids}});
 }
 
 } // namespace tvrx

@@ -68,8 +68,9 @@ bool ChooseGoodsGroups(IFilterMenu &menu, TOtborValues &values, const QString &i
 // organisation condition is on, else "Все".
 QString OrgTypeListEntry(const IFilterMenu &menu, const TOtborValues &values);
 
-// Deletes, in one transaction, the articles of the chosen warehouses with a
-// start quantity 0 that no kit, document line, archived line or lot names,
+// Deletes through I_DELETE_UNUSED_GOODS (one transaction, the login's right
+// and warehouses) the articles of the chosen warehouses with a start
+// quantity 0 that no kit, document line, archived line or lot names,
 // together with their prices. Ids empty with All false deletes nothing.
 void DeleteUnusedArticles(const mrl::db::Database &db, bool allWarehouses, const QStringList &warehouseIds);
 

@@ -60,7 +60,8 @@ bool HasUnpaidInvoiceBefore(mrl::db::Database db, const QString &orgCode, int da
     const QVariant found = db.scalar(
         QStringLiteral("SELECT COUNT(*) FROM SCL_NAKL WHERE TYPE_DOC = :kind AND BRIEFORG = :org"
                        " AND OPLATA_SCH = :no AND DATE_P_POR < :before"),
-        {{"kind", QStringLiteral("Р")}, {"org", orgCode}, {"no", false}, {"before", today.addDays(-days)}});
+        // By the invoices' days: with a depth of 0 an unpaid invoice of today is past it.
+        {{"kind", QStringLiteral("Р")}, {"org", orgCode}, {"no", false}, {"before", today.addDays(1 - days)}});
     return found.toInt() > 0;
 }
 
@@ -99,10 +100,16 @@ double TCreditControl::pageSum(int page) const
     return CreditInCurrency ? t.valSum : t.sum;
 }
 
+bool TCreditControl::StateKept(int page)
+{
+    // A bill not yet accounted keeps its state too: it is tested once accounted.
+    return page == PageOutgoing || (page == PageBill && CredInSchOn(settings(), true));
+}
+
 void TCreditControl::CounterpartyChosen(bool hasLimit, double kredit, const QString &primech)
 {
     const int page = m_entry.currentPage();
-    if (!PageControlled(page))
+    if (!StateKept(page))
         return;
     if (m_entry.settings.windowBool(QStringLiteral("RubValOrg")))
         CreditInCurrency = !m_entry.header(page).inRoubles;
@@ -122,7 +129,7 @@ void TCreditControl::CounterpartyChosen(bool hasLimit, double kredit, const QStr
 
 void TCreditControl::PartyTyped(int page)
 {
-    if (PageControlled(page))
+    if (StateKept(page))
         m_entry.doc.values(page).CreditSet = false;
 }
 

@@ -67,8 +67,8 @@ struct TCreditServices {
 // kind "С" with its code): SUM_VALUT in currency, else SUM_POR; accounted
 // bills only unless AllBills. None: 0.
 double SumOrgBills(mrl::db::Database db, const QString &orgCode, bool inCurrency, bool allBills);
-// An unpaid outgoing invoice of the counterparty dated before Today less
-// Days (Today: the server's date).
+// An unpaid outgoing invoice of the counterparty dated on or before the
+// day Days before Today (Today: the server's date).
 bool HasUnpaidInvoiceBefore(mrl::db::Database db, const QString &orgCode, int days, const QDate &today);
 
 // Figures of the credit messages: thousands separated, Digits decimals.
@@ -88,6 +88,10 @@ public:
     // Whether the page is under credit control: the outgoing invoice, or
     // the bill when bills of its kind are.
     bool PageControlled(int page);
+    // Whether the page keeps a credit state: the outgoing invoice, or the
+    // bill when accounted bills of its kind are under control, whatever
+    // the bill in hand is now.
+    bool StateKept(int page);
     // A counterparty was chosen on the current page: its limit (Kredit when
     // HasLimit), its note (the credit depth after "гк-").
     void CounterpartyChosen(bool hasLimit, double kredit, const QString &primech);

@@ -1,4 +1,5 @@
 #include "tvrx_cs/documents/model/DocDates.h"
+#include "tvrx_cs/documents/model/DocEntryModel.h"
 
 #include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
@@ -223,6 +224,20 @@ QString FixKeyboardLayout(const QString &text)
     for (QChar &c : out)
         c = keys.value(c, c);
     return out;
+}
+
+bool TakeTaxInvoiceNumber(TDocEntryModel &entry, int page, int number)
+{
+    if (number <= 0)
+        return false;
+    TPageHeader &h = entry.header(page);
+    if (!h.byBill.trimmed().isEmpty() &&
+        AskEntry({QStringLiteral("Заменить номер и дату счета-фактуры?"), TPromptKind::Confirmation,
+                  {AnswerYes, AnswerNo}}) != AnswerYes)
+        return false;
+    h.byBill = QString::number(number);
+    entry.doc.values(page).AdditionalInfo.SCH_DATE = h.date.trimmed().left(20);
+    return true;
 }
 
 } // namespace tvrx

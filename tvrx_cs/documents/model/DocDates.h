@@ -83,4 +83,11 @@ void CheckNsfNumber(mrl::db::Database db, TNsfEdit &edit, int idSclad, const QSt
 // the characters of the same keys on the US layout.
 QString FixKeyboardLayout(const QString &text);
 
+class TDocEntryModel;
+// A tax-invoice number chosen in the list for the outgoing invoice page's
+// "По счету" edit: an edit holding a number asks "Заменить номер и дату
+// счета-фактуры?" first. The edit takes the number and the page's bill date
+// the document's date. False when nothing was chosen or the user kept his.
+bool TakeTaxInvoiceNumber(TDocEntryModel &entry, int page, int number);
+
 } // namespace tvrx

@@ -54,6 +54,10 @@ struct TEntryEnvironment {
     int tmpInterface = 0;     // GetTmpInterface
     QString billCaption;      // the caption kept for non-accounted bills
     QString saveModePerem;    // the Specials key SaveModePerem
+    QString fillBeforeSave;   // the Specials key FillBeforeSave
+    QString barCodFromField;  // the Specials key BarCodFromField: a receipt line's field holding its bar code
+    // The department's batch prefix of the order interface: a bill's lots begin with it.
+    QString departmentLotPrefix;
     // The closed date of the login's warehouses (invalid: none).
     std::function<QDate()> closedPeriodDate;
     // Whether a document of that date is no longer of the last date (the

@@ -122,6 +122,13 @@ void fillHeader(TDocEntryModel &entry, int page, const mrl::db::ResultTable &hea
         state.CorrDocDate = QDate();
         state.CorrWasPaid = state.CorrWasAccounted = state.CorrWasMarked = state.CorrWasReturn = false;
     }
+    if (!request.appendLines) {
+        // An outgoing invoice made from a bill: the save asks what becomes of the bill's reserve.
+        const bool fromBill = page == PageOutgoing && !request.correction && !request.fromArchive &&
+                              v.DocLetter == QStringLiteral("С");
+        state.SourceBillId = fromBill ? request.id : 0;
+        state.SourceBillPaid = fromBill && col("OPLATA_SCH").toBool();
+    }
 }
 
 // The stored requisites back into the page's record (none stored: the
@@ -365,6 +372,16 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
     state.ShipmentSourceId = 0;
     state.DocId = request.correction ? request.id : 0;
     state.Saved = request.correction && !request.appendLines;
+    if (!request.appendLines) {
+        // What a correction may not change without its rights.
+        state.CorrTaxRegime = request.correction ? entry.doc.values(page).TaxRegime : 0;
+        double total = 0;
+        mrl::data::DataSet &lines = entry.doc.lines(page);
+        for (lines.first(); !lines.eof(); lines.next())
+            total += lines.fieldByName(QStringLiteral("KOLC_PREDM")).asFloat();
+        lines.first();
+        state.LoadedTotalQty = request.correction ? total : 0;
+    }
     if (!request.correction)
         state.LoadedAsNew = true;
     return true;

@@ -12,6 +12,7 @@
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/FiscalReceipt.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
+#include "tvrx_cs/documents/model/SaveFollowUps.h"
 #include "tvrx_cs/documents/model/SaveLineFloors.h"
 #include "tvrx_cs/documents/model/StockTests.h"
 #include "tvrx_cs/printforms/model/SaveMessageTexts.h"
@@ -26,6 +27,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/db/Catalogue.h"
 #include "platform/db/Procedure.h"
 
 #include <cmath>
@@ -135,7 +137,7 @@ int stockTestParam(const TDocEntryModel &entry, int page)
     return bits;
 }
 
-mrl::db::Params saveParams(TDocEntryModel &entry, int page, int staging, const TSaveRequest &request)
+mrl::db::Params saveParams(TDocEntryModel &entry, int page, const QVariant &staging, const TSaveRequest &request)
 {
     const TPageHeader &h = entry.header(page);
     TDocValues &v = entry.doc.values(page);
@@ -188,9 +190,15 @@ mrl::db::Params saveParams(TDocEntryModel &entry, int page, int staging, const T
                       {"autopodbor", batchPickParam(entry, page, operationKind)},
                       {"test_zap", stockTestParam(entry, page)},
                       {"multi_s", 0},
-                      {"need_arc", s.DocId > 0 ? request.keepArchive : 0},
-                      {"corr_unicum", s.DocId > 0 ? QVariant(s.DocId) : QVariant()},
+                      {"need_arc", s.DocId > 0 || request.billReplaced > 0 || request.keepArchive < 0 ? request.keepArchive : 0},
+                      // An invoice made from a bill names the bill, whose reserve it releases.
+                      {"corr_unicum", s.DocId > 0              ? QVariant(s.DocId)
+                                      : request.billReplaced > 0 ? QVariant(request.billReplaced)
+                                                                 : QVariant()},
                       {"corr_version", s.DocId > 0 && s.CorrVersion > 0 ? QVariant(s.CorrVersion) : QVariant()}};
+    // An archived bill the document was made from is marked paid in the save's transaction.
+    if (bill && ProgramSettings().registers.OplArc && s.ArcLoadState >= 1 && s.SourceDocId > 0 && request.saveMode != 2)
+        p.insert(QStringLiteral("paid_arc_bill"), s.SourceDocId);
     // The requisites and the additional information go with the document, in its transaction.
     SetRequisiteProcParams(v, p);
     p.insert(QStringLiteral("NLG_REG"), v.TaxRegime);
@@ -227,22 +235,28 @@ mrl::db::Params saveParams(TDocEntryModel &entry, int page, int staging, const T
     return p;
 }
 
+// False, after saying why, when one of the first Count calls (the staging
+// calls of a batch) was refused.
+bool stagingStood(const std::vector<mrl::db::ProcResult> &results, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const mrl::db::ProcResult &r = results[std::size_t(i)];
+        if (r.returnValue == 2)
+            ErrorEntry(ArticleNotInCatalogText(r.output(QStringLiteral("cod_artic")).toString()));
+        if (r.returnValue != 0)
+            return false;
+    }
+    return true;
+}
+
+// The staging id of Lines staged on their own (0: refused, and said).
 int stageLines(mrl::db::Database &db, const QList<srv::TStagingLine> &lines)
 {
-    int staging = 0;
-    for (const QStringList &texts : srv::PackStagingCalls(lines)) {
-        const mrl::db::ProcResult r = mrl::db::callProcedure(
-            db, QStringLiteral("INS_TMP_MOV3"),
-            {{"unicum_num", staging}, {"p1", texts[0]}, {"p2", texts[1]}, {"p3", texts[2]}, {"p4", texts[3]}});
-        if (r.returnValue == 2) {
-            ErrorEntry(ArticleNotInCatalogText(r.output(QStringLiteral("cod_artic")).toString()));
-            return 0;
-        }
-        if (r.returnValue != 0)
-            return 0;
-        staging = r.output(QStringLiteral("unicum_num")).toInt();
-    }
-    return staging;
+    const QList<mrl::db::ProcCall> calls = srv::StagingCalls(lines);
+    if (calls.isEmpty())
+        return 0;
+    const std::vector<mrl::db::ProcResult> results = mrl::db::callProcedures(db, calls);
+    return stagingStood(results, int(results.size())) ? results.back().output(QStringLiteral("unicum_num")).toInt() : 0;
 }
 
 // The documents a transfer stores beside Id: its receipt and what it spends there.
@@ -260,47 +274,36 @@ QList<int> transferCompanions(int id, const TSaveRequest &request)
 void writeLinePoints(mrl::db::Database &db, TDocEntryModel &entry, int page, int id, const TSaveRequest &request)
 {
     mrl::data::DataSet &lines = entry.doc.lines(page);
-    const QString table = request.saveMode == 2 ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
-    const QList<int> ids = QList<int>{id} + transferCompanions(id, request);
-    std::optional<mrl::db::Transaction> tx;
+    QVariantList rows;
     for (lines.first(); !lines.eof(); lines.next()) {
-        mrl::db::Params p;
+        QVariantMap row;
         bool any = false;
         for (int n = 1; n <= 4; ++n) {
             const mrl::data::Field *balls = lines.findField(QStringLiteral("BALLS%1").arg(n));
             const QVariant v = balls && !balls->isNull() ? balls->value() : QVariant();
             any = any || !v.isNull();
-            p.insert(QStringLiteral("b%1").arg(n), v);
+            row.insert(QStringLiteral("b%1").arg(n), v);
         }
         const QString mark = LineFieldText(lines, "OS_OTM");
         if (!any && mark.isEmpty())
             continue;
-        if (!tx)
-            tx.emplace(db, mrl::db::TxMode::Write);
-        p.insert(QStringLiteral("oo"), mark.isEmpty() ? QVariant() : QVariant(mark));
-        p.insert(QStringLiteral("a"), LineFieldText(lines, "NAME_PREDM"));
-        const QString lot = LineFieldText(lines, "PARTIA");
-        p.insert(QStringLiteral("p"), lot.isEmpty() || lot == kEmptyBatch ? QVariant() : QVariant(lot));
-        // A null expiry is matched by IS NULL: PostgreSQL cannot type a bare null parameter.
+        row.insert(QStringLiteral("os_otm"), mark);
+        row.insert(QStringLiteral("name_predm"), LineFieldText(lines, "NAME_PREDM"));
+        row.insert(QStringLiteral("partia"), LineFieldText(lines, "PARTIA"));
+        row.insert(QStringLiteral("id_sclad"), int(LineFieldNumber(lines, "ID_SCLAD")));
         const mrl::data::Field *expiry = lines.findField(QStringLiteral("SROK_GODN"));
-        const bool hasExpiry = expiry && !expiry->isNull();
-        if (hasExpiry)
-            p.insert(QStringLiteral("srok"), expiry->asDate());
-        for (int k = 0; k < ids.size(); ++k) {
-            p.insert(QStringLiteral("u"), ids[k]);
-            p.insert(QStringLiteral("s"), k == 0 ? int(LineFieldNumber(lines, "ID_SCLAD")) : request.transferTarget);
-            db.exec(QStringLiteral("UPDATE %1 SET BALL1 = COALESCE(:b1, BALL1), BALL2 = COALESCE(:b2, BALL2),"
-                                   " BALL3 = COALESCE(:b3, BALL3), BALL4 = COALESCE(:b4, BALL4), OS_OTM = :oo"
-                                   " WHERE UNICUM_NUM = :u AND NAME_PREDM = :a AND ID_SCLAD = :s"
-                                   " AND COALESCE(PARTIA, '') = COALESCE(:p, '')"
-                                   " AND %2")
-                        .arg(table, hasExpiry ? QStringLiteral("SROK = :srok") : QStringLiteral("SROK IS NULL")),
-                    p);
-        }
+        if (expiry && !expiry->isNull())
+            row.insert(QStringLiteral("srok"), expiry->asDate());
+        rows << row;
     }
-    if (tx)
-        tx->commit();
     lines.first();
+    if (rows.isEmpty())
+        return;
+    QVariantList docs{QVariantMap{{QStringLiteral("unicum_num"), id}, {QStringLiteral("id_sclad"), 0}}};
+    for (int companion : transferCompanions(id, request))
+        docs << QVariantMap{{QStringLiteral("unicum_num"), companion}, {QStringLiteral("id_sclad"), request.transferTarget}};
+    mrl::db::callProcedure(db, QStringLiteral("I_SET_LINE_POINTS"),
+                           {{"archive", request.saveMode == 2}, {"docs", docs}, {"lines", rows}});
 }
 
 void runAfterSave(mrl::db::Database &db, TDocEntryModel &entry, int page, int id, const TSaveRequest &request)
@@ -317,8 +320,7 @@ void runAfterSave(mrl::db::Database &db, TDocEntryModel &entry, int page, int id
     if (request.saveMode != 1 && entry.settings.pageInt(QStringLiteral("ActionOnlyAfterPerem"), page) != 0)
         return;
     // Only a procedure of ours runs; a site name that is not one counts as absent.
-    if (!mrl::db::installedProcedureLibrary() ||
-        !mrl::db::installedProcedureLibrary()->find(QStringLiteral("AFTER_SAVE")))
+    if (!mrl::db::procedureInstalled(QStringLiteral("AFTER_SAVE")))
         return;
     if (action.compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0 &&
         AskEntry({action, TPromptKind::Confirmation, {AnswerOk, AnswerNo}}) == AnswerNo)
@@ -403,6 +405,25 @@ QList<srv::TStagingLine> StagingLinesOf(mrl::data::DataSet &lines, int page, con
         staged << l;
     }
     return staged;
+}
+
+bool StorageCellsHeld(mrl::db::Database &db, int docId)
+{
+    const mrl::db::Catalogue catalogue = db.catalogue();
+    if (!catalogue.tableExists(QStringLiteral("CellLogBook")))
+        return false;
+    QStringList held;
+    for (const QString &table : {QStringLiteral("CellLogBook"), QStringLiteral("TMP_Cells")}) {
+        if (!catalogue.tableExists(table))
+            continue;
+        // A table of the cell program without the record column is said, not read past.
+        if (!catalogue.columnExists(table, QStringLiteral("RecNo")))
+            throw mrl::Error(QStringLiteral("В таблице %1 нет поля RecNo: распределение по местам хранения не проверить").arg(table));
+        held << QStringLiteral("EXISTS (SELECT 1 FROM %1 c WHERE c.RecNo = m.RECNO)").arg(table);
+    }
+    return db.scalar(QStringLiteral("SELECT 1 FROM SCL_MOVE m WHERE m.UNICUM_NUM = :u AND (%1)").arg(held.join(QStringLiteral(" OR "))),
+                     {{"u", docId}})
+        .isValid();
 }
 
 int BatchMethodCode(int method)
@@ -565,6 +586,16 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
     if (db.isNull())
         throw mrl::Error(QStringLiteral("Нет соединения с базой данных"));
     checkHooks.confirmDistribution = hooks.confirmDistribution;
+    checkHooks.openTaxes = hooks.openTaxes;
+    checkHooks.openAdditionalCosts = hooks.openAdditionalCosts;
+    checkHooks.generateLot = hooks.generateLot;
+    checkHooks.askBillReserve = hooks.askBillReserve;
+    checkHooks.siteProcedureInstalled = [](const QString &name) { return mrl::db::procedureInstalled(name); };
+    checkHooks.saveCancelled = [this] { hooks.statusNotice(QString::fromUtf8(kSaveCancelledText), false); };
+    checkHooks.storageCellsHeld = [db](int docId) mutable { return StorageCellsHeld(db, docId); };
+    checkHooks.goodsBookHasColumn = [db](const QString &column) {
+        return db.catalogue().columnExists(QStringLiteral("SCL_ARTC"), column);
+    };
     checkHooks.freeWarehouseId = [db]() mutable {
         const QVariant id = db.scalar(QStringLiteral("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = :n"),
                                       {{"n", QStringLiteral("Свободный")}});
@@ -724,19 +755,36 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
             WarnEntryFieldMissing(QStringLiteral(" товар"));
             return 0;
         }
-        const int staging = stageLines(db, rows);
-        if (staging == 0)
-            return 0;
-        mrl::db::Params params = saveParams(entry, page, staging, request);
+        // The staged lines, the save and a receipt's links to its shipment: one batch, one transaction.
+        QList<mrl::db::ProcCall> calls = srv::StagingCalls(rows);
+        const int stagingCalls = int(calls.size());
+        mrl::db::Params params =
+            saveParams(entry, page, mrl::db::EarlierOutput(stagingCalls - 1, QStringLiteral("unicum_num")), request);
         if (skipNumberTest)
             params.insert(QStringLiteral("skip_test"), true);
         if (request.saveMode != 2)
             params.insert(QStringLiteral("reserv_user"), reservationUser > 0 ? QVariant(reservationUser) : QVariant());
-        // A receipt from a shipment is linked to its sources in the save's own transaction.
-        std::optional<mrl::db::Transaction> linkTx;
-        if (page == PageIncoming && state.ShipmentSourceId > 0 && !entry.ShipmentLinks.isEmpty())
-            linkTx.emplace(db, mrl::db::TxMode::Write);
-        const mrl::db::ProcResult r = mrl::db::callProcedure(db, procedure, params);
+        mrl::db::ProcCall save{procedure, params};
+        // Inside a save of several documents a refusal ending the batch would
+        // take the earlier documents with it: the answer decides there.
+        const bool joined = db.inTransaction();
+        save.stopUnlessZero = !joined;
+        calls << save;
+        const bool linked = page == PageIncoming && state.ShipmentSourceId > 0 && !entry.ShipmentLinks.isEmpty();
+        if (linked && !joined)
+            calls << ShipmentLinkCall(mrl::db::EarlierOutput(stagingCalls, QStringLiteral("unicum_num")), entry.ShipmentLinks,
+                                      &lines);
+        std::vector<mrl::db::ProcResult> results;
+        try {
+            results = mrl::db::callProcedures(db, calls);
+        } catch (const mrl::Error &e) {
+            if (e.message() == ShipmentLinkFailureText)
+                ErrorEntry(ShipmentLinkFailureText);
+            throw;
+        }
+        if (!stagingStood(results, stagingCalls))
+            return 0;
+        const mrl::db::ProcResult &r = results[std::size_t(stagingCalls)];
         TSaveAnswerContext context;
         context.page = page;
         context.numberEmpty = h.number.trimmed().isEmpty();
@@ -754,10 +802,8 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
         switch (answer.action) {
         case TSaveAnswer::Stored: {
             const int id = r.output(QStringLiteral("unicum_num")).toInt();
-            if (linkTx) {
+            if (linked && joined)
                 LinkReceiptToShipment(db, id, entry.ShipmentLinks, &lines);
-                linkTx->commit();
-            }
             if (state.DocId > 0)
                 entry.ReplacedIds.append(state.DocId);
             // Recorded first: whatever follows, Save again corrects this document.
@@ -1011,6 +1057,8 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
     // correcting the stored document and says what was not done.
     try {
         writeLinePoints(db, entry, page, id, request);
+        WriteLineFollowUps(db, entry, page, id, request);
+        WriteDocumentFollowUps(db, entry, page, id, request);
         if (request.saveMode != 2)
             MakeCostInvoicesAfterSave(db, entry, page, id);
         runAfterSave(db, entry, page, id, request);

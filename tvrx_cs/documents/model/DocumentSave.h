@@ -92,6 +92,11 @@ QList<int> ShortageAnswerButtons(int code, const TSaveAnswerContext &context);
 // The batch method of the batch settings as the server numbers it.
 int BatchMethodCode(int method);
 
+// Whether the lines of stored document DocId have places in the storage
+// cells: rows of CellLogBook or TMP_Cells on their records. False without
+// CellLogBook; mrl::Error when a table lacks the column read.
+bool StorageCellsHeld(mrl::db::Database &db, int docId);
+
 // What the save asks of the window.
 struct TSaveWindowHooks {
     // The save menu dropped down: the chosen tag, 0 when none.
@@ -106,6 +111,11 @@ struct TSaveWindowHooks {
     std::function<void(int page)> writePricesToGoodsBook, roundQuantities, pickAllLots, mergeAllLots;
     // The receipt's spread over the warehouses confirmed in the distribution table.
     std::function<bool(bool &replenish)> confirmDistribution;
+    // The taxes dialog and the additional costs of the page; a batch
+    // generated for the current line; the bill-reserve question "Внимание!".
+    std::function<void(int page)> openTaxes, openAdditionalCosts;
+    std::function<void(mrl::data::DataSet &lines)> generateLot;
+    std::function<int()> askBillReserve;
     // A text on the status panel: green for a stored document, red for a cancelled save.
     std::function<void(const QString &text, bool stored)> statusNotice = [](const QString &, bool) {};
     // The number edit of the page takes the focus.

@@ -211,7 +211,7 @@ TDocTotals SumLines(const DataSet &lines, double tax1Rate, double tax2Rate, int 
     const QVariant currentWarehouse = lines.rowValue(current, warehouse);
     t.warehouseName = lines.rowValue(current, warehouseName).toString();
     for (int row = 0; row < lines.rowCount(); ++row) {
-        auto v = [&](int s) { return lines.rowValue(row, s).toDouble(); };
+        auto v = [&](int s) { return lines.rowNumber(row, s); };
         const double q = v(qty);
         t.sum += v(sum);
         t.tax += v(tax);
@@ -235,7 +235,7 @@ TDocTotals SumLines(const DataSet &lines, double tax1Rate, double tax2Rate, int 
             for (int i = 0; i < 4; ++i)
                 t.points[std::size_t(i)] += lines.rowValue(row, ballSums[i]).isNull() ? v(balls[i]) * q : v(ballSums[i]);
         }
-        if ((parts & TotalsCurrencies) && lines.rowValue(row, code).toString() != firstCode)
+        if ((parts & TotalsCurrencies) && !lines.rowTextEquals(row, code, firstCode))
             t.differentCurrencies = true;
         if ((parts & TotalsWarehouses) && lines.rowValue(row, warehouse) != currentWarehouse)
             t.differentWarehouses = true;

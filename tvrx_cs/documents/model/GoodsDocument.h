@@ -44,6 +44,9 @@ struct TPageState {
     int CorrVersion = 0;
     QDate CorrDocDate;
     bool CorrWasPaid = false, CorrWasAccounted = false, CorrWasMarked = false, CorrWasReturn = false;
+    int CorrTaxRegime = 0;       // the tax-accounting condition as loaded
+    double LoadedTotalQty = 0;   // the lines' total quantity as loaded
+    bool SourceBillPaid = false; // the bill an invoice was made from was paid
     // The quantities are fixed by the document's storage cells.
     bool CellsFixedQty = false;
     int SourceBillId = 0;    // the bill an outgoing invoice was made from

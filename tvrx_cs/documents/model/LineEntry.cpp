@@ -158,7 +158,7 @@ bool TLineEntry::FindGoodsLine(const TGoodsRef &ref, bool compareBatch)
     const std::pair<int, const QString *> extras[] = {{slot("S50P"), &ref.s50}, {slot("S75P"), &ref.s75}, {slot("S100P"), &ref.s100}};
     // Walked by stored values: adding to a long document stays cheap.
     for (int row = 0; row < lines.rowCount(); ++row) {
-        if (lines.rowValue(row, article).toString() != ref.article || lines.rowValue(row, warehouse).toInt() != ref.idSclad)
+        if (!lines.rowTextEquals(row, article, ref.article) || lines.rowValue(row, warehouse).toInt() != ref.idSclad)
             continue;
         if (compareBatch && (BlankBatchAsEmpty(lines.rowValue(row, lot).toString()) != batch ||
                              lines.rowValue(row, srok).toDate() != expiry))
@@ -396,7 +396,10 @@ void TLineEntry::InsertLineInSortOrder(const TGoodsRow &row)
             }
         }
     }
-    if (after >= lines.rowCount() - 1) {
+    // Known before the row is added: a line put after the last one leaves
+    // every other number as it was.
+    const bool appended = after >= lines.rowCount() - 1;
+    if (appended) {
         lines.append();
     } else if (after < 0) {
         lines.first();
@@ -408,7 +411,7 @@ void TLineEntry::InsertLineInSortOrder(const TGoodsRow &row)
     WriteLineField(lines, "NAME_PREDM", row.text(QStringLiteral("COD_ARTIC")));
     WriteLineField(lines, "nametovar", row.text(QStringLiteral("NAME_ARTIC")));
     WriteLineField(lines, "NUM_PREDM", number);
-    if (after < lines.rowCount() - 1) {
+    if (!appended) {
         // Numbers after the new line move up by one; the table is walked
         // after the post so the edit buffer is not lost.
         lines.post();
@@ -596,10 +599,13 @@ void TLineEntry::RenumberLines(DataSet &lines)
         return;
     PostIfEditing(lines);
     const int current = lines.currentRow();
+    const int slot = lines.fieldByName(QStringLiteral("NUM_PREDM")).slot();
     lines.disableControls();
+    // Numbers are read in place; only the rows whose number is wrong are
+    // visited and posted.
     for (int row = 0; row < lines.rowCount(); ++row) {
-        lines.setCurrentRow(row);
-        if (lines.fieldByName("NUM_PREDM").asInteger() != row + 1) {
+        if (lines.rowValue(row, slot).toInt() != row + 1) {
+            lines.setCurrentRow(row);
             lines.edit();
             WriteLineField(lines, "NUM_PREDM", row + 1);
             lines.post();

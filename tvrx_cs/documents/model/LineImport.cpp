@@ -5,6 +5,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedure.h"
 #include "platform/office/DbfTable.h"
 
@@ -83,6 +84,16 @@ std::optional<double> textQuantity(const QString &text)
     bool ok = false;
     const double q = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(q) ? std::optional<double>(q) : std::nullopt;
+}
+
+// A quantity read from a file as a line may take it; mrl::Error naming it
+// otherwise (the row fails, the user says whether to go on).
+double lineQuantity(double q)
+{
+    const mrl::db::CheckedNumber c = mrl::db::OutsideQuantity(q);
+    if (!c)
+        throw mrl::Error(QStringLiteral("количество «%1» %2").arg(QString::number(q, 'g', 15), c.why()));
+    return c.value;
 }
 
 // The three options of new lines saved and switched for the import, and
@@ -235,20 +246,29 @@ struct TDocLineImport::Table {
                 if (i < 0 || i >= rows[r].size())
                     continue;
                 QVariant &v = rows[r][i];
-                if (!present(v) || v.typeId() != QMetaType::QString)
+                if (!present(v))
                     continue;
-                if (v.toString().trimmed().isEmpty()) {
-                    v = QVariant();
-                    continue;
-                }
-                if (const std::optional<double> q = numberText(v.toString())) {
+                const auto refuse = [&](const QString &why) {
+                    const QString where = QStringLiteral("строка %1, поле %2: %3").arg(r + 1).arg(names.value(i), why);
+                    throw mrl::Error(file.isEmpty() ? where : QStringLiteral("Файл %1, ").arg(file) + where);
+                };
+                if (v.typeId() == QMetaType::QString) {
+                    if (v.toString().trimmed().isEmpty()) {
+                        v = QVariant();
+                        continue;
+                    }
+                    const std::optional<double> q = numberText(v.toString());
+                    if (!q)
+                        refuse(QStringLiteral("не число «%1»").arg(mrl::db::ShownValue(v.toString().trimmed())));
                     v = *q;
-                    continue;
                 }
-                const QString where = QStringLiteral("строка %1, поле %2: не число «%3»")
-                                          .arg(r + 1)
-                                          .arg(names.value(i), v.toString().trimmed());
-                throw mrl::Error(file.isEmpty() ? where : QStringLiteral("Файл %1, ").arg(file) + where);
+                // The warehouse is an id; the others a quantity, prices and a sum.
+                if (n == 5)
+                    continue;
+                const mrl::db::CheckedNumber c =
+                    n == 1 ? mrl::db::OutsideQuantity(v.toDouble()) : mrl::db::OutsideMoney(v.toDouble());
+                if (!c)
+                    refuse(QStringLiteral("«%1» %2").arg(QString::number(v.toDouble(), 'g', 15), c.why()));
             }
     }
 };
@@ -716,7 +736,7 @@ void TDocLineImport::importText(const QStringList &text, Run &run)
                     const std::optional<double> q = textQuantity(parts.at(2));
                     if (!q)
                         throw mrl::Error(QStringLiteral("Количество не число: ") + parts.at(2));
-                    quantity = *q;
+                    quantity = lineQuantity(*q);
                 }
             } else {
                 const TScannedLine scanned = SplitScannedLine(raw, settings);
@@ -735,7 +755,7 @@ void TDocLineImport::importText(const QStringList &text, Run &run)
                 g.batch = r.output(QStringLiteral("partia")).toString();
                 g.expiry = importExpiryText(r.output(QStringLiteral("srok")));
                 const QVariant kolc = r.output(QStringLiteral("kolc"));
-                quantity *= kolc.isNull() ? 1.0 : kolc.toDouble();
+                quantity = lineQuantity(quantity * (kolc.isNull() ? 1.0 : kolc.toDouble()));
             }
             if (!placeLine(g, {}))
                 throw NotFound{};

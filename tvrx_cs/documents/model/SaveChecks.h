@@ -45,6 +45,11 @@ struct TSaveRequest {
     // A receipt into the free warehouse: its spread over the warehouses was
     // confirmed, and whether retail is replenished.
     bool distribute = false, replenish = false;
+    // An outgoing invoice made from a bill names the bill as the document it
+    // replaces (@corr_unicum) with keepArchive 3 or 4; 0 for none.
+    int billReplaced = 0;
+    // The receipt's retail prices go into the goods book after saving (FRoznNacen).
+    bool retailPricesToBook = false;
 };
 
 // The dialogs the checks need from the window.
@@ -70,7 +75,38 @@ struct TSaveCheckHooks {
     // the warehouses (Inf2SclTov), asked for goods of the free warehouse.
     std::function<bool(bool &replenish)> confirmDistribution;
     std::function<int()> freeWarehouseId = [] { return -1; };
+    // The corrected document's lines have places in the storage cells
+    // (CellLogBook, TMP_Cells); raises mrl::Error when they cannot be read.
+    std::function<bool(int docId)> storageCellsHeld;
+    // The taxes dialog and the additional costs of the page opened for the user.
+    std::function<void(int page)> openTaxes, openAdditionalCosts;
+    // Whether the goods book (SCL_ARTC) has a column of that name.
+    std::function<bool(const QString &column)> goodsBookHasColumn;
+    // A batch generated for the current line (a receipt with a customs number).
+    std::function<void(mrl::data::DataSet &lines)> generateLot;
+    // "Внимание!" of an invoice made from a bill (OK, Yes, No or Cancel);
+    // empty: asked as a plain question.
+    std::function<int()> askBillReserve;
+    // "Сохранение отменено" where the window shows it.
+    std::function<void()> saveCancelled;
+    // Whether the server has a site's procedure: a question whose only
+    // effect is such a procedure is asked only then.
+    std::function<bool(const QString &name)> siteProcedureInstalled;
 };
+
+inline constexpr const char *kStorageCellsText =
+    "Имеется распределение по местам хранения.\r\n"
+    " Коррекция документа возможна только из программы \"МАРЕЛ Тармисо\".\r\n"
+    " Вы можете лишь откорректировать заголовок из Реестра.";
+
+// Whether the tax-accounting condition Regime fits the document: 1-99
+// receipt, 100-1000 disposal (an outgoing invoice that is not a return, or
+// a return of another page).
+bool TaxRegimeFitsDocument(int regime, int page, bool asReturn);
+
+// The answer of the bill-reserve question as the save takes it: 3 or 4 the
+// keep-archive value of the invoice, 0 the bill keeps its reserve, -1 stop.
+int BillReserveChoice(int answer);
 
 // Flags of the change notices of a saved document (kind bit by page, paid,
 // return, accounted, cash, currency).

@@ -11,6 +11,8 @@
 
 #include <QDate>
 
+#include <cmath>
+
 namespace tvrx {
 
 namespace {
@@ -100,6 +102,9 @@ QString missingLineValue(const TDocEntryModel &entry, int page, mrl::data::DataS
     if (zeroPrice && ((page == PageOutgoing && saveDenied("SavRsh0Price")) ||
                       (page == PageIncoming && saveDenied("SavPrh0Price"))))
         return QStringLiteral("а цена товара");
+    const mrl::data::Field *s75 = lines.findField(QStringLiteral("S75P"));
+    if (page == PageIncoming && s75 && s75->asString().trimmed().isEmpty() && saveDenied("SavePrhWithoutS75P"))
+        return QStringLiteral("о значение поля ") + s75->displayLabel();
     for (int n = 1; n <= 4; ++n) {
         const mrl::data::Field *balls = lines.findField(QStringLiteral("BALLS%1").arg(n));
         if (balls && balls->isNull() && saveDenied(QStringLiteral("NVball%1").arg(n).toLatin1().constData()))
@@ -228,6 +233,28 @@ TSaveChoice ChooseDefaultSave(const TDocEntryModel &entry, int page, const TSave
     return click();
 }
 
+bool QtyChangedWithoutRight(TDocEntryModel &entry, int page)
+{
+    const TPageState &state = entry.doc.state(page);
+    if (state.DocId <= 0 || state.LoadedTotalQty == 0 || !saveDenied("CorrKolic"))
+        return false;
+    if (std::abs(PageTotalQuantity(entry.doc.lines(page)) - state.LoadedTotalQty) <= 1e-11)
+        return false;
+    WarnEntry(QStringLiteral("Изменено количество! Документ не будет сохранен"));
+    return true;
+}
+
+double PageTotalQuantity(mrl::data::DataSet &lines)
+{
+    const int keep = lines.currentRow();
+    double total = 0;
+    for (lines.first(); !lines.eof(); lines.next())
+        total += LineFieldNumber(lines, "KOLC_PREDM");
+    if (keep >= 0 && keep < lines.rowCount())
+        lines.setCurrentRow(keep);
+    return total;
+}
+
 void WarnEntryFieldMissing(const QString &fragment)
 {
     WarnEntry(DocFieldMissingText(fragment));
@@ -247,6 +274,7 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
     if (correcting) {
         const bool refused =
             CorrReestrDenied() || (state.CorrWasPaid && (saveDenied("CorrOplDoc") || saveDenied("CorrOplDocZagr"))) ||
+            (special && page == PageBill && !entry.doc.values(page).AdditionalInfo.N_ZD_NAKL.trimmed().isEmpty()) ||
             (state.CorrWasMarked && (!AskFunctionAllowed(QStringLiteral("CORR_OTMSCLDOC")) ||
                                      (page == PageBill && !AskFunctionAllowed(QStringLiteral("CORR_OTM_SCH"))))) ||
             PageRightDenied(TPageRight::ICorr, page);
@@ -261,6 +289,9 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
             return refuse(QStringLiteral("Заполнено поле Инф.! Ввод запрещен"));
         if (h.director.trimmed().isEmpty())
             return refuse(QStringLiteral("Не заполнено поле Директор! Ввод запрещен"));
+        const QString account = h.account.trimmed();
+        if (entry.settings.windowBool(QStringLiteral("ShowBuhSch")) && (account.isEmpty() || account == QLatin1String("0")))
+            return refuse(QStringLiteral("Не указана сумма для поля Директор! Ввод запрещен"));
     }
     if (h.accounted && CorrUchDocDenied(true))
         return false;
@@ -329,8 +360,21 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
         WarnEntryFieldMissing(QStringLiteral("а доп.информация"));
         return false;
     }
-    if (page == PageIncoming && saveDenied("IdNoBuhSch") && h.account.trimmed().isEmpty()) {
+    const bool noLearned = entry.doc.comboText(page, TGoodsDocument::ComboText::WhereLearned).trimmed().isEmpty();
+    if (page == PageIncoming && noLearned && entry.settings.windowBool(QStringLiteral("CheckOU")) &&
+        ProgramEntryValues().value(QStringLiteral("AutoGenParty")).toBool() &&
+        AskEntry({QStringLiteral("Не заполнено <Откуда узнал>! Продолжать сохранение?"), TPromptKind::Confirmation,
+                  {AnswerOk, AnswerNo}}) != AnswerOk)
+        return false;
+    if (h.account.trimmed().isEmpty() &&
+        ((page == PageIncoming && saveDenied("IdNoBuhSch")) ||
+         (page == PageBill && entry.settings.windowBool(QStringLiteral("ShowBuhSch"))))) {
         WarnEntryFieldMissing(QStringLiteral(" бух. счет"));
+        return false;
+    }
+    if (noLearned && (special || (page == PageBill && saveDenied("IdNoRecl_S")) ||
+                      (page == PageOutgoing && saveDenied("IdNoRecl_R")))) {
+        WarnEntryFieldMissing(QStringLiteral("о \"Откуда узнал\""));
         return false;
     }
 
@@ -344,6 +388,40 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
             return refuse(PeriodClosedText);
     }
 
+    if (QtyChangedWithoutRight(entry, page))
+        return false;
+    // A bill of the order interface names whom to call.
+    if (page == PageBill && entry.env.tmpInterface == -3) {
+        const TRequisites &rq = entry.doc.values(page).requisites;
+        const auto both = [&rq](const char *a, const char *b) {
+            return (rq.text(QString::fromLatin1(a)) + rq.text(QString::fromLatin1(b))).trimmed();
+        };
+        QString fragment;
+        if (h.director.trimmed().isEmpty() || h.accountant.trimmed().isEmpty())
+            fragment = QStringLiteral("о контактное лицо");
+        else if (both("C_TEL1_POR", "C_TEL2_POR").isEmpty() || both("L_TEL1_PLA", "L_TEL2_PLA").isEmpty())
+            fragment = QStringLiteral(" телефон");
+        else if (rq.text(QStringLiteral("C_FAX_POR")).trimmed().isEmpty() || rq.text(QStringLiteral("L_FAX_PLAT")).trimmed().isEmpty())
+            fragment = QStringLiteral(" номер факса");
+        if (!fragment.isEmpty()) {
+            WarnEntryFieldMissing(fragment);
+            return false;
+        }
+    }
+    // The shipment dates a login must give.
+    {
+        const TDocAdditionalInfo &info = entry.doc.values(page).AdditionalInfo;
+        const auto noDate = [](const QString &text) {
+            return !QDate::fromString(text.trimmed().left(10), QStringLiteral("dd.MM.yyyy")).isValid();
+        };
+        const bool missing = (page == PageBill && !h.accounted && noDate(info.OTDELDATE) && saveDenied("IdNoDateOtd")) ||
+                             (page == PageBill && noDate(info.OTGRDATE) && saveDenied("IdNoOtgrDate")) ||
+                             (page == PageOutgoing && noDate(info.OTGRDATE) && saveDenied("IdNoOtgrDateR"));
+        if (missing) {
+            WarnEntryFieldMissing(QStringLiteral("а контрольная дата отгрузки"));
+            return false;
+        }
+    }
     if (entry.packagingBeforeSave && !entry.packagingBeforeSave(page))
         return false;
     if (entry.discountsBeforeSave && !entry.discountsBeforeSave(page))

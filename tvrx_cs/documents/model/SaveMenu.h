@@ -11,6 +11,10 @@
 #include <array>
 #include <span>
 
+namespace mrl::data {
+class DataSet;
+}
+
 namespace tvrx {
 
 class TDocEntryModel;
@@ -73,6 +77,13 @@ TSaveChoice ChooseDefaultSave(const TDocEntryModel &entry, int page, const TSave
 // the closed period, the lines and the repeated save. False: refused (the
 // message has been shown, the cursor is on the failing line).
 bool SaveButtonChecks(TDocEntryModel &entry, int page);
+
+// A correction whose total quantity differs from the loaded one while the
+// login may not change quantities (CorrKolic): warns "Изменено количество!
+// Документ не будет сохранен" and answers true.
+bool QtyChangedWithoutRight(TDocEntryModel &entry, int page);
+// The sum of the lines' quantities.
+double PageTotalQuantity(mrl::data::DataSet &lines);
 
 // "Документ не может быть сохранен: не введен" + Fragment.
 void WarnEntryFieldMissing(const QString &fragment);

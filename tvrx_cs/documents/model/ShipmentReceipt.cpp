@@ -111,8 +111,8 @@ TShipmentReceipt ReadShipmentReceipt(const mrl::data::DataSet &invoice, mrl::dat
     return r;
 }
 
-int LinkReceiptToShipment(mrl::db::Database db, int docId, const QList<TLinfSCMFields> &links,
-                          const mrl::data::DataSet *lines)
+mrl::db::ProcCall ShipmentLinkCall(const QVariant &docId, const QList<TLinfSCMFields> &links,
+                                   const mrl::data::DataSet *lines)
 {
     QVariantList rows;
     if (!lines) {
@@ -131,12 +131,19 @@ int LinkReceiptToShipment(mrl::db::Database db, int docId, const QList<TLinfSCMF
                 break;
             }
     }
+    mrl::db::ProcCall call{QStringLiteral("I_LINK_SCM_TOMOVE"), {{"unicum_num", docId}, {"links", rows}}};
+    call.failureText = ShipmentLinkFailureText;
+    return call;
+}
+
+int LinkReceiptToShipment(mrl::db::Database db, int docId, const QList<TLinfSCMFields> &links,
+                          const mrl::data::DataSet *lines)
+{
+    const mrl::db::ProcCall call = ShipmentLinkCall(docId, links, lines);
     try {
-        return mrl::db::callProcedure(db, QStringLiteral("I_LINK_SCM_TOMOVE"), {{"unicum_num", docId}, {"links", rows}})
-            .output(QStringLiteral("written"))
-            .toInt();
+        return mrl::db::callProcedure(db, call.name, call.params).output(QStringLiteral("written")).toInt();
     } catch (const mrl::Error &) {
-        ErrorEntry(QStringLiteral("Сбой при связывании с SCM. Нажмите ОК и сообщите системному администратору"));
+        ErrorEntry(ShipmentLinkFailureText);
         throw;
     }
 }

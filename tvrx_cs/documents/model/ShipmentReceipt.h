@@ -5,6 +5,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
 
 #include <QList>
 #include <QString>
@@ -51,6 +52,15 @@ struct TShipmentReceipt {
 // Reads the current invoice row and walks the product rows from the first.
 // A closed invoice data set gives warehouse 0 ("Нет склада" for the caller).
 TShipmentReceipt ReadShipmentReceipt(const mrl::data::DataSet &invoice, mrl::data::DataSet &products);
+
+inline const QString ShipmentLinkFailureText =
+    QStringLiteral("Сбой при связывании с SCM. Нажмите ОК и сообщите системному администратору");
+
+// The call of I_LINK_SCM_TOMOVE that links the receipt DocId (a number, or
+// an earlier call's output in the save's batch) to its sources, as below;
+// its failure fails the batch with ShipmentLinkFailureText.
+mrl::db::ProcCall ShipmentLinkCall(const QVariant &docId, const QList<TLinfSCMFields> &links,
+                                   const mrl::data::DataSet *lines);
 
 // The link rows of the saved receipt (I_LINK_SCM_TOMOVE), in the caller's
 // transaction when one is open (the save's), so that both stand or fall

@@ -196,6 +196,15 @@ bool TStockTests::TestLineStock(DataSet &lines)
     if (m_entry.settings.windowBool(QStringLiteral("PodborNakl")) && !m_entry.settings.windowBool(QStringLiteral("PodborNovok")) &&
         !lines.fieldByName("OKDP_ARTIC").asString().contains(QChar(0xA0)))
         return false;
+    // A receipt filled from a supplier-order shipment takes no more than was shipped.
+    if (st.ShipmentSourceId > 0) {
+        const double shipped = LineNumber(lines, "OLD_KOL");
+        if (shipped != 0 && shipped < LineNumber(lines, "KOLC_PREDM")) {
+            SetNewLineQty(lines, shipped);
+            WarnEntry(QStringLiteral("Нельзя увеличивать количество!"));
+            return false;
+        }
+    }
     if (!(lines.fieldByName("TVR_ACT").asInteger() & TvrActTested))
         return false;
     const double q = LineNumber(lines, "KOLC_PREDM"), f = LineNumber(lines, "FactOstatok"), s = LineNumber(lines, "SvobOstatok");

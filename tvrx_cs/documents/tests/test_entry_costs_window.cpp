@@ -68,6 +68,7 @@ TEST_P(EntryCostsWindowTest, SavingTheReceiptAgainReplacesItsCostDocuments)
     form->ActivateRequested();
     ASSERT_EQ(form->entry().currentPage(), PageIncoming);
     form->entry().settings.setPageValue("SMD", PageIncoming, 0); // "Сохрн" saves without its menu
+    form->entry().settings.setWindowValue("CheckOU", false);     // nor asks where the supplier was found
     form->entry().doc.state(PageIncoming).DocId = receipt;
     ASSERT_TRUE(form->LoadDocument(receipt, false, false)) << messages.join('\n').toStdString();
     form->ShowLoadedPage(PageIncoming);

@@ -173,6 +173,30 @@ TEST_P(EntryLinesWindowTest, ARecipientTypedOverIsNoneUntilFound)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 0);
 }
 
+// A recipient typed and left by Tab is looked up as by Enter.
+TEST_P(EntryLinesWindowTest, TabLooksTheTypedRecipientUp)
+{
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    auto *recipient = form->findChild<QLineEdit *>("EditRshKOmy");
+    ASSERT_TRUE(recipient);
+    form->window()->show();
+    QApplication::setActiveWindow(form->window());
+    recipient->setFocus();
+    ASSERT_TRUE(recipient->hasFocus());
+    QTest::keyClicks(recipient, "ORG1");
+    EXPECT_TRUE(form->entry().doc.values(PageOutgoing).OrgCode.isEmpty());
+    QTest::keyClick(recipient, Qt::Key_Tab);
+    if (recipient->hasFocus())
+        recipient->clearFocus(); // no window manager to move the focus
+    EXPECT_EQ(form->entry().doc.values(PageOutgoing).OrgCode, "ORG1");
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    // Left again untouched: no second look-up.
+    recipient->setFocus();
+    recipient->clearFocus();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
 TEST_P(EntryLinesWindowTest, EachSavedInvoiceReachesTheDatabase)
 {
     TForm201 *form = openOutgoing();

@@ -215,7 +215,7 @@ TEST_P(LabelPacketDialogTest, AStoredIncomingInvoicePrintsItsLabelsWithAutoPrint
     EXPECT_TRUE(messages.isEmpty());
     answers << QMessageBox::Yes;
     OfferStoredLabels(form->entry(), PageIncoming, db());
-    EXPECT_EQ(messages, QStringList{"Печатать этикетки?"});
+    EXPECT_EQ(messages, QStringList{"Документ сохранен. Печатать этикетки?"});
     EXPECT_EQ(labels(), QStringList{"A1 4600000000015 П-5"});
 }
 

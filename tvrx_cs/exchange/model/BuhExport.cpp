@@ -3,6 +3,7 @@
 #include "tvrx_cs/core/model/FilterSql.h"
 
 #include "platform/base/Errors.h"
+#include "platform/base/FileCopy.h"
 #include "platform/base/TextStream.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
@@ -202,7 +203,7 @@ QStringList BuhTextLines(int target, const TBuhEntry &e, bool version77)
     }
     case BuhInotek: {
         const auto account = [](const QString &a) {
-            return AccountPart(a) + (a.contains(QLatin1Char('-')) ? QLatin1Char('.') + SubaccountPart(a, false) : QString());
+            return AccountPart(a) + (a.contains(SubaccountSeparator(a)) ? QLatin1Char('.') + SubaccountPart(a, false) : QString());
         };
         QString number = DocumentNumberText(e);
         while (number.endsWith(QLatin1Char(' ')))
@@ -359,9 +360,12 @@ public:
     void copyOld()
     {
         QFile::remove(m_temp);
-        if (!QFile::copy(m_path, m_temp))
-            throw mrl::Error(QStringLiteral("Не удалось скопировать файл %1 в каталоге передачи: %2")
-                                 .arg(buhQuoted(m_path), QFile(m_path).errorString()));
+        try {
+            mrl::copyFileChecked(m_path, m_temp);
+        } catch (const mrl::Error &e) {
+            throw mrl::Error(QStringLiteral("Не удалось скопировать файл %1 в каталоге передачи. %2")
+                                 .arg(buhQuoted(m_path), e.message()));
+        }
     }
     void replace()
     {

@@ -72,17 +72,24 @@ QString buhStripped(QString s)
 
 } // namespace
 
+QChar SubaccountSeparator(const QString &account)
+{
+    // Charts write 41-01 or 90.1; "-" wins where both are written.
+    return account.contains(QLatin1Char('-')) || !account.contains(QLatin1Char('.')) ? QLatin1Char('-') : QLatin1Char('.');
+}
+
 QString AccountPart(const QString &account)
 {
     QString s = buhTrimBlanks(account.left(3));
-    if (s.endsWith(QLatin1Char('-')))
-        s = buhTrimBlanks(s.chopped(1));
+    const QChar sep = SubaccountSeparator(account);
+    if (const qsizetype at = s.indexOf(sep); at >= 0)
+        s = buhTrimBlanks(s.left(at));
     return buhStripped(s);
 }
 
 QString SubaccountPart(const QString &account, bool stripped)
 {
-    const qsizetype dash = account.indexOf(QLatin1Char('-'));
+    const qsizetype dash = account.indexOf(SubaccountSeparator(account));
     if (dash < 0)
         return {};
     const QString sub = buhTrimBlanks(account.mid(dash + 1));
@@ -91,7 +98,7 @@ QString SubaccountPart(const QString &account, bool stripped)
 
 QString AccountSlashForm(const QString &account)
 {
-    const qsizetype dash = account.indexOf(QLatin1Char('-'));
+    const qsizetype dash = account.indexOf(SubaccountSeparator(account));
     if (dash < 0)
         return buhTrimBlanks(account);
     const QString head = buhTrimBlanks(account.left(dash));

@@ -46,7 +46,10 @@ int BuhComboIndex(int target);
 int ReadTargetCode(const QString &trans);
 QString TargetCode(int target);
 
-// The forms of the targets' values (blanks handled are spaces only).
+// The forms of the targets' values (blanks handled are spaces only). An
+// account's subaccount follows its first "-", or its first "." in a chart
+// that writes 90.1.
+QChar SubaccountSeparator(const QString &account);
 QString AccountPart(const QString &account);
 QString SubaccountPart(const QString &account, bool stripped);
 QString AccountSlashForm(const QString &account);

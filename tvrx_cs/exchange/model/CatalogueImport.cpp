@@ -8,6 +8,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/MemoryProvider.h"
 #include "platform/db/Catalogue.h"
+#include "platform/db/Money.h"
 #include "platform/db/Query.h"
 #include "platform/office/DbfTable.h"
 
@@ -99,6 +100,88 @@ QVariant catalogueValue(const mrl::office::DbfReader &in, int field)
     return v;
 }
 
+// Per incoming field, the length of the text column it fills (-1: none or
+// unlimited).
+QList<int> catalogueLengths(const QStringList &map, const QList<mrl::db::ColumnInfo> &columns)
+{
+    QList<int> lengths;
+    for (const QString &target : map) {
+        int length = -1;
+        for (const mrl::db::ColumnInfo &c : columns)
+            if (!target.isEmpty() && c.name.compare(target, Qt::CaseInsensitive) == 0)
+                length = c.length;
+        lengths << length;
+    }
+    return lengths;
+}
+
+// Refuses a value no column keeps the same on both engines: a text longer
+// than its column, a number that is no sum. The reader's fail names file,
+// row and field.
+void catalogueCheck(const mrl::office::DbfReader &in, int field, const QVariant &v, int length)
+{
+    if (v.typeId() == QMetaType::QString && length > 0 && v.toString().size() > length)
+        in.fail(field, QStringLiteral("текст в %1 знаков не помещается в %2").arg(v.toString().size()).arg(length));
+    if (v.typeId() == QMetaType::Double)
+        if (const mrl::db::CheckedNumber c = mrl::db::OutsideMoney(v.toDouble()); !c)
+            in.fail(field, QStringLiteral("«%1» %2").arg(QString::number(v.toDouble(), 'g', 15), c.why()));
+}
+
+// The fields of the file that fill no column of Table, named in the log:
+// their values are not taken.
+void catalogueLogUnmatched(const mrl::office::DbfReader &in, const QStringList &map, const QString &table, QStringList &log)
+{
+    for (int f = 0; f < map.size(); ++f)
+        if (map[f].isEmpty() && !kCatalogueStockColumns.contains(in.fields()[f].name.toUpper()))
+            log << QStringLiteral("таблица %1 поле %2 не принято: такого столбца в таблице нет").arg(table, in.fields()[f].name);
+}
+
+// A stored and an incoming value as the file's field types them: a
+// logical as true or false, a number at the field's decimals, a date as a
+// date, a text trimmed. Blanks count as false, 0 and the empty text.
+struct CatalogueTyped {
+    QString text;   // what the question shows
+    QVariant value; // what is compared
+};
+
+CatalogueTyped catalogueTyped(const mrl::office::DbfField &field, const QVariant &v)
+{
+    using mrl::office::DbfType;
+    switch (field.type) {
+    case DbfType::Logical: {
+        bool b = false;
+        if (v.typeId() == QMetaType::QString) {
+            const QString t = v.toString().trimmed().toUpper();
+            b = t == u"T" || t == u"Y" || t == u"TRUE" || t == u"1";
+        } else {
+            b = v.toBool();
+        }
+        return {b ? QStringLiteral("Да") : QStringLiteral("Нет"), b};
+    }
+    case DbfType::Numeric:
+    case DbfType::Float:
+    case DbfType::Double:
+    case DbfType::Currency:
+    case DbfType::Integer: {
+        const int decimals = field.type == DbfType::Integer ? 0 : field.decimals;
+        const QString t = QString::number(v.isNull() ? 0.0 : v.toDouble(), 'f', decimals);
+        return {t, t};
+    }
+    case DbfType::Date: {
+        const QDate d = v.toDate();
+        return {d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(), d};
+    }
+    case DbfType::DateTime: {
+        const QDateTime d = v.toDateTime();
+        return {d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QString(), d};
+    }
+    default: {
+        const QString t = v.toString().trimmed();
+        return {t, t};
+    }
+    }
+}
+
 bool catalogueInSet(const std::optional<QStringList> &set, const QString &column)
 {
     return !set || set->contains(column, Qt::CaseInsensitive);
@@ -181,15 +264,20 @@ TCatalogueResult ImportGeneralCatalogues(mrl::db::Database db, const QString &fo
             for (int k : keys)
                 keyNames << map[k];
             const QString ownId = catalogueOwnId(columns, keyNames);
+            const QList<int> lengths = catalogueLengths(map, columns);
             result.log << QStringLiteral("начало передачи таблицы  %1").arg(table);
+            catalogueLogUnmatched(in, map, table, result.log);
             mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
             int savepoint = 0;
+            int blankKeys = 0;
             while (in.next()) {
                 bool blank = false;
                 for (int r : required)
                     blank = blank || in.text(r).trimmed().isEmpty();
-                if (blank)
+                if (blank) {
+                    ++blankKeys;
                     continue;
+                }
                 mrl::db::Params keyValues;
                 QString where = perWarehouse ? QStringLiteral("ID_SCLAD = :w") : QStringLiteral("(1=1)");
                 if (perWarehouse)
@@ -214,6 +302,8 @@ TCatalogueResult ImportGeneralCatalogues(mrl::db::Database db, const QString &fo
                         result.log << QStringLiteral("поле %1 ошибка %2").arg(in.fields()[f].name, e.message());
                         continue;
                     }
+                    // Stops the table: nothing of it goes in.
+                    catalogueCheck(in, f, v, lengths[f]);
                     const QString marker = QStringLiteral("v%1").arg(f);
                     names << map[f];
                     markers << u':' + marker;
@@ -244,6 +334,8 @@ TCatalogueResult ImportGeneralCatalogues(mrl::db::Database db, const QString &fo
                 }
             }
             tx.commit();
+            if (blankKeys > 0)
+                result.log << QStringLiteral("таблица %1 пропущено строк с пустыми ключевыми полями: %2").arg(table).arg(blankKeys);
         } catch (const mrl::Error &e) {
             result.log << QStringLiteral("таблица %1 ошибка %2").arg(file, e.message());
         }
@@ -280,6 +372,7 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
         throw mrl::Error(QStringLiteral("В передаваемом справочнике товаров отсутствует поле артикула товара: COD_ARTIC или %1")
                              .arg(articleLabel));
     map[article] = QStringLiteral("COD_ARTIC");
+    const QList<int> lengths = catalogueLengths(map, columns);
 
     struct Planned {
         QString code;
@@ -313,44 +406,52 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
         for (int w : options.warehouses) {
             if (articleCancelled)
                 break;
-            Planned p{code, w, false, opening >= 0 ? in.number(opening).value_or(0) : 0, {}, {}};
+            Planned p{code, w, false,
+                      opening >= 0 ? mrl::db::CheckedField(in, opening, mrl::db::OutsideQuantity, mrl::db::Sign::Any) : 0,
+                      {}, {}};
             mrl::db::Query stored(db, QStringLiteral("SELECT * FROM SCL_ARTC WHERE COD_ARTIC = :c AND ID_SCLAD = :w"));
             stored.bindAll({{"c", code}, {"w", w}});
             stored.exec();
             p.exists = stored.next();
             if (!p.exists && !options.addMissing)
                 continue;
-            bool take = true;
+            bool take = true, changes = !p.exists;
             for (int f = 0; f < map.size() && take; ++f) {
                 if (map[f].isEmpty() || f == article || map[f].compare(u"ID_SCLAD", Qt::CaseInsensitive) == 0)
                     continue;
                 const QVariant v = catalogueValue(in, f);
-                if (p.exists && options.compare && catalogueInSet(options.compared, map[f])) {
-                    const QString before = stored.value(map[f]).toString().trimmed();
-                    const QString after = in.text(f).trimmed();
-                    const TGoodsAnswer answer = before != after && options.mismatch
-                                                    ? options.mismatch(code, map[f], before, after)
-                                                    : TGoodsAnswer::Ok;
+                catalogueCheck(in, f, v, lengths[f]);
+                const mrl::office::DbfField &field = in.fields().at(f);
+                const CatalogueTyped before = p.exists ? catalogueTyped(field, stored.value(map[f])) : CatalogueTyped{};
+                const CatalogueTyped after = catalogueTyped(field, v);
+                const bool differs = p.exists && before.value != after.value;
+                if (differs && options.compare && catalogueInSet(options.compared, map[f])) {
+                    const TGoodsAnswer answer =
+                        options.mismatch ? options.mismatch(code, map[f], before.text, after.text) : TGoodsAnswer::Ok;
                     if (answer == TGoodsAnswer::Cancel) {
                         articleCancelled = true;
+                        result.cancelled = true;
                         cancelled = options.warehouses.size() == 1;
                     }
                     take = answer == TGoodsAnswer::Ok;
                 }
                 if (p.exists && !catalogueInSet(options.replaced, map[f]))
                     continue;
+                changes = changes || differs;
                 p.columns << map[f];
                 p.values.insert(map[f], v);
             }
             if (!take)
                 continue;
             takenCodes.insert(code);
-            if (p.exists && !options.replace)
+            // A row the file holds as it is stored is not replaced.
+            if (p.exists && (!options.replace || !changes))
                 continue;
             plan << p;
         }
     }
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    QSet<QString> added, replaced;
     for (const Planned &p : plan) {
         mrl::db::Params v = p.values;
         v.insert(QStringLiteral("COD_ARTIC"), p.code);
@@ -367,7 +468,7 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
             db.exec(QStringLiteral("UPDATE SCL_ARTC SET %1 WHERE COD_ARTIC = :COD_ARTIC AND ID_SCLAD = :ID_SCLAD")
                         .arg(sets.join(QStringLiteral(", "))),
                     v);
-            ++result.replaced;
+            replaced.insert(p.code);
             if (options.warehouses.size() == 1)
                 srv::NoteArticleSaved(db, p.code, p.warehouse, false);
         } else {
@@ -376,12 +477,13 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
                         .arg(p.columns.isEmpty() ? QString() : QStringLiteral(", ") + p.columns.join(QStringLiteral(", ")),
                              markers.isEmpty() ? QString() : QStringLiteral(", ") + markers.join(QStringLiteral(", "))),
                     v);
-            ++result.added;
+            added.insert(p.code);
         }
     }
     // Common data, one row per article.
     const QList<mrl::db::ColumnInfo> common = db.catalogue().columns(QStringLiteral("ALL_ARTC"));
     const QStringList commonMap = catalogueMapping(in, common, false);
+    const QList<int> commonLengths = catalogueLengths(commonMap, common);
     mrl::office::DbfReader rows(path);
     while (rows.next()) {
         const QString code = rows.text(article).trimmed().toUpper();
@@ -398,6 +500,7 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
             if (known && !catalogueInSet(options.replaced, commonMap[f]))
                 continue;
             const QVariant value = catalogueValue(rows, f);
+            catalogueCheck(rows, f, value, commonLengths[f]);
             v.insert(commonMap[f], value);
             sets << QStringLiteral("%1 = :%1").arg(commonMap[f]);
             names << commonMap[f];
@@ -416,6 +519,9 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
                     v);
     }
     tx.commit();
+    // Articles, whatever the number of warehouses they went into.
+    result.added = int(added.size());
+    result.replaced = int((replaced - added).size());
     if (result.added > 0)
         result.protocol << QStringLiteral("Принят весь справочник товаров с остатками -%1 товаров").arg(result.added);
     if (result.replaced > 0)

@@ -60,8 +60,9 @@ struct TGoodsImportOptions {
     QHash<QString, QString> labels;
     // The columns compared and replaced; unset: every mapped column.
     std::optional<QStringList> compared, replaced;
-    // Asked for each compared column that differs: (article, field, stored,
-    // incoming). Ok takes the row (its replacement goes ahead); No passes it
+    // Asked for each compared column whose values differ as the file's field
+    // types them (a logical as a logical, a number at its decimals):
+    // (article, field, stored, incoming). Ok takes the row (its replacement goes ahead); No passes it
     // over; Cancel ends the goods import with one target warehouse (the rows
     // taken before still go in) and only the article with all of them.
     std::function<TGoodsAnswer(const QString &, const QString &, const QString &, const QString &)> mismatch;
@@ -69,8 +70,9 @@ struct TGoodsImportOptions {
 };
 
 struct TGoodsImportResult {
-    int added = 0;
-    int replaced = 0;
+    int added = 0;    // articles new in some target warehouse
+    int replaced = 0; // the other articles whose stored data changed
+    bool cancelled = false; // a question was answered Cancel
     QStringList protocol;
 };
 

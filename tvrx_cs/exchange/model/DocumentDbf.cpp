@@ -7,6 +7,8 @@
 #include "client/PendingChanges.h"
 
 #include "platform/base/Errors.h"
+#include "platform/base/FaultProtocol.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "platform/office/DbfTable.h"
@@ -347,14 +349,16 @@ TDbfRunResult ImportPaymentDocs(mrl::db::Database db, const QString &folder, con
 
     r.protocol << QStringLiteral("Проверка корректности данных");
     QList<PlatDocRow> rows;
-    int faults = 0;
+    mrl::FaultProtocol faults(r.protocol);
     const auto fault = [&](int line, int column, const QString &what, const QString &value) {
-        r.protocol << QStringLiteral("%1 Ошибка %2 (строка %3, поле %4) - %5 (%6)")
-                          .arg(QStringLiteral("*****"))
-                          .arg(++faults)
-                          .arg(line)
-                          .arg(column)
-                          .arg(what, value);
+        faults.add([&] {
+            return QStringLiteral("%1 Ошибка %2 (строка %3, поле %4) - %5 (%6)")
+                .arg(QStringLiteral("*****"))
+                .arg(faults.count())
+                .arg(line)
+                .arg(column)
+                .arg(what, value);
+        });
     };
     const auto numberAt = [&](int line, int column, const QString &what, double &value) {
         try {
@@ -363,9 +367,18 @@ TDbfRunResult ImportPaymentDocs(mrl::db::Database db, const QString &folder, con
             value = *in.number(column - 1);
             return true;
         } catch (const mrl::Error &) {
-            fault(line, column, what, in.text(column - 1).trimmed());
+            fault(line, column, what, mrl::db::ShownValue(in.text(column - 1).trimmed()));
             return false;
         }
+    };
+    // A payment's sum is above zero, its sales tax not below.
+    const auto moneyAt = [&](int line, int column, const QString &what, mrl::db::Sign sign, double &value) {
+        if (!numberAt(line, column, what, value))
+            return;
+        const mrl::db::CheckedNumber c = mrl::db::OutsideMoney(value, sign);
+        if (!c)
+            fault(line, column, what + QStringLiteral(": ") + c.why(), mrl::db::ShownValue(in.text(column - 1).trimmed()));
+        value = c.value;
     };
     int line = 0;
     while (in.next()) {
@@ -399,7 +412,7 @@ TDbfRunResult ImportPaymentDocs(mrl::db::Database db, const QString &folder, con
         row.type = in.text(3).trimmed();
         if (row.type != QStringLiteral("ПКО") && row.type != QStringLiteral("РКО") && row.type != QStringLiteral("П/П"))
             fault(line, 4, QStringLiteral("неверный тип документа"), row.type);
-        numberAt(line, 5, QStringLiteral("сумма по документу"), row.sum);
+        moneyAt(line, 5, QStringLiteral("сумма по документу"), mrl::db::Sign::Positive, row.sum);
         double number = 0;
         if (numberAt(line, 8, QStringLiteral("номер документа"), number)) {
             if (std::floor(number) != number || std::abs(number) > 2e9)
@@ -414,20 +427,26 @@ TDbfRunResult ImportPaymentDocs(mrl::db::Database db, const QString &folder, con
             fault(line, 9, QStringLiteral("дата документа"), in.text(8).trimmed());
         }
         if (!in.isBlank(9))
-            numberAt(line, 10, QStringLiteral("сумма налога с продаж"), row.salesTax);
+            moneyAt(line, 10, QStringLiteral("сумма налога с продаж"), mrl::db::Sign::NotNegative, row.salesTax);
         row.purpose = in.text(5).trimmed();
         row.basis = in.text(6).trimmed();
         row.payerOwn = own[0];
-        rows << row;
+        // After a fault nothing is imported: only the count goes on.
+        if (faults.count() == 0)
+            rows << row;
     }
-    if (rows.isEmpty())
+    if (line == 0)
         return r;
-    if (faults > 0) {
-        r.protocol << QStringLiteral("%1\r\nИтого ошибок: %2\r\n%3").arg(kDbfSeparator).arg(faults).arg(kDbfSeparator);
+    if (faults.count() > 0) {
+        faults.close();
+        r.protocol << QStringLiteral("%1\r\nИтого ошибок: %2\r\n%3")
+                          .arg(kDbfSeparator)
+                          .arg(faults.count())
+                          .arg(kDbfSeparator);
         r.protocol << QStringLiteral("В процессе проверки таблицы %1\r\nбыло обнаружено %2 ошибок.\r\nДанные об ошибках - в окне "
                                      "\"Информация о принимаемых данных\".\r\nТребуется корректировка, импорт не выполнялся!")
                           .arg(QFileInfo(path).fileName())
-                          .arg(faults);
+                          .arg(faults.count());
         return r;
     }
     r.protocol << QStringLiteral("  Ошибок не обнаружено\r\n") + kDbfSeparator;
@@ -498,7 +517,7 @@ TDbfRunResult ImportBankOrders(mrl::db::Database db, const QString &folder, cons
         row.date = in.date(1).startOfDay();
         if (!row.date.isValid())
             in.fail(1, QStringLiteral("нет даты документа"));
-        row.sum = std::llround(in.number(2).value_or(0) * 10000);
+        row.sum = std::llround(mrl::db::CheckedField(in, 2, mrl::db::OutsideMoney, mrl::db::Sign::Positive) * 10000);
         row.payerInn = t(3);
         row.payerName = t(4);
         row.payerAccount = t(5);
@@ -514,7 +533,11 @@ TDbfRunResult ImportBankOrders(mrl::db::Database db, const QString &folder, cons
         row.purpose = t(15);
         row.priority = t(16);
         row.term = t(17);
-        row.kind = int(in.number(18).value_or(0));
+        // 0 electronic, 1 post, 2 telegraph, 3 none.
+        const double kind = in.number(18).value_or(0);
+        if (kind != 0 && kind != 1 && kind != 2 && kind != 3)
+            in.fail(18, QStringLiteral("тип перевода «%1» не 0, 1, 2 или 3").arg(mrl::db::ShownValue(in.text(18).trimmed())));
+        row.kind = int(kind);
         rows.push_back(std::move(row));
     }
     TDbfRunResult r;

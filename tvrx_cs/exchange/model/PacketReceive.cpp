@@ -1,12 +1,45 @@
 #include "tvrx_cs/exchange/model/PacketReceive.h"
 
+#include "client/MarelIni.h"
+
 #include "platform/base/Errors.h"
+#include "platform/base/IniFile.h"
 #include "platform/db/ConnectionParams.h"
 #include "platform/db/Database.h"
 
 #include <QFileInfo>
 
 namespace tvrx {
+
+srv::TPacketLimits PacketLimitsOf(const mrl::IniFile &ini)
+{
+    srv::TPacketLimits limits;
+    const struct {
+        const char *key;
+        qint64 srv::TPacketLimits::*field;
+        int shift; // the unit: MB or KB
+    } keys[] = {
+        {"PacketHeaderMaxMB", &srv::TPacketLimits::headerBytes, 20},
+        {"PacketRowMaxKB", &srv::TPacketLimits::bytesPerRow, 10},
+        {"PacketMaxMB", &srv::TPacketLimits::maxBytes, 20},
+    };
+    for (const auto &k : keys) {
+        const QString key = QString::fromLatin1(k.key);
+        const QString text = ini.readString(kPacketLimitsSection, key).trimmed();
+        if (text.isEmpty())
+            continue;
+        bool ok = false;
+        const qint64 value = text.toLongLong(&ok);
+        // Below 2^40 units: a cap in bytes that cannot overflow.
+        if (!ok || value <= 0 || value >= (qint64(1) << 40))
+            throw mrl::Error(QStringLiteral("marel.ini, [%1] %2: «%3» не целое число больше нуля")
+                                 .arg(kPacketLimitsSection, key, text));
+        limits.*k.field = value << k.shift;
+    }
+    return limits;
+}
+
+TReceivedPacket::TReceivedPacket(const QString &path) : TReceivedPacket(path, PacketLimitsOf(TMarelIni())) {}
 
 TReceivedPacket::TReceivedPacket(const QString &path, const srv::TPacketLimits &limits) : m_path(path)
 {

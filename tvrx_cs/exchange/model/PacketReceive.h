@@ -20,13 +20,27 @@ class Database;
 struct ConnectionParams;
 }
 
+namespace mrl {
+class IniFile;
+}
+
 namespace tvrx {
+
+// What a received packet may take on disk, from marel.ini's [TRANS] section
+// (the defaults when a key is absent):
+//   PacketHeaderMaxMB  the header table with its memo file (16)
+//   PacketRowMaxKB     each row a packet's header counts (16)
+//   PacketMaxMB        the whole packet (4096)
+// mrl::Error naming the key for a value that is no whole number above zero.
+srv::TPacketLimits PacketLimitsOf(const mrl::IniFile &ini);
+inline const QString kPacketLimitsSection = QStringLiteral("TRANS");
 
 class TReceivedPacket {
 public:
     // An archive is unpacked within Limits (the header first, then only the
-    // members it names).
-    explicit TReceivedPacket(const QString &path, const srv::TPacketLimits &limits = {});
+    // members it names); by default those of marel.ini.
+    explicit TReceivedPacket(const QString &path);
+    TReceivedPacket(const QString &path, const srv::TPacketLimits &limits);
 
     const QString &path() const { return m_path; }
     const QString &folder() const { return m_folder; }

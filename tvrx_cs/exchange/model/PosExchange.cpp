@@ -4,6 +4,7 @@
 #include "client/SaveConfig.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "platform/office/DbfTable.h"
@@ -62,9 +63,14 @@ size_t qHash(const PosJournalKey &k, size_t seed = 0)
     return qHashMulti(seed, k.session, k.receipt, k.code);
 }
 
+// A session, receipt, operation or code: a whole number no wider than the
+// journal's N(12,0); the reader's fail names file, row and field otherwise.
 qint64 posWholeOf(const DbfReader &in, int field)
 {
-    return std::llround(in.number(field).value_or(0));
+    const double v = in.number(field).value_or(0);
+    if (std::floor(v) != v || std::abs(v) >= 1e12)
+        in.fail(field, QStringLiteral("«%1» не целое число до 12 знаков").arg(QString::number(v, 'g', 15)));
+    return qint64(v);
 }
 
 } // namespace
@@ -239,7 +245,12 @@ int TdmOrvenixExchange::ImportRegisterJournal(const TPosRegister &reg, QStringLi
             QVariantList row;
             for (int k = 0; k < 4; ++k)
                 row << posWholeOf(in, fields[k]);
-            row << in.number(fields[4]).value_or(0) << in.number(fields[5]).value_or(0);
+            // Sales (2) and returns (1) are told by the operation: their
+            // amounts and prices are never negative. Other rows stay.
+            const qint64 kind = row[2].toLongLong();
+            const mrl::db::Sign sign = kind == 1 || kind == 2 ? mrl::db::Sign::NotNegative : mrl::db::Sign::Any;
+            row << mrl::db::CheckedField(in, fields[4], mrl::db::OutsideQuantity, sign)
+                << mrl::db::CheckedField(in, fields[5], mrl::db::OutsideMoney, sign);
             rows << QVariant(row);
         }
     }

@@ -31,12 +31,8 @@ bool flag(const Query &q, const char *column)
 // A date as the placeholders write it: the day, and the time unless midnight.
 QString dateText(const QDateTime &date)
 {
-    if (!date.isValid())
-        return QString();
-    QString text = date.date().toString(QStringLiteral("dd.MM.yyyy"));
-    if (date.time() != QTime(0, 0))
-        text += date.time().toString(QStringLiteral(" hh:mm:ss"));
-    return text;
+    // A document's time of day is not part of its date in an entry's text.
+    return date.isValid() ? date.date().toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
 // Marker replaced by Value, trimmed unless AsIs. A value given as a function

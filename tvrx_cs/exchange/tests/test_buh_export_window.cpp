@@ -15,6 +15,7 @@
 #include "platform/ui/DataGrid.h"
 #include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
+#include "tvrx_cs/core/model/OtborValues.h"
 #include "testing/QStringPrinter.h"
 
 #include <QCheckBox>
@@ -103,6 +104,12 @@ TEST_P(BuhExportWindowTest, TheEntriesPageRefusesWithoutAFolderOrForLedgora)
 TEST_P(BuhExportWindowTest, ExportWritesTheFileAndEmptiesTheGrid)
 {
     TSaveConfig::Create(DestWorkstation, "BUHTRANS").WriteString("TRANS", " 1w");
+    // The filter chosen since the start: the file's header carries it.
+    ProgramSettings().dates.lower = QDate(2026, 1, 1);
+    ProgramSettings().dates.upper = QDate(2026, 12, 31);
+    const TOtborValues values = OtborValues();
+    OtborValues().DateFrom = QDate(2026, 12, 1);
+    OtborValues().DateTo = QDate(2026, 12, 31);
     TBuhExport w;
     EXPECT_EQ(w.target(), Buh1CWin);
     w.folderEdit()->setText(m_export.path());
@@ -112,7 +119,10 @@ TEST_P(BuhExportWindowTest, ExportWritesTheFileAndEmptiesTheGrid)
     w.ExportEntries();
     ASSERT_GE(m_messages.size(), 1);
     EXPECT_EQ(m_messages[0], QStringLiteral("Вы хотите передать бухгалтерские операции\rв программу 1С:WinБухгалтерия?"));
-    EXPECT_TRUE(QFile::exists(m_export.filePath("1sbtrans.txt")));
+    OtborValues() = values;
+    QFile file(m_export.filePath("1sbtrans.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(file.readLine()).trimmed(), "\"01.12.26\",\"31.12.26\",\"1\"");
     EXPECT_EQ(w.entries()->recordCount(), 0);
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM STD_BMP1"), "0");
 

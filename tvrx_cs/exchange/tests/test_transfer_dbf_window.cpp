@@ -67,6 +67,16 @@ protected:
         FreeDatabasePool();
         CompanyDbTest::TearDown();
     }
+    // EXP_ARTC of one article, n7 "Новинка".
+    void writeNewArticle()
+    {
+        mrl::office::DbfWriter goods(m_dir.path() + "/EXP_ARTC.dbf",
+                                     {{"COD_ARTIC", DbfType::Character, 20}, {"NAME_ARTIC", DbfType::Character, 60}});
+        goods.setText(0, u"n7");
+        goods.setText(1, u"Новинка");
+        goods.appendRow();
+        goods.close();
+    }
     void writePayments()
     {
         mrl::office::DbfWriter out(m_dir.path() + "/plat_doc.dbf",
@@ -209,12 +219,7 @@ TEST_P(TransferDbfWindowTest, TheInvoiceExportTakesTheSessionsFilter)
 // controls given back, the closing question asked.
 TEST_P(TransferDbfWindowTest, TheGoodsCatalogueIsTakenInFromTheCataloguePage)
 {
-    mrl::office::DbfWriter goods(m_dir.path() + "/EXP_ARTC.dbf",
-                                 {{"COD_ARTIC", DbfType::Character, 20}, {"NAME_ARTIC", DbfType::Character, 60}});
-    goods.setText(0, u"n7");
-    goods.setText(1, u"Новинка");
-    goods.appendRow();
-    goods.close();
+    writeNewArticle();
     Ttransferdbf window;
     window.TakeGoods->setChecked(true);
     window.AddMissing->setChecked(true);
@@ -225,6 +230,29 @@ TEST_P(TransferDbfWindowTest, TheGoodsCatalogueIsTakenInFromTheCataloguePage)
     EXPECT_TRUE(window.Memo->toPlainText().contains("Принят весь справочник товаров с остатками -1 товаров"));
     EXPECT_TRUE(window.RunButton->isEnabled() && window.Pages->isEnabled());
     EXPECT_TRUE(m_messages.last().startsWith("Операция приема справочников закончилась успешно!")) << m_messages.join('|').toStdString();
+}
+
+// Cancel at a comparison question: the window says the import was cancelled.
+TEST_P(TransferDbfWindowTest, ACancelledGoodsImportSaysSo)
+{
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC) VALUES ('N7', :w, 'Старое')",
+              {{"w", Config().GetWarehouseId(0)}});
+    writeNewArticle();
+    const TMessageResponder answering = SetMessageResponder([this](const TMessageRequest &r) {
+        m_messages << r.text;
+        return r.text.startsWith("Обнаружено несоответствие") ? QMessageBox::Cancel : QMessageBox::Yes;
+    });
+    Ttransferdbf window;
+    window.TakeGoods->setChecked(true);
+    window.Compare->setChecked(true);
+    window.Replace->setChecked(true);
+    window.TakeBooks->setChecked(false);
+    window.Folder->setText(m_dir.path());
+    window.Run();
+    SetMessageResponder(answering);
+    EXPECT_EQ(rowsOf("SELECT NAME_ARTIC FROM SCL_ARTC"), "Старое");
+    EXPECT_TRUE(m_messages.last().startsWith("Операция приема справочников прервана пользователем!"))
+        << m_messages.join('|').toStdString();
 }
 
 // The replacement set never offers a stock column; what the user chose is

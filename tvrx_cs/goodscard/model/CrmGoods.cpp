@@ -215,36 +215,21 @@ int CreateMissingCrmGoods(mrl::db::Database db, const mrl::data::DataSet &rows, 
             }
     if (!missing)
         return 0;
-    int made = 0;
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        const QStringList groups = CrmGroupPath(db, value(row, "PR_GROUPID"));
-        mrl::db::Params p{{"a", rows.rowValue(row, article).toString()},
-                          {"n", value(row, "NAME_TVR")},
-                          {"r", value(row, "CENA_PREDM").toDouble()},
-                          {"v", value(row, "CENA_VALUT").toDouble()},
-                          {"pv", value(row, "PRIZN_VALT").toBool()},
-                          {"c", value(row, "CODVALUT")}};
-        QStringList groupColumns;
-        for (int level = 0; level < kCrmGroupLevels; ++level) {
-            const QString column = level == 0 ? QStringLiteral("NGROUP_TVR") : QStringLiteral("NGROUP_TV%1").arg(level + 1);
-            groupColumns << column;
-            p.insert(column, level < groups.size() ? QVariant(groups[level]) : QVariant());
-        }
-        for (int w : targets) {
-            p.insert(QStringLiteral("w"), w);
-            made += db.exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, NAME_ARTIC, ID_SCLAD, %1, CENA_ARTIC, CENA_VALT,"
-                                           " PRIZN_VALT, COD_VALT) SELECT CAST(:a AS varchar(20)), CAST(:n AS varchar(200)),"
-                                           " CAST(:w AS int), %2, :r, :v, :pv, CAST(:c AS varchar(4)) WHERE NOT EXISTS"
-                                           " (SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :w)")
-                                .arg(groupColumns.join(QStringLiteral(", ")),
-                                     QStringLiteral("CAST(:") + groupColumns.join(QStringLiteral(" AS varchar(30)), CAST(:"))
-                                         + QStringLiteral(" AS varchar(30))")),
-                            p);
-        }
-    }
-    tx.commit();
-    return made;
+    QVariantList goods;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        goods << QVariantMap{{QStringLiteral("cod_artic"), rows.rowValue(row, article).toString()},
+                             {QStringLiteral("name_artic"), value(row, "NAME_TVR")},
+                             {QStringLiteral("cena_artic"), value(row, "CENA_PREDM").toDouble()},
+                             {QStringLiteral("cena_valt"), value(row, "CENA_VALUT").toDouble()},
+                             {QStringLiteral("prizn_valt"), value(row, "PRIZN_VALT").toBool()},
+                             {QStringLiteral("cod_valt"), value(row, "CODVALUT")},
+                             {QStringLiteral("groups"), CrmGroupPath(db, value(row, "PR_GROUPID"))}};
+    QVariantList sclads;
+    for (int w : targets)
+        sclads << w;
+    return mrl::db::callProcedure(db, QStringLiteral("MRL_CRM_GOODS_CREATE"), {{"goods", goods}, {"sclads", sclads}})
+        .output(QStringLiteral("rows"))
+        .toInt();
 }
 
 } // namespace tvrx

@@ -4,6 +4,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
 #include <cmath>
@@ -41,30 +42,6 @@ QVariantList warehouseValues(const QList<int> &ids)
 QString quoted(const QString &value)
 {
     return QLatin1Char('"') + value.trimmed() + QLatin1Char('"');
-}
-
-// The expiry of a lot by its day, whether stored as a date or its midnight
-// (dates are bound as dates: on SQLite a day's text sorts before its times).
-SqlCondition expiryDay(const QString &column, const QVariant &expiry)
-{
-    const QDate day = LotDay(expiry);
-    if (!day.isValid())
-        return SqlCondition::text(column + QStringLiteral(" IS NULL"));
-    return SqlCondition::text(QStringLiteral("%1 >= :srok AND %1 < :srok_next").arg(column),
-                              {{QStringLiteral("srok"), day}, {QStringLiteral("srok_next"), day.addDays(1)}});
-}
-
-SqlCondition lotKeyCondition(const TLotKey &key)
-{
-    SqlCondition c;
-    c.add(SqlCondition::equals(QStringLiteral("ARTICUL"), key.article, QStringLiteral("art")));
-    c.add(SqlCondition::equals(QStringLiteral("ID_SCLAD"), key.warehouse, QStringLiteral("sclad")));
-    if (key.lot.isNull())
-        c.add(SqlCondition::text(QStringLiteral("PARTIA IS NULL")));
-    else
-        c.add(SqlCondition::equals(QStringLiteral("PARTIA"), key.lot.toString(), QStringLiteral("lot")));
-    c.add(expiryDay(QStringLiteral("SROK"), key.expiry));
-    return c;
 }
 
 double number(const mrl::db::Query &q, int column)
@@ -376,11 +353,26 @@ QString LotNoteTooLongText(const QString &noteCaption, const QString &declaratio
     return noteCaption + QLatin1Char('+') + declarationCaption + QStringLiteral(" не более 254 символов!");
 }
 
+namespace {
+
+QVariantMap lotParams(const TLotKey &key)
+{
+    return {{QStringLiteral("articul"), key.article},
+            {QStringLiteral("id_sclad"), key.warehouse},
+            {QStringLiteral("partia"), key.lot.isNull() ? QString() : key.lot.toString()},
+            {QStringLiteral("srok"), LotDay(key.expiry).isValid() ? QVariant(LotDay(key.expiry)) : QVariant()}};
+}
+
+} // namespace
+
 int SaveLotNote(mrl::db::Database db, const TLotKey &key, const QString &pprim)
 {
-    mrl::db::Params params{{QStringLiteral("pprim"), pprim}};
-    const QString where = lotKeyCondition(key).render(db.dialect(), params);
-    return db.exec(QStringLiteral("UPDATE SCL_SROK SET PPRIM = :pprim WHERE ") + where, params);
+    mrl::db::Params params;
+    const QVariantMap lot = lotParams(key);
+    for (auto it = lot.cbegin(); it != lot.cend(); ++it)
+        params.insert(it.key(), it.value());
+    params.insert(QStringLiteral("pprim"), pprim);
+    return mrl::db::callProcedure(db, QStringLiteral("I_SET_LOT_NOTE"), params).output(QStringLiteral("rows")).toInt();
 }
 
 QList<TLotKey> ShownZeroLots(mrl::db::Database db, const TLotsQueryInput &in)
@@ -399,34 +391,14 @@ QList<TLotKey> ShownZeroLots(mrl::db::Database db, const TLotsQueryInput &in)
     return keys;
 }
 
-int RemoveZeroLots(mrl::db::Database db, const QList<TLotKey> &keys, bool onlyUnmoved,
-                   const std::function<void(int)> &afterEach)
+int RemoveZeroLots(mrl::db::Database db, const QList<TLotKey> &keys, bool onlyUnmoved)
 {
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    int removed = 0;
-    for (int i = 0; i < keys.size(); ++i) {
-        const TLotKey &key = keys[i];
-        // Checked again here: a lot that gained stock since it was listed stays.
-        SqlCondition where = lotKeyCondition(key);
-        where.add(SqlCondition::text(QStringLiteral("OSTATOK = 0 AND OSTATOK_NEWPERIOD = 0")));
-        if (onlyUnmoved) {
-            SqlCondition moved;
-            moved.add(SqlCondition::text(QStringLiteral("M.NAME_PREDM = SCL_SROK.ARTICUL AND M.ID_SCLAD = SCL_SROK.ID_SCLAD"
-                                                        " AND COALESCE(M.PARTIA, '') = COALESCE(SCL_SROK.PARTIA, '')")));
-            moved.add(expiryDay(QStringLiteral("M.SROK"), key.expiry));
-            mrl::db::Params inner;
-            const QString movedText = moved.render(db.dialect(), inner);
-            where.add(SqlCondition::text(QStringLiteral("NOT EXISTS (SELECT 1 FROM SCL_MOVE M WHERE ") + movedText
-                                             + QLatin1Char(')'),
-                                         inner));
-        }
-        mrl::db::Params params;
-        removed += db.exec(QStringLiteral("DELETE FROM SCL_SROK WHERE ") + where.render(db.dialect(), params), params);
-        if (afterEach)
-            afterEach(i);
-    }
-    tx.commit();
-    return removed;
+    QVariantList lots;
+    for (const TLotKey &key : keys)
+        lots << lotParams(key);
+    return mrl::db::callProcedure(db, QStringLiteral("I_REMOVE_EMPTY_LOTS"), {{"lots", lots}, {"only_unmoved", onlyUnmoved}})
+        .output(QStringLiteral("rows"))
+        .toInt();
 }
 
 bool LotPriceMatches(double price, double typed, int sumDigits)

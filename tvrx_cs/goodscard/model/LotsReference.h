@@ -113,17 +113,17 @@ QString LotDeclarationOf(const QString &pprim);
 std::optional<QString> LotNoteWith(const QString &pprim, const QString &typed, bool declaration);
 // The refusal of a note too long.
 QString LotNoteTooLongText(const QString &noteCaption, const QString &declarationCaption);
-// One UPDATE of SCL_SROK.PPRIM on the lot's key; the rows it changed.
+// The lot's PPRIM through I_SET_LOT_NOTE (the right to correct receipts);
+// the rows it changed.
 int SaveLotNote(mrl::db::Database db, const TLotKey &key, const QString &pprim);
 
 // The lots the list shows (under every filter) whose current and opening
 // stock are 0.
 QList<TLotKey> ShownZeroLots(mrl::db::Database db, const TLotsQueryInput &in);
 // Removes those of Keys that are still empty, and (OnlyUnmoved) have no
-// movement line, in one transaction; a failure removes none. AfterEach, when
-// set, runs after each lot (what a test uses to break the work midway).
-int RemoveZeroLots(mrl::db::Database db, const QList<TLotKey> &keys, bool onlyUnmoved,
-                   const std::function<void(int)> &afterEach = {});
+// movement line, through I_REMOVE_EMPTY_LOTS: one call, so a failure
+// removes none.
+int RemoveZeroLots(mrl::db::Database db, const QList<TLotKey> &keys, bool onlyUnmoved);
 
 // The price search: Price within the tolerance of Typed for that many
 // rouble decimals ("0.00999" for 2, 0.9999 for 0).

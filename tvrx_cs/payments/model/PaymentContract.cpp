@@ -14,15 +14,23 @@ void LoadContractOf(mrl::db::Database db, TPaymentPage &page, int key, int kind)
     page.contract = {link.number, link.extraNumber, link.stageId, link.stageNumber};
 }
 
-void SaveContractLink(mrl::db::Database db, TPaymentPage &page, int key)
+std::optional<mrl::db::ProcCall> ContractLinkCall(mrl::db::Database db, const TPaymentPage &page, const QVariant &key)
 {
     if (!HasCrmContracts(db, false))
-        return;
+        return std::nullopt;
+    mrl::db::Params p{{"kind", int(srv::CrmLinkPayment)}, {"id", key}};
     if (page.contract.isEmpty())
-        srv::DeleteDocCrmLink(db, srv::CrmLinkPayment, key);
-    else
-        srv::SaveDocCrmLink(db, srv::CrmLinkPayment, key,
-                            {page.contract.number, page.contract.extraNumber, page.contract.stageId, {}}, false);
+        p.insert(QStringLiteral("delete"), true);
+    else {
+        p.insert(QStringLiteral("number"), page.contract.number);
+        p.insert(QStringLiteral("extra"), page.contract.extraNumber);
+        p.insert(QStringLiteral("stage"), page.contract.stageId);
+    }
+    return mrl::db::ProcCall{QStringLiteral("MRL_DOC_CRM_LINK"), p};
+}
+
+void ContractLinkSaved(TPaymentPage &page)
+{
     page.contract.attached = page.contract.detached = false;
 }
 

@@ -6,6 +6,9 @@
 #include "tvrx_cs/payments/model/PaymentPage.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
+
+#include <optional>
 
 namespace tvrx {
 
@@ -13,8 +16,11 @@ enum TContractKind : int { ContractGoodsDocument = 1, ContractArchivedDocument =
 
 // The link of record Key of Kind into the page (empty when none); flags cleared.
 void LoadContractOf(mrl::db::Database db, TPaymentPage &page, int key, int kind);
-// Stores the page's link for the saved payment Key: an empty link deletes
-// the row rather than writing one of NULLs.
-void SaveContractLink(mrl::db::Database db, TPaymentPage &page, int key);
+// The call that stores the page's link for the payment Key (a value or an
+// earlier output of the save's batch): an empty link deletes the row
+// rather than writing one of NULLs. Nothing when the CRM holds no contracts.
+std::optional<mrl::db::ProcCall> ContractLinkCall(mrl::db::Database db, const TPaymentPage &page, const QVariant &key);
+// After the save: the page's link flags cleared.
+void ContractLinkSaved(TPaymentPage &page);
 
 } // namespace tvrx

@@ -86,7 +86,7 @@ struct SaveValues {
     QString org;
 };
 
-mrl::db::Params platParams(TPaymentPage &page, const SaveValues &v, int stagingKey, const TPaymentSaveContext &ctx)
+mrl::db::Params platParams(TPaymentPage &page, const SaveValues &v, const QVariant &stagingKey, const TPaymentSaveContext &ctx)
 {
     const TPaymentHeader &h = page.header;
     const double sum = sumOf(h.sum), currencySum = sumOf(h.currencySum);
@@ -148,7 +148,7 @@ QString joinedParts(const TPaymentPage &page, const char *column)
     return first + second;
 }
 
-mrl::db::Params orderParams(const TPaymentPage &page, int key, int number, const SaveValues &v)
+mrl::db::Params orderParams(const TPaymentPage &page, const QVariant &key, const QVariant &number, const SaveValues &v)
 {
     mrl::db::Params p{{"unicum_plt", key},
                       {"n_plat_por", number},
@@ -171,25 +171,6 @@ mrl::db::Params orderParams(const TPaymentPage &page, int key, int number, const
                               "PND_Por", "PDD_Por", "PTP_Por", "STAT_Por"})
         p.insert(QString::fromLatin1(plain).toLower(), page.order.value(QString::fromLatin1(plain).toUpper()));
     return p;
-}
-
-int stageLines(mrl::db::Database &db, const QList<srv::TStagingLine> &lines)
-{
-    int staging = 0;
-    const QList<QStringList> calls = srv::PackStagingCalls(lines);
-    for (const QStringList &texts : calls) {
-        if (texts.size() > 4)
-            throw mrl::Error(QStringLiteral("Строка платежа не помещается в один пакет"));
-        const mrl::db::ProcResult r = mrl::db::callProcedure(
-            db, QStringLiteral("INS_TMP_MOV3"),
-            {{"unicum_num", staging}, {"p1", texts[0]}, {"p2", texts[1]}, {"p3", texts[2]}, {"p4", texts[3]}});
-        if (r.returnValue == 2)
-            ErrorEntry(ArticleNotInCatalogText(r.output(QStringLiteral("cod_artic")).toString()));
-        if (r.returnValue != 0)
-            return 0;
-        staging = r.output(QStringLiteral("unicum_num")).toInt();
-    }
-    return staging;
 }
 
 bool retryable(const mrl::db::SqlError &e)
@@ -442,24 +423,53 @@ TPaymentSaveResult SavePayment(mrl::db::Database db, TPaymentPage &page, const T
 
     for (int attempt = 1;; ++attempt) {
         try {
-            mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-            int staging = 0;
-            if (!v.staging.lines.isEmpty()) {
-                staging = stageLines(db, v.staging.lines);
-                if (staging == 0) {
-                    tx.rollback();
-                    ErrorEntry(QStringLiteral("Ошибка записи в журнал платежей (SCL_PMOV)!"));
-                    result.outcome = TPaymentSaveResult::Failed;
-                    return result;
-                }
+            // Staging, the payment, its requisites and its contract link: one batch, one transaction.
+            QList<mrl::db::ProcCall> calls = srv::StagingCalls(v.staging.lines);
+            const int staged = int(calls.size());
+            const QVariant staging =
+                staged == 0 ? QVariant(0) : mrl::db::EarlierOutput(staged - 1, QStringLiteral("unicum_num"));
+            mrl::db::ProcCall insert{QStringLiteral("INSERT_PLAT"), platParams(page, v, staging, ctx)};
+            insert.stopUnlessZero = true;
+            calls << insert;
+            const QVariant newKey = mrl::db::EarlierOutput(staged, QStringLiteral("unicum_plt"));
+            if (page.index() == PageBankPayment) {
+                mrl::db::ProcCall order{QStringLiteral("INSERT_PLPOR"),
+                                        orderParams(page, newKey, mrl::db::EarlierOutput(staged, QStringLiteral("n_plat_por")), v)};
+                if (!page.purposeLines.isEmpty())
+                    order.params.insert(QStringLiteral("name_por"), page.purposeLines.join(QStringLiteral("\r\n")));
+                order.failureText = kRequisitesError;
+                calls << order;
             }
-            const mrl::db::ProcResult r =
-                mrl::db::callProcedure(db, QStringLiteral("INSERT_PLAT"), platParams(page, v, staging, ctx));
+            const std::optional<mrl::db::ProcCall> link = ContractLinkCall(db, page, newKey);
+            if (link)
+                calls << *link;
+            std::vector<mrl::db::ProcResult> results;
+            try {
+                results = mrl::db::callProcedures(db, calls);
+            } catch (const mrl::db::SqlError &) {
+                throw;
+            } catch (const mrl::Error &e) {
+                if (e.message() != kRequisitesError)
+                    throw;
+                ErrorEntry(kRequisitesError);
+                result.outcome = TPaymentSaveResult::Failed;
+                return result;
+            }
+            for (int i = 0; i < staged; ++i) {
+                const mrl::db::ProcResult &one = results[std::size_t(i)];
+                if (one.returnValue == 0)
+                    continue;
+                if (one.returnValue == 2)
+                    ErrorEntry(ArticleNotInCatalogText(one.output(QStringLiteral("cod_artic")).toString()));
+                ErrorEntry(QStringLiteral("Ошибка записи в журнал платежей (SCL_PMOV)!"));
+                result.outcome = TPaymentSaveResult::Failed;
+                return result;
+            }
+            const mrl::db::ProcResult &r = results[std::size_t(staged)];
             switch (r.returnValue) {
             case srv::PaymentOk:
                 break;
             case srv::PaymentNumberExists: {
-                tx.rollback();
                 const bool may = !(ctx.denied && ctx.denied(QStringLiteral("NumNotUnicPlt")));
                 if (may && AskEntry({DuplicateDocNumberQuestion, TPromptKind::Confirmation,
                                      {AnswerYes, AnswerCancel}}) == AnswerYes) {
@@ -472,17 +482,14 @@ TPaymentSaveResult SavePayment(mrl::db::Database db, TPaymentPage &page, const T
                 return result;
             }
             case srv::PaymentArticleUnknown:
-                tx.rollback();
                 ErrorEntry(ArticleNotInCatalogText(r.output(QStringLiteral("name_predm")).toString()));
                 return result;
             case srv::PaymentOverpaid:
-                tx.rollback();
                 result.focusLine = r.output(QStringLiteral("num_predmt")).toInt();
                 page.lines().locate(QStringLiteral("NUM_PREDM"), result.focusLine);
                 WarnEntry(QStringLiteral("Оплачиваемое количество превышает неоплаченный остаток!"));
                 return result;
             case srv::PaymentOldMissing:
-                tx.rollback();
                 if (AskEntry({QStringLiteral("Не найден старый документ! Продолжать сохранение?"),
                               TPromptKind::Confirmation, {AnswerYes, AnswerCancel}}) != AnswerYes)
                     return result;
@@ -490,7 +497,6 @@ TPaymentSaveResult SavePayment(mrl::db::Database db, TPaymentPage &page, const T
                 page.corrKey = 0;
                 continue;
             default: {
-                tx.rollback();
                 // A refused line comes with the server's words and its number.
                 const QString message = r.output(QStringLiteral("message")).toString();
                 result.focusLine = r.output(QStringLiteral("num_predmt")).toInt();
@@ -504,28 +510,8 @@ TPaymentSaveResult SavePayment(mrl::db::Database db, TPaymentPage &page, const T
             }
             const int key = r.output(QStringLiteral("unicum_plt")).toInt();
             const int number = r.output(QStringLiteral("n_plat_por")).toInt();
-            if (page.index() == PageBankPayment) {
-                try {
-                    mrl::db::callProcedure(db, QStringLiteral("INSERT_PLPOR"), orderParams(page, key, number, v));
-                    if (!page.purposeLines.isEmpty())
-                        db.exec(QStringLiteral("UPDATE SCL_ADDP SET NAME_POR = :t WHERE UNICUM_PLT = :k"),
-                                {{"t", page.purposeLines.join(QStringLiteral("\r\n"))}, {"k", key}});
-                } catch (const mrl::db::SqlError &e) {
-                    if (retryable(e))
-                        throw;
-                    tx.rollback();
-                    ErrorEntry(kRequisitesError);
-                    result.outcome = TPaymentSaveResult::Failed;
-                    return result;
-                } catch (const mrl::Error &) {
-                    tx.rollback();
-                    ErrorEntry(kRequisitesError);
-                    result.outcome = TPaymentSaveResult::Failed;
-                    return result;
-                }
-            }
-            SaveContractLink(db, page, key);
-            tx.commit();
+            if (link)
+                ContractLinkSaved(page);
             result.outcome = TPaymentSaveResult::Saved;
             result.key = key;
             result.number = number;

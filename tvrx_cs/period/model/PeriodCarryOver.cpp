@@ -11,6 +11,7 @@
 #include "platform/db/Query.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -125,8 +126,59 @@ int carryCopy(CarryContext &c, const QString &table, const QStringList &columns,
     return insert.rowsWritten();
 }
 
+// The goods groups into another database: those it lacks (by code and
+// name under the same parent), parents first, each under its parent's row
+// there. The goods name their groups, so the tree comes with them.
+int carryGoodsGroups(CarryContext &c)
+{
+    struct Group {
+        int id;
+        QVariant parent;
+        QString descr, code;
+        QVariant active;
+    };
+    QList<Group> left;
+    Query q(c.src, QStringLiteral("SELECT gr_id, gr_parent_id, gr_descr, gr_code, gr_active FROM msc_groupTvr ORDER BY gr_id"));
+    q.exec();
+    while (q.next())
+        left << Group{q.value(0).toInt(), q.value(1), q.value(2).toString(), q.value(3).toString(), q.value(4)};
+    QHash<int, int> there; // source id -> target id
+    int added = 0;
+    while (!left.isEmpty()) {
+        QList<Group> waiting;
+        for (const Group &g : left) {
+            const bool top = g.parent.isNull();
+            if (!top && !there.contains(g.parent.toInt())) {
+                waiting << g;
+                continue;
+            }
+            const QVariant parent = top ? QVariant() : QVariant(there.value(g.parent.toInt()));
+            const Params key{{"p", parent}, {"d", g.descr}, {"c", g.code}};
+            QVariant id = c.db.scalar(QStringLiteral("SELECT MIN(gr_id) FROM msc_groupTvr WHERE ")
+                                          + (top ? QStringLiteral("gr_parent_id IS NULL") : QStringLiteral("gr_parent_id = :p"))
+                                          + QStringLiteral(" AND gr_descr = :d AND COALESCE(gr_code, '') = COALESCE(:c, '')"),
+                                      key);
+            if (id.isNull()) {
+                id = c.db.scalar(QStringLiteral("INSERT INTO msc_groupTvr (gr_parent_id, gr_descr, gr_code, gr_active)"
+                                                " VALUES (:p, :d, :c, :a)")
+                                     + c.db.dialect().returning(QStringLiteral("gr_id")),
+                                 {{"p", parent}, {"d", g.descr}, {"c", g.code}, {"a", g.active}});
+                ++added;
+            }
+            there.insert(g.id, id.toInt());
+        }
+        // A parent that is no group of the table: its children stay behind.
+        if (waiting.size() == left.size())
+            break;
+        left = waiting;
+    }
+    return added;
+}
+
 void carryDirectories(CarryContext &c)
 {
+    if (!c.same())
+        c.logCount(QStringLiteral("справочника групп товаров(msc_groupTvr)\tперенесено позиций\t%1 "), carryGoodsGroups(c));
     const auto [goodsInto, goodsFrom] = carryGoodsColumns(c.src);
     c.logCount(QStringLiteral("справочника товаров(scl_artc)\tперенесено позиций\t%1"),
                carryCopy(c, QStringLiteral("SCL_ARTC"), goodsInto, goodsFrom));

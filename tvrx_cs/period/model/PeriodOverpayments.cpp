@@ -15,8 +15,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlCondition.h"
 
-#include <QHash>
-
 #include <cmath>
 #include <exception>
 
@@ -88,13 +86,6 @@ double round4(double v)
     return std::round(v * 10000.0) / 10000.0;
 }
 
-QString overpaymentKey(const QString &article, const QVariant &lot, const QVariant &expiry, int warehouse)
-{
-    const QString e = expiry.isNull() ? QString() : expiry.toDate().toString(Qt::ISODate);
-    return article.trimmed().toUpper() + QChar(1) + lot.toString().trimmed() + QChar(1) + e + QChar(1)
-        + QString::number(warehouse);
-}
-
 struct OverpaidArticle {
     QString code;
     int warehouse = 0;
@@ -109,7 +100,6 @@ public:
     OverpaymentInvoice(Database db, const TPeriodClosing &run, const QList<int> &warehouses, bool inCurrency)
         : m_db(db), m_run(run), m_warehouses(warehouses), m_currency(inCurrency)
     {
-        readUsed();
     }
 
     // Lines of the supplier's goods up to Amount; false when none.
@@ -122,15 +112,15 @@ public:
         for (const OverpaidArticle &a : supplierArticles(p.payer)) {
             if (m_stopped)
                 break;
-            double q = a.quantity - m_usedArticle.value(a.code.trimmed().toUpper() + QChar(1) + QString::number(a.warehouse));
+            // The opening balances are what earlier invoices left of them.
+            double q = a.quantity;
             mrl::db::Query lots(m_db, QStringLiteral("SELECT PARTIA, SROK, OSTATOK_NEWPERIOD, N5, N6, N10, ID_SCLAD FROM SCL_SROK"
                                                      " WHERE ABS(OSTATOK_NEWPERIOD) > 1e-7 AND ARTICUL = :a AND ID_SCLAD = :w"
                                                      " ORDER BY SROK, PARTIA"));
             lots.bindAll({{"a", a.code}, {"w", a.warehouse}});
             lots.exec();
             while (!m_stopped && q > 1e-6 && lots.next()) {
-                const double balance = lots.value(2).toDouble()
-                    - m_usedLot.value(overpaymentKey(a.code, lots.value(0), lots.value(1), lots.value(6).toInt()));
+                const double balance = lots.value(2).toDouble();
                 if (balance <= 1e-7)
                     continue;
                 const double taken = q >= balance ? balance : q;
@@ -151,25 +141,6 @@ public:
     double used() const { return m_used; }
 
 private:
-    // The goods already put into extinguishing invoices of these
-    // warehouses: a rerun offers only what is left.
-    void readUsed()
-    {
-        Params params{{"g", QString::fromUtf8(ExtinguishGround)}, {"k", srv::KindIncoming}};
-        const QString in = overpaymentInWarehouses(m_db, QStringLiteral("m.ID_SCLAD"), m_warehouses, params);
-        mrl::db::Query q(m_db, QStringLiteral("SELECT m.NAME_PREDM, m.PARTIA, m.SROK, m.ID_SCLAD, SUM(m.KOLC_PREDM)"
-                                              " FROM SCL_MOVE m JOIN SCL_NAKL n ON n.UNICUM_NUM = m.UNICUM_NUM"
-                                              " WHERE n.OSNOVANIE = :g AND n.TYPE_DOC = :k AND ")
-                                   + in + QStringLiteral(" GROUP BY m.NAME_PREDM, m.PARTIA, m.SROK, m.ID_SCLAD"));
-        q.bindAll(params);
-        q.exec();
-        while (q.next()) {
-            const double qty = q.value(4).toDouble();
-            m_usedLot[overpaymentKey(q.value(0).toString(), q.value(1), q.value(2), q.value(3).toInt())] += qty;
-            m_usedArticle[q.value(0).toString().trimmed().toUpper() + QChar(1) + QString::number(q.value(3).toInt())] += qty;
-        }
-    }
-
     QList<OverpaidArticle> supplierArticles(const QString &payer)
     {
         Params params{{"pv", m_currency}};
@@ -231,7 +202,6 @@ private:
     const TPeriodClosing &m_run;
     QList<int> m_warehouses;
     bool m_currency;
-    QHash<QString, double> m_usedLot, m_usedArticle;
     double m_rest = 0, m_used = 0;
     bool m_stopped = false;
     QList<srv::TStagingLine> m_lines;
@@ -373,7 +343,7 @@ TExtinguishResult ExtinguishOverpayments(TPeriodClosing &run, const QList<TOverp
             TStagedDocument doc{srv::KindIncoming, staging,
                                 run.multiWarehouse ? QVariant() : QVariant(warehouses.first()),
                                 p.org, p.date, inCurrency ? run.options.currency : QString(), used,
-                                QString::fromUtf8(ExtinguishGround), true};
+                                QString::fromUtf8(ExtinguishGround), true, true};
             if (const int code = module.SaveStagedDocument(db, doc); code != 0)
                 throw mrl::Error(QStringLiteral("Ошибка с кодом %1 при добавлении приходной накладной от %2").arg(code).arg(p.org));
             const double left = round4(r - used);

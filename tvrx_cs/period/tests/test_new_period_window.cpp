@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -187,6 +188,10 @@ TEST_P(NewPeriodWindowTest, SeveralWarehousesForceTheOtherDatabaseAndTheCorrespo
 
 TEST_P(NewPeriodWindowTest, OkCarriesOverOnceAndShowsTheLog)
 {
+    QTemporaryDir client;
+    const QString before = Config().clientFolder;
+    const auto restore = qScopeGuard([&] { Config().clientFolder = before; });
+    Config().clientFolder = client.path();
     TNewPeriod w(db());
     w.MaskEditDate->setText("01.12.2026");
     w.CheckBoxPerehod->click();
@@ -209,14 +214,14 @@ TEST_P(NewPeriodWindowTest, OkCarriesOverOnceAndShowsTheLog)
     EXPECT_EQ(rowsOf("SELECT NAME_SCLAD FROM SCLAD_R WHERE ID_SCLAD = :w", {{"w", w.Run().newWarehouse}}),
               "Декабрь с 01.12.2026");
     EXPECT_EQ(rowsOf("SELECT NACH_KOLCH, UCHET_SUM FROM SCL_ARTC WHERE ID_SCLAD = :w", {{"w", w.Run().newWarehouse}}), "4 40");
-    // The window stays for the debts; the log is in the client data folder and in the progress window.
+    // The window stays for the debts; the log is in the workstation's folder and in the progress window.
     EXPECT_FALSE(w.Running());
     EXPECT_TRUE(w.OkBtn->isEnabled());
     ASSERT_NE(w.ProgressWindow(), nullptr);
     const QStringList shown = w.ProgressWindow()->Lines();
     EXPECT_TRUE(shown.filter("справочника товаров(scl_artc)\tперенесено позиций\t1").size() == 1) << shown.join('\n').toStdString();
     EXPECT_TRUE(shown.last().endsWith("\tконец "));
-    const QString logFile = QDir(GetClientDataFolder()).filePath("!НовыйПериод.txt");
+    const QString logFile = QDir(client.path()).filePath("!НовыйПериод.txt");
     EXPECT_EQ(w.Run().log.Recorder().LogFile(), logFile);
     EXPECT_TRUE(QFile::remove(logFile));
 }
@@ -235,6 +240,20 @@ TEST_P(NewPeriodWindowTest, AnUnreachableDatabaseIsNamedAndTheCurrentOneStays)
     w.ComboBox1DropDown();
     EXPECT_EQ(w.ComboBox1->count(), 2);
     EXPECT_EQ(w.ComboBox1->itemData(1).toInt(), second);
+}
+
+// Every opening of a list fills it afresh, not only the first.
+TEST_P(NewPeriodWindowTest, EachOpeningOfAListFillsItAgain)
+{
+    TNewPeriod w(db());
+    w.ComboBox1->showPopup();
+    w.ComboBox1->hidePopup();
+    ASSERT_EQ(w.ComboBox1->count(), 2);
+    const int third = insertWarehouse(QStringLiteral("Третий"));
+    w.ComboBox1->showPopup();
+    w.ComboBox1->hidePopup();
+    ASSERT_EQ(w.ComboBox1->count(), 3);
+    EXPECT_GE(w.ComboBox1->findData(third), 0);
 }
 
 MAREL_DB_ENGINES(NewPeriodWindowTest);

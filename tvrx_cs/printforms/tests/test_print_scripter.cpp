@@ -14,6 +14,7 @@
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrintScripter.h"
 #include "tvrx_cs/printforms/ScriptObjects.h"
+#include "tvrx_cs/printforms/model/PrintProgress.h"
 
 #include <QDir>
 #include <QFile>
@@ -213,8 +214,113 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      {"Detail.BeforePrint = function () { while (true) {} };"},
                      {},
-                     "Ошибка 5001"}),
+                     "Ошибка 5001"},
+        ScripterCase{"AValueThrownInAnEventIsAnError",
+                     false,
+                     {"Detail.BeforePrint = function () { throw 'x'; };"},
+                     {},
+                     "Ошибка 5022"},
+        ScripterCase{"AValueThrownAtTheTopIsAnError",
+                     false,
+                     {"var a = 1;", "throw 'x';"},
+                     {},
+                     "Ошибка 5022"},
+        ScripterCase{"AnErrorThrownInAnEventKeepsItsMessage",
+                     false,
+                     {"Detail.BeforePrint = function () { throw new Error('нет цены'); };"},
+                     {},
+                     "Ошибка 5000"},
+        ScripterCase{"AThrowCaughtByTheScriptPrints",
+                     false,
+                     {"Detail.BeforePrint = function () { try { throw 'x'; } catch (e) { return true; } };"},
+                     "Молоко|Хлеб|Сыр|итог",
+                     {}}),
     [](const ::testing::TestParamInfo<ScripterCase> &info) { return std::string(info.param.name); });
+
+// What the user reads of a thrown value: the value, and the line of a throw
+// at the top of the script.
+TEST_F(PrintScripterTest, AThrownValueIsToldWithItsLine)
+{
+    std::unique_ptr<pr::TIDesignForm> doc = form({"var a = 1;", "throw 'нет данных';"});
+    TQRScripterRun run(*doc, QStringLiteral("test.txt"), m_folder.path());
+    try {
+        layOut(*doc, run);
+        ADD_FAILURE() << "the form printed";
+    } catch (const ScriptError &e) {
+        EXPECT_EQ(e.info().description, QStringLiteral("Исключение не перехвачено: нет данных"));
+        EXPECT_EQ(e.info().line, 2);
+        EXPECT_EQ(e.info().sourceLine, QStringLiteral("throw 'нет данных';"));
+    }
+}
+
+// The memory a script may take, and the time of all its calls in one print
+// together: each stops the print with its own error, and no engine stays.
+TEST_F(PrintScripterTest, ScriptsStopAtTheMemoryCeilingAndTheTimeOfTheWholePrint)
+{
+    struct {
+        const char *name;
+        ScriptLimits limits;
+        QStringList script;
+        const char *error;
+        const char *told;
+    } const cases[] = {
+        {"memory", {10000, 0, 64},
+         {"var kept = [];", "Detail.BeforePrint = function () {",
+          "  for (;;) kept.push(new Array(100000).fill(kept.length)); };"},
+         "Ошибка 5002", "Скрипт занял больше 64 МБ памяти и прерван"},
+        {"whole print", {300, 500, 0},
+         {"Detail.BeforePrint = function () {", "  var end = Date.now() + 200; while (Date.now() < end) {}",
+          "  return true; };"},
+         "Ошибка 5001", "Скрипты печати выполнялись в сумме дольше 0.5 с и прерваны"},
+    };
+    for (const auto &c : cases) {
+        std::unique_ptr<pr::TIDesignForm> doc = form(c.script);
+        TQRScripterRun run(*doc, QStringLiteral("test.txt"), m_folder.path());
+        run.setLimits(c.limits);
+        try {
+            layOut(*doc, run);
+            ADD_FAILURE() << c.name << ": the form printed";
+        } catch (const ScriptError &e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.error))) << c.name << qPrintable(e.message());
+            EXPECT_EQ(e.info().description, QString::fromUtf8(c.told)) << c.name;
+        }
+        EXPECT_FALSE(run.running()) << c.name;
+    }
+}
+
+// "Прервать" during a long print: the window shows once the print has
+// lasted a moment, and the next call of the script stops the print.
+TEST_F(PrintScripterTest, TheUsersStopEndsThePrintAtTheScriptsNextCall)
+{
+    struct Window final : TPrintProgress::View {
+        void show(const QString &caption) override { said << caption; }
+        void pump() override
+        {
+            if (++pumps == 2)
+                progress->abort(); // the user's press
+        }
+        void hide() override { said << QStringLiteral("hidden"); }
+        TPrintProgress *progress = nullptr;
+        int pumps = 0;
+        QStringList said;
+    } window;
+    TPrintProgress::Clock::time_point now{};
+    TPrintProgress progress(QStringLiteral("Счет"), window, [&now] { return now += std::chrono::milliseconds(400); });
+    window.progress = &progress;
+
+    std::unique_ptr<pr::TIDesignForm> doc =
+        form({"var n = 0;", "Detail.BeforePrint = function () { n++; return true; };"});
+    TQRScripterRun run(*doc, QStringLiteral("test.txt"), m_folder.path());
+    run.setProgress(&progress);
+    try {
+        layOut(*doc, run);
+        ADD_FAILURE() << "the form printed";
+    } catch (const ScriptError &e) {
+        EXPECT_EQ(e.info().code, ScriptStoppedError);
+    }
+    EXPECT_FALSE(run.running());
+    EXPECT_EQ(window.said, (QStringList{QStringLiteral("Печать формы «Счет»..."), QStringLiteral("hidden")}));
+}
 
 TEST_F(PrintScripterTest, ReportBeforePrintFalsePrintsNothingAndLeavesNoEngine)
 {

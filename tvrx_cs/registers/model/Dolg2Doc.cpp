@@ -215,7 +215,8 @@ int TDM_Dolg2Doc::SaveStagedDocument(Database &db, const TStagedDocument &doc)
         {"vozvrdate", date},           {"scladdate", date},           {"d_pr_doc", QVariant()},
         {"polsc_date", QVariant()},    {"unicum_tmp", doc.staging},   {"type_doc", doc.kind},
         {"sum_por", cur.isEmpty() ? doc.total : 0.0},                 {"sum_valut", cur.isEmpty() ? 0.0 : doc.total}};
-    return mrl::db::callProcedure(db, QStringLiteral("INSERT_NAKL2"), p).returnValue;
+    return mrl::db::callProcedure(db, doc.openingStock ? QStringLiteral("I_OPENING_INVOICE") : QStringLiteral("INSERT_NAKL2"), p)
+        .returnValue;
 }
 
 bool TDM_Dolg2Doc::CreateDebtTransferDoc(int warehouse, const QString &orgText, const QString &currency,

@@ -48,6 +48,9 @@ struct TStagedDocument {
     double total = 0;  // in the currency when there is one
     QString ground;    // OSNOVANIE
     bool paid = false; // OPLATA_SCH
+    // Goods carried as the warehouse's opening stock: the invoice documents
+    // them and moves no stock a second time.
+    bool openingStock = false;
 };
 
 class TDM_Dolg2Doc {

@@ -73,49 +73,15 @@ int PrintAllRows(int count, const std::function<void(int row)> &print, const std
 
 int AssignTaxInvoiceNumber(mrl::db::Database db, int unicum, const QDate &date)
 {
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    mrl::db::Query doc(db, QStringLiteral("SELECT ID_SCLAD, MY_ORGANIZ FROM SCL_NAKL WHERE UNICUM_NUM = :id"));
-    doc.bind(QStringLiteral("id"), unicum);
-    doc.exec();
-    if (!doc.next())
-        throw mrl::Error(QStringLiteral("Документ %1 не найден").arg(unicum));
-    const int warehouse = doc.isNull(0) ? 0 : doc.value(0).toInt();
-    const QString org = doc.value(1).toString();
-    const auto nsf = [&](int mode, int number) {
-        return mrl::db::callProcedure(db, QStringLiteral("I_NSF_GET_NEW"),
-                                      {{"@id_sclad", warehouse}, {"@method", 0}, {"@mode", mode}, {"@nsf", number}, {"@org", org}})
-            .output(QStringLiteral("@nsf"))
-            .toInt();
-    };
-    const int number = nsf(0, 0);
-    nsf(2, number);
-    if (mrl::db::callProcedure(db, QStringLiteral("I_SET_NSF_DOC"),
-                               {{"unicum_num", unicum}, {"nsf", QString::number(number)}, {"sch_date", date}})
-            .output(QStringLiteral("rows"))
-            .toInt() != 1)
-        throw mrl::Error(QStringLiteral("Документ %1 не найден").arg(unicum));
-    tx.commit();
-    return number;
+    return mrl::db::callProcedure(db, QStringLiteral("I_ASSIGN_NSF_DOC"), {{"unicum_num", unicum}, {"sch_date", date}})
+        .output(QStringLiteral("nsf"))
+        .toInt();
 }
 
 void AppendAddLetReePrn(mrl::db::Database db, int unicum, const QString &text)
 {
-    if (text.isEmpty())
-        return;
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    mrl::db::Query doc(db, QStringLiteral("SELECT L_CP2_PLAT FROM SCL_NAKL WHERE UNICUM_NUM = :id"));
-    doc.bind(QStringLiteral("id"), unicum);
-    doc.exec();
-    if (!doc.next())
-        return;
-    const QString was = doc.value(0).toString();
-    if (was.endsWith(text))
-        return;
-    mrl::db::Query set(db, QStringLiteral("UPDATE SCL_NAKL SET L_CP2_PLAT = :t WHERE UNICUM_NUM = :id"));
-    set.bind(QStringLiteral("t"), was + text);
-    set.bind(QStringLiteral("id"), unicum);
-    set.exec();
-    tx.commit();
+    if (!text.isEmpty())
+        mrl::db::callProcedure(db, QStringLiteral("I_APPEND_DOC_INFO"), {{"unicum_num", unicum}, {"text", text}});
 }
 
 TRegisterCellQueries RegisterCellQueries(const mrl::db::SqlFilter &filter, bool archive, const mrl::db::Dialect &dialect)
@@ -130,8 +96,7 @@ TRegisterCellQueries RegisterCellQueries(const mrl::db::SqlFilter &filter, bool 
 
 bool SiteProcedureRegistered(const QString &name)
 {
-    const mrl::db::ProcedureLibrary *library = mrl::db::installedProcedureLibrary();
-    return library && library->find(name);
+    return mrl::db::procedureInstalled(name);
 }
 
 } // namespace tvrx

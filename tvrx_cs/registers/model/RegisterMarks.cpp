@@ -14,16 +14,9 @@ using mrl::db::Database;
 
 namespace {
 
-const QString kMarkKeys = QStringLiteral("#UNIC");
-
 QString headTable(bool archive)
 {
     return archive ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL");
-}
-
-QString lineTable(bool archive)
-{
-    return archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
 }
 
 QDate markDate(const QVariant &v)
@@ -33,15 +26,6 @@ QDate markDate(const QVariant &v)
     if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
         return v.toDate();
     return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
-
-// Sets Column to Value on the header Doc and its lines, in one transaction.
-void setHeaderAndLines(Database db, int doc, bool archive, const QString &column, bool value)
-{
-    mrl::db::Transaction t(db, mrl::db::TxMode::Write);
-    for (const QString &table : {headTable(archive), lineTable(archive)})
-        db.exec(QStringLiteral("UPDATE %1 SET %2 = :v WHERE UNICUM_NUM = :u").arg(table, column), {{"v", value}, {"u", doc}});
-    t.commit();
 }
 
 // Both bits of a pair: the row does not tell its value.
@@ -78,28 +62,22 @@ constexpr quint32 kBillBit = 1u << 22;
 
 } // namespace
 
-int SetMarkForQuery(Database db, const QString &keySelect, const mrl::db::Params &params, const QStringList &tables,
-                    const QString &keyColumn, bool value)
+int SetMarkForQuery(Database db, const QString &keySelect, const mrl::db::Params &params, const QString &table, bool value)
 {
-    const mrl::db::Dialect &d = db.dialect();
-    const QString keys = d.tempTableName(kMarkKeys);
-    db.exec(d.dropTempTable(kMarkKeys));
-    db.exec(d.createTempTable(kMarkKeys, QStringLiteral("UNICUM int")));
-    int count = 0;
+    QVariantList keys;
     try {
-        mrl::db::Transaction t(db, mrl::db::TxMode::Write);
-        db.exec(QStringLiteral("INSERT INTO %1 (UNICUM) ").arg(keys) + keySelect, params);
-        count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(keys)).toInt();
-        for (const QString &table : tables)
-            db.exec(QStringLiteral("UPDATE %1 SET OTMETKA = :v WHERE %2 IN (SELECT UNICUM FROM %3)").arg(table, keyColumn, keys),
-                    {{"v", value}});
-        t.commit();
+        mrl::db::Query q(db, keySelect);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.bind(it.key(), it.value());
+        q.exec();
+        while (q.next())
+            keys << q.value(0);
+        if (!keys.isEmpty())
+            mrl::db::callProcedure(db, QStringLiteral("I_SET_OTMETKA"), {{"table", table}, {"keys", keys}, {"value", value}});
     } catch (const mrl::Error &e) {
-        db.exec(d.dropTempTable(kMarkKeys));
         throw mrl::Error(QStringLiteral("Ошибка выставления отметки !\n%1").arg(e.message()));
     }
-    db.exec(d.dropTempTable(kMarkKeys));
-    return count;
+    return int(keys.size());
 }
 
 int MarkFilteredDocuments(Database db, const TDocFilterInputs &inputs, int docKind, bool value, bool archive)
@@ -108,50 +86,40 @@ int MarkFilteredDocuments(Database db, const TDocFilterInputs &inputs, int docKi
     QVariantMap params;
     const QString select = QStringLiteral("SELECT scl_nakl.UNICUM_NUM FROM %1 scl_nakl").arg(headTable(archive)) + f.joinText() +
                            f.whereClause(db.dialect(), params);
-    return SetMarkForQuery(db, select, params, {headTable(archive), lineTable(archive)}, QStringLiteral("UNICUM_NUM"), value);
+    return SetMarkForQuery(db, select, params, headTable(archive), value);
 }
 
 int MarkFilteredPayments(Database db, const QString &keySelect, const mrl::db::Params &params, bool value)
 {
-    return SetMarkForQuery(db, keySelect, params, {QStringLiteral("SCL_PLAT")}, QStringLiteral("UNICUM_PLT"), value);
+    return SetMarkForQuery(db, keySelect, params, QStringLiteral("SCL_PLAT"), value);
 }
 
 TPaymentState SetDocumentPaid(Database db, int doc, bool archive, const QDate &date)
 {
-    mrl::db::Transaction t(db, mrl::db::TxMode::Write);
-    db.exec(QStringLiteral("UPDATE %1 SET OPLATA_SCH = :t, KOLC_OPL = KOLC_PREDM, SUM_OPL = SUM_PREDM, SUMVAL_OPL = SUM_VALUT"
-                           " WHERE UNICUM_NUM = :u")
-                .arg(lineTable(archive)),
-            {{"t", true}, {"u", doc}});
-    db.exec(QStringLiteral("UPDATE %1 SET CHAST_OPLT = :f, OPLATA_SCH = :t, OPLTDATE = :d WHERE UNICUM_NUM = :u").arg(headTable(archive)),
-            {{"f", false}, {"t", true}, {"d", date.isValid() ? QVariant(date) : QVariant()}, {"u", doc}});
-    t.commit();
+    mrl::db::callProcedure(db, QStringLiteral("I_OPLATA_ON"),
+                           {{"unicum_num", doc}, {"archive", archive}, {"opltdate", date.isValid() ? QVariant(date) : QVariant()}});
     return {true, false, date};
 }
 
 std::optional<TPaymentState> ClearDocumentPaid(Database db, int doc, bool archive)
 {
-    mrl::db::Transaction t(db, mrl::db::TxMode::Write);
     const mrl::db::ProcResult r = mrl::db::callProcedure(
         db, QStringLiteral("I_OPLATA_OFF"),
         {{"unicum_num", doc}, {"opl", false}, {"chast", false}, {"opltdate", QDate::currentDate()}, {"archive", archive}});
-    if (r.returnValue != 0) {
-        t.rollback();
+    if (r.returnValue != 0)
         return std::nullopt;
-    }
-    t.commit();
     return TPaymentState{r.output(QStringLiteral("opl")).toBool(), r.output(QStringLiteral("chast")).toBool(),
                          markDate(r.output(QStringLiteral("opltdate")))};
 }
 
 void SetDocumentReturn(Database db, int doc, bool archive, bool value)
 {
-    setHeaderAndLines(db, doc, archive, QStringLiteral("VOZVRAT_PR"), value);
+    mrl::db::callProcedure(db, QStringLiteral("I_SET_VOZVRAT"), {{"unicum_num", doc}, {"archive", archive}, {"value", value}});
 }
 
 void SetDocumentCheck(Database db, int doc, bool archive, bool value)
 {
-    setHeaderAndLines(db, doc, archive, QStringLiteral("OTMETKA"), value);
+    mrl::db::callProcedure(db, QStringLiteral("I_SET_OTMETKA"), {{"table", headTable(archive)}, {"key", doc}, {"value", value}});
 }
 
 QList<int> RowChangeWarehouses(const TRowShown &row)

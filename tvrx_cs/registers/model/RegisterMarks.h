@@ -1,9 +1,9 @@
 #pragma once
 // The marks the registers switch in place: the check mark OTMETKA of every
 // record of a selection, and the payment, return and check marks of one
-// goods document. Each call is one transaction on the register's own
-// connection: another workstation sees all of it or none, and a failure
-// leaves every row as it was. The archive register (Archive) writes
+// goods document. Each is one procedure call (the server checks the
+// login's rights and the closed period): another workstation sees all of
+// it or none, and a failure leaves every row as it was. The archive register (Archive) writes
 // SCL_ARCN and SCL_ARCM only.
 //
 // And the change records the other workstations get when a register
@@ -22,14 +22,14 @@
 
 namespace tvrx {
 
-// Sets OTMETKA to Value on every record of Tables (the first the header)
-// whose KeyColumn is among the keys KeySelect gives (a SELECT of one
-// column with Params). The keys go into a temporary table by one INSERT ...
-// SELECT, so header and lines are marked from the same selection. A
-// failure raises "Ошибка выставления отметки !" with the cause and changes
-// nothing. Answers the number of keys.
-int SetMarkForQuery(mrl::db::Database db, const QString &keySelect, const mrl::db::Params &params,
-                    const QStringList &tables, const QString &keyColumn, bool value);
+// Sets OTMETKA to Value on every record of Table (SCL_NAKL or SCL_ARCN
+// with their lines, SCL_PLAT) whose key is among the keys KeySelect gives
+// (a SELECT of one column with Params), through I_SET_OTMETKA in one call,
+// so header and lines are marked from the same selection. A failure raises
+// "Ошибка выставления отметки !" with the cause and changes nothing.
+// Answers the number of keys.
+int SetMarkForQuery(mrl::db::Database db, const QString &keySelect, const mrl::db::Params &params, const QString &table,
+                    bool value);
 
 // Every goods document of the register filter for the tab DocKind (and
 // their lines); Archive marks the archive register's.

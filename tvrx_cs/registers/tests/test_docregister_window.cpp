@@ -504,6 +504,7 @@ TEST_P(DocRegisterWindowTest, PaymentsNoteAndTotalsLines)
 
 TEST_P(DocRegisterWindowTest, WaitingCommandsDateAndNumberDialogs)
 {
+    srv::installProcedures();
     auto form = open();
     // Printing is a menu of its own now; correction still waits.
     ASSERT_NE(form->findChild<QMenu *>(QStringLiteral("PopupMenuPrint")), nullptr);

@@ -4,6 +4,7 @@
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/core/model/WarehouseCondition.h"
 #include "tvrx_cs/registers/model/DocRegisterFilter.h"
+#include "tvrx_cs/registers/model/FilterConditions.h"
 #include "tvrx_cs/registers/model/JournalFilter.h"
 
 #include "platform/base/Errors.h"
@@ -59,11 +60,6 @@ SqlCondition goodsReportGoods(const mrl::db::Dialect &d, const QString &column)
 SqlCondition goodsReportTare(const mrl::db::Dialect &d, const QString &column)
 {
     return SqlCondition::text(QStringLiteral("%1 = :gr_tara").arg(d.upper(column)), {{QStringLiteral("gr_tara"), kTare}});
-}
-
-QDateTime dayStart(const QDate &d)
-{
-    return QDateTime(d, QTime(0, 0));
 }
 
 QString dateText(const QDate &d)
@@ -126,19 +122,19 @@ std::array<double, 3> linesBefore(mrl::db::Database db, const TJournalFilterInpu
 struct GoodsReportDoc {
     qint64 id = 0;
     QString kind, number, date, account, org, vid;
-    double sumPor = 0, sumRozn = 0;
 };
 
-// The incoming and outgoing invoices the register's filter admits, in
-// rank of kind (receipts first), then by date and number. Bills and the
-// other kinds never carry figures, so they are not read.
+// The incoming and outgoing invoices and the assemblies the register's
+// filter admits, by date and number. Bills and the other kinds never carry
+// figures, so they are not read.
 mrl::db::SqlFilter goodsReportDocFilter(const TDocFilterInputs &in)
 {
     mrl::db::SqlFilter f = BuildDocRegisterFilterSQL(
         in, 0, 255,
-        SqlCondition::text(QStringLiteral("scl_nakl.TYPE_DOC IN (:gr_kind_p, :gr_kind_r)"),
+        SqlCondition::text(QStringLiteral("scl_nakl.TYPE_DOC IN (:gr_kind_p, :gr_kind_r, :gr_kind_b)"),
                            {{QStringLiteral("gr_kind_p"), QStringLiteral("П")},
-                            {QStringLiteral("gr_kind_r"), QStringLiteral("Р")}}));
+                            {QStringLiteral("gr_kind_r"), QStringLiteral("Р")},
+                            {QStringLiteral("gr_kind_b"), QStringLiteral("Б")}}));
     return f;
 }
 
@@ -148,12 +144,10 @@ QList<GoodsReportDoc> loadDocuments(mrl::db::Database db, const TDocFilterInputs
     mrl::db::Params params;
     const QString sql =
         QStringLiteral("SELECT scl_nakl.UNICUM_NUM, scl_nakl.TYPE_DOC, scl_nakl.N_PLAT_POR, scl_nakl.DOPN_SCHET,"
-                       " scl_nakl.DATE_P_POR, scl_nakl.BUHSCHETPL, scl_nakl.ORGANIZNKL, scl_nakl.VID_DOC,"
-                       " scl_nakl.SUM_POR, scl_nakl.SUM_ROZN FROM SCL_NAKL scl_nakl")
+                       " scl_nakl.DATE_P_POR, scl_nakl.BUHSCHETPL, scl_nakl.ORGANIZNKL, scl_nakl.VID_DOC"
+                       " FROM SCL_NAKL scl_nakl")
         + f.joinText() + f.whereClause(db.dialect(), params)
-        + QStringLiteral(" ORDER BY CASE WHEN scl_nakl.TYPE_DOC = :gr_rank_p THEN 0 ELSE 1 END,"
-                         " scl_nakl.DATE_P_POR, scl_nakl.N_PLAT_POR, scl_nakl.UNICUM_NUM");
-    params.insert(QStringLiteral("gr_rank_p"), QStringLiteral("П"));
+        + QStringLiteral(" ORDER BY scl_nakl.DATE_P_POR, scl_nakl.N_PLAT_POR, scl_nakl.UNICUM_NUM");
     mrl::db::Query q(db, sql);
     q.bindAll(params);
     q.exec();
@@ -168,27 +162,34 @@ QList<GoodsReportDoc> loadDocuments(mrl::db::Database db, const TDocFilterInputs
         d.account = q.value(5).toString();
         d.org = q.value(6).toString();
         d.vid = q.value(7).toString().trimmed().toUpper();
-        d.sumPor = q.value(8).toDouble();
-        d.sumRozn = q.value(9).toDouble();
         docs.append(d);
     }
     return docs;
 }
 
-// Each listed document's quantity and accounting value over all its lines.
-QHash<qint64, QPair<double, double>> loadDocumentSums(mrl::db::Database db, const TDocFilterInputs &in)
+// Each listed document's lines by their kind ("П" in, "Р" out): quantity,
+// accounting value, retail and actual sums.
+struct GoodsReportLines {
+    double qty = 0, accounting = 0, retail = 0, actual = 0;
+    bool any = false;
+};
+
+QHash<QPair<qint64, QString>, GoodsReportLines> loadDocumentSums(mrl::db::Database db, const TDocFilterInputs &in)
 {
     const mrl::db::SqlFilter f = goodsReportDocFilter(in);
     mrl::db::Params params;
-    const QString sql = QStringLiteral("SELECT m.UNICUM_NUM, COALESCE(SUM(m.KOLC_PREDM), 0), COALESCE(SUM(m.SUM_UCHET), 0)"
+    const QString sql = QStringLiteral("SELECT m.UNICUM_NUM, m.TYPDOCM_PR, COALESCE(SUM(m.KOLC_PREDM), 0),"
+                                       " COALESCE(SUM(m.SUM_UCHET), 0), COALESCE(SUM(m.SUM_ROZN), 0),"
+                                       " COALESCE(SUM(m.SUM_PREDM), 0)"
                                        " FROM SCL_MOVE m WHERE m.UNICUM_NUM IN (SELECT scl_nakl.UNICUM_NUM FROM SCL_NAKL scl_nakl")
-        + f.joinText() + f.whereClause(db.dialect(), params) + QStringLiteral(") GROUP BY m.UNICUM_NUM");
+        + f.joinText() + f.whereClause(db.dialect(), params) + QStringLiteral(") GROUP BY m.UNICUM_NUM, m.TYPDOCM_PR");
     mrl::db::Query q(db, sql);
     q.bindAll(params);
     q.exec();
-    QHash<qint64, QPair<double, double>> sums;
+    QHash<QPair<qint64, QString>, GoodsReportLines> sums;
     while (q.next())
-        sums.insert(q.value(0).toLongLong(), {q.value(1).toDouble(), q.value(2).toDouble()});
+        sums.insert({q.value(0).toLongLong(), q.value(1).toString().trimmed()},
+                    {q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble(), true});
     return sums;
 }
 
@@ -223,8 +224,21 @@ TGoodsReportRow balanceRow(int part, const QDate &date, const TGoodsReportFigure
 {
     TGoodsReportRow r = labelRow(part, QStringLiteral("ОСТАТОК НА: "), f);
     r.kind = TGoodsReportRowKind::Balance;
-    r.dateDoc = dateText(date);
+    r.dateDoc = date.isValid() ? dateText(date) : QString();
     return r;
+}
+
+// Closes the receipts: their total, the balance with them, then the issues.
+void closeReceipts(QList<TGoodsReportRow> &rows, TGoodsReportFigures &section, TGoodsReportFigures &balance, int &part,
+                   int &number)
+{
+    part = 1;
+    number = 0;
+    rows.append(blankRow(part));
+    rows.append(labelRow(part, QStringLiteral("ИТОГО ПРИХОД"), section));
+    balance += section;
+    rows.append(labelRow(part, QStringLiteral("ВСЕГО С ОСТАТКОМ"), balance));
+    section = {};
 }
 
 } // namespace
@@ -257,60 +271,69 @@ QList<TGoodsReportRow> LoadGoodsReport(const mrl::db::Database &database, const 
         balance.tareSum += inTare[1] - outTare[1];
     }
 
+    // Without a date filter the balances are the catalogue's openings and
+    // today's stock, of no filter's day.
+    const QDate openingDay = dated ? v.DateFrom.addDays(-1) : QDate();
+    const QDate closingDay = dated ? v.DateTo.addDays(1) : QDate();
     QList<TGoodsReportRow> rows;
-    rows.append(balanceRow(0, v.DateFrom.addDays(-1), balance));
+    rows.append(balanceRow(0, openingDay, balance));
     const QList<GoodsReportDoc> docs = loadDocuments(db, documents);
-    const QHash<qint64, QPair<double, double>> sums = loadDocumentSums(db, documents);
+    const QHash<QPair<qint64, QString>, GoodsReportLines> sums = loadDocumentSums(db, documents);
+    const QString in = QStringLiteral("П"), out = QStringLiteral("Р"), assembly = QStringLiteral("Б");
 
     rows.append(blankRow(0));
     rows.append(headerRow(0, QStringLiteral("ПРИХОД")));
     TGoodsReportFigures section;
     int part = 0, number = 0;
-    auto closeReceipts = [&] {
-        part = 1;
-        number = 0;
-        rows.append(blankRow(part));
-        rows.append(labelRow(part, QStringLiteral("ИТОГО ПРИХОД"), section));
-        balance += section;
-        rows.append(labelRow(part, QStringLiteral("ВСЕГО С ОСТАТКОМ"), balance));
-        section = {};
+    // A document's row in the part of its lines of Kind: an assembly, whose
+    // kit comes in and parts go out, has one in each part, so that every
+    // line the balances count is in a row.
+    auto listPart = [&](const QString &kind) {
+        for (const GoodsReportDoc &d : docs) {
+            const bool assembled = d.kind == assembly;
+            if (d.kind != kind && !assembled)
+                continue;
+            // The lines' sums, as the balances take them.
+            const GoodsReportLines lines = sums.value({d.id, kind});
+            if (assembled && !lines.any)
+                continue;
+            if (kind == out && part == 0) {
+                closeReceipts(rows, section, balance, part, number);
+                rows.append(blankRow(part));
+                rows.append(headerRow(part, QStringLiteral("РАСХОД")));
+            }
+            TGoodsReportRow r;
+            r.kind = TGoodsReportRowKind::Document;
+            r.prihRash = part;
+            r.nn = ++number;
+            r.nomDoc = d.number;
+            r.dateDoc = d.date;
+            r.debet = d.account.mid(0, 3);
+            r.credit = d.account.mid(3, 3);
+            r.orgName = d.org;
+            const double amount = options.actualSum ? lines.actual : lines.retail;
+            if (d.vid == kTare) {
+                r.figures.tareQty = lines.qty;
+                r.figures.tareSum = amount;
+                r.hasFigures = true;
+            } else if (d.vid != kBonus && d.vid != kTransport) {
+                r.figures.qty = lines.qty;
+                r.figures.accounting = lines.accounting;
+                r.figures.retail = amount;
+                r.hasFigures = true;
+            }
+            section += r.figures;
+            rows.append(r);
+        }
     };
-    for (const GoodsReportDoc &d : docs) {
-        if (d.kind == QStringLiteral("Р") && part == 0) {
-            closeReceipts();
-            rows.append(blankRow(part));
-            rows.append(headerRow(part, QStringLiteral("РАСХОД")));
-        }
-        TGoodsReportRow r;
-        r.kind = TGoodsReportRowKind::Document;
-        r.prihRash = part;
-        r.nn = ++number;
-        r.nomDoc = d.number;
-        r.dateDoc = d.date;
-        r.debet = d.account.mid(0, 3);
-        r.credit = d.account.mid(3, 3);
-        r.orgName = d.org;
-        const QPair<double, double> lines = sums.value(d.id);
-        const double amount = options.actualSum ? d.sumPor : d.sumRozn;
-        if (d.vid == kTare) {
-            r.figures.tareQty = lines.first;
-            r.figures.tareSum = amount;
-            r.hasFigures = true;
-        } else if (d.vid != kBonus && d.vid != kTransport) {
-            r.figures.qty = lines.first;
-            r.figures.accounting = lines.second;
-            r.figures.retail = amount;
-            r.hasFigures = true;
-        }
-        section += r.figures;
-        rows.append(r);
-    }
+    listPart(in);
+    listPart(out);
     if (part == 0)
-        closeReceipts();
+        closeReceipts(rows, section, balance, part, number);
     rows.append(blankRow(part));
     rows.append(labelRow(part, QStringLiteral("ИТОГО РАСХОД"), section));
     balance -= section;
-    rows.append(balanceRow(part, v.DateTo.addDays(1), balance));
+    rows.append(balanceRow(part, closingDay, balance));
     return rows;
 }
 
@@ -356,11 +379,11 @@ QList<TGoodsProtocolRow> LoadGoodsReportProtocol(const mrl::db::Database &databa
         params.insert(QStringLiteral("gr_k"), kind);
         if (from.isValid()) {
             sql += QStringLiteral(" AND DATE_PREDM >= :gr_from");
-            params.insert(QStringLiteral("gr_from"), dayStart(from));
+            params.insert(QStringLiteral("gr_from"), StartOfDay(from));
         }
         if (to.isValid()) {
             sql += QStringLiteral(" AND DATE_PREDM < :gr_to");
-            params.insert(QStringLiteral("gr_to"), dayStart(to));
+            params.insert(QStringLiteral("gr_to"), StartOfDay(to));
         }
         mrl::db::Query q(db, sql);
         q.bindAll(params);

@@ -9,8 +9,12 @@
 // total and the running balance, the outgoing invoices, their total and the
 // closing balance; goods and tare apart, transport and bonus goods in no
 // figure. Documents come by kind in a fixed rank (receipts before issues),
-// then by date and number; their quantities and accounting values are read
-// by one grouped query, and its failure stops the build with its error.
+// then by date and number; an assembly is a row of each part, with its
+// kit's lines among the receipts and its parts' among the issues, so every
+// line the balances count is in a row. A row's figures are its lines'
+// sums, as the balances before the period take them (retail, or the actual
+// line sums), read by one grouped query whose failure stops the build with
+// its error. Without a date filter the balance rows carry no date.
 // Periods are half-open day ranges: the last day counts whole.
 
 #include <QDate>

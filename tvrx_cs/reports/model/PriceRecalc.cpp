@@ -7,6 +7,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
 #include <QDir>
@@ -112,32 +113,29 @@ QMap<QString, double> priceRecalcRates(const mrl::db::Database &db, const QStrin
     return rates;
 }
 
-// The statements of one recalculation, run per currency with :pr_code and
-// :pr_rate bound: the trace's rows and their line, then the update.
-struct TPriceRecalcSql {
-    QString traceSelect;
-    std::function<QString(const mrl::db::Query &, double rate)> traceLine;
-    QString update;
-};
-
-// Every currency's prices in one transaction: all are written or none.
-void priceRecalcWrite(mrl::db::Database db, const QMap<QString, double> &rates, mrl::db::Params params,
-                      const TPriceRecalcSql &sql, PriceRecalcTrace &trace)
+// The procedure's recalculation of every currency's prices, all or none,
+// and its trace rows, each a line of Format's.
+void priceRecalcWrite(mrl::db::Database db, const QString &procedure, const QMap<QString, double> &rates,
+                      const TPriceRecalcOptions &o, mrl::db::Params params, PriceRecalcTrace &trace,
+                      const std::function<QString(const QVariantList &)> &format)
 {
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    for (auto it = rates.cbegin(); it != rates.cend(); ++it) {
-        params.insert(QStringLiteral("pr_code"), it.key());
-        params.insert(QStringLiteral("pr_rate"), it.value());
-        if (trace.on()) {
-            mrl::db::Query q(db, sql.traceSelect);
-            q.bindAll(params);
-            q.exec();
-            while (q.next())
-                trace.add(sql.traceLine(q, it.value()));
-        }
-        db.exec(sql.update, params);
-    }
-    tx.commit();
+    if (rates.isEmpty())
+        return;
+    QVariantList warehouses;
+    for (int id : o.warehouses)
+        warehouses << id;
+    QVariantMap byCode;
+    for (auto it = rates.cbegin(); it != rates.cend(); ++it)
+        byCode.insert(it.key(), it.value());
+    params.insert(QStringLiteral("sclads"), warehouses);
+    params.insert(QStringLiteral("rates"), byCode);
+    params.insert(QStringLiteral("rub_digits"), o.rubDigits);
+    params.insert(QStringLiteral("val_digits"), o.valDigits);
+    params.insert(QStringLiteral("trace"), trace.on());
+    const mrl::db::ProcResult r = mrl::db::callProcedure(db, procedure, params);
+    if (trace.on())
+        for (const QVariantList &row : r.resultSet().rows)
+            trace.add(format(row));
 }
 
 } // namespace
@@ -176,29 +174,12 @@ void RecalcCurrencyPrices(mrl::db::Database db, const TPriceRecalcOptions &o, co
     const QMap<QString, double> rates =
         priceRecalcRates(db, codes, o.day, picker, trace, QStringLiteral(" ввод котировки кода %1"));
 
-    // Rouble price rounded to the rouble decimals, over the rate, rounded
-    // to the currency decimals: in numeric on both engines.
-    const auto priceOf = [](const QString &column) {
-        return QStringLiteral("ROUND(CAST(ROUND(CAST(COALESCE(%1, 0) AS NUMERIC), :pr_rd) / :pr_rate AS NUMERIC), :pr_vd)")
-            .arg(column);
-    };
-    params.insert(QStringLiteral("pr_rd"), o.rubDigits);
-    params.insert(QStringLiteral("pr_vd"), o.valDigits);
-    const QString rowWhere = where + QStringLiteral(" AND CENA_ARTIC <> 0 AND %1 = :pr_code").arg(code);
-
     trace.add(QStringLiteral("Cod_artic\tid\tВал\tКурс\tРуб"));
-    const TPriceRecalcSql sql{
-        QStringLiteral("SELECT COD_ARTIC, ID_SCLAD, %1, CENA_ARTIC FROM SCL_ARTC").arg(priceOf(QStringLiteral("CENA_ARTIC")))
-            + rowWhere + QStringLiteral(" ORDER BY COD_ARTIC, ID_SCLAD"),
-        [](const mrl::db::Query &q, double rate) {
-            return QStringLiteral("%1\t%2\t%3\t%4\t%5")
-                .arg(q.value(0).toString().trimmed(), q.value(1).toString(), priceRecalcMoney(q.value(2).toDouble()),
-                     priceRecalcMoney(rate), priceRecalcMoney(q.value(3).toDouble()));
-        },
-        QStringLiteral("UPDATE SCL_ARTC SET CENA_VALT = %1, CENA_V_BZN = %2")
-                .arg(priceOf(QStringLiteral("CENA_ARTIC")), priceOf(QStringLiteral("CENA_BZNAL")))
-            + rowWhere};
-    priceRecalcWrite(db, rates, params, sql, trace);
+    priceRecalcWrite(db, QStringLiteral("I_RECALC_VALT_PRICES"), rates, o, {}, trace, [](const QVariantList &row) {
+        return QStringLiteral("%1\t%2\t%3\t%4\t%5")
+            .arg(row[0].toString().trimmed(), row[1].toString(), priceRecalcMoney(row[2].toDouble()),
+                 priceRecalcMoney(row[4].toDouble()), priceRecalcMoney(row[3].toDouble()));
+    });
     trace.add(QStringLiteral("Конец пересчёта"));
     trace.save(o.traceFolder);
 }
@@ -222,29 +203,14 @@ void RecalcExtraPrices(mrl::db::Database db, const TPriceRecalcOptions &o, const
     const QMap<QString, double> rates =
         priceRecalcRates(db, codes, o.day, picker, trace, QStringLiteral(" ввод котир кода %1"));
 
-    params.insert(QStringLiteral("pr_rd"), o.rubDigits);
-    params.insert(QStringLiteral("pr_vd"), o.valDigits);
-    const QString currencySide = QStringLiteral("ROUND(CAST(COALESCE(SCL_PRIC.VALT_PRICE, 0) AS NUMERIC), :pr_vd)");
-    const QString roubleSide = QStringLiteral("ROUND(CAST(:pr_rate * %1 AS NUMERIC), :pr_rd)").arg(currencySide);
-    QString rowWhere = QStringLiteral(" WHERE SCL_PRIC.ID_SCLAD IN (%1) AND EXISTS (SELECT 1 FROM SCL_ARTC a"
-                                      " WHERE a.COD_ARTIC = SCL_PRIC.COD_ARTIC AND a.ID_SCLAD = SCL_PRIC.ID_SCLAD"
-                                      " AND a.PRIZN_VALT = :pr_currency AND %2 = :pr_code)")
-                           .arg(warehouses, code);
-    if (o.valNotZero)
-        rowWhere += QStringLiteral(" AND %1 <> 0").arg(currencySide);
-
     trace.add(QStringLiteral("id\tВал\tКурс\tРуб"));
-    const TPriceRecalcSql sql{
-        QStringLiteral("SELECT SCL_PRIC.ID, %1, %2 FROM SCL_PRIC").arg(currencySide, roubleSide) + rowWhere
-            + QStringLiteral(" ORDER BY SCL_PRIC.ID"),
-        [](const mrl::db::Query &q, double rate) {
-            return QStringLiteral("%1\t%2\t%3\t%4")
-                .arg(q.value(0).toLongLong(), 3)
-                .arg(priceRecalcMoney(q.value(1).toDouble()), priceRecalcMoney(rate),
-                     priceRecalcMoney(q.value(2).toDouble()));
-        },
-        QStringLiteral("UPDATE SCL_PRIC SET RUB_PRICE = %1").arg(roubleSide) + rowWhere};
-    priceRecalcWrite(db, rates, params, sql, trace);
+    priceRecalcWrite(db, QStringLiteral("I_RECALC_EXTRA_PRICES"), rates, o, {{"val_not_zero", o.valNotZero}}, trace,
+                     [](const QVariantList &row) {
+                         return QStringLiteral("%1\t%2\t%3\t%4")
+                             .arg(row[0].toLongLong(), 3)
+                             .arg(priceRecalcMoney(row[1].toDouble()), priceRecalcMoney(row[3].toDouble()),
+                                  priceRecalcMoney(row[2].toDouble()));
+                     });
     trace.add(QStringLiteral("Конеу пересчёта"));
     trace.save(o.traceFolder);
 }

@@ -6,6 +6,7 @@
 #include "ShellTestSupport.h"
 
 #include "platform/db/Db.h"
+#include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
 #include "tvrx_cs/core/model/FilterSql.h"
 #include "tvrx_cs/core/model/ClosedPeriod.h"
@@ -373,6 +374,7 @@ protected:
         FilterDbTest::SetUp();
         if (IsSkipped())
             return;
+        srv::installProcedures();
         article("FREE", 0);
         article("FREE", 1);
         price("FREE", 0);
@@ -424,6 +426,14 @@ TEST_P(UnusedArticles, AFailedSecondStatementKeepsThePrices)
     EXPECT_THROW(DeleteUnusedArticles(db(), true, {}), mrl::Error);
     EXPECT_EQ(rows("SCL_PRIC"), prices);
     EXPECT_EQ(rows("SCL_ARTC").size(), 7);
+}
+
+TEST_P(UnusedArticles, ALoginWithoutTheRightDeletesNothing)
+{
+    mrl::db::Database clerk = connectDenied(QStringLiteral("ndelete0_artc"));
+    EXPECT_THROW(DeleteUnusedArticles(clerk, true, {}), mrl::Error);
+    EXPECT_EQ(rows("SCL_ARTC").size(), 7);
+    EXPECT_EQ(rows("SCL_PRIC").size(), 4);
 }
 
 TEST_P(UnusedArticles, AWarehouseIdIsBoundNotSpliced)

@@ -1,5 +1,5 @@
-// Shared data routines: keys taken inside the inserting transaction, column
-// look-ups and the register filter of forbidden operation kinds.
+// Shared data routines: column look-ups and the register filter of
+// forbidden operation kinds.
 
 #include "tvrx_cs/catalogue/model/BooksDataRoutines.h"
 
@@ -10,132 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QStandardItemModel>
-#include <QThread>
-
-#include <atomic>
-#include <set>
-#include <thread>
 
 namespace {
 
-using mrl::db::Database;
-using mrl::db::Transaction;
-using mrl::db::TxMode;
 
-class BooksDataRoutinesTest : public marel::testing::CompanyDbTest {
-protected:
-    void SetUp() override
-    {
-        CompanyDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        db().exec("CREATE TABLE T_KEYS (ID int NOT NULL PRIMARY KEY, GRP int NOT NULL, WHO varchar(20))");
-    }
-
-    // One row keyed by NextMaxValue, in one transaction.
-    static int insertKeyed(Database &conn, const QString &who, int grp = 1)
-    {
-        Transaction tx(conn, TxMode::Write);
-        const int id = tvrx::NextMaxValue(conn, "T_KEYS", "ID", "GRP = :grp", {{"grp", grp}});
-        conn.exec("INSERT INTO T_KEYS (ID, GRP, WHO) VALUES (:id, :grp, :who)", {{"id", id}, {"grp", grp}, {"who", who}});
-        tx.commit();
-        return id;
-    }
-};
-
-TEST_P(BooksDataRoutinesTest, NextMaxValueCountsOnFromTheLargestStoredKey)
-{
-    {
-        Transaction tx(db(), TxMode::Write);
-        EXPECT_EQ(tvrx::NextMaxValue(db(), "T_KEYS", "ID"), 1) << "an empty table";
-        tx.commit();
-    }
-    db().exec("INSERT INTO T_KEYS (ID, GRP) VALUES (40, 2)");
-    Transaction tx(db(), TxMode::Write);
-    // The counter of the whole table has handed out 1 already; the stored 40 is larger.
-    EXPECT_EQ(tvrx::NextMaxValue(db(), "T_KEYS", "ID"), 41);
-    EXPECT_EQ(tvrx::NextMaxValue(db(), "T_KEYS", "ID"), 42) << "a value is never handed out twice";
-    // A condition keeps a counter of its own.
-    EXPECT_EQ(tvrx::NextMaxValue(db(), "T_KEYS", "ID", "GRP = :g", {{"g", 2}}), 41);
-    EXPECT_EQ(tvrx::NextMaxValue(db(), "T_KEYS", "ID", "GRP = :g", {{"g", 3}}), 1);
-    tx.commit();
-}
-
-TEST_P(BooksDataRoutinesTest, NextMaxValueRefusesToRunOutsideATransaction)
-{
-    EXPECT_THROW(tvrx::NextMaxValue(db(), "T_KEYS", "ID"), mrl::InternalError);
-    EXPECT_THROW(
-        {
-            Transaction tx(db(), TxMode::Write);
-            tvrx::NextMaxValue(db(), "T_KEYS; DROP TABLE T_KEYS", "ID");
-        },
-        mrl::Error);
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM T_KEYS").toInt(), 0);
-}
-
-// The second workstation asks while the first one's insert is still open:
-// it waits for the counter row and gets the next key, not the same one.
-TEST_P(BooksDataRoutinesTest, SecondWorkstationWaitsAndGetsTheNextKey)
-{
-    db().begin(TxMode::Write);
-    const int mine = tvrx::NextMaxValue(db(), "T_KEYS", "ID", "GRP = :grp", {{"grp", 1}});
-    ASSERT_EQ(mine, 1);
-
-    std::atomic<bool> done{false};
-    int theirs = -1;
-    const mrl::db::ConnectionParams where = params();
-    std::thread second([&] {
-        Database conn;
-        try {
-            conn = Database::open(where, "books-second-" + mrl::dbtest::uniqueSuffix());
-            theirs = insertKeyed(conn, "second");
-        } catch (const std::exception &e) {
-            ADD_FAILURE() << e.what();
-        }
-        if (!conn.isNull())
-            conn.remove();
-        done = true;
-    });
-    if (isPostgres()) {
-        Database watcher = otherConnection();
-        while (!done && watcher.scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()"
-                                       " AND wait_event_type = 'Lock'")
-                                .toInt() == 0)
-            QThread::msleep(5);
-        EXPECT_FALSE(done) << "the second connection did not wait for the first";
-    }
-    db().exec("INSERT INTO T_KEYS (ID, GRP, WHO) VALUES (:id, 1, 'first')", {{"id", mine}});
-    db().commit();
-    second.join();
-    EXPECT_EQ(theirs, 2);
-    EXPECT_EQ(db().scalar("SELECT COUNT(DISTINCT ID) FROM T_KEYS").toInt(), 2);
-}
-
-TEST_P(BooksDataRoutinesTest, TwoWorkstationsInsertingAtOnceNeverRepeatAKey)
-{
-    constexpr int PerWorkstation = 25;
-    const mrl::db::ConnectionParams where = params();
-    std::vector<int> got[2];
-    auto run = [&](int who) {
-        Database conn;
-        try {
-            conn = Database::open(where, QStringLiteral("books-ws%1-").arg(who) + mrl::dbtest::uniqueSuffix());
-            for (int i = 0; i < PerWorkstation; ++i)
-                got[who].push_back(insertKeyed(conn, QString::number(who)));
-        } catch (const std::exception &e) {
-            ADD_FAILURE() << e.what();
-        }
-        if (!conn.isNull())
-            conn.remove();
-    };
-    std::thread a(run, 0), b(run, 1);
-    a.join();
-    b.join();
-    std::set<int> all(got[0].begin(), got[0].end());
-    all.insert(got[1].begin(), got[1].end());
-    EXPECT_EQ(all.size(), std::size_t(2 * PerWorkstation));
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM T_KEYS").toInt(), 2 * PerWorkstation);
-}
+class BooksDataRoutinesTest : public marel::testing::CompanyDbTest {};
 
 TEST_P(BooksDataRoutinesTest, TableHasFieldAnswersFromTheTablesColumns)
 {

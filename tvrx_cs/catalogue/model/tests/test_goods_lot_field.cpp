@@ -6,6 +6,7 @@
 #include "tvrx_cs/catalogue/model/tests/GoodsFixture.h"
 
 #include "platform/base/Errors.h"
+#include "server/ProcedureRegistry.h"
 #include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ protected:
         CompanyDbTest::SetUp();
         if (IsSkipped())
             return;
+        srv::installProcedures();
         w = insertWarehouse("Основной");
         lot("L1", QDate());
         lot("L1", QDate(2027, 3, 1));

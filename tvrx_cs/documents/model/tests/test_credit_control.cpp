@@ -146,8 +146,9 @@ TEST_P(CreditControlTest, BillsByTheirModesAndTheDepth)
     EXPECT_DOUBLE_EQ(SumOrgBills(db(), "BUYER", false, false), 150);
     EXPECT_DOUBLE_EQ(SumOrgBills(db(), "BUYER", false, true), 220);
     EXPECT_DOUBLE_EQ(SumOrgBills(db(), "NOBODY", false, true), 0);
-    EXPECT_TRUE(HasUnpaidInvoiceBefore(db(), "BUYER", 9, QDate(2026, 12, 17)));
-    EXPECT_FALSE(HasUnpaidInvoiceBefore(db(), "BUYER", 10, QDate(2026, 12, 17)));
+    // Ten days unpaid is past a depth of ten, not of eleven.
+    EXPECT_TRUE(HasUnpaidInvoiceBefore(db(), "BUYER", 10, QDate(2026, 12, 17)));
+    EXPECT_FALSE(HasUnpaidInvoiceBefore(db(), "BUYER", 11, QDate(2026, 12, 17)));
 
     const struct {
         const char *what;
@@ -157,9 +158,11 @@ TEST_P(CreditControlTest, BillsByTheirModesAndTheDepth)
         double kredit;
         bool controlled;
         QStringList messages;
+        bool kept = true; // the state taken at the choice
     } cases[] = {
-        // A non-accounted bill with CredInSch 1 is not tested.
+        // A non-accounted bill with CredInSch 1 is not tested, but keeps its state.
         {"CredInSch=1, not accounted", "CredInSch=1", false, "гк-5", 100, false, {}},
+        {"no bills under control", "", true, "гк-5", 100, false, {}, false},
         // With CredInSch 2 it is; its own total counts as 0, the depth warns.
         {"CredInSch=2, not accounted", "CredInSch=2", false, "гк-5", 100, true, {"Превышение глубины кредита!"}},
         {"depth not reached", "CredInSch=2", false, "гк-12", 100, true, {}},
@@ -180,8 +183,14 @@ TEST_P(CreditControlTest, BillsByTheirModesAndTheDepth)
         asked.clear();
         credit.CounterpartyChosen(true, c.kredit, QString::fromUtf8(c.primech));
         EXPECT_EQ(asked.join(" / ").toStdString(), c.messages.join(" / ").toStdString());
-        EXPECT_EQ(entry.doc.values(PageBill).CreditSet, c.controlled);
+        EXPECT_EQ(entry.doc.values(PageBill).CreditSet, c.kept);
     }
+    // Depth 0: an unpaid invoice saved this morning is already past it.
+    addDoc(5, "Р", QDate(2026, 12, 17), false, true, 10);
+    db().exec("DELETE FROM SCL_NAKL WHERE UNICUM_NUM = 3");
+    db().exec("UPDATE SCL_NAKL SET DATE_P_POR = :d WHERE UNICUM_NUM = 5", {{"d", QDateTime(QDate(2026, 12, 17), QTime(10, 15))}});
+    EXPECT_TRUE(HasUnpaidInvoiceBefore(db(), "BUYER", 0, QDate(2026, 12, 17)));
+    EXPECT_FALSE(HasUnpaidInvoiceBefore(db(), "BUYER", 1, QDate(2026, 12, 17)));
 }
 
 TEST_P(CreditControlTest, CurrencyCreditAndTheLoadedDocument)

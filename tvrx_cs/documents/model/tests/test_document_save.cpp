@@ -880,7 +880,8 @@ TEST_P(DocumentSaveTest, TheHeaderComesBackAsSaved)
         v.RubDigits = 3;
         v.ValDigits = 4;
         v.TradeVatMode = 1;
-        v.TaxRegime = 2;
+        // A condition of disposal for the invoice, of receipt for the bill.
+        v.TaxRegime = page == PageOutgoing ? 150 : 2;
         v.AdditionalInfo = info;
         addLine(e, page, 1, "A1", 2, {{"codvalut", "usd"}});
         TServerDocumentSaver saver(db());
@@ -904,7 +905,7 @@ TEST_P(DocumentSaveTest, TheHeaderComesBackAsSaved)
         EXPECT_EQ(bv.ValDigits, 4);
         EXPECT_EQ(bv.TradeVatMode, 1);
         // The tax regime belongs to invoices, the signatories to bills.
-        EXPECT_EQ(bv.TaxRegime, page == PageBill ? 0 : 2);
+        EXPECT_EQ(bv.TaxRegime, page == PageBill ? 0 : 150);
         EXPECT_EQ(bh.director, page == PageBill ? "Иванов" : "");
         EXPECT_EQ(bh.accountant, page == PageBill ? "Сидорова" : "");
         TDocAdditionalInfo expected = info;
@@ -1284,5 +1285,56 @@ TEST_P(DocumentSaveTest, PerDocumentCostSettingsTakeTheReceiptsKeyAtItsSave)
 }
 
 MAREL_DB_ENGINES(DocumentSaveTest);
+
+} // namespace
+
+namespace {
+
+// What a stored receipt writes after its save, each on its setting: its
+// bar codes, its retail prices, the link of a document merged into it; a
+// site procedure the server does not have is never called.
+TEST_P(DocumentSaveTest, TheFollowUpsOfASavedReceiptFollowTheirSettings)
+{
+    // A document merged into the receipt, stored before it.
+    addLine(entry, PageOutgoing, 1, "A1", 1);
+    TServerDocumentSaver first(db());
+    ASSERT_TRUE(first.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    const int merged = entry.doc.state(PageOutgoing).DocId;
+
+    const struct {
+        const char *what;
+        bool saveZagr;
+        QString barcodeField, retailField;
+        QString links, codes, price;
+    } cases[] = {
+        {"nothing asked", false, "", "", "0", "0", "0"},
+        {"linked to the merged document", true, "", "", "1", "0", "0"},
+        {"its bar codes from a line field", false, "S50P", "", "0", "4600000000017 A1", "0"},
+        {"its retail price into the goods book", false, "", "BALL1", "0", "0", "12.5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("DELETE FROM SCL_LINK");
+        db().exec("DELETE FROM SCL_CODE");
+        db().exec("UPDATE SCL_ARTC SET BALL1 = 0");
+        TDocEntryModel e;
+        prepare(e, PageIncoming);
+        e.header(PageIncoming).sender = "Альфа";
+        e.settings.setWindowValue("SaveZagr", c.saveZagr);
+        e.settings.setWindowValue("Inf2SclTov", true); // asks r_smart_split2, which the server has not
+        e.settings.setWindowValue("FRoznNacen", c.retailField);
+        e.env.barCodFromField = c.barcodeField;
+        e.doc.state(PageIncoming).LoadedDocIds = {merged};
+        addLine(e, PageIncoming, 1, "A1", 2, {{"S50P", "4600000000017"}, {"BALL1", 12.5}});
+        TServerDocumentSaver saver(db());
+        asked.clear();
+        ASSERT_TRUE(saver.SaveDocum(e, PageIncoming, SaveTagOrdinary)) << asked.join('\n').toStdString();
+        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_LINK"), c.links);
+        EXPECT_EQ(rowsOf("SELECT BARCODE, ARTIC FROM SCL_CODE"), c.codes == "0" ? QString() : c.codes);
+        EXPECT_EQ(rowsOf("SELECT BALL1 FROM SCL_ARTC WHERE COD_ARTIC = 'A1'"), c.price);
+        for (const QString &text : asked)
+            EXPECT_FALSE(text.startsWith("Документ сохранен, но")) << text.toStdString();
+    }
+}
 
 } // namespace

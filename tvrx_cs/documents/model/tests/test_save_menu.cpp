@@ -207,6 +207,27 @@ TEST_F(SaveButtonTest, TheButtonRefusesWhatCannotBeSaved)
              t.deny("CorrLastDay_R");
          },
          "Документ не с последней датой!"},
+        {"where the buyer learned of us required",
+         [](SaveButtonTest &t) {
+             t.addLine(PageOutgoing, 1);
+             t.deny("IdNoRecl_R");
+         },
+         "Документ не может быть сохранен: не введено \"Откуда узнал\""},
+        {"a shipment date required",
+         [](SaveButtonTest &t) {
+             t.addLine(PageOutgoing, 1);
+             t.deny("IdNoOtgrDateR");
+         },
+         "Документ не может быть сохранен: не введена контрольная дата отгрузки"},
+        {"a correction's total quantity changed without CorrKolic",
+         [](SaveButtonTest &t) {
+             t.addLine(PageOutgoing, 3);
+             t.entry.header(PageOutgoing).number = "12";
+             t.entry.doc.state(PageOutgoing).DocId = 5;
+             t.entry.doc.state(PageOutgoing).LoadedTotalQty = 2;
+             t.deny("CorrKolic");
+         },
+         "Изменено количество! Документ не будет сохранен"},
     };
     const int firstDocId = entry.doc.state(PageOutgoing).DocId;
     for (const auto &c : cases) {
@@ -219,6 +240,8 @@ TEST_F(SaveButtonTest, TheButtonRefusesWhatCannotBeSaved)
         entry.header(PageOutgoing).date = today.toString("dd.MM.yyyy");
         entry.env.closedPeriodDate = {};
         entry.env.workstationDate = [] { return QDate::currentDate(); };
+        entry.doc.state(PageOutgoing).LoadedTotalQty = 0;
+        entry.header(PageOutgoing).number.clear();
         allowAll();
         asked.clear();
         c.arrange(*this);
@@ -501,12 +524,14 @@ TEST_F(SaveButtonTest, AReceiptIntoTheFreeWarehouseConfirmsItsDistribution)
         bool on;
         int warehouse, tag;
         bool confirmed, asked, distribute;
+        bool splitInstalled = true; // the server has r_smart_split2
     } cases[] = {
         {"confirmed", true, 5, SaveTagOrdinary, true, true, true},
         {"declined", true, 5, SaveTagOrdinary, false, true, false},
         {"another warehouse", true, 1, SaveTagOrdinary, true, false, false},
         {"without Inf2SclTov", false, 5, SaveTagOrdinary, true, false, false},
         {"a return", true, 5, SaveTagReturn, true, false, false},
+        {"no procedure to spread it", true, 5, SaveTagOrdinary, true, false, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -518,6 +543,7 @@ TEST_F(SaveButtonTest, AReceiptIntoTheFreeWarehouseConfirmsItsDistribution)
         bool asked = false;
         TSaveCheckHooks hooks;
         hooks.freeWarehouseId = [] { return 5; };
+        hooks.siteProcedureInstalled = [&c](const QString &name) { return c.splitInstalled && name == "r_smart_split2"; };
         hooks.confirmDistribution = [&](bool &replenish) {
             asked = true;
             replenish = true;
@@ -530,6 +556,225 @@ TEST_F(SaveButtonTest, AReceiptIntoTheFreeWarehouseConfirmsItsDistribution)
         EXPECT_EQ(r->distribute, c.distribute);
         EXPECT_EQ(r->replenish, c.asked);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The steps of a save mode that stop it or change what it sends: each case
+// arranges the page, answers the questions and reads what was asked.
+TEST_F(SaveButtonTest, TheModeStepsStopOrShapeTheSave)
+{
+    struct Case {
+        const char *what;
+        int page, tag;
+        std::function<void(SaveButtonTest &, TSaveCheckHooks &)> arrange;
+        QList<int> answers;
+        QStringList asked;
+        bool stops;
+        std::function<void(const TSaveRequest &)> check;
+    };
+    QStringList opened;
+    const QString cells = QString::fromUtf8(kStorageCellsText);
+    const QString reserve = "Накладная выполнена на основании счета.\nДолжен ли быть списан товар, зарезервированный по счету?";
+    const Case cases[] = {
+        {"no tax condition opens the taxes", PageIncoming, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) { t.entry.settings.setPageValue("CheckNlgReg", PageIncoming, true); },
+         {}, {"Не задано условие поступления/выбытия для налогового учета"}, true, {}},
+        {"a disposal condition on an invoice passes", PageOutgoing, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) { t.entry.doc.values(PageOutgoing).TaxRegime = 150; }, {}, {}, false, {}},
+        {"the same condition on its return does not", PageOutgoing, SaveTagReturn,
+         [](SaveButtonTest &t, TSaveCheckHooks &) { t.entry.doc.values(PageOutgoing).TaxRegime = 150; }, {},
+         {"Условие поступления/выбытия для налогового учета не соответствует типу документа"}, true, {}},
+        {"above 1000 never fits", PageIncoming, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) { t.entry.doc.values(PageIncoming).TaxRegime = 1500; }, {},
+         {"Условие поступления/выбытия для налогового учета не соответствует типу документа"}, true, {}},
+        {"a corrected document's own condition is not tested", PageIncoming, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) {
+             t.entry.doc.values(PageIncoming).TaxRegime = 1500;
+             t.entry.doc.state(PageIncoming).DocId = 5;
+             t.entry.doc.state(PageIncoming).CorrTaxRegime = 1500;
+         },
+         {AnswerNo}, {"Сохранить старую версию документа в архиве?"}, false, {}},
+        {"a correction with places in the storage cells", PageOutgoing, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &hooks) {
+             t.entry.doc.state(PageOutgoing).DocId = 5;
+             hooks.storageCellsHeld = [](int doc) { return doc == 5; };
+         },
+         {}, {cells}, true, {}},
+        {"storage cells that cannot be read", PageOutgoing, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &hooks) {
+             t.entry.doc.state(PageOutgoing).DocId = 5;
+             hooks.storageCellsHeld = [](int) -> bool { throw mrl::Error("В таблице TMP_Cells нет поля RecNo"); };
+         },
+         {}, {"В таблице TMP_Cells нет поля RecNo"}, true, {}},
+        {"additional costs required", PageIncoming, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) { t.entry.settings.setWindowValue("CheckUchDop", true); }, {},
+         {"Нет дополнительных расходов!"}, true, {}},
+        {"a receipt's costs corrected first", PageIncoming, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) {
+             t.entry.doc.state(PageIncoming).DocId = 5;
+             t.entry.doc.state(PageIncoming).Costs.accountingState = 1;
+         },
+         {AnswerYes}, {"Нужна коррекция дополнительных расходов?"}, true, {}},
+        {"an invoice from a bill releases the invoice's goods", PageOutgoing, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) { t.entry.doc.state(PageOutgoing).SourceBillId = 9; }, {AnswerOk},
+         {reserve}, false,
+         [](const TSaveRequest &r) {
+             EXPECT_EQ(r.keepArchive, 3);
+             EXPECT_EQ(r.billReplaced, 9);
+         }},
+        {"the bill keeps its reserve", PageOutgoing, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) { t.entry.doc.state(PageOutgoing).SourceBillId = 9; }, {AnswerNo},
+         {reserve}, false, [](const TSaveRequest &r) { EXPECT_EQ(r.billReplaced, 0); }},
+        {"the invoice not saved", PageOutgoing, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) { t.entry.doc.state(PageOutgoing).SourceBillId = 9; }, {AnswerCancel},
+         {reserve}, true, {}},
+        {"OplD1 answers for the user", PageOutgoing, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) {
+             t.entry.doc.state(PageOutgoing).SourceBillId = 9;
+             t.entry.settings.setWindowValue("OplD1", 2);
+         },
+         {}, {}, false, [](const TSaveRequest &r) { EXPECT_EQ(r.keepArchive, 4); }},
+        {"OplD1 past the buttons cancels every save", PageOutgoing, SaveTagOrdinary,
+         [&opened](SaveButtonTest &t, TSaveCheckHooks &hooks) {
+             t.entry.doc.state(PageOutgoing).SourceBillId = 9;
+             t.entry.settings.setWindowValue("OplD1", 4);
+             hooks.saveCancelled = [&opened] { opened << "cancelled"; };
+         },
+         {}, {}, true, {}},
+        {"an order-interface bill goes to the archive", PageBill, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) {
+             t.entry.env.tmpInterface = -3;
+             t.entry.settings.setWindowValue("BZonlyArc", true);
+         },
+         {}, {}, false, [](const TSaveRequest &r) { EXPECT_EQ(r.saveMode, 2); }},
+        {"a bill in packing mode 1 asks for its old version though the right keeps it", PageBill, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) {
+             t.entry.doc.state(PageBill).DocId = 5;
+             t.deny("CorrReeNoArc");
+             t.entry.settings.setWindowValue("FR", true);
+         },
+         {AnswerNo}, {"Сохранить старую версию документа в архиве?"}, false,
+         [](const TSaveRequest &r) { EXPECT_EQ(r.keepArchive, 0); }},
+        {"a new receipt's retail prices go to the book", PageIncoming, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &hooks) {
+             t.entry.settings.setWindowValue("FRoznNacen", "CENA_ROZN");
+             hooks.goodsBookHasColumn = [](const QString &c) { return c == "CENA_ROZN"; };
+         },
+         {}, {}, false, [](const TSaveRequest &r) { EXPECT_TRUE(r.retailPricesToBook); }},
+        {"a corrected receipt's are asked", PageIncoming, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &hooks) {
+             t.entry.settings.setWindowValue("FRoznNacen", "CENA_ROZN");
+             t.entry.doc.state(PageIncoming).DocId = 5;
+             hooks.goodsBookHasColumn = [](const QString &) { return true; };
+         },
+         {AnswerNo, AnswerNo}, {"Сохранить старую версию документа в архиве?", "Подставить розничные цены в Справочник?"},
+         false, [](const TSaveRequest &r) { EXPECT_FALSE(r.retailPricesToBook); }},
+        {"a setting naming a column the book lacks", PageIncoming, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &hooks) {
+             t.entry.settings.setWindowValue("FRoznNacen", "CENA_ROZN");
+             hooks.goodsBookHasColumn = [](const QString &) { return false; };
+         },
+         {}, {"Поле CENA_ROZN настройки FRoznNacen отсутствует в справочнике товаров"}, true, {}},
+        {"one of the two prices missing", PageOutgoing, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) {
+             t.entry.settings.setWindowValue("CheckCena2", true);
+             t.entry.settings.setPageValue("AutoCurs", PageOutgoing, true);
+             t.entry.doc.lines(PageOutgoing).first();
+             t.entry.doc.lines(PageOutgoing).edit();
+             t.entry.doc.lines(PageOutgoing).fieldByName("CENA_NACEN_VALT").setValue(0);
+             t.entry.doc.lines(PageOutgoing).post();
+         },
+         {AnswerCancel}, {"Не введена одна из цен. Продолжать сохранение документа?"}, true, {}},
+        {"taxes of the trade mark-up on a receipt", PageIncoming, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) { t.entry.doc.values(PageIncoming).TradeVatMode = 1; }, {AnswerOk},
+         {"Налоги рассчитаны с торговой наценки. Продолжать?"}, false, {}},
+        {"a customs number without a batch", PageIncoming, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &hooks) {
+             ProgramEntryValues().insert("AutoGenParty", false);
+             t.entry.doc.lines(PageIncoming).first();
+             t.entry.doc.lines(PageIncoming).edit();
+             t.entry.doc.lines(PageIncoming).fieldByName("N_GTD").setValue("10130010/1");
+             t.entry.doc.lines(PageIncoming).post();
+             hooks.generateLot = [&t](mrl::data::DataSet &) { t.asked << "generated"; };
+         },
+         {AnswerYes}, {"Задан номер ГТД, но нет партии! Сгенерировать партии для документа?", "generated"}, false, {}},
+        {"a bill's batch of another department", PageBill, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) {
+             t.entry.env.tmpInterface = -3;
+             t.entry.env.departmentLotPrefix = "О1-";
+             t.entry.settings.setWindowValue("PodbSchOrg", true);
+             t.entry.doc.lines(PageBill).first();
+             t.entry.doc.lines(PageBill).edit();
+             t.entry.doc.lines(PageBill).fieldByName("PARTIA").setValue("О2-15");
+             t.entry.doc.lines(PageBill).post();
+         },
+         {AnswerNo}, {"Товар не Вашего отдела! Партия: О2-15. Продолжать сохранение?"}, true, {}},
+        {"a sum not the price times the quantity", PageOutgoing, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) {
+             t.entry.settings.setWindowValue("MaxFas", true);
+             t.entry.doc.lines(PageOutgoing).first();
+             t.entry.doc.lines(PageOutgoing).edit();
+             t.entry.doc.lines(PageOutgoing).fieldByName("sum_no_tax").setValue(21);
+             t.entry.doc.lines(PageOutgoing).fieldByName("sumval_no_tax").setValue(20);
+             t.entry.doc.lines(PageOutgoing).post();
+         },
+         {AnswerNo},
+         {"Сумма вал.=20, расчетная=20, Сумма руб.=21, расчетная=20. Неправильно рассчитана сумма! Продолжать "
+          "сохранение документа?"},
+         true, {}},
+        {"a batch's field filled with the date asks before replacing", PageIncoming, SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) {
+             t.entry.env.fillBeforeSave = "D2S75P";
+             t.entry.doc.lines(PageIncoming).first();
+             t.entry.doc.lines(PageIncoming).edit();
+             t.entry.doc.lines(PageIncoming).fieldByName("PARTIA").setValue("П-1");
+             t.entry.doc.lines(PageIncoming).fieldByName("S75P").setValue("2020-01-01");
+             t.entry.doc.lines(PageIncoming).post();
+         },
+         {AnswerCancel}, {"Поле Доп.поле 2 (партии) уже заполнено. Заменить его значение датой документа?"}, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *key : {"CheckUchDop", "FR", "CheckCena2", "MaxFas", "PodbSchOrg"})
+            entry.settings.setWindowValue(key, false);
+        entry.settings.setWindowValue("OplD1", 0);
+        entry.settings.setWindowValue("FRoznNacen", "");
+        entry.env.tmpInterface = 0;
+        entry.env.departmentLotPrefix.clear();
+        entry.env.fillBeforeSave.clear();
+        for (int page = 0; page < DocPageCount; ++page) {
+            entry.settings.setPageValue("CheckNlgReg", page, false);
+            entry.settings.setPageValue("AutoCurs", page, false);
+            entry.settings.setPageValue("OplD", page, 1);
+            entry.doc.values(page).TaxRegime = 0;
+            entry.doc.values(page).TradeVatMode = -1;
+            TPageState &state = entry.doc.state(page);
+            state.DocId = 0;
+            state.CorrTaxRegime = 0;
+            state.Costs.accountingState = 0;
+            state.SourceBillId = 0;
+            entry.doc.resetLines(page);
+        }
+        addLine(c.page, 2);
+        ProgramEntryValues().insert("AutoGenParty", true);
+        TSaveCheckHooks hooks;
+        hooks.openTaxes = [&opened](int) { opened << "taxes"; };
+        hooks.openAdditionalCosts = [&opened](int) { opened << "costs"; };
+        c.arrange(*this, hooks);
+        asked.clear();
+        answers = c.answers;
+        const auto r = PrepareSave(entry, c.page, c.tag, hooks);
+        EXPECT_EQ(!r, c.stops);
+        EXPECT_EQ(asked, c.asked) << asked.join('|').toStdString();
+        if (r && c.check)
+            c.check(*r);
+        allowAll();
+    }
+    ProgramEntryValues().remove("AutoGenParty");
+    EXPECT_EQ(opened, (QStringList{"taxes", "taxes", "taxes", "costs", "cancelled"}));
 }
 
 } // namespace

@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class EcrMoneyTest : public docs_testing::DocumentsDbTest {
@@ -173,6 +175,13 @@ print(json.dumps({'lines': ' | '.join('%s %s %s' % (k, v[0].normalize(), v[1].no
     {
         return rowsOf("SELECT M.NAME_PREDM, SUM(M.KOLC_PREDM), SUM(M.SUM_PREDM) FROM SCL_MOVE M JOIN SCL_ECR E"
                       " ON E.UNICUM_NUM = M.UNICUM_NUM GROUP BY M.NAME_PREDM ORDER BY 1");
+    }
+
+    static void writeFile(const QString &path, const QString &text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toLatin1());
     }
 
     tvrx::TOflClassRegistry registry;
@@ -452,6 +461,118 @@ TEST_P(EcrMoneyTest, PosMasterQueryFilesRunReadOnlyAndOnlyTheUsersOwn)
     EXPECT_TRUE(sent.contains("17;4600000000017;") && sent.contains(";1250;200;")) << sent.toStdString();
     EXPECT_TRUE(sent.contains("18;4601234567893;") && sent.contains(";1030;100;")) << sent.toStdString();
     EXPECT_TRUE(QFile::exists(QDir(tvrx::Config().clientFolder).filePath(QStringLiteral("export_nakl_posmaster.SQL"))));
+}
+
+// Values no register sells, in the second line of each driver's sales:
+// each stops the register's import naming where it stands, nothing is
+// stored and the sales stay where the register left them; a zero is taken.
+TEST_P(EcrMoneyTest, ImpossibleSalesValuesStopTheImportAndTakeNothing)
+{
+    const QString katranData = katranServerData();
+    ASSERT_FALSE(katranData.isEmpty());
+    QDir().mkpath(QDir(folder).filePath(QStringLiteral("akkord")));
+    cashlink::TDataScanProps akkord;
+    akkord.SetDir(QStringLiteral("akkord"));
+    const QString posMaster = usePosMaster();
+
+    // Each family writes its register's sales with Value in one field; the
+    // text the refusal names; where the sales stay.
+    const struct {
+        const char *driver;
+        int hall;
+        const char *names;
+        std::function<void(const QString &)> write;
+        QString kept;
+    } families[] = {
+        {"Katran 6 file", addHall(cashlink::CLSID_TKatran60FileWrapper, QStringLiteral("sales1.txt")),
+         "sales1.txt, строка 2: поле 8",
+         [&](const QString &v) {
+             writeFile(QDir(folder).filePath("sales1.txt"), "17;;;;3;0;0;37,5\r\n18;;;;1;0;0;" + v + "\r\n");
+         },
+         QDir(folder).filePath("sales1.txt")},
+        {"terminal", addHall(cashlink::CLSID_TTerminalFileWrapper, QStringLiteral("scan1.txt")),
+         "scan1.txt, строка 2: ",
+         [&](const QString &v) {
+             writeFile(QDir(folder).filePath("scan1.txt"), "4601234567893 2\r\n4601234567893 " + v + "\r\n");
+         },
+         QDir(folder).filePath("scan1.txt")},
+        {"Datascan", addHallWithSettings(cashlink::CLSID_TDataScanPosDevice, akkord.Save()),
+         "rep_1.dbf\", строка 2, поле CENA",
+         [&](const QString &v) {
+             const QString rep = QDir(folder).filePath("akkord/rep_1.dbf");
+             QFile::remove(rep);
+             mrl::office::DbfWriter out(rep, {{"KODT", mrl::office::DbfType::Character, 18, 0},
+                                              {"KOL", mrl::office::DbfType::Character, 254, 0},
+                                              {"CENA", mrl::office::DbfType::Character, 254, 0},
+                                              {"KODOP", mrl::office::DbfType::Character, 1, 0}});
+             for (const QString &price : {QStringLiteral("10.3"), v}) {
+                 out.setText(0, u"4601234567893");
+                 out.setText(1, u"2");
+                 out.setText(2, price);
+                 out.setText(3, u"0");
+                 out.appendRow();
+             }
+             out.close();
+         },
+         QDir(folder).filePath("akkord/rep_1.dbf")},
+        {"PosMaster", addHallWithSettings(cashlink::CLSID_TPosMasterWrapper, {}), "запись 2: количество",
+         [&](const QString &v) {
+             writeFile(posMaster + "/0/desk1.txt",
+                       "4600000000017;3;0;3;0;0;0;3750;0\r\n4601234567893;" + v + ";0;1;0;0;0;1500;0\r\n");
+         },
+         posMaster + "/0/desk1.txt"},
+        {"Katran 6 server", addHallWithSettings(cashlink::CLSID_TKatran60Wrapper, cashlink::TKatranSettings().Save()),
+         "значением",
+         [&](const QString &v) {
+             writeFile(QDir(katranData).filePath("sales1.txt"), "17;12.5;3;0;37.5;0;0\r\n18;10.3;" + v + ";0;15.45;0;0\r\n");
+         },
+         QDir(katranData).filePath("sales1.txt")},
+    };
+    const struct {
+        QString value;
+        bool taken;
+    } values[] = {
+        {"10000000000000000000", false}, {"1e308", false}, {"1e-300", false}, {"-100", false},
+        {QString(250, u'9'), false},     {"nan", false},   {"0", true},
+    };
+    for (const auto &f : families) {
+        auto device = deviceOf(f.hall);
+        for (const auto &v : values) {
+            SCOPED_TRACE(std::string(f.driver) + " " + v.value.left(30).toStdString());
+            f.write(v.value);
+            QFile kept(f.kept);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            const QByteArray before = kept.readAll();
+            kept.close();
+            const int batches = count("SCL_ECR");
+            const int lines = count("SCL_ECR_SALE");
+            if (v.taken) {
+                // A zero is a value: both lines are stored (a zero quantity
+                // sold for money makes no invoice, by the batch's own rule).
+                try {
+                    tvrx::ImportHallSales(ex, f.hall, device);
+                } catch (const mrl::Error &e) {
+                    EXPECT_TRUE(e.message().contains(QStringLiteral("больше, чем продаж"))) << e.message().toStdString();
+                }
+                EXPECT_EQ(count("SCL_ECR_SALE"), lines + 2);
+                EXPECT_EQ(count("SCL_ECR"), batches + 1);
+                continue;
+            }
+            try {
+                tvrx::ImportHallSales(ex, f.hall, device);
+                ADD_FAILURE() << "taken";
+            } catch (const mrl::Error &e) {
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(f.names))) << e.message().toStdString();
+            }
+            EXPECT_EQ(count("SCL_ECR"), batches);
+            EXPECT_EQ(count("SCL_ECR_SALE"), lines);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the sales were taken";
+            EXPECT_EQ(kept.readAll(), before);
+            kept.close();
+            EXPECT_TRUE(QDir(QFileInfo(f.kept).path()).entryList({QStringLiteral("*.claimed")}).isEmpty());
+            QFile::remove(f.kept);
+        }
+    }
 }
 
 TEST_P(EcrMoneyTest, Katran5ServerSalesBecomeAnInvoiceWithReturnsSubtracted)

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -297,6 +298,21 @@ TEST_F(FiscalRegistr, SettingsAndTheirDefaults)
     EXPECT_FALSE(s.receipt.promptOnPrint);
     EXPECT_EQ(s.receipt.invoice, QStringLiteral("Счет"));
     EXPECT_EQ(s.comPort, 4);
+}
+
+// The demo workstation's settings: receipts without the placeholder texts.
+TEST_F(FiscalRegistr, TheDemoWorkstationPrintsNoPlaceholderTexts)
+{
+    QTemporaryDir dir;
+    QProcess script;
+    script.start(QStringLiteral("bash"), {marel::testing::BuildTreePath(QStringLiteral("../scripts/demo-variraze.sh")), dir.path()});
+    ASSERT_TRUE(script.waitForFinished(30000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    mrl::IniFile ini(dir.filePath(QStringLiteral("client/variraze.ini")));
+    const TFiscalSettings s = tvrx::ReadFiscalSettings(ini);
+    EXPECT_EQ(s.dllName, QStringLiteral("FPRDRV.DLL"));
+    EXPECT_EQ(QStringList({s.receipt.addBefore, s.receipt.invoice, s.receipt.artcAdd, s.receipt.addAfter}),
+              (QStringList{"", "", "", ""}));
 }
 
 TEST(FiscalDriverLibrary, LibraryNamesMapIntoTheProgramsFolder)

@@ -124,7 +124,7 @@ protected:
     QStringList reports;
 };
 
-// Six account forms (as debits) through every target: what each file holds
+// The account forms (as debits) through every target: what each file holds
 // for them, read back from the file.
 TEST_P(BuhExportTest, AccountFormsOverAllTargets)
 {
@@ -140,7 +140,9 @@ TEST_P(BuhExportTest, AccountFormsOverAllTargets)
         {"041", "041 ", "\"41 \",\"   \"", "41.", "41", "041", "041"},
         {"41-", "041 ", "\"41 \",\"   \"", "41.", "41.", "41", "41-"},
         {"41-01", "041 01", "\"41 \",\"1  \"", "41.1", "41.01", "41/01", "41-0"},
-        {"60.1", "60. ", "\"60.\",\"   \"", "60..", "60.", "60.1", "60.1"},
+        // A chart that writes its subaccounts after a point.
+        {"60.1", "060 01", "\"60 \",\"1  \"", "60.1", "60.1", "60/1", "60.1"},
+        {"62.Т", "062 0Т", "\"62 \",\"Т  \"", "62.Т", "62.Т", "62/Т", "62.Т"},
     };
     const std::vector<int> targets = {BuhMarelDos, Buh1CDos, Buh1CWin, BuhInfo, BuhTurboDos, BuhTurboWin,
                                       BuhInotek, BuhInfin, BuhParus};
@@ -252,7 +254,8 @@ TEST_P(BuhExportTest, EveryTargetWritesItsLayoutAndKeepsZeroSums)
                 EXPECT_EQ(row["OPERDATA"].toString(), "2026-03-05");
                 EXPECT_EQ(row["OPERSOD"].toString(), full.name);
                 EXPECT_EQ(row["SPSKNO1"].toString(), "00012");
-                EXPECT_EQ(row["OPERSCH2"].toString(), "90.");
+                EXPECT_EQ(row["OPERSCH2"].toString(), "090");
+                EXPECT_EQ(row["OPERSK2"].toString(), "01");
                 EXPECT_TRUE(row["OPERKOL"].isNull());
             } else if (target == BuhInfo) {
                 EXPECT_EQ(fields[0].toArray(), QJsonArray({"OPER_NUMB", "N", 10, 0}));
@@ -260,7 +263,7 @@ TEST_P(BuhExportTest, EveryTargetWritesItsLayoutAndKeepsZeroSums)
                 EXPECT_EQ(rows[1]["OPER_NUMB"].toInt(), 2);
                 EXPECT_EQ(row["DOCUMENT"].toString(), QStringLiteral("15а"));
                 EXPECT_EQ(row["COMMENT"].toString(), full.name);
-                EXPECT_EQ(row["CREDIT"].toString(), "90.1");
+                EXPECT_EQ(row["CREDIT"].toString(), "90/1");
                 EXPECT_DOUBLE_EQ(row["SUM"].toDouble(), 1234.5);
                 EXPECT_DOUBLE_EQ(rows[1]["SUM"].toDouble(), -7);
                 EXPECT_EQ(row["VALUE"].toDouble(), 0);
@@ -283,7 +286,7 @@ TEST_P(BuhExportTest, EveryTargetWritesItsLayoutAndKeepsZeroSums)
         case Buh1CDos:
         case Buh1CWin: {
             const QString head = target == Buh1CWin ? QStringLiteral(" \"01.01.26\",\"31.12.26\",\"Б#7\"") : QString();
-            const QString first = QStringLiteral(" \"7\",\"05.03.26\",\"41 \",\"1  \",\"90.\",\"   \",\"           1234.50\","
+            const QString first = QStringLiteral(" \"7\",\"05.03.26\",\"41 \",\"1  \",\"90 \",\"1  \",\"           1234.50\","
                                                  "\"Реализация товара Ёлка\",\"=55\"");
             EXPECT_EQ(lines, (target == Buh1CWin ? QStringList{head} : QStringList{}) + QStringList{first}
                                  + QStringList{lines.last()});
@@ -295,11 +298,11 @@ TEST_P(BuhExportTest, EveryTargetWritesItsLayoutAndKeepsZeroSums)
             ASSERT_EQ(lines.size(), 5);
             EXPECT_EQ(lines[0], QStringLiteral(" -- Журнал торговых операций \"Марел Tavrixа\""));
             EXPECT_EQ(lines[1], " 05.03.26");
-            EXPECT_EQ(lines[2], QStringLiteral(" :            1234.50 41.1 90.. { +00012 +Склад +7 55} --  Реализация товара Ёлка"));
+            EXPECT_EQ(lines[2], QStringLiteral(" :            1234.50 41.1 90.1 { +00012 +Склад +7 55} --  Реализация товара Ёлка"));
             break;
         case BuhInotek:
             ASSERT_EQ(lines.size(), 4);
-            EXPECT_EQ(lines[0], QStringLiteral("05.03.26|1234.50|41.01|90.|Реализация товара Ёлка|Р|15а|05.03.26|00012"));
+            EXPECT_EQ(lines[0], QStringLiteral("05.03.26|1234.50|41.01|90.1|Реализация товара Ёлка|Р|15а|05.03.26|00012"));
             EXPECT_EQ(lines[1], QStringLiteral("|00012|Склад|||7|=55||||"));
             break;
         }

@@ -119,6 +119,61 @@ TEST_P(CatalogueImportTest, TheSendersRowIdsAreNotTakenHere)
     EXPECT_EQ(rowsOf("SELECT COUNT(DISTINCT ID) FROM SCL_CODE"), "4");
 }
 
+// What a reference book leaves behind is logged: fields with no column of
+// their name and rows with blank keys, counted. A text longer than its
+// column or a number no sum is refuses the whole table in Russian, the
+// same on both engines, naming file, row and field.
+TEST_P(CatalogueImportTest, ReferenceBooksLogWhatTheyLeaveAndRefuseWhatNoColumnKeeps)
+{
+    const struct {
+        const char *what;
+        QString name;  // NAME_USER of the second partner
+        double pack;   // KOLC of the bar code
+        const char *partners, *codes;
+        QStringList logged;
+    } cases[] = {
+        {"fitting", "Третья", 2, "ORG1 Старое имя | ORG3 Первая | ORG4 Третья", "A1 2",
+         {"таблица _PARTNER поле NOSUCH не принято: такого столбца в таблице нет",
+          "таблица _PARTNER пропущено строк с пустыми ключевыми полями: 2"}},
+        {"a text of 65000 characters", QString(65000, u'я'), 2, "ORG1 Старое имя", "A1 2",
+         {"EXP_PART.dbf\", строка 3, поле NAME_USER: текст в 65000 знаков не помещается в 50"}},
+        {"a pack of 1e308", "Третья", 1e308, "ORG1 Старое имя | ORG3 Первая | ORG4 Третья", "",
+         {"exp_code.dbf\", строка 1, поле KOLC: «1e+308» вне допустимого (суммы меньше 100 000 000 000 по модулю)"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("DELETE FROM _PARTNER WHERE N_USER <> 'ORG1'");
+        db().exec("DELETE FROM SCL_CODE");
+        {
+            DbfWriter parts(folder + "EXP_PART.dbf", {{"N_USER", DbfType::Character, 8},
+                                                      {"NAME_USER", DbfType::Memo, 10},
+                                                      {"NOSUCH", DbfType::Character, 10}});
+            for (const auto &[code, name] : {std::pair{QString("ORG3"), QString("Первая")}, std::pair{QString(), QString("Без кода")},
+                                             std::pair{QString("ORG4"), c.name}, std::pair{QString(" "), QString("Пробел")}}) {
+                parts.setText(0, code);
+                parts.setText(1, name);
+                parts.setText(2, u"лишнее");
+                parts.appendRow();
+            }
+            parts.close();
+            DbfWriter codes(folder + "exp_code.dbf", {{"ARTIC", DbfType::Character, 20},
+                                                      {"BARCODE", DbfType::Character, 20},
+                                                      {"KOLC", DbfType::Double, 8}});
+            codes.setText(0, u"A1");
+            codes.setText(1, u"4600001");
+            codes.setNumber(2, c.pack);
+            codes.appendRow();
+            codes.close();
+        }
+        const tvrx::TCatalogueResult r = tvrx::ImportGeneralCatalogues(db(), folder, {true, false, warehouse});
+        const QString log = r.log.join('\n');
+        for (const QString &line : c.logged)
+            EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
+        EXPECT_EQ(rowsOf("SELECT N_USER, NAME_USER FROM _PARTNER ORDER BY N_USER"), QString::fromUtf8(c.partners));
+        EXPECT_EQ(rowsOf("SELECT ARTIC, KOLC FROM SCL_CODE"), QString::fromUtf8(c.codes));
+    }
+}
+
 TEST_P(CatalogueImportTest, GoodsAddedAndReplacedWithoutTouchingStock)
 {
     const struct {
@@ -155,6 +210,60 @@ TEST_P(CatalogueImportTest, GoodsAddedAndReplacedWithoutTouchingStock)
                   QString::fromUtf8(c.goods));
         EXPECT_EQ(rowsOf("SELECT COD_ARTIC, COUNTRY FROM ALL_ARTC ORDER BY COD_ARTIC"), QString::fromUtf8(c.common));
     }
+}
+
+// A file of the articles as they are stored, its fields of their own types
+// (a logical, a number of two decimals): nothing is asked or replaced; a
+// real difference is asked once and counted once per article, whatever
+// the number of warehouses.
+TEST_P(CatalogueImportTest, AnUnchangedArticleIsNeitherAskedAboutNorReplaced)
+{
+    const int second = insertWarehouse(QStringLiteral("Второй"));
+    db().exec("UPDATE SCL_ARTC SET CENA_ARTIC = :p, PRIZN_VALT = :f", {{"p", 89.9}, {"f", false}});
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, CENA_ARTIC, PRIZN_VALT) VALUES ('A1', :w, 'Гвозди', :p, :f)",
+              {{"w", second}, {"p", 89.9}, {"f", false}});
+    const auto file = [&](double price) {
+        DbfWriter goods(folder + "EXP_ARTC.dbf", {{"COD_ARTIC", DbfType::Character, 20},
+                                                  {"NAME_ARTIC", DbfType::Character, 60},
+                                                  {"CENA_ARTIC", DbfType::Numeric, 12, 2},
+                                                  {"PRIZN_VALT", DbfType::Logical, 1}});
+        goods.setText(0, u"A1");
+        goods.setText(1, u"Гвозди");
+        goods.setNumber(2, price);
+        goods.setLogical(3, false);
+        goods.appendRow();
+        goods.close();
+    };
+    const struct {
+        double price;
+        tvrx::TGoodsAnswer answer;
+        QStringList asked;
+        int replaced;
+        bool cancelled;
+    } cases[] = {
+        {89.9, tvrx::TGoodsAnswer::Ok, {}, 0, false},
+        {89.95, tvrx::TGoodsAnswer::Ok, {"CENA_ARTIC 89.90 > 89.95", "CENA_ARTIC 89.90 > 89.95"}, 1, false},
+        {89.9, tvrx::TGoodsAnswer::Cancel, {"CENA_ARTIC 89.95 > 89.90"}, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.price);
+        file(c.price);
+        tvrx::TGoodsImportOptions o;
+        o.warehouses = {warehouse, second};
+        o.addMissing = o.compare = o.replace = true;
+        QStringList asked;
+        o.mismatch = [&](const QString &, const QString &field, const QString &stored, const QString &incoming) {
+            asked << field.toUpper() + " " + stored + " > " + incoming;
+            return c.answer;
+        };
+        const tvrx::TGoodsImportResult r = tvrx::ImportGoodsCatalogue(db(), folder, o);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(r.added, 0);
+        EXPECT_EQ(r.replaced, c.replaced);
+        EXPECT_EQ(r.cancelled, c.cancelled);
+        EXPECT_EQ(r.protocol.isEmpty(), c.replaced == 0) << r.protocol.join('\n').toStdString();
+    }
+    EXPECT_EQ(rowsOf("SELECT CENA_ARTIC FROM SCL_ARTC ORDER BY ID_SCLAD"), "89.95 | 89.95");
 }
 
 // Cancel on the first article ends the import for one target warehouse

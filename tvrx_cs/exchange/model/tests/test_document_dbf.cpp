@@ -12,7 +12,9 @@
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "platform/base/Errors.h"
+#include "platform/office/DbfTable.h"
 #include "platform/office/testing/OutsideDbf.h"
+#include "tvrx_cs/bank/model/ClientBankImport.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -60,6 +64,36 @@ protected:
                    " NUM N(8,0); DT D; NSP N(10,2)",
                    "cp1251", rows);
     }
+    // A table whose Numeric columns hold the texts of Rows as they are,
+    // what no writer of numbers puts there: written as text, then marked
+    // numeric in the header. A column named in Dates holds "yyyy-MM-dd".
+    void writeRaw(const QString &file, const QStringList &names, const QList<int> &numeric, const QList<int> &dates,
+                  const QList<QStringList> &rows)
+    {
+        QList<mrl::office::DbfField> fields;
+        for (int i = 0; i < names.size(); ++i)
+            fields << (dates.contains(i) ? mrl::office::DbfField{names[i], mrl::office::DbfType::Date, 8, 0}
+                                         : mrl::office::DbfField{names[i], mrl::office::DbfType::Character, 254, 0});
+        {
+            mrl::office::DbfWriter out(folder + file, fields);
+            for (const QStringList &row : rows) {
+                for (int i = 0; i < row.size(); ++i) {
+                    if (dates.contains(i))
+                        out.setDate(i, QDate::fromString(row[i], Qt::ISODate));
+                    else
+                        out.setText(i, row[i]);
+                }
+                out.appendRow();
+            }
+            out.close();
+        }
+        QFile f(folder + file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        for (int column : numeric) {
+            ASSERT_TRUE(f.seek(32 + 32 * column + 11));
+            f.write("N");
+        }
+    }
     int payments() { return db().scalar("SELECT COUNT(*) FROM SCL_PLAT").toInt(); }
     QJsonObject read(const char *file) { return runPython(ReadDbfScript, {folder + file}).object(); }
 
@@ -84,6 +118,144 @@ TEST_P(DocumentDbfTest, APaymentTableWithFaultsImportsNothingAndListsEveryFault)
                               "Итого ошибок: 6", "Требуется корректировка, импорт не выполнялся!"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(fault))) << fault << "\n" << text.toStdString();
     EXPECT_EQ(payments(), 0);
+}
+
+// A table of a hundred thousand faults lists the first few hundred and
+// counts the rest: the protocol stays readable and its size bounded.
+TEST_P(DocumentDbfTest, APaymentTableOfManyFaultsListsTheFirstAndCountsTheRest)
+{
+    using mrl::office::DbfType;
+    {
+        mrl::office::DbfWriter out(folder + "plat_doc.dbf",
+                                   {{"KIND", DbfType::Numeric, 1}, {"PAYER", DbfType::Numeric, 5},
+                                    {"RCV", DbfType::Character, 5}, {"TYPE", DbfType::Character, 3},
+                                    {"SUMMA", DbfType::Numeric, 12, 2}, {"NAZN", DbfType::Character, 60},
+                                    {"OSN", DbfType::Character, 60}, {"NUM", DbfType::Numeric, 8},
+                                    {"DT", DbfType::Date, 8}, {"NSP", DbfType::Numeric, 10, 2}});
+        // Five faults a row that need no lookup: kind, both sides, type, date.
+        for (int row = 0; row < 20000; ++row) {
+            out.setNumber(0, 2);
+            out.setText(2, u"x");
+            out.setText(3, u"ЧЕК");
+            out.setNumber(4, 10);
+            out.setNumber(7, row + 1);
+            out.appendRow();
+        }
+        out.close();
+    }
+    const tvrx::TDbfRunResult r = tvrx::ImportPaymentDocs(db(), folder, QVariant());
+    EXPECT_FALSE(r.done);
+    const QString text = r.protocol.join('\n');
+    EXPECT_LT(text.count('\n'), 1000);
+    EXPECT_TRUE(text.contains("Ошибка 300 (строка 60, поле 9)")) << text.right(2000).toStdString();
+    EXPECT_FALSE(text.contains("Ошибка 301 ("));
+    for (const char *told : {"Показаны первые 300, не показано ещё 99700", "Итого ошибок: 100000",
+                             "было обнаружено 100000 ошибок", "Требуется корректировка, импорт не выполнялся!"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(told))) << told;
+    EXPECT_EQ(payments(), 0);
+}
+
+// Sums no payment has: each is a fault of the checking pass naming row and
+// field, and nothing is imported; a payment's sum must be above zero, its
+// sales tax not below.
+TEST_P(DocumentDbfTest, ImpossibleSumsAreFaultsOfThePaymentTable)
+{
+    const QString digits250(250, u'9');
+    const struct {
+        QString sum, tax;
+        const char *fault; // empty: imported
+    } cases[] = {
+        {"10000000000000000000", "0",
+         "(строка 1, поле 5) - сумма по документу: вне допустимого (суммы меньше 100 000 000 000 по модулю)"
+         " (10000000000000000000)"},
+        {"1e308", "0", "(строка 1, поле 5) - сумма по документу: вне допустимого"},
+        {"1e-300", "0", "(строка 1, поле 5) - сумма по документу: не ноль, но меньше 0,0001 по модулю (1e-300)"},
+        {"-100", "0", "(строка 1, поле 5) - сумма по документу: не больше нуля (-100)"},
+        {"0", "0", "(строка 1, поле 5) - сумма по документу: не больше нуля (0)"},
+        {digits250, "0", "(строка 1, поле 5) - сумма по документу: вне допустимого"},
+        {"nan", "0", "(строка 1, поле 5) - сумма по документу (nan)"},
+        {"100", "-5", "(строка 1, поле 10) - сумма налога с продаж: меньше нуля (-5)"},
+        {"100", "1e308", "(строка 1, поле 10) - сумма налога с продаж: вне допустимого"},
+        {"1500.5", "6", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sum.left(30).toStdString() + " " + c.tax.toStdString());
+        writeRaw("plat_doc.dbf", {"KIND", "PAYER", "RCV", "TYPE", "SUMMA", "NAZN", "OSN", "NUM", "DT", "NSP"},
+                 {0, 1, 4, 7, 9}, {8}, {{"0", "7", "1", "ПКО", c.sum, "Оплата", "", "12", "2026-03-15", c.tax}});
+        const tvrx::TDbfRunResult r = tvrx::ImportPaymentDocs(db(), folder, QVariant());
+        const QString text = r.protocol.join('\n');
+        if (!*c.fault) {
+            EXPECT_TRUE(r.done) << text.toStdString();
+            EXPECT_EQ(rowsOf("SELECT SUM_POR, IS_NALPROD FROM SCL_PLAT"), "1500.5 1");
+            continue;
+        }
+        EXPECT_FALSE(r.done);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.fault))) << text.toStdString();
+        EXPECT_TRUE(text.contains("Итого ошибок: 1")) << text.toStdString();
+        EXPECT_EQ(payments(), 0);
+    }
+}
+
+// The client bank's table: a sum that is no payment's or a transfer kind
+// of no meaning stops the import naming file, row and field; nothing is
+// written. An add-in's order is checked alike.
+TEST_P(DocumentDbfTest, ImpossibleClientBankSumsAndKindsStopTheImport)
+{
+    const QStringList names{"E_NDOC", "E_DATADOC", "E_SUM", "E_INNPAY", "E_ORGPAY", "E_ACPAY", "E_BNKPAY",
+                            "E_BIKPAY", "E_KORPAY", "E_BNKRCV", "E_BIKRCV", "E_KORRCV", "E_INNRCV", "E_ORGRCV",
+                            "E_ACRCV", "E_OSNV", "E_TABL4", "E_TABL3", "E_KOD"};
+    const auto order = [](const QString &sum, const QString &kind) {
+        return QStringList{"31", "2026-03-15", sum, "", "Моя фирма", "40702810000000000001", "Банк", "044525225",
+                           "30101810400000000225", "Банк", "044525593", "30101810200000000593", "", "Покупатель",
+                           "40702810000000000007", "Оплата", "5", "", kind};
+    };
+    const QString digits250(250, u'9');
+    const struct {
+        QString sum, kind;
+        const char *message; // empty: imported
+    } cases[] = {
+        {"10000000000000000000", "0",
+         "export.dbf\", строка 1, поле E_SUM: «10000000000000000000» вне допустимого (суммы меньше 100 000 000 000 по модулю)"},
+        {"1e308", "0", "поле E_SUM: «1e308» вне допустимого"},
+        {"1e-300", "0", "поле E_SUM: «1e-300» не ноль, но меньше 0,0001 по модулю"},
+        {"-100", "0", "поле E_SUM: «-100» не больше нуля"},
+        {"0", "0", "поле E_SUM: «0» не больше нуля"},
+        {digits250, "0", "поле E_SUM: «9999999999999999999999999999999999999999…» вне допустимого"},
+        {"nan", "0", "поле E_SUM: не число"},
+        {"100", "1000000000000000", "поле E_KOD: тип перевода «1000000000000000» не 0, 1, 2 или 3"},
+        {"100", "1", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sum.left(30).toStdString() + " " + c.kind.toStdString());
+        writeRaw("export.dbf", names, {2, 18}, {1}, {order(c.sum, c.kind)});
+        if (!*c.message) {
+            EXPECT_TRUE(tvrx::ImportBankOrders(db(), folder, QVariant(), client.path() + "/myorgan.txt").done);
+            EXPECT_EQ(rowsOf("SELECT P.SUM_POR, A.PSTEL_POR FROM SCL_PLAT P JOIN SCL_ADDP A ON A.UNICUM_PLT = P.UNICUM_PLT"),
+                      "100 true");
+            continue;
+        }
+        try {
+            tvrx::ImportBankOrders(db(), folder, QVariant(), client.path() + "/myorgan.txt");
+            ADD_FAILURE() << "imported";
+        } catch (const mrl::Error &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+        }
+        EXPECT_EQ(payments(), 0);
+    }
+
+    tvrx::TMyRow addIn;
+    addIn.number = "32";
+    addIn.date = QDate(2026, 3, 15).startOfDay();
+    addIn.sum = std::numeric_limits<qint64>::max();
+    addIn.payerAccount = "40702810000000000001";
+    try {
+        tvrx::ImportClientBankRows(db(), {addIn}, QVariant(), client.path() + "/myorgan.txt");
+        ADD_FAILURE() << "imported";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), "Строка 1: сумма «922337203685477.5807» вне допустимого (суммы меньше 100 000 000 000 по"
+                               " модулю)\nИзменения в базе отменены");
+    }
+    EXPECT_EQ(payments(), 1);
 }
 
 TEST_P(DocumentDbfTest, PaymentsGoInTheirDirectionAndARepeatedTableIsSkipped)

@@ -198,7 +198,7 @@ TEST_P(EntryBalanceTest, TheEntriesReachEveryTargetWhole)
             case Buh1CWin: return AccountPart(a) + SubaccountPart(a, true);
             case BuhTurboDos:
             case BuhTurboWin: return AccountPart(a) + '.' + SubaccountPart(a, true);
-            case BuhInotek: return AccountPart(a) + (a.contains('-') ? '.' + SubaccountPart(a, false) : QString());
+            case BuhInotek: return AccountPart(a) + (a.contains(SubaccountSeparator(a)) ? '.' + SubaccountPart(a, false) : QString());
             case BuhInfo: return AccountSlashForm(a);
             case BuhInfin: return a.left(4);
             default: return a.left(6);

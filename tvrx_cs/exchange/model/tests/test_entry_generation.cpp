@@ -186,6 +186,8 @@ TEST_P(EntryGenerationTest, ADocumentEntryFillsEveryColumn)
                  .debit = "62.<<ORG>>"});
     db().exec("UPDATE SCL_BUH1 SET AN_DEBET1 = :a, AN_KREDIT2 = :b",
               {{"a", QStringLiteral("<<Организация>>")}, {"b", QStringLiteral("<<Склад>> <<Вид операции>>")}});
+    // Saved at a time of day: the text still names the date alone.
+    db().exec("UPDATE SCL_NAKL SET DATE_P_POR = :d", {{"d", QDateTime(QDate(2004, 3, 1), QTime(10, 15))}});
     mrl::eval::DocumentSums().sumPlat = 999;
     TToBufferBuh run(db(), inputs());
     ASSERT_EQ(run.MakeEntries({}, EntryModeDocument, 1), 1);

@@ -153,6 +153,25 @@ TEST_P(PosExchangeTest, ARunStoppedAfterTheCommitBooksNoReceiptTwice)
 
 TEST_P(PosExchangeTest, BadFilesBookNothing)
 {
+    // A journal whose second sale carries Amount, Price and Code as doubles,
+    // which no N(11,3) could hold.
+    const auto hostileJournal = [&](double amount, double price, double code) {
+        mrl::office::DbfWriter j(install + "k1/jrn.dbf", {{"session", mrl::office::DbfType::Numeric, 12},
+                                                        {"receipt", mrl::office::DbfType::Numeric, 12},
+                                                        {"optype", mrl::office::DbfType::Numeric, 10},
+                                                        {"code", mrl::office::DbfType::Double, 8},
+                                                        {"amount", mrl::office::DbfType::Double, 8},
+                                                        {"price", mrl::office::DbfType::Double, 8}});
+        for (const auto &[a, p, c] : {std::tuple{1.0, 10.0, 1001.0}, std::tuple{amount, price, code}}) {
+            for (int f = 0; f < 3; ++f)
+                j.setInteger(f, f == 2 ? 2 : 1);
+            j.setNumber(3, c);
+            j.setNumber(4, a);
+            j.setNumber(5, p);
+            j.appendRow();
+        }
+        j.close();
+    };
     const struct {
         const char *what;
         std::function<void()> make;
@@ -178,6 +197,13 @@ TEST_P(PosExchangeTest, BadFilesBookNothing)
          },
          "jrn.dbf"},
         {"no register list", [&] { QFile::remove(install + "ortnposl.dbf"); }, "ortnposl.dbf"},
+        {"a sold amount of 1e308", [&] { hostileJournal(1e308, 10, 1001); },
+         "строка 2, поле AMOUNT: «1e+308» вне допустимого (количества меньше 1 000 000 000 по модулю)"},
+        {"a sold amount below zero", [&] { hostileJournal(-100, 10, 1001); }, "строка 2, поле AMOUNT: «-100» меньше нуля"},
+        {"a sold amount of 1e-300", [&] { hostileJournal(1e-300, 10, 1001); },
+         "строка 2, поле AMOUNT: «1e-300» не ноль, но меньше 0,0001 по модулю"},
+        {"a price of 1e19", [&] { hostileJournal(1, 1e19, 1001); }, "строка 2, поле PRICE: «1e+19» вне допустимого"},
+        {"a code of 1e19", [&] { hostileJournal(1, 10, 1e19); }, "строка 2, поле CODE: «1e+19» не целое число до 12 знаков"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

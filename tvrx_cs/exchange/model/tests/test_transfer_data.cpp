@@ -10,7 +10,9 @@
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 
+#include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
+#include "platform/base/IniFile.h"
 #include "platform/office/ZipFolder.h"
 #include "platform/office/testing/OutsideReader.h"
 
@@ -316,6 +318,68 @@ TEST_P(TransferDataTest, PackedAndMailedArchives)
     EXPECT_EQ(sent, QStringList{"remote@firm.ru MARDTSDATA 12-1214-173015.zip"});
     EXPECT_TRUE(QFile::exists(archives + "/Отправленные(НП)/12-1214-173015.zip"));
     EXPECT_EQ(MailArchives("remote@firm.ru", archives, refuse), -1);
+}
+
+// marel.ini's [TRANS] keys set what a received packet may take on disk; a
+// header of zeros over the cap set there is refused before it is written
+// whole, one under it is read and found no table.
+TEST(PacketLimits, MarelIniSetsTheCapsOfAReceivedPacket)
+{
+    QTemporaryDir dir;
+    const QString iniPath = dir.filePath("marel.ini");
+    const auto iniWith = [&](const QString &text) {
+        QFile f(iniPath);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(mrl::codepage::toCp1251("[TRANS]\r\n" + text)); // as ini files are kept
+        f.close();
+        return mrl::IniFile(iniPath);
+    };
+    const srv::TPacketLimits defaults;
+    const struct {
+        const char *ini;
+        qint64 header, row, max;
+        const char *refused;
+    } cases[] = {
+        {"", defaults.headerBytes, defaults.bytesPerRow, defaults.maxBytes, ""},
+        {"PacketHeaderMaxMB=2\r\nPacketRowMaxKB=1\r\nPacketMaxMB=100\r\n", 2 << 20, 1 << 10, qint64(100) << 20, ""},
+        {"PacketMaxMB=0\r\n", 0, 0, 0, "marel.ini, [TRANS] PacketMaxMB: «0» не целое число больше нуля"},
+        {"PacketRowMaxKB=много\r\n", 0, 0, 0, "marel.ini, [TRANS] PacketRowMaxKB: «много» не целое число больше нуля"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ini);
+        const mrl::IniFile ini = iniWith(QString::fromUtf8(c.ini));
+        if (*c.refused) {
+            try {
+                tvrx::PacketLimitsOf(ini);
+                ADD_FAILURE() << "taken";
+            } catch (const mrl::Error &e) {
+                EXPECT_EQ(e.message(), QString::fromUtf8(c.refused));
+            }
+            continue;
+        }
+        const srv::TPacketLimits l = tvrx::PacketLimitsOf(ini);
+        EXPECT_EQ(l.headerBytes, c.header);
+        EXPECT_EQ(l.bytesPerRow, c.row);
+        EXPECT_EQ(l.maxBytes, c.max);
+    }
+
+    const QString src = dir.filePath("src");
+    QDir().mkpath(src);
+    QFile zeros(src + "/EXP_HEAD.DBF");
+    ASSERT_TRUE(zeros.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(zeros.resize(qint64(3) << 20));
+    zeros.close();
+    const QString zip = dir.filePath("bomb.zip");
+    mrl::office::ZipFiles(zip, src, {"EXP_HEAD.DBF"});
+    for (const auto &[cap, refusal] : {std::pair{"2", "записи больше допустимых"}, std::pair{"4", "EXP_HEAD"}}) {
+        SCOPED_TRACE(cap);
+        try {
+            TReceivedPacket packet(zip, tvrx::PacketLimitsOf(iniWith(QStringLiteral("PacketHeaderMaxMB=%1\r\n").arg(cap))));
+            ADD_FAILURE() << "received";
+        } catch (const mrl::Error &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(refusal))) << e.message().toStdString();
+        }
+    }
 }
 
 TEST_P(TransferDataTest, ARefusedPacketCanBeTriedAgainOverItsOwnConnection)

@@ -3,6 +3,7 @@
 // nothing.
 
 #include "tvrx_cs/goodscard/model/CrmGoods.h"
+#include "server/ProcedureRegistry.h"
 
 #include "server/crm/DemoCrm.h"
 
@@ -22,6 +23,7 @@ protected:
         CompanyDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        srv::installProcedures();
         w1 = insertWarehouse("Первый");
         w2 = insertWarehouse("Второй");
         db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('ПОКУП', 'Покупатель')");
@@ -134,6 +136,10 @@ TEST_P(CrmGoodsTest, GoodsAreMadeOnlyWhereMissingAndAllOrNothing)
                   " BEGIN SELECT RAISE(ABORT, 'injected'); END");
     }
     EXPECT_ANY_THROW(tvrx::CreateMissingCrmGoods(db(), taken.rows(), {w1, w2}, {w1, w2}));
+    EXPECT_EQ(rowsOf(articles), before);
+    // A login refused the price right makes none, a warehouse that is none makes none.
+    EXPECT_THROW(tvrx::CreateMissingCrmGoods(connectDenied("CorrPriceSpr"), taken.rows(), {w1, w2}, {w1, w2}), mrl::Error);
+    EXPECT_THROW(tvrx::CreateMissingCrmGoods(db(), taken.rows(), {w1, w2}, {w1, 999999}), mrl::Error);
     EXPECT_EQ(rowsOf(articles), before);
     db().exec(isPostgres() ? "DROP TRIGGER mrl_crm_goods_fail ON SCL_ARTC" : "DROP TRIGGER mrl_crm_goods_fail");
 

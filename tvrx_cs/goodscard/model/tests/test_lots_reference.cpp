@@ -3,6 +3,8 @@
 
 #include "tvrx_cs/goodscard/model/LotsReference.h"
 
+#include "server/ProcedureRegistry.h"
+
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 #include "testing/CompanyDb.h"
@@ -25,6 +27,7 @@ protected:
         CompanyDbTest::SetUp();
         if (IsSkipped())
             return;
+        srv::installProcedures();
         w1 = insertWarehouse("Основной");
         w2 = insertWarehouse("Второй");
         article("A1", w1, "Напитки", "Лотос", QStringLiteral("Еда"), 2);
@@ -376,13 +379,18 @@ TEST_P(LotsReferenceTest, ALotThatGainedStockStaysAndAFailureRemovesNone)
     const QList<TLotKey> shown = ShownZeroLots(db(), in);
     ASSERT_EQ(shown.size(), 3);
     const QString before = lotsLeft();
-    EXPECT_THROW(RemoveZeroLots(db(), shown, false,
-                                [](int i) {
-                                    if (i == 1)
-                                        throw mrl::Error(QStringLiteral("сбой"));
-                                }),
-                 mrl::Error);
-    EXPECT_EQ(lotsLeft(), before);
+    // A login refused the removal it asks for removes none of them.
+    for (const bool onlyUnmoved : {false, true}) {
+        SCOPED_TRACE(onlyUnmoved);
+        mrl::db::Database clerk = connectDenied(onlyUnmoved ? "DELNOMOVEPART" : "DELMOVEPART");
+        try {
+            RemoveZeroLots(clerk, shown, onlyUnmoved);
+            ADD_FAILURE() << "removed without the right";
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Вам не разрешается доступ к данной функции программы!"));
+        }
+        EXPECT_EQ(lotsLeft(), before);
+    }
     db().exec("UPDATE SCL_SROK SET OSTATOK = 1 WHERE ARTICUL = 'C1'");
     EXPECT_EQ(RemoveZeroLots(db(), shown, false), 2);
     EXPECT_TRUE(lotsLeft().contains("C1"));
@@ -420,6 +428,11 @@ TEST_P(LotsReferenceTest, TheNoteIsSavedOnTheLotsKeyOnly)
     EXPECT_EQ(SaveLotNote(db(), {"A1", w1, QVariant(), QVariant()}, "без партии' "), 1);
     EXPECT_EQ(SaveLotNote(db(), {"A1", w1, "L1", QDateTime(kMay, QTime(0, 0))}, "май"), 1);
     EXPECT_EQ(SaveLotNote(db(), {"A1", w1, "L1", QVariant()}, "нет такой"), 0);
+    // Refused, nothing written: a note longer than the column, a login without the right to correct receipts.
+    const QString notes = rowsOf("SELECT PPRIM FROM SCL_SROK ORDER BY ARTICUL, ID_SCLAD, COALESCE(PARTIA, '')");
+    EXPECT_THROW(SaveLotNote(db(), {"A1", w1, "L1", kMay}, QString(255, u'n')), mrl::Error);
+    EXPECT_THROW(SaveLotNote(connectDenied("CORR_PRNAKL"), {"A1", w1, "L1", kMay}, "чужое"), mrl::Error);
+    EXPECT_EQ(rowsOf("SELECT PPRIM FROM SCL_SROK ORDER BY ARTICUL, ID_SCLAD, COALESCE(PARTIA, '')"), notes);
     EXPECT_EQ(rowsOf("SELECT ID_SCLAD, PARTIA, PPRIM FROM SCL_SROK WHERE ARTICUL = 'A1' AND PPRIM IS NOT NULL"
                      " ORDER BY ID_SCLAD, COALESCE(PARTIA, '')"),
               QString::number(w1) + "  без партии'  | " + QString::number(w1) + " L1 май");

@@ -441,9 +441,20 @@ TEST_P(PeriodCarryOverTest, IntoAnotherDatabaseTheDirectoriesGoThereAndTheOldPer
     const int s = fillWarehouse("Склад", 1100, 0);
     exec("INSERT INTO SCL_CODE (ARTIC, PARTIA, SROK, BAR_KIND, BARCODE, CODE, KOLC) VALUES ('A1', 'L1', NULL, 1,"
          " '4600000000017', 17, 1), ('A2', NULL, NULL, 1, '4600000000024', 24, 1)");
+    // The goods groups: a tree whose child was numbered before its parent.
+    exec("INSERT INTO msc_groupTvr (gr_id, gr_parent_id, gr_descr, gr_code, gr_active) VALUES (7, NULL, 'Напитки', '01', :t)",
+         {{"t", true}});
+    exec("INSERT INTO msc_groupTvr (gr_id, gr_parent_id, gr_descr, gr_code, gr_active) VALUES (9, NULL, 'Сладости', '02', :t)",
+         {{"t", true}});
+    exec("UPDATE msc_groupTvr SET gr_parent_id = 9 WHERE gr_id = 7");
+    exec("INSERT INTO msc_groupTvr (gr_id, gr_parent_id, gr_descr, gr_code, gr_active) VALUES (8, 9, 'Чай', '02.01', :t)",
+         {{"t", true}});
     const QString goods = goodsAt(s), lots = lotsAt(s), before = dump();
     const mrl::db::ConnectionParams other = anotherCompanyDatabase();
     mrl::db::Database target = mrl::db::Database::open(other, QStringLiteral("carry_target"));
+    // One group is there already: it is not made twice.
+    target.exec("INSERT INTO msc_groupTvr (gr_parent_id, gr_descr, gr_code, gr_active) VALUES (NULL, 'Сладости', '02', :t)",
+                {{"t", true}});
     const struct Cleanup {
         mrl::db::Database db;
         ~Cleanup() { db.remove(); }
@@ -483,6 +494,9 @@ TEST_P(PeriodCarryOverTest, IntoAnotherDatabaseTheDirectoriesGoThereAndTheOldPer
     EXPECT_EQ(there("SELECT ARTIC, BARCODE FROM SCL_CODE"), "A1 4600000000017");
     // No document moves and no recount runs; the old period is as it was.
     EXPECT_EQ(there("SELECT COUNT(*) FROM SCL_MOVE"), "0");
+    EXPECT_EQ(there("SELECT COALESCE(p.gr_descr, '-'), g.gr_descr, g.gr_code FROM msc_groupTvr g LEFT JOIN msc_groupTvr p"
+                    " ON p.gr_id = g.gr_parent_id ORDER BY g.gr_code"),
+              "Сладости Напитки 01 | - Сладости 02 | Сладости Чай 02.01");
     EXPECT_EQ(dump(), before);
     EXPECT_EQ(srv::PeriodMarkOf(db(), s), "");
     EXPECT_EQ(run.log.Lines().filter(QStringLiteral("переход в базу %1.. из склада").arg(other.databaseName())).size(), 1);

@@ -109,6 +109,9 @@ TEST_P(PeriodOverpaymentsTest, TheInvoiceTakesTheSuppliersGoodsUpToTheOverpaymen
         SCOPED_TRACE(c.what);
         for (const char *table : {"SCL_PMOV", "SCL_PLAT", "SCL_MOVE", "SCL_ADDN", "SCL_NAKL"})
             db().exec(QStringLiteral("DELETE FROM ") + table);
+        // The opening balances as carried (an invoice takes its goods out of them).
+        db().exec("UPDATE SCL_ARTC SET NACH_KOLCH = 10 WHERE COD_ARTIC = 'B1'");
+        db().exec("UPDATE SCL_SROK SET OSTATOK_NEWPERIOD = CASE PARTIA WHEN 'L1' THEN 4 ELSE 3 END");
         overpaid("SUP", c.amount);
         const TExtinguishResult r = extinguish();
         ASSERT_TRUE(r.ok) << r.message.toStdString();
@@ -120,6 +123,36 @@ TEST_P(PeriodOverpaymentsTest, TheInvoiceTakesTheSuppliersGoodsUpToTheOverpaymen
         EXPECT_EQ(rowsOf("SELECT TYPE_DOC, BRIEFORG, SUM_POR, ID_SCLAD FROM SCL_NAKL"),
                   QStringLiteral("П SUP %1 %2").arg(std::min(c.amount, 111.0)).arg(warehouse));
     }
+}
+
+// The goods are in stock already as the carried opening balance: the
+// invoice documents them without counting them in a second time, also when
+// the stock is recounted from the lines afterwards.
+TEST_P(PeriodOverpaymentsTest, TheInvoiceMovesNoStockOrLotASecondTime)
+{
+    const auto recount = [this] {
+        for (const char *proc : {"B_ALL_CALC_ARTIC", "B_RECALC_PARTIA"})
+            mrl::db::callProcedure(db(), QString::fromLatin1(proc), {{"sID_SCLAD", QString::number(warehouse)}});
+    };
+    const auto stock = [this] {
+        return rowsOf("SELECT COD_ARTIC, KON_KOLCH, REZ_KOLCH FROM SCL_ARTC ORDER BY COD_ARTIC") + " / "
+            + rowsOf("SELECT ARTICUL, PARTIA, OSTATOK FROM SCL_SROK ORDER BY PARTIA");
+    };
+    recount();
+    const QString before = stock();
+    ASSERT_EQ(before, "B1 10 10 | B2 5 5 / B1 L1 4 | B1 L2 3");
+    for (double amount : {59.0, 200.0}) {
+        SCOPED_TRACE(amount);
+        overpaid("SUP", amount);
+        const TExtinguishResult r = extinguish();
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(stock(), before);
+        recount();
+        EXPECT_EQ(stock(), before);
+    }
+    // What the invoices took is no longer opening stock to offer again.
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NACH_KOLCH FROM SCL_ARTC ORDER BY COD_ARTIC"), "B1 0 | B2 5");
+    EXPECT_EQ(payments(), "SUP 148 148");
 }
 
 TEST_P(PeriodOverpaymentsTest, ARerunExtinguishesNothingTwice)
@@ -259,8 +292,13 @@ TEST_P(PeriodDemoOverpaymentTest, TheDemoSuppliersOverpaymentIsExtinguishedByIts
                                  {{"w", old}})
                              .toDouble();
     EXPECT_DOUBLE_EQ(list[0].sum, owed);
+    const QString stock = "SELECT COD_ARTIC, KON_KOLCH FROM SCL_ARTC WHERE ID_SCLAD = :w ORDER BY COD_ARTIC";
+    const QString lots = "SELECT ARTICUL, PARTIA, OSTATOK FROM SCL_SROK WHERE ID_SCLAD = :w ORDER BY ARTICUL, PARTIA";
+    const QString stockBefore = rowsOf(stock, {{"w", fresh}}), lotsBefore = rowsOf(lots, {{"w", fresh}});
     const TExtinguishResult r = ExtinguishOverpayments(run, list, module);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(rowsOf(stock, {{"w", fresh}}), stockBefore);
+    EXPECT_EQ(rowsOf(lots, {{"w", fresh}}), lotsBefore);
     EXPECT_EQ(r.deleted, 1);
     EXPECT_DOUBLE_EQ(r.total, owed);
     EXPECT_TRUE(LoadOverpayments(run).isEmpty());

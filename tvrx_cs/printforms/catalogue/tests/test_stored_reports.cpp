@@ -602,6 +602,9 @@ TEST(StoredReportStream, BadBlobsAreRefusedNamingTheReport)
     const QByteArray good = pr::writeStoredReport(root);
     QByteArray otherVersion = good;
     otherVersion[6] = 9;
+    // One changed byte anywhere in the stream no longer matches the check sum.
+    QByteArray changed = good;
+    changed[changed.size() - 3] = char(changed.at(changed.size() - 3) ^ 0x20);
     struct Case {
         const char *what;
         QByteArray blob;
@@ -613,7 +616,10 @@ TEST(StoredReportStream, BadBlobsAreRefusedNamingTheReport)
          "Отчет \"Р\" сохранен в формате другого генератора отчетов (.fr3) и не может быть выполнен: его нужно создать "
          "заново"},
         {"not ours", "PK\x03\x04 something else", "Отчет \"Р\" поврежден: это не отчет программы"},
-        {"wrong version", otherVersion, "Отчет \"Р\" сохранен версией 9 формата, программа читает версию 1"},
+        {"wrong version", otherVersion, "Отчет \"Р\" сохранен версией 9 формата, программа читает версию 2"},
+        {"changed byte", changed,
+         "Отчет \"Р\" поврежден: его контрольная сумма не сходится, отчет нужно восстановить из копии или сохранить "
+         "заново"},
     };
     for (const Case &c : cases) {
         TFReportForm form;
@@ -634,6 +640,16 @@ TEST(StoredReportStream, BadBlobsAreRefusedNamingTheReport)
             EXPECT_TRUE(e.message().startsWith(QString::fromUtf8("Отчет \"Р\" поврежден: "))) << e.message().toStdString();
         }
     }
+}
+
+// Reports stored before the check sum (version 1: the header and the stream
+// alone) still read.
+TEST(StoredReportStream, AReportStoredWithoutACheckSumStillReads)
+{
+    const pr::FormObject root = pr::formFromText("object TIDesignForm\n  Caption = 'старый'\nend\n");
+    const QByteArray old = QByteArray("MRLREP\x01\x00", 8) + pr::writeFormStream(root);
+    EXPECT_EQ(pr::readStoredReport(old, QStringLiteral("Р")), root);
+    EXPECT_EQ(pr::readStoredReport(pr::writeStoredReport(root), QStringLiteral("Р")), root);
 }
 
 TEST(StoredReportStream, ARowWithoutAStreamIsAnEmptyReportWithItsName)

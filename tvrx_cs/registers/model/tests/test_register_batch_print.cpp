@@ -90,17 +90,17 @@ class FailingNsfLibrary : public mrl::db::ProcedureLibrary {
 public:
     const mrl::db::ProcedureFn *find(const QString &name) const override
     {
-        if (failTyped && name.compare(QLatin1String("I_NSF_GET_NEW"), Qt::CaseInsensitive) == 0)
+        if (failTyped && name.compare(QLatin1String("I_ASSIGN_NSF_DOC"), Qt::CaseInsensitive) == 0)
             return &m_failing;
         return srv::ProcedureRegistry::instance().find(name);
     }
     bool failTyped = false;
 
 private:
+    // Fails once the number is taken and written.
     mrl::db::ProcedureFn m_failing = [](mrl::db::ProcContext &ctx) -> mrl::db::ProcResult {
-        if (ctx.param(QStringLiteral("mode")).toInt() == 2)
-            throw mrl::Error(QStringLiteral("сбой"));
-        return (*srv::ProcedureRegistry::instance().find(ctx.name()))(ctx);
+        (*srv::ProcedureRegistry::instance().find(ctx.name()))(ctx);
+        throw mrl::Error(QStringLiteral("сбой"));
     };
 };
 

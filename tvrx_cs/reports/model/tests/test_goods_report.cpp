@@ -10,6 +10,8 @@
 #include "tvrx_cs/registers/model/JournalFilter.h"
 
 #include "platform/db/Db.h"
+#include "server/DemoCompany.h"
+#include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
 
 #include <gtest/gtest.h>
@@ -264,15 +266,15 @@ TEST_P(GoodsReportTest, FiguresAgainstTheLines)
 
 TEST_P(GoodsReportTest, WithoutDatesAndByOrganisation)
 {
-    // No date filter: the catalogue's openings, every document, and the
-    // stored dates around them.
+    // No date filter: the catalogue's openings and every document; the
+    // switched-off filter's dates name no balance.
     menu.SetEnabled(QStringLiteral("N66"), false);
     QList<TGoodsReportRow> rows = report();
     EXPECT_DOUBLE_EQ(rows.first().figures.qty, 14);
     EXPECT_DOUBLE_EQ(rows.first().figures.accounting, 310);
     EXPECT_DOUBLE_EQ(rows.first().figures.tareSum, 10);
-    EXPECT_EQ(rows.first().dateDoc, QStringLiteral("28.02.2026"));
-    EXPECT_EQ(rows.last().dateDoc, QStringLiteral("01.04.2026"));
+    EXPECT_EQ(rows.first().dateDoc, QString());
+    EXPECT_EQ(rows.last().dateDoc, QString());
     EXPECT_EQ(GoodsReportDocumentCount(rows), 11);
 
     // By organisation without dates: from zero, its receipts less its issues.
@@ -350,5 +352,65 @@ TEST_P(GoodsReportTest, ProtocolRowEqualsTheGoodsReportOfItsWarehouse)
 }
 
 MAREL_DB_ENGINES(GoodsReportTest);
+
+// Two months of the demo company, an assembly in the first: each month's
+// closing balance is the next one's opening, and the protocol of all the
+// warehouses says what the report of all of them says.
+class GoodsReportDemoTest : public marel::testing::CompanyDbTest {};
+
+TEST_P(GoodsReportDemoTest, TwoMonthsChainAndAgreeWithTheProtocol)
+{
+    srv::installProcedures();
+    mrl::db::Database d = db();
+    srv::FillDemoCompany(d, QDate(2026, 12, 19));
+    const QDate november(2026, 11, 1), december(2026, 12, 1);
+    ASSERT_GT(d.scalar("SELECT COUNT(*) FROM SCL_NAKL WHERE TYPE_DOC = :b AND DATE_P_POR >= :f AND DATE_P_POR < :t",
+                       {{"b", QStringLiteral("Б")}, {"f", november.startOfDay()}, {"t", december.startOfDay()}})
+                  .toInt(),
+              0);
+    QList<QPair<int, QString>> warehouses;
+    mrl::db::Query q(d, "SELECT ID_SCLAD, NAME_SCLAD FROM SCLAD_R ORDER BY ID_SCLAD");
+    q.exec();
+    while (q.next())
+        warehouses.append({q.value(0).toInt(), q.value(1).toString()});
+    TFilterMenuState menu;
+    menu.SetEnabled(QStringLiteral("N66"), true);
+    TOtborValues values;
+    std::vector<QList<TGoodsReportRow>> months;
+    for (const QDate &first : {november, december}) {
+        SCOPED_TRACE(first.toString("MM.yyyy").toStdString());
+        values.DateFrom = first;
+        values.DateTo = first.addMonths(1).addDays(-1);
+        TJournalFilterInputs journal;
+        journal.dialect = &d.dialect();
+        journal.menu = &menu;
+        journal.values = &values;
+        journal.allWarehouses = true;
+        TDocFilterInputs documents;
+        documents.dialect = &d.dialect();
+        documents.menu = &menu;
+        documents.values = &values;
+        documents.allWarehouses = true;
+        const QList<TGoodsReportRow> rows = LoadGoodsReport(d, journal, documents, {});
+        const TGoodsProtocolRow total = LoadGoodsReportProtocol(d, menu, values, warehouses).last();
+        const TGoodsReportRow *in = labelled(rows, "ИТОГО ПРИХОД"), *out = labelled(rows, "ИТОГО РАСХОД");
+        ASSERT_TRUE(in && out);
+        EXPECT_NEAR(total.openAccounting, rows.first().figures.accounting, 0.01);
+        EXPECT_NEAR(total.debitAccounting, in->figures.accounting, 0.01);
+        EXPECT_NEAR(total.creditAccounting, out->figures.accounting, 0.01);
+        EXPECT_NEAR(total.closeAccounting, rows.last().figures.accounting, 0.01);
+        EXPECT_NEAR(total.debitRetail, in->figures.retail, 0.01);
+        EXPECT_NEAR(total.creditRetail, out->figures.retail, 0.01);
+        months.push_back(rows);
+    }
+    const TGoodsReportFigures &closed = months[0].last().figures, &opened = months[1].first().figures;
+    EXPECT_NEAR(closed.qty, opened.qty, 1e-6);
+    EXPECT_NEAR(closed.accounting, opened.accounting, 0.01);
+    EXPECT_NEAR(closed.retail, opened.retail, 0.01);
+    EXPECT_EQ(months[0].last().dateDoc, "01.12.2026");
+    EXPECT_EQ(months[1].first().dateDoc, "30.11.2026");
+}
+
+MAREL_DB_ENGINES(GoodsReportDemoTest);
 
 } // namespace

@@ -12,9 +12,12 @@
 #include "tvrx_cs/registers/model/DocRegisterFilter.h"
 #include "tvrx_cs/registers/model/PaymentRegisterFilter.h"
 
+#include "server/ProcedureRegistry.h"
+
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"
+#include "platform/db/Procedure.h"
 #include "testing/CompanyDb.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +41,7 @@ protected:
         CompanyDbTest::SetUp();
         if (IsSkipped())
             return;
+        srv::installProcedures();
         m_first = insertWarehouse(QStringLiteral("Первый"));
         m_second = insertWarehouse(QStringLiteral("Второй"));
         const struct {
@@ -194,6 +198,45 @@ TEST_P(PriceRecalcTest, ExtraPricesFollowTheRateAndValNotZero)
     o.valNotZero = true;
     RecalcExtraPrices(db(), o, {});
     EXPECT_EQ(extraPrices(), QStringLiteral("225 11 300"));
+}
+
+TEST_P(PriceRecalcTest, ALoginWithoutThePriceRightAndABadRateChangeNoPrice)
+{
+    storeRate("EUR", kRecalcToday, 50);
+    mrl::db::Database clerk = connectDenied(QStringLiteral("CorrPriceSpr"));
+    for (const bool extra : {false, true}) {
+        SCOPED_TRACE(extra);
+        try {
+            extra ? RecalcExtraPrices(clerk, options(), {}) : RecalcCurrencyPrices(clerk, options(), {});
+            ADD_FAILURE() << "recalculated without the right";
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Изменение цен Вам запрещено"));
+        }
+    }
+    const struct {
+        const char *procedure;
+        QVariant rate;
+        QString message;
+    } refused[] = {
+        {"I_RECALC_VALT_PRICES", 0.0, QStringLiteral("Неверный курс валюты USD: «0»")},
+        {"I_RECALC_VALT_PRICES", "9O", QStringLiteral("Неверный курс валюты USD: «9O»")},
+        {"I_RECALC_EXTRA_PRICES", -90.0, QStringLiteral("Неверный курс валюты USD: «-90»")},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.message.toStdString());
+        try {
+            mrl::db::callProcedure(db(), QString::fromLatin1(c.procedure),
+                                   {{"sclads", QVariantList{m_first}},
+                                    {"rates", QVariantMap{{"EUR", 50.0}, {"USD", c.rate}}},
+                                    {"rub_digits", 2},
+                                    {"val_digits", 2}});
+            ADD_FAILURE() << "a bad rate was taken";
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+    EXPECT_EQ(currencyPrices(), kUntouched);
+    EXPECT_EQ(extraPrices(), QStringLiteral("11 11 11"));
 }
 
 TEST_P(PriceRecalcTest, AFailureHalfWayChangesNoPrice)

@@ -195,8 +195,9 @@ TEST_P(WarehousePlansDialogTest, TheComparisonReportsSetThePlansBesideTheSales)
     for (const QString &line : QString::fromUtf8(run(1)).split(u'\n'))
         if (line.contains(QStringLiteral("Всего")))
             total = line.simplified();
-    // With the three pieces of shop equipment of the cash invoice by departments.
-    EXPECT_EQ(total, QStringLiteral("Всего 0.000 441.000"));
+    // With the three pieces of shop equipment of the cash invoice by departments
+    // and the eight packs of tea whose ledger shows the test on dates.
+    EXPECT_EQ(total, QStringLiteral("Всего 0.000 449.000"));
     Config().warehouseIds = chosen;
     Config().allWarehouses = all;
     mrl::print::reportPrinter().setPreviewHandler({});

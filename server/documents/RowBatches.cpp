@@ -1,0 +1,114 @@
+#include "server/documents/RowBatches.h"
+
+#include "platform/db/Query.h"
+
+#include <QHash>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace srv {
+
+QString CachedStatementText(const QString &key, const std::function<QString()> &build)
+{
+    static std::mutex guard;
+    static QHash<QString, QString> texts;
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        const auto found = texts.constFind(key);
+        if (found != texts.cend())
+            return found.value();
+    }
+    const QString text = build();
+    const std::lock_guard<std::mutex> lock(guard);
+    // Column sets of single rows vary with the parameters a caller sends:
+    // a long-running server starts the texts anew now and then.
+    if (texts.size() >= 2048)
+        texts.clear();
+    texts.insert(key, text);
+    return text;
+}
+
+QString KeyList(int count)
+{
+    QString list;
+    for (int i = 0; i < count; ++i)
+        list += (i ? QStringLiteral(", :k") : QStringLiteral(":k")) + QString::number(i);
+    return list;
+}
+
+QString KeyPlace(const QString &expression, int count)
+{
+    QString text = QStringLiteral("CASE ") + expression;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral(" WHEN :k%1 THEN %1").arg(i);
+    return text + QStringLiteral(" END");
+}
+
+QString ValueOfKey(const QString &expression, const QString &prefix, int count, const QString &type)
+{
+    QString text = QStringLiteral("CASE ") + expression;
+    for (int i = 0; i < count; ++i) {
+        const QString value = QLatin1Char(':') + prefix + QString::number(i);
+        text += QStringLiteral(" WHEN :k") + QString::number(i) + QStringLiteral(" THEN ") +
+                (type.isEmpty() ? value : QStringLiteral("CAST(") + value + QStringLiteral(" AS ") + type + u')');
+    }
+    return text + QStringLiteral(" END");
+}
+
+void InsertRows(mrl::db::Database &db, const QString &table, const std::vector<mrl::db::Params> &rows)
+{
+    std::optional<mrl::db::Query> q;
+    for (std::size_t first = 0; first < rows.size();) {
+        const QStringList keys = rows[first].keys();
+        std::size_t last = first + 1;
+        while (last < rows.size() && last - first < std::size_t(kRowsPerInsert) && rows[last].keys() == keys)
+            ++last;
+        const int count = int(last - first);
+        const QString columns = keys.join(QStringLiteral(", "));
+        const QString sql = CachedStatementText(QStringLiteral("insert|%1|%2|%3").arg(table, columns).arg(count), [&] {
+            QStringList tuples;
+            for (int r = 0; r < count; ++r) {
+                QStringList names;
+                for (qsizetype i = 0; i < keys.size(); ++i)
+                    names << QStringLiteral(":r%1v%2").arg(r).arg(i);
+                tuples << QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+            }
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, columns, tuples.join(QStringLiteral(", ")));
+        });
+        if (!q || q->sql() != sql) {
+            q.emplace(db);
+            q->prepareKept(sql);
+        }
+        // The names go row by row, column by column: their places are the values' order.
+        qsizetype place = 0;
+        for (std::size_t r = first; r < last; ++r)
+            for (auto it = rows[r].cbegin(); it != rows[r].cend(); ++it)
+                q->bindAt(place++, it.value());
+        q->exec();
+        first = last;
+    }
+}
+
+std::set<std::pair<int, QString>> KnownGoods(mrl::db::Database &db, const std::set<std::pair<int, QString>> &goods)
+{
+    const std::vector<std::pair<int, QString>> keys(goods.begin(), goods.end());
+    std::set<std::pair<int, QString>> known;
+    ForEachWarehouseRun(keys, [](const auto &k) { return k.first; }, [&](std::size_t first, std::size_t last) {
+        const int count = int(last - first);
+        mrl::db::Query q(db, CachedStatementText(QStringLiteral("known goods|%1").arg(count), [count] {
+            return QStringLiteral("SELECT %1 FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC IN (%2)")
+                .arg(KeyPlace(QStringLiteral("COD_ARTIC"), count), KeyList(count));
+        }));
+        q.bind(QStringLiteral("s"), keys[first].first);
+        for (int i = 0; i < count; ++i)
+            q.bind(QStringLiteral("k%1").arg(i), keys[first + std::size_t(i)].second);
+        q.exec();
+        while (q.next())
+            known.insert(keys[first + std::size_t(q.value(0).toInt())]);
+    });
+    return known;
+}
+
+} // namespace srv

@@ -1,0 +1,61 @@
+#pragma once
+// Statements over many rows or keys at once, so that a save of a thousand
+// lines makes a few dozen round trips instead of thousands: multi-row
+// INSERTs bound by position, and keys looked up, locked or updated a
+// chunk at a time, each chunk in the order of its keys.
+
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace srv {
+
+// Rows per INSERT statement, and keys per grouped statement: one round trip
+// for up to that many, well inside both engines' limits of bound values.
+constexpr int kRowsPerInsert = 64;
+constexpr int kKeysPerStatement = 64;
+
+// Rows inserted kRowsPerInsert at a time, each run of rows with the same
+// columns in one multi-row INSERT (its text built and parsed once).
+void InsertRows(mrl::db::Database &db, const QString &table, const std::vector<mrl::db::Params> &rows);
+
+// The text Build makes for Key, built once for the process: the statements
+// for N keys of one kind, which every save would otherwise spell anew.
+QString CachedStatementText(const QString &key, const std::function<QString()> &build);
+
+// ":k0, :k1, ..." for Count keys, to go inside IN (...).
+QString KeyList(int count);
+// "CASE Expression WHEN :k0 THEN 0 WHEN :k1 THEN 1 ... END": the place
+// of the row's key among Count keys.
+QString KeyPlace(const QString &expression, int count);
+// "CASE Expression WHEN :k0 THEN CAST(:<prefix>0 AS <Type>) ... END": the
+// value given for the row's key (Type empty: the value as it is bound).
+QString ValueOfKey(const QString &expression, const QString &prefix, int count,
+                   const QString &type = QStringLiteral("DOUBLE PRECISION"));
+
+// Runs of up to kKeysPerStatement keys of one warehouse, in their order:
+// Each(first, last) for the keys [first, last) of Keys, which are sorted
+// by their warehouse (WarehouseOf).
+template <class Key, class WarehouseOf, class Each>
+void ForEachWarehouseRun(const std::vector<Key> &keys, WarehouseOf warehouseOf, Each each)
+{
+    for (std::size_t first = 0; first < keys.size();) {
+        std::size_t last = first + 1;
+        while (last < keys.size() && last - first < std::size_t(kKeysPerStatement) &&
+               warehouseOf(keys[last]) == warehouseOf(keys[first]))
+            ++last;
+        each(first, last);
+        first = last;
+    }
+}
+
+// The goods rows (warehouse, article) of Goods that the catalogue holds.
+std::set<std::pair<int, QString>> KnownGoods(mrl::db::Database &db, const std::set<std::pair<int, QString>> &goods);
+
+} // namespace srv

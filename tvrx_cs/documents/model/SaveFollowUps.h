@@ -1,0 +1,28 @@
+#pragma once
+// What a save writes once its document is stored, besides the lines'
+// points: bar codes and retail prices of a receipt's lines, the documents
+// merged into the saved one, and the site's procedures after saving. Each
+// runs only where its setting asks; a site procedure only when the server
+// has it, and a question whose only effect is such a procedure is asked
+// only then.
+
+#include <QString>
+
+namespace mrl::db {
+class Database;
+}
+
+namespace tvrx {
+
+class TDocEntryModel;
+struct TSaveRequest;
+
+// Bar codes (the Specials key BarCodFromField) and retail prices
+// (FRoznNacen) of the stored receipt's lines.
+void WriteLineFollowUps(mrl::db::Database &db, TDocEntryModel &entry, int page, int id, const TSaveRequest &request);
+
+// The merged documents (SaveZagr links them, DelManySch deletes the bills
+// an invoice was made from) and the site's procedures after saving.
+void WriteDocumentFollowUps(mrl::db::Database &db, TDocEntryModel &entry, int page, int id, const TSaveRequest &request);
+
+} // namespace tvrx

@@ -1,0 +1,32 @@
+#include "tvrx_cs/printforms/PrintProgressWindow.h"
+
+#include <QApplication>
+
+namespace tvrx {
+
+TPrintProgressWindow::TPrintProgressWindow(const QString &formName, QWidget *parent)
+    : QProgressDialog(parent ? parent : QApplication::activeWindow()), m_model(formName, *this)
+{
+    setWindowTitle(QStringLiteral("Печать"));
+    setCancelButtonText(QStringLiteral("Прервать"));
+    setRange(0, 0); // how long the script runs is not known
+    setWindowModality(Qt::ApplicationModal);
+    setMinimumDuration(0);
+    setAutoReset(false);
+    setAutoClose(false);
+    QProgressDialog::hide();
+    connect(this, &QProgressDialog::canceled, this, [this] { m_model.abort(); });
+}
+
+void TPrintProgressWindow::show(const QString &caption)
+{
+    setLabelText(caption);
+    QProgressDialog::show();
+    pump();
+}
+
+void TPrintProgressWindow::pump() { QApplication::processEvents(); }
+
+void TPrintProgressWindow::hide() { QProgressDialog::hide(); }
+
+} // namespace tvrx
