@@ -34,7 +34,8 @@ TEST(GoodsProcedures, RegistersTheirNames)
 {
     srv::ProcedureRegistry registry;
     srv::RegisterGoodsProcedures(registry);
-    EXPECT_EQ(registry.names(), QStringList({"B_UPDATE_TOVAR", "INSERT_TOVAR", "I_APPEND_PRICENAME", "I_DELETE_TOVAR",
+    EXPECT_EQ(registry.names(), QStringList({"B_UPDATE_TOVAR", "INSERT_TOVAR", "I_APPEND_PRICENAME", "I_COPY_DOP_PRICES",
+                                             "I_DELETE_TOVAR",
                                              "I_DELETE_UNUSED_GOODS", "I_GET_TOVAR_INFO", "I_SHOW_DOP_PRICES",
                                              "I_UG_PRICES", "I_UPDATE_TOVAR", "I_UPD_ARTICUL"}));
 }
@@ -292,6 +293,51 @@ TEST_P(GoodsProceduresTest, TwoConnectionsSavingOneNewCode)
     other.join();
     EXPECT_EQ(second, 2);
     EXPECT_EQ(rowsOf("SELECT NAME_ARTIC FROM SCL_ARTC WHERE COD_ARTIC = 'N1'"), "Сахар");
+}
+
+// A copy's extra prices: taken from the source with the coefficient's
+// price derived from the copy's; refused, with nothing stored, to a login
+// without the price rights and for input that is no price or digit count.
+TEST_P(GoodsProceduresTest, ACopyTakesTheSourcesExtraPricesOnlyWithThePriceRights)
+{
+    db().exec("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, NAME_PRICE, COEF_PRICE, RUB_PRICE, VALT_PRICE)"
+              " VALUES ('A1', :w, 'Опт', 1.5, 10, 0), ('A1', :w, 'Своя', 0, 77, 0), ('B1', :w, 'Опт', 2, 5, 0)",
+              {{"w", w1}});
+    const QString before = rowsOf("SELECT COD_ARTIC, NAME_PRICE, RUB_PRICE FROM SCL_PRIC ORDER BY 1, 2");
+    const Params copy{{"code", "C1"}, {"sclad", w2}, {"src", "A1"}, {"srcsclad", w1},
+                      {"currency", false}, {"price", 33.0}, {"dec", 2}};
+    const struct {
+        const char *what;
+        const char *deniedRight; // "" for a login with every right
+        const char *key;
+        QVariant value;
+        QString refusal;
+    } refused[] = {
+        {"no right to prices", "CorrPriceSpr", "", {}, QStringLiteral("Изменение цен Вам запрещено")},
+        {"no right to extra prices", "CorrDopPr", "", {}, QStringLiteral("Изменение цен Вам запрещено")},
+        {"no copy's code", "", "code", " ", QStringLiteral("Не указан артикул товара")},
+        {"a price that is no number", "", "price", "1e999x", QStringLiteral("Цена товара «1e999x» ")},
+        {"a negative price", "", "price", -1.0, QStringLiteral("Цена товара «-1» ")},
+        {"too many digits", "", "dec", 9, QStringLiteral("Неверное число знаков цены «9»")},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        Database conn = *c.deniedRight ? connectDenied(QLatin1String(c.deniedRight)) : db();
+        Params p = copy;
+        if (*c.key)
+            p.insert(QLatin1String(c.key), c.value);
+        try {
+            mrl::db::callProcedure(conn, QStringLiteral("I_COPY_DOP_PRICES"), p);
+            ADD_FAILURE() << "copied";
+        } catch (const mrl::Error &e) {
+            EXPECT_TRUE(e.message().startsWith(c.refusal)) << e.message().toStdString();
+        }
+        EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NAME_PRICE, RUB_PRICE FROM SCL_PRIC ORDER BY 1, 2"), before);
+    }
+    call(QStringLiteral("I_COPY_DOP_PRICES"), copy);
+    EXPECT_EQ(rowsOf("SELECT ID_SCLAD, NAME_PRICE, CAST(ROUND(RUB_PRICE * 100) AS INTEGER) FROM SCL_PRIC"
+                     " WHERE COD_ARTIC = 'C1' ORDER BY 2"),
+              QStringLiteral("%1 Опт 4950 | %1 Своя 7700").arg(w2));
 }
 
 TEST_P(GoodsProceduresTest, DeleteRefusedWhileTheArticleHasHistory)
