@@ -485,6 +485,36 @@ ProcResult iCopyDopPrices(ProcContext &c)
     return {};
 }
 
+// dbo.I_SET_GOODS_NOTE: a document line's note into its article's goods
+// rows (DOP1_ARTIC or DOP3_ARTIC), in the line's warehouse, in every
+// warehouse the login sees (scope bit 1) or in every warehouse (bit 2);
+// only for a login that may correct goods.
+ProcResult iSetGoodsNote(ProcContext &c)
+{
+    Database &db = c.db();
+    if (!ConnectionLoginAllows(db, QStringLiteral("CorrTovar")))
+        throw mrl::Error(QStringLiteral("Коррекция Справочника товаров Вам запрещена"));
+    const QString column = text(c, "column").toUpper();
+    if (column != QLatin1String("DOP1_ARTIC") && column != QLatin1String("DOP3_ARTIC"))
+        throw mrl::Error(QStringLiteral("Поле «%1» Справочника товаров не заполняется из документа").arg(column.left(32)));
+    const QString code = text(c, "artic");
+    if (code.trimmed().isEmpty())
+        throw mrl::Error(QStringLiteral("Не указан артикул товара"));
+    const int scope = integer(c, "scope");
+    Params params{{"t", text(c, "text")}, {"a", code}};
+    QString sql = QStringLiteral("UPDATE SCL_ARTC SET %1 = :t WHERE COD_ARTIC = :a").arg(column);
+    if (scope & 1) {
+        const QString visible = LoginWarehouseCondition(db, QStringLiteral("ID_SCLAD"), params);
+        if (!visible.isEmpty())
+            sql += QStringLiteral(" AND ") + visible;
+    } else if (!(scope & 2)) {
+        sql += QStringLiteral(" AND ID_SCLAD = :s");
+        params.insert(QStringLiteral("s"), integer(c, "sclad"));
+    }
+    db.exec(sql, params);
+    return {};
+}
+
 // dbo.I_DELETE_TOVAR
 ProcResult iDeleteTovar(ProcContext &c)
 {
@@ -640,6 +670,7 @@ void RegisterGoodsProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("I_APPEND_PRICENAME"), &iAppendPriceName);
     registry.registerProcedure(QStringLiteral("I_COPY_DOP_PRICES"), &iCopyDopPrices);
     registry.registerProcedure(QStringLiteral("I_DELETE_TOVAR"), &iDeleteTovar);
+    registry.registerProcedure(QStringLiteral("I_SET_GOODS_NOTE"), &iSetGoodsNote);
     registry.registerProcedure(QStringLiteral("I_UPD_ARTICUL"), &iUpdArticul);
     registry.registerProcedure(QStringLiteral("B_UPDATE_TOVAR"), &bUpdateTovar);
     registry.registerProcedure(QStringLiteral("I_DELETE_UNUSED_GOODS"), &deleteUnusedGoods);

@@ -36,7 +36,7 @@ TEST(GoodsProcedures, RegistersTheirNames)
     srv::RegisterGoodsProcedures(registry);
     EXPECT_EQ(registry.names(), QStringList({"B_UPDATE_TOVAR", "INSERT_TOVAR", "I_APPEND_PRICENAME", "I_COPY_DOP_PRICES",
                                              "I_DELETE_TOVAR",
-                                             "I_DELETE_UNUSED_GOODS", "I_GET_TOVAR_INFO", "I_SHOW_DOP_PRICES",
+                                             "I_DELETE_UNUSED_GOODS", "I_GET_TOVAR_INFO", "I_SET_GOODS_NOTE", "I_SHOW_DOP_PRICES",
                                              "I_UG_PRICES", "I_UPDATE_TOVAR", "I_UPD_ARTICUL"}));
 }
 
@@ -338,6 +338,50 @@ TEST_P(GoodsProceduresTest, ACopyTakesTheSourcesExtraPricesOnlyWithThePriceRight
     EXPECT_EQ(rowsOf("SELECT ID_SCLAD, NAME_PRICE, CAST(ROUND(RUB_PRICE * 100) AS INTEGER) FROM SCL_PRIC"
                      " WHERE COD_ARTIC = 'C1' ORDER BY 2"),
               QStringLiteral("%1 Опт 4950 | %1 Своя 7700").arg(w2));
+}
+
+// A line's note into the goods rows: refused, with nothing stored, to a
+// login that may not correct goods and for a column or article that is
+// none; else written in the scope asked.
+TEST_P(GoodsProceduresTest, ALinesNoteGoesIntoTheGoodsRowsOnlyWithTheGoodsRight)
+{
+    const Params note{{"column", "DOP1_ARTIC"}, {"text", "из документа"}, {"artic", "A1"}, {"sclad", w1}, {"scope", 0}};
+    const struct {
+        const char *what;
+        bool denied;
+        const char *key;
+        QVariant value;
+        QString refusal;
+    } refused[] = {
+        {"no right to correct goods", true, "", {}, QStringLiteral("Коррекция Справочника товаров Вам запрещена")},
+        {"a column that takes no note", false, "column", "CENA_ARTIC",
+         QStringLiteral("Поле «CENA_ARTIC» Справочника товаров не заполняется из документа")},
+        {"no article", false, "artic", "", QStringLiteral("Не указан артикул товара")},
+    };
+    const QString notes = QStringLiteral("SELECT ID_SCLAD, COALESCE(DOP1_ARTIC, '-') FROM SCL_ARTC WHERE COD_ARTIC = 'A1'"
+                                         " ORDER BY ID_SCLAD");
+    const QString before = rowsOf(notes);
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        Database conn = c.denied ? connectDenied(QStringLiteral("CorrTovar")) : db();
+        Params p = note;
+        if (*c.key)
+            p.insert(QLatin1String(c.key), c.value);
+        try {
+            mrl::db::callProcedure(conn, QStringLiteral("I_SET_GOODS_NOTE"), p);
+            ADD_FAILURE() << "written";
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), c.refusal);
+        }
+        EXPECT_EQ(rowsOf(notes), before);
+    }
+    call(QStringLiteral("I_SET_GOODS_NOTE"), note);
+    EXPECT_EQ(rowsOf(notes), QStringLiteral("%1 из документа | %2 -").arg(w1).arg(w2));
+    Params everywhere = note;
+    everywhere.insert(QStringLiteral("scope"), 2);
+    everywhere.insert(QStringLiteral("text"), "всюду");
+    call(QStringLiteral("I_SET_GOODS_NOTE"), everywhere);
+    EXPECT_EQ(rowsOf(notes), QStringLiteral("%1 всюду | %2 всюду").arg(w1).arg(w2));
 }
 
 TEST_P(GoodsProceduresTest, DeleteRefusedWhileTheArticleHasHistory)
