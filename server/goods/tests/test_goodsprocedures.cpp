@@ -23,6 +23,7 @@
 #include <functional>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 using mrl::db::Database;
 using mrl::db::Params;
@@ -84,6 +85,36 @@ protected:
     }
 
     ProcResult call(const QString &name, const Params &params) { return mrl::db::callProcedure(db(), name, params); }
+
+    // A call of Procedure with Base, Key set to Value, by a login denied
+    // DeniedRight (or the owner), is refused with a message that begins
+    // with Refusal, and the rows Watched shows stay as they were.
+    struct Refusal {
+        const char *what;
+        const char *deniedRight;
+        const char *key;
+        QVariant value;
+        QString refusal;
+    };
+    void expectRefusals(const QString &procedure, const Params &base, const std::vector<Refusal> &cases,
+                        const QString &watched)
+    {
+        const QString before = rowsOf(watched);
+        for (const Refusal &c : cases) {
+            SCOPED_TRACE(c.what);
+            Database conn = *c.deniedRight ? connectDenied(QLatin1String(c.deniedRight)) : db();
+            Params p = base;
+            if (*c.key)
+                p.insert(QLatin1String(c.key), c.value);
+            try {
+                mrl::db::callProcedure(conn, procedure, p);
+                ADD_FAILURE() << "not refused";
+            } catch (const mrl::Error &e) {
+                EXPECT_TRUE(e.message().startsWith(c.refusal)) << e.message().toStdString();
+            }
+            EXPECT_EQ(rowsOf(watched), before);
+        }
+    }
 
     QString articles() { return rowsOf("SELECT COD_ARTIC, ID_SCLAD, NAME_ARTIC FROM SCL_ARTC ORDER BY COD_ARTIC, ID_SCLAD"); }
 
@@ -303,37 +334,18 @@ TEST_P(GoodsProceduresTest, ACopyTakesTheSourcesExtraPricesOnlyWithThePriceRight
     db().exec("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, NAME_PRICE, COEF_PRICE, RUB_PRICE, VALT_PRICE)"
               " VALUES ('A1', :w, 'Опт', 1.5, 10, 0), ('A1', :w, 'Своя', 0, 77, 0), ('B1', :w, 'Опт', 2, 5, 0)",
               {{"w", w1}});
-    const QString before = rowsOf("SELECT COD_ARTIC, NAME_PRICE, RUB_PRICE FROM SCL_PRIC ORDER BY 1, 2");
     const Params copy{{"code", "C1"}, {"sclad", w2}, {"src", "A1"}, {"srcsclad", w1},
                       {"currency", false}, {"price", 33.0}, {"dec", 2}};
-    const struct {
-        const char *what;
-        const char *deniedRight; // "" for a login with every right
-        const char *key;
-        QVariant value;
-        QString refusal;
-    } refused[] = {
-        {"no right to prices", "CorrPriceSpr", "", {}, QStringLiteral("Изменение цен Вам запрещено")},
-        {"no right to extra prices", "CorrDopPr", "", {}, QStringLiteral("Изменение цен Вам запрещено")},
-        {"no copy's code", "", "code", " ", QStringLiteral("Не указан артикул товара")},
-        {"a price that is no number", "", "price", "1e999x", QStringLiteral("Цена товара «1e999x» ")},
-        {"a negative price", "", "price", -1.0, QStringLiteral("Цена товара «-1» ")},
-        {"too many digits", "", "dec", 9, QStringLiteral("Неверное число знаков цены «9»")},
-    };
-    for (const auto &c : refused) {
-        SCOPED_TRACE(c.what);
-        Database conn = *c.deniedRight ? connectDenied(QLatin1String(c.deniedRight)) : db();
-        Params p = copy;
-        if (*c.key)
-            p.insert(QLatin1String(c.key), c.value);
-        try {
-            mrl::db::callProcedure(conn, QStringLiteral("I_COPY_DOP_PRICES"), p);
-            ADD_FAILURE() << "copied";
-        } catch (const mrl::Error &e) {
-            EXPECT_TRUE(e.message().startsWith(c.refusal)) << e.message().toStdString();
-        }
-        EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NAME_PRICE, RUB_PRICE FROM SCL_PRIC ORDER BY 1, 2"), before);
-    }
+    expectRefusals(QStringLiteral("I_COPY_DOP_PRICES"), copy,
+                   {
+                       {"no right to prices", "CorrPriceSpr", "", {}, QStringLiteral("Изменение цен Вам запрещено")},
+                       {"no right to extra prices", "CorrDopPr", "", {}, QStringLiteral("Изменение цен Вам запрещено")},
+                       {"no copy's code", "", "code", " ", QStringLiteral("Не указан артикул товара")},
+                       {"a price that is no number", "", "price", "1e999x", QStringLiteral("Цена товара «1e999x» ")},
+                       {"a negative price", "", "price", -1.0, QStringLiteral("Цена товара «-1» ")},
+                       {"too many digits", "", "dec", 9, QStringLiteral("Неверное число знаков цены «9»")},
+                   },
+                   QStringLiteral("SELECT COD_ARTIC, NAME_PRICE, RUB_PRICE FROM SCL_PRIC ORDER BY 1, 2"));
     call(QStringLiteral("I_COPY_DOP_PRICES"), copy);
     EXPECT_EQ(rowsOf("SELECT ID_SCLAD, NAME_PRICE, CAST(ROUND(RUB_PRICE * 100) AS INTEGER) FROM SCL_PRIC"
                      " WHERE COD_ARTIC = 'C1' ORDER BY 2"),
@@ -346,35 +358,17 @@ TEST_P(GoodsProceduresTest, ACopyTakesTheSourcesExtraPricesOnlyWithThePriceRight
 TEST_P(GoodsProceduresTest, ALinesNoteGoesIntoTheGoodsRowsOnlyWithTheGoodsRight)
 {
     const Params note{{"column", "DOP1_ARTIC"}, {"text", "из документа"}, {"artic", "A1"}, {"sclad", w1}, {"scope", 0}};
-    const struct {
-        const char *what;
-        bool denied;
-        const char *key;
-        QVariant value;
-        QString refusal;
-    } refused[] = {
-        {"no right to correct goods", true, "", {}, QStringLiteral("Коррекция Справочника товаров Вам запрещена")},
-        {"a column that takes no note", false, "column", "CENA_ARTIC",
-         QStringLiteral("Поле «CENA_ARTIC» Справочника товаров не заполняется из документа")},
-        {"no article", false, "artic", "", QStringLiteral("Не указан артикул товара")},
-    };
     const QString notes = QStringLiteral("SELECT ID_SCLAD, COALESCE(DOP1_ARTIC, '-') FROM SCL_ARTC WHERE COD_ARTIC = 'A1'"
                                          " ORDER BY ID_SCLAD");
-    const QString before = rowsOf(notes);
-    for (const auto &c : refused) {
-        SCOPED_TRACE(c.what);
-        Database conn = c.denied ? connectDenied(QStringLiteral("CorrTovar")) : db();
-        Params p = note;
-        if (*c.key)
-            p.insert(QLatin1String(c.key), c.value);
-        try {
-            mrl::db::callProcedure(conn, QStringLiteral("I_SET_GOODS_NOTE"), p);
-            ADD_FAILURE() << "written";
-        } catch (const mrl::Error &e) {
-            EXPECT_EQ(e.message(), c.refusal);
-        }
-        EXPECT_EQ(rowsOf(notes), before);
-    }
+    expectRefusals(QStringLiteral("I_SET_GOODS_NOTE"), note,
+                   {
+                       {"no right to correct goods", "CorrTovar", "", {},
+                        QStringLiteral("Коррекция Справочника товаров Вам запрещена")},
+                       {"a column that takes no note", "", "column", "CENA_ARTIC",
+                        QStringLiteral("Поле «CENA_ARTIC» Справочника товаров не заполняется из документа")},
+                       {"no article", "", "artic", "", QStringLiteral("Не указан артикул товара")},
+                   },
+                   notes);
     call(QStringLiteral("I_SET_GOODS_NOTE"), note);
     EXPECT_EQ(rowsOf(notes), QStringLiteral("%1 из документа | %2 -").arg(w1).arg(w2));
     Params everywhere = note;
