@@ -472,6 +472,27 @@ int CompanyDbTest::insertWarehouse(const QString &name)
     return q.lastInsertId().toInt();
 }
 
+void CompanyDbTest::injectWriteFailure(const QString &name, const QString &event, const QString &table,
+                                       const QString &condition)
+{
+    if (isPostgres()) {
+        m_db.exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'injected'; END $$"
+                                 " LANGUAGE plpgsql")
+                      .arg(name));
+        m_db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW WHEN (%4) EXECUTE FUNCTION %1()")
+                      .arg(name, event, table, condition));
+    } else {
+        m_db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, 'injected'); END")
+                      .arg(name, event, table, condition));
+    }
+}
+
+void CompanyDbTest::removeWriteFailure(const QString &name, const QString &table)
+{
+    m_db.exec(isPostgres() ? QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table)
+                           : QStringLiteral("DROP TRIGGER %1").arg(name));
+}
+
 QString CompanyDbTest::rowsOf(const QString &sql, const mrl::db::Params &params)
 {
     return RowsOf(m_db, sql, params);

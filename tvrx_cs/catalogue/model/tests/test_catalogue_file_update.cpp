@@ -221,15 +221,7 @@ TEST_P(CatalogueFileUpdateTest, ADatabaseErrorAtLine500LeavesNothing)
     const QString before = goods();
     // The article of line 500 meets a real database error, wherever the
     // procedures run.
-    if (isPostgres()) {
-        db().exec("CREATE FUNCTION catalogue_fail() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'injected'; END $$"
-                  " LANGUAGE plpgsql");
-        db().exec("CREATE TRIGGER catalogue_fail BEFORE INSERT ON SCL_ARTC FOR EACH ROW"
-                  " WHEN (NEW.COD_ARTIC = 'N500') EXECUTE FUNCTION catalogue_fail()");
-    } else {
-        db().exec("CREATE TRIGGER catalogue_fail BEFORE INSERT ON SCL_ARTC WHEN NEW.COD_ARTIC = 'N500'"
-                  " BEGIN SELECT RAISE(ABORT, 'injected'); END");
-    }
+    injectWriteFailure("catalogue_fail", "INSERT", "SCL_ARTC", "NEW.COD_ARTIC = 'N500'");
     try {
         apply(path);
         ADD_FAILURE() << "no error";
@@ -242,7 +234,7 @@ TEST_P(CatalogueFileUpdateTest, ADatabaseErrorAtLine500LeavesNothing)
     EXPECT_EQ(catalogueFileBytes(badPath), QByteArray("//an older run\r\nA1;x\r\n"));
 
     // The same file without the error: one rejection, the older ".bad" replaced.
-    db().exec("DROP TRIGGER catalogue_fail" + QString(isPostgres() ? " ON SCL_ARTC" : ""));
+    removeWriteFailure("catalogue_fail", "SCL_ARTC");
     const tvrx::TCatalogueFileResult r = apply(path);
     EXPECT_EQ(r.applied, 598);
     EXPECT_EQ(r.rejected, 1);
