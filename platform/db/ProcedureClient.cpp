@@ -70,9 +70,9 @@ public:
 
     const ConnectionParams &params() const { return m_params; }
 
-    std::vector<ProcResult> call(const QList<ProcCall> &calls)
+    std::vector<ProcResult> call(const QList<ProcCall> &calls, int readOnlyMs = -1)
     {
-        const QByteArray request = wire::encodeCalls(calls).toCborValue().toCbor();
+        const QByteArray request = wire::encodeCalls(calls, readOnlyMs).toCborValue().toCbor();
         if (quint64(request.size()) > wire::DefaultMaxRequest)
             throw Error(QStringLiteral("Вызов процедуры %1 слишком велик для сервера процедур").arg(calls.front().name));
         ensureSession();
@@ -274,6 +274,11 @@ std::vector<ProcResult> CallProcedureServer(const Database &db, const QList<Proc
                                            "не может войти в неё")
                                 .arg(calls.front().name));
     return sessionOf(db).call(calls);
+}
+
+ProcResult CallReadOnlyProcedureServer(const Database &db, const QString &name, const Params &params, int timeLimitMs)
+{
+    return sessionOf(db).call({ProcCall{name, params}}, std::max(0, timeLimitMs)).front();
 }
 
 void CloseProcedureServerSessions()

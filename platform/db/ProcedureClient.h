@@ -24,6 +24,10 @@ inline constexpr char ProcedureServerTlsPrefix[] = "tls:";
 
 bool UsesProcedureServer(const Database &db);
 std::vector<ProcResult> CallProcedureServer(const Database &db, const QList<ProcCall> &calls);
+// The call Name in a read-only transaction of the server, always rolled
+// back, its statements stopped after TimeLimitMs (0: no limit): what a
+// print form may call.
+ProcResult CallReadOnlyProcedureServer(const Database &db, const QString &name, const Params &params, int timeLimitMs);
 // When Db's procedures run on a procedure server: logs in there now (at
 // the workstation's login), raising what the first call would raise.
 void CheckProcedureServer(const Database &db);

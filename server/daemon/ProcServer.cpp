@@ -244,11 +244,21 @@ private:
         c.db.setActingLogin(job.login);
         setRole(c, job.role);
         const std::shared_ptr<std::atomic<bool>> gone = job.gone;
-        const std::vector<mrl::db::ProcResult> results = mrl::db::runProcedures(c.db, job.calls, [&gone] {
-            // A client that left gets nothing stored: it cannot learn the outcome.
-            if (gone->load())
-                throw mrl::Error(QStringLiteral("Клиент отключился до конца вызова"));
-        });
+        std::vector<mrl::db::ProcResult> results;
+        if (job.readOnlyMs >= 0) {
+            // A print form's call: the procedures join a read-only
+            // transaction that is never committed.
+            mrl::db::Transaction ro(c.db, mrl::db::TxMode::Read);
+            c.db.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
+            c.db.exec(QStringLiteral("SET LOCAL statement_timeout = %1").arg(job.readOnlyMs));
+            results = mrl::db::runProcedures(c.db, job.calls);
+        } else {
+            results = mrl::db::runProcedures(c.db, job.calls, [&gone] {
+                // A client that left gets nothing stored: it cannot learn the outcome.
+                if (gone->load())
+                    throw mrl::Error(QStringLiteral("Клиент отключился до конца вызова"));
+            });
+        }
         QCborArray list;
         for (const mrl::db::ProcResult &r : results)
             list.append(mrl::db::wire::encodeResult(r));
@@ -498,6 +508,7 @@ void ProcServer::handleFrame(Session &s, const QByteArray &frame)
             if (op != QLatin1String("call"))
                 throw mrl::db::wire::badFrame(QStringLiteral("неизвестная операция «%1»").arg(op.left(32)));
             job.calls = mrl::db::wire::decodeCalls(request);
+            job.readOnlyMs = mrl::db::wire::readOnlyLimitOf(request);
             job.login = s.login;
             job.database = s.database;
             job.role = s.role;

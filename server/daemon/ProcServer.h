@@ -104,6 +104,7 @@ private:
         QString database;
         QString role;
         QList<mrl::db::ProcCall> calls;
+        int readOnlyMs = -1; // >= 0: a read-only call, rolled back
         std::shared_ptr<std::atomic<bool>> gone;
     };
 

@@ -224,6 +224,23 @@ TEST_P(ProcdTest, ASaveAndAPaymentStoreWhatTheyStoreInProcess)
     expectLedgerEqualsBalances();
 }
 
+// A print form's call runs read-only on the server and is rolled back: a
+// reading procedure answers, a writing one is refused and stores nothing.
+TEST_P(ProcdTest, AReadOnlyCallReadsAndStoresNothing)
+{
+    Database far = owner();
+    const mrl::db::ProcResult read =
+        mrl::db::CallReadOnlyProcedureServer(far, "I_GET_TOVAR_INFO", {{"artic", "A1"}, {"sclad", sclad[0]}}, 0);
+    ASSERT_FALSE(read.resultSets.empty());
+    EXPECT_EQ(read.resultSet().rowCount(), 1);
+    const QString partners = QStringLiteral("SELECT N_USER FROM _PARTNER ORDER BY 1");
+    const QString before = rowsOf(partners);
+    EXPECT_THROW(mrl::db::CallReadOnlyProcedureServer(far, "MRL_PARTNER_SAVE", {{"N_USER", "RO1"}, {"NAME_USER", "Новый"}}, 0),
+                 mrl::Error);
+    EXPECT_EQ(rowsOf(partners), before);
+    expectServing();
+}
+
 TEST_P(ProcdTest, CallsRunForTheLoginThatAuthenticatedWhateverNamesTheyCarry)
 {
     const QString late = addClerkDenied(QStringLiteral("InpOldDate"), QStringLiteral("Прошлой датой"), password);
