@@ -1783,12 +1783,13 @@ QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines)
     return calls;
 }
 
-QList<mrl::db::ProcCall> StagingCalls(const QList<TStagingLine> &lines)
+QList<mrl::db::ProcCall> StagingCalls(const QList<TStagingLine> &lines, int first)
 {
     QList<mrl::db::ProcCall> calls;
     for (const QStringList &texts : PackStagingCalls(lines)) {
-        const QVariant staging =
-            calls.isEmpty() ? QVariant(0) : mrl::db::EarlierOutput(int(calls.size()) - 1, QStringLiteral("unicum_num"));
+        const QVariant staging = calls.isEmpty()
+            ? QVariant(0)
+            : mrl::db::EarlierOutput(first + int(calls.size()) - 1, QStringLiteral("unicum_num"));
         mrl::db::ProcCall call{QStringLiteral("INS_TMP_MOV3"),
                                {{"unicum_num", staging}, {"p1", texts[0]}, {"p2", texts[1]}, {"p3", texts[2]}, {"p4", texts[3]}}};
         call.stopUnlessZero = true;
