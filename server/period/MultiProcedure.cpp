@@ -1,4 +1,5 @@
 #include "server/period/MultiProcedure.h"
+#include "server/period/ClosingDate.h"
 
 #include "server/MainProcedures.h"
 #include "server/ProcedureRegistry.h"
@@ -304,6 +305,7 @@ void RegisterPeriodProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("I_OPENING_INVOICE"), &openingInvoice);
     registry.registerProcedure(QStringLiteral("B_MULTI"), &bMulti);
     registry.registerProcedure(QStringLiteral("I_CARRY_DOCUMENTS"), &carryDocuments);
+    RegisterClosingDateProcedures(registry);
 }
 
 } // namespace srv

@@ -38,6 +38,7 @@ namespace srv {
 
 class ProcedureRegistry;
 
+// Also the closing dates' procedures (ClosingDate.h).
 void RegisterPeriodProcedures(ProcedureRegistry &registry);
 
 } // namespace srv
