@@ -1,6 +1,7 @@
 #include "server/period/ClosingDate.h"
 
 #include "server/ParamDates.h"
+#include "server/ParamIds.h"
 #include "server/ProcedureRegistry.h"
 #include "server/security/SecurityProcedures.h"
 #include "server/warehouses/LoginWarehouses.h"
@@ -10,8 +11,6 @@
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
-#include <algorithm>
-
 namespace srv {
 
 namespace {
@@ -20,22 +19,6 @@ using mrl::db::Database;
 using mrl::db::Params;
 using mrl::db::ProcContext;
 using mrl::db::ProcResult;
-
-// The ids of a list parameter, each a whole number above 0, ascending.
-QList<int> closingIds(const QVariant &value, const QString &what)
-{
-    QList<int> ids;
-    for (const QVariant &v : value.toList()) {
-        bool ok = false;
-        const int id = v.toInt(&ok);
-        if (!ok || id <= 0)
-            throw mrl::Error(QStringLiteral("Неверный номер %1: «%2»").arg(what, v.toString()));
-        ids << id;
-    }
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
-}
 
 // The warehouse rows locked in id order; a warehouse that is not there or
 // that the login does not see is refused.
@@ -67,7 +50,7 @@ ProcResult setClosingDate(ProcContext &c)
     Database &db = c.db();
     RequireConnectionLoginRight(db, QStringLiteral("OPENSETPRINT"));
     RequireConnectionLoginRight(db, QStringLiteral("OPENSETCLOSE"));
-    const QList<int> warehouse = closingIds(QVariantList{c.param(QStringLiteral("id_sclad"))}, QStringLiteral("склада"));
+    const QList<int> warehouse = SortedIdsOfValue(QVariantList{c.param(QStringLiteral("id_sclad"))}, QStringLiteral("склада"));
     const QDate date = OptionalDateOfValue(c.param(QStringLiteral("date")), QStringLiteral("Неверная дата закрытия периода:"));
     lockClosingWarehouses(db, warehouse);
     writeClosingDate(db, warehouse, date.isValid() ? QVariant(date.startOfDay()) : QVariant(QMetaType(QMetaType::QDateTime)));
@@ -96,9 +79,9 @@ ProcResult closeSentPeriod(ProcContext &c)
 {
     Database &db = c.db();
     RequireConnectionLoginRight(db, QStringLiteral("Nchangedata"));
-    const QList<int> docs = closingIds(c.param(QStringLiteral("docs")), QStringLiteral("документа"));
-    const QList<int> pays = closingIds(c.param(QStringLiteral("pays")), QStringLiteral("платежа"));
-    const QList<int> warehouses = closingIds(c.param(QStringLiteral("sclads")), QStringLiteral("склада"));
+    const QList<int> docs = SortedIdsOfValue(c.param(QStringLiteral("docs")), QStringLiteral("документа"));
+    const QList<int> pays = SortedIdsOfValue(c.param(QStringLiteral("pays")), QStringLiteral("платежа"));
+    const QList<int> warehouses = SortedIdsOfValue(c.param(QStringLiteral("sclads")), QStringLiteral("склада"));
     QDate date = latestDate(db, QStringLiteral("SCL_NAKL"), QStringLiteral("UNICUM_NUM"), docs);
     if (const QDate paid = latestDate(db, QStringLiteral("SCL_PLAT"), QStringLiteral("UNICUM_PLT"), pays);
         paid.isValid() && (!date.isValid() || paid > date))

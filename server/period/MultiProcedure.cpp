@@ -1,5 +1,6 @@
 #include "server/period/MultiProcedure.h"
 #include "server/period/ClosingDate.h"
+#include "server/period/NewPeriodDocuments.h"
 
 #include "server/MainProcedures.h"
 #include "server/ProcedureRegistry.h"
@@ -306,6 +307,7 @@ void RegisterPeriodProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("B_MULTI"), &bMulti);
     registry.registerProcedure(QStringLiteral("I_CARRY_DOCUMENTS"), &carryDocuments);
     RegisterClosingDateProcedures(registry);
+    RegisterNewPeriodDocuments(registry);
 }
 
 } // namespace srv

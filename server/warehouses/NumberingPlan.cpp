@@ -1,5 +1,6 @@
 #include "server/warehouses/NumberingPlan.h"
 
+#include "server/ParamIds.h"
 #include "server/ProcedureRegistry.h"
 #include "server/security/SecurityProcedures.h"
 #include "server/warehouses/LoginWarehouses.h"
@@ -26,21 +27,6 @@ int keepHighBits(int old, int value)
     return (old & ~NumberingDialogBits) | (value & NumberingDialogBits);
 }
 
-QList<int> numberingIds(const QVariant &value)
-{
-    QList<int> ids;
-    for (const QVariant &v : value.toList()) {
-        bool ok = false;
-        const int id = v.toInt(&ok);
-        if (!ok || id <= 0)
-            throw mrl::Error(QStringLiteral("Неверный номер склада: «%1»").arg(v.toString()));
-        ids << id;
-    }
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
-}
-
 ProcResult setNumbering(ProcContext &c)
 {
     Database &db = c.db();
@@ -49,8 +35,8 @@ ProcResult setNumbering(ProcContext &c)
     const int value = c.param(QStringLiteral("n5")).toInt(&ok);
     if (!ok || value < 0 || value > NumberingDialogBits)
         throw mrl::Error(QStringLiteral("Неверные флаги нумерации: «%1»").arg(c.param(QStringLiteral("n5")).toString()));
-    const QList<int> listed = numberingIds(c.param(QStringLiteral("sclads")));
-    const QList<int> markedIds = numberingIds(c.param(QStringLiteral("marked")));
+    const QList<int> listed = SortedIdsOfValue(c.param(QStringLiteral("sclads")), QStringLiteral("склада"));
+    const QList<int> markedIds = SortedIdsOfValue(c.param(QStringLiteral("marked")), QStringLiteral("склада"));
     const QSet<int> marked(markedIds.cbegin(), markedIds.cend());
     QList<TNumberingRow> rows;
     // The rows in id order, as stored, held to the end.

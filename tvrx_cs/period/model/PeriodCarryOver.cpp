@@ -8,6 +8,7 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/Query.h"
 
 #include <QDateTime>
@@ -575,6 +576,10 @@ void CarryOverWarehouse(TPeriodClosing &run)
         std::optional<mrl::db::Transaction> reading;
         if (!c.same())
             reading.emplace(c.src, mrl::db::TxMode::Snapshot);
+        // The copies and the procedures they call share the one transaction
+        // of the new warehouse, on this connection: a login that owns the
+        // tables; a plain login's writes are refused by the database.
+        const mrl::db::InProcessProcedures inProcess(c.db);
         mrl::db::Transaction tx(c.db, mrl::db::TxMode::Write);
         if (!name.isEmpty()) {
             const QVariant n2 = c.src.scalar(QStringLiteral("SELECT N_2 FROM SCLAD_R WHERE ID_SCLAD = :s"), {{"s", c.s}});

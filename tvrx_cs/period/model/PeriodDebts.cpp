@@ -4,6 +4,7 @@
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/registers/model/Dolg2Doc.h"
 
+#include "platform/db/ProcedureClient.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Dialect.h"
@@ -253,6 +254,10 @@ TDebtCarryResult CarryDebts(TPeriodClosing &run, const QList<TOrgReportRow> &row
         return result;
     }
     try {
+        // The claim, the directories and every payment and document of the
+        // carry share one transaction on this connection: a login that owns
+        // the tables; a plain login's writes are refused by the database.
+        const mrl::db::InProcessProcedures inProcess(run.target);
         mrl::db::Transaction tx(run.target, mrl::db::TxMode::Write);
         srv::ClaimPeriodCarry(run.target, warehouse, date, QLatin1String(srv::PeriodCarryDebts), module.family);
         if (!run.sameDatabase())
@@ -298,6 +303,8 @@ int CarryPoints(TPeriodClosing &run, TDM_Dolg2Doc &module, QString &message)
         return -1;
     }
     try {
+        // The claim and the points' document in one transaction, as the debts'.
+        const mrl::db::InProcessProcedures inProcess(run.target);
         mrl::db::Transaction tx(run.target, mrl::db::TxMode::Write);
         srv::ClaimPeriodCarry(run.target, warehouse, date, QLatin1String(srv::PeriodCarryPoints), module.family);
         const int lines = module.InsertPointsTransferDoc(run.sources.first(), QString(), warehouse, date, base);

@@ -8,6 +8,7 @@
 #include "tvrx_cs/registers/model/Dolg2Doc.h"
 #include "tvrx_cs/registers/model/FilterConditions.h"
 
+#include "platform/db/ProcedureClient.h"
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Dialect.h"
@@ -309,6 +310,10 @@ TExtinguishResult ExtinguishOverpayments(TPeriodClosing &run, const QList<TOverp
     if (run.target.isNull()) // no second connection: the same database
         run.target = run.source;
     Database db = run.target;
+    // Each payment, its invoice and what is left of it in one transaction
+    // on this connection: a login that owns the tables; a plain login's
+    // writes are refused by the database.
+    const mrl::db::InProcessProcedures inProcess(db);
     for (const TOverpayment &p : list) {
         QString step;
         try {
