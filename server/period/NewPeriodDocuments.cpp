@@ -8,12 +8,14 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
 #include <QDateTime>
 
 #include <algorithm>
+#include <cmath>
 
 namespace srv {
 
@@ -208,11 +210,31 @@ struct TransferRework {
     }
 };
 
+// Either closing window's right.
+void requireClosingRight(Database &db)
+{
+    if (!ConnectionLoginAllows(db, QStringLiteral("NNewPeriodNew")))
+        RequireConnectionLoginRight(db, QStringLiteral("NNewPeriodOld"));
+}
+
+mrl::db::ProcResult holdOverpayment(mrl::db::ProcContext &c)
+{
+    Database &db = c.db();
+    requireClosingRight(db);
+    const QString column = c.param(QStringLiteral("in_currency")).toBool() ? QStringLiteral("SUMVAL_POR") : QStringLiteral("SUM_POR");
+    const double expected = mrl::db::CheckedMoney(c.param(QStringLiteral("stored")), QStringLiteral("Сумма переплаты"));
+    const QVariant stored = db.scalar(QStringLiteral("SELECT %1 FROM SCL_PLAT WHERE UNICUM_PLT = :u").arg(column)
+                                          + db.dialect().forUpdate(),
+                                      {{"u", c.param(QStringLiteral("unicum_plt")).toInt()}});
+    mrl::db::ProcResult out;
+    out.returnValue = stored.isValid() && std::abs(stored.toDouble() - expected) <= 5e-5 ? 0 : 1;
+    return out;
+}
+
 mrl::db::ProcResult newPeriodDocuments(mrl::db::ProcContext &c)
 {
     Database &db = c.db();
-    if (!ConnectionLoginAllows(db, QStringLiteral("NNewPeriodNew")))
-        RequireConnectionLoginRight(db, QStringLiteral("NNewPeriodOld"));
+    requireClosingRight(db);
     TNewPeriodDocuments run;
     run.date = OptionalDateOfValue(c.param(QStringLiteral("date")), QStringLiteral("Неверная дата начала нового периода:"));
     if (!run.date.isValid())
@@ -258,6 +280,7 @@ void MakeNewPeriodDocuments(Database db, const TNewPeriodDocuments &run, const T
 void RegisterNewPeriodDocuments(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("I_NEW_PERIOD_DOCUMENTS"), &newPeriodDocuments);
+    registry.registerProcedure(QStringLiteral("I_HOLD_OVERPAYMENT"), &holdOverpayment);
 }
 
 } // namespace srv

@@ -15,6 +15,11 @@
 //     the source warehouses) is noted when given. The log of the steps as
 //     rows (format, first value, second value), @target_name naming this
 //     database in them.
+//   I_HOLD_OVERPAYMENT (@unicum_plt, @in_currency, @stored): the first
+//     call of a batch extinguishing an overpayment, with the same rights:
+//     holds the payment to the batch's end and answers 1 when it is gone or
+//     its sum (the currency one with @in_currency) is no longer @stored, so
+//     that nothing of the batch is stored twice; 0 otherwise.
 
 #include "platform/db/Database.h"
 

@@ -2,18 +2,20 @@
 // into: refused to a login denied both closing windows and for bad input,
 // with nothing noted; allowed through either window's right, noting the
 // closing of each source warehouse for a rerun and returning its steps.
+// The hold of an overpayment a batch extinguishes.
 
-#include "server/documents/tests/DocumentsDb.h"
+#include "server/payments/tests/PaymentsDb.h"
 
+#include "platform/db/Money.h"
 #include "platform/db/Procedure.h"
 
 #include <gtest/gtest.h>
 
-using namespace docs_testing;
+using namespace pay_testing;
 
 namespace {
 
-class NewPeriodDocumentsTest : public DocumentsDbTest {
+class NewPeriodDocumentsTest : public PaymentsDbTest {
 protected:
     mrl::db::Params call(const QVariant &date, const QVariantList &sources, const QVariantList &destinations) const
     {
@@ -70,6 +72,41 @@ TEST_P(NewPeriodDocumentsTest, BadInputIsRefusedWithNothingNoted)
             EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
         }
         EXPECT_EQ(notes(), "");
+    }
+}
+
+TEST_P(NewPeriodDocumentsTest, TheHoldOfAnOverpaymentLetsTheBatchOnOnlyWhileItStandsAsRead)
+{
+    const mrl::db::ProcResult paid = pay(db(), {}, {{"sum_por", 200.0}});
+    ASSERT_EQ(paid.returnValue, 0);
+    const int id = paid.output("unicum_plt").toInt();
+    mrl::db::Database both = connectDenied(QStringLiteral("NNewPeriodNew"));
+    db().exec("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES ('NNewPeriodOld', '', 'NNewPeriodOld', 1)");
+    db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) SELECT 'NNewPeriodOld', MAX(GROUP_ID) FROM SEC_GROUP");
+    const struct {
+        const char *what;
+        mrl::db::Database on;
+        mrl::db::Params params;
+        int answer;         // -1: refused with Message
+        QString message;
+    } cases[] = {
+        {"as read", db(), {{"unicum_plt", id}, {"stored", 200.0}}, 0, {}},
+        {"changed meanwhile", db(), {{"unicum_plt", id}, {"stored", 150.0}}, 1, {}},
+        {"in its currency, which it has none of", db(), {{"unicum_plt", id}, {"in_currency", true}, {"stored", 200.0}}, 1, {}},
+        {"gone", db(), {{"unicum_plt", 999999}, {"stored", 200.0}}, 1, {}},
+        {"a sum that is none", db(), {{"unicum_plt", id}, {"stored", "abc"}}, -1,
+         mrl::db::MoneyRefusal("abc", QStringLiteral("Сумма переплаты"))},
+        {"denied both windows", both, {{"unicum_plt", id}, {"stored", 200.0}}, -1,
+         QStringLiteral("Вам не разрешается доступ к данной функции программы!")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            EXPECT_EQ(mrl::db::callProcedure(c.on, "I_HOLD_OVERPAYMENT", c.params).returnValue, c.answer);
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(c.answer, -1);
+            EXPECT_EQ(e.message(), c.message);
+        }
     }
 }
 
