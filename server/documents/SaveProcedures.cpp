@@ -1349,6 +1349,15 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         r.setOutput(QStringLiteral("kolc_predm"), dup->second);
         return r;
     }
+    QList<int> touched;
+    for (const std::vector<Line> &part : {std::cref(lines), std::cref(oldLines)})
+        for (const Line &l : part)
+            if (!touched.contains(l.key.warehouse))
+                touched << l.key.warehouse;
+    // The warehouse rows first, as a period's carry-over locks them before
+    // their goods: a transfer writes into its receiving warehouse too.
+    if (!archive)
+        CheckPeriodMark(db, target > 0 ? touched + QList<int>{target} : touched);
     // Every balance the save touches, locked in one order; the lock tells the goods rows that exist.
     std::map<std::pair<int, QString>, Balance> goods;
     if (!archive) {
@@ -1378,17 +1387,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
 
     // The closed period, for the new date and for the date of the document replaced.
     {
-        QList<int> warehouses;
-        for (const Line &l : lines)
-            if (!warehouses.contains(l.key.warehouse))
-                warehouses << l.key.warehouse;
-        for (const Line &l : oldLines)
-            if (!warehouses.contains(l.key.warehouse))
-                warehouses << l.key.warehouse;
-        const QDate closed = closingDate(db, warehouses);
-        // A transfer writes into its receiving warehouse too.
-        if (!archive)
-            CheckPeriodMark(db, target > 0 ? warehouses + QList<int>{target} : warehouses);
+        const QDate closed = closingDate(db, touched);
         checkClosedPeriod(db, h.date, h.kind == KindBill, h.accounted, closed);
         if (replaceOld) {
             const QDate oldDate = parseDate(db.scalar(QStringLiteral("SELECT DATE_P_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", corr}}));

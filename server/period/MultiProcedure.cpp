@@ -1,6 +1,7 @@
 #include "server/period/MultiProcedure.h"
 #include "server/period/ClosingDate.h"
 #include "server/period/NewPeriodDocuments.h"
+#include "server/period/PeriodCarryOver.h"
 
 #include "server/MainProcedures.h"
 #include "server/ProcedureRegistry.h"
@@ -308,6 +309,7 @@ void RegisterPeriodProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("I_CARRY_DOCUMENTS"), &carryDocuments);
     RegisterClosingDateProcedures(registry);
     RegisterNewPeriodDocuments(registry);
+    RegisterPeriodCarryOver(registry);
 }
 
 } // namespace srv

@@ -210,17 +210,10 @@ struct TransferRework {
     }
 };
 
-// Either closing window's right.
-void requireClosingRight(Database &db)
-{
-    if (!ConnectionLoginAllows(db, QStringLiteral("NNewPeriodNew")))
-        RequireConnectionLoginRight(db, QStringLiteral("NNewPeriodOld"));
-}
-
 mrl::db::ProcResult holdOverpayment(mrl::db::ProcContext &c)
 {
     Database &db = c.db();
-    requireClosingRight(db);
+    RequirePeriodClosingRight(db);
     const QString column = c.param(QStringLiteral("in_currency")).toBool() ? QStringLiteral("SUMVAL_POR") : QStringLiteral("SUM_POR");
     const double expected = mrl::db::CheckedMoney(c.param(QStringLiteral("stored")), QStringLiteral("Сумма переплаты"));
     const QVariant stored = db.scalar(QStringLiteral("SELECT %1 FROM SCL_PLAT WHERE UNICUM_PLT = :u").arg(column)
@@ -234,7 +227,7 @@ mrl::db::ProcResult holdOverpayment(mrl::db::ProcContext &c)
 mrl::db::ProcResult newPeriodDocuments(mrl::db::ProcContext &c)
 {
     Database &db = c.db();
-    requireClosingRight(db);
+    RequirePeriodClosingRight(db);
     TNewPeriodDocuments run;
     run.date = OptionalDateOfValue(c.param(QStringLiteral("date")), QStringLiteral("Неверная дата начала нового периода:"));
     if (!run.date.isValid())
@@ -265,6 +258,12 @@ mrl::db::ProcResult newPeriodDocuments(mrl::db::ProcContext &c)
 }
 
 } // namespace
+
+void RequirePeriodClosingRight(Database &db)
+{
+    if (!ConnectionLoginAllows(db, QStringLiteral("NNewPeriodNew")))
+        RequireConnectionLoginRight(db, QStringLiteral("NNewPeriodOld"));
+}
 
 void MakeNewPeriodDocuments(Database db, const TNewPeriodDocuments &run, const TNewPeriodLog &log)
 {

@@ -47,6 +47,9 @@ using TNewPeriodLog = std::function<void(const QString &format, const QStringLis
 // The rework and B_MULTI in Db, inside its caller's transaction.
 void MakeNewPeriodDocuments(mrl::db::Database db, const TNewPeriodDocuments &run, const TNewPeriodLog &log);
 
+// Either closing window's right, of the connection's login.
+void RequirePeriodClosingRight(mrl::db::Database &db);
+
 void RegisterNewPeriodDocuments(ProcedureRegistry &registry);
 
 } // namespace srv
