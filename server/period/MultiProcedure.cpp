@@ -1,6 +1,7 @@
 #include "server/period/MultiProcedure.h"
 #include "server/period/ClosingDate.h"
 #include "server/period/NewPeriodDocuments.h"
+#include "server/period/PeriodCarry.h"
 #include "server/period/PeriodCarryOver.h"
 
 #include "server/MainProcedures.h"
@@ -310,6 +311,7 @@ void RegisterPeriodProcedures(ProcedureRegistry &registry)
     RegisterClosingDateProcedures(registry);
     RegisterNewPeriodDocuments(registry);
     RegisterPeriodCarryOver(registry);
+    RegisterPeriodCarry(registry);
 }
 
 } // namespace srv

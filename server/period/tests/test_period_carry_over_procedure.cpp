@@ -1,4 +1,5 @@
-// The carry-over of a warehouse in one database as one procedure: refused
+// The carry-over of a warehouse in one database as one procedure, and the
+// carry of the bonus points: refused
 // to a login denied both closing windows and for bad input with nothing
 // stored; otherwise the new warehouse, the closed old period and the log's
 // steps in order.
@@ -93,6 +94,64 @@ TEST_P(PeriodCarryOverProcedureTest, BadInputIsRefusedWithNothingStored)
         }
         EXPECT_EQ(state(), before);
     }
+}
+
+// The bonus points of the old period into a warehouse of the new one.
+TEST_P(PeriodCarryOverProcedureTest, PointsAreCarriedOnceThroughTheRightAndBadInputStoresNothing)
+{
+    const auto points = [&](int warehouse, const QVariantList &groups, const QVariant &date = carryDate) {
+        return mrl::db::Params{{"warehouse", warehouse}, {"date", date}, {"family", "Иванов"}, {"groups", groups}};
+    };
+    const QVariantList a1{QVariant(QVariantList{"A1", "L1", QVariant(), 5.0, 0.0, 0.0, 1.5})};
+    const auto stored = [&] {
+        return rowsOf("SELECT NAME_PREDM, PARTIA, BALL1, BALL4, FAMILY FROM SCL_MOVE M JOIN SCL_NAKL N ON N.UNICUM_NUM = M.UNICUM_NUM"
+                      " WHERE M.ID_SCLAD = :w", {{"w", sclad[1]}})
+               + " / " + rowsOf("SELECT COUNT(*) FROM PERIOD_CARRY");
+    };
+    const struct {
+        const char *what;
+        mrl::db::Params params;
+        const char *message;
+    } refused[] = {
+        {"a warehouse this database lacks", points(999999, a1), "В базе нет склада 999999"},
+        {"no date", points(sclad[1], a1, QVariant()), "Не указана дата начала нового периода"},
+        {"points that are no number", points(sclad[1], {QVariant(QVariantList{"A1", "L1", QVariant(), "x", 0, 0, 0})}),
+         "Неверное число баллов: «x»"},
+        {"a row short of its points", points(sclad[1], {QVariant(QVariantList{"A1", "L1", QVariant(), 5})}), "Неверная строка баллов"},
+    };
+    const QString before = stored();
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        try {
+            mrl::db::callProcedure(db(), "I_CARRY_POINTS", c.params);
+            ADD_FAILURE() << "not refused";
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(stored(), before);
+    }
+    // Denied both closing windows.
+    connectDenied(QStringLiteral("NNewPeriodOld"));
+    mrl::db::Database both = connectDenied(QStringLiteral("NNewPeriodNew"));
+    db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) SELECT 'NNewPeriodOld', MAX(GROUP_ID) FROM SEC_GROUP");
+    EXPECT_THROW(mrl::db::callProcedure(both, "I_CARRY_POINTS", points(sclad[1], a1)), mrl::Error);
+    EXPECT_EQ(stored(), before);
+
+    // Only articles the warehouse lacks: nothing is written, nor claimed.
+    EXPECT_EQ(mrl::db::callProcedure(db(), "I_CARRY_POINTS", points(sclad[1], {QVariant(QVariantList{"НЕТ", QVariant(), QVariant(), 1, 0, 0, 0})}))
+                  .returnValue,
+              0);
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(mrl::db::callProcedure(db(), "I_CARRY_POINTS", points(sclad[1], a1)).returnValue, 1);
+    EXPECT_EQ(stored(), "A1 L1 5 1.5 Иванов / 1");
+    // A second carry of that warehouse and date would double them.
+    try {
+        mrl::db::callProcedure(db(), "I_CARRY_POINTS", points(sclad[1], a1));
+        ADD_FAILURE() << "not refused";
+    } catch (const mrl::Error &e) {
+        EXPECT_TRUE(e.message().startsWith("Суммарные баллы на 01.12.2026 уже перенесены в этот склад")) << e.message().toStdString();
+    }
+    EXPECT_EQ(stored(), "A1 L1 5 1.5 Иванов / 1");
 }
 
 MAREL_DB_ENGINES(PeriodCarryOverProcedureTest);
