@@ -1,4 +1,5 @@
 #include "server/goods/GoodsProcedures.h"
+#include "server/goods/ExtraPriceProcedures.h"
 
 #include "server/goods/ArticleAudit.h"
 #include "server/goods/ExtraPriceRule.h"
@@ -674,6 +675,7 @@ void RegisterGoodsProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("I_UPD_ARTICUL"), &iUpdArticul);
     registry.registerProcedure(QStringLiteral("B_UPDATE_TOVAR"), &bUpdateTovar);
     registry.registerProcedure(QStringLiteral("I_DELETE_UNUSED_GOODS"), &deleteUnusedGoods);
+    RegisterExtraPriceProcedures(registry);
 }
 
 } // namespace srv

@@ -36,8 +36,8 @@ TEST(GoodsProcedures, RegistersTheirNames)
     srv::ProcedureRegistry registry;
     srv::RegisterGoodsProcedures(registry);
     EXPECT_EQ(registry.names(), QStringList({"B_UPDATE_TOVAR", "INSERT_TOVAR", "I_APPEND_PRICENAME", "I_COPY_DOP_PRICES",
-                                             "I_DELETE_TOVAR",
-                                             "I_DELETE_UNUSED_GOODS", "I_GET_TOVAR_INFO", "I_SET_GOODS_NOTE", "I_SHOW_DOP_PRICES",
+                                             "I_DELETE_TOVAR", "I_DELETE_UNUSED_GOODS", "I_GET_TOVAR_INFO",
+                                             "I_SET_EXTRA_PRICES", "I_SET_GOODS_NOTE", "I_SHOW_DOP_PRICES",
                                              "I_UG_PRICES", "I_UPDATE_TOVAR", "I_UPD_ARTICUL"}));
 }
 

@@ -294,10 +294,9 @@ void TDM::FinishSent(const TTransferRequest &r, TTransferResult &result)
 {
     const QList<int> &docs = result.documentIds;
     const QList<int> &pays = result.paymentIds;
-    if (r.docOptions & DocLastDate)
-        storeLastDate(QStringLiteral("SCL_NAKL"), QStringLiteral("UNICUM_NUM"), docs, r.warehouses);
-    if (r.payOptions & PayLastDate)
-        storeLastDate(QStringLiteral("SCL_PLAT"), QStringLiteral("UNICUM_PLT"), pays, r.warehouses);
+    if ((r.docOptions & DocLastDate) || (r.payOptions & PayLastDate))
+        storeLastDate((r.docOptions & DocLastDate) ? docs : QList<int>(), (r.payOptions & PayLastDate) ? pays : QList<int>(),
+                      r.warehouses);
     if (m_maxDate.isValid() && ((r.docOptions & DocLastDate) || (r.payOptions & PayLastDate)))
         result.lastDate = m_maxDate;
     if (r.docOptions & DocMark) {
@@ -309,22 +308,15 @@ void TDM::FinishSent(const TTransferRequest &r, TTransferResult &result)
     deleteSent((r.docOptions & DocDelete) ? docs : QList<int>(), (r.payOptions & PayDelete) ? pays : QList<int>(), result);
 }
 
-void TDM::storeLastDate(const QString &table, const QString &key, const QList<int> &ids, const QList<int> &warehouses)
+void TDM::storeLastDate(const QList<int> &docs, const QList<int> &pays, const QList<int> &warehouses)
 {
-    mrl::db::Params p;
-    if (!ids.isEmpty()) {
-        const QString list = transferBoundList(QStringLiteral("u"), transferVariants(ids), p);
-        const QVariant last = m_db.scalar(QStringLiteral("SELECT MAX(DATE_P_POR) FROM %1 WHERE %2 IN (%3)").arg(table, key, list), p);
-        const QDate day = last.toDate();
-        if (day.isValid() && (!m_maxDate.isValid() || day > m_maxDate))
-            m_maxDate = day;
-    }
-    // Nothing sent yet keeps the warehouses' date as it was.
-    if (!m_maxDate.isValid() || warehouses.isEmpty())
-        return;
-    mrl::db::Params w{{"d", m_maxDate}};
-    const QString list = transferBoundList(QStringLiteral("s"), transferVariants(warehouses), w);
-    m_db.exec(QStringLiteral("UPDATE SCLAD_R SET D_1 = :d WHERE ID_SCLAD IN (%1)").arg(list), w);
+    // The warehouses are closed at the latest date sent, as the server finds it.
+    const mrl::db::ProcResult r = mrl::db::callProcedure(
+        m_db, QStringLiteral("I_CLOSE_SENT_PERIOD"),
+        {{"docs", transferVariants(docs)}, {"pays", transferVariants(pays)}, {"sclads", transferVariants(warehouses)}});
+    const QDate day = r.output(QStringLiteral("date")).toDate();
+    if (day.isValid() && (!m_maxDate.isValid() || day > m_maxDate))
+        m_maxDate = day;
 }
 
 void TDM::markSent(const QString &table, const QString &key, const QList<int> &ids)

@@ -122,7 +122,7 @@ private:
         if (m_log)
             m_log(line);
     }
-    void storeLastDate(const QString &table, const QString &key, const QList<int> &ids, const QList<int> &warehouses);
+    void storeLastDate(const QList<int> &docs, const QList<int> &pays, const QList<int> &warehouses);
     void markSent(const QString &table, const QString &key, const QList<int> &ids);
     void deleteSent(const QList<int> &docs, const QList<int> &pays, TTransferResult &result);
 

@@ -1,9 +1,11 @@
 #include "tvrx_cs/period/model/PeriodDebts.h"
 
+#include "server/documents/PointsTransfer.h"
 #include "server/period/PeriodCarry.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/registers/model/Dolg2Doc.h"
 
+#include "platform/db/ProcedureClient.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Dialect.h"
@@ -253,6 +255,10 @@ TDebtCarryResult CarryDebts(TPeriodClosing &run, const QList<TOrgReportRow> &row
         return result;
     }
     try {
+        // The claim, the directories and every payment and document of the
+        // carry share one transaction on this connection: a login that owns
+        // the tables; a plain login's writes are refused by the database.
+        const mrl::db::InProcessProcedures inProcess(run.target);
         mrl::db::Transaction tx(run.target, mrl::db::TxMode::Write);
         srv::ClaimPeriodCarry(run.target, warehouse, date, QLatin1String(srv::PeriodCarryDebts), module.family);
         if (!run.sameDatabase())
@@ -298,16 +304,17 @@ int CarryPoints(TPeriodClosing &run, TDM_Dolg2Doc &module, QString &message)
         return -1;
     }
     try {
-        mrl::db::Transaction tx(run.target, mrl::db::TxMode::Write);
-        srv::ClaimPeriodCarry(run.target, warehouse, date, QLatin1String(srv::PeriodCarryPoints), module.family);
-        const int lines = module.InsertPointsTransferDoc(run.sources.first(), QString(), warehouse, date, base);
-        if (lines < 0) {
-            message = module.lastError().isEmpty() ? QStringLiteral("Ошибка при переносе суммарных баллов")
-                                                   : module.lastError();
-            return -1;
-        }
-        if (lines > 0)
-            tx.commit(); // nothing carried: nothing to refuse next time either
+        // The old period's points are read here; the claim and the points'
+        // document are one procedure call in the database of the new period.
+        QVariantList groups;
+        for (const srv::TransferPointsGroup &g : srv::TransferPointsOf(run.source, run.sources.first(), date))
+            groups << QVariant(QVariantList{g.article, g.lot, g.expiry, g.points[0], g.points[1], g.points[2], g.points[3]});
+        const int lines = mrl::db::callProcedure(run.target, QStringLiteral("I_CARRY_POINTS"),
+                                                 {{"warehouse", warehouse},
+                                                  {"date", date},
+                                                  {"family", module.family},
+                                                  {"groups", groups}})
+                              .returnValue;
         message = QString::fromUtf8(PointsCarryDone);
         return lines;
     } catch (const mrl::Error &e) {

@@ -18,6 +18,7 @@ namespace tvrx {
 
 using mrl::db::Database;
 using mrl::db::Params;
+using mrl::db::ProcCall;
 using mrl::db::ProcResult;
 
 QString CleanOrgIndicator(const QString &text)
@@ -165,12 +166,23 @@ bool TDM_Dolg2Doc::organisationWrite(const QString &orgText, const QString &newD
         return fail(QStringLiteral("Не указана организация для переноса долгов"));
     try {
         PeriodConnection target(m_db, newDatabase, m_companyDatabases, m_joinedName, m_joined);
-        // All of the organisation's writes or none: a refusal returns
-        // before the commit and the transaction rolls back.
-        mrl::db::Transaction tx(target.db(), mrl::db::TxMode::Write);
-        if (!work(target.db(), org))
-            return false;
-        tx.commit();
+        QList<ProcCall> calls;
+        work(org, calls);
+        if (calls.isEmpty())
+            return true;
+        // All of the organisation's writes or none: one batch of its own, or
+        // inside the carry's transaction it joins; a refusal ends the batch.
+        Database &db = target.db();
+        const std::vector<ProcResult> results = db.inTransaction() ? mrl::db::runProcedures(db, calls)
+                                                                   : mrl::db::callProcedures(db, calls);
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            const ProcResult &r = results[i];
+            if (r.returnValue == 0)
+                continue;
+            if (calls.at(qsizetype(i)).name == QLatin1String("INS_TMP_MOV3"))
+                return fail(QString::fromUtf8(MissingArticleText) + r.output(QStringLiteral("cod_artic")).toString());
+            return refused(r.returnValue);
+        }
         return true;
     } catch (const mrl::Error &e) {
         return fail(e.message());
@@ -192,7 +204,7 @@ void TDM_Dolg2Doc::joinTarget(const QString &newDatabase, Database target)
     m_joined = target;
 }
 
-int TDM_Dolg2Doc::SaveStagedDocument(Database &db, const TStagedDocument &doc)
+ProcCall TDM_Dolg2Doc::StagedDocumentCall(const TStagedDocument &doc, const QVariant &staging)
 {
     const QString cur = doc.currency.trimmed().toUpper();
     const QDate &date = doc.date;
@@ -213,17 +225,24 @@ int TDM_Dolg2Doc::SaveStagedDocument(Database &db, const TStagedDocument &doc)
         {"nds_torgn_n", 0},            {"test_zap", false},           {"otgrdate", date},
         {"sch_date", date},            {"opltdate", date},            {"otdeldate", QVariant()},
         {"vozvrdate", date},           {"scladdate", date},           {"d_pr_doc", QVariant()},
-        {"polsc_date", QVariant()},    {"unicum_tmp", doc.staging},   {"type_doc", doc.kind},
+        {"polsc_date", QVariant()},    {"unicum_tmp", staging},       {"type_doc", doc.kind},
         {"sum_por", cur.isEmpty() ? doc.total : 0.0},                 {"sum_valut", cur.isEmpty() ? 0.0 : doc.total}};
-    return mrl::db::callProcedure(db, doc.openingStock ? QStringLiteral("I_OPENING_INVOICE") : QStringLiteral("INSERT_NAKL2"), p)
-        .returnValue;
+    ProcCall call{doc.openingStock ? QStringLiteral("I_OPENING_INVOICE") : QStringLiteral("INSERT_NAKL2"), p};
+    call.stopUnlessZero = true;
+    return call;
+}
+
+int TDM_Dolg2Doc::SaveStagedDocument(Database &db, const TStagedDocument &doc)
+{
+    const ProcCall call = StagedDocumentCall(doc, doc.staging);
+    return mrl::db::callProcedure(db, call.name, call.params).returnValue;
 }
 
 bool TDM_Dolg2Doc::CreateDebtTransferDoc(int warehouse, const QString &orgText, const QString &currency,
                                          const QString &newDatabase, const QList<TDebtArticleRow> &overpayments,
                                          const QList<TDebtArticleRow> &debts, const QDate &date)
 {
-    return organisationWrite(orgText, newDatabase, [&](Database &db, const QString &org) {
+    return organisationWrite(orgText, newDatabase, [&](const QString &org, QList<ProcCall> &calls) {
         const QString cur = currency.trimmed().toUpper();
         const std::pair<const QList<TDebtArticleRow> *, QString> passes[] = {{&overpayments, srv::KindIncoming},
                                                                              {&debts, srv::KindOutgoing}};
@@ -233,14 +252,9 @@ bool TDM_Dolg2Doc::CreateDebtTransferDoc(int warehouse, const QString &orgText, 
             TStagedDocument doc{kind, 0, warehouse, org, date, cur, 0, QString::fromUtf8(DebtTransferGround)};
             for (const TDebtArticleRow &row : *rows)
                 doc.total += row.amount;
-            QString missing;
-            doc.staging = StageDocumentLines(db, debtStagingLines(*rows, kind, cur, warehouse), missing);
-            if (doc.staging == 0)
-                return fail(QString::fromUtf8(MissingArticleText) + missing);
-            if (const int code = SaveStagedDocument(db, doc); code != 0)
-                return refused(code);
+            calls += srv::StagingCalls(debtStagingLines(*rows, kind, cur, warehouse), int(calls.size()));
+            calls << StagedDocumentCall(doc, mrl::db::EarlierOutput(int(calls.size()) - 1, QStringLiteral("unicum_num")));
         }
-        return true;
     });
 }
 
@@ -250,7 +264,7 @@ bool TDM_Dolg2Doc::ExecDebtTransferProc(int warehouse, const QString &orgText, c
 {
     if (debt <= 0 && overpayment <= 0 && !CleanOrgIndicator(orgText).trimmed().isEmpty())
         return true;
-    return organisationWrite(orgText, newDatabase, [&](Database &db, const QString &org) {
+    return organisationWrite(orgText, newDatabase, [&](const QString &org, QList<ProcCall> &calls) {
         const QString cur = currency.trimmed().toUpper();
         const Params common{
             {"corr_unicum", 0},         {"unicum_tmp", 0},          {"sclad", warehouse},
@@ -275,11 +289,10 @@ bool TDM_Dolg2Doc::ExecDebtTransferProc(int warehouse, const QString &orgText, c
             p.insert(QStringLiteral("sumval_por"), val);
             p.insert(QStringLiteral("notovarost"), rub);
             p.insert(QStringLiteral("notovarval"), val);
-            const ProcResult r = mrl::db::callProcedure(db, QStringLiteral("INSERT_PLAT"), p);
-            if (r.returnValue != 0)
-                return refused(r.returnValue);
+            ProcCall payment{QStringLiteral("INSERT_PLAT"), p};
+            payment.stopUnlessZero = true;
+            calls << payment;
         }
-        return true;
     });
 }
 

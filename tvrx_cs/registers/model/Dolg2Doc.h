@@ -80,6 +80,9 @@ public:
     QString GetOrgName(const QString &code);
     // INSERT_NAKL2 of Doc on Db (the procedure's answer, 0 when saved).
     int SaveStagedDocument(mrl::db::Database &db, const TStagedDocument &doc);
+    // Its call in a batch, of the lines staged as Staging (an earlier call's
+    // output), ending the batch unless it saves.
+    mrl::db::ProcCall StagedDocumentCall(const TStagedDocument &doc, const QVariant &staging);
     // Writes for NewDatabase go to Target from now on, joining whatever
     // transaction the caller holds open on it (one carry, one transaction).
     void joinTarget(const QString &newDatabase, mrl::db::Database target);
@@ -94,8 +97,8 @@ private:
     class PeriodConnection;
     bool fail(const QString &text);
     bool refused(int code);
-    // Work(connection, organisation code) in one transaction on the
-    // database of NewDatabase; false when it refused or raised.
+    // The calls Work(organisation code, calls) adds, in one batch on the
+    // database of NewDatabase; false when one refused or raised.
     template <class Work>
     bool organisationWrite(const QString &orgText, const QString &newDatabase, Work work);
 
