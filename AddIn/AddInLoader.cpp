@@ -27,14 +27,14 @@ void checkLibraryTrust(const QString &path)
 
 } // namespace
 
-QString ProgramAddInFolder()
+QString ProgramAddInFolder(const QString &name)
 {
-    return mrl::folders::withSlash(mrl::folders::programFolder() + QStringLiteral("scripts"));
+    return mrl::folders::withSlash(mrl::folders::programFolder() + name);
 }
 
-TAddInFolders::TAddInFolders(const QString &extra)
+TAddInFolders::TAddInFolders(const QString &extra, const QString &programFolderName)
 {
-    m_folders << ProgramAddInFolder();
+    m_folders << ProgramAddInFolder(programFolderName);
     QString folder = extra.trimmed();
     folder.replace(u'\\', u'/');
     if (!folder.isEmpty()) {

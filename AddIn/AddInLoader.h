@@ -21,15 +21,16 @@ class QLibrary;
 
 namespace tvrx {
 
-// The program's add-in folder, with a trailing '/'.
-QString ProgramAddInFolder();
+// The program's add-in folder (tvrx_cs "scripts", MarelCRM and MarelOrder
+// "exp"), with a trailing '/'.
+QString ProgramAddInFolder(const QString &name = QStringLiteral("scripts"));
 
 // The folders add-ins may be loaded from, each absolute with a trailing '/'.
 class TAddInFolders {
 public:
-    // The program's folder and, when not empty, Extra (relative to the
-    // program's folder when not absolute).
-    explicit TAddInFolders(const QString &extra = {});
+    // The program's add-in folder of that name and, when not empty, Extra
+    // (relative to the program's folder when not absolute).
+    explicit TAddInFolders(const QString &extra = {}, const QString &programFolderName = QStringLiteral("scripts"));
     const QStringList &Folders() const { return m_folders; }
     // The folder handed to libraries (SetAppDir): the program's add-in folder.
     QString AppDir() const { return m_folders.value(0); }

@@ -74,6 +74,8 @@ MRL_DEFINE_GUID(MRL_IID_ADDIN_PROCESSING, 0xD562DB2A, 0xDDB3, 0x46F1, 0x9F, 0xF0
 MRL_DEFINE_GUID(MRL_IID_NUMBER_SOURCE, 0xC75B96B2, 0xD66C, 0x4BEC, 0x9A, 0x7A, 0xE7, 0x5F, 0xE8, 0xF0, 0x08, 0xC2);
 /* {F99A7873-578A-48C2-A072-1024C196805A} */
 MRL_DEFINE_GUID(MRL_IID_NAMED_PARAMS, 0xF99A7873, 0x578A, 0x48C2, 0xA0, 0x72, 0x10, 0x24, 0xC1, 0x96, 0x80, 0x5A);
+/* {4C0F30C8-4B5B-40E6-BEF0-C6D6519AB098} */
+MRL_DEFINE_GUID(MRL_IID_SIMPLE_ADDIN, 0x4C0F30C8, 0x4B5B, 0x40E6, 0xBE, 0xF0, 0xC6, 0xD6, 0x51, 0x9A, 0xB0, 0x98);
 /* {70B4AA66-5B71-4002-9B70-AD4A40107FFF} */
 MRL_DEFINE_GUID(MRL_IID_CLIENT_BANK_ROW, 0x70B4AA66, 0x5B71, 0x4002, 0x9B, 0x70, 0xAD, 0x4A, 0x40, 0x10, 0x7F, 0xFF);
 /* {0922CAE7-EC38-46A9-988D-94FBA49E0D65} */
@@ -273,6 +275,21 @@ typedef struct IMrlAddInProcessingVtbl {
 } IMrlAddInProcessingVtbl;
 struct IMrlAddInProcessing {
     const IMrlAddInProcessingVtbl *vtbl;
+};
+
+/* A simple module ("Простой модуль"), run from the customer-relations
+ * programs' menu. */
+typedef struct IMrlSimpleAddIn IMrlSimpleAddIn;
+typedef struct IMrlSimpleAddInVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlSimpleAddIn);
+    /* 4: does the module's work. It reaches the company database through
+     * Host (never a connection of its own); a failure keeps nothing of what
+     * it changed there, its text is the error text (MRL_IID_ADDIN_ERROR).
+     * Params: the host's named values, or null when it hands none. */
+    MRL_HRESULT (*Run)(IMrlSimpleAddIn *self, intptr_t parentWindow, IMrlAddInHostInfo *host, IMrlNamedParams *params);
+} IMrlSimpleAddInVtbl;
+struct IMrlSimpleAddIn {
+    const IMrlSimpleAddInVtbl *vtbl;
 };
 
 typedef MRL_HRESULT (*MrlDllGetClassObjectFn)(const MrlGuid *clsid, const MrlGuid *iid, void **out);

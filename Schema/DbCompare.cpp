@@ -69,16 +69,16 @@ bool namedAsWanted(const QString &table, const QString &wanted, const QString &l
 // identity leaves it.
 class CmpPlainColumn final : public IColumnInfo {
 public:
-    explicit CmpPlainColumn(IColumnInfoPtr c) : m_c(std::move(c)) {}
-    QString GetName() const override { return m_c->GetName(); }
-    QString GetPhysicalType() const override { return m_c->GetPhysicalType(); }
-    int GetDataLength() const override { return m_c->GetDataLength(); }
-    QString GetDefValue() const override { return m_c->GetDefValue(); }
+    explicit CmpPlainColumn(const IColumnInfo &c) : m_c(c) {}
+    QString GetName() const override { return m_c.GetName(); }
+    QString GetPhysicalType() const override { return m_c.GetPhysicalType(); }
+    int GetDataLength() const override { return m_c.GetDataLength(); }
+    QString GetDefValue() const override { return m_c.GetDefValue(); }
     bool GetAllowNull() const override { return false; }
     bool GetIdentity() const override { return false; }
 
 private:
-    IColumnInfoPtr m_c;
+    const IColumnInfo &m_c;
 };
 
 // A foreign key pointing at Fields of its master; one written without
@@ -125,13 +125,22 @@ public:
             m_live = ReadLiveSchema(m_db);
         for (int i = 0; i < m_wanted.TableCount(); ++i) {
             const ITableInfoPtr w = m_wanted.GetTable(i);
-            const ITableInfoPtr l = m_live->FindTable(w->GetName());
-            if (!l)
-                continue; // a dry run did not create it
+            ITableInfoPtr l = m_live->FindTable(w->GetName());
+            const bool listedOnly = !l;
+            if (!l) {
+                // A dry run did not create it. PostgreSQL adds the keys of
+                // a new table here, so the run lists them; SQLite writes
+                // them into the CREATE TABLE.
+                if (!m_o.dryRun || m_db.engine() == Engine::SQLite
+                    || !std::any_of(m_report.createdTables.begin(), m_report.createdTables.end(),
+                                    [&](const QString &n) { return cmpSameName(n, w->GetName()); }))
+                    continue;
+                l = w;
+            }
             m_recorder.OpenGroup(NewAlterTable(l, w));
             for (int k = 0; k < w->FKeyCount(); ++k) {
                 const IFKeyInfoPtr fk = w->GetFKey(k);
-                if (!l->FindFKey(fk->GetName()))
+                if (listedOnly || !l->FindFKey(fk->GetName()))
                     m_recorder.Add(NewCreateFK(fk));
             }
             m_recorder.CloseGroup();
@@ -201,11 +210,15 @@ private:
         const EngineColumn we = WantedInEngine(m_writer, table, w, pk);
         const EngineColumn le = LiveInEngine(*l);
         if (kind2()) {
+            // Kind 2 leaves an identity as it is: the types compare as
+            // the plain columns.
+            const QString wantedType = w.GetIdentity() ? WantedInEngine(m_writer, table, CmpPlainColumn(w), pk).baseType : we.baseType;
+            const QString liveType = le.identity ? LiveInEngine(CmpPlainColumn(*l)).baseType : le.baseType;
             auto asChar = [](const QString &t) { return t == QLatin1String("varchar") ? QStringLiteral("char") : t; };
-            if (asChar(we.baseType) != asChar(le.baseType) || we.allowNull != le.allowNull)
+            if (asChar(wantedType) != asChar(liveType) || we.allowNull != le.allowNull)
                 throw mrl::Error(QStringLiteral("поле %1 воздействуемой и исходной таблиц %2 не совпадает по типу")
                                      .arg(l->GetName(), table));
-        } else if (le.identity && !we.identity && we.baseType == LiveInEngine(CmpPlainColumn(l)).baseType) {
+        } else if (le.identity && !we.identity && we.baseType == LiveInEngine(CmpPlainColumn(*l)).baseType) {
             // The identity leaves the column (the table's key moves to
             // another one): the column stays with its values.
         } else if (we.baseType != le.baseType || we.identity != le.identity) {
@@ -217,6 +230,8 @@ private:
         }
         if (we.isVarchar() && we.length != le.length)
             return 2;
+        if (kind2())
+            return we.def != le.def && !(we.identity || le.identity) ? 2 : 1;
         if (we.def != le.def || we.allowNull != le.allowNull || we.identity != le.identity)
             return 2;
         // Another type of the same kind (a length of numeric, ...): not changed.
@@ -384,8 +399,45 @@ private:
 
 } // namespace
 
+// One statement per table, touching only the rows that change.
+int StoreMidnightsAsDates(const IDatabaseInfo &wanted, mrl::db::Database db, QStringList *actions)
+{
+    if (db.engine() != Engine::SQLite)
+        return 0;
+    // After the passes every wanted table and column is there.
+    const mrl::db::Dialect &d = db.dialect();
+    int changed = 0;
+    for (int t = 0; t < wanted.TableCount(); ++t) {
+        const ITableInfoPtr w = wanted.GetTable(t);
+        if (w->GetName().isEmpty())
+            continue;
+        QStringList sets, midnights;
+        for (int c = 0; c < w->ColumnCount(); ++c) {
+            const IColumnInfoPtr wc = w->GetColumn(c);
+            if (!IsDateColumnType(wc->GetPhysicalType()))
+                continue;
+            const QString col = d.quoteIdentifier(wc->GetName());
+            const QString midnight =
+                QStringLiteral("substr(%1, 11) IN (' 00:00:00', ' 00:00:00.000', 'T00:00:00', 'T00:00:00.000')").arg(col);
+            sets << QStringLiteral("%1 = CASE WHEN %2 THEN substr(%1, 1, 10) ELSE %1 END").arg(col, midnight);
+            midnights << midnight;
+        }
+        if (sets.isEmpty())
+            continue;
+        const int rows = db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                     .arg(d.quoteIdentifier(w->GetName()), sets.join(QStringLiteral(", ")),
+                                          midnights.join(QStringLiteral(" OR "))));
+        if (rows > 0 && actions)
+            *actions << QStringLiteral("Даты без времени - %1: %2").arg(w->GetName()).arg(rows);
+        changed += rows;
+    }
+    return changed;
+}
+
 CompareReport CompareSchema(const IDatabaseInfo &wanted, mrl::db::Database db, const CompareOptions &options)
 {
+    if (options.kind != 1 && options.kind != 2)
+        throw mrl::Error(QStringLiteral("Неизвестный вид сравнения схем: %1").arg(options.kind));
     RegisterSqlFunctions(db);
     // The generated last command of a schema with OU tables stands for
     // RegisterOUTables; whoever set the builder before gets it back.
@@ -429,6 +481,7 @@ CompareReport CompareSchema(const IDatabaseInfo &wanted, mrl::db::Database db, c
                 throw mrl::Error(QStringLiteral("Таблица %1: строки ссылаются на несуществующие записи").arg(table));
         }
         if (!options.dryRun) {
+            report.rewrittenDates = StoreMidnightsAsDates(wanted, db, &report.actions);
             if (options.tableAccess)
                 GrantTableAccess(wanted, db);
             if (options.beforeCommit)

@@ -26,7 +26,9 @@
 // A command runs when every table it names was created in this run (one
 // naming none runs every time), "GO" lines separating its batches; an error
 // of it rolls back the run. A dry run records and lists the actions and runs
-// nothing.
+// nothing. On SQLite an upgrade also stores every midnight of the schema's
+// date and datetime columns as the bare date, the binding's one form of a
+// day (rewrittenDates; a second run finds none).
 
 #include "Schema/Idb.h"
 #include "platform/db/Database.h"
@@ -58,8 +60,17 @@ struct CompareReport {
     QStringList createdTables;
     int skippedProcedures = 0;
     int skippedTriggers = 0;
+    int rewrittenDates = 0;     // SQLite: rows whose midnights became bare dates
 };
 
 CompareReport CompareSchema(const IDatabaseInfo &wanted, mrl::db::Database db, const CompareOptions &options = {});
+
+// SQLite compares dates as text and the binding stores a moment at midnight
+// as the bare date: every "yyyy-MM-dd 00:00:00" of Wanted's date and
+// datetime columns becomes "yyyy-MM-dd", in the caller's transaction, so a
+// filter counts a day whichever way it was written. The rows changed (none
+// on a second run, none on PostgreSQL, whose dates are typed); a line per
+// table that changed into Actions.
+int StoreMidnightsAsDates(const IDatabaseInfo &wanted, mrl::db::Database db, QStringList *actions = nullptr);
 
 } // namespace schema

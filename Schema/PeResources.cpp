@@ -11,7 +11,10 @@ constexpr quint32 kHighBit = 0x80000000u;
 
 class PeBytes {
 public:
-    PeBytes(const QByteArray &bytes, const QString &file) : m_bytes(bytes), m_file(file) {}
+    PeBytes(const QByteArray &bytes, const QString &file)
+        : m_bytes(bytes), m_data(reinterpret_cast<const uchar *>(bytes.constData())), m_file(file)
+    {
+    }
 
     [[noreturn]] void fail(const QString &what) const
     {
@@ -25,13 +28,13 @@ public:
     quint16 u16(qint64 at, const char *what) const
     {
         need(at, 2, what);
-        const auto *p = reinterpret_cast<const uchar *>(m_bytes.constData() + at);
+        const uchar *p = byteAt(at);
         return quint16(p[0] | (p[1] << 8));
     }
     quint32 u32(qint64 at, const char *what) const
     {
         need(at, 4, what);
-        const auto *p = reinterpret_cast<const uchar *>(m_bytes.constData() + at);
+        const uchar *p = byteAt(at);
         return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
     }
     QByteArray mid(qint64 at, qint64 size, const char *what) const
@@ -41,7 +44,12 @@ public:
     }
 
 private:
+    // Not inlined: GCC would otherwise see QByteArray's one-byte empty buffer
+    // behind the bounds test and warn of a read past it.
+    [[gnu::noinline]] const uchar *byteAt(qint64 at) const { return m_data + at; }
+
     const QByteArray &m_bytes;
+    const uchar *m_data;
     const QString &m_file;
 };
 

@@ -513,6 +513,12 @@ void deleteLogin(void *login)
 
 // --- names --------------------------------------------------------------------------
 
+bool IsDateColumnType(const QString &physicalType)
+{
+    const Kind k = kindOf(physicalType);
+    return k == Kind::Date || k == Kind::DateTime;
+}
+
 bool IsPlainName(const QString &name)
 {
     return Dialect::isValidIdentifier(name);

@@ -163,6 +163,10 @@ void RegisterSqlFunctions(mrl::db::Database db);
 // Table to a wanted index by these names.
 QStringList IndexNameCandidates(const QString &table, const QString &name);
 
+// True for a column type that holds a day or a moment (date, datetime,
+// smalldatetime, datetime2).
+bool IsDateColumnType(const QString &physicalType);
+
 // True for a name this module creates: [A-Za-z_][A-Za-z0-9_]*, at most 63
 // characters (Dialect::isValidIdentifier).
 bool IsPlainName(const QString &name);

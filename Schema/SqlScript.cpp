@@ -102,6 +102,8 @@ SchemaScript LoadSchemaScript(const QStringList &lines)
                 script.comparator = 1;
             else if (kind == u"cmp2")
                 script.comparator = 2;
+            else
+                throw mrl::Error(QStringLiteral("Неизвестный вид сравнения схем: %1").arg(value));
         }
         script.schema = MergeSchemas(script.schema, source);
     }

@@ -8,7 +8,7 @@
 //
 // Script lines are "key=value": "loadscm" a schema file, "loaddll" a schema
 // library (SchemaLibrary.h), "loadsql" an SQL file read as OEM (IBM866),
-// "comparator" "cmp1" or "cmp2". Only the key and the comparator's value
+// "comparator" "cmp1" or "cmp2" (another value is refused, naming it). Only the key and the comparator's value
 // are compared without regard to case; file names are used as written (a
 // Linux file system tells case apart). Nothing is trimmed: " comparator"
 // is no key. Lines without "=" and unknown keys are skipped.

@@ -564,9 +564,12 @@ void TFrmConsol::DropDatabase()
     QListWidgetItem *item = m_databases->currentItem();
     if (!item)
         return;
-    if (tvrx::MessageDlg(QStringLiteral("Если Вы удалите базу, вся информация,\r\nсодержащаяся в ней будет УТЕРЯНА\r\nПродолжить?"),
-                         tvrx::TMsgKind::Warning, QMessageBox::Ok | QMessageBox::Cancel)
-        != QMessageBox::Ok)
+    // Enter keeps the database: only a deliberate OK drops it.
+    tvrx::TMessageRequest ask{QStringLiteral("Если Вы удалите базу, вся информация,\r\nсодержащаяся в ней будет УТЕРЯНА\r\nПродолжить?"),
+                              tvrx::TMsgKind::Warning, QMessageBox::Ok | QMessageBox::Cancel};
+    ask.defaultButton = QMessageBox::Cancel;
+    ask.caption = QCoreApplication::applicationName();
+    if (tvrx::MessageDlg(ask) != QMessageBox::Ok)
         return;
     const QString name = item->data(Qt::UserRole + 1).toString();
     if (name == m_database) {
@@ -829,8 +832,10 @@ void TFrmConsol::CheckDatabase()
         return;
     const schema::TCheckReport report = Job().CheckDatabase();
     // What the repair could not mend must not pass for a clean check.
-    if (!report.sound)
+    if (!report.sound) {
         ShowResultWindow(QStringLiteral("Проверка базы %1").arg(m_database), report.findings);
+        return;
+    }
     ConsolInform(QStringLiteral("Полная проверка и исправление базы %1 завершена !").arg(m_database));
 }
 
@@ -840,10 +845,11 @@ void TFrmConsol::CheckLanguage()
         ConsolInform(QStringLiteral("Язык сервера английский"));
         return;
     }
-    if (tvrx::MessageDlg(QStringLiteral("Язык сервера НЕ английский\r\nПрограмма Марел Tavrix может работать не корректно\r\n"
-                                        "Исправить язык сервера?"),
-                         tvrx::TMsgKind::Warning, QMessageBox::Ok | QMessageBox::Cancel)
-        == QMessageBox::Ok)
+    tvrx::TMessageRequest ask{QStringLiteral("Язык сервера НЕ английский\r\nПрограмма Марел Tavrix может работать не корректно\r\n"
+                                             "Исправить язык сервера?"),
+                              tvrx::TMsgKind::Warning, QMessageBox::Ok | QMessageBox::Cancel};
+    ask.defaultButton = QMessageBox::Cancel;
+    if (tvrx::MessageDlg(ask) == QMessageBox::Ok)
         Job().CheckDefaultLanguage(true);
 }
 

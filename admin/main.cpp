@@ -27,7 +27,7 @@ int main(int argc, char **argv)
     mrl::ui::TCursorThread busyCursor;
     admin::SetConsolJobMaker([](const QString &server) {
         // The rights tables keep their protection through every grant.
-        return schema::CreateMakeDBReady(server, [](mrl::db::Database db) { srv::SecureRightsTables(db); });
+        return schema::CreateMakeDBReady(server, [](mrl::db::Database db) { srv::PrepareRightsTables(db); });
     });
     const QStringList args = QCoreApplication::arguments();
     if (args.size() > 1)

@@ -10,7 +10,10 @@
 //            default columns, actual totals on, to its first painted screen,
 //            against a hand-written SELECT of the same columns and rows plus
 //            the totals' GROUP BY, read through the plain query;
-//   Two of three: the same with the filter on two of the three warehouses.
+//   Two of three: the same with the filter on two of the three warehouses;
+//   Figures: the all-documents tab with the row figures of bills' start
+//            sums, stamps, payment names, lot tax sums, tax conditions and
+//            the five point sums shown, against the same bare work.
 //
 // The aim for each is at most 2 times the bare work.
 
@@ -92,6 +95,22 @@ void run(const char *engine, mrl::db::Database db, int documents)
         });
         std::printf("%-10s ", engine);
         bench::ReportAgainstBare(all ? "Open" : "Two of 3", open, bare, rows, 2.0);
+        std::fflush(stdout);
+        if (!all)
+            continue;
+        const double figures = bench::BestSeconds([&] {
+            tvrx::TForm100 form(db, inputs, [](const QString &) { return true; });
+            for (const char *name : {"NachStoimSCH", "NKolichMarok", "STRNLGREG", "NAMEP_USER", "srok_n9", "SumBall1",
+                                     "SumBall2", "SumBall3", "SumBall4", "SumBall5"})
+                form.listData().fieldByName(QLatin1String(name)).setVisible(true);
+            form.resize(1000, 700);
+            form.show();
+            QApplication::processEvents();
+            form.list()->viewport()->grab();
+            rows = form.list()->model()->rowCount();
+        });
+        std::printf("%-10s ", engine);
+        bench::ReportAgainstBare("Figures", figures, bare, rows, 2.0);
         std::fflush(stdout);
     }
 }

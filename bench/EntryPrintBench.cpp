@@ -1,11 +1,12 @@
-// bench_entry_print: a 1,000-line outgoing invoice printed to PDF (the
-// ТОРГ-12) from the entry page, beside the same document saved and printed
-// through LoadDocForPrint, on SQLite and (when configured)
+// bench_entry_print: a 1,000-line outgoing invoice and a 500-line receipt
+// printed to PDF (the ТОРГ-12) from the entry page, beside the same document
+// saved and printed through LoadDocForPrint, on SQLite and (when configured)
 // PostgreSQL. Both sides fill the print object and write the PDF; the page's
 // side stages its lines as a save would and looks up the goods, the saved
 // side reads the document's rows. Best of five runs each.
 //
-// The aim: the page within 1.5x of the saved document.
+// The aim: the invoice's page within 1.5x of the saved document, the
+// receipt's within 1.2x.
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchEngines.h"
@@ -31,6 +32,7 @@
 namespace {
 
 constexpr int kLines = 1000;
+constexpr int kReceiptLines = 500;
 
 void fill(mrl::db::Database db)
 {
@@ -47,21 +49,23 @@ void fill(mrl::db::Database db)
     tx.commit();
 }
 
-void fillPage(tvrx::TDocEntryModel &entry)
+void fillPage(tvrx::TDocEntryModel &entry, int page, int count)
 {
     using namespace tvrx;
     entry.doc.open();
-    TPageHeader &h = entry.header(PageOutgoing);
+    TPageHeader &h = entry.header(page);
     h.date = "15.03.2026";
     h.number = "77";
-    h.recipient = "Альфа";
-    entry.doc.values(PageOutgoing).OrgCode = "ORG1";
-    entry.settings.setPageValue("OplD", PageOutgoing, 1);
-    entry.settings.setPageValue("SMD", PageOutgoing, 0);
+    // the counterparty: the buyer of an invoice, the supplier of a receipt
+    (page == PageIncoming ? h.sender : h.recipient) = "Альфа";
+    entry.doc.values(page).OrgCode = "ORG1";
+    entry.settings.setPageValue("OplD", page, 1);
+    entry.settings.setPageValue("SMD", page, 0);
     entry.settings.setWindowValue("CorrAfterSave", 1);
-    entry.doc.state(PageOutgoing).Saved = false;
-    mrl::data::DataSet &lines = entry.doc.lines(PageOutgoing);
-    for (int i = 0; i < kLines; ++i) {
+    entry.doc.state(page).Saved = false;
+    const bool tested = page != PageIncoming;
+    mrl::data::DataSet &lines = entry.doc.lines(page);
+    for (int i = 0; i < count; ++i) {
         const double q = 1 + i % 7, price = 10 + i % 90;
         lines.append();
         lines.fieldByName("NUM_PREDM").setValue(i + 1);
@@ -73,8 +77,8 @@ void fillPage(tvrx::TDocEntryModel &entry)
         lines.fieldByName("nalogMONEY").setValue(price * q * 0.2);
         lines.fieldByName("NALOG1_PROC").setValue(20.0);
         lines.fieldByName("ID_SCLAD").setValue(1);
-        lines.fieldByName("TEST_FACT").setValue(true);
-        lines.fieldByName("TEST_SVOB").setValue(true);
+        lines.fieldByName("TEST_FACT").setValue(tested);
+        lines.fieldByName("TEST_SVOB").setValue(tested);
         lines.post();
     }
 }
@@ -87,35 +91,41 @@ void printPdf(tvrx::PrintableDocument &d, const QString &pdf)
     mrl::print::exportPdf(report, pdf);
 }
 
-void run(const char *engine, mrl::db::Database db)
+void runPage(const char *engine, mrl::db::Database db, int page, int count, const char *what)
 {
-    fill(db);
-    mrl::db::ReportData::mapDatabaseName(QStringLiteral("MarelMain"), db.name());
     tvrx::TDocEntryModel entry;
-    fillPage(entry);
+    fillPage(entry, page, count);
     tvrx::TServerDocumentSaver saver(db);
-    if (!saver.SaveDocument(entry, tvrx::PageOutgoing)) {
-        std::fprintf(stderr, "%s: the invoice was not saved\n", engine);
+    if (!saver.SaveDocument(entry, page)) {
+        std::fprintf(stderr, "%s: the %s was not saved\n", engine, what);
         return;
     }
-    const int id = entry.doc.state(tvrx::PageOutgoing).LastSavedId;
-    entry.doc.state(tvrx::PageOutgoing).Saved = false;
+    const int id = entry.doc.state(page).LastSavedId;
+    entry.doc.state(page).Saved = false;
     QTemporaryDir dir;
-    const double page = bench::BestSeconds([&] {
-        const auto printable = tvrx::FillPrintDocFromForm(entry, tvrx::PageOutgoing, db);
+    const double fromPage = bench::BestSeconds([&] {
+        const auto printable = tvrx::FillPrintDocFromForm(entry, page, db);
         printPdf(*printable, dir.filePath(QStringLiteral("page.pdf")));
     });
     const double saved = bench::BestSeconds([&] {
         const auto printable = tvrx::LoadDocForPrint(db, id);
         printPdf(*printable, dir.filePath(QStringLiteral("saved.pdf")));
     });
-    const double pageFill = bench::BestSeconds([&] { tvrx::FillPrintDocFromForm(entry, tvrx::PageOutgoing, db); });
+    const double pageFill = bench::BestSeconds([&] { tvrx::FillPrintDocFromForm(entry, page, db); });
     const double savedFill = bench::BestSeconds([&] { tvrx::LoadDocForPrint(db, id); });
-    std::printf("%s\n", engine);
-    bench::ReportAgainstBare("print", page, saved, kLines);
+    std::printf("%s, %s of %d lines\n", engine, what, count);
+    bench::ReportAgainstBare("print", fromPage, saved, count);
     // where the time goes: the print object alone, without the PDF
-    bench::ReportAgainstBare("fill", pageFill, savedFill, kLines);
+    bench::ReportAgainstBare("fill", pageFill, savedFill, count);
     std::fflush(stdout);
+}
+
+void run(const char *engine, mrl::db::Database db)
+{
+    fill(db);
+    mrl::db::ReportData::mapDatabaseName(QStringLiteral("MarelMain"), db.name());
+    runPage(engine, db, tvrx::PageOutgoing, kLines, "invoice");
+    runPage(engine, db, tvrx::PageIncoming, kReceiptLines, "receipt");
     mrl::db::ReportData::clearDatabaseNames();
 }
 

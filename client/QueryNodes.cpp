@@ -258,10 +258,11 @@ QVariant queryNodesValue(const QVariant &value, TParamType type)
     case TParamType::Integer: return value.toLongLong();
     case TParamType::Float: return value.toDouble();
     case TParamType::Date:
-        // The day's first moment: compared with date-and-time columns alike on every engine.
+        // The day itself: the engines compare it with date-and-time columns
+        // as the day's first moment.
         if (value.typeId() == QMetaType::QDateTime)
-            return QDateTime(value.toDateTime().date(), QTime(0, 0));
-        return QDateTime(value.toDate(), QTime(0, 0));
+            return value.toDateTime().date();
+        return value.toDate();
     case TParamType::DateTime: return value.toDateTime();
     case TParamType::Unknown: break;
     }

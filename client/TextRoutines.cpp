@@ -345,4 +345,46 @@ QDate StrToDateStrict(const QString &text)
     return value;
 }
 
+namespace {
+
+bool mailPartIsValid(const QString &part)
+{
+    if (part.size() < 4 || !part.contains(QLatin1Char('@')) || !part.contains(QLatin1Char('.')))
+        return false;
+    for (QChar c : part) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '@' || u == '.' ||
+                        u == '-' || u == '_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsValidEmailList(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() <= 3 || !trimmed.contains(QLatin1Char('@')) || !trimmed.contains(QLatin1Char('.')))
+        return false;
+    QStringList parts = trimmed.split(QLatin1Char(';'));
+    if (parts.size() > 1 && parts.last().trimmed().isEmpty())
+        parts.removeLast();
+    for (const QString &p : parts)
+        if (!mailPartIsValid(p.trimmed()))
+            return false;
+    return true;
+}
+
+QStringList SplitEmailList(const QString &text)
+{
+    QStringList parts = text.trimmed().split(QLatin1Char(';'));
+    if (!parts.isEmpty() && parts.last().trimmed().isEmpty())
+        parts.removeLast();
+    for (QString &p : parts)
+        p = p.trimmed();
+    return parts;
+}
+
 } // namespace tvrx

@@ -73,4 +73,12 @@ void SkipSpaces(const QString &s, int &pos);
 bool ReadNumberAt(const QString &s, int &pos, int &value);
 bool MatchTextAt(const QString &s, int &pos, const QString &token);
 
+// --- e-mail lists ------------------------------------------------------------
+// Longer than 3 characters with "@" and "."; every ";"-separated part at
+// least 4 characters of Latin letters, digits, "@", ".", "-" and "_" with
+// "@" and ".".
+bool IsValidEmailList(const QString &text);
+// The trimmed parts of a list, an empty last part dropped.
+QStringList SplitEmailList(const QString &text);
+
 } // namespace tvrx

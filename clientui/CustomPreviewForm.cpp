@@ -1,9 +1,11 @@
 #include "clientui/CustomPreviewForm.h"
 
+#include "platform/print/PreparedReport.h"
 #include "platform/print/Report.h"
 #include "platform/print/ReportPrinter.h"
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -110,6 +112,8 @@ bool TCustomPrintDialog::Execute(QWidget *parent)
 
 namespace {
 
+const char kPreparedFilter[] = "Подготовленный отчет (*.mrp)";
+
 QToolButton *toolButton(QWidget *parent, const QString &hint, const QString &text = {},
                         QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
 {
@@ -144,6 +148,9 @@ TCustomPreviewForm::TCustomPreviewForm(mrl::print::Report &report, QWidget *pare
     PrintBtn = toolButton(this, QStringLiteral("Печать"));
     PrintSetupBtn = toolButton(this, QStringLiteral("Настройка параметров\nпечати"),
                                QStringLiteral("Настройка параметров печати"));
+    SaveBtn = toolButton(this, QStringLiteral("Сохранить подготовленный отчет"), QStringLiteral("Сохранить"));
+    OpenBtn = toolButton(this, QStringLiteral("Открыть подготовленный отчет"), QStringLiteral("Открыть"));
+    SaveBtn->setEnabled(mrl::print::CanSavePreparedReport(report));
     SpeedButton10 = toolButton(this, {}, QStringLiteral("Выход"));
     PageLabel = new QLabel(QStringLiteral("Стр 9999 из 9999"), this);
 
@@ -166,7 +173,7 @@ TCustomPreviewForm::TCustomPreviewForm(mrl::print::Report &report, QWidget *pare
 
     auto *tools = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{ZoomPage, Zoom100, ZoomFit, FirstBtn, PrevBtn, NextBtn,
-                                                      LastBtn, PrintBtn, PrintSetupBtn, SpeedButton10})
+                                                      LastBtn, PrintBtn, PrintSetupBtn, SaveBtn, OpenBtn, SpeedButton10})
         tools->addWidget(w);
     tools->addSpacing(12);
     tools->addWidget(PageLabel);
@@ -186,6 +193,16 @@ TCustomPreviewForm::TCustomPreviewForm(mrl::print::Report &report, QWidget *pare
     connect(PrintBtn, &QToolButton::clicked, this, &TCustomPreviewForm::PrintClick);
     connect(PrintSetupBtn, &QToolButton::clicked, this, &TCustomPreviewForm::PrintSetupClick);
     connect(SpeedButton10, &QToolButton::clicked, this, &TCustomPreviewForm::reject);
+    connect(SaveBtn, &QToolButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить"), QString(), QString::fromUtf8(kPreparedFilter));
+        if (!path.isEmpty())
+            SavePrepared(path);
+    });
+    connect(OpenBtn, &QToolButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Открыть"), QString(), QString::fromUtf8(kPreparedFilter));
+        if (!path.isEmpty())
+            OpenPrepared(path);
+    });
 
     QRPreview->updatePreview();
     QRPreview->setCurrentPage(1);
@@ -301,6 +318,27 @@ void TCustomPreviewForm::PageClick(int tag)
     }
     QRPreview->setCurrentPage(std::clamp(page, 1, std::max(1, count)));
     UpdateInfo();
+}
+
+bool TCustomPreviewForm::SavePrepared(const QString &path)
+{
+    try {
+        mrl::print::SavePreparedReport(m_report, path);
+        return true;
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+        return false;
+    }
+}
+
+void TCustomPreviewForm::OpenPrepared(const QString &path)
+{
+    try {
+        mrl::print::PreparedReport report = mrl::print::PreparedReport::Load(path);
+        ShowCustomPreview(report);
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
 }
 
 void TCustomPreviewForm::PrintClick()

@@ -82,6 +82,11 @@ public:
     void PageClick(int tag);
     void PrintClick();
     void PrintSetupClick();
+    // "Сохранить": the report as prepared (its pages) into Path; errors are
+    // shown. "Открыть": a prepared report of a file in a preview of its own,
+    // without the database.
+    bool SavePrepared(const QString &path);
+    static void OpenPrepared(const QString &path);
 
     // The print setup's dialog from the report printer, and its answer
     // back to it: all pages clear the range, page numbers set it, then the
@@ -100,6 +105,8 @@ public:
     QToolButton *LastBtn;
     QToolButton *PrintBtn;
     QToolButton *PrintSetupBtn;
+    QToolButton *SaveBtn;
+    QToolButton *OpenBtn;
     QToolButton *SpeedButton10;
     QLabel *PageLabel;
 

@@ -63,16 +63,29 @@ TMarelApplication::TMarelApplication(int &argc, char **argv) : QApplication(argc
     ShowCalendarsInRussian();
 }
 
+namespace {
+TEventErrorShow g_errorShow;
+} // namespace
+
+TEventErrorShow SetEventErrorShow(TEventErrorShow show)
+{
+    std::swap(g_errorShow, show);
+    return show;
+}
+
 bool RunEventHandler(const std::function<bool()> &handler)
 {
     try {
         return handler();
     } catch (const mrl::Abort &) {
         return true;
-    } catch (const mrl::Error &e) {
-        MessageDlg(e.message(), TMsgKind::Error, QMessageBox::Ok);
     } catch (const std::exception &e) {
-        MessageDlg(QString::fromLocal8Bit(e.what()), TMsgKind::Error, QMessageBox::Ok);
+        if (g_errorShow && g_errorShow(e))
+            return true;
+        if (const auto *error = dynamic_cast<const mrl::Error *>(&e))
+            MessageDlg(error->message(), TMsgKind::Error, QMessageBox::Ok);
+        else
+            MessageDlg(QString::fromLocal8Bit(e.what()), TMsgKind::Error, QMessageBox::Ok);
     }
     return true;
 }

@@ -6,9 +6,16 @@
 
 #include <QApplication>
 
+#include <exception>
 #include <functional>
 
 namespace tvrx {
+
+// A program's own display of some errors (MarelCRM shows its program
+// faults in "Сообщение об ошибках"): true when it showed the error. Gives
+// the one it replaces.
+using TEventErrorShow = std::function<bool(const std::exception &)>;
+TEventErrorShow SetEventErrorShow(TEventErrorShow show);
 
 // Runs one event's handling; mrl::Error and std::exception are shown as an
 // error message, mrl::Abort ends the handling silently. True when handled.

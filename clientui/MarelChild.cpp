@@ -1,5 +1,7 @@
 #include "clientui/MarelChild.h"
 
+#include "client/IniStorage.h"
+
 #include "client/ClientSession.h"
 #include "client/FontSettings.h"
 #include "client/SaveConfig.h"
@@ -62,9 +64,11 @@ QString WindowClassName(const QObject *window)
     return colons >= 0 ? name.mid(colons + 2) : name;
 }
 
-bool ReadWindowPlacement(const QString &className, QRect &rect, int &state)
+namespace {
+
+// "left top width height state"; false unless five numbers and a state below 3.
+bool parsePlacement(const QString &text, QRect &rect, int &state)
 {
-    const QString text = TSaveConfig::Create(1, kDesktopSection).ReadString(className, QString());
     std::vector<int> v;
     if (ParseIntList(text, v, 5) != 5 || v[4] >= 3 || v[4] < 0)
         return false;
@@ -73,11 +77,31 @@ bool ReadWindowPlacement(const QString &className, QRect &rect, int &state)
     return true;
 }
 
+QString placementText(const QRect &rect, int state)
+{
+    return QString::asprintf("%d %d %d %d %d", rect.left(), rect.top(), rect.width(), rect.height(), state);
+}
+
+} // namespace
+
+bool ReadWindowPlacement(const QString &className, QRect &rect, int &state)
+{
+    return parsePlacement(TSaveConfig::Create(1, kDesktopSection).ReadString(className, QString()), rect, state);
+}
+
 void WriteWindowPlacement(const QString &className, const QRect &rect, int state)
 {
-    TSaveConfig::Create(1, kDesktopSection)
-        .WriteString(className, QString::asprintf("%d %d %d %d %d", rect.left(), rect.top(), rect.width(),
-                                                  rect.height(), state));
+    TSaveConfig::Create(1, kDesktopSection).WriteString(className, placementText(rect, state));
+}
+
+bool ReadWindowPlacement(TValueStore &store, const QString &className, QRect &rect, int &state)
+{
+    return parsePlacement(TIniStorage(store, kDesktopSection).ReadString(className, QString()), rect, state);
+}
+
+void WriteWindowPlacement(TValueStore &store, const QString &className, const QRect &rect, int state)
+{
+    TIniStorage(store, kDesktopSection).WriteString(className, placementText(rect, state));
 }
 
 void ApplyGridFonts(QWidget *window)
@@ -181,7 +205,8 @@ void TMarelSave::RestoreSettings()
 {
     QRect rect;
     int state = WindowNormal;
-    if (ReadWindowPlacement(WindowClassName(this), rect, state)) {
+    if (m_store ? ReadWindowPlacement(*m_store, WindowClassName(this), rect, state)
+                : ReadWindowPlacement(WindowClassName(this), rect, state)) {
         if (IsSizeable()) {
             setGeometry(rect);
             m_normalRect = rect;
@@ -193,14 +218,19 @@ void TMarelSave::RestoreSettings()
             move(rect.topLeft());
         }
     }
-    ApplyGridFonts(this);
+    if (!m_store)
+        ApplyGridFonts(this);
     m_defaultFields.Remember(this);
 }
 
 void TMarelSave::SaveSettings()
 {
     trackNormalRect();
-    WriteWindowPlacement(m_className.isEmpty() ? WindowClassName(this) : m_className, m_normalRect, WindowStateNow());
+    const QString name = m_className.isEmpty() ? WindowClassName(this) : m_className;
+    if (m_store)
+        WriteWindowPlacement(*m_store, name, m_normalRect, WindowStateNow());
+    else
+        WriteWindowPlacement(name, m_normalRect, WindowStateNow());
 }
 
 void TMarelSave::trackNormalRect()

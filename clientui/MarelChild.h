@@ -27,6 +27,8 @@ class QTableView;
 
 namespace tvrx {
 
+class TValueStore;
+
 // Window states as the placement record writes them.
 enum TWindowStateCode : int { WindowNormal = 0, WindowMinimised = 1, WindowMaximised = 2 };
 int WindowStateCode(Qt::WindowStates states);
@@ -46,6 +48,10 @@ QString WindowClassName(const QObject *window);
 // five numbers, or a state above 2).
 bool ReadWindowPlacement(const QString &className, QRect &rect, int &state);
 void WriteWindowPlacement(const QString &className, const QRect &rect, int state);
+// The same record in section DESKTOP of a value store (the
+// customer-relations programs' mc.ini).
+bool ReadWindowPlacement(TValueStore &store, const QString &className, QRect &rect, int &state);
+void WriteWindowPlacement(TValueStore &store, const QString &className, const QRect &rect, int state);
 
 // Applies the grid fonts of allsclad.ini (sections "common:FONT-COLUMN" and
 // "common:FONT-TITLE") to every grid inside Window.
@@ -106,6 +112,8 @@ public:
     QRect NormalRect() const { return m_normalRect; }
     // A window of fixed size takes only the position of its placement.
     virtual bool IsSizeable() const;
+    // Placements go to Store's section DESKTOP instead of variraze.ini.
+    void SetPlacementStore(TValueStore *store) { m_store = store; }
 
 protected:
     void moveEvent(QMoveEvent *event) override;
@@ -117,9 +125,19 @@ private:
 
     TDefaultFields m_defaultFields;
     QRect m_normalRect;
+    TValueStore *m_store = nullptr;
     bool m_settingsSaved = false;
     // Taken while the whole object exists: a destructor sees only the base.
     QString m_className;
+};
+
+// The child window base of the customer-relations programs: the placement
+// kept in the value store's section DESKTOP under the class name.
+class TSaveForm : public TMarelSave {
+    Q_OBJECT
+
+public:
+    explicit TSaveForm(TValueStore &store, QWidget *parent = nullptr) : TMarelSave(parent) { SetPlacementStore(&store); }
 };
 
 // A modal dialog that keeps its placement like TMarelSave windows.

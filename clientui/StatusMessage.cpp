@@ -14,6 +14,11 @@ TfStatusMessage::TfStatusMessage(QWidget *parent)
 {
     setObjectName(QStringLiteral("fStatusMessage"));
     lStatus = new QLabel;
+    lStatus1 = new QLabel;
+    QPalette navy = lStatus1->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    lStatus1->setPalette(navy);
+    lStatus1->hide(); // shown by the first second line
     LbVal = new QLabel;
     LbVal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sb = new QProgressBar;
@@ -25,6 +30,7 @@ TfStatusMessage::TfStatusMessage(QWidget *parent)
     bar->addWidget(LbVal);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lStatus);
+    layout->addWidget(lStatus1);
     layout->addLayout(bar);
     setMinimumSize(377, 91);
     resize(377, 91);
@@ -56,6 +62,20 @@ void TStatusMessage::SetStatus(const QString &text)
         return;
     m_window->lStatus->setText(text);
     repaint();
+}
+
+void TStatusMessage::SetStatus1(const QString &text)
+{
+    if (m_window->lStatus1->text() == text)
+        return;
+    m_window->lStatus1->setText(text);
+    m_window->lStatus1->setVisible(!text.isEmpty());
+    repaint();
+}
+
+int TStatusMessage::GetMax() const
+{
+    return m_window->sb->maximum();
 }
 
 void TStatusMessage::SetMax(int value)

@@ -1,6 +1,7 @@
 #pragma once
 // The small status window of long operations (catalogue imports, exports):
-// a caption, one status line, a progress bar and its percentage. The
+// a caption, one status line (and a second one where the operation needs
+// it: MarelCRM's transfers), a progress bar and its percentage. The
 // operation runs on the user-interface thread without processing events,
 // so every change repaints the window at once; a setter given the value it
 // already holds does nothing.
@@ -27,6 +28,7 @@ public:
     explicit TfStatusMessage(QWidget *parent = nullptr);
 
     QLabel *lStatus = nullptr;
+    QLabel *lStatus1 = nullptr; // navy, hidden while empty
     QLabel *LbVal = nullptr; // the percentage
     QProgressBar *sb = nullptr;
 };
@@ -40,9 +42,11 @@ public:
 
     void SetCaption(const QString &text);
     void SetStatus(const QString &text);
+    void SetStatus1(const QString &text);
     void SetMax(int value);
     void SetPosition(int value);
     int GetPosition() const;
+    int GetMax() const;
     void Show();
 
     TfStatusMessage *window() const { return m_window.get(); }

@@ -2,7 +2,7 @@
 # Installs what is missing, builds one program with what its first start
 # needs, and starts it:
 #
-#   ./scripts/run.sh [PROGRAM] [ARGUMENTS...]   PROGRAM: tvrx_cs (the default) or MarAdmin
+#   ./scripts/run.sh [PROGRAM] [ARGUMENTS...]   PROGRAM: tvrx_cs (the default), MarelCRM or MarAdmin
 #   ./scripts/run.sh --targets [PROGRAM]        prints the build targets and ends
 #
 # It builds into build-run/ (MAREL_BUILD_DIR names another tree), optimised
@@ -23,6 +23,7 @@ declare -A TARGETS=(
              marel_example_addin genreports_demo_cbf marel_demo_company marel_receipt_program
              marel_form_resource marel_katran5_server"
   [MarAdmin]="MarAdmin marel_wsfrun marel_addin_probe marel_demo_company"
+  [MarelCRM]="MarelCRM marel_addin_probe marel_example_addin marel_demo_company"
 )
 only_targets=0
 [ "${1:-}" = --targets ] && { only_targets=1; shift; }
@@ -65,10 +66,21 @@ fi
 if [ ! -f "$conf/marel.ini" ]; then
   mkdir -p "$conf"
   make_demo_company
-  printf '[SERVER]\r\nSERVER NAME=sqlite:%s\r\nDATABASE MAIN=demo\r\nUSER NAME=%s\r\n[CLIENT]\r\nSTATUS=1\r\nMARELDIR=%s\r\nREPORTDIR=%s\r\n' \
-    "$data/demo-company.db" "$login" "$data/client" "$data/reports" | iconv -f UTF-8 -t CP1251 > "$conf/marel.ini"
+  printf '[SERVER]\r\nSERVER NAME=sqlite:%s\r\nDATABASE MAIN=demo\r\nUSER NAME=%s\r\nCRM USER NAME=%s\r\n[CLIENT]\r\nSTATUS=1\r\nMARELDIR=%s\r\nREPORTDIR=%s\r\n' \
+    "$data/demo-company.db" "$login" "$login" "$data/client" "$data/reports" | iconv -f UTF-8 -t CP1251 > "$conf/marel.ini"
   chmod 600 "$conf/marel.ini"
   echo "marel.ini written: $conf/marel.ini"
+fi
+# MarelCRM: the user its login dialog offers, and the example library in
+# its add-in folder "exp", where the demo company's configuration names it.
+if [ "$program" = MarelCRM ]; then
+  if ! grep -qs '^CRM USER NAME=' "$conf/marel.ini"; then
+    sed -i "/^\[SERVER\]/a CRM USER NAME=$login\r" "$conf/marel.ini"
+  fi
+  mkdir -p "$BUILD/crm/exp" && chmod 755 "$BUILD/crm/exp"
+  install -m 755 "$BUILD/AddIn/libexample_addin.so" "$BUILD/crm/exp/libexample_addin.so"
+  export MAREL_SCHEMA_DIR="${MAREL_SCHEMA_DIR:-$PWD/server}"
+  exec "$BUILD/crm/MarelCRM" "$@"
 fi
 # The bar-code plug-in (libbarplug.so of the program's plug-in folder) for
 # the demo's label form "Этикетки со штрих-кодом".

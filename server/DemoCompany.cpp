@@ -5,6 +5,7 @@
 #include "server/documents/DemoDocTemplates.h"
 #include "server/documents/DemoDocumentGoods.h"
 #include "server/documents/DemoDocuments.h"
+#include "server/documents/DemoRegisterFigures.h"
 #include "server/documents/DemoAdditionalCosts.h"
 #include "server/documents/DemoAccountingSums.h"
 #include "server/documents/DemoExpenseLinks.h"
@@ -542,6 +543,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     // move the stock here, so that the documents saved next find the
     // balances their ledger gives.
     RecountStock(db, {});
+    FillDemoRegisterFigures(db);
     FillDemoSavedDocuments(db, ids.main, ids.second, today);
     FillDemoSplitInvoice(db, ids.main, ids.retail, today);
     FillDemoRequisitesInvoice(db, ids.main, today);

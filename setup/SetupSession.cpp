@@ -51,7 +51,7 @@ bool SetupSession::SetupConnect(const QString &server, const QString &login, con
     std::shared_ptr<schema::IMakeDBReady> made;
     const bool ok = run(QStringLiteral("SetupConnect"), [&] {
         // The job guards the rights tables after its grants.
-        made = schema::CreateMakeDBReady(server, srv::SecureRightsTables);
+        made = schema::CreateMakeDBReady(server, srv::PrepareRightsTables);
         made->SetLogin(login);
         made->SetPassword(password);
         made->SetConnected(true);

@@ -44,6 +44,9 @@
 #include "platform/db/Logins.h"
 #include "platform/db/SqlError.h"
 #include "server/DemoCompany.h"
+#include "server/crm/DemoCrm.h"
+#include "crm/shell/model/CrmAddIns.h"
+#include "server/security/RightsTables.h"
 #include "server/exchange/DemoRemoteWarehouse.h"
 #include "tools/DemoCertificateScans.h"
 #include "tools/DemoGoodsPictures.h"
@@ -66,6 +69,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -288,6 +292,9 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     tvrx::FillProgramFunctionTree(db);
     tvrx::ConfigureDemoAddIns(db);
     QList<srv::DemoStaffLogin> staff = srv::AddDemoStaff(db, randomPassword);
+    srv::FillDemoCrmUsers(db, login, staff.value(0).login, QDate::currentDate());
+    crm::ConfigureDemoCrmAddIns(db);
+    srv::PrepareRightsTables(db);
     tvrx::FillDemoStoredReports(db); // after the staff: one report is denied to the sellers
     return staff;
 }

@@ -93,7 +93,7 @@ int main(int argc, char **argv)
         // transaction; no plain login writes the rights tables whatever
         // the schema's grants said.
         options.tableAccess = true;
-        options.beforeCommit = [](mrl::db::Database d) { srv::SecureRightsTables(d); };
+        options.beforeCommit = [](mrl::db::Database d) { srv::PrepareRightsTables(d); };
         const schema::CompareReport report = schema::CompareSchema(*wanted.source, db, options);
         for (const QString &line : report.actions)
             std::printf("%s\n", qPrintable(line));

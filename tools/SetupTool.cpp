@@ -74,7 +74,7 @@ int setupToolSets(const QString &file)
 // The job's own backup, which the library does not export.
 int setupToolBackup(const QString &server, const QString &login, const QString &password, const QStringList &args)
 {
-    std::shared_ptr<schema::IMakeDBReady> job = schema::CreateMakeDBReady(server, srv::SecureRightsTables);
+    std::shared_ptr<schema::IMakeDBReady> job = schema::CreateMakeDBReady(server, srv::PrepareRightsTables);
     job->SetLogin(login);
     job->SetPassword(password);
     job->SetConnected(true);

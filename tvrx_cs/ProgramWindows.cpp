@@ -37,6 +37,7 @@
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "tvrx_cs/registers/MovementJournal.h"
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
+#include "tvrx_cs/registers/RegisterPrintMenu.h"
 #include "tvrx_cs/printforms/PrnSetupDialog.h"
 #include "tvrx_cs/printforms/olap/cubes/ReportView.h"
 #include "tvrx_cs/registers/RegisterSearch.h"
@@ -106,6 +107,7 @@ void RegisterProgramWindows()
     RegisterAccountingPriceRecalc();
     RegisterNewPeriod();
     RegisterRegisterSearches();
+    RegisterRegisterPrintOperations();
     RegisterFiscalPrinter();
     RegisterBuhExportWindow();
     RegisterSalesHalls();

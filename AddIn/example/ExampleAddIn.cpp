@@ -3,7 +3,8 @@
 // Windows-1251 or UTF-8, and hands the host one payment order at a time,
 // and one processing of the payment register that reports the number and
 // the sum of the payments shown (it changes nothing). It uses nothing but
-// the add-in header and the C++ standard library.
+// the add-in header and the C++ standard library. A simple module of the
+// customer-relations programs counts the user's contacts and tasks.
 //
 // The import's data is the statement's file name: absolute, or relative to
 // the add-in folder the host gives through SetAppDir.
@@ -155,13 +156,17 @@ struct Face {
 
 // The data of the payment register's processing.
 const char kTotalsData[] = "payment-totals";
+// The data of the simple module.
+const char kSimpleData[] = "crm-summary";
 
 struct Import {
     Face<IMrlAddInLibrary> library;
     Face<IMrlClientBankImport> bank;
     Face<IMrlAddInError> error;
     Face<IMrlAddInProcessing> processing;
+    Face<IMrlSimpleAddIn> simple;
     bool totals = false; // started as the payment register's processing
+    bool summary = false; // started as the simple module
     std::atomic<int> refs{1};
     std::string fileName;
     std::string lastError;
@@ -181,6 +186,8 @@ struct Import {
             return &error;
         if (sameGuid(iid, MRL_IID_ADDIN_PROCESSING) && totals)
             return &processing;
+        if (sameGuid(iid, MRL_IID_SIMPLE_ADDIN) && summary)
+            return &simple;
         return nullptr;
     }
 
@@ -236,6 +243,8 @@ MRL_HRESULT enumerate(IMrlAddInLibrary *, IMrlAddInHostInfo *host)
                          int32_t(sizeof statement - 1));
     host->vtbl->Announce(host, "#Пример: итоги платежей отбора", 0, &MRL_TYPE_PAYMENTS, kTotalsData,
                          int32_t(sizeof kTotalsData - 1));
+    host->vtbl->Announce(host, "Пример: сводка контактов и задач", 0, &MRL_TYPE_SIMPLE, kSimpleData,
+                         int32_t(sizeof kSimpleData - 1));
     host->vtbl->Announce(host, "Пример: модуль чужой программы", 0, &kForeignType, nullptr, 0);
     return MRL_S_OK;
 }
@@ -247,6 +256,10 @@ MRL_HRESULT initialize(IMrlAddInLibrary *p, IMrlAddInHostInfo *, const void *dat
         return o->fail("Не указан файл выписки");
     if (std::string(static_cast<const char *>(data), size_t(size)) == kTotalsData) {
         o->totals = true;
+        return MRL_S_OK;
+    }
+    if (std::string(static_cast<const char *>(data), size_t(size)) == kSimpleData) {
+        o->summary = true;
         return MRL_S_OK;
     }
     o->fileName.assign(static_cast<const char *>(data), size_t(size));
@@ -484,6 +497,35 @@ MRL_HRESULT processTotals(IMrlAddInProcessing *p, intptr_t, IMrlAddInHostInfo *h
     return MRL_S_OK;
 }
 
+// The contacts and open tasks of the host's user, through the host's
+// queries alone.
+MRL_HRESULT runSummary(IMrlSimpleAddIn *p, intptr_t, IMrlAddInHostInfo *host, IMrlNamedParams *)
+{
+    Import *o = ownerOf(p);
+    if (!host)
+        return MRL_E_POINTER;
+    char info[512] = "";
+    host->vtbl->GetConnectionInfo(host, info, int32_t(sizeof info));
+    std::string login = info;
+    login = login.substr(login.rfind('\t') == std::string::npos ? 0 : login.rfind('\t') + 1);
+    const char *names[] = {"login"};
+    const char *values[] = {login.c_str()};
+    char contacts[64] = "", tasks[64] = "";
+    if (MRL_FAILED(host->vtbl->QueryValue(host,
+                                          "SELECT COUNT(*) FROM CRM_CONTACTS JOIN CRM_USERS ON US_ID = CN_CREATE_US_ID"
+                                          " WHERE US_LOGIN = :login",
+                                          1, names, values, contacts, int32_t(sizeof contacts))))
+        return o->fail(std::string("Не прочитаны контакты: ") + contacts);
+    if (MRL_FAILED(host->vtbl->QueryValue(host,
+                                          "SELECT COUNT(*) FROM CRM_TASKS JOIN CRM_USERS ON US_ID = TSK_FOR_US_ID"
+                                          " WHERE US_LOGIN = :login AND TSK_HISTORY = (1 = 0)",
+                                          1, names, values, tasks, int32_t(sizeof tasks))))
+        return o->fail(std::string("Не прочитаны задачи: ") + tasks);
+    const std::string text = "Пользователь " + login + ": контактов " + contacts + ", невыполненных задач " + tasks;
+    host->vtbl->Inform(host, text.c_str());
+    return MRL_S_OK;
+}
+
 MRL_HRESULT errorReserved(IMrlAddInError *)
 {
     return MRL_E_NOTIMPL;
@@ -515,10 +557,12 @@ const IMrlAddInErrorVtbl kErrorVtbl = {&queryInterface<IMrlAddInError>, &addRef<
 const IMrlAddInProcessingVtbl kProcessingVtbl = {&queryInterface<IMrlAddInProcessing>,
                                                  &addRef<IMrlAddInProcessing>, &release<IMrlAddInProcessing>,
                                                  &processTotals};
+const IMrlSimpleAddInVtbl kSimpleVtbl = {&queryInterface<IMrlSimpleAddIn>, &addRef<IMrlSimpleAddIn>,
+                                         &release<IMrlSimpleAddIn>, &runSummary};
 
 Import::Import()
     : library{{&kLibraryVtbl}, this}, bank{{&kBankVtbl}, this}, error{{&kErrorVtbl}, this},
-      processing{{&kProcessingVtbl}, this}
+      processing{{&kProcessingVtbl}, this}, simple{{&kSimpleVtbl}, this}
 {
 }
 

@@ -228,7 +228,7 @@ TEST(AddInFoldersTest, WhatOthersMayChangeIsNeitherOfferedNorStarted)
         ScanAddInFolders(folders, host->Interface(), [&](const QString &m) { reports << m; });
         if (!c.message) {
             EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
-            EXPECT_EQ(offered.AddIns.size(), 1);
+            EXPECT_EQ(offered.AddIns.size(), 2);
             EXPECT_NO_THROW(TaddInWrapper("libextra.so", "statement.txt", folders, host->Interface()));
         } else {
             const QString expected = QString::fromUtf8(c.message).arg(spoiled);
@@ -262,11 +262,13 @@ TEST(AddInLoaderTest, TheExampleAnnouncesStartsAndReportsItsOwnError)
     QStringList reports;
     auto *host = new RecordingHost(offered, types, "libexample.so");
     ScanAddInFolders(folders, host->Interface(), [&](const QString &m) { reports << m; });
-    EXPECT_EQ(host->offered, 3);
-    ASSERT_EQ(offered.AddIns.size(), 1); // the foreign type is not taken
+    EXPECT_EQ(host->offered, 4);
+    ASSERT_EQ(offered.AddIns.size(), 2); // the foreign type is not taken
     EXPECT_EQ(offered.AddIns[0].type, kClientBankAddInType);
     EXPECT_EQ(offered.AddIns[0].description, "Пример: выписка \"Клиент-Банк\"");
     EXPECT_EQ(offered.AddIns[0].initData, "statement.txt");
+    EXPECT_EQ(offered.AddIns[1].type, kSimpleAddInType);
+    EXPECT_EQ(offered.AddIns[1].initData, "crm-summary");
     ASSERT_EQ(reports.size(), 2) << reports.join('\n').toStdString();
     EXPECT_TRUE(reports[0].contains("libjunk.so") && reports[0].startsWith("Не удалось загрузить"));
     EXPECT_TRUE(reports[1].contains("не содержит функции DllGetClassObject"));
@@ -311,7 +313,7 @@ TEST(AddInLoaderTest, ALibraryThatCrashesWhenLoadedIsReportedAndTheProgramGoesOn
     ScanAddInFolders(folders, host->Interface(), [&](const QString &m) { reports << m; });
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(reports[0], "Модуль расширения " + ProgramAddInFolder() + "libcrash.so аварийно завершается при загрузке");
-    EXPECT_EQ(offered.AddIns.size(), 1); // the example still offers its add-in
+    EXPECT_EQ(offered.AddIns.size(), 2); // the example still offers its add-ins
     EXPECT_THROW(TaddInWrapper("libcrash.so", "x", folders, host->Interface()), mrl::Error);
     host->Release();
     QFile::remove(AddInProbePath());

@@ -115,6 +115,7 @@ TEST_P(CompareTest, RefusalsLeaveTheDatabaseAsItWas)
         {"new unique index, kind 2", 2,
          cmpGroup("varchar", 40, "'(1)'", {}, "ID", keysText({{"IX_CMP_KIND", "KIND", "[]"}, {"IX_CMP_NAME", "NAME", "[io_Unique]"}})),
          {}, "попытка создания нового уникального индекса для таблицы CMP_GROUP"},
+        {"a kind that is none", 3, cmpGroup("varchar", 60), {}, "Неизвестный вид сравнения схем: 3"},
         {"failing command undoes passes 1 and 2", 1,
          cmpGroup("varchar", 50, "'(1)'", cmpExtra({{"NOTE", "varchar", 20, true, false, nullptr}})),
          QStringLiteral("<\n    item\n      CommandText = 'UPDATE NO_SUCH_TABLE SET X = 1'\n    end>"), "NO_SUCH_TABLE"},
@@ -181,6 +182,36 @@ TEST_P(CompareTest, AForeignKeyUnderTheWantedNameIsLeftAloneWhateverItsFields)
     ASSERT_TRUE(live);
     EXPECT_EQ(live->GetFields().join(u',').toUpper(), u"GRP");
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT OTHER FROM CMP_ITEM")).toInt(), 99);
+}
+
+// Kind 2 leaves an identity as it is (kind 1 takes it off); a new table's
+// foreign keys are in what a check lists, as the upgrade then runs them.
+TEST_P(CompareTest, KindTwoLeavesIdentitiesAndACheckListsTheKeysOfNewTables)
+{
+    const QString plainId = tableText("CMP_GROUP",
+                                      columnsText({{"ID", "int", 4, false, false, nullptr},
+                                                   {"NAME", "varchar", 40, true, false, nullptr},
+                                                   {"KIND", "smallint", 2, false, false, "'(1)'"}}),
+                                      "ID", keysText({{"IX_CMP_KIND", "KIND", "[]"}}));
+    CompareOptions dry;
+    dry.dryRun = true;
+    dry.kind = 2;
+    EXPECT_EQ(CompareSchema(*cmpSource({plainId}), db(), dry).actions.join(QLatin1Char('\n')).toStdString(), "");
+    dry.kind = 1;
+    EXPECT_FALSE(CompareSchema(*cmpSource({plainId}), db(), dry).actions.isEmpty());
+
+    const QString item = tableText("CMP_ITEM",
+                                   columnsText({{"ID", "int", 4, false, true, nullptr}, {"GRP", "int", 4, true, false, nullptr}}),
+                                   "ID", QStringLiteral("<>"), fkeysText({{"FK_CMP_ITEM_GROUP", "CMP_GROUP", "ID", "GRP"}}));
+    const auto wanted = cmpSource({cmpGroup(), item});
+    const QStringList listed = CompareSchema(*wanted, db(), dry).actions;
+    // The live table's name is the engine's spelling of it.
+    EXPECT_EQ(listed.join(QLatin1Char('\n')).toLower().toStdString(),
+              CompareSchema(*wanted, db()).actions.join(QLatin1Char('\n')).toLower().toStdString());
+    EXPECT_TRUE(ReadLiveSchema(db())->FindTable(QStringLiteral("CMP_ITEM"))->FindFKey(QStringLiteral("FK_CMP_ITEM_GROUP")));
+    if (engine() == Engine::PostgreSQL) {
+        EXPECT_TRUE(listed.join(QLatin1Char('\n')).contains(QLatin1String("FK_CMP_ITEM_GROUP"))) << listed.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 MAREL_DB_ENGINES(CompareTest);

@@ -193,6 +193,40 @@ TEST_P(LiveCompanySchemaTest, DifferencesAreNamed)
     EXPECT_TRUE(differences.first().startsWith(QStringLiteral("SCL_ARTC: нет индекса"))) << differences.first().toStdString();
 }
 
+// Days an earlier writer stored with a time of midnight: the upgrade keeps
+// every row and sum and leaves one form of a day, so a range counts its
+// first and last day; a second run changes nothing.
+TEST_P(LiveCompanySchemaTest, AnUpgradeStoresEveryDayInOneForm)
+{
+    const CompanySchema wanted = LoadCompanySchema(marel::testing::CompanySchemaDir());
+    db().exec(QStringLiteral("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, DATE_P_POR) VALUES (1, 'П', '2025-01-01 00:00:00')"));
+    db().exec(QStringLiteral("INSERT INTO SCL_MOVE (UNICUM_NUM, NAME_PREDM, DATE_PREDM, SROK, SUM_PREDM) VALUES"
+                             " (1, 'A', '2025-01-01 00:00:00', '2025-01-31 00:00:00.000', 10),"
+                             " (1, 'B', '2025-01-15 10:30:00', NULL, 5),"
+                             " (1, 'C', '2025-01-31', '2025-02-01 00:00:00', 7),"
+                             " (1, 'D', '2024-12-31 00:00:00', NULL, 1)"));
+    const QString sums = QStringLiteral("SELECT COUNT(*), SUM(SUM_PREDM) FROM SCL_MOVE");
+    const QString before = rowsOf(sums);
+    const auto inRange = [&](const char *column, const QDate &first, const QDate &last) {
+        return rowsOf(QStringLiteral("SELECT NAME_PREDM FROM SCL_MOVE WHERE %1 >= :a AND %1 <= :b ORDER BY NAME_PREDM")
+                          .arg(QLatin1String(column)),
+                      {{QStringLiteral("a"), first}, {QStringLiteral("b"), last}});
+    };
+
+    const CompareReport r = CompareSchema(*wanted.source, db());
+    EXPECT_EQ(r.rewrittenDates, engine() == Engine::SQLite ? 4 : 0); // the document's date too
+    EXPECT_EQ(rowsOf(sums), before);
+    EXPECT_EQ(inRange("DATE_PREDM", QDate(2025, 1, 1), QDate(2025, 1, 31)), QStringLiteral("A | B | C"));
+    EXPECT_EQ(inRange("DATE_PREDM", QDate(2025, 1, 2), QDate(2025, 1, 30)), QStringLiteral("B"));
+    EXPECT_EQ(inRange("SROK", QDate(2025, 1, 31), QDate(2025, 2, 1)), QStringLiteral("A | C"));
+    EXPECT_EQ(inRange("SROK", QDate(2025, 2, 1), QDate(2025, 2, 1)), QStringLiteral("C"));
+    if (engine() == Engine::SQLite) {
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT DATE_PREDM, SROK FROM SCL_MOVE WHERE NAME_PREDM = 'A'")),
+                  QStringLiteral("2025-01-01T00:00:00.000 2025-01-31T00:00:00.000"));
+    }
+    EXPECT_EQ(CompareSchema(*wanted.source, db()).rewrittenDates, 0);
+}
+
 MAREL_DB_ENGINES(LiveCompanySchemaTest);
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "Schema/SqlScript.h"
 #include "Schema/tests/SchemaLibraryFixture.h"
+#include "Schema/tests/UserError.h"
 #include "Schema/SchemaLibrary.h"
 
 #include "platform/base/CodePage.h"
@@ -92,16 +93,23 @@ TEST_F(SchemaScriptTest, ComparatorLines)
     struct Case {
         QStringList lines;
         int comparator;
+        QString refused; // the message when the script is refused
     };
     const Case cases[] = {
-        {{QStringLiteral("comparator=CMP2")}, 2},
-        {{QStringLiteral("Comparator=cmp2"), QStringLiteral("comparator=cmp1")}, 1},
-        {{QStringLiteral("comparator = cmp2")}, 1},
-        {{QStringLiteral("comparator=cmp2"), QStringLiteral("comparator=cmp3")}, 2},
-        {{QStringLiteral("comparator=cmp2 ")}, 1},
+        {{QStringLiteral("comparator=CMP2")}, 2, {}},
+        {{QStringLiteral("Comparator=cmp2"), QStringLiteral("comparator=cmp1")}, 1, {}},
+        {{QStringLiteral("comparator = cmp2")}, 1, {}},
+        // A kind that is none would run another comparison than asked for.
+        {{QStringLiteral("comparator=cmp2"), QStringLiteral("comparator=cmp3")}, 0,
+         QStringLiteral("Неизвестный вид сравнения схем: cmp3")},
+        {{QStringLiteral("comparator=cmp2 ")}, 0, QStringLiteral("Неизвестный вид сравнения схем: cmp2 ")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lines.join(u'|').toStdString());
+        if (!c.refused.isEmpty()) {
+            EXPECT_EQ(UserErrorOf([&] { LoadSchemaScript(c.lines); }), c.refused);
+            continue;
+        }
         const SchemaScript script = LoadSchemaScript(c.lines);
         EXPECT_EQ(script.comparator, c.comparator);
         EXPECT_FALSE(script.schema);

@@ -57,9 +57,13 @@ protected:
         });
         m_previousMessages = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
             messages << r.text;
+            // What Enter would answer.
+            const QMessageBox::StandardButton enter =
+                r.defaultButton != QMessageBox::NoButton ? r.defaultButton : tvrx::DefaultMessageButton(r.buttons);
+            defaults[r.text] = enter;
             if (answers.contains(r.text))
                 return answers.value(r.text);
-            return tvrx::DefaultMessageButton(r.buttons);
+            return enter;
         });
         m_previousInput = tvrx::SetInputResponder([this](const QString &, const QString &, QString &value) {
             if (inputs.empty())
@@ -222,6 +226,7 @@ protected:
     std::unique_ptr<TFrmConsol> window;
     QStringList messages;
     QMap<QString, QMessageBox::StandardButton> answers;
+    QMap<QString, QMessageBox::StandardButton> defaults; // by question: the button Enter answers
     std::deque<QString> inputs;
     std::deque<std::function<int(QDialog &)>> dialogs;
     int waitWindows = 0;

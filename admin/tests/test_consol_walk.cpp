@@ -3,6 +3,7 @@
 // restore through the dialogs and the wait window, check and information.
 
 #include "admin/tests/ConsolFixture.h"
+#include "admin/ConsolDialogs.h"
 #include "testing/QStringPrinter.h"
 
 #include "admin/model/AdminIni.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -62,16 +64,43 @@ TEST_P(ConsolWalkTest, ADatabaseIsDroppedOnlyWhenTheWarningIsAnsweredOk)
     TFrmConsol &w = openWindow();
     selectDatabase(drop);
     const QString warning = QStringLiteral("Если Вы удалите базу, вся информация,\r\nсодержащаяся в ней будет УТЕРЯНА\r\nПродолжить?");
-    answers[warning] = QMessageBox::Cancel;
-    click("BtnDbDrop");
+    click("BtnDbDrop"); // Enter
     EXPECT_TRUE(w.DatabaseNames().contains(drop));
-    answers.clear();
+    answers[warning] = QMessageBox::Ok;
     click("BtnDbDrop");
     EXPECT_EQ(takeMessages().count(warning), 2);
     EXPECT_FALSE(w.DatabaseNames().contains(drop));
     click("BtnDbRefresh");
     EXPECT_FALSE(w.DatabaseNames().contains(drop));
     EXPECT_TRUE(w.DatabaseNames().contains(keep));
+}
+
+// What Enter answers: never the loss of a database.
+TEST_P(ConsolWalkTest, TheQuestionsEnterAnswers)
+{
+    const QString db = makeDatabase();
+    TFrmConsol &w = openWindow();
+    selectDatabase(db);
+    const QString drop = QStringLiteral("Если Вы удалите базу, вся информация,\r\nсодержащаяся в ней будет УТЕРЯНА\r\nПродолжить?");
+    const QString check = QStringLiteral("Вы хотите выполнить полную проверку и исправление базы %1?").arg(db);
+    answers[check] = QMessageBox::No;
+    const struct {
+        const char *action;
+        QString question;
+        QMessageBox::StandardButton enter;
+    } cases[] = {
+        {"BtnDbDrop", drop, QMessageBox::Cancel},
+        {"NCheck", check, QMessageBox::Ok},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        if (QByteArray(c.action).startsWith("Btn"))
+            click(c.action);
+        else
+            trigger(c.action);
+        EXPECT_EQ(defaults.value(c.question, QMessageBox::NoButton), c.enter);
+    }
+    EXPECT_TRUE(w.DatabaseNames().contains(db));
 }
 
 TEST_P(ConsolWalkTest, NewDatabaseNamesAreCheckedBeforeTheQuestion)
@@ -442,6 +471,30 @@ TEST_P(ConsolWalkTest, ABackupFileNotOursIsRefusedWithItsMessage)
     EXPECT_TRUE(w.DatabaseNames().contains(db)) << "nothing saved is lost";
 }
 
+// A check that finds what the repair cannot mend shows the findings only,
+// never the message of a clean check.
+TEST_P(ConsolWalkTest, AnUnsoundCheckShowsOnlyItsFindings)
+{
+    if (isPostgres())
+        GTEST_SKIP() << "a broken reference is made on SQLite, whose checks run without extensions";
+    const QString db = makeDatabase();
+    {
+        mrl::db::Database broken = mrl::db::Database::open(paramsOf(db), QStringLiteral("CONSOL_BROKEN"));
+        broken.exec(QStringLiteral("CREATE TABLE KIDS (ID INTEGER PRIMARY KEY, GOOD INTEGER REFERENCES GOODS (ID))"));
+        broken.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        broken.exec(QStringLiteral("INSERT INTO KIDS (ID, GOOD) VALUES (1, 999)"));
+        broken.remove();
+    }
+    openWindow();
+    selectDatabase(db);
+    takeMessages();
+    QString shown;
+    expectDialog<TFrnResult>([&](TFrnResult &d) { shown = d.Memo1->toPlainText(); });
+    trigger("NCheck");
+    EXPECT_TRUE(shown.contains(QStringLiteral("Нарушена ссылка"))) << shown.toStdString();
+    EXPECT_EQ(takeMessages(), QStringList{QStringLiteral("Вы хотите выполнить полную проверку и исправление базы %1?").arg(db)});
+}
+
 TEST_P(ConsolWalkTest, CheckLanguageAndSystemInformation)
 {
     const QString db = makeDatabase();
@@ -456,6 +509,10 @@ TEST_P(ConsolWalkTest, CheckLanguageAndSystemInformation)
     ASSERT_FALSE(language.isEmpty());
     if (language.first() != "Язык сервера английский") {
         EXPECT_TRUE(language.first().startsWith("Язык сервера НЕ английский"));
+        EXPECT_EQ(defaults.value(language.first()), QMessageBox::Cancel);
+        answers[language.first()] = QMessageBox::Ok;
+        trigger("NLanguage");
+        EXPECT_EQ(takeMessages(), QStringList{language.first()}) << "Enter left it";
         trigger("NLanguage");
         EXPECT_EQ(takeMessages(), QStringList{"Язык сервера английский"}) << "fixed by the first answer";
     }

@@ -25,7 +25,6 @@ struct QueryNodesCase {
 TEST(QueryNodes, TreesWriteTheirFragmentsInOrder)
 {
     const mrl::db::SqliteDialect dialect;
-    const QDateTime jan1(QDate(2025, 1, 1), QTime(0, 0));
     const QueryNodesCase cases[] = {
         {"only the main table: name, blank, empty alias, blank",
          [] { return std::make_unique<TQueryNodes>("select a from ", "q", "t"); },
@@ -79,7 +78,7 @@ TEST(QueryNodes, TreesWriteTheirFragmentsInOrder)
          {"select * from ", "t1  ", "", "join", " ( ", "select id from ", "t2  ", "", " WHERE ", "t2.k = 1", "",
           " ) s ", " on s.id = t1.id ", " WHERE ", "s.id > 5", ""},
          {}},
-        {"dates bind as the day's first moment; between takes the whole last day",
+        {"dates bind as dates; between takes the whole last day",
          [] {
              auto q = std::make_unique<TQueryNodes>("select * from ", "q", "scl_plat");
              AddDateCondition(q->MainTable(), "date_p_por", TDateMode::Between, QDate(2025, 1, 1), QDate(2025, 3, 31));
@@ -87,7 +86,7 @@ TEST(QueryNodes, TreesWriteTheirFragmentsInOrder)
              return q;
          },
          {"select * from ", "scl_plat  ", "", " WHERE ", "date_p_por >= ", ":p0", " and date_p_por < ", ":p1", ""},
-         {{"p0", jan1}, {"p1", QDateTime(QDate(2025, 4, 1), QTime(0, 0))}}},
+         {{"p0", QDate(2025, 1, 1)}, {"p1", QDate(2025, 4, 1)}}},
         {"text conditions qualify the field by the alias; a match is escaped and case-free",
          [] {
              auto q = std::make_unique<TQueryNodes>("select * from ", "q", "scl_plat", "p");
@@ -224,16 +223,22 @@ TEST_P(QueryNodesDbTest, MatchesAreEscapedAndCaseFree)
 
 TEST_P(QueryNodesDbTest, DateRangesTakeWholeDays)
 {
-    const QDateTime times[] = {QDateTime(QDate(2024, 12, 31), QTime(23, 59)), QDateTime(QDate(2025, 1, 1), QTime(0, 0)),
-                               QDateTime(QDate(2025, 3, 31), QTime(18, 30)), QDateTime(QDate(2025, 4, 1), QTime(0, 0))};
+    // Moments, then bare days as the procedures store them.
+    const QVariant times[] = {QDateTime(QDate(2024, 12, 31), QTime(23, 59)), QDateTime(QDate(2025, 1, 1), QTime(0, 0)),
+                              QDateTime(QDate(2025, 3, 31), QTime(18, 30)), QDateTime(QDate(2025, 4, 1), QTime(0, 0)),
+                              QDate(2024, 12, 31),
+                              QDate(2025, 1, 1),
+                              QDate(2025, 3, 31),
+                              QDate(2025, 4, 1)};
     int id = 0;
-    for (const QDateTime &t : times)
+    for (const QVariant &t : times)
         db().exec("INSERT INTO SCL_PLAT (UNICUM_PLT, DATE_P_POR) VALUES (:id, :d)", {{"id", ++id}, {"d", t}});
     struct Case {
         TDateMode mode;
         const char *rows;
     };
-    for (const Case &c : {Case{TDateMode::Between, "2 | 3"}, Case{TDateMode::Before, "1"}, Case{TDateMode::After, "4"}}) {
+    for (const Case &c : {Case{TDateMode::Between, "2 | 3 | 6 | 7"}, Case{TDateMode::Before, "1 | 5"},
+                        Case{TDateMode::After, "4 | 8"}}) {
         TQueryNodes q("select UNICUM_PLT from ", "q", "SCL_PLAT");
         AddDateCondition(q.MainTable(), "DATE_P_POR", c.mode, QDate(2025, 1, 1), QDate(2025, 3, 31));
         q.AddTailText("order by UNICUM_PLT");

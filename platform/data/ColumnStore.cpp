@@ -293,6 +293,30 @@ bool ColumnStore::textEquals(qsizetype row, int column, QStringView text) const
     return value(row, column).toString() == text;
 }
 
+qsizetype ColumnStore::findText(int column, const qsizetype *rows, qsizetype from, qsizetype count,
+                                QStringView text) const
+{
+    const Column &c = m_columns[std::size_t(column)];
+    if (c.kind != Kind::Texts || text.isEmpty()) {
+        for (qsizetype i = from; i < count; ++i)
+            if (textEquals(rows[i], column, text))
+                return i;
+        return -1;
+    }
+    // A null or raw value is never equal to a text that is not empty.
+    for (qsizetype i = from; i < count; ++i) {
+        const qsizetype row = rows[i];
+        const quint8 s = c.state[row];
+        if (s == Value) {
+            if (c.lengths[row] == text.size() && this->text(c, row) == text)
+                return i;
+        } else if (s == Raw && value(row, column).toString() == text) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 void ColumnStore::set(qsizetype row, int column, QVariant &&value)
 {
     Column &c = m_columns[std::size_t(column)];

@@ -143,6 +143,9 @@ public:
     double number(qsizetype row, int column) const;
     // value(row, column).toString() == text, without making the string.
     bool textEquals(qsizetype row, int column, QStringView text) const;
+    // The first of Rows[From..Count) whose value equals Text as textEquals
+    // sees it, or -1: one tight loop for a search over many rows.
+    qsizetype findText(int column, const qsizetype *rows, qsizetype from, qsizetype count, QStringView text) const;
     bool isNull(qsizetype row, int column) const { return m_columns[std::size_t(column)].state[row] == Null; }
     // Value in its storage form (see storageValue); anything else is kept raw.
     void set(qsizetype row, int column, QVariant &&value);

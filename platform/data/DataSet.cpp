@@ -145,18 +145,23 @@ QList<Field *> DataSet::fields() const
     return QList<Field *>(m_fields.begin(), m_fields.end());
 }
 
-std::size_t DataSet::NameHash::operator()(const QString &name) const noexcept
-{
-    std::size_t h = 1469598103934665603ull;
-    for (QChar c : name)
-        h = (h ^ c.toCaseFolded().unicode()) * 1099511628211ull;
-    return h;
-}
-
 Field *DataSet::findField(const QString &name) const
 {
     const auto it = m_fieldIndex.find(name);
     return it == m_fieldIndex.end() ? nullptr : it->second;
+}
+
+Field *DataSet::findField(QLatin1StringView name) const
+{
+    const auto it = m_fieldIndex.find(name);
+    return it == m_fieldIndex.end() ? nullptr : it->second;
+}
+
+Field &DataSet::fieldByName(QLatin1StringView name) const
+{
+    if (Field *f = findField(name))
+        return *f;
+    return fieldByName(QString(name));
 }
 
 Field &DataSet::fieldByName(const QString &name) const
@@ -1038,6 +1043,32 @@ bool DataSet::rowTextEquals(int row, int slot, QStringView text) const
         return m_buffer[std::size_t(slot)].toString() == text;
     ensureLazy(m_view[std::size_t(row)], slot);
     return m_rows.cells.textEquals(m_view[std::size_t(row)], slot, text);
+}
+
+int DataSet::findRowText(int slot, QStringView text, int from) const
+{
+    const qsizetype count = qsizetype(m_view.size());
+    qsizetype row = std::max(0, from);
+    const bool lazy = m_hasLazy && hooks.onLazyCalcFields;
+    while (row < count) {
+        // The row in the edit buffer, and the rows of a lazy field, one by one.
+        const qsizetype edited = isEditing() && m_cur >= row ? m_cur : count;
+        if (lazy) {
+            if (rowTextEquals(int(row), slot, text))
+                return int(row);
+            ++row;
+            continue;
+        }
+        const qsizetype found = m_rows.cells.findText(slot, m_view.data(), row, edited, text);
+        if (found >= 0)
+            return int(found);
+        if (edited >= count)
+            return -1;
+        if (rowTextEquals(int(edited), slot, text))
+            return int(edited);
+        row = edited + 1;
+    }
+    return -1;
 }
 
 RowView DataSet::rowView(int row) const

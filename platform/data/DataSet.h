@@ -26,6 +26,8 @@
 #include "platform/data/Field.h"
 #include "platform/data/ColumnStore.h"
 
+#include "platform/base/NoCaseNames.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -131,6 +133,9 @@ public:
     QList<Field *> fields() const;
     Field *findField(const QString &name) const; // case-insensitive
     Field &fieldByName(const QString &name) const; // raises mrl::Error
+    // The same for a Latin-1 name, without making a QString of it.
+    Field *findField(QLatin1StringView name) const;
+    Field &fieldByName(QLatin1StringView name) const;
     QList<Field *> keyFields() const;
 
     // --- where rows come from and where changes go --------------------------
@@ -254,6 +259,9 @@ public:
     double rowNumber(int row, int slot) const;
     // rowValue(row, slot).toString() == text, without making the string.
     bool rowTextEquals(int row, int slot, QStringView text) const;
+    // The first visible row from From on for which rowTextEquals holds, or
+    // -1: a search of a long table in one loop over the stored texts.
+    int findRowText(int slot, QStringView text, int from = 0) const;
     RowView rowView(int row) const;
 
     // Value of a field's slot in the current record (the row being
@@ -333,16 +341,7 @@ private:
     std::vector<Field *> m_fields; // in field order
     // Fields by name without regard to case: look-ups by name run per row
     // in many walks, and a data set may have a hundred fields.
-    struct NameHash {
-        std::size_t operator()(const QString &name) const noexcept;
-    };
-    struct NameEqual {
-        bool operator()(const QString &a, const QString &b) const noexcept
-        {
-            return a.compare(b, Qt::CaseInsensitive) == 0;
-        }
-    };
-    std::unordered_map<QString, Field *, NameHash, NameEqual> m_fieldIndex;
+    std::unordered_map<QString, Field *, NoCaseHash, NoCaseEqual> m_fieldIndex;
     int m_slots = 0;
     bool m_hasCalculated = false;
 

@@ -1,6 +1,7 @@
 #include "platform/data/SqliteReader.h"
 
 #include "platform/db/IsoText.h"
+#include "platform/db/SqliteBind.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataProvider.h"
@@ -10,7 +11,6 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
-#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -74,84 +74,6 @@ FieldType typeOfStorageClass(int storage)
     case SQLITE_FLOAT: return FieldType::Float;
     case SQLITE_BLOB: return FieldType::Blob;
     default: return FieldType::String;
-    }
-}
-
-void bindText(sqlite3_stmt *st, int i, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(st, i, utf8.isNull() ? "" : utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-QString timeText(const QTime &t)
-{
-    return t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
-}
-
-// The engine's form of a parameter value (see platform/db/Query.h).
-void bindValue(sqlite3_stmt *st, int i, const QVariant &v)
-{
-    if (!v.isValid()
-        || (v.isNull() && v.typeId() != QMetaType::QString && v.typeId() != QMetaType::QByteArray)) {
-        sqlite3_bind_null(st, i);
-        return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        if (d.isValid())
-            bindText(st, i, d.toString(Qt::ISODate));
-        else
-            sqlite3_bind_null(st, i);
-        return;
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        if (dt.isValid())
-            bindText(st, i, dt.date().toString(Qt::ISODate) + u' ' + timeText(dt.time()));
-        else
-            sqlite3_bind_null(st, i);
-        return;
-    }
-    case QMetaType::QTime: {
-        const QTime t = v.toTime();
-        if (t.isValid())
-            bindText(st, i, timeText(t));
-        else
-            sqlite3_bind_null(st, i);
-        return;
-    }
-    case QMetaType::Bool:
-        sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
-        return;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        sqlite3_bind_int64(st, i, v.toLongLong());
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        sqlite3_bind_double(st, i, v.toDouble());
-        return;
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        sqlite3_bind_blob(st, i, b.isNull() ? "" : b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        return;
-    }
-    case QMetaType::QUuid:
-        bindText(st, i, v.toUuid().toString(QUuid::WithoutBraces));
-        return;
-    default:
-        bindText(st, i, v.toString());
-        return;
     }
 }
 
@@ -293,7 +215,7 @@ bool load(const db::Database &db, const QString &sql, const QVariantMap &params,
         }
         if (!value)
             throw InternalError(QStringLiteral("Не задано значение параметра :%1\n%2").arg(key, sql));
-        bindValue(st, i, *value);
+        db::detail::sqliteBind(st, i, *value);
     }
 
     int rc = sqlite3_step(st);

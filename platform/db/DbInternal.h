@@ -181,6 +181,11 @@ QVariant convertValue(const QVariant &raw, QMetaType::Type type);
 // Type of a declared column type (SQLite declared types, PostgreSQL names).
 QMetaType::Type typeOfDeclaration(const QString &declared, int *length, int *precision, int *scale);
 
+// Whether a parameter value binds as NULL on either engine: no value, or a
+// typed empty one (QVariant(QMetaType::fromType<int>()), of a string too).
+// QVariant(QString()) holds a value, the empty text.
+bool bindsAsNull(const QVariant &v);
+
 // Text form of dates for SQLite.
 QString sqliteDateTimeText(const QDateTime &dt);
 QString timeText(const QTime &t);

@@ -446,16 +446,25 @@ QString SqliteDialect::currentDate() const
     return QStringLiteral("date('now', 'localtime')");
 }
 
+// SQLite compares dates as text: a moment at midnight is the bare date, as
+// the binding stores it, so a day compares equal however it was written.
+namespace {
+QString sqliteStamp(const QString &dateTimeArgs)
+{
+    return QStringLiteral("(CASE WHEN time(%1) = '00:00:00' THEN date(%1) ELSE datetime(%1) END)").arg(dateTimeArgs);
+}
+} // namespace
+
 QString SqliteDialect::currentDateTime() const
 {
-    return QStringLiteral("datetime('now', 'localtime')");
+    return sqliteStamp(QStringLiteral("'now', 'localtime'"));
 }
 
 QString SqliteDialect::addDays(const QString &expr, const QString &days, bool dateOnly) const
 {
     const QString modifier = QStringLiteral("(%1) || ' days'").arg(days);
     return dateOnly ? QStringLiteral("date(%1, %2)").arg(expr, modifier)
-                    : QStringLiteral("datetime(%1, %2)").arg(expr, modifier);
+                    : sqliteStamp(QStringLiteral("%1, %2").arg(expr, modifier));
 }
 
 QString SqliteDialect::dateOnly(const QString &expr) const

@@ -38,7 +38,7 @@ using Param = PgParam;
 Param toParam(const QVariant &v)
 {
     Param p;
-    if (!v.isValid()) {
+    if (bindsAsNull(v)) {
         p.null = true;
         return p;
     }

@@ -177,6 +177,11 @@ QString timeText(const QTime &t)
     return t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
 }
 
+bool bindsAsNull(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
 QString sqliteDateTimeText(const QDateTime &dt)
 {
     return dt.date().toString(Qt::ISODate) + u' ' + timeText(dt.time());

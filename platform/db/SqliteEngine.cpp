@@ -1,6 +1,7 @@
 // Statements on SQLite, run on the engine handle of Qt's QSQLITE driver.
 
 #include "platform/db/DbInternal.h"
+#include "platform/db/SqliteBind.h"
 
 #include "platform/base/Errors.h"
 
@@ -112,69 +113,6 @@ public:
 private:
     sqlite3_stmt *m_st = nullptr;
 };
-
-void bindText(sqlite3_stmt *st, int i, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(st, i, utf8.isNull() ? "" : utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-int bindValue(sqlite3_stmt *st, int i, const QVariant &v)
-{
-    if (!v.isValid())
-        return sqlite3_bind_null(st, i);
-    switch (v.typeId()) {
-    case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        if (!d.isValid())
-            return sqlite3_bind_null(st, i);
-        bindText(st, i, d.toString(Qt::ISODate));
-        return SQLITE_OK;
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        if (!dt.isValid())
-            return sqlite3_bind_null(st, i);
-        bindText(st, i, sqliteDateTimeText(dt.toLocalTime()));
-        return SQLITE_OK;
-    }
-    case QMetaType::QTime: {
-        const QTime t = v.toTime();
-        if (!t.isValid())
-            return sqlite3_bind_null(st, i);
-        bindText(st, i, timeText(t));
-        return SQLITE_OK;
-    }
-    case QMetaType::Bool:
-        return sqlite3_bind_int(st, i, v.toBool() ? 1 : 0);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return sqlite3_bind_int64(st, i, v.toLongLong());
-    case QMetaType::ULongLong:
-        return sqlite3_bind_int64(st, i, qint64(v.toULongLong()));
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(st, i, v.toDouble());
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        return sqlite3_bind_blob(st, i, b.isNull() ? "" : b.constData(), int(b.size()), SQLITE_TRANSIENT);
-    }
-    case QMetaType::QUuid:
-        bindText(st, i, v.toUuid().toString(QUuid::WithoutBraces));
-        return SQLITE_OK;
-    default:
-        bindText(st, i, v.toString());
-        return SQLITE_OK;
-    }
-}
 
 QVariant rawValue(sqlite3_stmt *st, int c)
 {
@@ -505,7 +443,7 @@ RawResult runSqliteStatement(Database::State &s, sqlite3_stmt *stmt, const std::
                                     .arg(QString::fromUtf8(name ? name : "?"), originalSql));
     }
     for (int i = 1; i <= parameters; ++i) {
-        const int rc = bindValue(stmt, i, values[std::size_t(i - 1)]);
+        const int rc = sqliteBind(stmt, i, values[std::size_t(i - 1)]);
         if (rc != SQLITE_OK)
             throw sqliteError(h, rc, originalSql);
     }

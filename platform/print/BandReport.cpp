@@ -5,6 +5,8 @@
 #include "platform/print/FormDocument.h"
 
 #include <QFontMetricsF>
+#include <QPageSize>
+#include <QScopeGuard>
 #include <QHash>
 #include <QRegularExpression>
 #include <QPainter>
@@ -109,13 +111,39 @@ QString FormatPrintMask(double value, const QString &mask)
 
 PrintEvents::~PrintEvents() = default;
 
+// The paper a report page asks for: its size ("Default" is A4, as are the
+// design's own pages), its orientation, no margins (the report's offsets
+// place everything from the paper's edge). A size the engine does not know
+// is refused, naming it.
+static PageSetup bandPageSetupOf(const TQuickReport &q)
+{
+    const QString name = q.PaperSize.toString().trimmed();
+    PageSetup setup;
+    setup.paper = QPageSize::Custom;
+    if (name.isEmpty() || name.compare(QLatin1String("Default"), Qt::CaseInsensitive) == 0)
+        setup.paper = QPageSize::A4;
+    for (int id = 0; id <= int(QPageSize::LastPageSize) && setup.paper == QPageSize::Custom; ++id)
+        if (const auto page = QPageSize::PageSizeId(id);
+            page != QPageSize::Custom
+            && (QPageSize::key(page).compare(name, Qt::CaseInsensitive) == 0
+                || QPageSize::name(page).compare(name, Qt::CaseInsensitive) == 0))
+            setup.paper = page;
+    if (setup.paper == QPageSize::Custom)
+        throw Error(QStringLiteral("Неизвестный размер бумаги «%1» на странице %2 отчета").arg(name, q.objectName()));
+    setup.orientation = q.Orientation.compare(QLatin1String("poLandscape"), Qt::CaseInsensitive) == 0
+                            ? QPageLayout::Landscape
+                            : QPageLayout::Portrait;
+    setup.marginsMm = {};
+    return setup;
+}
+
 class BandLayouter {
 public:
     // Each page goes to Done once nothing more is placed on it.
     using PageDone = std::function<void(int index, LaidPage &page)>;
 
     BandLayouter(BandReport &report, const QSizeF &paper, PageDone done)
-        : r(report), m_paper(paper), m_done(std::move(done))
+        : r(report), m_paper(paper), m_firstPaper(paper), m_done(std::move(done))
     {
         const TIDesignForm &doc = r.m_document;
         m_scale = 96.0 / (doc.PixelsPerInch > 0 ? doc.PixelsPerInch : 96);
@@ -205,6 +233,16 @@ private:
     {
         const TQuickReport &q = *part.report;
         m_report = part.report;
+        // A page of the first page's paper takes the report's setup (and the
+        // printable area the caller gave); another keeps its own.
+        const PageSetup own = bandPageSetupOf(q);
+        if (own == bandPageSetupOf(*m_parts.first().report)) {
+            m_setup = r.pageSetup();
+            m_paper = m_firstPaper;
+        } else {
+            m_setup = own;
+            m_paper = own.printableSize();
+        }
         m_left = mmToUnits(q.LeftOffsetMM) + mmToUnits(q.LeftMarginMM);
         m_top = mmToUnits(q.TopOffsetMM);
         m_right = m_paper.width() - mmToUnits(q.RightOffsetMM);
@@ -426,6 +464,7 @@ private:
         if (m_pageNo > 0)
             m_done(m_pageNo - 1, m_page);
         m_page = LaidPage();
+        m_page.setup = m_setup;
         m_y = m_top;
         m_column = 0;
         ++m_pageNo;
@@ -849,7 +888,9 @@ private:
     }
 
     BandReport &r;
-    QSizeF m_paper;
+    QSizeF m_paper;      // the printable area of the report page at hand
+    QSizeF m_firstPaper; // that of the report's own page setup
+    PageSetup m_setup;
     PageDone m_done;
     LaidPage m_page; // the page being laid out
     // One font per control: the items of a page share it instead of each
@@ -880,32 +921,27 @@ private:
 
 // ---------------------------------------------------------------- report
 
-static QPageSize::PageSizeId bandPaperOf(const QVariant &paper)
-{
-    const QString name = paper.toString();
-    static const std::pair<const char *, QPageSize::PageSizeId> sizes[] = {
-        {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal}, {"A3", QPageSize::A3},
-        {"A4", QPageSize::A4},         {"A5", QPageSize::A5},
-    };
-    for (const auto &[n, id] : sizes)
-        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
-            return id;
-    return QPageSize::A4;
-}
-
-BandReport::BandReport(TIDesignForm &document) : m_document(document), m_report(document.FindReport())
+BandReport::BandReport(TIDesignForm &document, TQuickReport *report)
+    : m_document(document), m_report(report ? report : document.FindReport())
 {
     // data sets nobody bound read their rows from the database, read only
     for (FormElement *e : document.allElements())
         if (auto *set = qobject_cast<FormDataSet *>(e); set && !set->rows() && !set->DatabaseName.isEmpty())
             set->openRows();
-    PageSetup setup;
-    setup.paper = bandPaperOf(m_report->PaperSize);
-    setup.orientation = m_report->Orientation.compare(QLatin1String("poLandscape"), Qt::CaseInsensitive) == 0
-                            ? QPageLayout::Landscape
-                            : QPageLayout::Portrait;
-    setup.marginsMm = {}; // the report's offsets place everything from the paper's edge
-    setPageSetup(setup);
+    // every report page's paper is checked before anything is laid out
+    for (FormElement *e : document.allElements())
+        if (auto *q = qobject_cast<TQuickReport *>(e))
+            bandPageSetupOf(*q);
+    setPageSetup(bandPageSetupOf(*m_report));
+}
+
+PageSetup BandReport::pageSetupOf(int index) const
+{
+    if (m_streamed && index == m_streamedIndex)
+        return m_streamed->setup;
+    if (index >= 0 && index < m_pages.size())
+        return m_pages[index].setup;
+    return pageSetup();
 }
 
 BandReport::~BandReport() = default;
@@ -920,7 +956,10 @@ int BandReport::layout(const QSizeF &printable)
 int BandReport::streamPages(const QSizeF &printable, const PageSink &sink)
 {
     m_pages.clear();
-    BandLayouter layouter(*this, printable, [&sink](int index, LaidPage &page) {
+    BandLayouter layouter(*this, printable, [this, &sink](int index, LaidPage &page) {
+        m_streamed = &page;
+        m_streamedIndex = index;
+        const auto done = qScopeGuard([this] { m_streamed = nullptr; });
         sink(index, [&page](QPainter &painter) { paintLaidPage(painter, page); });
     });
     layouter.run();

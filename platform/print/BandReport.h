@@ -66,6 +66,7 @@ struct PageItem {
 
 struct LaidPage {
     QList<PageItem> items;
+    PageSetup setup; // the paper of its report page
 };
 
 // An element that lays its own items out (a plug-in's bar code): asked at
@@ -109,8 +110,10 @@ public:
 
 class BandReport : public Report {
 public:
-    // Raises "Нет элемента "Отчет" на форме" when the document has no report.
-    explicit BandReport(TIDesignForm &document);
+    // Raises "Нет элемента "Отчет" на форме" when the document has no report,
+    // and names the paper of a report page that is none the engine knows.
+    // Report: the one of the document to run; null: its first.
+    explicit BandReport(TIDesignForm &document, TQuickReport *report = nullptr);
     ~BandReport() override;
 
     // The moments a program element's text is worked out: the engine calls
@@ -128,18 +131,23 @@ public:
     int pageCount() const override { return int(m_pages.size()); }
     void paintPage(QPainter &painter, int index) const override;
     int streamPages(const QSizeF &printable, const PageSink &sink) override;
+    // Each report page of the document keeps its paper and orientation.
+    PageSetup pageSetupOf(int index) const override;
     // The pages of the last layout() (none after streamPages()).
     const QList<LaidPage> &pages() const { return m_pages; }
 
     // The template's font family as the one drawn ("Arial" -> "Liberation Sans").
     static QString fontFamilyFor(const QString &templateFamily);
+    // Paints a laid page (a prepared report's too).
+    static void paintLaidPage(QPainter &painter, const LaidPage &page);
 
 private:
     friend class BandLayouter;
-    static void paintLaidPage(QPainter &painter, const LaidPage &page);
     TIDesignForm &m_document;
     TQuickReport *m_report;
     QList<LaidPage> m_pages;
+    const LaidPage *m_streamed = nullptr; // the page streamPages() hands over
+    int m_streamedIndex = -1;
     CalcHook m_calcHook;
     PrintEvents *m_events = nullptr;
     QDateTime m_now;

@@ -12,6 +12,9 @@
 #include <QMetaProperty>
 #include <QRegularExpression>
 
+#include <optional>
+#include <vector>
+
 namespace mrl::print {
 
 // ---------------------------------------------------------------- class registry
@@ -429,6 +432,36 @@ bool formHasClassDefaults(const FormElement &e)
     return !qobject_cast<const TIDesignForm *>(&e) && formClassDefaults(e);
 }
 
+// A class's plan as the save walks it: the steps of each upper-cased path,
+// and each step's class default (null where a sub-object was missing), kept
+// once per class so that an element's few loaded values are placed by a
+// handful of look-ups instead of two for every property of its class.
+struct FormSavePlan {
+    QHash<QByteArray, QList<qsizetype>> steps;
+    std::vector<std::optional<QVariant>> defaults; // by step, once a class default was asked for
+};
+
+const FormSavePlan &formSavePlan(const QMetaObject *meta, const QHash<QByteArray, QVariant> *defaults)
+{
+    thread_local QHash<const QMetaObject *, FormSavePlan> byClass;
+    const QList<FormPropertyStep> &steps = formPlan(meta);
+    auto it = byClass.find(meta);
+    if (it == byClass.end()) {
+        FormSavePlan plan;
+        for (qsizetype i = 0; i < steps.size(); ++i)
+            plan.steps[steps[i].upper].append(i);
+        it = byClass.insert(meta, std::move(plan));
+    }
+    // The class defaults are kept per class as well: the same for every element.
+    if (defaults && it->defaults.size() != std::size_t(steps.size())) {
+        it->defaults.assign(std::size_t(steps.size()), std::nullopt);
+        for (qsizetype i = 0; i < steps.size(); ++i)
+            if (const auto d = defaults->constFind(steps[i].upper); d != defaults->cend())
+                it->defaults[std::size_t(i)] = *d;
+    }
+    return *it;
+}
+
 // Delphi's enumeration names ("taCenter", "rbDetail", "clBlack").
 bool formLooksLikeEnumName(const QString &s)
 {
@@ -605,20 +638,29 @@ FormObject formRecordOf(const FormElement &e)
             record.properties[i].value = formFromVariant(now, p.value);
     }
     const QHash<QByteArray, QVariant> *defaults = formHasClassDefaults(e) ? formClassDefaults(e) : nullptr;
-    formEachProperty(const_cast<FormElement *>(&e), [&e, &record, defaults](const FormPropertyStep &step,
+    const FormSavePlan &plan = formSavePlan(e.metaObject(), defaults);
+    const QList<FormPropertyStep> &steps = formPlan(e.metaObject());
+    std::vector<const QVariant *> was(std::size_t(steps.size()), nullptr);
+    if (defaults)
+        for (std::size_t i = 0; i < plan.defaults.size(); ++i)
+            if (plan.defaults[i])
+                was[i] = &*plan.defaults[i];
+    for (auto l = e.loaded.cbegin(); l != e.loaded.cend(); ++l)
+        if (const auto at = plan.steps.constFind(l.key()); at != plan.steps.cend())
+            for (const qsizetype i : *at)
+                was[std::size_t(i)] = &l.value();
+    formEachProperty(const_cast<FormElement *>(&e), [&record, &was, &steps](const FormPropertyStep &step,
                                                                              QObject *target, const QMetaProperty &p) {
-        auto it = e.loaded.constFind(step.upper);
-        if (it == e.loaded.cend()) {
-            if (!defaults || (it = defaults->constFind(step.upper)) == defaults->cend())
-                return;
-        }
-        const QVariant now = formComparable(target, p);
-        if (now == *it)
+        const QVariant *had = was[std::size_t(&step - steps.constData())];
+        if (!had)
             return;
-        for (const FormProperty &had : record.properties)
-            if (had.name.compare(step.path, Qt::CaseInsensitive) == 0)
+        const QVariant now = formComparable(target, p);
+        if (now == *had)
+            return;
+        for (const FormProperty &listed : record.properties)
+            if (listed.name.compare(step.path, Qt::CaseInsensitive) == 0)
                 return;
-        record.properties.append({step.path, formNewValue(now, *it, p)});
+        record.properties.append({step.path, formNewValue(now, *had, p)});
     });
     for (const FormElement *child : e.elements())
         if (!qobject_cast<const TDummDataSource *>(child))

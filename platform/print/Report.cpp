@@ -29,6 +29,11 @@ QSizeF PageSetup::printableSize() const
 
 Report::~Report() = default;
 
+PageSetup Report::pageSetupOf(int) const
+{
+    return m_pageSetup;
+}
+
 int Report::streamPages(const QSizeF &printable, const PageSink &sink)
 {
     const int pages = layout(printable);
@@ -52,10 +57,17 @@ int renderReport(Report &report, QPagedPaintDevice &device, int fromPage, int to
     const int first = std::max(1, fromPage);
     QPainter painter;
     int painted = 0;
+    PageSetup current = report.pageSetup();
     const Report::PageSink sink = [&](int index, const Report::PagePaint &paint) {
         const int page = index + 1;
         if (page < first || (toPage > 0 && page > toPage))
             return;
+        // A page of its own paper: the layout goes to the device before
+        // the page begins.
+        if (const PageSetup wanted = report.pageSetupOf(index); !(wanted == current)) {
+            device.setPageLayout(wanted.pageLayout());
+            current = wanted;
+        }
         if (painted == 0) {
             if (!painter.begin(&device))
                 throw Error(QStringLiteral("Не удалось начать печать отчета"));

@@ -35,6 +35,11 @@ struct PageSetup {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF marginsMm; // left, top, right, bottom
 
+    bool operator==(const PageSetup &o) const
+    {
+        return paper == o.paper && orientation == o.orientation && marginsMm == o.marginsMm;
+    }
+
     QPageLayout pageLayout() const;
     // The printable area in report units.
     QSizeF printableSize() const;
@@ -54,6 +59,11 @@ public:
     virtual int layout(const QSizeF &printable) = 0;
     // Pages of the last layout.
     virtual int pageCount() const = 0;
+    // The paper of page Index of the last layout, or of the page at hand
+    // while streamPages() hands it over: a report whose pages differ (a
+    // landscape page after portrait ones) says so here; the default is the
+    // report's own page setup.
+    virtual PageSetup pageSetupOf(int index) const;
     // Paints page Index (0-based) of the last layout; the painter works in
     // report units with its origin at the printable area's top left.
     virtual void paintPage(QPainter &painter, int index) const = 0;

@@ -1,11 +1,13 @@
 #include "server/crm/DemoCrm.h"
 
+#include "server/crm/CrmSecurity.h"
 #include "server/documents/CrmDocLinks.h"
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
 #include <QDateTime>
+#include <QTime>
 
 namespace srv {
 
@@ -158,6 +160,64 @@ void FillDemoCrm(mrl::db::Database db, const QDate &today)
     const CrmDocLink link{QStringLiteral("101"), QString(), QString::number(stage1), {}};
     SaveDocCrmLink(db, CrmLinkDocument, invoice, link, false);
     SaveDocCrmLink(db, CrmLinkPayment, payment, link, false);
+}
+
+const QList<int> &DemoCrmSellerItems()
+{
+    static const QList<int> items{1, 2, 3, 12, 13, 14, 34, 37, 38, 39, 40, 41, 42, 47, 43, 44, 45, 46,
+                                  50, 51, 52, 53, 65, 56, 54, 55, 57, 58, 59};
+    return items;
+}
+
+DemoCrmUsers FillDemoCrmUsers(mrl::db::Database db, const QString &admin, const QString &seller, const QDate &today)
+{
+    WriteSecurityItems(db, CrmSecurityItems());
+    const auto addUser = [&](const QString &login, const QString &name, const QString &position, bool newItems) {
+        return crmInsertId(db,
+                           QStringLiteral("INSERT INTO CRM_USERS (US_LOGIN, US_NAME, US_POSITION, US_ACTIVE, US_NEW_SECUR_ACTIVE, US_DATEIN)"
+                                          " VALUES (:l, :n, :p, :a, :s, :d)"),
+                           QStringLiteral("US_ID"),
+                           {{"l", login}, {"n", name}, {"p", position}, {"a", true}, {"s", newItems}, {"d", today.addYears(-2)}});
+    };
+    DemoCrmUsers users;
+    users.admin = addUser(admin, QStringLiteral("Администратор CRM"), QStringLiteral("Руководитель отдела продаж"), true);
+    users.seller = addUser(seller, QStringLiteral("Продавцов Пётр"), QStringLiteral("Менеджер по продажам"), false);
+    const auto grant = [&](int user, int item) {
+        db.exec(QStringLiteral("INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID) VALUES (:i, :u)"), {{"i", item}, {"u", user}});
+    };
+    for (const TRECSecurity &i : CrmSecurityItems())
+        grant(users.admin, i.SC_ID);
+    for (int i : DemoCrmSellerItems())
+        grant(users.seller, i);
+
+    // Contacts and tasks of each user at the first organisations of the demo.
+    mrl::db::Query orgs(db, QStringLiteral("SELECT N_USER FROM _PARTNER ORDER BY N_USER ") + db.dialect().limit(4));
+    orgs.exec();
+    QStringList codes;
+    while (orgs.next())
+        codes << orgs.value(0).toString();
+    for (const QString &code : codes)
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM CRM_PARTNER_LINKS WHERE PL_N_USER = :c"), {{"c", code}}).isValid())
+            db.exec(QStringLiteral("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES (:c)"), {{"c", code}});
+    const QDateTime morning(today, QTime(10, 0));
+    int n = 0;
+    for (const int user : {users.admin, users.seller}) {
+        for (const QString &code : codes) {
+            ++n;
+            db.exec(QStringLiteral("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_CREATE_US_ID, CN_CORR_US_ID, CN_DATE_CREATE, CN_DATE_CORR,"
+                                   " CN_HISTORY, CN_DESCR, CN_DATE, CN_PURPOSE) VALUES (:o, :u, :u, :d, :d, :h, :descr, :d, :p)"),
+                    {{"o", code}, {"u", user}, {"d", morning.addDays(-n)}, {"h", n % 2 == 0},
+                     {"descr", QStringLiteral("Звонок по поставке №%1").arg(n)}, {"p", QStringLiteral("Продажа")}});
+        }
+        for (int t = 0; t < 2; ++t)
+            db.exec(QStringLiteral("INSERT INTO CRM_TASKS (TSK_PL_N_USER, TSK_DATE_BEGIN, TSK_DATE_END, TSK_TT_VALUE, TSK_PR_VALUE,"
+                                   " TSK_FOR_US_ID, TSK_CREATE_US_ID, TSK_CORR_US_ID, TSK_DATE_CREATE, TSK_DATE_CORR, TSK_HISTORY,"
+                                   " TSK_DESCR) VALUES (:o, :b, :e, :tt, :pr, :u, :u, :u, :now, :now, :h, :descr)"),
+                    {{"o", codes.value(t)}, {"b", today.addDays(t)}, {"e", today.addDays(t + 7)}, {"tt", QStringLiteral("Звонок")},
+                     {"pr", QStringLiteral("Обычный")}, {"u", user}, {"now", morning}, {"h", false},
+                     {"descr", QStringLiteral("Подготовить коммерческое предложение")}});
+    }
+    return users;
 }
 
 } // namespace srv

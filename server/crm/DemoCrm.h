@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -42,5 +43,18 @@ void AddCrmGoods(mrl::db::Database db, int stage, int product, double quantity, 
 // goods of the catalogue, one with goods the catalogue lacks under a
 // two-level group, and an invoice and a payment of the buyer linked to a stage.
 void FillDemoCrm(mrl::db::Database db, const QDate &today);
+
+// The program's CRM users: Admin (every security item, new items granted)
+// and Seller (the entry and the working items, not the others' records nor
+// the rights setup), each with contacts and tasks at organisations of the
+// demo. The security items are registered first. Gives the two US_IDs.
+struct DemoCrmUsers {
+    int admin = 0;
+    int seller = 0;
+};
+DemoCrmUsers FillDemoCrmUsers(mrl::db::Database db, const QString &admin, const QString &seller, const QDate &today);
+
+// The items the demo seller holds.
+const QList<int> &DemoCrmSellerItems();
 
 } // namespace srv

@@ -28,12 +28,133 @@ object TDataBaseInfo
           State = suUnmodified
         end
         item
+          DisplayName = 'US_DEP'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'US_POSITION'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'US_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'US_EMAILINSIDE'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'US_EMAIL'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'US_PHONEINSIDE'
+          PhisicalType = 'varchar'
+          DataLength = 10
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'US_PHONE'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'US_PHONE_MOB'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'US_ROOMNUM'
+          PhisicalType = 'varchar'
+          DataLength = 10
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'US_DATEBRD'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'US_DATEIN'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'US_DATEOUT'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'US_NOTE'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
           DisplayName = 'US_ACTIVE'
           PhisicalType = 'bit'
           DataLength = 1
           AllowNull = True
           Identity = False
           DefValue = '1'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'US_NEW_SECUR_ACTIVE'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '1'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'US_PWD_MODE'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
           State = suUnmodified
         end>
       PrimaryKeyName = 'PK_CRM_USERS'
@@ -43,6 +164,1051 @@ object TDataBaseInfo
           DisplayName = 'CRM_USERS_LOGIN'
           Fields = 'US_LOGIN'
           Options = [io_Unique]
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'CRM_SECURITY'
+      Columns = <
+        item
+          DisplayName = 'SC_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SC_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SC_PARENT_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SC_ALLOWED'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SC_PARAM_TYPE'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SECURITY'
+      PrimaryKeyFields = 'SC_ID'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'CRM_USERS_SECURITY'
+      Columns = <
+        item
+          DisplayName = 'USC_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'USC_SC_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'USC_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'USC_PARAM'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_USERS_SECURITY'
+      PrimaryKeyFields = 'USC_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_USERS_SECURITY_ITEM'
+          Fields = 'USC_SC_ID,USC_US_ID'
+          Options = [io_Unique]
+        end
+        item
+          DisplayName = 'CRM_USERS_SECURITY_USER'
+          Fields = 'USC_US_ID'
+          Options = []
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_SECURITY_CRM_USERS_SECURITY'
+          MasterTable = 'CRM_SECURITY'
+          MasterFields = 'SC_ID'
+          DetailFields = 'USC_SC_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_USERS_SECURITY'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'USC_US_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'CRM_CONTACTS'
+      Columns = <
+        item
+          DisplayName = 'CN_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_PL_N_USER'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_PR_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_CV_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_IN_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_CREATE_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_CORR_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_DATE_CREATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_DATE_CORR'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_HISTORY'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 1000
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_DATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_PURPOSE'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_NOTE'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_SPECIAL_MARKS'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_ALERT'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_RUNTIME'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_RESULT'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_OWNER_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_FIN'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CN_ST_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_CONTACTS'
+      PrimaryKeyFields = 'CN_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_CONTACTS_N_USER'
+          Fields = 'CN_PL_N_USER'
+          Options = []
+        end
+        item
+          DisplayName = 'CRM_CONTACTS_DATE'
+          Fields = 'CN_DATE'
+          Options = []
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_PARTNER_LINKS_CRM_CONTACTS'
+          MasterTable = 'CRM_PARTNER_LINKS'
+          MasterFields = 'PL_N_USER'
+          DetailFields = 'CN_PL_N_USER'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_PARTNER_INFO'
+      Columns = <
+        item
+          DisplayName = 'PI_PL_N_USER'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_REG_DATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_WWW'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_PERSPECTIVE'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_COUNTRY'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_REGION'
+          PhisicalType = 'varchar'
+          DataLength = 100
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_TOWN'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 500
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_INITIATOR'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_SOURCE_INFO'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_SOURCE_INFO2'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_SPHERE'
+          PhisicalType = 'varchar'
+          DataLength = 200
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_SPHERE2'
+          PhisicalType = 'varchar'
+          DataLength = 200
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_ADRES'
+          PhisicalType = 'varchar'
+          DataLength = 500
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_LEVEL'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_PT_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_CREATE_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_CORR_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_DATE_CREATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PI_DATE_CORR'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_PARTNER_INFO'
+      PrimaryKeyFields = 'PI_PL_N_USER'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_PARTNER_LINKS_CRM_PARTNER_INFO'
+          MasterTable = 'CRM_PARTNER_LINKS'
+          MasterFields = 'PL_N_USER'
+          DetailFields = 'PI_PL_N_USER'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_MANAGERS'
+      Columns = <
+        item
+          DisplayName = 'MN_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'MN_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'MN_PL_N_USER'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'MN_KURATOR'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_MANAGERS'
+      PrimaryKeyFields = 'MN_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_MANAGERS_N_USER'
+          Fields = 'MN_PL_N_USER'
+          Options = []
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_MANAGERS'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'MN_US_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_CONTACT_PEOPLE'
+      Columns = <
+        item
+          DisplayName = 'CP_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_PL_N_USER'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_NAME'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_NAME1'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_NAME2'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_POSITION'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_DEP'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_EMAIL'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_DATEBRD'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_DATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_MAIL_GROUP'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_CONTACT_PEOPLE'
+      PrimaryKeyFields = 'CP_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_CONTACT_PEOPLE_N_USER'
+          Fields = 'CP_PL_N_USER'
+          Options = []
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_EVENTS'
+      Columns = <
+        item
+          DisplayName = 'EV_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'EV_ST_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'EV_DATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'EV_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'EV_ALERT'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'EV_CREATE_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'EV_CORR_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'EV_DATE_CREATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'EV_DATE_CORR'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_EVENTS'
+      PrimaryKeyFields = 'EV_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_EVENTS_ST_ID'
+          Fields = 'EV_ST_ID'
+          Options = []
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_STAGE_CRM_EVENTS'
+          MasterTable = 'CRM_STAGE'
+          MasterFields = 'ST_ID'
+          DetailFields = 'EV_ST_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_OPLATA'
+      Columns = <
+        item
+          DisplayName = 'OP_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OP_ST_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OP_EV_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OP_DATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OP_SUM_RUB'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OP_SUM_VALUT'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OP_CODVALUT'
+          PhisicalType = 'varchar'
+          DataLength = 3
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OP_ISOPL'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OP_WHOPAYER'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OP_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OP_CREATE_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OP_CORR_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OP_DATE_CREATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'OP_DATE_CORR'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_OPLATA'
+      PrimaryKeyFields = 'OP_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_OPLATA_ST_ID'
+          Fields = 'OP_ST_ID'
+          Options = []
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_STAGE_CRM_OPLATA'
+          MasterTable = 'CRM_STAGE'
+          MasterFields = 'ST_ID'
+          DetailFields = 'OP_ST_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_TASKS'
+      Columns = <
+        item
+          DisplayName = 'TSK_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TSK_PL_N_USER'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TSK_CP_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TSK_DATE_BEGIN'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TSK_DATE_END'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TSK_DATE_ALERT'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TSK_ALERT'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TSK_TT_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TSK_PR_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TSK_FOR_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TSK_CREATE_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TSK_CORR_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TSK_DATE_CREATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TSK_DATE_CORR'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TSK_HISTORY'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TSK_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 1000
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TSK_RESULT'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_TASKS'
+      PrimaryKeyFields = 'TSK_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_TASKS_N_USER'
+          Fields = 'TSK_PL_N_USER'
+          Options = []
+        end
+        item
+          DisplayName = 'CRM_TASKS_FOR_US_ID'
+          Fields = 'TSK_FOR_US_ID'
+          Options = []
         end>
       FKeys = <>
       Hide = False

@@ -444,10 +444,9 @@ TDbDiscountScales::TDbDiscountScales(Database db) : m_db(std::move(db)) {}
 
 namespace {
 
-QString pathKey(const QString &supplier, const QString &group, const std::array<QString, 5> &subgroups)
+void appendPathKey(QString &key, const QString &supplier, const QString &group,
+                   const std::array<QString, 5> &subgroups)
 {
-    QString key;
-    key.reserve(64);
     key += supplier;
     key += QChar(1);
     key += group;
@@ -455,6 +454,13 @@ QString pathKey(const QString &supplier, const QString &group, const std::array<
         key += QChar(1);
         key += sub;
     }
+}
+
+QString pathKeyOf(const QString &supplier, const QString &group, const std::array<QString, 5> &subgroups)
+{
+    QString key;
+    key.reserve(64);
+    appendPathKey(key, supplier, group, subgroups);
     return key;
 }
 
@@ -474,10 +480,23 @@ TScaleStep stepOf(Query &q, bool withGroupFlag)
 
 } // namespace
 
+const QString &TDbDiscountScales::pathKey(const QString &supplier, const QString &group,
+                                          const std::array<QString, 5> &subgroups)
+{
+    m_pathKey.resize(0);
+    appendPathKey(m_pathKey, supplier, group, subgroups);
+    return m_pathKey;
+}
+
 const TDbDiscountScales::Saler &TDbDiscountScales::saler(const QString &key)
 {
-    if (const auto it = m_salers.constFind(key); it != m_salers.constEnd())
-        return *it;
+    if (m_last && *m_lastKey == key)
+        return *m_last;
+    if (const auto it = m_salers.find(key); it != m_salers.end()) {
+        m_lastKey = &it->first;
+        m_last = &it->second;
+        return it->second;
+    }
     Saler s;
     Query q(m_db, QStringLiteral("SELECT SUMMA, SKIDKA, UCH_ALL, UCH_POST, RUB_VAL, SROK, POSTAV, NGROUP, NGROUP2, NGROUP3,"
                                  " NGROUP4, NGROUP5, NGROUP6 FROM SCL_SKID WHERE COALESCE(SALER, '') = :k ORDER BY SUMMA"));
@@ -490,7 +509,7 @@ const TDbDiscountScales::Saler &TDbDiscountScales::saler(const QString &key)
         std::array<QString, 5> sub;
         for (int k = 0; k < 5; ++k)
             sub[k] = q.value(8 + k).toString().trimmed();
-        s.groups[pathKey(q.value(6).toString().trimmed(), q.value(7).toString().trimmed(), sub)] << st;
+        s.groups[pathKeyOf(q.value(6).toString().trimmed(), q.value(7).toString().trimmed(), sub)] << st;
         any = true;
         flags = std::max(flags, st.rubVal);
     }
@@ -503,13 +522,17 @@ const TDbDiscountScales::Saler &TDbDiscountScales::saler(const QString &key)
     a.exec();
     while (a.next())
         s.articles[a.value(7).toString()] << stepOf(a, true);
-    return m_salers[key] = s;
+    const auto it = m_salers.insert_or_assign(key, std::move(s)).first;
+    m_lastKey = &it->first;
+    m_last = &it->second;
+    return it->second;
 }
 
 TScale TDbDiscountScales::groupScale(const QString &salerKey, const QString &supplier, const QString &group,
                                      const std::array<QString, 5> &subgroups)
 {
-    return saler(salerKey).groups.value(pathKey(supplier, group, subgroups));
+    const Saler &s = saler(salerKey);
+    return s.groups.value(pathKey(supplier, group, subgroups));
 }
 
 TScale TDbDiscountScales::articleScale(const QString &article, const QString &salerKey)
@@ -524,7 +547,8 @@ std::optional<int> TDbDiscountScales::salerFlags(const QString &salerKey)
 
 std::optional<double> TDbDiscountScales::supplierLimit(const QString &supplier)
 {
-    for (const TScaleStep &st : saler(QString()).groups.value(pathKey(supplier, QString(), {})))
+    const Saler &s = saler(QString());
+    for (const TScaleStep &st : s.groups.value(pathKey(supplier, QString(), {})))
         if (st.rubVal & 1)
             return st.skidka;
     return std::nullopt;

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <optional>
+#include <unordered_map>
 
 namespace srv {
 
@@ -108,6 +109,8 @@ public:
 class TDbDiscountScales final : public IDiscountScales {
 public:
     explicit TDbDiscountScales(mrl::db::Database db);
+    TDbDiscountScales(const TDbDiscountScales &) = delete;
+    TDbDiscountScales &operator=(const TDbDiscountScales &) = delete;
     TScale groupScale(const QString &saler, const QString &supplier, const QString &group,
                       const std::array<QString, 5> &subgroups) override;
     TScale articleScale(const QString &article, const QString &saler) override;
@@ -121,9 +124,16 @@ private:
         std::optional<int> flags;
     };
     const Saler &saler(const QString &key);
+    // The key of a supplier and group path, built in a buffer kept for the
+    // walk's many look-ups.
+    const QString &pathKey(const QString &supplier, const QString &group, const std::array<QString, 5> &subgroups);
 
     mrl::db::Database m_db;
-    QHash<QString, Saler> m_salers;
+    std::unordered_map<QString, Saler> m_salers; // its entries stay where they are
+    // A walk asks for one seller's scales line after line.
+    const QString *m_lastKey = nullptr;
+    const Saler *m_last = nullptr;
+    QString m_pathKey;
 };
 
 struct TDiscountContext {

@@ -416,6 +416,11 @@ ProcResult corrHead(ProcContext &c)
     if (doc->paid)
         requireRight(db, "CorrOplDoc");
     const bool throughWhomOnly = changed == QStringList{QStringLiteral("CHERZ_KOGO")};
+    // An accounted bill that carries its information mark is corrected only with its own right.
+    if (bill && doc->accounted && !throughWhomOnly && !changed.isEmpty()
+        && !doc->values.value(QStringLiteral("L_CP2_PLAT")).toString().trimmed().isEmpty()
+        && !ConnectionLoginAllows(db, QStringLiteral("CorrSchInf")))
+        throw mrl::Error(QStringLiteral("Коррекция запрещена"));
     if (!throughWhomOnly && !changed.isEmpty() && !groundOnly) {
         // Only an unpaid bill counts as a bill for the closed period; the
         // ground alone may change in it.

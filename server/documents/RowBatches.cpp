@@ -1,9 +1,11 @@
 #include "server/documents/RowBatches.h"
 
+#include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -57,6 +59,32 @@ QString ValueOfKey(const QString &expression, const QString &prefix, int count, 
     return text + QStringLiteral(" END");
 }
 
+namespace {
+
+// The multi-row INSERT of Count rows of Columns, parsed once per connection.
+mrl::db::Query &insertStatement(std::optional<mrl::db::Query> &q, mrl::db::Database &db, const QString &table,
+                                const QStringList &columns, int count)
+{
+    const QString names = columns.join(QStringLiteral(", "));
+    const QString sql = CachedStatementText(QStringLiteral("insert|%1|%2|%3").arg(table, names).arg(count), [&] {
+        QStringList tuples;
+        for (int r = 0; r < count; ++r) {
+            QStringList places;
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                places << QStringLiteral(":r%1v%2").arg(r).arg(i);
+            tuples << QLatin1Char('(') + places.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, names, tuples.join(QStringLiteral(", ")));
+    });
+    if (!q || q->sql() != sql) {
+        q.emplace(db);
+        q->prepareKept(sql);
+    }
+    return *q;
+}
+
+} // namespace
+
 void InsertRows(mrl::db::Database &db, const QString &table, const std::vector<mrl::db::Params> &rows)
 {
     std::optional<mrl::db::Query> q;
@@ -65,28 +93,34 @@ void InsertRows(mrl::db::Database &db, const QString &table, const std::vector<m
         std::size_t last = first + 1;
         while (last < rows.size() && last - first < std::size_t(kRowsPerInsert) && rows[last].keys() == keys)
             ++last;
-        const int count = int(last - first);
-        const QString columns = keys.join(QStringLiteral(", "));
-        const QString sql = CachedStatementText(QStringLiteral("insert|%1|%2|%3").arg(table, columns).arg(count), [&] {
-            QStringList tuples;
-            for (int r = 0; r < count; ++r) {
-                QStringList names;
-                for (qsizetype i = 0; i < keys.size(); ++i)
-                    names << QStringLiteral(":r%1v%2").arg(r).arg(i);
-                tuples << QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
-            }
-            return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, columns, tuples.join(QStringLiteral(", ")));
-        });
-        if (!q || q->sql() != sql) {
-            q.emplace(db);
-            q->prepareKept(sql);
-        }
+        mrl::db::Query &insert = insertStatement(q, db, table, keys, int(last - first));
         // The names go row by row, column by column: their places are the values' order.
         qsizetype place = 0;
         for (std::size_t r = first; r < last; ++r)
             for (auto it = rows[r].cbegin(); it != rows[r].cend(); ++it)
-                q->bindAt(place++, it.value());
-        q->exec();
+                insert.bindAt(place++, it.value());
+        insert.exec();
+        first = last;
+    }
+}
+
+void InsertRows(mrl::db::Database &db, const QString &table, const QStringList &columns,
+                const std::vector<QVariantList> &rows)
+{
+    std::optional<mrl::db::Query> q;
+    for (std::size_t first = 0; first < rows.size();) {
+        const std::size_t last = std::min(rows.size(), first + std::size_t(kRowsPerInsert));
+        mrl::db::Query &insert = insertStatement(q, db, table, columns, int(last - first));
+        qsizetype place = 0;
+        for (std::size_t r = first; r < last; ++r) {
+            if (rows[r].size() != columns.size())
+                throw mrl::InternalError(QStringLiteral("InsertRows: %1 значений для %2 столбцов")
+                                             .arg(rows[r].size())
+                                             .arg(columns.size()));
+            for (const QVariant &value : rows[r])
+                insert.bindAt(place++, value);
+        }
+        insert.exec();
         first = last;
     }
 }

@@ -24,6 +24,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -104,21 +106,37 @@ struct PackedReader {
             throw mrl::Error(QStringLiteral("Повреждена упакованная строка документа"));
         return text.at(pos++);
     }
-    QString value()
+    // A view into Text: valid while the reader is.
+    QStringView value()
     {
         const int length = take().unicode() - 1;
         if (length < 0 || pos + length > text.size())
             throw mrl::Error(QStringLiteral("Повреждена упакованная строка документа"));
-        const QString v = text.mid(pos, length);
+        const QStringView v = QStringView(text).mid(pos, length);
         pos += length;
         return v;
     }
 };
 
-double toNumber(const QString &text)
+double toNumber(QStringView text)
 {
     if (text.isEmpty())
         return 0;
+    // The packer writes short ASCII numbers: read without the locale's
+    // machinery, the same double either way; anything else goes the long way.
+    char ascii[40];
+    if (text.size() <= qsizetype(sizeof ascii)) {
+        qsizetype n = 0;
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80)
+                break;
+            ascii[n++] = char(c.unicode());
+        }
+        double v = 0;
+        const auto [end, error] = std::from_chars(ascii, ascii + n, v);
+        if (n == text.size() && error == std::errc() && end == ascii + n && std::isfinite(v))
+            return v;
+    }
     bool ok = false;
     const double v = text.toDouble(&ok);
     if (!ok || !std::isfinite(v))
@@ -137,13 +155,13 @@ TStagingLine unpackLine(PackedReader &r)
     line.testFact = flags & 4;
     line.testFree = flags & 8;
     line.kind = QString(r.take());
-    QStringList v;
-    for (int i = 0; i < kPackedValues; ++i)
-        v << r.value();
-    line.article = v[0];
-    line.currency = v[1];
-    line.lot = v[2];
-    line.expiry = v[3];
+    std::array<QStringView, kPackedValues> v;
+    for (QStringView &value : v)
+        value = r.value();
+    line.article = v[0].toString();
+    line.currency = v[1].toString();
+    line.lot = v[2].toString();
+    line.expiry = v[3].toString();
     line.number = int(toNumber(v[4]));
     line.requested = toNumber(v[5]);
     line.quantity = toNumber(v[6]);
@@ -190,40 +208,61 @@ bool articleKnown(Database &db, const QString &article, int warehouse)
         .isValid();
 }
 
-// The TMP_MOVE row of a staged line.
-mrl::db::Params stagingRow(int staging, const TStagingLine &l)
+// The TMP_MOVE columns of a staged line, and its row in their order.
+const QStringList &stagingColumns()
 {
-    return {{"UNICUM_NUM", staging},
-            {"NUM_PREDMT", l.number},
-            {"NAME_PREDM", l.article},
-            {"KOLTREB_PR", l.requested}, // of a payment line ("L"): the goods line it pays
-            {"KOLC_PREDM", l.quantity},
-            {"CENA_PREDM", l.price},
-            {"SUM_PREDM", l.sum},
-            {"TYPDOCM_PR", l.kind},
-            {"VALUT_CENA", l.currencyPrice},
-            {"COD_VALUT", textOrNull(l.currency.toUpper())},
-            {"SUM_VALUT", l.currencySum},
-            {"NACENKA", l.markup},
-            {"OPLATA_SCH", l.paid},
-            {"NALOGMONEY", l.tax},
-            {"NALOGVALUT", l.currencyTax},
-            {"SUM_UCHET", 0.0},
-            {"SUM_UCVAL", 0.0},
-            {"KOLC_OPL", l.paid ? l.quantity : 0.0},
-            {"SUM_OPL", l.paid ? l.sum : 0.0},
-            {"SUMVAL_OPL", l.paid ? l.currencySum : 0.0},
-            {"SUM_ROZN", std::abs(l.retailSum)},
-            {"OTMETKA", l.keepMark},
-            {"PARTIA", (l.lot.isEmpty() || l.lot == QString(QChar(160))) ? QVariant() : QVariant(l.lot)},
-            {"SROK", dateOrNull(l.expiry)},
-            {"ID_SCLAD", l.warehouse},
-            {"TEST_FACT", l.testFact},
-            {"TEST_SVOB", l.testFree},
-            {"TEST_FLAGS", 0},
-            {"NAL_PR_RUB", l.salesTax},
-            {"NAL_PR_VAL", l.currencySalesTax},
-            {"STAGED_AT", QDateTime::currentDateTime()}};
+    static const QStringList columns{QStringLiteral("UNICUM_NUM"), QStringLiteral("NUM_PREDMT"),
+                                     QStringLiteral("NAME_PREDM"), QStringLiteral("KOLTREB_PR"),
+                                     QStringLiteral("KOLC_PREDM"), QStringLiteral("CENA_PREDM"),
+                                     QStringLiteral("SUM_PREDM"), QStringLiteral("TYPDOCM_PR"),
+                                     QStringLiteral("VALUT_CENA"), QStringLiteral("COD_VALUT"),
+                                     QStringLiteral("SUM_VALUT"), QStringLiteral("NACENKA"),
+                                     QStringLiteral("OPLATA_SCH"), QStringLiteral("NALOGMONEY"),
+                                     QStringLiteral("NALOGVALUT"), QStringLiteral("SUM_UCHET"),
+                                     QStringLiteral("SUM_UCVAL"), QStringLiteral("KOLC_OPL"),
+                                     QStringLiteral("SUM_OPL"), QStringLiteral("SUMVAL_OPL"),
+                                     QStringLiteral("SUM_ROZN"), QStringLiteral("OTMETKA"), QStringLiteral("PARTIA"),
+                                     QStringLiteral("SROK"), QStringLiteral("ID_SCLAD"), QStringLiteral("TEST_FACT"),
+                                     QStringLiteral("TEST_SVOB"), QStringLiteral("TEST_FLAGS"),
+                                     QStringLiteral("NAL_PR_RUB"), QStringLiteral("NAL_PR_VAL"),
+                                     QStringLiteral("STAGED_AT")};
+    return columns;
+}
+
+QVariantList stagingRow(int staging, const TStagingLine &l)
+{
+    // KOLTREB_PR of a payment line ("L"): the goods line it pays.
+    return {staging,
+            l.number,
+            l.article,
+            l.requested,
+            l.quantity,
+            l.price,
+            l.sum,
+            l.kind,
+            l.currencyPrice,
+            textOrNull(l.currency.toUpper()),
+            l.currencySum,
+            l.markup,
+            l.paid,
+            l.tax,
+            l.currencyTax,
+            0.0,
+            0.0,
+            l.paid ? l.quantity : 0.0,
+            l.paid ? l.sum : 0.0,
+            l.paid ? l.currencySum : 0.0,
+            std::abs(l.retailSum),
+            l.keepMark,
+            (l.lot.isEmpty() || l.lot == QString(QChar(160))) ? QVariant() : QVariant(l.lot),
+            dateOrNull(l.expiry),
+            l.warehouse,
+            l.testFact,
+            l.testFree,
+            0,
+            l.salesTax,
+            l.currencySalesTax,
+            QDateTime::currentDateTime()};
 }
 
 ProcResult insTmpMov3(ProcContext &c)
@@ -256,10 +295,11 @@ ProcResult insTmpMov3(ProcContext &c)
     int staging = c.param(QStringLiteral("unicum_num")).toInt();
     if (staging <= 0)
         staging = TakeIds(db, QStringLiteral("TMP_MOVE.UNICUM_NUM"), {QStringLiteral("TMP_MOVE")}, 1, QStringLiteral("UNICUM_NUM")).front();
-    std::vector<mrl::db::Params> rows;
+    std::vector<QVariantList> rows;
+    rows.reserve(std::size_t(lines.size()));
     for (const TStagingLine &line : lines)
         rows.push_back(stagingRow(staging, line));
-    InsertRows(db, QStringLiteral("TMP_MOVE"), rows);
+    InsertRows(db, QStringLiteral("TMP_MOVE"), stagingColumns(), rows);
     r.setOutput(QStringLiteral("unicum_num"), staging);
     r.setOutput(QStringLiteral("total_kol"),
                 db.scalar(QStringLiteral("SELECT COUNT(*) FROM TMP_MOVE WHERE UNICUM_NUM = :u"), {{"u", staging}}).toInt());
@@ -897,6 +937,16 @@ void numberDocument(Database &db, Header &h, const NumberedRows &rows, bool keep
 
 } // namespace
 
+TStagingLine StoredFormOf(TStagingLine line)
+{
+    if (line.quantity < 0) {
+        line.quantity = -line.quantity;
+        line.sum = -line.sum;
+        line.currencySum = -line.currencySum;
+    }
+    return line;
+}
+
 int NumberStoredDocument(Database &db, int doc)
 {
     Query q(db, QStringLiteral("SELECT TYPE_DOC, DATE_P_POR, ID_SCLAD, STND_UCHET, MY_ORGANIZ FROM SCL_NAKL WHERE UNICUM_NUM = :u"));
@@ -1273,6 +1323,59 @@ ProcResult refuseOnDate(const TStockOnDateRefusal &r)
     return result;
 }
 
+// What an invoice made from a bill takes out of the bill's holds: every
+// held line of the bill (Whole), else the invoice's quantities of the same
+// goods, from the bill's lines in their order.
+struct BillHoldRelease {
+    int number = 0; // the bill's line
+    StockKey key;
+    double quantity = 0;
+    bool whole = false; // the line holds nothing after it
+};
+
+std::vector<BillHoldRelease> billReleases(const std::vector<Line> &bill, const std::vector<Line> &invoice, bool whole)
+{
+    std::map<std::pair<int, QString>, double> taken;
+    for (const Line &l : invoice)
+        taken[{l.key.warehouse, l.key.article}] += l.quantity;
+    std::vector<BillHoldRelease> out;
+    for (const Line &b : bill) {
+        if (b.kind != KindBill || !b.accounted)
+            continue;
+        double q = b.quantity;
+        if (!whole) {
+            double &left = taken[{b.key.warehouse, b.key.article}];
+            q = std::min(q, left);
+            left -= q;
+        }
+        if (q > kEps)
+            out.push_back({b.number, b.key, q, q > b.quantity - kEps});
+    }
+    return out;
+}
+
+// A line released whole stays as ordered and holds nothing (as an
+// unaccounted bill's); a line released in part holds what is left, its
+// ordered quantity kept in KOLTREB_PR. The bill's version moves on, so a
+// workstation that loaded it before reloads it.
+void releaseBillHolds(Database &db, int bill, const std::vector<BillHoldRelease> &releases)
+{
+    if (releases.empty())
+        return;
+    for (const BillHoldRelease &r : releases) {
+        const mrl::db::Params p{{"u", bill}, {"n", r.number}, {"q", r.quantity}, {"off", false}};
+        if (r.whole)
+            db.exec(QStringLiteral("UPDATE SCL_MOVE SET STND_UCHET = :off WHERE UNICUM_NUM = :u AND NUM_PREDMT = :n"), p);
+        else
+            db.exec(QStringLiteral("UPDATE SCL_MOVE SET KOLTREB_PR = CASE WHEN COALESCE(KOLTREB_PR, 0) = 0 THEN KOLC_PREDM"
+                                   " ELSE KOLTREB_PR END, KOLC_PREDM = KOLC_PREDM - :q WHERE UNICUM_NUM = :u AND NUM_PREDMT = :n"),
+                    p);
+        db.exec(QStringLiteral("UPDATE SCL_ARTC SET REZ_KOLCH = COALESCE(REZ_KOLCH, 0) + :q WHERE ID_SCLAD = :s AND COD_ARTIC = :a"),
+                {{"q", r.quantity}, {"s", r.key.warehouse}, {"a", r.key.article}});
+    }
+    db.exec(QStringLiteral("UPDATE SCL_NAKL SET ROW_VERSION = COALESCE(ROW_VERSION, 0) + 1 WHERE UNICUM_NUM = :u"), {{"u", bill}});
+}
+
 double totalQuantity(const std::vector<Line> &lines)
 {
     double total = 0;
@@ -1319,6 +1422,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     const bool correcting = corr > 0;
     int oldVersion = 0;
     bool replaceOld = false;
+    QString oldKindText;
     if (correcting) {
         const QVariant version = db.scalar(
             QStringLiteral("SELECT ROW_VERSION FROM SCL_NAKL WHERE UNICUM_NUM = :u") + db.dialect().forUpdate(), {{"u", corr}});
@@ -1338,10 +1442,17 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         }
         if (loaded.isValid() && !loaded.isNull() && loaded.toInt() != version.toInt())
             return refuse(SaveChangedSinceLoaded);
-        replaceOld = oldKind.toString() == h.kind;
+        oldKindText = oldKind.toString();
+        replaceOld = oldKindText == h.kind;
         oldVersion = version.toInt();
     }
     const std::vector<Line> oldLines = replaceOld ? storedLines(db, QStringLiteral("SCL_MOVE"), corr) : std::vector<Line>{};
+    // An invoice made from a bill takes the goods the bill holds: 3 what the
+    // invoice takes of them, 4 the whole bill.
+    const int needArc = c.param(QStringLiteral("need_arc")).toInt();
+    const bool releasesBill = correcting && !replaceOld && !archive && h.kind == KindOutgoing && oldKindText == KindBill &&
+                              (needArc == BillReleaseInvoiced || needArc == BillReleaseWhole);
+    const std::vector<Line> billLines = releasesBill ? storedLines(db, QStringLiteral("SCL_MOVE"), corr) : std::vector<Line>{};
 
     if (const auto dup = duplicateLines(lines)) {
         ProcResult r = refuse(SaveDuplicateGoods);
@@ -1358,6 +1469,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     // their goods: a transfer writes into its receiving warehouse too.
     if (!archive)
         CheckPeriodMark(db, target > 0 ? touched + QList<int>{target} : touched);
+    const std::vector<BillHoldRelease> releases = billReleases(billLines, lines, needArc == BillReleaseWhole);
     // Every balance the save touches, locked in one order; the lock tells the goods rows that exist.
     std::map<std::pair<int, QString>, Balance> goods;
     if (!archive) {
@@ -1368,6 +1480,8 @@ ProcResult saveDocument(ProcContext &c, bool archive)
                 keys.push_back({target, l.key.article, l.key.lot, l.key.expiry});
         }
         for (const Line &l : oldLines)
+            keys.push_back(l.key);
+        for (const Line &l : billLines)
             keys.push_back(l.key);
         std::sort(keys.begin(), keys.end());
         goods = lockGoods(db, keys);
@@ -1439,6 +1553,8 @@ ProcResult saveDocument(ProcContext &c, bool archive)
             b.fact -= e.fact;
             b.free -= e.free;
         }
+        for (const BillHoldRelease &r : releases)
+            goods[{r.key.warehouse, r.key.article}].free += r.quantity;
         // The rights and settings are read only when a line needs them.
         std::optional<StockPass> pass;
         const auto passOf = [&]() -> const StockPass & {
@@ -1486,8 +1602,13 @@ ProcResult saveDocument(ProcContext &c, bool archive)
                 const Balance &b = balancesNow.at({l.key.warehouse, l.key.article});
                 return (fact ? l.testFact : l.testFree) || (b.tested && !(fact ? passOf().fact : passOf().free));
             };
-            if (const auto refusal = FindStockOnDateShortage(db, datedInput(db, h, lines, oldLines, balancesNow,
-                                                                             replaceOld ? corr : 0, tested)))
+            TStockOnDateInput dated = datedInput(db, h, lines, oldLines, balancesNow, replaceOld ? corr : 0, tested);
+            if (!releases.empty()) {
+                dated.releasedOn = parseDate(db.scalar(QStringLiteral("SELECT DATE_P_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", corr}}));
+                for (const BillHoldRelease &r : releases)
+                    dated.released[{r.key.warehouse, r.key.article}] += r.quantity;
+            }
+            if (const auto refusal = FindStockOnDateShortage(db, dated))
                 return refuseOnDate(*refusal);
         }
     }
@@ -1563,8 +1684,10 @@ ProcResult saveDocument(ProcContext &c, bool archive)
 
     const QString headTable = archive ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL");
     const QString lineTable = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
-    if (!archive)
+    if (!archive) {
+        releaseBillHolds(db, corr, releases);
         applyLineEffects(db, lines, h.accounted);
+    }
     if (target > 0)
         for (const Line &l : lines) {
             // The transfer receives into the target warehouse and, to spend, issues there at once.
@@ -1670,7 +1793,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         }
     }
     if (!archive)
-        ApplySavedDocumentMarks(db, c);
+        ApplySavedDocumentMarks(db, c, id);
     if (h.number == 0)
         numberDocument(db, h, {headTable, lineTable, id, receiptId, spendId, payment}, !archive);
 

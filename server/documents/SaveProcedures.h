@@ -82,6 +82,13 @@ enum SaveResult : int {
     SaveBelowPaid = 69,
 };
 
+// @need_arc of an outgoing invoice made from the bill @corr_unicum: the bill
+// stops holding what the invoice takes of its goods, or all it holds.
+enum BillRelease : int {
+    BillReleaseInvoiced = 3,
+    BillReleaseWhole = 4,
+};
+
 // Whether a login may let a shortage of Code through (save a line the
 // stock tests refuse): the save honours a line sent untested only then,
 // and the entry window offers Yes and All only then. Allowed(code) answers
@@ -135,6 +142,10 @@ struct TStagingLine {
     double salesTax = 0;
     double currencySalesTax = 0;
 };
+
+// A staged line as the document keeps it: an issued assembly line's
+// quantity made positive and its sums (rouble and currency) negated.
+TStagingLine StoredFormOf(TStagingLine line);
 
 // The packed text of Line: chr(flags + 1), the kind letter, then each value
 // as chr(length + 1) and its text.

@@ -202,7 +202,15 @@ std::optional<TStockOnDateRefusal> FindStockOnDateShortage(mrl::db::Database &db
         const double heldNow = nowIt == in.now.end() ? 0 : nowIt->second.first - nowIt->second.second;
         const auto days = ledger.find(key);
         static const std::map<QDate, DayMoves> kNone;
-        const std::map<QDate, DayMoves> &moves = days == ledger.end() ? kNone : days->second;
+        const std::map<QDate, DayMoves> *read = days == ledger.end() ? &kNone : &days->second;
+        // A bill's released holds leave its day, as they left the balance now.
+        std::map<QDate, DayMoves> lessReleased;
+        if (const auto r = in.released.find(key); r != in.released.end() && in.releasedOn.isValid() && in.releasedOn >= from) {
+            lessReleased = *read;
+            lessReleased[in.releasedOn].held -= r->second;
+            read = &lessReleased;
+        }
+        const std::map<QDate, DayMoves> &moves = *read;
         // The balances just before the first day of the ledger read.
         double fact = factNow, held = heldNow;
         for (const auto &[d, m] : moves) {

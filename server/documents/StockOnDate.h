@@ -61,6 +61,10 @@ struct TStockOnDateInput {
     // The goods' fact and free balances now, the old version's lines taken
     // out, by warehouse and article.
     std::map<std::pair<int, QString>, std::pair<double, double>> now;
+    // What the save takes out of a bill's holds (an invoice made from the
+    // bill), by goods, and the bill's date; `now` already counts it.
+    std::map<std::pair<int, QString>, double> released;
+    QDate releasedOn;
 };
 
 struct TStockOnDateRefusal {

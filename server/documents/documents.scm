@@ -434,6 +434,14 @@ object TDataBaseInfo
           State = suUnmodified
         end
         item
+          DisplayName = 'WHO_OTMET'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
           DisplayName = 'CORRDATE'
           PhisicalType = 'datetime'
           DataLength = 8
@@ -2319,6 +2327,14 @@ object TDataBaseInfo
           AllowNull = True
           Identity = False
           DefValue = 'getdate()'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CORRDATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
           State = suUnmodified
         end
         item

@@ -179,12 +179,17 @@ int FillDemoPayments(mrl::db::Database &db, int main, const QDate &today, double
             {{"t", QStringLiteral("Оплата по приходной накладной\r\nв т.ч. НДС 20%")}, {"p", order}});
     // Half of a sale and 500 beyond its goods (an advance).
     payer.pay(true, false, start.addDays(10), {sales[2]}, 0.5, 500);
-    // 100 dollars received, no goods.
-    payer.pay(true, false, start.addDays(12), {}, 0, 100 * usdRate,
-              {{"valutroubl", false}, {"cod_valut", QStringLiteral("USD")}, {"sumval_por", 100.0},
-               {"notovarval", 100.0}, {"l_name_por", QStringLiteral("Иностранный покупатель")},
-               {"osnovanie", QStringLiteral("Предоплата")}});
-    return payer.count;
+    // 100 dollars received, no goods; the payer's name was corrected afterwards.
+    mrl::db::Params dollars{{"valutroubl", false}, {"cod_valut", QStringLiteral("USD")}, {"sumval_por", 100.0},
+                            {"notovarval", 100.0}, {"l_name_por", QStringLiteral("Иностранный покупатель")},
+                            {"osnovanie", QStringLiteral("Предоплата")}};
+    const int advance = payer.pay(true, false, start.addDays(12), {}, 0, 100 * usdRate, dollars);
+    dollars.insert(QStringLiteral("corr_unicum"), advance);
+    dollars.insert(QStringLiteral("n_plat_por"),
+                   db.scalar(QStringLiteral("SELECT N_PLAT_POR FROM SCL_PLAT WHERE UNICUM_PLT = :p"), {{"p", advance}}));
+    dollars.insert(QStringLiteral("l_name_por"), QStringLiteral("Иностранный покупатель Ltd."));
+    payer.pay(true, false, start.addDays(12), {}, 0, 100 * usdRate, dollars);
+    return payer.count - 1;
 }
 
 int PayDemoDocuments(mrl::db::Database &db, int warehouse, bool receipt, bool bank, const QDate &date,

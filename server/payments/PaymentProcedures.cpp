@@ -732,9 +732,11 @@ ProcResult insertPlat(ProcContext &c)
     insertPlatRow(db, QStringLiteral("SCL_PLAT"), head);
     if (corr > 0) {
         // The contract link finds the payment by these: copied as stored, not through a conversion.
+        // The correction is dated by the server's clock, as documents are.
         db.exec(QStringLiteral("UPDATE SCL_PLAT SET CREATEDATE = (SELECT O.CREATEDATE FROM SCL_PLAT O WHERE O.UNICUM_PLT = :o),"
-                               " FAMILY = (SELECT O.FAMILY FROM SCL_PLAT O WHERE O.UNICUM_PLT = :o) WHERE UNICUM_PLT = :p"),
-                {{"o", corr}, {"p", id}});
+                               " FAMILY = (SELECT O.FAMILY FROM SCL_PLAT O WHERE O.UNICUM_PLT = :o), CORRDATE = :now"
+                               " WHERE UNICUM_PLT = :p"),
+                {{"o", corr}, {"p", id}, {"now", QDateTime::currentDateTime()}});
         db.exec(QStringLiteral("DELETE FROM SCL_PMOV WHERE UNICUM_PLT = :p"), {{"p", corr}});
         db.exec(QStringLiteral("DELETE FROM SCL_ADDP WHERE UNICUM_PLT = :p"), {{"p", corr}});
         db.exec(QStringLiteral("DELETE FROM SCL_PLAT WHERE UNICUM_PLT = :p"), {{"p", corr}});

@@ -88,6 +88,25 @@ struct TransferRework {
         return int(rows.size());
     }
 
+    // An article with lots keeps what it has outside them in its row
+    // without lot and expiry, so that its lots' openings add up to its own.
+    void keepStockOutsideLots(const QString &receivers)
+    {
+        const QString lotted = QStringLiteral("(COALESCE(L.PARTIA, '') <> '' OR L.SROK IS NOT NULL)");
+        const QString lots = QStringLiteral("(SELECT SUM(COALESCE(L.OSTATOK, 0)) FROM SCL_SROK L WHERE L.ID_SCLAD = A.ID_SCLAD"
+                                            " AND L.ARTICUL = A.COD_ARTIC AND %1)").arg(lotted);
+        const QString plain = QStringLiteral("COALESCE(SCL_SROK.PARTIA, '') = '' AND SCL_SROK.SROK IS NULL");
+        db.exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD)"
+                               " SELECT A.COD_ARTIC, A.ID_SCLAD, NULL, NULL, 0, 0 FROM SCL_ARTC A WHERE A.%1"
+                               " AND ABS(COALESCE(A.NACH_KOLCH, 0) - %2) > 0.000005 AND NOT EXISTS (SELECT 1 FROM SCL_SROK"
+                               " WHERE SCL_SROK.ID_SCLAD = A.ID_SCLAD AND SCL_SROK.ARTICUL = A.COD_ARTIC AND %3)")
+                    .arg(receivers, lots, plain));
+        db.exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(A.NACH_KOLCH, 0) - %1 FROM SCL_ARTC A"
+                               " WHERE A.ID_SCLAD = SCL_SROK.ID_SCLAD AND A.COD_ARTIC = SCL_SROK.ARTICUL AND SCL_SROK.%2 AND %3"
+                               " AND %1 IS NOT NULL")
+                    .arg(lots, receivers, plain));
+    }
+
     void run18(bool single, int source, int destination)
     {
         if (single)
@@ -194,6 +213,16 @@ struct TransferRework {
                             " WHERE SCL_ARTC.ID_SCLAD = T.ID_DEST AND SCL_ARTC.COD_ARTIC = T.NAME_PREDM")
                  .arg(moved.arg(QString(), QString())),
              QStringLiteral("%1\tПодкручиваем начальное кол-во в спр. товаров\t%2 "), kinds);
+        // Every returning line is taken out of its lot's opening as out of
+        // its article's: a lot the carry-over left out gets its row first.
+        exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, OSTATOK_NEWPERIOD)"
+                            " SELECT M.NAME_PREDM, R.ID_DEST, MAX(M.PARTIA), M.SROK, 0, 0 FROM EXP_MOVE M JOIN EXPLD_R R"
+                            " ON R.ID_SOUR = M.ID_SCLAD WHERE M.DATE_PREDM < :d AND M.TYPDOCM_PR IN (:incoming, :outgoing)"
+                            " AND (COALESCE(M.PARTIA, '') <> '' OR M.SROK IS NOT NULL) AND NOT EXISTS (SELECT 1 FROM SCL_SROK L"
+                            " WHERE L.ID_SCLAD = R.ID_DEST AND L.ARTICUL = M.NAME_PREDM AND COALESCE(L.PARTIA, '') ="
+                            " COALESCE(M.PARTIA, '') AND %1) GROUP BY M.NAME_PREDM, R.ID_DEST, COALESCE(M.PARTIA, ''), M.SROK")
+                 .arg(d.nullSafeEquals(QStringLiteral("L.SROK"), QStringLiteral("M.SROK"))),
+             QString(), kinds);
         exec(QStringLiteral("UPDATE SCL_SROK SET OSTATOK = COALESCE(OSTATOK, 0) + T.Q FROM %1"
                             " WHERE SCL_SROK.ID_SCLAD = T.ID_DEST AND SCL_SROK.ARTICUL = T.NAME_PREDM"
                             " AND COALESCE(SCL_SROK.PARTIA, '') = T.LOT AND %2")
@@ -201,6 +230,7 @@ struct TransferRework {
                                 QStringLiteral(", COALESCE(M.PARTIA, ''), M.SROK")),
                       d.nullSafeEquals(QStringLiteral("SCL_SROK.SROK"), QStringLiteral("T.SROK"))),
              QStringLiteral("%1\tПодкручиваем остаток(OSTATOK) в спр. партий\t%2 "), kinds);
+        keepStockOutsideLots(receivers);
         db.exec(QStringLiteral("UPDATE SCL_SROK SET N1 = N5, N2 = N6 WHERE ") + receivers);
         db.exec(QStringLiteral("UPDATE SCL_SROK SET N3 = A.UCHET_0_C, N5 = A.UCHET_0_C, N4 = A.UCHET_0_VL, N6 = A.UCHET_0_VL"
                                " FROM SCL_ARTC A WHERE A.COD_ARTIC = SCL_SROK.ARTICUL AND A.ID_SCLAD = SCL_SROK.ID_SCLAD"

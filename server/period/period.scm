@@ -434,6 +434,14 @@ object TDataBaseInfo
           State = suUnmodified
         end
         item
+          DisplayName = 'WHO_OTMET'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
           DisplayName = 'CORRDATE'
           PhisicalType = 'datetime'
           DataLength = 8
@@ -1369,6 +1377,14 @@ object TDataBaseInfo
           AllowNull = True
           Identity = False
           DefValue = 'getdate()'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CORRDATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
           State = suUnmodified
         end
         item

@@ -1,5 +1,7 @@
 #include "server/security/RightsTables.h"
 
+#include "server/crm/CrmSecurity.h"
+
 #include "platform/db/Catalogue.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
@@ -9,7 +11,8 @@ namespace srv {
 
 namespace {
 
-const char *const kRightsTables[] = {"SECURITY", "SEC_GROUP", "SEC_ITEMS", "SEC_SCLAD"};
+const char *const kRightsTables[] = {"SECURITY", "SEC_GROUP", "SEC_ITEMS", "SEC_SCLAD",
+                                     "CRM_USERS", "CRM_SECURITY", "CRM_USERS_SECURITY"};
 const char *const kLoginLists[] = {"MRL_USERS", "MRL_ROLES", "MRL_ROLE_MEMBERS", "MRL_TABLE_ACCESS"};
 
 // A role's name as the server keeps it (its letter case too).
@@ -66,6 +69,12 @@ void SecureRightsTables(mrl::db::Database db)
                 .arg(all.join(QStringLiteral(", ")), grantees.join(QStringLiteral(", "))));
     if (const QString admins = logins.administratorsRole(); !admins.isEmpty() && !rights.isEmpty())
         db.exec(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1 TO %2").arg(rights.join(QStringLiteral(", ")), rightsRole(admins)));
+}
+
+void PrepareRightsTables(mrl::db::Database db)
+{
+    WriteSecurityItems(db, CrmSecurityItems());
+    SecureRightsTables(db);
 }
 
 } // namespace srv

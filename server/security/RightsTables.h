@@ -1,7 +1,9 @@
 #pragma once
 // The tables that decide who may do what: the rights tables (SECURITY,
 // SEC_GROUP, SEC_ITEMS, SEC_SCLAD) and the login catalogue's lists
-// (MRL_USERS, MRL_ROLES, MRL_ROLE_MEMBERS, MRL_TABLE_ACCESS). Whatever a
+// (MRL_USERS, MRL_ROLES, MRL_ROLE_MEMBERS, MRL_TABLE_ACCESS), and the
+// customer-relations programs' users, items and grants (CRM_USERS,
+// CRM_SECURITY, CRM_USERS_SECURITY). Whatever a
 // schema file declares or an earlier grant gave, a plain login must not
 // write them, or it could make itself an administrator.
 
@@ -23,5 +25,10 @@ QStringList RightsTables();
 // schema's grants (schema::GrantTableAccess), in the caller's transaction.
 // Nothing on SQLite, where the file's readers can write it anyway.
 void SecureRightsTables(mrl::db::Database db);
+
+// What creating or upgrading a database does to them, in the caller's
+// transaction: the customer-relations programs' security items are
+// registered (new ones granted once), then SecureRightsTables.
+void PrepareRightsTables(mrl::db::Database db);
 
 } // namespace srv

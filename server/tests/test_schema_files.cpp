@@ -1,7 +1,9 @@
 // The schema files of the company database (server/<family>) and the demo
 // company built on them.
 
+#include "Schema/DbCompare.h"
 #include "Schema/DbStore.h"
+#include "Schema/SchemaCreate.h"
 #include "Schema/ScmFile.h"
 #include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
@@ -343,9 +345,10 @@ TEST_P(DemoCompanyTest, FillsAnEmptyDatabaseConsistently)
     EXPECT_EQ(balances(), kept);
     EXPECT_GE(count("SELECT COUNT(*) FROM SCL_NAKL"), 30);
     EXPECT_EQ(count("SELECT COUNT(DISTINCT TYPE_DOC) FROM SCL_NAKL"), 4);
-    // The saved correction's copy, the register's two archived documents and
-    // the first version of the bill whose invoices wait for payment.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARCN"), 4);
+    // The saved correction's copy, the register's two archived documents,
+    // the first version of the bill whose invoices wait for payment and the
+    // two larger old versions of the bill the register's start sum shows.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARCN"), 6);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE KON_KOLCH < 0 OR REZ_KOLCH < 0"), 0);
     // Services and additional costs (goods kinds that keep no stock) have none,
     // nor has the planning warehouse.
@@ -445,6 +448,22 @@ TEST(DemoRequisites, AccountKeyMatchesAKnownBankAccount)
     }
     EXPECT_TRUE(isValidInn(srv::DemoInnWithCheckDigit(QStringLiteral("771452961"))));
 }
+
+#ifdef MAREL_HAVE_SCHEMA_CREATE
+// The demo company keeps its days in the one form the binding gives them:
+// on SQLite no date column holds a midnight written out, so the upgrade's
+// date step finds nothing to change (on PostgreSQL dates are typed).
+TEST_P(DemoCompanyTest, EveryDayIsStoredInOneForm)
+{
+    mrl::db::Database database = db();
+    srv::FillDemoCompany(database, QDate(2024, 3, 15));
+    const schema::CompanySchema wanted = schema::LoadCompanySchema(schemaFolder());
+    QStringList changed;
+    mrl::db::Transaction tx(database, mrl::db::TxMode::Write);
+    EXPECT_EQ(schema::StoreMidnightsAsDates(*wanted.source, database, &changed), 0) << changed.join(u'\n').toStdString();
+    tx.rollback();
+}
+#endif
 
 TEST_P(DemoCompanyTest, OrganisationsHaveFullRequisitesAndLinks)
 {

@@ -8,6 +8,7 @@
 #include "tvrx_cs/shell/MainWindow.h"
 #include "tvrx_cs/shell/ProgramRights.h"
 
+#include "client/ProgramSettings.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/Routines.h"
 
@@ -92,7 +93,7 @@ void TSelContrInform::activate()
     if (!k)
         return;
     if (m_kind != 0)
-        setWindowTitle(QString::fromUtf8(k->caption));
+        setWindowTitle(FilterValueCaption(m_kind, ProgramSettings().common.vistex));
     MaskEdit1->setMaxLength(k->maskChars);
     const TFilterValueEntry now = CurrentFilterValue(m_kind, OtborValues(), LotFilter());
     MaskEdit1->setText(now.text.left(k->maskChars));

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QCursor>
 #include <QMenu>
 #include <QStyle>
 #include <QToolButton>
@@ -48,7 +49,7 @@ TOrganizPayers::TOrganizPayers(TOrganization &owner, QWidget *parent) : QGroupBo
                          {QStringLiteral("Дополнительные реквизиты организации : ") + m_owner.codeName(m_code)});
          }},
         {"TBCardPl", "Печатать карточку доп. реквизитов", QStyle::SP_FileDialogInfoView, [this] { m_owner.PrintCardForm(true); }},
-        {"TBReportPl", "Печатать отчет", QStyle::SP_FileDialogContentsView, [] { ShowInfo(FunctionNotAvailableText()); }},
+        {"TBReportPl", "Печатать отчет", QStyle::SP_FileDialogContentsView, [this] { popupPayerReports(); }},
     };
     for (const auto &t : tools) {
         auto *b = new QToolButton(this);
@@ -122,6 +123,23 @@ bool TOrganizPayers::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_grid && event->type() == QEvent::FocusIn)
         PartnerChooserContext().payerChosen = true;
     return QGroupBox::eventFilter(watched, event);
+}
+
+void TOrganizPayers::popupPayerReports()
+{
+    // The catalogue's reports of the payment requisites, for the row under the cursor.
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PopupMenuPlatReports"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    try {
+        BuildPlaceReportMenu(menu, 28, [this] { return payerReportParams(); });
+    } catch (const mrl::Error &e) {
+        delete menu;
+        ShowError(e.message());
+        return;
+    }
+    const auto *button = findChild<QToolButton *>(QStringLiteral("TBReportPl"));
+    menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
 }
 
 TParamArray TOrganizPayers::payerReportParams()

@@ -39,6 +39,7 @@ public:
     QVariantMap currentPayer() const;
     // What a report of the payment requisites is given: the counterparty,
     // the current payer row's number and the tab's own organisation.
+    void popupPayerReports();
     TParamArray payerReportParams();
     // The panel's grid layout "Organizations:Plat".
     void SaveLayout();

@@ -491,6 +491,7 @@ int TFrmKudaZagruz::Choose(int &correctId)
     }
     DocLoadState().allDocuments = LoadMenuTakesAll(tag);
     DocLoadState().merge = tag == LoadMenuMergeTag;
+    DocLoadState().markdown = tag == LoadMenuMarkdownTag;
     // Only a template item leaves a template for the loaded document.
     SetPendingTemplateId(-1);
     if (tag >= 100) {

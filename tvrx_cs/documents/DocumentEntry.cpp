@@ -7,6 +7,11 @@
 #include "client/UserCalcFields.h"
 #include "tvrx_cs/printforms/catalogue/StoredReports.h"
 #include "tvrx_cs/registers/model/RegisterChecks.h"
+#include "tvrx_cs/registers/model/RegisterBatchPrint.h"
+#include "tvrx_cs/documents/model/EntryPrintDoc.h"
+#include "tvrx_cs/documents/model/EntryPrinting.h"
+#include "tvrx_cs/documents/model/DocLoadChoice.h"
+#include "tvrx_cs/documents/model/PrintPackets.h"
 #include "tvrx_cs/documents/DocumentEntryExports.h"
 #include "tvrx_cs/documents/model/BillKind.h"
 #include "tvrx_cs/documents/model/LineColumns.h"
@@ -256,11 +261,19 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
                             .trimmed();
     const TSaveConfig specials = TSaveConfig::Create(DestWorkstation, QStringLiteral("Specials"));
     env.fillBeforeSave = specials.ReadString(QStringLiteral("FillBeforeSave"), QString());
+    env.sohrSprUC = specials.ReadString(QStringLiteral("SohrSprUC"), QString()).trimmed();
     env.barCodFromField = specials.ReadString(QStringLiteral("BarCodFromField"), QString());
     env.closedPeriodDate = [] { return ClosedPeriodDate(); };
+    env.invoicesFromTemplatesOnly = [] {
+        const QAction *n7 = MainForm() ? MainForm()->menuItem(QStringLiteral("N7")) : nullptr;
+        return n7 && (n7->isSeparator() || n7->text() == QLatin1String("-"));
+    };
+    env.pageTemplate = [this](int page) { return pageTemplate(page); };
     env.notLastDocDate = [](const QDate &date) {
         return IsNotLastDocDate(GetFreeDatabase(), false, date, ProgramSettings().common.CSSD, QDateTime::currentDateTime());
     };
+    m_entry.statusPanels = [this](int page) { return m_lineEngine->StatusTexts(page); };
+    m_entry.paidBillLoaded = [this](int) { m_lineEngine->lines.DeleteTovar(RemoveWithoutFree); };
     m_entry.debtCheck = [this](int page) {
         static TDebtCheck check(ProgramDebtCheckServices(this));
         TDebtCheckPage p;
@@ -400,7 +413,24 @@ void TForm201::buildWidgets()
     m_full = button("BitBtnFull", "Полная", [this] { ToggleFullForm(); });
     m_save = button("BitBtnSave", "Сохрн", [this] {
         m_saveStatus->hide();
+        const int page = m_entry.currentPage();
+        // the site's forms printed as saving starts and after it
+        const auto printSetting = [this, page](const char *key) {
+            const QString file = m_entry.settings.pageText(QLatin1String(key), page).trimmed();
+            auto *printing = dynamic_cast<TEntryPrinting *>(EntryServices().printing.get());
+            if (file.isEmpty() || !printing)
+                return;
+            try {
+                printing->PrintReportFile(m_entry, page, file, true);
+            } catch (const mrl::Abort &) {
+            } catch (const mrl::Error &e) {
+                ErrorEntry(e.message());
+            }
+        };
+        printSetting("PrnBeforeSave");
         m_entry.SaveCurrent();
+        if (m_entry.doc.state(page).Saved)
+            printSetting("PrnAfterSave");
         showHeader(m_entry.currentPage());
     });
     button("BitBtnPrhReestr", "Реестр", [] { ShowDocLoadDialog(false); });
@@ -418,6 +448,8 @@ void TForm201::buildWidgets()
     button("BitBtnPrint", "Печать", [this] {
         PostIfEditing(m_entry.currentLines());
         if (!m_entry.doc.state(m_entry.currentPage()).Saved && PrnBefSaveDenied())
+            return;
+        if (printAutoPacket())
             return;
         if (QAction *chosen = chooseFrom(*m_printMenu))
             chosen->trigger();
@@ -1078,7 +1110,7 @@ void ShowDocEntry(int kind)
     form->ApplyDefaultInputTemplate();
 }
 
-bool TForm201::LoadDocument(int id, bool fromArchive, bool appendLines)
+bool TForm201::LoadDocument(int id, bool fromArchive, bool appendLines, bool onlyUnpaid)
 {
     const int page = m_entry.currentPage();
     if (page < 0)
@@ -1088,6 +1120,12 @@ bool TForm201::LoadDocument(int id, bool fromArchive, bool appendLines)
     request.fromArchive = fromArchive;
     request.appendLines = appendLines;
     request.correction = m_entry.doc.state(page).DocId == id && id > 0;
+    request.onlyUnpaid = onlyUnpaid;
+    // the mark-down chosen in the load dialog goes with the first receipt load
+    if (page == PageIncoming && !appendLines) {
+        request.markdown = DocLoadState().markdown;
+        DocLoadState().markdown = false;
+    }
     bool loaded = false;
     try {
         loaded = LoadDocumentInto(m_entry, page, database(), request);
@@ -1270,6 +1308,15 @@ void RegisterDocumentEntry()
         if (DocEntryInstance())
             DocEntryInstance()->NSoedAllClick();
     };
+    saver->hooks.pickBatchesByWarehouses = [](int) {
+        if (DocEntryInstance())
+            DocEntryInstance()->NPodborAllClick(1);
+    };
+    saver->hooks.printBeforeSave = [](int page, const QString &file) {
+        auto *printing = dynamic_cast<TEntryPrinting *>(EntryServices().printing.get());
+        if (DocEntryInstance() && printing)
+            printing->PrintWithReportFile(DocEntryInstance()->entry(), page, true, file);
+    };
     EntryServices().saver = saver;
     EntryServices().goods = WindowGoodsTaker();
     auto printing = MakeEntryPrinting([] {
@@ -1281,11 +1328,7 @@ void RegisterDocumentEntry()
     };
     printing->hooks.partSums = [](int page) {
         TForm201 *form = DocEntryInstance();
-        if (!form)
-            return mrl::eval::DocumentSums();
-        const TDocValues &v = form->entry().doc.values(page);
-        return PageDocumentSums(SumLines(form->entry().doc.lines(page), double(v.Tax1Rate), double(v.Tax2Rate),
-                                         v.RubDigits, TotalsAll));
+        return form ? EntryPageSums(form->entry(), page) : mrl::eval::DocumentSums();
     };
     EntryServices().printing = printing;
     RegisterRequisitesDialog();
@@ -1329,6 +1372,37 @@ void RegisterDocumentEntry()
     });
 }
 
+bool TForm201::printAutoPacket()
+{
+    const int page = m_entry.currentPage();
+    const TSaveConfig specials = TSaveConfig::Create(DestWorkstation, QStringLiteral("Specials"));
+    const TPageHeader &h = m_entry.header(page);
+    const QString key = PacketOrganisation({}, specials.ReadString(QStringLiteral("AutoMultPrnByOrg"), {}),
+                                           m_entry.doc.values(page).OrgCode, page <= PageBill ? h.recipient : h.sender);
+    if (key.isEmpty())
+        return false;
+    // the packet items as the menu shows them now
+    emit m_printMenu->aboutToShow();
+    QAction *multi = m_printMenu->findChild<QAction *>(QStringLiteral("NMDM_PRN"));
+    if (!multi || !multi->menu())
+        return false;
+    QList<QAction *> items;
+    QStringList names;
+    for (QAction *a : multi->menu()->actions())
+        if (!a->isSeparator()) {
+            items << a;
+            names << a->text();
+        }
+    const int chosen = ChooseAutoPacket(names, key, specials.ReadString(QStringLiteral("AutoMultPrnByOrgDef"), {}), [] {
+        return AskEntry({QString::fromUtf8(kPrintDefaultPacketText), TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) ==
+               AnswerYes;
+    });
+    if (chosen < 0)
+        return false;
+    items[chosen]->trigger();
+    return true;
+}
+
 void TForm201::addStoredReportMenu()
 {
     // The stored reports of places 2 + page, on the page's saved document.
@@ -1339,8 +1413,9 @@ void TForm201::addStoredReportMenu()
             return page >= 0 && page <= 3 ? 2 + page : 0;
         },
         [this] {
-            return SavedDocumentParams(m_entry.doc.state(m_entry.currentPage()).DocId, [](int id) {
-                return MakeReportParams({"ВводУник", id, "ВводУникКол", 1, "ВводУникСписок", QString::number(id),
+            const TSavedDocIds saved = SavedDocIdsOf(m_entry, m_entry.currentPage());
+            return SavedDocumentParams(saved.id, [saved](int id) {
+                return MakeReportParams({"ВводУник", id, "ВводУникКол", saved.count, "ВводУникСписок", saved.list,
                                          "УникНакл", id});
             });
         });

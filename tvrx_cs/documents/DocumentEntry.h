@@ -77,7 +77,8 @@ public:
     // Brings the saved document Id into the current page: for correction
     // when the page's DocId is Id, else as the pattern of a new document, or
     // appended to the page's lines. False when it is not there.
-    bool LoadDocument(int id, bool fromArchive, bool appendLines);
+    // OnlyUnpaid: only the unpaid part of each line.
+    bool LoadDocument(int id, bool fromArchive, bool appendLines, bool onlyUnpaid = false);
     // "Орг-ции": the organisations register as a chooser for this window;
     // on the next activation the chosen one is the page's counterparty.
     void OpenCounterpartyRegister();
@@ -321,6 +322,8 @@ private:
     // menu runs its item itself and gives null.
     QAction *chooseFrom(QMenu &menu);
     void addStoredReportMenu();
+    // The print packet the counterparty chooses (AutoMultPrnByOrg); false: the menu.
+    bool printAutoPacket();
     void refreshDiscountPanel(int page, QChar mode);
     TLotPickContext lotContext(int page);
     // Batches and expiries typed into the grids of the issue, receipt and

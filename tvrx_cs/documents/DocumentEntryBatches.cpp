@@ -513,6 +513,8 @@ void TForm201::ApplyMarkupToAllLines(int mode, long double percent)
     if (page < 0)
         return;
     TMarkupWalk walk(m_entry, m_lineEngine->pricing, database());
+    // a receipt loaded for a mark-down marks down the retail prices too
+    walk.MarkdownSourceId = m_entry.doc.state(page).MarkdownSourceId;
     walk.hooks.recalcTotals = [this](int p) { m_lineEngine->RecalcTotals(p); };
     walk.ApplyMarkupToAllLines(page, mode, percent);
     m_entry.doc.state(page).Saved = false;

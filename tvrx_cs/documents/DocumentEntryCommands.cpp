@@ -188,6 +188,7 @@ void TForm201::PopupMenu2Popup()
         in.buttons.insert(it.key(), TItemState{(*it)->isVisible(), (*it)->isEnabled(), false});
     in.lineCount = m_entry.doc.lines(page).rowCount();
     in.accountingPricesShown = page <= PageBill || CanShowUchPrices();
+    in.containers = m_entry.settings.windowBool(QStringLiteral("ComplTara"));
     applyStates(tvrx::PopupMenu2Popup(in, m_lineCommands));
     if (QAction *chosen = chooseFrom(*m_contextMenu))
         chosen->trigger();
@@ -201,6 +202,7 @@ void TForm201::PopupMenuPricesPopup()
     TPriceContext pc = PagePriceContext(m_entry, page);
     TPricesMenuInput in;
     in.page = page;
+    in.markdownSource = m_entry.doc.state(page).MarkdownSourceId > 0;
     in.markupCorrectionAllowed = MarkupCorrectionAllowed(pc);
     in.extraCostsHeld = !m_entry.doc.state(page).Costs.savedMarkups.isEmpty();
     in.substUcDenied = EntryFunctionDenied(QStringLiteral("SubstUC"));
@@ -427,6 +429,12 @@ void TForm201::attachCommands()
     };
     h.set(QStringLiteral("BitBtnDelete"), remove);
     h.set(QStringLiteral("NDelTovar"), remove);
+    for (const auto &[name, mode] : RemovalCommands())
+        h.set(name, [this, mode] {
+            m_lineEngine->lines.DeleteTovar(mode);
+            m_lineEngine->RecalcTotals(m_entry.currentPage());
+            EnableLineButtons(!m_entry.doc.isEmpty(m_entry.currentPage()));
+        });
     h.set(QStringLiteral("N7"), [this] { m_save->click(); });
     h.set(QStringLiteral("N8"), [] { ShowDocLoadDialog(false); });
     h.set(QStringLiteral("NNewDoc"), [this] { NewDocument(); });

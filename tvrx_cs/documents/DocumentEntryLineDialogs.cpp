@@ -20,6 +20,7 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QBoxLayout>
+#include <QInputDialog>
 
 #include <tuple>
 #include <QLineEdit>
@@ -143,6 +144,15 @@ void TForm201::attachLineDialogs()
     // A stale date of the article renewed before its goods are added.
     m_lineEngine->lines.hooks.askDate = [this](const QString &caption, const QString &message, const QDate &date) {
         return AskDate(caption, message, date, this);
+    };
+    // A value the goods' type requires of the line.
+    m_lineEngine->lines.hooks.askText = [this](const QString &title, const QString &prompt,
+                                               const QString &value) -> std::optional<QString> {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, value, &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
     };
 
     // The page's taxes.

@@ -12,7 +12,7 @@
 
 namespace tvrx {
 
-void PrintEntryLabels(TDocEntryModel &entry, mrl::db::Database db, int mode, int page)
+bool PrintEntryLabels(TDocEntryModel &entry, mrl::db::Database db, int mode, int page, bool oneLabel)
 {
     if (page < 0)
         page = entry.currentPage();
@@ -43,13 +43,15 @@ void PrintEntryLabels(TDocEntryModel &entry, mrl::db::Database db, int mode, int
     fields.special = {QStringLiteral("BALLS1"), QStringLiteral("BALLS2"), QStringLiteral("BALLS3"),
                       QStringLiteral("BALLS4")};
     mrl::data::DataSet &lines = entry.doc.lines(page);
-    lines.first();
-    PrintGoodsLabels(db, mode, &lines, fields, QString(), 0);
+    if (!oneLabel)
+        lines.first();
+    const bool allowed = PrintGoodsLabels(db, mode, &lines, fields, QString(), oneLabel ? 1 : 0);
     // The window's box may have changed the setting; the entry writes its
     // own value back when it closes, so it takes the stored one.
     const bool autoPrint = LabelAutoPrint();
     entry.settings.setWindowValue(QStringLiteral("AutoPrint"), autoPrint);
     ProgramEntryValues().insert(QStringLiteral("AutoPrint"), autoPrint);
+    return allowed;
 }
 
 void OfferStoredLabels(TDocEntryModel &entry, int page, mrl::db::Database db)

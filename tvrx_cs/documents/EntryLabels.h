@@ -10,9 +10,10 @@ namespace tvrx {
 class TDocEntryModel;
 
 // The lines of Page (the current one when -1). Mode 0 shows the label
-// window; another mode prints the lines from the first one. The document's
-// values go onto the labels.
-void PrintEntryLabels(TDocEntryModel &entry, mrl::db::Database db, int mode, int page = -1);
+// window; another mode prints the lines from the first one, or with
+// OneLabel one trial label of the current line. The document's values go
+// onto the labels. False when the user may not print labels.
+bool PrintEntryLabels(TDocEntryModel &entry, mrl::db::Database db, int mode, int page = -1, bool oneLabel = false);
 
 // After a store: with "AutoPrint" an incoming invoice asks whether to
 // print its labels.

@@ -11,6 +11,9 @@
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/EntryLabels.h"
 #include "tvrx_cs/documents/LabelPacketDialog.h"
+#include "tvrx_cs/documents/OutsideFormDialog.h"
+#include "tvrx_cs/documents/model/DocumentKinds.h"
+#include "tvrx_cs/documents/model/EntryPrinting.h"
 #include "tvrx_cs/documents/PrintPacketDialog.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "tvrx_cs/printforms/PrnSetupDialog.h"
@@ -20,6 +23,8 @@
 
 #include "client/ConfigType.h"
 #include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
+#include "platform/data/DataSet.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -57,6 +62,9 @@ std::shared_ptr<TEntryPrinting> MakeEntryPrinting(std::function<mrl::db::Databas
         QString cache = kUnsetText; // read anew: the user may have changed the path
         return ReadIniStrCached(QStringLiteral("ReportDoc"), QStringLiteral("Path%1").arg(kind), QString(), cache);
     };
+    printing->hooks.printPacket = [](PrintableDocument &printable, const QString &section, int page) {
+        return PrintDocWithSettings(printable, section, page);
+    };
     printing->hooks.dopNaklPath = [] {
         const QString name = QStringLiteral("dopnakl.rpt");
         return QFileInfo::exists(name) ? QFileInfo(name).absoluteFilePath() : QDir(Config().clientFolder).filePath(name);
@@ -65,6 +73,9 @@ std::shared_ptr<TEntryPrinting> MakeEntryPrinting(std::function<mrl::db::Databas
 }
 
 namespace {
+
+// What the outside form is chosen for, by page.
+const char *const kOutsideFormCaptions[] = {"расходной накладной", "счета", "приходной накладной", "накладной сборки"};
 
 // Exports "ExpExcel" may make; a user without it finds the item disabled.
 bool printMenuExportAllowed(QAction *item)
@@ -107,36 +118,62 @@ QMenu *BuildEntryPrintMenu(QWidget *parent, TDocEntryModel &entry, std::function
     });
     QObject::connect(item("DopNaklrpt1", "Печать из файла &DopNakl.rpt", true), &QAction::triggered, menu,
                      [print] { print(TEntryPrinting::DopNakl); });
-    QObject::connect(item("NTermo", "Печать этикеток", true), &QAction::triggered, menu, [&entry, database] {
+    QAction *labels = item("NTermo", "Печать этикеток", true);
+    QObject::connect(labels, &QAction::triggered, menu, [&entry, database, labels] {
         try {
-            PrintEntryLabels(entry, database(), 0);
+            // a user who may not print labels finds the item disabled
+            labels->setEnabled(PrintEntryLabels(entry, database(), 0));
         } catch (const mrl::Error &e) {
             showPrintMenuError(e);
         }
     });
-    item("N54", "Печать внешней формы", false);
-    item("NSert", "Печать сертификатов", false);
-    // The page's print-form list; a kind without one prints its usual forms.
-    QObject::connect(item("NPacketPrn", "Печать пакета документов", true), &QAction::triggered, menu,
-                     [&entry, database, print] {
-                         const int page = entry.currentPage();
-                         std::unique_ptr<PrintableDocument> printable;
-                         try {
-                             printable = FillPrintDocFromForm(entry, page, database());
-                         } catch (const mrl::Error &) {
-                         }
-                         if (!printable) {
-                             ErrorEntry(QStringLiteral("Ошибка заполнения накладной !"));
+    QObject::connect(item("NPrnTermoProbe", "Печать одной термоэтикетки", true), &QAction::triggered, menu,
+                     [&entry, database] {
+                         mrl::data::DataSet &lines = entry.currentLines();
+                         if (lines.isEmpty() || lines.fieldByName(QStringLiteral("NAME_PREDM")).asString().trimmed().isEmpty())
                              return;
-                         }
                          try {
-                             if (!PrintDocWithSettings(*printable, EntryPrintListSection(page), page))
-                                 print(TEntryPrinting::Forms);
-                         } catch (const mrl::Abort &) {
+                             PrintEntryLabels(entry, database(), 1, -1, true);
                          } catch (const mrl::Error &e) {
                              showPrintMenuError(e);
                          }
                      });
+    // The outside forms of the page's kind, one after another until the user cancels.
+    QObject::connect(item("N54", "Печать внешней формы", true), &QAction::triggered, menu, [&entry, parent] {
+        const int page = entry.currentPage();
+        auto *printing = dynamic_cast<TEntryPrinting *>(EntryServices().printing.get());
+        if (!printing)
+            return;
+        const QString suffix = QString::number(ReportFileKind(page));
+        while (SelectPrintFormFile(QString::fromUtf8(kOutsideFormCaptions[page]), suffix, ReportFileKind(page), parent)) {
+            const QString file = TSaveConfig::Create(DestWorkstation, QStringLiteral("ReportDoc"))
+                                     .ReadString(QStringLiteral("Path") + suffix, {});
+            try {
+                if (!printing->PrintReportFile(entry, page, file, entry.settings.pageBool(QStringLiteral("PrnPreview"), page)))
+                    break;
+            } catch (const mrl::Abort &) {
+                break;
+            } catch (const mrl::Error &e) {
+                showPrintMenuError(e);
+                break;
+            }
+        }
+    });
+    item("NSert", "Печать сертификатов", false);
+    // The page's print-form list, part by part when the page splits; a kind
+    // without one prints its usual forms.
+    const auto printPacketSection = [&entry](const QString &section) {
+        const int page = entry.currentPage();
+        try {
+            if (auto *printing = dynamic_cast<TEntryPrinting *>(EntryServices().printing.get()))
+                printing->PrintPacket(entry, page, true, section);
+        } catch (const mrl::Abort &) {
+        } catch (const mrl::Error &e) {
+            showPrintMenuError(e);
+        }
+    };
+    QObject::connect(item("NPacketPrn", "Печать пакета документов", true), &QAction::triggered, menu,
+                     [&entry, printPacketSection] { printPacketSection(EntryPrintListSection(entry.currentPage())); });
     QObject::connect(item("NPacket", "Настройка пакетной печати", true), &QAction::triggered, menu, [&entry, database] {
         const int page = entry.currentPage();
         // the forms are designed with this document's header and lines
@@ -153,24 +190,25 @@ QMenu *BuildEntryPrintMenu(QWidget *parent, TDocEntryModel &entry, std::function
         };
         EditPrintSetup(PrintListSource::Entry, EntryPrintListSection(page), 0, {}, prepare);
     });
-    QObject::connect(item("NLabelPrint", "Пакетная печать этикеток", true), &QAction::triggered, menu,
-                     [&entry, database, parent] { ShowLabelPacketDialog(entry, database(), parent); });
+    QAction *labelPacket = item("NLabelPrint", "Пакетная печать этикеток", true);
+    QObject::connect(labelPacket, &QAction::triggered, menu, [&entry, database, parent] {
+        if (!entry.doc.state(entry.currentPage()).Saved &&
+            AskEntry({QStringLiteral("Документ не сохранён! Продолжить?"), TPromptKind::Confirmation, {AnswerYes, AnswerNo}}) !=
+                AnswerYes)
+            return;
+        ShowLabelPacketDialog(entry, database(), parent);
+    });
     // The packets of the page's kind, read anew each time the menu opens.
     QMenu *packets = menu->addMenu(QStringLiteral("Мультипакетная печать"));
     packets->menuAction()->setObjectName(QStringLiteral("NMDM_PRN"));
-    const auto printPacket = [&entry, database](const QString &packet) {
-        const int page = entry.currentPage();
-        try {
-            std::unique_ptr<PrintableDocument> printable = FillPrintDocFromForm(entry, page, database());
-            if (!PrintDocWithSettings(*printable, PacketSection(packet, EntryPrintListSection(page)), page))
-                InformEntry(QStringLiteral("В пакете печати нет форм"));
-        } catch (const mrl::Abort &) {
-        } catch (const mrl::Error &e) {
-            showPrintMenuError(e);
-        }
+    const auto printPacket = [&entry, printPacketSection](const QString &packet) {
+        printPacketSection(PacketSection(packet, EntryPrintListSection(entry.currentPage())));
     };
-    QObject::connect(menu, &QMenu::aboutToShow, packets, [&entry, packets, printPacket] {
+    QObject::connect(menu, &QMenu::aboutToShow, packets, [&entry, packets, printPacket, labelPacket, menu] {
         FillPrintPacketMenu(packets, EntryPrintListSection(entry.currentPage()), printPacket);
+        labelPacket->setVisible(entry.currentPage() == PageOutgoing);
+        if (QAction *text = menu->findChild<QAction *>(QStringLiteral("NExp5F")))
+            text->setVisible(!entry.settings.windowText(QStringLiteral("Dir5F")).trimmed().isEmpty());
     });
     QObject::connect(item("NMDM_SET", "Настройка мультипакетной печати", true), &QAction::triggered, menu,
                      [&entry, packets, printPacket, parent] {

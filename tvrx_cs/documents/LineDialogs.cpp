@@ -407,15 +407,23 @@ TQtyBalanceContext TFormInpKol_ID::context() const
 
 void TFormInpKol_ID::refresh()
 {
+    const TQtyBalanceContext balances = context();
     for (QLabel *l : std::as_const(m_shown)) {
-        const mrl::data::Field *f = m_lines.findField(l->property("field").toString());
-        l->setText(f ? f->asString() : QString());
+        const QString field = l->property("field").toString();
+        const mrl::data::Field *f = m_lines.findField(field);
+        // With OstFasov the balances stand in packs, as the labels say.
+        if (f && m_setup.packBalances && !m_setup.payment &&
+            (field == QLatin1String("SvobOstatok") || field == QLatin1String("FactOstatok")))
+            l->setText(FloatToStrBlankZeros(14, quint8(m_setup.qtyDecimals),
+                                            BalanceShown(balances, f->asFloat(), true)).trimmed());
+        else
+            l->setText(f ? f->asString() : QString());
     }
     for (const auto &[edit, field] : boundEdits()) {
         const mrl::data::Field *f = m_lines.findField(QLatin1String(field));
         edit->setText(f ? f->asString() : QString());
     }
-    const TQtyBalanceContext c = context();
+    const TQtyBalanceContext &c = balances;
     const int d = m_setup.qtyDecimals;
     EditNewBalance->setText(
         FloatToStrBlankZeros(14, quint8(d), NewBalance(c, LineFieldNumber(m_lines, "KOLC_PREDM"))).trimmed());

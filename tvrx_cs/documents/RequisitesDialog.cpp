@@ -544,7 +544,8 @@ void TFormRekvizID::accept()
 bool TFormRekvizID::PrintClick()
 {
     storeFields();
-    TPrintPageScope job(EntryValuePage(m_entry, m_edit.page), mrl::eval::DocumentSums());
+    // The tax invoice's totals as the document's own print gives them.
+    TPrintPageScope job(EntryValuePage(m_entry, m_edit.page), EntryPageSums(m_entry, m_edit.page));
     const bool printed = PrintTaxInvoice(m_entry, m_edit, m_context, [](PrintableDocument &p, const TPrintRequest &r) {
         CurrentPrintScope scope(&p.document, p.lines.get());
         PrintNacladnay(p.document, r.kind, r.index, r.path, r.preview);

@@ -108,6 +108,38 @@ QGroupBox *transferChoice(const QString &caption, const QString &first, const QS
 
 } // namespace
 
+TFrm_OPtList::TFrm_OPtList(quint8 refOptions, QWidget *parent) : QDialog(parent), m_options(refOptions)
+{
+    setObjectName(QStringLiteral("Frm_OPtList"));
+    setWindowTitle(QStringLiteral("Справочники для передачи документов"));
+    auto *layout = new QVBoxLayout(this);
+    auto *label = new QLabel(QStringLiteral("Отметьте, информацию из каких справочников  нужно передать вместе с передаваемыми документами"));
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    for (const TTransferRefBook &b : TransferRefBooks()) {
+        auto *box = new QCheckBox(QString::fromUtf8(b.caption));
+        box->setObjectName(QString::fromLatin1(b.name));
+        box->setChecked(refOptions & b.bit);
+        m_checks.insert(box->objectName(), box);
+        layout->addWidget(box);
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+quint8 TFrm_OPtList::Options() const
+{
+    quint8 options = m_options;
+    for (const TTransferRefBook &b : TransferRefBooks()) {
+        options &= quint8(~b.bit);
+        if (m_checks.value(QString::fromLatin1(b.name))->isChecked())
+            options |= b.bit;
+    }
+    return options;
+}
+
 TFrmDTS::TFrmDTS(QWidget *parent) : TMarelSave(parent)
 {
     setObjectName(QStringLiteral("FrmDTS"));
@@ -138,12 +170,17 @@ TFrmDTS::TFrmDTS(QWidget *parent) : TMarelSave(parent)
     auto *other = new QGroupBox(QStringLiteral("Накладные из других периодов"));
     addCheck(new QVBoxLayout(other), QStringLiteral("NaklFromPlat"), QStringLiteral("добавить накладные, связанные с выбранными ПЛАТЕЖАМИ"), false);
     docsLayout->addWidget(other);
+    auto *refBooks = new QPushButton(QStringLiteral("Доп. справочники"));
+    refBooks->setObjectName(QStringLiteral("BtnDopSpr"));
+    connect(refBooks, &QPushButton::clicked, this, [this] { EditRefOptions(); });
+    docsLayout->addWidget(refBooks, 0, Qt::AlignLeft);
     docsLayout->addWidget(transferChoice(QStringLiteral("Отметить переданные документы"), QStringLiteral("Не отмечать"),
                                          QStringLiteral("Отмечать"), m_noMark, m_mark));
     // Item 1 of the groups Rdg_delete and RG_OTMETKA.
     m_delete->setObjectName(QStringLiteral("Rdg_delete"));
     m_mark->setObjectName(QStringLiteral("RG_OTMETKA"));
-    addCheck(docsLayout, QStringLiteral("MAX_DATE"), QStringLiteral("Отметка последней даты переданных  документов"), false);
+    addCheck(docsLayout, QStringLiteral("MAX_DATE"), QStringLiteral("Отметка последней даты переданных  документов"), false)
+        ->setVisible(false);
     addCheck(docsLayout, QStringLiteral("CB_NUMSCHETPL"), QStringLiteral("Только профактурированные накладные"), false);
     addCheck(docsLayout, QStringLiteral("VRD_DOC"), QStringLiteral("Документы - услуги"), false)->setVisible(false);
     docsLayout->addStretch();
@@ -227,11 +264,29 @@ TFrmDTS::TFrmDTS(QWidget *parent) : TMarelSave(parent)
     mailLayout->addWidget(addresses);
     mailLayout->addWidget(mailNow);
     moreLayout->addWidget(mail);
+    auto *connection = new QHBoxLayout;
+    addCheck(connection, QStringLiteral("CB_LogOn"), QStringLiteral("Использовать новое присоединение"), false);
+    connection->addWidget(new QLabel(QStringLiteral("Папка Арх.")));
+    m_archive = new QLineEdit;
+    m_archive->setObjectName(QStringLiteral("ArcDir"));
+    m_archive->setReadOnly(true);
+    connection->addWidget(m_archive, 1);
+    moreLayout->addLayout(connection);
+    // The packing and mailing controls take part only with the actions on.
+    const auto addOptions = [this, packNow, mailNow, addresses](bool on) {
+        for (const char *name : {"CB_pack", "CB_Mail", "CB_Ask"})
+            m_checks.value(QString::fromLatin1(name))->setEnabled(on);
+        for (QWidget *w : std::initializer_list<QWidget *>{m_code, m_email, packNow, mailNow, addresses})
+            w->setEnabled(on);
+        m_checks.value(QStringLiteral("CB_LogOn"))->setChecked(on);
+    };
     auto *extra = new QGroupBox(QStringLiteral("Дополнительно"));
     auto *extraLayout = new QVBoxLayout(extra);
     addCheck(extraLayout, QStringLiteral("Cb_log"), QStringLiteral("Показывать  Журнал передачи"), true);
     addCheck(extraLayout, QStringLiteral("CB_Ask"), QStringLiteral("Спрашивать перед выполнением"), false);
     moreLayout->addWidget(extra);
+    connect(m_checks.value(QStringLiteral("CB_AddOptions")), &QCheckBox::toggled, this, addOptions);
+    addOptions(false);
     moreLayout->addStretch();
     m_pages->addTab(more, QStringLiteral("Дополнительно"));
 
@@ -400,6 +455,11 @@ void TFrmDTS::SetExportFolder(const QString &folder)
 {
     m_folder->setText(mrl::folders::withSlash(folder));
     m_status->showMessage(QStringLiteral("Каталог экспорта %1").arg(ExportFolder()));
+    try {
+        m_archive->setText(ArchiveFolder(ExportFolder()));
+    } catch (const mrl::Error &) {
+        m_archive->clear(); // a folder that cannot be made is said when packing
+    }
 }
 
 void TFrmDTS::loadSettings()
@@ -413,6 +473,13 @@ void TFrmDTS::loadSettings()
     m_email->setText(s.ReadString(QStringLiteral("EMail"), QString()));
     (s.ReadBool(QStringLiteral("OTMETKA"), false) ? m_mark : m_noMark)->setChecked(true);
     m_keep->setChecked(true);
+    m_refOptions = TransferRefOptions([&s](const QString &key) { return s.ReadBool(key, true); });
+    // The last transfer date is the closed period's: always stored then.
+    QCheckBox *lastDate = check(QStringLiteral("MAX_DATE"));
+    const bool closedPeriod = TMarelIni().readBool(QStringLiteral("TRANS"), QStringLiteral("ZAKR_PERIOD"), false);
+    lastDate->setVisible(closedPeriod);
+    lastDate->setChecked(closedPeriod);
+    lastDate->setEnabled(!closedPeriod);
 }
 
 void TFrmDTS::saveSettings()
@@ -424,11 +491,21 @@ void TFrmDTS::saveSettings()
     s.WriteString(QStringLiteral("ArcCod"), m_code->text().trimmed());
     s.WriteString(QStringLiteral("EMail"), m_email->text().trimmed());
     s.WriteBool(QStringLiteral("OTMETKA"), m_mark->isChecked());
+    for (const auto &[key, on] : TransferRefSettings(m_refOptions))
+        s.WriteBool(key, on);
+}
+
+void TFrmDTS::EditRefOptions()
+{
+    TFrm_OPtList dialog(m_refOptions, this);
+    if (ExecModal(dialog) == QDialog::Accepted)
+        m_refOptions = dialog.Options();
 }
 
 TTransferRequest TFrmDTS::Request() const
 {
     TTransferRequest r;
+    r.refOptions = m_refOptions;
     const std::pair<const char *, quint16> docs[] = {
         {"SCL_NAKL_P", DocIncoming}, {"SCL_NAKL_R", DocOutgoing}, {"SCL_NAKL_S", DocBill}, {"SCL_NAKL_B", DocAssembly}};
     for (const auto &[name, bit] : docs)
@@ -484,7 +561,11 @@ void TFrmDTS::logLine(const QString &line)
 bool TFrmDTS::Transfer()
 {
     PrepareTransfer();
-    const TTransferRequest r = Request();
+    // The whole organisation book replaces the documents' organisations, and
+    // is remembered so.
+    if (check(QStringLiteral("_PARTNER"))->isChecked())
+        m_refOptions &= quint8(~RefPartners);
+    TTransferRequest r = Request();
     if (r.version4 && r.warehouses.size() > 1) {
         ShowError(QStringLiteral("Формат для удаленных складов версии 4 не поддерживает передачу из несколькиз складов !"));
         m_clientServer->setChecked(true);
@@ -506,6 +587,21 @@ bool TFrmDTS::Transfer()
             return false;
         for (const QString &f : dir.entryList({QStringLiteral("EXP*.*"), QStringLiteral("*.exp")}, QDir::Files))
             dir.remove(f);
+    }
+    const bool sendsDocuments = (r.docOptions & (DocIncoming | DocOutgoing | DocBill | DocAssembly)) || (r.payOptions & (PayBank | PayCash));
+    if (sendsDocuments && (r.docOptions & DocDelete)) {
+        switch (MessageDlg(QStringLiteral("Должны ли удаляться из Вашего склада передаваемые документы?"), TMsgKind::Confirmation,
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+        case QMessageBox::Yes:
+            break;
+        case QMessageBox::No:
+            m_keep->setChecked(true);
+            r.docOptions &= quint16(~DocDelete);
+            r.payOptions &= quint8(~PayDelete);
+            break;
+        default:
+            return false;
+        }
     }
     m_log.SetLogFile(dir.filePath(QStringLiteral("logDts.txt")));
     QFile::remove(m_log.LogFile());

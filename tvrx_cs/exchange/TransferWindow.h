@@ -9,6 +9,7 @@
 
 #include "client/LogRecorder.h"
 
+#include <QDialog>
 #include <QMap>
 
 #include <memory>
@@ -22,6 +23,22 @@ class QStatusBar;
 class QTabWidget;
 
 namespace tvrx {
+
+// "Справочники для передачи документов": which books go with the sent
+// documents (RefOptions); OK keeps the ticks, cancel drops them.
+class TFrm_OPtList : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFrm_OPtList(quint8 refOptions, QWidget *parent = nullptr);
+    // The options with the dialog's ticks.
+    quint8 Options() const;
+    QCheckBox *check(const QString &name) const { return m_checks.value(name); }
+
+private:
+    quint8 m_options;
+    QMap<QString, QCheckBox *> m_checks;
+};
 
 class TFrmDTS : public TMarelSave {
     Q_OBJECT
@@ -40,6 +57,9 @@ public:
 
     // The choices as the data module takes them.
     TTransferRequest Request() const;
+    // The books sent with the documents ("Доп. справочники").
+    quint8 RefOptions() const { return m_refOptions; }
+    void EditRefOptions();
     QString ExportFolder() const;
     void SetExportFolder(const QString &folder);
     QCheckBox *check(const QString &name) const { return m_checks.value(name); }
@@ -64,7 +84,8 @@ private:
     QRadioButton *m_keep = nullptr, *m_delete = nullptr;
     QRadioButton *m_noMark = nullptr, *m_mark = nullptr;
     QRadioButton *m_clientServer = nullptr, *m_version4 = nullptr;
-    QLineEdit *m_folder = nullptr, *m_code = nullptr, *m_email = nullptr;
+    QLineEdit *m_folder = nullptr, *m_code = nullptr, *m_email = nullptr, *m_archive = nullptr;
+    quint8 m_refOptions = RefGoods | RefBarCodes | RefLots | RefPrices | RefPartners;
     QPlainTextEdit *m_logView = nullptr;
     QProgressBar *m_progress = nullptr;
     QStatusBar *m_status = nullptr;

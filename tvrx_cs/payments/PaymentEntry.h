@@ -116,6 +116,8 @@ public:
     bool ImportDbfPayment(const QString &path);
     // "СумОпл": the payment's sums become the lines' totals.
     void FitSumToLines();
+    // "СумТов": the lines cut to the payment's sum (or its currency sum when it is kept in currency).
+    void FitLinesToSum();
     // "Налоги": the page's taxes in their dialog; true when the lines' taxes changed.
     bool EditPaymentTaxes();
     // "&Коррекция данных о товаре": the current line's quantity and price.

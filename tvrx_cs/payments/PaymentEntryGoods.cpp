@@ -137,6 +137,27 @@ void TForm203::FitSumToLines()
     showHeader();
 }
 
+void TForm203::FitLinesToSum()
+{
+    parkHeader();
+    const TPaymentPage &p = page();
+    const bool currency = !p.header.inRoubles;
+    bool ok = false;
+    const double amount = (currency ? p.header.currencySum : p.header.sum).trimmed().toDouble(&ok);
+    if (!ok) {
+        ErrorEntry(QStringLiteral("Сумма платежа не является числом"));
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_grid->setUpdatesEnabled(false);
+    const bool fitted = chain().fitLinesToSum(amount, currency, m_settings.sumTovProportional);
+    m_grid->setUpdatesEnabled(true);
+    QApplication::restoreOverrideCursor();
+    if (fitted)
+        page().markChanged();
+    RefreshTotals();
+}
+
 void TForm203::SettleWithSupplier()
 {
     parkHeader();

@@ -16,6 +16,7 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCursor>
 #include <QMenu>
 #include <QHBoxLayout>
@@ -29,6 +30,36 @@ void TForm203::attachLineDialogs(QHBoxLayout *buttons)
     taxes->setObjectName(QStringLiteral("BitBtnNalog"));
     buttons->addWidget(taxes);
     connect(taxes, &QPushButton::clicked, this, [this] { EditPaymentTaxes(); });
+    auto *correctButton = new QPushButton(QStringLiteral("Корр"), this);
+    correctButton->setObjectName(QStringLiteral("BitBtnCorr"));
+    buttons->addWidget(correctButton);
+    connect(correctButton, &QPushButton::clicked, this, [this] { CorrectPaidLine(); });
+    // "СумТов" fits the lines to the sum; its menu chooses how, kept as SumTovPrp.
+    auto *fit = new QPushButton(QStringLiteral("СумТов"), this);
+    fit->setObjectName(QStringLiteral("BitBtnSumTov"));
+    fit->setToolTip(QStringLiteral("Подобрать товары на сумму документа"));
+    buttons->addWidget(fit);
+    connect(fit, &QPushButton::clicked, this, [this] { FitLinesToSum(); });
+    auto *fitMenu = new QMenu(fit);
+    fitMenu->setObjectName(QStringLiteral("PopupMenuSumTov"));
+    fitMenu->addAction(QStringLiteral("Подбирать товары под сумму документа"))->setEnabled(false);
+    auto *group = new QActionGroup(fitMenu);
+    const struct {
+        const char *name, *caption;
+        bool proportional;
+    } modes[] = {{"NSumTovPosl", "   Последовательно", false}, {"NSumTovPrp", "   Пропорционально суммам", true}};
+    for (const auto &m : modes) {
+        QAction *a = fitMenu->addAction(QString::fromUtf8(m.caption));
+        a->setObjectName(QLatin1String(m.name));
+        a->setCheckable(true);
+        a->setChecked(m_settings.sumTovProportional == m.proportional);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, proportional = m.proportional] {
+            m_settings.sumTovProportional = proportional;
+        });
+    }
+    fit->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(fit, &QWidget::customContextMenuRequested, fitMenu, [fitMenu] { fitMenu->popup(QCursor::pos()); });
     auto *correct = new QAction(QStringLiteral("&Коррекция данных о товаре"), this);
     correct->setObjectName(QStringLiteral("NCorrTovar"));
     m_mainMenu = new QMenu(this);

@@ -84,7 +84,12 @@ int AskPrintCopies()
 
 void ApplyReportPageSettings(mrl::print::TIDesignForm &document, const QPrinter &printer)
 {
-    mrl::print::TQuickReport *q = document.FindReport();
+    ApplyReportPageSettings(*document.FindReport(), printer);
+}
+
+void ApplyReportPageSettings(mrl::print::TQuickReport &report, const QPrinter &printer)
+{
+    mrl::print::TQuickReport *q = &report;
     const bool landscape = q->Orientation.compare(QLatin1String("poLandscape"), Qt::CaseInsensitive) == 0;
     const TProgramSettings &settings = ProgramSettings();
     const ReportPageSettings page = PageSettingsFor(settings.printer, settings.common, landscape);
@@ -132,15 +137,18 @@ void PrintDocumentForm(PrintSource source, const QString &name, bool sclad, bool
     PrintLoadedForm(*document, name, preview);
 }
 
-void PrintLoadedForm(mrl::print::TIDesignForm &loaded, const QString &name, bool preview)
+void PrintLoadedForm(mrl::print::TIDesignForm &loaded, const QString &name, bool preview, const QString &reportName)
 {
     mrl::print::TIDesignForm *document = &loaded;
-    mrl::print::TQuickReport *q = document->FindReport();
+    mrl::print::TQuickReport *q = reportName.isEmpty() ? document->FindReport()
+                                                       : qobject_cast<mrl::print::TQuickReport *>(document->findElement(reportName));
+    if (!q)
+        throw mrl::Error(QStringLiteral("Нет элемента \"Отчет\" на форме"));
     // a script in a language the host does not run is refused before anything prints
     std::unique_ptr<TPrintProgressWindow> progress;
     std::unique_ptr<TQRScripterRun> script;
     if (qobject_cast<mrl::print::TQRScripter *>(q)) {
-        script = std::make_unique<TQRScripterRun>(*document, name, Config().reportFolder);
+        script = std::make_unique<TQRScripterRun>(*document, name, Config().reportFolder, q);
         script->setLimits(ReadScriptLimits());
         progress = std::make_unique<TPrintProgressWindow>(name);
         script->setProgress(&progress->model());
@@ -148,8 +156,8 @@ void PrintLoadedForm(mrl::print::TIDesignForm &loaded, const QString &name, bool
     if (document->designing())
         throw mrl::Error(QStringLiteral("Dont use while designing"));
     mrl::print::ReportPrinter &printer = mrl::print::reportPrinter();
-    ApplyReportPageSettings(*document, printer.printer());
-    mrl::print::BandReport report(*document);
+    ApplyReportPageSettings(*q, printer.printer());
+    mrl::print::BandReport report(*document, q);
     try {
         if (script) {
             report.setEvents(script.get());

@@ -21,6 +21,7 @@ class QPrinter;
 namespace mrl::print {
 class BandReport;
 class TIDesignForm;
+class TQuickReport;
 }
 
 namespace tvrx {
@@ -51,8 +52,10 @@ enum class PrintSource { Resource = 0, File = 1 };
 // as a TScladDocument when Sclad (bound to the current print data set).
 std::unique_ptr<mrl::print::TIDesignForm> LoadPrintForm(PrintSource source, const QString &name, bool sclad);
 void PrintDocumentForm(PrintSource source, const QString &name, bool sclad, bool preview);
-// A document already loaded for running (Name for its script's messages).
-void PrintLoadedForm(mrl::print::TIDesignForm &document, const QString &name, bool preview);
+// A document already loaded for running (Name for its script's messages);
+// Report names the report element to run (empty: the first).
+void PrintLoadedForm(mrl::print::TIDesignForm &document, const QString &name, bool preview,
+                     const QString &report = QString());
 void PrintResourceForm(const QString &name, bool preview);
 void PrintResourceFormPlain(const QString &name, bool preview);
 void PrintFileForm(const QString &path, bool preview);
@@ -65,6 +68,8 @@ void PrintPlainFormFromTable(const QStringList &table, int high, int index, bool
 // paper, margins instead of the template's offsets); Printer gives the
 // default paper (a PDF printer: A4).
 void ApplyReportPageSettings(mrl::print::TIDesignForm &document, const QPrinter &printer);
+// The same onto one report of a document.
+void ApplyReportPageSettings(mrl::print::TQuickReport &report, const QPrinter &printer);
 
 // The copies of the next print: the setting 0 gives the printer's count
 // without asking; else the dialog offers the setting and the number chosen

@@ -10,8 +10,9 @@
 
 namespace tvrx {
 
-TQRScripterRun::TQRScripterRun(mrl::print::TIDesignForm &document, QString formName, QString reportFolder)
-    : m_document(document), m_scripter(qobject_cast<mrl::print::TQRScripter *>(document.FindReport())),
+TQRScripterRun::TQRScripterRun(mrl::print::TIDesignForm &document, QString formName, QString reportFolder,
+                               mrl::print::TQuickReport *report)
+    : m_document(document), m_scripter(qobject_cast<mrl::print::TQRScripter *>(report ? report : document.FindReport())),
       m_name(std::move(formName)), m_reportFolder(std::move(reportFolder))
 {
     if (!m_scripter)

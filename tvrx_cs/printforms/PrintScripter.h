@@ -26,6 +26,7 @@ class QObject;
 namespace mrl::print {
 class TIDesignForm;
 class TQRScripter;
+class TQuickReport;
 }
 
 namespace tvrx {
@@ -34,9 +35,10 @@ class TPrintProgress;
 
 class TQRScripterRun : public hostwrap::HostWrapEvents {
 public:
-    // Raises mrl::Error when the form's report has no script or its language
-    // is not one the host runs.
-    TQRScripterRun(mrl::print::TIDesignForm &document, QString formName, QString reportFolder);
+    // Raises mrl::Error when the form's report (Report, null: the first)
+    // has no script or its language is not one the host runs.
+    TQRScripterRun(mrl::print::TIDesignForm &document, QString formName, QString reportFolder,
+                   mrl::print::TQuickReport *report = nullptr);
     ~TQRScripterRun() override;
 
     // How long one call of the script may run (tests shorten it).

@@ -382,7 +382,7 @@ void ApplyGlobalFilterTo(pr::TStoredProc &procedure)
         return;
     TProcParams params;
     for (auto it = procedure.ParamValues.cbegin(); it != procedure.ParamValues.cend(); ++it)
-        params.Add(u'@' + it.key(), TParamType::Unknown, it.value());
+        params.Add(u'@' + it.key(), TProcParamType::Unknown, it.value());
     const bool wasOpen = procedure.rows() != nullptr;
     mrl::data::DataSet none;
     hook(wasOpen ? *procedure.rows() : none, params);

@@ -1,4 +1,6 @@
 #include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/core/AccessMessages.h"
+#include "tvrx_cs/documents/model/EntrySettings.h"
 
 #include "tvrx_cs/documents/model/DocTemplateMenus.h"
 #include "tvrx_cs/documents/model/DocTemplates.h"
@@ -14,6 +16,8 @@
 #include "client/DBPool.h"
 #include "client/PendingChanges.h"
 #include "client/ProgramSettings.h"
+#include "client/SaveConfig.h"
+#include "client/SelectFromFields.h"
 #include "clientui/GridColumns.h"
 #include "clientui/GridLayout.h"
 #include "clientui/MessageDlg.h"
@@ -175,18 +179,30 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     m_sort = new QComboBox;
     m_sort->setObjectName(QStringLiteral("ComboBox1"));
     m_sort->addItems(RegisterSortEntries());
+    if (ProgramSettings().common.SLCTSPRKTK)
+        m_sort->setItemText(4, QStringLiteral("По квадрату расположения"));
     m_sort->setCurrentIndex(std::clamp(DocRegisterState().RegisterSortOrder, 0, 5));
+    m_tmpInterface = GetTmpInterface(db);
+    if (m_tmpInterface == 254) {
+        m_tabs->setTabText(1, QStringLiteral("Листы отгрузки"));
+        m_tabs->setTabText(3, QStringLiteral("Заказы поставщику"));
+    }
     m_archive = new QCheckBox(QStringLiteral("Архивные накладные"));
     m_archive->setObjectName(QStringLiteral("N6"));
+    m_archive->setEnabled(m_allowed(QStringLiteral("VRA")));
+    m_archiveButton = new QToolButton;
+    m_archiveButton->setObjectName(QStringLiteral("ButtonDopR"));
+    m_archiveButton->setEnabled(m_archive->isEnabled());
+    connect(m_archiveButton, &QToolButton::clicked, m_archive, &QCheckBox::toggle);
     auto *settingsButton = new QToolButton;
     settingsButton->setObjectName(QStringLiteral("Button5"));
     settingsButton->setText(QStringLiteral("Настройка"));
-    settingsButton->setPopupMode(QToolButton::InstantPopup);
     m_settings = new QMenu(settingsButton);
     m_settings->setObjectName(QStringLiteral("PopupMenuUstan"));
-    settingsButton->setMenu(m_settings);
+    connect(settingsButton, &QToolButton::clicked, this, &TForm100::ShowFormMenu);
     top->addWidget(m_tabs, 1);
     top->addWidget(m_archive);
+    top->addWidget(m_archiveButton);
     // The function-key panel, which the main menu shows and hides.
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("Panelbut"));
@@ -319,7 +335,44 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
                             {"SUM_OPL", "Оплачено", FT::Float, false, true},
                             {"SUMVAL_OPL", "Оплачено в вал.", FT::Float, false, true},
                             {"UNICUM_NUM", "УникНакл", FT::Integer, false, false},
-                            {"RECNO", "RECNO", FT::Integer, false, false}});
+                            {"RECNO", "RECNO", FT::Integer, false, false},
+                            {"OPLATA_SCH", "Оплачен", FT::Bool, false, false},
+                            {"OTMETKA", "Отм", FT::Bool, false, false},
+                            {"VOZVRAT_PR", "Возврат", FT::Bool, false, false},
+                            {"ID_SCLAD", "Склад", FT::Integer, false, false},
+                            {"scladname", "Имя склада", FT::String, false, false},
+                            {"S50P", "Доп. поле 1", FT::String, false, false},
+                            {"S75P", "Доп. поле 2", FT::String, false, false},
+                            {"S100P", "Доп. поле 3", FT::String, false, false},
+                            {"NAL_PROD", "Налог с продаж,%", FT::Float, false, false},
+                            {"Predp_Nalpr", "Предполаг. налог с продаж", FT::Float, false, false},
+                            {"fasovka", "Фасовок", FT::Float, false, false},
+                            {"BALL1", "Балл 1", FT::Float, false, false},
+                            {"BALL2", "Балл 2", FT::Float, false, false},
+                            {"BALL3", "Балл 3", FT::Float, false, false},
+                            {"BALL4", "Балл 4", FT::Float, false, false},
+                            {"kolball5", "Кол. на балл 5", FT::Float, false, false},
+                            {"VAlRENTAB", "Рентаб. в вал.,%", FT::Float, false, false},
+                            {"OS_OTM", "Особые отметки", FT::String, false, false},
+                            {"edin_izmer", "Ед.изм.", FT::String, false, false},
+                            {"REZ_KOLCH", "Резерв", FT::Float, false, false},
+                            {"KON_KOLCH", "Остаток", FT::Float, false, false},
+                            {"NGTD", "№груз.тамож.декл.", FT::String, false, false},
+                            {"all_artc_country", "Страна-изготовитель ", FT::String, false, false},
+                            {"srok_n9", "Налог.уч. сумма", FT::Float, false, false},
+                            {"srok_pprim", "Прим.Серии", FT::String, false, false}});
+    // The lot's note holds the note, a no-break space, and then the customs declaration.
+    const auto lotNotePart = [](bool declaration) {
+        return [declaration](const mrl::data::Field &, const QVariant &v, bool) {
+            const QString note = v.toString();
+            const qsizetype cut = note.indexOf(QChar(0xA0));
+            if (declaration)
+                return cut < 0 ? QString() : note.mid(cut + 1).trimmed();
+            return cut < 0 ? note : note.left(cut);
+        };
+    };
+    m_linesSet->fieldByName(QStringLiteral("NGTD")).setOnGetText(lotNotePart(true));
+    m_linesSet->fieldByName(QStringLiteral("srok_pprim")).setOnGetText(lotNotePart(false));
     addFields(*m_paySet, {{"N_PLAT_POR", "Номер", FT::Integer, true, false},
                           {"DATE_P_POR", "Дата", FT::DateTime, true, false},
                           {"TYPE_POR", "Приход", FT::Bool, false, false},
@@ -391,12 +444,18 @@ TForm100::TForm100(mrl::db::Database db, std::function<TDocFilterInputs()> input
     m_discount->setObjectName(QStringLiteral("PanelSkidka"));
     m_discount->hide();
     layout->addWidget(m_discount);
+    m_salary = new QLabel;
+    m_salary->setObjectName(QStringLiteral("PanelZarpl"));
+    m_salary->hide();
+    layout->addWidget(m_salary);
     setWidget(body);
     resize(900, 600);
 
     buildSettingsMenu();
     buildRegisterMenu();
     m_rows.ResetTypeColumn(0, false);
+    if (ProgramSettings().common.SLCTSPRKTK)
+        m_rows.dataSet().fieldByName(QStringLiteral("INDEX_USER")).setDisplayLabel(QStringLiteral("Квадрат расположения"));
     connect(m_accounted, &QTabBar::currentChanged, this, &TForm100::changeStripTab);
     connect(m_tabs, &QTabBar::currentChanged, this, &TForm100::changeTab);
     connect(m_sort, &QComboBox::currentIndexChanged, this, &TForm100::changeSort);
@@ -441,6 +500,7 @@ void TForm100::SaveSettings()
     view.sort = DocRegisterState().RegisterSortOrder;
     view.page = m_page;
     view.lines = checked("N19");
+    view.linesKeepHeight = checked("N20");
     view.actualTotals = checked("NITOG");
     view.retailTotals = checked("NROZN");
     view.salesTaxTotals = checked("NITOGNALPR");
@@ -503,6 +563,12 @@ void TForm100::RestoreGridLayouts(const QString &suffix)
 
 void TForm100::hideForbiddenColumns()
 {
+    // Stamps are counted only for the goods group the workstation names.
+    if (ProgramSettings().registers.KolichMarok.trimmed().isEmpty()) {
+        mrl::data::Field &stamps = m_rows.dataSet().fieldByName(QStringLiteral("NKolichMarok"));
+        stamps.setVisible(false);
+        stamps.setTag(mrl::data::FieldTag::Hidden);
+    }
     if (canSeePrices())
         return;
     for (const char *name : {"UCH_SUM", "TorgNadb"})
@@ -532,6 +598,7 @@ void TForm100::applyView(const TRegisterView &view)
 {
     const auto check = [this](const char *item, bool on) { menuItem(QLatin1String(item))->setChecked(on); };
     check("N19", view.lines);
+    check("N20", view.linesKeepHeight);
     check("NITOG", view.actualTotals);
     check("NROZN", view.retailTotals);
     check("NITOGNALPR", view.salesTaxTotals);
@@ -582,6 +649,8 @@ void TForm100::applyView(const TRegisterView &view)
     m_colours->highlight.missingControl = view.missingControl;
     m_colours->highlight.unpaidDates = view.unpaidDates;
     m_colours->highlight.markedColour = ProgramSettings().common.pokazotmet;
+    m_colours->highlight.deliveryPoints =
+        TSaveConfig::Create(DestWorkstation, QStringLiteral("Common")).ReadBool(QStringLiteral("FishColor"), false);
     showPanels();
 }
 
@@ -602,6 +671,23 @@ void TForm100::showPanels()
     m_discount->setVisible(on("Ndorva_nac"));
     m_linesBox->setVisible(on("N19"));
     m_payPanel->setVisible(on("NPlatDoc") && !archiveMode());
+    alignLines();
+}
+
+void TForm100::alignLines()
+{
+    const bool lines = menuItem(QStringLiteral("N19"))->isChecked();
+    // "N20" keeps the lines' height and lets the list take what is left; else the list keeps its own.
+    const bool linesKeep = menuItem(QStringLiteral("N20"))->isChecked() || !lines;
+    m_split->setStretchFactor(0, linesKeep ? 1 : 0);
+    m_split->setStretchFactor(2, linesKeep ? 0 : 1);
+    QList<int> sizes = m_split->sizes();
+    if (lines && sizes.size() > 2 && sizes[0] < 20 && sizes[2] > 40) {
+        const int back = std::min(20 - sizes[0], sizes[2] - 40);
+        sizes[0] += back;
+        sizes[2] -= back;
+        m_split->setSizes(sizes);
+    }
 }
 
 void TForm100::showEvent(QShowEvent *event)
@@ -650,7 +736,7 @@ bool TForm100::ReopenRegister(int page)
     }
     m_page = page;
     const QString bill = m_model->shownBillText();
-    setWindowTitle(RegisterCaption(page, archiveMode()) + (bill.isEmpty() ? QString() : QStringLiteral(", по счету ") + bill));
+    showCaptions(page);
     if (QAction *all = menuItem(QStringLiteral("NSchVseNakl")); all && !bill.isEmpty())
         all->setVisible(true);
     if (menuItem(QStringLiteral("NChangeNameOrg"))->isChecked()) {
@@ -671,6 +757,41 @@ bool TForm100::ReopenRegister(int page)
     showPanels();
     drawExtraTotals();
     return true;
+}
+
+void TForm100::showCaptions(int page)
+{
+    TRegisterCaptionInputs in;
+    in.page = page;
+    in.archive = archiveMode();
+    in.customerOrders = m_tmpInterface == 253;
+    in.archiveTtn = ProgramSettings().common.SLCTSPRKTK && !m_allowed(QStringLiteral("NARCRASHNAKL"));
+    in.invoicesShipControl = m_model->filters.invoicesShipControl;
+    in.billsShipControl = m_model->filters.billsShipControl;
+    in.onlyReturns = !m_allowed(QStringLiteral("NPRIHCORRNAKLVOZVR"));
+    in.accountedForced = RegisterAccountedForced(page, m_allowed);
+    in.archiveView = m_model->filters.archiveView;
+    in.accountedStrip = m_model->filters.accountedStrip;
+    in.accountedQuick = m_model->filters.accountedQuick;
+    in.quick = DocRegisterState().quick;
+    const TRegisterCaptions c = RegisterCaptions(in);
+    const QString bill = m_model->shownBillText();
+    setWindowTitle(c.window + (bill.isEmpty() ? QString() : QStringLiteral(", по счету ") + bill));
+    m_archive->setText(c.archiveItem);
+    m_archiveButton->setText(c.archiveButton);
+    m_archiveButton->setToolTip(c.archiveHint);
+}
+
+void TForm100::ShowFormMenu()
+{
+    if (!m_allowed(QStringLiteral("ZAKRYTFORM"))) {
+        ShowAccessDenied();
+        return;
+    }
+    // Without "FormNakl" the menu opens where the form button is, not at the mouse.
+    const auto *button = findChild<QToolButton *>(QStringLiteral("Button5"));
+    m_settings->popup(m_allowed(QStringLiteral("FormNakl")) || !button ? QCursor::pos()
+                                                                       : button->mapToGlobal(QPoint(0, button->height())));
 }
 
 void TForm100::fillCurrencies()
@@ -701,6 +822,24 @@ void TForm100::drawExtraTotals()
     } catch (const mrl::Error &e) {
         ShowError(e.message());
     }
+    drawSalary();
+}
+
+void TForm100::drawSalary()
+{
+    bool anyTotals = false;
+    for (const char *item : {"NITOG", "NROZN", "NITOGVALUT", "NITOGNALPR", "NitogNalog", "NUCHET", "NITOGKOLFAS"})
+        anyTotals = anyTotals || menuItem(QLatin1String(item))->isChecked();
+    const QString label = m_rows.dataSet().fieldByName(QStringLiteral("NAME_TVR")).displayLabel();
+    m_salary->hide();
+    if (!IsSalaryLabel(label, anyTotals))
+        return;
+    try {
+        m_salary->setText(SalaryTotalText(ComputeSalaryTotal(m_model->database(), m_model->totalsSource())));
+        m_salary->show();
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
 }
 
 void TForm100::fillList()
@@ -708,7 +847,7 @@ void TForm100::fillList()
     const auto &rows = m_model->rows();
     // Only the groups shown are computed, in one query each for all rows.
     std::map<int, TRowFigures> figures;
-    const unsigned groups = m_rows.VisibleFigureGroups();
+    const unsigned groups = m_rows.VisibleFigureGroups() | (m_colours->highlight.deliveryPoints ? FigPointMark : 0u);
     if (groups != 0) {
         QList<TRegisterRow> keys;
         keys.reserve(rows.size());
@@ -716,7 +855,8 @@ void TForm100::fillList()
             keys << TRegisterRow{row.id, row.kind, row.sum};
         try {
             figures = ComputeRowFigures(m_model->database(), keys, groups, m_model->archive(),
-                                        DecimalsSettings().Znak_drb);
+                                        DecimalsSettings().Znak_drb, ProgramSettings().registers.KolichMarok,
+                                        &m_model->totalsSource());
         } catch (const mrl::Error &e) {
             ShowError(e.message());
         }
@@ -754,16 +894,43 @@ void TForm100::openLines()
     m_linesSet->close();
     if (!menuItem(QStringLiteral("N19"))->isChecked())
         return;
-    QStringList columns;
-    for (const mrl::data::Field *f : m_linesSet->fields())
-        if (!f->isCalculated())
-            columns << (f->name() == QLatin1String("NAME_ARTIC") ? QStringLiteral("a.NAME_ARTIC")
-                                                             : QStringLiteral("l.") + f->name());
+    // The line's own lot: warehouse, article, lot (empty when none) and expiry date.
+    const QString lot = QStringLiteral("s.ID_SCLAD = l.ID_SCLAD AND s.ARTICUL = l.NAME_PREDM"
+                                       " AND COALESCE(s.PARTIA, '') = COALESCE(l.PARTIA, '')"
+                                       " AND (s.SROK = l.SROK OR (s.SROK IS NULL AND l.SROK IS NULL))");
+    const auto ofLot = [&lot](const char *what) {
+        return QStringLiteral("(SELECT %1 FROM SCL_SROK s WHERE %2)").arg(QLatin1String(what), lot);
+    };
+    const QList<TSelectColumn> columns{
+        {"NAME_PREDM", {}}, {"NAME_ARTIC", QStringLiteral("a.NAME_ARTIC")}, {"KOLC_PREDM", {}}, {"CENA_PREDM", {}},
+        {"SUM_PREDM", {}}, {"PARTIA", {}}, {"SROK", {}}, {"NACENKA", {}}, {"SUM_UCHET", {}}, {"COD_VALUT", {}},
+        {"VALUT_CENA", {}}, {"SUM_VALUT", {}}, {"KOLC_OPL", {}}, {"SUM_OPL", {}}, {"SUMVAL_OPL", {}},
+        {"UNICUM_NUM", {}}, {"RECNO", {}}, {"OPLATA_SCH", {}}, {"OTMETKA", {}}, {"VOZVRAT_PR", {}}, {"ID_SCLAD", {}},
+        {"scladname", QStringLiteral("(SELECT r.NAME_SCLAD FROM SCLAD_R r WHERE r.ID_SCLAD = l.ID_SCLAD)")},
+        {"S50P", ofLot("MAX(s.S50P)")}, {"S75P", ofLot("MAX(s.S75P)")}, {"S100P", ofLot("MAX(s.S100P)")},
+        {"NAL_PROD", QStringLiteral("a.NAL_PROD")},
+        {"Predp_Nalpr", QStringLiteral("ABS(COALESCE(a.NAL_PROD, 0) * COALESCE(l.SUM_ROZN, 0) / 100)")},
+        {"fasovka", QStringLiteral("CASE WHEN a.EDN_V_UPAK > 0 THEN l.KOLC_PREDM / a.EDN_V_UPAK"
+                                   " WHEN a.EDN_V_UPAK < 0 THEN a.EDN_V_UPAK * (-l.KOLC_PREDM) END")},
+        {"BALL1", {}}, {"BALL2", {}}, {"BALL3", {}}, {"BALL4", {}},
+        {"kolball5", QStringLiteral("CASE WHEN COALESCE(a.BALL5, 0) <> 0 THEN l.KOLC_PREDM / a.BALL5 ELSE 0 END")},
+        {"VAlRENTAB", QStringLiteral("CASE WHEN ABS(COALESCE(l.SUM_UCVAL, 0)) > 0.001"
+                                     " THEN (COALESCE(l.SUM_VALUT, 0) - l.SUM_UCVAL) * 100 / l.SUM_UCVAL END")},
+        {"OS_OTM", {}}, {"edin_izmer", QStringLiteral("a.EDIN_IZMER")}, {"REZ_KOLCH", QStringLiteral("a.REZ_KOLCH")},
+        {"KON_KOLCH", QStringLiteral("a.KON_KOLCH")}, {"NGTD", ofLot("MAX(s.PPRIM)")},
+        {"all_artc_country",
+         QStringLiteral("(SELECT MAX(c.COUNTRY) FROM ALL_ARTC c WHERE c.COD_ARTIC = l.NAME_PREDM)")},
+        {"srok_n9", ofLot("SUM(s.N9)")}, {"srok_pprim", ofLot("MAX(s.PPRIM)")},
+    };
+    // The keys the marks, payments and colouring rules read are always fetched.
+    static const QStringList keys{QStringLiteral("UNICUM_NUM"), QStringLiteral("OPLATA_SCH"), QStringLiteral("KOLC_OPL"),
+                                  QStringLiteral("SUM_OPL"),    QStringLiteral("SUMVAL_OPL"), QStringLiteral("OTMETKA"),
+                                  QStringLiteral("VOZVRAT_PR"), QStringLiteral("RECNO")};
     const QString table = m_model->archive() ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
     m_linesSet->setSql(QStringLiteral("SELECT %1 FROM %2 l LEFT JOIN SCL_ARTC a ON a.COD_ARTIC = l.NAME_PREDM"
                                       " AND a.ID_SCLAD = l.ID_SCLAD WHERE l.UNICUM_NUM = :id"
                                       " ORDER BY l.NUM_PREDMT, l.RECNO")
-                           .arg(columns.join(QStringLiteral(", ")), table));
+                           .arg(BuildSelectFromFields(*m_linesSet, keys, columns), table));
     m_linesSet->setParam(QStringLiteral("id"), DocRegisterState().CurrentRegisterDocId);
     try {
         m_linesSet->open();
@@ -920,6 +1087,9 @@ void TForm100::changeStripTab(int index)
 
 void TForm100::closeEvent(QCloseEvent *event)
 {
+    // Closing is a waste of time, so it is answered; the window closes all the same.
+    if (!QCoreApplication::closingDown() && !m_allowed(QStringLiteral("NOTZAKRREESTR")))
+        ShowCannotCloseWindow();
     TMarelSave::closeEvent(event);
     if (event->isAccepted())
         resetTemplateFilter(database(), -1);
@@ -1104,6 +1274,7 @@ void TForm100::buildSettingsMenu()
         showPanels();
         openLines();
     });
+    item(m_settings, "N20", "Изменять высоту реестра (содержания)", true, [this] { alignLines(); });
     item(m_settings, "NPlatDoc", "Показывать платежные документы", true, [this] {
         showPanels();
         openPaymentPanes();
@@ -1368,6 +1539,7 @@ void TForm100::buildRegisterMenu()
     InstallDocRegisterCommands(*this, m_register);
     InstallDocRegisterLinks(*this, m_register);
     InstallRegisterPrintMenu(*this, m_register);
+    item(m_register, "N14", "Настройка формы реестра", [this] { ShowFormMenu(); });
     for (QAction *a : m_register->actions())
         if (!a->isSeparator() && (!a->menu() || a->objectName() == QLatin1String("N2")))
             m_list->addAction(a);

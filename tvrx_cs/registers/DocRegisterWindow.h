@@ -17,6 +17,7 @@ class QMenu;
 class QComboBox;
 class QLabel;
 class QTabBar;
+class QToolButton;
 class QGroupBox;
 class QPlainTextEdit;
 class QSplitter;
@@ -66,6 +67,7 @@ public:
     QLabel *changePanel() const { return m_change; }
     QLabel *totalsPanel() const { return m_status; }
     QLabel *linePanel(int i) const { return m_linePanels[i]; }
+    QLabel *salaryPanel() const { return m_salary; }
     // The settings menu "PopupMenuUstan" and its items by component name.
     QMenu *settingsMenu() const { return m_settings; }
     // An item of the settings menu or of the register menu "PopupMenuReestr".
@@ -73,6 +75,9 @@ public:
     QTabBar *accountedStrip() const { return m_accounted; }
     TDocRegisterModel &model() { return *m_model; }
     QCheckBox *archiveBox() const { return m_archive; }
+    QToolButton *archiveButton() const { return m_archiveButton; }
+    // "Настройка формы реестра": the form menu for a user with "ZAKRYTFORM".
+    void ShowFormMenu();
     // The row under the cursor; null on an empty list.
     const TRegisterListRow *currentRow();
 
@@ -111,7 +116,10 @@ private:
     void buildLayoutItems();
     void applyView(const TRegisterView &view);
     void showPanels();
+    void alignLines();
+    void showCaptions(int page);
     void drawExtraTotals();
+    void drawSalary();
     void fillCurrencies();
     void openLines();
     void openPaymentPanes();
@@ -131,6 +139,8 @@ private:
     QTabBar *m_tabs = nullptr;
     QComboBox *m_sort = nullptr;
     QCheckBox *m_archive = nullptr;
+    QToolButton *m_archiveButton = nullptr; // "ButtonDopR"
+    int m_tmpInterface = 0;
     mrl::ui::DataGrid *m_list = nullptr;
     QGroupBox *m_linesBox = nullptr;
     mrl::ui::DataGrid *m_lines = nullptr;
@@ -149,6 +159,7 @@ private:
     QLabel *m_currencyText = nullptr;
     QLabel *m_volume = nullptr;
     QLabel *m_discount = nullptr;
+    QLabel *m_salary = nullptr; // "Сумма руб.-зарплата"
     QLabel *m_linePanels[4] = {};
     QMenu *m_settings = nullptr;
     QMenu *m_register = nullptr; // "PopupMenuReestr"

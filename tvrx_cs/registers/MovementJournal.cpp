@@ -1,4 +1,5 @@
 #include "tvrx_cs/registers/MovementJournal.h"
+#include "tvrx_cs/core/AccessMessages.h"
 #include "tvrx_cs/registers/MiniReportView.h"
 #include "client/UserCalcFields.h"
 #include "tvrx_cs/catalogue/model/FilterGoodsChoice.h"
@@ -339,9 +340,9 @@ TForm102::TForm102(Services services, QWidget *parent) : TMarelSave(parent), m_s
     connect(mark, &QPushButton::clicked, this, command("JournalMark"));
     connect(form, &QPushButton::clicked, this, [this] {
         if (m_services.allowed(QStringLiteral("ZAKRYTFORM")))
-            m_gridMenu->popup(QCursor::pos());
+            m_formMenu->popup(QCursor::pos());
         else
-            ShowInfo(QStringLiteral("Вам не разрешается доступ к данной функции программы!"));
+            ShowAccessDenied();
     });
     connect(m_order, &QComboBox::currentIndexChanged, this, [this](int i) { changeOrder(i); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int newTab) {
@@ -429,6 +430,7 @@ void TForm102::buildMenus()
     }
     m_gridMenu = new QMenu(this);
     m_gridMenu->setObjectName(QStringLiteral("PopupMenuJournal"));
+    buildFormMenu();
 
     connect(lines, &QAction::triggered, this, [this] {
         setViewItem("N49");
@@ -694,6 +696,33 @@ void TForm102::showEvent(QShowEvent *event)
     }
 }
 
+void TForm102::rememberLooks()
+{
+    for (mrl::data::Field *f : m_lines->fields()) {
+        FieldLook &look = m_looks[f->name()];
+        look.visible = f->isVisible();
+        look.label = f->displayLabel();
+        look.width = f->displayWidth();
+    }
+    m_fieldOrder.clear();
+    for (mrl::data::Field *f : m_lines->fields())
+        m_fieldOrder << f->name();
+}
+
+bool TForm102::restoreLinesLayout(const QString &name)
+{
+    try {
+        // A layout never saved changes nothing.
+        RestoreGridLayout(m_lines.get(), name);
+        rememberLooks();
+        hideRestrictedFields();
+        return true;
+    } catch (const std::exception &) {
+        ApplyStandardLayout(0); // an unreadable layout: the standard one
+        return false;
+    }
+}
+
 void TForm102::restoreJournalSettings()
 {
     ApplyStandardLayout(6);
@@ -701,20 +730,9 @@ void TForm102::restoreJournalSettings()
     try {
         // The user's own layout of the lines; a layout never saved changes nothing.
         rebuildFields(JournalFetchedFields(visibleFields()));
-        RestoreGridLayout(m_lines.get(), GetSetupSectionName(0) + QLatin1Char('0'));
-        for (mrl::data::Field *f : m_lines->fields()) {
-            FieldLook &look = m_looks[f->name()];
-            look.visible = f->isVisible();
-            look.label = f->displayLabel();
-            look.width = f->displayWidth();
-        }
-        m_fieldOrder.clear();
-        for (mrl::data::Field *f : m_lines->fields())
-            m_fieldOrder << f->name();
-        hideRestrictedFields();
     } catch (const std::exception &) {
-        ApplyStandardLayout(0); // an unreadable layout: the standard one
     }
+    restoreLinesLayout(GetSetupSectionName(0) + QLatin1Char('0'));
     m_settings = LoadJournalSettings();
     for (const auto &[key, on] : JournalSettingKeys())
         if (QAction *a = menuItem(key); a && a->isCheckable())
@@ -782,12 +800,8 @@ void TForm102::SaveSettings()
 
 void TForm102::closeEvent(QCloseEvent *event)
 {
-    if (!m_services.allowed(QStringLiteral("NOTZAKROTCHET"))) {
-        QApplication::beep();
-        MessageDlg(QStringLiteral("Для открытия другого окна нет необходимости закрывать это, работа при этом замедляется,"
-                                  " поэтому Вам не разрешается закрывать это окно!"),
-                   TMsgKind::Warning, QMessageBox::Ok);
-    }
+    if (!m_services.allowed(QStringLiteral("NOTZAKROTCHET")))
+        ShowCannotCloseWindow();
     setMainItemChecked("NJournal", false);
     TMarelSave::closeEvent(event);
 }
@@ -938,6 +952,7 @@ bool TForm102::ReopenJournal(int tab)
     if (tab != 6)
         m_miniReportMode = false;
     const bool opened = openLines(tab);
+    SetMarkButtonMode(true, tab);
     updateRecordCount();
     m_returnRecNo = -1;
     return opened;

@@ -98,6 +98,11 @@ public:
     const Services &services() const { return m_services; }
     // "PopupMenuJournal", the grid's and the form's menu.
     QMenu *gridMenu() const { return m_gridMenu; }
+    // "Форма": the layouts of the lines (saved, templates 1 to 3, columns, standard).
+    QMenu *formMenu() const { return m_formMenu; }
+    // The mark button as Tab has it: "Документ" on the settlement tab, else "Отметка";
+    // the list commands enabled as ListMode.
+    void SetMarkButtonMode(bool listMode, int tab);
     // Run on the lines' statement before it opens, and after the lines opened.
     std::function<void(TJournalStatement &statement)> onBeforeOpen;
     std::function<void()> onAfterOpen;
@@ -108,6 +113,12 @@ protected:
 
 private:
     void buildMenus();
+    void buildFormMenu();
+    // The lines' layout kept under Name; false (the standard one) when it cannot be read.
+    bool restoreLinesLayout(const QString &name);
+    void rememberLooks();
+    // The lines' layout saved under the section name, and as its "0" when saving is automatic.
+    void saveLayoutProcedure();
     QAction *addItem(QMenu *menu, const char *name, const QString &caption, bool checkable, bool checked = false);
     void restoreJournalSettings();
     void collectSettings();
@@ -140,6 +151,7 @@ private:
     QLabel *m_count = nullptr;
     QMenu *m_reportMenu = nullptr; // "PopupMenuOtchet"
     QMenu *m_gridMenu = nullptr;   // "PopupMenuJournal"
+    QMenu *m_formMenu = nullptr;   // "PopupMenuForm"
     QHash<QString, QAction *> m_items; // by lower-case name
     TJournalSettings m_settings;
     // The layout of the journal's fields, by name: label, visibility, tag.

@@ -13,6 +13,9 @@
 #include "tvrx_cs/registers/model/PaymentRegisterCommands.h"
 
 #include "client/PendingChanges.h"
+#include "client/ProgramSettings.h"
+#include "clientui/GridPrint.h"
+#include "tvrx_cs/printforms/PrintForms.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/Routines.h"
 #include "tvrx_cs/core/AccessMessages.h"
@@ -58,7 +61,7 @@ constexpr TMenuItemDef kPaymentRegisterMenu[] = {
     {.name = "nbuh", .caption = "Передать бух.операции для документа ", .parent = "PopupMenu1", .visible = false},
     {.name = "nallbuh", .caption = "Передать бух.операции для всех документов", .parent = "PopupMenu1", .visible = false},
     // Printing comes with the register printing.
-    {.name = "N2", .caption = "Печать", .parent = "PopupMenu1", .shortcut = "F5", .visible = false},
+    {.name = "N2", .caption = "Печать", .parent = "PopupMenu1", .shortcut = "F5"},
     {.name = "N3", .caption = "Поиск документа", .parent = "PopupMenu1", .shortcut = "F7"},
     {.name = "N5", .caption = "Сортировка реестра", .parent = "PopupMenu1", .kind = TMenuKind::Submenu},
     {.name = "N7", .caption = "По дате", .parent = "N5", .checkable = true, .group = 1},
@@ -78,7 +81,7 @@ constexpr TMenuItemDef kPaymentRegisterMenu[] = {
     {.name = "N24", .caption = "Удаление", .parent = "PopupMenuCorr", .shortcut = "Ctrl+Del"},
     {.name = "N18", .caption = "Отметить", .parent = "PopupMenuCorr", .shortcut = "Ctrl+0"},
     {.name = "PopupMenuPrint", .kind = PayPopup},
-    {.name = "NPrintReestr", .caption = "Печать реестра", .parent = "PopupMenuPrint", .visible = false},
+    {.name = "NPrintReestr", .caption = "Печать реестра", .parent = "PopupMenuPrint"},
     {.name = "NPRIntDoc", .caption = "Печать документа без просмотра", .parent = "PopupMenuPrint", .visible = false},
     {.name = "Nviewprintdoc", .caption = "Печать документа с просмотром", .parent = "PopupMenuPrint", .visible = false},
 };
@@ -127,6 +130,15 @@ private:
     TPaymentRegisterTools *m_tools = nullptr;
     QPointer<QWidget> m_activeGrid;
 };
+
+// The payment's own print form, the file named by the setting "Fileprintplt".
+void printPaymentForm(bool preview)
+{
+    const QString file = ProgramSettings().common.Fileprintplt.trimmed();
+    if (file.isEmpty())
+        return;
+    RunReporting([&file, preview] { PrintFileFormPlain(file, preview); });
+}
 
 // The stored reports of places 20 + tab under "Печать отчета" of the popup,
 // filled when the popup opens, and in the print popup after its own items.
@@ -181,6 +193,33 @@ void TPaymentCommands::install(QBoxLayout *buttons)
         {QStringLiteral("NORDERBY"), [this] { m_tools->OrderBySelected(); }},
         {QStringLiteral("NProp"), [this] { m_tools->ShowProperties(activeGrid()); }},
     };
+    // With a payment form the print keys offer it beside the register; without one they print the register.
+    const bool documentForm = !ProgramSettings().common.Fileprintplt.trimmed().isEmpty();
+    for (const char *name : {"NPRIntDoc", "Nviewprintdoc"})
+        item(name)->setVisible(documentForm);
+    QMenu *printMenu = tree.menu(QStringLiteral("PopupMenuPrint"));
+    const auto print = [this, printMenu] {
+        if (item("NPRIntDoc")->isVisible())
+            printMenu->popup(QCursor::pos());
+        else
+            item("NPrintReestr")->trigger();
+    };
+    connect(item("NPrintReestr"), &QAction::triggered, this, [this] {
+        RunReporting([this] {
+            PrintDBGrid(m_form.list(), QStringLiteral("Print:ReestrPlat"), m_form.windowTitle(),
+                        PaymentRegisterPrintLines(PaymentRegisterPrintHeaderOf(m_form)));
+        });
+    });
+    connect(item("NPRIntDoc"), &QAction::triggered, this, [] { printPaymentForm(false); });
+    connect(item("Nviewprintdoc"), &QAction::triggered, this, [] { printPaymentForm(true); });
+    connect(item("N2"), &QAction::triggered, this, print);
+    auto *printButton = new QToolButton;
+    printButton->setObjectName(QStringLiteral("ButtonPrint"));
+    printButton->setText(QStringLiteral("Печать"));
+    connect(printButton, &QToolButton::clicked, this, print);
+    if (buttons)
+        buttons->addWidget(printButton);
+
     for (const auto &[name, handler] : handlers)
         connect(tree.item(name), &QAction::triggered, this, [this, handler] {
             try {
@@ -448,6 +487,34 @@ void TPaymentCommands::chooseContract()
 std::span<const TMenuItemDef> PaymentRegisterMenuDefinition()
 {
     return kPaymentRegisterMenu;
+}
+
+QStringList PaymentRegisterPrintLines(const TPaymentPrintHeader &h)
+{
+    QStringList lines{h.mainCaption};
+    if (!h.totals.isEmpty())
+        lines << h.totals;
+    if (!h.taxes.isEmpty())
+        lines << h.taxes;
+    if (h.currencyShown)
+        lines << QStringLiteral("Валюта ") + h.currencyCode + QStringLiteral(", ") + h.currencyText;
+    return lines;
+}
+
+TPaymentPrintHeader PaymentRegisterPrintHeaderOf(const TForm101 &form)
+{
+    TPaymentPrintHeader h;
+    if (const TForm512 *main = MainForm())
+        h.mainCaption = main->windowTitle();
+    if (form.totalsPanel()->isVisibleTo(&form))
+        h.totals = form.totalsPanel()->text();
+    if (form.taxPanel()->isVisibleTo(&form))
+        h.taxes = form.taxPanel()->text();
+    const QWidget *currency = form.findChild<QWidget *>(QStringLiteral("PanelValut"));
+    h.currencyShown = currency && currency->isVisibleTo(&form);
+    h.currencyCode = form.currencyBox()->currentText().trimmed();
+    h.currencyText = form.currencyPanel()->text();
+    return h;
 }
 
 void InstallPaymentRegisterCommands(TForm101 &form, QBoxLayout *buttons)

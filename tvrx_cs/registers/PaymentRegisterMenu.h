@@ -7,6 +7,9 @@
 
 #include "tvrx_cs/shell/model/MainMenuDefinition.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <span>
 
 class QBoxLayout;
@@ -17,6 +20,17 @@ class TForm101;
 
 // The two menus as designed.
 std::span<const TMenuItemDef> PaymentRegisterMenuDefinition();
+
+// The header lines of the printed register: the global filter's caption,
+// then the totals, the taxes and the currency line while they are shown.
+struct TPaymentPrintHeader {
+    QString mainCaption;
+    QString totals, taxes; // empty: not shown
+    bool currencyShown = false;
+    QString currencyCode, currencyText;
+};
+QStringList PaymentRegisterPrintLines(const TPaymentPrintHeader &header);
+TPaymentPrintHeader PaymentRegisterPrintHeaderOf(const TForm101 &form);
 
 // Builds the menus on Form, puts the button "Корр" into Buttons and wires
 // every item.

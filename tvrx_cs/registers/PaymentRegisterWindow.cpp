@@ -1,5 +1,6 @@
 #include "tvrx_cs/registers/PaymentRegisterWindow.h"
 #include "tvrx_cs/registers/PaymentRegisterTemplates.h"
+#include "tvrx_cs/core/AccessMessages.h"
 #include "client/UserCalcFields.h"
 #include "tvrx_cs/registers/FilterPhraseDialog.h"
 #include "tvrx_cs/registers/PaidDocumentsPanes.h"
@@ -31,6 +32,8 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QMenu>
 #include <QToolButton>
@@ -307,6 +310,14 @@ void TForm101::RestoreLayouts(const QString &digit)
     RestorePaymentLayout(*m_rows, QLatin1String(PayLayoutList) + digit);
     RestorePaymentLayout(*m_paid, QLatin1String(PayLayoutPaidGoods) + digit);
     m_paidDocs->RestoreLayouts(digit);
+}
+
+void TForm101::closeEvent(QCloseEvent *event)
+{
+    // Closing is a waste of time, so it is answered; the window closes all the same.
+    if (!QCoreApplication::closingDown() && !m_allowed(QStringLiteral("NOTZAKRREESTR")))
+        ShowCannotCloseWindow();
+    TMarelSave::closeEvent(event);
 }
 
 void TForm101::showEvent(QShowEvent *event)

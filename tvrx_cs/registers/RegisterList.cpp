@@ -103,6 +103,11 @@ const ListColumn Columns[] = {
     {"CREATEDATE", "Дата создания", FieldType::DateTime, false, Source::Optional},
     {"WHO_CORR", "Корректировал", FieldType::String, false, Source::Optional},
     {"CORRDATE", "Дата коррекции", FieldType::DateTime, false, Source::Optional},
+    {"NLG_REG", "Код налогового условия", FieldType::Integer, false, Source::Optional},
+    {"DS_DG_NUMBER", "Дог.Ном.", FieldType::Integer, false, Source::Optional},
+    {"DS_DG_DOPNUMBER", "Дог.ДопНом.", FieldType::String, false, Source::Optional},
+    {"INDEX_USER", "Индекс адреса", FieldType::String, false, Source::Optional},
+    {"StatDescr", "Состояние операции", FieldType::String, false, Source::Optional},
     {"nds_20", "НДС 20%", FieldType::Float, false, Source::Figure, nullptr, [](const TRowFigures &f) { return f.nds20; }, FigTaxes, true},
     {"nds_10", "НДС 10%", FieldType::Float, false, Source::Figure, nullptr, [](const TRowFigures &f) { return f.nds10; }, FigTaxes, true},
     {"nds_18", "НДС 18%", FieldType::Float, false, Source::Figure, nullptr, [](const TRowFigures &f) { return f.nds18; }, FigTaxes, true},
@@ -119,6 +124,24 @@ const ListColumn Columns[] = {
     {"Fasovok", "Фасовок", FieldType::Float, false, Source::Figure, nullptr, [](const TRowFigures &f) { return f.fasovok; }, FigPacks},
     {"SumBall1", "Сумма баллов 1", FieldType::Float, false, Source::Figure, nullptr, [](const TRowFigures &f) { return f.ball[0]; },
      FigPoints},
+    {"SumBall2", "Сумма баллов 2", FieldType::Float, false, Source::Figure, nullptr, [](const TRowFigures &f) { return f.ball[1]; },
+     FigPoints},
+    {"SumBall3", "Сумма баллов 3", FieldType::Float, false, Source::Figure, nullptr, [](const TRowFigures &f) { return f.ball[2]; },
+     FigPoints},
+    {"SumBall4", "Сумма баллов 4", FieldType::Float, false, Source::Figure, nullptr, [](const TRowFigures &f) { return f.ball[3]; },
+     FigPoints},
+    {"SumBall5", "Сумма баллов 5", FieldType::Float, false, Source::Figure, nullptr, [](const TRowFigures &f) { return f.ball[4]; },
+     FigPoints},
+    {"NachStoimSCH", "Нач.стоим.счета", FieldType::Float, false, Source::Figure, nullptr,
+     [](const TRowFigures &f) { return f.nachStoim; }, FigBillStart, true},
+    {"NKolichMarok", "Колич.марок", FieldType::Float, false, Source::Figure, nullptr,
+     [](const TRowFigures &f) { return f.kolichMarok; }, FigStamps},
+    {"STRNLGREG", "Условие налогового учета", FieldType::String, false, Source::Figure, nullptr,
+     [](const TRowFigures &f) { return f.strNlgReg; }, FigTaxCond},
+    {"NAMEP_USER", "Имя для платежей", FieldType::String, false, Source::Figure, nullptr,
+     [](const TRowFigures &f) { return f.nameP; }, FigPayName},
+    {"srok_n9", "Налог. учёт. сумма", FieldType::Float, false, Source::Figure, nullptr,
+     [](const TRowFigures &f) { return f.srokN9; }, FigLotTax},
     {"NE_OPLACHENO", "Не оплачено", FieldType::Float, false, Source::Figure, nullptr, [](const TRowFigures &f) { return f.neOplacheno; },
      FigPoints, true},
 };
@@ -248,6 +271,10 @@ void TRegisterList::Load(const QList<TRegisterListRow> &rows, const QStringList 
     m_provider->figures = &figures;
     m_provider->shown = shownColumns;
     m_provider->canSeePrices = canSeePrices;
+    m_deliveryMarked.clear();
+    for (const auto &[id, f] : figures)
+        if (f.deliveryMark)
+            m_deliveryMarked.insert(id);
     m_dataSet.close();
     m_dataSet.open();
     m_provider->figures = nullptr; // the caller's map lives only for the load
@@ -345,7 +372,8 @@ void TRegisterRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     }
     const bool selected = option.state & QStyle::State_Selected;
     const TCellColours c =
-        RegisterCellColours(*row, field->name(), selected, highlight, QDateTime::currentDateTime());
+        RegisterCellColours(*row, field->name(), selected, highlight, QDateTime::currentDateTime(),
+                            m_list->DeliveryMarked(row->id));
     QFont font = option.font;
     QColor text = QColor::fromRgb(c.font), back = QColor::fromRgb(c.background);
     if (rules && rules->Apply(index.row(), field->name(), selected, font, text, back)) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 // The register's list as a data set: one field per column the user may
 // show (the header columns, the optional header columns fetched only while
 // shown, and the query-backed figures), filled from the model's rows. The
@@ -39,6 +40,8 @@ public:
     void ResetTypeColumn(int page, bool defaults);
     // The row behind a visible row of the data set; null outside.
     const TRegisterListRow *RowAt(int row) const;
+    // Whether the firm of document Id has a delivery point marked "1" (when asked for at the load).
+    bool DeliveryMarked(int id) const { return m_deliveryMarked.contains(id); }
     // Whether Name is a calculated (not fetched) column of the list.
     static bool IsCalculated(const QString &name);
     // The register's caption of a document column; empty for one it has not.
@@ -48,6 +51,7 @@ private:
     class Provider;
     mrl::data::DataSet m_dataSet;
     std::shared_ptr<Provider> m_provider;
+    QSet<int> m_deliveryMarked;
 };
 
 // Paints the list's cells in the colours of their rows.

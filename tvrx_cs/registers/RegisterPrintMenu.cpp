@@ -9,7 +9,9 @@
 #include "tvrx_cs/printforms/model/PrintableDocument.h"
 #include "tvrx_cs/registers/DocRegisterWindow.h"
 #include "tvrx_cs/registers/model/RegisterBatchPrint.h"
+#include "tvrx_cs/shell/MainMenuCommands.h"
 
+#include "client/DBPool.h"
 #include "client/ProgramSettings.h"
 #include "client/SaveConfig.h"
 #include "clientui/MessageDlg.h"
@@ -370,6 +372,18 @@ void PrintRegisterDocs(TForm100 &form, int command, bool preview)
         return;
     }
     printSequence(form, unicum, formText, preview);
+}
+
+bool AutoPrintGoodsDocument(mrl::db::Database db, int unicum, const QString &printFile)
+{
+    return printPacket(db, unicum, printFile);
+}
+
+void RegisterRegisterPrintOperations()
+{
+    RegisterMenuOperation(QStringLiteral("AutoPrintDocument"), [](const TMenuCall &call) {
+        return QVariant(AutoPrintGoodsDocument(GetFreeDatabase(), call.args.value(0).toInt(), call.args.value(2).toString()));
+    });
 }
 
 void InstallRegisterPrintMenu(TForm100 &form, QMenu *registerMenu)

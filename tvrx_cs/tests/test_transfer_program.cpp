@@ -11,12 +11,15 @@
 #include "tvrx_cs/tests/ProgramSessionTest.h"
 
 #include "client/ConfigType.h"
+#include "client/MarelIni.h"
 #include "client/SaveConfig.h"
+#include "clientui/MessageDlg.h"
 #include "clientui/WindowFactory.h"
 #include "platform/office/ZipFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -189,6 +192,110 @@ TEST_P(TransferProgramTest, NothingIsSqueezedInASmallMainWindow)
         if (button->text() == QStringLiteral("Передать")) {
             EXPECT_TRUE(button->visibleRegion().boundingRect().size() == button->size());
         }
+}
+
+// "Доп. справочники" with only the bar codes ticked: the documents go with
+// their bar codes and without their goods, lots, prices and organisations;
+// the choice is kept in the settings and comes back with the window.
+TEST_P(TransferProgramTest, OnlyTheChosenBooksGoWithTheDocuments)
+{
+    TFrmDTS *window = openTransferWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->RefOptions(), RefGoods | RefBarCodes | RefLots | RefPrices | RefPartners);
+    QStringList captions;
+    const TModalRunner previous = SetModalRunner([&](QDialog &d) {
+        auto *books = qobject_cast<TFrm_OPtList *>(&d);
+        if (!books)
+            return int(QDialog::Rejected);
+        for (QCheckBox *box : books->findChildren<QCheckBox *>()) {
+            captions << box->text();
+            box->setChecked(box->objectName() == QLatin1String("SCL_CODE"));
+        }
+        if (const QByteArray shot = qgetenv("MAREL_TRANSFER_BOOKS_SCREENSHOT"); !shot.isEmpty())
+            books->grab().save(QString::fromLocal8Bit(shot));
+        return int(QDialog::Accepted);
+    });
+    window->findChild<QPushButton *>(QStringLiteral("BtnDopSpr"))->click();
+    SetModalRunner(previous);
+    EXPECT_EQ(captions, (QStringList{"Справочник товаров", "Справочник партий товаров", "Справочник штрихкодов",
+                                     "Справочник дополнительных цен", "Справочник Организаций"}));
+    EXPECT_EQ(window->RefOptions(), RefBarCodes);
+
+    QTemporaryDir out;
+    window->SetExportFolder(out.path());
+    window->check("SCL_NAKL_P")->setChecked(true);
+    window->check("SCL_NAKL_R")->setChecked(true);
+    window->check("CB_AddOptions")->setChecked(false);
+    answer = QMessageBox::Yes;
+    ASSERT_TRUE(window->Transfer()) << window->LogLines().join("\n").toStdString();
+    const srv::TPacketHeader head = srv::ReadPacketHeader(out.path());
+    EXPECT_GT(head.rowsOf("EXP_NAKL"), 0);
+    EXPECT_GT(head.rowsOf("EXP_CODE"), 0);
+    for (const char *book : {"EXP_ARTC", "EXP_SROK", "EXP_PRIC", "EXP_PART"})
+        EXPECT_LE(head.rowsOf(QString::fromLatin1(book)), 0) << book; // not in the packet
+
+    // Saved on closing, read by the next window.
+    CloseAllChildWindows(*m_form);
+    TFrmDTS *again = openTransferWindow();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->RefOptions(), RefBarCodes);
+    EXPECT_EQ(again->Request().refOptions & (RefGoods | RefBarCodes | RefLots | RefPrices | RefPartners), RefBarCodes);
+}
+
+// A deleting transfer asks first: No sends the documents and keeps them,
+// Cancel sends nothing.
+TEST_P(TransferProgramTest, ADeletingTransferAnsweredNoKeepsTheDocuments)
+{
+    TFrmDTS *window = openTransferWindow();
+    ASSERT_NE(window, nullptr);
+    window->check("SCL_NAKL_R")->setChecked(true);
+    window->check("CB_AddOptions")->setChecked(false);
+    auto *deleting = window->findChild<QRadioButton *>(QStringLiteral("Rdg_delete"));
+    ASSERT_TRUE(deleting->isEnabled()) << "the demo user may delete what is sent";
+    const QString question = QStringLiteral("Должны ли удаляться из Вашего склада передаваемые документы?");
+    const int before = db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt();
+    for (const QMessageBox::StandardButton reply : {QMessageBox::Cancel, QMessageBox::No}) {
+        SCOPED_TRACE(int(reply));
+        QTemporaryDir out;
+        window->SetExportFolder(out.path());
+        deleting->setChecked(true);
+        QStringList asked;
+        const TMessageResponder previous = SetMessageResponder([&](const TMessageRequest &r) {
+            asked << r.text;
+            if (r.text == question) {
+                EXPECT_EQ(r.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                return reply;
+            }
+            return r.buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok;
+        });
+        const bool sent = window->Transfer();
+        SetMessageResponder(previous);
+        EXPECT_EQ(asked.count(question), 1);
+        EXPECT_EQ(sent, reply == QMessageBox::No) << window->LogLines().join("\n").toStdString();
+        EXPECT_EQ(QFile::exists(out.filePath("EXP_HEAD.DBF")), reply == QMessageBox::No);
+        EXPECT_EQ(deleting->isChecked(), reply == QMessageBox::Cancel);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), before);
+    }
+}
+
+// The last transfer date shows only under a closed period, and then is
+// always stored; a saved tick without it stores nothing.
+TEST_P(TransferProgramTest, TheLastTransferDateFollowsTheClosedPeriod)
+{
+    TSaveConfig::Create(DestWorkstation, QStringLiteral("Transfer")).WriteBool(QStringLiteral("MAX_DATE"), true);
+    answer = QMessageBox::Yes; // each window closes
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed);
+        TMarelIni().writeBool(QStringLiteral("TRANS"), QStringLiteral("ZAKR_PERIOD"), closed);
+        CloseAllChildWindows(*m_form);
+        TFrmDTS *window = openTransferWindow();
+        ASSERT_NE(window, nullptr);
+        QCheckBox *lastDate = window->check("MAX_DATE");
+        EXPECT_EQ(lastDate->isVisibleTo(window), closed);
+        EXPECT_EQ(lastDate->isChecked(), closed);
+        EXPECT_EQ(lastDate->isEnabled(), !closed);
+        EXPECT_EQ(bool(window->Request().docOptions & DocLastDate), closed);
+    }
 }
 
 MAREL_DB_ENGINES(TransferProgramTest);

@@ -162,8 +162,29 @@ TEST_F(GoodsTest, InPlaceReadsAgreeWithRowValue)
     }
     EXPECT_EQ(ds.rowNumber(1, price), 31.25);
     EXPECT_TRUE(ds.rowTextEquals(1, nameSlot, QStringLiteral("Батон")));
+    // The search of a column finds what a walk with rowTextEquals finds,
+    // from every row on: stored rows, the edit buffer, a row being inserted.
+    auto searchesAgree = [&](const char *state) {
+        for (int slot : {nameSlot, price})
+            for (const QString &text : {QString(), QStringLiteral("Батон"), QStringLiteral("хлеб"), QStringLiteral("Сыр"),
+                                        QStringLiteral("55.5")})
+                for (int from = 0; from <= ds.rowCount(); ++from) {
+                    int walked = -1;
+                    for (int row = from; row < ds.rowCount() && walked < 0; ++row)
+                        if (ds.rowTextEquals(row, slot, text))
+                            walked = row;
+                    EXPECT_EQ(ds.findRowText(slot, text, from), walked) << state << " " << text.toStdString() << " " << from;
+                }
+    };
+    searchesAgree("edited");
     ds.cancel();
     EXPECT_TRUE(ds.rowTextEquals(1, nameSlot, QStringLiteral("хлеб")));
+    searchesAgree("stored");
+    ds.setRecNo(3);
+    ds.insert();
+    ds.fieldByName("NAME").setValue("Сыр");
+    searchesAgree("inserted");
+    ds.cancel();
 }
 
 // A provider whose columns change between opens: the names of the old

@@ -47,6 +47,9 @@ TEST_P(QueryTest, BoundValuesRoundTripThroughTypedColumns)
         {"S", QVariant(), QVariant()},
         {"T", QString(5000, QChar(u'Ж')), QString(5000, QChar(u'Ж'))},
         {"I", -2147483647, -2147483647},
+        {"I", QVariant(QMetaType::fromType<int>()), QVariant()}, // a typed empty value is NULL, not 0
+        {"S", QVariant(QMetaType::fromType<QString>()), QVariant()},
+        {"F", QVariant(QMetaType::fromType<double>()), QVariant()},
         {"B8", qlonglong(9007199254740993LL), qlonglong(9007199254740993LL)},
         {"F", 1234.5678, 1234.5678},
         {"F", -0.1, -0.1},
@@ -162,6 +165,58 @@ TEST_P(QueryTest, DatesAreDatesForComputedColumnsToo)
     EXPECT_EQ(shifted.value(0), QVariant(QDateTime(QDate(2024, 3, 17), QTime(10, 0))));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DOCS WHERE " + d().dateOnly("STAMP") + " = :d", {{"d", day}}).toInt(), 3);
     EXPECT_EQ(db().scalar("SELECT " + d().dateOnly(d().currentDateTime())).toDate(), QDate::currentDate());
+}
+
+// A day is one value however it reaches the database: a bare date, a
+// moment at midnight and the dialect's date arithmetic compare equal, so a
+// range counts its first and last day.
+TEST_P(QueryTest, ADayIsOneValueHoweverItIsWritten)
+{
+    db().exec("CREATE TABLE DAYS (ID " + type("int") + ", DT " + type("datetime") + ")");
+    const QDate first(2025, 1, 1), last(2025, 1, 31);
+    const struct Row {
+        int id;
+        QVariant dt;
+    } rows[] = {
+        {1, first}, {2, first.startOfDay()}, {3, QDateTime(first, QTime(12, 0))}, {4, last}, {5, last.startOfDay()},
+        {6, first.addDays(-1).startOfDay()}, {7, last.addDays(1)},
+    };
+    for (const Row &r : rows)
+        db().exec("INSERT INTO DAYS (ID, DT) VALUES (:id, :dt)", {{"id", r.id}, {"dt", r.dt}});
+    // The dialect's moment a day later, from a date and from a midnight.
+    db().exec("INSERT INTO DAYS (ID, DT) SELECT 8, " + d().addDays(":d", "1", false), {{"d", first.addDays(-1)}});
+    db().exec("INSERT INTO DAYS (ID, DT) SELECT 9, " + d().addDays(":d", "-1", false), {{"d", last.addDays(1).startOfDay()}});
+    const auto ids = [&](const QString &where, const Params &p) {
+        Query q(db(), "SELECT ID FROM DAYS WHERE " + where + " ORDER BY ID");
+        q.bindAll(p);
+        q.exec();
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out.join(' ');
+    };
+    const struct Case {
+        const char *where;
+        Params params;
+        const char *ids;
+    } cases[] = {
+        {"DT = :d", {{"d", first}}, "1 2 8"},
+        {"DT = :d", {{"d", first.startOfDay()}}, "1 2 8"},
+        {"DT >= :a AND DT <= :b", {{"a", first}, {"b", last}}, "1 2 3 4 5 8 9"},
+        {"DT >= :a AND DT <= :b", {{"a", first.startOfDay()}, {"b", last.startOfDay()}}, "1 2 3 4 5 8 9"},
+        {"DT >= :a AND DT <= :b", {{"a", first.addDays(1)}, {"b", last.addDays(-1)}}, ""},
+        {"DT < :a", {{"a", first}}, "6"},
+        {"DT > :b", {{"b", last}}, "7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.where) + " " + c.params.first().toString().toStdString());
+        EXPECT_EQ(ids(c.where, c.params), c.ids);
+    }
+    // SQLite keeps text: no day is stored with a time of midnight.
+    if (db().engine() == Engine::SQLite) {
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM DAYS WHERE DT LIKE '% 00:00:00%'").toInt(), 0);
+    }
+    EXPECT_EQ(db().scalar("SELECT DT FROM DAYS WHERE ID = 8").toDateTime(), first.startOfDay());
 }
 
 // Two NULLs are equal in the null-safe comparison; a NULL equals no value.

@@ -23,4 +23,22 @@ inline QStringList pdfPages(const QString &path)
     return pages;
 }
 
+// The size of every page in points, "595x842" (rounded), through pdfinfo.
+inline QStringList pdfPageSizes(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                              QStringLiteral("9999"), path});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    QStringList sizes;
+    for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n')) {
+        // "Page    1 size: 595.276 x 841.89 pts (A4)"
+        const QStringList words = line.simplified().split(u' ');
+        if (words.size() >= 6 && words[0] == QLatin1String("Page") && words[2] == QLatin1String("size:"))
+            sizes << QStringLiteral("%1x%2").arg(qRound(words[3].toDouble())).arg(qRound(words[5].toDouble()));
+    }
+    return sizes;
+}
+
 } // namespace mrl::printtest

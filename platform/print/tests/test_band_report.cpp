@@ -8,8 +8,10 @@
 #include "platform/print/BandReport.h"
 #include "platform/print/FormDocument.h"
 #include "platform/print/FormFixture.h"
+#include "platform/print/PreparedReport.h"
 #include "platform/print/tests/PdfText.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -240,6 +242,77 @@ TEST(BandReport, ReportPagesLayOutOneAfterAnother)
     EXPECT_EQ(last.value(0), QStringLiteral("Лист %1").arg(pages));
     EXPECT_EQ(last.count(QStringLiteral("Цены")), 1);
     EXPECT_TRUE(last.contains(QStringLiteral("Позиций|2"))) << joinedLines(last);
+}
+
+// A landscape report page after a portrait one prints on landscape paper;
+// a page of a paper the engine does not know is refused before anything
+// is written.
+TEST(BandReport, EachReportPageKeepsItsPaper)
+{
+    QByteArray form = twoReports();
+    form.replace("    ReportTitle = '", "    Orientation = poLandscape\n    ReportTitle = '");
+    const Rendered r = render(form, twoReportRows);
+    ASSERT_EQ(r.report->pageCount(), 2);
+    EXPECT_EQ(r.report->pageSetupOf(0).orientation, QPageLayout::Portrait);
+    EXPECT_EQ(r.report->pageSetupOf(1).orientation, QPageLayout::Landscape);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("two.pdf"));
+    pr::exportPdf(*r.report, path);
+    const QStringList sizes = mrl::printtest::pdfPageSizes(path);
+    if (sizes.isEmpty())
+        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    EXPECT_EQ(sizes, (QStringList{QStringLiteral("595x842"), QStringLiteral("842x595")}));
+    const QStringList pages = mrl::printtest::pdfPages(path);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Сахар"))) << pages[1].toStdString();
+
+    QByteArray unknown = twoReports();
+    unknown.replace("    ReportTitle = '", "    PaperSize = 'Z9'\n    ReportTitle = '");
+    pr::RegisterElementClasses();
+    const auto doc = pr::LoadRunDocument(unknown, false, QStringLiteral("test.txt"));
+    try {
+        pr::BandReport report(*doc);
+        ADD_FAILURE() << "made a report";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Неизвестный размер бумаги «Z9» на странице QuickReport2 отчета"));
+    }
+}
+
+// A prepared report saved and opened again, without its rows, prints the
+// same text on the same papers; a file that is none is refused, naming it.
+TEST(BandReport, APreparedReportSavedAndLoadedPrintsTheSame)
+{
+    QByteArray form = twoReports();
+    form.replace("    ReportTitle = '", "    Orientation = poLandscape\n    ReportTitle = '");
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("two.mrp"));
+    const QString first = dir.filePath(QStringLiteral("first.pdf")), again = dir.filePath(QStringLiteral("again.pdf"));
+    {
+        const Rendered r = render(form, twoReportRows);
+        pr::exportPdf(*r.report, first);
+        pr::SavePreparedReport(*r.report, saved);
+    }
+    pr::PreparedReport loaded = pr::PreparedReport::Load(saved);
+    EXPECT_EQ(loaded.pageCount(), 2);
+    pr::exportPdf(loaded, again);
+    const QStringList before = mrl::printtest::pdfPages(first);
+    if (before.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    EXPECT_EQ(mrl::printtest::pdfPages(again), before);
+    EXPECT_EQ(mrl::printtest::pdfPageSizes(again), mrl::printtest::pdfPageSizes(first));
+
+    QFile other(dir.filePath(QStringLiteral("other.mrp")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("MRLPREP"); // cut short
+    other.close();
+    for (const QString &bad : {other.fileName(), first}) {
+        try {
+            pr::PreparedReport::Load(bad);
+            ADD_FAILURE() << "loaded " << bad.toStdString();
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Файл %1 не является подготовленным отчетом").arg(bad));
+        }
+    }
 }
 
 TEST(BandReport, BandTallerThanThePagePrintsOnceCut)

@@ -210,6 +210,10 @@ TEST_P(HeaderProceduresTest, HeaderRightsOfTheLogin)
         {"CORR_CLOSE_NOTSCHET", "MY_ORGANIZ", false, true, ""},
         {"CorrUchDoc", "MY_ORGANIZ", false, false, "Документ учитываемый. Операция запрещена", true},
         {"CorrUchDoc", "MY_ORGANIZ", false, false, ""},
+        // An accounted bill with its information mark needs CorrSchInf, but for "Через кого" alone.
+        {"CorrSchInf", "MY_ORGANIZ", false, false, "Коррекция запрещена", true},
+        {"CorrSchInf", "CHERZ_KOGO", false, false, "", true},
+        {"CorrSchInf", "MY_ORGANIZ", false, false, ""},
     };
     const QString password = QStringLiteral("Пароль-1");
     const QString clerk = addClerkDenied("CorrDopInf", "Доп. информация", password);

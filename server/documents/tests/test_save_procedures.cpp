@@ -4,12 +4,15 @@
 
 #include "server/documents/tests/DocumentsDb.h"
 
+#include "platform/db/Logins.h"
 #include "platform/db/ProcedureClient.h"
 
 #include <QSet>
 #include <QUuid>
 
+#include <cmath>
 #include <csignal>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -133,6 +136,49 @@ TEST_P(SaveProceduresTest, StagingRefusesUnknownGoodsAndDamagedTexts)
     ASSERT_GT(srv::PackStagingCalls(many).size(), 1);
     const int staging = stage(db(), many);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM TMP_MOVE WHERE UNICUM_NUM = :u", {{"u", staging}}).toInt(), 120);
+}
+
+TEST_P(SaveProceduresTest, StagedNumbersAreReadExactlyAndNoNumberIsRefused)
+{
+    // A packed line as another program may write it: flags, kind, then the
+    // eighteen values each after its length plus one; the quantity varies.
+    auto packed = [&](const QString &quantity) {
+        const QStringList values{"A1", "", "", "", "1", "0", quantity, "10", "10", "0", "0", "0", "0", "0", "0",
+                                 QString::number(sclad[0]), "0", "0"};
+        QString text = QString(QChar(1)) + srv::KindOutgoing;
+        for (const QString &v : values)
+            text += QChar(int(v.size()) + 1) + v;
+        return text;
+    };
+    const struct {
+        const char *quantity;
+        double stored; // NaN: refused
+    } cases[] = {
+        {"0.1", 0.1},
+        {"2.675", 2.675},
+        {"123456789.123456", 123456789.123456},
+        {"-1.5e-3", -0.0015},
+        {"1e21", 1e21},
+        {"+2.5", 2.5},  // a sign the short path does not take
+        {" 2.5 ", 2.5}, // nor spaces
+        {"", 0},
+        {"nan", std::numeric_limits<double>::quiet_NaN()},
+        {"inf", std::numeric_limits<double>::quiet_NaN()},
+        {"1e400", std::numeric_limits<double>::quiet_NaN()},
+        {"2,5", std::numeric_limits<double>::quiet_NaN()},
+        {"два", std::numeric_limits<double>::quiet_NaN()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.quantity);
+        const mrl::db::Params params{{"unicum_num", 0}, {"p1", packed(QString::fromUtf8(c.quantity))}};
+        if (std::isnan(c.stored)) {
+            EXPECT_THROW(mrl::db::callProcedure(db(), "INS_TMP_MOV3", params), mrl::Error);
+            continue;
+        }
+        const int staging = mrl::db::callProcedure(db(), "INS_TMP_MOV3", params).output("unicum_num").toInt();
+        EXPECT_EQ(db().scalar("SELECT KOLC_PREDM FROM TMP_MOVE WHERE UNICUM_NUM = :u", {{"u", staging}}).toDouble(),
+                  c.stored);
+    }
 }
 
 TEST_P(SaveProceduresTest, TransferReceivesAsIdMinusOneAndCorrectionKeepsAnArchiveCopy)
@@ -357,6 +403,60 @@ TEST_P(SaveProceduresTest, AWorkstationKilledInsideTheSaveLeavesNoTrace)
     EXPECT_EQ(r.returnValue, 0);
     EXPECT_EQ(stock("A1"), "70 70");
     expectLedgerEqualsBalances();
+}
+
+TEST_P(SaveProceduresTest, AnInvoiceMadeFromABillTakesWhatTheBillHolds)
+{
+    // The bill holds 90 of A1 (10 left free) and 5 of A2.
+    const mrl::db::Params onDate{{"CF_TYPE", 1}, {"CF_DESCR", "InpDoc"}, {"CF_UST", "CheckOstOnDate=1"},
+                                 {"CF_USERNAME", mrl::db::LoginCatalogue(db()).currentUser()}};
+    const struct {
+        const char *what;
+        int needArc;
+        double sold;     // of A1
+        bool datesTested;
+        int code;
+        const char *a1, *a2;  // fact and free after the invoice
+        const char *billRows; // the bill's lines: quantity, ordered, accounted
+    } cases[] = {
+        {"the bill keeps its holds", 0, 30, false, srv::SaveFreeShortage, "100 10", "10 5", "90 90 true | 5 5 true"},
+        {"what the invoice takes", srv::BillReleaseInvoiced, 30, false, srv::SaveOk, "70 10", "10 5", "60 90 true | 5 5 true"},
+        {"the same, tested on dates", srv::BillReleaseInvoiced, 30, true, srv::SaveOk, "70 10", "10 5", "60 90 true | 5 5 true"},
+        {"more than the bill holds", srv::BillReleaseInvoiced, 95, false, srv::SaveOk, "5 5", "10 5", "90 90 false | 5 5 true"},
+        {"the whole bill", srv::BillReleaseWhole, 30, true, srv::SaveOk, "70 70", "10 10", "90 90 false | 5 5 false"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("DELETE FROM SCL_CONFIG");
+        if (c.datesTested)
+            db().exec("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME) VALUES (:CF_TYPE, :CF_DESCR, :CF_UST, :CF_USERNAME)",
+                      onDate);
+        const mrl::db::ProcResult bill = save(db(), srv::KindBill,
+                                              {goodsLine(1, "A1", 90, sclad[0], srv::KindBill), goodsLine(2, "A2", 5, sclad[0], srv::KindBill)});
+        ASSERT_EQ(bill.returnValue, 0);
+        const int billId = bill.output("unicum_num").toInt();
+        const QString billRows = "SELECT KOLC_PREDM, KOLTREB_PR, STND_UCHET FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT";
+        const int version = db().scalar("SELECT ROW_VERSION FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", billId}}).toInt();
+        const mrl::db::ProcResult invoice =
+            save(db(), srv::KindOutgoing, {goodsLine(1, "A1", c.sold, sclad[0])}, {{"corr_unicum", billId}, {"need_arc", c.needArc}});
+        EXPECT_EQ(invoice.returnValue, c.code);
+        EXPECT_EQ(stock("A1"), c.a1);
+        EXPECT_EQ(stock("A2"), c.a2);
+        EXPECT_EQ(rowsOf(billRows, {{"u", billId}}), QString::fromLatin1(c.billRows));
+        // A workstation holding the bill as it was loaded reloads it before correcting it.
+        const bool released = c.needArc != 0 && c.code == srv::SaveOk;
+        EXPECT_EQ(db().scalar("SELECT ROW_VERSION FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", billId}}).toInt(),
+                  version + (released ? 1 : 0));
+        EXPECT_EQ(count("SCL_NAKL"), c.code == srv::SaveOk ? 2 : 1);
+        expectLedgerEqualsBalances();
+        if (c.code == srv::SaveOk) {
+            EXPECT_EQ(mrl::db::callProcedure(db(), "I_DELETE_NAKL", {{"unicum_num", invoice.output("unicum_num")}}).returnValue, 0);
+        }
+        EXPECT_EQ(mrl::db::callProcedure(db(), "I_DELETE_NAKL", {{"unicum_num", billId}}).returnValue, 0);
+        EXPECT_EQ(stock("A1"), "100 100");
+        EXPECT_EQ(stock("A2"), "10 10");
+        db().exec("DELETE FROM TMP_MOVE");
+    }
 }
 
 MAREL_DB_ENGINES(SaveProceduresTest);

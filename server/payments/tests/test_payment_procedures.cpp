@@ -64,6 +64,9 @@ TEST_P(PaymentProceduresTest, SavesLoadsAndCorrectsMovingThePaidQuantities)
     EXPECT_EQ(order.resultSet().value(0, "KBK_Por").toString(), "18210102010011000110");
     EXPECT_EQ(order.resultSet().value(0, "NAME_POR").toString(), "за товар\r\nпо счету 1");
     const QString created = rowsOf("SELECT CREATEDATE, FAMILY FROM SCL_PLAT WHERE UNICUM_PLT = :p", {{"p", id}});
+    EXPECT_TRUE(db().scalar("SELECT CORRDATE FROM SCL_PLAT WHERE UNICUM_PLT = :p", {{"p", id}}).isNull())
+        << "a new payment is not a correction";
+    const QDateTime beforeCorrection = QDateTime::currentDateTime().addSecs(-1);
 
     // Corrected to pay the rest of A2 only: A1 is released, the old rows go, the creation stays.
     const mrl::db::ProcResult c = pay(db(), {paidLine(1, rec[1], "A2", 5, sclad[0])},
@@ -74,6 +77,9 @@ TEST_P(PaymentProceduresTest, SavesLoadsAndCorrectsMovingThePaidQuantities)
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_PLAT WHERE UNICUM_PLT = :p", {{"p", id}}), "0");
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ADDP WHERE UNICUM_PLT = :p", {{"p", id}}), "0");
     EXPECT_EQ(rowsOf("SELECT CREATEDATE, FAMILY FROM SCL_PLAT WHERE UNICUM_PLT = :p", {{"p", id2}}), created);
+    const QDateTime corrected = db().scalar("SELECT CORRDATE FROM SCL_PLAT WHERE UNICUM_PLT = :p", {{"p", id2}}).toDateTime();
+    EXPECT_GE(corrected, beforeCorrection) << "the correction is dated by the server's clock";
+    EXPECT_LE(corrected, QDateTime::currentDateTime().addSecs(1));
     EXPECT_EQ(rowsOf("SELECT KOLC_OPL, OPLATA_SCH FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT", {{"u", doc}}),
               "0 false | 5 true");
     expectPaidEqualsPayments();

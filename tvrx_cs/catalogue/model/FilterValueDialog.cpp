@@ -65,6 +65,14 @@ const TFilterValueKind *FilterValueKind(int kind)
     return nullptr;
 }
 
+QString FilterValueCaption(int kind, bool vistex)
+{
+    if (kind == 25 && vistex)
+        return QStringLiteral("Введите тип оборудования для отбора");
+    const TFilterValueKind *k = FilterValueKind(kind);
+    return k ? QString::fromUtf8(k->caption) : QString();
+}
+
 QString LotsItemOfKind(int kind)
 {
     switch (kind) {

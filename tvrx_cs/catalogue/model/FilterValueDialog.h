@@ -26,6 +26,9 @@ struct TFilterValueKind {
 // Kinds 0, 1, 4, 7, 8, 9, 12, 121, 14, 18, 21, 22, 23, 25, 27, 30, 122;
 // nothing for any other.
 const TFilterValueKind *FilterValueKind(int kind);
+// The dialog's caption for Kind: under the vistex option the additional
+// information (kind 25) is the type of equipment.
+QString FilterValueCaption(int kind, bool vistex);
 // The lots window's item a kind of it ticks ("NPostt", "NPartt", "NNPartPost", "NTip_tovr").
 QString LotsItemOfKind(int kind);
 

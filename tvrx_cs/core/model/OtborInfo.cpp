@@ -79,7 +79,7 @@ void FillOtborInfo(TOtborInfo &info, const IFilterMenu &menu, const TOtborValues
 
 // ---- procedure parameters -------------------------------------------------------
 
-void TProcParams::Add(const QString &name, TParamType type, const QVariant &value)
+void TProcParams::Add(const QString &name, TProcParamType type, const QVariant &value)
 {
     m_params.append({name, type, value});
 }
@@ -108,7 +108,7 @@ TProcParam *FindDataSetParam(TProcParams &params, const QString &name)
     return params.Find(name);
 }
 
-TProcParam *FindParamOfType(TProcParams &params, const QString &name, TParamType type)
+TProcParam *FindParamOfType(TProcParams &params, const QString &name, TProcParamType type)
 {
     TProcParam *p = params.Find(name);
     return p && p->Type == type ? p : nullptr;
@@ -117,11 +117,11 @@ TProcParam *FindParamOfType(TProcParams &params, const QString &name, TParamType
 void SetParamFlag(TProcParam &param, bool value)
 {
     switch (param.Type) {
-    case TParamType::SmallInt:
-    case TParamType::Integer:
+    case TProcParamType::SmallInt:
+    case TProcParamType::Integer:
         param.Value = value ? 1 : 0;
         break;
-    case TParamType::Boolean:
+    case TProcParamType::Boolean:
         param.Value = value;
         break;
     default:
@@ -143,7 +143,7 @@ void SetTriStateParam(TProcParams &params, const QString &name, int switchValue)
 void SetTextFilterParams(TProcParams &params, const QString &textName, const QString &modeName,
                          const TTextFilter &filter, const QString &exceptName)
 {
-    TProcParam *text = FindParamOfType(params, textName, TParamType::String);
+    TProcParam *text = FindParamOfType(params, textName, TProcParamType::String);
     TProcParam *mode = params.Find(modeName);
     if (!text || !mode)
         return;
@@ -159,7 +159,7 @@ void SetTextFilterParams(TProcParams &params, const QString &textName, const QSt
 
 namespace {
 
-void setRange(TProcParams &params, const char *from, const char *to, TParamType type, bool on,
+void setRange(TProcParams &params, const char *from, const char *to, TProcParamType type, bool on,
               const QVariant &low, const QVariant &high)
 {
     if (TProcParam *p = FindParamOfType(params, QString::fromLatin1(from), type))
@@ -193,9 +193,9 @@ void ApplyOtborParams(TOtborInfo &info, const TGlobalFilter &filter, const TOtbo
     SetTextFilterParams(params, QStringLiteral("@VOP_STR"), QStringLiteral("@VOP_PARM"), info.OpKindFilter,
                         QStringLiteral("@VOP_NOT"));
     SetTextFilterParams(params, QStringLiteral("@INF_STR"), QStringLiteral("@INF_PARM"), info.InfoFilter);
-    setRange(params, "@DATE_ST", "@DATE_EN", TParamType::Date, info.DateOn, info.DateFrom, info.DateTo);
-    setRange(params, "@SUM_ST", "@SUM_EN", TParamType::Float, info.SumOn, info.SumFrom, info.SumTo);
-    if (TProcParam *p = FindParamOfType(params, QStringLiteral("@SID_SCLAD"), TParamType::String))
+    setRange(params, "@DATE_ST", "@DATE_EN", TProcParamType::Date, info.DateOn, info.DateFrom, info.DateTo);
+    setRange(params, "@SUM_ST", "@SUM_EN", TProcParamType::Float, info.SumOn, info.SumFrom, info.SumTo);
+    if (TProcParam *p = FindParamOfType(params, QStringLiteral("@SID_SCLAD"), TProcParamType::String))
         p->Value = warehouseIds;
 }
 

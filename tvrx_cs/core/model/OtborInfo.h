@@ -75,11 +75,11 @@ void FillOtborInfo(TOtborInfo &info, const IFilterMenu &menu, const TOtborValues
 
 // ---- procedure parameters -------------------------------------------------------
 
-enum class TParamType { Unknown, String, SmallInt, Integer, Boolean, Float, Date, DateTime };
+enum class TProcParamType { Unknown, String, SmallInt, Integer, Boolean, Float, Date, DateTime };
 
 struct TProcParam {
     QString Name; // with its "@"
-    TParamType Type = TParamType::Unknown;
+    TProcParamType Type = TProcParamType::Unknown;
     QVariant Value;
 };
 
@@ -89,7 +89,7 @@ public:
     TProcParams() = default;
     TProcParams(std::initializer_list<TProcParam> params) : m_params(params) {}
 
-    void Add(const QString &name, TParamType type, const QVariant &value = {});
+    void Add(const QString &name, TProcParamType type, const QVariant &value = {});
     const QList<TProcParam> &Items() const { return m_params; }
     // By name without regard to letter case; null when absent.
     TProcParam *Find(const QString &name);
@@ -102,7 +102,7 @@ private:
 
 TProcParam *FindDataSetParam(TProcParams &params, const QString &name);
 // Only when the parameter's type is Type.
-TProcParam *FindParamOfType(TProcParams &params, const QString &name, TParamType type);
+TProcParam *FindParamOfType(TProcParams &params, const QString &name, TProcParamType type);
 // 1/0 into a small-integer or integer parameter, true/false into a Boolean
 // one, nothing into others.
 void SetParamFlag(TProcParam &param, bool value);

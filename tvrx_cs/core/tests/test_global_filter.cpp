@@ -53,31 +53,31 @@ void choose(TFilterMenuState &menu, const char *item)
 }
 
 // Every filter parameter, with a value that shows whether it was touched.
-TProcParams allParams(TParamType flagType, TParamType dateType = TParamType::Date)
+TProcParams allParams(TProcParamType flagType, TProcParamType dateType = TProcParamType::Date)
 {
     TProcParams p;
     for (const char *name : {"@UCHET", "@RUBL", "@OPLAT", "@VOZVR", "@NAL"})
         p.Add(QString::fromLatin1(name), flagType, QStringLiteral("untouched"));
-    p.Add(QStringLiteral("@OPLAT_MODE"), TParamType::Integer, -1);
+    p.Add(QStringLiteral("@OPLAT_MODE"), TProcParamType::Integer, -1);
     for (const char *pair : {"ORG", "KNTR", "VOP", "INF"}) {
-        p.Add(QStringLiteral("@%1_STR").arg(QLatin1String(pair)), TParamType::String, QStringLiteral("old"));
-        p.Add(QStringLiteral("@%1_PARM").arg(QLatin1String(pair)), TParamType::SmallInt, -1);
+        p.Add(QStringLiteral("@%1_STR").arg(QLatin1String(pair)), TProcParamType::String, QStringLiteral("old"));
+        p.Add(QStringLiteral("@%1_PARM").arg(QLatin1String(pair)), TProcParamType::SmallInt, -1);
     }
     for (const char *name : {"@KNTR_NOT", "@VOP_NOT"})
-        p.Add(QString::fromLatin1(name), TParamType::Boolean, QStringLiteral("untouched"));
+        p.Add(QString::fromLatin1(name), TProcParamType::Boolean, QStringLiteral("untouched"));
     p.Add(QStringLiteral("@DATE_ST"), dateType, QStringLiteral("untouched"));
     p.Add(QStringLiteral("@DATE_EN"), dateType, QStringLiteral("untouched"));
-    p.Add(QStringLiteral("@SUM_ST"), TParamType::Float, QStringLiteral("untouched"));
-    p.Add(QStringLiteral("@SUM_EN"), TParamType::Float, QStringLiteral("untouched"));
-    p.Add(QStringLiteral("@SID_SCLAD"), TParamType::String);
+    p.Add(QStringLiteral("@SUM_ST"), TProcParamType::Float, QStringLiteral("untouched"));
+    p.Add(QStringLiteral("@SUM_EN"), TProcParamType::Float, QStringLiteral("untouched"));
+    p.Add(QStringLiteral("@SID_SCLAD"), TProcParamType::String);
     return p;
 }
 
 struct ParamCase {
     const char *name;
     std::function<void(TFilterMenuState &, TOtborValues &)> setUp;
-    TParamType flagType;
-    TParamType dateType;
+    TProcParamType flagType;
+    TProcParamType dateType;
     // Expected values; an invalid QVariant stands for NULL.
     std::vector<std::pair<const char *, QVariant>> expected;
 };
@@ -126,7 +126,7 @@ TEST_P(FilterParams, ReachTheProcedure)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FilterParams,
     ::testing::Values(
-        ParamCase{"NothingChosen", [](TFilterMenuState &, TOtborValues &) {}, TParamType::Integer, TParamType::Date,
+        ParamCase{"NothingChosen", [](TFilterMenuState &, TOtborValues &) {}, TProcParamType::Integer, TProcParamType::Date,
                   {{"@UCHET", null()}, {"@RUBL", null()}, {"@OPLAT", null()}, {"@VOZVR", null()}, {"@NAL", null()},
                    {"@ORG_PARM", 0}, {"@ORG_STR", QStringLiteral("old")}, {"@KNTR_PARM", 0},
                    {"@DATE_ST", null()}, {"@SUM_EN", null()}, {"@SID_SCLAD", QStringLiteral("3,7")},
@@ -135,30 +135,30 @@ INSTANTIATE_TEST_SUITE_P(
                   [](TFilterMenuState &m, TOtborValues &) {
                       choose(m, "N86"); choose(m, "N93"); choose(m, "N81"); choose(m, "N83"); choose(m, "N89");
                   },
-                  TParamType::Integer, TParamType::Date,
+                  TProcParamType::Integer, TProcParamType::Date,
                   {{"@UCHET", 1}, {"@RUBL", 0}, {"@OPLAT", 0}, {"@VOZVR", 1}, {"@NAL", 1}, {"@OPLAT_MODE", 2}}},
         ParamCase{"FlagsInBooleans",
                   [](TFilterMenuState &m, TOtborValues &) { choose(m, "N86"); choose(m, "N90"); },
-                  TParamType::Boolean, TParamType::Date, {{"@UCHET", true}, {"@NAL", false}, {"@RUBL", null()}}},
+                  TProcParamType::Boolean, TProcParamType::Date, {{"@UCHET", true}, {"@NAL", false}, {"@RUBL", null()}}},
         ParamCase{"FlagsLeaveOtherTypesAlone",
                   [](TFilterMenuState &m, TOtborValues &) { choose(m, "N86"); },
-                  TParamType::String, TParamType::Date, {{"@UCHET", QStringLiteral("untouched")}}},
+                  TProcParamType::String, TProcParamType::Date, {{"@UCHET", QStringLiteral("untouched")}}},
         ParamCase{"FinerPaidItemsNeverLeaveAStaleSwitch",
                   [](TFilterMenuState &m, TOtborValues &) { choose(m, "N80"); choose(m, "Nchastopl"); },
-                  TParamType::Integer, TParamType::Date, {{"@OPLAT", null()}, {"@OPLAT_MODE", 3}}},
+                  TProcParamType::Integer, TProcParamType::Date, {{"@OPLAT", null()}, {"@OPLAT_MODE", 3}}},
         ParamCase{"PaidAndPartlyPaid",
                   [](TFilterMenuState &m, TOtborValues &) { choose(m, "nOplPart"); },
-                  TParamType::Integer, TParamType::Date, {{"@OPLAT", null()}, {"@OPLAT_MODE", 5}}},
+                  TProcParamType::Integer, TProcParamType::Date, {{"@OPLAT", null()}, {"@OPLAT_MODE", 5}}},
         ParamCase{"OrganisationPartial",
                   [](TFilterMenuState &m, TOtborValues &) { m.SetChecked(QStringLiteral("N38"), true); },
-                  TParamType::Integer, TParamType::Date,
+                  TProcParamType::Integer, TProcParamType::Date,
                   {{"@ORG_STR", QStringLiteral("ОРГ1")}, {"@ORG_PARM", 2}, {"@KNTR_PARM", 0}}},
         ParamCase{"ContractExact",
                   [](TFilterMenuState &m, TOtborValues &v) {
                       m.SetChecked(QStringLiteral("N39"), true);
                       v.ContractExact = true;
                   },
-                  TParamType::Integer, TParamType::Date,
+                  TProcParamType::Integer, TProcParamType::Date,
                   {{"@KNTR_STR", QStringLiteral("К-7")}, {"@KNTR_PARM", 1}, {"@KNTR_NOT", false}}},
         ParamCase{"ExcludedContractAndOperationKind",
                   [](TFilterMenuState &m, TOtborValues &v) {
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       v.ContractExcept = true;
                       v.OpKindExcept = true; // its item is off: nothing is negated
                   },
-                  TParamType::Integer, TParamType::Date,
+                  TProcParamType::Integer, TProcParamType::Date,
                   {{"@KNTR_STR", QStringLiteral("К-7")}, {"@KNTR_PARM", 2}, {"@KNTR_NOT", true}, {"@VOP_PARM", 0},
                    {"@VOP_NOT", false}}},
         ParamCase{"DatesAndSumsWhenOn",
@@ -174,11 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
                       m.SetChecked(QStringLiteral("N94"), true);
                       m.SetChecked(QStringLiteral("N40"), true);
                   },
-                  TParamType::Integer, TParamType::Date,
+                  TProcParamType::Integer, TProcParamType::Date,
                   {{"@DATE_ST", kFrom}, {"@DATE_EN", kTo}, {"@SUM_ST", 10.0}, {"@SUM_EN", 99.5}}},
         ParamCase{"DateParameterOfAnotherTypeUntouched",
                   [](TFilterMenuState &m, TOtborValues &) { m.SetChecked(QStringLiteral("N67"), true); },
-                  TParamType::Integer, TParamType::DateTime, {{"@DATE_ST", QStringLiteral("untouched")}}}),
+                  TProcParamType::Integer, TProcParamType::DateTime, {{"@DATE_ST", QStringLiteral("untouched")}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct ReadFilterCase {
@@ -236,7 +236,7 @@ TEST(FilterSnapshot, ParamsFromAValueWithoutAMenu)
     TOtborValues values = sampleValues();
     values.ContractExcept = true;
     TOtborInfo info;
-    TProcParams params = allParams(TParamType::Integer);
+    TProcParams params = allParams(TProcParamType::Integer);
     ApplyOtborParams(info, filter, values, QStringLiteral("5"), params);
     EXPECT_TRUE(params.Value(QStringLiteral("@OPLAT")).isNull());
     EXPECT_EQ(params.Value(QStringLiteral("@OPLAT_MODE")), 3);
@@ -267,12 +267,12 @@ TEST(FilterSnapshot, KeepsASwitchWhenNoItemOfItsGroupIsChecked)
 TEST(FilterSnapshot, TextParamsNeedTheStringParameterAndTheMode)
 {
     TTextFilter on{QStringLiteral("X"), 1};
-    TProcParams noMode{{QStringLiteral("@ORG_STR"), TParamType::String, QStringLiteral("old")}};
+    TProcParams noMode{{QStringLiteral("@ORG_STR"), TProcParamType::String, QStringLiteral("old")}};
     SetTextFilterParams(noMode, QStringLiteral("@ORG_STR"), QStringLiteral("@ORG_PARM"), on);
     EXPECT_EQ(noMode.Value(QStringLiteral("@org_str")), QStringLiteral("old"));
 
-    TProcParams textNotString{{QStringLiteral("@ORG_STR"), TParamType::Integer, 5},
-                              {QStringLiteral("@ORG_PARM"), TParamType::Integer, 5}};
+    TProcParams textNotString{{QStringLiteral("@ORG_STR"), TProcParamType::Integer, 5},
+                              {QStringLiteral("@ORG_PARM"), TProcParamType::Integer, 5}};
     SetTextFilterParams(textNotString, QStringLiteral("@ORG_STR"), QStringLiteral("@ORG_PARM"), on);
     EXPECT_EQ(textNotString.Value(QStringLiteral("@ORG_PARM")), 5);
 }
@@ -294,7 +294,7 @@ TEST_P(ReapplyFilter, PutsTheOpenStateBack)
     dataSet.addField(QStringLiteral("A"), mrl::data::FieldType::Integer);
     if (c.open)
         dataSet.open();
-    TProcParams params{{QStringLiteral("@UCHET"), TParamType::Integer, 0}};
+    TProcParams params{{QStringLiteral("@UCHET"), TProcParamType::Integer, 0}};
     bool closedWhileApplied = false;
     const auto apply = [&](TProcParams &p) {
         closedWhileApplied = !dataSet.isActive();

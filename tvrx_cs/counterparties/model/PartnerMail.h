@@ -4,6 +4,7 @@
 // the messages of one mailing (one per address, or one with every address
 // as a blind copy).
 
+#include "client/TextRoutines.h"
 #include "platform/net/Mail.h"
 
 #include <QList>
@@ -11,13 +12,6 @@
 #include <QStringList>
 
 namespace tvrx {
-
-// Longer than 3 characters with "@" and "."; every ";"-separated part at
-// least 4 characters of Latin letters, digits, "@", ".", "-" and "_" with
-// "@" and ".".
-bool IsValidEmailList(const QString &text);
-// The trimmed parts of a list, an empty last part dropped.
-QStringList SplitEmailList(const QString &text);
 
 struct TMailParams {
     QString subject;

@@ -55,6 +55,7 @@ struct TEntryEnvironment {
     QString billCaption;      // the caption kept for non-accounted bills
     QString saveModePerem;    // the Specials key SaveModePerem
     QString fillBeforeSave;   // the Specials key FillBeforeSave
+    QString sohrSprUC;        // the Specials key SohrSprUC ("DO": a shipped correction restores its accounting sums)
     QString barCodFromField;  // the Specials key BarCodFromField: a receipt line's field holding its bar code
     // The department's batch prefix of the order interface: a bill's lots begin with it.
     QString departmentLotPrefix;
@@ -63,6 +64,11 @@ struct TEntryEnvironment {
     // Whether a document of that date is no longer of the last date (the
     // register's date lock); empty: never.
     std::function<bool(const QDate &)> notLastDocDate;
+    // Whether outgoing invoices are entered only from document templates
+    // (the main menu's invoice item is a separator), and the template the
+    // page remembers (-1: none); empty: neither.
+    std::function<bool()> invoicesFromTemplatesOnly;
+    std::function<int(int page)> pageTemplate;
 };
 
 class TDocEntryModel {
@@ -89,6 +95,11 @@ public:
     bool noteEditorOpen = false;
     // The page's totals from the lines shown (the line engine's).
     std::function<void(int page)> recalcTotals;
+    // After a paid non-accounted bill is loaded to become accounted: its
+    // lots chosen and the lines without free stock removed.
+    std::function<void(int page)> paidBillLoaded;
+    // The texts of the page's three status panels, left to right.
+    std::function<QStringList(int page)> statusPanels;
     // A new document's header template, before its document template.
     std::function<void(int page)> newDocTemplate;
     // The overdue-debt hold before saving: true holds the page's document.

@@ -74,6 +74,10 @@ QStringList BuildDocInfoText(TDocEntryModel &entry, int page)
         << QStringLiteral("Откуда узнал: ") + entry.doc.comboText(page, Combo::WhereLearned)
         << QStringLiteral("Вид операции: ") + entry.doc.comboText(page, Combo::OperationKind)
         << QStringLiteral("Налог1: ") + v.Tax1Name << QStringLiteral("Налог2: ") + v.Tax2Name;
+    // the panels right, middle, left; a line each, shown or not
+    const QStringList panels = entry.statusPanels ? entry.statusPanels(page) : QStringList();
+    for (int i = 2; i >= 0; --i)
+        out << panels.value(i);
     out << QStringLiteral("Счет-фактура N ") + h.byBill;
     out << QStringLiteral("Поставщик: ") + r("POLCH_POR");
     for (const RequisiteLabel &l : kRequisiteLabels)

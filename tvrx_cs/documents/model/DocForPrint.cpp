@@ -402,6 +402,78 @@ QString joinedPhones(const QVariant &first, const QVariant &second)
 
 } // namespace
 
+QString WithControlTerm(const QString &note, const QString &term)
+{
+    static const QRegularExpression mark(QStringLiteral("<<КОНТ_СРОК>>"), QRegularExpression::CaseInsensitiveOption);
+    QString text = note;
+    const QRegularExpressionMatch found = mark.match(text);
+    if (found.hasMatch())
+        text.replace(found.capturedStart(), found.capturedLength(), term);
+    return text;
+}
+
+void FillPrintDocHeader(mrl::db::Database db, TNacladnay &d, const TPrintHeaderValues &values, bool haveRequisites,
+                        bool taxInvoice)
+{
+    const auto hv = [&values](const char *column) { return values.value(QString::fromLatin1(column)); };
+    FillPrintHeader(d, values);
+    const QString type = hv("TYPE_DOC").toString().trimmed();
+    const bool bill = type == QStringLiteral("С");
+    if (taxInvoice) {
+        d.DocNumber = hv("NUMSCHETPL").toString().trimmed();
+        d.DocDate = QDateTime(dateOfColumn(hv("SCH_DATE")), QTime());
+    }
+    // The document keeps the counterparty and the own firm; the form prints who gets the goods.
+    const QString counterparty = hv("ORGANIZNKL").toString().trimmed(), own = hv("MY_ORGANIZ").toString().trimmed();
+    const bool incoming = type == QStringLiteral("П") || type == QStringLiteral("Б");
+    d.Recipient = incoming ? own : counterparty;
+    d.Sender = incoming ? counterparty : own;
+    if (bill) {
+        // a bill keeps its second number, account and phones in the requisites
+        d.InvoiceRef.clear();
+        d.AccountRef.clear();
+        d.Via.clear();
+        if (haveRequisites) {
+            d.InvoiceRef = hv("N_PR_DOC").toString().trimmed();
+            // the payment document's date in the account's slot
+            const QVariant paid = hv("D_PR_DOC");
+            const QDate paidOn = dateOfColumn(paid);
+            d.AccountRef = paidOn.isValid() ? paidOn.toString(QStringLiteral("dd.MM.yyyy")) : paid.toString().trimmed();
+            d.Via = joinedPhones(hv("C_TEL1_POR"), hv("C_TEL2_POR"));
+        }
+    }
+    d.OrgShortName = hv("BRIEFORG").toString().trimmed();
+    d.Notes = WithControlTerm(hv("PRIMECH_PO").toString(), d.ControlDate)
+                  .split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (d.Notes.size() == 1 && d.Notes.first().isEmpty())
+        d.Notes.clear();
+    if (haveRequisites) {
+        d.Phone = joinedPhones(hv("L_TEL1_PLA"), hv("L_TEL2_PLA"));
+        if (d.PayerName.isEmpty())
+            d.PayerName = d.Recipient;
+        if (d.PayeeName.isEmpty())
+            d.PayeeName = d.Sender;
+    }
+    // "#" references of the consignee and consignor texts name their requisites.
+    LoadShipperRequisites(db, hv("G_POL_POR").toString(), d, true);
+    LoadShipperRequisites(db, hv("G_OTPR_POR").toString(), d, false);
+}
+
+void FinishPrintDocHeader(TNacladnay &d, int lineCount, const TPrintTaxTotals &taxes)
+{
+    static const mrl::words::NounForms items{QStringLiteral("наименование"), QStringLiteral("наименования"),
+                                             QStringLiteral("наименований")};
+    d.ItemCountInWords = mrl::words::FormatCountInWords(lineCount, items);
+    const int digits = DecimalsSettings().Znak_drb;
+    const auto withTotal = [digits](QString &name, double total) {
+        if (!name.isEmpty() && total != 0)
+            name = (name + QStringLiteral("  ") + moneyWithSeparators(total, digits)).left(80);
+    };
+    withTotal(d.Tax1Name, d.RoubleDocument ? taxes.tax1 : taxes.tax1Val);
+    withTotal(d.Tax2Name, d.RoubleDocument ? taxes.tax2 : taxes.tax2Val);
+    cutHeader(d);
+}
+
 bool LoadDocForPrint(TDataModuleReePrn &module, int mode, PrintableDocument &object)
 {
     if (mode != 0 && mode != 1 && mode != 10 && mode != 11)
@@ -441,50 +513,7 @@ bool LoadDocForPrint(TDataModuleReePrn &module, int mode, PrintableDocument &obj
                 values.insert(r.fields[i].toUpper(), r.rows[0][i]);
     }
     TNacladnay &d = object.document;
-    FillPrintHeader(d, values);
-
-    if (taxInvoice) {
-        d.DocNumber = hv("NUMSCHETPL").toString().trimmed();
-        d.DocDate = QDateTime(dateOfColumn(hv("SCH_DATE")), QTime());
-    } else {
-        d.DocNumber = QString::number(hv("N_PLAT_POR").toString().trimmed().toLongLong()) +
-                      hv("DOPN_SCHET").toString().trimmed();
-        d.DocDate = QDateTime(dateOfColumn(hv("DATE_P_POR")), QTime());
-    }
-    const QString counterparty = hv("ORGANIZNKL").toString().trimmed(), own = hv("MY_ORGANIZ").toString().trimmed();
-    const bool incoming = type == QStringLiteral("П") || type == QStringLiteral("Б");
-    d.Recipient = incoming ? own : counterparty;
-    d.Sender = incoming ? counterparty : own;
-    if (module.IsBill) {
-        // a bill keeps its second number, account and phones in the requisites
-        d.InvoiceRef.clear();
-        d.AccountRef.clear();
-        d.Via.clear();
-        if (haveRequisites) {
-            const mrl::db::ResultTable &r = requisites.resultSet();
-            d.InvoiceRef = r.value(0, QStringLiteral("N_PR_DOC")).toString().trimmed();
-            // the payment document's date in the account's slot
-            const QVariant paid = r.value(0, QStringLiteral("D_PR_DOC"));
-            const QDate paidOn = dateOfColumn(paid);
-            d.AccountRef = paidOn.isValid() ? paidOn.toString(QStringLiteral("dd.MM.yyyy")) : paid.toString().trimmed();
-            d.Via = joinedPhones(r.value(0, QStringLiteral("C_TEL1_POR")), r.value(0, QStringLiteral("C_TEL2_POR")));
-        }
-    }
-    d.OrgShortName = hv("BRIEFORG").toString().trimmed();
-    d.Notes = hv("PRIMECH_PO").toString().split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    if (d.Notes.size() == 1 && d.Notes.first().isEmpty())
-        d.Notes.clear();
-    if (haveRequisites) {
-        const mrl::db::ResultTable &r = requisites.resultSet();
-        d.Phone = joinedPhones(r.value(0, QStringLiteral("L_TEL1_PLA")), r.value(0, QStringLiteral("L_TEL2_PLA")));
-        if (d.PayerName.isEmpty())
-            d.PayerName = d.Recipient;
-        if (d.PayeeName.isEmpty())
-            d.PayeeName = d.Sender;
-    }
-    // "#" references of the consignee and consignor texts name their requisites.
-    LoadShipperRequisites(module.Db, values.value(QStringLiteral("G_POL_POR")).toString(), d, true);
-    LoadShipperRequisites(module.Db, values.value(QStringLiteral("G_OTPR_POR")).toString(), d, false);
+    FillPrintDocHeader(module.Db, d, values, haveRequisites, taxInvoice);
 
     const bool special = ProgramSettings().common.SLCTSPRKTK && module.StndUchet;
     if (module.IsBill && !special) {
@@ -578,17 +607,7 @@ bool LoadDocForPrint(TDataModuleReePrn &module, int mode, PrintableDocument &obj
     sums.sumNal = tax1 + tax2;
     sums.percentPl = context.rate1 + context.rate2;
 
-    static const mrl::words::NounForms items{QStringLiteral("наименование"), QStringLiteral("наименования"),
-                                             QStringLiteral("наименований")};
-    d.ItemCountInWords = mrl::words::FormatCountInWords(printed.size(), items);
-
-    const auto withTotal = [&decimals](QString &name, double total) {
-        if (!name.isEmpty() && total != 0)
-            name = (name + QStringLiteral("  ") + moneyWithSeparators(total, decimals.Znak_drb)).left(80);
-    };
-    withTotal(d.Tax1Name, d.RoubleDocument ? tax1 : tax1Val);
-    withTotal(d.Tax2Name, d.RoubleDocument ? tax2 : tax2Val);
-    cutHeader(d);
+    FinishPrintDocHeader(d, int(printed.size()), {tax1, tax2, tax1Val, tax2Val});
     return true;
 }
 

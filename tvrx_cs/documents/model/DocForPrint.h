@@ -64,6 +64,23 @@ private:
 // товарных позиций!" and goes on to the caller.
 bool LoadDocForPrint(TDataModuleReePrn &module, int mode, PrintableDocument &object);
 
+// The print object's header from a document's header and requisites values
+// by their stored column names: the saved document's, or the entry page's as
+// it saves them. One map for the register and the page, so that a page
+// printed unsaved prints what the saved document prints. HaveRequisites:
+// the values hold the document's requisites (phones, names, a bill's
+// payment document). TaxInvoice: the number and date of the tax invoice.
+void FillPrintDocHeader(mrl::db::Database db, TNacladnay &document, const TPrintHeaderValues &values,
+                        bool haveRequisites, bool taxInvoice);
+// The note with its first "<<КОНТ_СРОК>>", in any letter case, replaced by Term.
+QString WithControlTerm(const QString &note, const QString &term);
+struct TPrintTaxTotals {
+    double tax1 = 0, tax2 = 0, tax1Val = 0, tax2Val = 0;
+};
+// The line count in words, the tax names with their totals, every text cut
+// to its slot: what follows the lines on both roads.
+void FinishPrintDocHeader(TNacladnay &document, int lineCount, const TPrintTaxTotals &taxes);
+
 // The active module is the one entry's print fill reads while it is set.
 std::unique_ptr<TDataModuleReePrn> CreateReePrnModule(mrl::db::Database db, int unicum);
 void FreeReePrnModule(std::unique_ptr<TDataModuleReePrn> module);

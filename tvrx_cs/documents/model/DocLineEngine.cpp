@@ -5,6 +5,7 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/Rounding.h"
+#include "tvrx_cs/documents/model/SaveMenu.h"
 #include "tvrx_cs/documents/model/SpecialOperations.h"
 #include "tvrx_cs/documents/model/ValueFunctions.h"
 
@@ -192,10 +193,15 @@ void TDocLineEngine::RecalcTotals(int page)
     // Only what the panels show is added up: the totals run after every
     // line change of a long document.
     const unsigned parts = TotalsPartsFor(statusCodes(page)) | TotalsCurrencies;
-    m_totals.at(std::size_t(page)) =
-        SumLines(m_entry.doc.lines(page), double(v.Tax1Rate), double(v.Tax2Rate), v.RubDigits, parts);
+    const double before = m_totals.at(std::size_t(page)).quantity;
+    m_totals.at(std::size_t(page)) = m_runningTotals.at(std::size_t(page))
+                                          .Sum(m_entry.doc.lines(page), double(v.Tax1Rate), double(v.Tax2Rate),
+                                               v.RubDigits, parts);
     const TDocTotals &t = m_totals.at(std::size_t(page));
     mrl::eval::DocumentSums() = PageDocumentSums(t);
+    // A correction's quantity changed without the right is said at once, not only at the save.
+    if (!m_entry.doc.Loading && std::abs(t.quantity - before) > 1e-11)
+        QtyChangedWithoutRight(m_entry, page);
     if (totalsChanged)
         totalsChanged(page);
 }

@@ -71,6 +71,7 @@ private:
     TDocEntryModel &m_entry;
     mrl::db::Database m_db;
     std::array<TDocTotals, DocPageCount> m_totals{};
+    std::array<TRunningTotals, DocPageCount> m_runningTotals;
     bool m_writingPacks = false;
     int m_quantityDepth = 0; // quantity handlers running
 };

@@ -28,6 +28,7 @@ const TLoadMenuItem kLoadMenu[] = {
     {"N4", "Загрузить в &новый документ", "", -1},
     {"N3", "Загрузить в &расходную накладную", "N4", 3},
     {"N11", "Загрузить в &приходную накладную", "N4", 4},
+    {"NUcenka", "Загрузить для уценки", "N4", LoadMenuMarkdownTag},
     {"N5", "Загрузить в &счет", "N4", 5},
     {"N13", "Загрузить в накладную с&борки", "N4", 6},
     {"N6", "&Отмена", "N4", 7},
@@ -152,6 +153,9 @@ TCommandStates LoadMenuStates(const TLoadMenuInput &in)
     // An archived document is paid only as a bill: the invoices issued on it.
     enable("N2", !(!bill && in.archive) && in.paymentsAllowed && (cash || bank));
     enable("NUniSel", in.entryAllowed && in.kindAllowed[PageBill]);
+    // a live outgoing invoice goes into a receipt to be marked down
+    enable("NUcenka", in.kindAllowed[PageIncoming]);
+    s[QStringLiteral("NUcenka")].visible = own == PageOutgoing && !in.archive;
     s[QStringLiteral("NUniSel")].visible = bill && in.selectedRows > 1;
     return s;
 }
@@ -260,6 +264,8 @@ int LoadMenuTarget(int tag, const QString &letter)
         return LoadToCompareScan;
     case LoadMenuMergeTag:
         return LoadToBill;
+    case LoadMenuMarkdownTag:
+        return LoadToIncoming;
     default:
         return LoadCancelled;
     }

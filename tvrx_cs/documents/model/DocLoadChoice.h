@@ -42,6 +42,9 @@ struct TDocLoadState {
     int loadMode = LoadModeNone;
     bool allDocuments = false; // the register's documents all go into one
     bool merge = false;        // the register's selected bills go into the first of them
+    // "Загрузить для уценки": the next outgoing invoice loaded into the
+    // receipt page is marked down (taken by that load).
+    bool markdown = false;
 };
 TDocLoadState &DocLoadState();
 
@@ -113,6 +116,7 @@ inline constexpr int LoadMenuCompareScanTag = 21;
 inline constexpr int LoadMenuKatranTag = 22;
 // "Объединить выделенные": the selected bills into the first of them.
 inline constexpr int LoadMenuMergeTag = 19;
+inline constexpr int LoadMenuMarkdownTag = 23;
 // Tags 8..11: every document of the register goes into one new document.
 bool LoadMenuTakesAll(int tag);
 // The note of a page loaded from several documents, by the entry setting

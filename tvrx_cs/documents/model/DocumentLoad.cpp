@@ -1,8 +1,11 @@
 #include "tvrx_cs/documents/model/DocumentLoad.h"
+#include "tvrx_cs/documents/model/IniCache.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
 
 #include "tvrx_cs/documents/model/DocAdditionalInfo.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/LineEntry.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 
 #include "platform/data/DataSet.h"
@@ -34,6 +37,12 @@ const std::pair<const char *, const char *> kCopiedColumns[] = {
     {"SUM_UCVAL", "SUM_UCVAL"},   {"PARTIA", "PARTIA"},         {"SROK_GODN", "SROK"},
 };
 
+// The line's sums that shrink with its quantity to the unpaid part.
+const std::pair<const char *, const char *> kUnpaidScaled[] = {
+    {"Sum_PREDM", "SUM_PREDM"},   {"sumvaltovar", "SUM_VALUT"}, {"nalogMONEY", "NALOGMONEY"}, {"NALOGVALUT", "NALOGVALUT"},
+    {"NAL_PR_RUB", "NAL_PR_RUB"}, {"NAL_PR_VAL", "NAL_PR_VAL"}, {"SUM_ROZN", "SUM_ROZN"},
+};
+
 // Loaded values go in even where the user may not type (balances, the mark-up basis).
 void setField(mrl::data::DataSet &lines, const char *field, const QVariant &value)
 {
@@ -53,6 +62,74 @@ QString dateText(const QVariant &v)
 {
     const QDate d = v.toDate();
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+// The number text of a loaded document, and its base text: the number, a
+// blank and its date.
+QString numberText(const std::function<QVariant(const char *)> &col)
+{
+    return col("N_PLAT_POR").toString().trimmed() + col("DOPN_SCHET").toString().trimmed();
+}
+
+// What a document brings to a page of another kind, and the kind of a bill
+// drawn into the bill page.
+void fillHeaderRules(TDocEntryModel &entry, int page, const std::function<QVariant(const char *)> &col,
+                     const TLoadRequest &request)
+{
+    TPageHeader &h = entry.header(page);
+    TPageState &state = entry.doc.state(page);
+    const QString kind = col("TYPE_DOC").toString().trimmed();
+    const bool bill = kind == QStringLiteral("С");
+    using Combo = TGoodsDocument::ComboText;
+    entry.doc.setComboText(page, Combo::Contract, col("CONTR_POR").toString());
+    entry.doc.setComboText(page, Combo::OperationKind, col("VID_DOC").toString());
+    entry.doc.setComboText(page, Combo::WhereLearned, col("L_CP1_PLAT").toString());
+    if (page != PageBill)
+        h.basisEditable = true;
+    if (page != PageBill && bill) {
+        h.throughWhom = entry.env.specialMode ? col("CHERZ_KOGO").toString() : QString();
+        h.basis.clear();
+        if (!request.fromArchive) {
+            int basisFrom = entry.settings.windowInt(QStringLiteral("OsnSchNacl"));
+            if (page == PageOutgoing && EntryFunctionDenied(QStringLiteral("Sch2NaklOsn"))) {
+                basisFrom = 2;
+                h.basisEditable = false;
+            }
+            const QString number = numberText(col);
+            if (basisFrom == 1)
+                h.basis = col("OSNOVANIE").toString();
+            else if (basisFrom == 2)
+                h.basis = number + u' ' + dateText(col("DATE_P_POR")).left(10);
+            if (entry.settings.windowBool(QStringLiteral("FRS")))
+                h.byBill = col("NUMSCHETPL").toString().trimmed();
+            else if (basisFrom != 2)
+                h.byBill = number;
+        }
+    }
+    if (page != PageBill && !h.basis.trimmed().isEmpty() && EntryFunctionDenied(QStringLiteral("Sch2NaklOsn")))
+        h.basisEditable = false;
+    if (page == PageIncoming && !request.fromArchive && kind == QStringLiteral("Р")) {
+        // an unpaid invoice comes back as its return; a mark-down names the invoice marked down
+        if (!col("OPLATA_SCH").toBool())
+            state.ReturnInvoiceId = request.id;
+        if (request.markdown)
+            state.MarkdownSourceId = request.id;
+    }
+    // Client bills: a bill not yet accounted is the client's or a project.
+    if (page == PageBill && !entry.env.billCaption.isEmpty() && !col("STND_UCHET").toBool()) {
+        const QString operation = entry.doc.comboText(page, Combo::OperationKind);
+        if (!operation.contains(QStringLiteral("Счет")) && !request.correction)
+            entry.doc.setComboText(page, Combo::OperationKind,
+                                   operation.toUpper().contains(QStringLiteral("ПРОЕКТ")) ? QStringLiteral("Счет-Проект")
+                                                                                          : QStringLiteral("Счет-Клиент"));
+    }
+    // A paid non-accounted bill becomes an accounted bill under its own number and date.
+    if (page == PageBill && state.PaidBillAccounting) {
+        h.accounted = true;
+        h.number = col("N_PLAT_POR").toString();
+        h.suffix = col("DOPN_SCHET").toString();
+        h.date = dateText(col("DATE_P_POR"));
+    }
 }
 
 void fillHeader(TDocEntryModel &entry, int page, const mrl::db::ResultTable &head, const TLoadRequest &request)
@@ -75,6 +152,9 @@ void fillHeader(TDocEntryModel &entry, int page, const mrl::db::ResultTable &hea
         // The whole note; older documents kept only its first line.
         const QString note = col("PRIMECH_PO").toString();
         h.note = note.isEmpty() ? col("PRIMECH_NC").toString() : note;
+        // Whether the bill's info was loaded while the page showed "accounted".
+        entry.doc.state(page).BillInfoAccounted = page == PageBill && request.correction && h.accounted &&
+                                                  !h.info.trimmed().isEmpty();
         h.accounted = col("STND_UCHET").toBool();
         h.cash = col("NOT_NAL").toBool();
         h.inRoubles = col("VALUTROUBL").toBool();
@@ -110,6 +190,8 @@ void fillHeader(TDocEntryModel &entry, int page, const mrl::db::ResultTable &hea
     }
     v.DocLetter = col("TYPE_DOC").toString();
     TPageState &state = entry.doc.state(page);
+    if (!request.appendLines)
+        fillHeaderRules(entry, page, col, request);
     if (request.correction && !request.appendLines) {
         state.CorrVersion = col("ROW_VERSION").toInt();
         state.CorrDocDate = col("DATE_P_POR").toDate();
@@ -121,6 +203,7 @@ void fillHeader(TDocEntryModel &entry, int page, const mrl::db::ResultTable &hea
         state.CorrVersion = 0;
         state.CorrDocDate = QDate();
         state.CorrWasPaid = state.CorrWasAccounted = state.CorrWasMarked = state.CorrWasReturn = false;
+        state.BillInfoAccounted = false;
     }
     if (!request.appendLines) {
         // An outgoing invoice made from a bill: the save asks what becomes of the bill's reserve.
@@ -245,7 +328,12 @@ void fillLines(TDocEntryModel &entry, int page, const mrl::db::ResultTable &rows
     entry.doc.UpdatingLine = true;
     for (int r = 0; r < rows.rowCount(); ++r) {
         auto col = [&rows, r](const char *name) { return rows.value(r, QString::fromLatin1(name)); };
-        const double q = col("KOLC_PREDM").toDouble();
+        double q = col("KOLC_PREDM").toDouble();
+        const double paid = col("KOLC_OPL").toDouble();
+        // only what is still to pay: paid lines stay out, part-paid ones bring the rest
+        if (request.onlyUnpaid && q <= paid + 1e-11)
+            continue;
+        const double unpaidShare = request.onlyUnpaid && paid > 0 && q != 0 ? (q - paid) / q : 1;
         const double markup = col("NACENKA").toDouble();
         const bool issued = page == PageAssembly && col("TYPDOCM_PR").toString() == QStringLiteral("Р");
         if (request.appendLines) {
@@ -274,7 +362,10 @@ void fillLines(TDocEntryModel &entry, int page, const mrl::db::ResultTable &rows
             const QVariant own = col(column);
             setField(lines, field, !own.isNull() && own.toDouble() == 0 ? rate : own.toDouble());
         }
-        setField(lines, "KOLC_PREDM", issued ? -q : q);
+        if (unpaidShare != 1)
+            for (const auto &[field, column] : kUnpaidScaled)
+                setField(lines, field, col(column).toDouble() * unpaidShare);
+        setField(lines, "KOLC_PREDM", issued ? -q * unpaidShare : q * unpaidShare);
         setField(lines, "Cena_PREDM", LoadPriceFromSums(col("CENA_PREDM").toDouble(), col("NALOGMONEY").toDouble(),
                                                         col("NAL_PR_RUB").toDouble(), q, markup, v.RubDigits));
         setField(lines, "CENA_VALUT", LoadPriceFromSums(col("VALUT_CENA").toDouble(), col("NALOGVALUT").toDouble(),
@@ -330,8 +421,65 @@ double LoadPriceFromSums(double price, double t1, double t2, double quantity, do
     return double(RoundDecimals(digits, p / (1 + markup / 100)));
 }
 
+QString BillPaidPercent(mrl::db::Database db, int id)
+{
+    const QVariant sum = db.scalar(QStringLiteral("SELECT SUM(SUM_PREDM) FROM SCL_MOVE WHERE UNICUM_NUM = :u"), {{"u", id}});
+    if (sum.toDouble() <= 0)
+        return QStringLiteral("0");
+    const double paid =
+        db.scalar(QStringLiteral("SELECT SUM(SUM_OPL) FROM SCL_MOVE WHERE UNICUM_NUM = :u"), {{"u", id}}).toDouble();
+    return QString::number(qint64(std::nearbyint(paid * 100 / sum.toDouble())));
+}
+
+namespace {
+
+// checkLoadNuSch: a non-accounted bill drawn into the bill page as a new
+// document must be paid (a part-paid one after a question); a paid one is
+// to become accounted. False: the load stops, the page as it was.
+bool billMayLoad(TDocEntryModel &entry, int page, mrl::db::Database &db, const mrl::db::ResultTable &head,
+                 const TLoadRequest &request)
+{
+    if (page != PageBill)
+        return true;
+    TPageState &state = entry.doc.state(page);
+    state.PaidBillAccounting = false;
+    const auto col = [&head](const char *name) { return head.value(0, QString::fromLatin1(name)); };
+    QString cache = kUnsetText; // read anew: the setting may change while the window is open
+    if (request.fromArchive || request.correction || col("TYPE_DOC").toString().trimmed() != QStringLiteral("С") ||
+        col("STND_UCHET").toBool() || ReadInpDocStrCached(QStringLiteral("checkLoadNuSch"), QString(), cache).trimmed() != u'1')
+        return true;
+    if (col("OPLATA_SCH").toBool()) {
+        state.PaidBillAccounting = true;
+        return true;
+    }
+    if (col("CHAST_OPLT").toBool()) {
+        if (AskEntry({QString::fromUtf8(kBillPaidPartlyText).arg(BillPaidPercent(db, request.id)), TPromptKind::Confirmation,
+                      {AnswerOk, AnswerNo}}) != AnswerOk)
+            return false;
+        state.PaidBillAccounting = true;
+        return true;
+    }
+    WarnEntry(QString::fromUtf8(kBillUnpaidText));
+    return false;
+}
+
+// An unpaid bill drawn into an invoice is said; a user who works only with
+// paid bills goes no further. False: the load stops.
+bool unpaidBillAccepted(int page, const mrl::db::ResultTable &head, const TLoadRequest &request)
+{
+    const auto col = [&head](const char *name) { return head.value(0, QString::fromLatin1(name)); };
+    if (page == PageBill || request.fromArchive || col("TYPE_DOC").toString().trimmed() != QStringLiteral("С") ||
+        col("OPLATA_SCH").toBool())
+        return true;
+    InformEntry(QString::fromUtf8(kBillMayBeUnpaidText));
+    return !EntryFunctionDenied(QStringLiteral("OplSchOnly"));
+}
+
+} // namespace
+
 bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, const TLoadRequest &request)
 {
+    TScopedFlag loadingFlag(entry.doc.Loading, true);
     const mrl::db::Params id{{"unicum_num", request.id}};
     mrl::db::Params headParams = id;
     const bool credit = entry.creditAsked ? entry.creditAsked(page) : page == PageOutgoing;
@@ -342,6 +490,13 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
         db, request.fromArchive ? QStringLiteral("I_ZAGRUZ_ARCN") : QStringLiteral("I_ZAGRUZ_NAKL"), headParams);
     if (head.returnValue != 0 || head.resultSet().rowCount() == 0)
         return false;
+    TPageState &loading = entry.doc.state(page);
+    if (!request.appendLines && !billMayLoad(entry, page, db, head.resultSet(), request))
+        return false;
+    if (!request.appendLines && page == PageIncoming) {
+        loading.ReturnInvoiceId = 0;
+        loading.MarkdownSourceId = 0;
+    }
     const mrl::db::ProcResult requisites = mrl::db::callProcedure(
         db, request.fromArchive ? QStringLiteral("I_ZAGRUZ_ARCR") : QStringLiteral("I_ZAGRUZ_ADDN"), id);
     const mrl::db::ProcResult rows = mrl::db::callProcedure(
@@ -351,6 +506,8 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
     if (!request.appendLines)
         entry.doc.resetLines(page);
     fillHeader(entry, page, head.resultSet(), request);
+    if (!request.appendLines && !unpaidBillAccepted(page, head.resultSet(), request))
+        return false;
     if (!request.appendLines && credit && entry.creditLoaded) {
         const mrl::db::ResultTable &h = head.resultSet();
         entry.creditLoaded(page, h.value(0, QStringLiteral("CREDIT")), h.value(0, QStringLiteral("CRED_VAL")),
@@ -384,6 +541,9 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
     }
     if (!request.correction)
         state.LoadedAsNew = true;
+    // the paid bill keeps only what its lots hold free
+    if (!request.appendLines && page == PageBill && state.PaidBillAccounting && entry.paidBillLoaded)
+        entry.paidBillLoaded(page);
     return true;
 }
 

@@ -16,7 +16,17 @@ struct TLoadRequest {
     bool fromArchive = false;
     bool appendLines = false;
     bool correction = false; // the page saves over the document (its DocId)
+    bool onlyUnpaid = false; // only the unpaid part of each line
+    bool markdown = false;   // an outgoing invoice loaded into the receipt page for a mark-down
 };
+
+// The paid part of a document's lines in whole percent (halves to even):
+// "0" when its sum is not positive.
+QString BillPaidPercent(mrl::db::Database db, int id);
+
+inline constexpr const char *kBillPaidPartlyText = "Счет оплачен на %1%. Продолжить загрузку?";
+inline constexpr const char *kBillUnpaidText = "Счет не оплачен. Загрузка невозможна";
+inline constexpr const char *kBillMayBeUnpaidText = "Обратите внимание, что загружаемый в накладную счет возможно не оплачен.";
 
 // False when a procedure answered other than 0 (the document is not
 // there): the page is left as it was.

@@ -199,6 +199,9 @@ mrl::db::Params saveParams(TDocEntryModel &entry, int page, const QVariant &stag
     // An archived bill the document was made from is marked paid in the save's transaction.
     if (bill && ProgramSettings().registers.OplArc && s.ArcLoadState >= 1 && s.SourceDocId > 0 && request.saveMode != 2)
         p.insert(QStringLiteral("paid_arc_bill"), s.SourceDocId);
+    // A new document loaded live from a bill takes the bill's author as its marker.
+    if (!bill && s.DocId <= 0 && s.ArcLoadState < 0 && s.SourceDocId > 0 && set.windowBool(QStringLiteral("AutorSch2WhoOtmet")))
+        p.insert(QStringLiteral("author_bill"), s.SourceDocId);
     // The requisites and the additional information go with the document, in its transaction.
     SetRequisiteProcParams(v, p);
     p.insert(QStringLiteral("NLG_REG"), v.TaxRegime);
@@ -345,8 +348,13 @@ void runAfterSave(mrl::db::Database &db, TDocEntryModel &entry, int page, int id
         db, QStringLiteral("AFTER_SAVE"), {{"unicum_num", id}, {"type_doc", PageLetter(page)}});
     const bool answered = !r.resultSets.empty() && r.resultSet().rowCount() > 0 && !r.resultSet().rows[0].isEmpty();
     const QString text = answered ? r.resultSet().rows[0].first().toString().trimmed() : QString();
-    if (!text.isEmpty() && text != QLatin1String("*"))
+    if (text == QLatin1String("*")) {
+        // the site's procedure arms the second form for one print after this save
+        const QString second = entry.settings.pageText(QStringLiteral("Path2Form"), page);
+        entry.settings.setPageValue(QStringLiteral("Path2Form"), page, QStringLiteral("!") + second.mid(1, 50));
+    } else if (!text.isEmpty()) {
         InformEntry(text);
+    }
 }
 
 } // namespace
@@ -559,6 +567,11 @@ bool TServerDocumentSaver::SaveDocument(TDocEntryModel &entry, int page)
 {
     if (!SaveButtonChecks(entry, page))
         return false;
+    if (hooks.pickBatchesByWarehouses && BatchesByWarehousesBeforeSave(entry, page))
+        hooks.pickBatchesByWarehouses(page);
+    if (const QString file = entry.settings.pageText(QStringLiteral("PrnBeforeSave"), page).trimmed();
+        !file.isEmpty() && hooks.printBeforeSave)
+        hooks.printBeforeSave(page, file);
     const TSaveMenuState menu = SaveMenuStateFor(entry, page);
     const TSaveChoice choice = ChooseDefaultSave(entry, page, menu, entry.env.saveModePerem);
     int tag = 0;
@@ -1194,7 +1207,7 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
     // correcting the stored document and says what was not done.
     try {
         writeLinePoints(db, entry, page, id, request);
-        WriteLineFollowUps(db, entry, page, id, request);
+        WriteLineFollowUps(db, entry, page, id, request, !entry.ReplacedIds.isEmpty());
         WriteDocumentFollowUps(db, entry, page, id, request);
         if (request.saveMode != 2)
             MakeCostInvoicesAfterSave(db, entry, page, id);

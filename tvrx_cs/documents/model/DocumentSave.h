@@ -118,6 +118,11 @@ struct TSaveWindowHooks {
     std::function<void(int page)> openTaxes, openAdditionalCosts;
     std::function<void(mrl::data::DataSet &lines)> generateLot;
     std::function<int()> askBillReserve;
+    // Before the save menu: batches picked by warehouses for all goods
+    // ("NPodbScl"), then the page printed with the report file File with
+    // preview (PrnBeforeSave).
+    std::function<void(int page)> pickBatchesByWarehouses;
+    std::function<void(int page, const QString &file)> printBeforeSave;
     // A text on the status panel: green for a stored document, red for a cancelled save.
     std::function<void(const QString &text, bool stored)> statusNotice = [](const QString &, bool) {};
     // The number edit of the page takes the focus.

@@ -190,27 +190,42 @@ unsigned TotalsPartsFor(const QList<int> &statusCodes)
     return parts;
 }
 
-TDocTotals SumLines(const DataSet &lines, double tax1Rate, double tax2Rate, int rubDigits, unsigned parts)
-{
-    TDocTotals t;
-    t.taxPercent = tax1Rate + tax2Rate;
-    if (!lines.isActive() || lines.rowCount() == 0)
-        return t;
-    auto slot = [&](const char *name) { return lines.fieldByName(QLatin1String(name)).slot(); };
-    const int sum = slot("Sum_PREDM"), tax = slot("nalogMONEY"), valSum = slot("sumvaltovar"), valTax = slot("NALOGVALUT"),
-              sales = slot("NAL_PR_RUB"), valSales = slot("NAL_PR_VAL"), qty = slot("KOLC_PREDM"),
-              packs = slot("KOLC_PREDM_FAS"), uch = slot("UCH_CENA"), uchVal = slot("UCH_VALT"), retail = slot("SUM_ROZN"),
-              weight = slot("VES_EDINIC"), length = slot("DLINA_ARTIC"), code = slot("codvalut"), warehouse = slot("ID_SCLAD"),
-              warehouseName = slot("NAME_SCLAD"), r1 = slot("NALOG1_PROC"), s1 = slot("NALOG1_SUM"), v1 = slot("NALOG1_VAL"),
-              r2 = slot("NALOG2_PROC"), s2 = slot("NALOG2_SUM"), v2 = slot("NALOG2_VAL");
-    const int balls[4] = {slot("BALL1"), slot("BALL2"), slot("BALL3"), slot("BALL4")};
-    const int ballSums[4] = {slot("BALLS1"), slot("BALLS2"), slot("BALLS3"), slot("BALLS4")};
-    const double retailFactor = t.taxPercent > 0 ? t.taxPercent / 100 + 1 : 1;
-    const QString firstCode = lines.rowValue(0, code).toString();
-    const int current = std::max(0, lines.currentRow());
-    const QVariant currentWarehouse = lines.rowValue(current, warehouse);
-    t.warehouseName = lines.rowValue(current, warehouseName).toString();
-    for (int row = 0; row < lines.rowCount(); ++row) {
+// One walk over the lines in their order; the totals of a prefix of the
+// rows are kept by TRunningTotals and walked on from where they stopped.
+struct TLinesWalk {
+    const DataSet &lines;
+    int sum, tax, valSum, valTax, sales, valSales, qty, packs, uch, uchVal, retail, weight, length, code, warehouse,
+        warehouseName, r1, s1, v1, r2, s2, v2;
+    int balls[4], ballSums[4];
+
+    explicit TLinesWalk(const DataSet &l) : lines(l)
+    {
+        auto slot = [&](const char *name) { return lines.fieldByName(QLatin1String(name)).slot(); };
+        sum = slot("Sum_PREDM"), tax = slot("nalogMONEY"), valSum = slot("sumvaltovar"), valTax = slot("NALOGVALUT");
+        sales = slot("NAL_PR_RUB"), valSales = slot("NAL_PR_VAL"), qty = slot("KOLC_PREDM");
+        packs = slot("KOLC_PREDM_FAS"), uch = slot("UCH_CENA"), uchVal = slot("UCH_VALT"), retail = slot("SUM_ROZN");
+        weight = slot("VES_EDINIC"), length = slot("DLINA_ARTIC"), code = slot("codvalut"), warehouse = slot("ID_SCLAD");
+        warehouseName = slot("NAME_SCLAD"), r1 = slot("NALOG1_PROC"), s1 = slot("NALOG1_SUM"), v1 = slot("NALOG1_VAL");
+        r2 = slot("NALOG2_PROC"), s2 = slot("NALOG2_SUM"), v2 = slot("NALOG2_VAL");
+        const char *const ballNames[4] = {"BALL1", "BALL2", "BALL3", "BALL4"};
+        const char *const ballSumNames[4] = {"BALLS1", "BALLS2", "BALLS3", "BALLS4"};
+        for (int i = 0; i < 4; ++i) {
+            balls[i] = slot(ballNames[i]);
+            ballSums[i] = slot(ballSumNames[i]);
+        }
+    }
+
+    void start(TLinesPrefix &p) const
+    {
+        p = TLinesPrefix();
+        p.firstCode = lines.rowValue(0, code).toString();
+        p.firstWarehouse = lines.rowValue(0, warehouse);
+    }
+
+    void add(TLinesPrefix &p, int row, unsigned parts, int rubDigits) const
+    {
+        TDocTotals &t = p.totals;
+        const double retailFactor = t.taxPercent > 0 ? t.taxPercent / 100 + 1 : 1;
         auto v = [&](int s) { return lines.rowNumber(row, s); };
         const double q = v(qty);
         t.sum += v(sum);
@@ -235,16 +250,116 @@ TDocTotals SumLines(const DataSet &lines, double tax1Rate, double tax2Rate, int 
             for (int i = 0; i < 4; ++i)
                 t.points[std::size_t(i)] += lines.rowValue(row, ballSums[i]).isNull() ? v(balls[i]) * q : v(ballSums[i]);
         }
-        if ((parts & TotalsCurrencies) && !lines.rowTextEquals(row, code, firstCode))
+        if ((parts & TotalsCurrencies) && !lines.rowTextEquals(row, code, p.firstCode))
             t.differentCurrencies = true;
-        if ((parts & TotalsWarehouses) && lines.rowValue(row, warehouse) != currentWarehouse)
-            t.differentWarehouses = true;
+        if ((parts & TotalsWarehouses) && lines.rowValue(row, warehouse) != p.firstWarehouse)
+            p.mixedWarehouses = true;
         if (parts & TotalsByRate) {
             AddTaxRateTotal(t.taxSlots, v(r1), v(s1), v(v1));
             AddTaxRateTotal(t.taxSlots, v(r2), v(s2), v(v2));
         }
+        ++p.rows;
     }
-    return t;
+
+    // What the current row decides: its warehouse's name, and whether any
+    // line is of another warehouse than it.
+    TDocTotals finish(const TLinesPrefix &p, unsigned parts) const
+    {
+        TDocTotals t = p.totals;
+        const int current = std::max(0, lines.currentRow());
+        t.warehouseName = lines.rowValue(current, warehouseName).toString();
+        if (parts & TotalsWarehouses)
+            t.differentWarehouses = p.mixedWarehouses || lines.rowValue(current, warehouse) != p.firstWarehouse;
+        return t;
+    }
+};
+
+TDocTotals SumLines(const DataSet &lines, double tax1Rate, double tax2Rate, int rubDigits, unsigned parts)
+{
+    if (!lines.isActive() || lines.rowCount() == 0) {
+        TDocTotals t;
+        t.taxPercent = tax1Rate + tax2Rate;
+        return t;
+    }
+    const TLinesWalk walk(lines);
+    TLinesPrefix p;
+    walk.start(p);
+    p.totals.taxPercent = tax1Rate + tax2Rate;
+    for (int row = 0; row < lines.rowCount(); ++row)
+        walk.add(p, row, parts, rubDigits);
+    return walk.finish(p, parts);
+}
+
+TRunningTotals::TRunningTotals() = default;
+TRunningTotals::~TRunningTotals() = default;
+
+void TRunningTotals::watch(const DataSet &lines)
+{
+    if (m_watched == &lines)
+        return;
+    m_context = std::make_unique<QObject>();
+    m_watched = &lines;
+    m_kept.reset();
+    m_walk.reset();
+    QObject *c = m_context.get();
+    // A change at or before the last row kept makes the next walk start over.
+    auto from = [this](int first, int) {
+        if (m_kept && first < m_kept->rows)
+            m_kept.reset();
+    };
+    // Fields are laid out again only while the lines are closed.
+    auto all = [this] {
+        m_kept.reset();
+        m_walk.reset();
+    };
+    QObject::connect(&lines, &DataSet::rowsChanged, c, from);
+    QObject::connect(&lines, &DataSet::rowsInserted, c, from);
+    QObject::connect(&lines, &DataSet::rowsAboutToBeRemoved, c, from);
+    QObject::connect(&lines, &DataSet::rowsRemoved, c, from);
+    QObject::connect(&lines, &DataSet::aboutToReset, c, all);
+    QObject::connect(&lines, &DataSet::reset, c, all);
+    QObject::connect(&lines, &QObject::destroyed, c, [this] {
+        m_kept.reset();
+        m_walk.reset();
+        m_watched = nullptr;
+    });
+}
+
+TDocTotals TRunningTotals::Sum(const DataSet &lines, double tax1Rate, double tax2Rate, int rubDigits, unsigned parts)
+{
+    watch(lines);
+    if (!lines.isActive() || lines.rowCount() == 0 || lines.controlsDisabled()) {
+        // Changes made with the controls off are told only when they are
+        // turned on again: nothing is kept meanwhile.
+        m_kept.reset();
+        m_walk.reset();
+        return SumLines(lines, tax1Rate, tax2Rate, rubDigits, parts);
+    }
+    if (!m_walk)
+        m_walk = std::make_unique<const TLinesWalk>(lines);
+    const TLinesWalk &walk = *m_walk;
+    // The row in the edit buffer may have changed without being told yet
+    // (a field's change handler totals before the change is signalled): the
+    // rows kept end before it.
+    const int rows = lines.rowCount();
+    const int keep = lines.isEditing() ? std::max(0, lines.currentRow()) : rows;
+    const TKey key{tax1Rate, tax2Rate, rubDigits, parts};
+    if (m_kept && (!(m_key == key) || m_kept->rows > keep))
+        m_kept.reset();
+    m_key = key;
+    TLinesPrefix p;
+    if (m_kept) {
+        p = *m_kept;
+    } else {
+        walk.start(p);
+        p.totals.taxPercent = tax1Rate + tax2Rate;
+    }
+    for (int row = p.rows; row < keep; ++row)
+        walk.add(p, row, parts, rubDigits);
+    m_kept = p;
+    for (int row = p.rows; row < rows; ++row)
+        walk.add(p, row, parts, rubDigits);
+    return walk.finish(p, parts);
 }
 
 QString StatusPanelText(int code, const TDocTotals &t, const TTaxContext &c, int qtyDigits)

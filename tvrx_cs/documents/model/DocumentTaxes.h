@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <array>
+#include <memory>
+#include <optional>
 
 namespace tvrx {
 
@@ -71,6 +73,46 @@ unsigned TotalsPartsFor(const QList<int> &statusCodes);
 // The totals over all lines, walked without moving the table.
 TDocTotals SumLines(const mrl::data::DataSet &lines, double tax1Rate, double tax2Rate, int rubDigits,
                     unsigned parts = TotalsAll);
+
+// The totals of the first rows of a walk, with what the walk needs to go
+// on from them.
+struct TLinesPrefix {
+    TDocTotals totals;
+    int rows = 0;
+    QString firstCode;
+    QVariant firstWarehouse;
+    bool mixedWarehouses = false;
+};
+
+// SumLines for a window that totals its lines after every change: the rows
+// before the first one changed since the last walk are not walked again,
+// so adding a line to a long document walks that line only. The figures
+// are a full walk's: the same additions in the same order.
+struct TLinesWalk;
+class TRunningTotals {
+public:
+    TRunningTotals();
+    ~TRunningTotals();
+    TRunningTotals(const TRunningTotals &) = delete;
+    TRunningTotals &operator=(const TRunningTotals &) = delete;
+
+    TDocTotals Sum(const mrl::data::DataSet &lines, double tax1Rate, double tax2Rate, int rubDigits, unsigned parts);
+
+private:
+    void watch(const mrl::data::DataSet &lines);
+
+    struct TKey {
+        double tax1Rate = 0, tax2Rate = 0;
+        int rubDigits = 0;
+        unsigned parts = 0;
+        bool operator==(const TKey &) const = default;
+    };
+    std::unique_ptr<QObject> m_context; // the connections to the watched lines
+    std::unique_ptr<const TLinesWalk> m_walk; // its fields' places, until it is reset
+    const mrl::data::DataSet *m_watched = nullptr;
+    std::optional<TLinesPrefix> m_kept;
+    TKey m_key;
+};
 
 // The text of a status panel for its code (0..8, 15, 18..21).
 QString StatusPanelText(int code, const TDocTotals &t, const TTaxContext &c, int qtyDigits);

@@ -21,6 +21,16 @@ class TDocEntryModel;
 // DocId when above 0, else LastSavedId.
 int GetSavedDocId(const TDocEntryModel &entry, int page);
 
+// The saved documents a catalogue report of the page runs on: the saved id,
+// and the ids of the parts when the save split the document (their count
+// and a comma list), else 1 and the one id.
+struct TSavedDocIds {
+    int id = 0;
+    int count = 1;
+    QString list;
+};
+TSavedDocIds SavedDocIdsOf(const TDocEntryModel &entry, int page);
+
 // The page's shown lines (a split part when the page is split); raises
 // mrl::Error when a goods lookup fails.
 std::unique_ptr<PrintableDocument> FillPrintDocFromForm(TDocEntryModel &entry, int page, mrl::db::Database db);

@@ -10,6 +10,8 @@
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 
+#include <QScopeGuard>
+
 namespace tvrx {
 
 int ReportFileKind(int page)
@@ -74,6 +76,36 @@ void TEntryPrinting::PrintWithReportFile(TDocEntryModel &entry, int page, bool p
     hooks.dopNaklPath = saved;
 }
 
+void TEntryPrinting::PrintPacket(TDocEntryModel &entry, int page, bool preview, const QString &section)
+{
+    m_packetSection = section;
+    const auto done = qScopeGuard([this] { m_packetSection.clear(); });
+    PrintDocument(entry, page, preview, Packet);
+}
+
+bool TEntryPrinting::PrintReportFile(TDocEntryModel &entry, int page, const QString &path, bool preview)
+{
+    if (!hooks.print || path.trimmed().isEmpty())
+        return false;
+    mrl::db::Database db = m_database();
+    TPrintPageScope job(EntryValuePage(entry, page), mrl::eval::DocumentSums());
+    std::unique_ptr<PrintableDocument> document;
+    try {
+        document = FillPrintDocFromForm(entry, page, db);
+    } catch (const mrl::Error &e) {
+        ErrorEntry(e.message());
+        return false;
+    }
+    TPrintRequest request;
+    request.kind = PrintObjectKind(page);
+    request.index = -1;
+    request.path = path.trimmed();
+    request.preview = preview;
+    request.copies = std::max(1, entry.settings.pageInt(QStringLiteral("NPrnCopies"), page));
+    hooks.print(*document, request);
+    return true;
+}
+
 bool TEntryPrinting::printPart(TDocEntryModel &entry, int page, bool preview, Mode mode, int part, int key,
                                mrl::db::Database &db)
 {
@@ -95,6 +127,8 @@ bool TEntryPrinting::printPart(TDocEntryModel &entry, int page, bool preview, Mo
     request.copies = std::max(1, set.pageInt(QStringLiteral("NPrnCopies"), page));
     request.part = part;
     request.partKey = key;
+    if (mode == Packet && hooks.printPacket && hooks.printPacket(*document, m_packetSection, page))
+        return true;
     if (mode == DopNakl) {
         request.index = -1;
         request.path = hooks.dopNaklPath ? hooks.dopNaklPath() : QString();
@@ -163,8 +197,12 @@ void TEntryPrinting::PrintEntryDocument(TDocEntryModel &entry, int page, bool pr
     if (mayBreak) {
         const int all = lines.recordCount();
         key = SplitFirstPart(entry, page);
-        if (key < -1)
+        if (key < -1) {
+            // an empty page has no part to print
+            if (lines.recordCount() == 0)
+                InformEntry(QString::fromUtf8(kNoLinesToPrintText));
             return;
+        }
         split = lines.recordCount() < all;
         if (!split) {
             SplitReset(entry, page);

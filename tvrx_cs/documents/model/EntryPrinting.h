@@ -52,6 +52,9 @@ struct TEntryPrintHooks {
     // The document sums of the part shown (SUM_PLAT and the others read
     // them while it prints); none: the sums as they are.
     std::function<mrl::eval::EvalDocumentSums(int page)> partSums;
+    // Prints the document with the forms of a print-packet section; false
+    // when the section has no form (the page's own forms print then).
+    std::function<bool(PrintableDocument &document, const QString &section, int page)> printPacket;
 };
 
 // Chooses the printer of a page's setting: an empty name keeps the one in
@@ -65,7 +68,7 @@ public:
     explicit TEntryPrinting(std::function<mrl::db::Database()> database) : m_database(std::move(database)) {}
     TEntryPrintHooks hooks;
 
-    enum Mode { Forms = 0, DopNakl = 1 };
+    enum Mode { Forms = 0, DopNakl = 1, Packet = 3 };
     // "Печать документа" (Forms) or "Печать из файла DopNakl.rpt": the
     // checks, then the page printed; a failure is said, a cancel is silent.
     void PrintDocument(TDocEntryModel &entry, int page, bool preview) override;
@@ -76,10 +79,18 @@ public:
     // The page printed through a report file of the user's instead of
     // dopnakl.rpt (the main window's generated reports).
     void PrintWithReportFile(TDocEntryModel &entry, int page, bool preview, const QString &path);
+    // The page printed with a print packet's forms (its section), part by
+    // part when split, as the page's forms print.
+    void PrintPacket(TDocEntryModel &entry, int page, bool preview, const QString &section);
+    // One report file over the whole page, never split: an outside form,
+    // PrnBeforeSave, PrnAfterSave. False when the page could not be filled
+    // (said) or nothing prints.
+    bool PrintReportFile(TDocEntryModel &entry, int page, const QString &path, bool preview);
 
 private:
     bool printPart(TDocEntryModel &entry, int page, bool preview, Mode mode, int part, int key, mrl::db::Database &db);
     std::function<mrl::db::Database()> m_database;
+    QString m_packetSection;
 };
 
 // The report-file kind of a page (section ReportDoc): 2 outgoing, 3 bills,
@@ -87,6 +98,7 @@ private:
 int ReportFileKind(int page);
 
 inline constexpr const char *kNoDocNumberText = "Не введен номер документа";
+inline constexpr const char *kNoLinesToPrintText = "В документе нет товаров";
 inline constexpr const char *kNotAllPrintedText = "Документы напечатаны не все!";
 
 } // namespace tvrx

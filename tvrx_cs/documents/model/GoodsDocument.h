@@ -44,6 +44,7 @@ struct TPageState {
     int CorrVersion = 0;
     QDate CorrDocDate;
     bool CorrWasPaid = false, CorrWasAccounted = false, CorrWasMarked = false, CorrWasReturn = false;
+    bool BillInfoAccounted = false; // a bill with info loaded while the page showed "accounted"
     int CorrTaxRegime = 0;       // the tax-accounting condition as loaded
     double LoadedTotalQty = 0;   // the lines' total quantity as loaded
     bool SourceBillPaid = false; // the bill an invoice was made from was paid
@@ -52,6 +53,9 @@ struct TPageState {
     int SourceBillId = 0;    // the bill an outgoing invoice was made from
     int ShipmentSourceId = 0; // the parcel a receipt came from: its saves link the lines to it
     int ReturnInvoiceId = 0; // the unpaid invoice a return was loaded from
+    int MarkdownSourceId = 0; // the invoice a receipt was loaded from for a mark-down
+    // A paid non-accounted bill loaded to become an accounted one.
+    bool PaidBillAccounting = false;
     int LastSavedId = 0;
     int SplitKey = -1; // the warehouse or tax rate of the part shown; -1 not split
     // With Shkol: the numbers of the documents the last save stored, 9
@@ -121,6 +125,8 @@ public:
     bool UpdatingLine = false;
     // While cleared the totals are not recomputed.
     bool TotalsEnabled = true;
+    // While a stored document comes into a page (its quantities are no change).
+    bool Loading = false;
 
 private:
     static int checked(int page);

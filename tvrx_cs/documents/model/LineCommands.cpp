@@ -33,6 +33,15 @@ const TLineCommandDef kContextMenu[] = {
     {"N18", "Замена товара на другой", Place::ContextMenu, "BitBtnChange", "", "", true},
     {"N19", "Коррекция данных о товаре", Place::ContextMenu, "BitBtnCorr"},
     {"NDelTovar", "Удаление товара", Place::ContextMenu, "BitBtnDelete"},
+    // the removals of several lines at once, by their tags
+    {"NDelNoKol", "Удалить товары без количества", Place::ContextMenu, "", "", "", false, 1},
+    {"NDelNoPrice", "Удалить товары без цены", Place::ContextMenu, "", "", "", false, 2},
+    {"NDelAll", "Удалить все товары", Place::ContextMenu, "", "", "", false, 3},
+    {"NDelNoSclad", "Удалить товары невыбранных складов", Place::ContextMenu, "", "", "", false, 4},
+    {"NDelTara", "Удалить тару", Place::ContextMenu, "", "", "", false, 5},
+    {"NDelBonus", "Удалить бонус", Place::ContextMenu, "", "", "", false, -5},
+    {"NDelOtherSclad", "Удалить товары других складов", Place::ContextMenu, "", "", "", false, 7},
+    {"NDelNoSvob", "Удалить товары без свободного остатка", Place::ContextMenu, "", "", "", false, 8},
     {"N21", "Ввод кода валюты", Place::ContextMenu, "BitBtnCodVal"},
     {"N22", "Пересчет цены по курсу", Place::ContextMenu, "BitBtnCurs"},
     {"N34", "Замена цен для всех товаров", Place::ContextMenu, "BitBtnPrice"},
@@ -69,6 +78,9 @@ const TLineCommandDef kPricesMenu[] = {
     {"N33", "&Отмена", Place::PricesMenu, "", "", "", true},
 };
 
+const char *const kRemovalItems[] = {"NDelNoKol",  "NDelNoPrice", "NDelAll",        "NDelNoSclad",
+                                     "NDelTara",   "NDelBonus",   "NDelOtherSclad", "NDelNoSvob"};
+
 // Items that only close their menu: always there.
 bool closesMenu(const QString &name)
 {
@@ -93,6 +105,22 @@ TCommandStates statesOf(const TLineCommandDef (&defs)[N], const TLineCommandHand
 std::span<const TLineCommandDef> LineButtonDefs() { return kButtons; }
 std::span<const TLineCommandDef> ContextMenuDefs() { return kContextMenu; }
 std::span<const TLineCommandDef> PricesMenuDefs() { return kPricesMenu; }
+
+QList<std::pair<QString, int>> RemovalCommands()
+{
+    QList<std::pair<QString, int>> commands;
+    for (const char *name : kRemovalItems)
+        commands.append({QString::fromLatin1(name), FindLineCommand(QString::fromLatin1(name))->tag});
+    return commands;
+}
+
+QString RemovalCaption(int mode)
+{
+    for (const char *name : kRemovalItems)
+        if (const TLineCommandDef *d = FindLineCommand(QString::fromLatin1(name)); d->tag == mode)
+            return QString::fromUtf8(d->caption);
+    return {};
+}
 
 const TLineCommandDef *FindLineCommand(const QString &name)
 {
@@ -138,6 +166,11 @@ TCommandStates PopupMenu2Popup(const TContextMenuInput &in, const TLineCommandHa
             states[QString::fromLatin1(d.name)].enabled = b->enabled;
     }
     states[QStringLiteral("NSort")].enabled = in.lineCount > 1;
+    for (const char *name : kRemovalItems)
+        states[QString::fromLatin1(name)].enabled = in.lineCount > 0;
+    // the containers of kits are removed where kits bring them
+    if (!in.containers)
+        states[QStringLiteral("NDelTara")].visible = false;
     states[QStringLiteral("NVnuOp")].enabled = in.accountingPricesShown;
     states[QStringLiteral("NParty")].enabled = in.batchesEnabled;
     const auto header = in.buttons.constFind(QStringLiteral("Header"));

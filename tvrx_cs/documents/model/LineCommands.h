@@ -11,6 +11,7 @@
 //   const TCommandStates s = PopupMenu2Popup(input, handlers);
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -39,6 +40,10 @@ struct TLineCommandDef {
 std::span<const TLineCommandDef> LineButtonDefs();
 std::span<const TLineCommandDef> ContextMenuDefs();
 std::span<const TLineCommandDef> PricesMenuDefs();
+// The context menu's removals of several lines: item name and removal tag
+// (TRemoveMode); and the caption of a removal tag (empty for none).
+QList<std::pair<QString, int>> RemovalCommands();
+QString RemovalCaption(int mode);
 // The row of Name in any of the three tables; null for none.
 const TLineCommandDef *FindLineCommand(const QString &name);
 
@@ -78,6 +83,7 @@ struct TContextMenuInput {
     bool accountingPricesShown = false;
     bool batchesEnabled = true;  // "Партии" of the page
     bool restricted = false;     // OplSchOnly, OtmSchOnly or FromScanOnly denied
+    bool containers = false;     // ComplTara: "Удалить тару" shown
 };
 TCommandStates PopupMenu2Popup(const TContextMenuInput &input, const TLineCommandHandlers &handlers);
 

@@ -109,6 +109,11 @@ double qtyBalanceOf(const TQtyBalanceContext &c)
 
 } // namespace
 
+double BalanceShown(const TQtyBalanceContext &c, double balance, bool packs)
+{
+    return packs && c.factor != 0 ? balance / c.factor : balance;
+}
+
 double NewBalance(const TQtyBalanceContext &c, double quantity, bool packs)
 {
     const double f = packs && c.factor != 0 ? c.factor : 1;

@@ -64,6 +64,8 @@ struct TQtyBalanceContext {
     double fact = 0, free = 0, requested = 0;
     double factor = 1;    // units per pack
 };
+// A balance as the dialog shows it: in packs (OstFasov) or in units.
+double BalanceShown(const TQtyBalanceContext &c, double balance, bool packs);
 // The new balance in units (or in packs) for Quantity.
 double NewBalance(const TQtyBalanceContext &c, double quantity, bool packs = false);
 // The quantity a typed new balance stands for, at QtyDecimals.

@@ -1,4 +1,6 @@
 #include "tvrx_cs/documents/model/LineEntry.h"
+#include "tvrx_cs/documents/model/EntrySettings.h"
+#include "tvrx_cs/documents/model/LineCommands.h"
 
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
@@ -13,6 +15,8 @@
 #include <QDate>
 
 #include <cmath>
+
+#include <QRegularExpression>
 
 namespace tvrx {
 
@@ -111,6 +115,40 @@ QString BlankBatchAsEmpty(const QString &batch)
     return batch == kEmptyBatch ? QString() : batch;
 }
 
+TGoodsRow TGoodsRow::FromResult(const mrl::db::ResultTable &table, int row)
+{
+    // The columns of the last result seen, per thread: one procedure's rows
+    // come with the same columns every time.
+    thread_local QStringList lastColumns;
+    thread_local std::shared_ptr<const TPlaces> lastPlaces;
+    if (!lastPlaces || lastColumns != table.fields) {
+        auto places = std::make_shared<TPlaces>();
+        places->reserve(std::size_t(table.fields.size()));
+        // Of two columns of one name the last counts.
+        for (int i = 0; i < int(table.fields.size()); ++i)
+            (*places)[table.fields[i]] = i;
+        lastColumns = table.fields;
+        lastPlaces = std::move(places);
+    }
+    TGoodsRow r;
+    r.m_places = lastPlaces;
+    r.m_row = table.rows[std::size_t(row)];
+    return r;
+}
+
+const QVariant *TGoodsRow::find(const QString &column) const
+{
+    if (!m_values.isEmpty()) {
+        const auto set = m_values.constFind(column.toUpper());
+        if (set != m_values.cend())
+            return &set.value();
+    }
+    if (!m_places)
+        return nullptr;
+    const auto place = m_places->find(column);
+    return place == m_places->end() || place->second >= m_row.size() ? nullptr : &m_row[place->second];
+}
+
 bool TLineEntry::FetchGoodsRow(const TGoodsRef &ref, bool noNotFoundMsg, TGoodsRow &row)
 {
     const int page = m_entry.currentPage();
@@ -136,10 +174,7 @@ bool TLineEntry::FetchGoodsRow(const TGoodsRef &ref, bool noNotFoundMsg, TGoodsR
             WarnEntry(kNotFoundText);
         return false;
     }
-    QHash<QString, QVariant> values;
-    for (int i = 0; i < t.fields.size(); ++i)
-        values.insert(t.fields[i].toUpper(), t.rows[0][i]);
-    row = TGoodsRow(std::move(values));
+    row = TGoodsRow::FromResult(t, 0);
     if (row.text(QStringLiteral("DOP1_ARTIC")).trimmed().toUpper() == kHiddenMark) {
         WarnEntry(kHiddenText);
         return false;
@@ -157,8 +192,8 @@ bool TLineEntry::FindGoodsLine(const TGoodsRef &ref, bool compareBatch)
     const int article = slot("NAME_PREDM"), warehouse = slot("ID_SCLAD"), lot = slot("PARTIA"), srok = slot("SROK_GODN");
     const std::pair<int, const QString *> extras[] = {{slot("S50P"), &ref.s50}, {slot("S75P"), &ref.s75}, {slot("S100P"), &ref.s100}};
     // Walked by stored values: adding to a long document stays cheap.
-    for (int row = 0; row < lines.rowCount(); ++row) {
-        if (!lines.rowTextEquals(row, article, ref.article) || lines.rowValue(row, warehouse).toInt() != ref.idSclad)
+    for (int row = lines.findRowText(article, ref.article); row >= 0; row = lines.findRowText(article, ref.article, row + 1)) {
+        if (lines.rowValue(row, warehouse).toInt() != ref.idSclad)
             continue;
         if (compareBatch && (BlankBatchAsEmpty(lines.rowValue(row, lot).toString()) != batch ||
                              lines.rowValue(row, srok).toDate() != expiry))
@@ -211,6 +246,13 @@ bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
             WarnEntry(kContractMissingText);
             return false;
         }
+    }
+    // Lots are chosen, never left to the save, where the warehouse or the interface asks for them.
+    if (ref.batch.isEmpty() &&
+        ((m_entry.settings.windowBool(QStringLiteral("PartPriceSum")) && m_entry.env.tmpInterface == -5) ||
+         (m_entry.settings.windowBool(QStringLiteral("Party5")) && GetScladPriority(m_db, ref.idSclad) != -5))) {
+        WarnEntry(QString::fromUtf8(kBatchMissingText));
+        return false;
     }
     if (page == PageOutgoing && !articleDateFresh(ref.article))
         return false;
@@ -291,7 +333,40 @@ bool TLineEntry::AddGoodsLine(const TAddLineFlags &flags, const TGoodsRef &ref)
     }
     if (totals && hooks.recalcTotals)
         hooks.recalcTotals(page);
+    askRequiredField(lines, page);
     return extraPrice;
+}
+
+void TLineEntry::askRequiredField(DataSet &lines, int page)
+{
+    const QString setting = hooks.specials(QStringLiteral("ID_Imp_TypesFields")).toUpper();
+    if (setting.isEmpty())
+        return;
+    // page digit, the "Документ" item (0 accounted), " :", the goods' type, "/", the field
+    const QString key = QString::number(page) + (m_entry.header(page).accounted ? u'0' : u'1') + QStringLiteral(" :") +
+                        LineFieldText(lines, "TIP_TOVR").trimmed().toUpper() + u'/';
+    const qsizetype at = setting.indexOf(key);
+    if (at < 0)
+        return;
+    QString name = setting.mid(at + key.size(), 20);
+    const qsizetype end = name.indexOf(QRegularExpression(QStringLiteral("[/,;\\s]")));
+    name = (end < 0 ? name : name.left(end)).trimmed();
+    if (name.isEmpty())
+        return;
+    mrl::data::Field *field = lines.findField(name);
+    if (!field) {
+        ErrorEntry(QString::fromUtf8(kRequiredFieldMissingText).arg(name));
+        return;
+    }
+    if (!field->asString().trimmed().isEmpty() || !hooks.askText)
+        return;
+    const std::optional<QString> value =
+        hooks.askText(QStringLiteral("Ввод значения"), field->displayLabel() + u':', QString());
+    if (!value)
+        return;
+    lines.edit();
+    field->setValue(*value);
+    lines.post();
 }
 
 bool TLineEntry::IsCutupGoods(const DataSet &lines) const
@@ -651,6 +726,9 @@ void TLineEntry::DeleteTovar(int mode)
         if (AskEntry({QStringLiteral("Удалить из документа %1?").arg(str(lines, "nametovar")), TPromptKind::Confirmation,
                       {AnswerOk, AnswerNo}}) != AnswerOk)
             return;
+    } else if (priceSum && mode != RemoveBonus) {
+        if (AskEntry({RemovalCaption(mode) + QLatin1Char('?'), TPromptKind::Confirmation, {AnswerOk, AnswerNo}}) != AnswerOk)
+            return;
     }
     TScopedFlag totals(m_entry.doc.TotalsEnabled, false);
     auto release = [&] {
@@ -666,6 +744,9 @@ void TLineEntry::DeleteTovar(int mode)
             lines.setCurrentRow(std::max(0, row - 1));
         }
     } else if (mode == RemoveAll) {
+        // this workstation's reservations of the lines go with them
+        for (lines.first(); !lines.eof(); lines.next())
+            release();
         m_entry.doc.resetLines(page);
     } else {
         const int warehouse = lines.fieldByName("ID_SCLAD").asInteger();

@@ -11,6 +11,8 @@
 #include "client/ConfigType.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
+#include "platform/base/NoCaseNames.h"
 
 #include <QDate>
 #include <QHash>
@@ -18,6 +20,9 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
+#include <unordered_map>
+#include <optional>
 
 namespace tvrx {
 
@@ -40,8 +45,16 @@ class TGoodsRow {
 public:
     TGoodsRow() = default;
     explicit TGoodsRow(QHash<QString, QVariant> values) : m_values(std::move(values)) {}
-    bool has(const QString &column) const { return m_values.contains(column.toUpper()); }
-    QVariant value(const QString &column) const { return m_values.value(column.toUpper()); }
+    // Row Row of a result set. The places of its column names are found
+    // once for each list of columns: lines are added a goods row each.
+    static TGoodsRow FromResult(const mrl::db::ResultTable &table, int row);
+
+    bool has(const QString &column) const { return find(column) != nullptr; }
+    QVariant value(const QString &column) const
+    {
+        const QVariant *v = find(column);
+        return v ? *v : QVariant();
+    }
     double number(const QString &column) const { return value(column).toDouble(); }
     QString text(const QString &column) const { return value(column).toString(); }
     bool flag(const QString &column) const { return value(column).toBool(); }
@@ -49,7 +62,12 @@ public:
     void set(const QString &column, const QVariant &v) { m_values.insert(column.toUpper(), v); }
 
 private:
-    QHash<QString, QVariant> m_values;
+    using TPlaces = std::unordered_map<QString, int, mrl::NoCaseHash, mrl::NoCaseEqual>;
+    const QVariant *find(const QString &column) const;
+
+    QHash<QString, QVariant> m_values; // by upper-case names: made from a hash, or set
+    std::shared_ptr<const TPlaces> m_places; // a column name's place in m_row
+    QVariantList m_row;
 };
 
 // What a goods line is added for.
@@ -112,9 +130,16 @@ struct TLineHooks {
     // The packaging kit of a new line with a quantity (ComplTara); the
     // lines are left on that line.
     std::function<void(mrl::data::DataSet &lines)> addPackaging;
+    // A value typed into an input box (title, prompt, the value offered);
+    // none when cancelled or when there is no box.
+    std::function<std::optional<QString>(const QString &title, const QString &prompt, const QString &value)> askText;
     // The article's reminders for the page's counterparty and the warehouse.
     std::function<void(const QString &org, const QString &article, int warehouse)> showReminders;
 };
+
+inline constexpr const char *kBatchMissingText = "Не указана партия!";
+// A setting naming a line field the lines lack.
+inline constexpr const char *kRequiredFieldMissingText = "В строках документа нет поля %1 (настройка ID_Imp_TypesFields)";
 
 // Removal commands by tag.
 enum TRemoveMode : int {
@@ -175,6 +200,9 @@ private:
     void initialQuantity(mrl::data::DataSet &lines, const TAddLineFlags &flags, const TGoodsRef &ref);
     bool removes(mrl::data::DataSet &lines, int mode, int currentWarehouse) const;
     void afterRemoval(mrl::data::DataSet &lines);
+    // The line field Specials ID_Imp_TypesFields requires of the goods' type
+    // on this page and kind of document, asked while it is empty.
+    void askRequiredField(mrl::data::DataSet &lines, int page);
 
     TDocEntryModel &m_entry;
     mrl::db::Database m_db;

@@ -220,10 +220,7 @@ std::optional<TGoodsRow> TMarkupWalk::goodsRowOf(int page, int mode, const DataS
     const mrl::db::ResultTable &t = r.resultSet();
     if (t.rowCount() < 1)
         return std::nullopt;
-    QHash<QString, QVariant> values;
-    for (int i = 0; i < t.fields.size(); ++i)
-        values.insert(t.fields[i].toUpper(), t.rows[0][i]);
-    return TGoodsRow(std::move(values));
+    return TGoodsRow::FromResult(t, 0);
 }
 
 void TMarkupWalk::fromGoodsRow(int page, int mode, DataSet &lines)

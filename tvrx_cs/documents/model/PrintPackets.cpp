@@ -120,4 +120,19 @@ void SavePrintPackets(const QString &kind, const QList<TPrintPacket> &packets, c
     }
 }
 
+int ChooseAutoPacket(const QStringList &names, const QString &key, const QString &defaultName,
+                     const std::function<bool()> &askDefault)
+{
+    if (key.trimmed().isEmpty())
+        return -1;
+    int fallback = -1;
+    for (int i = int(names.size()) - 1; i >= 0; --i) {
+        if (names[i].compare(key.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+        if (fallback < 0 && !defaultName.isEmpty() && names[i] == defaultName)
+            fallback = i;
+    }
+    return fallback >= 0 && askDefault && askDefault() ? fallback : -1;
+}
+
 } // namespace tvrx

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tvrx {
 
 struct TPrintPacketForm {
@@ -43,6 +45,14 @@ QString PacketNameError(const QString &name, const QStringList &names);
 // Writes the list and every packet's section anew; the sections of Removed
 // packets are erased, and an empty list erases the stored packets.
 void SavePrintPackets(const QString &kind, const QList<TPrintPacket> &packets, const QStringList &removed);
+
+// The packet the button "Печать" prints without its menu: among Names, from
+// the last to the first, the one named Key (ignoring case); without one the
+// default packet DefaultName when AskDefault says yes ("Печатать пакет
+// документов по умолчанию?"). -1: the menu pops up.
+int ChooseAutoPacket(const QStringList &names, const QString &key, const QString &defaultName,
+                     const std::function<bool()> &askDefault);
+inline constexpr const char *kPrintDefaultPacketText = "Печатать пакет документов по умолчанию?";
 
 inline constexpr const char *kPacketNameEmptyText = "Не введено название пакета печати";
 inline constexpr const char *kPacketNameTakenText = "Пакет печати \"%1\" уже есть";

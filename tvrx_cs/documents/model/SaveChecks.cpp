@@ -9,6 +9,7 @@
 #include "tvrx_cs/documents/model/SaveLineFloors.h"
 #include "tvrx_cs/documents/model/SaveMenu.h"
 #include "tvrx_cs/printforms/model/SaveMessageTexts.h"
+#include "server/documents/SaveProcedures.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
@@ -155,6 +156,9 @@ bool checkLineValues(TDocEntryModel &entry, int page, const TSaveRequest &r, mrl
             // Generated on every later save of this run, for customs goods only.
             ProgramEntryValues().insert(QStringLiteral("AutoGenParty"), true);
             ProgramEntryValues().insert(QStringLiteral("AGonlyGTD"), true);
+            // Batches are then chosen by hand where they were not used.
+            if (entry.settings.windowInt(QStringLiteral("MethodParty")) == 5)
+                entry.settings.setWindowValue(QStringLiteral("MethodParty"), 4);
             ask.gtd = false;
         } else {
             ask.gtd = false;
@@ -404,9 +408,9 @@ int BillReserveChoice(int answer)
 {
     switch (answer) {
     case AnswerOk:
-        return 3;
+        return srv::BillReleaseInvoiced;
     case AnswerYes:
-        return 4;
+        return srv::BillReleaseWhole;
     case AnswerNo:
         return 0;
     default:

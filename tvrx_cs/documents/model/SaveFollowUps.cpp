@@ -11,6 +11,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Procedure.h"
 
+#include <QDate>
+
 namespace tvrx {
 
 namespace {
@@ -46,8 +48,21 @@ QVariant expiryOrNull(const mrl::data::DataSet &lines)
 
 } // namespace
 
-void WriteLineFollowUps(mrl::db::Database &db, TDocEntryModel &entry, int page, int id, const TSaveRequest &request)
+void WriteLineFollowUps(mrl::db::Database &db, TDocEntryModel &entry, int page, int id, const TSaveRequest &request,
+                        bool corrected)
 {
+    if (page == PageOutgoing && corrected && id > 0 && request.saveMode != 2 &&
+        entry.env.sohrSprUC.compare(QLatin1String("DO"), Qt::CaseInsensitive) == 0 &&
+        QDate::fromString(entry.doc.values(page).AdditionalInfo.OTGRDATE.trimmed().left(10), QStringLiteral("dd.MM.yyyy")).isValid()) {
+        mrl::data::DataSet &lines = entry.doc.lines(page);
+        for (lines.first(); !lines.eof(); lines.next())
+            mrl::db::callProcedure(db, QStringLiteral("I_SET_LINE_UCH_SUMS"),
+                                   {{"unicum_num", id}, {"name_predm", LineFieldText(lines, "NAME_PREDM")},
+                                    {"id_sclad", int(LineFieldNumber(lines, "ID_SCLAD"))},
+                                    {"uch_cena", LineFieldNumber(lines, "UCH_CENA")},
+                                    {"uch_valt", LineFieldNumber(lines, "UCH_VALT")}});
+        lines.first();
+    }
     if (page != PageIncoming || id <= 0)
         return;
     mrl::data::DataSet &lines = entry.doc.lines(page);

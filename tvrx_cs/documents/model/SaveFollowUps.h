@@ -18,8 +18,12 @@ class TDocEntryModel;
 struct TSaveRequest;
 
 // Bar codes (the Specials key BarCodFromField) and retail prices
-// (FRoznNacen) of the stored receipt's lines.
-void WriteLineFollowUps(mrl::db::Database &db, TDocEntryModel &entry, int page, int id, const TSaveRequest &request);
+// (FRoznNacen) of the stored receipt's lines; the accounting sums of a
+// corrected outgoing invoice shipped (SohrSprUC "DO" and a shipment date),
+// from its lines' accounting prices (I_SET_LINE_UCH_SUMS, which keeps them
+// to the warehouses it concerns).
+void WriteLineFollowUps(mrl::db::Database &db, TDocEntryModel &entry, int page, int id, const TSaveRequest &request,
+                        bool corrected = false);
 
 // The merged documents (SaveZagr links them, DelManySch deletes the bills
 // an invoice was made from) and the site's procedures after saving.

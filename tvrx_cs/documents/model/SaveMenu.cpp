@@ -255,6 +255,17 @@ double PageTotalQuantity(mrl::data::DataSet &lines)
     return total;
 }
 
+bool BatchesByWarehousesBeforeSave(const TDocEntryModel &entry, int page)
+{
+    const TInpDocSettings &set = entry.settings;
+    const bool novok = set.windowBool(QStringLiteral("PodborNovok"));
+    if (!set.windowBool(QStringLiteral("PodborNakl")) || (!novok && entry.doc.state(page).DocId > 0))
+        return false;
+    if (page == PageBill)
+        return !novok && (entry.header(page).accounted || set.windowBool(QStringLiteral("SchAllUch")));
+    return page == PageOutgoing && novok;
+}
+
 void WarnEntryFieldMissing(const QString &fragment)
 {
     WarnEntry(DocFieldMissingText(fragment));
@@ -277,7 +288,7 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
             (special && page == PageBill && !entry.doc.values(page).AdditionalInfo.N_ZD_NAKL.trimmed().isEmpty()) ||
             (state.CorrWasMarked && (!AskFunctionAllowed(QStringLiteral("CORR_OTMSCLDOC")) ||
                                      (page == PageBill && !AskFunctionAllowed(QStringLiteral("CORR_OTM_SCH"))))) ||
-            PageRightDenied(TPageRight::ICorr, page);
+            PageRightDenied(TPageRight::ICorr, page) || (page == PageBill && state.BillInfoAccounted && saveDenied("CorrSchInf"));
         if (refused)
             return refuse(QStringLiteral("Коррекция запрещена"));
         if (entry.env.notLastDocDate && PageRightDenied(TPageRight::CorrLastDay, page) &&
@@ -428,6 +439,10 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
         return false;
     if (entry.contractCheck && entry.contractCheck(page))
         return false;
+    // Invoices only from document templates: a new one needs its page's template.
+    if (page == PageOutgoing && !correcting && entry.env.invoicesFromTemplatesOnly && entry.env.invoicesFromTemplatesOnly() &&
+        (!entry.env.pageTemplate || entry.env.pageTemplate(page) < 0))
+        return refuse(QStringLiteral("Не задан шаблон!"));
 
     // The lines, from the first; a failing one keeps the cursor.
     for (lines.first(); !lines.eof(); lines.next()) {

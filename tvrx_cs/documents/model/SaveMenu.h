@@ -78,6 +78,12 @@ TSaveChoice ChooseDefaultSave(const TDocEntryModel &entry, int page, const TSave
 // message has been shown, the cursor is on the failing line).
 bool SaveButtonChecks(TDocEntryModel &entry, int page);
 
+// Whether the save button picks batches by warehouses for all goods
+// (NPodbScl) before the menu: PodborNakl on, and PodborNovok on or a new
+// document; on the bill page with PodborNovok off for an accounted bill (or
+// with SchAllUch), on the outgoing invoice page with PodborNovok on.
+bool BatchesByWarehousesBeforeSave(const TDocEntryModel &entry, int page);
+
 // A correction whose total quantity differs from the loaded one while the
 // login may not change quantities (CorrKolic): warns "Изменено количество!
 // Документ не будет сохранен" and answers true.

@@ -183,6 +183,12 @@ TPrintPageScope::TPrintPageScope(const TValuePage &page, const EvalDocumentSums 
     DocumentSums() = sums;
 }
 
+EvalDocumentSums EntryPageSums(const TDocEntryModel &entry, int page)
+{
+    const TDocValues &v = entry.doc.values(page);
+    return PageDocumentSums(SumLines(entry.doc.lines(page), double(v.Tax1Rate), double(v.Tax2Rate), v.RubDigits, TotalsAll));
+}
+
 TPrintPageScope::~TPrintPageScope()
 {
     pageSources().printing = m_page;

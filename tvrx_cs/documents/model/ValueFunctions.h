@@ -51,6 +51,9 @@ TValuePage CurrentValuePage();
 TValuePage EntryValuePage(TDocEntryModel &entry, int page);
 // SUM_PLAT, SUM_NAL, SUM_VLUT and PERCENT_PL of a page's totals.
 mrl::eval::EvalDocumentSums PageDocumentSums(const TDocTotals &totals);
+// The sums a print of Page of the entry reads: its lines summed at the
+// page's tax rates, whatever page is in front.
+mrl::eval::EvalDocumentSums EntryPageSums(const TDocEntryModel &entry, int page);
 
 // For one print job: the document functions read Page and the document
 // sums are Sums; on every way out the page before and the sums before come

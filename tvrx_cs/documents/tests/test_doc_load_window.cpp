@@ -568,7 +568,7 @@ TEST_P(DocLoadWindowTest, ATemplateItemLoadsIntoANewDocumentOfItsKind)
     tvrx::testing::PickInLoadPopup("N4", itemName.constData(), popupShown);
     EXPECT_TRUE(LoadSelectedDocument(-1, id, "Р", false)) << messages.join("\n").toStdString();
     ASSERT_TRUE(popupShown);
-    EXPECT_EQ(oneDocument, (QStringList{"N3=3", "N11=4", "N5=5", "N13=6", item + "=105"}));
+    EXPECT_EQ(oneDocument, (QStringList{"N3=3", "N11=4", "NUcenka=23", "N5=5", "N13=6", item + "=105"}));
     EXPECT_EQ(allDocuments, (QStringList{"N19=8", "N18=9", "N17=10", "N16=11", item + "=115"}));
     EXPECT_EQ(form->entry().currentPage(), PageBill);
     EXPECT_DOUBLE_EQ(loadedQuantity(PageBill), 3);
@@ -576,6 +576,24 @@ TEST_P(DocLoadWindowTest, ATemplateItemLoadsIntoANewDocumentOfItsKind)
     EXPECT_EQ(form->notebook()->tabText(PageBill), "Предоплата");
     EXPECT_EQ(GetPendingTemplateId(), -1);
     EXPECT_FALSE(DocLoadState().allDocuments);
+}
+
+// "Загрузить для уценки" loads the invoice into a new receipt that marks it
+// down; the next receipt load is an ordinary one again.
+TEST_P(DocLoadWindowTest, AnInvoiceLoadedForAMarkDown)
+{
+    const int id = saveInvoice(3, 558, warehouses[0]);
+    showPage(PageOutgoing);
+    messages.clear();
+    bool popupShown = false;
+    tvrx::testing::PickInLoadPopup("N4", "NUcenka", popupShown);
+    EXPECT_TRUE(LoadSelectedDocument(-1, id, "Р", false)) << messages.join("\n").toStdString();
+    ASSERT_TRUE(popupShown);
+    EXPECT_EQ(form->entry().currentPage(), PageIncoming);
+    EXPECT_EQ(form->entry().doc.state(PageIncoming).MarkdownSourceId, id);
+    EXPECT_FALSE(DocLoadState().markdown) << "taken by the load";
+    form->LoadDocument(id, false, false);
+    EXPECT_EQ(form->entry().doc.state(PageIncoming).MarkdownSourceId, 0);
 }
 
 MAREL_DB_ENGINES(DocLoadWindowTest);

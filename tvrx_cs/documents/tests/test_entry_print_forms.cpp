@@ -10,6 +10,7 @@
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/DocumentLoad.h"
 #include "tvrx_cs/documents/model/DocumentSave.h"
+#include "tvrx_cs/documents/model/EntryPrintDoc.h"
 #include "tvrx_cs/documents/model/EntryPrinting.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/RequisitesEdit.h"
@@ -29,6 +30,7 @@
 #include "server/DemoCompany.h"
 #include "server/DemoInvoices.h"
 #include "server/ProcedureRegistry.h"
+#include "server/documents/DemoNotedDocuments.h"
 #include "server/documents/DemoRequisitesInvoice.h"
 #include "server/documents/DemoSplitInvoice.h"
 #include "testing/CompanyDb.h"
@@ -64,6 +66,12 @@ protected:
             GTEST_SKIP() << missing.toStdString();
         mrl::db::Database d = db();
         srv::FillDemoCompany(d, QDate(2026, 12, 17));
+        {
+            // the receipt and the assembly with a control term in their notes
+            mrl::db::Transaction tx(d, mrl::db::TxMode::Write);
+            srv::FillDemoNotedDocuments(d, d.scalar("SELECT MIN(ID_SCLAD) FROM SCLAD_R").toInt(), QDate(2026, 12, 17));
+            tx.commit();
+        }
         pr::RegisterElementClasses();
         InstallPrintTextHooks();
         InstallPrintFormDatabases();
@@ -75,6 +83,7 @@ protected:
             return AnswerYes;
         });
         printing.hooks.print = [this](PrintableDocument &d, const TPrintRequest &r) {
+            lastRequest = r;
             files << renderPdf(d, r.kind, r.index, QStringLiteral("part%1").arg(r.part), r.path);
         };
     }
@@ -119,6 +128,7 @@ protected:
     TEntryPrinting printing{[this] { return db(); }};
     TPromptHandler previous;
     QStringList asked, files;
+    TPrintRequest lastRequest;
 };
 
 TEST_P(EntryPrintFormsTest, AnUnsavedPagePrintsTheTorg12OfTheDocumentItSavesAs)
@@ -164,6 +174,73 @@ TEST_P(EntryPrintFormsTest, AnUnsavedPagePrintsTheTorg12OfTheDocumentItSavesAs)
         }
         ASSERT_EQ(files.size(), 1);
         EXPECT_EQ(page.toStdString(), marel::testing::PdfLayoutText(files.first()).toStdString());
+    }
+}
+
+// Every page: the form printed before saving is the one the register prints
+// after saving, with the parties the right way round, the note's control
+// term filled in and the "#" consignee's requisites.
+TEST_P(EntryPrintFormsTest, EveryPagePrintsUnsavedWhatTheRegisterPrintsAfterSaving)
+{
+    const struct {
+        const char *what;
+        int page;
+        int id;
+        int form;
+        const char *golden;
+        const char *note; // a text the note prints with, "" for none
+    } cases[] = {
+        {"receipt", PageIncoming, srv::DemoNotedReceiptId(db()), kTorg12, "torg12_receipt.txt", "Оплата до "},
+        {"assembly", PageAssembly, srv::DemoNotedAssemblyId(db()), kTorg12, "torg12_assembly.txt", "Наборы собрать до "},
+        {"bill", PageBill, srv::DemoBillId, 1, "bill.txt", ""},
+    };
+    // the save goes on past every question (its first button)
+    SetEntryPromptHandler([this](const TPrompt &p) {
+        asked << p.text;
+        return p.buttons.first();
+    });
+    entry.doc.open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.id, 0);
+        ASSERT_TRUE(LoadDocumentInto(entry, c.page, db(), {c.id, false, false, false}));
+        entry.doc.state(c.page).Saved = false;
+        entry.settings.setPageValue("FormaPrint", c.page, c.form);
+        entry.settings.setPageValue("OplD", c.page, 1);
+        entry.header(c.page).number = QStringLiteral("903");
+
+        const auto filled = FillPrintDocFromForm(entry, c.page, db());
+        QVariantList parties;
+        for (const char *column : {"ORGANIZNKL", "MY_ORGANIZ", "CONTRLDATE"})
+            parties << db().scalar(QStringLiteral("SELECT %1 FROM SCL_NAKL WHERE UNICUM_NUM = :u").arg(QLatin1String(column)),
+                                   {{"u", c.id}});
+        const bool incoming = c.page == PageIncoming || c.page == PageAssembly;
+        EXPECT_EQ(filled->document.Recipient, parties[incoming ? 1 : 0].toString().trimmed()) << "the goods go to";
+        EXPECT_EQ(filled->document.Sender, parties[incoming ? 0 : 1].toString().trimmed());
+        if (*c.note) {
+            const QString term = parties[2].toDate().toString(QStringLiteral("dd.MM.yyyy"));
+            ASSERT_FALSE(filled->document.Notes.isEmpty());
+            EXPECT_EQ(filled->document.Notes.first().left(QString::fromUtf8(c.note).size() + term.size()).toStdString(),
+                      (QString::fromUtf8(c.note) + term).toStdString());
+            EXPECT_FALSE(filled->document.ConsigneeName.isEmpty()) << "the \"#\" consignee's requisites";
+        }
+
+        files.clear();
+        printing.PrintDocument(entry, c.page, false);
+        ASSERT_EQ(files.size(), 1);
+        const TPrintRequest request = lastRequest;
+        const QByteArray page = marel::testing::PdfLayoutText(files.first());
+        EXPECT_TRUE(marel::testing::MatchesGolden(QStringLiteral("entry_print"), QLatin1String(c.golden), page));
+        EXPECT_FALSE(page.contains("<<")) << page.toStdString();
+
+        TServerDocumentSaver saver(db());
+        ASSERT_TRUE(saver.SaveDocument(entry, c.page)) << asked.join(u'\n').toStdString();
+        const int saved = GetSavedDocId(entry, c.page);
+        ASSERT_GT(saved, c.id);
+        const auto stored = LoadDocForPrint(db(), saved);
+        const QByteArray fromRegister =
+            marel::testing::PdfLayoutText(renderPdf(*stored, request.kind, request.index, QStringLiteral("saved")));
+        EXPECT_EQ(page.toStdString(), fromRegister.toStdString());
     }
 }
 

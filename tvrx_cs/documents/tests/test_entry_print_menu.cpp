@@ -7,9 +7,14 @@
 #include "tvrx_cs/documents/EntryPrintForms.h"
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "client/ProgramSettings.h"
+#include "client/ConfigType.h"
+#include "client/SaveConfig.h"
 #include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
 #include "platform/print/FormDocument.h"
 #include "platform/print/ReportPrinter.h"
+#include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/EntryPrinting.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/EntryServices.h"
@@ -96,7 +101,8 @@ TEST_P(EntryPrintMenuTest, TheButtonOffersWhatPrintsNowAndHidesTheRest)
         EXPECT_EQ(popped.takeLast(), "PopupMenuPrn");
         EXPECT_EQ(printed, c.printed);
     }
-    EXPECT_EQ(shown, QStringList({"N37", "N38", "DopNaklrpt1", "NTermo", "NPacketPrn", "NPacket", "NLabelPrint",
+    EXPECT_EQ(shown, QStringList({"N37", "N38", "DopNaklrpt1", "NTermo", "NPrnTermoProbe", "N54", "NPacketPrn", "NPacket",
+                                  "NLabelPrint",
                                   "NMDM_PRN", "NMDM_SET", "MSExcel1", "MSExcel2", "N_DBF", "NArtToCasio930", "NExpKM"}));
 }
 
@@ -149,6 +155,76 @@ TEST_P(EntryPrintMenuTest, ThePacketSubMenuListsThePacketsOfThePagesKind)
     button->click();
     EXPECT_TRUE(items.isEmpty());
     EXPECT_FALSE(enabled);
+}
+
+// With AutoMultPrnByOrg the button prints the counterparty's packet without
+// the menu; without one, the default packet after its question.
+TEST_P(EntryPrintMenuTest, TheButtonPrintsTheCounterpartysPacket)
+{
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    TSaveConfig specials = TSaveConfig::Create(DestWorkstation, QStringLiteral("Specials"));
+    specials.WriteString("AutoMultPrnByOrg", "2");
+    specials.WriteString("AutoMultPrnByOrgDef", "Общий");
+    SavePrintPackets("Расх", {{"Альфа", false, {}}, {"Общий", false, {}}}, {});
+    QStringList packets;
+    printing->hooks.printPacket = [&packets](PrintableDocument &, const QString &section, int) {
+        packets << section;
+        return true;
+    };
+    form->entry().doc.lines(PageOutgoing).append();
+    form->entry().doc.lines(PageOutgoing).fieldByName("NAME_PREDM").setValue("A");
+    form->entry().doc.lines(PageOutgoing).post();
+    auto *button = form->findChild<QPushButton *>("BitBtnPrint");
+    const struct {
+        const char *recipient;
+        QMessageBox::StandardButton answer;
+        QStringList packets;
+        int popped;
+    } cases[] = {
+        {"альфа", QMessageBox::Yes, {PacketSection("Альфа", "Расх")}, 0},
+        {"Гамма", QMessageBox::Yes, {PacketSection("Общий", "Расх")}, 0},
+        {"Гамма", QMessageBox::No, {}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.recipient);
+        form->entry().header(PageOutgoing).recipient = QString::fromUtf8(c.recipient);
+        packets.clear();
+        popped.clear();
+        messages.clear();
+        answers = {c.answer};
+        button->click();
+        EXPECT_EQ(packets, c.packets);
+        EXPECT_EQ(int(popped.size()), c.popped);
+        EXPECT_EQ(messages.contains(QString::fromUtf8(kPrintDefaultPacketText)), QString(c.recipient) == "Гамма");
+    }
+    specials.WriteString("AutoMultPrnByOrg", "");
+}
+
+// The batch label print is offered on the issue page only and asks before
+// working on an unsaved document.
+TEST_P(EntryPrintMenuTest, TheBatchLabelPrintIsTheIssuePagesAndAsksForAnUnsavedDocument)
+{
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    bool visible = false;
+    form->popupChooser = [&](QMenu &menu) {
+        Q_EMIT menu.aboutToShow();
+        visible = menu.findChild<QAction *>("NLabelPrint")->isVisible();
+        return nullptr;
+    };
+    auto *button = form->findChild<QPushButton *>("BitBtnPrint");
+    button->click();
+    EXPECT_TRUE(visible);
+    form->entry().SelectPage(PageIncoming);
+    button->click();
+    EXPECT_FALSE(visible);
+    form->entry().SelectPage(PageOutgoing);
+    form->entry().doc.state(PageOutgoing).Saved = false;
+    messages.clear();
+    answers = {QMessageBox::No};
+    form->findChild<QAction *>("NLabelPrint")->trigger();
+    EXPECT_EQ(messages, QStringList{"Документ не сохранён! Продолжить?"}) << "No ends without the dialog";
 }
 
 TEST_P(EntryPrintMenuTest, WithoutExpExcelTheExportItemTurnsDisabled)

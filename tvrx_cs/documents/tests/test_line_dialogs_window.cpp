@@ -179,6 +179,25 @@ TEST_P(LineDialogsWindowTest, CorrectionTakesANewBalance)
     EXPECT_FALSE(lines(form).isEditing());
 }
 
+// With OstFasov the balances stand in packs of the goods, as their labels say.
+TEST_P(LineDialogsWindowTest, BalancesInPacksAreConverted)
+{
+    db().exec("UPDATE SCL_ARTC SET EDN_V_UPAK = 2 WHERE COD_ARTIC = 'A1'");
+    TForm201 *form = openWith({"A1"});
+    ASSERT_NE(form, nullptr);
+    form->entry().settings.setWindowValue("OstFasov", true);
+    QString fact, shown;
+    runner = [&](QDialog &d) {
+        auto &k = static_cast<TFormInpKol_ID &>(d);
+        fact = k.LabelFact->text();
+        shown = k.findChild<QLabel *>("Label_FactOstatok")->text();
+        return 0;
+    };
+    EXPECT_TRUE(form->RunLineCommand("BitBtnCorr"));
+    EXPECT_EQ(fact, "Факт.фас.");
+    EXPECT_EQ(shown.toDouble(), 2.5) << "an actual balance of 5 in packs of 2";
+}
+
 TEST_P(LineDialogsWindowTest, AChosenExtraPriceAndTheListsEdits)
 {
     db().exec("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, NAME_PRICE, N_USER, CONTRACT, COEF_PRICE, RUB_PRICE,"

@@ -20,6 +20,35 @@ namespace tvrx {
 using mrl::db::Database;
 using mrl::db::Query;
 
+const QList<TTransferRefBook> &TransferRefBooks()
+{
+    static const QList<TTransferRefBook> books = {
+        {RefGoods, "DOP_ARTC", "SCL_ARTC", "Справочник товаров"},
+        {RefLots, "DOP_SROK", "SCL_SROK", "Справочник партий товаров"},
+        {RefBarCodes, "DOP_CODE", "SCL_CODE", "Справочник штрихкодов"},
+        {RefPrices, "DOP_PRIC", "SCL_PRIC", "Справочник дополнительных цен"},
+        {RefPartners, "DOP_PART", "_PARTNER", "Справочник Организаций"},
+    };
+    return books;
+}
+
+quint8 TransferRefOptions(const std::function<bool(const QString &key)> &read)
+{
+    quint8 options = 0;
+    for (const TTransferRefBook &b : TransferRefBooks())
+        if (read(QString::fromLatin1(b.key)))
+            options |= b.bit;
+    return options;
+}
+
+QList<std::pair<QString, bool>> TransferRefSettings(quint8 refOptions)
+{
+    QList<std::pair<QString, bool>> keys;
+    for (const TTransferRefBook &b : TransferRefBooks())
+        keys.append({QString::fromLatin1(b.key), bool(refOptions & b.bit)});
+    return keys;
+}
+
 const QList<TTransferBook> &TransferBooks()
 {
     // Captions in the order of the packet's books.

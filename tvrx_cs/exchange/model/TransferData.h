@@ -62,6 +62,21 @@ struct TTransferBook {
 };
 const QList<TTransferBook> &TransferBooks();
 
+// The books that travel with the sent documents ("Доп. справочники"): the
+// RefOptions bit, its setting key in section Transfer (default on), the
+// dialog's check box and caption, in the dialog's order.
+struct TTransferRefBook {
+    TransferRefOption bit;
+    const char *key;
+    const char *name;
+    const char *caption;
+};
+const QList<TTransferRefBook> &TransferRefBooks();
+// The RefOptions of the settings (Read: the key's value, default on), and
+// the keys' values of RefOptions.
+quint8 TransferRefOptions(const std::function<bool(const QString &key)> &read);
+QList<std::pair<QString, bool>> TransferRefSettings(quint8 refOptions);
+
 struct TTransferRequest {
     quint16 docOptions = 0;
     quint8 payOptions = 0;

@@ -316,8 +316,9 @@ bool TPaymentLineChain::fitLinesToSum(double amount, bool currency, bool proport
         return false;
     }
     Field &quantity = t.fieldByName(QStringLiteral("KOLC_PREDM"));
-    t.last();
-    while (!t.isEmpty()) {
+    // Walked by position from the last line: a posted line may leave the cursor elsewhere.
+    for (int row = t.recordCount(); row >= 1; --row) {
+        t.setRecNo(row);
         const double f = t.fieldByName(gross).asFloat();
         if (proportional) {
             t.edit();
@@ -325,23 +326,18 @@ bool TPaymentLineChain::fitLinesToSum(double amount, bool currency, bool proport
             t.post();
             total -= f;
             amount -= t.fieldByName(gross).asFloat();
-        } else {
-            total -= f;
-            if (amount > total) {
-                t.edit();
-                quantity.setValue(quantity.asFloat() * (amount - total) / f);
-                t.post();
-                break;
-            }
-            t.deleteRecord();
-            if (std::abs(total - amount) < 1e-10)
-                break;
-            t.last();
             continue;
         }
-        if (t.recNo() == 1)
+        total -= f;
+        if (amount > total) {
+            t.edit();
+            quantity.setValue(quantity.asFloat() * (amount - total) / f);
+            t.post();
             break;
-        t.prior();
+        }
+        t.deleteRecord();
+        if (std::abs(total - amount) < 1e-10)
+            break;
     }
     if (refreshTotals)
         refreshTotals();

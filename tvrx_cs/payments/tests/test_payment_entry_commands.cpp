@@ -70,6 +70,23 @@ protected:
         form->show();
         return *form;
     }
+    // Two rouble invoices of A1 to ORG1 for 600 and 700.
+    void saveTwoInvoices()
+    {
+        for (const auto &[quantity, date] : {std::pair{6.0, "01.03.2026"}, std::pair{7.0, "02.03.2026"}}) {
+            TStagingLine l = goodsLine(1, "A1", quantity, sclad[0]);
+            l.price = 100;
+            l.sum = 100 * quantity;
+            ASSERT_EQ(save(db(), srv::KindOutgoing, {l}, {{"date_p_por", date}, {"valutroubl", true}}).returnValue, 0);
+        }
+    }
+    TForm203 &openForBuyer()
+    {
+        TForm203 &form = openForm();
+        form.page().orgCode = "ORG1";
+        edit(form, "EditKomy")->setText("Покупатель");
+        return form;
+    }
     QLineEdit *edit(TForm203 &form, const char *name) { return form.findChild<QLineEdit *>(QString::fromLatin1(name)); }
     QAction *action(TForm203 &form, const char *name) { return form.findChild<QAction *>(QString::fromLatin1(name)); }
     QString tab(TForm203 &form, int page) { return form.findChild<QTabBar *>("TabbedNotebook1")->tabText(page); }
@@ -159,15 +176,8 @@ TEST_P(PaymentEntryCommandsTest, TheHeaderSavedAsATemplateIsShownOnThePaymentItM
 
 TEST_P(PaymentEntryCommandsTest, RoubleInvoicesFromTheGoodsMenuCoverThePayment)
 {
-    for (const auto &[quantity, date] : {std::pair{6.0, "01.03.2026"}, std::pair{7.0, "02.03.2026"}}) {
-        TStagingLine l = goodsLine(1, "A1", quantity, sclad[0]);
-        l.price = 100;
-        l.sum = 100 * quantity;
-        ASSERT_EQ(save(db(), srv::KindOutgoing, {l}, {{"date_p_por", date}, {"valutroubl", true}}).returnValue, 0);
-    }
-    TForm203 &form = openForm();
-    form.page().orgCode = "ORG1";
-    edit(form, "EditKomy")->setText("Покупатель");
+    saveTwoInvoices();
+    TForm203 &form = openForBuyer();
     edit(form, "MaskEditSum")->setText("1000");
     QAction *item = action(form, "NZNaklSch1");
     ASSERT_TRUE(item);
@@ -186,6 +196,49 @@ TEST_P(PaymentEntryCommandsTest, RoubleInvoicesFromTheGoodsMenuCoverThePayment)
             b->click();
     emit menu->aboutToShow();
     EXPECT_FALSE(item->isVisible());
+}
+
+TEST_P(PaymentEntryCommandsTest, SumTovFitsTheLinesAsItsMenuChooses)
+{
+    saveTwoInvoices();
+    TForm203 &form = openForBuyer();
+    edit(form, "MaskEditSum")->setText("1300");
+    action(form, "NZNaklSch1")->trigger();
+    ASSERT_EQ(form.page().lines().recordCount(), 2) << prompts.join('\n').toStdString();
+    auto *fit = form.findChild<QPushButton *>("BitBtnSumTov");
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(fit->toolTip(), "Подобрать товары на сумму документа");
+    QAction *proportional = action(form, "NSumTovPrp");
+    ASSERT_TRUE(proportional);
+    EXPECT_EQ(proportional->text(), "   Пропорционально суммам");
+    EXPECT_EQ(action(form, "NSumTovPosl")->text(), "   Последовательно");
+    proportional->trigger();
+    EXPECT_TRUE(form.settings().sumTovProportional);
+    // 600 + 700 cut to 650: each line keeps half.
+    edit(form, "MaskEditSum")->setText("650");
+    fit->click();
+    mrl::data::DataSet &lines = form.page().lines();
+    ASSERT_EQ(lines.recordCount(), 2);
+    lines.first();
+    EXPECT_DOUBLE_EQ(lines.fieldByName("SUM_PREDM").asFloat(), 300);
+    lines.last();
+    EXPECT_DOUBLE_EQ(lines.fieldByName("SUM_PREDM").asFloat(), 350);
+    // Sequentially 650 to 300: the second line goes, the first keeps 300.
+    action(form, "NSumTovPosl")->trigger();
+    EXPECT_FALSE(form.settings().sumTovProportional);
+    edit(form, "MaskEditSum")->setText("300");
+    fit->click();
+    ASSERT_EQ(lines.recordCount(), 1);
+    lines.first();
+    EXPECT_DOUBLE_EQ(lines.fieldByName("SUM_PREDM").asFloat(), 300);
+    prompts.clear();
+    fit->click();
+    EXPECT_EQ(prompts, QStringList{"Сумма по товарам не превышает сумму платежа"});
+    prompts.clear();
+    edit(form, "MaskEditSum")->setText("сто");
+    fit->click();
+    EXPECT_EQ(lines.recordCount(), 1) << "a sum that is no number changes nothing";
+    EXPECT_EQ(prompts.size(), 1);
 }
 
 TEST_P(PaymentEntryCommandsTest, TheRegisterOpensOnThePageOfThePaymentKind)

@@ -12,7 +12,10 @@
 #include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
+#include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
+#include "tvrx_cs/shell/MainWindow.h"
+#include "tvrx_cs/shell/StartupSteps.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -254,6 +257,39 @@ TEST_P(NewPeriodWindowTest, EachOpeningOfAListFillsItAgain)
     w.ComboBox1->hidePopup();
     ASSERT_EQ(w.ComboBox1->count(), 3);
     EXPECT_GE(w.ComboBox1->findData(third), 0);
+}
+
+// A login kept out of the closed period meets the new closing date in
+// document entry as soon as the period window closes, not at its next login.
+TEST_P(NewPeriodWindowTest, TheSessionTakesTheNewClosingDateWhenTheWindowCloses)
+{
+    struct Steps : IStartupSteps {
+        bool IsFunctionAllowed(const QString &function) override { return function != QLatin1String("CORR_CLOSE"); }
+    };
+    SetStartupSteps(std::make_unique<Steps>());
+    const auto steps = qScopeGuard([] { SetStartupSteps(nullptr); });
+    QTemporaryDir client;
+    const QString before = Config().clientFolder;
+    const auto folder = qScopeGuard([&] { Config().clientFolder = before; });
+    Config().clientFolder = client.path();
+    TForm512 form;
+    // The date read at login, before this closing.
+    ClosedPeriodDate() = QDate(2026, 6, 1);
+    const TModalRunner runner = SetModalRunner([](QDialog &dialog) {
+        auto &w = dynamic_cast<TNewPeriod &>(dialog);
+        w.MaskEditDate->setText("01.12.2026");
+        w.CheckBoxPerehod->click();
+        w.EditName->setText("Декабрь");
+        w.OkBtnClick();
+        return int(QDialog::Accepted);
+    });
+    const auto modal = qScopeGuard([&runner] { SetModalRunner(runner); });
+    TNewPeriod w(db());
+    ExecPeriodWindow(w);
+    const QDate closed = db().scalar("SELECT D_1 FROM SCLAD_R WHERE ID_SCLAD = :w", {{"w", warehouse}}).toDate();
+    ASSERT_TRUE(closed.isValid()) << messages.join(" | ").toStdString();
+    EXPECT_GT(closed, QDate(2026, 6, 1));
+    EXPECT_EQ(ClosedPeriodDate(), closed);
 }
 
 MAREL_DB_ENGINES(NewPeriodWindowTest);

@@ -770,7 +770,7 @@ QStringList TIFormDesigner::contextMenuItems() const
 void TIFormDesigner::runContextItem(const QString &item)
 {
     if (item == QStringLiteral("Проверка синтаксиса")) {
-        TQRScripterRun run(*d->document, windowTitle(), Config().reportFolder);
+        TQRScripterRun run(*d->document, windowTitle(), Config().reportFolder, qobject_cast<pr::TQuickReport *>(d->selected));
         run.CheckScript();
     } else if (item == QStringLiteral("Просмотр отчета")) {
         previewReport(qobject_cast<pr::TQuickReport *>(d->selected));
@@ -1030,7 +1030,7 @@ bool TIFormDesigner::save(bool askName)
     return true;
 }
 
-void TIFormDesigner::previewReport(pr::TQuickReport *)
+void TIFormDesigner::previewReport(pr::TQuickReport *report)
 {
     // the preview runs on a copy made in memory, with the caller's document,
     // lines and factory: the script and the page settings never touch the
@@ -1045,7 +1045,8 @@ void TIFormDesigner::previewReport(pr::TQuickReport *)
     const pr::DocumentFactoryScope factory(d->printFactory);
     InstallPrintFormDatabases();
     const std::unique_ptr<pr::TIDesignForm> copy = pr::LoadRunDocument(bytes, true);
-    PrintLoadedForm(*copy, path().isEmpty() ? windowTitle() : path(), true);
+    // the copy's report of the same name: the one the user chose
+    PrintLoadedForm(*copy, path().isEmpty() ? windowTitle() : path(), true, report ? report->objectName() : QString());
 }
 
 // ---------------------------------------------------------------- opening

@@ -206,7 +206,7 @@ TEST_F(PrintTextsTest, AllOtborHandsTheProcedureToTheGlobalFilter)
     std::unique_ptr<pr::TIDesignForm> doc = pr::LoadRunDocument(formOf({"rbTitle|<<Proc1@AllOtbor()>>x"}, proc), false);
     EXPECT_EQ(printed(*doc), QStringList{"x"}) << "without the main window nothing happens";
     GlobalFilterHook() = [](mrl::data::DataSet &, TProcParams &params) {
-        params.Add(QStringLiteral("@ID_SCLAD"), TParamType::String, QStringLiteral(",1,2,"));
+        params.Add(QStringLiteral("@ID_SCLAD"), TProcParamType::String, QStringLiteral(",1,2,"));
     };
     EXPECT_EQ(printed(*doc), QStringList{"x"});
     GlobalFilterHook() = {};

@@ -41,16 +41,92 @@ QString RegisterRefusalText()
     return QStringLiteral("Этот реестр Вам недоступен");
 }
 
-QString RegisterCaption(int page, bool archive)
+bool RegisterAccountedForced(int page, const TRightCheck &allowed)
 {
-    static const char *const captions[] = {"Реестр всех накладных и счетов", "Реестр расходных накладных",
-                                           "Реестр счетов по неполученным товарам", "Реестр приходных накладных",
+    auto no = [&](const char *right) { return allowed && !allowed(QLatin1String(right)); };
+    switch (page) {
+    case 0: return no("N86_only_uch_rsh") || no("N86_only_uch_sch") || no("N86_only_uch_prh");
+    case 1: return no("N86_only_uch_rsh");
+    case 2: return no("N86_only_uch_sch");
+    case 3: return no("N86_only_uch_prh");
+    default: return false;
+    }
+}
+
+TRegisterCaptions RegisterCaptions(const TRegisterCaptionInputs &in)
+{
+    static const char *const captions[] = {"Реестр всех накладных и счетов", "Реестр расходных накладных", "",
+                                           "Реестр приходных накладных",
                                            "Реестр накладных сборки(приходно-расходных)"};
+    static const char *const accountedMarks[] = {"(Зпр.-Н учит.)", "(Зпр.-РН учит.)", "(Зпр.-С учит.)",
+                                                 "(Зпр.-ПН учит.)", ""};
+    TRegisterCaptions out;
+    const int page = in.page;
     if (page < 0 || page >= RegisterPageCount)
-        return {};
-    if (page == 2 && archive)
-        return QStringLiteral("Реестр счетов по полученным товарам");
-    return QString::fromUtf8(captions[page]) + (archive ? QStringLiteral("(архивных)") : QString());
+        return out;
+    QString &c = out.window;
+    if (page == 2) {
+        if (in.archive && in.customerOrders)
+            out = {QStringLiteral("Реестр Бланков Заказов покупателей "), {}, QStringLiteral("Заказ"),
+                   QStringLiteral("Выбор Счетов в заказ")};
+        else if (in.archive)
+            out = {QStringLiteral("Реестр счетов по полученным товарам"), {}, QStringLiteral("НеПолуч"),
+                   QStringLiteral("Выбор счетов по неполученным товарам")};
+        else if (in.customerOrders)
+            out = {QStringLiteral("Счета в Заказ"), {}, QStringLiteral("БлнЗак"),
+                   QStringLiteral("Выбор бланков заказов покупателей")};
+        else
+            out = {QStringLiteral("Реестр счетов по неполученным товарам"), {}, QStringLiteral("Получен"),
+                   QStringLiteral("Выбор счетов по полученным товарам")};
+        out.archiveItem = in.customerOrders ? QStringLiteral("Заказы по необработанным товарам")
+                                            : QStringLiteral("Счета по полученным товарам");
+    } else {
+        c = QString::fromUtf8(captions[page]);
+        out.archiveItem = QStringLiteral("Архивные накладные") + (page == 0 ? QStringLiteral(" и счета") : QString());
+        out.archiveButton = in.archive ? QStringLiteral("Наклад") : QStringLiteral("Архив");
+        out.archiveHint = in.archive ? QStringLiteral("Возврат к реестру обычных накладных от архивных")
+                                     : QStringLiteral("Выбор реестра архивных накладных");
+    }
+    if (page == 1 && in.invoicesShipControl)
+        c += QStringLiteral(" по контрольной дате отгрузки меньше даты отгрузки");
+    if (page == 2 && in.billsShipControl)
+        c += QStringLiteral(" по контрольной дате отгрузки меньше текущей даты");
+    if (page == 3 && in.onlyReturns)
+        c += QStringLiteral(" (только возвратных)");
+    if (page == 3 && !in.archive && in.noDopRash)
+        c += QStringLiteral(" (Иск. доп.расходные накл.)  ");
+    if (in.accountedForced)
+        c += QString::fromUtf8(accountedMarks[page]);
+    if (in.archive && page != 2)
+        c += (page == 1 && in.archiveTtn ? QStringLiteral(" с типом операции ТТН") : QString())
+            + QStringLiteral("(архивных)");
+    if (in.archive && in.archiveView == 1)
+        c += QStringLiteral(". Удаленные и исправленные.");
+    else if (in.archive && in.archiveView == 2)
+        c += QStringLiteral(". Полученные счета(заказы) и вторичные накладные.");
+    if (in.accountedStrip && in.accountedQuick == 1)
+        c += QStringLiteral(", учитываемые");
+    else if (in.accountedStrip && in.accountedQuick == 2)
+        c += QStringLiteral(", неучитываемые");
+    const TRegisterQuickFilters &q = in.quick;
+    if (!q.OtbWhoCorr.trimmed().isEmpty())
+        c += QStringLiteral(", кто корр.(") + q.OtbWhoCorr + QLatin1Char(')');
+    if (!q.OtbBuhSchetPl.trimmed().isEmpty())
+        c += QStringLiteral(", бух.счёт (") + q.OtbBuhSchetPl + QLatin1Char(')');
+    if (q.OtbNPlat0)
+        c += QStringLiteral(", НЕ нулевые док");
+    if (!q.OtbDgNumberText.trimmed().isEmpty())
+        c += QStringLiteral(", ном.дог (") + q.OtbDgNumberText + QLatin1Char(')');
+    if (q.OtbDatOpl) {
+        const QString fmt = QStringLiteral("dd.MM.yyyy");
+        c += q.OtbDatOplFrom == q.OtbDatOplTo
+            ? QStringLiteral(", опл. ") + q.OtbDatOplFrom.toString(fmt)
+            : QStringLiteral(", опл.с ") + q.OtbDatOplFrom.toString(fmt) + QStringLiteral(" по ")
+                + q.OtbDatOplTo.toString(fmt);
+    }
+    if (q.OtbNumDoc && !q.OtbNumDocText.isEmpty())
+        c += QStringLiteral(", ном. ") + q.OtbNumDocText;
+    return out;
 }
 
 QString RegisterLinesCaption(int page)
@@ -100,7 +176,7 @@ bool ColorFromDigitText(const QString &text, quint32 &colour)
 }
 
 TCellColours RegisterCellColours(const TRegisterListRow &row, const QString &column, bool selected,
-                                 const TRowHighlight &h, const QDateTime &now)
+                                 const TRowHighlight &h, const QDateTime &now, bool deliveryMark)
 {
     constexpr quint32 white = 0xFFFFFF, black = 0, aqua = 0x00FFFF;
     TCellColours c;
@@ -121,6 +197,9 @@ TCellColours RegisterCellColours(const TRegisterListRow &row, const QString &col
     }
     static const QStringList dateColumns{QStringLiteral("OPLTPLUS"), QStringLiteral("DATE_P_POR"),
                                          QStringLiteral("CONTRLDATE")};
+    if (!h.billInfo && !row.marked && h.deliveryPoints && deliveryMark
+        && !dateColumns.contains(column, Qt::CaseInsensitive))
+        c = {black, selected ? 0x008000u : 0xFFFFCCu};
     if (!row.paid && dateColumns.contains(column, Qt::CaseInsensitive)) {
         // A document without a control date counts as overdue while missing dates are highlighted.
         const bool overdue = row.controlDate.isNull() ? h.missingControl : row.controlDate < now;
@@ -153,7 +232,7 @@ const QStringList &TDocRegisterModel::OptionalColumns()
                               "CONTR_POR", "NOT_NAL", "VALUTROUBL", "NALG2_POR", "PRCN2_POR", "FAMILY", "N_ZD_NAKL",
                               "TOWN_OTPR", "STATION_OTPR", "NAME_TVR", "SUM_ROZN", "OTGRDATE", "OPLTDATE", "SCH_DATE",
                               "OTDELDATE", "VOZVRDATE", "SCLADDATE", "BRIEFORG", "ID_SCLAD", "CREATEDATE", "WHO_CORR",
-                              "CORRDATE"})
+                              "CORRDATE", "NLG_REG", "DS_DG_NUMBER", "DS_DG_DOPNUMBER", "INDEX_USER", "StatDescr"})
             out << QLatin1String(c);
         return out;
     }();
@@ -188,6 +267,76 @@ TDocRegisterModel::TDocRegisterModel(mrl::db::Database db, std::function<TDocFil
 {
 }
 
+const QStringList &JoinedColumns()
+{
+    static const QStringList columns{QStringLiteral("NLG_REG"), QStringLiteral("DS_DG_NUMBER"),
+                                     QStringLiteral("DS_DG_DOPNUMBER"), QStringLiteral("INDEX_USER"),
+                                     QStringLiteral("StatDescr")};
+    return columns;
+}
+
+QString IndexUserExpression()
+{
+    // The firm's own postcode, else that of its only delivery point; several points give no single one.
+    return QStringLiteral(
+        "SUBSTR(CASE WHEN EXISTS(SELECT 1 FROM _PARTNER ip WHERE ip.N_USER = scl_nakl.BRIEFORG"
+        " AND ip.NAME_USER = scl_nakl.ORGANIZNKL)"
+        " THEN (SELECT MAX(ip.INDEX_USER) FROM _PARTNER ip WHERE ip.N_USER = scl_nakl.BRIEFORG"
+        " AND ip.NAME_USER = scl_nakl.ORGANIZNKL)"
+        " ELSE (CASE WHEN (SELECT COUNT(*) FROM _PARTNER_PL pp WHERE pp.N_USER = scl_nakl.BRIEFORG"
+        " AND pp.N_USERPLAT = scl_nakl.ORGANIZNKL) <= 1"
+        " THEN (SELECT MAX(pp.IND_DOSTAV) FROM _PARTNER_PL pp WHERE pp.N_USER = scl_nakl.BRIEFORG"
+        " AND pp.N_USERPLAT = scl_nakl.ORGANIZNKL) ELSE '        ' END) END, 1, 20)");
+}
+
+bool TDocRegisterModel::hasTable(const QString &name) const
+{
+    auto it = m_tables.find(name);
+    if (it == m_tables.end())
+        it = m_tables.insert(name, m_db.catalogue().tableExists(name));
+    return it.value();
+}
+
+QString TDocRegisterModel::selectList(int page, bool archive, QStringList &joins) const
+{
+    const bool contracts = hasTable(QStringLiteral("CRM_DOGOVOR_SCLDOC"));
+    // The operation state is kept for live documents of the kinds whose lines sit in cells.
+    const bool states = !archive && (page == 1 || page == 3) && hasTable(QStringLiteral("CurrNaklStat"));
+    bool addn = false, contract = false, state = false;
+    QStringList select;
+    for (const QString &c : FetchedColumns())
+        select << QStringLiteral("scl_nakl.") + c;
+    for (const QString &c : m_shown) {
+        if (c == QLatin1String("NLG_REG")) {
+            select << QStringLiteral("scl_addn.NLG_REG AS NLG_REG");
+            addn = true;
+        } else if (c.startsWith(QLatin1String("DS_DG_"))) {
+            select << (contracts ? QStringLiteral("dg.") + c : QStringLiteral("NULL")) + QStringLiteral(" AS ") + c;
+            contract = contract || contracts;
+        } else if (c == QLatin1String("INDEX_USER")) {
+            select << IndexUserExpression() + QStringLiteral(" AS INDEX_USER");
+        } else if (c == QLatin1String("StatDescr")) {
+            select << (states ? QStringLiteral("CurrNaklStat.StatDescr") : QStringLiteral("NULL"))
+                   + QStringLiteral(" AS StatDescr");
+            state = state || states;
+        } else {
+            select << QStringLiteral("scl_nakl.") + c;
+        }
+    }
+    // The sort by postcode needs the postcode whether it is shown or not.
+    if (DocRegisterState().RegisterSortOrder == 4 && !m_shown.contains(QStringLiteral("INDEX_USER")))
+        select << IndexUserExpression() + QStringLiteral(" AS INDEX_USER");
+    if (addn)
+        joins << QStringLiteral(" LEFT JOIN SCL_ADDN scl_addn ON scl_addn.UNICUM_NUM = scl_nakl.UNICUM_NUM");
+    if (contract)
+        joins << QStringLiteral(" LEFT JOIN CRM_DOGOVOR_SCLDOC dg ON dg.DS_CREATEDATE = scl_nakl.CREATEDATE"
+                                " AND dg.DS_FAMILY = scl_nakl.FAMILY AND dg.DS_TYPE = %1")
+                     .arg(archive ? 2 : 1);
+    if (state)
+        joins << QStringLiteral(" LEFT JOIN CurrNaklStat ON CurrNaklStat.UNICUM_NUM = scl_nakl.UNICUM_NUM");
+    return select.join(QStringLiteral(", "));
+}
+
 bool TDocRegisterModel::Reopen(int page, bool archive)
 {
     try {
@@ -204,13 +353,13 @@ bool TDocRegisterModel::Reopen(int page, bool archive)
         const QString from = archive ? QStringLiteral(" FROM SCL_ARCN scl_nakl") : QStringLiteral(" FROM SCL_NAKL scl_nakl");
         mrl::db::SqlFilter listed = source.filter;
         if (!m_orderColumn.isEmpty())
-            listed.orderBy.prepend(QStringLiteral("scl_nakl.") + m_orderColumn
+            listed.orderBy.prepend((JoinedColumns().contains(m_orderColumn) ? QString() : QStringLiteral("scl_nakl."))
+                                   + m_orderColumn
                                    + (m_orderDescending ? QStringLiteral(" DESC") : QString()));
-        QStringList select;
-        for (const QString &c : FetchedColumns() + m_shown)
-            select << QStringLiteral("scl_nakl.") + c;
+        QStringList joins;
+        const QString select = selectList(page, archive, joins);
         const int base = int(FetchedColumns().size());
-        mrl::db::Query q(m_db, QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + from + listed.joinText()
+        mrl::db::Query q(m_db, QStringLiteral("SELECT ") + select + from + listed.joinText() + joins.join(QString())
                                    + listed.whereClause(m_db.dialect(), params) + listed.orderClause());
         q.bindAll(params);
         q.exec();

@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QVariantList>
 #include <QString>
@@ -33,8 +34,32 @@ QStringList RegisterSortEntries();
 bool RegisterTabAllowed(int page, bool archive, const TRightCheck &allowed);
 QString RegisterRefusalText(); // "Этот реестр Вам недоступен"
 
-// The window caption of a page.
-QString RegisterCaption(int page, bool archive);
+// What the window caption, the archive item and the archive button of a
+// page depend on besides the page.
+struct TRegisterCaptionInputs {
+    int page = 0;
+    bool archive = false;
+    bool customerOrders = false;      // TmpInterface 253: the bills tab holds customer orders
+    bool archiveTtn = false;          // SLCTSPRKTK without "NARCRASHNAKL"
+    bool invoicesShipControl = false; // NRNCONTR
+    bool billsShipControl = false;    // NschContr
+    bool onlyReturns = false;         // without "NPRIHCORRNAKLVOZVR"
+    bool noDopRash = false;           // OtbNoDopRash
+    bool accountedForced = false;     // the page's accounted-only right is missing
+    int archiveView = 0;              // 1 deleted and corrected, 2 received bills and secondary invoices
+    bool accountedStrip = false;      // NUCH
+    int accountedQuick = 0;           // 0 all, 1 accounted, 2 unaccounted
+    TRegisterQuickFilters quick;
+};
+struct TRegisterCaptions {
+    QString window;
+    QString archiveItem;   // N6
+    QString archiveButton; // ButtonDopR
+    QString archiveHint;
+};
+TRegisterCaptions RegisterCaptions(const TRegisterCaptionInputs &in);
+// Whether the page shows only accounted documents for want of its right.
+bool RegisterAccountedForced(int page, const TRightCheck &allowed);
 // The caption of the lines pane: "Товары по " + the page's word.
 QString RegisterLinesCaption(int page);
 
@@ -80,13 +105,22 @@ struct TRowHighlight {
     bool missingControl = true;    // NContrSrok: no control date counts as passed
     bool unpaidDates = false;      // NNeOPL
     bool markedColour = true;      // pokazotmet
+    bool deliveryPoints = false;   // FishColor: firms whose delivery point is marked "1"
 };
-// The colours of the cell of Column (a list field name) in Row.
+// The colours of the cell of Column (a list field name) in Row;
+// DeliveryMark: the row's firm has a delivery point marked "1".
 TCellColours RegisterCellColours(const TRegisterListRow &row, const QString &column, bool selected,
-                                 const TRowHighlight &h, const QDateTime &now);
+                                 const TRowHighlight &h, const QDateTime &now, bool deliveryMark = false);
 // The colour a text beginning with a digit stands for (0 and 1 yellow, 2 navy
 // … 9 aqua); false when it does not begin with a digit.
 bool ColorFromDigitText(const QString &text, quint32 &colour);
+
+// The optional columns read from other tables than the header's (ordered
+// by their names in the list's statement).
+const QStringList &JoinedColumns();
+// The postcode of a document's firm ("Индекс адреса", or the location
+// square under SLCTSPRKTK) as an expression over scl_nakl.
+QString IndexUserExpression();
 
 struct TRegisterLine {
     QString article;
@@ -139,7 +173,12 @@ public:
     QList<TRegisterLine> Lines(int id) const;
 
 private:
+    // The list's columns; Joins gets the tables the shown ones need.
+    QString selectList(int page, bool archive, QStringList &joins) const;
+    bool hasTable(const QString &name) const;
+
     mrl::db::Database m_db;
+    mutable QHash<QString, bool> m_tables;
     std::function<TDocFilterInputs()> m_inputs;
     int m_page = 0;
     bool m_archive = false;

@@ -236,17 +236,8 @@ SqlFilter BuildDocRegisterFilterSQL(const TDocFilterInputs &in, int docKind, int
                                  {{QStringLiteral("num_doc"), SqlCondition::escapeLike(q.OtbNumDocText) + QLatin1Char('%')}}));
     }
 
-    if (checked(in, "NCorrdate"))
-        w.add(DayRangeCondition(QStringLiteral("scl_nakl.CORRDATE"), v.CorrDateFrom, v.CorrDateTo, QStringLiteral("CorFST"),
-                       QStringLiteral("CorLST")));
-    if (checked(in, "NcreateDate"))
-        w.add(DayRangeCondition(QStringLiteral("scl_nakl.CREATEDATE"), v.CreateDateFrom, v.CreateDateTo, QStringLiteral("CrFST"),
-                       QStringLiteral("CrLST")));
-    if (checked(in, "NCorCrDate"))
-        w.add(SqlCondition::anyOf({DayRangeCondition(QStringLiteral("scl_nakl.CORRDATE"), v.CorrOrCreateFrom, v.CorrOrCreateTo,
-                                            QStringLiteral("CorCrFST"), QStringLiteral("CorCrLST")),
-                                   DayRangeCondition(QStringLiteral("scl_nakl.CREATEDATE"), v.CorrOrCreateFrom,
-                                            v.CorrOrCreateTo, QStringLiteral("CorCrFST"), QStringLiteral("CorCrLST"))}));
+    AddRecordDateConditions(w, QStringLiteral("scl_nakl"),
+                            {checked(in, "NCorrdate"), checked(in, "NcreateDate"), checked(in, "NCorCrDate")}, v);
     if (checked(in, "NSaler"))
         w.add(TypedTextCondition(QStringLiteral("scl_nakl.FAMILY"), v.Seller, v.SellerExact, QStringLiteral("SL_FAMILY")));
 

@@ -56,4 +56,19 @@ SqlCondition OrganisationCondition(const TOtborValues &v, const QString &codeCol
     return SqlCondition::allOf({shortName, fullName});
 }
 
+void AddRecordDateConditions(SqlCondition &w, const QString &table, const TRecordDateItems &items,
+                             const TOtborValues &v)
+{
+    const QString corr = table + QStringLiteral(".CORRDATE"), created = table + QStringLiteral(".CREATEDATE");
+    if (items.corrected)
+        w.add(DayRangeCondition(corr, v.CorrDateFrom, v.CorrDateTo, QStringLiteral("CorFST"), QStringLiteral("CorLST")));
+    if (items.created)
+        w.add(DayRangeCondition(created, v.CreateDateFrom, v.CreateDateTo, QStringLiteral("CrFST"), QStringLiteral("CrLST")));
+    if (items.either)
+        w.add(SqlCondition::anyOf({DayRangeCondition(corr, v.CorrOrCreateFrom, v.CorrOrCreateTo, QStringLiteral("CorCrFST"),
+                                                     QStringLiteral("CorCrLST")),
+                                   DayRangeCondition(created, v.CorrOrCreateFrom, v.CorrOrCreateTo,
+                                                     QStringLiteral("CorCrFST"), QStringLiteral("CorCrLST"))}));
+}
+
 } // namespace tvrx

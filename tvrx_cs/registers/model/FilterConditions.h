@@ -41,4 +41,13 @@ SqlCondition TypedMatchCondition(const QString &column, const QString &value, bo
 // both, by the name mode of the filter values.
 SqlCondition OrganisationCondition(const TOtborValues &values, const QString &codeColumn, const QString &nameColumn);
 
+// The date-of-record items of Table's rows (CORRDATE, CREATEDATE): "Дата
+// коррекции" (NCorrdate), "Дата создания" (NcreateDate) and "Дата коррекции
+// или дата создания" (NCorCrDate), each as checked.
+struct TRecordDateItems {
+    bool corrected = false, created = false, either = false;
+};
+void AddRecordDateConditions(SqlCondition &where, const QString &table, const TRecordDateItems &items,
+                             const TOtborValues &values);
+
 } // namespace tvrx

@@ -198,13 +198,9 @@ SqlFilter BuildPaymentRegisterFilterSQL(const TPaymentFilterInputs &in, int kind
         w.add(TypedTextCondition(QStringLiteral("scl_plat.IST_INF"), v.InfoSource, v.InfoSourceExact, QStringLiteral("SL_INF")));
     if (itemChecked(in, "nmyorg"))
         w.add(SqlCondition::equals(QStringLiteral("scl_plat.MY_ORG"), v.MyOrgCode, QStringLiteral("Sl_MyOrg")));
-    // Payments keep no correction date: their date of record is the creation.
-    if (itemChecked(in, "NcreateDate"))
-        w.add(DayRangeCondition(QStringLiteral("scl_plat.CREATEDATE"), v.CreateDateFrom, v.CreateDateTo,
-                                QStringLiteral("CrFST"), QStringLiteral("CrLST")));
-    if (itemChecked(in, "NCorCrDate"))
-        w.add(DayRangeCondition(QStringLiteral("scl_plat.CREATEDATE"), v.CorrOrCreateFrom, v.CorrOrCreateTo,
-                                QStringLiteral("CorCrFST"), QStringLiteral("CorCrLST")));
+    AddRecordDateConditions(w, QStringLiteral("scl_plat"),
+                            {itemChecked(in, "NCorrdate"), itemChecked(in, "NcreateDate"), itemChecked(in, "NCorCrDate")},
+                            v);
     AddMenuFilterCondition({QStringLiteral("N39"), itemChecked(in, "N39")}, v, w, QStringLiteral("scl_plat.CONTR_POR"));
     AddMenuFilterCondition({QStringLiteral("Nvidoper"), itemChecked(in, "Nvidoper")}, v, w, QStringLiteral("scl_plat.VID_DOC"));
     if (itemChecked(in, "NVidOperLst")) {

@@ -1,11 +1,15 @@
 #include "tvrx_cs/registers/model/RegisterFigures.h"
 
 #include "server/taxes/TaxProcedures.h"
+#include "tvrx_cs/core/model/DocumentTexts.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 
 #include "platform/db/Db.h"
 
 #include <cmath>
+
+#include <QDateTime>
+#include <QScopeGuard>
 
 namespace tvrx {
 
@@ -14,34 +18,71 @@ namespace {
 // Enough for one IN list on every engine.
 constexpr int FigureBatch = 500;
 
-// Per document: the columns of Select over the lines of Ids (alias l, the
-// article card a), the document's number first.
-std::map<int, QVariantList> figuresByDocument(const mrl::db::Database &db, const QString &select, bool archive,
-                                              const QList<int> &ids)
+// The list the figures are computed for, while ComputeRowFigures runs with
+// it: the documents are then named by the list's own statement, one query
+// per group, instead of in batches of numbers.
+thread_local const TTotalsSource *t_listSource = nullptr;
+
+// Per document: the columns of Select over From (with the key column Key)
+// for the documents Ids, the document's number first.
+std::map<int, QVariantList> groupedByDocument(const mrl::db::Database &db, const QString &from, const QString &key,
+                                              const QString &select, const QList<int> &ids,
+                                              const mrl::db::Params &extra = {}, const QString &condition = {})
 {
     std::map<int, QVariantList> out;
-    const QString lines = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
-    for (qsizetype from = 0; from < ids.size(); from += FigureBatch) {
-        QVariantList batch;
-        for (int id : ids.mid(from, FigureBatch))
-            batch << id;
-        mrl::db::Params params;
-        const QString in = SqlCondition::in(QStringLiteral("l.UNICUM_NUM"), batch, QStringLiteral("doc"))
-                               .render(db.dialect(), params);
-        mrl::db::Query q(db, QStringLiteral("SELECT l.UNICUM_NUM, %1 FROM %2 l LEFT JOIN SCL_ARTC a"
-                                            " ON a.COD_ARTIC = l.NAME_PREDM AND a.ID_SCLAD = l.ID_SCLAD"
-                                            " WHERE %3 GROUP BY l.UNICUM_NUM")
-                                 .arg(select, lines, in));
-        q.bindAll(params);
-        q.exec();
+    const auto read = [&](mrl::db::Query &q) {
         while (q.next()) {
             QVariantList values;
             for (int i = 1; i < q.fieldCount(); ++i)
                 values << q.value(i);
             out[q.value(0).toInt()] = values;
         }
+    };
+    if (t_listSource) {
+        mrl::db::Params params = extra;
+        const mrl::db::SqlFilter &f = t_listSource->filter;
+        const QString in = key + QStringLiteral(" IN (SELECT scl_nakl.UNICUM_NUM FROM ")
+            + (t_listSource->archive ? QStringLiteral("SCL_ARCN scl_nakl") : QStringLiteral("SCL_NAKL scl_nakl"))
+            + f.joinText() + f.whereClause(db.dialect(), params) + QLatin1Char(')');
+        const QString where = condition.isEmpty() ? in : in + QStringLiteral(" AND ") + condition;
+        mrl::db::Query q(db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 GROUP BY %1").arg(key, select, from, where));
+        q.bindAll(params);
+        q.exec();
+        read(q);
+        return out;
+    }
+    for (qsizetype start = 0; start < ids.size(); start += FigureBatch) {
+        QVariantList batch;
+        for (int id : ids.mid(start, FigureBatch))
+            batch << id;
+        mrl::db::Params params = extra;
+        const QString in = SqlCondition::in(key, batch, QStringLiteral("doc")).render(db.dialect(), params);
+        const QString where = condition.isEmpty() ? in : in + QStringLiteral(" AND ") + condition;
+        mrl::db::Query q(db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 GROUP BY %1").arg(key, select, from, where));
+        q.bindAll(params);
+        q.exec();
+        read(q);
     }
     return out;
+}
+
+// Over the lines of Ids (alias l, the article card a).
+std::map<int, QVariantList> figuresByDocument(const mrl::db::Database &db, const QString &select, bool archive,
+                                              const QList<int> &ids, const mrl::db::Params &extra = {})
+{
+    const QString lines = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
+    return groupedByDocument(db,
+                             lines + QStringLiteral(" l LEFT JOIN SCL_ARTC a ON a.COD_ARTIC = l.NAME_PREDM"
+                                                    " AND a.ID_SCLAD = l.ID_SCLAD"),
+                             QStringLiteral("l.UNICUM_NUM"), select, ids, extra);
+}
+
+// Over the headers of Ids (alias n) and the tables of Joins.
+std::map<int, QVariantList> figuresByHeader(const mrl::db::Database &db, const QString &joins, const QString &select,
+                                            bool archive, const QList<int> &ids)
+{
+    return groupedByDocument(db, (archive ? QStringLiteral("SCL_ARCN n") : QStringLiteral("SCL_NAKL n")) + joins,
+                             QStringLiteral("n.UNICUM_NUM"), select, ids);
 }
 
 double num(const QVariantList &v, int i)
@@ -88,6 +129,99 @@ void fillAccounting(TRowFigures &f, const TRegisterRow &row, const QVariantList 
     f.prcntTorgnadb = ratio(torgNadb * 100, c0);
 }
 
+QList<int> idsOfKind(const QList<TRegisterRow> &rows, const char *kind)
+{
+    QList<int> ids;
+    for (const TRegisterRow &r : rows)
+        if (r.kind == QString::fromUtf8(kind))
+            ids << r.id;
+    return ids;
+}
+
+// The figures read from the headers, the firms and the lots rather than summed over the lines alone.
+void fillHeaderFigures(const mrl::db::Database &db, const QList<TRegisterRow> &rows, unsigned groups, bool archive,
+                       const QString &stampGroup, std::map<int, TRowFigures> &out)
+{
+    QList<int> ids;
+    for (const TRegisterRow &r : rows)
+        ids << r.id;
+    if (groups & FigBillStart) {
+        // The largest sum a bill had: its archived versions not deleted (one grouped pass over the
+        // archive, matched by author and creation time), or the bill as it is.
+        std::map<std::pair<QString, QDateTime>, double> versions;
+        mrl::db::Query v(db, QStringLiteral("SELECT FAMILY, CREATEDATE, MAX(SUM_POR) FROM SCL_ARCN WHERE TYPE_DOC = 'С'"
+                                            " AND COALESCE(WHO_OTMET, '') = '' AND CREATEDATE IS NOT NULL"
+                                            " GROUP BY FAMILY, CREATEDATE"));
+        v.exec();
+        while (v.next())
+            if (!v.value(2).isNull())
+                versions[{v.value(0).toString().trimmed(), v.value(1).toDateTime()}] = v.value(2).toDouble();
+        const auto keys = versions.empty()
+            ? std::map<int, QVariantList>()
+            : figuresByHeader(db, QString(), QStringLiteral("MAX(n.FAMILY), MAX(n.CREATEDATE)"), archive,
+                              idsOfKind(rows, "С"));
+        for (const TRegisterRow &r : rows)
+            if (r.kind == QStringLiteral("С")) {
+                double best = r.sumPor;
+                if (const auto k = keys.find(r.id); k != keys.end()) {
+                    const auto it = versions.find({k->second.value(0).toString().trimmed(), k->second.value(1).toDateTime()});
+                    if (it != versions.end())
+                        best = std::max(best, it->second);
+                }
+                out[r.id].nachStoim = best;
+            }
+    }
+    if ((groups & FigStamps) && !stampGroup.trimmed().isEmpty()) {
+        const auto sums = figuresByDocument(
+            db, QStringLiteral("SUM(CASE WHEN a.NGROUP_TVR = :stamps THEN COALESCE(l.KOLTREB_PR, 0) ELSE 0 END)"),
+            archive, idsOfKind(rows, "Р"), {{QStringLiteral("stamps"), stampGroup.trimmed()}});
+        for (const TRegisterRow &r : rows)
+            if (const auto it = sums.find(r.id); it != sums.end() && r.kind == QStringLiteral("Р"))
+                out[r.id].kolichMarok = num(it->second, 0);
+    }
+    if (groups & FigPayName) {
+        const auto names = figuresByHeader(
+            db,
+            QStringLiteral(" LEFT JOIN _PARTNER p ON p.N_USER = n.BRIEFORG AND p.NAME_USER = n.ORGANIZNKL"
+                           " LEFT JOIN _PARTNER_PL pl ON pl.N_USER = n.BRIEFORG AND pl.N_USERPLAT = n.ORGANIZNKL"),
+            QStringLiteral("MAX(CASE WHEN COALESCE(p.NAMEP_USER, '') <> '' THEN p.NAMEP_USER END),"
+                           " MAX(CASE WHEN COALESCE(pl.NAMEP_USER, '') <> '' THEN pl.NAMEP_USER END)"),
+            archive, ids);
+        for (const auto &[id, v] : names)
+            out[id].nameP = !v.value(0).isNull() ? v.value(0) : v.value(1);
+    }
+    if (groups & FigLotTax) {
+        // Few lots carry a tax accounting sum: they lead, and only the lines of those lots are looked at.
+        const QString lines = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
+        const auto sums = groupedByDocument(
+            db, QStringLiteral("SCL_SROK s CROSS JOIN %1 l").arg(lines), QStringLiteral("l.UNICUM_NUM"),
+            QStringLiteral("SUM(s.N9)"), ids, {},
+            QStringLiteral("s.N9 <> 0 AND l.ID_SCLAD = s.ID_SCLAD AND l.NAME_PREDM = s.ARTICUL"
+                           " AND COALESCE(l.PARTIA, '') = COALESCE(s.PARTIA, '')"
+                           " AND (l.SROK = s.SROK OR (l.SROK IS NULL AND s.SROK IS NULL))"));
+        for (auto &[id, f] : out) {
+            const auto it = sums.find(id);
+            f.srokN9 = it == sums.end() ? 0.0 : num(it->second, 0);
+        }
+    }
+    if (groups & FigTaxCond) {
+        const auto codes = figuresByHeader(db, QStringLiteral(" JOIN SCL_ADDN d ON d.UNICUM_NUM = n.UNICUM_NUM"),
+                                           QStringLiteral("MAX(d.NLG_REG)"), archive, ids);
+        for (const auto &[id, v] : codes)
+            if (!v.value(0).isNull() && !v.value(0).toString().trimmed().isEmpty())
+                out[id].strNlgReg = GetTaxOperationText(v.value(0).toString().trimmed().toInt());
+    }
+    if (groups & FigPointMark) {
+        const auto marks = figuresByHeader(
+            db,
+            QStringLiteral(" JOIN _PARTNER_PL pl ON pl.N_USER = n.BRIEFORG AND pl.N_USERPLAT = n.ORGANIZNKL"
+                           " AND pl.IND_DOSTAV = '1'"),
+            QStringLiteral("COUNT(*)"), archive, ids);
+        for (const auto &[id, v] : marks)
+            out[id].deliveryMark = num(v, 0) > 0;
+    }
+}
+
 } // namespace
 
 QString OpltPlus(bool paid, bool partlyPaid)
@@ -96,8 +230,11 @@ QString OpltPlus(bool paid, bool partlyPaid)
 }
 
 std::map<int, TRowFigures> ComputeRowFigures(const mrl::db::Database &db, const QList<TRegisterRow> &rows,
-                                             unsigned groups, bool archive, int digits)
+                                             unsigned groups, bool archive, int digits, const QString &stampGroup,
+                                             const TTotalsSource *list)
 {
+    t_listSource = list && list->archive == archive ? list : nullptr;
+    const auto done = qScopeGuard([] { t_listSource = nullptr; });
     std::map<int, TRowFigures> out;
     QList<int> ids;
     for (const TRegisterRow &r : rows) {
@@ -150,7 +287,8 @@ std::map<int, TRowFigures> ComputeRowFigures(const mrl::db::Database &db, const 
         const auto sums = figuresByDocument(
             db,
             QStringLiteral("SUM(COALESCE(l.BALL1, 0)), SUM(COALESCE(l.BALL2, 0)), SUM(COALESCE(l.BALL3, 0)),"
-                           " SUM(COALESCE(l.BALL4, 0)), SUM(COALESCE(l.SUM_PREDM, 0) - COALESCE(l.SUM_OPL, 0)),"
+                           " SUM(COALESCE(l.BALL4, 0)), SUM(COALESCE(l.BALL5, 0)),"
+                           " SUM(COALESCE(l.SUM_PREDM, 0) - COALESCE(l.SUM_OPL, 0)),"
                            " SUM(ABS(COALESCE(l.NAL_PR_RUB, 0))), SUM(COALESCE(l.SUM_ROZN, 0)),"
                            " SUM(CASE WHEN l.SUM_PREDM >= 0 THEN ABS(COALESCE(l.NALOGMONEY, 0))"
                            " ELSE -ABS(COALESCE(l.NALOGMONEY, 0)) END)"),
@@ -159,15 +297,15 @@ std::map<int, TRowFigures> ComputeRowFigures(const mrl::db::Database &db, const 
             const auto it = sums.find(r.id);
             const QVariantList v = it == sums.end() ? QVariantList() : it->second;
             TRowFigures &f = out[r.id];
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < 5; ++i)
                 f.ball[i] = num(v, i);
-            f.ball[4] = 0.0; // the lines keep four point columns
-            f.neOplacheno = num(v, 4);
-            f.nalprod = num(v, 5);
-            f.sumbeznalprod = num(v, 6) - num(v, 5);
-            f.nalog12 = r.sumPor < 0 ? -num(v, 7) : num(v, 7);
+            f.neOplacheno = num(v, 5);
+            f.nalprod = num(v, 6);
+            f.sumbeznalprod = num(v, 7) - num(v, 6);
+            f.nalog12 = r.sumPor < 0 ? -num(v, 8) : num(v, 8);
         }
     }
+    fillHeaderFigures(db, rows, groups, archive, stampGroup, out);
     return out;
 }
 
@@ -245,6 +383,40 @@ QString CurrencyTotalsText(const TKindTotals &t)
     return QStringLiteral("ВСЕГО Документов: %1, Валют.сумма: Приход %2, Расход %3")
         .arg(t.count)
         .arg(money(t.incomeSum), money(t.expenseSum));
+}
+
+bool IsSalaryLabel(const QString &label, bool anyTotals)
+{
+    // Typed in capitals the label asks for the panel by itself; in any other case only beside other totals.
+    const QString salary = QStringLiteral("ЗАРПЛАТА");
+    return label.toUpper() == salary && (anyTotals || label == salary);
+}
+
+double ComputeSalaryTotal(const mrl::db::Database &db, const TTotalsSource &source)
+{
+    mrl::db::SqlFilter filter = source.filter;
+    filter.orderBy.clear();
+    filter.where.add(SqlCondition::equals(QStringLiteral("scl_nakl.TYPE_DOC"), QStringLiteral("Р"),
+                                          QStringLiteral("salary_kind")));
+    mrl::db::Params params;
+    mrl::db::Query q(db, QStringLiteral("SELECT scl_nakl.SUM_POR, scl_nakl.NAME_TVR FROM ") + headerTable(source)
+                             + filter.joinText() + filter.whereClause(db.dialect(), params));
+    q.bindAll(params);
+    q.exec();
+    // The goods kind of a salary invoice holds the part not paid as salary; other texts count for nothing.
+    double total = 0;
+    while (q.next()) {
+        bool number = false;
+        const double held = q.value(1).toString().trimmed().toDouble(&number);
+        if (number)
+            total += q.value(0).toDouble() - held;
+    }
+    return total;
+}
+
+QString SalaryTotalText(double total)
+{
+    return QStringLiteral("Сумма руб.-Зарплата=") + money(total);
 }
 
 QString MarkedVolumeText(const mrl::db::Database &db, const TTotalsSource &source)

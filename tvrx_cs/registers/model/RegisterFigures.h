@@ -25,6 +25,12 @@ enum TFigureGroup : unsigned {
     FigAccounting = 4, // UCH_SUM ... Prcnt_torgnadb
     FigPacks = 8,      // Fasovok
     FigPoints = 16,    // SumBall1..5, NE_OPLACHENO, nalprod, sumbeznalprod, nalog12
+    FigBillStart = 32, // NachStoimSCH of bills
+    FigStamps = 64,    // NKolichMarok of outgoing invoices
+    FigPayName = 128,  // NAMEP_USER
+    FigLotTax = 256,   // srok_n9
+    FigTaxCond = 512,  // STRNLGREG
+    FigPointMark = 1024, // the delivery-point highlight, no column
 };
 
 // A row of the list as the figures need it.
@@ -43,12 +49,19 @@ struct TRowFigures {
     QVariant fasovok;
     QVariant ball[5];
     QVariant neOplacheno, nalprod, sumbeznalprod, nalog12;
+    QVariant nachStoim, kolichMarok, nameP, srokN9, strNlgReg;
+    bool deliveryMark = false; // a delivery point of the firm marked "1"
 };
 
 // The figures of Rows for the Groups shown (archive: lines of SCL_ARCM).
-// Digits: the rouble decimals the taxes are rounded to.
+struct TTotalsSource;
+// Digits: the rouble decimals the taxes are rounded to; StampGroup: the
+// goods group of excise-stamp goods ("KolichMarok", empty: none). List: the
+// statement Rows came from, so each group is one query over it (null: the
+// rows' numbers are named in batches).
 std::map<int, TRowFigures> ComputeRowFigures(const mrl::db::Database &db, const QList<TRegisterRow> &rows,
-                                             unsigned groups, bool archive, int digits);
+                                             unsigned groups, bool archive, int digits,
+                                             const QString &stampGroup = {}, const TTotalsSource *list = nullptr);
 
 // The "O" column: "+" paid, "Ч" partly paid, else empty.
 QString OpltPlus(bool paid, bool partlyPaid);
@@ -91,7 +104,13 @@ TLinePanels LineTotalsTexts(const std::map<QString, TLineKindTotals> &totals);
 // when empty); outgoing invoices and bills in the first sum, incoming
 // invoices and assemblies in the second.
 TKindTotals ComputeCurrencyTotals(const mrl::db::Database &db, const TTotalsSource &source, const QString &currency);
-QString CurrencyTotalsText(const TKindTotals &t); // "ВСЕГО Документов: …, Валют.сумма: Приход …, Расход …"
+QString CurrencyTotalsText(const TKindTotals &t);
+// Whether the goods-kind column's Label asks for the salary panel
+// (AnyTotals: some totals switch is on).
+bool IsSalaryLabel(const QString &label, bool anyTotals);
+// The outgoing invoices' sums less their numeric goods kind ("Р" only).
+double ComputeSalaryTotal(const mrl::db::Database &db, const TTotalsSource &source);
+QString SalaryTotalText(double total); // "Сумма руб.-Зарплата=" + the sum // "ВСЕГО Документов: …, Валют.сумма: Приход …, Расход …"
 
 // The volume line: |points 1| of the marked documents, incoming lines
 // positive, the others negative.

@@ -23,6 +23,7 @@ struct FlagKey {
 
 const FlagKey Flags[] = {
     {"N19", &TRegisterView::lines},
+    {"N20", &TRegisterView::linesKeepHeight},
     {"NITOG", &TRegisterView::actualTotals},
     {"NROZN", &TRegisterView::retailTotals},
     {"Nuchet", &TRegisterView::accountingTotals},

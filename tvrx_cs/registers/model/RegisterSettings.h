@@ -14,6 +14,7 @@ struct TRegisterView {
     int page = 0; // "Page", 0 to 4
     int seeArchive = 0; // "SeeArchiv": 1 deleted and corrected, 2 received bills, else all
     bool lines = true;  // "N19"
+    bool linesKeepHeight = false; // "N20": the list, not the lines, takes the window's growth
     bool actualTotals = true; // "NITOG"
     bool retailTotals = false; // "NROZN"
     bool accountingTotals = false; // "Nuchet"

@@ -3,6 +3,8 @@
 // of other workstations.
 
 #include "tvrx_cs/registers/DocRegisterWindow.h"
+#include "tvrx_cs/core/model/NumberFormats.h"
+#include "tvrx_cs/registers/model/RegisterSettings.h"
 #include "tvrx_cs/dialogs/PaymentSideDialogs.h"
 #include "tvrx_cs/documents/model/DocTemplates.h"
 #include "tvrx_cs/documents/model/tests/TemplateRows.h"
@@ -56,6 +58,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -185,6 +188,49 @@ TEST_P(DocRegisterWindowTest, PagesListTheirDocumentsWithTotalsAndLines)
     EXPECT_EQ(listed(*form), QList<int>({12}));
     EXPECT_EQ(form->linesPane()->model()->rowCount(), 1);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Реестр накладных сборки(приходно-расходных)"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(DocRegisterWindowTest, ArchiveButtonFormMenuAndClosingWithoutTheRight)
+{
+    auto form = open({QStringLiteral("ZAKRYTFORM"), QStringLiteral("NOTZAKRREESTR")});
+    QToolButton *button = form->archiveButton();
+    EXPECT_EQ(button->text(), QStringLiteral("Архив"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Выбор реестра архивных накладных"));
+    EXPECT_EQ(form->archiveBox()->text(), QStringLiteral("Архивные накладные и счета"));
+    button->click();
+    EXPECT_TRUE(form->archiveMode());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Реестр всех накладных и счетов(архивных)"));
+    EXPECT_EQ(button->text(), QStringLiteral("Наклад"));
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Возврат к реестру обычных накладных от архивных"));
+    button->click();
+    form->tabs()->setCurrentIndex(2);
+    EXPECT_EQ(button->text(), QStringLiteral("Получен"));
+    EXPECT_EQ(form->archiveBox()->text(), QStringLiteral("Счета по полученным товарам"));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+
+    form->menuItem(QStringLiteral("N14"))->trigger();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Вам не разрешается доступ к данной функции программы!")});
+    EXPECT_FALSE(form->settingsMenu()->isVisible());
+    messages.clear();
+    EXPECT_TRUE(form->close()) << "the window closes all the same";
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Для открытия другого окна нет необходимости закрывать это, работа "
+                                                   "при этом замедляется, поэтому Вам не разрешается закрывать это окно!")});
+}
+
+TEST_P(DocRegisterWindowTest, TheFormMenuOpensWithItsRight)
+{
+    auto form = open();
+    form->menuItem(QStringLiteral("N14"))->trigger();
+    EXPECT_TRUE(form->settingsMenu()->isVisible());
+    form->settingsMenu()->hide();
+    QAction *keep = form->menuItem(QStringLiteral("N20"));
+    ASSERT_NE(keep, nullptr);
+    EXPECT_EQ(keep->text(), QStringLiteral("Изменять высоту реестра (содержания)"));
+    keep->trigger();
+    form->SaveSettings();
+    EXPECT_TRUE(LoadRegisterView().linesKeepHeight);
+    EXPECT_TRUE(form->close());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
@@ -456,6 +502,137 @@ TEST_P(DocRegisterWindowTest, OptionalColumnsAreFetchedWhileShownAndNullsShowEmp
     // Ordering by an optional column shown: empty values first.
     form->list()->horizontalHeader()->sectionClicked(columnOf(*form, "BUHSCHETPL"));
     EXPECT_EQ(idAt(*form, m->rowCount() - 1), 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(DocRegisterWindowTest, JoinedColumnsAndTheSortByPostcode)
+{
+    createContractLinks();
+    db().exec(QStringLiteral("UPDATE _PARTNER SET INDEX_USER = '101000' WHERE N_USER = 'AAA'"));
+    // CCC's documents name no firm row: their postcode is that of its only delivery point; BBB's name
+    // no firm row either and BBB has two points, so they have none.
+    db().exec(QStringLiteral("INSERT INTO _PARTNER (N_USER, NAME_USER, INDEX_USER) VALUES ('CCC', 'ЗАО Трейд', '999999')"));
+    db().exec(QStringLiteral("UPDATE SCL_NAKL SET ORGANIZNKL = 'Склад Альфы' WHERE BRIEFORG = 'BBB'"));
+    for (const auto &[code, name, index] : {std::tuple{"CCC", "Ромашка-Трейд", "620000"},
+                                            std::tuple{"BBB", "Склад Альфы", "300000"},
+                                            std::tuple{"BBB", "Склад Альфы", "300001"}})
+        db().exec(QStringLiteral("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT, IND_DOSTAV) VALUES (:c, :n, :i)"),
+                  {{"c", QLatin1String(code)}, {"n", QString::fromUtf8(name)}, {"i", QLatin1String(index)}});
+    db().exec(QStringLiteral("INSERT INTO SCL_ADDN (UNICUM_NUM, NLG_REG) VALUES (17, 2)"));
+    auto form = open();
+    // The sort by postcode needs no shown column: empty first, then by the text.
+    form->sortBox()->setCurrentIndex(4);
+    ASSERT_EQ(DocRegisterState().RegisterSortOrder, 4);
+    const QAbstractItemModel *m = form->list()->model();
+    QList<int> order;
+    for (int r = 0; r < m->rowCount(); ++r)
+        order << idAt(*form, r);
+    ASSERT_EQ(order.size(), 14);
+    for (int id : {1, 4, 8, 19})
+        EXPECT_GT(order.indexOf(id), order.indexOf(2)) << id << " (postcode 101000) after the blanks of BBB";
+    for (int id : {5, 14, 17})
+        EXPECT_GT(order.indexOf(id), order.indexOf(1)) << id << " (postcode 620000) after 101000";
+
+    mrl::data::DataSet &list = form->listData();
+    for (const char *name : {"NLG_REG", "DS_DG_NUMBER", "DS_DG_DOPNUMBER", "INDEX_USER", "StatDescr"})
+        list.fieldByName(QLatin1String(name)).setVisible(true);
+    EXPECT_EQ(list.fieldByName(QStringLiteral("NLG_REG")).displayLabel(), QStringLiteral("Код налогового условия"));
+    EXPECT_EQ(list.fieldByName(QStringLiteral("INDEX_USER")).displayLabel(), QStringLiteral("Индекс адреса"));
+    ASSERT_TRUE(form->ReopenRegister());
+    QMap<int, int> rowOf;
+    for (int r = 0; r < m->rowCount(); ++r)
+        rowOf[idAt(*form, r)] = r;
+    const auto cell = [&](int id, const char *field) { return m->index(rowOf[id], columnOf(*form, field)).data().toString(); };
+    EXPECT_EQ(cell(17, "NLG_REG"), QStringLiteral("2"));
+    EXPECT_EQ(cell(1, "NLG_REG"), QString());
+    EXPECT_EQ(cell(17, "DS_DG_NUMBER"), QStringLiteral("7"));
+    EXPECT_EQ(cell(17, "DS_DG_DOPNUMBER"), QStringLiteral("Б"));
+    EXPECT_EQ(cell(18, "DS_DG_NUMBER"), QStringLiteral("7")) << "the live link, not the archived one";
+    EXPECT_EQ(cell(1, "DS_DG_NUMBER"), QString());
+    EXPECT_EQ(cell(1, "INDEX_USER").trimmed(), QStringLiteral("101000"));
+    EXPECT_EQ(cell(14, "INDEX_USER").trimmed(), QStringLiteral("620000"));
+    EXPECT_EQ(cell(6, "INDEX_USER"), QStringLiteral("        "));
+    EXPECT_EQ(cell(6, "StatDescr"), QString()) << "no operation states in this database";
+    // Ordering by a joined column orders by its value.
+    form->list()->horizontalHeader()->sectionClicked(columnOf(*form, "NLG_REG"));
+    EXPECT_EQ(idAt(*form, m->rowCount() - 1), 17);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    DocRegisterState().RegisterSortOrder = 0;
+}
+
+TEST_P(DocRegisterWindowTest, SalaryPanelFollowsTheGoodsKindLabel)
+{
+    // Outgoing invoices 1 and 5 hold 30 and 0.5 of their sums back; an incoming invoice and a text count nothing.
+    for (const auto &[id, kind] : {std::pair{1, "30"}, std::pair{5, " 0.5 "}, std::pair{2, "40"}, std::pair{6, "аванс"}})
+        db().exec(QStringLiteral("UPDATE SCL_NAKL SET NAME_TVR = :k WHERE UNICUM_NUM = :id"),
+                  {{"k", QString::fromUtf8(kind)}, {"id", id}});
+    auto form = open();
+    EXPECT_FALSE(form->salaryPanel()->isVisibleTo(form.get()));
+    mrl::data::Field &kind = form->listData().fieldByName(QStringLiteral("NAME_TVR"));
+    const struct {
+        const char *label;
+        bool totals;
+        bool shown;
+    } cases[] = {{"ЗАРПЛАТА", false, true}, {"Зарплата", false, false}, {"Зарплата", true, true},
+                 {"Вид товара", true, false}};
+    for (const auto &c : cases) {
+        kind.setDisplayLabel(QString::fromUtf8(c.label));
+        form->menuItem(QStringLiteral("NITOG"))->setChecked(c.totals);
+        ASSERT_TRUE(form->ReopenRegister());
+        EXPECT_EQ(form->salaryPanel()->isVisibleTo(form.get()), c.shown) << c.label << " " << c.totals;
+    }
+    kind.setDisplayLabel(QStringLiteral("ЗАРПЛАТА"));
+    ASSERT_TRUE(form->ReopenRegister());
+    // Documents 1 and 5 of the list: 100 - 30 and 500 - 0.5.
+    EXPECT_EQ(form->salaryPanel()->text(), QStringLiteral("Сумма руб.-Зарплата=") + FormatSum(0, 128, 569.5));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(DocRegisterWindowTest, LinesPaneReadsTheColumnsItShows)
+{
+    // Document 2's line: article Y1 of warehouse 1, lot L1 without an expiry date.
+    db().exec(QStringLiteral("INSERT INTO SCLAD_R (NAME_SCLAD) VALUES ('Склад 1')")); // id 1
+    db().exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, EDN_V_UPAK, NAL_PROD, BALL5,"
+                             " EDIN_IZMER) VALUES ('Y1', 1, 'Сыр', 4, 5, 2, 'кг')"));
+    db().exec(QStringLiteral("UPDATE SCL_MOVE SET KOLC_PREDM = 8, SUM_ROZN = 200, SUM_UCVAL = 10, SUM_VALUT = 12,"
+                             " BALL1 = 3, PARTIA = 'L1', SROK = NULL WHERE UNICUM_NUM = 2"));
+    db().exec(QStringLiteral("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, N9, PPRIM, S50P)"
+                             " VALUES ('Y1', 1, 'L1', NULL, 8, 7.5, :note, 'серия А')"),
+              {{"note", QStringLiteral("Свежий") + QChar(0xA0) + QStringLiteral("10702010/1")}});
+    db().exec(QStringLiteral("INSERT INTO ALL_ARTC (COD_ARTIC, COUNTRY) VALUES ('Y1', 'Россия')"));
+    auto form = open();
+    mrl::data::DataSet &lines = *form->linesPane()->dataSet();
+    const QStringList shown{"scladname", "S50P", "NAL_PROD", "Predp_Nalpr", "fasovka", "BALL1", "kolball5", "VAlRENTAB",
+                            "edin_izmer", "NGTD", "all_artc_country", "srok_n9", "srok_pprim"};
+    for (const QString &name : shown)
+        lines.fieldByName(name).setVisible(true);
+    ASSERT_TRUE(form->ReopenRegister());
+    for (int r = 0; r < form->list()->model()->rowCount(); ++r)
+        if (idAt(*form, r) == 2)
+            form->list()->setCurrentIndex(form->list()->model()->index(r, 0));
+    ASSERT_EQ(lines.recordCount(), 1);
+    const auto text = [&lines](const char *name) { return lines.fieldByName(QLatin1String(name)).displayText(); };
+    const auto number = [&lines](const char *name) { return lines.fieldByName(QLatin1String(name)).value().toDouble(); };
+    EXPECT_EQ(text("scladname"), QStringLiteral("Склад 1"));
+    EXPECT_EQ(text("S50P"), QStringLiteral("серия А"));
+    EXPECT_DOUBLE_EQ(number("NAL_PROD"), 5);
+    EXPECT_DOUBLE_EQ(number("Predp_Nalpr"), 10) << "5 % of the retail 200";
+    EXPECT_DOUBLE_EQ(number("fasovka"), 2) << "8 by packs of 4";
+    EXPECT_DOUBLE_EQ(number("BALL1"), 3);
+    EXPECT_DOUBLE_EQ(number("kolball5"), 4) << "8 by 2 per point";
+    EXPECT_DOUBLE_EQ(number("VAlRENTAB"), 20) << "(12 - 10) * 100 / 10";
+    EXPECT_EQ(text("edin_izmer"), QStringLiteral("кг"));
+    EXPECT_EQ(text("NGTD"), QStringLiteral("10702010/1"));
+    EXPECT_EQ(text("srok_pprim"), QStringLiteral("Свежий"));
+    EXPECT_EQ(text("all_artc_country"), QStringLiteral("Россия"));
+    EXPECT_DOUBLE_EQ(number("srok_n9"), 7.5);
+    // Hidden again, a column is not read.
+    lines.fieldByName(QStringLiteral("srok_n9")).setVisible(false);
+    ASSERT_TRUE(form->ReopenRegister());
+    for (int r = 0; r < form->list()->model()->rowCount(); ++r)
+        if (idAt(*form, r) == 2)
+            form->list()->setCurrentIndex(form->list()->model()->index(r, 0));
+    EXPECT_TRUE(lines.fieldByName(QStringLiteral("srok_n9")).value().isNull());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 

@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QMenu>
 #include <QLineEdit>
@@ -156,6 +157,65 @@ TEST_P(JournalWindowTest, FirstOpeningOnAnEmptySection)
     EXPECT_EQ(form->orderBox()->currentIndex(), 1);
     EXPECT_EQ(shown(*form), lines({3, 4}));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Журнал движения товаров: \"Приход\""));
+}
+
+TEST_P(JournalWindowTest, TheFormMenuKeepsTemplatesAndTheStandardLayout)
+{
+    // Layouts of the workstation live in its local table.
+    QTemporaryDir folder;
+    const QString clientFolder = std::exchange(Config().clientFolder, folder.path());
+    const auto back = qScopeGuard([clientFolder] {
+        Config().clientFolder = clientFolder;
+        if (mrl::db::Database::contains(ClientLocalAlias))
+            mrl::db::Database::find(ClientLocalAlias).remove();
+    });
+    OpenLocalDatabase(Config().clientFolder, ClientLocalAlias);
+    const TLocalTableMessageSink sink = SetLocalTableMessageSink([](int, const QString &) {});
+    ASSERT_TRUE(CheckLocalTables(ClientLocalAlias, 2));
+    SetLocalTableMessageSink(sink);
+    auto form = open({QStringLiteral("ZAKRYTFORM")});
+    auto *button = form->findChild<QPushButton *>(QStringLiteral("Button5"));
+    ASSERT_TRUE(button);
+    button->click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Вам не разрешается доступ к данной функции программы!")});
+    EXPECT_FALSE(form->formMenu()->isVisible());
+    form->close();
+    form.reset();
+    messages.clear();
+
+    form = open();
+    form->findChild<QPushButton *>(QStringLiteral("Button5"))->click();
+    EXPECT_TRUE(form->formMenu()->isVisible());
+    form->formMenu()->hide();
+    const QStringList standard = visibleColumns(*form);
+    QAction *saveOne = form->findChild<QAction *>(QStringLiteral("N11"));
+    QAction *chooseOne = form->findChild<QAction *>(QStringLiteral("N110"));
+    ASSERT_TRUE(saveOne && chooseOne);
+    // Template 1 without the contract column, then the standard form, then template 1 again.
+    form->lines()->fieldByName(QStringLiteral("CONTRACT_N")).setVisible(false);
+    saveOne->trigger();
+    form->findChild<QAction *>(QStringLiteral("NStandSetupJournal"))->trigger();
+    EXPECT_EQ(visibleColumns(*form), standard);
+    chooseOne->trigger();
+    QStringList withoutContract = standard;
+    withoutContract.removeAll(QStringLiteral("CONTRACT_N"));
+    EXPECT_EQ(visibleColumns(*form), withoutContract);
+    EXPECT_EQ(shown(*form), lines({1, 2, 3, 4, 5, 6, 10, 11})) << "choosing a template keeps the lines";
+    for (const char *name : {"NSaveSetupJournal", "NVisibleJour", "N21", "N36", "N29", "N31"})
+        EXPECT_TRUE(form->findChild<QAction *>(QLatin1String(name))) << name;
+
+    // The settlement tab turns the mark button into the documents of the firm.
+    auto *mark = form->findChild<QPushButton *>(QStringLiteral("ButtonOtmet"));
+    form->SetMarkButtonMode(false, 7);
+    EXPECT_EQ(mark->text(), QStringLiteral("Документ"));
+    EXPECT_EQ(mark->toolTip(), QStringLiteral("При установке курсора на имя организации показывает все документы и "
+                                              "оплаты в отобранный период времени"));
+    EXPECT_FALSE(form->findChild<QPushButton *>(QStringLiteral("Button3"))->isEnabled());
+    EXPECT_FALSE(form->findChild<QAction *>(QStringLiteral("NStandSetupJournal"))->isEnabled());
+    form->SetMarkButtonMode(true, 0);
+    EXPECT_EQ(mark->text(), QStringLiteral("Отметка"));
+    EXPECT_TRUE(form->findChild<QPushButton *>(QStringLiteral("Button3"))->isEnabled());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_P(JournalWindowTest, RefusedTabKeepsTheLines)

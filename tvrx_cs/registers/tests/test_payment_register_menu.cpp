@@ -742,10 +742,12 @@ TEST_P(PaymentRegisterToolsTest, ColumnItemsFollowTheSelectedColumn)
         emit popup->aboutToHide();
         EXPECT_TRUE(item(*form, "NORDERBY")->isVisible());
     }
-    // The search pops up the main window's search menu; printing and
-    // entries wait for their own commands.
+    // The search pops up the main window's search menu; the register prints
+    // itself, the payment form waits for its file, entries for their commands.
     EXPECT_TRUE(item(*form, "N3")->isVisible());
-    for (const char *hidden : {"N2", "NFastRep", "nbuh", "nallbuh", "NPrintReestr", "NPRIntDoc", "Nviewprintdoc"})
+    for (const char *shown : {"N2", "NPrintReestr"})
+        EXPECT_TRUE(item(*form, shown)->isVisible()) << shown;
+    for (const char *hidden : {"NFastRep", "nbuh", "nallbuh", "NPRIntDoc", "Nviewprintdoc"})
         EXPECT_FALSE(item(*form, hidden)->isVisible()) << hidden;
     // The colouring rules' editor, since the company database keeps them.
     EXPECT_TRUE(item(*form, "NSetDraw")->isVisible());

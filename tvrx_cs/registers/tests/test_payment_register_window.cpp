@@ -157,6 +157,15 @@ TEST_P(PaymentRegisterWindowTest, RefusedTabKeepsTheRegister)
     EXPECT_EQ(messages.count(QStringLiteral("Этот реестр Вам недоступен")), 2);
 }
 
+TEST_P(PaymentRegisterWindowTest, ClosingWithoutTheRightIsAnsweredAndCloses)
+{
+    const auto form = open([](const QString &right) { return right != QLatin1String("NOTZAKRREESTR"); });
+    ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Для открытия другого окна нет необходимости закрывать это, работа "
+                                                   "при этом замедляется, поэтому Вам не разрешается закрывать это окно!")});
+}
+
 TEST_P(PaymentRegisterWindowTest, SwitchesNarrowTheListAndItsTotals)
 {
     const auto form = open();

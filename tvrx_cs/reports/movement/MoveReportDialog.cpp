@@ -296,11 +296,9 @@ bool TSetMoveOtchet::BuildReport(int tab)
     for (const TMoveReportColumn &c : MoveReportColumns())
         if (mrl::data::Field *f = table->findField(QLatin1String(c.name)))
             f->setVisible(MoveReportColumnVisible(run.options, QLatin1String(c.name)));
-    if (run.options.Flag(QStringLiteral("CheckBoxpart"))) {
-        for (const auto &[name, label] : {std::pair{"Name_artic", "Имя товара/Описание"}, std::pair{"Cod_Artic", "Артикул/Партия"},
-                                          std::pair{"Postavschik", "Поставщик/Партия"}, std::pair{"OKDP_ARTIC", "ОКДП/Срок"}})
-            table->findField(QLatin1String(name))->setDisplayLabel(QString::fromUtf8(label));
-    }
+    for (const auto &[name, label] : MoveReportOptionCaptions(run.options))
+        if (mrl::data::Field *f = table->findField(name))
+            f->setDisplayLabel(label);
     // The journal's sums of documents say nothing of the report.
     moveHideJournalPanels(m_journal);
     m_journal.grid()->setDataSet(table.get());

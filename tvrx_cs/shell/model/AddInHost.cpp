@@ -43,32 +43,10 @@ QString TAddInInfo::QueryValue(const QString &sql, const QVariantMap &params)
     return q.next() ? q.value(0).toString() : QString();
 }
 
-void SaveConfigBlob(mrl::db::Database db, const QByteArray &text, const QString &description)
-{
-    // Delete and insert together: a failure between them must not lose the
-    // configuration every user shares, which names no login.
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    db.exec(QStringLiteral("DELETE FROM SCL_CONFIG WHERE CF_DESCR = :d AND CF_TYPE = 22 AND ")
-                + QLatin1String(SharedConfigRows),
-            {{"d", description}});
-    db.exec(QStringLiteral("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST, CF_USERNAME) VALUES (22, :d, :u, NULL)"),
-            {{"d", description}, {"u", QString::fromUtf8(text)}});
-    tx.commit();
-}
-
-QByteArray LoadConfigBlob(mrl::db::Database db, const QString &description)
-{
-    mrl::db::Query q(db, QStringLiteral("SELECT CF_UST FROM SCL_CONFIG WHERE CF_DESCR = :d AND CF_TYPE = 22 AND ")
-                             + QLatin1String(SharedConfigRows));
-    q.bind(QStringLiteral("d"), description);
-    q.exec();
-    return q.next() ? q.value(0).toString().toUtf8() : QByteArray();
-}
-
 TAddInConfigStore ProgramAddInStore()
 {
-    return {[](const QString &d) { return LoadConfigBlob(GetFreeDatabase(), d); },
-            [](const QByteArray &t, const QString &d) { SaveConfigBlob(GetFreeDatabase(), t, d); }};
+    return {[](const QString &d) { return LoadConfigBlob(GetFreeDatabase(), kAddInConfigType, d); },
+            [](const QByteArray &t, const QString &d) { SaveConfigBlob(GetFreeDatabase(), kAddInConfigType, t, d); }};
 }
 
 void ScanAddInFolder(TAddInCollection &collection, const std::function<void(const QString &)> &report)
@@ -121,17 +99,6 @@ void RegisterProgramAddInsManager()
         return;
     RegisterAddInsManagerFactory([] { return std::make_unique<TaddInsManager>(); });
     done = true;
-}
-
-MRL_HRESULT CheckAddInCall(MRL_HRESULT result, IMrlUnknown *addIn)
-{
-    if (!MRL_FAILED(result))
-        return result;
-    bool found = false;
-    const QString text = AddInErrorText(addIn, &found);
-    if (found)
-        throw mrl::Error(text);
-    throw mrl::Error(QStringLiteral("Ошибка модуля расширения, код %1").arg(quint32(result), 8, 16, QLatin1Char('0')));
 }
 
 } // namespace tvrx

@@ -5,6 +5,7 @@
 // check of every result an add-in returns.
 
 #include "AddIn/AddInCollection.h"
+#include "AddIn/AddInConfigBlob.h"
 #include "AddIn/AddInHost.h"
 #include "AddIn/AddInLoader.h"
 
@@ -40,12 +41,8 @@ private:
     QString m_libraryName;
 };
 
-// The row of CF_TYPE 22 and Description: replaced in one transaction, so a
-// failure keeps the old configuration.
-void SaveConfigBlob(mrl::db::Database db, const QByteArray &text, const QString &description);
-// Its text; empty when there is no row.
-QByteArray LoadConfigBlob(mrl::db::Database db, const QString &description);
-// The two above on pooled connections of the session.
+// SaveConfigBlob and LoadConfigBlob with CF_TYPE 22 on pooled connections
+// of the session.
 TAddInConfigStore ProgramAddInStore();
 
 // Offers of every library in the add-in folders; libraries that fail are
@@ -67,10 +64,5 @@ private:
 
 // Makes GetAddInsManager() create TaddInsManager (once per process).
 void RegisterProgramAddInsManager();
-
-// Result unchanged unless it is a failure; then raises mrl::Error with the
-// add-in's own text (an empty text gives an empty message) or, without its
-// error interface, with the code of the failure.
-MRL_HRESULT CheckAddInCall(MRL_HRESULT result, IMrlUnknown *addIn);
 
 } // namespace tvrx

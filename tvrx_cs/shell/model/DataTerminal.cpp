@@ -1,17 +1,16 @@
 #include "tvrx_cs/shell/model/DataTerminal.h"
 
 #include "platform/base/Errors.h"
-#include "platform/base/Folders.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLocalServer>
-#include <QLocalSocket>
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace tvrx {
@@ -19,52 +18,15 @@ namespace tvrx {
 namespace {
 
 constexpr qint64 kMaxTerminalFile = 16 * 1024 * 1024;
-constexpr qint64 kMaxRequestLine = 64 * 1024;
 
-QByteArray answer(const QJsonValue &result)
+QString textArg(const QVariantList &args, int index, const QString &method)
 {
-    return QJsonDocument(QJsonObject{{QStringLiteral("result"), result}}).toJson(QJsonDocument::Compact) + '\n';
-}
-
-QByteArray failure(const QString &text)
-{
-    return QJsonDocument(QJsonObject{{QStringLiteral("error"), text}}).toJson(QJsonDocument::Compact) + '\n';
-}
-
-QString textArg(const QJsonArray &args, int index, const QString &method)
-{
-    if (index >= args.size() || !args[index].isString())
+    if (index >= args.size() || args[index].typeId() != QMetaType::QString)
         throw mrl::Error(QStringLiteral("%1: не передан параметр %2").arg(method).arg(index + 1));
     return args[index].toString();
 }
 
-struct Caller {
-    uint uid = uint(-1);
-    qint64 pid = -1;
-};
-
-Caller callerOf(QLocalSocket *socket)
-{
-    Caller c;
-#ifdef SO_PEERCRED
-    ucred cred{};
-    socklen_t size = sizeof cred;
-    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0) {
-        c.uid = cred.uid;
-        c.pid = cred.pid;
-    }
-#else
-    Q_UNUSED(socket);
-#endif
-    return c;
-}
-
 } // namespace
-
-QString DataTerminalSocketPath()
-{
-    return mrl::folders::runtimeFolder() + QStringLiteral("marel-tvrx-08583433-E070-456D-BAF5-73EB9E231884");
-}
 
 QString CheckTerminalFile(const QString &path, uint callerUid)
 {
@@ -84,10 +46,9 @@ QString CheckTerminalFile(const QString &path, uint callerUid)
     return real;
 }
 
-QByteArray HandleTerminalRequest(TAUnitechImpl &impl, const QByteArray &line, uint callerUid, qint64 callerPid,
-                                 const std::function<void(const QString &)> &log)
+QVariant HandleTerminalCall(TAUnitechImpl &impl, const QString &method, const QVariantList &args, uint callerUid,
+                            qint64 callerPid, const std::function<void(const QString &)> &log)
 {
-    QString method = QStringLiteral("?");
     const auto record = [&](const QString &outcome) {
         if (log)
             log(QStringLiteral("%1\tpid %2 uid %3\t%4\t%5")
@@ -97,26 +58,24 @@ QByteArray HandleTerminalRequest(TAUnitechImpl &impl, const QByteArray &line, ui
                     .arg(method, outcome));
     };
     try {
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
-        if (error.error != QJsonParseError::NoError || !doc.isObject())
-            throw mrl::Error(QStringLiteral("Запрос не разобран: %1").arg(error.errorString()));
-        method = doc.object().value(QStringLiteral("method")).toString();
-        const QJsonArray args = doc.object().value(QStringLiteral("args")).toArray();
-        QByteArray reply;
+        if (callerUid != uint(::getuid()))
+            throw mrl::Error(QStringLiteral("Отказано процессу другого пользователя"));
+        QVariant reply;
         if (method == QLatin1String("NewIncomingInvoice")) {
-            reply = answer(impl.NewIncomingInvoice(CheckTerminalFile(textArg(args, 0, method), callerUid)));
+            reply = impl.NewIncomingInvoice(CheckTerminalFile(textArg(args, 0, method), callerUid));
         } else if (method == QLatin1String("FixRealPlacement")) {
-            reply = answer(impl.FixRealPlacement(textArg(args, 0, method), textArg(args, 1, method)));
+            reply = impl.FixRealPlacement(textArg(args, 0, method), textArg(args, 1, method));
         } else if (method == QLatin1String("FixInternalMove")) {
-            reply = answer(impl.FixInternalMove(textArg(args, 0, method)));
+            reply = impl.FixInternalMove(textArg(args, 0, method));
         } else if (method == QLatin1String("PrintInvoice")) {
-            if (args.isEmpty() || !args[0].isDouble())
+            bool ok = false;
+            const int unicum = args.value(0).toInt(&ok);
+            if (!ok)
                 throw mrl::Error(QStringLiteral("PrintInvoice: не передан номер документа"));
-            impl.PrintDocument(args[0].toInt(), true);
-            reply = answer(true);
+            impl.PrintDocument(unicum, true);
+            reply = true;
         } else if (method == QLatin1String("GetState")) {
-            reply = answer(0);
+            reply = 0;
         } else {
             throw mrl::Error(QStringLiteral("Неизвестная операция: %1").arg(method));
         }
@@ -124,10 +83,63 @@ QByteArray HandleTerminalRequest(TAUnitechImpl &impl, const QByteArray &line, ui
         return reply;
     } catch (const mrl::Error &e) {
         record(QStringLiteral("ошибка: ") + e.message());
-        return failure(e.message());
+        throw;
     } catch (const std::exception &e) {
         record(QStringLiteral("ошибка: ") + QString::fromUtf8(e.what()));
-        return failure(QString::fromUtf8(e.what()));
+        throw mrl::Error(QString::fromUtf8(e.what()));
+    }
+}
+
+TUnitechBusObject::TUnitechBusObject(TUnitechServ &serv) : QObject(&serv), m_serv(serv) {}
+
+bool TUnitechBusObject::NewIncomingInvoice(const QString &filePath)
+{
+    return run(QStringLiteral("NewIncomingInvoice"), {filePath}).toBool();
+}
+
+bool TUnitechBusObject::FixRealPlacement(const QString &filePath, const QString &invoiceNumber)
+{
+    return run(QStringLiteral("FixRealPlacement"), {filePath, invoiceNumber}).toBool();
+}
+
+bool TUnitechBusObject::FixInternalMove(const QString &documentNumber)
+{
+    return run(QStringLiteral("FixInternalMove"), {documentNumber}).toBool();
+}
+
+bool TUnitechBusObject::PrintInvoice(int unicumNum)
+{
+    return run(QStringLiteral("PrintInvoice"), {unicumNum}).toBool();
+}
+
+int TUnitechBusObject::GetState()
+{
+    return run(QStringLiteral("GetState"), {}).toInt();
+}
+
+QVariant TUnitechBusObject::run(const QString &method, const QVariantList &args)
+{
+    uint uid = uint(-1);
+    qint64 pid = -1;
+    if (calledFromDBus()) {
+        QDBusConnectionInterface *bus = connection().interface();
+        const QString sender = message().service();
+        if (bus) {
+            const QDBusReply<uint> u = bus->serviceUid(sender);
+            const QDBusReply<uint> p = bus->servicePid(sender);
+            if (u.isValid())
+                uid = u.value();
+            if (p.isValid())
+                pid = qint64(p.value());
+        }
+    }
+    try {
+        return HandleTerminalCall(*m_serv.m_impl, method, args, uid, pid, m_serv.m_log);
+    } catch (const mrl::Error &e) {
+        // The caller gets the message as the call's error.
+        if (calledFromDBus())
+            sendErrorReply(QDBusError::Failed, e.message());
+        return {};
     }
 }
 
@@ -143,77 +155,46 @@ TUnitechServ::~TUnitechServ()
 
 bool TUnitechServ::Register()
 {
-    if (m_server)
+    if (m_registered)
         return true;
-    m_server = new QLocalServer(this);
-    // Only the user may connect: the socket file gets mode 0700.
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    {
-        // A live socket belongs to another copy of the program: leave it.
-        QLocalSocket probe;
-        probe.connectToServer(DataTerminalSocketPath());
-        if (probe.waitForConnected(200)) {
-            if (m_log)
-                m_log(QStringLiteral("Объект терминалов сбора данных уже зарегистрирован другой копией программы"));
-            delete m_server;
-            m_server = nullptr;
-            return false;
-        }
-    }
-    QLocalServer::removeServer(DataTerminalSocketPath()); // a socket left by a crashed run
-    if (!m_server->listen(DataTerminalSocketPath())) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const auto refuse = [this](const QString &why) {
         if (m_log)
-            m_log(QStringLiteral("Объект терминалов сбора данных не зарегистрирован: ") + m_server->errorString());
-        delete m_server;
-        m_server = nullptr;
+            m_log(QStringLiteral("Объект терминалов сбора данных не зарегистрирован: ") + why);
         return false;
+    };
+    if (!bus.isConnected())
+        return refuse(bus.lastError().message());
+    // The name held by a running copy stays with it.
+    if (bus.interface() && bus.interface()->isServiceRegistered(QString::fromLatin1(kDataTerminalService)))
+        return refuse(QStringLiteral("его держит другая копия программы"));
+    m_object = new TUnitechBusObject(*this);
+    if (!bus.registerObject(QString::fromLatin1(kDataTerminalPath), m_object, QDBusConnection::ExportAllSlots)) {
+        delete m_object;
+        m_object = nullptr;
+        return refuse(bus.lastError().message());
     }
-    connect(m_server, &QLocalServer::newConnection, this, &TUnitechServ::takeConnection);
+    if (!bus.registerService(QString::fromLatin1(kDataTerminalService))) {
+        bus.unregisterObject(QString::fromLatin1(kDataTerminalPath));
+        delete m_object;
+        m_object = nullptr;
+        return refuse(bus.lastError().message());
+    }
+    m_registered = true;
     return true;
 }
 
 void TUnitechServ::Revoke()
 {
-    if (!m_server)
+    if (!m_registered)
         return;
-    for (QLocalSocket *socket : m_server->findChildren<QLocalSocket *>())
-        socket->abort();
-    m_server->close();
-    delete m_server;
-    m_server = nullptr;
-}
-
-QString TUnitechServ::ServerPath() const
-{
-    return m_server ? m_server->fullServerName() : QString();
-}
-
-void TUnitechServ::takeConnection()
-{
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        if (callerOf(socket).uid != uint(::getuid())) {
-            if (m_log)
-                m_log(QStringLiteral("Отказано чужому процессу pid %1").arg(callerOf(socket).pid));
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequests(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    }
-}
-
-void TUnitechServ::readRequests(QLocalSocket *socket)
-{
-    const Caller caller = callerOf(socket);
-    while (socket->canReadLine()) {
-        const QByteArray line = socket->readLine(kMaxRequestLine);
-        socket->write(HandleTerminalRequest(*m_impl, line.trimmed(), caller.uid, caller.pid, m_log));
-    }
-    if (socket->bytesAvailable() > kMaxRequestLine) {
-        socket->write(failure(QStringLiteral("Слишком длинный запрос")));
-        socket->disconnectFromServer();
-    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterService(QString::fromLatin1(kDataTerminalService));
+    bus.unregisterObject(QString::fromLatin1(kDataTerminalPath));
+    delete m_object;
+    m_object = nullptr;
+    m_registered = false;
 }
 
 } // namespace tvrx
+

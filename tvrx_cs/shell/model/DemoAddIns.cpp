@@ -16,7 +16,7 @@ void ConfigureDemoAddIns(mrl::db::Database db)
     // The description and data the example announces for it.
     configured.AddIns << TAddInCollectionItem::Create(QByteArrayLiteral("payment-totals"), kPaymentAddInType,
                                                       QStringLiteral("#Пример: итоги платежей отбора"), kDemoAddInLibrary);
-    SaveConfigBlob(db, configured.ToText(), kAddInConfigDescription);
+    SaveConfigBlob(db, kAddInConfigType, configured.ToText(), kAddInConfigDescription);
 }
 
 } // namespace tvrx

@@ -86,12 +86,14 @@ protected:
 TEST_P(AddInConfigWindowTest, OffersTheLibrariesAddInsAndStoresTheChosenOnes)
 {
     store({TAddInCollectionItem::Create({}, kForeign, "Чужой", "libother.so")});
-    TfAddInConfig window;
-    ASSERT_EQ(window.lv1->topLevelItemCount(), 2); // the foreign type is neither offered
+    TfAddInConfig window(ProgramAddInConfigSource());
+    ASSERT_EQ(window.lv1->topLevelItemCount(), 3); // the foreign type is neither offered
     EXPECT_EQ(window.lv1->topLevelItem(0)->text(0), "Пример: выписка \"Клиент-Банк\"");
     EXPECT_EQ(window.lv1->topLevelItem(0)->text(1), "Импорт из системы \"Клиент-Банк\"");
     EXPECT_EQ(window.lv1->topLevelItem(1)->text(0), "#Пример: итоги платежей отбора");
     EXPECT_EQ(window.lv1->topLevelItem(1)->text(1), "Обработка платежных документов");
+    EXPECT_EQ(window.lv1->topLevelItem(2)->text(0), "Пример: сводка контактов и задач");
+    EXPECT_EQ(window.lv1->topLevelItem(2)->text(1), "Простой модуль");
     EXPECT_EQ(window.lv2->topLevelItemCount(), 0); // nor listed when stored
 
     window.AddClick(); // nothing selected: nothing happens

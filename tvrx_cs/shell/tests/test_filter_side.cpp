@@ -217,10 +217,10 @@ TEST_F(FilterSideTest, APrintFormsProcedureGetsTheMenusFilter)
     mrl::data::DataSet procedure;
     procedure.addField(QStringLiteral("A"), mrl::data::FieldType::Integer);
     procedure.open();
-    TProcParams params{{QStringLiteral("@UCHET"), TParamType::Boolean},
-                       {QStringLiteral("@ORG_STR"), TParamType::String},
-                       {QStringLiteral("@ORG_PARM"), TParamType::Integer},
-                       {QStringLiteral("@SID_SCLAD"), TParamType::String}};
+    TProcParams params{{QStringLiteral("@UCHET"), TProcParamType::Boolean},
+                       {QStringLiteral("@ORG_STR"), TProcParamType::String},
+                       {QStringLiteral("@ORG_PARM"), TProcParamType::Integer},
+                       {QStringLiteral("@SID_SCLAD"), TProcParamType::String}};
     ASSERT_TRUE(GlobalFilterHook());
     GlobalFilterHook()(procedure, params);
     EXPECT_TRUE(procedure.isActive());

@@ -48,12 +48,12 @@ protected:
     static TProcParams filterParams(TTvrxSession &session)
     {
         const TGlobalFilter filter = ReadGlobalFilter(session.client().Part<TFilterMenuState>());
-        TProcParams params{{QStringLiteral("@ORG_STR"), TParamType::String, {}},
-                           {QStringLiteral("@NAL"), TParamType::SmallInt, {}},
-                           {QStringLiteral("@ORG_PARM"), TParamType::SmallInt, {}},
-                           {QStringLiteral("@KNTR_STR"), TParamType::String, {}},
-                           {QStringLiteral("@KNTR_PARM"), TParamType::SmallInt, {}},
-                           {QStringLiteral("@SID_SCLAD"), TParamType::String, {}}};
+        TProcParams params{{QStringLiteral("@ORG_STR"), TProcParamType::String, {}},
+                           {QStringLiteral("@NAL"), TProcParamType::SmallInt, {}},
+                           {QStringLiteral("@ORG_PARM"), TProcParamType::SmallInt, {}},
+                           {QStringLiteral("@KNTR_STR"), TProcParamType::String, {}},
+                           {QStringLiteral("@KNTR_PARM"), TProcParamType::SmallInt, {}},
+                           {QStringLiteral("@SID_SCLAD"), TProcParamType::String, {}}};
         ApplyOtborParams(session.otborInfo, filter, session.otborValues, session.config().GetWarehouseIdList(),
                          params);
         return params;

@@ -78,4 +78,20 @@ TEST(FilterValueDialog, QuotesBecomeAnyCharacterOrGo)
     EXPECT_EQ(LotsItemOfKind(122), QStringLiteral("NNPartPost"));
 }
 
+TEST(FilterValueDialog, TheAdditionalInformationIsTheEquipmentTypeUnderVistex)
+{
+    const struct {
+        int kind;
+        bool vistex;
+        const char *caption;
+    } cases[] = {
+        {25, false, "Введите дополнительную информацию для отбора"},
+        {25, true, "Введите тип оборудования для отбора"},
+        {1, true, "Введите имя источника информации для отбора"},
+        {99, true, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FilterValueCaption(c.kind, c.vistex), QString::fromUtf8(c.caption)) << c.kind << " " << c.vistex;
+}
+
 } // namespace

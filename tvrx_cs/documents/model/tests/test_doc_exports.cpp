@@ -108,6 +108,14 @@ TEST_P(DocExportsTest, TheHeaderLinesNameBothSidesAndEndWithTheNote)
     EXPECT_EQ(text.at(recipient + 10), "ИНН: 7702000002");
     EXPECT_TRUE(text.contains("Пл.-расч.док.N 55 от "));
     EXPECT_EQ(text.mid(text.size() - 3), QStringList({"Примечание", "первая строка", "вторая строка"}));
+
+    // the status panels, right to left, after the taxes; a line each even without panels
+    const int taxes = int(text.indexOf(QStringLiteral("Налог2: ") + entry.doc.values(PageOutgoing).Tax2Name));
+    ASSERT_GT(taxes, 0);
+    EXPECT_EQ(text.mid(taxes + 1, 3), QStringList({"", "", ""}));
+    entry.statusPanels = [](int) { return QStringList{"левая", "средняя", "правая"}; };
+    EXPECT_EQ(BuildDocInfoText(entry, PageOutgoing).mid(taxes + 1, 4),
+              QStringList({"правая", "средняя", "левая", text.at(taxes + 4)}));
 }
 
 TEST_P(DocExportsTest, TheSpreadsheetHoldsTheHeaderAndThePrintedLines)

@@ -124,6 +124,41 @@ TEST(FreeDbLineTest, PricesTaxesAndQuantitiesOfOneLine)
     }
 }
 
+TEST(FreeDbLineTest, TheNotesFirstControlTermMarkTakesTheTermInAnyCase)
+{
+    const struct {
+        const char *note, *printed;
+    } cases[] = {
+        {"Оплатить до <<КОНТ_СРОК>>", "Оплатить до 31.12.2026"},
+        {"до <<конт_Срок>>, не позже <<КОНТ_СРОК>>", "до 31.12.2026, не позже <<КОНТ_СРОК>>"},
+        {"без срока", "без срока"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WithControlTerm(QString::fromUtf8(c.note), QStringLiteral("31.12.2026")), QString::fromUtf8(c.printed));
+}
+
+// What the catalogue reports of the print menu run on.
+TEST(FreeDbLineTest, TheSavedIdsOfAPageAndOfTheSplitSavesParts)
+{
+    TDocEntryModel entry;
+    entry.doc.open();
+    TPageState &s = entry.doc.state(PageOutgoing);
+    s.Saved = false;
+    s.DocId = 0;
+    s.LastSavedId = 40;
+    EXPECT_EQ(SavedDocIdsOf(entry, PageOutgoing).id, 0) << "not saved: \"Документ не сохранен\"";
+    s.Saved = true;
+    TSavedDocIds one = SavedDocIdsOf(entry, PageOutgoing);
+    EXPECT_EQ(one.id, 40);
+    EXPECT_EQ(one.count, 1);
+    EXPECT_EQ(one.list, "40");
+    entry.SavedIds = {38, 39, 40};
+    const TSavedDocIds parts = SavedDocIdsOf(entry, PageOutgoing);
+    EXPECT_EQ(parts.id, 40);
+    EXPECT_EQ(parts.count, 3);
+    EXPECT_EQ(parts.list, "38,39,40");
+}
+
 TEST(FreeDbLineTest, PackingFactor)
 {
     const struct {

@@ -376,4 +376,50 @@ TEST_F(EntryPrintCommandTest, WithPrintNoPartyTheSecondFormPrintsTheJoinedLines)
     }
 }
 
+// A print packet prints part by part like the page's forms; a packet
+// without forms prints those forms instead.
+TEST_F(EntryPrintCommandTest, APacketPrintsPartByPartAndFallsBackToTheFormsWithoutOne)
+{
+    entry.settings.setPageValue("MultiBreak", PageOutgoing, 1);
+    QStringList packets;
+    bool hasForms = true;
+    printing.hooks.printPacket = [&](PrintableDocument &d, const QString &section, int) {
+        packets << d.document.DocNumber + QLatin1Char(' ') + section;
+        return hasForms;
+    };
+    answers = {AnswerAll};
+    printing.PrintPacket(entry, PageOutgoing, true, "Мой пакет\\Расх");
+    EXPECT_EQ(packets, (QStringList{"15а/1 Мой пакет\\Расх", "15а/4 Мой пакет\\Расх"}));
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(entry.header(PageOutgoing).suffix, "а");
+
+    hasForms = false;
+    packets.clear();
+    answers = {AnswerAll};
+    printing.PrintPacket(entry, PageOutgoing, true, "Пустой\\Расх");
+    EXPECT_EQ(packets.size(), 2);
+    EXPECT_EQ(printed, (QStringList{"15а/1 B  #1", "15а/4 A,C  #1"}));
+}
+
+TEST_F(EntryPrintCommandTest, AReportFileAndAnEmptySplitPage)
+{
+    // an outside form (or PrnBeforeSave, PrnAfterSave) prints the whole page once
+    entry.settings.setPageValue("MultiBreak", PageOutgoing, 1);
+    EXPECT_TRUE(printing.PrintReportFile(entry, PageOutgoing, "outside.rpt", false));
+    EXPECT_EQ(printed, QStringList{"15а A,B,C outside.rpt #-1"});
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_FALSE(printing.PrintReportFile(entry, PageOutgoing, "  ", false)) << "no file, nothing printed";
+
+    mrl::data::DataSet &lines = entry.doc.lines(PageOutgoing);
+    while (lines.recordCount() > 0) {
+        lines.first();
+        lines.deleteRecord();
+    }
+    printed.clear();
+    printing.PrintDocument(entry, PageOutgoing, true);
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_EQ(asked, QStringList{QString::fromUtf8(kNoLinesToPrintText)});
+}
+
 } // namespace
+

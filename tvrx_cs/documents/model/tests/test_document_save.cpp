@@ -1025,6 +1025,119 @@ TEST_P(DocumentSaveTest, PointsAndMarksReachTheStoredLines)
     }
 }
 
+// A bill loaded for correction tells whether its info came while the page
+// showed "accounted". With AutorSch2WhoOtmet a new invoice loaded live from
+// the bill is marked by the bill's author; without it, or loaded from the
+// archive, by nobody.
+TEST_P(DocumentSaveTest, ABillLoadedAgainForItsCorrectionOrAnInvoice)
+{
+    prepare(entry, PageBill);
+    addLine(entry, PageBill, 1, "A1", 2);
+    entry.header(PageBill).info = "инф";
+    TServerDocumentSaver saver(db());
+    ASSERT_TRUE(saver.SaveDocument(entry, PageBill)) << asked.join('\n').toStdString();
+    const int bill = entry.doc.state(PageBill).DocId;
+    // Its info loaded for correction while the page shows "accounted" needs CorrSchInf to be saved.
+    for (const bool shown : {true, false}) {
+        TDocEntryModel corrected;
+        prepare(corrected, PageBill);
+        corrected.header(PageBill).accounted = shown;
+        ASSERT_TRUE(LoadDocumentInto(corrected, PageBill, db(), {bill, false, false, true}));
+        EXPECT_EQ(corrected.doc.state(PageBill).BillInfoAccounted, shown);
+    }
+    db().exec("UPDATE SCL_NAKL SET FAMILY = 'Петрова' WHERE UNICUM_NUM = :u", {{"u", bill}});
+    const struct {
+        const char *what;
+        bool on;
+        int arcLoadState;
+        const char *marker;
+    } cases[] = {{"on, a live load", true, -1, "Петрова"}, {"off", false, -1, "-"}, {"on, from the archive", true, 1, "-"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TDocEntryModel e;
+        prepare(e);
+        e.settings.setWindowValue("AutorSch2WhoOtmet", c.on);
+        addLine(e, PageOutgoing, 1, "A1", 1);
+        e.doc.state(PageOutgoing).SourceDocId = bill;
+        e.doc.state(PageOutgoing).ArcLoadState = c.arcLoadState;
+        TServerDocumentSaver invoice(db());
+        ASSERT_TRUE(invoice.SaveDocument(e, PageOutgoing)) << asked.join('\n').toStdString();
+        EXPECT_EQ(rowsOf("SELECT COALESCE(WHO_OTMET, '-') FROM SCL_NAKL WHERE UNICUM_NUM = :u",
+                         {{"u", e.doc.state(PageOutgoing).DocId}}),
+                  QString::fromUtf8(c.marker));
+    }
+}
+
+// After the button's checks and before its menu: batches by warehouses,
+// then the print of PrnBeforeSave; a refused check runs neither.
+TEST_P(DocumentSaveTest, BatchesAndThePrintBeforeSavingComeBeforeTheMenu)
+{
+    entry.settings.setWindowValue("PodborNakl", true);
+    entry.settings.setWindowValue("PodborNovok", true);
+    entry.settings.setPageValue("PrnBeforeSave", PageOutgoing, " перед.rpt ");
+    QStringList calls;
+    TServerDocumentSaver saver(db());
+    saver.hooks.pickBatchesByWarehouses = [&calls](int page) { calls << QStringLiteral("batches %1").arg(page); };
+    saver.hooks.printBeforeSave = [&calls](int page, const QString &file) { calls << QStringLiteral("print %1 %2").arg(page).arg(file); };
+    saver.hooks.chooseFromMenu = [&calls](const TSaveMenuState &) {
+        calls << QStringLiteral("menu");
+        return 0;
+    };
+    entry.settings.setPageValue("SMD", PageOutgoing, -1); // the menu drops down
+    EXPECT_FALSE(saver.SaveDocument(entry, PageOutgoing)) << "nothing chosen: nothing saved";
+    EXPECT_EQ(calls, QStringList{}) << "no goods: refused before either";
+    addLine(entry, PageOutgoing, 1, "A1", 1);
+    EXPECT_FALSE(saver.SaveDocument(entry, PageOutgoing));
+    EXPECT_EQ(calls, QStringList({"batches 0", "print 0 перед.rpt", "menu"})) << asked.join('\n').toStdString();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 0);
+}
+
+// A correction's quantity changed without CorrKolic is said as soon as the
+// totals change, not only at the save; the load itself says nothing.
+TEST_P(DocumentSaveTest, TheTotalsSayAQuantityChangedWithoutTheRight)
+{
+    addLine(entry, PageOutgoing, 1, "A1", 7);
+    TServerDocumentSaver saver(db());
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    const int id = entry.doc.state(PageOutgoing).DocId;
+    SetRightsQuestion([](const QString &code) { return code != QLatin1String("CorrKolic"); });
+    TDocEntryModel loaded;
+    loaded.doc.open();
+    loaded.SelectPage(PageOutgoing);
+    prepare(loaded);
+    TDocLineEngine engine(loaded, db());
+    engine.setDenied([](const QString &code) { return code == QLatin1String("CorrKolic"); });
+    engine.lines.hooks.specials = [](const QString &) { return QString(); };
+    engine.pricing.specials = engine.lines.hooks.specials;
+    engine.stock.reservations = [] { return static_cast<IGetTvrOstatok *>(nullptr); };
+    engine.Bind();
+    asked.clear();
+    ASSERT_TRUE(LoadDocumentInto(loaded, PageOutgoing, db(), {id, false, false, true}));
+    engine.RecalcTotals(PageOutgoing);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+    loaded.doc.lines(PageOutgoing).first();
+    ASSERT_TRUE(engine.TypeQuantity(QStringLiteral("5")));
+    PostIfEditing(loaded.doc.lines(PageOutgoing));
+    EXPECT_TRUE(asked.contains("Изменено количество! Документ не будет сохранен")) << asked.join('\n').toStdString();
+}
+
+// With SohrSprUC "DO" a shipped correction of an invoice stores its lines'
+// accounting sums at their accounting prices; a new invoice does not.
+TEST_P(DocumentSaveTest, AShippedCorrectionStoresItsAccountingSums)
+{
+    db().exec("UPDATE SCLAD_R SET N_2 = 1104 WHERE ID_SCLAD = 1");
+    entry.env.sohrSprUC = "DO";
+    entry.doc.values(PageOutgoing).AdditionalInfo.OTGRDATE = "16.03.2026";
+    addLine(entry, PageOutgoing, 1, "A1", 4, {{"UCH_CENA", 6.0}, {"UCH_VALT", 0.25}});
+    TServerDocumentSaver saver(db());
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    const QString sums = "SELECT SUM_UCHET, SUM_UCVAL FROM SCL_MOVE";
+    EXPECT_EQ(rowsOf(sums), "0 0");
+    answers = {AnswerYes, AnswerNo};
+    ASSERT_TRUE(saver.SaveDocument(entry, PageOutgoing)) << asked.join('\n').toStdString();
+    EXPECT_EQ(rowsOf(sums), "24 1");
+}
+
 TEST_P(DocumentSaveTest, AFollowUpThatFailsLeavesOneDocumentWhenSavedAgain)
 {
     FailingAfterSave library;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 using namespace tvrx;
 
 namespace {
@@ -168,6 +171,100 @@ TEST_F(DocumentTaxesTest, StatusPanels)
     };
     for (const auto &c : cases)
         EXPECT_EQ(StatusPanelText(c.code, t, context, 3), QString::fromUtf8(c.text)) << c.code;
+}
+
+TEST_F(DocumentTaxesTest, RunningTotalsAgreeWithAFullWalkAfterEveryKindOfChange)
+{
+    // Sums of thirds do not add up exactly: a walk that skipped or repeated
+    // a row, or added in another order, would differ in the last bits.
+    auto setField = [&](int row, const char *name, const QVariant &value) {
+        lines.setCurrentRow(row);
+        lines.edit();
+        lines.fieldByName(name).setValue(value);
+        RecalcLineSums(context, lines);
+        lines.post();
+    };
+    const struct {
+        const char *what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a line added at the end", [&] { line(1.0 / 3, 10.0 / 3, 20, 0, 0, 1.1); }},
+        {"the line at the end in its edit buffer", [&] {
+             lines.last();
+             lines.edit();
+             lines.fieldByName("KOLC_PREDM").setValue(7);
+             RecalcLineSums(context, lines);
+         }},
+        {"the edited line posted", [&] { lines.post(); }},
+        {"a quantity in the middle", [&] { setField(2, "KOLC_PREDM", 4.0 / 7); }},
+        {"the first line's currency", [&] { setField(0, "codvalut", QStringLiteral("USD")); }},
+        {"a line of another warehouse", [&] { setField(3, "ID_SCLAD", 2); }},
+        {"the current line moved to another warehouse", [&] { lines.setCurrentRow(3); }},
+        {"a line inserted before others", [&] {
+             lines.setCurrentRow(1);
+             lines.insert();
+             lines.fieldByName("KOLC_PREDM").setValue(2);
+             lines.fieldByName("CENA_NACEN").setValue(0.7);
+             RecalcLineSums(context, lines);
+             lines.post();
+         }},
+        {"a line deleted in the middle", [&] {
+             lines.setCurrentRow(2);
+             lines.deleteRecord();
+         }},
+        {"a line added and cancelled", [&] {
+             lines.append();
+             lines.fieldByName("KOLC_PREDM").setValue(5);
+             lines.cancel();
+         }},
+        {"a line changed with the controls off", [&] {
+             lines.disableControls();
+             setField(1, "CENA_NACEN", 1.0 / 9);
+         }},
+        {"the controls on again", [&] { lines.enableControls(); }},
+        {"the lines sorted", [&] { lines.setSort({{QStringLiteral("KOLC_PREDM"), false}}); }},
+        {"all lines deleted", [&] {
+             while (!lines.isEmpty())
+                 lines.deleteRecord();
+         }},
+        {"a line after none", [&] { line(3, 1.0 / 3, -20, 0); }},
+    };
+    for (int i = 0; i < 5; ++i)
+        line(1 + i / 3.0, 10.0 / (i + 3), i % 2 ? -20 : 10, i % 3 ? 0 : 5, 0, 0.3 * i);
+    TRunningTotals running;
+    // The window totals from a field's change handler, before the change
+    // of the row is signalled.
+    std::optional<std::pair<double, double>> inHandler; // running, full
+    lines.fieldByName("KOLC_PREDM").setOnChange([&](mrl::data::Field &) {
+        inHandler = {running.Sum(lines, 20, 0, 2, TotalsAll).quantity, SumLines(lines, 20, 0, 2, TotalsAll).quantity};
+    });
+    for (const auto &c : changes) {
+        inHandler.reset();
+        c.change();
+        if (inHandler) {
+            EXPECT_EQ(inHandler->first, inHandler->second) << c.what << ", totalled in the handler";
+        }
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            const TDocTotals got = running.Sum(lines, 20, 0, 2, TotalsAll);
+            const TDocTotals full = SumLines(lines, 20, 0, 2, TotalsAll);
+            EXPECT_EQ(got.sum, full.sum) << c.what;
+            EXPECT_EQ(got.tax, full.tax) << c.what;
+            EXPECT_EQ(got.valSum, full.valSum) << c.what;
+            EXPECT_EQ(got.quantity, full.quantity) << c.what;
+            EXPECT_EQ(got.retailWithTaxes, full.retailWithTaxes) << c.what;
+            EXPECT_EQ(got.weight, full.weight) << c.what;
+            EXPECT_EQ(got.points, full.points) << c.what;
+            EXPECT_EQ(got.differentCurrencies, full.differentCurrencies) << c.what;
+            EXPECT_EQ(got.differentWarehouses, full.differentWarehouses) << c.what;
+            EXPECT_EQ(got.warehouseName, full.warehouseName) << c.what;
+            for (std::size_t s = 0; s < got.taxSlots.size(); ++s) {
+                EXPECT_EQ(got.taxSlots[s].rate, full.taxSlots[s].rate) << c.what;
+                EXPECT_EQ(got.taxSlots[s].rub, full.taxSlots[s].rub) << c.what;
+            }
+        }
+    }
+    const TDocTotals otherRate = running.Sum(lines, 10, 0, 2, TotalsAll);
+    EXPECT_EQ(otherRate.retailWithTaxes, SumLines(lines, 10, 0, 2, TotalsAll).retailWithTaxes);
 }
 
 } // namespace

@@ -153,6 +153,11 @@ TEST(LineDialogRules, NewBalanceOfEachPage)
     packs.fact = 10;
     packs.factor = 4;
     EXPECT_DOUBLE_EQ(NewBalance(packs, 1, true), 1.5) << "2.5 packs less one";
+    EXPECT_DOUBLE_EQ(BalanceShown(packs, 10, true), 2.5) << "shown in packs";
+    EXPECT_DOUBLE_EQ(BalanceShown(packs, 10, false), 10);
+    packs.factor = 0;
+    EXPECT_DOUBLE_EQ(BalanceShown(packs, 10, true), 10) << "goods without a pack size stay in units";
+    packs.factor = 4;
     EXPECT_DOUBLE_EQ(QuantityForBalance(packs, 0.5, 3, true), 2);
     EXPECT_DOUBLE_EQ(QuantityForBalance(packs, 7.12345, 3), 2.877) << "to the quantity decimals";
 }

@@ -45,6 +45,60 @@ TEST_P(LineEntryTest, BadArticlesAddNothingAndKeepTheLines)
     EXPECT_TRUE(asked.isEmpty());
 }
 
+// Party5: goods come with their lot; the save never picks one for them.
+TEST_P(LineEntryTest, WithParty5GoodsWithoutALotAreRefused)
+{
+    entry.settings.setWindowValue("Party5", true);
+    asked.clear();
+    EXPECT_FALSE(add("A1"));
+    EXPECT_EQ(asked, QStringList{QString::fromUtf8(kBatchMissingText)});
+    EXPECT_EQ(content(), "");
+    // PartPriceSum asks for lots only in the lots interface (-5)
+    entry.settings.setWindowValue("Party5", false);
+    entry.settings.setWindowValue("PartPriceSum", true);
+    add("A1");
+    EXPECT_EQ(content(), "1 A1 1");
+}
+
+// ID_Imp_TypesFields: the field a type of goods requires is asked after the
+// line is added, under the page and the kind of document.
+TEST_P(LineEntryTest, AFieldTheGoodsTypeRequiresIsAsked)
+{
+    QString setting;
+    lines->hooks.specials = [&setting](const QString &key) {
+        return key == QLatin1String("ID_Imp_TypesFields") ? setting : QString();
+    };
+    QStringList prompts;
+    lines->hooks.askText = [&prompts](const QString &title, const QString &prompt, const QString &) {
+        prompts << title + u' ' + prompt;
+        return std::optional<QString>(QStringLiteral("Сертификат 12"));
+    };
+    const struct {
+        const char *what;
+        const char *setting;
+        QStringList prompts;
+        const char *pprim;
+        QStringList messages;
+    } cases[] = {
+        {"the page's and kind's entry", "10 :/S50P, 00 :/PPRIM", {"Ввод значения Прим.партии:"}, "Сертификат 12", {}},
+        {"another page's entry", "20 :/PPRIM", {}, "", {}},
+        {"a field the lines lack", "00 :/NOSUCHFLD", {}, "",
+         {QString::fromUtf8(kRequiredFieldMissingText).arg("NOSUCHFLD")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.doc.resetLines(PageOutgoing);
+        setting = QString::fromUtf8(c.setting);
+        prompts.clear();
+        asked.clear();
+        add("A1");
+        EXPECT_EQ(content(), "1 A1 1") << "the line stays";
+        EXPECT_EQ(prompts, c.prompts);
+        EXPECT_EQ(table().fieldByName("PPRIM").asString(), QString::fromUtf8(c.pprim));
+        EXPECT_EQ(asked, c.messages);
+    }
+}
+
 TEST_P(LineEntryTest, NewLinesTakeTheirPlaceInTheSortOrder)
 {
     const struct {
@@ -248,12 +302,48 @@ TEST_P(LineEntryTest, RemovalCommands)
         lines->hooks.releaseLine = [&](int, mrl::data::DataSet &) { ++released; };
         lines->DeleteTovar(c.mode);
         EXPECT_EQ(content(), c.expected) << c.mode;
-        EXPECT_EQ(released, c.mode == RemoveAll || c.mode == RemoveUnchosenWarehouses ? 0 : 1) << c.mode;
+        // emptying the page gives up the reservations of all its lines
+        EXPECT_EQ(released, c.mode == RemoveAll ? 3 : c.mode == RemoveUnchosenWarehouses ? 0 : 1) << c.mode;
     }
     // After another choice of warehouses at login, the lines of this one go.
     lines->hooks.chosenWarehouses = [] { return QStringList{"999"}; };
     lines->DeleteTovar(RemoveUnchosenWarehouses);
     EXPECT_EQ(content(), "");
+}
+
+// With PriceSum a removal command asks its caption first; the bonus removal asks nothing.
+TEST_P(LineEntryTest, WithPriceSumARemovalCommandAsksItsCaption)
+{
+    entry.settings.setWindowValue("PriceSum", true);
+    QStringList asked;
+    int answer = AnswerNo;
+    const TPromptHandler kept = SetEntryPromptHandler([&](const TPrompt &p) {
+        asked << p.text;
+        return answer;
+    });
+    const struct {
+        int mode;
+        int answer;
+        const char *question;
+        const char *expected;
+    } cases[] = {
+        {RemoveAll, AnswerNo, "Удалить все товары?", "1 B2 1 | 2 A1 1"},
+        {RemoveAll, AnswerOk, "Удалить все товары?", ""},
+        {RemoveWithoutFree, AnswerNo, "Удалить товары без свободного остатка?", "1 B2 1 | 2 A1 1"},
+        {RemoveBonus, AnswerNo, "", "1 B2 1 | 2 A1 1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        entry.doc.resetLines(PageOutgoing);
+        for (const char *code : {"B2", "A1"})
+            add(code);
+        asked.clear();
+        answer = c.answer;
+        lines->DeleteTovar(c.mode);
+        EXPECT_EQ(asked, *c.question ? QStringList{QString::fromUtf8(c.question)} : QStringList{});
+        EXPECT_EQ(content(), c.expected);
+    }
+    SetEntryPromptHandler(kept);
 }
 
 TEST_P(LineEntryTest, MergingDuplicates)

@@ -187,3 +187,40 @@ TEST_F(IniSectionsTest, TheCashTemplateIsTheOutgoingPageOfTheMoment)
 }
 
 } // namespace
+
+namespace {
+
+// The button "Печать" with AutoMultPrnByOrg: the counterparty's packet, else
+// the default one after its question, else the menu.
+TEST(AutoPacket, TheCounterpartysPacketThenTheDefaultThenTheMenu)
+{
+    const QStringList names{"ОПТ", "Альфа", "Общий", "альфа"};
+    const struct {
+        const char *what;
+        const char *key;
+        const char *defaultName;
+        bool answer;
+        int chosen;
+        int questions;
+    } cases[] = {
+        {"no key: the menu", "", "Общий", true, -1, 0},
+        {"the last match, any case", "АЛЬФА", "Общий", true, 3, 0},
+        {"no match: the default after Yes", "ГАММА", "Общий", true, 2, 1},
+        {"no match: No gives the menu", "ГАММА", "Общий", false, -1, 1},
+        {"no match, no default: the menu", "ГАММА", "", true, -1, 0},
+        {"a default not among the packets: the menu", "ГАММА", "Нет такого", true, -1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        int questions = 0;
+        EXPECT_EQ(tvrx::ChooseAutoPacket(names, QString::fromUtf8(c.key), QString::fromUtf8(c.defaultName),
+                                         [&] {
+                                             ++questions;
+                                             return c.answer;
+                                         }),
+                  c.chosen);
+        EXPECT_EQ(questions, c.questions);
+    }
+}
+
+} // namespace

@@ -107,7 +107,7 @@ TEST_P(RequisitesEditTest, EachTagShowsItsSideOnEveryPageAndOkWritesItBack)
         {3, 5, "Реквизиты поставщика", "Кто отдаёт", "Поставщик полностью", "C_ADRESS_P", "C_ADRESS_P", false, false, false},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "page " << c.page << " tag " << c.tag);
+        SCOPED_TRACE(::testing::Message() << "page " << c.page << " tag " << c.tag);
         fillPage(c.page);
         TRequisitesEdit e = OpenRequisitesEdit(entry, c.page, c.tag, context);
         EXPECT_EQ(e.caption, QString::fromUtf8(c.caption));

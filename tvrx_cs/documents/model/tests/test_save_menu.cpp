@@ -219,6 +219,13 @@ TEST_F(SaveButtonTest, TheButtonRefusesWhatCannotBeSaved)
              t.deny("IdNoOtgrDateR");
          },
          "Документ не может быть сохранен: не введена контрольная дата отгрузки"},
+        {"invoices only from templates, the page without one",
+         [](SaveButtonTest &t) {
+             t.addLine(PageOutgoing, 1);
+             t.entry.env.invoicesFromTemplatesOnly = [] { return true; };
+             t.entry.env.pageTemplate = [](int) { return -1; };
+         },
+         "Не задан шаблон!"},
         {"a correction's total quantity changed without CorrKolic",
          [](SaveButtonTest &t) {
              t.addLine(PageOutgoing, 3);
@@ -242,6 +249,8 @@ TEST_F(SaveButtonTest, TheButtonRefusesWhatCannotBeSaved)
         entry.env.workstationDate = [] { return QDate::currentDate(); };
         entry.doc.state(PageOutgoing).LoadedTotalQty = 0;
         entry.header(PageOutgoing).number.clear();
+        entry.env.invoicesFromTemplatesOnly = {};
+        entry.env.pageTemplate = {};
         allowAll();
         asked.clear();
         c.arrange(*this);
@@ -256,6 +265,9 @@ TEST_F(SaveButtonTest, TheButtonRefusesWhatCannotBeSaved)
     addLine(PageOutgoing, 1);
     allowAll();
     entry.env.closedPeriodDate = [today] { return today.addDays(5); };
+    // Invoices only from templates: the page's template lets it through.
+    entry.env.invoicesFromTemplatesOnly = [] { return true; };
+    entry.env.pageTemplate = [](int page) { return page == PageOutgoing ? 3 : -1; };
     asked.clear();
     EXPECT_TRUE(SaveButtonChecks(entry, PageOutgoing)) << asked.join('\n').toStdString();
     // Saved once: asked before saving again.
@@ -263,6 +275,63 @@ TEST_F(SaveButtonTest, TheButtonRefusesWhatCannotBeSaved)
     answers = {AnswerNo};
     EXPECT_FALSE(SaveButtonChecks(entry, PageOutgoing));
     EXPECT_EQ(asked.last(), "Документ уже был сохранен. Сохранить еще раз?");
+}
+
+// A bill whose info was loaded while the page showed "accounted" is
+// corrected only with CorrSchInf.
+TEST_F(SaveButtonTest, ABillsInfoIsCorrectedOnlyWithItsRight)
+{
+    const struct {
+        const char *what;
+        bool infoAccounted;
+        bool denied;
+        bool passes;
+    } cases[] = {{"right denied", true, true, false}, {"right allowed", true, false, true}, {"no such info", false, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.doc.resetLines(PageBill);
+        addLine(PageBill, 1);
+        entry.doc.values(PageBill).OrgCode = "ALFA";
+        entry.header(PageBill).number = "7";
+        entry.doc.state(PageBill).DocId = 5;
+        entry.doc.state(PageBill).LoadedTotalQty = 1;
+        entry.doc.state(PageBill).BillInfoAccounted = c.infoAccounted;
+        allowAll();
+        if (c.denied)
+            deny("CorrSchInf");
+        asked.clear();
+        EXPECT_EQ(SaveButtonChecks(entry, PageBill), c.passes) << asked.join('\n').toStdString();
+        EXPECT_EQ(asked, c.passes ? QStringList{} : QStringList{"Коррекция запрещена"});
+    }
+}
+
+TEST_F(SaveButtonTest, BatchesByWarehousesBeforeTheMenu)
+{
+    const struct {
+        int page;
+        bool podborNakl, novok, newDocument, accounted, schAllUch;
+        bool picked;
+    } cases[] = {
+        {PageOutgoing, true, true, false, true, false, true},   // PodborNovok: corrections too
+        {PageOutgoing, true, false, true, true, false, false},  // invoices only with PodborNovok
+        {PageOutgoing, false, true, true, true, false, false},  // PodborNakl off
+        {PageBill, true, false, true, true, false, true},       // a new accounted bill
+        {PageBill, true, false, false, true, false, false},     // a corrected one
+        {PageBill, true, false, true, false, false, false},     // an unaccounted bill
+        {PageBill, true, false, true, false, true, true},       // unless SchAllUch
+        {PageBill, true, true, true, true, false, false},       // bills without PodborNovok only
+        {PageIncoming, true, true, true, true, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "page " << c.page << " nakl " << c.podborNakl << " novok " << c.novok << " new "
+                                        << c.newDocument << " accounted " << c.accounted << " all " << c.schAllUch);
+        entry.settings.setWindowValue("PodborNakl", c.podborNakl);
+        entry.settings.setWindowValue("PodborNovok", c.novok);
+        entry.settings.setWindowValue("SchAllUch", c.schAllUch);
+        entry.doc.state(c.page).DocId = c.newDocument ? -1 : 5;
+        entry.header(c.page).accounted = c.accounted;
+        EXPECT_EQ(BatchesByWarehousesBeforeSave(entry, c.page), c.picked);
+    }
 }
 
 TEST_F(SaveButtonTest, TheModeGathersPaymentReturnAndTransfer)
@@ -701,6 +770,23 @@ TEST_F(SaveButtonTest, TheModeStepsStopOrShapeTheSave)
              hooks.generateLot = [&t](mrl::data::DataSet &) { t.asked << "generated"; };
          },
          {AnswerYes}, {"Задан номер ГТД, но нет партии! Сгенерировать партии для документа?", "generated"}, false, {}},
+        {"All to the customs number: batches generated from now on, chosen by hand where unused", PageIncoming,
+         SaveTagOrdinary,
+         [](SaveButtonTest &t, TSaveCheckHooks &) {
+             ProgramEntryValues().insert("AutoGenParty", false);
+             t.entry.settings.setWindowValue("MethodParty", 5);
+             t.entry.doc.lines(PageIncoming).first();
+             t.entry.doc.lines(PageIncoming).edit();
+             t.entry.doc.lines(PageIncoming).fieldByName("N_GTD").setValue("10130010/1");
+             t.entry.doc.lines(PageIncoming).post();
+         },
+         {AnswerAll}, {"Задан номер ГТД, но нет партии! Сгенерировать партии для документа?"}, false,
+         [this](const TSaveRequest &) {
+             EXPECT_EQ(entry.settings.windowInt("MethodParty"), 4);
+             EXPECT_TRUE(ProgramEntryValues().value("AutoGenParty").toBool());
+             ProgramEntryValues().insert("AutoGenParty", false);
+             ProgramEntryValues().insert("AGonlyGTD", false);
+         }},
         {"a bill's batch of another department", PageBill, SaveTagOrdinary,
          [](SaveButtonTest &t, TSaveCheckHooks &) {
              t.entry.env.tmpInterface = -3;

@@ -3,6 +3,7 @@
 // nothing.
 
 #include "tvrx_cs/goodscard/model/CrmGoods.h"
+#include "platform/base/Errors.h"
 #include "server/ProcedureRegistry.h"
 
 #include "server/crm/DemoCrm.h"

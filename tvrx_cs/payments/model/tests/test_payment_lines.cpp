@@ -200,3 +200,59 @@ TEST_F(PaymentLineChainTest, TheGridCannotAddLinesAndDeletingRenumbers)
 }
 
 } // namespace
+
+namespace {
+
+using namespace tvrx;
+
+TEST_F(PaymentLineChainTest, FittingTheLinesToThePaymentSum)
+{
+    // Lines of (quantity, price) fitted to Amount: the quantities and sums left, last line first.
+    struct Line {
+        double quantity, price;
+    };
+    const struct {
+        const char *what;
+        bool proportional;
+        double amount;
+        std::vector<Line> lines;
+        std::vector<double> quantities, sums;
+    } cases[] = {
+        {"sequential: the last lines go, the next one keeps the rest", false, 120, {{100, 1}, {50, 1}, {30, 1}},
+         {100, 20}, {100, 20}},
+        {"sequential: a cut that meets a line's end deletes it and stops", false, 100, {{100, 1}, {50, 1}, {30, 1}},
+         {100}, {100}},
+        {"sequential, priced lines: the quantity is cut in the price's proportion", false, 50, {{10, 3}, {10, 4}},
+         {10, 5}, {30, 20}},
+        {"proportional: every line in the sums' ratio", true, 90, {{100, 1}, {50, 1}, {30, 1}}, {50, 25, 15},
+         {50, 25, 15}},
+        // The last line takes 100/180 of itself, 33.33; the middle one 66.67/120 of itself, 33.335, rounded
+        // up to 33.34; the first one what is left, 33.33.
+        {"proportional: the rounding is left on the earlier lines", true, 100, {{1, 60}, {1, 60}, {1, 60}},
+         {33.33 / 60, 66.67 / 120, 100.0 / 180}, {33.33, 33.34, 33.33}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TPaymentPage page(PageCashPayment);
+        TPaymentLineChain chain(page, {.quantityDecimals = 6});
+        mrl::data::DataSet &t = page.lines();
+        for (const Line &l : c.lines) {
+            appendLine(chain, l.quantity);
+            t.fieldByName("CENA_PREDM").setValue(l.price);
+            t.fieldByName("KOLC_PREDM").setValue(l.quantity);
+            t.post();
+        }
+        ASSERT_TRUE(chain.fitLinesToSum(c.amount, false, c.proportional));
+        ASSERT_EQ(std::size_t(t.recordCount()), c.quantities.size());
+        double total = 0;
+        int i = 0;
+        for (t.first(); !t.eof(); t.next(), ++i) {
+            EXPECT_NEAR(value(page, "KOLC_PREDM"), c.quantities[std::size_t(i)], 1e-4) << "line " << i + 1;
+            EXPECT_NEAR(value(page, "SUM_PREDM"), c.sums[std::size_t(i)], 1e-9) << "line " << i + 1;
+            total += value(page, "SUM_PREDM");
+        }
+        EXPECT_NEAR(total, c.amount, 1e-9) << "the lines add up to the payment";
+    }
+}
+
+} // namespace

@@ -11,6 +11,8 @@
 #include "server/documents/tests/DocumentsDb.h"
 #include "server/period/PeriodCarryOver.h"
 #include "server/period/PeriodMark.h"
+#include "server/period/DemoPeriod.h"
+#include "server/DemoCompany.h"
 #include "Schema/SchemaCreate.h"
 #include "testing/CompanyDb.h"
 
@@ -689,6 +691,57 @@ TEST_P(PeriodCarryOverTest, TheOlderFormFailingHalfWayLeavesBothDatabasesAsTheyW
         else
             target.remove();
     }
+}
+
+// The demo's closing warehouse with its unpaid documents into another
+// database: the coffee received unpaid (30 of lot К1) comes back as its
+// document while 4 of that lot sold and paid stay in the old period, so the
+// lot opens at -4; the 8 without lot open in the row without lot, and the
+// lots of every article open at the article's opening. Stock ends as the
+// old warehouse's, and the unpaid documents are the old ones.
+TEST_P(PeriodCarryOverTest, TheLotsOfTheUnpaidDocumentsRoadOpenAtTheirArticlesOpening)
+{
+    mrl::db::Database company = db();
+    const QDate today = QDate::currentDate();
+    srv::FillDemoCompany(company, today);
+    const int s = db().scalar("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = :n",
+                              {{"n", QString::fromUtf8(srv::DemoPeriodWarehouse)}}).toInt();
+    const mrl::db::ConnectionParams other = anotherCompanyDatabase();
+    mrl::db::Database target = mrl::db::Database::open(other, QStringLiteral("demo_coffee_target"));
+    const struct Cleanup {
+        mrl::db::Database db;
+        ~Cleanup() { db.remove(); }
+    } cleanup{target};
+    TTransferSettings settings;
+    TPeriodClosing run;
+    run.source = db();
+    run.target = target;
+    run.targetName = other.databaseName();
+    run.sources = {s};
+    run.options.date = QDate(today.year(), today.month(), 1);
+    run.options.newWarehouseName = QStringLiteral("Новый");
+    run.options.unpaidDocuments = true;
+    run.log.SetFolder(logDir.path());
+    run.transferDocuments = [&settings](TPeriodClosing &r) { TransferDocuments(r, settings); };
+    const QString unpaid = "SELECT M.NAME_PREDM, M.TYPDOCM_PR, M.ORG_PREDM, M.KOLC_PREDM - COALESCE(M.KOLC_OPL, 0), M.SUM_PREDM"
+                           " - COALESCE(M.SUM_OPL, 0) FROM SCL_MOVE M WHERE M.DATE_PREDM < :d AND M.TYPDOCM_PR IN ('П', 'Р')"
+                           " AND M.KOLC_PREDM > COALESCE(M.KOLC_OPL, 0)%1 ORDER BY 1, 2, 3, 4";
+    const QString unpaidBefore = rowsOf(unpaid.arg(" AND M.ID_SCLAD = :s"), {{"d", run.options.date}, {"s", s}});
+    ASSERT_NO_THROW(CarryOverWarehouse(run)) << run.log.Lines().join('\n').toStdString();
+
+    const QString coffee = "SELECT COALESCE(L.PARTIA, ''), L.OSTATOK_NEWPERIOD, L.OSTATOK FROM SCL_SROK L"
+                           " WHERE L.ARTICUL = 'ПЗ-КОФЕ' ORDER BY 1";
+    EXPECT_EQ(marel::testing::RowsOf(target, "SELECT NACH_KOLCH, KON_KOLCH FROM SCL_ARTC WHERE COD_ARTIC = 'ПЗ-КОФЕ'"), "4 34");
+    EXPECT_EQ(marel::testing::RowsOf(target, coffee).replace(QStringLiteral("К1=АГРБАЛ+01"), QStringLiteral("К1")), " 8 8 | К1 -4 26");
+    EXPECT_EQ(marel::testing::RowsOf(target, "SELECT L.ARTICUL, SUM(L.OSTATOK_NEWPERIOD) FROM SCL_SROK L GROUP BY L.ARTICUL ORDER BY 1"),
+              marel::testing::RowsOf(target, "SELECT A.COD_ARTIC, A.NACH_KOLCH FROM SCL_ARTC A WHERE EXISTS (SELECT 1 FROM SCL_SROK L"
+                                             " WHERE L.ARTICUL = A.COD_ARTIC AND L.ID_SCLAD = A.ID_SCLAD) ORDER BY 1"));
+    EXPECT_EQ(marel::testing::RowsOf(target, "SELECT COD_ARTIC, KON_KOLCH FROM SCL_ARTC ORDER BY 1"),
+              rowsOf("SELECT COD_ARTIC, KON_KOLCH FROM SCL_ARTC WHERE ID_SCLAD = :s ORDER BY 1", {{"s", s}}));
+    EXPECT_EQ(marel::testing::RowsOf(target, "SELECT ARTICUL, COALESCE(PARTIA, ''), OSTATOK FROM SCL_SROK"
+                                             " WHERE COALESCE(PARTIA, '') <> '' ORDER BY 1, 2"),
+              rowsOf("SELECT ARTICUL, COALESCE(PARTIA, ''), OSTATOK FROM SCL_SROK WHERE ID_SCLAD = :s ORDER BY 1, 2", {{"s", s}}));
+    EXPECT_EQ(marel::testing::RowsOf(target, unpaid.arg(QString()), {{"d", run.options.date}}), unpaidBefore);
 }
 
 MAREL_DB_ENGINES(PeriodCarryOverTest);

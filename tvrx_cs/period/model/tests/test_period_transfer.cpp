@@ -594,8 +594,13 @@ TEST_P(PeriodTransferDemoTest, TheDemoCompanysWarehouseGoesOverWithNothingLost)
                              " AND COALESCE(M.PARTIA, '') = COALESCE(L.PARTIA, '') AND (M.SROK = L.SROK OR"
                              " (M.SROK IS NULL AND L.SROK IS NULL))), 0) FROM SCL_SROK L WHERE L.ID_SCLAD = :w"
                              " ORDER BY 1, 2, 3";
-    EXPECT_EQ(marel::testing::RowsOf(other, "SELECT ARTICUL, COALESCE(PARTIA, ''), OSTATOK FROM SCL_SROK ORDER BY 1, 2, 3"),
+    // The lots as the source's; what an article with lots has outside them is its row without lot.
+    EXPECT_EQ(marel::testing::RowsOf(other, "SELECT ARTICUL, COALESCE(PARTIA, ''), OSTATOK FROM SCL_SROK"
+                                            " WHERE COALESCE(PARTIA, '') <> '' OR SROK IS NOT NULL ORDER BY 1, 2, 3"),
               rowsOf(lotStock, {{"w", from}}));
+    EXPECT_EQ(marel::testing::RowsOf(other, "SELECT L.ARTICUL, SUM(L.OSTATOK_NEWPERIOD) FROM SCL_SROK L GROUP BY L.ARTICUL ORDER BY 1"),
+              marel::testing::RowsOf(other, "SELECT A.COD_ARTIC, A.NACH_KOLCH FROM SCL_ARTC A WHERE EXISTS (SELECT 1 FROM SCL_SROK L"
+                                            " WHERE L.ARTICUL = A.COD_ARTIC AND L.ID_SCLAD = A.ID_SCLAD) ORDER BY 1"));
     // What stays unpaid of the old period, per article, and the new period line for line.
     const QString unpaid = "SELECT M.NAME_PREDM, SUM(M.KOLC_PREDM - COALESCE(M.KOLC_OPL, 0)) FROM SCL_MOVE M"
                            " WHERE M.ID_SCLAD = :w AND M.DATE_PREDM < :d AND M.TYPDOCM_PR IN ('П', 'Р')"

@@ -7,6 +7,7 @@
 #include "tvrx_cs/printforms/designer/PrintFormEditor.h"
 #include "tvrx_cs/printforms/model/DesignGeometry.h"
 
+#include "client/ScriptHost.h"
 #include "platform/print/FormDocument.h"
 #include "clientui/GridColumns.h"
 #include "clientui/MessageDlg.h"
@@ -305,6 +306,29 @@ TEST_F(FormDesignerTest, TheContextMenuDependsOnTheSelection)
         TIFormDesigner *w = open(designFormText(c.reportClass));
         w->select(c.select ? w->document().findElement(QLatin1String(c.select)) : nullptr);
         EXPECT_EQ(w->contextMenuItems(), c.items) << c.reportClass << " " << (c.select ? c.select : "document");
+    }
+}
+
+// The syntax check takes the scripted report the user chose, not the
+// document's first report.
+TEST_F(FormDesignerTest, TheSyntaxCheckTakesTheSelectedReport)
+{
+    QByteArray text = designFormText();
+    text.replace("  object Title: TQRBand\n", "  object Script2: TQRScripter\n    ScriptLanguage = 'JScript'\n  end\n"
+                                                "  object Title: TQRBand\n");
+    TIFormDesigner *w = open(text);
+    auto *script = qobject_cast<pr::TQRScripter *>(w->document().findElement(QStringLiteral("Script2")));
+    ASSERT_TRUE(script);
+    w->select(script);
+    ASSERT_EQ(w->contextMenuItems().value(0), QStringLiteral("Проверка синтаксиса"));
+    script->lines()->Strings = QStringList{QStringLiteral("var n = 1;")};
+    EXPECT_NO_THROW(w->runContextItem(QStringLiteral("Проверка синтаксиса")));
+    script->lines()->Strings = QStringList{QStringLiteral("var n = 1;"), QStringLiteral("function (")};
+    try {
+        w->runContextItem(QStringLiteral("Проверка синтаксиса"));
+        ADD_FAILURE() << "the error of the chosen script was not raised";
+    } catch (const ScriptError &e) {
+        EXPECT_EQ(e.info().code, ScriptSyntaxError) << e.message().toStdString();
     }
 }
 

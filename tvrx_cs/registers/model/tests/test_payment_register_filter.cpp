@@ -67,6 +67,7 @@ struct PayRow {
     double notGoods;      // NOTOVAROST
     int doc;              // the goods document its line pays, 0 none
     QList<int> lineWarehouses;
+    QDateTime corrected = {}; // CORRDATE, null when never corrected
     double sum() const { return 100.0 * id; }
     double tax() const { return id; }
     double salesTax() const { return lineWarehouses.size() * 0.5; }
@@ -87,7 +88,21 @@ const PayRow Payments[] = {
     {12, 12, payAt(12, 8), true, false, "AAA", "ООО Ромашка", 3, true, QVariant(), true, "u1", "", "", 0, 0, {3}},
     {13, 13, payAt(11, 20), true, false, "AAA", "ООО Ромашка", 1, true, QVariant(), true, "u1", "", "", 0, 0, {}},
     {14, 14, payAt(12, 8), true, true, "CCC", "Ромашка-Трейд", 1, false, QVariant(), false, "u2", "01", "Д-150", 0, 0, {}},
+    // Created at the first moment of day 1, corrected at the last one of day 5.
+    {15, 15, payAt(12, 1, 0, 1), true, false, "AAA", "ООО Ромашка", 1, true, QVariant(), true, "u1", "", "", 0, 0, {},
+     payAt(12, 5, 23, 59, 59, 999)},
 };
+
+QDateTime createdAt(const PayRow &r)
+{
+    return r.date.addSecs(-60);
+}
+
+// Whether At falls on the days From to To, both whole.
+bool onDays(const QDateTime &at, int fromDay, int toDay)
+{
+    return at.isValid() && at >= payAt(12, fromDay, 0, 0) && at < payAt(12, toDay, 0, 0).addDays(1);
+}
 
 // The contract links: payment, number, add-number.
 const struct {
@@ -156,6 +171,15 @@ void check(PayState &s, const char *item)
     s.menu.SetChecked(QLatin1String(item), true);
 }
 
+// Checks the date-of-record Item over December's days From to To.
+void recordDays(PayState &s, const char *item, int fromDay, int toDay)
+{
+    check(s, item);
+    const QDate from(2026, 12, fromDay), to(2026, 12, toDay);
+    s.values.CorrDateFrom = s.values.CreateDateFrom = s.values.CorrOrCreateFrom = from;
+    s.values.CorrDateTo = s.values.CreateDateTo = s.values.CorrOrCreateTo = to;
+}
+
 struct PayCase {
     const char *what;
     PaySetup setup;
@@ -186,9 +210,9 @@ protected:
             db().exec(QStringLiteral(
                           "INSERT INTO SCL_PLAT (UNICUM_PLT, N_PLAT_POR, DATE_P_POR, TYPE_POR, NOT_NAL, ORG_PREDM, L_NAME_POR,"
                           " ID_SCLAD, STND_UCHET, OTMETKA, VALUTROUBL, FAMILY, CODCEL_POR, CONTR_POR, NOTOVAROST, SUM_POR,"
-                          " NALOG_POR, NALOGPRCNT, CREATEDATE, MY_ORG) VALUES (:id, :num, :date, :in, :bank, :org, :name,"
-                          " :sclad, :uch, :otm, :rub, :family, :purpose, :contract, :notov, :sum, :tax, :rate, :created,"
-                          " 'AAA')"),
+                          " NALOG_POR, NALOGPRCNT, CREATEDATE, CORRDATE, MY_ORG) VALUES (:id, :num, :date, :in, :bank, :org,"
+                          " :name, :sclad, :uch, :otm, :rub, :family, :purpose, :contract, :notov, :sum, :tax, :rate,"
+                          " :created, :corrected, 'AAA')"),
                       {{"id", r.id},
                        {"num", r.number},
                        {"date", r.date},
@@ -198,7 +222,7 @@ protected:
                        {"name", QString::fromUtf8(r.name)},
                        {"sclad", r.warehouse},
                        {"uch", r.accounted},
-                       {"otm", r.marked.isNull() ? QVariant(QMetaType(QMetaType::Bool)) : r.marked},
+                       {"otm", r.marked.isNull() ? QVariant(false) : r.marked}, // the column is NOT NULL
                        {"rub", r.roubles},
                        {"family", QLatin1String(r.family)},
                        {"purpose", QLatin1String(r.purpose)},
@@ -207,7 +231,8 @@ protected:
                        {"sum", r.sum()},
                        {"tax", r.tax()},
                        {"rate", r.id % 2 ? 20.0 : -10.0},
-                       {"created", r.date.addSecs(-60)}});
+                       {"created", createdAt(r)},
+                       {"corrected", r.corrected.isValid() ? QVariant(r.corrected) : QVariant(QMetaType(QMetaType::QDateTime))}});
             for (int w : r.lineWarehouses) {
                 const PaidDoc *d = paidDoc(r.doc);
                 db().exec(QStringLiteral("INSERT INTO SCL_PMOV (UNICUM_PLT, UNICUM_NUM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM,"
@@ -329,6 +354,22 @@ TEST_P(PaymentFilterTest, FilterStatesListThePaymentsOfThePlainLoop)
              s.dateFilter = false;
          },
          10, any, true},
+        {"corrected, the range's first day", [](PayState &s) { recordDays(s, "NCorrdate", 5, 9); }, 0,
+         [](const PayRow &r) { return onDays(r.corrected, 5, 9); }},
+        {"corrected, the range's last day", [](PayState &s) { recordDays(s, "NCorrdate", 1, 5); }, 0,
+         [](const PayRow &r) { return onDays(r.corrected, 1, 5); }},
+        {"corrected, the day after", [](PayState &s) { recordDays(s, "NCorrdate", 6, 9); }, 0,
+         [](const PayRow &r) { return onDays(r.corrected, 6, 9); }},
+        {"created, the range's first day", [](PayState &s) { recordDays(s, "NcreateDate", 1, 3); }, 0,
+         [](const PayRow &r) { return onDays(createdAt(r), 1, 3); }},
+        {"created, the range's last day, not its correction", [](PayState &s) { recordDays(s, "NcreateDate", 4, 5); }, 0,
+         [](const PayRow &r) { return onDays(createdAt(r), 4, 5); }},
+        {"corrected or created: the correction on the last day", [](PayState &s) { recordDays(s, "NCorCrDate", 2, 5); },
+         0, [](const PayRow &r) { return onDays(r.corrected, 2, 5) || onDays(createdAt(r), 2, 5); }},
+        {"corrected or created: the creation on the first day", [](PayState &s) { recordDays(s, "NCorCrDate", 1, 1); },
+         0, [](const PayRow &r) { return onDays(r.corrected, 1, 1) || onDays(createdAt(r), 1, 1); }},
+        {"corrected or created: neither", [](PayState &s) { recordDays(s, "NCorCrDate", 2, 4); }, 0,
+         [](const PayRow &r) { return onDays(r.corrected, 2, 4) || onDays(createdAt(r), 2, 4); }},
         {"marked", [](PayState &s) { check(s, "NOtm"); }, 0, [](const PayRow &r) { return r.marked == QVariant(true); }},
         {"not marked, never-marked included", [](PayState &s) { check(s, "NotOtm"); }, 0,
          [](const PayRow &r) { return r.marked != QVariant(true); }},

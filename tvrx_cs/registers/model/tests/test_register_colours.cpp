@@ -33,6 +33,10 @@ TEST(RegisterColours, CellsByRowAndSwitches)
     unpaid.unpaidDates = true;
     TRowHighlight noMissing = plain;
     noMissing.missingControl = false;
+    TRowHighlight points = plain;
+    points.deliveryPoints = true;
+    TRowHighlight pointsAndBills = points;
+    pointsAndBills.billInfo = true;
     const struct {
         const char *what;
         TRegisterListRow row;
@@ -40,7 +44,17 @@ TEST(RegisterColours, CellsByRowAndSwitches)
         bool selected;
         TRowHighlight h;
         quint32 font, background;
+        bool deliveryMark = false;
     } cases[] = {
+        {"delivery point: pale yellow", row("П"), "ORGANIZNKL", false, points, 0, 0xFFFFCC, true},
+        {"delivery point selected: green", row("П"), "ORGANIZNKL", true, points, 0, 0x008000, true},
+        {"delivery point, switch off", row("П"), "ORGANIZNKL", false, plain, 0x800000, 0xFFFFFF, true},
+        {"no point marked", row("П"), "ORGANIZNKL", false, points, 0x800000, 0xFFFFFF, false},
+        {"delivery point under the bill highlight", row("Р"), "ORGANIZNKL", false, pointsAndBills, 0, 0xFFFFFF, true},
+        {"delivery point, marked row", row("Р", true, Now.addDays(5), "", true), "ORGANIZNKL", false, points, 0,
+         0x00FFFF, true},
+        {"delivery point: date cells keep theirs", row("Р", false, Now.addDays(-1)), "DATE_P_POR", false, points,
+         0xFFFFFF, 0xFF0000, true},
         {"incoming maroon", row("П"), "ORGANIZNKL", false, plain, 0x800000, 0xFFFFFF},
         {"outgoing black", row("Р"), "ORGANIZNKL", false, plain, 0x000000, 0xFFFFFF},
         {"bill navy", row("С"), "ORGANIZNKL", false, plain, 0x000080, 0xFFFFFF},
@@ -68,7 +82,7 @@ TEST(RegisterColours, CellsByRowAndSwitches)
     };
     for (const auto &c : cases) {
         const TCellColours got =
-            RegisterCellColours(c.row, QString::fromLatin1(c.column), c.selected, c.h, Now);
+            RegisterCellColours(c.row, QString::fromLatin1(c.column), c.selected, c.h, Now, c.deliveryMark);
         EXPECT_EQ(got.font, c.font) << c.what;
         EXPECT_EQ(got.background, c.background) << c.what;
     }

@@ -1137,6 +1137,23 @@ int MoveReportColumnIndex(const QString &name)
     return -1;
 }
 
+QList<std::pair<QString, QString>> MoveReportOptionCaptions(const TMoveReportOptions &o)
+{
+    QList<std::pair<QString, QString>> captions;
+    if (o.Flag(QStringLiteral("CheckBoxpart")))
+        captions << std::pair{QStringLiteral("Name_artic"), QStringLiteral("Имя товара/Описание")}
+                 << std::pair{QStringLiteral("Cod_Artic"), QStringLiteral("Артикул/Партия")}
+                 << std::pair{QStringLiteral("Postavschik"), QStringLiteral("Поставщик/Партия")}
+                 << std::pair{QStringLiteral("OKDP_ARTIC"), QStringLiteral("ОКДП/Срок")};
+    // The quantities are counted in packs then.
+    if (o.Flag(QStringLiteral("CheckBoxFas_Kol")))
+        captions << std::pair{QStringLiteral("Nach_Kolch"), QStringLiteral("Нач.Фасов")}
+                 << std::pair{QStringLiteral("Prih_Kolch"), QStringLiteral("Прих.фасов")}
+                 << std::pair{QStringLiteral("Rash_Kolch"), QStringLiteral("Расх.фасов")}
+                 << std::pair{QStringLiteral("Kon_Kolch"), QStringLiteral("Кон.фасов")};
+    return captions;
+}
+
 bool MoveReportColumnVisible(const TMoveReportOptions &o, const QString &column)
 {
     auto f = [&o](const char *key) { return o.Flag(QLatin1String(key)); };

@@ -41,6 +41,9 @@ const QList<TMoveReportColumn> &MoveReportColumns();
 int MoveReportColumnIndex(const QString &name); // -1 for an unknown name
 // Whether the options show Column.
 bool MoveReportColumnVisible(const TMoveReportOptions &options, const QString &column);
+// The captions the options give columns in place of their own: lots shown
+// name the lot beside the goods; whole packs head the four quantity columns.
+QList<std::pair<QString, QString>> MoveReportOptionCaptions(const TMoveReportOptions &options);
 
 // The character that sorts total rows after their group (cp1251's 255).
 inline constexpr char16_t MoveReportLastChar = u'\u044F';

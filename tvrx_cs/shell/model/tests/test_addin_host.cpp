@@ -30,8 +30,8 @@ protected:
     }
     TAddInConfigStore store()
     {
-        return {[this](const QString &d) { return LoadConfigBlob(db(), d); },
-                [this](const QByteArray &t, const QString &d) { SaveConfigBlob(db(), t, d); }};
+        return {[this](const QString &d) { return LoadConfigBlob(db(), kAddInConfigType, d); },
+                [this](const QByteArray &t, const QString &d) { SaveConfigBlob(db(), kAddInConfigType, t, d); }};
     }
     int rows() { return db().scalar("SELECT COUNT(*) FROM SCL_CONFIG WHERE CF_TYPE = 22").toInt(); }
 
@@ -53,22 +53,22 @@ protected:
 
 TEST_P(AddInConfigTest, TheSharedRowIsReplacedWholeOrNotAtAll)
 {
-    EXPECT_TRUE(LoadConfigBlob(db(), kAddInConfigDescription).isEmpty());
-    SaveConfigBlob(db(), "first", kAddInConfigDescription);
-    SaveConfigBlob(db(), "second", kAddInConfigDescription);
-    SaveConfigBlob(db(), "other", "Другая настройка");
+    EXPECT_TRUE(LoadConfigBlob(db(), kAddInConfigType, kAddInConfigDescription).isEmpty());
+    SaveConfigBlob(db(), kAddInConfigType, "first", kAddInConfigDescription);
+    SaveConfigBlob(db(), kAddInConfigType, "second", kAddInConfigDescription);
+    SaveConfigBlob(db(), kAddInConfigType, "other", "Другая настройка");
     EXPECT_EQ(rows(), 2);
-    EXPECT_EQ(LoadConfigBlob(db(), kAddInConfigDescription), "second");
+    EXPECT_EQ(LoadConfigBlob(db(), kAddInConfigType, kAddInConfigDescription), "second");
     // Another user reads the same row: it is not kept per login.
-    EXPECT_EQ(LoadConfigBlob(otherConnection(), kAddInConfigDescription), "second");
+    EXPECT_EQ(LoadConfigBlob(otherConnection(), kAddInConfigType, kAddInConfigDescription), "second");
     // A settings section of the same name (CF_TYPE 1) is another row.
     db().exec("INSERT INTO SCL_CONFIG (CF_TYPE, CF_DESCR, CF_UST) VALUES (1, :d, 'x')",
               {{"d", kAddInConfigDescription}});
-    EXPECT_EQ(LoadConfigBlob(db(), kAddInConfigDescription), "second");
+    EXPECT_EQ(LoadConfigBlob(db(), kAddInConfigType, kAddInConfigDescription), "second");
 
     failInsertsOfBoom();
-    EXPECT_THROW(SaveConfigBlob(db(), "boom", kAddInConfigDescription), mrl::db::SqlError);
-    EXPECT_EQ(LoadConfigBlob(db(), kAddInConfigDescription), "second");
+    EXPECT_THROW(SaveConfigBlob(db(), kAddInConfigType, "boom", kAddInConfigDescription), mrl::db::SqlError);
+    EXPECT_EQ(LoadConfigBlob(db(), kAddInConfigType, kAddInConfigDescription), "second");
     EXPECT_EQ(rows(), 2);
 }
 

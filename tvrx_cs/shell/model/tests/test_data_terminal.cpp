@@ -1,19 +1,22 @@
-// The data-terminal object over its local socket: the operations answer,
-// callers are logged, file paths are checked and the socket is the user's.
+// The data-terminal object on a private session bus: the operations answer,
+// callers are logged, file paths are checked and a second copy of the
+// program leaves the name to the first.
 
 #include "tvrx_cs/shell/model/DataTerminal.h"
 
 #include "platform/base/Errors.h"
+#include "testing/SessionBus.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLocalSocket>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -46,27 +49,38 @@ struct Recorder : TAUnitechImpl {
     }
 };
 
+// What a terminal program gets back: the answer, or the error's message.
+struct Reply {
+    QVariant result;
+    QString error;
+};
+
 class DataTerminalTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_FALSE(marel::testing::SessionBus({}).isEmpty());
         auto impl = std::make_unique<Recorder>();
         m_impl = impl.get();
         m_serv = std::make_unique<TUnitechServ>(std::move(impl), [this](const QString &l) { m_log << l; });
-        ASSERT_TRUE(m_serv->Register());
-        m_socket.connectToServer(DataTerminalSocketPath());
-        ASSERT_TRUE(m_socket.waitForConnected(2000));
+        ASSERT_TRUE(m_serv->Register()) << m_log.join('\n').toStdString();
     }
-    QJsonObject call(const QByteArray &request)
+    // A call from another connection, as the terminal program makes it;
+    // the program answers from its event loop.
+    Reply call(const QString &method, const QVariantList &args = {})
     {
-        m_socket.write(request + '\n');
-        m_socket.flush();
-        QDeadlineTimer deadline(5000);
-        while (!m_socket.canReadLine() && !deadline.hasExpired()) {
+        QDBusConnection terminal = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("terminal"));
+        QDBusMessage m = QDBusMessage::createMethodCall(QString::fromLatin1(kDataTerminalService), QString::fromLatin1(kDataTerminalPath),
+                                                        QString::fromLatin1(kDataTerminalInterface), method);
+        m.setArguments(args);
+        QDBusPendingCall pending = terminal.asyncCall(m, 5000);
+        QDeadlineTimer deadline(6000);
+        while (!pending.isFinished() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            m_socket.waitForReadyRead(10);
-        }
-        return QJsonDocument::fromJson(m_socket.readLine()).object();
+        const QDBusMessage r = pending.reply();
+        if (r.type() == QDBusMessage::ErrorMessage)
+            return {{}, r.errorMessage()};
+        return {r.arguments().value(0), {}};
     }
     QString file(const char *name)
     {
@@ -80,7 +94,6 @@ protected:
     QTemporaryDir m_dir;
     Recorder *m_impl = nullptr;
     std::unique_ptr<TUnitechServ> m_serv;
-    QLocalSocket m_socket;
     QStringList m_log;
 };
 
@@ -88,31 +101,33 @@ TEST_F(DataTerminalTest, TheOperationsAnswerAndEveryCallIsLogged)
 {
     const QString scan = file("scan.txt");
     const struct {
-        QByteArray request;
-        QJsonValue result;
+        const char *method;
+        QVariantList args;
+        QVariant result;
         const char *error; // part of the message
     } cases[] = {
-        {"{\"method\":\"NewIncomingInvoice\",\"args\":[\"" + scan.toUtf8() + "\"]}", true, nullptr},
-        {"{\"method\":\"FixRealPlacement\",\"args\":[\"x\",\"17\"]}", false, nullptr},
-        {"{\"method\":\"FixInternalMove\",\"args\":[\"18\"]}", false, nullptr},
-        {"{\"method\":\"PrintInvoice\",\"args\":[12]}", true, nullptr},
-        {"{\"method\":\"PrintInvoice\",\"args\":[-1]}", {}, "нет документа"},
-        {"{\"method\":\"GetState\"}", 0, nullptr},
-        {"{\"method\":\"Format\",\"args\":[]}", {}, "Неизвестная операция"},
-        {"not json", {}, "Запрос не разобран"},
-        {"{\"method\":\"FixInternalMove\"}", {}, "не передан параметр 1"},
+        {"NewIncomingInvoice", {scan}, true, nullptr},
+        {"FixRealPlacement", {QString("x"), QString("17")}, false, nullptr},
+        {"FixInternalMove", {QString("18")}, false, nullptr},
+        {"PrintInvoice", {12}, true, nullptr},
+        {"PrintInvoice", {-1}, {}, "нет документа"},
+        {"GetState", {}, 0, nullptr},
+        {"Format", {}, {}, "Format"},
     };
     for (const auto &c : cases) {
-        const QJsonObject reply = call(c.request);
+        SCOPED_TRACE(c.method);
+        const Reply reply = call(QString::fromLatin1(c.method), c.args);
         if (c.error)
-            EXPECT_TRUE(reply.value("error").toString().contains(QString::fromUtf8(c.error))) << c.request.toStdString();
+            EXPECT_TRUE(reply.error.contains(QString::fromUtf8(c.error))) << reply.error.toStdString();
         else
-            EXPECT_EQ(reply.value("result"), c.result) << c.request.toStdString();
+            EXPECT_EQ(reply.result, c.result) << reply.error.toStdString();
     }
     EXPECT_EQ(m_impl->calls, (QStringList{"new " + QFileInfo(scan).canonicalFilePath(), "place x 17", "move 18", "print 12 1"}));
-    ASSERT_EQ(m_log.size(), 9);
+    // Every call the object answered, with its caller; an unknown method never reaches it.
+    ASSERT_EQ(m_log.size(), 6);
     EXPECT_TRUE(m_log[0].contains(QStringLiteral("pid %1 uid %2\tNewIncomingInvoice\tвыполнено").arg(QCoreApplication::applicationPid()).arg(::getuid())))
         << m_log[0].toStdString();
+    EXPECT_TRUE(m_log[4].contains(QStringLiteral("PrintInvoice\tошибка: нет документа"))) << m_log[4].toStdString();
 }
 
 TEST_F(DataTerminalTest, APathIsCheckedBeforeTheInvoiceOpensIt)
@@ -128,8 +143,8 @@ TEST_F(DataTerminalTest, APathIsCheckedBeforeTheInvoiceOpensIt)
         {"/dev/null", "не является файлом"},
     };
     for (const auto &c : cases) {
-        const QJsonObject reply = call("{\"method\":\"NewIncomingInvoice\",\"args\":[\"" + c.path.toUtf8() + "\"]}");
-        EXPECT_TRUE(reply.value("error").toString().contains(QString::fromUtf8(c.error))) << c.path.toStdString();
+        const Reply reply = call(QStringLiteral("NewIncomingInvoice"), {c.path});
+        EXPECT_TRUE(reply.error.contains(QString::fromUtf8(c.error))) << c.path.toStdString() << ": " << reply.error.toStdString();
     }
     EXPECT_TRUE(m_impl->calls.isEmpty());
     // A link is followed to the file it names.
@@ -137,21 +152,21 @@ TEST_F(DataTerminalTest, APathIsCheckedBeforeTheInvoiceOpensIt)
     EXPECT_THROW(CheckTerminalFile(m_dir.path() + "/real.txt", ::getuid() + 1), mrl::Error);
 }
 
-TEST_F(DataTerminalTest, OnlyTheUserCanReachTheSocketAndRevokingClosesIt)
+TEST_F(DataTerminalTest, AnotherUserIsRefusedAndASecondCopyLeavesTheName)
 {
-    const QFileInfo socket(m_serv->ServerPath());
-    EXPECT_TRUE(socket.exists());
-    EXPECT_FALSE(socket.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-                                         | QFileDevice::WriteOther));
-    // A second copy does not take the socket over.
+    // Whoever the bus says calls: another user's process gets nothing done.
+    Recorder other;
+    EXPECT_THROW(HandleTerminalCall(other, QStringLiteral("FixInternalMove"), {QString("1")}, ::getuid() + 1, 77, {}), mrl::Error);
+    EXPECT_TRUE(other.calls.isEmpty());
+
     TUnitechServ second(std::make_unique<Recorder>(), {});
     EXPECT_FALSE(second.Register());
-    EXPECT_EQ(call("{\"method\":\"GetState\"}").value("result"), 0);
+    EXPECT_EQ(call(QStringLiteral("GetState")).result, 0);
 
     m_serv->Revoke();
-    QLocalSocket again;
-    again.connectToServer(DataTerminalSocketPath());
-    EXPECT_FALSE(again.waitForConnected(500));
+    EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(QString::fromLatin1(kDataTerminalService)));
+    EXPECT_FALSE(call(QStringLiteral("GetState")).error.isEmpty());
+    EXPECT_TRUE(second.Register()) << "the name is free again";
 }
 
 } // namespace

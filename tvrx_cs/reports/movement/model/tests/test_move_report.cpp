@@ -238,6 +238,24 @@ TEST_P(MoveReportTest, WholePacksCountEveryPartOfAPack)
     EXPECT_DOUBLE_EQ(num(row, "Rash_Kolch"), 3); // 5 units
 }
 
+// Packs under quantity captions would read as units.
+TEST(MoveReportCaptions, TheOptionsNameWhatTheColumnsHold)
+{
+    const auto captions = [](std::initializer_list<const char *> flags) {
+        TMoveReportOptions o;
+        for (const char *f : flags)
+            o.SetFlag(f, true);
+        QStringList out;
+        for (const auto &[column, caption] : MoveReportOptionCaptions(o))
+            out << column + '=' + caption;
+        return out.join(' ');
+    };
+    EXPECT_EQ(captions({}), "");
+    EXPECT_EQ(captions({"CheckBoxFas_Kol"}), "Nach_Kolch=Нач.Фасов Prih_Kolch=Прих.фасов Rash_Kolch=Расх.фасов Kon_Kolch=Кон.фасов");
+    EXPECT_EQ(captions({"CheckBoxpart"}),
+              "Name_artic=Имя товара/Описание Cod_Artic=Артикул/Партия Postavschik=Поставщик/Партия OKDP_ARTIC=ОКДП/Срок");
+}
+
 // Each group and named subgroup opens with a header row, set apart from the
 // rows before by an empty row; with totals only the group headers stay when
 // subgroups are summed under a group sort.

@@ -409,6 +409,32 @@ TEST_P(VatBookTest, APrepaymentOfHalfAShipmentInBothBooks)
                   .toStdString());
 }
 
+// Prepayments of the period's first day, stored as the procedures store a
+// day and as a writer binding its midnight, are in the sales book by
+// payment; a period from the day after has neither.
+TEST_P(VatBookTest, PaymentsOfThePeriodsFirstDayAreInItsBook)
+{
+    insertDoc({30, "Р", {2026, 2, 25}, {2026, 2, 25}, "130", "ООО Бета", "BETA", {{120, 20}}});
+    const QDate first(2026, 2, 1);
+    insertPayment(31, true, first, "31", "ООО Бета", "BETA", 0, {{30, {2026, 2, 25}, 30, 5}});
+    insertPayment(32, true, first, "32", "ООО Бета", "BETA", 0, {{30, {2026, 2, 25}, 30, 5}});
+    db().exec("UPDATE SCL_PLAT SET DATE_P_POR = :d WHERE UNICUM_PLT = 31", {{"d", first}});
+    db().exec("UPDATE SCL_PLAT SET DATE_P_POR = :d WHERE UNICUM_PLT = 32", {{"d", first.startOfDay()}});
+    TVatBookSettings sales;
+    sales.NfromNakl = true;
+    sales.NFP_Pred = false;
+    const auto prepaid = [&](const QDate &from) {
+        QStringList numbers;
+        for (const TVatBookRow &r : BuildSalesBook(db(), period(from, {2026, 2, 28}), sales, true).rows)
+            for (const char *n : {"ч/о 31 ", "ч/о 32 "})
+                if (VatFixtureRow(r, false).contains(QString::fromUtf8(n)))
+                    numbers << QString::fromUtf8(n).trimmed();
+        return numbers.join(u',');
+    };
+    EXPECT_EQ(prepaid(first), QStringLiteral("ч/о 31,ч/о 32"));
+    EXPECT_EQ(prepaid(first.addDays(1)), QString());
+}
+
 TEST_P(VatBookTest, TheRelatedFirmMergesSplitRowsOfOneInvoice)
 {
     // A second shipment under invoice 101 of the same dates.

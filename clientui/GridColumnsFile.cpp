@@ -1,0 +1,60 @@
+#include "clientui/GridColumnsFile.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+
+namespace tvrx {
+
+namespace {
+
+constexpr int kMaxWidth = 10000;
+
+QString key(const QString &prefix, char letter, int i)
+{
+    return prefix + QLatin1Char(letter) + QString::number(i);
+}
+
+} // namespace
+
+void SaveGridColumns(mrl::IniFile &file, const QString &section, const QString &prefix, const mrl::data::DataSet &dataSet)
+{
+    for (const QString &k : file.readSection(section))
+        if (k.startsWith(prefix, Qt::CaseInsensitive))
+            file.deleteKey(section, k);
+    const QList<mrl::data::Field *> fields = dataSet.fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        const mrl::data::Field &f = *fields[i];
+        file.writeString(section, key(prefix, 'f', i), f.name());
+        file.writeBool(section, key(prefix, 'v', i), f.isVisible());
+        file.writeInteger(section, key(prefix, 'w', i), f.displayWidth());
+        file.writeInteger(section, key(prefix, 'i', i), f.index());
+        file.writeString(section, key(prefix, 'd', i), f.displayLabel());
+    }
+}
+
+void LoadGridColumns(const mrl::IniFile &file, const QString &section, const QString &prefix, mrl::data::DataSet &dataSet)
+{
+    for (int i = 0; i < kGridColumnsRead; ++i) {
+        const QString name = file.readString(section, key(prefix, 'f', i), QString()).trimmed();
+        if (name.isEmpty())
+            break;
+        mrl::data::Field *field = nullptr;
+        for (mrl::data::Field *f : dataSet.fields())
+            if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+                field = f;
+        if (!field)
+            continue;
+        const int index = file.readInteger(section, key(prefix, 'i', i), -1);
+        if (index >= 0 && index < dataSet.fieldCount())
+            field->setIndex(index);
+        field->setVisible(file.readBool(section, key(prefix, 'v', i), field->isVisible()));
+        const int width = file.readInteger(section, key(prefix, 'w', i), -1);
+        if (width > 0 && width <= kMaxWidth)
+            field->setDisplayWidth(width);
+        const QString title = file.readString(section, key(prefix, 'd', i), QString());
+        if (!title.isEmpty())
+            field->setDisplayLabel(title);
+    }
+}
+
+} // namespace tvrx

@@ -1,0 +1,74 @@
+// MarelCRM: the customer-relations program of the suite.
+
+#include "crm/shell/CrmMainWindow.h"
+#include "crm/shell/CrmWindows.h"
+#include "crm/shell/model/CrmSession.h"
+
+#include "client/IniStorage.h"
+#include "client/RunFormats.h"
+#include "clientui/MarelApplication.h"
+#include "clientui/MessageDlg.h"
+#include "platform/base/CommandLine.h"
+#include "platform/base/Errors.h"
+#include "platform/base/SingleInstance.h"
+
+#include <QScreen>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    tvrx::TMarelApplication app(argc, argv);
+    tvrx::InstallQtRussian();
+    QStringList params = QCoreApplication::arguments();
+    if (!params.isEmpty())
+        params.removeFirst();
+    mrl::CommandLine::set(params);
+    tvrx::FixRunFormats();
+    // The program's own faults go to "Сообщение об ошибках".
+    tvrx::SetEventErrorShow([](const std::exception &e) {
+        if (!crm::IsProgramFault(e))
+            return false;
+        crm::ShowExceptionWindow(e);
+        return true;
+    });
+    QCoreApplication::setApplicationVersion(QStringLiteral(MAREL_VERSION));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Марел CRM"));
+
+    mrl::SingleInstanceLock once(QStringLiteral("isMarelCRMMutex"));
+    if (!once.tryAcquire()) {
+        tvrx::ShowInfo(QStringLiteral("Программа MarelCRM уже запущенна."));
+        return 0;
+    }
+    crm::TfSplash splash;
+    splash.show();
+    QCoreApplication::processEvents();
+    crm::TCrmSession session(tvrx::GetClientDir(), [](const QString &m) { tvrx::ShowError(m); });
+    const crm::TCrmCommandLine cmd = crm::TCrmCommandLine::Parse(params);
+    try {
+        const crm::TLoginValues values = crm::StartLoginValues(cmd, stdin);
+        splash.lServer->setText(values.server);
+        splash.lBase->setText(values.database);
+        if (!cmd.positional)
+            splash.SetStatus(QStringLiteral("Проверка невыполненных контактов ..."));
+        crm::TQtLoginUi ui(&splash);
+        session.Connect(crm::CrmLogin(values, cmd.positional, ui, QStringLiteral("CRMMAIN")));
+    } catch (const mrl::Error &e) {
+        // A refused login ends the run without a further word.
+        if (e.message() != crm::kLoginRefused)
+            tvrx::ShowError(e.message());
+        return 1;
+    }
+    int result = 1;
+    {
+        crm::TfMain main(session);
+        // The whole screen also where no window manager maximises.
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            main.setGeometry(screen->availableGeometry());
+        main.showMaximized();
+        splash.close();
+        result = QApplication::exec();
+    }
+    session.SaveOtbors();
+    return result;
+}

@@ -1,0 +1,269 @@
+#include "crm/shell/CrmMainWindow.h"
+
+#include "crm/shell/model/CrmAddIns.h"
+
+#include "clientui/AddInConfig.h"
+#include "clientui/MessageDlg.h"
+#include "clientui/ReportMenu.h"
+#include "client/ReportCatalogue.h"
+#include "platform/db/Logins.h"
+#include "platform/base/Errors.h"
+#include "platform/base/Folders.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStatusBar>
+
+namespace crm {
+
+namespace {
+
+QString key(const QString &menu, const QString &caption)
+{
+    return menu + u'\n' + caption;
+}
+
+const QString kPagesSection = QStringLiteral("TfOrganiz");
+constexpr int kCrmReportPlace = 2001;
+
+} // namespace
+
+TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_session(session)
+{
+    setObjectName(QStringLiteral("fMain"));
+    setWindowTitle(QStringLiteral("Марел CRM"));
+    m_mdi = new QMdiArea;
+    setCentralWidget(m_mdi);
+    RegisterCrmAddInKinds(m_addInTypes);
+    const int widths[] = {120, 150, 100};
+    const QString texts[] = {QStringLiteral("Сервер : ") + session.ServerName(), QStringLiteral("База : ") + session.DatabaseName(),
+                             QStringLiteral("Пользователь : ") + session.UserLogin()};
+    for (int i = 0; i < 3; ++i) {
+        auto *panel = new QLabel(texts[i]);
+        panel->setMinimumWidth(widths[i]);
+        statusBar()->addWidget(panel);
+        m_status << panel;
+    }
+    buildMenus();
+    BuildAddInMenu();
+}
+
+QAction *TfMain::Action(const QString &menu, const QString &caption) const
+{
+    return m_actions.value(key(menu, caption));
+}
+
+void TfMain::buildMenus()
+{
+    const tvrx::TSecurityRights &rights = m_session.Rights();
+    for (const QString &name : CrmTopMenus()) {
+        QMenu *menu = menuBar()->addMenu(name);
+        menu->setObjectName(name);
+        menu->menuAction()->setEnabled(CrmTopMenuAllowed(name, rights));
+        m_menus.insert(name, menu);
+    }
+    // "Отчёты": the stored reports of call place 2001 the user may see; the
+    // report window that runs them is not part of this build, so they show
+    // disabled.
+    QMenu *reports = m_menus.value(QStringLiteral("Отчёты"));
+    connect(reports, &QMenu::aboutToShow, this, [this, reports] {
+        try {
+            const mrl::db::LoginCatalogue logins(m_session.Db());
+            const tvrx::TReportCatalogue catalogue(m_session.Db(), {m_session.UserId()}, logins.isAdministrator());
+            tvrx::BuildReportMenu(reports, catalogue.ReadMenu(kCrmReportPlace), false, [](int) {});
+            for (QAction *a : reports->actions())
+                if (tvrx::IsReportMenuAction(a) && !a->isSeparator() && !a->menu())
+                    a->setEnabled(false);
+        } catch (const std::exception &e) {
+            ShowExceptionWindow(e, this);
+        }
+    });
+    QHash<QString, QMenu *> submenus;
+    const tvrx::TIniSettings settings = m_session.Settings();
+    for (const TCrmMenuItem &item : CrmMainMenu()) {
+        QAction *action = nullptr;
+        if (item.menu.isEmpty()) {
+            action = menuBar()->addAction(item.caption);
+        } else if (item.command == CrmCommand::AddIns) {
+            m_addInMenu = m_menus[item.menu]->addMenu(item.caption);
+            action = m_addInMenu->menuAction();
+        } else {
+            QMenu *menu = m_menus[item.menu];
+            if (!item.submenu.isEmpty()) {
+                QMenu *&sub = submenus[item.submenu];
+                if (!sub)
+                    sub = menu->addMenu(item.submenu);
+                menu = sub;
+            }
+            action = menu->addAction(item.caption);
+        }
+        action->setEnabled(CrmMenuItemEnabled(item, rights));
+        m_actions.insert(key(item.menu, item.caption), action);
+        if (item.caption == QStringLiteral("Техника"))
+            action->setVisible(settings.GetTechnique());
+        switch (item.command) {
+        case CrmCommand::SavePagesFile:
+        case CrmCommand::SavePagesIni:
+        case CrmCommand::SavePagesBase:
+            action->setCheckable(true);
+            action->setChecked(item.command
+                               == SavePagesItem(tvrx::TIniStorage(m_session.Store(), kPagesSection).ReadInteger(QStringLiteral("SavePages"), 0)));
+            break;
+        case CrmCommand::MakeHistory:
+            action->setCheckable(true);
+            action->setChecked(settings.GetCallCenterMakeHistory());
+            break;
+        default: break;
+        }
+        const TCrmMenuItem *entry = &item;
+        if (item.command != CrmCommand::AddIns)
+            connect(action, &QAction::triggered, this, [this, entry, action] { run(*entry, action); });
+    }
+}
+
+void TfMain::run(const TCrmMenuItem &item, QAction *action)
+{
+    try {
+        switch (item.command) {
+        case CrmCommand::ResetFilters: {
+            TCrmOtbors &set = m_session.Otbors();
+            set.BeginUpdate();
+            for (const TCrmVarInfo &v : CrmVarTable())
+                if (qstrcmp(v.name, "SecUser") != 0 && qstrcmp(v.name, "SecMyOrg") != 0)
+                    set.Var(v.name)->SetActive(false);
+            set.EndUpdate();
+            break;
+        }
+        case CrmCommand::SavePagesFile:
+        case CrmCommand::SavePagesIni:
+        case CrmCommand::SavePagesBase: tickSavePages(item.command); break;
+        case CrmCommand::MakeHistory: m_session.Settings().SetCallCenterMakeHistory(action->isChecked()); break;
+        case CrmCommand::FtpCompanion: startFtpCompanion(); break;
+        case CrmCommand::AddInConfig: configureAddIns(); break;
+        case CrmCommand::Cascade: m_mdi->cascadeSubWindows(); break;
+        case CrmCommand::Tile: m_mdi->tileSubWindows(); break;
+        case CrmCommand::CloseAll: CloseAllChildren(); break;
+        case CrmCommand::Exit: close(); break;
+        default: break;
+        }
+    } catch (const std::exception &e) {
+        ShowExceptionWindow(e, this);
+    }
+}
+
+void TfMain::tickSavePages(CrmCommand ticked)
+{
+    const struct {
+        CrmCommand command;
+        const char *caption;
+        int value;
+    } items[] = {{CrmCommand::SavePagesFile, "Хранить закладки в файле", 0},
+                 {CrmCommand::SavePagesIni, "Хранить закладки в (variraze.ini)", 1},
+                 {CrmCommand::SavePagesBase, "Хранить закладки в базе", 2}};
+    for (const auto &i : items) {
+        Action(QStringLiteral("Установки"), QString::fromUtf8(i.caption))->setChecked(i.command == ticked);
+        if (i.command == ticked)
+            tvrx::TIniStorage(m_session.Store(), kPagesSection).WriteInteger(QStringLiteral("SavePages"), i.value);
+    }
+}
+
+void TfMain::configureAddIns()
+{
+    const QStringList connection{m_session.ServerName(), m_session.DatabaseName(), m_session.UserLogin()};
+    tvrx::TfAddInConfig window({&m_addInTypes,
+                                [connection](tvrx::TAddInCollection &c, const std::function<void(const QString &)> &report) {
+                                    ScanCrmAddInFolder(c, connection, report);
+                                },
+                                CrmAddInStore(m_session.Db()), kCrmAddInConfigDescription},
+                               this);
+    for (const QString &report : window.LoadReports())
+        tvrx::ShowError(report);
+    if (tvrx::ExecModal(window) != QDialog::Accepted)
+        return;
+    window.SaveConfiguration();
+    BuildAddInMenu();
+}
+
+void TfMain::BuildAddInMenu()
+{
+    m_addInMenu->clear();
+    const bool folder = CrmAddInFolderExists();
+    m_addInMenu->menuAction()->setVisible(folder);
+    if (!folder)
+        return;
+    QList<tvrx::TAddInCollectionItem> items;
+    try {
+        items = ConfiguredCrmAddIns(m_session.Db(), m_addInTypes, kSimpleModuleAddInType);
+    } catch (const mrl::Error &e) {
+        // A stored text that does not parse: said, the row left as it is.
+        tvrx::ShowError(QStringLiteral("Настройка модулей расширения не прочитана: ") + e.message());
+    }
+    for (const tvrx::TAddInCollectionItem &item : items)
+        connect(m_addInMenu->addAction(item.description), &QAction::triggered, this, [this, item] { RunAddIn(item); });
+    m_addInMenu->setTitle(items.isEmpty() ? QStringLiteral("Выполнение простых модулей расширения (нет настроенных)")
+                                          : QStringLiteral("Выполнение простых модулей расширения"));
+    m_addInMenu->menuAction()->setEnabled(!items.isEmpty());
+}
+
+void TfMain::RunAddIn(const tvrx::TAddInCollectionItem &item)
+{
+    try {
+        RunSimpleAddIn(m_session, item, intptr_t(winId()), [](const QString &text) { tvrx::ShowInfo(text); });
+    } catch (const std::exception &e) {
+        ShowExceptionWindow(e, this);
+    }
+}
+
+void TfMain::CloseAllChildren()
+{
+    // A child that refuses to close ends the loop.
+    for (qsizetype left = m_mdi->subWindowList().size(); left > 0;) {
+        m_mdi->subWindowList().first()->close();
+        QCoreApplication::processEvents();
+        const qsizetype now = m_mdi->subWindowList().size();
+        if (now >= left)
+            break;
+        left = now;
+    }
+}
+
+void TfMain::startFtpCompanion()
+{
+    const QString folder = mrl::folders::programFolder() + QStringLiteral("MAREL_CRM_FTP/");
+    const QString program = folder + QStringLiteral("MAREL_CRM_FTP");
+    if (!QFileInfo(program).isExecutable()) {
+        tvrx::ShowInfo(QStringLiteral("Программа не найдена!\r\nПрограмма MAREL_CRM_FTP должна находится в папке MAREL_CRM_FTP "
+                                      "рядом с ЕХЕшником Maerl CRM."));
+        return;
+    }
+    // The connection without its password, for its owner alone.
+    QSaveFile file(folder + QStringLiteral("ConStr.asv"));
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(m_session.Db().params().describe().toUtf8() + '\n') < 0 || !file.commit())
+        throw mrl::Error(QStringLiteral("Не удалось записать файл %1").arg(file.fileName()));
+    QProcess::startDetached(program, {m_session.UserLogin(), QString::number(m_session.UserId())}, folder);
+}
+
+void TfMain::closeEvent(QCloseEvent *event)
+{
+    if (m_askOnClose
+        && tvrx::MessageDlg(QStringLiteral("Выйти из программы?"), tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    CloseAllChildren();
+    event->accept();
+}
+
+} // namespace crm

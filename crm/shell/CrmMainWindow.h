@@ -1,0 +1,66 @@
+#pragma once
+// MarelCRM's main window "Марел CRM": the MDI frame whose menus follow the
+// user's security items (CrmMainMenu.h), the status line with the server,
+// the database and the user, the simple add-ins' menu and the commands this
+// build carries.
+
+#include "crm/shell/CrmWindows.h"
+#include "crm/shell/model/CrmMainMenu.h"
+#include "crm/shell/model/CrmSession.h"
+
+#include "AddIn/AddInCollection.h"
+#include "client/AddInTypes.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+
+namespace crm {
+
+class TfMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TfMain(TCrmSession &session, QWidget *parent = nullptr);
+
+    // The action of a menu item (menu "" for the top-level "Выход").
+    QAction *Action(const QString &menu, const QString &caption) const;
+    QMenu *Menu(const QString &menu) const { return m_menus.value(menu); }
+    QMdiArea *MdiArea() const { return m_mdi; }
+    const tvrx::TAddInTypeRegistry &AddInTypes() const { return m_addInTypes; }
+    TCrmWindowFactory &Factory() { return m_factory; }
+
+    // "Модули расширения": one item per configured simple module; visible
+    // only with the folder "exp" beside the program.
+    void BuildAddInMenu();
+    void RunAddIn(const tvrx::TAddInCollectionItem &item);
+    void CloseAllChildren();
+    // Without a question (tests, the end of a scripted run).
+    bool m_askOnClose = true;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void run(const TCrmMenuItem &item, QAction *action);
+    void tickSavePages(CrmCommand ticked);
+    void startFtpCompanion();
+    // "Настройка модулей расширения ...", then the add-in menu again.
+    void configureAddIns();
+
+    TCrmSession &m_session;
+    QMdiArea *m_mdi = nullptr;
+    QHash<QString, QMenu *> m_menus;
+    QHash<QString, QAction *> m_actions; // "menu\ncaption"
+    QList<QLabel *> m_status;
+    QMenu *m_addInMenu = nullptr;
+    tvrx::TAddInTypeRegistry m_addInTypes;
+    TCrmWindowFactory m_factory;
+};
+
+} // namespace crm

@@ -1,0 +1,154 @@
+#include "crm/shell/model/CrmAddIns.h"
+
+#include "crm/shell/model/CrmSession.h"
+
+#include "AddIn/AddInConfigBlob.h"
+#include "AddIn/AddInHost.h"
+#include "platform/base/Errors.h"
+#include "platform/db/Query.h"
+
+#include <QFileInfo>
+
+namespace crm {
+
+const QString kCrmAddInConfigDescription = QStringLiteral("Настроенные модули расширения");
+const QUuid kCrmToScmExportAddInType(QStringLiteral("{654D6216-36B4-4A3E-8304-FAF826ED598E}"));
+const QUuid kSimpleModuleAddInType = tvrx::kSimpleAddInType;
+const QUuid kPriceImportAddInType(QStringLiteral("{81E84845-7220-4356-9BBF-151FADBF98AF}"));
+
+void RegisterCrmAddInKinds(tvrx::TAddInTypeRegistry &registry)
+{
+    registry.Register(kCrmToScmExportAddInType, QStringLiteral("Экспорт из CRM в SCM"));
+    registry.Register(kSimpleModuleAddInType, QStringLiteral("Простой модуль"));
+    registry.Register(kPriceImportAddInType, QStringLiteral("Импорт прайсов поставщиков"));
+}
+
+tvrx::TAddInFolders CrmAddInFolders()
+{
+    return tvrx::TAddInFolders({}, QStringLiteral("exp"));
+}
+
+bool CrmAddInFolderExists()
+{
+    return QFileInfo(tvrx::ProgramAddInFolder(QStringLiteral("exp"))).isDir();
+}
+
+tvrx::TAddInConfigStore CrmAddInStore(mrl::db::Database db)
+{
+    return {[db](const QString &d) { return tvrx::LoadConfigBlob(db, kCrmAddInConfigType, d); },
+            [db](const QByteArray &t, const QString &d) { tvrx::SaveConfigBlob(db, kCrmAddInConfigType, t, d); }};
+}
+
+QList<tvrx::TAddInCollectionItem> ConfiguredCrmAddIns(mrl::db::Database db, const tvrx::TAddInTypeRegistry &registry,
+                                                      const QUuid &type)
+{
+    tvrx::TAddInCollection stored(registry);
+    stored.LoadFromConfig(CrmAddInStore(db), kCrmAddInConfigDescription);
+    stored.typeFilter = type;
+    QList<tvrx::TAddInCollectionItem> items;
+    for (int i = 0; i < stored.FilteredCount(); ++i)
+        items << *stored.GetFilteredItem(i);
+    return items;
+}
+
+namespace {
+
+// The host the modules see: the session's connection, its user, and the
+// program's messages; announcements go into a collection.
+class TCrmAddInInfo : public tvrx::TAddInHostInfoBase {
+public:
+    TCrmAddInInfo(QStringList connection, mrl::db::Database db, tvrx::TAddInCollection *collection, QString library,
+                  std::function<void(const QString &)> inform)
+        : m_connection(std::move(connection)), m_db(std::move(db)), m_collection(collection), m_library(std::move(library)),
+          m_inform(std::move(inform))
+    {
+    }
+
+protected:
+    MRL_HRESULT Announce(const QString &description, const QUuid &type, const QByteArray &initData) override
+    {
+        if (!m_collection || !m_collection->Matches(tvrx::TAddInCollectionItem{{}, {}, type, {}}))
+            return MRL_S_FALSE;
+        m_collection->AddIns.append(tvrx::TAddInCollectionItem::Create(initData, type, description, m_library));
+        return MRL_S_OK;
+    }
+    QStringList ConnectionInfo() const override { return m_connection; }
+    QString QueryValue(const QString &sql, const QVariantMap &params) override
+    {
+        if (m_db.isNull())
+            throw mrl::Error(QStringLiteral("Модулю расширения не дано соединение"));
+        mrl::db::Query q(m_db, sql);
+        q.bindAll(params);
+        q.exec();
+        return q.next() ? q.value(0).toString() : QString();
+    }
+    bool Inform(const QString &text) override
+    {
+        if (!m_inform)
+            return false;
+        m_inform(text);
+        return true;
+    }
+
+private:
+    QStringList m_connection;
+    mrl::db::Database m_db;
+    tvrx::TAddInCollection *m_collection;
+    QString m_library;
+    std::function<void(const QString &)> m_inform;
+};
+
+struct Released {
+    tvrx::TAddInHostInfoBase *p;
+    ~Released() { p->Release(); }
+};
+
+} // namespace
+
+void ScanCrmAddInFolder(tvrx::TAddInCollection &collection, const QStringList &connectionInfo,
+                        const std::function<void(const QString &)> &report)
+{
+    const tvrx::TAddInFolders folders = CrmAddInFolders();
+    for (const QString &path : folders.Libraries(report)) {
+        auto *info = new TCrmAddInInfo(connectionInfo, {}, &collection, path, {});
+        const Released released{info};
+        try {
+            tvrx::EnumerateAddIns(path, folders, info->Interface());
+        } catch (const mrl::Error &e) {
+            if (report)
+                report(e.message());
+        }
+    }
+}
+
+void RunSimpleAddIn(TCrmSession &session, const tvrx::TAddInCollectionItem &item, intptr_t parentWindow,
+                    const std::function<void(const QString &)> &inform)
+{
+    mrl::db::Database db = session.Db();
+    auto *host = new TCrmAddInInfo({session.ServerName(), session.DatabaseName(), session.UserLogin()}, db, nullptr,
+                                   item.dllName, inform);
+    const Released released{host};
+    tvrx::TaddInWrapper wrapper(item.dllName, item.initData, CrmAddInFolders(), host->Interface());
+    const auto simple =
+        tvrx::TAddInRef<IMrlUnknown>::Borrow(wrapper.AddIn()).As<IMrlSimpleAddIn>(MRL_IID_SIMPLE_ADDIN);
+    if (!simple)
+        throw mrl::Error(QStringLiteral("Модуль «%1» библиотеки %2 не является простым модулем").arg(item.description, item.dllName));
+    // What the module changes through the host stays only when it succeeds.
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    tvrx::CheckAddInCall(simple->vtbl->Run(simple.get(), parentWindow, host->Interface(), nullptr), wrapper.AddIn());
+    tx.commit();
+}
+
+void ConfigureDemoCrmAddIns(mrl::db::Database db)
+{
+    tvrx::TAddInTypeRegistry types;
+    RegisterCrmAddInKinds(types);
+    tvrx::TAddInCollection configured(types);
+    configured.LoadFromConfig(CrmAddInStore(db), kCrmAddInConfigDescription);
+    configured.AddIns.append(tvrx::TAddInCollectionItem::Create("crm-summary", kSimpleModuleAddInType,
+                                                                QStringLiteral("Пример: сводка контактов и задач"),
+                                                                QStringLiteral("libexample_addin.so")));
+    configured.SaveToConfig(CrmAddInStore(db), kCrmAddInConfigDescription);
+}
+
+} // namespace crm

@@ -1,0 +1,137 @@
+#include "crm/shell/model/CrmMainMenu.h"
+
+namespace crm {
+
+namespace {
+
+using C = CrmCommand;
+
+QList<TCrmMenuItem> build()
+{
+    QList<TCrmMenuItem> m;
+    const auto add = [&](const char *menu, const char *caption, QList<int> rights = {}, C command = C::Later,
+                         const char *submenu = "") {
+        m.append({QString::fromUtf8(menu), QString::fromUtf8(submenu), QString::fromUtf8(caption), std::move(rights), command});
+    };
+    for (const char *c : {"Организации", "Показать дни рождения", "Проверить запланированные контакты"})
+        add("Клиенты", c);
+    for (const char *c : {"Задачи", "Контактные лица", "История контактов", "Планируемые контакты", "Договоры", "Этапы договора",
+                          "Блокнот"})
+        add("Журналы", c);
+    for (const char *c :
+         {"Приоритет ...", "Вид контакта(истории) ...", "Инициатор контакта ...", "Цели контакта ... ", "Особые отметки контакта ...",
+          "Статус договора ...", "Тип договора ...", "Страна ...", "Регион ...", "Перспектива ...", "Тип фирмы ...",
+          "Описание этапов ...", "Типы задач ...", "Инициатор (общие сведения) ...", "Виды телефонов", "Техника",
+          "Источник информации ...", "Отрасль ...", "Тип контакта ...", "Вид деятельности ...", "Контракт ...", "Валюта ...",
+          "Город ...", "Сотрудники"})
+        add("Справочники", c);
+    add("Товары", "Каталог товаров поставщиков", {44, 45});
+    add("Товары", "Наш каталог товаров", {44, 46});
+    for (const char *c : {"Приём товаров из склада в каталог товаров CRM ...", "Разбор прайс-листов поставщиков", "Производители ...",
+                          "Названия дополнительных цен ..."})
+        add("Товары", c, {44});
+    add("Отборы", "Настройка отборов");
+    add("Отборы", "Снять все отборы", {}, C::ResetFilters);
+    const struct {
+        const char *caption;
+        int right;
+    } reports[] = {{"Анализ основных экономических показателей продаж", 38}, {"Товары Заказанные, Отгруженные, Оплаченные", 39},
+                   {"Оплата и отгрузка планируемая и фактическая", 40},       {"Наценки и выгоды", 41},
+                   {"Менеджеры и их контакты", 42},                           {"Количество контактов сотрудников ", 47}};
+    for (const auto &r : reports)
+        add("Отчёты", r.caption, {37, r.right});
+    add("Установки", "Запросы ...");
+    add("Установки", "Настройки программы ...");
+    add("Установки", "Настройка шаблонов писем", {21});
+    add("Установки", "Сменить свой пароль ...");
+    add("Установки", "Настройка прав доступа ...", {10});
+    add("Установки", "Настройка печатных форм", {22});
+    add("Установки", "Настройка модулей расширения ...", {23}, C::AddInConfig);
+    add("Установки", "Настройка действий программы ...", {24});
+    add("Установки", "Настройка импортов прайс листов ...", {25});
+    add("Установки", "Настройка параметров модулей расширения ...", {26});
+    add("Установки", "Настройка параметров счетов", {62});
+    add("Установки", "Настройка параметров расчета доставки", {63});
+    add("Установки", "Перенос данных в новую базу ...", {28});
+    add("Установки", "Настройка закладок ...", {27}, C::Later, "Настройка закладок");
+    add("Установки", "Хранить закладки в файле", {}, C::SavePagesFile, "Настройка закладок");
+    add("Установки", "Хранить закладки в (variraze.ini)", {}, C::SavePagesIni, "Настройка закладок");
+    add("Установки", "Хранить закладки в базе", {}, C::SavePagesBase, "Настройка закладок");
+    add("Установки", "Модули расширения", {}, C::AddIns);
+    add("Установки", "Настройка отчетов", {64});
+    add("КолЦентр", "Отслеживание звонков", {50, 51});
+    add("КолЦентр", "Массовый обзвон", {50, 52});
+    add("КолЦентр", "Просмотр примечаний контактов", {50, 53});
+    add("КолЦентр", "Запрашивать создание истории контакта", {50, 65}, C::MakeHistory);
+    add("Программы", "Марел CRM FTP", {48, 49}, C::FtpCompanion);
+    add("&Окна", "Каскад", {}, C::Cascade);
+    add("&Окна", "Мозайка", {}, C::Tile);
+    add("&Окна", "Закрыть все окна", {}, C::CloseAll);
+    for (const char *c : {"О Марел", "Наши координаты", "О программе ..."})
+        add("&Помощь", c);
+    add("", "Выход", {}, C::Exit);
+    return m;
+}
+
+} // namespace
+
+const QStringList &CrmTopMenus()
+{
+    static const QStringList menus{QStringLiteral("Клиенты"),   QStringLiteral("Журналы"),  QStringLiteral("Справочники"),
+                                   QStringLiteral("Товары"),    QStringLiteral("Отборы"),   QStringLiteral("Отчёты"),
+                                   QStringLiteral("Установки"), QStringLiteral("КолЦентр"), QStringLiteral("Программы"),
+                                   QStringLiteral("&Окна"),     QStringLiteral("&Помощь")};
+    return menus;
+}
+
+const QList<TCrmMenuItem> &CrmMainMenu()
+{
+    static const QList<TCrmMenuItem> menu = build();
+    return menu;
+}
+
+const TCrmMenuItem *FindCrmMenuItem(const QString &menu, const QString &caption)
+{
+    for (const TCrmMenuItem &i : CrmMainMenu())
+        if (i.menu == menu && i.caption == caption)
+            return &i;
+    return nullptr;
+}
+
+bool CrmRightsAllow(const TCrmMenuItem &item, const tvrx::TSecurityRights &rights)
+{
+    for (int r : item.rights)
+        if (!rights.HasRight(r))
+            return false;
+    return true;
+}
+
+bool CrmTopMenuAllowed(const QString &menu, const tvrx::TSecurityRights &rights)
+{
+    if (menu == QStringLiteral("Отчёты"))
+        return rights.HasRight(37);
+    if (menu == QStringLiteral("Товары"))
+        return rights.HasRight(44);
+    if (menu == QStringLiteral("КолЦентр"))
+        return rights.HasRight(50);
+    if (menu == QStringLiteral("Программы"))
+        return rights.HasRight(48);
+    return true;
+}
+
+bool CrmMenuItemEnabled(const TCrmMenuItem &item, const tvrx::TSecurityRights &rights)
+{
+    return item.command != CrmCommand::Later && CrmRightsAllow(item, rights);
+}
+
+CrmCommand SavePagesItem(int savePages)
+{
+    switch (savePages) {
+    case 0: return CrmCommand::SavePagesFile;
+    case 1: return CrmCommand::SavePagesIni;
+    case 2: return CrmCommand::SavePagesBase;
+    default: return CrmCommand::Later;
+    }
+}
+
+} // namespace crm

@@ -1,0 +1,57 @@
+#pragma once
+// MarelCRM's main menu as designed: every item with the security items it
+// needs and the command it runs. The window builds its menus from this
+// table; an item is enabled when the user holds its items and its command
+// is one this build carries (the windows of the registers, reference books,
+// reports and settings dialogs come with their own parts of the program and
+// stay disabled until then).
+
+#include "client/CrmRights.h"
+
+#include <QList>
+#include <QString>
+
+namespace crm {
+
+enum class CrmCommand {
+    Later,          // its window is not part of this build yet
+    ResetFilters,   // "Снять все отборы"
+    AddInConfig,    // "Настройка модулей расширения ..."
+    AddIns,         // "Модули расширения": the simple add-ins' submenu
+    SavePagesFile,  // "Хранить закладки в файле"
+    SavePagesIni,   // "Хранить закладки в (variraze.ini)"
+    SavePagesBase,  // "Хранить закладки в базе"
+    MakeHistory,    // "Запрашивать создание истории контакта" (a tick)
+    FtpCompanion,   // "Марел CRM FTP"
+    Cascade,
+    Tile,
+    CloseAll,
+    Exit,
+};
+
+struct TCrmMenuItem {
+    QString menu;    // the top-level menu; empty for a top-level entry itself
+    QString submenu; // a second level ("Настройка закладок"), or empty
+    QString caption;
+    QList<int> rights; // all needed
+    CrmCommand command = CrmCommand::Later;
+};
+
+// The top-level menus in their order, then every item.
+const QStringList &CrmTopMenus();
+const QList<TCrmMenuItem> &CrmMainMenu();
+// The item of Menu with Caption; nullptr when none.
+const TCrmMenuItem *FindCrmMenuItem(const QString &menu, const QString &caption);
+
+// The user holds every item the entry needs.
+bool CrmRightsAllow(const TCrmMenuItem &item, const tvrx::TSecurityRights &rights);
+// A top-level menu by its items ("Отчёты" 37, "Товары" 44, "КолЦентр" 50,
+// "Программы" 48; the others need none).
+bool CrmTopMenuAllowed(const QString &menu, const tvrx::TSecurityRights &rights);
+bool CrmMenuItemEnabled(const TCrmMenuItem &item, const tvrx::TSecurityRights &rights);
+
+// Which storage item "SavePages" ticks (0 file, 1 variraze.ini, 2 the
+// database); none for any other value.
+CrmCommand SavePagesItem(int savePages);
+
+} // namespace crm

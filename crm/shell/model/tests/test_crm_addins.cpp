@@ -1,0 +1,102 @@
+// MarelCRM's add-ins: the shared row keeps what another program configured,
+// and a simple module of the folder exp runs on the session's connection.
+
+#include "crm/shell/model/CrmAddIns.h"
+#include "crm/shell/model/CrmSession.h"
+
+#include "server/crm/CrmSecurity.h"
+#include "server/crm/DemoCrm.h"
+
+#include "AddIn/AddInConfigBlob.h"
+#include "platform/base/Errors.h"
+#include "testing/BuildTree.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace crm {
+namespace {
+
+// A kind only MarelOrder registers.
+const QUuid kOrderKind(QStringLiteral("{5A1E0002-0000-4000-8000-000000000002}"));
+
+class CrmAddInsTest : public marel::testing::CompanyDbTest {};
+
+TEST_P(CrmAddInsTest, ARoundTripKeepsTheModulesOfAnotherProgram)
+{
+    tvrx::TAddInTypeRegistry order;
+    order.Register(kOrderKind, QStringLiteral("Заказ-Поставка"));
+    tvrx::TAddInCollection theirs(order);
+    theirs.AddIns = {tvrx::TAddInCollectionItem::Create(QByteArray("\0\1", 2), kOrderKind, "Их модуль", "liborder.so")};
+    theirs.SaveToConfig(CrmAddInStore(db()), kCrmAddInConfigDescription);
+
+    ConfigureDemoCrmAddIns(db()); // loads, adds its own, saves
+    tvrx::TAddInTypeRegistry mine;
+    RegisterCrmAddInKinds(mine);
+    const QList<tvrx::TAddInCollectionItem> shown = ConfiguredCrmAddIns(db(), mine, {});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].description, "Пример: сводка контактов и задач");
+    tvrx::TAddInCollection all(order);
+    all.LoadFromConfig(CrmAddInStore(db()), kCrmAddInConfigDescription);
+    ASSERT_EQ(all.AddIns.size(), 2);
+    EXPECT_EQ(all.AddIns[0].initData, QByteArray("\0\1", 2));
+    // tvrx_cs's own row of the same description is another one.
+    EXPECT_TRUE(tvrx::LoadConfigBlob(db(), 22, kCrmAddInConfigDescription).isEmpty());
+    // A stored text that does not parse is said and left as it is.
+    tvrx::SaveConfigBlob(db(), kCrmAddInConfigType, "object TAddInCollection\n  AddIns = <\n    item\n", kCrmAddInConfigDescription);
+    EXPECT_THROW(ConfiguredCrmAddIns(db(), mine, {}), mrl::Error);
+    EXPECT_EQ(tvrx::LoadConfigBlob(db(), kCrmAddInConfigType, kCrmAddInConfigDescription),
+              "object TAddInCollection\n  AddIns = <\n    item\n");
+}
+
+TEST_P(CrmAddInsTest, ASimpleModuleRunsOnTheSessionsConnection)
+{
+    installLogins();
+    const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
+    for (const char *code : {"A1", "A2", "A3", "A4"})
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES (:c, :c)", {{"c", QString::fromLatin1(code)}});
+    srv::FillDemoCrmUsers(db(), QStringLiteral("chief"), seller, QDate(2026, 5, 4));
+    const QString exp = tvrx::ProgramAddInFolder(QStringLiteral("exp"));
+    QDir().mkpath(exp);
+    QFile::setPermissions(exp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    ASSERT_TRUE(marel::testing::InstallBuiltFile(QStringLiteral(EXAMPLE_ADDIN), exp + QStringLiteral("libexample_addin.so")));
+
+    QTemporaryDir dir;
+    TCrmSession session(dir.path() + u'/');
+    struct Ui : ILoginUi {
+        QString login;
+        bool EnterLogin(TLoginValues &v, const QStringList &) override
+        {
+            v.login = login;
+            v.password = QStringLiteral("pw-seller");
+            return true;
+        }
+        bool AskRetry(const QString &) override { return false; }
+        void Inform(const QString &) override {}
+    } ui;
+    ui.login = seller;
+    session.Connect(CrmLogin({params().serverName(), params().database, seller, {}}, false, ui, QStringLiteral("CRMADDIN")));
+
+    QStringList told;
+    const auto item = tvrx::TAddInCollectionItem::Create("crm-summary", kSimpleModuleAddInType, "Сводка",
+                                                         QStringLiteral("/elsewhere/libexample_addin.so"));
+    EXPECT_EQ(item.dllName, "libexample_addin.so"); // the folder part is cut
+    RunSimpleAddIn(session, item, 0, [&](const QString &t) { told << t; });
+    EXPECT_EQ(told, QStringList{QStringLiteral("Пользователь %1: контактов 4, невыполненных задач 2").arg(seller)});
+    // The client-bank import of the same library is no simple module.
+    const auto bank = tvrx::TAddInCollectionItem::Create("statement.txt", kSimpleModuleAddInType, "Выписка", "libexample_addin.so");
+    EXPECT_THROW(RunSimpleAddIn(session, bank, 0, {}), mrl::Error);
+    const auto missing = tvrx::TAddInCollectionItem::Create("crm-summary", kSimpleModuleAddInType, "Нет", "libnone.so");
+    EXPECT_THROW(RunSimpleAddIn(session, missing, 0, {}), mrl::Error);
+}
+
+MAREL_DB_ENGINES(CrmAddInsTest);
+
+} // namespace
+} // namespace crm

@@ -1,0 +1,63 @@
+#pragma once
+// The security items of the customer-relations programs: the catalogue
+// MarelCRM brings (CRM_SECURITY), its registration in the company database
+// and the grants of CRM_USERS_SECURITY. MarelOrder's items (from 100000 up)
+// share the tables and register through the same routine.
+//
+//   srv::RegisterSecurityItems(db, srv::CrmSecurityItems()); // new items granted once
+//
+// On PostgreSQL the three tables are among the rights tables: only the
+// administrators write them, so a login cannot grant itself an item.
+
+#include "platform/db/Database.h"
+
+#include <QList>
+#include <QString>
+
+namespace srv {
+
+struct TRECSecurity {
+    int SC_ID = 0;
+    QString SC_DESCR;
+    int SC_PARENT_ID = -1;
+    int SC_ALLOWED = 1;
+    int SC_PARAM_TYPE = 0;
+};
+
+// MarelCRM's 65 items in their registration order.
+const QList<TRECSecurity> &CrmSecurityItems();
+
+// Item numbers the program itself reads.
+namespace crmitem {
+inline constexpr int EditOthers = 7;
+inline constexpr int DeleteOthers = 8;
+inline constexpr int ViewOthers = 9;
+inline constexpr int RightsSetup = 10;
+inline constexpr int TabAccess = 11;
+inline constexpr int DeleteHistory = 29;
+inline constexpr int DeletePlanned = 30;
+inline constexpr int Login = 34;
+} // namespace crmitem
+
+// Writes Items into CRM_SECURITY in one transaction: a missing item is
+// inserted and granted to every user with US_NEW_SECUR_ACTIVE = 1; a stored
+// one whose caption, parent, flag or parameter type differ is overwritten
+// and keeps its grants; an equal one is not touched. Gives the number of
+// items written. Raises "Всё очень плохо!!!\n\rОбратитесь к разработчикам."
+// when a transaction is open on Db; on any error nothing is kept.
+int RegisterSecurityItems(mrl::db::Database db, const QList<TRECSecurity> &items);
+
+// The same writes inside the caller's transaction (creating or upgrading
+// the database); nothing when the database has no CRM_SECURITY.
+int WriteSecurityItems(mrl::db::Database db, const QList<TRECSecurity> &items);
+
+// The items that differ from what CRM_SECURITY holds (a start with nothing
+// to register writes nothing).
+QList<TRECSecurity> PendingSecurityItems(mrl::db::Database db, const QList<TRECSecurity> &items);
+
+// Registers MarelCRM's items when the connection's login may write them
+// (an administrator of the database); a plain login's start leaves them
+// to the next administrator. Gives the number written.
+int RegisterCrmSecurityItemsIfAllowed(mrl::db::Database db);
+
+} // namespace srv
