@@ -28,7 +28,22 @@ TAddInCollectionItem TAddInCollectionItem::Create(const QByteArray &initData, co
 {
     QString name = libraryName;
     name.replace(u'\\', u'/');
-    return {QFileInfo(name).fileName(), description, type, initData};
+    return {QFileInfo(name).fileName(), description, type, initData, {}};
+}
+
+TAddInCollectionItem TAddInCollectionItem::ForAction(const QUuid &action, const TAddInCollectionItem &module)
+{
+    TAddInCollectionItem item = module;
+    item.action = action;
+    return item;
+}
+
+const TAddInCollectionItem *TAddInActionCollection::Find(const QUuid &action) const
+{
+    for (const TAddInCollectionItem &item : AddIns)
+        if (item.action == action && Matches(item))
+            return &item;
+    return nullptr;
 }
 
 bool TAddInCollection::Matches(const TAddInCollectionItem &item) const
@@ -101,17 +116,36 @@ QByteArray unbinary(const QByteArray &value, int line)
     return QByteArray::fromHex(hex);
 }
 
+// A GUID as the 16 bytes of its memory order.
+QByteArray guidBinary(const QUuid &id)
+{
+    const MrlGuid g = ToMrlGuid(id);
+    return binary(QByteArray(reinterpret_cast<const char *>(&g), sizeof g));
+}
+
+QUuid unguid(const QByteArray &value, int line)
+{
+    const QByteArray bytes = unbinary(value, line);
+    if (bytes.size() != int(sizeof(MrlGuid)))
+        damaged(line);
+    MrlGuid g;
+    std::memcpy(&g, bytes.constData(), sizeof g);
+    return ToQUuid(g);
+}
+
 } // namespace
 
 QByteArray TAddInCollection::ToText() const
 {
-    QByteArray t = "object TAddInCollection\r\n  AddIns = <";
+    QByteArray t = "object " + rootClass() + "\r\n  AddIns = <";
     for (const TAddInCollectionItem &item : AddIns) {
-        const MrlGuid g = ToMrlGuid(item.type);
         t += "\r\n    item\r\n      InitData = " + binary(item.initData);
         t += "\r\n      dllname = " + quoted(item.dllName);
-        t += "\r\n      type = " + binary(QByteArray(reinterpret_cast<const char *>(&g), sizeof g));
-        t += "\r\n      descr = " + quoted(item.description) + "\r\n    end";
+        t += "\r\n      type = " + guidBinary(item.type);
+        t += "\r\n      descr = " + quoted(item.description);
+        if (m_actions)
+            t += "\r\n      typeAction = " + guidBinary(item.action);
+        t += "\r\n    end";
     }
     t += ">\r\nend\r\n";
     return t;
@@ -129,7 +163,7 @@ void TAddInCollection::FromText(const QByteArray &text)
         if (line.isEmpty())
             continue;
         if (!header) {
-            if (line != "object TAddInCollection")
+            if (line != "object " + rootClass())
                 damaged(number);
             header = true;
             continue;
@@ -174,12 +208,9 @@ void TAddInCollection::FromText(const QByteArray &text)
         } else if (key == "descr") {
             current->description = unquote(value, number);
         } else if (key == "type") {
-            const QByteArray bytes = unbinary(value, number);
-            if (bytes.size() != int(sizeof(MrlGuid)))
-                damaged(number);
-            MrlGuid g;
-            std::memcpy(&g, bytes.constData(), sizeof g);
-            current->type = ToQUuid(g);
+            current->type = unguid(value, number);
+        } else if (m_actions && key == "typeAction") {
+            current->action = unguid(value, number);
         } else {
             damaged(number);
         }
@@ -187,6 +218,11 @@ void TAddInCollection::FromText(const QByteArray &text)
     if (header || current)
         damaged(number);
     AddIns = items;
+}
+
+QByteArray TAddInCollection::rootClass() const
+{
+    return m_actions ? QByteArrayLiteral("TAddInActionCollection") : QByteArrayLiteral("TAddInCollection");
 }
 
 void TAddInCollection::LoadFromConfig(const TAddInConfigStore &store, const QString &description)

@@ -34,10 +34,15 @@ struct TAddInCollectionItem {
     QString description;
     QUuid type;
     QByteArray initData;
+    // A configured program action: the action this item's module carries
+    // out (null for a module).
+    QUuid action;
 
     // Keeps the file name part of LibraryName and copies the data.
     static TAddInCollectionItem Create(const QByteArray &initData, const QUuid &type, const QString &description,
                                        const QString &libraryName);
+    // The configured action Action carried out by Module.
+    static TAddInCollectionItem ForAction(const QUuid &action, const TAddInCollectionItem &module);
 };
 
 // Where a program keeps its configuration text (tvrx_cs: a row of
@@ -50,6 +55,7 @@ struct TAddInConfigStore {
 class TAddInCollection {
 public:
     explicit TAddInCollection(const TAddInTypeRegistry &types) : m_types(&types) {}
+    virtual ~TAddInCollection() = default;
 
     QList<TAddInCollectionItem> AddIns;
     QUuid typeFilter; // null: no filter
@@ -71,8 +77,23 @@ public:
     void LoadFromConfig(const TAddInConfigStore &store, const QString &description);
     void SaveToConfig(const TAddInConfigStore &store, const QString &description) const;
 
+protected:
+    TAddInCollection(const TAddInTypeRegistry &types, bool actions) : m_types(&types), m_actions(actions) {}
+
 private:
+    QByteArray rootClass() const;
+
     const TAddInTypeRegistry *m_types;
+    bool m_actions = false;
+};
+
+// The configured program actions: the same text under the class
+// TAddInActionCollection, each item adding "typeAction" (its action).
+class TAddInActionCollection : public TAddInCollection {
+public:
+    explicit TAddInActionCollection(const TAddInTypeRegistry &types) : TAddInCollection(types, true) {}
+    // The matching configured item of Action, nullptr when none.
+    const TAddInCollectionItem *Find(const QUuid &action) const;
 };
 
 } // namespace tvrx

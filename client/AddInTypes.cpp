@@ -28,6 +28,25 @@ QString TAddInTypeRegistry::NameOf(const QUuid &id) const
     return {};
 }
 
+void TAddInTypeRegistry::RegisterAction(const QUuid &type, const QUuid &action, const QString &name)
+{
+    for (TAddInAction &a : m_actions) {
+        if (a.action == action) {
+            a = {type, action, name};
+            return;
+        }
+    }
+    m_actions.append({type, action, name});
+}
+
+QString TAddInTypeRegistry::ActionName(const QUuid &action) const
+{
+    for (const TAddInAction &a : m_actions)
+        if (a.action == action)
+            return a.name;
+    return {};
+}
+
 bool TAddInTypeRegistry::IsRegistered(const QUuid &id) const
 {
     for (const TAddInType &type : m_types)

@@ -24,19 +24,35 @@ struct TAddInType {
     QString name;
 };
 
+// A program action an add-in of Type may carry out.
+struct TAddInAction {
+    QUuid type;
+    QUuid action;
+    QString name;
+};
+
 // The registered types in order of registration; registering a known id
-// again renames it in place.
+// again renames it in place. The program's actions beside them, likewise.
 class TAddInTypeRegistry {
 public:
     void Register(const QUuid &id, const QString &name);
+    void RegisterAction(const QUuid &type, const QUuid &action, const QString &name);
+    // The name of the action; empty when it is not registered.
+    QString ActionName(const QUuid &action) const;
+    const QList<TAddInAction> &Actions() const { return m_actions; }
     // The name of the type; empty when it is not registered.
     QString NameOf(const QUuid &id) const;
     bool IsRegistered(const QUuid &id) const;
     const QList<TAddInType> &Types() const { return m_types; }
-    void Clear() { m_types.clear(); }
+    void Clear()
+    {
+        m_types.clear();
+        m_actions.clear();
+    }
 
 private:
     QList<TAddInType> m_types;
+    QList<TAddInAction> m_actions;
 };
 
 // The registry of the current session (ClientSession.h).

@@ -118,4 +118,16 @@ bool DateDiff(int unit, qint64 &result, const QDateTime &a, const QDateTime &b)
     }
 }
 
+void GetFileDates(const QString &fileName, QDateTime &modified, QDateTime &created)
+{
+    const QFileInfo info(fileName);
+    modified = created = QDateTime();
+    if (!info.exists())
+        return;
+    modified = info.lastModified().toLocalTime();
+    const QDateTime birth = info.birthTime();
+    if (birth.isValid())
+        created = birth.toLocalTime();
+}
+
 } // namespace tvrx

@@ -23,6 +23,9 @@ QString MakeUniqueFileName(const QString &path);
 // the folder; false when it is missing or something stayed. The root folder
 // itself is never removed.
 bool DeleteDirTree(const QString &folder, bool removeItself);
+// The file's last write and creation in local time; an invalid moment (the
+// zero date) for a missing file or a time the file system does not keep.
+void GetFileDates(const QString &fileName, QDateTime &modified, QDateTime &created);
 
 // The parts between the one-character separators: "a,,b" gives a, "" and b;
 // a final separator gives a final empty part; an empty text no part.

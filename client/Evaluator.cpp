@@ -1026,13 +1026,25 @@ bool SplitTemplateText(const QString &text, QString &before, QString &after, QSt
 
 void ExpandTemplateText(QString &text, const EvalVariableResolver &resolver, const std::function<void()> &onMarker)
 {
-    QString before, after, expression;
     int expansions = 0;
-    while (SplitTemplateText(text, before, after, expression)) {
+    for (;;) {
+        // SplitTemplateText's marker, without copying the text around it.
+        // UTF-16 needles: a Latin-1 one is widened on every search.
+        const qsizetype open = text.indexOf(QStringView(u"<<"));
+        const qsizetype close = text.indexOf(QStringView(u">>"));
+        if (open < 0 || close <= open + 2)
+            return;
         if (onMarker)
             onMarker();
+        const QString expression = text.mid(open + 2, close - open - 2);
         const QString value = GetEvalString(EvaluateExpression(expression, resolver));
-        QString expanded = before + value + after;
+        QString expanded;
+        if (open == 0 && close + 2 == text.size()) {
+            expanded = value;
+        } else {
+            expanded.reserve(text.size() - (close + 2 - open) + value.size());
+            expanded.append(QStringView(text).left(open)).append(value).append(QStringView(text).mid(close + 2));
+        }
         // A value that brings its own marker back would never end.
         if (expanded == text || ++expansions > MaxTemplateExpansions)
             throw CSyntaxError(15, QStringLiteral("Выражение <<%1>> раскрывается бесконечно").arg(expression));

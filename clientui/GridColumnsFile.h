@@ -29,4 +29,14 @@ void SaveGridColumns(mrl::IniFile &file, const QString &section, const QString &
 // At most 101 entries, up to the first without a field name.
 void LoadGridColumns(const mrl::IniFile &file, const QString &section, const QString &prefix, mrl::data::DataSet &dataSet);
 
+// A query's layout (no widths): the section is replaced by the fields of
+// DataSet in their order, with their display labels when WithLabels.
+void SaveQueryFieldsLayout(mrl::IniFile &file, const mrl::data::DataSet &dataSet, const QString &section,
+                           const QString &prefix, bool withLabels);
+// A field missing from the file's entry is put first and hidden; with
+// labels one stored without gets kQueryLabelMissing.
+void LoadQueryFieldsLayout(const mrl::IniFile &file, mrl::data::DataSet &dataSet, const QString &section,
+                           const QString &prefix, bool withLabels);
+extern const QString kQueryLabelMissing; // "ошибка загрузки из файла"
+
 } // namespace tvrx

@@ -1,9 +1,14 @@
 #include "clientui/MessageDlg.h"
+#include "clientui/MsgDialog.h"
 #include "clientui/InputSecret.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QInputDialog>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace tvrx {
 
@@ -77,7 +82,9 @@ QMessageBox::StandardButton MessageDlg(const QString &text, TMsgKind kind, QMess
     return MessageDlg(TMessageRequest{text, kind, buttons, helpContext});
 }
 
-QMessageBox::StandardButton MessageDlg(const TMessageRequest &request)
+namespace {
+
+QMessageBox::StandardButton runBox(const TMessageRequest &request, bool nearMouse)
 {
     if (messageResponder())
         return messageResponder()(request);
@@ -85,7 +92,43 @@ QMessageBox::StandardButton MessageDlg(const TMessageRequest &request)
                     request.text, request.buttons, QApplication::activeWindow());
     box.setDefaultButton(request.defaultButton != QMessageBox::NoButton ? request.defaultButton
                                                                        : DefaultMessageButton(request.buttons));
+    if (nearMouse)
+        PlaceNearMouse(box);
     return QMessageBox::StandardButton(box.exec());
+}
+
+} // namespace
+
+QMessageBox::StandardButton MessageDlg(const TMessageRequest &request)
+{
+    return runBox(request, false);
+}
+
+QRect PlaceNearPoint(const QSize &size, const QPoint &point, const QRect &workArea)
+{
+    QRect r(QPoint(point.x() - size.width() / 2, point.y() - size.height() / 2), size);
+    r.moveRight(std::min(r.right(), workArea.right()));
+    r.moveBottom(std::min(r.bottom(), workArea.bottom()));
+    r.moveLeft(std::max(r.left(), workArea.left()));
+    r.moveTop(std::max(r.top(), workArea.top()));
+    return r;
+}
+
+void PlaceNearMouse(QWidget &window)
+{
+    const QPoint pointer = QCursor::pos();
+    const QScreen *screen = QGuiApplication::screenAt(pointer);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    window.adjustSize();
+    window.move(PlaceNearPoint(window.frameGeometry().size(), pointer, screen->availableGeometry()).topLeft());
+}
+
+QMessageBox::StandardButton ShowMsgDialog(const QString &text, TMsgKind kind, QMessageBox::StandardButtons buttons)
+{
+    return runBox(TMessageRequest{text, kind, buttons, 0}, true);
 }
 
 void ShowInfo(const QString &text)

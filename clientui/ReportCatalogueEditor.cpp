@@ -7,6 +7,7 @@
 #include "clientui/SelectFromList.h"
 #include "platform/base/Errors.h"
 #include "platform/base/RegularFile.h"
+#include "platform/print/StoredReportDocument.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -23,6 +24,14 @@
 #include <QToolBar>
 
 namespace tvrx {
+
+TCatalogueEditorHooks StoredReportFileHooks()
+{
+    TCatalogueEditorHooks hooks;
+    hooks.readReportFile = &mrl::print::ReadStoredReportFile;
+    hooks.writeReportFile = &mrl::print::WriteStoredReportFile;
+    return hooks;
+}
 
 namespace {
 

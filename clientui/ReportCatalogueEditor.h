@@ -40,6 +40,10 @@ struct TCatalogueEditorHooks {
     std::function<void()> closed;
 };
 
+// The report-file hooks every program shares: a file is read whole before
+// it is stored, an empty report is written as a new report of its name.
+TCatalogueEditorHooks StoredReportFileHooks();
+
 // A tree that takes drops from the editor's own views, asking the editor.
 class TCatalogueTreeView : public QTreeWidget {
     Q_OBJECT

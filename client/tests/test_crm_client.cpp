@@ -142,6 +142,26 @@ TEST(CrmMethodHolder, AMethodRemovedDuringAPassIsDroppedAtItsEndAlsoWhenOneRaise
     EXPECT_EQ(h.Count(), 2);
 }
 
+TEST(CrmRoutines, FileDatesAreTheFilesOwnOrTheZeroDate)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/note.txt");
+    QDateTime modified = QDateTime::currentDateTime(), created = modified;
+    GetFileDates(path, modified, created);
+    EXPECT_FALSE(modified.isValid());
+    EXPECT_FALSE(created.isValid());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QDateTime written(QDate(2026, 3, 1), QTime(10, 20, 30));
+    ASSERT_TRUE(f.setFileTime(written, QFileDevice::FileModificationTime));
+    f.close();
+    GetFileDates(path, modified, created);
+    EXPECT_EQ(modified, written);
+    EXPECT_EQ(modified.timeSpec(), Qt::LocalTime);
+    // Kept only by some file systems.
+    EXPECT_TRUE(!created.isValid() || created <= QDateTime::currentDateTime());
+}
+
 TEST(CrmRoutines, PathsTextsAndDates)
 {
     EXPECT_EQ(AddPathDelimiter(QString()), "");

@@ -273,6 +273,7 @@ TEST(Evaluator, TemplatesExpandEveryMarkerAndStopOnLoops)
     } cases[] = {
         {"Накладная N <<1 + 2>> от <<'01.02.2005'>>", "Накладная N 3.00 от 01.02.2005"},
         {"<<NEXT>>!", "2.00!"},
+        {"<<2 * 2>>", "4.00"},
         {"a >> b <<1>>", "a >> b <<1>>"},
         {"empty <<>> <<1>>", "empty <<>> <<1>>"},
         {"no markers", "no markers"},

@@ -71,5 +71,35 @@ TEST(GridColumnsFile, ADamagedFileKeepsTheDesignedValuesWhereItCannotBeRead)
     EXPECT_EQ(g.layout(), "NAME_USER:0:1:10:NAME_USER N_USER:1:1:10:Код");
 }
 
+TEST(GridColumnsFile, AQueryLayoutReplacesItsSectionAndMissingLabelsSayTheyFailed)
+{
+    QTemporaryDir dir;
+    mrl::IniFile file(dir.path() + QStringLiteral("/Columns.ini"));
+    file.writeString(QStringLiteral("qPartner"), QStringLiteral("OLDf0"), QStringLiteral("GONE"));
+    Fields q({"N_USER", "NAME_USER", "INN"});
+    q.set.fieldByName(QStringLiteral("INN")).setIndex(0);
+    q.set.fieldByName(QStringLiteral("NAME_USER")).setVisible(false);
+    q.set.fieldByName(QStringLiteral("N_USER")).setDisplayLabel(QStringLiteral("Код"));
+    SaveQueryFieldsLayout(file, q.set, QStringLiteral("qPartner"), QStringLiteral("QP"), true);
+    EXPECT_FALSE(file.valueExists(QStringLiteral("qPartner"), QStringLiteral("OLDf0")));
+    EXPECT_FALSE(file.valueExists(QStringLiteral("qPartner"), QStringLiteral("QPw0"))); // no widths
+
+    Fields back({"N_USER", "NAME_USER", "INN", "NEW"});
+    LoadQueryFieldsLayout(file, back.set, QStringLiteral("qPartner"), QStringLiteral("QP"), true);
+    EXPECT_EQ(back.layout(), "INN:0:1:10:INN N_USER:1:1:10:Код NAME_USER:2:0:10:NAME_USER NEW:3:1:10:NEW");
+
+    // Saved without labels, read with them: every found field says so.
+    SaveQueryFieldsLayout(file, q.set, QStringLiteral("qPartner"), QStringLiteral("QP"), false);
+    Fields plain({"N_USER", "INN"});
+    LoadQueryFieldsLayout(file, plain.set, QStringLiteral("qPartner"), QStringLiteral("QP"), true);
+    for (const mrl::data::Field *f : plain.set.fields())
+        EXPECT_EQ(f->displayLabel(), kQueryLabelMissing);
+    // An entry without its visibility hides the field.
+    file.deleteKey(QStringLiteral("qPartner"), QStringLiteral("QPv0"));
+    Fields hidden({"INN"});
+    LoadQueryFieldsLayout(file, hidden.set, QStringLiteral("qPartner"), QStringLiteral("QP"), false);
+    EXPECT_FALSE(hidden.set.fieldByName(QStringLiteral("INN")).isVisible());
+}
+
 } // namespace
 } // namespace tvrx

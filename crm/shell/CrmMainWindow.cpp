@@ -2,8 +2,10 @@
 
 #include "crm/shell/model/CrmAddIns.h"
 
+#include "clientui/AddInActionConfig.h"
 #include "clientui/AddInConfig.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/ReportCatalogueEditor.h"
 #include "clientui/ReportMenu.h"
 #include "client/ReportCatalogue.h"
 #include "platform/db/Logins.h"
@@ -149,6 +151,14 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
         case CrmCommand::MakeHistory: m_session.Settings().SetCallCenterMakeHistory(action->isChecked()); break;
         case CrmCommand::FtpCompanion: startFtpCompanion(); break;
         case CrmCommand::AddInConfig: configureAddIns(); break;
+        case CrmCommand::ActionConfig: configureActions(); break;
+        case CrmCommand::ReportSetup: {
+            // The catalogue of the program's call places; no designer below tvrx_cs.
+            tvrx::TReportCatalogueEdit edit(m_session.Db(), tvrx::TCatalogueEditorSetup::Crm());
+            tvrx::TFastReportForm form(edit, tvrx::StoredReportFileHooks(), this);
+            tvrx::ExecModal(form);
+            break;
+        }
         case CrmCommand::Cascade: m_mdi->cascadeSubWindows(); break;
         case CrmCommand::Tile: m_mdi->tileSubWindows(); break;
         case CrmCommand::CloseAll: CloseAllChildren(); break;
@@ -191,6 +201,18 @@ void TfMain::configureAddIns()
         return;
     window.SaveConfiguration();
     BuildAddInMenu();
+}
+
+void TfMain::configureActions()
+{
+    const QStringList connection{m_session.ServerName(), m_session.DatabaseName(), m_session.UserLogin()};
+    tvrx::TAddInCollection modules(m_addInTypes);
+    ScanCrmAddInFolder(modules, connection, [](const QString &report) { tvrx::ShowError(report); });
+    tvrx::TAddInActionCollection configured(m_addInTypes);
+    const tvrx::TAddInConfigStore store = CrmAddInStore(m_session.Db());
+    configured.LoadFromConfig(store, kCrmActionConfigDescription);
+    tvrx::ConfigureAddInActions(tvrx::TAddInActionConfig(m_addInTypes, std::move(modules), std::move(configured)), store,
+                                kCrmActionConfigDescription, this);
 }
 
 void TfMain::BuildAddInMenu()

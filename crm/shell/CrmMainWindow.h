@@ -52,6 +52,7 @@ private:
     void startFtpCompanion();
     // "Настройка модулей расширения ...", then the add-in menu again.
     void configureAddIns();
+    void configureActions();
 
     TCrmSession &m_session;
     QMdiArea *m_mdi = nullptr;

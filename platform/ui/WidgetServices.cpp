@@ -6,8 +6,13 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHash>
 #include <QMetaProperty>
+#include <QPointer>
 #include <QStackedWidget>
+
+#include <algorithm>
+#include <vector>
 
 namespace mrl::ui {
 
@@ -108,6 +113,26 @@ bool SetOrdPropByName(QObject *object, const char *name, qint64 value)
     else
         v = QVariant(int(value));
     return p.write(object, v);
+}
+
+QIcon StandardIcon(const QWidget *widget, QStyle::StandardPixmap which)
+{
+    // Per style, since a widget's own style sheet gives it another one; a
+    // style that is gone drops its icons (its address may come again).
+    struct StyleIcons {
+        QPointer<QStyle> style;
+        QHash<int, QIcon> icons;
+    };
+    static std::vector<StyleIcons> cache;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    std::erase_if(cache, [](const StyleIcons &c) { return c.style.isNull(); });
+    auto it = std::find_if(cache.begin(), cache.end(), [style](const StyleIcons &c) { return c.style == style; });
+    if (it == cache.end())
+        it = cache.insert(cache.end(), StyleIcons{style, {}});
+    auto icon = it->icons.constFind(int(which));
+    if (icon == it->icons.cend())
+        icon = it->icons.insert(int(which), style->standardIcon(which, nullptr, widget));
+    return *icon;
 }
 
 void GetLastMousePos(int &x, int &y)

@@ -3,8 +3,10 @@
 // properties by name, the last mouse position, and the page switch of a
 // notebook.
 
+#include <QIcon>
 #include <QPoint>
 #include <QString>
+#include <QStyle>
 
 class QAction;
 class QMenu;
@@ -37,6 +39,13 @@ void MergeIntoMainMenu(QWidget *root);
 bool GetOrdPropByName(const QObject *object, const char *name, qint64 &value);
 // Sets it; true when the property exists (and is ordinal and writable).
 bool SetOrdPropByName(QObject *object, const char *name, qint64 value);
+
+// --- icons ----------------------------------------------------------------------
+
+// The style's standard icon of Widget, made once per style: the style looks
+// the icon up in the theme on every call, which a window building its tool
+// buttons pays each time it opens.
+QIcon StandardIcon(const QWidget *widget, QStyle::StandardPixmap which);
 
 // --- mouse ----------------------------------------------------------------------
 

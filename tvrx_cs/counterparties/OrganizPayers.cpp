@@ -15,6 +15,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/WidgetServices.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -54,7 +55,7 @@ TOrganizPayers::TOrganizPayers(TOrganization &owner, QWidget *parent) : QGroupBo
     for (const auto &t : tools) {
         auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(t.name));
-        b->setIcon(style()->standardIcon(t.icon));
+        b->setIcon(mrl::ui::StandardIcon(this, t.icon));
         b->setToolTip(QString::fromUtf8(t.hint));
         connect(b, &QToolButton::clicked, this, t.run);
         bar->addWidget(b);

@@ -24,9 +24,15 @@ struct CalcState {
     QPointer<pr::FormProgElement> element;
     bool multiLineFlag = false;
     std::optional<QStringList> multiLineList;
-    // The components of Form by upper-case name, built at its first lookup.
+    // The components of Form by upper-case name, built at its first lookup,
+    // and each name a marker used split into its component and member.
     QPointer<pr::TIDesignForm> indexed;
     QHash<QString, QPointer<pr::FormElement>> components;
+    struct Member {
+        QPointer<pr::FormElement> component;
+        QString member;
+    };
+    QHash<QString, Member> members;
 };
 
 CalcState &calcState()
@@ -70,17 +76,33 @@ std::shared_ptr<const EvalHooks> printFormHooks()
     return made;
 }
 
-pr::FormElement *findComponent(pr::TIDesignForm &form, const QString &name)
+CalcState &indexedFor(pr::TIDesignForm &form)
 {
     CalcState &s = calcState();
     if (s.indexed != &form) {
         s.components.clear();
+        s.members.clear();
         for (pr::FormElement *e : form.allElements())
             if (!e->objectName().isEmpty() && !s.components.contains(e->objectName().toUpper()))
                 s.components.insert(e->objectName().toUpper(), e);
         s.indexed = &form;
     }
-    return s.components.value(name.isUpper() ? name : name.toUpper());
+    return s;
+}
+
+pr::FormElement *findComponent(pr::TIDesignForm &form, const QString &name)
+{
+    return indexedFor(form).components.value(name.isUpper() ? name : name.toUpper());
+}
+
+// The markers of every line name the same members again and again.
+const CalcState::Member &componentMember(pr::TIDesignForm &form, const QString &name)
+{
+    CalcState &s = indexedFor(form);
+    if (const auto it = s.members.constFind(name); it != s.members.cend())
+        return *it;
+    const auto [component, member] = SplitComponentName(name);
+    return *s.members.insert(name, {findComponent(form, component), member});
 }
 
 } // namespace
@@ -177,26 +199,30 @@ QString BuildDocBarcode(int kind)
 
 bool ResolvePrintName(const QString &name, TEvalValue &value)
 {
-    if (ResolveMultiLineName(name)) {
-        SetEvalString(value, QString());
-        return true;
+    // No name of the program's own has an '@': a component's member is
+    // looked up as one at once.
+    if (!name.contains(u'@')) {
+        if (ResolveMultiLineName(name)) {
+            SetEvalString(value, QString());
+            return true;
+        }
+        if (name.compare(QLatin1String("DOC_BAR1"), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String("DOC_BAR2"), Qt::CaseInsensitive) == 0) {
+            if (!CurrentPrintDocument())
+                return false;
+            SetEvalString(value, BuildDocBarcode(name.endsWith(u'1') ? 0 : 1));
+            return true;
+        }
+        if (ResolveDocVariable(CurrentPrintDocument(), name, value))
+            return true;
+        if (ResolveElementCode(name, value))
+            return true;
     }
-    if (name.compare(QLatin1String("DOC_BAR1"), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("DOC_BAR2"), Qt::CaseInsensitive) == 0) {
-        if (!CurrentPrintDocument())
-            return false;
-        SetEvalString(value, BuildDocBarcode(name.endsWith(u'1') ? 0 : 1));
-        return true;
-    }
-    if (ResolveDocVariable(CurrentPrintDocument(), name, value))
-        return true;
-    if (ResolveElementCode(name, value))
-        return true;
     pr::TIDesignForm *form = CurrentPrintForm();
     if (!form)
         return false;
-    const auto [component, member] = SplitComponentName(name);
-    return GetComponentValue(findComponent(*form, component), member, value);
+    const CalcState::Member &m = componentMember(*form, name);
+    return GetComponentValue(m.component, m.member, value);
 }
 
 std::pair<QString, QString> SplitComponentName(const QString &name)
@@ -209,14 +235,16 @@ std::pair<QString, QString> SplitComponentName(const QString &name)
 
 namespace {
 
-mrl::data::DataSet *rowsOf(pr::FormElement *component)
+// A data source stands for its data set; false for a component that has no rows.
+bool rowsOf(pr::FormElement *component, mrl::data::DataSet *&rows)
 {
-    // A data source stands for its data set.
     if (auto *source = qobject_cast<pr::TDataSource *>(component))
-        return source->rows();
-    if (auto *set = qobject_cast<pr::FormDataSet *>(component))
-        return set->rows();
-    return nullptr;
+        rows = source->rows();
+    else if (auto *set = qobject_cast<pr::FormDataSet *>(component))
+        rows = set->rows();
+    else
+        return false;
+    return true;
 }
 
 } // namespace
@@ -233,10 +261,9 @@ bool GetComponentValue(pr::FormElement *component, const QString &member, TEvalV
         SetEvalNumber(value, calc->Value);
         return true;
     }
-    const bool dataSet = qobject_cast<pr::TDataSource *>(component) || qobject_cast<pr::FormDataSet *>(component);
-    if (!dataSet)
+    mrl::data::DataSet *rows = nullptr;
+    if (!rowsOf(component, rows))
         return false;
-    mrl::data::DataSet *rows = rowsOf(component);
     const mrl::data::Field *field = rows ? rows->findField(member) : nullptr;
     if (!field) {
         ShowError(QStringLiteral("Поле - ") + member + QStringLiteral(" не найдено !"));

@@ -4,6 +4,7 @@
 
 #include "AddIn/AddInConfigBlob.h"
 #include "AddIn/AddInHost.h"
+#include "AddIn/NamedParams.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 
@@ -15,11 +16,18 @@ const QString kCrmAddInConfigDescription = QStringLiteral("Настроенны�
 const QUuid kCrmToScmExportAddInType(QStringLiteral("{654D6216-36B4-4A3E-8304-FAF826ED598E}"));
 const QUuid kSimpleModuleAddInType = tvrx::kSimpleAddInType;
 const QUuid kPriceImportAddInType(QStringLiteral("{81E84845-7220-4356-9BBF-151FADBF98AF}"));
+const QString kCrmActionConfigDescription = QStringLiteral("Настроенные действия программы");
+const QUuid kStageGoodsToSupplyOrderAction(QStringLiteral("{666F31C2-A0CF-11D7-8983-00002102A44D}"));
+const QUuid kSimpleModuleSampleAction(QStringLiteral("{B80015B1-A15F-11D7-8984-00002102A44D}"));
 
 void RegisterCrmAddInKinds(tvrx::TAddInTypeRegistry &registry)
 {
     registry.Register(kCrmToScmExportAddInType, QStringLiteral("Экспорт из CRM в SCM"));
     registry.Register(kSimpleModuleAddInType, QStringLiteral("Простой модуль"));
+    registry.RegisterAction(kCrmToScmExportAddInType, kStageGoodsToSupplyOrderAction,
+                            QStringLiteral("Передача товаров этапа в Заказ-Поставку"));
+    registry.RegisterAction(kSimpleModuleAddInType, kSimpleModuleSampleAction,
+                            QStringLiteral("Пробное действие для простого модуля"));
     registry.Register(kPriceImportAddInType, QStringLiteral("Импорт прайсов поставщиков"));
 }
 
@@ -67,7 +75,7 @@ public:
 protected:
     MRL_HRESULT Announce(const QString &description, const QUuid &type, const QByteArray &initData) override
     {
-        if (!m_collection || !m_collection->Matches(tvrx::TAddInCollectionItem{{}, {}, type, {}}))
+        if (!m_collection || !m_collection->Matches(tvrx::TAddInCollectionItem{{}, {}, type, {}, {}}))
             return MRL_S_FALSE;
         m_collection->AddIns.append(tvrx::TAddInCollectionItem::Create(initData, type, description, m_library));
         return MRL_S_OK;
@@ -134,8 +142,10 @@ void RunSimpleAddIn(TCrmSession &session, const tvrx::TAddInCollectionItem &item
     if (!simple)
         throw mrl::Error(QStringLiteral("Модуль «%1» библиотеки %2 не является простым модулем").arg(item.description, item.dllName));
     // What the module changes through the host stays only when it succeeds.
+    const tvrx::TNamedParamsROPtr params(new tvrx::TNamedParams_RO);
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    tvrx::CheckAddInCall(simple->vtbl->Run(simple.get(), parentWindow, host->Interface(), nullptr), wrapper.AddIn());
+    tvrx::CheckAddInCall(simple->vtbl->Run(simple.get(), parentWindow, host->Interface(), params->Interface()),
+                         wrapper.AddIn());
     tx.commit();
 }
 

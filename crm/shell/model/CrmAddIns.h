@@ -24,8 +24,11 @@ extern const QString kCrmAddInConfigDescription; // "Настроенные мо
 extern const QUuid kCrmToScmExportAddInType;     // {654D6216-...} "Экспорт из CRM в SCM"
 extern const QUuid kSimpleModuleAddInType;       // {84E0EE7D-...} "Простой модуль"
 extern const QUuid kPriceImportAddInType;        // {81E84845-...} "Импорт прайсов поставщиков"
+extern const QString kCrmActionConfigDescription; // "Настроенные действия программы"
+extern const QUuid kStageGoodsToSupplyOrderAction; // {666F31C2-...} of kCrmToScmExportAddInType
+extern const QUuid kSimpleModuleSampleAction;      // {B80015B1-...} of kSimpleModuleAddInType
 
-// The three kinds in their order.
+// The three types and the two actions in their order.
 void RegisterCrmAddInKinds(tvrx::TAddInTypeRegistry &registry);
 
 // <program folder>/exp/.

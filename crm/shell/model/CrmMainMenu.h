@@ -17,6 +17,8 @@ enum class CrmCommand {
     Later,          // its window is not part of this build yet
     ResetFilters,   // "Снять все отборы"
     AddInConfig,    // "Настройка модулей расширения ..."
+    ActionConfig,   // "Настройка действий программы ..."
+    ReportSetup,    // "Настройка отчетов"
     AddIns,         // "Модули расширения": the simple add-ins' submenu
     SavePagesFile,  // "Хранить закладки в файле"
     SavePagesIni,   // "Хранить закладки в (variraze.ini)"

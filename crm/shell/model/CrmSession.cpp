@@ -6,6 +6,7 @@
 #include "platform/base/Errors.h"
 #include "platform/base/PasswordLine.h"
 #include "platform/db/Catalogue.h"
+#include "platform/db/CommandTimeout.h"
 #include "platform/db/SqlError.h"
 
 #include <QFileInfo>
@@ -40,11 +41,22 @@ bool readableByOwnerOnly(const QString &path)
            && !(f.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther));
 }
 
+// Seconds of a time-out key; 0 for missing or unreadable.
+int timeoutSeconds(const tvrx::TMarelIni &ini, const QString &key)
+{
+    constexpr int kDay = 24 * 60 * 60;
+    bool ok = false;
+    const int v = ini.readString(QStringLiteral("SERVER"), key).trimmed().toInt(&ok);
+    return ok && v > 0 && v <= kDay ? v : 0;
+}
+
 } // namespace
 
 TLoginValues StartLoginValues(const TCrmCommandLine &cmd, std::FILE *input)
 {
     TLoginValues v;
+    tvrx::TMarelIni ini;
+    v.commandTimeout = timeoutSeconds(ini, QStringLiteral("COMMAND TIMEOUT"));
     if (cmd.positional) {
         v.server = cmd.server;
         v.database = cmd.database;
@@ -57,7 +69,6 @@ TLoginValues StartLoginValues(const TCrmCommandLine &cmd, std::FILE *input)
         }
         return v;
     }
-    tvrx::TMarelIni ini;
     const QString s = QStringLiteral("SERVER");
     v.server = ini.readString(s, QStringLiteral("SERVER NAME"));
     v.database = ini.readString(s, QStringLiteral("DATABASE MAIN"));
@@ -90,6 +101,7 @@ TCrmConnection CrmLogin(TLoginValues values, bool positional, ILoginUi &ui, cons
             // Another file is refused as it is, not made into an empty database.
             p.requiredTable = QStringLiteral("CRM_USERS");
             db = mrl::db::Database::open(p, connectionName);
+            mrl::db::SetCommandTimeout(db, values.commandTimeout);
         } catch (const mrl::db::SqlError &e) {
             if (e.kind() != mrl::db::SqlError::Kind::LoginFailed) {
                 ui.Inform(e.message());

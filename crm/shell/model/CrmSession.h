@@ -43,6 +43,8 @@ struct TLoginValues {
     QString database;
     QString login;
     QString password;
+    // COMMAND TIMEOUT of marel.ini, seconds; 0 keeps the connection's own.
+    int commandTimeout = 0;
 };
 
 // What the login asks the person at the workstation.
@@ -79,6 +81,9 @@ TCrmConnection CrmLogin(TLoginValues values, bool positional, ILoginUi &ui, cons
 // password comes from Input when the sixth is "-". A literal password on the
 // command line, or a CRM PASSWORD in a marel.ini that others may read, is
 // refused with mrl::Error; a password line with a NUL as mrl::Error too.
+// The command time-out comes from marel.ini (or its command-line key) in
+// every mode; one that is no whole number of seconds from 1 to a day keeps
+// the default.
 TLoginValues StartLoginValues(const TCrmCommandLine &cmd, std::FILE *input);
 
 class TCrmSession {

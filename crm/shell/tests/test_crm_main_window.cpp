@@ -82,6 +82,18 @@ TEST_P(CrmMainWindowTest, AdminSeesEveryMenuTheSellerHis)
     };
     EXPECT_TRUE(enabled(a, "Установки", "Настройка модулей расширения ..."));
     EXPECT_FALSE(enabled(s, "Установки", "Настройка модулей расширения ..."));
+    EXPECT_TRUE(enabled(a, "Установки", "Настройка действий программы ..."));
+    EXPECT_TRUE(enabled(a, "Установки", "Настройка отчетов"));
+    EXPECT_FALSE(enabled(s, "Установки", "Настройка отчетов"));
+    // It opens the catalogue editor of the program's call places.
+    QString opened;
+    const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &d) {
+        opened = d.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    a.Action(QStringLiteral("Установки"), QStringLiteral("Настройка отчетов"))->trigger();
+    tvrx::SetModalRunner(runner);
+    EXPECT_EQ(opened, "Настройка отчетов");
     EXPECT_TRUE(enabled(s, "КолЦентр", "Запрашивать создание истории контакта"));
     EXPECT_TRUE(enabled(a, "Программы", "Марел CRM FTP"));
     EXPECT_FALSE(enabled(s, "Программы", "Марел CRM FTP"));

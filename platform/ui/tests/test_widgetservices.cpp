@@ -4,7 +4,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
+#include <QStyleFactory>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace mrl::ui;
 
@@ -73,6 +76,28 @@ TEST(OrdinalProperties, ReadAndWriteOrdinalPropertiesOnly)
     EXPECT_EQ(p.count, 42);
     EXPECT_TRUE(SetOrdPropByName(&p, "align", qint64(Qt::AlignLeft)));
     EXPECT_EQ(p.align, Qt::AlignLeft);
+}
+
+// The same icon again for the same style, and each style's own icon; a style
+// that is gone never hands out its icons to one made later at its address.
+TEST(StandardIcon, KeptPerStyle)
+{
+    QWidget plain;
+    const QIcon first = StandardIcon(&plain, QStyle::SP_DialogSaveButton);
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(StandardIcon(&plain, QStyle::SP_DialogSaveButton).cacheKey(), first.cacheKey());
+    EXPECT_NE(StandardIcon(&plain, QStyle::SP_TrashIcon).cacheKey(), first.cacheKey());
+    for (int round = 0; round < 2; ++round) {
+        QWidget own;
+        std::unique_ptr<QStyle> style(QStyleFactory::create(QStringLiteral("Windows")));
+        ASSERT_TRUE(style);
+        own.setStyle(style.get());
+        const QIcon icon = StandardIcon(&own, QStyle::SP_DialogSaveButton);
+        EXPECT_FALSE(icon.isNull());
+        EXPECT_NE(icon.cacheKey(), first.cacheKey());
+        EXPECT_EQ(StandardIcon(&own, QStyle::SP_DialogSaveButton).cacheKey(), icon.cacheKey());
+        own.setStyle(nullptr);
+    }
 }
 
 TEST(HandleSlimer, SwitchesToANamedPageOnly)

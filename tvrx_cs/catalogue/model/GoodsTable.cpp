@@ -46,6 +46,8 @@ GoodsTable::GoodsTable()
 
 void GoodsTable::makeFields(const QStringList &fetched)
 {
+    // The grid takes the new columns in one reset, not one per field and property.
+    const mrl::data::DisabledControls oneReset(m_data);
     // Keep the user's order, visibility, widths and labels across rebuilds.
     std::vector<GoodsFieldLook> looks;
     for (const Field *f : m_data.fields())
@@ -95,6 +97,7 @@ void GoodsTable::makeFields(const QStringList &fetched)
 
 void GoodsTable::resetDefaultColumns()
 {
+    const mrl::data::DisabledControls oneReset(m_data);
     const QStringList order = DefaultGoodsColumnOrder();
     static const int widths[] = {10, 28, 15, 14, 12, 12};
     for (int i = 0; i < order.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "tvrx_cs/printforms/catalogue/CatalogueEditor.h"
 
+#include "tvrx_cs/printforms/catalogue/ReportDialogs.h"
 #include "tvrx_cs/printforms/catalogue/ReportForm.h"
 
 #include "client/DBPool.h"
@@ -20,21 +21,9 @@ namespace tvrx {
 
 TCatalogueEditorHooks StoredReportEditorHooks()
 {
-    TCatalogueEditorHooks hooks;
-    hooks.readReportFile = [](const QByteArray &file, const QString &fileName) {
-        // The whole report is read, so what is stored will run.
-        TFReportForm form;
-        form.Load({0, fileName, file, true});
-        return file;
-    };
-    hooks.writeReportFile = [](const QByteArray &data, bool hasData, const QString &name) {
-        if (hasData)
-            return data;
-        TFReportForm form;
-        form.Load({0, name, {}, false});
-        return mrl::print::writeStoredReport(
-            mrl::print::readFormResource(form.Document().save(true, QByteArrayLiteral("STORED"))));
-    };
+    // tvrx_cs's reports may hold its dialog forms: their classes first.
+    RegisterReportDialogClasses();
+    TCatalogueEditorHooks hooks = StoredReportFileHooks();
     hooks.design = [](TReportCatalogueEdit &, int report, const QString &caption) {
         RunMenuOperation(QStringLiteral("DesignStoredReport"), {MainForm(), nullptr, {report, caption}});
     };

@@ -13,6 +13,7 @@
 #include "platform/print/FormDocument.h"
 #include "platform/print/ReportPrinter.h"
 #include "platform/print/StoredReport.h"
+#include "platform/print/StoredReportDocument.h"
 
 namespace tvrx {
 
@@ -61,22 +62,8 @@ void TFReportForm::Load(const TStoredReportRow &row)
 {
     m_name = row.name;
     m_report.reset();
-    m_document = std::make_unique<pr::TIDesignForm>();
-    if (!row.hasData) {
-        auto *report = new pr::TQuickReport(m_document.get());
-        report->setClassName("TQuickReport");
-        report->setObjectName(QStringLiteral("QuickReport1"));
-        report->ReportTitle = row.name;
-        m_document->Caption = row.name;
-        return;
-    }
-    const pr::FormObject root = pr::readStoredReport(row.data, row.name);
-    try {
-        m_document->load(pr::writeFormResource(root, "STORED"), true);
-    } catch (const mrl::Error &e) {
-        m_document.reset();
-        throw mrl::Error(QStringLiteral("Отчет \"%1\" поврежден: %2").arg(row.name, e.message()));
-    }
+    m_document.reset();
+    m_document = pr::LoadStoredReportDocument(row.data, row.hasData, row.name);
 }
 
 int TFReportForm::ReportPageCount() const

@@ -7,6 +7,7 @@
 #include "server/crm/CrmSecurity.h"
 #include "server/crm/DemoCrm.h"
 
+#include "AddIn/AddInActionConfig.h"
 #include "AddIn/AddInConfigBlob.h"
 #include "platform/base/Errors.h"
 #include "testing/BuildTree.h"
@@ -52,6 +53,46 @@ TEST_P(CrmAddInsTest, ARoundTripKeepsTheModulesOfAnotherProgram)
     EXPECT_THROW(ConfiguredCrmAddIns(db(), mine, {}), mrl::Error);
     EXPECT_EQ(tvrx::LoadConfigBlob(db(), kCrmAddInConfigType, kCrmAddInConfigDescription),
               "object TAddInCollection\n  AddIns = <\n    item\n");
+}
+
+TEST_P(CrmAddInsTest, TheActionsRowKeepsAnotherProgramsActionsBesideItsOwn)
+{
+    tvrx::TAddInTypeRegistry mine;
+    RegisterCrmAddInKinds(mine);
+    ASSERT_EQ(mine.Actions().size(), 2);
+    EXPECT_EQ(mine.Actions()[0].action, kStageGoodsToSupplyOrderAction);
+    EXPECT_EQ(mine.Actions()[0].type, kCrmToScmExportAddInType);
+    EXPECT_EQ(mine.ActionName(kSimpleModuleSampleAction), "Пробное действие для простого модуля");
+
+    tvrx::TAddInTypeRegistry order;
+    order.Register(kOrderKind, QStringLiteral("Заказ-Поставка"));
+    const QUuid theirAction(QStringLiteral("{5A1E0002-0000-4000-8000-000000000003}"));
+    tvrx::TAddInActionCollection theirs(order);
+    theirs.AddIns = {tvrx::TAddInCollectionItem::ForAction(
+        theirAction, tvrx::TAddInCollectionItem::Create("o", kOrderKind, "Их модуль", "liborder.so"))};
+    const tvrx::TAddInConfigStore store = CrmAddInStore(db());
+    theirs.SaveToConfig(store, kCrmActionConfigDescription);
+
+    tvrx::TAddInActionConfig config(mine, tvrx::TAddInCollection(mine), [&] {
+        tvrx::TAddInActionCollection c(mine);
+        c.LoadFromConfig(store, kCrmActionConfigDescription);
+        return c;
+    }());
+    config.SelectAction(1);
+    EXPECT_TRUE(config.Configured().isEmpty());
+    tvrx::TAddInActionCollection added = config.Actions();
+    added.AddIns.append(tvrx::TAddInCollectionItem::ForAction(
+        kSimpleModuleSampleAction,
+        tvrx::TAddInCollectionItem::Create("s", kSimpleModuleAddInType, "Сводка", "libexample_addin.so")));
+    added.SaveToConfig(store, kCrmActionConfigDescription);
+
+    tvrx::TAddInActionCollection back(order);
+    back.LoadFromConfig(store, kCrmActionConfigDescription);
+    ASSERT_EQ(back.AddIns.size(), 2);
+    EXPECT_EQ(back.Find(theirAction)->description, "Их модуль");
+    EXPECT_EQ(back.AddIns[1].action, kSimpleModuleSampleAction);
+    // The modules' row is another one.
+    EXPECT_TRUE(tvrx::LoadConfigBlob(db(), kCrmAddInConfigType, kCrmAddInConfigDescription).isEmpty());
 }
 
 TEST_P(CrmAddInsTest, ASimpleModuleRunsOnTheSessionsConnection)

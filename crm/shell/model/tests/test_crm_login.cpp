@@ -6,6 +6,7 @@
 
 #include "server/crm/CrmSecurity.h"
 
+#include "platform/base/CommandLine.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"
 #include "testing/CompanyDb.h"
@@ -228,6 +229,51 @@ TEST_P(CrmLoginTest, TheSessionNarrowsTheFiltersByTheUsersItems)
     EXPECT_EQ(kinds->Value(), "ПТ");
     session.Otbors().As<TVarUser>("CntUCR")->SetValue(session.UserId());
     EXPECT_EQ(session.Otbors().As<TVarUser>("CntUCR")->Text(), seller);
+}
+
+// marel.ini's command time-out reaches the connection; a command-line key overrides
+// the file's, and a value that is no number of seconds keeps the default.
+TEST_P(CrmLoginTest, TheCommandTimeoutOfMarelIniAndItsKeyReachesTheConnection)
+{
+    const QString path = mrl::folders::windowsFolder() + QStringLiteral("/marel.ini");
+    QDir().mkpath(mrl::folders::windowsFolder());
+    const QStringList saved = mrl::CommandLine::params();
+    auto commandTimeoutOf = [&](const QStringList &args, const QByteArray &file) {
+        {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[SERVER]\r\n" + file);
+        }
+        mrl::CommandLine::set(args);
+        TLoginValues v = StartLoginValues(TCrmCommandLine::Parse(args), stdin);
+        v.server = params().serverName();
+        v.database = params().database;
+        v.login = seller;
+        v.password = QStringLiteral("pw-seller");
+        ScriptedUi ui;
+        TCrmConnection c = CrmLogin(v, true, ui, QStringLiteral("CRMTIMEOUT"));
+        const QString shown = isPostgres() ? c.db.scalar("SHOW statement_timeout").toString()
+                                           : c.db.scalar("PRAGMA busy_timeout").toString();
+        c.db.remove();
+        return std::pair{v, shown};
+    };
+    const QStringList positional{params().serverName(), params().database, seller};
+    const QByteArray file = "COMMAND TIMEOUT=60\r\nCONNECTION TIMEOUT=5\r\n";
+
+    auto [fromFile, fileShown] = commandTimeoutOf(positional, file);
+    EXPECT_EQ(fromFile.commandTimeout, 60);
+    EXPECT_EQ(fileShown, isPostgres() ? "1min" : "60000");
+
+    auto [keyed, keyShown] = commandTimeoutOf({"SERVER NAME=" + params().serverName(), "COMMAND TIMEOUT=120"}, file);
+    EXPECT_EQ(keyed.commandTimeout, 120);
+    EXPECT_EQ(keyShown, isPostgres() ? "2min" : "120000");
+
+    auto [bad, badShown] = commandTimeoutOf(positional, "COMMAND TIMEOUT=soon\r\nCONNECTION TIMEOUT=-3\r\n");
+    EXPECT_EQ(bad.commandTimeout, 0);
+    EXPECT_EQ(badShown, isPostgres() ? "0" : "10000");
+
+    mrl::CommandLine::set(saved);
+    QFile::remove(path);
 }
 
 MAREL_DB_ENGINES(CrmLoginTest);

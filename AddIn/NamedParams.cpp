@@ -1,0 +1,66 @@
+#include "AddIn/NamedParams.h"
+
+#include "AddIn/AddInHost.h"
+#include "platform/base/Errors.h"
+
+namespace tvrx {
+
+struct TNamedParamsROThunks {
+    static TNamedParams_RO *self(IMrlNamedParams *p) { return static_cast<TNamedParams_RO *>(TNamedParams_RO::Of(p)); }
+    static MRL_HRESULT get(IMrlNamedParams *p, const char *name, char *buffer, int32_t size)
+    {
+        if (!name)
+            return MRL_E_POINTER;
+        try {
+            CopyAddInText(self(p)->GetNamedParamValue(QString::fromUtf8(name)), buffer, size);
+            return MRL_S_OK;
+        } catch (const mrl::Error &e) {
+            CopyAddInText(e.message(), buffer, size);
+        }
+        return MRL_E_FAIL;
+    }
+    static MRL_HRESULT getValue(IMrlNamedParams *p, const char *name, MrlParamValue *value)
+    {
+        if (!name || !value)
+            return MRL_E_POINTER;
+        *value = MrlParamValue{};
+        try {
+            TNamedParams_RO *list = self(p);
+            list->m_handed = list->GetNamedParamValue(QString::fromUtf8(name)).toUtf8();
+            value->kind = MRL_PARAM_STRING;
+            value->value.text = list->m_handed.constData();
+            return MRL_S_OK;
+        } catch (const mrl::Error &) {
+            return MRL_E_FAIL;
+        }
+    }
+    static MRL_HRESULT set(IMrlNamedParams *, const char *, const char *) { return MRL_E_FAIL; }
+    static MRL_HRESULT setValue(IMrlNamedParams *, const char *, const MrlParamValue *) { return MRL_E_FAIL; }
+};
+
+const IMrlNamedParamsVtbl TNamedParams_RO::s_vtbl = {
+    &TNamedParams_RO::QueryInterfaceSlot, &TNamedParams_RO::AddRefSlot, &TNamedParams_RO::ReleaseSlot,
+    &TNamedParamsROThunks::get,           &TNamedParamsROThunks::set,   &TNamedParamsROThunks::getValue,
+    &TNamedParamsROThunks::setValue};
+
+TNamedParams_RO::TNamedParams_RO() : TAddInObject(&s_vtbl, MRL_IID_NAMED_PARAMS) {}
+
+QString TNamedParams_RO::GetNamedParamValue(const QString &name)
+{
+    const qsizetype known = m_names.indexOf(name);
+    if (known >= 0)
+        return m_values[known];
+    QString value;
+    if (!LookupSource(name, value))
+        throw mrl::Error(QStringLiteral("Парамeтр %1 не найден").arg(name));
+    m_names.append(name);
+    m_values.append(value);
+    return value;
+}
+
+bool TNamedParams_RO::LookupSource(const QString &, QString &)
+{
+    return false;
+}
+
+} // namespace tvrx
