@@ -30,7 +30,12 @@ std::map<int, QVariantList> groupedByDocument(const mrl::db::Database &db, const
                                               const mrl::db::Params &extra = {}, const QString &condition = {})
 {
     std::map<int, QVariantList> out;
-    const auto read = [&](mrl::db::Query &q) {
+    // The grouped read for the documents In names.
+    const auto run = [&](const QString &in, const mrl::db::Params &params) {
+        const QString where = condition.isEmpty() ? in : in + QStringLiteral(" AND ") + condition;
+        mrl::db::Query q(db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 GROUP BY %1").arg(key, select, from, where));
+        q.bindAll(params);
+        q.exec();
         while (q.next()) {
             QVariantList values;
             for (int i = 1; i < q.fieldCount(); ++i)
@@ -44,11 +49,7 @@ std::map<int, QVariantList> groupedByDocument(const mrl::db::Database &db, const
         const QString in = key + QStringLiteral(" IN (SELECT scl_nakl.UNICUM_NUM FROM ")
             + (t_listSource->archive ? QStringLiteral("SCL_ARCN scl_nakl") : QStringLiteral("SCL_NAKL scl_nakl"))
             + f.joinText() + f.whereClause(db.dialect(), params) + QLatin1Char(')');
-        const QString where = condition.isEmpty() ? in : in + QStringLiteral(" AND ") + condition;
-        mrl::db::Query q(db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 GROUP BY %1").arg(key, select, from, where));
-        q.bindAll(params);
-        q.exec();
-        read(q);
+        run(in, params);
         return out;
     }
     for (qsizetype start = 0; start < ids.size(); start += FigureBatch) {
@@ -57,11 +58,7 @@ std::map<int, QVariantList> groupedByDocument(const mrl::db::Database &db, const
             batch << id;
         mrl::db::Params params = extra;
         const QString in = SqlCondition::in(key, batch, QStringLiteral("doc")).render(db.dialect(), params);
-        const QString where = condition.isEmpty() ? in : in + QStringLiteral(" AND ") + condition;
-        mrl::db::Query q(db, QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 GROUP BY %1").arg(key, select, from, where));
-        q.bindAll(params);
-        q.exec();
-        read(q);
+        run(in, params);
     }
     return out;
 }
