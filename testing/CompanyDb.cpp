@@ -414,7 +414,9 @@ mrl::db::Database CompanyDbTest::connectDenied(const QString &code)
     const QString password = QStringLiteral("Пароль-1");
     const QString login = addLogin(QStringLiteral("denied%1").arg(m_deniedLogins), password);
     const QString role = addRole(QStringLiteral("denied%1r").arg(m_deniedLogins), {login});
-    m_db.exec(QStringLiteral("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES (:c, '', :c, 1)"), {{"c", code}});
+    // A second login denied the same function shares its row.
+    if (!m_db.scalar(QStringLiteral("SELECT 1 FROM SECURITY WHERE COD_ID = :c"), {{"c", code}}).isValid())
+        m_db.exec(QStringLiteral("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES (:c, '', :c, 1)"), {{"c", code}});
     m_db.exec(QStringLiteral("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)"), {{"g", role}});
     const int group =
         m_db.scalar(QStringLiteral("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g"), {{"g", role}}).toInt();

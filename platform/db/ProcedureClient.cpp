@@ -227,12 +227,19 @@ QSet<QString> &setUpConnections()
     return names;
 }
 
+// How many InProcessProcedures of every connection this thread holds.
+int &everyConnectionInProcess()
+{
+    thread_local int depth = 0;
+    return depth;
+}
+
 } // namespace
 
 bool UsesProcedureServer(const Database &db)
 {
     return db.engine() == Engine::PostgreSQL && !db.params().procedureServer.isEmpty()
-        && !setUpConnections().contains(db.name());
+        && everyConnectionInProcess() == 0 && !setUpConnections().contains(db.name());
 }
 
 InProcessProcedures::InProcessProcedures(const Database &db) : m_name(db.name())
@@ -243,9 +250,16 @@ InProcessProcedures::InProcessProcedures(const Database &db) : m_name(db.name())
     }
 }
 
+InProcessProcedures::InProcessProcedures() : m_every(true)
+{
+    ++everyConnectionInProcess();
+}
+
 InProcessProcedures::~InProcessProcedures()
 {
-    if (m_added)
+    if (m_every)
+        --everyConnectionInProcess();
+    else if (m_added)
         setUpConnections().remove(m_name);
 }
 

@@ -43,6 +43,9 @@ void CloseProcedureServerSessions();
 class InProcessProcedures {
 public:
     explicit InProcessProcedures(const Database &db);
+    // Every connection of this thread, also those opened while it lives
+    // (a test's own procedures called on a connection a window opens).
+    InProcessProcedures();
     ~InProcessProcedures();
     InProcessProcedures(const InProcessProcedures &) = delete;
     InProcessProcedures &operator=(const InProcessProcedures &) = delete;
@@ -50,6 +53,7 @@ public:
 private:
     QString m_name;
     bool m_added = false;
+    bool m_every = false;
 };
 
 } // namespace mrl::db
