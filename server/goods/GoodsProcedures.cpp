@@ -656,6 +656,24 @@ ProcResult deleteUnusedGoods(ProcContext &c)
 
 } // namespace
 
+bool ImportableGoodsColumn(const QString &column)
+{
+    if (column.compare(QLatin1String("NACH_KOLCH"), Qt::CaseInsensitive) == 0)
+        return false;
+    for (const ArticleColumn &c : ArticleColumns)
+        if (column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool GoodsCommonColumn(const QString &column)
+{
+    for (const char *c : CommonColumns)
+        if (column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QList<int> ArticleWarehouseScope(Database &db, int sclad, int allScl)
 {
     return scopeOf(db, sclad, allScl);
