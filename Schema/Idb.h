@@ -85,7 +85,9 @@ using IProcedureInfoPtr = std::shared_ptr<const IProcedureInfo>;
 // login only LoginColumns, and the rows whose column LoginRows holds its
 // name. A table the procedures decide (Procedures) only the procedure
 // server writes. Of a logins' table, ProcedureColumns only the procedure
-// server writes and RuleColumns only it and the administrators. Every login
+// server writes and RuleColumns only it and the administrators; of an
+// administrators' table ProcedureColumns the procedure server writes too
+// (what its procedures set after testing the login's right). Every login
 // reads every table.
 struct TableWriters {
     bool loginsWrite = false;

@@ -352,7 +352,8 @@ TEST_P(SchemaCreateTest, WhoWritesATableIsCheckedAgainstItsColumnsAndRecorded)
         {"      LoginRows = 'OWNER'\n", "LoginRows называет поле OWNER, которого нет в таблице"},
         {"      Writers = wrLogins\n      LoginRows = 'NAME'\n", "LoginColumns и LoginRows нужны только таблице"},
         {"      Writers = wrProcedures\n      LoginColumns = 'NAME'\n", "пишет только сервер процедур"},
-        {"      RuleColumns = 'NAME'\n", "ProcedureColumns и RuleColumns нужны только таблице"},
+        {"      RuleColumns = 'NAME'\n", "RuleColumns нужны только таблице"},
+        {"      Writers = wrProcedures\n      ProcedureColumns = 'NAME'\n", "ProcedureColumns не нужны таблице"},
         {"      Writers = wrLogins\n      ProcedureColumns = 'NAME,PRICE'\n",
          "ProcedureColumns называет поле PRICE, которого нет в таблице"},
     };

@@ -328,7 +328,8 @@ QStringList quotedList(const QStringList &names)
 // every table (also the tables the one who runs this makes later). A table
 // the procedures decide only the procedure server's role writes; the
 // administrators write the other tables of the list but the columns the
-// procedures alone write; the logins write what their entries allow. The
+// procedures alone write; the logins write what their entries allow; of an
+// administrators' table the procedure server writes its ProcedureColumns. The
 // procedure server's role writes besides what the logins' role writes (it
 // is its member) the procedures' tables and columns, makes the id
 // sequences and draws from them. Tables outside the list (our catalogue,
@@ -406,6 +407,10 @@ void pgApplyAccess(Database db, const PgRoles &r)
                 byLogins << table;
             if (!e.loginsWrite && !e.columns.isEmpty())
                 grantColumns(quotedList(e.columns), table, quoted(r.logins));
+            // An administrators' table's columns the procedures set after
+            // their own test of the login's right.
+            if (!e.loginsWrite && !procs.isEmpty())
+                grantColumns(quotedList(e.procedureColumns), table, procs);
         }
         if (rows)
             pgSeparateRows(db, table, e.rows, r);

@@ -116,7 +116,8 @@ public:
         QStringList loginColumns;  // else: the columns every login inserts and updates
         QString loginRows;         // else: the column of the rows a login writes (its name)
         bool procedures = false;   // only the procedure server's role writes it
-        QStringList procedureColumns; // of a logins' table: written by the procedure server alone
+        QStringList procedureColumns; // of a logins' table: written by the procedure server alone;
+                                      // of an administrators' table: by them and the procedure server
         QStringList ruleColumns;      // of a logins' table: by the administrators and the procedure server
     };
     void setTableAccess(const QList<TableAccess> &tables);

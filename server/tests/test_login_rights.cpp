@@ -10,6 +10,7 @@
 #include "platform/db/Logins.h"
 #include "platform/db/SqlError.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,6 +101,9 @@ TEST_P(LoginRightsTest, TheServerRefusesAPlainLoginWhatConfiguresOtherUsers)
                   "SELECT username, displaywidth FROM scl_tabscl");
     expectRefused("the closed period reopened", "UPDATE SCLAD_R SET D_1 = NULL", warehouse);
     expectRefused("the numbering of a warehouse", "UPDATE SCLAD_R SET N_5 = 0", warehouse);
+    expectRefused("a warehouse begun with its own settings", "INSERT INTO SCLAD_R (NAME_SCLAD, N_2, D_2) VALUES ('Новый', 1103, :d)",
+                  warehouse, {{"d", QDate(2026, 12, 1)}});
+    expectRefused("a warehouse marked as closing", "UPDATE SCLAD_R SET PERIOD_RUN = 'x'", warehouse);
     expectRefused("a counter set anew", "INSERT INTO SCL_NUMCOUNTER (TYPE_DOC, NEUCH, MY_ORG, ID_SCLAD, NEXT_NUMBER)"
                                         " VALUES ('С', 'U', '', 0, 1)",
                   counters);

@@ -34,7 +34,7 @@ protected:
 TEST_P(PeriodCarryOverProcedureTest, EitherWindowsRightCarriesAndOtherwiseNothingIsStored)
 {
     // Denied both windows (the first login names the older one's code): refused.
-    connectDenied(QStringLiteral("NNewPeriodOld"));
+    mrl::db::Database newerOnly = connectDenied(QStringLiteral("NNewPeriodOld"));
     mrl::db::Database both = connectDenied(QStringLiteral("NNewPeriodNew"));
     db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) SELECT 'NNewPeriodOld', MAX(GROUP_ID) FROM SEC_GROUP");
     const mrl::db::Params carry = call(carryDate, {sclad[0]}, QStringLiteral("Новый"));
@@ -47,8 +47,8 @@ TEST_P(PeriodCarryOverProcedureTest, EitherWindowsRightCarriesAndOtherwiseNothin
     }
     EXPECT_EQ(state(), before);
 
-    // The warehouses' own columns are the administrators' to write: one of them carries.
-    const mrl::db::ProcResult r = mrl::db::callProcedure(db(), "I_PERIOD_CARRY_OVER", carry);
+    // A plain login with the newer window's right carries: the new warehouse and the closing are the procedure's.
+    const mrl::db::ProcResult r = mrl::db::callProcedure(newerOnly, "I_PERIOD_CARRY_OVER", carry);
     const int w = r.output("new_warehouse").toInt();
     ASSERT_GT(w, sclad[1]);
     EXPECT_EQ(rowsOf("SELECT NAME_SCLAD FROM SCLAD_R WHERE ID_SCLAD = :w", {{"w", w}}), "Новый с 01.12.2026");
