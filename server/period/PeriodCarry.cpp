@@ -36,7 +36,13 @@ double pointsOf(const QVariant &value)
     return n;
 }
 
-mrl::db::ProcResult carryPoints(mrl::db::ProcContext &c)
+// The warehouse and the date of a carry's call, for a login with the closing right.
+struct CarryPlace {
+    int warehouse = 0;
+    QDate date;
+};
+
+CarryPlace carryPlaceOf(mrl::db::ProcContext &c)
 {
     mrl::db::Database &db = c.db();
     RequirePeriodClosingRight(db);
@@ -46,6 +52,13 @@ mrl::db::ProcResult carryPoints(mrl::db::ProcContext &c)
     const QDate date = OptionalDateOfValue(c.param(QStringLiteral("date")), QStringLiteral("Неверная дата начала нового периода:"));
     if (!date.isValid())
         throw mrl::Error(QStringLiteral("Не указана дата начала нового периода"));
+    return {warehouse, date};
+}
+
+mrl::db::ProcResult carryPoints(mrl::db::ProcContext &c)
+{
+    mrl::db::Database &db = c.db();
+    const auto [warehouse, date] = carryPlaceOf(c);
     QList<TransferPointsGroup> all;
     for (const QVariant &row : c.param(QStringLiteral("groups")).toList()) {
         const QVariantList v = row.toList();
@@ -71,11 +84,20 @@ mrl::db::ProcResult carryPoints(mrl::db::ProcContext &c)
     return out;
 }
 
+// The claim of a debt carry, first in the batch of its payments and documents.
+mrl::db::ProcResult claimDebtCarry(mrl::db::ProcContext &c)
+{
+    const auto [warehouse, date] = carryPlaceOf(c);
+    ClaimPeriodCarry(c.db(), warehouse, date, QLatin1String(PeriodCarryDebts), c.param(QStringLiteral("family")).toString());
+    return {};
+}
+
 } // namespace
 
 void RegisterPeriodCarry(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("I_CARRY_POINTS"), &carryPoints);
+    registry.registerProcedure(QStringLiteral("I_CLAIM_DEBT_CARRY"), &claimDebtCarry);
 }
 
 void ClaimPeriodCarry(mrl::db::Database db, int warehouse, const QDate &date, const QString &kind, const QString &family)

@@ -32,6 +32,10 @@ class ProcedureRegistry;
 //   its articles take, as one incoming document of @warehouse dated @date,
 //   claimed as that carry. Returns the lines written; 0 (nothing claimed)
 //   when none is left.
+//   I_CLAIM_DEBT_CARRY (@warehouse, @date, @family): with the same rights,
+//   claims the carry of the debts into @warehouse dated @date (refused when
+//   made already); the carry's payments and documents follow it in the
+//   same batch, so a refusal of one of them takes the claim back too.
 void RegisterPeriodCarry(ProcedureRegistry &registry);
 
 } // namespace srv

@@ -9,6 +9,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
 #include <cmath>
@@ -243,6 +244,45 @@ DebtCarryPlace debtCarryPlace(TPeriodClosing &run, TDM_Dolg2Doc &module)
     return place;
 }
 
+TDebtCarryResult debtCarryFailed(TDebtCarryResult result, const QString &why)
+{
+    result.message = QString::fromUtf8(DebtCarryFailed) + QStringLiteral("\n\n") + why;
+    result.payments = result.documents = result.partners = result.currencies = 0;
+    return result;
+}
+
+// In one database the claim and every payment and document of the carry
+// are one batch of procedure calls: all or nothing.
+TDebtCarryResult carryDebtsInOneBatch(TPeriodClosing &run, const QList<TOrgReportRow> &rows, TDM_Dolg2Doc &module,
+                                      int warehouse, const QDate &date)
+{
+    TDebtCarryResult result;
+    TDM_Dolg2Doc::TBatch batch;
+    batch.calls << mrl::db::ProcCall{QStringLiteral("I_CLAIM_DEBT_CARRY"),
+                                     {{"warehouse", warehouse}, {"date", date}, {"family", module.family}}};
+    module.collectInto(&batch);
+    const bool walked = carryDebtRows(run, rows, module, warehouse, date, result);
+    module.collectInto(nullptr);
+    if (!walked)
+        return debtCarryFailed(result, QStringLiteral("Организация \"%1\": %2").arg(result.failedOrg, module.lastError()));
+    try {
+        const std::vector<mrl::db::ProcResult> done = mrl::db::callProcedures(run.target, batch.calls);
+        if (!module.batchSaved(batch, done, result.failedOrg))
+            return debtCarryFailed(result, QStringLiteral("Организация \"%1\": %2").arg(result.failedOrg, module.lastError()));
+    } catch (const srv::PeriodCarryRefused &e) {
+        result.message = e.message();
+        result.failedOrg.clear();
+        return result;
+    } catch (const mrl::Error &e) {
+        result.failedOrg.clear(); // the message names the organisation
+        return debtCarryFailed(result, e.message());
+    }
+    result.ok = true;
+    result.failedOrg.clear();
+    result.message = QString::fromUtf8(DebtCarryDone);
+    return result;
+}
+
 } // namespace
 
 TDebtCarryResult CarryDebts(TPeriodClosing &run, const QList<TOrgReportRow> &rows, TDM_Dolg2Doc &module,
@@ -254,33 +294,27 @@ TDebtCarryResult CarryDebts(TPeriodClosing &run, const QList<TOrgReportRow> &row
         result.message = QString::fromUtf8(DebtCarryNoWarehouse);
         return result;
     }
+    if (run.sameDatabase())
+        return carryDebtsInOneBatch(run, rows, module, warehouse, date);
     try {
-        // The claim, the directories and every payment and document of the
-        // carry share one transaction on this connection: a login that owns
-        // the tables; a plain login's writes are refused by the database.
+        // Into another database the claim, the directories and every payment
+        // and document of the carry share one transaction on its connection,
+        // which the procedure server cannot join: a login that owns the
+        // tables there; a plain login's writes are refused by the database.
         const mrl::db::InProcessProcedures inProcess(run.target);
         mrl::db::Transaction tx(run.target, mrl::db::TxMode::Write);
         srv::ClaimPeriodCarry(run.target, warehouse, date, QLatin1String(srv::PeriodCarryDebts), module.family);
-        if (!run.sameDatabase())
-            exportDirectories(run, result, askPartners);
-        if (!carryDebtRows(run, rows, module, warehouse, date, result)) {
-            result.message = QStringLiteral("%1\n\nОрганизация \"%2\": %3")
-                                 .arg(QString::fromUtf8(DebtCarryFailed), result.failedOrg, module.lastError());
-            result.payments = result.documents = result.partners = result.currencies = 0;
-            return result;
-        }
+        exportDirectories(run, result, askPartners);
+        if (!carryDebtRows(run, rows, module, warehouse, date, result))
+            return debtCarryFailed(result, QStringLiteral("Организация \"%1\": %2").arg(result.failedOrg, module.lastError()));
         tx.commit();
     } catch (const srv::PeriodCarryRefused &e) {
         result.message = e.message();
         return result;
     } catch (const mrl::Error &e) {
-        result.message = QString::fromUtf8(DebtCarryFailed) + QStringLiteral("\n\n") + e.message();
-        result.payments = result.documents = result.partners = result.currencies = 0;
-        return result;
+        return debtCarryFailed(result, e.message());
     } catch (const std::exception &e) {
-        result.message = QString::fromUtf8(DebtCarryFailed) + QStringLiteral("\n\n") + QString::fromUtf8(e.what());
-        result.payments = result.documents = result.partners = result.currencies = 0;
-        return result;
+        return debtCarryFailed(result, QString::fromUtf8(e.what()));
     }
     result.ok = true;
     result.failedOrg.clear();

@@ -6,6 +6,7 @@
 // settlement report.
 
 #include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
 #include "server/documents/SaveProcedures.h"
 
 #include <QDate>
@@ -15,6 +16,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tvrx {
 
@@ -87,6 +90,19 @@ public:
     // transaction the caller holds open on it (one carry, one transaction).
     void joinTarget(const QString &newDatabase, mrl::db::Database target);
 
+    // The calls of a whole carry in one batch, each organisation's starting
+    // at the index noted with its code.
+    struct TBatch {
+        QList<mrl::db::ProcCall> calls;
+        QList<std::pair<int, QString>> starts;
+    };
+    // While set, the two above add their calls to Batch (failing with the
+    // organisation named) instead of running them.
+    void collectInto(TBatch *batch) { m_batch = batch; }
+    // Whether every call of Batch saved (Results its answers); else the
+    // refusing organisation in Org and lastError() says why.
+    bool batchSaved(const TBatch &batch, const std::vector<mrl::db::ProcResult> &results, QString &org);
+
     // The bonus points of the old warehouse carried into one incoming
     // document of the new one: the lines written, 0 when nothing was left
     // to carry, -1 when it failed.
@@ -97,6 +113,9 @@ private:
     class PeriodConnection;
     bool fail(const QString &text);
     bool refused(int code);
+    // Whether the answers From .. To of Results (to Calls) all saved.
+    bool callsSaved(const QList<mrl::db::ProcCall> &calls, const std::vector<mrl::db::ProcResult> &results, std::size_t from,
+                    std::size_t to);
     // The calls Work(organisation code, calls) adds, in one batch on the
     // database of NewDatabase; false when one refused or raised.
     template <class Work>
@@ -107,6 +126,7 @@ private:
     mrl::db::Database m_joined;
     QString m_lastError;
     std::optional<QStringList> m_companyDatabases;
+    TBatch *m_batch = nullptr;
 };
 
 } // namespace tvrx
