@@ -155,8 +155,14 @@ public:
     IFKeyInfoPtr FindFKey(const QString &) const override { notSupported("FindFKey"); }
     TableWriters GetWriters() const override
     {
-        return {m_t->Writers() == TTableWriters::wrLogins, SplitCommaList(m_t->LoginColumns()),
-                m_t->LoginRows().trimmed()};
+        TableWriters w;
+        w.loginsWrite = m_t->Writers() == TTableWriters::wrLogins;
+        w.loginColumns = SplitCommaList(m_t->LoginColumns());
+        w.loginRows = m_t->LoginRows().trimmed();
+        w.procedures = m_t->Writers() == TTableWriters::wrProcedures;
+        w.procedureColumns = SplitCommaList(m_t->ProcedureColumns());
+        w.ruleColumns = SplitCommaList(m_t->RuleColumns());
+        return w;
     }
 
 private:

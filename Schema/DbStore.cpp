@@ -10,7 +10,10 @@ QStringList StateUpdateIdents()
             QStringLiteral("suDeleted")};
 }
 
-QStringList TableWritersIdents() { return {QStringLiteral("wrAdministrators"), QStringLiteral("wrLogins")}; }
+QStringList TableWritersIdents()
+{
+    return {QStringLiteral("wrAdministrators"), QStringLiteral("wrLogins"), QStringLiteral("wrProcedures")};
+}
 
 QStringList IndexOptionIdents() { return {QStringLiteral("io_Primary"), QStringLiteral("io_Unique")}; }
 
@@ -145,7 +148,8 @@ TTableInfo::TTableInfo() { m_skeys.setOwner(this); }
 TTableInfo::TTableInfo(const TTableInfo &other)
     : TNamedItem(other), m_pkName(other.m_pkName), m_pkFields(other.m_pkFields), m_iid(other.m_iid),
       m_dispName(other.m_dispName), m_hide(other.m_hide), m_ouType(other.m_ouType), m_maxColNum(other.m_maxColNum),
-      m_writers(other.m_writers), m_loginColumns(other.m_loginColumns), m_loginRows(other.m_loginRows)
+      m_writers(other.m_writers), m_loginColumns(other.m_loginColumns), m_loginRows(other.m_loginRows),
+      m_procedureColumns(other.m_procedureColumns), m_ruleColumns(other.m_ruleColumns)
 {
     m_skeys.setOwner(this);
     m_columns.assign(other.m_columns);

@@ -27,7 +27,7 @@ QStringList StateUpdateIdents();
 // Who writes a table's rows on a server that keeps logins (PostgreSQL):
 // the administrators always; every login of the database too when
 // wrLogins. Every login reads every table.
-enum class TTableWriters { wrAdministrators, wrLogins };
+enum class TTableWriters { wrAdministrators, wrLogins, wrProcedures };
 QStringList TableWritersIdents();
 
 // TIndexOptions: a set of these bits.
@@ -280,6 +280,13 @@ public:
     void SetLoginColumns(const QString &v) { m_loginColumns = v; }
     const QString &LoginRows() const { return m_loginRows; }
     void SetLoginRows(const QString &v) { m_loginRows = v; }
+    // In a logins' table: the columns no login writes, as comma lists; the
+    // procedure server alone (balances), or the administrators and the
+    // procedure server (the settings the procedures check by).
+    const QString &ProcedureColumns() const { return m_procedureColumns; }
+    void SetProcedureColumns(const QString &v) { m_procedureColumns = v; }
+    const QString &RuleColumns() const { return m_ruleColumns; }
+    void SetRuleColumns(const QString &v) { m_ruleColumns = v; }
 
     bool IsOUTable() const { return !m_iid.isNull(); }
 
@@ -294,7 +301,7 @@ private:
     int m_ouType = 0;
     int m_maxColNum = 0;
     TTableWriters m_writers = TTableWriters::wrAdministrators;
-    QString m_loginColumns, m_loginRows;
+    QString m_loginColumns, m_loginRows, m_procedureColumns, m_ruleColumns;
 };
 
 // The generated delete trigger of an OU table: exactly one, index 0.

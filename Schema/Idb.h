@@ -83,11 +83,19 @@ using IProcedureInfoPtr = std::shared_ptr<const IProcedureInfo>;
 // Who writes a table's rows on a server that keeps logins: the
 // administrators always; every login too when LoginsWrite; otherwise every
 // login only LoginColumns, and the rows whose column LoginRows holds its
-// name. Every login reads every table.
+// name. A table the procedures decide (Procedures) only the procedure
+// server writes. Of a logins' table, ProcedureColumns only the procedure
+// server writes and RuleColumns only it and the administrators; of an
+// administrators' table ProcedureColumns the procedure server writes too
+// (what its procedures set after testing the login's right). Every login
+// reads every table.
 struct TableWriters {
     bool loginsWrite = false;
     QStringList loginColumns;
     QString loginRows;
+    bool procedures = false;
+    QStringList procedureColumns;
+    QStringList ruleColumns;
 };
 
 class ITableInfo {

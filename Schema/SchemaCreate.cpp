@@ -482,6 +482,17 @@ QList<mrl::db::LoginCatalogue::TableAccess> tableAccessOf(const QList<ITableInfo
             a.loginColumns = checkFields(name, columns, w.loginColumns, QStringLiteral("LoginColumns"));
         if (!w.loginRows.isEmpty())
             a.loginRows = checkFields(name, columns, {w.loginRows}, QStringLiteral("LoginRows")).first();
+        a.procedures = w.procedures;
+        if (w.procedures && (!w.loginColumns.isEmpty() || !w.loginRows.isEmpty()))
+            tableError(name, QStringLiteral("таблицу, которую пишет только сервер процедур, пользователи не пишут"));
+        if (!w.ruleColumns.isEmpty() && !w.loginsWrite)
+            tableError(name, QStringLiteral("RuleColumns нужны только таблице, которую пишут все пользователи"));
+        if (!w.procedureColumns.isEmpty() && w.procedures)
+            tableError(name, QStringLiteral("ProcedureColumns не нужны таблице, которую пишет только сервер процедур"));
+        if (!w.procedureColumns.isEmpty())
+            a.procedureColumns = checkFields(name, columns, w.procedureColumns, QStringLiteral("ProcedureColumns"));
+        if (!w.ruleColumns.isEmpty())
+            a.ruleColumns = checkFields(name, columns, w.ruleColumns, QStringLiteral("RuleColumns"));
         access << a;
     }
     return access;

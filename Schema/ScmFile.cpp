@@ -96,6 +96,8 @@ Props tableProps(const TTableInfo &t)
         p.push_back({QStringLiteral("Writers"), CtValue::ofIdent(TableWritersIdents().at(int(t.Writers())))});
     text(p, "LoginColumns", t.LoginColumns());
     text(p, "LoginRows", t.LoginRows());
+    text(p, "ProcedureColumns", t.ProcedureColumns());
+    text(p, "RuleColumns", t.RuleColumns());
     return p;
 }
 
@@ -297,6 +299,8 @@ void readTable(const Props &props, TTableInfo &t, const QString &file)
     t.SetWriters(TTableWriters(r.enumeration("Writers", TableWritersIdents())));
     t.SetLoginColumns(r.text("LoginColumns"));
     t.SetLoginRows(r.text("LoginRows"));
+    t.SetProcedureColumns(r.text("ProcedureColumns"));
+    t.SetRuleColumns(r.text("RuleColumns"));
     r.finish();
 }
 

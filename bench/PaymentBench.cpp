@@ -179,6 +179,8 @@ void runOn(mrl::db::Database db, const char *engine, std::initializer_list<int> 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (!bench::TakeTransportOption(argc, argv))
+        return 2;
     srv::installProcedures();
     RunTotals totals;
     bench::RunOnBothEngines([&](mrl::db::Database db, const char *engine, bool server) {

@@ -4,7 +4,8 @@
 // ledger against the same save untested. SQLite company file in a temporary
 // folder, then PostgreSQL when the test server is configured.
 //
-//   bench_save [--on-date-only] [--rows=N]   N ledger rows (1,000,000)
+//   bench_save [--on-date-only | --saves-only] [--rows=N]   N ledger rows (1,000,000)
+//              [--transport=procd|inprocess]
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchEngines.h"
@@ -161,8 +162,11 @@ void runOnDate(mrl::db::Database db, const char *engine, int rows)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (!bench::TakeTransportOption(argc, argv))
+        return 2;
     srv::installProcedures();
     const bool onDateOnly = bench::FlagArgument(argc, argv, "--on-date-only");
+    const bool savesOnly = bench::FlagArgument(argc, argv, "--saves-only");
     const int rows = bench::RowsArgument(argc, argv, 1000000);
     RunTotals totals;
     bench::RunOnBothEngines([&](mrl::db::Database db, const char *engine, bool server) {
@@ -172,7 +176,8 @@ int main(int argc, char **argv)
             else
                 runOn(db, engine, {1, 4}, totals);
         }
-        runOnDate(db, engine, rows);
+        if (!savesOnly)
+            runOnDate(db, engine, rows);
     });
     std::printf("saved=%d refused=%d oversold=%d duplicate_numbers=%d ledger_mismatches=%d\n", totals.saved.load(),
                 totals.refused.load(), totals.oversold, totals.duplicates, totals.mismatches);

@@ -24,19 +24,19 @@ inline srv::TStagingLine line(int number, int article, const QString &lot = {})
     return l;
 }
 
-// The document's id, or the procedure's refusal.
+// The procedure's answer (0: stored). The lines are staged and the
+// document saved in one batch, as document entry sends them.
 inline int saveDocument(mrl::db::Database db, const QList<srv::TStagingLine> &lines)
 {
-    int staging = 0;
-    for (const QStringList &texts : srv::PackStagingCalls(lines)) {
-        const mrl::db::ProcResult r = mrl::db::callProcedure(
-            db, "INS_TMP_MOV3", {{"unicum_num", staging}, {"p1", texts[0]}, {"p2", texts[1]}, {"p3", texts[2]}, {"p4", texts[3]}});
-        staging = r.output("unicum_num").toInt();
-    }
-    return mrl::db::callProcedure(db, "INSERT_NAKL2",
-                                  {{"unicum_tmp", staging}, {"type_doc", srv::KindOutgoing}, {"date_p_por", "15.03.2026"},
-                                   {"sclad", 1}, {"brieforg", "ORG"}})
-        .returnValue;
+    QList<mrl::db::ProcCall> calls = srv::StagingCalls(lines);
+    const int staging = int(calls.size());
+    calls.append({QStringLiteral("INSERT_NAKL2"),
+                  {{"unicum_tmp", mrl::db::EarlierOutput(staging - 1, QStringLiteral("unicum_num"))},
+                   {"type_doc", srv::KindOutgoing},
+                   {"date_p_por", "15.03.2026"},
+                   {"sclad", 1},
+                   {"brieforg", "ORG"}}});
+    return mrl::db::callProcedures(db, calls).back().returnValue;
 }
 
 } // namespace bench

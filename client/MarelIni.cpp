@@ -41,6 +41,7 @@ struct MainIniState {
     QString loginUser;
     QString loginPassword;
     QString procedureServer;
+    QString procedureServerFingerprint;
     int connectMode = 0;
 };
 
@@ -264,6 +265,7 @@ void LoadServerSettings()
     s.loginUser = ini.readString(ServerSection, QStringLiteral("USER NAME")).left(MaxLoginTextLength);
     s.loginPassword = ini.readString(ServerSection, QStringLiteral("PASSWORD ")).left(MaxLoginTextLength);
     s.procedureServer = ini.readString(ServerSection, QStringLiteral("PROCEDURE SERVER")).trimmed();
+    s.procedureServerFingerprint = ini.readString(ServerSection, QStringLiteral("PROCEDURE SERVER FINGERPRINT")).trimmed();
     s.connectMode = qMax(0, ini.readInteger(ServerSection, QStringLiteral("CONNECT"), 0));
     s.serverLoaded = true;
 }
@@ -308,6 +310,13 @@ QString GetProcedureServerName()
     ensureServerSettings();
     QMutexLocker lock(&state().mutex);
     return state().procedureServer;
+}
+
+QString GetProcedureServerFingerprint()
+{
+    ensureServerSettings();
+    QMutexLocker lock(&state().mutex);
+    return state().procedureServerFingerprint;
 }
 
 int GetConnectMode()

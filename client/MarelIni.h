@@ -103,9 +103,12 @@ QString GetWarehouseDatabaseName();
 QString GetLoginUserName();
 QString GetLoginPassword();
 // Key "PROCEDURE SERVER": where the procedure server of the PostgreSQL
-// company database listens ("unix:" + socket path); empty: the procedures
-// run in this program.
+// company database listens ("unix:" + socket path, "tls:" + host:port);
+// empty: the procedures run in this program.
 QString GetProcedureServerName();
+// Key "PROCEDURE SERVER FINGERPRINT": the SHA-256 of a "tls:" procedure
+// server's certificate, which it must show.
+QString GetProcedureServerFingerprint();
 // The number of pooled connection clones, never negative.
 int GetConnectMode();
 // True when "SERVER NUMBER" is "7", until login sets it from the server kind.

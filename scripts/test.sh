@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts a PostgreSQL server of its own on
-# loopback, runs every test with ctest, and stops the server again. At the end
+# loopback with a procedure server (marel_procd) beside it, runs every test
+# with ctest, and stops both again. At the end
 # it prints how long each phase took and how often the compiler cache hit.
 # Extra arguments go to ctest (for example: -R IniFile).
 # MAREL_CI=1 builds and tests the CI profile (see scripts/build.sh).
@@ -42,7 +43,8 @@ fi
 
 export QT_QPA_PLATFORM=offscreen
 pgdir=$(mktemp -d /tmp/marel-pg-XXXXXX)
-eval "$(bash scripts/pg-test-server.sh start "$pgdir")"
+# The procedures of the PostgreSQL tests run on a procedure server beside it.
+eval "$(bash scripts/pg-test-server.sh start "$pgdir" "$BUILD_DIR/server/daemon/marel_procd")"
 
 # The tests wait for the database server, for files and for the programs
 # they start a good part of their time: half as many again as there are

@@ -66,6 +66,7 @@
 #include "server/warehouses/DemoScladCoefficients.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/Database.h"
 #include "platform/db/Logins.h"
 #include "platform/db/Query.h"
@@ -510,6 +511,8 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
 {
     if (!today.isValid())
         throw mrl::InternalError(QStringLiteral("Дата курсов демонстрационной базы не задана"));
+    // The owner fills the new database in one transaction, its documents too.
+    const mrl::db::InProcessProcedures setUp(db);
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
     refuseFilledDatabase(db);
     fillCurrencies(db, today);

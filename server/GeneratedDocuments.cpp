@@ -1,6 +1,7 @@
 #include "server/GeneratedDocuments.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/Db.h"
 
 #include <QDate>
@@ -21,6 +22,7 @@ void AddGeneratedDocuments(mrl::db::Database &db, int count)
     }
     if (warehouses.isEmpty())
         throw mrl::Error(QStringLiteral("В базе данных нет складов"));
+    const mrl::db::InProcessProcedures setUp(db);
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
     // A database of its own: the numbers simply follow the documents it holds.
     const int first = db.scalar(QStringLiteral("SELECT COALESCE(MAX(UNICUM_NUM), 0) FROM SCL_NAKL")).toInt() + 1;

@@ -20,6 +20,7 @@
 #include "server/documents/TransferProcedures.h"
 #include "server/exchange/PaymentDocImport.h"
 #include "server/exchange/PosInvoices.h"
+#include "server/exchange/SentRows.h"
 #include "server/taxes/TaxProcedures.h"
 #include "server/goods/AccountingPrices.h"
 #include "server/goods/BarcodeProcedures.h"
@@ -173,6 +174,7 @@ void installProcedures()
         {"MRL_BMP_REMOVE", &RegisterEntryQueueProcedures},
         {"MRL_POS_INVOICES", &RegisterPosProcedures},
         {"MRL_PLATDOC_INSERT", &RegisterPaymentDocImport},
+        {"I_FINISH_SENT", &RegisterSentRowsProcedures},
         {"I_FROM_KTRN", &RegisterEcrProcedures},
         {"MRL_KTRN_HALL_SAVE", &RegisterSalesHallProcedures},
     };

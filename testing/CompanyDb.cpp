@@ -414,7 +414,9 @@ mrl::db::Database CompanyDbTest::connectDenied(const QString &code)
     const QString password = QStringLiteral("Пароль-1");
     const QString login = addLogin(QStringLiteral("denied%1").arg(m_deniedLogins), password);
     const QString role = addRole(QStringLiteral("denied%1r").arg(m_deniedLogins), {login});
-    m_db.exec(QStringLiteral("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES (:c, '', :c, 1)"), {{"c", code}});
+    // A second login denied the same function shares its row.
+    if (!m_db.scalar(QStringLiteral("SELECT 1 FROM SECURITY WHERE COD_ID = :c"), {{"c", code}}).isValid())
+        m_db.exec(QStringLiteral("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES (:c, '', :c, 1)"), {{"c", code}});
     m_db.exec(QStringLiteral("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)"), {{"g", role}});
     const int group =
         m_db.scalar(QStringLiteral("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g"), {{"g", role}}).toInt();
@@ -470,6 +472,27 @@ int CompanyDbTest::insertWarehouse(const QString &name)
     q.bind(QStringLiteral("n"), name);
     q.exec();
     return q.lastInsertId().toInt();
+}
+
+void CompanyDbTest::injectWriteFailure(const QString &name, const QString &event, const QString &table,
+                                       const QString &condition)
+{
+    if (isPostgres()) {
+        m_db.exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'injected'; END $$"
+                                 " LANGUAGE plpgsql")
+                      .arg(name));
+        m_db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW WHEN (%4) EXECUTE FUNCTION %1()")
+                      .arg(name, event, table, condition));
+    } else {
+        m_db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, 'injected'); END")
+                      .arg(name, event, table, condition));
+    }
+}
+
+void CompanyDbTest::removeWriteFailure(const QString &name, const QString &table)
+{
+    m_db.exec(isPostgres() ? QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table)
+                           : QStringLiteral("DROP TRIGGER %1").arg(name));
 }
 
 QString CompanyDbTest::rowsOf(const QString &sql, const mrl::db::Params &params)

@@ -67,6 +67,11 @@ protected:
     QString rowsOf(const QString &sql, const mrl::db::Params &params = {});
     // Adds a warehouse of that name to SCLAD_R and gives its id.
     int insertWarehouse(const QString &name);
+    // A real database error "injected" for each row Event ("INSERT",
+    // "UPDATE") writes into Table where Condition (on NEW) holds, whichever
+    // connection or procedure server writes it; the trigger is named Name.
+    void injectWriteFailure(const QString &name, const QString &event, const QString &table, const QString &condition);
+    void removeWriteFailure(const QString &name, const QString &table);
     // How to reach the test's database (the SQLite login is "tester").
     const mrl::db::ConnectionParams &params() const { return m_params; }
     // A second fresh company database beside the first (a SQLite file in

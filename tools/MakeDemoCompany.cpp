@@ -28,7 +28,13 @@
 // an argument. The owner and the demo's logins become roles of the
 // server with passwords printed once. A database or login name the server
 // has already is refused before anything is made, and a run that fails
-// drops what it made.
+// drops what it made. It sets up the procedure server's login of the
+// company too (procd_DATABASE, its password printed once), the one login
+// that writes the documents, balances and counters: run marel_procd with it
+// (scripts/marel-procd.sh) and name its socket in the workstations'
+// marel.ini. For TLS over TCP it makes the procedure server's certificate
+// DATABASE.procd.crt and key in the current folder with openssl and prints
+// the fingerprint the workstations pin.
 
 #include "Schema/SchemaCreate.h"
 #include "platform/base/InputText.h"
@@ -67,6 +73,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -201,7 +208,8 @@ QStringList catalogueRoles(mrl::db::Database &db)
 {
     try {
         const mrl::db::LoginCatalogue logins(db);
-        return {logins.administratorsRole(), logins.loginsRole()};
+        return {logins.administratorsRole(), logins.loginsRole(), logins.procedureServerRole(),
+                logins.procedureServerAdministratorsRole()};
     } catch (const std::exception &) {
         // No catalogue yet: no roles of its own either.
         return {};
@@ -304,6 +312,42 @@ void printLogins(const QString &where, const QString &login, const QString &pass
                     qPrintable(s.password));
 }
 
+// The procedure server's certificate for TLS over TCP, made in the current
+// folder (DATABASE.procd.crt and .key, the key its owner's alone): the
+// fingerprint the workstations' marel.ini pins, empty (with a line on
+// standard error) when openssl cannot make it.
+QString makeProcedureServerCertificate(const QString &database)
+{
+    const QString crt = database + QStringLiteral(".procd.crt"), key = database + QStringLiteral(".procd.key");
+    if (QFileInfo::exists(crt) || QFileInfo::exists(key)) {
+        std::fprintf(stderr, "%s or %s exists already: no certificate made\n", qPrintable(crt), qPrintable(key));
+        return {};
+    }
+    {
+        QFile made(key);
+        if (!made.open(QIODevice::WriteOnly) || !made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return {};
+    }
+    const auto openssl = [](const QStringList &args, QByteArray *out = nullptr) {
+        QProcess p;
+        p.start(QStringLiteral("openssl"), args);
+        const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        if (out)
+            *out = p.readAllStandardOutput();
+        return ok;
+    };
+    QByteArray printed;
+    if (!openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-days", "3650", "-subj",
+                  "/CN=marel_procd", "-keyout", key, "-out", crt})
+        || !openssl({"x509", "-in", crt, "-noout", "-fingerprint", "-sha256"}, &printed)) {
+        QFile::remove(key);
+        QFile::remove(crt);
+        std::fprintf(stderr, "openssl could not make the procedure server's certificate\n");
+        return {};
+    }
+    return QString::fromLatin1(printed).section(u'=', 1).trimmed().remove(u':').toLower();
+}
+
 // --server: a new database of the server holds the company. Roles are the
 // server's, not the database's: the names the demo gives them must be free.
 int makeOnServer(const QString &server, const QString &database, const QString &second, const QString &login,
@@ -337,7 +381,9 @@ int makeOnServer(const QString &server, const QString &database, const QString &
                 admin.remove();
                 return 1;
             }
-        const QStringList fixed{login, QStringLiteral("seller"), QStringLiteral("supervisor"), QStringLiteral("sellers")};
+        const QString procdLogin = (QStringLiteral("procd_") + database.toLower()).left(mrl::db::LoginCatalogue::MaxNameLength);
+        const QStringList fixed{login, QStringLiteral("seller"), QStringLiteral("supervisor"), QStringLiteral("sellers"),
+                                procdLogin};
         QStringList taken;
         for (const QString &name : fixed)
             if (admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname = :n"), {{"n", name}}).toInt() > 0)
@@ -359,6 +405,8 @@ int makeOnServer(const QString &server, const QString &database, const QString &
             throw;
         }
         roles << catalogueRoles(db);
+        const QString procdPassword = randomPassword();
+        mrl::db::LoginCatalogue(db).setUpProcedureServerLogin(procdLogin, procdPassword);
         db.remove();
         if (!second.isEmpty()) {
             createServerDatabase(admin, second);
@@ -366,15 +414,23 @@ int makeOnServer(const QString &server, const QString &database, const QString &
             mrl::db::Database empty = mrl::db::Database::open(p.withDatabase(second), QStringLiteral("DEMO_SECOND"));
             try {
                 fillEmptyCompany(empty, source, login, password);
+                mrl::db::LoginCatalogue(empty).setUpProcedureServerLogin(procdLogin, procdPassword);
             } catch (...) {
                 roles << catalogueRoles(empty);
                 empty.remove();
                 throw;
             }
+            roles << catalogueRoles(empty);
             empty.remove();
         }
         admin.remove();
         printLogins(server + u' ' + database, login, password, !interactive, staff);
+        std::printf("procedure server login %s, password (shown only now, for its password file): %s\n",
+                    qPrintable(procdLogin), qPrintable(procdPassword));
+        if (const QString fingerprint = makeProcedureServerCertificate(database); !fingerprint.isEmpty())
+            std::printf("procedure server certificate %s.procd.crt, key %s.procd.key; marel.ini for TLS:"
+                        " PROCEDURE SERVER FINGERPRINT=%s\n",
+                        qPrintable(database), qPrintable(database), qPrintable(fingerprint));
         if (!second.isEmpty())
             std::printf("empty company database for a new period created: %s %s\n", qPrintable(server), qPrintable(second));
         return 0;

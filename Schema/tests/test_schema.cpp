@@ -199,15 +199,25 @@ TEST(ScmFileTest, WhoWritesATableReadsAndWritesBack)
     root->Tables().at(0)->SetLoginColumns(QStringLiteral("NAME_ARTIC"));
     root->Tables().at(0)->SetLoginRows(QStringLiteral("OWNER"));
     root->Tables().at(1)->SetWriters(TTableWriters::wrLogins);
+    root->Tables().at(1)->SetProcedureColumns(QStringLiteral("KON_KOLCH"));
+    root->Tables().at(1)->SetRuleColumns(QStringLiteral("CENA_ARTIC,KREDIT"));
     const QByteArray bytes = WriteScmText(*root);
     EXPECT_TRUE(bytes.contains("      MaxColNum = 0\r\n      LoginColumns = 'NAME_ARTIC'\r\n      LoginRows = 'OWNER'\r\n"));
-    EXPECT_TRUE(bytes.contains("      MaxColNum = 0\r\n      Writers = wrLogins\r\n"));
+    EXPECT_TRUE(bytes.contains("      MaxColNum = 0\r\n      Writers = wrLogins\r\n      ProcedureColumns = 'KON_KOLCH'\r\n"
+                               "      RuleColumns = 'CENA_ARTIC,KREDIT'\r\n"));
     const auto back = ReadScmText(bytes, QStringLiteral("writers.scm"));
     EXPECT_EQ(back->Tables().at(0)->Writers(), TTableWriters::wrAdministrators);
     EXPECT_EQ(back->Tables().at(0)->LoginColumns(), QStringLiteral("NAME_ARTIC"));
     EXPECT_EQ(back->Tables().at(0)->LoginRows(), QStringLiteral("OWNER"));
     EXPECT_EQ(back->Tables().at(1)->Writers(), TTableWriters::wrLogins);
+    EXPECT_EQ(back->Tables().at(1)->ProcedureColumns(), QStringLiteral("KON_KOLCH"));
+    EXPECT_EQ(back->Tables().at(1)->RuleColumns(), QStringLiteral("CENA_ARTIC,KREDIT"));
     EXPECT_EQ(WriteScmText(*back), bytes);
+
+    root->Tables().at(0)->SetWriters(TTableWriters::wrProcedures);
+    const QByteArray procedures = WriteScmText(*root);
+    EXPECT_TRUE(procedures.contains("      MaxColNum = 0\r\n      Writers = wrProcedures\r\n"));
+    EXPECT_EQ(ReadScmText(procedures, QStringLiteral("writers.scm"))->Tables().at(0)->Writers(), TTableWriters::wrProcedures);
 }
 
 TEST(ScmFileTest, OuTableIsWrittenWithoutItsNamesAndReadsBackUnnamed)

@@ -351,6 +351,11 @@ TEST_P(SchemaCreateTest, WhoWritesATableIsCheckedAgainstItsColumnsAndRecorded)
         {"      LoginColumns = 'NAME,COLOUR'\n", "LoginColumns называет поле COLOUR, которого нет в таблице"},
         {"      LoginRows = 'OWNER'\n", "LoginRows называет поле OWNER, которого нет в таблице"},
         {"      Writers = wrLogins\n      LoginRows = 'NAME'\n", "LoginColumns и LoginRows нужны только таблице"},
+        {"      Writers = wrProcedures\n      LoginColumns = 'NAME'\n", "пишет только сервер процедур"},
+        {"      RuleColumns = 'NAME'\n", "RuleColumns нужны только таблице"},
+        {"      Writers = wrProcedures\n      ProcedureColumns = 'NAME'\n", "ProcedureColumns не нужны таблице"},
+        {"      Writers = wrLogins\n      ProcedureColumns = 'NAME,PRICE'\n",
+         "ProcedureColumns называет поле PRICE, которого нет в таблице"},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.props);
@@ -363,6 +368,19 @@ TEST_P(SchemaCreateTest, WhoWritesATableIsCheckedAgainstItsColumnsAndRecorded)
 
     auto source = sourceOf({{withTableProps(groupTable(), "      LoginColumns = 'name, kind'\n"),
                              withTableProps(itemTable(), "      Writers = wrLogins\n")}});
+    if (isPostgres()) {
+        // Who writes a table the procedures decide, and columns of a logins' table kept from them.
+        source = sourceOf({{withTableProps(groupTable(), "      Writers = wrProcedures\n"),
+                            withTableProps(itemTable(), "      Writers = wrLogins\n      ProcedureColumns = 'qty'\n"
+                                                        "      RuleColumns = 'price'\n")}});
+        CreateMissingObjects(*source, db(), options);
+        EXPECT_EQ(marel::testing::RowsOf(db(), "SELECT NAME, PROCEDURES, PROCEDURE_COLUMNS, RULE_COLUMNS FROM MRL_TABLE_ACCESS ORDER BY NAME"),
+                  "SC_GROUP true   | SC_ITEM false QTY PRICE");
+        db().exec("DROP TABLE SC_ITEM");
+        db().exec("DROP TABLE SC_GROUP");
+        source = sourceOf({{withTableProps(groupTable(), "      LoginColumns = 'name, kind'\n"),
+                            withTableProps(itemTable(), "      Writers = wrLogins\n")}});
+    }
     CreateMissingObjects(*source, db(), options);
     if (!isPostgres())
         return; // SQLite keeps no logins: nothing to record

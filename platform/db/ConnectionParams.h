@@ -23,13 +23,16 @@ struct ConnectionParams {
     QString user;
     QString password;
     // PostgreSQL: the procedure server that runs the stored procedures of
-    // this database (ProcedureClient.h: "unix:" + socket path); empty: they
-    // run in this process on the connection itself.
+    // this database (ProcedureClient.h: "unix:" + socket path, "tls:" +
+    // host:port); empty: they run in this process on the connection itself.
     QString procedureServer;
     // Seconds the connect waits: for the PostgreSQL server to answer, for a
     // SQLite file another connection holds locked; 0: the engine's own wait
     // (10 s; SQLite's busy wait).
     int connectTimeout = 0;
+    // PostgreSQL, a "tls:" procedure server: the SHA-256 of the certificate
+    // it must show (hex, colons and case aside).
+    QString procedureServerFingerprint;
     // SQLite: create the file when it does not exist; otherwise opening a
     // missing file fails.
     bool createIfMissing = false;

@@ -157,6 +157,10 @@ const char *const PostgresTables[] = {
     "ALTER TABLE MRL_ROLES ADD COLUMN IF NOT EXISTS ADMINS BOOLEAN NOT NULL DEFAULT FALSE",
     // The one role every login of the database belongs to.
     "ALTER TABLE MRL_ROLES ADD COLUMN IF NOT EXISTS LOGINS BOOLEAN NOT NULL DEFAULT FALSE",
+    // The two roles of the procedure server: its calls for a plain login,
+    // and its calls for an administrator.
+    "ALTER TABLE MRL_ROLES ADD COLUMN IF NOT EXISTS PROCEDURES BOOLEAN NOT NULL DEFAULT FALSE",
+    "ALTER TABLE MRL_ROLES ADD COLUMN IF NOT EXISTS PROCEDURE_ADMINS BOOLEAN NOT NULL DEFAULT FALSE",
     "GRANT SELECT ON MRL_USERS, MRL_ROLES TO PUBLIC",
 };
 
@@ -165,6 +169,9 @@ const char *const PostgresTables[] = {
 const char *const AccessTables[] = {
     "CREATE TABLE IF NOT EXISTS MRL_TABLE_ACCESS (NAME VARCHAR(63) NOT NULL PRIMARY KEY,"
     " LOGINS_WRITE BOOLEAN NOT NULL, LOGIN_COLUMNS VARCHAR(2000) NOT NULL, LOGIN_ROWS VARCHAR(63) NOT NULL)",
+    "ALTER TABLE MRL_TABLE_ACCESS ADD COLUMN IF NOT EXISTS PROCEDURES BOOLEAN NOT NULL DEFAULT FALSE",
+    "ALTER TABLE MRL_TABLE_ACCESS ADD COLUMN IF NOT EXISTS PROCEDURE_COLUMNS VARCHAR(2000) NOT NULL DEFAULT ''",
+    "ALTER TABLE MRL_TABLE_ACCESS ADD COLUMN IF NOT EXISTS RULE_COLUMNS VARCHAR(2000) NOT NULL DEFAULT ''",
     "GRANT SELECT ON MRL_TABLE_ACCESS TO PUBLIC",
 };
 
@@ -226,18 +233,40 @@ QString quotedObject(const QString &name)
     return u'"' + name.toLower() + u'"';
 }
 
+// A column is added only when missing: ALTER TABLE needs the table's owner
+// even when there is nothing to add, and the database's owner upgrading it
+// may not be the one who made the catalogue.
+void pgCatalogueStatement(Database db, const char *sql)
+{
+    static const QRegularExpression addColumn(QStringLiteral("^ALTER TABLE (\\w+) ADD COLUMN IF NOT EXISTS (\\w+) "));
+    const QString text = QString::fromLatin1(sql);
+    if (const QRegularExpressionMatch m = addColumn.match(text); m.hasMatch()
+        && db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_attribute WHERE attrelid = to_regclass(:t)"
+                                    " AND attname = :c AND NOT attisdropped"),
+                     {{"t", m.captured(1).toLower()}, {"c", m.captured(2).toLower()}})
+                   .toInt()
+            > 0)
+        return;
+    db.exec(text);
+}
+
 void pgCreateCatalogue(Database db)
 {
     for (const char *sql : PostgresTables)
-        db.exec(QString::fromLatin1(sql));
+        pgCatalogueStatement(db, sql);
     for (const char *sql : AccessTables)
-        db.exec(QString::fromLatin1(sql));
+        pgCatalogueStatement(db, sql);
 }
 
-// The database's two roles, by name (empty when not made yet).
+// The database's three roles, by name (empty when not made yet; a
+// database made before the procedure server may lack its role).
 struct PgRoles {
-    QString admins; // its members administer the database
-    QString logins; // every login of the database
+    QString admins;     // its members administer the database
+    QString logins;     // every login of the database
+    QString procedures; // the procedure server for a plain login: the logins' rights and what the procedures decide
+    QString procedureAdmins; // the same for an administrator: a member of the above and of admins
+
+    bool procedureServer() const { return !procedures.isEmpty() && !procedureAdmins.isEmpty(); }
 
     bool made() const { return !admins.isEmpty() && !logins.isEmpty(); }
 };
@@ -247,6 +276,9 @@ PgRoles pgRoles(Database db)
     PgRoles r;
     r.admins = db.scalar(QStringLiteral("SELECT NAME FROM MRL_ROLES WHERE ADMINS = :t"), {{"t", true}}).toString();
     r.logins = db.scalar(QStringLiteral("SELECT NAME FROM MRL_ROLES WHERE LOGINS = :t"), {{"t", true}}).toString();
+    r.procedures = db.scalar(QStringLiteral("SELECT NAME FROM MRL_ROLES WHERE PROCEDURES = :t"), {{"t", true}}).toString();
+    r.procedureAdmins =
+        db.scalar(QStringLiteral("SELECT NAME FROM MRL_ROLES WHERE PROCEDURE_ADMINS = :t"), {{"t", true}}).toString();
     return r;
 }
 
@@ -258,7 +290,8 @@ void pgSeparateRows(Database db, const QString &table, const QString &column, co
     db.exec(QStringLiteral("ALTER TABLE %1 ENABLE ROW LEVEL SECURITY").arg(table));
     for (const char *policy : {"mrl_admins", "mrl_read", "mrl_own"})
         db.exec(QStringLiteral("DROP POLICY IF EXISTS %1 ON %2").arg(QLatin1String(policy), table));
-    db.exec(QStringLiteral("CREATE POLICY mrl_admins ON %1 TO %2 USING (TRUE) WITH CHECK (TRUE)").arg(table, quoted(r.admins)));
+    const QString writers = quoted(r.admins) + (r.procedureServer() ? QStringLiteral(", ") + quoted(r.procedures) : QString());
+    db.exec(QStringLiteral("CREATE POLICY mrl_admins ON %1 TO %2 USING (TRUE) WITH CHECK (TRUE)").arg(table, writers));
     db.exec(QStringLiteral("CREATE POLICY mrl_read ON %1 FOR SELECT TO %2 USING (TRUE)").arg(table, quoted(r.logins)));
     db.exec(QStringLiteral("CREATE POLICY mrl_own ON %1 TO %2 USING (%3) WITH CHECK (%3)").arg(table, quoted(r.logins), own));
 }
@@ -270,17 +303,53 @@ void pgJoinRows(Database db, const QString &table)
     db.exec(QStringLiteral("ALTER TABLE %1 DISABLE ROW LEVEL SECURITY").arg(table));
 }
 
-// Grants the two roles what MRL_TABLE_ACCESS says, from scratch: both read
-// every table (also the tables the one who runs this makes later); the
-// administrators write the tables of the list; the logins write what their
-// entries allow. Tables outside the list (our catalogue, the schema log,
-// tables made by hand) only the owner writes.
+// The columns of a table as PostgreSQL folded them, quoted.
+QStringList pgColumns(Database db, const QString &table)
+{
+    QStringList columns;
+    Query q(db, QStringLiteral("SELECT CAST(attname AS VARCHAR) FROM pg_attribute WHERE attrelid = to_regclass(:t)"
+                               " AND attnum > 0 AND NOT attisdropped ORDER BY attnum"));
+    q.bind(QStringLiteral("t"), table.toLower());
+    q.exec();
+    while (q.next())
+        columns << quotedObject(q.value(0).toString());
+    return columns;
+}
+
+QStringList quotedList(const QStringList &names)
+{
+    QStringList out;
+    for (const QString &n : names)
+        out << quotedObject(n.trimmed());
+    return out;
+}
+
+// Grants the roles what MRL_TABLE_ACCESS says, from scratch: all read
+// every table (also the tables the one who runs this makes later). A table
+// the procedures decide only the procedure server's role writes; the
+// administrators write the other tables of the list but the columns the
+// procedures alone write; the logins write what their entries allow; of an
+// administrators' table the procedure server writes its ProcedureColumns. The
+// procedure server's role writes besides what the logins' role writes (it
+// is its member) the procedures' tables and columns, makes the id
+// sequences and draws from them. Tables outside the list (our catalogue,
+// the schema log, tables made by hand) only the owner writes.
 void pgApplyAccess(Database db, const PgRoles &r)
 {
-    const QString both = quoted(r.admins) + QStringLiteral(", ") + quoted(r.logins);
-    db.exec(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(both));
-    db.exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(both));
-    db.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO %1").arg(both));
+    QStringList all{quoted(r.admins), quoted(r.logins)};
+    const QString procs = r.procedureServer() ? quoted(r.procedures) : QString();
+    if (!procs.isEmpty())
+        all << procs;
+    const QString everyone = all.join(QStringLiteral(", "));
+    db.exec(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(everyone));
+    db.exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(everyone));
+    db.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO %1").arg(everyone));
+    if (!procs.isEmpty()) {
+        db.exec(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA public TO %1").arg(procs));
+        db.exec(QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(procs));
+        db.exec(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO %1")
+                    .arg(procs));
+    }
 
     struct Entry {
         QString table;
@@ -288,41 +357,72 @@ void pgApplyAccess(Database db, const PgRoles &r)
         QStringList columns;
         QString rows;
         bool separated; // row level security is on now
+        bool procedures;
+        QStringList procedureColumns, ruleColumns;
     };
     std::vector<Entry> entries;
     {
-        Query q(db, QStringLiteral("SELECT t.NAME, t.LOGINS_WRITE, t.LOGIN_COLUMNS, t.LOGIN_ROWS, c.relrowsecurity"
+        Query q(db, QStringLiteral("SELECT t.NAME, t.LOGINS_WRITE, t.LOGIN_COLUMNS, t.LOGIN_ROWS, c.relrowsecurity,"
+                                   " t.PROCEDURES, t.PROCEDURE_COLUMNS, t.RULE_COLUMNS"
                                    " FROM MRL_TABLE_ACCESS t JOIN pg_class c ON c.oid = to_regclass(lower(t.NAME))"
                                    " ORDER BY t.NAME"));
         q.exec();
         while (q.next())
             entries.push_back({q.value(0).toString(), q.value(1).toBool(),
                                q.value(2).toString().split(u',', Qt::SkipEmptyParts), q.value(3).toString(),
-                               q.value(4).toBool()});
+                               q.value(4).toBool(), q.value(5).toBool(),
+                               q.value(6).toString().split(u',', Qt::SkipEmptyParts),
+                               q.value(7).toString().split(u',', Qt::SkipEmptyParts)});
     }
-    QStringList written, byLogins;
+    const auto grantColumns = [&db](const QStringList &columns, const QString &table, const QString &role) {
+        if (!columns.isEmpty())
+            db.exec(QStringLiteral("GRANT INSERT (%1), UPDATE (%1) ON %2 TO %3")
+                        .arg(columns.join(QStringLiteral(", ")), table, role));
+    };
+    QStringList byProcedures, byAdmins, byLogins;
     for (const Entry &e : entries) {
         const QString table = quotedObject(e.table);
-        written << table;
-        const bool rows = !e.loginsWrite && !e.rows.isEmpty();
-        if (e.loginsWrite || rows)
-            byLogins << table;
-        if (!e.loginsWrite && !e.columns.isEmpty()) {
-            QStringList columns;
-            for (const QString &c : e.columns)
-                columns << quotedObject(c.trimmed());
-            db.exec(QStringLiteral("GRANT INSERT (%1), UPDATE (%1) ON %2 TO %3")
-                        .arg(columns.join(QStringLiteral(", ")), table, quoted(r.logins)));
+        const bool rows = !e.loginsWrite && !e.procedures && !e.rows.isEmpty();
+        if (e.procedures) {
+            // Nobody else: documents, balances and counters are what the procedures find.
+            byProcedures << table;
+        } else if (e.loginsWrite && (!e.procedureColumns.isEmpty() || !e.ruleColumns.isEmpty())) {
+            const QStringList kept = quotedList(e.procedureColumns);
+            const QStringList rules = quotedList(e.ruleColumns);
+            QStringList adminColumns, loginColumns;
+            for (const QString &c : pgColumns(db, e.table)) {
+                if (kept.contains(c))
+                    continue;
+                adminColumns << c;
+                if (!rules.contains(c))
+                    loginColumns << c;
+            }
+            grantColumns(adminColumns, table, quoted(r.admins));
+            grantColumns(loginColumns, table, quoted(r.logins));
+            db.exec(QStringLiteral("GRANT DELETE ON %1 TO %2, %3").arg(table, quoted(r.admins), quoted(r.logins)));
+            byProcedures << table;
+        } else {
+            byAdmins << table;
+            if (e.loginsWrite || rows)
+                byLogins << table;
+            if (!e.loginsWrite && !e.columns.isEmpty())
+                grantColumns(quotedList(e.columns), table, quoted(r.logins));
+            // An administrators' table's columns the procedures set after
+            // their own test of the login's right.
+            if (!e.loginsWrite && !procs.isEmpty())
+                grantColumns(quotedList(e.procedureColumns), table, procs);
         }
         if (rows)
             pgSeparateRows(db, table, e.rows, r);
         else if (e.separated)
             pgJoinRows(db, table);
     }
-    if (!written.isEmpty())
-        db.exec(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1 TO %2").arg(written.join(QStringLiteral(", ")), quoted(r.admins)));
+    if (!byAdmins.isEmpty())
+        db.exec(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1 TO %2").arg(byAdmins.join(QStringLiteral(", ")), quoted(r.admins)));
     if (!byLogins.isEmpty())
         db.exec(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1 TO %2").arg(byLogins.join(QStringLiteral(", ")), quoted(r.logins)));
+    if (!byProcedures.isEmpty() && !procs.isEmpty())
+        db.exec(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1 TO %2").arg(byProcedures.join(QStringLiteral(", ")), procs));
 }
 
 QString pgNewRoleName(const char *prefix)
@@ -332,7 +432,7 @@ QString pgNewRoleName(const char *prefix)
     return QStringLiteral("%1%2%3").arg(QLatin1String(prefix)).arg(random[0], 8, 16, QChar(u'0')).arg(random[1] & 0xffff, 4, 16, QChar(u'0'));
 }
 
-// The database's two roles: NOLOGIN, each made once with a name of its own
+// The database's three roles: NOLOGIN, each made once with a name of its own
 // (roles are shared by every database of the server). Who holds the
 // administrators' role with the admin option (the owner) may grant it to
 // others; nobody else can, so no login makes itself administrator. Made
@@ -340,9 +440,12 @@ QString pgNewRoleName(const char *prefix)
 PgRoles pgEnsureRoles(Database db)
 {
     PgRoles r = pgRoles(db);
-    if (r.made())
+    if (r.made() && r.procedureServer())
         return r;
-    for (auto [name, flag, prefix] : {std::tuple{&r.admins, "ADMINS", "marel_admins_"}, std::tuple{&r.logins, "LOGINS", "marel_logins_"}}) {
+    for (auto [name, flag, prefix] : {std::tuple{&r.admins, "ADMINS", "marel_admins_"},
+                                      std::tuple{&r.logins, "LOGINS", "marel_logins_"},
+                                      std::tuple{&r.procedures, "PROCEDURES", "marel_procs_"},
+                                      std::tuple{&r.procedureAdmins, "PROCEDURE_ADMINS", "marel_procadm_"}}) {
         if (!name->isEmpty())
             continue;
         *name = pgNewRoleName(prefix);
@@ -350,6 +453,10 @@ PgRoles pgEnsureRoles(Database db)
         db.exec(QStringLiteral("INSERT INTO MRL_ROLES (NAME, %1) VALUES (:n, :t)").arg(QLatin1String(flag)),
                 {{"n", *name}, {"t", true}});
     }
+    // The procedure server writes what a login writes, and for an
+    // administrator what the administrators write, besides its own tables.
+    db.exec(QStringLiteral("GRANT %1 TO %2").arg(quoted(r.logins), quoted(r.procedures)));
+    db.exec(QStringLiteral("GRANT %1, %2 TO %3").arg(quoted(r.procedures), quoted(r.admins), quoted(r.procedureAdmins)));
     pgApplyAccess(db, r);
     return r;
 }
@@ -515,6 +622,41 @@ QString LoginCatalogue::administratorsRole() const
     return pgRoles(m_db).admins;
 }
 
+QString LoginCatalogue::procedureServerRole() const
+{
+    if (isSqlite(m_db) || !pgTablesExist(m_db))
+        return QString();
+    return pgRoles(m_db).procedures;
+}
+
+QString LoginCatalogue::procedureServerAdministratorsRole() const
+{
+    if (isSqlite(m_db) || !pgTablesExist(m_db))
+        return QString();
+    return pgRoles(m_db).procedureAdmins;
+}
+
+void LoginCatalogue::setUpProcedureServerLogin(const QString &login, const QString &password)
+{
+    checkName(login);
+    checkPassword(password);
+    if (isSqlite(m_db))
+        refuse(QStringLiteral("Сервер процедур нужен только базе данных на сервере PostgreSQL."));
+    if (login == ownerLogin() || logins().contains(login))
+        refuse(QStringLiteral("Пользователь %1 базы данных не может быть учётной записью сервера процедур.").arg(login));
+    Transaction tx(m_db, TxMode::Write);
+    pgCreateCatalogue(m_db);
+    const PgRoles roles = pgEnsureRoles(m_db);
+    const QString q = quoted(login);
+    const QString verifier = scramVerifier(m_db, login, password);
+    if (pgRoleExists(m_db, login))
+        m_db.exec(QStringLiteral("ALTER ROLE %1 LOGIN PASSWORD '%2'").arg(q, verifier));
+    else
+        m_db.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(q, verifier));
+    m_db.exec(QStringLiteral("GRANT %1 TO %2").arg(quoted(roles.procedureAdmins), q));
+    tx.commit();
+}
+
 bool LoginCatalogue::administratorsByRoles() const
 {
     return !isSqlite(m_db);
@@ -543,21 +685,30 @@ void LoginCatalogue::setTableAccess(const QList<TableAccess> &tables)
     if (isSqlite(m_db))
         return;
     Transaction tx(m_db, TxMode::Write);
-    for (const char *sql : AccessTables)
-        m_db.exec(QString::fromLatin1(sql));
+    // A catalogue made before the procedure server's role gets its column.
+    if (pgTablesExist(m_db))
+        pgCreateCatalogue(m_db);
+    else
+        for (const char *sql : AccessTables)
+            pgCatalogueStatement(m_db, sql);
     m_db.exec(QStringLiteral("DELETE FROM MRL_TABLE_ACCESS"));
-    Query insert(m_db, QStringLiteral("INSERT INTO MRL_TABLE_ACCESS (NAME, LOGINS_WRITE, LOGIN_COLUMNS, LOGIN_ROWS)"
-                                      " VALUES (:n, :w, :c, :r)"));
+    Query insert(m_db, QStringLiteral("INSERT INTO MRL_TABLE_ACCESS (NAME, LOGINS_WRITE, LOGIN_COLUMNS, LOGIN_ROWS,"
+                                      " PROCEDURES, PROCEDURE_COLUMNS, RULE_COLUMNS) VALUES (:n, :w, :c, :r, :p, :pc, :rc)"));
     for (const TableAccess &t : tables) {
         quotedObject(t.table);
         for (const QString &c : t.loginColumns)
             quotedObject(c);
         if (!t.loginRows.isEmpty())
             quotedObject(t.loginRows);
+        quotedList(t.procedureColumns);
+        quotedList(t.ruleColumns);
         insert.bind(QStringLiteral("n"), t.table.toUpper());
         insert.bind(QStringLiteral("w"), t.loginsWrite);
         insert.bind(QStringLiteral("c"), t.loginColumns.join(u','));
         insert.bind(QStringLiteral("r"), t.loginRows);
+        insert.bind(QStringLiteral("p"), t.procedures);
+        insert.bind(QStringLiteral("pc"), t.procedureColumns.join(u','));
+        insert.bind(QStringLiteral("rc"), t.ruleColumns.join(u','));
         insert.exec();
     }
     if (pgTablesExist(m_db))
@@ -641,7 +792,7 @@ QStringList LoginCatalogue::rolesOf(const QString &login) const
     return column(m_db,
                   QStringLiteral("SELECT CAST(g.rolname AS VARCHAR) FROM pg_auth_members m"
                                  " JOIN pg_roles g ON g.oid = m.roleid JOIN pg_roles u ON u.oid = m.member"
-                                 " WHERE u.rolname = :n AND g.rolname IN (SELECT NAME FROM MRL_ROLES WHERE NOT LOGINS)"
+                                 " WHERE u.rolname = :n AND g.rolname IN (SELECT NAME FROM MRL_ROLES WHERE NOT LOGINS AND NOT PROCEDURES AND NOT PROCEDURE_ADMINS)"
                                  " ORDER BY 1"),
                   {{"n", login}});
 }
@@ -669,7 +820,8 @@ QStringList LoginCatalogue::roles() const
         return {};
     if (isSqlite(m_db))
         return column(m_db, QStringLiteral("SELECT NAME FROM MRL_ROLES ORDER BY NAME"));
-    return column(m_db, QStringLiteral("SELECT NAME FROM MRL_ROLES g WHERE NOT g.LOGINS AND EXISTS"
+    return column(m_db, QStringLiteral("SELECT NAME FROM MRL_ROLES g WHERE NOT g.LOGINS AND NOT g.PROCEDURES"
+                                       " AND NOT g.PROCEDURE_ADMINS AND EXISTS"
                                        " (SELECT 1 FROM pg_roles r WHERE r.rolname = g.NAME) ORDER BY NAME"));
 }
 
@@ -686,7 +838,7 @@ QStringList LoginCatalogue::members(const QString &role) const
                   QStringLiteral("SELECT CAST(u.rolname AS VARCHAR) FROM pg_auth_members m"
                                  " JOIN pg_roles g ON g.oid = m.roleid JOIN pg_roles u ON u.oid = m.member"
                                  " WHERE g.rolname = :n AND u.rolcanlogin"
-                                 " AND g.rolname IN (SELECT NAME FROM MRL_ROLES WHERE NOT LOGINS)"
+                                 " AND g.rolname IN (SELECT NAME FROM MRL_ROLES WHERE NOT LOGINS AND NOT PROCEDURES AND NOT PROCEDURE_ADMINS)"
                                  " ORDER BY 1"),
                   {{"n", role}});
 }

@@ -115,8 +115,27 @@ public:
         bool loginsWrite = false;  // every login inserts, updates and deletes
         QStringList loginColumns;  // else: the columns every login inserts and updates
         QString loginRows;         // else: the column of the rows a login writes (its name)
+        bool procedures = false;   // only the procedure server's role writes it
+        QStringList procedureColumns; // of a logins' table: written by the procedure server alone;
+                                      // of an administrators' table: by them and the procedure server
+        QStringList ruleColumns;      // of a logins' table: by the administrators and the procedure server
     };
     void setTableAccess(const QList<TableAccess> &tables);
+    // The NOLOGIN roles of this database under which the procedure server
+    // writes what the procedures decide (made with the other two): the
+    // first for a plain login's calls (what the logins' role writes, and the
+    // procedures' tables), the second for an administrator's (a member of
+    // the first and of the administrators' role; the pool's login holds it
+    // and sets the first for a plain login's call). Empty on SQLite and in
+    // a database made before them that got no new login since.
+    QString procedureServerRole() const;
+    QString procedureServerAdministratorsRole() const;
+    // Makes Login (made when missing, with Password; else its password is
+    // set anew) a member of the procedure server's administrators' role, and
+    // no user of the database: the login the procedure server's pool
+    // connects with. Needs a superuser or CREATEROLE. Raises mrl::Error on
+    // SQLite.
+    void setUpProcedureServerLogin(const QString &login, const QString &password);
     // Makes Role a member of the administrators' role (or no longer one).
     // Only who holds that role with the admin option (the owner) may.
     void setRoleAdministrators(const QString &role, bool administrators);

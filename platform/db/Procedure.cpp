@@ -233,6 +233,12 @@ Params resolvedParams(const Params &params, const std::vector<ProcResult> &earli
     return out;
 }
 
+QString failureOf(const ProcCall &call, const QString &own)
+{
+    QString text = call.failureText;
+    return text.replace(FailureOwnMessage, own);
+}
+
 } // namespace
 
 QVariant EarlierOutput(int call, const QString &output)
@@ -261,13 +267,17 @@ std::vector<ProcResult> runProcedures(Database db, const QList<ProcCall> &calls,
             } catch (const SqlError &e) {
                 if (call.failureText.isEmpty() || retryable(e))
                     throw;
-                throw mrl::Error(call.failureText);
+                throw mrl::Error(failureOf(call, e.message()));
             } catch (const mrl::Abort &) {
                 throw;
-            } catch (const std::exception &) {
+            } catch (const mrl::Error &e) {
                 if (call.failureText.isEmpty())
                     throw;
-                throw mrl::Error(call.failureText);
+                throw mrl::Error(failureOf(call, e.message()));
+            } catch (const std::exception &e) {
+                if (call.failureText.isEmpty())
+                    throw;
+                throw mrl::Error(failureOf(call, QString::fromUtf8(e.what())));
             }
             if (call.stopUnlessZero && results.back().returnValue != 0)
                 throw BatchStopped{};

@@ -107,9 +107,12 @@ struct ProcCall {
     // returnValue NotRunReturn).
     bool stopUnlessZero = false;
     // Set: a failure of this call (but a retry) fails the batch with
-    // mrl::Error of this text instead of its own.
+    // mrl::Error of this text instead of its own; FailureOwnMessage in it
+    // stands for the call's own message.
     QString failureText;
 };
+
+inline constexpr QChar FailureOwnMessage{0x1f};
 
 constexpr int NotRunReturn = -2147483647;
 

@@ -7,7 +7,11 @@
 
 #include <QCborArray>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QLocalSocket>
+#include <QSet>
+#include <QSslCertificate>
+#include <QSslSocket>
 
 #include <map>
 #include <memory>
@@ -26,15 +30,49 @@ constexpr int WriteTimeoutMs = 30000;
     throw SqlError(SqlError::Kind::LostConnection, QStringLiteral("procedure server: %1").arg(reason), d);
 }
 
+// The stream of a session: a Unix socket, or TLS over TCP.
+class Channel {
+public:
+    virtual ~Channel() = default;
+    virtual QIODevice &io() = 0;
+    virtual bool connected() const = 0;
+    virtual bool waitForReadyRead(int ms) = 0;
+    virtual bool waitForBytesWritten(int ms) = 0;
+    virtual QString errorString() const = 0;
+};
+
+template <class Socket>
+class SocketChannel final : public Channel {
+public:
+    Socket socket;
+    QIODevice &io() override { return socket; }
+    bool connected() const override { return socket.state() == Socket::ConnectedState; }
+    bool waitForReadyRead(int ms) override { return socket.waitForReadyRead(ms); }
+    bool waitForBytesWritten(int ms) override { return socket.waitForBytesWritten(ms); }
+    QString errorString() const override { return socket.errorString(); }
+};
+using LocalChannel = SocketChannel<QLocalSocket>;
+using TlsChannel = SocketChannel<QSslSocket>;
+
+// Hex digits alone, in lower case.
+QString plainFingerprint(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        if (c.isLetterOrNumber())
+            out += c.toLower();
+    return out;
+}
+
 class ServerSession {
 public:
     explicit ServerSession(const ConnectionParams &params) : m_params(params), m_decoder(wire::MaxReply) {}
 
     const ConnectionParams &params() const { return m_params; }
 
-    std::vector<ProcResult> call(const QList<ProcCall> &calls)
+    std::vector<ProcResult> call(const QList<ProcCall> &calls, int readOnlyMs = -1)
     {
-        const QByteArray request = wire::encodeCalls(calls).toCborValue().toCbor();
+        const QByteArray request = wire::encodeCalls(calls, readOnlyMs).toCborValue().toCbor();
         if (quint64(request.size()) > wire::DefaultMaxRequest)
             throw Error(QStringLiteral("Вызов процедуры %1 слишком велик для сервера процедур").arg(calls.front().name));
         ensureSession();
@@ -47,29 +85,23 @@ public:
         return results;
     }
 
-private:
     // Connected and authenticated; a session the server ended (idle, or
     // restarted) is made again before anything is sent on it.
     void ensureSession()
     {
-        if (m_socket && m_socket->state() == QLocalSocket::ConnectedState) {
-            m_socket->waitForReadyRead(0);
-            if (m_socket->state() == QLocalSocket::ConnectedState && m_socket->bytesAvailable() == 0)
+        if (m_channel && m_channel->connected()) {
+            m_channel->waitForReadyRead(0);
+            if (m_channel->connected() && m_channel->io().bytesAvailable() == 0)
                 return;
         }
-        m_socket = std::make_unique<QLocalSocket>();
         m_decoder.reset();
         const QString server = m_params.procedureServer;
-        if (!server.startsWith(QLatin1String(ProcedureServerUnixPrefix)))
+        if (server.startsWith(QLatin1String(ProcedureServerUnixPrefix)))
+            connectLocal(server.mid(qsizetype(qstrlen(ProcedureServerUnixPrefix))));
+        else if (server.startsWith(QLatin1String(ProcedureServerTlsPrefix)))
+            connectTls(server.mid(qsizetype(qstrlen(ProcedureServerTlsPrefix))));
+        else
             unreachable(QStringLiteral("неизвестный вид адреса «%1»").arg(server));
-        const QString path = server.mid(qsizetype(qstrlen(ProcedureServerUnixPrefix)));
-        m_socket->connectToServer(path);
-        if (!m_socket->waitForConnected(ConnectTimeoutMs)) {
-            // Qt calls a missing socket an invalid name: say what is missing.
-            if (!QFileInfo::exists(path))
-                failed(QStringLiteral("нет сокета %1 (сервер не запущен?)").arg(path));
-            failed();
-        }
         const QCborMap hello{{QStringLiteral("v"), wire::ProtocolVersion},
                              {QStringLiteral("op"), QStringLiteral("hello")},
                              {QStringLiteral("database"), m_params.database},
@@ -79,21 +111,74 @@ private:
             exchange(hello.toCborValue().toCbor());
         } catch (...) {
             // Refused (a wrong password): the server ends the session.
-            m_socket.reset();
+            m_channel.reset();
             throw;
         }
+    }
+
+private:
+    void connectLocal(const QString &path)
+    {
+        auto channel = std::make_unique<LocalChannel>();
+        QLocalSocket &socket = channel->socket;
+        m_channel = std::move(channel);
+        socket.connectToServer(path);
+        if (!socket.waitForConnected(ConnectTimeoutMs)) {
+            // Qt calls a missing socket an invalid name: say what is missing.
+            if (!QFileInfo::exists(path))
+                failed(QStringLiteral("нет сокета %1 (сервер не запущен?)").arg(path));
+            failed();
+        }
+    }
+
+    // The certificate must be the one marel.ini names by its fingerprint:
+    // checked before the login and password are sent.
+    void connectTls(const QString &address)
+    {
+        const qsizetype colon = address.lastIndexOf(u':');
+        bool ok = false;
+        const int port = colon > 0 ? address.mid(colon + 1).toInt(&ok) : 0;
+        if (!ok || port <= 0 || port > 65535)
+            unreachable(QStringLiteral("неверный адрес «%1» (нужно tls:узел:порт)").arg(address));
+        const QString wanted = plainFingerprint(m_params.procedureServerFingerprint);
+        if (wanted.isEmpty())
+            refuseCertificate(QStringLiteral("В marel.ini не задан отпечаток сертификата сервера процедур %1 "
+                                             "(PROCEDURE SERVER FINGERPRINT)")
+                                  .arg(address));
+        auto channel = std::make_unique<TlsChannel>();
+        QSslSocket &socket = channel->socket;
+        m_channel = std::move(channel);
+        // The chain is not what is trusted here: the pinned certificate is.
+        socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket.connectToHostEncrypted(address.left(colon), quint16(port));
+        if (!socket.waitForEncrypted(ConnectTimeoutMs))
+            failed();
+        const QString shown = QString::fromLatin1(socket.peerCertificate().digest(QCryptographicHash::Sha256).toHex());
+        if (shown != wanted) {
+            m_channel.reset();
+            refuseCertificate(QStringLiteral("Сертификат сервера процедур %1 не совпадает с отпечатком в marel.ini: "
+                                             "соединение отклонено, пароль не отправлен")
+                                  .arg(address));
+        }
+    }
+
+    [[noreturn]] static void refuseCertificate(const QString &message)
+    {
+        SqlError::Details d;
+        d.message = message;
+        throw SqlError(SqlError::Kind::LoginFailed, QStringLiteral("procedure server certificate refused"), d);
     }
 
     // Sends one request and returns its reply, raising the error it carries.
     QCborMap exchange(const QByteArray &request)
     {
-        m_socket->write(net::EncodeFrame(request));
-        while (m_socket->bytesToWrite() > 0)
-            if (!m_socket->waitForBytesWritten(WriteTimeoutMs))
+        m_channel->io().write(net::EncodeFrame(request));
+        while (m_channel->io().bytesToWrite() > 0)
+            if (!m_channel->waitForBytesWritten(WriteTimeoutMs))
                 failed();
         for (;;) {
             net::FrameDecoder::Output out;
-            m_decoder.feed(m_socket->readAll(), out);
+            m_decoder.feed(m_channel->io().readAll(), out);
             if (!out.refusedSizes.isEmpty())
                 failed(QStringLiteral("ответ больше допустимого"));
             if (!out.frames.isEmpty()) {
@@ -110,20 +195,21 @@ private:
                 wire::raiseError(reply.value(QLatin1String("error")));
             }
             // No overall bound: a procedure may wait on locks as long as in-process.
-            if (m_socket->state() != QLocalSocket::ConnectedState || !m_socket->waitForReadyRead(-1))
-                failed();
+            if (!m_channel->connected() || !m_channel->waitForReadyRead(-1))
+                if (m_channel->io().bytesAvailable() == 0)
+                    failed();
         }
     }
 
     [[noreturn]] void failed(const QString &reason = QString())
     {
-        const QString why = reason.isEmpty() ? m_socket->errorString() : reason;
-        m_socket.reset();
+        const QString why = reason.isEmpty() ? m_channel->errorString() : reason;
+        m_channel.reset();
         unreachable(why);
     }
 
     ConnectionParams m_params;
-    std::unique_ptr<QLocalSocket> m_socket;
+    std::unique_ptr<Channel> m_channel;
     net::FrameDecoder m_decoder;
 };
 
@@ -134,11 +220,63 @@ std::map<QString, std::unique_ptr<ServerSession>> &sessions()
     return s;
 }
 
+// The connections of this thread under an InProcessProcedures.
+QSet<QString> &setUpConnections()
+{
+    thread_local QSet<QString> names;
+    return names;
+}
+
+// How many InProcessProcedures of every connection this thread holds.
+int &everyConnectionInProcess()
+{
+    thread_local int depth = 0;
+    return depth;
+}
+
 } // namespace
 
 bool UsesProcedureServer(const Database &db)
 {
-    return db.engine() == Engine::PostgreSQL && !db.params().procedureServer.isEmpty();
+    return db.engine() == Engine::PostgreSQL && !db.params().procedureServer.isEmpty()
+        && everyConnectionInProcess() == 0 && !setUpConnections().contains(db.name());
+}
+
+InProcessProcedures::InProcessProcedures(const Database &db) : m_name(db.name())
+{
+    if (!setUpConnections().contains(m_name)) {
+        setUpConnections().insert(m_name);
+        m_added = true;
+    }
+}
+
+InProcessProcedures::InProcessProcedures() : m_every(true)
+{
+    ++everyConnectionInProcess();
+}
+
+InProcessProcedures::~InProcessProcedures()
+{
+    if (m_every)
+        --everyConnectionInProcess();
+    else if (m_added)
+        setUpConnections().remove(m_name);
+}
+
+namespace {
+ServerSession &sessionOf(const Database &db)
+{
+    std::unique_ptr<ServerSession> &session = sessions()[db.name()];
+    if (!session || session->params() != db.params())
+        session = std::make_unique<ServerSession>(db.params());
+    return *session;
+}
+} // namespace
+
+void CheckProcedureServer(const Database &db)
+{
+    if (UsesProcedureServer(db))
+        sessionOf(db).ensureSession();
 }
 
 std::vector<ProcResult> CallProcedureServer(const Database &db, const QList<ProcCall> &calls)
@@ -149,10 +287,12 @@ std::vector<ProcResult> CallProcedureServer(const Database &db, const QList<Proc
         throw InternalError(QStringLiteral("Процедура %1 вызвана внутри транзакции рабочего места: сервер процедур "
                                            "не может войти в неё")
                                 .arg(calls.front().name));
-    std::unique_ptr<ServerSession> &session = sessions()[db.name()];
-    if (!session || session->params() != db.params())
-        session = std::make_unique<ServerSession>(db.params());
-    return session->call(calls);
+    return sessionOf(db).call(calls);
+}
+
+ProcResult CallReadOnlyProcedureServer(const Database &db, const QString &name, const Params &params, int timeLimitMs)
+{
+    return sessionOf(db).call({ProcCall{name, params}}, std::max(0, timeLimitMs)).front();
 }
 
 void CloseProcedureServerSessions()

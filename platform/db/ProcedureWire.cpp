@@ -242,7 +242,7 @@ QVariant decodeValue(const QCborValue &value)
     }
 }
 
-QCborMap encodeCalls(const QList<ProcCall> &calls)
+QCborMap encodeCalls(const QList<ProcCall> &calls, int readOnlyMs)
 {
     QCborArray list;
     for (const ProcCall &call : calls) {
@@ -253,7 +253,21 @@ QCborMap encodeCalls(const QList<ProcCall> &calls)
             m.insert(QStringLiteral("failure"), call.failureText);
         list.append(m);
     }
-    return QCborMap{{QStringLiteral("op"), QStringLiteral("call")}, {QStringLiteral("calls"), list}};
+    QCborMap request{{QStringLiteral("op"), QStringLiteral("call")}, {QStringLiteral("calls"), list}};
+    if (readOnlyMs >= 0)
+        request.insert(QStringLiteral("readonly"), readOnlyMs);
+    return request;
+}
+
+int readOnlyLimitOf(const QCborMap &request)
+{
+    const QCborValue v = request.value(QLatin1String("readonly"));
+    if (v.isUndefined())
+        return -1;
+    const qint64 ms = v.toInteger(-1);
+    if (!v.isInteger() || ms < 0 || ms > std::numeric_limits<int>::max())
+        throw badFrame(QStringLiteral("неверный предел времени вызова «%1»").arg(v.toVariant().toString().left(32)));
+    return int(ms);
 }
 
 QList<ProcCall> decodeCalls(const QCborMap &request)

@@ -46,7 +46,11 @@ QCborValue encodeValue(const QVariant &value);
 // Raises WireError.
 QVariant decodeValue(const QCborValue &value);
 
-QCborMap encodeCalls(const QList<ProcCall> &calls);
+// ReadOnlyMs >= 0: the calls run read-only, statements stopped after that
+// many milliseconds (0: no limit), and are rolled back.
+QCborMap encodeCalls(const QList<ProcCall> &calls, int readOnlyMs = -1);
+// The request's ReadOnlyMs, -1 when the calls may write.
+int readOnlyLimitOf(const QCborMap &request);
 QList<ProcCall> decodeCalls(const QCborMap &request);
 
 QCborMap encodeResult(const ProcResult &result);

@@ -1,5 +1,7 @@
 #include "platform/db/ReportData.h"
 
+#include "platform/db/ProcedureClient.h"
+
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Dialect.h"
@@ -67,6 +69,14 @@ sqlite3 *sqliteHandle(const Database &db)
 
 int reportDeadlinePassed(void *deadline) { return static_cast<QDeadlineTimer *>(deadline)->hasExpired() ? 1 : 0; }
 
+// What a template is told of a failed read under the time limit Limit.
+Error reportFailure(const SqlError &e, int limit, bool expired)
+{
+    if (limit > 0 && (expired || e.message().contains(QLatin1String("statement timeout"))))
+        return Error(QStringLiteral("Запрос шаблона прерван: он шел дольше %1 с").arg(limit / 1000.0));
+    return Error(QStringLiteral("Запрос шаблона не выполнен: %1").arg(e.message()));
+}
+
 // Runs F in a read-only transaction of Db under the time limit; always
 // rolled back.
 template <class F>
@@ -105,9 +115,7 @@ ResultTable reportReadOnly(Database db, F f)
     try {
         return f(db);
     } catch (const SqlError &e) {
-        if (limit > 0 && (deadline.hasExpired() || e.message().contains(QLatin1String("statement timeout"))))
-            throw Error(QStringLiteral("Запрос шаблона прерван: он шел дольше %1 с").arg(limit / 1000.0));
-        throw Error(QStringLiteral("Запрос шаблона не выполнен: %1").arg(e.message()));
+        throw reportFailure(e, limit, deadline.hasExpired());
     }
 }
 
@@ -254,10 +262,21 @@ ResultTable ReportData::openProcedure(const QString &databaseName, const QString
     const Database db = connectionFor(databaseName);
     if (!isProcedureAllowed(name))
         throw Error(QStringLiteral("Процедура \"%1\" недоступна печатным формам").arg(name));
-    return reportReadOnly(reportConnection(db), [&](Database ro) {
-        QString bare = name.trimmed();
-        if (bare.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive))
-            bare = bare.mid(4);
+    QString bare = name.trimmed();
+    if (bare.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive))
+        bare = bare.mid(4);
+    const Database connection = reportConnection(db);
+    if (UsesProcedureServer(connection)) {
+        // The server runs it read-only under the same limit.
+        const int limit = reportDataState().timeLimitMs;
+        try {
+            const ProcResult result = CallReadOnlyProcedureServer(connection, bare, params, limit);
+            return result.resultSets.empty() ? ResultTable() : result.resultSets.front();
+        } catch (const SqlError &e) {
+            throw reportFailure(e, limit, false);
+        }
+    }
+    return reportReadOnly(connection, [&](Database ro) {
         ProcResult result = callProcedure(ro, bare, params);
         return result.resultSets.empty() ? ResultTable() : result.resultSets.front();
     });

@@ -334,7 +334,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end>
   Procedures = <>
   Triggers = <>

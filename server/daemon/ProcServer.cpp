@@ -2,6 +2,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Logins.h"
 #include "platform/db/SqlError.h"
 
@@ -10,6 +11,11 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QThread>
 #include <QTimer>
 
@@ -17,6 +23,8 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <list>
+#include <type_traits>
 
 namespace srv::procd {
 
@@ -38,6 +46,50 @@ QByteArray failReply(const std::exception &e)
         .toCbor();
 }
 
+// A session's stream: a Unix socket or TLS over TCP, told apart here only.
+template <class F>
+void onSocket(QIODevice *socket, F f)
+{
+    if (auto *local = qobject_cast<QLocalSocket *>(socket))
+        f(*local);
+    else if (auto *tcp = qobject_cast<QAbstractSocket *>(socket))
+        f(*tcp);
+}
+
+void flushSocket(QIODevice *socket)
+{
+    onSocket(socket, [](auto &s) { s.flush(); });
+}
+
+void closeSocket(QIODevice *socket)
+{
+    onSocket(socket, [](auto &s) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(s)>, QLocalSocket>)
+            s.disconnectFromServer();
+        else
+            s.disconnectFromHost();
+    });
+}
+
+void abortSocket(QIODevice *socket)
+{
+    onSocket(socket, [](auto &s) { s.abort(); });
+}
+
+bool socketClosed(QIODevice *socket)
+{
+    bool closed = true;
+    onSocket(socket, [&closed](auto &s) { closed = s.state() == std::decay_t<decltype(s)>::UnconnectedState; });
+    return closed;
+}
+
+// Calls Slot when the socket's peer is gone.
+template <class Slot>
+void onDisconnected(QIODevice *socket, QObject *context, Slot slot)
+{
+    onSocket(socket, [&](auto &s) { QObject::connect(&s, &std::decay_t<decltype(s)>::disconnected, context, slot); });
+}
+
 // The peer of a Unix socket is its user: workstations of one user share a limit.
 QString peerOf(QLocalSocket *socket)
 {
@@ -56,20 +108,32 @@ void log(const QString &line)
 
 } // namespace
 
-// One connection of the pool, in a thread of its own.
+// One worker of the pool, in a thread of its own, with its connection to
+// the database (or to each of the last databases its clients named).
 class Worker : public QObject {
 public:
-    Worker(int index, const mrl::db::ConnectionParams &params) : m_index(index), m_params(params) {}
+    Worker(int index, const mrl::db::ConnectionParams &params, int databases)
+        : m_index(index), m_params(params), m_maxDatabases(std::max(1, databases))
+    {
+    }
     ~Worker() override
     {
-        if (!m_db.isNull())
-            m_db.remove();
+        for (Connection &c : m_connections)
+            c.db.remove();
     }
 
-    // In the worker's thread.
+    // In the worker's thread: the fixed database's connection, or a check
+    // that the server lets the pool's role in.
     void open()
     {
-        m_db = mrl::db::Database::open(m_params, QStringLiteral("PROCD_%1").arg(m_index));
+        if (!m_params.database.isEmpty()) {
+            connection(m_params.database);
+            return;
+        }
+        mrl::db::ConnectionParams p = m_params;
+        p.database = QStringLiteral("postgres");
+        mrl::db::Database probe = mrl::db::Database::open(p, QStringLiteral("PROCD_%1_PROBE").arg(m_index));
+        probe.remove();
     }
 
     // In the worker's thread; the reply goes back to Server's thread.
@@ -77,45 +141,124 @@ public:
     {
         QByteArray reply;
         bool authenticated = false;
+        QString role;
         try {
             if (job.authenticate) {
                 mrl::db::ConnectionParams p = m_params;
+                p.database = job.database;
                 p.user = job.login;
                 p.password = job.password;
                 mrl::db::LoginCatalogue::verifyPassword(p);
+                role = callRoleOf(connection(job.database), job.login);
                 authenticated = true;
                 reply = okReply({{QStringLiteral("v"), mrl::db::wire::ProtocolVersion}});
             } else {
-                reply = runCalls(job);
+                reply = runCalls(connection(job.database), job);
             }
         } catch (const mrl::db::SqlError &e) {
-            if (e.kind() == mrl::db::SqlError::Kind::LostConnection && !m_db.isNull())
-                m_db.close(); // connects again for the next request
+            if (e.kind() == mrl::db::SqlError::Kind::LostConnection)
+                forget(job.database); // connects again for the next request
             reply = failReply(e);
         } catch (const std::exception &e) {
             reply = failReply(e);
         }
         const int index = m_index;
         const quint64 session = job.session;
-        QMetaObject::invokeMethod(server, [server, index, session, authenticated, reply] {
-            server->finishJob(index, session, authenticated, reply);
+        QMetaObject::invokeMethod(server, [server, index, session, authenticated, role, reply] {
+            server->finishJob(index, session, authenticated, role, reply);
         }, Qt::QueuedConnection);
     }
 
 private:
-    QByteArray runCalls(const ProcServer::Job &job)
+    struct Connection {
+        QString database;
+        mrl::db::Database db;
+        QString role; // set on the connection now
+    };
+
+    // The connection to Database, opened when missing; the one used least
+    // lately goes when there are too many.
+    Connection &connection(const QString &database)
+    {
+        for (auto it = m_connections.begin(); it != m_connections.end(); ++it)
+            if (it->database == database) {
+                if (it != m_connections.begin())
+                    m_connections.splice(m_connections.begin(), m_connections, it);
+                return m_connections.front();
+            }
+        mrl::db::ConnectionParams p = m_params;
+        p.database = database;
+        Connection c{database, mrl::db::Database::open(p, QStringLiteral("PROCD_%1_%2").arg(m_index).arg(++m_opened)), {}};
+        m_connections.push_front(std::move(c));
+        while (int(m_connections.size()) > m_maxDatabases) {
+            m_connections.back().db.remove();
+            m_connections.pop_back();
+        }
+        return m_connections.front();
+    }
+
+    void forget(const QString &database)
+    {
+        for (auto it = m_connections.begin(); it != m_connections.end(); ++it)
+            if (it->database == database) {
+                it->db.remove();
+                m_connections.erase(it);
+                return;
+            }
+    }
+
+    // The role a login's calls run under: none (the pool's own) for an
+    // administrator, else the procedure server's plain role, so the
+    // database refuses what the login's rights do not reach (the rights
+    // tables, the administrators' settings) whichever procedure writes it.
+    static QString callRoleOf(Connection &c, const QString &login)
     {
         struct Acting {
             mrl::db::Database &db;
             ~Acting() { db.setActingLogin(QString()); }
-        } acting{m_db};
-        m_db.setActingLogin(job.login);
+        } acting{c.db};
+        c.db.setActingLogin(login);
+        const mrl::db::LoginCatalogue logins(c.db);
+        if (!logins.isInstalled() || logins.isAdministrator())
+            return QString();
+        const QString role = logins.procedureServerRole();
+        if (!role.isEmpty())
+            mrl::db::LoginCatalogue::checkName(role);
+        return role;
+    }
+
+    static void setRole(Connection &c, const QString &role)
+    {
+        if (role == c.role)
+            return;
+        c.db.exec(role.isEmpty() ? QStringLiteral("RESET ROLE") : QStringLiteral("SET ROLE \"%1\"").arg(role));
+        c.role = role;
+    }
+
+    static QByteArray runCalls(Connection &c, const ProcServer::Job &job)
+    {
+        struct Acting {
+            mrl::db::Database &db;
+            ~Acting() { db.setActingLogin(QString()); }
+        } acting{c.db};
+        c.db.setActingLogin(job.login);
+        setRole(c, job.role);
         const std::shared_ptr<std::atomic<bool>> gone = job.gone;
-        const std::vector<mrl::db::ProcResult> results = mrl::db::runProcedures(m_db, job.calls, [&gone] {
-            // A client that left gets nothing stored: it cannot learn the outcome.
-            if (gone->load())
-                throw mrl::Error(QStringLiteral("Клиент отключился до конца вызова"));
-        });
+        std::vector<mrl::db::ProcResult> results;
+        if (job.readOnlyMs >= 0) {
+            // A print form's call: the procedures join a read-only
+            // transaction that is never committed.
+            mrl::db::Transaction ro(c.db, mrl::db::TxMode::Read);
+            c.db.exec(QStringLiteral("SET TRANSACTION READ ONLY"));
+            c.db.exec(QStringLiteral("SET LOCAL statement_timeout = %1").arg(job.readOnlyMs));
+            results = mrl::db::runProcedures(c.db, job.calls);
+        } else {
+            results = mrl::db::runProcedures(c.db, job.calls, [&gone] {
+                // A client that left gets nothing stored: it cannot learn the outcome.
+                if (gone->load())
+                    throw mrl::Error(QStringLiteral("Клиент отключился до конца вызова"));
+            });
+        }
         QCborArray list;
         for (const mrl::db::ProcResult &r : results)
             list.append(mrl::db::wire::encodeResult(r));
@@ -127,7 +270,9 @@ private:
 
     int m_index;
     mrl::db::ConnectionParams m_params;
-    mrl::db::Database m_db;
+    int m_maxDatabases;
+    std::list<Connection> m_connections; // the one used last first
+    int m_opened = 0;
 };
 
 ProcServer::ProcServer(ServerSettings settings, QObject *parent) : QObject(parent), m_settings(std::move(settings))
@@ -140,7 +285,7 @@ ProcServer::~ProcServer()
     for (Session *s : std::as_const(m_sessions)) {
         s->gone->store(true);
         s->socket->disconnect(this);
-        s->socket->abort();
+        abortSocket(s->socket);
         delete s->socket;
         delete s;
     }
@@ -154,6 +299,8 @@ ProcServer::~ProcServer()
     }
     if (m_server)
         m_server->close();
+    if (m_tlsServer)
+        m_tlsServer->close();
 }
 
 void ProcServer::start()
@@ -161,7 +308,7 @@ void ProcServer::start()
     for (int i = 0; i < std::max(1, m_settings.workers); ++i) {
         auto *thread = new QThread;
         thread->setObjectName(QStringLiteral("procd-worker-%1").arg(i));
-        auto *worker = new Worker(i, m_settings.database);
+        auto *worker = new Worker(i, m_settings.database, m_settings.databasesPerWorker);
         worker->moveToThread(thread);
         thread->start();
         m_threads.push_back(thread);
@@ -180,6 +327,10 @@ void ProcServer::start()
         m_idle.push_back(i);
     }
 
+    if (!m_settings.tlsAddress.isEmpty())
+        listenTls();
+    if (m_settings.socketPath.isEmpty())
+        return startClock();
     m_server = new QLocalServer(this);
     // A socket left by a server that ended without removing it; one still
     // answering belongs to a running server and stays.
@@ -193,8 +344,15 @@ void ProcServer::start()
     m_server->setSocketOptions(QLocalServer::WorldAccessOption);
     if (!m_server->listen(m_settings.socketPath))
         throw mrl::Error(QStringLiteral("Не удалось слушать %1: %2").arg(m_settings.socketPath, m_server->errorString()));
-    connect(m_server, &QLocalServer::newConnection, this, &ProcServer::accept);
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server->nextPendingConnection())
+            admit(socket, peerOf(socket));
+    });
+    startClock();
+}
 
+void ProcServer::startClock()
+{
     m_clock = new QTimer(this);
     m_clock->setInterval(CheckIntervalMs);
     connect(m_clock, &QTimer::timeout, this, &ProcServer::checkTimes);
@@ -210,10 +368,48 @@ int ProcServer::unauthenticatedOf(const QString &peer) const
     return n;
 }
 
-void ProcServer::accept()
+void ProcServer::listenTls()
 {
-    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        const QString peer = peerOf(socket);
+    QFile certificateFile(m_settings.tlsCertificate), keyFile(m_settings.tlsKey);
+    if (!certificateFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+        throw mrl::Error(QStringLiteral("Не удалось прочесть сертификат %1 или его ключ %2")
+                             .arg(m_settings.tlsCertificate, m_settings.tlsKey));
+    const QSslCertificate certificate(&certificateFile, QSsl::Pem);
+    const QByteArray keyPem = keyFile.readAll();
+    QSslKey key(keyPem, QSsl::Ec, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(keyPem, QSsl::Rsa, QSsl::Pem);
+    if (certificate.isNull() || key.isNull())
+        throw mrl::Error(QStringLiteral("Сертификат %1 или ключ %2 не читается (нужен PEM)")
+                             .arg(m_settings.tlsCertificate, m_settings.tlsKey));
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificate);
+    configuration.setPrivateKey(key);
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_tlsServer = new QSslServer(this);
+    m_tlsServer->setSslConfiguration(configuration);
+    m_tlsServer->setHandshakeTimeout(m_settings.authTimeoutMs);
+    if (!m_tlsServer->listen(QHostAddress(m_settings.tlsAddress), quint16(m_settings.tlsPort)))
+        throw mrl::Error(QStringLiteral("Не удалось слушать %1:%2: %3")
+                             .arg(m_settings.tlsAddress)
+                             .arg(m_settings.tlsPort)
+                             .arg(m_tlsServer->errorString()));
+    // Handed out once its handshake is done; the address is the peer's.
+    connect(m_tlsServer, &QSslServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket *socket = m_tlsServer->nextPendingConnection())
+            admit(socket, QStringLiteral("address %1").arg(socket->peerAddress().toString()));
+    });
+}
+
+int ProcServer::tlsPort() const
+{
+    return m_tlsServer ? int(m_tlsServer->serverPort()) : 0;
+}
+
+void ProcServer::admit(QIODevice *socket, const QString &peer)
+{
+    {
         const char *refusal = nullptr;
         if (m_sessions.size() >= m_settings.maxConnections)
             refusal = "too many connections";
@@ -225,12 +421,12 @@ void ProcServer::accept()
                 log(QStringLiteral("%1 refused: %2 (%3 in all)").arg(peer, QLatin1String(refusal)).arg(m_refused));
             socket->write(mrl::net::EncodeFrame(
                 mrl::db::wire::errorReply(QStringLiteral("Сервер процедур занят: слишком много соединений"))));
-            socket->flush();
-            socket->disconnectFromServer();
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            if (socket->state() == QLocalSocket::UnconnectedState)
+            flushSocket(socket);
+            closeSocket(socket);
+            onDisconnected(socket, socket, [socket] { socket->deleteLater(); });
+            if (socketClosed(socket))
                 socket->deleteLater();
-            continue;
+            return;
         }
         auto *s = new Session;
         s->id = m_nextId++;
@@ -240,8 +436,8 @@ void ProcServer::accept()
         s->lastHeardMs = m_elapsed.elapsed();
         m_sessions.insert(s->id, s);
         const quint64 id = s->id;
-        connect(socket, &QLocalSocket::readyRead, this, [this, id] { readFrames(id); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, id] { end(id, QString()); });
+        connect(socket, &QIODevice::readyRead, this, [this, id] { readFrames(id); });
+        onDisconnected(socket, this, [this, id] { end(id, QString()); });
     }
 }
 
@@ -295,9 +491,12 @@ void ProcServer::handleFrame(Session &s, const QByteArray &frame)
                         .arg(version)
                         .arg(mrl::db::wire::ProtocolVersion));
             const QString database = request.value(QLatin1String("database")).toString();
-            if (database != m_settings.database.database)
+            if (m_settings.database.database.isEmpty() ? !mrl::db::Dialect::isValidIdentifier(database)
+                                                       : database != m_settings.database.database)
                 throw mrl::db::wire::badFrame(
                     QStringLiteral("сервер процедур обслуживает другую базу данных, не «%1»").arg(database.left(64)));
+            s.database = database;
+            job.database = database;
             job.authenticate = true;
             job.login = request.value(QLatin1String("login")).toString();
             job.password = request.value(QLatin1String("password")).toString();
@@ -309,7 +508,10 @@ void ProcServer::handleFrame(Session &s, const QByteArray &frame)
             if (op != QLatin1String("call"))
                 throw mrl::db::wire::badFrame(QStringLiteral("неизвестная операция «%1»").arg(op.left(32)));
             job.calls = mrl::db::wire::decodeCalls(request);
+            job.readOnlyMs = mrl::db::wire::readOnlyLimitOf(request);
             job.login = s.login;
+            job.database = s.database;
+            job.role = s.role;
             s.stage = Stage::Running;
         }
         m_jobs.push_back(std::move(job));
@@ -334,7 +536,7 @@ void ProcServer::dispatch()
     }
 }
 
-void ProcServer::finishJob(int worker, quint64 session, bool authenticated, const QByteArray &body)
+void ProcServer::finishJob(int worker, quint64 session, bool authenticated, const QString &role, const QByteArray &body)
 {
     m_idle.push_back(worker);
     if (Session *s = m_sessions.value(session)) {
@@ -342,6 +544,7 @@ void ProcServer::finishJob(int worker, quint64 session, bool authenticated, cons
         if (s->stage == Stage::Authenticating) {
             if (authenticated) {
                 s->stage = Stage::Ready;
+                s->role = role;
                 reply(*s, body);
             } else {
                 log(QStringLiteral("%1: login %2 refused").arg(s->peer, s->login.left(64)));
@@ -359,7 +562,7 @@ void ProcServer::finishJob(int worker, quint64 session, bool authenticated, cons
 void ProcServer::reply(Session &s, const QByteArray &body)
 {
     s.socket->write(mrl::net::EncodeFrame(body));
-    s.socket->flush();
+    flushSocket(s.socket);
 }
 
 void ProcServer::end(quint64 id, const QString &why)
@@ -373,7 +576,7 @@ void ProcServer::end(quint64 id, const QString &why)
         log(QStringLiteral("%1%2: session ended: %3")
                 .arg(s->peer, s->login.isEmpty() ? QString() : QStringLiteral(" (") + s->login.left(64) + u')', why));
     s->socket->disconnect(this);
-    s->socket->disconnectFromServer();
+    closeSocket(s->socket);
     s->socket->deleteLater();
     delete s;
 }

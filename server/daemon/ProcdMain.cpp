@@ -7,10 +7,18 @@
 //               [--max-unauthenticated N] [--auth-timeout SECONDS]
 //               [--idle-timeout SECONDS] [--max-request BYTES]
 //
+// --tls-listen HOST:PORT --tls-certificate FILE --tls-key FILE listens for
+// TLS over TCP too (or instead of the socket): the certificate the
+// workstations pin by its SHA-256 (scripts/marel-procd-certificate.sh makes
+// both and prints it); the key file must be its owner's alone.
+//
+// --any-database instead of --database serves every database of the server,
+// each session the one its client names (the test command's server).
+//
 // The pool's role logs in with the password of FILE (readable by its owner
 // alone) or of the environment variable MAREL_PROCD_PASSWORD, never one
 // given on the command line. The first line on standard output is
-// "listening on PATH"; sessions refused or ended are logged on standard
+// "listening on PATH" (then "listening on tls:HOST:PORT"); sessions refused or ended are logged on standard
 // error, passwords never.
 
 #include "server/ProcedureRegistry.h"
@@ -40,6 +48,13 @@ void onSignal(int)
     [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
 }
 
+// A file only its owner may read or write.
+bool ownerOnly(const QString &file)
+{
+    return !(QFile(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                           | QFileDevice::WriteOther));
+}
+
 // The password of the pool's role; nullopt with a line on standard error.
 std::optional<QString> poolPassword(const QString &file)
 {
@@ -56,8 +71,7 @@ std::optional<QString> poolPassword(const QString &file)
         std::fprintf(stderr, "marel_procd: cannot read %s: %s\n", qPrintable(file), qPrintable(f.errorString()));
         return std::nullopt;
     }
-    if (f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                           | QFileDevice::WriteOther)) {
+    if (!ownerOnly(file)) {
         std::fprintf(stderr, "marel_procd: %s may be read by others: chmod 600 it\n", qPrintable(file));
         return std::nullopt;
     }
@@ -87,8 +101,14 @@ int main(int argc, char **argv)
     const auto hostOption = option("host", "PostgreSQL server host (or its socket folder).", QStringLiteral("localhost"));
     const auto portOption = option("port", "PostgreSQL server port.", QStringLiteral("5432"));
     const auto databaseOption = option("database", "Company database.");
+    const QCommandLineOption anyDatabaseOption(QStringLiteral("any-database"),
+                                               QStringLiteral("Serve every database of the server."));
+    parser.addOption(anyDatabaseOption);
     const auto loginOption = option("login", "Role of the pool.");
     const auto passwordFileOption = option("password-file", "File with the role's password.");
+    const auto tlsListenOption = option("tls-listen", "Address and port for TLS over TCP (HOST:PORT).");
+    const auto tlsCertificateOption = option("tls-certificate", "The server's certificate (PEM).");
+    const auto tlsKeyOption = option("tls-key", "The certificate's private key (PEM, its owner's alone).");
     const auto workersOption = option("workers", "Connections of the pool.", QString::number(settings.workers));
     const auto maxConnectionsOption =
         option("max-connections", "Sessions at most.", QString::number(settings.maxConnections));
@@ -109,13 +129,24 @@ int main(int argc, char **argv)
     };
     long long port = 0, workers = 0, maxConnections = 0, maxUnauth = 0, authTimeout = 0, idleTimeout = 0,
               maxRequest = 0;
-    if (parser.value(socketOption).isEmpty() || parser.value(databaseOption).isEmpty()
+    const bool anyDatabase = parser.isSet(anyDatabaseOption);
+    const QString tlsListen = parser.value(tlsListenOption);
+    const qsizetype colon = tlsListen.lastIndexOf(u':');
+    bool tlsPortOk = tlsListen.isEmpty();
+    const int tlsPort = colon > 0 ? tlsListen.mid(colon + 1).toInt(&tlsPortOk) : 0;
+    if (!tlsListen.isEmpty()
+        && (!tlsPortOk || tlsPort < 0 || tlsPort > 65535 || parser.value(tlsCertificateOption).isEmpty()
+            || parser.value(tlsKeyOption).isEmpty() || !ownerOnly(parser.value(tlsKeyOption)))) {
+        std::fprintf(stderr, "marel_procd: --tls-listen HOST:PORT needs --tls-certificate and --tls-key (chmod 600)\n");
+        return 2;
+    }
+    if ((parser.value(socketOption).isEmpty() && tlsListen.isEmpty()) || parser.value(databaseOption).isEmpty() == !anyDatabase
         || parser.value(loginOption).isEmpty() || !number(portOption, 1, 65535, port)
         || !number(workersOption, 1, 256, workers) || !number(maxConnectionsOption, 1, 100000, maxConnections)
         || !number(maxUnauthOption, 1, 10000, maxUnauth) || !number(authTimeoutOption, 1, 3600, authTimeout)
         || !number(idleTimeoutOption, 0, 7 * 24 * 3600, idleTimeout)
         || !number(maxRequestOption, 1024, mrl::db::wire::MaxReply, maxRequest)) {
-        std::fprintf(stderr, "marel_procd: --socket, --database and --login are needed; a number is out of range\n");
+        std::fprintf(stderr, "marel_procd: --socket, --database (or --any-database) and --login are needed; a number is out of range\n");
         return 2;
     }
     const std::optional<QString> password = poolPassword(parser.value(passwordFileOption));
@@ -123,6 +154,12 @@ int main(int argc, char **argv)
         return 2;
 
     settings.socketPath = parser.value(socketOption);
+    if (!tlsListen.isEmpty()) {
+        settings.tlsAddress = tlsListen.left(colon);
+        settings.tlsPort = tlsPort;
+        settings.tlsCertificate = parser.value(tlsCertificateOption);
+        settings.tlsKey = parser.value(tlsKeyOption);
+    }
     settings.database.engine = mrl::db::Engine::PostgreSQL;
     settings.database.host = parser.value(hostOption);
     settings.database.port = int(port);
@@ -155,7 +192,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "marel_procd: %s\n", qPrintable(e.message()));
             return 1;
         }
-        std::printf("listening on %s\n", qPrintable(settings.socketPath));
+        if (!settings.socketPath.isEmpty())
+            std::printf("listening on %s\n", qPrintable(settings.socketPath));
+        if (!settings.tlsAddress.isEmpty())
+            std::printf("listening on tls:%s:%d\n", qPrintable(settings.tlsAddress), server.tlsPort());
         std::fflush(stdout);
         result = app.exec();
     }

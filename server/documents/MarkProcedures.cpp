@@ -236,7 +236,16 @@ ProcResult setLinePoints(ProcContext &c)
         given << l;
     }
     int rows = 0;
-    for (const QVariant &item : c.param(QStringLiteral("docs")).toList()) {
+    QVariantList docs = c.param(QStringLiteral("docs")).toList();
+    // In a batch the document's id is an earlier call's output: a parameter
+    // of its own, with the documents stored beside it by their ids below it.
+    if (const int id = c.param(QStringLiteral("unicum_num")).toInt(); id > 0) {
+        docs.prepend(QVariantMap{{QStringLiteral("unicum_num"), id}, {QStringLiteral("id_sclad"), 0}});
+        const int companionWarehouse = c.param(QStringLiteral("companion_sclad")).toInt();
+        for (int n = 1; n <= c.param(QStringLiteral("companions")).toInt() && n <= 2; ++n)
+            docs << QVariantMap{{QStringLiteral("unicum_num"), id - n}, {QStringLiteral("id_sclad"), companionWarehouse}};
+    }
+    for (const QVariant &item : docs) {
         const QVariantMap d = item.toMap();
         const int doc = d.value(QStringLiteral("unicum_num")).toInt();
         const int warehouse = d.value(QStringLiteral("id_sclad")).toInt();

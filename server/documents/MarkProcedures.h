@@ -25,6 +25,9 @@
 //   id_sclad, srok, b1 .. b4, os_otm}: a line found by its article, lot,
 //   warehouse and expiry; a point that is NULL keeps the stored one, one
 //   that is no number is refused with "Неправильный формат числа!".
+//   Optional @unicum_num names the document itself (each line's own
+//   warehouse), @companions (0..2) the documents stored with it under the
+//   ids below it, in the warehouse @companion_sclad.
 
 namespace srv {
 

@@ -1460,6 +1460,15 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         r.setOutput(QStringLiteral("kolc_predm"), dup->second);
         return r;
     }
+    QList<int> touched;
+    for (const std::vector<Line> &part : {std::cref(lines), std::cref(oldLines)})
+        for (const Line &l : part)
+            if (!touched.contains(l.key.warehouse))
+                touched << l.key.warehouse;
+    // The warehouse rows first, as a period's carry-over locks them before
+    // their goods: a transfer writes into its receiving warehouse too.
+    if (!archive)
+        CheckPeriodMark(db, target > 0 ? touched + QList<int>{target} : touched);
     const std::vector<BillHoldRelease> releases = billReleases(billLines, lines, needArc == BillReleaseWhole);
     // Every balance the save touches, locked in one order; the lock tells the goods rows that exist.
     std::map<std::pair<int, QString>, Balance> goods;
@@ -1492,17 +1501,7 @@ ProcResult saveDocument(ProcContext &c, bool archive)
 
     // The closed period, for the new date and for the date of the document replaced.
     {
-        QList<int> warehouses;
-        for (const Line &l : lines)
-            if (!warehouses.contains(l.key.warehouse))
-                warehouses << l.key.warehouse;
-        for (const Line &l : oldLines)
-            if (!warehouses.contains(l.key.warehouse))
-                warehouses << l.key.warehouse;
-        const QDate closed = closingDate(db, warehouses);
-        // A transfer writes into its receiving warehouse too.
-        if (!archive)
-            CheckPeriodMark(db, target > 0 ? warehouses + QList<int>{target} : warehouses);
+        const QDate closed = closingDate(db, touched);
         checkClosedPeriod(db, h.date, h.kind == KindBill, h.accounted, closed);
         if (replaceOld) {
             const QDate oldDate = parseDate(db.scalar(QStringLiteral("SELECT DATE_P_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", corr}}));
@@ -1906,12 +1905,13 @@ QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines)
     return calls;
 }
 
-QList<mrl::db::ProcCall> StagingCalls(const QList<TStagingLine> &lines)
+QList<mrl::db::ProcCall> StagingCalls(const QList<TStagingLine> &lines, int first)
 {
     QList<mrl::db::ProcCall> calls;
     for (const QStringList &texts : PackStagingCalls(lines)) {
-        const QVariant staging =
-            calls.isEmpty() ? QVariant(0) : mrl::db::EarlierOutput(int(calls.size()) - 1, QStringLiteral("unicum_num"));
+        const QVariant staging = calls.isEmpty()
+            ? QVariant(0)
+            : mrl::db::EarlierOutput(first + int(calls.size()) - 1, QStringLiteral("unicum_num"));
         mrl::db::ProcCall call{QStringLiteral("INS_TMP_MOV3"),
                                {{"unicum_num", staging}, {"p1", texts[0]}, {"p2", texts[1]}, {"p3", texts[2]}, {"p4", texts[3]}}};
         call.stopUnlessZero = true;

@@ -153,10 +153,11 @@ QString PackStagingLine(const TStagingLine &line);
 // The calls of INS_TMP_MOV3 for Lines: four texts each of at most 253
 // characters, a value never split, a line never split between calls.
 QList<QStringList> PackStagingCalls(const QList<TStagingLine> &lines);
-// Those calls as a batch's first calls, each taking the staging id of the
-// one before and ending the batch unless it answers 0 (2: the article
-// @cod_artic is not in the catalogue).
-QList<mrl::db::ProcCall> StagingCalls(const QList<TStagingLine> &lines);
+// Those calls as a batch's calls from index First on (its first calls by
+// default), each taking the staging id of the one before and ending the
+// batch unless it answers 0 (2: the article @cod_artic is not in the
+// catalogue).
+QList<mrl::db::ProcCall> StagingCalls(const QList<TStagingLine> &lines, int first = 0);
 
 // A block of Count (1..3) consecutive fresh ids of the counter Name, in
 // ascending order, above the largest id stored in Column of Tables and every

@@ -516,7 +516,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_MOVE'
@@ -948,7 +948,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_ARCM'
@@ -1354,7 +1354,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_ARCN'
@@ -1816,7 +1816,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_ADDN'
@@ -2153,7 +2153,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_PLAT'
@@ -2520,7 +2520,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_PMOV'
@@ -2790,7 +2790,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_ADDP'
@@ -3180,7 +3180,7 @@ object TDataBaseInfo
         end>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'TMP_MOVE'
@@ -3461,7 +3461,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'NSF_ORG'
@@ -3498,7 +3498,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_NAKL_CORR'
@@ -3525,7 +3525,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_LINK'
@@ -3552,7 +3552,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end>
   Procedures = <>
   Triggers = <>

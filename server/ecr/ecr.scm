@@ -485,7 +485,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end>
   Procedures = <>
   Triggers = <>

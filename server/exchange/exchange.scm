@@ -98,7 +98,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'EXCH_POS_TAKEN'
@@ -157,7 +157,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end>
   Procedures = <>
   Triggers = <>

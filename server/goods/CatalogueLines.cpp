@@ -1,12 +1,15 @@
 #include "server/goods/CatalogueLines.h"
 
 #include "server/goods/ArticleAudit.h"
+#include "server/goods/GoodsProcedures.h"
 #include "server/ProcedureRegistry.h"
 #include "server/security/SecurityProcedures.h"
 #include "server/warehouses/LoginWarehouses.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
@@ -265,6 +268,117 @@ ProcResult imtAppArtc(ProcContext &c)
     return ReasonResult(QStringLiteral("Не указано наименование нового товара"));
 }
 
+const char *const kPriceColumns[] = {"CENA_ARTIC", "CENA_BZNAL", "CENA_VALT", "CENA_V_BZN"};
+
+// The columns and values of @values, each of the list Allowed.
+Params importedValues(const ProcContext &c, bool (*allowed)(const QString &), QStringList &columns)
+{
+    Params values;
+    const QVariantMap given = c.param(QStringLiteral("values")).toMap();
+    for (auto it = given.cbegin(); it != given.cend(); ++it) {
+        const QString column = it.key().toUpper();
+        if (!allowed(column))
+            throw mrl::Error(QStringLiteral("Поле %1 не принимается в справочник товаров").arg(column.left(32)));
+        columns << column;
+        values.insert(column, it.value());
+    }
+    return values;
+}
+
+QString importedCode(const ProcContext &c)
+{
+    const QString code = c.param(QStringLiteral("cod_artic")).toString().trimmed();
+    if (code.isEmpty())
+        throw mrl::Error(QStringLiteral("Не указан артикул"));
+    if (code.size() > CatalogueCodeLength)
+        throw mrl::Error(QStringLiteral("Артикул длиннее %1 знаков").arg(CatalogueCodeLength));
+    return code;
+}
+
+QString assignments(const QStringList &columns)
+{
+    QStringList sets;
+    for (const QString &col : columns)
+        sets << col + QStringLiteral(" = :") + col;
+    return sets.join(QStringLiteral(", "));
+}
+
+// dbo.I_IMPORT_GOODS_ROW
+ProcResult importGoodsRow(ProcContext &c)
+{
+    Database &db = c.db();
+    const QString code = importedCode(c);
+    bool ok = false;
+    const int sclad = c.param(QStringLiteral("id_sclad")).toInt(&ok);
+    if (!ok || !catalogueWarehouses(db).contains(sclad))
+        throw mrl::Error(QStringLiteral("Склад %1 недоступен").arg(c.param(QStringLiteral("id_sclad")).toString().left(20)));
+    const mrl::db::CheckedNumber opening = mrl::db::OutsideQuantity(c.param(QStringLiteral("opening")));
+    if (!opening)
+        throw mrl::Error(QStringLiteral("Начальное количество товара «%1» %2").arg(code, opening.why()));
+    QStringList columns;
+    Params values = importedValues(c, &ImportableGoodsColumn, columns);
+    for (const char *price : kPriceColumns)
+        if (columns.contains(QLatin1String(price)) && !ConnectionLoginAllows(db, QStringLiteral("CorrPriceSpr")))
+            throw mrl::Error(QStringLiteral("Изменение цен Вам запрещено"));
+    values.insert(QStringLiteral("COD_ARTIC"), code);
+    values.insert(QStringLiteral("ID_SCLAD"), sclad);
+    const bool exists =
+        db.scalar(QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :COD_ARTIC AND ID_SCLAD = :ID_SCLAD")
+                      + db.dialect().forUpdate(),
+                  values)
+            .isValid();
+    ProcResult out;
+    out.setOutput(QStringLiteral("added"), !exists);
+    if (exists) {
+        if (columns.isEmpty())
+            return out;
+        if (!catalogueMayCorrect(db))
+            throw mrl::Error(QStringLiteral("Коррекция запрещена"));
+        db.exec(QStringLiteral("UPDATE SCL_ARTC SET %1 WHERE COD_ARTIC = :COD_ARTIC AND ID_SCLAD = :ID_SCLAD")
+                    .arg(assignments(columns)),
+                values);
+        if (c.param(QStringLiteral("note")).toBool())
+            NoteArticleSaved(db, code, sclad, false);
+        return out;
+    }
+    values.insert(QStringLiteral("OPENING"), opening.value);
+    QStringList binds;
+    for (const QString &col : columns)
+        binds << QLatin1Char(':') + col;
+    db.exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NACH_KOLCH, KON_KOLCH, REZ_KOLCH%1)"
+                           " VALUES (:COD_ARTIC, :ID_SCLAD, :OPENING, :OPENING, :OPENING%2)")
+                .arg(columns.isEmpty() ? QString() : QStringLiteral(", ") + columns.join(QStringLiteral(", ")),
+                     binds.isEmpty() ? QString() : QStringLiteral(", ") + binds.join(QStringLiteral(", "))),
+            values);
+    return out;
+}
+
+// dbo.I_IMPORT_GOODS_COMMON
+ProcResult importGoodsCommon(ProcContext &c)
+{
+    Database &db = c.db();
+    const QString code = importedCode(c);
+    QStringList columns;
+    Params values = importedValues(c, &GoodsCommonColumn, columns);
+    if (columns.isEmpty())
+        return {};
+    values.insert(QStringLiteral("COD_ARTIC"), code);
+    if (db.scalar(QStringLiteral("SELECT 1 FROM ALL_ARTC WHERE COD_ARTIC = :COD_ARTIC") + db.dialect().forUpdate(), values)
+            .isValid()) {
+        if (!catalogueMayCorrect(db))
+            throw mrl::Error(QStringLiteral("Коррекция запрещена"));
+        db.exec(QStringLiteral("UPDATE ALL_ARTC SET %1 WHERE COD_ARTIC = :COD_ARTIC").arg(assignments(columns)), values);
+    } else {
+        QStringList binds;
+        for (const QString &col : columns)
+            binds << QLatin1Char(':') + col;
+        db.exec(QStringLiteral("INSERT INTO ALL_ARTC (COD_ARTIC, %1) VALUES (:COD_ARTIC, %2)")
+                    .arg(columns.join(QStringLiteral(", ")), binds.join(QStringLiteral(", "))),
+                values);
+    }
+    return {};
+}
+
 } // namespace
 
 ProcResult ReasonResult(const QString &reason)
@@ -280,6 +394,8 @@ ProcResult ReasonResult(const QString &reason)
 void RegisterCatalogueLineProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("Imt_APP_ARTC"), &imtAppArtc);
+    registry.registerProcedure(QStringLiteral("I_IMPORT_GOODS_ROW"), &importGoodsRow);
+    registry.registerProcedure(QStringLiteral("I_IMPORT_GOODS_COMMON"), &importGoodsCommon);
 }
 
 } // namespace srv

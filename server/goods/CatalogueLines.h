@@ -17,6 +17,18 @@
 //   One result row: its first column empty when the line was applied, else
 //   the reason it was rejected (nothing of it written). A warehouse the
 //   login may not see fails the call.
+//
+// I_IMPORT_GOODS_ROW (@cod_artic, @id_sclad, @opening, @values, @note; out
+//   @added): one row of a goods list imported from another database. A row
+//   the warehouse lacks is added with @values and @opening as its opening,
+//   current and free quantity; a row there gets @values (with the right
+//   "CorrTovar", "Коррекция запрещена"), noted as changed when @note.
+//   @values maps columns to values, only those ImportableGoodsColumn allows
+//   ("Поле <name> не принимается в справочник товаров"); a price among them
+//   needs CorrPriceSpr ("Изменение цен Вам запрещено"). The warehouse must
+//   be one the login sees ("Склад <id> недоступен").
+// I_IMPORT_GOODS_COMMON (@cod_artic, @values): the code's common fields
+//   (ALL_ARTC, GoodsCommonColumn) added, or set with "CorrTovar".
 
 #include <QString>
 #include <QStringList>

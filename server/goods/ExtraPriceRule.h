@@ -5,6 +5,8 @@
 // currency's decimals; 0 leaves the typed amounts alone. The goods card and
 // the group extra price write prices by this one rule.
 
+#include <QString>
+
 #include <cmath>
 
 namespace srv {
@@ -33,6 +35,19 @@ inline void ApplyPriceCoefficient(const ExtraPriceBasis &basis, double coef, dou
         valt = RoundPriceTo(basis.valtDecimals, coef * basis.valt);
     else
         rub = RoundPriceTo(basis.rubDecimals, coef * basis.rub);
+}
+
+// Whether a login may change extra prices, Allowed(right) answering for
+// each right it needs: the card's list and the procedures ask the same.
+template <class Allowed>
+bool MayChangeExtraPrices(Allowed allowed)
+{
+    return allowed("CorrPriceSpr") && allowed("CorrDopPr");
+}
+
+inline QString ExtraPricesDenied()
+{
+    return QStringLiteral("Изменение цен Вам запрещено");
 }
 
 } // namespace srv

@@ -1,6 +1,8 @@
 #include "server/goods/GoodsProcedures.h"
+#include "server/goods/ExtraPriceProcedures.h"
 
 #include "server/goods/ArticleAudit.h"
+#include "server/goods/ExtraPriceRule.h"
 #include "server/ProcedureRegistry.h"
 #include "server/security/SecurityProcedures.h"
 #include "server/security/UserIdentity.h"
@@ -9,6 +11,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
@@ -446,6 +449,73 @@ ProcResult iAppendPriceName(ProcContext &c)
     return {};
 }
 
+// dbo.I_COPY_DOP_PRICES: a new article copied from another takes the
+// other's extra prices; a row with a positive coefficient derives its price
+// of the calculation currency from the new article's price.
+ProcResult iCopyDopPrices(ProcContext &c)
+{
+    Database &db = c.db();
+    if (!MayChangeExtraPrices([&db](const char *right) { return ConnectionLoginAllows(db, QLatin1String(right)); }))
+        throw mrl::Error(ExtraPricesDenied());
+    const QString code = text(c, "code").trimmed();
+    const QString source = text(c, "src").trimmed();
+    if (code.isEmpty() || source.isEmpty())
+        throw mrl::Error(QStringLiteral("Не указан артикул товара"));
+    const mrl::db::CheckedNumber price = mrl::db::OutsideMoney(c.param(QStringLiteral("price")), mrl::db::Sign::NotNegative);
+    if (!price)
+        throw mrl::Error(QStringLiteral("Цена товара «%1» %2").arg(text(c, "price"), price.why()));
+    bool digitsOk = false;
+    const int digits = c.param(QStringLiteral("dec")).toInt(&digitsOk);
+    if (!digitsOk || digits < 0 || digits > 4)
+        throw mrl::Error(QStringLiteral("Неверное число знаков цены «%1»").arg(text(c, "dec")));
+    const bool currency = c.param(QStringLiteral("currency")).toBool();
+    const QString derived = QStringLiteral("CASE WHEN COEF_PRICE > 0 THEN ROUND(CAST(COEF_PRICE * :price AS NUMERIC), :dec)"
+                                           " ELSE %1 END");
+    const QString rub = currency ? QStringLiteral("RUB_PRICE") : derived.arg(QStringLiteral("RUB_PRICE"));
+    const QString valt = currency ? derived.arg(QStringLiteral("VALT_PRICE")) : QStringLiteral("VALT_PRICE");
+    db.exec(QStringLiteral("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, NAME_PRICE, N_USER, COEF_PRICE, CONTRACT,"
+                           " DATE_PRICE, RUB_PRICE, VALT_PRICE) SELECT :code, :sclad, NAME_PRICE, N_USER, COEF_PRICE,"
+                           " CONTRACT, DATE_PRICE, %1, %2 FROM SCL_PRIC WHERE COD_ARTIC = :src AND ID_SCLAD = :srcsclad")
+                .arg(rub, valt),
+            {{"code", code},
+             {"sclad", integer(c, "sclad")},
+             {"price", price.value},
+             {"dec", digits},
+             {"src", source},
+             {"srcsclad", integer(c, "srcsclad")}});
+    return {};
+}
+
+// dbo.I_SET_GOODS_NOTE: a document line's note into its article's goods
+// rows (DOP1_ARTIC or DOP3_ARTIC), in the line's warehouse, in every
+// warehouse the login sees (scope bit 1) or in every warehouse (bit 2);
+// only for a login that may correct goods.
+ProcResult iSetGoodsNote(ProcContext &c)
+{
+    Database &db = c.db();
+    if (!ConnectionLoginAllows(db, QStringLiteral("CorrTovar")))
+        throw mrl::Error(QStringLiteral("Коррекция Справочника товаров Вам запрещена"));
+    const QString column = text(c, "column").toUpper();
+    if (column != QLatin1String("DOP1_ARTIC") && column != QLatin1String("DOP3_ARTIC"))
+        throw mrl::Error(QStringLiteral("Поле «%1» Справочника товаров не заполняется из документа").arg(column.left(32)));
+    const QString code = text(c, "artic");
+    if (code.trimmed().isEmpty())
+        throw mrl::Error(QStringLiteral("Не указан артикул товара"));
+    const int scope = integer(c, "scope");
+    Params params{{"t", text(c, "text")}, {"a", code}};
+    QString sql = QStringLiteral("UPDATE SCL_ARTC SET %1 = :t WHERE COD_ARTIC = :a").arg(column);
+    if (scope & 1) {
+        const QString visible = LoginWarehouseCondition(db, QStringLiteral("ID_SCLAD"), params);
+        if (!visible.isEmpty())
+            sql += QStringLiteral(" AND ") + visible;
+    } else if (!(scope & 2)) {
+        sql += QStringLiteral(" AND ID_SCLAD = :s");
+        params.insert(QStringLiteral("s"), integer(c, "sclad"));
+    }
+    db.exec(sql, params);
+    return {};
+}
+
 // dbo.I_DELETE_TOVAR
 ProcResult iDeleteTovar(ProcContext &c)
 {
@@ -586,6 +656,24 @@ ProcResult deleteUnusedGoods(ProcContext &c)
 
 } // namespace
 
+bool ImportableGoodsColumn(const QString &column)
+{
+    if (column.compare(QLatin1String("NACH_KOLCH"), Qt::CaseInsensitive) == 0)
+        return false;
+    for (const ArticleColumn &c : ArticleColumns)
+        if (column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool GoodsCommonColumn(const QString &column)
+{
+    for (const char *c : CommonColumns)
+        if (column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QList<int> ArticleWarehouseScope(Database &db, int sclad, int allScl)
 {
     return scopeOf(db, sclad, allScl);
@@ -599,10 +687,13 @@ void RegisterGoodsProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("I_UG_PRICES"), &iUgPrices);
     registry.registerProcedure(QStringLiteral("I_SHOW_DOP_PRICES"), &iShowDopPrices);
     registry.registerProcedure(QStringLiteral("I_APPEND_PRICENAME"), &iAppendPriceName);
+    registry.registerProcedure(QStringLiteral("I_COPY_DOP_PRICES"), &iCopyDopPrices);
     registry.registerProcedure(QStringLiteral("I_DELETE_TOVAR"), &iDeleteTovar);
+    registry.registerProcedure(QStringLiteral("I_SET_GOODS_NOTE"), &iSetGoodsNote);
     registry.registerProcedure(QStringLiteral("I_UPD_ARTICUL"), &iUpdArticul);
     registry.registerProcedure(QStringLiteral("B_UPDATE_TOVAR"), &bUpdateTovar);
     registry.registerProcedure(QStringLiteral("I_DELETE_UNUSED_GOODS"), &deleteUnusedGoods);
+    RegisterExtraPriceProcedures(registry);
 }
 
 } // namespace srv

@@ -63,6 +63,13 @@ class ProcedureRegistry;
 
 void RegisterGoodsProcedures(ProcedureRegistry &registry);
 
+// Whether a goods list imported from a file may fill the SCL_ARTC column
+// Column: the card's columns but the opening quantity, which the import
+// gives apart.
+bool ImportableGoodsColumn(const QString &column);
+// Whether Column is one of the code's common fields (ALL_ARTC).
+bool GoodsCommonColumn(const QString &column);
+
 // The warehouses of @all_scl around Sclad, Sclad first (an unknown scope
 // raises mrl::Error).
 QList<int> ArticleWarehouseScope(mrl::db::Database &db, int sclad, int allScl);

@@ -521,6 +521,10 @@ object TDataBaseInfo
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
+      ProcedureColumns = 
+        'NACH_KOLCH,KON_KOLCH,REZ_KOLCH,UCHET_CENA,UCHET_VALT,UCHET_SUM,U' +
+        'CHET_SMVL,KOL_SUM,UCHET_0_C,UCHET_0_VL'
+      RuleColumns = 'CENA_ARTIC,CENA_BZNAL,CENA_VALT,CENA_V_BZN,CHECK_SAVE'
     end
     item
       DisplayName = 'SCL_PRIC'
@@ -620,6 +624,7 @@ object TDataBaseInfo
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
+      RuleColumns = 'COEF_PRICE,RUB_PRICE,VALT_PRICE'
     end
     item
       DisplayName = 'SCL_SROK'
@@ -801,6 +806,8 @@ object TDataBaseInfo
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
+      ProcedureColumns = 'OSTATOK,OSTATOK_NEWPERIOD'
+      RuleColumns = 'N1,N2,N3,N4,N7,N8,N9,N10'
     end
     item
       DisplayName = 'SCL_CMPL'
@@ -1135,6 +1142,7 @@ object TDataBaseInfo
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
+      RuleColumns = 'CHECK_SAVE'
     end
     item
       DisplayName = 'PRIZ_PRC'

@@ -336,6 +336,7 @@ object TDataBaseInfo
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
+      RuleColumns = 'KREDIT'
     end
     item
       DisplayName = 'CRM_GROUPS'

@@ -1,4 +1,8 @@
 #include "server/period/MultiProcedure.h"
+#include "server/period/ClosingDate.h"
+#include "server/period/NewPeriodDocuments.h"
+#include "server/period/PeriodCarry.h"
+#include "server/period/PeriodCarryOver.h"
 
 #include "server/MainProcedures.h"
 #include "server/ProcedureRegistry.h"
@@ -298,6 +302,10 @@ void RegisterPeriodProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("I_OPENING_INVOICE"), &openingInvoice);
     registry.registerProcedure(QStringLiteral("B_MULTI"), &bMulti);
     registry.registerProcedure(QStringLiteral("I_CARRY_DOCUMENTS"), &carryDocuments);
+    RegisterClosingDateProcedures(registry);
+    RegisterNewPeriodDocuments(registry);
+    RegisterPeriodCarryOver(registry);
+    RegisterPeriodCarry(registry);
 }
 
 } // namespace srv

@@ -38,6 +38,8 @@ namespace srv {
 
 class ProcedureRegistry;
 
+// Also the closing dates' procedures (ClosingDate.h) and
+// I_NEW_PERIOD_DOCUMENTS (NewPeriodDocuments.h).
 void RegisterPeriodProcedures(ProcedureRegistry &registry);
 
 } // namespace srv

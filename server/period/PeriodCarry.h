@@ -25,4 +25,17 @@ public:
 // out too. Raises PeriodCarryRefused when that carry was made already.
 void ClaimPeriodCarry(mrl::db::Database db, int warehouse, const QDate &date, const QString &kind, const QString &family);
 
+class ProcedureRegistry;
+//   I_CARRY_POINTS (@warehouse, @date, @family, @groups): with the right
+//   NNewPeriodNew or NNewPeriodOld, in the database of the new period: the
+//   points of the old warehouse (rows article, lot, expiry, BALL1..BALL4)
+//   its articles take, as one incoming document of @warehouse dated @date,
+//   claimed as that carry. Returns the lines written; 0 (nothing claimed)
+//   when none is left.
+//   I_CLAIM_DEBT_CARRY (@warehouse, @date, @family): with the same rights,
+//   claims the carry of the debts into @warehouse dated @date (refused when
+//   made already); the carry's payments and documents follow it in the
+//   same batch, so a refusal of one of them takes the claim back too.
+void RegisterPeriodCarry(ProcedureRegistry &registry);
+
 } // namespace srv

@@ -65,7 +65,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_NS'
@@ -116,7 +116,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'SCL_NRUSER'

@@ -45,6 +45,9 @@ void SecureRightsTables(mrl::db::Database db)
     QStringList grantees{QStringLiteral("PUBLIC")};
     if (const QString role = logins.loginsRole(); !role.isEmpty())
         grantees << rightsRole(role);
+    // A plain login's call on the procedure server writes no rights either.
+    if (const QString role = logins.procedureServerRole(); !role.isEmpty())
+        grantees << rightsRole(role);
     const QString owner = logins.ownerLogin();
     if (logins.isInstalled())
         for (const QString &login : logins.logins())

@@ -10,6 +10,7 @@
 #include "platform/db/Logins.h"
 #include "platform/db/SqlError.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,6 +101,9 @@ TEST_P(LoginRightsTest, TheServerRefusesAPlainLoginWhatConfiguresOtherUsers)
                   "SELECT username, displaywidth FROM scl_tabscl");
     expectRefused("the closed period reopened", "UPDATE SCLAD_R SET D_1 = NULL", warehouse);
     expectRefused("the numbering of a warehouse", "UPDATE SCLAD_R SET N_5 = 0", warehouse);
+    expectRefused("a warehouse begun with its own settings", "INSERT INTO SCLAD_R (NAME_SCLAD, N_2, D_2) VALUES ('Новый', 1103, :d)",
+                  warehouse, {{"d", QDate(2026, 12, 1)}});
+    expectRefused("a warehouse marked as closing", "UPDATE SCLAD_R SET PERIOD_RUN = 'x'", warehouse);
     expectRefused("a counter set anew", "INSERT INTO SCL_NUMCOUNTER (TYPE_DOC, NEUCH, MY_ORG, ID_SCLAD, NEXT_NUMBER)"
                                         " VALUES ('С', 'U', '', 0, 1)",
                   counters);
@@ -122,6 +126,117 @@ TEST_P(LoginRightsTest, TheServerRefusesAPlainLoginWhatConfiguresOtherUsers)
     mrl::db::LoginCatalogue(db()).setRoleAdministrators(admins, true);
     EXPECT_EQ(connectAs(late, password).exec("UPDATE SCL_CONFIG SET CF_UST = 'new' WHERE CF_TYPE = 22"), 1);
     EXPECT_EQ(connectAs(late, password).exec("UPDATE SCLAD_R SET D_1 = NULL WHERE ID_SCLAD = :s", {{"s", sclad[0]}}), 1);
+}
+
+// What the procedures decide a plain login cannot write with any SQL tool:
+// balances, prices, the stock test and credit switches, documents and their
+// lines, payments, counters, reservations, the period's and the exchange's
+// state. The same changes made by the procedures (on the procedure server)
+// are stored, and a procedure's write that the login's rights do not reach
+// is refused there too; an administrator's call makes it.
+TEST_P(LoginRightsTest, WhatTheProceduresDecideOnlyTheProcedureServerWrites)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "SQLite keeps no rights of its own";
+    const mrl::db::ProcResult saved = save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 2, sclad[0])});
+    ASSERT_EQ(saved.returnValue, 0);
+    const int doc = saved.output("unicum_num").toInt();
+    const QString goods = "SELECT COD_ARTIC, KON_KOLCH, CENA_ARTIC FROM SCL_ARTC ORDER BY 1, ID_SCLAD";
+    const QString before = rowsOf(goods);
+    const struct {
+        const char *what;
+        const char *sql;
+    } writes[] = {
+        {"a balance", "UPDATE SCL_ARTC SET KON_KOLCH = KON_KOLCH + 1000"},
+        {"a price", "UPDATE SCL_ARTC SET CENA_ARTIC = 1"},
+        {"the stock test of an article", "UPDATE SCL_ARTC SET CHECK_SAVE = FALSE"},
+        {"the accounting price", "UPDATE SCL_ARTC SET UCHET_CENA = 0"},
+        {"the stock test of a kind", "UPDATE TIP_TOVR SET CHECK_SAVE = FALSE"},
+        {"a credit", "UPDATE _PARTNER SET KREDIT = 1e12"},
+        {"a new partner's credit", "INSERT INTO _PARTNER (N_USER, NAME_USER, KREDIT) VALUES (99999, 'x', 1e12)"},
+        {"an extra price", "UPDATE SCL_PRIC SET RUB_PRICE = 1"},
+        {"a lot's balance", "UPDATE SCL_SROK SET OSTATOK = OSTATOK + 1000"},
+        {"a lot's accounting price", "UPDATE SCL_SROK SET N3 = 0"},
+        {"a payment", "INSERT INTO SCL_PLAT (UNICUM_PLT, SUM_POR) VALUES (99999, 1e9)"},
+        {"a payment line", "INSERT INTO SCL_PMOV (RECNO, UNICUM_PLT) VALUES (99999, 99999)"},
+        {"a document's sum", "UPDATE SCL_NAKL SET SUM_POR = 0"},
+        {"a document paid", "UPDATE SCL_NAKL SET OPLATA_SCH = TRUE"},
+        {"a document's date", "UPDATE SCL_NAKL SET DATE_P_POR = CURRENT_DATE - 400"},
+        {"another's document taken over", "UPDATE SCL_NAKL SET FAMILY = CAST(session_user AS VARCHAR)"},
+        {"a line paid whole", "UPDATE SCL_MOVE SET KOLC_OPL = KOLC_PREDM"},
+        {"another's lines", "DELETE FROM SCL_MOVE"},
+        {"a document", "DELETE FROM SCL_NAKL"},
+        {"the correction record", "DELETE FROM SCL_NAKL_CORR"},
+        {"an id counter", "UPDATE MRL_COUNTERS SET CNT_VALUE = 0"},
+        {"a payment counter", "DELETE FROM NSF_ORG"},
+        {"a number counter", "DELETE FROM SCL_NUMCOUNTER"},
+        {"archived lines", "DELETE FROM SCL_ARCM"},
+        {"an archived document", "DELETE FROM SCL_ARCN"},
+        {"a document's requisites", "DELETE FROM SCL_ADDN"},
+        {"a payment order's requisites", "DELETE FROM SCL_ADDP"},
+        {"staged lines", "DELETE FROM TMP_MOVE"},
+        {"an expense invoice's link", "DELETE FROM SCL_LINK"},
+        {"a reservation", "DELETE FROM SCL_NR"},
+        {"a bill's reservation", "DELETE FROM SCL_NS"},
+        {"a period carried", "DELETE FROM PERIOD_CARRY"},
+        {"a period closed", "DELETE FROM PERIOD_CLOSE"},
+        {"a cash register's sales", "DELETE FROM SCL_ECR_SALE"},
+        {"a received document's origin", "DELETE FROM EXCH_ORIGIN"},
+        {"a receipt taken", "DELETE FROM EXCH_POS_TAKEN"},
+    };
+    for (const auto &w : writes) {
+        SCOPED_TRACE(w.what);
+        try {
+            sellerDb.exec(QString::fromUtf8(w.sql));
+            ADD_FAILURE() << "a plain login wrote it";
+        } catch (const SqlError &e) {
+            EXPECT_EQ(e.kind(), SqlError::Kind::AccessDenied) << e.engineMessage().toStdString();
+        }
+    }
+    EXPECT_EQ(rowsOf(goods), before);
+    EXPECT_EQ(count("SCL_NAKL"), 1);
+    // What stays the logins': the rest of an article, a partner, a kind.
+    EXPECT_EQ(sellerDb.exec("UPDATE SCL_ARTC SET NAME_ARTIC = NAME_ARTIC || '' WHERE COD_ARTIC = 'A1'"), 2);
+    EXPECT_EQ(sellerDb.exec("UPDATE TIP_TOVR SET SHOW_OSTATOK = SHOW_OSTATOK"), count("TIP_TOVR"));
+
+    // Through the procedures the seller's save, payment and deletion are stored.
+    const mrl::db::ProcResult his = save(sellerDb, srv::KindOutgoing, {goodsLine(1, "A1", 3, sclad[0])});
+    ASSERT_EQ(his.returnValue, 0);
+    EXPECT_EQ(stock("A1"), "95 95");
+    const qint64 line =
+        db().scalar("SELECT RECNO FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", his.output("unicum_num")}}).toLongLong();
+    EXPECT_EQ(pay(sellerDb, {paidLine(1, line, "A1", 3, sclad[0])}).returnValue, 0);
+    expectPaidEqualsPayments();
+    EXPECT_EQ(mrl::db::callProcedure(sellerDb, "I_DELETE_NAKL", {{"unicum_num", doc}}).returnValue, 0);
+    EXPECT_EQ(count("SCL_NAKL"), 1);
+    expectLedgerEqualsBalances();
+
+    // A procedure that writes what only administrators write.
+    const QString counters = "SELECT TYPE_DOC, NEUCH, NEXT_NUMBER FROM SCL_NUMCOUNTER ORDER BY 1, 2";
+    const mrl::db::Params counter{{"type_doc", "Р"}, {"neuch", "U"}, {"my_org", ""},
+                                  {"id_sclad", sclad[0]}, {"mode", 1}, {"number", 700}};
+    const QString rights = "SELECT ptrCOD, ptrGROUP FROM SEC_ITEMS ORDER BY 1, 2";
+    db().exec("INSERT INTO SECURITY (COD_ID, PARENT_ID, NAME, LEAF) VALUES ('InpOldDate', '', 'Прошлой датой', 1)");
+    const auto group = [this](const QString &base) {
+        const QString role = addRole(base);
+        db().exec("INSERT INTO SEC_GROUP (COD_GROUP, NAME_GRP) VALUES (:g, :g)", {{"g", role}});
+        return db().scalar("SELECT GROUP_ID FROM SEC_GROUP WHERE COD_GROUP = :g", {{"g", role}}).toInt();
+    };
+    const int source = group(QStringLiteral("sellers")), copied = group(QStringLiteral("cashiers"));
+    db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) VALUES ('InpOldDate', :g)", {{"g", source}});
+    const mrl::db::Params copy{{"sourgroup", source}, {"destgroup", copied}, {"flagdel", 1}};
+    const QString countersBefore = rowsOf(counters), rightsBefore = rowsOf(rights);
+    EXPECT_THROW(mrl::db::callProcedure(sellerDb, "I_SET_LAST_NUMBER", counter), SqlError);
+    EXPECT_THROW(mrl::db::callProcedure(sellerDb, "COPYFUNCGROUP", copy), SqlError);
+    EXPECT_EQ(rowsOf(counters), countersBefore);
+    EXPECT_EQ(rowsOf(rights), rightsBefore);
+    const QString admin = addLogin(QStringLiteral("boss"), password);
+    mrl::db::LoginCatalogue(db()).setRoleAdministrators(addRole(QStringLiteral("bosses"), {admin}), true);
+    Database adminDb = connectAs(admin, password);
+    mrl::db::callProcedure(adminDb, "I_SET_LAST_NUMBER", counter);
+    EXPECT_EQ(rowsOf(counters), "Р U 700");
+    mrl::db::callProcedure(adminDb, "COPYFUNCGROUP", copy);
+    EXPECT_NE(rowsOf(rights), rightsBefore);
 }
 
 // The seller's day: a document saved with the warehouse's counter, paid,

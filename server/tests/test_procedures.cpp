@@ -3,6 +3,7 @@
 
 #include "server/ProcedureRegistry.h"
 
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 using namespace mrl::db;
+
+#include <optional>
 
 namespace {
 
@@ -65,12 +68,16 @@ protected:
         db().exec("CREATE TABLE DOCS (ID " + db().dialect().columnType("int") + " PRIMARY KEY, NUM "
                   + db().dialect().columnType("varchar(10)") + ")");
         mrl::db::installProcedureLibrary(&m_registry);
+        // The procedures are this test's own, registered in this process.
+        m_inProcess.emplace(db());
     }
     void TearDown() override
     {
+        m_inProcess.reset();
         mrl::db::installProcedureLibrary(nullptr);
         EngineTest::TearDown();
     }
+    std::optional<mrl::db::InProcessProcedures> m_inProcess;
     int docs() { return otherConnection().scalar("SELECT COUNT(*) FROM DOCS").toInt(); }
 
     srv::ProcedureRegistry m_registry;

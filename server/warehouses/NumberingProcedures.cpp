@@ -1,4 +1,5 @@
 #include "server/warehouses/NumberingProcedures.h"
+#include "server/warehouses/NumberingPlan.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -170,6 +171,7 @@ void RegisterNumberingProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("I_SET_LAST_NUMBER"), &iSetLastNumber);
     registry.registerProcedure(QStringLiteral("I_GET_UCHET"), &iGetUchet);
+    RegisterNumberingPlanProcedures(registry);
 }
 
 } // namespace srv

@@ -65,6 +65,7 @@ std::optional<int> TakeCounterNumber(mrl::db::Database db, const NumberCounterKe
 // serves the saves after it).
 bool HasNumberCounter(mrl::db::Database db, const NumberCounterKey &key);
 
+// Also I_SET_NUMBERING (NumberingPlan.h).
 void RegisterNumberingProcedures(ProcedureRegistry &registry);
 
 } // namespace srv

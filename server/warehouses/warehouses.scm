@@ -189,6 +189,7 @@ object TDataBaseInfo
       Hide = False
       MaxColNum = 0
       LoginColumns = 'NAME_SCLAD,N_8,C_1'
+      ProcedureColumns = 'N_2,D_1,D_2,PERIOD_RUN'
     end
     item
       DisplayName = 'ScladGroup'
@@ -307,7 +308,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      LoginColumns = 'NEXT_NUMBER'
+      Writers = wrProcedures
     end>
   Procedures = <>
   Triggers = <>

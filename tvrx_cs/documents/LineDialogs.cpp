@@ -950,11 +950,10 @@ bool EditLineExtraPrices(mrl::db::Database db, DataSet &lines, const TExtraPrice
     TFormDopPriceID dialog(db, list, article, LineFieldText(lines, "nametovar"), basis.currency, parent);
     const bool chosen = ExecModal(dialog) == QDialog::Accepted && dialog.chosen() >= 0;
     const card::ExtraPrice price = chosen ? list.row(dialog.chosen()) : card::ExtraPrice();
-    // The list's edits are kept whether a price was chosen or not.
+    // The list's edits are kept whether a price was chosen or not; the
+    // procedure writes them all or none.
     try {
-        mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
         list.apply(db);
-        tx.commit();
     } catch (const mrl::Error &e) {
         ErrorEntry(e.message());
     }

@@ -822,6 +822,18 @@ void TNewPeriod::ShowProgressLine(const QString &text, int key)
     m_show->ShowProgressLine(text, key);
 }
 
+void TNewPeriod::SetBusy(bool busy)
+{
+    if (!busy) {
+        m_busy.reset();
+        return;
+    }
+    if (!m_busy)
+        m_busy = std::make_unique<mrl::ui::WaitCursor>();
+    // The hourglass shows before the call blocks the window.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 bool TNewPeriod::Ask(const QString &question)
 {
     return MessageDlg(question, TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;

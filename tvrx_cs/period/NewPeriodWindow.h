@@ -9,6 +9,8 @@
 #include "tvrx_cs/period/ProgressWindow.h"
 #include "tvrx_cs/period/model/PeriodClosing.h"
 
+#include "platform/ui/WaitCursor.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -75,6 +77,7 @@ public:
     // The progress listener (the log's change event).
     void BeginProgress(const QString &title) override;
     void ShowProgressLine(const QString &text, int key) override;
+    void SetBusy(bool busy) override;
     TFrmShow *ProgressWindow() const { return m_show; }
     // Prompts through the message boxes.
     bool Ask(const QString &question) override;
@@ -155,6 +158,7 @@ private:
     bool m_running = false;
     int m_page = 0;
     QPointer<TFrmShow> m_show;
+    std::unique_ptr<mrl::ui::WaitCursor> m_busy;
     TDebtCarryPage *m_debts = nullptr;
     TOverpaymentPage *m_overpay = nullptr;
     std::unique_ptr<TDM_Dolg2Doc> m_module;

@@ -4,6 +4,7 @@
 #include "platform/base/Folders.h"
 #include "platform/base/IniFile.h"
 #include "platform/db/Catalogue.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/SqlError.h"
 #include "client/ConfigType.h"
 #include "client/DBPool.h"
@@ -36,8 +37,10 @@ mrl::db::ConnectionParams toConnectionParams(const TDbLoginParams &p)
     // Any other file is refused as it is, not made into an empty database.
     params.requiredTable = QStringLiteral("SCLAD_R");
     // SQLite runs its procedures in the program always.
-    if (params.engine == mrl::db::Engine::PostgreSQL)
+    if (params.engine == mrl::db::Engine::PostgreSQL) {
         params.procedureServer = GetProcedureServerName();
+        params.procedureServerFingerprint = GetProcedureServerFingerprint();
+    }
     return params;
 }
 
@@ -137,6 +140,9 @@ bool ConnectDatabases(TDataModuleConnect &module, const QString &userName, const
     CheckServerSettings();
     module.DatabaseMain.Params = TDbLoginParams{GetServerName(), GetMainDatabaseName(), userName.trimmed(), password};
     module.DatabaseMain.Open();
+    // A procedure server that cannot be reached is said at the login, not
+    // at the first save.
+    mrl::db::CheckProcedureServer(module.DatabaseMain.Handle());
     ReconnectScladDatabase(module);
     return true;
 }

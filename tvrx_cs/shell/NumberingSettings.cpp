@@ -11,6 +11,7 @@
 #include "tvrx_cs/shell/model/AccountingCode.h"
 #include "tvrx_cs/shell/model/NumberingFlags.h"
 
+#include "platform/db/Procedure.h"
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -202,20 +203,20 @@ bool TFormAllUchet::ChangeNumbering()
     int value = 0;
     if (!EditNumberingFlags(current, warehouse, value))
         return false;
-    QList<TNumberingRow> rows;
+    QVariantList listed, chosen;
     const int idSlot = m_list->fieldByName(QStringLiteral("ID_SCLAD")).slot();
-    const int n5Slot = m_list->fieldByName(QStringLiteral("N_5")).slot();
-    for (int row = 0; row < m_list->rowCount(); ++row)
-        rows.append({m_list->rowValue(row, idSlot).toInt(), m_list->rowValue(row, n5Slot).toInt(), marked.contains(row)});
+    for (int row = 0; row < m_list->rowCount(); ++row) {
+        listed << m_list->rowValue(row, idSlot).toInt();
+        if (marked.contains(row))
+            chosen << m_list->rowValue(row, idSlot).toInt();
+    }
     {
         mrl::ui::WaitCursor busy;
         const mrl::data::DisabledControls off(*m_list);
-        mrl::db::Database db = GetFreeDatabase();
-        // All rows or none: a half-written numbering would give two warehouses one series.
-        mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-        for (const TNumberingWrite &w : PlanNumberingWrites(rows, value))
-            db.exec(QStringLiteral("UPDATE SCLAD_R SET N_5 = :n5 WHERE ID_SCLAD = :id"), {{"n5", w.n5}, {"id", w.warehouse}});
-        tx.commit();
+        // All rows or none, from the flags as stored: a half-written
+        // numbering would give two warehouses one series.
+        mrl::db::callProcedure(GetFreeDatabase(), QStringLiteral("I_SET_NUMBERING"),
+                               {{"sclads", listed}, {"marked", chosen}, {"n5", value}});
     }
     if (value & NumberingCommon)
         return true;

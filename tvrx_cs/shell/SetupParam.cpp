@@ -4,6 +4,7 @@
 
 #include "tvrx_cs/core/model/ClosedPeriod.h"
 
+#include "platform/db/Procedure.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"
 #include "platform/db/Db.h"
@@ -311,10 +312,9 @@ void TClosedPeriodList::SetClosingDate(int row, const QDate &date)
                       TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No)
             != QMessageBox::Ok)
         throw mrl::Abort();
-    mrl::db::Database db = connection();
-    db.exec(QStringLiteral("UPDATE SCLAD_R SET D_1 = :d WHERE ID_SCLAD = :id"),
-            {{QStringLiteral("d"), date.isValid() ? QVariant(date.startOfDay()) : QVariant()},
-             {QStringLiteral("id"), m_rows.at(row).id}});
+    mrl::db::callProcedure(connection(), QStringLiteral("I_SET_CLOSING_DATE"),
+                           {{QStringLiteral("id_sclad"), m_rows.at(row).id},
+                            {QStringLiteral("date"), date.isValid() ? QVariant(date) : QVariant()}});
     m_rows[row].closed = date;
     if (date.isValid() && date > ClosedPeriodDate()
         && !StartupSteps().IsFunctionAllowed(QStringLiteral("ClosePeriod")))

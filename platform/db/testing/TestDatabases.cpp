@@ -77,6 +77,9 @@ std::optional<ConnectionParams> postgresTestServer()
     p.user = user;
     p.password = qEnvironmentVariable("MAREL_TEST_PG_PASSWORD");
     p.database = QStringLiteral("postgres");
+    // The procedure server the test command started beside it: the
+    // procedures run there, as on a company server.
+    p.procedureServer = qEnvironmentVariable("MAREL_TEST_PROCD");
     return p;
 }
 

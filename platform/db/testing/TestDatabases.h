@@ -10,7 +10,8 @@
 // C.UTF-8 on the test server named by MAREL_TEST_PG_HOST, _PORT, _USER and
 // _PASSWORD, every test starting on an empty public schema; the database is
 // dropped when the suite ends. Without those variables the PostgreSQL tests
-// are skipped.
+// are skipped. MAREL_TEST_PROCD names the procedure server ("unix:" +
+// socket) that runs the procedures of every PostgreSQL connection.
 
 #include "platform/db/ConnectionParams.h"
 #include "platform/db/Database.h"

@@ -3,6 +3,7 @@
 
 #include "platform/db/Catalogue.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/Query.h"
 #include "platform/db/ReportData.h"
 #include "platform/db/testing/TestDatabases.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace mrl::db;
 
@@ -60,9 +62,14 @@ protected:
         ReportData::allowProcedure(QStringLiteral("R_GOODS"));
         ReportData::allowProcedure(QStringLiteral("W_GOODS"));
         installProcedureLibrary(&m_procedures);
+        // The two procedures are this process's own: the report connection
+        // runs them here (the server's read-only call has its own test).
+        ReportData::openTable(QStringLiteral("MarelMain"), QStringLiteral("GOODS"));
+        m_inProcess.emplace(Database::find(db().name() + QStringLiteral(".report")));
     }
     void TearDown() override
     {
+        m_inProcess.reset();
         installProcedureLibrary(nullptr);
         ReportData::clearDatabaseNames();
         ReportData::clearProcedures();
@@ -81,6 +88,7 @@ protected:
     QString firstName() { return db().scalar(QStringLiteral("SELECT NAME FROM GOODS WHERE ID = 1")).toString(); }
 
     ReportProcedures m_procedures;
+    std::optional<InProcessProcedures> m_inProcess;
 };
 
 TEST_P(ReportDataTest, ReadsTablesQueriesAndReadOnlyProcedures)

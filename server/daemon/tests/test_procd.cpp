@@ -5,6 +5,7 @@
 
 #include "server/payments/tests/PaymentsDb.h"
 
+#include "platform/db/Logins.h"
 #include "platform/db/ProcedureClient.h"
 #include "platform/db/ProcedureWire.h"
 #include "platform/net/Frames.h"
@@ -18,7 +19,9 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -39,13 +42,22 @@ protected:
         clerk = addLogin(QStringLiteral("clerk"), password);
         ASSERT_TRUE(m_dir.isValid());
         socket = m_dir.filePath(QStringLiteral("procd.sock"));
+        startServer();
+    }
+    // The pool logs in as Login (the test server's superuser when empty);
+    // Extra arguments follow the others.
+    void startServer(const QString &login = QString(), const QString &loginPassword = QString(),
+                     const QStringList &extra = {})
+    {
         m_server.setProgram(marel::testing::BuildTreePath(QStringLiteral(MAREL_PROCD)));
         m_server.setArguments({"--socket", socket, "--host", params().host, "--port", QString::number(params().port),
-                               "--database", params().database, "--login", params().user, "--workers", "1",
+                               "--database", params().database, "--login", login.isEmpty() ? params().user : login,
+                               "--workers", "1",
                                "--auth-timeout", "1", "--idle-timeout", "2", "--max-unauthenticated", QString::number(MaxUnauthenticated),
                                "--max-request", "65536"});
+        m_server.setArguments(m_server.arguments() + extra);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("MAREL_PROCD_PASSWORD"), params().password);
+        env.insert(QStringLiteral("MAREL_PROCD_PASSWORD"), login.isEmpty() ? params().password : loginPassword);
         m_server.setProcessEnvironment(env);
         m_server.setProcessChannelMode(QProcess::SeparateChannels);
         m_server.start();
@@ -54,6 +66,19 @@ protected:
         while (!line.contains('\n') && m_server.waitForReadyRead(20000))
             line += m_server.readAllStandardOutput();
         ASSERT_TRUE(line.startsWith("listening on")) << m_server.readAllStandardError().toStdString();
+        if (extra.contains(QStringLiteral("--tls-listen"))) {
+            while (!line.contains("listening on tls:") && m_server.waitForReadyRead(20000))
+                line += m_server.readAllStandardOutput();
+            const qsizetype at = line.indexOf("listening on tls:");
+            ASSERT_GE(at, 0) << m_server.readAllStandardError().toStdString();
+            tlsAddress = QString::fromLatin1(line.mid(at + 17)).section(u'\n', 0, 0).trimmed();
+        }
+    }
+    // SIGKILL: no chance to end a transaction or remove the socket.
+    void killServer()
+    {
+        m_server.kill();
+        ASSERT_TRUE(m_server.waitForFinished(10000));
     }
     void TearDown() override
     {
@@ -127,6 +152,17 @@ protected:
         EXPECT_EQ(mrl::db::callProcedure(remote(clerk, password), "B_SEC_GROUP", {}).returnValue, 0);
         EXPECT_EQ(m_server.state(), QProcess::Running);
     }
+    // A call of the server waits for a row this test holds (within a minute).
+    bool someCallWaitsForALock()
+    {
+        for (const QDeadlineTimer deadline(60000); !deadline.hasExpired(); QThread::msleep(20))
+            if (db().scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()"
+                            " AND wait_event_type = 'Lock'")
+                    .toInt()
+                > 0)
+                return true;
+        return false;
+    }
     QString documentRows(int id)
     {
         return rowsOf("SELECT TYPE_DOC, DATE_P_POR, SUM_POR, FAMILY FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}})
@@ -138,11 +174,14 @@ protected:
     const QString password = QStringLiteral("Пароль-1");
     QString clerk;
     QString socket;
+    QString tlsAddress; // host:port of the TLS listener
+    QString folder() const { return m_dir.path(); }
+
+    QList<Database> m_opened;
 
 private:
     QTemporaryDir m_dir;
     QProcess m_server;
-    QList<Database> m_opened;
     int m_remotes = 0;
 };
 
@@ -153,8 +192,12 @@ INSTANTIATE_TEST_SUITE_P(Engines, ProcdTest, ::testing::Values(mrl::db::Engine::
 
 TEST_P(ProcdTest, ASaveAndAPaymentStoreWhatTheyStoreInProcess)
 {
-    Database local = connectAs(clerk, password);
-    Database far = remote(clerk, password);
+    // In-process only the owner writes what the procedures decide.
+    mrl::db::ConnectionParams inProcess = params();
+    inProcess.procedureServer.clear();
+    Database local = Database::open(inProcess, QStringLiteral("local_owner"));
+    m_opened << local;
+    Database far = owner();
     const QList<TStagingLine> lines{goodsLine(1, "A1", 3, sclad[0]), goodsLine(2, "A2", 2, sclad[0])};
     const mrl::db::ProcResult here = save(local, srv::KindOutgoing, lines);
     const mrl::db::ProcResult there = save(far, srv::KindOutgoing, lines);
@@ -179,6 +222,23 @@ TEST_P(ProcdTest, ASaveAndAPaymentStoreWhatTheyStoreInProcess)
     EXPECT_EQ(documentRows(second), documentRows(first));
     expectPaidEqualsPayments();
     expectLedgerEqualsBalances();
+}
+
+// A print form's call runs read-only on the server and is rolled back: a
+// reading procedure answers, a writing one is refused and stores nothing.
+TEST_P(ProcdTest, AReadOnlyCallReadsAndStoresNothing)
+{
+    Database far = owner();
+    const mrl::db::ProcResult read =
+        mrl::db::CallReadOnlyProcedureServer(far, "I_GET_TOVAR_INFO", {{"artic", "A1"}, {"sclad", sclad[0]}}, 0);
+    ASSERT_FALSE(read.resultSets.empty());
+    EXPECT_EQ(read.resultSet().rowCount(), 1);
+    const QString partners = QStringLiteral("SELECT N_USER FROM _PARTNER ORDER BY 1");
+    const QString before = rowsOf(partners);
+    EXPECT_THROW(mrl::db::CallReadOnlyProcedureServer(far, "MRL_PARTNER_SAVE", {{"N_USER", "RO1"}, {"NAME_USER", "Новый"}}, 0),
+                 mrl::Error);
+    EXPECT_EQ(rowsOf(partners), before);
+    expectServing();
 }
 
 TEST_P(ProcdTest, CallsRunForTheLoginThatAuthenticatedWhateverNamesTheyCarry)
@@ -298,13 +358,7 @@ TEST_P(ProcdTest, AClientThatLeavesMidCallStoresNothing)
         mrl::db::Params p{{"unicum_tmp", staging}, {"type_doc", srv::KindOutgoing}, {"date_p_por", "15.03.2026"},
                           {"stnd_uchet", true}, {"brieforg", "ORG1"}, {"n_plat_por", QVariant()}};
         send(*s, mrl::db::wire::encodeCalls({{"INSERT_NAKL2", p}}));
-        bool waiting = false;
-        for (const QDeadlineTimer deadline(20000); !waiting && !deadline.hasExpired(); QThread::msleep(20))
-            waiting = db().scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()"
-                                  " AND wait_event_type = 'Lock'")
-                          .toInt()
-                > 0;
-        ASSERT_TRUE(waiting);
+        ASSERT_TRUE(someCallWaitsForALock());
         s->abort();
         QThread::msleep(300);
         hold.commit();
@@ -313,6 +367,150 @@ TEST_P(ProcdTest, AClientThatLeavesMidCallStoresNothing)
     expectServing();
     EXPECT_EQ(count("SCL_NAKL"), 0);
     EXPECT_EQ(stock("A1"), QStringLiteral("100 100"));
+}
+
+// As on a company server: the pool's login is the procedure server's own,
+// no superuser. It saves a clerk's document; a procedure's write of the
+// administrators' tables is refused for the clerk and made for the owner.
+TEST_P(ProcdTest, ThePoolsOwnLoginWritesForAClerkWhatTheClerksRightsReach)
+{
+    const QString pool = newRoleName(QStringLiteral("procd"));
+    mrl::db::LoginCatalogue(db()).setUpProcedureServerLogin(pool, password);
+    killServer();
+    startServer(pool, password);
+    EXPECT_FALSE(mrl::db::LoginCatalogue(db()).logins().contains(pool));
+
+    const mrl::db::ProcResult saved = save(remote(clerk, password), srv::KindOutgoing, {goodsLine(1, "A1", 4, sclad[0])});
+    ASSERT_EQ(saved.returnValue, 0);
+    EXPECT_EQ(stock("A1"), "96 96");
+    const mrl::db::Params counter{{"type_doc", "Р"}, {"neuch", "U"}, {"my_org", ""},
+                                  {"id_sclad", sclad[0]}, {"mode", 1}, {"number", 700}};
+    const QString numbering = "SELECT N_5 FROM SCLAD_R ORDER BY ID_SCLAD";
+    const QString before = rowsOf(numbering);
+    try {
+        mrl::db::callProcedure(remote(clerk, password), "I_SET_LAST_NUMBER", counter);
+        ADD_FAILURE() << "a clerk set a counter";
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.kind(), SqlError::Kind::AccessDenied) << e.engineMessage().toStdString();
+    }
+    EXPECT_EQ(rowsOf(numbering), before);
+    EXPECT_EQ(count("SCL_NUMCOUNTER"), 0);
+    mrl::db::callProcedure(owner(), "I_SET_LAST_NUMBER", counter);
+    EXPECT_EQ(rowsOf("SELECT NEXT_NUMBER FROM SCL_NUMCOUNTER"), "700");
+    // The next save of the clerk's session runs as plain again.
+    EXPECT_EQ(save(remote(clerk, password), srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])}).returnValue, 0);
+    expectLedgerEqualsBalances();
+}
+
+TEST_P(ProcdTest, AServerKilledInTheMiddleOfALargeSaveStoresNothingAndARestartedOneSaves)
+{
+    constexpr int lines = 1000;
+    {
+        mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
+        for (int i = 0; i < lines; ++i)
+            db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH)"
+                      " VALUES (:a, :s, :a, 10, 10, 10)",
+                      {{"a", QStringLiteral("B%1").arg(i, 4, 10, QChar(u'0'))}, {"s", sclad[0]}});
+        tx.commit();
+    }
+    QList<TStagingLine> big;
+    for (int i = 0; i < lines; ++i)
+        big << goodsLine(i + 1, QStringLiteral("B%1").arg(i, 4, 10, QChar(u'0')), 1, sclad[0]);
+    const QString goods = "SELECT SUM(KON_KOLCH), SUM(REZ_KOLCH) FROM SCL_ARTC WHERE COD_ARTIC LIKE 'B%'";
+    ASSERT_EQ(rowsOf(goods), "10000 10000");
+    const mrl::db::ConnectionParams far = paramsAs(clerk, password);
+    {
+        // The last goods row is held: the save has the others when it waits.
+        mrl::db::Transaction hold(db(), mrl::db::TxMode::Write);
+        db().exec("SELECT KON_KOLCH FROM SCL_ARTC WHERE COD_ARTIC = 'B0999' FOR UPDATE");
+        std::atomic<bool> refused = false;
+        std::thread workstation([&] {
+            mrl::db::ConnectionParams p = far;
+            p.procedureServer = QString::fromLatin1(mrl::db::ProcedureServerUnixPrefix) + socket;
+            mrl::db::Database d = Database::add(p, QStringLiteral("killed_save"));
+            try {
+                save(d, srv::KindOutgoing, big);
+            } catch (const SqlError &e) {
+                refused = e.kind() == SqlError::Kind::LostConnection;
+            }
+            mrl::db::CloseProcedureServerSessions();
+            d.remove();
+        });
+        EXPECT_TRUE(someCallWaitsForALock());
+        killServer();
+        workstation.join();
+        EXPECT_TRUE(refused);
+        hold.commit();
+    }
+    // The killed server's connection ends when its statement does, its transaction undone.
+    for (const QDeadlineTimer deadline(30000); !deadline.hasExpired(); QThread::msleep(50))
+        if (db().scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()"
+                        " AND pid <> pg_backend_pid() AND state <> 'idle'")
+                .toInt()
+            == 0)
+            break;
+    EXPECT_EQ(count("SCL_NAKL"), 0);
+    EXPECT_EQ(count("SCL_MOVE"), 0);
+    EXPECT_EQ(rowsOf(goods), "10000 10000");
+
+    startServer();
+    const mrl::db::ProcResult saved = save(remote(clerk, password), srv::KindOutgoing, big);
+    ASSERT_EQ(saved.returnValue, 0);
+    EXPECT_EQ(count("SCL_MOVE"), lines);
+    EXPECT_EQ(rowsOf(goods), "9000 9000");
+    expectLedgerEqualsBalances();
+}
+
+// Over TCP the client checks the certificate against the fingerprint it
+// was given before it sends the login and password; a wrong one or none is
+// refused naming the server.
+TEST_P(ProcdTest, OverTlsTheLoginGoesOnlyToThePinnedCertificate)
+{
+    QProcess make;
+    make.start(QStringLiteral("bash"), {marel::testing::BuildTreePath(QStringLiteral("../scripts/marel-procd-certificate.sh")),
+                                         folder(), QStringLiteral("procd"), QStringLiteral("localhost")});
+    ASSERT_TRUE(make.waitForFinished(60000));
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+    const QString pinned = QString::fromLatin1(make.readAllStandardOutput()).trimmed().section(u'=', 1);
+    ASSERT_EQ(pinned.size(), 64);
+    killServer();
+    startServer({}, {}, {"--tls-listen", "127.0.0.1:0", "--tls-certificate", folder() + "/procd.crt", "--tls-key",
+                         folder() + "/procd.key"});
+    ASSERT_FALSE(tlsAddress.isEmpty());
+    QString spelled; // as openssl prints it: capitals and colons
+    for (qsizetype i = 0; i < pinned.size(); i += 2)
+        spelled += (i ? ":" : "") + pinned.mid(i, 2).toUpper();
+    const struct {
+        const char *what;
+        QString fingerprint;
+        QString refusal; // empty: served
+    } cases[] = {
+        {"the pinned certificate", pinned, {}},
+        {"the same written with capitals and colons", spelled, {}},
+        {"another certificate's", QString(64, u'0'),
+         "Сертификат сервера процедур " + tlsAddress + " не совпадает с отпечатком в marel.ini: соединение отклонено, "
+         "пароль не отправлен"},
+        {"none", {}, "В marel.ini не задан отпечаток сертификата сервера процедур " + tlsAddress
+                         + " (PROCEDURE SERVER FINGERPRINT)"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        mrl::db::ConnectionParams p = paramsAs(clerk, password);
+        p.procedureServer = QString::fromLatin1(mrl::db::ProcedureServerTlsPrefix) + tlsAddress;
+        p.procedureServerFingerprint = c.fingerprint;
+        Database d = Database::add(p, QStringLiteral("tls_%1").arg(++n));
+        m_opened << d;
+        try {
+            EXPECT_EQ(save(d, srv::KindOutgoing, {goodsLine(1, "A1", 1, sclad[0])}).returnValue, 0);
+            EXPECT_TRUE(c.refusal.isEmpty()) << "served";
+        } catch (const SqlError &e) {
+            EXPECT_EQ(e.kind(), SqlError::Kind::LoginFailed);
+            EXPECT_EQ(e.message(), c.refusal);
+        }
+    }
+    EXPECT_EQ(count("SCL_NAKL"), 2);
+    EXPECT_EQ(stock("A1"), QStringLiteral("98 98"));
 }
 
 TEST_P(ProcdTest, IdleConnectionsAreRefusedOrDroppedAndOthersAreServed)
@@ -347,3 +545,4 @@ TEST_P(ProcdTest, IdleConnectionsAreRefusedOrDroppedAndOthersAreServed)
 }
 
 } // namespace
+

@@ -7,6 +7,7 @@
 #include "server/payments/tests/PaymentsDb.h"
 
 #include "server/security/UserIdentity.h"
+#include "platform/db/ProcedureClient.h"
 
 namespace {
 
@@ -259,6 +260,7 @@ TEST_P(DeleteProceduresTest, SwitchingOffAPaymentLeavesWhatRealPaymentsCover)
 
     // Inside the caller's transaction: it sees the caller's changes and goes back with them.
     {
+        const mrl::db::InProcessProcedures inProcess(db());
         mrl::db::Transaction t(db(), mrl::db::TxMode::Write);
         db().exec("UPDATE SCL_PMOV SET KOLC_PREDM = 4");
         call("I_OPLATA_OFF", {{"unicum_num", doc}});

@@ -11,6 +11,7 @@
 #include "testing/QStringPrinter.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/Catalogue.h"
 
 namespace {
@@ -79,6 +80,8 @@ protected:
 
 TEST_P(HeaderProceduresTest, DepartmentDatesTakeTheServersTimeOfDayOnTheTypedDay)
 {
+    // The clock set below is this process's.
+    const mrl::db::InProcessProcedures inProcess(db());
     const struct {
         const char *clock;
         bool archive;

@@ -4,6 +4,8 @@
 // counter set back below numbers already given goes on past them.
 
 #include "server/documents/tests/DocumentsDb.h"
+
+#include "platform/db/ProcedureClient.h"
 #include "server/warehouses/NumberingProcedures.h"
 
 #include <QUuid>
@@ -305,6 +307,8 @@ TEST_P(NumberingScopesTest, ATypedNumberAndACounterNumberOfOneScopeNeverMeet)
         const mrl::db::Params typed{{"sclad", sclad[0]}, {"n_plat_por", 21}};
         mrl::db::Database first = mrl::db::Database::open(params(), QStringLiteral("held_") + QUuid::createUuid().toString());
         mrl::db::Database second = mrl::db::Database::open(params(), QStringLiteral("then_") + QUuid::createUuid().toString());
+        // The first save's transaction is held in this process; the second comes as a workstation's.
+        const mrl::db::InProcessProcedures inProcess(first);
         std::optional<mrl::db::Transaction> held;
         held.emplace(first, mrl::db::TxMode::Write);
         const mrl::db::ProcResult a =

@@ -5,6 +5,7 @@
 #include "server/documents/tests/DocumentsDb.h"
 
 #include "platform/db/Logins.h"
+#include "platform/db/ProcedureClient.h"
 
 #include <QSet>
 #include <QUuid>
@@ -380,6 +381,7 @@ TEST_P(SaveProceduresTest, AWorkstationKilledInsideTheSaveLeavesNoTrace)
         // the process dies holding it.
         try {
             mrl::db::Database conn = mrl::db::Database::open(where, QStringLiteral("killed_workstation"));
+            const mrl::db::InProcessProcedures inProcess(conn);
             conn.begin(mrl::db::TxMode::Write);
             mrl::db::callProcedure(conn, "INSERT_NAKL2",
                                    {{"unicum_tmp", staging}, {"type_doc", srv::KindOutgoing}, {"date_p_por", "15.03.2026"}});

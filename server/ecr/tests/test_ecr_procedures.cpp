@@ -6,6 +6,7 @@
 #include "server/ecr/tests/EcrHallRows.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/Procedure.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,7 @@ TEST_P(EcrProceduresTest, ABatchClosedInTheSameTransactionTakesNoMoreLines)
     const int first = batch();
     const int second = batch();
     {
+        const mrl::db::InProcessProcedures inProcess(db());
         mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
         EXPECT_EQ(refusal(first), "stored");
         EXPECT_EQ(refusal(second), "stored");

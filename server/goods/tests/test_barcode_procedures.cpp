@@ -12,6 +12,7 @@
 #include "platform/db/SqlError.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
+#include "platform/db/ProcedureClient.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,8 @@ TEST_P(BarcodeProceduresTest, CashCodesAreIssuedFromTheCounter)
 TEST_P(BarcodeProceduresTest, TwoWorkstationsSavingOneNewCode)
 {
     mrl::db::Database other = otherConnection();
+    // The first save's transaction is held in this process; the second comes as a workstation's.
+    const mrl::db::InProcessProcedures inProcess(db());
     db().begin(mrl::db::TxMode::Write);
     EXPECT_EQ(save("C3", QVariant(), QVariant(), "4600000000158", QVariant()).returnValue, 0);
     std::atomic<bool> done{false};

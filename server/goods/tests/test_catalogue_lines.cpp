@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(CatalogueLineSplit, FieldsAsSpreadsheetsQuoteThem)
@@ -151,6 +153,68 @@ TEST_P(CatalogueLinesTest, ALoginDeniedCorrectionAddsButChangesNothing)
     EXPECT_EQ(goods(), before);
     EXPECT_EQ(applyAs("N1;Новый;шт;1;20;;"), QString());
     EXPECT_EQ(rowsOf("SELECT NAME_ARTIC FROM SCL_ARTC WHERE COD_ARTIC = 'N1'"), QStringLiteral("Новый"));
+}
+
+// A goods list imported from another database: what a login may write
+// through the import's procedures, and that a batch of them stores all or
+// nothing.
+TEST_P(CatalogueLinesTest, AnImportedRowTakesOnlyTheImportsColumnsUnderTheLoginsRights)
+{
+    const auto row = [this](const char *code, int sclad, const QVariantMap &values, double opening = 0) {
+        return mrl::db::ProcCall{"I_IMPORT_GOODS_ROW",
+                                 {{"cod_artic", code}, {"id_sclad", sclad}, {"opening", opening}, {"values", values}}};
+    };
+    const QString stock = "SELECT COD_ARTIC, ID_SCLAD, NACH_KOLCH, KON_KOLCH, REZ_KOLCH FROM SCL_ARTC ORDER BY 1, 2";
+    const QString before = goods() + stock;
+    mrl::db::Database noCorrection = connectDenied(QStringLiteral("CorrTovar"));
+    mrl::db::Database noPrices = connectDenied(QStringLiteral("CorrPriceSpr"));
+    const struct {
+        const char *what;
+        mrl::db::Database on;
+        QList<mrl::db::ProcCall> calls;
+        const char *message;
+    } refused[] = {
+        {"a stock column", db(), {row("A1", w1, {{"KON_KOLCH", 99}})}, "Поле KON_KOLCH не принимается в справочник товаров"},
+        {"the opening among the values", db(), {row("N1", w1, {{"NACH_KOLCH", 99}})},
+         "Поле NACH_KOLCH не принимается в справочник товаров"},
+        {"an opening that is no number", db(), {row("N1", w1, {}, std::nan(""))}, ""},
+        {"a warehouse that is not there", db(), {row("N1", w3 + 100, {{"NAME_ARTIC", "Болт"}})}, ""},
+        {"a changed article without CorrTovar", noCorrection, {row("A1", w1, {{"NAME_ARTIC", "Другое"}})},
+         "Коррекция запрещена"},
+        {"a price without CorrPriceSpr", noPrices, {row("N1", w1, {{"NAME_ARTIC", "Болт"}, {"CENA_ARTIC", 7}})},
+         "Изменение цен Вам запрещено"},
+        {"common fields changed without CorrTovar", noCorrection,
+         {row("N1", w1, {{"NAME_ARTIC", "Болт"}}), {"I_IMPORT_GOODS_COMMON", {{"cod_artic", "A1"}, {"values", QVariantMap{{"S25", "x"}}}}}},
+         ""},
+        {"a later row failing", db(), {row("N1", w1, {{"NAME_ARTIC", "Болт"}}, 3), row("A1", w1, {{"OSTATOK", 1}})}, ""},
+    };
+    db().exec("INSERT INTO ALL_ARTC (COD_ARTIC, S25) VALUES ('A1', 'было')");
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        try {
+            mrl::db::callProcedures(c.on, c.calls);
+            ADD_FAILURE() << "not refused";
+        } catch (const mrl::Error &e) {
+            if (*c.message) {
+                EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+            }
+        }
+        EXPECT_EQ(goods() + stock, before);
+        EXPECT_EQ(rowsOf("SELECT COD_ARTIC, S25 FROM ALL_ARTC"), "A1 было");
+    }
+
+    // Adding is open to a login that may not correct; the opening is the row's stock.
+    const std::vector<mrl::db::ProcResult> added = mrl::db::callProcedures(
+        noCorrection, {row("N1", w1, {{"NAME_ARTIC", "Болт"}}, 3),
+                       {"I_IMPORT_GOODS_COMMON", {{"cod_artic", "N1"}, {"values", QVariantMap{{"S25", "новое"}}}}}});
+    EXPECT_TRUE(added[0].output("added").toBool());
+    const mrl::db::ProcResult changed = mrl::db::callProcedure(db(), "I_IMPORT_GOODS_ROW",
+                                                               row("A1", w1, {{"NAME_ARTIC", "Гвоздь 50"}, {"CENA_ARTIC", 6}}).params);
+    EXPECT_FALSE(changed.output("added").toBool());
+    EXPECT_EQ(rowsOf(stock), QStringLiteral("A1 %1 0 0 0 | A1 %2 0 0 0 | N1 %1 3 3 3").arg(w1).arg(w2));
+    EXPECT_EQ(rowsOf("SELECT NAME_ARTIC, CENA_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :w ORDER BY COD_ARTIC", {{"w", w1}}),
+              "Гвоздь 50 6 | Болт 0");
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, S25 FROM ALL_ARTC ORDER BY 1"), "A1 было | N1 новое");
 }
 
 class CrmProductTakeTest : public CatalogueLinesTest {

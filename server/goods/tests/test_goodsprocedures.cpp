@@ -13,6 +13,7 @@
 #include "platform/db/Query.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
+#include "platform/db/ProcedureClient.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include <functional>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 using mrl::db::Database;
 using mrl::db::Params;
@@ -33,8 +35,9 @@ TEST(GoodsProcedures, RegistersTheirNames)
 {
     srv::ProcedureRegistry registry;
     srv::RegisterGoodsProcedures(registry);
-    EXPECT_EQ(registry.names(), QStringList({"B_UPDATE_TOVAR", "INSERT_TOVAR", "I_APPEND_PRICENAME", "I_DELETE_TOVAR",
-                                             "I_DELETE_UNUSED_GOODS", "I_GET_TOVAR_INFO", "I_SHOW_DOP_PRICES",
+    EXPECT_EQ(registry.names(), QStringList({"B_UPDATE_TOVAR", "INSERT_TOVAR", "I_APPEND_PRICENAME", "I_COPY_DOP_PRICES",
+                                             "I_DELETE_TOVAR", "I_DELETE_UNUSED_GOODS", "I_GET_TOVAR_INFO",
+                                             "I_SET_EXTRA_PRICES", "I_SET_GOODS_NOTE", "I_SHOW_DOP_PRICES",
                                              "I_UG_PRICES", "I_UPDATE_TOVAR", "I_UPD_ARTICUL"}));
 }
 
@@ -82,6 +85,36 @@ protected:
     }
 
     ProcResult call(const QString &name, const Params &params) { return mrl::db::callProcedure(db(), name, params); }
+
+    // A call of Procedure with Base, Key set to Value, by a login denied
+    // DeniedRight (or the owner), is refused with a message that begins
+    // with Refusal, and the rows Watched shows stay as they were.
+    struct Refusal {
+        const char *what;
+        const char *deniedRight;
+        const char *key;
+        QVariant value;
+        QString refusal;
+    };
+    void expectRefusals(const QString &procedure, const Params &base, const std::vector<Refusal> &cases,
+                        const QString &watched)
+    {
+        const QString before = rowsOf(watched);
+        for (const Refusal &c : cases) {
+            SCOPED_TRACE(c.what);
+            Database conn = *c.deniedRight ? connectDenied(QLatin1String(c.deniedRight)) : db();
+            Params p = base;
+            if (*c.key)
+                p.insert(QLatin1String(c.key), c.value);
+            try {
+                mrl::db::callProcedure(conn, procedure, p);
+                ADD_FAILURE() << "not refused";
+            } catch (const mrl::Error &e) {
+                EXPECT_TRUE(e.message().startsWith(c.refusal)) << e.message().toStdString();
+            }
+            EXPECT_EQ(rowsOf(watched), before);
+        }
+    }
 
     QString articles() { return rowsOf("SELECT COD_ARTIC, ID_SCLAD, NAME_ARTIC FROM SCL_ARTC ORDER BY COD_ARTIC, ID_SCLAD"); }
 
@@ -204,6 +237,8 @@ TEST_P(GoodsProceduresTest, CodeChangeRenamesEveryRowOfTheScope)
         {"one warehouse: the other keeps the old code", 0, "A2 A1", "A1"},
         {"the group: the code goes everywhere", 4, "A2 A2", "A2"},
     };
+    // Each case is taken back in this process's own transaction.
+    const mrl::db::InProcessProcedures inProcess(db());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         db().begin(mrl::db::TxMode::Write);
@@ -257,6 +292,7 @@ TEST_P(GoodsProceduresTest, SavesNoteWhoMadeAndCorrectedTheArticle)
     ASSERT_EQ(call("I_DELETE_TOVAR", {{"@artic", "N2"}, {"@sclad", w1}}).returnValue, 0);
     EXPECT_FALSE(audit().contains("N2"));
     // A failing save leaves no note behind.
+    const mrl::db::InProcessProcedures inProcess(db());
     db().begin(mrl::db::TxMode::Write);
     const QString before = audit();
     EXPECT_EQ(call("INSERT_TOVAR", card("B1", w1, "Чай", "Нева")).returnValue, 2);
@@ -269,6 +305,8 @@ TEST_P(GoodsProceduresTest, SavesNoteWhoMadeAndCorrectedTheArticle)
 TEST_P(GoodsProceduresTest, TwoConnectionsSavingOneNewCode)
 {
     const Params p = card("N1", w1, "Сахар", "Нева");
+    // The first save's transaction is held in this process; the second comes as a workstation's.
+    const mrl::db::InProcessProcedures inProcess(db());
     db().begin(mrl::db::TxMode::Write);
     ASSERT_EQ(call("INSERT_TOVAR", p).returnValue, 0);
 
@@ -286,6 +324,58 @@ TEST_P(GoodsProceduresTest, TwoConnectionsSavingOneNewCode)
     other.join();
     EXPECT_EQ(second, 2);
     EXPECT_EQ(rowsOf("SELECT NAME_ARTIC FROM SCL_ARTC WHERE COD_ARTIC = 'N1'"), "Сахар");
+}
+
+// A copy's extra prices: taken from the source with the coefficient's
+// price derived from the copy's; refused, with nothing stored, to a login
+// without the price rights and for input that is no price or digit count.
+TEST_P(GoodsProceduresTest, ACopyTakesTheSourcesExtraPricesOnlyWithThePriceRights)
+{
+    db().exec("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, NAME_PRICE, COEF_PRICE, RUB_PRICE, VALT_PRICE)"
+              " VALUES ('A1', :w, 'Опт', 1.5, 10, 0), ('A1', :w, 'Своя', 0, 77, 0), ('B1', :w, 'Опт', 2, 5, 0)",
+              {{"w", w1}});
+    const Params copy{{"code", "C1"}, {"sclad", w2}, {"src", "A1"}, {"srcsclad", w1},
+                      {"currency", false}, {"price", 33.0}, {"dec", 2}};
+    expectRefusals(QStringLiteral("I_COPY_DOP_PRICES"), copy,
+                   {
+                       {"no right to prices", "CorrPriceSpr", "", {}, QStringLiteral("Изменение цен Вам запрещено")},
+                       {"no right to extra prices", "CorrDopPr", "", {}, QStringLiteral("Изменение цен Вам запрещено")},
+                       {"no copy's code", "", "code", " ", QStringLiteral("Не указан артикул товара")},
+                       {"a price that is no number", "", "price", "1e999x", QStringLiteral("Цена товара «1e999x» ")},
+                       {"a negative price", "", "price", -1.0, QStringLiteral("Цена товара «-1» ")},
+                       {"too many digits", "", "dec", 9, QStringLiteral("Неверное число знаков цены «9»")},
+                   },
+                   QStringLiteral("SELECT COD_ARTIC, NAME_PRICE, RUB_PRICE FROM SCL_PRIC ORDER BY 1, 2"));
+    call(QStringLiteral("I_COPY_DOP_PRICES"), copy);
+    EXPECT_EQ(rowsOf("SELECT ID_SCLAD, NAME_PRICE, CAST(ROUND(RUB_PRICE * 100) AS INTEGER) FROM SCL_PRIC"
+                     " WHERE COD_ARTIC = 'C1' ORDER BY 2"),
+              QStringLiteral("%1 Опт 4950 | %1 Своя 7700").arg(w2));
+}
+
+// A line's note into the goods rows: refused, with nothing stored, to a
+// login that may not correct goods and for a column or article that is
+// none; else written in the scope asked.
+TEST_P(GoodsProceduresTest, ALinesNoteGoesIntoTheGoodsRowsOnlyWithTheGoodsRight)
+{
+    const Params note{{"column", "DOP1_ARTIC"}, {"text", "из документа"}, {"artic", "A1"}, {"sclad", w1}, {"scope", 0}};
+    const QString notes = QStringLiteral("SELECT ID_SCLAD, COALESCE(DOP1_ARTIC, '-') FROM SCL_ARTC WHERE COD_ARTIC = 'A1'"
+                                         " ORDER BY ID_SCLAD");
+    expectRefusals(QStringLiteral("I_SET_GOODS_NOTE"), note,
+                   {
+                       {"no right to correct goods", "CorrTovar", "", {},
+                        QStringLiteral("Коррекция Справочника товаров Вам запрещена")},
+                       {"a column that takes no note", "", "column", "CENA_ARTIC",
+                        QStringLiteral("Поле «CENA_ARTIC» Справочника товаров не заполняется из документа")},
+                       {"no article", "", "artic", "", QStringLiteral("Не указан артикул товара")},
+                   },
+                   notes);
+    call(QStringLiteral("I_SET_GOODS_NOTE"), note);
+    EXPECT_EQ(rowsOf(notes), QStringLiteral("%1 из документа | %2 -").arg(w1).arg(w2));
+    Params everywhere = note;
+    everywhere.insert(QStringLiteral("scope"), 2);
+    everywhere.insert(QStringLiteral("text"), "всюду");
+    call(QStringLiteral("I_SET_GOODS_NOTE"), everywhere);
+    EXPECT_EQ(rowsOf(notes), QStringLiteral("%1 всюду | %2 всюду").arg(w1).arg(w2));
 }
 
 TEST_P(GoodsProceduresTest, DeleteRefusedWhileTheArticleHasHistory)

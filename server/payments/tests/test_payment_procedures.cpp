@@ -5,6 +5,7 @@
 #include "server/payments/tests/PaymentsDb.h"
 
 #include "server/DemoCompany.h"
+#include "platform/db/ProcedureClient.h"
 
 #include <QSet>
 #include <QUuid>
@@ -284,6 +285,7 @@ TEST_P(PaymentProceduresTest, HeadersAgreeWithTheirLinesAndTheirDocuments)
         SCOPED_TRACE(c.what);
         if (c.code == 0) {
             // Saved with its sum the lines' plus the remainder, and taken back for the next case.
+            const mrl::db::InProcessProcedures inProcess(db());
             mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
             const mrl::db::ProcResult r = pay(db(), c.lines, c.extra);
             EXPECT_EQ(r.returnValue, 0) << r.output("message").toString().toStdString();
@@ -412,6 +414,7 @@ TEST_P(PaymentProceduresTest, LineSumsFollowTheGoodsLinesPrice)
         mrl::db::Params extra;
         if (c.isNalprod.isValid())
             extra.insert("is_nalprod", c.isNalprod);
+        const mrl::db::InProcessProcedures inProcess(db());
         mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
         const mrl::db::ProcResult r = pay(db(), {l}, extra);
         tx.rollback();

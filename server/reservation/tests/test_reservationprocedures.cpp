@@ -6,6 +6,7 @@
 #include "server/reservation/ReservationProcedures.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/Database.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
@@ -230,6 +231,8 @@ TEST_P(ReservationProceduresTest, ACheckWaitsForAnotherConnectionsReservation)
     srv::installProcedures();
     const Params last{{"@ID_SCLAD", w}, {"@Artic", "A1"}, {"@Amount", 5.0}, {"@CriticalValue", 5.0}};
 
+    // The reservation held in this process's own transaction; the second comes as a workstation's.
+    const mrl::db::InProcessProcedures inProcess(db());
     db().begin(mrl::db::TxMode::Write);
     Params mine = last;
     mine.insert("@UserID", Me);

@@ -1,5 +1,7 @@
 #include "tvrx_cs/bank/model/ClientBankImport.h"
 
+#include <QSet>
+
 #include "tvrx_cs/shell/model/AddInHost.h"
 
 #include "client/AddInTypes.h"
@@ -170,24 +172,47 @@ struct Side {
     QString name;
 };
 
+// The organisations an import adds, before the server stores them: a later
+// row of the same statement finds them as the database would.
+struct AddedOrgs {
+    struct Org {
+        QString code, name, bik, account, corr;
+    };
+    QList<Org> orgs;
+    QSet<QString> codes;
+
+    TOrgFound find(const TOrgFound &stored, TOrgLookup lookup, const QString &bik, const QString &account,
+                   const QString &corr) const
+    {
+        if (stored.found)
+            return stored;
+        for (const Org &o : orgs)
+            if (o.account == account && (lookup != TOrgLookup::Bank || (o.bik == bik && o.corr == corr)))
+                return {true, false, o.code, o.name};
+        return stored;
+    }
+};
+
 Side resolveSide(mrl::db::Database db, const TOrgFound &found, const QString &name, const QString &inn,
                  const QString &bank, const QString &bik, const QString &account, const QString &corr,
-                 TBankImportResult &result)
+                 TBankImportResult &result, AddedOrgs &added, QList<mrl::db::ProcCall> &calls)
 {
     if (found.found)
         return {found.code, name.isEmpty() ? found.name : name};
     if (name.isEmpty())
         return {account.left(8).toUpper(), account};
-    const QString code = MakeOrgCode(db, name);
-    mrl::db::callProcedure(db, QStringLiteral("MRL_PARTNER_SAVE"),
-                           {{"N_USER", code},
-                            {"NAME_USER", name.left(50)},
-                            {"NAMEP_USER", name.left(110)},
-                            {"PST_B_USER", inn.left(12)},
-                            {"BANK_USER", bank.left(100)},
-                            {"COD_B_USER", bik.left(20)},
-                            {"SCT_B_USER", account.left(40)},
-                            {"SCT_2_USER", corr.left(40)}});
+    const QString code = MakeOrgCode(db, name, added.codes);
+    calls.append({QStringLiteral("MRL_PARTNER_SAVE"),
+                  {{"N_USER", code},
+                   {"NAME_USER", name.left(50)},
+                   {"NAMEP_USER", name.left(110)},
+                   {"PST_B_USER", inn.left(12)},
+                   {"BANK_USER", bank.left(100)},
+                   {"COD_B_USER", bik.left(20)},
+                   {"SCT_B_USER", account.left(40)},
+                   {"SCT_2_USER", corr.left(40)}}});
+    added.orgs.append({code, name, bik.left(20), account.left(40), corr.left(40)});
+    added.codes.insert(code);
     ++result.added;
     return {code, name};
 }
@@ -201,10 +226,10 @@ int storedNumber(const QString &number, bool &numeric)
 
 } // namespace
 
-QString MakeOrgCode(mrl::db::Database db, const QString &name)
+QString MakeOrgCode(mrl::db::Database db, const QString &name, const QSet<QString> &taken)
 {
     QString candidate = name.left(8).toUpper();
-    for (int counter = 0; orgCodeExists(db, candidate); ++counter) {
+    for (int counter = 0; taken.contains(candidate) || orgCodeExists(db, candidate); ++counter) {
         if (counter > 99)
             throw mrl::Error(QStringLiteral("Нет возможности создать код для \"%1\"").arg(name));
         candidate = candidate.left(6) + QString::asprintf("%02d", counter);
@@ -222,8 +247,16 @@ TBankImportResult ImportClientBankRows(mrl::db::Database db, const std::vector<T
     }
     QStringList log;
     mrl::FaultProtocol notes(result.summary);
+    // The new organisations and the payments go to the server in one batch:
+    // a row it refuses leaves nothing of the statement stored.
+    QList<mrl::db::ProcCall> calls;
+    AddedOrgs added;
+    struct Row {
+        int payment = -1; // the row's payment call; -1: the row is ignored
+        bool outgoing = false;
+    };
+    std::vector<Row> outcomes;
     try {
-        mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
         int index = 0;
         for (const TMyRow &r : rows) {
             ++index;
@@ -237,19 +270,21 @@ TBankImportResult ImportClientBankRows(mrl::db::Database db, const std::vector<T
                                      .arg(std::abs(r.sum % 10000), 4, 10, QLatin1Char('0'))
                                      .arg(sum.why()));
             const bool byBank = lookup == TOrgLookup::Bank;
-            const TOrgFound payer = byBank ? FindOrgByBank(db, r.payerBik, r.payerAccount, r.payerCorrAccount, log)
-                                           : FindOrgByAccount(db, r.payerAccount, log);
-            const TOrgFound receiver = byBank ? FindOrgByBank(db, r.receiverBik, r.receiverAccount, r.receiverCorrAccount, log)
-                                              : FindOrgByAccount(db, r.receiverAccount, log);
+            const TOrgFound payer = added.find(byBank ? FindOrgByBank(db, r.payerBik, r.payerAccount, r.payerCorrAccount, log)
+                                                      : FindOrgByAccount(db, r.payerAccount, log),
+                                               lookup, r.payerBik, r.payerAccount, r.payerCorrAccount);
+            const TOrgFound receiver =
+                added.find(byBank ? FindOrgByBank(db, r.receiverBik, r.receiverAccount, r.receiverCorrAccount, log)
+                                  : FindOrgByAccount(db, r.receiverAccount, log),
+                           lookup, r.receiverBik, r.receiverAccount, r.receiverCorrAccount);
             if (!payer.own && !receiver.own) {
-                notes.add([&] { return QStringLiteral("Строка %1 игнорируется - нет \"моих организаций\"").arg(index); });
-                ++result.ignored;
+                outcomes.push_back({});
                 continue;
             }
             const Side p = resolveSide(db, payer, r.payerName, r.payerInn, r.payerBank, r.payerBik, r.payerAccount,
-                                       r.payerCorrAccount, result);
+                                       r.payerCorrAccount, result, added, calls);
             const Side c = resolveSide(db, receiver, r.receiverName, r.receiverInn, r.receiverBank, r.receiverBik,
-                                       r.receiverAccount, r.receiverCorrAccount, result);
+                                       r.receiverAccount, r.receiverCorrAccount, result, added, calls);
             // An order between two own organisations is counted, and so
             // stored, as outgoing.
             const bool outgoing = payer.own;
@@ -258,28 +293,35 @@ TBankImportResult ImportClientBankRows(mrl::db::Database db, const std::vector<T
             const int number = storedNumber(r.number, numeric);
             const QString purpose =
                 numeric ? r.purpose : QStringLiteral("Правильный номер документа ") + r.number + u' ' + r.purpose;
-            const mrl::db::ProcResult written = mrl::db::callProcedure(
-                db, QStringLiteral("MRL_BANK_PAYMENT_INSERT"),
-                {{"N_PLAT_POR", number},         {"TYPE_POR", !outgoing},
-                 {"DATE_P_POR", r.date},         {"SUM_POR", sum.value},
-                 {"L_NAME_POR", counterparty.name}, {"OSNOVANIE", purpose},
-                 {"ORG_PREDM", counterparty.code}, {"ID_SCLAD", warehouse},
-                 {"PSTEL_POR", r.kind == 1},      {"PLATEL_POR", p.name},
-                 {"L_POST_POR", r.payerInn},      {"L_BANK_POR", r.payerBank},
-                 {"L_COD_POR", r.payerBik},       {"L_DEB_POR", r.payerAccount},
-                 {"L_DEB2_POR", r.payerCorrAccount}, {"POLCH_POR", c.name},
-                 {"C_POST_POR", r.receiverInn},   {"C_BANK_POR", r.receiverBank},
-                 {"C_COD_POR", r.receiverBik},    {"C_CR1_POR", r.receiverAccount},
-                 {"C_CR2_POR", r.receiverCorrAccount}, {"KPP_PLAT", r.payerKpp},
-                 {"KPP_POLC", r.receiverKpp},     {"MATCH_PURPOSE", !numeric}});
-            if (written.output(QStringLiteral("DUPLICATE")).toBool()) {
-                notes.add([&] { return QStringLiteral("Строка %1 уже импортирована ранее - пропущена").arg(index); });
-                ++result.repeated;
-                continue;
-            }
-            ++(outgoing ? result.outgoing : result.incoming);
+            outcomes.push_back({int(calls.size()), outgoing});
+            calls.append({QStringLiteral("MRL_BANK_PAYMENT_INSERT"),
+                          {{"N_PLAT_POR", number},         {"TYPE_POR", !outgoing},
+                           {"DATE_P_POR", r.date},         {"SUM_POR", sum.value},
+                           {"L_NAME_POR", counterparty.name}, {"OSNOVANIE", purpose},
+                           {"ORG_PREDM", counterparty.code}, {"ID_SCLAD", warehouse},
+                           {"PSTEL_POR", r.kind == 1},      {"PLATEL_POR", p.name},
+                           {"L_POST_POR", r.payerInn},      {"L_BANK_POR", r.payerBank},
+                           {"L_COD_POR", r.payerBik},       {"L_DEB_POR", r.payerAccount},
+                           {"L_DEB2_POR", r.payerCorrAccount}, {"POLCH_POR", c.name},
+                           {"C_POST_POR", r.receiverInn},   {"C_BANK_POR", r.receiverBank},
+                           {"C_COD_POR", r.receiverBik},    {"C_CR1_POR", r.receiverAccount},
+                           {"C_CR2_POR", r.receiverCorrAccount}, {"KPP_PLAT", r.payerKpp},
+                           {"KPP_POLC", r.receiverKpp},     {"MATCH_PURPOSE", !numeric}}});
         }
-        tx.commit();
+        const std::vector<mrl::db::ProcResult> written = mrl::db::callProcedures(db, calls);
+        for (std::size_t i = 0; i < outcomes.size(); ++i) {
+            const int line = int(i) + 1;
+            const Row &row = outcomes[i];
+            if (row.payment < 0) {
+                notes.add([&] { return QStringLiteral("Строка %1 игнорируется - нет \"моих организаций\"").arg(line); });
+                ++result.ignored;
+            } else if (written[std::size_t(row.payment)].output(QStringLiteral("DUPLICATE")).toBool()) {
+                notes.add([&] { return QStringLiteral("Строка %1 уже импортирована ранее - пропущена").arg(line); });
+                ++result.repeated;
+            } else {
+                ++(row.outgoing ? result.outgoing : result.incoming);
+            }
+        }
         notes.close();
     } catch (const mrl::Error &e) {
         throw mrl::Error(e.message() + QStringLiteral("\nИзменения в базе отменены"));

@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -76,9 +77,10 @@ TOrgFound FindOrgByBank(mrl::db::Database db, const QString &bik, const QString 
                         QStringList &log);
 
 // A free code made of the first 8 characters of Name in upper case, or of
-// its first 6 followed by 00 ... 99; mrl::Error "Нет возможности создать
+// its first 6 followed by 00 ... 99, neither stored nor among Taken (codes
+// about to be stored); mrl::Error "Нет возможности создать
 // код для "<name>"" when all are taken.
-QString MakeOrgCode(mrl::db::Database db, const QString &name);
+QString MakeOrgCode(mrl::db::Database db, const QString &name, const QSet<QString> &taken = {});
 
 struct TBankImportResult {
     QStringList summary;

@@ -132,20 +132,30 @@ TCatalogueFileResult ApplyCatalogueFile(mrl::db::Database db, const TCatalogueFi
     QByteArray bad;
     if (file.bom)
         bad = "\xEF\xBB\xBF";
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    for (const TCatalogueRecord &r : file.records) {
+    // Every line in one procedure transaction: a line the database refuses
+    // leaves the catalogue as it was.
+    QList<mrl::db::ProcCall> calls;
+    calls.reserve(file.records.size());
+    for (const TCatalogueRecord &r : file.records)
+        calls.append({QStringLiteral("Imt_APP_ARTC"),
+                      {{"sclad", sclad}, {"s", r.text}},
+                      false,
+                      QStringLiteral("Ошибка в строке %1 файла %2: ").arg(r.line).arg(mrl::quoteInput(file.path))
+                          + mrl::db::FailureOwnMessage + QStringLiteral("\nСправочник не изменен.")});
+    // The ".bad" can be written before anything is applied: a folder that
+    // refuses it stops the run first.
+    const QString badPath = CatalogueBadFilePath(file.path);
+    QSaveFile out(badPath);
+    if (!out.open(QIODevice::WriteOnly))
+        throw mrl::Error(QStringLiteral("Не удалось записать файл %1: %2\nСправочник не изменен.")
+                             .arg(mrl::quoteInput(badPath), out.errorString()));
+    const std::vector<mrl::db::ProcResult> answers = mrl::db::callProcedures(db, calls);
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const mrl::db::ProcResult &answer = answers[i];
+        const TCatalogueRecord &r = file.records[qsizetype(i)];
         QString reason;
-        try {
-            const mrl::db::ProcResult answer =
-                mrl::db::callProcedure(db, QStringLiteral("Imt_APP_ARTC"), {{"sclad", sclad}, {"s", r.text}});
-            if (answer.resultSets.empty() || answer.resultSets.front().rows.empty())
-                throw mrl::Error(QStringLiteral("процедура Imt_APP_ARTC не вернула ответа"));
+        if (!answer.resultSets.empty() && !answer.resultSets.front().rows.empty())
             reason = answer.resultSets.front().rows.front().value(0).toString();
-        } catch (const mrl::Error &e) {
-            throw mrl::Error(QStringLiteral("Ошибка в строке %1 файла %2: %3\nСправочник не изменен.")
-                                 .arg(r.line)
-                                 .arg(mrl::quoteInput(file.path), e.message()));
-        }
         if (reason.trimmed().isEmpty()) {
             ++result.applied;
             continue;
@@ -157,18 +167,10 @@ TCatalogueFileResult ApplyCatalogueFile(mrl::db::Database db, const TCatalogueFi
         bad += file.encode(QStringLiteral("//") + reason) + file.lineEnd + file.encode(r.raw) + file.lineEnd;
     }
     if (result.rejected == 0) {
-        tx.commit();
+        out.cancelWriting();
         return result;
     }
-    // Written in full before the commit, put in place after it: a run
-    // either applies its lines and leaves their ".bad", or neither.
-    const QString badPath = CatalogueBadFilePath(file.path);
-    QSaveFile out(badPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bad) != bad.size() || !out.flush())
-        throw mrl::Error(QStringLiteral("Не удалось записать файл %1: %2\nСправочник не изменен.")
-                             .arg(mrl::quoteInput(badPath), out.errorString()));
-    tx.commit();
-    if (!out.commit())
+    if (out.write(bad) != bad.size() || !out.commit())
         throw mrl::Error(QStringLiteral("Справочник обновлен, но файл %1 не записан: %2")
                              .arg(mrl::quoteInput(badPath), out.errorString()));
     result.badFile = badPath;

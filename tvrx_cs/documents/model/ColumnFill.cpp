@@ -5,6 +5,9 @@
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Procedure.h"
+
+#include <utility>
 
 namespace tvrx {
 
@@ -59,11 +62,7 @@ TGoodsBookNotes::TGoodsBookNotes(mrl::db::Database db, int primAllSclad) : m_db(
 {
 }
 
-TGoodsBookNotes::~TGoodsBookNotes()
-{
-    if (m_open && m_db.inTransaction())
-        m_db.rollback();
-}
+TGoodsBookNotes::~TGoodsBookNotes() = default;
 
 QString TGoodsBookNotes::BookColumnOf(const QString &lineField)
 {
@@ -82,37 +81,18 @@ void TGoodsBookNotes::write(const mrl::data::DataSet &lines, const QString &line
     const int warehouse = lines.fieldByName(QStringLiteral("ID_SCLAD")).asInteger();
     if (warehouse <= 0)
         return;
-    QString sql = QStringLiteral("UPDATE SCL_ARTC SET %1 = :t WHERE COD_ARTIC = :a").arg(column);
-    mrl::db::Params p{{"t", lines.fieldByName(lineField).asString()},
-                      {"a", lines.fieldByName(QStringLiteral("NAME_PREDM")).asString()}};
-    if (m_primAllSclad & 1) {
-        const QString user = m_db.dialect().currentUserId();
-        sql += QStringLiteral(" AND (NOT EXISTS (SELECT 1 FROM SEC_SCLAD WHERE ptrUSER_ID = %1)"
-                              " OR ID_SCLAD IN (SELECT ptrID_SCLAD FROM SEC_SCLAD WHERE ptrUSER_ID = %1))")
-                   .arg(user);
-    } else if (!(m_primAllSclad & 2)) {
-        sql += QStringLiteral(" AND ID_SCLAD = :s");
-        p.insert(QStringLiteral("s"), warehouse);
-    }
-    if (!m_open) {
-        m_db.begin(mrl::db::TxMode::Write);
-        m_open = true;
-    }
-    try {
-        m_db.exec(sql, p);
-    } catch (...) {
-        m_open = false;
-        m_db.rollback();
-        throw;
-    }
+    m_calls.append({QStringLiteral("I_SET_GOODS_NOTE"),
+                    {{"column", column},
+                     {"text", lines.fieldByName(lineField).asString()},
+                     {"artic", lines.fieldByName(QStringLiteral("NAME_PREDM")).asString()},
+                     {"sclad", warehouse},
+                     {"scope", m_primAllSclad}}});
 }
 
 void TGoodsBookNotes::commit()
 {
-    if (!m_open)
-        return;
-    m_open = false;
-    m_db.commit();
+    const QList<mrl::db::ProcCall> calls = std::exchange(m_calls, {});
+    mrl::db::callProcedures(m_db, calls);
 }
 
 std::optional<int> FillLineColumn(mrl::data::DataSet &lines, const TColumnFillRequest &request)

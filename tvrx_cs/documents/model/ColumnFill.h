@@ -6,6 +6,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
 
 #include <QList>
 #include <QString>
@@ -20,9 +21,9 @@ enum class TColumnFill { Rest = 0, All = 1, Marked = 2, Number = 3 };
 // The numbering item is offered for a value ending in a digit.
 bool ColumnNumberingOffered(const QString &value);
 
-// The goods-book writes of one run, all in one transaction: opened by the
-// first write, committed by commit(); a failure or a run left without
-// commit rolls every write of the run back.
+// The goods-book writes of one run, all in one procedure transaction
+// (I_SET_GOODS_NOTE): gathered by write(), stored by commit(); a run left
+// without commit stores none of them, one refused write none either.
 class TGoodsBookNotes {
 public:
     // PrimAllSclad: bit 1 every warehouse the login may see, else bit 2
@@ -43,7 +44,7 @@ public:
 private:
     mrl::db::Database m_db;
     int m_primAllSclad = 0;
-    bool m_open = false;
+    QList<mrl::db::ProcCall> m_calls;
 };
 
 struct TColumnFillRequest {

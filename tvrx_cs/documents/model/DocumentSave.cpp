@@ -262,19 +262,27 @@ int stageLines(mrl::db::Database &db, const QList<srv::TStagingLine> &lines)
     return stagingStood(results, int(results.size())) ? results.back().output(QStringLiteral("unicum_num")).toInt() : 0;
 }
 
-// The documents a transfer stores beside Id: its receipt and what it spends there.
+// How many documents a transfer stores beside its own: its receipt and
+// what it spends there, under the ids just below it.
+int transferCompanionCount(const TSaveRequest &request)
+{
+    if (request.saveMode != 1 || request.transferTarget <= 0)
+        return 0;
+    return request.tag == SaveTagTransferConsume ? 2 : 1;
+}
+
+// The documents a transfer stores beside Id.
 QList<int> transferCompanions(int id, const TSaveRequest &request)
 {
     QList<int> ids;
-    if (id > 0 && request.saveMode == 1 && request.transferTarget > 0) {
-        ids << id - 1;
-        if (request.tag == SaveTagTransferConsume)
-            ids << id - 2;
-    }
+    if (id > 0)
+        for (int n = 1; n <= transferCompanionCount(request); ++n)
+            ids << id - n;
     return ids;
 }
 
-void writeLinePoints(mrl::db::Database &db, TDocEntryModel &entry, int page, int id, const TSaveRequest &request)
+// The points and marks of the page's lines that have any.
+QVariantList linePointRows(TDocEntryModel &entry, int page)
 {
     mrl::data::DataSet &lines = entry.doc.lines(page);
     QVariantList rows;
@@ -300,13 +308,21 @@ void writeLinePoints(mrl::db::Database &db, TDocEntryModel &entry, int page, int
         rows << row;
     }
     lines.first();
+    return rows;
+}
+
+void writeLinePoints(mrl::db::Database &db, TDocEntryModel &entry, int page, int id, const TSaveRequest &request)
+{
+    const QVariantList rows = linePointRows(entry, page);
     if (rows.isEmpty())
         return;
-    QVariantList docs{QVariantMap{{QStringLiteral("unicum_num"), id}, {QStringLiteral("id_sclad"), 0}}};
-    for (int companion : transferCompanions(id, request))
-        docs << QVariantMap{{QStringLiteral("unicum_num"), companion}, {QStringLiteral("id_sclad"), request.transferTarget}};
     mrl::db::callProcedure(db, QStringLiteral("I_SET_LINE_POINTS"),
-                           {{"archive", request.saveMode == 2}, {"docs", docs}, {"lines", rows}});
+                           {{"archive", request.saveMode == 2},
+                            {"docs", QVariantList()},
+                            {"unicum_num", id},
+                            {"companions", transferCompanionCount(request)},
+                            {"companion_sclad", request.transferTarget},
+                            {"lines", rows}});
 }
 
 void runAfterSave(mrl::db::Database &db, TDocEntryModel &entry, int page, int id, const TSaveRequest &request)
@@ -650,16 +666,21 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
     const int multiMich = entry.settings.windowInt(QStringLiteral("MultiMich"));
     const bool serverSplit = multiMich > 1 || (multiMich == 1 && SplitNeeded(entry, page));
     try {
-        if (serverSplit)
-            db.begin(mrl::db::TxMode::Write);
-        id = store(entry, page, *request, db);
         if (serverSplit) {
-            if (id > 0)
-                id = splitOnServer(entry, page, id, db);
-            if (id != 0)
-                db.commit();
-            else
-                db.rollback();
+            // i_multi2mono in the save's batch, on the document it stores.
+            TBatchTail tail;
+            tail.add = [&entry](QList<mrl::db::ProcCall> &calls, int saveCall) {
+                mrl::db::Params p{{"unicum_num", mrl::db::EarlierOutput(saveCall, QStringLiteral("unicum_num"))}};
+                const int shkol = entry.settings.windowInt(QStringLiteral("Shkol"));
+                if (shkol == 1 || shkol == 2)
+                    p.insert(QStringLiteral("mode"), shkol == 1 ? 0 : 2);
+                calls << mrl::db::ProcCall{QStringLiteral("i_multi2mono"), p};
+            };
+            id = store(entry, page, *request, db, &tail);
+            if (id > 0 && !tail.results.empty())
+                id = splitOnServer(entry, page, id, tail.results.front());
+        } else {
+            id = store(entry, page, *request, db);
         }
     } catch (const mrl::Error &e) {
         // Whatever failed (a conflict that outlasted the retries, a lost
@@ -683,13 +704,8 @@ bool TServerDocumentSaver::SaveDocum(TDocEntryModel &entry, int page, int tag)
     return true;
 }
 
-int TServerDocumentSaver::splitOnServer(TDocEntryModel &entry, int page, int id, mrl::db::Database &db)
+int TServerDocumentSaver::splitOnServer(TDocEntryModel &entry, int page, int id, const mrl::db::ProcResult &r)
 {
-    mrl::db::Params p{{"unicum_num", id}};
-    const int shkol = entry.settings.windowInt(QStringLiteral("Shkol"));
-    if (shkol == 1 || shkol == 2)
-        p.insert(QStringLiteral("mode"), shkol == 1 ? 0 : 2);
-    const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("i_multi2mono"), p);
     QVariant lastNumber;
     if (!r.resultSets.empty())
         for (const QVariantList &row : r.resultSet().rows) {
@@ -744,49 +760,130 @@ void letLineThrough(TDocEntryModel &entry, int page, int line, bool factTest)
     lines.post();
 }
 
+// One document of a save's batch: where its calls are and what its
+// answers may change on the next attempt.
+struct TBatchedDocument {
+    QList<srv::TStagingLine> rows;
+    int firstStaging = 0;
+    int stagingCalls = 0;
+    int saveCall = 0;
+    bool linked = false;
+    bool skipNumberTest = false;
+    QList<int> letThrough; // lines the user let go below their balances
+};
+
+// The line points of the document the batch's call SaveCall stores, and of
+// the documents a transfer stores beside it; none when no line has any.
+std::optional<mrl::db::ProcCall> linePointsCall(TDocEntryModel &entry, int page, int saveCall, const TSaveRequest &request)
+{
+    const QVariantList rows = linePointRows(entry, page);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return mrl::db::ProcCall{QStringLiteral("I_SET_LINE_POINTS"),
+                             {{"archive", request.saveMode == 2},
+                              {"docs", QVariantList()},
+                              {"unicum_num", mrl::db::EarlierOutput(saveCall, QStringLiteral("unicum_num"))},
+                              {"companions", transferCompanionCount(request)},
+                              {"companion_sclad", request.transferTarget},
+                              {"lines", rows}}};
+}
+
 } // namespace
 
-int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequest &request, mrl::db::Database &db)
+int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequest &request, mrl::db::Database &db,
+                                TBatchTail *tail)
+{
+    TSaveWalk walk;
+    walk.show = [&request](int part) { return part == 0 ? &request : nullptr; };
+    const QList<TStoredPart> stored = storeTogether(entry, page, db, walk, false, tail);
+    if (stored.isEmpty())
+        return 0;
+    TPageState &state = entry.doc.state(page);
+    const TStoredPart &s = stored.front();
+    if (state.DocId > 0)
+        entry.ReplacedIds.append(state.DocId);
+    // Recorded first: whatever follows, Save again corrects this document.
+    state.DocId = s.id;
+    state.Saved = true;
+    state.LastSavedId = s.id;
+    state.CorrVersion = s.rowVersion;
+    entry.header(page).number = s.number;
+    entry.SavedIds.append(s.id);
+    return s.id;
+}
+
+QList<TServerDocumentSaver::TStoredPart> TServerDocumentSaver::storeTogether(
+    TDocEntryModel &entry, int page, mrl::db::Database &db, TSaveWalk &walk, bool withPoints, TBatchTail *tail)
 {
     TPageHeader &h = entry.header(page);
     TPageState &state = entry.doc.state(page);
     mrl::data::DataSet &lines = entry.doc.lines(page);
-    if (lines.isEmpty()) {
-        WarnEntryFieldMissing(QStringLiteral(" товар"));
-        return 0;
-    }
-    bool skipNumberTest = false;
-    QList<int> letThrough; // lines the user let go below their balances
-    const QString procedure = request.saveMode == 2 ? QStringLiteral("INS_ARC_NAKL") : QStringLiteral("INSERT_NAKL2");
-    const int reservationUser = request.saveMode == 2 || !hooks.reservationUserId ? 0 : hooks.reservationUserId(db);
+    std::vector<TBatchedDocument> docs;
+    int reservationUser = -1;
     // Each line may be let through once, besides the other retries.
-    const int attempts = kMaxRetries + lines.rowCount();
+    int attempts = kMaxRetries;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        const QList<srv::TStagingLine> rows =
-            StagingLinesOf(lines, page, state, entry.doc.values(page).SalesTaxOn, request);
-        if (rows.isEmpty()) {
-            WarnEntryFieldMissing(QStringLiteral(" товар"));
-            return 0;
+        // The staged lines, the saves and a receipt's links to its shipment:
+        // one batch, one transaction, every document or none.
+        QList<mrl::db::ProcCall> calls;
+        int firstSave = -1;
+        for (int part = 0;; ++part) {
+            const TSaveRequest *request = walk.show(part);
+            if (walk.abandoned)
+                return {};
+            if (!request)
+                break;
+            if (std::size_t(part) >= docs.size())
+                docs.emplace_back();
+            TBatchedDocument &d = docs[std::size_t(part)];
+            if (lines.isEmpty()) {
+                WarnEntryFieldMissing(QStringLiteral(" товар"));
+                return {};
+            }
+            d.rows = StagingLinesOf(lines, page, state, entry.doc.values(page).SalesTaxOn, *request);
+            if (d.rows.isEmpty()) {
+                WarnEntryFieldMissing(QStringLiteral(" товар"));
+                return {};
+            }
+            if (reservationUser < 0)
+                reservationUser = request->saveMode == 2 || !hooks.reservationUserId ? 0 : hooks.reservationUserId(db);
+            const QList<mrl::db::ProcCall> staging = srv::StagingCalls(d.rows, int(calls.size()));
+            d.firstStaging = int(calls.size());
+            d.stagingCalls = int(staging.size());
+            calls += staging;
+            mrl::db::Params params =
+                saveParams(entry, page, mrl::db::EarlierOutput(int(calls.size()) - 1, QStringLiteral("unicum_num")), *request);
+            // The parts after the first go under the number the first one took.
+            if (part > 0 && h.number.trimmed().isEmpty() && walk.sharedNumber) {
+                params.insert(QStringLiteral("n_plat_por"), mrl::db::EarlierOutput(firstSave, QStringLiteral("n_plat_por")));
+                params.insert(QStringLiteral("skip_test"), false);
+            }
+            if (d.skipNumberTest)
+                params.insert(QStringLiteral("skip_test"), true);
+            if (request->saveMode != 2)
+                params.insert(QStringLiteral("reserv_user"), reservationUser > 0 ? QVariant(reservationUser) : QVariant());
+            mrl::db::ProcCall save{request->saveMode == 2 ? QStringLiteral("INS_ARC_NAKL") : QStringLiteral("INSERT_NAKL2"),
+                                   params};
+            save.stopUnlessZero = true;
+            d.saveCall = int(calls.size());
+            if (firstSave < 0)
+                firstSave = d.saveCall;
+            calls << save;
+            d.linked = page == PageIncoming && state.ShipmentSourceId > 0 && !entry.ShipmentLinks.isEmpty();
+            if (d.linked)
+                calls << ShipmentLinkCall(mrl::db::EarlierOutput(d.saveCall, QStringLiteral("unicum_num")), entry.ShipmentLinks,
+                                          &lines);
+            if (withPoints)
+                if (const std::optional<mrl::db::ProcCall> points = linePointsCall(entry, page, d.saveCall, *request))
+                    calls << *points;
         }
-        // The staged lines, the save and a receipt's links to its shipment: one batch, one transaction.
-        QList<mrl::db::ProcCall> calls = srv::StagingCalls(rows);
-        const int stagingCalls = int(calls.size());
-        mrl::db::Params params =
-            saveParams(entry, page, mrl::db::EarlierOutput(stagingCalls - 1, QStringLiteral("unicum_num")), request);
-        if (skipNumberTest)
-            params.insert(QStringLiteral("skip_test"), true);
-        if (request.saveMode != 2)
-            params.insert(QStringLiteral("reserv_user"), reservationUser > 0 ? QVariant(reservationUser) : QVariant());
-        mrl::db::ProcCall save{procedure, params};
-        // Inside a save of several documents a refusal ending the batch would
-        // take the earlier documents with it: the answer decides there.
-        const bool joined = db.inTransaction();
-        save.stopUnlessZero = !joined;
-        calls << save;
-        const bool linked = page == PageIncoming && state.ShipmentSourceId > 0 && !entry.ShipmentLinks.isEmpty();
-        if (linked && !joined)
-            calls << ShipmentLinkCall(mrl::db::EarlierOutput(stagingCalls, QStringLiteral("unicum_num")), entry.ShipmentLinks,
-                                      &lines);
+        if (docs.empty())
+            return {};
+        if (tail && tail->add)
+            tail->add(calls, docs.back().saveCall);
+        if (attempt == 0)
+            for (const TBatchedDocument &d : docs)
+                attempts += int(d.rows.size());
         std::vector<mrl::db::ProcResult> results;
         try {
             results = mrl::db::callProcedures(db, calls);
@@ -795,9 +892,38 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
                 ErrorEntry(ShipmentLinkFailureText);
             throw;
         }
-        if (!stagingStood(results, stagingCalls))
-            return 0;
-        const mrl::db::ProcResult &r = results[std::size_t(stagingCalls)];
+        // The first document refused ended the batch: its answer decides.
+        int refused = -1;
+        for (std::size_t i = 0; i < docs.size() && refused < 0; ++i) {
+            const TBatchedDocument &d = docs[i];
+            for (int s = d.firstStaging; s < d.firstStaging + d.stagingCalls; ++s)
+                if (results[std::size_t(s)].returnValue != 0) {
+                    if (results[std::size_t(s)].returnValue == 2)
+                        ErrorEntry(ArticleNotInCatalogText(results[std::size_t(s)].output(QStringLiteral("cod_artic")).toString()));
+                    return {};
+                }
+            if (results[std::size_t(d.saveCall)].returnValue != srv::SaveOk)
+                refused = int(i);
+        }
+        const auto storedParts = [&] {
+            QList<TStoredPart> stored;
+            for (const TBatchedDocument &d : docs) {
+                const mrl::db::ProcResult &r = results[std::size_t(d.saveCall)];
+                stored << TStoredPart{r.output(QStringLiteral("unicum_num")).toInt(),
+                                      r.output(QStringLiteral("n_plat_por")).toString(),
+                                      r.output(QStringLiteral("row_version")).toInt()};
+            }
+            return stored;
+        };
+        if (refused < 0) {
+            if (tail)
+                tail->results.assign(results.begin() + docs.back().saveCall + 1, results.end());
+            return storedParts();
+        }
+        // The refused document on the page for its answer.
+        walk.show(refused);
+        TBatchedDocument &d = docs[std::size_t(refused)];
+        const mrl::db::ProcResult &r = results[std::size_t(d.saveCall)];
         TSaveAnswerContext context;
         context.page = page;
         context.numberEmpty = h.number.trimmed().isEmpty();
@@ -805,31 +931,22 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
         context.allowSchetMinus = ProgramSettings().common.AllowSchetMinus;
         context.checkOstOnDate = entry.settings.windowInt(QStringLiteral("CheckOstOnDate"));
         const int refusedLine = r.output(QStringLiteral("num_predmt")).toInt();
-        context.lineLetThrough = letThrough.contains(refusedLine);
-        for (const srv::TStagingLine &l : rows)
+        context.lineLetThrough = d.letThrough.contains(refusedLine);
+        for (const srv::TStagingLine &l : d.rows)
             if (l.number == refusedLine)
                 context.quantity = l.quantity;
         if (isShortage(r.returnValue))
             showRefusedLine(entry, page, r);
         const TSaveAnswer answer = AnswerSaveResult(r, context);
         switch (answer.action) {
-        case TSaveAnswer::Stored: {
-            const int id = r.output(QStringLiteral("unicum_num")).toInt();
-            if (linked && joined)
-                LinkReceiptToShipment(db, id, entry.ShipmentLinks, &lines);
-            if (state.DocId > 0)
-                entry.ReplacedIds.append(state.DocId);
-            // Recorded first: whatever follows, Save again corrects this document.
-            state.DocId = id;
-            state.Saved = true;
-            state.LastSavedId = id;
-            state.CorrVersion = r.output(QStringLiteral("row_version")).toInt();
-            h.number = r.output(QStringLiteral("n_plat_por")).toString();
-            entry.SavedIds.append(id);
-            return id;
-        }
+        case TSaveAnswer::Stored:
+            // The last document's answer that counts as stored (its payment failed, said).
+            if (std::size_t(refused) + 1 == docs.size())
+                return storedParts();
+            ErrorEntry(QStringLiteral("Документ не сохранен: сервер отказал (ответ %1)").arg(r.returnValue));
+            return {};
         case TSaveAnswer::RetrySkippingNumberTest:
-            skipNumberTest = true;
+            d.skipNumberTest = true;
             break;
         case TSaveAnswer::RetryAsNew:
             // The old document is gone: the page holds a new one, not a stored one.
@@ -841,14 +958,14 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
             break;
         case TSaveAnswer::RetryLineUntested:
             letLineThrough(entry, page, answer.line, answer.factTest);
-            letThrough << answer.line;
+            d.letThrough << answer.line;
             break;
         case TSaveAnswer::RetryPageUntested:
             // The page's tests stay off for the retries and after, until a save turns them on.
             if (answer.factTest)
                 state.TestFact = false;
             state.TestFree = false;
-            letThrough << answer.line;
+            d.letThrough << answer.line;
             break;
         case TSaveAnswer::Reload: {
             // A document another workstation replaced is loaded in its new version.
@@ -856,18 +973,18 @@ int TServerDocumentSaver::store(TDocEntryModel &entry, int page, const TSaveRequ
             const int id = newest > 0 ? newest : state.DocId;
             if (id > 0 && LoadDocumentInto(entry, page, db, {id, false, false, true}) && hooks.reloaded)
                 hooks.reloaded(page);
-            return 0;
+            return {};
         }
         case TSaveAnswer::Stop:
             if (answer.line > 0)
                 lines.locate(QStringLiteral("NUM_PREDM"), answer.line);
             if (answer.focusNumber && hooks.focusNumber)
                 hooks.focusNumber(page);
-            return 0;
+            return {};
         }
     }
     ErrorEntry(QStringLiteral("Документ не сохранен: сервер снова отказал. Попробуйте еще раз"));
-    return 0;
+    return {};
 }
 
 bool TServerDocumentSaver::saveByFreeStock(TDocEntryModel &entry, int page, int tag, const TSaveRequest &request,
@@ -879,43 +996,50 @@ bool TServerDocumentSaver::saveByFreeStock(TDocEntryModel &entry, int page, int 
     const QString typedSuffix = h.suffix, typedNumber = h.number;
     const QString operationKind = entry.doc.comboText(page, TGoodsDocument::ComboText::OperationKind);
     entry.SavedIds.clear();
-    int first = 0, second = 0;
+    QList<TStoredPart> stored;
     std::optional<TSaveRequest> rest;
     QString failure;
-    // Both bills or neither.
-    db.begin(mrl::db::TxMode::Write);
     try {
-        h.accounted = false;
-        h.suffix = typedSuffix + QString::fromUtf8(kFreeStockSuffix);
-        first = store(entry, page, request, db);
-        h.accounted = true;
-        h.suffix = typedSuffix;
-        if (first > 0) {
-            writeLinePoints(db, entry, page, first, request);
-            state.DocId = 0;
-            if (PrepareFreeStockSecondPart(entry, page)) {
-                // Every check again, on the rest, stored as the accounted bill.
-                rest = PrepareSave(entry, page, tag, checkHooks);
-                if (rest)
-                    second = store(entry, page, *rest, db);
-            } else {
-                second = -1; // nothing is free: the first bill is all
-            }
+        // Both bills are prepared first, each of its lines, then stored in
+        // one batch: both or neither.
+        TLinesSnapshot firstLines = SnapshotLines(entry.doc.lines(page));
+        TLinesSnapshot secondLines;
+        const bool second = PrepareFreeStockSecondPart(entry, page);
+        if (second) {
+            // Every check again, on the rest, stored as the accounted bill.
+            rest = PrepareSave(entry, page, tag, checkHooks);
+            secondLines = SnapshotLines(entry.doc.lines(page));
         }
-        if (first > 0 && second != 0)
-            db.commit();
+        if (!second || rest) {
+            int shown = 1;
+            TSaveWalk walk;
+            walk.show = [&](int part) -> const TSaveRequest * {
+                if (part > 1 || (part == 1 && !second))
+                    return nullptr;
+                if (part != shown) {
+                    // The answers given on the bill shown stay with its lines.
+                    (shown == 0 ? firstLines : secondLines) = SnapshotLines(entry.doc.lines(page));
+                    RestoreLines(entry, page, part == 0 ? firstLines : secondLines);
+                    if (part == 0)
+                        ShowFreeStockFirstPart(entry, page);
+                    shown = part;
+                }
+                h.accounted = part == 1;
+                h.suffix = part == 0 ? typedSuffix + QString::fromUtf8(kFreeStockSuffix) : typedSuffix;
+                return part == 0 ? &request : &*rest;
+            };
+            stored = storeTogether(entry, page, db, walk, true);
+        }
     } catch (const mrl::Error &e) {
         failure = QStringLiteral("Документ не сохранен: ") + e.message();
-        first = second = 0;
+        stored.clear();
     }
     h.accounted = true;
-    if (first <= 0 || second == 0) {
-        if (db.inTransaction())
-            db.rollback();
+    h.suffix = typedSuffix;
+    if (stored.isEmpty()) {
         RestoreLines(entry, page, before);
         entry.doc.setComboText(page, TGoodsDocument::ComboText::OperationKind, operationKind);
         h.number = typedNumber;
-        h.suffix = typedSuffix;
         state.DocId = 0;
         state.Saved = false;
         state.LastSavedId = 0;
@@ -925,8 +1049,15 @@ bool TServerDocumentSaver::saveByFreeStock(TDocEntryModel &entry, int page, int 
             ErrorEntry(failure);
         return false;
     }
-    h.suffix = typedSuffix;
-    afterStored(entry, page, rest ? *rest : request, second > 0 ? second : first, db);
+    const TStoredPart &last = stored.last();
+    state.DocId = last.id;
+    state.Saved = true;
+    state.LastSavedId = last.id;
+    state.CorrVersion = last.rowVersion;
+    h.number = last.number;
+    for (const TStoredPart &s : stored)
+        entry.SavedIds.append(s.id);
+    afterStored(entry, page, rest ? *rest : request, last.id, db);
     return true;
 }
 
@@ -939,49 +1070,47 @@ bool TServerDocumentSaver::saveParts(TDocEntryModel &entry, int page, const TSav
     const int docIdBefore = state.DocId;
     entry.SavedIds.clear();
     const bool numbered = entry.settings.windowInt(QStringLiteral("Shkol")) == 0;
-    QList<int> ids;
-    TSaveRequest part = request;
-    // The parts are one document to the user: all are stored or none.
-    bool stored = true;
+    // The parts are one document to the user: all are stored in one batch or none.
+    std::map<int, TSaveRequest> parts;
+    int shown = 0;
     QString failure;
-    db.begin(mrl::db::TxMode::Write);
-    try {
-        while (key >= 0) {
-            part.warehouses = ShownWarehouses(entry, page, &part.commonWarehouse);
-            if (numbered)
-                h.suffix = typedSuffix + QLatin1Char('/') + QString::number(key);
-            state.DocId = 0; // each part a document of its own, under the first part's number
-            const int id = store(entry, page, part, db);
-            if (id <= 0) {
-                stored = false;
-                break;
-            }
-            writeLinePoints(db, entry, page, id, part);
-            ids << id;
-            if (!numbered) {
-                // each part numbered on its own, the numbers kept for the print
-                state.SavedNumbers += h.number.trimmed().leftJustified(kSavedNumberWidth);
-                h.number = typedNumber;
-            }
-            key = SplitNextPart(entry, page, key);
-            if (key < -1) {
-                stored = false;
-                failure = QString::fromUtf8(kSplitNotAllSavedText);
-                break;
-            }
+    TSaveWalk walk;
+    // Each part a document of its own, under the first part's number.
+    walk.sharedNumber = numbered;
+    walk.show = [&](int part) -> const TSaveRequest * {
+        if (part < shown) {
+            key = SplitFirstPart(entry, page);
+            shown = 0;
         }
-        if (stored)
-            db.commit();
+        while (key >= 0 && shown < part) {
+            key = SplitNextPart(entry, page, key);
+            ++shown;
+        }
+        if (key < -1) {
+            failure = QString::fromUtf8(kSplitNotAllSavedText);
+            walk.abandoned = true;
+        }
+        if (key < 0)
+            return nullptr;
+        TSaveRequest &r = parts[part];
+        r = request;
+        r.warehouses = ShownWarehouses(entry, page, &r.commonWarehouse);
+        if (numbered)
+            h.suffix = typedSuffix + QLatin1Char('/') + QString::number(key);
+        state.DocId = 0;
+        return &r;
+    };
+    QList<TStoredPart> stored;
+    try {
+        stored = storeTogether(entry, page, db, walk, true);
     } catch (const mrl::Error &e) {
-        stored = false;
+        stored.clear();
         failure = QStringLiteral("Документ не сохранен: ") + e.message();
     }
-    if (!stored) {
-        if (db.inTransaction())
-            db.rollback();
-        SplitReset(entry, page);
-        h.number = typedNumber;
-        h.suffix = typedSuffix;
+    SplitReset(entry, page);
+    h.suffix = typedSuffix;
+    h.number = typedNumber;
+    if (stored.isEmpty()) {
         state.DocId = docIdBefore;
         state.Saved = false;
         state.LastSavedId = 0;
@@ -991,10 +1120,18 @@ bool TServerDocumentSaver::saveParts(TDocEntryModel &entry, int page, const TSav
             ErrorEntry(failure);
         return false;
     }
-    SplitReset(entry, page);
-    h.suffix = typedSuffix;
-    if (!numbered) // the page shows the last part's number
-        h.number = state.SavedNumbers.right(kSavedNumberWidth).trimmed();
+    QList<int> ids;
+    for (const TStoredPart &s : stored) {
+        ids << s.id;
+        // each part numbered on its own, the numbers kept for the print
+        if (!numbered)
+            state.SavedNumbers += s.number.trimmed().leftJustified(kSavedNumberWidth);
+    }
+    state.Saved = true;
+    state.LastSavedId = ids.last();
+    state.CorrVersion = stored.last().rowVersion;
+    // the page shows the first part's number, or the last part's own
+    h.number = numbered ? stored.first().number : state.SavedNumbers.right(kSavedNumberWidth).trimmed();
     afterStored(entry, page, request, ids.last(), db);
     entry.SavedIds = ids;
     // A document saved in parts is no one document to correct.

@@ -19,12 +19,14 @@
 #include "client/ModuleServices.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
 #include "server/documents/SaveProcedures.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace mrl::data {
 class DataSet;
@@ -163,19 +165,45 @@ public:
     bool SaveDocum(TDocEntryModel &entry, int page, int tag);
 
 private:
+    // Calls a save adds after its document's (the index of its save call
+    // given) and, once stored, their results.
+    struct TBatchTail {
+        std::function<void(QList<mrl::db::ProcCall> &calls, int saveCall)> add;
+        std::vector<mrl::db::ProcResult> results;
+    };
+    // The documents of one save: Show(k) puts document K on the page (its
+    // lines, header and request), nullptr after the last; Abandoned, set by
+    // it, stops the save. SharedNumber: the documents after the first take
+    // its number when none is typed.
+    struct TSaveWalk {
+        std::function<const TSaveRequest *(int part)> show;
+        bool abandoned = false;
+        bool sharedNumber = false;
+    };
+    struct TStoredPart {
+        int id = 0;
+        QString number;
+        int rowVersion = 0;
+    };
     // The staging and the save procedure with its questions and retries;
     // the stored id, or 0 when the save stopped.
-    int store(TDocEntryModel &entry, int page, const TSaveRequest &request, mrl::db::Database &db);
+    int store(TDocEntryModel &entry, int page, const TSaveRequest &request, mrl::db::Database &db,
+              TBatchTail *tail = nullptr);
+    // Every document of Walk staged and saved in one batch (with their line
+    // points when WithPoints), the answers asked and the batch run again
+    // until all are stored (in their order) or the save stops (empty).
+    QList<TStoredPart> storeTogether(TDocEntryModel &entry, int page, mrl::db::Database &db, TSaveWalk &walk,
+                                     bool withPoints, TBatchTail *tail = nullptr);
     void afterStored(TDocEntryModel &entry, int page, const TSaveRequest &request, int id, mrl::db::Database &db);
     // A bill by free stock: the unaccounted excess, then the accounted rest,
-    // in one transaction; Before puts the lines back when it fails.
+    // in one batch; Before puts the lines back when it fails.
     bool saveByFreeStock(TDocEntryModel &entry, int page, int tag, const TSaveRequest &request, mrl::db::Database &db,
                          const TSaveCheckHooks &checkHooks, const TLinesSnapshot &before);
-    // i_multi2mono after the save: the id, or -1 when the document became several.
-    int splitOnServer(TDocEntryModel &entry, int page, int id, mrl::db::Database &db);
+    // i_multi2mono's answer R after the save: the id, or -1 when the document became several.
+    int splitOnServer(TDocEntryModel &entry, int page, int id, const mrl::db::ProcResult &r);
     // A part of a split saved on its own: its receipt, then on to the next part.
     void partSaved(TDocEntryModel &entry, int page, const TSaveRequest &request, const QString &message);
-    // Every part of a split document, in one transaction; false when none was stored.
+    // Every part of a split document, in one batch; false when none was stored.
     bool saveParts(TDocEntryModel &entry, int page, const TSaveRequest &request, mrl::db::Database &db, int key);
 
     std::function<mrl::db::Database()> m_database;

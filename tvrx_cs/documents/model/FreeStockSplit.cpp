@@ -101,13 +101,20 @@ bool PrepareFreeStockFirstPart(TDocEntryModel &entry, int page)
         }
         lines.post();
     }
-    if (!application) {
+    ShowFreeStockFirstPart(entry, page);
+    return true;
+}
+
+void ShowFreeStockFirstPart(TDocEntryModel &entry, int page)
+{
+    mrl::data::DataSet &lines = entry.doc.lines(page);
+    if (!isApplicationBill(entry, page)) {
+        TScopedFlag updating(entry.doc.UpdatingLine, true);
         lines.setFilter([](const mrl::data::RowView &row) { return row.value(QStringLiteral("TREB_PREDM")).toDouble() > 0; });
         lines.setFiltered(true);
         TLineEntry::RenumberLines(lines);
     }
     lines.first();
-    return true;
 }
 
 bool PrepareFreeStockSecondPart(TDocEntryModel &entry, int page)

@@ -33,6 +33,10 @@ void RefreshFreeBalances(TDocEntryModel &entry, int page, mrl::db::Database db);
 // first bill's. False: nothing changed, no split.
 bool PrepareFreeStockFirstPart(TDocEntryModel &entry, int page);
 
+// The lines of the first pass shown again after RestoreLines: the short
+// ones, numbered from 1 (an application's all).
+void ShowFreeStockFirstPart(TDocEntryModel &entry, int page);
+
 // The second pass over all lines; false when no line is left for the
 // accounted bill.
 bool PrepareFreeStockSecondPart(TDocEntryModel &entry, int page);

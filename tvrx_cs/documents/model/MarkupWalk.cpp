@@ -305,16 +305,17 @@ bool TMarkupWalk::WritePricesToGoodsBook(int page)
     const mrl::data::Bookmark here = lines.bookmark();
     lines.disableControls();
     try {
-        mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
+        // Every line's price or none: one batch of procedure calls.
+        QList<mrl::db::ProcCall> calls;
         for (int row = 0; row < lines.rowCount(); ++row) {
             const mrl::data::RowView v = lines.rowView(row);
-            mrl::db::callProcedure(m_db, QStringLiteral("I_SET_UCH_PRICE"),
-                                   {{"@art", v.value(QStringLiteral("NAME_PREDM"))},
-                                    {"@id_sclad", v.value(QStringLiteral("ID_SCLAD"))},
-                                    {"@uch_price", v.value(QStringLiteral("CENA_NACEN")).toDouble()},
-                                    {"@uch_valut", v.value(QStringLiteral("CENA_NACEN_VALT")).toDouble()}});
+            calls.append({QStringLiteral("I_SET_UCH_PRICE"),
+                          {{"@art", v.value(QStringLiteral("NAME_PREDM"))},
+                           {"@id_sclad", v.value(QStringLiteral("ID_SCLAD"))},
+                           {"@uch_price", v.value(QStringLiteral("CENA_NACEN")).toDouble()},
+                           {"@uch_valut", v.value(QStringLiteral("CENA_NACEN_VALT")).toDouble()}}});
         }
-        tx.commit();
+        mrl::db::callProcedures(m_db, calls);
     } catch (...) {
         lines.enableControls();
         throw;

@@ -31,6 +31,7 @@
 #include "server/DemoInvoices.h"
 #include "server/ProcedureRegistry.h"
 #include "server/documents/DemoNotedDocuments.h"
+#include "platform/db/ProcedureClient.h"
 #include "server/documents/DemoRequisitesInvoice.h"
 #include "server/documents/DemoSplitInvoice.h"
 #include "testing/CompanyDb.h"
@@ -67,7 +68,9 @@ protected:
         mrl::db::Database d = db();
         srv::FillDemoCompany(d, QDate(2026, 12, 17));
         {
-            // the receipt and the assembly with a control term in their notes
+            // the receipt and the assembly with a control term in their notes,
+            // filled by the owner as the demo company is
+            const mrl::db::InProcessProcedures setUp(d);
             mrl::db::Transaction tx(d, mrl::db::TxMode::Write);
             srv::FillDemoNotedDocuments(d, d.scalar("SELECT MIN(ID_SCLAD) FROM SCLAD_R").toInt(), QDate(2026, 12, 17));
             tx.commit();

@@ -416,66 +416,56 @@ void importSales(TOfflineExchange &ex, int ktrnId, int ecrCode, const std::share
     const auto sales2 = ofl::query<ofl::IOFLSales2>(sales);
     const auto sales3 = ofl::query<ofl::IOFLSales3>(sales);
     const auto claim = ofl::query<ofl::IOflSalesClaim>(sales);
-    int batch = 0;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            if (attempt > 1)
-                sales->First();
-            mrl::db::Transaction tx(ex.db, mrl::db::TxMode::Write);
-            const QString claimName = claim ? claim->Claim() : QString();
-            const ProcResult head = callProcedure(
-                ex.db, QStringLiteral("A_I_ECR"),
-                {{"ID_KTRN", ktrnId},
-                 {"ID_ECR", ecrCode == -1 ? QVariant() : QVariant(ecrCode)},
-                 {"DATE", QDateTime(QDate::currentDate(), QTime())},
-                 {"FREEMONEY", fromCurrency(freeMoney)},
-                 {"CLAIM", claimName.isEmpty() ? QVariant() : QVariant(claimName)}});
-            batch = head.output(QStringLiteral("UNIQUE_ID")).toInt();
-            // Names as the procedures read them: found at once, line after line.
-            Params fixed{{"ID_ECR", batch}, {"734DATE", QDateTime::currentDateTime()}};
-            fixed.insert(QStringLiteral("KTRN_CHECK"), sales2 ? 1 : 0);
-            for (const char *key : {"KtrnDecSun", "KtrnIncSum", "KtrnPrice", "KtrnRetNumber", "KtrnRetSum"})
-                fixed.insert(QLatin1String(key), 0.0);
-            if (!sales3)
-                fixed.insert(QStringLiteral("SALED_COUNT"), 1.0);
-            TLineParams line(std::move(fixed));
-            enum : std::size_t { Amount, Plu, Barcode, DecSum, Price, RetNumber, RetSum, Sum, SaleCount, RetCount };
-            while (!sales->Get_EOF()) {
-                line.at(Amount, QStringLiteral("AMOUNT")) = sales->GetQuantity();
-                const auto driver = sales->Get_Driver();
-                const ofl::ofld_Caps caps = driver ? driver->GetCaps() : 0;
-                line.at(Plu, QStringLiteral("KTRN_CODE")) =
-                    caps & ofl::ofld_LookupByPLU ? QVariant(sales->GetPLU()) : QVariant();
-                line.at(Barcode, QStringLiteral("BARCODE")) =
-                    caps & ofl::ofld_LookupByBarCode ? barcodeText(sales->GetBarCode()) : QVariant();
-                double returned = 0;
-                if (sales2) {
-                    line.at(DecSum, QStringLiteral("KtrnDecSun")) = fromCurrency(sales2->GetDecSum());
-                    line.at(Price, QStringLiteral("KtrnPrice")) = fromCurrency(sales2->GetPrice());
-                    returned = sales2->GetRetQuantity();
-                    line.at(RetNumber, QStringLiteral("KtrnRetNumber")) = returned;
-                    line.at(RetSum, QStringLiteral("KtrnRetSum")) = fromCurrency(sales2->GetRetSum());
-                    line.at(Sum, QStringLiteral("SUM")) = fromCurrency(sales2->GetSum());
-                }
-                if (sales3) {
-                    line.at(SaleCount, QStringLiteral("SALED_COUNT")) = sales3->GetSaleCount();
-                    line.at(RetCount, QStringLiteral("RETURNED_COUNT")) = sales3->GetRetCount();
-                } else {
-                    line.at(RetCount, QStringLiteral("RETURNED_COUNT")) = returned;
-                }
-                callProcedure(ex.db, QStringLiteral("A_I_SALE_KTRN"), line.params());
-                sales->Next();
-            }
-            if (resume && resume->LastMoment().isValid())
-                callProcedure(ex.db, QStringLiteral("A_ECR_SET_LAST_SALE"),
-                              {{"ID_ECR", batch}, {"LAST_SALE_AT", resume->LastMoment()}});
-            tx.commit();
-            break;
-        } catch (const mrl::db::SqlError &e) {
-            if (!e.isRetryable() || attempt >= mrl::db::MaxProcedureAttempts)
-                throw;
+    // The batch's header, its lines and the register's last moment are one
+    // procedure transaction: a refused line leaves no batch behind.
+    const QString claimName = claim ? claim->Claim() : QString();
+    QList<mrl::db::ProcCall> calls;
+    calls.append({QStringLiteral("A_I_ECR"),
+                  {{"ID_KTRN", ktrnId},
+                   {"ID_ECR", ecrCode == -1 ? QVariant() : QVariant(ecrCode)},
+                   {"DATE", QDateTime(QDate::currentDate(), QTime())},
+                   {"FREEMONEY", fromCurrency(freeMoney)},
+                   {"CLAIM", claimName.isEmpty() ? QVariant() : QVariant(claimName)}}});
+    // Names as the procedures read them: found at once, line after line.
+    Params fixed{{"ID_ECR", mrl::db::EarlierOutput(0, QStringLiteral("UNIQUE_ID"))},
+                 {"734DATE", QDateTime::currentDateTime()}};
+    fixed.insert(QStringLiteral("KTRN_CHECK"), sales2 ? 1 : 0);
+    for (const char *key : {"KtrnDecSun", "KtrnIncSum", "KtrnPrice", "KtrnRetNumber", "KtrnRetSum"})
+        fixed.insert(QLatin1String(key), 0.0);
+    if (!sales3)
+        fixed.insert(QStringLiteral("SALED_COUNT"), 1.0);
+    TLineParams line(std::move(fixed));
+    enum : std::size_t { Amount, Plu, Barcode, DecSum, Price, RetNumber, RetSum, Sum, SaleCount, RetCount };
+    while (!sales->Get_EOF()) {
+        line.at(Amount, QStringLiteral("AMOUNT")) = sales->GetQuantity();
+        const auto driver = sales->Get_Driver();
+        const ofl::ofld_Caps caps = driver ? driver->GetCaps() : 0;
+        line.at(Plu, QStringLiteral("KTRN_CODE")) = caps & ofl::ofld_LookupByPLU ? QVariant(sales->GetPLU()) : QVariant();
+        line.at(Barcode, QStringLiteral("BARCODE")) =
+            caps & ofl::ofld_LookupByBarCode ? barcodeText(sales->GetBarCode()) : QVariant();
+        double returned = 0;
+        if (sales2) {
+            line.at(DecSum, QStringLiteral("KtrnDecSun")) = fromCurrency(sales2->GetDecSum());
+            line.at(Price, QStringLiteral("KtrnPrice")) = fromCurrency(sales2->GetPrice());
+            returned = sales2->GetRetQuantity();
+            line.at(RetNumber, QStringLiteral("KtrnRetNumber")) = returned;
+            line.at(RetSum, QStringLiteral("KtrnRetSum")) = fromCurrency(sales2->GetRetSum());
+            line.at(Sum, QStringLiteral("SUM")) = fromCurrency(sales2->GetSum());
         }
+        if (sales3) {
+            line.at(SaleCount, QStringLiteral("SALED_COUNT")) = sales3->GetSaleCount();
+            line.at(RetCount, QStringLiteral("RETURNED_COUNT")) = sales3->GetRetCount();
+        } else {
+            line.at(RetCount, QStringLiteral("RETURNED_COUNT")) = returned;
+        }
+        calls.append({QStringLiteral("A_I_SALE_KTRN"), line.params()});
+        sales->Next();
     }
+    if (resume && resume->LastMoment().isValid())
+        calls.append({QStringLiteral("A_ECR_SET_LAST_SALE"),
+                      {{"ID_ECR", mrl::db::EarlierOutput(0, QStringLiteral("UNIQUE_ID"))},
+                       {"LAST_SALE_AT", resume->LastMoment()}}});
+    const int batch = mrl::db::callProcedures(ex.db, calls).front().output(QStringLiteral("UNIQUE_ID")).toInt();
     sales->DeleteAll();
     ImportKatranSales(ex, batch);
 }

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLockFile>
 #include <QFile>
 #include <QFileInfo>
 
@@ -651,13 +652,17 @@ TBuhExportResult ExportBuhEntries(mrl::db::Database db, const TBuhExportOptions 
     if (!QFileInfo(folder).isDir())
         throw mrl::Error(QStringLiteral("Каталог для передачи в бухгалтерию %1 не найден.").arg(buhQuoted(folder)));
 
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    // One export at a time: the second waits here until the first commits,
-    // then finds the first one's file in place.
-    const QString exportLock = db.dialect().transactionLock(QStringLiteral(":key"));
-    if (!exportLock.isEmpty())
-        db.exec(exportLock, {{"key", QStringLiteral("STD_BMP1 export")}});
-    const std::vector<TBuhEntry> entries = ReadBuhEntries(db, true);
+    // One export into the folder at a time: the second waits here until the
+    // first has put its files in place and taken its entries off the queue,
+    // then finds both done.
+    QLockFile exportLock(QDir(folder).filePath(QStringLiteral(".marel-buh-export.lock")));
+    exportLock.setStaleLockTime(0);
+    if (!exportLock.lock())
+        throw mrl::Error(QStringLiteral("Каталог для передачи в бухгалтерию %1 занят: %2")
+                             .arg(buhQuoted(folder), exportLock.error() == QLockFile::PermissionError
+                                                          ? QStringLiteral("нет прав на запись")
+                                                          : QStringLiteral("передача уже идет")));
+    const std::vector<TBuhEntry> entries = ReadBuhEntries(db);
     BuhRun run{o, db, entries, {}, {}};
     if (entries.empty())
         return run.result;
@@ -681,21 +686,23 @@ TBuhExportResult ExportBuhEntries(mrl::db::Database db, const TBuhExportOptions 
     }
     if (run.result.cancelled)
         return run.result;
-    if (!run.removable.empty()) {
-        QString recNos;
-        recNos.reserve(qsizetype(run.removable.size()) * 8);
-        for (qint64 n : run.removable) {
-            if (!recNos.isEmpty())
-                recNos += QLatin1Char(',');
-            recNos += QString::number(n);
-        }
-        const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("MRL_BMP_REMOVE"), {{"RECNOS", recNos}});
-        run.result.removed = r.output(QStringLiteral("REMOVED")).toInt();
-    }
+    // The files go in place, then the entries they hold leave the queue; a
+    // queue that refuses puts the old files back.
     try {
         for (auto &f : files)
             f->replace();
-        tx.commit();
+        if (!run.removable.empty()) {
+            QString recNos;
+            recNos.reserve(qsizetype(run.removable.size()) * 8);
+            for (qint64 n : run.removable) {
+                if (!recNos.isEmpty())
+                    recNos += QLatin1Char(',');
+                recNos += QString::number(n);
+            }
+            const mrl::db::ProcResult r =
+                mrl::db::callProcedure(db, QStringLiteral("MRL_BMP_REMOVE"), {{"RECNOS", recNos}});
+            run.result.removed = r.output(QStringLiteral("REMOVED")).toInt();
+        }
     } catch (...) {
         for (auto &f : files)
             f->restore();

@@ -6,12 +6,12 @@
 //   TBuhExportOptions o; o.target = BuhMarelDos; o.folder = "/srv/buh";
 //   TBuhExportResult r = ExportBuhEntries(db, o, questions);
 //
-// One run is one write transaction on Db: the entries are read with their
-// locks (a second workstation's run waits for this one), the file is built
-// beside the old one (a copy of it when appending) and renamed over it just
-// before the commit, in which MRL_BMP_REMOVE takes exactly the entries
-// written off the queue. Any failure before the commit leaves the file and
-// the queue as they were; an entry a table refuses stays queued and is
+// One export into a folder runs at a time (a lock file there: a second
+// workstation's run waits for this one). The file is built beside the old
+// one (a copy of it when appending) and renamed over it, then
+// MRL_BMP_REMOVE takes exactly the entries written off the queue; a queue
+// that refuses puts the old file back. Any failure before leaves the file
+// and the queue as they were; an entry a table refuses stays queued and is
 // reported, the run going on with the next.
 
 #include "tvrx_cs/exchange/model/BuhTargets.h"

@@ -2,13 +2,14 @@
 
 #include "tvrx_cs/exchange/model/DbfValues.h"
 
-#include "server/goods/ArticleAudit.h"
+#include "server/goods/GoodsProcedures.h"
 
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/MemoryProvider.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Money.h"
+#include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "platform/office/DbfTable.h"
 
@@ -351,13 +352,17 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
     mrl::office::DbfReader in(path);
     const QList<mrl::db::ColumnInfo> columns = db.catalogue().columns(QStringLiteral("SCL_ARTC"));
     QStringList map = catalogueMapping(in, columns, false);
+    // Only the columns the import procedure takes are filled from the file.
+    for (QString &target : map)
+        if (!target.isEmpty() && target.compare(u"ID_SCLAD", Qt::CaseInsensitive) != 0 && !srv::ImportableGoodsColumn(target))
+            target.clear();
     // A field without a column of its name fills the column it is the label of.
     for (int f = 0; f < map.size(); ++f) {
         if (!map[f].isEmpty() || in.fieldIndex(u"COD_ARTIC") == f)
             continue;
         for (auto it = options.labels.cbegin(); it != options.labels.cend(); ++it)
-            if (it.value().compare(in.fields()[f].name, Qt::CaseInsensitive) == 0 &&
-                !kCatalogueStockColumns.contains(it.key().toUpper()) && catalogueHasColumn(columns, it.key()))
+            if (it.value().compare(in.fields()[f].name, Qt::CaseInsensitive) == 0 && srv::ImportableGoodsColumn(it.key())
+                && catalogueHasColumn(columns, it.key()))
                 map[f] = it.key().toUpper();
     }
     const int opening = in.fieldIndex(u"NACH_KOLCH");
@@ -450,35 +455,20 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
             plan << p;
         }
     }
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    QSet<QString> added, replaced;
-    for (const Planned &p : plan) {
-        mrl::db::Params v = p.values;
-        v.insert(QStringLiteral("COD_ARTIC"), p.code);
-        v.insert(QStringLiteral("ID_SCLAD"), p.warehouse);
-        v.insert(QStringLiteral("OPENING"), p.opening);
-        QStringList sets, markers;
-        for (const QString &c : p.columns) {
-            sets << QStringLiteral("%1 = :%1").arg(c);
-            markers << u':' + c;
-        }
-        if (p.exists) {
-            if (sets.isEmpty())
-                continue;
-            db.exec(QStringLiteral("UPDATE SCL_ARTC SET %1 WHERE COD_ARTIC = :COD_ARTIC AND ID_SCLAD = :ID_SCLAD")
-                        .arg(sets.join(QStringLiteral(", "))),
-                    v);
-            replaced.insert(p.code);
-            if (options.warehouses.size() == 1)
-                srv::NoteArticleSaved(db, p.code, p.warehouse, false);
-        } else {
-            db.exec(QStringLiteral("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NACH_KOLCH, KON_KOLCH, REZ_KOLCH%1)"
-                                   " VALUES (:COD_ARTIC, :ID_SCLAD, :OPENING, :OPENING, :OPENING%2)")
-                        .arg(p.columns.isEmpty() ? QString() : QStringLiteral(", ") + p.columns.join(QStringLiteral(", ")),
-                             markers.isEmpty() ? QString() : QStringLiteral(", ") + markers.join(QStringLiteral(", "))),
-                    v);
-            added.insert(p.code);
-        }
+    // The goods rows and the common data go in one batch: all or nothing.
+    QList<mrl::db::ProcCall> calls;
+    QList<int> rowCalls; // the plan's rows by their call
+    for (qsizetype i = 0; i < plan.size(); ++i) {
+        const Planned &p = plan[i];
+        if (p.exists && p.columns.isEmpty())
+            continue;
+        calls << mrl::db::ProcCall{QStringLiteral("I_IMPORT_GOODS_ROW"),
+                                   {{"cod_artic", p.code},
+                                    {"id_sclad", p.warehouse},
+                                    {"opening", p.opening},
+                                    {"values", p.values},
+                                    {"note", options.warehouses.size() == 1}}};
+        rowCalls << int(i);
     }
     // Common data, one row per article.
     const QList<mrl::db::ColumnInfo> common = db.catalogue().columns(QStringLiteral("ALL_ARTC"));
@@ -492,8 +482,7 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
         const bool known = knownBefore.contains(code);
         if (known && !options.replace)
             continue;
-        mrl::db::Params v{{"COD_ARTIC", code}};
-        QStringList sets, names, markers;
+        QVariantMap values;
         for (int f = 0; f < commonMap.size(); ++f) {
             if (commonMap[f].isEmpty() || f == article || commonMap[f].compare(u"COD_ARTIC", Qt::CaseInsensitive) == 0)
                 continue;
@@ -501,24 +490,24 @@ TGoodsImportResult ImportGoodsCatalogue(mrl::db::Database db, const QString &fol
                 continue;
             const QVariant value = catalogueValue(rows, f);
             catalogueCheck(rows, f, value, commonLengths[f]);
-            v.insert(commonMap[f], value);
-            sets << QStringLiteral("%1 = :%1").arg(commonMap[f]);
-            names << commonMap[f];
-            markers << u':' + commonMap[f];
+            values.insert(commonMap[f], value);
         }
-        if (names.isEmpty()) {
+        if (values.isEmpty()) {
             if (known)
                 continue; // none of its replaced columns is in the file
             break;        // nothing of ALL_ARTC in the file
         }
-        if (db.scalar(QStringLiteral("SELECT 1 FROM ALL_ARTC WHERE COD_ARTIC = :COD_ARTIC"), v).isValid())
-            db.exec(QStringLiteral("UPDATE ALL_ARTC SET %1 WHERE COD_ARTIC = :COD_ARTIC").arg(sets.join(QStringLiteral(", "))), v);
-        else
-            db.exec(QStringLiteral("INSERT INTO ALL_ARTC (COD_ARTIC, %1) VALUES (:COD_ARTIC, %2)")
-                        .arg(names.join(QStringLiteral(", ")), markers.join(QStringLiteral(", "))),
-                    v);
+        calls << mrl::db::ProcCall{QStringLiteral("I_IMPORT_GOODS_COMMON"), {{"cod_artic", code}, {"values", values}}};
     }
-    tx.commit();
+    const std::vector<mrl::db::ProcResult> done = mrl::db::callProcedures(db, calls);
+    QSet<QString> added, replaced;
+    for (qsizetype i = 0; i < rowCalls.size(); ++i) {
+        const QString &code = plan[rowCalls[i]].code;
+        if (done[size_t(i)].output(QStringLiteral("added")).toBool())
+            added.insert(code);
+        else
+            replaced.insert(code);
+    }
     // Articles, whatever the number of warehouses they went into.
     result.added = int(added.size());
     result.replaced = int((replaced - added).size());
@@ -554,7 +543,7 @@ QStringList GoodsReplaceColumns(mrl::db::Database db)
 {
     QStringList names;
     for (const QString &c : goodsColumnNames(db, QStringLiteral("SCL_ARTC")))
-        if (!kCatalogueStockColumns.contains(c) && c != u"COD_ARTIC")
+        if (srv::ImportableGoodsColumn(c))
             names << c;
     const QStringList common = goodsColumnNames(db, QStringLiteral("ALL_ARTC"));
     for (const QString &c : kGoodsCommonColumns)

@@ -455,35 +455,47 @@ TDbfRunResult ImportPaymentDocs(mrl::db::Database db, const QString &folder, con
     QSet<int> numbers[4];
     int counted[4] = {0, 0, 0, 0};
     int skipped = 0;
-    int at = 0;
     QDate low, high;
+    // Every row in one procedure transaction: a row the server refuses
+    // stops the import with nothing of it stored.
+    const auto incomingOf = [](const PlatDocRow &row) {
+        return row.type == QStringLiteral("ПКО") || (row.type == QStringLiteral("П/П") && !row.payerOwn);
+    };
+    QList<mrl::db::ProcCall> calls;
+    for (const PlatDocRow &row : rows) {
+        const bool incoming = incomingOf(row);
+        calls.append({QStringLiteral("MRL_PLATDOC_INSERT"),
+                      {{"not_nal", row.kind}, {"prih", incoming}, {"cod_plat", row.payer}, {"cod_poluch", row.receiver},
+                       {"sum_doc", row.sum}, {"nazn", row.purpose}, {"osnov", row.basis}, {"doc_num", row.number},
+                       {"doc_date", row.date}, {"nalog_prod", row.salesTax}, {"id_scl", warehouse}},
+                      false,
+                      QStringLiteral("***** Неисправимая ошибка. Импорт прерван на строке %1\n").arg(row.line)
+                          + mrl::db::FailureOwnMessage});
+    }
+    std::vector<mrl::db::ProcResult> written;
     try {
-        mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-        for (const PlatDocRow &row : rows) {
-            at = row.line;
-            const QString &type = row.type;
-            const bool incoming = type == QStringLiteral("ПКО") || (type == QStringLiteral("П/П") && !row.payerOwn);
-            const mrl::db::ProcResult written = mrl::db::callProcedure(
-                db, QStringLiteral("MRL_PLATDOC_INSERT"),
-                {{"not_nal", row.kind}, {"prih", incoming}, {"cod_plat", row.payer}, {"cod_poluch", row.receiver},
-                 {"sum_doc", row.sum}, {"nazn", row.purpose}, {"osnov", row.basis}, {"doc_num", row.number},
-                 {"doc_date", row.date}, {"nalog_prod", row.salesTax}, {"id_scl", warehouse}});
-            if (written.output(QStringLiteral("DUPLICATE")).toBool()) {
-                ++skipped;
-                continue;
-            }
-            r.payments << written.output(QStringLiteral("UNICUM_PLT")).toInt();
-            const int slot = type == QStringLiteral("ПКО") ? 0 : type == QStringLiteral("РКО") ? 1 : incoming ? 2 : 3;
-            numbers[slot].insert(row.number);
-            ++counted[slot];
-            low = low.isValid() ? std::min(low, row.date) : row.date;
-            high = high.isValid() ? std::max(high, row.date) : row.date;
-        }
-        tx.commit();
+        written = mrl::db::callProcedures(db, calls);
     } catch (const mrl::Error &e) {
-        r.protocol << QStringLiteral("***** Неисправимая ошибка. Импорт прерван на строке %1").arg(at);
-        r.protocol << e.message();
+        const QString prefix = QStringLiteral("***** Неисправимая ошибка.");
+        if (!e.message().startsWith(prefix))
+            r.protocol << prefix + QStringLiteral(" Импорт прерван");
+        r.protocol << e.message().split(QLatin1Char('\n'));
         return r;
+    }
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const PlatDocRow &row = rows[qsizetype(i)];
+        if (written[i].output(QStringLiteral("DUPLICATE")).toBool()) {
+            ++skipped;
+            continue;
+        }
+        const QString &type = row.type;
+        const bool incoming = incomingOf(row);
+        r.payments << written[i].output(QStringLiteral("UNICUM_PLT")).toInt();
+        const int slot = type == QStringLiteral("ПКО") ? 0 : type == QStringLiteral("РКО") ? 1 : incoming ? 2 : 3;
+        numbers[slot].insert(row.number);
+        ++counted[slot];
+        low = low.isValid() ? std::min(low, row.date) : row.date;
+        high = high.isValid() ? std::max(high, row.date) : row.date;
     }
     if (!r.payments.isEmpty())
         NotifyDataChanged(kDbfPaymentsChanged, r.payments, 0, ToOleDate(low), ToOleDate(high), 0);

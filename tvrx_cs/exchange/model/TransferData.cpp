@@ -341,86 +341,48 @@ void TDM::FinishSent(const TTransferRequest &r, TTransferResult &result)
 {
     const QList<int> &docs = result.documentIds;
     const QList<int> &pays = result.paymentIds;
-    if (r.docOptions & DocLastDate)
-        storeLastDate(QStringLiteral("SCL_NAKL"), QStringLiteral("UNICUM_NUM"), docs, r.warehouses);
-    if (r.payOptions & PayLastDate)
-        storeLastDate(QStringLiteral("SCL_PLAT"), QStringLiteral("UNICUM_PLT"), pays, r.warehouses);
+    if ((r.docOptions & DocLastDate) || (r.payOptions & PayLastDate))
+        storeLastDate((r.docOptions & DocLastDate) ? docs : QList<int>(), (r.payOptions & PayLastDate) ? pays : QList<int>(),
+                      r.warehouses);
     if (m_maxDate.isValid() && ((r.docOptions & DocLastDate) || (r.payOptions & PayLastDate)))
         result.lastDate = m_maxDate;
-    if (r.docOptions & DocMark) {
-        markSent(QStringLiteral("SCL_NAKL"), QStringLiteral("UNICUM_NUM"), docs);
-        markSent(QStringLiteral("SCL_MOVE"), QStringLiteral("UNICUM_NUM"), docs);
-    }
-    if (r.payOptions & PayMark)
-        markSent(QStringLiteral("SCL_PLAT"), QStringLiteral("UNICUM_PLT"), pays);
-    deleteSent((r.docOptions & DocDelete) ? docs : QList<int>(), (r.payOptions & PayDelete) ? pays : QList<int>(), result);
+    finishSent((r.docOptions & DocMark) ? docs : QList<int>(), (r.payOptions & PayMark) ? pays : QList<int>(),
+               (r.docOptions & DocDelete) ? docs : QList<int>(), (r.payOptions & PayDelete) ? pays : QList<int>(), result);
 }
 
-void TDM::storeLastDate(const QString &table, const QString &key, const QList<int> &ids, const QList<int> &warehouses)
+void TDM::storeLastDate(const QList<int> &docs, const QList<int> &pays, const QList<int> &warehouses)
 {
-    mrl::db::Params p;
-    if (!ids.isEmpty()) {
-        const QString list = transferBoundList(QStringLiteral("u"), transferVariants(ids), p);
-        const QVariant last = m_db.scalar(QStringLiteral("SELECT MAX(DATE_P_POR) FROM %1 WHERE %2 IN (%3)").arg(table, key, list), p);
-        const QDate day = last.toDate();
-        if (day.isValid() && (!m_maxDate.isValid() || day > m_maxDate))
-            m_maxDate = day;
-    }
-    // Nothing sent yet keeps the warehouses' date as it was.
-    if (!m_maxDate.isValid() || warehouses.isEmpty())
-        return;
-    mrl::db::Params w{{"d", m_maxDate}};
-    const QString list = transferBoundList(QStringLiteral("s"), transferVariants(warehouses), w);
-    m_db.exec(QStringLiteral("UPDATE SCLAD_R SET D_1 = :d WHERE ID_SCLAD IN (%1)").arg(list), w);
+    // The warehouses are closed at the latest date sent, as the server finds it.
+    const mrl::db::ProcResult r = mrl::db::callProcedure(
+        m_db, QStringLiteral("I_CLOSE_SENT_PERIOD"),
+        {{"docs", transferVariants(docs)}, {"pays", transferVariants(pays)}, {"sclads", transferVariants(warehouses)}});
+    const QDate day = r.output(QStringLiteral("date")).toDate();
+    if (day.isValid() && (!m_maxDate.isValid() || day > m_maxDate))
+        m_maxDate = day;
 }
 
-void TDM::markSent(const QString &table, const QString &key, const QList<int> &ids)
+void TDM::finishSent(const QList<int> &markDocs, const QList<int> &markPays, const QList<int> &deleteDocs,
+                     const QList<int> &deletePays, TTransferResult &result)
 {
-    if (ids.isEmpty())
+    if (markDocs.isEmpty() && markPays.isEmpty() && deleteDocs.isEmpty() && deletePays.isEmpty())
         return;
+    if (!deletePays.isEmpty())
+        log(QStringLiteral("Удаление платежей"));
+    if (!deleteDocs.isEmpty())
+        log(QStringLiteral("удаление накладных"));
     try {
-        mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
-        Query q(m_db, QStringLiteral("UPDATE %1 SET OTMETKA = :one WHERE %2 = :u").arg(table, key));
-        for (int id : ids) {
-            q.bind("one", true);
-            q.bind("u", id);
-            q.exec();
-        }
-        tx.commit();
+        // The marks and the deletions stand or fall together.
+        const mrl::db::ProcResult r = mrl::db::callProcedure(
+            m_db, QStringLiteral("I_FINISH_SENT"),
+            {{"mark_docs", transferVariants(markDocs)}, {"mark_pays", transferVariants(markPays)},
+             {"delete_docs", transferVariants(deleteDocs)}, {"delete_pays", transferVariants(deletePays)}});
+        result.documentsDeleted += r.output(QStringLiteral("docs_deleted")).toInt();
+        result.paymentsDeleted += r.output(QStringLiteral("pays_deleted")).toInt();
     } catch (const mrl::Error &e) {
-        throw mrl::Error(QStringLiteral("Ошибка выставления отметки !\r\n%1").arg(e.message()));
-    }
-}
-
-void TDM::deleteSent(const QList<int> &docs, const QList<int> &pays, TTransferResult &result)
-{
-    if (docs.isEmpty() && pays.isEmpty())
-        return;
-    try {
-        mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
-        if (!pays.isEmpty())
-            log(QStringLiteral("Удаление платежей"));
-        for (int id : pays) {
-            const mrl::db::ProcResult r = mrl::db::callProcedure(m_db, QStringLiteral("I_DELETE_PLAT"), {{"unicum_plt", id}, {"spec_act", 0}});
-            if (r.returnValue == 0 || r.returnValue == 1)
-                ++result.paymentsDeleted;
-        }
-        if (!docs.isEmpty())
-            log(QStringLiteral("удаление накладных"));
-        for (int id : docs) {
-            const mrl::db::ProcResult r = mrl::db::callProcedure(
-                m_db, QStringLiteral("I_DELETE_NAKL"),
-                {{"unicum_num", id}, {"test_move", false}, {"need_arc", 0}, {"is_corr", 0}, {"test_perem", 0}, {"spec_act", 0}});
-            if (r.returnValue == 0 || r.returnValue == 1)
-                ++result.documentsDeleted;
-            else if (r.returnValue != 7)
-                throw mrl::Error(QStringLiteral("документ %1 не удален (код %2)").arg(id).arg(r.returnValue));
-        }
-        tx.commit();
-    } catch (const mrl::Error &e) {
-        throw mrl::Error(QStringLiteral("%1\r\n%2")
-                             .arg(docs.isEmpty() ? QStringLiteral("Ошибка удаления платежей !") : QStringLiteral("Ошибка удаления накладных !"),
-                                  e.message()));
+        const QString what = !deleteDocs.isEmpty()   ? QStringLiteral("Ошибка удаления накладных !")
+                             : !deletePays.isEmpty() ? QStringLiteral("Ошибка удаления платежей !")
+                                                     : QStringLiteral("Ошибка выставления отметки !");
+        throw mrl::Error(QStringLiteral("%1\r\n%2").arg(what, e.message()));
     }
     if (result.documentsDeleted)
         log(QStringLiteral("удалено накладных записей\t%1").arg(result.documentsDeleted));

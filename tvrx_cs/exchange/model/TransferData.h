@@ -142,9 +142,9 @@ private:
         if (m_log)
             m_log(line);
     }
-    void storeLastDate(const QString &table, const QString &key, const QList<int> &ids, const QList<int> &warehouses);
-    void markSent(const QString &table, const QString &key, const QList<int> &ids);
-    void deleteSent(const QList<int> &docs, const QList<int> &pays, TTransferResult &result);
+    void storeLastDate(const QList<int> &docs, const QList<int> &pays, const QList<int> &warehouses);
+    void finishSent(const QList<int> &markDocs, const QList<int> &markPays, const QList<int> &deleteDocs,
+                    const QList<int> &deletePays, TTransferResult &result);
 
     mrl::db::Database m_db;
     std::function<void(const QString &)> m_log;

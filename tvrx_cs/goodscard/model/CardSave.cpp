@@ -217,18 +217,15 @@ SaveOutcome GoodsCard::save(CardUi &ui, CodeDatabases *others, const QDateTime &
             return SaveOutcome::Failed;
         for (;;) {
             m_lastParams = params;
-            // The pending extra prices, the save and the copy of a copy's
-            // prices stand or fall together.
-            mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
-            m_extra.apply(m_db);
-            result = mrl::db::callProcedure(m_db, procedure, params).returnValue;
-            if (result == 0 || result == 3) {
-                if (m_createdAsCopy && m_copyExtra)
-                    copySourcePrices();
-                tx.commit();
-                break;
+            // The save and the copy of a copy's prices stand or fall together.
+            QList<mrl::db::ProcCall> calls{{procedure, params, false, {}}};
+            if (m_createdAsCopy && m_copyExtra && mayChangeExtraPrices()) {
+                calls.front().stopUnlessZero = true;
+                calls.append(copySourcePrices());
             }
-            tx.rollback();
+            result = mrl::db::callProcedures(m_db, calls).front().returnValue;
+            if (result == 0 || result == 3)
+                break;
             if (result < 0 || result > 4) {
                 ui.error(result < 0 ? SaveFailed + QStringLiteral(": товар не найден, его удалили или изменили на "
                                                                   "другом рабочем месте")
@@ -291,6 +288,15 @@ SaveOutcome GoodsCard::save(CardUi &ui, CodeDatabases *others, const QDateTime &
     if (m_createdAsCopy)
         m_settings.copyDopPr = m_copyExtra;
     QStringList notDone;
+    // The extra prices are written once their article is there; ones that
+    // fail stay pending in the card for the next save.
+    bool extraWritten = true;
+    try {
+        m_extra.apply(m_db);
+    } catch (const mrl::Error &e) {
+        extraWritten = false;
+        notDone << QStringLiteral("дополнительные цены не записаны (%1)").arg(e.message());
+    }
     if (!isNew && (result == 3 || m_settings.fasMode != 0)) {
         bool pricesChanged = false;
         for (int i = 0; i < 6; ++i)
@@ -328,28 +334,24 @@ SaveOutcome GoodsCard::save(CardUi &ui, CodeDatabases *others, const QDateTime &
     }
     if (!notDone.isEmpty())
         ui.warn(QStringLiteral("Товар сохранен, но ") + notDone.join(QStringLiteral("; ")) + QLatin1Char('.'));
-    if (m_extra.isOpen())
+    if (m_extra.isOpen() && extraWritten)
         m_extra.open(m_db, text(Code).trimmed(), m_warehouse);
     return SaveOutcome::Closed;
 }
 
-void GoodsCard::copySourcePrices()
+mrl::db::ProcCall GoodsCard::copySourcePrices() const
 {
     const bool currency = currencyMode();
-    const QString derived = QStringLiteral("CASE WHEN COEF_PRICE > 0 THEN ROUND(CAST(COEF_PRICE * :price AS NUMERIC), :dec)"
-                                           " ELSE %1 END");
-    const QString rub = currency ? QStringLiteral("RUB_PRICE") : derived.arg(QStringLiteral("RUB_PRICE"));
-    const QString valt = currency ? derived.arg(QStringLiteral("VALT_PRICE")) : QStringLiteral("VALT_PRICE");
-    m_db.exec(QStringLiteral("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, NAME_PRICE, N_USER, COEF_PRICE, CONTRACT,"
-                             " DATE_PRICE, RUB_PRICE, VALT_PRICE) SELECT :code, :sclad, NAME_PRICE, N_USER, COEF_PRICE,"
-                             " CONTRACT, DATE_PRICE, %1, %2 FROM SCL_PRIC WHERE COD_ARTIC = :src AND ID_SCLAD = :srcsclad")
-                  .arg(rub, valt),
-              {{"code", text(Code).trimmed()},
-               {"sclad", m_warehouse},
-               {"price", currency ? number(QStringLiteral("CENA_VALT")) : number(QStringLiteral("CENA_ARTIC"))},
-               {"dec", currency ? m_settings.currencyDecimals : m_settings.roubleDecimals},
-               {"src", m_loadedCode},
-               {"srcsclad", m_loadedWarehouse}});
+    return {QStringLiteral("I_COPY_DOP_PRICES"),
+            {{"code", text(Code).trimmed()},
+             {"sclad", m_warehouse},
+             {"src", m_loadedCode},
+             {"srcsclad", m_loadedWarehouse},
+             {"currency", currency},
+             {"price", currency ? number(QStringLiteral("CENA_VALT")) : number(QStringLiteral("CENA_ARTIC"))},
+             {"dec", currency ? m_settings.currencyDecimals : m_settings.roubleDecimals}},
+            false,
+            {}};
 }
 
 bool GoodsCard::remove(CardUi &ui)

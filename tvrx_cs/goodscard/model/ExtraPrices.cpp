@@ -146,36 +146,33 @@ bool ExtraPriceList::hasPending() const
     return false;
 }
 
-void ExtraPriceList::apply(mrl::db::Database db)
+std::optional<mrl::db::ProcCall> ExtraPriceList::pendingCall() const
 {
     if (!hasPending())
-        return;
+        return std::nullopt;
+    QVariantList deleted, rows;
     for (int id : m_deleted)
-        db.exec(QStringLiteral("DELETE FROM SCL_PRIC WHERE ID = :id"), {{"id", id}});
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const ExtraPrice &p = m_rows[i];
+        deleted << id;
+    for (const ExtraPrice &p : m_rows) {
         const ExtraPrice *old = nullptr;
         for (const ExtraPrice &l : m_loaded)
             if (p.id != 0 && l.id == p.id)
                 old = &l;
         if (old && sameRow(*old, p))
             continue;
-        mrl::db::callProcedure(db, QStringLiteral("I_APPEND_PRICENAME"), {{"new_name", p.kind}});
-        const mrl::db::Params values{{"code", p.code},   {"sclad", p.warehouse}, {"kind", p.kind},
-                                     {"user", p.user},   {"contract", p.contract}, {"coef", p.coef},
-                                     {"rub", p.rub},     {"valt", p.valt},       {"date", p.date},
-                                     {"id", p.id}};
-        if (p.id == 0)
-            db.exec(QStringLiteral("INSERT INTO SCL_PRIC (COD_ARTIC, NAME_PRICE, N_USER, COEF_PRICE, RUB_PRICE,"
-                                   " VALT_PRICE, CONTRACT, DATE_PRICE, ID_SCLAD) VALUES (:code, :kind, :user, :coef,"
-                                   " :rub, :valt, :contract, :date, :sclad)"),
-                    values);
-        else
-            db.exec(QStringLiteral("UPDATE SCL_PRIC SET COD_ARTIC = :code, NAME_PRICE = :kind, N_USER = :user,"
-                                   " COEF_PRICE = :coef, RUB_PRICE = :rub, VALT_PRICE = :valt, CONTRACT = :contract,"
-                                   " DATE_PRICE = :date, ID_SCLAD = :sclad WHERE ID = :id"),
-                    values);
+        rows << QVariantMap{{QStringLiteral("id"), p.id},       {QStringLiteral("code"), p.code},
+                            {QStringLiteral("sclad"), p.warehouse}, {QStringLiteral("kind"), p.kind},
+                            {QStringLiteral("user"), p.user},   {QStringLiteral("contract"), p.contract},
+                            {QStringLiteral("coef"), p.coef},   {QStringLiteral("rub"), p.rub},
+                            {QStringLiteral("valt"), p.valt},   {QStringLiteral("date"), p.date}};
     }
+    return mrl::db::ProcCall{QStringLiteral("I_SET_EXTRA_PRICES"), {{"deleted", deleted}, {"rows", rows}}};
+}
+
+void ExtraPriceList::apply(mrl::db::Database db)
+{
+    if (const std::optional<mrl::db::ProcCall> call = pendingCall())
+        mrl::db::callProcedure(db, call->name, call->params);
 }
 
 void ExtraPriceList::discard()

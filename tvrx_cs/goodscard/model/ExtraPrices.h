@@ -1,16 +1,19 @@
 #pragma once
 // The extra prices of the goods card (SCL_PRIC rows of one article and
 // warehouse): read through I_SHOW_DOP_PRICES, edited in memory, written
-// with the article's save in its transaction, dropped when the card is
+// with the article's save by I_SET_EXTRA_PRICES, dropped when the card is
 // cancelled. A positive coefficient derives a row's price from the
 // article's cash selling price.
 
 #include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
 #include "server/goods/ExtraPriceRule.h"
 
 #include <QDate>
 #include <QString>
 #include <QVector>
+
+#include <optional>
 
 namespace tvrx::card {
 
@@ -65,8 +68,10 @@ public:
     void recalcCoefPrices();
 
     bool hasPending() const;
-    // Writes the pending edits inside the caller's transaction (price kinds
-    // through I_APPEND_PRICENAME); the list is reread after the commit.
+    // The pending edits as one call of I_SET_EXTRA_PRICES, to go in the
+    // article's save batch; none when nothing is pending.
+    std::optional<mrl::db::ProcCall> pendingCall() const;
+    // Writes the pending edits by that call; the list is reread after it.
     void apply(mrl::db::Database db);
     // Forgets the pending edits (the card was cancelled).
     void discard();

@@ -263,8 +263,13 @@ void GoodsCard::startCorrection()
     if (m_mode != CardMode::View || !m_canCorrect)
         return;
     m_mode = CardMode::Correct;
-    m_extra.setEditable(!m_denied(QStringLiteral("CorrPriceSpr")) && !m_denied(QStringLiteral("CorrDopPr")));
+    m_extra.setEditable(mayChangeExtraPrices());
     enableEditing();
+}
+
+bool GoodsCard::mayChangeExtraPrices() const
+{
+    return srv::MayChangeExtraPrices([this](const char *right) { return !m_denied(QLatin1String(right)); });
 }
 
 void GoodsCard::enableEditing()

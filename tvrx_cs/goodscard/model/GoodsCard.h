@@ -181,7 +181,9 @@ private:
     bool groupsComplete(CardUi &ui);
     bool checkOtherDatabases(CardUi &ui, CodeDatabases *others, QStringList &names);
     bool putDefaultCode(CardUi &ui, const QDateTime &now);
-    void copySourcePrices();
+    // The call that gives a copy the extra prices of its source.
+    mrl::db::ProcCall copySourcePrices() const;
+    bool mayChangeExtraPrices() const;
 
     mrl::db::Database m_db;
     GoodsCardSettings m_settings;

@@ -1,55 +1,30 @@
 #pragma once
-// The carry-over of a warehouse into a new reporting period: a new SCLAD_R
-// row with the directories of the old warehouse, its balances, accounting
-// prices and lots at the start date. In the same database the documents and
-// payments of the new period are moved into it and both warehouses
-// recounted, all in one write transaction: killed or failed, the old period
-// stands and no new warehouse exists. Into another database (Run.target)
+// The carry-over of a warehouse into a new reporting period (the steps:
+// server/period/PeriodCarryOver.h). In the same database it is the one
+// call I_PERIOD_CARRY_OVER: killed or failed, the old period stands and no
+// new warehouse exists, and saves into the old warehouse wait for it; its
+// log is shown when it has committed. Into another database (Run.target)
 // the old period is only read, in one snapshot, and the directories and the
-// transferred documents written in one write transaction there. The source
-// warehouses refuse saves while it runs (server/period/PeriodMark.h); a
-// finished run closes the old warehouse at the date (SCLAD_R.D_1), and a
-// rerun after a kill between the two databases' commits only does that.
+// transferred documents written in one write transaction there, while the
+// source warehouses refuse saves (server/period/PeriodMark.h); a finished
+// run closes the old warehouse at the date (SCLAD_R.D_1), and a rerun
+// after a kill between the two databases' commits only does that.
 //
 //   TPeriodClosing run;  ...                   // PeriodClosing.h
 //   if (StartNewPeriod(run)) ...               // the window's road
 
+#include "server/period/PeriodCarryOver.h"
 #include "tvrx_cs/period/model/PeriodClosing.h"
 
 #include <QDate>
 #include <QString>
 
-#include <vector>
-
 namespace tvrx {
 
-inline constexpr char BadPeriodDateText[] = "Ошибочно введена дата начала нового отчетного периода!";
+inline constexpr const char *BadPeriodDateText = srv::BadCarryDateText;
 inline constexpr char NoNewWarehouseNameText[] = "Отсутствует имя нового склада. Новый склад не может быть добавлен! ";
-inline constexpr char NoTargetWarehouseNameText[] = "Отсутствует имя склада новой базы! ";
+inline constexpr const char *NoTargetWarehouseNameText = srv::NoTargetWarehouseText;
 inline constexpr char WarehouseExistsText[] = "Склад \"%1\" уже существует. Добавить склад с таким же именем?";
-
-// The warehouse settings code: N_2 as four digits, "1103" below 1000.
-struct TWarehouseCode {
-    int method = 3; // 0 average, 1 last, 2 first, 3 not computed, 4 from the directory, 5 by lots
-    int period = 0; // 0 none, 1 year, 2 month, 3 quarter
-    bool sliding = false;
-};
-TWarehouseCode WarehouseCodeOf(double n2);
-
-// One article's opening values at the start date.
-struct TOpeningRow {
-    QString article;
-    double price = 0;         // Uchet_Cena
-    double currencyPrice = 0; // ValUchet_Cena
-    QString currency;         // CodValUchet_Cena
-    double quantity = 0;      // Nach_Kolch
-    double sum = 0;           // Nach_sum
-    double currencySum = 0;   // Nach_valsum
-};
-
-// The opening values of every article of Warehouse at Date from its initial
-// values and its lines before Date, in article order.
-std::vector<TOpeningRow> BuildOpeningTable(mrl::db::Database db, int warehouse, const QDate &date);
 
 // The checks of the first page, the confirmation, the log's bracket and the
 // final message around the carry-over. True after a carry-over that went

@@ -37,6 +37,9 @@ public:
     // Key: a progress line replaces the log's last line and keeps the
     // count, so the listener replaces its last line too.
     virtual void ShowProgressLine(const QString &text, int key) = 0;
+    // A step that shows nothing until it ends (one call of the procedure
+    // server): the listener shows that it is busy meanwhile.
+    virtual void SetBusy(bool busy) { (void)busy; }
 };
 
 // The questions and messages a road shows; the window answers with message

@@ -1,12 +1,15 @@
 #include "tvrx_cs/period/model/PeriodDebts.h"
 
+#include "server/documents/PointsTransfer.h"
 #include "server/period/PeriodCarry.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/registers/model/Dolg2Doc.h"
 
+#include "platform/db/ProcedureClient.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
 #include <cmath>
@@ -241,6 +244,45 @@ DebtCarryPlace debtCarryPlace(TPeriodClosing &run, TDM_Dolg2Doc &module)
     return place;
 }
 
+TDebtCarryResult debtCarryFailed(TDebtCarryResult result, const QString &why)
+{
+    result.message = QString::fromUtf8(DebtCarryFailed) + QStringLiteral("\n\n") + why;
+    result.payments = result.documents = result.partners = result.currencies = 0;
+    return result;
+}
+
+// In one database the claim and every payment and document of the carry
+// are one batch of procedure calls: all or nothing.
+TDebtCarryResult carryDebtsInOneBatch(TPeriodClosing &run, const QList<TOrgReportRow> &rows, TDM_Dolg2Doc &module,
+                                      int warehouse, const QDate &date)
+{
+    TDebtCarryResult result;
+    TDM_Dolg2Doc::TBatch batch;
+    batch.calls << mrl::db::ProcCall{QStringLiteral("I_CLAIM_DEBT_CARRY"),
+                                     {{"warehouse", warehouse}, {"date", date}, {"family", module.family}}};
+    module.collectInto(&batch);
+    const bool walked = carryDebtRows(run, rows, module, warehouse, date, result);
+    module.collectInto(nullptr);
+    if (!walked)
+        return debtCarryFailed(result, QStringLiteral("Организация \"%1\": %2").arg(result.failedOrg, module.lastError()));
+    try {
+        const std::vector<mrl::db::ProcResult> done = mrl::db::callProcedures(run.target, batch.calls);
+        if (!module.batchSaved(batch, done, result.failedOrg))
+            return debtCarryFailed(result, QStringLiteral("Организация \"%1\": %2").arg(result.failedOrg, module.lastError()));
+    } catch (const srv::PeriodCarryRefused &e) {
+        result.message = e.message();
+        result.failedOrg.clear();
+        return result;
+    } catch (const mrl::Error &e) {
+        result.failedOrg.clear(); // the message names the organisation
+        return debtCarryFailed(result, e.message());
+    }
+    result.ok = true;
+    result.failedOrg.clear();
+    result.message = QString::fromUtf8(DebtCarryDone);
+    return result;
+}
+
 } // namespace
 
 TDebtCarryResult CarryDebts(TPeriodClosing &run, const QList<TOrgReportRow> &rows, TDM_Dolg2Doc &module,
@@ -252,29 +294,27 @@ TDebtCarryResult CarryDebts(TPeriodClosing &run, const QList<TOrgReportRow> &row
         result.message = QString::fromUtf8(DebtCarryNoWarehouse);
         return result;
     }
+    if (run.sameDatabase())
+        return carryDebtsInOneBatch(run, rows, module, warehouse, date);
     try {
+        // Into another database the claim, the directories and every payment
+        // and document of the carry share one transaction on its connection,
+        // which the procedure server cannot join: a login that owns the
+        // tables there; a plain login's writes are refused by the database.
+        const mrl::db::InProcessProcedures inProcess(run.target);
         mrl::db::Transaction tx(run.target, mrl::db::TxMode::Write);
         srv::ClaimPeriodCarry(run.target, warehouse, date, QLatin1String(srv::PeriodCarryDebts), module.family);
-        if (!run.sameDatabase())
-            exportDirectories(run, result, askPartners);
-        if (!carryDebtRows(run, rows, module, warehouse, date, result)) {
-            result.message = QStringLiteral("%1\n\nОрганизация \"%2\": %3")
-                                 .arg(QString::fromUtf8(DebtCarryFailed), result.failedOrg, module.lastError());
-            result.payments = result.documents = result.partners = result.currencies = 0;
-            return result;
-        }
+        exportDirectories(run, result, askPartners);
+        if (!carryDebtRows(run, rows, module, warehouse, date, result))
+            return debtCarryFailed(result, QStringLiteral("Организация \"%1\": %2").arg(result.failedOrg, module.lastError()));
         tx.commit();
     } catch (const srv::PeriodCarryRefused &e) {
         result.message = e.message();
         return result;
     } catch (const mrl::Error &e) {
-        result.message = QString::fromUtf8(DebtCarryFailed) + QStringLiteral("\n\n") + e.message();
-        result.payments = result.documents = result.partners = result.currencies = 0;
-        return result;
+        return debtCarryFailed(result, e.message());
     } catch (const std::exception &e) {
-        result.message = QString::fromUtf8(DebtCarryFailed) + QStringLiteral("\n\n") + QString::fromUtf8(e.what());
-        result.payments = result.documents = result.partners = result.currencies = 0;
-        return result;
+        return debtCarryFailed(result, QString::fromUtf8(e.what()));
     }
     result.ok = true;
     result.failedOrg.clear();
@@ -298,16 +338,17 @@ int CarryPoints(TPeriodClosing &run, TDM_Dolg2Doc &module, QString &message)
         return -1;
     }
     try {
-        mrl::db::Transaction tx(run.target, mrl::db::TxMode::Write);
-        srv::ClaimPeriodCarry(run.target, warehouse, date, QLatin1String(srv::PeriodCarryPoints), module.family);
-        const int lines = module.InsertPointsTransferDoc(run.sources.first(), QString(), warehouse, date, base);
-        if (lines < 0) {
-            message = module.lastError().isEmpty() ? QStringLiteral("Ошибка при переносе суммарных баллов")
-                                                   : module.lastError();
-            return -1;
-        }
-        if (lines > 0)
-            tx.commit(); // nothing carried: nothing to refuse next time either
+        // The old period's points are read here; the claim and the points'
+        // document are one procedure call in the database of the new period.
+        QVariantList groups;
+        for (const srv::TransferPointsGroup &g : srv::TransferPointsOf(run.source, run.sources.first(), date))
+            groups << QVariant(QVariantList{g.article, g.lot, g.expiry, g.points[0], g.points[1], g.points[2], g.points[3]});
+        const int lines = mrl::db::callProcedure(run.target, QStringLiteral("I_CARRY_POINTS"),
+                                                 {{"warehouse", warehouse},
+                                                  {"date", date},
+                                                  {"family", module.family},
+                                                  {"groups", groups}})
+                              .returnValue;
         message = QString::fromUtf8(PointsCarryDone);
         return lines;
     } catch (const mrl::Error &e) {

@@ -316,55 +316,73 @@ TExtinguishResult ExtinguishOverpayments(TPeriodClosing &run, const QList<TOverp
     for (const TOverpayment &p : list) {
         QString step;
         try {
-            mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-            // The payment as it stands now, held to the end: another run waits.
-            const QVariant stored = db.scalar(QStringLiteral("SELECT %1 FROM SCL_PLAT WHERE UNICUM_PLT = :u").arg(sumColumn)
-                                                  + db.dialect().forUpdate(),
-                                              {{"u", p.id}});
-            if (!stored.isValid())
-                continue;
-            const double r = round4(stored.toDouble());
-            if (std::abs(r) <= 1e-7)
-                continue;
-            OverpaymentInvoice invoice(db, run, warehouses, inCurrency);
-            if (!invoice.build(p, r))
-                continue;
-            const double used = invoice.used();
-            step = QStringLiteral("Ошибка при погашении переплаты\nна сумму %1 %2 от %3 приходной накладной")
-                       .arg(QString::number(used, 'f', 2), money, p.org);
-            QString missing;
-            const int staging = StageDocumentLines(db, invoice.lines(), missing);
-            if (staging == 0) {
-                for (const srv::TStagingLine &l : invoice.lines())
-                    if (l.article.compare(missing, Qt::CaseInsensitive) == 0) {
-                        step = QStringLiteral("Ошибка при добавлении товара артикула \"%1\" партии \"%2\" (срок годности до"
-                                              " \"%3\") в количестве %4 к накладной")
-                                   .arg(l.article, l.lot, l.expiry, QString::number(l.quantity, 'f', 4));
-                        break;
+            // The payment as it stands now; the batch holds it and stores
+            // nothing when another run changed it meanwhile: read again.
+            for (int attempt = 0;; ++attempt) {
+                const QVariant stored = db.scalar(QStringLiteral("SELECT %1 FROM SCL_PLAT WHERE UNICUM_PLT = :u").arg(sumColumn),
+                                                  {{"u", p.id}});
+                if (!stored.isValid())
+                    break;
+                const double r = round4(stored.toDouble());
+                if (std::abs(r) <= 1e-7)
+                    break;
+                OverpaymentInvoice invoice(db, run, warehouses, inCurrency);
+                if (!invoice.build(p, r))
+                    break;
+                const double used = invoice.used();
+                const double left = round4(r - used);
+                step = QStringLiteral("Ошибка при погашении переплаты\nна сумму %1 %2 от %3 приходной накладной")
+                           .arg(QString::number(used, 'f', 2), money, p.org);
+                // The hold, the invoice and what is left of the payment: one batch, one transaction.
+                QList<mrl::db::ProcCall> calls;
+                mrl::db::ProcCall hold{QStringLiteral("I_HOLD_OVERPAYMENT"),
+                                       {{"unicum_plt", p.id}, {"in_currency", inCurrency}, {"stored", stored}}};
+                hold.stopUnlessZero = true;
+                calls << hold;
+                const int firstStaging = int(calls.size());
+                calls += srv::StagingCalls(invoice.lines(), firstStaging);
+                const int save = int(calls.size());
+                TStagedDocument doc{srv::KindIncoming, 0,
+                                    run.multiWarehouse ? QVariant() : QVariant(warehouses.first()),
+                                    p.org, p.date, inCurrency ? run.options.currency : QString(), used,
+                                    QString::fromUtf8(ExtinguishGround), true, true};
+                calls << module.StagedDocumentCall(doc, mrl::db::EarlierOutput(save - 1, QStringLiteral("unicum_num")));
+                mrl::db::ProcCall rest = left <= 1e-7
+                    ? mrl::db::ProcCall{QStringLiteral("I_DELETE_PLAT"), {{"unicum_plt", p.id}, {"spec_act", 0}}}
+                    : mrl::db::ProcCall{QStringLiteral("I_REDUCE_OVERPAYMENT"),
+                                        {{"unicum_plt", p.id}, {"in_currency", inCurrency}, {"left", left}}};
+                rest.stopUnlessZero = true;
+                calls << rest;
+                const std::vector<mrl::db::ProcResult> results = mrl::db::callProcedures(db, calls);
+                if (results.front().returnValue != 0) {
+                    if (attempt < 2)
+                        continue;
+                    throw mrl::Error(QStringLiteral("Переплата %1 изменяется на другом рабочем месте").arg(p.org));
+                }
+                for (int i = firstStaging; i < save; ++i)
+                    if (results[std::size_t(i)].returnValue != 0) {
+                        const QString missing = results[std::size_t(i)].output(QStringLiteral("cod_artic")).toString();
+                        for (const srv::TStagingLine &l : invoice.lines())
+                            if (l.article.compare(missing, Qt::CaseInsensitive) == 0) {
+                                step = QStringLiteral("Ошибка при добавлении товара артикула \"%1\" партии \"%2\" (срок годности до"
+                                                      " \"%3\") в количестве %4 к накладной")
+                                           .arg(l.article, l.lot, l.expiry, QString::number(l.quantity, 'f', 4));
+                                break;
+                            }
+                        throw mrl::Error(step);
                     }
-                throw mrl::Error(step);
-            }
-            TStagedDocument doc{srv::KindIncoming, staging,
-                                run.multiWarehouse ? QVariant() : QVariant(warehouses.first()),
-                                p.org, p.date, inCurrency ? run.options.currency : QString(), used,
-                                QString::fromUtf8(ExtinguishGround), true, true};
-            if (const int code = module.SaveStagedDocument(db, doc); code != 0)
-                throw mrl::Error(QStringLiteral("Ошибка с кодом %1 при добавлении приходной накладной от %2").arg(code).arg(p.org));
-            const double left = round4(r - used);
-            if (left <= 1e-7) {
-                step = QStringLiteral("Ошибка при удалении полностью погашеных переплат");
-                const mrl::db::ProcResult gone =
-                    mrl::db::callProcedure(db, QStringLiteral("I_DELETE_PLAT"), {{"unicum_plt", p.id}, {"spec_act", 0}});
-                if (gone.returnValue != 0)
+                if (const int code = results[std::size_t(save)].returnValue; code != 0)
+                    throw mrl::Error(QStringLiteral("Ошибка с кодом %1 при добавлении приходной накладной от %2").arg(code).arg(p.org));
+                if (results.back().returnValue != 0) {
+                    step = QStringLiteral("Ошибка при удалении полностью погашеных переплат");
                     throw mrl::Error(step);
-                ++result.deleted;
-            } else {
-                mrl::db::callProcedure(db, QStringLiteral("I_REDUCE_OVERPAYMENT"),
-                                       {{"unicum_plt", p.id}, {"in_currency", inCurrency}, {"left", left}});
+                }
+                if (left <= 1e-7)
+                    ++result.deleted;
+                result.total = round4(result.total + used);
+                ++result.invoices;
+                break;
             }
-            tx.commit();
-            result.total = round4(result.total + used);
-            ++result.invoices;
         } catch (const std::exception &e) {
             const QString detail = dynamic_cast<const mrl::Error *>(&e) ? static_cast<const mrl::Error &>(e).message()
                                                                          : QString::fromUtf8(e.what());

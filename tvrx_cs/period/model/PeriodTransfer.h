@@ -82,8 +82,9 @@ struct TTransferSettings {
     int batchRows = TransferBatchRows;
     int sumDecimals = 2; // of rouble sums ("Znak_drb"), in the rewritten grounds
     // Called at the stages "batch" (after each committed batch, with the
-    // table's name) and "final" (inside the final transaction, before its
-    // commit); a test kills its child process there.
+    // table's name), "final" (before the rework and B_MULTI, which are one
+    // transaction of the target) and "committed"; a test kills its child
+    // process there.
     std::function<void(const QString &stage, const QString &table)> reached;
 };
 

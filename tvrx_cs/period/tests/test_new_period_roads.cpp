@@ -24,6 +24,7 @@
 #include "tvrx_cs/core/model/DataModuleMain.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/ProcedureClient.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
@@ -401,11 +402,15 @@ TEST_P(NewPeriodRoadsTest, TheOlderWindowInTheSameDatabaseStaysOpenAfterAFailure
     w.CheckBoxPerehod->click();
     w.EditName->setText("Декабрь");
 
-    RoadsFailingRecount library;
-    mrl::db::installProcedureLibrary(&library);
-    messages.clear();
-    w.OkBtnClick();
-    mrl::db::installProcedureLibrary(&srv::ProcedureRegistry::instance());
+    {
+        // The recount fails inside the carry's procedure, run in this process.
+        const mrl::db::InProcessProcedures inProcess(db());
+        RoadsFailingRecount library;
+        mrl::db::installProcedureLibrary(&library);
+        messages.clear();
+        w.OkBtnClick();
+        mrl::db::installProcedureLibrary(&srv::ProcedureRegistry::instance());
+    }
     EXPECT_EQ(messages.last(), "пересчет партий не удался") << messages.join(" | ").toStdString();
     EXPECT_NE(w.result(), int(QDialog::Accepted));
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCLAD_R"), warehouses);

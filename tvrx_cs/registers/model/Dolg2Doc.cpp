@@ -12,12 +12,14 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <exception>
 
 namespace tvrx {
 
 using mrl::db::Database;
 using mrl::db::Params;
+using mrl::db::ProcCall;
 using mrl::db::ProcResult;
 
 QString CleanOrgIndicator(const QString &text)
@@ -164,20 +166,60 @@ bool TDM_Dolg2Doc::organisationWrite(const QString &orgText, const QString &newD
     const QString org = CleanOrgIndicator(orgText).trimmed();
     if (org.isEmpty() && needsOrganisation)
         return fail(QStringLiteral("Не указана организация для переноса долгов"));
+    if (m_batch) {
+        const qsizetype first = m_batch->calls.size();
+        work(org, m_batch->calls);
+        for (qsizetype i = first; i < m_batch->calls.size(); ++i)
+            m_batch->calls[i].failureText = QStringLiteral("Организация \"%1\": ").arg(org) + mrl::db::FailureOwnMessage;
+        if (m_batch->calls.size() > first)
+            m_batch->starts.push_back({int(first), org});
+        return true;
+    }
     try {
         PeriodConnection target(m_db, newDatabase, m_companyDatabases, m_joinedName, m_joined);
-        // All of the organisation's writes or none: a refusal returns
-        // before the commit and the transaction rolls back.
-        mrl::db::Transaction tx(target.db(), mrl::db::TxMode::Write);
-        if (!work(target.db(), org))
-            return false;
-        tx.commit();
-        return true;
+        QList<ProcCall> calls;
+        work(org, calls);
+        if (calls.isEmpty())
+            return true;
+        // All of the organisation's writes or none: one batch of its own, or
+        // inside the carry's transaction it joins; a refusal ends the batch.
+        Database &db = target.db();
+        const std::vector<ProcResult> results = db.inTransaction() ? mrl::db::runProcedures(db, calls)
+                                                                   : mrl::db::callProcedures(db, calls);
+        return callsSaved(calls, results, 0, results.size());
     } catch (const mrl::Error &e) {
         return fail(e.message());
     } catch (const std::exception &e) {
         return fail(QString::fromUtf8(e.what()));
     }
+}
+
+bool TDM_Dolg2Doc::callsSaved(const QList<ProcCall> &calls, const std::vector<ProcResult> &results, std::size_t from,
+                              std::size_t to)
+{
+    for (std::size_t i = from; i < std::min(to, results.size()); ++i) {
+        const ProcResult &r = results[i];
+        if (r.returnValue == 0)
+            continue;
+        if (calls.at(qsizetype(i)).name == QLatin1String("INS_TMP_MOV3"))
+            return fail(QString::fromUtf8(MissingArticleText) + r.output(QStringLiteral("cod_artic")).toString());
+        return refused(r.returnValue);
+    }
+    return true;
+}
+
+bool TDM_Dolg2Doc::batchSaved(const TBatch &batch, const std::vector<ProcResult> &results, QString &org)
+{
+    m_lastError.clear();
+    for (qsizetype n = 0; n < batch.starts.size(); ++n) {
+        const std::size_t first = std::size_t(batch.starts[n].first);
+        const std::size_t end = n + 1 < batch.starts.size() ? std::size_t(batch.starts[n + 1].first) : results.size();
+        if (!callsSaved(batch.calls, results, first, end)) {
+            org = batch.starts[n].second;
+            return false;
+        }
+    }
+    return true;
 }
 
 QString TDM_Dolg2Doc::GetOrgName(const QString &code)
@@ -193,7 +235,7 @@ void TDM_Dolg2Doc::joinTarget(const QString &newDatabase, Database target)
     m_joined = target;
 }
 
-int TDM_Dolg2Doc::SaveStagedDocument(Database &db, const TStagedDocument &doc)
+ProcCall TDM_Dolg2Doc::StagedDocumentCall(const TStagedDocument &doc, const QVariant &staging)
 {
     const QString cur = doc.currency.trimmed().toUpper();
     const QDate &date = doc.date;
@@ -214,17 +256,24 @@ int TDM_Dolg2Doc::SaveStagedDocument(Database &db, const TStagedDocument &doc)
         {"nds_torgn_n", 0},            {"test_zap", false},           {"otgrdate", date},
         {"sch_date", date},            {"opltdate", date},            {"otdeldate", QVariant()},
         {"vozvrdate", date},           {"scladdate", date},           {"d_pr_doc", QVariant()},
-        {"polsc_date", QVariant()},    {"unicum_tmp", doc.staging},   {"type_doc", doc.kind},
+        {"polsc_date", QVariant()},    {"unicum_tmp", staging},       {"type_doc", doc.kind},
         {"sum_por", cur.isEmpty() ? doc.total : 0.0},                 {"sum_valut", cur.isEmpty() ? 0.0 : doc.total}};
-    return mrl::db::callProcedure(db, doc.openingStock ? QStringLiteral("I_OPENING_INVOICE") : QStringLiteral("INSERT_NAKL2"), p)
-        .returnValue;
+    ProcCall call{doc.openingStock ? QStringLiteral("I_OPENING_INVOICE") : QStringLiteral("INSERT_NAKL2"), p};
+    call.stopUnlessZero = true;
+    return call;
+}
+
+int TDM_Dolg2Doc::SaveStagedDocument(Database &db, const TStagedDocument &doc)
+{
+    const ProcCall call = StagedDocumentCall(doc, doc.staging);
+    return mrl::db::callProcedure(db, call.name, call.params).returnValue;
 }
 
 bool TDM_Dolg2Doc::CreateDebtTransferDoc(int warehouse, const QString &orgText, const QString &currency,
                                          const QString &newDatabase, const QList<TDebtArticleRow> &overpayments,
                                          const QList<TDebtArticleRow> &debts, const QDate &date)
 {
-    return organisationWrite(orgText, newDatabase, true, [&](Database &db, const QString &org) {
+    return organisationWrite(orgText, newDatabase, true, [&](const QString &org, QList<ProcCall> &calls) {
         const QString cur = currency.trimmed().toUpper();
         const std::pair<const QList<TDebtArticleRow> *, QString> passes[] = {{&overpayments, srv::KindIncoming},
                                                                              {&debts, srv::KindOutgoing}};
@@ -236,14 +285,9 @@ bool TDM_Dolg2Doc::CreateDebtTransferDoc(int warehouse, const QString &orgText, 
             doc.openingStock = true;
             for (const TDebtArticleRow &row : *rows)
                 doc.total += row.amount;
-            QString missing;
-            doc.staging = StageDocumentLines(db, debtStagingLines(*rows, kind, cur, warehouse), missing);
-            if (doc.staging == 0)
-                return fail(QString::fromUtf8(MissingArticleText) + missing);
-            if (const int code = SaveStagedDocument(db, doc); code != 0)
-                return refused(code);
+            calls += srv::StagingCalls(debtStagingLines(*rows, kind, cur, warehouse), int(calls.size()));
+            calls << StagedDocumentCall(doc, mrl::db::EarlierOutput(int(calls.size()) - 1, QStringLiteral("unicum_num")));
         }
-        return true;
     });
 }
 
@@ -253,7 +297,7 @@ bool TDM_Dolg2Doc::ExecDebtTransferProc(int warehouse, const QString &orgText, c
 {
     if (debt <= 0 && overpayment <= 0)
         return true;
-    return organisationWrite(orgText, newDatabase, false, [&](Database &db, const QString &org) {
+    return organisationWrite(orgText, newDatabase, false, [&](const QString &org, QList<ProcCall> &calls) {
         const QString cur = currency.trimmed().toUpper();
         const Params common{
             {"corr_unicum", 0},         {"unicum_tmp", 0},          {"sclad", warehouse},
@@ -278,11 +322,10 @@ bool TDM_Dolg2Doc::ExecDebtTransferProc(int warehouse, const QString &orgText, c
             p.insert(QStringLiteral("sumval_por"), val);
             p.insert(QStringLiteral("notovarost"), rub);
             p.insert(QStringLiteral("notovarval"), val);
-            const ProcResult r = mrl::db::callProcedure(db, QStringLiteral("INSERT_PLAT"), p);
-            if (r.returnValue != 0)
-                return refused(r.returnValue);
+            ProcCall payment{QStringLiteral("INSERT_PLAT"), p};
+            payment.stopUnlessZero = true;
+            calls << payment;
         }
-        return true;
     });
 }
 

@@ -6,6 +6,7 @@
 // settlement report.
 
 #include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
 #include "server/documents/SaveProcedures.h"
 
 #include <QDate>
@@ -15,6 +16,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tvrx {
 
@@ -81,9 +84,25 @@ public:
     QString GetOrgName(const QString &code);
     // INSERT_NAKL2 of Doc on Db (the procedure's answer, 0 when saved).
     int SaveStagedDocument(mrl::db::Database &db, const TStagedDocument &doc);
+    // Its call in a batch, of the lines staged as Staging (an earlier call's
+    // output), ending the batch unless it saves.
+    mrl::db::ProcCall StagedDocumentCall(const TStagedDocument &doc, const QVariant &staging);
     // Writes for NewDatabase go to Target from now on, joining whatever
     // transaction the caller holds open on it (one carry, one transaction).
     void joinTarget(const QString &newDatabase, mrl::db::Database target);
+
+    // The calls of a whole carry in one batch, each organisation's starting
+    // at the index noted with its code.
+    struct TBatch {
+        QList<mrl::db::ProcCall> calls;
+        QList<std::pair<int, QString>> starts;
+    };
+    // While set, the two above add their calls to Batch (failing with the
+    // organisation named) instead of running them.
+    void collectInto(TBatch *batch) { m_batch = batch; }
+    // Whether every call of Batch saved (Results its answers); else the
+    // refusing organisation in Org and lastError() says why.
+    bool batchSaved(const TBatch &batch, const std::vector<mrl::db::ProcResult> &results, QString &org);
 
     // The bonus points of the old warehouse carried into one incoming
     // document of the new one: the lines written, 0 when nothing was left
@@ -95,8 +114,11 @@ private:
     class PeriodConnection;
     bool fail(const QString &text);
     bool refused(int code);
-    // Work(connection, organisation code) in one transaction on the
-    // database of NewDatabase; false when it refused or raised, or when an
+    // Whether the answers From .. To of Results (to Calls) all saved.
+    bool callsSaved(const QList<mrl::db::ProcCall> &calls, const std::vector<mrl::db::ProcResult> &results, std::size_t from,
+                    std::size_t to);
+    // The calls Work(organisation code, calls) adds, in one batch on the
+    // database of NewDatabase; false when one refused or raised, or when an
     // organisation is needed and none is given.
     template <class Work>
     bool organisationWrite(const QString &orgText, const QString &newDatabase, bool needsOrganisation, Work work);
@@ -106,6 +128,7 @@ private:
     mrl::db::Database m_joined;
     QString m_lastError;
     std::optional<QStringList> m_companyDatabases;
+    TBatch *m_batch = nullptr;
 };
 
 } // namespace tvrx

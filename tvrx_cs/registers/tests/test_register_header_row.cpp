@@ -167,7 +167,6 @@ TEST_P(RegisterHeaderRowTest, TheCorrectedAdditionalInformationShowsInTheRow)
         list.fieldByName(f).setVisible(true);
     ASSERT_TRUE(form->ReopenRegister(0));
     ASSERT_TRUE(list.locate(QStringLiteral("UNICUM_NUM"), 2));
-    srv::SetHeaderServerClock([] { return QDateTime(QDate(2026, 12, 12), QTime(9, 0)); });
     QString shownReturn;
     TDocInfoCorrectionCall call;
     call.db = db();
@@ -181,11 +180,18 @@ TEST_P(RegisterHeaderRowTest, TheCorrectedAdditionalInformationShowsInTheRow)
         d.dateEdit(TFormFarmDates::TagDepartment)->setText("20.12.2026");
         return true;
     };
+    const QTime before = QTime::currentTime().addSecs(-1);
     ASSERT_TRUE(CorrectDocAdditionalInfo(call));
+    const QTime after = QTime::currentTime().addSecs(1);
     EXPECT_EQ(shownReturn, "11.12.2026");
-    // The department date with the server's 09:00 on its own day; the return date as it was.
+    // The department date with the server's time of day on its own day; the return date as it was.
     const QString shown = rowTexts(*form, 2, fields);
-    EXPECT_EQ(shown, "Тула|20.12.2026 09:00:00|11.12.2026 08:15:00|СФ-9");
+    const QStringList cells = shown.split('|');
+    ASSERT_EQ(cells.size(), 4) << shown.toStdString();
+    EXPECT_EQ(QStringList({cells[0], cells[2], cells[3]}).join('|'), "Тула|11.12.2026 08:15:00|СФ-9");
+    const QDateTime department = QDateTime::fromString(cells[1], "dd.MM.yyyy HH:mm:ss");
+    EXPECT_EQ(department.date(), QDate(2026, 12, 20)) << shown.toStdString();
+    EXPECT_TRUE(department.time() >= before.addMSecs(-before.msec()) && department.time() <= after) << shown.toStdString();
     ASSERT_TRUE(form->ReopenRegister(0));
     EXPECT_EQ(rowTexts(*form, 2, fields), shown);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();

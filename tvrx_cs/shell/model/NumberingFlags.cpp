@@ -2,17 +2,6 @@
 
 namespace tvrx {
 
-namespace {
-
-constexpr int kOwnBits = 2047; // bits 0..10, the dialog's
-
-int keepHighBits(int old, int value)
-{
-    return (old & ~kOwnBits) | (value & kOwnBits);
-}
-
-} // namespace
-
 TNumberingFlags DecodeNumberingFlags(int n5)
 {
     TNumberingFlags f;
@@ -55,19 +44,6 @@ bool SeparateByOrganisation(int n5)
 bool NumbersByCounter(int n5)
 {
     return (n5 & NumberingByCounter) != 0;
-}
-
-QList<TNumberingWrite> PlanNumberingWrites(const QList<TNumberingRow> &rows, int newValue)
-{
-    QList<TNumberingWrite> writes;
-    const bool common = (newValue & NumberingCommon) != 0;
-    for (const TNumberingRow &row : rows) {
-        if (common)
-            writes.append({row.warehouse, keepHighBits(row.n5, (row.n5 & 31) + newValue)});
-        else if (row.marked || (row.n5 & NumberingCommon))
-            writes.append({row.warehouse, keepHighBits(row.n5, newValue)});
-    }
-    return writes;
 }
 
 } // namespace tvrx

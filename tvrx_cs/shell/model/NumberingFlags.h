@@ -8,12 +8,14 @@
 //   bit 11     numbering by counter (2048), and any higher bits: kept as
 //              they are whenever the flags are rewritten.
 
+#include "server/warehouses/NumberingPlan.h"
+
 #include <QList>
 #include <QString>
 
 namespace tvrx {
 
-inline constexpr int NumberingCommon = 1024;
+inline constexpr int NumberingCommon = srv::NumberingCommonFlag;
 inline constexpr int NumberingByCounter = 2048;
 
 struct TNumberingFlags {
@@ -36,20 +38,9 @@ QString NonAccountedLetters(int n5);
 bool SeparateByOrganisation(int n5);
 bool NumbersByCounter(int n5);
 
-struct TNumberingRow {
-    int warehouse = 0;
-    int n5 = 0;
-    bool marked = false;
-};
-struct TNumberingWrite {
-    int warehouse = 0;
-    int n5 = 0;
-    bool operator==(const TNumberingWrite &) const = default;
-};
-// The writes that give Rows the new value of the dialog: with common
-// numbering every row keeps its own five low flags under the common ones;
-// otherwise the marked rows and the rows still numbered in common take the
-// value. Each row keeps its bits 11 and up.
-QList<TNumberingWrite> PlanNumberingWrites(const QList<TNumberingRow> &rows, int newValue);
+// The plan of the writes is the procedure's (I_SET_NUMBERING).
+using srv::PlanNumberingWrites;
+using srv::TNumberingRow;
+using srv::TNumberingWrite;
 
 } // namespace tvrx

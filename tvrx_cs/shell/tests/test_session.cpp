@@ -54,6 +54,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QMenu>
 #include <QToolButton>
@@ -834,24 +835,38 @@ TEST_P(SessionTest, AWrongPasswordLetsTheUserTryAgain)
 
 TEST_P(SessionTest, TheProcedureServerOfMarelIniServesPostgreSqlConnectionsOnly)
 {
-    const QString server = QStringLiteral("unix:/run/marel/procd.sock");
-    {
+    const auto name = [this](const QString &procedureServer) {
         mrl::IniFile ini(QStringLiteral("marel.ini"));
         ini.writeString("SERVER", "SERVER NAME", params().serverName());
         ini.writeString("SERVER", "DATABASE MAIN", isPostgres() ? params().database : QStringLiteral("demo"));
-        ini.writeString("SERVER", "PROCEDURE SERVER", server);
-    }
-    ResetMainIniStateForTests();
+        ini.writeString("SERVER", "PROCEDURE SERVER", procedureServer);
+        ResetMainIniStateForTests();
+    };
+    const auto cleanUp = qScopeGuard([] {
+        QFile::remove(mrl::folders::windowsFolder() + "/marel.ini");
+        ResetMainIniStateForTests();
+    });
     Config().clientFolder = QDir::currentPath();
     Config().reportFolder = QDir::currentPath();
+    name(QStringLiteral("unix:/run/marel/procd.sock"));
     CreateConnectModule();
+    QString server; // SQLite runs its procedures in the program whatever marel.ini says
+    if (isPostgres()) {
+        // One that is not running stops the login, saying so.
+        try {
+            ConnectDatabases(*ConnectModule(), params().user, params().password);
+            ADD_FAILURE() << "logged in without its procedure server";
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), "Сервер процедур недоступен: нет сокета /run/marel/procd.sock (сервер не запущен?)");
+        }
+        server = params().procedureServer;
+        if (server.isEmpty())
+            GTEST_SKIP() << "no procedure server beside the test server (MAREL_TEST_PROCD)";
+        name(server);
+    }
     ASSERT_TRUE(ConnectDatabases(*ConnectModule(), params().user, params().password));
-    // SQLite runs its procedures in the program whatever marel.ini says.
-    const QString expected = isPostgres() ? server : QString();
-    EXPECT_EQ(ConnectModule()->DatabaseMain.Handle().params().procedureServer, expected);
-    EXPECT_EQ(ConnectModule()->DatabaseSclad.Handle().params().procedureServer, expected);
-    QFile::remove(mrl::folders::windowsFolder() + "/marel.ini");
-    ResetMainIniStateForTests();
+    EXPECT_EQ(ConnectModule()->DatabaseMain.Handle().params().procedureServer, server);
+    EXPECT_EQ(ConnectModule()->DatabaseSclad.Handle().params().procedureServer, server);
 }
 
 TEST_P(SessionTest, MissingServerSettingsStopBeforeAnyConnection)

@@ -6,6 +6,7 @@
 #include "platform/print/ReportPrinter.h"
 
 #include "testing/CompanyDb.h"
+#include "server/ProcedureRegistry.h"
 #include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/core/model/ProgramFlags.h"
 
@@ -214,6 +215,7 @@ protected:
         CompanyDbTest::SetUp();
         if (IsSkipped())
             return;
+        srv::installProcedures();
         for (const char *name : {"Склад В", "Склад А", "Склад Б"})
             ids << insertWarehouse(QString::fromUtf8(name));
         auto steps = std::make_unique<TRecordingSteps>();

@@ -208,27 +208,6 @@ wb.save(sys.argv[1])
     }
 }
 
-// Delegates to the company's procedures, but the line of a marked article
-// meets a real database error.
-class FailingCatalogueLibrary : public mrl::db::ProcedureLibrary {
-public:
-    explicit FailingCatalogueLibrary(const QString &failing) : m_failing(failing) {}
-    const mrl::db::ProcedureFn *find(const QString &name) const override
-    {
-        return name.compare(QStringLiteral("Imt_APP_ARTC"), Qt::CaseInsensitive) == 0
-                   ? &m_fn
-                   : srv::ProcedureRegistry::instance().find(name);
-    }
-
-private:
-    QString m_failing;
-    mrl::db::ProcedureFn m_fn = [this](mrl::db::ProcContext &c) {
-        if (c.param(QStringLiteral("s")).toString().startsWith(m_failing))
-            c.db().exec(QStringLiteral("INSERT INTO NO_SUCH_TABLE (X) VALUES (1)"));
-        return (*srv::ProcedureRegistry::instance().find(c.name()))(c);
-    };
-};
-
 TEST_P(CatalogueFileUpdateTest, ADatabaseErrorAtLine500LeavesNothing)
 {
     const QString path = dir.filePath(QStringLiteral("goods.csv"));
@@ -240,8 +219,9 @@ TEST_P(CatalogueFileUpdateTest, ADatabaseErrorAtLine500LeavesNothing)
     writeCatalogueBytes(path, text);
 
     const QString before = goods();
-    FailingCatalogueLibrary failing(QStringLiteral("N500;"));
-    mrl::db::installProcedureLibrary(&failing);
+    // The article of line 500 meets a real database error, wherever the
+    // procedures run.
+    injectWriteFailure("catalogue_fail", "INSERT", "SCL_ARTC", "NEW.COD_ARTIC = 'N500'");
     try {
         apply(path);
         ADD_FAILURE() << "no error";
@@ -249,12 +229,12 @@ TEST_P(CatalogueFileUpdateTest, ADatabaseErrorAtLine500LeavesNothing)
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Ошибка в строке 500 файла"))) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QStringLiteral("Справочник не изменен"))) << e.message().toStdString();
     }
-    srv::installProcedures();
     EXPECT_EQ(goods(), before);
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM ds_artc"), QStringLiteral("0"));
     EXPECT_EQ(catalogueFileBytes(badPath), QByteArray("//an older run\r\nA1;x\r\n"));
 
     // The same file without the error: one rejection, the older ".bad" replaced.
+    removeWriteFailure("catalogue_fail", "SCL_ARTC");
     const tvrx::TCatalogueFileResult r = apply(path);
     EXPECT_EQ(r.applied, 598);
     EXPECT_EQ(r.rejected, 1);

@@ -7,6 +7,8 @@
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/GoodsDocument.h"
 
+#include "server/ProcedureRegistry.h"
+
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/db/Logins.h"
@@ -121,6 +123,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         installLogins();
+        srv::installProcedures();
         previous = SetEntryPromptHandler([this](const TPrompt &p) {
             asked << p.text;
             return answers.isEmpty() ? p.buttons.first() : answers.takeFirst();
@@ -227,12 +230,11 @@ TEST_P(GoodsBookNotesTest, FillAnsweredYesWritesEveryLineInOneTransaction)
         TGoodsBookNotes book(db(), 0);
         book.write(lines, QStringLiteral("DOP2_ARTIC"));
         lines.last();
+        book.write(lines, QStringLiteral("DOP2_ARTIC"));
         if (isPostgres()) {
-            EXPECT_THROW(book.write(lines, QStringLiteral("DOP2_ARTIC")), mrl::Error);
-        } else {
-            book.write(lines, QStringLiteral("DOP2_ARTIC"));
-            // Left without commit (the run broke off): nothing stays.
+            EXPECT_THROW(book.commit(), mrl::Error);
         }
+        // Else left without commit (the run broke off): nothing stays.
     }
     EXPECT_FALSE(db().inTransaction());
     EXPECT_TRUE(notedWarehouses("A1").isEmpty());

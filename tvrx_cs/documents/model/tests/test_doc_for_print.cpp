@@ -17,6 +17,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/MemoryProvider.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/Query.h"
 #include "platform/office/testing/OutsideReader.h"
 #include "server/DemoCompany.h"
@@ -452,6 +453,8 @@ TEST_P(DocForPrintTest, AProcedureThatFailsStopsTheLoad)
         SCOPED_TRACE(std::string(c.procedure) + (c.raises ? " raises" : " answers 7"));
         TFailingLoadLibrary library(QString::fromLatin1(c.procedure), c.raises);
         mrl::db::installProcedureLibrary(&library);
+        // The failing load lives in this process only.
+        const mrl::db::InProcessProcedures inProcess(db());
         asked.clear();
         TDataModuleReePrn module(db(), srv::DemoRoubleInvoiceId);
         auto printable = NewPrintableDocument();

@@ -27,6 +27,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/db/Db.h"
+#include "platform/db/ProcedureClient.h"
 #include "server/ProcedureRegistry.h"
 #include "server/documents/AdditionalCosts.h"
 #include "testing/CompanyDb.h"
@@ -36,6 +37,8 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+
+#include <optional>
 
 using namespace tvrx;
 
@@ -662,6 +665,8 @@ TEST_P(DocumentSaveTest, AChangedDocumentIsLoadedAgainAndAFailureIsSaid)
         return r;
     };
     mrl::db::installProcedureLibrary(&library);
+    // The scripted answers live in this process only.
+    std::optional<mrl::db::InProcessProcedures> inProcess(std::in_place, db());
     int reloaded = -1;
     saver.hooks.reloaded = [&](int page) { reloaded = page; };
     asked.clear();
@@ -685,6 +690,7 @@ TEST_P(DocumentSaveTest, AChangedDocumentIsLoadedAgainAndAFailureIsSaid)
               "Документ не сохранен: Данные одновременно изменил другой пользователь: операция отменена. Повторите её.");
     EXPECT_FALSE(db().inTransaction());
     srv::installProcedures();
+    inProcess.reset();
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_NAKL").toInt(), 1);
     EXPECT_EQ(stock(), "93 93");
 }
@@ -1162,6 +1168,8 @@ TEST_P(DocumentSaveTest, AFollowUpThatFailsLeavesOneDocumentWhenSavedAgain)
 {
     FailingAfterSave library;
     mrl::db::installProcedureLibrary(&library);
+    // The failing follow-up lives in this process only.
+    const mrl::db::InProcessProcedures inProcess(db());
     entry.settings.setPageValue("ActionAfterSave", PageOutgoing, "NO");
     entry.settings.setWindowValue("CorrAfterSave", 0);
     addLine(entry, PageOutgoing, 1, "A1", 7);

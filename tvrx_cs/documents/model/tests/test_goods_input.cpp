@@ -14,6 +14,7 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/testing/ProcedureOverlay.h"
 #include "testing/QStringPrinter.h"
 
@@ -607,6 +608,7 @@ TEST_P(GoodsInputTest, TransferFollowUpRunsOnlyWhenRegistered)
     // Registered for this test only: the next one starts without it.
     QVariant seen;
     mrl::dbtest::ProcedureOverlay procedures;
+    const mrl::db::InProcessProcedures inProcess(db()); // the site's procedure lives in this process only
     procedures.add("i_perem_plus", [&seen](mrl::db::ProcContext &c) {
         seen = c.param("id");
         mrl::db::ProcResult r;

@@ -1,6 +1,6 @@
 // The walk and the goods book against the company database: accounting
 // prices of lots through I_GET_PARTY_UC, and the receipt's prices written
-// through I_SET_UCH_PRICE in one transaction.
+// through I_SET_UCH_PRICE in one batch.
 
 #include "LineFixture.h"
 
@@ -14,29 +14,6 @@
 using namespace tvrx;
 
 namespace {
-
-// The installed procedures, with I_SET_UCH_PRICE failing on its second call.
-class SecondPriceFails : public mrl::db::ProcedureLibrary {
-public:
-    explicit SecondPriceFails(const mrl::db::ProcedureLibrary *inner) : m_inner(inner)
-    {
-        m_failing = [this](mrl::db::ProcContext &c) {
-            if (++calls == 2)
-                throw mrl::Error(QStringLiteral("Нет связи с сервером"));
-            return (*m_inner->find(QStringLiteral("I_SET_UCH_PRICE")))(c);
-        };
-    }
-    const mrl::db::ProcedureFn *find(const QString &name) const override
-    {
-        return name.compare(QLatin1String("I_SET_UCH_PRICE"), Qt::CaseInsensitive) == 0 ? &m_failing
-                                                                                        : m_inner->find(name);
-    }
-    mutable int calls = 0;
-
-private:
-    const mrl::db::ProcedureLibrary *m_inner;
-    mrl::db::ProcedureFn m_failing;
-};
 
 class MarkupWalkDbTest : public tvrx::testing::LineDbTest {
 protected:
@@ -81,13 +58,11 @@ TEST_P(MarkupWalkDbTest, ReceiptPricesGoIntoTheGoodsBookAllOrNone)
     EXPECT_FALSE(walk->WritePricesToGoodsBook(PageIncoming));
     EXPECT_EQ(bookPrices(), before);
 
-    const mrl::db::ProcedureLibrary *installed = mrl::db::installedProcedureLibrary();
-    SecondPriceFails failing(installed);
-    mrl::db::installProcedureLibrary(&failing);
+    // The second line's goods row refuses its price, wherever the procedures run.
+    injectWriteFailure("price_fail", "UPDATE", "SCL_ARTC", "NEW.COD_ARTIC = 'A2'");
     answers = {AnswerYes};
     EXPECT_THROW(walk->WritePricesToGoodsBook(PageIncoming), mrl::Error);
-    mrl::db::installProcedureLibrary(installed);
-    EXPECT_EQ(failing.calls, 2);
+    removeWriteFailure("price_fail", "SCL_ARTC");
     EXPECT_EQ(bookPrices(), before); // the first line's price went back with the second's failure
     EXPECT_FALSE(entry.doc.lines(PageIncoming).controlsDisabled());
 

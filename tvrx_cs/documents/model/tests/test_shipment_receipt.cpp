@@ -13,6 +13,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/testing/ProcedureOverlay.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+
+#include <optional>
 
 namespace {
 
@@ -219,10 +222,13 @@ protected:
 
 TEST_P(ShipmentReceiptLinkTest, SavedLinesLinkedInTheSavesTransaction)
 {
+    // The link joins the transaction that stores the lines, as in the save.
+    std::optional<mrl::db::InProcessProcedures> inProcess(std::in_place, db());
     db().begin(mrl::db::TxMode::Write);
     storeReceipt(40);
     EXPECT_EQ(LinkReceiptToShipment(db(), 40, links()), 4);
     db().commit();
+    inProcess.reset();
     EXPECT_EQ(rowsOf("SELECT M.NAME_PREDM, T.soi_sdp_pr_id, T.soi_bof_id FROM SCM_TOMOVE T"
                      " JOIN SCL_MOVE M ON M.RECNO = T.RECNO ORDER BY M.NUM_PREDMT"),
               "A1 101 15 | B2 102  | D4 104  | E5 105 ");
@@ -254,6 +260,7 @@ TEST_P(ShipmentReceiptLinkTest, ReservationOnlyWhereItApplies)
     // The procedure exists for this test only: the next one starts without it.
     QList<mrl::db::Params> calls;
     mrl::dbtest::ProcedureOverlay procedures;
+    const mrl::db::InProcessProcedures inProcess(db()); // the site's procedure lives in this process only
     procedures.add("I_ReserveByInvoice_SCM", [&calls](mrl::db::ProcContext &c) {
         calls << c.params();
         mrl::db::ProcResult r;

@@ -20,6 +20,7 @@
 #include "server/ProcedureRegistry.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/ProcedureClient.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -328,6 +329,8 @@ TEST_P(FreeStockSaveTest, ASecondBillThatFailsLeavesNeitherAndTheLinesAsEntered)
     prepareBill();
     SaveFailingFrom library;
     mrl::db::installProcedureLibrary(&library);
+    // The failing save is this process's own.
+    const mrl::db::InProcessProcedures inProcess(db());
     TServerDocumentSaver saver(db());
     const bool saved = saver.SaveDocument(entry, PageBill);
     mrl::db::installProcedureLibrary(&srv::ProcedureRegistry::instance());

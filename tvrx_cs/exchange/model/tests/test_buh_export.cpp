@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -478,14 +479,24 @@ TEST_P(BuhExportTest, TwoWorkstationsAtOnce)
             return;
         started = true;
         appender = startConcurrentWork([this](mrl::db::Database &c) { add({.name = "later", .sum = 99}, c); }, appended);
-        other = startConcurrentWork(
-            [this](mrl::db::Database &c) {
+        // The second export waits for the folder's lock, which no database
+        // shows: it is given a moment to get there.
+        const mrl::db::ConnectionParams where = params();
+        other = std::thread([this, where, &second] {
+            mrl::db::Database c = mrl::db::Database::open(where, QStringLiteral("buh_second"));
+            try {
                 TBuhExportOptions o = options;
                 o.report = nullptr;
                 o.target = BuhMarelDos;
                 ExportBuhEntries(c, o);
-            },
-            second);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << e.what();
+            }
+            c.remove();
+            second = true;
+        });
+        QThread::msleep(300);
+        EXPECT_FALSE(second) << "the second export ran while the first one was writing";
     };
     run(BuhMarelDos);
     appender.join();

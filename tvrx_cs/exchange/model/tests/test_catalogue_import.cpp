@@ -4,6 +4,8 @@
 
 #include "tvrx_cs/exchange/model/CatalogueImport.h"
 
+#include "server/ProcedureRegistry.h"
+
 #include "platform/data/DataSet.h"
 #include "platform/office/DbfTable.h"
 #include "testing/CompanyDb.h"
@@ -24,6 +26,7 @@ protected:
         CompanyDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        srv::installProcedures();
         warehouse = insertWarehouse(QStringLiteral("Основной"));
         db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('ORG1', 'Старое имя')");
         db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, CENA_ARTIC, NACH_KOLCH, KON_KOLCH, REZ_KOLCH)"

@@ -7,6 +7,7 @@
 #include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
 
+#include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "testing/QStringPrinter.h"
 
@@ -14,7 +15,9 @@
 
 #include <QStringList>
 
+#include <iterator>
 #include <ostream>
+#include <vector>
 
 namespace tvrx::card::testing {
 
@@ -38,6 +41,49 @@ public:
     void error(const QString &text) override { errors << text; }
     int chooseWarehouse(int) override { return warehouse; }
     void focus(const QString &column) override { focused << column; }
+};
+
+// Puts the goods tables back as they were when it was made: the card's
+// saves commit on their own, and a case of a table leaves no trace for the
+// next.
+class GoodsTablesKept {
+public:
+    explicit GoodsTablesKept(mrl::db::Database db) : m_db(std::move(db))
+    {
+        for (const char *table : kTables) {
+            mrl::db::Query q(m_db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+            q.exec();
+            m_rows.push_back(mrl::db::ResultTable::fromQuery(q));
+        }
+    }
+    ~GoodsTablesKept()
+    {
+        // Rows that refer to others go first, and come back last.
+        for (std::size_t t = std::size(kTables); t-- > 0;)
+            m_db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(kTables[t])));
+        for (std::size_t t = 0; t < std::size(kTables); ++t) {
+            const QString table = QLatin1String(kTables[t]);
+            const mrl::db::ResultTable &kept = m_rows[t];
+            QStringList markers;
+            for (int c = 0; c < kept.fields.size(); ++c)
+                markers << QStringLiteral(":c%1").arg(c);
+            for (const QVariantList &row : kept.rows) {
+                mrl::db::Params p;
+                for (int c = 0; c < kept.fields.size(); ++c)
+                    p.insert(QStringLiteral("c%1").arg(c), row.value(c));
+                m_db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(table, kept.fields.join(QStringLiteral(", ")), markers.join(QStringLiteral(", "))),
+                          p);
+            }
+        }
+    }
+    GoodsTablesKept(const GoodsTablesKept &) = delete;
+    GoodsTablesKept &operator=(const GoodsTablesKept &) = delete;
+
+private:
+    static constexpr const char *kTables[] = {"SCLAD_R", "SCL_ARTC", "ALL_ARTC", "SCL_PRIC", "PRIZ_PRC", "ds_artc"};
+    mrl::db::Database m_db;
+    std::vector<mrl::db::ResultTable> m_rows;
 };
 
 class CardDbTest : public marel::testing::CompanyDbTest {

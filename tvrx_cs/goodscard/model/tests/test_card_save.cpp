@@ -9,6 +9,7 @@
 namespace {
 
 using namespace tvrx::card;
+using tvrx::card::testing::GoodsTablesKept;
 using tvrx::card::testing::ScriptedUi;
 
 class CardSaveTest : public tvrx::card::testing::CardDbTest {};
@@ -54,7 +55,7 @@ TEST_P(CardSaveTest, NewArticleAnswersAndTheirRepeats)
     s.defArtExact = true;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        db().begin(mrl::db::TxMode::Write); // each case leaves no trace
+        const GoodsTablesKept kept(db()); // each case leaves no trace
         const int sclad = QLatin1String(c.code) == QLatin1String("A1") ? addWarehouse("Третий", 1100) : w1;
         GoodsCard g = card(CardMode::New, s);
         g.startNew(sclad);
@@ -71,7 +72,6 @@ TEST_P(CardSaveTest, NewArticleAnswersAndTheirRepeats)
                          {{"w", sclad}, {"n", c.name}}),
                   c.saved);
         EXPECT_EQ(g.text("NAME_ARTIC"), c.name);
-        db().rollback();
     }
 }
 
@@ -87,7 +87,7 @@ TEST_P(CardSaveTest, CorrectionAnswersToAnotherSupplier)
     GoodsCardSettings s;
     s.corrAllScl = true;
     for (const Case &c : cases) {
-        db().begin(mrl::db::TxMode::Write);
+        const GoodsTablesKept kept(db());
         db().exec("UPDATE SCL_ARTC SET DOP2_ARTIC = 'Восток' WHERE ID_SCLAD = :w", {{"w", w2}});
         GoodsCard g = card(CardMode::Correct, s);
         g.load("A1", w1);
@@ -98,7 +98,6 @@ TEST_P(CardSaveTest, CorrectionAnswersToAnotherSupplier)
         EXPECT_EQ(g.lastSaveParams().value("skip_post").toInt(), c.skipPost);
         EXPECT_EQ(rowsOf("SELECT NAME_ARTIC FROM SCL_ARTC WHERE COD_ARTIC = 'A1' AND ID_SCLAD = :w", {{"w", w2}}),
                   c.secondName);
-        db().rollback();
     }
 }
 
@@ -140,14 +139,16 @@ TEST_P(CardSaveTest, AFailureKeepsTheCardAndItsInput)
         const char *what;
         const char *seed;
         const char *error;
+        const char *undo;
     } cases[] = {
         {"the row went meanwhile", "DELETE FROM SCL_ARTC WHERE COD_ARTIC = 'A1' AND ID_SCLAD = %1",
-         "товар не найден"},
-        {"a database error", "DROP TABLE ALL_ARTC", "Сбой при вводе товара"},
+         "товар не найден", ""},
+        {"a database error", "ALTER TABLE ALL_ARTC RENAME TO ALL_ARTC_GONE", "Сбой при вводе товара",
+         "ALTER TABLE ALL_ARTC_GONE RENAME TO ALL_ARTC"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        db().begin(mrl::db::TxMode::Write);
+        const GoodsTablesKept kept(db());
         GoodsCard g = card(CardMode::Correct);
         g.load("A1", w1);
         const QString seed = QString::fromUtf8(c.seed);
@@ -158,7 +159,8 @@ TEST_P(CardSaveTest, AFailureKeepsTheCardAndItsInput)
         ASSERT_EQ(ui.errors.size(), 1);
         EXPECT_TRUE(ui.errors[0].contains(QString::fromUtf8(c.error))) << ui.errors[0].toStdString();
         EXPECT_EQ(g.text("NAME_ARTIC"), "Чай новый");
-        db().rollback();
+        if (*c.undo)
+            db().exec(QString::fromUtf8(c.undo));
     }
 }
 
@@ -181,7 +183,7 @@ TEST_P(CardSaveTest, DefaultNumericCodes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        db().begin(mrl::db::TxMode::Write);
+        const GoodsTablesKept kept(db());
         for (const QString &code : c.codes)
             addArticle(code, w1, "Товар " + code, "", 0);
         GoodsCardSettings s;
@@ -189,7 +191,6 @@ TEST_P(CardSaveTest, DefaultNumericCodes)
         s.defArtExact = c.exact;
         s.defArtGroups = c.groups;
         EXPECT_EQ(NextNumericCode(db(), s, "Напитки"), c.expected);
-        db().rollback();
     }
 }
 
@@ -420,7 +421,7 @@ TEST_P(CardSaveTest, CodeChangeCheckedInTheOtherDatabases)
     s.corrAllScl = true;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        db().begin(mrl::db::TxMode::Write);
+        const GoodsTablesKept kept(db());
         s.updArtBases = c.bases;
         GoodsCard g = card(CardMode::Correct, s);
         g.load("A1", w1);
@@ -433,7 +434,6 @@ TEST_P(CardSaveTest, CodeChangeCheckedInTheOtherDatabases)
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown[0].startsWith(QString::fromUtf8(c.message))) << shown[0].toStdString();
         EXPECT_EQ(g.text("COD_ARTIC"), c.newCode);
-        db().rollback();
     }
 }
 

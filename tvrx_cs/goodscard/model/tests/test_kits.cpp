@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "platform/db/ProcedureClient.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -315,6 +317,9 @@ TEST_P(KitBookTest, TwoWorkstationsRenameOneKit)
     // The second rename waits for the first one's open transaction and then
     // finds no rows of the old name left.
     TKitBook first = book();
+    // The first rename is held open in this process, the procedure's own
+    // locks in a transaction of the test's; the second comes as any call.
+    const mrl::db::InProcessProcedures held(db());
     db().begin(mrl::db::TxMode::Write);
     EXPECT_EQ(first.renameKit("Набор", "Подарок"), 3);
     std::atomic<bool> done{false};

@@ -12,9 +12,11 @@
 #include "tvrx_cs/payments/model/tests/PromptedDbTest.h"
 
 #include "platform/data/Field.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/SqlError.h"
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -165,27 +167,32 @@ TEST_P(PaymentSaveTest, AFailureOnTheWayLeavesNothing)
         const char *what;
         const char *procedure;
         std::function<mrl::db::ProcResult(mrl::db::ProcContext &)> fn;
+        bool refuseRequisites;
         bool breakLink;
         const char *message;
     } cases[] = {
-        {"requisites refused", "INSERT_PLPOR", [](mrl::db::ProcContext &) -> mrl::db::ProcResult {
-             throw mrl::Error("SCL_ADDP");
-         }, false, "Ошибка доступа к реестру платежных поручений (SCL_ADDP)!"},
+        {"requisites refused", "", {}, true, false, "Ошибка доступа к реестру платежных поручений (SCL_ADDP)!"},
         {"connection dropped", "INSERT_PLPOR", [](mrl::db::ProcContext &) -> mrl::db::ProcResult {
              throw mrl::db::SqlError(mrl::db::SqlError::Kind::LostConnection, QStringLiteral("server closed the connection"),
                                     mrl::db::SqlError::Details{});
-         }, false, "Ошибка доступа к реестру платежных поручений (SCL_ADDP)!"},
-        {"contract link refused", "", {}, true, ""},
+         }, false, false, "Ошибка доступа к реестру платежных поручений (SCL_ADDP)!"},
+        {"contract link refused", "", {}, false, true, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ReplacedProcedures library;
-        if (*c.procedure)
+        // A replaced procedure lives in this process only.
+        std::optional<mrl::db::InProcessProcedures> inProcess;
+        if (*c.procedure) {
             library.replaced[QString::fromLatin1(c.procedure)] = c.fn;
+            inProcess.emplace(db());
+        }
         mrl::db::installProcedureLibrary(&library);
         TPaymentPage page(PageBankPayment);
         TPaymentLineChain chain(page, {});
         fillBankPayment(chain, {doc});
+        if (c.refuseRequisites)
+            injectWriteFailure("requisites_fail", "INSERT", "SCL_ADDP", "1 = 1");
         if (c.breakLink) {
             // The link table without its contract columns: the link write fails after INSERT_PLAT.
             db().exec("ALTER TABLE CRM_DOGOVOR_SCLDOC RENAME TO CRM_DOGOVOR_OLD");
@@ -194,6 +201,9 @@ TEST_P(PaymentSaveTest, AFailureOnTheWayLeavesNothing)
         prompts.clear();
         EXPECT_EQ(SavePayment(db(), page, ctx).outcome, TPaymentSaveResult::Failed);
         srv::installProcedures();
+        inProcess.reset();
+        if (c.refuseRequisites)
+            removeWriteFailure("requisites_fail", "SCL_ADDP");
         if (c.breakLink) {
             db().exec("DROP TABLE CRM_DOGOVOR_SCLDOC");
             db().exec("ALTER TABLE CRM_DOGOVOR_OLD RENAME TO CRM_DOGOVOR_SCLDOC");
@@ -254,13 +264,17 @@ TEST_P(PaymentSaveTest, ServerAnswersShowTheirMessageAndKeepThePage)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         ReplacedProcedures library;
-        if (c.code >= 0)
+        // A replaced answer lives in this process only.
+        std::optional<mrl::db::InProcessProcedures> inProcess;
+        if (c.code >= 0) {
+            inProcess.emplace(db());
             library.replaced["INSERT_PLAT"] = [code = c.code](mrl::db::ProcContext &) {
                 mrl::db::ProcResult r;
                 r.returnValue = code;
                 r.setOutput("name_predm", "X9");
                 return r;
             };
+        }
         mrl::db::installProcedureLibrary(&library);
         TPaymentPage page(PageBankPayment);
         TPaymentLineChain chain(page, {});
@@ -294,6 +308,7 @@ TEST_P(PaymentSaveTest, ServerAnswersShowTheirMessageAndKeepThePage)
         const int corr = page.corrKey;
         const TPaymentSaveResult r = SavePayment(db(), page, ctx);
         srv::installProcedures();
+        inProcess.reset();
         EXPECT_NE(r.outcome, TPaymentSaveResult::Saved);
         EXPECT_TRUE(prompts.contains(QString::fromUtf8(c.message))) << prompts.join('\n').toStdString();
         EXPECT_EQ(r.focusLine, c.focusLine);

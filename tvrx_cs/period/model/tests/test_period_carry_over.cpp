@@ -9,6 +9,7 @@
 
 #include "server/ProcedureRegistry.h"
 #include "server/documents/tests/DocumentsDb.h"
+#include "server/period/PeriodCarryOver.h"
 #include "server/period/PeriodMark.h"
 #include "server/period/DemoPeriod.h"
 #include "server/DemoCompany.h"
@@ -17,6 +18,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/Query.h"
 
 #include <QDir>
@@ -25,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <thread>
@@ -49,19 +52,6 @@ public:
     void Error(const QString &t) override { errors << t; }
     bool answer = true;
     QStringList asked, informed, errors;
-};
-
-// Runs Act at the first log line whose text begins with At, inside the run.
-class LineSink : public TPeriodProgressSink {
-public:
-    void BeginProgress(const QString &) override {}
-    void ShowProgressLine(const QString &text, int) override
-    {
-        if (act && text.section(u'\t', 1).startsWith(at))
-            std::exchange(act, nullptr)();
-    }
-    QString at;
-    std::function<void()> act;
 };
 
 class PeriodCarryOverTest : public marel::testing::CompanyDbTest {
@@ -355,6 +345,7 @@ TEST_P(PeriodCarryOverTest, AKilledRunLeavesTheOldPeriodAndTheRerunCompletesIt)
     const QString before = dump();
     const mrl::db::ConnectionParams where = params();
     const QString folder = logDir.path();
+    // Killed inside the procedure, at a step of its transaction.
     for (const char *fatal : {"Накладные (SCL_MOVE)", "Пересчёт справочника партий в текущем складе"}) {
         SCOPED_TRACE(fatal);
         const pid_t child = fork();
@@ -362,6 +353,12 @@ TEST_P(PeriodCarryOverTest, AKilledRunLeavesTheOldPeriodAndTheRerunCompletesIt)
         if (child == 0) {
             try {
                 mrl::db::Database own = mrl::db::Database::open(where, QStringLiteral("killed_closing"));
+                const mrl::db::InProcessProcedures inProcess(own);
+                const QString at = QString::fromUtf8(fatal);
+                srv::SetPeriodCarryHook([at](const QString &line) {
+                    if (line.startsWith(at))
+                        kill(getpid(), SIGKILL);
+                });
                 TPeriodClosing run;
                 run.source = own;
                 run.target = own;
@@ -369,10 +366,6 @@ TEST_P(PeriodCarryOverTest, AKilledRunLeavesTheOldPeriodAndTheRerunCompletesIt)
                 run.options.date = carryDate;
                 run.options.newWarehouseName = QStringLiteral("Новый");
                 run.log.SetFolder(folder);
-                LineSink sink;
-                sink.at = QString::fromUtf8(fatal);
-                sink.act = [] { kill(getpid(), SIGKILL); };
-                run.log.SetSink(&sink);
                 CarryOverWarehouse(run);
             } catch (...) {
                 _exit(3);
@@ -383,26 +376,28 @@ TEST_P(PeriodCarryOverTest, AKilledRunLeavesTheOldPeriodAndTheRerunCompletesIt)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
         EXPECT_EQ(dump(), before);
-        // The mark stays, so saves wait for the rerun.
-        EXPECT_FALSE(srv::PeriodMarkOf(db(), s).isEmpty());
+        EXPECT_EQ(srv::PeriodMarkOf(db(), s), "");
     }
     TPeriodClosing run = closing(s, QStringLiteral("Новый"));
     CarryOverWarehouse(run);
     EXPECT_EQ(newPeriodDocuments(run.newWarehouse).count('|'), 2);
     EXPECT_EQ(srv::PeriodMarkOf(db(), s), "");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCLAD_R").toInt(), 2);
+    EXPECT_EQ(rowsOf("SELECT D_1 FROM SCLAD_R WHERE ID_SCLAD = :s", {{"s", s}}).left(10), "2026-12-01");
 }
 
-TEST_P(PeriodCarryOverTest, ASaveFromAnotherWorkstationDuringTheRunWaitsOrIsRefused)
+TEST_P(PeriodCarryOverTest, ASaveFromAnotherWorkstationDuringTheRunWaitsForItsEnd)
 {
     const int s = fillWarehouse("Склад", 1100, 0);
     const mrl::db::ConnectionParams where = params();
     QString refusal;
-    int answer = -1;
+    std::atomic<int> answer = -1;
+    std::atomic<bool> finished = false, savedDuringRun = false;
     std::thread saving;
-    LineSink sink;
-    sink.at = QStringLiteral("перенос учётных цен");
-    sink.act = [&] {
+    const mrl::db::InProcessProcedures inProcess(db());
+    srv::SetPeriodCarryHook([&](const QString &line) {
+        if (!line.startsWith(QStringLiteral("перенос учётных цен")) || saving.joinable())
+            return;
         saving = std::thread([&] {
             mrl::db::Database own = mrl::db::Database::open(where, QStringLiteral("saving_workstation"));
             // The old bill holds more than the stock: only the balance is tested.
@@ -415,23 +410,24 @@ TEST_P(PeriodCarryOverTest, ASaveFromAnotherWorkstationDuringTheRunWaitsOrIsRefu
             } catch (const mrl::Error &e) {
                 refusal = e.message();
             }
+            finished = true;
             own.remove();
         });
-    };
+        // The save meets the carry's lock on the warehouse and stays there.
+        for (int i = 0; i < 20 && !finished; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        savedDuringRun = finished.load();
+    });
     TPeriodClosing run = closing(s, QStringLiteral("Новый"));
-    run.log.SetSink(&sink);
     CarryOverWarehouse(run);
+    srv::SetPeriodCarryHook(nullptr);
+    ASSERT_TRUE(saving.joinable());
     saving.join();
     const int w = run.newWarehouse;
-    if (answer == 0) {
-        // It waited for the run: saved after it, into the warehouse it named, and counted there.
-        EXPECT_TRUE(refusal.isEmpty());
-        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_MOVE WHERE ID_SCLAD = :s AND DATE_PREDM >= :d", {{"s", s}, {"d", carryDate}}), "1");
-    } else {
-        EXPECT_TRUE(refusal.startsWith("Склад \"Склад\" закрыт для записи: идет переход на новый отчетный период (ПК-тест"))
-            << answer << " " << refusal.toStdString();
-        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_MOVE WHERE ID_SCLAD = :s AND DATE_PREDM >= :d", {{"s", s}, {"d", carryDate}}), "0");
-    }
+    EXPECT_FALSE(savedDuringRun);
+    // Saved after the run, into the warehouse it named, and counted there.
+    EXPECT_EQ(answer, 0) << refusal.toStdString();
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_MOVE WHERE ID_SCLAD = :s AND DATE_PREDM >= :d", {{"s", s}, {"d", carryDate}}), "1");
     // Never half in: the stock of both warehouses is their lines'.
     for (int id : {s, w})
         EXPECT_EQ(stockOffLines(id), "0");
@@ -845,7 +841,12 @@ TEST_P(PeriodClosingSalesTest, AClosingAmidSalesClosesTheOldWarehouseAtItsDate)
         });
     while (started < workstations)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    const int w = closeFirstWarehouse();
+    int w = 0;
+    try {
+        w = closeFirstWarehouse();
+    } catch (const mrl::Error &e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
     closed = true;
     for (std::thread &t : selling)
         t.join();
@@ -877,7 +878,12 @@ TEST_P(PeriodClosingSalesTest, TheOldWarehouseIsRecountedByTheLinesThatLeftIt)
     ASSERT_EQ(sell(db(), carryDate.addDays(-5), 6), "");
     ASSERT_EQ(sell(db(), carryDate.addDays(2), 3), "");
     ASSERT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_NAKL WHERE ID_SCLAD IS NULL"), "2");
-    const int w = closeFirstWarehouse();
+    int w = 0;
+    try {
+        w = closeFirstWarehouse();
+    } catch (const mrl::Error &e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
     EXPECT_EQ(stockKept(sclad[0]), "A1 94 | A2 10 | A3 0");
     EXPECT_EQ(stockKept(w), "A1 91 | A2 10 | A3 0");
     for (int id : {sclad[0], w})

@@ -15,9 +15,12 @@
 #include "tvrx_cs/shell/model/ServerDatabases.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/Query.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <QUuid>
 
@@ -298,6 +301,35 @@ TEST_P(PeriodDebtsTest, APaymentWithoutAnOrganisationArrivesWithoutOne)
     }
 }
 
+// In one database the carry is the server's: a plain login with either
+// closing window's right carries, one denied both stores nothing.
+TEST_P(PeriodDebtsTest, InItsOwnDatabaseAPlainLoginCarriesWithTheClosingRightOnly)
+{
+    newPeriodIn(true);
+    const QList<TOrgReportRow> rows = report().rows;
+    mrl::db::Database newerOnly = connectDenied(QStringLiteral("NNewPeriodOld"));
+    mrl::db::Database denied = connectDenied(QStringLiteral("NNewPeriodNew"));
+    db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) SELECT 'NNewPeriodOld', MAX(GROUP_ID) FROM SEC_GROUP");
+    const auto carryAs = [&](mrl::db::Database login) {
+        run.source = run.target = login;
+        TDM_Dolg2Doc clerk(login);
+        clerk.family = QStringLiteral("Кассир");
+        return CarryDebts(run, rows, clerk, [](const QString &) { return true; });
+    };
+    const TDebtCarryResult refused = carryAs(denied);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("Вам не разрешается доступ к данной функции программы!")))
+        << refused.message.toStdString();
+    EXPECT_EQ(carriedLines() + carriedPayments(), QString());
+    EXPECT_EQ(newCount("PERIOD_CARRY"), 0);
+
+    const TDebtCarryResult r = carryAs(newerOnly);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(carriedLines(), "ORG1 Р A1 2 200 | ORG1 Р A2 1 50 | ORG2 П A1 5 400");
+    EXPECT_EQ(carriedPayments(), oldNonGoodsRests());
+    EXPECT_EQ(newCount("PERIOD_CARRY"), 1);
+}
+
 TEST_P(PeriodDebtsTest, TotalsOnlyMakeAtMostTwoPaymentsPerOrganisation)
 {
     run.options.onlyTotals = true;
@@ -354,7 +386,9 @@ TEST_P(PeriodDebtsTest, ARefusingPaymentWriterFailsTheWholeCarryNamingTheOrganis
         PeriodDebtsRefusingPlat library;
         library.refusedOrg = QStringLiteral("ORG2");
         mrl::db::installProcedureLibrary(&library);
+        std::optional<mrl::db::InProcessProcedures> inProcess(std::in_place); // the refusing writer lives here only
         const TDebtCarryResult r = carry();
+        inProcess.reset();
         mrl::db::installProcedureLibrary(&srv::ProcedureRegistry::instance());
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.message.startsWith(QString::fromUtf8(DebtCarryFailed)));

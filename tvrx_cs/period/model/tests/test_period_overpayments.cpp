@@ -16,6 +16,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/ProcedureClient.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,8 @@ TEST_P(PeriodOverpaymentsTest, ARefusedInvoiceLeavesThePaymentAndNoStagedLines)
     overpaid("SUP", 200);
     OverpaymentRefusingNakl library;
     mrl::db::installProcedureLibrary(&library);
+    // The refusing save is this process's own.
+    const mrl::db::InProcessProcedures inProcess(db());
     const TExtinguishResult r = extinguish();
     mrl::db::installProcedureLibrary(&srv::ProcedureRegistry::instance());
     EXPECT_FALSE(r.ok);

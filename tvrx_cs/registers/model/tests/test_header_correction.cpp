@@ -166,31 +166,33 @@ TEST_P(HeaderCorrectionTest, AServerThatKeepsWarningIsCalledTwiceAtMost)
 
 TEST_P(HeaderCorrectionTest, DepartmentDatesInPackingModeTakeTheServersTime)
 {
-    const struct {
-        const char *clock;
-        bool packing;
-        const char *row; // OTDELDATE|VOZVRDATE|SCLADDATE of the register row
-    } cases[] = {
-        {"09:00:00", true, "20.03.2026 09:00:00|-|"},
-        {"15:00:00", true, "20.03.2026 15:00:00|-|"},
-        {"09:00:00", false, "20.03.2026|-|"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(QString("%1 packing %2").arg(c.clock).arg(c.packing).toStdString());
+    for (const bool packing : {true, false}) {
+        SCOPED_TRACE(packing ? "packing" : "no packing");
         db().exec("DELETE FROM SCL_MOVE");
         db().exec("DELETE FROM SCL_NAKL");
         insertBill(10);
-        srv::SetHeaderServerClock([&] { return QDateTime(QDate(2026, 3, 18), QTime::fromString(c.clock)); });
         tvrx::TDopFarmCorrection f;
         f.docId = 1;
-        f.packing = c.packing;
+        f.packing = packing;
         f.shown = {"16.03.2026 11:00:00", "16.03.2026 11:00:00", ""};
         f.info.OTDELDATE = "20.03.2026";
         f.info.VOZVRDATE = "16.03.2026 11:00:00";
         f.info.SCLADDATE = "__.__.____"; // typed over and left without a date
         f.info.TOWN_OTPR = "Тула";
+        // The typed day with the time of day the server had during the call.
+        const QTime before = QTime::currentTime().addSecs(-1);
         const tvrx::TDopFarmRow row = tvrx::CorrectDopFarm(db(), f);
-        EXPECT_EQ(QStringList(row.begin(), row.end()).join('|'), c.row);
+        const QTime after = QTime::currentTime().addSecs(1);
+        const QStringList cells(row.begin(), row.end());
+        ASSERT_EQ(cells.size(), 3);
+        EXPECT_EQ(cells.mid(1).join('|'), "-|");
+        if (packing) {
+            const QDateTime at = QDateTime::fromString(cells[0], "dd.MM.yyyy HH:mm:ss");
+            EXPECT_EQ(at.date(), QDate(2026, 3, 20)) << cells[0].toStdString();
+            EXPECT_TRUE(at.time() >= before.addMSecs(-before.msec()) && at.time() <= after) << cells[0].toStdString();
+        } else {
+            EXPECT_EQ(cells[0], "20.03.2026");
+        }
         EXPECT_EQ(rowsOf("SELECT TOWN_OTPR FROM SCL_NAKL"), "Тула");
         EXPECT_TRUE(db().scalar("SELECT SCLADDATE FROM SCL_NAKL").isNull());
     }

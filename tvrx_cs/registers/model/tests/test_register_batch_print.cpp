@@ -85,25 +85,6 @@ TEST(RegisterBatchPrint, PacketMarkersAreReadAgainAfterAListIsSaved)
     EXPECT_TRUE(markers.HasPackets(2, QStringLiteral("1")));
 }
 
-// The procedures of the company, with mode 2 of I_NSF_GET_NEW failing when asked.
-class FailingNsfLibrary : public mrl::db::ProcedureLibrary {
-public:
-    const mrl::db::ProcedureFn *find(const QString &name) const override
-    {
-        if (failTyped && name.compare(QLatin1String("I_ASSIGN_NSF_DOC"), Qt::CaseInsensitive) == 0)
-            return &m_failing;
-        return srv::ProcedureRegistry::instance().find(name);
-    }
-    bool failTyped = false;
-
-private:
-    // Fails once the number is taken and written.
-    mrl::db::ProcedureFn m_failing = [](mrl::db::ProcContext &ctx) -> mrl::db::ProcResult {
-        (*srv::ProcedureRegistry::instance().find(ctx.name()))(ctx);
-        throw mrl::Error(QStringLiteral("сбой"));
-    };
-};
-
 class TaxInvoiceNumberTest : public marel::testing::CompanyDbTest {
 protected:
     void SetUp() override
@@ -140,12 +121,11 @@ TEST_P(TaxInvoiceNumberTest, TwoConnectionsGetDistinctNumbersKeptWithTheirDocume
 
 TEST_P(TaxInvoiceNumberTest, AFailureUsesUpNoNumberAndChangesNothing)
 {
-    FailingNsfLibrary failing;
-    failing.failTyped = true;
-    mrl::db::installProcedureLibrary(&failing);
+    // The document refuses its number once the number is taken, wherever the procedures run.
+    injectWriteFailure("nsf_fail", "UPDATE", "SCL_NAKL", "NEW.NUMSCHETPL <> ''");
     EXPECT_THROW(AssignTaxInvoiceNumber(db(), 1, QDate(2026, 3, 5)), mrl::Error);
     EXPECT_THROW(AssignTaxInvoiceNumber(db(), 99, QDate(2026, 3, 5)), mrl::Error);
-    failing.failTyped = false;
+    removeWriteFailure("nsf_fail", "SCL_NAKL");
     EXPECT_THROW(AssignTaxInvoiceNumber(db(), 99, QDate(2026, 3, 5)), mrl::Error);
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM SCL_NAKL WHERE NUMSCHETPL <> ''")), QStringLiteral("0"));
     EXPECT_EQ(AssignTaxInvoiceNumber(db(), 1, QDate(2026, 3, 5)), 1);

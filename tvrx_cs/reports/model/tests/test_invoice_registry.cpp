@@ -15,6 +15,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/testing/ProcedureOverlay.h"
 #include "testing/CompanyDb.h"
 
@@ -211,6 +212,7 @@ TEST_P(InvoiceRegistryTest, ProductsMissingFromTheCatalogueGoInUnlessTheProcedur
     };
     {
         mrl::dbtest::ProcedureOverlay refusing;
+        const mrl::db::InProcessProcedures inProcess(db()); // the refusing procedure lives in this process only
         QStringList asked;
         refusing.add("crmPRODtoARTC", [&](mrl::db::ProcContext &c) {
             asked << c.param("pr_id").toString();

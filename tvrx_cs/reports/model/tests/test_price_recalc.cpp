@@ -243,15 +243,7 @@ TEST_P(PriceRecalcTest, AFailureHalfWayChangesNoPrice)
 {
     storeRate("EUR", kRecalcToday, 50);
     // EUR's goods are written first; USD's statement then fails.
-    if (isPostgres()) {
-        db().exec("CREATE FUNCTION recalc_fail() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'injected'; END $$"
-                  " LANGUAGE plpgsql");
-        db().exec("CREATE TRIGGER recalc_fail BEFORE UPDATE ON SCL_ARTC FOR EACH ROW"
-                  " WHEN (NEW.COD_ARTIC = 'R1') EXECUTE FUNCTION recalc_fail()");
-    } else {
-        db().exec("CREATE TRIGGER recalc_fail BEFORE UPDATE ON SCL_ARTC WHEN NEW.COD_ARTIC = 'R1'"
-                  " BEGIN SELECT RAISE(ABORT, 'injected'); END");
-    }
+    injectWriteFailure("recalc_fail", "UPDATE", "SCL_ARTC", "NEW.COD_ARTIC = 'R1'");
     EXPECT_ANY_THROW(RecalcCurrencyPrices(db(), options(), {}));
     EXPECT_EQ(currencyPrices(), kUntouched);
 }

@@ -24,6 +24,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/testing/ProcedureOverlay.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridSearch.h"
@@ -130,6 +131,7 @@ TEST_P(InvoiceRegistryWindowTest, ARefusedProductOpensNoReceiptAndALoadOpensTheR
     ASSERT_TRUE(goTo(w, "GT-101"));
     {
         mrl::dbtest::ProcedureOverlay refusing;
+        const mrl::db::InProcessProcedures inProcess; // the refusing procedure lives in this process only
         refusing.add("crmPRODtoARTC", [](mrl::db::ProcContext &) {
             mrl::db::ProcResult r;
             mrl::db::ResultTable t;

@@ -12,12 +12,15 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/Db.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/ProcedureClient.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -44,9 +47,11 @@ protected:
             return;
         srv::installProcedures();
         mrl::db::installProcedureLibrary(&library);
+        inProcess.emplace();
     }
     void TearDown() override
     {
+        inProcess.reset();
         srv::installProcedures();
         CompanyDbTest::TearDown();
     }
@@ -67,6 +72,9 @@ protected:
     }
 
     VatAccountingProcedures library;
+    // The accounting database's stand-in lives in this process only; it is
+    // called on a connection the source opens.
+    std::optional<mrl::db::InProcessProcedures> inProcess;
 };
 
 TEST_P(VatBookAccountingTest, OnlyAListedDatabaseIsReadThroughItsProcedure)
