@@ -3,6 +3,7 @@
 #include "crm/shell/model/CrmAddIns.h"
 
 #include "clientui/AddInActionConfig.h"
+#include "clientui/AddInParametersDialog.h"
 #include "clientui/AddInConfig.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportCatalogueEditor.h"
@@ -152,6 +153,7 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
         case CrmCommand::FtpCompanion: startFtpCompanion(); break;
         case CrmCommand::AddInConfig: configureAddIns(); break;
         case CrmCommand::ActionConfig: configureActions(); break;
+        case CrmCommand::AddInParameters: tvrx::ShowAddInParameters(m_session.Db(), this); break;
         case CrmCommand::ReportSetup: {
             // The catalogue of the program's call places; no designer below tvrx_cs.
             tvrx::TReportCatalogueEdit edit(m_session.Db(), tvrx::TCatalogueEditorSetup::Crm());

@@ -119,8 +119,29 @@ void AddCrmGoods(mrl::db::Database db, int stage, int product, double quantity, 
              {"no", false}});
 }
 
+namespace {
+
+// The parameters of the sample action: its title typed, the closing of
+// the tasks chosen from a list.
+void FillDemoCrmParameters(mrl::db::Database db)
+{
+    const QString insert = QStringLiteral("INSERT INTO scm_parametrs (NAME_NASTR, INSIDE_NAME_NASTR, VALUE_NASTR, TYPE_NASTR)"
+                                          " VALUES (:n, :i, :v, :t)");
+    db.exec(insert, {{"n", QStringLiteral("Заголовок сообщения пробного действия")}, {"i", QStringLiteral("SummaryTitle")},
+                     {"v", QStringLiteral("Пробное действие")}, {"t", 0}});
+    db.exec(insert, {{"n", QStringLiteral("Закрывать отмеченные задачи")}, {"i", QStringLiteral("CloseTasks")},
+                     {"v", QStringLiteral("Нет")}, {"t", 1}});
+    for (const auto &[value, comment] : {std::pair{QStringLiteral("Да"), QStringLiteral("задачи закрываются")},
+                                         std::pair{QStringLiteral("Нет"), QStringLiteral("задачи только считаются")}})
+        db.exec(QStringLiteral("INSERT INTO scm_values (INSIDE_NAME_NASTR, VALUE_NAME_NASTR, COMMENT) VALUES ('CloseTasks', :v, :c)"),
+                {{"v", value}, {"c", comment}});
+}
+
+} // namespace
+
 void FillDemoCrm(mrl::db::Database db, const QDate &today)
 {
+    FillDemoCrmParameters(db);
     // The buyer of an outgoing invoice that also has a payment of its own.
     mrl::db::Query pick(db, QStringLiteral("SELECT N.UNICUM_NUM, N.BRIEFORG, P.UNICUM_PLT FROM SCL_NAKL N"
                                            " JOIN SCL_PLAT P ON P.ORG_PREDM = N.BRIEFORG"
