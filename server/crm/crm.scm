@@ -2315,6 +2315,37 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+    end
+    item
+      DisplayName = 'CRM_GROUPSREL'
+      Columns = <
+        item
+          DisplayName = 'GROUPID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ANCESTOR'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_GROUPSREL'
+      PrimaryKeyFields = 'GROUPID,ANCESTOR'
+      SKeys = <
+        item
+          DisplayName = 'CRM_GROUPSREL_ANCESTOR'
+          Fields = 'ANCESTOR'
+          Options = []
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
     end>
   Procedures = <>
   Triggers = <>
