@@ -49,11 +49,12 @@ TFormNastr::TFormNastr(mrl::db::Database db, QWidget *parent) : QDialog(parent),
     for (const auto &[name, label] : {std::pair{"NAME_NASTR", "Название настройки"}, std::pair{"VALUE_NASTR", "Значение настройки"},
                                       std::pair{"COMMENT", "Комментарий"}})
         q.fieldByName(QString::fromLatin1(name)).setDisplayLabel(QString::fromUtf8(label));
-    q.fieldByName(QStringLiteral("NAME_NASTR")).setReadOnly(true);
-    q.fieldByName(QStringLiteral("COMMENT")).setReadOnly(true);
     q.fieldByName(QStringLiteral("INSIDE_NAME_NASTR")).setVisible(false);
     q.fieldByName(QStringLiteral("TYPE_NASTR")).setVisible(false);
     DBGridParametrs->setDataSet(&q);
+    // The columns, not the fields: "Установить" writes the comment too.
+    for (const char *name : {"NAME_NASTR", "COMMENT"})
+        DBGridParametrs->setColumnOptions(QString::fromLatin1(name), {.ReadOnly = true});
     currentChanged();
 
     connect(&q, &mrl::data::DataSet::currentRowChanged, this, [this] { currentChanged(); });
