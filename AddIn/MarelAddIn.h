@@ -76,6 +76,8 @@ MRL_DEFINE_GUID(MRL_IID_NUMBER_SOURCE, 0xC75B96B2, 0xD66C, 0x4BEC, 0x9A, 0x7A, 0
 MRL_DEFINE_GUID(MRL_IID_NAMED_PARAMS, 0xF99A7873, 0x578A, 0x48C2, 0xA0, 0x72, 0x10, 0x24, 0xC1, 0x96, 0x80, 0x5A);
 /* {4C0F30C8-4B5B-40E6-BEF0-C6D6519AB098} */
 MRL_DEFINE_GUID(MRL_IID_SIMPLE_ADDIN, 0x4C0F30C8, 0x4B5B, 0x40E6, 0xBE, 0xF0, 0xC6, 0xD6, 0x51, 0x9A, 0xB0, 0x98);
+/* {40AF5814-D9D5-4E8B-875C-9EE09664FC9F} */
+MRL_DEFINE_GUID(MRL_IID_ADDIN_ACTION, 0x40AF5814, 0xD9D5, 0x4E8B, 0x87, 0x5C, 0x9E, 0xE0, 0x96, 0x64, 0xFC, 0x9F);
 /* {70B4AA66-5B71-4002-9B70-AD4A40107FFF} */
 MRL_DEFINE_GUID(MRL_IID_CLIENT_BANK_ROW, 0x70B4AA66, 0x5B71, 0x4002, 0x9B, 0x70, 0xAD, 0x4A, 0x40, 0x10, 0x7F, 0xFF);
 /* {0922CAE7-EC38-46A9-988D-94FBA49E0D65} */
@@ -243,12 +245,17 @@ typedef struct MrlParamValue {
 /* Named values (the host's current filter and the calling window's keys).
  * Names are UTF-8 and compare exactly, letter case included. Slots 4 and 5
  * speak texts: numbers with "." for decimals, dates yyyy-mm-dd, switches
- * "1" or "0"; slots 6 and 7 the values with their kinds. */
+ * "1" or "0"; slots 6 and 7 the values with their kinds.
+ * The lists the customer-relations programs hand to their modules are read
+ * only: names compare without regard to case, an unknown name fails with
+ * "Параметр <name> не настроен" and slots 5 and 7 always fail
+ * ("Изменение параметров не поддерживается"). */
 typedef struct IMrlNamedParams IMrlNamedParams;
 typedef struct IMrlNamedParamsVtbl {
     MRL_UNKNOWN_SLOTS(IMrlNamedParams);
     /* 4: the value of Name (the exact name) into Buffer of Size bytes; a
-     * failure with the text "Парамeтр <name> не найден" in Buffer when
+     * failure with the text "Парамeтр <name> не найден" (the read-only
+     * lists: "Параметр <name> не настроен") in Buffer when
      * there is none. */
     MRL_HRESULT (*GetParam)(IMrlNamedParams *self, const char *name, char *buffer, int32_t size);
     /* 5: stores Value under Name, replacing the value of a known name. */
@@ -290,6 +297,25 @@ typedef struct IMrlSimpleAddInVtbl {
 } IMrlSimpleAddInVtbl;
 struct IMrlSimpleAddIn {
     const IMrlSimpleAddInVtbl *vtbl;
+};
+
+/* A module bound to a program action ("Регистрация действий программы"),
+ * called by the window where the user starts the action. */
+typedef struct IMrlAddInAction IMrlAddInAction;
+typedef struct IMrlAddInActionVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlAddInAction);
+    /* 4: not called by the hosts. */
+    MRL_HRESULT (*Reserved)(IMrlAddInAction *self);
+    /* 5: carries out the action for the Count records Ids of the calling
+     * window. It reaches the company database through Host (never a
+     * connection of its own); a failure keeps nothing of what it changed
+     * there, its text is the error text (MRL_IID_ADDIN_ERROR). Params: the
+     * company's add-in parameters. */
+    MRL_HRESULT (*Execute)(IMrlAddInAction *self, intptr_t parentWindow, IMrlAddInHostInfo *host, const int32_t *ids,
+                           int32_t count, IMrlNamedParams *params);
+} IMrlAddInActionVtbl;
+struct IMrlAddInAction {
+    const IMrlAddInActionVtbl *vtbl;
 };
 
 typedef MRL_HRESULT (*MrlDllGetClassObjectFn)(const MrlGuid *clsid, const MrlGuid *iid, void **out);

@@ -2,6 +2,8 @@
 
 #include "AddIn/AddInHost.h"
 #include "platform/base/Errors.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
 
 namespace tvrx {
 
@@ -47,20 +49,38 @@ TNamedParams_RO::TNamedParams_RO() : TAddInObject(&s_vtbl, MRL_IID_NAMED_PARAMS)
 
 QString TNamedParams_RO::GetNamedParamValue(const QString &name)
 {
-    const qsizetype known = m_names.indexOf(name);
-    if (known >= 0)
-        return m_values[known];
+    for (qsizetype i = 0; i < m_names.size(); ++i)
+        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return m_values[i];
     QString value;
     if (!LookupSource(name, value))
-        throw mrl::Error(QStringLiteral("Парамeтр %1 не найден").arg(name));
+        throw mrl::Error(QStringLiteral("Параметр %1 не настроен").arg(name));
     m_names.append(name);
     m_values.append(value);
     return value;
 }
 
+void TNamedParams_RO::SetNamedParamValue(const QString &, const QString &)
+{
+    throw mrl::Error(QStringLiteral("Изменение параметров не поддерживается"));
+}
+
 bool TNamedParams_RO::LookupSource(const QString &, QString &)
 {
     return false;
+}
+
+bool TSCMNamedParams_RO::LookupSource(const QString &name, QString &value)
+{
+    const mrl::db::Dialect &d = m_db.dialect();
+    mrl::db::Query q(m_db, QStringLiteral("SELECT VALUE_NASTR FROM scm_parametrs WHERE %1 = %2")
+                               .arg(d.upper(QStringLiteral("INSIDE_NAME_NASTR")), d.upper(QStringLiteral(":name"))));
+    q.bind(QStringLiteral("name"), name);
+    q.exec();
+    if (!q.next())
+        return false;
+    value = q.value(0).toString();
+    return true;
 }
 
 } // namespace tvrx

@@ -1,10 +1,13 @@
 #pragma once
 // A read-only list of named values handed to an add-in: each name is asked
-// of the list's source once and its answer kept for the next request. The
-// add-in may not change them: every set fails. The plain list has no
-// source: every name is unknown.
+// of the list's source once and its answer kept for the next request; names
+// compare without regard to case. The add-in may not change them: every set
+// fails. The plain list has no source: every name is unknown. The company's
+// list reads the parameters the administrator keeps in scm_parametrs.
 
 #include "AddIn/AddInObject.h"
+
+#include "platform/db/Database.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,9 +22,11 @@ class TNamedParams_RO : public TAddInObject<IMrlNamedParams> {
 public:
     TNamedParams_RO();
 
-    // The value of Name; raises mrl::Error "Парамeтр <name> не найден" when
-    // the source does not know it (asked again next time).
+    // The value of Name; raises mrl::Error "Параметр <name> не настроен"
+    // when the source does not know it (asked again next time).
     QString GetNamedParamValue(const QString &name);
+    // Always raises mrl::Error "Изменение параметров не поддерживается".
+    [[noreturn]] void SetNamedParamValue(const QString &name, const QString &value);
 
 protected:
     ~TNamedParams_RO() override = default;
@@ -40,5 +45,19 @@ struct TNamedParamsRORelease {
     void operator()(TNamedParams_RO *list) const { list->Release(); }
 };
 using TNamedParamsROPtr = std::unique_ptr<TNamedParams_RO, TNamedParamsRORelease>;
+
+// The parameters of the company's add-ins, one row of scm_parametrs each
+// (INSIDE_NAME_NASTR, VALUE_NASTR); a row with an empty value answers the
+// empty text.
+class TSCMNamedParams_RO : public TNamedParams_RO {
+public:
+    explicit TSCMNamedParams_RO(mrl::db::Database db) : m_db(std::move(db)) {}
+
+protected:
+    bool LookupSource(const QString &name, QString &value) override;
+
+private:
+    mrl::db::Database m_db;
+};
 
 } // namespace tvrx

@@ -953,6 +953,21 @@ CreateReport CreateMissingObjects(const IDatabaseInfo &source, Database db, cons
         }
     }
 
+    // Trees whose closure the database keeps: their triggers are replaced
+    // whenever the schema is applied, a closure just made is filled.
+    static const mrl::db::Dialect::ClosureTree kClosureTrees[] = {
+        {QStringLiteral("TRG_CRM_GROUPSREL"), QStringLiteral("crm_productgroups"), QStringLiteral("pg_groupid"),
+         QStringLiteral("pg_parent"), QStringLiteral("CRM_GROUPSREL"), QStringLiteral("GROUPID"), QStringLiteral("ANCESTOR")}};
+    for (const mrl::db::Dialect::ClosureTree &tree : kClosureTrees) {
+        if (!containsName(names, tree.table) || !containsName(names, tree.closure))
+            continue;
+        const auto context = [&] { return QStringLiteral("Не удалось создать триггеры таблицы %1").arg(tree.closure); };
+        for (const QString &sql : db.dialect().closureTriggers(tree))
+            runner.run(sql, context);
+        if (containsName(missingNames, tree.closure))
+            runner.run(db.dialect().closureFill(tree), context);
+    }
+
     if (options.tableAccess)
         mrl::db::LoginCatalogue(db).setTableAccess(tableAccessOf(tables));
 

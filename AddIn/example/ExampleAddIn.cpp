@@ -165,6 +165,7 @@ struct Import {
     Face<IMrlAddInError> error;
     Face<IMrlAddInProcessing> processing;
     Face<IMrlSimpleAddIn> simple;
+    Face<IMrlAddInAction> action;
     bool totals = false; // started as the payment register's processing
     bool summary = false; // started as the simple module
     std::atomic<int> refs{1};
@@ -188,6 +189,8 @@ struct Import {
             return &processing;
         if (sameGuid(iid, MRL_IID_SIMPLE_ADDIN) && summary)
             return &simple;
+        if (sameGuid(iid, MRL_IID_ADDIN_ACTION) && summary)
+            return &action;
         return nullptr;
     }
 
@@ -526,6 +529,43 @@ MRL_HRESULT runSummary(IMrlSimpleAddIn *p, intptr_t, IMrlAddInHostInfo *host, IM
     return MRL_S_OK;
 }
 
+MRL_HRESULT actionReserved(IMrlAddInAction *)
+{
+    return MRL_E_NOTIMPL;
+}
+
+// The sample program action: closes the given tasks when the company's
+// parameter CloseTasks is "Да" and tells how many it closed under the
+// title SummaryTitle. A parameter not configured fails the action, and
+// the host keeps none of the closings.
+MRL_HRESULT runAction(IMrlAddInAction *p, intptr_t, IMrlAddInHostInfo *host, const int32_t *ids, int32_t count,
+                      IMrlNamedParams *params)
+{
+    Import *o = ownerOf(p);
+    if (!host || !params || (count > 0 && !ids))
+        return MRL_E_POINTER;
+    char close[256] = "";
+    if (MRL_FAILED(params->vtbl->GetParam(params, "CloseTasks", close, int32_t(sizeof close))))
+        return o->fail(close);
+    int closed = 0;
+    for (int32_t i = 0; i < count && std::string(close) == "Да"; ++i) {
+        const std::string id = std::to_string(ids[i]);
+        const char *names[] = {"id"};
+        const char *values[] = {id.c_str()};
+        char answer[64] = "";
+        if (MRL_FAILED(host->vtbl->QueryValue(host, "UPDATE CRM_TASKS SET TSK_HISTORY = (1 = 1) WHERE TSK_ID = :id", 1,
+                                              names, values, answer, int32_t(sizeof answer))))
+            return o->fail(std::string("Задача не закрыта: ") + answer);
+        ++closed;
+    }
+    char title[256] = "";
+    if (MRL_FAILED(params->vtbl->GetParam(params, "SummaryTitle", title, int32_t(sizeof title))))
+        return o->fail(title);
+    const std::string text = std::string(title) + ": закрыто задач " + std::to_string(closed) + " из " + std::to_string(count);
+    host->vtbl->Inform(host, text.c_str());
+    return MRL_S_OK;
+}
+
 MRL_HRESULT errorReserved(IMrlAddInError *)
 {
     return MRL_E_NOTIMPL;
@@ -559,10 +599,12 @@ const IMrlAddInProcessingVtbl kProcessingVtbl = {&queryInterface<IMrlAddInProces
                                                  &processTotals};
 const IMrlSimpleAddInVtbl kSimpleVtbl = {&queryInterface<IMrlSimpleAddIn>, &addRef<IMrlSimpleAddIn>,
                                          &release<IMrlSimpleAddIn>, &runSummary};
+const IMrlAddInActionVtbl kActionVtbl = {&queryInterface<IMrlAddInAction>, &addRef<IMrlAddInAction>,
+                                         &release<IMrlAddInAction>, &actionReserved, &runAction};
 
 Import::Import()
     : library{{&kLibraryVtbl}, this}, bank{{&kBankVtbl}, this}, error{{&kErrorVtbl}, this},
-      processing{{&kProcessingVtbl}, this}, simple{{&kSimpleVtbl}, this}
+      processing{{&kProcessingVtbl}, this}, simple{{&kSimpleVtbl}, this}, action{{&kActionVtbl}, this}
 {
 }
 

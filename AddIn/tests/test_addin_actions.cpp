@@ -154,15 +154,26 @@ TEST(NamedParamsROTest, NamesAreAskedOnceAndNothingIsChanged)
     EXPECT_STREQ(v.value.text, "Основной");
     EXPECT_EQ(params->asked, 1);
 
-    EXPECT_EQ(i->vtbl->GetParam(i, "склад", buffer, sizeof buffer), MRL_E_FAIL); // names keep their case
-    EXPECT_STREQ(buffer, "Парамeтр склад не найден");
+    // Another case of a name asked is the same parameter, from the cache.
+    ASSERT_EQ(i->vtbl->GetParam(i, "СКЛАД", buffer, sizeof buffer), MRL_S_OK);
+    EXPECT_STREQ(buffer, "Основной");
+    EXPECT_EQ(params->asked, 1);
+    EXPECT_EQ(i->vtbl->GetParam(i, "Нет", buffer, sizeof buffer), MRL_E_FAIL);
+    EXPECT_STREQ(buffer, "Параметр Нет не настроен");
     EXPECT_EQ(i->vtbl->GetValue(i, "Нет", &v), MRL_E_FAIL);
     EXPECT_EQ(v.kind, MRL_PARAM_EMPTY);
+    EXPECT_EQ(params->asked, 3); // an unknown name is asked again
 
     EXPECT_EQ(i->vtbl->SetParam(i, "Склад", "Третий"), MRL_E_FAIL);
     const MrlParamValue text{MRL_PARAM_STRING, {}};
     EXPECT_EQ(i->vtbl->SetValue(i, "Склад", &text), MRL_E_FAIL);
     EXPECT_EQ(params->GetNamedParamValue("Склад"), "Основной");
+    try {
+        params->SetNamedParamValue("Склад", "Третий");
+        ADD_FAILURE() << "a set was taken";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), "Изменение параметров не поддерживается");
+    }
 
     // The plain list knows no name.
     const TNamedParamsROPtr plain(new TNamedParams_RO);

@@ -9,6 +9,7 @@
 #include "clientui/StaffWindow.h"
 
 #include "clientui/AddInActionConfig.h"
+#include "clientui/AddInParametersDialog.h"
 #include "clientui/AddInConfig.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportCatalogueEditor.h"
@@ -191,6 +192,7 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
         }
         case CrmCommand::AddInConfig: configureAddIns(); break;
         case CrmCommand::ActionConfig: configureActions(); break;
+        case CrmCommand::AddInParameters: tvrx::ShowAddInParameters(m_session.Db(), this); break;
         case CrmCommand::ReportSetup: {
             // The catalogue of the program's call places; no designer below tvrx_cs.
             tvrx::TReportCatalogueEdit edit(m_session.Db(), tvrx::TCatalogueEditorSetup::Crm());

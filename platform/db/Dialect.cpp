@@ -207,6 +207,60 @@ QStringList Dialect::dropGuardTrigger(const QString &table, const QString &name)
     return sql;
 }
 
+QStringList Dialect::closureTriggers(const ClosureTree &t) const
+{
+    for (const QString &name : {t.name, t.table, t.id, t.parent, t.closure, t.node, t.ancestor})
+        checkIdentifier(name);
+    const QString c = quoteIdentifier(t.closure), node = quoteIdentifier(t.node), anc = quoteIdentifier(t.ancestor);
+    const QString id = quoteIdentifier(t.id), parent = quoteIdentifier(t.parent), table = quoteIdentifier(t.table);
+    const QString added = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (NEW.%4, NEW.%4); "
+                                         "INSERT INTO %1 (%2, %3) SELECT NEW.%4, %3 FROM %1 WHERE %2 = NEW.%5;")
+                              .arg(c, node, anc, id, parent);
+    // The moved row's subtree leaves the rows above it, then takes those of
+    // its new parent; its own pair is met again when the new parent lies in
+    // that subtree.
+    const QString moved = QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %1 WHERE %3 = NEW.%4)"
+                                         " AND %3 IN (SELECT %3 FROM %1 WHERE %2 = NEW.%4 AND %3 <> NEW.%4); "
+                                         "INSERT INTO %1 (%2, %3) SELECT s.%2, a.%3 FROM %1 s, %1 a"
+                                         " WHERE s.%3 = NEW.%4 AND a.%2 = NEW.%5;")
+                              .arg(c, node, anc, id, parent);
+    const QString removed = QStringLiteral("DELETE FROM %1 WHERE %2 = OLD.%3;").arg(c, node, id);
+    if (engine() == Engine::PostgreSQL) {
+        const QString fn = quoteIdentifier(t.name);
+        // The closure is no table logins write: the function writes it with
+        // its owner's rights.
+        return {QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(fn, table),
+                QStringLiteral("DROP FUNCTION IF EXISTS %1()").arg(fn),
+                QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT"
+                               " AS $marel$ BEGIN IF TG_OP = 'INSERT' THEN %2"
+                               " ELSIF TG_OP = 'UPDATE' THEN IF OLD.%5 IS DISTINCT FROM NEW.%5 THEN %3 END IF;"
+                               " ELSE %4 END IF; RETURN NULL; END $marel$")
+                    .arg(fn, added, moved, removed, parent),
+                QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR UPDATE OF %2 OR DELETE ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                    .arg(fn, parent, table)};
+    }
+    QStringList sql;
+    for (const char *suffix : {"_I", "_U", "_D"})
+        sql << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quoteIdentifier(t.name + QLatin1String(suffix)));
+    sql << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW BEGIN %3 END")
+               .arg(quoteIdentifier(t.name + QLatin1String("_I")), table, added)
+        << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 FOR EACH ROW WHEN OLD.%2 IS NOT NEW.%2 BEGIN %4 END")
+               .arg(quoteIdentifier(t.name + QLatin1String("_U")), parent, table, moved)
+        << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 FOR EACH ROW BEGIN %3 END")
+               .arg(quoteIdentifier(t.name + QLatin1String("_D")), table, removed);
+    return sql;
+}
+
+QString Dialect::closureFill(const ClosureTree &t) const
+{
+    const QString c = quoteIdentifier(t.closure), node = quoteIdentifier(t.node), anc = quoteIdentifier(t.ancestor);
+    const QString id = quoteIdentifier(t.id), parent = quoteIdentifier(t.parent), table = quoteIdentifier(t.table);
+    return QStringLiteral("INSERT INTO %1 (%2, %3) WITH RECURSIVE up(n, a) AS (SELECT %4, %4 FROM %6"
+                          " UNION ALL SELECT up.n, t.%5 FROM up JOIN %6 t ON t.%4 = up.a WHERE t.%5 IS NOT NULL)"
+                          " SELECT n, a FROM up")
+        .arg(c, node, anc, id, parent, table);
+}
+
 QString Dialect::nextSequenceValues(const QString &name, const QString &countExpr) const
 {
     checkIdentifier(name);

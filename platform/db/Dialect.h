@@ -99,6 +99,20 @@ public:
                                    const QString &condition, const QString &message) const;
     // The statements that drop what guardTrigger() made, when it exists.
     QStringList dropGuardTrigger(const QString &table, const QString &name) const;
+    // A tree of Table (Id, Parent NULL at the top) whose closure the
+    // database keeps in Closure: a row (Node, Ancestor) for each row of the
+    // tree and each row above it, itself included, so that a change of
+    // parent making a row its own ancestor violates Closure's primary key
+    // (Node, Ancestor). All are plain identifiers.
+    struct ClosureTree {
+        QString name; // of the triggers
+        QString table, id, parent;
+        QString closure, node, ancestor;
+    };
+    // The statements that replace the triggers keeping Tree's closure.
+    QStringList closureTriggers(const ClosureTree &tree) const;
+    // The statement that fills an empty closure from the tree's rows.
+    QString closureFill(const ClosureTree &tree) const;
     // Moves the sequence Name on until its next value lies above Expr. It
     // takes the values between rather than setting it, so values that other
     // sessions take meanwhile are never handed out again. Where it is now

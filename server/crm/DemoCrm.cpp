@@ -121,8 +121,53 @@ void AddCrmGoods(mrl::db::Database db, int stage, int product, double quantity, 
              {"no", false}});
 }
 
+namespace {
+
+// The parameters of the sample action: its title typed, the closing of
+// the tasks chosen from a list.
+void FillDemoCrmParameters(mrl::db::Database db)
+{
+    const QString insert = QStringLiteral("INSERT INTO scm_parametrs (NAME_NASTR, INSIDE_NAME_NASTR, VALUE_NASTR, TYPE_NASTR)"
+                                          " VALUES (:n, :i, :v, :t)");
+    db.exec(insert, {{"n", QStringLiteral("Заголовок сообщения пробного действия")}, {"i", QStringLiteral("SummaryTitle")},
+                     {"v", QStringLiteral("Пробное действие")}, {"t", 0}});
+    db.exec(insert, {{"n", QStringLiteral("Закрывать отмеченные задачи")}, {"i", QStringLiteral("CloseTasks")},
+                     {"v", QStringLiteral("Нет")}, {"t", 1}});
+    for (const auto &[value, comment] : {std::pair{QStringLiteral("Да"), QStringLiteral("задачи закрываются")},
+                                         std::pair{QStringLiteral("Нет"), QStringLiteral("задачи только считаются")}})
+        db.exec(QStringLiteral("INSERT INTO scm_values (INSIDE_NAME_NASTR, VALUE_NAME_NASTR, COMMENT) VALUES ('CloseTasks', :v, :c)"),
+                {{"v", value}, {"c", comment}});
+}
+
+// The catalogue's own products: thirty in a tree of three levels, each
+// with its selling price.
+void FillDemoCrmProductTree(mrl::db::Database db)
+{
+    const struct {
+        const char *top, *middle, *leaf, *prefix;
+        const char *names[5];
+    } branches[] = {
+        {"Бытовая химия", "Стирка", "Порошки", "ХБ-П", {"Порошок «Лотос» 3 кг", "Порошок «Эра» 1,5 кг", "Порошок «Ушастый нянь» 2,4 кг", "Порошок «Миф» 400 г", "Порошок «Сорти» 6 кг"}},
+        {"Бытовая химия", "Стирка", "Гели", "ХБ-Г", {"Гель «Ласка» 1 л", "Гель «Персил» 1,3 л", "Гель «Вертекс» 2 л", "Гель для шерсти 1 л", "Гель для детского белья 1 л"}},
+        {"Бытовая химия", "Уборка", "Чистящие средства", "ХБ-Ч", {"Пемолюкс 480 г", "Комет гель 450 мл", "Санокс 750 мл", "Чистин 500 мл", "Доместос 1 л"}},
+        {"Хозяйственные товары", "Уборка", "Губки и салфетки", "ХТ-С", {"Губки кухонные, 10 шт.", "Салфетки из микрофибры, 3 шт.", "Салфетки вискозные, 5 шт.", "Губка для посуды «Спираль»", "Тряпка для пола 50х60"}},
+        {"Хозяйственные товары", "Уборка", "Вёдра и швабры", "ХТ-В", {"Ведро 10 л", "Ведро с отжимом 12 л", "Швабра плоская", "Швабра верёвочная", "Совок с щёткой"}},
+        {"Хозяйственные товары", "Кухня", "Плёнка и фольга", "ХТ-Ф", {"Фольга 10 м", "Плёнка пищевая 20 м", "Пакеты для запекания, 5 шт.", "Бумага для выпечки 8 м", "Пакеты фасовочные, 100 шт."}},
+    };
+    int n = 0;
+    for (const auto &b : branches)
+        for (int i = 0; i < 5; ++i, ++n)
+            EnsureCrmProduct(db, QStringLiteral("%1-%2").arg(QString::fromUtf8(b.prefix)).arg(i + 1, 2, 10, QLatin1Char('0')),
+                             QString::fromUtf8(b.names[i]), 45.0 + 17.5 * n,
+                             {QString::fromUtf8(b.top), QString::fromUtf8(b.middle), QString::fromUtf8(b.leaf)});
+}
+
+} // namespace
+
 void FillDemoCrm(mrl::db::Database db, const QDate &today)
 {
+    FillDemoCrmParameters(db);
+    FillDemoCrmProductTree(db);
     // The buyer of an outgoing invoice that also has a payment of its own.
     mrl::db::Query pick(db, QStringLiteral("SELECT N.UNICUM_NUM, N.BRIEFORG, P.UNICUM_PLT FROM SCL_NAKL N"
                                            " JOIN SCL_PLAT P ON P.ORG_PREDM = N.BRIEFORG"

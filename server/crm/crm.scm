@@ -2997,6 +2997,113 @@ object TDataBaseInfo
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
+    end
+    item
+      DisplayName = 'scm_parametrs'
+      Columns = <
+        item
+          DisplayName = 'NAME_NASTR'
+          PhisicalType = 'varchar'
+          DataLength = 200
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'INSIDE_NAME_NASTR'
+          PhisicalType = 'varchar'
+          DataLength = 200
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'VALUE_NASTR'
+          PhisicalType = 'varchar'
+          DataLength = 200
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TYPE_NASTR'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_scm_parametrs'
+      PrimaryKeyFields = 'INSIDE_NAME_NASTR'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'scm_values'
+      Columns = <
+        item
+          DisplayName = 'INSIDE_NAME_NASTR'
+          PhisicalType = 'varchar'
+          DataLength = 200
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'VALUE_NAME_NASTR'
+          PhisicalType = 'varchar'
+          DataLength = 200
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'COMMENT'
+          PhisicalType = 'varchar'
+          DataLength = 200
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_scm_values'
+      PrimaryKeyFields = 'INSIDE_NAME_NASTR,VALUE_NAME_NASTR'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
+      DisplayName = 'CRM_GROUPSREL'
+      Columns = <
+        item
+          DisplayName = 'GROUPID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ANCESTOR'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_GROUPSREL'
+      PrimaryKeyFields = 'GROUPID,ANCESTOR'
+      SKeys = <
+        item
+          DisplayName = 'CRM_GROUPSREL_ANCESTOR'
+          Fields = 'ANCESTOR'
+          Options = []
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
     end>
   Procedures = <>
   Triggers = <>

@@ -129,24 +129,73 @@ void ScanCrmAddInFolder(tvrx::TAddInCollection &collection, const QStringList &c
     }
 }
 
-void RunSimpleAddIn(TCrmSession &session, const tvrx::TAddInCollectionItem &item, intptr_t parentWindow,
-                    const std::function<void(const QString &)> &inform)
+namespace {
+
+// Opens the module Item of "exp" with a host on the session's connection,
+// asks it for the interface Iid (Kind names it in the refusal) and calls
+// Run with it in one transaction kept only when the call succeeds.
+template <class Iface>
+void RunCrmModule(TCrmSession &session, const tvrx::TAddInCollectionItem &item, const MrlGuid &iid, const QString &kind,
+                  const std::function<void(const QString &)> &inform,
+                  const std::function<MRL_HRESULT(Iface *, IMrlAddInHostInfo *)> &run)
 {
     mrl::db::Database db = session.Db();
     auto *host = new TCrmAddInInfo({session.ServerName(), session.DatabaseName(), session.UserLogin()}, db, nullptr,
                                    item.dllName, inform);
     const Released released{host};
     tvrx::TaddInWrapper wrapper(item.dllName, item.initData, CrmAddInFolders(), host->Interface());
-    const auto simple =
-        tvrx::TAddInRef<IMrlUnknown>::Borrow(wrapper.AddIn()).As<IMrlSimpleAddIn>(MRL_IID_SIMPLE_ADDIN);
-    if (!simple)
-        throw mrl::Error(QStringLiteral("Модуль «%1» библиотеки %2 не является простым модулем").arg(item.description, item.dllName));
-    // What the module changes through the host stays only when it succeeds.
-    const tvrx::TNamedParamsROPtr params(new tvrx::TNamedParams_RO);
+    const auto addIn = tvrx::TAddInRef<IMrlUnknown>::Borrow(wrapper.AddIn()).As<Iface>(iid);
+    if (!addIn)
+        throw mrl::Error(QStringLiteral("Модуль «%1» библиотеки %2 не является %3").arg(item.description, item.dllName, kind));
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    tvrx::CheckAddInCall(simple->vtbl->Run(simple.get(), parentWindow, host->Interface(), params->Interface()),
-                         wrapper.AddIn());
+    tvrx::CheckAddInCall(run(addIn.get(), host->Interface()), wrapper.AddIn());
     tx.commit();
+}
+
+} // namespace
+
+void RunSimpleAddIn(TCrmSession &session, const tvrx::TAddInCollectionItem &item, intptr_t parentWindow,
+                    const std::function<void(const QString &)> &inform)
+{
+    const tvrx::TNamedParamsROPtr params(new tvrx::TNamedParams_RO);
+    RunCrmModule<IMrlSimpleAddIn>(session, item, MRL_IID_SIMPLE_ADDIN, QStringLiteral("простым модулем"), inform,
+                                  [&](IMrlSimpleAddIn *simple, IMrlAddInHostInfo *host) {
+                                      return simple->vtbl->Run(simple, parentWindow, host, params->Interface());
+                                  });
+}
+
+std::optional<tvrx::TAddInCollectionItem> ConfiguredCrmAction(mrl::db::Database db,
+                                                              const tvrx::TAddInTypeRegistry &registry,
+                                                              const QUuid &action)
+{
+    tvrx::TAddInActionCollection configured(registry);
+    configured.LoadFromConfig(CrmAddInStore(db), kCrmActionConfigDescription);
+    if (const tvrx::TAddInCollectionItem *item = configured.Find(action))
+        return *item;
+    return std::nullopt;
+}
+
+void RunCrmAction(TCrmSession &session, const tvrx::TAddInCollectionItem &item, intptr_t parentWindow,
+                  const QList<int32_t> &ids, const std::function<void(const QString &)> &inform)
+{
+    const tvrx::TNamedParamsROPtr params(new tvrx::TSCMNamedParams_RO(session.Db()));
+    RunCrmModule<IMrlAddInAction>(session, item, MRL_IID_ADDIN_ACTION, QStringLiteral("модулем действия программы"),
+                                  inform, [&](IMrlAddInAction *action, IMrlAddInHostInfo *host) {
+                                      return action->vtbl->Execute(action, parentWindow, host, ids.constData(),
+                                                                   int32_t(ids.size()), params->Interface());
+                                  });
+}
+
+bool RunProgramAction(TCrmSession &session, const QUuid &action, intptr_t parentWindow, const QList<int32_t> &ids,
+                      const std::function<void(const QString &)> &inform)
+{
+    tvrx::TAddInTypeRegistry registry;
+    RegisterCrmAddInKinds(registry);
+    const std::optional<tvrx::TAddInCollectionItem> item = ConfiguredCrmAction(session.Db(), registry, action);
+    if (!item)
+        return false;
+    RunCrmAction(session, *item, parentWindow, ids, inform);
+    return true;
 }
 
 void ConfigureDemoCrmAddIns(mrl::db::Database db)
@@ -159,6 +208,10 @@ void ConfigureDemoCrmAddIns(mrl::db::Database db)
                                                                 QStringLiteral("Пример: сводка контактов и задач"),
                                                                 QStringLiteral("libexample_addin.so")));
     configured.SaveToConfig(CrmAddInStore(db), kCrmAddInConfigDescription);
+    tvrx::TAddInActionCollection actions(types);
+    actions.LoadFromConfig(CrmAddInStore(db), kCrmActionConfigDescription);
+    actions.AddIns.append(tvrx::TAddInCollectionItem::ForAction(kSimpleModuleSampleAction, configured.AddIns.last()));
+    actions.SaveToConfig(CrmAddInStore(db), kCrmActionConfigDescription);
 }
 
 } // namespace crm

@@ -14,6 +14,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <optional>
 
 namespace crm {
 
@@ -54,9 +55,27 @@ void ScanCrmAddInFolder(tvrx::TAddInCollection &collection, const QStringList &c
 void RunSimpleAddIn(TCrmSession &session, const tvrx::TAddInCollectionItem &item, intptr_t parentWindow,
                     const std::function<void(const QString &)> &inform);
 
+// The module bound to Action in "Настроенные действия программы" (the
+// first stored one when another program bound it twice); none when no
+// module of a registered type is bound.
+std::optional<tvrx::TAddInCollectionItem> ConfiguredCrmAction(mrl::db::Database db,
+                                                              const tvrx::TAddInTypeRegistry &registry,
+                                                              const QUuid &action);
+
+// Carries out a program action with the module Item for the records Ids of
+// the calling window, as RunSimpleAddIn runs a simple module; the module
+// reads the company's add-in parameters (scm_parametrs).
+void RunCrmAction(TCrmSession &session, const tvrx::TAddInCollectionItem &item, intptr_t parentWindow,
+                  const QList<int32_t> &ids, const std::function<void(const QString &)> &inform);
+
+// The configured module of Action carried out with RunCrmAction; false,
+// doing nothing, when no module is bound to it.
+bool RunProgramAction(TCrmSession &session, const QUuid &action, intptr_t parentWindow, const QList<int32_t> &ids,
+                      const std::function<void(const QString &)> &inform);
+
 // The demo company's simple module: the example library's summary of the
 // user's contacts and tasks (libexample_addin.so in "exp"), added to what
-// the row holds.
+// the row holds, and the same module bound to the sample action.
 void ConfigureDemoCrmAddIns(mrl::db::Database db);
 
 } // namespace crm

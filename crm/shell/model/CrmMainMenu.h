@@ -18,6 +18,7 @@ enum class CrmCommand {
     ResetFilters,   // "Снять все отборы"
     AddInConfig,    // "Настройка модулей расширения ..."
     ActionConfig,   // "Настройка действий программы ..."
+    AddInParameters, // "Настройка параметров модулей расширения ..."
     ReportSetup,    // "Настройка отчетов"
     AddIns,         // "Модули расширения": the simple add-ins' submenu
     SavePagesFile,  // "Хранить закладки в файле"

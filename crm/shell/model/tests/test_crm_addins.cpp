@@ -9,7 +9,10 @@
 
 #include "AddIn/AddInActionConfig.h"
 #include "AddIn/AddInConfigBlob.h"
+#include "AddIn/NamedParams.h"
 #include "platform/base/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
 #include "testing/BuildTree.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
@@ -26,7 +29,44 @@ namespace {
 // A kind only MarelOrder registers.
 const QUuid kOrderKind(QStringLiteral("{5A1E0002-0000-4000-8000-000000000002}"));
 
-class CrmAddInsTest : public marel::testing::CompanyDbTest {};
+class CrmAddInsTest : public marel::testing::CompanyDbTest {
+protected:
+    // A seller with the demo's contacts and tasks, the example library in
+    // "exp", and Session connected as him.
+    QString connectSeller(TCrmSession &session)
+    {
+        installLogins();
+        const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
+        for (const char *code : {"A1", "A2", "A3", "A4"})
+            db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES (:c, :c)", {{"c", QString::fromLatin1(code)}});
+        srv::FillDemoCrmUsers(db(), QStringLiteral("chief"), seller, QDate(2026, 5, 4));
+        const QString exp = tvrx::ProgramAddInFolder(QStringLiteral("exp"));
+        QDir().mkpath(exp);
+        QFile::setPermissions(exp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                       | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                       | QFileDevice::ExeOther);
+        EXPECT_TRUE(marel::testing::InstallBuiltFile(QStringLiteral(EXAMPLE_ADDIN), exp + QStringLiteral("libexample_addin.so")));
+        struct Ui : ILoginUi {
+            QString login;
+            bool EnterLogin(TLoginValues &v, const QStringList &) override
+            {
+                v.login = login;
+                v.password = QStringLiteral("pw-seller");
+                return true;
+            }
+            bool AskRetry(const QString &) override { return false; }
+            void Inform(const QString &) override {}
+        } ui;
+        ui.login = seller;
+        session.Connect(CrmLogin({params().serverName(), params().database, seller, {}}, false, ui, QStringLiteral("CRMADDIN")));
+        return seller;
+    }
+    void addParameter(const QString &inside, const QVariant &value, int type = 0)
+    {
+        db().exec("INSERT INTO scm_parametrs (NAME_NASTR, INSIDE_NAME_NASTR, VALUE_NASTR, TYPE_NASTR) VALUES (:i, :i, :v, :t)",
+                  {{"i", inside}, {"v", value}, {"t", type}});
+    }
+};
 
 TEST_P(CrmAddInsTest, ARoundTripKeepsTheModulesOfAnotherProgram)
 {
@@ -97,32 +137,9 @@ TEST_P(CrmAddInsTest, TheActionsRowKeepsAnotherProgramsActionsBesideItsOwn)
 
 TEST_P(CrmAddInsTest, ASimpleModuleRunsOnTheSessionsConnection)
 {
-    installLogins();
-    const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
-    for (const char *code : {"A1", "A2", "A3", "A4"})
-        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES (:c, :c)", {{"c", QString::fromLatin1(code)}});
-    srv::FillDemoCrmUsers(db(), QStringLiteral("chief"), seller, QDate(2026, 5, 4));
-    const QString exp = tvrx::ProgramAddInFolder(QStringLiteral("exp"));
-    QDir().mkpath(exp);
-    QFile::setPermissions(exp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
-    ASSERT_TRUE(marel::testing::InstallBuiltFile(QStringLiteral(EXAMPLE_ADDIN), exp + QStringLiteral("libexample_addin.so")));
-
     QTemporaryDir dir;
     TCrmSession session(dir.path() + u'/');
-    struct Ui : ILoginUi {
-        QString login;
-        bool EnterLogin(TLoginValues &v, const QStringList &) override
-        {
-            v.login = login;
-            v.password = QStringLiteral("pw-seller");
-            return true;
-        }
-        bool AskRetry(const QString &) override { return false; }
-        void Inform(const QString &) override {}
-    } ui;
-    ui.login = seller;
-    session.Connect(CrmLogin({params().serverName(), params().database, seller, {}}, false, ui, QStringLiteral("CRMADDIN")));
+    const QString seller = connectSeller(session);
 
     QStringList told;
     const auto item = tvrx::TAddInCollectionItem::Create("crm-summary", kSimpleModuleAddInType, "Сводка",
@@ -135,6 +152,109 @@ TEST_P(CrmAddInsTest, ASimpleModuleRunsOnTheSessionsConnection)
     EXPECT_THROW(RunSimpleAddIn(session, bank, 0, {}), mrl::Error);
     const auto missing = tvrx::TAddInCollectionItem::Create("crm-summary", kSimpleModuleAddInType, "Нет", "libnone.so");
     EXPECT_THROW(RunSimpleAddIn(session, missing, 0, {}), mrl::Error);
+}
+
+TEST_P(CrmAddInsTest, TheCompanysParametersAreReadOnceWithoutRegardToCase)
+{
+    addParameter("Title", QStringLiteral("Сводка"));
+    addParameter("Empty", QString(""));
+    addParameter("Null", QVariant());
+    const tvrx::TNamedParamsROPtr params(new tvrx::TSCMNamedParams_RO(db()));
+    struct Case {
+        const char *name;
+        const char *value; // nullptr: refused as not configured
+    };
+    for (const Case &c : {Case{"title", "Сводка"}, Case{"TITLE", "Сводка"}, Case{"Empty", ""}, Case{"Null", ""},
+                          Case{"Missing", nullptr}}) {
+        SCOPED_TRACE(c.name);
+        if (c.value) {
+            EXPECT_EQ(params->GetNamedParamValue(c.name), QString::fromUtf8(c.value));
+            continue;
+        }
+        try {
+            params->GetNamedParamValue(c.name);
+            ADD_FAILURE() << "answered";
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Параметр %1 не настроен").arg(c.name));
+        }
+    }
+    // Once read, a value is kept for the list's life; a new list reads again.
+    db().exec("UPDATE scm_parametrs SET VALUE_NASTR = 'Другая' WHERE INSIDE_NAME_NASTR = 'Title'");
+    EXPECT_EQ(params->GetNamedParamValue("Title"), "Сводка");
+    const tvrx::TNamedParamsROPtr fresh(new tvrx::TSCMNamedParams_RO(db()));
+    EXPECT_EQ(fresh->GetNamedParamValue("Title"), "Другая");
+    EXPECT_THROW(fresh->SetNamedParamValue("Title", "Третья"), mrl::Error);
+}
+
+TEST_P(CrmAddInsTest, AProgramActionRunsItsFirstBoundModuleAndKeepsNothingOfAFailure)
+{
+    QTemporaryDir dir;
+    TCrmSession session(dir.path() + u'/');
+    const QString seller = connectSeller(session);
+    QList<int32_t> open;
+    {
+        mrl::db::Query q(db(), "SELECT TSK_ID FROM CRM_TASKS JOIN CRM_USERS ON US_ID = TSK_FOR_US_ID"
+                               " WHERE US_LOGIN = :login AND TSK_HISTORY = (1 = 0) ORDER BY TSK_ID");
+        q.bind("login", seller);
+        q.exec();
+        while (q.next())
+            open << q.value(0).toInt();
+    }
+    ASSERT_EQ(open.size(), 2);
+    const QString openTasks = QStringLiteral("SELECT COUNT(*) FROM CRM_TASKS WHERE TSK_HISTORY = (1 = 0) AND TSK_ID IN (%1, %2)")
+                                  .arg(open[0])
+                                  .arg(open[1]);
+
+    tvrx::TAddInTypeRegistry mine;
+    RegisterCrmAddInKinds(mine);
+    QStringList told;
+    const auto inform = [&](const QString &t) { told << t; };
+    EXPECT_FALSE(RunProgramAction(session, kSimpleModuleSampleAction, 0, open, inform)); // nothing bound yet
+
+    // Another program stored the action twice: the first one is carried out.
+    tvrx::TAddInActionCollection bound(mine);
+    for (const char *library : {"libexample_addin.so", "libnone.so"})
+        bound.AddIns.append(tvrx::TAddInCollectionItem::ForAction(
+            kSimpleModuleSampleAction,
+            tvrx::TAddInCollectionItem::Create("crm-summary", kSimpleModuleAddInType, "Сводка", QString::fromLatin1(library))));
+    bound.SaveToConfig(CrmAddInStore(db()), kCrmActionConfigDescription);
+    EXPECT_EQ(ConfiguredCrmAction(db(), mine, kSimpleModuleSampleAction)->dllName, "libexample_addin.so");
+    EXPECT_FALSE(ConfiguredCrmAction(db(), mine, kStageGoodsToSupplyOrderAction).has_value());
+
+    // The module closes the tasks, then asks for a parameter not configured:
+    // its text is told and the closings are undone.
+    addParameter("CloseTasks", QStringLiteral("Да"), 1);
+    try {
+        RunProgramAction(session, kSimpleModuleSampleAction, 0, open, inform);
+        ADD_FAILURE() << "a failing action was taken";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), "Параметр SummaryTitle не настроен");
+    }
+    EXPECT_EQ(db().scalar(openTasks).toInt(), 2);
+    EXPECT_TRUE(told.isEmpty());
+
+    addParameter("SummaryTitle", QStringLiteral("Проба"));
+    EXPECT_TRUE(RunProgramAction(session, kSimpleModuleSampleAction, 0, open, inform));
+    EXPECT_EQ(told, QStringList{"Проба: закрыто задач 2 из 2"});
+    EXPECT_EQ(db().scalar(openTasks).toInt(), 0);
+}
+
+TEST_P(CrmAddInsTest, OnlyAdministratorsConfigureTheAddInParameters)
+{
+    if (!isPostgres())
+        GTEST_SKIP() << "an embedded database has one writer";
+    installLogins();
+    const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
+    addParameter("Title", QStringLiteral("Сводка"));
+    db().exec("INSERT INTO scm_values (INSIDE_NAME_NASTR, VALUE_NAME_NASTR) VALUES ('Title', 'Сводка')");
+    mrl::db::Database plain = connectAs(seller, QStringLiteral("pw-seller"));
+    const tvrx::TNamedParamsROPtr params(new tvrx::TSCMNamedParams_RO(plain));
+    EXPECT_EQ(params->GetNamedParamValue("Title"), "Сводка"); // every login reads them
+    for (const char *sql : {"UPDATE scm_parametrs SET VALUE_NASTR = 'x'",
+                            "INSERT INTO scm_parametrs (NAME_NASTR, INSIDE_NAME_NASTR, TYPE_NASTR) VALUES ('a', 'a', 0)",
+                            "DELETE FROM scm_values"})
+        EXPECT_THROW(plain.exec(sql), mrl::db::SqlError) << sql;
+    EXPECT_EQ(rowsOf("SELECT INSIDE_NAME_NASTR, VALUE_NASTR FROM scm_parametrs"), "Title Сводка");
 }
 
 MAREL_DB_ENGINES(CrmAddInsTest);

@@ -71,6 +71,8 @@ TEST_P(CrmGoodsTest, GroupWalksEndAtTheTopALoopOrSixLevels)
     db().exec("UPDATE crm_productgroups SET pg_parent = :p WHERE pg_groupid = :g", {{"p", zeroTop}, {"g", underZero}});
     const int loopA = group("Петля А", QVariant());
     const int loopB = group("Петля Б", loopA);
+    // Data older than the database's own refusal of loops.
+    db().exec(isPostgres() ? "DROP TRIGGER TRG_CRM_GROUPSREL ON crm_productgroups" : "DROP TRIGGER TRG_CRM_GROUPSREL_U");
     db().exec("UPDATE crm_productgroups SET pg_parent = :b WHERE pg_groupid = :a", {{"a", loopA}, {"b", loopB}});
     QVariant parent;
     int deepest = 0;
