@@ -466,7 +466,7 @@ TEST_P(ReportDayRangeTest, ARangeCountsItsFirstAndLastDayOnly)
         {"credit depth", unpaidOrgs, kUpToEnd, kUpToInnerEnd},
         {"carry-over's openings",
          [&] {
-             for (const TOpeningRow &r : BuildOpeningTable(db(), sclad[0], values.DateFrom))
+             for (const srv::TOpeningRow &r : srv::BuildOpeningTable(db(), sclad[0], values.DateFrom))
                  if (r.article == a)
                      return r.quantity;
              return 0.0;
