@@ -39,6 +39,7 @@
 #include "platform/db/SqlError.h"
 #include "server/DemoCompany.h"
 #include "server/crm/DemoCrm.h"
+#include "server/orders/OrderSecurity.h"
 #include "crm/shell/model/CrmAddIns.h"
 #include "server/security/RightsTables.h"
 #include "server/exchange/DemoRemoteWarehouse.h"
@@ -285,6 +286,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     tvrx::ConfigureDemoAddIns(db);
     QList<srv::DemoStaffLogin> staff = srv::AddDemoStaff(db, randomPassword);
     srv::FillDemoCrmUsers(db, login, staff.value(0).login, QDate::currentDate());
+    staff += srv::AddDemoOrderUsers(db, login, randomPassword);
     crm::ConfigureDemoCrmAddIns(db);
     srv::PrepareRightsTables(db);
     tvrx::FillDemoStoredReports(db); // after the staff: one report is denied to the sellers

@@ -10,6 +10,8 @@
 
 #include "server/crm/CrmSecurity.h"
 
+#include <functional>
+
 namespace srv {
 
 namespace orderitem {
@@ -32,5 +34,15 @@ inline constexpr int ViewOtherDepartments = 100014;
 
 // The 15 items in their registration order.
 const QList<TRECSecurity> &OrderSecurityItems();
+
+// The demo's users of MarelOrder: Admin (a CRM user already) gets every
+// item; the new logins Buyer ("zakup": the working items, not the users'
+// and rights' windows) and Manager ("manager2": as zakup, but sees only his
+// own documents) with passwords of NewPassword, which come back.
+struct DemoStaffLogin;
+QList<DemoStaffLogin> AddDemoOrderUsers(mrl::db::Database db, const QString &admin,
+                                        const std::function<QString()> &newPassword,
+                                        const QString &buyer = QStringLiteral("zakup"),
+                                        const QString &manager = QStringLiteral("manager2"));
 
 } // namespace srv

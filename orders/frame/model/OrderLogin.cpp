@@ -2,6 +2,7 @@
 
 #include "server/orders/OrderSecurity.h"
 
+#include "client/MarelIni.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
@@ -68,6 +69,17 @@ TOrderUser OrderLogin(tvrx::TLoginValues values, tvrx::ILoginUi &ui, const QStri
         ui.Inform(verdict == Verdict::NoUser ? QStringLiteral("Неправильное имя пользователя")
                                              : QStringLiteral("У Вас нет доступа к цепочке поставок"));
     }
+}
+
+tvrx::TLoginValues OrderLoginValues()
+{
+    const tvrx::TMarelIni ini;
+    const QString s = QStringLiteral("SERVER");
+    tvrx::TLoginValues v;
+    v.server = ini.readString(s, QStringLiteral("SERVER NAME"));
+    v.database = ini.readString(s, QStringLiteral("DATABASE MAIN"));
+    v.login = ini.readString(s, QStringLiteral("SCM USER NAME"));
+    return v;
 }
 
 } // namespace orders

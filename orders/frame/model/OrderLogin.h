@@ -32,4 +32,9 @@ struct TOrderUser {
 // password.
 TOrderUser OrderLogin(tvrx::TLoginValues values, tvrx::ILoginUi &ui, const QString &connectionName);
 
+// Server, database and the offered login ("SCM USER NAME") of marel.ini's
+// [SERVER], command-line keys first. No password is read from anywhere:
+// the user types it.
+tvrx::TLoginValues OrderLoginValues();
+
 } // namespace orders

@@ -5,6 +5,7 @@
 #include "orders/frame/model/OrderLogin.h"
 
 #include "server/orders/OrderSecurity.h"
+#include "server/DemoCompany.h"
 
 #include "platform/base/Errors.h"
 #include "testing/CompanyDb.h"
@@ -191,6 +192,36 @@ TEST_P(OrderLoginTest, NewItemsGoToTheirUsersAndAPlainLoginRegistersNothing)
     EXPECT_EQ(rowsOf("SELECT SC_ALLOWED FROM CRM_SECURITY WHERE SC_ID = 100013"), "0");
     // Registered once: the next start writes nothing.
     EXPECT_EQ(srv::RegisterSecurityItemsIfAllowed(db(), srv::OrderSecurityItems()), 0);
+}
+
+// The demo's users: the owner every item, zakup the working ones, manager2
+// only his own documents; both log in with the passwords given back.
+TEST_P(OrderLoginTest, TheDemoUsersHoldTheirItemsAndLogIn)
+{
+    int serial = 0;
+    const QString zakup = newRoleName(QStringLiteral("zakup"));
+    const QString manager2 = newRoleName(QStringLiteral("manager2"));
+    const QList<srv::DemoStaffLogin> staff = srv::AddDemoOrderUsers(
+        db(), buyer, [&] { return QStringLiteral("demo-pw-%1").arg(++serial); }, zakup, manager2);
+    ASSERT_EQ(staff.size(), 2);
+    const auto items = [&](const QString &login) {
+        return rowsOf("SELECT S.USC_SC_ID FROM CRM_USERS_SECURITY S JOIN CRM_USERS U ON U.US_ID = S.USC_US_ID"
+                      " WHERE U.US_LOGIN = :l AND S.USC_SC_ID >= 100000 ORDER BY S.USC_SC_ID",
+                      {{"l", login}});
+    };
+    EXPECT_EQ(items(buyer), "100000 | 100001 | 100002 | 100003 | 100004 | 100005 | 100006 | 100007 | 100008 | 100009 | "
+                            "100010 | 100011 | 100012 | 100013 | 100014");
+    EXPECT_EQ(items(zakup), "100000 | 100001 | 100004 | 100005 | 100006 | 100007 | 100008 | 100009 | 100010 | 100011 | "
+                              "100012 | 100014");
+    EXPECT_EQ(items(manager2), "100000 | 100004 | 100005 | 100006 | 100007 | 100008 | 100009 | 100010 | 100011 | "
+                                 "100012 | 100014");
+    for (const srv::DemoStaffLogin &s : staff) {
+        SCOPED_TRACE(s.login.toStdString());
+        ScriptedUi ui;
+        ui.dialogs = {{true, s.login, s.password}};
+        EXPECT_EQ(loginWith(ui, start(s.login)), s.login);
+        EXPECT_TRUE(ui.told.isEmpty());
+    }
 }
 
 MAREL_DB_ENGINES(OrderLoginTest);
