@@ -12,6 +12,7 @@
 #include "platform/db/Catalogue.h"
 
 #include <QScreen>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -20,29 +21,32 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(MAREL_VERSION));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Марел SCM"));
 
+    // The main window comes first, empty; the login follows at the first
+    // idle moment, and a cancelled or refused one ends the run.
     orders::TOrderUser user;
-    try {
-        tvrx::TDialogLoginUi ui;
-        user = orders::OrderLogin(orders::OrderLoginValues(), ui, QStringLiteral("SCMMAIN"));
-    } catch (const mrl::Abort &) {
-        return 1; // cancelled, or already told why
-    } catch (const mrl::Error &e) {
-        tvrx::ShowError(e.message());
-        return 1;
-    }
-    const mrl::db::Database db = user.db;
-    const int userId = user.userId;
-    const bool storedReports = mrl::db::Catalogue(db).tableExists(QStringLiteral("FR_MENU"));
-    int result = 1;
-    {
-        orders::TMainForm main([db, userId] { return tvrx::TSecurityRights::Load(db, userId); },
-                               orders::HasOrderSwitch(params, QStringLiteral("ADMIN")), storedReports);
-        // The whole screen also where no window manager maximises.
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            main.setGeometry(screen->availableGeometry());
-        main.showMaximized();
-        result = QApplication::exec();
-    }
-    user.db.remove();
+    bool loggedIn = false;
+    orders::TMainForm main([&] { return loggedIn ? tvrx::TSecurityRights::Load(user.db, user.userId) : tvrx::TSecurityRights(); },
+                           orders::HasOrderSwitch(params, QStringLiteral("ADMIN")), false);
+    // The whole screen also where no window manager maximises.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        main.setGeometry(screen->availableGeometry());
+    main.showMaximized();
+    QTimer::singleShot(0, &main, [&] {
+        try {
+            tvrx::TDialogLoginUi ui;
+            user = orders::OrderLogin(orders::OrderLoginValues(), ui, QStringLiteral("SCMMAIN"));
+            loggedIn = true;
+            main.SetStoredReports(mrl::db::Catalogue(user.db).tableExists(QStringLiteral("FR_MENU")));
+            main.UpdateMenuStates();
+        } catch (const mrl::Abort &) {
+            QCoreApplication::exit(1); // cancelled, or already told why
+        } catch (const mrl::Error &e) {
+            tvrx::ShowError(e.message());
+            QCoreApplication::exit(1);
+        }
+    });
+    const int result = QApplication::exec();
+    if (loggedIn)
+        user.db.remove();
     return result;
 }

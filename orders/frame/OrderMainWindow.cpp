@@ -15,23 +15,30 @@ TMainForm::TMainForm(std::function<tvrx::TSecurityRights()> rights, bool adminSw
     setWindowTitle(QStringLiteral("Управление цепочками поставок"));
     m_mdi = new QMdiArea(this);
     setCentralWidget(m_mdi);
+    // Top-level entries ("Отборы", "Выход") stand among the menus in their order.
     for (const QString &top : OrderTopMenus()) {
-        const bool isItem = std::any_of(OrderMainMenu().cbegin(), OrderMainMenu().cend(), [&](const TOrderMenuItem &i) {
+        const auto own = std::find_if(OrderMainMenu().cbegin(), OrderMainMenu().cend(), [&](const TOrderMenuItem &i) {
             return i.menu.isEmpty() && i.caption == top;
         });
-        if (!isItem)
+        if (own == OrderMainMenu().cend())
             m_menus.insert(top, menuBar()->addMenu(top));
+        else
+            addItem(*own, menuBar()->addAction(own->caption));
     }
-    for (const TOrderMenuItem &item : OrderMainMenu()) {
-        QAction *a = item.menu.isEmpty() ? menuBar()->addAction(item.caption) : menuOf(item)->addAction(item.caption);
-        a->setObjectName(item.name);
-        m_actions.insert(item.name, a);
-        if (item.command == OrderCommand::Exit)
-            connect(a, &QAction::triggered, this, &QWidget::close);
-    }
+    for (const TOrderMenuItem &item : OrderMainMenu())
+        if (!item.menu.isEmpty())
+            addItem(item, menuOf(item)->addAction(item.caption));
     for (QMenu *m : std::as_const(m_menus))
         connect(m, &QMenu::aboutToShow, this, &TMainForm::UpdateMenuStates);
     UpdateMenuStates();
+}
+
+void TMainForm::addItem(const TOrderMenuItem &item, QAction *action)
+{
+    action->setObjectName(item.name);
+    m_actions.insert(item.name, action);
+    if (item.command == OrderCommand::Exit)
+        connect(action, &QAction::triggered, this, &QWidget::close);
 }
 
 QMenu *TMainForm::menuOf(const TOrderMenuItem &item)

@@ -26,12 +26,15 @@ public:
     QAction *Action(const QString &name) const { return m_actions.value(name); }
     // Sets every item's state as the user's rights now say.
     void UpdateMenuStates();
+    // Where the database holds the stored reports' table (known after the login).
+    void SetStoredReports(bool storedReports) { m_storedReports = storedReports; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     QMenu *menuOf(const TOrderMenuItem &item);
+    void addItem(const TOrderMenuItem &item, QAction *action);
 
     std::function<tvrx::TSecurityRights()> m_rights;
     bool m_admin;
