@@ -338,7 +338,8 @@ int makeOnServer(const QString &server, const QString &database, const QString &
                 admin.remove();
                 return 1;
             }
-        const QStringList fixed{login, QStringLiteral("seller"), QStringLiteral("supervisor"), QStringLiteral("sellers")};
+        const QStringList fixed{login, QStringLiteral("seller"), QStringLiteral("supervisor"), QStringLiteral("sellers"),
+                               QStringLiteral("zakup"), QStringLiteral("manager2")};
         QStringList taken;
         for (const QString &name : fixed)
             if (admin.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname = :n"), {{"n", name}}).toInt() > 0)
