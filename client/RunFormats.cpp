@@ -1,5 +1,9 @@
 #include "client/RunFormats.h"
 
+#include "platform/base/CommandLine.h"
+
+#include <QCoreApplication>
+
 #include "platform/base/TimeZone.h"
 
 #include <QCoreApplication>
@@ -76,6 +80,17 @@ QDate ParseDate(const QString &text)
     if (!m.hasMatch())
         return {};
     return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+QStringList StartProgramRun()
+{
+    InstallQtRussian();
+    QStringList params = QCoreApplication::arguments();
+    if (!params.isEmpty())
+        params.removeFirst();
+    mrl::CommandLine::set(params);
+    FixRunFormats();
+    return params;
 }
 
 } // namespace tvrx

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 namespace tvrx {
 
@@ -25,6 +26,11 @@ void FixRunFormats();
 // Qt's own buttons and dialogs ("Yes", "Cancel"...) speak Russian as the
 // rest of the program; called once after the application object is made.
 void InstallQtRussian();
+// The start of a program with windows: Qt's texts in Russian, the run's
+// fixed formats, and the run's arguments (without the program's name) as
+// the command line whose key=value parameters override ini keys; gives
+// those arguments. Called once the application exists.
+QStringList StartProgramRun();
 // The run's language for the names of months and days: Russian, whatever
 // the machine's locale; numbers and dates keep the formats above.
 QLocale ProgramLanguage();

@@ -1,5 +1,7 @@
 #include "clientui/EnterLoginDialog.h"
 
+#include "clientui/MessageDlg.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -63,6 +65,21 @@ bool EnterLoginDialog(QString &server, QString &database, QString &login, const 
     login = dialog.cbLogin->currentText().trimmed();
     password = dialog.edPassword->text();
     return true;
+}
+
+bool TDialogLoginUi::EnterLogin(TLoginValues &values, const QStringList &logins)
+{
+    return EnterLoginDialog(values.server, values.database, values.login, logins, values.password);
+}
+
+bool TDialogLoginUi::AskRetry(const QString &message)
+{
+    return MessageDlg(message, TMsgKind::Warning, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+void TDialogLoginUi::Inform(const QString &message)
+{
+    ShowInfo(message);
 }
 
 } // namespace tvrx

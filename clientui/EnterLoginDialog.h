@@ -5,6 +5,8 @@
 //
 //   if (!EnterLoginDialog(server, database, login, offered, password)) ... // "Отменить"
 
+#include "client/UserConnection.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -34,5 +36,14 @@ public:
 // "Отменить".
 bool EnterLoginDialog(QString &server, QString &database, QString &login, const QStringList &logins, QString &password,
                       QWidget *parent = nullptr);
+
+// The login's questions as this dialog and message boxes (MessageDlg, so a
+// scripted run answers them).
+class TDialogLoginUi : public ILoginUi {
+public:
+    bool EnterLogin(TLoginValues &values, const QStringList &logins) override;
+    bool AskRetry(const QString &message) override;
+    void Inform(const QString &message) override;
+};
 
 } // namespace tvrx

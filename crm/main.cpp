@@ -8,7 +8,6 @@
 #include "client/RunFormats.h"
 #include "clientui/MarelApplication.h"
 #include "clientui/MessageDlg.h"
-#include "platform/base/CommandLine.h"
 #include "platform/base/Errors.h"
 #include "platform/base/SingleInstance.h"
 
@@ -19,12 +18,7 @@
 int main(int argc, char **argv)
 {
     tvrx::TMarelApplication app(argc, argv);
-    tvrx::InstallQtRussian();
-    QStringList params = QCoreApplication::arguments();
-    if (!params.isEmpty())
-        params.removeFirst();
-    mrl::CommandLine::set(params);
-    tvrx::FixRunFormats();
+    const QStringList params = tvrx::StartProgramRun();
     // The program's own faults go to "Сообщение об ошибках".
     tvrx::SetEventErrorShow([](const std::exception &e) {
         if (!crm::IsProgramFault(e))

@@ -2,7 +2,7 @@
 # Installs what is missing, builds one program with what its first start
 # needs, and starts it:
 #
-#   ./scripts/run.sh [PROGRAM] [ARGUMENTS...]   PROGRAM: tvrx_cs (the default), MarelCRM or MarAdmin
+#   ./scripts/run.sh [PROGRAM] [ARGUMENTS...]   PROGRAM: tvrx_cs (the default), MarelCRM, MarelOrder or MarAdmin
 #   ./scripts/run.sh --targets [PROGRAM]        prints the build targets and ends
 #
 # It builds into build-run/ (MAREL_BUILD_DIR names another tree), optimised
@@ -24,6 +24,7 @@ declare -A TARGETS=(
              marel_form_resource marel_katran5_server"
   [MarAdmin]="MarAdmin marel_wsfrun marel_addin_probe marel_demo_company"
   [MarelCRM]="MarelCRM marel_addin_probe marel_example_addin marel_demo_company"
+  [MarelOrder]="MarelOrder marel_demo_company"
 )
 only_targets=0
 [ "${1:-}" = --targets ] && { only_targets=1; shift; }
@@ -81,6 +82,13 @@ if [ "$program" = MarelCRM ]; then
   install -m 755 "$BUILD/AddIn/libexample_addin.so" "$BUILD/crm/exp/libexample_addin.so"
   export MAREL_SCHEMA_DIR="${MAREL_SCHEMA_DIR:-$PWD/server}"
   exec "$BUILD/crm/MarelCRM" "$@"
+fi
+# MarelOrder: the user its login dialog offers.
+if [ "$program" = MarelOrder ]; then
+  if ! grep -qs '^SCM USER NAME=' "$conf/marel.ini"; then
+    sed -i "/^\[SERVER\]/a SCM USER NAME=$login\r" "$conf/marel.ini"
+  fi
+  exec "$BUILD/orders/MarelOrder/MarelOrder" "$@"
 fi
 # The bar-code plug-in (libbarplug.so of the program's plug-in folder) for
 # the demo's label form "Этикетки со штрих-кодом".

@@ -45,6 +45,7 @@
 #include "platform/db/SqlError.h"
 #include "server/DemoCompany.h"
 #include "server/crm/DemoCrm.h"
+#include "server/orders/OrderSecurity.h"
 #include "crm/shell/model/CrmAddIns.h"
 #include "server/security/RightsTables.h"
 #include "server/exchange/DemoRemoteWarehouse.h"
@@ -294,6 +295,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     QList<srv::DemoStaffLogin> staff = srv::AddDemoStaff(db, randomPassword);
     srv::FillDemoCrmUsers(db, login, staff.value(0).login, QDate::currentDate());
     srv::FillDemoCrmBooks(db);
+    staff += srv::AddDemoOrderUsers(db, login, randomPassword);
     crm::ConfigureDemoCrmAddIns(db);
     srv::PrepareRightsTables(db);
     tvrx::FillDemoStoredReports(db); // after the staff: one report is denied to the sellers
@@ -382,7 +384,8 @@ int makeOnServer(const QString &server, const QString &database, const QString &
                 return 1;
             }
         const QString procdLogin = (QStringLiteral("procd_") + database.toLower()).left(mrl::db::LoginCatalogue::MaxNameLength);
-        const QStringList fixed{login, QStringLiteral("seller"), QStringLiteral("supervisor"), QStringLiteral("sellers"),
+        const QStringList fixed{login,           QStringLiteral("seller"), QStringLiteral("supervisor"),
+                                QStringLiteral("sellers"), QStringLiteral("zakup"), QStringLiteral("manager2"),
                                 procdLogin};
         QStringList taken;
         for (const QString &name : fixed)

@@ -52,17 +52,7 @@ bool TQtLoginUi::EnterLogin(TLoginValues &values, const QStringList &logins)
         m_splash->lBase->setText(values.database);
         m_splash->repaint();
     }
-    return tvrx::EnterLoginDialog(values.server, values.database, values.login, logins, values.password);
-}
-
-bool TQtLoginUi::AskRetry(const QString &message)
-{
-    return tvrx::MessageDlg(message, tvrx::TMsgKind::Warning, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-}
-
-void TQtLoginUi::Inform(const QString &message)
-{
-    tvrx::ShowInfo(message);
+    return TDialogLoginUi::EnterLogin(values, logins);
 }
 
 TfAbout::TfAbout(QWidget *parent) : QDialog(parent)

@@ -5,6 +5,8 @@
 
 #include "crm/shell/model/CrmSession.h"
 
+#include "clientui/EnterLoginDialog.h"
+
 #include <QDialog>
 #include <QLabel>
 
@@ -29,12 +31,10 @@ public:
 
 // The login's questions as dialogs and message boxes (MessageDlg, so a
 // scripted run answers them).
-class TQtLoginUi : public ILoginUi {
+class TQtLoginUi : public tvrx::TDialogLoginUi {
 public:
     explicit TQtLoginUi(TfSplash *splash = nullptr) : m_splash(splash) {}
     bool EnterLogin(TLoginValues &values, const QStringList &logins) override;
-    bool AskRetry(const QString &message) override;
-    void Inform(const QString &message) override;
 
 private:
     TfSplash *m_splash;

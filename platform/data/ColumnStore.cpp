@@ -160,6 +160,7 @@ ColumnStore::Kind ColumnStore::kindOf(FieldType type)
     switch (type) {
     case FieldType::Integer:
     case FieldType::Int64:
+    case FieldType::Fixed4:
     case FieldType::Bool:
     case FieldType::Date:
         return Kind::Integers;

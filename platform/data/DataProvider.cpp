@@ -215,6 +215,7 @@ int compareValues(FieldType type, const QVariant &a, const QVariant &b, Qt::Case
     }
     case FieldType::Integer:
     case FieldType::Int64:
+    case FieldType::Fixed4:
     case FieldType::Bool:
         if (bothNumeric(a, b)) {
             if (a.metaType().id() == QMetaType::Double || b.metaType().id() == QMetaType::Double)

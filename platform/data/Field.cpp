@@ -16,6 +16,7 @@ bool isNumericType(FieldType type)
     case FieldType::Int64:
     case FieldType::Float:
     case FieldType::Currency:
+    case FieldType::Fixed4:
         return true;
     default:
         return false;
@@ -35,6 +36,7 @@ QString fieldTypeName(FieldType type)
     case FieldType::DateTime: return QStringLiteral("DateTime");
     case FieldType::Blob: return QStringLiteral("Blob");
     case FieldType::Memo: return QStringLiteral("Memo");
+    case FieldType::Fixed4: return QStringLiteral("Fixed4");
     }
     return QString();
 }
@@ -80,6 +82,34 @@ std::optional<bool> boolFromText(const QString &text, const QString &displayValu
         if (t.compare(QLatin1String(no), Qt::CaseInsensitive) == 0)
             return false;
     return std::nullopt;
+}
+
+// The units of an exact number: an integer is units as it is (a BIGINT
+// column), a double is taken by its shortest text, a text is parsed
+// straight to units.
+std::optional<qint64> fixedUnits(const QVariant &v, int id)
+{
+    if (isIntegral(id))
+        return v.toLongLong();
+    std::optional<mrl::Fixed4> f;
+    if (isFloating(id))
+        f = mrl::Fixed4::fromDouble(v.toDouble());
+    else if (id == QMetaType::QString)
+        f = mrl::Fixed4::parse(v.toString());
+    if (!f)
+        return std::nullopt;
+    return f->units();
+}
+
+// The text of an exact number for editing: no trailing zeros.
+QString fixedEditText(qint64 units)
+{
+    QString t = mrl::Fixed4::fromUnits(units).toString(4);
+    while (t.endsWith(u'0'))
+        t.chop(1);
+    if (t.endsWith(u'.'))
+        t.chop(1);
+    return t;
 }
 
 } // namespace
@@ -161,6 +191,12 @@ QVariant storageValue(FieldType type, QVariant &&value)
         if (id == QMetaType::QString)
             return QVariant(value.toString().toUtf8());
         return std::move(value);
+    case FieldType::Fixed4:
+        if (isIntegral(id))
+            return std::move(value);
+        if (const auto units = fixedUnits(value, id))
+            return QVariant(qlonglong(*units));
+        return std::move(value);
     }
     return std::move(value);
 }
@@ -211,6 +247,7 @@ int Field::displayWidth() const
     case FieldType::DateTime: return 19;
     case FieldType::Blob:
     case FieldType::Memo: return 10;
+    case FieldType::Fixed4: return 12;
     }
     return 10;
 }
@@ -294,12 +331,32 @@ qint64 Field::asInt64() const
     raiseConversion(v, "целое число");
 }
 
+mrl::Fixed4 Field::asFixed4() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return {};
+    const int id = v.metaType().id();
+    if (m_type == FieldType::Fixed4) {
+        if (const auto units = fixedUnits(v, id))
+            return mrl::Fixed4::fromUnits(*units);
+    } else if (isIntegral(id)) {
+        if (const auto f = mrl::Fixed4::fromInteger(v.toLongLong()))
+            return *f;
+    } else if (const auto units = fixedUnits(v, id)) {
+        return mrl::Fixed4::fromUnits(*units);
+    }
+    raiseConversion(v, "число с четырьмя знаками");
+}
+
 double Field::asFloat() const
 {
     const QVariant v = value();
     if (v.isNull())
         return 0;
     const int id = v.metaType().id();
+    if (m_type == FieldType::Fixed4 && isIntegral(id))
+        return mrl::Fixed4::fromUnits(v.toLongLong()).toDouble();
     if (isFloating(id) || isIntegral(id))
         return v.toDouble();
     if (id == QMetaType::Bool)
@@ -397,6 +454,10 @@ QString Field::toString(const QVariant &v) const
         if (id == QMetaType::QByteArray)
             return QString::fromUtf8(v.toByteArray());
         break;
+    case FieldType::Fixed4:
+        if (isIntegral(id))
+            return fixedEditText(v.toLongLong());
+        break;
     default:
         break;
     }
@@ -460,6 +521,11 @@ QString Field::formatPlain(const QVariant &v) const
         break;
     case FieldType::Blob:
         return QStringLiteral("(BLOB)");
+    case FieldType::Fixed4:
+        // Shown only: the pattern's decimals of a value that stays exact.
+        if (isIntegral(id) && !m_displayFormat.isEmpty())
+            return format::formatFloat(m_displayFormat, mrl::Fixed4::fromUnits(v.toLongLong()).toDouble());
+        break;
     default:
         break;
     }
@@ -564,6 +630,10 @@ QVariant Field::convert(const QVariant &v) const
         if (text)
             return QVariant(v.toString().toUtf8());
         raiseConversion(v, "двоичные данные");
+    case FieldType::Fixed4:
+        if (const auto units = fixedUnits(v, id))
+            return QVariant(qlonglong(*units));
+        raiseConversion(v, "число с четырьмя знаками");
     }
     return v;
 }

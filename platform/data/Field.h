@@ -14,6 +14,8 @@
 
 #include <functional>
 
+#include "platform/base/Fixed4.h"
+
 namespace mrl::data {
 
 class DataSet;
@@ -29,6 +31,7 @@ enum class FieldType {
     DateTime,
     Blob,
     Memo,
+    Fixed4, // an exact number kept as its value x 10000 (mrl::Fixed4): BIGINT read as it is
 };
 
 // Number kinds the program keeps in Field::tag() of floating-point fields,
@@ -147,6 +150,10 @@ public:
     bool asBoolean() const;
     QDate asDate() const;
     QDateTime asDateTime() const;
+    // The value as an exact number: a Fixed4 field's units; other numbers
+    // and texts converted (raises mrl::Error on what is no such number).
+    mrl::Fixed4 asFixed4() const;
+    void setAsFixed4(mrl::Fixed4 value) { setValue(QVariant(qlonglong(value.units()))); }
 
     // Text as a grid shows it (display format, the run's formats, or the
     // get-text handler).

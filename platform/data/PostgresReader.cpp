@@ -134,7 +134,7 @@ void readInto(const PGresult *r, int row, const Read &read, RowLoader &loader, D
     case Int4Oid:
     case Int8Oid:
     case OidOid:
-        if (read.type == FieldType::Integer || read.type == FieldType::Int64) {
+        if (read.type == FieldType::Integer || read.type == FieldType::Int64 || read.type == FieldType::Fixed4) {
             if (const auto i = integer(v, n)) {
                 loader.putInteger(read.slot, *i);
                 return;

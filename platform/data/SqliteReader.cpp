@@ -120,6 +120,7 @@ void readInto(sqlite3_stmt *st, int c, int slot, FieldType type, RowLoader &load
         switch (type) {
         case FieldType::Integer:
         case FieldType::Int64:
+        case FieldType::Fixed4:
             loader.putInteger(slot, v);
             return;
         case FieldType::Float:

@@ -124,9 +124,15 @@ int WriteSecurityItems(mrl::db::Database db, const QList<TRECSecurity> &items)
         db.exec(QStringLiteral("INSERT INTO CRM_SECURITY (SC_ID, SC_DESCR, SC_PARENT_ID, SC_ALLOWED, SC_PARAM_TYPE)"
                                " VALUES (:id, :descr, :parent, :allowed, :ptype)"),
                 p);
-        db.exec(QStringLiteral("INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID)"
-                               " SELECT :id, US_ID FROM CRM_USERS WHERE US_NEW_SECUR_ACTIVE = :yes"),
-                {{"id", i.SC_ID}, {"yes", true}});
+        if (i.grant == TNewItemGrant::NewUsers)
+            db.exec(QStringLiteral("INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID)"
+                                   " SELECT :id, US_ID FROM CRM_USERS WHERE US_NEW_SECUR_ACTIVE = :yes"),
+                    {{"id", i.SC_ID}, {"yes", true}});
+        else if (i.grant == TNewItemGrant::Administrators)
+            db.exec(QStringLiteral("INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID)"
+                                   " SELECT :id, US_ID FROM CRM_USERS WHERE US_NEW_SECUR_ACTIVE = :yes AND US_ID IN"
+                                   " (SELECT USC_US_ID FROM CRM_USERS_SECURITY WHERE USC_SC_ID = :admin)"),
+                    {{"id", i.SC_ID}, {"yes", true}, {"admin", crmitem::RightsSetup}});
     }
     return int(pending.size());
 }
@@ -141,14 +147,19 @@ int RegisterSecurityItems(mrl::db::Database db, const QList<TRECSecurity> &items
     return written;
 }
 
-int RegisterCrmSecurityItemsIfAllowed(mrl::db::Database db)
+int RegisterSecurityItemsIfAllowed(mrl::db::Database db, const QList<TRECSecurity> &items)
 {
-    if (PendingSecurityItems(db, CrmSecurityItems()).isEmpty())
+    if (PendingSecurityItems(db, items).isEmpty())
         return 0;
     const mrl::db::LoginCatalogue logins(db);
     if (logins.isInstalled() && !logins.isAdministrator())
         return 0;
-    return RegisterSecurityItems(db, CrmSecurityItems());
+    return RegisterSecurityItems(db, items);
+}
+
+int RegisterCrmSecurityItemsIfAllowed(mrl::db::Database db)
+{
+    return RegisterSecurityItemsIfAllowed(db, CrmSecurityItems());
 }
 
 } // namespace srv

@@ -16,12 +16,20 @@
 
 namespace srv {
 
+// Who is granted an item when it is registered.
+enum class TNewItemGrant {
+    NewUsers,       // every user with US_NEW_SECUR_ACTIVE = 1
+    Administrators, // of those, the ones who may set up rights (item 10)
+    Nobody,
+};
+
 struct TRECSecurity {
     int SC_ID = 0;
     QString SC_DESCR;
     int SC_PARENT_ID = -1;
     int SC_ALLOWED = 1;
     int SC_PARAM_TYPE = 0;
+    TNewItemGrant grant = TNewItemGrant::NewUsers;
 };
 
 // MarelCRM's 65 items in their registration order.
@@ -40,7 +48,7 @@ inline constexpr int Login = 34;
 } // namespace crmitem
 
 // Writes Items into CRM_SECURITY in one transaction: a missing item is
-// inserted and granted to every user with US_NEW_SECUR_ACTIVE = 1; a stored
+// inserted and granted as its grant says; a stored
 // one whose caption, parent, flag or parameter type differ is overwritten
 // and keeps its grants; an equal one is not touched. Gives the number of
 // items written. Raises "Всё очень плохо!!!\n\rОбратитесь к разработчикам."
@@ -59,5 +67,7 @@ QList<TRECSecurity> PendingSecurityItems(mrl::db::Database db, const QList<TRECS
 // (an administrator of the database); a plain login's start leaves them
 // to the next administrator. Gives the number written.
 int RegisterCrmSecurityItemsIfAllowed(mrl::db::Database db);
+// The same for any program's Items.
+int RegisterSecurityItemsIfAllowed(mrl::db::Database db, const QList<TRECSecurity> &items);
 
 } // namespace srv

@@ -411,7 +411,8 @@ protected:
             return;
         for (mrl::db::Database &db : m_open)
             db.remove();
-        QStringList roles{m_owner, QStringLiteral("seller"), QStringLiteral("supervisor"), QStringLiteral("sellers")};
+        QStringList roles{m_owner, QStringLiteral("seller"), QStringLiteral("supervisor"), QStringLiteral("sellers"),
+                          QStringLiteral("zakup"), QStringLiteral("manager2")};
         for (const QString &database : m_databases) {
             try {
                 mrl::db::ConnectionParams p = m_server;
@@ -561,7 +562,7 @@ TEST_F(DemoCompanyOnServer, TheSellerWorksAndAdministersNothingAndNothingIsMadeT
     const QString other = QStringLiteral("demo_") + mrl::dbtest::uniqueSuffix();
     std::tie(code, errors) = runOnServer(other);
     EXPECT_EQ(code, 1);
-    EXPECT_TRUE(errors.contains(QStringLiteral("На сервере уже есть пользователи или группы: %1, seller, supervisor, sellers."
+    EXPECT_TRUE(errors.contains(QStringLiteral("На сервере уже есть пользователи или группы: %1, seller, supervisor, sellers, zakup, manager2."
                                                ).arg(m_owner)))
         << errors.toStdString();
     EXPECT_FALSE(databaseExists(other));

@@ -291,6 +291,7 @@ bool GetComponentValue(pr::FormElement *component, const QString &member, TEvalV
     case FieldType::Int64:
     case FieldType::Float:
     case FieldType::Currency:
+    case FieldType::Fixed4:
         // NUMERIC columns and identity ids are numbers too.
         SetEvalNumber(value, empty ? 0 : field->asFloat());
         break;

@@ -5,8 +5,6 @@
 #include "client/MarelIni.h"
 #include "platform/base/Errors.h"
 #include "platform/base/PasswordLine.h"
-#include "platform/db/Catalogue.h"
-#include "platform/db/CommandTimeout.h"
 #include "platform/db/SqlError.h"
 
 #include <QFileInfo>
@@ -95,15 +93,7 @@ TCrmConnection CrmLogin(TLoginValues values, bool positional, ILoginUi &ui, cons
             break;
         mrl::db::Database db;
         try {
-            if (values.server.trimmed().isEmpty())
-                throw mrl::Error(QStringLiteral("Имя сервера не задано: ключ SERVER NAME секции [SERVER] файла marel.ini."));
-            mrl::db::ConnectionParams p = mrl::db::ConnectionParams::fromServerName(values.server, values.database,
-                                                                                    values.login.trimmed(), values.password);
-            // Another file is refused as it is, not made into an empty database.
-            p.requiredTable = QStringLiteral("CRM_USERS");
-            p.connectTimeout = values.connectTimeout;
-            db = mrl::db::Database::open(p, connectionName);
-            mrl::db::SetCommandTimeout(db, values.commandTimeout);
+            db = tvrx::OpenUserConnection(values, connectionName);
         } catch (const mrl::db::SqlError &e) {
             if (e.kind() != mrl::db::SqlError::Kind::LoginFailed) {
                 ui.Inform(e.message());
@@ -117,15 +107,6 @@ TCrmConnection CrmLogin(TLoginValues values, bool positional, ILoginUi &ui, cons
             continue;
         } catch (const mrl::Error &e) {
             ui.Inform(QString::fromUtf8(e.what()));
-            break;
-        }
-        QString missing;
-        for (const char *table : {"CRM_USERS", "CRM_SECURITY", "CRM_USERS_SECURITY"})
-            if (missing.isEmpty() && !mrl::db::Catalogue(db).tableExists(QLatin1String(table)))
-                missing = QLatin1String(table);
-        if (!missing.isEmpty()) {
-            db.remove();
-            ui.Inform(QStringLiteral("В базе данных %1 нет таблицы %2 программы CRM: базу надо обновить.").arg(values.database, missing));
             break;
         }
         try {

@@ -11,6 +11,7 @@
 
 #include "client/CrmRights.h"
 #include "client/IniStorage.h"
+#include "client/UserConnection.h"
 #include "crm/shell/model/CrmFilterVars.h"
 
 #include "platform/db/Database.h"
@@ -38,28 +39,8 @@ struct TCrmCommandLine {
     static TCrmCommandLine Parse(const QStringList &args);
 };
 
-struct TLoginValues {
-    QString server;
-    QString database;
-    QString login;
-    QString password;
-    // COMMAND TIMEOUT of marel.ini, seconds; 0 keeps the connection's own.
-    int commandTimeout = 0;
-    // CONNECTION TIMEOUT of marel.ini, seconds; 0 keeps the engine's own.
-    int connectTimeout = 0;
-};
-
-// What the login asks the person at the workstation.
-class ILoginUi {
-public:
-    virtual ~ILoginUi() = default;
-    // The login dialog over Values; false for "Отменить".
-    virtual bool EnterLogin(TLoginValues &values, const QStringList &logins) = 0;
-    // A warning with OK and Cancel; false for Cancel.
-    virtual bool AskRetry(const QString &message) = 0;
-    // An information message.
-    virtual void Inform(const QString &message) = 0;
-};
+using tvrx::ILoginUi;
+using tvrx::TLoginValues;
 
 struct TCrmConnection {
     mrl::db::Database db;

@@ -152,6 +152,31 @@ TEST_P(SqlDataSetTest, EditSendsOnlyTheChangedColumns)
     EXPECT_DOUBLE_EQ(ds->fieldByName("PRICE").asFloat(), 60.0);
 }
 
+TEST_P(SqlDataSetTest, ExactNumbersGoThroughBigintUnchanged)
+{
+    const mrl::db::Dialect &d = db().dialect();
+    db().exec("CREATE TABLE LINES (ID " + d.columnType("int") + " PRIMARY KEY, QTY " + d.columnType("bigint") + ")");
+    // The largest value a double would round: it must come back to the unit.
+    db().exec("INSERT INTO LINES (ID, QTY) VALUES (1, 25000), (2, 9223372036854775807), (3, NULL)");
+    SqlDataSet ds(db(), "SELECT ID, QTY FROM LINES ORDER BY ID");
+    ds.addField("ID", FieldType::Integer).setKey(true);
+    Field &qty = ds.addField("QTY", FieldType::Fixed4);
+    ds.setUpdateTable("LINES", {"ID"});
+    ds.open();
+    EXPECT_EQ(qty.asString(), "2.5");
+    ds.next();
+    EXPECT_EQ(qty.asFixed4(), mrl::Fixed4::fromUnits(std::numeric_limits<qint64>::max()));
+    ds.next();
+    EXPECT_TRUE(qty.isNull());
+    ds.edit();
+    qty.setText("0,00015");
+    ds.post();
+    EXPECT_EQ(db().scalar("SELECT QTY FROM LINES WHERE ID = 3").toLongLong(), 2);
+    ds.refresh();
+    ds.locate("ID", 2);
+    EXPECT_EQ(qty.asFixed4().units(), std::numeric_limits<qint64>::max());
+}
+
 TEST_P(SqlDataSetTest, InsertTakesTheGeneratedIdAndDeleteRemoves)
 {
     auto ds = goods();

@@ -100,6 +100,7 @@ int PlatformFieldType(const Field &field)
     case FieldType::DateTime: return ftDateTime;
     case FieldType::Blob: return ftBlob;
     case FieldType::Memo: return ftMemo;
+    case FieldType::Fixed4: return ftCurrency; // four decimals kept exactly, as the currency type keeps them
     }
     return ftUnknown;
 }

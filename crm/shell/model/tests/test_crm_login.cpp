@@ -11,6 +11,7 @@
 #include "platform/base/Folders.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
+#include "testing/ScriptedLoginUi.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,46 +25,8 @@
 namespace crm {
 namespace {
 
-struct Attempt {
-    bool ok; // false: "Отменить"
-    QString login;
-    QString password;
-};
-
-class ScriptedUi : public ILoginUi {
-public:
-    std::deque<Attempt> dialogs;
-    std::deque<bool> retries;
-    QStringList asked;
-    QStringList told;
-    QStringList offered;
-    int shown = 0;
-
-    bool EnterLogin(TLoginValues &values, const QStringList &logins) override
-    {
-        ++shown;
-        offered = logins;
-        if (dialogs.empty())
-            return false;
-        const Attempt a = dialogs.front();
-        dialogs.pop_front();
-        if (!a.ok)
-            return false;
-        values.login = a.login;
-        values.password = a.password;
-        return true;
-    }
-    bool AskRetry(const QString &message) override
-    {
-        asked << message;
-        if (retries.empty())
-            return false;
-        const bool r = retries.front();
-        retries.pop_front();
-        return r;
-    }
-    void Inform(const QString &message) override { told << message; }
-};
+using Attempt = marel::testing::LoginAttempt;
+using ScriptedUi = marel::testing::ScriptedLoginUi;
 
 class CrmLoginTest : public marel::testing::CompanyDbTest {
 protected:

@@ -1,0 +1,90 @@
+#include "orders/frame/OrderMainWindow.h"
+
+#include "clientui/MessageDlg.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenuBar>
+
+namespace orders {
+
+TMainForm::TMainForm(std::function<tvrx::TSecurityRights()> rights, bool adminSwitch, bool storedReports, QWidget *parent)
+    : QMainWindow(parent), m_rights(std::move(rights)), m_admin(adminSwitch), m_storedReports(storedReports)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Управление цепочками поставок"));
+    m_mdi = new QMdiArea(this);
+    setCentralWidget(m_mdi);
+    // Top-level entries ("Отборы", "Выход") stand among the menus in their order.
+    for (const QString &top : OrderTopMenus()) {
+        const auto own = std::find_if(OrderMainMenu().cbegin(), OrderMainMenu().cend(), [&](const TOrderMenuItem &i) {
+            return i.menu.isEmpty() && i.caption == top;
+        });
+        if (own == OrderMainMenu().cend())
+            m_menus.insert(top, menuBar()->addMenu(top));
+        else
+            addItem(*own, menuBar()->addAction(own->caption));
+    }
+    for (const TOrderMenuItem &item : OrderMainMenu())
+        if (!item.menu.isEmpty())
+            addItem(item, menuOf(item)->addAction(item.caption));
+    for (QMenu *m : std::as_const(m_menus))
+        connect(m, &QMenu::aboutToShow, this, &TMainForm::UpdateMenuStates);
+    UpdateMenuStates();
+}
+
+void TMainForm::addItem(const TOrderMenuItem &item, QAction *action)
+{
+    action->setObjectName(item.name);
+    m_actions.insert(item.name, action);
+    if (item.command == OrderCommand::Exit)
+        connect(action, &QAction::triggered, this, &QWidget::close);
+}
+
+QMenu *TMainForm::menuOf(const TOrderMenuItem &item)
+{
+    QString path = item.menu;
+    QMenu *menu = m_menus.value(path);
+    for (const QString &level : item.submenu.split(u'/', Qt::SkipEmptyParts)) {
+        path += u'/' + level;
+        QMenu *sub = m_menus.value(path);
+        if (!sub) {
+            sub = menu->addMenu(level);
+            m_menus.insert(path, sub);
+        }
+        menu = sub;
+    }
+    return menu;
+}
+
+void TMainForm::UpdateMenuStates()
+{
+    const tvrx::TSecurityRights rights = m_rights ? m_rights() : tvrx::TSecurityRights();
+    for (const TOrderMenuItem &item : OrderMainMenu()) {
+        const TOrderMenuState s = OrderMenuItemState(item, rights, m_admin, m_storedReports);
+        QAction *a = m_actions.value(item.name);
+        a->setVisible(s.visible);
+        a->setEnabled(s.enabled);
+    }
+    // A submenu or top menu shows while one of its items does.
+    for (auto it = m_menus.cbegin(); it != m_menus.cend(); ++it) {
+        const QString path = it.key();
+        const bool any = std::any_of(OrderMainMenu().cbegin(), OrderMainMenu().cend(), [&](const TOrderMenuItem &i) {
+            const QString itemPath = i.submenu.isEmpty() ? i.menu : i.menu + u'/' + i.submenu;
+            return (itemPath == path || itemPath.startsWith(path + u'/')) && m_actions.value(i.name)->isVisible();
+        });
+        it.value()->menuAction()->setVisible(any);
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (tvrx::MessageDlg(QStringLiteral("Вы хотите выйти из программы ?"), tvrx::TMsgKind::Confirmation,
+                         QMessageBox::Ok | QMessageBox::Cancel)
+        == QMessageBox::Ok)
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace orders

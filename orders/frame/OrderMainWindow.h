@@ -1,0 +1,47 @@
+#pragma once
+// MarelOrder's main window "Управление цепочками поставок": the MDI frame
+// whose menus come from the menu table; each menu's items are shown and
+// enabled as the user's rights and the switches say when it opens.
+
+#include "orders/frame/model/OrderMainMenu.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+class QMdiArea;
+class QMenu;
+
+namespace orders {
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Rights are read again through Rights at every menu opening.
+    TMainForm(std::function<tvrx::TSecurityRights()> rights, bool adminSwitch, bool storedReports,
+              QWidget *parent = nullptr);
+
+    // The action of the item named Name ("N37").
+    QAction *Action(const QString &name) const { return m_actions.value(name); }
+    // Sets every item's state as the user's rights now say.
+    void UpdateMenuStates();
+    // Where the database holds the stored reports' table (known after the login).
+    void SetStoredReports(bool storedReports) { m_storedReports = storedReports; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QMenu *menuOf(const TOrderMenuItem &item);
+    void addItem(const TOrderMenuItem &item, QAction *action);
+
+    std::function<tvrx::TSecurityRights()> m_rights;
+    bool m_admin;
+    bool m_storedReports;
+    QMdiArea *m_mdi = nullptr;
+    QHash<QString, QMenu *> m_menus; // by path, "Реестры/Доставка"
+    QHash<QString, QAction *> m_actions;
+};
+
+} // namespace orders

@@ -1,0 +1,138 @@
+#include "orders/frame/model/OrderMainMenu.h"
+
+#include "server/orders/OrderSecurity.h"
+
+namespace orders {
+
+namespace {
+
+TOrderMenuItem entry(const char *name, const char *menu, const char *submenu, const char *caption,
+                     OrderItemShown shown = OrderItemShown::Always, int right = 0,
+                     OrderCommand command = OrderCommand::Later)
+{
+    return TOrderMenuItem{QString::fromLatin1(name), QString::fromUtf8(menu), QString::fromUtf8(submenu),
+                          QString::fromUtf8(caption), right, shown, command};
+}
+
+constexpr auto Hidden = OrderItemShown::Never;
+
+} // namespace
+
+const QStringList &OrderTopMenus()
+{
+    static const QStringList menus{
+        QStringLiteral("Справочники"), QStringLiteral("Реестры"),  QStringLiteral("Документы"),
+        QStringLiteral("Отборы"),      QStringLiteral("Отчеты"),   QStringLiteral("Настройка"),
+        QStringLiteral("Действия"),    QStringLiteral("Помощь"),   QStringLiteral("Выход"),
+        QStringLiteral("rt"),
+    };
+    return menus;
+}
+
+const QList<TOrderMenuItem> &OrderMainMenu()
+{
+    using namespace srv::orderitem;
+    static const QList<TOrderMenuItem> items{
+        entry("N31", "Справочники", "", "Каталог товаров", Hidden),
+        entry("N3", "Справочники", "", "Прайс-листы поставщиков"),
+        entry("N5", "Справочники", "", "Условия поставки (Виды цен)..."),
+        entry("N4", "Справочники", "", "Производители..."),
+        entry("N12", "Справочники", "", "Станции отправления..."),
+        entry("N13", "Справочники", "", "Грузоотправители..."),
+        entry("N15", "Справочники", "", "Этапы..."),
+        entry("N45", "Справочники", "", "Группы эквивалентов..."),
+        entry("N40", "Справочники", "", "Контрагенты", OrderItemShown::AdminSwitch),
+        entry("N50", "Справочники", "", "Организации"),
+        entry("N57", "Справочники", "", "Типы срочности документов"),
+        entry("N68", "Справочники", "", "Справочник валют"),
+        entry("NNaznTov", "Справочники", "", "Назначения товаров"),
+        entry("pmiMSC_Brand", "Справочники", "", "Брэнды", Hidden),
+        entry("pmiMSC_Titles", "Справочники", "", "Доп. признаки", Hidden),
+        entry("pmiMSC_Styles", "Справочники", "", "Стили", Hidden),
+        entry("pmiMSC_Lines", "Справочники", "", "Линии", Hidden),
+        entry("pmiMSC_Mater", "Справочники", "", "Материалы", Hidden),
+        entry("pmiMSC_MCateg", "Справочники", "", "Категории материалов", Hidden),
+        entry("pmiMSC_Groups", "Справочники", "", "Группы", Hidden),
+        entry("N77", "Справочники", "", "Вид товара", Hidden),
+        entry("N35", "Справочники", "", "Прием товаров из склада в каталог товаров"),
+        entry("N9", "Реестры", "", "Заявки покупателей"),
+        entry("N10", "Реестры", "", "Заказы поставщику"),
+        entry("N26", "Реестры", "", "Подтвержденные заказы"),
+        entry("N14", "Реестры", "Доставка", "Посылки"),
+        entry("N65", "Реестры", "Доставка", "Инвойсы"),
+        entry("N66", "Реестры", "Доставка", "Транспорты"),
+        entry("N71", "Реестры", "", "Счета поставщиков"),
+        entry("N72", "Реестры", "", "Платежи"),
+        entry("N7", "Документы", "", "Заявка покупателя"),
+        entry("N21", "Документы", "", "Заказ поставщику"),
+        entry("N17", "Документы", "", "Посылка/Инвойс"),
+        entry("N33", "", "", "Отборы"),
+        entry("N11", "Отчеты", "", "Подтвержденные заказы под свободную продажу", Hidden),
+        entry("N28", "Отчеты", "", "Товары в пути под свободную продажу", Hidden),
+        entry("N39", "Отчеты", "", "Все товары в пути", Hidden),
+        entry("N64", "Отчеты", "", "Отчет по товарам (активные документы)"),
+        entry("N73", "Отчеты", "", "Отчет по заказам"),
+        entry("N75", "Отчеты", "", "Расчет с поставщиками"),
+        entry("FR", "Отчеты", "", "Разработка отчетов FastReport", OrderItemShown::StoredReports),
+        entry("NRunFR", "Отчеты", "", "Выполнение отчетов", Hidden),
+        entry("N19", "Настройка", "", "Настройка действий программы"),
+        entry("N23", "Настройка", "", "Настройка модулей расширения"),
+        entry("N24", "Настройка", "", "Импорты прайс-листов поставщиков"),
+        entry("N30", "Настройка", "", "Настройка параметров модулей расширения"),
+        entry("N37", "Настройка", "", "Пользователи", OrderItemShown::Always, Users),
+        entry("N38", "Настройка", "", "Права доступа", OrderItemShown::Always, RightsSetup),
+        entry("N49", "Настройка", "", "Параметры программы"),
+        entry("N52", "Настройка", "", "Настройка имен колонок"),
+        entry("d1", "Настройка", "", "Обновления реестров"),
+        entry("N20", "Действия", "", "Формирование заказов на основе заявок", Hidden),
+        entry("N22", "Действия", "", "Пополнение минимального складского запаса", Hidden),
+        entry("N27", "Действия", "", "Автоподбор своб.товара под заявки", Hidden),
+        entry("N53", "Действия", "Заказ под свободную продажу", "Расчет оптимального заказа"),
+        entry("aggOrder1", "Действия", "Заказ под свободную продажу/Анализ продаж по неделям", "Заказ товаров"),
+        entry("N41", "Действия", "Заказ под свободную продажу/Анализ продаж по неделям", "Дозаказ товаров"),
+        entry("N32", "Действия", "", "Импорт заказа из файла"),
+        entry("N44", "Действия", "", "Разбор прайс-листов"),
+        entry("N43", "Действия", "", "Выполнение простых модулей"),
+        entry("N70", "Действия", "", "Орвеникс", Hidden),
+        entry("N47", "Помощь", "", "О программе..."),
+        entry("N1", "", "", "Выход", OrderItemShown::Always, 0, OrderCommand::Exit),
+        entry("N59", "rt", "контрагенты", "Выбор одного", OrderItemShown::AdminSwitch),
+        entry("N60", "rt", "контрагенты", "Выбор нескольких", OrderItemShown::AdminSwitch),
+        entry("N62", "rt", "титпы срочности", "Выбор одного", OrderItemShown::AdminSwitch),
+        entry("N63", "rt", "титпы срочности", "Выбор нескольких", OrderItemShown::AdminSwitch),
+    };
+    return items;
+}
+
+const TOrderMenuItem *FindOrderMenuItem(const QString &name)
+{
+    for (const TOrderMenuItem &i : OrderMainMenu())
+        if (i.name == name)
+            return &i;
+    return nullptr;
+}
+
+TOrderMenuState OrderMenuItemState(const TOrderMenuItem &item, const tvrx::TSecurityRights &rights, bool adminSwitch,
+                                   bool storedReports)
+{
+    TOrderMenuState s;
+    switch (item.shown) {
+    case OrderItemShown::Always: s.visible = true; break;
+    case OrderItemShown::Never: s.visible = false; break;
+    case OrderItemShown::AdminSwitch: s.visible = adminSwitch; break;
+    case OrderItemShown::StoredReports: s.visible = storedReports; break;
+    }
+    s.enabled = s.visible && item.command != OrderCommand::Later && (item.right == 0 || rights.HasRight(item.right));
+    return s;
+}
+
+bool HasOrderSwitch(const QStringList &args, const QString &name)
+{
+    for (const QString &a : args)
+        if (a.size() == name.size() + 1 && (a[0] == u'-' || a[0] == u'/' || a[0] == u'\\')
+            && a.mid(1).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace orders

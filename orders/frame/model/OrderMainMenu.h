@@ -1,0 +1,57 @@
+#pragma once
+// MarelOrder's main menu as designed, one row per item. The window builds
+// its menus from this table. An item shows unless it is hidden by design,
+// kept to the "ADMIN" switch or to a database with stored reports; it is
+// enabled when the user holds its right and its window is part of this
+// build (the registers, editors and dialogs come with their own parts and
+// stay disabled until then).
+
+#include "client/CrmRights.h"
+
+#include <QList>
+#include <QString>
+
+namespace orders {
+
+enum class OrderCommand {
+    Later, // its window is not part of this build yet
+    Exit,
+};
+
+enum class OrderItemShown {
+    Always,
+    Never,       // hidden by design
+    AdminSwitch, // only with the command-line switch "ADMIN"
+    StoredReports, // only where the database holds FR_MENU
+};
+
+struct TOrderMenuItem {
+    QString name;    // the item's own name ("N37")
+    QString menu;    // the top-level menu; empty for a top-level entry itself
+    QString submenu; // the levels below it joined by "/" ("Доставка"), or empty
+    QString caption;
+    int right = 0;   // the security item it needs, 0 for none
+    OrderItemShown shown = OrderItemShown::Always;
+    OrderCommand command = OrderCommand::Later;
+};
+
+// The top-level menus in their order, then every item in menu order.
+const QStringList &OrderTopMenus();
+const QList<TOrderMenuItem> &OrderMainMenu();
+// The item named Name; nullptr when none.
+const TOrderMenuItem *FindOrderMenuItem(const QString &name);
+
+struct TOrderMenuState {
+    bool visible = false;
+    bool enabled = false;
+};
+
+// What the window shows at a menu's opening.
+TOrderMenuState OrderMenuItemState(const TOrderMenuItem &item, const tvrx::TSecurityRights &rights, bool adminSwitch,
+                                   bool storedReports);
+
+// The switch Name ("ADMIN", "SCR") among Args, with "-", "/" or "\" before
+// it, in any case.
+bool HasOrderSwitch(const QStringList &args, const QString &name);
+
+} // namespace orders

@@ -1,0 +1,51 @@
+// MarelOrder's main window: the menu bar in the table's order, items shown
+// by the switches, the rights read again at a menu's opening.
+
+#include "orders/frame/OrderMainWindow.h"
+
+#include "server/orders/OrderSecurity.h"
+
+#include <QAction>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+namespace orders {
+namespace {
+
+QStringList barTexts(const TMainForm &w)
+{
+    QStringList texts;
+    for (const QAction *a : w.menuBar()->actions())
+        if (a->isVisible())
+            texts << a->text();
+    return texts;
+}
+
+TEST(OrderMainWindow, TheBarFollowsTheTableAndTheSwitch)
+{
+    int reads = 0;
+    const auto rights = [&] {
+        ++reads;
+        return tvrx::TSecurityRights::Granted(1, {{srv::orderitem::Entry, QVariant()}});
+    };
+    const QStringList plain{"Справочники", "Реестры", "Документы", "Отборы", "Отчеты",
+                            "Настройка",   "Действия", "Помощь",   "Выход"};
+    TMainForm w(rights, false, false);
+    EXPECT_EQ(w.windowTitle(), "Управление цепочками поставок");
+    EXPECT_EQ(barTexts(w), plain);
+    EXPECT_FALSE(w.Action("N40")->isVisible());
+    EXPECT_TRUE(w.Action("N1")->isEnabled());
+    EXPECT_FALSE(w.Action("N9")->isEnabled());
+
+    TMainForm admin(rights, true, false);
+    EXPECT_EQ(barTexts(admin), plain + QStringList{"rt"});
+    EXPECT_TRUE(admin.Action("N40")->isVisible());
+
+    const int before = reads;
+    w.UpdateMenuStates();
+    EXPECT_EQ(reads, before + 1);
+}
+
+} // namespace
+} // namespace orders
