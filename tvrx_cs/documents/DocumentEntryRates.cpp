@@ -252,7 +252,9 @@ void TForm201::PopupMenuStatPopup(int panel)
         a->setObjectName(QStringLiteral("pmStat%1").arg(code));
         a->setCheckable(true);
         a->setChecked(code == current);
-        a->setVisible((code != 16 && code != 17) || page <= PageBill);
+        // The accounting items: the invoice and bill pages, for those who may see accounting prices.
+        const bool accounting = code == 16 || code == 17;
+        a->setVisible(!accounting || (page <= PageBill && m_lineEngine->canShowAccounting()));
         connect(a, &QAction::triggered, this, [this, page, panel, code] {
             try {
                 m_lineEngine->SetStatusCode(page, panel, code);

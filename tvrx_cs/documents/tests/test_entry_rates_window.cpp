@@ -132,6 +132,14 @@ TEST_P(EntryRatesWindowTest, StatusPanelsFollowTheirCodes)
     EXPECT_EQ(right->text(), "Кол-во: 2");
     EXPECT_EQ(form->lineEngine().StatusCodes(PageOutgoing), (QList<int>{2, 1, 4}));
 
+    // Without the right to see accounting prices their items are not offered.
+    form->lineEngine().canShowAccounting = [] { return false; };
+    visible.clear();
+    picks.clear();
+    QCoreApplication::sendEvent(right, &menuEvent);
+    EXPECT_EQ(visible, QStringList{"pmStat4"});
+    EXPECT_EQ(form->lineEngine().StatusCodes(PageOutgoing), (QList<int>{2, 1, 4}));
+
     // The currency sum's double-click is the rate button's.
     auto *left = form->findChild<QLabel *>("PanelRshStatL");
     shown.clear();
