@@ -384,8 +384,12 @@ int makeOnServer(const QString &server, const QString &database, const QString &
                 return 1;
             }
         const QString procdLogin = (QStringLiteral("procd_") + database.toLower()).left(mrl::db::LoginCatalogue::MaxNameLength);
-        const QStringList fixed{login,           QStringLiteral("seller"), QStringLiteral("supervisor"),
-                                QStringLiteral("sellers"), QStringLiteral("zakup"), QStringLiteral("manager2"),
+        const QStringList fixed{login,
+                                QStringLiteral("seller"),
+                                QStringLiteral("supervisor"),
+                                QStringLiteral("sellers"),
+                                QStringLiteral("zakup"),
+                                QStringLiteral("manager2"),
                                 procdLogin};
         QStringList taken;
         for (const QString &name : fixed)
