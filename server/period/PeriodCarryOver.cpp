@@ -5,6 +5,7 @@
 #include "server/ProcedureRegistry.h"
 #include "server/period/NewPeriodDocuments.h"
 #include "server/period/PeriodMark.h"
+#include "server/period/TransferRows.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/BatchInsert.h"
@@ -578,6 +579,10 @@ int CarryOverSteps(const TCarryOver &run)
     }
     if (run.transfer) {
         run.transfer(c.w);
+    } else if (c.same() && run.unpaidDocuments) {
+        const TNewPeriodDocuments documents{c.d, run.multiPaymentRests, run.sumDecimals, {c.s}, {c.w},
+                                            c.db.catalogue().currentDatabase()};
+        TransferWithinDatabase(c.db, documents, [&c](const QString &text) { c.line(text); });
     } else {
         if (c.same())
             carryDocuments(c);
@@ -625,6 +630,10 @@ mrl::db::ProcResult periodCarryOver(mrl::db::ProcContext &c)
     run.keepZeroLots = c.param(QStringLiteral("keep_zero_lots")).toBool();
     run.defContr = c.param(QStringLiteral("def_contr")).toBool();
     run.priceToSrok = c.param(QStringLiteral("price_to_srok")).toBool();
+    run.unpaidDocuments = c.param(QStringLiteral("unpaid_documents")).toBool();
+    run.multiPaymentRests = c.param(QStringLiteral("multi_rests")).toBool();
+    if (run.unpaidDocuments && run.sources.size() != 1)
+        throw mrl::Error(QStringLiteral("Нет соответствия складов!"));
     if (c.hasParam(QStringLiteral("sum_decimals")))
         run.sumDecimals = std::clamp(c.param(QStringLiteral("sum_decimals")).toInt(), 0, 6);
     if (c.hasParam(QStringLiteral("qty_decimals")))

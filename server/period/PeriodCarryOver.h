@@ -7,13 +7,18 @@
 //
 //   I_PERIOD_CARRY_OVER (@sources, @date, @name, @warehouse, @older,
 //     @keep_zero_goods, @keep_zero_lots, @def_contr, @price_to_srok,
-//     @sum_decimals, @qty_decimals): with the right NNewPeriodNew or
+//     @sum_decimals, @qty_decimals, @unpaid_documents, @multi_rests): with
+//     the right NNewPeriodNew or
 //     NNewPeriodOld. A new warehouse named @name (empty: into the existing
 //     @warehouse) from the first of @sources, whose period is then closed
 //     at @date. The source rows are locked first, so the saves into them
 //     wait for its end. Output new_warehouse (-1 when none was made); the
 //     log as rows (KIND "L" a line, "P" a progress replacing the last
-//     line; TEXT; PERCENT) in order.
+//     line; TEXT; PERCENT) in order. With @unpaid_documents the unpaid
+//     and new-period documents of the one source are made anew in the new
+//     warehouse through the exchange tables (TransferRows.h, @multi_rests
+//     keeping shared payments' non-goods rests) instead of moving the
+//     new period's documents.
 
 #include "platform/db/Database.h"
 
@@ -68,8 +73,12 @@ struct TCarryOver {
     int sumDecimals = 2, qtyDecimals = 3;
     std::function<void(const QString &text)> log;
     std::function<void(const QString &text, int percent)> progress;
-    // Moves the unpaid and new documents into the warehouse instead of
-    // the documents of the new period; unset: those are moved.
+    // In the same database: the unpaid and new documents made anew in the
+    // warehouse through the exchange tables instead of moving the documents
+    // of the new period.
+    bool unpaidDocuments = false, multiPaymentRests = false;
+    // Into another database: moves the unpaid and new documents into the
+    // warehouse; unset: nothing moves there.
     std::function<void(int warehouse)> transfer;
 };
 

@@ -24,6 +24,11 @@ protected:
     {
         return {{"sources", sources}, {"date", date}, {"name", name}, {"warehouse", warehouse}};
     }
+    static mrl::db::Params unpaid(mrl::db::Params params)
+    {
+        params.insert(QStringLiteral("unpaid_documents"), true);
+        return params;
+    }
     QString state()
     {
         return rowsOf("SELECT ID_SCLAD, NAME_SCLAD, D_1 FROM SCLAD_R ORDER BY 1") + " / "
@@ -82,6 +87,8 @@ TEST_P(PeriodCarryOverProcedureTest, BadInputIsRefusedWithNothingStored)
         {"neither a new nor an existing warehouse", call(carryDate, {sclad[0]}, ""), noTarget},
         {"into itself", call(carryDate, {sclad[0]}, "", sclad[0]), noTarget},
         {"into a warehouse this database lacks", call(carryDate, {sclad[0]}, "", 999999), "В базе нет склада 999999"},
+        {"the unpaid documents of two warehouses", unpaid(call(carryDate, {sclad[0], sclad[1]}, "Новый")),
+         "Нет соответствия складов!"},
     };
     const QString before = state();
     for (const auto &c : cases) {
@@ -94,6 +101,41 @@ TEST_P(PeriodCarryOverProcedureTest, BadInputIsRefusedWithNothingStored)
         }
         EXPECT_EQ(state(), before);
     }
+}
+
+// With the unpaid documents the procedure makes them anew in the new
+// warehouse itself; one it cannot make is named, and nothing stays.
+TEST_P(PeriodCarryOverProcedureTest, TheUnpaidDocumentsAreMadeAnewOrTheRefusalNamesWhatAndLeavesNothing)
+{
+    const QString dayBefore = carryDate.addDays(-3).toString("dd.MM.yyyy");
+    ASSERT_EQ(save(db(), srv::KindOutgoing, {goodsLine(1, "A1", 4, sclad[0])}, {{"date_p_por", dayBefore}}).returnValue, 0);
+    db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, KOLC_PREDM)"
+              " SELECT UNICUM_NUM, 'НЕТ', :s, TYPE_DOC, DATE_P_POR, 1 FROM SCL_NAKL",
+              {{"s", sclad[0]}});
+    const QString exchange = "SELECT COUNT(*) FROM EXP_MOVE";
+    const QString before = state() + " / " + rowsOf(exchange);
+    const mrl::db::Params carry = unpaid(call(carryDate, {sclad[0]}, QStringLiteral("Новый")));
+    try {
+        mrl::db::callProcedure(db(), "I_PERIOD_CARRY_OVER", carry);
+        ADD_FAILURE() << "not refused";
+    } catch (const mrl::Error &e) {
+        EXPECT_TRUE(e.message().startsWith("Товара НЕТ нет в справочнике товаров склада")) << e.message().toStdString();
+    }
+    EXPECT_EQ(state() + " / " + rowsOf(exchange), before);
+
+    db().exec("DELETE FROM SCL_MOVE WHERE NAME_PREDM = 'НЕТ'");
+    const mrl::db::ProcResult r = mrl::db::callProcedure(db(), "I_PERIOD_CARRY_OVER", carry);
+    const int w = r.output("new_warehouse").toInt();
+    ASSERT_GT(w, sclad[1]);
+    const QString lines = "SELECT M.NAME_PREDM, M.TYPDOCM_PR, M.KOLC_PREDM, N.DATE_P_POR FROM SCL_MOVE M JOIN SCL_NAKL N"
+                          " ON N.UNICUM_NUM = M.UNICUM_NUM WHERE M.ID_SCLAD = :w";
+    EXPECT_EQ(rowsOf(lines, {{"w", w}}), rowsOf(lines, {{"w", sclad[0]}}));
+    EXPECT_EQ(rowsOf("SELECT KON_KOLCH FROM SCL_ARTC WHERE ID_SCLAD = :w AND COD_ARTIC = 'A1'", {{"w", w}}),
+              rowsOf("SELECT KON_KOLCH FROM SCL_ARTC WHERE ID_SCLAD = :s AND COD_ARTIC = 'A1'", {{"s", sclad[0]}}));
+    QStringList steps;
+    for (const QVariantList &row : r.resultSet().rows)
+        steps << row.value(1).toString();
+    EXPECT_EQ(steps.filter("накладные(scl_move)\tперенесено позиций\t1 ").size(), 1) << steps.join('\n').toStdString();
 }
 
 // The bonus points of the old period into a warehouse of the new one.

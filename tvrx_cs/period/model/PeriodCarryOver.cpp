@@ -8,8 +8,6 @@
 #include "platform/db/Procedure.h"
 #include "platform/db/ProcedureClient.h"
 
-#include <optional>
-
 namespace tvrx {
 
 using mrl::db::Database;
@@ -90,6 +88,8 @@ void carryByProcedure(TPeriodClosing &run)
                                                           {"keep_zero_lots", c.keepZeroLots},
                                                           {"def_contr", c.defContr},
                                                           {"price_to_srok", c.priceToSrok},
+                                                          {"unpaid_documents", run.options.unpaidDocuments},
+                                                          {"multi_rests", run.options.multiPaymentRests},
                                                           {"sum_decimals", c.sumDecimals},
                                                           {"qty_decimals", c.qtyDecimals}});
     run.newWarehouse = r.output(QStringLiteral("new_warehouse")).toInt();
@@ -109,8 +109,7 @@ void CarryOverWarehouse(TPeriodClosing &run)
         throw mrl::Error(QStringLiteral("Не выбран склад"));
     if (run.target.isNull())
         throw mrl::Error(QStringLiteral("Выберите базу для перехода!"));
-    const bool same = run.source == run.target;
-    if (same && !run.options.unpaidDocuments) {
+    if (run.source == run.target) {
         carryByProcedure(run);
         return;
     }
@@ -121,18 +120,16 @@ void CarryOverWarehouse(TPeriodClosing &run)
     const QString name = c.name;
     const QList<int> marked = run.sources;
     const QString base = run.source.catalogue().currentDatabase();
-    if (!same) {
-        carryCheckTargetColumns(run.source, run.target);
-        // A run killed after the other database committed left its mark:
-        // only the old database is to be closed.
-        const srv::TPeriodCloseRecord done = srv::RecordedPeriodClose(run.target, base, s, srv::PeriodMarkOf(run.source, s));
-        if (done.receiver >= 0) {
-            run.log.AddTimedFmt(QStringLiteral("переход в базу %1.. из склада %2 в %3 дата %4 уже выполнен, закрываем период склада %2"),
-                                run.targetName, s, done.receiver, done.date.toString(QStringLiteral("dd.MM.yyyy")));
-            srv::ClosePeriodAndLiftMark(run.source, {s}, done.date, marked);
-            run.newWarehouse = name.isEmpty() || done.receiver == 0 ? -1 : done.receiver;
-            return;
-        }
+    carryCheckTargetColumns(run.source, run.target);
+    // A run killed after the other database committed left its mark: only
+    // the old database is to be closed.
+    const srv::TPeriodCloseRecord done = srv::RecordedPeriodClose(run.target, base, s, srv::PeriodMarkOf(run.source, s));
+    if (done.receiver >= 0) {
+        run.log.AddTimedFmt(QStringLiteral("переход в базу %1.. из склада %2 в %3 дата %4 уже выполнен, закрываем период склада %2"),
+                            run.targetName, s, done.receiver, done.date.toString(QStringLiteral("dd.MM.yyyy")));
+        srv::ClosePeriodAndLiftMark(run.source, {s}, done.date, marked);
+        run.newWarehouse = name.isEmpty() || done.receiver == 0 ? -1 : done.receiver;
+        return;
     }
     if (run.options.unpaidDocuments)
         c.transfer = [&run](int warehouse) {
@@ -147,23 +144,20 @@ void CarryOverWarehouse(TPeriodClosing &run)
     srv::SetPeriodMark(run.source, marked, mark);
     int w = -1;
     try {
-        // In another database the old period is only read, in one snapshot
-        // under the mark, and the new one written in one write transaction
-        // there, the documents of the transfer with it.
-        std::optional<mrl::db::Transaction> reading;
-        if (!same)
-            reading.emplace(run.source, mrl::db::TxMode::Snapshot);
+        // The old period is only read, in one snapshot under the mark, and
+        // the new one written in one write transaction there, the documents
+        // of the transfer with it.
+        mrl::db::Transaction reading(run.source, mrl::db::TxMode::Snapshot);
         // The copies and the procedures they call share the one transaction
-        // of the new warehouse, on this connection: a login that owns the
-        // tables; a plain login's writes are refused by the database.
+        // of the new warehouse, on this connection, which no procedure
+        // server of this database reaches: a login that owns the tables
+        // there; a plain login's writes are refused by the database.
         const mrl::db::InProcessProcedures inProcess(run.target);
         mrl::db::Transaction tx(run.target, mrl::db::TxMode::Write);
         w = srv::CarryOverSteps(c);
-        if (!same)
-            srv::RecordPeriodClose(run.target, base, s, mark, c.date, name.isEmpty() ? 0 : w);
+        srv::RecordPeriodClose(run.target, base, s, mark, c.date, name.isEmpty() ? 0 : w);
         tx.commit();
-        if (reading)
-            reading->commit();
+        reading.commit();
     } catch (...) {
         // The transactions are gone; the saves may come in again.
         try {
@@ -173,11 +167,9 @@ void CarryOverWarehouse(TPeriodClosing &run)
         throw;
     }
     run.newWarehouse = name.isEmpty() ? -1 : w;
-    if (!same) {
-        if (run.targetCommitted)
-            run.targetCommitted();
-        srv::ClosePeriodAndLiftMark(run.source, {s}, c.date, marked);
-    }
+    if (run.targetCommitted)
+        run.targetCommitted();
+    srv::ClosePeriodAndLiftMark(run.source, {s}, c.date, marked);
 }
 
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
 // The carry-over of a warehouse into a new reporting period (the steps:
 // server/period/PeriodCarryOver.h). In the same database it is the one
-// call I_PERIOD_CARRY_OVER: killed or failed, the old period stands and no
+// call I_PERIOD_CARRY_OVER, the unpaid and new-period documents made anew
+// in it too when asked: killed or failed, the old period stands and no
 // new warehouse exists, and saves into the old warehouse wait for it; its
 // log is shown when it has committed. Into another database (Run.target)
 // the old period is only read, in one snapshot, and the directories and the

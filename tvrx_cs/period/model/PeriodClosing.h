@@ -184,8 +184,9 @@ struct TPeriodClosing {
     TPeriodPrompts *prompts = nullptr;
 
     // The re-creation of unpaid and new-period documents the carry-over
-    // hands over to when "unpaidDocuments" is set: Destinations holds the
-    // single new warehouse then.
+    // into another database hands over to when "unpaidDocuments" is set:
+    // Destinations holds the single new warehouse then. In the same
+    // database the carry-over's procedure makes them itself.
     std::function<void(TPeriodClosing &run)> transferDocuments;
     // Called once the other database has committed, before the old one is
     // closed (a test kills its child process there).

@@ -2,6 +2,7 @@
 
 #include "server/period/NewPeriodDocuments.h"
 #include "server/period/PeriodMark.h"
+#include "server/period/TransferRows.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/BatchInsert.h"
@@ -13,13 +14,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
-#include <QSysInfo>
-
-#include <signal.h>
 
 namespace tvrx {
 
@@ -28,11 +25,6 @@ namespace {
 using mrl::db::Database;
 using mrl::db::Params;
 using mrl::db::Query;
-
-const QString TransferBill = QStringLiteral("С");
-// A run whose holder on another computer has not written for so long is
-// taken for dead.
-constexpr int TransferStaleMinutes = 15;
 
 QString transferIdList(const QList<int> &ids)
 {
@@ -48,92 +40,6 @@ QVariantList transferIdVariants(const QList<int> &ids)
     for (int id : ids)
         out << id;
     return out;
-}
-
-// ":s0, :s1 ..." for the source warehouses, bound by transferSourceParams.
-QString transferSourceMarks(const QList<int> &sources)
-{
-    QStringList marks;
-    for (int i = 0; i < sources.size(); ++i)
-        marks << QStringLiteral(":s%1").arg(i);
-    return marks.join(QStringLiteral(", "));
-}
-
-Params transferSourceParams(const QList<int> &sources, const QDate &date)
-{
-    Params p{{"d", date}, {"bill", TransferBill}};
-    for (int i = 0; i < sources.size(); ++i)
-        p.insert(QStringLiteral("s%1").arg(i), sources.at(i));
-    return p;
-}
-
-// The selections of the source, "S" standing for the source warehouses.
-// The lines that go: bills held in the accounting whole, every line of
-// the new period, and the old period's lines left unpaid or paid in the
-// new period.
-QString transferLineSet(const mrl::db::Dialect &d)
-{
-    return QStringLiteral(
-               "M.ID_SCLAD IN (S) AND ((M.TYPDOCM_PR = :bill AND M.STND_UCHET = %1)"
-               " OR (M.TYPDOCM_PR <> :bill AND M.DATE_PREDM >= :d)"
-               " OR (M.TYPDOCM_PR <> :bill AND M.DATE_PREDM < :d AND (COALESCE(M.KOLC_PREDM, 0) - COALESCE(M.KOLC_OPL, 0) > 0.000005"
-               " OR EXISTS (SELECT 1 FROM SCL_PMOV Q JOIN SCL_PLAT P ON P.UNICUM_PLT = Q.UNICUM_PLT"
-               " WHERE Q.UNICUM_NUM = M.UNICUM_NUM AND Q.NAME_PREDM = M.NAME_PREDM AND Q.ID_SCLAD = M.ID_SCLAD"
-               " AND COALESCE(Q.PARTIA, '') = COALESCE(M.PARTIA, '') AND %2 AND P.DATE_P_POR >= :d))))")
-        .arg(d.boolLiteral(true), d.nullSafeEquals(QStringLiteral("Q.SROK"), QStringLiteral("M.SROK")));
-}
-
-QString transferDocumentSet(const mrl::db::Dialect &d)
-{
-    return QStringLiteral("SELECT M.UNICUM_NUM FROM SCL_MOVE M WHERE ") + transferLineSet(d);
-}
-
-// The payments that go: of the new period (also those without warehouse
-// that pay in a source warehouse); old ones paying a bill or a new-period
-// line of a source warehouse, or keeping a non-goods remainder.
-QString transferPaymentSet()
-{
-    const QString ours = QStringLiteral(
-        "(P.ID_SCLAD IN (S) OR (P.ID_SCLAD IS NULL AND EXISTS (SELECT 1 FROM SCL_PMOV Q WHERE Q.UNICUM_PLT = P.UNICUM_PLT"
-        " AND Q.ID_SCLAD IN (S))))");
-    return QStringLiteral(
-               "SELECT P.UNICUM_PLT FROM SCL_PLAT P WHERE (P.DATE_P_POR >= :d AND %1)"
-               " OR (P.DATE_P_POR < :d AND %1 AND (ABS(COALESCE(P.NOTOVAROST, 0)) > 0.000005"
-               " OR ABS(COALESCE(P.NOTOVARVAL, 0)) > 0.000005))"
-               " OR (P.DATE_P_POR < :d AND EXISTS (SELECT 1 FROM SCL_PMOV Q JOIN SCL_NAKL N ON N.UNICUM_NUM = Q.UNICUM_NUM"
-               " WHERE Q.UNICUM_PLT = P.UNICUM_PLT AND Q.ID_SCLAD IN (S) AND N.TYPE_DOC = :bill AND N.ID_SCLAD IN (S)))"
-               " OR (P.DATE_P_POR < :d AND EXISTS (SELECT 1 FROM SCL_PMOV Q JOIN SCL_MOVE M ON M.UNICUM_NUM = Q.UNICUM_NUM"
-               " AND M.NAME_PREDM = Q.NAME_PREDM WHERE Q.UNICUM_PLT = P.UNICUM_PLT AND Q.ID_SCLAD IN (S)"
-               " AND M.ID_SCLAD IN (S) AND M.DATE_PREDM >= :d))")
-        .arg(ours);
-}
-
-struct TransferSelection {
-    QString copy;  // EXP_*
-    QString table; // SCL_*
-    QString where; // over alias X
-    QString order;
-    QString logText;
-};
-
-QList<TransferSelection> transferSelections(const mrl::db::Dialect &d)
-{
-    const QString docs = transferDocumentSet(d), pays = transferPaymentSet();
-    // A payment line of a document that stays behind would point nowhere.
-    return {
-        {"EXP_NAKL", "SCL_NAKL", "X.UNICUM_NUM IN (" + docs + ")", "X.TYPE_DOC DESC, X.DATE_P_POR, X.UNICUM_NUM",
-         "накладные(scl_nakl)\tперенесено позиций\t%1 "},
-        {"EXP_ADDN", "SCL_ADDN", "X.UNICUM_NUM IN (" + docs + ")", "X.UNICUM_NUM", "накладные(scl_addn)\tперенесено позиций\t%1 "},
-        {"EXP_MOVE", "SCL_MOVE", QString(transferLineSet(d)).replace(QStringLiteral("M."), QStringLiteral("X.")),
-         "X.TYPDOCM_PR DESC, X.DATE_PREDM, X.RECNO", "накладные(scl_move)\tперенесено позиций\t%1 "},
-        {"EXP_PLAT", "SCL_PLAT", "X.UNICUM_PLT IN (" + pays + ")", "X.DATE_P_POR, X.UNICUM_PLT",
-         "платежи (scl_plat)\tперенесено позиций\t%1 "},
-        {"EXP_ADDP", "SCL_ADDP", "X.UNICUM_PLT IN (" + pays + ")", "X.UNICUM_PLT", "платежи (scl_addp)\tперенесено позиций\t%1 "},
-        {"EXP_PMOV", "SCL_PMOV",
-         "X.ID_SCLAD IN (S) AND (EXISTS (SELECT 1 FROM SCL_MOVE M WHERE M.UNICUM_NUM = X.UNICUM_NUM AND " +
-             transferLineSet(d) + ") OR (COALESCE(X.UNICUM_NUM, 0) = 0 AND X.UNICUM_PLT IN (" + pays + ")))",
-         "X.RECNO", "платежи (scl_pmov)\tперенесено позиций\t%1 "},
-    };
 }
 
 QStringList transferColumns(Database db, const QString &table)
@@ -153,45 +59,13 @@ QString transferMessage(const std::exception &e)
 
 // --- the run's hold on the target ---------------------------------------------
 
-QString transferHolder()
-{
-    return QSysInfo::machineHostName() + QLatin1Char(':') + QString::number(QCoreApplication::applicationPid());
-}
-
-bool transferHolderAlive(const QString &holder, const QDateTime &alive)
-{
-    const qsizetype colon = holder.lastIndexOf(QLatin1Char(':'));
-    if (colon > 0 && holder.left(colon) == QSysInfo::machineHostName()) {
-        bool ok = false;
-        const qint64 pid = holder.mid(colon + 1).toLongLong(&ok);
-        if (ok && pid == QCoreApplication::applicationPid())
-            return true;
-        // A process of this computer that is gone holds nothing.
-        return ok && pid > 0 && ::kill(pid_t(pid), 0) == 0;
-    }
-    return alive.isValid() && alive.secsTo(QDateTime::currentDateTime()) < TransferStaleMinutes * 60;
-}
-
 class TransferRunHold {
 public:
     TransferRunHold(Database target, const QString &targetName) : m_db(target)
     {
         mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
-        Query q(m_db, QStringLiteral("SELECT HOLDER, ALIVE FROM EXP_RUN WHERE ID = 1 ") + m_db.dialect().forUpdate());
-        q.exec();
-        if (q.next()) {
-            const QString holder = q.value(0).toString();
-            if (transferHolderAlive(holder, q.value(1).toDateTime()))
-                throw mrl::Error(QStringLiteral("В базу %1 уже идет перенос документов нового периода (%2)."
-                                                " Дождитесь его конца.")
-                                     .arg(targetName, holder));
-            q.next();
-            m_db.exec(QStringLiteral("DELETE FROM EXP_RUN WHERE ID = 1"));
-        }
-        const QDateTime now = QDateTime::currentDateTime();
         try {
-            m_db.exec(QStringLiteral("INSERT INTO EXP_RUN (ID, HOLDER, STARTED, ALIVE) VALUES (1, :h, :t, :t)"),
-                      {{"h", transferHolder()}, {"t", now}});
+            srv::HoldTransferRun(m_db, targetName);
             tx.commit();
         } catch (const mrl::db::SqlError &e) {
             if (e.kind() != mrl::db::SqlError::Kind::UniqueKey)
@@ -207,7 +81,7 @@ public:
         if (!m_held)
             return;
         try {
-            m_db.exec(QStringLiteral("DELETE FROM EXP_RUN WHERE ID = 1 AND HOLDER = :h"), {{"h", transferHolder()}});
+            m_db.exec(QStringLiteral("DELETE FROM EXP_RUN WHERE ID = 1 AND HOLDER = :h"), {{"h", srv::TransferHolder()}});
         } catch (...) {
             // A hold left behind goes stale with its process.
         }
@@ -263,7 +137,7 @@ void transferCheckTarget(TPeriodClosing &run)
 
 // --- copying ------------------------------------------------------------------
 
-int transferCopy(TPeriodClosing &run, const TransferSelection &s, const TTransferSettings &settings,
+int transferCopy(TPeriodClosing &run, const srv::TTransferSelection &s, const TTransferSettings &settings,
                  TransferRunHold &hold)
 {
     Database source = run.source, target = run.target;
@@ -271,11 +145,9 @@ int transferCopy(TPeriodClosing &run, const TransferSelection &s, const TTransfe
     QStringList select;
     for (const QString &c : columns)
         select << QStringLiteral("X.") + c;
-    QString where = s.where;
-    where.replace(QStringLiteral("(S)"), QLatin1Char('(') + transferSourceMarks(run.sources) + QLatin1Char(')'));
     Query read(source, QStringLiteral("SELECT %1 FROM %2 X WHERE %3 ORDER BY %4")
-                           .arg(select.join(QStringLiteral(", ")), s.table, where, s.order));
-    read.bindAll(transferSourceParams(run.sources, run.options.date));
+                           .arg(select.join(QStringLiteral(", ")), s.table, srv::TransferWhere(s, run.sources), s.order));
+    read.bindAll(srv::TransferParams(run.sources, run.options.date));
     read.exec();
     int copied = 0;
     bool more = read.next();
@@ -308,12 +180,12 @@ int transferCopy(TPeriodClosing &run, const TransferSelection &s, const TTransfe
 }
 
 // The source warehouses refuse saves from before the run reads them until
-// the target has committed. In the same database, or called by the
-// carry-over with the source already read in its snapshot, the caller
-// holds the mark and closes the period.
+// the target has committed. Called by the carry-over with the source
+// already read in its snapshot, the caller holds the mark and closes the
+// period.
 bool transferHoldsSource(const TPeriodClosing &run)
 {
-    return !run.sameDatabase() && !run.source.inTransaction();
+    return !run.source.inTransaction();
 }
 
 } // namespace
@@ -377,6 +249,9 @@ void TransferDocuments(TPeriodClosing &run, const TTransferSettings &settings)
     const bool holds = transferHoldsSource(run);
     QString mark; // set once this run has marked the source
     try {
+        // Within one database the carry-over's procedure makes them.
+        if (run.sameDatabase())
+            throw mrl::InternalError(QStringLiteral("Перенос документов в ту же базу"));
         transferCheckTarget(run);
         const QString base = run.source.catalogue().currentDatabase();
         if (holds) {
@@ -414,7 +289,7 @@ void TransferDocuments(TPeriodClosing &run, const TTransferSettings &settings)
         {
             // One snapshot of the source for every selection.
             mrl::db::Transaction read(run.source, mrl::db::TxMode::Snapshot);
-            for (const TransferSelection &s : transferSelections(run.source.dialect()))
+            for (const srv::TTransferSelection &s : srv::TransferSelections(run.source.dialect()))
                 log.AddTimedFmt(s.logText, transferCopy(run, s, settings, hold));
             read.commit();
         }

@@ -92,10 +92,10 @@ struct TTransferSettings {
 // Run.sources of Run.source into Run.destinations of Run.target, pairwise,
 // at Run.options.date, with Run.options.multiPaymentRests; every step logged
 // into Run.log. Raises mrl::Error on failure after logging "Ошибка перехода".
-// Target may be Source itself (the same-database carry-over re-creating the
-// unpaid documents), or the caller may hold the source open (the carry-over
-// into another database): the run then joins the caller's open
-// transactions and leaves the warehouses' mark and closing to it.
+// Target is another database (within one, the carry-over's procedure makes
+// them: server/period/TransferRows.h). The caller may hold the source open
+// (the carry-over into another database): the run then joins the caller's
+// open transactions and leaves the warehouses' mark and closing to it.
 void TransferDocuments(TPeriodClosing &run, const TTransferSettings &settings = {});
 
 // The window's road for several warehouses (TNewPeriod.TransferToOtherBase):

@@ -325,18 +325,75 @@ TEST_P(PeriodCarryOverTest, RefusalsAndFailuresChangeNothing)
         EXPECT_EQ(prompts.errors.join(""), QString::fromUtf8(k.error));
         EXPECT_EQ(dump(), before);
     }
-    // A failure after the directories are written: logged, shown, answered
-    // False, and nothing stays.
+    // A failure after the directories are written (the database refuses
+    // the unpaid documents' copy): logged, shown, answered False, and
+    // nothing stays.
+    injectWriteFailure(QStringLiteral("carry_copy_fails"), QStringLiteral("INSERT"), QStringLiteral("EXP_NAKL"),
+                       QStringLiteral("NEW.UNICUM_NUM > 0"));
     TPeriodClosing run = closing(s, QStringLiteral("Новый"));
     CarryPrompts prompts;
     run.prompts = &prompts;
-    run.options.unpaidDocuments = true; // no transfer is wired: the run fails inside
+    run.options.unpaidDocuments = true;
     EXPECT_FALSE(StartNewPeriod(run));
     EXPECT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors.join("").contains("injected")) << prompts.errors.join("").toStdString();
     EXPECT_TRUE(run.log.Lines().filter("ошибка перехода").size() == 1);
     EXPECT_EQ(dump(), before);
     EXPECT_EQ(run.newWarehouse, -1);
     EXPECT_EQ(srv::PeriodMarkOf(db(), s), "");
+}
+
+// In one database the unpaid and new-period documents are made anew by the
+// carry-over's procedure: a login denied both closing windows stores
+// nothing; a plain login with the newer window's right carries, the old
+// documents stay in the closed old warehouse, the new one holds their
+// unpaid rests and the new period's lines, its stock the old warehouse's.
+TEST_P(PeriodCarryOverTest, InItsOwnDatabaseTheUnpaidDocumentsAreMadeAnewWithTheClosingRightOnly)
+{
+    const int s = fillWarehouse("Склад", 1100, 0);
+    mrl::db::Database newerOnly = connectDenied(QStringLiteral("NNewPeriodOld"));
+    mrl::db::Database denied = connectDenied(QStringLiteral("NNewPeriodNew"));
+    exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) SELECT 'NNewPeriodOld', MAX(GROUP_ID) FROM SEC_GROUP");
+    const QString lines = "SELECT NAME_PREDM, TYPDOCM_PR, COALESCE(PARTIA, ''), KOLC_PREDM - COALESCE(KOLC_OPL, 0) FROM SCL_MOVE"
+                          " WHERE ID_SCLAD = :s AND DATE_PREDM %1 :d AND TYPDOCM_PR IN ('П', 'Р') ORDER BY 1, 2, 3, 4";
+    const auto linesOf = [&](int warehouse, const char *when) {
+        return rowsOf(lines.arg(QString::fromLatin1(when)), {{"s", warehouse}, {"d", carryDate}});
+    };
+    const QString oldRests = linesOf(s, "<"), newLines = linesOf(s, ">=");
+    const QString oldStock = rowsOf("SELECT COD_ARTIC, KON_KOLCH FROM SCL_ARTC WHERE ID_SCLAD = :s ORDER BY 1", {{"s", s}});
+    const QString before = dump();
+    const auto carryAs = [&](mrl::db::Database login, CarryPrompts &prompts) {
+        TPeriodClosing run = closing(s, QStringLiteral("Новый"));
+        run.source = run.target = login;
+        run.options.unpaidDocuments = true;
+        run.prompts = &prompts;
+        return StartNewPeriod(run) ? run.newWarehouse : -1;
+    };
+
+    CarryPrompts refused;
+    EXPECT_EQ(carryAs(denied, refused), -1);
+    EXPECT_EQ(refused.errors.join(""), QStringLiteral("Вам не разрешается доступ к данной функции программы!"));
+    EXPECT_EQ(dump(), before);
+
+    CarryPrompts prompts;
+    const int w = carryAs(newerOnly, prompts);
+    ASSERT_GT(w, s) << prompts.errors.join(" | ").toStdString();
+    EXPECT_EQ(linesOf(w, "<"), oldRests);
+    EXPECT_EQ(linesOf(w, ">="), newLines);
+    EXPECT_EQ(linesOf(s, "<") + " / " + linesOf(s, ">="), oldRests + " / " + newLines);
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, KON_KOLCH FROM SCL_ARTC WHERE ID_SCLAD = :w AND COD_ARTIC IN"
+                     " (SELECT COD_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :s) ORDER BY 1",
+                     {{"w", w}, {"s", s}}),
+              oldStock);
+    for (int id : {s, w})
+        EXPECT_EQ(stockOffLines(id), "0");
+    EXPECT_EQ(rowsOf("SELECT D_1 FROM SCLAD_R WHERE ID_SCLAD = :s", {{"s", s}}).left(10), "2026-12-01");
+    EXPECT_EQ(srv::PeriodMarkOf(db(), s), "");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM EXP_RUN"), "0");
+    if (isPostgres()) {
+        for (const char *sql : {"DELETE FROM SCL_MOVE WHERE ID_SCLAD = :w", "UPDATE SCLAD_R SET D_1 = NULL WHERE ID_SCLAD = :w"})
+            EXPECT_THROW(newerOnly.exec(QString::fromLatin1(sql), {{"w", w}}), mrl::db::SqlError) << sql;
+    }
 }
 
 TEST_P(PeriodCarryOverTest, AKilledRunLeavesTheOldPeriodAndTheRerunCompletesIt)

@@ -9,12 +9,14 @@
 #include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
 #include "server/period/PeriodMark.h"
+#include "server/period/TransferRows.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/Query.h"
 
 #include <gtest/gtest.h>
@@ -372,9 +374,10 @@ TEST_P(PeriodTransferTest, TheTransferDatabaseIsACompanyDatabaseOfTheSameServer)
     EXPECT_THROW(ConnectExport(params(), "нет_такой_базы", "PERIOD_EXPORT_NONE"), mrl::Error);
 }
 
-// The same-database carry-over hands the unpaid documents over inside its
-// own write transaction: they are re-created in the new warehouse beside
-// the old ones, and nothing stays if the carry-over then fails.
+// Inside the same database the carry-over's procedure makes the unpaid
+// documents anew in its own write transaction: they are re-created in the
+// new warehouse beside the old ones, and nothing stays if the carry-over
+// then fails.
 TEST_P(PeriodTransferTest, InsideTheSameDatabaseTheRunJoinsTheCarryOversTransaction)
 {
     for (const bool commit : {false, true}) {
@@ -384,13 +387,15 @@ TEST_P(PeriodTransferTest, InsideTheSameDatabaseTheRunJoinsTheCarryOversTransact
         const int fresh = insertWarehouse(QStringLiteral("Новый период"));
         for (const auto &[a, q] : {std::pair{"A", 6.0}, std::pair{"B", 14.0}})
             transferInsert(db(), "SCL_ARTC", {{"COD_ARTIC", a}, {"ID_SCLAD", fresh}, {"NACH_KOLCH", q}, {"KON_KOLCH", q}});
-        run.target = db();
-        run.targetName = run.target.params().databaseName();
-        run.destinations = {fresh};
+        const srv::TNewPeriodDocuments documents{TransferD, false, 2, {source}, {fresh}, QStringLiteral("база")};
         const QString before = sourceDump();
         {
+            // The procedure's own work, here in the test's transaction.
+            const mrl::db::InProcessProcedures inProcess(db());
             mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
-            ASSERT_NO_THROW(TransferDocuments(run)) << run.log.Lines().join('\n').toStdString();
+            QStringList log;
+            ASSERT_NO_THROW(srv::TransferWithinDatabase(db(), documents, [&log](const QString &line) { log << line; }))
+                << log.join('\n').toStdString();
             if (commit)
                 tx.commit();
         }
