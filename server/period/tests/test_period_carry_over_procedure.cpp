@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 using namespace docs_testing;
 
 namespace {
@@ -136,6 +138,42 @@ TEST_P(PeriodCarryOverProcedureTest, TheUnpaidDocumentsAreMadeAnewOrTheRefusalNa
     for (const QVariantList &row : r.resultSet().rows)
         steps << row.value(1).toString();
     EXPECT_EQ(steps.filter("накладные(scl_move)\tперенесено позиций\t1 ").size(), 1) << steps.join('\n').toStdString();
+}
+
+// A transfer from another database holding the exchange tables refuses
+// the unpaid documents' carry until its hold goes stale; the carry's own
+// hold is gone at its end.
+TEST_P(PeriodCarryOverProcedureTest, AnotherRunsHoldOnTheExchangeTablesRefusesUntilItIsStale)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct {
+        const char *what;
+        QDateTime alive;
+        bool refused;
+    } cases[] = {
+        {"alive on another computer", now.addSecs(-60), true},
+        {"silent for twenty minutes", now.addSecs(-20 * 60), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("DELETE FROM EXP_RUN");
+        db().exec("INSERT INTO EXP_RUN (ID, HOLDER, STARTED, ALIVE) VALUES (1, 'другой-компьютер:42', :t, :t)",
+                  {{"t", c.alive}});
+        const QString before = state();
+        try {
+            const mrl::db::ProcResult r =
+                mrl::db::callProcedure(db(), "I_PERIOD_CARRY_OVER", unpaid(call(carryDate, {sclad[0]}, QStringLiteral("Новый"))));
+            EXPECT_FALSE(c.refused);
+            EXPECT_GT(r.output("new_warehouse").toInt(), sclad[1]);
+            EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM EXP_RUN"), "0");
+        } catch (const mrl::Error &e) {
+            EXPECT_TRUE(c.refused) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("уже идет перенос документов нового периода (другой-компьютер:42)"))
+                << e.message().toStdString();
+            EXPECT_EQ(state(), before);
+            EXPECT_EQ(rowsOf("SELECT HOLDER FROM EXP_RUN"), "другой-компьютер:42");
+        }
+    }
 }
 
 // The bonus points of the old period into a warehouse of the new one.
