@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace crm {
 
 namespace {
@@ -30,6 +32,18 @@ QDialogButtonBox *okCancel(QDialog *dialog)
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
 }
+
+// The database list is read when it drops down.
+class TDropDownBox : public QComboBox {
+public:
+    std::function<void()> beforePopup;
+    void showPopup() override
+    {
+        if (beforePopup)
+            beforePopup();
+        QComboBox::showPopup();
+    }
+};
 
 QLabel *highlighted(const QString &text)
 {
@@ -54,7 +68,9 @@ TfLoginBase::TfLoginBase(const QString &server, const QString &database, const Q
     ePassword = new QLineEdit;
     ePassword->setEchoMode(QLineEdit::Password);
     ePassword->setMaxLength(mrl::db::LoginCatalogue::MaxPasswordLength);
-    eBase = new QComboBox;
+    auto *base = new TDropDownBox;
+    base->beforePopup = [this] { ListDatabases(); };
+    eBase = base;
     eBase->setEditable(true);
     eBase->addItems(databases);
     eBase->setCurrentText(database);
@@ -77,6 +93,41 @@ mrl::db::ConnectionParams TfLoginBase::Target() const
     if (!database.isEmpty() && database != p.databaseName())
         p = p.withDatabase(database);
     return p;
+}
+
+bool TfLoginBase::ListDatabases()
+{
+    const QString typed = eBase->currentText();
+    try {
+        const QString server = eServer->currentText().trimmed();
+        mrl::db::ConnectionParams p =
+            mrl::db::ConnectionParams::fromServerName(server, QString(), eLogin->text().trimmed(), ePassword->text());
+        // A PostgreSQL server is asked from its maintenance database, else from the one typed.
+        QStringList tried{p.engine == mrl::db::Engine::PostgreSQL ? QStringLiteral("postgres") : p.databaseName()};
+        if (!typed.trimmed().isEmpty() && p.engine == mrl::db::Engine::PostgreSQL)
+            tried << typed.trimmed();
+        QStringList names;
+        for (qsizetype i = 0; i < tried.size(); ++i) {
+            try {
+                mrl::db::ScopedConnection server(p.engine == mrl::db::Engine::PostgreSQL ? p.withDatabase(tried[i]) : p,
+                                                 QStringLiteral("CRMSERVER"));
+                server.db().open();
+                names = server.db().catalogue().serverDatabases();
+                break;
+            } catch (const mrl::Error &) {
+                if (i + 1 == tried.size())
+                    throw;
+            }
+        }
+        eBase->clear();
+        eBase->addItems(names);
+        eBase->setCurrentText(typed);
+        return true;
+    } catch (const mrl::Error &e) {
+        eBase->setCurrentText(typed);
+        tvrx::ShowInfo(e.message());
+        return false;
+    }
 }
 
 TfExportToNewBase::TfExportToNewBase(const QString &server, const QString &database, QWidget *parent) : QDialog(parent)

@@ -7,6 +7,7 @@
 #include "crm/shell/ReferenceBook.h"
 #include "crm/shell/SecuritySetup.h"
 #include "crm/shell/SettingsDialog.h"
+#include "crm/shell/TransferWindow.h"
 
 #include "clientui/StaffWindow.h"
 
@@ -389,6 +390,31 @@ TEST_P(CrmMainWindowTest, TheBooksOfTheirOwnQueryAreEditedAndEveryBookGoesToExce
         sources.ToExcel(true);
         EXPECT_EQ(opened.size(), 2);
     }
+    tvrx::SetMessageResponder(previous);
+}
+
+TEST_P(CrmMainWindowTest, TheTargetsDatabasesAreThoseOfTheServerTyped)
+{
+    QStringList told;
+    const tvrx::TMessageResponder previous = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
+        told << r.text;
+        return QMessageBox::Ok;
+    });
+    const mrl::db::ConnectionParams other = anotherCompanyDatabase();
+    TfLoginBase choose(QStringLiteral("sqlite:") + dir.path() + QStringLiteral("/none.db"), QStringLiteral("новая"), params().user,
+                       {QStringLiteral("прежняя")});
+    choose.ePassword->setText(params().password);
+    EXPECT_FALSE(choose.ListDatabases()) << "a server that does not answer";
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(choose.eBase->count(), 1);
+    choose.eServer->setCurrentText(other.serverName());
+    ASSERT_TRUE(choose.ListDatabases()) << told.join('|').toStdString();
+    QStringList listed;
+    for (int i = 0; i < choose.eBase->count(); ++i)
+        listed << choose.eBase->itemText(i);
+    EXPECT_TRUE(listed.contains(other.databaseName())) << listed.join(',').toStdString();
+    EXPECT_TRUE(listed.contains(params().databaseName())) << listed.join(',').toStdString();
+    EXPECT_EQ(choose.eBase->currentText(), "новая") << "the database typed stays";
     tvrx::SetMessageResponder(previous);
 }
 
