@@ -4,6 +4,7 @@
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/data/DataProvider.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/ui/DataGrid.h"
@@ -44,6 +45,9 @@ TfSpravochnik::TfSpravochnik(TCrmSession &session, const TCrmBook *book, const T
     m_data = new mrl::data::SqlDataSet(session.Db(), QString(), this);
     m_grid = new mrl::ui::DataGrid;
     m_grid->setDataSet(m_data);
+    // A row is saved whole ("Сохранить", "Выбор", moving off it): a book of
+    // several required columns cannot be written a cell at a time.
+    m_grid->dataModel()->setPostOnEdit(false);
     const auto makeEditor = [this] {
         m_editor = m_book ? std::make_unique<TCrmBookEditor>(m_session.Db(), *m_book, m_session.Rights(), m_upper->isChecked())
                           : std::make_unique<TCrmBookEditor>(m_session.Db(), *m_special, m_session.Rights(), m_upper->isChecked());

@@ -381,6 +381,17 @@ TEST_P(CrmMainWindowTest, TheBooksOfTheirOwnQueryAreEditedAndEveryBookGoesToExce
         EXPECT_FALSE(makers.ChangeButton()->isEnabled());
     }
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_MANUFACTURE"), "0");
+    {
+        // Typed in the grid as a user types.
+        TfSpravochnik currencies(*chief, nullptr, FindCrmSpecialBook(2));
+        mrl::ui::DataGrid &grid = *currencies.Grid();
+        currencies.Data()->append();
+        const int row = currencies.Data()->currentRow();
+        ASSERT_TRUE(grid.model()->setData(grid.model()->index(row, 0), QStringLiteral("kzt")));
+        ASSERT_TRUE(grid.model()->setData(grid.model()->index(row, 1), QStringLiteral("Тенге \"казахский\"")));
+        currencies.Data()->post();
+    }
+    EXPECT_EQ(rowsOf("SELECT CODVALUT, NAMEVALUT FROM VALUTCOD WHERE CODVALUT = 'KZT'"), "KZT ТЕНГЕ КАЗАХСКИЙ");
     EXPECT_EQ(told, QStringList{"Печатать нечего!"});
     {
         srv::FillDemoCrmBooks(db());
