@@ -279,6 +279,8 @@ void TfUsers::Reopen(int userId)
         if (shown) {
             f->setDisplayLabel(CrmUserLabel(name));
             f->setDisplayWidth(widths.value(name, 12));
+            if (name == QLatin1String("US_ACTIVE"))
+                f->setDisplayFormat(QStringLiteral("Да;Нет"));
         }
     }
     if (!arranged.isEmpty() && m_shownBefore == m_shown) {

@@ -279,6 +279,13 @@ TEST_P(CrmMainWindowTest, TheStaffListKeepsWhatTheUserArrangedAndGoesToExcel)
     {
         tvrx::TfUsers staff(chief->Db(), chief->Rights(), chief->Store());
         EXPECT_EQ(layoutOf(staff), "US_NAME:12 US_LOGIN:10 US_DEP:12");
+        const auto column = [&](const char *name) {
+            for (int c = 0; c < staff.Grid()->model()->columnCount(); ++c)
+                if (staff.Grid()->fieldAt(c)->name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    return c;
+            return -1;
+        };
+        EXPECT_EQ(staff.Grid()->model()->index(0, column("US_ACTIVE")).data().toString(), "Да");
         arrange(staff, "US_LOGIN", "US_DEP", 20);
         staff.SortBy(QStringLiteral("US_NAME"));
         EXPECT_EQ(layoutOf(staff), "US_DEP:20 US_NAME:12 US_POSITION:12") << "a new order keeps the arrangement";
