@@ -213,7 +213,7 @@ void TfUsers::saveSettings()
         return;
     try {
         mrl::IniFile file(columnsFile(m_store));
-        SaveQueryFieldsLayout(file, *m_data, kUsersSection, kLayoutPrefix, false);
+        SaveQueryFieldsLayout(file, *m_data, kUsersSection, kLayoutPrefix, true);
     } catch (const mrl::Error &e) {
         m_store.WriteFailed(e.message());
     }
@@ -222,7 +222,7 @@ void TfUsers::saveSettings()
 void TfUsers::restoreLayout()
 {
     if (TIniSettings(m_store).GetSaveDBGridColumn())
-        LoadQueryFieldsLayout(mrl::IniFile(columnsFile(m_store)), *m_data, kUsersSection, kLayoutPrefix, false);
+        LoadQueryFieldsLayout(mrl::IniFile(columnsFile(m_store)), *m_data, kUsersSection, kLayoutPrefix, true);
     TIniStorage ini(m_store, kUsersSection);
     const QList<mrl::data::Field *> shown = shownFields(*m_data);
     for (qsizetype c = 0; c < shown.size(); ++c) {
@@ -253,12 +253,13 @@ void TfUsers::Reopen(int userId)
         bool visible;
         int index;
         int width;
+        QString label;
     };
     QHash<QString, Arranged> arranged;
     if (m_data->isActive()) {
         m_grid->storeColumnWidths();
         for (const mrl::data::Field *f : m_data->fields())
-            arranged.insert(f->name().toUpper(), {f->isVisible(), f->index(), f->displayWidth()});
+            arranged.insert(f->name().toUpper(), {f->isVisible(), f->index(), f->displayWidth(), f->displayLabel()});
     }
     m_data->close();
     // The sort field is one of the table's columns, checked above.
@@ -293,6 +294,7 @@ void TfUsers::Reopen(int userId)
             fields[i]->setIndex(int(i));
             fields[i]->setVisible(a.visible);
             fields[i]->setDisplayWidth(a.width);
+            fields[i]->setDisplayLabel(a.label);
         }
     } else if (arranged.isEmpty() && m_shown.isEmpty()) {
         restoreLayout();

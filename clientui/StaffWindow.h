@@ -29,6 +29,10 @@ class DataGrid;
 
 namespace tvrx {
 
+// The list keeps the columns as the user arranged them (shown, order,
+// titles, widths) through a new order, and from one opening to the next:
+// widths and the toolbar's view in the value store, the rest in Columns.ini
+// beside it while SaveDBGridColumn is on.
 class TfUsers : public QWidget {
     Q_OBJECT
 

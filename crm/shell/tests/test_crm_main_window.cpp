@@ -287,8 +287,10 @@ TEST_P(CrmMainWindowTest, TheStaffListKeepsWhatTheUserArrangedAndGoesToExcel)
         };
         EXPECT_EQ(staff.Grid()->model()->index(0, column("US_ACTIVE")).data().toString(), "Да");
         arrange(staff, "US_LOGIN", "US_DEP", 20);
+        staff.Grid()->dataSet()->fieldByName("US_DEP").setDisplayLabel(QStringLiteral("Служба")); // a title the chooser gave
         staff.SortBy(QStringLiteral("US_NAME"));
         EXPECT_EQ(layoutOf(staff), "US_DEP:20 US_NAME:12 US_POSITION:12") << "a new order keeps the arrangement";
+        EXPECT_EQ(staff.Grid()->model()->headerData(0, Qt::Horizontal).toString(), "Служба");
         staff.Grid()->setCurrentIndex(staff.Grid()->model()->index(0, 1));
         EXPECT_EQ(staff.SortAction()->text(), "Упорядочить по полю 'ФИО'");
         EXPECT_EQ(staff.FindAction()->text(), "Найти в поле 'ФИО'");
@@ -299,6 +301,7 @@ TEST_P(CrmMainWindowTest, TheStaffListKeepsWhatTheUserArrangedAndGoesToExcel)
     {
         tvrx::TfUsers staff(chief->Db(), chief->Rights(), chief->Store());
         EXPECT_EQ(layoutOf(staff), "US_DEP:20 US_NAME:12 US_POSITION:12") << "restored when it opens";
+        EXPECT_EQ(staff.Grid()->model()->headerData(0, Qt::Horizontal).toString(), "Служба");
         EXPECT_EQ(staff.SortField(), "US_NAME");
         tvrx::TIniSettings(chief->Store()).SetSaveDBGridColumn(false);
         arrange(staff, "US_NAME", "US_EMAIL", 30);
