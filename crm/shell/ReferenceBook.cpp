@@ -45,9 +45,11 @@ TfSpravochnik::TfSpravochnik(TCrmSession &session, const TCrmBook *book, const T
     m_data = new mrl::data::SqlDataSet(session.Db(), QString(), this);
     m_grid = new mrl::ui::DataGrid;
     m_grid->setDataSet(m_data);
-    // A row is saved whole ("Сохранить", "Выбор", moving off it): a book of
-    // several required columns cannot be written a cell at a time.
+    // A row is saved whole ("Сохранить", "Выбор", moving off it or leaving
+    // the grid): a book of several required columns cannot be written a
+    // cell at a time.
     m_grid->dataModel()->setPostOnEdit(false);
+    m_grid->setSaveOnExit(true);
     const auto makeEditor = [this] {
         m_editor = m_book ? std::make_unique<TCrmBookEditor>(m_session.Db(), *m_book, m_session.Rights(), m_upper->isChecked())
                           : std::make_unique<TCrmBookEditor>(m_session.Db(), *m_special, m_session.Rights(), m_upper->isChecked());
