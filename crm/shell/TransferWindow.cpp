@@ -92,6 +92,7 @@ mrl::db::ConnectionParams TfLoginBase::Target() const
     // A database of the SQLite file's folder, or of the PostgreSQL server.
     if (!database.isEmpty() && database != p.databaseName())
         p = p.withDatabase(database);
+    p.connectTimeout = connectTimeout;
     return p;
 }
 
@@ -102,6 +103,7 @@ bool TfLoginBase::ListDatabases()
         const QString server = eServer->currentText().trimmed();
         mrl::db::ConnectionParams p =
             mrl::db::ConnectionParams::fromServerName(server, QString(), eLogin->text().trimmed(), ePassword->text());
+        p.connectTimeout = connectTimeout;
         // A PostgreSQL server is asked from its maintenance database, else from the one typed.
         QStringList tried{p.engine == mrl::db::Engine::PostgreSQL ? QStringLiteral("postgres") : p.databaseName()};
         if (!typed.trimmed().isEmpty() && p.engine == mrl::db::Engine::PostgreSQL)
@@ -156,6 +158,7 @@ void TransferToNewDatabase(TCrmSession &session, QWidget *parent)
     const mrl::db::Database source = session.Db();
     TfLoginBase choose(session.ServerName(), session.DatabaseName(), session.UserLogin(), source.catalogue().serverDatabases(),
                        parent);
+    choose.connectTimeout = source.params().connectTimeout;
     if (tvrx::ExecModal(choose) != QDialog::Accepted)
         return;
     const mrl::db::ConnectionParams params = choose.Target();

@@ -28,6 +28,8 @@ public:
     // the list stays as it was. The database typed stays.
     bool ListDatabases();
 
+    // Seconds a connect to the target waits (marel.ini's CONNECTION TIMEOUT).
+    int connectTimeout = 0;
     QComboBox *eServer = nullptr;
     QLineEdit *eLogin = nullptr;
     QLineEdit *ePassword = nullptr;
