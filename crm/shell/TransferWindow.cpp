@@ -82,6 +82,8 @@ TfLoginBase::TfLoginBase(const QString &server, const QString &database, const Q
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(okCancel(this));
+    // Room for a file's path as a server name.
+    setMinimumWidth(480);
 }
 
 mrl::db::ConnectionParams TfLoginBase::Target() const
