@@ -299,6 +299,11 @@ TEST_P(CrmMainWindowTest, TheStaffListKeepsWhatTheUserArrangedAndGoesToExcel)
         EXPECT_EQ(opened, QStringList{file});
     }
     {
+        // The rights setup's pane shows its own few columns, whatever the list keeps.
+        TfSecuritySetup setup(*chief);
+        EXPECT_EQ(layoutOf(*setup.Users()).section(u':', 0, 0), "US_NAME");
+    }
+    {
         tvrx::TfUsers staff(chief->Db(), chief->Rights(), chief->Store());
         EXPECT_EQ(layoutOf(staff), "US_DEP:20 US_NAME:12 US_POSITION:12") << "restored when it opens";
         EXPECT_EQ(staff.Grid()->model()->headerData(0, Qt::Horizontal).toString(), "Служба");
