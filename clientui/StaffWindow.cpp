@@ -30,6 +30,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tvrx {
 
 namespace {
@@ -227,7 +229,8 @@ void TfUsers::restoreLayout()
     const QList<mrl::data::Field *> shown = shownFields(*m_data);
     for (qsizetype c = 0; c < shown.size(); ++c) {
         const int width = ini.ReadInteger(kWidthKey + QString::number(c), shown[c]->displayWidth());
-        if (width > 0)
+        // A width no column has (a hand-edited file) keeps the designed one.
+        if (width > 0 && width <= 1000)
             shown[c]->setDisplayWidth(width);
     }
 }
