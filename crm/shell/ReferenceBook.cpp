@@ -80,26 +80,24 @@ TfSpravochnik::TfSpravochnik(TCrmSession &session, const TCrmBook *book, const T
             }
         };
     };
-    {
-        button(QStringLiteral("Новая"), guarded([this] {
-                   m_data->append();
-                   // Typing goes straight into the new value.
-                   m_grid->setFocus();
-                   const QModelIndex cell = m_grid->model()->index(m_data->currentRow(), 0);
-                   m_grid->setCurrentIndex(cell);
-                   static_cast<QAbstractItemView *>(m_grid)->edit(cell);
-               }));
-        button(QStringLiteral("Удалить"), guarded([this] {
-                   if (!m_data->isEmpty())
-                       m_data->deleteRecord();
-               }));
-        button(QStringLiteral("Сохранить"), guarded([this] {
-                   if (m_data->isEditing())
-                       m_data->post();
-               }));
-        m_change = button(QStringLiteral("Изменить"), guarded([this] { ChangeValue(); }));
-        m_change->setEnabled(book && book->table == QLatin1String("CRM_SPR_TYPE_DOGOVORA"));
-    }
+    button(QStringLiteral("Новая"), guarded([this] {
+               m_data->append();
+               // Typing goes straight into the new value.
+               m_grid->setFocus();
+               const QModelIndex cell = m_grid->model()->index(m_data->currentRow(), 0);
+               m_grid->setCurrentIndex(cell);
+               static_cast<QAbstractItemView *>(m_grid)->edit(cell);
+           }));
+    button(QStringLiteral("Удалить"), guarded([this] {
+               if (!m_data->isEmpty())
+                   m_data->deleteRecord();
+           }));
+    button(QStringLiteral("Сохранить"), guarded([this] {
+               if (m_data->isEditing())
+                   m_data->post();
+           }));
+    m_change = button(QStringLiteral("Изменить"), guarded([this] { ChangeValue(); }));
+    m_change->setEnabled(book && book->table == QLatin1String("CRM_SPR_TYPE_DOGOVORA"));
     m_excel = button(QStringLiteral("В Excel"), guarded([this] { ToExcel(); }));
     button(QStringLiteral("Выбор"), guarded([this] {
                if (m_data->isEditing())
