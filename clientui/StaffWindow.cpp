@@ -2,6 +2,8 @@
 
 #include "clientui/DataSetRoutines.h"
 #include "clientui/FieldSearch.h"
+#include "clientui/GridColumnsFile.h"
+#include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
@@ -15,6 +17,8 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,11 +30,43 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tvrx {
 
 namespace {
 
 const QString kUsersSection = QStringLiteral("TfUsers");
+const QString kLayoutPrefix = QStringLiteral("qUs1");
+const QString kWidthKey = QStringLiteral("qUU");
+
+// The grid layouts' file beside the value store.
+QString columnsFile(const TValueStore &store)
+{
+    return QFileInfo(store.Path()).absoluteDir().filePath(QStringLiteral("Columns.ini"));
+}
+
+// The shown fields in the order of the grid's columns.
+QList<mrl::data::Field *> shownFields(const mrl::data::DataSet &data)
+{
+    QList<mrl::data::Field *> shown;
+    for (mrl::data::Field *f : data.fields())
+        if (f->isVisible())
+            shown << f;
+    std::stable_sort(shown.begin(), shown.end(), [](const auto *a, const auto *b) { return a->index() < b->index(); });
+    return shown;
+}
+
+// "nProp": 0 captions, 1 pictures (the default), 2 both; the buttons have
+// no pictures of their own, so they keep their captions.
+Qt::ToolButtonStyle toolBarStyle(int prop)
+{
+    switch (prop) {
+    case 1: return Qt::ToolButtonIconOnly;
+    case 2: return Qt::ToolButtonTextBesideIcon;
+    default: return Qt::ToolButtonTextOnly;
+    }
+}
 
 // A refusal already told: the message once, then nothing more.
 template <class F>
@@ -111,11 +147,11 @@ TfUsers::TfUsers(mrl::db::Database db, const TSecurityRights &rights, TValueStor
     QAction *del = bar->addAction(QStringLiteral("Удаление"), this, &TfUsers::DeleteUser);
     del->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     del->setEnabled(admin);
-    bar->addAction(QStringLiteral("Упорядочить по полю"), this, [this] {
+    m_sortAction = bar->addAction(QStringLiteral("Упорядочить по полю"), this, [this] {
         if (mrl::data::Field *f = m_grid->selectedField())
             SortBy(f->name());
     });
-    bar->addAction(QStringLiteral("Найти в поле"), this, [this] {
+    m_findAction = bar->addAction(QStringLiteral("Найти в поле"), this, [this] {
         if (mrl::data::Field *f = m_grid->selectedField())
             ShowFieldSearch(m_store, *f, *m_data, true);
     });
@@ -124,6 +160,9 @@ TfUsers::TfUsers(mrl::db::Database db, const TSecurityRights &rights, TValueStor
         dialog.SetRegisterColumnMode(*m_data);
         ExecModal(dialog);
     });
+    bar->addAction(QStringLiteral("Передать список сотрудников в Excel"), this, [this] { told([this] { ToExcel(); }); });
+    m_prop = ini.ReadInteger(QStringLiteral("nProp"), 1);
+    bar->setToolButtonStyle(toolBarStyle(m_prop));
     m_exit = bar->addAction(QStringLiteral("Выход"), this, &QWidget::close);
     m_choose = new QPushButton(QStringLiteral("Выбрать"));
     m_choose->setVisible(picker);
@@ -137,6 +176,7 @@ TfUsers::TfUsers(mrl::db::Database db, const TSecurityRights &rights, TValueStor
     m_data = new mrl::data::SqlDataSet(m_db, QString(), this);
     m_grid = new mrl::ui::DataGrid;
     m_grid->setDataSet(m_data);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfUsers::updateCaptions);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this, picker] {
         if (picker)
             m_choose->click();
@@ -163,10 +203,67 @@ void TfUsers::saveSettings()
 {
     TIniStorage ini(m_store, kUsersSection);
     ini.WriteString(QStringLiteral("sSort"), m_sort);
+    ini.WriteInteger(QStringLiteral("nProp"), m_prop);
+    // The rights setup's pane shows a few columns of its own: not the list's layout.
+    if (!m_shown.isEmpty())
+        return;
+    m_grid->storeColumnWidths();
+    const QList<mrl::data::Field *> shown = shownFields(*m_data);
+    for (qsizetype c = 0; c < shown.size(); ++c)
+        ini.WriteInteger(kWidthKey + QString::number(c), shown[c]->displayWidth());
+    if (!TIniSettings(m_store).GetSaveDBGridColumn())
+        return;
+    try {
+        mrl::IniFile file(columnsFile(m_store));
+        SaveQueryFieldsLayout(file, *m_data, kUsersSection, kLayoutPrefix, true);
+    } catch (const mrl::Error &e) {
+        m_store.WriteFailed(e.message());
+    }
+}
+
+void TfUsers::restoreLayout()
+{
+    if (TIniSettings(m_store).GetSaveDBGridColumn())
+        LoadQueryFieldsLayout(mrl::IniFile(columnsFile(m_store)), *m_data, kUsersSection, kLayoutPrefix, true);
+    TIniStorage ini(m_store, kUsersSection);
+    const QList<mrl::data::Field *> shown = shownFields(*m_data);
+    for (qsizetype c = 0; c < shown.size(); ++c) {
+        const int width = ini.ReadInteger(kWidthKey + QString::number(c), shown[c]->displayWidth());
+        // A width no column has (a hand-edited file) keeps the designed one.
+        if (width > 0 && width <= 1000)
+            shown[c]->setDisplayWidth(width);
+    }
+}
+
+void TfUsers::updateCaptions()
+{
+    mrl::data::Field *f = m_data->isActive() && m_data->fieldCount() > 0 ? m_grid->selectedField() : nullptr;
+    m_sortAction->setEnabled(f);
+    m_findAction->setEnabled(f);
+    m_sortAction->setText(f ? QStringLiteral("Упорядочить по полю '") + f->displayLabel() + u'\'' : QStringLiteral("Упорядочить по полю"));
+    m_findAction->setText(f ? QStringLiteral("Найти в поле '") + f->displayLabel() + u'\'' : QStringLiteral("Найти в поле"));
+}
+
+QString TfUsers::ToExcel()
+{
+    return ExportDataSetToExcel(windowTitle(), {}, ExportSource(m_grid));
 }
 
 void TfUsers::Reopen(int userId)
 {
+    // What the user arranged stays through a new order.
+    struct Arranged {
+        bool visible;
+        int index;
+        int width;
+        QString label;
+    };
+    QHash<QString, Arranged> arranged;
+    if (m_data->isActive()) {
+        m_grid->storeColumnWidths();
+        for (const mrl::data::Field *f : m_data->fields())
+            arranged.insert(f->name().toUpper(), {f->isVisible(), f->index(), f->displayWidth(), f->displayLabel()});
+    }
     m_data->close();
     // The sort field is one of the table's columns, checked above.
     QStringList columns = m_shown.isEmpty() ? CrmUserColumns() : m_shown;
@@ -186,8 +283,27 @@ void TfUsers::Reopen(int userId)
         if (shown) {
             f->setDisplayLabel(CrmUserLabel(name));
             f->setDisplayWidth(widths.value(name, 12));
+            if (name == QLatin1String("US_ACTIVE"))
+                f->setDisplayFormat(QStringLiteral("Да;Нет"));
         }
     }
+    if (!arranged.isEmpty() && m_shownBefore == m_shown) {
+        QList<mrl::data::Field *> fields = m_data->fields();
+        std::stable_sort(fields.begin(), fields.end(), [&](const auto *a, const auto *b) {
+            return arranged.value(a->name().toUpper()).index < arranged.value(b->name().toUpper()).index;
+        });
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const Arranged a = arranged.value(fields[i]->name().toUpper());
+            fields[i]->setIndex(int(i));
+            fields[i]->setVisible(a.visible);
+            fields[i]->setDisplayWidth(a.width);
+            fields[i]->setDisplayLabel(a.label);
+        }
+    } else if (arranged.isEmpty() && m_shown.isEmpty()) {
+        restoreLayout();
+    }
+    m_shownBefore = m_shown;
+    updateCaptions();
     if (userId > 0)
         m_data->locate(QStringLiteral("US_ID"), userId);
     updateStatus();

@@ -29,6 +29,10 @@ class DataGrid;
 
 namespace tvrx {
 
+// The list keeps the columns as the user arranged them (shown, order,
+// titles, widths) through a new order, and from one opening to the next:
+// widths and the toolbar's view in the value store, the rest in Columns.ini
+// beside it while SaveDBGridColumn is on.
 class TfUsers : public QWidget {
     Q_OBJECT
 
@@ -52,6 +56,10 @@ public:
 
     // Only these columns, in this order (the rights setup's pane); empty: all.
     void ShowColumns(const QStringList &columns);
+    // "Передать список сотрудников в Excel": the file written.
+    QString ToExcel();
+    QAction *SortAction() const { return m_sortAction; }
+    QAction *FindAction() const { return m_findAction; }
     mrl::ui::DataGrid *Grid() const { return m_grid; }
     QAction *ExitAction() const { return m_exit; }
     QLabel *StatusLabel() const { return m_status; }
@@ -63,6 +71,10 @@ signals:
 
 private:
     void updateStatus();
+    // The menu items name the selected column.
+    void updateCaptions();
+    // Columns.ini's layout (when SaveDBGridColumn) and the widths "qUU<column>".
+    void restoreLayout();
     void saveSettings();
 
     mrl::db::Database m_db;
@@ -73,8 +85,12 @@ private:
     QLabel *m_status = nullptr;
     QPushButton *m_choose = nullptr;
     QAction *m_exit = nullptr;
+    QAction *m_sortAction = nullptr;
+    QAction *m_findAction = nullptr;
     QString m_sort;
     QStringList m_shown;
+    QStringList m_shownBefore;
+    int m_prop = 1;
     bool m_desc = false;
     bool m_chosen = false;
 };

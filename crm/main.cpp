@@ -4,6 +4,7 @@
 #include "crm/shell/CrmWindows.h"
 #include "crm/shell/model/CrmSession.h"
 
+#include "client/ConfigType.h"
 #include "client/IniStorage.h"
 #include "client/RunFormats.h"
 #include "clientui/MarelApplication.h"
@@ -19,6 +20,8 @@ int main(int argc, char **argv)
 {
     tvrx::TMarelApplication app(argc, argv);
     const QStringList params = tvrx::StartProgramRun();
+    // The client and report folders of marel.ini: the exports to spreadsheets go there.
+    tvrx::Config().LoadClientSettings();
     // The program's own faults go to "Сообщение об ошибках".
     tvrx::SetEventErrorShow([](const std::exception &e) {
         if (!crm::IsProgramFault(e))

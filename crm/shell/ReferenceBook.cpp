@@ -1,8 +1,10 @@
 #include "crm/shell/ReferenceBook.h"
 
+#include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/data/DataProvider.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/ui/DataGrid.h"
@@ -13,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -42,16 +45,18 @@ TfSpravochnik::TfSpravochnik(TCrmSession &session, const TCrmBook *book, const T
     m_data = new mrl::data::SqlDataSet(session.Db(), QString(), this);
     m_grid = new mrl::ui::DataGrid;
     m_grid->setDataSet(m_data);
-    if (book) {
-        m_editor = std::make_unique<TCrmBookEditor>(session.Db(), *book, session.Rights(), m_upper->isChecked());
-        connect(m_upper, &QCheckBox::toggled, this, [this] {
-            m_editor = std::make_unique<TCrmBookEditor>(m_session.Db(), *m_book, m_session.Rights(), m_upper->isChecked());
-        });
-        hookWrites();
-    } else {
-        m_data->setReadOnly(true);
-        m_upper->hide();
-    }
+    // A row is saved whole ("Сохранить", "Выбор", moving off it or leaving
+    // the grid): a book of several required columns cannot be written a
+    // cell at a time.
+    m_grid->dataModel()->setPostOnEdit(false);
+    m_grid->setSaveOnExit(true);
+    const auto makeEditor = [this] {
+        m_editor = m_book ? std::make_unique<TCrmBookEditor>(m_session.Db(), *m_book, m_session.Rights(), m_upper->isChecked())
+                          : std::make_unique<TCrmBookEditor>(m_session.Db(), *m_special, m_session.Rights(), m_upper->isChecked());
+    };
+    makeEditor();
+    connect(m_upper, &QCheckBox::toggled, this, makeEditor);
+    hookWrites();
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Поиск")));
@@ -75,26 +80,25 @@ TfSpravochnik::TfSpravochnik(TCrmSession &session, const TCrmBook *book, const T
             }
         };
     };
-    if (book) {
-        button(QStringLiteral("Новая"), guarded([this] {
-                   m_data->append();
-                   // Typing goes straight into the new value.
-                   m_grid->setFocus();
-                   const QModelIndex cell = m_grid->model()->index(m_data->currentRow(), 0);
-                   m_grid->setCurrentIndex(cell);
-                   static_cast<QAbstractItemView *>(m_grid)->edit(cell);
-               }));
-        button(QStringLiteral("Удалить"), guarded([this] {
-                   if (!m_data->isEmpty())
-                       m_data->deleteRecord();
-               }));
-        button(QStringLiteral("Сохранить"), guarded([this] {
-                   if (m_data->isEditing())
-                       m_data->post();
-               }));
-        m_change = button(QStringLiteral("Изменить"), guarded([this] { ChangeValue(); }));
-        m_change->setEnabled(book->table == QLatin1String("CRM_SPR_TYPE_DOGOVORA"));
-    }
+    button(QStringLiteral("Новая"), guarded([this] {
+               m_data->append();
+               // Typing goes straight into the new value.
+               m_grid->setFocus();
+               const QModelIndex cell = m_grid->model()->index(m_data->currentRow(), 0);
+               m_grid->setCurrentIndex(cell);
+               static_cast<QAbstractItemView *>(m_grid)->edit(cell);
+           }));
+    button(QStringLiteral("Удалить"), guarded([this] {
+               if (!m_data->isEmpty())
+                   m_data->deleteRecord();
+           }));
+    button(QStringLiteral("Сохранить"), guarded([this] {
+               if (m_data->isEditing())
+                   m_data->post();
+           }));
+    m_change = button(QStringLiteral("Изменить"), guarded([this] { ChangeValue(); }));
+    m_change->setEnabled(book && book->table == QLatin1String("CRM_SPR_TYPE_DOGOVORA"));
+    m_excel = button(QStringLiteral("В Excel"), guarded([this] { ToExcel(); }));
     button(QStringLiteral("Выбор"), guarded([this] {
                if (m_data->isEditing())
                    m_data->post();
@@ -134,18 +138,19 @@ void TfSpravochnik::hookWrites()
     auto hooks = std::make_shared<mrl::data::PostHooks>();
     const auto values = [this](mrl::data::RowUpdate &u) {
         QVariantMap v;
-        for (const QString &c : {m_book->value, m_book->sort, m_book->code})
-            if (!c.isEmpty())
-                v.insert(c, u.newValue(c));
-        // The row shows what is stored.
-        u.setNewValue(m_book->value, m_editor->Clean(v.value(m_book->value).toString()));
+        for (const QString &c : m_editor->Columns()) {
+            v.insert(c, u.newValue(c));
+            // The row shows what is stored.
+            if (m_editor->IsText(c) && !u.newValue(c).isNull())
+                u.setNewValue(c, m_editor->Clean(u.newValue(c).toString()));
+        }
         return v;
     };
     hooks->onInsert = [this, values](mrl::data::RowUpdate &u) { m_editor->Insert(values(u)); };
     hooks->onModify = [this, values](mrl::data::RowUpdate &u) {
-        m_editor->Update(u.oldValue(m_book->value).toString(), values(u));
+        m_editor->Update(u.oldValue(valueColumn()).toString(), values(u));
     };
-    hooks->onDelete = [this](mrl::data::RowUpdate &u) { m_editor->Delete(u.oldValue(m_book->value).toString()); };
+    hooks->onDelete = [this](mrl::data::RowUpdate &u) { m_editor->Delete(u.oldValue(valueColumn()).toString()); };
     m_data->setPostStrategy(hooks);
 }
 
@@ -200,6 +205,13 @@ void TfSpravochnik::Search()
     const int row = mrl::ui::FindFieldRow(*m_data, field, match, mrl::ui::sdFirst, -1);
     if (row >= 0)
         m_data->setCurrentRow(row);
+}
+
+QString TfSpravochnik::ToExcel()
+{
+    if (m_data->isEditing())
+        m_data->post();
+    return tvrx::ExportDataSetToExcel(windowTitle(), {}, tvrx::ExportSource(m_grid));
 }
 
 QString TfSpravochnik::CurrentValue() const
@@ -313,9 +325,9 @@ TfSpravochnik2::TfSpravochnik2(TCrmSession &session, const TTwoLevelBook &book, 
     };
     m_subgroups->setPostStrategy(subWrites);
 
-    auto *groupGrid = new mrl::ui::DataGrid;
+    auto *groupGrid = m_groupGrid = new mrl::ui::DataGrid;
     groupGrid->setDataSet(m_groups);
-    auto *subGrid = new mrl::ui::DataGrid;
+    auto *subGrid = m_subGrid = new mrl::ui::DataGrid;
     subGrid->setDataSet(m_subgroups);
     for (mrl::ui::DataGrid *g : {groupGrid, subGrid})
         connect(g, &mrl::ui::DataGrid::editFailed, this, [](const QString &m) { tvrx::ShowInfo(m); });
@@ -362,6 +374,10 @@ TfSpravochnik2::TfSpravochnik2(TCrmSession &session, const TTwoLevelBook &book, 
                 if (ds->isEditing())
                     ds->post();
         }));
+    auto *excel = new QMenu(this);
+    excel->addAction(QStringLiteral("Группы"), this, guarded([this] { ToExcel(false); }));
+    excel->addAction(QStringLiteral("Подгруппы"), this, guarded([this] { ToExcel(true); }));
+    add(QStringLiteral("В Excel"), [] {})->setMenu(excel);
     add(QStringLiteral("Выбор"), guarded([this] {
             for (mrl::data::SqlDataSet *ds : {m_groups, m_subgroups})
                 if (ds->isEditing())
@@ -407,6 +423,14 @@ void TfSpravochnik2::ShowSubgroups()
     m_subgroups->fieldByName(m_book.subGroup()).setVisible(false);
     m_subgroups->fieldByName(m_book.subValue()).setDisplayLabel(QStringLiteral("Подгруппа"));
     m_subgroups->fieldByName(m_book.subValue()).setDisplayWidth(40);
+}
+
+QString TfSpravochnik2::ToExcel(bool subgroups)
+{
+    mrl::ui::DataGrid *grid = subgroups ? m_subGrid : m_groupGrid;
+    if (grid->dataSet()->isEditing())
+        grid->dataSet()->post();
+    return tvrx::ExportDataSetToExcel(windowTitle(), {}, tvrx::ExportSource(grid));
 }
 
 QString TfSpravochnik2::GroupValue() const

@@ -1,7 +1,7 @@
 #pragma once
-// "Справочник": one window for every plain book of model/CrmBooks.h, edited
-// in place, and for the books with a query of their own (shown and picked
-// from), with the search "Поиск" matched in memory.
+// "Справочник": one window for every book of model/CrmBooks.h, plain or of
+// a query of its own, edited in place, with the search "Поиск" matched in
+// memory and "В Excel".
 //
 //   ShowReferenceBook(session, "CRM_SPR_PRIOR");
 //   QString v; if (PickReferenceBook(session, "GOROD", v)) ...
@@ -40,6 +40,8 @@ public:
     void Search();
     // "Изменить" of "Типы договора".
     void ChangeValue();
+    // "В Excel": the rows as the grid shows them; the file written.
+    QString ToExcel();
     QString CurrentValue() const;
 
     mrl::data::SqlDataSet *Data() const { return m_data; }
@@ -48,6 +50,7 @@ public:
     QLineEdit *SearchEdit() const { return m_search; }
     QComboBox *SearchWhere() const { return m_where; }
     QPushButton *ChangeButton() const { return m_change; }
+    QPushButton *ExcelButton() const { return m_excel; }
 
 private:
     void hookWrites();
@@ -63,6 +66,7 @@ private:
     QLineEdit *m_search = nullptr;
     QComboBox *m_where = nullptr;
     QPushButton *m_change = nullptr;
+    QPushButton *m_excel = nullptr;
 };
 
 // "Источник" / "Отрасль": groups on the left, the current group's
@@ -75,6 +79,8 @@ public:
     ~TfSpravochnik2() override;
     // The subgroups of the current group again.
     void ShowSubgroups();
+    // "В Excel": "Группы" or "Подгруппы"; the file written.
+    QString ToExcel(bool subgroups);
     QString GroupValue() const;
     QString SubgroupValue() const;
     mrl::data::SqlDataSet *Groups() const { return m_groups; }
@@ -88,6 +94,8 @@ private:
     std::unique_ptr<TTwoLevelBookEditor> m_editor;
     mrl::data::SqlDataSet *m_groups = nullptr;
     mrl::data::SqlDataSet *m_subgroups = nullptr;
+    mrl::ui::DataGrid *m_groupGrid = nullptr;
+    mrl::ui::DataGrid *m_subGrid = nullptr;
     QCheckBox *m_upper = nullptr;
 };
 

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace crm {
 
 namespace {
@@ -30,6 +32,18 @@ QDialogButtonBox *okCancel(QDialog *dialog)
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
 }
+
+// The database list is read when it drops down.
+class TDropDownBox : public QComboBox {
+public:
+    std::function<void()> beforePopup;
+    void showPopup() override
+    {
+        if (beforePopup)
+            beforePopup();
+        QComboBox::showPopup();
+    }
+};
 
 QLabel *highlighted(const QString &text)
 {
@@ -54,7 +68,9 @@ TfLoginBase::TfLoginBase(const QString &server, const QString &database, const Q
     ePassword = new QLineEdit;
     ePassword->setEchoMode(QLineEdit::Password);
     ePassword->setMaxLength(mrl::db::LoginCatalogue::MaxPasswordLength);
-    eBase = new QComboBox;
+    auto *base = new TDropDownBox;
+    base->beforePopup = [this] { ListDatabases(); };
+    eBase = base;
     eBase->setEditable(true);
     eBase->addItems(databases);
     eBase->setCurrentText(database);
@@ -66,6 +82,8 @@ TfLoginBase::TfLoginBase(const QString &server, const QString &database, const Q
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(okCancel(this));
+    // Room for a file's path as a server name.
+    setMinimumWidth(480);
 }
 
 mrl::db::ConnectionParams TfLoginBase::Target() const
@@ -76,7 +94,44 @@ mrl::db::ConnectionParams TfLoginBase::Target() const
     // A database of the SQLite file's folder, or of the PostgreSQL server.
     if (!database.isEmpty() && database != p.databaseName())
         p = p.withDatabase(database);
+    p.connectTimeout = connectTimeout;
     return p;
+}
+
+bool TfLoginBase::ListDatabases()
+{
+    const QString typed = eBase->currentText();
+    try {
+        const QString server = eServer->currentText().trimmed();
+        mrl::db::ConnectionParams p =
+            mrl::db::ConnectionParams::fromServerName(server, QString(), eLogin->text().trimmed(), ePassword->text());
+        p.connectTimeout = connectTimeout;
+        // A PostgreSQL server is asked from its maintenance database, else from the one typed.
+        QStringList tried{p.engine == mrl::db::Engine::PostgreSQL ? QStringLiteral("postgres") : p.databaseName()};
+        if (!typed.trimmed().isEmpty() && p.engine == mrl::db::Engine::PostgreSQL)
+            tried << typed.trimmed();
+        QStringList names;
+        for (qsizetype i = 0; i < tried.size(); ++i) {
+            try {
+                mrl::db::ScopedConnection server(p.engine == mrl::db::Engine::PostgreSQL ? p.withDatabase(tried[i]) : p,
+                                                 QStringLiteral("CRMSERVER"));
+                server.db().open();
+                names = server.db().catalogue().serverDatabases();
+                break;
+            } catch (const mrl::Error &) {
+                if (i + 1 == tried.size())
+                    throw;
+            }
+        }
+        eBase->clear();
+        eBase->addItems(names);
+        eBase->setCurrentText(typed);
+        return true;
+    } catch (const mrl::Error &e) {
+        eBase->setCurrentText(typed);
+        tvrx::ShowInfo(e.message());
+        return false;
+    }
 }
 
 TfExportToNewBase::TfExportToNewBase(const QString &server, const QString &database, QWidget *parent) : QDialog(parent)
@@ -105,6 +160,7 @@ void TransferToNewDatabase(TCrmSession &session, QWidget *parent)
     const mrl::db::Database source = session.Db();
     TfLoginBase choose(session.ServerName(), session.DatabaseName(), session.UserLogin(), source.catalogue().serverDatabases(),
                        parent);
+    choose.connectTimeout = source.params().connectTimeout;
     if (tvrx::ExecModal(choose) != QDialog::Accepted)
         return;
     const mrl::db::ConnectionParams params = choose.Target();

@@ -23,7 +23,13 @@ public:
                 QWidget *parent = nullptr);
     // The target as chosen; mrl::Error for a server name that is no name.
     mrl::db::ConnectionParams Target() const;
+    // The databases of the server typed, with the login and password typed
+    // (when the list drops down); a server that does not answer is told and
+    // the list stays as it was. The database typed stays.
+    bool ListDatabases();
 
+    // Seconds a connect to the target waits (marel.ini's CONNECTION TIMEOUT).
+    int connectTimeout = 0;
     QComboBox *eServer = nullptr;
     QLineEdit *eLogin = nullptr;
     QLineEdit *ePassword = nullptr;

@@ -87,16 +87,17 @@ const TCrmSpecialBook *FindCrmSpecialBook(int mode)
         {1, QStringLiteral("Контракты"), QStringLiteral("SELECT * FROM _KONTRCT"),
          {{"SIGNIFIC", QStringLiteral("Код контракта"), 10}, {"NAME_KONTR", QStringLiteral("Название контракта"), 20},
           {"ORGANIZ_KT", QStringLiteral("Организация"), 10}},
-         QStringLiteral("SIGNIFIC"), 500},
+         QStringLiteral("SIGNIFIC"), 500, QStringLiteral("_KONTRCT")},
         {2, QStringLiteral("Валюта"), QStringLiteral("SELECT * FROM VALUTCOD"),
          {{"CODVALUT", QStringLiteral("Код валюты"), 10}, {"NAMEVALUT", QStringLiteral("Название валюты"), 20},
           {"RELCOD", QStringLiteral("Реляционный код"), 15}},
-         QStringLiteral("CODVALUT"), 450},
+         QStringLiteral("CODVALUT"), 450, QStringLiteral("VALUTCOD")},
         {3, QStringLiteral("Производители"), QStringLiteral("SELECT MN_NAME FROM CRM_MANUFACTURE WHERE MN_NAME <> ''"),
-         {{"MN_NAME", QStringLiteral("Название"), 40}}, QStringLiteral("MN_NAME"), 300},
+         {{"MN_NAME", QStringLiteral("Название"), 40}}, QStringLiteral("MN_NAME"), 300, QStringLiteral("CRM_MANUFACTURE")},
         {4, QStringLiteral("Инициаторы(Общие сведения)"),
          QStringLiteral("SELECT IO_VALUE, IO_COD FROM CRM_SPR_INITIATOR_ORG WHERE IO_VALUE <> ''"),
-         {{"IO_VALUE", QStringLiteral("Инициатор"), 40}, {"IO_COD", QStringLiteral("Код"), 4}}, QStringLiteral("IO_VALUE"), 500},
+         {{"IO_VALUE", QStringLiteral("Инициатор"), 40}, {"IO_COD", QStringLiteral("Код"), 4}}, QStringLiteral("IO_VALUE"), 500,
+         QStringLiteral("CRM_SPR_INITIATOR_ORG")},
     };
     for (const TCrmSpecialBook &b : books)
         if (b.mode == mode)
@@ -114,8 +115,23 @@ int CrmBookCode(const QString &text)
 }
 
 TCrmBookEditor::TCrmBookEditor(mrl::db::Database db, const TCrmBook &book, const tvrx::TSecurityRights &rights, bool upper)
-    : m_db(db), m_book(book), m_rights(rights), m_upper(upper)
+    : m_db(db), m_table(book.table), m_rights(rights), m_upper(upper)
 {
+    m_columns << Column{book.value, Kind::Text};
+    if (!book.sort.isEmpty())
+        m_columns << Column{book.sort, Kind::Number};
+    if (!book.code.isEmpty())
+        m_columns << Column{book.code, Kind::Code};
+}
+
+TCrmBookEditor::TCrmBookEditor(mrl::db::Database db, const TCrmSpecialBook &book, const tvrx::TSecurityRights &rights,
+                               bool upper)
+    : m_db(db), m_table(book.table), m_rights(rights), m_upper(upper)
+{
+    m_columns << Column{book.search, Kind::Text};
+    for (const TCrmSpecialColumn &c : book.columns)
+        if (c.name != book.search)
+            m_columns << Column{c.name, Kind::Text};
 }
 
 void TCrmBookEditor::CheckInsert() const
@@ -141,19 +157,42 @@ QString TCrmBookEditor::Clean(const QString &typed) const
     return tvrx::NormaliseCrmValue(typed, m_upper);
 }
 
+QStringList TCrmBookEditor::Columns() const
+{
+    QStringList names;
+    for (const Column &c : m_columns)
+        names << c.name;
+    return names;
+}
+
+bool TCrmBookEditor::IsText(const QString &column) const
+{
+    for (const Column &c : m_columns)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return c.kind == Kind::Text;
+    return false;
+}
+
 mrl::db::Params TCrmBookEditor::params(const QVariantMap &values) const
 {
     mrl::db::Params p;
-    const QString value = Clean(values.value(m_book.value).toString());
-    p.insert(QStringLiteral("v"), value.trimmed().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(value));
-    if (!m_book.sort.isEmpty())
-        p.insert(QStringLiteral("s"), values.value(m_book.sort).isNull() ? QVariant(QMetaType::fromType<int>())
-                                                                         : QVariant(values.value(m_book.sort).toInt()));
-    if (!m_book.code.isEmpty()) {
-        const QVariant code = values.value(m_book.code);
-        p.insert(QStringLiteral("c"), code.isNull() || code.toString().trimmed().isEmpty()
-                                          ? QVariant(QMetaType::fromType<int>())
-                                          : QVariant(CrmBookCode(code.toString())));
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        const Column &c = m_columns[i];
+        const QVariant typed = values.value(c.name);
+        QVariant bound;
+        switch (c.kind) {
+        case Kind::Text: {
+            const QString value = Clean(typed.toString());
+            bound = value.trimmed().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(value);
+            break;
+        }
+        case Kind::Number: bound = typed.isNull() ? QVariant(QMetaType::fromType<int>()) : QVariant(typed.toInt()); break;
+        case Kind::Code:
+            bound = typed.isNull() || typed.toString().trimmed().isEmpty() ? QVariant(QMetaType::fromType<int>())
+                                                                            : QVariant(CrmBookCode(typed.toString()));
+            break;
+        }
+        p.insert(QStringLiteral("c%1").arg(i), bound);
     }
     return p;
 }
@@ -168,25 +207,19 @@ void TCrmBookEditor::postFailed(const std::exception &e) const
                                         "Попробуйте изменить через кнопочку <Изменить>."));
     case ServerErrorKind::NullViolation: throw mrl::Error(QStringLiteral("Значение должно быть не пустым."));
     default:
-        throw mrl::Error(QStringLiteral("Ошибка сохранения < ") + m_book.value + QStringLiteral(" > \n\rтаблица < ") + m_book.table
-                         + QStringLiteral(" >\n\r") + textOf(e));
+        throw mrl::Error(QStringLiteral("Ошибка сохранения < ") + m_columns.first().name + QStringLiteral(" > \n\rтаблица < ")
+                         + m_table + QStringLiteral(" >\n\r") + textOf(e));
     }
 }
 
 void TCrmBookEditor::Insert(const QVariantMap &values)
 {
     const mrl::db::Params p = params(values);
-    QStringList columns{m_book.value}, marks{QStringLiteral(":v")};
-    if (!m_book.sort.isEmpty()) {
-        columns << m_book.sort;
-        marks << QStringLiteral(":s");
-    }
-    if (!m_book.code.isEmpty()) {
-        columns << m_book.code;
-        marks << QStringLiteral(":c");
-    }
+    QStringList marks;
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        marks << QStringLiteral(":c%1").arg(i);
     try {
-        m_db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_book.table, columns.join(u','), marks.join(u',')), p);
+        m_db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, Columns().join(u','), marks.join(u',')), p);
     } catch (const mrl::db::SqlError &e) {
         postFailed(e);
     }
@@ -196,13 +229,12 @@ void TCrmBookEditor::Update(const QString &oldValue, const QVariantMap &values)
 {
     mrl::db::Params p = params(values);
     p.insert(QStringLiteral("old"), oldValue);
-    QStringList sets{m_book.value + QStringLiteral(" = :v")};
-    if (!m_book.sort.isEmpty())
-        sets << m_book.sort + QStringLiteral(" = :s");
-    if (!m_book.code.isEmpty())
-        sets << m_book.code + QStringLiteral(" = :c");
+    QStringList sets;
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        sets << m_columns[i].name + QStringLiteral(" = :c%1").arg(i);
     try {
-        m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :old").arg(m_book.table, sets.join(QStringLiteral(", ")), m_book.value), p);
+        m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :old").arg(m_table, sets.join(QStringLiteral(", ")), m_columns.first().name),
+                  p);
     } catch (const mrl::db::SqlError &e) {
         postFailed(e);
     }
@@ -210,12 +242,13 @@ void TCrmBookEditor::Update(const QString &oldValue, const QVariantMap &values)
 
 void TCrmBookEditor::Delete(const QString &value)
 {
+    const QString key = m_columns.first().name;
     try {
-        m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :v").arg(m_book.table, m_book.value), {{"v", value}});
+        m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :v").arg(m_table, key), {{"v", value}});
     } catch (const mrl::db::SqlError &e) {
         if (kindOf(e) == ServerErrorKind::FkViolation)
             throw mrl::Error(QStringLiteral("Нельзя удалить. Запись используется в других таблицах."));
-        throw mrl::Error(QStringLiteral("Ошибка удаления < ") + m_book.value + QStringLiteral(" > \n\rтаблица < ") + m_book.table
+        throw mrl::Error(QStringLiteral("Ошибка удаления < ") + key + QStringLiteral(" > \n\rтаблица < ") + m_table
                          + QStringLiteral(" >\n\r") + e.message());
     }
 }
@@ -267,17 +300,17 @@ TTwoLevelBookEditor::TTwoLevelBookEditor(mrl::db::Database db, const TTwoLevelBo
 
 void TTwoLevelBookEditor::CheckInsert() const
 {
-    TCrmBookEditor(m_db, {}, m_rights, m_upper).CheckInsert();
+    TCrmBookEditor(m_db, TCrmBook{}, m_rights, m_upper).CheckInsert();
 }
 
 void TTwoLevelBookEditor::CheckEdit() const
 {
-    TCrmBookEditor(m_db, {}, m_rights, m_upper).CheckEdit();
+    TCrmBookEditor(m_db, TCrmBook{}, m_rights, m_upper).CheckEdit();
 }
 
 void TTwoLevelBookEditor::CheckDelete() const
 {
-    TCrmBookEditor(m_db, {}, m_rights, m_upper).CheckDelete();
+    TCrmBookEditor(m_db, TCrmBook{}, m_rights, m_upper).CheckDelete();
 }
 
 QString TTwoLevelBookEditor::Clean(const QString &typed) const

@@ -34,7 +34,8 @@ const TCrmBook *FindCrmBook(const QString &table);
 // by the sort column only when SortByOrder and the book has one.
 QString CrmBookSelect(const TCrmBook &book, bool sortByOrder);
 
-// The books with a query of their own (modes 1 to 4).
+// The books with a query of their own (modes 1 to 4), edited in Table by
+// their shown columns, a row known by its search column.
 struct TCrmSpecialColumn {
     QString name;
     QString caption;
@@ -47,6 +48,7 @@ struct TCrmSpecialBook {
     QList<TCrmSpecialColumn> columns;
     QString search;
     int width;
+    QString table;
 };
 const TCrmSpecialBook *FindCrmSpecialBook(int mode);
 
@@ -62,6 +64,8 @@ int CrmBookCode(const QString &text);
 class TCrmBookEditor {
 public:
     TCrmBookEditor(mrl::db::Database db, const TCrmBook &book, const tvrx::TSecurityRights &rights, bool upper);
+    // A book of its own query: every shown column is text, cleaned as the value.
+    TCrmBookEditor(mrl::db::Database db, const TCrmSpecialBook &book, const tvrx::TSecurityRights &rights, bool upper);
 
     // The refusals of items 13, 14, 15 (mrl::Error).
     void CheckInsert() const;
@@ -71,9 +75,15 @@ public:
     // box on; a text only of quotes is no value.
     QString Clean(const QString &typed) const;
 
-    // Values by column (value, sort, code). Errors by kind: "Такая запись
-    // уже есть", "Такое значение уже есть.", "Нельзя удалить или изменить.
-    // ...", "Значение должно быть не пустым.", else "Ошибка сохранения < ...".
+    // The columns written, the key (value or search column) first.
+    QStringList Columns() const;
+    // Whether Column holds text that Clean() applies to.
+    bool IsText(const QString &column) const;
+
+    // Values by column; a row is known by its key's value (OldValue, Value).
+    // Errors by kind: "Такая запись уже есть", "Такое значение уже есть.",
+    // "Нельзя удалить или изменить. ...", "Значение должно быть не пустым.",
+    // else "Ошибка сохранения < ...".
     void Insert(const QVariantMap &values);
     void Update(const QString &oldValue, const QVariantMap &values);
     // "Нельзя удалить. Запись используется в других таблицах." for a value in use.
@@ -83,11 +93,17 @@ public:
     void ChangeContractType(const QString &oldValue, const QString &newValue);
 
 private:
+    enum class Kind { Text, Number, Code };
+    struct Column {
+        QString name;
+        Kind kind;
+    };
     mrl::db::Params params(const QVariantMap &values) const;
     [[noreturn]] void postFailed(const std::exception &e) const;
 
     mrl::db::Database m_db;
-    TCrmBook m_book;
+    QString m_table;
+    QList<Column> m_columns; // the key first
     tvrx::TSecurityRights m_rights;
     bool m_upper;
 };

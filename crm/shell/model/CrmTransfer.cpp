@@ -8,7 +8,11 @@
 #include "platform/db/SqlError.h"
 
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QNetworkInterface>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace crm {
 
@@ -115,6 +119,34 @@ const QList<TRecExportCRM> &WarehouseTransferTables()
     return tables;
 }
 
+namespace {
+
+// Where a server name leads: "this machine" for no host, a socket folder, a
+// loopback address or one of this machine's own; else the addresses the
+// name resolves to, or the name itself when it resolves to none.
+QSet<QString> placesOf(const QString &host)
+{
+    static const QString kThisMachine = QStringLiteral("(this machine)");
+    const QString name = host.trimmed();
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')))
+        return {kThisMachine};
+    const QHostAddress literal(name);
+    const QList<QHostAddress> addresses = literal.isNull() ? QHostInfo::fromName(name).addresses() : QList{literal};
+    const QList<QHostAddress> own = QNetworkInterface::allAddresses();
+    QSet<QString> places;
+    for (QHostAddress address : addresses) {
+        bool v4 = false;
+        if (const quint32 ip = address.toIPv4Address(&v4); v4)
+            address = QHostAddress(ip);
+        places << (address.isLoopback() || own.contains(address) ? kThisMachine : address.toString());
+    }
+    if (places.isEmpty())
+        places << name.toLower();
+    return places;
+}
+
+} // namespace
+
 bool IsSameDatabase(const mrl::db::ConnectionParams &a, const mrl::db::ConnectionParams &b)
 {
     if (a.engine != b.engine)
@@ -123,8 +155,8 @@ bool IsSameDatabase(const mrl::db::ConnectionParams &a, const mrl::db::Connectio
         const QString fa = QFileInfo(a.path).canonicalFilePath(), fb = QFileInfo(b.path).canonicalFilePath();
         return !fa.isEmpty() ? fa == fb : QFileInfo(a.path).absoluteFilePath() == QFileInfo(b.path).absoluteFilePath();
     }
-    return a.host.compare(b.host, Qt::CaseInsensitive) == 0 && a.port == b.port
-        && a.database.compare(b.database, Qt::CaseInsensitive) == 0;
+    return a.port == b.port && a.database.compare(b.database, Qt::CaseInsensitive) == 0
+        && placesOf(a.host).intersects(placesOf(b.host));
 }
 
 void CheckTransferTarget(mrl::db::Database source, mrl::db::Database target)

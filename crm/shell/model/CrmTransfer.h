@@ -27,8 +27,9 @@ struct TRecExportCRM {
 const QList<TRecExportCRM> &CrmTransferTables();
 const QList<TRecExportCRM> &WarehouseTransferTables();
 
-// The same database: the resolved SQLite file, or the PostgreSQL host,
-// port and database (case aside).
+// The same database: the resolved SQLite file, or the PostgreSQL port,
+// database (case aside) and host by the addresses it resolves to
+// ("localhost", "127.0.0.1", this machine's name and a socket are one).
 bool IsSameDatabase(const mrl::db::ConnectionParams &a, const mrl::db::ConnectionParams &b);
 // mrl::Error: "Нельзя переносить в саму себя.", a target without the
 // company schema, a PostgreSQL login that does not administer the target.

@@ -7,13 +7,16 @@
 #include "crm/shell/ReferenceBook.h"
 #include "crm/shell/SecuritySetup.h"
 #include "crm/shell/SettingsDialog.h"
+#include "crm/shell/TransferWindow.h"
 
 #include "clientui/StaffWindow.h"
 
 #include "server/crm/CrmSecurity.h"
 #include "server/crm/DemoCrm.h"
 
+#include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
+#include "client/ConfigType.h"
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -24,7 +27,9 @@
 #include "testing/QStringPrinter.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -58,6 +63,26 @@ public:
 private:
     QString m_login, m_password;
     bool m_used = false;
+};
+
+// Spreadsheets written into Folder, the files "opened" listed.
+struct SpreadsheetsKept {
+    explicit SpreadsheetsKept(const QString &folder)
+        : reports(tvrx::Config().reportFolder), open(tvrx::SetOpenDocumentHook([this](const QString &path) {
+              opened << path;
+              return true;
+          }))
+    {
+        tvrx::Config().reportFolder = folder;
+    }
+    ~SpreadsheetsKept()
+    {
+        tvrx::Config().reportFolder = reports;
+        tvrx::SetOpenDocumentHook(open);
+    }
+    QStringList opened;
+    QString reports;
+    tvrx::OpenDocumentHook open;
 };
 
 class CrmMainWindowTest : public marel::testing::CompanyDbTest {
@@ -234,6 +259,66 @@ TEST_P(CrmMainWindowTest, TheAdministratorAddsAnEmployeeWhoThenLogsInWithHisRigh
     tvrx::SetMessageResponder(previous);
 }
 
+TEST_P(CrmMainWindowTest, TheStaffListKeepsWhatTheUserArrangedAndGoesToExcel)
+{
+    const SpreadsheetsKept kept(dir.path());
+    const QStringList &opened = kept.opened;
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    const auto layoutOf = [](const tvrx::TfUsers &w) {
+        QStringList shown;
+        for (int c = 0; c < w.Grid()->model()->columnCount(); ++c)
+            shown << w.Grid()->fieldAt(c)->name().toUpper() + u':' + QString::number(w.Grid()->fieldAt(c)->displayWidth());
+        return shown.mid(0, 3).join(u' ');
+    };
+    const auto arrange = [](tvrx::TfUsers &w, const char *hide, const char *first, int width) {
+        mrl::data::DataSet &staff = *w.Grid()->dataSet();
+        staff.fieldByName(QString::fromLatin1(hide)).setVisible(false);
+        staff.fieldByName(QString::fromLatin1(first)).setIndex(0);
+        staff.fieldByName(QString::fromLatin1(first)).setDisplayWidth(width);
+    };
+    {
+        tvrx::TfUsers staff(chief->Db(), chief->Rights(), chief->Store());
+        EXPECT_EQ(layoutOf(staff), "US_NAME:12 US_LOGIN:10 US_DEP:12");
+        const auto column = [&](const char *name) {
+            for (int c = 0; c < staff.Grid()->model()->columnCount(); ++c)
+                if (staff.Grid()->fieldAt(c)->name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    return c;
+            return -1;
+        };
+        EXPECT_EQ(staff.Grid()->model()->index(0, column("US_ACTIVE")).data().toString(), "Да");
+        arrange(staff, "US_LOGIN", "US_DEP", 20);
+        staff.Grid()->dataSet()->fieldByName("US_DEP").setDisplayLabel(QStringLiteral("Служба")); // a title the chooser gave
+        staff.SortBy(QStringLiteral("US_NAME"));
+        EXPECT_EQ(layoutOf(staff), "US_DEP:20 US_NAME:12 US_POSITION:12") << "a new order keeps the arrangement";
+        EXPECT_EQ(staff.Grid()->model()->headerData(0, Qt::Horizontal).toString(), "Служба");
+        staff.Grid()->setCurrentIndex(staff.Grid()->model()->index(0, 1));
+        EXPECT_EQ(staff.SortAction()->text(), "Упорядочить по полю 'ФИО'");
+        EXPECT_EQ(staff.FindAction()->text(), "Найти в поле 'ФИО'");
+        const QString file = staff.ToExcel();
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_EQ(opened, QStringList{file});
+    }
+    {
+        // The rights setup's pane shows its own few columns, whatever the list keeps.
+        TfSecuritySetup setup(*chief);
+        EXPECT_EQ(layoutOf(*setup.Users()).section(u':', 0, 0), "US_NAME");
+    }
+    {
+        tvrx::TfUsers staff(chief->Db(), chief->Rights(), chief->Store());
+        EXPECT_EQ(layoutOf(staff), "US_DEP:20 US_NAME:12 US_POSITION:12") << "restored when it opens";
+        EXPECT_EQ(staff.Grid()->model()->headerData(0, Qt::Horizontal).toString(), "Служба");
+        EXPECT_EQ(staff.SortField(), "US_NAME");
+        tvrx::TIniSettings(chief->Store()).SetSaveDBGridColumn(false);
+        arrange(staff, "US_NAME", "US_EMAIL", 30);
+    }
+    {
+        // Without SaveDBGridColumn the columns come as designed; the widths stay the window's.
+        tvrx::TfUsers staff(chief->Db(), chief->Rights(), chief->Store());
+        EXPECT_EQ(layoutOf(staff), "US_NAME:30 US_LOGIN:20 US_DEP:12");
+    }
+    EXPECT_TRUE(QFile::exists(QFileInfo(chief->Store().Path()).dir().filePath(QStringLiteral("Columns.ini"))));
+}
+
 TEST_P(CrmMainWindowTest, TheBooksAreEditedInPlaceAndASubgroupWantsItsGroup)
 {
     QStringList told;
@@ -278,6 +363,84 @@ TEST_P(CrmMainWindowTest, TheBooksAreEditedInPlaceAndASubgroupWantsItsGroup)
     TfAbout about;
     EXPECT_EQ(about.lPath->text(), QCoreApplication::applicationFilePath());
     EXPECT_FALSE(about.lDate->text().isEmpty());
+    tvrx::SetMessageResponder(previous);
+}
+
+TEST_P(CrmMainWindowTest, TheBooksOfTheirOwnQueryAreEditedAndEveryBookGoesToExcel)
+{
+    QStringList told;
+    const tvrx::TMessageResponder previous = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
+        told << r.text;
+        return QMessageBox::Ok;
+    });
+    SpreadsheetsKept kept(dir.path());
+    QStringList &opened = kept.opened;
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    {
+        TfSpravochnik makers(*chief, nullptr, FindCrmSpecialBook(3));
+        makers.ExcelButton()->click(); // nothing to export
+        mrl::data::DataSet &rows = *makers.Data();
+        rows.append();
+        rows.fieldByName("MN_NAME").setValue(QStringLiteral("\"Заря\""));
+        rows.post();
+        EXPECT_EQ(rows.fieldByName("MN_NAME").asString(), "ЗАРЯ") << "the row shows what is stored";
+        const QString file = makers.ToExcel();
+        EXPECT_TRUE(file.endsWith(".xlsx") && QFile::exists(file)) << file.toStdString();
+        EXPECT_EQ(opened, QStringList{file});
+        rows.edit();
+        rows.fieldByName("MN_NAME").setValue(QStringLiteral("заря-2"));
+        makers.ExcelButton()->click(); // a pending edit is saved first
+        EXPECT_EQ(rowsOf("SELECT MN_NAME FROM CRM_MANUFACTURE"), "ЗАРЯ-2");
+        EXPECT_EQ(opened.size(), 2);
+        rows.deleteRecord();
+        EXPECT_FALSE(makers.ChangeButton()->isEnabled());
+    }
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_MANUFACTURE"), "0");
+    {
+        // Typed in the grid as a user types.
+        TfSpravochnik currencies(*chief, nullptr, FindCrmSpecialBook(2));
+        mrl::ui::DataGrid &grid = *currencies.Grid();
+        currencies.Data()->append();
+        const int row = currencies.Data()->currentRow();
+        ASSERT_TRUE(grid.model()->setData(grid.model()->index(row, 0), QStringLiteral("kzt")));
+        ASSERT_TRUE(grid.model()->setData(grid.model()->index(row, 1), QStringLiteral("Тенге \"казахский\"")));
+        currencies.Data()->post();
+    }
+    EXPECT_EQ(rowsOf("SELECT CODVALUT, NAMEVALUT FROM VALUTCOD WHERE CODVALUT = 'KZT'"), "KZT ТЕНГЕ КАЗАХСКИЙ");
+    EXPECT_EQ(told, QStringList{"Печатать нечего!"});
+    {
+        srv::FillDemoCrmBooks(db());
+        TfSpravochnik2 sources(*chief, *FindTwoLevelBook("SOURCE_INFO"));
+        opened.clear();
+        sources.ToExcel(false);
+        sources.ToExcel(true);
+        EXPECT_EQ(opened.size(), 2);
+    }
+    tvrx::SetMessageResponder(previous);
+}
+
+TEST_P(CrmMainWindowTest, TheTargetsDatabasesAreThoseOfTheServerTyped)
+{
+    QStringList told;
+    const tvrx::TMessageResponder previous = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
+        told << r.text;
+        return QMessageBox::Ok;
+    });
+    const mrl::db::ConnectionParams other = anotherCompanyDatabase();
+    TfLoginBase choose(QStringLiteral("sqlite:") + dir.path() + QStringLiteral("/none.db"), QStringLiteral("новая"), params().user,
+                       {QStringLiteral("прежняя")});
+    choose.ePassword->setText(params().password);
+    EXPECT_FALSE(choose.ListDatabases()) << "a server that does not answer";
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(choose.eBase->count(), 1);
+    choose.eServer->setCurrentText(other.serverName());
+    ASSERT_TRUE(choose.ListDatabases()) << told.join('|').toStdString();
+    QStringList listed;
+    for (int i = 0; i < choose.eBase->count(); ++i)
+        listed << choose.eBase->itemText(i);
+    EXPECT_TRUE(listed.contains(other.databaseName())) << listed.join(',').toStdString();
+    EXPECT_TRUE(listed.contains(params().databaseName())) << listed.join(',').toStdString();
+    EXPECT_EQ(choose.eBase->currentText(), "новая") << "the database typed stays";
     tvrx::SetMessageResponder(previous);
 }
 

@@ -109,6 +109,47 @@ TEST_P(CrmBooksTest, TypedValuesAreCleanedAndEachRefusalToldByKind)
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_SPR_PRIOR"), "0");
 }
 
+TEST_P(CrmBooksTest, TheBooksOfTheirOwnQueryAreEditedByTheirShownColumns)
+{
+    const auto special = [&](int mode, bool upper = true) {
+        return TCrmBookEditor(db(), *FindCrmSpecialBook(mode), holding({kBookAdd, kBookEdit, kBookDelete}), upper);
+    };
+    special(1).Insert({{"SIGNIFIC", "к-1"}, {"NAME_KONTR", "\"Поставка\" 2026"}, {"ORGANIZ_KT", ""}});
+    special(2, false).Insert({{"CODVALUT", "Usd"}, {"NAMEVALUT", "Доллар \"США\""}});
+    special(3).Insert({{"MN_NAME", "\"завод\""}});
+    special(4).Insert({{"IO_VALUE", "выставка"}, {"IO_COD", "в1"}});
+    EXPECT_EQ(rowsOf("SELECT SIGNIFIC, NAME_KONTR, COALESCE(ORGANIZ_KT, '-') FROM _KONTRCT"), "К-1 ПОСТАВКА 2026 -")
+        << "an emptied text is no value";
+    EXPECT_EQ(rowsOf("SELECT CODVALUT, NAMEVALUT, COALESCE(RELCOD, '-') FROM VALUTCOD WHERE CODVALUT = 'Usd'"), "Usd Доллар США -");
+    EXPECT_EQ(rowsOf(FindCrmSpecialBook(3)->query), "ЗАВОД");
+    EXPECT_EQ(rowsOf(FindCrmSpecialBook(4)->query), "ВЫСТАВКА В1");
+
+    db().exec("INSERT INTO CRM_SPR_STATUS_DOGOVORA (SD_VALUE) VALUES ('ДЕЙСТВУЕТ')");
+    db().exec("INSERT INTO CRM_SPR_TYPE_DOGOVORA (TD_VALUE) VALUES ('ПОСТАВКА')");
+    db().exec("INSERT INTO CRM_DOGOVORS (DG_NUMBER, DG_TD_VALUE, DG_SD_VALUE, DG_CODVALUT) VALUES (1, 'ПОСТАВКА', 'ДЕЙСТВУЕТ', 'Usd')");
+    const struct Case {
+        const char *name;
+        std::function<void()> run;
+        QString message;
+    } cases[] = {
+        {"a repeated contract", [&] { special(1).Insert({{"SIGNIFIC", "К-1"}}); }, "Такая запись уже есть"},
+        {"a repeated manufacturer", [&] { special(3).Insert({{"MN_NAME", "Завод"}}); }, "Такое значение уже есть."},
+        {"a currency without its name", [&] { special(2).Insert({{"CODVALUT", "EUR"}, {"NAMEVALUT", "\"\""}}); },
+         "Значение должно быть не пустым."},
+        {"a used currency's code changed", [&] { special(2, false).Update("Usd", {{"CODVALUT", "USD"}, {"NAMEVALUT", "Доллар"}}); },
+         "Нельзя удалить или изменить. Запись используется в других таблицах.\n\rПопробуйте изменить через кнопочку <Изменить>."},
+        {"a used currency deleted", [&] { special(2).Delete("Usd"); }, "Нельзя удалить. Запись используется в других таблицах."},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(messageOf(c.run), c.message) << c.name;
+    EXPECT_EQ(rowsOf("SELECT CODVALUT, NAMEVALUT FROM VALUTCOD WHERE CODVALUT IN ('Usd', 'USD', 'EUR')"), "Usd Доллар США");
+
+    special(4).Update("ВЫСТАВКА", {{"IO_VALUE", "сайт"}, {"IO_COD", "c2"}});
+    special(3).Delete("ЗАВОД");
+    EXPECT_EQ(rowsOf(FindCrmSpecialBook(4)->query), "САЙТ C2");
+    EXPECT_EQ(rowsOf(FindCrmSpecialBook(3)->query), "");
+}
+
 TEST_P(CrmBooksTest, AContractTypeChangesWithItsContractsOrNotAtAll)
 {
     db().exec("INSERT INTO CRM_SPR_STATUS_DOGOVORA (SD_VALUE) VALUES ('ДЕЙСТВУЕТ')");

@@ -13,7 +13,9 @@
 #include "testing/QStringPrinter.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QHostInfo>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,45 @@ namespace crm {
 namespace {
 
 using marel::testing::RowsOf;
+
+TEST(CrmTransferTarget, TheSameDatabaseIsToldByWhereItLeads)
+{
+    const auto pg = [](const QString &host, int port = 5432, const char *database = "firm") {
+        mrl::db::ConnectionParams p;
+        p.engine = mrl::db::Engine::PostgreSQL;
+        p.host = host;
+        p.port = port;
+        p.database = QString::fromLatin1(database);
+        return p;
+    };
+    const auto file = [](const QString &path) {
+        mrl::db::ConnectionParams p;
+        p.path = path;
+        return p;
+    };
+    const QString here = QDir::currentPath();
+    const struct {
+        const char *name;
+        mrl::db::ConnectionParams a, b;
+        bool same;
+    } cases[] = {
+        {"a name and its address", pg("localhost"), pg("127.0.0.1"), true},
+        {"the two loopbacks", pg("127.0.0.1"), pg("::1"), true},
+        {"this machine's name", pg(QHostInfo::localHostName()), pg("localhost"), true},
+        {"the local socket", pg("/var/run/postgresql"), pg("localhost"), true},
+        {"the database's case", pg("localhost", 5432, "FIRM"), pg("localhost", 5432, "firm"), true},
+        {"another port", pg("localhost", 5433), pg("localhost"), false},
+        {"another database", pg("localhost", 5432, "firm2"), pg("localhost"), false},
+        {"a name that leads nowhere, twice", pg("no-such-host.invalid"), pg("NO-SUCH-HOST.invalid"), true},
+        {"a name that leads nowhere and this machine", pg("no-such-host.invalid"), pg("localhost"), false},
+        {"another machine", pg("192.0.2.7"), pg("localhost"), false},
+        {"a file by two paths", file("firm.db"), file(here + "/./firm.db"), true},
+        {"two files", file("firm.db"), file("firm2.db"), false},
+        {"a file and a server", file("firm.db"), pg("localhost"), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsSameDatabase(c.a, c.b), c.same) << c.name;
+}
 
 class CrmTransferTest : public marel::testing::CompanyDbTest {
 protected:
