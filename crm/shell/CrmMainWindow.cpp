@@ -12,6 +12,7 @@
 #include "clientui/AddInParametersDialog.h"
 #include "clientui/AddInConfig.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/PrintFormTexts.h"
 #include "clientui/ReportCatalogueEditor.h"
 #include "clientui/ReportForm.h"
 #include "clientui/ReportMenu.h"
@@ -65,6 +66,8 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     m_mdi = new QMdiArea;
     setCentralWidget(m_mdi);
     RegisterCrmAddInKinds(m_addInTypes);
+    // The texts of the stored reports know their form's components.
+    tvrx::InstallComponentTextHooks();
     const int widths[] = {120, 150, 100};
     const QString texts[] = {QStringLiteral("Сервер : ") + session.ServerName(), QStringLiteral("База : ") + session.DatabaseName(),
                              QStringLiteral("Пользователь : ") + session.UserLogin()};
