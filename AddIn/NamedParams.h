@@ -4,6 +4,7 @@
 // compare without regard to case. The add-in may not change them: every set
 // fails. The plain list has no source: every name is unknown. The company's
 // list reads the parameters the administrator keeps in scm_parametrs.
+// TNamedParam is the writable list a program hands to add-ins and reports.
 
 #include "AddIn/AddInObject.h"
 
@@ -13,6 +14,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <utility>
 
 #include <memory>
 
@@ -59,5 +63,36 @@ protected:
 private:
     mrl::db::Database m_db;
 };
+
+// Named values, in the order their names were first set; names compare
+// exactly (letter case counts).
+class TNamedParam : public TAddInObject<IMrlNamedParams> {
+public:
+    TNamedParam();
+    void SetParam(const QString &name, const QVariant &value);
+    // Raises mrl::Error "Парамeтр <name> не найден" for a name not set.
+    QVariant GetParam(const QString &name) const;
+    int IndexOfName(const QString &name) const;
+    const QList<std::pair<QString, QVariant>> &Items() const { return m_items; }
+    // The text an add-in reads for Value.
+    static QString TextOf(const QVariant &value);
+    // Value with its kind for an add-in; the texts it points to are kept
+    // by the list until the next call.
+    MrlParamValue ValueOf(const QVariant &value) const;
+    // What an add-in hands in; raises mrl::Error for an unknown kind.
+    static QVariant FromValue(const MrlParamValue &value);
+
+private:
+    static const IMrlNamedParamsVtbl s_vtbl;
+    QList<std::pair<QString, QVariant>> m_items;
+    mutable QList<QByteArray> m_handed;
+};
+
+// A list with one holder, released with it.
+struct TNamedParamRelease {
+    void operator()(TNamedParam *list) const { list->Release(); }
+};
+using TNamedParamPtr = std::unique_ptr<TNamedParam, TNamedParamRelease>;
+inline TNamedParamPtr NewNamedParam() { return TNamedParamPtr(new TNamedParam); }
 
 } // namespace tvrx

@@ -299,6 +299,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     crm::ConfigureDemoCrmAddIns(db);
     srv::PrepareRightsTables(db);
     tvrx::FillDemoStoredReports(db); // after the staff: one report is denied to the sellers
+    tvrx::FillDemoCrmReports(db);
     return staff;
 }
 

@@ -12,10 +12,14 @@
 #include "clientui/AddInParametersDialog.h"
 #include "clientui/AddInConfig.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/PrintFormTexts.h"
 #include "clientui/ReportCatalogueEditor.h"
+#include "clientui/ReportForm.h"
 #include "clientui/ReportMenu.h"
+#include "clientui/StoredReportRun.h"
 #include "client/ReportCatalogue.h"
 #include "platform/db/Logins.h"
+#include "platform/db/ReportData.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"
 
@@ -47,6 +51,12 @@ constexpr int kStaffForm = 437;
 constexpr int kSecurityForm = 604;
 constexpr int kSettingsForm = 259;
 
+tvrx::TReportCatalogue sessionReportCatalogue(TCrmSession &session)
+{
+    const mrl::db::LoginCatalogue logins(session.Db());
+    return tvrx::TReportCatalogue(session.Db(), {session.UserId()}, logins.isAdministrator());
+}
+
 } // namespace
 
 TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_session(session)
@@ -56,6 +66,8 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     m_mdi = new QMdiArea;
     setCentralWidget(m_mdi);
     RegisterCrmAddInKinds(m_addInTypes);
+    // The texts of the stored reports know their form's components.
+    tvrx::InstallComponentTextHooks();
     const int widths[] = {120, 150, 100};
     const QString texts[] = {QStringLiteral("Сервер : ") + session.ServerName(), QStringLiteral("База : ") + session.DatabaseName(),
                              QStringLiteral("Пользователь : ") + session.UserLogin()};
@@ -96,18 +108,12 @@ void TfMain::buildMenus()
         menu->menuAction()->setEnabled(CrmTopMenuAllowed(name, rights));
         m_menus.insert(name, menu);
     }
-    // "Отчёты": the stored reports of call place 2001 the user may see; the
-    // report window that runs them is not part of this build, so they show
-    // disabled.
+    // "Отчёты": the stored reports of call place 2001 the user may see.
     QMenu *reports = m_menus.value(QStringLiteral("Отчёты"));
     connect(reports, &QMenu::aboutToShow, this, [this, reports] {
         try {
-            const mrl::db::LoginCatalogue logins(m_session.Db());
-            const tvrx::TReportCatalogue catalogue(m_session.Db(), {m_session.UserId()}, logins.isAdministrator());
-            tvrx::BuildReportMenu(reports, catalogue.ReadMenu(kCrmReportPlace), false, [](int) {});
-            for (QAction *a : reports->actions())
-                if (tvrx::IsReportMenuAction(a) && !a->isSeparator() && !a->menu())
-                    a->setEnabled(false);
+            tvrx::BuildReportMenu(reports, sessionReportCatalogue(m_session).ReadMenu(kCrmReportPlace), false,
+                                  [this](int id) { runReport(id); });
         } catch (const std::exception &e) {
             ShowExceptionWindow(e, this);
         }
@@ -152,6 +158,26 @@ void TfMain::buildMenus()
         const TCrmMenuItem *entry = &item;
         if (item.command != CrmCommand::AddIns)
             connect(action, &QAction::triggered, this, [this, entry, action] { run(*entry, action); });
+    }
+}
+
+void TfMain::runReport(int reportId)
+{
+    const auto showError = [this](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const mrl::Abort &) {
+        } catch (const std::exception &e) {
+            ShowExceptionWindow(e, this);
+        }
+    };
+    try {
+        // The reports' data sets read the session's connection, never another.
+        mrl::db::ReportData::mapDatabaseName(tvrx::ReportGateDatabaseName(), m_session.Db().name());
+        tvrx::TFReportForm form{tvrx::TReportFormSetup{}};
+        tvrx::RunCatalogueReport(sessionReportCatalogue(m_session), reportId, form, {}, showError);
+    } catch (...) {
+        showError(std::current_exception());
     }
 }
 

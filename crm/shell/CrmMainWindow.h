@@ -48,6 +48,8 @@ protected:
 private:
     void buildMenus();
     void run(const TCrmMenuItem &item, QAction *action);
+    // One stored report of the menu "Отчёты", on the session's connection.
+    void runReport(int reportId);
     void tickSavePages(CrmCommand ticked);
     void startFtpCompanion();
     // A window of the factory as a child of the frame.

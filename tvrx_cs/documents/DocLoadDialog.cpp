@@ -361,13 +361,7 @@ TFormZagrDoc::TFormZagrDoc(mrl::db::Database db, QWidget *parent) : TMarelSaveDi
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnRee, &QPushButton::clicked, this, [this] { done(ToRegister); });
     // The main window's help; where there is none the operation says so.
-    connect(BitBtn1, &QPushButton::clicked, this, [] {
-        try {
-            RunMenuOperation(QStringLiteral("ShowHelpTopic"), {nullptr, nullptr, {0}});
-        } catch (const mrl::Error &e) {
-            ShowError(e.message());
-        }
-    });
+    connect(BitBtn1, &QPushButton::clicked, this, [] { ShowHelpContext(0); });
     Loaded();
 }
 

@@ -52,6 +52,8 @@ namespace {
 
 TForm203 *g_paymentEntry = nullptr;
 int g_requestedPage = -1;
+// The window's topic of the program's help.
+constexpr int kPaymentEntryHelpContext = 2080;
 
 struct PaymentPageTexts {
     const char *tab, *number, *counterparty, *attachment, *purpose, *account;
@@ -157,12 +159,16 @@ TForm203::TForm203(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
         return ok ? id : 0;
     };
     buildWidgets();
+    m_desk = DeskInfoSource();
     connect(this, &QMdiSubWindow::aboutToActivate, this, [this] {
         // Back in the window no goods are being picked or documents chosen any more.
         for (auto &chain : m_chains) {
             chain->goodsSelection = false;
             chain->docLoadMode = false;
         }
+        m_desk = DeskInfoSource();
+        if (m_desk)
+            m_infoSource->setText(*m_desk);
         TakeChosenOrganization();
     });
     // Who may change the counterparty's text.
@@ -310,7 +316,12 @@ void TForm203::buildWidgets()
                 page().markChanged();
             }
         });
-    root->addLayout(head);
+    m_topPanel = new QWidget(this);
+    m_topPanel->setObjectName(QStringLiteral("PanelTop"));
+    head->setContentsMargins(0, 0, 0, 0);
+    m_topPanel->setLayout(head);
+    m_topPanel->installEventFilter(this);
+    root->addWidget(m_topPanel);
     // The middle of the header: "Полная" hides and shows it.
     m_middlePanel = new QWidget(this);
     m_middlePanel->setObjectName(QStringLiteral("PanelMiddle"));
@@ -345,8 +356,10 @@ void TForm203::buildWidgets()
     QPushButton *forms = paymentButton("Форма", "", this);
     forms->setObjectName(QStringLiteral("BitBtnForm"));
     buildFormMenu(forms);
+    QPushButton *help = paymentButton("Помощь", "", this);
+    help->setObjectName(QStringLiteral("BitBtnHelp"));
     QPushButton *exit = paymentButton("Выход", "F10", this);
-    for (QPushButton *b : {newDoc, save, goods, del, sumOpl, check, print, forms, exit})
+    for (QPushButton *b : {newDoc, save, goods, del, sumOpl, check, print, forms, help, exit})
         buttons->addWidget(b);
     buildCommands(buttons);
     attachLineDialogs(buttons);
@@ -369,6 +382,7 @@ void TForm203::buildWidgets()
         parkHeader();
         PrintPaymentReceipt(page(), true);
     });
+    connect(help, &QPushButton::clicked, this, [] { ShowHelpContext(kPaymentEntryHelpContext); });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
         if (m_showing)
@@ -403,7 +417,7 @@ void TForm203::parkHeader()
     h.note = m_note->text();
     h.operationType = m_operationType->text();
     h.contract = m_contract->text();
-    h.infoSource = m_infoSource->text();
+    h.infoSource = m_desk ? *m_desk : m_infoSource->text();
     h.ownOrg = m_ownOrg->text().trimmed();
     h.accounted = m_accounted->isChecked();
     h.inRoubles = m_roubles->isChecked();
@@ -503,6 +517,8 @@ void TForm203::startNewOnPage()
     TPaymentPage &p = page();
     clearTemplate();
     p.startNew(today());
+    if (m_desk)
+        p.header.infoSource = *m_desk;
     if (p.index() == PageBankPayment) {
         p.transferKind = m_settings.transferKind;
         if (m_settings.dueDateToday)

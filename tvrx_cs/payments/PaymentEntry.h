@@ -240,6 +240,11 @@ private:
     int m_returnAction = 0;
     std::optional<TPaymentOrderForm> m_pendingOrder;
     QWidget *m_middlePanel = nullptr;
+    // The upper header: a double click on it shows or hides the middle one.
+    QWidget *m_topPanel = nullptr;
+    // The workstation's cash desk as every payment's information source
+    // (a cash-desk workstation), read as the window is made and activated.
+    std::optional<QString> m_desk;
     QPushButton *m_orderButton = nullptr;
     QMenu *m_codeMenu = nullptr, *m_rateMenu = nullptr;
     TPaymentRateState m_rates;

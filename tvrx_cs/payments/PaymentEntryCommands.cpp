@@ -493,6 +493,8 @@ bool TForm203::eventFilter(QObject *watched, QEvent *event)
             DateToToday();
         else if (watched == m_sum || watched == m_currencySum)
             SumFromLines(watched == m_currencySum);
+        else if (watched == m_topPanel)
+            ToggleFullForm();
         else if (watched == m_purpose) {
             m_purpose->setText(QString::number(GetCurrentNumber()));
             m_purpose->setModified(true);

@@ -1,6 +1,7 @@
 #include "tvrx_cs/printforms/PrintTexts.h"
 
 #include "clientui/MessageDlg.h"
+#include "clientui/PrintFormTexts.h"
 #include "platform/data/DataSet.h"
 #include "platform/print/BandReport.h"
 #include "platform/print/FormDocument.h"
@@ -24,15 +25,6 @@ struct CalcState {
     QPointer<pr::FormProgElement> element;
     bool multiLineFlag = false;
     std::optional<QStringList> multiLineList;
-    // The components of Form by upper-case name, built at its first lookup,
-    // and each name a marker used split into its component and member.
-    QPointer<pr::TIDesignForm> indexed;
-    QHash<QString, QPointer<pr::FormElement>> components;
-    struct Member {
-        QPointer<pr::FormElement> component;
-        QString member;
-    };
-    QHash<QString, Member> members;
 };
 
 CalcState &calcState()
@@ -74,35 +66,6 @@ std::shared_ptr<const EvalHooks> printFormHooks()
     over = kept;
     made = std::make_shared<const EvalHooks>(std::move(hooks));
     return made;
-}
-
-CalcState &indexedFor(pr::TIDesignForm &form)
-{
-    CalcState &s = calcState();
-    if (s.indexed != &form) {
-        s.components.clear();
-        s.members.clear();
-        for (pr::FormElement *e : form.allElements())
-            if (!e->objectName().isEmpty() && !s.components.contains(e->objectName().toUpper()))
-                s.components.insert(e->objectName().toUpper(), e);
-        s.indexed = &form;
-    }
-    return s;
-}
-
-pr::FormElement *findComponent(pr::TIDesignForm &form, const QString &name)
-{
-    return indexedFor(form).components.value(name.isUpper() ? name : name.toUpper());
-}
-
-// The markers of every line name the same members again and again.
-const CalcState::Member &componentMember(pr::TIDesignForm &form, const QString &name)
-{
-    CalcState &s = indexedFor(form);
-    if (const auto it = s.members.constFind(name); it != s.members.cend())
-        return *it;
-    const auto [component, member] = SplitComponentName(name);
-    return *s.members.insert(name, {findComponent(form, component), member});
 }
 
 } // namespace
@@ -149,14 +112,7 @@ void ExpandElementText(QString &text)
 {
     calcState().multiLineFlag = false;
     EvalHookScope scope(printFormHooks());
-    try {
-        ExpandTemplateText(text, ResolvePrintName, [] { calcState().multiLineFlag = false; });
-    } catch (const CSyntaxError &e) {
-        const pr::FormProgElement *element = calcState().element;
-        ShowInfo(QStringLiteral("Элемент ") + (element ? element->objectName() : QString()) + QStringLiteral("\r\n")
-                 + e.message());
-        throw mrl::Abort();
-    }
+    ExpandElementMarkers(calcState().element, text, ResolvePrintName, [] { calcState().multiLineFlag = false; });
 }
 
 bool ResolveMultiLineName(const QString &name)
@@ -219,87 +175,7 @@ bool ResolvePrintName(const QString &name, TEvalValue &value)
             return true;
     }
     pr::TIDesignForm *form = CurrentPrintForm();
-    if (!form)
-        return false;
-    const CalcState::Member &m = componentMember(*form, name);
-    return GetComponentValue(m.component, m.member, value);
-}
-
-std::pair<QString, QString> SplitComponentName(const QString &name)
-{
-    const qsizetype at = name.indexOf(u'@');
-    if (at < 0)
-        return {name.left(32), QString()};
-    return {name.left(at).left(32), name.mid(at + 1).left(32)};
-}
-
-namespace {
-
-// A data source stands for its data set; false for a component that has no rows.
-bool rowsOf(pr::FormElement *component, mrl::data::DataSet *&rows)
-{
-    if (auto *source = qobject_cast<pr::TDataSource *>(component))
-        rows = source->rows();
-    else if (auto *set = qobject_cast<pr::FormDataSet *>(component))
-        rows = set->rows();
-    else
-        return false;
-    return true;
-}
-
-} // namespace
-
-bool GetComponentValue(pr::FormElement *component, const QString &member, TEvalValue &value)
-{
-    if (!component)
-        return false;
-    if (auto *label = qobject_cast<pr::TProgLabel *>(component)) {
-        SetEvalString(value, label->Caption);
-        return true;
-    }
-    if (auto *calc = qobject_cast<pr::TQRDBCalc *>(component)) {
-        SetEvalNumber(value, calc->Value);
-        return true;
-    }
-    mrl::data::DataSet *rows = nullptr;
-    if (!rowsOf(component, rows))
-        return false;
-    const mrl::data::Field *field = rows ? rows->findField(member) : nullptr;
-    if (!field) {
-        ShowError(QStringLiteral("Поле - ") + member + QStringLiteral(" не найдено !"));
-        return false;
-    }
-    using mrl::data::FieldType;
-    const bool empty = !rows->isActive() || rows->isEmpty() || field->isNull();
-    switch (field->type()) {
-    case FieldType::String:
-    case FieldType::Memo:
-        SetEvalString(value, empty ? QString() : field->asString());
-        break;
-    case FieldType::Bool:
-        SetEvalBoolean(value, !empty && field->asBoolean());
-        break;
-    case FieldType::Date:
-    case FieldType::DateTime: {
-        const QDateTime dt = field->asDateTime();
-        SetEvalDate(value, empty || !dt.isValid()
-                               ? 0
-                               : EvalDateOf(dt.date()) + dt.time().msecsSinceStartOfDay() / 86400000.0);
-        break;
-    }
-    case FieldType::Integer:
-    case FieldType::Int64:
-    case FieldType::Float:
-    case FieldType::Currency:
-    case FieldType::Fixed4:
-        // NUMERIC columns and identity ids are numbers too.
-        SetEvalNumber(value, empty ? 0 : field->asFloat());
-        break;
-    case FieldType::Blob:
-        value = TEvalValue();
-        break;
-    }
-    return true;
+    return form && ResolveComponentName(*form, name, value);
 }
 
 bool CallComponentMethod(const QString &name, TEvalArgs &args)
@@ -310,7 +186,7 @@ bool CallComponentMethod(const QString &name, TEvalArgs &args)
     const auto [componentName, member] = SplitComponentName(name);
     if (member.isEmpty())
         return false;
-    pr::FormElement *component = findComponent(*form, componentName);
+    pr::FormElement *component = FindFormComponent(*form, componentName);
     // Both leave the marker's text empty.
     if (auto *query = qobject_cast<pr::TQuery *>(component); query && member == QLatin1String("PARAMSBYNAME")) {
         SetQueryParamsByName(*query, args);

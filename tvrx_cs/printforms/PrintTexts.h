@@ -15,6 +15,7 @@
 // print silently (mrl::Abort).
 
 #include "client/Evaluator.h"
+#include "clientui/PrintFormTexts.h"
 
 #include <QStringList>
 
@@ -45,8 +46,6 @@ void ExpandElementText(QString &text);
 bool ResolvePrintName(const QString &name, mrl::eval::TEvalValue &value);
 bool CallComponentMethod(const QString &name, mrl::eval::TEvalArgs &args);
 bool ResolveMultiLineName(const QString &name);
-bool GetComponentValue(mrl::print::FormElement *component, const QString &member, mrl::eval::TEvalValue &value);
-std::pair<QString, QString> SplitComponentName(const QString &name);
 void SetQueryParamsByName(mrl::print::TQuery &query, const mrl::eval::TEvalArgs &args);
 // DOC_BAR1 (0) and DOC_BAR2 (1) of the current print document with their
 // check digit; empty without a document.

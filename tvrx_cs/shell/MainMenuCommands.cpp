@@ -640,6 +640,15 @@ QVariant RunMenuOperation(const QString &name, const TMenuCall &call)
     return operation(call);
 }
 
+void ShowHelpContext(int context)
+{
+    try {
+        RunMenuOperation(QStringLiteral("ShowHelpTopic"), {nullptr, nullptr, {context}});
+    } catch (const mrl::Error &e) {
+        ShowError(e.message());
+    }
+}
+
 void LookSprav(TForm512 &form, int kind)
 {
     const int handed = kind == 26 ? 25 : kind == 201 ? 1 : kind;

@@ -1,6 +1,6 @@
 // MarelCRM's main window as the demo's administrator and seller see it, the
-// simple add-in's menu, the window factory's codes and where the program's
-// own faults are shown.
+// simple add-in's menu, the stored reports of "Отчёты", the window factory's
+// codes and where the program's own faults are shown.
 
 #include "crm/shell/CrmMainWindow.h"
 #include "crm/shell/CrmWindows.h"
@@ -17,11 +17,20 @@
 #include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
 #include "client/ConfigType.h"
+#include "clientui/ReportDialogs.h"
+#include "clientui/ReportExports.h"
+#include "clientui/ReportForm.h"
+#include "clientui/ReportMenu.h"
+#include "clientui/StoredReportRun.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Logins.h"
+#include "platform/db/ReportData.h"
+#include "platform/print/BandReport.h"
+#include "platform/print/StoredReport.h"
 #include "platform/ui/DataGrid.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
@@ -32,9 +41,11 @@
 #include <QFileInfo>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -158,6 +169,155 @@ TEST_P(CrmMainWindowTest, AdminSeesEveryMenuTheSellerHis)
     s.Action(QStringLiteral("Установки"), QStringLiteral("Хранить закладки в базе"))->trigger();
     EXPECT_EQ(tvrx::TIniStorage(clerk->Store(), QStringLiteral("TfOrganiz")).ReadInteger(QStringLiteral("SavePages"), 0), 2);
     EXPECT_FALSE(s.Action(QStringLiteral("Установки"), QStringLiteral("Хранить закладки в файле"))->isChecked());
+}
+
+// A dialog page asking an employee's login, a report page listing the CRM
+// users of that login under a title of markers.
+QByteArray crmUsersReport()
+{
+    const QString text = QStringLiteral(R"(object TIDesignForm
+  Caption = 'Сотрудники CRM'
+  object DialogPage1: TfrxDialogPage
+    Width = 300
+    Height = 120
+    Caption = 'Логин сотрудника'
+    object LoginEdit: TfrxEditControl
+      Left = 8
+      Top = 8
+      Width = 200
+      Height = 22
+    end
+    object OkButton: TfrxButtonControl
+      Left = 8
+      Top = 60
+      Width = 80
+      Height = 26
+      Caption = 'OK'
+      ModalResult = mrOk
+    end
+  end
+  object QuickReport1: TQuickReport
+    DataSource = UsersSource
+    PaperSize = A4
+    ReportTitle = 'Сотрудники CRM'
+  end
+  object TitleBand: TQRBand
+    Width = 690
+    Height = 30
+    BandType = rbTitle
+    object Title: TProgLabel
+      Width = 690
+      Height = 17
+      Caption = 'Логин: <<LoginEdit>>, первый: <<UsersSource@US_LOGIN>>'
+    end
+  end
+  object Detail: TQRBand
+    Width = 690
+    Height = 20
+    BandType = rbDetail
+    object Login: TQRDBText
+      Width = 300
+      Height = 17
+      AutoSize = False
+      DataSource = UsersSource
+      DataField = 'US_LOGIN'
+    end
+  end
+  object UsersQuery: TQuery
+    DatabaseName = 'MarelMain'
+    SQL.Strings = (
+      'select US_LOGIN from CRM_USERS where US_LOGIN = :LoginEdit')
+  end
+  object UsersSource: TDataSource
+    DataSet = UsersQuery
+  end
+end
+)");
+    return mrl::print::writeStoredReport(mrl::print::formFromText(mrl::codepage::toCp1251(text)));
+}
+
+TEST_P(CrmMainWindowTest, TheReportsMenuRunsItsStoredReportsWithTheirDialogsOnTheSessionsConnection)
+{
+    struct Report {
+        int id;
+        const char *name;
+        QVariant data;
+        int place;
+    };
+    const Report reports[] = {
+        {1, "Сотрудники CRM", crmUsersReport(), 2001},
+        {2, "Испорченный", QByteArray("MRLREP not a report"), 2001},
+        {3, "Отчет склада", crmUsersReport(), 1},
+    };
+    for (const Report &r : reports) {
+        db().exec("INSERT INTO FR_REPORTS (IDREPORT, NMREPORT, REPDATA) VALUES (:id, :n, :d)",
+                  {{"id", r.id}, {"n", QString::fromUtf8(r.name)}, {"d", r.data}});
+        db().exec("INSERT INTO FR_MENU (IDITEM, NMITEM, IDREPORT, IDPLACE, NUMORD) VALUES (:id, :n, :id, :p, :id)",
+                  {{"id", r.id}, {"n", QString::fromUtf8(r.name)}, {"p", r.place}});
+    }
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    TfMain a(*chief);
+    a.m_askOnClose = false;
+    QMenu *menu = a.Menu(QStringLiteral("Отчёты"));
+    emit menu->aboutToShow();
+    QHash<QString, QAction *> items;
+    for (QAction *action : menu->actions())
+        if (tvrx::IsReportMenuAction(action) && !action->isSeparator()) {
+            EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+            items.insert(action->text(), action);
+        }
+    EXPECT_EQ(QStringList(items.keys()).size(), 2);
+    ASSERT_TRUE(items.contains("Сотрудники CRM") && items.contains("Испорченный"));
+
+    QStringList said, printed;
+    const tvrx::TMessageResponder previous = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
+        said << r.text;
+        return QMessageBox::Ok;
+    });
+    bool answer = true;
+    tvrx::SetDialogPageRunner([&](QDialog &dialog, tvrx::TfrxDialogPage &) {
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("LoginEdit"));
+        EXPECT_NE(edit, nullptr);
+        if (!edit || !answer)
+            return false;
+        edit->setText(seller);
+        dialog.accept();
+        return true;
+    });
+    tvrx::SetStoredReportOutput([&](tvrx::TFReportForm &form) {
+        form.WithReportHooks([&] {
+            form.Report().layoutOnPage();
+            for (const QStringList &row : tvrx::ReportTextTable(form.Report()).rows)
+                printed << row.join(QString()).trimmed();
+        });
+    });
+    const auto cleanUp = qScopeGuard([&] {
+        tvrx::SetMessageResponder(previous);
+        tvrx::SetDialogPageRunner({});
+        tvrx::SetStoredReportOutput({});
+        mrl::db::ReportData::clearDatabaseNames();
+        const mrl::db::Database ro = mrl::db::Database::find(chief->Db().name() + QStringLiteral(".report"));
+        if (!ro.isNull())
+            mrl::db::Database(ro).remove();
+    });
+
+    // The dialog's login picks the rows the report prints.
+    items.value("Сотрудники CRM")->trigger();
+    EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
+    EXPECT_TRUE(printed.contains(seller)) << printed.join('|').toStdString();
+    EXPECT_FALSE(printed.contains(admin)) << printed.join('|').toStdString();
+    EXPECT_TRUE(printed.contains("Логин: " + seller + ", первый: " + seller)) << printed.join('|').toStdString();
+
+    // Cancelled, nothing prints; a damaged stream is said, naming the report.
+    printed.clear();
+    answer = false;
+    items.value("Сотрудники CRM")->trigger();
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_TRUE(said.isEmpty()) << said.join('\n').toStdString();
+    items.value("Испорченный")->trigger();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().contains("Испорченный")) << said.first().toStdString();
+    EXPECT_TRUE(printed.isEmpty());
 }
 
 TEST_P(CrmMainWindowTest, TheFactoryKnowsItsCodesAndFaultsGoToTheErrorWindow)

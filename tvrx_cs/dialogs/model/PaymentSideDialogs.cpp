@@ -109,6 +109,13 @@ QString GetDeskKassaSetting()
     return ReadMainIniString(QStringLiteral("CLIENT"), QStringLiteral("DESKASSA"));
 }
 
+std::optional<QString> DeskInfoSource()
+{
+    if (!ReadMainIniBool(QStringLiteral("CLIENT"), QStringLiteral("KASSA")))
+        return std::nullopt;
+    return GetDeskKassaSetting();
+}
+
 void SetDeskKassaSetting(const QString &name)
 {
     WriteMainIniString(QStringLiteral("CLIENT"), QStringLiteral("DESKASSA"), name.trimmed());

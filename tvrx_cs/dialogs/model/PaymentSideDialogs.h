@@ -58,6 +58,9 @@ QString ReadMainIniString(const QString &section, const QString &key);
 void WriteMainIniString(const QString &section, const QString &key, const QString &value);
 QString GetDeskKassaSetting();
 void SetDeskKassaSetting(const QString &name);
+// A cash-desk workstation (KASSA of section CLIENT on) gives its desk as
+// the information source of payments; none otherwise.
+std::optional<QString> DeskInfoSource();
 // The names offered: SIGNIFIC of _reclama in order.
 QStringList DeskKassaNames(mrl::db::Database db);
 

@@ -1,5 +1,6 @@
 // The payment window's own commands offscreen, as a user reaches them: the
-// window menu's items, the full and short form, the currency buttons and
+// window menu's items, the full and short form, the help button, the cash
+// desk as information source, the currency buttons and
 // the quote's colour, the typed sums, the totals by rate, the basis
 // settings, the lines' layouts and the goods picked from the goods list.
 
@@ -11,6 +12,7 @@
 #include "tvrx_cs/documents/model/DocRoutines.h"
 #include "tvrx_cs/documents/model/EntryCaches.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/dialogs/model/PaymentSideDialogs.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 
 #include "tvrx_cs/payments/tests/PaymentWindowTest.h"
@@ -18,6 +20,7 @@
 #include "client/ClientSession.h"
 #include "client/ConfigType.h"
 #include "client/LocalTables.h"
+#include "client/MarelIni.h"
 #include "client/SaveConfig.h"
 #include "clientui/LocalTableCheck.h"
 #include "clientui/MessageDlg.h"
@@ -25,6 +28,7 @@
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -161,6 +165,28 @@ TEST_P(PaymentEntryFormsTest, TheWindowMenuRepeatsTheButtonsUnderTheirKeys)
     full->click();
     EXPECT_TRUE(middle->isVisible());
     EXPECT_EQ(full->text(), "Кратк");
+    // So does a double click on the upper header.
+    QWidget *top = form.findChild<QWidget *>("PanelTop");
+    ASSERT_TRUE(top);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(top, &twice);
+    EXPECT_FALSE(middle->isVisible());
+    QCoreApplication::sendEvent(top, &twice);
+    EXPECT_TRUE(middle->isVisible());
+
+    // "Помощь" opens the program's help at the window's topic.
+    QList<QVariantList> helped;
+    RegisterMenuOperation("ShowHelpTopic", [&helped](const TMenuCall &call) {
+        helped << call.args;
+        return QVariant();
+    });
+    const auto noHelp = qScopeGuard([] { UnregisterMenuOperation("ShowHelpTopic"); });
+    auto *help = form.findChild<QPushButton *>("BitBtnHelp");
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->text(), "Помощь");
+    help->click();
+    EXPECT_EQ(helped, (QList<QVariantList>{{2080}}));
 
     // The line items need a line.
     auto *main = form.findChild<QMenu *>("PopupMenuMain");
@@ -179,6 +205,44 @@ TEST_P(PaymentEntryFormsTest, TheWindowMenuRepeatsTheButtonsUnderTheirKeys)
     for (int page = 0; page < PaymentPageCount; ++page) {
         form.SwitchPage(page);
         EXPECT_EQ(order->isVisible(), page == PageBankPayment) << page;
+    }
+}
+
+TEST_P(PaymentEntryFormsTest, ACashDeskWorkstationGivesItsDeskAsTheInformationSource)
+{
+    const auto restore = qScopeGuard([] {
+        TMarelIni().writeString("CLIENT", "KASSA", QString());
+        SetDeskKassaSetting({});
+    });
+    const struct {
+        const char *kassa, *desk, *newSource, *typedKept;
+    } cases[] = {
+        {"1", "Касса у входа", "Касса у входа", "Касса у входа"},
+        {"0", "Касса у входа", "", "Газета"},
+        {"", "Касса у входа", "", "Газета"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kassa);
+        TMarelIni().writeString("CLIENT", "KASSA", QString::fromLatin1(c.kassa));
+        SetDeskKassaSetting(QString::fromUtf8(c.desk));
+        TForm203 &form = openForm();
+        QLineEdit *source = form.findChild<QComboBox *>("DBLookupComboRecl")->lineEdit();
+        form.SwitchPage(PageCashReceipt);
+        EXPECT_EQ(source->text(), QString::fromUtf8(c.newSource));
+        EXPECT_EQ(form.page().header.infoSource, QString::fromUtf8(c.newSource));
+        // What is typed gives way to the desk; the page keeps it over a page switch.
+        type(source, QStringLiteral("Газета"));
+        form.SwitchPage(PageCashPayment);
+        EXPECT_EQ(source->text(), QString::fromUtf8(c.newSource)) << "a new payment of the other page";
+        form.SwitchPage(PageCashReceipt);
+        EXPECT_EQ(source->text(), QString::fromUtf8(c.typedKept));
+        // A new payment starts from the desk again.
+        answers = {AnswerNo};
+        ASSERT_TRUE(form.NewPayment());
+        EXPECT_EQ(source->text(), QString::fromUtf8(c.newSource));
+        answers = {AnswerNo, AnswerNo, AnswerNo};
+        form.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

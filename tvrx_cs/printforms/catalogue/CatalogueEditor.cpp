@@ -1,6 +1,6 @@
 #include "tvrx_cs/printforms/catalogue/CatalogueEditor.h"
 
-#include "tvrx_cs/printforms/catalogue/ReportDialogs.h"
+#include "clientui/ReportDialogs.h"
 #include "tvrx_cs/printforms/catalogue/ReportForm.h"
 
 #include "client/DBPool.h"
@@ -42,7 +42,7 @@ TIFormDesigner *OpenStoredReportDesigner(const TReportCatalogueEdit &edit, int r
         bool hasData = false;
         const QByteArray data = edit.ReportData(report, &hasData);
         // read as the report runs, so a damaged stream is refused by name
-        TFReportForm form;
+        TFReportForm form(SessionReportSetup());
         form.Load({report, caption, data, hasData});
         document = mrl::print::LoadDesignDocument(form.Document().save(true, QByteArrayLiteral("STORED")), true);
     } catch (const mrl::Error &e) {

@@ -7,6 +7,7 @@
 //   BuildPlaceReportMenu(menu, 10, [this] { return MakeReportParams({"РеестрУник", id}); });
 //   RunReportById(5);
 
+#include "clientui/StoredReportRun.h"
 #include "tvrx_cs/printforms/catalogue/model/ReportParams.h"
 
 #include <functional>
@@ -42,14 +43,6 @@ void AddPlaceReportItems(QMenu *popup, const std::function<int()> &placeOf, cons
 // The parameters of a document of an entry window: an Id not positive
 // shows "Документ не сохранен" and stops silently (mrl::Abort).
 TParamArray SavedDocumentParams(int id, const std::function<TParamArray(int id)> &params);
-
-// Where a prepared report goes: the preview with its exports by default;
-// tests take it instead.
-using StoredReportOutput = std::function<void(TFReportForm &form)>;
-void SetStoredReportOutput(StoredReportOutput output);
-
-// The preview of a stored report with its exports ("Экспорт") and mail.
-void ShowStoredReportPreview(TFReportForm &form);
 
 // Registers "RunCatalogueReport" (the main menu's "Мои отчеты").
 void RegisterStoredReports();

@@ -7,6 +7,7 @@
 #include "AddIn/AddInCollection.h"
 #include "AddIn/AddInHost.h"
 #include "AddIn/AddInLoader.h"
+#include "AddIn/NamedParams.h"
 #include "tvrx_cs/registers/model/DocRegisterFilter.h"
 #include "tvrx_cs/registers/model/PaymentRegister.h"
 
@@ -21,37 +22,6 @@
 #include <utility>
 
 namespace tvrx {
-
-// Named values, in the order their names were first set; names compare
-// exactly (letter case counts).
-class TNamedParam : public TAddInObject<IMrlNamedParams> {
-public:
-    TNamedParam();
-    void SetParam(const QString &name, const QVariant &value);
-    // Raises mrl::Error "Парамeтр <name> не найден" for a name not set.
-    QVariant GetParam(const QString &name) const;
-    int IndexOfName(const QString &name) const;
-    const QList<std::pair<QString, QVariant>> &Items() const { return m_items; }
-    // The text an add-in reads for Value.
-    static QString TextOf(const QVariant &value);
-    // Value with its kind for an add-in; the texts it points to are kept
-    // by the list until the next call.
-    MrlParamValue ValueOf(const QVariant &value) const;
-    // What an add-in hands in; raises mrl::Error for an unknown kind.
-    static QVariant FromValue(const MrlParamValue &value);
-
-private:
-    static const IMrlNamedParamsVtbl s_vtbl;
-    QList<std::pair<QString, QVariant>> m_items;
-    mutable QList<QByteArray> m_handed;
-};
-
-// A list with one holder, released with it.
-struct TNamedParamRelease {
-    void operator()(TNamedParam *list) const { list->Release(); }
-};
-using TNamedParamPtr = std::unique_ptr<TNamedParam, TNamedParamRelease>;
-inline TNamedParamPtr NewNamedParam() { return TNamedParamPtr(new TNamedParam); }
 
 // The global filter into List: each switch first as off, then, when on,
 // as on with its values after it.

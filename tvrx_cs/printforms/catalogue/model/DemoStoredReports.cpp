@@ -81,4 +81,21 @@ void FillDemoStoredReports(mrl::db::Database &db)
     tx.commit();
 }
 
+void FillDemoCrmReports(mrl::db::Database &db)
+{
+    constexpr int kCrmPlace = 2001;
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    db.exec(QStringLiteral("INSERT INTO FR_CALLPLACE (IDPLACE, NMPLACE) VALUES (:p, :n)"),
+            {{"p", kCrmPlace}, {"n", QStringLiteral("MarelCRM: Отчёты")}});
+    const std::pair<int, const char *> items[] = {{2, "Список организаций"}, {1, "Остатки по группам"}};
+    int order = 0;
+    for (const auto &[report, caption] : items) {
+        const int id = db.scalar(QStringLiteral("SELECT COALESCE(MAX(IDITEM), 0) + 1 FROM FR_MENU")).toInt();
+        db.exec(QStringLiteral("INSERT INTO FR_MENU (IDITEM, NMITEM, IDREPORT, IDPLACE, IDUPITEM, NUMORD)"
+                               " VALUES (:id, :n, :r, :p, NULL, :o)"),
+                {{"id", id}, {"n", QString::fromUtf8(caption)}, {"r", report}, {"p", kCrmPlace}, {"o", ++order}});
+    }
+    tx.commit();
+}
+
 } // namespace tvrx

@@ -18,4 +18,9 @@ void FillReportCallPlaces(mrl::db::Database &db);
 // security group "sellers" when the database has it.
 void FillDemoStoredReports(mrl::db::Database &db);
 
+// MarelCRM's menu "Отчёты" (place 2001) over the demo's reports: "Список
+// организаций" and "Остатки по группам" (a dialog picks the group). After
+// FillDemoStoredReports.
+void FillDemoCrmReports(mrl::db::Database &db);
+
 } // namespace tvrx

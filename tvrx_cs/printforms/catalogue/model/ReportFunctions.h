@@ -1,25 +1,18 @@
 #pragma once
-// The ten functions a stored report offers its expressions and scripts
-// ("Функции системы"): Params, GetFreeDatabase, NumSpell, NumSpellV,
-// RusDate, TekCurs, znak_drb, valt_drb, colc_drb and FRound. Their names
-// match in any letter case; a parameter name given to Params must match
-// exactly.
+// The ten functions a stored report of tvrx_cs offers its expressions and
+// scripts: the common ones (Params, GetFreeDatabase, NumSpell, NumSpellV,
+// RusDate) and the program's TekCurs, znak_drb, valt_drb, colc_drb and
+// FRound.
 //
 //   EvalHooks hooks = ProgramEvalHooks();
 //   hooks.functionResolver = ReportFunctionResolver(values, hooks.functionResolver);
 //   EvalHookScope scope(hooks);
 
-#include "client/Evaluator.h"
-
-#include <QVariant>
-#include <QVariantList>
+#include "client/report/ReportFunctions.h"
 
 namespace tvrx {
 
-class TNamedParam;
-
-// The name the read-only gate gives the main database ("MarelMain").
-QString ReportGateDatabaseName();
+TReportFunctions ProgramReportFunctions();
 
 // Whether Name is one of the ten (any case).
 bool IsReportFunction(const QString &name);
@@ -31,9 +24,5 @@ QVariant CallReportFunction(const QString &name, const QVariantList &args, const
 // Next. Values must outlive it.
 mrl::eval::EvalFunctionResolver ReportFunctionResolver(const TNamedParam &values,
                                                        mrl::eval::EvalFunctionResolver next);
-
-// A report value as the evaluator keeps it and back.
-mrl::eval::TEvalValue ReportEvalValue(const QVariant &value);
-QVariant ReportVariantOf(const mrl::eval::TEvalValue &value);
 
 } // namespace tvrx

@@ -127,7 +127,7 @@ TEST_P(CatalogueEditorTest, AReportLoadedFromAFileAndDraggedIntoMyReportsRuns)
     const QList<TReportMenuEntry> mine = catalogue.ReadMenu(1);
     ASSERT_EQ(mine.size(), 3);
     EXPECT_EQ(mine.last().caption, "Остатки из файла");
-    TFReportForm run;
+    TFReportForm run(SessionReportSetup());
     run.Load(catalogue.ReadReport(mine.last().reportId));
     InstallPrintFormDatabases();
     mrl::db::ReportData::mapDatabaseName(QStringLiteral("MarelMain"), db().name());
@@ -350,7 +350,7 @@ TEST_P(CatalogueEditorTest, AStoredReportIsDesignedAndSavedBackIntoTheCatalogue)
     EXPECT_FALSE(designer->modified());
     EXPECT_TRUE(designer->path().isEmpty()) << "no file is written";
 
-    TFReportForm stored;
+    TFReportForm stored(SessionReportSetup());
     stored.Load(TReportCatalogue(db(), {}, true).ReadReport(report));
     const auto *read = qobject_cast<mrl::print::FormControl *>(stored.Document().findElement(name));
     ASSERT_NE(read, nullptr);

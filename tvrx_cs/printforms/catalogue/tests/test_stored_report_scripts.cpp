@@ -3,10 +3,10 @@
 // report's named values and calls the report functions; an error stops the
 // report with the five lines.
 
-#include "tvrx_cs/printforms/catalogue/ReportDialogs.h"
-#include "tvrx_cs/printforms/catalogue/ReportExports.h"
+#include "clientui/ReportDialogs.h"
+#include "clientui/ReportExports.h"
 #include "tvrx_cs/printforms/catalogue/ReportForm.h"
-#include "tvrx_cs/printforms/catalogue/ReportScript.h"
+#include "clientui/ReportScript.h"
 
 #include "client/ScriptHost.h"
 #include "clientui/MessageDlg.h"
@@ -161,7 +161,7 @@ TEST_F(StoredReportScriptTest, TheScriptSetsWhatTheReportPrints)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        TFReportForm form;
+        TFReportForm form(SessionReportSetup());
         load(form, QString::fromUtf8(c.script));
         answer(QString::fromUtf8(c.typed), c.button);
         ASSERT_EQ(form.Prepare(), c.prepared);
@@ -195,7 +195,7 @@ TEST_F(StoredReportScriptTest, AScriptErrorStopsTheReportWithItsFiveLines)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        TFReportForm form;
+        TFReportForm form(SessionReportSetup());
         load(form, QString::fromUtf8(c.script));
         answer(QStringLiteral("1"), "OkButton");
         QString message;
@@ -217,7 +217,7 @@ TEST_F(StoredReportScriptTest, AScriptErrorStopsTheReportWithItsFiveLines)
 
 TEST_F(StoredReportScriptTest, AnotherLanguageIsRefusedBeforeAnythingRuns)
 {
-    TFReportForm form;
+    TFReportForm form(SessionReportSetup());
     QByteArray text = mrl::codepage::toCp1251(scriptedReportText(QStringLiteral("Set(\"Заголовок\", 1)")));
     text.replace("'JScript'", "'VBScript'");
     form.Load({1, QStringLiteral("Скриптовый"), pr::writeStoredReport(pr::formFromText(text)), true});

@@ -4,7 +4,7 @@
 // demo tables hold. Damaged streams are refused naming the report, and the
 // report menus of a window keep their own items.
 
-#include "tvrx_cs/printforms/catalogue/ReportDialogs.h"
+#include "clientui/ReportDialogs.h"
 #include "tvrx_cs/printforms/catalogue/ReportForm.h"
 #include "tvrx_cs/printforms/catalogue/StoredReports.h"
 #include "tvrx_cs/printforms/catalogue/model/DemoStoredReports.h"
@@ -87,7 +87,7 @@ protected:
     // Loads report Id as the owner sees it and prepares it at a fixed moment.
     std::unique_ptr<TFReportForm> prepared(int id, const TParamArray &params = {})
     {
-        auto form = std::make_unique<TFReportForm>();
+        auto form = std::make_unique<TFReportForm>(SessionReportSetup());
         form->Load(TReportCatalogue(db(), {}, true).ReadReport(id));
         for (const TParamRec &p : params)
             form->Params().SetParam(p.name, p.value);
@@ -168,7 +168,7 @@ TEST_P(StoredReportRunTest, TheStockReportsDialogPicksTheGroupItsGridShows)
 
     // Cancel leaves the report unbuilt.
     SetDialogPageRunner([](QDialog &, TfrxDialogPage &) { return false; });
-    TFReportForm cancelled;
+    TFReportForm cancelled(SessionReportSetup());
     cancelled.Load(TReportCatalogue(db(), {}, true).ReadReport(1));
     EXPECT_FALSE(cancelled.Prepare());
 }
@@ -510,7 +510,7 @@ end
         filter.values = &values;
         filter.allWarehouses = c.allWarehouses;
         filter.warehouseIds = {QStringLiteral("1"), QStringLiteral("3")};
-        TFReportForm form(filter);
+        TFReportForm form(SessionReportSetup(filter));
         form.Load({1, QStringLiteral("Отбор"), blob, true});
         EXPECT_EQ(form.Params().GetParam("ОТБТВР_ВКЛ").toBool(), c.goodsSwitch);
         EXPECT_EQ(form.Params().IndexOfName("ОТБСКЛАД_КОЛ") >= 0, !c.allWarehouses);
@@ -587,7 +587,7 @@ end
         emit grid->doubleClicked(grid->model()->index(2, 0));
         return dialog.result() == QDialog::Accepted;
     });
-    TFReportForm form;
+    TFReportForm form(SessionReportSetup());
     form.Load({1, QStringLiteral("Группы"), pr::writeStoredReport(pr::formFromText(text)), true});
     ASSERT_TRUE(form.Prepare());
     EXPECT_EQ(form.Params().GetParam("Группа").toString(), groups.at(2));
@@ -622,7 +622,7 @@ TEST(StoredReportStream, BadBlobsAreRefusedNamingTheReport)
          "заново"},
     };
     for (const Case &c : cases) {
-        TFReportForm form;
+        TFReportForm form(SessionReportSetup());
         try {
             form.Load({1, QStringLiteral("Р"), c.blob, true});
             ADD_FAILURE() << c.what;
@@ -632,7 +632,7 @@ TEST(StoredReportStream, BadBlobsAreRefusedNamingTheReport)
     }
     // a stream cut short is damaged, whatever the cut
     for (qsizetype cut : {qsizetype(9), good.size() / 2, good.size() - 1}) {
-        TFReportForm form;
+        TFReportForm form(SessionReportSetup());
         try {
             form.Load({1, QStringLiteral("Р"), good.left(cut), true});
             ADD_FAILURE() << cut;
@@ -654,7 +654,7 @@ TEST(StoredReportStream, AReportStoredWithoutACheckSumStillReads)
 
 TEST(StoredReportStream, ARowWithoutAStreamIsAnEmptyReportWithItsName)
 {
-    TFReportForm form;
+    TFReportForm form(SessionReportSetup());
     form.Load({7, QStringLiteral("Пустой"), QByteArray(), false});
     EXPECT_EQ(form.ReportPageCount(), 1);
     EXPECT_EQ(form.DialogPageCount(), 0);

@@ -1,10 +1,10 @@
 // The grid's column list, the parameters a window hands a report, the
 // binding of a data set's markers and the report functions.
 
-#include "tvrx_cs/printforms/catalogue/model/GridColumns.h"
+#include "client/report/GridColumns.h"
 #include "tvrx_cs/printforms/catalogue/model/ReportFunctions.h"
 #include "tvrx_cs/printforms/catalogue/model/ReportParams.h"
-#include "tvrx_cs/printforms/catalogue/model/ReportSql.h"
+#include "client/report/ReportSql.h"
 
 #include "platform/base/Errors.h"
 

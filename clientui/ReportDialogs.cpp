@@ -1,6 +1,6 @@
-#include "tvrx_cs/printforms/catalogue/ReportDialogs.h"
+#include "clientui/ReportDialogs.h"
 
-#include "tvrx_cs/printforms/catalogue/model/GridColumns.h"
+#include "client/report/GridColumns.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/print/FormDocument.h"

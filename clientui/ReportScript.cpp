@@ -1,8 +1,7 @@
-#include "tvrx_cs/printforms/catalogue/ReportScript.h"
+#include "clientui/ReportScript.h"
 
-#include "tvrx_cs/printforms/catalogue/ReportDialogs.h"
-#include "tvrx_cs/printforms/catalogue/ReportForm.h"
-#include "tvrx_cs/printforms/catalogue/model/ReportFunctions.h"
+#include "clientui/ReportDialogs.h"
+#include "clientui/ReportForm.h"
 
 #include "client/ConfigType.h"
 #include "client/ScriptHost.h"
@@ -27,10 +26,6 @@ pr::TQRScripter *reportScriptScripter(TFReportForm &form)
             return scripter;
     return nullptr;
 }
-
-// The ten functions as the script calls them.
-const char *const reportScriptFunctionNames[] = {"Params",   "GetFreeDatabase", "NumSpell", "NumSpellV", "RusDate",
-                                                 "TekCurs",  "znak_drb",        "valt_drb", "colc_drb",  "FRound"};
 
 } // namespace
 
@@ -95,14 +90,22 @@ void TfrxDialogControl_Wrapper::fire(const char *event)
 QVariant TReportScriptFunctions::call(const QString &name, const QVariantList &args)
 {
     try {
-        return CallReportFunction(name, args, m_form.Params());
+        return m_form.Functions().Call(name, args, m_form.Params());
     } catch (const mrl::Error &e) {
         m_host.engine()->throwError(e.message());
         return {};
     }
 }
 
-QVariant TReportScriptFunctions::Get(const QString &name) { return call(QStringLiteral("Params"), {name}); }
+QVariant TReportScriptFunctions::Get(const QString &name)
+{
+    try {
+        return m_form.Params().GetParam(name);
+    } catch (const mrl::Error &e) {
+        m_host.engine()->throwError(e.message());
+        return {};
+    }
+}
 
 void TReportScriptFunctions::Set(const QString &name, const QVariant &value) { m_form.Params().SetParam(name, value); }
 
@@ -146,8 +149,7 @@ TStoredReportScript::TStoredReportScript(TFReportForm &form, int timeoutMs)
     const QJSValue make = js->evaluate(QStringLiteral(
         "(function (o, n) { return function () { return o.call(n, Array.prototype.slice.call(arguments)); }; })"));
     QJSValue global = js->globalObject();
-    for (const char *name : reportScriptFunctionNames) {
-        const QString text = QString::fromLatin1(name);
+    for (const QString &text : form.Functions().names) {
         const QJSValue f = make.call({object, text});
         for (const QString &spelling : {text, text.toLower(), text.toUpper()})
             global.setProperty(spelling, f);

@@ -2,8 +2,8 @@
 // The script of a stored report: one fresh script host for one report run,
 // made before the dialogs and closed with the form. The script sees every
 // element of the report under its name (dialog controls among them), the
-// program's DOC and FUNC, the ten report functions (under their own names
-// and in lower and upper case) and Get/Set of the report's named values.
+// program's DOC and FUNC, the program's report functions (under their own
+// names and in lower and upper case) and Get/Set of the report's named values.
 // The dialog controls' events (OnClick, OnDblClick, OnEnter, OnExit) and the
 // report page's print events call the script.
 //
@@ -50,7 +50,7 @@ public:
     void fire(const char *event);
 };
 
-// The ten report functions and the named values for the script.
+// The report functions and the named values for the script.
 class TReportScriptFunctions : public QObject {
     Q_OBJECT
 public:

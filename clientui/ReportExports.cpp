@@ -1,4 +1,4 @@
-#include "tvrx_cs/printforms/catalogue/ReportExports.h"
+#include "clientui/ReportExports.h"
 
 #include "platform/base/Errors.h"
 #include "platform/office/XlsxBook.h"

@@ -1,4 +1,4 @@
-#include "tvrx_cs/printforms/catalogue/model/GridColumns.h"
+#include "client/report/GridColumns.h"
 
 namespace tvrx {
 

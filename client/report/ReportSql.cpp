@@ -1,4 +1,4 @@
-#include "tvrx_cs/printforms/catalogue/model/ReportSql.h"
+#include "client/report/ReportSql.h"
 
 #include "platform/base/Errors.h"
 
