@@ -4,7 +4,8 @@
 // middle month, billed on 31.12 without an earlier act. Beside it the bare
 // SQL of the same day-by-day sums: each depositor's movements grouped by
 // day and kind, and his tariff rows. SQLite, and PostgreSQL when
-// MAREL_TEST_PG_* name a server. Aim: within 3x.
+// MAREL_TEST_PG_* name a server (--transport=procd: the tariffs through the
+// procedure server). Aim: within 3x.
 
 #include "bench/BenchCompany.h"
 #include "bench/BenchEngines.h"
@@ -120,6 +121,8 @@ void run(const char *engine, mrl::db::Database db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (!bench::TakeTransportOption(argc, argv))
+        return 2;
     srv::installProcedures();
     bench::RunOnBothEngines([](mrl::db::Database db, const char *engine, bool) { run(engine, db); });
     return 0;
