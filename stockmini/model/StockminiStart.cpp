@@ -1,4 +1,5 @@
 #include "stockmini/model/StockminiStart.h"
+#include "stockmini/model/StockminiState.h"
 
 #include "client/ServerDatabases.h"
 
@@ -107,6 +108,12 @@ QStringList StockminiDatabases(const StartValues &values)
             return {};
         throw mrl::Error(connectFailure());
     }
+}
+
+QString NextConnectionName()
+{
+    static int next = 0;
+    return QStringLiteral("PMXMAIN%1").arg(++next);
 }
 
 } // namespace stockmini

@@ -72,9 +72,14 @@ int CreateWarehouse(mrl::db::Database db, const QString &name)
     insert.exec();
     const int id = insert.lastInsertId().toInt();
     // The new warehouse alone, not every namesake.
-    db.exec(QStringLiteral("UPDATE SCLAD_R SET N_5 = 2 WHERE ID_SCLAD = :id"), {{"id", id}});
+    MarkWarehouse(db, id);
     tx.commit();
     return id;
+}
+
+void MarkWarehouse(mrl::db::Database db, int warehouse)
+{
+    db.exec(QStringLiteral("UPDATE SCLAD_R SET N_5 = 2 WHERE ID_SCLAD = :id"), {{"id", warehouse}});
 }
 
 void RenameWarehouse(mrl::db::Database db, int warehouse, const QString &name)

@@ -41,6 +41,8 @@ QStringList EnsureServiceItems(mrl::db::Database db, int warehouse);
 // stockmini's (N_5 = 2), in one transaction; gives its id.
 int CreateWarehouse(mrl::db::Database db, const QString &name);
 void RenameWarehouse(mrl::db::Database db, int warehouse, const QString &name);
+// "Установки" > "Настройки": the warehouse marked as stockmini's (N_5 = 2).
+void MarkWarehouse(mrl::db::Database db, int warehouse);
 // The warehouse and everything recorded for it, through B_DELETE_SCLAD;
 // "Нельзя удалить единственный склад!" when it is the only one.
 void DeleteWarehouse(mrl::db::Database db, int warehouse);

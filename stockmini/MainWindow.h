@@ -1,0 +1,55 @@
+#pragma once
+// "Склад ответственного хранения": stockmini's MDI frame. While no login has
+// succeeded each activation offers the login, then the warehouse choice;
+// leaving the choice without a warehouse ends the program. Closing asks
+// "Выйти из программы?".
+
+#include "stockmini/model/StockminiMenu.h"
+#include "stockmini/model/StockminiState.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+class QMdiArea;
+class QMenu;
+
+namespace stockmini {
+
+class TFLogin;
+class TFSclad;
+
+class TFmain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TFmain(StockminiState &state, QWidget *parent = nullptr);
+
+    // The login (while none succeeded and no connection is open), then the
+    // warehouse choice.
+    void OfferLogin();
+    // "Установки" > "Склады".
+    void ChooseWarehouse();
+
+    QAction *Action(const QString &menu, const QString &caption) const;
+    TFLogin *LoginWindow() const { return m_login; }
+    TFSclad *WarehouseWindow() const { return m_warehouses; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void run(MenuCommand command);
+    void showState();
+
+    StockminiState &m_state;
+    QMdiArea *m_mdi = nullptr;
+    TFLogin *m_login = nullptr;
+    TFSclad *m_warehouses = nullptr;
+    QHash<QString, QAction *> m_actions; // by menu + "/" + caption
+    bool m_offering = false;
+    bool m_closing = false;
+};
+
+} // namespace stockmini

@@ -1,0 +1,56 @@
+#include "stockmini/model/StockminiMenu.h"
+
+namespace stockmini {
+
+const QStringList &TopMenus()
+{
+    static const QStringList menus{QStringLiteral("  Ввод документов"), QStringLiteral("Реестры"),
+                                   QStringLiteral("Справочники"),       QStringLiteral("Отбор"),
+                                   QStringLiteral("Отчеты"),            QStringLiteral("Установки"),
+                                   QStringLiteral("Окна"),              QStringLiteral("Выход")};
+    return menus;
+}
+
+const QList<MenuItem> &MainMenu()
+{
+    using C = MenuCommand;
+    const QString input = QStringLiteral("  Ввод документов"), registers = QStringLiteral("Реестры"),
+                  books = QStringLiteral("Справочники"), filter = QStringLiteral("Отбор"),
+                  reports = QStringLiteral("Отчеты"), setup = QStringLiteral("Установки"),
+                  windows = QStringLiteral("Окна");
+    static const QList<MenuItem> items{
+        {input, {}, QStringLiteral("Прием товара")},
+        {input, {}, QStringLiteral("Возврат товара")},
+        {input, {}, QStringLiteral("Складские работы")},
+        {input, {}, QStringLiteral("Акт оказанных услуг")},
+        {registers, {}, QStringLiteral("Акты приема")},
+        {registers, {}, QStringLiteral("Акты возврата")},
+        {registers, {}, QStringLiteral("Складские работы")},
+        {registers, {}, QStringLiteral("Акты оказанных услуг")},
+        {books, {}, QStringLiteral("Номенклатура")},
+        {books, {}, QStringLiteral("Организации")},
+        {books, {}, QStringLiteral("Партии товаров"), C::Later, true},
+        {books, {}, QStringLiteral("Единицы измерения")},
+        {books, {}, QStringLiteral("Водители")},
+        {books, {}, QStringLiteral("Направления")},
+        {filter, {}, QStringLiteral("Диапазон дат")},
+        {filter, {}, QStringLiteral("Организации")},
+        {filter, {}, QStringLiteral("Снять отбор по организации")},
+        {reports, {}, QStringLiteral("О движении товарно-материальных ценностей (МХ-20а)")},
+        {reports, {}, QStringLiteral("Остатки товаров (общий)")},
+        {reports, {}, QStringLiteral("Остатки товаров (детальный)")},
+        {reports, {}, QStringLiteral("Отчет по ТТН"), C::Later, true},
+        {reports, {}, QStringLiteral("Остатки ед. хранения за период")},
+        {setup, {}, QStringLiteral("Склады"), C::Warehouses},
+        {setup, {}, QStringLiteral("Настройки"), C::MarkWarehouse, true},
+        {setup, QStringLiteral("Служебные функции"), QStringLiteral("Перерасчет справочника номенклатуры")},
+        {setup, QStringLiteral("Служебные функции"), QStringLiteral("Перерасчет справочника партий")},
+        {setup, QStringLiteral("Служебные функции"), QStringLiteral("Удаление нулевых партий")},
+        {windows, {}, QStringLiteral("&Cascade"), C::Cascade},
+        {windows, {}, QStringLiteral("&Arrange"), C::Arrange},
+        {QStringLiteral("Выход"), {}, QStringLiteral("Выход"), C::Exit},
+    };
+    return items;
+}
+
+} // namespace stockmini

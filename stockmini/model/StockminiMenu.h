@@ -1,0 +1,34 @@
+#pragma once
+// stockmini's main menu as designed, one row per item; the main window
+// builds its menu bar from it. Items whose windows come with later parts of
+// the program stand disabled.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace stockmini {
+
+enum class MenuCommand {
+    Later,          // its window is not part of this build yet
+    Warehouses,     // "Установки" > "Склады"
+    MarkWarehouse,  // "Установки" > "Настройки": the current warehouse marked as stockmini's
+    Cascade,
+    Arrange,
+    Exit,
+};
+
+struct MenuItem {
+    QString menu;    // the top-level menu; for "Выход" its own caption
+    QString submenu; // "Диапазон дат", "Служебные функции" or empty
+    QString caption;
+    MenuCommand command = MenuCommand::Later;
+    bool hidden = false; // hidden by design
+};
+
+// The top-level menus in the order of the menu bar.
+const QStringList &TopMenus();
+// Every item in menu order.
+const QList<MenuItem> &MainMenu();
+
+} // namespace stockmini

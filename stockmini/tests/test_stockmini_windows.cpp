@@ -1,0 +1,143 @@
+// stockmini's frame as a user meets it: the menu bar of the table, the login
+// that says "Ошибка подключения" and keeps what was typed, the warehouse
+// choice with its service items, creating and deleting warehouses, and the
+// exit question.
+
+#include "stockmini/LoginDialog.h"
+#include "stockmini/MainWindow.h"
+#include "stockmini/WarehouseDialog.h"
+
+#include "server/ProcedureRegistry.h"
+
+#include "clientui/MessageDlg.h"
+#include "testing/CompanyDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace stockmini;
+
+class StockminiWindowsTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        srv::installProcedures();
+        installLogins();
+        clerk = addLogin("kladov", "pc-1");
+        state.iniPath = dir.filePath("pmx_sclad.ini");
+        state.login = {params().serverName(), clerk, params().databaseName(), "pc-1"};
+        previousMessages = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
+            messages << r.caption + ": " + r.text;
+            return answer;
+        });
+    }
+
+    void TearDown() override
+    {
+        tvrx::SetMessageResponder(previousMessages);
+        tvrx::SetModalRunner({});
+        if (!state.db.isNull())
+            state.db.remove();
+        CompanyDbTest::TearDown();
+    }
+
+    QTemporaryDir dir;
+    StockminiState state;
+    QString clerk;
+    QStringList messages;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    tvrx::TMessageResponder previousMessages;
+};
+
+TEST_P(StockminiWindowsTest, TheMenuBarFollowsTheTable)
+{
+    TFmain main(state);
+    QStringList bar;
+    for (const QAction *a : main.menuBar()->actions())
+        bar << a->text();
+    EXPECT_EQ(bar, QStringList({"  Ввод документов", "Реестры", "Справочники", "Отбор", "Отчеты", "Установки", "Окна",
+                                "Выход"}));
+    EXPECT_EQ(main.windowTitle(), "Склад ответственного хранения");
+    EXPECT_TRUE(main.Action("Установки", "Склады")->isEnabled());
+    EXPECT_FALSE(main.Action("Справочники", "Партии товаров")->isVisible());
+    EXPECT_FALSE(main.Action("Установки", "Настройки")->isVisible());
+    EXPECT_FALSE(main.Action("  Ввод документов", "Прием товара")->isEnabled());
+}
+
+TEST_P(StockminiWindowsTest, ALoginRefusedKeepsWhatWasTyped)
+{
+    TFLogin login(state);
+    state.login.password = "неверный";
+    login.Prepare();
+    EXPECT_FALSE(login.LogIn());
+    EXPECT_EQ(messages, QStringList({" Ошибка!: Ошибка подключения"}));
+    EXPECT_FALSE(state.loggedIn);
+    EXPECT_EQ(login.findChild<QLineEdit *>("ELogin")->text(), clerk);
+    EXPECT_EQ(login.findChild<QLineEdit *>("EPassw")->text(), "неверный");
+
+    login.findChild<QLineEdit *>("EPassw")->setText("pc-1");
+    EXPECT_TRUE(login.LogIn());
+    EXPECT_TRUE(state.connected());
+    // "Запомнить" was not ticked: no file.
+    EXPECT_FALSE(QFile::exists(state.iniPath));
+}
+
+TEST_P(StockminiWindowsTest, TheChoiceAddsTheServiceItemsAndWarehousesComeAndGo)
+{
+    state.db = db();
+    const int first = insertWarehouse("Основной");
+    TFSclad choice(state);
+    choice.Reload();
+    ASSERT_EQ(choice.List()->rowCount(), 1);
+
+    // "Добавить" with the name typed into "Создание склада".
+    tvrx::SetModalRunner([](QDialog &d) {
+        if (d.windowTitle() != "Создание склада")
+            return int(QDialog::Rejected);
+        d.findChild<QLineEdit *>("ENAME_SCLAD")->setText("Склад ответственного хранения");
+        return int(QDialog::Accepted);
+    });
+    choice.AddWarehouse();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Склад успешно создан!");
+    ASSERT_EQ(choice.List()->rowCount(), 2);
+    EXPECT_EQ(choice.List()->item(1, 0)->text(), "Склад ответственного хранения");
+
+    choice.List()->setCurrentCell(1, 0);
+    choice.ChooseCurrent();
+    EXPECT_EQ(state.warehouseName, "Склад ответственного хранения");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ARTC WHERE ID_SCLAD = :s", {{"s", state.warehouse}}), "6");
+
+    // Deleting asks twice; the only warehouse left is kept.
+    choice.List()->setCurrentCell(1, 0);
+    choice.DeleteCurrent();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Склад успешно удален!");
+    EXPECT_EQ(messages.filter("Удалить склад?").size(), 2);
+    choice.List()->setCurrentCell(0, 0);
+    choice.DeleteCurrent();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Нельзя удалить единственный склад!");
+    EXPECT_EQ(rowsOf("SELECT ID_SCLAD FROM SCLAD_R"), QString::number(first));
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, ClosingAsksFirst)
+{
+    TFmain main(state);
+    answer = QMessageBox::No;
+    EXPECT_FALSE(main.close());
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Выйти из программы?");
+}
+
+MAREL_DB_ENGINES(StockminiWindowsTest);
+
+} // namespace
