@@ -34,6 +34,8 @@ TFLogin::TFLogin(StockminiState &state, QWidget *parent) : QDialog(parent), m_st
     m_database->setEditable(true);
     m_database->setInsertPolicy(QComboBox::NoInsert);
     m_database->lineEdit()->installEventFilter(this);
+    for (QWidget *field : std::initializer_list<QWidget *>{m_server, m_login, m_password, m_database})
+        field->setMinimumWidth(320);
     form->addRow(QStringLiteral(" Сервер"), m_server);
     form->addRow(QStringLiteral("Пользователь "), m_login);
     form->addRow(QStringLiteral("Пароль"), m_password);

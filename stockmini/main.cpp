@@ -4,6 +4,9 @@
 #include "stockmini/model/StockminiStart.h"
 #include "stockmini/model/StockminiState.h"
 
+#include "server/ProcedureRegistry.h"
+
+#include "client/RunFormats.h"
 #include "clientui/MarelApplication.h"
 
 #include <QScreen>
@@ -13,9 +16,13 @@ int main(int argc, char **argv)
 {
     tvrx::TMarelApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Склад"));
+    // Qt's own texts in Russian, "." and "dd.mm.yyyy" for the whole run.
+    const QStringList arguments = tvrx::StartProgramRun();
+    // On SQLite the company database's procedures run in the program.
+    srv::installProcedures();
     stockmini::StockminiState state;
     state.iniPath = stockmini::SettingsFilePath();
-    state.login = stockmini::ReadStartValues(state.iniPath, QCoreApplication::arguments());
+    state.login = stockmini::ReadStartValues(state.iniPath, arguments);
     stockmini::BlankPasswordArguments(argc, argv);
 
     stockmini::TFmain main(state);

@@ -26,6 +26,11 @@ QString groupWords(std::int64_t value, Gender gender, const NounForms &unit)
 
 } // namespace
 
+QString DateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
 double RoundToStep(int n, double x)
 {
     const double w = std::trunc(x);

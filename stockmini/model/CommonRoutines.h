@@ -5,11 +5,15 @@
 //   SumInWords(212100)               // "Двадцать один рубль 21 копейка"
 //   CountInWords("21")               // "двадцать одно " (the caller adds the noun)
 
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
 
 namespace stockmini {
+
+// A date as the program writes it everywhere: "dd.mm.yyyy".
+QString DateText(const QDate &date);
 
 // X to the nearest multiple of 1/N, halves away from zero, on the fraction
 // alone so that the whole part stays exact. The half is judged on the value

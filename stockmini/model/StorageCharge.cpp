@@ -24,11 +24,6 @@ const QString DocAct = QStringLiteral("С");
 const QString LineIn = QStringLiteral("П");
 const QString LineOut = QStringLiteral("Р");
 
-QString dayText(const QDate &d)
-{
-    return d.toString(QStringLiteral("dd.MM.yyyy"));
-}
-
 struct Movement {
     QString docKind;  // TYPE_DOC
     QString lineKind; // TYPDOCM_PR
@@ -157,8 +152,8 @@ private:
                                                              {{"@cod_artic", StorageUnitArticle()},
                                                               {"@id_sclad", m_r.warehouse},
                                                               {"@org", m_lots[0]},
-                                                              {"@date_from", dayText(from)},
-                                                              {"@date_to", dayText(m_r.actDate)}});
+                                                              {"@date_from", DateText(from)},
+                                                              {"@date_to", DateText(m_r.actDate)}});
         m_tariffFrom = from;
         m_tariffs.resize(from.daysTo(m_r.actDate) + 1);
         if (r.resultSets.empty())
@@ -197,7 +192,7 @@ private:
         QDate runTo;
         const auto closeRun = [&] {
             if (runFrom.isValid())
-                untariffed << (runFrom == runTo ? dayText(runFrom) : dayText(runFrom) + u'-' + dayText(runTo));
+                untariffed << (runFrom == runTo ? DateText(runFrom) : DateText(runFrom) + u'-' + DateText(runTo));
             runFrom = QDate();
         };
         for (QDate d = start; d <= m_r.actDate; d = d.addDays(1)) {
