@@ -16,8 +16,10 @@ class QMenu;
 
 namespace stockmini {
 
+class TFDate;
 class TFLogin;
 class TFSclad;
+class TFYear;
 
 class TFmain : public QMainWindow {
     Q_OBJECT
@@ -31,7 +33,12 @@ public:
     // "Установки" > "Склады".
     void ChooseWarehouse();
 
+    // The action of the item Caption of the menu path Menu ("Отбор/Диапазон дат/Месяц").
     QAction *Action(const QString &menu, const QString &caption) const;
+    // A period item chosen (Item's command and argument), as the menu does.
+    void ChoosePeriod(MenuCommand command, int arg);
+    // Where the filter's state goes at exit.
+    void SaveState();
     TFLogin *LoginWindow() const { return m_login; }
     TFSclad *WarehouseWindow() const { return m_warehouses; }
 
@@ -40,14 +47,18 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void run(MenuCommand command);
+    void run(const MenuItem &item);
     void showState();
+    void showFilter();
 
     StockminiState &m_state;
     QMdiArea *m_mdi = nullptr;
     TFLogin *m_login = nullptr;
     TFSclad *m_warehouses = nullptr;
-    QHash<QString, QAction *> m_actions; // by menu + "/" + caption
+    TFYear *m_year = nullptr;
+    TFDate *m_dates = nullptr;
+    QHash<QString, QAction *> m_actions; // by menu path + "/" + caption
+    QHash<QString, QMenu *> m_menus;     // by menu path
     bool m_offering = false;
     bool m_closing = false;
 };

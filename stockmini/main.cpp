@@ -8,6 +8,7 @@
 
 #include "client/RunFormats.h"
 #include "clientui/MarelApplication.h"
+#include "clientui/MessageDlg.h"
 
 #include <QScreen>
 #include <QTimer>
@@ -24,13 +25,19 @@ int main(int argc, char **argv)
     state.iniPath = stockmini::SettingsFilePath();
     state.login = stockmini::ReadStartValues(state.iniPath, arguments);
     stockmini::BlankPasswordArguments(argc, argv);
+    QStringList filterMessages;
+    state.filter = stockmini::RestoreFilter(state.iniPath, QDate::currentDate(), &filterMessages);
 
     stockmini::TFmain main(state);
     // The whole screen also where no window manager maximises.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         main.setGeometry(screen->availableGeometry());
     main.showMaximized();
-    QTimer::singleShot(0, &main, &stockmini::TFmain::OfferLogin);
+    QTimer::singleShot(0, &main, [&] {
+        for (const QString &message : std::as_const(filterMessages))
+            tvrx::ShowError(message);
+        main.OfferLogin();
+    });
     const int result = QApplication::exec();
     if (!state.db.isNull())
         state.db.remove();

@@ -1,5 +1,9 @@
 #include "stockmini/model/StockminiMenu.h"
 
+#include "stockmini/model/PeriodFilter.h"
+
+#include <algorithm>
+
 namespace stockmini {
 
 const QStringList &TopMenus()
@@ -18,7 +22,8 @@ const QList<MenuItem> &MainMenu()
                   books = QStringLiteral("Справочники"), filter = QStringLiteral("Отбор"),
                   reports = QStringLiteral("Отчеты"), setup = QStringLiteral("Установки"),
                   windows = QStringLiteral("Окна");
-    static const QList<MenuItem> items{
+    static const QList<MenuItem> items = [&] {
+        QList<MenuItem> list{
         {input, {}, QStringLiteral("Прием товара")},
         {input, {}, QStringLiteral("Возврат товара")},
         {input, {}, QStringLiteral("Складские работы")},
@@ -33,9 +38,9 @@ const QList<MenuItem> &MainMenu()
         {books, {}, QStringLiteral("Единицы измерения")},
         {books, {}, QStringLiteral("Водители")},
         {books, {}, QStringLiteral("Направления")},
-        {filter, {}, QStringLiteral("Диапазон дат")},
+        // the period items follow, made below
         {filter, {}, QStringLiteral("Организации")},
-        {filter, {}, QStringLiteral("Снять отбор по организации")},
+        {filter, {}, QStringLiteral("Снять отбор по организации"), C::OrgFilterClear},
         {reports, {}, QStringLiteral("О движении товарно-материальных ценностей (МХ-20а)")},
         {reports, {}, QStringLiteral("Остатки товаров (общий)")},
         {reports, {}, QStringLiteral("Остатки товаров (детальный)")},
@@ -49,7 +54,24 @@ const QList<MenuItem> &MainMenu()
         {windows, {}, QStringLiteral("&Cascade"), C::Cascade},
         {windows, {}, QStringLiteral("&Arrange"), C::Arrange},
         {QStringLiteral("Выход"), {}, QStringLiteral("Выход"), C::Exit},
-    };
+        };
+        const QString dates = QStringLiteral("Диапазон дат");
+        QList<MenuItem> period{{filter, dates, QStringLiteral("Год"), C::PeriodYear}};
+        for (int q = 1; q <= 4; ++q)
+            period.push_back({filter, dates + QStringLiteral("/Квартал"), QStringLiteral("%1-й квартал").arg(q),
+                              C::PeriodQuarter, false, q});
+        for (int m = 1; m <= 12; ++m)
+            period.push_back({filter, dates + QStringLiteral("/Месяц"), MonthItems().value(m - 1), C::PeriodMonth, false, m});
+        period.push_back({filter, dates, QStringLiteral("Сегодняшний день"), C::PeriodToday});
+        period.push_back({filter, dates, QStringLiteral("Произвольный диапазон"), C::PeriodRange});
+        period.push_back({filter, dates, QStringLiteral("Снять отбор по дате"), C::PeriodClear});
+        // At the head of "Отбор".
+        qsizetype at = std::find_if(list.cbegin(), list.cend(), [&](const MenuItem &i) { return i.menu == filter; }) -
+                       list.cbegin();
+        for (const MenuItem &item : period)
+            list.insert(at++, item);
+        return list;
+    }();
     return items;
 }
 

@@ -13,6 +13,13 @@ enum class MenuCommand {
     Later,          // its window is not part of this build yet
     Warehouses,     // "Установки" > "Склады"
     MarkWarehouse,  // "Установки" > "Настройки": the current warehouse marked as stockmini's
+    PeriodYear,     // "Отбор" > "Диапазон дат" > "Год"
+    PeriodQuarter,  // arg: the quarter
+    PeriodMonth,    // arg: the month
+    PeriodToday,
+    PeriodRange,
+    PeriodClear,    // "Снять отбор по дате"
+    OrgFilterClear, // "Снять отбор по организации"
     Cascade,
     Arrange,
     Exit,
@@ -20,10 +27,11 @@ enum class MenuCommand {
 
 struct MenuItem {
     QString menu;    // the top-level menu; for "Выход" its own caption
-    QString submenu; // "Диапазон дат", "Служебные функции" or empty
+    QString submenu; // the levels below the menu joined by "/" ("Диапазон дат/Месяц"), or empty
     QString caption;
     MenuCommand command = MenuCommand::Later;
     bool hidden = false; // hidden by design
+    int arg = 0;         // the quarter or month of a period item
 };
 
 // The top-level menus in the order of the menu bar.

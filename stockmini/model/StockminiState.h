@@ -2,6 +2,7 @@
 // What every window of stockmini reads: the login's values, the connection
 // and the current warehouse. One object, owned by main, for the whole run.
 
+#include "stockmini/model/PeriodFilter.h"
 #include "stockmini/model/StockminiStart.h"
 
 #include "platform/db/Database.h"
@@ -17,6 +18,7 @@ struct StockminiState {
     bool loggedIn = false;
     int warehouse = 0;      // SCLAD_R.ID_SCLAD; 0 until one is chosen after the login
     QString warehouseName;
+    PeriodFilter filter;    // "Отбор": the period and the organisation
 
     bool connected() const { return !db.isNull() && db.isOpen(); }
 };

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -136,6 +137,40 @@ TEST_P(StockminiWindowsTest, ClosingAsksFirst)
     answer = QMessageBox::No;
     EXPECT_FALSE(main.close());
     EXPECT_EQ(messages.takeLast(), " Внимание!: Выйти из программы?");
+}
+
+TEST_P(StockminiWindowsTest, TheFilterMenuTicksItsItemAndNamesThePeriod)
+{
+    TFmain main(state);
+    const QString dates = "Отбор/Диапазон дат";
+    QAction *clear = main.Action(dates, "Снять отбор по дате");
+    EXPECT_FALSE(clear->isEnabled());
+
+    // "Год" 2004 from its dialog, then "Март" of that year.
+    tvrx::SetModalRunner([](QDialog &d) {
+        if (d.windowTitle() != "Введите год")
+            return int(QDialog::Rejected);
+        d.findChild<QSpinBox *>("EYear")->setValue(2004);
+        return int(QDialog::Accepted);
+    });
+    main.Action(dates, "Год")->trigger();
+    EXPECT_EQ(main.windowTitle(), "Склад ответственного хранения, 2004 год.");
+    EXPECT_TRUE(main.Action(dates, "Год")->isChecked());
+    main.Action(dates + "/Месяц", "Март")->trigger();
+    EXPECT_EQ(main.windowTitle(), "Склад ответственного хранения, Март 2004 год.");
+    EXPECT_FALSE(main.Action(dates, "Год")->isChecked());
+    EXPECT_TRUE(main.Action(dates + "/Месяц", "Март")->isChecked());
+    EXPECT_TRUE(clear->isEnabled());
+    EXPECT_EQ(state.filter.to, QDate(2004, 3, 31));
+
+    // What the exit saves, the next start restores with its own wording.
+    main.SaveState();
+    EXPECT_EQ(RestoreFilter(state.iniPath, QDate(2026, 12, 30), nullptr).text, "март 2004 года.");
+
+    clear->trigger();
+    EXPECT_EQ(main.windowTitle(), "Склад ответственного хранения");
+    EXPECT_FALSE(clear->isEnabled());
+    EXPECT_FALSE(main.Action(dates + "/Месяц", "Март")->isChecked());
 }
 
 MAREL_DB_ENGINES(StockminiWindowsTest);
