@@ -1,5 +1,6 @@
 #include "stockmini/MainWindow.h"
 
+#include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LoginDialog.h"
 #include "stockmini/PeriodDialogs.h"
 #include "stockmini/StockminiMessages.h"
@@ -11,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -80,6 +82,9 @@ void TFmain::run(const MenuItem &item)
         case MenuCommand::Warehouses:
             ChooseWarehouse();
             break;
+        case MenuCommand::GoodsDirectory:
+            ShowSprTov();
+            break;
         case MenuCommand::MarkWarehouse:
             if (m_state.warehouse)
                 MarkWarehouse(m_state.db, m_state.warehouse);
@@ -138,6 +143,12 @@ void TFmain::ChooseWarehouse()
     }
     tvrx::ExecModal(*m_warehouses);
     showState();
+    // An open directory follows the warehouse chosen.
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (auto *goods = qobject_cast<TFSprTov *>(sub->widget()); goods && m_state.warehouse) {
+            goods->ClearGroupFilter();
+            goods->ZapGrTov();
+        }
     // Without a warehouse since the login the program cannot go on.
     if (m_state.warehouse == 0 && !m_closing)
         QTimer::singleShot(0, this, &QWidget::close);
@@ -221,6 +232,21 @@ void TFmain::SaveState()
     } catch (const mrl::Error &e) {
         tvrx::ShowError(e.message());
     }
+}
+
+void TFmain::ShowSprTov()
+{
+    if (!m_state.connected() || m_state.warehouse == 0)
+        return;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (qobject_cast<TFSprTov *>(sub->widget())) {
+            m_mdi->setActiveSubWindow(sub);
+            return;
+        }
+    auto *window = new TFSprTov(m_state);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
 }
 
 void TFmain::showState()

@@ -32,6 +32,8 @@ public:
     void OfferLogin();
     // "Установки" > "Склады".
     void ChooseWarehouse();
+    // "Справочники" > "Номенклатура": the open directory brought forward, or a new one.
+    void ShowSprTov();
 
     // The action of the item Caption of the menu path Menu ("Отбор/Диапазон дат/Месяц").
     QAction *Action(const QString &menu, const QString &caption) const;

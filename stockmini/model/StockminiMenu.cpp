@@ -32,7 +32,7 @@ const QList<MenuItem> &MainMenu()
         {registers, {}, QStringLiteral("Акты возврата")},
         {registers, {}, QStringLiteral("Складские работы")},
         {registers, {}, QStringLiteral("Акты оказанных услуг")},
-        {books, {}, QStringLiteral("Номенклатура")},
+        {books, {}, QStringLiteral("Номенклатура"), C::GoodsDirectory},
         {books, {}, QStringLiteral("Организации")},
         {books, {}, QStringLiteral("Партии товаров"), C::Later, true},
         {books, {}, QStringLiteral("Единицы измерения")},

@@ -12,6 +12,7 @@ namespace stockmini {
 enum class MenuCommand {
     Later,          // its window is not part of this build yet
     Warehouses,     // "Установки" > "Склады"
+    GoodsDirectory, // "Справочники" > "Номенклатура"
     MarkWarehouse,  // "Установки" > "Настройки": the current warehouse marked as stockmini's
     PeriodYear,     // "Отбор" > "Диапазон дат" > "Год"
     PeriodQuarter,  // arg: the quarter

@@ -3,9 +3,11 @@
 // choice with its service items, creating and deleting warehouses, and the
 // exit question.
 
+#include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LoginDialog.h"
 #include "stockmini/MainWindow.h"
 #include "stockmini/WarehouseDialog.h"
+#include "stockmini/model/Warehouses.h"
 
 #include "server/ProcedureRegistry.h"
 
@@ -21,6 +23,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QTreeWidget>
 
 namespace {
 
@@ -171,6 +175,49 @@ TEST_P(StockminiWindowsTest, TheFilterMenuTicksItsItemAndNamesThePeriod)
     EXPECT_EQ(main.windowTitle(), "Склад ответственного хранения");
     EXPECT_FALSE(clear->isEnabled());
     EXPECT_FALSE(main.Action(dates + "/Месяц", "Март")->isChecked());
+}
+
+TEST_P(StockminiWindowsTest, TheGoodsDirectoryByGroupWithItsSearchAndRefusals)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    EnsureServiceItems(db(), state.warehouse);
+    for (const auto &[code, name] : {std::pair{"AB-1", "Ящик"}, std::pair{"AB-2", "Мешок"}})
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, TIP_TOVR, NGROUP_TVR, NGROUP_TV2) VALUES (:c, :w,"
+                  " :n, 'ТОВАР', 'Товары', 'AB')",
+                  {{"c", code}, {"w", state.warehouse}, {"n", name}});
+    TFSprTov goods(state);
+    EXPECT_EQ(goods.Goods()->rowCount(), 8);
+    QTreeWidgetItem *ab = goods.Tree()->findItems("AB", Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    ASSERT_TRUE(ab);
+    goods.Tree()->setCurrentItem(ab);
+    goods.FilterByCurrentGroup();
+    EXPECT_EQ(goods.Path(), QStringList({"Товары", "AB"}));
+    EXPECT_EQ(goods.Goods()->rowCount(), 2);
+
+    // A letter typed in the list searches its current column.
+    goods.Goods()->setCurrentCell(0, 1);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "м");
+    QApplication::sendEvent(goods.Goods(), &letter);
+    EXPECT_EQ(goods.Goods()->currentRow(), 1);
+    EXPECT_EQ(goods.findChild<QLineEdit *>("Edit1")->text(), "м");
+
+    goods.ClearGroupFilter();
+    const auto rowOf = [&](const QString &code) {
+        for (int r = 0; r < goods.Goods()->rowCount(); ++r)
+            if (goods.Goods()->item(r, 0)->text() == code)
+                return r;
+        return -1;
+    };
+    goods.Goods()->setCurrentCell(rowOf("ЕДИНХРАНЕНИЯ"), 0);
+    goods.DeleteCurrent();
+    EXPECT_EQ(messages.takeLast(), " Внимание!:  Удаление этой позиции невозможно.");
+    goods.Goods()->setCurrentCell(rowOf("AB-2"), 0);
+    goods.DeleteCurrent();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Товар успешно удален!");
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Удалить Мешок ?");
+    EXPECT_EQ(rowOf("AB-2"), -1);
+    state.db = mrl::db::Database();
 }
 
 MAREL_DB_ENGINES(StockminiWindowsTest);
