@@ -176,19 +176,9 @@ TFSprTov::TFSprTov(StockminiState &state, QWidget *parent) : QWidget(parent), m_
     layout->addLayout(bottom);
     layout->addLayout(buttons);
 
-    const auto guarded = [](const std::function<void()> &f) {
-        return [f] {
-            try {
-                f();
-            } catch (const mrl::Abort &) {
-            } catch (const mrl::Error &e) {
-                tvrx::ShowError(e.message());
-            }
-        };
-    };
     connect(expand, &QToolButton::clicked, m_tree, &QTreeWidget::expandAll);
     connect(collapse, &QToolButton::clicked, m_tree, &QTreeWidget::collapseAll);
-    connect(pick, &QToolButton::clicked, this, guarded([this] { FilterByCurrentGroup(); }));
+    connect(pick, &QToolButton::clicked, this, Guarded([this] { FilterByCurrentGroup(); }));
     connect(hide, &QToolButton::clicked, this, [treePanel, showGroups] {
         treePanel->hide();
         showGroups->setChecked(false);
@@ -196,33 +186,33 @@ TFSprTov::TFSprTov(StockminiState &state, QWidget *parent) : QWidget(parent), m_
     connect(showGroups, &QAction::toggled, treePanel, &QWidget::setVisible);
     connect(showLots, &QAction::toggled, lotsBox, &QWidget::setVisible);
     connect(showOthers, &QAction::toggled, othersBox, &QWidget::setVisible);
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, guarded([this] { FilterByCurrentGroup(); }));
-    connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this, guarded](const QPoint &at) {
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, Guarded([this] { FilterByCurrentGroup(); }));
+    connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu(this);
         connect(menu.addAction(QStringLiteral("Отобрать товары группы")), &QAction::triggered, this,
-                guarded([this] { FilterByCurrentGroup(); }));
+                Guarded([this] { FilterByCurrentGroup(); }));
         connect(menu.addAction(QStringLiteral("Снять отбор по группе")), &QAction::triggered, this,
-                guarded([this] { ClearGroupFilter(); }));
+                Guarded([this] { ClearGroupFilter(); }));
         connect(menu.addAction(QStringLiteral("Переименовать группу")), &QAction::triggered, this,
-                guarded([this] { RenameCurrentGroup(); }));
+                Guarded([this] { RenameCurrentGroup(); }));
         connect(menu.addAction(QStringLiteral("Раскрыть все группы")), &QAction::triggered, m_tree, &QTreeWidget::expandAll);
         connect(menu.addAction(QStringLiteral("Свернуть все группы")), &QAction::triggered, m_tree,
                 &QTreeWidget::collapseAll);
         menu.exec(m_tree->viewport()->mapToGlobal(at));
     });
-    connect(m_goods, &QTableWidget::customContextMenuRequested, this, [this, guarded](const QPoint &at) {
+    connect(m_goods, &QTableWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu(this);
         // The card and the reports come with their own windows.
         for (const char *later : {"Ввод новой позиции", "Копирование из текущей", "Просмотр / редактирование"})
             menu.addAction(QString::fromUtf8(later))->setEnabled(false);
-        connect(menu.addAction(QStringLiteral("Удаление")), &QAction::triggered, this, guarded([this] { DeleteCurrent(); }));
+        connect(menu.addAction(QStringLiteral("Удаление")), &QAction::triggered, this, Guarded([this] { DeleteCurrent(); }));
         menu.addAction(QStringLiteral("Движение товара"))->setEnabled(false);
         connect(menu.addAction(QStringLiteral("Расширенный Поиск")), &QAction::triggered, m_find,
                 qOverload<>(&QWidget::setFocus));
         menu.addAction(QStringLiteral("Настройка видимых колонок"))->setEnabled(false);
         menu.exec(m_goods->viewport()->mapToGlobal(at));
     });
-    connect(m_goods, &QTableWidget::currentCellChanged, this, guarded([this] { readDetails(); }));
+    connect(m_goods, &QTableWidget::currentCellChanged, this, Guarded([this] { readDetails(); }));
     connect(m_goods, &QTableWidget::currentCellChanged, this, [this](int, int column) {
         if (QTableWidgetItem *h = m_goods->horizontalHeaderItem(column))
             m_findColumn->setText(h->text());

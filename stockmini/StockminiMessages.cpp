@@ -1,6 +1,7 @@
 #include "stockmini/StockminiMessages.h"
 
 #include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
 
 namespace stockmini {
 
@@ -38,6 +39,18 @@ void InformPlain(const QString &text)
 void ShowFailure(const QString &text)
 {
     box(text, tvrx::TMsgKind::Error, QMessageBox::Ok, QStringLiteral(" Ошибка!"));
+}
+
+std::function<void()> Guarded(std::function<void()> f)
+{
+    return [f = std::move(f)] {
+        try {
+            f();
+        } catch (const mrl::Abort &) {
+        } catch (const mrl::Error &e) {
+            tvrx::ShowError(e.message());
+        }
+    };
 }
 
 } // namespace stockmini

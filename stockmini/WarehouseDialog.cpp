@@ -146,22 +146,12 @@ TFSclad::TFSclad(StockminiState &state, QWidget *parent) : QDialog(parent), m_st
     layout->addWidget(m_list);
     layout->addLayout(row1);
     layout->addLayout(row2);
-    const auto guarded = [](const std::function<void()> &f) {
-        return [f] {
-            try {
-                f();
-            } catch (const mrl::Abort &) {
-            } catch (const mrl::Error &e) {
-                tvrx::ShowError(e.message());
-            }
-        };
-    };
-    connect(ok, &QPushButton::clicked, this, guarded([this] { ChooseCurrent(); }));
-    connect(m_list, &QTableWidget::cellDoubleClicked, this, guarded([this] { ChooseCurrent(); }));
-    connect(add, &QPushButton::clicked, this, guarded([this] { AddWarehouse(); }));
-    connect(rename, &QPushButton::clicked, this, guarded([this] { RenameCurrent(); }));
-    connect(remove, &QPushButton::clicked, this, guarded([this] { DeleteCurrent(); }));
-    connect(bases, &QPushButton::clicked, this, guarded([this] { OtherDatabases(); }));
+    connect(ok, &QPushButton::clicked, this, Guarded([this] { ChooseCurrent(); }));
+    connect(m_list, &QTableWidget::cellDoubleClicked, this, Guarded([this] { ChooseCurrent(); }));
+    connect(add, &QPushButton::clicked, this, Guarded([this] { AddWarehouse(); }));
+    connect(rename, &QPushButton::clicked, this, Guarded([this] { RenameCurrent(); }));
+    connect(remove, &QPushButton::clicked, this, Guarded([this] { DeleteCurrent(); }));
+    connect(bases, &QPushButton::clicked, this, Guarded([this] { OtherDatabases(); }));
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     resize(420, 360);
 }
