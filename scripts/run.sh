@@ -2,7 +2,7 @@
 # Installs what is missing, builds one program with what its first start
 # needs, and starts it:
 #
-#   ./scripts/run.sh [PROGRAM] [ARGUMENTS...]   PROGRAM: tvrx_cs (the default), MarelCRM, MarelOrder or MarAdmin
+#   ./scripts/run.sh [PROGRAM] [ARGUMENTS...]   PROGRAM: tvrx_cs (the default), MarelCRM, MarelOrder, stockmini or MarAdmin
 #   ./scripts/run.sh --targets [PROGRAM]        prints the build targets and ends
 #
 # It builds into build-run/ (MAREL_BUILD_DIR names another tree), optimised
@@ -25,6 +25,7 @@ declare -A TARGETS=(
   [MarAdmin]="MarAdmin marel_wsfrun marel_addin_probe marel_demo_company"
   [MarelCRM]="MarelCRM marel_addin_probe marel_example_addin marel_demo_company"
   [MarelOrder]="MarelOrder marel_demo_company"
+  [stockmini]="stockmini marel_demo_company"
 )
 only_targets=0
 [ "${1:-}" = --targets ] && { only_targets=1; shift; }
@@ -89,6 +90,19 @@ if [ "$program" = MarelOrder ]; then
     sed -i "/^\[SERVER\]/a SCM USER NAME=$login\r" "$conf/marel.ini"
   fi
   exec "$BUILD/orders/MarelOrder/MarelOrder" "$@"
+fi
+# stockmini: its own pmx_sclad.ini, once, with the server, database and
+# login of marel.ini's [SERVER].
+if [ "$program" = stockmini ]; then
+  pmx=${MAREL_APPDATA_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}}/stockmini
+  if [ ! -f "$pmx/pmx_sclad.ini" ]; then
+    mkdir -p "$pmx"
+    { printf '[SERVER]\r\n'
+      sed -n '/^\[SERVER\]/,/^\[/p' "$conf/marel.ini" | grep -a -E '^(SERVER NAME|DATABASE MAIN|USER NAME)='
+    } > "$pmx/pmx_sclad.ini"
+    echo "pmx_sclad.ini written: $pmx/pmx_sclad.ini"
+  fi
+  exec "$BUILD/stockmini/stockmini" "$@"
 fi
 # The bar-code plug-in (libbarplug.so of the program's plug-in folder) for
 # the demo's label form "Этикетки со штрих-кодом".

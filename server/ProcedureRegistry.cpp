@@ -35,6 +35,7 @@
 #include "server/goods/ChainArticles.h"
 #include "server/goods/CrmProductTake.h"
 #include "server/goods/OpeningBalance.h"
+#include "server/goods/StorageTariffs.h"
 #include "server/orders/InvoiceClosing.h"
 #include "server/orders/ShipmentLinkProcedures.h"
 #include "server/reports/PaymentTerms.h"
@@ -141,6 +142,7 @@ void installProcedures()
         {"IMT_APP_ARTC", &RegisterCatalogueLineProcedures},
         {"CRMPRODTOARTC", &RegisterCrmProductTake},
         {"EXT_ART_SAVE", &RegisterChainArticleProcedures},
+        {"PMX_I_GET_FROM_ARTC_TO_NAKL", &RegisterStorageTariffProcedures},
         {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},
         {"INSERT_PLAT", &RegisterPaymentProcedures},
         {"I_SET_PLAT_NUMBERING", &RegisterPaymentNumberingProcedures},

@@ -611,6 +611,15 @@ object TDataBaseInfo
           AllowNull = True
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'RUB_PRICE2'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_SCL_PRIC'
       PrimaryKeyFields = 'ID'
@@ -624,7 +633,7 @@ object TDataBaseInfo
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
-      RuleColumns = 'COEF_PRICE,RUB_PRICE,VALT_PRICE'
+      RuleColumns = 'COEF_PRICE,RUB_PRICE,VALT_PRICE,RUB_PRICE2'
     end
     item
       DisplayName = 'SCL_SROK'

@@ -3,7 +3,7 @@
 #include "tvrx_cs/period/DebtCarryPage.h"
 #include "tvrx_cs/period/model/PeriodCarryOver.h"
 #include "tvrx_cs/period/model/PeriodTransfer.h"
-#include "tvrx_cs/shell/model/ServerDatabases.h"
+#include "client/ServerDatabases.h"
 
 #include "clientui/DropDownCombo.h"
 #include "clientui/MessageDlg.h"

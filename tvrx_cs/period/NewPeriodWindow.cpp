@@ -21,7 +21,7 @@
 #include "tvrx_cs/shell/FilterCommands.h"
 #include "tvrx_cs/shell/MainMenuCommands.h"
 #include "tvrx_cs/shell/MainWindow.h"
-#include "tvrx_cs/shell/model/ServerDatabases.h"
+#include "client/ServerDatabases.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"

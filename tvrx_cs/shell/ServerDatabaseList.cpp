@@ -3,7 +3,7 @@
 #include "client/ConfigType.h"
 #include "client/MarelIni.h"
 #include "clientui/MessageDlg.h"
-#include "tvrx_cs/shell/model/ServerDatabases.h"
+#include "client/ServerDatabases.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/ConnectionParams.h"

@@ -29,7 +29,7 @@
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/core/model/TvrxSession.h"
 #include "tvrx_cs/registers/model/Dolg2Doc.h"
-#include "tvrx_cs/shell/model/ServerDatabases.h"
+#include "client/ServerDatabases.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -5,7 +5,7 @@
 #include "server/documents/PointsTransfer.h"
 #include "server/documents/SaveProcedures.h"
 #include "tvrx_cs/core/model/OwnFirm.h"
-#include "tvrx_cs/shell/model/ServerDatabases.h"
+#include "client/ServerDatabases.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"

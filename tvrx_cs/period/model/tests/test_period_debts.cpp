@@ -12,7 +12,7 @@
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/registers/model/Dolg2Doc.h"
-#include "tvrx_cs/shell/model/ServerDatabases.h"
+#include "client/ServerDatabases.h"
 
 #include "platform/db/Dialect.h"
 #include "platform/db/ProcedureClient.h"

@@ -5,7 +5,7 @@
 
 #include "server/ProcedureRegistry.h"
 #include "server/documents/PointsTransfer.h"
-#include "tvrx_cs/shell/model/ServerDatabases.h"
+#include "client/ServerDatabases.h"
 
 #include "platform/db/Db.h"
 #include "testing/CompanyDb.h"

@@ -1,6 +1,6 @@
 // The company databases a login may switch to.
 
-#include "tvrx_cs/shell/model/ServerDatabases.h"
+#include "client/ServerDatabases.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"

@@ -1,4 +1,4 @@
-#include "tvrx_cs/shell/model/ServerDatabases.h"
+#include "client/ServerDatabases.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"

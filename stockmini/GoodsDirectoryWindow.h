@@ -1,0 +1,64 @@
+#pragma once
+// "Справочник товаров": the articles of the current warehouse by goods
+// group, with the same article on other warehouses and its lots below.
+
+#include "stockmini/model/GoodsDirectory.h"
+#include "stockmini/model/StockminiState.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace stockmini {
+
+class TFSprTov : public QWidget {
+    Q_OBJECT
+
+public:
+    TFSprTov(StockminiState &state, QWidget *parent = nullptr);
+
+    // The list and its detail lists read again.
+    void Refresh_ALL();
+    // The group tree built again.
+    void ZapGrTov();
+    // The group of the tree's current node as the list's filter.
+    void FilterByCurrentGroup();
+    void ClearGroupFilter();
+    void DeleteCurrent();
+    void RenameCurrentGroup();
+    // Moves the list to the first row whose current column begins with Text.
+    void FindInColumn(const QString &text);
+
+    QTreeWidget *Tree() const { return m_tree; }
+    QTableWidget *Goods() const { return m_goods; }
+    QTableWidget *OtherWarehouses() const { return m_others; }
+    QTableWidget *Lots() const { return m_lots; }
+    const GroupPath &Path() const { return m_path; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void fill(QTableWidget *grid, const GoodsQuery &q, const QStringList &titles);
+    void readDetails();
+    QString currentCode() const;
+    GroupPath pathOf(QTreeWidgetItem *item) const;
+
+    StockminiState &m_state;
+    GroupPath m_path;
+    QTreeWidget *m_tree = nullptr;
+    QTableWidget *m_goods = nullptr;
+    QTableWidget *m_others = nullptr;
+    QTableWidget *m_lots = nullptr;
+    QLabel *m_findColumn = nullptr;
+    QLineEdit *m_find = nullptr;
+    QLabel *m_group = nullptr;
+    QLabel *m_subgroup = nullptr;
+};
+
+} // namespace stockmini

@@ -1,0 +1,280 @@
+#include "stockmini/MainWindow.h"
+
+#include "stockmini/GoodsDirectoryWindow.h"
+#include "stockmini/LoginDialog.h"
+#include "stockmini/PeriodDialogs.h"
+#include "stockmini/StockminiMessages.h"
+#include "stockmini/WarehouseDialog.h"
+#include "stockmini/model/Warehouses.h"
+
+#include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace stockmini {
+
+TFmain::TFmain(StockminiState &state, QWidget *parent) : QMainWindow(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("Fmain"));
+    setWindowTitle(QStringLiteral("Склад ответственного хранения"));
+    m_mdi = new QMdiArea(this);
+    setCentralWidget(m_mdi);
+    for (const QString &top : TopMenus())
+        if (top != QStringLiteral("Выход"))
+            m_menus.insert(top, menuBar()->addMenu(top));
+    for (const MenuItem &item : MainMenu()) {
+        QAction *action = nullptr;
+        QString path = item.menu;
+        if (item.command == MenuCommand::Exit) {
+            action = menuBar()->addAction(item.caption);
+        } else {
+            QMenu *menu = m_menus.value(path);
+            for (const QString &level : item.submenu.split(u'/', Qt::SkipEmptyParts)) {
+                path += u'/' + level;
+                if (!m_menus.contains(path))
+                    m_menus.insert(path, menu->addMenu(level));
+                menu = m_menus.value(path);
+            }
+            action = menu->addAction(item.caption);
+        }
+        action->setVisible(!item.hidden);
+        const MenuCommand c = item.command;
+        action->setCheckable(c == MenuCommand::PeriodYear || c == MenuCommand::PeriodQuarter ||
+                             c == MenuCommand::PeriodMonth || c == MenuCommand::PeriodToday ||
+                             c == MenuCommand::PeriodRange ||
+                             (item.menu == QStringLiteral("Отбор") && item.caption == QStringLiteral("Организации")));
+        // The windows of later parts of the program are not in this build.
+        action->setEnabled(item.command != MenuCommand::Later);
+        connect(action, &QAction::triggered, this, [this, item] { run(item); });
+        m_actions.insert(path + u'/' + item.caption, action);
+    }
+    // The period items and their menus carry the filter's tick marks.
+    for (const char *path : {"Отбор/Диапазон дат", "Отбор/Диапазон дат/Квартал", "Отбор/Диапазон дат/Месяц"})
+        m_menus.value(QString::fromUtf8(path))->menuAction()->setCheckable(true);
+    m_year = new TFYear(this);
+    m_dates = new TFDate(m_state.filter.from, m_state.filter.to, QDate::currentDate(), this);
+    m_login = new TFLogin(m_state, this);
+    m_login->onGiveUp = [this] {
+        close();
+        return m_closing;
+    };
+    m_warehouses = new TFSclad(m_state, this);
+    m_warehouses->onLostDatabase = [this] { QTimer::singleShot(0, this, &QWidget::close); };
+    showState();
+    showFilter();
+}
+
+QAction *TFmain::Action(const QString &menu, const QString &caption) const
+{
+    return m_actions.value(menu + u'/' + caption);
+}
+
+void TFmain::run(const MenuItem &item)
+{
+    try {
+        switch (item.command) {
+        case MenuCommand::Warehouses:
+            ChooseWarehouse();
+            break;
+        case MenuCommand::GoodsDirectory:
+            ShowSprTov();
+            break;
+        case MenuCommand::MarkWarehouse:
+            if (m_state.warehouse)
+                MarkWarehouse(m_state.db, m_state.warehouse);
+            break;
+        case MenuCommand::Cascade:
+            m_mdi->cascadeSubWindows();
+            break;
+        case MenuCommand::Arrange:
+            m_mdi->tileSubWindows();
+            break;
+        case MenuCommand::Exit:
+            close();
+            break;
+        case MenuCommand::PeriodYear:
+        case MenuCommand::PeriodQuarter:
+        case MenuCommand::PeriodMonth:
+        case MenuCommand::PeriodToday:
+        case MenuCommand::PeriodRange:
+        case MenuCommand::PeriodClear:
+            ChoosePeriod(item.command, item.arg);
+            break;
+        case MenuCommand::OrgFilterClear:
+            m_state.filter.organisation.clear();
+            showFilter();
+            break;
+        case MenuCommand::Later:
+            break;
+        }
+    } catch (const mrl::Abort &) {
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+}
+
+void TFmain::OfferLogin()
+{
+    if (m_offering || m_closing || m_state.loggedIn || m_state.connected())
+        return;
+    m_offering = true;
+    m_login->Prepare();
+    const bool connected = tvrx::ExecModal(*m_login) == QDialog::Accepted;
+    m_state.warehouse = 0;
+    m_offering = false;
+    if (connected && !m_closing)
+        ChooseWarehouse();
+}
+
+void TFmain::ChooseWarehouse()
+{
+    if (!m_state.connected())
+        return;
+    try {
+        m_warehouses->Reload();
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+    tvrx::ExecModal(*m_warehouses);
+    showState();
+    // An open directory follows the warehouse chosen.
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (auto *goods = qobject_cast<TFSprTov *>(sub->widget()); goods && m_state.warehouse) {
+            goods->ClearGroupFilter();
+            goods->ZapGrTov();
+        }
+    // Without a warehouse since the login the program cannot go on.
+    if (m_state.warehouse == 0 && !m_closing)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TFmain::ChoosePeriod(MenuCommand command, int arg)
+{
+    PeriodFilter &f = m_state.filter;
+    const QDate today = QDate::currentDate();
+    switch (command) {
+    case MenuCommand::PeriodYear:
+        if (const std::optional<int> year = m_year->Ask(today))
+            SetYear(f, *year);
+        break;
+    case MenuCommand::PeriodQuarter:
+        SetQuarter(f, arg, today);
+        break;
+    case MenuCommand::PeriodMonth:
+        SetMonth(f, arg, today);
+        break;
+    case MenuCommand::PeriodToday:
+        SetToday(f, today);
+        break;
+    case MenuCommand::PeriodRange:
+        if (const auto range = m_dates->Ask())
+            SetRange(f, range->first, range->second);
+        break;
+    case MenuCommand::PeriodClear:
+        ClearPeriod(f);
+        break;
+    default:
+        break;
+    }
+    showFilter();
+}
+
+void TFmain::showFilter()
+{
+    const PeriodFilter &f = m_state.filter;
+    setWindowTitle(MainCaption(f));
+    const QString dates = QStringLiteral("Отбор/Диапазон дат");
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        if (it.key().startsWith(dates + u'/'))
+            it.value()->setChecked(false);
+    const auto tick = [&](const QString &path, const QString &caption) {
+        if (QAction *a = m_actions.value(path + u'/' + caption))
+            a->setChecked(true);
+    };
+    switch (f.kind) {
+    case PeriodKind::Year:
+        tick(dates, QStringLiteral("Год"));
+        break;
+    case PeriodKind::Quarter:
+        if (f.quarter)
+            tick(dates + QStringLiteral("/Квартал"), QStringLiteral("%1-й квартал").arg(f.quarter));
+        break;
+    case PeriodKind::Month:
+        tick(dates + QStringLiteral("/Месяц"), MonthItems().value(f.month - 1));
+        break;
+    case PeriodKind::Today:
+        tick(dates, QStringLiteral("Сегодняшний день"));
+        break;
+    case PeriodKind::Range:
+        tick(dates, QStringLiteral("Произвольный диапазон"));
+        break;
+    case PeriodKind::None:
+    case PeriodKind::Other:
+        break;
+    }
+    m_menus.value(dates)->menuAction()->setChecked(f.hasPeriod());
+    m_menus.value(dates + QStringLiteral("/Квартал"))->menuAction()->setChecked(f.kind == PeriodKind::Quarter);
+    m_menus.value(dates + QStringLiteral("/Месяц"))->menuAction()->setChecked(f.kind == PeriodKind::Month);
+    m_actions.value(dates + QStringLiteral("/Снять отбор по дате"))->setEnabled(f.hasPeriod());
+    m_actions.value(QStringLiteral("Отбор/Организации"))->setChecked(!f.organisation.isEmpty());
+}
+
+void TFmain::SaveState()
+{
+    try {
+        SaveFilter(m_state.iniPath, m_state.filter);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+}
+
+void TFmain::ShowSprTov()
+{
+    if (!m_state.connected() || m_state.warehouse == 0)
+        return;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (qobject_cast<TFSprTov *>(sub->widget())) {
+            m_mdi->setActiveSubWindow(sub);
+            return;
+        }
+    auto *window = new TFSprTov(m_state);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
+}
+
+void TFmain::showState()
+{
+    statusBar()->showMessage(m_state.warehouse ? m_state.login.database + QStringLiteral(" — ") + m_state.warehouseName
+                                               : QString());
+}
+
+void TFmain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_state.loggedIn)
+        QTimer::singleShot(0, this, &TFmain::OfferLogin);
+}
+
+void TFmain::closeEvent(QCloseEvent *event)
+{
+    if (!AskYesNo(QStringLiteral("Выйти из программы?"))) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    SaveState();
+    event->accept();
+    // A modal login or choice still open goes with the window.
+    if (m_login->isVisible())
+        m_login->reject();
+    QCoreApplication::quit();
+}
+
+} // namespace stockmini

@@ -1,0 +1,68 @@
+#pragma once
+// "Склад ответственного хранения": stockmini's MDI frame. While no login has
+// succeeded each activation offers the login, then the warehouse choice;
+// leaving the choice without a warehouse ends the program. Closing asks
+// "Выйти из программы?".
+
+#include "stockmini/model/StockminiMenu.h"
+#include "stockmini/model/StockminiState.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+class QMdiArea;
+class QMenu;
+
+namespace stockmini {
+
+class TFDate;
+class TFLogin;
+class TFSclad;
+class TFYear;
+
+class TFmain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TFmain(StockminiState &state, QWidget *parent = nullptr);
+
+    // The login (while none succeeded and no connection is open), then the
+    // warehouse choice.
+    void OfferLogin();
+    // "Установки" > "Склады".
+    void ChooseWarehouse();
+    // "Справочники" > "Номенклатура": the open directory brought forward, or a new one.
+    void ShowSprTov();
+
+    // The action of the item Caption of the menu path Menu ("Отбор/Диапазон дат/Месяц").
+    QAction *Action(const QString &menu, const QString &caption) const;
+    // A period item chosen (Item's command and argument), as the menu does.
+    void ChoosePeriod(MenuCommand command, int arg);
+    // Where the filter's state goes at exit.
+    void SaveState();
+    TFLogin *LoginWindow() const { return m_login; }
+    TFSclad *WarehouseWindow() const { return m_warehouses; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void run(const MenuItem &item);
+    void showState();
+    void showFilter();
+
+    StockminiState &m_state;
+    QMdiArea *m_mdi = nullptr;
+    TFLogin *m_login = nullptr;
+    TFSclad *m_warehouses = nullptr;
+    TFYear *m_year = nullptr;
+    TFDate *m_dates = nullptr;
+    QHash<QString, QAction *> m_actions; // by menu path + "/" + caption
+    QHash<QString, QMenu *> m_menus;     // by menu path
+    bool m_offering = false;
+    bool m_closing = false;
+};
+
+} // namespace stockmini

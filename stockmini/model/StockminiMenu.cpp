@@ -1,0 +1,78 @@
+#include "stockmini/model/StockminiMenu.h"
+
+#include "stockmini/model/PeriodFilter.h"
+
+#include <algorithm>
+
+namespace stockmini {
+
+const QStringList &TopMenus()
+{
+    static const QStringList menus{QStringLiteral("  Ввод документов"), QStringLiteral("Реестры"),
+                                   QStringLiteral("Справочники"),       QStringLiteral("Отбор"),
+                                   QStringLiteral("Отчеты"),            QStringLiteral("Установки"),
+                                   QStringLiteral("Окна"),              QStringLiteral("Выход")};
+    return menus;
+}
+
+const QList<MenuItem> &MainMenu()
+{
+    using C = MenuCommand;
+    const QString input = QStringLiteral("  Ввод документов"), registers = QStringLiteral("Реестры"),
+                  books = QStringLiteral("Справочники"), filter = QStringLiteral("Отбор"),
+                  reports = QStringLiteral("Отчеты"), setup = QStringLiteral("Установки"),
+                  windows = QStringLiteral("Окна");
+    static const QList<MenuItem> items = [&] {
+        QList<MenuItem> list{
+        {input, {}, QStringLiteral("Прием товара")},
+        {input, {}, QStringLiteral("Возврат товара")},
+        {input, {}, QStringLiteral("Складские работы")},
+        {input, {}, QStringLiteral("Акт оказанных услуг")},
+        {registers, {}, QStringLiteral("Акты приема")},
+        {registers, {}, QStringLiteral("Акты возврата")},
+        {registers, {}, QStringLiteral("Складские работы")},
+        {registers, {}, QStringLiteral("Акты оказанных услуг")},
+        {books, {}, QStringLiteral("Номенклатура"), C::GoodsDirectory},
+        {books, {}, QStringLiteral("Организации")},
+        {books, {}, QStringLiteral("Партии товаров"), C::Later, true},
+        {books, {}, QStringLiteral("Единицы измерения")},
+        {books, {}, QStringLiteral("Водители")},
+        {books, {}, QStringLiteral("Направления")},
+        // the period items follow, made below
+        {filter, {}, QStringLiteral("Организации")},
+        {filter, {}, QStringLiteral("Снять отбор по организации"), C::OrgFilterClear},
+        {reports, {}, QStringLiteral("О движении товарно-материальных ценностей (МХ-20а)")},
+        {reports, {}, QStringLiteral("Остатки товаров (общий)")},
+        {reports, {}, QStringLiteral("Остатки товаров (детальный)")},
+        {reports, {}, QStringLiteral("Отчет по ТТН"), C::Later, true},
+        {reports, {}, QStringLiteral("Остатки ед. хранения за период")},
+        {setup, {}, QStringLiteral("Склады"), C::Warehouses},
+        {setup, {}, QStringLiteral("Настройки"), C::MarkWarehouse, true},
+        {setup, QStringLiteral("Служебные функции"), QStringLiteral("Перерасчет справочника номенклатуры")},
+        {setup, QStringLiteral("Служебные функции"), QStringLiteral("Перерасчет справочника партий")},
+        {setup, QStringLiteral("Служебные функции"), QStringLiteral("Удаление нулевых партий")},
+        {windows, {}, QStringLiteral("&Cascade"), C::Cascade},
+        {windows, {}, QStringLiteral("&Arrange"), C::Arrange},
+        {QStringLiteral("Выход"), {}, QStringLiteral("Выход"), C::Exit},
+        };
+        const QString dates = QStringLiteral("Диапазон дат");
+        QList<MenuItem> period{{filter, dates, QStringLiteral("Год"), C::PeriodYear}};
+        for (int q = 1; q <= 4; ++q)
+            period.push_back({filter, dates + QStringLiteral("/Квартал"), QStringLiteral("%1-й квартал").arg(q),
+                              C::PeriodQuarter, false, q});
+        for (int m = 1; m <= 12; ++m)
+            period.push_back({filter, dates + QStringLiteral("/Месяц"), MonthItems().value(m - 1), C::PeriodMonth, false, m});
+        period.push_back({filter, dates, QStringLiteral("Сегодняшний день"), C::PeriodToday});
+        period.push_back({filter, dates, QStringLiteral("Произвольный диапазон"), C::PeriodRange});
+        period.push_back({filter, dates, QStringLiteral("Снять отбор по дате"), C::PeriodClear});
+        // At the head of "Отбор".
+        qsizetype at = std::find_if(list.cbegin(), list.cend(), [&](const MenuItem &i) { return i.menu == filter; }) -
+                       list.cbegin();
+        for (const MenuItem &item : period)
+            list.insert(at++, item);
+        return list;
+    }();
+    return items;
+}
+
+} // namespace stockmini

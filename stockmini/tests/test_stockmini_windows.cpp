@@ -1,0 +1,225 @@
+// stockmini's frame as a user meets it: the menu bar of the table, the login
+// that says "Ошибка подключения" and keeps what was typed, the warehouse
+// choice with its service items, creating and deleting warehouses, and the
+// exit question.
+
+#include "stockmini/GoodsDirectoryWindow.h"
+#include "stockmini/LoginDialog.h"
+#include "stockmini/MainWindow.h"
+#include "stockmini/WarehouseDialog.h"
+#include "stockmini/model/Warehouses.h"
+
+#include "server/ProcedureRegistry.h"
+
+#include "clientui/MessageDlg.h"
+#include "testing/CompanyDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QKeyEvent>
+#include <QTreeWidget>
+
+namespace {
+
+using namespace stockmini;
+
+class StockminiWindowsTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        srv::installProcedures();
+        installLogins();
+        clerk = addLogin("kladov", "pc-1");
+        state.iniPath = dir.filePath("pmx_sclad.ini");
+        state.login = {params().serverName(), clerk, params().databaseName(), "pc-1"};
+        previousMessages = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
+            messages << r.caption + ": " + r.text;
+            return answer;
+        });
+    }
+
+    void TearDown() override
+    {
+        tvrx::SetMessageResponder(previousMessages);
+        tvrx::SetModalRunner({});
+        if (!state.db.isNull())
+            state.db.remove();
+        CompanyDbTest::TearDown();
+    }
+
+    QTemporaryDir dir;
+    StockminiState state;
+    QString clerk;
+    QStringList messages;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    tvrx::TMessageResponder previousMessages;
+};
+
+TEST_P(StockminiWindowsTest, TheMenuBarFollowsTheTable)
+{
+    TFmain main(state);
+    QStringList bar;
+    for (const QAction *a : main.menuBar()->actions())
+        bar << a->text();
+    EXPECT_EQ(bar, QStringList({"  Ввод документов", "Реестры", "Справочники", "Отбор", "Отчеты", "Установки", "Окна",
+                                "Выход"}));
+    EXPECT_EQ(main.windowTitle(), "Склад ответственного хранения");
+    EXPECT_TRUE(main.Action("Установки", "Склады")->isEnabled());
+    EXPECT_FALSE(main.Action("Справочники", "Партии товаров")->isVisible());
+    EXPECT_FALSE(main.Action("Установки", "Настройки")->isVisible());
+    EXPECT_FALSE(main.Action("  Ввод документов", "Прием товара")->isEnabled());
+}
+
+TEST_P(StockminiWindowsTest, ALoginRefusedKeepsWhatWasTyped)
+{
+    TFLogin login(state);
+    state.login.password = "неверный";
+    login.Prepare();
+    EXPECT_FALSE(login.LogIn());
+    EXPECT_EQ(messages, QStringList({" Ошибка!: Ошибка подключения"}));
+    EXPECT_FALSE(state.loggedIn);
+    EXPECT_EQ(login.findChild<QLineEdit *>("ELogin")->text(), clerk);
+    EXPECT_EQ(login.findChild<QLineEdit *>("EPassw")->text(), "неверный");
+
+    login.findChild<QLineEdit *>("EPassw")->setText("pc-1");
+    EXPECT_TRUE(login.LogIn());
+    EXPECT_TRUE(state.connected());
+    // "Запомнить" was not ticked: no file.
+    EXPECT_FALSE(QFile::exists(state.iniPath));
+}
+
+TEST_P(StockminiWindowsTest, TheChoiceAddsTheServiceItemsAndWarehousesComeAndGo)
+{
+    state.db = db();
+    const int first = insertWarehouse("Основной");
+    TFSclad choice(state);
+    choice.Reload();
+    ASSERT_EQ(choice.List()->rowCount(), 1);
+
+    // "Добавить" with the name typed into "Создание склада".
+    tvrx::SetModalRunner([](QDialog &d) {
+        if (d.windowTitle() != "Создание склада")
+            return int(QDialog::Rejected);
+        d.findChild<QLineEdit *>("ENAME_SCLAD")->setText("Склад ответственного хранения");
+        return int(QDialog::Accepted);
+    });
+    choice.AddWarehouse();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Склад успешно создан!");
+    ASSERT_EQ(choice.List()->rowCount(), 2);
+    EXPECT_EQ(choice.List()->item(1, 0)->text(), "Склад ответственного хранения");
+
+    choice.List()->setCurrentCell(1, 0);
+    choice.ChooseCurrent();
+    EXPECT_EQ(state.warehouseName, "Склад ответственного хранения");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ARTC WHERE ID_SCLAD = :s", {{"s", state.warehouse}}), "6");
+
+    // Deleting asks twice; the only warehouse left is kept.
+    choice.List()->setCurrentCell(1, 0);
+    choice.DeleteCurrent();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Склад успешно удален!");
+    EXPECT_EQ(messages.filter("Удалить склад?").size(), 2);
+    choice.List()->setCurrentCell(0, 0);
+    choice.DeleteCurrent();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Нельзя удалить единственный склад!");
+    EXPECT_EQ(rowsOf("SELECT ID_SCLAD FROM SCLAD_R"), QString::number(first));
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, ClosingAsksFirst)
+{
+    TFmain main(state);
+    answer = QMessageBox::No;
+    EXPECT_FALSE(main.close());
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Выйти из программы?");
+}
+
+TEST_P(StockminiWindowsTest, TheFilterMenuTicksItsItemAndNamesThePeriod)
+{
+    TFmain main(state);
+    const QString dates = "Отбор/Диапазон дат";
+    QAction *clear = main.Action(dates, "Снять отбор по дате");
+    EXPECT_FALSE(clear->isEnabled());
+
+    // "Год" 2004 from its dialog, then "Март" of that year.
+    tvrx::SetModalRunner([](QDialog &d) {
+        if (d.windowTitle() != "Введите год")
+            return int(QDialog::Rejected);
+        d.findChild<QSpinBox *>("EYear")->setValue(2004);
+        return int(QDialog::Accepted);
+    });
+    main.Action(dates, "Год")->trigger();
+    EXPECT_EQ(main.windowTitle(), "Склад ответственного хранения, 2004 год.");
+    EXPECT_TRUE(main.Action(dates, "Год")->isChecked());
+    main.Action(dates + "/Месяц", "Март")->trigger();
+    EXPECT_EQ(main.windowTitle(), "Склад ответственного хранения, Март 2004 год.");
+    EXPECT_FALSE(main.Action(dates, "Год")->isChecked());
+    EXPECT_TRUE(main.Action(dates + "/Месяц", "Март")->isChecked());
+    EXPECT_TRUE(clear->isEnabled());
+    EXPECT_EQ(state.filter.to, QDate(2004, 3, 31));
+
+    // What the exit saves, the next start restores with its own wording.
+    main.SaveState();
+    EXPECT_EQ(RestoreFilter(state.iniPath, QDate(2026, 12, 30), nullptr).text, "март 2004 года.");
+
+    clear->trigger();
+    EXPECT_EQ(main.windowTitle(), "Склад ответственного хранения");
+    EXPECT_FALSE(clear->isEnabled());
+    EXPECT_FALSE(main.Action(dates + "/Месяц", "Март")->isChecked());
+}
+
+TEST_P(StockminiWindowsTest, TheGoodsDirectoryByGroupWithItsSearchAndRefusals)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    EnsureServiceItems(db(), state.warehouse);
+    for (const auto &[code, name] : {std::pair{"AB-1", "Ящик"}, std::pair{"AB-2", "Мешок"}})
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, TIP_TOVR, NGROUP_TVR, NGROUP_TV2) VALUES (:c, :w,"
+                  " :n, 'ТОВАР', 'Товары', 'AB')",
+                  {{"c", code}, {"w", state.warehouse}, {"n", name}});
+    TFSprTov goods(state);
+    EXPECT_EQ(goods.Goods()->rowCount(), 8);
+    QTreeWidgetItem *ab = goods.Tree()->findItems("AB", Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    ASSERT_TRUE(ab);
+    goods.Tree()->setCurrentItem(ab);
+    goods.FilterByCurrentGroup();
+    EXPECT_EQ(goods.Path(), QStringList({"Товары", "AB"}));
+    EXPECT_EQ(goods.Goods()->rowCount(), 2);
+
+    // A letter typed in the list searches its current column.
+    goods.Goods()->setCurrentCell(0, 1);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "м");
+    QApplication::sendEvent(goods.Goods(), &letter);
+    EXPECT_EQ(goods.Goods()->currentRow(), 1);
+    EXPECT_EQ(goods.findChild<QLineEdit *>("Edit1")->text(), "м");
+
+    goods.ClearGroupFilter();
+    const auto rowOf = [&](const QString &code) {
+        for (int r = 0; r < goods.Goods()->rowCount(); ++r)
+            if (goods.Goods()->item(r, 0)->text() == code)
+                return r;
+        return -1;
+    };
+    goods.Goods()->setCurrentCell(rowOf("ЕДИНХРАНЕНИЯ"), 0);
+    goods.DeleteCurrent();
+    EXPECT_EQ(messages.takeLast(), " Внимание!:  Удаление этой позиции невозможно.");
+    goods.Goods()->setCurrentCell(rowOf("AB-2"), 0);
+    goods.DeleteCurrent();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Товар успешно удален!");
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Удалить Мешок ?");
+    EXPECT_EQ(rowOf("AB-2"), -1);
+    state.db = mrl::db::Database();
+}
+
+MAREL_DB_ENGINES(StockminiWindowsTest);
+
+} // namespace
