@@ -263,44 +263,49 @@ void TFSprTov::ClearGroupFilter()
     Refresh_ALL();
 }
 
-void TFSprTov::fill(QTableWidget *g, const GoodsQuery &q, const QStringList &titles)
+void TFSprTov::fill(QTableWidget *g, const GoodsQuery &q, const QList<std::pair<QString, QString>> &columns)
 {
+    QList<int> at;
+    QStringList titles, fields;
+    for (const auto &[field, title] : columns)
+        if (const qsizetype i = q.columns.indexOf(field); i >= 0) {
+            at << int(i);
+            titles << title;
+            fields << field;
+        }
     mrl::db::Query r(m_state.db, q.sql);
     r.bindAll(q.params);
     r.exec();
     g->clear();
-    g->setColumnCount(int(q.columns.size()));
+    g->setColumnCount(int(at.size()));
     g->setHorizontalHeaderLabels(titles);
     g->setRowCount(0);
     while (r.next()) {
         const int row = g->rowCount();
         g->insertRow(row);
-        for (int c = 0; c < q.columns.size(); ++c)
-            g->setItem(row, c, new QTableWidgetItem(cellText(r.value(c), q.columns[c])));
+        for (int c = 0; c < at.size(); ++c)
+            g->setItem(row, c, new QTableWidgetItem(cellText(r.value(at[c]), fields[c])));
     }
 }
 
 void TFSprTov::Refresh_ALL()
 {
     const GoodsQuery q = GoodsListQuery(m_state.db, m_state.warehouse, m_path, GoodsKind::All, fieldsOf(goodsColumns()));
-    QStringList titles;
-    for (const QString &field : q.columns) {
-        const auto it = std::find_if(goodsColumns().cbegin(), goodsColumns().cend(),
-                                     [&](const auto &c) { return c.first == field; });
-        titles << (it == goodsColumns().cend() ? QString() : it->second);
-    }
     m_goods->blockSignals(true);
-    fill(m_goods, q, titles);
+    fill(m_goods, q, goodsColumns());
     // Services in blue, the storage unit in green; neither has a balance.
-    const int kind = int(q.columns.indexOf(QStringLiteral("TIP_TOVR")));
+    const int kind = int(fieldsOf(goodsColumns()).indexOf(QStringLiteral("TIP_TOVR")));
+    const int balance = int(fieldsOf(goodsColumns()).indexOf(QStringLiteral("KON_KOLCH")));
     for (int row = 0; row < m_goods->rowCount(); ++row) {
         const QString k = m_goods->item(row, kind)->text();
         const QColor colour = k == QStringLiteral("УСЛУГА") ? QColor(Qt::blue)
                               : k == QStringLiteral("ХРАНЕНИЕ") ? QColor(Qt::darkGreen)
                                                                : QColor();
-        if (colour.isValid())
-            for (int c = 0; c < m_goods->columnCount(); ++c)
-                m_goods->item(row, c)->setForeground(colour);
+        if (!colour.isValid())
+            continue;
+        m_goods->item(row, balance)->setText(QString());
+        for (int c = 0; c < m_goods->columnCount(); ++c)
+            m_goods->item(row, c)->setForeground(colour);
     }
     m_goods->blockSignals(false);
     if (m_goods->rowCount() > 0)
@@ -320,17 +325,13 @@ QString TFSprTov::currentCode() const
 void TFSprTov::readDetails()
 {
     const QString code = currentCode();
-    const GoodsQuery others = OtherWarehousesQuery(m_state.db, m_state.warehouse, code, fieldsOf(otherColumns()));
-    QStringList titles;
-    for (const QString &field : others.columns) {
-        const auto it = std::find_if(otherColumns().cbegin(), otherColumns().cend(),
-                                     [&](const auto &c) { return c.first == field; });
-        titles << (it == otherColumns().cend() ? QString() : it->second);
-    }
-    fill(m_others, others, titles);
-    fill(m_lots, LotsQuery(m_state.warehouse, code),
-         {QStringLiteral("Код орг # № пр"), QStringLiteral("Дата прихода"), QStringLiteral("Остаток"),
-          QStringLiteral("Срок годности"), QStringLiteral("Производитель")});
+    fill(m_others, OtherWarehousesQuery(m_state.db, m_state.warehouse, code, fieldsOf(otherColumns())), otherColumns());
+    static const QList<std::pair<QString, QString>> lots{{"PARTIA", "Код орг # № пр"},
+                                                         {"SROK", "Дата прихода"},
+                                                         {"OSTATOK", "Остаток"},
+                                                         {"S75P", "Срок годности"},
+                                                         {"S50P", "Производитель"}};
+    fill(m_lots, LotsQuery(m_state.warehouse, code), lots);
 }
 
 void TFSprTov::DeleteCurrent()

@@ -44,7 +44,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void fill(QTableWidget *grid, const GoodsQuery &q, const QStringList &titles);
+    // Grid's columns in the order of Columns (field, title), those the query selected.
+    void fill(QTableWidget *grid, const GoodsQuery &q, const QList<std::pair<QString, QString>> &columns);
     void readDetails();
     QString currentCode() const;
     GroupPath pathOf(QTreeWidgetItem *item) const;
