@@ -3,6 +3,7 @@
 // choice with its service items, creating and deleting warehouses, and the
 // exit question.
 
+#include "stockmini/ColumnsDialog.h"
 #include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LoginDialog.h"
 #include "stockmini/MainWindow.h"
@@ -217,6 +218,49 @@ TEST_P(StockminiWindowsTest, TheGoodsDirectoryByGroupWithItsSearchAndRefusals)
     EXPECT_EQ(messages.takeLast(), " Внимание!: Товар успешно удален!");
     EXPECT_EQ(messages.takeLast(), " Внимание!: Удалить Мешок ?");
     EXPECT_EQ(rowOf("AB-2"), -1);
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, AHiddenColumnIsNotFetchedAndTheLayoutIsKept)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    EnsureServiceItems(db(), state.warehouse);
+    const auto titles = [](const QTableWidget *g) {
+        QStringList t;
+        for (int c = 0; c < g->columnCount(); ++c)
+            t << g->horizontalHeaderItem(c)->text();
+        return t;
+    };
+    {
+        TFSprTov goods(state);
+        EXPECT_TRUE(titles(goods.Goods()).contains("Цена"));
+        // "Цена" switched off and "Наименование" renamed, then applied.
+        tvrx::SetModalRunner([](QDialog &d) {
+            auto *setup = qobject_cast<TF_NastrCol *>(&d);
+            if (!setup)
+                return int(QDialog::Rejected);
+            QTableWidget *list = setup->List();
+            for (int row = 0; row < list->rowCount(); ++row) {
+                if (list->item(row, 0)->text() == "CENA_ARTIC")
+                    list->item(row, 0)->setCheckState(Qt::Unchecked);
+                if (list->item(row, 0)->text() == "NAME_ARTIC")
+                    list->item(row, 1)->setText("Услуга или товар");
+            }
+            setup->Apply();
+            // A change after "Применить" that "Выход" drops.
+            list->item(0, 1)->setText("не применено");
+            return int(QDialog::Rejected);
+        });
+        goods.SetupGoodsColumns();
+        EXPECT_FALSE(titles(goods.Goods()).contains("Цена"));
+        EXPECT_TRUE(titles(goods.Goods()).contains("Услуга или товар"));
+        EXPECT_FALSE(titles(goods.Goods()).contains("не применено"));
+        goods.close();
+    }
+    TFSprTov again(state);
+    EXPECT_FALSE(titles(again.Goods()).contains("Цена"));
+    EXPECT_TRUE(titles(again.Goods()).contains("Услуга или товар"));
     state.db = mrl::db::Database();
 }
 
