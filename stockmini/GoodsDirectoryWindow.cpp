@@ -1,6 +1,7 @@
 #include "stockmini/GoodsDirectoryWindow.h"
 
 #include "stockmini/ColumnsDialog.h"
+#include "stockmini/GridFill.h"
 #include "stockmini/StockminiMessages.h"
 
 #include "clientui/MessageDlg.h"
@@ -64,31 +65,6 @@ const QList<GridColumn> &lotColumns()
 
 const QString Section = QStringLiteral("SprTov");
 
-QTableWidget *grid(QWidget *parent, const char *name)
-{
-    auto *g = new QTableWidget(parent);
-    g->setObjectName(QLatin1String(name));
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    g->setSortingEnabled(false);
-    return g;
-}
-
-QString cellText(const QVariant &v, const QString &field)
-{
-    if (v.isNull())
-        return {};
-    if (field == QStringLiteral("KON_KOLCH") || field == QStringLiteral("OSTATOK")) {
-        const double q = v.toDouble();
-        return q == 0 ? QString() : QString::number(q, 'f', 3);
-    }
-    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    return v.toString();
-}
-
 } // namespace
 
 TFSprTov::TFSprTov(StockminiState &state, QWidget *parent) : QWidget(parent), m_state(state)
@@ -127,11 +103,11 @@ TFSprTov::TFSprTov(StockminiState &state, QWidget *parent) : QWidget(parent), m_
     treeLayout->addLayout(treeButtons);
     treeLayout->addWidget(m_tree);
 
-    m_goods = grid(this, "DBGrid1");
+    m_goods = ReadOnlyGrid(this, "DBGrid1");
     m_goods->setContextMenuPolicy(Qt::CustomContextMenu);
     m_goods->installEventFilter(this);
-    m_others = grid(this, "DBGrid2");
-    m_lots = grid(this, "DBGrid3");
+    m_others = ReadOnlyGrid(this, "DBGrid2");
+    m_lots = ReadOnlyGrid(this, "DBGrid3");
     auto *othersBox = new QGroupBox(QStringLiteral("Товары на других складах"), this);
     m_othersBox = othersBox;
     (new QVBoxLayout(othersBox))->addWidget(m_others);
@@ -245,12 +221,7 @@ TFSprTov::TFSprTov(StockminiState &state, QWidget *parent) : QWidget(parent), m_
     });
     connect(m_find, &QLineEdit::textChanged, this, &TFSprTov::FindInColumn);
     connect(find, &QPushButton::clicked, m_find, qOverload<>(&QWidget::setFocus));
-    connect(exit, &QPushButton::clicked, this, [this] {
-        if (QWidget *w = parentWidget(); w && w->inherits("QMdiSubWindow"))
-            w->close();
-        else
-            close();
-    });
+    connect(exit, &QPushButton::clicked, this, [this] { CloseInFrame(this); });
     ZapGrTov();
     Refresh_ALL();
 }
@@ -289,37 +260,6 @@ void TFSprTov::ClearGroupFilter()
     Refresh_ALL();
 }
 
-QList<QVariantList> TFSprTov::fill(QTableWidget *g, const GoodsQuery &q, const QList<GridColumn> &columns)
-{
-    QList<QVariantList> rows;
-    QList<int> at;
-    QStringList titles, fields;
-    for (const GridColumn &c : columns)
-        if (const qsizetype i = q.columns.indexOf(c.field); c.visible && i >= 0) {
-            at << int(i);
-            titles << c.title;
-            fields << c.field;
-        }
-    mrl::db::Query r(m_state.db, q.sql);
-    r.bindAll(q.params);
-    r.exec();
-    g->clear();
-    g->setColumnCount(int(at.size()));
-    g->setHorizontalHeaderLabels(titles);
-    g->setRowCount(0);
-    while (r.next()) {
-        QVariantList values;
-        for (int c = 0; c < q.columns.size(); ++c)
-            values << r.value(c);
-        const int row = g->rowCount();
-        g->insertRow(row);
-        for (int c = 0; c < at.size(); ++c)
-            g->setItem(row, c, new QTableWidgetItem(cellText(values[at[c]], fields[c])));
-        rows << values;
-    }
-    return rows;
-}
-
 QVariant TFSprTov::listValue(int row, const QString &field) const
 {
     const qsizetype c = m_listColumns.indexOf(field);
@@ -335,7 +275,7 @@ void TFSprTov::Refresh_ALL()
     // The code, name and kind always come first (the directory works by them).
     QList<GridColumn> shown = m_goodsColumns;
     m_listColumns = q.columns;
-    m_listRows = fill(m_goods, q, shown);
+    m_listRows = FillGrid(m_state.db, m_goods, q, shown);
     QStringList fields;
     for (const GridColumn &c : std::as_const(shown))
         if (c.visible && q.columns.contains(c.field))
@@ -371,8 +311,8 @@ QString TFSprTov::currentCode() const
 void TFSprTov::readDetails()
 {
     const QString code = currentCode();
-    fill(m_others, OtherWarehousesQuery(m_state.db, m_state.warehouse, code, VisibleFields(m_otherColumns)), m_otherColumns);
-    fill(m_lots, LotsQuery(m_state.warehouse, code), m_lotColumns);
+    FillGrid(m_state.db, m_others, OtherWarehousesQuery(m_state.db, m_state.warehouse, code, VisibleFields(m_otherColumns)), m_otherColumns);
+    FillGrid(m_state.db, m_lots, LotsQuery(m_state.warehouse, code), m_lotColumns);
 }
 
 void TFSprTov::setupColumns(QList<GridColumn> &columns)
@@ -457,10 +397,7 @@ void TFSprTov::FindInColumn(const QString &text)
 void TFSprTov::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (QWidget *w = parentWidget(); w && w->inherits("QMdiSubWindow"))
-            w->close();
-        else
-            close();
+        CloseInFrame(this);
         return;
     }
     QWidget::keyPressEvent(event);

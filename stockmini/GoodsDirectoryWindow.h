@@ -49,9 +49,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // The grid's visible columns in their order, those the query selected.
-    // Gives the rows as the query read them.
-    QList<QVariantList> fill(QTableWidget *grid, const GoodsQuery &q, const QList<GridColumn> &columns);
     QVariant listValue(int row, const QString &field) const;
     // "Настройка видимых колонок" for one of the three grids.
     void setupColumns(QList<GridColumn> &columns);

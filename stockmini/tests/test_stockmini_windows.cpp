@@ -6,6 +6,7 @@
 #include "stockmini/ColumnsDialog.h"
 #include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LoginDialog.h"
+#include "stockmini/RegisterWindow.h"
 #include "stockmini/MainWindow.h"
 #include "stockmini/WarehouseDialog.h"
 #include "stockmini/model/Warehouses.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QKeyEvent>
@@ -261,6 +263,31 @@ TEST_P(StockminiWindowsTest, AHiddenColumnIsNotFetchedAndTheLayoutIsKept)
     TFSprTov again(state);
     EXPECT_FALSE(titles(again.Goods()).contains("Цена"));
     EXPECT_TRUE(titles(again.Goods()).contains("Услуга или товар"));
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, TheRegisterByTabFilterAndArchive)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    for (const auto &[n, kind, day] : {std::tuple{1, "П", 1}, std::tuple{2, "С", 31}, std::tuple{3, "П", 15}})
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, TYPE_DOC, BRIEFORG, ID_SCLAD, DATE_P_POR, ORGANIZNKL)"
+                  " VALUES (:u, :u, :k, 'AB', :w, :d, 'ООО Поклажедатель')",
+                  {{"u", n}, {"k", kind}, {"w", state.warehouse}, {"d", QDate(2024, 3, day)}});
+    TFReestr reestr(state);
+    reestr.ShowKind(3);
+    EXPECT_EQ(reestr.Tabs()->tabText(reestr.Tabs()->currentIndex()), "Акты приема");
+    EXPECT_EQ(reestr.Documents()->rowCount(), 2);
+    EXPECT_EQ(reestr.Documents()->currentRow(), 1); // the last one
+    EXPECT_EQ(reestr.Documents()->horizontalHeaderItem(0)->text(), "Номер");
+    reestr.ShowKind(0);
+    EXPECT_EQ(reestr.Documents()->rowCount(), 3);
+    SetRange(state.filter, {2024, 3, 31}, {2024, 3, 31});
+    reestr.Refresh();
+    EXPECT_EQ(reestr.Documents()->rowCount(), 1);
+    reestr.SetArchive(true);
+    EXPECT_EQ(reestr.windowTitle(), "Реестр архивных документов");
+    EXPECT_EQ(reestr.Documents()->rowCount(), 0);
     state.db = mrl::db::Database();
 }
 
