@@ -4,12 +4,9 @@
 // archive; a document's lines, equal ones once.
 
 #include "stockmini/model/DocumentRegister.h"
-#include "stockmini/model/Warehouses.h"
-
-#include "server/ProcedureRegistry.h"
+#include "stockmini/model/tests/CustodyDb.h"
 
 #include "platform/db/Query.h"
-#include "testing/CompanyDb.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +16,13 @@ namespace {
 
 using namespace stockmini;
 
-class DocumentRegisterTest : public marel::testing::CompanyDbTest {
+class DocumentRegisterTest : public stockmini::testing::CustodyDbTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CustodyDbTest::SetUp();
         if (IsSkipped())
             return;
-        srv::installProcedures();
-        w = CreateWarehouse(db(), "Склад ответственного хранения");
-        other = CreateWarehouse(db(), "Второй");
-        EnsureServiceItems(db(), w);
         db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, TIP_TOVR) VALUES ('ЯЩИК', :w, 'Ящик', 'ТОВАР')",
                   {{"w", w}});
         // number, kind, depositor, warehouse, date (a date-time where given a time)
@@ -62,8 +55,6 @@ protected:
             list << r.value(column).toString();
         return list;
     }
-
-    int w = 0, other = 0;
 };
 
 TEST_P(DocumentRegisterTest, KindPeriodAndDepositor)
