@@ -35,6 +35,7 @@ void TForm201::attachLines()
     bindNoteTyping(true);
     m_counterparty = std::make_unique<TCounterparty>(m_entry, database());
     m_counterparty->denied = denied;
+    m_counterparty->openRegister = [this](int tag) { FindOrgInEdit(m_entry.currentPage(), tag); };
     attachHeaderOptions();
     SetRateBook(DatabaseRateBook(database()));
 
@@ -158,8 +159,10 @@ void TForm201::showTotals(int page)
     const QStringList texts = m_lineEngine->StatusTexts(page);
     PageWidgets &w = m_pages[std::size_t(page)];
     for (int i = 0; i < 3 && i < texts.size(); ++i)
-        if (w.status[std::size_t(i)])
+        if (w.status[std::size_t(i)]) {
             w.status[std::size_t(i)]->setText(texts[i]);
+            FitStatusPanelFont(w.status[std::size_t(i)]);
+        }
 }
 
 } // namespace tvrx

@@ -5,6 +5,7 @@
 #include "EntryWindowFixture.h"
 
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/model/DocLoadChoice.h"
 #include "tvrx_cs/documents/FormQLack.h"
 #include "platform/ui/DataGrid.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
@@ -294,6 +295,21 @@ TEST_P(EntryLinesWindowTest, ARegisterCorrectionLoadsAndSavesOverTheDocument)
                          .toDouble(),
                      4)
         << messages.join("\n").toStdString();
+
+    // Sent by the register's refused header correction, the document comes
+    // back accounted; a plain correction shows it as stored.
+    const int saved = db().scalar("SELECT UNICUM_NUM FROM SCL_NAKL WHERE BRIEFORG = 'ORG1'").toInt();
+    db().exec("UPDATE SCL_NAKL SET STND_UCHET = :no WHERE UNICUM_NUM = :id", {{"no", false}, {"id", saved}});
+    for (const bool fromHeader : {true, false}) {
+        SCOPED_TRACE(fromHeader ? "from the header correction" : "plain");
+        answers = {QMessageBox::No, QMessageBox::No};
+        messages.clear();
+        const QVariantList args = fromHeader ? QVariantList{saved, true} : QVariantList{saved};
+        ASSERT_TRUE(RunMenuOperation("CorrectDocFromRegister", {nullptr, nullptr, args}).toBool())
+            << messages.join("\n").toStdString();
+        EXPECT_EQ(form->entry().header(PageOutgoing).accounted, fromHeader);
+        EXPECT_FALSE(DocLoadState().headerCorrection) << "taken by that load";
+    }
 }
 
 MAREL_DB_ENGINES(EntryLinesWindowTest);
