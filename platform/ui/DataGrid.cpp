@@ -75,6 +75,8 @@ public:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         // the grid's hook may show a text the model has not
+        if (!m_grid->hasCellTextHook())
+            return;
         if (const QString text = m_grid->cellText(index); text != option->text) {
             option->text = text;
             option->features |= QStyleOptionViewItem::HasDisplay;

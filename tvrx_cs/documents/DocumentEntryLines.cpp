@@ -57,9 +57,10 @@ void TForm201::attachLines()
         QLineEdit *edit = page <= PageBill ? m_pages[std::size_t(page)].recipient : m_pages[std::size_t(page)].sender;
         if (edit) {
             connect(edit, &QLineEdit::returnPressed, this, [this, page] { chooseCounterparty(page); });
-            // Leaving a typed field (Tab, a click elsewhere) looks it up as Enter does.
-            connect(edit, &QLineEdit::editingFinished, this, [this, page] {
-                if (m_partyTyped[std::size_t(page)])
+            // Leaving a typed field (Tab, a click elsewhere) looks it up as
+            // Enter does; the register opens only on Enter.
+            connect(edit, &QLineEdit::editingFinished, this, [this, page, edit] {
+                if (m_partyTyped[std::size_t(page)] && m_counterparty->TypedTextLooksUp(edit->text()))
                     chooseCounterparty(page);
             });
             // A typed text is no organisation of the register until it is looked up.

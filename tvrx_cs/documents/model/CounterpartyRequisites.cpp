@@ -227,20 +227,23 @@ bool TCounterparty::LookupTypedOrg(const QString &text, int tag)
 {
     const QString typed = text.trimmed();
     const int by = m_entry.settings.windowInt(QStringLiteral("SearchOrgBy"));
-    bool taken = false;
-    if (!typed.isEmpty() && by == 2) {
-        taken = LookupOrgByValue(QStringLiteral("REGIS_USER"), typed, tag);
-    } else if (!typed.isEmpty() && by == 1 && typed.size() <= 8) {
-        taken = LookupOrgByValue(QStringLiteral("N_USER"), typed, tag);
-    } else {
+    if (!TypedTextLooksUp(typed)) {
         // the register decides, once the user has chosen there
         if (openRegister)
             openRegister(tag);
         return false;
     }
+    const bool taken = LookupOrgByValue(by == 2 ? QStringLiteral("REGIS_USER") : QStringLiteral("N_USER"), typed, tag);
     if (!taken && isCounterpartySide(tag))
         m_entry.doc.values(m_entry.currentPage()).OrgCode.clear();
     return taken;
+}
+
+bool TCounterparty::TypedTextLooksUp(const QString &text) const
+{
+    const QString typed = text.trimmed();
+    const int by = m_entry.settings.windowInt(QStringLiteral("SearchOrgBy"));
+    return !typed.isEmpty() && (by == 2 || (by == 1 && typed.size() <= 8));
 }
 
 bool TCounterparty::isCounterpartySide(int side) const

@@ -78,6 +78,8 @@ public:
     // counterparty's field the document has no counterparty code, whatever
     // the field shows.
     bool LookupTypedOrg(const QString &text, int tag);
+    // Whether Enter looks Text up (else it opens the register).
+    bool TypedTextLooksUp(const QString &text) const;
     // The register's choice into ChosenOrg: the organisation Code with, when
     // the payers grid was used, its payer row PayerRecNo over it (with
     // SLCTSPRKTK an empty payer value keeps the organisation's). False when

@@ -686,8 +686,12 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
         if (billRepricedOnLoad(entry, page, head.resultSet()) && entry.contractReentered)
             entry.contractReentered(page);
         if (const int order = entry.settings.windowInt(QStringLiteral("Sch2NaklGr"));
-            page == PageOutgoing && state.SourceBillId > 0 && order > 0)
+            page == PageOutgoing && state.SourceBillId > 0 && order > 0) {
+            // the lines move whole: none of their handlers is to run
+            TScopedFlag writing(entry.doc.UpdatingLine, true);
+            TScopedFlag noTotals(entry.doc.TotalsEnabled, false);
             SortLinesByChoice(entry.doc.lines(page), order - 1, entry.settings.pageText(QStringLiteral("StrAutoSrtSQL"), page));
+        }
         if (request.headerCorrection)
             entry.header(page).accounted = true;
     }
