@@ -331,7 +331,7 @@ TEST_P(EntryLinesWindowTest, EnterOpensTheRegisterWhereNothingIsLookedUp)
     } cases[] = {
         {"a code", 1, "ORG1", true, 0, "ORG1"},
         {"no look-up", 3, "ORG1", true, 7, ""},
-        {"longer than a code", 1, "Альфа и сыновья", true, 7, ""},
+        {"longer than a code", 1, "ORG1 and sons", true, 7, ""},
         {"left by Tab", 3, "ORG1", false, 0, ""},
     };
     form->window()->show();
