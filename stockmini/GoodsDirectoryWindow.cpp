@@ -1,11 +1,15 @@
 #include "stockmini/GoodsDirectoryWindow.h"
 
+#include "stockmini/ColumnsDialog.h"
+#include "stockmini/GridFill.h"
 #include "stockmini/StockminiMessages.h"
 
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
+#include "platform/base/IniFile.h"
 #include "platform/db/Query.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,62 +29,41 @@ namespace stockmini {
 
 namespace {
 
-// The goods grid's columns: field, title.
-const QList<std::pair<QString, QString>> &goodsColumns()
+// The goods grid's columns as designed.
+const QList<GridColumn> &goodsColumns()
 {
-    static const QList<std::pair<QString, QString>> columns{
-        {"COD_ARTIC", "Код "},          {"NAME_ARTIC", "Наименование"}, {"CENA_ARTIC", "Цена"},
-        {"KON_KOLCH", "Остаток"},       {"EDIN_IZMER", "Ед.измер."},    {"DOP3_ARTIC", "Описание"},
-        {"NGROUP_TVR", "Группа"},       {"NGROUP_TV2", "Подгруппа1"},   {"NGROUP_TV3", "Подгруппа2"},
-        {"NGROUP_TV4", "Подгруппа3"},   {"NGROUP_TV5", "Подгруппа4"},   {"NGROUP_TV6", "Подгруппа5"},
-        {"TIP_TOVR", "Тип"},            {"VES_EDINIC", "Вес"},          {"DOP1_ARTIC", "Вид груза"},
+    static const QList<GridColumn> columns{
+        {"COD_ARTIC", true, "Код "},          {"NAME_ARTIC", true, "Наименование"}, {"CENA_ARTIC", true, "Цена"},
+        {"KON_KOLCH", true, "Остаток"},       {"EDIN_IZMER", true, "Ед.измер."},    {"DOP3_ARTIC", true, "Описание"},
+        {"NGROUP_TVR", true, "Группа"},       {"NGROUP_TV2", true, "Подгруппа1"},   {"NGROUP_TV3", true, "Подгруппа2"},
+        {"NGROUP_TV4", true, "Подгруппа3"},   {"NGROUP_TV5", true, "Подгруппа4"},   {"NGROUP_TV6", true, "Подгруппа5"},
+        {"TIP_TOVR", true, "Тип"},            {"VES_EDINIC", true, "Вес"},          {"DOP1_ARTIC", true, "Вид груза"},
     };
     return columns;
 }
 
-const QList<std::pair<QString, QString>> &otherColumns()
+const QList<GridColumn> &otherColumns()
 {
-    static const QList<std::pair<QString, QString>> columns{
-        {"COD_ARTIC", "Артикул"},      {"NAME_ARTIC", "Наименование"}, {"KON_KOLCH", "Факт.Остаток"},
-        {"NAME_SCLAD", "Склад"},       {"CENA_ARTIC", "Цена, руб"},    {"CENA_VALT", "Цена, вал"},
-        {"COD_VALT", "Код вал"},       {"NACH_KOLCH", "Нач. остаток"}, {"EDIN_IZMER", "Ед.измер."},
-        {"UCHET_CENA", "Уч.Цена, руб"},
+    static const QList<GridColumn> columns{
+        {"COD_ARTIC", true, "Артикул"},      {"NAME_ARTIC", true, "Наименование"}, {"KON_KOLCH", true, "Факт.Остаток"},
+        {"NAME_SCLAD", true, "Склад"},       {"CENA_ARTIC", true, "Цена, руб"},    {"CENA_VALT", true, "Цена, вал"},
+        {"COD_VALT", true, "Код вал"},       {"NACH_KOLCH", true, "Нач. остаток"}, {"EDIN_IZMER", true, "Ед.измер."},
+        {"UCHET_CENA", true, "Уч.Цена, руб"},
     };
     return columns;
 }
 
-QStringList fieldsOf(const QList<std::pair<QString, QString>> &columns)
+const QList<GridColumn> &lotColumns()
 {
-    QStringList fields;
-    for (const auto &c : columns)
-        fields << c.first;
-    return fields;
+    static const QList<GridColumn> columns{{"PARTIA", true, "Код орг # № пр"},
+                                           {"SROK", true, "Дата прихода"},
+                                           {"OSTATOK", true, "Остаток"},
+                                           {"S75P", true, "Срок годности"},
+                                           {"S50P", true, "Производитель"}};
+    return columns;
 }
 
-QTableWidget *grid(QWidget *parent, const char *name)
-{
-    auto *g = new QTableWidget(parent);
-    g->setObjectName(QLatin1String(name));
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    g->setSortingEnabled(false);
-    return g;
-}
-
-QString cellText(const QVariant &v, const QString &field)
-{
-    if (v.isNull())
-        return {};
-    if (field == QStringLiteral("KON_KOLCH") || field == QStringLiteral("OSTATOK")) {
-        const double q = v.toDouble();
-        return q == 0 ? QString() : QString::number(q, 'f', 3);
-    }
-    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    return v.toString();
-}
+const QString Section = QStringLiteral("SprTov");
 
 } // namespace
 
@@ -88,6 +71,12 @@ TFSprTov::TFSprTov(StockminiState &state, QWidget *parent) : QWidget(parent), m_
 {
     setObjectName(QStringLiteral("FSprTov"));
     setWindowTitle(QStringLiteral("Справочник товаров"));
+    m_goodsColumns = ReadGridColumns(m_state.iniPath, QStringLiteral("SprTov_G1"), Section, QStringLiteral("HiddenGoods"),
+                                     goodsColumns());
+    m_otherColumns = ReadGridColumns(m_state.iniPath, QStringLiteral("SprTov_G2"), Section, QStringLiteral("HiddenOther"),
+                                     otherColumns());
+    m_lotColumns = ReadGridColumns(m_state.iniPath, QStringLiteral("SprTov_G3"), Section, QStringLiteral("HiddenLots"),
+                                   lotColumns());
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(QStringLiteral("Tree"));
     m_tree->setHeaderHidden(true);
@@ -107,21 +96,23 @@ TFSprTov::TFSprTov(StockminiState &state, QWidget *parent) : QWidget(parent), m_
     for (QToolButton *b : {expand, collapse, pick, hide})
         treeButtons->addWidget(b);
     treeButtons->addStretch();
-    auto *treePanel = new QWidget(this);
+    auto *treePanel = m_treePanel = new QWidget(this);
     treePanel->setObjectName(QStringLiteral("Pgrtov"));
     auto *treeLayout = new QVBoxLayout(treePanel);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     treeLayout->addLayout(treeButtons);
     treeLayout->addWidget(m_tree);
 
-    m_goods = grid(this, "DBGrid1");
+    m_goods = ReadOnlyGrid(this, "DBGrid1");
     m_goods->setContextMenuPolicy(Qt::CustomContextMenu);
     m_goods->installEventFilter(this);
-    m_others = grid(this, "DBGrid2");
-    m_lots = grid(this, "DBGrid3");
+    m_others = ReadOnlyGrid(this, "DBGrid2");
+    m_lots = ReadOnlyGrid(this, "DBGrid3");
     auto *othersBox = new QGroupBox(QStringLiteral("Товары на других складах"), this);
+    m_othersBox = othersBox;
     (new QVBoxLayout(othersBox))->addWidget(m_others);
     auto *lotsBox = new QGroupBox(QStringLiteral("Приходы"), this);
+    m_lotsBox = lotsBox;
     (new QVBoxLayout(lotsBox))->addWidget(m_lots);
     auto *details = new QSplitter(Qt::Horizontal, this);
     details->addWidget(othersBox);
@@ -153,10 +144,17 @@ TFSprTov::TFSprTov(StockminiState &state, QWidget *parent) : QWidget(parent), m_
     QAction *showGroups = settingsMenu->addAction(QStringLiteral("Показывать группы"));
     QAction *showLots = settingsMenu->addAction(QStringLiteral("Показывать партии"));
     QAction *showOthers = settingsMenu->addAction(QStringLiteral("Товар на других складах"));
-    for (QAction *a : {showGroups, showLots, showOthers}) {
+    const mrl::IniFile ini(m_state.iniPath);
+    for (const auto &[a, key] : {std::pair{showGroups, "showgr"}, std::pair{showLots, "showpart"},
+                                 std::pair{showOthers, "showdrsclad"}}) {
         a->setCheckable(true);
-        a->setChecked(true);
+        a->setChecked(ini.readBool(Section, QLatin1String(key), true));
     }
+    QMenu *columnsMenu = settingsMenu->addMenu(QStringLiteral("Настройка видимых колонок"));
+    connect(columnsMenu->addAction(QStringLiteral("Товары")), &QAction::triggered, this, [this] { setupColumns(m_goodsColumns); });
+    connect(columnsMenu->addAction(QStringLiteral("Партии")), &QAction::triggered, this, [this] { setupColumns(m_lotColumns); });
+    connect(columnsMenu->addAction(QStringLiteral("На других складах")), &QAction::triggered, this,
+            [this] { setupColumns(m_otherColumns); });
     settings->setMenu(settingsMenu);
     auto *exit = new QPushButton(QStringLiteral("Выход"), this);
     auto *bottom = new QHBoxLayout;
@@ -186,6 +184,9 @@ TFSprTov::TFSprTov(StockminiState &state, QWidget *parent) : QWidget(parent), m_
     connect(showGroups, &QAction::toggled, treePanel, &QWidget::setVisible);
     connect(showLots, &QAction::toggled, lotsBox, &QWidget::setVisible);
     connect(showOthers, &QAction::toggled, othersBox, &QWidget::setVisible);
+    treePanel->setVisible(showGroups->isChecked());
+    lotsBox->setVisible(showLots->isChecked());
+    othersBox->setVisible(showOthers->isChecked());
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, Guarded([this] { FilterByCurrentGroup(); }));
     connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu(this);
@@ -209,7 +210,8 @@ TFSprTov::TFSprTov(StockminiState &state, QWidget *parent) : QWidget(parent), m_
         menu.addAction(QStringLiteral("Движение товара"))->setEnabled(false);
         connect(menu.addAction(QStringLiteral("Расширенный Поиск")), &QAction::triggered, m_find,
                 qOverload<>(&QWidget::setFocus));
-        menu.addAction(QStringLiteral("Настройка видимых колонок"))->setEnabled(false);
+        connect(menu.addAction(QStringLiteral("Настройка видимых колонок")), &QAction::triggered, this,
+                [this] { setupColumns(m_goodsColumns); });
         menu.exec(m_goods->viewport()->mapToGlobal(at));
     });
     connect(m_goods, &QTableWidget::currentCellChanged, this, Guarded([this] { readDetails(); }));
@@ -219,12 +221,7 @@ TFSprTov::TFSprTov(StockminiState &state, QWidget *parent) : QWidget(parent), m_
     });
     connect(m_find, &QLineEdit::textChanged, this, &TFSprTov::FindInColumn);
     connect(find, &QPushButton::clicked, m_find, qOverload<>(&QWidget::setFocus));
-    connect(exit, &QPushButton::clicked, this, [this] {
-        if (QWidget *w = parentWidget(); w && w->inherits("QMdiSubWindow"))
-            w->close();
-        else
-            close();
-    });
+    connect(exit, &QPushButton::clicked, this, [this] { CloseInFrame(this); });
     ZapGrTov();
     Refresh_ALL();
 }
@@ -263,47 +260,37 @@ void TFSprTov::ClearGroupFilter()
     Refresh_ALL();
 }
 
-void TFSprTov::fill(QTableWidget *g, const GoodsQuery &q, const QList<std::pair<QString, QString>> &columns)
+QVariant TFSprTov::listValue(int row, const QString &field) const
 {
-    QList<int> at;
-    QStringList titles, fields;
-    for (const auto &[field, title] : columns)
-        if (const qsizetype i = q.columns.indexOf(field); i >= 0) {
-            at << int(i);
-            titles << title;
-            fields << field;
-        }
-    mrl::db::Query r(m_state.db, q.sql);
-    r.bindAll(q.params);
-    r.exec();
-    g->clear();
-    g->setColumnCount(int(at.size()));
-    g->setHorizontalHeaderLabels(titles);
-    g->setRowCount(0);
-    while (r.next()) {
-        const int row = g->rowCount();
-        g->insertRow(row);
-        for (int c = 0; c < at.size(); ++c)
-            g->setItem(row, c, new QTableWidgetItem(cellText(r.value(at[c]), fields[c])));
-    }
+    const qsizetype c = m_listColumns.indexOf(field);
+    return row < 0 || row >= m_listRows.size() || c < 0 ? QVariant() : m_listRows[row].value(c);
 }
 
 void TFSprTov::Refresh_ALL()
 {
-    const GoodsQuery q = GoodsListQuery(m_state.db, m_state.warehouse, m_path, GoodsKind::All, fieldsOf(goodsColumns()));
+    // A hidden column is not fetched either.
+    const QStringList visible = VisibleFields(m_goodsColumns);
+    GoodsQuery q = GoodsListQuery(m_state.db, m_state.warehouse, m_path, GoodsKind::All, visible);
     m_goods->blockSignals(true);
-    fill(m_goods, q, goodsColumns());
-    // Services in blue, the storage unit in green; neither has a balance.
-    const int kind = int(fieldsOf(goodsColumns()).indexOf(QStringLiteral("TIP_TOVR")));
-    const int balance = int(fieldsOf(goodsColumns()).indexOf(QStringLiteral("KON_KOLCH")));
-    for (int row = 0; row < m_goods->rowCount(); ++row) {
+    // The code, name and kind always come first (the directory works by them).
+    QList<GridColumn> shown = m_goodsColumns;
+    m_listColumns = q.columns;
+    m_listRows = FillGrid(m_state.db, m_goods, q, shown);
+    QStringList fields;
+    for (const GridColumn &c : std::as_const(shown))
+        if (c.visible && q.columns.contains(c.field))
+            fields << c.field;
+    const int kind = int(fields.indexOf(QStringLiteral("TIP_TOVR")));
+    const int balance = int(fields.indexOf(QStringLiteral("KON_KOLCH")));
+    for (int row = 0; row < m_goods->rowCount() && kind >= 0; ++row) {
         const QString k = m_goods->item(row, kind)->text();
         const QColor colour = k == QStringLiteral("УСЛУГА") ? QColor(Qt::blue)
                               : k == QStringLiteral("ХРАНЕНИЕ") ? QColor(Qt::darkGreen)
                                                                : QColor();
         if (!colour.isValid())
             continue;
-        m_goods->item(row, balance)->setText(QString());
+        if (balance >= 0)
+            m_goods->item(row, balance)->setText(QString());
         for (int c = 0; c < m_goods->columnCount(); ++c)
             m_goods->item(row, c)->setForeground(colour);
     }
@@ -318,20 +305,44 @@ void TFSprTov::Refresh_ALL()
 
 QString TFSprTov::currentCode() const
 {
-    const int row = m_goods->currentRow();
-    return row < 0 ? QString() : m_goods->item(row, 0)->text();
+    return listValue(m_goods->currentRow(), QStringLiteral("COD_ARTIC")).toString();
 }
 
 void TFSprTov::readDetails()
 {
     const QString code = currentCode();
-    fill(m_others, OtherWarehousesQuery(m_state.db, m_state.warehouse, code, fieldsOf(otherColumns())), otherColumns());
-    static const QList<std::pair<QString, QString>> lots{{"PARTIA", "Код орг # № пр"},
-                                                         {"SROK", "Дата прихода"},
-                                                         {"OSTATOK", "Остаток"},
-                                                         {"S75P", "Срок годности"},
-                                                         {"S50P", "Производитель"}};
-    fill(m_lots, LotsQuery(m_state.warehouse, code), lots);
+    FillGrid(m_state.db, m_others, OtherWarehousesQuery(m_state.db, m_state.warehouse, code, VisibleFields(m_otherColumns)), m_otherColumns);
+    FillGrid(m_state.db, m_lots, LotsQuery(m_state.warehouse, code), m_lotColumns);
+}
+
+void TFSprTov::setupColumns(QList<GridColumn> &columns)
+{
+    TF_NastrCol dialog(this);
+    dialog.Edit(columns, [this, &columns](const QList<GridColumn> &rows) {
+        columns = rows;
+        Guarded([this] { Refresh_ALL(); })();
+    });
+}
+
+void TFSprTov::saveSettings()
+{
+    mrl::IniFile ini(m_state.iniPath);
+    ini.writeBool(Section, QStringLiteral("showgr"), !m_treePanel->isHidden());
+    ini.writeBool(Section, QStringLiteral("showpart"), !m_lotsBox->isHidden());
+    ini.writeBool(Section, QStringLiteral("showdrsclad"), !m_othersBox->isHidden());
+    ini.writeBool(Section, QStringLiteral("showpost"), false);
+    const QWidget *frame = parentWidget() ? parentWidget() : this;
+    ini.writeString(Section, QStringLiteral("WindowState"),
+                    frame->isMaximized() ? QStringLiteral("wsmaximized") : QStringLiteral("wsnormal"));
+    WriteGridColumns(m_state.iniPath, QStringLiteral("SprTov_G1"), Section, QStringLiteral("HiddenGoods"), m_goodsColumns);
+    WriteGridColumns(m_state.iniPath, QStringLiteral("SprTov_G2"), Section, QStringLiteral("HiddenOther"), m_otherColumns);
+    WriteGridColumns(m_state.iniPath, QStringLiteral("SprTov_G3"), Section, QStringLiteral("HiddenLots"), m_lotColumns);
+}
+
+void TFSprTov::closeEvent(QCloseEvent *event)
+{
+    Guarded([this] { saveSettings(); })();
+    QWidget::closeEvent(event);
 }
 
 void TFSprTov::DeleteCurrent()
@@ -349,7 +360,7 @@ void TFSprTov::DeleteCurrent()
         tvrx::MessageDlg(r);
         return;
     }
-    if (!AskYesNo(QStringLiteral("Удалить ") + m_goods->item(row, 1)->text() + QStringLiteral(" ?")))
+    if (!AskYesNo(QStringLiteral("Удалить ") + listValue(row, QStringLiteral("NAME_ARTIC")).toString() + QStringLiteral(" ?")))
         return;
     const DeleteOutcome out = DeleteArticle(m_state.db, code, m_state.warehouse);
     if (!out.message.isEmpty())
@@ -386,10 +397,7 @@ void TFSprTov::FindInColumn(const QString &text)
 void TFSprTov::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (QWidget *w = parentWidget(); w && w->inherits("QMdiSubWindow"))
-            w->close();
-        else
-            close();
+        CloseInFrame(this);
         return;
     }
     QWidget::keyPressEvent(event);

@@ -3,6 +3,7 @@
 // group, with the same article on other warehouses and its lots below.
 
 #include "stockmini/model/GoodsDirectory.h"
+#include "stockmini/model/GridColumnsSetup.h"
 #include "stockmini/model/StockminiState.h"
 
 #include <QWidget>
@@ -39,13 +40,20 @@ public:
     QTableWidget *Lots() const { return m_lots; }
     const GroupPath &Path() const { return m_path; }
 
+    // "Настройка видимых колонок" > "Товары".
+    void SetupGoodsColumns() { setupColumns(m_goodsColumns); }
+
 protected:
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // Grid's columns in the order of Columns (field, title), those the query selected.
-    void fill(QTableWidget *grid, const GoodsQuery &q, const QList<std::pair<QString, QString>> &columns);
+    QVariant listValue(int row, const QString &field) const;
+    // "Настройка видимых колонок" for one of the three grids.
+    void setupColumns(QList<GridColumn> &columns);
+    // The switches, titles and hidden columns into pmx_sclad.ini.
+    void saveSettings();
     void readDetails();
     QString currentCode() const;
     GroupPath pathOf(QTreeWidgetItem *item) const;
@@ -60,6 +68,12 @@ private:
     QLineEdit *m_find = nullptr;
     QLabel *m_group = nullptr;
     QLabel *m_subgroup = nullptr;
+    QList<GridColumn> m_goodsColumns, m_otherColumns, m_lotColumns;
+    QStringList m_listColumns;      // of the list's query
+    QList<QVariantList> m_listRows; // the list's rows as read
+    QWidget *m_treePanel = nullptr;
+    QWidget *m_lotsBox = nullptr;
+    QWidget *m_othersBox = nullptr;
 };
 
 } // namespace stockmini

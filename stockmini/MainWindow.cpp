@@ -3,6 +3,7 @@
 #include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LoginDialog.h"
 #include "stockmini/PeriodDialogs.h"
+#include "stockmini/RegisterWindow.h"
 #include "stockmini/StockminiMessages.h"
 #include "stockmini/WarehouseDialog.h"
 #include "stockmini/model/Warehouses.h"
@@ -84,6 +85,9 @@ void TFmain::run(const MenuItem &item)
             break;
         case MenuCommand::GoodsDirectory:
             ShowSprTov();
+            break;
+        case MenuCommand::Register:
+            ShowReestr(item.arg);
             break;
         case MenuCommand::MarkWarehouse:
             if (m_state.warehouse)
@@ -223,6 +227,7 @@ void TFmain::showFilter()
     m_menus.value(dates + QStringLiteral("/Месяц"))->menuAction()->setChecked(f.kind == PeriodKind::Month);
     m_actions.value(dates + QStringLiteral("/Снять отбор по дате"))->setEnabled(f.hasPeriod());
     m_actions.value(QStringLiteral("Отбор/Организации"))->setChecked(!f.organisation.isEmpty());
+    RefreshReestr();
 }
 
 void TFmain::SaveState()
@@ -247,6 +252,35 @@ void TFmain::ShowSprTov()
     QMdiSubWindow *sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
+}
+
+void TFmain::ShowReestr(int registerKind)
+{
+    if (!m_state.connected() || m_state.warehouse == 0)
+        return;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (auto *reestr = qobject_cast<TFReestr *>(sub->widget())) {
+            m_mdi->setActiveSubWindow(sub);
+            reestr->ShowKind(registerKind);
+            return;
+        }
+    auto *window = new TFReestr(m_state);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
+    window->ShowKind(registerKind);
+}
+
+void TFmain::RefreshReestr()
+{
+    // The filter's change itself always succeeds.
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (auto *reestr = qobject_cast<TFReestr *>(sub->widget())) {
+            try {
+                reestr->Refresh();
+            } catch (const mrl::Error &) {
+            }
+        }
 }
 
 void TFmain::showState()

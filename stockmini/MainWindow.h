@@ -34,6 +34,10 @@ public:
     void ChooseWarehouse();
     // "Справочники" > "Номенклатура": the open directory brought forward, or a new one.
     void ShowSprTov();
+    // "Реестры": the register on the tab of RegisterKind.
+    void ShowReestr(int registerKind);
+    // The open register read again after a filter change.
+    void RefreshReestr();
 
     // The action of the item Caption of the menu path Menu ("Отбор/Диапазон дат/Месяц").
     QAction *Action(const QString &menu, const QString &caption) const;

@@ -71,6 +71,18 @@ public:
         }
     }
 
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // the grid's hook may show a text the model has not
+        if (!m_grid->hasCellTextHook())
+            return;
+        if (const QString text = m_grid->cellText(index); text != option->text) {
+            option->text = text;
+            option->features |= QStyleOptionViewItem::HasDisplay;
+        }
+    }
+
     // Check boxes of Boolean fields toggle here, whatever the edit triggers.
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override
@@ -85,6 +97,16 @@ private:
 };
 
 } // namespace
+
+QString DataGrid::cellText(const QModelIndex &index) const
+{
+    const Field *field = fieldAt(index.column());
+    if (m_cellText && field && dataSet()) {
+        if (std::optional<QString> text = m_cellText(*dataSet(), index.row(), *field))
+            return *text;
+    }
+    return index.data(Qt::DisplayRole).toString();
+}
 
 std::vector<int> FitProportionalWidths(const std::vector<int> &proportional, int available)
 {

@@ -38,6 +38,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QMenu;
@@ -71,6 +72,10 @@ class DataGrid : public QTableView {
 
 public:
     using ContextMenuHook = std::function<void(DataGrid &grid, QMenu &menu)>;
+    // The text a cell shows in place of its field's own, for a value made
+    // of other fields of its row; nullopt: the field's own text.
+    using CellTextHook =
+        std::function<std::optional<QString>(const mrl::data::DataSet &dataSet, int row, const mrl::data::Field &field)>;
 
     explicit DataGrid(QWidget *parent = nullptr);
     ~DataGrid() override;
@@ -115,6 +120,12 @@ public:
     // A click on a column title sorts the data set by its field (again:
     // descending). Off by default.
     void setSortOnTitleClick(bool on) { m_titleSort = on; }
+
+    // What the cells show where the hook has a text of their row.
+    void setCellTextHook(CellTextHook hook) { m_cellText = std::move(hook); }
+    bool hasCellTextHook() const { return bool(m_cellText); }
+    // The text the cell of Index shows.
+    QString cellText(const QModelIndex &index) const;
 
     // --- marks -------------------------------------------------------------
     // Several rows can be marked (Ctrl and Shift with the mouse or the keys).
@@ -182,6 +193,7 @@ private:
     std::vector<TXColumn> m_columnOptions; // by column, rebuilt with the columns
     std::vector<int> m_proportions;     // by column
     std::vector<ContextMenuHook> m_hooks;
+    CellTextHook m_cellText;
     QTimer m_widthTimer;
     bool m_autoSize = false;
     bool m_saveOnExit = false;

@@ -13,6 +13,7 @@ enum class MenuCommand {
     Later,          // its window is not part of this build yet
     Warehouses,     // "Установки" > "Склады"
     GoodsDirectory, // "Справочники" > "Номенклатура"
+    Register,       // "Реестры": arg the register's tab
     MarkWarehouse,  // "Установки" > "Настройки": the current warehouse marked as stockmini's
     PeriodYear,     // "Отбор" > "Диапазон дат" > "Год"
     PeriodQuarter,  // arg: the quarter

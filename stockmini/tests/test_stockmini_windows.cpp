@@ -3,8 +3,10 @@
 // choice with its service items, creating and deleting warehouses, and the
 // exit question.
 
+#include "stockmini/ColumnsDialog.h"
 #include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LoginDialog.h"
+#include "stockmini/RegisterWindow.h"
 #include "stockmini/MainWindow.h"
 #include "stockmini/WarehouseDialog.h"
 #include "stockmini/model/Warehouses.h"
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QKeyEvent>
@@ -217,6 +220,74 @@ TEST_P(StockminiWindowsTest, TheGoodsDirectoryByGroupWithItsSearchAndRefusals)
     EXPECT_EQ(messages.takeLast(), " Внимание!: Товар успешно удален!");
     EXPECT_EQ(messages.takeLast(), " Внимание!: Удалить Мешок ?");
     EXPECT_EQ(rowOf("AB-2"), -1);
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, AHiddenColumnIsNotFetchedAndTheLayoutIsKept)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    EnsureServiceItems(db(), state.warehouse);
+    const auto titles = [](const QTableWidget *g) {
+        QStringList t;
+        for (int c = 0; c < g->columnCount(); ++c)
+            t << g->horizontalHeaderItem(c)->text();
+        return t;
+    };
+    {
+        TFSprTov goods(state);
+        EXPECT_TRUE(titles(goods.Goods()).contains("Цена"));
+        // "Цена" switched off and "Наименование" renamed, then applied.
+        tvrx::SetModalRunner([](QDialog &d) {
+            auto *setup = qobject_cast<TF_NastrCol *>(&d);
+            if (!setup)
+                return int(QDialog::Rejected);
+            QTableWidget *list = setup->List();
+            for (int row = 0; row < list->rowCount(); ++row) {
+                if (list->item(row, 0)->text() == "CENA_ARTIC")
+                    list->item(row, 0)->setCheckState(Qt::Unchecked);
+                if (list->item(row, 0)->text() == "NAME_ARTIC")
+                    list->item(row, 1)->setText("Услуга или товар");
+            }
+            setup->Apply();
+            // A change after "Применить" that "Выход" drops.
+            list->item(0, 1)->setText("не применено");
+            return int(QDialog::Rejected);
+        });
+        goods.SetupGoodsColumns();
+        EXPECT_FALSE(titles(goods.Goods()).contains("Цена"));
+        EXPECT_TRUE(titles(goods.Goods()).contains("Услуга или товар"));
+        EXPECT_FALSE(titles(goods.Goods()).contains("не применено"));
+        goods.close();
+    }
+    TFSprTov again(state);
+    EXPECT_FALSE(titles(again.Goods()).contains("Цена"));
+    EXPECT_TRUE(titles(again.Goods()).contains("Услуга или товар"));
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, TheRegisterByTabFilterAndArchive)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    for (const auto &[n, kind, day] : {std::tuple{1, "П", 1}, std::tuple{2, "С", 31}, std::tuple{3, "П", 15}})
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, TYPE_DOC, BRIEFORG, ID_SCLAD, DATE_P_POR, ORGANIZNKL)"
+                  " VALUES (:u, :u, :k, 'AB', :w, :d, 'ООО Поклажедатель')",
+                  {{"u", n}, {"k", kind}, {"w", state.warehouse}, {"d", QDate(2024, 3, day)}});
+    TFReestr reestr(state);
+    reestr.ShowKind(3);
+    EXPECT_EQ(reestr.Tabs()->tabText(reestr.Tabs()->currentIndex()), "Акты приема");
+    EXPECT_EQ(reestr.Documents()->rowCount(), 2);
+    EXPECT_EQ(reestr.Documents()->currentRow(), 1); // the last one
+    EXPECT_EQ(reestr.Documents()->horizontalHeaderItem(0)->text(), "Номер");
+    reestr.ShowKind(0);
+    EXPECT_EQ(reestr.Documents()->rowCount(), 3);
+    SetRange(state.filter, {2024, 3, 31}, {2024, 3, 31});
+    reestr.Refresh();
+    EXPECT_EQ(reestr.Documents()->rowCount(), 1);
+    reestr.SetArchive(true);
+    EXPECT_EQ(reestr.windowTitle(), "Реестр архивных документов");
+    EXPECT_EQ(reestr.Documents()->rowCount(), 0);
     state.db = mrl::db::Database();
 }
 

@@ -431,8 +431,18 @@ void TFormPScan::rollback()
 
 void EditSerialNumbers(mrl::data::DataSet &lines, TSerialEntryHooks hooks, QWidget *parent)
 {
-    TFormPScan window(lines, std::move(hooks), parent);
-    ExecModal(window);
+    for (;;) {
+        int result = 0;
+        {
+            // Leaving the window gives the lines their filter back before
+            // anything is taken into them.
+            TFormPScan window(lines, hooks, parent);
+            result = ExecModal(window);
+        }
+        if (result != kSerialReloadResult || !hooks.reloadLines)
+            return;
+        hooks.reloadLines();
+    }
 }
 
 bool CheckSerialNumbersTaken(const mrl::data::DataSet &lines)

@@ -42,7 +42,16 @@ struct TSerialEntryHooks {
     // positive; "Сохранить текущую форму" hands the height shown back.
     int upperHeight = 0;
     std::function<void(int height)> storeUpperHeight;
+    // The document's lines taken again from the file an outside program
+    // wrote ("z__ps__" in the client folder), after it closed the window
+    // with kSerialReloadResult; the window then opens on them again.
+    std::function<void()> reloadLines;
 };
+
+// The result («ignore») an outside program closes the window with when it
+// has written the lines to be taken.
+inline constexpr int kSerialReloadResult = 5;
+inline constexpr const char *kSerialReloadFile = "z__ps__";
 
 class TFormPScan : public QDialog {
     Q_OBJECT

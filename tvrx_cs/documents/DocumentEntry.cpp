@@ -16,6 +16,7 @@
 #include "tvrx_cs/documents/model/BillKind.h"
 #include "tvrx_cs/documents/model/LineColumns.h"
 #include "tvrx_cs/documents/model/ContractPrices.h"
+#include "tvrx_cs/documents/model/DocumentTaxes.h"
 #include "tvrx_cs/documents/model/CounterpartyRequisites.h"
 #include "tvrx_cs/documents/model/CreditControl.h"
 #include "tvrx_cs/documents/model/EntryDiscounts.h"
@@ -65,12 +66,14 @@
 #include <QAction>
 #include <QMenu>
 #include <QCloseEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -85,6 +88,19 @@
 #include <cmath>
 
 namespace tvrx {
+
+// A status panel's text is bold, regular where bold would be wider than
+// the panel less its frame.
+void FitStatusPanelFont(QLabel *panel)
+{
+    QFont font = panel->font();
+    font.setBold(true);
+    const bool fits = QFontMetrics(font).horizontalAdvance(panel->text()) <= panel->width() - 4;
+    if (panel->font().bold() != fits) {
+        font.setBold(fits);
+        panel->setFont(font);
+    }
+}
 
 namespace {
 
@@ -110,6 +126,18 @@ void OnDoubleClick(QWidget *widget, std::function<void()> fn)
     widget->installEventFilter(new TDoubleClickFilter(widget, std::move(fn)));
 }
 
+
+class TStatusPanel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        FitStatusPanelFont(this);
+    }
+};
 
 TForm201 *g_instance = nullptr;
 
@@ -210,9 +238,23 @@ QLabel *captionOf(const QString &text, const QString &control, QWidget *parent)
     return l;
 }
 
-QComboBox *combo(QWidget *parent, const QString &name)
+// A box whose list is laid out just before it drops down.
+class TDropDownCombo final : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void(QComboBox &box)> beforeDropDown;
+
+    void showPopup() override
+    {
+        if (beforeDropDown)
+            beforeDropDown(*this);
+        QComboBox::showPopup();
+    }
+};
+
+QComboBox *combo(QWidget *parent, const QString &name, QComboBox *made = nullptr)
 {
-    auto *c = new QComboBox(parent);
+    QComboBox *c = made ? made : new QComboBox(parent);
     c->setObjectName(name);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
@@ -282,6 +324,12 @@ TForm201::TForm201(mrl::db::Database db, QWidget *parent) : TMarelSave(parent), 
     m_entry.paidBillLoaded = [this](int) {
         NPodborAllClick(0);
         m_lineEngine->lines.DeleteTovar(RemoveWithoutFree);
+    };
+    m_entry.contractReentered = [this](int page) {
+        if (!m_contract)
+            return;
+        m_contract->ComboTextOnEnter = kContractPartyMarker;
+        m_contract->ContractChanged(page);
     };
     m_entry.debtCheck = [this](int page) {
         static TDebtCheck check(ProgramDebtCheckServices(this));
@@ -517,7 +565,16 @@ void TForm201::buildPage(int page)
     }
     w.recipient = edit(w.page, name(THeaderItem::Recipient), 50);
     w.sender = edit(w.page, name(THeaderItem::Sender), 50);
-    w.operationKind = combo(w.page, name(THeaderItem::OperationKind));
+    auto *kinds = new TDropDownCombo(w.page);
+    kinds->beforeDropDown = [this](QComboBox &box) {
+        int width = 0;
+        if (QWidget *main = MainForm()) {
+            const int left = mapToGlobal(QPoint(0, 0)).x() - main->mapToGlobal(QPoint(0, 0)).x();
+            width = OperationKindDropDownWidth(main->width(), left, this->width(), box.width());
+        }
+        box.view()->setMinimumWidth(width);
+    };
+    w.operationKind = combo(w.page, name(THeaderItem::OperationKind), kinds);
     w.operationKind->setMinimumWidth(kOperationKindWidth);
     auto *first = new QHBoxLayout;
     first->addWidget(captionOf(label(THeaderItem::Number), name(THeaderItem::Number), w.page));
@@ -607,6 +664,10 @@ void TForm201::buildPage(int page)
     // The lines, or the note while it is edited.
     w.grid = new mrl::ui::DataGrid(w.page);
     w.grid->setObjectName(QString::fromLatin1(info.gridName));
+    w.grid->setCellTextHook([this](const mrl::data::DataSet &lines, int row, const mrl::data::Field &field) {
+        return AutoPointsText(m_entry.settings.windowBool(QStringLiteral("ShowAutoBall")),
+                              m_entry.settings.windowBool(QStringLiteral("RoundAB")), lines, row, field);
+    });
     v->addWidget(w.grid, 1);
     w.memo = new QPlainTextEdit(w.page);
     w.memo->setObjectName(QString::fromLatin1(info.memoName));
@@ -638,8 +699,10 @@ void TForm201::buildPage(int page)
                                                       {"PanelPrhStatl", "PanelPrhStatM", "PanelPrhStatr"},
                                                       {"PanelSbrVal", "PanelSbrNal", "PanelSbrSum"}};
     for (int i = 0; i < 3; ++i) {
-        auto *panel = new QLabel(w.page);
+        auto *panel = new TStatusPanel(w.page);
         panel->setObjectName(QString::fromLatin1(statusNames[page][i]));
+        // the panels share the row; a long text does not widen its own
+        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setMinimumHeight(20);
         w.status[std::size_t(i)] = panel;
@@ -1135,6 +1198,8 @@ bool TForm201::LoadDocument(int id, bool fromArchive, bool appendLines, bool onl
         request.markdown = DocLoadState().markdown;
         DocLoadState().markdown = false;
     }
+    if (!appendLines)
+        request.headerCorrection = std::exchange(DocLoadState().headerCorrection, false);
     bool loaded = false;
     try {
         loaded = LoadDocumentInto(m_entry, page, database(), request);
@@ -1358,8 +1423,13 @@ void RegisterDocumentEntry()
         printing->PrintWithReportFile(form->entry(), form->entry().currentPage(), true, call.args.value(0).toString());
         return QVariant();
     });
+    // A second argument true: the register's header correction was refused
+    // and the whole document is to be corrected.
     RegisterMenuOperation(QStringLiteral("CorrectDocFromRegister"), [](const TMenuCall &call) {
-        return QVariant(CorrectDocFromRegister(call.args.value(0).toInt()));
+        DocLoadState().headerCorrection = call.args.value(1).toBool();
+        const bool loaded = CorrectDocFromRegister(call.args.value(0).toInt());
+        DocLoadState().headerCorrection = false;
+        return QVariant(loaded);
     });
     RegisterDocLoad();
     RegisterDocTemplatesWindow();

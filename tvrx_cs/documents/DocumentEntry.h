@@ -455,6 +455,9 @@ void ShowDocEntry(int kind);
 // The register's correction of the document Id: its kind's page, the
 // correction rights in order (a refusal shows its message), then the entry
 // window loads it for correction. False when nothing was loaded.
+// A status panel's text is bold, regular where bold would not fit.
+void FitStatusPanelFont(QLabel *panel);
+
 bool CorrectDocFromRegister(int id);
 // The same rights without the load: false after the refusal's message.
 bool CorrectionFromRegisterAllowed(int id);

@@ -28,6 +28,7 @@
 #include "platform/data/Field.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -518,6 +519,10 @@ void TForm201::PopupMenuParty()
              h.upperHeight = m_entry.settings.pageInt(QStringLiteral("PScanSplit"), page);
              h.storeUpperHeight = [this, page](int height) {
                  m_entry.settings.setPageValue(QStringLiteral("PScanSplit"), page, height);
+             };
+             h.reloadLines = [this] {
+                 ImportDocLinesFromText(LineImportTabText, nullptr,
+                                        QDir(Config().clientFolder).filePath(QString::fromLatin1(kSerialReloadFile)));
              };
              EditSerialNumbers(m_entry.doc.lines(page), h, this);
              m_entry.doc.state(page).Saved = false;

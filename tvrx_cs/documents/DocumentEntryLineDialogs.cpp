@@ -164,6 +164,7 @@ void TForm201::attachLineDialogs()
         if (auto *box = qobject_cast<QBoxLayout *>(panel->layout()))
             box->insertWidget(box->count() - 1, taxes);
     connect(taxes, &QPushButton::clicked, this, [this] { EditPageTaxes(); });
+    m_lineCommands.set(QStringLiteral("N10"), [this] { EditPageTaxes(); });
 
     // A double click on the actual balance shows the distribution table.
     for (int page = 0; page < DocPageCount; ++page) {

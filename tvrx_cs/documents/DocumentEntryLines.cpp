@@ -35,6 +35,7 @@ void TForm201::attachLines()
     bindNoteTyping(true);
     m_counterparty = std::make_unique<TCounterparty>(m_entry, database());
     m_counterparty->denied = denied;
+    m_counterparty->openRegister = [this](int tag) { FindOrgInEdit(m_entry.currentPage(), tag); };
     attachHeaderOptions();
     SetRateBook(DatabaseRateBook(database()));
 
@@ -56,9 +57,10 @@ void TForm201::attachLines()
         QLineEdit *edit = page <= PageBill ? m_pages[std::size_t(page)].recipient : m_pages[std::size_t(page)].sender;
         if (edit) {
             connect(edit, &QLineEdit::returnPressed, this, [this, page] { chooseCounterparty(page); });
-            // Leaving a typed field (Tab, a click elsewhere) looks it up as Enter does.
-            connect(edit, &QLineEdit::editingFinished, this, [this, page] {
-                if (m_partyTyped[std::size_t(page)])
+            // Leaving a typed field (Tab, a click elsewhere) looks it up as
+            // Enter does; the register opens only on Enter.
+            connect(edit, &QLineEdit::editingFinished, this, [this, page, edit] {
+                if (m_partyTyped[std::size_t(page)] && m_counterparty->TypedTextLooksUp(edit->text()))
                     chooseCounterparty(page);
             });
             // A typed text is no organisation of the register until it is looked up.
@@ -158,8 +160,10 @@ void TForm201::showTotals(int page)
     const QStringList texts = m_lineEngine->StatusTexts(page);
     PageWidgets &w = m_pages[std::size_t(page)];
     for (int i = 0; i < 3 && i < texts.size(); ++i)
-        if (w.status[std::size_t(i)])
+        if (w.status[std::size_t(i)]) {
             w.status[std::size_t(i)]->setText(texts[i]);
+            FitStatusPanelFont(w.status[std::size_t(i)]);
+        }
 }
 
 } // namespace tvrx

@@ -844,7 +844,7 @@ bool TFormDopPriceID::event(QEvent *e)
 {
     // The coefficient prices follow the article's current base price.
     if (e->type() == QEvent::WindowActivate) {
-        m_list.recalcCoefPrices();
+        m_list.RecalcCoefPrices();
         showRows();
     }
     return QDialog::event(e);

@@ -227,7 +227,7 @@ void InstallDocRegisterCommands(TForm100 &form, QMenu *menu)
         if (CorrectDocHeader(call) == TCorrHeadOutcome::LoadForCorrection) {
             TMenuCall load;
             load.form = MainForm();
-            load.args = {doc.id};
+            load.args = {doc.id, true};
             RunMenuOperation(QStringLiteral("CorrectDocFromRegister"), load);
         }
     })->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F3));

@@ -269,6 +269,36 @@ TEST_F(DataGridTest, SaveOnExitPostsWhenTheGridLosesTheFocus)
     EXPECT_EQ(ds.fieldByName("NAME").asString(), "Saved");
 }
 
+// A cell may show a text made of its whole row (another row than the
+// current one): the grid's hook answers, the model keeps the field's text.
+TEST_F(DataGridTest, ACellShowsTheHooksTextOfItsOwnRow)
+{
+    grid.setCellTextHook([](const DataSet &d, int row, const Field &f) -> std::optional<QString> {
+        if (f.name() != "NAME" || d.rowValue(row, d.fieldByName("ID").slot()).toInt() % 2 == 0)
+            return std::nullopt;
+        return QStringLiteral("%1 за %2").arg(d.rowValue(row, f.slot()).toString(),
+                                               d.rowValue(row, d.fieldByName("PRICE").slot()).toString());
+    });
+    ds.setCurrentRow(1);
+    for (int row = 0; row < ds.rowCount(); ++row) {
+        SCOPED_TRACE(row);
+        const QString own = cell(row, "NAME").data().toString();
+        const bool odd = ds.rowValue(row, ds.fieldByName("ID").slot()).toInt() % 2 != 0;
+        EXPECT_EQ(grid.cellText(cell(row, "NAME")),
+                  odd ? own + " за " + ds.rowValue(row, ds.fieldByName("PRICE").slot()).toString() : own);
+        EXPECT_EQ(grid.cellText(cell(row, "PRICE")), cell(row, "PRICE").data().toString());
+    }
+    // What is painted is the hook's text: a longer text needs a wider cell.
+    QStyleOptionViewItem option;
+    option.initFrom(&grid);
+    int odd = 0;
+    while (ds.rowValue(odd, ds.fieldByName("ID").slot()).toInt() % 2 == 0)
+        ++odd;
+    const int hooked = grid.itemDelegate()->sizeHint(option, cell(odd, "NAME")).width();
+    grid.setCellTextHook({});
+    EXPECT_GT(hooked, grid.itemDelegate()->sizeHint(option, cell(odd, "NAME")).width());
+}
+
 TEST(FitProportionalWidths, DistributesByProportionWithAFloorOfFive)
 {
     struct Case {

@@ -4,13 +4,10 @@
 // lots, deletion refusals and answers, and a group renamed on its path only.
 
 #include "stockmini/model/GoodsDirectory.h"
-#include "stockmini/model/Warehouses.h"
-
-#include "server/ProcedureRegistry.h"
+#include "stockmini/model/tests/CustodyDb.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
-#include "testing/CompanyDb.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +23,13 @@ QString treeText(const GroupNode &n)
     return children.isEmpty() ? n.name : n.name + "(" + children.join(",") + ")";
 }
 
-class GoodsDirectoryTest : public marel::testing::CompanyDbTest {
+class GoodsDirectoryTest : public stockmini::testing::CustodyDbTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CustodyDbTest::SetUp();
         if (IsSkipped())
             return;
-        srv::installProcedures();
-        w = CreateWarehouse(db(), "Склад ответственного хранения");
-        other = CreateWarehouse(db(), "Второй");
-        EnsureServiceItems(db(), w);
         const struct {
             const char *code, *name, *kind, *g1, *g2, *g3;
         } goods[] = {
@@ -64,8 +57,6 @@ protected:
             list << r.value(0).toString();
         return list;
     }
-
-    int w = 0, other = 0;
 };
 
 TEST_P(GoodsDirectoryTest, TheTreeFollowsTheWarehousesGroupPaths)

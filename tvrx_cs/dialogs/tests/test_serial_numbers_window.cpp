@@ -238,5 +238,38 @@ TEST_P(SerialWindowLayoutTest, TheUpperGroupKeepsThePagesHeight)
 
 MAREL_DB_ENGINES(SerialWindowLayoutTest);
 
+
+// Closed with «ignore», the window takes the lines an outside program wrote
+// and opens again on them, the line table unfiltered meanwhile; any other
+// way out ends, and so does «ignore» with nothing to take the lines.
+TEST_F(SerialWindowTest, IgnoreTakesTheLinesWrittenOutsideAndOpensAgain)
+{
+    QList<double> unitsOfA;
+    QList<int> results{kSerialReloadResult, QDialog::Rejected};
+    const TModalRunner kept = SetModalRunner([&](QDialog &dialog) {
+        auto &window = static_cast<TFormPScan &>(dialog);
+        window.SummaryRows->first();
+        unitsOfA << window.SummaryRows->fieldByName(QStringLiteral("KOL0")).asFloat();
+        EXPECT_FALSE(window.ButtonBack->isEnabled());
+        return results.isEmpty() ? int(QDialog::Rejected) : results.takeFirst();
+    });
+    int reloads = 0;
+    hooks.reloadLines = [&] {
+        ++reloads;
+        EXPECT_FALSE(lines().isFiltered()) << "the window gave the filter back first";
+        line(QStringLiteral("A"), 1, QString(QChar(0xA0)));
+    };
+    EditSerialNumbers(lines(), hooks);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(unitsOfA, (QList<double>{2, 3})) << "the summary made anew of the lines taken";
+
+    hooks.reloadLines = nullptr;
+    unitsOfA.clear();
+    results = {kSerialReloadResult};
+    EditSerialNumbers(lines(), hooks);
+    EXPECT_EQ(unitsOfA, QList<double>{3});
+    SetModalRunner(kept);
+}
+
 } // namespace
 } // namespace tvrx::test

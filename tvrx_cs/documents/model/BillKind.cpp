@@ -47,4 +47,10 @@ TBillKindCaptions BillKindCaptions(const TDocEntryModel &entry, int page, double
     return c;
 }
 
+int OperationKindDropDownWidth(int mainWidth, int left, int width, int boxWidth)
+{
+    const int room = mainWidth - left - width;
+    return room > 0 ? boxWidth + room : 0;
+}
+
 } // namespace tvrx

@@ -25,6 +25,11 @@ TBillKindExit LeaveBillKind(TDocEntryModel &entry, int page, int remembered, int
 // SchAllUch is off, or any bill whose operation kind is "ЗАЯВКА" (any case).
 bool IsRequestDoc(const TDocEntryModel &entry, int page);
 
+// The drop-down width of an operation-kind box: its list reaches the main
+// window's right edge (MainWidth) when the entry window (Left, Width within
+// it) leaves room there; 0, the box's own width, when it leaves none.
+int OperationKindDropDownWidth(int mainWidth, int left, int width, int boxWidth);
+
 // What choosing the bill kind shows: the bill tab's caption and its number
 // label (empty: unchanged; they change only while unaccounted bills have a
 // caption of their own), and the group's caption ("Исх.сумма:" and the

@@ -227,32 +227,23 @@ bool TCounterparty::LookupTypedOrg(const QString &text, int tag)
 {
     const QString typed = text.trimmed();
     const int by = m_entry.settings.windowInt(QStringLiteral("SearchOrgBy"));
-    bool taken = false;
-    if (typed.isEmpty())
-        taken = false; // an emptied field: no counterparty
-    else if (by == 2)
-        taken = LookupOrgByValue(QStringLiteral("REGIS_USER"), typed, tag);
-    else if (by == 1 && typed.size() <= 8)
-        taken = LookupOrgByValue(QStringLiteral("N_USER"), typed, tag);
-    else
-        taken = lookupOrgByName(typed, tag);
+    if (!TypedTextLooksUp(typed)) {
+        // the register decides, once the user has chosen there
+        if (openRegister)
+            openRegister(tag);
+        return false;
+    }
+    const bool taken = LookupOrgByValue(by == 2 ? QStringLiteral("REGIS_USER") : QStringLiteral("N_USER"), typed, tag);
     if (!taken && isCounterpartySide(tag))
         m_entry.doc.values(m_entry.currentPage()).OrgCode.clear();
     return taken;
 }
 
-bool TCounterparty::lookupOrgByName(const QString &name, int tag)
+bool TCounterparty::TypedTextLooksUp(const QString &text) const
 {
-    const QString code =
-        m_db.scalar(QStringLiteral("SELECT MIN(P.N_USER) FROM _PARTNER P LEFT JOIN _PARTNER_PL L ON L.N_USER = P.N_USER"
-                                   " WHERE P.NAME_USER = :n OR L.N_USERPLAT = :n"),
-                    {{"n", name.left(200)}})
-            .toString();
-    if (code.isEmpty()) {
-        WarnEntry(QStringLiteral("Организация не найдена"));
-        return false;
-    }
-    return LookupOrgByValue(QStringLiteral("N_USER"), code, tag);
+    const QString typed = text.trimmed();
+    const int by = m_entry.settings.windowInt(QStringLiteral("SearchOrgBy"));
+    return !typed.isEmpty() && (by == 2 || (by == 1 && typed.size() <= 8));
 }
 
 bool TCounterparty::isCounterpartySide(int side) const

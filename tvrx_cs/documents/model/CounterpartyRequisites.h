@@ -57,6 +57,10 @@ public:
     // re-pricing in its counterparty-change mode, Specials UseOrgPrices not
     // "0"); unset: not priced.
     std::function<void(int page)> repriceLines;
+    // Enter in a party field that looks nothing up: the organisation
+    // register opened for the field (Tag 5 "Кому", 0 the other) on what it
+    // holds.
+    std::function<void(int tag)> openRegister;
     // Specials DirBuhFromCRM "1": the bill's signatories from the own firm's
     // CRM contact persons.
     bool signatoriesFromCrm = false;
@@ -68,10 +72,14 @@ public:
     // False after "Организация не найдена" or a declined choice of several.
     bool LookupOrgByValue(const QString &column, const QString &value, int tag);
     // Enter in a party field: by SearchOrgBy the code (1, up to 8
-    // characters), the registration number (2), otherwise the name or a
-    // payer's name. When nothing was taken for the counterparty's field the
-    // document has no counterparty code, whatever the field shows.
+    // characters), the registration number (2); otherwise (3, a longer
+    // code, an empty field) the register is opened for the field and
+    // nothing is taken yet. When a look-up took nothing for the
+    // counterparty's field the document has no counterparty code, whatever
+    // the field shows.
     bool LookupTypedOrg(const QString &text, int tag);
+    // Whether Enter looks Text up (else it opens the register).
+    bool TypedTextLooksUp(const QString &text) const;
     // The register's choice into ChosenOrg: the organisation Code with, when
     // the payers grid was used, its payer row PayerRecNo over it (with
     // SLCTSPRKTK an empty payer value keeps the organisation's). False when
@@ -100,7 +108,6 @@ public:
 
 private:
     bool isCounterpartySide(int side) const;
-    bool lookupOrgByName(const QString &name, int tag);
     // The organisation's columns of a _PARTNER row into ChosenOrg (VALUTA,
     // DOP1, PayerRecNo and PayerChosen are left as they are).
     void takeOrgRow(const QVariantMap &row);

@@ -3,6 +3,7 @@
 
 #include "tvrx_cs/core/model/ClosedPeriod.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
+#include "tvrx_cs/documents/model/EntryRights.h"
 
 #include "client/ProgramSettings.h"
 #include "platform/base/Errors.h"
@@ -258,6 +259,13 @@ void CalcControlDate(TDocEntryModel &entry, int page, int mode, std::optional<in
         date = QDate::currentDate();
     h.controlTerm = AddDaysSkipHolidays(n, entry.settings.windowBool(QStringLiteral("SrokBankDay")), date)
                         .toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+bool CorrectionDayRefused(const TDocEntryModel &entry, int page)
+{
+    const TPageState &state = entry.doc.state(page);
+    return entry.env.notLastDocDate && PageRightDenied(TPageRight::CorrLastDay, page) &&
+           entry.env.notLastDocDate(state.CorrDocDate);
 }
 
 } // namespace tvrx

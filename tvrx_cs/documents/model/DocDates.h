@@ -98,4 +98,10 @@ bool TakeTaxInvoiceNumber(TDocEntryModel &entry, int page, int number);
 // negative days; an unreadable document date counts as today.
 void CalcControlDate(TDocEntryModel &entry, int page, int mode, std::optional<int> days = std::nullopt);
 
+// The day of the document corrected on Page may no longer be corrected:
+// the login is refused the page's CorrLastDay right and the document is no
+// longer of the last date.
+bool CorrectionDayRefused(const TDocEntryModel &entry, int page);
+inline constexpr const char *kPeriodClosedText = "Период закрыт! Ввод и коррекция запрещены";
+
 } // namespace tvrx

@@ -102,6 +102,10 @@ public:
     // After a paid non-accounted bill is loaded to become accounted: its
     // lots chosen and the lines without free stock removed.
     std::function<void(int page)> paidBillLoaded;
+    // After an unpaid bill is drawn into an invoice whose prices are to be
+    // looked up again: the contract's exit handling, as if it had just been
+    // entered.
+    std::function<void(int page)> contractReentered;
     // The texts of the page's three status panels, left to right.
     std::function<QStringList(int page)> statusPanels;
     // A new document's header template, before its document template.

@@ -45,6 +45,9 @@ struct TDocLoadState {
     // "Загрузить для уценки": the next outgoing invoice loaded into the
     // receipt page is marked down (taken by that load).
     bool markdown = false;
+    // The register's header correction was refused and the document is
+    // loaded to be corrected whole: that load makes it accounted.
+    bool headerCorrection = false;
 };
 TDocLoadState &DocLoadState();
 

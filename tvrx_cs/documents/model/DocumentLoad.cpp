@@ -3,6 +3,9 @@
 #include "tvrx_cs/documents/model/EntryRights.h"
 
 #include "tvrx_cs/documents/model/DocAdditionalInfo.h"
+#include "tvrx_cs/documents/model/DocDates.h"
+#include "tvrx_cs/documents/model/DocRequisites.h"
+#include "tvrx_cs/documents/model/LineColumns.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/LineEntry.h"
@@ -251,6 +254,9 @@ void fillHeader(TDocEntryModel &entry, int page, const mrl::db::ResultTable &hea
         state.CorrWasAccounted = col("STND_UCHET").toBool();
         state.CorrWasMarked = col("OTMETKA").toBool();
         state.CorrWasReturn = col("VOZVRAT_PR").toBool();
+        // Said, not refused: the save refuses the correction of that day.
+        if (CorrectionDayRefused(entry, page))
+            WarnEntry(QString::fromUtf8(kPeriodClosedText));
     } else if (!request.appendLines) {
         state.CorrVersion = 0;
         state.CorrDocDate = QDate();
@@ -272,6 +278,7 @@ void fillRequisites(TDocEntryModel &entry, int page, const mrl::db::ResultTable 
 {
     TDocValues &v = entry.doc.values(page);
     v.requisites.clear();
+    v.PayDocNo.clear();
     v.PayDocDate = QDate();
     v.ReceiptDate = QDate();
     if (rows.rowCount() == 0)
@@ -281,6 +288,7 @@ void fillRequisites(TDocEntryModel &entry, int page, const mrl::db::ResultTable 
         if (value.isValid() && !value.isNull())
             v.requisites.setText(QString::fromLatin1(c.column), value.toString());
     }
+    v.PayDocNo = v.requisites.text(QStringLiteral("N_PR_DOC"));
     v.PayDocDate = rows.value(0, QStringLiteral("D_PR_DOC")).toDate();
     v.ReceiptDate = rows.value(0, QStringLiteral("POLSC_DATE")).toDate();
     if (page == PageBill && v.DocLetter == QStringLiteral("С")) {
@@ -290,6 +298,74 @@ void fillRequisites(TDocEntryModel &entry, int page, const mrl::db::ResultTable 
     }
     if (page == PageOutgoing || page == PageIncoming)
         v.TaxRegime = rows.value(0, QStringLiteral("NLG_REG")).toInt();
+}
+
+// What a bill or an order brings that the database has to say: the
+// counterparty's where-learned, the order warehouse's kind, and the term a
+// bill drawn into an invoice gets.
+void databaseRules(TDocEntryModel &entry, int page, mrl::db::Database &db, const mrl::db::ResultTable &head,
+                   const TLoadRequest &request)
+{
+    const auto col = [&head](const char *name) { return head.value(0, QString::fromLatin1(name)); };
+    TPageHeader &h = entry.header(page);
+    const TInpDocSettings &set = entry.settings;
+    const QString kind = col("TYPE_DOC").toString().trimmed();
+    const bool bill = kind == QStringLiteral("С");
+    using Combo = TGoodsDocument::ComboText;
+    if (page == PageBill && bill &&
+        (request.fromArchive || (set.windowBool(QStringLiteral("CopyNUSchNum")) && !col("STND_UCHET").toBool()))) {
+        if (entry.env.specialMode) {
+            h.info.clear();
+        } else {
+            h.number = col("N_PLAT_POR").toString();
+            h.suffix = col("DOPN_SCHET").toString();
+        }
+        h.date = dateText(col("DATE_P_POR"));
+    }
+    if (page == PageOutgoing && bill && set.windowInt(QStringLiteral("TypCont2Inf")) >= 3 &&
+        entry.doc.comboText(page, Combo::WhereLearned).trimmed().isEmpty()) {
+        const QVariant contact = db.scalar(QStringLiteral("SELECT CP_2 FROM _PARTNER WHERE N_USER = :o"),
+                                           {{"o", col("BRIEFORG").toString()}});
+        if (contact.isValid() && !contact.isNull())
+            entry.doc.setComboText(page, Combo::WhereLearned, contact.toString());
+    }
+    if (page == PageOutgoing && kind == QStringLiteral("П")) {
+        // An order's receipt into an order warehouse goes out as its invoice.
+        QString operation = entry.doc.comboText(page, Combo::OperationKind);
+        if (operation.contains(QStringLiteral("ЗАКАЗ")) && GetScladPriority(db, col("ID_SCLAD").toInt()) == -5)
+            entry.doc.setComboText(page, Combo::OperationKind, operation.replace(QStringLiteral("ЗАКАЗ"), QStringLiteral("Инвойс")));
+    }
+    if (page == PageOutgoing && bill && !set.windowBool(QStringLiteral("ContSrokFromSch")))
+        CalcControlDate(entry, page, -1);
+    h.controlDays.clear();
+}
+
+// The bill's own number and date as the invoice's payment document
+// (PlatRDocSch), in place of the stored ones.
+void billAsPayDocument(TDocEntryModel &entry, int page, const mrl::db::ResultTable &head, const TLoadRequest &request)
+{
+    const auto col = [&head](const char *name) { return head.value(0, QString::fromLatin1(name)); };
+    if (page != PageOutgoing || request.fromArchive || col("TYPE_DOC").toString().trimmed() != QStringLiteral("С") ||
+        !entry.settings.windowBool(QStringLiteral("PlatRDocSch")))
+        return;
+    TDocValues &v = entry.doc.values(page);
+    SetRequisite(v.requisites, QStringLiteral("N_PR_DOC"), numberText(col));
+    v.PayDocNo = v.requisites.text(QStringLiteral("N_PR_DOC"));
+    v.PayDocDate = col("DATE_P_POR").toDate();
+}
+
+// Whether an unpaid bill drawn into the invoice has its prices looked up
+// again: always with SprPriceSch 1, with 2 and more once its term is past
+// (a bill without a term counts as past).
+bool billRepricedOnLoad(const TDocEntryModel &entry, int page, const mrl::db::ResultTable &head)
+{
+    const auto col = [&head](const char *name) { return head.value(0, QString::fromLatin1(name)); };
+    const int mode = entry.settings.windowInt(QStringLiteral("SprPriceSch"));
+    if (page != PageOutgoing || entry.doc.state(page).SourceBillId <= 0 || mode <= 0 || col("OPLATA_SCH").toBool() ||
+        col("CHAST_OPLT").toBool())
+        return false;
+    const QDate term = col("CONTRLDATE").toDate();
+    return mode == 1 || !term.isValid() || entry.env.serverDate() > term;
 }
 
 // A page line of the same goods, warehouse, lot and expiry as the stored row, -1 for none.
@@ -574,8 +650,12 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
         entry.creditLoaded(page, h.value(0, QStringLiteral("CREDIT")), h.value(0, QStringLiteral("CRED_VAL")),
                            h.value(0, QStringLiteral("PRIMECH")).toString());
     }
-    if (!request.appendLines && requisites.returnValue == 0 && !requisites.resultSets.empty())
-        fillRequisites(entry, page, requisites.resultSet());
+    if (!request.appendLines) {
+        databaseRules(entry, page, db, head.resultSet(), request);
+        if (requisites.returnValue == 0 && !requisites.resultSets.empty())
+            fillRequisites(entry, page, requisites.resultSet());
+        billAsPayDocument(entry, page, head.resultSet(), request);
+    }
     try {
         fillLines(entry, page, rows.resultSet(), request);
     } catch (const TLoadAborted &) {
@@ -602,6 +682,19 @@ bool LoadDocumentInto(TDocEntryModel &entry, int page, mrl::db::Database db, con
     }
     if (!request.correction)
         state.LoadedAsNew = true;
+    if (!request.appendLines) {
+        if (billRepricedOnLoad(entry, page, head.resultSet()) && entry.contractReentered)
+            entry.contractReentered(page);
+        if (const int order = entry.settings.windowInt(QStringLiteral("Sch2NaklGr"));
+            page == PageOutgoing && state.SourceBillId > 0 && order > 0) {
+            // the lines move whole: none of their handlers is to run
+            TScopedFlag writing(entry.doc.UpdatingLine, true);
+            TScopedFlag noTotals(entry.doc.TotalsEnabled, false);
+            SortLinesByChoice(entry.doc.lines(page), order - 1, entry.settings.pageText(QStringLiteral("StrAutoSrtSQL"), page));
+        }
+        if (request.headerCorrection)
+            entry.header(page).accounted = true;
+    }
     // the paid bill keeps only what its lots hold free
     if (!request.appendLines && page == PageBill && state.PaidBillAccounting && entry.paidBillLoaded)
         entry.paidBillLoaded(page);

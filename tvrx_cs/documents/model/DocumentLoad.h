@@ -18,6 +18,7 @@ struct TLoadRequest {
     bool correction = false; // the page saves over the document (its DocId)
     bool onlyUnpaid = false; // only the unpaid part of each line
     bool markdown = false;   // an outgoing invoice loaded into the receipt page for a mark-down
+    bool headerCorrection = false; // after the register's refused header correction: made accounted
 };
 
 // The paid part of a document's lines in whole percent (halves to even):

@@ -3,6 +3,8 @@
 #include "tvrx_cs/documents/model/LineEntry.h"
 #include "tvrx_cs/documents/model/Rounding.h"
 
+#include "platform/data/Field.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -552,6 +554,24 @@ QString StatusPanelText(int code, const TDocTotals &t, const TTaxContext &c, int
     default:
         return {};
     }
+}
+
+std::optional<QString> AutoPointsText(bool show, bool round, const mrl::data::DataSet &lines, int row,
+                                      const mrl::data::Field &field)
+{
+    const QString name = field.name().toUpper();
+    if (!show || name.size() != 6 || !name.startsWith(QLatin1String("BALLS")) || name[5] < u'1' || name[5] > u'4' ||
+        !lines.rowValue(row, field.slot()).isNull())
+        return std::nullopt;
+    const mrl::data::Field *rate = lines.findField(QStringLiteral("BALL") + name[5]);
+    const mrl::data::Field *quantity = lines.findField(QStringLiteral("KOLC_PREDM"));
+    if (!rate || !quantity)
+        return std::nullopt;
+    const double perPiece = lines.rowValue(row, rate->slot()).toDouble();
+    if (perPiece == 0)
+        return std::nullopt;
+    const double points = lines.rowValue(row, quantity->slot()).toDouble() * perPiece;
+    return field.formatValue(round ? double(RoundDecimals(0, points)) : points);
 }
 
 } // namespace tvrx

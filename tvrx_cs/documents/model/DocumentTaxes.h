@@ -146,6 +146,13 @@ struct TStatusExtras {
 QString StatusPanelText(int code, const TDocTotals &t, const TTaxContext &c, int qtyDigits,
                         const TStatusExtras &extras = {});
 
+// The points a line's BALLS1 .. BALLS4 show in the grid: with Show (the
+// setting ShowAutoBall) an empty one shows the quantity times its rate
+// BALL1 .. BALL4 when that is not 0, a whole number with Round (RoundAB);
+// nullopt: the field's own text.
+std::optional<QString> AutoPointsText(bool show, bool round, const mrl::data::DataSet &lines, int row,
+                                      const mrl::data::Field &field);
+
 // A batch the accounting estimate costs a line at: its quantity and its
 // rouble and currency cost (N3, N4 of the batch picking).
 struct TLotCost {

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <vector>
 
 namespace tvrx {
 
@@ -147,6 +148,51 @@ bool ApplyUserLineSort(mrl::data::DataSet &table, const QString &sortText)
         sort << mrl::data::SortField{f->name(), descending};
     }
     table.setSort(sort);
+    return true;
+}
+
+bool SortLinesByChoice(mrl::data::DataSet &lines, int choice, const QString &userSort)
+{
+    if (!lines.isActive() || lines.isEmpty() || choice < 1 || choice > 3 || (choice == 3 && userSort.trimmed().isEmpty()))
+        return false;
+    if (lines.isEditing())
+        lines.post();
+    const QList<mrl::data::SortField> kept = lines.sort();
+    if (choice == 3) {
+        if (!ApplyUserLineSort(lines, userSort))
+            return false;
+    } else {
+        lines.setSort({{choice == 1 ? QStringLiteral("NAME_PREDM") : QStringLiteral("nametovar"), false}});
+    }
+    QList<mrl::data::Field *> stored;
+    for (mrl::data::Field *f : lines.fields())
+        if (!f->isCalculated())
+            stored << f;
+    std::vector<std::vector<QVariant>> rows;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        std::vector<QVariant> values;
+        values.reserve(std::size_t(stored.size()));
+        for (const mrl::data::Field *f : stored)
+            values.push_back(f->value());
+        rows.push_back(std::move(values));
+    }
+    // The rows are written back in their new order, so the order stays
+    // when the table is sorted otherwise or lines are inserted.
+    lines.setSort(kept);
+    std::size_t r = 0;
+    for (lines.first(); !lines.eof() && r < rows.size(); lines.next(), ++r) {
+        lines.edit();
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            mrl::data::Field *f = stored[i];
+            const bool readOnly = f->isReadOnly();
+            f->setReadOnly(false);
+            f->setValue(f->name().compare(QLatin1String("NUM_PREDM"), Qt::CaseInsensitive) == 0 ? QVariant(int(r) + 1)
+                                                                                                : rows[r][std::size_t(i)]);
+            f->setReadOnly(readOnly);
+        }
+        lines.post();
+    }
+    lines.first();
     return true;
 }
 

@@ -30,4 +30,10 @@ QList<mrl::data::Field *> OutputLineFields(const mrl::data::DataSet &table);
 // leaves the table's order as it was (false).
 bool ApplyUserLineSort(mrl::data::DataSet &table, const QString &sortText);
 
+// The lines put in the order of a sort choice (1 by article, 2 by name, 3
+// by the user sort UserSort) and numbered anew from 1; the table keeps no
+// sort of its own afterwards. False, the lines as they were, for any other
+// choice, an empty user sort or one the table cannot take.
+bool SortLinesByChoice(mrl::data::DataSet &lines, int choice, const QString &userSort);
+
 } // namespace tvrx

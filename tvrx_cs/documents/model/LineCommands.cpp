@@ -49,6 +49,7 @@ const TLineCommandDef kContextMenu[] = {
     {"NSort", "Сортировка", Place::ContextMenu, "BitBtnSort"},
     {"NParty", "Партии товаров", Place::ContextMenu, "BitBtnParty"},
     {"NVnuOp", "Настройка особых операций", Place::ContextMenu},
+    {"N10", "Настройка налогов", Place::ContextMenu},
     {"NSclCoef", "Таблица %% распределения по складам", Place::ContextMenu},
     {"N31", "Ввод комплекта", Place::ContextMenu},
     {"NFillCol", "Заполнение колонки текущим значением", Place::ContextMenu, "", "", "Alt+F6"},

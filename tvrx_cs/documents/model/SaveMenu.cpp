@@ -1,4 +1,5 @@
 #include "tvrx_cs/documents/model/SaveMenu.h"
+#include "tvrx_cs/documents/model/DocDates.h"
 
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
@@ -291,9 +292,8 @@ bool SaveButtonChecks(TDocEntryModel &entry, int page)
             PageRightDenied(TPageRight::ICorr, page) || (page == PageBill && state.BillInfoAccounted && saveDenied("CorrSchInf"));
         if (refused)
             return refuse(QStringLiteral("Коррекция запрещена"));
-        if (entry.env.notLastDocDate && PageRightDenied(TPageRight::CorrLastDay, page) &&
-            entry.env.notLastDocDate(state.CorrDocDate))
-            return refuse(QStringLiteral("Документ не с последней датой!"));
+        if (CorrectionDayRefused(entry, page))
+            return refuse(QString::fromUtf8(kPeriodClosedText));
     }
     if (special && page == PageBill) {
         if (!h.accounted && !h.info.trimmed().isEmpty())

@@ -5,6 +5,7 @@
 #include "EntryWindowFixture.h"
 
 #include "tvrx_cs/documents/DocumentEntry.h"
+#include "tvrx_cs/documents/model/DocLoadChoice.h"
 #include "tvrx_cs/documents/FormQLack.h"
 #include "platform/ui/DataGrid.h"
 #include "tvrx_cs/documents/model/DocLineEngine.h"
@@ -294,6 +295,63 @@ TEST_P(EntryLinesWindowTest, ARegisterCorrectionLoadsAndSavesOverTheDocument)
                          .toDouble(),
                      4)
         << messages.join("\n").toStdString();
+
+    // Sent by the register's refused header correction, the document comes
+    // back accounted; a plain correction shows it as stored.
+    const int saved = db().scalar("SELECT UNICUM_NUM FROM SCL_NAKL WHERE BRIEFORG = 'ORG1'").toInt();
+    db().exec("UPDATE SCL_NAKL SET STND_UCHET = :no WHERE UNICUM_NUM = :id", {{"no", false}, {"id", saved}});
+    for (const bool fromHeader : {true, false}) {
+        SCOPED_TRACE(fromHeader ? "from the header correction" : "plain");
+        answers = {QMessageBox::No, QMessageBox::No};
+        messages.clear();
+        const QVariantList args = fromHeader ? QVariantList{saved, true} : QVariantList{saved};
+        ASSERT_TRUE(RunMenuOperation("CorrectDocFromRegister", {nullptr, nullptr, args}).toBool())
+            << messages.join("\n").toStdString();
+        EXPECT_EQ(form->entry().header(PageOutgoing).accounted, fromHeader);
+        EXPECT_FALSE(DocLoadState().headerCorrection) << "taken by that load";
+    }
+}
+
+// Enter in the recipient field opens the register where the setting looks
+// nothing up (SearchOrgBy 3) or the text is no code; leaving such a field
+// by Tab opens nothing.
+TEST_P(EntryLinesWindowTest, EnterOpensTheRegisterWhereNothingIsLookedUp)
+{
+    TForm201 *form = openOutgoing();
+    ASSERT_NE(form, nullptr);
+    auto *recipient = form->findChild<QLineEdit *>("EditRshKOmy");
+    ASSERT_TRUE(recipient);
+    const struct {
+        const char *what;
+        int searchBy;
+        const char *typed;
+        bool enter;
+        int returnAction; // 7: the register asked for the "Кому" field
+        const char *code;
+    } cases[] = {
+        {"a code", 1, "ORG1", true, 0, "ORG1"},
+        {"no look-up", 3, "ORG1", true, 7, ""},
+        {"longer than a code", 1, "ORG1 and sons", true, 7, ""},
+        {"left by Tab", 3, "ORG1", false, 0, ""},
+    };
+    form->window()->show();
+    QApplication::setActiveWindow(form->window());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        form->entry().settings.setWindowValue("SearchOrgBy", c.searchBy);
+        form->entry().ReturnAction = 0;
+        form->entry().doc.values(PageOutgoing).OrgCode.clear();
+        messages.clear();
+        recipient->setFocus();
+        recipient->clear();
+        QTest::keyClicks(recipient, QString::fromUtf8(c.typed));
+        QTest::keyClick(recipient, c.enter ? Qt::Key_Return : Qt::Key_Tab);
+        if (!c.enter && recipient->hasFocus())
+            recipient->clearFocus(); // no window manager to move the focus
+        EXPECT_EQ(form->entry().ReturnAction, c.returnAction);
+        EXPECT_EQ(form->entry().doc.values(PageOutgoing).OrgCode, QString::fromUtf8(c.code));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    }
 }
 
 MAREL_DB_ENGINES(EntryLinesWindowTest);

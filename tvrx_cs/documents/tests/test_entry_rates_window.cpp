@@ -13,6 +13,9 @@
 #include "server/ProcedureRegistry.h"
 
 #include "platform/base/IniFile.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DataGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +160,57 @@ TEST_P(EntryRatesWindowTest, StatusPanelsFollowTheirCodes)
                       Qt::NoModifier);
     QCoreApplication::sendEvent(basis, &again);
     EXPECT_EQ(messages, QStringList{"Курс по умолчанию: отсутствует"}) << "the rate button asks the next rate anew";
+}
+
+// A status panel is bold while its text fits and regular when bold would
+// be too wide, also after the panel is resized; the lines' grid shows the
+// points the quantity makes where none were typed.
+TEST_P(EntryRatesWindowTest, PanelsAreBoldWhileTheyFitAndTheGridShowsPoints)
+{
+    ASSERT_NE(form, nullptr);
+    auto *right = form->findChild<QLabel *>("PanelRshStatR");
+    ASSERT_NE(right, nullptr);
+    form->show();
+    right->resize(300, 20);
+    const QString wide(120, u'Ш');
+    const struct {
+        const char *what;
+        QString text;
+        int width;
+        bool bold;
+    } cases[] = {
+        {"a short text", QStringLiteral("Кол-во: 2"), 300, true},
+        {"too wide for bold", wide, 300, false},
+        {"the panel made narrow", QStringLiteral("Кол-во: 2"), 30, false},
+        {"and wide again", QStringLiteral("Кол-во: 2"), 300, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        right->setText(c.text);
+        FitStatusPanelFont(right);
+        right->resize(c.width, 20);
+        EXPECT_EQ(right->font().bold(), c.bold);
+    }
+
+    auto *grid = form->findChild<mrl::ui::DataGrid *>("DBGridRsh");
+    ASSERT_NE(grid, nullptr);
+    lines().fieldByName("BALLS1").setVisible(true);
+    grid->setDataSet(&lines());
+    {
+        TScopedFlag writing(form->entry().doc.UpdatingLine, true);
+        lines().setCurrentRow(0);
+        lines().edit();
+        lines().fieldByName("BALL1").setValue(2.5);
+        lines().fieldByName("KOLC_PREDM").setValue(3);
+        lines().post();
+    }
+    const mrl::data::Field &points = lines().fieldByName("BALLS1");
+    const QModelIndex cell = grid->model()->index(0, grid->dataModel()->columnOf(&points));
+    for (const bool show : {true, false}) {
+        SCOPED_TRACE(show);
+        form->entry().settings.setWindowValue("ShowAutoBall", show);
+        EXPECT_EQ(grid->cellText(cell), show ? points.formatValue(7.5) : QString());
+    }
 }
 
 MAREL_DB_ENGINES(EntryRatesWindowTest);

@@ -94,7 +94,7 @@ TEST_P(LineDialogsWindowTest, EachLineDialogOpensFromItsCommand)
     const std::pair<const char *, const char *> commands[] = {
         {"BitBtnCorr", "FormInpKol_ID"}, {"N19", "FormInpKol_ID"},     {"BitBtnDopPr", "FormDopPriceID"},
         {"N23", "FormDopPriceID"},       {"NUcen", "FormUcenka"},       {"NRasprSum", "FormGetSums"},
-        {"NSclCoef", "распределение по складам"}, {"NVnuOp", "FormSetVnuOp"},
+        {"NSclCoef", "распределение по складам"}, {"NVnuOp", "FormSetVnuOp"}, {"N10", "FormNalogInpDoc"},
     };
     for (const auto &[command, dialog] : commands) {
         shown.clear();

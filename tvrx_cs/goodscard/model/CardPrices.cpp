@@ -33,7 +33,7 @@ void GoodsCard::recalcExtra()
     b.rubDecimals = m_settings.roubleDecimals;
     b.valtDecimals = m_settings.currencyDecimals;
     m_extra.setBasis(b);
-    m_extra.recalcCoefPrices();
+    m_extra.RecalcCoefPrices();
 }
 
 // One side of the price page: the currency row or the rouble row.

@@ -125,7 +125,7 @@ void ExtraPriceList::setValtPrice(ExtraPrice &row, double price) const
         row.coef = 0;
 }
 
-void ExtraPriceList::recalcCoefPrices()
+void ExtraPriceList::RecalcCoefPrices()
 {
     if (!m_open)
         return;

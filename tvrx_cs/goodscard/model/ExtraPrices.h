@@ -65,7 +65,7 @@ public:
     void setRubPrice(ExtraPrice &row, double price) const;
     void setValtPrice(ExtraPrice &row, double price) const;
     // Every row with a positive coefficient takes its price from Basis again.
-    void recalcCoefPrices();
+    void RecalcCoefPrices();
 
     bool hasPending() const;
     // The pending edits as one call of I_SET_EXTRA_PRICES, to go in the

@@ -139,3 +139,24 @@ TEST_F(BillKindTest, ChosenKindCaptions)
 }
 
 } // namespace
+
+namespace {
+
+// The operation kinds' list reaches the main window's right edge when the
+// entry window leaves room there, and keeps the box's width when not.
+TEST(OperationKindDropDown, ReachesTheMainWindowsRightEdge)
+{
+    const struct {
+        int mainWidth, left, width, box, dropDown;
+    } cases[] = {
+        {1000, 100, 600, 220, 520}, // 300 pixels of room
+        {1000, 100, 899, 220, 221},
+        {1000, 100, 900, 220, 0},   // flush with the edge
+        {1000, 300, 900, 220, 0},   // past it
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tvrx::OperationKindDropDownWidth(c.mainWidth, c.left, c.width, c.box), c.dropDown)
+            << c.left << " + " << c.width << " in " << c.mainWidth;
+}
+
+} // namespace

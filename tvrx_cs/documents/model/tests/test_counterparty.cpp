@@ -121,37 +121,41 @@ TEST_P(CounterpartyTest, SeveralMatchesAreAskedAbout)
     EXPECT_FALSE(party->LookupOrgByValue("REGIS_USER", "двести", 5));
 }
 
-TEST_P(CounterpartyTest, TypedTextFindsByTheSettingOrLeavesNoCode)
+TEST_P(CounterpartyTest, TypedTextFindsByTheSettingOrOpensTheRegister)
 {
-    db().exec("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT) VALUES ('ORG1', 'Альфа-Опт')");
     const struct {
         const char *what;
         int searchBy;
         const char *typed;
         const char *code;
         bool found;
+        bool register_; // the register opened for the field, nothing taken yet
     } cases[] = {
-        {"a code", 1, "ORG1", "ORG1", true},
-        {"an unknown code", 1, "NOPE", "", false},
-        {"longer than a code: the name", 1, "Близнец-1", "TW1", true},
-        {"a name", 0, "Альфа", "ORG1", true},
-        {"a payer's name", 0, "Альфа-Опт", "ORG1", true},
-        {"the registration number", 2, "101", "ORG1", true},
-        {"an unknown name", 0, "Гамма", "", false},
-        {"an emptied field", 0, "  ", "", true},
+        {"a code", 1, "ORG1", "ORG1", true, false},
+        {"an unknown code", 1, "NOPE", "", false, false},
+        {"the registration number", 2, "101", "ORG1", true, false},
+        {"an unknown registration number", 2, "999", "", false, false},
+        {"longer than a code: the register", 1, "Близнец-1", "OLD", true, true},
+        {"no look-up: the register", 3, "ORG1", "OLD", true, true},
+        {"an emptied field: the register", 1, "  ", "OLD", true, true},
     };
+    QList<int> opened;
+    party->openRegister = [&opened](int tag) { opened << tag; };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         entry.settings.setWindowValue("SearchOrgBy", c.searchBy);
         entry.doc.values(PageOutgoing).OrgCode = "OLD";
         asked.clear();
-        party->LookupTypedOrg(QString::fromUtf8(c.typed), 5);
+        opened.clear();
+        EXPECT_EQ(party->LookupTypedOrg(QString::fromUtf8(c.typed), 5), c.found && !c.register_);
         EXPECT_EQ(entry.doc.values(PageOutgoing).OrgCode, QString::fromUtf8(c.code));
         EXPECT_EQ(asked, c.found ? QStringList{} : QStringList{"Организация не найдена"});
+        EXPECT_EQ(opened, c.register_ ? QList<int>{5} : QList<int>{});
     }
     // An own firm not found leaves the counterparty as it is.
+    entry.settings.setWindowValue("SearchOrgBy", 1);
     entry.doc.values(PageOutgoing).OrgCode = "ORG1";
-    party->LookupTypedOrg("Гамма", 0);
+    party->LookupTypedOrg("NOPE", 0);
     EXPECT_EQ(entry.doc.values(PageOutgoing).OrgCode, "ORG1");
 }
 

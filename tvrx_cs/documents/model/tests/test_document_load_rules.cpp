@@ -3,11 +3,15 @@
 // unpaid part of the lines only, an invoice loaded into the receipt page for
 // a return or a mark-down, a bill drawn into an invoice.
 
+#include "tvrx_cs/documents/model/DocDates.h"
 #include "tvrx_cs/documents/model/DocEntryModel.h"
 #include "tvrx_cs/documents/model/DocumentKinds.h"
 #include "tvrx_cs/documents/model/DocumentLoad.h"
 #include "tvrx_cs/documents/model/EntryPrompts.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
+#include "tvrx_cs/documents/model/IniCache.h"
+
+#include "client/ProgramSettings.h"
 
 #include "client/ConfigType.h"
 #include "client/SaveConfig.h"
@@ -390,6 +394,195 @@ TEST_P(DocumentLoadRulesTest, AnOwnShopsInvoiceIntoAReceipt)
     EXPECT_EQ(entry.header(PageIncoming).number, "");
     EXPECT_EQ(entry.header(PageIncoming).throughWhom, "AB#Склад");
     EXPECT_EQ(entry.header(PageIncoming).byBill.trimmed(), "С-5");
+}
+
+// What a bill or an order brings to the header as the settings say: the
+// counterparty's contact as where-learned, an order's invoice, the bill's
+// own number kept on copy, the term anew, the bill as payment document.
+TEST_P(DocumentLoadRulesTest, TheHeaderABillOrAnOrderBringsByTheSettings)
+{
+    const auto column = [this](const char *name, int id) {
+        return db().scalar(QStringLiteral("SELECT %1 FROM SCL_NAKL WHERE UNICUM_NUM = :id").arg(QLatin1String(name)),
+                           {{"id", id}});
+    };
+    const int bill = srv::DemoBillId, order = srv::DemoRoubleInvoiceId;
+    db().exec("UPDATE SCL_NAKL SET OPLATA_SCH = :y, L_CP1_PLAT = '', CONTRLDATE = :t WHERE UNICUM_NUM = :id",
+              {{"y", true}, {"t", QDate(2027, 1, 20)}, {"id", bill}});
+    db().exec("UPDATE SCL_ADDN SET N_PR_DOC = 'ПП-9', D_PR_DOC = :d WHERE UNICUM_NUM = :id",
+              {{"d", QDate(2026, 11, 2)}, {"id", bill}});
+    db().exec("UPDATE _PARTNER SET CP_2 = 'Сидоров' WHERE N_USER = :o", {{"o", column("BRIEFORG", bill)}});
+    // the outgoing invoice made an order's receipt into the order warehouse
+    db().exec("UPDATE SCL_NAKL SET TYPE_DOC = 'П', VID_DOC = 'ЗАКАЗ клиента', ID_SCLAD = 2 WHERE UNICUM_NUM = :id",
+              {{"id", order}});
+    const QString billNumber = column("N_PLAT_POR", bill).toString().trimmed() + column("DOPN_SCHET", bill).toString().trimmed();
+    const QDate today(2026, 12, 17);
+    entry.env.workstationDate = [today] { return today; };
+    TCommonSettings &common = ProgramSettings().common;
+    const TCommonSettings kept = common;
+    common.YesContrlr_Date = true;
+    common.Contrlr_Date = 10;
+    using Combo = TGoodsDocument::ComboText;
+    const struct {
+        const char *what;
+        int page, id;
+        std::vector<std::pair<const char *, int>> settings; // window keys
+        int orderWarehousePriority;
+        const char *whereLearned, *operation, *payDocNo; // nullptr: not looked at
+        QString term;
+    } cases[] = {
+        {"the contact as where-learned", PageOutgoing, bill, {{"TypCont2Inf", 3}}, -5, "Сидоров", nullptr, "ПП-9",
+         "20.01.2027"},
+        {"no contact below 3", PageOutgoing, bill, {{"TypCont2Inf", 2}}, -5, "", nullptr, nullptr, ""},
+        {"a new term from the page's days", PageOutgoing, bill, {{"ContSrokFromSch", 0}, {"SrokBankDay", 0}}, -5, nullptr, nullptr, nullptr,
+         "27.12.2026"},
+        {"the bill as payment document", PageOutgoing, bill, {{"PlatRDocSch", 1}}, -5, nullptr, nullptr,
+         "", "20.01.2027"},
+        {"an order's receipt out as its invoice", PageOutgoing, order, {}, -5, nullptr, "Инвойс клиента", nullptr, ""},
+        {"not from an order warehouse", PageOutgoing, order, {}, 1, nullptr, "ЗАКАЗ клиента", nullptr, ""},
+        {"the order kept on another page", PageIncoming, order, {}, -5, nullptr, "ЗАКАЗ клиента", nullptr, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *key : {"TypCont2Inf", "PlatRDocSch", "NumRNfromSch"})
+            entry.settings.setWindowValue(QLatin1String(key), 0);
+        entry.settings.setWindowValue("ContSrokFromSch", 1);
+        for (const auto &[key, value] : c.settings)
+            entry.settings.setWindowValue(QLatin1String(key), value);
+        db().exec("UPDATE SCLAD_R SET N_8 = :p WHERE ID_SCLAD = 2", {{"p", c.orderWarehousePriority}});
+        ResetDocumentCaches();
+        entry.header(c.page) = TPageHeader{};
+        asked.clear();
+        ASSERT_TRUE(LoadDocumentInto(entry, c.page, db(), {c.id, false, false, false}));
+        if (c.whereLearned) {
+            EXPECT_EQ(entry.doc.comboText(c.page, Combo::WhereLearned), QString::fromUtf8(c.whereLearned));
+        }
+        if (c.operation) {
+            EXPECT_EQ(entry.doc.comboText(c.page, Combo::OperationKind), QString::fromUtf8(c.operation));
+        }
+        const TDocValues &v = entry.doc.values(c.page);
+        if (c.payDocNo) {
+            const bool fromBill = !*c.payDocNo;
+            EXPECT_EQ(v.PayDocNo, fromBill ? billNumber : QString::fromUtf8(c.payDocNo));
+            EXPECT_EQ(v.requisites.text("N_PR_DOC"), v.PayDocNo) << "the number the save stores";
+            EXPECT_EQ(v.PayDocDate, fromBill ? column("DATE_P_POR", bill).toDate() : QDate(2026, 11, 2));
+        }
+        if (!c.term.isEmpty()) {
+            EXPECT_EQ(entry.header(c.page).controlTerm, c.term);
+        }
+    }
+    common = kept;
+}
+
+// A bill copied on the bill page keeps its number and date when it comes
+// from the archive or, with CopyNUSchNum, is not accounted; the SLCTSPRKTK
+// mode clears its info instead.
+TEST_P(DocumentLoadRulesTest, ABillCopiedOnTheBillPageKeepsItsNumber)
+{
+    const int bill = srv::DemoBillId;
+    db().exec("UPDATE SCL_NAKL SET STND_UCHET = :no, L_CP2_PLAT = 'инф' WHERE UNICUM_NUM = :id",
+              {{"no", false}, {"id", bill}});
+    const QString number = db().scalar("SELECT N_PLAT_POR FROM SCL_NAKL WHERE UNICUM_NUM = :id", {{"id", bill}}).toString();
+    const struct {
+        const char *what;
+        bool copyNumber, special;
+        const char *number, *info; // "*": the bill's number
+    } cases[] = {
+        {"numbered anew", false, false, "", "инф"},
+        {"its own number (CopyNUSchNum)", true, false, "*", "инф"},
+        {"the info cleared in the SLCTSPRKTK mode", true, true, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        entry.settings.setWindowValue("CopyNUSchNum", c.copyNumber);
+        entry.env.specialMode = c.special;
+        entry.header(PageBill) = TPageHeader{};
+        ASSERT_TRUE(LoadDocumentInto(entry, PageBill, db(), {bill, false, false, false}));
+        EXPECT_EQ(entry.header(PageBill).number, qstrcmp(c.number, "*") == 0 ? number : QString::fromUtf8(c.number));
+        EXPECT_EQ(entry.header(PageBill).info, QString::fromUtf8(c.info));
+    }
+    entry.env.specialMode = false;
+}
+
+// What the end of a load does: a correction of a day no longer open is
+// said and goes on; the document the register's header correction sent is
+// made accounted; an unpaid bill drawn into an invoice is repriced as the
+// setting says and its lines sorted as Sch2NaklGr says.
+TEST_P(DocumentLoadRulesTest, TheEndOfALoad)
+{
+    const int invoice = srv::DemoRoubleInvoiceId, bill = srv::DemoBillId;
+    // The day no longer open: said only to a login refused its correction.
+    entry.env.notLastDocDate = [](const QDate &) { return true; };
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "allowed");
+        SetRightsQuestion([refused](const QString &code) { return !(refused && code == "CorrLastDay_R"); });
+        asked.clear();
+        entry.doc.state(PageOutgoing).DocId = invoice;
+        ASSERT_TRUE(LoadDocumentInto(entry, PageOutgoing, db(), {invoice, false, false, true}));
+        EXPECT_EQ(asked, refused ? QStringList{QString::fromUtf8(kPeriodClosedText)} : QStringList{});
+        EXPECT_GT(lineCount(PageOutgoing), 0) << "the load goes on";
+    }
+    SetRightsQuestion([](const QString &) { return true; });
+    entry.env.notLastDocDate = nullptr;
+
+    db().exec("UPDATE SCL_NAKL SET STND_UCHET = :no WHERE UNICUM_NUM = :id", {{"no", false}, {"id", invoice}});
+    for (const bool header : {false, true}) {
+        TLoadRequest request{invoice, false, false, true};
+        request.headerCorrection = header;
+        ASSERT_TRUE(LoadDocumentInto(entry, PageOutgoing, db(), request));
+        EXPECT_EQ(entry.header(PageOutgoing).accounted, header);
+    }
+
+    // An unpaid bill into an invoice, its term past or not.
+    db().exec("UPDATE SCL_NAKL SET OPLATA_SCH = :no, CHAST_OPLT = :no, CONTRLDATE = :t WHERE UNICUM_NUM = :id",
+              {{"no", false}, {"t", QDate(2026, 12, 10)}, {"id", bill}});
+    const struct {
+        int mode;
+        QDate serverDate;
+        bool paid, repriced;
+    } reprices[] = {
+        {0, QDate(2026, 12, 17), false, false}, {1, QDate(2026, 12, 1), false, true},
+        {2, QDate(2026, 12, 10), false, false}, {2, QDate(2026, 12, 11), false, true},
+        {1, QDate(2026, 12, 17), true, false},
+    };
+    for (const auto &c : reprices) {
+        SCOPED_TRACE(QStringLiteral("SprPriceSch %1 on %2").arg(c.mode).arg(c.serverDate.toString()).toStdString());
+        db().exec("UPDATE SCL_NAKL SET OPLATA_SCH = :p WHERE UNICUM_NUM = :id", {{"p", c.paid}, {"id", bill}});
+        entry.settings.setWindowValue("SprPriceSch", c.mode);
+        entry.env.serverDate = [d = c.serverDate] { return d; };
+        int repriced = 0;
+        entry.contractReentered = [&repriced](int page) { repriced += page == PageOutgoing; };
+        ASSERT_TRUE(LoadDocumentInto(entry, PageOutgoing, db(), {bill, false, false, false}));
+        EXPECT_EQ(repriced, c.repriced ? 1 : 0);
+    }
+    entry.contractReentered = nullptr;
+
+    // The bill's lines in another order than by article and by name.
+    db().exec("UPDATE SCL_MOVE SET NUM_PREDMT = 100 - NUM_PREDMT WHERE UNICUM_NUM = :id", {{"id", bill}});
+    const auto fieldOrder = [this](const char *field) {
+        QStringList values;
+        mrl::data::DataSet &lines = entry.doc.lines(PageOutgoing);
+        int n = 0;
+        for (lines.first(); !lines.eof(); lines.next()) {
+            values << lines.fieldByName(QLatin1String(field)).asString().toUpper();
+            EXPECT_EQ(lines.fieldByName("NUM_PREDM").asInteger(), ++n) << "numbered anew";
+        }
+        return values;
+    };
+    ASSERT_TRUE(LoadDocumentInto(entry, PageOutgoing, db(), {bill, false, false, false}));
+    QStringList unsorted = fieldOrder("NAME_PREDM");
+    std::stable_sort(unsorted.begin(), unsorted.end());
+    ASSERT_NE(fieldOrder("NAME_PREDM"), unsorted) << "the fixture's lines come unsorted";
+    for (const auto &[order, field] : {std::pair{2, "NAME_PREDM"}, std::pair{3, "nametovar"}}) {
+        SCOPED_TRACE(order);
+        entry.settings.setWindowValue("Sch2NaklGr", order);
+        ASSERT_TRUE(LoadDocumentInto(entry, PageOutgoing, db(), {bill, false, false, false}));
+        const QStringList values = fieldOrder(field);
+        QStringList sorted = values;
+        std::stable_sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(values, sorted);
+        EXPECT_GE(values.size(), 2);
+    }
+    entry.settings.setWindowValue("Sch2NaklGr", 0);
 }
 
 MAREL_DB_ENGINES(DocumentLoadRulesTest);

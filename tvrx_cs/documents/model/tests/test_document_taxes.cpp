@@ -188,6 +188,46 @@ TEST_F(DocumentTaxesTest, RetailSumOfALine)
     }
 }
 
+// The points the grid shows: an empty BALLS1..4 shows quantity × its rate
+// while ShowAutoBall is on, a whole number with RoundAB; a typed one, a
+// zero rate or any other field its own text.
+TEST_F(DocumentTaxesTest, TheGridShowsPointsMadeOfTheQuantity)
+{
+    const struct {
+        const char *what, *field;
+        double qty, rate;
+        QVariant typed; // BALLS of the line
+        bool show, round;
+        std::optional<double> shown; // nullopt: the field's own text
+    } cases[] = {
+        {"quantity times rate", "BALLS1", 3, 1.5, {}, true, false, 4.5},
+        {"rounded, halves away from zero", "BALLS2", 3, 1.5, {}, true, true, 5},
+        {"rounded down", "BALLS4", 5, 0.45, {}, true, true, 2},
+        {"negative quantity", "BALLS3", -2, 1.25, {}, true, false, -2.5},
+        {"setting off", "BALLS1", 3, 1.5, {}, false, false, std::nullopt},
+        {"typed points stay", "BALLS1", 3, 1.5, 7.0, true, false, std::nullopt},
+        {"no rate", "BALLS1", 3, 0, {}, true, false, std::nullopt},
+        {"not a points field", "BALLS5", 3, 1.5, {}, true, false, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        lines.append();
+        const QString n = QString::fromLatin1(c.field).right(1);
+        lines.fieldByName("KOLC_PREDM").setValue(c.qty);
+        if (n != u'5')
+            lines.fieldByName("BALL" + n).setValue(c.rate);
+        lines.fieldByName(c.field).setValue(c.typed);
+        lines.post();
+        const mrl::data::Field &field = lines.fieldByName(c.field);
+        const std::optional<QString> text = AutoPointsText(c.show, c.round, lines, lines.currentRow(), field);
+        EXPECT_EQ(text, c.shown ? std::optional<QString>(field.formatValue(*c.shown)) : std::nullopt);
+    }
+    // Each row shows its own quantity, whatever row is current.
+    lines.last();
+    const mrl::data::Field &first = lines.fieldByName("BALLS1");
+    EXPECT_EQ(AutoPointsText(true, false, lines, 0, first), first.formatValue(4.5));
+}
+
 TEST_F(DocumentTaxesTest, StatusPanels)
 {
     context.salesTaxOn = true;

@@ -206,7 +206,7 @@ TEST_F(SaveButtonTest, TheButtonRefusesWhatCannotBeSaved)
              t.entry.env.notLastDocDate = [](const QDate &d) { return d == QDate(2026, 3, 1); };
              t.deny("CorrLastDay_R");
          },
-         "Документ не с последней датой!"},
+         "Период закрыт! Ввод и коррекция запрещены"},
         {"where the buyer learned of us required",
          [](SaveButtonTest &t) {
              t.addLine(PageOutgoing, 1);

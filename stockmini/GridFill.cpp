@@ -1,0 +1,79 @@
+#include "stockmini/GridFill.h"
+
+#include "platform/db/Query.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+namespace stockmini {
+
+QTableWidget *ReadOnlyGrid(QWidget *parent, const char *objectName)
+{
+    auto *g = new QTableWidget(parent);
+    g->setObjectName(QLatin1String(objectName));
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    return g;
+}
+
+QString CellText(const QVariant &v, const QString &field)
+{
+    if (v.isNull())
+        return {};
+    static const QStringList quantities{"KON_KOLCH", "OSTATOK", "KOLC_PREDM", "KOLICHN", "NACH_KOLCH"};
+    static const QStringList sums{"SUM_POR", "CENA_PREDM", "SUM_PREDM"};
+    if (quantities.contains(field)) {
+        const double q = v.toDouble();
+        return q == 0 ? QString() : QString::number(q, 'f', 3);
+    }
+    if (sums.contains(field)) {
+        const double s = v.toDouble();
+        return s == 0 ? QString() : QString::number(s, 'f', 2);
+    }
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    return v.toString();
+}
+
+QList<QVariantList> FillGrid(mrl::db::Database db, QTableWidget *g, const GoodsQuery &q, const QList<GridColumn> &columns)
+{
+    QList<int> at;
+    QStringList titles, fields;
+    for (const GridColumn &c : columns)
+        if (const qsizetype i = q.columns.indexOf(c.field); c.visible && i >= 0) {
+            at << int(i);
+            titles << c.title;
+            fields << c.field;
+        }
+    mrl::db::Query r(db, q.sql);
+    r.bindAll(q.params);
+    r.exec();
+    g->clear();
+    g->setColumnCount(int(at.size()));
+    g->setHorizontalHeaderLabels(titles);
+    g->setRowCount(0);
+    QList<QVariantList> rows;
+    while (r.next()) {
+        QVariantList values;
+        for (int c = 0; c < q.columns.size(); ++c)
+            values << r.value(c);
+        const int row = g->rowCount();
+        g->insertRow(row);
+        for (int c = 0; c < at.size(); ++c)
+            g->setItem(row, c, new QTableWidgetItem(CellText(values[at[c]], fields[c])));
+        rows << values;
+    }
+    return rows;
+}
+
+void CloseInFrame(QWidget *window)
+{
+    if (QWidget *frame = window->parentWidget(); frame && frame->inherits("QMdiSubWindow"))
+        frame->close();
+    else
+        window->close();
+}
+
+} // namespace stockmini

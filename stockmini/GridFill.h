@@ -1,0 +1,29 @@
+#pragma once
+// The read-only lists of stockmini's windows: made alike, filled from a
+// query by their visible columns, closed with their MDI frame.
+
+#include "stockmini/model/GoodsDirectory.h"
+#include "stockmini/model/GridColumnsSetup.h"
+
+#include "platform/db/Database.h"
+
+#include <QList>
+#include <QVariantList>
+
+class QTableWidget;
+class QWidget;
+
+namespace stockmini {
+
+QTableWidget *ReadOnlyGrid(QWidget *parent, const char *objectName);
+// A value as a list shows it: quantities with three decimals and nothing
+// for zero, sums with two, dates as "dd.mm.yyyy".
+QString CellText(const QVariant &value, const QString &field);
+// The grid's visible Columns in their order, those Query selected; gives the
+// rows as read (every column of Query).
+QList<QVariantList> FillGrid(mrl::db::Database db, QTableWidget *grid, const GoodsQuery &query,
+                             const QList<GridColumn> &columns);
+// Closes Window, or the MDI frame it sits in.
+void CloseInFrame(QWidget *window);
+
+} // namespace stockmini
