@@ -6,6 +6,8 @@
 
 #include "client/ConfigType.h"
 #include "client/IniStorage.h"
+#include "server/ProcedureRegistry.h"
+
 #include "client/RunFormats.h"
 #include "clientui/MarelApplication.h"
 #include "clientui/MessageDlg.h"
@@ -20,6 +22,8 @@ int main(int argc, char **argv)
 {
     tvrx::TMarelApplication app(argc, argv);
     const QStringList params = tvrx::StartProgramRun();
+    // On SQLite the company database's procedures run in the program.
+    srv::installProcedures();
     // The client and report folders of marel.ini: the exports to spreadsheets go there.
     tvrx::Config().LoadClientSettings();
     // The program's own faults go to "Сообщение об ошибках".

@@ -4,6 +4,8 @@
 #include "orders/frame/model/OrderLogin.h"
 #include "orders/frame/model/OrderMainMenu.h"
 
+#include "server/ProcedureRegistry.h"
+
 #include "client/RunFormats.h"
 #include "clientui/EnterLoginDialog.h"
 #include "clientui/MarelApplication.h"
@@ -18,6 +20,8 @@ int main(int argc, char **argv)
 {
     tvrx::TMarelApplication app(argc, argv);
     const QStringList params = tvrx::StartProgramRun();
+    // On SQLite the company database's procedures run in the program.
+    srv::installProcedures();
     QCoreApplication::setApplicationVersion(QStringLiteral(MAREL_VERSION));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Марел SCM"));
 

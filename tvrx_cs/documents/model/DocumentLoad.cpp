@@ -289,8 +289,13 @@ void fillRequisites(TDocEntryModel &entry, int page, const mrl::db::ResultTable 
             v.requisites.setText(QString::fromLatin1(c.column), value.toString());
     }
     v.PayDocNo = v.requisites.text(QStringLiteral("N_PR_DOC"));
-    v.PayDocDate = rows.value(0, QStringLiteral("D_PR_DOC")).toDate();
-    v.ReceiptDate = rows.value(0, QStringLiteral("POLSC_DATE")).toDate();
+    // A stored date that is empty or no date loads as today.
+    const auto storedOrToday = [&rows](const char *column) {
+        const QDate d = rows.value(0, QString::fromLatin1(column)).toDate();
+        return d.isValid() ? d : QDate::currentDate();
+    };
+    v.PayDocDate = storedOrToday("D_PR_DOC");
+    v.ReceiptDate = storedOrToday("POLSC_DATE");
     if (page == PageBill && v.DocLetter == QStringLiteral("С")) {
         TPageHeader &h = entry.header(page);
         h.director = v.requisites.text(QStringLiteral("DIRCT_POR"));

@@ -856,6 +856,8 @@ TEST_P(DocumentSaveTest, TheRequisitesGoWithTheDocumentAndComeBack)
     EXPECT_EQ(back.doc.values(PageOutgoing).requisites.text("C_INN_POR"), "7701234567");
     EXPECT_EQ(back.doc.values(PageOutgoing).requisites.text("L_BANK_POR"), "Банк «Восток»");
     EXPECT_EQ(back.doc.values(PageOutgoing).PayDocDate, QDate(2026, 3, 14));
+    // No receipt date was stored: it loads as today.
+    EXPECT_EQ(back.doc.values(PageOutgoing).ReceiptDate, QDate::currentDate());
 }
 
 QStringList infoOf(const TDocAdditionalInfo &i)
