@@ -56,6 +56,34 @@ QString NormalisedBestBefore(const QString &text)
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
+TCustodySave CustodySaveOf(const QList<TCustodyLine> &lines, int warehouse)
+{
+    TCustodySave save;
+    QVariantList page;
+    double total = 0;
+    for (const TCustodyLine &l : lines) {
+        TStagingLine s;
+        s.number = int(save.staged.size()) + 1;
+        s.kind = l.movement;
+        s.article = l.article;
+        s.quantity = s.requested = l.quantity;
+        s.price = l.price;
+        s.sum = l.price * l.quantity;
+        s.lot = l.lot;
+        s.expiry = l.lotDate;
+        s.warehouse = warehouse;
+        s.currency = QStringLiteral("RUB");
+        save.staged << s;
+        total += s.sum;
+        QVariantMap m = l.page;
+        m.insert(QStringLiteral("group"), l.group);
+        m.insert(QStringLiteral("article"), l.article);
+        page << m;
+    }
+    save.params = {{"sclad", warehouse}, {"sum_por", total}, {"sum_rozn", total}, {"lines", page}};
+    return save;
+}
+
 namespace {
 
 const QString kTempLot = QStringLiteral("###temp###");

@@ -33,11 +33,34 @@
 //     (archived), an acceptance's lot rows go, a deleted act's archived
 //     rows lose STND_UCHET; one transaction.
 
+#include "server/documents/SaveProcedures.h"
+
+#include <QList>
 #include <QString>
+#include <QVariantMap>
 
 namespace srv {
 
 class ProcedureRegistry;
+
+// One line of a custodial page: what is staged, and what its follow-ups take.
+struct TCustodyLine {
+    QString group; // "goods", "service", "storage"
+    QString article;
+    QString movement; // the staged line's kind letter
+    double quantity = 0;
+    QString lot;      // as staged ("###temp###", "ДНЕВНОЙ" ...)
+    QString lotDate;  // "dd.mm.yyyy" or empty
+    QVariantMap page; // partia, srok, os_otm, balls1..balls4, pprim, s50p, s75p, s100p
+    double price = 0;
+};
+struct TCustodySave {
+    QList<TStagingLine> staged;
+    // sclad, sum_por, sum_rozn and lines of MRL_CUSTODY_SAVE; the caller adds
+    // the header and unicum_tmp.
+    mrl::db::Params params;
+};
+TCustodySave CustodySaveOf(const QList<TCustodyLine> &lines, int warehouse);
 
 // Lot codes of a saved document: Depositor + "#" + Number, and for the
 // day and night services that + "/Д" or "/Н" + the document's kind letter.

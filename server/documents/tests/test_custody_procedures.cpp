@@ -2,10 +2,13 @@
 // from the returned number, lot tests, the order of acts, and nothing left
 // behind by a refusal.
 
+#include "server/DemoCompany.h"
+#include "server/documents/DemoCustody.h"
 #include "server/documents/CustodyProcedures.h"
 #include "server/documents/tests/DocumentsDb.h"
 
 #include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
 
 #include <QUuid>
 
@@ -20,16 +23,8 @@ const QString kGoods = QStringLiteral("T1");
 const QString kStorage = QStringLiteral("ЕДИНХРАНЕНИЯ");
 const QString kService = QStringLiteral("ПРИЕМ_ТОВАРА");
 
-// A line of the page: what the save stages and what its follow-ups take.
-struct Line {
-    QString group; // goods, service, storage
-    QString article;
-    QString movement;
-    double quantity = 0;
-    QString stagedLot;
-    QString stagedDate;
-    QVariantMap page; // partia, srok, os_otm, balls1.., s50p, s75p ...
-};
+// A line of the page.
+using Line = srv::TCustodyLine;
 
 class CustodyTest : public marel::testing::CompanyDbTest {
 protected:
@@ -54,41 +49,13 @@ protected:
     mrl::db::ProcResult save(mrl::db::Database on, const QString &kind, const QString &date, const QList<Line> &lines,
                              const mrl::db::Params &extra = {}, const QString &depositor = QStringLiteral("ABC"))
     {
-        QList<TStagingLine> staged;
-        QVariantList page;
-        double total = 0;
-        for (const Line &l : lines) {
-            TStagingLine s;
-            s.number = int(staged.size()) + 1;
-            s.article = l.article;
-            s.kind = l.movement;
-            s.quantity = s.requested = l.quantity;
-            s.price = 10;
-            s.sum = 10 * l.quantity;
-            s.lot = l.stagedLot;
-            s.expiry = l.stagedDate;
-            s.warehouse = sclad;
-            s.currency = QStringLiteral("RUB");
-            staged << s;
-            total += s.sum;
-            QVariantMap m = l.page;
-            m.insert("group", l.group);
-            m.insert("article", l.article);
-            page << m;
-        }
-        QList<mrl::db::ProcCall> calls = srv::StagingCalls(staged);
-        mrl::db::Params p{{"unicum_tmp", mrl::db::EarlierOutput(int(calls.size()) - 1, "unicum_num")},
-                          {"type_doc", kind},
-                          {"sclad", sclad},
-                          {"date_p_por", date},
-                          {"n_plat_por", QVariant()},
-                          {"brieforg", depositor},
-                          {"organiznkl", depositor},
-                          {"my_organiz", "KEEP"},
-                          {"stnd_uchet", true},
-                          {"sum_por", total},
-                          {"skip_test", false},
-                          {"lines", page}};
+        const srv::TCustodySave batch = srv::CustodySaveOf(lines, sclad);
+        QList<mrl::db::ProcCall> calls = srv::StagingCalls(batch.staged);
+        mrl::db::Params p = batch.params;
+        for (const auto &[name, value] : {std::pair<const char *, QVariant>{"unicum_tmp", mrl::db::EarlierOutput(int(calls.size()) - 1, "unicum_num")},
+                                          {"type_doc", kind}, {"date_p_por", date}, {"n_plat_por", QVariant()}, {"brieforg", depositor},
+                                          {"organiznkl", depositor}, {"my_organiz", "KEEP"}, {"stnd_uchet", true}, {"skip_test", false}})
+            p.insert(QString::fromLatin1(name), value);
         for (auto it = extra.cbegin(); it != extra.cend(); ++it)
             p.insert(it.key(), it.value());
         calls << mrl::db::ProcCall{"MRL_CUSTODY_SAVE", p};
@@ -330,5 +297,35 @@ TEST_P(CustodyTest, DeletionsKeepWhatLaterDocumentsRestOn)
 }
 
 MAREL_DB_ENGINES(CustodyTest);
+
+class DemoCustodyTest : public marel::testing::CompanyDbTest {};
+
+// The demo's custodial month, saved as stockmini saves it: one document of
+// each kind for ABC, their lots under the acceptance's number, and lot
+// balances the movements give back.
+TEST_P(DemoCustodyTest, TheDemoMonthIsSavedThroughTheCustodySave)
+{
+    mrl::db::Database database = db();
+    srv::FillDemoCompany(database, QDate(2024, 3, 15));
+    srv::FillDemoCustody(database, QDate(2024, 3, 15));
+    const int w = db().scalar("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = 'Склад ответственного хранения' AND N_5 = 2").toInt();
+    ASSERT_GT(w, 0);
+    QStringList documents;
+    mrl::db::Query q(db(), "SELECT TYPE_DOC, BRIEFORG, DATE_P_POR FROM SCL_NAKL WHERE ID_SCLAD = :w ORDER BY DATE_P_POR");
+    q.bind("w", w);
+    q.exec();
+    while (q.next())
+        documents << q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toDate().toString("dd.MM.yyyy");
+    EXPECT_EQ(documents.join(" | "), "П ABC 03.02.2024 | Р ABC 12.02.2024 | Б ABC 18.02.2024 | С ABC 29.02.2024");
+    EXPECT_EQ(rowsOf("SELECT OSTATOK FROM SCL_SROK WHERE ID_SCLAD = :w AND ARTICUL = 'ХР-001' AND PARTIA = 'ABC#1'", {{"w", w}}), "25");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_MOVE WHERE ID_SCLAD = :w AND PARTIA IN ('###temp###', 'ДНЕВНОЙ', 'НОЧНОЙ')", {{"w", w}}),
+              "0");
+    const QString lots = "SELECT ARTICUL, PARTIA, OSTATOK FROM SCL_SROK WHERE OSTATOK <> 0 AND ID_SCLAD = :w ORDER BY 1, 2";
+    const QString kept = rowsOf(lots, {{"w", w}});
+    mrl::db::callProcedure(db(), "B_RECALC_PARTIA", {{"SID_SCLAD", QString::number(w)}});
+    EXPECT_EQ(rowsOf(lots, {{"w", w}}), kept);
+}
+
+MAREL_DB_ENGINES(DemoCustodyTest);
 
 } // namespace custody_testing
