@@ -541,7 +541,7 @@ bool linesUsedLater(Database &db, int doc, int warehouse, bool actsOnly)
                                      " AND COALESCE(S.PARTIA, '') = COALESCE(M.PARTIA, '')"
                                      " AND (S.SROK = M.SROK OR (S.SROK IS NULL AND M.SROK IS NULL))"
                                      " WHERE M.UNICUM_NUM <> :u AND M.ID_SCLAD = :s AND M.NAME_PREDM = :a"
-                                     " AND ((") + same + QStringLiteral(") OR (S.PPRIM = :pl AND S.S50P = :pd))");
+                                     " AND ((") + same + QStringLiteral(") OR (S.PPRIM = :pl AND COALESCE(S.S50P, '') = :pd))");
         if (actsOnly) {
             sql += QStringLiteral(" AND M.TYPDOCM_PR = :act");
             p.insert(QStringLiteral("act"), KindBill);

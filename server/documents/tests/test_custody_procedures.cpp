@@ -270,9 +270,12 @@ TEST_P(CustodyTest, DeletionsKeepWhatLaterDocumentsRestOn)
 {
     const mrl::db::ProcResult a = accept(10);
     const QString lot = srv::CustodyLotCode("ABC", a.output("n_plat_por").toInt());
-    const int ret = save(srv::KindOutgoing, "12.01.2026", {returned(3, lot, "10.01.2026")}).output("unicum_num").toInt();
-    const int act1 = save(srv::KindBill, "31.01.2026", {{"storage", kStorage, srv::KindBill, 10, "ABC#/1", {}, {{"partia", "ABC#/1"}}}})
+    const int ret = save(srv::KindOutgoing, "12.01.2026", {returned(3, lot, "10.01.2026"), {"storage", kStorage, srv::KindOutgoing, 1, "ABC", {}, {}}})
+                        .output("unicum_num").toInt();
+    // The act bills the depositor's storage lot, the return's storage line among it.
+    const int act1 = save(srv::KindBill, "31.01.2026", {{"storage", kStorage, srv::KindBill, 10, "ABC#/1", {}, {{"partia", "ABC#/1"}, {"pprim", "ABC"}}}})
                          .output("unicum_num").toInt();
+    const int ret2 = save(srv::KindOutgoing, "14.01.2026", {returned(2, lot, "10.01.2026")}).output("unicum_num").toInt();
     const int act2 = save(srv::KindBill, "28.02.2026", {{"storage", kStorage, srv::KindBill, 7, "ABC#/2", {}, {{"partia", "ABC#/2"}}}})
                          .output("unicum_num").toInt();
     // An archived bill of the accounting: a deleted act leaves it accounted.
@@ -284,6 +287,8 @@ TEST_P(CustodyTest, DeletionsKeepWhatLaterDocumentsRestOn)
 
     EXPECT_EQ(remove(a.output("unicum_num").toInt()), acts) << "its lot is used by the return";
     EXPECT_EQ(remove(act1), billed) << "a later act follows it";
+    EXPECT_EQ(remove(ret), billed) << "an act billed its storage lot";
+    EXPECT_EQ(remove(ret2), "") << "only other returns drew on its lot";
     EXPECT_EQ(remove(act2), "");
     EXPECT_EQ(rowsOf("SELECT STND_UCHET FROM SCL_ARCN WHERE UNICUM_NUM = :u", {{"u", act2}}), "false");
     EXPECT_EQ(rowsOf("SELECT STND_UCHET FROM SCL_ARCN WHERE UNICUM_NUM = 9000"), "true");
