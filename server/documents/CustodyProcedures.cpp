@@ -474,7 +474,10 @@ ProcResult custodySave(ProcContext &c)
     if (staged.empty())
         throw mrl::Error(QStringLiteral("Количество позиций равно нулю! Сохранение не возможно!"));
 
-    // The warehouse row before goods rows, in the order every save keeps.
+    // The locks in the order every save keeps: the corrected document, the
+    // warehouse row (shared), the depositor, then the goods rows.
+    if (corr > 0)
+        db.scalar(QStringLiteral("SELECT UNICUM_NUM FROM SCL_NAKL WHERE UNICUM_NUM = :u") + db.dialect().forUpdate(), {{"u", corr}});
     CheckPeriodMark(db, {warehouse});
     ensureCustodyKinds(db);
     if (kind == KindBill)
@@ -556,7 +559,9 @@ ProcResult custodyDelete(ProcContext &c)
 {
     Database &db = c.db();
     const int doc = c.param(QStringLiteral("unicum_num")).toInt();
-    Query head(db, QStringLiteral("SELECT TYPE_DOC, ID_SCLAD, BRIEFORG, DATE_P_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u"));
+    // The document first, then the depositor, as a save keeps them.
+    Query head(db, QStringLiteral("SELECT TYPE_DOC, ID_SCLAD, BRIEFORG, DATE_P_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u") +
+                       db.dialect().forUpdate());
     head.bind(QStringLiteral("u"), doc);
     head.exec();
     if (!head.next())
