@@ -7,6 +7,7 @@
 #include "server/ecr/EcrProcedures.h"
 #include "server/ecr/SalesHallProcedures.h"
 #include "server/documents/AdditionalCosts.h"
+#include "server/documents/CustodyProcedures.h"
 #include "server/documents/DocumentProcedures.h"
 #include "server/documents/DeleteProcedures.h"
 #include "server/documents/HeaderProcedures.h"
@@ -150,6 +151,7 @@ void installProcedures()
         {"B_AVTO_MSC", &RegisterSupplierPaymentProcedures},
         {"I_GET_FROM_ARTC_TO_NAKL", &RegisterDocumentProcedures},
         {"INSERT_NAKL2", &RegisterSaveProcedures},
+        {"MRL_CUSTODY_SAVE", &RegisterCustodyProcedures},
         {"I_SAVE_ZAGR", &RegisterFollowUpProcedures},
         {"I_DELETE_PLAT", &RegisterDeleteProcedures},
         {"I_ZAGRUZ_NAKL", &RegisterLoadProcedures},

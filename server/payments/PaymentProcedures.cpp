@@ -4,6 +4,7 @@
 #include "server/documents/RowBatches.h"
 #include "server/documents/SaveProcedures.h"
 #include "server/period/PeriodMark.h"
+#include "server/security/SecurityProcedures.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -692,7 +693,10 @@ ProcResult insertPlat(ProcContext &c)
     int number = numbered ? typed.toInt() : 0;
     if (numbered) {
         int counter = lockPaymentCounter(db, scope, receipt, bank, ownOrg);
-        if (number != 0 && !c.param(QStringLiteral("skip_test")).toBool()) {
+        // A duplicate goes in only when the login may number payments alike.
+        const bool skipTest = c.param(QStringLiteral("skip_test")).toBool() &&
+                              PaymentNumberMayRepeat([&db](const QString &code) { return ConnectionLoginAllows(db, code); });
+        if (number != 0 && !skipTest) {
             Params p;
             const QString where = scopeCondition(scope, p, receipt, bank, ownOrg);
             p.insert(QStringLiteral("n"), number);

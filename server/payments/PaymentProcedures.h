@@ -30,6 +30,9 @@
 //     коррекция запрещены" as a document that is not a bill; the payment a
 //     correction replaces as a deleted payment. A refusal writes nothing
 //     but a missing counter row.
+//     A typed number another payment of its scope holds goes in with
+//     @skip_test only when the login may NumNotUnicPlt (PaymentNumberMayRepeat),
+//     else the answer is 1.
 //     A replaced payment's paid quantities are released before the unpaid
 //     test, and the new one keeps its CREATEDATE and FAMILY.
 //     Proportion: a line pays Q of a goods line of quantity N and sum S at
@@ -89,6 +92,15 @@ enum PaymentResult : int {
     PaymentSumMismatch = 13,
     PaymentDirection = 14,
 };
+
+// Whether a login may store a payment number another payment of its scope
+// holds: the save and the entry window's offer to repeat it ask the same.
+// Allowed(code) answers whether the login may use the function Code.
+template <class Allowed>
+bool PaymentNumberMayRepeat(Allowed &&allowed)
+{
+    return allowed(QStringLiteral("NumNotUnicPlt"));
+}
 
 // The NAME_USER of the counter row of a payment kind.
 QString PaymentCounterKey(bool receipt, bool bank, const QString &ownOrg);

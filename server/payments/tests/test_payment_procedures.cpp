@@ -458,6 +458,28 @@ TEST_P(PaymentProceduresTest, NumbersFollowTheirScope)
     EXPECT_EQ(srv::PaymentCounterKey(false, true, "ORGA"), QString(QChar(160)) + "РБORGA");
 }
 
+// A typed number another payment of the scope holds goes in with skip_test
+// only for a login that may number payments alike, whatever its program sends.
+TEST_P(PaymentProceduresTest, ADuplicateNumberGoesInOnlyWithTheRightToNumberAlike)
+{
+    const QString password = QStringLiteral("Пароль-1");
+    const QString clerk = addClerkDenied(QStringLiteral("NumNotUnicPlt"), QStringLiteral("Повтор номера"), password);
+    mrl::db::Database clerkDb = connectAs(clerk, password);
+    const mrl::db::Params typed{{"sclad", sclad[0]}, {"n_plat_por", 500}};
+    ASSERT_EQ(pay(db(), {}, typed).returnValue, srv::PaymentOk);
+    const auto numbered = [this] { return db().scalar("SELECT COUNT(*) FROM SCL_PLAT WHERE N_PLAT_POR = 500").toInt(); };
+
+    mrl::db::Params repeated = typed;
+    repeated.insert("skip_test", true);
+    EXPECT_EQ(pay(clerkDb, {}, typed).returnValue, srv::PaymentNumberExists);
+    EXPECT_EQ(pay(clerkDb, {}, repeated).returnValue, srv::PaymentNumberExists) << "skip_test without the right";
+    EXPECT_EQ(numbered(), 1);
+
+    EXPECT_EQ(pay(db(), {}, typed).returnValue, srv::PaymentNumberExists);
+    EXPECT_EQ(pay(db(), {}, repeated).returnValue, srv::PaymentOk);
+    EXPECT_EQ(numbered(), 2);
+}
+
 TEST_P(PaymentProceduresTest, WorkstationsSavingAtOnceGetDistinctNumbersWithoutGaps)
 {
     const QList<qint64> rec = invoice({{"A1", 10}});

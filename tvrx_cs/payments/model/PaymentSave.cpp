@@ -470,7 +470,7 @@ TPaymentSaveResult SavePayment(mrl::db::Database db, TPaymentPage &page, const T
             case srv::PaymentOk:
                 break;
             case srv::PaymentNumberExists: {
-                const bool may = !(ctx.denied && ctx.denied(QStringLiteral("NumNotUnicPlt")));
+                const bool may = srv::PaymentNumberMayRepeat([&ctx](const QString &code) { return !(ctx.denied && ctx.denied(code)); });
                 if (may && AskEntry({DuplicateDocNumberQuestion, TPromptKind::Confirmation,
                                      {AnswerYes, AnswerCancel}}) == AnswerYes) {
                     v.skipTest = true;
