@@ -6,6 +6,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/SqlError.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -197,8 +198,16 @@ void TFReestr::DeleteCurrent()
     } else {
         if (!AskYesNo(QStringLiteral("Удалить документ?")))
             return;
-        // The use test, the deletion and its lots are the server's, in one transaction.
-        mrl::db::callProcedure(m_state.db, QStringLiteral("MRL_CUSTODY_DELETE"), {{"@unicum_num", unicum}});
+        // The use test, the deletion and its lots are the server's, in one transaction;
+        // a document later ones rest on is refused, as information.
+        try {
+            mrl::db::callProcedure(m_state.db, QStringLiteral("MRL_CUSTODY_DELETE"), {{"@unicum_num", unicum}});
+        } catch (const mrl::db::SqlError &) {
+            throw;
+        } catch (const mrl::Error &e) {
+            Inform(e.message());
+            return;
+        }
     }
     Refresh();
 }

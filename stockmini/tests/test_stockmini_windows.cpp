@@ -274,6 +274,9 @@ TEST_P(StockminiWindowsTest, TheRegisterByTabFilterAndArchive)
         db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, TYPE_DOC, BRIEFORG, ID_SCLAD, DATE_P_POR, ORGANIZNKL)"
                   " VALUES (:u, :u, :k, 'AB', :w, :d, 'ООО Поклажедатель')",
                   {{"u", n}, {"k", kind}, {"w", state.warehouse}, {"d", QDate(2024, 3, day)}});
+    db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, KOLC_PREDM, PARTIA) VALUES"
+              " (2, 'ЕДИНХРАНЕНИЯ', :w, 'С', 3, 'AB#/0')",
+              {{"w", state.warehouse}});
     TFReestr reestr(state);
     reestr.ShowKind(3);
     EXPECT_EQ(reestr.Tabs()->tabText(reestr.Tabs()->currentIndex()), "Акты приема");
@@ -285,9 +288,13 @@ TEST_P(StockminiWindowsTest, TheRegisterByTabFilterAndArchive)
     SetRange(state.filter, {2024, 3, 31}, {2024, 3, 31});
     reestr.Refresh();
     EXPECT_EQ(reestr.Documents()->rowCount(), 1);
+    // The act of the 31st goes to the archive; no later document rests on it.
+    reestr.DeleteCurrent();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Удалить документ?");
+    EXPECT_EQ(reestr.Documents()->rowCount(), 0);
     reestr.SetArchive(true);
     EXPECT_EQ(reestr.windowTitle(), "Реестр архивных документов");
-    EXPECT_EQ(reestr.Documents()->rowCount(), 0);
+    EXPECT_EQ(reestr.Documents()->rowCount(), 1);
     state.db = mrl::db::Database();
 }
 
