@@ -1674,6 +1674,54 @@ object TDataBaseInfo
       Writers = wrLogins
     end
     item
+      DisplayName = 'TOVR_PROP_LINK'
+      Columns = <
+        item
+          DisplayName = 'TPL_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ID_V'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ID_TEH'
+          PhisicalType = 'varchar'
+          DataLength = 30
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TableLink'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_TOVR_PROP_LINK'
+      PrimaryKeyFields = 'TPL_ID'
+      SKeys = <
+        item
+          DisplayName = 'TOVR_PROP_LINK_OWNER'
+          Fields = 'TableLink,ID_V'
+          Options = []
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
       DisplayName = 'CRM_STAGE'
       Columns = <
         item

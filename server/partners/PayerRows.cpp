@@ -1,4 +1,6 @@
-#include "tvrx_cs/counterparties/model/OrgPlat.h"
+#include "server/partners/PayerRows.h"
+
+#include "server/partners/PartnerProcedures.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
@@ -7,7 +9,7 @@
 
 #include <QVariant>
 
-namespace tvrx {
+namespace srv {
 
 namespace {
 
@@ -85,13 +87,15 @@ bool PayerNameTaken(mrl::db::Database db, const QString &name, qint64 recno)
            > 0;
 }
 
-qint64 SavePayerRow(mrl::db::Database db, QVariantMap &row, qint64 recno, const QDateTime &at)
+qint64 SavePayerRow(mrl::db::Database db, QVariantMap &row, qint64 recno, const QDateTime &at, bool innUnique)
 {
     const QString partner = row.value(QStringLiteral("N_USER")).toString();
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
     // The counterparty's row is locked first, so two workstations adding its
     // rows at once check the unique code one after the other.
     db.exec(QStringLiteral("UPDATE _PARTNER SET N_USER = N_USER WHERE N_USER = :code"), {{"code", partner}});
+    if (innUnique)
+        RefuseTakenInn(db, row.value(QStringLiteral("PST_B_USER")).toString(), partner);
     QString unic = NormalizeUnicCode(row.value(QStringLiteral("UNIC_CODE")).toString());
     if (unic.isEmpty()) {
         // Two rows saved in one second, or on two workstations at once, would
@@ -151,4 +155,4 @@ QVariantMap ReadPayerRow(mrl::db::Database db, qint64 recno)
     return row;
 }
 
-} // namespace tvrx
+} // namespace srv

@@ -1,4 +1,4 @@
-#include "tvrx_cs/counterparties/model/CustomerGroups.h"
+#include "client/CustomerGroups.h"
 
 #include "platform/db/Query.h"
 
