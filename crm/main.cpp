@@ -56,6 +56,7 @@ int main(int argc, char **argv)
     int result = 1;
     {
         crm::TfMain main(session);
+        main.StartChangeExchange();
         // The whole screen also where no window manager maximises.
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             main.setGeometry(screen->availableGeometry());
