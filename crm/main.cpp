@@ -5,6 +5,7 @@
 #include "crm/shell/model/CrmSession.h"
 
 #include "client/IniStorage.h"
+#include "client/ModuleServices.h"
 #include "client/RunFormats.h"
 #include "clientui/MarelApplication.h"
 #include "clientui/MessageDlg.h"
@@ -55,6 +56,8 @@ int main(int argc, char **argv)
     }
     int result = 1;
     {
+        // The run's change table, filled by the idle poll and this program's saves.
+        tvrx::InstallModuleServices({});
         crm::TfMain main(session);
         main.StartChangeExchange();
         // The whole screen also where no window manager maximises.
