@@ -13,6 +13,8 @@ namespace srv {
 
 namespace {
 
+const QString kPayerRowGone = QStringLiteral("Дополнительные реквизиты не сохранены: их запись удалена на другом рабочем месте.");
+
 bool payerUnicTaken(mrl::db::Database &db, const QString &partner, const QString &unic, qint64 recno)
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM _PARTNER_PL WHERE N_USER = :code AND UNIC_CODE = :unic"
@@ -127,7 +129,7 @@ qint64 SavePayerRow(mrl::db::Database db, QVariantMap &row, qint64 recno, const 
         params.insert(QStringLiteral("RECNO_PARTPLAT"), recno);
         if (db.exec(QStringLiteral("UPDATE _PARTNER_PL SET %1 WHERE RECNO_PARTPLAT = :RECNO_PARTPLAT").arg(sets.join(u',')),
                     params) == 0)
-            throw mrl::Error(QStringLiteral("Дополнительные реквизиты не сохранены: их запись удалена на другом рабочем месте."));
+            throw mrl::Error(kPayerRowGone);
         tx.commit();
         return recno;
     }
@@ -141,6 +143,12 @@ qint64 SavePayerRow(mrl::db::Database db, QVariantMap &row, qint64 recno, const 
     const qint64 id = insert.lastInsertId().toLongLong();
     tx.commit();
     return id;
+}
+
+void DeletePayerRow(mrl::db::Database db, qint64 recno)
+{
+    if (db.exec(QStringLiteral("DELETE FROM _PARTNER_PL WHERE RECNO_PARTPLAT = :recno"), {{"recno", recno}}) == 0)
+        throw mrl::Error(kPayerRowGone);
 }
 
 QVariantMap ReadPayerRow(mrl::db::Database db, qint64 recno)

@@ -50,6 +50,9 @@ inline const QString kUnicCodeTaken = QStringLiteral("Такое значени�
 // written UNIC_CODE.
 qint64 SavePayerRow(mrl::db::Database db, QVariantMap &row, qint64 recno, const QDateTime &at, bool innUnique = false);
 
+// Deletes the row of the key; a row deleted elsewhere already is mrl::Error.
+void DeletePayerRow(mrl::db::Database db, qint64 recno);
+
 // The row of a key (columns upper case), empty when there is none.
 QVariantMap ReadPayerRow(mrl::db::Database db, qint64 recno);
 

@@ -4,6 +4,8 @@
 
 #include "tvrx_cs/counterparties/MbBank.h"
 #include "server/partners/PayerRows.h"
+#include "client/ChangeRecord.h"
+#include "client/PendingChanges.h"
 #include "tvrx_cs/counterparties/model/OrganizEditRules.h"
 #include "tvrx_cs/core/AccessMessages.h"
 #include "tvrx_cs/shell/StartupSteps.h"
@@ -249,6 +251,7 @@ void TOrgPlat::Save()
             return;
         }
         m_recno = srv::SavePayerRow(db, row, m_recno, QDateTime::currentDateTime(), m_options.innUnique);
+        NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
         m_row = row;
         m_modified = false;
         accept();

@@ -2,6 +2,8 @@
 
 #include "tvrx_cs/counterparties/MbBank.h"
 #include "server/partners/CrmPartnerLinks.h"
+#include "client/ChangeRecord.h"
+#include "client/PendingChanges.h"
 #include "tvrx_cs/counterparties/model/OrganizEditRules.h"
 #include "tvrx_cs/counterparties/model/PartnerTypes.h"
 #include "tvrx_cs/core/CorrectDlg.h"
@@ -267,6 +269,7 @@ void TfOrganiz_Edit::SaveAdditional(const QString &code)
     if (m_group > 0) {
         try {
             srv::AddPartnerToCrmGroup(*m_db, code, m_group);
+            NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
         } catch (const std::exception &) {
             ShowInfo(QStringLiteral("Ошибка прикрепления организации к группе <%1>").arg(m_group));
             throw;

@@ -7,6 +7,8 @@
 #include "clientui/MessageDlg.h"
 
 #include "server/partners/CrmPartnerLinks.h"
+#include "client/ChangeRecord.h"
+#include "client/PendingChanges.h"
 
 #include "platform/base/Errors.h"
 #include "platform/ui/DataGrid.h"
@@ -232,6 +234,7 @@ void TOrganizGroups::attachCodes(const QStringList &codes, int group)
         if (m_owner.options().nUnLinkOrg && viewed > 0)
             DetachPartnerFromGroup(db, code, viewed);
     }
+    NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
 }
 
 void TOrganizGroups::attach(const QString &code, QTreeWidgetItem *target)
@@ -293,6 +296,7 @@ void TOrganizGroups::detach(const QString &code, QTreeWidgetItem *)
                        QMessageBox::Ok | QMessageBox::No) == QMessageBox::Ok) {
             for (const QString &c : m_owner.listedCodes())
                 DetachPartnerFromGroup(db, c, viewed);
+            NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
             ApplySelectedNode();
             return;
         }
@@ -316,6 +320,7 @@ void TOrganizGroups::detach(const QString &code, QTreeWidgetItem *)
     } else {
         return;
     }
+    NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
     ApplySelectedNode();
 }
 
