@@ -19,11 +19,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -173,6 +175,21 @@ void TfOrganiz::buildWidgets()
     toolbar->setObjectName(QStringLiteral("tb1"));
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout->addWidget(toolbar);
+    // "Правка" and "Настройка" drop down their items.
+    const auto dropDown = [&](const QString &caption) {
+        auto *menu = new QMenu(caption, this);
+        auto *button = new QToolButton(toolbar);
+        button->setText(caption);
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        toolbar->addWidget(button);
+        return menu;
+    };
+    QMenu *edit = dropDown(QStringLiteral("Правка"));
+    QAction *del = edit->addAction(QStringLiteral("Удаление организации"), this, [this] { DeleteCurrent(); });
+    del->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    edit->addAction(QStringLiteral("Изменить краткое имя организации ..."), this, [this] { RenameCurrent(); });
+    addActions(edit->actions());
     QAction *refresh = toolbar->addAction(QStringLiteral("Обновить"), this, [this] { RebuildRegister(); });
     refresh->setShortcut(Qt::Key_F5);
     toolbar->addAction(QStringLiteral("Снять отборы"), this, [this] {
@@ -182,14 +199,12 @@ void TfOrganiz::buildWidgets()
                 m_filters.Items(i)->SetActive(false);
         m_filters.EndUpdate();
     });
-    QAction *del = toolbar->addAction(QStringLiteral("Удаление организации"), this, [this] { DeleteCurrent(); });
-    del->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    toolbar->addAction(QStringLiteral("Изменить краткое имя организации ..."), this, [this] { RenameCurrent(); });
-    QAction *sub = toolbar->addAction(QStringLiteral("Показывать организации для выбранной группы, включая её подгруппы"));
+    QMenu *setup = dropDown(QStringLiteral("Настройка"));
+    QAction *sub = setup->addAction(QStringLiteral("Показывать организации для выбранной группы, включая её подгруппы"));
     sub->setObjectName(QStringLiteral("nShowSubGroups"));
     sub->setCheckable(true);
     connect(sub, &QAction::toggled, this, [this](bool on) { SetShowSubGroups(on); });
-    QAction *level = toolbar->addAction(QStringLiteral("Красить партнёров в зависимости от важности"));
+    QAction *level = setup->addAction(QStringLiteral("Красить партнёров в зависимости от важности"));
     level->setObjectName(QStringLiteral("nLevelShow"));
     level->setCheckable(true);
     connect(level, &QAction::toggled, this, [this](bool on) {

@@ -137,6 +137,9 @@ QWidget *TfMain::ShowOrganizations()
         }
     QWidget *child = m_factory.CreateFormByCode(kOrganizationsForm, m_session);
     showChild(child);
+    // The central register takes the whole document area.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(child->parentWidget()))
+        sub->showMaximized();
     return child;
 }
 
