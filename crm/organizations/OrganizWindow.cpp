@@ -36,7 +36,6 @@ namespace crm {
 namespace {
 
 const QString kSection = QStringLiteral("TfOrganiz");
-constexpr int kFoldersBatch = 200;
 
 // The register's columns shown at first, with their titles; the other
 // fields are there for the filters, the pages and the column chooser.
@@ -107,14 +106,13 @@ QTreeWidgetItem *groupItem(const QString &text, int id)
 
 } // namespace
 
-TfOrganiz::TfOrganiz(TCrmSession &session, QWidget *parent) : QWidget(parent), m_session(session)
+TfOrganiz::TfOrganiz(TCrmSession &session, QWidget *parent)
+    : QWidget(parent), m_session(session), m_register(session.Db()), m_rows(m_register.Rows())
 {
     setObjectName(QStringLiteral("fOrganiz"));
     setWindowTitle(QStringLiteral("Организации"));
     for (const QString &name : OrganizFilterNames())
         m_filters.Add(session.Otbors().Shared(name.toLatin1().constData()));
-    m_rows.setDatabase(session.Db());
-    defineFields();
     buildWidgets();
     loadOptions();
     BuildGroupTree();
@@ -137,34 +135,6 @@ TfOrganiz::~TfOrganiz()
     } catch (const std::exception &) {
         // The options are a convenience; closing goes on.
     }
-}
-
-void TfOrganiz::defineFields()
-{
-    mrl::data::Field &folders = m_rows.addCalculatedField(QStringLiteral("FOLDERS"), mrl::data::FieldType::String, 255);
-    folders.setLazy(true);
-    m_rows.addCalculatedField(QStringLiteral("INFORM_SHORT"), mrl::data::FieldType::String, 255);
-    m_rows.hooks.onCalcFields = [](mrl::data::DataSet &ds) {
-        ds.fieldByName(QStringLiteral("INFORM_SHORT")).setValue(ds.fieldByName(QStringLiteral("INFORM_PAR")).asString().left(255));
-    };
-    m_rows.hooks.onLazyCalcFields = [this](mrl::data::DataSet &ds) { fillFolders(ds); };
-}
-
-void TfOrganiz::fillFolders(mrl::data::DataSet &ds)
-{
-    const QString code = ds.fieldByName(QStringLiteral("N_USER")).asString();
-    if (!m_folders.contains(code)) {
-        // The rows about to be shown, read in one go.
-        const int slot = ds.fieldByName(QStringLiteral("N_USER")).slot();
-        const int from = std::max(0, ds.findRowText(slot, code));
-        QStringList codes{code};
-        for (int row = from; row < std::min(ds.recordCount(), from + kFoldersBatch); ++row)
-            codes << ds.rowValue(row, slot).toString();
-        const QHash<QString, QString> found = FoldersOf(m_session.Db(), codes);
-        for (const QString &c : codes)
-            m_folders.insert(c, found.value(c));
-    }
-    ds.fieldByName(QStringLiteral("FOLDERS")).setValue(m_folders.value(code));
 }
 
 void TfOrganiz::buildWidgets()
@@ -338,14 +308,7 @@ void TfOrganiz::RebuildRegister()
     m_keepKey = m_keepKey.isEmpty() ? currentCode() : m_keepKey;
     const QString keep = m_keepKey;
     m_keepKey.clear();
-    m_rows.close();
-    m_folders.clear();
-    const TOrganizQuery q = BuildOrganizRegister(m_filters, m_selection, m_session.Db().dialect());
-    m_rows.setSql(q.sql);
-    m_rows.clearParams();
-    for (auto it = q.params.cbegin(); it != q.params.cend(); ++it)
-        m_rows.setParam(it.key(), it.value());
-    m_rows.open();
+    m_register.Open(m_filters, m_selection);
     for (int i = 0; i < m_rows.fieldCount(); ++i)
         m_rows.fields().at(i)->setVisible(false);
     int index = 0;

@@ -8,9 +8,6 @@
 #include "crm/organizations/model/OrganizRegister.h"
 #include "crm/shell/model/CrmSession.h"
 
-#include "platform/data/SqlDataSet.h"
-
-#include <QHash>
 #include <QWidget>
 
 class QLabel;
@@ -31,7 +28,7 @@ public:
     explicit TfOrganiz(TCrmSession &session, QWidget *parent = nullptr);
     ~TfOrganiz() override;
 
-    mrl::data::SqlDataSet &Partners() { return m_rows; }
+    mrl::data::SqlDataSet &Partners() { return m_register.Rows(); }
     mrl::ui::DataGrid *Grid() const { return m_grid; }
     QTabBar *Tabs() const { return m_tabs; }
     QTreeWidget *Groups() const { return m_tree; }
@@ -62,19 +59,17 @@ private:
     void buildWidgets();
     void loadOptions();
     void saveOptions();
-    void defineFields();
-    void fillFolders(mrl::data::DataSet &ds);
     QString currentCode() const;
     void notifyChanged();
 
     TCrmSession &m_session;
     tvrx::TVarList m_filters;
     int m_filterHandler = -1;
-    mrl::data::SqlDataSet m_rows;
+    TOrganizRegister m_register;
+    mrl::data::SqlDataSet &m_rows;
     TOrganizSelection m_selection;
     bool m_levelShow = false;
     QString m_keepKey;
-    QHash<QString, QString> m_folders;
     mrl::ui::DataGrid *m_grid = nullptr;
     QTabBar *m_tabs = nullptr;
     QTreeWidget *m_tree = nullptr;

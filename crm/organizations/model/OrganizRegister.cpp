@@ -3,6 +3,7 @@
 #include "crm/shell/model/CrmFilterWhere.h"
 #include "server/partners/PartnerProcedures.h"
 
+#include "platform/data/Field.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 
@@ -32,6 +33,8 @@ const QString kFrom = QStringLiteral("_PARTNER LEFT JOIN CRM_PARTNER_LINKS ON _P
 const QString kDescendants = QStringLiteral("WITH RECURSIVE sub(id) AS (SELECT GR_ID FROM CRM_GROUPS WHERE GR_ID = :grp"
                                             " UNION SELECT g.GR_ID FROM CRM_GROUPS g JOIN sub ON g.GR_PARENT_ID = sub.id)"
                                             " SELECT id FROM sub");
+
+constexpr int kFoldersBatch = 200;
 
 } // namespace
 
@@ -175,6 +178,49 @@ QString GroupPath(mrl::db::Database db, int group)
         id = q.value(0).toInt();
     }
     return QStringLiteral("\\") + names.join(QLatin1Char('\\'));
+}
+
+TOrganizRegister::TOrganizRegister(mrl::db::Database db) : m_db(db)
+{
+    m_rows.setDatabase(db);
+    mrl::data::Field &folders = m_rows.addCalculatedField(QStringLiteral("FOLDERS"), mrl::data::FieldType::String, 255);
+    folders.setLazy(true);
+    m_rows.addCalculatedField(QStringLiteral("INFORM_SHORT"), mrl::data::FieldType::String, 255);
+    m_rows.hooks.onCalcFields = [](mrl::data::DataSet &ds) {
+        ds.fieldByName(QStringLiteral("INFORM_SHORT")).setValue(ds.fieldByName(QStringLiteral("INFORM_PAR")).asString().left(255));
+    };
+    m_rows.hooks.onLazyCalcFields = [this](mrl::data::DataSet &ds) { fillFolders(ds); };
+}
+
+void TOrganizRegister::fillFolders(mrl::data::DataSet &ds)
+{
+    const QString code = ds.fieldByName(QStringLiteral("N_USER")).asString();
+    if (!m_folders.contains(code)) {
+        // The rows about to be shown, read in one go.
+        const int slot = ds.fieldByName(QStringLiteral("N_USER")).slot();
+        const int from = std::max(0, ds.findRowText(slot, code));
+        QStringList codes{code};
+        for (int row = from; row < std::min(ds.recordCount(), from + kFoldersBatch); ++row)
+            codes << ds.rowValue(row, slot).toString();
+        const QHash<QString, QString> found = FoldersOf(m_db, codes);
+        for (const QString &c : codes)
+            m_folders.insert(c, found.value(c));
+    }
+    ds.fieldByName(QStringLiteral("FOLDERS")).setValue(m_folders.value(code));
+}
+
+void TOrganizRegister::Open(const tvrx::TVarList &filters, const TOrganizSelection &selection, const QString &keep)
+{
+    m_rows.close();
+    m_folders.clear();
+    const TOrganizQuery q = BuildOrganizRegister(filters, selection, m_db.dialect());
+    m_rows.setSql(q.sql);
+    m_rows.clearParams();
+    for (auto it = q.params.cbegin(); it != q.params.cend(); ++it)
+        m_rows.setParam(it.key(), it.value());
+    m_rows.open();
+    if (!keep.isEmpty())
+        m_rows.locate(QStringLiteral("N_USER"), keep);
 }
 
 } // namespace crm

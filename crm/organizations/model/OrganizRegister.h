@@ -9,6 +9,7 @@
 //   rows.setSql(q.sql);  for (auto it = q.params.begin(); ...) rows.setParam(...)
 
 #include "client/FilterVars.h"
+#include "platform/data/SqlDataSet.h"
 #include "platform/db/Database.h"
 
 #include <QHash>
@@ -68,5 +69,22 @@ QHash<QString, QString> FoldersOf(mrl::db::Database db, const QStringList &codes
 // The group path "\Опт\Москва" of a group, top first; empty for a
 // selection that is no group (or a group whose chain of parents breaks).
 QString GroupPath(mrl::db::Database db, int group);
+
+// The register's data set: the statement's rows with the computed FOLDERS
+// (read for the rows shown only, a batch at a time) and INFORM_SHORT.
+class TOrganizRegister {
+public:
+    explicit TOrganizRegister(mrl::db::Database db);
+    mrl::data::SqlDataSet &Rows() { return m_rows; }
+    // Reopens on the filters and the selection; back on Keep when it is still there.
+    void Open(const tvrx::TVarList &filters, const TOrganizSelection &selection, const QString &keep = {});
+
+private:
+    void fillFolders(mrl::data::DataSet &ds);
+
+    mrl::db::Database m_db;
+    mrl::data::SqlDataSet m_rows;
+    QHash<QString, QString> m_folders;
+};
 
 } // namespace crm

@@ -6,6 +6,7 @@
 #include "crm/organizations/model/OrganizRegister.h"
 #include "crm/shell/model/CrmFilterVars.h"
 
+#include "platform/data/Field.h"
 #include "platform/db/Query.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
@@ -204,6 +205,13 @@ TEST_P(OrganizRegisterTest, TheTreeWalkEndsOnACycleAndASortFieldIsTheRegistersOw
     EXPECT_EQ(GroupPath(db(), orphan), QString());
     EXPECT_EQ(GroupPath(db(), kInAnyGroup), QString());
     EXPECT_EQ(FoldersOf(db(), {QStringLiteral("B1"), QStringLiteral("E1")}), (QHash<QString, QString>{{"B1", "Центр"}}));
+    // The data set computes them as its rows are read, and keeps its place.
+    TOrganizRegister reg(db());
+    reg.Open(filters, {}, QStringLiteral("D1"));
+    EXPECT_EQ(reg.Rows().fieldByName(QStringLiteral("N_USER")).asString(), QStringLiteral("D1"));
+    EXPECT_EQ(reg.Rows().fieldByName(QStringLiteral("FOLDERS")).asString(), QStringLiteral("Кольцо"));
+    ASSERT_TRUE(reg.Rows().locate(QStringLiteral("N_USER"), QStringLiteral("E1")));
+    EXPECT_EQ(reg.Rows().fieldByName(QStringLiteral("FOLDERS")).asString(), QString());
     const struct {
         const char *stored, *field;
     } sorts[] = {{"name_user", "NAME_USER"}, {"", "N_USER"}, {"PI_LEVEL", "PI_LEVEL"}, {"INFORM_PAR", "N_USER"},
