@@ -185,11 +185,12 @@ TOrganizRegister::TOrganizRegister(mrl::db::Database db) : m_db(db)
     m_rows.setDatabase(db);
     mrl::data::Field &folders = m_rows.addCalculatedField(QStringLiteral("FOLDERS"), mrl::data::FieldType::String, 255);
     folders.setLazy(true);
-    m_rows.addCalculatedField(QStringLiteral("INFORM_SHORT"), mrl::data::FieldType::String, 255);
-    m_rows.hooks.onCalcFields = [](mrl::data::DataSet &ds) {
+    // Both computed when a row is first shown, not for every row at the load.
+    m_rows.addCalculatedField(QStringLiteral("INFORM_SHORT"), mrl::data::FieldType::String, 255).setLazy(true);
+    m_rows.hooks.onLazyCalcFields = [this](mrl::data::DataSet &ds) {
         ds.fieldByName(QStringLiteral("INFORM_SHORT")).setValue(ds.fieldByName(QStringLiteral("INFORM_PAR")).asString().left(255));
+        fillFolders(ds);
     };
-    m_rows.hooks.onLazyCalcFields = [this](mrl::data::DataSet &ds) { fillFolders(ds); };
 }
 
 void TOrganizRegister::fillFolders(mrl::data::DataSet &ds)
