@@ -765,6 +765,11 @@ object TDataBaseInfo
           DisplayName = 'CRM_MANAGERS_N_USER'
           Fields = 'MN_PL_N_USER'
           Options = []
+        end
+        item
+          DisplayName = 'CRM_MANAGERS_PAIR'
+          Fields = 'MN_PL_N_USER,MN_US_ID'
+          Options = [io_Unique]
         end>
       FKeys = <
         item
