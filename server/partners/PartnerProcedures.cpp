@@ -168,15 +168,28 @@ void repointPartnerCode(Database &db, const QString &oldCode, const QString &new
 }
 
 // The row of OldCode copied under NewCode; false when there is no such row.
+// Empty columns are left to the new row's own NULL, so a login that may
+// not write a column (the credit limit) renames an organisation without one.
 bool copyRowUnderCode(Database &db, const QString &table, const QString &key, const QString &oldCode, const QString &newCode)
 {
-    QStringList rest;
-    for (const mrl::db::ColumnInfo &c : db.catalogue().columns(table))
-        if (c.name.compare(key, Qt::CaseInsensitive) != 0)
-            rest << c.name;
-    const QString others = rest.isEmpty() ? QString() : QLatin1Char(',') + rest.join(QLatin1Char(','));
-    return db.exec(QStringLiteral("INSERT INTO %1 (%2%3) SELECT :new%3 FROM %1 WHERE %2 = :old").arg(table, key, others),
-                   {{"new", newCode}, {"old", oldCode}}) > 0;
+    mrl::db::Query read(db, QStringLiteral("SELECT * FROM %1 WHERE %2 = :old").arg(table, key));
+    read.bind(QStringLiteral("old"), oldCode);
+    read.exec();
+    if (!read.next())
+        return false;
+    QStringList columns, markers;
+    mrl::db::Params values;
+    for (int i = 0; i < read.fieldCount(); ++i) {
+        const QString name = read.fields().at(i).name;
+        if (read.value(i).isNull())
+            continue;
+        const QString marker = QStringLiteral("c%1").arg(i);
+        columns << name;
+        markers << u':' + marker;
+        values.insert(marker, name.compare(key, Qt::CaseInsensitive) == 0 ? QVariant(newCode) : read.value(i));
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), markers.join(u',')), values);
+    return true;
 }
 
 void checkPartnerCodeLength(const QString &code)

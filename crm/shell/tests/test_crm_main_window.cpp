@@ -39,6 +39,8 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QLabel>
+#include <QTabBar>
 #include <QDeadlineTimer>
 #include <QUdpSocket>
 
@@ -363,6 +365,53 @@ TEST_P(CrmMainWindowTest, ACounterpartyChangeOfEitherProgramReachesTheOther)
     })) << "tvrx_cs heard nothing";
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = 'НОВАЯ'").toInt(), 0);
     EXPECT_FALSE(shown("НОВАЯ"));
+}
+
+TEST_P(CrmMainWindowTest, TheOrganisationsWindowFollowsItsTabGroupAndSortAndRenamesOnTheServer)
+{
+    srv::installProcedures();
+    for (const char *row : {"К1|Бета|К", "К2|Альфа|К", "П1|Гамма|П"}) {
+        const QStringList f = QString::fromUtf8(row).split(u'|');
+        mrl::db::callProcedure(db(), "MRL_PARTNER_SAVE",
+                               {{"@OLD_N_USER", QString()}, {"@N_USER", f[0]}, {"@NAME_USER", f[1]}, {"@MY_ORGANIZ", f[2]}});
+    }
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    TfMain main(*chief);
+    main.m_askOnClose = false;
+    QStringList told;
+    const tvrx::TMessageResponder responder = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
+        told << r.text;
+        return QMessageBox::Ok;
+    });
+    auto *w = qobject_cast<TfOrganiz *>(main.ShowOrganizations());
+    ASSERT_NE(w, nullptr);
+    const auto codes = [w] {
+        QStringList out;
+        mrl::data::DataSet &ds = w->Partners();
+        for (ds.first(); !ds.eof(); ds.next())
+            if (ds.fieldByName(QStringLiteral("N_USER")).asString().size() == 2)
+                out << ds.fieldByName(QStringLiteral("N_USER")).asString();
+        return out.join(u' ');
+    };
+    w->Tabs()->setCurrentIndex(4); // "Покупатели"
+    EXPECT_EQ(codes(), "К1 К2");
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Организации "))) << w->windowTitle().toStdString();
+    w->SortByField(QStringLiteral("NAME_USER"));
+    EXPECT_EQ(codes(), "К2 К1");
+    EXPECT_EQ(w->StatusPanel(1)->text(), QStringLiteral("Cорт. по возрастанию поле <Имя орг.>"));
+    w->SortByField(QStringLiteral("NAME_USER"));
+    EXPECT_EQ(codes(), "К1 К2");
+    EXPECT_EQ(w->StatusPanel(1)->text(), QStringLiteral("Cорт. по убыванию поле <Имя орг.>"));
+    // The rename carries the register to the new code.
+    ASSERT_TRUE(w->Partners().locate(QStringLiteral("N_USER"), QStringLiteral("К2")));
+    w->RenameCurrent(QStringLiteral(" к3 "), false);
+    EXPECT_EQ(w->Partners().fieldByName(QStringLiteral("N_USER")).asString(), QStringLiteral("К3"));
+    EXPECT_EQ(codes(), "К1 К3") << "still by name, descending";
+    w->Tabs()->setCurrentIndex(0);
+    EXPECT_EQ(codes(), "П1 К1 К3");
+    EXPECT_EQ(w->StatusPanel(0)->text(), QStringLiteral("Все организации"));
+    tvrx::SetMessageResponder(responder);
+    EXPECT_EQ(told, QStringList()) << told.join(u'\n').toStdString();
 }
 
 MAREL_DB_ENGINES(CrmMainWindowTest);
