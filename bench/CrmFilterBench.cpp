@@ -5,6 +5,7 @@
 //
 //   bench_crm_filter            (SQLite, then PostgreSQL when MAREL_TEST_PG_* are set)
 
+#include "bench/BenchCrm.h"
 #include "bench/BenchEngines.h"
 
 #include "crm/shell/model/CrmFilterVars.h"
@@ -18,36 +19,9 @@
 
 namespace {
 
-constexpr int kOrganisations = 100000;
-constexpr int kContactsEach = 2;
-
-void fill(mrl::db::Database db)
-{
-    const bool sqlite = db.engine() == mrl::db::Engine::SQLite;
-    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
-                                .arg(kOrganisations);
-    const QString code = sqlite ? QStringLiteral("'O' || i") : QStringLiteral("'O' || CAST(i AS TEXT)");
-    const QString day = sqlite ? QStringLiteral("datetime('2025-01-01', '+' || (%1) || ' days', '+10 hours')")
-                               : QStringLiteral("TIMESTAMP '2025-01-01 10:00' + ((%1) * INTERVAL '1 day')");
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    // The contacts' creator: the first employee.
-    db.exec(QStringLiteral("INSERT INTO CRM_USERS (US_LOGIN) VALUES ('bench')"));
-    db.exec(QStringLiteral("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) ") + numbers
-            + QStringLiteral("SELECT %1, 'Организация ' || CAST(i AS VARCHAR(10)), 'П' FROM n").arg(code));
-    db.exec(QStringLiteral("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) ") + numbers + QStringLiteral("SELECT %1 FROM n").arg(code));
-    db.exec(QStringLiteral("INSERT INTO CRM_PARTNER_INFO (PI_PL_N_USER, PI_REGION) ") + numbers
-            + QStringLiteral("SELECT %1, 'Регион' FROM n WHERE i % 2 = 0").arg(code));
-    for (int c = 0; c < kContactsEach; ++c)
-        db.exec(QStringLiteral("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_DATE, CN_DESCR, CN_HISTORY, CN_CREATE_US_ID) ") + numbers
-                + QStringLiteral("SELECT %1, %2, CASE WHEN i % 3 = 0 THEN 'Звонок по договору' ELSE 'Письмо' END, %3, 1 FROM n")
-                      .arg(code, day.arg(QStringLiteral("(i * 7 + %1) % 730").arg(c * 101)), db.dialect().boolLiteral(true)));
-    tx.commit();
-    db.exec(QStringLiteral("ANALYZE"));
-}
-
 void run(mrl::db::Database db, const char *engine, bool)
 {
-    fill(db);
+    bench::FillCrmOrganisations(db);
     crm::TCrmOtbors set;
     tvrx::TVarList list;
     for (const char *name : {"OrgNU", "CntDT", "CntD", "OrgREGION", "SecMyOrg"})

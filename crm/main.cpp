@@ -4,10 +4,11 @@
 #include "crm/shell/CrmWindows.h"
 #include "crm/shell/model/CrmSession.h"
 
-#include "client/ConfigType.h"
-#include "client/IniStorage.h"
 #include "server/ProcedureRegistry.h"
 
+#include "client/ConfigType.h"
+#include "client/IniStorage.h"
+#include "client/ModuleServices.h"
 #include "client/RunFormats.h"
 #include "clientui/MarelApplication.h"
 #include "clientui/MessageDlg.h"
@@ -62,7 +63,10 @@ int main(int argc, char **argv)
     }
     int result = 1;
     {
+        // The run's change table, filled by the idle poll and this program's saves.
+        tvrx::InstallModuleServices({});
         crm::TfMain main(session);
+        main.StartChangeExchange();
         // The whole screen also where no window manager maximises.
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             main.setGeometry(screen->availableGeometry());

@@ -293,7 +293,8 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     tvrx::FillProgramFunctionTree(db);
     tvrx::ConfigureDemoAddIns(db);
     QList<srv::DemoStaffLogin> staff = srv::AddDemoStaff(db, randomPassword);
-    srv::FillDemoCrmUsers(db, login, staff.value(0).login, QDate::currentDate());
+    const srv::DemoCrmUsers crmUsers = srv::FillDemoCrmUsers(db, login, staff.value(0).login, QDate::currentDate());
+    srv::FillDemoCrmOrganizations(db, crmUsers, QDate::currentDate());
     srv::FillDemoCrmBooks(db);
     staff += srv::AddDemoOrderUsers(db, login, randomPassword);
     crm::ConfigureDemoCrmAddIns(db);

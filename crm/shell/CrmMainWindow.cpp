@@ -6,7 +6,12 @@
 #include "crm/shell/TransferWindow.h"
 #include "crm/shell/model/CrmAddIns.h"
 
+#include "crm/organizations/OrganizWindow.h"
+
 #include "clientui/StaffWindow.h"
+#include "client/MailSlot.h"
+#include "client/MailSlotThread.h"
+#include "client/PendingChanges.h"
 
 #include "clientui/AddInActionConfig.h"
 #include "clientui/AddInParametersDialog.h"
@@ -35,6 +40,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace crm {
 
@@ -50,6 +56,8 @@ constexpr int kCrmReportPlace = 2001;
 constexpr int kStaffForm = 437;
 constexpr int kSecurityForm = 604;
 constexpr int kSettingsForm = 259;
+constexpr int kOrganizationsForm = 10;
+constexpr int kIdleIntervalMs = 250;
 
 tvrx::TReportCatalogue sessionReportCatalogue(TCrmSession &session)
 {
@@ -82,8 +90,69 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     });
     m_factory.Register(kSettingsForm, [](TCrmSession &s) -> QWidget * { return new TfConfig(s); });
     m_factory.Register(kSecurityForm, [](TCrmSession &s) -> QWidget * { return new TfSecuritySetup(s); });
+    m_factory.Register(kOrganizationsForm, [](TCrmSession &s) -> QWidget * { return new TfOrganiz(s); });
     buildMenus();
     BuildAddInMenu();
+}
+
+TfMain::~TfMain()
+{
+    if (m_poll)
+        tvrx::SetBroadcastChangeHandler({});
+}
+
+void TfMain::StartChangeExchange(std::unique_ptr<tvrx::TAMailSlotImpl> impl, const QByteArray &sender)
+{
+    m_mailSlot = std::make_unique<tvrx::TMailSlot>();
+    try {
+        m_mailSlot->SetImplementation(impl ? std::move(impl) : tvrx::CreateNotifyImplementation(tvrx::ReadNotifySettings()));
+        m_mailSlot->SetActive(true);
+    } catch (const std::exception &e) {
+        qWarning("notifications: %s", e.what());
+    }
+    const QByteArray name = sender.isEmpty() ? tvrx::ChangeSenderName() : sender;
+    m_poll = std::make_unique<tvrx::TMailSlotThread>(*m_mailSlot, [this] {
+        for (QMdiSubWindow *sub : m_mdi->subWindowList())
+            if (QWidget *child = sub->widget(); child && child->metaObject()->indexOfSlot("RefreshChanges()") >= 0)
+                QMetaObject::invokeMethod(child, "RefreshChanges");
+    }, name);
+    tvrx::SetBroadcastChangeHandler([this, name](quint8 kind, const QList<int> &ids, qint16 subKind, double low,
+                                                 double high, quint32 flags) {
+        tvrx::BroadcastChange(*m_mailSlot, kind, ids, subKind, low, high, flags, name);
+    });
+    if (!m_idle) {
+        m_idle = new QTimer(this);
+        m_idle->setInterval(kIdleIntervalMs);
+        connect(m_idle, &QTimer::timeout, this, [this] {
+            try {
+                PollChanges();
+            } catch (const std::exception &e) {
+                ShowExceptionWindow(e, this);
+            }
+        });
+        m_idle->start();
+    }
+}
+
+void TfMain::PollChanges()
+{
+    if (m_poll)
+        m_poll->Poll();
+}
+
+QWidget *TfMain::ShowOrganizations()
+{
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (qobject_cast<TfOrganiz *>(sub->widget())) {
+            m_mdi->setActiveSubWindow(sub);
+            return sub->widget();
+        }
+    QWidget *child = m_factory.CreateFormByCode(kOrganizationsForm, m_session);
+    showChild(child);
+    // The central register takes the whole document area.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(child->parentWidget()))
+        sub->showMaximized();
+    return child;
 }
 
 void TfMain::showChild(QWidget *child)
@@ -199,6 +268,7 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
         case CrmCommand::SavePagesBase: tickSavePages(item.command); break;
         case CrmCommand::MakeHistory: m_session.Settings().SetCallCenterMakeHistory(action->isChecked()); break;
         case CrmCommand::FtpCompanion: startFtpCompanion(); break;
+        case CrmCommand::Organizations: ShowOrganizations(); break;
         case CrmCommand::Staff: showChild(m_factory.CreateFormByCode(kStaffForm, m_session)); break;
         case CrmCommand::OwnPassword: tvrx::ChangeOwnPassword(m_session.Db(), this); break;
         case CrmCommand::SecuritySetup: ShowSecuritySetup(m_session, this); break;

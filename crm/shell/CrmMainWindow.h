@@ -10,14 +10,22 @@
 
 #include "AddIn/AddInCollection.h"
 #include "client/AddInTypes.h"
+#include "client/MailSlot.h"
 
 #include <QHash>
 #include <QMainWindow>
 
+#include <memory>
+
 class QAction;
 class QLabel;
+class QTimer;
 class QMdiArea;
 class QMenu;
+
+namespace tvrx {
+class TMailSlotThread;
+} // namespace tvrx
 
 namespace crm {
 
@@ -26,6 +34,7 @@ class TfMain : public QMainWindow {
 
 public:
     explicit TfMain(TCrmSession &session, QWidget *parent = nullptr);
+    ~TfMain() override;
 
     // The action of a menu item (menu "" for the top-level "Выход").
     QAction *Action(const QString &menu, const QString &caption) const;
@@ -39,6 +48,15 @@ public:
     void BuildAddInMenu();
     void RunAddIn(const tvrx::TAddInCollectionItem &item);
     void CloseAllChildren();
+    // The organisations window, made when there is none; brought to the front.
+    QWidget *ShowOrganizations();
+    // Changes go to and come from the other workstations (tvrx_cs among
+    // them) over Impl, by default the transport of variraze.ini's NotifySrv;
+    // a transport that cannot start is logged and the program runs without.
+    void StartChangeExchange(std::unique_ptr<tvrx::TAMailSlotImpl> impl = nullptr, const QByteArray &sender = {});
+    // The idle poll: change records of other workstations into the run's
+    // table, then each child's RefreshChanges().
+    void PollChanges();
     // Without a question (tests, the end of a scripted run).
     bool m_askOnClose = true;
 
@@ -66,6 +84,9 @@ private:
     QMenu *m_addInMenu = nullptr;
     tvrx::TAddInTypeRegistry m_addInTypes;
     TCrmWindowFactory m_factory;
+    std::unique_ptr<tvrx::TMailSlot> m_mailSlot;
+    std::unique_ptr<tvrx::TMailSlotThread> m_poll;
+    QTimer *m_idle = nullptr;
 };
 
 } // namespace crm

@@ -270,6 +270,43 @@ DemoCrmUsers FillDemoCrmUsers(mrl::db::Database db, const QString &admin, const 
     return users;
 }
 
+void FillDemoCrmOrganizations(mrl::db::Database db, const DemoCrmUsers &users, const QDate &today)
+{
+    // The third level under the second: the federal networks among the large buyers.
+    const QVariant large = db.scalar(QStringLiteral("SELECT MIN(GR_ID) FROM CRM_GROUPS WHERE GR_DESCR = :d"),
+                                     {{"d", QStringLiteral("Крупные")}});
+    mrl::db::Query orgs(db, QStringLiteral("SELECT N_USER FROM _PARTNER ORDER BY N_USER ") + db.dialect().limit(12));
+    orgs.exec();
+    QStringList codes;
+    while (orgs.next())
+        codes << orgs.value(0).toString();
+    if (!large.isNull()) {
+        const int federal = crmInsertId(db, QStringLiteral("INSERT INTO CRM_GROUPS (GR_PARENT_ID, GR_DESCR) VALUES (:p, :d)"),
+                                        QStringLiteral("GR_ID"), {{"p", large}, {"d", QStringLiteral("Федеральные сети")}});
+        for (const QString &code : codes.mid(0, 2)) {
+            if (!db.scalar(QStringLiteral("SELECT 1 FROM CRM_PARTNER_LINKS WHERE PL_N_USER = :c"), {{"c", code}}).isValid())
+                db.exec(QStringLiteral("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES (:c)"), {{"c", code}});
+            db.exec(QStringLiteral("INSERT INTO CRM_GROUP_LINKS (GL_GR_ID, GL_PL_N_USER) VALUES (:g, :c)"), {{"g", federal}, {"c", code}});
+        }
+    }
+    const QDateTime now(today, QTime(9, 0));
+    const QString regions[] = {QStringLiteral("Москва"), QStringLiteral("Нижегородская обл."), QStringLiteral("Татарстан")};
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString &code = codes.at(i);
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM CRM_PARTNER_LINKS WHERE PL_N_USER = :c"), {{"c", code}}).isValid())
+            db.exec(QStringLiteral("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES (:c)"), {{"c", code}});
+        db.exec(QStringLiteral("INSERT INTO CRM_PARTNER_INFO (PI_PL_N_USER, PI_REG_DATE, PI_LEVEL, PI_REGION, PI_PERSPECTIVE,"
+                               " PI_CREATE_US_ID, PI_CORR_US_ID, PI_DATE_CREATE, PI_DATE_CORR) VALUES (:c, :r, :l, :reg, :p, :u, :u, :d, :d)"),
+                {{"c", code}, {"r", today.addDays(-45 * (i + 1))}, {"l", i % 4}, {"reg", regions[i % 3]},
+                 {"p", i % 2 ? QStringLiteral("Высокая") : QStringLiteral("Средняя")}, {"u", users.admin}, {"d", now}});
+        db.exec(QStringLiteral("INSERT INTO CRM_MANAGERS (MN_US_ID, MN_PL_N_USER, MN_KURATOR) VALUES (:u, :c, :k)"),
+                {{"u", users.seller}, {"c", code}, {"k", false}});
+        if (i % 3 == 0)
+            db.exec(QStringLiteral("INSERT INTO CRM_MANAGERS (MN_US_ID, MN_PL_N_USER, MN_KURATOR) VALUES (:u, :c, :k)"),
+                    {{"u", users.admin}, {"c", code}, {"k", true}});
+    }
+}
+
 void FillDemoCrmBooks(mrl::db::Database db)
 {
     const struct {

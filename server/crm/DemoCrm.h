@@ -54,6 +54,11 @@ struct DemoCrmUsers {
 };
 DemoCrmUsers FillDemoCrmUsers(mrl::db::Database db, const QString &admin, const QString &seller, const QDate &today);
 
+// The organisations register's own data: a third level of customer groups,
+// the general information of a dozen organisations with importance 0 to 3,
+// their managers with the administrator as curator.
+void FillDemoCrmOrganizations(mrl::db::Database db, const DemoCrmUsers &users, const QDate &today);
+
 // Every CRM reference book with a few values (an existing book's values
 // kept), the information sources and spheres with their subgroups.
 void FillDemoCrmBooks(mrl::db::Database db);

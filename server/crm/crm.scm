@@ -765,6 +765,11 @@ object TDataBaseInfo
           DisplayName = 'CRM_MANAGERS_N_USER'
           Fields = 'MN_PL_N_USER'
           Options = []
+        end
+        item
+          DisplayName = 'CRM_MANAGERS_PAIR'
+          Fields = 'MN_PL_N_USER,MN_US_ID'
+          Options = [io_Unique]
         end>
       FKeys = <
         item
@@ -1669,6 +1674,54 @@ object TDataBaseInfo
           MasterFields = 'PL_N_USER'
           DetailFields = 'DL_PL_N_USER'
         end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'TOVR_PROP_LINK'
+      Columns = <
+        item
+          DisplayName = 'TPL_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ID_V'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ID_TEH'
+          PhisicalType = 'varchar'
+          DataLength = 30
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TableLink'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_TOVR_PROP_LINK'
+      PrimaryKeyFields = 'TPL_ID'
+      SKeys = <
+        item
+          DisplayName = 'TOVR_PROP_LINK_OWNER'
+          Fields = 'TableLink,ID_V'
+          Options = []
+        end>
+      FKeys = <>
       Hide = False
       MaxColNum = 0
       Writers = wrLogins

@@ -29,18 +29,66 @@ const QStringList kPartnerSavedColumns = {
     "DOPRG_USER", "KNTRS_USER", "EMAIL_USER", "MY_ORGANIZ", "SKIDKAPRCNT", "DOLGVALUT",  "VALUTA",     "OKONH_USER",
     "OKPO_USER",  "KREDIT",     "PRIMECH",    "KPP",        "DOST_ADRESS"};
 
-// Code references in the order they are re-pointed; the documents first.
+// Every column that holds a counterparty code, in the order a code change
+// re-points them: the documents first. Owned rows go with a deleted
+// organisation; Where narrows a column shared by several owners.
+enum class CodeUse { Document, Always, Owned };
 const struct {
     const char *table;
     const char *column;
-    bool document;
+    CodeUse use;
+    const char *where;
 } kPartnerCodeReferences[] = {
-    {"SCL_NAKL", "BRIEFORG", true},  {"SCL_MOVE", "ORG_PREDM", true}, {"SCL_PLAT", "ORG_PREDM", true},
-    {"SCL_PLAT", "MY_ORG", true},    {"SCL_PMOV", "ORG_PREDM", true}, {"SCL_ADDP", "SOKR_ORG", true},
-    {"SCL_PRIC", "N_USER", false},   {"SCL_SKID", "SALER", false},
+    {"SCL_NAKL", "BRIEFORG", CodeUse::Document, nullptr},
+    {"SCL_MOVE", "ORG_PREDM", CodeUse::Document, nullptr},
+    {"SCL_PLAT", "ORG_PREDM", CodeUse::Document, nullptr},
+    {"SCL_PLAT", "MY_ORG", CodeUse::Document, nullptr},
+    {"SCL_PMOV", "ORG_PREDM", CodeUse::Document, nullptr},
+    {"SCL_ADDP", "SOKR_ORG", CodeUse::Document, nullptr},
+    {"SCL_PRIC", "N_USER", CodeUse::Always, nullptr},
+    {"SCL_SKID", "SALER", CodeUse::Always, nullptr},
     // The individual system's article scales and lot exclusions go with it.
-    {"SCL_SKART", "SALER", false},
+    {"SCL_SKART", "SALER", CodeUse::Always, nullptr},
+    // A contract of the own firm is not the organisation's to delete.
+    {"CRM_DOGOVORS", "DG_MYORG_N_USER", CodeUse::Always, nullptr},
+    {"CRM_DOGOVOR_LINKS", "DL_PL_N_USER", CodeUse::Owned, nullptr},
+    {"CRM_CONTACTS", "CN_PL_N_USER", CodeUse::Owned, nullptr},
+    {"CRM_PARTNER_INFO", "PI_PL_N_USER", CodeUse::Owned, nullptr},
+    {"CRM_MANAGERS", "MN_PL_N_USER", CodeUse::Owned, nullptr},
+    {"CRM_CONTACT_PEOPLE", "CP_PL_N_USER", CodeUse::Owned, nullptr},
+    {"CRM_TASKS", "TSK_PL_N_USER", CodeUse::Owned, nullptr},
+    {"CRM_GROUP_LINKS", "GL_PL_N_USER", CodeUse::Owned, nullptr},
+    {"CRM_PARTNER_PEOPLE", "PP_PL_N_USER", CodeUse::Owned, nullptr},
+    {"TOVR_PROP_LINK", "ID_V", CodeUse::Owned, "TableLink = '_Partner'"},
+    {"_PARTNER_PL", "N_USER", CodeUse::Owned, nullptr},
+    {"scm_partner", "par_nuser", CodeUse::Owned, nullptr},
 };
+
+struct CodeColumn {
+    QString table;
+    QString column;
+    CodeUse use;
+    QString where; // " AND ..." or empty
+};
+
+// The columns of the list the database has.
+QList<CodeColumn> partnerCodeColumns(Database &db)
+{
+    const mrl::db::Catalogue catalogue = db.catalogue();
+    QList<CodeColumn> out;
+    for (const auto &r : kPartnerCodeReferences) {
+        const QString table = QLatin1String(r.table);
+        const QString column = QLatin1String(r.column);
+        if (catalogue.columnExists(table, column))
+            out.append({table, column, r.use, r.where ? QStringLiteral(" AND ") + QLatin1String(r.where) : QString()});
+    }
+    return out;
+}
+
+mrl::Error partnerGone(const QString &code)
+{
+    return mrl::Error(QStringLiteral("Организации \"%1\" уже нет в справочнике: её удалили с другого рабочего места").arg(code));
+}
 
 enum class PartnerGuardMode { CodeChange, Deletion };
 
@@ -78,14 +126,21 @@ void checkPartnerCrmLinks(Database &db, const QString &code, PartnerGuardMode mo
     }
 }
 
+// Takes the counter row's lock for the rest of the transaction (it waits
+// while another transaction holds it).
+void lockCounterRow(Database &db, const QString &counter)
+{
+    db.exec(db.dialect().upsert(QStringLiteral("MRL_COUNTERS"), {QStringLiteral("CNT_NAME")}, {}), {{"CNT_NAME", counter}});
+    db.exec(QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = CNT_VALUE WHERE CNT_NAME = :n"), {{"n", counter}});
+}
+
 // The largest code that reads as a whole number, plus one. The counter row
 // is locked first, so two workstations inserting at once wait for each
 // other instead of taking the same number.
 QString nextNumericPartnerCode(Database &db)
 {
     const QString counter = QStringLiteral("_PARTNER.N_USER#numeric");
-    db.exec(db.dialect().upsert(QStringLiteral("MRL_COUNTERS"), {QStringLiteral("CNT_NAME")}, {}), {{"CNT_NAME", counter}});
-    db.exec(QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = CNT_VALUE WHERE CNT_NAME = :n"), {{"n", counter}});
+    lockCounterRow(db, counter);
     mrl::db::Query q(db, QStringLiteral("SELECT N_USER FROM _PARTNER"));
     q.exec();
     qint64 largest = 0;
@@ -104,18 +159,105 @@ QString nextNumericPartnerCode(Database &db)
 
 void repointPartnerCode(Database &db, const QString &oldCode, const QString &newCode, bool documents)
 {
-    for (const QString &reference : PartnerCodeReferences(db, documents)) {
-        const QString table = reference.section(QLatin1Char('.'), 0, 0);
-        const QString column = reference.section(QLatin1Char('.'), 1, 1);
-        db.exec(QStringLiteral("UPDATE %1 SET %2 = :new WHERE %2 = :old").arg(table, column), {{"new", newCode}, {"old", oldCode}});
+    for (const CodeColumn &c : partnerCodeColumns(db)) {
+        if (c.use == CodeUse::Document && !documents)
+            continue;
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = :new WHERE %2 = :old%3").arg(c.table, c.column, c.where),
+                {{"new", newCode}, {"old", oldCode}});
     }
+}
+
+// The row of OldCode copied under NewCode; false when there is no such row.
+// Empty columns are left to the new row's own NULL, so a login that may
+// not write a column (the credit limit) renames an organisation without one.
+bool copyRowUnderCode(Database &db, const QString &table, const QString &key, const QString &oldCode, const QString &newCode)
+{
+    mrl::db::Query read(db, QStringLiteral("SELECT * FROM %1 WHERE %2 = :old").arg(table, key));
+    read.bind(QStringLiteral("old"), oldCode);
+    read.exec();
+    if (!read.next())
+        return false;
+    QStringList columns, markers;
+    mrl::db::Params values;
+    for (int i = 0; i < read.fieldCount(); ++i) {
+        const QString name = read.fields().at(i).name;
+        if (read.value(i).isNull())
+            continue;
+        const QString marker = QStringLiteral("c%1").arg(i);
+        columns << name;
+        markers << u':' + marker;
+        values.insert(marker, name.compare(key, Qt::CaseInsensitive) == 0 ? QVariant(newCode) : read.value(i));
+    }
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(u','), markers.join(u',')), values);
+    return true;
+}
+
+void checkPartnerCodeLength(const QString &code)
+{
+    if (code.isEmpty() || code.size() > 8)
+        throw mrl::Error(QStringLiteral("Краткое имя должно быть не больше 8 символов."));
+}
+
+// The rename of the organisation program: the new key first, then every
+// column of the list, the old key last, so the foreign keys hold all along.
+ProcResult crmUpdatePartnerCode(ProcContext &c)
+{
+    Database &db = c.db();
+    const QString oldCode = c.param(QStringLiteral("pOldN_USER")).toString();
+    const QString newCode = NormalizePartnerCode(c.param(QStringLiteral("pNewN_USER")).toString());
+    checkPartnerCodeLength(newCode);
+    if (newCode == oldCode)
+        return {};
+    if (partnerRowExists(db, QStringLiteral("_PARTNER"), QStringLiteral("N_USER"), newCode))
+        throw mrl::Error(QStringLiteral("Организация с таким кратким именем уже есть. Измените имя."));
+    if (!copyRowUnderCode(db, QStringLiteral("_PARTNER"), QStringLiteral("N_USER"), oldCode, newCode))
+        throw partnerGone(oldCode);
+    const bool linked = copyRowUnderCode(db, QStringLiteral("CRM_PARTNER_LINKS"), QStringLiteral("PL_N_USER"), oldCode, newCode);
+    repointPartnerCode(db, oldCode, newCode, c.param(QStringLiteral("pRepointDocs")).toBool());
+    if (linked)
+        db.exec(QStringLiteral("DELETE FROM CRM_PARTNER_LINKS WHERE PL_N_USER = :old"), {{"old", oldCode}});
+    db.exec(QStringLiteral("DELETE FROM _PARTNER WHERE N_USER = :old"), {{"old", oldCode}});
+    ProcResult result;
+    result.setOutput(QStringLiteral("pNewN_USER"), newCode);
+    return result;
+}
+
+// The organisation with every row it owns. Contracts keep it (answer 1,
+// nothing deleted), as the warehouse program's deletion refuses them.
+ProcResult crmDeletePartner(ProcContext &c)
+{
+    Database &db = c.db();
+    const QString code = c.param(QStringLiteral("pN_USER")).toString();
+    if (partnerRowExists(db, QStringLiteral("CRM_DOGOVOR_LINKS"), QStringLiteral("DL_PL_N_USER"), code) ||
+        partnerRowExists(db, QStringLiteral("CRM_DOGOVORS"), QStringLiteral("DG_MYORG_N_USER"), code)) {
+        ProcResult refused;
+        refused.returnValue = 1;
+        return refused;
+    }
+    const mrl::db::Params p{{"code", code}};
+    db.exec(QStringLiteral("DELETE FROM CRM_CONTACT_USERS WHERE CU_CN_ID IN (SELECT CN_ID FROM CRM_CONTACTS WHERE CN_PL_N_USER = :code)"), p);
+    for (const CodeColumn &col : partnerCodeColumns(db)) {
+        if (col.use != CodeUse::Owned)
+            continue;
+        try {
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :code%3").arg(col.table, col.column, col.where), p);
+        } catch (const mrl::db::SqlError &e) {
+            if (col.table == QLatin1String("scm_partner") && e.kind() == mrl::db::SqlError::Kind::ForeignKey)
+                throw mrl::Error(QStringLiteral("Нельзя удалить организацию.\n\rОна используется в модуле \"заказ-поставка\"."));
+            throw;
+        }
+    }
+    db.exec(QStringLiteral("DELETE FROM CRM_PARTNER_LINKS WHERE PL_N_USER = :code"), p);
+    if (db.exec(QStringLiteral("DELETE FROM _PARTNER WHERE N_USER = :code"), p) == 0)
+        throw partnerGone(code);
+    return {};
 }
 
 ProcResult partnerSave(ProcContext &c)
 {
     Database &db = c.db();
     const QString oldCode = c.param(QStringLiteral("OLD_N_USER")).toString();
-    QString code = c.param(QStringLiteral("N_USER")).toString().trimmed().toUpper();
+    QString code = NormalizePartnerCode(c.param(QStringLiteral("N_USER")).toString());
     const bool inserting = oldCode.isEmpty();
     if (inserting && c.param(QStringLiteral("NUMERIC_CODE")).toBool() && code.isEmpty())
         code = nextNumericPartnerCode(db);
@@ -123,6 +265,9 @@ ProcResult partnerSave(ProcContext &c)
         throw mrl::Error(QStringLiteral("Не введено краткое имя организации!"));
     if (code.size() > 8)
         throw mrl::Error(QStringLiteral("Краткое имя организации длиннее 8 символов: %1").arg(code));
+
+    if (c.param(QStringLiteral("INN_UNIQUE")).toBool() && c.hasParam(QStringLiteral("PST_B_USER")))
+        RefuseTakenInn(db, c.param(QStringLiteral("PST_B_USER")).toString(), inserting ? code : oldCode);
 
     QStringList columns;
     mrl::db::Params values;
@@ -168,7 +313,7 @@ ProcResult partnerSave(ProcContext &c)
         q.bindAll(values);
         q.exec();
         if (q.numRowsAffected() == 0)
-            throw mrl::Error(QStringLiteral("Организации \"%1\" уже нет в справочнике: её удалили с другого рабочего места").arg(oldCode));
+            throw partnerGone(oldCode);
         if (codeChanged)
             repointPartnerCode(db, oldCode, code, c.param(QStringLiteral("REPOINT_DOCS")).toBool());
     }
@@ -198,19 +343,35 @@ const QStringList &PartnerSavedColumns()
     return kPartnerSavedColumns;
 }
 
+QString NormalizePartnerCode(const QString &typed)
+{
+    QString code = typed;
+    code.remove(QLatin1Char('"'));
+    return code.trimmed().toUpper();
+}
+
 QStringList PartnerCodeReferences(mrl::db::Database db, bool documents)
 {
-    const mrl::db::Catalogue catalogue = db.catalogue();
     QStringList references;
-    for (const auto &r : kPartnerCodeReferences) {
-        if (r.document && !documents)
-            continue;
-        const QString table = QLatin1String(r.table);
-        const QString column = QLatin1String(r.column);
-        if (catalogue.columnExists(table, column))
-            references << table + QLatin1Char('.') + column;
-    }
+    for (const CodeColumn &c : partnerCodeColumns(db))
+        if (documents || c.use != CodeUse::Document)
+            references << c.table + QLatin1Char('.') + c.column;
     return references;
+}
+
+void RefuseTakenInn(mrl::db::Database db, const QString &inn, const QString &code)
+{
+    if (inn.trimmed().isEmpty())
+        return;
+    lockCounterRow(db, QStringLiteral("_PARTNER.PST_B_USER#unique"));
+    const QString other = FindOrgWithSameInn(db, inn, code);
+    if (!other.isEmpty())
+        throw mrl::Error(InnTakenMessage(inn, other));
+}
+
+QString InnTakenMessage(const QString &inn, const QString &other)
+{
+    return QStringLiteral("Такой ИНН-\"%1\" уже введён для организации \"%2\".").arg(inn, other);
 }
 
 QString FindOrgWithSameInn(mrl::db::Database db, const QString &inn, const QString &code)
@@ -240,6 +401,8 @@ void RegisterPartnerProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("MRL_PARTNER_SAVE"), &partnerSave);
     registry.registerProcedure(QStringLiteral("MRL_PARTNER_DELETE"), &partnerDelete);
+    registry.registerProcedure(QStringLiteral("CRM_UPDATE_PARTNER_N_USER"), &crmUpdatePartnerCode);
+    registry.registerProcedure(QStringLiteral("CRM_DELETE_PARTNER"), &crmDeletePartner);
 }
 
 } // namespace srv

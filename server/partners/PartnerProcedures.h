@@ -11,9 +11,17 @@
 //   prices and the discounts in the same transaction, so a failure leaves
 //   the old code everywhere; it is refused (mrl::Error with the message)
 //   while the organisation has contracts, customer groups or payer rows.
+//   @INN_UNIQUE refuses an ИНН another organisation has (RefuseTakenInn).
 // MRL_PARTNER_DELETE  @N_USER: refused while the organisation has contracts
 //   or customer groups; deletes its payer rows, CRM and supplier-order
 //   links and the row.
+// CRM_UPDATE_PARTNER_N_USER  @pOldN_USER, @pNewN_USER (normalised, at most 8
+//   characters), @pRepointDocs: the organisation program's rename; the code
+//   moves into every column of PartnerCodeReferences (the documents only
+//   when asked), whatever CRM rows it has. Output @pNewN_USER.
+// CRM_DELETE_PARTNER  @pN_USER, @pHardDelete: the organisation with its CRM,
+//   payer and supplier-order rows; return value 1 and nothing deleted while
+//   it has contracts.
 
 #include <QString>
 #include <QStringList>
@@ -28,18 +36,27 @@ class ProcedureRegistry;
 
 void RegisterPartnerProcedures(ProcedureRegistry &registry);
 
+// A typed code as stored: without double quotes and outer blanks, upper case.
+QString NormalizePartnerCode(const QString &typed);
+
 // The columns MRL_PARTNER_SAVE writes (INFORM_PAR, the memo, apart).
 const QStringList &PartnerSavedColumns();
 
-// The re-pointing statements of a code change in their order, each
-// "table.column"; Documents adds the document columns to the prices and
-// discounts. Tables or columns the database does not have are left out.
+// Every column that holds a counterparty code, each "table.column", in the
+// order a code change re-points them; Documents adds the document columns.
+// Tables or columns the database does not have are left out.
 QStringList PartnerCodeReferences(mrl::db::Database db, bool documents);
 
 // Another organisation that has the ИНН, in _PARTNER or among the payer rows
 // of _PARTNER_PL (the row of Code itself does not count); empty when none or
 // when the ИНН is blank.
 QString FindOrgWithSameInn(mrl::db::Database db, const QString &inn, const QString &code);
+
+// Inside a writing transaction: raises InnTakenMessage when another
+// organisation has the (non-blank) ИНН. A counter row is locked first, so two
+// workstations saving one number at once check it one after the other.
+void RefuseTakenInn(mrl::db::Database db, const QString &inn, const QString &code);
+QString InnTakenMessage(const QString &inn, const QString &other);
 
 // Whether a goods document or a payment names the code (read only).
 bool PartnerHasDocuments(mrl::db::Database db, const QString &code);

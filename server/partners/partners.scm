@@ -413,6 +413,11 @@ object TDataBaseInfo
           DisplayName = 'CRM_GROUP_LINKS_GROUP'
           Fields = 'GL_GR_ID'
           Options = []
+        end
+        item
+          DisplayName = 'CRM_GROUP_LINKS_PAIR'
+          Fields = 'GL_GR_ID,GL_PL_N_USER'
+          Options = [io_Unique]
         end>
       FKeys = <
         item

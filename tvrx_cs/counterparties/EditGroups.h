@@ -3,7 +3,7 @@
 // editing (from the counterparty register) or, in the selection mode, to
 // choose a group for the main window's counterparty filter.
 
-#include "tvrx_cs/counterparties/model/CustomerGroups.h"
+#include "client/CustomerGroups.h"
 
 #include <QDialog>
 

@@ -3,7 +3,9 @@
 #include "tvrx_cs/counterparties/model/PayerPanel.h"
 
 #include "tvrx_cs/counterparties/MbBank.h"
-#include "tvrx_cs/counterparties/model/OrgPlat.h"
+#include "server/partners/PayerRows.h"
+#include "client/ChangeRecord.h"
+#include "client/PendingChanges.h"
 #include "tvrx_cs/counterparties/model/OrganizEditRules.h"
 #include "tvrx_cs/core/AccessMessages.h"
 #include "tvrx_cs/shell/StartupSteps.h"
@@ -68,9 +70,9 @@ TOrgPlat::TOrgPlat(const QVariantMap &partner, const QVariantMap &row, qint64 re
     m_heading2 = new QLabel(QStringLiteral("Дополнительные адресные реквизиты"), this);
     int line = 0;
     grid->addWidget(m_heading, line++, 0, 1, 4);
-    const auto &columns = PayerColumns();
+    const auto &columns = srv::PayerColumns();
     for (size_t i = 0; i < columns.size(); ++i) {
-        const TPayerColumn &c = columns[i];
+        const srv::TPayerColumn &c = columns[i];
         const QString name = QLatin1String(c.name);
         if (name == QLatin1String("DOST_ADRESS"))
             grid->addWidget(m_heading2, line++, 0, 1, 4);
@@ -213,7 +215,7 @@ QVariantMap TOrgPlat::values() const
 {
     QVariantMap row = m_row;
     row.insert(QStringLiteral("N_USER"), m_partner.value(QStringLiteral("N_USER")));
-    for (const TPayerColumn &c : PayerColumns()) {
+    for (const srv::TPayerColumn &c : srv::PayerColumns()) {
         const QString name = QLatin1String(c.name);
         const QString t = text(name);
         if (name == QLatin1String("REG_NUM"))
@@ -236,7 +238,7 @@ void TOrgPlat::Save()
     try {
         mrl::db::Database db = GetFreeDatabase();
         const QString name = text(QStringLiteral("N_USERPLAT"));
-        if (PayerNameTaken(db, name, m_recno)
+        if (srv::PayerNameTaken(db, name, m_recno)
             && MessageDlg(QStringLiteral("Такое значение поля \"%1\" уже есть.\n\rПродолжить сохранение.")
                               .arg(m_labels.value(QStringLiteral("N_USERPLAT"))->text()),
                           TMsgKind::Information, QMessageBox::Ok | QMessageBox::No)
@@ -248,7 +250,8 @@ void TOrgPlat::Save()
             ShowInfo(refused);
             return;
         }
-        m_recno = SavePayerRow(db, row, m_recno, QDateTime::currentDateTime());
+        m_recno = srv::SavePayerRow(db, row, m_recno, QDateTime::currentDateTime(), m_options.innUnique);
+        NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
         m_row = row;
         m_modified = false;
         accept();
@@ -298,7 +301,7 @@ bool OpenOrgPlat(TOrgPlatOpening how, const QVariantMap &partner, qint64 &recno,
     mrl::db::Database db = GetFreeDatabase();
     QVariantMap row{{"N_USER", code}};
     if (how == TOrgPlatOpening::Correct || how == TOrgPlatOpening::View || how == TOrgPlatOpening::CopyRow) {
-        row = ReadPayerRow(db, recno);
+        row = srv::ReadPayerRow(db, recno);
         if (row.isEmpty())
             return false;
     }

@@ -11,7 +11,7 @@
 #include "tvrx_cs/counterparties/SelectMini.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/counterparties/model/ClassifierFiles.h"
-#include "tvrx_cs/counterparties/model/CustomerGroups.h"
+#include "client/CustomerGroups.h"
 #include "tvrx_cs/counterparties/model/PartnerCodes.h"
 #include "tvrx_cs/core/CorrectDlg.h"
 #include "client/DBPool.h"
@@ -784,7 +784,7 @@ bool TOrganization::codeTaken(const QString &code)
 bool TOrganization::SavePartner(QVariantMap values, const QString &oldCode)
 {
     const bool inserting = oldCode.isEmpty();
-    QString code = NormalizePartnerCode(values.value(QStringLiteral("N_USER")).toString());
+    QString code = srv::NormalizePartnerCode(values.value(QStringLiteral("N_USER")).toString());
     const QString name = values.value(QStringLiteral("NAME_USER")).toString();
     // A typed code that another organisation has.
     if (!code.isEmpty() && code.compare(oldCode, Qt::CaseInsensitive) != 0 && codeTaken(code)) {
@@ -802,7 +802,7 @@ bool TOrganization::SavePartner(QVariantMap values, const QString &oldCode)
         const QString other = srv::FindOrgWithSameInn(database(), inn, inserting ? code : oldCode);
         if (!other.isEmpty()) {
             QApplication::beep();
-            ShowInfo(QStringLiteral("Такой ИНН-\"%1\" уже введён для организации \"%2\".").arg(inn, other));
+            ShowInfo(srv::InnTakenMessage(inn, other));
             return false;
         }
     }
@@ -859,6 +859,7 @@ bool TOrganization::SavePartner(QVariantMap values, const QString &oldCode)
     params.insert(QStringLiteral("@N_USER"), code);
     params.insert(QStringLiteral("@OLD_N_USER"), oldCode);
     params.insert(QStringLiteral("@NUMERIC_CODE"), numeric);
+    params.insert(QStringLiteral("@INN_UNIQUE"), m_options.INN_UNIC);
     bool repoint = false;
     if (!inserting && code != oldCode && srv::PartnerHasDocuments(database(), oldCode))
         repoint = MessageDlg(QStringLiteral("Изменено краткое имя организации. В одном из складов существуют документы по этой "

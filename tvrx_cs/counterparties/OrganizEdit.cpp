@@ -1,7 +1,9 @@
 #include "tvrx_cs/counterparties/OrganizEdit.h"
 
 #include "tvrx_cs/counterparties/MbBank.h"
-#include "tvrx_cs/counterparties/model/CrmLinks.h"
+#include "server/partners/CrmPartnerLinks.h"
+#include "client/ChangeRecord.h"
+#include "client/PendingChanges.h"
 #include "tvrx_cs/counterparties/model/OrganizEditRules.h"
 #include "tvrx_cs/counterparties/model/PartnerTypes.h"
 #include "tvrx_cs/core/CorrectDlg.h"
@@ -266,7 +268,8 @@ void TfOrganiz_Edit::SaveAdditional(const QString &code)
     }
     if (m_group > 0) {
         try {
-            AddPartnerToCrmGroup(*m_db, code, m_group);
+            srv::AddPartnerToCrmGroup(*m_db, code, m_group);
+            NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
         } catch (const std::exception &) {
             ShowInfo(QStringLiteral("Ошибка прикрепления организации к группе <%1>").arg(m_group));
             throw;

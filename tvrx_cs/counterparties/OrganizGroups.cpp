@@ -3,10 +3,12 @@
 #include "tvrx_cs/counterparties/EditGroups.h"
 #include "tvrx_cs/counterparties/Organiz.h"
 #include "tvrx_cs/counterparties/OrganizDialogs.h"
-#include "tvrx_cs/counterparties/model/CustomerGroups.h"
+#include "client/CustomerGroups.h"
 #include "clientui/MessageDlg.h"
 
-#include "tvrx_cs/counterparties/model/CrmLinks.h"
+#include "server/partners/CrmPartnerLinks.h"
+#include "client/ChangeRecord.h"
+#include "client/PendingChanges.h"
 
 #include "platform/base/Errors.h"
 #include "platform/ui/DataGrid.h"
@@ -227,11 +229,12 @@ void TOrganizGroups::attachCodes(const QStringList &codes, int group)
     mrl::ui::WaitCursor wait;
     mrl::db::Database db = m_owner.listDatabase();
     for (const QString &code : codes) {
-        AddPartnerToCrmGroup(db, code, group);
+        srv::AddPartnerToCrmGroup(db, code, group);
         // The counterparty moves from the viewed group to the drop group.
         if (m_owner.options().nUnLinkOrg && viewed > 0)
             DetachPartnerFromGroup(db, code, viewed);
     }
+    NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
 }
 
 void TOrganizGroups::attach(const QString &code, QTreeWidgetItem *target)
@@ -293,6 +296,7 @@ void TOrganizGroups::detach(const QString &code, QTreeWidgetItem *)
                        QMessageBox::Ok | QMessageBox::No) == QMessageBox::Ok) {
             for (const QString &c : m_owner.listedCodes())
                 DetachPartnerFromGroup(db, c, viewed);
+            NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
             ApplySelectedNode();
             return;
         }
@@ -316,6 +320,7 @@ void TOrganizGroups::detach(const QString &code, QTreeWidgetItem *)
     } else {
         return;
     }
+    NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
     ApplySelectedNode();
 }
 

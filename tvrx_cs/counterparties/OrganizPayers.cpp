@@ -12,6 +12,10 @@
 #include "tvrx_cs/counterparties/StoredLayout.h"
 #include "clientui/GridPrint.h"
 #include "clientui/MessageDlg.h"
+#include "client/ChangeRecord.h"
+#include "client/PendingChanges.h"
+#include "server/partners/PayerRows.h"
+#include "platform/data/DataProvider.h"
 
 #include "platform/base/Errors.h"
 #include "platform/ui/DataGrid.h"
@@ -160,7 +164,29 @@ void TOrganizPayers::Reload(const QString &code, bool force)
     m_payers.close();
     m_payers.setDatabase(m_owner.listDatabase());
     m_payers.setSql(PayerPanelSql());
-    m_payers.setUpdateTable(QStringLiteral("_PARTNER_PL"), {QStringLiteral("RECNO_PARTPLAT")});
+    // The rows are written by the one writer of payer rows, over the columns
+    // the panel does not show kept as they are.
+    auto poster = std::make_shared<mrl::data::PostHooks>();
+    const auto write = [this](mrl::data::RowUpdate &u) {
+        mrl::db::Database db = m_owner.listDatabase();
+        const qint64 recno = u.oldValue(QStringLiteral("RECNO_PARTPLAT")).toLongLong();
+        QVariantMap row = recno > 0 ? srv::ReadPayerRow(db, recno) : QVariantMap();
+        for (const srv::TPayerColumn &c : srv::PayerColumns())
+            if (u.dataSet().findField(QLatin1String(c.name)))
+                row.insert(QLatin1String(c.name), u.newValue(QLatin1String(c.name)));
+        row.insert(QStringLiteral("N_USER"), m_code);
+        const qint64 saved = srv::SavePayerRow(db, row, recno, QDateTime::currentDateTime(), m_options.innUnique);
+        u.setNewValue(QStringLiteral("RECNO_PARTPLAT"), saved);
+        u.setNewValue(QStringLiteral("UNIC_CODE"), row.value(QStringLiteral("UNIC_CODE")));
+        NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
+    };
+    poster->onModify = write;
+    poster->onInsert = write;
+    poster->onDelete = [this](mrl::data::RowUpdate &u) {
+        srv::DeletePayerRow(m_owner.listDatabase(), u.oldValue(QStringLiteral("RECNO_PARTPLAT")).toLongLong());
+        NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
+    };
+    m_payers.setPostStrategy(poster);
     m_payers.setParam(QStringLiteral("n_user"), code);
     m_payers.open();
     // The fields stay across reloads: the defaults and the stored layout go on them once.

@@ -2,7 +2,7 @@
 // TfOrganizPeople "Контактные лица организации": the contact persons of one
 // counterparty, each row written as soon as it is posted or deleted.
 
-#include "tvrx_cs/counterparties/model/ContactPeople.h"
+#include "client/ContactPeople.h"
 
 #include <QDialog>
 

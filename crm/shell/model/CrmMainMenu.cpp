@@ -13,7 +13,8 @@ QList<TCrmMenuItem> build()
                          const char *submenu = "") {
         m.append({QString::fromUtf8(menu), QString::fromUtf8(submenu), QString::fromUtf8(caption), std::move(rights), command});
     };
-    for (const char *c : {"Организации", "Показать дни рождения", "Проверить запланированные контакты"})
+    add("Клиенты", "Организации", {}, C::Organizations);
+    for (const char *c : {"Показать дни рождения", "Проверить запланированные контакты"})
         add("Клиенты", c);
     for (const char *c : {"Задачи", "Контактные лица", "История контактов", "Планируемые контакты", "Договоры", "Этапы договора",
                           "Блокнот"})

@@ -10,6 +10,13 @@
 #include "crm/shell/TransferWindow.h"
 
 #include "clientui/StaffWindow.h"
+#include "crm/organizations/OrganizWindow.h"
+#include "client/ChangeRecord.h"
+#include "client/MailSlotThread.h"
+#include "client/ModuleServices.h"
+#include "client/PendingChanges.h"
+#include "platform/db/Procedure.h"
+#include "server/ProcedureRegistry.h"
 
 #include "server/crm/CrmSecurity.h"
 #include "server/crm/DemoCrm.h"
@@ -48,6 +55,10 @@
 #include <QScopeGuard>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QLabel>
+#include <QTabBar>
+#include <QDeadlineTimer>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -621,6 +632,109 @@ TEST_P(CrmMainWindowTest, TheSettingsAreWrittenOnlyBySave)
         EXPECT_EQ(interval(), save ? 0 : 5) << save;
     }
     EXPECT_EQ(tvrx::TIniStorage(chief->Store(), "Common").ReadString("defValuta", "x"), "") << "an empty currency is saved empty";
+}
+
+// Two programs on the loopback: tvrx_cs's save rebuilds the open register,
+// the register's deletion reaches tvrx_cs.
+TEST_P(CrmMainWindowTest, ACounterpartyChangeOfEitherProgramReachesTheOther)
+{
+    srv::installProcedures();
+    // The run's change table, as the program's start installs it.
+    struct Services {
+        Services() { tvrx::InstallModuleServices({}); }
+        ~Services() { tvrx::ReleaseModuleServices(); }
+    } services;
+    quint16 crmPort = 0, tvrxPort = 0;
+    {
+        QUdpSocket a, b; // both held at once, so the two ports differ
+        a.bind(QHostAddress::LocalHost, 0);
+        b.bind(QHostAddress::LocalHost, 0);
+        crmPort = a.localPort();
+        tvrxPort = b.localPort();
+    }
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    TfMain main(*chief);
+    main.m_askOnClose = false;
+    main.StartChangeExchange(tvrx::CreateNotifyImplementation({QString(), 0, crmPort, QStringLiteral("127.0.0.1:%1").arg(tvrxPort)}),
+                             "MarelCRM-test");
+    tvrx::TMailSlot tvrxSlot(tvrx::CreateNotifyImplementation({QString(), 0, tvrxPort, QStringLiteral("127.0.0.1:%1").arg(crmPort)}));
+    tvrxSlot.SetActive(true);
+    tvrx::TPendingChangeTable tvrxTable;
+    tvrx::TMailSlotThread tvrxPoll(tvrxSlot, {}, "tvrx_cs-test", {}, &tvrxTable);
+    auto *window = qobject_cast<TfOrganiz *>(main.ShowOrganizations());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(main.ShowOrganizations(), window) << "one organisations window";
+    const auto waitFor = [](const std::function<bool()> &done) {
+        const QDeadlineTimer deadline(8000);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return done();
+    };
+    const auto shown = [window](const char *code) {
+        return window->Partners().locate(QStringLiteral("N_USER"), QString::fromUtf8(code));
+    };
+    ASSERT_FALSE(shown("НОВАЯ"));
+
+    mrl::db::callProcedure(otherConnection(), "MRL_PARTNER_SAVE",
+                           {{"@OLD_N_USER", QString()}, {"@N_USER", QStringLiteral("НОВАЯ")}, {"@NAME_USER", QStringLiteral("ООО Новая")}});
+    tvrx::BroadcastChange(tvrxSlot, tvrx::kChangeCounterparties, {}, 0, 0, 0, 0, "tvrx_cs-test");
+    EXPECT_TRUE(waitFor([&] { return shown("НОВАЯ"); })) << "the register was not rebuilt";
+    EXPECT_EQ(window->Partners().fieldByName(QStringLiteral("N_USER")).asString(), QStringLiteral("НОВАЯ"));
+
+    window->DeleteCurrent(false);
+    EXPECT_TRUE(waitFor([&] {
+        tvrxPoll.Poll();
+        return tvrxTable.IsChangePending(tvrx::kChangeCounterparties);
+    })) << "tvrx_cs heard nothing";
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = 'НОВАЯ'").toInt(), 0);
+    EXPECT_FALSE(shown("НОВАЯ"));
+}
+
+TEST_P(CrmMainWindowTest, TheOrganisationsWindowFollowsItsTabGroupAndSortAndRenamesOnTheServer)
+{
+    srv::installProcedures();
+    for (const char *row : {"К1|Бета|К", "К2|Альфа|К", "П1|Гамма|П"}) {
+        const QStringList f = QString::fromUtf8(row).split(u'|');
+        mrl::db::callProcedure(db(), "MRL_PARTNER_SAVE",
+                               {{"@OLD_N_USER", QString()}, {"@N_USER", f[0]}, {"@NAME_USER", f[1]}, {"@MY_ORGANIZ", f[2]}});
+    }
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    TfMain main(*chief);
+    main.m_askOnClose = false;
+    QStringList told;
+    const tvrx::TMessageResponder responder = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
+        told << r.text;
+        return QMessageBox::Ok;
+    });
+    auto *w = qobject_cast<TfOrganiz *>(main.ShowOrganizations());
+    ASSERT_NE(w, nullptr);
+    const auto codes = [w] {
+        QStringList out;
+        mrl::data::DataSet &ds = w->Partners();
+        for (ds.first(); !ds.eof(); ds.next())
+            if (ds.fieldByName(QStringLiteral("N_USER")).asString().size() == 2)
+                out << ds.fieldByName(QStringLiteral("N_USER")).asString();
+        return out.join(u' ');
+    };
+    w->Tabs()->setCurrentIndex(4); // "Покупатели"
+    EXPECT_EQ(codes(), "К1 К2");
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Организации "))) << w->windowTitle().toStdString();
+    w->SortByField(QStringLiteral("NAME_USER"));
+    EXPECT_EQ(codes(), "К2 К1");
+    EXPECT_EQ(w->StatusPanel(1)->text(), QStringLiteral("Cорт. по возрастанию поле <Имя орг.>"));
+    w->SortByField(QStringLiteral("NAME_USER"));
+    EXPECT_EQ(codes(), "К1 К2");
+    EXPECT_EQ(w->StatusPanel(1)->text(), QStringLiteral("Cорт. по убыванию поле <Имя орг.>"));
+    // The rename carries the register to the new code.
+    ASSERT_TRUE(w->Partners().locate(QStringLiteral("N_USER"), QStringLiteral("К2")));
+    w->RenameCurrent(QStringLiteral(" к3 "), false);
+    EXPECT_EQ(w->Partners().fieldByName(QStringLiteral("N_USER")).asString(), QStringLiteral("К3"));
+    EXPECT_EQ(codes(), "К1 К3") << "still by name, descending";
+    w->Tabs()->setCurrentIndex(0);
+    EXPECT_EQ(codes(), "П1 К1 К3");
+    EXPECT_EQ(w->StatusPanel(0)->text(), QStringLiteral("Все организации"));
+    tvrx::SetMessageResponder(responder);
+    EXPECT_EQ(told, QStringList()) << told.join(u'\n').toStdString();
 }
 
 MAREL_DB_ENGINES(CrmMainWindowTest);

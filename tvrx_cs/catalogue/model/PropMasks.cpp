@@ -1,7 +1,7 @@
 #include "tvrx_cs/catalogue/model/PropMasks.h"
 
 #include "tvrx_cs/catalogue/model/PropTypes.h"
-#include "tvrx_cs/counterparties/model/CustomerGroups.h"
+#include "client/CustomerGroups.h"
 
 #include "client/ClientSession.h"
 #include "client/SaveConfig.h"

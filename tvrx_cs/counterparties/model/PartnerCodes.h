@@ -1,13 +1,13 @@
 #pragma once
 // Short codes of counterparties as the register proposes and checks them.
 
+#include "server/partners/PartnerProcedures.h"
+
 #include <QString>
 #include <QTime>
 
 namespace tvrx {
 
-// A typed code as stored: without double quotes and outer blanks, upper case.
-QString NormalizePartnerCode(const QString &typed);
 // The first proposal for a new row without a code: the first eight
 // characters of the name, treated as a typed code.
 QString DefaultPartnerCode(const QString &name);

@@ -1,6 +1,6 @@
 #include "tvrx_cs/counterparties/model/PayerPanel.h"
 
-#include "tvrx_cs/counterparties/model/OrgPlat.h"
+#include "server/partners/PayerRows.h"
 
 #include "server/partners/PartnerChecks.h"
 #include "server/partners/PartnerProcedures.h"
@@ -61,14 +61,14 @@ TPayerUnicCode CheckPayerUnicCode(mrl::db::Database db, const QString &code, con
                                   const QString &oldUnicCode)
 {
     TPayerUnicCode answer;
-    answer.value = NormalizeUnicCode(typed);
+    answer.value = srv::NormalizeUnicCode(typed);
     if (answer.value.isEmpty())
         return answer;
     const int count = srv::CountPayerUnicCode(db, code, answer.value);
     const bool taken = inserting ? count != 0
                                  : count > 0 && answer.value.compare(oldUnicCode.trimmed(), Qt::CaseInsensitive) != 0;
     if (taken)
-        answer.refusal = kUnicCodeTaken;
+        answer.refusal = srv::kUnicCodeTaken;
     return answer;
 }
 
@@ -79,7 +79,7 @@ QString CheckPayerSave(mrl::db::Database db, const QVariantMap &row, const TPaye
     if (options.innUnique && !inn.trimmed().isEmpty()) {
         const QString other = srv::FindOrgWithSameInn(db, inn, code);
         if (!other.isEmpty())
-            return QStringLiteral("Такой ИНН-\"%1\" уже введён для организации \"%2\".").arg(inn, other);
+            return srv::InnTakenMessage(inn, other);
     }
     const QString phone = row.value(QStringLiteral("TELEFON")).toString();
     if (options.phoneUnique && !phone.trimmed().isEmpty()) {
@@ -87,7 +87,7 @@ QString CheckPayerSave(mrl::db::Database db, const QVariantMap &row, const TPaye
         if (!other.isEmpty())
             return QStringLiteral("Один из введенных телефонов уже используется в организации \"%1\".").arg(other);
     }
-    return CheckPayerNames(row, options.saveNoFields);
+    return srv::CheckPayerNames(row, options.saveNoFields);
 }
 
 bool IsControlDateOverdue(const QVariant &value, const QDateTime &now)

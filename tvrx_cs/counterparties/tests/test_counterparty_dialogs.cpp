@@ -9,7 +9,7 @@
 #include "tvrx_cs/counterparties/OrganizEdit.h"
 #include "tvrx_cs/counterparties/OrganizPayers.h"
 #include "tvrx_cs/counterparties/SelectMini.h"
-#include "tvrx_cs/counterparties/model/OrgPlat.h"
+#include "server/partners/PayerRows.h"
 #include "tvrx_cs/counterparties/model/PartnerChooser.h"
 #include "tvrx_cs/counterparties/model/PartnerTypes.h"
 #include "client/PendingChanges.h"
@@ -398,7 +398,7 @@ TEST_P(CounterpartyDialogsTest, ThePayerPanelOpensTheDialogAndShowsTheSavedRow)
     QString label;
     onDialog["OrgPlat"] = [&](QDialog &d) {
         auto &dlg = static_cast<TOrgPlat &>(d);
-        for (const TPayerColumn &c : PayerColumns())
+        for (const srv::TPayerColumn &c : srv::PayerColumns())
             if (dlg.editor(QLatin1String(c.name))->isVisibleTo(&dlg))
                 shownEditors << QLatin1String(c.name);
         label = dlg.label(QStringLiteral("N_USERPLAT"))->text();
@@ -416,7 +416,7 @@ TEST_P(CounterpartyDialogsTest, PayerDialogCompactLayoutShowsOnlyTheGivenColumns
     const int fullHeight = dlg.height();
     dlg.applyCompactLayout({QStringLiteral("GOROD"), QStringLiteral("N_USERPLAT"), QStringLiteral("TELEFON")});
     int shownEditors = 0;
-    for (const TPayerColumn &c : PayerColumns())
+    for (const srv::TPayerColumn &c : srv::PayerColumns())
         shownEditors += dlg.editor(QLatin1String(c.name))->isVisibleTo(&dlg) ? 1 : 0;
     EXPECT_EQ(shownEditors, 3);
     EXPECT_LT(dlg.height(), fullHeight);

@@ -16,7 +16,7 @@
 #include "OrganizTestSupport.h"
 
 #include "server/ProcedureRegistry.h"
-#include "tvrx_cs/counterparties/model/CrmLinks.h"
+#include "server/partners/CrmPartnerLinks.h"
 
 #include "platform/db/Db.h"
 #include "platform/ui/DataGrid.h"
@@ -50,10 +50,10 @@ protected:
         south = group("Юг", wholesale);
         retail = group("Розница", -1);
         group("Сирота", 9999);
-        AddPartnerToCrmGroup(db(), QStringLiteral("АЛЬФА"), wholesale);
-        AddPartnerToCrmGroup(db(), QStringLiteral("БЕТА"), south);
-        AddPartnerToCrmGroup(db(), QStringLiteral("ГАММА"), wholesale);
-        AddPartnerToCrmGroup(db(), QStringLiteral("ГАММА"), retail);
+        srv::AddPartnerToCrmGroup(db(), QStringLiteral("АЛЬФА"), wholesale);
+        srv::AddPartnerToCrmGroup(db(), QStringLiteral("БЕТА"), south);
+        srv::AddPartnerToCrmGroup(db(), QStringLiteral("ГАММА"), wholesale);
+        srv::AddPartnerToCrmGroup(db(), QStringLiteral("ГАММА"), retail);
         SetMessageResponder([this](const TMessageRequest &r) {
             messages << r.text;
             return answers.isEmpty() ? QMessageBox::Yes : answers.takeFirst();

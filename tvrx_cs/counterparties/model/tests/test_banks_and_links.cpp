@@ -3,7 +3,7 @@
 // additional information and the credit switch of the edit window.
 
 #include "tvrx_cs/counterparties/model/Banks.h"
-#include "tvrx_cs/counterparties/model/CrmLinks.h"
+#include "server/partners/CrmPartnerLinks.h"
 #include "tvrx_cs/counterparties/model/OrganizEditRules.h"
 #include "tvrx_cs/counterparties/model/QueryChooser.h"
 
@@ -103,14 +103,14 @@ TEST_P(BanksTest, DocumentsOfABankMatchAMissingTownAsAnEmptyOne)
 TEST_P(BanksTest, CrmLinksAreMadeOnceAndAGroupMembershipOnce)
 {
     db().exec(QStringLiteral("INSERT INTO CRM_GROUPS (GR_ID, GR_PARENT_ID, GR_DESCR) VALUES (5, -1, 'Опт')"));
-    EnsureCrmPartnerLink(db(), QStringLiteral("ABC"));
-    EnsureCrmPartnerLink(db(), QStringLiteral("ABC"));
-    const qint64 first = AddPartnerToCrmGroup(db(), QStringLiteral("DEF"), 5);
-    EXPECT_EQ(AddPartnerToCrmGroup(db(), QStringLiteral("DEF"), 5), first);
+    srv::EnsureCrmPartnerLink(db(), QStringLiteral("ABC"));
+    srv::EnsureCrmPartnerLink(db(), QStringLiteral("ABC"));
+    const qint64 first = srv::AddPartnerToCrmGroup(db(), QStringLiteral("DEF"), 5);
+    EXPECT_EQ(srv::AddPartnerToCrmGroup(db(), QStringLiteral("DEF"), 5), first);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM CRM_PARTNER_LINKS")).toInt(), 2);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM CRM_GROUP_LINKS")).toInt(), 1);
     // A group that does not exist fails and leaves no link behind.
-    EXPECT_THROW(AddPartnerToCrmGroup(db(), QStringLiteral("GHI"), 99), std::exception);
+    EXPECT_THROW(srv::AddPartnerToCrmGroup(db(), QStringLiteral("GHI"), 99), std::exception);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM CRM_PARTNER_LINKS")).toInt(), 2);
 }
 

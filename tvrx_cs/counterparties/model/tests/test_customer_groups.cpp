@@ -2,10 +2,10 @@
 // of whole branches, the group filter's answer and the links of
 // counterparties to groups.
 
-#include "tvrx_cs/counterparties/model/CustomerGroups.h"
+#include "client/CustomerGroups.h"
 #include "tvrx_cs/counterparties/model/PartnerList.h"
 
-#include "tvrx_cs/counterparties/model/CrmLinks.h"
+#include "server/partners/CrmPartnerLinks.h"
 
 #include "platform/db/Db.h"
 #include "testing/CompanyDb.h"
@@ -41,7 +41,7 @@ protected:
     void link(const char *code, int grp)
     {
         partner(code);
-        AddPartnerToCrmGroup(db(), QString::fromUtf8(code), grp);
+        srv::AddPartnerToCrmGroup(db(), QString::fromUtf8(code), grp);
     }
     QString parentName(const char *name)
     {
@@ -230,10 +230,10 @@ TEST_P(CustomerGroupsTest, AttachingAndDetachingCounterparties)
     partner("АЛЬФА");
     partner("БЕТА");
     // Attaching twice keeps one link; the CRM link is made on the way.
-    AddPartnerToCrmGroup(db(), QStringLiteral("АЛЬФА"), wholesale);
-    AddPartnerToCrmGroup(db(), QStringLiteral("АЛЬФА"), wholesale);
-    AddPartnerToCrmGroup(db(), QStringLiteral("АЛЬФА"), retail);
-    AddPartnerToCrmGroup(db(), QStringLiteral("БЕТА"), south);
+    srv::AddPartnerToCrmGroup(db(), QStringLiteral("АЛЬФА"), wholesale);
+    srv::AddPartnerToCrmGroup(db(), QStringLiteral("АЛЬФА"), wholesale);
+    srv::AddPartnerToCrmGroup(db(), QStringLiteral("АЛЬФА"), retail);
+    srv::AddPartnerToCrmGroup(db(), QStringLiteral("БЕТА"), south);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CRM_PARTNER_LINKS").toInt(), 2);
     EXPECT_EQ(CountPartnerGroupLinks(db(), QStringLiteral("АЛЬФА")), 2);
     EXPECT_EQ(PartnerGroupNames(db(), QStringLiteral("АЛЬФА")), QStringLiteral("Розница,Опт"));

@@ -257,7 +257,7 @@ TEST(PartnerCodes, ProposalsFromTheName)
         EXPECT_EQ(DefaultPartnerCode(QString::fromUtf8(c.name)), QString::fromUtf8(c.first).trimmed()) << c.name;
         EXPECT_EQ(RetryPartnerCode(QString::fromUtf8(c.name), QTime(10, 20, 7)), QString::fromUtf8(c.retry)) << c.name;
     }
-    EXPECT_EQ(NormalizePartnerCode(QStringLiteral(" o\"neil ")), QStringLiteral("ONEIL"));
+    EXPECT_EQ(srv::NormalizePartnerCode(QStringLiteral(" o\"neil ")), QStringLiteral("ONEIL"));
 }
 
 } // namespace

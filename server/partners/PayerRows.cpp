@@ -1,4 +1,6 @@
-#include "tvrx_cs/counterparties/model/OrgPlat.h"
+#include "server/partners/PayerRows.h"
+
+#include "server/partners/PartnerProcedures.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
@@ -7,9 +9,11 @@
 
 #include <QVariant>
 
-namespace tvrx {
+namespace srv {
 
 namespace {
+
+const QString kPayerRowGone = QStringLiteral("Дополнительные реквизиты не сохранены: их запись удалена на другом рабочем месте.");
 
 bool payerUnicTaken(mrl::db::Database &db, const QString &partner, const QString &unic, qint64 recno)
 {
@@ -85,13 +89,15 @@ bool PayerNameTaken(mrl::db::Database db, const QString &name, qint64 recno)
            > 0;
 }
 
-qint64 SavePayerRow(mrl::db::Database db, QVariantMap &row, qint64 recno, const QDateTime &at)
+qint64 SavePayerRow(mrl::db::Database db, QVariantMap &row, qint64 recno, const QDateTime &at, bool innUnique)
 {
     const QString partner = row.value(QStringLiteral("N_USER")).toString();
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
     // The counterparty's row is locked first, so two workstations adding its
     // rows at once check the unique code one after the other.
     db.exec(QStringLiteral("UPDATE _PARTNER SET N_USER = N_USER WHERE N_USER = :code"), {{"code", partner}});
+    if (innUnique)
+        RefuseTakenInn(db, row.value(QStringLiteral("PST_B_USER")).toString(), partner);
     QString unic = NormalizeUnicCode(row.value(QStringLiteral("UNIC_CODE")).toString());
     if (unic.isEmpty()) {
         // Two rows saved in one second, or on two workstations at once, would
@@ -123,7 +129,7 @@ qint64 SavePayerRow(mrl::db::Database db, QVariantMap &row, qint64 recno, const 
         params.insert(QStringLiteral("RECNO_PARTPLAT"), recno);
         if (db.exec(QStringLiteral("UPDATE _PARTNER_PL SET %1 WHERE RECNO_PARTPLAT = :RECNO_PARTPLAT").arg(sets.join(u',')),
                     params) == 0)
-            throw mrl::Error(QStringLiteral("Дополнительные реквизиты не сохранены: их запись удалена на другом рабочем месте."));
+            throw mrl::Error(kPayerRowGone);
         tx.commit();
         return recno;
     }
@@ -139,6 +145,12 @@ qint64 SavePayerRow(mrl::db::Database db, QVariantMap &row, qint64 recno, const 
     return id;
 }
 
+void DeletePayerRow(mrl::db::Database db, qint64 recno)
+{
+    if (db.exec(QStringLiteral("DELETE FROM _PARTNER_PL WHERE RECNO_PARTPLAT = :recno"), {{"recno", recno}}) == 0)
+        throw mrl::Error(kPayerRowGone);
+}
+
 QVariantMap ReadPayerRow(mrl::db::Database db, qint64 recno)
 {
     mrl::db::Query q(db, QStringLiteral("SELECT * FROM _PARTNER_PL WHERE RECNO_PARTPLAT = :recno"));
@@ -151,4 +163,4 @@ QVariantMap ReadPayerRow(mrl::db::Database db, qint64 recno)
     return row;
 }
 
-} // namespace tvrx
+} // namespace srv

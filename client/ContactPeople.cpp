@@ -1,6 +1,6 @@
-#include "tvrx_cs/counterparties/model/ContactPeople.h"
+#include "client/ContactPeople.h"
 
-#include "tvrx_cs/counterparties/model/CrmLinks.h"
+#include "server/partners/CrmPartnerLinks.h"
 
 #include "platform/db/SqlError.h"
 
@@ -60,7 +60,7 @@ void TContactPeople::open(mrl::db::Database db, const QString &code)
     m_rows.setUpdateTable(QStringLiteral("CRM_PARTNER_PEOPLE"),
                           {QStringLiteral("PP_PL_N_USER"), QStringLiteral("PP_CODE"), QStringLiteral("PP_TYPE")});
     m_rows.hooks.onNewRecord = [this](mrl::data::DataSet &ds) { ds.fieldByName(QStringLiteral("PP_PL_N_USER")).setValue(m_code); };
-    m_rows.hooks.beforePost = [this, db](mrl::data::DataSet &) { EnsureCrmPartnerLink(db, m_code); };
+    m_rows.hooks.beforePost = [this, db](mrl::data::DataSet &) { srv::EnsureCrmPartnerLink(db, m_code); };
     m_rows.open();
 }
 

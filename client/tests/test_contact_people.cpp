@@ -1,7 +1,7 @@
 // Contact persons: the case words, rows written at once, the duplicate of
 // code and case, and the CRM link made with the first person.
 
-#include "tvrx_cs/counterparties/model/ContactPeople.h"
+#include "client/ContactPeople.h"
 
 #include "platform/db/Db.h"
 #include "testing/CompanyDb.h"

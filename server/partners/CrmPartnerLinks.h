@@ -9,7 +9,7 @@ namespace mrl::db {
 class Database;
 }
 
-namespace tvrx {
+namespace srv {
 
 // Makes sure CRM_PARTNER_LINKS has the code's row.
 void EnsureCrmPartnerLink(mrl::db::Database db, const QString &code);
@@ -17,4 +17,4 @@ void EnsureCrmPartnerLink(mrl::db::Database db, const QString &code);
 // counterparty already has it; one transaction. Returns GL_ID.
 qint64 AddPartnerToCrmGroup(mrl::db::Database db, const QString &code, int group);
 
-} // namespace tvrx
+} // namespace srv

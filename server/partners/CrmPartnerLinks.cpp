@@ -1,11 +1,11 @@
-#include "tvrx_cs/counterparties/model/CrmLinks.h"
+#include "server/partners/CrmPartnerLinks.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
 #include <QVariant>
 
-namespace tvrx {
+namespace srv {
 
 namespace {
 
@@ -42,4 +42,4 @@ qint64 AddPartnerToCrmGroup(mrl::db::Database db, const QString &code, int group
     return id.toLongLong();
 }
 
-} // namespace tvrx
+} // namespace srv

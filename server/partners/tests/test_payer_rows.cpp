@@ -2,15 +2,13 @@
 // a row, and writing it so that a new row learns its own key and a code
 // stays unique among the counterparty's rows.
 
-#include "tvrx_cs/counterparties/model/OrgPlat.h"
+#include "server/partners/PayerRows.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"
 #include "testing/CompanyDb.h"
 
 #include <gtest/gtest.h>
-
-using namespace tvrx;
 
 namespace {
 
@@ -25,8 +23,8 @@ TEST(PayerRows, GeneratedAndTypedUniqueCodes)
         {QDateTime(QDate(2026, 1, 2), QTime(23, 59, 59)), "МОЛПРОМ", " 23:59:5902.01.20МОЛПРОМ"},
     };
     for (const auto &c : generated)
-        EXPECT_EQ(GenerateUnicCode(c.at, QString::fromUtf8(c.partner)), QString::fromUtf8(c.code));
-    EXPECT_EQ(NormalizeUnicCode(QStringLiteral("  \"склад\" 2 ")), QStringLiteral("СКЛАД 2"));
+        EXPECT_EQ(srv::GenerateUnicCode(c.at, QString::fromUtf8(c.partner)), QString::fromUtf8(c.code));
+    EXPECT_EQ(srv::NormalizeUnicCode(QStringLiteral("  \"склад\" 2 ")), QStringLiteral("СКЛАД 2"));
 }
 
 TEST(PayerRows, NamesAreNeededUnlessTheRightLiftsTheCheck)
@@ -43,7 +41,7 @@ TEST(PayerRows, NamesAreNeededUnlessTheRightLiftsTheCheck)
         {"ООО Склад", "Склад", false, ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CheckPayerNames({{"NAMEP_USER", QString::fromUtf8(c.namep)}, {"N_USERPLAT", QString::fromUtf8(c.name)}},
+        EXPECT_EQ(srv::CheckPayerNames({{"NAMEP_USER", QString::fromUtf8(c.namep)}, {"N_USERPLAT", QString::fromUtf8(c.name)}},
                                   c.right),
                   QString::fromUtf8(c.message))
             << c.name;
@@ -73,57 +71,57 @@ protected:
 TEST_P(PayerRowsTest, NewRowsGetTheirOwnKeyAndAUniqueCode)
 {
     QVariantMap first = row("ABC", "Склад 1");
-    const qint64 a = SavePayerRow(db(), first, 0, m_at);
+    const qint64 a = srv::SavePayerRow(db(), first, 0, m_at);
     // Another workstation adds a row between the insert and the read-back of
     // the next one: the key read back is still this insert's own.
     mrl::db::Database other = otherConnection();
     QVariantMap elsewhere = row("XYZ", "Чужой склад");
-    const qint64 b = SavePayerRow(other, elsewhere, 0, m_at);
+    const qint64 b = srv::SavePayerRow(other, elsewhere, 0, m_at);
     QVariantMap second = row("ABC", "Склад 2");
-    const qint64 c = SavePayerRow(db(), second, 0, m_at);
+    const qint64 c = srv::SavePayerRow(db(), second, 0, m_at);
     EXPECT_NE(a, b);
     EXPECT_NE(c, b);
-    EXPECT_EQ(ReadPayerRow(db(), c).value(QStringLiteral("N_USERPLAT")).toString(), QStringLiteral("Склад 2"));
+    EXPECT_EQ(srv::ReadPayerRow(db(), c).value(QStringLiteral("N_USERPLAT")).toString(), QStringLiteral("Склад 2"));
     // Saved in the same second: the second row's code moves on by a second;
     // the other counterparty may have the same text.
     EXPECT_EQ(first.value(QStringLiteral("UNIC_CODE")).toString(), QStringLiteral(" 9:05:0314.12.20ABC"));
     EXPECT_EQ(second.value(QStringLiteral("UNIC_CODE")).toString(), QStringLiteral(" 9:05:0414.12.20ABC"));
     EXPECT_EQ(elsewhere.value(QStringLiteral("UNIC_CODE")).toString(), QStringLiteral(" 9:05:0314.12.20XYZ"));
-    EXPECT_EQ(ReadPayerRow(db(), c).value(QStringLiteral("UNIC_CODE")).toString().trimmed(), QStringLiteral("9:05:0414.12.20ABC"));
+    EXPECT_EQ(srv::ReadPayerRow(db(), c).value(QStringLiteral("UNIC_CODE")).toString().trimmed(), QStringLiteral("9:05:0414.12.20ABC"));
 }
 
 TEST_P(PayerRowsTest, ATypedCodeOfAnotherRowIsRefusedAndNothingIsWritten)
 {
     QVariantMap first = row("ABC", "Склад 1", "sklad");
-    const qint64 a = SavePayerRow(db(), first, 0, m_at);
+    const qint64 a = srv::SavePayerRow(db(), first, 0, m_at);
     EXPECT_EQ(first.value(QStringLiteral("UNIC_CODE")).toString(), QStringLiteral("SKLAD"));
     QVariantMap second = row("ABC", "Склад 2", "\"SKLAD\"");
     try {
-        SavePayerRow(db(), second, 0, m_at);
+        srv::SavePayerRow(db(), second, 0, m_at);
         ADD_FAILURE() << "saved";
     } catch (const mrl::Error &e) {
-        EXPECT_EQ(e.message(), kUnicCodeTaken);
+        EXPECT_EQ(e.message(), srv::kUnicCodeTaken);
     }
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM _PARTNER_PL")).toInt(), 1);
     // The row itself may keep its code when it is corrected; another
     // counterparty may use it.
     first.insert(QStringLiteral("DOP1"), QStringLiteral("у ворот"));
-    EXPECT_EQ(SavePayerRow(db(), first, a, m_at), a);
-    EXPECT_EQ(ReadPayerRow(db(), a).value(QStringLiteral("DOP1")).toString(), QStringLiteral("у ворот"));
+    EXPECT_EQ(srv::SavePayerRow(db(), first, a, m_at), a);
+    EXPECT_EQ(srv::ReadPayerRow(db(), a).value(QStringLiteral("DOP1")).toString(), QStringLiteral("у ворот"));
     QVariantMap foreign = row("XYZ", "Склад", "SKLAD");
-    EXPECT_GT(SavePayerRow(db(), foreign, 0, m_at), 0);
+    EXPECT_GT(srv::SavePayerRow(db(), foreign, 0, m_at), 0);
     // A row deleted elsewhere is not reported as saved.
     db().exec(QStringLiteral("DELETE FROM _PARTNER_PL WHERE RECNO_PARTPLAT = :r"), {{"r", a}});
-    EXPECT_THROW(SavePayerRow(db(), first, a, m_at), mrl::Error);
+    EXPECT_THROW(srv::SavePayerRow(db(), first, a, m_at), mrl::Error);
 }
 
 TEST_P(PayerRowsTest, TheAdditionalNameIsLookedUpInTheWholeTable)
 {
     QVariantMap first = row("ABC", "Склад");
-    const qint64 a = SavePayerRow(db(), first, 0, m_at);
-    EXPECT_TRUE(PayerNameTaken(db(), QStringLiteral(" Склад "), 0));
-    EXPECT_FALSE(PayerNameTaken(db(), QStringLiteral("Склад"), a));
-    EXPECT_FALSE(PayerNameTaken(db(), QStringLiteral("Склад'; DROP TABLE _PARTNER_PL; --"), 0));
+    const qint64 a = srv::SavePayerRow(db(), first, 0, m_at);
+    EXPECT_TRUE(srv::PayerNameTaken(db(), QStringLiteral(" Склад "), 0));
+    EXPECT_FALSE(srv::PayerNameTaken(db(), QStringLiteral("Склад"), a));
+    EXPECT_FALSE(srv::PayerNameTaken(db(), QStringLiteral("Склад'; DROP TABLE _PARTNER_PL; --"), 0));
 }
 
 MAREL_DB_ENGINES(PayerRowsTest);

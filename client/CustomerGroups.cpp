@@ -1,4 +1,7 @@
-#include "tvrx_cs/counterparties/model/CustomerGroups.h"
+#include "client/CustomerGroups.h"
+
+#include "client/ChangeRecord.h"
+#include "client/PendingChanges.h"
 
 #include "platform/db/Query.h"
 
@@ -205,6 +208,8 @@ TCustomerGroupTree::SaveResult TCustomerGroupTree::save(mrl::db::Database db)
             writeFolder(db, f.get(), result);
     }
     tx.commit();
+    if (result.saved)
+        NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
     // Deleted groups are gone from the window; the kept ones come back at the next load.
     m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
                                    [](const auto &f) { return f->state == TFolder::Deleted; }),

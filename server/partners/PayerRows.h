@@ -14,7 +14,7 @@ namespace mrl::db {
 class Database;
 }
 
-namespace tvrx {
+namespace srv {
 
 struct TPayerColumn {
     const char *name;
@@ -45,11 +45,15 @@ inline const QString kUnicCodeTaken = QStringLiteral("Такое значени�
 // transaction: an update of Recno, or an insert when Recno is 0. A blank
 // UNIC_CODE is generated from At, moved on by a second while another row
 // of the counterparty has it; a typed one another row has refuses the row
-// (mrl::Error kUnicCodeTaken). Returns the row's key; Row receives the
+// (mrl::Error kUnicCodeTaken). InnUnique refuses an ИНН of another
+// organisation (RefuseTakenInn). Returns the row's key; Row receives the
 // written UNIC_CODE.
-qint64 SavePayerRow(mrl::db::Database db, QVariantMap &row, qint64 recno, const QDateTime &at);
+qint64 SavePayerRow(mrl::db::Database db, QVariantMap &row, qint64 recno, const QDateTime &at, bool innUnique = false);
+
+// Deletes the row of the key; a row deleted elsewhere already is mrl::Error.
+void DeletePayerRow(mrl::db::Database db, qint64 recno);
 
 // The row of a key (columns upper case), empty when there is none.
 QVariantMap ReadPayerRow(mrl::db::Database db, qint64 recno);
 
-} // namespace tvrx
+} // namespace srv

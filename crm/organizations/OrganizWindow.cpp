@@ -1,0 +1,482 @@
+#include "crm/organizations/OrganizWindow.h"
+
+#include "crm/shell/model/CrmFilterText.h"
+#include "server/partners/PartnerProcedures.h"
+
+#include "client/ChangeRecord.h"
+#include "client/CustomerGroups.h"
+#include "client/IniStorage.h"
+#include "client/PendingChanges.h"
+#include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/SqlError.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace crm {
+
+namespace {
+
+const QString kSection = QStringLiteral("TfOrganiz");
+
+// The register's columns shown at first, with their titles; the other
+// fields are there for the filters, the pages and the column chooser.
+const struct {
+    const char *field;
+    const char *label;
+    int width;
+} kShownColumns[] = {
+    {"N_USER", "Кратко", 8},        {"NAME_USER", "Имя орг.", 30},      {"TEL1_USER", "Телефон 1", 14},
+    {"TEL2_USER", "Телефон 2", 14}, {"FAX_USER", "Факс", 14},           {"KNTRS_USER", "Контр.срок", 12},
+    {"KREDIT", "Кредит", 10},       {"DOLG", "Долг", 10},               {"REGIS_USER", "Рег. номер", 10},
+    {"PRIMECH", "Примечание", 20},  {"KPP", "КПП", 12},                 {"FOLDERS", "Папки", 20},
+    {"INFORM_SHORT", "Доп. информ.", 20}, {"days", "Дней с посл. конт.", 8},
+};
+
+// The importance colours of the scheme "Светофор": background, then font.
+const QColor kLevelBack[4] = {QColor(255, 0, 0), QColor(255, 255, 0), QColor(0, 255, 0), QColor(192, 192, 192)};
+const QColor kLevelFont[4] = {QColor(0, 0, 0), QColor(0, 0, 0), QColor(0, 0, 0), QColor(0, 0, 0)};
+
+// A passed control date white on red (purple in the current cell); the rows
+// of an importance 0..3 in its colours while the option is on.
+class TOrganizDelegate : public QStyledItemDelegate {
+public:
+    TOrganizDelegate(mrl::ui::DataGrid *grid, const bool &levelShow)
+        : QStyledItemDelegate(grid), m_grid(grid), m_levelShow(levelShow) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        mrl::data::DataSet *ds = m_grid->dataSet();
+        const mrl::data::Field *field = m_grid->fieldAt(index.column());
+        if (!ds || !field)
+            return;
+        const bool current = index == m_grid->currentIndex();
+        if (field->name().compare(QLatin1String("KNTRS_USER"), Qt::CaseInsensitive) == 0) {
+            const QVariant v = ds->rowValue(index.row(), field->slot());
+            if (!v.isNull() && v.toDateTime().isValid() && v.toDateTime() < QDateTime::currentDateTime()) {
+                option->backgroundBrush = current ? QColor(128, 0, 128) : QColor(Qt::red);
+                option->palette.setColor(QPalette::Text, Qt::white);
+                option->palette.setColor(QPalette::HighlightedText, Qt::white);
+            }
+            return;
+        }
+        if (!m_levelShow || current)
+            return;
+        const mrl::data::Field *level = ds->findField(QStringLiteral("PI_LEVEL"));
+        const QVariant v = level ? ds->rowValue(index.row(), level->slot()) : QVariant();
+        bool ok = false;
+        const int n = v.toInt(&ok);
+        if (v.isNull() || !ok || n < 0 || n > 3)
+            return;
+        option->backgroundBrush = kLevelBack[n];
+        option->palette.setColor(QPalette::Text, kLevelFont[n]);
+    }
+
+private:
+    mrl::ui::DataGrid *m_grid;
+    const bool &m_levelShow;
+};
+
+QTreeWidgetItem *groupItem(const QString &text, int id)
+{
+    auto *item = new QTreeWidgetItem(QStringList{text});
+    item->setData(0, Qt::UserRole, id);
+    return item;
+}
+
+} // namespace
+
+TfOrganiz::TfOrganiz(TCrmSession &session, QWidget *parent)
+    : QWidget(parent), m_session(session), m_register(session.Db()), m_rows(m_register.Rows())
+{
+    setObjectName(QStringLiteral("fOrganiz"));
+    setWindowTitle(QStringLiteral("Организации"));
+    for (const QString &name : OrganizFilterNames())
+        m_filters.Add(session.Otbors().Shared(name.toLatin1().constData()));
+    buildWidgets();
+    loadOptions();
+    BuildGroupTree();
+    m_filterHandler = m_filters.AddChangeHandler([this](int stage, tvrx::TVarList &) {
+        if (stage == 1)
+            RebuildRegister();
+    });
+    // A change noticed before the window opened is no reason to rebuild again.
+    double low = 0, high = 0;
+    quint32 flags = 0;
+    tvrx::TakePendingChange(tvrx::kChangeCounterparties, 0, low, high, flags);
+    RebuildRegister();
+}
+
+TfOrganiz::~TfOrganiz()
+{
+    m_filters.RemoveChangeHandler(m_filterHandler);
+    try {
+        saveOptions();
+    } catch (const std::exception &) {
+        // The options are a convenience; closing goes on.
+    }
+}
+
+void TfOrganiz::buildWidgets()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("tb1"));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(toolbar);
+    // "Правка" and "Настройка" drop down their items.
+    const auto dropDown = [&](const QString &caption) {
+        auto *menu = new QMenu(caption, this);
+        auto *button = new QToolButton(toolbar);
+        button->setText(caption);
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        toolbar->addWidget(button);
+        return menu;
+    };
+    QMenu *edit = dropDown(QStringLiteral("Правка"));
+    QAction *del = edit->addAction(QStringLiteral("Удаление организации"), this, [this] { DeleteCurrent(); });
+    del->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    edit->addAction(QStringLiteral("Изменить краткое имя организации ..."), this, [this] { RenameCurrent(); });
+    addActions(edit->actions());
+    QAction *refresh = toolbar->addAction(QStringLiteral("Обновить"), this, [this] { RebuildRegister(); });
+    refresh->setShortcut(Qt::Key_F5);
+    toolbar->addAction(QStringLiteral("Снять отборы"), this, [this] {
+        m_filters.BeginUpdate();
+        for (int i = 0; i < m_filters.Count(); ++i)
+            if (m_filters.Items(i) != m_session.Otbors().Var("SecMyOrg"))
+                m_filters.Items(i)->SetActive(false);
+        m_filters.EndUpdate();
+    });
+    QMenu *setup = dropDown(QStringLiteral("Настройка"));
+    QAction *sub = setup->addAction(QStringLiteral("Показывать организации для выбранной группы, включая её подгруппы"));
+    sub->setObjectName(QStringLiteral("nShowSubGroups"));
+    sub->setCheckable(true);
+    connect(sub, &QAction::toggled, this, [this](bool on) { SetShowSubGroups(on); });
+    QAction *level = setup->addAction(QStringLiteral("Красить партнёров в зависимости от важности"));
+    level->setObjectName(QStringLiteral("nLevelShow"));
+    level->setCheckable(true);
+    connect(level, &QAction::toggled, this, [this](bool on) {
+        m_levelShow = on;
+        m_grid->viewport()->update();
+    });
+    toolbar->addAction(QStringLiteral("Выход"), this, [this] {
+        // In the document area the frame around the window closes.
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
+
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("tcMain"));
+    for (const TOrganizTab &t : OrganizStandardTabs())
+        m_tabs->addTab(t.caption);
+    layout->addWidget(m_tabs);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) { SetTab(i); });
+
+    auto *split = new QSplitter(this);
+    m_tree = new QTreeWidget(split);
+    m_tree->setObjectName(QStringLiteral("tvGroups"));
+    m_tree->setHeaderHidden(true);
+    m_grid = new mrl::ui::DataGrid(split);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setDataSet(&m_rows);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setItemDelegate(new TOrganizDelegate(m_grid, m_levelShow));
+    split->setStretchFactor(1, 4);
+    layout->addWidget(split, 1);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (item)
+            SelectGroup(item->data(0, Qt::UserRole).toInt());
+    });
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (const mrl::data::Field *f = m_grid->fieldAt(column); f && !f->isCalculated())
+            SortByField(f->name());
+    });
+
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("sb1"));
+    bar->setSizeGripEnabled(false);
+    for (QLabel *&panel : m_status) {
+        panel = new QLabel(bar);
+        bar->addWidget(panel, 1);
+    }
+    layout->addWidget(bar);
+}
+
+void TfOrganiz::loadOptions()
+{
+    const tvrx::TIniStorage ini(m_session.Store(), kSection);
+    m_selection.sortField = OrganizSortField(ini.ReadString(QStringLiteral("SortField"), QStringLiteral("N_USER")));
+    m_selection.descending = ini.ReadBool(QStringLiteral("bSort"), false);
+    m_selection.withSubgroups = ini.ReadBool(QStringLiteral("nShowSubGroups"), false);
+    m_levelShow = ini.ReadBool(QStringLiteral("nLevelShow"), false);
+    for (QAction *a : findChildren<QAction *>()) {
+        const QSignalBlocker quiet(a);
+        if (a->objectName() == QLatin1String("nShowSubGroups"))
+            a->setChecked(m_selection.withSubgroups);
+        else if (a->objectName() == QLatin1String("nLevelShow"))
+            a->setChecked(m_levelShow);
+    }
+    const int tab = ini.ReadInteger(QStringLiteral("TInd"), 0);
+    const QSignalBlocker quiet(m_tabs);
+    if (tab >= 0 && tab < m_tabs->count()) {
+        m_tabs->setCurrentIndex(tab);
+        auto *var = m_session.Otbors().As<TVarStringCompare>("OrgMORG");
+        const QSignalBlocker held(this);
+        m_filters.BeginUpdate();
+        if (tab == 0) {
+            var->SetActive(false);
+        } else {
+            var->SetValue(OrganizStandardTabs().at(tab).code);
+            var->SetCompareKind(0);
+            var->SetActive(true);
+        }
+        m_filters.EndUpdate();
+    }
+}
+
+void TfOrganiz::saveOptions()
+{
+    tvrx::TIniStorage ini(m_session.Store(), kSection);
+    ini.WriteInteger(QStringLiteral("TInd"), m_tabs->currentIndex());
+    ini.WriteString(QStringLiteral("SortField"), m_selection.sortField);
+    ini.WriteBool(QStringLiteral("bSort"), m_selection.descending);
+    ini.WriteBool(QStringLiteral("nShowSubGroups"), m_selection.withSubgroups);
+    ini.WriteBool(QStringLiteral("nLevelShow"), m_levelShow);
+}
+
+void TfOrganiz::BuildGroupTree()
+{
+    const QSignalBlocker quiet(m_tree);
+    m_tree->clear();
+    auto *all = groupItem(QStringLiteral("Все организации"), kAllOrganizations);
+    auto *without = groupItem(QStringLiteral("Все без групп"), kWithoutGroups);
+    auto *in = groupItem(QStringLiteral("Все в группах"), kInAnyGroup);
+    m_tree->addTopLevelItems({all, without, in});
+    // A group whose parent never turns up, and the groups of a cycle, stay out.
+    tvrx::TCustomerGroupTree groups;
+    groups.load(m_session.Db(), true);
+    const std::function<void(QTreeWidgetItem *, const std::vector<tvrx::TFolder *> &)> place =
+        [&](QTreeWidgetItem *under, const std::vector<tvrx::TFolder *> &folders) {
+            for (const tvrx::TFolder *f : folders) {
+                QTreeWidgetItem *item = groupItem(f->name, f->id);
+                under->addChild(item);
+                place(item, f->children);
+            }
+        };
+    place(in, groups.topLevel());
+    in->setExpanded(true);
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toInt() == m_selection.group) {
+            m_tree->setCurrentItem(*it);
+            break;
+        }
+}
+
+QString TfOrganiz::currentCode() const
+{
+    if (!m_rows.isActive() || m_rows.isEmpty())
+        return {};
+    return m_rows.fieldByName(QStringLiteral("N_USER")).asString();
+}
+
+void TfOrganiz::RebuildRegister()
+{
+    m_keepKey = m_keepKey.isEmpty() ? currentCode() : m_keepKey;
+    const QString keep = m_keepKey;
+    m_keepKey.clear();
+    m_register.Open(m_filters, m_selection);
+    for (int i = 0; i < m_rows.fieldCount(); ++i)
+        m_rows.fields().at(i)->setVisible(false);
+    int index = 0;
+    for (const auto &c : kShownColumns) {
+        if (mrl::data::Field *f = m_rows.findField(QLatin1String(c.field))) {
+            f->setDisplayLabel(QString::fromUtf8(c.label));
+            f->setDisplayWidth(c.width);
+            f->setVisible(true);
+            f->setIndex(index++);
+        }
+    }
+    m_grid->setDataSet(&m_rows);
+    if (!keep.isEmpty())
+        m_rows.locate(QStringLiteral("N_USER"), keep);
+    setWindowTitle(QStringLiteral("Организации ") + DescribeActiveOtbors(m_filters));
+    m_status[2]->setText(QStringLiteral("Организаций : %1").arg(m_rows.recordCount()));
+    QString title = m_selection.sortField;
+    if (const mrl::data::Field *f = m_rows.findField(m_selection.sortField))
+        title = f->displayLabel();
+    m_status[1]->setText((m_selection.descending ? QStringLiteral("Cорт. по убыванию поле <") : QStringLiteral("Cорт. по возрастанию поле <"))
+                         + title + u'>');
+    if (m_selection.group == kAllOrganizations)
+        m_status[0]->setText(QStringLiteral("Все организации"));
+    else if (m_selection.group == kWithoutGroups)
+        m_status[0]->setText(QStringLiteral("Все группы"));
+    else
+        m_status[0]->setText(QStringLiteral("Группа : ") + GroupPath(m_session.Db(), m_selection.group));
+    if (!m_session.Otbors().Var("OrgMORG")->Active() && m_tabs->currentIndex() != 0) {
+        const QSignalBlocker quiet(m_tabs);
+        m_tabs->setCurrentIndex(0);
+    }
+}
+
+void TfOrganiz::SetTab(int index)
+{
+    auto *var = m_session.Otbors().As<TVarStringCompare>("OrgMORG");
+    m_filters.BeginUpdate();
+    if (index <= 0 || index >= OrganizStandardTabs().size()) {
+        var->SetActive(false);
+    } else {
+        var->SetValue(OrganizStandardTabs().at(index).code);
+        var->SetCompareKind(0);
+        var->SetActive(true);
+    }
+    m_filters.EndUpdate();
+}
+
+void TfOrganiz::SelectGroup(int group)
+{
+    m_selection.group = group;
+    RebuildRegister();
+}
+
+void TfOrganiz::SetShowSubGroups(bool on)
+{
+    m_selection.withSubgroups = on;
+    if (m_selection.group > 0)
+        RebuildRegister();
+}
+
+void TfOrganiz::SortByField(const QString &field)
+{
+    const QString sort = OrganizSortField(field);
+    m_selection.descending = sort == m_selection.sortField ? !m_selection.descending : false;
+    m_selection.sortField = sort;
+    RebuildRegister();
+}
+
+void TfOrganiz::LocateOrganiz(const QString &code)
+{
+    if (m_rows.locate(QStringLiteral("N_USER"), code))
+        return;
+    m_filters.BeginUpdate();
+    for (int i = 0; i < m_filters.Count(); ++i) {
+        tvrx::TVar *v = m_filters.Items(i);
+        if (v != m_session.Otbors().Var("SecMyOrg") && v != m_session.Otbors().Var("OrgInform"))
+            v->SetActive(false);
+    }
+    m_filters.EndUpdate();
+    {
+        const QSignalBlocker quiet(m_tabs);
+        m_tabs->setCurrentIndex(0);
+    }
+    m_selection.group = kAllOrganizations;
+    BuildGroupTree();
+    m_keepKey = code;
+    RebuildRegister();
+}
+
+void TfOrganiz::notifyChanged()
+{
+    tvrx::NotifyDataChanged(tvrx::kChangeCounterparties, {}, 0, 0, 0, 0);
+}
+
+void TfOrganiz::DeleteCurrent(bool ask)
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    if (ask && tvrx::MessageDlg(QStringLiteral("Удалить организацию?"), tvrx::TMsgKind::Confirmation,
+                                QMessageBox::Ok | QMessageBox::No) != QMessageBox::Ok)
+        return;
+    if (ask && srv::PartnerHasDocuments(m_session.Db(), code)
+        && tvrx::MessageDlg(QStringLiteral("В одном из складов существуют документы по этой организации, удалить организацию?"),
+                            tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No) != QMessageBox::Ok)
+        return;
+    try {
+        const mrl::db::ProcResult r = mrl::db::callProcedure(m_session.Db(), QStringLiteral("CRM_DELETE_PARTNER"),
+                                                             {{"@pN_USER", code}, {"@pHardDelete", 1}});
+        if (r.returnValue != 0) {
+            tvrx::ShowError(QStringLiteral("Ошибка удаления CRM-части организации."));
+            return;
+        }
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+        return;
+    }
+    notifyChanged();
+    RebuildRegister();
+}
+
+void TfOrganiz::RenameCurrent(const QString &newCode, bool ask)
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    QString typed = newCode.isEmpty() ? code : newCode;
+    if (ask && !tvrx::InputQuery(QStringLiteral("Изменение краткого имени"), QStringLiteral("Введите новое значение"), typed))
+        return;
+    const QString normal = srv::NormalizePartnerCode(typed);
+    if (normal == code)
+        return;
+    if (normal.isEmpty() || normal.size() > 8) {
+        tvrx::ShowInfo(QStringLiteral("Краткое имя должно быть не больше 8 символов."));
+        return;
+    }
+    bool documents = false;
+    if (srv::PartnerHasDocuments(m_session.Db(), code))
+        documents = !ask
+                    || tvrx::MessageDlg(QStringLiteral("В одном из складов существуют документы по этой организации, изменить "
+                                                       "краткое имя в документах?"),
+                                        tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No)
+                           == QMessageBox::Ok;
+    try {
+        const mrl::db::ProcResult r = mrl::db::callProcedure(
+            m_session.Db(), QStringLiteral("CRM_UPDATE_PARTNER_N_USER"),
+            {{"@pOldN_USER", code}, {"@pNewN_USER", normal}, {"@pRepointDocs", documents}});
+        if (r.returnValue != 0) {
+            tvrx::ShowError(QStringLiteral("Ошибка изменения краткого имени организации."));
+            return;
+        }
+        m_keepKey = r.output(QStringLiteral("pNewN_USER")).toString();
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+        return;
+    }
+    notifyChanged();
+    RebuildRegister();
+}
+
+void TfOrganiz::RefreshChanges()
+{
+    double low = 0, high = 0;
+    quint32 flags = 0;
+    if (tvrx::TakePendingChange(tvrx::kChangeCounterparties, 0, low, high, flags)) {
+        BuildGroupTree();
+        RebuildRegister();
+    }
+}
+
+} // namespace crm

@@ -1,0 +1,79 @@
+#pragma once
+// "Организации": MarelCRM's register of tvrx_cs's own organisations, by
+// type tab, by group (the tree) and by the filters of the session's set,
+// sorted by a column title. A change of the counterparties noticed on the
+// idle poll (here or on another workstation) rebuilds it on its current
+// organisation; deleting and renaming go through the server's procedures.
+
+#include "crm/organizations/model/OrganizRegister.h"
+#include "crm/shell/model/CrmSession.h"
+
+#include <QWidget>
+
+class QLabel;
+class QTabBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace mrl::ui {
+class DataGrid;
+}
+
+namespace crm {
+
+class TfOrganiz : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TfOrganiz(TCrmSession &session, QWidget *parent = nullptr);
+    ~TfOrganiz() override;
+
+    mrl::data::SqlDataSet &Partners() { return m_register.Rows(); }
+    mrl::ui::DataGrid *Grid() const { return m_grid; }
+    QTabBar *Tabs() const { return m_tabs; }
+    QTreeWidget *Groups() const { return m_tree; }
+    QLabel *StatusPanel(int i) const { return m_status[i]; }
+    const TOrganizSelection &Selection() const { return m_selection; }
+
+    // Phase 0 and 1 of the rebuild: the register again on its current code.
+    void RebuildRegister();
+    void SetTab(int index);
+    // -1 all, -2 without groups, 0 in any group, else a GR_ID.
+    void SelectGroup(int group);
+    void SetShowSubGroups(bool on);
+    // A click on a column title: the same column again turns the direction.
+    void SortByField(const QString &field);
+    void LocateOrganiz(const QString &code);
+    void BuildGroupTree();
+
+    // "Удаление организации" and "Изменить краткое имя организации ..." on
+    // the current row (Ask false: no questions, the rename to NewCode).
+    void DeleteCurrent(bool ask = true);
+    void RenameCurrent(const QString &newCode = {}, bool ask = true);
+
+public slots:
+    // The main window's idle poll: a change of the counterparties pending.
+    void RefreshChanges();
+
+private:
+    void buildWidgets();
+    void loadOptions();
+    void saveOptions();
+    QString currentCode() const;
+    void notifyChanged();
+
+    TCrmSession &m_session;
+    tvrx::TVarList m_filters;
+    int m_filterHandler = -1;
+    TOrganizRegister m_register;
+    mrl::data::SqlDataSet &m_rows;
+    TOrganizSelection m_selection;
+    bool m_levelShow = false;
+    QString m_keepKey;
+    mrl::ui::DataGrid *m_grid = nullptr;
+    QTabBar *m_tabs = nullptr;
+    QTreeWidget *m_tree = nullptr;
+    QLabel *m_status[3] = {nullptr, nullptr, nullptr};
+};
+
+} // namespace crm
