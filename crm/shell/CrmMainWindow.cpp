@@ -7,6 +7,7 @@
 #include "crm/shell/model/CrmAddIns.h"
 
 #include "clientui/StaffWindow.h"
+#include "clientui/CatalogWindow.h"
 
 #include "clientui/AddInActionConfig.h"
 #include "clientui/AddInParametersDialog.h"
@@ -185,6 +186,14 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
         case CrmCommand::About: ShowAboutBox(this); break;
         case CrmCommand::Transfer: TransferToNewDatabase(m_session, this); break;
         case CrmCommand::Settings: ShowSettingsDialog(m_session, this); break;
+        case CrmCommand::OurCatalog: {
+            // One catalogue window for the run.
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (qobject_cast<tvrx::TfCatalog *>(sub->widget()))
+                    return m_mdi->setActiveSubWindow(sub);
+            showChild(new tvrx::TfCatalog(m_session.Db()));
+            break;
+        }
         case CrmCommand::TwoLevelBook: {
             QString group, subgroup;
             PickTwoLevelBook(m_session, item.book, group, subgroup, this);

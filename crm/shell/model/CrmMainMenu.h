@@ -34,6 +34,7 @@ enum class CrmCommand {
     About,          // "О программе ..."
     Transfer,       // "Перенос данных в новую базу ..."
     Settings,       // "Настройки программы ..."
+    OurCatalog,     // "Наш каталог товаров"
     Cascade,
     Tile,
     CloseAll,
