@@ -201,6 +201,7 @@ void TOurPriceViewDM::OpenProducts(int listId, bool withSubgroups)
 void TOurPriceViewDM::setUpProductFields()
 {
     applyCaptions(*m_products, kProductCaptions);
+    m_products->fieldByName(QStringLiteral("PR_NAME")).setDisplayWidth(30);
     // The ids and codes are shown by the names of their books.
     m_products->fieldByName(QStringLiteral("PR_MN_ID"))
         .setOnGetText([this](const mrl::data::Field &, const QVariant &v, bool) { return lookUp(m_books.manufacturers, v); });

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -236,18 +237,26 @@ void TProductGroupTree::dropEvent(QDropEvent *event)
 {
     QTreeWidgetItem *target = itemAt(event->position().toPoint());
     const bool ok = acceptable(event);
+    const bool group = event->source() == this;
     event->setDropAction(Qt::CopyAction);
     event->accept();
     if (!ok)
         return;
-    if (event->source() == this) {
-        QTreeWidgetItem *group = currentItem();
-        if (confirmed(QStringLiteral("Вы желаете переместить группу <") + group->text(0) + QStringLiteral("> в\n\r<")
-                      + target->text(0) + QStringLiteral(">")))
-            RunShowingRefusal([&] { MoveGroup(group, target); });
-    } else if (confirmed(QStringLiteral("Вы желаете переместить товар в группу <") + target->text(0) + QStringLiteral(">"))) {
-        RunShowingRefusal([&] { DropProducts(target); });
-    }
+    // The question waits until the drag has ended: a box shown inside the
+    // drop would take the drag's release as its answer.
+    const int targetList = ListOf(target), movedList = group ? CurrentList() : 0;
+    QTimer::singleShot(0, this, [this, group, targetList, movedList] {
+        QTreeWidgetItem *target = FindList(targetList), *moved = FindList(movedList);
+        if (!target || (group && !moved))
+            return;
+        if (group) {
+            if (confirmed(QStringLiteral("Вы желаете переместить группу <") + moved->text(0) + QStringLiteral("> в\n\r<")
+                          + target->text(0) + QStringLiteral(">")))
+                RunShowingRefusal([&] { MoveGroup(moved, target); });
+        } else if (confirmed(QStringLiteral("Вы желаете переместить товар в группу <") + target->text(0) + QStringLiteral(">"))) {
+            RunShowingRefusal([&] { DropProducts(target); });
+        }
+    });
 }
 
 } // namespace tvrx
