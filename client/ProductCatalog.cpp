@@ -104,7 +104,7 @@ QString lookUp(const QList<QPair<Key, QString>> &list, const QVariant &value)
 
 } // namespace
 
-QString ProductListSql(int listId, bool withSubgroups)
+QString ProductListSql(int listId, bool withSubgroups, const QString &orderBy)
 {
     QString sql;
     switch (listId) {
@@ -118,7 +118,7 @@ QString ProductListSql(int listId, bool withSubgroups)
                              : QStringLiteral("WHERE PR_GROUPID = %1 AND PR_ID_MAIN IS NULL"))
                   .arg(listId);
     }
-    return sql + QStringLiteral(" ORDER BY PR_ARTICUL");
+    return sql + QStringLiteral(" ORDER BY ") + (orderBy.compare(QLatin1String("PR_NAME"), Qt::CaseInsensitive) == 0 ? QStringLiteral("PR_NAME") : QStringLiteral("PR_ARTICUL"));
 }
 
 TProductBooks TProductBooks::Read(mrl::db::Database db)
@@ -151,13 +151,7 @@ TOurPriceViewDM::TOurPriceViewDM(mrl::db::Database db)
     m_products->Hooks().onModify = [this](RowUpdate &u) { postProduct(u); };
     m_products->Hooks().onInsert = [this](RowUpdate &u) { postProduct(u); };
     m_products->Hooks().onDelete = [this](RowUpdate &u) { deleteProduct(u); };
-    m_products->hooks.onNewRecord = [this](mrl::data::DataSet &ds) {
-        ds.fieldByName(QStringLiteral("PR_GROUPID")).setValue(m_listId > 0 ? QVariant(m_listId) : QVariant());
-        for (const char *zero : {"OU_PRICE", "OP_VALPRICE", "PR_WEIGHT", "PR_VOLUME", "PR_DISCOUNT"})
-            ds.fieldByName(QLatin1String(zero)).setValue(0);
-        ds.fieldByName(QStringLiteral("OP_PRVAL")).setValue(false);
-        ds.fieldByName(QStringLiteral("PR_COEF1")).setValue(1);
-    };
+    m_products->hooks.onNewRecord = [this](mrl::data::DataSet &ds) { SetNewProductDefaults(ds, m_listId); };
     m_dopPrices->Hooks().onModify = [this](RowUpdate &u) { postDopPrice(u); };
     m_dopPrices->Hooks().onInsert = [this](RowUpdate &u) { postDopPrice(u); };
     m_dopPrices->Hooks().onDelete = [this](RowUpdate &u) {
@@ -212,72 +206,86 @@ void TOurPriceViewDM::setUpProductFields()
     });
 }
 
-void TOurPriceViewDM::postProduct(RowUpdate &u)
+void SetNewProductDefaults(mrl::data::DataSet &product, int listId)
+{
+    product.fieldByName(QStringLiteral("PR_GROUPID")).setValue(listId > 0 ? QVariant(listId) : QVariant());
+    for (const char *zero : {"OU_PRICE", "OP_VALPRICE", "PR_WEIGHT", "PR_VOLUME", "PR_DISCOUNT"})
+        product.fieldByName(QLatin1String(zero)).setValue(0);
+    product.fieldByName(QStringLiteral("OP_PRVAL")).setValue(false);
+    product.fieldByName(QStringLiteral("PR_COEF1")).setValue(1);
+}
+
+void SaveCatalogProduct(mrl::db::Database db, RowUpdate &u)
 {
     const auto value = [&](const char *field) { return u.newValue(QLatin1String(field)); };
     const QVariant codval = nullIfEmpty(value("OP_CODVAL"));
-    try {
-        mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
-        // SQLite names no foreign key for these, so both engines look first.
-        const QVariant mn = value("PR_MN_ID");
-        if (!mn.isNull()
-            && !SelectSQLValues(m_db, QStringLiteral("SELECT MN_ID FROM CRM_MANUFACTURE WHERE MN_ID = :m"), {{"m", mn}}).isValid())
-            throw mrl::Error(QStringLiteral("Поле < Производитель > должно содержать значение существующее в справочнике."));
-        if (!codval.isNull()
-            && !SelectSQLValues(m_db, QStringLiteral("SELECT CODVALUT FROM VALUTCOD WHERE CODVALUT = :c"), {{"c", codval}})
-                    .isValid())
-            throw mrl::Error(QStringLiteral("Поле < Валюта > должно содержать значение существующее в справочнике."));
-        const mrl::db::Params product{{"a", nullIfEmpty(value("PR_ARTICUL"))}, {"n", value("PR_NAME")},
-                                      {"g", value("PR_GROUPID")},              {"m", mn},
-                                      {"w", value("PR_WEIGHT")},               {"v", value("PR_VOLUME")},
-                                      {"d", value("PR_DISCOUNT")},             {"k", value("PR_COEF1")},
-                                      {"t", nullIfEmpty(value("PR_TIP_TOVR"))}};
-        QVariant id = u.oldValue(QStringLiteral("PR_ID"));
-        if (u.kind() == UpdateKind::Insert) {
-            mrl::db::Query q(m_db, QStringLiteral("INSERT INTO crm_product (PR_ARTICUL, PR_NAME, PR_GROUPID, PR_MN_ID, PR_WEIGHT,"
-                                                  " PR_VOLUME, PR_DISCOUNT, PR_COEF1, PR_TIP_TOVR)"
-                                                  " VALUES (:a, :n, :g, :m, :w, :v, :d, :k, :t)"));
-            q.returnId(QStringLiteral("pr_id"));
-            for (auto it = product.cbegin(); it != product.cend(); ++it)
-                q.bind(it.key(), it.value());
-            try {
-                q.exec();
-            } catch (const mrl::db::SqlError &e) {
-                throw EServerError(mrl::db::ClassifyServerError(e));
-            }
-            id = q.lastInsertId();
-        } else {
-            mrl::db::Params p = product;
-            p.insert(QStringLiteral("id"), id);
-            ExecSQLCmd(m_db, QStringLiteral("UPDATE crm_product SET PR_ARTICUL = :a, PR_NAME = :n, PR_GROUPID = :g, PR_MN_ID = :m,"
-                                            " PR_WEIGHT = :w, PR_VOLUME = :v, PR_DISCOUNT = :d, PR_COEF1 = :k, PR_TIP_TOVR = :t"
-                                            " WHERE PR_ID = :id"),
-                       p);
-            // The dependents take their main product's data but for the
-            // article, which is each product's own, and the goods type.
-            p.remove(QStringLiteral("a"));
-            p.remove(QStringLiteral("t"));
-            ExecSQLCmd(m_db, QStringLiteral("UPDATE crm_product SET PR_NAME = :n, PR_GROUPID = :g, PR_MN_ID = :m, PR_WEIGHT = :w,"
-                                            " PR_VOLUME = :v, PR_DISCOUNT = :d, PR_COEF1 = :k WHERE PR_ID_MAIN = :id"),
-                       p);
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    // SQLite names no foreign key for these, so both engines look first.
+    const QVariant mn = value("PR_MN_ID");
+    if (!mn.isNull()
+        && !SelectSQLValues(db, QStringLiteral("SELECT MN_ID FROM CRM_MANUFACTURE WHERE MN_ID = :m"), {{"m", mn}}).isValid())
+        throw mrl::Error(QStringLiteral("Поле < Производитель > должно содержать значение существующее в справочнике."));
+    if (!codval.isNull()
+        && !SelectSQLValues(db, QStringLiteral("SELECT CODVALUT FROM VALUTCOD WHERE CODVALUT = :c"), {{"c", codval}})
+                .isValid())
+        throw mrl::Error(QStringLiteral("Поле < Валюта > должно содержать значение существующее в справочнике."));
+    const mrl::db::Params product{{"a", nullIfEmpty(value("PR_ARTICUL"))}, {"n", value("PR_NAME")},
+                                  {"g", value("PR_GROUPID")},              {"m", mn},
+                                  {"w", value("PR_WEIGHT")},               {"v", value("PR_VOLUME")},
+                                  {"d", value("PR_DISCOUNT")},             {"k", value("PR_COEF1")},
+                                  {"t", nullIfEmpty(value("PR_TIP_TOVR"))}};
+    QVariant id = u.oldValue(QStringLiteral("PR_ID"));
+    if (u.kind() == UpdateKind::Insert) {
+        mrl::db::Query q(db, QStringLiteral("INSERT INTO crm_product (PR_ARTICUL, PR_NAME, PR_GROUPID, PR_MN_ID, PR_WEIGHT,"
+                                              " PR_VOLUME, PR_DISCOUNT, PR_COEF1, PR_TIP_TOVR)"
+                                              " VALUES (:a, :n, :g, :m, :w, :v, :d, :k, :t)"));
+        q.returnId(QStringLiteral("pr_id"));
+        for (auto it = product.cbegin(); it != product.cend(); ++it)
+            q.bind(it.key(), it.value());
+        try {
+            q.exec();
+        } catch (const mrl::db::SqlError &e) {
+            throw EServerError(mrl::db::ClassifyServerError(e));
         }
-        const mrl::db::Params price{{"id", id},
-                                    {"p", value("OU_PRICE")},
-                                    {"f", value("OP_PRVAL").isNull() ? QVariant(false) : QVariant(value("OP_PRVAL").toBool())},
-                                    {"c", codval},
-                                    {"v", value("OP_VALPRICE")}};
-        if (u.kind() == UpdateKind::Insert
-            || m_db.exec(QStringLiteral("UPDATE crm_ourprice SET OU_PRICE = :p, OP_PRVAL = :f, OP_CODVAL = :c, OP_VALPRICE = :v"
-                                        " WHERE OP_PR_ID = :id"),
-                         price)
-                   == 0)
-            ExecSQLCmd(m_db, QStringLiteral("INSERT INTO crm_ourprice (OP_PR_ID, OU_PRICE, OP_PRVAL, OP_CODVAL, OP_VALPRICE)"
-                                            " VALUES (:id, :p, :f, :c, :v)"),
-                       price);
-        tx.commit();
-        u.setNewValue(QStringLiteral("PR_ID"), id);
-        u.setNewValue(QStringLiteral("OP_PR_ID"), id);
-        u.setNewValue(QStringLiteral("OP_CODVAL"), codval);
+        id = q.lastInsertId();
+    } else {
+        mrl::db::Params p = product;
+        p.insert(QStringLiteral("id"), id);
+        ExecSQLCmd(db, QStringLiteral("UPDATE crm_product SET PR_ARTICUL = :a, PR_NAME = :n, PR_GROUPID = :g, PR_MN_ID = :m,"
+                                        " PR_WEIGHT = :w, PR_VOLUME = :v, PR_DISCOUNT = :d, PR_COEF1 = :k, PR_TIP_TOVR = :t"
+                                        " WHERE PR_ID = :id"),
+                   p);
+        // The dependents take their main product's data but for the
+        // article, which is each product's own, and the goods type.
+        p.remove(QStringLiteral("a"));
+        p.remove(QStringLiteral("t"));
+        ExecSQLCmd(db, QStringLiteral("UPDATE crm_product SET PR_NAME = :n, PR_GROUPID = :g, PR_MN_ID = :m, PR_WEIGHT = :w,"
+                                        " PR_VOLUME = :v, PR_DISCOUNT = :d, PR_COEF1 = :k WHERE PR_ID_MAIN = :id"),
+                   p);
+    }
+    const mrl::db::Params price{{"id", id},
+                                {"p", value("OU_PRICE")},
+                                {"f", value("OP_PRVAL").isNull() ? QVariant(false) : QVariant(value("OP_PRVAL").toBool())},
+                                {"c", codval},
+                                {"v", value("OP_VALPRICE")}};
+    if (u.kind() == UpdateKind::Insert
+        || db.exec(QStringLiteral("UPDATE crm_ourprice SET OU_PRICE = :p, OP_PRVAL = :f, OP_CODVAL = :c, OP_VALPRICE = :v"
+                                    " WHERE OP_PR_ID = :id"),
+                     price)
+               == 0)
+        ExecSQLCmd(db, QStringLiteral("INSERT INTO crm_ourprice (OP_PR_ID, OU_PRICE, OP_PRVAL, OP_CODVAL, OP_VALPRICE)"
+                                        " VALUES (:id, :p, :f, :c, :v)"),
+                   price);
+    tx.commit();
+    u.setNewValue(QStringLiteral("PR_ID"), id);
+    u.setNewValue(QStringLiteral("OP_PR_ID"), id);
+    u.setNewValue(QStringLiteral("OP_CODVAL"), codval);
+}
+
+void TOurPriceViewDM::postProduct(RowUpdate &u)
+{
+    try {
+        SaveCatalogProduct(m_db, u);
     } catch (const EServerError &e) {
         switch (e.Kind()) {
         case ServerErrorKind::PkViolation:

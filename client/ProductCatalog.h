@@ -65,8 +65,19 @@ private:
     TProductBooks m_books;
 };
 
-// The select of a list's main products ordered by article (the list ids of
-// client/ProductGroups.h).
-QString ProductListSql(int listId, bool withSubgroups);
+// The select of a list's main products (the list ids of
+// client/ProductGroups.h) ordered by OrderBy, PR_ARTICUL or PR_NAME.
+QString ProductListSql(int listId, bool withSubgroups, const QString &orderBy = QStringLiteral("PR_ARTICUL"));
+
+// A new product of List: in its group when it is one, at price 0 and
+// coefficient 1.
+void SetNewProductDefaults(mrl::data::DataSet &product, int listId);
+
+// Writes a posted product row of such a select (PR_ID, PR_ARTICUL, PR_NAME,
+// PR_GROUPID, PR_MN_ID, the numbers, PR_TIP_TOVR and the own price) in one
+// transaction: a new one with the id of its own insert, an edited one with
+// its dependents. A manufacturer or currency missing from its book raises
+// mrl::Error with the field's message; a refused write raises EServerError.
+void SaveCatalogProduct(mrl::db::Database db, mrl::data::RowUpdate &u);
 
 } // namespace tvrx
