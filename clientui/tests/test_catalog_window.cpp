@@ -4,12 +4,11 @@
 
 #include "clientui/CatalogWindow.h"
 
-#include "clientui/MessageDlg.h"
+#include "clientui/tests/CatalogTestBase.h"
 #include "clientui/ProductCard.h"
 #include "clientui/ProductGroupTree.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
-#include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
 #include <QComboBox>
@@ -20,22 +19,8 @@
 namespace tvrx {
 namespace {
 
-class CatalogWindowTest : public marel::testing::CompanyDbTest {
+class CatalogWindowTest : public CatalogTestBase {
 protected:
-    void SetUp() override
-    {
-        CompanyDbTest::SetUp();
-        previousMessages = SetMessageResponder([this](const TMessageRequest &r) {
-            messages << r.text;
-            return answer;
-        });
-    }
-    void TearDown() override
-    {
-        SetMessageResponder(previousMessages);
-        SetModalRunner({});
-        CompanyDbTest::TearDown();
-    }
     QStringList captions(QTreeWidgetItem *parent)
     {
         QStringList list;
@@ -43,9 +28,6 @@ protected:
             list << parent->child(i)->text(0);
         return list;
     }
-    QStringList messages;
-    QMessageBox::StandardButton answer = QMessageBox::Ok;
-    TMessageResponder previousMessages;
 };
 
 TEST_P(CatalogWindowTest, TheTreeReadsGroupsWhenOpenedAndMovesWhatTheUserConfirms)

@@ -5,12 +5,11 @@
 
 #include "clientui/ProductPicker.h"
 
-#include "clientui/MessageDlg.h"
+#include "clientui/tests/CatalogTestBase.h"
 #include "clientui/ProductCard.h"
 #include "clientui/ProductGroupTree.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
-#include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
 #include <QComboBox>
@@ -22,25 +21,7 @@
 namespace tvrx {
 namespace {
 
-class ProductPickerTest : public marel::testing::CompanyDbTest {
-protected:
-    void SetUp() override
-    {
-        CompanyDbTest::SetUp();
-        previous = SetMessageResponder([this](const TMessageRequest &r) {
-            messages << r.text;
-            return QMessageBox::Ok;
-        });
-    }
-    void TearDown() override
-    {
-        SetMessageResponder(previous);
-        SetModalRunner({});
-        CompanyDbTest::TearDown();
-    }
-    QStringList messages;
-    TMessageResponder previous;
-};
+class ProductPickerTest : public CatalogTestBase {};
 
 TEST_P(ProductPickerTest, SearchGoesToTheFirstRowBeginningWithTheText)
 {
