@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <cstring>
@@ -232,12 +233,18 @@ bool TRowImporterSave::AssignProduct(const QString &article, mrl::Fixed4 price, 
 {
     m_accepted = false;
     std::optional<int> product;
-    if (const int partner = PartnerId()) {
-        const QVariant mapped = m_db.scalar(QStringLiteral("SELECT sam_pr_id FROM scm_artcmap WHERE sam_prv_id = :s AND sam_artc = :a"),
-                                            {{"s", partner}, {"a", article}});
-        if (!mapped.isNull() && mapped.toInt() != 0)
-            product = mapped.toInt();
+    if (!m_mapped) {
+        m_mapped.emplace();
+        if (const int partner = PartnerId()) {
+            mrl::db::Query q(m_db, QStringLiteral("SELECT sam_artc, sam_pr_id FROM scm_artcmap WHERE sam_prv_id = :s"));
+            q.bind(QStringLiteral("s"), partner);
+            q.exec();
+            while (q.next())
+                m_mapped->insert(q.value(0).toString(), q.value(1).toInt());
+        }
     }
+    if (const int mapped = m_mapped->value(article))
+        product = mapped;
     if (!product && m_hooks.askProduct)
         product = m_hooks.askProduct(article, m_lastText, m_stopped);
     if (!product)
@@ -360,15 +367,27 @@ bool TRowImporterSave::Save()
         names << QLatin1String(c.column);
         marks << QStringLiteral(":v%1").arg(names.size() - 1);
     }
-    mrl::db::Query exists(m_db, QStringLiteral("SELECT COUNT(*) FROM scm_artcmap WHERE sam_pr_id = :p AND sam_prv_id = :s"));
+    // What the supplier has already, read once: its products and their prices.
+    QSet<int> mappedProducts;
+    QSet<std::pair<int, int>> pricedProducts; // kind, product
+    {
+        mrl::db::Query q(m_db, QStringLiteral("SELECT sam_pr_id FROM scm_artcmap WHERE sam_prv_id = :s"));
+        q.bind(QStringLiteral("s"), partner);
+        q.exec();
+        while (q.next())
+            mappedProducts.insert(q.value(0).toInt());
+        mrl::db::Query p(m_db, QStringLiteral("SELECT FP_PRN_ID, FP_PR_ID FROM CRM_FOREIGNPRICE WHERE FP_PAR_ID = :s"));
+        p.bind(QStringLiteral("s"), partner);
+        p.exec();
+        while (p.next())
+            pricedProducts.insert({p.value(0).toInt(), p.value(1).toInt()});
+    }
     // Writes take what the file carried (the rest keeps what is stored, or
     // the column's default); one statement for each such set of values.
     QHash<unsigned, std::shared_ptr<mrl::db::Query>> inserts, updates;
     mrl::db::Query kind(m_db, QStringLiteral("SELECT PRN_ID FROM SCM_PRICENAME WHERE PRN_NAME = :n"));
     mrl::db::Query addKind(m_db, QStringLiteral("INSERT INTO SCM_PRICENAME (PRN_NAME) VALUES (:n)"));
     addKind.returnId(QStringLiteral("PRN_ID"));
-    mrl::db::Query priceExists(m_db, QStringLiteral("SELECT COUNT(*) FROM CRM_FOREIGNPRICE WHERE FP_PRN_ID = :k AND FP_PR_ID = :p"
-                                                    " AND FP_PAR_ID = :s"));
     mrl::db::Query addPrice(m_db, QStringLiteral("INSERT INTO CRM_FOREIGNPRICE (FP_PRN_ID, FP_PR_ID, FP_PAR_ID, FP_PRICE)"
                                                  " VALUES (:k, :p, :s, :v)"));
     mrl::db::Query setPrice(m_db, QStringLiteral("UPDATE CRM_FOREIGNPRICE SET FP_PRICE = :v WHERE FP_PRN_ID = :k AND FP_PR_ID = :p"
@@ -379,9 +398,8 @@ bool TRowImporterSave::Save()
         q.bind(QStringLiteral("s"), partner);
     };
     for (const TRecArtcMap &row : std::as_const(m_rows)) {
-        bindKeys(exists, row);
-        exists.exec();
-        const bool known = exists.next() && exists.value(0).toInt() > 0;
+        const bool known = mappedProducts.contains(row.productId);
+        mappedProducts.insert(row.productId);
         QList<int> written;
         for (int i = 0; i < names.size(); ++i)
             if (kArtcColumns[i].field == 0 || (row.given & (1u << kArtcColumns[i].field)))
@@ -416,12 +434,11 @@ bool TRowImporterSave::Save()
                 }
                 found = kinds.insert(price.kind, id);
             }
-            for (mrl::db::Query *q : {&priceExists, &addPrice, &setPrice}) {
-                q->bind(QStringLiteral("k"), *found);
-                bindKeys(*q, row);
-            }
-            priceExists.exec();
-            mrl::db::Query &write = priceExists.next() && priceExists.value(0).toInt() > 0 ? setPrice : addPrice;
+            const bool priced = pricedProducts.contains({*found, row.productId});
+            pricedProducts.insert({*found, row.productId});
+            mrl::db::Query &write = priced ? setPrice : addPrice;
+            write.bind(QStringLiteral("k"), *found);
+            bindKeys(write, row);
             write.bind(QStringLiteral("v"), money(price.price));
             write.exec();
         }

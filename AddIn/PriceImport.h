@@ -17,6 +17,7 @@
 #include "platform/base/Fixed4.h"
 #include "platform/db/Database.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -110,6 +111,8 @@ private:
     QString m_supplierCode;
     TPriceImportHooks m_hooks;
     std::optional<int> m_partner;
+    // The supplier's mappings, read at the first article: article to product.
+    std::optional<QHash<QString, int>> m_mapped;
     QList<TRecArtcMap> m_rows;
     QString m_lastText;
     bool m_accepted = false;
