@@ -14,6 +14,7 @@
 // stored for the article.
 
 #include "AddIn/MarelAddIn.h"
+#include "client/PriceImportSettings.h"
 #include "platform/base/Fixed4.h"
 #include "platform/db/Database.h"
 
@@ -46,17 +47,6 @@ struct TRecArtcMap {
     std::array<QString, 8> extras;
     QList<TRecPrice> prices;
     unsigned given = 0; // bit (1 << field code) for each value the file carried
-};
-
-// A configured import: the supplier's organisation code, the reader module
-// and the file with its column layout (column number from 0, value name).
-struct TFPPrice {
-    QString supplierName;
-    QString libName;
-    QByteArray initData;
-    QString prgName;
-    QString sourceName;
-    QList<QPair<int, QString>> columns;
 };
 
 struct TPriceImportHooks {
