@@ -450,6 +450,20 @@ bool TRowImporterSave::Save()
     return true;
 }
 
+QList<TFPPrice> LoadPriceImports(mrl::db::Database db)
+{
+    const QByteArray text = LoadConfigBlob(db, kPriceImportsConfigType, QString::fromUtf8(kPriceImportsDescription));
+    const auto stream = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!stream)
+        throw mrl::Error(QStringLiteral("Настройка импорта прайсов повреждена"));
+    return ReadPriceImports(*stream);
+}
+
+void StorePriceImports(mrl::db::Database db, const QList<TFPPrice> &prices)
+{
+    SaveConfigBlob(db, kPriceImportsConfigType, WritePriceImports(prices).toBase64(), QString::fromUtf8(kPriceImportsDescription));
+}
+
 TPriceOptions::TPriceOptions(const TFPPrice &price) : m_price(price)
 {
     m_face.vtbl = &kOptionsVtbl;

@@ -127,6 +127,14 @@ private:
     TFace m_face;
 };
 
+// The configured imports every user shares: one row of SCL_CONFIG naming no
+// login (on PostgreSQL only administrators write it), the stream in base64
+// since the column keeps text. A damaged row raises mrl::Error.
+inline constexpr char kPriceImportsDescription[] = "Насройка импорта прайс-листов";
+inline constexpr int kPriceImportsConfigType = 2;
+QList<TFPPrice> LoadPriceImports(mrl::db::Database db);
+void StorePriceImports(mrl::db::Database db, const QList<TFPPrice> &prices);
+
 // Runs Reader (an interface of AddIn) to its end or until the user stops,
 // then lets Importer save. A failure of the reader raises its own text after
 // it was closed, and nothing is saved.

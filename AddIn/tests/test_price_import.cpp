@@ -182,6 +182,31 @@ TEST_P(PriceImportTest, ABadFileNamesItsRowAndColumnAndSavesNothing)
     EXPECT_EQ(stored(), "П-1 А-1 Гель «Ласка», 1 л 1  1 1 0 / ");
 }
 
+TEST_P(PriceImportTest, TheConfiguredImportsAreSharedAndOnlyAnAdministratorWritesThem)
+{
+    EXPECT_TRUE(LoadPriceImports(db()).isEmpty());
+    const QList<TFPPrice> prices{{"ХИМБЫТ", "libcsvprice.so", "cp1251|Опт", "Прайс-лист CSV (Windows-1251)", "химбыт.csv",
+                                  {{0, "АРТИКУЛ_ПОСТАВЩИКА"}, {2, "ЦЕНА"}}}};
+    StorePriceImports(db(), prices);
+    StorePriceImports(db(), prices); // the one row replaced
+    EXPECT_EQ(LoadPriceImports(db()), prices);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_CONFIG WHERE CF_TYPE = 2"), "1");
+    db().exec("UPDATE SCL_CONFIG SET CF_UST = 'не поток' WHERE CF_TYPE = 2");
+    EXPECT_THROW(LoadPriceImports(db()), mrl::Error);
+    if (!isPostgres())
+        return;
+    installLogins();
+    const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
+    mrl::db::Database sellers = connectAs(seller, QStringLiteral("pw-seller"));
+    try {
+        StorePriceImports(sellers, {});
+        ADD_FAILURE() << "a seller wrote the shared imports";
+    } catch (const mrl::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("прав"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(rowsOf("SELECT CF_UST FROM SCL_CONFIG WHERE CF_TYPE = 2"), "не поток");
+}
+
 MAREL_DB_ENGINES(PriceImportTest);
 
 } // namespace
