@@ -166,15 +166,8 @@ MRL_HRESULT Reader::open(IMrlPriceOptions *options)
     for (std::string line; std::getline(in, line);)
         if (!trim(line).empty())
             lines.push_back(line);
-    if (!lines.empty()) {
-        // The separator the first line uses more.
-        size_t semicolons = 0, commas = 0;
-        for (char c : lines[0]) {
-            semicolons += c == ';';
-            commas += c == ',';
-        }
-        separator = commas > semicolons ? ',' : ';';
-    }
+    // ";" when the first line has one (a decimal comma is common), else ",".
+    separator = !lines.empty() && lines[0].find(';') == std::string::npos ? ',' : ';';
     return MRL_S_OK;
 }
 

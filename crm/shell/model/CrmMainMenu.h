@@ -35,6 +35,7 @@ enum class CrmCommand {
     Transfer,       // "Перенос данных в новую базу ..."
     Settings,       // "Настройки программы ..."
     OurCatalog,     // "Наш каталог товаров"
+    PriceImports,   // "Настройка импортов прайс листов ..."
     Cascade,
     Tile,
     CloseAll,
