@@ -82,6 +82,17 @@ MRL_DEFINE_GUID(MRL_IID_ADDIN_ACTION, 0x40AF5814, 0xD9D5, 0x4E8B, 0x87, 0x5C, 0x
 MRL_DEFINE_GUID(MRL_IID_CLIENT_BANK_ROW, 0x70B4AA66, 0x5B71, 0x4002, 0x9B, 0x70, 0xAD, 0x4A, 0x40, 0x10, 0x7F, 0xFF);
 /* {0922CAE7-EC38-46A9-988D-94FBA49E0D65} */
 MRL_DEFINE_GUID(MRL_IID_CLIENT_BANK_IMPORT, 0x0922CAE7, 0xEC38, 0x46A9, 0x98, 0x8D, 0x94, 0xFB, 0xA4, 0x9E, 0x0D, 0x65);
+/* {34C604E3-2DE4-11D7-96B7-00C0DFF32DB4} a price reader */
+MRL_DEFINE_GUID(MRL_IID_PRICE_READER, 0x34C604E3, 0x2DE4, 0x11D7, 0x96, 0xB7, 0x00, 0xC0, 0xDF, 0xF3, 0x2D, 0xB4);
+/* {34C604E4-2DE4-11D7-96B7-00C0DFF32DB4} and {9FA0F141-7AE5-11D7-8968-00002102A44D}: the row importer */
+MRL_DEFINE_GUID(MRL_IID_ROW_IMPORTER_BASE, 0x34C604E4, 0x2DE4, 0x11D7, 0x96, 0xB7, 0x00, 0xC0, 0xDF, 0xF3, 0x2D, 0xB4);
+MRL_DEFINE_GUID(MRL_IID_ROW_IMPORTER, 0x9FA0F141, 0x7AE5, 0x11D7, 0x89, 0x68, 0x00, 0x00, 0x21, 0x02, 0xA4, 0x4D);
+/* {90CAAA85-D7C6-4B12-B5FD-51B961F4A0AC} the row importer, products by name */
+MRL_DEFINE_GUID(MRL_IID_ROW_IMPORTER_BY_NAME, 0x90CAAA85, 0xD7C6, 0x4B12, 0xB5, 0xFD, 0x51, 0xB9, 0x61, 0xF4, 0xA0, 0xAC);
+/* {4826704E-D259-43D5-BE44-9FA45CF96003} the layout of a configured price import */
+MRL_DEFINE_GUID(MRL_IID_PRICE_OPTIONS, 0x4826704E, 0xD259, 0x43D5, 0xBE, 0x44, 0x9F, 0xA4, 0x5C, 0xF9, 0x60, 0x03);
+/* {81E84845-7220-4356-9BBF-151FADBF98AF} "Импорт прайсов поставщиков" */
+MRL_DEFINE_GUID(MRL_TYPE_PRICE_IMPORT, 0x81E84845, 0x7220, 0x4356, 0x9B, 0xBF, 0x15, 0x1F, 0xAD, 0xBF, 0x98, 0xAF);
 
 /* Add-in types of tvrx_cs. */
 /* {84E0EE7D-C9B7-4647-AD59-CE501C077D23} "Простой модуль" */
@@ -316,6 +327,95 @@ typedef struct IMrlAddInActionVtbl {
 } IMrlAddInActionVtbl;
 struct IMrlAddInAction {
     const IMrlAddInActionVtbl *vtbl;
+};
+
+/* Supplier price lists. A price reader reads a supplier's file row by row
+ * and hands each row to the host's row importer, which finds the product
+ * the supplier's article stands for and keeps the row; the host saves the
+ * rows at the end, all or none. Money is value x 10000. */
+
+/* The configured import: the file and which column holds which value. */
+typedef struct IMrlPriceOptions IMrlPriceOptions;
+typedef struct IMrlPriceOptionsVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlPriceOptions);
+    MRL_HRESULT (*GetSourceName)(IMrlPriceOptions *self, char *buffer, int32_t size);            /* 4 */
+    MRL_HRESULT (*GetColumnCount)(IMrlPriceOptions *self, int32_t *count);                       /* 5 */
+    MRL_HRESULT (*GetColumnId)(IMrlPriceOptions *self, int32_t index, int32_t *column);          /* 6: from 0 */
+    /* 7: "АРТИКУЛ_ПОСТАВЩИКА", "ВАЛЮТА", "ВРЕМЯ_В_ПУТИ", "ДОП1" to "ДОП8",
+     * "ЗАДЕРЖКА_ВЫПОЛНЕНИЯ", "ИМЯ_ТОВАРА", "КОЛВО_В_УПАК", "МИН_ПАРТИЯ", "ЦЕНА" */
+    MRL_HRESULT (*GetColumnName)(IMrlPriceOptions *self, int32_t index, char *buffer, int32_t size);
+} IMrlPriceOptionsVtbl;
+struct IMrlPriceOptions {
+    const IMrlPriceOptionsVtbl *vtbl;
+};
+
+/* Field codes of the row importer's setters. */
+#define MRL_PRICE_DELIVERY_DELAY 1 /* SetInteger */
+#define MRL_PRICE_MIN_LOT 2        /* SetCurrency or SetFloat */
+#define MRL_PRICE_PER_PACK 3       /* SetCurrency or SetFloat */
+#define MRL_PRICE_CHAIN_DELAY 4    /* SetInteger */
+#define MRL_PRICE_NAME 5           /* SetText */
+#define MRL_PRICE_EXTRA1 6         /* SetText, to MRL_PRICE_EXTRA1 + 7 */
+
+/* The row importer. AssignProduct starts a row; the setters and AddPrice
+ * fill the row started last and are ignored while the last article was
+ * skipped. The name AssignProduct shows the user is the last SetText. */
+#define MRL_ROW_IMPORTER_SLOTS(T)                                                        \
+    MRL_UNKNOWN_SLOTS(T);                                                                \
+    MRL_HRESULT (*SetText)(T * self, int32_t field, const char *value);      /* 4 */     \
+    MRL_HRESULT (*SetInteger)(T * self, int32_t field, int32_t value);       /* 5 */     \
+    MRL_HRESULT (*SetCurrency)(T * self, int32_t field, int64_t value);      /* 6 */     \
+    MRL_HRESULT (*SetFloat)(T * self, int32_t field, double value);          /* 7: to 4 places, ties to even */ \
+    MRL_HRESULT (*AddPrice)(T * self, const char *kind, int64_t price);      /* 8 */     \
+    MRL_HRESULT (*Reserved9)(T * self, int32_t a, int32_t b);                            \
+    MRL_HRESULT (*Reserved10)(T * self, int32_t a, int32_t b);                           \
+    MRL_HRESULT (*Reserved11)(T * self, int32_t a, int32_t b, int32_t c);                \
+    MRL_HRESULT (*Reserved12)(T * self, int32_t a, int32_t b, int32_t c);                \
+    MRL_HRESULT (*Reserved13)(T * self)
+
+typedef struct IMrlRowImporter IMrlRowImporter;
+typedef struct IMrlRowImporterVtbl {
+    MRL_ROW_IMPORTER_SLOTS(IMrlRowImporter);
+    /* 14: the supplier of the import (the code is not used by a configured one) */
+    MRL_HRESULT (*GetPartnerId)(IMrlRowImporter *self, const char *code, int32_t *id);
+    /* 15 */
+    MRL_HRESULT (*AssignProduct)(IMrlRowImporter *self, int32_t supplier, const char *article, int64_t price,
+                                 const char *currency);
+    /* 16: not for readers: the host saves at the end */
+    MRL_HRESULT (*SaveAll)(IMrlRowImporter *self);
+} IMrlRowImporterVtbl;
+struct IMrlRowImporter {
+    const IMrlRowImporterVtbl *vtbl;
+};
+
+typedef struct IMrlRowImporterByName IMrlRowImporterByName;
+typedef struct IMrlRowImporterByNameVtbl {
+    MRL_ROW_IMPORTER_SLOTS(IMrlRowImporterByName);
+    /* 14: the import's own supplier */
+    MRL_HRESULT (*AssignProduct)(IMrlRowImporterByName *self, const char *name, const char *article, int64_t price,
+                                 const char *currency);
+} IMrlRowImporterByNameVtbl;
+struct IMrlRowImporterByName {
+    const IMrlRowImporterByNameVtbl *vtbl;
+};
+
+/* The reader: Open, Reserved5 and Reserved8 once, then Eof and ReadRow until
+ * the end, Close in every case once Open succeeded. Host reaches the
+ * company database; Options is null without a configured layout. A failure
+ * is the reader's error text (MRL_IID_ADDIN_ERROR) and saves nothing. */
+typedef struct IMrlPriceReader IMrlPriceReader;
+typedef struct IMrlPriceReaderVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlPriceReader);
+    MRL_HRESULT (*ReadRow)(IMrlPriceReader *self, IMrlRowImporter *importer);                    /* 4 */
+    MRL_HRESULT (*Reserved5)(IMrlPriceReader *self, int32_t *unused);                             /* 5 */
+    MRL_HRESULT (*Open)(IMrlPriceReader *self, intptr_t parentWindow, IMrlAddInHostInfo *host,
+                        IMrlPriceOptions *options);                                               /* 6 */
+    MRL_HRESULT (*Eof)(IMrlPriceReader *self, int32_t *eof);                                      /* 7 */
+    MRL_HRESULT (*Reserved8)(IMrlPriceReader *self, int32_t *unused);                             /* 8 */
+    MRL_HRESULT (*Close)(IMrlPriceReader *self);                                                  /* 9 */
+} IMrlPriceReaderVtbl;
+struct IMrlPriceReader {
+    const IMrlPriceReaderVtbl *vtbl;
 };
 
 typedef MRL_HRESULT (*MrlDllGetClassObjectFn)(const MrlGuid *clsid, const MrlGuid *iid, void **out);

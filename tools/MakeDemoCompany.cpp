@@ -298,6 +298,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     srv::FillDemoCrmBooks(db);
     staff += srv::AddDemoOrderUsers(db, login, randomPassword);
     crm::ConfigureDemoCrmAddIns(db);
+    crm::ConfigureDemoPriceImport(db);
     srv::PrepareRightsTables(db);
     tvrx::FillDemoStoredReports(db); // after the staff: one report is denied to the sellers
     tvrx::FillDemoCrmReports(db);

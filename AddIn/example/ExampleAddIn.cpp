@@ -10,6 +10,7 @@
 // the add-in folder the host gives through SetAppDir.
 
 #include "AddIn/MarelAddIn.h"
+#include "AddIn/example/AddInSupport.h"
 
 #include <algorithm>
 #include <atomic>
@@ -27,43 +28,6 @@ std::string g_appDir;
 // A type no Marel program registers: hosts must not list it.
 MRL_DEFINE_GUID(kForeignType, 0x5A1E0001, 0x0000, 0x4000, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01);
 
-bool sameGuid(const MrlGuid *a, const MrlGuid &b)
-{
-    return a && std::memcmp(a, &b, sizeof b) == 0;
-}
-
-std::string cp1251ToUtf8(const std::string &in)
-{
-    std::string out;
-    for (unsigned char c : in) {
-        unsigned code = c;
-        if (c >= 0xC0)
-            code = 0x410 + (c - 0xC0);
-        else if (c == 0xA8)
-            code = 0x401;
-        else if (c == 0xB8)
-            code = 0x451;
-        else if (c == 0xB9)
-            code = 0x2116;
-        else if (c >= 0x80)
-            code = '?';
-        if (code < 0x80) {
-            out += char(code);
-        } else {
-            out += char(0xC0 | (code >> 6));
-            out += char(0x80 | (code & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::string trim(const std::string &s)
-{
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
 
 // Days since 30.12.1899 of dd.mm.yyyy; false for another text or a day the
 // month does not have ("31.02.2024").
@@ -85,39 +49,6 @@ bool parseDate(const std::string &text, double &value)
     const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     const long days = long(era) * 146097 + doe - 719468; // since 01.01.1970
     value = double(days + 25569);
-    return true;
-}
-
-// Roubles with up to four decimals, "." or "," before them.
-bool parseSum(const std::string &text, int64_t &value)
-{
-    const std::string s = trim(text);
-    if (s.empty())
-        return false;
-    int64_t whole = 0, fraction = 0;
-    int decimals = -1;
-    for (char c : s) {
-        if (c == '.' || c == ',') {
-            if (decimals >= 0)
-                return false;
-            decimals = 0;
-        } else if (c >= '0' && c <= '9') {
-            if (decimals < 0) {
-                if (whole > 99999999999LL)
-                    return false;
-                whole = whole * 10 + (c - '0');
-            } else if (++decimals <= 4) {
-                fraction = fraction * 10 + (c - '0');
-            } else {
-                return false;
-            }
-        } else {
-            return false;
-        }
-    }
-    for (int i = decimals < 0 ? 0 : decimals; i < 4; ++i)
-        fraction *= 10;
-    value = whole * 10000 + fraction;
     return true;
 }
 
@@ -146,13 +77,9 @@ struct Order {
 
 struct Import;
 
-// The three interfaces of one object, each a struct whose first member is
-// its table, followed by a pointer back to the object.
+// The interfaces of one object.
 template <class I>
-struct Face {
-    I iface;
-    Import *owner;
-};
+using Face = AddInFace<Import, I>;
 
 // The data of the payment register's processing.
 const char kTotalsData[] = "payment-totals";
@@ -203,40 +130,6 @@ struct Import {
     MRL_HRESULT read();
 };
 
-template <class I>
-Import *ownerOf(I *p)
-{
-    return reinterpret_cast<Face<I> *>(p)->owner;
-}
-
-template <class I>
-MRL_HRESULT queryInterface(I *p, const MrlGuid *iid, void **out)
-{
-    if (!out)
-        return MRL_E_POINTER;
-    *out = ownerOf(p)->face(iid);
-    if (!*out)
-        return MRL_E_NOINTERFACE;
-    ++ownerOf(p)->refs;
-    return MRL_S_OK;
-}
-
-template <class I>
-uint32_t addRef(I *p)
-{
-    return uint32_t(++ownerOf(p)->refs);
-}
-
-template <class I>
-uint32_t release(I *p)
-{
-    Import *o = ownerOf(p);
-    const int left = --o->refs;
-    if (left == 0)
-        delete o;
-    return uint32_t(left);
-}
-
 MRL_HRESULT enumerate(IMrlAddInLibrary *, IMrlAddInHostInfo *host)
 {
     if (!host)
@@ -254,7 +147,7 @@ MRL_HRESULT enumerate(IMrlAddInLibrary *, IMrlAddInHostInfo *host)
 
 MRL_HRESULT initialize(IMrlAddInLibrary *p, IMrlAddInHostInfo *, const void *data, int32_t size)
 {
-    Import *o = ownerOf(p);
+    Import *o = ownerOf<Import>(p);
     if (size <= 0 || !data)
         return o->fail("Не указан файл выписки");
     if (std::string(static_cast<const char *>(data), size_t(size)) == kTotalsData) {
@@ -408,7 +301,7 @@ MRL_HRESULT Import::read()
 
 MRL_HRESULT bankOpen(IMrlClientBankImport *p, intptr_t)
 {
-    Import *o = ownerOf(p);
+    Import *o = ownerOf<Import>(p);
     o->orders.clear();
     o->next = 0;
     const MRL_HRESULT hr = o->read();
@@ -420,7 +313,7 @@ MRL_HRESULT bankOpen(IMrlClientBankImport *p, intptr_t)
 
 MRL_HRESULT bankEof(IMrlClientBankImport *p, int32_t *eof)
 {
-    Import *o = ownerOf(p);
+    Import *o = ownerOf<Import>(p);
     if (!eof)
         return MRL_E_POINTER;
     if (!o->open)
@@ -431,7 +324,7 @@ MRL_HRESULT bankEof(IMrlClientBankImport *p, int32_t *eof)
 
 MRL_HRESULT bankReadRow(IMrlClientBankImport *p, IMrlClientBankRow *row)
 {
-    Import *o = ownerOf(p);
+    Import *o = ownerOf<Import>(p);
     if (!row)
         return MRL_E_POINTER;
     if (!o->open || o->next >= o->orders.size())
@@ -469,7 +362,7 @@ MRL_HRESULT bankReserved(IMrlClientBankImport *)
 
 MRL_HRESULT bankClose(IMrlClientBankImport *p)
 {
-    ownerOf(p)->open = false;
+    ownerOf<Import>(p)->open = false;
     return MRL_S_OK;
 }
 
@@ -477,7 +370,7 @@ MRL_HRESULT bankClose(IMrlClientBankImport *p)
 MRL_HRESULT processTotals(IMrlAddInProcessing *p, intptr_t, IMrlAddInHostInfo *host, IMrlNumberSource *number,
                           IMrlNamedParams *)
 {
-    Import *o = ownerOf(p);
+    Import *o = ownerOf<Import>(p);
     if (!host)
         return MRL_E_POINTER;
     char count[64] = "", sum[64] = "";
@@ -504,7 +397,7 @@ MRL_HRESULT processTotals(IMrlAddInProcessing *p, intptr_t, IMrlAddInHostInfo *h
 // queries alone.
 MRL_HRESULT runSummary(IMrlSimpleAddIn *p, intptr_t, IMrlAddInHostInfo *host, IMrlNamedParams *)
 {
-    Import *o = ownerOf(p);
+    Import *o = ownerOf<Import>(p);
     if (!host)
         return MRL_E_POINTER;
     char info[512] = "";
@@ -541,7 +434,7 @@ MRL_HRESULT actionReserved(IMrlAddInAction *)
 MRL_HRESULT runAction(IMrlAddInAction *p, intptr_t, IMrlAddInHostInfo *host, const int32_t *ids, int32_t count,
                       IMrlNamedParams *params)
 {
-    Import *o = ownerOf(p);
+    Import *o = ownerOf<Import>(p);
     if (!host || !params || (count > 0 && !ids))
         return MRL_E_POINTER;
     char close[256] = "";
@@ -566,41 +459,24 @@ MRL_HRESULT runAction(IMrlAddInAction *p, intptr_t, IMrlAddInHostInfo *host, con
     return MRL_S_OK;
 }
 
-MRL_HRESULT errorReserved(IMrlAddInError *)
-{
-    return MRL_E_NOTIMPL;
-}
-
-MRL_HRESULT errorText(IMrlAddInError *p, char *buffer, int32_t size)
-{
-    if (!buffer || size <= 0)
-        return MRL_E_POINTER;
-    const std::string &text = ownerOf(p)->lastError;
-    const size_t n = std::min(text.size(), size_t(size - 1));
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = 0;
-    return MRL_S_OK;
-}
-
-const IMrlAddInLibraryVtbl kLibraryVtbl = {&queryInterface<IMrlAddInLibrary>, &addRef<IMrlAddInLibrary>,
-                                           &release<IMrlAddInLibrary>, &enumerate, &initialize};
-const IMrlClientBankImportVtbl kBankVtbl = {&queryInterface<IMrlClientBankImport>,
-                                            &addRef<IMrlClientBankImport>,
-                                            &release<IMrlClientBankImport>,
+const IMrlAddInLibraryVtbl kLibraryVtbl = {&queryInterface<Import, IMrlAddInLibrary>, &addRef<Import, IMrlAddInLibrary>,
+                                           &release<Import, IMrlAddInLibrary>, &enumerate, &initialize};
+const IMrlClientBankImportVtbl kBankVtbl = {&queryInterface<Import, IMrlClientBankImport>,
+                                            &addRef<Import, IMrlClientBankImport>,
+                                            &release<Import, IMrlClientBankImport>,
                                             &bankReadRow,
                                             &bankOpen,
                                             &bankEof,
                                             &bankReserved,
                                             &bankClose};
-const IMrlAddInErrorVtbl kErrorVtbl = {&queryInterface<IMrlAddInError>, &addRef<IMrlAddInError>,
-                                       &release<IMrlAddInError>, &errorReserved, &errorText};
-const IMrlAddInProcessingVtbl kProcessingVtbl = {&queryInterface<IMrlAddInProcessing>,
-                                                 &addRef<IMrlAddInProcessing>, &release<IMrlAddInProcessing>,
+const IMrlAddInErrorVtbl kErrorVtbl = errorVtbl<Import>();
+const IMrlAddInProcessingVtbl kProcessingVtbl = {&queryInterface<Import, IMrlAddInProcessing>,
+                                                 &addRef<Import, IMrlAddInProcessing>, &release<Import, IMrlAddInProcessing>,
                                                  &processTotals};
-const IMrlSimpleAddInVtbl kSimpleVtbl = {&queryInterface<IMrlSimpleAddIn>, &addRef<IMrlSimpleAddIn>,
-                                         &release<IMrlSimpleAddIn>, &runSummary};
-const IMrlAddInActionVtbl kActionVtbl = {&queryInterface<IMrlAddInAction>, &addRef<IMrlAddInAction>,
-                                         &release<IMrlAddInAction>, &actionReserved, &runAction};
+const IMrlSimpleAddInVtbl kSimpleVtbl = {&queryInterface<Import, IMrlSimpleAddIn>, &addRef<Import, IMrlSimpleAddIn>,
+                                         &release<Import, IMrlSimpleAddIn>, &runSummary};
+const IMrlAddInActionVtbl kActionVtbl = {&queryInterface<Import, IMrlAddInAction>, &addRef<Import, IMrlAddInAction>,
+                                         &release<Import, IMrlAddInAction>, &actionReserved, &runAction};
 
 Import::Import()
     : library{{&kLibraryVtbl}, this}, bank{{&kBankVtbl}, this}, error{{&kErrorVtbl}, this},

@@ -12,6 +12,8 @@
 #include "client/MailSlot.h"
 #include "client/MailSlotThread.h"
 #include "client/PendingChanges.h"
+#include "clientui/CatalogWindow.h"
+#include "clientui/PriceImportSetup.h"
 
 #include "clientui/AddInActionConfig.h"
 #include "clientui/AddInParametersDialog.h"
@@ -281,6 +283,23 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
         case CrmCommand::About: ShowAboutBox(this); break;
         case CrmCommand::Transfer: TransferToNewDatabase(m_session, this); break;
         case CrmCommand::Settings: ShowSettingsDialog(m_session, this); break;
+        case CrmCommand::PriceImports: {
+            tvrx::TAddInTypeRegistry registry;
+            RegisterCrmAddInKinds(registry);
+            const auto host = CrmAddInHost(m_session, [](const QString &text) { tvrx::ShowInfo(text); });
+            tvrx::TvwPriceImports window(m_session.Db(), ConfiguredCrmAddIns(m_session.Db(), registry, kPriceImportAddInType),
+                                         CrmAddInFolders(), host.get(), this);
+            tvrx::ExecModal(window);
+            break;
+        }
+        case CrmCommand::OurCatalog: {
+            // One catalogue window for the run.
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (qobject_cast<tvrx::TfCatalog *>(sub->widget()))
+                    return m_mdi->setActiveSubWindow(sub);
+            showChild(new tvrx::TfCatalog(m_session.Db()));
+            break;
+        }
         case CrmCommand::TwoLevelBook: {
             QString group, subgroup;
             PickTwoLevelBook(m_session, item.book, group, subgroup, this);

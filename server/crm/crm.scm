@@ -2166,6 +2166,127 @@ object TDataBaseInfo
       Writers = wrLogins
     end
     item
+      DisplayName = 'CRM_OURDOPPRICE'
+      Columns = <
+        item
+          DisplayName = 'ODC_PR_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ODC_PRN_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ODC_PRICE'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ODC_VALPRICE'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ODC_RATIO'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_OURDOPPRICE'
+      PrimaryKeyFields = 'ODC_PR_ID,ODC_PRN_ID'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_OURDOPPRICE_crm_ourprice'
+          MasterTable = 'crm_ourprice'
+          MasterFields = 'OP_PR_ID'
+          DetailFields = 'ODC_PR_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_OURDOPPRICE_SCM_PRICENAME'
+          MasterTable = 'SCM_PRICENAME'
+          MasterFields = 'PRN_ID'
+          DetailFields = 'ODC_PRN_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_FOREIGNPRICE'
+      Columns = <
+        item
+          DisplayName = 'FP_PRN_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'FP_PR_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'FP_PAR_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'FP_PRICE'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_FOREIGNPRICE'
+      PrimaryKeyFields = 'FP_PRN_ID,FP_PR_ID,FP_PAR_ID'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_FOREIGNPRICE_scm_artcmap'
+          MasterTable = 'scm_artcmap'
+          MasterFields = 'sam_pr_id,sam_prv_id'
+          DetailFields = 'FP_PR_ID,FP_PAR_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_FOREIGNPRICE_SCM_PRICENAME'
+          MasterTable = 'SCM_PRICENAME'
+          MasterFields = 'PRN_ID'
+          DetailFields = 'FP_PRN_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
       DisplayName = 'CRM_TVR'
       Columns = <
         item

@@ -143,6 +143,30 @@ object TDataBaseInfo
           Identity = False
           DefValue = '1'
           State = suUnmodified
+        end
+        item
+          DisplayName = 'SAM_CODVAL'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_available'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_updatedate'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_scm_artcmap'
       PrimaryKeyFields = 'sam_pr_id,sam_prv_id'

@@ -1,5 +1,7 @@
 #include "crm/shell/model/CrmAddIns.h"
 
+#include "AddIn/PriceImport.h"
+
 #include "crm/shell/model/CrmSession.h"
 
 #include "AddIn/AddInConfigBlob.h"
@@ -175,6 +177,13 @@ std::optional<tvrx::TAddInCollectionItem> ConfiguredCrmAction(mrl::db::Database 
     return std::nullopt;
 }
 
+tvrx::TAddInRef<IMrlAddInHostInfo> CrmAddInHost(TCrmSession &session, const std::function<void(const QString &)> &inform)
+{
+    auto *host = new TCrmAddInInfo({session.ServerName(), session.DatabaseName(), session.UserLogin()}, session.Db(), nullptr,
+                                   QString(), inform);
+    return tvrx::TAddInRef<IMrlAddInHostInfo>(host->Interface());
+}
+
 void RunCrmAction(TCrmSession &session, const tvrx::TAddInCollectionItem &item, intptr_t parentWindow,
                   const QList<int32_t> &ids, const std::function<void(const QString &)> &inform)
 {
@@ -212,6 +221,26 @@ void ConfigureDemoCrmAddIns(mrl::db::Database db)
     actions.LoadFromConfig(CrmAddInStore(db), kCrmActionConfigDescription);
     actions.AddIns.append(tvrx::TAddInCollectionItem::ForAction(kSimpleModuleSampleAction, configured.AddIns.last()));
     actions.SaveToConfig(CrmAddInStore(db), kCrmActionConfigDescription);
+}
+
+void ConfigureDemoPriceImport(mrl::db::Database db)
+{
+    tvrx::TAddInTypeRegistry types;
+    RegisterCrmAddInKinds(types);
+    tvrx::TAddInCollection configured(types);
+    configured.LoadFromConfig(CrmAddInStore(db), kCrmAddInConfigDescription);
+    const QString reader = QStringLiteral("libcsv_price_reader.so");
+    configured.AddIns.append(tvrx::TAddInCollectionItem::Create("cp1251|Опт", kPriceImportAddInType,
+                                                                QStringLiteral("Прайс-лист CSV (Windows-1251)"), reader));
+    configured.AddIns.append(
+        tvrx::TAddInCollectionItem::Create("utf-8|Опт", kPriceImportAddInType, QStringLiteral("Прайс-лист CSV (UTF-8)"), reader));
+    configured.SaveToConfig(CrmAddInStore(db), kCrmAddInConfigDescription);
+    tvrx::StorePriceImports(db, {{QStringLiteral("ХИМБЫТ"), reader, "utf-8|Опт", QStringLiteral("Прайс-лист CSV (UTF-8)"),
+                                  QStringLiteral("demo/himbyt-price.csv"),
+                                  {{0, QStringLiteral("АРТИКУЛ_ПОСТАВЩИКА")},
+                                   {1, QStringLiteral("ИМЯ_ТОВАРА")},
+                                   {2, QStringLiteral("ЦЕНА")},
+                                   {3, QStringLiteral("КОЛВО_В_УПАК")}}}});
 }
 
 } // namespace crm

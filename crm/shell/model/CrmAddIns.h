@@ -47,6 +47,10 @@ QList<tvrx::TAddInCollectionItem> ConfiguredCrmAddIns(mrl::db::Database db, cons
 void ScanCrmAddInFolder(tvrx::TAddInCollection &collection, const QStringList &connectionInfo,
                         const std::function<void(const QString &)> &report);
 
+// The host a module run for the session's user sees: its connection, and
+// Inform for the module's texts.
+tvrx::TAddInRef<IMrlAddInHostInfo> CrmAddInHost(TCrmSession &session, const std::function<void(const QString &)> &inform);
+
 // Runs the simple module Item for the session's user: its library from
 // "exp" (probed first), its queries on the session's connection in one
 // transaction kept only when the module succeeds. Inform shows the
@@ -77,5 +81,9 @@ bool RunProgramAction(TCrmSession &session, const QUuid &action, intptr_t parent
 // user's contacts and tasks (libexample_addin.so in "exp"), added to what
 // the row holds, and the same module bound to the sample action.
 void ConfigureDemoCrmAddIns(mrl::db::Database db);
+// The demo's price readers (our CSV reader in both code pages) and a
+// configured import of ХИМБЫТ's price list demo/himbyt-price.csv (relative
+// to the folder the program is started in).
+void ConfigureDemoPriceImport(mrl::db::Database db);
 
 } // namespace crm

@@ -35,6 +35,8 @@ enum class CrmCommand {
     Transfer,       // "Перенос данных в новую базу ..."
     Settings,       // "Настройки программы ..."
     Organizations,  // "Организации"
+    OurCatalog,     // "Наш каталог товаров"
+    PriceImports,   // "Настройка импортов прайс листов ..."
     Cascade,
     Tile,
     CloseAll,

@@ -1,0 +1,500 @@
+#include "AddIn/PriceImport.h"
+
+#include "AddIn/AddInCollection.h"
+#include "AddIn/AddInConfigBlob.h"
+#include "platform/base/Errors.h"
+#include "platform/db/Query.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include <cstring>
+
+namespace tvrx {
+
+namespace {
+
+QString textOf(const char *value)
+{
+    return QString::fromUtf8(value ? value : "");
+}
+
+void copyText(const QString &text, char *buffer, int32_t size)
+{
+    if (!buffer || size <= 0)
+        return;
+    QByteArray bytes = text.toUtf8();
+    // Never a cut character: the last whole one that fits.
+    int n = std::min<int>(bytes.size(), size - 1);
+    while (n > 0 && n < bytes.size() && (uchar(bytes[n]) & 0xC0) == 0x80)
+        --n;
+    std::memcpy(buffer, bytes.constData(), size_t(n));
+    buffer[n] = 0;
+}
+
+// Both faces of the importer, no reference counting of their own: they
+// live as long as the importer, which outlives the run.
+template <class Iface, class Face>
+struct TImporterSlots {
+    static TRowImporterSave &owner(Iface *p) { return *static_cast<Face *>(p)->owner; }
+    static MRL_HRESULT queryInterface(Iface *p, const MrlGuid *iid, void **out);
+    static uint32_t addRef(Iface *) { return 1; }
+    static uint32_t release(Iface *) { return 1; }
+    static MRL_HRESULT guarded(const std::function<void()> &step)
+    {
+        try {
+            step();
+            return MRL_S_OK;
+        } catch (...) {
+            return MRL_E_FAIL;
+        }
+    }
+    static MRL_HRESULT setText(Iface *p, int32_t field, const char *value)
+    {
+        return guarded([&] { owner(p).SetText(field, textOf(value)); });
+    }
+    static MRL_HRESULT setInteger(Iface *p, int32_t field, int32_t value)
+    {
+        return guarded([&] { owner(p).SetInteger(field, value); });
+    }
+    static MRL_HRESULT setCurrency(Iface *p, int32_t field, int64_t value)
+    {
+        return guarded([&] { owner(p).SetCurrency(field, mrl::Fixed4::fromUnits(value)); });
+    }
+    static MRL_HRESULT setFloat(Iface *p, int32_t field, double value)
+    {
+        const std::optional<mrl::Fixed4> f = mrl::Fixed4::fromDouble(value);
+        if (!f)
+            return MRL_E_FAIL;
+        return guarded([&] { owner(p).SetCurrency(field, *f); });
+    }
+    static MRL_HRESULT addPrice(Iface *p, const char *kind, int64_t price)
+    {
+        return guarded([&] { owner(p).AddPrice(textOf(kind), mrl::Fixed4::fromUnits(price)); });
+    }
+    static MRL_HRESULT ignored2(Iface *, int32_t, int32_t) { return MRL_S_OK; }
+    static MRL_HRESULT ignored3(Iface *, int32_t, int32_t, int32_t) { return MRL_S_OK; }
+    static MRL_HRESULT ignored0(Iface *) { return MRL_S_OK; }
+};
+
+template <class Iface, class Face>
+MRL_HRESULT TImporterSlots<Iface, Face>::queryInterface(Iface *p, const MrlGuid *iid, void **out)
+{
+    if (!out || !iid)
+        return MRL_E_POINTER;
+    const QUuid id = ToQUuid(*iid);
+    TRowImporterSave &o = owner(p);
+    *out = nullptr;
+    if (id == ToQUuid(MRL_IID_UNKNOWN) || id == ToQUuid(MRL_IID_ROW_IMPORTER_BASE) || id == ToQUuid(MRL_IID_ROW_IMPORTER))
+        *out = o.Interface();
+    else if (id == ToQUuid(MRL_IID_ROW_IMPORTER_BY_NAME))
+        *out = o.ByNameInterface();
+    return *out ? MRL_S_OK : MRL_E_NOINTERFACE;
+}
+
+using TFaceSlots = TImporterSlots<IMrlRowImporter, TRowImporterSave::TFace>;
+using TByNameSlots = TImporterSlots<IMrlRowImporterByName, TRowImporterSave::TByNameFace>;
+
+MRL_HRESULT getPartnerId(IMrlRowImporter *p, const char *, int32_t *id)
+{
+    TRowImporterSave &o = *static_cast<TRowImporterSave::TFace *>(p)->owner;
+    return TFaceSlots::guarded([&] {
+        if (!id)
+            throw mrl::Abort();
+        *id = o.PartnerId();
+    });
+}
+
+MRL_HRESULT assignProduct(IMrlRowImporter *p, int32_t, const char *article, int64_t price, const char *currency)
+{
+    TRowImporterSave &o = *static_cast<TRowImporterSave::TFace *>(p)->owner;
+    return TFaceSlots::guarded([&] { o.AssignProduct(textOf(article), mrl::Fixed4::fromUnits(price), textOf(currency)); });
+}
+
+MRL_HRESULT saveAll(IMrlRowImporter *)
+{
+    // The host saves once the reader is done.
+    return MRL_S_OK;
+}
+
+MRL_HRESULT assignByName(IMrlRowImporterByName *p, const char *name, const char *article, int64_t price, const char *currency)
+{
+    TRowImporterSave &o = *static_cast<TRowImporterSave::TByNameFace *>(p)->owner;
+    return TByNameSlots::guarded([&] {
+        if (name && *name)
+            o.SetText(MRL_PRICE_NAME, textOf(name));
+        o.AssignProduct(textOf(article), mrl::Fixed4::fromUnits(price), textOf(currency));
+    });
+}
+
+const IMrlRowImporterVtbl kImporterVtbl{
+    &TFaceSlots::queryInterface,
+    &TFaceSlots::addRef,
+    &TFaceSlots::release,
+    &TFaceSlots::setText,
+    &TFaceSlots::setInteger,
+    &TFaceSlots::setCurrency,
+    &TFaceSlots::setFloat,
+    &TFaceSlots::addPrice,
+    &TFaceSlots::ignored2,
+    &TFaceSlots::ignored2,
+    &TFaceSlots::ignored3,
+    &TFaceSlots::ignored3,
+    &TFaceSlots::ignored0,
+    &getPartnerId,
+    &assignProduct,
+    &saveAll,
+};
+
+const IMrlRowImporterByNameVtbl kByNameVtbl{
+    &TByNameSlots::queryInterface,
+    &TByNameSlots::addRef,
+    &TByNameSlots::release,
+    &TByNameSlots::setText,
+    &TByNameSlots::setInteger,
+    &TByNameSlots::setCurrency,
+    &TByNameSlots::setFloat,
+    &TByNameSlots::addPrice,
+    &TByNameSlots::ignored2,
+    &TByNameSlots::ignored2,
+    &TByNameSlots::ignored3,
+    &TByNameSlots::ignored3,
+    &TByNameSlots::ignored0,
+    &assignByName,
+};
+
+// The layout's slots.
+TPriceOptions &optionsOf(IMrlPriceOptions *p)
+{
+    return *static_cast<TPriceOptions::TFace *>(p)->owner;
+}
+MRL_HRESULT optionsQuery(IMrlPriceOptions *p, const MrlGuid *iid, void **out)
+{
+    if (!out || !iid)
+        return MRL_E_POINTER;
+    const QUuid id = ToQUuid(*iid);
+    *out = id == ToQUuid(MRL_IID_UNKNOWN) || id == ToQUuid(MRL_IID_PRICE_OPTIONS) ? p : nullptr;
+    return *out ? MRL_S_OK : MRL_E_NOINTERFACE;
+}
+uint32_t optionsRef(IMrlPriceOptions *)
+{
+    return 1;
+}
+MRL_HRESULT sourceName(IMrlPriceOptions *p, char *buffer, int32_t size)
+{
+    copyText(optionsOf(p).Price().sourceName, buffer, size);
+    return MRL_S_OK;
+}
+MRL_HRESULT columnCount(IMrlPriceOptions *p, int32_t *count)
+{
+    if (!count)
+        return MRL_E_POINTER;
+    *count = int32_t(optionsOf(p).Price().columns.size());
+    return MRL_S_OK;
+}
+MRL_HRESULT columnId(IMrlPriceOptions *p, int32_t index, int32_t *column)
+{
+    const auto &columns = optionsOf(p).Price().columns;
+    if (!column || index < 0 || index >= columns.size())
+        return MRL_E_FAIL;
+    *column = columns[index].first;
+    return MRL_S_OK;
+}
+MRL_HRESULT columnName(IMrlPriceOptions *p, int32_t index, char *buffer, int32_t size)
+{
+    const auto &columns = optionsOf(p).Price().columns;
+    if (index < 0 || index >= columns.size())
+        return MRL_E_FAIL;
+    copyText(columns[index].second, buffer, size);
+    return MRL_S_OK;
+}
+const IMrlPriceOptionsVtbl kOptionsVtbl{&optionsQuery, &optionsRef, &optionsRef, &sourceName, &columnCount, &columnId, &columnName};
+
+} // namespace
+
+TRowImporterSave::TRowImporterSave(mrl::db::Database db, QString supplierCode, TPriceImportHooks hooks)
+    : m_db(std::move(db)), m_supplierCode(std::move(supplierCode)), m_hooks(std::move(hooks))
+{
+    m_face.vtbl = &kImporterVtbl;
+    m_face.owner = this;
+    m_byName.vtbl = &kByNameVtbl;
+    m_byName.owner = this;
+}
+
+int TRowImporterSave::PartnerId()
+{
+    if (!m_partner)
+        m_partner = m_db.scalar(QStringLiteral("SELECT par_id FROM scm_partner WHERE par_nuser = :c"), {{"c", m_supplierCode}}).toInt();
+    return *m_partner;
+}
+
+bool TRowImporterSave::AssignProduct(const QString &article, mrl::Fixed4 price, const QString &currency)
+{
+    m_accepted = false;
+    std::optional<int> product;
+    if (!m_mapped) {
+        m_mapped.emplace();
+        if (const int partner = PartnerId()) {
+            mrl::db::Query q(m_db, QStringLiteral("SELECT sam_artc, sam_pr_id FROM scm_artcmap WHERE sam_prv_id = :s"));
+            q.bind(QStringLiteral("s"), partner);
+            q.exec();
+            while (q.next())
+                m_mapped->insert(q.value(0).toString(), q.value(1).toInt());
+        }
+    }
+    if (const int mapped = m_mapped->value(article))
+        product = mapped;
+    if (!product && m_hooks.askProduct)
+        product = m_hooks.askProduct(article, m_lastText, m_stopped);
+    if (!product)
+        return false;
+    TRecArtcMap &row = m_rows.emplace_back();
+    row.productId = *product;
+    row.article = article;
+    row.price = price;
+    row.currency = currency.trimmed();
+    m_accepted = true;
+    return true;
+}
+
+void TRowImporterSave::SetText(int field, const QString &text)
+{
+    m_lastText = text;
+    TRecArtcMap *row = current();
+    if (!row)
+        return;
+    if (field == MRL_PRICE_NAME)
+        row->name = text;
+    else if (field >= MRL_PRICE_EXTRA1 && field < MRL_PRICE_EXTRA1 + 8)
+        row->extras[size_t(field - MRL_PRICE_EXTRA1)] = text;
+    else
+        return;
+    row->given |= 1u << field;
+}
+
+void TRowImporterSave::SetInteger(int field, int value)
+{
+    TRecArtcMap *row = current();
+    if (!row)
+        return;
+    if (field == MRL_PRICE_DELIVERY_DELAY)
+        row->deliveryDelay = value;
+    else if (field == MRL_PRICE_CHAIN_DELAY)
+        row->chainDelay = value;
+    else
+        return;
+    row->given |= 1u << field;
+}
+
+void TRowImporterSave::SetCurrency(int field, mrl::Fixed4 value)
+{
+    TRecArtcMap *row = current();
+    if (!row)
+        return;
+    if (field == MRL_PRICE_MIN_LOT)
+        row->minLot = value;
+    else if (field == MRL_PRICE_PER_PACK)
+        row->perPack = value;
+    else
+        return;
+    row->given |= 1u << field;
+}
+
+void TRowImporterSave::AddPrice(const QString &kind, mrl::Fixed4 price)
+{
+    if (TRecArtcMap *row = current())
+        row->prices.append({kind.trimmed(), price});
+}
+
+namespace {
+
+// Money bound as a decimal of four places.
+QVariant money(mrl::Fixed4 value)
+{
+    return value.toString(4);
+}
+
+struct TArtcColumn {
+    const char *column;
+    int field; // the setter's code; 0 for a value every row carries
+};
+const TArtcColumn kArtcColumns[] = {
+    {"SAM_ARTC", 0},        {"SAM_PRICE", 0},          {"SAM_CODVAL", 0},
+    {"SAM_DELIVERYDELAY", MRL_PRICE_DELIVERY_DELAY},   {"SAM_MINPARTIA", MRL_PRICE_MIN_LOT},
+    {"SAM_PIECEPERPACK", MRL_PRICE_PER_PACK},          {"SAM_CHAINDELAY", MRL_PRICE_CHAIN_DELAY},
+    {"SAM_NAME", MRL_PRICE_NAME},
+    {"sam_extra1", MRL_PRICE_EXTRA1},     {"sam_extra2", MRL_PRICE_EXTRA1 + 1}, {"sam_extra3", MRL_PRICE_EXTRA1 + 2},
+    {"sam_extra4", MRL_PRICE_EXTRA1 + 3}, {"sam_extra5", MRL_PRICE_EXTRA1 + 4}, {"sam_extra6", MRL_PRICE_EXTRA1 + 5},
+    {"sam_extra7", MRL_PRICE_EXTRA1 + 6}, {"sam_extra8", MRL_PRICE_EXTRA1 + 7},
+};
+
+QVariant artcValue(const TRecArtcMap &row, int index)
+{
+    switch (index) {
+    case 0: return row.article;
+    case 1: return money(row.price);
+    case 2: return row.currency.isEmpty() ? QVariant() : QVariant(row.currency);
+    case 3: return row.deliveryDelay;
+    case 4: return money(row.minLot);
+    case 5: return money(row.perPack);
+    case 6: return row.chainDelay;
+    case 7: return row.name;
+    default: return row.extras[size_t(index - 8)];
+    }
+}
+
+} // namespace
+
+bool TRowImporterSave::Save()
+{
+    if (m_rows.isEmpty())
+        return false;
+    if (m_hooks.confirm
+        && !m_hooks.confirm(QStringLiteral("Подготовленно товаров : %1\n\rЖелаете сохранить их в базу?").arg(m_rows.size())))
+        return false;
+    mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
+    int partner = m_db.scalar(QStringLiteral("SELECT par_id FROM scm_partner WHERE par_nuser = :c"), {{"c", m_supplierCode}}).toInt();
+    if (!partner) {
+        mrl::db::Query add(m_db, QStringLiteral("INSERT INTO scm_partner (par_nuser) VALUES (:c)"));
+        add.returnId(QStringLiteral("par_id"));
+        add.bind(QStringLiteral("c"), m_supplierCode);
+        add.exec();
+        partner = add.lastInsertId().toInt();
+    }
+    QStringList names, marks;
+    for (const TArtcColumn &c : kArtcColumns) {
+        names << QLatin1String(c.column);
+        marks << QStringLiteral(":v%1").arg(names.size() - 1);
+    }
+    // What the supplier has already, read once: its products and their prices.
+    QSet<int> mappedProducts;
+    QSet<std::pair<int, int>> pricedProducts; // kind, product
+    {
+        mrl::db::Query q(m_db, QStringLiteral("SELECT sam_pr_id FROM scm_artcmap WHERE sam_prv_id = :s"));
+        q.bind(QStringLiteral("s"), partner);
+        q.exec();
+        while (q.next())
+            mappedProducts.insert(q.value(0).toInt());
+        mrl::db::Query p(m_db, QStringLiteral("SELECT FP_PRN_ID, FP_PR_ID FROM CRM_FOREIGNPRICE WHERE FP_PAR_ID = :s"));
+        p.bind(QStringLiteral("s"), partner);
+        p.exec();
+        while (p.next())
+            pricedProducts.insert({p.value(0).toInt(), p.value(1).toInt()});
+    }
+    // Writes take what the file carried (the rest keeps what is stored, or
+    // the column's default); one statement for each such set of values.
+    QHash<unsigned, std::shared_ptr<mrl::db::Query>> inserts, updates;
+    mrl::db::Query kind(m_db, QStringLiteral("SELECT PRN_ID FROM SCM_PRICENAME WHERE PRN_NAME = :n"));
+    mrl::db::Query addKind(m_db, QStringLiteral("INSERT INTO SCM_PRICENAME (PRN_NAME) VALUES (:n)"));
+    addKind.returnId(QStringLiteral("PRN_ID"));
+    mrl::db::Query addPrice(m_db, QStringLiteral("INSERT INTO CRM_FOREIGNPRICE (FP_PRN_ID, FP_PR_ID, FP_PAR_ID, FP_PRICE)"
+                                                 " VALUES (:k, :p, :s, :v)"));
+    mrl::db::Query setPrice(m_db, QStringLiteral("UPDATE CRM_FOREIGNPRICE SET FP_PRICE = :v WHERE FP_PRN_ID = :k AND FP_PR_ID = :p"
+                                                 " AND FP_PAR_ID = :s"));
+    QHash<QString, int> kinds;
+    const auto bindKeys = [&](mrl::db::Query &q, const TRecArtcMap &row) {
+        q.bind(QStringLiteral("p"), row.productId);
+        q.bind(QStringLiteral("s"), partner);
+    };
+    for (const TRecArtcMap &row : std::as_const(m_rows)) {
+        const bool known = mappedProducts.contains(row.productId);
+        mappedProducts.insert(row.productId);
+        QList<int> written;
+        for (int i = 0; i < names.size(); ++i)
+            if (kArtcColumns[i].field == 0 || (row.given & (1u << kArtcColumns[i].field)))
+                written << i;
+        std::shared_ptr<mrl::db::Query> &write = (known ? updates : inserts)[row.given];
+        if (!write) {
+            QStringList columns, values, sets;
+            for (int i : written) {
+                columns << names[i];
+                values << marks[i];
+                sets << names[i] + QStringLiteral(" = ") + marks[i];
+            }
+            write = std::make_shared<mrl::db::Query>(
+                m_db, known ? QStringLiteral("UPDATE scm_artcmap SET %1 WHERE sam_pr_id = :p AND sam_prv_id = :s").arg(sets.join(QStringLiteral(", ")))
+                            : QStringLiteral("INSERT INTO scm_artcmap (sam_pr_id, sam_prv_id, %1) VALUES (:p, :s, %2)")
+                                  .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+        }
+        bindKeys(*write, row);
+        for (int i : written)
+            write->bind(QStringLiteral("v%1").arg(i), artcValue(row, i));
+        write->exec();
+        for (const TRecPrice &price : row.prices) {
+            auto found = kinds.find(price.kind);
+            if (found == kinds.end()) {
+                kind.bind(QStringLiteral("n"), price.kind);
+                kind.exec();
+                int id = kind.next() ? kind.value(0).toInt() : 0;
+                if (!id) {
+                    addKind.bind(QStringLiteral("n"), price.kind);
+                    addKind.exec();
+                    id = addKind.lastInsertId().toInt();
+                }
+                found = kinds.insert(price.kind, id);
+            }
+            const bool priced = pricedProducts.contains({*found, row.productId});
+            pricedProducts.insert({*found, row.productId});
+            mrl::db::Query &write = priced ? setPrice : addPrice;
+            write.bind(QStringLiteral("k"), *found);
+            bindKeys(write, row);
+            write.bind(QStringLiteral("v"), money(price.price));
+            write.exec();
+        }
+    }
+    tx.commit();
+    m_partner = partner;
+    if (m_hooks.inform)
+        m_hooks.inform(QStringLiteral("Сохранение законченно."));
+    return true;
+}
+
+QList<TFPPrice> LoadPriceImports(mrl::db::Database db)
+{
+    const QByteArray text = LoadConfigBlob(db, kPriceImportsConfigType, QString::fromUtf8(kPriceImportsDescription));
+    const auto stream = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!stream)
+        throw mrl::Error(QStringLiteral("Настройка импорта прайсов повреждена"));
+    return ReadPriceImports(*stream);
+}
+
+void StorePriceImports(mrl::db::Database db, const QList<TFPPrice> &prices)
+{
+    SaveConfigBlob(db, kPriceImportsConfigType, WritePriceImports(prices).toBase64(), QString::fromUtf8(kPriceImportsDescription));
+}
+
+TPriceOptions::TPriceOptions(const TFPPrice &price) : m_price(price)
+{
+    m_face.vtbl = &kOptionsVtbl;
+    m_face.owner = this;
+}
+
+void RunPriceImport(IMrlPriceReader *reader, IMrlUnknown *addIn, TRowImporterSave &importer, IMrlPriceOptions *options,
+                    IMrlAddInHostInfo *host)
+{
+    if (!reader)
+        throw mrl::Error(QStringLiteral("Модуль расширения не поддерживает импорт прайсов поставщиков"));
+    CheckAddInCall(reader->vtbl->Open(reader, 0, host, options), addIn);
+    try {
+        int32_t unused = 0;
+        CheckAddInCall(reader->vtbl->Reserved5(reader, &unused), addIn);
+        CheckAddInCall(reader->vtbl->Reserved8(reader, &unused), addIn);
+        for (int read = 0; !importer.Stopped();) {
+            int32_t eof = 0;
+            CheckAddInCall(reader->vtbl->Eof(reader, &eof), addIn);
+            if (eof)
+                break;
+            CheckAddInCall(reader->vtbl->ReadRow(reader, importer.Interface()), addIn);
+            if (importer.Hooks().progress && !importer.Hooks().progress(++read))
+                break;
+        }
+    } catch (...) {
+        reader->vtbl->Close(reader);
+        throw;
+    }
+    CheckAddInCall(reader->vtbl->Close(reader), addIn);
+    importer.Save();
+}
+
+} // namespace tvrx

@@ -1,0 +1,144 @@
+#pragma once
+// The host side of a supplier price import (MarelAddIn.h): the row importer
+// a price reader fills, the layout it reads the file by, and the run.
+//
+//   TRowImporterSave importer(db, "ХИМБЫТ", hooks);   // the import's supplier
+//   TPriceOptions options(setting);
+//   RunPriceImport(reader, addIn, importer, &options, host, hooks);
+//
+// Each article is resolved to a product at once (a mapped one from
+// SCM_ARTCMAP, a new one through the hooks' question); the rows are kept in
+// memory and written after the user's yes in one transaction, with the
+// supplier's SCM_PARTNER row and new price kinds, so a stopped or failed
+// import writes nothing. A value the file does not carry keeps the one
+// stored for the article.
+
+#include "AddIn/MarelAddIn.h"
+#include "client/PriceImportSettings.h"
+#include "platform/base/Fixed4.h"
+#include "platform/db/Database.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace tvrx {
+
+struct TRecPrice {
+    QString kind;
+    mrl::Fixed4 price;
+};
+
+struct TRecArtcMap {
+    int productId = 0;
+    QString article;
+    mrl::Fixed4 price;
+    QString currency;
+    int deliveryDelay = 0;
+    mrl::Fixed4 minLot;
+    mrl::Fixed4 perPack;
+    int chainDelay = 0;
+    QString name;
+    std::array<QString, 8> extras;
+    QList<TRecPrice> prices;
+    unsigned given = 0; // bit (1 << field code) for each value the file carried
+};
+
+struct TPriceImportHooks {
+    // The product of an article the supplier has no mapping for: the
+    // picker's choice, or nothing to skip the row. Stop ends the reading.
+    std::function<std::optional<int>(const QString &article, const QString &name, bool &stop)> askProduct;
+    // "Подготовленно товаров : …": true saves.
+    std::function<bool(const QString &question)> confirm;
+    std::function<void(const QString &text)> inform;
+    // After each row read; false stops the reading.
+    std::function<bool(int rowsRead)> progress;
+};
+
+class TRowImporterSave {
+public:
+    TRowImporterSave(mrl::db::Database db, QString supplierCode, TPriceImportHooks hooks);
+    TRowImporterSave(const TRowImporterSave &) = delete;
+    TRowImporterSave &operator=(const TRowImporterSave &) = delete;
+
+    // What the reader is handed; it answers the by-name interface too. Both
+    // live as long as the importer.
+    IMrlRowImporter *Interface() { return &m_face; }
+    IMrlRowImporterByName *ByNameInterface() { return &m_byName; }
+
+    // The import's supplier; 0 while it has no SCM_PARTNER row yet (the
+    // save adds it).
+    int PartnerId();
+    // Starts a row when the article resolves to a product; false skips it.
+    bool AssignProduct(const QString &article, mrl::Fixed4 price, const QString &currency);
+    void SetText(int field, const QString &text);
+    void SetInteger(int field, int value);
+    void SetCurrency(int field, mrl::Fixed4 value);
+    void AddPrice(const QString &kind, mrl::Fixed4 price);
+    bool Stopped() const { return m_stopped; }
+    const TPriceImportHooks &Hooks() const { return m_hooks; }
+
+    const QList<TRecArtcMap> &Rows() const { return m_rows; }
+    // Asks and writes the rows; true when they were saved.
+    bool Save();
+
+    struct TFace : IMrlRowImporter {
+        TRowImporterSave *owner;
+    };
+    struct TByNameFace : IMrlRowImporterByName {
+        TRowImporterSave *owner;
+    };
+
+private:
+    TRecArtcMap *current() { return m_accepted && !m_rows.isEmpty() ? &m_rows.last() : nullptr; }
+
+    mrl::db::Database m_db;
+    QString m_supplierCode;
+    TPriceImportHooks m_hooks;
+    std::optional<int> m_partner;
+    // The supplier's mappings, read at the first article: article to product.
+    std::optional<QHash<QString, int>> m_mapped;
+    QList<TRecArtcMap> m_rows;
+    QString m_lastText;
+    bool m_accepted = false;
+    bool m_stopped = false;
+    TFace m_face;
+    TByNameFace m_byName;
+};
+
+// IMrlPriceOptions over one configured import, living as long as it.
+class TPriceOptions {
+public:
+    explicit TPriceOptions(const TFPPrice &price);
+    IMrlPriceOptions *Interface() { return &m_face; }
+    const TFPPrice &Price() const { return m_price; }
+
+    struct TFace : IMrlPriceOptions {
+        TPriceOptions *owner;
+    };
+
+private:
+    TFPPrice m_price;
+    TFace m_face;
+};
+
+// The configured imports every user shares: one row of SCL_CONFIG naming no
+// login (on PostgreSQL only administrators write it), the stream in base64
+// since the column keeps text. A damaged row raises mrl::Error.
+inline constexpr char kPriceImportsDescription[] = "Насройка импорта прайс-листов";
+inline constexpr int kPriceImportsConfigType = 2;
+QList<TFPPrice> LoadPriceImports(mrl::db::Database db);
+void StorePriceImports(mrl::db::Database db, const QList<TFPPrice> &prices);
+
+// Runs Reader (an interface of AddIn) to its end or until the user stops,
+// then lets Importer save. A failure of the reader raises its own text after
+// it was closed, and nothing is saved.
+void RunPriceImport(IMrlPriceReader *reader, IMrlUnknown *addIn, TRowImporterSave &importer, IMrlPriceOptions *options,
+                    IMrlAddInHostInfo *host);
+
+} // namespace tvrx

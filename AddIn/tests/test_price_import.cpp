@@ -1,0 +1,213 @@
+// A supplier's price list read by our CSV reader and saved by the row
+// importer, on both engines: the files are written by Python's csv module;
+// what lands in SCM_ARTCMAP, SCM_PRICENAME and CRM_FOREIGNPRICE is read back
+// by plain SQL.
+
+#include "AddIn/AddInHost.h"
+#include "AddIn/AddInLoader.h"
+#include "AddIn/PriceImport.h"
+#include "platform/base/Errors.h"
+#include "testing/BuildTree.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tvrx {
+namespace {
+
+class SilentHost : public TAddInHostInfoBase {
+protected:
+    MRL_HRESULT Announce(const QString &, const QUuid &, const QByteArray &) override { return MRL_S_OK; }
+};
+
+using Rows = QList<QStringList>;
+
+class PriceImportTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        folders = std::make_unique<TAddInFolders>(dir.path() + "/exp");
+        QDir().mkpath(folders->Folders()[1]);
+        ASSERT_TRUE(QFile::copy(marel::testing::BuildTreePath(PRICE_READER), folders->Folders()[1] + "libcsvprice.so"));
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('ХИМБЫТ', 'ООО «Химбыт»')");
+        for (const char *a : {"П-1", "П-2", "П-3"})
+            db().exec("INSERT INTO crm_product (pr_articul, pr_name) VALUES (:a, :a)", {{"a", a}});
+    }
+    int product(const char *article) { return db().scalar("SELECT pr_id FROM crm_product WHERE pr_articul = :a", {{"a", article}}).toInt(); }
+    // The file as Python's csv module writes it.
+    QString write(const Rows &rows, const char *encoding = "utf-8", const char *delimiter = ";")
+    {
+        const QString path = dir.path() + "/price.csv";
+        QJsonArray json;
+        for (const QStringList &r : rows)
+            json.append(QJsonArray::fromStringList(r));
+        QProcess python;
+        python.start("python3", {"-c", QStringLiteral("import csv, json, sys\n"
+                                                      "rows = json.load(sys.stdin)\n"
+                                                      "with open(sys.argv[1], 'w', newline='', encoding='%1') as f:\n"
+                                                      "    csv.writer(f, delimiter='%2').writerows(rows)\n")
+                                            .arg(encoding, delimiter),
+                                 path});
+        python.write(QJsonDocument(json).toJson());
+        python.closeWriteChannel();
+        EXPECT_TRUE(python.waitForFinished(20000));
+        EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+        return path;
+    }
+    // Runs the reader over File by Layout; New answers the articles not mapped
+    // (absent: skipped); Save answers the question.
+    void run(const QString &file, const QList<QPair<int, QString>> &layout, const QByteArray &init,
+             const QMap<QString, int> &answers = {}, bool save = true, const QString &stopAt = {})
+    {
+        TPriceImportHooks hooks;
+        hooks.askProduct = [&](const QString &article, const QString &name, bool &stop) -> std::optional<int> {
+            asked << article + "/" + name;
+            if (article == stopAt) {
+                stop = true;
+                return std::nullopt;
+            }
+            if (!answers.contains(article))
+                return std::nullopt;
+            return answers.value(article);
+        };
+        hooks.confirm = [&](const QString &q) {
+            questions << q;
+            return save;
+        };
+        hooks.inform = [&](const QString &t) { questions << t; };
+        TRowImporterSave importer(db(), "ХИМБЫТ", hooks);
+        TPriceOptions options({"ХИМБЫТ", "libcsvprice.so", init, "", file, layout});
+        TAddInRef<IMrlAddInHostInfo> host((new SilentHost)->Interface());
+        TaddInWrapper wrapper("libcsvprice.so", init, *folders, host.get());
+        const auto reader = TAddInRef<IMrlUnknown>::Borrow(wrapper.AddIn()).As<IMrlPriceReader>(MRL_IID_PRICE_READER);
+        RunPriceImport(reader.get(), wrapper.AddIn(), importer, options.Interface(), host.get());
+    }
+    QString stored()
+    {
+        return rowsOf("SELECT pr_articul, sam_artc, sam_name, sam_price, SAM_CODVAL, sam_pieceperpack, sam_minpartia, sam_deliverydelay"
+                      " FROM scm_artcmap JOIN crm_product ON pr_id = sam_pr_id ORDER BY pr_articul")
+            + " / " + rowsOf("SELECT pr_articul, PRN_NAME, FP_PRICE FROM CRM_FOREIGNPRICE JOIN crm_product ON pr_id = FP_PR_ID"
+                             " JOIN SCM_PRICENAME ON PRN_ID = FP_PRN_ID ORDER BY pr_articul");
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<TAddInFolders> folders;
+    QStringList asked, questions;
+    const QList<QPair<int, QString>> full{{0, "АРТИКУЛ_ПОСТАВЩИКА"}, {1, "ИМЯ_ТОВАРА"}, {2, "ЦЕНА"}, {3, "ВАЛЮТА"},
+                                          {4, "КОЛВО_В_УПАК"}, {5, "ЗАДЕРЖКА_ВЫПОЛНЕНИЯ"}};
+};
+
+TEST_P(PriceImportTest, MappedNewAndSkippedArticlesAreSavedInOneGo)
+{
+    // The supplier is new: it gets its row with the save.
+    const QString file = write({{"А-1", "Гель «Ласка»", "2.00005", "", "6", "3"},
+                                {"Н-1", "Порошок", "2.00015", "USD", "12", "1"},
+                                {"С-1", "Пропущенный", "9", "", "1", "1"}});
+    run(file, full, "utf-8|Опт", {{"А-1", product("П-1")}, {"Н-1", product("П-2")}});
+    EXPECT_EQ(asked, QStringList({"А-1/Гель «Ласка»", "Н-1/Порошок", "С-1/Пропущенный"}));
+    EXPECT_EQ(questions, QStringList({"Подготовленно товаров : 2\n\rЖелаете сохранить их в базу?", "Сохранение законченно."}));
+    // Ties to even at the fourth place; an empty currency is none.
+    EXPECT_EQ(stored(), "П-1 А-1 Гель «Ласка» 2  6 1 3 | П-2 Н-1 Порошок 2.0002 USD 12 1 1 / П-1 Опт 2 | П-2 Опт 2.0002");
+
+    // Again with a file without pack, lot and delay: mapped articles ask
+    // nothing and keep what the file does not carry.
+    asked.clear();
+    run(write({{"А-1", "Гель", "3,5"}, {"Н-1", "Порошок", "4"}}), {{0, "АРТИКУЛ_ПОСТАВЩИКА"}, {1, "ИМЯ_ТОВАРА"}, {2, "ЦЕНА"}},
+        "utf-8|Розница");
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(stored(), "П-1 А-1 Гель 3.5  6 1 3 | П-2 Н-1 Порошок 4  12 1 1"
+                        " / П-1 Опт 2 | П-1 Розница 3.5 | П-2 Опт 2.0002 | П-2 Розница 4");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_partner WHERE par_nuser = 'ХИМБЫТ'"), "1");
+}
+
+TEST_P(PriceImportTest, AStoppedOrRefusedImportWritesOnlyWhatTheUserSaves)
+{
+    const Rows rows{{"А-1", "Первый", "1"}, {"Н-1", "Второй", "2"}, {"Н-2", "Третий", "3"}};
+    const QList<QPair<int, QString>> layout{{0, "АРТИКУЛ_ПОСТАВЩИКА"}, {1, "ИМЯ_ТОВАРА"}, {2, "ЦЕНА"}};
+    // "Прервать импорт" at the second row: the first is offered.
+    run(write(rows), layout, "utf-8", {{"А-1", product("П-1")}, {"Н-2", product("П-3")}}, true, "Н-1");
+    EXPECT_EQ(asked, QStringList({"А-1/Первый", "Н-1/Второй"}));
+    EXPECT_EQ(stored(), "П-1 А-1 Первый 1  1 1 0 / ");
+    // No to the question: nothing, not even the new supplier's row.
+    db().exec("DELETE FROM scm_artcmap");
+    db().exec("DELETE FROM scm_partner");
+    questions.clear();
+    run(write(rows), layout, "utf-8", {{"А-1", product("П-1")}}, false);
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(stored(), " / ");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_partner"), "0");
+    // Nothing accepted: no question at all.
+    questions.clear();
+    run(write(rows), layout, "utf-8");
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_P(PriceImportTest, ABadFileNamesItsRowAndColumnAndSavesNothing)
+{
+    const QList<QPair<int, QString>> layout{{0, "АРТИКУЛ_ПОСТАВЩИКА"}, {1, "ИМЯ_ТОВАРА"}, {2, "ЦЕНА"}};
+    const struct {
+        const char *what;
+        Rows rows;
+        const char *encoding;
+        const char *message;
+    } cases[] = {
+        {"fewer columns", {{"А-1", "Гель", "1"}, {"Н-1", "Порошок"}}, "utf-8",
+         "Строка 2, колонка 3: в строке 2 колонок, нет значения ЦЕНА"},
+        {"a price that is no number", {{"А-1", "Гель", "1"}, {"Н-1", "Порошок", "12 руб"}}, "utf-8",
+         "Строка 2, колонка 3: «12 руб» не число"},
+        {"an empty article", {{"А-1", "Гель", "1"}, {" ", "Порошок", "2"}}, "utf-8", "Строка 2, колонка 1: пустой артикул"},
+        {"another code page", {{"А-1", "Гель", "1"}}, "cp1251", "Строка 1: текст не в кодировке UTF-8"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            run(write(c.rows, c.encoding), layout, "utf-8", {{"А-1", product("П-1")}, {"Н-1", product("П-2")}});
+            ADD_FAILURE() << "imported";
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+        EXPECT_EQ(stored(), " / ");
+    }
+    // The same cp1251 file through the cp1251 reader, commas apart.
+    run(write({{"А-1", "Гель «Ласка», 1 л", "1"}}, "cp1251", ","), layout, "cp1251", {{"А-1", product("П-1")}});
+    EXPECT_EQ(stored(), "П-1 А-1 Гель «Ласка», 1 л 1  1 1 0 / ");
+}
+
+TEST_P(PriceImportTest, TheConfiguredImportsAreSharedAndOnlyAnAdministratorWritesThem)
+{
+    EXPECT_TRUE(LoadPriceImports(db()).isEmpty());
+    const QList<TFPPrice> prices{{"ХИМБЫТ", "libcsvprice.so", "cp1251|Опт", "Прайс-лист CSV (Windows-1251)", "химбыт.csv",
+                                  {{0, "АРТИКУЛ_ПОСТАВЩИКА"}, {2, "ЦЕНА"}}}};
+    StorePriceImports(db(), prices);
+    StorePriceImports(db(), prices); // the one row replaced
+    EXPECT_EQ(LoadPriceImports(db()), prices);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_CONFIG WHERE CF_TYPE = 2"), "1");
+    db().exec("UPDATE SCL_CONFIG SET CF_UST = 'не поток' WHERE CF_TYPE = 2");
+    EXPECT_THROW(LoadPriceImports(db()), mrl::Error);
+    if (!isPostgres())
+        return;
+    installLogins();
+    const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
+    mrl::db::Database sellers = connectAs(seller, QStringLiteral("pw-seller"));
+    try {
+        StorePriceImports(sellers, {});
+        ADD_FAILURE() << "a seller wrote the shared imports";
+    } catch (const mrl::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("прав"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(rowsOf("SELECT CF_UST FROM SCL_CONFIG WHERE CF_TYPE = 2"), "не поток");
+}
+
+MAREL_DB_ENGINES(PriceImportTest);
+
+} // namespace
+} // namespace tvrx

@@ -1,0 +1,133 @@
+#include "clientui/CatalogWindow.h"
+
+#include "clientui/MessageDlg.h"
+#include "clientui/ProductCard.h"
+#include "clientui/ProductGroupTree.h"
+#include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QCheckBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace tvrx {
+
+TfCatalog::TfCatalog(mrl::db::Database db, QWidget *parent) : QWidget(parent), m_dm(db)
+{
+    setWindowTitle(QStringLiteral("Каталог товаров"));
+    auto *tools = new QToolBar(this);
+    connect(tools->addAction(QStringLiteral("Добавить")), &QAction::triggered, this, [this] { AddProduct(); });
+    connect(tools->addAction(QStringLiteral("Изменить")), &QAction::triggered, this, [this] { EditProduct(); });
+    connect(tools->addAction(QStringLiteral("Удалить")), &QAction::triggered, this, [this] { DeleteProduct(); });
+    tools->addSeparator();
+    connect(tools->addAction(QStringLiteral("Новая группа")), &QAction::triggered, this, [this] {
+        QString name;
+        if (InputQuery(QStringLiteral("Новая группа"), QStringLiteral("Название группы"), name))
+            RunShowingRefusal([&] { m_tree->AddGroup(name); });
+    });
+    connect(tools->addAction(QStringLiteral("Удалить группу")), &QAction::triggered, this,
+            [this] { RunShowingRefusal([this] { m_tree->DeleteCurrentGroup(); }); });
+    tools->addSeparator();
+    m_withSubgroups = new QCheckBox(QStringLiteral("С подгруппами"), this);
+    tools->addWidget(m_withSubgroups);
+
+    m_tree = new TProductGroupTree(db, this);
+    m_products = new mrl::ui::DataGrid(this);
+    m_products->setMultiSelect(true);
+    m_dopPrices = new mrl::ui::DataGrid(this);
+    auto *prices = new QWidget(this);
+    auto *pricesLayout = new QVBoxLayout(prices);
+    pricesLayout->setContentsMargins(0, 0, 0, 0);
+    pricesLayout->addWidget(new QLabel(QStringLiteral("Дополнительные цены"), prices));
+    pricesLayout->addWidget(m_dopPrices);
+    auto *right = new QSplitter(Qt::Vertical, this);
+    right->addWidget(m_products);
+    right->addWidget(prices);
+    right->setStretchFactor(0, 3);
+    right->setStretchFactor(1, 1);
+    auto *split = new QSplitter(this);
+    split->addWidget(m_tree);
+    split->addWidget(right);
+    split->setStretchFactor(1, 3);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tools);
+    layout->addWidget(split);
+
+    m_tree->SetProductSource({m_products, [this] { return m_dm.ListId(); }, [this] { return SelectedProducts(); }});
+    connect(m_tree, &TProductGroupTree::listSelected, this, [this](int list) { RunShowingRefusal([&] { ShowList(list); }); });
+    connect(m_tree, &TProductGroupTree::productsMoved, this, [this] { ShowList(m_dm.ListId()); });
+    connect(m_withSubgroups, &QCheckBox::toggled, this, [this] { RunShowingRefusal([this] { ShowList(m_dm.ListId()); }); });
+    connect(m_products, &QAbstractItemView::doubleClicked, this, [this] { EditProduct(); });
+
+    m_dm.OpenProducts(kAllProducts, false);
+    m_products->setDataSet(&m_dm.Products());
+    m_dopPrices->setDataSet(&m_dm.DopPrices());
+    m_tree->setCurrentItem(m_tree->FindList(kAllProducts));
+}
+
+TfCatalog::~TfCatalog()
+{
+    m_products->setDataSet(nullptr);
+    m_dopPrices->setDataSet(nullptr);
+}
+
+void TfCatalog::ShowList(int listId)
+{
+    TUpdatedADOQuery &products = m_dm.Products();
+    const QVariant current = products.isActive() && products.rowCount() > 0 ? products.fieldByName(QStringLiteral("PR_ID")).value()
+                                                                            : QVariant();
+    m_dm.OpenProducts(listId, m_withSubgroups->isChecked());
+    if (!current.isNull())
+        products.locate(QStringLiteral("PR_ID"), current);
+}
+
+void TfCatalog::AddProduct()
+{
+    RunShowingRefusal([this] {
+        m_dm.Products().append();
+        tvrx::EditProduct(m_dm.Products(), m_dm.Books(), this);
+    });
+}
+
+void TfCatalog::EditProduct()
+{
+    RunShowingRefusal([this] {
+        if (m_dm.Products().rowCount() == 0)
+            return;
+        m_dm.Products().edit();
+        tvrx::EditProduct(m_dm.Products(), m_dm.Books(), this);
+    });
+}
+
+void TfCatalog::DeleteProduct()
+{
+    RunShowingRefusal([this] {
+        if (m_dm.Products().rowCount() == 0
+            || MessageDlg(QStringLiteral("Удалить товар <") + m_dm.Products().fieldByName(QStringLiteral("PR_NAME")).asString()
+                              + QStringLiteral(">?"),
+                          TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+                != QMessageBox::Yes)
+            return;
+        m_dm.Products().deleteRecord();
+    });
+}
+
+QList<int> TfCatalog::SelectedProducts() const
+{
+    QList<int> ids;
+    const mrl::data::DataSet &products = *m_products->dataSet();
+    const int slot = products.fieldByName(QStringLiteral("PR_ID")).slot();
+    QList<int> rows = m_products->selectedRowNumbers();
+    if (rows.isEmpty() && products.currentRow() >= 0)
+        rows.append(products.currentRow());
+    for (int row : rows)
+        ids.append(products.rowValue(row, slot).toInt());
+    return ids;
+}
+
+} // namespace tvrx

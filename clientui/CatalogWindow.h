@@ -1,0 +1,53 @@
+#pragma once
+// "Каталог товаров", the firm's own catalogue (client/ProductCatalog.h): the
+// group tree on the left, the products of the chosen list on the right and
+// the extra prices of the current product below them. Products are added,
+// changed in their card and deleted; dragged onto a group of the tree they
+// move there.
+
+#include "client/ProductCatalog.h"
+
+#include <QWidget>
+
+class QAction;
+class QCheckBox;
+
+namespace mrl::ui {
+class DataGrid;
+}
+
+namespace tvrx {
+
+class TProductGroupTree;
+
+class TfCatalog : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TfCatalog(mrl::db::Database db, QWidget *parent = nullptr);
+    ~TfCatalog() override;
+
+    TOurPriceViewDM &Data() { return m_dm; }
+    TProductGroupTree *Tree() const { return m_tree; }
+    mrl::ui::DataGrid *Products() const { return m_products; }
+    mrl::ui::DataGrid *DopPrices() const { return m_dopPrices; }
+    QCheckBox *WithSubgroups() const { return m_withSubgroups; }
+
+    // The products of a list of the tree again, the current one kept.
+    void ShowList(int listId);
+    // "Добавить", "Изменить" (the card), "Удалить" (after the question).
+    void AddProduct();
+    void EditProduct();
+    void DeleteProduct();
+    // The ids of the marked products (the current one when none is marked).
+    QList<int> SelectedProducts() const;
+
+private:
+    TOurPriceViewDM m_dm;
+    TProductGroupTree *m_tree = nullptr;
+    mrl::ui::DataGrid *m_products = nullptr;
+    mrl::ui::DataGrid *m_dopPrices = nullptr;
+    QCheckBox *m_withSubgroups = nullptr;
+};
+
+} // namespace tvrx

@@ -1,0 +1,106 @@
+// "Каталог товаров" as the user meets it: the tree's lists and lazily read
+// groups, a group moved and products dropped after the question, and a
+// product added through its card, a refused one shown and then dropped.
+
+#include "clientui/CatalogWindow.h"
+
+#include "clientui/tests/CatalogTestBase.h"
+#include "clientui/ProductCard.h"
+#include "clientui/ProductGroupTree.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DataGrid.h"
+#include "testing/QStringPrinter.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace tvrx {
+namespace {
+
+class CatalogWindowTest : public CatalogTestBase {
+protected:
+    QStringList captions(QTreeWidgetItem *parent)
+    {
+        QStringList list;
+        for (int i = 0; i < parent->childCount(); ++i)
+            list << parent->child(i)->text(0);
+        return list;
+    }
+};
+
+TEST_P(CatalogWindowTest, TheTreeReadsGroupsWhenOpenedAndMovesWhatTheUserConfirms)
+{
+    TProductGroups groups(db());
+    const int a = groups.AddGroup(kProductsWithGroup, "А"), b = groups.AddGroup(kProductsWithGroup, "Б");
+    const int a1 = groups.AddGroup(a, "А1");
+    db().exec("INSERT INTO crm_product (pr_articul, pr_name, PR_GROUPID) VALUES ('1', 'Один', :g), ('2', 'Два', :g)", {{"g", a}});
+
+    TfCatalog window(db());
+    TProductGroupTree &tree = *window.Tree();
+    EXPECT_EQ(captions(tree.invisibleRootItem()), QStringList({"Все без групп", "Все с группами", "Все"}));
+    QTreeWidgetItem *withGroups = tree.FindList(kProductsWithGroup);
+    EXPECT_EQ(withGroups->childCount(), 0);
+    withGroups->setExpanded(true);
+    EXPECT_EQ(captions(withGroups), QStringList({"А", "Б"}));
+    // Special nodes take no renaming.
+    EXPECT_FALSE(tree.FindList(kAllProducts)->flags() & Qt::ItemIsEditable);
+
+    // Selecting a group shows its products; with subgroups those below too.
+    tree.setCurrentItem(tree.FindList(a));
+    EXPECT_EQ(window.Data().Products().rowCount(), 2);
+
+    // A group onto its own subgroup is not accepted; onto another group it moves.
+    tree.FindList(a)->setExpanded(true);
+    EXPECT_FALSE(tree.MoveGroup(tree.FindList(a), tree.FindList(a1)));
+    EXPECT_TRUE(tree.MoveGroup(tree.FindList(a1), tree.FindList(b)));
+    EXPECT_EQ(rowsOf("SELECT pg_parent FROM crm_productgroups WHERE pg_groupid = :g", {{"g", a1}}), QString::number(b));
+    EXPECT_EQ(tree.FindList(a1)->parent(), tree.FindList(b));
+
+    // The marked products go into the group they are dropped on.
+    tree.setCurrentItem(tree.FindList(a));
+    window.Products()->selectAll();
+    EXPECT_TRUE(tree.DropProducts(tree.FindList(b)));
+    EXPECT_EQ(rowsOf("SELECT DISTINCT PR_GROUPID FROM crm_product"), QString::number(b));
+    EXPECT_EQ(window.Data().Products().rowCount(), 0);
+    EXPECT_FALSE(tree.DropProducts(tree.FindList(kAllProducts)));
+
+    // A group holding products stays, with its message.
+    tree.setCurrentItem(tree.FindList(b));
+    RunShowingRefusal([&] { tree.DeleteCurrentGroup(); });
+    EXPECT_EQ(messages.value(0), "Нельзя удалять группу в которой есть подгруппы.");
+    EXPECT_NE(tree.FindList(b), nullptr);
+}
+
+TEST_P(CatalogWindowTest, ACardThatCannotBeSavedComesBackAndCancelledLeavesNothing)
+{
+    db().exec("INSERT INTO crm_product (pr_articul, pr_name) VALUES ('Есть', 'Был')");
+    TfCatalog window(db());
+    QList<QPair<QString, bool>> cards{{"Есть", true}, {"Новый", true}}; // article, OK
+    SetModalRunner([&](QDialog &dialog) {
+        auto &card = dynamic_cast<TProductCard &>(dialog);
+        const auto next = cards.takeFirst();
+        card.Editor("PR_ARTICUL")->setText(next.first);
+        card.Editor("PR_NAME")->setText("Товар");
+        card.Editor("OU_PRICE")->setText("15.5");
+        if (!next.second)
+            return int(QDialog::Rejected);
+        card.WriteFields();
+        return int(QDialog::Accepted);
+    });
+    window.AddProduct();
+    EXPECT_EQ(messages, QStringList{"Товар с таким артикулом уже есть. Измените артикул."});
+    EXPECT_EQ(rowsOf("SELECT PR_ARTICUL, OU_PRICE FROM crm_product LEFT JOIN crm_ourprice ON OP_PR_ID = PR_ID ORDER BY PR_ID"),
+              "Есть  | Новый 15.5");
+
+    cards = {{"Отменён", false}};
+    window.AddProduct();
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM crm_product"), "2");
+    EXPECT_EQ(window.Data().Products().rowCount(), 2);
+}
+
+MAREL_DB_ENGINES(CatalogWindowTest);
+
+} // namespace
+} // namespace tvrx
