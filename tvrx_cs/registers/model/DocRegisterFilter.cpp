@@ -74,13 +74,10 @@ SqlCondition warehouseCondition(const TDocFilterInputs &in, const QString &lines
     const SqlCondition lineIn = SqlCondition::in(QStringLiteral("b.ID_SCLAD"), ids, QStringLiteral("sclad_m"));
     mrl::db::Params params;
     const QString lineText = lineIn.render(*in.dialect, params);
-    // A counted subquery rather than EXISTS: a planner may turn EXISTS into
-    // one hashed pass over the lines of every document, where only the few
-    // headerless ones, met after the header test, need theirs looked at.
-    const QString sub = QStringLiteral("(SELECT COUNT(*) FROM %1 b WHERE b.UNICUM_NUM = scl_nakl.UNICUM_NUM AND ").arg(lines);
+    const QString sub = QStringLiteral("SELECT 1 FROM %1 b WHERE b.UNICUM_NUM = scl_nakl.UNICUM_NUM AND ").arg(lines);
     const QString exists = in.manyDoc == 1
-        ? QStringLiteral("%1NOT (%2)) = 0").arg(sub, lineText)
-        : QStringLiteral("%1%2) > 0").arg(sub, lineText);
+        ? QStringLiteral("NOT EXISTS(%1NOT (%2))").arg(sub, lineText)
+        : QStringLiteral("EXISTS(%1%2)").arg(sub, lineText);
     return SqlCondition::anyOf({header, SqlCondition::text(noHeader + QStringLiteral(" AND ") + exists, params)});
 }
 
