@@ -415,7 +415,11 @@ void AttachUserCalcFields(const mrl::db::Database &db, const QString &code, Data
     InitUserCalcFields(db, code, dataSet);
     if (FindCalcDSInfo(&dataSet) < 0)
         return;
-    dataSet.hooks.onLazyCalcFields = [tableName = std::move(tableName)](DataSet &ds) {
+    // The data set's own lazy fields keep their hook.
+    dataSet.hooks.onLazyCalcFields = [own = std::move(dataSet.hooks.onLazyCalcFields),
+                                      tableName = std::move(tableName)](DataSet &ds) {
+        if (own)
+            own(ds);
         CalcUserFields(tableName ? tableName() : QString(), ds, true);
     };
 }

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace mrl::db {
 
 struct SqlCondition::Node {
@@ -56,6 +58,7 @@ struct SqlCondition::Renderer {
     const mrl::db::Dialect &dialect;
     QVariantMap &params;
     QSet<QString> used; // lower case
+    QHash<QString, int> next; // lower-case base: the number to try next
 
     Renderer(const mrl::db::Dialect &d, QVariantMap &p) : dialect(d), params(p)
     {
@@ -71,8 +74,13 @@ struct SqlCondition::Renderer {
     QString bind(const QString &base, const QVariant &value)
     {
         QString name = base;
-        for (int n = 2; used.contains(name.toLower()); ++n)
-            name = base + QLatin1Char('_') + QString::number(n);
+        if (used.contains(name.toLower())) {
+            // Numbered on from the last number this base got: the numbers
+            // below it are all taken, and a long IN list stays linear.
+            int &n = next[base.toLower()];
+            for (n = std::max(n, 2); used.contains(name.toLower()); ++n)
+                name = base + QLatin1Char('_') + QString::number(n);
+        }
         used.insert(name.toLower());
         params.insert(name, value);
         return QLatin1Char(':') + name;

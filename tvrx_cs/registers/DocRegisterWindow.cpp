@@ -847,24 +847,40 @@ void TForm100::drawSalary()
 void TForm100::fillList()
 {
     const auto &rows = m_model->rows();
-    // Only the groups shown are computed, in one query each for all rows.
-    std::map<int, TRowFigures> figures;
-    const unsigned groups = m_rows.VisibleFigureGroups() | (m_colours->highlight.deliveryPoints ? FigPointMark : 0u);
-    if (groups != 0) {
+    // The delivery marks of every row colour the list; the figures of the
+    // groups shown are read as rows come on screen, a block at a time.
+    QSet<int> marked;
+    if (m_colours->highlight.deliveryPoints) {
         QList<TRegisterRow> keys;
         keys.reserve(rows.size());
         for (const TRegisterListRow &row : rows)
             keys << TRegisterRow{row.id, row.kind, row.sum};
         try {
-            figures = ComputeRowFigures(m_model->database(), keys, groups, m_model->archive(),
-                                        DecimalsSettings().Znak_drb, ProgramSettings().registers.KolichMarok,
-                                        &m_model->totalsSource());
+            for (const auto &[id, f] : ComputeRowFigures(m_model->database(), keys, FigPointMark, m_model->archive(),
+                                                         0, {}, &m_model->totalsSource()))
+                if (f.deliveryMark)
+                    marked.insert(id);
         } catch (const mrl::Error &e) {
             ShowError(e.message());
         }
     }
+    TRegisterList::FigureSource figures;
+    if (const unsigned groups = m_rows.VisibleFigureGroups(); groups != 0) {
+        const bool archive = m_model->archive();
+        const int digits = DecimalsSettings().Znak_drb;
+        const QString stamps = ProgramSettings().registers.KolichMarok;
+        figures = [this, groups, archive, digits, stamps](const QList<TRegisterRow> &block) {
+            try {
+                return ComputeRowFigures(m_model->database(), block, groups, archive, digits, stamps);
+            } catch (const mrl::Error &e) {
+                // Rows are read while painting: the message waits for the paint to end.
+                QTimer::singleShot(0, this, [message = e.message()] { ShowError(message); });
+                return std::map<int, TRowFigures>();
+            }
+        };
+    }
     m_list->setUpdatesEnabled(false);
-    m_rows.Load(rows, m_model->shownColumns(), figures, canSeePrices());
+    m_rows.Load(rows, m_model->shownColumns(), std::move(figures), std::move(marked), canSeePrices());
     m_list->setUpdatesEnabled(true);
     if (rows.isEmpty())
         showLines();

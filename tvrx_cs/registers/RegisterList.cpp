@@ -203,81 +203,122 @@ QString cellText(const ListColumn &c, const QVariant &v)
 
 } // namespace
 
+// Rows whose figures one request computes: a screen and more, within one
+// statement's list of numbers.
+constexpr qsizetype FigureBlock = 200;
+
 class TRegisterList::Provider : public mrl::data::DataProvider {
 public:
     const QList<TRegisterListRow> *rows = nullptr;
-    const std::map<int, TRowFigures> *figures = nullptr;
     QStringList shown;
-    bool canSeePrices = true;
+    FigureSource figureSource;
+    // The figures' keys of the rows as loaded, the rows whose money is
+    // hidden, each row's place, and the figures of the blocks computed.
+    QList<TRegisterRow> keys;
+    QSet<int> moneyHidden;
+    QHash<int, qsizetype> place;
+    std::map<int, TRowFigures> figures;
+    QSet<qsizetype> blocksDone;
+    std::vector<std::pair<std::size_t, mrl::data::Field *>> figureFields; // by the place in Columns
 
     void load(const QVariantMap &, mrl::data::RowLoader &loader) override
     {
         QList<mrl::data::ColumnInfo> infos;
+        std::vector<const ListColumn *> stored;
         for (const ListColumn &c : Columns)
-            infos << mrl::data::ColumnInfo{QLatin1String(c.name), c.type};
+            if (c.source != Source::Figure) {
+                infos << mrl::data::ColumnInfo{QLatin1String(c.name), c.type};
+                stored.push_back(&c);
+            }
         const std::vector<int> &slotOf = loader.bind(infos);
         if (!rows)
             return;
         std::vector<int> shownIndex;
-        for (const ListColumn &c : Columns)
-            shownIndex.push_back(c.source == Source::Optional ? int(shown.indexOf(QLatin1String(c.name))) : -1);
+        for (const ListColumn *c : stored)
+            shownIndex.push_back(c->source == Source::Optional ? int(shown.indexOf(QLatin1String(c->name))) : -1);
         loader.reserve(rows->size());
-        const TRowFigures none;
         for (const TRegisterListRow &r : *rows) {
             loader.addRow();
-            const bool hideMoney = !canSeePrices && MoneyCellText(r, 0, false).isEmpty();
-            const TRowFigures *f = &none;
-            if (figures) {
-                const auto it = figures->find(r.id);
-                if (it != figures->end())
-                    f = &it->second;
-            }
-            for (std::size_t i = 0; i < std::size(Columns); ++i) {
-                const ListColumn &c = Columns[i];
+            const bool hideMoney = moneyHidden.contains(r.id);
+            for (std::size_t i = 0; i < stored.size(); ++i) {
+                const ListColumn &c = *stored[i];
                 if (slotOf[i] < 0 || (c.money && hideMoney))
                     continue;
-                switch (c.source) {
-                case Source::Row: loader.set(slotOf[i], c.fromRow(r)); break;
-                case Source::Optional:
-                    if (shownIndex[i] >= 0 && shownIndex[i] < r.shown.size())
-                        loader.set(slotOf[i], r.shown.at(shownIndex[i]));
-                    break;
-                case Source::Figure: loader.set(slotOf[i], c.figure(*f)); break;
-                }
+                if (c.source == Source::Row)
+                    loader.set(slotOf[i], c.fromRow(r));
+                else if (shownIndex[i] >= 0 && shownIndex[i] < r.shown.size())
+                    loader.set(slotOf[i], r.shown.at(shownIndex[i]));
             }
         }
+    }
+
+    // The figures of the row being read, its block computed first if need be.
+    void fillFigures(const mrl::data::DataSet &ds)
+    {
+        const int id = ds.fieldByName(QStringLiteral("UNICUM_NUM")).value().toInt();
+        const auto at = place.constFind(id);
+        if (at == place.cend())
+            return;
+        const qsizetype block = at.value() / FigureBlock;
+        if (figureSource && !blocksDone.contains(block)) {
+            blocksDone.insert(block);
+            figures.merge(figureSource(keys.mid(block * FigureBlock, FigureBlock)));
+        }
+        const auto it = figures.find(id);
+        const TRowFigures none;
+        const TRowFigures &f = it == figures.end() ? none : it->second;
+        const bool hideMoney = moneyHidden.contains(id);
+        for (const auto &[column, field] : figureFields)
+            if (const ListColumn &c = Columns[column]; !(c.money && hideMoney))
+                field->setValue(c.figure(f));
     }
 };
 
 TRegisterList::TRegisterList() : m_provider(std::make_shared<Provider>())
 {
     for (const ListColumn &c : Columns) {
-        mrl::data::Field &f = m_dataSet.addField(QLatin1String(c.name), c.type);
+        const bool figure = c.source == Source::Figure;
+        mrl::data::Field &f = figure ? m_dataSet.addCalculatedField(QLatin1String(c.name), c.type)
+                                     : m_dataSet.addField(QLatin1String(c.name), c.type);
+        if (figure) {
+            f.setLazy(true);
+            m_provider->figureFields.emplace_back(std::size_t(&c - Columns), &f);
+        }
         f.setDisplayLabel(QString::fromUtf8(c.label));
         f.setVisible(c.visible);
         f.setDisplayWidth(firstWidth(c));
         f.setOnGetText([&c](const mrl::data::Field &, const QVariant &v, bool) { return cellText(c, v); });
     }
+    m_dataSet.hooks.onLazyCalcFields = [p = m_provider.get()](mrl::data::DataSet &ds) { p->fillFigures(ds); };
     m_dataSet.setProvider(m_provider);
     m_dataSet.setReadOnly(true);
 }
 
 TRegisterList::~TRegisterList() = default;
 
-void TRegisterList::Load(const QList<TRegisterListRow> &rows, const QStringList &shownColumns,
-                         const std::map<int, TRowFigures> &figures, bool canSeePrices)
+void TRegisterList::Load(const QList<TRegisterListRow> &rows, const QStringList &shownColumns, FigureSource figures,
+                         QSet<int> deliveryMarked, bool canSeePrices)
 {
-    m_provider->rows = &rows;
-    m_provider->figures = &figures;
-    m_provider->shown = shownColumns;
-    m_provider->canSeePrices = canSeePrices;
-    m_deliveryMarked.clear();
-    for (const auto &[id, f] : figures)
-        if (f.deliveryMark)
-            m_deliveryMarked.insert(id);
+    Provider &p = *m_provider;
+    p.rows = &rows;
+    p.shown = shownColumns;
+    p.figureSource = std::move(figures);
+    p.keys.clear();
+    p.keys.reserve(rows.size());
+    p.moneyHidden.clear();
+    p.place.clear();
+    p.place.reserve(rows.size());
+    p.figures.clear();
+    p.blocksDone.clear();
+    for (const TRegisterListRow &r : rows) {
+        p.place.insert(r.id, p.keys.size());
+        p.keys << TRegisterRow{r.id, r.kind, r.sum};
+        if (!canSeePrices && MoneyCellText(r, 0, false).isEmpty())
+            p.moneyHidden.insert(r.id);
+    }
+    m_deliveryMarked = std::move(deliveryMarked);
     m_dataSet.close();
     m_dataSet.open();
-    m_provider->figures = nullptr; // the caller's map lives only for the load
 }
 
 QStringList TRegisterList::VisibleOptionalColumns() const

@@ -13,6 +13,7 @@
 
 #include <QStyledItemDelegate>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -27,10 +28,16 @@ public:
     TRegisterList();
     ~TRegisterList();
 
+    // The figures of a block of the list's rows (the groups shown).
+    using FigureSource = std::function<std::map<int, TRowFigures>(const QList<TRegisterRow> &rows)>;
+
     mrl::data::DataSet &dataSet() { return m_dataSet; }
-    // Shows Rows with the figures of the groups shown.
-    void Load(const QList<TRegisterListRow> &rows, const QStringList &shownColumns,
-              const std::map<int, TRowFigures> &figures, bool canSeePrices);
+    // Shows Rows; the figures of a row are asked of Figures when the row is
+    // first read, with those of the rows about it, so opening a long list
+    // reads the lines of the documents on screen only. DeliveryMarked: the
+    // documents whose firm has a delivery point marked "1".
+    void Load(const QList<TRegisterListRow> &rows, const QStringList &shownColumns, FigureSource figures,
+              QSet<int> deliveryMarked, bool canSeePrices);
     // The optional header columns and the figure groups now visible.
     QStringList VisibleOptionalColumns() const;
     unsigned VisibleFigureGroups() const;
@@ -40,7 +47,7 @@ public:
     void ResetTypeColumn(int page, bool defaults);
     // The row behind a visible row of the data set; null outside.
     const TRegisterListRow *RowAt(int row) const;
-    // Whether the firm of document Id has a delivery point marked "1" (when asked for at the load).
+    // Whether the firm of document Id has a delivery point marked "1" (as given to the load).
     bool DeliveryMarked(int id) const { return m_deliveryMarked.contains(id); }
     // Whether Name is a calculated (not fetched) column of the list.
     static bool IsCalculated(const QString &name);

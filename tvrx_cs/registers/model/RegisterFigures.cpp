@@ -63,23 +63,27 @@ std::map<int, QVariantList> groupedByDocument(const mrl::db::Database &db, const
     return out;
 }
 
-// Over the lines of Ids (alias l, the article card a).
+enum class Cards { Without, Joined };
+
+// Over the lines of Ids (alias l; the article card a when joined: not every
+// engine drops an unused outer join, and it costs a look-up per line).
 std::map<int, QVariantList> figuresByDocument(const mrl::db::Database &db, const QString &select, bool archive,
-                                              const QList<int> &ids, const mrl::db::Params &extra = {})
+                                              const QList<int> &ids, Cards cards = Cards::Without,
+                                              const mrl::db::Params &extra = {})
 {
-    const QString lines = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
-    return groupedByDocument(db,
-                             lines + QStringLiteral(" l LEFT JOIN SCL_ARTC a ON a.COD_ARTIC = l.NAME_PREDM"
-                                                    " AND a.ID_SCLAD = l.ID_SCLAD"),
-                             QStringLiteral("l.UNICUM_NUM"), select, ids, extra);
+    const QString lines = archive ? QStringLiteral("SCL_ARCM l") : QStringLiteral("SCL_MOVE l");
+    const QString from = cards == Cards::Joined
+        ? lines + QStringLiteral(" LEFT JOIN SCL_ARTC a ON a.COD_ARTIC = l.NAME_PREDM AND a.ID_SCLAD = l.ID_SCLAD")
+        : lines;
+    return groupedByDocument(db, from, QStringLiteral("l.UNICUM_NUM"), select, ids, extra);
 }
 
 // Over the headers of Ids (alias n) and the tables of Joins.
 std::map<int, QVariantList> figuresByHeader(const mrl::db::Database &db, const QString &joins, const QString &select,
-                                            bool archive, const QList<int> &ids)
+                                            bool archive, const QList<int> &ids, const QString &condition = {})
 {
     return groupedByDocument(db, (archive ? QStringLiteral("SCL_ARCN n") : QStringLiteral("SCL_NAKL n")) + joins,
-                             QStringLiteral("n.UNICUM_NUM"), select, ids);
+                             QStringLiteral("n.UNICUM_NUM"), select, ids, {}, condition);
 }
 
 double num(const QVariantList &v, int i)
@@ -156,7 +160,7 @@ void fillHeaderFigures(const mrl::db::Database &db, const QList<TRegisterRow> &r
         const auto keys = versions.empty()
             ? std::map<int, QVariantList>()
             : figuresByHeader(db, QString(), QStringLiteral("MAX(n.FAMILY), MAX(n.CREATEDATE)"), archive,
-                              idsOfKind(rows, "С"));
+                              idsOfKind(rows, "С"), QStringLiteral("n.TYPE_DOC = 'С'"));
         for (const TRegisterRow &r : rows)
             if (r.kind == QStringLiteral("С")) {
                 double best = r.sumPor;
@@ -171,7 +175,7 @@ void fillHeaderFigures(const mrl::db::Database &db, const QList<TRegisterRow> &r
     if ((groups & FigStamps) && !stampGroup.trimmed().isEmpty()) {
         const auto sums = figuresByDocument(
             db, QStringLiteral("SUM(CASE WHEN a.NGROUP_TVR = :stamps THEN COALESCE(l.KOLTREB_PR, 0) ELSE 0 END)"),
-            archive, idsOfKind(rows, "Р"), {{QStringLiteral("stamps"), stampGroup.trimmed()}});
+            archive, idsOfKind(rows, "Р"), Cards::Joined, {{QStringLiteral("stamps"), stampGroup.trimmed()}});
         for (const TRegisterRow &r : rows)
             if (const auto it = sums.find(r.id); it != sums.end() && r.kind == QStringLiteral("Р"))
                 out[r.id].kolichMarok = num(it->second, 0);
@@ -274,7 +278,7 @@ std::map<int, TRowFigures> ComputeRowFigures(const mrl::db::Database &db, const 
         }
     }
     if (groups & FigPacks) {
-        const auto sums = figuresByDocument(db, QLatin1String(PacksExpr), archive, ids);
+        const auto sums = figuresByDocument(db, QLatin1String(PacksExpr), archive, ids, Cards::Joined);
         for (auto &[id, f] : out) {
             const auto it = sums.find(id);
             f.fasovok = it == sums.end() ? 0.0 : num(it->second, 0);

@@ -59,12 +59,16 @@ TEST_P(RegisterDemoFiguresTest, EachRowAgainstItsOwnStatement)
     ASSERT_FALSE(stamps.isEmpty()) << "the demo sells goods of a group with demanded quantities";
     const unsigned groups = FigPoints | FigBillStart | FigStamps | FigPayName | FigLotTax | FigTaxCond;
     int seen[6] = {};
-    for (const bool archive : {false, true}) {
+    // The rows named by their numbers, and by the list's own statement.
+    for (const auto &[archive, listed] :
+         std::initializer_list<std::pair<bool, bool>>{{false, false}, {false, true}, {true, false}, {true, true}}) {
         const QString head = archive ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL");
         const QString lines = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
         const QList<TRegisterRow> list = rows(archive);
         ASSERT_FALSE(list.isEmpty());
-        const auto figures = ComputeRowFigures(db(), list, groups, archive, 2, stamps);
+        TTotalsSource source;
+        source.archive = archive;
+        const auto figures = ComputeRowFigures(db(), list, groups, archive, 2, stamps, listed ? &source : nullptr);
         for (const TRegisterRow &r : list) {
             SCOPED_TRACE((head + QStringLiteral(" %1").arg(r.id)).toStdString());
             const TRowFigures &f = figures.at(r.id);
