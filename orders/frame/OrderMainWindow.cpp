@@ -9,7 +9,8 @@
 namespace orders {
 
 TMainForm::TMainForm(std::function<tvrx::TSecurityRights()> rights, bool adminSwitch, bool storedReports, QWidget *parent)
-    : QMainWindow(parent), m_rights(std::move(rights)), m_admin(adminSwitch), m_storedReports(storedReports)
+    : QMainWindow(parent), m_rights(std::move(rights)), m_admin(adminSwitch), m_storedReports(storedReports),
+      m_settings(LoadProgramSettings())
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Управление цепочками поставок"));
