@@ -75,8 +75,13 @@ public:
 class RowSet::Provider : public DataProvider {
 public:
     explicit Provider(RowSet &owner) : m_owner(owner) {}
-    void load(const QVariantMap &, RowLoader &loader) override
+    void load(const QVariantMap &params, RowLoader &loader) override
     {
+        if (m_owner.m_source && m_owner.m_fromStore == 0) {
+            const std::unique_ptr<mrl::db::Query> q = m_owner.m_source(params);
+            m_owner.readRows(*q);
+            m_owner.reopenOthers();
+        }
         const RowStore &store = *m_owner.m_store;
         QList<ColumnInfo> columns = store.columns;
         columns.append({RowSet::RowIdField, FieldType::Int64, 0, {}, {}, true, true, false});
@@ -184,10 +189,27 @@ RowSet::~RowSet()
     std::erase_if(m_store->handles, [this](const QPointer<RowSet> &h) { return !h || h == this; });
 }
 
+namespace {
+
+// Reloads of a row set from the rows it keeps.
+class FromStore {
+public:
+    explicit FromStore(int &depth) : m_depth(depth) { ++m_depth; }
+    ~FromStore() { --m_depth; }
+    FromStore(const FromStore &) = delete;
+    FromStore &operator=(const FromStore &) = delete;
+
+private:
+    int &m_depth;
+};
+
+} // namespace
+
 void RowSet::attach()
 {
     if (fieldCount() > 0 && !findField(RowIdField))
         addField(RowIdField, FieldType::Int64);
+    const FromStore kept(m_fromStore);
     open();
     Field &id = fieldByName(RowIdField);
     id.setVisible(false);
@@ -204,13 +226,29 @@ void RowSet::reopen()
 
 void RowSet::storeChanged()
 {
-    if (isActive() && !isEditing())
+    if (isActive() && !isEditing()) {
+        const FromStore kept(m_fromStore);
         refresh();
+    }
+}
+
+void RowSet::reopenOthers()
+{
+    for (const QPointer<RowSet> &h : m_store->handles)
+        if (h && h != this)
+            h->reopen();
 }
 
 void RowSet::fill(mrl::db::Query &query)
 {
     close();
+    readRows(query);
+    attach();
+    reopenOthers();
+}
+
+void RowSet::readRows(mrl::db::Query &query)
+{
     RowStore &s = *m_store;
     s.columns.clear();
     s.rows.clear();
@@ -231,10 +269,6 @@ void RowSet::fill(mrl::db::Query &query)
         s.rows.push_back(std::move(r));
     }
     s.reindex();
-    attach();
-    for (const QPointer<RowSet> &h : s.handles)
-        if (h && h != this)
-            h->reopen();
 }
 
 void RowSet::create(const QList<ColumnInfo> &columns)
@@ -247,9 +281,7 @@ void RowSet::create(const QList<ColumnInfo> &columns)
     m_store->rows.clear();
     m_store->reindex();
     attach();
-    for (const QPointer<RowSet> &h : m_store->handles)
-        if (h && h != this)
-            h->reopen();
+    reopenOthers();
 }
 
 std::unique_ptr<RowSet> RowSet::clone(QObject *parent) const
@@ -297,8 +329,10 @@ void RowSet::setPendingOnly(bool pending)
     if (m_pendingOnly == pending)
         return;
     m_pendingOnly = pending;
-    if (isActive())
+    if (isActive()) {
+        const FromStore kept(m_fromStore);
         refresh();
+    }
 }
 
 int RowSet::pendingCount() const

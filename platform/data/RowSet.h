@@ -51,6 +51,12 @@ public:
     // Replaces the rows by those of an executed select, read forward once;
     // opens the data set. Other clones reopen on the new rows.
     void fill(mrl::db::Query &query);
+    // An executed select for the data set's parameters.
+    using Source = std::function<std::unique_ptr<mrl::db::Query>(const QVariantMap &params)>;
+    // From now on every open and refresh of this data set (not of its
+    // clones) fills the rows again from the source: what was pending is
+    // dropped.
+    void setSource(Source source) { m_source = std::move(source); }
     // An empty row set of Columns (a new document's lines); opens it.
     void create(const QList<ColumnInfo> &columns);
 
@@ -97,11 +103,15 @@ private:
     void attach();
     void reopen();
     void storeChanged();
+    void readRows(mrl::db::Query &query);
+    void reopenOthers();
     qint64 currentRowId() const;
 
     std::shared_ptr<RowStore> m_store;
     bool m_batch = false;
     bool m_pendingOnly = false;
+    Source m_source;
+    int m_fromStore = 0; // reloads of the rows kept, not of the source
 };
 
 } // namespace mrl::data

@@ -66,15 +66,7 @@ protected:
         q.exec();
         rs.fill(q);
     }
-    QStringList stored()
-    {
-        QStringList out;
-        mrl::db::Query q(db(), "SELECT ART, QTY FROM LINES ORDER BY ID");
-        q.exec();
-        while (q.next())
-            out << q.value(0).toString() + u':' + q.value(1).toString();
-        return out;
-    }
+    QStringList stored() { return mrl::dbtest::rowTexts(db(), "SELECT ART, QTY FROM LINES ORDER BY ID"); }
 };
 
 TEST_P(RowSetTest, ABatchKeepsEveryChangePendingWithItsOriginalsAndCallsNoWriter)
