@@ -3,6 +3,9 @@
 #include "orders/frame/OrderMainWindow.h"
 #include "orders/frame/model/OrderLogin.h"
 #include "orders/frame/model/OrderMainMenu.h"
+#include "orders/frame/model/OrderSettings.h"
+#include "orders/logistics/model/PartnerNames.h"
+#include "orders/otbor/FilterWindow.h"
 
 #include "client/RunFormats.h"
 #include "clientui/EnterLoginDialog.h"
@@ -25,6 +28,7 @@ int main(int argc, char **argv)
     // idle moment, and a cancelled or refused one ends the run.
     orders::TOrderUser user;
     bool loggedIn = false;
+    std::unique_ptr<orders::TGlobalOtbors> otbors;
     orders::TMainForm main([&] { return loggedIn ? tvrx::TSecurityRights::Load(user.db, user.userId) : tvrx::TSecurityRights(); },
                            orders::HasOrderSwitch(params, QStringLiteral("ADMIN")), false);
     // The whole screen also where no window manager maximises.
@@ -37,6 +41,18 @@ int main(int argc, char **argv)
             user = orders::OrderLogin(orders::OrderLoginValues(), ui, QStringLiteral("SCMMAIN"));
             loggedIn = true;
             main.SetStoredReports(mrl::db::Catalogue(user.db).tableExists(QStringLiteral("FR_MENU")));
+            otbors = std::make_unique<orders::TGlobalOtbors>(
+                orders::TOtborUser{user.userId, user.userName, user.userDepartment},
+                [&](const QString &code) { return orders::GetPartnerName(user.db, code); });
+            const QString otborFile = orders::GetUserSettingsFile(QStringLiteral("otbor.xml"));
+            if (const QString bad = otbors->Load(otborFile); !bad.isEmpty())
+                tvrx::ShowError(bad);
+            main.SetCommandHandler(orders::OrderCommand::Otbors, [&, otborFile] {
+                const auto rights = tvrx::TSecurityRights::Load(user.db, user.userId);
+                orders::TfViewOtbors window(*otbors, otbors->As<orders::TManagerOtbor>(orders::otbor::Manager)->IsForced(rights),
+                                            orders::ReadOtborChoices(user.db), otborFile, &main);
+                window.exec();
+            });
             main.UpdateMenuStates();
         } catch (const mrl::Abort &) {
             QCoreApplication::exit(1); // cancelled, or already told why

@@ -40,6 +40,11 @@ void TMainForm::addItem(const TOrderMenuItem &item, QAction *action)
     m_actions.insert(item.name, action);
     if (item.command == OrderCommand::Exit)
         connect(action, &QAction::triggered, this, &QWidget::close);
+    else if (item.command != OrderCommand::Later)
+        connect(action, &QAction::triggered, this, [this, command = item.command] {
+            if (const auto h = m_handlers.value(command))
+                h();
+        });
 }
 
 QMenu *TMainForm::menuOf(const TOrderMenuItem &item)

@@ -32,6 +32,8 @@ public:
     // scm_cfg.ini as read when the window was made; the settings dialog
     // changes it.
     const TScmSettings &Settings() const { return m_settings; }
+    // What an item of Command does (the windows are made by the program).
+    void SetCommandHandler(OrderCommand command, std::function<void()> handler) { m_handlers[command] = std::move(handler); }
     // The windows that open by form number.
     TFormRegistry &Forms() { return m_forms; }
 
@@ -50,6 +52,7 @@ private:
     QMdiArea *m_mdi = nullptr;
     QHash<QString, QMenu *> m_menus; // by path, "Реестры/Доставка"
     QHash<QString, QAction *> m_actions;
+    QHash<OrderCommand, std::function<void()>> m_handlers;
 };
 
 } // namespace orders

@@ -16,6 +16,7 @@ namespace orders {
 enum class OrderCommand {
     Later, // its window is not part of this build yet
     Exit,
+    Otbors, // the register filters' window
 };
 
 enum class OrderItemShown {

@@ -2,7 +2,7 @@
 
 namespace orders {
 
-QString GetPartnerName(const mrl::db::Database &db, const QString &code)
+QString GetPartnerName(mrl::db::Database db, const QString &code)
 {
     if (code.isEmpty())
         return {};
