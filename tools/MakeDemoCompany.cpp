@@ -45,6 +45,7 @@
 #include "platform/db/SqlError.h"
 #include "server/DemoCompany.h"
 #include "server/crm/DemoCrm.h"
+#include "server/orders/DemoOrderParameters.h"
 #include "server/orders/OrderSecurity.h"
 #include "crm/shell/model/CrmAddIns.h"
 #include "server/security/RightsTables.h"
@@ -296,6 +297,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     srv::FillDemoCrmUsers(db, login, staff.value(0).login, QDate::currentDate());
     srv::FillDemoCrmBooks(db);
     staff += srv::AddDemoOrderUsers(db, login, randomPassword);
+    srv::FillDemoOrderParameters(db);
     crm::ConfigureDemoCrmAddIns(db);
     srv::PrepareRightsTables(db);
     tvrx::FillDemoStoredReports(db); // after the staff: one report is denied to the sellers
