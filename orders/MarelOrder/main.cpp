@@ -5,6 +5,7 @@
 #include "orders/frame/model/OrderMainMenu.h"
 #include "orders/frame/model/OrderSettings.h"
 #include "orders/logistics/model/PartnerNames.h"
+#include "orders/messaging/model/MessageServer.h"
 #include "orders/otbor/FilterWindow.h"
 
 #include "client/RunFormats.h"
@@ -29,6 +30,22 @@ int main(int argc, char **argv)
     orders::TOrderUser user;
     bool loggedIn = false;
     std::unique_ptr<orders::TGlobalOtbors> otbors;
+    // Refresh notices: heard from the start, told to the registers once the
+    // login named the database.
+    const auto noticeLog = [](const QString &line) { qWarning("%s", qPrintable(line)); };
+    orders::TNoticeTransport notices(orders::NoticePortFromIni(), orders::NoticeHostsFromIni(), true, noticeLog);
+    std::unique_ptr<orders::TMessageServer> messages;
+    QTimer refreshTimer;
+    refreshTimer.setInterval(1000);
+    QObject::connect(&refreshTimer, &QTimer::timeout, [&] {
+        const QList<QByteArray> waiting = notices.ReadAll();
+        if (!messages)
+            return;
+        for (const QByteArray &d : waiting)
+            messages->Receive(d);
+        messages->ProcessPending();
+    });
+    refreshTimer.start();
     orders::TMainForm main([&] { return loggedIn ? tvrx::TSecurityRights::Load(user.db, user.userId) : tvrx::TSecurityRights(); },
                            orders::HasOrderSwitch(params, QStringLiteral("ADMIN")), false);
     // The whole screen also where no window manager maximises.
@@ -38,8 +55,12 @@ int main(int argc, char **argv)
     QTimer::singleShot(0, &main, [&] {
         try {
             tvrx::TDialogLoginUi ui;
-            user = orders::OrderLogin(orders::OrderLoginValues(), ui, QStringLiteral("SCMMAIN"));
+            const tvrx::TLoginValues values = orders::OrderLoginValues();
+            user = orders::OrderLogin(values, ui, QStringLiteral("SCMMAIN"));
             loggedIn = true;
+            messages = std::make_unique<orders::TMessageServer>(
+                orders::DatabaseKey(values.server, values.database),
+                [&](const QByteArray &notice) { notices.Send(notice); }, noticeLog);
             main.SetStoredReports(mrl::db::Catalogue(user.db).tableExists(QStringLiteral("FR_MENU")));
             otbors = std::make_unique<orders::TGlobalOtbors>(
                 orders::TOtborUser{user.userId, user.userName, user.userDepartment},
