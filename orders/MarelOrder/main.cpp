@@ -1,5 +1,6 @@
 // MarelOrder: the supplier-orders program of the suite.
 
+#include "orders/frame/FrameDialogs.h"
 #include "orders/frame/OrderMainWindow.h"
 #include "orders/frame/model/OrderLogin.h"
 #include "orders/frame/model/OrderMainMenu.h"
@@ -73,6 +74,18 @@ int main(int argc, char **argv)
                 orders::TfViewOtbors window(*otbors, otbors->As<orders::TManagerOtbor>(orders::otbor::Manager)->IsForced(rights),
                                             orders::ReadOtborChoices(user.db), otborFile, &main);
                 window.exec();
+            });
+            main.SetCommandHandler(orders::OrderCommand::RefreshSettings, [&] {
+                orders::TNetIntervalDlg dialog(messages->RefreshMode, refreshTimer.isActive() ? refreshTimer.interval() / 1000 : 0,
+                                               &main);
+                if (dialog.exec() != QDialog::Accepted)
+                    return;
+                messages->RefreshMode = dialog.RefreshMode();
+                // A period of 0 stops the refreshes; the notices wait in the socket.
+                if (dialog.PeriodSeconds() > 0)
+                    refreshTimer.start(dialog.PeriodSeconds() * 1000);
+                else
+                    refreshTimer.stop();
             });
             main.UpdateMenuStates();
         } catch (const mrl::Abort &) {

@@ -1,5 +1,7 @@
 #include "orders/frame/OrderMainWindow.h"
 
+#include "orders/frame/FrameDialogs.h"
+
 #include "clientui/MessageDlg.h"
 
 #include <QCloseEvent>
@@ -31,6 +33,7 @@ TMainForm::TMainForm(std::function<tvrx::TSecurityRights()> rights, bool adminSw
             addItem(item, menuOf(item)->addAction(item.caption));
     for (QMenu *m : std::as_const(m_menus))
         connect(m, &QMenu::aboutToShow, this, &TMainForm::UpdateMenuStates);
+    SetCommandHandler(OrderCommand::Setup, [this] { EditProgramSettings(m_settings, this); });
     UpdateMenuStates();
 }
 
