@@ -76,6 +76,13 @@ private:
 
 class TVarList;
 
+// Takes a variable's stored values as key and text pairs.
+class TVarEnumerator {
+public:
+    virtual ~TVarEnumerator() = default;
+    virtual void WriteValue(const QString &key, const QString &text) = 0;
+};
+
 class TVar {
 public:
     TVar() = default;
@@ -86,6 +93,11 @@ public:
     virtual QUuid GetID() const = 0;
     // The description in words; empty when it has none.
     virtual QString GetText() const { return {}; }
+    // Writes the values as key and text pairs; the base has none.
+    virtual void SaveValues(TVarEnumerator &writer) const { (void)writer; }
+    // Takes one stored pair back; a key it does not know is ignored. A text
+    // that does not read as its value raises mrl::Error.
+    virtual void LoadValue(const QString &key, const QString &text) { (void)key, (void)text; }
 
     bool Active() const { return m_active; }
     // Stores a changed flag and tells the lists (switching off tells too).

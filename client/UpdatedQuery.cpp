@@ -3,9 +3,10 @@
 namespace tvrx {
 
 TUpdatedADOQuery::TUpdatedADOQuery(mrl::db::Database db, const QString &sql, QObject *parent)
-    : SqlDataSet(std::move(db), sql, parent), m_hooks(std::make_shared<mrl::data::PostHooks>())
+    : TUpdatedADODataSet(std::move(db), sql, parent), m_hooks(std::make_shared<mrl::data::PostHooks>())
 {
-    setPostStrategy(m_hooks);
+    SetBindParams(true);
+    OnInternalPost = OnInternalDelete = [hooks = m_hooks](mrl::data::RowUpdate &u) { hooks->apply(u); };
 }
 
 } // namespace tvrx

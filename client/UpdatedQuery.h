@@ -8,16 +8,17 @@
 //   TUpdatedADOQuery users(db, "SELECT * FROM CRM_USERS, CRM_USERS_SECURITY WHERE ...");
 //   users.Hooks().onModify = [&](mrl::data::RowUpdate &u) { ExecSQLCmd(db, "UPDATE ...", {...}); };
 
+#include "client/UpdatedDataSet.h"
 #include "platform/data/DataProvider.h"
-#include "platform/data/SqlDataSet.h"
 
 #include <memory>
 
 namespace tvrx {
 
 // No signals of its own, so no meta-object either.
-class TUpdatedADOQuery : public mrl::data::SqlDataSet {
+class TUpdatedADOQuery : public TUpdatedADODataSet {
 public:
+    // The data set's parameters are bound to the SQL text's.
     TUpdatedADOQuery(mrl::db::Database db, const QString &sql, QObject *parent = nullptr);
     mrl::data::PostHooks &Hooks() { return *m_hooks; }
 

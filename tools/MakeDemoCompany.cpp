@@ -45,6 +45,7 @@
 #include "platform/db/SqlError.h"
 #include "server/DemoCompany.h"
 #include "server/crm/DemoCrm.h"
+#include "server/orders/DemoOrderParameters.h"
 #include "server/orders/OrderSecurity.h"
 #include "crm/shell/model/CrmAddIns.h"
 #include "server/security/RightsTables.h"
@@ -297,6 +298,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     srv::FillDemoCrmOrganizations(db, crmUsers, QDate::currentDate());
     srv::FillDemoCrmBooks(db);
     staff += srv::AddDemoOrderUsers(db, login, randomPassword);
+    srv::FillDemoOrderParameters(db);
     crm::ConfigureDemoCrmAddIns(db);
     crm::ConfigureDemoPriceImport(db);
     srv::PrepareRightsTables(db);

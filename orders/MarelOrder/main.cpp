@@ -1,8 +1,13 @@
 // MarelOrder: the supplier-orders program of the suite.
 
+#include "orders/frame/FrameDialogs.h"
 #include "orders/frame/OrderMainWindow.h"
 #include "orders/frame/model/OrderLogin.h"
 #include "orders/frame/model/OrderMainMenu.h"
+#include "orders/frame/model/OrderSettings.h"
+#include "orders/logistics/model/PartnerNames.h"
+#include "orders/messaging/model/MessageServer.h"
+#include "orders/otbor/FilterWindow.h"
 
 #include "server/ProcedureRegistry.h"
 
@@ -29,6 +34,23 @@ int main(int argc, char **argv)
     // idle moment, and a cancelled or refused one ends the run.
     orders::TOrderUser user;
     bool loggedIn = false;
+    std::unique_ptr<orders::TGlobalOtbors> otbors;
+    // Refresh notices: heard from the start, told to the registers once the
+    // login named the database.
+    const auto noticeLog = [](const QString &line) { qWarning("%s", qPrintable(line)); };
+    orders::TNoticeTransport notices(orders::NoticePortFromIni(), orders::NoticeHostsFromIni(), true, noticeLog);
+    std::unique_ptr<orders::TMessageServer> messages;
+    QTimer refreshTimer;
+    refreshTimer.setInterval(1000);
+    QObject::connect(&refreshTimer, &QTimer::timeout, [&] {
+        const QList<QByteArray> waiting = notices.ReadAll();
+        if (!messages)
+            return;
+        for (const QByteArray &d : waiting)
+            messages->Receive(d);
+        messages->ProcessPending();
+    });
+    refreshTimer.start();
     orders::TMainForm main([&] { return loggedIn ? tvrx::TSecurityRights::Load(user.db, user.userId) : tvrx::TSecurityRights(); },
                            orders::HasOrderSwitch(params, QStringLiteral("ADMIN")), false);
     // The whole screen also where no window manager maximises.
@@ -38,9 +60,37 @@ int main(int argc, char **argv)
     QTimer::singleShot(0, &main, [&] {
         try {
             tvrx::TDialogLoginUi ui;
-            user = orders::OrderLogin(orders::OrderLoginValues(), ui, QStringLiteral("SCMMAIN"));
+            const tvrx::TLoginValues values = orders::OrderLoginValues();
+            user = orders::OrderLogin(values, ui, QStringLiteral("SCMMAIN"));
             loggedIn = true;
+            messages = std::make_unique<orders::TMessageServer>(
+                orders::DatabaseKey(values.server, values.database),
+                [&](const QByteArray &notice) { notices.Send(notice); }, noticeLog);
             main.SetStoredReports(mrl::db::Catalogue(user.db).tableExists(QStringLiteral("FR_MENU")));
+            otbors = std::make_unique<orders::TGlobalOtbors>(
+                orders::TOtborUser{user.userId, user.userName, user.userDepartment},
+                [&](const QString &code) { return orders::GetPartnerName(user.db, code); });
+            const QString otborFile = orders::GetUserSettingsFile(QStringLiteral("otbor.xml"));
+            if (const QString bad = otbors->Load(otborFile); !bad.isEmpty())
+                tvrx::ShowError(bad);
+            main.SetCommandHandler(orders::OrderCommand::Otbors, [&, otborFile] {
+                const auto rights = tvrx::TSecurityRights::Load(user.db, user.userId);
+                orders::TfViewOtbors window(*otbors, otbors->As<orders::TManagerOtbor>(orders::otbor::Manager)->IsForced(rights),
+                                            orders::ReadOtborChoices(user.db), otborFile, &main);
+                window.exec();
+            });
+            main.SetCommandHandler(orders::OrderCommand::RefreshSettings, [&] {
+                orders::TNetIntervalDlg dialog(messages->RefreshMode, refreshTimer.isActive() ? refreshTimer.interval() / 1000 : 0,
+                                               &main);
+                if (dialog.exec() != QDialog::Accepted)
+                    return;
+                messages->RefreshMode = dialog.RefreshMode();
+                // A period of 0 stops the refreshes; the notices wait in the socket.
+                if (dialog.PeriodSeconds() > 0)
+                    refreshTimer.start(dialog.PeriodSeconds() * 1000);
+                else
+                    refreshTimer.stop();
+            });
             main.UpdateMenuStates();
         } catch (const mrl::Abort &) {
             QCoreApplication::exit(1); // cancelled, or already told why

@@ -1,5 +1,7 @@
 #include "orders/frame/OrderMainWindow.h"
 
+#include "orders/frame/FrameDialogs.h"
+
 #include "clientui/MessageDlg.h"
 
 #include <QCloseEvent>
@@ -9,7 +11,8 @@
 namespace orders {
 
 TMainForm::TMainForm(std::function<tvrx::TSecurityRights()> rights, bool adminSwitch, bool storedReports, QWidget *parent)
-    : QMainWindow(parent), m_rights(std::move(rights)), m_admin(adminSwitch), m_storedReports(storedReports)
+    : QMainWindow(parent), m_rights(std::move(rights)), m_admin(adminSwitch), m_storedReports(storedReports),
+      m_settings(LoadProgramSettings())
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Управление цепочками поставок"));
@@ -30,6 +33,7 @@ TMainForm::TMainForm(std::function<tvrx::TSecurityRights()> rights, bool adminSw
             addItem(item, menuOf(item)->addAction(item.caption));
     for (QMenu *m : std::as_const(m_menus))
         connect(m, &QMenu::aboutToShow, this, &TMainForm::UpdateMenuStates);
+    SetCommandHandler(OrderCommand::Setup, [this] { EditProgramSettings(m_settings, this); });
     UpdateMenuStates();
 }
 
@@ -39,6 +43,11 @@ void TMainForm::addItem(const TOrderMenuItem &item, QAction *action)
     m_actions.insert(item.name, action);
     if (item.command == OrderCommand::Exit)
         connect(action, &QAction::triggered, this, &QWidget::close);
+    else if (item.command != OrderCommand::Later)
+        connect(action, &QAction::triggered, this, [this, command = item.command] {
+            if (const auto h = m_handlers.value(command))
+                h();
+        });
 }
 
 QMenu *TMainForm::menuOf(const TOrderMenuItem &item)

@@ -4,6 +4,7 @@
 // enabled as the user's rights and the switches say when it opens.
 
 #include "orders/frame/model/OrderMainMenu.h"
+#include "orders/frame/model/OrderSettings.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -28,6 +29,13 @@ public:
     void UpdateMenuStates();
     // Where the database holds the stored reports' table (known after the login).
     void SetStoredReports(bool storedReports) { m_storedReports = storedReports; }
+    // scm_cfg.ini as read when the window was made; the settings dialog
+    // changes it.
+    const TScmSettings &Settings() const { return m_settings; }
+    // What an item of Command does (the windows are made by the program).
+    void SetCommandHandler(OrderCommand command, std::function<void()> handler) { m_handlers[command] = std::move(handler); }
+    // The windows that open by form number.
+    TFormRegistry &Forms() { return m_forms; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -39,9 +47,12 @@ private:
     std::function<tvrx::TSecurityRights()> m_rights;
     bool m_admin;
     bool m_storedReports;
+    TScmSettings m_settings;
+    TFormRegistry m_forms;
     QMdiArea *m_mdi = nullptr;
     QHash<QString, QMenu *> m_menus; // by path, "Реестры/Доставка"
     QHash<QString, QAction *> m_actions;
+    QHash<OrderCommand, std::function<void()>> m_handlers;
 };
 
 } // namespace orders

@@ -10,8 +10,6 @@
 
 namespace mrl::data {
 
-namespace {
-
 ColumnInfo columnFromQuery(const db::FieldInfo &f)
 {
     ColumnInfo c;
@@ -52,6 +50,8 @@ ColumnInfo columnFromQuery(const db::FieldInfo &f)
     }
     return c;
 }
+
+namespace {
 
 bool isIntegerType(FieldType t) { return t == FieldType::Integer || t == FieldType::Int64; }
 

@@ -22,6 +22,10 @@
 
 #include <memory>
 
+namespace mrl::db {
+struct FieldInfo;
+}
+
 namespace mrl::data {
 
 class SqlProvider : public DataProvider {
@@ -74,6 +78,9 @@ private:
     bool m_checked = false;
     QSet<QString> m_tableColumns; // lower case
 };
+
+// The column a select's field gives a data set (its type from the engine's).
+ColumnInfo columnFromQuery(const db::FieldInfo &field);
 
 class SqlDataSet : public DataSet {
     Q_OBJECT

@@ -16,6 +16,9 @@ namespace orders {
 enum class OrderCommand {
     Later, // its window is not part of this build yet
     Exit,
+    Otbors, // the register filters' window
+    Setup,  // "Настройка": the number formats and switches
+    RefreshSettings, // "Настройка обновлений"
 };
 
 enum class OrderItemShown {

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Query.h"
 
 #include "platform/base/Errors.h"
 
@@ -206,6 +207,20 @@ Database EngineTest::otherConnection()
 Database EngineTest::newConnection()
 {
     return m_scratch->connect();
+}
+
+QStringList rowTexts(const db::Database &db, const QString &sql)
+{
+    db::Query q(db, sql);
+    q.exec();
+    QStringList out;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            values << q.value(i).toString();
+        out << values.join(u':');
+    }
+    return out;
 }
 
 } // namespace mrl::dbtest

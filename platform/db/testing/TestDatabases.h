@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <optional>
@@ -40,6 +41,9 @@ std::optional<db::ConnectionParams> postgresTestServer();
 
 // A unique lower-case suffix for names of files, connections and databases.
 QString uniqueSuffix();
+
+// The rows of a select, each as its values joined by ':' ("КОФЕ:5").
+QStringList rowTexts(const db::Database &db, const QString &sql);
 
 // A scratch database that exists for the object's life.
 class ScratchDatabase {

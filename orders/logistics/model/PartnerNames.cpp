@@ -1,0 +1,12 @@
+#include "orders/logistics/model/PartnerNames.h"
+
+namespace orders {
+
+QString GetPartnerName(mrl::db::Database db, const QString &code)
+{
+    if (code.isEmpty())
+        return {};
+    return db.scalar("SELECT NAME_USER FROM _PARTNER WHERE N_USER = :c", {{"c", code}}).toString().trimmed();
+}
+
+} // namespace orders

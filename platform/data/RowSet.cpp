@@ -1,0 +1,418 @@
+#include "platform/data/RowSet.h"
+
+#include "platform/data/FilterText.h"
+#include "platform/data/SqlDataSet.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Query.h"
+
+#include <QPointer>
+
+#include <unordered_map>
+
+namespace mrl::data {
+
+const QString RowSet::RowIdField = QStringLiteral("RS_ROW_ID");
+
+struct StoredRow {
+    qint64 id = 0;
+    RowStatus status = RowStatus::Unchanged;
+    std::vector<QVariant> values;
+    std::vector<QVariant> original; // kept from the first change until accepted
+};
+
+class RowStore {
+public:
+    QList<ColumnInfo> columns;
+    std::vector<StoredRow> rows;
+    std::unordered_map<qint64, std::size_t> index;
+    qint64 nextId = 1;
+    std::vector<QPointer<RowSet>> handles;
+
+    StoredRow *find(qint64 id)
+    {
+        const auto it = index.find(id);
+        return it == index.end() ? nullptr : &rows[it->second];
+    }
+    void reindex()
+    {
+        index.clear();
+        index.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            index.emplace(rows[i].id, i);
+    }
+    void add(StoredRow row)
+    {
+        index.emplace(row.id, rows.size());
+        rows.push_back(std::move(row));
+    }
+    void erase(qint64 id)
+    {
+        const auto it = index.find(id);
+        if (it == index.end())
+            return;
+        rows.erase(rows.begin() + qsizetype(it->second));
+        reindex();
+    }
+    int columnIndex(const QString &name) const
+    {
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    // Every other handle sees the rows again.
+    void changed(const RowSet *except)
+    {
+        for (const QPointer<RowSet> &h : handles)
+            if (h && h != except)
+                h->storeChanged();
+    }
+};
+
+// --- loading ----------------------------------------------------------------
+
+class RowSet::Provider : public DataProvider {
+public:
+    explicit Provider(RowSet &owner) : m_owner(owner) {}
+    void load(const QVariantMap &params, RowLoader &loader) override
+    {
+        if (m_owner.m_source && m_owner.m_fromStore == 0) {
+            const std::unique_ptr<mrl::db::Query> q = m_owner.m_source(params);
+            m_owner.readRows(*q);
+            m_owner.reopenOthers();
+        }
+        const RowStore &store = *m_owner.m_store;
+        QList<ColumnInfo> columns = store.columns;
+        columns.append({RowSet::RowIdField, FieldType::Int64, 0, {}, {}, true, true, false});
+        const std::vector<int> &slotOf = loader.bind(columns);
+        const int idSlot = slotOf.back();
+        loader.reserve(qsizetype(store.rows.size()));
+        for (const StoredRow &r : store.rows) {
+            if (m_owner.m_pendingOnly ? r.status == RowStatus::Unchanged : r.status == RowStatus::Deleted)
+                continue;
+            loader.addRow();
+            for (std::size_t i = 0; i < r.values.size(); ++i)
+                if (const int slot = slotOf[i]; slot >= 0)
+                    loader.set(slot, r.values[i]);
+            if (idSlot >= 0)
+                loader.set(idSlot, QVariant(r.id));
+        }
+    }
+
+private:
+    RowSet &m_owner;
+};
+
+// --- posting ----------------------------------------------------------------
+
+class RowSet::Poster : public PostStrategy {
+public:
+    explicit Poster(RowSet &owner) : m_owner(owner) {}
+    void apply(RowUpdate &u) override
+    {
+        RowSet &rs = m_owner;
+        RowStore &store = *rs.m_store;
+        if (!rs.m_batch) {
+            const auto &handler = u.kind() == UpdateKind::Delete ? rs.OnInternalDelete : rs.OnInternalPost;
+            if (handler)
+                handler(u);
+        }
+        switch (u.kind()) {
+        case UpdateKind::Insert: {
+            StoredRow r;
+            r.id = store.nextId++;
+            r.status = rs.m_batch ? RowStatus::New : RowStatus::Unchanged;
+            r.values.resize(std::size_t(store.columns.size()));
+            takeValues(u, r);
+            u.setNewValue(RowSet::RowIdField, r.id);
+            store.add(std::move(r));
+            break;
+        }
+        case UpdateKind::Modify: {
+            StoredRow *r = stored(u);
+            if (rs.m_batch && r->status == RowStatus::Unchanged) {
+                r->original = r->values;
+                r->status = RowStatus::Modified;
+            }
+            takeValues(u, *r);
+            break;
+        }
+        case UpdateKind::Delete: {
+            StoredRow *r = stored(u);
+            if (!rs.m_batch || r->status == RowStatus::New) {
+                store.erase(r->id);
+            } else {
+                if (r->status == RowStatus::Unchanged)
+                    r->original = r->values;
+                r->status = RowStatus::Deleted;
+            }
+            break;
+        }
+        }
+        store.changed(&rs);
+    }
+
+private:
+    StoredRow *stored(const RowUpdate &u) const
+    {
+        StoredRow *r = m_owner.m_store->find(u.oldValue(RowSet::RowIdField).toLongLong());
+        if (!r)
+            throw InternalError(QStringLiteral("Строки нет среди строк набора данных"));
+        return r;
+    }
+    void takeValues(const RowUpdate &u, StoredRow &r) const
+    {
+        const QList<ColumnInfo> &columns = m_owner.m_store->columns;
+        for (int i = 0; i < columns.size(); ++i)
+            if (const Field *f = m_owner.findField(columns.at(i).name))
+                r.values[std::size_t(i)] = u.newValue(*f);
+    }
+
+    RowSet &m_owner;
+};
+
+// --- RowSet -----------------------------------------------------------------
+
+RowSet::RowSet(QObject *parent) : RowSet(std::make_shared<RowStore>(), parent) {}
+
+RowSet::RowSet(std::shared_ptr<RowStore> store, QObject *parent) : DataSet(parent), m_store(std::move(store))
+{
+    m_store->handles.emplace_back(this);
+    setProvider(std::make_shared<Provider>(*this));
+    setPostStrategy(std::make_shared<Poster>(*this));
+    setKeyFields({RowIdField});
+}
+
+RowSet::~RowSet()
+{
+    std::erase_if(m_store->handles, [this](const QPointer<RowSet> &h) { return !h || h == this; });
+}
+
+namespace {
+
+// Reloads of a row set from the rows it keeps.
+class FromStore {
+public:
+    explicit FromStore(int &depth) : m_depth(depth) { ++m_depth; }
+    ~FromStore() { --m_depth; }
+    FromStore(const FromStore &) = delete;
+    FromStore &operator=(const FromStore &) = delete;
+
+private:
+    int &m_depth;
+};
+
+} // namespace
+
+void RowSet::attach()
+{
+    if (fieldCount() > 0 && !findField(RowIdField))
+        addField(RowIdField, FieldType::Int64);
+    const FromStore kept(m_fromStore);
+    open();
+    Field &id = fieldByName(RowIdField);
+    id.setVisible(false);
+    id.setReadOnly(true);
+}
+
+void RowSet::reopen()
+{
+    if (isActive()) {
+        close();
+        attach();
+    }
+}
+
+void RowSet::storeChanged()
+{
+    if (isActive() && !isEditing()) {
+        const FromStore kept(m_fromStore);
+        refresh();
+    }
+}
+
+void RowSet::reopenOthers()
+{
+    for (const QPointer<RowSet> &h : m_store->handles)
+        if (h && h != this)
+            h->reopen();
+}
+
+void RowSet::fill(mrl::db::Query &query)
+{
+    close();
+    readRows(query);
+    attach();
+    reopenOthers();
+}
+
+void RowSet::readRows(mrl::db::Query &query)
+{
+    RowStore &s = *m_store;
+    s.columns.clear();
+    s.rows.clear();
+    // A column of the select named like the row id is not the row's identity.
+    std::vector<int> read;
+    const QList<mrl::db::FieldInfo> &fields = query.fields();
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields.at(i).name.compare(RowIdField, Qt::CaseInsensitive) != 0) {
+            s.columns << columnFromQuery(fields.at(i));
+            read.push_back(i);
+        }
+    while (query.next()) {
+        StoredRow r;
+        r.id = s.nextId++;
+        r.values.reserve(read.size());
+        for (const int i : read)
+            r.values.push_back(query.value(i));
+        s.rows.push_back(std::move(r));
+    }
+    s.reindex();
+}
+
+void RowSet::create(const QList<ColumnInfo> &columns)
+{
+    close();
+    m_store->columns.clear();
+    for (const ColumnInfo &c : columns)
+        if (c.name.compare(RowIdField, Qt::CaseInsensitive) != 0)
+            m_store->columns << c;
+    m_store->rows.clear();
+    m_store->reindex();
+    attach();
+    reopenOthers();
+}
+
+std::unique_ptr<RowSet> RowSet::clone(QObject *parent) const
+{
+    std::unique_ptr<RowSet> c(new RowSet(m_store, parent));
+    c->m_batch = m_batch;
+    c->attach();
+    return c;
+}
+
+void RowSet::setBatchMode(bool batch)
+{
+    if (isActive())
+        throw InternalError(QStringLiteral("Режим пакетного сохранения меняется только у закрытого набора данных"));
+    m_batch = batch;
+}
+
+qint64 RowSet::currentRowId() const
+{
+    const Field *id = findField(RowIdField);
+    return id && !id->isNull() ? id->asInt64() : 0;
+}
+
+RowStatus RowSet::status() const
+{
+    if (state() == DataSetState::Insert)
+        return RowStatus::New;
+    const StoredRow *r = m_store->find(currentRowId());
+    return r ? r->status : RowStatus::New;
+}
+
+QVariant RowSet::originalValue(const QString &field) const
+{
+    const int column = m_store->columnIndex(field);
+    if (column < 0)
+        throw Error(QStringLiteral("Нет поля %1").arg(field));
+    const StoredRow *r = state() == DataSetState::Insert ? nullptr : m_store->find(currentRowId());
+    if (!r || r->status == RowStatus::New)
+        return {};
+    return (r->original.empty() ? r->values : r->original)[std::size_t(column)];
+}
+
+void RowSet::setPendingOnly(bool pending)
+{
+    if (m_pendingOnly == pending)
+        return;
+    m_pendingOnly = pending;
+    if (isActive()) {
+        const FromStore kept(m_fromStore);
+        refresh();
+    }
+}
+
+int RowSet::pendingCount() const
+{
+    return int(std::count_if(m_store->rows.cbegin(), m_store->rows.cend(),
+                             [](const StoredRow &r) { return r.status != RowStatus::Unchanged; }));
+}
+
+void RowSet::setSortText(const QString &text)
+{
+    QList<SortField> sort;
+    for (const QString &part : text.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(u' ');
+        if (words.isEmpty() || words.first().isEmpty() || words.size() > 2
+            || (words.size() == 2 && words.at(1).compare(u"DESC", Qt::CaseInsensitive) != 0
+                && words.at(1).compare(u"ASC", Qt::CaseInsensitive) != 0))
+            throw Error(QStringLiteral("Неверный порядок сортировки: %1").arg(text));
+        fieldByName(words.first());
+        sort.append({words.first(), words.size() == 2 && words.at(1).compare(u"DESC", Qt::CaseInsensitive) == 0});
+    }
+    setSort(sort);
+}
+
+bool RowSet::find(const QString &filterText)
+{
+    const Filter match = FilterText(filterText, *this);
+    for (int r = std::max(currentRow(), 0); r < rowCount(); ++r)
+        if (match(rowView(r))) {
+            setCurrentRow(r);
+            return true;
+        }
+    return false;
+}
+
+void RowSet::removeWhere(const QString &filterText)
+{
+    std::vector<qint64> gone;
+    for (const bool pending : {false, true}) {
+        // Live rows, then the pending ones (deletions among them).
+        const std::unique_ptr<RowSet> all = clone();
+        all->setPendingOnly(pending);
+        const Filter match = FilterText(filterText, *all);
+        const int idSlot = all->fieldByName(RowIdField).slot();
+        for (int r = 0; r < all->rowCount(); ++r)
+            if (match(all->rowView(r)))
+                gone.push_back(all->rowValue(r, idSlot).toLongLong());
+    }
+    if (gone.empty())
+        return;
+    std::sort(gone.begin(), gone.end());
+    std::erase_if(m_store->rows, [&](const StoredRow &r) { return std::binary_search(gone.begin(), gone.end(), r.id); });
+    m_store->reindex();
+    m_store->changed(nullptr);
+}
+
+void RowSet::acceptAll()
+{
+    std::erase_if(m_store->rows, [](const StoredRow &r) { return r.status == RowStatus::Deleted; });
+    for (StoredRow &r : m_store->rows) {
+        r.status = RowStatus::Unchanged;
+        r.original = {};
+    }
+    m_store->reindex();
+    // Only the pending views change: the values stay what they show.
+    for (const QPointer<RowSet> &h : m_store->handles)
+        if (h && h->m_pendingOnly)
+            h->storeChanged();
+}
+
+void RowSet::cancelAll()
+{
+    std::erase_if(m_store->rows, [](const StoredRow &r) { return r.status == RowStatus::New; });
+    for (StoredRow &r : m_store->rows) {
+        if (!r.original.empty())
+            r.values = std::move(r.original);
+        r.original = {};
+        r.status = RowStatus::Unchanged;
+    }
+    m_store->reindex();
+    m_store->changed(nullptr);
+}
+
+} // namespace mrl::data

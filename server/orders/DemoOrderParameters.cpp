@@ -1,0 +1,40 @@
+#include "server/orders/DemoOrderParameters.h"
+
+namespace srv {
+
+void FillDemoOrderParameters(mrl::db::Database db)
+{
+    const QString warehouse = db.scalar("SELECT MIN(ID_SCLAD) FROM SCLAD_R").toString();
+    const QString myOrg = db.scalar("SELECT MIN(N_USER) FROM _PARTNER WHERE MY_ORGANIZ = :m", {{"m", QStringLiteral("Я")}})
+                              .toString()
+                              .trimmed();
+    const struct {
+        const char *name, *inside, *value;
+        int type; // 1: chosen from scm_values
+    } params[] = {
+        {"Склад прихода", "id_sclad", nullptr, 0},
+        {"Использовать рег. номер поставщика как склад прихода", "USE_DOPREGN_SCL", "False", 0},
+        {"Моя организация", "MyOrgCons", nullptr, 0},
+        {"НДС", "NDS", "20", 1},
+        {"НСП", "NSP", "0", 1},
+        {"Параметр для выбора поставщика", "VIBOR", "1", 1},
+    };
+    for (const auto &p : params) {
+        const QString inside = QString::fromLatin1(p.inside);
+        const QString value = p.value ? QString::fromLatin1(p.value) : inside == u"id_sclad" ? warehouse : myOrg;
+        db.exec("INSERT INTO scm_parametrs (NAME_NASTR, INSIDE_NAME_NASTR, VALUE_NASTR, TYPE_NASTR) VALUES (:n, :i, :v, :t)",
+                {{"n", QString::fromUtf8(p.name)}, {"i", inside}, {"v", value}, {"t", p.type}});
+    }
+    const struct {
+        const char *inside, *value, *comment;
+    } values[] = {
+        {"NDS", "20", "НДС 20%"}, {"NDS", "10", "НДС 10%"},        {"NDS", "0", "без НДС"},
+        {"NSP", "0", "без НСП"},  {"NSP", "5", "НСП 5%"},
+        {"VIBOR", "1", "по наименьшей цене"}, {"VIBOR", "2", "по приоритету поставщика"},
+    };
+    for (const auto &v : values)
+        db.exec("INSERT INTO scm_values (INSIDE_NAME_NASTR, VALUE_NAME_NASTR, COMMENT) VALUES (:i, :v, :c)",
+                {{"i", QString::fromLatin1(v.inside)}, {"v", QString::fromLatin1(v.value)}, {"c", QString::fromUtf8(v.comment)}});
+}
+
+} // namespace srv

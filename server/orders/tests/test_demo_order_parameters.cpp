@@ -1,0 +1,34 @@
+// The demo company's MarelOrder parameters: each one the orders windows ask
+// for is there, pointing at rows the company has.
+
+#include "server/orders/DemoOrderParameters.h"
+
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+#include "platform/db/testing/TestDatabases.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DemoOrderParametersTest : public marel::testing::CompanyDbTest {};
+
+TEST_P(DemoOrderParametersTest, EveryParameterIsSetWithItsChoices)
+{
+    const int warehouse = insertWarehouse(QStringLiteral("Основной"));
+    insertWarehouse(QStringLiteral("Второй"));
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('МЫ', 'ООО «Мы»', 'Я'), ('ОНИ', 'ООО «Они»', ' ')");
+    srv::FillDemoOrderParameters(db());
+    EXPECT_EQ(rowsOf("SELECT INSIDE_NAME_NASTR, VALUE_NASTR, TYPE_NASTR FROM scm_parametrs ORDER BY LOWER(INSIDE_NAME_NASTR)"),
+              QStringLiteral("id_sclad %1 0 | MyOrgCons МЫ 0 | NDS 20 1 | NSP 0 1 | USE_DOPREGN_SCL False 0 | VIBOR 1 1")
+                  .arg(warehouse));
+    // A listed parameter's value is among its choices.
+    EXPECT_EQ(rowsOf("SELECT P.INSIDE_NAME_NASTR, V.COMMENT FROM scm_parametrs P JOIN scm_values V"
+                     " ON V.INSIDE_NAME_NASTR = P.INSIDE_NAME_NASTR AND V.VALUE_NAME_NASTR = P.VALUE_NASTR"
+                     " ORDER BY LOWER(P.INSIDE_NAME_NASTR)"),
+              "NDS НДС 20% | NSP без НСП | VIBOR по наименьшей цене");
+}
+
+MAREL_DB_ENGINES(DemoOrderParametersTest);
+
+} // namespace
