@@ -174,7 +174,7 @@ TOurPriceViewDM::TOurPriceViewDM(mrl::db::Database db)
 void TOurPriceViewDM::OpenProducts(int listId, bool withSubgroups)
 {
     m_products->close();
-    m_products->setSql(ProductListSql(listId, withSubgroups));
+    m_products->SetSql(ProductListSql(listId, withSubgroups));
     m_listId = listId;
     m_products->open();
     setUpProductFields();

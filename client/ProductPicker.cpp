@@ -31,7 +31,7 @@ void TProductPickList::ShowGroup(int listId)
     mrl::data::DisabledControls frozen(*m_products);
     m_products->close();
     m_listId = listId;
-    m_products->setSql(ProductListSql(listId, false, m_order));
+    m_products->SetSql(ProductListSql(listId, false, m_order));
     m_products->open();
     for (const char *hidden : {"PR_ID", "PR_GROUPID", "PR_MN_ID", "OP_PR_ID", "pr_dop1", "pr_dop2", "pr_dop3"})
         m_products->fieldByName(QLatin1String(hidden)).setVisible(false);
