@@ -10,6 +10,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Db.h"
+#include "platform/db/ProcedureClient.h"
 #include "testing/CompanyDb.h"
 
 #include <gtest/gtest.h>
@@ -428,6 +429,10 @@ TEST_P(PartnerProceduresTest, AnInnIsRefusedInsideEitherWriterBehindItsSwitch)
 
 TEST_P(PartnerProceduresTest, TwoWorkstationsSavingOneInnOrANumericCodeAtOnceDoNotBothPass)
 {
+    // The first workstation's save holds its locks in a transaction of the
+    // test's own, which only an in-process procedure can join; the second
+    // goes the usual way and waits for them.
+    const mrl::db::InProcessProcedures inProcess(db());
     const struct {
         const char *what;
         bool firstPayer, secondPayer;
