@@ -2,6 +2,7 @@
 
 #include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LoginDialog.h"
+#include "stockmini/OrganisationsWindow.h"
 #include "stockmini/PeriodDialogs.h"
 #include "stockmini/RegisterWindow.h"
 #include "stockmini/StockminiMessages.h"
@@ -88,6 +89,12 @@ void TFmain::run(const MenuItem &item)
             break;
         case MenuCommand::Register:
             ShowReestr(item.arg);
+            break;
+        case MenuCommand::Organisations:
+            ShowSprOrg(false);
+            break;
+        case MenuCommand::OrgFilter:
+            ShowSprOrg(true);
             break;
         case MenuCommand::MarkWarehouse:
             if (m_state.warehouse)
@@ -252,6 +259,27 @@ void TFmain::ShowSprTov()
     QMdiSubWindow *sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
+}
+
+void TFmain::ShowSprOrg(bool filterPick)
+{
+    if (!m_state.connected() || m_state.warehouse == 0)
+        return;
+    TFSprOrg *window = nullptr;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if ((window = qobject_cast<TFSprOrg *>(sub->widget()))) {
+            m_mdi->setActiveSubWindow(sub);
+            break;
+        }
+    if (!window) {
+        window = new TFSprOrg(m_state);
+        window->onFilterChosen = [this] { showFilter(); };
+        QMdiSubWindow *sub = m_mdi->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+    }
+    window->filterPick = filterPick;
+    window->Refresh();
 }
 
 void TFmain::ShowReestr(int registerKind)

@@ -34,6 +34,8 @@ public:
     void ChooseWarehouse();
     // "Справочники" > "Номенклатура": the open directory brought forward, or a new one.
     void ShowSprTov();
+    // "Справочники" > "Организации"; FilterPick: chosen for the organisation filter.
+    void ShowSprOrg(bool filterPick);
     // "Реестры": the register on the tab of RegisterKind.
     void ShowReestr(int registerKind);
     // The open register read again after a filter change.

@@ -1,6 +1,7 @@
 #include "server/partners/PartnerProcedures.h"
 
 #include "server/ProcedureRegistry.h"
+#include "server/security/SecurityProcedures.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
@@ -327,7 +328,19 @@ ProcResult partnerDelete(ProcContext &c)
     Database &db = c.db();
     const QString code = c.param(QStringLiteral("N_USER")).toString();
     checkPartnerCrmLinks(db, code, PartnerGuardMode::Deletion);
+    // Documents and payments name it: kept for @REFUSE_USED, else only for
+    // a login that may delete organisations with documents.
+    if (PartnerHasDocuments(db, code)) {
+        if (c.param(QStringLiteral("REFUSE_USED")).toBool())
+            throw mrl::Error(QStringLiteral("Удаление не возможно, имеются документы с этой организацией!"));
+        if (!ConnectionLoginAllows(db, QStringLiteral("DEL_ORGDOC")))
+            throw mrl::Error(QStringLiteral("Удаление организации, по которой есть документы, Вам запрещено"));
+    }
     const mrl::db::Params p{{"code", code}};
+    for (const auto &[table, column] : {std::pair{"CRM_PARTNER_PEOPLE", "PP_PL_N_USER"},
+                                        std::pair{"CRM_CONTACT_PEOPLE", "CP_PL_N_USER"}})
+        if (db.catalogue().tableExists(QLatin1String(table)))
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :code").arg(QLatin1String(table), QLatin1String(column)), p);
     db.exec(QStringLiteral("DELETE FROM _PARTNER_PL WHERE N_USER = :code"), p);
     db.exec(QStringLiteral("DELETE FROM CRM_GROUP_LINKS WHERE GL_PL_N_USER = :code"), p);
     db.exec(QStringLiteral("DELETE FROM CRM_PARTNER_LINKS WHERE PL_N_USER = :code"), p);
@@ -394,13 +407,33 @@ QString FindOrgWithSameInn(mrl::db::Database db, const QString &inn, const QStri
 bool PartnerHasDocuments(mrl::db::Database db, const QString &code)
 {
     return partnerRowExists(db, QStringLiteral("SCL_NAKL"), QStringLiteral("BRIEFORG"), code) ||
+           partnerRowExists(db, QStringLiteral("SCL_ARCN"), QStringLiteral("BRIEFORG"), code) ||
            partnerRowExists(db, QStringLiteral("SCL_PLAT"), QStringLiteral("ORG_PREDM"), code);
 }
+
+namespace {
+
+// MRL_PARTNER_SET_OWN_FIRM
+ProcResult setOwnFirm(ProcContext &c)
+{
+    Database &db = c.db();
+    const QString code = c.param(QStringLiteral("N_USER")).toString();
+    if (!partnerRowExists(db, QStringLiteral("_PARTNER"), QStringLiteral("N_USER"), code))
+        throw partnerGone(code);
+    // Only the marker: an INDEX_USER that is another code's additional index stays.
+    db.exec(QStringLiteral("UPDATE _PARTNER SET INDEX_USER = '' WHERE INDEX_USER = N_USER AND N_USER <> :code"),
+            {{"code", code}});
+    db.exec(QStringLiteral("UPDATE _PARTNER SET INDEX_USER = N_USER WHERE N_USER = :code"), {{"code", code}});
+    return {};
+}
+
+} // namespace
 
 void RegisterPartnerProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("MRL_PARTNER_SAVE"), &partnerSave);
     registry.registerProcedure(QStringLiteral("MRL_PARTNER_DELETE"), &partnerDelete);
+    registry.registerProcedure(QStringLiteral("MRL_PARTNER_SET_OWN_FIRM"), &setOwnFirm);
     registry.registerProcedure(QStringLiteral("CRM_UPDATE_PARTNER_N_USER"), &crmUpdatePartnerCode);
     registry.registerProcedure(QStringLiteral("CRM_DELETE_PARTNER"), &crmDeletePartner);
 }

@@ -12,9 +12,13 @@
 //   the old code everywhere; it is refused (mrl::Error with the message)
 //   while the organisation has contracts, customer groups or payer rows.
 //   @INN_UNIQUE refuses an ИНН another organisation has (RefuseTakenInn).
-// MRL_PARTNER_DELETE  @N_USER: refused while the organisation has contracts
-//   or customer groups; deletes its payer rows, CRM and supplier-order
-//   links and the row.
+// MRL_PARTNER_DELETE  @N_USER, @REFUSE_USED: refused while the organisation
+//   has contracts or customer groups; while documents, archived documents or
+//   payments name it, refused for @REFUSE_USED and otherwise allowed only
+//   to a login that may use DEL_ORGDOC; deletes its contact persons, payer
+//   rows, CRM and supplier-order links and the row.
+// MRL_PARTNER_SET_OWN_FIRM  @N_USER: the warehouse's own firm (INDEX_USER =
+//   N_USER on its row, the mark taken off the row that had it).
 // CRM_UPDATE_PARTNER_N_USER  @pOldN_USER, @pNewN_USER (normalised, at most 8
 //   characters), @pRepointDocs: the organisation program's rename; the code
 //   moves into every column of PartnerCodeReferences (the documents only

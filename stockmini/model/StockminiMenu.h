@@ -14,6 +14,8 @@ enum class MenuCommand {
     Warehouses,     // "Установки" > "Склады"
     GoodsDirectory, // "Справочники" > "Номенклатура"
     Register,       // "Реестры": arg the register's tab
+    Organisations,  // "Справочники" > "Организации"
+    OrgFilter,      // "Отбор" > "Организации"
     MarkWarehouse,  // "Установки" > "Настройки": the current warehouse marked as stockmini's
     PeriodYear,     // "Отбор" > "Диапазон дат" > "Год"
     PeriodQuarter,  // arg: the quarter

@@ -6,6 +6,7 @@
 #include "stockmini/ColumnsDialog.h"
 #include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LoginDialog.h"
+#include "stockmini/OrganisationsWindow.h"
 #include "stockmini/RegisterWindow.h"
 #include "stockmini/MainWindow.h"
 #include "stockmini/WarehouseDialog.h"
@@ -295,6 +296,31 @@ TEST_P(StockminiWindowsTest, TheRegisterByTabFilterAndArchive)
     reestr.SetArchive(true);
     EXPECT_EQ(reestr.windowTitle(), "Реестр архивных документов");
     EXPECT_EQ(reestr.Documents()->rowCount(), 1);
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, TheOrganisationsByTypeChosenForTheFilter)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    for (const auto &[code, type] : {std::pair{"AB", "Т"}, std::pair{"ABC", "Т"}, std::pair{"SKLAD", "Я"}})
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES (:c, :c, :t)", {{"c", code}, {"t", type}});
+    db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, BRIEFORG, ID_SCLAD) VALUES (1, 'П', 'AB', :w)",
+              {{"w", state.warehouse}});
+    TFmain main(state);
+    main.Action("Отбор", "Организации")->trigger();
+    auto *orgs = main.findChild<TFSprOrg *>();
+    ASSERT_TRUE(orgs);
+    orgs->Tabs()->setCurrentIndex(3);
+    EXPECT_EQ(orgs->List()->rowCount(), 2);
+    EXPECT_TRUE(orgs->OwnFirmButton()->isHidden());
+    orgs->List()->setCurrentCell(0, 0);
+    orgs->DeleteCurrent();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Удаление не возможно, имеются документы с этой организацией!");
+    orgs->ChooseCurrent();
+    EXPECT_EQ(state.filter.organisation, "AB");
+    EXPECT_EQ(main.windowTitle(), "Склад ответственного хранения, AB");
+    EXPECT_TRUE(main.Action("Отбор", "Организации")->isChecked());
     state.db = mrl::db::Database();
 }
 

@@ -240,6 +240,27 @@ TEST_P(PartnerProceduresTest, GuardsRefuseAndLeaveEverythingAsItWas)
     }
 }
 
+TEST_P(PartnerProceduresTest, AnOrganisationWithDocumentsIsDeletedOnlyByALoginAllowedIt)
+{
+    for (const char *code : {"ДОК", "АРХ"})
+        insertPartner(QString::fromUtf8(code));
+    db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, BRIEFORG) VALUES (1, 'Р', 'ДОК')");
+    db().exec("INSERT INTO SCL_ARCN (UNICUM_NUM, TYPE_DOC, BRIEFORG) VALUES (2, 'Р', 'АРХ')");
+    mrl::db::Database denied = connectDenied(QStringLiteral("DEL_ORGDOC"));
+    for (const char *code : {"ДОК", "АРХ"}) {
+        EXPECT_THROW(mrl::db::callProcedure(denied, "MRL_PARTNER_DELETE", {{"@N_USER", QString::fromUtf8(code)}}),
+                     mrl::Error)
+            << code;
+        EXPECT_THROW(mrl::db::callProcedure(db(), "MRL_PARTNER_DELETE",
+                                            {{"@N_USER", QString::fromUtf8(code)}, {"@REFUSE_USED", true}}),
+                     mrl::Error)
+            << code;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = :c", {{"c", QString::fromUtf8(code)}}), 1);
+    }
+    mrl::db::callProcedure(db(), "MRL_PARTNER_DELETE", {{"@N_USER", QStringLiteral("ДОК")}});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = 'ДОК'"), 0);
+}
+
 TEST_P(PartnerProceduresTest, NumericCodesAndNewRows)
 {
     for (const char *code : {"7", "12", "ABC"})
