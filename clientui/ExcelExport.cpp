@@ -161,8 +161,8 @@ private:
 QString titleAbove(const QWidget *w)
 {
     for (; w; w = w->parentWidget())
-        if (!w->windowTitle().isEmpty())
-            return w->windowTitle();
+        if (const QString title = w->windowTitle().trimmed(); !title.isEmpty())
+            return title;
     return {};
 }
 
