@@ -786,6 +786,16 @@ TEST_P(CrmMainWindowTest, TheOrganisationsRegisterGoesToAWorkbookAsItsGridShowsI
             exported << c + u' ' + rows[r].toArray()[name].toString();
     // The tab's organisations in the register's order; a name of digits stays text.
     EXPECT_EQ(exported.join(u','), QStringLiteral("К3 007,К2 Альфа,К1 Бета"));
+
+    // Without the item the button stays off.
+    db().exec("DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID = 43"
+              " AND USC_US_ID = (SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = :l)",
+              {{"l", seller}});
+    const auto clerk = sessionOf(seller, QStringLiteral("pw-seller"));
+    TfOrganiz refused(*clerk);
+    auto *off = refused.findChild<QAction *>(QStringLiteral("ExportToExcel"));
+    ASSERT_NE(off, nullptr);
+    EXPECT_FALSE(off->isEnabled());
 }
 
 MAREL_DB_ENGINES(CrmMainWindowTest);
