@@ -7,6 +7,7 @@
 #include "client/CustomerGroups.h"
 #include "client/IniStorage.h"
 #include "client/PendingChanges.h"
+#include "clientui/ExcelExport.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
@@ -169,6 +170,10 @@ void TfOrganiz::buildWidgets()
                 m_filters.Items(i)->SetActive(false);
         m_filters.EndUpdate();
     });
+    QAction *excel = toolbar->addAction(QStringLiteral("Передать список организаций в Excel"), this,
+                                        [this] { ExportToExcel(); });
+    excel->setObjectName(QStringLiteral("ExportToExcel"));
+    excel->setEnabled(m_session.Rights().HasRight(43));
     QMenu *setup = dropDown(QStringLiteral("Настройка"));
     QAction *sub = setup->addAction(QStringLiteral("Показывать организации для выбранной группы, включая её подгруппы"));
     sub->setObjectName(QStringLiteral("nShowSubGroups"));
@@ -467,6 +472,16 @@ void TfOrganiz::RenameCurrent(const QString &newCode, bool ask)
     }
     notifyChanged();
     RebuildRegister();
+}
+
+QString TfOrganiz::ExportToExcel()
+{
+    try {
+        return tvrx::ExportGridToExcel(m_grid);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+    return {};
 }
 
 void TfOrganiz::RefreshChanges()

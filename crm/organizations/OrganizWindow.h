@@ -50,6 +50,9 @@ public:
     // the current row (Ask false: no questions, the rename to NewCode).
     void DeleteCurrent(bool ask = true);
     void RenameCurrent(const QString &newCode = {}, bool ask = true);
+    // "Передать список организаций в Excel": the register's grid as shown;
+    // the workbook written, empty after "Отмена" or a failure (shown).
+    QString ExportToExcel();
 
 public slots:
     // The main window's idle poll: a change of the counterparties pending.

@@ -86,6 +86,8 @@ int XlsxBook::style(const CellStyle &style)
         format_set_num_format(f, "dd.mm.yyyy");
     else if (style.date == DateFormat::DateTime)
         format_set_num_format(f, "dd.mm.yyyy hh:mm:ss");
+    else if (style.date == DateFormat::DateMinutes)
+        format_set_num_format(f, "dd.mm.yyyy h:mm");
     if (style.border)
         format_set_border(f, LXW_BORDER_THIN);
     if (style.grey) {

@@ -17,8 +17,9 @@
 namespace mrl::office {
 
 enum class HAlign : quint8 { General, Left, Center, Right };
-// Number formats of date cells: "dd.mm.yyyy" and "dd.mm.yyyy hh:mm:ss".
-enum class DateFormat : quint8 { None, Date, DateTime };
+// Number formats of date cells: "dd.mm.yyyy", "dd.mm.yyyy hh:mm:ss" and
+// "dd.mm.yyyy h:mm" (a time of day to the minute, as the CRM shows it).
+enum class DateFormat : quint8 { None, Date, DateTime, DateMinutes };
 
 struct CellStyle {
     bool bold = false;

@@ -34,6 +34,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
+#include "platform/office/testing/OutsideReader.h"
 #include "platform/db/Logins.h"
 #include "platform/db/ReportData.h"
 #include "platform/print/BandReport.h"
@@ -58,6 +59,8 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QDeadlineTimer>
+#include <QHeaderView>
+#include <QJsonArray>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -735,6 +738,64 @@ TEST_P(CrmMainWindowTest, TheOrganisationsWindowFollowsItsTabGroupAndSortAndRena
     EXPECT_EQ(w->StatusPanel(0)->text(), QStringLiteral("Все организации"));
     tvrx::SetMessageResponder(responder);
     EXPECT_EQ(told, QStringList()) << told.join(u'\n').toStdString();
+}
+
+TEST_P(CrmMainWindowTest, TheOrganisationsRegisterGoesToAWorkbookAsItsGridShowsIt)
+{
+    srv::installProcedures();
+    for (const char *row : {"К1|Бета|К", "К2|Альфа|К", "П1|Гамма|П", "К3|007|К"}) {
+        const QStringList f = QString::fromUtf8(row).split(u'|');
+        mrl::db::callProcedure(db(), "MRL_PARTNER_SAVE",
+                               {{"@OLD_N_USER", QString()}, {"@N_USER", f[0]}, {"@NAME_USER", f[1]}, {"@MY_ORGANIZ", f[2]}});
+    }
+    SpreadsheetsKept kept(dir.filePath(QStringLiteral("reports")));
+    QDir().mkpath(dir.filePath(QStringLiteral("reports")));
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    TfMain main(*chief);
+    main.m_askOnClose = false;
+    auto *w = qobject_cast<TfOrganiz *>(main.ShowOrganizations());
+    ASSERT_NE(w, nullptr);
+    auto *action = w->findChild<QAction *>(QStringLiteral("ExportToExcel"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isEnabled());
+    w->Tabs()->setCurrentIndex(4); // "Покупатели"
+    w->SortByField(QStringLiteral("NAME_USER"));
+    QHeaderView *header = w->Grid()->horizontalHeader();
+    header->moveSection(header->count() - 1, 0); // the user's own column order
+
+    const QString path = w->ExportToExcel();
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(kept.opened, QStringList{path});
+    EXPECT_TRUE(path.contains(QStringLiteral("Организации"))) << path.toStdString();
+    const QJsonArray rows = mrl::officetest::readXlsxRows(path);
+    ASSERT_FALSE(rows.isEmpty());
+    QStringList titles, shown;
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (const int logical = header->logicalIndex(visual); !header->isSectionHidden(logical))
+            shown << w->Grid()->model()->headerData(logical, Qt::Horizontal).toString();
+    for (const QJsonValue &t : rows[0].toArray())
+        titles << t.toString();
+    EXPECT_EQ(titles, shown);
+    const qsizetype code = titles.indexOf(w->Partners().fieldByName(QStringLiteral("N_USER")).displayLabel());
+    const qsizetype name = titles.indexOf(w->Partners().fieldByName(QStringLiteral("NAME_USER")).displayLabel());
+    ASSERT_GE(code, 0);
+    ASSERT_GE(name, 0);
+    QStringList exported;
+    for (qsizetype r = 1; r < rows.size(); ++r)
+        if (const QString c = rows[r].toArray()[code].toString(); c.size() == 2) // the fixture's own
+            exported << c + u' ' + rows[r].toArray()[name].toString();
+    // The tab's organisations in the register's order; a name of digits stays text.
+    EXPECT_EQ(exported.join(u','), QStringLiteral("К3 007,К2 Альфа,К1 Бета"));
+
+    // Without the item the button stays off.
+    db().exec("DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID = 43"
+              " AND USC_US_ID = (SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = :l)",
+              {{"l", seller}});
+    const auto clerk = sessionOf(seller, QStringLiteral("pw-seller"));
+    TfOrganiz refused(*clerk);
+    auto *off = refused.findChild<QAction *>(QStringLiteral("ExportToExcel"));
+    ASSERT_NE(off, nullptr);
+    EXPECT_FALSE(off->isEnabled());
 }
 
 MAREL_DB_ENGINES(CrmMainWindowTest);
