@@ -274,8 +274,10 @@ bool run(TCrmSession &session, const TCrmBook *book, const TCrmSpecialBook *spec
         return false;
     TfSpravochnik window(session, book, special, parent);
     const bool chosen = tvrx::ExecModal(window) == QDialog::Accepted;
-    if (value && chosen && !window.Data()->isEmpty())
-        *value = resultColumn.isEmpty() ? window.CurrentValue() : window.Data()->fieldByName(resultColumn).asString();
+    if (value && chosen)
+        *value = window.Data()->isEmpty() ? QString()
+                 : resultColumn.isEmpty() ? window.CurrentValue()
+                                          : window.Data()->fieldByName(resultColumn).asString();
     return chosen && (!value || !value->isEmpty());
 }
 
@@ -312,6 +314,96 @@ bool SelectMachinery(TCrmSession &session, QString &value, QWidget *parent)
 bool SelectMachineryByVin(TCrmSession &session, QString &value, QWidget *parent)
 {
     return PickSpecialBook(session, 6, value, QStringLiteral("VIN"), parent);
+}
+
+bool SelectCity(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("GOROD"), value, parent);
+}
+
+bool SelectPriority(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_PRIOR"), value, parent);
+}
+
+bool SelectContactKind(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_CONTACT_VID"), value, parent);
+}
+
+bool SelectInitiator(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_INITIATOR"), value, parent);
+}
+
+bool SelectContactPurpose(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_PURPOSE"), value, parent);
+}
+
+bool SelectSpecialMark(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_SPECIAL_MARKS"), value, parent);
+}
+
+bool SelectContractStatus(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_STATUS_DOGOVORA"), value, parent);
+}
+
+bool SelectContractType(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_TYPE_DOGOVORA"), value, parent);
+}
+
+bool SelectTaskType(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_TYPE_TASK"), value, parent);
+}
+
+bool SelectRegion(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_REGION"), value, parent);
+}
+
+bool SelectPerspective(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_PERSPECTIVE"), value, parent);
+}
+
+bool SelectPartnerType(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_PARTNER_TYPES"), value, parent);
+}
+
+bool SelectStageDescr(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_STAGE_DESCR"), value, parent);
+}
+
+bool SelectOrgContactType(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("TIP_ORG"), value, parent);
+}
+
+bool SelectActivityKind(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("VID_DEAT"), value, parent);
+}
+
+bool SelectOrgInitiator(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickSpecialBook(session, 4, value, QStringLiteral("IO_COD"), parent);
+}
+
+bool SelectContractCode(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickSpecialBook(session, 1, value, QStringLiteral("SIGNIFIC"), parent);
+}
+
+bool SelectCurrency(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickSpecialBook(session, 2, value, QStringLiteral("CODVALUT"), parent);
 }
 
 // --- two levels -------------------------------------------------------------------

@@ -120,4 +120,26 @@ bool PickSpecialBook(TCrmSession &session, int mode, QString &value, const QStri
 bool SelectMachinery(TCrmSession &session, QString &value, QWidget *parent = nullptr);
 bool SelectMachineryByVin(TCrmSession &session, QString &value, QWidget *parent = nullptr);
 
+// The pickers of the edit windows: true only for "Выбор" with a value;
+// SelectOrgInitiator gives the initiator's code, SelectContractCode and
+// SelectCurrency the codes.
+bool SelectCity(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectPriority(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectContactKind(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectInitiator(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectContactPurpose(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectSpecialMark(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectContractStatus(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectContractType(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectTaskType(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectRegion(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectPerspective(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectPartnerType(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectStageDescr(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectOrgContactType(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectActivityKind(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectOrgInitiator(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectContractCode(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectCurrency(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+
 } // namespace crm

@@ -790,6 +790,45 @@ TEST_P(CrmMainWindowTest, TheMachineryBookLeadsToTheOrganisationTheMachineIsAtta
     tvrx::SetMessageResponder(previous);
 }
 
+TEST_P(CrmMainWindowTest, APickerGivesItsBooksValueOnlyForTheChoiceOfARow)
+{
+    srv::FillDemoCrmBooks(db());
+    srv::FillDemoCrmMachinery(db());
+    db().exec("DELETE FROM CRM_SPR_TYPE_TASK");
+    db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('KZT', 'ТЕНГЕ')");
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    const QString io = rowsOf("SELECT MIN(IO_VALUE) FROM CRM_SPR_INITIATOR_ORG");
+    const QString ioCode = rowsOf("SELECT IO_COD FROM CRM_SPR_INITIATOR_ORG WHERE IO_VALUE = :v", {{"v", io}});
+    using Pick = bool (*)(TCrmSession &, QString &, QWidget *);
+    const struct {
+        const char *name;
+        Pick pick;
+        QString typed; // searched for in the book
+        int answer;
+        bool chosen;
+        QString value;
+    } cases[] = {
+        {"a city", SelectCity, "МОСК", QDialog::Accepted, true, "МОСКВА"},
+        {"the initiator's code, not its text", SelectOrgInitiator, io, QDialog::Accepted, true, ioCode},
+        {"a currency's code", SelectCurrency, "KZ", QDialog::Accepted, true, "KZT"},
+        {"a machine with its kind", SelectMachinery, "ТР", QDialog::Accepted, true, "ТРАКТОР-?-ТР-002"},
+        {"a machine attached to no organisation", SelectMachineryByVin, "ТР", QDialog::Accepted, true, "ТРАКТОР"},
+        {"closed without a choice", SelectCity, "МОСК", QDialog::Rejected, false, "прежнее"},
+        {"an empty book", SelectTaskType, "", QDialog::Accepted, false, ""},
+    };
+    for (const auto &c : cases) {
+        const tvrx::TModalRunner previous = tvrx::SetModalRunner([&](QDialog &d) {
+            auto &book = static_cast<TfSpravochnik &>(d);
+            book.SearchEdit()->setText(c.typed);
+            return c.answer;
+        });
+        QString value = QStringLiteral("прежнее");
+        EXPECT_EQ(c.pick(*chief, value, nullptr), c.chosen) << c.name;
+        EXPECT_EQ(value, c.value) << c.name;
+        tvrx::SetModalRunner(previous);
+    }
+}
+
 MAREL_DB_ENGINES(CrmMainWindowTest);
 
 } // namespace
