@@ -297,6 +297,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     const srv::DemoCrmUsers crmUsers = srv::FillDemoCrmUsers(db, login, staff.value(0).login, QDate::currentDate());
     srv::FillDemoCrmOrganizations(db, crmUsers, QDate::currentDate());
     srv::FillDemoCrmBooks(db);
+    srv::FillDemoCrmMachinery(db);
     staff += srv::AddDemoOrderUsers(db, login, randomPassword);
     srv::FillDemoOrderParameters(db);
     crm::ConfigureDemoCrmAddIns(db);

@@ -157,6 +157,12 @@ QWidget *TfMain::ShowOrganizations()
     return child;
 }
 
+void TfMain::JumpToOrganization(const QString &code)
+{
+    if (auto *window = qobject_cast<TfOrganiz *>(ShowOrganizations()))
+        window->LocateOrganiz(code);
+}
+
 void TfMain::showChild(QWidget *child)
 {
     QMdiSubWindow *sub = m_mdi->addSubWindow(child);

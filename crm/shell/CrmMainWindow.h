@@ -50,6 +50,9 @@ public:
     void CloseAllChildren();
     // The organisations window, made when there is none; brought to the front.
     QWidget *ShowOrganizations();
+    // The organisation of Code in the organisations window, its filters
+    // set aside when they hide it.
+    void JumpToOrganization(const QString &code);
     // Changes go to and come from the other workstations (tvrx_cs among
     // them) over Impl, by default the transport of variraze.ini's NotifySrv;
     // a transport that cannot start is logged and the program runs without.

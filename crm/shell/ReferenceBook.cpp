@@ -1,5 +1,7 @@
 #include "crm/shell/ReferenceBook.h"
 
+#include "crm/shell/CrmMainWindow.h"
+
 #include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
@@ -80,7 +82,7 @@ TfSpravochnik::TfSpravochnik(TCrmSession &session, const TCrmBook *book, const T
             }
         };
     };
-    button(QStringLiteral("Новая"), guarded([this] {
+    QPushButton *add = button(QStringLiteral("Новая"), guarded([this] {
                m_data->append();
                // Typing goes straight into the new value.
                m_grid->setFocus();
@@ -88,17 +90,27 @@ TfSpravochnik::TfSpravochnik(TCrmSession &session, const TCrmBook *book, const T
                m_grid->setCurrentIndex(cell);
                static_cast<QAbstractItemView *>(m_grid)->edit(cell);
            }));
-    button(QStringLiteral("Удалить"), guarded([this] {
-               if (!m_data->isEmpty())
-                   m_data->deleteRecord();
-           }));
-    button(QStringLiteral("Сохранить"), guarded([this] {
-               if (m_data->isEditing())
-                   m_data->post();
-           }));
+    QPushButton *remove = button(QStringLiteral("Удалить"), guarded([this] {
+        if (!m_data->isEmpty())
+            m_data->deleteRecord();
+    }));
+    QPushButton *save = button(QStringLiteral("Сохранить"), guarded([this] {
+        if (m_data->isEditing())
+            m_data->post();
+    }));
     m_change = button(QStringLiteral("Изменить"), guarded([this] { ChangeValue(); }));
     m_change->setEnabled(book && book->table == QLatin1String("CRM_SPR_TYPE_DOGOVORA"));
     m_excel = button(QStringLiteral("В Excel"), guarded([this] { ToExcel(); }));
+    m_toOrganization = button(QStringLiteral("К организации"), guarded([this] { ToOrganization(); }));
+    const bool machinery = special && IsMachineryBook(*special);
+    m_toOrganization->setVisible(machinery);
+    // The machinery is the warehouse programs' directory: listed here, kept there.
+    if (machinery) {
+        m_data->setReadOnly(true);
+        m_grid->setReadOnly(true);
+        for (QPushButton *b : {add, remove, save})
+            b->setEnabled(false);
+    }
     button(QStringLiteral("Выбор"), guarded([this] {
                if (m_data->isEditing())
                    m_data->post();
@@ -161,7 +173,7 @@ void TfSpravochnik::Reopen()
         const bool byOrder = tvrx::TIniStorage(m_session.Store(), QStringLiteral("Common")).ReadBool(QStringLiteral("bSortByOrder"), false);
         m_data->setSql(CrmBookSelect(*m_book, byOrder));
     } else {
-        m_data->setSql(m_special->query);
+        m_data->setSql(CrmSpecialBookSelect(*m_special, m_session.Db().dialect()));
     }
     m_data->open();
     if (m_book) {
@@ -189,6 +201,8 @@ void TfSpravochnik::Reopen()
                 f->setVisible(true);
                 f->setDisplayLabel(c.caption);
                 f->setDisplayWidth(c.width);
+                if (c.date)
+                    f->setDisplayFormat(QStringLiteral("dd.mm.yy"));
                 f->setIndex(index++);
             }
     }
@@ -212,6 +226,23 @@ QString TfSpravochnik::ToExcel()
     if (m_data->isEditing())
         m_data->post();
     return tvrx::ExportDataSetToExcel(windowTitle(), {}, tvrx::ExportSource(m_grid));
+}
+
+QString TfSpravochnik::ToOrganization()
+{
+    if (m_data->isEmpty())
+        return {};
+    const QString code = MachineOrganization(m_session.Db(), m_data->fieldByName(QStringLiteral("VIN")).asString());
+    if (code.isEmpty())
+        throw mrl::Error(QStringLiteral("Данная позиция не прикреплена ни к одной организации."));
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *main = qobject_cast<TfMain *>(w)) {
+            // The organisation is shown behind a modal book only once the book is closed.
+            reject();
+            main->JumpToOrganization(code);
+            break;
+        }
+    return code;
 }
 
 QString TfSpravochnik::CurrentValue() const
@@ -243,8 +274,10 @@ bool run(TCrmSession &session, const TCrmBook *book, const TCrmSpecialBook *spec
         return false;
     TfSpravochnik window(session, book, special, parent);
     const bool chosen = tvrx::ExecModal(window) == QDialog::Accepted;
-    if (value && chosen && !window.Data()->isEmpty())
-        *value = resultColumn.isEmpty() ? window.CurrentValue() : window.Data()->fieldByName(resultColumn).asString();
+    if (value && chosen)
+        *value = window.Data()->isEmpty() ? QString()
+                 : resultColumn.isEmpty() ? window.CurrentValue()
+                                          : window.Data()->fieldByName(resultColumn).asString();
     return chosen && (!value || !value->isEmpty());
 }
 
@@ -271,6 +304,106 @@ void ShowSpecialBook(TCrmSession &session, int mode, QWidget *parent)
 bool PickSpecialBook(TCrmSession &session, int mode, QString &value, const QString &resultColumn, QWidget *parent)
 {
     return run(session, nullptr, FindCrmSpecialBook(mode), &value, resultColumn, parent);
+}
+
+bool SelectMachinery(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickSpecialBook(session, 5, value, QStringLiteral("VinID"), parent);
+}
+
+bool SelectMachineryByVin(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickSpecialBook(session, 6, value, QStringLiteral("VIN"), parent);
+}
+
+bool SelectCity(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("GOROD"), value, parent);
+}
+
+bool SelectPriority(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_PRIOR"), value, parent);
+}
+
+bool SelectContactKind(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_CONTACT_VID"), value, parent);
+}
+
+bool SelectInitiator(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_INITIATOR"), value, parent);
+}
+
+bool SelectContactPurpose(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_PURPOSE"), value, parent);
+}
+
+bool SelectSpecialMark(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_SPECIAL_MARKS"), value, parent);
+}
+
+bool SelectContractStatus(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_STATUS_DOGOVORA"), value, parent);
+}
+
+bool SelectContractType(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_TYPE_DOGOVORA"), value, parent);
+}
+
+bool SelectTaskType(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_TYPE_TASK"), value, parent);
+}
+
+bool SelectRegion(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_REGION"), value, parent);
+}
+
+bool SelectPerspective(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_PERSPECTIVE"), value, parent);
+}
+
+bool SelectPartnerType(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_PARTNER_TYPES"), value, parent);
+}
+
+bool SelectStageDescr(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("CRM_SPR_STAGE_DESCR"), value, parent);
+}
+
+bool SelectOrgContactType(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("TIP_ORG"), value, parent);
+}
+
+bool SelectActivityKind(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickReferenceBook(session, QStringLiteral("VID_DEAT"), value, parent);
+}
+
+bool SelectOrgInitiator(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickSpecialBook(session, 4, value, QStringLiteral("IO_COD"), parent);
+}
+
+bool SelectContractCode(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickSpecialBook(session, 1, value, QStringLiteral("SIGNIFIC"), parent);
+}
+
+bool SelectCurrency(TCrmSession &session, QString &value, QWidget *parent)
+{
+    return PickSpecialBook(session, 2, value, QStringLiteral("CODVALUT"), parent);
 }
 
 // --- two levels -------------------------------------------------------------------

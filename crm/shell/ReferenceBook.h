@@ -42,6 +42,11 @@ public:
     void ChangeValue();
     // "В Excel": the rows as the grid shows them; the file written.
     QString ToExcel();
+    // "К организации" (the machinery books): the code of the organisation
+    // the current machine is attached to, shown in the main window's
+    // organisations window when the book is the main window's; mrl::Error
+    // when it is attached to none.
+    QString ToOrganization();
     QString CurrentValue() const;
 
     mrl::data::SqlDataSet *Data() const { return m_data; }
@@ -51,6 +56,7 @@ public:
     QComboBox *SearchWhere() const { return m_where; }
     QPushButton *ChangeButton() const { return m_change; }
     QPushButton *ExcelButton() const { return m_excel; }
+    QPushButton *ToOrganizationButton() const { return m_toOrganization; }
 
 private:
     void hookWrites();
@@ -67,6 +73,7 @@ private:
     QComboBox *m_where = nullptr;
     QPushButton *m_change = nullptr;
     QPushButton *m_excel = nullptr;
+    QPushButton *m_toOrganization = nullptr;
 };
 
 // "Источник" / "Отрасль": groups on the left, the current group's
@@ -108,5 +115,31 @@ bool PickReferenceBook(TCrmSession &session, const QString &table, QString &valu
 void ShowSpecialBook(TCrmSession &session, int mode, QWidget *parent = nullptr);
 bool PickSpecialBook(TCrmSession &session, int mode, QString &value, const QString &resultColumn = {},
                      QWidget *parent = nullptr);
+// A machine: "VIN-?-ID_TEH" of the whole directory, or the VIN of one
+// attached to no organisation.
+bool SelectMachinery(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectMachineryByVin(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+
+// The pickers of the edit windows: true only for "Выбор" with a value;
+// SelectOrgInitiator gives the initiator's code, SelectContractCode and
+// SelectCurrency the codes.
+bool SelectCity(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectPriority(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectContactKind(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectInitiator(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectContactPurpose(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectSpecialMark(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectContractStatus(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectContractType(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectTaskType(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectRegion(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectPerspective(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectPartnerType(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectStageDescr(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectOrgContactType(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectActivityKind(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectOrgInitiator(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectContractCode(TCrmSession &session, QString &value, QWidget *parent = nullptr);
+bool SelectCurrency(TCrmSession &session, QString &value, QWidget *parent = nullptr);
 
 } // namespace crm

@@ -234,6 +234,118 @@ object TDataBaseInfo
           AllowNull = True
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'ID_TEH'
+          PhisicalType = 'varchar'
+          DataLength = 30
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DATE_0'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'N_CHAS'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'N_ENG'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TECH_PAS'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'GUAR_BEG'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'GUAR_END'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'LL'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'COD_ARTIC'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'BRAND'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PTS'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PTS_DATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'N_H'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'COMM'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_VID_TOVR_PROP'
       PrimaryKeyFields = 'VIN'

@@ -307,6 +307,32 @@ void FillDemoCrmOrganizations(mrl::db::Database db, const DemoCrmUsers &users, c
     }
 }
 
+void FillDemoCrmMachinery(mrl::db::Database db)
+{
+    const struct {
+        const char *vin, *id, *name, *brand, *chassis;
+        int year, mileage;
+        bool attached;
+    } machines[] = {{"ПОГРУЗЧИК", "ПГ-001", "Погрузчик вилочный", "Balkancar", "X7B1234", 2019, 5400, true},
+                    {"ТРАКТОР", "ТР-002", "Трактор колёсный", "МТЗ", "Y3M5678", 2021, 1200, false}};
+    const QVariant owner = db.scalar(QStringLiteral("SELECT MIN(N_USER) FROM _PARTNER"));
+    for (const auto &m : machines) {
+        const QString vin = QString::fromUtf8(m.vin);
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM VID_TOVR WHERE SIGNIFIC = :v"), {{"v", vin}}).isValid())
+            db.exec(QStringLiteral("INSERT INTO VID_TOVR (SIGNIFIC) VALUES (:v)"), {{"v", vin}});
+        if (db.scalar(QStringLiteral("SELECT 1 FROM VID_TOVR_PROP WHERE VIN = :v"), {{"v", vin}}).isValid())
+            continue;
+        const QDate made(m.year, 3, 1);
+        db.exec(QStringLiteral("INSERT INTO VID_TOVR_PROP (VIN, ID_TEH, T_NAME, BRAND, N_CHAS, DATE_0, GUAR_BEG, GUAR_END, LL)"
+                               " VALUES (:v, :i, :n, :b, :c, :d, :gb, :ge, :ll)"),
+                {{"v", vin}, {"i", QString::fromUtf8(m.id)}, {"n", QString::fromUtf8(m.name)}, {"b", QString::fromUtf8(m.brand)},
+                 {"c", QString::fromUtf8(m.chassis)}, {"d", made}, {"gb", made}, {"ge", made.addYears(2)}, {"ll", m.mileage}});
+        if (m.attached && !owner.isNull())
+            db.exec(QStringLiteral("INSERT INTO TOVR_PROP_LINK (ID_V, ID_TEH, TableLink) VALUES (:o, :v, '_Partner')"),
+                    {{"o", owner}, {"v", vin}});
+    }
+}
+
 void FillDemoCrmBooks(mrl::db::Database db)
 {
     const struct {

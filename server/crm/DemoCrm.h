@@ -63,6 +63,10 @@ void FillDemoCrmOrganizations(mrl::db::Database db, const DemoCrmUsers &users, c
 // kept), the information sources and spheres with their subgroups.
 void FillDemoCrmBooks(mrl::db::Database db);
 
+// The machinery directory: a loader attached to the first organisation of
+// the demo and a tractor attached to none (their goods kinds made where missing).
+void FillDemoCrmMachinery(mrl::db::Database db);
+
 // The items the demo seller holds.
 const QList<int> &DemoCrmSellerItems();
 

@@ -3,6 +3,7 @@
 #include "client/CrmRoutines.h"
 #include "client/ServerCommands.h"
 #include "platform/base/Errors.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/ServerErrorClass.h"
 #include "platform/db/SqlError.h"
 
@@ -32,6 +33,22 @@ QString textOf(const std::exception &e)
     if (const auto *m = dynamic_cast<const mrl::Error *>(&e))
         return m->message();
     return QString::fromUtf8(e.what());
+}
+
+// The machinery directory as the books show it, VIN and ID_TEH first.
+const QList<TCrmSpecialColumn> &machineryColumns()
+{
+    static const QList<TCrmSpecialColumn> columns{
+        {"VIN", QStringLiteral("Вид товара"), 20},         {"ID_TEH", QStringLiteral("ID техники"), 20},
+        {"DATE_0", QStringLiteral("Дата изгот."), 10, true}, {"N_CHAS", QStringLiteral("№ кузова"), 40},
+        {"N_ENG", QStringLiteral("№ двигателя"), 40},      {"TECH_PAS", QStringLiteral("Тех. паспорт"), 40},
+        {"GUAR_BEG", QStringLiteral("Нач. гарантии"), 10, true}, {"GUAR_END", QStringLiteral("Кон. гарантии"), 10, true},
+        {"LL", QStringLiteral("Пробег"), 15},              {"COD_ARTIC", QStringLiteral("Артикул"), 20},
+        {"T_NAME", QStringLiteral("Наименование"), 50},    {"BRAND", QStringLiteral("Бренд"), 20},
+        {"PTS", QStringLiteral("ПТС"), 20},                {"PTS_DATE", QStringLiteral("Дата ПТС"), 10, true},
+        {"N_H", QStringLiteral("НормоЧасы"), 10},          {"COMM", QStringLiteral("Примечание"), 255},
+    };
+    return columns;
 }
 
 } // namespace
@@ -98,11 +115,38 @@ const TCrmSpecialBook *FindCrmSpecialBook(int mode)
          QStringLiteral("SELECT IO_VALUE, IO_COD FROM CRM_SPR_INITIATOR_ORG WHERE IO_VALUE <> ''"),
          {{"IO_VALUE", QStringLiteral("Инициатор"), 40}, {"IO_COD", QStringLiteral("Код"), 4}}, QStringLiteral("IO_VALUE"), 500,
          QStringLiteral("CRM_SPR_INITIATOR_ORG")},
+        {5, QStringLiteral("Техника"),
+         QStringLiteral("SELECT VIN, ID_TEH, %2 AS VinID, %1 FROM VID_TOVR_PROP ORDER BY ID_TEH"), machineryColumns(),
+         QStringLiteral("ID_TEH"), 1000, QString()},
+        {6, QStringLiteral("Техника"),
+         QStringLiteral("SELECT VIN, ID_TEH, %1 FROM VID_TOVR_PROP"
+                        " WHERE VIN NOT IN (SELECT ID_TEH FROM TOVR_PROP_LINK WHERE TableLink = '_Partner') ORDER BY ID_TEH"),
+         machineryColumns(), QStringLiteral("ID_TEH"), 1000, QString()},
     };
     for (const TCrmSpecialBook &b : books)
         if (b.mode == mode)
             return &b;
     return nullptr;
+}
+
+QString CrmSpecialBookSelect(const TCrmSpecialBook &book, const mrl::db::Dialect &dialect)
+{
+    if (!IsMachineryBook(book))
+        return book.query;
+    QStringList rest;
+    for (const TCrmSpecialColumn &c : machineryColumns().mid(2))
+        rest << c.name;
+    const QString columns = rest.join(QStringLiteral(", "));
+    if (book.mode == 6)
+        return book.query.arg(columns);
+    return book.query.arg(columns, dialect.concat({QStringLiteral("VIN"), QStringLiteral("'-?-'"), QStringLiteral("ID_TEH")}));
+}
+
+QString MachineOrganization(mrl::db::Database db, const QString &vin)
+{
+    return db
+        .scalar(QStringLiteral("SELECT ID_V FROM TOVR_PROP_LINK WHERE TableLink = '_Partner' AND ID_TEH = :vin"), {{"vin", vin}})
+        .toString();
 }
 
 int CrmBookCode(const QString &text)

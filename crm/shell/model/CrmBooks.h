@@ -34,12 +34,14 @@ const TCrmBook *FindCrmBook(const QString &table);
 // by the sort column only when SortByOrder and the book has one.
 QString CrmBookSelect(const TCrmBook &book, bool sortByOrder);
 
-// The books with a query of their own (modes 1 to 4), edited in Table by
-// their shown columns, a row known by its search column.
+// The books with a query of their own: modes 1 to 4 edited in Table by
+// their shown columns, a row known by its search column; modes 5 and 6 the
+// warehouse programs' machinery, read only here (no Table).
 struct TCrmSpecialColumn {
     QString name;
     QString caption;
     int width;
+    bool date = false;
 };
 struct TCrmSpecialBook {
     int mode;
@@ -51,6 +53,14 @@ struct TCrmSpecialBook {
     QString table;
 };
 const TCrmSpecialBook *FindCrmSpecialBook(int mode);
+// The book's query on this engine (the machine's "VIN-?-ID_TEH" of mode 5
+// is concatenated by the dialect).
+QString CrmSpecialBookSelect(const TCrmSpecialBook &book, const mrl::db::Dialect &dialect);
+// Modes 5 and 6: "К организации" is offered.
+inline bool IsMachineryBook(const TCrmSpecialBook &book) { return book.mode == 5 || book.mode == 6; }
+// The code (N_USER) of the organisation the machine of Vin is attached to,
+// empty when it is attached to none.
+QString MachineOrganization(mrl::db::Database db, const QString &vin);
 
 // Rights items of the books.
 inline constexpr int kBookAdd = 13;

@@ -798,6 +798,98 @@ TEST_P(CrmMainWindowTest, TheOrganisationsRegisterGoesToAWorkbookAsItsGridShowsI
     EXPECT_FALSE(off->isEnabled());
 }
 
+TEST_P(CrmMainWindowTest, TheMachineryBookLeadsToTheOrganisationTheMachineIsAttachedTo)
+{
+    srv::installProcedures();
+    for (const char *row : {"К1|Бета|К", "П1|Гамма|П"}) {
+        const QStringList f = QString::fromUtf8(row).split(u'|');
+        mrl::db::callProcedure(db(), "MRL_PARTNER_SAVE",
+                               {{"@OLD_N_USER", QString()}, {"@N_USER", f[0]}, {"@NAME_USER", f[1]}, {"@MY_ORGANIZ", f[2]}});
+    }
+    srv::FillDemoCrmMachinery(db());
+    srv::FillDemoCrmMachinery(db()); // a second run adds nothing
+    const QString owner = rowsOf("SELECT ID_V FROM TOVR_PROP_LINK WHERE TableLink = '_Partner'");
+    ASSERT_EQ(rowsOf("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = :c", {{"c", owner}}), "1") << owner.toStdString();
+    QStringList told;
+    const tvrx::TMessageResponder previous = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
+        told << r.text;
+        return QMessageBox::Ok;
+    });
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    TfMain main(*chief);
+    main.m_askOnClose = false;
+    auto *organisations = qobject_cast<TfOrganiz *>(main.ShowOrganizations());
+    ASSERT_NE(organisations, nullptr);
+    organisations->Tabs()->setCurrentIndex(2); // "Дилеры": the owner is none
+    ASSERT_FALSE(organisations->Partners().locate(QStringLiteral("N_USER"), owner));
+    {
+        TfSpravochnik machines(*chief, nullptr, FindCrmSpecialBook(5), &main);
+        EXPECT_TRUE(machines.ToOrganizationButton()->isVisibleTo(&machines));
+        EXPECT_FALSE(machines.Data()->canModify()) << "the warehouse programs keep the machinery";
+        mrl::data::DataSet &rows = *machines.Data();
+        ASSERT_TRUE(rows.locate("ID_TEH", QStringLiteral("ТР-002")));
+        EXPECT_EQ(rows.fieldByName("VinID").asString(), "ТРАКТОР-?-ТР-002");
+        EXPECT_EQ(rows.fieldByName("GUAR_END").displayText(), "01.03.23");
+        machines.ToOrganizationButton()->click();
+        EXPECT_EQ(told, QStringList{"Данная позиция не прикреплена ни к одной организации."});
+        machines.SearchEdit()->setText(QStringLiteral("пг"));
+        EXPECT_EQ(machines.CurrentValue(), "ПГ-001");
+        EXPECT_EQ(machines.ToOrganization(), owner);
+        EXPECT_EQ(organisations->Partners().fieldByName("N_USER").asString(), owner) << "shown whatever the tab hid";
+    }
+    {
+        TfSpravochnik free(*chief, nullptr, FindCrmSpecialBook(6), &main);
+        EXPECT_TRUE(free.ToOrganizationButton()->isVisibleTo(&free));
+        QStringList listed;
+        for (free.Data()->first(); !free.Data()->eof(); free.Data()->next())
+            listed << free.Data()->fieldByName("ID_TEH").asString();
+        EXPECT_EQ(listed, QStringList{"ТР-002"});
+    }
+    TfSpravochnik makers(*chief, nullptr, FindCrmSpecialBook(3));
+    EXPECT_FALSE(makers.ToOrganizationButton()->isVisibleTo(&makers));
+    EXPECT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+    tvrx::SetMessageResponder(previous);
+}
+
+TEST_P(CrmMainWindowTest, APickerGivesItsBooksValueOnlyForTheChoiceOfARow)
+{
+    srv::FillDemoCrmBooks(db());
+    srv::FillDemoCrmMachinery(db());
+    db().exec("DELETE FROM CRM_SPR_TYPE_TASK");
+    db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('KZT', 'ТЕНГЕ')");
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    const QString io = rowsOf("SELECT MIN(IO_VALUE) FROM CRM_SPR_INITIATOR_ORG");
+    const QString ioCode = rowsOf("SELECT IO_COD FROM CRM_SPR_INITIATOR_ORG WHERE IO_VALUE = :v", {{"v", io}});
+    using Pick = bool (*)(TCrmSession &, QString &, QWidget *);
+    const struct {
+        const char *name;
+        Pick pick;
+        QString typed; // searched for in the book
+        int answer;
+        bool chosen;
+        QString value;
+    } cases[] = {
+        {"a city", SelectCity, "МОСК", QDialog::Accepted, true, "МОСКВА"},
+        {"the initiator's code, not its text", SelectOrgInitiator, io, QDialog::Accepted, true, ioCode},
+        {"a currency's code", SelectCurrency, "KZ", QDialog::Accepted, true, "KZT"},
+        {"a machine with its kind", SelectMachinery, "ТР", QDialog::Accepted, true, "ТРАКТОР-?-ТР-002"},
+        {"a machine attached to no organisation", SelectMachineryByVin, "ТР", QDialog::Accepted, true, "ТРАКТОР"},
+        {"closed without a choice", SelectCity, "МОСК", QDialog::Rejected, false, "прежнее"},
+        {"an empty book", SelectTaskType, "", QDialog::Accepted, false, ""},
+    };
+    for (const auto &c : cases) {
+        const tvrx::TModalRunner previous = tvrx::SetModalRunner([&](QDialog &d) {
+            auto &book = static_cast<TfSpravochnik &>(d);
+            book.SearchEdit()->setText(c.typed);
+            return c.answer;
+        });
+        QString value = QStringLiteral("прежнее");
+        EXPECT_EQ(c.pick(*chief, value, nullptr), c.chosen) << c.name;
+        EXPECT_EQ(value, c.value) << c.name;
+        tvrx::SetModalRunner(previous);
+    }
+}
+
 MAREL_DB_ENGINES(CrmMainWindowTest);
 
 } // namespace

@@ -185,6 +185,30 @@ TEST_P(CrmBooksTest, TheDemoFillsEveryBookOnceAndTheSourcesWithTheirSubgroups)
               "ВЫСТАВКА 2 | ИНТЕРНЕТ 1");
 }
 
+TEST_P(CrmBooksTest, TheMachineryBooksListTheDirectoryAndTellTheOrganisationOfAMachine)
+{
+    // Attached to an organisation, attached only to a contact, attached to nothing.
+    for (const char *row : {"КРАН|К-3", "ПОГРУЗЧИК|П-1", "ТЯГАЧ|Т-2"}) {
+        const QStringList f = QString::fromUtf8(row).split(u'|');
+        db().exec("INSERT INTO VID_TOVR (SIGNIFIC) VALUES (:v)", {{"v", f[0]}});
+        db().exec("INSERT INTO VID_TOVR_PROP (VIN, ID_TEH, N_H) VALUES (:v, :i, 1.5)", {{"v", f[0]}, {"i", f[1]}});
+    }
+    db().exec("INSERT INTO TOVR_PROP_LINK (ID_V, ID_TEH, TableLink) VALUES ('СТРОЙ', 'КРАН', '_Partner'),"
+              " ('17', 'ПОГРУЗЧИК', 'CONTACTS'), ('ПОГРУЗЧИК', 'ТЯГАЧ', 'CONTACTS')");
+    const auto listed = [&](int mode, const char *columns) {
+        return rowsOf(QStringLiteral("SELECT %1 FROM (%2) M").arg(QLatin1String(columns),
+                                                                  CrmSpecialBookSelect(*FindCrmSpecialBook(mode), db().dialect())));
+    };
+    EXPECT_EQ(listed(5, "VinID, N_H"), "КРАН-?-К-3 1.5 | ПОГРУЗЧИК-?-П-1 1.5 | ТЯГАЧ-?-Т-2 1.5") << "by ID_TEH";
+    EXPECT_EQ(listed(6, "VIN"), "ПОГРУЗЧИК | ТЯГАЧ") << "only what no organisation holds";
+    EXPECT_EQ(listed(6, "COUNT(*)"), "2");
+    const struct {
+        const char *vin, *organisation;
+    } cases[] = {{"КРАН", "СТРОЙ"}, {"ПОГРУЗЧИК", ""}, {"ТЯГАЧ", ""}, {"СТРОЙ", ""}, {"КРАН' OR '1'='1", ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(MachineOrganization(db(), QString::fromUtf8(c.vin)), QString::fromUtf8(c.organisation)) << c.vin;
+}
+
 TEST_P(CrmBooksTest, AGroupGoesWithItsSubgroups)
 {
     EXPECT_EQ(FindTwoLevelBook("CITY"), nullptr);

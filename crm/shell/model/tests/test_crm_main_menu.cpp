@@ -112,7 +112,7 @@ TEST(CrmMainMenu, EveryBookItemOpensABookOfTheList)
             EXPECT_TRUE(i.bookMode ? FindCrmSpecialBook(i.bookMode) != nullptr : FindCrmBook(i.book) != nullptr)
                 << i.caption.toStdString();
         }
-    EXPECT_EQ(books, 22) << "each caption of the books' table is a menu item";
+    EXPECT_EQ(books, 23) << "each caption of the books' table is a menu item";
     for (const char *caption : {"Источник информации ...", "Отрасль ..."}) {
         const TCrmMenuItem *item = FindCrmMenuItem(QStringLiteral("Справочники"), QString::fromUtf8(caption));
         EXPECT_EQ(item->command, CrmCommand::TwoLevelBook);
