@@ -63,22 +63,26 @@ void addPair(const TDocFilterInputs &in, SqlCondition &where, const char *onItem
 }
 
 // The warehouse condition; documents whose header names no warehouse
-// follow "ManyDoc" by their lines.
-SqlCondition warehouseCondition(const TDocFilterInputs &in, const QString &lines)
+// follow "ManyDoc" by their lines. Those are picked by a sub-query over the
+// headers that does not depend on the listed row, so the engine reads the
+// lines of the few headerless documents once instead of testing every row.
+SqlCondition warehouseCondition(const TDocFilterInputs &in, const QString &heads, const QString &lines)
 {
     const QVariantList ids = integerIds(in.warehouseIds);
     const SqlCondition header = SqlCondition::in(QStringLiteral("scl_nakl.ID_SCLAD"), ids, QStringLiteral("sclad"));
     if (in.manyDoc != 1 && in.manyDoc != 2)
         return header;
-    const QString noHeader = QStringLiteral("COALESCE(scl_nakl.ID_SCLAD, -1) = -1");
     const SqlCondition lineIn = SqlCondition::in(QStringLiteral("b.ID_SCLAD"), ids, QStringLiteral("sclad_m"));
     mrl::db::Params params;
     const QString lineText = lineIn.render(*in.dialect, params);
-    const QString sub = QStringLiteral("SELECT 1 FROM %1 b WHERE b.UNICUM_NUM = scl_nakl.UNICUM_NUM AND ").arg(lines);
+    const QString sub = QStringLiteral("SELECT 1 FROM %1 b WHERE b.UNICUM_NUM = h.UNICUM_NUM AND ").arg(lines);
     const QString exists = in.manyDoc == 1
         ? QStringLiteral("NOT EXISTS(%1NOT (%2))").arg(sub, lineText)
         : QStringLiteral("EXISTS(%1%2)").arg(sub, lineText);
-    return SqlCondition::anyOf({header, SqlCondition::text(noHeader + QStringLiteral(" AND ") + exists, params)});
+    const QString headerless = QStringLiteral("scl_nakl.UNICUM_NUM IN (SELECT h.UNICUM_NUM FROM %1 h"
+                                              " WHERE COALESCE(h.ID_SCLAD, -1) = -1 AND %2)")
+                                   .arg(heads, exists);
+    return SqlCondition::anyOf({header, SqlCondition::text(headerless, params)});
 }
 
 SqlCondition goodsCondition(const TOtborValues &v, const QString &lines)
@@ -125,14 +129,15 @@ SqlCondition fromText(const QString &text, const mrl::db::Params &params)
 } // namespace
 
 SqlFilter BuildDocRegisterFilterSQL(const TDocFilterInputs &in, int docKind, int order, const SqlCondition &extra,
-                                    bool archiveLines)
+                                    bool archive)
 {
     if (!in.menu || !in.values || !in.dialect)
         throw mrl::InternalError(QStringLiteral("Фильтру документов не заданы отборы"));
     const TOtborValues &v = *in.values;
     TDocRegisterState &state = DocRegisterState();
     const TRegisterQuickFilters &q = state.quick;
-    const QString lines = archiveLines ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
+    const QString heads = archive ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL");
+    const QString lines = archive ? QStringLiteral("SCL_ARCM") : QStringLiteral("SCL_MOVE");
     const mrl::db::Dialect &dialect = *in.dialect;
     auto allowed = [&](const char *f) { return !in.allowed || in.allowed(QLatin1String(f)); };
 
@@ -214,7 +219,7 @@ SqlFilter BuildDocRegisterFilterSQL(const TDocFilterInputs &in, int docKind, int
         f.addJoin(QStringLiteral(" JOIN CRM_DOGOVOR_SCLDOC ON scl_nakl.CREATEDATE = CRM_DOGOVOR_SCLDOC.DS_CREATEDATE"
                                  " AND scl_nakl.FAMILY = CRM_DOGOVOR_SCLDOC.DS_FAMILY"
                                  " AND CRM_DOGOVOR_SCLDOC.DS_TYPE = %1")
-                      .arg(archiveLines ? 2 : 1));
+                      .arg(archive ? 2 : 1));
         w.add(SqlCondition::equals(QStringLiteral("CRM_DOGOVOR_SCLDOC.DS_DG_NUMBER"), q.OtbDgNumber,
                                    QStringLiteral("DS_DG_NUMBER")));
         w.add(SqlCondition::contains(SqlCondition::nullAsEmpty(QStringLiteral("CRM_DOGOVOR_SCLDOC.DS_DG_DOPNUMBER")),
@@ -296,7 +301,7 @@ SqlFilter BuildDocRegisterFilterSQL(const TDocFilterInputs &in, int docKind, int
             w.add(SqlCondition::text(QStringLiteral("scl_nakl.DATE_P_POR >= :CLOSEDATE"), p));
     }
     if (!skipWarehouses && !in.allWarehouses)
-        w.add(warehouseCondition(in, lines));
+        w.add(warehouseCondition(in, heads, lines));
     if (checked(in, "N43") && !in.oldGoodsMode)
         w.add(goodsCondition(v, lines));
 

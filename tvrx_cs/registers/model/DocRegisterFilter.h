@@ -82,10 +82,11 @@ struct TDocFilterInputs : TRegisterFilterSession {
 // Document kinds: 0 all, 1 "Р", 2 "С", 3 "П", 4 "Б", 10 no kind condition,
 // 22 bills without the warehouse condition. Order: 0 to 5 the sort box, 10
 // by organisation code, 11 by kind and date, 255 none, anything else by date.
-// ArchiveLines: the line sub-queries read SCL_ARCM. Extra: the caller's own
-// condition (may be empty).
+// Archive: the list reads the archive (SCL_ARCN scl_nakl), and the filter's
+// own sub-queries read its headers and lines (SCL_ARCN, SCL_ARCM). Extra: the
+// caller's own condition (may be empty).
 mrl::db::SqlFilter BuildDocRegisterFilterSQL(const TDocFilterInputs &inputs, int docKind, int order,
-                                             const SqlCondition &extra = {}, bool archiveLines = false);
+                                             const SqlCondition &extra = {}, bool archive = false);
 
 // The kind letter of a register tab (1 to 4); empty for the others.
 QString DocKindLetter(int docKind);

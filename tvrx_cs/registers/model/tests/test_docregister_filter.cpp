@@ -122,8 +122,10 @@ protected:
     {
         FilterState direct;
         const auto f = build(direct, setup, kind, 1, archive);
+        const QString heads = archive ? QStringLiteral("SCL_ARCN") : QStringLiteral("SCL_NAKL");
+        const QString from = QStringLiteral(" FROM %1 scl_nakl").arg(heads);
         mrl::db::Params p;
-        const QString sql = QStringLiteral("SELECT scl_nakl.UNICUM_NUM FROM SCL_NAKL scl_nakl") + f.joinText()
+        const QString sql = QStringLiteral("SELECT scl_nakl.UNICUM_NUM") + from + f.joinText()
             + f.whereClause(db().dialect(), p) + f.orderClause();
         Ids listed = ids(sql, p);
         std::sort(listed.begin(), listed.end());
@@ -131,11 +133,11 @@ protected:
         FilterState embedded;
         const auto g = build(embedded, setup, kind, 255, archive);
         mrl::db::Params q;
-        const QString sub = QStringLiteral("SELECT scl_nakl.UNICUM_NUM FROM SCL_NAKL scl_nakl") + g.joinText()
+        const QString sub = QStringLiteral("SELECT scl_nakl.UNICUM_NUM") + from + g.joinText()
             + g.whereClause(db().dialect(), q);
         if (text)
             *text = sql + sub;
-        return {listed, ids(QStringLiteral("SELECT R.UNICUM_NUM FROM SCL_NAKL R WHERE R.UNICUM_NUM IN (") + sub
+        return {listed, ids(QStringLiteral("SELECT R.UNICUM_NUM FROM %1 R WHERE R.UNICUM_NUM IN (").arg(heads) + sub
                                 + QStringLiteral(") ORDER BY R.UNICUM_NUM"),
                             q)};
     }
@@ -144,6 +146,16 @@ protected:
 TEST_P(DocRegisterFilterTest, FilterStatesListTheirDocuments)
 {
     createContractLinks();
+    // The archive holds the live headers over the fixture's archived lines,
+    // except that its copy of document 11 lost its warehouse and has a line
+    // in warehouse 1: only the archive's own header lists it.
+    db().exec(QStringLiteral("INSERT INTO SCL_ARCN (UNICUM_NUM, N_PLAT_POR, DOPN_SCHET, DATE_P_POR, TYPE_DOC, BRIEFORG,"
+                             " ORGANIZNKL, ID_SCLAD, STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR,"
+                             " OTMETKA, SUM_POR, FAMILY, CREATEDATE) SELECT UNICUM_NUM, N_PLAT_POR, DOPN_SCHET, DATE_P_POR,"
+                             " TYPE_DOC, BRIEFORG, ORGANIZNKL, CASE WHEN UNICUM_NUM = 11 THEN NULL ELSE ID_SCLAD END,"
+                             " STND_UCHET, NOT_NAL, VALUTROUBL, OPLATA_SCH, CHAST_OPLT, VOZVRAT_PR, OTMETKA, SUM_POR, FAMILY,"
+                             " CREATEDATE FROM SCL_NAKL"));
+    insertLine(QStringLiteral("SCL_ARCM"), 11, 1, QStringLiteral("Y1"), 1, QStringLiteral("Р"));
     auto quick = [](std::function<void(TRegisterQuickFilters &)> f) {
         return [f](FilterState &) { f(DocRegisterState().quick); };
     };
@@ -161,7 +173,8 @@ TEST_P(DocRegisterFilterTest, FilterStatesListTheirDocuments)
         {"headerless documents hidden", [](FilterState &s) { s.inputs.manyDoc = 0; }, 0, without(Base, {8, 20})},
         {"headerless documents with any line here", [](FilterState &s) { s.inputs.manyDoc = 2; }, 0,
          with(without(Base, {20}), {9})},
-        {"archived lines decide for headerless documents", nullptr, 0, with(without(Base, {8}), {9, 10}), true},
+        {"archived lines decide for archived headerless documents", nullptr, 0, with(without(Base, {8}), {9, 10, 11}),
+         true},
         {"all warehouses", [](FilterState &s) { s.inputs.allWarehouses = true; }, 0, with(Base, {9, 10, 11, 21})},
         {"paid", [](FilterState &s) { check(s, "N80"); }, 0, {2}},
         {"unpaid", [](FilterState &s) { check(s, "N81"); }, 0, without(Base, {2})},
