@@ -2,8 +2,10 @@
 
 #include "stockmini/ColumnsDialog.h"
 #include "stockmini/GridFill.h"
+#include "stockmini/OrganisationCard.h"
 #include "stockmini/StockminiMessages.h"
 
+#include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/base/IniFile.h"
 #include "platform/db/Catalogue.h"
@@ -57,9 +59,6 @@ TFSprOrg::TFSprOrg(StockminiState &state, QWidget *parent) : QWidget(parent), m_
 
     auto *add = new QPushButton(QStringLiteral("     Добавить"), this);
     auto *edit = new QPushButton(QStringLiteral("  Редактировать      "), this);
-    // The card comes with its own window.
-    add->setEnabled(false);
-    edit->setEnabled(false);
     auto *remove = new QPushButton(QStringLiteral("     Удалить"), this);
     m_ownFirm = new QPushButton(QStringLiteral("Установить текущей"), this);
     m_choose = new QPushButton(QStringLiteral("Выбрать"), this);
@@ -93,6 +92,8 @@ TFSprOrg::TFSprOrg(StockminiState &state, QWidget *parent) : QWidget(parent), m_
     connect(m_list, &QTableWidget::currentCellChanged, this, Guarded([this] { readRequisites(); }));
     connect(m_list, &QTableWidget::cellDoubleClicked, this, Guarded([this] { ChooseCurrent(); }));
     connect(remove, &QPushButton::clicked, this, Guarded([this] { DeleteCurrent(); }));
+    connect(add, &QPushButton::clicked, this, Guarded([this] { AddOrganisation(); }));
+    connect(edit, &QPushButton::clicked, this, Guarded([this] { EditCurrent(); }));
     connect(m_ownFirm, &QPushButton::clicked, this, Guarded([this] { SetCurrentOwnFirm(); }));
     connect(m_choose, &QPushButton::clicked, this, Guarded([this] { ChooseCurrent(); }));
     connect(exit, &QPushButton::clicked, this, [this] { CloseInFrame(this); });
@@ -138,6 +139,27 @@ void TFSprOrg::readRequisites()
     FillGrid(m_state.db, m_requisites, shown, columns);
 }
 
+void TFSprOrg::AddOrganisation()
+{
+    TFInpOrg card(m_state, this);
+    // Tabs 1..5 preset their type; "Все" presets "Отсутствует".
+    const int tab = m_tabs->currentIndex();
+    card.StartNew(tab == 0 ? int(OrgCardTypes().size()) - 1 : tab - 1);
+    tvrx::ExecModal(card);
+    Refresh();
+}
+
+void TFSprOrg::EditCurrent()
+{
+    const std::optional<OrgCard> current = ReadOrganisation(m_state.db, currentValue(QStringLiteral("N_USER")));
+    if (!current)
+        return;
+    TFInpOrg card(m_state, this);
+    card.StartEdit(*current);
+    tvrx::ExecModal(card);
+    Refresh();
+}
+
 void TFSprOrg::DeleteCurrent()
 {
     const QString code = currentValue(QStringLiteral("N_USER"));
@@ -165,8 +187,12 @@ void TFSprOrg::SetCurrentOwnFirm()
 void TFSprOrg::ChooseCurrent()
 {
     const QString code = currentValue(QStringLiteral("N_USER"));
-    if (code.isEmpty() || !filterPick)
+    if (code.isEmpty())
         return;
+    if (!filterPick) {
+        EditCurrent(); // browsing: the card
+        return;
+    }
     m_state.filter.organisation = code;
     filterPick = false;
     if (onFilterChosen)

@@ -24,6 +24,9 @@ public:
     TFSprOrg(StockminiState &state, QWidget *parent = nullptr);
 
     void Refresh();
+    // "Добавить" / "Редактировать": the card, then the list read again.
+    void AddOrganisation();
+    void EditCurrent();
     void DeleteCurrent();
     void SetCurrentOwnFirm();
     // "Выбрать": with the filter pick on, the organisation becomes the

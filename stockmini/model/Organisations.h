@@ -7,6 +7,8 @@
 
 #include "platform/db/Database.h"
 
+#include <optional>
+
 namespace stockmini {
 
 // The tabs and their type letters ("Все" has none).
@@ -26,6 +28,17 @@ GoodsQuery OrganisationsQuery(int tab);
 void DeleteOrganisation(mrl::db::Database db, const QString &code);
 // "Установить текущей".
 void SetOwnFirm(mrl::db::Database db, const QString &code);
+
+// The card's general data.
+struct OrgCard {
+    QString code, name, type, address, phone1, phone2, fax, inn, kpp;
+};
+// The row of Code, or nothing when there is none.
+std::optional<OrgCard> ReadOrganisation(mrl::db::Database db, const QString &code);
+// MRL_PARTNER_SAVE of a new organisation ("Такой код уже существует в базе,
+// введите другой." when the code is taken) or of an existing one; gives the
+// code as stored.
+QString SaveOrganisation(mrl::db::Database db, const OrgCard &card, bool isNew);
 
 struct MainContract {
     QString number; // DG_NUMBER followed by DG_DOPNUMBER

@@ -6,6 +6,7 @@
 #include "stockmini/ColumnsDialog.h"
 #include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LoginDialog.h"
+#include "stockmini/OrganisationCard.h"
 #include "stockmini/OrganisationsWindow.h"
 #include "stockmini/RegisterWindow.h"
 #include "stockmini/MainWindow.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
@@ -321,6 +323,40 @@ TEST_P(StockminiWindowsTest, TheOrganisationsByTypeChosenForTheFilter)
     EXPECT_EQ(state.filter.organisation, "AB");
     EXPECT_EQ(main.windowTitle(), "Склад ответственного хранения, AB");
     EXPECT_TRUE(main.Action("Отбор", "Организации")->isChecked());
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, TheOrganisationCardStoresThroughTheServer)
+{
+    state.db = db();
+    srv::installProcedures();
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('AB', 'Иванов', 'Т')");
+    TFInpOrg card(state);
+    card.StartNew(2); // "Поставщики", the depositors' tab
+    EXPECT_EQ(card.windowTitle(), " Ввод новой организации");
+    EXPECT_FALSE(card.SaveButton()->isEnabled());
+    card.Code()->setText("ab");
+    EXPECT_TRUE(card.SaveButton()->isEnabled());
+    // A code that is there already, whatever its case.
+    EXPECT_FALSE(card.Save());
+    EXPECT_EQ(messages.takeLast(), ": Такой код уже существует в базе, введите другой.");
+    card.Code()->setText("нов");
+    card.Name()->setText("ООО \"Новый\"");
+    EXPECT_TRUE(card.Save());
+    EXPECT_EQ(card.windowTitle(), " Редактирование организации");
+    EXPECT_EQ(card.SaveButton()->text(), "OK");
+    EXPECT_TRUE(card.Code()->isReadOnly());
+    EXPECT_EQ(rowsOf("SELECT N_USER, MY_ORGANIZ FROM _PARTNER WHERE NAME_USER LIKE 'ООО%'"), "НОВ Т");
+    // "OK" stores again: an edit.
+    card.Name()->setText("ООО Новый");
+    EXPECT_TRUE(card.Save());
+    EXPECT_EQ(rowsOf("SELECT NAME_USER FROM _PARTNER WHERE N_USER = 'НОВ'"), "ООО Новый");
+
+    TFInpOrg none(state);
+    none.StartNew(5); // the "Все" tab: "Отсутствует"
+    none.Code()->setText("ПУСТ");
+    EXPECT_TRUE(none.Save());
+    EXPECT_EQ(rowsOf("SELECT MY_ORGANIZ FROM _PARTNER WHERE N_USER = 'ПУСТ'"), "Н");
     state.db = mrl::db::Database();
 }
 
