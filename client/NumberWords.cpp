@@ -295,12 +295,16 @@ QString FormatDateInWords(const QDate &date)
         .arg(date.year(), 4, 10, QChar(u'0'));
 }
 
+QString NeuterOne(const QString &words)
+{
+    if (words.endsWith(QStringLiteral(" один")) || words == QStringLiteral("один"))
+        return words.chopped(4) + QStringLiteral("одно");
+    return words;
+}
+
 QString FormatCountInWords(long long count, const NounForms &noun)
 {
-    QString words = FormatNumberInWords(count).trimmed();
-    if (words.endsWith(QStringLiteral(" один")) || words == QStringLiteral("один"))
-        words = words.chopped(4) + QStringLiteral("одно");
-    return capitalised(words.toLower()) + u' ' + noun.of(count);
+    return capitalised(NeuterOne(FormatNumberInWords(count).trimmed()).toLower()) + u' ' + noun.of(count);
 }
 
 } // namespace mrl::words

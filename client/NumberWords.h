@@ -55,6 +55,9 @@ QString SpellInteger(const QString &digits, Gender gender);
 // its digits: "Одна целая пять десятых", "Минус ноль целых пять сотых".
 // Raises mrl::Error when the whole part has more than 18 digits.
 QString NumberWithFractionInWords(long double value);
+// Words whose last word is "один" with "одно" in its place: a neuter noun
+// follows ("одно наименование", "двадцать одно").
+QString NeuterOne(const QString &words);
 // A count with its noun, neuter: "Одно наименование", "Сто одиннадцать
 // наименований" (один becomes одно only as the last word).
 QString FormatCountInWords(long long count, const NounForms &noun);

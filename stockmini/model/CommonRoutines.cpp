@@ -116,9 +116,8 @@ QString CountInWords(const QString &number)
         QString words = mrl::words::FormatHundredsInWords(group, i == 1 ? Gender::Feminine : Gender::Masculine)
                             .simplified();
         // Counted lines are neuter: "одно" in the units and the larger groups.
-        if (i != 1 && words.endsWith(QStringLiteral("один")) &&
-            (words.size() == 4 || words[words.size() - 5] == u' '))
-            words.replace(words.size() - 4, 4, QStringLiteral("одно"));
+        if (i != 1)
+            words = mrl::words::NeuterOne(words);
         text.prepend(words + u' ' + part);
     }
     if (text.isEmpty())
