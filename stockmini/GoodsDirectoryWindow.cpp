@@ -270,29 +270,20 @@ void TFSprTov::Refresh_ALL()
 {
     // A hidden column is not fetched either.
     const QStringList visible = VisibleFields(m_goodsColumns);
-    GoodsQuery q = GoodsListQuery(m_state.db, m_state.warehouse, m_path, GoodsKind::All, visible);
+    const GoodsQuery q = GoodsListQuery(m_state.db, m_state.warehouse, m_path, GoodsKind::All, visible);
     m_goods->blockSignals(true);
-    // The code, name and kind always come first (the directory works by them).
-    QList<GridColumn> shown = m_goodsColumns;
     m_listColumns = q.columns;
-    m_listRows = FillGrid(m_state.db, m_goods, q, shown);
-    QStringList fields;
-    for (const GridColumn &c : std::as_const(shown))
-        if (c.visible && q.columns.contains(c.field))
-            fields << c.field;
-    const int kind = int(fields.indexOf(QStringLiteral("TIP_TOVR")));
-    const int balance = int(fields.indexOf(QStringLiteral("KON_KOLCH")));
-    for (int row = 0; row < m_goods->rowCount() && kind >= 0; ++row) {
-        const QString k = m_goods->item(row, kind)->text();
-        const QColor colour = k == QStringLiteral("УСЛУГА") ? QColor(Qt::blue)
-                              : k == QStringLiteral("ХРАНЕНИЕ") ? QColor(Qt::darkGreen)
-                                                               : QColor();
+    m_listRows = FillGrid(m_state.db, m_goods, q, m_goodsColumns);
+    // Services and the storage unit by their colour, without a balance; the
+    // kind is read from the row, shown or not.
+    const int balance = GridColumnOf(m_goods, QStringLiteral("KON_KOLCH"));
+    for (int row = 0; row < m_goods->rowCount(); ++row) {
+        const QColor colour = GoodsKindColour(listValue(row, QStringLiteral("TIP_TOVR")).toString());
         if (!colour.isValid())
             continue;
         if (balance >= 0)
             m_goods->item(row, balance)->setText(QString());
-        for (int c = 0; c < m_goods->columnCount(); ++c)
-            m_goods->item(row, c)->setForeground(colour);
+        ColourGridRow(m_goods, row, colour);
     }
     m_goods->blockSignals(false);
     if (m_goods->rowCount() > 0)

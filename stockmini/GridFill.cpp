@@ -53,6 +53,8 @@ QList<QVariantList> FillGrid(mrl::db::Database db, QTableWidget *g, const GoodsQ
     g->clear();
     g->setColumnCount(int(at.size()));
     g->setHorizontalHeaderLabels(titles);
+    for (int c = 0; c < fields.size(); ++c)
+        g->horizontalHeaderItem(c)->setData(Qt::UserRole, fields[c]);
     g->setRowCount(0);
     QList<QVariantList> rows;
     while (r.next()) {
@@ -66,6 +68,31 @@ QList<QVariantList> FillGrid(mrl::db::Database db, QTableWidget *g, const GoodsQ
         rows << values;
     }
     return rows;
+}
+
+int GridColumnOf(const QTableWidget *grid, const QString &field)
+{
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (const QTableWidgetItem *h = grid->horizontalHeaderItem(c); h && h->data(Qt::UserRole).toString() == field)
+            return c;
+    return -1;
+}
+
+QColor GoodsKindColour(const QString &kind)
+{
+    if (kind == QStringLiteral("УСЛУГА"))
+        return Qt::blue;
+    if (kind == QStringLiteral("ХРАНЕНИЕ"))
+        return Qt::darkGreen;
+    return {};
+}
+
+void ColourGridRow(QTableWidget *grid, int row, const QColor &colour)
+{
+    if (!colour.isValid())
+        return;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->item(row, c)->setForeground(colour);
 }
 
 void CloseInFrame(QWidget *window)

@@ -7,6 +7,7 @@
 
 #include "platform/db/Database.h"
 
+#include <QColor>
 #include <QList>
 #include <QVariantList>
 
@@ -23,6 +24,12 @@ QString CellText(const QVariant &value, const QString &field);
 // rows as read (every column of Query).
 QList<QVariantList> FillGrid(mrl::db::Database db, QTableWidget *grid, const GoodsQuery &query,
                              const QList<GridColumn> &columns);
+// The grid column that shows Field (as FillGrid filled it), -1 when none does.
+int GridColumnOf(const QTableWidget *grid, const QString &field);
+// Services in blue, storage units in green; other kinds keep the list's colour.
+QColor GoodsKindColour(const QString &kind);
+// Every cell of Row in Colour; an invalid colour changes nothing.
+void ColourGridRow(QTableWidget *grid, int row, const QColor &colour);
 // Closes Window, or the MDI frame it sits in.
 void CloseInFrame(QWidget *window);
 

@@ -155,11 +155,10 @@ void TFmain::ChooseWarehouse()
     tvrx::ExecModal(*m_warehouses);
     showState();
     // An open directory follows the warehouse chosen.
-    for (QMdiSubWindow *sub : m_mdi->subWindowList())
-        if (auto *goods = qobject_cast<TFSprTov *>(sub->widget()); goods && m_state.warehouse) {
-            goods->ClearGroupFilter();
-            goods->ZapGrTov();
-        }
+    if (TFSprTov *goods = openChild<TFSprTov>(); goods && m_state.warehouse) {
+        goods->ClearGroupFilter();
+        goods->ZapGrTov();
+    }
     // Without a warehouse since the login the program cannot go on.
     if (m_state.warehouse == 0 && !m_closing)
         QTimer::singleShot(0, this, &QWidget::close);
@@ -246,69 +245,64 @@ void TFmain::SaveState()
     }
 }
 
-void TFmain::ShowSprTov()
+template <class W>
+W *TFmain::openChild() const
+{
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (auto *window = qobject_cast<W *>(sub->widget()))
+            return window;
+    return nullptr;
+}
+
+template <class W, class Make>
+W *TFmain::raiseOrOpen(Make make)
 {
     if (!m_state.connected() || m_state.warehouse == 0)
-        return;
-    for (QMdiSubWindow *sub : m_mdi->subWindowList())
-        if (qobject_cast<TFSprTov *>(sub->widget())) {
-            m_mdi->setActiveSubWindow(sub);
-            return;
-        }
-    auto *window = new TFSprTov(m_state);
+        return nullptr;
+    if (W *open = openChild<W>()) {
+        m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(open->parentWidget()));
+        return open;
+    }
+    W *window = make();
     QMdiSubWindow *sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
+    return window;
+}
+
+void TFmain::ShowSprTov()
+{
+    raiseOrOpen<TFSprTov>([this] { return new TFSprTov(m_state); });
 }
 
 void TFmain::ShowSprOrg(bool filterPick)
 {
-    if (!m_state.connected() || m_state.warehouse == 0)
+    TFSprOrg *window = raiseOrOpen<TFSprOrg>([this] {
+        auto *made = new TFSprOrg(m_state);
+        made->onFilterChosen = [this] { showFilter(); };
+        return made;
+    });
+    if (!window)
         return;
-    TFSprOrg *window = nullptr;
-    for (QMdiSubWindow *sub : m_mdi->subWindowList())
-        if ((window = qobject_cast<TFSprOrg *>(sub->widget()))) {
-            m_mdi->setActiveSubWindow(sub);
-            break;
-        }
-    if (!window) {
-        window = new TFSprOrg(m_state);
-        window->onFilterChosen = [this] { showFilter(); };
-        QMdiSubWindow *sub = m_mdi->addSubWindow(window);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->showMaximized();
-    }
     window->filterPick = filterPick;
     window->Refresh();
 }
 
 void TFmain::ShowReestr(int registerKind)
 {
-    if (!m_state.connected() || m_state.warehouse == 0)
-        return;
-    for (QMdiSubWindow *sub : m_mdi->subWindowList())
-        if (auto *reestr = qobject_cast<TFReestr *>(sub->widget())) {
-            m_mdi->setActiveSubWindow(sub);
-            reestr->ShowKind(registerKind);
-            return;
-        }
-    auto *window = new TFReestr(m_state);
-    QMdiSubWindow *sub = m_mdi->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->showMaximized();
-    window->ShowKind(registerKind);
+    if (TFReestr *window = raiseOrOpen<TFReestr>([this] { return new TFReestr(m_state); }))
+        window->ShowKind(registerKind);
 }
 
 void TFmain::RefreshReestr()
 {
     // The filter's change itself always succeeds.
-    for (QMdiSubWindow *sub : m_mdi->subWindowList())
-        if (auto *reestr = qobject_cast<TFReestr *>(sub->widget())) {
-            try {
-                reestr->Refresh();
-            } catch (const mrl::Error &) {
-            }
+    if (TFReestr *reestr = openChild<TFReestr>()) {
+        try {
+            reestr->Refresh();
+        } catch (const mrl::Error &) {
         }
+    }
 }
 
 void TFmain::showState()

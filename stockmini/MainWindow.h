@@ -56,6 +56,12 @@ protected:
 
 private:
     void run(const MenuItem &item);
+    // The open MDI child of class W, brought forward; else a new one from
+    // Make, shown maximised. Nothing without a warehouse.
+    template <class W, class Make>
+    W *raiseOrOpen(Make make);
+    template <class W>
+    W *openChild() const;
     void showState();
     void showFilter();
 

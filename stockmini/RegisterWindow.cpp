@@ -148,10 +148,8 @@ void TFReestr::Refresh()
     // Acceptances in maroon, service acts in navy.
     for (int row = 0; row < m_documents->rowCount(); ++row) {
         const QString k = documentValue(row, QStringLiteral("TYPE_DOC")).toString();
-        const QColor colour = k == QStringLiteral("П") ? QColor(128, 0, 0) : k == QStringLiteral("С") ? QColor(0, 0, 128) : QColor();
-        if (colour.isValid())
-            for (int c = 0; c < m_documents->columnCount(); ++c)
-                m_documents->item(row, c)->setForeground(colour);
+        ColourGridRow(m_documents, row,
+                      k == QStringLiteral("П") ? QColor(128, 0, 0) : k == QStringLiteral("С") ? QColor(0, 0, 128) : QColor());
     }
     m_documents->blockSignals(false);
     // The last document becomes the current one.
@@ -173,15 +171,8 @@ void TFReestr::readLines()
     const GoodsQuery q = RegisterLinesQuery(unicum, m_archive);
     const QList<QVariantList> rows = FillGrid(m_state.db, m_lines, q, m_lineColumns);
     const qsizetype kind = q.columns.indexOf(QStringLiteral("TIP_TOVR"));
-    for (int row = 0; row < rows.size(); ++row) {
-        const QString k = rows[row].value(kind).toString();
-        const QColor colour = k == QStringLiteral("УСЛУГА") ? QColor(Qt::blue)
-                              : k == QStringLiteral("ХРАНЕНИЕ") ? QColor(Qt::darkGreen)
-                                                               : QColor();
-        if (colour.isValid())
-            for (int c = 0; c < m_lines->columnCount(); ++c)
-                m_lines->item(row, c)->setForeground(colour);
-    }
+    for (int row = 0; row < rows.size(); ++row)
+        ColourGridRow(m_lines, row, GoodsKindColour(rows[row].value(kind).toString()));
 }
 
 void TFReestr::DeleteCurrent()

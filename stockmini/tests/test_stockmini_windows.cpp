@@ -266,6 +266,25 @@ TEST_P(StockminiWindowsTest, AHiddenColumnIsNotFetchedAndTheLayoutIsKept)
     TFSprTov again(state);
     EXPECT_FALSE(titles(again.Goods()).contains("Цена"));
     EXPECT_TRUE(titles(again.Goods()).contains("Услуга или товар"));
+    // With "Тип" hidden too, a service keeps its colour: the kind comes from the row.
+    tvrx::SetModalRunner([](QDialog &d) {
+        auto *setup = qobject_cast<TF_NastrCol *>(&d);
+        if (!setup)
+            return int(QDialog::Rejected);
+        for (int row = 0; row < setup->List()->rowCount(); ++row)
+            if (setup->List()->item(row, 0)->text() == "TIP_TOVR")
+                setup->List()->item(row, 0)->setCheckState(Qt::Unchecked);
+        setup->Apply();
+        return int(QDialog::Rejected);
+    });
+    again.SetupGoodsColumns();
+    EXPECT_FALSE(titles(again.Goods()).contains("Тип"));
+    ASSERT_GT(again.Goods()->rowCount(), 0);
+    for (int row = 0; row < again.Goods()->rowCount(); ++row)
+        EXPECT_EQ(again.Goods()->item(row, 0)->foreground().color(), again.Goods()->item(row, 0)->text() == "ЕДИНХРАНЕНИЯ"
+                                                                         ? QColor(Qt::darkGreen)
+                                                                         : QColor(Qt::blue))
+            << qPrintable(again.Goods()->item(row, 0)->text());
     state.db = mrl::db::Database();
 }
 
