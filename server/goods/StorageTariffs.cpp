@@ -53,8 +53,6 @@ void readTariffRows(mrl::db::Database db, const QString &article, int warehouse,
     q.exec();
     while (q.next()) {
         const QString owner = q.value(1).toString().trimmed();
-        if (!owner.isEmpty() && owner != depositor)
-            continue;
         TariffRow r;
         r.id = q.value(0).toInt();
         r.from = DateOfValue(q.value(2));
