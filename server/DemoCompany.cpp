@@ -4,6 +4,7 @@
 #include "server/discounts/DemoDiscounts.h"
 #include "server/documents/DemoDocTemplates.h"
 #include "server/documents/DemoDocumentGoods.h"
+#include "server/documents/DemoCustody.h"
 #include "server/documents/DemoDocuments.h"
 #include "server/documents/DemoRegisterFigures.h"
 #include "server/documents/DemoAdditionalCosts.h"
@@ -585,6 +586,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoPosBuyer(db);
     FillDemoAccounting(db);
     FillDemoStockOnDate(db, ids.main, today);
+    FillDemoCustody(db, today);
     // Last, over the documents of every step above: the shipped invoices
     // carry their tax invoices' numbers and days, and every receipt and
     // issue its accounting sum.

@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableWidget>
 
 namespace stockmini {
@@ -101,6 +102,15 @@ void CloseInFrame(QWidget *window)
         frame->close();
     else
         window->close();
+}
+
+QLineEdit *FieldEdit(QWidget *parent, const char *objectName, int maxLength)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(objectName));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
 }
 
 } // namespace stockmini

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QVariantList>
 
+class QLineEdit;
 class QTableWidget;
 class QWidget;
 
@@ -30,6 +31,9 @@ int GridColumnOf(const QTableWidget *grid, const QString &field);
 QColor GoodsKindColour(const QString &kind);
 // Every cell of Row in Colour; an invalid colour changes nothing.
 void ColourGridRow(QTableWidget *grid, int row, const QColor &colour);
+// A card's text field named ObjectName holding at most MaxLength characters
+// (no limit when 0).
+QLineEdit *FieldEdit(QWidget *parent, const char *objectName, int maxLength);
 // Closes Window, or the MDI frame it sits in.
 void CloseInFrame(QWidget *window);
 

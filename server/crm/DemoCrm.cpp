@@ -68,11 +68,12 @@ int AddCrmContract(mrl::db::Database db, const CrmContractRow &row)
         db,
         QStringLiteral("INSERT INTO CRM_DOGOVORS (DG_NUMBER, DG_DOPNUMBER, DG_DATE, DG_DATE_BEGIN, DG_DATE_END, DG_SD_VALUE,"
                        " DG_TD_VALUE, DG_DESCR, DG_SUM_RUB, DG_CODVALUT, DG_DATE_CREATE, DG_DATE_CORR, DG_CREATE_US_ID,"
-                       " DG_CORR_US_ID) VALUES (:n, :x, :d, :d, :e, :s, :t, :descr, :sum, NULL, :now, :now, :u, :u)"),
+                       " DG_CORR_US_ID, DG_SPECIAL_MARKS) VALUES (:n, :x, :d, :d, :e, :s, :t, :descr, :sum, NULL, :now, :now, :u, :u, :m)"),
         QStringLiteral("DG_ID"),
         {{"n", row.number}, {"x", row.extraNumber}, {"d", row.date}, {"e", row.date.addYears(1)},
-         {"s", QStringLiteral("Действует")}, {"t", QStringLiteral("Поставка")},
-         {"descr", row.descr.isEmpty() ? QVariant() : QVariant(row.descr)}, {"sum", row.sumRub}, {"now", now}, {"u", user}});
+         {"s", QStringLiteral("Действует")}, {"t", row.type.isEmpty() ? QStringLiteral("Поставка") : row.type},
+         {"descr", row.descr.isEmpty() ? QVariant() : QVariant(row.descr)}, {"sum", row.sumRub}, {"now", now}, {"u", user},
+         {"m", row.main ? QVariant(QStringLiteral("Основной")) : QVariant()}});
     if (row.org.isEmpty())
         return id;
     if (!db.scalar(QStringLiteral("SELECT 1 FROM CRM_PARTNER_LINKS WHERE PL_N_USER = :c"), {{"c", row.org}}).isValid())

@@ -27,6 +27,9 @@ struct CrmContractRow {
     QDate date;
     QString descr;
     double sumRub = 0;
+    // The organisation's main contract ("Основной"), which documents take.
+    bool main = false;
+    QString type; // CRM_SPR_TYPE_DOGOVORA's value; "Поставка" when empty
 };
 // A contract linked to its organisation (none when Org is empty); gives DG_ID.
 int AddCrmContract(mrl::db::Database db, const CrmContractRow &row);

@@ -880,6 +880,70 @@ object TDataBaseInfo
           AllowNull = True
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_PHONE'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_PHONE1'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_PHONE2'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_PHONE3'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_PHONE_VID'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_PHONE_VID1'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_PHONE_VID2'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CP_PHONE_VID3'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_CRM_CONTACT_PEOPLE'
       PrimaryKeyFields = 'CP_ID'

@@ -1,8 +1,13 @@
 #include "server/documents/DemoCustody.h"
 
 #include "server/DemoRequisites.h"
+#include "server/DemoRows.h"
+#include "server/crm/DemoCrm.h"
+#include "server/custody/CustodyItems.h"
 #include "server/documents/CustodyProcedures.h"
 #include "server/documents/SaveProcedures.h"
+#include "server/partners/CrmPartnerLinks.h"
+#include "server/partners/DemoPartners.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -78,12 +83,21 @@ void FillDemoCustody(mrl::db::Database &db, const QDate &today)
     insert.exec();
     const int warehouse = insert.lastInsertId().toInt();
 
-    addArticle(db, warehouse, kUnit, QStringLiteral("Хранение"), QStringLiteral("Хранение"), QStringLiteral("ХРАНЕНИЕ"),
-               QStringLiteral("паллет"));
-    addArticle(db, warehouse, kTake, QStringLiteral("Прием товара"), QStringLiteral("Услуги"), QStringLiteral("УСЛУГА"),
-               QStringLiteral("паллет"));
-    addArticle(db, warehouse, kGive, QStringLiteral("Возврат товара"), QStringLiteral("Услуги"), QStringLiteral("УСЛУГА"),
-               QStringLiteral("паллет"));
+    // The storage unit and the services, as stockmini adds them on choosing
+    // the warehouse; then the depositors' goods.
+    EnsureServiceItems(db, warehouse);
+    // Their unit, as the storekeeper sets it in the goods card.
+    db.exec(QStringLiteral("UPDATE SCL_ARTC SET EDIN_IZMER = :u WHERE ID_SCLAD = :w AND EDIN_IZMER IS NULL"),
+            {{"u", QStringLiteral("паллет")}, {"w", warehouse}});
+    // Their groups have no subgroups: top entries of the group book.
+    int groupCode = 0;
+    for (const char *group : {"Хранение", "Услуги", "Товары поклажедателей"})
+        InsertDemoRow(db, QStringLiteral("msc_groupTvr"),
+                      {{QStringLiteral("gr_parent_id"), QVariant()},
+                       {QStringLiteral("gr_descr"), QString::fromUtf8(group)},
+                       {QStringLiteral("gr_code"), QStringLiteral("ОХ%1").arg(++groupCode)},
+                       {QStringLiteral("gr_active"), true}},
+                      QStringLiteral("gr_id"));
     const struct {
         const char *code, *name;
     } goods[] = {{"ХР-001", "Сахар-песок, мешок 50 кг"}, {"ХР-002", "Мука пшеничная, мешок 50 кг"}, {"ХР-003", "Краска фасадная, ведро 15 л"}};
@@ -91,13 +105,65 @@ void FillDemoCustody(mrl::db::Database &db, const QDate &today)
         addArticle(db, warehouse, QString::fromUtf8(g.code), QString::fromUtf8(g.name), QStringLiteral("Товары поклажедателей"),
                    QStringLiteral("ТОВАР"), QStringLiteral("шт"));
 
+    // The depositors: AB and ABC (a code that begins with another's), and a
+    // third; each with a contact person and a main storage contract.
     const struct {
-        const char *code, *name;
-    } depositors[] = {{"AB", "ООО \"Аб\""}, {"ABC", "ООО \"Абс Логистик\""}, {"ВЕКТОР", "АО \"Вектор\""}};
-    for (const auto &d : depositors)
-        if (!db.scalar(QStringLiteral("SELECT 1 FROM _PARTNER WHERE N_USER = :n"), {{"n", QString::fromUtf8(d.code)}}).isValid())
-            db.exec(QStringLiteral("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES (:n, :m)"),
-                    {{"n", QString::fromUtf8(d.code)}, {"m", QString::fromUtf8(d.name)}});
+        const char *code, *name, *fullName, *address, *phone, *email, *inn, *okpo, *account, *person[4], *phones[2];
+    } depositors[] = {
+        {"AB", "ООО «АБ Трейд»", "Общество с ограниченной ответственностью «АБ Трейд»",
+         "109428, г. Москва, Рязанский пр-т, д. 24, корп. 2", "(495) 741-18-30", "sklad@ab-trade.ru", "772145631", "4172839",
+         "40702810000000031245", {"Кузнецов", "Андрей", "Петрович", "ДИР"}, {"(495) 741-18-30", "+7 916 203-44-17"}},
+        {"ABC", "ООО «АБС Логистик»", "Общество с ограниченной ответственностью «АБС Логистик»",
+         "140002, Московская обл., г. Люберцы, ул. Красная, д. 4", "(495) 554-62-08", "info@abs-logistic.ru", "502734516", "6283941",
+         "40702810000000042316", {"Смирнова", "Елена", "Викторовна", "МО1"}, {"(495) 554-62-08", "+7 903 118-27-65"}},
+        {"АГРОХРАН", "ООО «Агрохран»", "Общество с ограниченной ответственностью «Агрохран»",
+         "142100, Московская обл., г. Подольск, ул. Комсомольская, д. 1", "(4967) 63-20-11", "office@agrohran.ru", "503618274", "5829174",
+         "40702810000000053427", {"Волков", "Игорь", "Сергеевич", "БУХ"}, {"(4967) 63-20-11", "+7 925 640-15-93"}},
+    };
+    const QString bik = QStringLiteral("044525225");
+    const QDate contractDay = QDate(today.year(), 1, 10).addYears(-1);
+    int contractNumber = 501;
+    for (const auto &d : depositors) {
+        const QString code = QString::fromUtf8(d.code), inn = DemoInnWithCheckDigit(QLatin1String(d.inn));
+        InsertDemoRow(db, QStringLiteral("_PARTNER"),
+                      {{QStringLiteral("N_USER"), code},
+                       {QStringLiteral("NAME_USER"), QString::fromUtf8(d.name)},
+                       {QStringLiteral("NAMEP_USER"), QString::fromUtf8(d.fullName)},
+                       {QStringLiteral("MY_ORGANIZ"), QStringLiteral("Т")},
+                       {QStringLiteral("ADRES_USER"), QString::fromUtf8(d.address)},
+                       {QStringLiteral("TEL1_USER"), QString::fromUtf8(d.phone)},
+                       {QStringLiteral("EMAIL_USER"), QString::fromUtf8(d.email)},
+                       {QStringLiteral("PST_B_USER"), inn},
+                       {QStringLiteral("KPP"), inn.left(4) + QStringLiteral("01001")},
+                       {QStringLiteral("OKPO_USER"), DemoOkpoWithCheckDigit(QLatin1String(d.okpo))},
+                       {QStringLiteral("BANK_USER"), QStringLiteral("ПАО Сбербанк")},
+                       {QStringLiteral("TOWNB_USER"), QStringLiteral("г. Москва")},
+                       {QStringLiteral("COD_B_USER"), bik},
+                       {QStringLiteral("SCT_B_USER"), DemoAccountWithKey(QLatin1String(d.account), bik)},
+                       {QStringLiteral("SCT_2_USER"), QStringLiteral("30101810400000000225")}});
+        EnsureCrmPartnerLink(db, code);
+        InsertDemoRow(db, QStringLiteral("CRM_CONTACT_PEOPLE"),
+                      {{QStringLiteral("CP_PL_N_USER"), code},
+                       {QStringLiteral("CP_NAME"), QString::fromUtf8(d.person[0])},
+                       {QStringLiteral("CP_NAME1"), QString::fromUtf8(d.person[1])},
+                       {QStringLiteral("CP_NAME2"), QString::fromUtf8(d.person[2])},
+                       {QStringLiteral("CP_POSITION"), QString::fromUtf8(d.person[3])},
+                       {QStringLiteral("CP_PHONE_VID"), QStringLiteral("Рабочий1")},
+                       {QStringLiteral("CP_PHONE"), QString::fromUtf8(d.phones[0])},
+                       {QStringLiteral("CP_PHONE_VID1"), QStringLiteral("Мобильный")},
+                       {QStringLiteral("CP_PHONE1"), QString::fromUtf8(d.phones[1])},
+                       {QStringLiteral("CP_DESCR"), QStringLiteral("паспорт 45 12 №%1").arg(contractNumber * 1117)}},
+                      QStringLiteral("CP_ID"));
+        CrmContractRow contract;
+        contract.org = code;
+        contract.number = contractNumber++;
+        contract.extraNumber = QStringLiteral("/ОХ");
+        contract.date = contractDay;
+        contract.descr = QStringLiteral("Договор ответственного хранения");
+        contract.main = true;
+        contract.type = QStringLiteral("Услуги");
+        AddCrmContract(db, contract);
+    }
 
     // Last month: a general tariff from its first day, ABC's own from the 15th.
     const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);

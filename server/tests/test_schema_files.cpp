@@ -332,8 +332,10 @@ TEST_P(DemoCompanyTest, FillsAnEmptyDatabaseConsistently)
     mrl::db::Database database = db();
     srv::FillDemoCompany(database, today);
 
-    // The main, retail and second warehouses, the two of period closing and the planning one.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SCLAD_R"), 6);
+    // The main, retail and second warehouses, the two of period closing and
+    // the planning one; and the custodial one of stockmini (N_5 = 2).
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCLAD_R WHERE COALESCE(N_5, 0) <> 2"), 6);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCLAD_R WHERE N_5 = 2"), 1);
     EXPECT_GE(count("SELECT COUNT(DISTINCT COD_ARTIC) FROM SCL_ARTC"), 25);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCLAD_R r WHERE NOT EXISTS"
                     " (SELECT 1 FROM SCL_ARTC a WHERE a.ID_SCLAD = r.ID_SCLAD)"),
@@ -349,23 +351,33 @@ TEST_P(DemoCompanyTest, FillsAnEmptyDatabaseConsistently)
     // the first version of the bill whose invoices wait for payment and the
     // two larger old versions of the bill the register's start sum shows.
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARCN"), 6);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE KON_KOLCH < 0 OR REZ_KOLCH < 0"), 0);
+    // Below zero only what the save does not stock-test by its kind: the
+    // custodial acts bill the storage unit and services beyond any balance.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC a WHERE (a.KON_KOLCH < 0 OR a.REZ_KOLCH < 0) AND NOT EXISTS"
+                    " (SELECT 1 FROM TIP_TOVR t WHERE t.SIGNIFIC = a.TIP_TOVR AND t.CHECK_SAVE = :no)",
+                    {{"no", false}}),
+              0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM SCL_ARTC WHERE KON_KOLCH <> 0 AND ID_SCLAD IN (SELECT ID_SCLAD FROM SCLAD_R WHERE N_5 = 2)"), 0);
     // Services and additional costs (goods kinds that keep no stock) have none,
-    // nor has the planning warehouse.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE"
-                    " (NACH_KOLCH <= 0 AND COALESCE(TIP_TOVR, '') NOT IN (:service, :costs)"
+    // nor has the planning warehouse. The depositors' goods on the custodial
+    // warehouse are not the company's: neither opening stock nor prices.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE ID_SCLAD NOT IN (SELECT ID_SCLAD FROM SCLAD_R WHERE N_5 = 2) AND"
+                    " ((NACH_KOLCH <= 0 AND COALESCE(TIP_TOVR, '') NOT IN (:service, :costs)"
                     " AND ID_SCLAD NOT IN (SELECT ID_SCLAD FROM SCLAD_R WHERE N_8 = -6)) OR CENA_ARTIC <= 0"
-                    " OR UCHET_CENA <= 0 OR UCHET_CENA >= CENA_ARTIC",
+                    " OR UCHET_CENA <= 0 OR UCHET_CENA >= CENA_ARTIC)",
                     {{"service", QString::fromUtf8("УСЛУГА")}, {"costs", QString::fromUtf8("ДОПРАСХ")}}),
               0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC a JOIN TIP_TOVR t ON t.SIGNIFIC = a.TIP_TOVR"
                     " WHERE t.SHOW_OSTATOK = :no AND a.NACH_KOLCH <> 0", {{"no", false}}),
               0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE NGROUP_TVR IS NULL OR NAME_ARTIC IS NULL OR EDIN_IZMER IS NULL"), 0);
-    // Every group path of the goods is in the group book.
+    // Every group path of the goods is in the group book; a group without
+    // a subgroup is a top entry.
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC a WHERE NOT EXISTS (SELECT 1 FROM msc_groupTvr g"
                     " JOIN msc_groupTvr s ON s.gr_parent_id = g.gr_id"
-                    " WHERE g.gr_descr = a.NGROUP_TVR AND s.gr_descr = a.NGROUP_TV2)"),
+                    " WHERE g.gr_descr = a.NGROUP_TVR AND s.gr_descr = a.NGROUP_TV2)"
+                    " AND NOT (COALESCE(a.NGROUP_TV2, '') = '' AND EXISTS (SELECT 1 FROM msc_groupTvr g"
+                    " WHERE g.gr_descr = a.NGROUP_TVR AND g.gr_parent_id IS NULL))"),
               0);
 
     // Goods priced in a currency carry today's rate of that currency.

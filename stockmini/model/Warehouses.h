@@ -8,6 +8,8 @@
 //
 // Database errors are raised; a failed creation leaves no warehouse.
 
+#include "server/custody/CustodyItems.h"
+
 #include "platform/db/Database.h"
 
 #include <QList>
@@ -24,18 +26,11 @@ struct Warehouse {
 // Every warehouse, in the order of their ids.
 QList<Warehouse> ListWarehouses(mrl::db::Database db);
 
-struct ServiceItem {
-    const char *code, *name, *group, *kind;
-};
-// The built-in items in the order they are looked for: the storage unit
-// "ЕДИНХРАНЕНИЯ" and the five one-time warehouse services.
-const QList<ServiceItem> &CustodyServiceItems();
-// Whether Code is one of them (the goods directory refuses to delete these).
-bool IsCustodyServiceItem(const QString &code);
-
-// Adds the built-in items the warehouse lacks, through INSERT_TOVAR; gives
-// the codes added.
-QStringList EnsureServiceItems(mrl::db::Database db, int warehouse);
+// The built-in items of a custodial warehouse, shared with the demo company.
+using srv::CustodyServiceItems;
+using srv::EnsureServiceItems;
+using srv::IsCustodyServiceItem;
+using srv::ServiceItem;
 
 // A new warehouse named Name (as typed, an empty name too) marked as
 // stockmini's (N_5 = 2), in one transaction; gives its id.

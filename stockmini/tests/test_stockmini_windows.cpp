@@ -4,6 +4,7 @@
 // exit question.
 
 #include "stockmini/ColumnsDialog.h"
+#include "stockmini/ContactDialog.h"
 #include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LoginDialog.h"
 #include "stockmini/OrganisationCard.h"
@@ -376,6 +377,70 @@ TEST_P(StockminiWindowsTest, TheOrganisationCardStoresThroughTheServer)
     none.Code()->setText("ПУСТ");
     EXPECT_TRUE(none.Save());
     EXPECT_EQ(rowsOf("SELECT MY_ORGANIZ FROM _PARTNER WHERE N_USER = 'ПУСТ'"), "Н");
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, TheCardsTabsWaitForTheOrganisationAndAChoiceGoesToThePage)
+{
+    state.db = db();
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('ABC', 'Абс', 'Т')");
+    TFInpOrg card(state);
+    card.StartNew(2);
+    card.Code()->setText("НОВ");
+    // Not stored yet: back to the first tab with the message.
+    card.Tabs()->setCurrentIndex(1);
+    EXPECT_EQ(card.Tabs()->currentIndex(), 0);
+    EXPECT_EQ(messages.takeLast(), "Внимание: Ввод контактных лиц и договоров возможно только после сохранения организации!");
+
+    // A contact typed in the dialog, and the card's list read again.
+    tvrx::SetModalRunner([](QDialog &d) {
+        if (auto *contact = qobject_cast<TFInp_kont *>(&d)) {
+            EXPECT_EQ(contact->windowTitle(), "Ввод контактного лица организации: Абс");
+            contact->Surname()->setText("Смирнова");
+            contact->Position()->setCurrentText("МО1");
+            contact->PhoneKind(3)->setCurrentText("Мобильный");
+            contact->Phone(3)->setText("+7 903 118-27-65");
+            EXPECT_TRUE(contact->Save());
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    TFInpOrg edit(state);
+    edit.StartEdit(*ReadOrganisation(db(), "ABC"));
+    edit.Tabs()->setCurrentIndex(1);
+    EXPECT_EQ(edit.Tabs()->currentIndex(), 1);
+    edit.AddContact();
+    ASSERT_EQ(edit.ContactsGrid()->rowCount(), 1);
+    EXPECT_EQ(edit.ContactsGrid()->item(0, 0)->text(), "МО1");
+    EXPECT_EQ(rowsOf("SELECT CP_PHONE_VID3, CP_PHONE3 FROM CRM_CONTACT_PEOPLE WHERE CP_PL_N_USER = 'ABC'"),
+              "Мобильный +7 903 118-27-65");
+
+    // Document entry's "через кого": the card keeps to the contacts and gives the person.
+    TFInpOrg pick(state);
+    tvrx::SetModalRunner([&pick](QDialog &d) {
+        if (&d != &pick)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(pick.windowTitle(), " Выбор \"Через кого\"");
+        EXPECT_EQ(pick.SaveButton()->text(), "Выбрать");
+        EXPECT_TRUE(pick.Code()->isReadOnly());
+        EXPECT_TRUE(pick.Name()->isReadOnly());
+        pick.Tabs()->setCurrentIndex(2);
+        EXPECT_EQ(pick.Tabs()->currentIndex(), 1);
+        pick.SaveButton()->click();
+        return pick.result();
+    });
+    const OrgCardChoice chosen = pick.Choose(OrgCardPick::ThroughAccepted, "ABC", "Абс");
+    EXPECT_TRUE(chosen.valid);
+    EXPECT_EQ(chosen.person, "МО1: Смирнова  ");
+    EXPECT_EQ(chosen.basis, "по доверенности №   от   г.");
+    EXPECT_GT(chosen.personId, 0);
+    // No contract: leaving the card chooses nothing.
+    tvrx::SetModalRunner([&pick](QDialog &d) {
+        pick.SaveButton()->click();
+        return d.result();
+    });
+    EXPECT_FALSE(pick.Choose(OrgCardPick::ContractAct, "ABC", "Абс").valid);
+    EXPECT_EQ(pick.Tabs()->currentIndex(), 2);
     state.db = mrl::db::Database();
 }
 

@@ -22,7 +22,9 @@ TEST_P(DemoCrmTest, TheBuyerHasTwoContractsAndLinkedRecords)
                      " FROM CRM_DOGOVORS D JOIN CRM_STAGE S ON S.ST_DG_ID = D.DG_ID LEFT JOIN CRM_TVR T ON T.TV_ST_ID = S.ST_ID"
                      " GROUP BY D.DG_NUMBER, D.DG_DOPNUMBER, D.DG_DATE ORDER BY 1"),
               "101  2024-01-15T00:00:00.000 2 2 | 102 А 2024-03-15T00:00:00.000 1 1");
-    EXPECT_EQ(rowsOf("SELECT COUNT(DISTINCT DL_PL_N_USER) FROM CRM_DOGOVOR_LINKS"), "1");
+    EXPECT_EQ(rowsOf("SELECT COUNT(DISTINCT L.DL_PL_N_USER) FROM CRM_DOGOVOR_LINKS L"
+                     " WHERE EXISTS (SELECT 1 FROM CRM_STAGE S WHERE S.ST_DG_ID = L.DL_DG_ID)"),
+              "1");
     // The stage goods of the first contract are catalogue articles; the second's is not.
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_TVR T JOIN CRM_PRODUCT P ON P.PR_ID = T.TV_PR_ID"
                      " WHERE NOT EXISTS (SELECT 1 FROM SCL_ARTC A WHERE A.COD_ARTIC = P.PR_ARTICUL)"),

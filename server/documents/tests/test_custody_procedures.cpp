@@ -312,7 +312,6 @@ TEST_P(DemoCustodyTest, TheDemoMonthIsSavedThroughTheCustodySave)
 {
     mrl::db::Database database = db();
     srv::FillDemoCompany(database, QDate(2024, 3, 15));
-    srv::FillDemoCustody(database, QDate(2024, 3, 15));
     const int w = db().scalar("SELECT ID_SCLAD FROM SCLAD_R WHERE NAME_SCLAD = 'Склад ответственного хранения' AND N_5 = 2").toInt();
     ASSERT_GT(w, 0);
     QStringList documents;
@@ -329,6 +328,19 @@ TEST_P(DemoCustodyTest, TheDemoMonthIsSavedThroughTheCustodySave)
     const QString kept = rowsOf(lots, {{"w", w}});
     mrl::db::callProcedure(db(), "B_RECALC_PARTIA", {{"SID_SCLAD", QString::number(w)}});
     EXPECT_EQ(rowsOf(lots, {{"w", w}}), kept);
+    // The depositors, each with a contact person and one main contract for
+    // the documents to take; the warehouse has its six built-in items.
+    EXPECT_EQ(rowsOf("SELECT P.N_USER, COUNT(DISTINCT C.CP_ID), COUNT(DISTINCT D.DG_ID) FROM _PARTNER P"
+                     " JOIN CRM_CONTACT_PEOPLE C ON C.CP_PL_N_USER = P.N_USER"
+                     " JOIN CRM_DOGOVOR_LINKS L ON L.DL_PL_N_USER = P.N_USER"
+                     " JOIN CRM_DOGOVORS D ON D.DG_ID = L.DL_DG_ID AND D.DG_SPECIAL_MARKS = :main"
+                     " WHERE P.N_USER IN ('AB', 'ABC', 'АГРОХРАН') GROUP BY P.N_USER ORDER BY 1",
+                     {{"main", QStringLiteral("Основной")}}),
+              "AB 1 1 | ABC 1 1 | АГРОХРАН 1 1");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ARTC WHERE ID_SCLAD = :w AND COD_ARTIC IN ('ЕДИНХРАНЕНИЯ', 'ОБМОТКА',"
+                     " 'ПРИЕМ_ТОВАРА', 'ВОЗВРАТ_ТОВАРА', 'СР_СЕПАР', 'СР_ПЕРЕСТ')",
+                     {{"w", w}}),
+              "6");
 }
 
 MAREL_DB_ENGINES(DemoCustodyTest);

@@ -179,9 +179,11 @@ TEST_P(PrintableDocumentTest, EachDocumentNamesItsCounterpartyAndEachLineItsNumb
 
 TEST_P(PrintableDocumentTest, EachTorg12NamesTheConsigneeAndTaxesAtTheGoodsRate)
 {
-    // The cost documents of a receipt carry services, not goods shipped.
+    // The cost documents of a receipt carry services, not goods shipped;
+    // the custodial warehouse's documents are stockmini's, with forms of their own.
     const QStringList documents =
-        column("SELECT UNICUM_NUM FROM SCL_NAKL WHERE TYPE_DOC <> :assembly AND UNICUM_NUM NOT IN"
+        column("SELECT UNICUM_NUM FROM SCL_NAKL WHERE TYPE_DOC <> :assembly"
+               " AND ID_SCLAD NOT IN (SELECT ID_SCLAD FROM SCLAD_R WHERE N_5 = 2) AND UNICUM_NUM NOT IN"
                " (SELECT m.UNICUM_NUM FROM SCL_MOVE m JOIN SCL_ARTC a ON a.COD_ARTIC = m.NAME_PREDM"
                " AND a.ID_SCLAD = m.ID_SCLAD WHERE a.TIP_TOVR = :cost) ORDER BY UNICUM_NUM",
                {{"assembly", QStringLiteral("Б")}, {"cost", QStringLiteral("ДОПРАСХ")}});
