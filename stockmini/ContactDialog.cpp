@@ -73,6 +73,7 @@ TFInp_kont::TFInp_kont(StockminiState &state, QWidget *parent) : QDialog(parent)
             accept();
     });
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(520);
 }
 
 bool TFInp_kont::eventFilter(QObject *watched, QEvent *event)

@@ -3,6 +3,7 @@
 #include "server/DemoRequisites.h"
 #include "server/DemoRows.h"
 #include "server/crm/DemoCrm.h"
+#include "server/crm/MainContract.h"
 #include "server/custody/CustodyItems.h"
 #include "server/documents/CustodyProcedures.h"
 #include "server/documents/SaveProcedures.h"
@@ -56,6 +57,10 @@ struct CustodySaver {
         p.insert(QStringLiteral("primech_nc"), note.left(75));
         p.insert(QStringLiteral("primech_po"), note);
         p.insert(QStringLiteral("skip_test"), false);
+        // The depositor's main contract, as document entry fills it on choosing him.
+        const MainContract contract = FindMainContract(db, depositor);
+        p.insert(QStringLiteral("town_otpr"), contract.number);
+        p.insert(QStringLiteral("station_otpr"), contract.date.toString(kDate));
         return mrl::db::callProcedure(db, QStringLiteral("MRL_CUSTODY_SAVE"), p);
     }
 };

@@ -321,6 +321,7 @@ TEST_P(DemoCustodyTest, TheDemoMonthIsSavedThroughTheCustodySave)
     while (q.next())
         documents << q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toDate().toString("dd.MM.yyyy");
     EXPECT_EQ(documents.join(" | "), "П ABC 03.02.2024 | Р ABC 12.02.2024 | Б ABC 18.02.2024 | С ABC 29.02.2024");
+    EXPECT_EQ(rowsOf("SELECT DISTINCT TOWN_OTPR, STATION_OTPR FROM SCL_NAKL WHERE ID_SCLAD = :w", {{"w", w}}), "502/ОХ 10.01.2023");
     EXPECT_EQ(rowsOf("SELECT OSTATOK FROM SCL_SROK WHERE ID_SCLAD = :w AND ARTICUL = 'ХР-001' AND PARTIA = 'ABC#1'", {{"w", w}}), "25");
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_MOVE WHERE ID_SCLAD = :w AND PARTIA IN ('###temp###', 'ДНЕВНОЙ', 'НОЧНОЙ')", {{"w", w}}),
               "0");
