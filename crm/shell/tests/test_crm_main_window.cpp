@@ -12,6 +12,7 @@
 #include "clientui/StaffWindow.h"
 #include "crm/organizations/OrganizWindow.h"
 #include "client/ChangeRecord.h"
+#include "client/CrmUsers.h"
 #include "client/MailSlotThread.h"
 #include "client/ModuleServices.h"
 #include "client/PendingChanges.h"
@@ -471,6 +472,15 @@ TEST_P(CrmMainWindowTest, TheStaffListKeepsWhatTheUserArrangedAndGoesToExcel)
         const QString file = staff.ToExcel();
         EXPECT_TRUE(QFile::exists(file));
         EXPECT_EQ(opened, QStringList{file});
+        // The workbook says what the grid says.
+        const QJsonArray rows = mrl::officetest::readXlsxRows(file);
+        ASSERT_GE(rows.size(), 2);
+        qsizetype active = -1;
+        for (qsizetype c = 0; c < rows[0].toArray().size(); ++c)
+            if (rows[0].toArray()[c].toString() == tvrx::CrmUserLabel(QStringLiteral("US_ACTIVE")))
+                active = c;
+        ASSERT_GE(active, 0);
+        EXPECT_EQ(rows[1].toArray()[active].toString(), "Да");
     }
     {
         // The rights setup's pane shows its own few columns, whatever the list keeps.
