@@ -329,6 +329,46 @@ struct IMrlAddInAction {
     const IMrlAddInActionVtbl *vtbl;
 };
 
+/* Export libraries of MarelCRM: a library of the folder "exp" named in
+ * CRM_EXPORT_FILE (EXP_TYPE 1). DllGetClassObject with
+ * MRL_CLSID_EXPORT_MODULE and MRL_IID_EXPORT_MODULE_LIST gives the list of
+ * the library's exports, each an IMrlExportModule. The host names them and
+ * hands an opened export to whoever asks, its library held loaded while the
+ * export is referenced. Names are cut to Size bytes with their zero. */
+/* {83D94991-6A6A-11D7-8952-00002102A44D} */
+MRL_DEFINE_GUID(MRL_CLSID_EXPORT_MODULE, 0x83D94991, 0x6A6A, 0x11D7, 0x89, 0x52, 0x00, 0x00, 0x21, 0x02, 0xA4, 0x4D);
+/* {F6CAAC01-60F2-11D7-8948-00002102A44D} */
+MRL_DEFINE_GUID(MRL_IID_EXPORT_MODULE_LIST, 0xF6CAAC01, 0x60F2, 0x11D7, 0x89, 0x48, 0x00, 0x00, 0x21, 0x02, 0xA4, 0x4D);
+/* {F6CAAC02-60F2-11D7-8948-00002102A44D} */
+MRL_DEFINE_GUID(MRL_IID_EXPORT_MODULE, 0xF6CAAC02, 0x60F2, 0x11D7, 0x89, 0x48, 0x00, 0x00, 0x21, 0x02, 0xA4, 0x4D);
+
+/* One export of a library. The host passes 5 to 7 on unchanged: what they
+ * mean is the library's. */
+typedef struct IMrlExportModule IMrlExportModule;
+typedef struct IMrlExportModuleVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlExportModule);
+    MRL_HRESULT (*GetName)(IMrlExportModule *self, char *buffer, int32_t size);                 /* 4 */
+    MRL_HRESULT (*Operation5)(IMrlExportModule *self, intptr_t argument);                       /* 5 */
+    MRL_HRESULT (*Operation6)(IMrlExportModule *self, intptr_t argument);                       /* 6 */
+    MRL_HRESULT (*Operation7)(IMrlExportModule *self, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
+                              intptr_t a5);                                                     /* 7 */
+} IMrlExportModuleVtbl;
+struct IMrlExportModule {
+    const IMrlExportModuleVtbl *vtbl;
+};
+
+typedef struct IMrlExportModuleList IMrlExportModuleList;
+typedef struct IMrlExportModuleListVtbl {
+    MRL_UNKNOWN_SLOTS(IMrlExportModuleList);
+    MRL_HRESULT (*GetName)(IMrlExportModuleList *self, char *buffer, int32_t size);             /* 4 */
+    MRL_HRESULT (*GetCount)(IMrlExportModuleList *self, int32_t *count);                        /* 5 */
+    /* 6: from 0; the export with one reference for the caller. */
+    MRL_HRESULT (*GetExport)(IMrlExportModuleList *self, int32_t index, IMrlExportModule **out);
+} IMrlExportModuleListVtbl;
+struct IMrlExportModuleList {
+    const IMrlExportModuleListVtbl *vtbl;
+};
+
 /* Supplier price lists. A price reader reads a supplier's file row by row
  * and hands each row to the host's row importer, which finds the product
  * the supplier's article stands for and keeps the row; the host saves the

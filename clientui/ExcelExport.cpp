@@ -92,22 +92,25 @@ public:
         for (int c = 0; c < columns.size(); ++c) {
             const Field &f = *columns[c].field;
             const QVariant v = m_source.value(sourceRow, c);
-            if (v.isNull())
+            // A grid's own text of the row goes in as the grid shows it.
+            const std::optional<QString> hooked = m_source.shownText(sourceRow, f);
+            if (hooked ? hooked->isEmpty() : v.isNull())
                 continue;
-            const QString shown = f.formatValue(v);
-            const QString text = m_values == ExcelValues::DisplayText ? shown : f.toString(v);
+            const QString shown = hooked ? *hooked : f.formatValue(v);
+            const QString text = m_values == ExcelValues::DisplayText || hooked ? shown : f.toString(v);
             measure(c, shown);
             switch (kindOf(f)) {
             case CellKind::Number:
-                if (const auto number = numberOf(f, v, text))
+                if (const auto number = hooked ? numberOfText(shown) : numberOf(f, v, text))
                     m_book.writeNumber(row, c, *number);
                 else
                     m_book.writeText(row, c, text);
                 break;
             case CellKind::Date:
             case CellKind::DateMinutes: {
-                const QDateTime when =
-                    m_values == ExcelValues::DisplayText && f.hasGetText() ? dateOfText(shown) : v.toDateTime();
+                const QDateTime when = hooked || (m_values == ExcelValues::DisplayText && f.hasGetText())
+                                           ? dateOfText(shown)
+                                           : v.toDateTime();
                 if (!when.isValid()) {
                     m_book.writeText(row, c, text, m_text);
                     break;

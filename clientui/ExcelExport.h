@@ -31,8 +31,8 @@ class DataSet;
 namespace tvrx {
 
 // What a cell gets: the field's display text (a query's export) or the
-// field's own value (a grid's export). Numbers and dates stay numbers and
-// dates in both.
+// field's own value (a grid's export); a text the grid's own per-row hook
+// shows goes in as shown in both. Numbers and dates stay numbers and dates.
 enum class ExcelValues { DisplayText, FieldValue };
 
 // Called before the first record with Row 0 and after each record with its

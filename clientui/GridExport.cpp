@@ -7,6 +7,7 @@
 #include "platform/data/DisplayFormat.h"
 #include "platform/office/TabText.h"
 #include "platform/office/XlsxBook.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/WaitCursor.h"
 #include "client/ConfigType.h"
 #include "clientui/GroupingGrid.h"
@@ -60,11 +61,25 @@ ExportSource::ExportSource(QTableView *grid) : m_grid(grid)
             continue;
         m_columns.append({f, model->headerData(column, Qt::Horizontal).toString(), f->displayWidth()});
     }
+    if (auto *own = qobject_cast<mrl::ui::DataGrid *>(grid))
+        m_cellText = own->cellTextHook();
 }
 
 QVariant ExportSource::value(int row, int column) const
 {
     return m_dataSet->rowValue(row, m_columns.at(column).field->slot());
+}
+
+std::optional<QString> ExportSource::shownText(int row, const Field &field) const
+{
+    return m_cellText ? m_cellText(*m_dataSet, row, field) : std::nullopt;
+}
+
+QString ExportSource::displayText(int row, const Field &field, const QVariant &value) const
+{
+    if (std::optional<QString> text = shownText(row, field))
+        return *text;
+    return field.formatValue(value);
 }
 
 // --- file names ---------------------------------------------------------------
@@ -286,7 +301,11 @@ void ExportDataSetToTabFile(const QString &fileName, const ExportSource &source,
             // A get-text handler's text is what the grid shows (a hidden
             // price stays empty).
             const mrl::data::Field &f = *columns[c].field;
-            line += f.hasGetText() ? f.formatValue(source.value(row, c)) : f.toString(source.value(row, c));
+            const QVariant v = source.value(row, c);
+            if (const std::optional<QString> shown = source.shownText(row, f))
+                line += *shown;
+            else
+                line += f.hasGetText() ? f.formatValue(v) : f.toString(v);
         }
         file.writeLine(line);
     }
@@ -356,9 +375,11 @@ public:
             const Field &f = *columns[c].field;
             const QVariant v = source.value(sourceRow, c);
             const HAlign align = alignOf(f);
+            // A grid's own text of the row goes in as the grid shows it.
+            const std::optional<QString> shown = source.shownText(sourceRow, f);
             const bool numeric = mrl::data::isNumericType(f.type());
             const bool dated = f.type() == FieldType::Date || f.type() == FieldType::DateTime;
-            if (dated && !allText && !v.isNull()) {
+            if (dated && !allText && !v.isNull() && !shown) {
                 const QDateTime when = shownDate(f, v);
                 if (when.isValid()) {
                     // Midnight is a date without its time, as the grids show it.
@@ -371,13 +392,13 @@ public:
             }
             // Whole numbers and floats shown in their shortest form read
             // back as the value itself: no text to make and parse.
-            if (numeric && !allText && !v.isNull() && f.displayFormat().isEmpty() && !f.hasGetText()
+            if (numeric && !allText && !v.isNull() && f.displayFormat().isEmpty() && !f.hasGetText() && !shown
                 && f.type() != mrl::data::FieldType::Currency) {
                 m_book.writeNumber(row, c, v.toDouble(), style({.align = align, .border = border, .grey = grey}));
                 continue;
             }
-            const QString text = f.formatValue(v);
-            if (v.isNull() && text.isEmpty()) {
+            const QString text = shown ? *shown : f.formatValue(v);
+            if (text.isEmpty() && (v.isNull() || shown)) {
                 if (border || grey)
                     m_book.writeBlank(row, c, style({.align = align, .border = border, .grey = grey}));
                 continue;

@@ -24,6 +24,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class QMenu;
 class QTableView;
@@ -58,11 +59,18 @@ public:
 
     // Value of Column in a visible row of the data set (0-based).
     QVariant value(int row, int column) const;
+    // The text a grid's own per-row text hook shows in the cell of Field
+    // in Row, in place of the field's; nullopt without one.
+    std::optional<QString> shownText(int row, const mrl::data::Field &field) const;
+    // What the cell shows: that text, else the field's display text.
+    QString displayText(int row, const mrl::data::Field &field, const QVariant &value) const;
 
 private:
+    using CellText = std::function<std::optional<QString>(const mrl::data::DataSet &, int, const mrl::data::Field &)>;
     mrl::data::DataSet *m_dataSet;
     QWidget *m_grid = nullptr;
     QList<ExportColumn> m_columns;
+    CellText m_cellText;
 };
 
 // --- file names ---------------------------------------------------------

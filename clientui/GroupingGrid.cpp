@@ -505,7 +505,8 @@ void TdxDBGridExportAsVisible::WriteGroupRecord(BiffBook &book, const Node &node
 
 void TdxDBGridExportAsVisible::WriteDataRecord(BiffBook &book, int dataRow, const Node *node)
 {
-    const DataSet &ds = m_tree ? m_tree->groupingModel()->source()->dataSet() : m_flat->dataSet();
+    const ExportSource *source = m_tree ? m_tree->groupingModel()->source() : &*m_flat;
+    const DataSet &ds = source->dataSet();
     for (int g = 0; g < m_groups; ++g)
         book.blank(m_row, g, GroupFormat);
     const int columns = exportedColumns();
@@ -518,7 +519,10 @@ void TdxDBGridExportAsVisible::WriteDataRecord(BiffBook &book, int dataRow, cons
             continue;
         }
         const QVariant v = ds.rowValue(dataRow, f->slot());
-        if (!writesValue(*f)) {
+        // A grid's own text of the row goes in as the grid shows it.
+        if (const std::optional<QString> shown = source->shownText(dataRow, *f)) {
+            book.label(m_row, column, format, *shown);
+        } else if (!writesValue(*f)) {
             book.label(m_row, column, format, f->formatValue(v));
         } else if (v.isNull()) {
             book.label(m_row, column, format, QString());

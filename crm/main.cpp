@@ -2,6 +2,7 @@
 
 #include "crm/shell/CrmMainWindow.h"
 #include "crm/shell/CrmWindows.h"
+#include "crm/shell/model/CrmExports.h"
 #include "crm/shell/model/CrmSession.h"
 
 #include "server/ProcedureRegistry.h"
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
             splash.SetStatus(QStringLiteral("Проверка невыполненных контактов ..."));
         crm::TQtLoginUi ui(&splash);
         session.Connect(crm::CrmLogin(values, cmd.positional, ui, QStringLiteral("CRMMAIN")));
+        crm::RegisterCrmExportManager(session);
     } catch (const mrl::Error &e) {
         // A refused login ends the run without a further word.
         if (e.message() != crm::kLoginRefused)

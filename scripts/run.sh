@@ -23,7 +23,7 @@ declare -A TARGETS=(
              marel_example_addin genreports_demo_cbf marel_demo_company marel_receipt_program
              marel_form_resource marel_katran5_server"
   [MarAdmin]="MarAdmin marel_wsfrun marel_addin_probe marel_demo_company"
-  [MarelCRM]="MarelCRM marel_addin_probe marel_example_addin marel_price_reader marel_demo_company"
+  [MarelCRM]="MarelCRM marel_addin_probe marel_example_addin marel_price_reader marel_demo_export marel_demo_company"
   [MarelOrder]="MarelOrder marel_demo_company"
   [stockmini]="stockmini marel_demo_company"
 )
@@ -82,6 +82,7 @@ if [ "$program" = MarelCRM ]; then
   mkdir -p "$BUILD/crm/exp" && chmod 755 "$BUILD/crm/exp"
   install -m 755 "$BUILD/AddIn/libexample_addin.so" "$BUILD/crm/exp/libexample_addin.so"
   install -m 755 "$BUILD/AddIn/libcsv_price_reader.so" "$BUILD/crm/exp/libcsv_price_reader.so"
+  install -m 755 "$BUILD/AddIn/libdemo_export.so" "$BUILD/crm/exp/libdemo_export.so"
   export MAREL_SCHEMA_DIR="${MAREL_SCHEMA_DIR:-$PWD/server}"
   exec "$BUILD/crm/MarelCRM" "$@"
 fi

@@ -48,6 +48,7 @@
 #include "server/orders/DemoOrderParameters.h"
 #include "server/orders/OrderSecurity.h"
 #include "crm/shell/model/CrmAddIns.h"
+#include "crm/shell/model/CrmExports.h"
 #include "server/security/RightsTables.h"
 #include "server/exchange/DemoRemoteWarehouse.h"
 #include "tools/DemoCertificateScans.h"
@@ -302,6 +303,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     srv::FillDemoOrderParameters(db);
     crm::ConfigureDemoCrmAddIns(db);
     crm::ConfigureDemoPriceImport(db);
+    crm::ConfigureDemoCrmExports(db);
     srv::PrepareRightsTables(db);
     tvrx::FillDemoStoredReports(db); // after the staff: one report is denied to the sellers
     tvrx::FillDemoCrmReports(db);

@@ -5,7 +5,10 @@
 #include "platform/data/MemoryProvider.h"
 #include "platform/office/testing/OutsideReader.h"
 #include "client/ConfigType.h"
+#include "clientui/ExcelExport.h"
 #include "clientui/GridExport.h"
+#include "clientui/GroupingGrid.h"
+#include "platform/ui/DataGrid.h"
 #include "client/RunFormats.h"
 #include "client/SaveConfig.h"
 
@@ -183,6 +186,86 @@ TEST_F(ExportTest, GridColumnsInTheUsersOrder)
 
     QTableView plain;
     EXPECT_THROW(ExportSource{&plain}, mrl::InternalError);
+}
+
+TEST_F(ExportTest, EveryExportWritesTheTextsTheGridShows)
+{
+    // A flag shown through its display format, and a level the grid words
+    // from its row (an empty word for a level it does not show).
+    DataSet staff;
+    fill(staff, {{"NAME", FieldType::String, 20}, {"ACTIVE", FieldType::Bool}, {"LEVEL", FieldType::Integer}},
+         {{"Иванов", true, 1}, {"Петров", false, 2}, {"Сидоров", QVariant(), 7}});
+    label(staff, {{"NAME", "ФИО"}, {"ACTIVE", "Активен"}, {"LEVEL", "Уровень"}});
+    staff.fieldByName("ACTIVE").setDisplayFormat("Да;Нет");
+    mrl::ui::DataGrid grid;
+    grid.setDataSet(&staff);
+    grid.setCellTextHook([](const DataSet &d, int row, const mrl::data::Field &f) -> std::optional<QString> {
+        if (f.name() != "LEVEL")
+            return std::nullopt;
+        const int level = d.rowValue(row, f.slot()).toInt();
+        return level == 1 ? QString("старший") : level == 2 ? QString("младший") : QString();
+    });
+    const QString shown = "Иванов Да старший|Петров Нет младший|Сидоров  ";
+    ASSERT_EQ(grid.cellText(grid.model()->index(1, 1)) + grid.cellText(grid.model()->index(1, 2)), "Нетмладший");
+
+    // The rows of each file after its titles, cells joined by blanks.
+    const auto xlsxRows = [](const QString &path, int skip) {
+        QStringList rows;
+        const QJsonArray all = mrl::officetest::readXlsxRows(path);
+        for (qsizetype r = skip; r < all.size(); ++r) {
+            QStringList cells;
+            for (const QJsonValue &v : all[r].toArray())
+                cells << v.toVariant().toString();
+            rows << cells.join(' ');
+        }
+        return rows.join('|');
+    };
+    const struct {
+        const char *writer;
+        std::function<QString(const QString &dir)> write;
+    } cases[] = {
+        {"tab file",
+         [&](const QString &d) {
+             ExportDataSetToTabFile(d + "/s.txt", ExportSource(&grid), {}, "Сотрудники");
+             return tabExportLines(d + "/s.txt").mid(2, 3).join('|').replace('\t', ' ');
+         }},
+        {"workbook, numbers as text",
+         [&](const QString &d) {
+             WriteDataSetWorkbook(d + "/a.xlsx", "Сотрудники", {}, ExportSource(&grid), true);
+             return xlsxRows(d + "/a.xlsx", 1);
+         }},
+        {"workbook, numbers as numbers",
+         [&](const QString &d) {
+             WriteDataSetWorkbook(d + "/b.xlsx", "Сотрудники", {}, ExportSource(&grid), false);
+             return xlsxRows(d + "/b.xlsx", 1);
+         }},
+        {"CRM sheet, field values",
+         [&](const QString &d) {
+             WriteExcelSheet(d + "/c.xlsx", ExportSource(&grid), {}, ExcelValues::FieldValue);
+             return xlsxRows(d + "/c.xlsx", 1);
+         }},
+        {"CRM sheet, display texts",
+         [&](const QString &d) {
+             WriteExcelSheet(d + "/e.xlsx", ExportSource(&grid), {}, ExcelValues::DisplayText);
+             return xlsxRows(d + "/e.xlsx", 1);
+         }},
+        {"own .xls",
+         [&](const QString &d) {
+             ExportDxGridToXls(ExportSource(&grid), d + "/f.xls", {}, false);
+             QMap<int, QMap<int, QString>> cells;
+             const QJsonObject out = runPython(mrl::officetest::ReadXlsScript, {d + "/f.xls"}).object();
+             for (const QJsonValue &v : out["cells"].toArray())
+                 cells[v.toArray()[0].toInt()][v.toArray()[1].toInt()] = v.toArray()[3].toVariant().toString();
+             QStringList rows;
+             for (int r = 1; r <= 3; ++r)
+                 rows << cells[r].value(0) + ' ' + cells[r].value(1) + ' ' + cells[r].value(2);
+             return rows.join('|');
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.writer);
+        EXPECT_EQ(c.write(dir.path()), shown);
+    }
 }
 
 TEST_F(ExportTest, CatalogueFolderIsMadeButNeverOverAFile)

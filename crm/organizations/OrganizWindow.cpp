@@ -1,5 +1,6 @@
 #include "crm/organizations/OrganizWindow.h"
 
+#include "crm/organizations/model/OrganizPageStorage.h"
 #include "crm/shell/model/CrmFilterText.h"
 #include "server/partners/PartnerProcedures.h"
 
@@ -328,7 +329,7 @@ void TfOrganiz::RebuildRegister()
     m_grid->setDataSet(&m_rows);
     if (!keep.isEmpty())
         m_rows.locate(QStringLiteral("N_USER"), keep);
-    setWindowTitle(QStringLiteral("Организации ") + DescribeActiveOtbors(m_filters));
+    setWindowTitle(QStringLiteral("Организации ") + DescribeOrganizFilters(m_session, m_filters));
     m_status[2]->setText(QStringLiteral("Организаций : %1").arg(m_rows.recordCount()));
     QString title = m_selection.sortField;
     if (const mrl::data::Field *f = m_rows.findField(m_selection.sortField))
@@ -477,7 +478,9 @@ void TfOrganiz::RenameCurrent(const QString &newCode, bool ask)
 QString TfOrganiz::ExportToExcel()
 {
     try {
-        return tvrx::ExportGridToExcel(m_grid);
+        // The filters in force above the rows.
+        const QString filters = DescribeOrganizFilters(m_session, m_filters);
+        return tvrx::ExportGridToExcel(m_grid, filters.isEmpty() ? QStringList() : QStringList{filters});
     } catch (const mrl::Error &e) {
         tvrx::ShowError(e.message());
     }

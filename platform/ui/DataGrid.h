@@ -124,6 +124,7 @@ public:
     // What the cells show where the hook has a text of their row.
     void setCellTextHook(CellTextHook hook) { m_cellText = std::move(hook); }
     bool hasCellTextHook() const { return bool(m_cellText); }
+    const CellTextHook &cellTextHook() const { return m_cellText; }
     // The text the cell of Index shows.
     QString cellText(const QModelIndex &index) const;
 

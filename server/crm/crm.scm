@@ -3313,6 +3313,32 @@ object TDataBaseInfo
       MaxColNum = 0
     end
     item
+      DisplayName = 'CRM_EXPORT_FILE'
+      Columns = <
+        item
+          DisplayName = 'EXP_TYPE'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'EXP_FILE'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_EXPORT_FILE'
+      PrimaryKeyFields = 'EXP_TYPE,EXP_FILE'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+    end
+    item
       DisplayName = 'CRM_GROUPSREL'
       Columns = <
         item

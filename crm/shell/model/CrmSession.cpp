@@ -128,7 +128,8 @@ TCrmConnection CrmLogin(TLoginValues values, bool positional, ILoginUi &ui, cons
 }
 
 TCrmSession::TCrmSession(const QString &clientDir, std::function<void(const QString &)> report)
-    : m_store(std::make_unique<tvrx::TValueStore>(tvrx::CrmSettingsFile(clientDir, QStringLiteral("mc.ini")), std::move(report))),
+    : m_clientDir(clientDir),
+      m_store(std::make_unique<tvrx::TValueStore>(tvrx::CrmSettingsFile(clientDir, QStringLiteral("mc.ini")), std::move(report))),
       m_otbors(std::make_unique<TCrmOtbors>([this](bool userMode, int value) { return userText(userMode, value); }))
 {
     m_otbors->LoadOtbors(*m_store);

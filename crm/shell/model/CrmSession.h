@@ -75,6 +75,8 @@ public:
     ~TCrmSession();
 
     tvrx::TValueStore &Store() { return *m_store; }
+    // The client folder the session's settings lie in (with its '/', or empty).
+    const QString &ClientDir() const { return m_clientDir; }
     tvrx::TIniSettings Settings() { return tvrx::TIniSettings(*m_store); }
     TCrmOtbors &Otbors() { return *m_otbors; }
 
@@ -96,6 +98,7 @@ private:
     void applyRightsToFilters();
     QString userText(bool userMode, int value);
 
+    QString m_clientDir;
     std::unique_ptr<tvrx::TValueStore> m_store;
     std::unique_ptr<TCrmOtbors> m_otbors;
     mrl::db::Database m_db;

@@ -12,6 +12,7 @@
 #include "clientui/StaffWindow.h"
 #include "crm/organizations/OrganizWindow.h"
 #include "client/ChangeRecord.h"
+#include "client/CrmUsers.h"
 #include "client/MailSlotThread.h"
 #include "client/ModuleServices.h"
 #include "client/PendingChanges.h"
@@ -31,6 +32,7 @@
 #include "clientui/StoredReportRun.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
+#include "platform/base/IniFile.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
@@ -471,6 +473,15 @@ TEST_P(CrmMainWindowTest, TheStaffListKeepsWhatTheUserArrangedAndGoesToExcel)
         const QString file = staff.ToExcel();
         EXPECT_TRUE(QFile::exists(file));
         EXPECT_EQ(opened, QStringList{file});
+        // The workbook says what the grid says.
+        const QJsonArray rows = mrl::officetest::readXlsxRows(file);
+        ASSERT_GE(rows.size(), 2);
+        qsizetype active = -1;
+        for (qsizetype c = 0; c < rows[0].toArray().size(); ++c)
+            if (rows[0].toArray()[c].toString() == tvrx::CrmUserLabel(QStringLiteral("US_ACTIVE")))
+                active = c;
+        ASSERT_GE(active, 0);
+        EXPECT_EQ(rows[1].toArray()[active].toString(), "Да");
     }
     {
         // The rights setup's pane shows its own few columns, whatever the list keeps.
@@ -736,6 +747,19 @@ TEST_P(CrmMainWindowTest, TheOrganisationsWindowFollowsItsTabGroupAndSortAndRena
     w->Tabs()->setCurrentIndex(0);
     EXPECT_EQ(codes(), "П1 К1 К3");
     EXPECT_EQ(w->StatusPanel(0)->text(), QStringLiteral("Все организации"));
+    EXPECT_EQ(w->windowTitle(), "Организации ") << "no filter: the title and one blank";
+    // A page of the user's own is named by the caption he gave it.
+    QDir().mkpath(dir.filePath(QStringLiteral("CRM")));
+    mrl::IniFile(dir.filePath(QStringLiteral("CRM/CConfig.ini"))).writeString("pages", QStringLiteral("Лиды"), QStringLiteral("Л"));
+    auto *page = chief->Otbors().As<TVarStringCompare>("OrgMORG");
+    for (const auto &[letter, title] : {std::pair{"Л", "Организации Закладка=Лиды"}, std::pair{"Z", "Организации Закладка=ОШИБКА!"}}) {
+        chief->Otbors().BeginUpdate();
+        page->SetValue(QString::fromUtf8(letter));
+        page->SetCompareKind(0);
+        page->SetActive(true);
+        chief->Otbors().EndUpdate();
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(title));
+    }
     tvrx::SetMessageResponder(responder);
     EXPECT_EQ(told, QStringList()) << told.join(u'\n').toStdString();
 }
@@ -768,12 +792,15 @@ TEST_P(CrmMainWindowTest, TheOrganisationsRegisterGoesToAWorkbookAsItsGridShowsI
     EXPECT_EQ(kept.opened, QStringList{path});
     EXPECT_TRUE(path.contains(QStringLiteral("Организации"))) << path.toStdString();
     const QJsonArray rows = mrl::officetest::readXlsxRows(path);
-    ASSERT_FALSE(rows.isEmpty());
+    ASSERT_GE(rows.size(), 2);
+    // The filters in force head the rows, as they stand in the caption.
+    EXPECT_EQ(w->windowTitle(), "Организации Закладка=Покупатели");
+    EXPECT_EQ(rows[0].toArray()[0].toString(), "Закладка=Покупатели");
     QStringList titles, shown;
     for (int visual = 0; visual < header->count(); ++visual)
         if (const int logical = header->logicalIndex(visual); !header->isSectionHidden(logical))
             shown << w->Grid()->model()->headerData(logical, Qt::Horizontal).toString();
-    for (const QJsonValue &t : rows[0].toArray())
+    for (const QJsonValue &t : rows[1].toArray())
         titles << t.toString();
     EXPECT_EQ(titles, shown);
     const qsizetype code = titles.indexOf(w->Partners().fieldByName(QStringLiteral("N_USER")).displayLabel());
@@ -781,7 +808,7 @@ TEST_P(CrmMainWindowTest, TheOrganisationsRegisterGoesToAWorkbookAsItsGridShowsI
     ASSERT_GE(code, 0);
     ASSERT_GE(name, 0);
     QStringList exported;
-    for (qsizetype r = 1; r < rows.size(); ++r)
+    for (qsizetype r = 2; r < rows.size(); ++r)
         if (const QString c = rows[r].toArray()[code].toString(); c.size() == 2) // the fixture's own
             exported << c + u' ' + rows[r].toArray()[name].toString();
     // The tab's organisations in the register's order; a name of digits stays text.

@@ -113,30 +113,6 @@ QHash<QString, TPartnerAudit> ReadPartnerAudit(mrl::db::Database db)
     return rows;
 }
 
-bool ReadCrmPartnerTypes(mrl::db::Database db, QStringList &names, QString &letters)
-{
-    if (!db.catalogue().tableExists(QStringLiteral("CRM_CONFIG")))
-        return false;
-    auto lines = [&db](const char *id) {
-        QStringList out;
-        const QString text = db.scalar(QStringLiteral("SELECT CG_VALUE FROM CRM_CONFIG WHERE CG_ID = :id"), {{"id", QLatin1String(id)}})
-                                 .toString();
-        for (const QString &line : text.split(QLatin1Char('\n'))) {
-            const QString value = QString(line).remove(QLatin1Char('\r')).trimmed();
-            if (!value.isEmpty())
-                out << value;
-        }
-        return out;
-    };
-    names = lines("PagesLabels");
-    letters.clear();
-    // One letter a type; a line without one ends the list.
-    for (const QString &value : lines("PagesValues"))
-        letters += value.left(1);
-    names = names.mid(0, letters.size());
-    return true;
-}
-
 QStringList DefaultVisiblePartnerColumns()
 {
     return {QStringLiteral("N_USER"),    QStringLiteral("NAME_USER"),  QStringLiteral("TEL1_USER"),

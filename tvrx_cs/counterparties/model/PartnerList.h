@@ -4,6 +4,7 @@
 // and the statement that loads one tab (text plus bound parameters).
 
 #include "tvrx_cs/counterparties/model/PartnerTypes.h"
+#include "client/CrmPartnerTypes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -43,11 +44,6 @@ struct TPartnerCalcColumn {
 const QList<TPartnerCalcColumn> &PartnerCalculatedColumns();
 inline constexpr char kPartnerFoldersColumn[] = "Table_PartnerFolders";
 bool IsPartnerAuditColumn(const QString &name);
-
-// The extra types the customer-relations program keeps in CRM_CONFIG: the
-// names (CG_ID 'PagesLabels') and the letters ('PagesValues'), one a line;
-// false when the table is not there.
-bool ReadCrmPartnerTypes(mrl::db::Database db, QStringList &names, QString &letters);
 
 // One row of ds_orgn and the four list texts made of it: the correction
 // time and its author stay empty while the row was never corrected.
