@@ -2,6 +2,7 @@
 
 #include "server/documents/PointsTransfer.h"
 #include "server/period/PeriodCarry.h"
+#include "server/period/SettlementFigures.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/registers/model/Dolg2Doc.h"
 
@@ -12,7 +13,6 @@
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
-#include <cmath>
 #include <exception>
 
 namespace tvrx {
@@ -163,11 +163,6 @@ void exportDirectories(TPeriodClosing &run, TDebtCarryResult &result,
     }
 }
 
-bool periodNonZero(double v)
-{
-    return std::abs(v) > 1e-9;
-}
-
 // The walk of the debt table; false at the first organisation refused.
 bool carryDebtRows(TPeriodClosing &run, const QList<TOrgReportRow> &rows, TDM_Dolg2Doc &module, int warehouse,
                    const QDate &date, TDebtCarryResult &result)
@@ -177,7 +172,7 @@ bool carryDebtRows(TPeriodClosing &run, const QList<TOrgReportRow> &rows, TDM_Do
     const QString base = run.sameDatabase() ? QString() : run.targetName;
     auto payments = [&](const QString &org, const TOrgReportRow &row, const QString &ground) {
         const double debt = row.v[OrgKonDolg], over = row.v[OrgKonPereplata];
-        if (!periodNonZero(debt) && !periodNonZero(over))
+        if (!srv::CarriedFigure(debt) && !srv::CarriedFigure(over))
             return true;
         result.failedOrg = org;
         if (!module.ExecDebtTransferProc(warehouse, org, currency, ground, debt, over, date, base))
@@ -217,10 +212,16 @@ bool carryDebtRows(TPeriodClosing &run, const QList<TOrgReportRow> &rows, TDM_Do
             overpaid.clear();
         } else if (row.hasValues && !org.isEmpty()) {
             const auto &v = row.v;
-            if (o.debts && (periodNonZero(v[OrgKonDolg]) || periodNonZero(v[OrgKonDolgEdin])))
+            switch (srv::CarriedArticleSide(v, o.debts, o.overpayments)) {
+            case srv::CarriedSide::Debt:
                 debts << TDebtArticleRow{code, v[OrgKonDolg], v[OrgKonDolgEdin]};
-            else if (o.overpayments && (periodNonZero(v[OrgKonPereplata]) || periodNonZero(v[OrgKonPereplataEdin])))
+                break;
+            case srv::CarriedSide::Overpayment:
                 overpaid << TDebtArticleRow{code, v[OrgKonPereplata], v[OrgKonPereplataEdin]};
+                break;
+            case srv::CarriedSide::None:
+                break;
+            }
         }
     }
     return true;

@@ -49,43 +49,21 @@ private:
     bool m_on;
 };
 
-// "0." and N zeros and "49".
-double orgReportTolerance(int decimals)
-{
-    return 49.0 * std::pow(10.0, -(decimals + 2));
-}
-
 QString orgKey(const QVariant &code)
 {
     return code.toString().trimmed().toUpper().left(8);
 }
 
-// What is accumulated for an organisation or an article.
-struct OrgMeasures {
-    double open = 0, openQ = 0, recv = 0, recvQ = 0, ship = 0, shipQ = 0, ret = 0, retQ = 0;
-    double paidIn = 0, paidInQ = 0, paidOut = 0, paidOutQ = 0;
+using srv::SettlementMeasures;
 
-    double closing() const { return open + ship - recv - paidIn + paidOut; }
-    double closingQ() const { return openQ + shipQ - recvQ - paidInQ + paidOutQ; }
-    void add(const OrgMeasures &m)
-    {
-        open += m.open, openQ += m.openQ, recv += m.recv, recvQ += m.recvQ, ship += m.ship, shipQ += m.shipQ;
-        ret += m.ret, retQ += m.retQ, paidIn += m.paidIn, paidInQ += m.paidInQ, paidOut += m.paidOut, paidOutQ += m.paidOutQ;
-    }
-};
-
-struct OrgMoveRow {
-    bool opening = false;
-    QString kind;     // "Р", "П", "С"...
+struct OrgMoveRow : srv::SettlementLine {
     QString article;  // goods mode: upper-cased code
     QString articleCode, articleName;
-    bool returned = false;
-    double k = 0, s = 0, kp = 0, sp = 0;
 };
 
 struct OrgArticle {
     QString code, name;
-    OrgMeasures m;
+    SettlementMeasures m;
 };
 
 struct OrgPartner {
@@ -98,73 +76,17 @@ struct OrgPartner {
 
 struct OrgBlock {
     QList<OrgMoveRow> moves;
-    OrgMeasures summed; // the totals of the lines not kept as rows
-    double payOpen = 0, payIn = 0, payOut = 0; // non-goods parts
+    SettlementMeasures summed; // the totals of the lines not kept as rows
+    srv::SettlementPaymentRests rests; // non-goods parts
     bool fromPartners = false;
 };
 
-void splitNet(double net, double &debt, double &overpayment)
+// The row's values of M, rounded by the run's decimals.
+void fillOrgValues(TOrgReportRow &row, const SettlementMeasures &m)
 {
-    debt = net >= 0 ? net : 0;
-    overpayment = net < 0 ? -net : 0;
-}
-
-// The eighteen values of Measures, rounded.
-void fillOrgValues(TOrgReportRow &row, const OrgMeasures &m)
-{
-    auto &v = row.v;
-    splitNet(RoundSum(m.open), v[OrgNachDolg], v[OrgNachPereplata]);
-    splitNet(RoundQty(m.openQ), v[OrgNachDolgEdin], v[OrgNachPereplataEdin]);
-    v[OrgPrinato] = RoundSum(m.recv), v[OrgPrinatoEdin] = RoundQty(m.recvQ);
-    v[OrgOtpuscheno] = RoundSum(m.ship), v[OrgOtpuschenoEdin] = RoundQty(m.shipQ);
-    v[OrgVozvrat] = RoundSum(m.ret), v[OrgVozvratEdin] = RoundQty(m.retQ);
-    v[OrgOplacheno] = RoundSum(m.paidIn), v[OrgOplachenoEdin] = RoundQty(m.paidInQ);
-    v[OrgOplachenPrih] = RoundSum(m.paidOut), v[OrgOplachenPrihEdin] = RoundQty(m.paidOutQ);
-    splitNet(RoundSum(m.closing()), v[OrgKonDolg], v[OrgKonPereplata]);
-    splitNet(RoundQty(m.closingQ()), v[OrgKonDolgEdin], v[OrgKonPereplataEdin]);
+    const TDecimalsSettings d = DecimalsSettings();
+    row.v = srv::SettlementValuesOf(m, {d.Znak_drb, d.Colc_drb});
     row.hasValues = true;
-}
-
-bool anyOrgValue(const OrgMeasures &m, double sumTol, double qtyTol)
-{
-    const double sums[] = {m.open, m.recv, m.ship, m.ret, m.paidIn, m.paidOut, m.closing()};
-    const double qtys[] = {m.openQ, m.recvQ, m.shipQ, m.retQ, m.paidInQ, m.paidOutQ, m.closingQ()};
-    for (double s : sums)
-        if (std::abs(s) > sumTol)
-            return true;
-    for (double q : qtys)
-        if (std::abs(q) > qtyTol)
-            return true;
-    return false;
-}
-
-void addOpeningRow(OrgMeasures &m, const OrgMoveRow &r)
-{
-    if (r.kind == QStringLiteral("Р")) {
-        m.openQ += r.k - r.kp;
-        m.open += r.s - r.sp;
-    } else if (r.kind == QStringLiteral("П")) {
-        m.openQ += r.kp - r.k;
-        m.open += r.sp - r.s;
-    } else if (r.kind == QStringLiteral("С")) {
-        m.openQ -= r.kp;
-        m.open -= r.sp;
-    }
-}
-
-void addPeriodRow(OrgMeasures &m, const OrgMoveRow &r)
-{
-    if (r.kind == QStringLiteral("П")) {
-        m.recvQ += r.k, m.recv += r.s, m.paidOutQ += r.kp, m.paidOut += r.sp;
-        if (r.returned)
-            m.retQ += r.k, m.ret += r.s;
-    } else if (r.kind == QStringLiteral("Р")) {
-        m.shipQ += r.k, m.ship += r.s, m.paidInQ += r.kp, m.paidIn += r.sp;
-        if (r.returned)
-            m.retQ -= r.k, m.ret -= r.s;
-    } else if (r.kind == QStringLiteral("С")) {
-        m.paidInQ += r.kp, m.paidIn += r.sp;
-    }
 }
 
 bool anyOrgItem(const IFilterMenu &menu, std::initializer_list<const char *> items)
@@ -246,7 +168,7 @@ private:
     // By code; put in the program's order of codes once, after all is read.
     QHash<QString, OrgBlock> m_orgs;
     QHash<QString, OrgPartner> m_partners;
-    OrgMeasures m_total;
+    SettlementMeasures m_total;
     double m_debts = 0, m_overpayments = 0;
 };
 
@@ -333,7 +255,7 @@ void OrgReportBuilder::readMovement()
         r.kp = q.value(at + 2).toDouble();
         r.sp = q.value(at + 3).toDouble();
         // A fully paid opening line adds nothing; bills stay, their payments count.
-        if (r.opening && !m_byDate && r.kind != QStringLiteral("С") && r.k == r.kp && r.s == r.sp)
+        if (!srv::SettlementLineCounts(r, m_byDate))
             continue;
         const QString code = q.value(1).toString();
         if (!block || code != lastCode) {
@@ -341,7 +263,7 @@ void OrgReportBuilder::readMovement()
             block = &m_orgs[orgKey(code)];
         }
         if (summedOnly)
-            r.opening ? addOpeningRow(block->summed, r) : addPeriodRow(block->summed, r);
+            srv::AddSettlementLine(block->summed, r);
         else
             block->moves << r;
     }
@@ -557,10 +479,7 @@ void OrgReportBuilder::readPayments()
         const bool opening = q.value(0).toInt() == 1;
         const bool received = q.value(2).toBool();
         OrgBlock &b = m_orgs[orgKey(q.value(1))];
-        if (opening)
-            b.payOpen += received ? -rest : rest;
-        else
-            (received ? b.payIn : b.payOut) += rest;
+        b.rests.add(opening, received, rest);
     }
 }
 
@@ -632,7 +551,7 @@ void OrgReportBuilder::emitOrganisation(const QString &code, OrgBlock &block, TO
                                    : found->type == m_letter);
     if (!included)
         return;
-    OrgMeasures org;
+    SettlementMeasures org;
     double initial = 0;
     if (known && m_noDocFilters && (!m_hidden || m_r.countInitialDebts))
         initial = m_currency ? (found->currency == OrgReportState().currency ? found->currencyDebt : 0) : found->debt;
@@ -657,23 +576,21 @@ void OrgReportBuilder::emitOrganisation(const QString &code, OrgBlock &block, TO
             debt.indic = code + QStringLiteral(" \"");
             debt.code = QStringLiteral("ДОЛГ");
             debt.name = QStringLiteral("Долг на начало работы со складом");
-            OrgMeasures m;
+            SettlementMeasures m;
             m.open = initial;
             fillOrgValues(debt, m);
             out.rows << debt;
         }
     }
-    if (block.payOpen != 0 || block.payIn != 0 || block.payOut != 0) {
-        org.open += block.payOpen;
-        org.paidIn += block.payIn;
-        org.paidOut += block.payOut;
+    if (block.rests.any()) {
+        block.rests.measuresInto(org);
         if (goods) {
             TOrgReportRow pay;
             pay.indic = code + QStringLiteral(" #");
             pay.code = QStringLiteral(" ПЛАТЕЖИ");
             pay.name = QStringLiteral("Нетоварный остаток по платежам");
-            OrgMeasures m;
-            m.open = block.payOpen, m.paidIn = block.payIn, m.paidOut = block.payOut;
+            SettlementMeasures m;
+            block.rests.measuresInto(m);
             fillOrgValues(pay, m);
             out.rows << pay;
         }
@@ -686,11 +603,11 @@ void OrgReportBuilder::emitOrganisation(const QString &code, OrgBlock &block, TO
                 a.code = r.articleCode;
             if (a.name.isEmpty())
                 a.name = r.articleName;
-            r.opening ? addOpeningRow(a.m, r) : addPeriodRow(a.m, r);
+            srv::AddSettlementLine(a.m, r);
         }
         for (auto &[key, a] : articles) {
             org.add(a.m);
-            if (!anyOrgValue(a.m, m_sumTol, m_qtyTol))
+            if (!srv::AnySettlementFigure(a.m, m_sumTol, m_qtyTol))
                 continue;
             TOrgReportRow row;
             row.indic = code + QStringLiteral(" (");
@@ -707,12 +624,12 @@ void OrgReportBuilder::emitOrganisation(const QString &code, OrgBlock &block, TO
     } else {
         org.add(block.summed);
         for (const OrgMoveRow &r : block.moves)
-            r.opening ? addOpeningRow(org, r) : addPeriodRow(org, r);
+            srv::AddSettlementLine(org, r);
     }
     m_total.add(org);
     const double closing = org.closing();
     (closing >= 0 ? m_debts : m_overpayments) += std::abs(closing);
-    if (!anyOrgValue(org, m_sumTol, m_qtyTol))
+    if (!srv::AnySettlementFigure(org, m_sumTol, m_qtyTol))
         return;
     TOrgReportRow row;
     row.indic = goods ? code + QStringLiteral("яя") : QStringLiteral("яя");
@@ -771,8 +688,8 @@ TOrgReport OrgReportBuilder::run()
     m_letter = orgTypeLetter(m_o.orgType);
     m_typeApplies = !checked("N38") && m_o.orgType != 0;
     const TDecimalsSettings d = DecimalsSettings();
-    m_sumTol = orgReportTolerance(m_currency ? d.Valt_drb : d.Znak_drb);
-    m_qtyTol = orgReportTolerance(d.Colc_drb);
+    m_sumTol = srv::SettlementTolerance(m_currency ? d.Valt_drb : d.Znak_drb);
+    m_qtyTol = srv::SettlementTolerance(d.Colc_drb);
     m_noDocFilters = !anyOrgItem(menu(), {"NSaler", "NDOPINF", "N41", "nmyorg", "Nkontrdate", "NDATOTGR", "NCorrdate",
                                           "NcreateDate", "NCorCrDate", "NDatOTDEL", "N40", "N39", "Nvidoper", "NVidOperLst",
                                           "N43", "NSelPartia", "NSelSrokGodn", "N44", "Npgr", "NPostav", "notbnazntov",
