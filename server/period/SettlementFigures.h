@@ -73,6 +73,8 @@ struct SettlementPaymentRests {
 struct SettlementDecimals {
     int sums = 2, quantities = 3;
 };
+// The decimals of every figure while a period is closed.
+inline constexpr int SettlementClosingDecimals = 10;
 // The eighteen values of M, each net split into its debt and overpayment,
 // rounded to Decimals.
 SettlementValues SettlementValuesOf(const SettlementMeasures &m, SettlementDecimals decimals);

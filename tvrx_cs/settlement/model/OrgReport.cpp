@@ -1,6 +1,6 @@
 #include "tvrx_cs/settlement/model/OrgReport.h"
 
-#include "server/period/SettlementReport.h"
+#include "server/period/DebtCarryPlan.h"
 
 #include "tvrx_cs/core/model/CodeOrder.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
@@ -28,8 +28,9 @@ class OrgReportDecimalsGuard {
 public:
     explicit OrgReportDecimalsGuard(bool on) : m_saved(DecimalsSettings()), m_on(on)
     {
+        const int d = srv::SettlementClosingDecimals;
         if (on)
-            SetDecimalsSettings({10, 10, 10, m_saved.razdtriad});
+            SetDecimalsSettings({d, d, d, m_saved.razdtriad});
     }
     ~OrgReportDecimalsGuard()
     {
@@ -205,7 +206,7 @@ void OrgReportBuilder::emitOrganisation(const srv::SettlementOrganisation &org, 
         if (org.initialShown) {
             TOrgReportRow debt;
             debt.indic = code + QStringLiteral(" \"");
-            debt.code = QStringLiteral("ДОЛГ");
+            debt.code = QString::fromUtf8(srv::SettlementInitialDebtCode);
             debt.name = QStringLiteral("Долг на начало работы со складом");
             SettlementMeasures m;
             m.open = org.initial;
@@ -215,7 +216,7 @@ void OrgReportBuilder::emitOrganisation(const srv::SettlementOrganisation &org, 
         if (org.rests.any()) {
             TOrgReportRow pay;
             pay.indic = code + QStringLiteral(" #");
-            pay.code = QStringLiteral(" ПЛАТЕЖИ");
+            pay.code = QString::fromUtf8(srv::SettlementPaymentsCode);
             pay.name = QStringLiteral("Нетоварный остаток по платежам");
             SettlementMeasures m;
             org.rests.measuresInto(m);
@@ -293,7 +294,7 @@ TOrgReport OrgReportBuilder::run()
     state.totalsOnly = m_o.totalsOnly();
     m_goods = !m_o.totalsOnly();
     const MenuSettlementFilter filter(m_r);
-    const srv::Settlement settlement = srv::ReadSettlement(settlementRequest(filter));
+    srv::Settlement settlement = srv::ReadSettlement(settlementRequest(filter));
 
     TOrgReport out;
     out.title = OrgReportTitle(m_o, m_hidden);
@@ -304,6 +305,7 @@ TOrgReport OrgReportBuilder::run()
         appendTotals(out);
     out.debts = m_debts;
     out.overpayments = m_overpayments;
+    out.settlement = std::move(settlement);
     return out;
 }
 

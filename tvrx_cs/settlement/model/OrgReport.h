@@ -15,7 +15,7 @@
 // upper-cased code in the program's order of codes, so the order never
 // depends on the server's collation. Every value reaches the SQL bound.
 
-#include "server/period/SettlementFigures.h"
+#include "server/period/SettlementReport.h"
 #include "tvrx_cs/registers/model/JournalFilter.h"
 #include "tvrx_cs/registers/model/PaymentRegisterFilter.h"
 #include "tvrx_cs/settlement/model/OrgReportOptions.h"
@@ -63,6 +63,7 @@ struct TOrgReport {
     QList<TOrgReportRow> rows;
     QString title;
     double debts = 0, overpayments = 0; // of all organisations, not netted
+    srv::Settlement settlement; // what the rows show, as read
 };
 
 bool IsHiddenOrgReportKind(int kind);
