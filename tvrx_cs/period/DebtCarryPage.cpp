@@ -122,7 +122,7 @@ bool TDebtCarryPage::CarryDebts(TPeriodClosing &run, TDM_Dolg2Doc &module, const
     TDebtCarryResult r;
     {
         mrl::ui::WaitCursor wait;
-        r = tvrx::CarryDebts(run, m_report.rows, module, [&ask](const QString &q) { return ask.Ask(q); });
+        r = tvrx::CarryDebts(run, m_report, module, [&ask](const QString &q) { return ask.Ask(q); });
     }
     if (!r.ok)
         BeepAlarm();

@@ -2,11 +2,11 @@
 
 #include "client/ProgramSettings.h"
 
+#include "platform/base/DecimalRound.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 
-#include <cmath>
-#include <iterator>
+#include <algorithm>
 
 namespace tvrx {
 
@@ -48,40 +48,14 @@ QString FormatQty(int width, int digits, double value)
     return formatNumber(width, digits, DecimalsSettings().Colc_drb, value);
 }
 
-namespace {
-
-// The value as its text with Digits decimals reads back, without the text
-// where the product of the value and the power of ten leaves no doubt on
-// which side of the half it lies (its rounding error is known exactly).
-double roundToDigits(double value, int digits)
-{
-    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-    if (value == 0)
-        return 0.0; // a zero of either sign reads back as "0.00"
-    const double magnitude = std::abs(value);
-    if (digits >= 0 && digits < int(std::size(powers)) && magnitude < 0x1p40) {
-        const double p = powers[digits];
-        const double x = magnitude * p;
-        const double error = std::fma(magnitude, p, -x);
-        const double whole = std::floor(x), part = x - whole;
-        if (std::abs(part - 0.5) > 2 * std::abs(error)) {
-            // The sign stays, as "-0.00" reads back as minus zero.
-            return std::copysign((part > 0.5 ? whole + 1 : whole) / p, value);
-        }
-    }
-    return QString::number(value, 'f', std::max(digits, 0)).toDouble();
-}
-
-} // namespace
-
 double RoundSum(double value)
 {
-    return roundToDigits(value, DecimalsSettings().Znak_drb);
+    return mrl::RoundToDecimals(value, DecimalsSettings().Znak_drb);
 }
 
 double RoundQty(double value)
 {
-    return roundToDigits(value, DecimalsSettings().Colc_drb);
+    return mrl::RoundToDecimals(value, DecimalsSettings().Colc_drb);
 }
 
 QString FloatDisplayFormat(int digits)

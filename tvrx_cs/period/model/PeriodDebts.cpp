@@ -12,7 +12,6 @@
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
-#include <cmath>
 #include <exception>
 
 namespace tvrx {
@@ -163,65 +162,36 @@ void exportDirectories(TPeriodClosing &run, TDebtCarryResult &result,
     }
 }
 
-bool periodNonZero(double v)
+// The options of the carry's plan as the period window set them.
+srv::DebtCarryOptions debtCarryOptions(const TPeriodOptions &o)
 {
-    return std::abs(v) > 1e-9;
+    srv::DebtCarryOptions c;
+    c.onlyTotals = o.onlyTotals;
+    c.debts = o.debts;
+    c.overpayments = o.overpayments;
+    c.initialDebt = o.initialDebt;
+    return c;
 }
 
 // The walk of the debt table; false at the first organisation refused.
-bool carryDebtRows(TPeriodClosing &run, const QList<TOrgReportRow> &rows, TDM_Dolg2Doc &module, int warehouse,
+bool carryDebtRows(TPeriodClosing &run, const TOrgReport &report, TDM_Dolg2Doc &module, int warehouse,
                    const QDate &date, TDebtCarryResult &result)
 {
     const TPeriodOptions &o = run.options;
     const QString currency = o.inCurrency ? o.currency.trimmed().toUpper().left(3) : QString();
     const QString base = run.sameDatabase() ? QString() : run.targetName;
-    auto payments = [&](const QString &org, const TOrgReportRow &row, const QString &ground) {
-        const double debt = row.v[OrgKonDolg], over = row.v[OrgKonPereplata];
-        if (!periodNonZero(debt) && !periodNonZero(over))
-            return true;
-        result.failedOrg = org;
-        if (!module.ExecDebtTransferProc(warehouse, org, currency, ground, debt, over, date, base))
-            return false;
-        result.payments += (debt > 0) + (over > 0);
-        return true;
-    };
-    if (o.onlyTotals) {
-        for (const TOrgReportRow &row : rows)
-            if (row.hasValues && !payments(row.code.trimmed(), row, QString::fromUtf8(DebtCarryGroundTotals)))
+    for (const srv::DebtCarryOrganisation &org : srv::PlanDebtCarry(report.settlement, debtCarryOptions(o))) {
+        result.failedOrg = org.code;
+        for (const srv::DebtCarryPayment &p : org.payments) {
+            if (!module.ExecDebtTransferProc(warehouse, org.code, currency, p.ground, p.debt, p.overpayment, date, base))
                 return false;
-        return true;
-    }
-    QString org;
-    QList<TDebtArticleRow> debts, overpaid;
-    for (const TOrgReportRow &row : rows) {
-        const QString code = row.code.trimmed();
-        if (row.indic.endsWith(QStringLiteral(" !"))) {
-            org = code;
-            debts.clear();
-            overpaid.clear();
-        } else if (code == QStringLiteral("ДОЛГ") && row.code == code) {
-            // Without the option the initial debt is not in the report: never a goods line.
-            if (o.initialDebt && !payments(org, row, row.code))
-                return false;
-        } else if (row.code == QStringLiteral(" ПЛАТЕЖИ")) {
-            if (!payments(org, row, row.code))
-                return false;
-        } else if (code == QStringLiteral("ИТОГО")) {
-            if (debts.isEmpty() && overpaid.isEmpty())
-                continue;
-            result.failedOrg = org;
-            if (!module.CreateDebtTransferDoc(warehouse, org, currency, base, overpaid, debts, date))
-                return false;
-            result.documents += !debts.isEmpty() + !overpaid.isEmpty();
-            debts.clear();
-            overpaid.clear();
-        } else if (row.hasValues && !org.isEmpty()) {
-            const auto &v = row.v;
-            if (o.debts && (periodNonZero(v[OrgKonDolg]) || periodNonZero(v[OrgKonDolgEdin])))
-                debts << TDebtArticleRow{code, v[OrgKonDolg], v[OrgKonDolgEdin]};
-            else if (o.overpayments && (periodNonZero(v[OrgKonPereplata]) || periodNonZero(v[OrgKonPereplataEdin])))
-                overpaid << TDebtArticleRow{code, v[OrgKonPereplata], v[OrgKonPereplataEdin]};
+            result.payments += (p.debt > 0) + (p.overpayment > 0);
         }
+        if (org.debts.isEmpty() && org.overpayments.isEmpty())
+            continue;
+        if (!module.CreateDebtTransferDoc(warehouse, org.code, currency, base, org.overpayments, org.debts, date))
+            return false;
+        result.documents += !org.debts.isEmpty() + !org.overpayments.isEmpty();
     }
     return true;
 }
@@ -253,7 +223,7 @@ TDebtCarryResult debtCarryFailed(TDebtCarryResult result, const QString &why)
 
 // In one database the claim and every payment and document of the carry
 // are one batch of procedure calls: all or nothing.
-TDebtCarryResult carryDebtsInOneBatch(TPeriodClosing &run, const QList<TOrgReportRow> &rows, TDM_Dolg2Doc &module,
+TDebtCarryResult carryDebtsInOneBatch(TPeriodClosing &run, const TOrgReport &report, TDM_Dolg2Doc &module,
                                       int warehouse, const QDate &date)
 {
     TDebtCarryResult result;
@@ -261,7 +231,7 @@ TDebtCarryResult carryDebtsInOneBatch(TPeriodClosing &run, const QList<TOrgRepor
     batch.calls << mrl::db::ProcCall{QStringLiteral("I_CLAIM_DEBT_CARRY"),
                                      {{"warehouse", warehouse}, {"date", date}, {"family", module.family}}};
     module.collectInto(&batch);
-    const bool walked = carryDebtRows(run, rows, module, warehouse, date, result);
+    const bool walked = carryDebtRows(run, report, module, warehouse, date, result);
     module.collectInto(nullptr);
     if (!walked)
         return debtCarryFailed(result, QStringLiteral("Организация \"%1\": %2").arg(result.failedOrg, module.lastError()));
@@ -285,7 +255,7 @@ TDebtCarryResult carryDebtsInOneBatch(TPeriodClosing &run, const QList<TOrgRepor
 
 } // namespace
 
-TDebtCarryResult CarryDebts(TPeriodClosing &run, const QList<TOrgReportRow> &rows, TDM_Dolg2Doc &module,
+TDebtCarryResult CarryDebts(TPeriodClosing &run, const TOrgReport &report, TDM_Dolg2Doc &module,
                             const std::function<bool(const QString &question)> &askPartners)
 {
     TDebtCarryResult result;
@@ -295,7 +265,7 @@ TDebtCarryResult CarryDebts(TPeriodClosing &run, const QList<TOrgReportRow> &row
         return result;
     }
     if (run.sameDatabase())
-        return carryDebtsInOneBatch(run, rows, module, warehouse, date);
+        return carryDebtsInOneBatch(run, report, module, warehouse, date);
     try {
         // Into another database the claim, the directories and every payment
         // and document of the carry share one transaction on its connection,
@@ -305,7 +275,7 @@ TDebtCarryResult CarryDebts(TPeriodClosing &run, const QList<TOrgReportRow> &row
         mrl::db::Transaction tx(run.target, mrl::db::TxMode::Write);
         srv::ClaimPeriodCarry(run.target, warehouse, date, QLatin1String(srv::PeriodCarryDebts), module.family);
         exportDirectories(run, result, askPartners);
-        if (!carryDebtRows(run, rows, module, warehouse, date, result))
+        if (!carryDebtRows(run, report, module, warehouse, date, result))
             return debtCarryFailed(result, QStringLiteral("Организация \"%1\": %2").arg(result.failedOrg, module.lastError()));
         tx.commit();
     } catch (const srv::PeriodCarryRefused &e) {

@@ -9,8 +9,9 @@
 //
 //   TOrgReport report = MakeDebtReport(request, run.options);
 //   TDM_Dolg2Doc module(run.source);
-//   const TDebtCarryResult r = CarryDebts(run, report.rows, module);
+//   const TDebtCarryResult r = CarryDebts(run, report, module, askPartners);
 
+#include "server/period/DebtCarryPlan.h"
 #include "tvrx_cs/period/model/PeriodClosing.h"
 #include "tvrx_cs/settlement/model/OrgReport.h"
 
@@ -46,7 +47,7 @@ inline constexpr char DebtCarryFailed[] =
     "перенесены товары с 0-остатками. Поднимите в новый склад справочник товаров исходного склада и сделайте перенос "
     "снова!";
 inline constexpr char PointsCarryDone[] = "Перенос суммарных баллов завершен!";
-inline constexpr char DebtCarryGroundTotals[] = "Расчеты за старый период";
+using srv::DebtCarryGroundTotals;
 
 // The filter items besides the dates that the debt report follows too.
 bool DebtReportHasOtherFilters(const IFilterMenu &menu);
@@ -82,12 +83,12 @@ struct TDebtCarryResult {
     int partners = 0, currencies = 0; // rows copied into the other database
 };
 
-// Carries Rows (the debt table) into the target of Run, dated the day
+// Carries the debt table of Report into the target of Run, dated the day
 // before the new period, in one transaction of the target: a refusal or
 // error of any organisation leaves nothing written. Module writes the
 // documents (its user and own firm); AskPartners answers the question
 // whether an empty partner table of another database is filled.
-TDebtCarryResult CarryDebts(TPeriodClosing &run, const QList<TOrgReportRow> &rows, TDM_Dolg2Doc &module,
+TDebtCarryResult CarryDebts(TPeriodClosing &run, const TOrgReport &report, TDM_Dolg2Doc &module,
                             const std::function<bool(const QString &question)> &askPartners);
 
 // " Вы хотите передать суммарные баллы ..." of BallTxBtn.

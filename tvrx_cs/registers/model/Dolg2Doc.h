@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Procedure.h"
 #include "server/documents/SaveProcedures.h"
+#include "server/period/DebtCarryPlan.h"
 
 #include <QDate>
 #include <QList>
@@ -22,11 +23,7 @@
 namespace tvrx {
 
 // One article row of an organisation's overpayment or debt.
-struct TDebtArticleRow {
-    QString article;
-    double amount = 0;
-    double quantity = 0;
-};
+using TDebtArticleRow = srv::DebtCarryArticle;
 
 // The organisation code in the report's text: the first "яю", the first
 // "яя" and the first " #" taken out.

@@ -5,6 +5,7 @@
 // organisation item by its name mode.
 
 #include "client/SqlCondition.h"
+#include "platform/db/DayRange.h"
 
 #include <QDate>
 #include <QString>
@@ -14,16 +15,9 @@ namespace tvrx {
 
 struct TOtborValues;
 
-// The day's first moment as a bound value: the date itself. Every engine
-// compares a date with a date-time as that day's midnight, and on SQLite a
-// line saved with a bare date ("2026-12-10") stays on its day instead of
-// sorting before "2026-12-10 00:00:00".
-QVariant StartOfDay(const QDate &date);
-
-// From <= Column < the day after To: the whole last day, and nothing of the
-// next one, whatever the clock's precision.
-SqlCondition DayRangeCondition(const QString &column, const QDate &from, const QDate &to, const QString &paramFrom,
-                               const QString &paramTo);
+// Whole days as half-open ranges (platform/db/DayRange.h).
+using mrl::db::DayRangeCondition;
+using mrl::db::StartOfDay;
 
 // Column equal to the typed value (Exact) or holding it, both without
 // regard to letter case, Cyrillic included, on every engine.

@@ -1,5 +1,7 @@
 #include "tvrx_cs/settlement/model/OrgReport.h"
 
+#include "server/period/DebtCarryPlan.h"
+
 #include "tvrx_cs/core/model/CodeOrder.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/FilterSql.h"
@@ -12,11 +14,8 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/db/Dialect.h"
-#include "platform/db/Query.h"
 
 #include <cmath>
-#include <algorithm>
-#include <map>
 
 namespace tvrx {
 
@@ -24,17 +23,14 @@ namespace {
 
 using mrl::data::FieldType;
 
-struct OrgCodeLess {
-    bool operator()(const QString &a, const QString &b) const { return CompareCodes(a, b) < 0; }
-};
-
 // The decimals of a period-closing run: 10 for the run, then the user's again.
 class OrgReportDecimalsGuard {
 public:
     explicit OrgReportDecimalsGuard(bool on) : m_saved(DecimalsSettings()), m_on(on)
     {
+        const int d = srv::SettlementClosingDecimals;
         if (on)
-            SetDecimalsSettings({10, 10, 10, m_saved.razdtriad});
+            SetDecimalsSettings({d, d, d, m_saved.razdtriad});
     }
     ~OrgReportDecimalsGuard()
     {
@@ -49,122 +45,14 @@ private:
     bool m_on;
 };
 
-// "0." and N zeros and "49".
-double orgReportTolerance(int decimals)
+using srv::SettlementMeasures;
+
+// The row's values of M, rounded by the run's decimals.
+void fillOrgValues(TOrgReportRow &row, const SettlementMeasures &m)
 {
-    return 49.0 * std::pow(10.0, -(decimals + 2));
-}
-
-QString orgKey(const QVariant &code)
-{
-    return code.toString().trimmed().toUpper().left(8);
-}
-
-// What is accumulated for an organisation or an article.
-struct OrgMeasures {
-    double open = 0, openQ = 0, recv = 0, recvQ = 0, ship = 0, shipQ = 0, ret = 0, retQ = 0;
-    double paidIn = 0, paidInQ = 0, paidOut = 0, paidOutQ = 0;
-
-    double closing() const { return open + ship - recv - paidIn + paidOut; }
-    double closingQ() const { return openQ + shipQ - recvQ - paidInQ + paidOutQ; }
-    void add(const OrgMeasures &m)
-    {
-        open += m.open, openQ += m.openQ, recv += m.recv, recvQ += m.recvQ, ship += m.ship, shipQ += m.shipQ;
-        ret += m.ret, retQ += m.retQ, paidIn += m.paidIn, paidInQ += m.paidInQ, paidOut += m.paidOut, paidOutQ += m.paidOutQ;
-    }
-};
-
-struct OrgMoveRow {
-    bool opening = false;
-    QString kind;     // "Р", "П", "С"...
-    QString article;  // goods mode: upper-cased code
-    QString articleCode, articleName;
-    bool returned = false;
-    double k = 0, s = 0, kp = 0, sp = 0;
-};
-
-struct OrgArticle {
-    QString code, name;
-    OrgMeasures m;
-};
-
-struct OrgPartner {
-    QString name;
-    double debt = 0, currencyDebt = 0;
-    QString type, currency, activity, contact;
-    QDate control;
-    QVariant credit;
-};
-
-struct OrgBlock {
-    QList<OrgMoveRow> moves;
-    OrgMeasures summed; // the totals of the lines not kept as rows
-    double payOpen = 0, payIn = 0, payOut = 0; // non-goods parts
-    bool fromPartners = false;
-};
-
-void splitNet(double net, double &debt, double &overpayment)
-{
-    debt = net >= 0 ? net : 0;
-    overpayment = net < 0 ? -net : 0;
-}
-
-// The eighteen values of Measures, rounded.
-void fillOrgValues(TOrgReportRow &row, const OrgMeasures &m)
-{
-    auto &v = row.v;
-    splitNet(RoundSum(m.open), v[OrgNachDolg], v[OrgNachPereplata]);
-    splitNet(RoundQty(m.openQ), v[OrgNachDolgEdin], v[OrgNachPereplataEdin]);
-    v[OrgPrinato] = RoundSum(m.recv), v[OrgPrinatoEdin] = RoundQty(m.recvQ);
-    v[OrgOtpuscheno] = RoundSum(m.ship), v[OrgOtpuschenoEdin] = RoundQty(m.shipQ);
-    v[OrgVozvrat] = RoundSum(m.ret), v[OrgVozvratEdin] = RoundQty(m.retQ);
-    v[OrgOplacheno] = RoundSum(m.paidIn), v[OrgOplachenoEdin] = RoundQty(m.paidInQ);
-    v[OrgOplachenPrih] = RoundSum(m.paidOut), v[OrgOplachenPrihEdin] = RoundQty(m.paidOutQ);
-    splitNet(RoundSum(m.closing()), v[OrgKonDolg], v[OrgKonPereplata]);
-    splitNet(RoundQty(m.closingQ()), v[OrgKonDolgEdin], v[OrgKonPereplataEdin]);
+    const TDecimalsSettings d = DecimalsSettings();
+    row.v = srv::SettlementValuesOf(m, {d.Znak_drb, d.Colc_drb});
     row.hasValues = true;
-}
-
-bool anyOrgValue(const OrgMeasures &m, double sumTol, double qtyTol)
-{
-    const double sums[] = {m.open, m.recv, m.ship, m.ret, m.paidIn, m.paidOut, m.closing()};
-    const double qtys[] = {m.openQ, m.recvQ, m.shipQ, m.retQ, m.paidInQ, m.paidOutQ, m.closingQ()};
-    for (double s : sums)
-        if (std::abs(s) > sumTol)
-            return true;
-    for (double q : qtys)
-        if (std::abs(q) > qtyTol)
-            return true;
-    return false;
-}
-
-void addOpeningRow(OrgMeasures &m, const OrgMoveRow &r)
-{
-    if (r.kind == QStringLiteral("Р")) {
-        m.openQ += r.k - r.kp;
-        m.open += r.s - r.sp;
-    } else if (r.kind == QStringLiteral("П")) {
-        m.openQ += r.kp - r.k;
-        m.open += r.sp - r.s;
-    } else if (r.kind == QStringLiteral("С")) {
-        m.openQ -= r.kp;
-        m.open -= r.sp;
-    }
-}
-
-void addPeriodRow(OrgMeasures &m, const OrgMoveRow &r)
-{
-    if (r.kind == QStringLiteral("П")) {
-        m.recvQ += r.k, m.recv += r.s, m.paidOutQ += r.kp, m.paidOut += r.sp;
-        if (r.returned)
-            m.retQ += r.k, m.ret += r.s;
-    } else if (r.kind == QStringLiteral("Р")) {
-        m.shipQ += r.k, m.ship += r.s, m.paidInQ += r.kp, m.paidIn += r.sp;
-        if (r.returned)
-            m.retQ -= r.k, m.ret -= r.s;
-    } else if (r.kind == QStringLiteral("С")) {
-        m.paidInQ += r.kp, m.paidIn += r.sp;
-    }
 }
 
 bool anyOrgItem(const IFilterMenu &menu, std::initializer_list<const char *> items)
@@ -181,392 +69,38 @@ QString firstUpper(const QString &name)
     return low.isEmpty() ? low : low.left(1).toUpper() + low.mid(1);
 }
 
-// The main window's organisation item over a code, as the server applies it.
-bool orgPassesFilter(const QString &code, const IFilterMenu &menu, const TOtborValues &v)
-{
-    if (!menu.IsChecked(QStringLiteral("N38")) || v.OrgFullOnly)
-        return true;
-    const QString want = v.OrgCode.trimmed().toUpper();
-    if (v.OrgExact)
-        return code == want;
-    if (v.OrgPrefix)
-        return code.startsWith(want);
-    // A double quote of the filter stands for any one character.
-    for (qsizetype at = 0; at + want.size() <= code.size(); ++at) {
-        bool same = true;
-        for (qsizetype i = 0; i < want.size() && same; ++i)
-            same = want[i] == QLatin1Char('"') || want[i] == QLatin1Char('_') || want[i] == code[at + i];
-        if (same)
-            return true;
-    }
-    return false;
-}
-
-// The type letters of "Тип организации" 1 to 5.
-QString orgTypeLetter(int type)
-{
-    static const char *const letters[] = {"П", "Д", "Т", "К", "Я"};
-    return type >= 1 && type <= 5 ? QString::fromUtf8(letters[type - 1]) : type >= 6 && type <= 7 ? QStringLiteral("О")
-                                                                                                      : QString();
-}
-
-class OrgReportBuilder {
+// The main window's filter as the settlement reading asks for it.
+class MenuSettlementFilter : public srv::SettlementFilter {
 public:
-    explicit OrgReportBuilder(const TOrgReportRequest &r) : m_r(r), m_o(r.options) {}
+    explicit MenuSettlementFilter(const TOrgReportRequest &r) : m_r(r) {}
 
-    TOrgReport run();
+    srv::SettlementLineFilter lines(const srv::SettlementLineQuery &q) const override
+    {
+        TJournalFilterOptions fo;
+        fo.docKind = q.docKind;
+        fo.order = 255;
+        fo.beforePeriod = q.beforePeriod;
+        fo.upToPeriodEnd = q.upToPeriodEnd;
+        fo.first = q.first;
+        const TJournalFilter f = BuildJournalFilterSQL(m_r.journal, fo);
+        return {f.sql, f.goodsJoin};
+    }
+    mrl::db::SqlFilter payments(int kind, bool upToEnd, const SqlCondition &where) const override
+    {
+        return BuildPaymentRegisterFilterSQL(m_r.payments, kind, 255,
+                                             upToEnd ? TPaymentPeriod::UpToEnd : TPaymentPeriod::Period, where);
+    }
+    SqlCondition partners() const override;
 
 private:
-    const IFilterMenu &menu() const { return *m_r.journal.menu; }
-    const TOtborValues &values() const { return *m_r.journal.values; }
-    bool checked(const char *item) const { return menu().IsChecked(QLatin1String(item)); }
-    SqlCondition typeCondition(const QString &partner) const;
-    void readMovement();
-    void readPayments();
-    void readPartners();
-    SqlCondition movementWhere() const;
-    void readPaidByDate(bool opening);
-    void readPaidRows(const QString &sql, const mrl::db::Params &params, bool opening);
-    void applyPaidByDate();
-    void emitOrganisation(const QString &code, OrgBlock &block, TOrgReport &out);
-    void appendTotals(TOrgReport &out);
+    bool checked(const char *item) const { return m_r.journal.menu->IsChecked(QLatin1String(item)); }
 
     const TOrgReportRequest &m_r;
-    const TOrgReportOptions &m_o;
-    bool m_hidden = false, m_currency = false, m_goods = false, m_noDocFilters = true, m_typeApplies = false;
-    QString m_letter;
-    double m_sumTol = 0, m_qtyTol = 0;
-    bool m_byDate = false; // payments counted by their own dates
-    // Paid by date per key (organisation, kind, article): sum, quantity, currency sum.
-    struct OrgPaid {
-        QString org, kind, article, articleCode, articleName;
-        double s = 0, k = 0, v = 0;
-    };
-    QHash<QString, OrgPaid> m_paid[2]; // 0 the period, 1 the opening
-    // By code; put in the program's order of codes once, after all is read.
-    QHash<QString, OrgBlock> m_orgs;
-    QHash<QString, OrgPartner> m_partners;
-    OrgMeasures m_total;
-    double m_debts = 0, m_overpayments = 0;
 };
 
-SqlCondition OrgReportBuilder::typeCondition(const QString &partner) const
+SqlCondition MenuSettlementFilter::partners() const
 {
-    if (!m_typeApplies)
-        return {};
-    if (m_o.orgType == 6)
-        return SqlCondition::equals(partner + QStringLiteral(".CP_1"), m_o.activity, QStringLiteral("org_act"));
-    if (m_o.orgType == 7)
-        return SqlCondition::equals(partner + QStringLiteral(".CP_2"), m_o.contactType, QStringLiteral("org_cont"));
-    return SqlCondition::equals(partner + QStringLiteral(".MY_ORGANIZ"), m_letter, QStringLiteral("org_type"));
-}
-
-// The opening and the period in one read: each group says whether it lies before the period.
-void OrgReportBuilder::readMovement()
-{
-    const bool dateFilter = menu().IsEnabled(QStringLiteral("N66"));
-    const QString sum = m_o.retail ? QStringLiteral("scl_move.SUM_ROZN") : QStringLiteral("scl_move.SUM_PREDM");
-    const bool names = m_goods && m_o.goodsName;
-    QStringList keys{dateFilter ? QStringLiteral("CASE WHEN scl_move.DATE_PREDM < :org_open THEN 1 ELSE 0 END")
-                                : QStringLiteral("0"),
-                     QStringLiteral("scl_move.ORG_PREDM"), QStringLiteral("scl_move.TYPDOCM_PR")};
-    if (m_goods)
-        keys << QStringLiteral("scl_move.NAME_PREDM");
-    if (m_o.returns)
-        keys << QStringLiteral("scl_move.VOZVRAT_PR");
-    // Only the sums of this run's money: roubles (or retail) or the currency.
-    QString sql = QStringLiteral("SELECT ") + keys.join(QStringLiteral(", "))
-        + QStringLiteral(", SUM(scl_move.KOLC_PREDM), SUM(%1), SUM(scl_move.KOLC_OPL), SUM(%2)")
-              .arg(m_currency ? QStringLiteral("scl_move.SUM_VALUT") : sum,
-                   m_currency ? QStringLiteral("scl_move.SUMVAL_OPL") : QStringLiteral("scl_move.SUM_OPL"));
-    if (names)
-        sql += QStringLiteral(", MAX(scl_artc.NAME_ARTIC)");
-    sql += QStringLiteral(" FROM SCL_MOVE scl_move");
-
-    TJournalFilterOptions fo;
-    fo.docKind = 0;
-    fo.order = 255;
-    fo.upToPeriodEnd = true;
-    fo.first = movementWhere();
-    TJournalFilter f = BuildJournalFilterSQL(m_r.journal, fo);
-    if (m_typeApplies)
-        f.sql.addJoin(QStringLiteral(" JOIN _PARTNER _partner ON scl_move.ORG_PREDM = _partner.N_USER"));
-    // The names only: a line of an article missing from the catalogue still counts.
-    if (names && !f.goodsJoin)
-        f.sql.addJoin(QStringLiteral(" LEFT JOIN SCL_ARTC scl_artc ON scl_move.NAME_PREDM = scl_artc.COD_ARTIC"
-                                     " AND scl_move.ID_SCLAD = scl_artc.ID_SCLAD"));
-    mrl::db::Params params;
-    if (dateFilter)
-        params.insert(QStringLiteral("org_open"), StartOfDay(values().DateFrom));
-    // The organisation first, the flag last: the grouping can follow the organisation's index.
-    QStringList groups;
-    for (int i = 2; i <= keys.size(); ++i)
-        groups << QString::number(i);
-    groups << QStringLiteral("1");
-    sql += f.sql.joinText() + f.sql.whereClause(m_r.db.dialect(), params) + QStringLiteral(" GROUP BY ")
-        + groups.join(QStringLiteral(", "));
-    mrl::db::Query q(m_r.db, sql);
-    q.bindAll(params);
-    q.exec();
-    const int at = keys.size();
-    // The lines come grouped by organisation: its block is looked up once.
-    QString lastCode;
-    OrgBlock *block = nullptr;
-    // Without goods rows and payments by date the lines are only summed.
-    const bool summedOnly = !m_goods && !m_byDate;
-    while (q.next()) {
-        OrgMoveRow r;
-        r.opening = q.value(0).toInt() == 1;
-        r.kind = q.value(2).toString().trimmed().toUpper();
-        if (m_goods) {
-            r.articleCode = q.value(3).toString().trimmed().left(20);
-            r.article = r.articleCode.toUpper();
-            if (names)
-                r.articleName = q.value(at + 4).toString().left(200);
-        }
-        if (m_o.returns && !r.opening) {
-            const QVariant flag = q.value(at - 1);
-            r.returned = flag.toInt() == 1 || flag.toBool();
-        }
-        r.k = q.value(at).toDouble();
-        r.s = q.value(at + 1).toDouble();
-        r.kp = q.value(at + 2).toDouble();
-        r.sp = q.value(at + 3).toDouble();
-        // A fully paid opening line adds nothing; bills stay, their payments count.
-        if (r.opening && !m_byDate && r.kind != QStringLiteral("С") && r.k == r.kp && r.s == r.sp)
-            continue;
-        const QString code = q.value(1).toString();
-        if (!block || code != lastCode) {
-            lastCode = code;
-            block = &m_orgs[orgKey(code)];
-        }
-        if (summedOnly)
-            r.opening ? addOpeningRow(block->summed, r) : addPeriodRow(block->summed, r);
-        else
-            block->moves << r;
-    }
-}
-
-SqlCondition OrgReportBuilder::movementWhere() const
-{
-    SqlCondition where;
-    const SqlCondition noBill = SqlCondition::text(QStringLiteral("scl_move.TYPDOCM_PR <> :org_bill"),
-                                                   {{QStringLiteral("org_bill"), QStringLiteral("С")}});
-    where.add(m_o.bills == 0 ? noBill
-                             : SqlCondition::anyOf({noBill, SqlCondition::text(QStringLiteral("scl_move.KOLC_OPL <> 0"))}));
-    where.add(typeCondition(QStringLiteral("_partner")));
-    if (m_currency)
-        where.add(SqlCondition::equals(QStringLiteral("scl_move.COD_VALUT"), OrgReportState().currency,
-                                       QStringLiteral("org_valut")));
-    return where;
-}
-
-void OrgReportBuilder::readPaidRows(const QString &sql, const mrl::db::Params &params, bool opening)
-{
-    mrl::db::Query q(m_r.db, sql);
-    q.bindAll(params);
-    q.exec();
-    const int at = m_goods ? 3 : 2;
-    while (q.next()) {
-        OrgPaid p;
-        p.org = orgKey(q.value(0));
-        p.kind = q.value(1).toString().trimmed().toUpper();
-        if (m_goods) {
-            p.articleCode = q.value(2).toString().trimmed().left(20);
-            p.article = p.articleCode.toUpper();
-        }
-        p.s = q.value(at).toDouble();
-        p.k = q.value(at + 1).toDouble();
-        p.v = q.value(at + 2).toDouble();
-        const QString key = p.org + QChar(0x1F) + p.kind + QChar(0x1F) + p.article;
-        OrgPaid &sum = m_paid[opening ? 1 : 0][key];
-        if (sum.org.isEmpty() && sum.kind.isEmpty()) {
-            sum.org = p.org, sum.kind = p.kind, sum.article = p.article, sum.articleCode = p.articleCode;
-        }
-        sum.s += p.s, sum.k += p.k, sum.v += p.v;
-    }
-}
-
-void OrgReportBuilder::readPaidByDate(bool opening)
-{
-    const mrl::db::Dialect &d = m_r.db.dialect();
-    const TOtborValues &v = values();
-    // The payment lines of a document line: same document, article, warehouse, batch and expiry.
-    const QString same = QStringLiteral("%1.UNICUM_NUM = scl_move.UNICUM_NUM AND %1.NAME_PREDM = scl_move.NAME_PREDM"
-                                        " AND %1.ID_SCLAD = scl_move.ID_SCLAD"
-                                        " AND COALESCE(%1.PARTIA, '') = COALESCE(scl_move.PARTIA, '') AND ")
-        + d.nullSafeEquals(QStringLiteral("%1.SROK"), QStringLiteral("scl_move.SROK"));
-    const QString keys = m_goods ? QStringLiteral("%1.ORG_PREDM, %1.TYPDOCM_PR, %1.NAME_PREDM")
-                                 : QStringLiteral("%1.ORG_PREDM, %1.TYPDOCM_PR");
-    auto dateCondition = [&](const QString &column, const QString &from, const QString &to) {
-        return opening ? SqlCondition::text(column + QStringLiteral(" < :") + from, {{from, StartOfDay(v.DateFrom)}})
-                       : DayRangeCondition(column, v.DateFrom, v.DateTo, from, to);
-    };
-    const QString docJoin = QStringLiteral(" JOIN SCL_NAKL scl_nakl ON scl_move.UNICUM_NUM = scl_nakl.UNICUM_NUM");
-    auto finish = [&](TJournalFilter &f) {
-        if (m_typeApplies)
-            f.sql.addJoin(QStringLiteral(" JOIN _PARTNER _partner ON scl_move.ORG_PREDM = _partner.N_USER"));
-    };
-
-    // Paid through payment documents, by the payments' dates.
-    {
-        SqlCondition where = movementWhere();
-        where.add(SqlCondition::equals(QStringLiteral("scl_plat.UCHET_MOVE"), true, QStringLiteral("org_um")));
-        where.add(dateCondition(QStringLiteral("scl_plat.DATE_P_POR"), QStringLiteral("org_pf"), QStringLiteral("org_pl")));
-        TJournalFilterOptions fo;
-        fo.docKind = 10;
-        fo.first = where;
-        TJournalFilter f = BuildJournalFilterSQL(m_r.journal, fo);
-        finish(f);
-        mrl::db::Params params;
-        const QString sql = QStringLiteral("SELECT ") + keys.arg(QStringLiteral("scl_pmov"))
-            + QStringLiteral(", SUM(scl_pmov.SUM_PREDM), SUM(scl_pmov.KOLC_PREDM), SUM(scl_pmov.SUM_VALUT) FROM SCL_MOVE scl_move"
-                             " JOIN SCL_PMOV scl_pmov ON ")
-            + same.arg(QStringLiteral("scl_pmov"))
-            + QStringLiteral(" JOIN SCL_PLAT scl_plat ON scl_plat.UNICUM_PLT = scl_pmov.UNICUM_PLT") + f.sql.joinText()
-            + f.sql.whereClause(d, params) + QStringLiteral(" GROUP BY ") + keys.arg(QStringLiteral("scl_pmov"));
-        readPaidRows(sql, params, opening);
-    }
-    // Paid without a payment document, by the document's date of payment.
-    {
-        SqlCondition where = movementWhere();
-        where.add(dateCondition(QStringLiteral("scl_nakl.OPLTDATE"), QStringLiteral("org_of"), QStringLiteral("org_ol")));
-        where.add(SqlCondition::equals(QStringLiteral("scl_move.OPLATA_SCH"), true, QStringLiteral("org_paid")));
-        where.add(SqlCondition::text(QStringLiteral("NOT EXISTS (SELECT 1 FROM SCL_PMOV p WHERE ") + same.arg(QStringLiteral("p"))
-                                     + QLatin1Char(')')));
-        TJournalFilterOptions fo;
-        fo.docKind = 0;
-        fo.upToPeriodEnd = true;
-        fo.first = where;
-        TJournalFilter f = BuildJournalFilterSQL(m_r.journal, fo);
-        f.sql.addJoin(docJoin);
-        finish(f);
-        mrl::db::Params params;
-        const QString sql = QStringLiteral("SELECT ") + keys.arg(QStringLiteral("scl_move"))
-            + QStringLiteral(", SUM(scl_move.SUM_OPL), SUM(scl_move.KOLC_OPL), SUM(scl_move.SUMVAL_OPL) FROM SCL_MOVE scl_move")
-            + f.sql.joinText() + f.sql.whereClause(d, params) + QStringLiteral(" GROUP BY ") + keys.arg(QStringLiteral("scl_move"));
-        readPaidRows(sql, params, opening);
-    }
-    // Paid partly through payment documents and partly without: what the payment lines do not cover.
-    if (m_o.combined) {
-        const auto covered = [&](const char *column) {
-            return QStringLiteral("(SELECT SUM(p.%1) FROM SCL_PMOV p WHERE ").arg(QLatin1String(column)) + same.arg(QStringLiteral("p"))
-                + QLatin1Char(')');
-        };
-        const QString qtyLeft = QStringLiteral("scl_move.KOLC_OPL - ") + covered("KOLC_PREDM");
-        const QString sumLeft = QStringLiteral("scl_move.SUM_OPL - ") + covered("SUM_PREDM");
-        const QString curLeft = QStringLiteral("scl_move.SUMVAL_OPL - ") + covered("SUM_VALUT");
-        SqlCondition where = movementWhere();
-        where.add(dateCondition(QStringLiteral("scl_nakl.OPLTDATE"), QStringLiteral("org_cf"), QStringLiteral("org_cl")));
-        where.add(SqlCondition::equals(QStringLiteral("scl_move.OPLATA_SCH"), true, QStringLiteral("org_cpaid")));
-        where.add(SqlCondition::text(QStringLiteral("ABS(%1) > 0.000001").arg(qtyLeft)));
-        if (m_currency)
-            where.add(SqlCondition::text(QStringLiteral("ABS(%1) > 0.000001").arg(curLeft)));
-        else if (m_o.sum)
-            where.add(SqlCondition::text(QStringLiteral("ABS(%1) > 0.000001").arg(sumLeft)));
-        else
-            where.add(SqlCondition::text(QStringLiteral("1 = 0")));
-        TJournalFilterOptions fo;
-        fo.docKind = 0;
-        fo.beforePeriod = opening;
-        fo.upToPeriodEnd = !opening;
-        fo.first = where;
-        TJournalFilter f = BuildJournalFilterSQL(m_r.journal, fo);
-        f.sql.addJoin(docJoin);
-        finish(f);
-        mrl::db::Params params;
-        const QString sql = QStringLiteral("SELECT ") + keys.arg(QStringLiteral("scl_move")) + QStringLiteral(", ")
-            + (m_o.sum && !m_currency ? sumLeft : QStringLiteral("0")) + QStringLiteral(", ")
-            + (m_o.quantity ? qtyLeft : QStringLiteral("0")) + QStringLiteral(", ")
-            + (m_o.sum && m_currency ? curLeft : QStringLiteral("0")) + QStringLiteral(" FROM SCL_MOVE scl_move")
-            + f.sql.joinText() + f.sql.whereClause(d, params);
-        readPaidRows(sql, params, opening);
-    }
-}
-
-// The paid values of each key go to its first movement row; a key that
-// only the payments have becomes a row of its own.
-void OrgReportBuilder::applyPaidByDate()
-{
-    for (int side = 0; side < 2; ++side) {
-        const bool opening = side == 1;
-        QSet<QString> used;
-        for (auto org = m_orgs.begin(); org != m_orgs.end(); ++org)
-            for (OrgMoveRow &r : org->moves) {
-                const QString &code = org.key();
-                if (r.opening != opening)
-                    continue;
-                r.kp = r.sp = 0;
-                const QString key = code + QChar(0x1F) + r.kind + QChar(0x1F) + r.article;
-                if (used.contains(key))
-                    continue;
-                const auto found = m_paid[side].constFind(key);
-                if (found == m_paid[side].cend())
-                    continue;
-                used.insert(key);
-                r.kp = found->k;
-                r.sp = m_currency ? found->v : found->s;
-            }
-        for (auto it = m_paid[side].cbegin(); it != m_paid[side].cend(); ++it) {
-            if (used.contains(it.key()))
-                continue;
-            OrgMoveRow r;
-            r.opening = opening;
-            r.kind = it->kind;
-            r.article = it->article;
-            r.articleCode = it->articleCode;
-            r.kp = it->k;
-            r.sp = m_currency ? it->v : it->s;
-            m_orgs[it->org].moves << r;
-        }
-    }
-}
-
-// The opening and the period in one read, as for the lines.
-void OrgReportBuilder::readPayments()
-{
-    // A goods or document item the payments do not have: no payment counts.
-    if (anyOrgItem(menu(), {"N43", "NSaler", "NDOPINF", "Nkontrdate", "NDATOTGR", "NCorrdate", "NcreateDate"}))
-        return;
-    const bool dateFilter = menu().IsEnabled(QStringLiteral("N66"));
-    SqlCondition where = SqlCondition::equals(QStringLiteral("scl_plat.UCHET_MOVE"), true, QStringLiteral("org_um"));
-    where.add(typeCondition(QStringLiteral("_partner")));
-    if (m_currency)
-        where.add(SqlCondition::equals(QStringLiteral("scl_plat.COD_VALUT"), OrgReportState().currency,
-                                       QStringLiteral("org_pvalut")));
-    const int kind = m_r.kind == 17 || m_r.kind == 18 ? m_r.kind : 10;
-    mrl::db::SqlFilter f = BuildPaymentRegisterFilterSQL(m_r.payments, kind, 255,
-                                                         dateFilter ? TPaymentPeriod::UpToEnd : TPaymentPeriod::Period, where);
-    if (m_typeApplies)
-        f.addJoin(QStringLiteral(" JOIN _PARTNER _partner ON scl_plat.ORG_PREDM = _partner.N_USER"));
-    mrl::db::Params params;
-    if (dateFilter)
-        params.insert(QStringLiteral("org_popen"), StartOfDay(values().DateFrom));
-    const QString sql = QStringLiteral("SELECT ")
-        + (dateFilter ? QStringLiteral("CASE WHEN scl_plat.DATE_P_POR < :org_popen THEN 1 ELSE 0 END") : QStringLiteral("0"))
-        + QStringLiteral(", scl_plat.ORG_PREDM, scl_plat.TYPE_POR, SUM(%1) FROM SCL_PLAT scl_plat")
-              .arg(m_currency ? QStringLiteral("scl_plat.NOTOVARVAL") : QStringLiteral("scl_plat.NOTOVAROST"))
-        + f.joinText() + f.whereClause(m_r.db.dialect(), params) + QStringLiteral(" GROUP BY 2, 3, 1");
-    mrl::db::Query q(m_r.db, sql);
-    q.bindAll(params);
-    q.exec();
-    while (q.next()) {
-        const double rest = q.value(3).toDouble();
-        if (rest == 0)
-            continue;
-        const bool opening = q.value(0).toInt() == 1;
-        const bool received = q.value(2).toBool();
-        OrgBlock &b = m_orgs[orgKey(q.value(1))];
-        if (opening)
-            b.payOpen += received ? -rest : rest;
-        else
-            (received ? b.payIn : b.payOut) += rest;
-    }
-}
-
-void OrgReportBuilder::readPartners()
-{
-    const TOtborValues &v = values();
+    const TOtborValues &v = *m_r.journal.values;
     SqlCondition where;
     if (checked("N38") && !v.OrgFullOnly) {
         const QString code = v.OrgCode.trimmed();
@@ -588,57 +122,74 @@ void OrgReportBuilder::readPartners()
     AddMenuFilterCondition({QStringLiteral("NVidDeat"), checked("NVidDeat")}, v, where, QStringLiteral("_partner.CP_1"));
     AddMenuFilterCondition({QStringLiteral("NGORODBANK"), checked("NGORODBANK")}, v, where,
                            QStringLiteral("_partner.TOWNB_USER"));
-    mrl::db::Params params;
-    QString sql = QStringLiteral("SELECT N_USER, NAME_USER, DOLG, MY_ORGANIZ, DOLGVALUT, VALUTA, CP_1, CP_2, KNTRS_USER,"
-                                 " KREDIT FROM _PARTNER _partner");
-    const QString cond = where.render(m_r.db.dialect(), params);
-    if (!cond.isEmpty())
-        sql += QStringLiteral(" WHERE ") + cond;
-    mrl::db::Query q(m_r.db, sql);
-    q.bindAll(params);
-    q.exec();
-    while (q.next()) {
-        OrgPartner p;
-        const QString code = orgKey(q.value(0));
-        p.name = q.value(1).toString();
-        p.debt = q.value(2).toDouble();
-        p.type = q.value(3).toString().trimmed();
-        p.currencyDebt = q.value(4).toDouble();
-        p.currency = q.value(5).toString().trimmed().toUpper();
-        p.activity = q.value(6).toString();
-        p.contact = q.value(7).toString();
-        p.control = q.value(8).toDate();
-        p.credit = q.value(9);
-        // An initial debt is reported without documents, and only without document filters.
-        if (m_noDocFilters && orgPassesFilter(code, menu(), v)) {
-            const bool due = m_currency ? p.currency == OrgReportState().currency && std::abs(p.currencyDebt) > m_sumTol
-                                        : std::abs(p.debt) > m_sumTol;
-            if (due)
-                m_orgs[code].fromPartners = true;
-        }
-        m_partners.insert(code, p);
-    }
+    return where;
 }
 
-void OrgReportBuilder::emitOrganisation(const QString &code, OrgBlock &block, TOrgReport &out)
-{
-    const auto found = m_partners.constFind(code);
-    const bool known = found != m_partners.cend();
-    bool included = orgPassesFilter(code, menu(), values());
-    if (!m_letter.isEmpty())
-        included = included && known
-            && (m_o.orgType == 6   ? found->activity == m_o.activity
-                : m_o.orgType == 7 ? found->contact == m_o.contactType
-                                   : found->type == m_letter);
-    if (!included)
-        return;
-    OrgMeasures org;
-    double initial = 0;
-    if (known && m_noDocFilters && (!m_hidden || m_r.countInitialDebts))
-        initial = m_currency ? (found->currency == OrgReportState().currency ? found->currencyDebt : 0) : found->debt;
-    org.open += initial;
-    const QString name = known ? found->name.left(200) : QString();
+class OrgReportBuilder {
+public:
+    explicit OrgReportBuilder(const TOrgReportRequest &r) : m_r(r), m_o(r.options) {}
 
+    TOrgReport run();
+
+private:
+    const IFilterMenu &menu() const { return *m_r.journal.menu; }
+    const TOtborValues &values() const { return *m_r.journal.values; }
+    bool checked(const char *item) const { return menu().IsChecked(QLatin1String(item)); }
+    srv::SettlementRequest settlementRequest(const srv::SettlementFilter &filter) const;
+    void emitOrganisation(const srv::SettlementOrganisation &org, TOrgReport &out);
+    void appendTotals(TOrgReport &out);
+
+    const TOrgReportRequest &m_r;
+    const TOrgReportOptions &m_o;
+    bool m_hidden = false, m_goods = false;
+    SettlementMeasures m_total;
+    double m_debts = 0, m_overpayments = 0;
+};
+
+srv::SettlementRequest OrgReportBuilder::settlementRequest(const srv::SettlementFilter &filter) const
+{
+    const TOtborValues &v = values();
+    srv::SettlementRequest q;
+    q.db = m_r.db;
+    q.filter = &filter;
+    q.kind = m_r.kind;
+    q.countInitialDebts = m_r.countInitialDebts;
+    q.dateFilter = menu().IsEnabled(QStringLiteral("N66"));
+    q.from = v.DateFrom;
+    q.to = v.DateTo;
+    q.organisationItem = checked("N38");
+    q.organisations = {q.organisationItem && !v.OrgFullOnly, v.OrgCode.trimmed().toUpper(), v.OrgExact, v.OrgPrefix};
+    q.documentFilters = anyOrgItem(menu(), {"NSaler", "NDOPINF", "N41", "nmyorg", "Nkontrdate", "NDATOTGR", "NCorrdate",
+                                            "NcreateDate", "NCorCrDate", "NDatOTDEL", "N40", "N39", "Nvidoper",
+                                            "NVidOperLst", "N43", "NSelPartia", "NSelSrokGodn", "N44", "Npgr", "NPostav",
+                                            "notbnazntov", "N80", "N81", "Nchastopl", "nFullNeopl", "nOplPart", "N83",
+                                            "N84", "NOtm", "NotOtm"});
+    q.paymentsCounted = !anyOrgItem(menu(), {"N43", "NSaler", "NDOPINF", "Nkontrdate", "NDATOTGR", "NCorrdate", "NcreateDate"});
+    q.currency = OrgReportState().currency;
+    q.inCurrency = m_o.inCurrency();
+    q.retail = m_o.retail;
+    q.goods = m_goods;
+    q.goodsNames = m_o.goodsName;
+    q.returns = m_o.returns;
+    q.bills = m_o.bills != 0;
+    q.paidByDate = m_o.paidByDate == 1;
+    q.combined = m_o.combined;
+    q.sums = m_o.sum;
+    q.quantities = m_o.quantity;
+    q.orgType = m_o.orgType;
+    q.activity = m_o.activity;
+    q.contactType = m_o.contactType;
+    const TDecimalsSettings d = DecimalsSettings();
+    q.decimals = {d.Znak_drb, d.Colc_drb};
+    q.currencyDecimals = d.Valt_drb;
+    q.codeLess = [](const QString &a, const QString &b) { return CompareCodes(a, b) < 0; };
+    q.sortCodes = &SortCodes;
+    return q;
+}
+
+void OrgReportBuilder::emitOrganisation(const srv::SettlementOrganisation &org, TOrgReport &out)
+{
+    const QString &code = org.code;
     const bool goods = m_goods;
     if (goods) {
         if (!out.rows.isEmpty()) {
@@ -650,47 +201,30 @@ void OrgReportBuilder::emitOrganisation(const QString &code, OrgBlock &block, TO
         TOrgReportRow head;
         head.indic = code + QStringLiteral(" !");
         head.code = code;
-        head.name = OrgHeaderName(known ? name : code);
+        head.name = OrgHeaderName(org.known ? org.name : code);
         out.rows << head;
-        if (std::abs(initial) > m_sumTol) {
+        if (org.initialShown) {
             TOrgReportRow debt;
             debt.indic = code + QStringLiteral(" \"");
-            debt.code = QStringLiteral("ДОЛГ");
+            debt.code = QString::fromUtf8(srv::SettlementInitialDebtCode);
             debt.name = QStringLiteral("Долг на начало работы со складом");
-            OrgMeasures m;
-            m.open = initial;
+            SettlementMeasures m;
+            m.open = org.initial;
             fillOrgValues(debt, m);
             out.rows << debt;
         }
-    }
-    if (block.payOpen != 0 || block.payIn != 0 || block.payOut != 0) {
-        org.open += block.payOpen;
-        org.paidIn += block.payIn;
-        org.paidOut += block.payOut;
-        if (goods) {
+        if (org.rests.any()) {
             TOrgReportRow pay;
             pay.indic = code + QStringLiteral(" #");
-            pay.code = QStringLiteral(" ПЛАТЕЖИ");
+            pay.code = QString::fromUtf8(srv::SettlementPaymentsCode);
             pay.name = QStringLiteral("Нетоварный остаток по платежам");
-            OrgMeasures m;
-            m.open = block.payOpen, m.paidIn = block.payIn, m.paidOut = block.payOut;
+            SettlementMeasures m;
+            org.rests.measuresInto(m);
             fillOrgValues(pay, m);
             out.rows << pay;
         }
-    }
-    if (goods) {
-        std::map<QString, OrgArticle, OrgCodeLess> articles;
-        for (const OrgMoveRow &r : block.moves) {
-            OrgArticle &a = articles[r.article];
-            if (a.code.isEmpty())
-                a.code = r.articleCode;
-            if (a.name.isEmpty())
-                a.name = r.articleName;
-            r.opening ? addOpeningRow(a.m, r) : addPeriodRow(a.m, r);
-        }
-        for (auto &[key, a] : articles) {
-            org.add(a.m);
-            if (!anyOrgValue(a.m, m_sumTol, m_qtyTol))
+        for (const srv::SettlementArticle &a : org.articles) {
+            if (!a.shown)
                 continue;
             TOrgReportRow row;
             row.indic = code + QStringLiteral(" (");
@@ -704,25 +238,19 @@ void OrgReportBuilder::emitOrganisation(const QString &code, OrgBlock &block, TO
         rule.code = QString(20, QLatin1Char('_'));
         rule.name = QString(200, QLatin1Char('_'));
         out.rows << rule;
-    } else {
-        org.add(block.summed);
-        for (const OrgMoveRow &r : block.moves)
-            r.opening ? addOpeningRow(org, r) : addPeriodRow(org, r);
     }
-    m_total.add(org);
-    const double closing = org.closing();
+    m_total.add(org.total);
+    const double closing = org.total.closing();
     (closing >= 0 ? m_debts : m_overpayments) += std::abs(closing);
-    if (!anyOrgValue(org, m_sumTol, m_qtyTol))
+    if (!org.shown)
         return;
     TOrgReportRow row;
     row.indic = goods ? code + QStringLiteral("яя") : QStringLiteral("яя");
     row.code = goods ? QStringLiteral("ИТОГО") : code;
-    row.name = goods ? firstUpper(known ? name : code) : name;
-    fillOrgValues(row, org);
-    if (!m_hidden && known) {
-        row.controlDate = found->control;
-        row.creditLimit = found->credit;
-    }
+    row.name = goods ? firstUpper(org.known ? org.name : code) : org.name;
+    fillOrgValues(row, org.total);
+    row.controlDate = org.controlDate;
+    row.creditLimit = org.creditLimit;
     out.rows << row;
 }
 
@@ -758,48 +286,26 @@ TOrgReport OrgReportBuilder::run()
     if (!m_r.journal.menu || !m_r.journal.values || !m_r.journal.dialect)
         throw mrl::InternalError(QStringLiteral("Отчету о взаимодействии с организациями не заданы отборы"));
     TOrgReportState &state = OrgReportState();
-    m_currency = m_o.inCurrency();
+    state.currency = m_o.currency.trimmed().toUpper().left(4);
     if (!m_hidden) {
-        state.currency = m_o.currency.trimmed().toUpper().left(4);
         state.activity = m_o.activity.left(30);
         state.contactType = m_o.contactType.left(30);
-    } else {
-        state.currency = m_o.currency.trimmed().toUpper().left(4);
     }
     state.totalsOnly = m_o.totalsOnly();
     m_goods = !m_o.totalsOnly();
-    m_letter = orgTypeLetter(m_o.orgType);
-    m_typeApplies = !checked("N38") && m_o.orgType != 0;
-    const TDecimalsSettings d = DecimalsSettings();
-    m_sumTol = orgReportTolerance(m_currency ? d.Valt_drb : d.Znak_drb);
-    m_qtyTol = orgReportTolerance(d.Colc_drb);
-    m_noDocFilters = !anyOrgItem(menu(), {"NSaler", "NDOPINF", "N41", "nmyorg", "Nkontrdate", "NDATOTGR", "NCorrdate",
-                                          "NcreateDate", "NCorCrDate", "NDatOTDEL", "N40", "N39", "Nvidoper", "NVidOperLst",
-                                          "N43", "NSelPartia", "NSelSrokGodn", "N44", "Npgr", "NPostav", "notbnazntov",
-                                          "N80", "N81", "Nchastopl", "nFullNeopl", "nOplPart", "N83", "N84", "NOtm",
-                                          "NotOtm"});
-
-    m_byDate = m_o.paidByDate == 1 && menu().IsEnabled(QStringLiteral("N66"));
-    readMovement();
-    if (m_byDate) {
-        readPaidByDate(true);
-        readPaidByDate(false);
-        applyPaidByDate();
-    }
-    readPayments();
-    readPartners();
+    const MenuSettlementFilter filter(m_r);
+    srv::Settlement settlement = srv::ReadSettlement(settlementRequest(filter));
 
     TOrgReport out;
     out.title = OrgReportTitle(m_o, m_hidden);
-    QStringList codes = m_orgs.keys();
-    SortCodes(codes);
-    out.rows.reserve(codes.size() * (m_goods ? 6 : 1) + 3);
-    for (const QString &code : codes)
-        emitOrganisation(code, m_orgs[code], out);
+    out.rows.reserve(settlement.organisations.size() * (m_goods ? 6 : 1) + 3);
+    for (const srv::SettlementOrganisation &org : settlement.organisations)
+        emitOrganisation(org, out);
     if (!m_hidden)
         appendTotals(out);
     out.debts = m_debts;
     out.overpayments = m_overpayments;
+    out.settlement = std::move(settlement);
     return out;
 }
 

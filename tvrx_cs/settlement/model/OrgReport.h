@@ -15,6 +15,7 @@
 // upper-cased code in the program's order of codes, so the order never
 // depends on the server's collation. Every value reaches the SQL bound.
 
+#include "server/period/SettlementReport.h"
 #include "tvrx_cs/registers/model/JournalFilter.h"
 #include "tvrx_cs/registers/model/PaymentRegisterFilter.h"
 #include "tvrx_cs/settlement/model/OrgReportOptions.h"
@@ -26,8 +27,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <array>
-
 namespace mrl::data {
 class DataSet;
 }
@@ -36,20 +35,15 @@ namespace tvrx {
 
 // The values of a row in the order of the result table, from NachDolg to
 // KonPereplataEdin: sum and quantity of each pair.
-enum TOrgReportValue {
-    OrgNachDolg, OrgNachDolgEdin, OrgNachPereplata, OrgNachPereplataEdin,
-    OrgPrinato, OrgPrinatoEdin, OrgOtpuscheno, OrgOtpuschenoEdin, OrgVozvrat, OrgVozvratEdin,
-    OrgOplacheno, OrgOplachenoEdin, OrgOplachenPrih, OrgOplachenPrihEdin,
-    OrgKonDolg, OrgKonDolgEdin, OrgKonPereplata, OrgKonPereplataEdin,
-    OrgValueCount
-};
+using TOrgReportValue = srv::SettlementValue;
+using enum srv::SettlementValue;
 
 struct TOrgReportRow {
     QString indic; // Org_Indic: the row's marker
     QString code;  // Cod_Artic
     QString name;  // name_artic
     bool hasValues = false;
-    std::array<double, OrgValueCount> v{};
+    srv::SettlementValues v{};
     QDate controlDate;  // KontrSrok
     QVariant creditLimit; // LimitCredit
 };
@@ -69,6 +63,7 @@ struct TOrgReport {
     QList<TOrgReportRow> rows;
     QString title;
     double debts = 0, overpayments = 0; // of all organisations, not netted
+    srv::Settlement settlement; // what the rows show, as read
 };
 
 bool IsHiddenOrgReportKind(int kind);

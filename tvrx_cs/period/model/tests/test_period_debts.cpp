@@ -172,7 +172,7 @@ protected:
     }
     TDebtCarryResult carry()
     {
-        return CarryDebts(run, report().rows, *module, [this](const QString &q) {
+        return CarryDebts(run, report(), *module, [this](const QString &q) {
             questions << q;
             return true;
         });
@@ -306,7 +306,7 @@ TEST_P(PeriodDebtsTest, APaymentWithoutAnOrganisationArrivesWithoutOne)
 TEST_P(PeriodDebtsTest, InItsOwnDatabaseAPlainLoginCarriesWithTheClosingRightOnly)
 {
     newPeriodIn(true);
-    const QList<TOrgReportRow> rows = report().rows;
+    const TOrgReport debts = report();
     mrl::db::Database newerOnly = connectDenied(QStringLiteral("NNewPeriodOld"));
     mrl::db::Database denied = connectDenied(QStringLiteral("NNewPeriodNew"));
     db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) SELECT 'NNewPeriodOld', MAX(GROUP_ID) FROM SEC_GROUP");
@@ -314,7 +314,7 @@ TEST_P(PeriodDebtsTest, InItsOwnDatabaseAPlainLoginCarriesWithTheClosingRightOnl
         run.source = run.target = login;
         TDM_Dolg2Doc clerk(login);
         clerk.family = QStringLiteral("Кассир");
-        return CarryDebts(run, rows, clerk, [](const QString &) { return true; });
+        return CarryDebts(run, debts, clerk, [](const QString &) { return true; });
     };
     const TDebtCarryResult refused = carryAs(denied);
     EXPECT_FALSE(refused.ok);

@@ -298,7 +298,7 @@ TEST_P(PeriodDemoOverpaymentTest, TheDemoSuppliersOverpaymentIsExtinguishedByIts
     TDM_Dolg2Doc module(d);
     module.family = QStringLiteral("Демо");
     const TOrgReport report = MakeDebtReport(DebtReportRequest(d, &menu, &values, {QString::number(old)}), run.options);
-    ASSERT_TRUE(CarryDebts(run, report.rows, module, [](const QString &) { return true; }).ok);
+    ASSERT_TRUE(CarryDebts(run, report, module, [](const QString &) { return true; }).ok);
     const QList<TOverpayment> list = LoadOverpayments(run);
     ASSERT_EQ(list.size(), 1);
     // What the test computes: the supplier's receipt, unpaid, at cost.
