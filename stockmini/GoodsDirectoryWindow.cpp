@@ -137,6 +137,12 @@ TFSprTov::TFSprTov(StockminiState &state, QWidget *parent) : QWidget(parent), m_
     auto *choose = new QPushButton(QStringLiteral("Выбрать"), this);
     choose->setObjectName(QStringLiteral("BSel"));
     choose->setEnabled(false); // a picker only for the document pages
+    m_choose = choose;
+    connect(choose, &QPushButton::clicked, this, Guarded([this] { PickCurrent(); }));
+    connect(m_goods, &QTableWidget::cellDoubleClicked, this, Guarded([this] {
+                if (m_picked)
+                    PickCurrent();
+            }));
     auto *find = new QPushButton(QStringLiteral("Поиск"), this);
     find->setObjectName(QStringLiteral("BFind"));
     auto *settings = new QPushButton(QStringLiteral("Настройки"), this);
@@ -299,6 +305,19 @@ QString TFSprTov::currentCode() const
     return listValue(m_goods->currentRow(), QStringLiteral("COD_ARTIC")).toString();
 }
 
+void TFSprTov::SetPicking(std::function<void(const QString &code)> picked)
+{
+    m_picked = std::move(picked);
+    m_choose->setEnabled(bool(m_picked));
+}
+
+void TFSprTov::PickCurrent()
+{
+    const QString code = currentCode();
+    if (m_picked && !code.isEmpty())
+        m_picked(code);
+}
+
 void TFSprTov::readDetails()
 {
     const QString code = currentCode();
@@ -398,6 +417,11 @@ bool TFSprTov::eventFilter(QObject *watched, QEvent *event)
 {
     // A character typed in the list starts the search in its current column.
     if (watched == m_goods && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (m_picked && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            Guarded([this] { PickCurrent(); })();
+            return true;
+        }
         const QString typed = static_cast<QKeyEvent *>(event)->text();
         if (typed.size() == 1 && typed[0].isPrint()) {
             if (!QStringLiteral(" ',-.").contains(typed[0])) {

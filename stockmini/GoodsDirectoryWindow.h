@@ -8,7 +8,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QTableWidget;
 class QTreeWidget;
@@ -42,6 +45,10 @@ public:
 
     // "Настройка видимых колонок" > "Товары".
     void SetupGoodsColumns() { setupColumns(m_goodsColumns); }
+    // Picking for a document page: "Выбрать", a double click or Enter on the
+    // list hand the current article to Picked; an empty one ends picking.
+    void SetPicking(std::function<void(const QString &code)> picked);
+    void PickCurrent();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -74,6 +81,8 @@ private:
     QWidget *m_treePanel = nullptr;
     QWidget *m_lotsBox = nullptr;
     QWidget *m_othersBox = nullptr;
+    QPushButton *m_choose = nullptr;
+    std::function<void(const QString &)> m_picked;
 };
 
 } // namespace stockmini

@@ -1,5 +1,6 @@
 #include "stockmini/MainWindow.h"
 
+#include "stockmini/DocumentEntryWindow.h"
 #include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LoginDialog.h"
 #include "stockmini/OrganisationsWindow.h"
@@ -7,6 +8,7 @@
 #include "stockmini/RegisterWindow.h"
 #include "stockmini/StockminiMessages.h"
 #include "stockmini/WarehouseDialog.h"
+#include "stockmini/model/DocumentEntry.h"
 #include "stockmini/model/Warehouses.h"
 
 #include "clientui/MessageDlg.h"
@@ -81,6 +83,9 @@ void TFmain::run(const MenuItem &item)
 {
     try {
         switch (item.command) {
+        case MenuCommand::DocumentEntry:
+            ShowInpDoc(EntryPages().value(item.arg).opening);
+            break;
         case MenuCommand::Warehouses:
             ChooseWarehouse();
             break;
@@ -290,8 +295,55 @@ void TFmain::ShowSprOrg(bool filterPick)
 
 void TFmain::ShowReestr(int registerKind)
 {
-    if (TFReestr *window = raiseOrOpen<TFReestr>([this] { return new TFReestr(m_state); }))
+    if (TFReestr *window = raiseOrOpen<TFReestr>([this] {
+            auto *made = new TFReestr(m_state);
+            made->onLoad = [this](int unicum) { ShowSavedDocument(unicum); };
+            return made;
+        }))
         window->ShowKind(registerKind);
+}
+
+TFInpDoc *TFmain::entryWindow()
+{
+    return raiseOrOpen<TFInpDoc>([this] {
+        auto *made = new TFInpDoc(m_state);
+        made->pickOrganisation = [this](std::function<void(const QString &, const QString &)> picked) {
+            ShowSprOrg(false);
+            if (TFSprOrg *orgs = openChild<TFSprOrg>()) {
+                orgs->onPicked = std::move(picked);
+                orgs->Refresh();
+            }
+        };
+        made->pickArticle = [this](const QString &, std::function<void(const QString &)> picked) {
+            ShowSprTov();
+            if (TFSprTov *goods = openChild<TFSprTov>())
+                goods->SetPicking([this, picked = std::move(picked)](const QString &code) {
+                    TFSprTov *g = openChild<TFSprTov>();
+                    if (g)
+                        g->SetPicking({});
+                    if (TFInpDoc *entry = openChild<TFInpDoc>())
+                        m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(entry->parentWidget()));
+                    picked(code);
+                });
+        };
+        return made;
+    });
+}
+
+void TFmain::ShowInpDoc(const QString &opening)
+{
+    if (TFInpDoc *entry = entryWindow())
+        entry->OpenNew(opening);
+}
+
+void TFmain::ShowSavedDocument(int unicum)
+{
+    if (openChild<TFInpDoc>()) {
+        Inform(QStringLiteral("Уже есть загруженный документ!"));
+        return;
+    }
+    if (TFInpDoc *entry = entryWindow())
+        entry->LoadDocument(unicum);
 }
 
 void TFmain::RefreshReestr()

@@ -68,7 +68,7 @@ TCustodySave CustodySaveOf(const QList<TCustodyLine> &lines, int warehouse)
         s.article = l.article;
         s.quantity = s.requested = l.quantity;
         s.price = l.price;
-        s.sum = l.price * l.quantity;
+        s.sum = l.sum ? *l.sum : l.price * l.quantity;
         s.lot = l.lot;
         s.expiry = l.lotDate;
         s.warehouse = warehouse;

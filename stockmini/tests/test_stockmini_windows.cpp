@@ -4,6 +4,7 @@
 // exit question.
 
 #include "stockmini/ColumnsDialog.h"
+#include "stockmini/DocumentEntryWindow.h"
 #include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LoginDialog.h"
 #include "stockmini/OrganisationCard.h"
@@ -21,6 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDateEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -83,7 +88,7 @@ TEST_P(StockminiWindowsTest, TheMenuBarFollowsTheTable)
     EXPECT_TRUE(main.Action("Установки", "Склады")->isEnabled());
     EXPECT_FALSE(main.Action("Справочники", "Партии товаров")->isVisible());
     EXPECT_FALSE(main.Action("Установки", "Настройки")->isVisible());
-    EXPECT_FALSE(main.Action("  Ввод документов", "Прием товара")->isEnabled());
+    EXPECT_TRUE(main.Action("  Ввод документов", "Прием товара")->isEnabled());
 }
 
 TEST_P(StockminiWindowsTest, ALoginRefusedKeepsWhatWasTyped)
@@ -342,6 +347,82 @@ TEST_P(StockminiWindowsTest, TheOrganisationsByTypeChosenForTheFilter)
     EXPECT_EQ(state.filter.organisation, "AB");
     EXPECT_EQ(main.windowTitle(), "Склад ответственного хранения, AB");
     EXPECT_TRUE(main.Action("Отбор", "Организации")->isChecked());
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, TheEntryWindowSavesAPageAndTheRegisterLoadsItBack)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    EnsureServiceItems(db(), state.warehouse);
+    for (const auto &[code, name, own] : {std::tuple{"SKLAD", "ООО \"Склад\"", "SKLAD"}, std::tuple{"AB", "ООО \"Аб\"", ""}})
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, INDEX_USER, MY_ORGANIZ) VALUES (:c, :n, :o, 'Т')",
+                  {{"c", code}, {"n", name}, {"o", own}});
+    db().exec("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, N_USER, DATE_PRICE, RUB_PRICE, RUB_PRICE2, VALT_PRICE, COEF_PRICE,"
+              " CONTRACT) VALUES ('ЕДИНХРАНЕНИЯ', :w, '', :d, 40, 0, 0, 1, 'сутки')",
+              {{"w", state.warehouse}, {"d", QDate(2000, 1, 1)}});
+    TFmain main(state);
+    main.Action("  Ввод документов", "Прием товара")->trigger();
+    auto *entry = main.findChild<TFInpDoc *>();
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->Kinds()->currentIndex(), AcceptPage);
+
+    // The storage tab refuses to open before a depositor is chosen.
+    entry->LineTabs(AcceptPage)->setCurrentIndex(2);
+    EXPECT_EQ(entry->LineTabs(AcceptPage)->currentIndex(), 0);
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Необходимо заполнить наименование поклажедателя, дату приема!");
+
+    // The depositor from the organisations directory.
+    QPushButton *dots = nullptr;
+    for (QPushButton *b : entry->Kinds()->widget(AcceptPage)->findChildren<QPushButton *>())
+        if (b->text() == "...") {
+            dots = b;
+            break;
+        }
+    ASSERT_TRUE(dots);
+    dots->click();
+    auto *orgs = main.findChild<TFSprOrg *>();
+    ASSERT_TRUE(orgs);
+    ASSERT_TRUE(orgs->onPicked);
+    orgs->Tabs()->setCurrentIndex(0);
+    for (int r = 0; r < orgs->List()->rowCount(); ++r)
+        if (orgs->List()->item(r, 0) && orgs->List()->item(r, 0)->text() == "AB")
+            orgs->List()->setCurrentCell(r, 0);
+    orgs->ChooseCurrent();
+    EXPECT_EQ(entry->Model().Page(AcceptPage).header.depositorCode, "AB");
+
+    // The storage units come with the tab; the count typed into the grid.
+    entry->LineTabs(AcceptPage)->setCurrentIndex(2);
+    QTableWidget *storage = entry->Grid(AcceptPage, LineGroup::Storage);
+    ASSERT_EQ(storage->rowCount(), 1);
+    storage->item(0, 2)->setText("3");
+    EXPECT_EQ(entry->Model().Page(AcceptPage).storage[0].kolc_predm, 3);
+    storage->item(0, 2)->setText("три"); // letters are dropped
+    EXPECT_EQ(entry->Model().Page(AcceptPage).storage[0].kolc_predm, 3);
+    entry->Note(AcceptPage)->setPlainText("Паллеты");
+    EXPECT_TRUE(entry->Modified());
+    ASSERT_TRUE(entry->Save());
+    EXPECT_EQ(messages.takeLast(), "Внимание: Создан документ №1");
+    EXPECT_EQ(entry->NumberField(AcceptPage)->text(), "1");
+    EXPECT_FALSE(entry->Modified());
+
+    // The register loads it only when no entry window is open.
+    main.ShowReestr(3);
+    auto *reestr = main.findChild<TFReestr *>();
+    ASSERT_TRUE(reestr);
+    ASSERT_EQ(reestr->Documents()->rowCount(), 1);
+    reestr->LoadCurrent();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Уже есть загруженный документ!");
+    qobject_cast<QMdiSubWindow *>(entry->parentWidget())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(main.findChild<TFInpDoc *>());
+    reestr->LoadCurrent();
+    entry = main.findChild<TFInpDoc *>();
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->NumberField(AcceptPage)->text(), "1");
+    EXPECT_EQ(entry->Note(AcceptPage)->toPlainText(), "Паллеты");
+    EXPECT_TRUE(entry->Model().Page(AcceptPage).editing);
+    EXPECT_FALSE(entry->Modified());
     state.db = mrl::db::Database();
 }
 
