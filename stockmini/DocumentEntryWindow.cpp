@@ -3,6 +3,8 @@
 #include "stockmini/GridFill.h"
 #include "stockmini/LotPickerDialog.h"
 #include "stockmini/StockminiMessages.h"
+
+#include "clientui/MessageDlg.h"
 #include "stockmini/model/StorageCharge.h"
 
 #include "platform/base/Errors.h"
@@ -567,7 +569,7 @@ void TFInpDoc::addLine(int page, LineGroup group)
     }
     if (!pickArticle || context.isEmpty())
         return;
-    pickArticle(context, [this, page, group, context](const QString &article) {
+    pickArticle(context, m_model.Page(page).header.depositorCode, [this, page, group, context](const QString &article) {
         if (page == AcceptPage && group == LineGroup::Goods)
             pickGoodsLine(article);
         else
@@ -577,6 +579,12 @@ void TFInpDoc::addLine(int page, LineGroup group)
 
 void TFInpDoc::pickGoodsLine(const QString &article)
 {
+    // Picked a second time: the article's lines leave the acceptance.
+    if (m_model.RemoveGoodsLines(AcceptPage, article)) {
+        m_modified = true;
+        fillGrid(AcceptPage, LineGroup::Goods);
+        return;
+    }
     const EntryHeader &h = m_model.Page(AcceptPage).header;
     const mrl::db::ResultTable t = mrl::db::callProcedure(
         m_state.db, QStringLiteral("PMX_I_GET_FROM_ARTC_TO_NAKL"),
@@ -588,11 +596,12 @@ void TFInpDoc::pickGoodsLine(const QString &article)
     l.name_predm = t.value(0, QStringLiteral("cod_artic")).toString().trimmed();
     l.nametovar = t.value(0, QStringLiteral("name_artic")).toString().trimmed();
     l.edin_izmer = t.value(0, QStringLiteral("edin_izmer")).toString().trimmed();
-    l.FactOstatok = t.value(0, QStringLiteral("Ostatok")).toDouble();
+    l.FactOstatok = t.value(0, QStringLiteral("KON_KOLCH")).toDouble();
     l.ves_edinic = t.value(0, QStringLiteral("ves_edinic")).toDouble();
+    l.srok_godn = ValueDate(t.value(0, QStringLiteral("srok"))).toString(QStringLiteral("dd.MM.yyyy"));
     TFInp_KolCena dialog(m_state.iniPath, this);
-    dialog.Ask(l, t.value(0, QStringLiteral("cena_artic")).toDouble());
-    dialog.exec();
+    dialog.Ask(l, t.value(0, QStringLiteral("UCHET_CENA")).toDouble());
+    tvrx::ExecModal(dialog);
     l.kolc_predm = dialog.Quantity();
     l.cena_predm = dialog.Price();
     QVector<EntryLine> &goods = m_model.Page(AcceptPage).goods;
@@ -609,7 +618,7 @@ void TFInpDoc::pickLot(int page, const QString &context, const QString &article)
     picker.setWindowTitle(PicksTariffTypes(context) ? QStringLiteral("Выберите тип тарифа для: ") + article
                                                     : QStringLiteral("Выберите дату приема товара: ") + article);
     if (picker.Activate())
-        picker.exec();
+        tvrx::ExecModal(picker);
     m_modified = true;
     for (LineGroup g : {LineGroup::Goods, LineGroup::Services, LineGroup::Storage})
         fillGrid(page, g);

@@ -48,7 +48,9 @@ public:
     // The choosers the main window opens: an organisation for a page's
     // field, an article of the goods directory for a line.
     std::function<void(std::function<void(const QString &code, const QString &name)>)> pickOrganisation;
-    std::function<void(const QString &context, std::function<void(const QString &code)>)> pickArticle;
+    // Context is the tab's ("ПТ", "ПУ", "РТ", "РУ", "СУ"), Depositor the page's.
+    std::function<void(const QString &context, const QString &depositor, std::function<void(const QString &code)>)>
+        pickArticle;
     // Questions and messages (a test answers them).
     std::function<bool(const QString &)> ask;
     std::function<void(const QString &)> inform;

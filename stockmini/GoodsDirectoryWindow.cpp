@@ -276,7 +276,7 @@ void TFSprTov::Refresh_ALL()
 {
     // A hidden column is not fetched either.
     const QStringList visible = VisibleFields(m_goodsColumns);
-    const GoodsQuery q = GoodsListQuery(m_state.db, m_state.warehouse, m_path, GoodsKind::All, visible);
+    const GoodsQuery q = GoodsListQuery(m_state.db, m_state.warehouse, m_path, m_kind, visible);
     m_goods->blockSignals(true);
     m_listColumns = q.columns;
     m_listRows = FillGrid(m_state.db, m_goods, q, m_goodsColumns);
@@ -305,10 +305,16 @@ QString TFSprTov::currentCode() const
     return listValue(m_goods->currentRow(), QStringLiteral("COD_ARTIC")).toString();
 }
 
-void TFSprTov::SetPicking(std::function<void(const QString &code)> picked)
+void TFSprTov::SetPicking(std::function<void(const QString &code)> picked, GoodsKind kind, const GroupPath &path)
 {
+    const bool picking = bool(picked);
     m_picked = std::move(picked);
-    m_choose->setEnabled(bool(m_picked));
+    m_choose->setEnabled(picking);
+    if (!picking && m_kind == GoodsKind::All)
+        return;
+    m_kind = kind;
+    m_path = path;
+    Refresh_ALL();
 }
 
 void TFSprTov::PickCurrent()

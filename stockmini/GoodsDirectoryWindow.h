@@ -45,9 +45,12 @@ public:
 
     // "Настройка видимых колонок" > "Товары".
     void SetupGoodsColumns() { setupColumns(m_goodsColumns); }
-    // Picking for a document page: "Выбрать", a double click or Enter on the
-    // list hand the current article to Picked; an empty one ends picking.
-    void SetPicking(std::function<void(const QString &code)> picked);
+    // Picking for a document page: the list shows Kind under Path (the
+    // depositor's goods, the services), and "Выбрать", a double click or
+    // Enter hand the current article to Picked; an empty one ends picking
+    // and shows every article again.
+    void SetPicking(std::function<void(const QString &code)> picked, GoodsKind kind = GoodsKind::All,
+                    const GroupPath &path = {});
     void PickCurrent();
 
 protected:
@@ -82,6 +85,7 @@ private:
     QWidget *m_lotsBox = nullptr;
     QWidget *m_othersBox = nullptr;
     QPushButton *m_choose = nullptr;
+    GoodsKind m_kind = GoodsKind::All;
     std::function<void(const QString &)> m_picked;
 };
 

@@ -3,6 +3,8 @@
 #include "stockmini/GridFill.h"
 #include "stockmini/StockminiMessages.h"
 
+#include "clientui/MessageDlg.h"
+
 #include "platform/base/IniFile.h"
 
 #include <QCheckBox>
@@ -153,10 +155,7 @@ void TFSel_Part::ChooseRow(int row)
     if (std::optional<EntryLine> line = m_model.Choose(row)) {
         TFInp_KolCena ask(m_iniPath, this);
         ask.Ask(*line, line->cena_predm);
-        if (askQuantity)
-            askQuantity(ask);
-        else
-            ask.exec();
+        tvrx::ExecModal(ask);
         m_model.Append(*line, ask.Quantity(), ask.Price());
     }
     accept();

@@ -45,8 +45,6 @@ public:
     // "Выбрать" on Row (the current one by default).
     void ChooseRow(int row = -1);
     QTableWidget *Grid() const { return m_grid; }
-    // Filled in by tests before ChooseRow: the dialog's answer.
-    std::function<bool(TFInp_KolCena &)> askQuantity;
 
 private:
     void paint();

@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -307,24 +308,33 @@ TFInpDoc *TFmain::entryWindow()
 {
     return raiseOrOpen<TFInpDoc>([this] {
         auto *made = new TFInpDoc(m_state);
-        made->pickOrganisation = [this](std::function<void(const QString &, const QString &)> picked) {
+        made->pickOrganisation = [this, owner = QPointer<TFInpDoc>(made)](
+                                     std::function<void(const QString &, const QString &)> picked) {
             ShowSprOrg(false);
             if (TFSprOrg *orgs = openChild<TFSprOrg>()) {
-                orgs->onPicked = std::move(picked);
+                orgs->onPicked = [owner, picked = std::move(picked)](const QString &code, const QString &name) {
+                    if (owner)
+                        picked(code, name);
+                };
                 orgs->Refresh();
             }
         };
-        made->pickArticle = [this](const QString &, std::function<void(const QString &)> picked) {
+        made->pickArticle = [this, owner = QPointer<TFInpDoc>(made)](const QString &context, const QString &depositor,
+                                                                   std::function<void(const QString &)> picked) {
             ShowSprTov();
+            // The depositor's goods for goods lines, the services for services.
+            const bool goodsLine = context == QStringLiteral("ПТ") || context == QStringLiteral("РТ");
             if (TFSprTov *goods = openChild<TFSprTov>())
-                goods->SetPicking([this, picked = std::move(picked)](const QString &code) {
-                    TFSprTov *g = openChild<TFSprTov>();
-                    if (g)
-                        g->SetPicking({});
-                    if (TFInpDoc *entry = openChild<TFInpDoc>())
-                        m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(entry->parentWidget()));
-                    picked(code);
-                });
+                goods->SetPicking(
+                    [this, owner, picked = std::move(picked)](const QString &code) {
+                        // The directory stays to pick more, while its entry window is there.
+                        if (owner)
+                            picked(code);
+                        else if (TFSprTov *g = openChild<TFSprTov>())
+                            g->SetPicking({});
+                    },
+                    goodsLine ? GoodsKind::Goods : GoodsKind::Services,
+                    goodsLine ? GroupPath{QStringLiteral("Товары"), depositor} : GroupPath{QStringLiteral("Услуги")});
         };
         return made;
     });

@@ -465,6 +465,11 @@ QString TInpDocModel::Recalculate(int page, LineGroup group, int row)
     return warning;
 }
 
+bool TInpDocModel::RemoveGoodsLines(int page, const QString &article)
+{
+    return m_pages[size_t(page)].goods.removeIf([&article](const EntryLine &l) { return l.name_predm == article; }) > 0;
+}
+
 QString TInpDocModel::DeleteLine(int page, LineGroup group, int row)
 {
     QVector<EntryLine> &lines = m_pages[size_t(page)].lines(group);

@@ -155,6 +155,9 @@ public:
     // After a line's field changed: its amount (and a returned quantity
     // above the lot's balance brought down, with the warning given back).
     QString Recalculate(int page, LineGroup group, int row);
+    // The goods lines of Article off Page (an article picked a second
+    // time); false when the page had none.
+    bool RemoveGoodsLines(int page, const QString &article);
     // "Удалить" on a tab: the refusal, or empty when the line went.
     QString DeleteLine(int page, LineGroup group, int row);
 

@@ -6,6 +6,7 @@
 #include "stockmini/ColumnsDialog.h"
 #include "stockmini/DocumentEntryWindow.h"
 #include "stockmini/GoodsDirectoryWindow.h"
+#include "stockmini/LotPickerDialog.h"
 #include "stockmini/LoginDialog.h"
 #include "stockmini/OrganisationCard.h"
 #include "stockmini/OrganisationsWindow.h"
@@ -23,6 +24,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -423,6 +425,73 @@ TEST_P(StockminiWindowsTest, TheEntryWindowSavesAPageAndTheRegisterLoadsItBack)
     EXPECT_EQ(entry->Note(AcceptPage)->toPlainText(), "Паллеты");
     EXPECT_TRUE(entry->Model().Page(AcceptPage).editing);
     EXPECT_FALSE(entry->Modified());
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, LinesArePickedFromTheDirectoryAndTheLotPicker)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    EnsureServiceItems(db(), state.warehouse);
+    for (const auto &[code, group] : {std::pair{"ЯЩИК", "AB"}, std::pair{"БОЧКА", "ABC"}})
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, TIP_TOVR, NGROUP_TVR, NGROUP_TV2, UCHET_CENA)"
+                  " VALUES (:a, :w, :a, 'ТОВАР', 'Товары', :g, 12)",
+                  {{"a", code}, {"w", state.warehouse}, {"g", group}});
+    for (const char *type : {"ДНЕВНОЙ", "НОЧНОЙ"})
+        db().exec("INSERT INTO VID_TOVR (SIGNIFIC) VALUES (:t)", {{"t", type}});
+    TFmain main(state);
+    main.ShowInpDoc("ПТ");
+    auto *entry = main.findChild<TFInpDoc *>();
+    ASSERT_TRUE(entry);
+    entry->Model().ChooseDepositor(AcceptPage, "AB", "ООО \"Аб\"");
+    // The quantity dialog answers 5, the picker chooses the day tariff.
+    tvrx::SetModalRunner([](QDialog &d) {
+        if (auto *quantity = qobject_cast<TFInp_KolCena *>(&d)) {
+            quantity->QuantityBox()->setValue(5);
+            return int(QDialog::Accepted);
+        }
+        if (auto *picker = qobject_cast<TFSel_Part *>(&d)) {
+            for (int r = 0; r < picker->Grid()->rowCount(); ++r)
+                if (picker->Grid()->item(r, 0)->text() == "ДНЕВНОЙ")
+                    picker->ChooseRow(r);
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    const auto add = [entry](int tab) {
+        for (QPushButton *b : entry->LineTabs(AcceptPage)->widget(tab)->findChildren<QPushButton *>())
+            if (b->text() == "Добавить")
+                b->click();
+    };
+    add(0);
+    auto *goods = main.findChild<TFSprTov *>();
+    ASSERT_TRUE(goods);
+    ASSERT_EQ(goods->Goods()->rowCount(), 1); // AB's goods alone
+    goods->Goods()->setCurrentCell(0, 0);
+    goods->PickCurrent();
+    ASSERT_EQ(entry->Grid(AcceptPage, LineGroup::Goods)->rowCount(), 1);
+    const EntryLine box = entry->Model().Page(AcceptPage).goods.value(0);
+    EXPECT_EQ(box.name_predm, "ЯЩИК");
+    EXPECT_EQ(box.kolc_predm, 5);
+    EXPECT_EQ(box.cena_predm, 12);
+    EXPECT_EQ(box.sum_predm, 60);
+    goods->PickCurrent(); // a second time: off the document
+    EXPECT_EQ(entry->Grid(AcceptPage, LineGroup::Goods)->rowCount(), 0);
+
+    add(1);
+    QStringList services;
+    for (int r = 0; r < goods->Goods()->rowCount(); ++r)
+        services << goods->Goods()->item(r, 0)->text().trimmed();
+    EXPECT_TRUE(services.contains("ПРИЕМ_ТОВАРА"));
+    EXPECT_FALSE(services.contains("ЯЩИК"));
+    goods->Goods()->setCurrentCell(int(services.indexOf("ПРИЕМ_ТОВАРА")), 0);
+    goods->PickCurrent();
+    const QVector<EntryLine> &lines = entry->Model().Page(AcceptPage).services;
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].partia, "ДНЕВНОЙ");
+    EXPECT_EQ(lines[0].os_otm, "Дневной");
+    EXPECT_EQ(lines[0].kolc_predm, 5);
+    EXPECT_EQ(entry->Grid(AcceptPage, LineGroup::Services)->rowCount(), 1);
     state.db = mrl::db::Database();
 }
 
