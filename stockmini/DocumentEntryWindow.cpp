@@ -35,6 +35,19 @@ namespace {
 
 const QString kSection = QStringLiteral("InpDoc");
 
+// The section of a grid's column titles ("InpDoc_G1" for DBGrid1 ...), empty
+// for the grids whose titles are not kept.
+QString titleSection(int gridNumber)
+{
+    return QList<int>{1, 2, 3, 4, 7, 9, 10}.contains(gridNumber) ? QStringLiteral("InpDoc_G%1").arg(gridNumber) : QString();
+}
+
+int gridNumber(int page, LineGroup group)
+{
+    static const int numbers[4][3] = {{1, 2, 5}, {3, 4, 6}, {0, 7, 8}, {0, 10, 9}};
+    return numbers[page][int(group)];
+}
+
 QString closeKey(int page)
 {
     return page == 0 ? QStringLiteral("Close_save") : QStringLiteral("Close_save%1").arg(page);
@@ -132,6 +145,10 @@ TFInpDoc::TFInpDoc(StockminiState &state, QWidget *parent)
     });
     for (int page = 0; page < 4; ++page)
         pushPage(page);
+    {
+        const QSignalBlocker block(m_closeOnSave);
+        m_closeOnSave->setChecked(mrl::IniFile(m_state.iniPath).readBool(kSection, closeKey(current()), false));
+    }
     m_modified = false;
 }
 
@@ -296,13 +313,16 @@ QWidget *TFInpDoc::buildPage(int page)
 
 QTableWidget *TFInpDoc::buildGrid(int page, LineGroup group, QWidget *tab)
 {
-    static const int numbers[4][3] = {{1, 2, 5}, {3, 4, 6}, {0, 7, 8}, {0, 10, 9}};
-    QTableWidget *g = ReadOnlyGrid(tab, QStringLiteral("DBGrid%1").arg(numbers[page][int(group)]).toLatin1().constData());
+    const int number = gridNumber(page, group);
+    QTableWidget *g = ReadOnlyGrid(tab, QStringLiteral("DBGrid%1").arg(number).toLatin1().constData());
     const QList<EntryColumn> columns = EntryColumns(page, group);
     g->setColumnCount(int(columns.size()));
+    // The titles the user gave, by column position from 1.
+    const QString section = titleSection(number);
+    const mrl::IniFile ini(m_state.iniPath);
     QStringList captions;
-    for (const EntryColumn &c : columns)
-        captions << c.caption;
+    for (int c = 0; c < columns.size(); ++c)
+        captions << (section.isEmpty() ? columns[c].caption : ini.readString(section, QString::number(c + 1), columns[c].caption));
     g->setHorizontalHeaderLabels(captions);
     g->setColumnWidth(0, 36);
     g->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -650,6 +670,21 @@ void TFInpDoc::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    Guarded([this] {
+        mrl::IniFile ini(m_state.iniPath);
+        const QWidget *frame = parentWidget() ? parentWidget() : this;
+        ini.writeString(QStringLiteral("Sch"), QStringLiteral("WindowState"),
+                        frame->isMaximized() ? QStringLiteral("wsmaximized") : QStringLiteral("wsnormal"));
+        for (int page = 0; page < 4; ++page)
+            for (LineGroup group : {LineGroup::Goods, LineGroup::Services, LineGroup::Storage}) {
+                const QString section = titleSection(gridNumber(page, group));
+                const QTableWidget *g = Grid(page, group);
+                if (section.isEmpty() || !g)
+                    continue;
+                for (int c = 0; c < g->columnCount(); ++c)
+                    ini.writeString(section, QString::number(c + 1), g->horizontalHeaderItem(c)->text());
+            }
+    })();
     QWidget::closeEvent(event);
 }
 

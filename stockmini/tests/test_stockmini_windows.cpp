@@ -18,6 +18,7 @@
 #include "server/ProcedureRegistry.h"
 
 #include "clientui/MessageDlg.h"
+#include "platform/base/IniFile.h"
 #include "testing/CompanyDb.h"
 
 #include <gtest/gtest.h>
@@ -363,11 +364,13 @@ TEST_P(StockminiWindowsTest, TheEntryWindowSavesAPageAndTheRegisterLoadsItBack)
     db().exec("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, N_USER, DATE_PRICE, RUB_PRICE, RUB_PRICE2, VALT_PRICE, COEF_PRICE,"
               " CONTRACT) VALUES ('ЕДИНХРАНЕНИЯ', :w, '', :d, 40, 0, 0, 1, 'сутки')",
               {{"w", state.warehouse}, {"d", QDate(2000, 1, 1)}});
+    mrl::IniFile(state.iniPath).writeString("InpDoc_G1", "2", "Товар поклажедателя");
     TFmain main(state);
     main.Action("  Ввод документов", "Прием товара")->trigger();
     auto *entry = main.findChild<TFInpDoc *>();
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->Kinds()->currentIndex(), AcceptPage);
+    EXPECT_EQ(entry->Grid(AcceptPage, LineGroup::Goods)->horizontalHeaderItem(1)->text(), "Товар поклажедателя");
 
     // The storage tab refuses to open before a depositor is chosen.
     entry->LineTabs(AcceptPage)->setCurrentIndex(2);
@@ -418,6 +421,8 @@ TEST_P(StockminiWindowsTest, TheEntryWindowSavesAPageAndTheRegisterLoadsItBack)
     qobject_cast<QMdiSubWindow *>(entry->parentWidget())->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(main.findChild<TFInpDoc *>());
+    EXPECT_EQ(mrl::IniFile(state.iniPath).readString("InpDoc_G1", "2", ""), "Товар поклажедателя");
+    EXPECT_EQ(mrl::IniFile(state.iniPath).readString("InpDoc_G3", "7", ""), "Код орг.#Номер");
     reestr->LoadCurrent();
     entry = main.findChild<TFInpDoc *>();
     ASSERT_TRUE(entry);
