@@ -158,9 +158,17 @@ TEST_P(DocumentEntryTest, ReturnWorksAndActPagesSaveAndLoad)
     EXPECT_EQ(r.goods[0].srok_godn, "05.03.2024");
     ASSERT_EQ(m.AddStorageUnitLines(ReturnPage), "");
     r.storage[0].kolc_predm = 1;
+    r.header.consigneeCode = "ABC";
+    r.goods[0].os_otm = "0,5 м3";
     TSaveOutcome o = m.Save(ReturnPage, Yes);
     ASSERT_TRUE(o.saved) << o.message.toStdString();
     EXPECT_EQ(rowsOf("SELECT OSTATOK FROM SCL_SROK WHERE ARTICUL = 'ЯЩИК'"), "6");
+    TInpDocModel back = entry();
+    back.Load(idOf("Р", m.Page(ReturnPage).header.number.toInt()));
+    EXPECT_EQ(back.Page(ReturnPage).header.consigneeName, "ООО \"Абс\"");
+    ASSERT_EQ(back.Page(ReturnPage).goods.size(), 1);
+    EXPECT_EQ(back.Page(ReturnPage).goods[0].FactOstatok, 10); // what is left and what this return took
+    EXPECT_EQ(back.Page(ReturnPage).goods[0].os_otm, "0,5 м3");
 
     // Works: one storage unit out, with a contract loaded back.
     m.ChooseDepositor(WorksPage, "AB", "ООО \"Аб\"");
