@@ -594,7 +594,8 @@ TSaveOutcome TInpDocModel::Save(int page, const std::function<bool(const QString
         c.page = QVariantMap{{"partia", l.partia}, {"os_otm", l.os_otm}, {"balls1", l.balls[0]}, {"balls2", l.balls[1]},
                              {"balls3", l.balls[2]}, {"balls4", l.balls[3]}, {"pprim", l.PPrim},
                              {"s50p", l.s50p}, {"s75p", l.s75p}, {"s100p", l.s100p}};
-        c.sum = std::abs(l.sum_predm);
+        // A works line out is staged as a positive quantity, its amount with it.
+        c.sum = page == WorksPage ? std::abs(l.sum_predm) : l.sum_predm;
         lines << c;
     }
     if (lines.isEmpty())

@@ -212,6 +212,40 @@ TEST_P(DocumentEntryTest, ReturnWorksAndActPagesSaveAndLoad)
     EXPECT_EQ(a.storage[0].sum_predm, m.Page(ActPage).storage[0].sum_predm);
 }
 
+TEST_P(DocumentEntryTest, AnActKeepsTheAmountsItBilled)
+{
+    TInpDocModel m = entry();
+    m.ChooseDepositor(ActPage, "AB", "ООО \"Аб\"");
+    StorageCharge bill;
+    StorageChargeLine day;
+    day.lot = "AB#/0";
+    day.day = Day;
+    day.quantity = 3;
+    day.price = 10;
+    day.coefficient = 1.5;
+    day.sum = 45;
+    day.received = 3;
+    bill.storage << day;
+    day.lot = "AB#/1";
+    day.day = Day.addDays(1);
+    day.quantity = 1;
+    day.price = -1.125;
+    day.coefficient = 1;
+    day.sum = -1.13;
+    day.received = 0;
+    bill.storage << day;
+    m.ReplaceActLines(bill);
+    ASSERT_TRUE(m.Save(ActPage, Yes).saved);
+    EXPECT_EQ(rowsOf("SELECT PARTIA, SUM_PREDM, BALL1 FROM SCL_MOVE ORDER BY PARTIA"), "AB#/0 45 3 | AB#/1 -1.13 0");
+    EXPECT_EQ(rowsOf("SELECT SUM_POR FROM SCL_NAKL"), "43.87");
+    TInpDocModel back = entry();
+    back.Load(idOf("С", m.Page(ActPage).header.number.toInt()));
+    ASSERT_EQ(back.Page(ActPage).storage.size(), 2);
+    EXPECT_DOUBLE_EQ(back.Page(ActPage).storage[0].netto_brutto, 1.5);
+    EXPECT_EQ(back.Page(ActPage).storage[0].s75p, "05.03.2024");
+    EXPECT_EQ(back.Page(ActPage).storage[1].sum_predm, -1.13);
+}
+
 TEST_P(DocumentEntryTest, RefusalsKeepEverythingTyped)
 {
     TInpDocModel m = entry();
