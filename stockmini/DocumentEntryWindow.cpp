@@ -25,6 +25,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -330,6 +331,12 @@ QTableWidget *TFInpDoc::buildGrid(int page, LineGroup group, QWidget *tab)
     connect(g, &QTableWidget::cellChanged, this, [this, page, group](int row, int column) {
         Guarded([=, this] { cellTyped(page, group, row, column); })();
     });
+    // Insert is the tab's "Добавить" on the goods and services of the
+    // acceptance and the return; lines come only from the choosers.
+    if ((page == AcceptPage || page == ReturnPage) && group != LineGroup::Storage) {
+        auto *insert = new QShortcut(QKeySequence(Qt::Key_Insert), g, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(insert, &QShortcut::activated, this, Guarded([this, page, group] { addLine(page, group); }));
+    }
     return g;
 }
 

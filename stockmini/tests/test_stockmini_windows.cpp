@@ -430,6 +430,13 @@ TEST_P(StockminiWindowsTest, TheEntryWindowSavesAPageAndTheRegisterLoadsItBack)
     EXPECT_EQ(entry->Note(AcceptPage)->toPlainText(), "Паллеты");
     EXPECT_TRUE(entry->Model().Page(AcceptPage).editing);
     EXPECT_FALSE(entry->Modified());
+    // Typed into and closed: the question, and No keeps the window.
+    entry->Note(AcceptPage)->setPlainText("Паллеты и ящики");
+    answer = QMessageBox::No;
+    qobject_cast<QMdiSubWindow *>(entry->parentWidget())->close();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Выйти без сохранения?");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main.findChild<TFInpDoc *>());
     state.db = mrl::db::Database();
 }
 
