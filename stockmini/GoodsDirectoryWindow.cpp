@@ -291,6 +291,7 @@ void TFSprTov::Refresh_ALL()
             m_goods->item(row, balance)->setText(QString());
         ColourGridRow(m_goods, row, colour);
     }
+    shadePicked();
     m_goods->blockSignals(false);
     if (m_goods->rowCount() > 0)
         m_goods->setCurrentCell(0, 0);
@@ -305,10 +306,12 @@ QString TFSprTov::currentCode() const
     return listValue(m_goods->currentRow(), QStringLiteral("COD_ARTIC")).toString();
 }
 
-void TFSprTov::SetPicking(std::function<void(const QString &code)> picked, GoodsKind kind, const GroupPath &path)
+void TFSprTov::SetPicking(std::function<void(const QString &code)> picked, GoodsKind kind, const GroupPath &path,
+                          std::function<bool(const QString &code)> marked)
 {
     const bool picking = bool(picked);
     m_picked = std::move(picked);
+    m_marked = std::move(marked);
     m_choose->setEnabled(picking);
     if (!picking && m_kind == GoodsKind::All)
         return;
@@ -322,6 +325,13 @@ void TFSprTov::PickCurrent()
     const QString code = currentCode();
     if (m_picked && !code.isEmpty())
         m_picked(code);
+    shadePicked();
+}
+
+void TFSprTov::shadePicked()
+{
+    for (int row = 0; row < m_goods->rowCount(); ++row)
+        ShadeGridRow(m_goods, row, m_marked && m_marked(listValue(row, QStringLiteral("COD_ARTIC")).toString()));
 }
 
 void TFSprTov::readDetails()

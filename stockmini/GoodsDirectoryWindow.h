@@ -49,8 +49,9 @@ public:
     // depositor's goods, the services), and "Выбрать", a double click or
     // Enter hand the current article to Picked; an empty one ends picking
     // and shows every article again.
+    // Marked tells the articles the page already holds (drawn grey).
     void SetPicking(std::function<void(const QString &code)> picked, GoodsKind kind = GoodsKind::All,
-                    const GroupPath &path = {});
+                    const GroupPath &path = {}, std::function<bool(const QString &code)> marked = {});
     void PickCurrent();
 
 protected:
@@ -86,6 +87,8 @@ private:
     QWidget *m_othersBox = nullptr;
     QPushButton *m_choose = nullptr;
     GoodsKind m_kind = GoodsKind::All;
+    std::function<bool(const QString &)> m_marked;
+    void shadePicked();
     std::function<void(const QString &)> m_picked;
 };
 

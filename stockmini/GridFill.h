@@ -30,6 +30,8 @@ int GridColumnOf(const QTableWidget *grid, const QString &field);
 QColor GoodsKindColour(const QString &kind);
 // Every cell of Row in Colour; an invalid colour changes nothing.
 void ColourGridRow(QTableWidget *grid, int row, const QColor &colour);
+// Row on a grey background (what the document already holds), or the list's own.
+void ShadeGridRow(QTableWidget *grid, int row, bool shaded);
 // Closes Window, or the MDI frame it sits in.
 void CloseInFrame(QWidget *window);
 

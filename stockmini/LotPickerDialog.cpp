@@ -140,7 +140,7 @@ void TFSel_Part::paint()
                                        : QStringList{p.partia};
         for (int c = 0; c < cells.size(); ++c)
             m_grid->setItem(r, c, new QTableWidgetItem(cells[c]));
-        ColourGridRow(m_grid, r, m_model.Marked(r) ? QColor(Qt::lightGray) : QColor());
+        ShadeGridRow(m_grid, r, m_model.Marked(r));
     }
     if (!lots)
         m_grid->setColumnWidth(0, 200);

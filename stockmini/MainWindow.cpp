@@ -334,7 +334,11 @@ TFInpDoc *TFmain::entryWindow()
                             g->SetPicking({});
                     },
                     goodsLine ? GoodsKind::Goods : GoodsKind::Services,
-                    goodsLine ? GroupPath{QStringLiteral("Товары"), depositor} : GroupPath{QStringLiteral("Услуги")});
+                    goodsLine ? GroupPath{QStringLiteral("Товары"), depositor} : GroupPath{QStringLiteral("Услуги")},
+                    [owner, context](const QString &code) {
+                        const auto [page, group] = PickTarget(context);
+                        return owner && page >= 0 && owner->Model().Holds(page, group, code);
+                    });
         };
         return made;
     });

@@ -13,6 +13,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace stockmini {
@@ -212,6 +214,15 @@ bool SetLineValue(EntryLine &line, const QString &field, const QString &text)
         return true;
     }
     return false;
+}
+
+std::pair<int, LineGroup> PickTarget(const QString &context)
+{
+    static const QHash<QString, std::pair<int, LineGroup>> targets{
+        {QStringLiteral("ПТ"), {AcceptPage, LineGroup::Goods}},   {QStringLiteral("ПУ"), {AcceptPage, LineGroup::Services}},
+        {QStringLiteral("РТ"), {ReturnPage, LineGroup::Goods}},   {QStringLiteral("РУ"), {ReturnPage, LineGroup::Services}},
+        {QStringLiteral("СУ"), {WorksPage, LineGroup::Services}}, {QStringLiteral("СР"), {WorksPage, LineGroup::Storage}}};
+    return targets.value(context, {-1, LineGroup::Goods});
 }
 
 double ServiceAmount(const EntryLine &line)
@@ -463,6 +474,12 @@ QString TInpDocModel::Recalculate(int page, LineGroup group, int row)
         l.new_ost = l.FactOstatok + l.kolc_predm;
     }
     return warning;
+}
+
+bool TInpDocModel::Holds(int page, LineGroup group, const QString &article) const
+{
+    const QVector<EntryLine> &lines = m_pages[size_t(page)].lines(group);
+    return std::any_of(lines.cbegin(), lines.cend(), [&article](const EntryLine &l) { return l.name_predm == article; });
 }
 
 bool TInpDocModel::RemoveGoodsLines(int page, const QString &article)

@@ -26,6 +26,7 @@
 #include <QVector>
 
 #include <array>
+#include <utility>
 #include <functional>
 
 namespace stockmini {
@@ -120,6 +121,11 @@ struct TSaveOutcome {
 QString ValueText(const QVariant &value);
 QDate ValueDate(const QVariant &value);
 
+// The page and table a picking context of the goods directory fills ("ПТ"
+// the acceptance's goods ... "СУ" the works' services; "СР" the works'
+// storage units); page -1 for another context.
+std::pair<int, LineGroup> PickTarget(const QString &context);
+
 // A service's amount: price × quantity × К1..К4, a coefficient of 0 counting as 1.
 double ServiceAmount(const EntryLine &line);
 // The short note: the first 75 characters, carriage returns dropped, line feeds blanks.
@@ -155,6 +161,8 @@ public:
     // After a line's field changed: its amount (and a returned quantity
     // above the lot's balance brought down, with the warning given back).
     QString Recalculate(int page, LineGroup group, int row);
+    // Whether Page's table Group holds a line of Article.
+    bool Holds(int page, LineGroup group, const QString &article) const;
     // The goods lines of Article off Page (an article picked a second
     // time); false when the page had none.
     bool RemoveGoodsLines(int page, const QString &article);

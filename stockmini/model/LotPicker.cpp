@@ -49,12 +49,8 @@ QVector<PickRow> ReadPickRows(mrl::db::Database db, const QString &context, cons
 TSelPartModel::TSelPartModel(mrl::db::Database db, TInpDocModel &entry, int page, QString context, QString article)
     : m_db(std::move(db)), m_entry(entry), m_page(page), m_context(std::move(context)), m_article(std::move(article))
 {
-    if (m_page == ReturnPage)
-        m_target = m_context == QStringLiteral("РУ") ? LineGroup::Services : LineGroup::Goods;
-    else if (m_page == WorksPage)
-        m_target = m_context == QStringLiteral("СУ") ? LineGroup::Services : LineGroup::Storage;
-    else
-        m_target = LineGroup::Services;
+    // The page's table of the context; an acceptance takes only services here.
+    m_target = m_page == AcceptPage ? LineGroup::Services : PickTarget(m_context).second;
 }
 
 QString TSelPartModel::Activate()

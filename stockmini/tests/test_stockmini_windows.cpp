@@ -487,8 +487,10 @@ TEST_P(StockminiWindowsTest, LinesArePickedFromTheDirectoryAndTheLotPicker)
     EXPECT_EQ(box.kolc_predm, 5);
     EXPECT_EQ(box.cena_predm, 12);
     EXPECT_EQ(box.sum_predm, 60);
+    EXPECT_EQ(goods->Goods()->item(0, 1)->background().color(), QColor(Qt::lightGray)); // held by the page
     goods->PickCurrent(); // a second time: off the document
     EXPECT_EQ(entry->Grid(AcceptPage, LineGroup::Goods)->rowCount(), 0);
+    EXPECT_EQ(goods->Goods()->item(0, 1)->background().style(), Qt::NoBrush);
 
     add(1);
     QStringList services;
