@@ -169,6 +169,10 @@ TEST_P(DocumentEntryTest, ReturnWorksAndActPagesSaveAndLoad)
     ASSERT_EQ(back.Page(ReturnPage).goods.size(), 1);
     EXPECT_EQ(back.Page(ReturnPage).goods[0].FactOstatok, 10); // what is left and what this return took
     EXPECT_EQ(back.Page(ReturnPage).goods[0].os_otm, "0,5 м3");
+    // The acceptance whose goods the return took: its goods stay as they are.
+    const QStringList warned = back.Load(idOf("П", number));
+    EXPECT_TRUE(warned.contains("По документу есть акты, редактирование товаров невозможно!")) << warned.join('|').toStdString();
+    EXPECT_TRUE(back.Page(AcceptPage).goodsLocked);
 
     // Works: one storage unit out, with a contract loaded back.
     m.ChooseDepositor(WorksPage, "AB", "ООО \"Аб\"");
@@ -300,7 +304,8 @@ TEST_P(DocumentEntryTest, ADocumentChangedElsewhereIsRefusedAndNothingTypedIsLos
     const int id = idOf("П", number);
 
     TInpDocModel here = entry();
-    here.Load(id);
+    EXPECT_TRUE(here.Load(id).isEmpty()); // no one else has it, nothing rests on it
+    EXPECT_FALSE(here.Page(AcceptPage).goodsLocked);
     mrl::db::Database elsewhere = otherConnection();
     TInpDocModel there = entry(elsewhere);
     const QStringList warned = there.Load(id);
