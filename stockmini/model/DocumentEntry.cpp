@@ -159,8 +159,9 @@ QList<EntryColumn> EntryColumns(int page, LineGroup group)
 
 namespace {
 
-// The number fields of a line by name.
-double *numberField(EntryLine &l, const QString &f)
+// The number and text fields of a line by name (L: EntryLine, const or not).
+template <class L>
+auto numberField(L &l, const QString &f) -> decltype(&l.kolc_predm)
 {
     static const QHash<QString, double EntryLine::*> fields{
         {QStringLiteral("kolc_predm"), &EntryLine::kolc_predm}, {QStringLiteral("cena_predm"), &EntryLine::cena_predm},
@@ -174,7 +175,8 @@ double *numberField(EntryLine &l, const QString &f)
     return nullptr;
 }
 
-QString *textField(EntryLine &l, const QString &f)
+template <class L>
+auto textField(L &l, const QString &f) -> decltype(&l.partia)
 {
     static const QHash<QString, QString EntryLine::*> fields{
         {QStringLiteral("name_predm"), &EntryLine::name_predm}, {QStringLiteral("nametovar"), &EntryLine::nametovar},
@@ -191,10 +193,9 @@ QString *textField(EntryLine &l, const QString &f)
 
 QVariant LineValue(const EntryLine &line, const QString &field)
 {
-    EntryLine &l = const_cast<EntryLine &>(line);
-    if (const double *n = numberField(l, field))
+    if (const double *n = numberField(line, field))
         return *n;
-    if (const QString *t = textField(l, field))
+    if (const QString *t = textField(line, field))
         return *t;
     return {};
 }
