@@ -453,6 +453,25 @@ TEST_P(DocumentEntryTest, ThePickerTogglesItsChoiceAndPricesTheTariffTypes)
         EXPECT_TRUE(pick.Choose(row));
     }
     EXPECT_EQ(m.Page(AcceptPage).services.size(), 0);
+    // Saved: the day service under the document's lot, the other type under its own.
+    ASSERT_EQ(pick.Activate(), "");
+    for (const char *type : {"ДНЕВНОЙ", "СРОЧНЫЙ"}) {
+        int row = 0;
+        while (pick.Rows()[row].partia != type)
+            ++row;
+        pick.Append(*pick.Choose(row), 2, 10);
+        m.Page(AcceptPage).services.back().balls[0] = 1.5;
+    }
+    m.Page(AcceptPage).storage.clear();
+    EntryLine unit;
+    unit.name_predm = StorageUnitArticle();
+    unit.partia = "AB";
+    unit.kolc_predm = 1;
+    m.Page(AcceptPage).storage << unit;
+    const TSaveOutcome o = m.Save(AcceptPage, Yes);
+    ASSERT_TRUE(o.saved) << o.message.toStdString();
+    EXPECT_EQ(rowsOf("SELECT PARTIA, OS_OTM, BALL1 FROM SCL_MOVE WHERE NAME_PREDM = 'ПРИЕМ_ТОВАРА' ORDER BY PARTIA"),
+              "AB#1/ДП Дневной 1.5 | СРОЧНЫЙ  1.5");
     // Nothing of the article for the depositor.
     TSelPartModel none(db(), m, ReturnPage, "РТ", "ЯЩИК");
     EXPECT_EQ(none.Activate(), "У выбранного поклажедателя нет остатков данного товара!");
