@@ -213,13 +213,17 @@ QWidget *TFInpDoc::buildPage(int page)
     }
     if (page == AcceptPage || page == ReturnPage) {
         w.through = new QLineEdit(tab);
-        addRow(QStringLiteral("Через кого:"), w.through);
+        QPushButton *throughButton = dots();
+        addRow(QStringLiteral("Через кого:"), w.through, throughButton);
         w.passport = new QLineEdit(tab);
         addRow(QStringLiteral("Документ:"), w.passport);
         w.basis = new QLineEdit(tab);
         addRow(QStringLiteral("Основание:"), w.basis);
         w.responsible = new QLineEdit(tab);
-        addRow(QStringLiteral("Мат. ответств."), w.responsible);
+        QPushButton *responsibleButton = dots();
+        addRow(QStringLiteral("Мат. ответств."), w.responsible, responsibleButton);
+        connect(throughButton, &QPushButton::clicked, this, Guarded([this, page] { choosePerson(page, true); }));
+        connect(responsibleButton, &QPushButton::clicked, this, Guarded([this, page] { choosePerson(page, false); }));
     }
     if (page == ReturnPage) {
         w.consignee = readOnlyEdit(tab);
@@ -553,6 +557,32 @@ void TFInpDoc::chooseParty(int page, const std::function<void(const QString &, c
         m_modified = true;
         pushPage(page);
     });
+}
+
+void TFInpDoc::choosePerson(int page, bool through)
+{
+    pullHeader(page);
+    const QString refusal = through ? m_model.ThroughRefusal(page) : m_model.ResponsibleRefusal(page);
+    if (!refusal.isEmpty()) {
+        tell(refusal);
+        return;
+    }
+    if (!pickContact)
+        return;
+    const EntryHeader &h = m_model.Page(page).header;
+    const QString mode = through ? (page == AcceptPage ? QStringLiteral("ЧКП") : QStringLiteral("ЧКР"))
+                                 : (page == AcceptPage ? QStringLiteral("МОП") : QStringLiteral("МОР"));
+    pickContact(mode, through ? QStringLiteral(" Выбор \"Через кого\"") : QStringLiteral(" Выбор \"Материально-ответственного\""),
+                through ? h.depositorCode : h.keeperCode, through ? h.depositorName : h.keeperName,
+                [this, page, through](const ContactChoice &person) {
+                    pullHeader(page);
+                    if (through)
+                        m_model.ChooseThrough(page, person);
+                    else
+                        m_model.ChooseResponsible(page, person);
+                    m_modified = true;
+                    pushPage(page);
+                });
 }
 
 void TFInpDoc::lineTabChanged(int page, int tab)

@@ -51,6 +51,12 @@ public:
     // Context is the tab's ("ПТ", "ПУ", "РТ", "РУ", "СУ"), Depositor the page's.
     std::function<void(const QString &context, const QString &depositor, std::function<void(const QString &code)>)>
         pickArticle;
+    // The organisation card's choice of a contact person: Mode ("ЧКП",
+    // "ЧКР", "МОП", "МОР"), the card's caption, the organisation's code and
+    // name; unset while the card has no choosing modes.
+    std::function<void(const QString &mode, const QString &caption, const QString &code, const QString &name,
+                       std::function<void(const ContactChoice &)>)>
+        pickContact;
     // Questions and messages (a test answers them).
     std::function<bool(const QString &)> ask;
     std::function<void(const QString &)> inform;
@@ -86,6 +92,7 @@ private:
     // An organisation from the directory, handed to Set, for a field of Page.
     void chooseParty(int page, const std::function<void(const QString &code, const QString &name)> &set);
     void lineTabChanged(int page, int tab);
+    void choosePerson(int page, bool through);
     void pickLot(int page, const QString &context, const QString &article);
     void pickGoodsLine(const QString &article);
     int current() const;

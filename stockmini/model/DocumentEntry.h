@@ -95,7 +95,16 @@ struct EntryHeader {
     QString driverId = QStringLiteral("0"), directionId = QStringLiteral("0");
     QString driverName, directionName;
     QString note;
+    int throughId = 0; // CP_ID of the person in "Через кого"
 };
+
+// A contact person chosen in the organisation card.
+struct ContactChoice {
+    int id = 0; // CP_ID
+    QString position, name, name1, name2, description;
+};
+// "CP_POSITION: CP_NAME CP_NAME1 CP_NAME2", as the person fields show it.
+QString ContactPersonText(const ContactChoice &person);
 
 struct EntryPage {
     EntryHeader header;
@@ -152,6 +161,14 @@ public:
     // The depositor chosen for Page, with his main contract.
     void ChooseDepositor(int page, const QString &code, const QString &name);
     void ChooseKeeper(int page, const QString &code, const QString &name);
+    // "Через кого" (the depositor's person: his document and the power of
+    // attorney's blank go with him) and "Мат. ответств." (the keeper's) of
+    // the acceptance or the return. The refusal when the page has no
+    // depositor, or no keeper, to choose from; else empty.
+    QString ThroughRefusal(int page) const;
+    QString ResponsibleRefusal(int page) const;
+    void ChooseThrough(int page, const ContactChoice &person);
+    void ChooseResponsible(int page, const ContactChoice &person);
 
     // The storage-unit lines of the acceptance or return page, added once:
     // the depositor's main lot, and the second lot when the tariff has a

@@ -480,6 +480,19 @@ TEST_P(DocumentEntryTest, ThePickerTogglesItsChoiceAndPricesTheTariffTypes)
 TEST_P(DocumentEntryTest, LineRules)
 {
     TInpDocModel m = entry();
+    // The persons: refused without the party, then the fields the choice fills.
+    EXPECT_EQ(m.ThroughRefusal(ReturnPage), "Необходимо выбрать наименование поклажедателя!");
+    EXPECT_EQ(m.ResponsibleRefusal(ReturnPage), "");
+    m.Page(ReturnPage).header.keeperName.clear();
+    EXPECT_EQ(m.ResponsibleRefusal(ReturnPage), "Необходимо выбрать наименование хранителя!");
+    m.ChooseThrough(AcceptPage, {7, "Водитель", "Иванов", "Иван", "", "паспорт 45 01 123456"});
+    const EntryHeader &h = m.Page(AcceptPage).header;
+    EXPECT_EQ(h.through, "Водитель: Иванов Иван");
+    EXPECT_EQ(h.throughId, 7);
+    EXPECT_EQ(h.passport, "паспорт 45 01 123456");
+    EXPECT_EQ(h.basis, "по доверенности №   от   г.");
+    m.ChooseResponsible(AcceptPage, {3, "Кладовщик", "Петров", "Петр", "Петрович", ""});
+    EXPECT_EQ(h.responsible, "Кладовщик: Петров Петр Петрович");
     EntryPage &r = m.Page(ReturnPage);
     EntryLine l;
     l.name_predm = "ЯЩИК";
