@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -49,7 +50,8 @@ TFInp_KolCena::TFInp_KolCena(const QString &iniPath, QWidget *parent) : QDialog(
     priceLayout->addWidget(m_price);
     priceLayout->addWidget(new QLabel(QStringLiteral("В рублях"), m_priceRow));
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setDefault(true);
+    for (QWidget *field : {static_cast<QWidget *>(m_quantity), static_cast<QWidget *>(m_price), static_cast<QWidget *>(m_hidePrice)})
+        field->installEventFilter(this);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_priceRow);
@@ -60,6 +62,18 @@ TFInp_KolCena::TFInp_KolCena(const QString &iniPath, QWidget *parent) : QDialog(
         m_priceRow->setHidden(hide);
         Guarded([this, hide] { mrl::IniFile(m_iniPath).writeBool(kSprTov, QStringLiteral("showInpCena"), !hide); })();
     });
+}
+
+bool TFInp_KolCena::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFInp_KolCena::Ask(const EntryLine &line, double price)

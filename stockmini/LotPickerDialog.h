@@ -27,6 +27,10 @@ public:
     double Price() const;
     QDoubleSpinBox *QuantityBox() const { return m_quantity; }
 
+protected:
+    // Enter in a field moves on to the next; on "OK" it closes.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QString m_iniPath;
     QLabel *m_article = nullptr, *m_name = nullptr, *m_fact = nullptr;

@@ -509,6 +509,23 @@ TEST_P(StockminiWindowsTest, LinesArePickedFromTheDirectoryAndTheLotPicker)
     state.db = mrl::db::Database();
 }
 
+TEST_P(StockminiWindowsTest, EnterInTheQuantityDialogMovesOnUntilOk)
+{
+    TFInp_KolCena dialog(state.iniPath);
+    EntryLine line;
+    line.name_predm = "ЯЩИК";
+    dialog.Ask(line, 12);
+    dialog.show();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dialog.QuantityBox(), &enter);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(dialog.Price(), 12);
+    for (QPushButton *ok : dialog.findChildren<QPushButton *>())
+        ok->click();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+}
+
 TEST_P(StockminiWindowsTest, TheOrganisationCardStoresThroughTheServer)
 {
     state.db = db();
