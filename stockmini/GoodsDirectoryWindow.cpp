@@ -137,6 +137,12 @@ TFSprTov::TFSprTov(StockminiState &state, QWidget *parent) : QWidget(parent), m_
     auto *choose = new QPushButton(QStringLiteral("Выбрать"), this);
     choose->setObjectName(QStringLiteral("BSel"));
     choose->setEnabled(false); // a picker only for the document pages
+    m_choose = choose;
+    connect(choose, &QPushButton::clicked, this, Guarded([this] { PickCurrent(); }));
+    connect(m_goods, &QTableWidget::cellDoubleClicked, this, Guarded([this] {
+                if (m_picked)
+                    PickCurrent();
+            }));
     auto *find = new QPushButton(QStringLiteral("Поиск"), this);
     find->setObjectName(QStringLiteral("BFind"));
     auto *settings = new QPushButton(QStringLiteral("Настройки"), this);
@@ -270,7 +276,7 @@ void TFSprTov::Refresh_ALL()
 {
     // A hidden column is not fetched either.
     const QStringList visible = VisibleFields(m_goodsColumns);
-    const GoodsQuery q = GoodsListQuery(m_state.db, m_state.warehouse, m_path, GoodsKind::All, visible);
+    const GoodsQuery q = GoodsListQuery(m_state.db, m_state.warehouse, m_path, m_kind, visible);
     m_goods->blockSignals(true);
     m_listColumns = q.columns;
     m_listRows = FillGrid(m_state.db, m_goods, q, m_goodsColumns);
@@ -285,6 +291,7 @@ void TFSprTov::Refresh_ALL()
             m_goods->item(row, balance)->setText(QString());
         ColourGridRow(m_goods, row, colour);
     }
+    shadePicked();
     m_goods->blockSignals(false);
     if (m_goods->rowCount() > 0)
         m_goods->setCurrentCell(0, 0);
@@ -297,6 +304,34 @@ void TFSprTov::Refresh_ALL()
 QString TFSprTov::currentCode() const
 {
     return listValue(m_goods->currentRow(), QStringLiteral("COD_ARTIC")).toString();
+}
+
+void TFSprTov::SetPicking(std::function<void(const QString &code)> picked, GoodsKind kind, const GroupPath &path,
+                          std::function<bool(const QString &code)> marked)
+{
+    const bool picking = bool(picked);
+    m_picked = std::move(picked);
+    m_marked = std::move(marked);
+    m_choose->setEnabled(picking);
+    if (!picking && m_kind == GoodsKind::All)
+        return;
+    m_kind = kind;
+    m_path = path;
+    Refresh_ALL();
+}
+
+void TFSprTov::PickCurrent()
+{
+    const QString code = currentCode();
+    if (m_picked && !code.isEmpty())
+        m_picked(code);
+    shadePicked();
+}
+
+void TFSprTov::shadePicked()
+{
+    for (int row = 0; row < m_goods->rowCount(); ++row)
+        ShadeGridRow(m_goods, row, m_marked && m_marked(listValue(row, QStringLiteral("COD_ARTIC")).toString()));
 }
 
 void TFSprTov::readDetails()
@@ -398,6 +433,11 @@ bool TFSprTov::eventFilter(QObject *watched, QEvent *event)
 {
     // A character typed in the list starts the search in its current column.
     if (watched == m_goods && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (m_picked && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            Guarded([this] { PickCurrent(); })();
+            return true;
+        }
         const QString typed = static_cast<QKeyEvent *>(event)->text();
         if (typed.size() == 1 && typed[0].isPrint()) {
             if (!QStringLiteral(" ',-.").contains(typed[0])) {

@@ -8,7 +8,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QTableWidget;
 class QTreeWidget;
@@ -42,6 +45,14 @@ public:
 
     // "Настройка видимых колонок" > "Товары".
     void SetupGoodsColumns() { setupColumns(m_goodsColumns); }
+    // Picking for a document page: the list shows Kind under Path (the
+    // depositor's goods, the services), and "Выбрать", a double click or
+    // Enter hand the current article to Picked; an empty one ends picking
+    // and shows every article again.
+    // Marked tells the articles the page already holds (drawn grey).
+    void SetPicking(std::function<void(const QString &code)> picked, GoodsKind kind = GoodsKind::All,
+                    const GroupPath &path = {}, std::function<bool(const QString &code)> marked = {});
+    void PickCurrent();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -74,6 +85,11 @@ private:
     QWidget *m_treePanel = nullptr;
     QWidget *m_lotsBox = nullptr;
     QWidget *m_othersBox = nullptr;
+    QPushButton *m_choose = nullptr;
+    GoodsKind m_kind = GoodsKind::All;
+    std::function<bool(const QString &)> m_marked;
+    void shadePicked();
+    std::function<void(const QString &)> m_picked;
 };
 
 } // namespace stockmini

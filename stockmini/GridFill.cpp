@@ -96,6 +96,13 @@ void ColourGridRow(QTableWidget *grid, int row, const QColor &colour)
         grid->item(row, c)->setForeground(colour);
 }
 
+void ShadeGridRow(QTableWidget *grid, int row, bool shaded)
+{
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (QTableWidgetItem *item = grid->item(row, c))
+            item->setBackground(shaded ? QBrush(Qt::lightGray) : QBrush());
+}
+
 void CloseInFrame(QWidget *window)
 {
     if (QWidget *frame = window->parentWidget(); frame && frame->inherits("QMdiSubWindow"))

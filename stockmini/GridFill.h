@@ -34,6 +34,8 @@ void ColourGridRow(QTableWidget *grid, int row, const QColor &colour);
 // A card's text field named ObjectName holding at most MaxLength characters
 // (no limit when 0).
 QLineEdit *FieldEdit(QWidget *parent, const char *objectName, int maxLength);
+// Row on a grey background (what the document already holds), or the list's own.
+void ShadeGridRow(QTableWidget *grid, int row, bool shaded);
 // Closes Window, or the MDI frame it sits in.
 void CloseInFrame(QWidget *window);
 

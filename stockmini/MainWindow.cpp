@@ -1,5 +1,6 @@
 #include "stockmini/MainWindow.h"
 
+#include "stockmini/DocumentEntryWindow.h"
 #include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LoginDialog.h"
 #include "stockmini/OrganisationsWindow.h"
@@ -7,6 +8,7 @@
 #include "stockmini/RegisterWindow.h"
 #include "stockmini/StockminiMessages.h"
 #include "stockmini/WarehouseDialog.h"
+#include "stockmini/model/DocumentEntry.h"
 #include "stockmini/model/Warehouses.h"
 
 #include "clientui/MessageDlg.h"
@@ -15,6 +17,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -81,6 +84,9 @@ void TFmain::run(const MenuItem &item)
 {
     try {
         switch (item.command) {
+        case MenuCommand::DocumentEntry:
+            ShowInpDoc(EntryPages().value(item.arg).opening);
+            break;
         case MenuCommand::Warehouses:
             ChooseWarehouse();
             break;
@@ -290,8 +296,68 @@ void TFmain::ShowSprOrg(bool filterPick)
 
 void TFmain::ShowReestr(int registerKind)
 {
-    if (TFReestr *window = raiseOrOpen<TFReestr>([this] { return new TFReestr(m_state); }))
+    if (TFReestr *window = raiseOrOpen<TFReestr>([this] {
+            auto *made = new TFReestr(m_state);
+            made->onLoad = [this](int unicum) { ShowSavedDocument(unicum); };
+            return made;
+        }))
         window->ShowKind(registerKind);
+}
+
+TFInpDoc *TFmain::entryWindow()
+{
+    return raiseOrOpen<TFInpDoc>([this] {
+        auto *made = new TFInpDoc(m_state);
+        made->pickOrganisation = [this, owner = QPointer<TFInpDoc>(made)](
+                                     std::function<void(const QString &, const QString &)> picked) {
+            ShowSprOrg(false);
+            if (TFSprOrg *orgs = openChild<TFSprOrg>()) {
+                orgs->onPicked = [owner, picked = std::move(picked)](const QString &code, const QString &name) {
+                    if (owner)
+                        picked(code, name);
+                };
+                orgs->Refresh();
+            }
+        };
+        made->pickArticle = [this, owner = QPointer<TFInpDoc>(made)](const QString &context, const QString &depositor,
+                                                                   std::function<void(const QString &)> picked) {
+            ShowSprTov();
+            // The depositor's goods for goods lines, the services for services.
+            const bool goodsLine = context == QStringLiteral("ПТ") || context == QStringLiteral("РТ");
+            if (TFSprTov *goods = openChild<TFSprTov>())
+                goods->SetPicking(
+                    [this, owner, picked = std::move(picked)](const QString &code) {
+                        // The directory stays to pick more, while its entry window is there.
+                        if (owner)
+                            picked(code);
+                        else if (TFSprTov *g = openChild<TFSprTov>())
+                            g->SetPicking({});
+                    },
+                    goodsLine ? GoodsKind::Goods : GoodsKind::Services,
+                    goodsLine ? GroupPath{QStringLiteral("Товары"), depositor} : GroupPath{QStringLiteral("Услуги")},
+                    [owner, context](const QString &code) {
+                        const auto [page, group] = PickTarget(context);
+                        return owner && page >= 0 && owner->Model().Holds(page, group, code);
+                    });
+        };
+        return made;
+    });
+}
+
+void TFmain::ShowInpDoc(const QString &opening)
+{
+    if (TFInpDoc *entry = entryWindow())
+        entry->OpenNew(opening);
+}
+
+void TFmain::ShowSavedDocument(int unicum)
+{
+    if (openChild<TFInpDoc>()) {
+        Inform(QStringLiteral("Уже есть загруженный документ!"));
+        return;
+    }
+    if (TFInpDoc *entry = entryWindow())
+        entry->LoadDocument(unicum);
 }
 
 void TFmain::RefreshReestr()

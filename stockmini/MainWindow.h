@@ -17,6 +17,7 @@ class QMenu;
 namespace stockmini {
 
 class TFDate;
+class TFInpDoc;
 class TFLogin;
 class TFSclad;
 class TFYear;
@@ -38,6 +39,12 @@ public:
     void ShowSprOrg(bool filterPick);
     // "Реестры": the register on the tab of RegisterKind.
     void ShowReestr(int registerKind);
+    // "Ввод документов" for a new document of the opening code's page: the
+    // open entry window brought forward, or a new one.
+    void ShowInpDoc(const QString &opening);
+    // The register's "Загрузить": a saved document in a new entry window;
+    // while one is open, "Уже есть загруженный документ!" and nothing loaded.
+    void ShowSavedDocument(int unicum);
     // The open register read again after a filter change.
     void RefreshReestr();
 
@@ -56,6 +63,8 @@ protected:
 
 private:
     void run(const MenuItem &item);
+    // The open entry window brought forward, or a new one with its choosers.
+    TFInpDoc *entryWindow();
     // The open MDI child of class W, brought forward; else a new one from
     // Make, shown maximised. Nothing without a warehouse.
     template <class W, class Make>

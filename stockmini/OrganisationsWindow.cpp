@@ -107,7 +107,7 @@ void TFSprOrg::Refresh()
 {
     const int tab = m_tabs->currentIndex();
     m_ownFirm->setVisible(tab == int(OrgTabs().size()) - 1);
-    m_choose->setEnabled(filterPick);
+    m_choose->setEnabled(filterPick || bool(onPicked));
     const GoodsQuery q = OrganisationsQuery(tab);
     m_list->blockSignals(true);
     m_fields = q.columns;
@@ -189,6 +189,13 @@ void TFSprOrg::ChooseCurrent()
     const QString code = currentValue(QStringLiteral("N_USER"));
     if (code.isEmpty())
         return;
+    if (onPicked) {
+        const auto picked = std::move(onPicked);
+        onPicked = nullptr;
+        picked(code, currentValue(QStringLiteral("NAME_USER")));
+        CloseInFrame(this);
+        return;
+    }
     if (!filterPick) {
         EditCurrent(); // browsing: the card
         return;

@@ -36,6 +36,9 @@ public:
     // Set by the opener of "Отбор" > "Организации".
     bool filterPick = false;
     std::function<void()> onFilterChosen;
+    // Set by a document page's field: the chosen organisation's code and
+    // name go there and the window closes (cleared after the choice).
+    std::function<void(const QString &code, const QString &name)> onPicked;
 
     QTabBar *Tabs() const { return m_tabs; }
     QTableWidget *List() const { return m_list; }

@@ -71,7 +71,7 @@ TFReestr::TFReestr(StockminiState &state, QWidget *parent) : QWidget(parent), m_
     split->setStretchFactor(0, 3);
 
     auto *load = new QPushButton(QStringLiteral("Загрузить"), this);
-    load->setEnabled(false); // document entry comes with its own window
+    connect(load, &QPushButton::clicked, this, Guarded([this] { LoadCurrent(); }));
     auto *remove = new QPushButton(QStringLiteral("Удалить"), this);
     m_archiveButton = new QPushButton(QStringLiteral("Архив"), this);
     m_archiveButton->setCheckable(true);
@@ -173,6 +173,15 @@ void TFReestr::readLines()
     const qsizetype kind = q.columns.indexOf(QStringLiteral("TIP_TOVR"));
     for (int row = 0; row < rows.size(); ++row)
         ColourGridRow(m_lines, row, GoodsKindColour(rows[row].value(kind).toString()));
+}
+
+void TFReestr::LoadCurrent()
+{
+    const QVariant unicum = documentValue(m_documents->currentRow(), QStringLiteral("UNICUM_NUM"));
+    // The archive's documents are read, not edited.
+    if (m_archive || !unicum.isValid() || unicum.isNull() || !onLoad)
+        return;
+    onLoad(unicum.toInt());
 }
 
 void TFReestr::DeleteCurrent()

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QPushButton;
 class QTabBar;
 class QTableWidget;
@@ -28,6 +30,9 @@ public:
     // "Удалить": the current document deleted after the question, or the
     // archived one in archive mode.
     void DeleteCurrent();
+    // "Загрузить": the current document into the entry window (onLoad).
+    void LoadCurrent();
+    std::function<void(int unicum)> onLoad;
 
     QTabBar *Tabs() const { return m_tabs; }
     QTableWidget *Documents() const { return m_documents; }

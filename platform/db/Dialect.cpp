@@ -125,6 +125,13 @@ QString Dialect::transactionLock(const QString &keyExpr) const
                                           : QString();
 }
 
+QString Dialect::sessionLock(const QString &keyExpr) const
+{
+    // Its own key space (the first key), apart from the transaction locks.
+    return engine() == Engine::PostgreSQL ? QStringLiteral("SELECT pg_try_advisory_lock(1, hashtext(%1))").arg(keyExpr)
+                                          : QString();
+}
+
 QString Dialect::emptyTableHeldAlone(const QString &table) const
 {
     const QString quoted = quoteIdentifier(table);

@@ -63,6 +63,12 @@ public:
     // until the transaction ends, for what has no row to lock (a numbering
     // scope before its first document); empty on SQLite.
     QString transactionLock(const QString &keyExpr) const;
+    // A statement of one row, one boolean: true when this session holds the
+    // lock named by the text expression KeyExpr from now until it ends (also
+    // when it held it already), false while another session holds it; empty
+    // on SQLite, whose connections hold no such locks (EditMark keeps a row
+    // there instead).
+    QString sessionLock(const QString &keyExpr) const;
     // The statement that empties Table at once, for a write transaction
     // that holds the table alone, no other session adding rows before it
     // ends (SQLite's holds the whole file); empty on PostgreSQL, where

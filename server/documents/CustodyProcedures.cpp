@@ -68,7 +68,7 @@ TCustodySave CustodySaveOf(const QList<TCustodyLine> &lines, int warehouse)
         s.article = l.article;
         s.quantity = s.requested = l.quantity;
         s.price = l.price;
-        s.sum = l.price * l.quantity;
+        s.sum = l.sum ? *l.sum : l.price * l.quantity;
         s.lot = l.lot;
         s.expiry = l.lotDate;
         s.warehouse = warehouse;
@@ -334,7 +334,18 @@ struct SavedDoc {
     QDate date;
     QString dayLot() const { return CustodyServiceLot(depositor, number, true, kind); }
     QString nightLot() const { return CustodyServiceLot(depositor, number, false, kind); }
-    QString serviceLot(const PageLine &l) const { return l.text("os_otm") == kDayLabel ? dayLot() : nightLot(); }
+    // A day or night service lies under the document's own lot; one of
+    // another tariff type keeps that type as its lot.
+    bool otherTariffType(const PageLine &l) const
+    {
+        return !l.lot.isEmpty() && l.lot != kDayMarker && l.lot != kNightMarker && !l.lot.startsWith(depositor + QLatin1Char('#'));
+    }
+    QString serviceLot(const PageLine &l) const
+    {
+        if (otherTariffType(l))
+            return l.lot;
+        return l.text("os_otm") == kDayLabel ? dayLot() : nightLot();
+    }
 };
 
 // The day and night markers of the new document's lines and lot rows take
@@ -414,7 +425,7 @@ void followAcceptance(Database &db, const SavedDoc &d, const std::vector<StagedL
                     l.text("s100p"));
         } else if (l.group == QLatin1String("service")) {
             const QString own = d.serviceLot(l);
-            if (!l.lot.isEmpty() && l.lot != kDayMarker && l.lot != kNightMarker) {
+            if (!l.lot.isEmpty() && l.lot != kDayMarker && l.lot != kNightMarker && !d.otherTariffType(l)) {
                 moveLotRow(db, l.article, d.warehouse, l.lot, l.expiry, own, d.date);
                 moveOtherLines(db, l.article, d.warehouse, l.lot, l.expiry, own, d.date);
             }

@@ -39,6 +39,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace srv {
 
 class ProcedureRegistry;
@@ -53,6 +55,9 @@ struct TCustodyLine {
     QString lotDate;  // "dd.mm.yyyy" or empty
     QVariantMap page; // partia, srok, os_otm, balls1..balls4, pprim, s50p, s75p, s100p
     double price = 0;
+    // The amount when it is not price × quantity (an act's day with its
+    // coefficient, rounded to kopecks).
+    std::optional<double> sum;
 };
 struct TCustodySave {
     QList<TStagingLine> staged;

@@ -83,17 +83,24 @@ ProcResult loadedHeader(ProcContext &c, const QString &table)
 }
 
 // Columns of a loaded line that the catalogue does not keep: read as NULL.
+// With @line_balls 1 BALLS1-4 are the line's own points (BALL1-4), which
+// the custodial documents keep their places and coefficients in.
 const char *const kAbsentLineColumns[] = {"BALLS1", "BALLS2", "BALLS3", "BALLS4", "SHOW_OSTATOK"};
 // The properties of the line's lot.
 const char *const kLotLineColumns[] = {"N1", "N2", "N3", "N4", "N7", "N8", "N9", "N10", "S50P", "S75P", "S100P", "PPRIM"};
 
-QString linesSql(const QString &table)
+QString linesSql(const QString &table, bool lineBalls)
 {
     QStringList absent;
     for (const char *name : kLotLineColumns)
         absent << QStringLiteral("S.%1").arg(QString::fromLatin1(name));
-    for (const char *name : kAbsentLineColumns)
-        absent << QStringLiteral("NULL AS %1").arg(QString::fromLatin1(name));
+    for (const char *name : kAbsentLineColumns) {
+        const QString column = QString::fromLatin1(name);
+        if (lineBalls && column.startsWith(QLatin1String("BALLS")))
+            absent << QStringLiteral("M.BALL%1 AS %2").arg(column.right(1), column);
+        else
+            absent << QStringLiteral("NULL AS %1").arg(column);
+    }
     return QStringLiteral(
                "SELECT M.TYPDOCM_PR, M.ORG_PREDM, M.NUM_PREDMT, M.NAME_PREDM, A.NAME_ARTIC, M.KOLC_PREDM,"
                " M.KOLTREB_PR, M.KOLC_OPL, M.CENA_PREDM, M.VALUT_CENA, M.SUM_PREDM, M.SUM_VALUT, M.NALOGMONEY,"
@@ -132,7 +139,7 @@ ProcResult documentRows(ProcContext &c, const QString &table, const QString &sql
 // The lines of a document, whose goods say whether they are stock-tested.
 ProcResult loadedLines(ProcContext &c, const QString &table, const QString &lineTable)
 {
-    ProcResult r = documentRows(c, table, linesSql(lineTable));
+    ProcResult r = documentRows(c, table, linesSql(lineTable, c.param(QStringLiteral("line_balls")).toInt() == 1));
     if (!r.resultSets.empty())
         SetGoodsStockTested(r.resultSets.front());
     return r;

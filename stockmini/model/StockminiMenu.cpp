@@ -24,10 +24,10 @@ const QList<MenuItem> &MainMenu()
                   windows = QStringLiteral("Окна");
     static const QList<MenuItem> items = [&] {
         QList<MenuItem> list{
-        {input, {}, QStringLiteral("Прием товара")},
-        {input, {}, QStringLiteral("Возврат товара")},
-        {input, {}, QStringLiteral("Складские работы")},
-        {input, {}, QStringLiteral("Акт оказанных услуг")},
+        {input, {}, QStringLiteral("Прием товара"), C::DocumentEntry, false, 0},
+        {input, {}, QStringLiteral("Возврат товара"), C::DocumentEntry, false, 1},
+        {input, {}, QStringLiteral("Складские работы"), C::DocumentEntry, false, 2},
+        {input, {}, QStringLiteral("Акт оказанных услуг"), C::DocumentEntry, false, 3},
         {registers, {}, QStringLiteral("Акты приема"), C::Register, false, 3},
         {registers, {}, QStringLiteral("Акты возврата"), C::Register, false, 1},
         {registers, {}, QStringLiteral("Складские работы"), C::Register, false, 4},

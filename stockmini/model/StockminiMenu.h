@@ -11,6 +11,7 @@ namespace stockmini {
 
 enum class MenuCommand {
     Later,          // its window is not part of this build yet
+    DocumentEntry,  // "  Ввод документов": arg the entry window's page
     Warehouses,     // "Установки" > "Склады"
     GoodsDirectory, // "Справочники" > "Номенклатура"
     Register,       // "Реестры": arg the register's tab

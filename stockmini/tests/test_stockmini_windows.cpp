@@ -5,7 +5,9 @@
 
 #include "stockmini/ColumnsDialog.h"
 #include "stockmini/ContactDialog.h"
+#include "stockmini/DocumentEntryWindow.h"
 #include "stockmini/GoodsDirectoryWindow.h"
+#include "stockmini/LotPickerDialog.h"
 #include "stockmini/LoginDialog.h"
 #include "stockmini/OrganisationCard.h"
 #include "stockmini/OrganisationsWindow.h"
@@ -17,11 +19,17 @@
 #include "server/ProcedureRegistry.h"
 
 #include "clientui/MessageDlg.h"
+#include "platform/base/IniFile.h"
 #include "testing/CompanyDb.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -84,7 +92,7 @@ TEST_P(StockminiWindowsTest, TheMenuBarFollowsTheTable)
     EXPECT_TRUE(main.Action("Установки", "Склады")->isEnabled());
     EXPECT_FALSE(main.Action("Справочники", "Партии товаров")->isVisible());
     EXPECT_FALSE(main.Action("Установки", "Настройки")->isVisible());
-    EXPECT_FALSE(main.Action("  Ввод документов", "Прием товара")->isEnabled());
+    EXPECT_TRUE(main.Action("  Ввод документов", "Прием товара")->isEnabled());
 }
 
 TEST_P(StockminiWindowsTest, ALoginRefusedKeepsWhatWasTyped)
@@ -344,6 +352,179 @@ TEST_P(StockminiWindowsTest, TheOrganisationsByTypeChosenForTheFilter)
     EXPECT_EQ(main.windowTitle(), "Склад ответственного хранения, AB");
     EXPECT_TRUE(main.Action("Отбор", "Организации")->isChecked());
     state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, TheEntryWindowSavesAPageAndTheRegisterLoadsItBack)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    EnsureServiceItems(db(), state.warehouse);
+    for (const auto &[code, name, own] : {std::tuple{"SKLAD", "ООО \"Склад\"", "SKLAD"}, std::tuple{"AB", "ООО \"Аб\"", ""}})
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, INDEX_USER, MY_ORGANIZ) VALUES (:c, :n, :o, 'Т')",
+                  {{"c", code}, {"n", name}, {"o", own}});
+    db().exec("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, N_USER, DATE_PRICE, RUB_PRICE, RUB_PRICE2, VALT_PRICE, COEF_PRICE,"
+              " CONTRACT) VALUES ('ЕДИНХРАНЕНИЯ', :w, '', :d, 40, 0, 0, 1, 'сутки')",
+              {{"w", state.warehouse}, {"d", QDate(2000, 1, 1)}});
+    mrl::IniFile(state.iniPath).writeString("InpDoc_G1", "2", "Товар поклажедателя");
+    TFmain main(state);
+    main.Action("  Ввод документов", "Прием товара")->trigger();
+    auto *entry = main.findChild<TFInpDoc *>();
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->Kinds()->currentIndex(), AcceptPage);
+    EXPECT_EQ(entry->Grid(AcceptPage, LineGroup::Goods)->horizontalHeaderItem(1)->text(), "Товар поклажедателя");
+
+    // The storage tab refuses to open before a depositor is chosen.
+    entry->LineTabs(AcceptPage)->setCurrentIndex(2);
+    EXPECT_EQ(entry->LineTabs(AcceptPage)->currentIndex(), 0);
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Необходимо заполнить наименование поклажедателя, дату приема!");
+
+    // The depositor from the organisations directory.
+    QPushButton *dots = nullptr;
+    for (QPushButton *b : entry->Kinds()->widget(AcceptPage)->findChildren<QPushButton *>())
+        if (b->text() == "...") {
+            dots = b;
+            break;
+        }
+    ASSERT_TRUE(dots);
+    dots->click();
+    auto *orgs = main.findChild<TFSprOrg *>();
+    ASSERT_TRUE(orgs);
+    ASSERT_TRUE(orgs->onPicked);
+    orgs->Tabs()->setCurrentIndex(0);
+    for (int r = 0; r < orgs->List()->rowCount(); ++r)
+        if (orgs->List()->item(r, 0) && orgs->List()->item(r, 0)->text() == "AB")
+            orgs->List()->setCurrentCell(r, 0);
+    orgs->ChooseCurrent();
+    EXPECT_EQ(entry->Model().Page(AcceptPage).header.depositorCode, "AB");
+
+    // The storage units come with the tab; the count typed into the grid.
+    entry->LineTabs(AcceptPage)->setCurrentIndex(2);
+    QTableWidget *storage = entry->Grid(AcceptPage, LineGroup::Storage);
+    ASSERT_EQ(storage->rowCount(), 1);
+    storage->item(0, 2)->setText("3");
+    EXPECT_EQ(entry->Model().Page(AcceptPage).storage[0].kolc_predm, 3);
+    storage->item(0, 2)->setText("три"); // letters are dropped
+    EXPECT_EQ(entry->Model().Page(AcceptPage).storage[0].kolc_predm, 3);
+    entry->Note(AcceptPage)->setPlainText("Паллеты");
+    EXPECT_TRUE(entry->Modified());
+    ASSERT_TRUE(entry->Save());
+    EXPECT_EQ(messages.takeLast(), "Внимание: Создан документ №1");
+    EXPECT_EQ(entry->NumberField(AcceptPage)->text(), "1");
+    EXPECT_FALSE(entry->Modified());
+
+    // The register loads it only when no entry window is open.
+    main.ShowReestr(3);
+    auto *reestr = main.findChild<TFReestr *>();
+    ASSERT_TRUE(reestr);
+    ASSERT_EQ(reestr->Documents()->rowCount(), 1);
+    reestr->LoadCurrent();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Уже есть загруженный документ!");
+    qobject_cast<QMdiSubWindow *>(entry->parentWidget())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(main.findChild<TFInpDoc *>());
+    EXPECT_EQ(mrl::IniFile(state.iniPath).readString("InpDoc_G1", "2", ""), "Товар поклажедателя");
+    EXPECT_EQ(mrl::IniFile(state.iniPath).readString("InpDoc_G3", "7", ""), "Код орг.#Номер");
+    reestr->LoadCurrent();
+    entry = main.findChild<TFInpDoc *>();
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->NumberField(AcceptPage)->text(), "1");
+    EXPECT_EQ(entry->Note(AcceptPage)->toPlainText(), "Паллеты");
+    EXPECT_TRUE(entry->Model().Page(AcceptPage).editing);
+    EXPECT_FALSE(entry->Modified());
+    // Typed into and closed: the question, and No keeps the window.
+    entry->Note(AcceptPage)->setPlainText("Паллеты и ящики");
+    answer = QMessageBox::No;
+    qobject_cast<QMdiSubWindow *>(entry->parentWidget())->close();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Выйти без сохранения?");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main.findChild<TFInpDoc *>());
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, LinesArePickedFromTheDirectoryAndTheLotPicker)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    EnsureServiceItems(db(), state.warehouse);
+    for (const auto &[code, group] : {std::pair{"ЯЩИК", "AB"}, std::pair{"БОЧКА", "ABC"}})
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, TIP_TOVR, NGROUP_TVR, NGROUP_TV2, UCHET_CENA)"
+                  " VALUES (:a, :w, :a, 'ТОВАР', 'Товары', :g, 12)",
+                  {{"a", code}, {"w", state.warehouse}, {"g", group}});
+    for (const char *type : {"ДНЕВНОЙ", "НОЧНОЙ"})
+        db().exec("INSERT INTO VID_TOVR (SIGNIFIC) VALUES (:t)", {{"t", type}});
+    TFmain main(state);
+    main.ShowInpDoc("ПТ");
+    auto *entry = main.findChild<TFInpDoc *>();
+    ASSERT_TRUE(entry);
+    entry->Model().ChooseDepositor(AcceptPage, "AB", "ООО \"Аб\"");
+    // The quantity dialog answers 5, the picker chooses the day tariff.
+    tvrx::SetModalRunner([](QDialog &d) {
+        if (auto *quantity = qobject_cast<TFInp_KolCena *>(&d)) {
+            quantity->QuantityBox()->setValue(5);
+            return int(QDialog::Accepted);
+        }
+        if (auto *picker = qobject_cast<TFSel_Part *>(&d)) {
+            for (int r = 0; r < picker->Grid()->rowCount(); ++r)
+                if (picker->Grid()->item(r, 0)->text() == "ДНЕВНОЙ")
+                    picker->ChooseRow(r);
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    const auto add = [entry](int tab) {
+        for (QPushButton *b : entry->LineTabs(AcceptPage)->widget(tab)->findChildren<QPushButton *>())
+            if (b->text() == "Добавить")
+                b->click();
+    };
+    add(0);
+    auto *goods = main.findChild<TFSprTov *>();
+    ASSERT_TRUE(goods);
+    ASSERT_EQ(goods->Goods()->rowCount(), 1); // AB's goods alone
+    goods->Goods()->setCurrentCell(0, 0);
+    goods->PickCurrent();
+    ASSERT_EQ(entry->Grid(AcceptPage, LineGroup::Goods)->rowCount(), 1);
+    const EntryLine box = entry->Model().Page(AcceptPage).goods.value(0);
+    EXPECT_EQ(box.name_predm, "ЯЩИК");
+    EXPECT_EQ(box.kolc_predm, 5);
+    EXPECT_EQ(box.cena_predm, 12);
+    EXPECT_EQ(box.sum_predm, 60);
+    EXPECT_EQ(goods->Goods()->item(0, 1)->background().color(), QColor(Qt::lightGray)); // held by the page
+    goods->PickCurrent(); // a second time: off the document
+    EXPECT_EQ(entry->Grid(AcceptPage, LineGroup::Goods)->rowCount(), 0);
+    EXPECT_EQ(goods->Goods()->item(0, 1)->background().style(), Qt::NoBrush);
+
+    add(1);
+    QStringList services;
+    for (int r = 0; r < goods->Goods()->rowCount(); ++r)
+        services << goods->Goods()->item(r, 0)->text().trimmed();
+    EXPECT_TRUE(services.contains("ПРИЕМ_ТОВАРА"));
+    EXPECT_FALSE(services.contains("ЯЩИК"));
+    goods->Goods()->setCurrentCell(int(services.indexOf("ПРИЕМ_ТОВАРА")), 0);
+    goods->PickCurrent();
+    const QVector<EntryLine> &lines = entry->Model().Page(AcceptPage).services;
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].partia, "ДНЕВНОЙ");
+    EXPECT_EQ(lines[0].os_otm, "Дневной");
+    EXPECT_EQ(lines[0].kolc_predm, 5);
+    EXPECT_EQ(entry->Grid(AcceptPage, LineGroup::Services)->rowCount(), 1);
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, EnterInTheQuantityDialogMovesOnUntilOk)
+{
+    TFInp_KolCena dialog(state.iniPath);
+    EntryLine line;
+    line.name_predm = "ЯЩИК";
+    dialog.Ask(line, 12);
+    dialog.show();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dialog.QuantityBox(), &enter);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(dialog.Price(), 12);
+    for (QPushButton *ok : dialog.findChildren<QPushButton *>())
+        ok->click();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
 }
 
 TEST_P(StockminiWindowsTest, TheOrganisationCardStoresThroughTheServer)

@@ -87,6 +87,33 @@ TEST_P(LoadProceduresTest, SaveLoadSaveKeepsEveryKindAsItWas)
     expectLedgerEqualsBalances();
 }
 
+TEST_P(LoadProceduresTest, TheLinesOwnPointsOnlyWhenAsked)
+{
+    const mrl::db::ProcResult saved = save(db(), srv::KindIncoming, {goodsLine(1, "A1", 5, sclad[0], srv::KindIncoming, "P1")});
+    ASSERT_EQ(saved.returnValue, 0);
+    const int id = saved.output("unicum_num").toInt();
+    db().exec("UPDATE SCL_MOVE SET BALL1 = 3, BALL4 = 1.5 WHERE UNICUM_NUM = :u", {{"u", id}});
+    db().exec("UPDATE SCL_ARTC SET BALL1 = 7 WHERE COD_ARTIC = 'A1'");
+    const struct {
+        QVariant lineBalls;
+        const char *balls; // BALLS1..BALLS4, BALL1 (the article's)
+    } cases[] = {{QVariant(), "NULL NULL NULL NULL 7"}, {0, "NULL NULL NULL NULL 7"}, {1, "3 0 0 1.5 7"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lineBalls.toString().toStdString());
+        mrl::db::Params p{{"unicum_num", id}};
+        if (c.lineBalls.isValid())
+            p.insert("line_balls", c.lineBalls);
+        const mrl::db::ResultTable rows = mrl::db::callProcedure(db(), "I_ZAGR_MOVE2NAKL", p).resultSet();
+        ASSERT_EQ(rows.rowCount(), 1);
+        QStringList values;
+        for (const char *column : {"BALLS1", "BALLS2", "BALLS3", "BALLS4", "BALL1"}) {
+            const QVariant v = rows.value(0, column);
+            values << (v.isNull() ? QString("NULL") : QString::number(v.toDouble()));
+        }
+        EXPECT_EQ(values.join(' '), c.balls);
+    }
+}
+
 MAREL_DB_ENGINES(LoadProceduresTest);
 
 } // namespace
