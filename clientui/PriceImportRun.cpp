@@ -16,12 +16,11 @@ TPriceImportHooks UserPriceImportHooks(mrl::db::Database db, std::unique_ptr<TSe
         picker->SetSupplierProduct(article, name);
         picker->setWindowTitle(QStringLiteral("Выбор товара для поставщика [Артикул: %1, Наименование: %2]").arg(article, name));
         std::optional<int> chosen;
-        picker->onSelected = [&](const TFTovarSelection &s) {
+        const TEventSubscription listening(GetDataRegistration(), [&](TFTovarSelection &s) {
             chosen = s.productId;
             picker->accept();
-        };
+        });
         const int result = ExecModal(*picker);
-        picker->onSelected = {};
         stop = picker->Stopped();
         return result == QDialog::Accepted ? chosen : std::nullopt;
     };
