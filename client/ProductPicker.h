@@ -37,9 +37,10 @@ public:
 
 private:
     mrl::db::Database m_db;
+    // Before the products: their statement is made with it.
+    QString m_order = QStringLiteral("PR_NAME");
     std::unique_ptr<TUpdatedADOQuery> m_products;
     TProductBooks m_books;
-    QString m_order = QStringLiteral("PR_NAME");
     int m_listId = kAllProducts;
 };
 

@@ -39,10 +39,11 @@ void ExecutePriceImport(mrl::db::Database db, const TFPPrice &price, const TAddI
     TStatusMessage status(parent);
     status.SetCaption(QStringLiteral("Импорт прайс-листа"));
     status.SetStatus(price.sourceName);
+    status.ShowStopButton(QStringLiteral("Прервать импорт"));
     status.Show();
     hooks.progress = [&status](int rows) {
         status.SetStatus1(QStringLiteral("Прочитано строк: %1").arg(rows));
-        return true;
+        return !status.StopRequested();
     };
     TRowImporterSave importer(db, price.supplierName, hooks);
     TPriceOptions options(price);
