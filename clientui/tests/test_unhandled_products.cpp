@@ -1,13 +1,15 @@
 // "Неразобранные товары" as the user meets it: nothing opened while no
 // article waits, the top panel following the current article, "Новый"
 // cancelled keeping the article, a refusal shown with the article kept,
-// and the window closing with OK after the last one.
+// and the window closing with OK after the last one; a product's stations
+// at one supplier.
 
 #include "clientui/UnhandledProducts.h"
 
 #include "clientui/ProductGroupTree.h"
 #include "clientui/tests/CatalogTestBase.h"
 #include "platform/data/Field.h"
+#include "platform/ui/DataGrid.h"
 #include "testing/QStringPrinter.h"
 
 #include <QLineEdit>
@@ -83,6 +85,35 @@ TEST_P(UnhandledProductsTest, TheButtonsWalkThroughTheArticlesAndTheLastClosesTh
     window.SkipCurrent();
     EXPECT_EQ(window.result(), int(QDialog::Accepted));
     EXPECT_EQ(rowsOf("SELECT san_artc FROM scm_artcmap_new"), "А-3");
+}
+
+TEST_P(UnhandledProductsTest, AProductsStationsAreThoseOfItsSupplierAndANewOneIsChosenByName)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('ДРУГОЙ', 'Другой')");
+    db().exec("INSERT INTO scm_partner (par_id, par_nuser) VALUES (2, 'ДРУГОЙ')");
+    db().exec("INSERT INTO scm_station (sta_name) VALUES ('Тула'), ('Москва-Товарная')");
+    const int product = db().scalar("SELECT pr_id FROM crm_product").toInt();
+    const QVariant tula = db().scalar("SELECT sta_id FROM scm_station WHERE sta_name = 'Тула'");
+    const QVariant moscow = db().scalar("SELECT sta_id FROM scm_station WHERE sta_name = 'Москва-Товарная'");
+    db().exec("INSERT INTO scm_artc_departure (sad_prv_id, sad_pr_id, sad_sta_id, sad_amount) VALUES (1, :p, :t, 10), (2, :p, :m, 99)",
+              {{"p", product}, {"t", tula}, {"m", moscow}});
+    QString shown;
+    SetModalRunner([&](QDialog &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Размещение товоров по станциям");
+        mrl::data::DataSet &rows = *dialog.findChild<mrl::ui::DataGrid *>()->dataSet();
+        shown = rows.fieldByName("sta_name").asString() + " " + rows.fieldByName("sad_amount").asString();
+        EXPECT_EQ(rows.rowCount(), 1); // the other supplier's station is not listed
+        rows.append();
+        rows.fieldByName("sta_name").setValue("Москва-Товарная");
+        rows.fieldByName("sad_amount").setValue(4);
+        rows.post();
+        return int(QDialog::Accepted);
+    });
+    ShowProductStations(db(), product, 1);
+    EXPECT_EQ(shown, "Тула 10");
+    EXPECT_EQ(rowsOf("SELECT sad_prv_id, sta_name, sad_amount FROM scm_artc_departure JOIN scm_station ON sta_id = sad_sta_id"
+                     " ORDER BY sad_prv_id, sta_name"),
+              "1 Москва-Товарная 4 | 1 Тула 10 | 2 Москва-Товарная 99");
 }
 
 MAREL_DB_ENGINES(UnhandledProductsTest);
