@@ -170,6 +170,8 @@ TNewProductForm::TNewProductForm(TNewProduct &product, QWidget *parent) : QDialo
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(box);
+    // The supplier's names are long.
+    setMinimumWidth(480);
 }
 
 void TNewProductForm::accept()

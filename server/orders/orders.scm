@@ -302,6 +302,7 @@ object TDataBaseInfo
         end>
       PrimaryKeyName = 'PK_scm_artcmap_new'
       PrimaryKeyFields = 'san_prv_id,san_artc'
+      SKeys = <>
       FKeys = <
         item
           DisplayName = 'FK_scm_artcmap_new_scm_partner'
@@ -422,6 +423,7 @@ object TDataBaseInfo
         end>
       PrimaryKeyName = 'PK_scm_artcmap_Ignore'
       PrimaryKeyFields = 'sai_prv_id,sai_artc'
+      SKeys = <>
       FKeys = <
         item
           DisplayName = 'FK_scm_artcmap_Ignore_scm_partner'
@@ -470,6 +472,8 @@ object TDataBaseInfo
         end>
       PrimaryKeyName = 'PK_scm_station'
       PrimaryKeyFields = 'sta_id'
+      SKeys = <>
+      FKeys = <>
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
@@ -511,6 +515,7 @@ object TDataBaseInfo
         end>
       PrimaryKeyName = 'PK_scm_artc_departure'
       PrimaryKeyFields = 'sad_prv_id,sad_pr_id,sad_sta_id'
+      SKeys = <>
       FKeys = <
         item
           DisplayName = 'FK_scm_artc_departure_scm_partner'
