@@ -476,6 +476,7 @@ void RunPriceImport(IMrlPriceReader *reader, IMrlUnknown *addIn, TRowImporterSav
     if (!reader)
         throw mrl::Error(QStringLiteral("Модуль расширения не поддерживает импорт прайсов поставщиков"));
     CheckAddInCall(reader->vtbl->Open(reader, 0, host, options), addIn);
+    bool cancelled = false;
     try {
         int32_t unused = 0;
         CheckAddInCall(reader->vtbl->Reserved5(reader, &unused), addIn);
@@ -486,15 +487,18 @@ void RunPriceImport(IMrlPriceReader *reader, IMrlUnknown *addIn, TRowImporterSav
             if (eof)
                 break;
             CheckAddInCall(reader->vtbl->ReadRow(reader, importer.Interface()), addIn);
-            if (importer.Hooks().progress && !importer.Hooks().progress(++read))
+            if (importer.Hooks().progress && !importer.Hooks().progress(++read)) {
+                cancelled = true;
                 break;
+            }
         }
     } catch (...) {
         reader->vtbl->Close(reader);
         throw;
     }
     CheckAddInCall(reader->vtbl->Close(reader), addIn);
-    importer.Save();
+    if (!cancelled)
+        importer.Save();
 }
 
 } // namespace tvrx

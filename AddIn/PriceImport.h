@@ -56,7 +56,8 @@ struct TPriceImportHooks {
     // "Подготовленно товаров : …": true saves.
     std::function<bool(const QString &question)> confirm;
     std::function<void(const QString &text)> inform;
-    // After each row read; false stops the reading.
+    // After each row read; false cancels the import: the reading stops and
+    // nothing is saved or asked.
     std::function<bool(int rowsRead)> progress;
 };
 
@@ -135,8 +136,9 @@ inline constexpr int kPriceImportsConfigType = 2;
 QList<TFPPrice> LoadPriceImports(mrl::db::Database db);
 void StorePriceImports(mrl::db::Database db, const QList<TFPPrice> &prices);
 
-// Runs Reader (an interface of AddIn) to its end or until the user stops,
-// then lets Importer save. A failure of the reader raises its own text after
+// Runs Reader (an interface of AddIn) to its end or until the user stops in
+// the picker, then lets Importer save the rows read so far; a cancel from
+// the progress hook saves nothing. A failure of the reader raises its own text after
 // it was closed, and nothing is saved.
 void RunPriceImport(IMrlPriceReader *reader, IMrlUnknown *addIn, TRowImporterSave &importer, IMrlPriceOptions *options,
                     IMrlAddInHostInfo *host);

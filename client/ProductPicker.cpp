@@ -70,11 +70,9 @@ std::optional<TFTovarSelection> TProductPickList::Current() const
 {
     if (!m_products->isActive() || m_products->rowCount() == 0)
         return std::nullopt;
-    TFTovarSelection s;
-    s.article = m_products->fieldByName(QStringLiteral("PR_ARTICUL")).asString();
-    s.productId = m_products->fieldByName(QStringLiteral("PR_ID")).value().toInt();
-    s.name = m_products->fieldByName(QStringLiteral("PR_NAME")).asString();
-    return s;
+    return TFTovarSelection(m_products->fieldByName(QStringLiteral("PR_ARTICUL")).asString(), QString(), mrl::Fixed4(),
+                            m_products->fieldByName(QStringLiteral("PR_ID")).value().toInt(),
+                            m_products->fieldByName(QStringLiteral("PR_NAME")).asString());
 }
 
 } // namespace tvrx

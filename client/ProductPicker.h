@@ -5,23 +5,13 @@
 // Edits of listed products stay in the list; listed products are never
 // deleted from here.
 
+#include "client/DataRegistration.h"
 #include "client/ProductCatalog.h"
 #include "client/ProductGroups.h"
-#include "platform/base/Fixed4.h"
 
 #include <optional>
 
 namespace tvrx {
-
-// A product chosen in a picker, as the windows hand it to each other.
-struct TFTovarSelection {
-    QString article;
-    int productId = 0;
-    QString name;
-    mrl::Fixed4 price;
-    QString supplier;
-    QString currency;
-};
 
 class TProductPickList {
 public:
@@ -41,14 +31,16 @@ public:
     // Appends a new product of the list's group with the supplier's article
     // and name (empty outside an import), for its card.
     void NewProduct(const QString &article, const QString &name);
-    // The current row as a choice; none on an empty list.
+    // The current row as a choice (price 0, no supplier or currency);
+    // none on an empty list.
     std::optional<TFTovarSelection> Current() const;
 
 private:
     mrl::db::Database m_db;
+    // Before the products: their statement is made with it.
+    QString m_order = QStringLiteral("PR_NAME");
     std::unique_ptr<TUpdatedADOQuery> m_products;
     TProductBooks m_books;
-    QString m_order = QStringLiteral("PR_NAME");
     int m_listId = kAllProducts;
 };
 

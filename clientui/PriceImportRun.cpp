@@ -16,12 +16,11 @@ TPriceImportHooks UserPriceImportHooks(mrl::db::Database db, std::unique_ptr<TSe
         picker->SetSupplierProduct(article, name);
         picker->setWindowTitle(QStringLiteral("Выбор товара для поставщика [Артикул: %1, Наименование: %2]").arg(article, name));
         std::optional<int> chosen;
-        picker->onSelected = [&](const TFTovarSelection &s) {
+        const TEventSubscription listening(GetDataRegistration(), [&](TFTovarSelection &s) {
             chosen = s.productId;
             picker->accept();
-        };
+        });
         const int result = ExecModal(*picker);
-        picker->onSelected = {};
         stop = picker->Stopped();
         return result == QDialog::Accepted ? chosen : std::nullopt;
     };
@@ -40,10 +39,11 @@ void ExecutePriceImport(mrl::db::Database db, const TFPPrice &price, const TAddI
     TStatusMessage status(parent);
     status.SetCaption(QStringLiteral("Импорт прайс-листа"));
     status.SetStatus(price.sourceName);
+    status.ShowStopButton(QStringLiteral("Прервать импорт"));
     status.Show();
     hooks.progress = [&status](int rows) {
         status.SetStatus1(QStringLiteral("Прочитано строк: %1").arg(rows));
-        return true;
+        return !status.StopRequested();
     };
     TRowImporterSave importer(db, price.supplierName, hooks);
     TPriceOptions options(price);

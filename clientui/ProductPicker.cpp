@@ -100,8 +100,8 @@ void TSelectAnalog4Product::SetSupplierProduct(const QString &article, const QSt
 
 void TSelectAnalog4Product::Choose()
 {
-    if (const std::optional<TFTovarSelection> s = m_list.Current(); s && onSelected)
-        onSelected(*s);
+    if (std::optional<TFTovarSelection> s = m_list.Current())
+        GetDataRegistration().Notify(std::make_unique<TFTovarSelection>(std::move(*s)));
 }
 
 void TSelectAnalog4Product::AddNew()

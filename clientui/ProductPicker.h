@@ -1,15 +1,14 @@
 #pragma once
 // The product picker: the group tree, the products of the chosen list with
-// "Сортировать по..." and "Искать по...", and "Выбрать" (hands the current
-// product to whoever listens, the picker staying open), "Новая" (a new
+// "Сортировать по..." and "Искать по...", and "Выбрать" (sends the current
+// product as a TFTovarSelection through the session's data-registration hub
+// to whoever listens, the picker staying open), "Новая" (a new
 // product through its card), "Пропустить" and, in a price import,
 // "Прервать импорт".
 
 #include "client/ProductPicker.h"
 
 #include <QDialog>
-
-#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -33,8 +32,6 @@ public:
     // The supplier's article and name a new product starts with, and the
     // import's "Прервать импорт" shown.
     void SetSupplierProduct(const QString &article, const QString &name);
-    // Called with each product "Выбрать" hands over.
-    std::function<void(const TFTovarSelection &)> onSelected;
     // "Прервать импорт" was pressed.
     bool Stopped() const { return m_stopped; }
 

@@ -1,9 +1,12 @@
 #include "clientui/StatusMessage.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -28,14 +31,29 @@ TfStatusMessage::TfStatusMessage(QWidget *parent)
     auto *bar = new QHBoxLayout;
     bar->addWidget(sb, 1);
     bar->addWidget(LbVal);
+    bStop = new QPushButton;
+    bStop->hide();
+    connect(bStop, &QPushButton::clicked, this, [this] { stopRequested = true; });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lStatus);
     layout->addWidget(lStatus1);
     layout->addLayout(bar);
+    layout->addWidget(bStop, 0, Qt::AlignRight);
     setMinimumSize(377, 91);
     resize(377, 91);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfStatusMessage::reject()
+{
+    if (!bStop->isHidden())
+        bStop->click();
+}
+
+void TfStatusMessage::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
 }
 
 TStatusMessage::TStatusMessage(QWidget *parent) : m_window(std::make_unique<TfStatusMessage>(parent)) {}
@@ -104,6 +122,23 @@ void TStatusMessage::Show()
 {
     m_window->show();
     m_window->repaint();
+}
+
+void TStatusMessage::ShowStopButton(const QString &caption)
+{
+    m_window->bStop->setText(caption);
+    m_window->bStop->show();
+    m_window->setWindowModality(Qt::ApplicationModal);
+    m_window->adjustSize();
+}
+
+bool TStatusMessage::StopRequested()
+{
+    if (!m_window->stopRequested && (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= 50)) {
+        QCoreApplication::processEvents();
+        m_sinceEvents.start();
+    }
+    return m_window->stopRequested;
 }
 
 QString StatusPercentText(int position, int minimum, int maximum)

@@ -1,5 +1,5 @@
-// The product picker: searching the rows read, "Выбрать" handing over the
-// current product (nothing on an empty list), a new product written from its
+// The product picker: searching the rows read, "Выбрать" sending the
+// current product through the hub (nothing on an empty list), a new product written from its
 // card with the supplier's article, a duplicate article dropped with its
 // message, and listed products neither changed nor deleted in the database.
 
@@ -54,12 +54,13 @@ TEST_P(ProductPickerTest, ChooseHandsOverTheCurrentProductAndNothingFromAnEmptyL
     db().exec("INSERT INTO crm_product (pr_articul, pr_name) VALUES ('A-1', 'Мука')");
     TSelectAnalog4Product picker(db());
     QList<TFTovarSelection> chosen;
-    picker.onSelected = [&](const TFTovarSelection &s) { chosen << s; };
+    const TEventSubscription listening(GetDataRegistration(), [&](TFTovarSelection &s) { chosen << s; });
     picker.Choose();
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen[0].article, "A-1");
     EXPECT_EQ(chosen[0].name, "Мука");
     EXPECT_EQ(chosen[0].productId, db().scalar("SELECT pr_id FROM crm_product").toInt());
+    EXPECT_TRUE(chosen[0].supplier.isEmpty() && chosen[0].currency.isEmpty() && chosen[0].price.units() == 0);
 
     picker.Tree()->setCurrentItem(picker.Tree()->FindList(kProductsWithGroup));
     picker.Choose();

@@ -21,6 +21,7 @@
 #include "clientui/MessageDlg.h"
 #include "clientui/PrintFormTexts.h"
 #include "clientui/ReportCatalogueEditor.h"
+#include "clientui/UnhandledProducts.h"
 #include "clientui/ReportForm.h"
 #include "clientui/ReportMenu.h"
 #include "clientui/StoredReportRun.h"
@@ -306,6 +307,7 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
             showChild(new tvrx::TfCatalog(m_session.Db()));
             break;
         }
+        case CrmCommand::UnhandledProducts: tvrx::ShowUnhandledProducts(m_session.Db(), this); break;
         case CrmCommand::TwoLevelBook: {
             QString group, subgroup;
             PickTwoLevelBook(m_session, item.book, group, subgroup, this);

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <cmath>
+
 #include <utility>
 
 namespace srv {
@@ -155,12 +157,65 @@ void FillDemoCrmProductTree(mrl::db::Database db)
         {"Хозяйственные товары", "Уборка", "Вёдра и швабры", "ХТ-В", {"Ведро 10 л", "Ведро с отжимом 12 л", "Швабра плоская", "Швабра верёвочная", "Совок с щёткой"}},
         {"Хозяйственные товары", "Кухня", "Плёнка и фольга", "ХТ-Ф", {"Фольга 10 м", "Плёнка пищевая 20 м", "Пакеты для запекания, 5 шт.", "Бумага для выпечки 8 м", "Пакеты фасовочные, 100 шт."}},
     };
+    // Beside the selling price, the wholesale and the dealers' prices as
+    // percents of it.
+    const struct {
+        const char *kind;
+        double percent;
+    } extras[] = {{"ОПТОВАЯ", 90}, {"ДИЛЕРСКАЯ", 85}};
+    QList<int> kinds;
+    for (const auto &e : extras) {
+        const QString kind = QString::fromUtf8(e.kind);
+        QVariant id = db.scalar(QStringLiteral("SELECT PRN_ID FROM SCM_PRICENAME WHERE PRN_NAME = :n"), {{"n", kind}});
+        if (!id.isValid())
+            id = crmInsertId(db, QStringLiteral("INSERT INTO SCM_PRICENAME (PRN_NAME) VALUES (:n)"), QStringLiteral("PRN_ID"), {{"n", kind}});
+        kinds << id.toInt();
+    }
     int n = 0;
     for (const auto &b : branches)
-        for (int i = 0; i < 5; ++i, ++n)
-            EnsureCrmProduct(db, QStringLiteral("%1-%2").arg(QString::fromUtf8(b.prefix)).arg(i + 1, 2, 10, QLatin1Char('0')),
-                             QString::fromUtf8(b.names[i]), 45.0 + 17.5 * n,
-                             {QString::fromUtf8(b.top), QString::fromUtf8(b.middle), QString::fromUtf8(b.leaf)});
+        for (int i = 0; i < 5; ++i, ++n) {
+            const double price = 45.0 + 17.5 * n;
+            const int product =
+                EnsureCrmProduct(db, QStringLiteral("%1-%2").arg(QString::fromUtf8(b.prefix)).arg(i + 1, 2, 10, QLatin1Char('0')),
+                                 QString::fromUtf8(b.names[i]), price,
+                                 {QString::fromUtf8(b.top), QString::fromUtf8(b.middle), QString::fromUtf8(b.leaf)});
+            for (int k = 0; k < kinds.size(); ++k)
+                if (!db.scalar(QStringLiteral("SELECT COUNT(*) FROM CRM_OURDOPPRICE WHERE ODC_PR_ID = :p AND ODC_PRN_ID = :k"),
+                               {{"p", product}, {"k", kinds[k]}})
+                         .toInt())
+                    db.exec(QStringLiteral("INSERT INTO CRM_OURDOPPRICE (ODC_PR_ID, ODC_PRN_ID, ODC_PRICE, ODC_VALPRICE, ODC_RATIO)"
+                                           " VALUES (:p, :k, :r, 0, :q)"),
+                            {{"p", product}, {"k", kinds[k]}, {"r", std::round(price * extras[k].percent) / 100},
+                             {"q", extras[k].percent}});
+        }
+}
+
+// Articles of ХИМБЫТ's earlier price list that no product is linked to
+// yet: "Разбор прайс-листов поставщиков" has them to link.
+void FillDemoCrmNewArticles(mrl::db::Database db, const QDate &today)
+{
+    QVariant supplier = db.scalar(QStringLiteral("SELECT par_id FROM scm_partner WHERE par_nuser = :c"), {{"c", QStringLiteral("ХИМБЫТ")}});
+    if (!supplier.isValid())
+        supplier = crmInsertId(db, QStringLiteral("INSERT INTO scm_partner (par_nuser) VALUES (:c)"), QStringLiteral("par_id"),
+                               {{"c", QStringLiteral("ХИМБЫТ")}});
+    const struct {
+        const char *article, *name;
+        double price, perPack;
+    } articles[] = {{"ХБ-010", "Порошок «Химбыт» ручная стирка, 400 г", 64.0, 24},
+                    {"ХБ-011", "Гель для мытья посуды «Химбыт», 500 мл", 78.5, 12},
+                    {"ХБ-012", "Средство для стёкол «Химбыт», 500 мл", 89.9, 12}};
+    for (const auto &a : articles) {
+        const mrl::db::Params key{{"s", supplier}, {"a", QString::fromUtf8(a.article)}};
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM scm_artcmap_new WHERE san_prv_id = :s AND san_artc = :a"), key).toInt())
+            continue;
+        mrl::db::Params row = key;
+        row.insert({{"n", QString::fromUtf8(a.name)}, {"p", a.price}, {"k", a.perPack}, {"v", QStringLiteral("в наличии")},
+                    {"d", today.startOfDay()}});
+        db.exec(QStringLiteral("INSERT INTO scm_artcmap_new (san_prv_id, san_artc, san_name, san_price, san_pieceperpack, san_minpartia,"
+                               " san_deliverydelay, san_chaindelay, san_available, san_updatedate)"
+                               " VALUES (:s, :a, :n, :p, :k, 1, 2, 3, :v, :d)"),
+                row);
+    }
 }
 
 } // namespace
@@ -169,6 +224,7 @@ void FillDemoCrm(mrl::db::Database db, const QDate &today)
 {
     FillDemoCrmParameters(db);
     FillDemoCrmProductTree(db);
+    FillDemoCrmNewArticles(db, today);
     // The buyer of an outgoing invoice that also has a payment of its own.
     mrl::db::Query pick(db, QStringLiteral("SELECT N.UNICUM_NUM, N.BRIEFORG, P.UNICUM_PLT FROM SCL_NAKL N"
                                            " JOIN SCL_PLAT P ON P.ORG_PREDM = N.BRIEFORG"

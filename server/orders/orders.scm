@@ -194,6 +194,352 @@ object TDataBaseInfo
       Writers = wrLogins
     end
     item
+      DisplayName = 'scm_artcmap_new'
+      Columns = <
+        item
+          DisplayName = 'san_prv_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'san_artc'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'san_deliverydelay'
+          PhisicalType = 'smallint'
+          DataLength = 2
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'san_minpartia'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'san_pieceperpack'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'san_codval'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'san_chaindelay'
+          PhisicalType = 'smallint'
+          DataLength = 2
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'san_name'
+          PhisicalType = 'varchar'
+          DataLength = 250
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'san_available'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'san_extra1'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'san_extra2'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'san_updatedate'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'san_price'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_scm_artcmap_new'
+      PrimaryKeyFields = 'san_prv_id,san_artc'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_scm_artcmap_new_scm_partner'
+          MasterTable = 'scm_partner'
+          MasterFields = 'par_id'
+          DetailFields = 'san_prv_id'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'scm_artcmap_Ignore'
+      Columns = <
+        item
+          DisplayName = 'sai_prv_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sai_artc'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sai_deliverydelay'
+          PhisicalType = 'smallint'
+          DataLength = 2
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sai_minpartia'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sai_pieceperpack'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sai_codval'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sai_chaindelay'
+          PhisicalType = 'smallint'
+          DataLength = 2
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sai_name'
+          PhisicalType = 'varchar'
+          DataLength = 250
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sai_available'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sai_extra1'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sai_extra2'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sai_updatedate'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sai_price'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_scm_artcmap_Ignore'
+      PrimaryKeyFields = 'sai_prv_id,sai_artc'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_scm_artcmap_Ignore_scm_partner'
+          MasterTable = 'scm_partner'
+          MasterFields = 'par_id'
+          DetailFields = 'sai_prv_id'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'scm_station'
+      Columns = <
+        item
+          DisplayName = 'sta_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sta_name'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sta_tax'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sta_region'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_scm_station'
+      PrimaryKeyFields = 'sta_id'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'scm_artc_departure'
+      Columns = <
+        item
+          DisplayName = 'sad_prv_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sad_pr_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sad_sta_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sad_amount'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_scm_artc_departure'
+      PrimaryKeyFields = 'sad_prv_id,sad_pr_id,sad_sta_id'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_scm_artc_departure_scm_partner'
+          MasterTable = 'scm_partner'
+          MasterFields = 'par_id'
+          DetailFields = 'sad_prv_id'
+        end
+        item
+          DisplayName = 'FK_scm_artc_departure_CRM_PRODUCT'
+          MasterTable = 'CRM_PRODUCT'
+          MasterFields = 'pr_id'
+          DetailFields = 'sad_pr_id'
+        end
+        item
+          DisplayName = 'FK_scm_artc_departure_scm_station'
+          MasterTable = 'scm_station'
+          MasterFields = 'sta_id'
+          DetailFields = 'sad_sta_id'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
       DisplayName = 'SCM_BP_DELIVERY'
       Columns = <
         item

@@ -36,6 +36,7 @@ enum class CrmCommand {
     Settings,       // "Настройки программы ..."
     Organizations,  // "Организации"
     OurCatalog,     // "Наш каталог товаров"
+    UnhandledProducts, // "Разбор прайс-листов поставщиков"
     PriceImports,   // "Настройка импортов прайс листов ..."
     Cascade,
     Tile,
