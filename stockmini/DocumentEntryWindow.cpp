@@ -572,9 +572,8 @@ void TFInpDoc::choosePerson(int page, bool through)
     const EntryHeader &h = m_model.Page(page).header;
     const QString mode = through ? (page == AcceptPage ? QStringLiteral("ЧКП") : QStringLiteral("ЧКР"))
                                  : (page == AcceptPage ? QStringLiteral("МОП") : QStringLiteral("МОР"));
-    pickContact(mode, through ? QStringLiteral(" Выбор \"Через кого\"") : QStringLiteral(" Выбор \"Материально-ответственного\""),
-                through ? h.depositorCode : h.keeperCode, through ? h.depositorName : h.keeperName,
-                [this, page, through](const ContactChoice &person) {
+    pickContact(mode, through ? h.depositorCode : h.keeperCode, through ? h.depositorName : h.keeperName,
+                [this, page, through](const OrgCardChoice &person) {
                     pullHeader(page);
                     if (through)
                         m_model.ChooseThrough(page, person);

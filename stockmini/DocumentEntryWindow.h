@@ -52,10 +52,9 @@ public:
     std::function<void(const QString &context, const QString &depositor, std::function<void(const QString &code)>)>
         pickArticle;
     // The organisation card's choice of a contact person: Mode ("ЧКП",
-    // "ЧКР", "МОП", "МОР"), the card's caption, the organisation's code and
-    // name; unset while the card has no choosing modes.
-    std::function<void(const QString &mode, const QString &caption, const QString &code, const QString &name,
-                       std::function<void(const ContactChoice &)>)>
+    // "ЧКР", "МОП", "МОР"), the organisation's code and name.
+    std::function<void(const QString &mode, const QString &code, const QString &name,
+                       std::function<void(const OrgCardChoice &)>)>
         pickContact;
     // Questions and messages (a test answers them).
     std::function<bool(const QString &)> ask;

@@ -3,6 +3,7 @@
 #include "stockmini/DocumentEntryWindow.h"
 #include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LoginDialog.h"
+#include "stockmini/OrganisationCard.h"
 #include "stockmini/OrganisationsWindow.h"
 #include "stockmini/PeriodDialogs.h"
 #include "stockmini/RegisterWindow.h"
@@ -318,6 +319,13 @@ TFInpDoc *TFmain::entryWindow()
                 };
                 orgs->Refresh();
             }
+        };
+        made->pickContact = [this](const QString &mode, const QString &code, const QString &name,
+                                   std::function<void(const OrgCardChoice &)> picked) {
+            TFInpOrg card(m_state, this);
+            const OrgCardChoice chosen = card.Choose(OrgCardPickOf(mode), code, name);
+            if (chosen.valid)
+                picked(chosen);
         };
         made->pickArticle = [this, owner = QPointer<TFInpDoc>(made)](const QString &context, const QString &depositor,
                                                                    std::function<void(const QString &)> picked) {

@@ -66,12 +66,12 @@ struct CustodySaver {
 };
 
 void addArticle(mrl::db::Database &db, int warehouse, const QString &code, const QString &name, const QString &group,
-                const QString &kind, const QString &unit)
+                const QString &subgroup, const QString &kind, const QString &unit)
 {
     const mrl::db::ProcResult r = mrl::db::callProcedure(
         db, QStringLiteral("INSERT_TOVAR"),
         {{"@COD_ARTIC", code}, {"@ID_SCLAD", warehouse}, {"@NAME_ARTIC", name}, {"@NGROUP_TVR", group},
-         {"@tip_tovr", kind}, {"@EDIN_IZMER", unit}, {"@PRICE_LIST", true}, {"@PRIZN_VALT", false},
+         {"@NGROUP_TV2", subgroup}, {"@tip_tovr", kind}, {"@EDIN_IZMER", unit}, {"@PRICE_LIST", true}, {"@PRIZN_VALT", false},
          {"@NDS_TORGN", false}, {"@NACH_KOLCH", 0}, {"@UCHET_0_C", 0}, {"@UCHET_0_VL", 0},
          {"@FIX_NACEN", false}, {"@skip_post", true}, {"@skip_test", true}, {"@all_scl", 0}});
     if (r.returnValue != 0)
@@ -94,21 +94,25 @@ void FillDemoCustody(mrl::db::Database &db, const QDate &today)
     // Their unit, as the storekeeper sets it in the goods card.
     db.exec(QStringLiteral("UPDATE SCL_ARTC SET EDIN_IZMER = :u WHERE ID_SCLAD = :w AND EDIN_IZMER IS NULL"),
             {{"u", QStringLiteral("паллет")}, {"w", warehouse}});
-    // Their groups have no subgroups: top entries of the group book.
+    // The built-in items' groups are top entries of the group book.
     int groupCode = 0;
-    for (const char *group : {"Хранение", "Услуги", "Товары поклажедателей"})
-        InsertDemoRow(db, QStringLiteral("msc_groupTvr"),
-                      {{QStringLiteral("gr_parent_id"), QVariant()},
-                       {QStringLiteral("gr_descr"), QString::fromUtf8(group)},
-                       {QStringLiteral("gr_code"), QStringLiteral("ОХ%1").arg(++groupCode)},
-                       {QStringLiteral("gr_active"), true}},
-                      QStringLiteral("gr_id"));
-    const struct {
-        const char *code, *name;
-    } goods[] = {{"ХР-001", "Сахар-песок, мешок 50 кг"}, {"ХР-002", "Мука пшеничная, мешок 50 кг"}, {"ХР-003", "Краска фасадная, ведро 15 л"}};
-    for (const auto &g : goods)
-        addArticle(db, warehouse, QString::fromUtf8(g.code), QString::fromUtf8(g.name), QStringLiteral("Товары поклажедателей"),
-                   QStringLiteral("ТОВАР"), QStringLiteral("шт"));
+    const auto addGroup = [&](const QVariant &parent, const QString &name) {
+        return InsertDemoRow(db, QStringLiteral("msc_groupTvr"),
+                             {{QStringLiteral("gr_parent_id"), parent},
+                              {QStringLiteral("gr_descr"), name},
+                              {QStringLiteral("gr_code"), QStringLiteral("ОХ%1").arg(++groupCode)},
+                              {QStringLiteral("gr_active"), true}},
+                             QStringLiteral("gr_id"));
+    };
+    addGroup(QVariant(), QStringLiteral("Хранение"));
+    addGroup(QVariant(), QStringLiteral("Услуги"));
+    // A depositor's goods are kept under "Товары" in a subgroup of his code,
+    // where goods picking looks for them.
+    const QVariant goodsGroup = addGroup(QVariant(), QStringLiteral("Товары"));
+    // The tariff types the lot picker offers for the services.
+    for (const QString &type : {QStringLiteral("ДНЕВНОЙ"), QStringLiteral("НОЧНОЙ")})
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM VID_TOVR WHERE SIGNIFIC = :v"), {{"v", type}}).isValid())
+            db.exec(QStringLiteral("INSERT INTO VID_TOVR (SIGNIFIC) VALUES (:v)"), {{"v", type}});
 
     // The depositors: AB and ABC (a code that begins with another's), and a
     // third; each with a contact person and a main storage contract.
@@ -147,6 +151,7 @@ void FillDemoCustody(mrl::db::Database &db, const QDate &today)
                        {QStringLiteral("SCT_B_USER"), DemoAccountWithKey(QLatin1String(d.account), bik)},
                        {QStringLiteral("SCT_2_USER"), QStringLiteral("30101810400000000225")}});
         EnsureCrmPartnerLink(db, code);
+        addGroup(goodsGroup, code);
         InsertDemoRow(db, QStringLiteral("CRM_CONTACT_PEOPLE"),
                       {{QStringLiteral("CP_PL_N_USER"), code},
                        {QStringLiteral("CP_NAME"), QString::fromUtf8(d.person[0])},
@@ -169,6 +174,18 @@ void FillDemoCustody(mrl::db::Database &db, const QDate &today)
         contract.type = QStringLiteral("Услуги");
         AddCrmContract(db, contract);
     }
+
+    const struct {
+        const char *code, *name, *depositor;
+    } goods[] = {{"ХР-001", "Сахар-песок, мешок 50 кг", "ABC"},
+                 {"ХР-002", "Мука пшеничная, мешок 50 кг", "AB"},
+                 {"ХР-003", "Краска фасадная, ведро 15 л", "ABC"},
+                 {"ХР-004", "Зерно пшеничное, мешок 40 кг", "АГРОХРАН"}};
+    for (const auto &g : goods)
+        addArticle(db, warehouse, QString::fromUtf8(g.code), QString::fromUtf8(g.name), QStringLiteral("Товары"),
+                   QString::fromUtf8(g.depositor), QStringLiteral("ТОВАР"), QStringLiteral("шт"));
+    // The warehouse's own firm, the keeper new documents take.
+    mrl::db::callProcedure(db, QStringLiteral("MRL_PARTNER_SET_OWN_FIRM"), {{"@N_USER", DemoOwnFirm()}});
 
     // Last month: a general tariff from its first day, ABC's own from the 15th.
     const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);

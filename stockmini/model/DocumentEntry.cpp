@@ -421,15 +421,6 @@ void TInpDocModel::ChooseKeeper(int page, const QString &code, const QString &na
     h.keeperName = name.trimmed();
 }
 
-QString ContactPersonText(const ContactChoice &p)
-{
-    QStringList names;
-    for (const QString &n : {p.name, p.name1, p.name2})
-        if (!n.trimmed().isEmpty())
-            names << n.trimmed();
-    return p.position.trimmed() + QStringLiteral(": ") + names.join(QLatin1Char(' '));
-}
-
 QString TInpDocModel::ThroughRefusal(int page) const
 {
     return m_pages[size_t(page)].header.depositorName.isEmpty() ? QStringLiteral("Необходимо выбрать наименование поклажедателя!")
@@ -442,18 +433,18 @@ QString TInpDocModel::ResponsibleRefusal(int page) const
                                                              : QString();
 }
 
-void TInpDocModel::ChooseThrough(int page, const ContactChoice &person)
+void TInpDocModel::ChooseThrough(int page, const OrgCardChoice &person)
 {
     EntryHeader &h = m_pages[size_t(page)].header;
-    h.through = ContactPersonText(person);
-    h.throughId = person.id;
-    h.passport = person.description;
-    h.basis = QStringLiteral("по доверенности №   от   г.");
+    h.through = person.person;
+    h.throughId = person.personId;
+    h.passport = person.document;
+    h.basis = person.basis;
 }
 
-void TInpDocModel::ChooseResponsible(int page, const ContactChoice &person)
+void TInpDocModel::ChooseResponsible(int page, const OrgCardChoice &person)
 {
-    m_pages[size_t(page)].header.responsible = ContactPersonText(person);
+    m_pages[size_t(page)].header.responsible = person.person;
 }
 
 QString TInpDocModel::AddStorageUnitLines(int page)

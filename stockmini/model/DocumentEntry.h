@@ -14,6 +14,7 @@
 // sending the version it was loaded at, so a document changed elsewhere
 // since is refused.
 
+#include "stockmini/model/OrgContacts.h"
 #include "stockmini/model/StorageCharge.h"
 
 #include "platform/db/Database.h"
@@ -98,14 +99,6 @@ struct EntryHeader {
     int throughId = 0; // CP_ID of the person in "Через кого"
 };
 
-// A contact person chosen in the organisation card.
-struct ContactChoice {
-    int id = 0; // CP_ID
-    QString position, name, name1, name2, description;
-};
-// "CP_POSITION: CP_NAME CP_NAME1 CP_NAME2", as the person fields show it.
-QString ContactPersonText(const ContactChoice &person);
-
 struct EntryPage {
     EntryHeader header;
     QVector<EntryLine> goods, services, storage;
@@ -167,8 +160,8 @@ public:
     // depositor, or no keeper, to choose from; else empty.
     QString ThroughRefusal(int page) const;
     QString ResponsibleRefusal(int page) const;
-    void ChooseThrough(int page, const ContactChoice &person);
-    void ChooseResponsible(int page, const ContactChoice &person);
+    void ChooseThrough(int page, const OrgCardChoice &person);
+    void ChooseResponsible(int page, const OrgCardChoice &person);
 
     // The storage-unit lines of the acceptance or return page, added once:
     // the depositor's main lot, and the second lot when the tariff has a

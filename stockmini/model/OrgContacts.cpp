@@ -114,7 +114,12 @@ const QStringList &PhoneKinds()
 
 QString ContactPersonText(const ContactPerson &p)
 {
-    return p.position + QStringLiteral(": ") + p.surname + QLatin1Char(' ') + p.name + QLatin1Char(' ') + p.patronymic;
+    // Names left empty leave no blanks behind.
+    QStringList names;
+    for (const QString &n : {p.surname, p.name, p.patronymic})
+        if (!n.trimmed().isEmpty())
+            names << n.trimmed();
+    return p.position.trimmed() + QStringLiteral(": ") + names.join(QLatin1Char(' '));
 }
 
 QList<Contract> ReadContracts(mrl::db::Database db, const QString &code)

@@ -39,7 +39,8 @@ const QStringList &DefaultPositions();
 QStringList StoredPositions(mrl::db::Database db);
 // The four phone combos' items.
 const QStringList &PhoneKinds();
-// "Должность: Фамилия Имя Отчество", as documents show the person.
+// "Должность: Фамилия Имя Отчество", as documents show the person (an
+// empty name leaves no blank).
 QString ContactPersonText(const ContactPerson &person);
 
 struct Contract {

@@ -612,7 +612,7 @@ TEST_P(StockminiWindowsTest, TheCardsTabsWaitForTheOrganisationAndAChoiceGoesToT
     });
     const OrgCardChoice chosen = pick.Choose(OrgCardPick::ThroughAccepted, "ABC", "Абс");
     EXPECT_TRUE(chosen.valid);
-    EXPECT_EQ(chosen.person, "МО1: Смирнова  ");
+    EXPECT_EQ(chosen.person, "МО1: Смирнова");
     EXPECT_EQ(chosen.basis, "по доверенности №   от   г.");
     EXPECT_GT(chosen.personId, 0);
     // No contract: leaving the card chooses nothing.
