@@ -120,6 +120,7 @@ TfSecuritySetup::TfSecuritySetup(mrl::db::Database db, const TSecurityRights &ri
     auto *split = new QSplitter;
     split->addWidget(m_users);
     split->addWidget(treePane);
+    split->setStretchFactor(1, 1); // the tree takes what the staff list leaves
 
     auto *save = new QPushButton(QStringLiteral("Сохранить"));
     auto *copy = m_copy = new QPushButton(QStringLiteral("Копировать"));

@@ -37,6 +37,7 @@
 #include "server/goods/CrmProductTake.h"
 #include "server/goods/OpeningBalance.h"
 #include "server/goods/StorageTariffs.h"
+#include "server/config/PersonalSettingsProcedures.h"
 #include "server/orders/InvoiceClosing.h"
 #include "server/orders/ShipmentLinkProcedures.h"
 #include "server/reports/PaymentTerms.h"
@@ -166,6 +167,7 @@ void installProcedures()
         {"sp_ManageArtc2Cell2", &RegisterCellProcedures},
         {"I_LINK_SCM_TOMOVE", &RegisterShipmentLinkProcedures},
         {"scm_set_invoice_complited", &RegisterInvoiceClosing},
+        {"SCL_PERSONAL_PARAM_SAVE", &RegisterPersonalSettingsProcedures},
         {"I_SET_SCLAD_COEFF", &RegisterCoefficientProcedures},
         {"I_KIT_RENAME", &RegisterKitProcedures},
         {"I_CORR_HEAD", &RegisterHeaderProcedures},
