@@ -40,6 +40,7 @@
 #include "server/config/PersonalSettingsProcedures.h"
 #include "server/orders/InvoiceClosing.h"
 #include "server/orders/ShipmentLinkProcedures.h"
+#include "server/orders/UrgencyProcedures.h"
 #include "server/reports/PaymentTerms.h"
 #include "server/payments/BankImportProcedures.h"
 #include "server/payments/PaymentNumberingProcedures.h"
@@ -168,6 +169,7 @@ void installProcedures()
         {"I_LINK_SCM_TOMOVE", &RegisterShipmentLinkProcedures},
         {"scm_set_invoice_complited", &RegisterInvoiceClosing},
         {"SCL_PERSONAL_PARAM_SAVE", &RegisterPersonalSettingsProcedures},
+        {"SCM_URGENCY_SAVE", &RegisterUrgencyProcedures},
         {"I_SET_SCLAD_COEFF", &RegisterCoefficientProcedures},
         {"I_KIT_RENAME", &RegisterKitProcedures},
         {"I_CORR_HEAD", &RegisterHeaderProcedures},

@@ -1417,6 +1417,46 @@ object TDataBaseInfo
       Writers = wrLogins
     end
     item
+      DisplayName = 'SCM_Library_Urgency'
+      Columns = <
+        item
+          DisplayName = 'Urgency_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'Name'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'Priority'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_SCM_Library_Urgency'
+      PrimaryKeyFields = 'Urgency_ID'
+      SKeys = <
+        item
+          DisplayName = 'SCM_Library_Urgency_Name'
+          Fields = 'Name'
+          Options = [io_Unique]
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrProcedures
+    end
+    item
       DisplayName = 'scm_business_offer'
       Columns = <
         item
