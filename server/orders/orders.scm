@@ -1417,6 +1417,33 @@ object TDataBaseInfo
       Writers = wrLogins
     end
     item
+      DisplayName = 'SCM_NUMBER_COUNTER'
+      Columns = <
+        item
+          DisplayName = 'snc_table'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'snc_last'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_SCM_NUMBER_COUNTER'
+      PrimaryKeyFields = 'snc_table'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrProcedures
+    end
+    item
       DisplayName = 'SCM_Library_Urgency'
       Columns = <
         item
