@@ -181,7 +181,9 @@ int InsertCrmUser(mrl::db::Database db, const TCrmUser &user)
             ins.bindAll(staffParams(user));
             ins.exec();
             id = ins.lastInsertId().toInt();
-            db.exec(QStringLiteral("INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID) SELECT SC_ID, :id FROM CRM_SECURITY"),
+            // Every item but those granted by hand alone (administrative editing of MarelOrder's registers).
+            db.exec(QStringLiteral("INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID) SELECT SC_ID, :id FROM CRM_SECURITY"
+                                   " WHERE SC_ALLOWED = 1"),
                     {{"id", id}});
         });
     } catch (const mrl::db::SqlError &e) {

@@ -37,8 +37,10 @@
 #include "server/goods/CrmProductTake.h"
 #include "server/goods/OpeningBalance.h"
 #include "server/goods/StorageTariffs.h"
+#include "server/config/PersonalSettingsProcedures.h"
 #include "server/orders/InvoiceClosing.h"
 #include "server/orders/ShipmentLinkProcedures.h"
+#include "server/orders/UrgencyProcedures.h"
 #include "server/reports/PaymentTerms.h"
 #include "server/payments/BankImportProcedures.h"
 #include "server/payments/PaymentNumberingProcedures.h"
@@ -166,6 +168,8 @@ void installProcedures()
         {"sp_ManageArtc2Cell2", &RegisterCellProcedures},
         {"I_LINK_SCM_TOMOVE", &RegisterShipmentLinkProcedures},
         {"scm_set_invoice_complited", &RegisterInvoiceClosing},
+        {"SCL_PERSONAL_PARAM_SAVE", &RegisterPersonalSettingsProcedures},
+        {"SCM_URGENCY_SAVE", &RegisterUrgencyProcedures},
         {"I_SET_SCLAD_COEFF", &RegisterCoefficientProcedures},
         {"I_KIT_RENAME", &RegisterKitProcedures},
         {"I_CORR_HEAD", &RegisterHeaderProcedures},

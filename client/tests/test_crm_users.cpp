@@ -86,9 +86,10 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
-        // Two MarelCRM items and one of MarelOrder's.
+        // Two MarelCRM items and one of MarelOrder's, and one of MarelOrder's granted by hand alone.
         for (int item : {10, 34, 100012})
             db().exec("INSERT INTO CRM_SECURITY (SC_ID, SC_DESCR, SC_ALLOWED) VALUES (:i, 'п', 1)", {{"i", item}});
+        db().exec("INSERT INTO CRM_SECURITY (SC_ID, SC_DESCR, SC_ALLOWED) VALUES (100013, 'п', 0)");
     }
     TCrmUser user(const QString &login, const QString &name = QStringLiteral("Иванов"))
     {
@@ -115,7 +116,7 @@ TEST_P(CrmUsersTest, ANewEmployeeGetsEveryItemInTheSameTransaction)
     const int id = InsertCrmUser(db(), user("ivanov"));
     EXPECT_EQ(rowsOf("SELECT US_LOGIN, US_NAME, US_DEP, US_ACTIVE, US_NEW_SECUR_ACTIVE FROM CRM_USERS WHERE US_ID = :u", {{"u", id}}),
               "ivanov Иванов Склад true true");
-    EXPECT_EQ(grantsOf(id), "10 | 34 | 100012") << "MarelOrder's items too";
+    EXPECT_EQ(grantsOf(id), "10 | 34 | 100012") << "MarelOrder's items too, but the one granted by hand";
 
     // A repeated login: the message names it, and neither row nor grants stay.
     EXPECT_EQ(messageOf([&] { InsertCrmUser(db(), user("ivanov", "Другой")); }),

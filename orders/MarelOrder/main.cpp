@@ -15,6 +15,8 @@
 #include "clientui/EnterLoginDialog.h"
 #include "clientui/MarelApplication.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/SecuritySetup.h"
+#include "clientui/StaffWindow.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
 
@@ -35,6 +37,7 @@ int main(int argc, char **argv)
     orders::TOrderUser user;
     bool loggedIn = false;
     std::unique_ptr<orders::TGlobalOtbors> otbors;
+    std::unique_ptr<tvrx::TValueStore> store; // mc.ini of the user's settings folder
     // Refresh notices: heard from the start, told to the registers once the
     // login named the database.
     const auto noticeLog = [](const QString &line) { qWarning("%s", qPrintable(line)); };
@@ -78,6 +81,17 @@ int main(int argc, char **argv)
                 orders::TfViewOtbors window(*otbors, otbors->As<orders::TManagerOtbor>(orders::otbor::Manager)->IsForced(rights),
                                             orders::ReadOtborChoices(user.db), otborFile, &main);
                 window.exec();
+            });
+            store = std::make_unique<tvrx::TValueStore>(orders::GetUserSettingsFile(QStringLiteral("mc.ini")),
+                                                        [](const QString &message) { tvrx::ShowError(message); });
+            main.SetCommandHandler(orders::OrderCommand::Parameters, [&] { orders::ShowProgramParameters(user.db, &main); });
+            main.SetCommandHandler(orders::OrderCommand::Users, [&] {
+                const auto rights = tvrx::TSecurityRights::Load(user.db, user.userId);
+                main.ShowSingleChild(QStringLiteral("fUsers"), [&] { return new tvrx::TfUsers(user.db, rights, *store); });
+            });
+            main.SetCommandHandler(orders::OrderCommand::Rights, [&] {
+                tvrx::ShowSecuritySetup(user.db, tvrx::TSecurityRights::Load(user.db, user.userId), *store,
+                                        tvrx::OrderSecuritySetup(), &main);
             });
             main.SetCommandHandler(orders::OrderCommand::RefreshSettings, [&] {
                 orders::TNetIntervalDlg dialog(messages->RefreshMode, refreshTimer.isActive() ? refreshTimer.interval() / 1000 : 0,

@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -118,6 +119,74 @@ int TNetIntervalDlg::RefreshMode() const
 int TNetIntervalDlg::PeriodSeconds() const
 {
     return m_period->value();
+}
+
+TfrmParams::TfrmParams(mrl::db::Database db, QWidget *parent) : QDialog(parent), m_params(db)
+{
+    setObjectName(QStringLiteral("frmParams"));
+    setWindowTitle(QStringLiteral("Параметры"));
+    auto *form = new QFormLayout;
+    for (const TOrderParameterDef &d : OrderParameterDefs()) {
+        QWidget *control = nullptr;
+        const QString value = m_params.Value(d.inside);
+        if (d.flag) {
+            auto *box = new QCheckBox(d.caption);
+            box->setChecked(value.compare(u"True", Qt::CaseInsensitive) == 0);
+            m_checks.insert(d.inside, box);
+            form->addRow(box);
+            control = box;
+        } else {
+            auto *combo = new QComboBox;
+            for (const TParamChoice &c : m_params.Choices(d.inside))
+                combo->addItem(c.text, c.key);
+            combo->setCurrentIndex(combo->findData(value));
+            m_combos.insert(d.inside, combo);
+            form->addRow(d.caption, combo);
+            control = combo;
+        }
+        if (!m_params.IsConfigured(d.inside)) {
+            control->setEnabled(false);
+            control->setToolTip(QStringLiteral("Параметр %1 не настроен").arg(d.inside));
+        }
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Save)->setText(QStringLiteral("Сохранить"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (Save())
+            accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+bool TfrmParams::Save()
+{
+    try {
+        for (auto it = m_checks.cbegin(); it != m_checks.cend(); ++it)
+            if (m_params.IsConfigured(it.key()))
+                m_params.SetValue(it.key(), it.value()->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+        for (auto it = m_combos.cbegin(); it != m_combos.cend(); ++it)
+            if (m_params.IsConfigured(it.key()) && it.value()->currentIndex() >= 0)
+                m_params.SetValue(it.key(), it.value()->currentData().toString());
+        m_params.Save();
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+        return false;
+    }
+    return true;
+}
+
+void ShowProgramParameters(mrl::db::Database db, QWidget *parent)
+{
+    try {
+        TfrmParams dialog(db, parent);
+        dialog.exec();
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
 }
 
 } // namespace orders

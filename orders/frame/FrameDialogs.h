@@ -3,12 +3,15 @@
 // switches of scm_cfg.ini) and "Настройка обновлений" (what a register does
 // when another workstation changed its data, and how often).
 
+#include "orders/frame/model/OrderParameters.h"
 #include "orders/frame/model/OrderSettings.h"
 
 #include <QDialog>
+#include <QHash>
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QSpinBox;
 
 namespace orders {
@@ -44,5 +47,26 @@ private:
     QButtonGroup *m_mode;
     QSpinBox *m_period;
 };
+
+// "Параметры": one control per program parameter; a parameter without
+// its row is shown disabled, named in its tooltip.
+class TfrmParams : public QDialog {
+    Q_OBJECT
+
+public:
+    TfrmParams(mrl::db::Database db, QWidget *parent = nullptr);
+    TOrderParameters &Parameters() { return m_params; }
+    QComboBox *Combo(const QString &inside) const { return m_combos.value(inside); }
+    QCheckBox *Check(const QString &inside) const { return m_checks.value(inside); }
+    // "Сохранить": the controls' values written; a refusal is shown and the dialog stays.
+    bool Save();
+
+private:
+    TOrderParameters m_params;
+    QHash<QString, QComboBox *> m_combos;
+    QHash<QString, QCheckBox *> m_checks;
+};
+
+void ShowProgramParameters(mrl::db::Database db, QWidget *parent);
 
 } // namespace orders

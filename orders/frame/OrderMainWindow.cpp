@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 
 namespace orders {
@@ -48,6 +49,22 @@ void TMainForm::addItem(const TOrderMenuItem &item, QAction *action)
             if (const auto h = m_handlers.value(command))
                 h();
         });
+}
+
+QWidget *TMainForm::ShowSingleChild(const QString &name, const std::function<QWidget *()> &make)
+{
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (sub->widget() && sub->widget()->objectName() == name) {
+            m_mdi->setActiveSubWindow(sub);
+            return sub->widget();
+        }
+    QWidget *child = make();
+    child->setObjectName(name);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(760, 420);
+    child->show();
+    return child;
 }
 
 QMenu *TMainForm::menuOf(const TOrderMenuItem &item)

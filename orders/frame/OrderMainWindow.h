@@ -36,6 +36,9 @@ public:
     void SetCommandHandler(OrderCommand command, std::function<void()> handler) { m_handlers[command] = std::move(handler); }
     // The windows that open by form number.
     TFormRegistry &Forms() { return m_forms; }
+    // The open child window of the object name Name brought forward, or
+    // else the one Make gives, shown as a child: one instance of each.
+    QWidget *ShowSingleChild(const QString &name, const std::function<QWidget *()> &make);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -392,6 +392,7 @@ void DataSet::close()
 {
     if (!isActive())
         return;
+    aboutToClose();
     beginReset();
     {
         ResetScope scope([this] { endReset(); });
@@ -966,6 +967,13 @@ qsizetype DataSet::storageRow(qsizetype viewRow) const
 std::vector<QVariant> DataSet::rowValues(qsizetype storageRow) const
 {
     return m_rows.cells.rowValues(storageRow);
+}
+
+void DataSet::forEachStoredRow(const std::function<void(const std::vector<QVariant> &)> &visit) const
+{
+    for (qsizetype row = 0; row < m_rows.rows(); ++row)
+        if (!m_rows.deleted[std::size_t(row)])
+            visit(m_rows.cells.rowValues(row));
 }
 
 qsizetype DataSet::findRowById(quint64 id) const

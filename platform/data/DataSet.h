@@ -284,6 +284,12 @@ protected:
     // Changes need a post strategy: without one the data set is read-only
     // (a select whose changes would go nowhere).
     void setChangesNeedStrategy(bool on) { m_needsPoster = on; }
+    // For subclasses that keep the rows' values only here: called while the
+    // rows are still stored, before close() drops them.
+    virtual void aboutToClose() {}
+    // Every stored row but the deleted ones, in stored order, its values by
+    // slot; filter and order play no part.
+    void forEachStoredRow(const std::function<void(const std::vector<QVariant> &)> &visit) const;
 
 private:
     friend class Field;

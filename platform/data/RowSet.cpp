@@ -8,7 +8,8 @@
 
 #include <QPointer>
 
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
 
 namespace mrl::data {
 
@@ -17,42 +18,57 @@ const QString RowSet::RowIdField = QStringLiteral("RS_ROW_ID");
 struct StoredRow {
     qint64 id = 0;
     RowStatus status = RowStatus::Unchanged;
-    std::vector<QVariant> values;
+    std::vector<QVariant> values; // empty while the holder keeps them
     std::vector<QVariant> original; // kept from the first change until accepted
 };
 
 class RowStore {
 public:
     QList<ColumnInfo> columns;
-    std::vector<StoredRow> rows;
-    std::unordered_map<qint64, std::size_t> index;
+    std::vector<StoredRow> rows; // ids increase along the rows: they are given in order
     qint64 nextId = 1;
     std::vector<QPointer<RowSet>> handles;
+    // The row set whose own storage holds the values of the unchanged rows
+    // read last; none once they are here.
+    QPointer<RowSet> holder;
+
+    // The holder's values into the rows, before anything else reads them or
+    // the holder drops its storage.
+    void takeHeldValues()
+    {
+        const QPointer<RowSet> from = std::exchange(holder, nullptr);
+        if (!from)
+            return;
+        std::vector<int> slotOf;
+        for (const ColumnInfo &c : columns) {
+            const Field *f = from->findField(c.name);
+            slotOf.push_back(f ? f->slot() : -1);
+        }
+        const int idSlot = from->fieldByName(RowSet::RowIdField).slot();
+        from->forEachStoredRow([&](const std::vector<QVariant> &v) {
+            StoredRow *r = find(v[std::size_t(idSlot)].toLongLong());
+            if (!r || !r->values.empty())
+                return;
+            r->values.resize(slotOf.size());
+            for (std::size_t i = 0; i < slotOf.size(); ++i)
+                if (slotOf[i] >= 0)
+                    r->values[i] = v[std::size_t(slotOf[i])];
+        });
+        for (StoredRow &r : rows)
+            r.values.resize(std::size_t(columns.size()));
+    }
 
     StoredRow *find(qint64 id)
     {
-        const auto it = index.find(id);
-        return it == index.end() ? nullptr : &rows[it->second];
+        const auto it = std::lower_bound(rows.begin(), rows.end(), id,
+                                         [](const StoredRow &r, qint64 wanted) { return r.id < wanted; });
+        return it == rows.end() || it->id != id ? nullptr : &*it;
     }
-    void reindex()
-    {
-        index.clear();
-        index.reserve(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            index.emplace(rows[i].id, i);
-    }
-    void add(StoredRow row)
-    {
-        index.emplace(row.id, rows.size());
-        rows.push_back(std::move(row));
-    }
+    void add(StoredRow row) { rows.push_back(std::move(row)); }
     void erase(qint64 id)
     {
-        const auto it = index.find(id);
-        if (it == index.end())
-            return;
-        rows.erase(rows.begin() + qsizetype(it->second));
-        reindex();
+        if (const StoredRow *r = find(id))
+            rows.erase(rows.begin() + (r - rows.data()));
     }
     int columnIndex(const QString &name) const
     {
@@ -77,12 +93,24 @@ public:
     explicit Provider(RowSet &owner) : m_owner(owner) {}
     void load(const QVariantMap &params, RowLoader &loader) override
     {
-        if (m_owner.m_source && m_owner.m_fromStore == 0) {
-            const std::unique_ptr<mrl::db::Query> q = m_owner.m_source(params);
-            m_owner.readRows(*q);
-            m_owner.reopenOthers();
+        RowSet &rs = m_owner;
+        std::unique_ptr<mrl::db::Query> fromSource;
+        mrl::db::Query *q = rs.m_filling;
+        if (!q && rs.m_source && rs.m_fromStore == 0) {
+            fromSource = rs.m_source(params);
+            q = fromSource.get();
         }
-        const RowStore &store = *m_owner.m_store;
+        if (q && rs.alone() && !rs.m_pendingOnly) {
+            rs.readRows(*q, &loader);
+            return;
+        }
+        if (q) {
+            rs.readRows(*q);
+            if (fromSource)
+                rs.reopenOthers();
+        }
+        RowStore &store = *rs.m_store;
+        store.takeHeldValues();
         QList<ColumnInfo> columns = store.columns;
         columns.append({RowSet::RowIdField, FieldType::Int64, 0, {}, {}, true, true, false});
         const std::vector<int> &slotOf = loader.bind(columns);
@@ -156,9 +184,17 @@ public:
 private:
     StoredRow *stored(const RowUpdate &u) const
     {
+        const RowStore &store = *m_owner.m_store;
         StoredRow *r = m_owner.m_store->find(u.oldValue(RowSet::RowIdField).toLongLong());
         if (!r)
             throw InternalError(QStringLiteral("Строки нет среди строк набора данных"));
+        if (r->values.empty()) {
+            // Held by this row set until now: its stored values are the row's.
+            r->values.resize(std::size_t(store.columns.size()));
+            for (int i = 0; i < store.columns.size(); ++i)
+                if (const Field *f = m_owner.findField(store.columns.at(i).name))
+                    r->values[std::size_t(i)] = u.oldValue(*f);
+        }
         return r;
     }
     void takeValues(const RowUpdate &u, StoredRow &r) const
@@ -186,6 +222,8 @@ RowSet::RowSet(std::shared_ptr<RowStore> store, QObject *parent) : DataSet(paren
 
 RowSet::~RowSet()
 {
+    if (m_store->holder == this && m_store.use_count() > 1)
+        m_store->takeHeldValues();
     std::erase_if(m_store->handles, [this](const QPointer<RowSet> &h) { return !h || h == this; });
 }
 
@@ -232,6 +270,18 @@ void RowSet::storeChanged()
     }
 }
 
+void RowSet::aboutToClose()
+{
+    if (m_store->holder == this)
+        m_store->takeHeldValues();
+}
+
+bool RowSet::alone() const
+{
+    return std::all_of(m_store->handles.cbegin(), m_store->handles.cend(),
+                       [this](const QPointer<RowSet> &h) { return !h || h == this; });
+}
+
 void RowSet::reopenOthers()
 {
     for (const QPointer<RowSet> &h : m_store->handles)
@@ -241,15 +291,24 @@ void RowSet::reopenOthers()
 
 void RowSet::fill(mrl::db::Query &query)
 {
+    // The rows are replaced: what this row set held is not needed.
+    m_store->holder = nullptr;
     close();
-    readRows(query);
-    attach();
+    m_filling = &query;
+    try {
+        attach();
+    } catch (...) {
+        m_filling = nullptr;
+        throw;
+    }
+    m_filling = nullptr;
     reopenOthers();
 }
 
-void RowSet::readRows(mrl::db::Query &query)
+void RowSet::readRows(mrl::db::Query &query, RowLoader *loader)
 {
     RowStore &s = *m_store;
+    s.holder = nullptr;
     s.columns.clear();
     s.rows.clear();
     // A column of the select named like the row id is not the row's identity.
@@ -260,15 +319,47 @@ void RowSet::readRows(mrl::db::Query &query)
             s.columns << columnFromQuery(fields.at(i));
             read.push_back(i);
         }
-    while (query.next()) {
-        StoredRow r;
-        r.id = s.nextId++;
-        r.values.reserve(read.size());
-        for (const int i : read)
-            r.values.push_back(query.value(i));
-        s.rows.push_back(std::move(r));
+    std::vector<int> slotOf;
+    int idSlot = -1;
+    bool held = false;
+    if (loader) {
+        QList<ColumnInfo> columns = s.columns;
+        columns.append({RowIdField, FieldType::Int64, 0, {}, {}, true, true, false});
+        slotOf = loader->bind(columns);
+        idSlot = slotOf.back();
+        slotOf.pop_back();
+        // Held only when the loader keeps every column and the row id.
+        held = idSlot >= 0 && std::all_of(slotOf.cbegin(), slotOf.cend(), [](int slot) { return slot >= 0; });
     }
-    s.reindex();
+    try {
+        while (query.next()) {
+            StoredRow r;
+            r.id = s.nextId++;
+            if (loader) {
+                loader->addRow();
+                if (idSlot >= 0)
+                    loader->putInteger(idSlot, r.id);
+            }
+            if (!held)
+                r.values.reserve(read.size());
+            for (std::size_t k = 0; k < read.size(); ++k) {
+                QVariant v = query.value(read[k]);
+                if (held)
+                    loader->set(slotOf[k], std::move(v));
+                else {
+                    if (loader && slotOf[k] >= 0)
+                        loader->set(slotOf[k], v);
+                    r.values.push_back(std::move(v));
+                }
+            }
+            s.rows.push_back(std::move(r));
+        }
+    } catch (...) {
+        s.rows.clear();
+            throw;
+    }
+    if (held)
+        s.holder = this;
 }
 
 void RowSet::create(const QList<ColumnInfo> &columns)
@@ -279,7 +370,6 @@ void RowSet::create(const QList<ColumnInfo> &columns)
         if (c.name.compare(RowIdField, Qt::CaseInsensitive) != 0)
             m_store->columns << c;
     m_store->rows.clear();
-    m_store->reindex();
     attach();
     reopenOthers();
 }
@@ -321,6 +411,8 @@ QVariant RowSet::originalValue(const QString &field) const
     const StoredRow *r = state() == DataSetState::Insert ? nullptr : m_store->find(currentRowId());
     if (!r || r->status == RowStatus::New)
         return {};
+    if (r->values.empty())
+        m_store->takeHeldValues();
     return (r->original.empty() ? r->values : r->original)[std::size_t(column)];
 }
 
@@ -384,7 +476,6 @@ void RowSet::removeWhere(const QString &filterText)
         return;
     std::sort(gone.begin(), gone.end());
     std::erase_if(m_store->rows, [&](const StoredRow &r) { return std::binary_search(gone.begin(), gone.end(), r.id); });
-    m_store->reindex();
     m_store->changed(nullptr);
 }
 
@@ -395,7 +486,6 @@ void RowSet::acceptAll()
         r.status = RowStatus::Unchanged;
         r.original = {};
     }
-    m_store->reindex();
     // Only the pending views change: the values stay what they show.
     for (const QPointer<RowSet> &h : m_store->handles)
         if (h && h->m_pendingOnly)
@@ -411,7 +501,6 @@ void RowSet::cancelAll()
         r.original = {};
         r.status = RowStatus::Unchanged;
     }
-    m_store->reindex();
     m_store->changed(nullptr);
 }
 

@@ -94,6 +94,9 @@ public:
     void acceptAll();
     void cancelAll();
 
+protected:
+    void aboutToClose() override;
+
 private:
     friend class RowStore;
     class Provider;
@@ -103,8 +106,12 @@ private:
     void attach();
     void reopen();
     void storeChanged();
-    void readRows(mrl::db::Query &query);
+    // Into the store, and into Loader when given: the values of a row set
+    // without clones then stay in its own storage alone until another view
+    // of the rows needs them (they are read once, not twice).
+    void readRows(mrl::db::Query &query, RowLoader *loader = nullptr);
     void reopenOthers();
+    bool alone() const;
     qint64 currentRowId() const;
 
     std::shared_ptr<RowStore> m_store;
@@ -112,6 +119,7 @@ private:
     bool m_pendingOnly = false;
     Source m_source;
     int m_fromStore = 0; // reloads of the rows kept, not of the source
+    mrl::db::Query *m_filling = nullptr; // the select fill() reads
 };
 
 } // namespace mrl::data

@@ -64,6 +64,119 @@ object TDataBaseInfo
       LoginRows = 'CF_USERNAME'
     end
     item
+      DisplayName = 'SCL_Personal_Settings'
+      Columns = <
+        item
+          DisplayName = 'Rec_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'Owner'
+          PhisicalType = 'varchar'
+          DataLength = 128
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ParamName'
+          PhisicalType = 'varchar'
+          DataLength = 128
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ParamCode'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ParamType'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ParamLength'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'ParamValue'
+          PhisicalType = 'varchar'
+          DataLength = 8000
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_SCL_Personal_Settings'
+      PrimaryKeyFields = 'Rec_ID'
+      SKeys = <
+        item
+          DisplayName = 'SCL_Personal_Settings_Owner_Name'
+          Fields = 'Owner,ParamName'
+          Options = [io_Unique]
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrProcedures
+    end
+    item
+      DisplayName = 'SCL_Personal_Settings_Extention'
+      Columns = <
+        item
+          DisplayName = 'SCL_PS_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'Rec_Count'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'BlockValue'
+          PhisicalType = 'varchar'
+          DataLength = 8000
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_SCL_Personal_Settings_Extention'
+      PrimaryKeyFields = 'SCL_PS_ID,Rec_Count'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_SCL_Personal_Settings_Extention'
+          MasterTable = 'SCL_Personal_Settings'
+          MasterFields = 'Rec_ID'
+          DetailFields = 'SCL_PS_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrProcedures
+    end
+    item
       DisplayName = 'BH_CONFIG'
       Columns = <
         item

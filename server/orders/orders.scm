@@ -1763,6 +1763,73 @@ object TDataBaseInfo
       Writers = wrLogins
     end
     item
+      DisplayName = 'SCM_NUMBER_COUNTER'
+      Columns = <
+        item
+          DisplayName = 'snc_table'
+          PhisicalType = 'varchar'
+          DataLength = 40
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'snc_last'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_SCM_NUMBER_COUNTER'
+      PrimaryKeyFields = 'snc_table'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrProcedures
+    end
+    item
+      DisplayName = 'SCM_Library_Urgency'
+      Columns = <
+        item
+          DisplayName = 'Urgency_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'Name'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'Priority'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_SCM_Library_Urgency'
+      PrimaryKeyFields = 'Urgency_ID'
+      SKeys = <
+        item
+          DisplayName = 'SCM_Library_Urgency_Name'
+          Fields = 'Name'
+          Options = [io_Unique]
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrProcedures
+    end
+    item
       DisplayName = 'scm_business_offer'
       Columns = <
         item

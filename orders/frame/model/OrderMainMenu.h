@@ -19,6 +19,9 @@ enum class OrderCommand {
     Otbors, // the register filters' window
     Setup,  // "Настройка": the number formats and switches
     RefreshSettings, // "Настройка обновлений"
+    Parameters,      // "Параметры": the program parameters of scm_parametrs
+    Users,           // the employees' window "Сотрудники"
+    Rights,          // "Настройка прав доступа"
 };
 
 enum class OrderItemShown {

@@ -197,6 +197,67 @@ TEST_P(RowSetTest, ClonesShareTheRowsWithTheirOwnCursorFilterAndOrder)
     EXPECT_EQ(rowsOf(*byQty), (QStringList{"ЧАЙ:10"}));
 }
 
+// A row set without clones keeps what it read in its own storage only; every
+// later view of the rows (reopen, clone, cancel, original values, a row set
+// that does not take every column) still sees the values read.
+TEST_P(RowSetTest, RowsReadOnceKeepTheirValuesForEveryLaterView)
+{
+    const QStringList read{"КОФЕ:5", "ЧАЙ:3", "САХАР:9"};
+    {
+        RowSet rs;
+        fill(rs);
+        rs.close();
+        rs.open();
+        EXPECT_EQ(rowsOf(rs), read) << "reopened";
+        rs.refresh();
+        EXPECT_EQ(rowsOf(rs), read) << "refreshed";
+    }
+    {
+        RowSet rs;
+        rs.setBatchMode(true);
+        fill(rs);
+        setQty(rs, "ЧАЙ", 4);
+        ASSERT_TRUE(rs.locate("ART", QStringLiteral("САХАР")));
+        rs.deleteRecord();
+        ASSERT_TRUE(rs.locate("ART", QStringLiteral("КОФЕ")));
+        EXPECT_EQ(rs.originalValue("QTY").toInt(), 5);
+        const auto all = rs.clone();
+        EXPECT_EQ(rowsOf(*all), (QStringList{"КОФЕ:5", "ЧАЙ:4"}));
+        EXPECT_EQ(all->fieldByName("LINK").asInteger(), 7);
+        rs.cancelAll();
+        EXPECT_EQ(rowsOf(rs), read) << "cancelled";
+        EXPECT_EQ(rowsOf(*all), read);
+    }
+    {
+        // Fields of its own for two of the columns: a clone still gets them all.
+        RowSet rs;
+        rs.addField("ART", FieldType::String, 20);
+        rs.addField("QTY", FieldType::Integer);
+        fill(rs);
+        EXPECT_EQ(rs.findField("LINK"), nullptr);
+        const auto all = rs.clone();
+        ASSERT_TRUE(all->locate("ART", QStringLiteral("ЧАЙ")));
+        EXPECT_EQ(all->fieldByName("LINK").asInteger(), 8);
+        EXPECT_EQ(all->fieldByName("ID").asInteger(), 2);
+    }
+    {
+        // From a source: a refresh reads the table again.
+        RowSet rs;
+        rs.setSource([this](const QVariantMap &) {
+            auto q = std::make_unique<mrl::db::Query>(db(), "SELECT ID, ART, QTY, LINK FROM LINES ORDER BY ID");
+            q->exec();
+            return q;
+        });
+        rs.open();
+        EXPECT_EQ(rowsOf(rs), read);
+        db().exec("UPDATE LINES SET QTY = 1 WHERE ID = 1");
+        rs.refresh();
+        EXPECT_EQ(rowsOf(rs), (QStringList{"КОФЕ:1", "ЧАЙ:3", "САХАР:9"}));
+        const auto all = rs.clone();
+        EXPECT_EQ(rowsOf(*all), rowsOf(rs));
+    }
+}
+
 TEST_P(RowSetTest, ModesAndOrdersAreCheckedBeforeUse)
 {
     RowSet rs;

@@ -38,8 +38,11 @@ TEST(OrderMainMenu, ItemsShowByDesignAndSwitchesAndOpenOnlyWhenTheirWindowIsTher
     } cases[] = {
         {"N1", plain, false, false, true, true},    // "Выход" always works
         {"N9", all, false, false, true, false},     // a register to come: shown, disabled
-        {"N37", all, false, false, true, false},    // "Пользователи": its window comes later
+        {"N37", all, false, false, true, true},     // "Пользователи" with its right
+        {"N37", plain, false, false, true, false},
+        {"N38", all, false, false, true, true},     // "Права доступа" with its right
         {"N38", plain, false, false, true, false},
+        {"N30", plain, false, false, true, true},   // "Параметры": the server decides who saves
         {"N31", all, true, true, false, false},     // hidden by design whatever the switches
         {"N40", all, false, false, false, false},   // "Контрагенты" only with "ADMIN"
         {"N40", all, true, false, true, false},
@@ -59,14 +62,11 @@ TEST(OrderMainMenu, ItemsShowByDesignAndSwitchesAndOpenOnlyWhenTheirWindowIsTher
 
 TEST(OrderMainMenu, TheUsersAndRightsItemsNeedTheirRights)
 {
-    // Once their windows come, these two follow the rights alone.
-    for (const char *name : {"N37", "N38"}) {
-        SCOPED_TRACE(name);
-        TOrderMenuItem item = *FindOrderMenuItem(QString::fromLatin1(name));
-        item.command = OrderCommand::Exit; // as if its window were there
-        EXPECT_TRUE(OrderMenuItemState(item, holding({RightsSetup, Users}), false, false).enabled);
-        EXPECT_FALSE(OrderMenuItemState(item, holding({Entry}), false, false).enabled);
-    }
+    // Each follows its own right alone.
+    EXPECT_TRUE(OrderMenuItemState(*FindOrderMenuItem("N37"), holding({Users}), false, false).enabled);
+    EXPECT_FALSE(OrderMenuItemState(*FindOrderMenuItem("N37"), holding({RightsSetup}), false, false).enabled);
+    EXPECT_TRUE(OrderMenuItemState(*FindOrderMenuItem("N38"), holding({RightsSetup}), false, false).enabled);
+    EXPECT_FALSE(OrderMenuItemState(*FindOrderMenuItem("N38"), holding({Users}), false, false).enabled);
     EXPECT_EQ(FindOrderMenuItem("N37")->right, Users);
     EXPECT_EQ(FindOrderMenuItem("N38")->right, RightsSetup);
 }

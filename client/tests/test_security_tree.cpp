@@ -2,7 +2,7 @@
 // of security items, the allowed tabs of item 11, and the writes of one
 // employee's grants and of a copy to his department, each all or nothing.
 
-#include "crm/shell/model/CrmRightsTree.h"
+#include "client/SecurityTree.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Logins.h"
@@ -11,6 +11,8 @@
 #include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace crm {
 namespace {
@@ -163,6 +165,32 @@ TEST_P(CrmRightsDbTest, ASaveReplacesTheItemsItShowsAndKeepsMarelOrders)
     SaveUserGrants(db(), source, t.Grants());
     // A grant without a parameter is stored with an empty one; MarelOrder's keeps its null.
     EXPECT_EQ(grantsOf(source), "1  | 2  | 3  | 5  | 11 К | 100012 -");
+}
+
+// MarelOrder's setup shows its own items and writes only what its user
+// changed, so two administrators editing one employee keep each other's changes.
+TEST_P(CrmRightsDbTest, MarelOrdersSetupWritesOnlyTheChangesOfItsOwnItems)
+{
+    for (const auto &[id, parent] : {std::pair{100004, -1}, {100005, 100004}, {100006, 100004}, {100010, -1}})
+        db().exec("INSERT INTO CRM_SECURITY (SC_ID, SC_DESCR, SC_PARENT_ID, SC_ALLOWED) VALUES (:i, 'заказы', :p, 1)",
+                  {{"i", id}, {"p", parent}});
+    grant(source, 100005);
+    TSecurityTree t;
+    t.Build(LoadSecurityItems(db(), TSecurityRange::Orders));
+    EXPECT_EQ(t.NodeOfItem(2), -1) << "MarelCRM's items are not shown";
+    t.LoadGrants(LoadUserGrants(db(), source));
+    EXPECT_EQ(granted(t), "100005,100012");
+    const QList<int> loaded{100005, 100012};
+
+    // Meanwhile another administrator takes 100012 away and grants 100010.
+    db().exec("DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID = 100012 AND USC_US_ID = :u", {{"u", source}});
+    grant(source, 100010);
+
+    t.SetGranted(t.NodeOfItem(100004), true); // the group and both its items
+    t.SetGranted(t.NodeOfItem(100005), false);
+    SaveUserGrantChanges(db(), source, loaded, t.Grants());
+    EXPECT_EQ(grantsOf(source), "2 - | 11 ПК | 100004 - | 100006 - | 100010 -");
+    EXPECT_FALSE(db().inTransaction());
 }
 
 TEST_P(CrmRightsDbTest, ACopyReachesEveryTargetOrNone)

@@ -1,4 +1,4 @@
-#include "crm/shell/model/CrmRightsTree.h"
+#include "client/SecurityTree.h"
 
 #include "client/ServerCommands.h"
 #include "platform/db/Query.h"
@@ -186,10 +186,14 @@ void TTabChoice::Disallow(int index)
 
 // --- the database ---------------------------------------------------------------
 
-QList<TRecSecurity> LoadSecurityItems(mrl::db::Database db)
+QList<TRecSecurity> LoadSecurityItems(mrl::db::Database db, TSecurityRange range)
 {
-    mrl::db::Query q(db, QStringLiteral("SELECT SC_ID, SC_DESCR, SC_PARENT_ID, SC_PARAM_TYPE FROM CRM_SECURITY"
-                                        " WHERE SC_ALLOWED = 1 AND SC_ID < :first ORDER BY SC_ID"));
+    mrl::db::Query q(db, range == TSecurityRange::Crm
+                             ? QStringLiteral("SELECT SC_ID, SC_DESCR, SC_PARENT_ID, SC_PARAM_TYPE FROM CRM_SECURITY"
+                                              " WHERE SC_ALLOWED = 1 AND SC_ID < :first ORDER BY SC_ID")
+                             // Every item of MarelOrder, those granted by hand alone too.
+                             : QStringLiteral("SELECT SC_ID, SC_DESCR, SC_PARENT_ID, SC_PARAM_TYPE FROM CRM_SECURITY"
+                                              " WHERE SC_ID >= :first ORDER BY SC_ID"));
     q.bind(QStringLiteral("first"), kFirstOrderItem);
     q.exec();
     QList<TRecSecurity> items;
@@ -229,6 +233,25 @@ void SaveUserGrants(mrl::db::Database db, int userId, const QList<QPair<int, QSt
         ins.bind(QStringLiteral("param"), param);
         ins.exec();
     }
+    tx.commit();
+}
+
+void SaveUserGrantChanges(mrl::db::Database db, int userId, const QList<int> &loaded,
+                          const QList<QPair<int, QString>> &grants)
+{
+    QList<int> now;
+    for (const auto &g : grants)
+        now.append(g.first);
+    tvrx::CheckNoOpenTransaction(db);
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    for (const int item : loaded)
+        if (!now.contains(item))
+            db.exec(QStringLiteral("DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID = :sc AND USC_US_ID = :us"),
+                    {{"sc", item}, {"us", userId}});
+    for (const int item : now)
+        if (!loaded.contains(item))
+            db.exec(QStringLiteral("INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID, USC_PARAM) VALUES (:sc, :us, NULL)"),
+                    {{"sc", item}, {"us", userId}});
     tx.commit();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// The rights setup of MarelCRM without its window: the tree of security
-// items of one employee, granted or refused, how a change spreads to the
-// descendants and the ancestors, the allowed organisation tabs of item 11,
-// and the writes: an employee's grants, and a copy of them to a department
-// or position, each one transaction.
+// The rights setup of MarelCRM and MarelOrder without its window: the tree
+// of security items of one employee, granted or refused, how a change
+// spreads to the descendants and the ancestors, the allowed organisation
+// tabs of MarelCRM's item 11, and the writes: an employee's grants, and a
+// copy of them to a department or position, each one transaction. Each
+// program sets up its own items: MarelCRM those below 100000, MarelOrder
+// those from 100000 up.
 //
 //   TSecurityTree tree;
 //   tree.Build(LoadSecurityItems(db));            // items below 100000, as the server returns them
@@ -107,13 +109,24 @@ private:
     QList<TTabEntry> m_allowed;
 };
 
-// The items the setup shows: CRM_SECURITY's allowed ones below 100000.
-QList<TRecSecurity> LoadSecurityItems(mrl::db::Database db);
+enum class TSecurityRange {
+    Crm,    // below 100000
+    Orders, // 100000 and up
+};
+
+// The items the setup shows: MarelCRM's allowed ones, or every one of MarelOrder's.
+QList<TRecSecurity> LoadSecurityItems(mrl::db::Database db, TSecurityRange range = TSecurityRange::Crm);
 QHash<int, QString> LoadUserGrants(mrl::db::Database db, int userId);
 // Replaces the employee's grants below 100000 in one transaction; on an
 // error (the server's refusal of a login that does not administer the
 // database) nothing changes and the error is raised.
 void SaveUserGrants(mrl::db::Database db, int userId, const QList<QPair<int, QString>> &grants);
+// Writes only what changed from Loaded (the items granted when the grants
+// were read) to Grants: a row added for a new grant, removed for a refused
+// one, in one transaction; what another administrator changed meanwhile
+// on other items stays.
+void SaveUserGrantChanges(mrl::db::Database db, int userId, const QList<int> &loaded,
+                          const QList<QPair<int, QString>> &grants);
 
 // The copy dialog: the employees of the department (or position) but the source.
 QList<int> CopyTargets(mrl::db::Database db, int sourceId, bool byPosition, const QString &value);
