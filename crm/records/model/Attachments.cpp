@@ -136,11 +136,4 @@ QString BareFileName(const QString &stored)
     return name.isEmpty() ? QStringLiteral("file") : name;
 }
 
-bool isInside(const QString &folder, const QString &path)
-{
-    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
-    const QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return p.startsWith(root + QLatin1Char('/')) && p.size() > root.size() + 1;
-}
-
 } // namespace crm

@@ -59,7 +59,5 @@ QByteArray readRegularFile(const QString &path, qint64 limit = AttachSizeLimit()
 // The bare name of a stored file name: folders (of either slash) and ".."
 // dropped; an empty result becomes "file".
 QString BareFileName(const QString &stored);
-// Path lies inside Folder (both made absolute and clean; no link followed).
-bool isInside(const QString &folder, const QString &path);
 
 } // namespace crm
