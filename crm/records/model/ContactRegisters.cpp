@@ -7,15 +7,9 @@
 namespace crm {
 namespace {
 
-// The variables both registers follow, in order.
-constexpr const char *kFilters[] = {
-    "SecUser", "SecMyOrg", "CntD",    "CntN",   "CntP",  "CntSM",  "CntIN",   "CntCV",     "CntPR",  "CntDT",   "CntUCR",  "CntUCOR",
-    "CntRes",  "DogNumCont", "StNumCont", "CntPs", "OrgNU", "OrgAU", "OrgIU", "OrgDRNU", "OrgV", "OrgPSTB", "OrgTB", "OrgCP2",
-    "OrgCP1",  "OrgKS",   "OrgMORG", "OrgSR",  "OrgSR2", "OrgSP", "OrgSP2", "OrgP", "OrgRD", "OrgPT", "OrgPLEV", "OrgPINIT",
-    "OrgREGION", "OrgTOWN"};
 
 // The columns of the statement, as the grids show them; service columns after.
-constexpr const char *kColumns[] = {"CN_PL_N_USER", "CN_DATE",       "CN_CV_VALUE",    "CN_DESCR",     "CN_PURPOSE",
+constexpr const char *kContactColumns[] = {"CN_PL_N_USER", "CN_DATE",       "CN_CV_VALUE",    "CN_DESCR",     "CN_PURPOSE",
                                     "CN_NOTE",      "CN_RESULT",     "CN_SPECIAL_MARKS", "CN_IN_VALUE", "CN_PR_VALUE",
                                     "CN_CREATE_USER", "CN_CORR_USER", "CN_DATE_CREATE", "CN_DATE_CORR", "CN_ID",
                                     "NAME_USER",    "DG_NUMBER",     "ST_NUMBER",      "CONTACTING",   "CN_HISTORY",
@@ -26,30 +20,20 @@ constexpr const char *kColumns[] = {"CN_PL_N_USER", "CN_DATE",       "CN_CV_VALU
 
 TContactRegister::TContactRegister(bool history, TCrmOtbors &otbors, mrl::db::Database db, const tvrx::TSecurityRights &rights,
                                    const TContactDefaults &defaults)
-    : m_history(history), m_db(db)
+    : TFilteredRegister(otbors, {"SecUser", "SecMyOrg", "CntD",    "CntN",   "CntP",  "CntSM",  "CntIN",   "CntCV",     "CntPR",  "CntDT",   "CntUCR",  "CntUCOR",
+    "CntRes",  "DogNumCont", "StNumCont", "CntPs", "OrgNU", "OrgAU", "OrgIU", "OrgDRNU", "OrgV", "OrgPSTB", "OrgTB", "OrgCP2",
+    "OrgCP1",  "OrgKS",   "OrgMORG", "OrgSR",  "OrgSR2", "OrgSP", "OrgSP2", "OrgP", "OrgRD", "OrgPT", "OrgPLEV", "OrgPINIT",
+    "OrgREGION", "OrgTOWN"},
+                        {SectionName(history), QStringLiteral("CN_DATE"), &TContactRegister::CanSortBy}),
+      m_history(history), m_db(db)
 {
     if (history)
         m_rows = std::make_unique<TQueryHistory>(db, rights, defaults, SelectText(true));
     else
         m_rows = std::make_unique<TQueryContacts>(db, rights, defaults, SelectText(false));
-    for (const char *name : kFilters)
-        if (auto v = otbors.Shared(name))
-            m_vars.Add(v);
-    m_handler = m_vars.AddChangeHandler([this](int stage, tvrx::TVarList &) {
-        if (stage == 0) {
-            m_rows->close();
-        } else {
-            Rebuild();
-            if (OnRebuilt)
-                OnRebuilt();
-        }
-    });
 }
 
-TContactRegister::~TContactRegister()
-{
-    m_vars.RemoveChangeHandler(m_handler);
-}
+TContactRegister::~TContactRegister() = default;
 
 QString TContactRegister::SelectText(bool history)
 {
@@ -75,36 +59,10 @@ bool TContactRegister::CanSortBy(const QString &column)
     // The logins are looked up, not stored.
     if (column == QLatin1String("CN_CREATE_USER") || column == QLatin1String("CN_CORR_USER"))
         return false;
-    for (const char *c : kColumns)
+    for (const char *c : kContactColumns)
         if (column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
             return true;
     return false;
-}
-
-void TContactRegister::LoadSort(tvrx::TValueStore &store)
-{
-    const tvrx::TIniStorage ini(store, SectionName(m_history));
-    m_desc = ini.ReadBool(QStringLiteral("bSort"), false);
-    const QString field = ini.ReadString(QStringLiteral("SortField"), QStringLiteral("CN_DATE")).trimmed().toUpper();
-    m_sortField = CanSortBy(field) ? field : QStringLiteral("CN_DATE");
-}
-
-void TContactRegister::SaveSort(tvrx::TValueStore &store) const
-{
-    tvrx::TIniStorage ini(store, SectionName(m_history));
-    ini.WriteBool(QStringLiteral("bSort"), m_desc);
-    ini.WriteString(QStringLiteral("SortField"), m_sortField);
-}
-
-bool TContactRegister::SortBy(const QString &column)
-{
-    if (!CanSortBy(column))
-        return false;
-    const QString c = column.toUpper();
-    m_desc = c == m_sortField ? !m_desc : false;
-    m_sortField = c;
-    Rebuild();
-    return true;
 }
 
 void TContactRegister::Rebuild()
@@ -113,11 +71,10 @@ void TContactRegister::Rebuild()
     TOtborTables tables = TablesOf({CrmTable::Contacts, CrmTable::Partner, CrmTable::Stage, CrmTable::Dogovors});
     TOtborParams params;
     QString where;
-    GetOtborWhere(m_vars, tables, where, params, m_db.dialect());
+    GetOtborWhere(Vars(), tables, where, params, m_db.dialect());
     QString sql = SelectText(m_history) + GetOtborTables(tables) + QStringLiteral("\r\nWHERE (CN_HISTORY = :history)");
     AppendCondition(sql, where);
-    m_sql = sql + QStringLiteral("\r\nORDER BY ") + m_sortField + (m_desc ? QStringLiteral(" DESC") : QString()) +
-            QStringLiteral(", CN_ID");
+    m_sql = sql + m_sort.OrderBy() + QStringLiteral(", CN_ID");
     m_rows->SetSql(m_sql);
     m_rows->clearParams();
     m_rows->setParam(QStringLiteral("history"), m_history);
@@ -128,7 +85,7 @@ void TContactRegister::Rebuild()
 
 QString TContactRegister::Caption() const
 {
-    return (m_history ? QStringLiteral("История ") : QStringLiteral("Планируемые контакты ")) + DescribeActiveOtbors(m_vars);
+    return (m_history ? QStringLiteral("История ") : QStringLiteral("Планируемые контакты ")) + DescribeActiveOtbors(Vars());
 }
 
 } // namespace crm
