@@ -18,7 +18,7 @@ namespace {
 
 QString hashOf(const QByteArray &bytes)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256).toHex());
 }
 
 constexpr QFileDevice::Permissions kOwnerRw = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -242,25 +242,23 @@ void TAttachTableCRM::deleteRow(int id)
     m_db.exec(QStringLiteral("DELETE FROM CRM_ATTACH_EDIT WHERE AE_ID = :id"), {{"id", id}});
 }
 
-bool TAttachTableCRM::changed(const LockRow &row)
+bool TAttachTableCRM::changed(const LockRow &row, QByteArray &bytes)
 {
-    QFile f(row.path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(&f);
-    return QString::fromLatin1(h.result().toHex()) != row.hash;
-}
-
-void TAttachTableCRM::saveBack(const LockRow &row)
-{
-    QByteArray bytes;
     try {
         bytes = readRegularFile(row.path);
     } catch (const mrl::Error &e) {
-        inform(e.message()); // the copy and its lock stay for a later pass
-        return;
+        // Said once: the copy and its lock stay for a later pass.
+        if (!m_warned.contains(row.path))
+            inform(e.message());
+        m_warned.insert(row.path);
+        return false;
     }
+    m_warned.remove(row.path);
+    return hashOf(bytes) != row.hash;
+}
+
+void TAttachTableCRM::saveBack(const LockRow &row, const QByteArray &bytes)
+{
     const TAttachKind &kind = *row.kind;
     const QDateTime now = QDateTime::currentDateTime();
     mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
@@ -291,10 +289,11 @@ void TAttachTableCRM::saveBack(const LockRow &row)
 void TAttachTableCRM::SavePending()
 {
     for (const LockRow &r : lockRows()) {
+        QByteArray bytes;
         if (!QFileInfo::exists(r.path))
             deleteRow(r.id);
-        else if (changed(r))
-            saveBack(r);
+        else if (changed(r, bytes))
+            saveBack(r, bytes);
     }
 }
 
@@ -305,10 +304,11 @@ void TAttachTableCRM::RecoverLeftovers()
             deleteRow(r.id);
             continue;
         }
-        if (changed(r) && Confirm &&
+        QByteArray bytes;
+        if (changed(r, bytes) && Confirm &&
             Confirm(QStringLiteral("Прошлый сеанс работы закончился некорретно.\n\rУ вас остался не сохраненный в базу прикреплённый файл,\n\r< ") +
                     r.path + QStringLiteral(" >") + QStringLiteral("\n\r") + QStringLiteral("cохранить его сейчас?")))
-            saveBack(r);
+            saveBack(r, bytes);
         if (removeCopy(r.path))
             deleteRow(r.id);
     }

@@ -16,6 +16,7 @@
 #include "crm/records/model/Attachments.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -69,8 +70,8 @@ private:
     struct LockRow;
     QList<LockRow> lockRows();
     void deleteRow(int id);
-    bool changed(const LockRow &row);
-    void saveBack(const LockRow &row);
+    bool changed(const LockRow &row, QByteArray &bytes);
+    void saveBack(const LockRow &row, const QByteArray &bytes);
     QString writeCopy(const TAttachKind &kind, int attachmentId, QByteArray *bytes, bool readOnly);
     void open(const QString &path);
     void inform(const QString &message) const;
@@ -79,6 +80,7 @@ private:
     QString m_user;
     QString m_computer;
     QString m_folder;
+    QSet<QString> m_warned; // copies whose read failed, told once
 };
 
 // Runs the table's write-back on each change of the folder or of a copy, and

@@ -124,8 +124,9 @@ TContactDefaults TContactDefaults::Load(mrl::db::Database db, tvrx::TValueStore 
 
 TContactQuery::TContactQuery(bool history, mrl::db::Database db, const tvrx::TSecurityRights &rights,
                              const TContactDefaults &defaults, const QString &sql, QObject *parent)
-    : TUpdatedADOQuery(std::move(db), sql, parent), m_history(history), m_rights(rights), m_defaults(defaults)
+    : SqlDataSet(std::move(db), sql, parent), m_history(history), m_rights(rights), m_defaults(defaults)
 {
+    setPostStrategy(m_hooks);
     hooks.onNewRecord = [this](mrl::data::DataSet &) { newRecord(); };
     hooks.afterOpen = [this](mrl::data::DataSet &) { labelFields(); };
     hooks.beforeEdit = [this](mrl::data::DataSet &) { m_rights.CheckEditOwnRecord(fieldByName(QStringLiteral("CN_CREATE_US_ID")).asInteger()); };
@@ -133,8 +134,8 @@ TContactQuery::TContactQuery(bool history, mrl::db::Database db, const tvrx::TSe
         m_rights.CheckDeleteOwnRecord(fieldByName(QStringLiteral("CN_CREATE_US_ID")).asInteger());
         m_rights.CheckDeleteRight(m_history);
     };
-    Hooks().onInsert = Hooks().onModify = [this](mrl::data::RowUpdate &u) { writeRow(u); };
-    Hooks().onDelete = [this](mrl::data::RowUpdate &u) { removeRow(u); };
+    m_hooks->onInsert = m_hooks->onModify = [this](mrl::data::RowUpdate &u) { writeRow(u); };
+    m_hooks->onDelete = [this](mrl::data::RowUpdate &u) { removeRow(u); };
 }
 
 QString TContactQuery::label(const QString &column) const

@@ -14,7 +14,8 @@
 // nothing is written and the row keeps its state.
 
 #include "client/IniStorage.h"
-#include "client/UpdatedQuery.h"
+#include "platform/data/DataProvider.h"
+#include "platform/data/SqlDataSet.h"
 #include "client/CrmRights.h"
 #include "crm/records/model/Attachments.h"
 
@@ -43,8 +44,12 @@ struct TPendingLinks {
     bool filesChanged = false;
 };
 
-class TContactQuery : public tvrx::TUpdatedADOQuery {
+// The rows are read straight into the data set (the registers open
+// hundreds of thousands); every post and delete goes through the hooks below.
+class TContactQuery : public mrl::data::SqlDataSet {
 public:
+    mrl::db::Database Database() const { return database(); }
+    void SetSql(const QString &sql) { setSql(sql); }
     bool IsHistory() const { return m_history; }
     // Kept for the next post only.
     void SetPendingLinks(const TPendingLinks &links) { m_pending = links; }
@@ -70,6 +75,7 @@ private:
     tvrx::TSecurityRights m_rights;
     TContactDefaults m_defaults;
     TPendingLinks m_pending;
+    std::shared_ptr<mrl::data::PostHooks> m_hooks = std::make_shared<mrl::data::PostHooks>();
 };
 
 class TQueryHistory : public TContactQuery {
