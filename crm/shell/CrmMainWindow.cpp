@@ -7,6 +7,10 @@
 #include "crm/shell/model/CrmAddIns.h"
 
 #include "crm/organizations/OrganizWindow.h"
+#include "crm/records/ContactEditor.h"
+#include "client/CrmRoutines.h"
+#include "crm/records/ContactWindows.h"
+#include "crm/records/model/AttachEdit.h"
 
 #include "clientui/StaffWindow.h"
 #include "client/MailSlot.h"
@@ -31,6 +35,9 @@
 #include "platform/base/Folders.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QSysInfo>
+#include <QUrl>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -101,6 +108,27 @@ TfMain::~TfMain()
 {
     if (m_poll)
         tvrx::SetBroadcastChangeHandler({});
+    SetAttachEditTable(nullptr);
+}
+
+void TfMain::StartAttachments()
+{
+    try {
+        m_attachTable = std::make_unique<TAttachTableCRM>(m_session.Db(), m_session.UserId(), QSysInfo::machineHostName(),
+                                                          tvrx::GetFilesDir());
+    } catch (const mrl::Error &e) {
+        if (e.message() != QLatin1String("Ошибка создания!!!"))
+            throw;
+        return; // every attachment opens read-only
+    }
+    m_attachTable->OpenFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    m_attachTable->Inform = [](const QString &text) { tvrx::ShowInfo(text); };
+    m_attachTable->Confirm = [](const QString &text) {
+        return tvrx::MessageDlg(text, tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No) == QMessageBox::Ok;
+    };
+    m_attachSaver = std::make_unique<TAttachSaveManager>(*m_attachTable, [](const QString &text) { tvrx::ShowError(text); });
+    m_attachSaver->Start();
+    SetAttachEditTable(m_attachTable.get());
 }
 
 void TfMain::StartChangeExchange(std::unique_ptr<tvrx::TAMailSlotImpl> impl, const QByteArray &sender)
@@ -277,6 +305,21 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
         case CrmCommand::MakeHistory: m_session.Settings().SetCallCenterMakeHistory(action->isChecked()); break;
         case CrmCommand::FtpCompanion: startFtpCompanion(); break;
         case CrmCommand::Organizations: ShowOrganizations(); break;
+        case CrmCommand::History:
+        case CrmCommand::Planned: {
+            const bool history = item.command == CrmCommand::History;
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (auto *w = qobject_cast<TfContactRegister *>(sub->widget()); w && w->Register().IsHistory() == history)
+                    return m_mdi->setActiveSubWindow(sub);
+            showChild(new TfContactRegister(m_session, history));
+            break;
+        }
+        case CrmCommand::ContactPeople:
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (qobject_cast<TfContactPeople *>(sub->widget()))
+                    return m_mdi->setActiveSubWindow(sub);
+            showChild(new TfContactPeople(m_session));
+            break;
         case CrmCommand::Staff: showChild(m_factory.CreateFormByCode(kStaffForm, m_session)); break;
         case CrmCommand::OwnPassword: tvrx::ChangeOwnPassword(m_session.Db(), this); break;
         case CrmCommand::SecuritySetup: ShowSecuritySetup(m_session, this); break;
@@ -447,6 +490,13 @@ void TfMain::closeEvent(QCloseEvent *event)
         return;
     }
     CloseAllChildren();
+    if (m_attachTable) {
+        try {
+            m_attachTable->FinishAll();
+        } catch (const std::exception &e) {
+            tvrx::ShowError(QStringLiteral("Ошибка сохранения прикреплённых файлов.\n\r") + QString::fromUtf8(e.what()));
+        }
+    }
     event->accept();
 }
 

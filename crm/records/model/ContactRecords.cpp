@@ -344,3 +344,41 @@ int MoveContactToHistory(TQueryContacts &contacts, const TMoveToHistory &options
 }
 
 } // namespace crm
+
+namespace crm {
+
+int NextInChain(mrl::db::Database db, int contactId)
+{
+    const QVariant v = db.scalar(QStringLiteral("SELECT MIN(CN_ID) FROM CRM_CONTACTS WHERE CN_OWNER_ID = :id"), {{"id", contactId}});
+    return v.isNull() ? -1 : v.toInt();
+}
+
+int PreviousInChain(mrl::db::Database db, int contactId)
+{
+    const QVariant v = db.scalar(QStringLiteral("SELECT CN_OWNER_ID FROM CRM_CONTACTS WHERE CN_ID = :id"), {{"id", contactId}});
+    return v.isNull() || v.toInt() == 0 ? -1 : v.toInt();
+}
+
+bool IsHistoryContact(mrl::db::Database db, int contactId)
+{
+    return db.scalar(QStringLiteral("SELECT CN_HISTORY FROM CRM_CONTACTS WHERE CN_ID = :id"), {{"id", contactId}}).toBool();
+}
+
+QString ContactStageText(mrl::db::Database db, const QVariant &stageId)
+{
+    if (reference(stageId).isNull())
+        return {};
+    mrl::db::Query q(db, QStringLiteral("SELECT ST_NUMBER, ST_DATE_BEGIN, ST_DATE_END, ST_SD_VALUE, DG_NUMBER, DG_DOPNUMBER, DG_DATE"
+                                        " FROM CRM_STAGE JOIN CRM_DOGOVORS ON ST_DG_ID = DG_ID WHERE ST_ID = :id"));
+    q.bind(QStringLiteral("id"), stageId.toInt());
+    q.exec();
+    if (!q.next())
+        return {};
+    const auto date = [&](int i) { return q.value(i).toDate().toString(QStringLiteral("dd.MM.yyyy")); };
+    return QStringLiteral("Этап №") + QString::number(q.value(0).toInt()) + QStringLiteral(" Дата начала:") + date(1) +
+           QStringLiteral(" Дата окончания:") + date(2) + QStringLiteral(" Статус этапа - ") + q.value(3).toString() +
+           QStringLiteral(" Договора № ") + QString::number(q.value(4).toInt()) + q.value(5).toString().trimmed() + QStringLiteral(" от ") +
+           date(6);
+}
+
+} // namespace crm

@@ -114,3 +114,14 @@ struct TMoveToHistory {
 int MoveContactToHistory(TQueryContacts &contacts, const TMoveToHistory &options = {});
 
 } // namespace crm
+
+namespace crm {
+
+// The chain of contacts through CN_OWNER_ID.
+int NextInChain(mrl::db::Database db, int contactId);     // the first follower, -1 for none
+int PreviousInChain(mrl::db::Database db, int contactId); // its owner, -1 for none
+bool IsHistoryContact(mrl::db::Database db, int contactId);
+// "Этап №.. Дата начала:.. Дата окончания:.. Статус этапа - .. Договора № .. от .."; empty without a stage.
+QString ContactStageText(mrl::db::Database db, const QVariant &stageId);
+
+} // namespace crm

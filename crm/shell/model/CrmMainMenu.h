@@ -37,6 +37,9 @@ enum class CrmCommand {
     Organizations,  // "Организации"
     OurCatalog,     // "Наш каталог товаров"
     PriceImports,   // "Настройка импортов прайс листов ..."
+    ContactPeople,  // "Контактные лица"
+    History,        // "История контактов"
+    Planned,        // "Планируемые контакты"
     Cascade,
     Tile,
     CloseAll,
