@@ -10,6 +10,7 @@
 #include "crm/records/ContactEditor.h"
 #include "client/CrmRoutines.h"
 #include "crm/records/ContactWindows.h"
+#include "crm/records/FilterEditorWindow.h"
 #include "crm/records/model/AttachEdit.h"
 
 #include "clientui/StaffWindow.h"
@@ -66,6 +67,7 @@ constexpr int kStaffForm = 437;
 constexpr int kSecurityForm = 604;
 constexpr int kSettingsForm = 259;
 constexpr int kOrganizationsForm = 10;
+constexpr int kFilterForm = 214;
 constexpr int kIdleIntervalMs = 250;
 
 tvrx::TReportCatalogue sessionReportCatalogue(TCrmSession &session)
@@ -100,6 +102,7 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     m_factory.Register(kSettingsForm, [](TCrmSession &s) -> QWidget * { return new TfConfig(s); });
     m_factory.Register(kSecurityForm, [](TCrmSession &s) -> QWidget * { return new TfSecuritySetup(s); });
     m_factory.Register(kOrganizationsForm, [](TCrmSession &s) -> QWidget * { return new TfOrganiz(s); });
+    m_factory.Register(kFilterForm, [](TCrmSession &s) -> QWidget * { return new TfOtborView(s); });
     buildMenus();
     BuildAddInMenu();
 }
@@ -314,6 +317,12 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
             showChild(new TfContactRegister(m_session, history));
             break;
         }
+        case CrmCommand::FilterEditor:
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (qobject_cast<TfOtborView *>(sub->widget()))
+                    return m_mdi->setActiveSubWindow(sub);
+            showChild(m_factory.CreateFormByCode(kFilterForm, m_session));
+            break;
         case CrmCommand::ContactPeople:
             for (QMdiSubWindow *sub : m_mdi->subWindowList())
                 if (qobject_cast<TfContactPeople *>(sub->widget()))

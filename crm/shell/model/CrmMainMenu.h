@@ -40,6 +40,7 @@ enum class CrmCommand {
     ContactPeople,  // "Контактные лица"
     History,        // "История контактов"
     Planned,        // "Планируемые контакты"
+    FilterEditor,   // "Настройка отборов"
     Cascade,
     Tile,
     CloseAll,
