@@ -496,13 +496,14 @@ void TfContactsEdit::GoForward()
 void TfContactsEdit::NextContact()
 {
     try {
+        // The values the contact was loaded with, not the edits saved now.
+        const QVariantMap remembered = m_remembered;
         if (!AskSave(QStringLiteral("Сохранить текущую запись?"))) {
             m_closing = true;
             reject();
             return;
         }
         const int previous = fieldValue(*m_rows, "CN_ID").toInt();
-        const QVariantMap remembered = m_remembered;
         if (tvrx::TIniStorage(m_session.Store(), QStringLiteral("TfContactsEdit")).ReadBool(QStringLiteral("ToHistory"), false) &&
             !m_rows->IsHistory())
             MoveContactToHistory(static_cast<TQueryContacts &>(*m_rows));

@@ -36,13 +36,14 @@ const QList<TPersonColumn> &ContactPersonColumns()
     return columns;
 }
 
-QString PersonDeleteMessage(const std::exception &error)
+QString PersonDeleteMessage(const std::exception &error, bool onPage)
 {
     if (const auto *sql = dynamic_cast<const mrl::db::SqlError *>(&error)) {
         const mrl::db::ServerErrorClass c = mrl::db::ClassifyServerError(*sql);
         if (c.kind == mrl::db::ServerErrorKind::FkViolation)
             return kPersonUsed;
-        return QStringLiteral("Ошибка удаления < ") + c.column + QStringLiteral(" > ") + QStringLiteral("\n\r") + QStringLiteral("таблица < ") +
+        return (onPage && c.kind == mrl::db::ServerErrorKind::Unknown ? QStringLiteral("Неопознанная ошибка поле < ")
+                                                                       : QStringLiteral("Ошибка удаления < ")) + c.column + QStringLiteral(" > ") + QStringLiteral("\n\r") + QStringLiteral("таблица < ") +
                c.table + QStringLiteral(" >") + QStringLiteral("\n\r") + c.serverMessage;
     }
     if (const auto *e = dynamic_cast<const mrl::Error *>(&error))
@@ -50,7 +51,7 @@ QString PersonDeleteMessage(const std::exception &error)
     return QString::fromLocal8Bit(error.what());
 }
 
-void DeleteContactPerson(mrl::db::Database db, int personId)
+void DeleteContactPerson(mrl::db::Database db, int personId, bool onPage)
 {
     mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM CRM_CONTACT_LINKS WHERE CL_CP_ID = :id"), {{"id", personId}}).toInt() > 0)
@@ -58,7 +59,7 @@ void DeleteContactPerson(mrl::db::Database db, int personId)
     try {
         db.exec(QStringLiteral("DELETE FROM CRM_CONTACT_PEOPLE WHERE CP_ID = :id"), {{"id", personId}});
     } catch (const mrl::db::SqlError &e) {
-        throw mrl::Error(PersonDeleteMessage(e));
+        throw mrl::Error(PersonDeleteMessage(e, onPage));
     }
     tx.commit();
 }

@@ -28,10 +28,12 @@ const QList<TPersonColumn> &ContactPersonColumns();
 // The message of a refused person delete: a reference from a contact gives
 // "Нельзя удалить контактное лицо.\n\rОно используется в контактах или
 // истории.", any other the column, the table and the server's text.
-QString PersonDeleteMessage(const std::exception &error);
+// The organisations window's page (OnPage) names an unknown error
+// "Неопознанная ошибка поле < ... >".
+QString PersonDeleteMessage(const std::exception &error, bool onPage = false);
 // Deletes a person; raises mrl::Error with PersonDeleteMessage's text when
 // contacts still link it (checked first, so both engines say the same).
-void DeleteContactPerson(mrl::db::Database db, int personId);
+void DeleteContactPerson(mrl::db::Database db, int personId, bool onPage = false);
 
 class TContactPeopleRegister : public TFilteredRegister {
 public:
