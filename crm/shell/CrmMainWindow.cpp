@@ -8,6 +8,7 @@
 
 #include "crm/organizations/OrganizWindow.h"
 #include "crm/records/ContactEditor.h"
+#include "crm/records/ContactPersonsPage.h"
 #include "client/CrmRoutines.h"
 #include "crm/records/ContactWindows.h"
 #include "crm/records/FilterEditorWindow.h"
@@ -103,6 +104,13 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     m_factory.Register(kSecurityForm, [](TCrmSession &s) -> QWidget * { return new TfSecuritySetup(s); });
     m_factory.Register(kOrganizationsForm, [](TCrmSession &s) -> QWidget * { return new TfOrganiz(s); });
     m_factory.Register(kFilterForm, [](TCrmSession &s) -> QWidget * { return new TfOtborView(s); });
+    static const bool pages = [] {
+        TfOrganiz::RegisterPage({QStringLiteral("Контактные лица"),
+                                 [](TCrmSession &s, QWidget *parent) -> QWidget * { return new TContactPersonsPage(s, parent); },
+                                 [](QWidget *page, const QString &code) { static_cast<TContactPersonsPage *>(page)->SetOrganization(code); }});
+        return true;
+    }();
+    (void)pages;
     buildMenus();
     BuildAddInMenu();
 }
