@@ -1,5 +1,6 @@
 #include "crm/records/ContactEditor.h"
 
+#include "crm/records/ContactPersonEditor.h"
 #include "crm/records/model/AttachEdit.h"
 #include "crm/records/model/ContactPersons.h"
 
@@ -7,7 +8,10 @@
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
+#include "platform/data/SqlDataSet.h"
 #include "platform/db/Query.h"
+#include "client/ServerCommands.h"
+#include "server/partners/CrmPartnerLinks.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -562,7 +566,31 @@ void TfContactsEdit::addPerson()
             ids << q.value(0).toInt();
         }
         if (texts.isEmpty()) {
-            tvrx::ShowInfo(QStringLiteral("У организации <") + code + QStringLiteral("> нет контактных лиц."));
+            if (tvrx::MessageDlg(QStringLiteral("У организации <") + code + QStringLiteral("> нет контактных лиц.") + QStringLiteral("\n\r") +
+                                     QStringLiteral("Желаете добавить новое контактное лицо?"),
+                                 tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                return;
+            // The new person is the choice.
+            mrl::data::SqlDataSet person(m_rows->Database(), QStringLiteral("SELECT * FROM CRM_CONTACT_PEOPLE WHERE CP_ID = -1"));
+            person.setUpdateTable(QStringLiteral("CRM_CONTACT_PEOPLE"), {QStringLiteral("CP_ID")});
+            person.open();
+            srv::EnsureCrmPartnerLink(m_rows->Database(), code);
+            person.append();
+            person.fieldByName(QStringLiteral("CP_PL_N_USER")).setValue(code);
+            person.fieldByName(QStringLiteral("CP_DATE")).setValue(tvrx::GetServerDate(m_rows->Database()));
+            for (const char *c : {"CP_NAME", "CP_NAME1", "CP_NAME2"})
+                person.fieldByName(QLatin1String(c)).setValue(QString());
+            if (!EditContactPerson(person, this))
+                return;
+            const int id = m_rows->Database()
+                               .scalar(QStringLiteral("SELECT MAX(CP_ID) FROM CRM_CONTACT_PEOPLE WHERE CP_PL_N_USER = :c"), {{"c", code}})
+                               .toInt();
+            auto *item = new QListWidgetItem(ContactPersonText(person.fieldByName(QStringLiteral("CP_NAME")).asString(),
+                                                               person.fieldByName(QStringLiteral("CP_NAME1")).asString(),
+                                                               person.fieldByName(QStringLiteral("CP_NAME2")).asString(), QString()),
+                                             lbPersons);
+            item->setData(Qt::UserRole, id);
+            m_personsChanged = true;
             return;
         }
         if (pickInto(lbPersons, QStringLiteral("Выберите контактное лицо"), texts, ids))
