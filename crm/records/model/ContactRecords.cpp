@@ -158,6 +158,12 @@ void TContactQuery::labelFields()
         if (!m_history)
             f->setDisplayWidth(17);
     }
+    // A contact without a date shows an empty cell, never the zero date.
+    if (mrl::data::Field *f = findField(QLatin1String("CN_DATE")))
+        f->setOnGetText([](const mrl::data::Field &, const QVariant &v, bool) {
+            const QDateTime d = v.toDateTime();
+            return d.isValid() && d.date() > QDate(1900, 1, 1) ? d.toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString();
+        });
     for (const char *name : kService)
         if (mrl::data::Field *f = findField(QLatin1String(name))) {
             f->setVisible(false);

@@ -74,6 +74,10 @@ TEST_P(ContactRegisterTest, ListsEachContactOnceWithItsFirstPersonAndFollowsTheD
     TContactRegister planned(false, otbors, db(), tvrx::TSecurityRights::Granted(user, {}), {});
     planned.Rebuild();
     EXPECT_EQ(listed(planned.Rows()), "план///");
+    EXPECT_EQ(planned.Rows().fieldByName("CN_DATE").displayText(), "10.03.2026 09:00");
+    db().exec("UPDATE CRM_CONTACTS SET CN_DATE = NULL WHERE CN_HISTORY = :f", {{"f", false}});
+    planned.Rebuild();
+    EXPECT_EQ(planned.Rows().fieldByName("CN_DATE").displayText(), "");
 
     int rebuilt = 0;
     history.OnRebuilt = [&] { ++rebuilt; };
