@@ -132,6 +132,9 @@ void TfMain::StartAttachments()
             throw;
         return; // every attachment opens read-only
     }
+    // "iAttachMaxMB" of section "Common": below both engines' 1 GB limit of one value.
+    const int megabytes = tvrx::TIniStorage(m_session.Store(), QStringLiteral("Common")).ReadInteger(QStringLiteral("iAttachMaxMB"), 512);
+    SetAttachSizeLimit(qint64(qBound(1, megabytes, 1000)) * 1024 * 1024);
     m_attachTable->OpenFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     m_attachTable->Inform = [](const QString &text) { tvrx::ShowInfo(text); };
     m_attachTable->Confirm = [](const QString &text) {
