@@ -242,7 +242,7 @@ void TAttachTableCRM::deleteRow(int id)
     m_db.exec(QStringLiteral("DELETE FROM CRM_ATTACH_EDIT WHERE AE_ID = :id"), {{"id", id}});
 }
 
-bool TAttachTableCRM::changed(const LockRow &row, QByteArray &bytes)
+bool TAttachTableCRM::changed(const LockRow &row, QByteArray &bytes, QString &hash)
 {
     try {
         bytes = readRegularFile(row.path);
@@ -254,10 +254,11 @@ bool TAttachTableCRM::changed(const LockRow &row, QByteArray &bytes)
         return false;
     }
     m_warned.remove(row.path);
-    return hashOf(bytes) != row.hash;
+    hash = hashOf(bytes);
+    return hash != row.hash;
 }
 
-void TAttachTableCRM::saveBack(const LockRow &row, const QByteArray &bytes)
+void TAttachTableCRM::saveBack(const LockRow &row, const QByteArray &bytes, const QString &hash)
 {
     const TAttachKind &kind = *row.kind;
     const QDateTime now = QDateTime::currentDateTime();
@@ -282,7 +283,7 @@ void TAttachTableCRM::saveBack(const LockRow &row, const QByteArray &bytes)
     m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :f WHERE %3 = :id").arg(kind.table, kind.column("FILE"), kind.column("ID")),
               {{"f", bytes}, {"id", row.attachmentId}});
     m_db.exec(QStringLiteral("UPDATE CRM_ATTACH_EDIT SET AE_DATE_LASTSAVE = :d, AE_FILE_HASH = :h WHERE AE_ID = :id"),
-              {{"d", now}, {"h", hashOf(bytes)}, {"id", row.id}});
+              {{"d", now}, {"h", hash}, {"id", row.id}});
     tx.commit();
 }
 
@@ -290,10 +291,11 @@ void TAttachTableCRM::SavePending()
 {
     for (const LockRow &r : lockRows()) {
         QByteArray bytes;
+        QString hash;
         if (!QFileInfo::exists(r.path))
             deleteRow(r.id);
-        else if (changed(r, bytes))
-            saveBack(r, bytes);
+        else if (changed(r, bytes, hash))
+            saveBack(r, bytes, hash);
     }
 }
 
@@ -305,10 +307,11 @@ void TAttachTableCRM::RecoverLeftovers()
             continue;
         }
         QByteArray bytes;
-        if (changed(r, bytes) && Confirm &&
+        QString hash;
+        if (changed(r, bytes, hash) && Confirm &&
             Confirm(QStringLiteral("Прошлый сеанс работы закончился некорретно.\n\rУ вас остался не сохраненный в базу прикреплённый файл,\n\r< ") +
                     r.path + QStringLiteral(" >") + QStringLiteral("\n\r") + QStringLiteral("cохранить его сейчас?")))
-            saveBack(r, bytes);
+            saveBack(r, bytes, hash);
         if (removeCopy(r.path))
             deleteRow(r.id);
     }

@@ -70,8 +70,9 @@ private:
     struct LockRow;
     QList<LockRow> lockRows();
     void deleteRow(int id);
-    bool changed(const LockRow &row, QByteArray &bytes);
-    void saveBack(const LockRow &row, const QByteArray &bytes);
+    // The copy's bytes and their hash; true when they differ from the stored.
+    bool changed(const LockRow &row, QByteArray &bytes, QString &hash);
+    void saveBack(const LockRow &row, const QByteArray &bytes, const QString &hash);
     QString writeCopy(const TAttachKind &kind, int attachmentId, QByteArray *bytes, bool readOnly);
     void open(const QString &path);
     void inform(const QString &message) const;
