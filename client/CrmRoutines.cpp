@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace tvrx {
 
@@ -21,7 +22,13 @@ QString GetTemplatesDir()
 
 QString GetFilesDir()
 {
-    return GetExeDir() + QStringLiteral("files/");
+    QString dir = qEnvironmentVariable("MAREL_FILES_DIR");
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/marel/files");
+    dir = mrl::folders::withSlash(dir);
+    mrl::folders::ensureFolder(dir);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return dir;
 }
 
 QString AddPathDelimiter(const QString &path)

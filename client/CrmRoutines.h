@@ -8,10 +8,11 @@
 
 namespace tvrx {
 
-// The program's folder, its "templates" and "files" folders, each with a
-// trailing '/'.
+// The program's folder and its "templates" folder, each with a trailing '/'.
 QString GetExeDir();
 QString GetTemplatesDir();
+// The user's own folder of working copies ($MAREL_FILES_DIR, else
+// $XDG_CACHE_HOME/marel/files/), made when missing and readable by him alone.
 QString GetFilesDir();
 
 // Empty stays empty; a path ending in '/' is returned as it is; anything

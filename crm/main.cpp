@@ -69,6 +69,7 @@ int main(int argc, char **argv)
         tvrx::InstallModuleServices({});
         crm::TfMain main(session);
         main.StartChangeExchange();
+        main.StartAttachments();
         // The whole screen also where no window manager maximises.
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             main.setGeometry(screen->availableGeometry());

@@ -44,6 +44,7 @@
 #include "platform/db/Logins.h"
 #include "platform/db/SqlError.h"
 #include "server/DemoCompany.h"
+#include "server/crm/DemoContacts.h"
 #include "server/crm/DemoCrm.h"
 #include "server/orders/DemoOrderParameters.h"
 #include "server/orders/OrderSecurity.h"
@@ -298,6 +299,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     const srv::DemoCrmUsers crmUsers = srv::FillDemoCrmUsers(db, login, staff.value(0).login, QDate::currentDate());
     srv::FillDemoCrmOrganizations(db, crmUsers, QDate::currentDate());
     srv::FillDemoCrmBooks(db);
+    srv::FillDemoCrmContacts(db, crmUsers, QDate::currentDate());
     srv::FillDemoCrmMachinery(db);
     staff += srv::AddDemoOrderUsers(db, login, randomPassword);
     srv::FillDemoOrderParameters(db);

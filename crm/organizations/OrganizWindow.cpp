@@ -26,12 +26,14 @@
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <list>
 
 namespace crm {
 
@@ -139,6 +141,21 @@ TfOrganiz::~TfOrganiz()
     }
 }
 
+namespace {
+
+std::list<TOrganizPage> &organizPages()
+{
+    static std::list<TOrganizPage> pages;
+    return pages;
+}
+
+} // namespace
+
+void TfOrganiz::RegisterPage(TOrganizPage page)
+{
+    organizPages().push_back(std::move(page));
+}
+
 void TfOrganiz::buildWidgets()
 {
     auto *layout = new QVBoxLayout(this);
@@ -213,6 +230,19 @@ void TfOrganiz::buildWidgets()
     m_grid->setItemDelegate(new TOrganizDelegate(m_grid, m_levelShow));
     split->setStretchFactor(1, 4);
     layout->addWidget(split, 1);
+    if (!organizPages().empty()) {
+        auto *pages = new QTabWidget(this);
+        for (const TOrganizPage &p : organizPages()) {
+            QWidget *page = p.make(m_session, pages);
+            pages->addTab(page, p.caption);
+            m_pages.append({page, &p});
+        }
+        layout->addWidget(pages, 1);
+        connect(&m_rows, &mrl::data::DataSet::currentRowChanged, this, [this] {
+            for (const auto &[page, p] : m_pages)
+                p->show(page, currentCode());
+        });
+    }
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item)
             SelectGroup(item->data(0, Qt::UserRole).toInt());

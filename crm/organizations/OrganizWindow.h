@@ -10,6 +10,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QTabBar;
 class QTreeWidget;
@@ -21,10 +23,21 @@ class DataGrid;
 
 namespace crm {
 
+// A page of another subsystem under the register (contact persons ...):
+// made with each window, shown the current organisation on every move.
+struct TOrganizPage {
+    QString caption;
+    std::function<QWidget *(TCrmSession &, QWidget *parent)> make;
+    std::function<void(QWidget *page, const QString &code)> show;
+};
+
 class TfOrganiz : public QWidget {
     Q_OBJECT
 
 public:
+    // For the windows made afterwards.
+    static void RegisterPage(TOrganizPage page);
+
     explicit TfOrganiz(TCrmSession &session, QWidget *parent = nullptr);
     ~TfOrganiz() override;
 
@@ -77,6 +90,7 @@ private:
     QTabBar *m_tabs = nullptr;
     QTreeWidget *m_tree = nullptr;
     QLabel *m_status[3] = {nullptr, nullptr, nullptr};
+    QList<std::pair<QWidget *, const TOrganizPage *>> m_pages;
 };
 
 } // namespace crm

@@ -7,6 +7,12 @@
 #include "crm/shell/model/CrmAddIns.h"
 
 #include "crm/organizations/OrganizWindow.h"
+#include "crm/records/ContactEditor.h"
+#include "crm/records/ContactPersonsPage.h"
+#include "client/CrmRoutines.h"
+#include "crm/records/ContactWindows.h"
+#include "crm/records/FilterEditorWindow.h"
+#include "crm/records/model/AttachEdit.h"
 
 #include "clientui/StaffWindow.h"
 #include "client/MailSlot.h"
@@ -32,6 +38,9 @@
 #include "platform/base/Folders.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QSysInfo>
+#include <QUrl>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -60,6 +69,7 @@ constexpr int kStaffForm = 437;
 constexpr int kSecurityForm = 604;
 constexpr int kSettingsForm = 259;
 constexpr int kOrganizationsForm = 10;
+constexpr int kFilterForm = 214;
 constexpr int kIdleIntervalMs = 250;
 
 tvrx::TReportCatalogue sessionReportCatalogue(TCrmSession &session)
@@ -94,6 +104,14 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     m_factory.Register(kSettingsForm, [](TCrmSession &s) -> QWidget * { return new TfConfig(s); });
     m_factory.Register(kSecurityForm, [](TCrmSession &s) -> QWidget * { return new TfSecuritySetup(s); });
     m_factory.Register(kOrganizationsForm, [](TCrmSession &s) -> QWidget * { return new TfOrganiz(s); });
+    m_factory.Register(kFilterForm, [](TCrmSession &s) -> QWidget * { return new TfOtborView(s); });
+    static const bool pages = [] {
+        TfOrganiz::RegisterPage({QStringLiteral("Контактные лица"),
+                                 [](TCrmSession &s, QWidget *parent) -> QWidget * { return new TContactPersonsPage(s, parent); },
+                                 [](QWidget *page, const QString &code) { static_cast<TContactPersonsPage *>(page)->SetOrganization(code); }});
+        return true;
+    }();
+    (void)pages;
     buildMenus();
     BuildAddInMenu();
 }
@@ -102,6 +120,30 @@ TfMain::~TfMain()
 {
     if (m_poll)
         tvrx::SetBroadcastChangeHandler({});
+    SetAttachEditTable(nullptr);
+}
+
+void TfMain::StartAttachments()
+{
+    try {
+        m_attachTable = std::make_unique<TAttachTableCRM>(m_session.Db(), m_session.UserId(), QSysInfo::machineHostName(),
+                                                          tvrx::GetFilesDir());
+    } catch (const mrl::Error &e) {
+        if (e.message() != QLatin1String("Ошибка создания!!!"))
+            throw;
+        return; // every attachment opens read-only
+    }
+    // "iAttachMaxMB" of section "Common": below both engines' 1 GB limit of one value.
+    const int megabytes = tvrx::TIniStorage(m_session.Store(), QStringLiteral("Common")).ReadInteger(QStringLiteral("iAttachMaxMB"), 512);
+    SetAttachSizeLimit(qint64(qBound(1, megabytes, 1000)) * 1024 * 1024);
+    m_attachTable->OpenFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    m_attachTable->Inform = [](const QString &text) { tvrx::ShowInfo(text); };
+    m_attachTable->Confirm = [](const QString &text) {
+        return tvrx::MessageDlg(text, tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No) == QMessageBox::Ok;
+    };
+    m_attachSaver = std::make_unique<TAttachSaveManager>(*m_attachTable, [](const QString &text) { tvrx::ShowError(text); });
+    m_attachSaver->Start();
+    SetAttachEditTable(m_attachTable.get());
 }
 
 void TfMain::StartChangeExchange(std::unique_ptr<tvrx::TAMailSlotImpl> impl, const QByteArray &sender)
@@ -278,6 +320,27 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
         case CrmCommand::MakeHistory: m_session.Settings().SetCallCenterMakeHistory(action->isChecked()); break;
         case CrmCommand::FtpCompanion: startFtpCompanion(); break;
         case CrmCommand::Organizations: ShowOrganizations(); break;
+        case CrmCommand::History:
+        case CrmCommand::Planned: {
+            const bool history = item.command == CrmCommand::History;
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (auto *w = qobject_cast<TfContactRegister *>(sub->widget()); w && w->Register().IsHistory() == history)
+                    return m_mdi->setActiveSubWindow(sub);
+            showChild(new TfContactRegister(m_session, history));
+            break;
+        }
+        case CrmCommand::FilterEditor:
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (qobject_cast<TfOtborView *>(sub->widget()))
+                    return m_mdi->setActiveSubWindow(sub);
+            showChild(m_factory.CreateFormByCode(kFilterForm, m_session));
+            break;
+        case CrmCommand::ContactPeople:
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (qobject_cast<TfContactPeople *>(sub->widget()))
+                    return m_mdi->setActiveSubWindow(sub);
+            showChild(new TfContactPeople(m_session));
+            break;
         case CrmCommand::Staff: showChild(m_factory.CreateFormByCode(kStaffForm, m_session)); break;
         case CrmCommand::OwnPassword: tvrx::ChangeOwnPassword(m_session.Db(), this); break;
         case CrmCommand::SecuritySetup: ShowSecuritySetup(m_session, this); break;
@@ -449,6 +512,13 @@ void TfMain::closeEvent(QCloseEvent *event)
         return;
     }
     CloseAllChildren();
+    if (m_attachTable) {
+        try {
+            m_attachTable->FinishAll();
+        } catch (const std::exception &e) {
+            tvrx::ShowError(QStringLiteral("Ошибка сохранения прикреплённых файлов.\n\r") + QString::fromUtf8(e.what()));
+        }
+    }
     event->accept();
 }
 

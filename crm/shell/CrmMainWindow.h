@@ -29,12 +29,18 @@ class TMailSlotThread;
 
 namespace crm {
 
+class TAttachTableCRM;
+class TAttachSaveManager;
+
 class TfMain : public QMainWindow {
     Q_OBJECT
 
 public:
     explicit TfMain(TCrmSession &session, QWidget *parent = nullptr);
     ~TfMain() override;
+    // Attachments edited in the desktop's programs: leftovers of a killed
+    // run offered, then every saved change written back until the exit.
+    void StartAttachments();
 
     // The action of a menu item (menu "" for the top-level "Выход").
     QAction *Action(const QString &menu, const QString &caption) const;
@@ -90,6 +96,8 @@ private:
     std::unique_ptr<tvrx::TMailSlot> m_mailSlot;
     std::unique_ptr<tvrx::TMailSlotThread> m_poll;
     QTimer *m_idle = nullptr;
+    std::unique_ptr<TAttachTableCRM> m_attachTable;
+    std::unique_ptr<TAttachSaveManager> m_attachSaver;
 };
 
 } // namespace crm

@@ -128,6 +128,34 @@ void ZipFiles(const QString &archive, const QString &folder, const QStringList &
     }
 }
 
+void ZipPackage(const QString &archive, const QList<std::pair<QString, QByteArray>> &entries)
+{
+    QFile::remove(archive);
+    int error = 0;
+    ZipHandle h;
+    h.zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!h.zip)
+        throw Error(QStringLiteral("Не удалось создать архив %1: %2").arg(zipQuoted(archive), zipErrorText(error)));
+    for (const auto &[name, bytes] : entries) {
+        // libzip reads the buffer at zip_close: Entries outlives it.
+        zip_source_t *src = zip_source_buffer(h.zip, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        const zip_int64_t index = src ? zip_file_add(h.zip, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        if (index < 0) {
+            if (src)
+                zip_source_free(src);
+            throw Error(QStringLiteral("Не удалось добавить %1 в архив %2").arg(name, zipQuoted(archive)));
+        }
+        if (index == 0)
+            zip_set_file_compression(h.zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
+    }
+    if (zip_close(h.zip) != 0) {
+        const QString why = QString::fromLocal8Bit(zip_strerror(h.zip));
+        QFile::remove(archive);
+        throw Error(QStringLiteral("Не удалось записать архив %1: %2").arg(zipQuoted(archive), why));
+    }
+    h.zip = nullptr;
+}
+
 QStringList ZipEntries(const QString &archive, qint64 maxEntryBytes)
 {
     ZipHandle h;

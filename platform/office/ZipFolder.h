@@ -11,13 +11,22 @@
 // a damaged archive (cut, bad CRC) leaves nothing in the target folder.
 // Every fault raises mrl::Error naming the archive and the entry.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 namespace mrl::office {
 
 // Packs the files Names of Folder (plain names, no paths) into Archive.
 void ZipFiles(const QString &archive, const QString &folder, const QStringList &names);
+
+// Writes the package Entries (names with folders, as the format wants them)
+// into Archive; the first entry is stored uncompressed (an OpenDocument
+// file's "mimetype").
+void ZipPackage(const QString &archive, const QList<std::pair<QString, QByteArray>> &entries);
 
 // The plain entry names of Archive, checked as above.
 QStringList ZipEntries(const QString &archive, qint64 maxEntryBytes = qint64(1) << 30);

@@ -489,6 +489,36 @@ object TDataBaseInfo
           MasterTable = 'CRM_PARTNER_LINKS'
           MasterFields = 'PL_N_USER'
           DetailFields = 'CN_PL_N_USER'
+        end
+        item
+          DisplayName = 'FK_CRM_CONTACTS_OWNER'
+          MasterTable = 'CRM_CONTACTS'
+          MasterFields = 'CN_ID'
+          DetailFields = 'CN_OWNER_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_STAGE_CRM_CONTACTS'
+          MasterTable = 'CRM_STAGE'
+          MasterFields = 'ST_ID'
+          DetailFields = 'CN_ST_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_SPR_PRIOR_CRM_CONTACTS'
+          MasterTable = 'CRM_SPR_PRIOR'
+          MasterFields = 'PR_VALUE'
+          DetailFields = 'CN_PR_VALUE'
+        end
+        item
+          DisplayName = 'FK_CRM_SPR_CONTACT_VID_CRM_CONTACTS'
+          MasterTable = 'CRM_SPR_CONTACT_VID'
+          MasterFields = 'CV_VALUE'
+          DetailFields = 'CN_CV_VALUE'
+        end
+        item
+          DisplayName = 'FK_CRM_SPR_INITIATOR_CRM_CONTACTS'
+          MasterTable = 'CRM_SPR_INITIATOR'
+          MasterFields = 'IN_VALUE'
+          DetailFields = 'CN_IN_VALUE'
         end>
       Hide = False
       MaxColNum = 0
@@ -529,6 +559,269 @@ object TDataBaseInfo
           MasterFields = 'US_ID'
           DetailFields = 'CU_US_ID'
         end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_CONTACT_LINKS'
+      Columns = <
+        item
+          DisplayName = 'CL_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CL_CN_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CL_CP_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_CONTACT_LINKS'
+      PrimaryKeyFields = 'CL_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_CONTACT_LINKS_CN_ID'
+          Fields = 'CL_CN_ID'
+          Options = []
+        end
+        item
+          DisplayName = 'CRM_CONTACT_LINKS_CP_ID'
+          Fields = 'CL_CP_ID'
+          Options = []
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_CONTACTS_CRM_CONTACT_LINKS'
+          MasterTable = 'CRM_CONTACTS'
+          MasterFields = 'CN_ID'
+          DetailFields = 'CL_CN_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_CONTACT_PEOPLE_CRM_CONTACT_LINKS'
+          MasterTable = 'CRM_CONTACT_PEOPLE'
+          MasterFields = 'CP_ID'
+          DetailFields = 'CL_CP_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_CONTACT_FILES'
+      Columns = <
+        item
+          DisplayName = 'CF_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CF_CN_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CF_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CF_FILENAME'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CF_FILE'
+          PhisicalType = 'image'
+          DataLength = 16
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_CONTACT_FILES'
+      PrimaryKeyFields = 'CF_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_CONTACT_FILES_MASTER'
+          Fields = 'CF_CN_ID'
+          Options = []
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_CONTACTS_CRM_CONTACT_FILES'
+          MasterTable = 'CRM_CONTACTS'
+          MasterFields = 'CN_ID'
+          DetailFields = 'CF_CN_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_ATTACH_EDIT'
+      Columns = <
+        item
+          DisplayName = 'AE_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'AE_COMPUTERNAME'
+          PhisicalType = 'varchar'
+          DataLength = 64
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'AE_USERID'
+          PhisicalType = 'varchar'
+          DataLength = 12
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'AE_TABLENAME'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'AE_FIELDIDNAME'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'AE_FIELDCORRUSERNAME'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'AE_FIELDCORRDATENAME'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'AE_FILE_TABLENAME'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'AE_FILE_FIELDIDNAME'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'AE_FILE_FIELDIDVALUE'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'AE_FILE_FIELDMASTERNAME'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'AE_FILE_FIELDNAME'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'AE_FILE_FIELDFILENAME'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'AE_FILE_NAME'
+          PhisicalType = 'varchar'
+          DataLength = 1000
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'AE_DATE_LASTSAVE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'AE_FILE_HASH'
+          PhisicalType = 'varchar'
+          DataLength = 64
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_ATTACH_EDIT'
+      PrimaryKeyFields = 'AE_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_ATTACH_EDIT_COPY'
+          Fields = 'AE_FILE_TABLENAME,AE_FILE_FIELDIDVALUE,AE_USERID,AE_COMPUTERNAME'
+          Options = [io_Unique]
+        end>
+      FKeys = <>
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
@@ -1743,6 +2036,68 @@ object TDataBaseInfo
       Writers = wrLogins
     end
     item
+      DisplayName = 'CRM_DOGOVOR_FILES'
+      Columns = <
+        item
+          DisplayName = 'DF_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DF_DG_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DF_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DF_FILENAME'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'DF_FILE'
+          PhisicalType = 'image'
+          DataLength = 16
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_DOGOVOR_FILES'
+      PrimaryKeyFields = 'DF_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_DOGOVOR_FILES_MASTER'
+          Fields = 'DF_DG_ID'
+          Options = []
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_DOGOVORS_CRM_DOGOVOR_FILES'
+          MasterTable = 'CRM_DOGOVORS'
+          MasterFields = 'DG_ID'
+          DetailFields = 'DF_DG_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
       DisplayName = 'TOVR_PROP_LINK'
       Columns = <
         item
@@ -1955,6 +2310,68 @@ object TDataBaseInfo
           MasterTable = 'CRM_DOGOVORS'
           MasterFields = 'DG_ID'
           DetailFields = 'ST_DG_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_STAGE_FILES'
+      Columns = <
+        item
+          DisplayName = 'SF_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SF_ST_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SF_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SF_FILENAME'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SF_FILE'
+          PhisicalType = 'image'
+          DataLength = 16
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_STAGE_FILES'
+      PrimaryKeyFields = 'SF_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_STAGE_FILES_MASTER'
+          Fields = 'SF_ST_ID'
+          Options = []
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_STAGE_CRM_STAGE_FILES'
+          MasterTable = 'CRM_STAGE'
+          MasterFields = 'ST_ID'
+          DetailFields = 'SF_ST_ID'
         end>
       Hide = False
       MaxColNum = 0

@@ -237,6 +237,10 @@ ProcResult crmDeletePartner(ProcContext &c)
     }
     const mrl::db::Params p{{"code", code}};
     db.exec(QStringLiteral("DELETE FROM CRM_CONTACT_USERS WHERE CU_CN_ID IN (SELECT CN_ID FROM CRM_CONTACTS WHERE CN_PL_N_USER = :code)"), p);
+    db.exec(QStringLiteral("DELETE FROM CRM_CONTACT_FILES WHERE CF_CN_ID IN (SELECT CN_ID FROM CRM_CONTACTS WHERE CN_PL_N_USER = :code)"), p);
+    // Links of its contacts and links of other contacts to its persons.
+    db.exec(QStringLiteral("DELETE FROM CRM_CONTACT_LINKS WHERE CL_CN_ID IN (SELECT CN_ID FROM CRM_CONTACTS WHERE CN_PL_N_USER = :code)"
+                           " OR CL_CP_ID IN (SELECT CP_ID FROM CRM_CONTACT_PEOPLE WHERE CP_PL_N_USER = :code)"), p);
     for (const CodeColumn &col : partnerCodeColumns(db)) {
         if (col.use != CodeUse::Owned)
             continue;

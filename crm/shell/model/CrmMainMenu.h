@@ -38,6 +38,10 @@ enum class CrmCommand {
     OurCatalog,     // "Наш каталог товаров"
     UnhandledProducts, // "Разбор прайс-листов поставщиков"
     PriceImports,   // "Настройка импортов прайс листов ..."
+    ContactPeople,  // "Контактные лица"
+    History,        // "История контактов"
+    Planned,        // "Планируемые контакты"
+    FilterEditor,   // "Настройка отборов"
     Cascade,
     Tile,
     CloseAll,

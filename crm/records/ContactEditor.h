@@ -1,0 +1,95 @@
+#pragma once
+// "Редактирование планируемого контакта" / "Редактирование истории": one
+// contact row of a contact data set with its persons, employees and files,
+// and the walk along its chain ("Назад", "Вперед") and its extension
+// ("След. контакт"). The editor writes into the row of the data set it was
+// given until a chain step makes it edit a row of its own.
+
+#include "crm/records/model/ContactRecords.h"
+#include "crm/shell/model/CrmSession.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace crm {
+
+class TAttachTableCRM;
+// The program's attachment editing (none: attachments open read-only).
+void SetAttachEditTable(TAttachTableCRM *table);
+TAttachTableCRM *AttachEditTable();
+
+class TfContactsEdit : public QDialog {
+    Q_OBJECT
+
+public:
+    TfContactsEdit(TCrmSession &session, TContactQuery &rows, bool editAllowed, QWidget *parent = nullptr);
+    ~TfContactsEdit() override;
+
+    // The current row of Rows (inserted or positioned by the caller).
+    static void EditPlannedContact(TCrmSession &session, TQueryContacts &rows, bool editAllowed, QWidget *parent = nullptr);
+    static void EditHistoryContact(TCrmSession &session, TQueryHistory &rows, bool editAllowed, QWidget *parent = nullptr);
+
+    void SaveRecord();
+    // "Назад" / "Вперед" / "След. контакт".
+    void GoBack();
+    void GoForward();
+    void NextContact();
+    TContactQuery &Rows() const { return *m_rows; }
+    QPushButton *bNext = nullptr;
+    QPushButton *bForward = nullptr;
+    QPushButton *bBack = nullptr;
+    QPlainTextEdit *mDescr = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildUi();
+    void LoadRecord();
+    void UpdateRecord();
+    bool AskSave(const QString &question);
+    void SetChainButtons();
+    void GoToChainContact(int id);
+    bool modified() const;
+    void checkEditAllowed() const;
+    bool pickInto(QListWidget *list, const QString &title, const QStringList &texts, const QList<int> &ids);
+    void addPerson();
+    void addEmployee();
+    void addFile();
+    void openFile();
+    void saveFileToDisk();
+    int selectedFileId() const;
+    TContactQuery &ownRows(bool history);
+
+    TCrmSession &m_session;
+    TContactQuery *m_rows;
+    std::unique_ptr<TQueryHistory> m_ownHistory;
+    std::unique_ptr<TQueryContacts> m_ownPlanned;
+    bool m_editAllowed;
+    bool m_personsChanged = false, m_employeesChanged = false, m_filesChanged = false;
+    bool m_closing = false;
+    QList<int> m_removedFiles;
+    QVariantMap m_remembered;
+    int m_nextId = -1;
+
+    QDateTimeEdit *eDate = nullptr;
+    QComboBox *cbKind = nullptr, *cbPrior = nullptr, *cbInitiator = nullptr;
+    QLineEdit *ePurpose = nullptr, *eMarks = nullptr, *eNote = nullptr, *eResult = nullptr, *eStage = nullptr;
+    QCheckBox *cbFinal = nullptr, *cbRuntime = nullptr, *cbAlert = nullptr;
+    QListWidget *lbPersons = nullptr, *lbUsers = nullptr;
+    QTreeWidget *lvFiles = nullptr;
+    QLabel *lInfo = nullptr;
+};
+
+} // namespace crm

@@ -1,0 +1,81 @@
+#include "crm/records/ContactPersonEditor.h"
+
+#include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace crm {
+
+TfContactPeopleEdit::TfContactPeopleEdit(mrl::data::DataSet &rows, QWidget *parent) : QDialog(parent), m_rows(rows)
+{
+    setObjectName(QStringLiteral("TfContactPeopleEdit"));
+    setWindowTitle(QStringLiteral("Редактирование контактного лица"));
+    auto *form = new QFormLayout(this);
+    const std::pair<const char *, const char *> fields[] = {
+        {"CP_PL_N_USER", "Код организации"}, {"CP_NAME", "Фамилия"},  {"CP_NAME1", "Имя"},           {"CP_NAME2", "Отчество"},
+        {"CP_POSITION", "Должность"},        {"CP_DEP", "Отдел"},     {"CP_EMAIL", "Эл. почта"},     {"CP_DESCR", "Описание"},
+        {"CP_MAIL_GROUP", "Группа рассылки"},
+    };
+    for (const auto &[column, label] : fields) {
+        const mrl::data::Field *f = rows.findField(QLatin1String(column));
+        if (!f)
+            continue;
+        auto *edit = new QLineEdit(f->asString(), this);
+        edit->setObjectName(QLatin1String(column));
+        edit->setReadOnly(qstrcmp(column, "CP_PL_N_USER") == 0);
+        form->addRow(QString::fromUtf8(label), edit);
+        m_edits.append({column, edit});
+    }
+    auto *buttons = new QHBoxLayout;
+    auto *save = new QPushButton(QStringLiteral("Сохранить"), this);
+    save->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("Не сохранять"), this);
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    form->addRow(buttons);
+    connect(save, &QPushButton::clicked, this, [this] {
+        try {
+            if (Save())
+                accept();
+            else
+                reject();
+        } catch (const mrl::Error &e) {
+            tvrx::ShowInfo(e.message()); // the editor stays on the row
+        }
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        m_rows.cancel();
+        reject();
+    });
+}
+
+bool TfContactPeopleEdit::Save()
+{
+    bool changed = false;
+    for (const auto &[column, edit] : m_edits)
+        if (!edit->isReadOnly() && m_rows.fieldByName(QLatin1String(column)).asString() != edit->text()) {
+            m_rows.fieldByName(QLatin1String(column)).setValue(edit->text());
+            changed = true;
+        }
+    if (!changed) {
+        m_rows.cancel(); // nothing to store, an inserted row dropped
+        return false;
+    }
+    m_rows.post();
+    return true;
+}
+
+bool EditContactPerson(mrl::data::DataSet &rows, QWidget *parent)
+{
+    TfContactPeopleEdit editor(rows, parent);
+    return tvrx::ExecModal(editor) == QDialog::Accepted;
+}
+
+} // namespace crm

@@ -1,0 +1,98 @@
+#include "crm/records/ContactPersonsPage.h"
+
+#include "crm/records/model/ContactPersons.h"
+
+#include "client/ServerCommands.h"
+#include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/data/SqlDataSet.h"
+#include "platform/ui/DataGrid.h"
+#include "server/partners/CrmPartnerLinks.h"
+
+#include <QLabel>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace crm {
+
+TContactPersonsPage::TContactPersonsPage(TCrmSession &session, QWidget *parent)
+    : QWidget(parent), m_session(session),
+      m_rows(std::make_unique<mrl::data::SqlDataSet>(session.Db(), QStringLiteral("SELECT * FROM CRM_CONTACT_PEOPLE\r\nWHERE CP_PL_N_USER = :N_USER"
+                                                                                 " ORDER BY CP_NAME, CP_ID")))
+{
+    setObjectName(QStringLiteral("tsContactPeople"));
+    m_rows->setUpdateTable(QStringLiteral("CRM_CONTACT_PEOPLE"), {QStringLiteral("CP_ID")});
+    m_rows->hooks.beforePost = [this](mrl::data::DataSet &) { srv::EnsureCrmPartnerLink(m_session.Db(), m_code); };
+    m_rows->hooks.afterOpen = [](mrl::data::DataSet &ds) {
+        for (const TPersonColumn &c : ContactPersonColumns())
+            if (mrl::data::Field *f = ds.findField(QLatin1String(c.name)))
+                f->setDisplayLabel(QString::fromUtf8(c.label));
+        for (const char *hidden : {"CP_ID", "CP_PL_N_USER", "CP_DATE"})
+            if (mrl::data::Field *f = ds.findField(QLatin1String(hidden)))
+                f->setVisible(false);
+    };
+    auto *layout = new QVBoxLayout(this);
+    auto *tools = new QToolBar(this);
+    layout->addWidget(tools);
+    tools->addAction(QStringLiteral("Добавить"), this, &TContactPersonsPage::AddPerson);
+    tools->addAction(QStringLiteral("Удалить"), this, &TContactPersonsPage::DeleteCurrent);
+    tools->addAction(QStringLiteral("Сохранить изменения"), this, [this] {
+        try {
+            if (m_rows->state() != mrl::data::DataSetState::Browse)
+                m_rows->post();
+        } catch (const mrl::Error &e) {
+            tvrx::ShowInfo(e.message());
+        }
+    });
+    tools->addAction(QStringLiteral("Отказаться от сохранения"), this, [this] {
+        if (m_rows->state() != mrl::data::DataSetState::Browse)
+            m_rows->cancel();
+    });
+    m_grid = new mrl::ui::DataGrid(this);
+    layout->addWidget(m_grid, 1);
+    m_status = new QLabel(QStringLiteral("Контактные лица сортировка по полю <Фамилия>"), this);
+    layout->addWidget(m_status);
+}
+
+TContactPersonsPage::~TContactPersonsPage() = default;
+
+void TContactPersonsPage::SetOrganization(const QString &code)
+{
+    m_code = code;
+    m_rows->close();
+    m_rows->setParam(QStringLiteral("N_USER"), code);
+    m_rows->open();
+    m_grid->setDataSet(m_rows.get());
+}
+
+void TContactPersonsPage::AddPerson()
+{
+    if (m_code.isEmpty())
+        return;
+    try {
+        m_rows->append();
+        m_rows->fieldByName(QStringLiteral("CP_PL_N_USER")).setValue(m_code);
+        m_rows->fieldByName(QStringLiteral("CP_DATE")).setValue(tvrx::GetServerDate(m_session.Db()));
+        for (const char *c : {"CP_NAME", "CP_NAME1", "CP_NAME2"})
+            m_rows->fieldByName(QLatin1String(c)).setValue(QString());
+    } catch (const mrl::Error &e) {
+        tvrx::ShowInfo(e.message());
+    }
+}
+
+void TContactPersonsPage::DeleteCurrent()
+{
+    if (m_rows->isEmpty() ||
+        tvrx::MessageDlg(QStringLiteral("Удалить контактное лицо?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No) !=
+            QMessageBox::Ok)
+        return;
+    try {
+        DeleteContactPerson(m_session.Db(), m_rows->fieldByName(QStringLiteral("CP_ID")).asInteger(), true);
+        SetOrganization(m_code);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowInfo(e.message());
+    }
+}
+
+} // namespace crm

@@ -1,0 +1,43 @@
+#pragma once
+// Page "Контактные лица" of the organisations window: the persons of the
+// current organisation, added, corrected in the grid and deleted here. The
+// organisations window shows it through its page hook and tells it the
+// current organisation.
+
+#include "crm/shell/model/CrmSession.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace mrl::data {
+class SqlDataSet;
+}
+namespace mrl::ui {
+class DataGrid;
+}
+class QLabel;
+
+namespace crm {
+
+class TContactPersonsPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TContactPersonsPage(TCrmSession &session, QWidget *parent = nullptr);
+    ~TContactPersonsPage() override;
+    void SetOrganization(const QString &code);
+    mrl::data::SqlDataSet &Rows() { return *m_rows; }
+    // "Добавить", "Удалить".
+    void AddPerson();
+    void DeleteCurrent();
+
+private:
+    TCrmSession &m_session;
+    QString m_code;
+    std::unique_ptr<mrl::data::SqlDataSet> m_rows;
+    mrl::ui::DataGrid *m_grid = nullptr;
+    QLabel *m_status = nullptr;
+};
+
+} // namespace crm

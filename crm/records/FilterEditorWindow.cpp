@@ -1,0 +1,173 @@
+#include "crm/records/FilterEditorWindow.h"
+
+#include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace crm {
+
+struct TfOtborView::Group {
+    QCheckBox *on = nullptr;
+    QLineEdit *edit = nullptr;
+    QRadioButton *full = nullptr, *partial = nullptr;
+    QDateEdit *from = nullptr, *to = nullptr;
+    QRadioButton *yes = nullptr, *no = nullptr;
+};
+
+TfOtborView::TfOtborView(TCrmSession &session, QWidget *parent)
+    : QWidget(parent), m_session(session), m_editor(std::make_unique<TOtborEditor>(session.Otbors()))
+{
+    setObjectName(QStringLiteral("TfOtborView"));
+    setWindowTitle(QStringLiteral("Окно настройки отборов"));
+    auto *layout = new QVBoxLayout(this);
+    auto *tools = new QToolBar(this);
+    layout->addWidget(tools);
+    tools->addAction(QStringLiteral("Применить"), this, [this] {
+        if (Apply())
+            if (auto *p = parentWidget())
+                p->close();
+    })->setToolTip(QStringLiteral("Применить отбор и закрыть окно"));
+    tools->addAction(QStringLiteral("Отобрать"), this, [this] { Apply(); })->setToolTip(QStringLiteral("Применить отбор без закрытия окна"));
+    tools->addAction(QStringLiteral("Восстановить"), this, &TfOtborView::LoadControls);
+    tools->addAction(QStringLiteral("Закрыть"), this, [this] {
+        if (auto *p = parentWidget())
+            p->close();
+    });
+    auto *tabs = new QTabWidget(this);
+    layout->addWidget(tabs, 1);
+    QHash<QString, QGridLayout *> pages;
+    QHash<QString, int> counts;
+    for (const TOtborGroup &g : OtborGroups()) {
+        const QString tab = QString::fromUtf8(g.tab);
+        if (!pages.contains(tab)) {
+            auto *scroll = new QScrollArea(tabs);
+            auto *page = new QWidget(scroll);
+            pages[tab] = new QGridLayout(page);
+            scroll->setWidget(page);
+            scroll->setWidgetResizable(true);
+            tabs->addTab(scroll, tab);
+        }
+        QGridLayout *grid = pages[tab];
+        auto *box = new QGroupBox(QStringLiteral("  ") + QString::fromUtf8(g.caption) + QStringLiteral("  "));
+        auto *row = new QHBoxLayout(box);
+        auto group = std::make_shared<Group>();
+        group->on = new QCheckBox(QStringLiteral("Включён"), box);
+        row->addWidget(group->on);
+        const int index = int(m_groups.size());
+        switch (g.kind) {
+        case TOtborKind::String:
+        case TOtborKind::Partial:
+        case TOtborKind::Number:
+        case TOtborKind::User:
+            group->edit = new QLineEdit(box);
+            group->edit->setReadOnly(g.kind == TOtborKind::User);
+            row->addWidget(group->edit, 1);
+            connect(group->edit, &QLineEdit::textEdited, this, [this, index, group](const QString &text) {
+                if (m_loading)
+                    return;
+                m_editor->Values()[index].text = text;
+                m_editor->Edited(index);
+                group->on->setChecked(m_editor->Values()[index].active);
+            });
+            if (g.kind == TOtborKind::String) {
+                group->full = new QRadioButton(QStringLiteral("Полное"), box);
+                group->partial = new QRadioButton(QStringLiteral("Частичное"), box);
+                row->addWidget(group->full);
+                row->addWidget(group->partial);
+            }
+            break;
+        case TOtborKind::Date:
+            group->from = new QDateEdit(box);
+            group->to = new QDateEdit(box);
+            for (QDateEdit *d : {group->from, group->to}) {
+                d->setCalendarPopup(true);
+                d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+                row->addWidget(d);
+            }
+            break;
+        case TOtborKind::Boolean:
+            group->yes = new QRadioButton(QStringLiteral("Выполненна"), box);
+            group->no = new QRadioButton(QStringLiteral("Не выполненна"), box);
+            row->addWidget(group->yes);
+            row->addWidget(group->no);
+            break;
+        }
+        const int n = counts[tab]++;
+        grid->addWidget(box, n / 2, n % 2);
+        m_groups << group;
+    }
+    m_editor->OnReloaded = [this] { LoadControls(); };
+    LoadControls();
+    const int tab = tvrx::TIniStorage(session.Store(), QStringLiteral("Otbors")).ReadInteger(QStringLiteral("pi"), 0);
+    tabs->setCurrentIndex(qBound(0, tab, tabs->count() - 1));
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int i) {
+        tvrx::TIniStorage(m_session.Store(), QStringLiteral("Otbors")).WriteInteger(QStringLiteral("pi"), i);
+    });
+}
+
+TfOtborView::~TfOtborView() = default;
+
+void TfOtborView::LoadControls()
+{
+    m_editor->Load();
+    m_loading = true;
+    for (qsizetype i = 0; i < m_groups.size(); ++i) {
+        const Group &g = *m_groups[i];
+        const TOtborValues &v = m_editor->Values()[i];
+        g.on->setChecked(v.active);
+        if (g.edit)
+            g.edit->setText(v.text);
+        if (g.full)
+            (v.compareKind == 0 ? g.full : g.partial)->setChecked(true);
+        if (g.from) {
+            g.from->setDate(v.from);
+            g.to->setDate(v.to);
+        }
+        if (g.yes)
+            (v.flag ? g.yes : g.no)->setChecked(true);
+    }
+    m_loading = false;
+}
+
+void TfOtborView::storeControls()
+{
+    for (qsizetype i = 0; i < m_groups.size(); ++i) {
+        const Group &g = *m_groups[i];
+        TOtborValues &v = m_editor->Values()[i];
+        v.active = g.on->isChecked();
+        if (g.edit && !g.edit->isReadOnly())
+            v.text = g.edit->text();
+        if (g.full)
+            v.compareKind = g.partial->isChecked() ? 1 : 0;
+        if (g.from) {
+            v.from = g.from->date();
+            v.to = g.to->date();
+        }
+        if (g.yes)
+            v.flag = !g.no->isChecked();
+    }
+}
+
+bool TfOtborView::Apply()
+{
+    storeControls();
+    try {
+        m_editor->Store();
+        return true;
+    } catch (const mrl::Error &e) {
+        tvrx::ShowInfo(e.message());
+        return false;
+    }
+}
+
+} // namespace crm

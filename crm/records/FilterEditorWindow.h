@@ -1,0 +1,35 @@
+#pragma once
+// "Окно настройки отборов" (TfOtborView): one group box per filter variable
+// on its tab, over TOtborEditor.
+
+#include "crm/records/model/FilterEditor.h"
+#include "crm/shell/model/CrmSession.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace crm {
+
+class TfOtborView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TfOtborView(TCrmSession &session, QWidget *parent = nullptr);
+    ~TfOtborView() override;
+    TOtborEditor &Editor() { return *m_editor; }
+    // "Отобрать": the controls into the variables; false when refused.
+    bool Apply();
+    // "Восстановить": the controls from the variables.
+    void LoadControls();
+
+private:
+    void storeControls();
+    struct Group;
+    TCrmSession &m_session;
+    std::unique_ptr<TOtborEditor> m_editor;
+    QList<std::shared_ptr<Group>> m_groups;
+    bool m_loading = false;
+};
+
+} // namespace crm

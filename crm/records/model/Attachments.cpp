@@ -1,0 +1,139 @@
+#include "crm/records/model/Attachments.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace crm {
+namespace {
+
+qint64 g_limit = 512LL * 1024 * 1024;
+
+TAttachKind kind(const char *table, const char *prefix, const char *master, const char *masterTable, const char *key,
+                 const char *corrUser, const char *corrDate)
+{
+    return {QLatin1String(table), QLatin1String(prefix), QLatin1String(master), QLatin1String(masterTable),
+            QLatin1String(key),   QLatin1String(corrUser), QLatin1String(corrDate)};
+}
+
+} // namespace
+
+const QList<TAttachKind> &AttachKinds()
+{
+    static const QList<TAttachKind> kinds{
+        kind("CRM_CONTACT_FILES", "CF", "CF_CN_ID", "CRM_CONTACTS", "CN_ID", "CN_CORR_US_ID", "CN_DATE_CORR"),
+        kind("CRM_DOGOVOR_FILES", "DF", "DF_DG_ID", "CRM_DOGOVORS", "DG_ID", "DG_CORR_US_ID", "DG_DATE_CORR"),
+        kind("CRM_STAGE_FILES", "SF", "SF_ST_ID", "CRM_STAGE", "ST_ID", "ST_CORR_US_ID", "ST_DATE_CORR"),
+        kind("CRM_TASK_FILES", "TF", "TF_TSK_ID", "CRM_TASKS", "TSK_ID", "TSK_CORR_US_ID", "TSK_DATE_CORR"),
+        kind("CRM_MAIL_TEMPLATE_FILES", "MF", "MF_MT_ID", "CRM_MAIL_TEMPLATE", "MT_ID", "", ""),
+    };
+    return kinds;
+}
+
+const TAttachKind *FindAttachKind(const QString &table)
+{
+    for (const TAttachKind &k : AttachKinds())
+        if (k.table.compare(table.trimmed(), Qt::CaseInsensitive) == 0)
+            return &k;
+    return nullptr;
+}
+
+TRecAttachFiles NewAttachRecord(const QString &path, const QString &descr)
+{
+    if (descr.trimmed().isEmpty())
+        throw mrl::Error(QStringLiteral("Вы не ввели описание"));
+    TRecAttachFiles r;
+    r.Descr = descr;
+    r.SourcePath = path;
+    r.FileName = QFileInfo(path).fileName();
+    r.IsNew = true;
+    return r;
+}
+
+QList<TRecAttachFiles> LoadAttachList(mrl::db::Database db, const TAttachKind &kind, int masterId)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = :m ORDER BY %1")
+                             .arg(kind.column("ID"), kind.column("DESCR"), kind.column("FILENAME"), kind.table, kind.masterColumn));
+    q.bind(QStringLiteral("m"), masterId);
+    q.exec();
+    QList<TRecAttachFiles> list;
+    while (q.next()) {
+        TRecAttachFiles r;
+        r.Id = q.value(0).toInt();
+        r.Descr = q.value(1).toString();
+        r.FileName = q.value(2).toString();
+        list << r;
+    }
+    return list;
+}
+
+void SaveAttachFiles(mrl::db::Database db, const TAttachKind &kind, int masterId, const QList<TRecAttachFiles> &items,
+                     const QList<int> &removed)
+{
+    for (int id : removed)
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :m AND %3 = :id").arg(kind.table, kind.masterColumn, kind.column("ID")),
+                {{"m", masterId}, {"id", id}});
+    for (const TRecAttachFiles &r : items) {
+        if (r.Id != -1 || !r.IsNew)
+            continue;
+        const QByteArray bytes = readRegularFile(r.SourcePath);
+        mrl::db::Query q(db, QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (:m, :d, :n, :f)")
+                                 .arg(kind.table, kind.masterColumn, kind.column("DESCR"), kind.column("FILENAME"), kind.column("FILE")));
+        q.returnId(kind.column("ID"));
+        q.bind(QStringLiteral("m"), masterId);
+        q.bind(QStringLiteral("d"), r.Descr);
+        q.bind(QStringLiteral("n"), BareFileName(r.FileName));
+        q.bind(QStringLiteral("f"), bytes);
+        q.exec();
+    }
+}
+
+QByteArray ReadAttachContent(mrl::db::Database db, const TAttachKind &kind, int id)
+{
+    return db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id").arg(kind.column("FILE"), kind.table, kind.column("ID")),
+                     {{"id", id}})
+        .toByteArray();
+}
+
+qint64 AttachSizeLimit()
+{
+    return g_limit;
+}
+
+void SetAttachSizeLimit(qint64 bytes)
+{
+    g_limit = bytes;
+}
+
+QByteArray readRegularFile(const QString &path, qint64 limit)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw mrl::Error(QStringLiteral("Файл < %1 > не найден.").arg(path));
+    if (!info.isFile())
+        throw mrl::Error(QStringLiteral("< %1 > не является файлом.").arg(path));
+    if (info.size() > limit)
+        throw mrl::Error(QStringLiteral("Файл < %1 > больше допустимого размера (%2 МБ).").arg(path).arg(limit / (1024 * 1024)));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw mrl::Error(QStringLiteral("Не удалось прочитать файл < %1 >.\n\r%2").arg(path, f.errorString()));
+    QByteArray bytes = f.readAll();
+    if (bytes.size() > limit)
+        throw mrl::Error(QStringLiteral("Файл < %1 > больше допустимого размера (%2 МБ).").arg(path).arg(limit / (1024 * 1024)));
+    return bytes;
+}
+
+QString BareFileName(const QString &stored)
+{
+    QString name = stored;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = name.section(QLatin1Char('/'), -1).trimmed();
+    if (name == QLatin1String("..") || name == QLatin1String("."))
+        name.clear();
+    return name.isEmpty() ? QStringLiteral("file") : name;
+}
+
+} // namespace crm

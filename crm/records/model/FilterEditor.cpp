@@ -1,0 +1,224 @@
+#include "crm/records/model/FilterEditor.h"
+
+#include "platform/base/Errors.h"
+
+namespace crm {
+namespace {
+
+using K = TOtborKind;
+
+constexpr const char *kTabOrg = "Организации / Основные поля";
+constexpr const char *kTabInfo = "Организации / Общие сведения";
+constexpr const char *kTabContacts = "Планируемые контакты(История)";
+constexpr const char *kTabContracts = "Договора";
+
+} // namespace
+
+const QList<TOtborGroup> &OtborGroups()
+{
+    static const QList<TOtborGroup> groups{
+        {kTabOrg, "Имя организации", "OrgNU", K::String, true},
+        {kTabOrg, "Адрес", "OrgAU", K::String, true},
+        {kTabOrg, "Доп. индекс", "OrgIU", K::String, true},
+        {kTabOrg, "Доп. рег. номер", "OrgDRNU", K::String, true},
+        {kTabOrg, "Валюта долга", "OrgV", K::String, true},
+        {kTabOrg, "ИНН", "OrgPSTB", K::String, true},
+        {kTabOrg, "Город банка", "OrgTB", K::String, true},
+        {kTabOrg, "Тип контактов", "OrgCP2", K::String, true},
+        {kTabOrg, "Вид деятельности", "OrgCP1", K::String, true},
+        {kTabOrg, "Контрольный срок", "OrgKS", K::Date, true},
+        {kTabInfo, "Источник группа", "OrgSR", K::String, true},
+        {kTabInfo, "Источник подгруппа", "OrgSR2", K::String, true},
+        {kTabInfo, "Отрасль группа", "OrgSP", K::String, true},
+        {kTabInfo, "Отрасль подгруппа", "OrgSP2", K::String, true},
+        {kTabInfo, "Перспектива", "OrgP", K::String, true},
+        {kTabInfo, "Дата регистрации", "OrgRD", K::Date, true},
+        {kTabInfo, "Тип фирмы", "OrgPT", K::String, true},
+        {kTabInfo, "Важность", "OrgPLEV", K::Number, true},
+        {kTabInfo, "Инициатор", "OrgPINIT", K::User, true},
+        {kTabInfo, "Регион", "OrgREGION", K::String, true},
+        {kTabInfo, "Город", "OrgTOWN", K::String, true},
+        {kTabInfo, "Доп. информация", "OrgInform", K::Partial, true},
+        {kTabContacts, "Описание", "CntD", K::String, true},
+        {kTabContacts, "Примечание", "CntN", K::String, true},
+        {kTabContacts, "Цель", "CntP", K::String, true},
+        {kTabContacts, "Особые отметки", "CntSM", K::String, true},
+        {kTabContacts, "Инициатор контакта", "CntIN", K::String, true},
+        {kTabContacts, "Вид", "CntCV", K::String, true},
+        {kTabContacts, "Приоритет", "CntPR", K::String, true},
+        {kTabContacts, "Дата", "CntDT", K::Date, true},
+        {kTabContacts, "Кто создал", "CntUCR", K::User, false},
+        {kTabContacts, "Кто корректировал", "CntUCOR", K::User, false},
+        {kTabContacts, "Результат", "CntRes", K::String, true},
+        {kTabContacts, "Номер договора", "DogNumCont", K::Number, true},
+        {kTabContacts, "Номер этапа договора", "StNumCont", K::Number, true},
+        {kTabContacts, "Цели", "CntPs", K::Partial, true},
+        {kTabContracts, "Описание", "DogD", K::String, true},
+        {kTabContracts, "Примечание", "DogN", K::String, true},
+        {kTabContracts, "Тип", "DogTD", K::String, true},
+        {kTabContracts, "Статус", "DogSD", K::String, true},
+        {kTabContracts, "Особые отметки", "DogSM", K::String, true},
+        {kTabContracts, "Код контракта", "DogCK", K::String, true},
+        {kTabContracts, "Дата договора", "DogDT", K::Date, true},
+        {kTabContracts, "Дата окончания", "DogDTE", K::Date, true},
+        {kTabContracts, "Кто создал", "DogUCR", K::User, false},
+        {kTabContracts, "Кто корректировал", "DogUCOR", K::User, false},
+        {kTabContracts, "Номер договора", "DogNum", K::Number, false},
+        {kTabContracts, "Доп. номер договора", "DogDopNum", K::String, false},
+        {kTabContracts, "Моя орг-я в договоре(краткое имя)", "DogMYOrg", K::String, true},
+        {"Организации / Менеджер", "Менеджер", "ManUS", K::User, false},
+        {"Этапы", "Дата начала", "StDB", K::Date, false},
+        {"Этапы", "Дата окончания", "StDE", K::Date, false},
+        {"Этапы", "Статус", "StSD", K::String, false},
+        {"Этапы", "Код", "StCD", K::String, false},
+        {"Этапы", "Описание", "StDS", K::String, false},
+        {"Этапы", "Условие", "StCN", K::String, false},
+        {"Этапы", "Кто создал", "StUCR", K::User, false},
+        {"Этапы", "Кто корректировал", "StUCOR", K::User, false},
+        {"Задачи", "Дата начала", "TskDB", K::Date, false},
+        {"Задачи", "Дата окончания", "TskDE", K::Date, false},
+        {"Задачи", "Тип задачи", "TskTT", K::String, false},
+        {"Задачи", "Приоритет задачи", "TskPR", K::String, false},
+        {"Задачи", "Кто создал", "TskUCR", K::User, false},
+        {"Задачи", "Для кого задача", "TskUFor", K::User, false},
+        {"Задачи", "Выполненность", "TskHist", K::Boolean, false},
+    };
+    return groups;
+}
+
+TOtborEditor::TOtborEditor(TCrmOtbors &set) : m_set(set), m_own(std::make_unique<tvrx::TVarList>())
+{
+    m_values.resize(OtborGroups().size());
+    for (const TOtborGroup &g : OtborGroups())
+        if (g.reload)
+            m_own->Add(set.Shared(g.var));
+    for (const char *name : {"SecUser", "SecMyOrg"})
+        if (auto v = set.Shared(name))
+            m_own->Add(v);
+    m_handler = m_own->AddChangeHandler([this](int stage, tvrx::TVarList &) {
+        if (stage != 1)
+            return;
+        Load();
+        if (OnReloaded)
+            OnReloaded();
+    });
+    Load();
+}
+
+TOtborEditor::~TOtborEditor()
+{
+    m_own->RemoveChangeHandler(m_handler);
+}
+
+void TOtborEditor::Load()
+{
+    m_loading = true;
+    for (qsizetype i = 0; i < OtborGroups().size(); ++i) {
+        const TOtborGroup &g = OtborGroups()[i];
+        TOtborValues &v = m_values[i];
+        tvrx::TVar *var = m_set.Var(g.var);
+        v.active = var->Active();
+        switch (g.kind) {
+        case K::String:
+        case K::Partial: {
+            const auto *s = static_cast<TVarStringCompare *>(var);
+            v.text = s->Value();
+            v.compareKind = g.kind == K::Partial ? 1 : s->CompareKind();
+            break;
+        }
+        case K::Date: {
+            const auto *d = static_cast<TVarDate *>(var);
+            v.from = d->DateFrom().isValid() ? d->DateFrom().date() : QDate::currentDate();
+            v.to = d->DateTo().isValid() ? d->DateTo().date() : QDate::currentDate();
+            break;
+        }
+        case K::Number: v.text = QString::number(static_cast<TVarInt *>(var)->Value()); break;
+        case K::User: {
+            const auto *u = static_cast<TVarUser *>(var);
+            v.user = u->Value();
+            v.text = u->Text();
+            break;
+        }
+        case K::Boolean: v.flag = static_cast<TVarBoolean *>(var)->Value(); break;
+        }
+    }
+    m_loading = false;
+}
+
+void TOtborEditor::Edited(int group)
+{
+    if (m_loading)
+        return;
+    TOtborValues &v = m_values[group];
+    v.active = !v.text.isEmpty();
+}
+
+void TOtborEditor::Store()
+{
+    // Every number read before anything is written.
+    QList<int> numbers(OtborGroups().size(), 0);
+    for (qsizetype i = 0; i < OtborGroups().size(); ++i) {
+        const TOtborGroup &g = OtborGroups()[i];
+        if (g.kind != K::Number)
+            continue;
+        bool ok = false;
+        numbers[i] = m_values[i].text.trimmed().toInt(&ok);
+        if (!ok)
+            throw mrl::Error(QStringLiteral("%1: «%2» — не целое число.").arg(QString::fromUtf8(g.caption), m_values[i].text));
+    }
+    m_set.BeginUpdate();
+    try {
+        for (qsizetype i = 0; i < OtborGroups().size(); ++i) {
+            const TOtborGroup &g = OtborGroups()[i];
+            const TOtborValues &v = m_values[i];
+            tvrx::TVar *var = m_set.Var(g.var);
+            var->SetActive(v.active);
+            switch (g.kind) {
+            case K::String:
+            case K::Partial: {
+                auto *s = static_cast<TVarStringCompare *>(var);
+                s->SetValue(v.text);
+                s->SetCompareKind(g.kind == K::Partial ? 1 : v.compareKind);
+                break;
+            }
+            case K::Date: {
+                auto *d = static_cast<TVarDate *>(var);
+                d->SetDateFrom(QDateTime(v.from, QTime(0, 0)));
+                d->SetDateTo(QDateTime(v.to, QTime(0, 0)));
+                d->SetIntervalKind(0);
+                break;
+            }
+            case K::Number: static_cast<TVarInt *>(var)->SetValue(numbers[i]); break;
+            case K::User: static_cast<TVarUser *>(var)->SetValue(v.user); break;
+            case K::Boolean: static_cast<TVarBoolean *>(var)->SetValue(v.flag); break;
+            }
+        }
+    } catch (...) {
+        m_set.EndUpdate();
+        throw;
+    }
+    m_set.EndUpdate();
+}
+
+void ResetOtbors(TCrmOtbors &set)
+{
+    set.BeginUpdate();
+    for (const TOtborGroup &g : OtborGroups())
+        set.Var(g.var)->SetActive(false);
+    set.Var("SecMyOrg")->SetActive(false);
+    set.EndUpdate();
+}
+
+QString DaysSinceContactFilter(const QString &lower, const QString &upper)
+{
+    if (lower.isEmpty() && upper.isEmpty())
+        return QStringLiteral("days = null");
+    QString text = QStringLiteral("days <> null ");
+    if (!lower.isEmpty())
+        text += QStringLiteral(" and days >") + lower;
+    if (!upper.isEmpty())
+        text += QStringLiteral(" and days <") + upper;
+    return text;
+}
+
+} // namespace crm

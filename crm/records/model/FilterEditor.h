@@ -1,0 +1,74 @@
+#pragma once
+// "Окно настройки отборов" without its window: one group of values per
+// filter variable of the program, loaded from the variables and applied to
+// them in one update, so every register rebuilds once. A number that is no
+// integer names its group and nothing is applied.
+//
+//   TOtborEditor ed(session.Otbors());
+//   ed.Groups()[i].text = "ООО";  ed.Edited(i);   // checks the group's "Включён"
+//   ed.Store();                                  // all or nothing
+
+#include "crm/shell/model/CrmFilterVars.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace crm {
+
+enum class TOtborKind { String, Partial, Date, Number, User, Boolean };
+
+struct TOtborGroup {
+    const char *tab;
+    const char *caption;
+    const char *var;   // the variable's name in the program's set
+    TOtborKind kind;
+    bool reload;       // the window reloads when it changes
+};
+// The groups in the order "apply" writes them.
+const QList<TOtborGroup> &OtborGroups();
+
+// What a group's controls hold.
+struct TOtborValues {
+    bool active = false;
+    QString text;         // string, number (as typed), user (his login)
+    int compareKind = 0;  // 0 "Полное", 1 "Частичное"
+    QDate from, to;       // date
+    int user = 0;         // user: his number
+    bool flag = true;     // boolean: "Выполненна"
+};
+
+class TOtborEditor {
+public:
+    explicit TOtborEditor(TCrmOtbors &set);
+    ~TOtborEditor();
+    QList<TOtborValues> &Values() { return m_values; }
+    // After a reload the window shows the values again.
+    std::function<void()> OnReloaded;
+
+    void Load();
+    // Raises mrl::Error "<group>: «text» — не целое число." before any
+    // variable changes; otherwise every variable in one update.
+    void Store();
+    // A typed text checks or unchecks its group's "Включён" (not while loading).
+    void Edited(int group);
+
+private:
+    TCrmOtbors &m_set;
+    QList<TOtborValues> m_values;
+    std::unique_ptr<tvrx::TVarList> m_own;
+    int m_handler = 0;
+    bool m_loading = false;
+};
+
+// Every variable of the editor's groups and the organisations window's type
+// tab switched off in one update; the values stay.
+void ResetOtbors(TCrmOtbors &set);
+
+// The filter of the organisations window's "days since the last contact".
+QString DaysSinceContactFilter(const QString &lower, const QString &upper);
+
+} // namespace crm

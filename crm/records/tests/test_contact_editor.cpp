@@ -1,0 +1,130 @@
+// The contact editor on the demo company's chain of three contacts: the walk
+// back and forth, and "След. контакт" that saves the current edit but gives
+// the new contact the values the old one was loaded with.
+
+#include "crm/records/ContactEditor.h"
+#include "crm/records/ContactPersonsPage.h"
+
+#include "client/UserConnection.h"
+#include "clientui/MessageDlg.h"
+#include "platform/data/SqlDataSet.h"
+#include "server/crm/DemoContacts.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace crm {
+namespace {
+
+class Login : public ILoginUi {
+public:
+    Login(QString login, QString password) : m_login(std::move(login)), m_password(std::move(password)) {}
+    bool EnterLogin(TLoginValues &v, const QStringList &) override
+    {
+        v.login = m_login;
+        v.password = m_password;
+        return !std::exchange(m_used, true);
+    }
+    bool AskRetry(const QString &) override { return false; }
+    void Inform(const QString &m) override { ADD_FAILURE() << m.toStdString(); }
+
+private:
+    QString m_login, m_password;
+    bool m_used = false;
+};
+
+class ContactEditorTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        installLogins();
+        const QString admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
+        const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
+        for (const char *code : {"A1", "B1", "C1"})
+            db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES (:c, :c)", {{"c", QString::fromUtf8(code)}});
+        const srv::DemoCrmUsers users = srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
+        srv::FillDemoCrmContacts(db(), users, QDate(2026, 5, 4));
+        session = std::make_unique<TCrmSession>(dir.path() + u'/');
+        Login ui(admin, QStringLiteral("pw-chief"));
+        session->Connect(CrmLogin({params().serverName(), params().database, admin, {}}, false, ui, QStringLiteral("CRM_chief")));
+        // The chain's last contact: planned, owned by a history contact.
+        last = db().scalar("SELECT MAX(CN_ID) FROM CRM_CONTACTS WHERE CN_OWNER_ID IS NOT NULL AND CN_HISTORY = :f", {{"f", false}}).toInt();
+        answers = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
+            asked << r.text;
+            return r.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes;
+        });
+    }
+    void TearDown() override
+    {
+        tvrx::SetMessageResponder(answers);
+        session.reset();
+        CompanyDbTest::TearDown();
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<TCrmSession> session;
+    int last = 0;
+    QStringList asked;
+    tvrx::TMessageResponder answers;
+};
+
+TEST_P(ContactEditorTest, WalksTheChainAndExtendsItFromItsEnd)
+{
+    TQueryContacts rows(db(), session->Rights(), TContactDefaults::Load(db(), session->Store()), SingleContactSql(last));
+    rows.open();
+    TfContactsEdit editor(*session, rows, true);
+    EXPECT_TRUE(editor.bBack->isEnabled());
+    EXPECT_FALSE(editor.bForward->isEnabled());
+    EXPECT_TRUE(editor.bNext->isEnabled());
+    editor.GoBack();
+    EXPECT_TRUE(editor.Rows().IsHistory());
+    EXPECT_FALSE(editor.bNext->isEnabled()); // history never extends
+    editor.GoBack();
+    EXPECT_FALSE(editor.bBack->isEnabled());
+    editor.GoForward();
+    editor.GoForward();
+    ASSERT_EQ(editor.Rows().fieldByName("CN_ID").asInteger(), last);
+
+    const QString loaded = editor.Rows().fieldByName("CN_DESCR").asString();
+    tvrx::TIniStorage(session->Store(), "TfContactsEdit").WriteBool("ToHistory", true);
+    editor.mDescr->setPlainText(QStringLiteral("изменено"));
+    editor.NextContact();
+    EXPECT_EQ(asked.value(0), "Сохранить текущую запись?");
+    EXPECT_EQ(rowsOf("SELECT CN_DESCR, CASE WHEN CN_HISTORY = :t THEN 1 ELSE 0 END FROM CRM_CONTACTS WHERE CN_ID = :id",
+                     {{"id", last}, {"t", true}}),
+              "изменено 1");
+    EXPECT_EQ(editor.Rows().state(), mrl::data::DataSetState::Insert);
+    editor.SaveRecord();
+    const int next = editor.Rows().fieldByName("CN_ID").asInteger();
+    EXPECT_EQ(rowsOf("SELECT CN_OWNER_ID - :l, CN_DESCR, CASE WHEN CN_DATE = (SELECT CN_DATE FROM CRM_CONTACTS WHERE CN_ID = :l)"
+                     " THEN 1 ELSE 0 END FROM CRM_CONTACTS WHERE CN_ID = :n",
+                     {{"l", last}, {"n", next}}),
+              "0 " + loaded + " 1");
+}
+
+TEST_P(ContactEditorTest, ThePersonsPageAddsForItsOrganisationAndKeepsALinkedPerson)
+{
+    TContactPersonsPage page(*session);
+    page.SetOrganization(QStringLiteral("A1"));
+    const int before = page.Rows().recordCount();
+    ASSERT_GT(before, 0);
+    page.AddPerson();
+    page.Rows().fieldByName("CP_NAME").setValue(QStringLiteral("Новиков"));
+    page.Rows().post();
+    EXPECT_EQ(rowsOf("SELECT CP_PL_N_USER FROM CRM_CONTACT_PEOPLE WHERE CP_NAME = 'Новиков'"), "A1");
+    // The demo's persons are all linked to contacts.
+    page.Rows().first();
+    page.DeleteCurrent();
+    EXPECT_EQ(asked.value(1), "Нельзя удалить контактное лицо.\n\rОно используется в контактах или истории.");
+    EXPECT_EQ(page.Rows().recordCount(), before + 1);
+}
+
+MAREL_DB_ENGINES(ContactEditorTest);
+
+} // namespace
+} // namespace crm
