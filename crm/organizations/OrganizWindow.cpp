@@ -1,5 +1,7 @@
 #include "crm/organizations/OrganizWindow.h"
 
+#include "crm/organizations/OrganizCard.h"
+
 #include "crm/shell/model/CrmFilterText.h"
 #include "server/partners/PartnerProcedures.h"
 
@@ -37,6 +39,17 @@ namespace crm {
 namespace {
 
 const QString kSection = QStringLiteral("TfOrganiz");
+
+// The options of the menu "Настройка" the cards read, stored under their keys.
+const struct {
+    const char *key;
+    const char *caption;
+} kCardOptions[] = {
+    {"nShowBookmarkMes", "При сохранении организации напоминать о закладке"},
+    {"nInsertOrg", "При создании орг. добавлять текущего сотрудника в менеджеры организации (куратором)"},
+    {"NOrganizEditMini", "Открывать упрощенную форму редактирования Организации"},
+    {"nNameAsMax", "Автоматическая генерация краткого имени как максимального номера"},
+};
 
 // The register's columns shown at first, with their titles; the other
 // fields are there for the filters, the pages and the column chooser.
@@ -157,6 +170,12 @@ void TfOrganiz::buildWidgets()
         return menu;
     };
     QMenu *edit = dropDown(QStringLiteral("Правка"));
+    QAction *add = edit->addAction(QStringLiteral("Новая организация"), this, [this] { NewOrganiz(); });
+    add->setShortcut(Qt::Key_Insert);
+    add->setEnabled(m_session.Rights().HasRight(2));
+    QAction *correct = edit->addAction(QStringLiteral("Коррекция"), this, [this] { EditCurrent(); });
+    correct->setShortcut(Qt::Key_F4);
+    edit->addAction(QStringLiteral("Копировать в новую  ..."), this, [this] { CopyCurrent(); })->setEnabled(m_session.Rights().HasRight(2));
     QAction *del = edit->addAction(QStringLiteral("Удаление организации"), this, [this] { DeleteCurrent(); });
     del->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     edit->addAction(QStringLiteral("Изменить краткое имя организации ..."), this, [this] { RenameCurrent(); });
@@ -186,6 +205,12 @@ void TfOrganiz::buildWidgets()
         m_levelShow = on;
         m_grid->viewport()->update();
     });
+    for (const auto &o : kCardOptions) {
+        QAction *a = setup->addAction(QString::fromUtf8(o.caption));
+        a->setObjectName(QLatin1String(o.key));
+        a->setCheckable(true);
+        connect(a, &QAction::toggled, this, [this, key = QString::fromLatin1(o.key)](bool on) { SetOption(key, on); });
+    }
     toolbar->addAction(QStringLiteral("Выход"), this, [this] {
         // In the document area the frame around the window closes.
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -216,6 +241,7 @@ void TfOrganiz::buildWidgets()
         if (item)
             SelectGroup(item->data(0, Qt::UserRole).toInt());
     });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { EditCurrent(); });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (const mrl::data::Field *f = m_grid->fieldAt(column); f && !f->isCalculated())
             SortByField(f->name());
@@ -238,12 +264,16 @@ void TfOrganiz::loadOptions()
     m_selection.descending = ini.ReadBool(QStringLiteral("bSort"), false);
     m_selection.withSubgroups = ini.ReadBool(QStringLiteral("nShowSubGroups"), false);
     m_levelShow = ini.ReadBool(QStringLiteral("nLevelShow"), false);
+    for (const auto &o : kCardOptions)
+        m_options.insert(QLatin1String(o.key), ini.ReadBool(QLatin1String(o.key), false));
     for (QAction *a : findChildren<QAction *>()) {
         const QSignalBlocker quiet(a);
         if (a->objectName() == QLatin1String("nShowSubGroups"))
             a->setChecked(m_selection.withSubgroups);
         else if (a->objectName() == QLatin1String("nLevelShow"))
             a->setChecked(m_levelShow);
+        else if (m_options.contains(a->objectName()))
+            a->setChecked(m_options.value(a->objectName()));
     }
     const int tab = ini.ReadInteger(QStringLiteral("TInd"), 0);
     const QSignalBlocker quiet(m_tabs);
@@ -271,6 +301,21 @@ void TfOrganiz::saveOptions()
     ini.WriteBool(QStringLiteral("bSort"), m_selection.descending);
     ini.WriteBool(QStringLiteral("nShowSubGroups"), m_selection.withSubgroups);
     ini.WriteBool(QStringLiteral("nLevelShow"), m_levelShow);
+    for (auto it = m_options.begin(); it != m_options.end(); ++it)
+        ini.WriteBool(it.key(), it.value());
+}
+
+void TfOrganiz::SetOption(const QString &key, bool on)
+{
+    m_options.insert(key, on);
+    // Two of them are stored when toggled: other windows read them.
+    if (key == QLatin1String("NOrganizEditMini") || key == QLatin1String("nNameAsMax"))
+        tvrx::TIniStorage(m_session.Store(), kSection).WriteBool(key, on);
+    for (QAction *a : findChildren<QAction *>())
+        if (a->objectName() == key && a->isChecked() != on) {
+            const QSignalBlocker quiet(a);
+            a->setChecked(on);
+        }
 }
 
 void TfOrganiz::BuildGroupTree()
@@ -406,6 +451,87 @@ void TfOrganiz::LocateOrganiz(const QString &code)
 void TfOrganiz::notifyChanged()
 {
     tvrx::NotifyDataChanged(tvrx::kChangeCounterparties, {}, 0, 0, 0, 0);
+}
+
+bool TfOrganiz::IsCurator() const
+{
+    const QString code = currentCode();
+    return !code.isEmpty()
+           && m_session.Db()
+                  .scalar(QStringLiteral("SELECT 1 FROM CRM_MANAGERS WHERE MN_PL_N_USER = :c AND MN_US_ID = :u AND MN_KURATOR = :k"),
+                          {{"c", code}, {"u", m_session.UserId()}, {"k", true}})
+                  .isValid();
+}
+
+void TfOrganiz::runCard(TfOrganizEdit &card)
+{
+    card.AskPage = Option(QStringLiteral("nShowBookmarkMes"));
+    card.NumericCode = Option(QStringLiteral("nNameAsMax"));
+    tvrx::ExecModal(card);
+    if (card.SavedCode().isEmpty())
+        return;
+    notifyChanged();
+    m_keepKey = card.SavedCode();
+    BuildGroupTree();
+    RebuildRegister();
+}
+
+void TfOrganiz::NewOrganiz()
+{
+    if (!m_session.Rights().HasRight(2)) {
+        tvrx::ShowInfo(QStringLiteral("Вам запрещено добавление организации."));
+        return;
+    }
+    TfOrganizEdit card(m_session, Option(QStringLiteral("NOrganizEditMini")), this);
+    QVariantMap values;
+    if (const int tab = m_tabs->currentIndex(); tab > 0 && tab < OrganizStandardTabs().size())
+        values.insert(QStringLiteral("MY_ORGANIZ"), OrganizStandardTabs().at(tab).code);
+    card.PrepareNew(values);
+    QString suffix;
+    if (m_selection.group > 0) {
+        card.TargetGroup = m_selection.group;
+        suffix = QStringLiteral("-Группа ") + GroupPath(m_session.Db(), m_selection.group);
+    }
+    card.setWindowTitle(QStringLiteral("Добавление организации ") + suffix);
+    card.AddCurator = Option(QStringLiteral("nInsertOrg"));
+    runCard(card);
+}
+
+void TfOrganiz::EditCurrent()
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    if (!m_session.Rights().HasRight(3) && !IsCurator()) {
+        tvrx::ShowInfo(QStringLiteral("Вам запрещено редактирование организации."));
+        return;
+    }
+    TfOrganizEdit card(m_session, Option(QStringLiteral("NOrganizEditMini")), this);
+    if (!card.PrepareEdit(code)) {
+        RebuildRegister();
+        return;
+    }
+    card.setWindowTitle(QStringLiteral("Коррекция данных об организации"));
+    runCard(card);
+}
+
+void TfOrganiz::CopyCurrent()
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    if (!m_session.Rights().HasRight(2)) {
+        tvrx::ShowInfo(QStringLiteral("Вам запрещено добавление организации."));
+        return;
+    }
+    // Everything but the code (and the CRM's own data, which stays with the original).
+    QVariantMap values = ReadOrganizCard(m_session.Db(), code);
+    values.remove(QStringLiteral("N_USER"));
+    TfOrganizEdit card(m_session, false, this);
+    card.PrepareNew({}, values);
+    card.setWindowTitle(QStringLiteral("Копирование в новую "));
+    card.AddCurator = Option(QStringLiteral("nInsertOrg"));
+    runCard(card);
 }
 
 void TfOrganiz::DeleteCurrent(bool ask)

@@ -8,6 +8,7 @@
 #include "crm/organizations/model/OrganizRegister.h"
 #include "crm/shell/model/CrmSession.h"
 
+#include <QHash>
 #include <QWidget>
 
 class QLabel;
@@ -20,6 +21,8 @@ class DataGrid;
 }
 
 namespace crm {
+
+class TfOrganizEdit;
 
 class TfOrganiz : public QWidget {
     Q_OBJECT
@@ -46,6 +49,17 @@ public:
     void LocateOrganiz(const QString &code);
     void BuildGroupTree();
 
+    // "Новая организация", "Коррекция" and "Копировать в новую  ..." in the
+    // card the options choose (shown through ExecModal).
+    void NewOrganiz();
+    void EditCurrent();
+    void CopyCurrent();
+    // The login is the current organisation's curator.
+    bool IsCurator() const;
+    // An option of the menu "Настройка" by its key ("NOrganizEditMini", ...).
+    bool Option(const QString &key) const { return m_options.value(key); }
+    void SetOption(const QString &key, bool on);
+
     // "Удаление организации" and "Изменить краткое имя организации ..." on
     // the current row (Ask false: no questions, the rename to NewCode).
     void DeleteCurrent(bool ask = true);
@@ -64,6 +78,7 @@ private:
     void saveOptions();
     QString currentCode() const;
     void notifyChanged();
+    void runCard(TfOrganizEdit &card);
 
     TCrmSession &m_session;
     tvrx::TVarList m_filters;
@@ -72,6 +87,7 @@ private:
     mrl::data::SqlDataSet &m_rows;
     TOrganizSelection m_selection;
     bool m_levelShow = false;
+    QHash<QString, bool> m_options;
     QString m_keepKey;
     mrl::ui::DataGrid *m_grid = nullptr;
     QTabBar *m_tabs = nullptr;

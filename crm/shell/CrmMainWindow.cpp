@@ -6,6 +6,7 @@
 #include "crm/shell/TransferWindow.h"
 #include "crm/shell/model/CrmAddIns.h"
 
+#include "crm/organizations/OrganizCard.h"
 #include "crm/organizations/OrganizWindow.h"
 
 #include "clientui/StaffWindow.h"
@@ -93,6 +94,7 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     m_factory.Register(kSettingsForm, [](TCrmSession &s) -> QWidget * { return new TfConfig(s); });
     m_factory.Register(kSecurityForm, [](TCrmSession &s) -> QWidget * { return new TfSecuritySetup(s); });
     m_factory.Register(kOrganizationsForm, [](TCrmSession &s) -> QWidget * { return new TfOrganiz(s); });
+    SetMachineryPicker(&SelectMachineryByVin);
     buildMenus();
     BuildAddInMenu();
 }

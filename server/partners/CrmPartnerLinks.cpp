@@ -42,4 +42,18 @@ qint64 AddPartnerToCrmGroup(mrl::db::Database db, const QString &code, int group
     return id.toLongLong();
 }
 
+void MakeCrmCurator(mrl::db::Database db, const QString &code, const QString &login)
+{
+    const QVariant user = db.scalar(QStringLiteral("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = :l"), {{"l", login}});
+    if (!user.isValid() || user.isNull())
+        return;
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    crmLinkEnsure(db, code);
+    const mrl::db::Params params{{"code", code}, {"user", user}, {"no", false}, {"yes", true}};
+    db.exec(QStringLiteral("UPDATE CRM_MANAGERS SET MN_KURATOR = :no WHERE MN_PL_N_USER = :code AND MN_US_ID <> :user"), params);
+    if (db.exec(QStringLiteral("UPDATE CRM_MANAGERS SET MN_KURATOR = :yes WHERE MN_PL_N_USER = :code AND MN_US_ID = :user"), params) == 0)
+        db.exec(QStringLiteral("INSERT INTO CRM_MANAGERS (MN_US_ID, MN_PL_N_USER, MN_KURATOR) VALUES (:user, :code, :yes)"), params);
+    tx.commit();
+}
+
 } // namespace srv

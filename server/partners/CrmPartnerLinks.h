@@ -16,5 +16,9 @@ void EnsureCrmPartnerLink(mrl::db::Database db, const QString &code);
 // EnsureCrmPartnerLink, then the membership of the group unless the
 // counterparty already has it; one transaction. Returns GL_ID.
 qint64 AddPartnerToCrmGroup(mrl::db::Database db, const QString &code, int group);
+// The CRM user of Login becomes the counterparty's curator (a manager row
+// with MN_KURATOR = 1), the other managers no longer curators; one
+// transaction. Nothing when Login is no CRM user.
+void MakeCrmCurator(mrl::db::Database db, const QString &code, const QString &login);
 
 } // namespace srv

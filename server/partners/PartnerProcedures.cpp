@@ -1,12 +1,14 @@
 #include "server/partners/PartnerProcedures.h"
 
 #include "server/ProcedureRegistry.h"
+#include "server/partners/CrmPartnerLinks.h"
 #include "server/security/SecurityProcedures.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Logins.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
@@ -262,6 +264,11 @@ ProcResult partnerSave(ProcContext &c)
     const bool inserting = oldCode.isEmpty();
     if (inserting && c.param(QStringLiteral("NUMERIC_CODE")).toBool() && code.isEmpty())
         code = nextNumericPartnerCode(db);
+    if (inserting && c.param(QStringLiteral("CODE_FROM_NAME")).toBool() && code.isEmpty()) {
+        // Under the counter's lock, so two workstations naming one firm at once get two codes.
+        lockCounterRow(db, QStringLiteral("_PARTNER.N_USER#numeric"));
+        code = PartnerCodeFromName(db, c.param(QStringLiteral("NAME_USER")).toString());
+    }
     if (code.isEmpty())
         throw mrl::Error(QStringLiteral("Не введено краткое имя организации!"));
     if (code.size() > 8)
@@ -318,6 +325,19 @@ ProcResult partnerSave(ProcContext &c)
         if (codeChanged)
             repointPartnerCode(db, oldCode, code, c.param(QStringLiteral("REPOINT_DOCS")).toBool());
     }
+    if (c.hasParam(QStringLiteral("INFORM_PAR")))
+        db.exec(QStringLiteral("UPDATE _PARTNER SET INFORM_PAR = :t WHERE N_USER = :c"),
+                {{"t", c.param(QStringLiteral("INFORM_PAR"))}, {"c", code}});
+    // The organisation program's links of a new row, in the same transaction.
+    if (const int group = c.param(QStringLiteral("CRM_GROUP")).toInt(); inserting && group > 0) {
+        try {
+            AddPartnerToCrmGroup(db, code, group);
+        } catch (const mrl::db::SqlError &) {
+            throw mrl::Error(QStringLiteral("Ошибка прикрепления организации к группе <%1>").arg(group));
+        }
+    }
+    if (inserting && c.param(QStringLiteral("CRM_CURATOR")).toBool())
+        MakeCrmCurator(db, code, mrl::db::LoginCatalogue(db).currentUser());
     ProcResult result;
     result.setOutput(QStringLiteral("N_USER"), code);
     return result;
@@ -361,6 +381,21 @@ QString NormalizePartnerCode(const QString &typed)
     QString code = typed;
     code.remove(QLatin1Char('"'));
     return code.trimmed().toUpper();
+}
+
+QString PartnerCodeFromName(mrl::db::Database db, const QString &name)
+{
+    const auto taken = [&](const QString &code) { return partnerRowExists(db, QStringLiteral("_PARTNER"), QStringLiteral("N_USER"), code); };
+    QString code = NormalizePartnerCode(name.left(8));
+    if (code.isEmpty() || !taken(code))
+        return code;
+    const QString stem = NormalizePartnerCode(name.left(5));
+    for (int n = 0; n <= 999; ++n) {
+        code = stem + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+        if (!taken(code))
+            break;
+    }
+    return code;
 }
 
 QStringList PartnerCodeReferences(mrl::db::Database db, bool documents)

@@ -12,6 +12,10 @@
 //   the old code everywhere; it is refused (mrl::Error with the message)
 //   while the organisation has contracts, customer groups or payer rows.
 //   @INN_UNIQUE refuses an ИНН another organisation has (RefuseTakenInn).
+//   @CODE_FROM_NAME: a new row without a code takes PartnerCodeFromName.
+//   @INFORM_PAR, the memo, is written when given. A new row joins the CRM
+//   group @CRM_GROUP (above 0) and, for @CRM_CURATOR, gets the login's CRM
+//   user as its curator, in the same transaction.
 // MRL_PARTNER_DELETE  @N_USER, @REFUSE_USED: refused while the organisation
 //   has contracts or customer groups; while documents, archived documents or
 //   payments name it, refused for @REFUSE_USED and otherwise allowed only
@@ -42,6 +46,11 @@ void RegisterPartnerProcedures(ProcedureRegistry &registry);
 
 // A typed code as stored: without double quotes and outer blanks, upper case.
 QString NormalizePartnerCode(const QString &typed);
+
+// The code a new organisation named Name gets in the organisation program:
+// its first 8 characters as a code when free, else the first of its first 5
+// followed by 000 ... 999 that is free (the last one when none is).
+QString PartnerCodeFromName(mrl::db::Database db, const QString &name);
 
 // The columns MRL_PARTNER_SAVE writes (INFORM_PAR, the memo, apart).
 const QStringList &PartnerSavedColumns();

@@ -1,0 +1,296 @@
+// The organisation cards as the seller uses them from the organisations
+// window: a new organisation in a group with himself as curator, the
+// questions on closing, a taken code keeping the card open, the credit
+// check box, the rights of editing, the simplified card and the machinery page.
+
+#include "crm/organizations/OrganizCard.h"
+#include "crm/organizations/OrganizWindow.h"
+
+#include "server/ProcedureRegistry.h"
+#include "server/crm/DemoCrm.h"
+
+#include "client/IniStorage.h"
+#include "client/MarelIni.h"
+#include "platform/base/Folders.h"
+#include "platform/base/IniFile.h"
+#include "clientui/MessageDlg.h"
+#include "platform/data/Field.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace crm {
+namespace {
+
+class Login : public ILoginUi {
+public:
+    Login(QString login, QString password) : m_login(std::move(login)), m_password(std::move(password)) {}
+    bool EnterLogin(TLoginValues &v, const QStringList &) override
+    {
+        v.login = m_login;
+        v.password = m_password;
+        return !std::exchange(m_used, true);
+    }
+    bool AskRetry(const QString &) override { return false; }
+    void Inform(const QString &m) override { ADD_FAILURE() << m.toStdString(); }
+
+private:
+    QString m_login, m_password;
+    bool m_used = false;
+};
+
+class OrganizCardWindowTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        srv::installProcedures();
+        installLogins();
+        admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
+        seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
+        srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
+        // The seller's session writes through the procedure server, as marel.ini names it.
+        mrl::IniFile ini(QStringLiteral("marel.ini"));
+        ini.writeString("SERVER", "PROCEDURE SERVER", params().procedureServer);
+        tvrx::ResetMainIniStateForTests();
+        for (const char *row : {"АЛЬФА|Альфа|К", "БЕТА|Бета|П"}) {
+            const QStringList f = QString::fromUtf8(row).split(u'|');
+            mrl::db::callProcedure(db(), "MRL_PARTNER_SAVE",
+                                   {{"@OLD_N_USER", QString()}, {"@N_USER", f[0]}, {"@NAME_USER", f[1]}, {"@MY_ORGANIZ", f[2]}});
+        }
+        session = std::make_unique<TCrmSession>(dir.path() + u'/');
+        Login ui(seller, QStringLiteral("pw-seller"));
+        session->Connect(CrmLogin({params().serverName(), params().database, seller, {}}, false, ui, QStringLiteral("CRM_card")));
+        previous = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
+            told << r.text;
+            for (auto it = answers.begin(); it != answers.end(); ++it)
+                if (r.text.startsWith(it.key()))
+                    return it.value();
+            return QMessageBox::Ok;
+        });
+        runner = tvrx::SetModalRunner([this](QDialog &d) {
+            auto *card = qobject_cast<TfOrganizEdit *>(&d);
+            if (!card || !fill)
+                return int(QDialog::Rejected);
+            shown = true;
+            fill(*card);
+            saved = card->SavedCode();
+            return d.result();
+        });
+    }
+    void TearDown() override
+    {
+        QFile::remove(mrl::folders::windowsFolder() + QStringLiteral("/marel.ini"));
+        tvrx::ResetMainIniStateForTests();
+        tvrx::SetMessageResponder(previous);
+        tvrx::SetModalRunner(runner);
+        session.reset();
+        CompanyDbTest::TearDown();
+    }
+    // A plain login's saves on PostgreSQL need the procedure server.
+    bool savesRefused() const { return isPostgres() && params().procedureServer.isEmpty(); }
+    int group(const char *name)
+    {
+        mrl::db::Query q(db(), "INSERT INTO CRM_GROUPS (GR_PARENT_ID, GR_DESCR) VALUES (-1, :n)");
+        q.returnId("GR_ID");
+        q.bind("n", QString::fromUtf8(name));
+        q.exec();
+        return q.lastInsertId().toInt();
+    }
+    int sellerId() { return db().scalar("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = :l", {{"l", seller}}).toInt(); }
+    QTemporaryDir dir;
+    QString admin, seller;
+    std::unique_ptr<TCrmSession> session;
+    tvrx::TMessageResponder previous;
+    tvrx::TModalRunner runner;
+    QStringList told;
+    QHash<QString, QMessageBox::StandardButton> answers;
+    std::function<void(TfOrganizEdit &)> fill;
+    bool shown = false;
+    QString saved; // the code the shown card stored
+};
+
+TEST_P(OrganizCardWindowTest, ANewOrganisationInAGroupGetsItsCodeGroupAndCurator)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    const int opt = group("Опт");
+    TfOrganiz w(*session);
+    w.SelectGroup(opt);
+    w.Tabs()->setCurrentIndex(4); // "Покупатели"
+    w.SetOption(QStringLiteral("nInsertOrg"), true);
+    QString title;
+    fill = [&](TfOrganizEdit &card) {
+        title = card.windowTitle();
+        card.Edit(QStringLiteral("NAME_USER"))->setText(QStringLiteral("Альфа-Трейд"));
+        card.Edit(QStringLiteral("TEL1_USER"))->setText(QStringLiteral("495-1"));
+        card.accept();
+    };
+    answers = {{QStringLiteral("Сохранить изменения в организации"), QMessageBox::Yes}};
+    w.NewOrganiz();
+    EXPECT_EQ(title, QStringLiteral("Добавление организации -Группа \\Опт"));
+    EXPECT_EQ(told, (QStringList{QStringLiteral("Сохранить изменения в организации <> ?"),
+                                 QStringLiteral("Не введено краткое имя организации, ввести значение по умолчанию?")}));
+    // The name's eight characters were free: the tab's type, the group and the curator with it.
+    EXPECT_EQ(saved, QStringLiteral("АЛЬФА-ТР"));
+    EXPECT_EQ(rowsOf("SELECT NAME_USER, MY_ORGANIZ, TEL1_USER FROM _PARTNER WHERE N_USER = 'АЛЬФА-ТР'"),
+              QStringLiteral("Альфа-Трейд К 495-1"));
+    EXPECT_EQ(rowsOf("SELECT GL_GR_ID FROM CRM_GROUP_LINKS WHERE GL_PL_N_USER = 'АЛЬФА-ТР'"), QString::number(opt));
+    EXPECT_EQ(rowsOf("SELECT MN_US_ID FROM CRM_MANAGERS WHERE MN_PL_N_USER = 'АЛЬФА-ТР'"), QString::number(sellerId()));
+    EXPECT_EQ(w.Partners().fieldByName(QStringLiteral("N_USER")).asString(), QStringLiteral("АЛЬФА-ТР"));
+}
+
+TEST_P(OrganizCardWindowTest, ClosingAsksOnlyAboutChangesAndARefusalKeepsTheCardOpen)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    const QString before = rowsOf("SELECT N_USER FROM _PARTNER ORDER BY N_USER");
+    TfOrganizEdit card(*session, false);
+    card.PrepareNew({{"MY_ORGANIZ", "К"}});
+    EXPECT_TRUE(card.TrySave());
+    EXPECT_EQ(told, QStringList()) << "nothing typed, nothing asked";
+
+    const struct {
+        const char *what;
+        const char *code;
+        bool askPage;
+        const char *type; // a radio item's caption, or none
+        QHash<QString, QMessageBox::StandardButton> answers;
+        bool closes;
+        const char *lastMessage;
+    } cases[] = {
+        {"no page: answering No keeps it open", "НОВАЯ", true, nullptr,
+         {{"Организация будет сохранена без указания закладки", QMessageBox::No}}, false,
+         "Организация будет сохранена без указания закладки"},
+        {"the page named in the question", "НОВАЯ", true, "Дилер",
+         {{"Организация будет сохранена на закладку", QMessageBox::No}}, false, "Организация будет сохранена на закладку <Дилер> ?"},
+        {"Cancel to the save question keeps it open", "НОВАЯ", false, nullptr,
+         {{"Сохранить изменения", QMessageBox::Cancel}}, false, "Сохранить изменения в организации <НОВАЯ> ?"},
+        {"No closes without saving", "НОВАЯ", false, nullptr, {{"Сохранить изменения", QMessageBox::No}}, true,
+         "Сохранить изменения в организации <НОВАЯ> ?"},
+        {"a taken code whatever its case", "альфа", false, nullptr, {{"Сохранить изменения", QMessageBox::Yes}}, false,
+         "Уже существует организация c таким именем <АЛЬФА>, измените его!"},
+        {"a bad number", "НОВАЯ", false, nullptr, {}, false, "Кредит,руб: недопустимая сумма «много»"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        answers = c.answers;
+        TfOrganizEdit one(*session, false);
+        one.PrepareNew({});
+        one.AskPage = c.askPage;
+        one.Edit(QStringLiteral("N_USER"))->setText(QString::fromUtf8(c.code));
+        one.Edit(QStringLiteral("NAME_USER"))->setText(QStringLiteral("Новая"));
+        if (QString::fromUtf8(c.what) == QLatin1String("a bad number"))
+            one.Edit(QStringLiteral("KREDIT"))->setText(QStringLiteral("много"));
+        if (c.type)
+            for (QAbstractButton *b : one.Types()->buttons())
+                if (b->text() == QString::fromUtf8(c.type))
+                    b->setChecked(true);
+        EXPECT_EQ(one.TrySave(), c.closes);
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_TRUE(told.last().startsWith(QString::fromUtf8(c.lastMessage))) << told.last().toStdString();
+        EXPECT_TRUE(one.SavedCode().isEmpty());
+    }
+    EXPECT_EQ(rowsOf("SELECT N_USER FROM _PARTNER ORDER BY N_USER"), before);
+}
+
+TEST_P(OrganizCardWindowTest, TheCreditCheckBoxEmptiesOrStartsTheLimit)
+{
+    TfOrganizEdit card(*session, false);
+    ASSERT_TRUE(card.PrepareEdit(QStringLiteral("АЛЬФА")));
+    ASSERT_FALSE(card.CreditCheck()->isChecked()) << "no limit stored";
+    card.Edit(QStringLiteral("KREDIT"))->setText(QStringLiteral("500"));
+    card.CreditCheck()->click(); // on: the typed limit stays
+    EXPECT_EQ(card.Values().value(QStringLiteral("KREDIT")).toDouble(), 500.0);
+    card.CreditCheck()->click(); // off
+    EXPECT_TRUE(card.Values().value(QStringLiteral("KREDIT")).isNull());
+    card.CreditCheck()->click(); // on
+    EXPECT_EQ(card.Values().value(QStringLiteral("KREDIT")).toDouble(), 0.0);
+    EXPECT_FALSE(card.Values().value(QStringLiteral("KREDIT")).isNull());
+    EXPECT_TRUE(card.Edit(QStringLiteral("N_USER"))->isReadOnly());
+}
+
+TEST_P(OrganizCardWindowTest, EditingNeedsTheRightOrTheCuratorship)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    db().exec("DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID = 3 AND USC_US_ID = :u", {{"u", sellerId()}});
+    session = std::make_unique<TCrmSession>(dir.path() + u'/');
+    Login ui(seller, QStringLiteral("pw-seller"));
+    session->Connect(CrmLogin({params().serverName(), params().database, seller, {}}, false, ui, QStringLiteral("CRM_card2")));
+    TfOrganiz w(*session);
+    fill = [&](TfOrganizEdit &card) {
+        card.Edit(QStringLiteral("TEL1_USER"))->setText(QStringLiteral("777"));
+        card.accept();
+    };
+    answers = {{QStringLiteral("Сохранить изменения"), QMessageBox::Yes}};
+    ASSERT_TRUE(w.Partners().locate(QStringLiteral("N_USER"), QStringLiteral("АЛЬФА")));
+    w.EditCurrent();
+    EXPECT_EQ(told, QStringList{QStringLiteral("Вам запрещено редактирование организации.")});
+    EXPECT_FALSE(shown);
+    db().exec("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES ('АЛЬФА')");
+    db().exec("INSERT INTO CRM_MANAGERS (MN_US_ID, MN_PL_N_USER, MN_KURATOR) VALUES (:u, 'АЛЬФА', :k)",
+              {{"u", sellerId()}, {"k", true}});
+    told.clear();
+    w.EditCurrent();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(rowsOf("SELECT TEL1_USER FROM _PARTNER WHERE N_USER = 'АЛЬФА'"), QStringLiteral("777"));
+}
+
+TEST_P(OrganizCardWindowTest, TheSimplifiedCardSavesOnOkWithoutAskingForTheCode)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    TfOrganiz w(*session);
+    w.SetOption(QStringLiteral("NOrganizEditMini"), true);
+    EXPECT_TRUE(tvrx::TIniStorage(session->Store(), QStringLiteral("TfOrganiz")).ReadBool(QStringLiteral("NOrganizEditMini"), false));
+    fill = [&](TfOrganizEdit &card) {
+        EXPECT_TRUE(card.IsMini());
+        EXPECT_EQ(card.Control(QStringLiteral("REGIS_USER")), nullptr);
+        card.Edit(QStringLiteral("NAME_USER"))->setText(QStringLiteral("Альфа"));
+        card.accept();
+    };
+    answers = {{QStringLiteral("Сохранить изменения"), QMessageBox::Ok}};
+    w.NewOrganiz();
+    EXPECT_EQ(told, QStringList{QStringLiteral("Сохранить изменения в организации <> ?")});
+    EXPECT_EQ(saved, QStringLiteral("АЛЬФА000"));
+}
+
+TEST_P(OrganizCardWindowTest, TheMachineryPageAttachesFromTheBookAndDetaches)
+{
+    tvrx::TIniStorage(session->Store(), QStringLiteral("INTERFACE")).WriteBool(QStringLiteral("Technique"), true);
+    db().exec("INSERT INTO VID_TOVR (SIGNIFIC) VALUES ('ТРАКТОР')");
+    db().exec("INSERT INTO VID_TOVR_PROP (VIN, T_NAME, ID_TEH) VALUES ('ТРАКТОР', 'Трактор', 'ТР-1')");
+    TfOrganizEdit added(*session, false);
+    added.PrepareNew({});
+    EXPECT_EQ(added.Pages()->count(), 1) << "a new organisation has no machinery yet";
+    TfOrganizEdit card(*session, false);
+    ASSERT_TRUE(card.PrepareEdit(QStringLiteral("АЛЬФА")));
+    ASSERT_EQ(card.Pages()->count(), 2);
+    EXPECT_EQ(card.Pages()->tabText(1), QStringLiteral("Техника"));
+    card.AddMachinery(QStringLiteral("ТРАКТОР"));
+    mrl::data::DataSet *rows = card.MachineryGrid()->dataSet();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->recordCount(), 1);
+    EXPECT_EQ(rows->fieldByName(QStringLiteral("ID_TEH")).displayLabel(), QStringLiteral("ID техники"));
+    card.DetachMachinery();
+    EXPECT_EQ(card.MachineryGrid()->dataSet()->recordCount(), 0);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM VID_TOVR_PROP"), QStringLiteral("1"));
+}
+
+MAREL_DB_ENGINES(OrganizCardWindowTest);
+
+} // namespace
+} // namespace crm
