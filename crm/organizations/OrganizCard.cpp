@@ -1,5 +1,7 @@
 #include "crm/organizations/OrganizCard.h"
 
+#include "crm/organizations/OrganizPages.h"
+
 #include "server/partners/PartnerProcedures.h"
 
 #include "client/IniStorage.h"
@@ -36,16 +38,6 @@ const QString kCode = QStringLiteral("N_USER");
 const QString kType = QStringLiteral("MY_ORGANIZ");
 const QString kInform = QStringLiteral("INFORM_PAR");
 
-const struct {
-    const char *field;
-    const char *label;
-} kMachineryLabels[] = {
-    {"VIN", "Вид товара"},       {"ID_TEH", "ID техники"},    {"DATE_0", "Дата изготов."}, {"N_CHAS", "№ кузова"},
-    {"N_ENG", "№ двигателя"},    {"TECH_PAS", "Тех. паспорт"}, {"GUAR_BEG", "Нач. гарантии"}, {"GUAR_END", "Кон. гарантии"},
-    {"LL", "Пробег"},            {"COD_ARTIC", "Артикул"},    {"T_NAME", "Наименование"},  {"BRAND", "Бренд"},
-    {"PTS", "ПТС"},              {"PTS_DATE", "Дата ПТС"},    {"N_H", "НормоЧасы"},        {"COMM", "Примечание"},
-};
-
 TMachineryPicker &machineryPicker()
 {
     static TMachineryPicker picker;
@@ -57,6 +49,11 @@ TMachineryPicker &machineryPicker()
 void SetMachineryPicker(TMachineryPicker picker)
 {
     machineryPicker() = std::move(picker);
+}
+
+bool PickMachineryVin(TCrmSession &session, QString &vin, QWidget *parent)
+{
+    return machineryPicker() && machineryPicker()(session, vin, parent);
 }
 
 TfOrganizEdit::TfOrganizEdit(TCrmSession &session, bool mini, QWidget *parent)
@@ -132,6 +129,9 @@ void TfOrganizEdit::buildWidgets()
         }
         ++row;
     }
+    general->setColumnStretch(1, 1);
+    general->setColumnStretch(2, 1);
+    payment->setRowStretch(paymentRow, 1);
     m_edits.value(kCode)->setMaxLength(8);
     connect(m_edits.value(kCode), &QLineEdit::textEdited, this, [this](const QString &text) {
         QLineEdit *e = m_edits.value(kCode);
@@ -182,43 +182,10 @@ void TfOrganizEdit::buildWidgets()
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
     if (!m_mini && m_session.Settings().GetTechnique())
-        buildMachineryPage();
-}
-
-void TfOrganizEdit::buildMachineryPage()
-{
-    m_machineryPage = new QWidget(m_pages);
-    m_machineryPage->setObjectName(QStringLiteral("tsTechnique"));
-    auto *layout = new QVBoxLayout(m_machineryPage);
-    auto *bar = new QHBoxLayout;
-    auto *add = new QPushButton(QStringLiteral("Добавить из справочника"), m_machineryPage);
-    add->setObjectName(QStringLiteral("bAddTechnique"));
-    connect(add, &QPushButton::clicked, this, [this] { AddMachinery(); });
-    auto *detach = new QPushButton(QStringLiteral("Открепить от организации"), m_machineryPage);
-    detach->setObjectName(QStringLiteral("bDelTechnique"));
-    connect(detach, &QPushButton::clicked, this, [this] { DetachMachinery(); });
-    bar->addWidget(add);
-    bar->addWidget(detach);
-    bar->addStretch(1);
-    layout->addLayout(bar);
-    m_machinery = new mrl::data::SqlDataSet(m_session.Db(), OrganizMachinerySql(), this);
-    m_machineryGrid = new mrl::ui::DataGrid(m_machineryPage);
-    m_machineryGrid->setObjectName(QStringLiteral("dbgTechnique"));
-    m_machineryGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(m_machineryGrid, 1);
-}
-
-void TfOrganizEdit::loadMachinery()
-{
-    if (!m_machinery || m_oldCode.isEmpty())
-        return;
-    m_machinery->close();
-    m_machinery->setParam(QStringLiteral("Partner"), m_oldCode);
-    m_machinery->open();
-    for (const auto &l : kMachineryLabels)
-        if (mrl::data::Field *f = m_machinery->findField(QLatin1String(l.field)))
-            f->setDisplayLabel(QString::fromUtf8(l.label));
-    m_machineryGrid->setDataSet(m_machinery);
+        m_machineryPage = new TOrganizMachineryPage(m_session, m_pages);
+    if (m_machineryPage)
+        m_machineryPage->hide(); // a tab once the organisation has a code
+    resize(m_mini ? 820 : 1060, sizeHint().height());
 }
 
 QWidget *TfOrganizEdit::Control(const QString &field) const
@@ -303,7 +270,8 @@ bool TfOrganizEdit::PrepareEdit(const QString &code, bool codeReadOnly)
     m_initial = Values();
     if (m_machineryPage && m_pages->indexOf(m_machineryPage) < 0)
         m_pages->addTab(m_machineryPage, QStringLiteral("Техника"));
-    loadMachinery();
+    if (m_machineryPage)
+        m_machineryPage->LoadFor(code);
     return true;
 }
 
@@ -377,33 +345,6 @@ void TfOrganizEdit::done(int result)
 void TfOrganizEdit::SendMail()
 {
     QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + m_edits.value(QStringLiteral("EMAIL_USER"))->text()));
-}
-
-void TfOrganizEdit::AddMachinery(const QString &vin)
-{
-    if (m_oldCode.isEmpty())
-        return;
-    QString chosen = vin;
-    if (chosen.isEmpty() && (!machineryPicker() || !machineryPicker()(m_session, chosen, this)))
-        return;
-    try {
-        AttachOrganizMachinery(m_session.Db(), m_oldCode, chosen);
-    } catch (const mrl::Error &e) {
-        tvrx::ShowError(e.message());
-    }
-    loadMachinery();
-}
-
-void TfOrganizEdit::DetachMachinery()
-{
-    if (!m_machinery || !m_machinery->isActive() || m_machinery->isEmpty())
-        return;
-    try {
-        DetachOrganizMachinery(m_session.Db(), m_oldCode, m_machinery->fieldByName(QStringLiteral("VIN")).asString());
-    } catch (const mrl::Error &e) {
-        tvrx::ShowError(e.message());
-    }
-    loadMachinery();
 }
 
 } // namespace crm

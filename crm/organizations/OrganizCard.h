@@ -25,19 +25,15 @@ class QPlainTextEdit;
 class QTabWidget;
 class QWidget;
 
-namespace mrl::data {
-class SqlDataSet;
-}
-namespace mrl::ui {
-class DataGrid;
-}
-
 namespace crm {
+
+class TOrganizMachineryPage;
 
 // The machinery book's choice of a VIN ("Добавить из справочника"); the
 // shell, which owns the books, installs it at start.
 using TMachineryPicker = std::function<bool(TCrmSession &, QString &vin, QWidget *parent)>;
 void SetMachineryPicker(TMachineryPicker picker);
+bool PickMachineryVin(TCrmSession &session, QString &vin, QWidget *parent);
 
 class TfOrganizEdit : public QDialog {
     Q_OBJECT
@@ -63,7 +59,8 @@ public:
     QCheckBox *CreditCheck() const { return m_credit; }
     QButtonGroup *Types() const { return m_types; }
     QTabWidget *Pages() const { return m_pages; }
-    mrl::ui::DataGrid *MachineryGrid() const { return m_machineryGrid; }
+    // The page "Техника" (null without the setting or the mini card).
+    TOrganizMachineryPage *MachineryPage() const { return m_machineryPage; }
     // The code stored by the last save; empty when nothing was saved.
     const QString &SavedCode() const { return m_savedCode; }
 
@@ -73,17 +70,10 @@ public:
     // The closing: questions and the save; false keeps the card open.
     bool TrySave();
     void SendMail();
-    // "Добавить из справочника" (Vin chosen, or the book when empty) and
-    // "Открепить от организации" on the current machinery row.
-    void AddMachinery(const QString &vin = {});
-    void DetachMachinery();
-
     void done(int result) override;
 
 private:
     void buildWidgets();
-    void buildMachineryPage();
-    void loadMachinery();
     QString typeCaption() const;
 
     TCrmSession &m_session;
@@ -99,9 +89,7 @@ private:
     QButtonGroup *m_types = nullptr;
     QList<TOrganizTab> m_typeItems;
     QTabWidget *m_pages = nullptr;
-    QWidget *m_machineryPage = nullptr;
-    mrl::data::SqlDataSet *m_machinery = nullptr;
-    mrl::ui::DataGrid *m_machineryGrid = nullptr;
+    TOrganizMachineryPage *m_machineryPage = nullptr;
 };
 
 } // namespace crm

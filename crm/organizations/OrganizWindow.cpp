@@ -1,6 +1,7 @@
 #include "crm/organizations/OrganizWindow.h"
 
 #include "crm/organizations/OrganizCard.h"
+#include "crm/organizations/OrganizPages.h"
 
 #include "crm/shell/model/CrmFilterText.h"
 #include "server/partners/PartnerProcedures.h"
@@ -27,6 +28,7 @@
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -236,7 +238,17 @@ void TfOrganiz::buildWidgets()
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setItemDelegate(new TOrganizDelegate(m_grid, m_levelShow));
     split->setStretchFactor(1, 4);
-    layout->addWidget(split, 1);
+    auto *vertical = new QSplitter(Qt::Vertical, this);
+    vertical->addWidget(split);
+    m_pages = new QTabWidget(vertical);
+    m_pages->setObjectName(QStringLiteral("pcDetail"));
+    vertical->addWidget(m_pages);
+    vertical->setStretchFactor(0, 3);
+    vertical->setStretchFactor(1, 2);
+    layout->addWidget(vertical, 1);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] { loadCurrentPage(); });
+    connect(&m_rows, &mrl::data::DataSet::currentRowChanged, this, [this] { loadCurrentPage(); });
+    addPages();
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item)
             SelectGroup(item->data(0, Qt::UserRole).toInt());
@@ -255,6 +267,58 @@ void TfOrganiz::buildWidgets()
         bar->addWidget(panel, 1);
     }
     layout->addWidget(bar);
+}
+
+void TfOrganiz::addPages()
+{
+    // The window's own pages; the contact persons, history, planned
+    // contacts and contracts pages are added the same way by their numbers.
+    AddPage(new TOrganizManagersPage(m_session), QStringLiteral("Менеджеры"), TOrganizPageNo::Managers);
+    AddPage(new TOrganizPayersPage(m_session), QStringLiteral("Доп.плат.рекв."), TOrganizPageNo::PaymentDetails);
+    if (m_session.Settings().GetTechnique())
+        AddPage(new TOrganizMachineryPage(m_session), QStringLiteral("Техника"), TOrganizPageNo::Machinery);
+}
+
+void TfOrganiz::AddPage(TOrganizPage *page, const QString &caption, TOrganizPageNo number)
+{
+    page->setProperty("pageNo", int(number));
+    int at = 0;
+    while (at < m_pages->count() && m_pages->widget(at)->property("pageNo").toInt() < int(number))
+        ++at;
+    const QSignalBlocker quiet(m_pages);
+    m_pages->insertTab(at, page, caption);
+}
+
+TOrganizPage *TfOrganiz::Page(TOrganizPageNo number) const
+{
+    for (int i = 0; i < m_pages->count(); ++i)
+        if (m_pages->widget(i)->property("pageNo").toInt() == int(number))
+            return qobject_cast<TOrganizPage *>(m_pages->widget(i));
+    return nullptr;
+}
+
+bool TfOrganiz::ShowPage(TOrganizPageNo number)
+{
+    TOrganizPage *page = Page(number);
+    if (!page)
+        return false;
+    m_pages->setCurrentWidget(page);
+    loadCurrentPage();
+    return true;
+}
+
+void TfOrganiz::loadCurrentPage(bool again)
+{
+    auto *page = qobject_cast<TOrganizPage *>(m_pages->currentWidget());
+    if (!page)
+        return;
+    const QString code = currentCode();
+    try {
+        if (again || page->Code() != code || code.isEmpty())
+            page->LoadFor(code);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
 }
 
 void TfOrganiz::loadOptions()
@@ -390,6 +454,8 @@ void TfOrganiz::RebuildRegister()
         const QSignalBlocker quiet(m_tabs);
         m_tabs->setCurrentIndex(0);
     }
+    // Another workstation may have changed the page's rows too.
+    loadCurrentPage(true);
 }
 
 void TfOrganiz::SetTab(int index)

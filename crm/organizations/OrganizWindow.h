@@ -13,6 +13,7 @@
 
 class QLabel;
 class QTabBar;
+class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -23,6 +24,20 @@ class DataGrid;
 namespace crm {
 
 class TfOrganizEdit;
+class TOrganizPage;
+
+// The detail pages by their number (the order of the tabs and of a jump to
+// an organisation's record).
+enum class TOrganizPageNo {
+    General = 0,
+    ContactPersons = 1,
+    History = 2,
+    Planned = 3,
+    Contracts = 4,
+    Managers = 5,
+    PaymentDetails = 6,
+    Machinery = 7,
+};
 
 class TfOrganiz : public QWidget {
     Q_OBJECT
@@ -54,6 +69,14 @@ public:
     void NewOrganiz();
     void EditCurrent();
     void CopyCurrent();
+    // A detail page below the register, placed by its number; it is loaded
+    // for the current organisation when shown and when the register moves.
+    void AddPage(TOrganizPage *page, const QString &caption, TOrganizPageNo number);
+    TOrganizPage *Page(TOrganizPageNo number) const;
+    // Shows the page (false when the window has none of that number).
+    bool ShowPage(TOrganizPageNo number);
+    QTabWidget *Pages() const { return m_pages; }
+
     // The login is the current organisation's curator.
     bool IsCurator() const;
     // An option of the menu "Настройка" by its key ("NOrganizEditMini", ...).
@@ -79,6 +102,8 @@ private:
     QString currentCode() const;
     void notifyChanged();
     void runCard(TfOrganizEdit &card);
+    void addPages();
+    void loadCurrentPage(bool again = false);
 
     TCrmSession &m_session;
     tvrx::TVarList m_filters;
@@ -92,6 +117,7 @@ private:
     mrl::ui::DataGrid *m_grid = nullptr;
     QTabBar *m_tabs = nullptr;
     QTreeWidget *m_tree = nullptr;
+    QTabWidget *m_pages = nullptr;
     QLabel *m_status[3] = {nullptr, nullptr, nullptr};
 };
 

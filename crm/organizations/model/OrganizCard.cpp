@@ -83,7 +83,7 @@ namespace {
 
 bool isNumberField(const QString &field)
 {
-    static const QStringList numbers = {"DOLG", "SKIDKAPRCNT", "DOLGVALUT", "KREDIT", "REGIS_USER"};
+    static const QStringList numbers = {"DOLG", "SKIDKAPRCNT", "DOLGVALUT", "KREDIT", "REGIS_USER", "REG_NUM"};
     return numbers.contains(field);
 }
 

@@ -4,7 +4,9 @@
 // check box, the rights of editing, the simplified card and the machinery page.
 
 #include "crm/organizations/OrganizCard.h"
+#include "crm/organizations/OrganizPages.h"
 #include "crm/organizations/OrganizWindow.h"
+#include "crm/organizations/model/OrganizPages.h"
 
 #include "server/ProcedureRegistry.h"
 #include "server/crm/DemoCrm.h"
@@ -280,14 +282,100 @@ TEST_P(OrganizCardWindowTest, TheMachineryPageAttachesFromTheBookAndDetaches)
     ASSERT_TRUE(card.PrepareEdit(QStringLiteral("АЛЬФА")));
     ASSERT_EQ(card.Pages()->count(), 2);
     EXPECT_EQ(card.Pages()->tabText(1), QStringLiteral("Техника"));
-    card.AddMachinery(QStringLiteral("ТРАКТОР"));
-    mrl::data::DataSet *rows = card.MachineryGrid()->dataSet();
+    ASSERT_NE(card.MachineryPage(), nullptr);
+    card.MachineryPage()->AddMachinery(QStringLiteral("ТРАКТОР"));
+    mrl::data::DataSet *rows = card.MachineryPage()->Grid()->dataSet();
     ASSERT_NE(rows, nullptr);
     EXPECT_EQ(rows->recordCount(), 1);
     EXPECT_EQ(rows->fieldByName(QStringLiteral("ID_TEH")).displayLabel(), QStringLiteral("ID техники"));
-    card.DetachMachinery();
-    EXPECT_EQ(card.MachineryGrid()->dataSet()->recordCount(), 0);
+    card.MachineryPage()->DetachMachinery();
+    EXPECT_EQ(card.MachineryPage()->Grid()->dataSet()->recordCount(), 0);
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM VID_TOVR_PROP"), QStringLiteral("1"));
+}
+
+TEST_P(OrganizCardWindowTest, PagesFollowTheCurrentOrganisationAndKeepOneCurator)
+{
+    TfOrganiz w(*session);
+    // A page of another number goes in its place among the window's own.
+    class Stub : public TOrganizPage {
+    public:
+        using TOrganizPage::TOrganizPage;
+        void Reload() override { ++loads; }
+        int loads = 0;
+    };
+    auto *stub = new Stub(*session);
+    w.AddPage(stub, QStringLiteral("Контактные лица"), TOrganizPageNo::ContactPersons);
+    QStringList tabs;
+    for (int i = 0; i < w.Pages()->count(); ++i)
+        tabs << w.Pages()->tabText(i);
+    EXPECT_EQ(tabs.join(u'|'), QStringLiteral("Контактные лица|Менеджеры|Доп.плат.рекв."));
+    ASSERT_TRUE(w.ShowPage(TOrganizPageNo::ContactPersons));
+    ASSERT_TRUE(w.Partners().locate(QStringLiteral("N_USER"), QStringLiteral("БЕТА")));
+    EXPECT_EQ(stub->Code(), QStringLiteral("БЕТА"));
+
+    ASSERT_TRUE(w.ShowPage(TOrganizPageNo::Managers));
+    auto *managers = qobject_cast<TOrganizManagersPage *>(w.Page(TOrganizPageNo::Managers));
+    ASSERT_NE(managers, nullptr);
+    ASSERT_TRUE(w.Partners().locate(QStringLiteral("N_USER"), QStringLiteral("АЛЬФА")));
+    EXPECT_EQ(managers->Code(), QStringLiteral("АЛЬФА"));
+    const int chief = db().scalar("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = :l", {{"l", admin}}).toInt();
+    managers->AddManager(sellerId());
+    managers->AddManager(chief);
+    managers->AddManager(sellerId());
+    EXPECT_EQ(told, QStringList{QStringLiteral("Такой менеджер уже есть у текущей организации.")});
+    EXPECT_EQ(managers->Rows().recordCount(), 2);
+    // The seller may not choose the curator; the server's one-transaction change keeps one.
+    told.clear();
+    managers->MakeCurator();
+    EXPECT_EQ(told, QStringList{QStringLiteral("Вам запрещено изменение куратора организации.")});
+    db().exec("UPDATE CRM_MANAGERS SET MN_KURATOR = :k WHERE MN_US_ID = :u", {{"k", true}, {"u", sellerId()}});
+    const qint64 chiefRow = db().scalar("SELECT MN_ID FROM CRM_MANAGERS WHERE MN_US_ID = :u", {{"u", chief}}).toLongLong();
+    MakeOrganizCurator(db(), chiefRow);
+    EXPECT_EQ(rowsOf("SELECT MN_US_ID FROM CRM_MANAGERS WHERE MN_KURATOR = :k", {{"k", true}}), QString::number(chief));
+    managers->Reload();
+    ASSERT_TRUE(managers->Rows().locate(QStringLiteral("MN_US_ID"), chief));
+    EXPECT_EQ(managers->Rows().fieldByName(QStringLiteral("MN_KURATOR")).displayText(), QStringLiteral("Да"));
+}
+
+TEST_P(OrganizCardWindowTest, PaymentDetailsAreSavedOnlyWhenChangedAndACopyGetsItsOwnCode)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    TOrganizPayersPage page(*session);
+    page.LoadFor(QStringLiteral("АЛЬФА"));
+    std::function<void(TOrgPlat &)> answer;
+    tvrx::SetModalRunner([&](QDialog &d) {
+        auto *dialog = qobject_cast<TOrgPlat *>(&d);
+        if (dialog && answer)
+            answer(*dialog);
+        return int(QDialog::Accepted);
+    });
+    answer = [](TOrgPlat &d) { EXPECT_TRUE(d.Save()); };
+    page.AddRow();
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM _PARTNER_PL"), QStringLiteral("0")) << "no empty row";
+    answer = [](TOrgPlat &d) {
+        d.SetText(QStringLiteral("N_USERPLAT"), QStringLiteral("Склад"));
+        d.SetText(QStringLiteral("KNTRS_USER"), QStringLiteral("31.12.2026"));
+        EXPECT_TRUE(d.Save());
+    };
+    page.AddRow();
+    answer = [](TOrgPlat &d) {
+        d.SetText(QStringLiteral("N_USERPLAT"), QStringLiteral("Склад 2"));
+        EXPECT_TRUE(d.Save());
+    };
+    page.CopyRow();
+    EXPECT_EQ(rowsOf("SELECT N_USER, N_USERPLAT FROM _PARTNER_PL ORDER BY RECNO_PARTPLAT"),
+              QStringLiteral("АЛЬФА Склад | АЛЬФА Склад 2"));
+    EXPECT_EQ(rowsOf("SELECT COUNT(DISTINCT UNIC_CODE) FROM _PARTNER_PL"), QStringLiteral("2"));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM _PARTNER_PL WHERE KNTRS_USER IS NOT NULL"), QStringLiteral("2"));
+    // Leaving changes asks; No keeps the dialog.
+    answers = {{QStringLiteral("Вы отказываетесь"), QMessageBox::No}};
+    answer = [](TOrgPlat &d) {
+        d.SetText(QStringLiteral("BANK_USER"), QStringLiteral("Банк"));
+        EXPECT_FALSE(d.Cancel());
+    };
+    page.EditRow();
+    EXPECT_EQ(page.Rows().recordCount(), 2);
 }
 
 MAREL_DB_ENGINES(OrganizCardWindowTest);

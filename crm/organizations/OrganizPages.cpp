@@ -1,0 +1,438 @@
+#include "crm/organizations/OrganizPages.h"
+
+#include "crm/organizations/OrganizCard.h"
+#include "crm/organizations/model/OrganizCard.h"
+#include "crm/organizations/model/OrganizPages.h"
+#include "server/partners/PayerRows.h"
+
+#include "client/IniStorage.h"
+#include "clientui/MessageDlg.h"
+#include "clientui/StaffWindow.h"
+#include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/data/SqlDataSet.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace crm {
+
+TOrganizGridPage::TOrganizGridPage(TCrmSession &session, const QString &sql, const QString &param, QWidget *parent)
+    : TOrganizPage(session, parent), m_rows(new mrl::data::SqlDataSet(session.Db(), sql, this)), m_param(param)
+{
+    auto *layout = new QVBoxLayout(this);
+    m_bar = new QWidget(this);
+    auto *bar = new QHBoxLayout(m_bar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addStretch(1);
+    layout->addWidget(m_bar);
+    m_grid = new mrl::ui::DataGrid(this);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(m_grid, 1);
+}
+
+QWidget *TOrganizGridPage::addButton(const QString &objectName, const QString &caption, std::function<void()> action)
+{
+    auto *button = new QPushButton(caption, m_bar);
+    button->setObjectName(objectName);
+    connect(button, &QPushButton::clicked, this, std::move(action));
+    auto *bar = static_cast<QHBoxLayout *>(m_bar->layout());
+    bar->insertWidget(bar->count() - 1, button);
+    return button;
+}
+
+bool TOrganizGridPage::empty() const
+{
+    return m_code.isEmpty() || !m_rows->isActive() || m_rows->isEmpty();
+}
+
+void TOrganizGridPage::Reload()
+{
+    m_rows->close();
+    m_rows->setParam(m_param, m_code);
+    m_rows->open();
+    labelFields();
+    m_grid->setDataSet(m_rows);
+}
+
+// Machinery
+
+TOrganizMachineryPage::TOrganizMachineryPage(TCrmSession &session, QWidget *parent)
+    : TOrganizGridPage(session, OrganizMachinerySql(), QStringLiteral("Partner"), parent)
+{
+    setObjectName(QStringLiteral("tsTechnique"));
+    m_grid->setObjectName(QStringLiteral("dbgTechnique"));
+    addButton(QStringLiteral("bAddTechnique"), QStringLiteral("Добавить из справочника"), [this] { AddMachinery(); });
+    addButton(QStringLiteral("bDelTechnique"), QStringLiteral("Открепить от организации"), [this] { DetachMachinery(); });
+}
+
+void TOrganizMachineryPage::labelFields()
+{
+    static const struct {
+        const char *field;
+        const char *label;
+    } labels[] = {
+        {"VIN", "Вид товара"},    {"ID_TEH", "ID техники"},      {"DATE_0", "Дата изготов."},   {"N_CHAS", "№ кузова"},
+        {"N_ENG", "№ двигателя"}, {"TECH_PAS", "Тех. паспорт"},  {"GUAR_BEG", "Нач. гарантии"}, {"GUAR_END", "Кон. гарантии"},
+        {"LL", "Пробег"},         {"COD_ARTIC", "Артикул"},      {"T_NAME", "Наименование"},    {"BRAND", "Бренд"},
+        {"PTS", "ПТС"},           {"PTS_DATE", "Дата ПТС"},      {"N_H", "НормоЧасы"},          {"COMM", "Примечание"},
+    };
+    for (const auto &l : labels)
+        if (mrl::data::Field *f = m_rows->findField(QLatin1String(l.field)))
+            f->setDisplayLabel(QString::fromUtf8(l.label));
+}
+
+void TOrganizMachineryPage::AddMachinery(const QString &vin)
+{
+    if (m_code.isEmpty())
+        return;
+    QString chosen = vin;
+    if (chosen.isEmpty() && !PickMachineryVin(m_session, chosen, this))
+        return;
+    try {
+        AttachOrganizMachinery(m_session.Db(), m_code, chosen);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+    Reload();
+}
+
+void TOrganizMachineryPage::DetachMachinery()
+{
+    if (empty())
+        return;
+    try {
+        DetachOrganizMachinery(m_session.Db(), m_code, m_rows->fieldByName(QStringLiteral("VIN")).asString());
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+    Reload();
+}
+
+// Managers
+
+namespace {
+
+const int kCuratorRight = 16;
+
+} // namespace
+
+TOrganizManagersPage::TOrganizManagersPage(TCrmSession &session, QWidget *parent)
+    : TOrganizGridPage(session, OrganizManagersSql(), QStringLiteral("pN_USER"), parent)
+{
+    setObjectName(QStringLiteral("tsManagers"));
+    m_grid->setObjectName(QStringLiteral("dbgManagers"));
+    addButton(QStringLiteral("bManagersAdd"), QStringLiteral("Добавить"), [this] { AddManager(); });
+    addButton(QStringLiteral("bManagersDel"), QStringLiteral("Удалить"), [this] { RemoveManager(); });
+    addButton(QStringLiteral("bManagersKurator"), QStringLiteral("Установить менеджера куратором"), [this] { MakeCurator(); });
+}
+
+void TOrganizManagersPage::labelFields()
+{
+    for (int i = 0; i < m_rows->fieldCount(); ++i)
+        m_rows->fields().at(i)->setVisible(false);
+    const struct {
+        const char *field;
+        const char *label;
+        int width;
+    } shown[] = {{"US_LOGIN", "Логин", 15}, {"US_NAME", "ФИО", 60}, {"US_DESCR", "Описание", 60}, {"MN_KURATOR", "Куратор", 8}};
+    int index = 0;
+    for (const auto &s : shown)
+        if (mrl::data::Field *f = m_rows->findField(QLatin1String(s.field))) {
+            f->setDisplayLabel(QString::fromUtf8(s.label));
+            f->setDisplayWidth(s.width);
+            f->setVisible(true);
+            f->setIndex(index++);
+        }
+    if (mrl::data::Field *f = m_rows->findField(QStringLiteral("MN_KURATOR")))
+        f->setOnGetText([](const mrl::data::Field &, const QVariant &v, bool) {
+            return v.isNull() ? QString() : v.toBool() ? QStringLiteral("Да") : QStringLiteral("Нет");
+        });
+}
+
+void TOrganizManagersPage::AddManager(int userId)
+{
+    if (m_code.isEmpty())
+        return;
+    int chosen = userId;
+    if (chosen == 0) {
+        QString id, name;
+        if (!tvrx::SelectUserName(m_session.Db(), m_session.Rights(), m_session.Store(), id, name))
+            return;
+        chosen = id.toInt();
+    }
+    try {
+        AddOrganizManager(m_session.Db(), m_code, chosen);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowInfo(e.message());
+        return;
+    }
+    Reload();
+}
+
+void TOrganizManagersPage::RemoveManager()
+{
+    if (empty())
+        return;
+    if (m_rows->fieldByName(QStringLiteral("MN_KURATOR")).asBoolean() && !m_session.Rights().HasRight(kCuratorRight)) {
+        tvrx::ShowInfo(QStringLiteral("Вам запрещено изменение куратора организации."));
+        return;
+    }
+    if (tvrx::MessageDlg(QStringLiteral("Открепить менеджера от организации?"), tvrx::TMsgKind::Confirmation,
+                         QMessageBox::Ok | QMessageBox::No) != QMessageBox::Ok)
+        return;
+    try {
+        RemoveOrganizManager(m_session.Db(), m_rows->fieldByName(QStringLiteral("MN_ID")).asInt64());
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+        return;
+    }
+    Reload();
+}
+
+void TOrganizManagersPage::MakeCurator()
+{
+    if (empty())
+        return;
+    if (!m_session.Rights().HasRight(kCuratorRight)) {
+        tvrx::ShowInfo(QStringLiteral("Вам запрещено изменение куратора организации."));
+        return;
+    }
+    if (tvrx::MessageDlg(QStringLiteral("Вы уверены, что желаете сделать текущего менеджера куратором?"),
+                         tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No) != QMessageBox::Ok)
+        return;
+    try {
+        MakeOrganizCurator(m_session.Db(), m_rows->fieldByName(QStringLiteral("MN_ID")).asInt64());
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+        return;
+    }
+    Reload();
+}
+
+// Additional payment details
+
+TOrganizPayersPage::TOrganizPayersPage(TCrmSession &session, QWidget *parent)
+    : TOrganizGridPage(session, OrganizPayersSql(), QStringLiteral("N_USER"), parent)
+{
+    setObjectName(QStringLiteral("tsDopPlat"));
+    m_grid->setObjectName(QStringLiteral("dbgDopPlat"));
+    addButton(QStringLiteral("bDopPlatAdd"), QStringLiteral("Добавить"), [this] { AddRow(); });
+    addButton(QStringLiteral("bDopPlatEdit"), QStringLiteral("Коррекция"), [this] { EditRow(); });
+    addButton(QStringLiteral("bDopPlatDel"), QStringLiteral("Удалить"), [this] { DeleteRow(); });
+    addButton(QStringLiteral("bDopPlatCopy"), QStringLiteral("Копировать плат. реквизиты в новые"), [this] { CopyRow(); });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { EditRow(); });
+}
+
+void TOrganizPayersPage::labelFields()
+{
+    for (int i = 0; i < m_rows->fieldCount(); ++i) {
+        mrl::data::Field *f = m_rows->fields().at(i);
+        if (const QString label = OrganizPayerLabel(f->name()); !label.isEmpty())
+            f->setDisplayLabel(label);
+        if (f->name().compare(QLatin1String("N_USER"), Qt::CaseInsensitive) == 0)
+            f->setVisible(false);
+    }
+}
+
+void TOrganizPayersPage::runDialog(qint64 recno, const QVariantMap &values)
+{
+    TOrgPlat dialog(m_session, this);
+    dialog.Prepare(m_code, recno, values);
+    tvrx::ExecModal(dialog);
+    Reload();
+    if (dialog.SavedRecno() != 0)
+        m_rows->locate(QStringLiteral("RECNO_PARTPLAT"), dialog.SavedRecno());
+}
+
+void TOrganizPayersPage::AddRow(const QVariantMap &values)
+{
+    if (m_code.isEmpty())
+        return;
+    runDialog(0, values);
+}
+
+void TOrganizPayersPage::EditRow()
+{
+    if (m_code.isEmpty())
+        return;
+    // An empty list starts its first row.
+    if (empty()) {
+        runDialog(0, {});
+        return;
+    }
+    const qint64 recno = m_rows->fieldByName(QStringLiteral("RECNO_PARTPLAT")).asInt64();
+    runDialog(recno, srv::ReadPayerRow(m_session.Db(), recno));
+}
+
+void TOrganizPayersPage::DeleteRow()
+{
+    if (empty())
+        return;
+    if (tvrx::MessageDlg(QStringLiteral("Удалить запись?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No)
+        != QMessageBox::Ok)
+        return;
+    try {
+        srv::DeletePayerRow(m_session.Db(), m_rows->fieldByName(QStringLiteral("RECNO_PARTPLAT")).asInt64());
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+    Reload();
+}
+
+void TOrganizPayersPage::CopyRow()
+{
+    if (empty())
+        return;
+    // A copy gets its own unique code when it is saved.
+    QVariantMap values = srv::ReadPayerRow(m_session.Db(), m_rows->fieldByName(QStringLiteral("RECNO_PARTPLAT")).asInt64());
+    values.remove(QStringLiteral("UNIC_CODE"));
+    values.remove(QStringLiteral("RECNO_PARTPLAT"));
+    runDialog(0, values);
+}
+
+// The payment details dialog
+
+namespace {
+
+const QStringList kPaymentColumns = {"N_USERPLAT", "NAMEP_USER", "BANK_USER",  "SCT_B_USER", "SCT_2_USER", "COD_B_USER",
+                                     "TOWNB_USER", "PST_B_USER", "OKONH_USER", "OKPO_USER",  "KPP"};
+
+// The combo boxes and the book of their lists.
+QString listOf(const QString &column)
+{
+    if (column == QLatin1String("TOWNB_USER") || column == QLatin1String("GOROD"))
+        return QStringLiteral("GOROD");
+    if (column == QLatin1String("KONTRAKT"))
+        return QStringLiteral("_KONTRCT");
+    return {};
+}
+
+} // namespace
+
+TOrgPlat::TOrgPlat(TCrmSession &session, QWidget *parent) : QDialog(parent), m_session(session)
+{
+    setObjectName(QStringLiteral("OrgPlat"));
+    setWindowTitle(QStringLiteral("Коррекция доп. платежных реквизитов"));
+    auto *layout = new QVBoxLayout(this);
+    auto *columns = new QHBoxLayout;
+    auto *paymentBox = new QGroupBox(QStringLiteral("Дополнительные платежные реквизиты"), this);
+    auto *addressBox = new QGroupBox(QStringLiteral("Дополнительные адресные реквизиты"), this);
+    auto *payment = new QGridLayout(paymentBox);
+    auto *address = new QGridLayout(addressBox);
+    columns->addWidget(paymentBox);
+    columns->addWidget(addressBox);
+    layout->addLayout(columns);
+    for (const srv::TPayerColumn &c : srv::PayerColumns()) {
+        const QString column = QLatin1String(c.name);
+        QGridLayout *grid = kPaymentColumns.contains(column) ? payment : address;
+        QWidget *control = nullptr;
+        if (const QString book = listOf(column); !book.isEmpty()) {
+            auto *combo = new QComboBox(this);
+            combo->setEditable(true);
+            combo->addItems(DistinctValues(session.Db(), book, QStringLiteral("SIGNIFIC")));
+            combo->setCurrentIndex(-1);
+            connect(combo, &QComboBox::currentTextChanged, this, [this] { m_modified = true; });
+            control = combo;
+        } else {
+            auto *edit = new QLineEdit(this);
+            if (c.length > 0)
+                edit->setMaxLength(c.length);
+            connect(edit, &QLineEdit::textEdited, this, [this] { m_modified = true; });
+            control = edit;
+        }
+        control->setObjectName(column);
+        m_controls.insert(column, control);
+        const int row = grid->rowCount();
+        grid->addWidget(new QLabel(QString::fromUtf8(c.label), this), row, 0);
+        grid->addWidget(control, row, 1);
+    }
+    payment->setRowStretch(payment->rowCount(), 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *ok = new QPushButton(QStringLiteral("Сохранить"), this);
+    ok->setObjectName(QStringLiteral("OKBtn"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (Save())
+            accept();
+    });
+    auto *cancel = new QPushButton(QStringLiteral("Не сохранять"), this);
+    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        if (Cancel())
+            reject();
+    });
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+}
+
+void TOrgPlat::Prepare(const QString &code, qint64 recno, const QVariantMap &values)
+{
+    m_code = code;
+    m_recno = recno;
+    for (auto it = m_controls.begin(); it != m_controls.end(); ++it)
+        SetText(it.key(), OrganizCardText(it.key(), values.value(it.key())));
+    // A copy's values are a change to save; a row's own are not.
+    m_modified = recno == 0 && !values.isEmpty();
+}
+
+void TOrgPlat::SetText(const QString &column, const QString &text)
+{
+    QWidget *control = m_controls.value(column);
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->setText(text);
+    else if (auto *combo = qobject_cast<QComboBox *>(control))
+        combo->setCurrentText(text);
+    m_modified = true;
+}
+
+QString TOrgPlat::text(const QString &column) const
+{
+    QWidget *control = m_controls.value(column);
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        return edit->text();
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        return combo->currentText();
+    return {};
+}
+
+bool TOrgPlat::Save()
+{
+    // Nothing changed: no row, not even an empty new one.
+    if (!m_modified)
+        return true;
+    QVariantMap row{{QStringLiteral("N_USER"), m_code}};
+    try {
+        for (auto it = m_controls.begin(); it != m_controls.end(); ++it)
+            row.insert(it.key(), OrganizCardValue(it.key(), text(it.key())));
+        m_saved = srv::SavePayerRow(m_session.Db(), row, m_recno, QDateTime::currentDateTime(), m_session.Settings().GetInnUnic());
+    } catch (const mrl::Error &e) {
+        QApplication::beep();
+        tvrx::ShowInfo(e.message());
+        return false;
+    }
+    m_modified = false;
+    return true;
+}
+
+bool TOrgPlat::Cancel()
+{
+    return !m_modified
+           || tvrx::MessageDlg(QStringLiteral("Вы отказываетесь от изменения дополнительных реквизитов?"),
+                               tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+                  == QMessageBox::Yes;
+}
+
+} // namespace crm
