@@ -16,6 +16,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QUrl>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,6 +30,220 @@
 #include <QVBoxLayout>
 
 namespace crm {
+
+// General information
+
+TOrganizInfoPage::TOrganizInfoPage(TCrmSession &session, QWidget *parent) : TOrganizPage(session, parent)
+{
+    setObjectName(QStringLiteral("tsInfo"));
+    auto *layout = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    const auto button = [&](const char *name, const QString &caption, std::function<void()> action) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        connect(b, &QPushButton::clicked, this, std::move(action));
+        bar->addWidget(b);
+    };
+    button("bInfoSave", QStringLiteral("Сохранить изменения"), [this] { SaveChanges(); });
+    button("bInfoCancel", QStringLiteral("Отказаться от сохранения"), [this] { CancelChanges(); });
+    button("bInfoWww", QStringLiteral("Перейти на страницу"), [this] { OpenWebPage(); });
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    auto *fields = new QGridLayout;
+    auto *memos = new QVBoxLayout;
+    m_initiators = Initiators(session.Db());
+    int row = 0;
+    for (const TInfoField &f : PartnerInfoFields()) {
+        const QString column = QLatin1String(f.column);
+        QWidget *control = nullptr;
+        if (f.memo) {
+            auto *memo = new QPlainTextEdit(this);
+            memo->setMaximumHeight(60);
+            connect(memo, &QPlainTextEdit::textChanged, this, [this] { m_modified = m_modified || !m_loading; });
+            memos->addWidget(new QLabel(QString::fromUtf8(f.label), this));
+            memos->addWidget(memo);
+            control = memo;
+        } else if (f.listTable || column == QLatin1String("PI_INITIATOR")) {
+            auto *combo = new QComboBox(this);
+            combo->setEditable(true);
+            if (column == QLatin1String("PI_INITIATOR")) {
+                for (const auto &i : m_initiators)
+                    combo->addItem(i.second);
+            } else {
+                QStringList values = DistinctValues(session.Db(), QLatin1String(f.listTable), QLatin1String(f.listColumn));
+                values.removeAll(QString());
+                combo->addItems(values);
+            }
+            connect(combo, &QComboBox::currentTextChanged, this, [this] { m_modified = m_modified || !m_loading; });
+            control = combo;
+        } else {
+            auto *edit = new QLineEdit(this);
+            connect(edit, &QLineEdit::textChanged, this, [this] { m_modified = m_modified || !m_loading; });
+            control = edit;
+        }
+        control->setObjectName(column);
+        m_controls.insert(column, control);
+        if (f.memo)
+            continue;
+        // The second level of the source and the sphere beside the first.
+        if (!*f.label) {
+            fields->addWidget(control, row - 1, 2);
+            continue;
+        }
+        fields->addWidget(new QLabel(QString::fromUtf8(f.label), this), row, 0);
+        fields->addWidget(control, row, 1, 1, column == QLatin1String("PI_SOURCE_INFO") || column == QLatin1String("PI_SPHERE") ? 1 : 2);
+        ++row;
+    }
+    static_cast<QLineEdit *>(m_controls.value(QStringLiteral("PI_LEVEL")))->setToolTip(QStringLiteral("0 - это максимальня важность"));
+    m_controls.value(QStringLiteral("PI_REG_DATE"))->installEventFilter(this);
+    connect(static_cast<QComboBox *>(m_controls.value(QStringLiteral("PI_REGION"))), &QComboBox::currentTextChanged, this,
+            [this] { narrowTowns(); });
+    auto *columns = new QHBoxLayout;
+    columns->addLayout(fields, 1);
+    columns->addLayout(memos, 1);
+    layout->addLayout(columns);
+    layout->addStretch(1);
+}
+
+bool TOrganizInfoPage::mayEdit() const
+{
+    if (m_code.isEmpty())
+        return false;
+    if (m_session.Rights().HasRight(3))
+        return true;
+    return m_session.Db()
+        .scalar(QStringLiteral("SELECT 1 FROM CRM_MANAGERS WHERE MN_PL_N_USER = :c AND MN_US_ID = :u AND MN_KURATOR = :k"),
+                {{"c", m_code}, {"u", m_session.UserId()}, {"k", true}})
+        .isValid();
+}
+
+void TOrganizInfoPage::Reload()
+{
+    const QVariantMap row = m_code.isEmpty() ? QVariantMap() : ReadPartnerInfo(m_session.Db(), m_code);
+    m_loading = true;
+    for (const TInfoField &f : PartnerInfoFields()) {
+        const QString column = QLatin1String(f.column);
+        QString shown = OrganizCardText(column, row.value(column));
+        if (column == QLatin1String("PI_INITIATOR")) {
+            shown.clear();
+            for (const auto &i : m_initiators)
+                if (!row.value(column).isNull() && i.first == row.value(column).toInt())
+                    shown = i.second;
+        }
+        QWidget *control = m_controls.value(column);
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            edit->setText(shown);
+        else if (auto *combo = qobject_cast<QComboBox *>(control))
+            combo->setCurrentText(shown);
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+            memo->setPlainText(shown);
+    }
+    narrowTowns();
+    const bool editable = mayEdit();
+    for (QWidget *control : m_controls)
+        control->setEnabled(editable);
+    m_controls.value(QStringLiteral("PI_REGION"))->setEnabled(editable && m_session.Rights().HasRight(35));
+    m_controls.value(QStringLiteral("PI_TOWN"))->setEnabled(editable && m_session.Rights().HasRight(36));
+    m_loading = false;
+    m_modified = false;
+}
+
+void TOrganizInfoPage::narrowTowns()
+{
+    auto *town = static_cast<QComboBox *>(m_controls.value(QStringLiteral("PI_TOWN")));
+    const QString kept = town->currentText();
+    const QSignalBlocker quiet(town);
+    town->clear();
+    town->addItems(TownsOfRegion(m_session.Db(), text(QStringLiteral("PI_REGION"))));
+    town->setCurrentText(kept);
+}
+
+QString TOrganizInfoPage::text(const QString &column) const
+{
+    QWidget *control = m_controls.value(column);
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        return edit->text();
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        return combo->currentText();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+        return memo->toPlainText();
+    return {};
+}
+
+void TOrganizInfoPage::SetText(const QString &column, const QString &value)
+{
+    QWidget *control = m_controls.value(column);
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->setText(value);
+    else if (auto *combo = qobject_cast<QComboBox *>(control))
+        combo->setCurrentText(value);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+        memo->setPlainText(value);
+}
+
+bool TOrganizInfoPage::SaveChanges()
+{
+    if (!m_modified || m_code.isEmpty())
+        return true;
+    if (!mayEdit()) {
+        tvrx::ShowInfo(QStringLiteral("Вам запрещено редактирование организации."));
+        return false;
+    }
+    QVariantMap values;
+    try {
+        for (const TInfoField &f : PartnerInfoFields()) {
+            const QString column = QLatin1String(f.column);
+            if (column == QLatin1String("PI_INITIATOR")) {
+                // An initiator that is not in the book keeps the stored one.
+                const QString typed = text(column).trimmed();
+                if (typed.isEmpty())
+                    values.insert(column, QVariant(QMetaType(QMetaType::Int)));
+                for (const auto &i : m_initiators)
+                    if (i.second == typed)
+                        values.insert(column, i.first);
+                continue;
+            }
+            values.insert(column, OrganizCardValue(column, text(column)));
+        }
+        SavePartnerInfo(m_session.Db(), m_code, values);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowInfo(e.message());
+        return false;
+    }
+    m_modified = false;
+    return true;
+}
+
+void TOrganizInfoPage::CancelChanges()
+{
+    m_modified = false;
+    Reload();
+}
+
+void TOrganizInfoPage::settle()
+{
+    if (m_modified)
+        SaveChanges();
+    m_modified = false;
+}
+
+void TOrganizInfoPage::OpenWebPage()
+{
+    const QString www = text(QStringLiteral("PI_WWW")).trimmed();
+    if (!m_code.isEmpty() && !www.isEmpty())
+        QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + www));
+}
+
+bool TOrganizInfoPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // A double click on the registration date: today.
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_controls.value(QStringLiteral("PI_REG_DATE"))
+        && static_cast<QWidget *>(watched)->isEnabled()) {
+        SetText(QStringLiteral("PI_REG_DATE"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+        return true;
+    }
+    return TOrganizPage::eventFilter(watched, event);
+}
 
 TOrganizGridPage::TOrganizGridPage(TCrmSession &session, const QString &sql, const QString &param, QWidget *parent)
     : TOrganizPage(session, parent), m_rows(new mrl::data::SqlDataSet(session.Db(), sql, this)), m_param(param)

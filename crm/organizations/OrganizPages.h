@@ -9,6 +9,8 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QVariantMap>
 
 #include <functional>
@@ -33,6 +35,7 @@ public:
     // The organisation shown (empty: none); reloads.
     void LoadFor(const QString &code)
     {
+        settle();
         m_code = code;
         Reload();
     }
@@ -40,8 +43,43 @@ public:
     virtual void Reload() = 0;
 
 protected:
+    // Pending changes of the organisation shown before another one is.
+    virtual void settle() {}
+
     TCrmSession &m_session;
     QString m_code;
+};
+
+// "Общие сведения": the organisation's general information edited in place;
+// "Сохранить изменения" and "Отказаться от сохранения", a pending change
+// saved when another organisation is shown.
+class TOrganizInfoPage : public TOrganizPage {
+    Q_OBJECT
+
+public:
+    explicit TOrganizInfoPage(TCrmSession &session, QWidget *parent = nullptr);
+    void Reload() override;
+    QWidget *Control(const QString &column) const { return m_controls.value(column); }
+    void SetText(const QString &column, const QString &text);
+    bool Modified() const { return m_modified; }
+    // False when refused (the message shown); the changes stay.
+    bool SaveChanges();
+    void CancelChanges();
+    void OpenWebPage();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void settle() override;
+
+private:
+    QString text(const QString &column) const;
+    void narrowTowns();
+    bool mayEdit() const;
+
+    QHash<QString, QWidget *> m_controls;
+    QList<QPair<int, QString>> m_initiators;
+    bool m_modified = false;
+    bool m_loading = false;
 };
 
 // A grid page over one statement with the organisation code as its parameter.

@@ -273,6 +273,7 @@ void TfOrganiz::addPages()
 {
     // The window's own pages; the contact persons, history, planned
     // contacts and contracts pages are added the same way by their numbers.
+    AddPage(new TOrganizInfoPage(m_session), QStringLiteral("Общие сведения"), TOrganizPageNo::General);
     AddPage(new TOrganizManagersPage(m_session), QStringLiteral("Менеджеры"), TOrganizPageNo::Managers);
     AddPage(new TOrganizPayersPage(m_session), QStringLiteral("Доп.плат.рекв."), TOrganizPageNo::PaymentDetails);
     if (m_session.Settings().GetTechnique())

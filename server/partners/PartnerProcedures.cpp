@@ -338,6 +338,8 @@ ProcResult partnerSave(ProcContext &c)
     }
     if (inserting && c.param(QStringLiteral("CRM_CURATOR")).toBool())
         MakeCrmCurator(db, code, mrl::db::LoginCatalogue(db).currentUser());
+    if (c.param(QStringLiteral("CRM_AUDIT")).toBool())
+        WriteCrmPartnerAudit(db, code, inserting, mrl::db::LoginCatalogue(db).currentUser());
     ProcResult result;
     result.setOutput(QStringLiteral("N_USER"), code);
     return result;

@@ -15,7 +15,8 @@
 //   @CODE_FROM_NAME: a new row without a code takes PartnerCodeFromName.
 //   @INFORM_PAR, the memo, is written when given. A new row joins the CRM
 //   group @CRM_GROUP (above 0) and, for @CRM_CURATOR, gets the login's CRM
-//   user as its curator, in the same transaction.
+//   user as its curator, in the same transaction. @CRM_AUDIT writes who
+//   made or last corrected it, and when, into its general information.
 // MRL_PARTNER_DELETE  @N_USER, @REFUSE_USED: refused while the organisation
 //   has contracts or customer groups; while documents, archived documents or
 //   payments name it, refused for @REFUSE_USED and otherwise allowed only

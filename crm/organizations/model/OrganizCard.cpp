@@ -1,4 +1,5 @@
 #include "crm/organizations/model/OrganizCard.h"
+#include "crm/organizations/model/OrganizPages.h"
 
 #include "server/crm/CrmSecurity.h"
 #include "server/partners/PartnerProcedures.h"
@@ -87,7 +88,11 @@ bool isNumberField(const QString &field)
     return numbers.contains(field);
 }
 
-const QString kDateField = QStringLiteral("KNTRS_USER");
+bool isDateField(const QString &field)
+{
+    return field == QLatin1String("KNTRS_USER") || field == QLatin1String("PI_REG_DATE");
+}
+
 const QString kDateForm = QStringLiteral("dd.MM.yyyy");
 
 QString captionOf(const QString &field)
@@ -95,6 +100,9 @@ QString captionOf(const QString &field)
     for (const TOrganizCardField &f : OrganizCardFields())
         if (field == QLatin1String(f.field))
             return QString::fromUtf8(f.caption).trimmed();
+    for (const TInfoField &f : PartnerInfoFields())
+        if (field == QLatin1String(f.column))
+            return QString::fromUtf8(f.label);
     return field;
 }
 
@@ -103,7 +111,16 @@ QString captionOf(const QString &field)
 QVariant OrganizCardValue(const QString &field, const QString &text)
 {
     const QString t = text.trimmed();
-    if (field == kDateField) {
+    if (field == QLatin1String("PI_LEVEL")) {
+        if (t.isEmpty())
+            return QVariant(QMetaType(QMetaType::Int));
+        bool ok = false;
+        const int n = t.toInt(&ok);
+        if (!ok)
+            throw mrl::Error(QStringLiteral("«%1» не целое число в поле «%2»").arg(t, captionOf(field)));
+        return n;
+    }
+    if (isDateField(field)) {
         if (t.isEmpty())
             return QVariant(QMetaType(QMetaType::QDateTime));
         const QDate d = QDate::fromString(t, kDateForm);
@@ -122,7 +139,7 @@ QString OrganizCardText(const QString &field, const QVariant &value)
 {
     if (value.isNull())
         return {};
-    if (field == kDateField)
+    if (isDateField(field))
         return value.toDateTime().date().toString(kDateForm);
     if (isNumberField(field))
         return QString::number(value.toDouble(), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
@@ -171,6 +188,7 @@ QString SaveOrganizCard(mrl::db::Database db, QVariantMap values, const TOrganiz
     params.insert(QStringLiteral("@INN_UNIQUE"), how.innUnique);
     params.insert(QStringLiteral("@CRM_GROUP"), how.targetGroup);
     params.insert(QStringLiteral("@CRM_CURATOR"), how.addCurator);
+    params.insert(QStringLiteral("@CRM_AUDIT"), true);
     const QString typed = srv::NormalizePartnerCode(values.value(QStringLiteral("N_USER")).toString());
     try {
         const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("MRL_PARTNER_SAVE"), params);

@@ -72,7 +72,8 @@ QString OrganizCodeTakenMessage(const QString &code);
 
 // Saves the card's values (the fields of OrganizCardFields, MY_ORGANIZ and
 // INFORM_PAR; a blank name taken from the information) in one call of
-// MRL_PARTNER_SAVE and gives the code stored. A taken code raises
+// MRL_PARTNER_SAVE with its audit in the general information, and gives
+// the code stored. A taken code raises
 // mrl::Error(OrganizCodeTakenMessage); the server's refusals raise theirs.
 QString SaveOrganizCard(mrl::db::Database db, QVariantMap values, const TOrganizCardSave &how);
 

@@ -98,4 +98,93 @@ QString OrganizPayersSql(const QString &sortField)
     return QStringLiteral("SELECT * FROM _PARTNER_PL WHERE N_USER = :N_USER ORDER BY ") + sort;
 }
 
+const QList<TInfoField> &PartnerInfoFields()
+{
+    static const QList<TInfoField> fields = {
+        {"PI_REG_DATE", "Дата регистрации"},
+        {"PI_LEVEL", "Важность"},
+        {"PI_PT_VALUE", "Тип фирмы", "CRM_SPR_PARTNER_TYPES", "PT_VALUE"},
+        {"PI_PERSPECTIVE", "Перспективность", "CRM_SPR_PERSPECTIVE", "PS_VALUE"},
+        {"PI_INITIATOR", "Инициатор"},
+        {"PI_COUNTRY", "Страна", "CRM_SPR_COUNTRY", "CT_VALUE"},
+        {"PI_REGION", "Регион", "CRM_SPR_REGION", "RG_VALUE"},
+        {"PI_TOWN", "Город", "GOROD", "SIGNIFIC"},
+        {"PI_WWW", "WWW"},
+        {"PI_SOURCE_INFO", "Источник"},
+        {"PI_SOURCE_INFO2", ""},
+        {"PI_SPHERE", "Отрасль"},
+        {"PI_SPHERE2", ""},
+        {"PI_DESCR", "Характеристика клиента", nullptr, nullptr, true},
+        {"PI_ADRES", "Фактический адрес и схема проезда", nullptr, nullptr, true},
+    };
+    return fields;
+}
+
+QVariantMap ReadPartnerInfo(mrl::db::Database db, const QString &code)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT * FROM CRM_PARTNER_INFO WHERE PI_PL_N_USER = :c"));
+    q.bind(QStringLiteral("c"), code);
+    q.exec();
+    QVariantMap row;
+    if (q.next())
+        for (int i = 0; i < q.fieldCount(); ++i)
+            row.insert(q.fields().at(i).name.toUpper(), q.value(i));
+    return row;
+}
+
+void SavePartnerInfo(mrl::db::Database db, const QString &code, const QVariantMap &values)
+{
+    QStringList sets, columns, markers;
+    mrl::db::Params params{{"code", code}};
+    for (const TInfoField &f : PartnerInfoFields()) {
+        const QString column = QLatin1String(f.column);
+        if (!values.contains(column))
+            continue;
+        sets << column + QStringLiteral(" = :") + column;
+        columns << column;
+        markers << u':' + column;
+        params.insert(column, values.value(column));
+    }
+    if (columns.isEmpty())
+        return;
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    srv::EnsureCrmPartnerLink(db, code);
+    if (db.exec(QStringLiteral("UPDATE CRM_PARTNER_INFO SET %1 WHERE PI_PL_N_USER = :code").arg(sets.join(u',')), params) == 0)
+        db.exec(QStringLiteral("INSERT INTO CRM_PARTNER_INFO (PI_PL_N_USER, %1) VALUES (:code, %2)").arg(columns.join(u','), markers.join(u',')),
+                params);
+    tx.commit();
+}
+
+QStringList TownsOfRegion(mrl::db::Database db, const QString &region)
+{
+    QVariant key;
+    if (!region.trimmed().isEmpty())
+        key = db.scalar(QStringLiteral("SELECT RG_DESCR FROM CRM_SPR_REGION WHERE RG_VALUE = :r"), {{"r", region}});
+    const bool narrowed = key.isValid() && !key.isNull();
+    bool number = false;
+    const int town = key.toString().trimmed().toInt(&number);
+    // A region key that is no number names no town's INT1.
+    if (narrowed && !number)
+        return {};
+    mrl::db::Query q(db, narrowed ? QStringLiteral("SELECT SIGNIFIC FROM GOROD WHERE INT1 = :k")
+                                  : QStringLiteral("SELECT DISTINCT SIGNIFIC FROM GOROD WHERE SIGNIFIC IS NOT NULL ORDER BY SIGNIFIC"));
+    if (narrowed)
+        q.bind(QStringLiteral("k"), town);
+    q.exec();
+    QStringList towns;
+    while (q.next())
+        towns << q.value(0).toString();
+    return towns;
+}
+
+QList<QPair<int, QString>> Initiators(mrl::db::Database db)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT IO_COD, IO_VALUE FROM CRM_SPR_INITIATOR_ORG ORDER BY IO_VALUE"));
+    q.exec();
+    QList<QPair<int, QString>> out;
+    while (q.next())
+        out.append({q.value(0).toInt(), q.value(1).toString()});
+    return out;
+}
+
 } // namespace crm

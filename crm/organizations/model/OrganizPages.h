@@ -5,7 +5,11 @@
 
 #include "platform/db/Database.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 namespace crm {
 
@@ -25,5 +29,27 @@ void MakeOrganizCurator(mrl::db::Database db, qint64 managerId);
 QString OrganizPayersSql(const QString &sortField = {});
 // The labels of the page's columns.
 QString OrganizPayerLabel(const QString &column);
+
+// The general information (CRM_PARTNER_INFO) of an organisation: empty
+// when it has no row yet.
+QVariantMap ReadPartnerInfo(mrl::db::Database db, const QString &code);
+// The columns the page edits, their row made (with CRM_PARTNER_LINKS'
+// one) when there is none; one transaction.
+void SavePartnerInfo(mrl::db::Database db, const QString &code, const QVariantMap &values);
+// The page's columns in their order, their labels and the directories of
+// their lists (table, column; empty for an edit).
+struct TInfoField {
+    const char *column;
+    const char *label;
+    const char *listTable = nullptr;
+    const char *listColumn = nullptr;
+    bool memo = false;
+};
+const QList<TInfoField> &PartnerInfoFields();
+// The towns of a region: GOROD's whose INT1 is the region's RG_DESCR; every
+// town for an empty region or one that is not in the book.
+QStringList TownsOfRegion(mrl::db::Database db, const QString &region);
+// The initiators of the book, (IO_COD, IO_VALUE) by IO_VALUE.
+QList<QPair<int, QString>> Initiators(mrl::db::Database db);
 
 } // namespace crm

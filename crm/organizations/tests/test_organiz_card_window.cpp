@@ -25,6 +25,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -151,6 +152,10 @@ TEST_P(OrganizCardWindowTest, ANewOrganisationInAGroupGetsItsCodeGroupAndCurator
     EXPECT_EQ(rowsOf("SELECT GL_GR_ID FROM CRM_GROUP_LINKS WHERE GL_PL_N_USER = 'АЛЬФА-ТР'"), QString::number(opt));
     EXPECT_EQ(rowsOf("SELECT MN_US_ID FROM CRM_MANAGERS WHERE MN_PL_N_USER = 'АЛЬФА-ТР'"), QString::number(sellerId()));
     EXPECT_EQ(w.Partners().fieldByName(QStringLiteral("N_USER")).asString(), QStringLiteral("АЛЬФА-ТР"));
+    // Its general information names the seller as its maker.
+    EXPECT_EQ(rowsOf("SELECT PI_CREATE_US_ID, PI_CORR_US_ID FROM CRM_PARTNER_INFO WHERE PI_PL_N_USER = 'АЛЬФА-ТР'"
+                     " AND PI_DATE_CREATE IS NOT NULL"),
+              QStringLiteral("%1 %1").arg(sellerId()));
 }
 
 TEST_P(OrganizCardWindowTest, ClosingAsksOnlyAboutChangesAndARefusalKeepsTheCardOpen)
@@ -308,7 +313,7 @@ TEST_P(OrganizCardWindowTest, PagesFollowTheCurrentOrganisationAndKeepOneCurator
     QStringList tabs;
     for (int i = 0; i < w.Pages()->count(); ++i)
         tabs << w.Pages()->tabText(i);
-    EXPECT_EQ(tabs.join(u'|'), QStringLiteral("Контактные лица|Менеджеры|Доп.плат.рекв."));
+    EXPECT_EQ(tabs.join(u'|'), QStringLiteral("Общие сведения|Контактные лица|Менеджеры|Доп.плат.рекв."));
     ASSERT_TRUE(w.ShowPage(TOrganizPageNo::ContactPersons));
     ASSERT_TRUE(w.Partners().locate(QStringLiteral("N_USER"), QStringLiteral("БЕТА")));
     EXPECT_EQ(stub->Code(), QStringLiteral("БЕТА"));
@@ -376,6 +381,52 @@ TEST_P(OrganizCardWindowTest, PaymentDetailsAreSavedOnlyWhenChangedAndACopyGetsI
     };
     page.EditRow();
     EXPECT_EQ(page.Rows().recordCount(), 2);
+}
+
+TEST_P(OrganizCardWindowTest, GeneralInformationIsSavedWhenAnotherOrganisationIsShown)
+{
+    db().exec("INSERT INTO CRM_SPR_REGION (RG_VALUE, RG_DESCR) VALUES ('Север', '7'), ('Буквы', 'А')");
+    db().exec("INSERT INTO GOROD (SIGNIFIC, INT1) VALUES ('Мурманск', 7), ('Архангельск', 7), ('Сочи', 2)");
+    db().exec("INSERT INTO CRM_SPR_INITIATOR_ORG (IO_VALUE, IO_COD) VALUES ('МЫ', 1), ('КЛИЕНТ', 2)");
+    TOrganizInfoPage page(*session);
+    page.LoadFor(QStringLiteral("АЛЬФА"));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_PARTNER_INFO"), QStringLiteral("0"));
+    const auto towns = [&] {
+        QStringList out;
+        auto *combo = qobject_cast<QComboBox *>(page.Control(QStringLiteral("PI_TOWN")));
+        for (int i = 0; i < combo->count(); ++i)
+            out << combo->itemText(i);
+        out.sort();
+        return out.join(u' ');
+    };
+    const struct {
+        const char *region, *towns;
+    } regions[] = {{"Север", "Архангельск Мурманск"}, {"Юг", "Архангельск Мурманск Сочи"}, {"", "Архангельск Мурманск Сочи"},
+                   {"Буквы", ""}};
+    for (const auto &r : regions) {
+        page.SetText(QStringLiteral("PI_REGION"), QString::fromUtf8(r.region));
+        EXPECT_EQ(towns(), QString::fromUtf8(r.towns)) << r.region;
+    }
+    page.SetText(QStringLiteral("PI_REGION"), QStringLiteral("Север"));
+    page.SetText(QStringLiteral("PI_WWW"), QStringLiteral("alfa.example"));
+    page.SetText(QStringLiteral("PI_LEVEL"), QStringLiteral("1"));
+    page.SetText(QStringLiteral("PI_INITIATOR"), QStringLiteral("КЛИЕНТ"));
+    page.SetText(QStringLiteral("PI_REG_DATE"), QStringLiteral("01.03.2026"));
+    page.LoadFor(QStringLiteral("БЕТА"));
+    EXPECT_EQ(rowsOf("SELECT PI_PL_N_USER, PI_WWW, PI_LEVEL, PI_INITIATOR, PI_REGION FROM CRM_PARTNER_INFO"),
+              QStringLiteral("АЛЬФА alfa.example 1 2 Север"));
+    EXPECT_EQ(rowsOf("SELECT PL_N_USER FROM CRM_PARTNER_LINKS WHERE PL_N_USER = 'АЛЬФА'"), QStringLiteral("АЛЬФА"));
+    // An initiator not in the book keeps the stored one; a bad level is refused and kept on screen.
+    page.LoadFor(QStringLiteral("АЛЬФА"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(page.Control(QStringLiteral("PI_REG_DATE")))->text(), QStringLiteral("01.03.2026"));
+    page.SetText(QStringLiteral("PI_INITIATOR"), QStringLiteral("СОСЕД"));
+    EXPECT_TRUE(page.SaveChanges());
+    EXPECT_EQ(rowsOf("SELECT PI_INITIATOR FROM CRM_PARTNER_INFO"), QStringLiteral("2"));
+    page.SetText(QStringLiteral("PI_LEVEL"), QStringLiteral("высокая"));
+    EXPECT_FALSE(page.SaveChanges());
+    EXPECT_TRUE(page.Modified());
+    page.CancelChanges();
+    EXPECT_EQ(qobject_cast<QLineEdit *>(page.Control(QStringLiteral("PI_LEVEL")))->text(), QStringLiteral("1"));
 }
 
 MAREL_DB_ENGINES(OrganizCardWindowTest);

@@ -154,6 +154,7 @@ TEST_P(OrganizCardTest, ANewOrganisationJoinsItsGroupAndGetsItsCuratorInOneTrans
     // Gone meanwhile: its own refusal.
     db().exec("DELETE FROM CRM_MANAGERS");
     db().exec("DELETE FROM CRM_GROUP_LINKS");
+    db().exec("DELETE FROM CRM_PARTNER_INFO");
     db().exec("DELETE FROM CRM_PARTNER_LINKS");
     db().exec("DELETE FROM _PARTNER");
     EXPECT_TRUE(ReadOrganizCard(db(), QStringLiteral("НОВАЯ")).isEmpty());
