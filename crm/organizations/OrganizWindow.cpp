@@ -180,7 +180,8 @@ void TfOrganiz::buildWidgets()
     edit->addAction(QStringLiteral("Копировать в новую  ..."), this, [this] { CopyCurrent(); })->setEnabled(m_session.Rights().HasRight(2));
     QAction *del = edit->addAction(QStringLiteral("Удаление организации"), this, [this] { DeleteCurrent(); });
     del->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    edit->addAction(QStringLiteral("Изменить краткое имя организации ..."), this, [this] { RenameCurrent(); });
+    edit->addAction(QStringLiteral("Изменить краткое имя организации ..."), this, [this] { RenameCurrent(); })
+        ->setEnabled(m_session.Rights().HasRight(17));
     addActions(edit->actions());
     QAction *refresh = toolbar->addAction(QStringLiteral("Обновить"), this, [this] { RebuildRegister(); });
     refresh->setShortcut(Qt::Key_F5);
@@ -606,6 +607,10 @@ void TfOrganiz::DeleteCurrent(bool ask)
     const QString code = currentCode();
     if (code.isEmpty())
         return;
+    if (!m_session.Rights().HasRight(4) && !IsCurator()) {
+        tvrx::ShowInfo(QStringLiteral("Вам запрещено удаление организации."));
+        return;
+    }
     if (ask && tvrx::MessageDlg(QStringLiteral("Удалить организацию?"), tvrx::TMsgKind::Confirmation,
                                 QMessageBox::Ok | QMessageBox::No) != QMessageBox::Ok)
         return;

@@ -1,6 +1,7 @@
 #include "server/partners/PartnerProcedures.h"
 
 #include "server/ProcedureRegistry.h"
+#include "server/crm/CrmSecurity.h"
 #include "server/partners/CrmPartnerLinks.h"
 #include "server/security/SecurityProcedures.h"
 
@@ -35,6 +36,12 @@ const QStringList kPartnerSavedColumns = {
 // Every column that holds a counterparty code, in the order a code change
 // re-points them: the documents first. Owned rows go with a deleted
 // organisation; Where narrows a column shared by several owners.
+// The organisation program's items of adding, editing, deleting and renaming.
+constexpr int kCrmAddItem = 2;
+constexpr int kCrmEditItem = 3;
+constexpr int kCrmDeleteItem = 4;
+constexpr int kCrmRenameItem = 17;
+
 enum class CodeUse { Document, Always, Owned };
 const struct {
     const char *table;
@@ -208,6 +215,8 @@ ProcResult crmUpdatePartnerCode(ProcContext &c)
     Database &db = c.db();
     const QString oldCode = c.param(QStringLiteral("pOldN_USER")).toString();
     const QString newCode = NormalizePartnerCode(c.param(QStringLiteral("pNewN_USER")).toString());
+    if (!ConnectionCrmUserHolds(db, kCrmRenameItem))
+        throw mrl::Error(QStringLiteral("Вам запрещено изменение краткого имени организации."));
     checkPartnerCodeLength(newCode);
     if (newCode == oldCode)
         return {};
@@ -231,6 +240,8 @@ ProcResult crmDeletePartner(ProcContext &c)
 {
     Database &db = c.db();
     const QString code = c.param(QStringLiteral("pN_USER")).toString();
+    if (!ConnectionCrmUserHolds(db, kCrmDeleteItem) && !ConnectionCrmUserIsCurator(db, code))
+        throw mrl::Error(QStringLiteral("Вам запрещено удаление организации."));
     if (partnerRowExists(db, QStringLiteral("CRM_DOGOVOR_LINKS"), QStringLiteral("DL_PL_N_USER"), code) ||
         partnerRowExists(db, QStringLiteral("CRM_DOGOVORS"), QStringLiteral("DG_MYORG_N_USER"), code)) {
         ProcResult refused;
@@ -273,6 +284,13 @@ ProcResult partnerSave(ProcContext &c)
         throw mrl::Error(QStringLiteral("Не введено краткое имя организации!"));
     if (code.size() > 8)
         throw mrl::Error(QStringLiteral("Краткое имя организации длиннее 8 символов: %1").arg(code));
+    // The organisation program's save: its login's own items decide.
+    if (c.param(QStringLiteral("CRM_AUDIT")).toBool()) {
+        if (inserting && !ConnectionCrmUserHolds(db, kCrmAddItem))
+            throw mrl::Error(QStringLiteral("Вам запрещено добавление организации."));
+        if (!inserting && !ConnectionCrmUserHolds(db, kCrmEditItem) && !ConnectionCrmUserIsCurator(db, oldCode))
+            throw mrl::Error(QStringLiteral("Вам запрещено редактирование организации."));
+    }
 
     if (c.param(QStringLiteral("INN_UNIQUE")).toBool() && c.hasParam(QStringLiteral("PST_B_USER")))
         RefuseTakenInn(db, c.param(QStringLiteral("PST_B_USER")).toString(), inserting ? code : oldCode);

@@ -16,7 +16,9 @@
 //   @INFORM_PAR, the memo, is written when given. A new row joins the CRM
 //   group @CRM_GROUP (above 0) and, for @CRM_CURATOR, gets the login's CRM
 //   user as its curator, in the same transaction. @CRM_AUDIT writes who
-//   made or last corrected it, and when, into its general information.
+//   made or last corrected it, and when, into its general information; such
+//   a save needs the login's CRM item 2 (adding) or 3 (editing, or being
+//   the organisation's curator).
 // MRL_PARTNER_DELETE  @N_USER, @REFUSE_USED: refused while the organisation
 //   has contracts or customer groups; while documents, archived documents or
 //   payments name it, refused for @REFUSE_USED and otherwise allowed only
@@ -27,10 +29,11 @@
 // CRM_UPDATE_PARTNER_N_USER  @pOldN_USER, @pNewN_USER (normalised, at most 8
 //   characters), @pRepointDocs: the organisation program's rename; the code
 //   moves into every column of PartnerCodeReferences (the documents only
-//   when asked), whatever CRM rows it has. Output @pNewN_USER.
+//   when asked), whatever CRM rows it has; needs the login's CRM item 17.
+//   Output @pNewN_USER.
 // CRM_DELETE_PARTNER  @pN_USER, @pHardDelete: the organisation with its CRM,
 //   payer and supplier-order rows; return value 1 and nothing deleted while
-//   it has contracts.
+//   it has contracts; needs the login's CRM item 4 or its curatorship.
 
 #include <QString>
 #include <QStringList>

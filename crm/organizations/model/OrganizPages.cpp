@@ -125,11 +125,7 @@ QVariantMap ReadPartnerInfo(mrl::db::Database db, const QString &code)
     mrl::db::Query q(db, QStringLiteral("SELECT * FROM CRM_PARTNER_INFO WHERE PI_PL_N_USER = :c"));
     q.bind(QStringLiteral("c"), code);
     q.exec();
-    QVariantMap row;
-    if (q.next())
-        for (int i = 0; i < q.fieldCount(); ++i)
-            row.insert(q.fields().at(i).name.toUpper(), q.value(i));
-    return row;
+    return q.next() ? q.rowMap() : QVariantMap();
 }
 
 void SavePartnerInfo(mrl::db::Database db, const QString &code, const QVariantMap &values)

@@ -16,6 +16,7 @@
 #include "platform/base/Folders.h"
 #include "platform/base/IniFile.h"
 #include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
@@ -427,6 +428,62 @@ TEST_P(OrganizCardWindowTest, GeneralInformationIsSavedWhenAnotherOrganisationIs
     EXPECT_TRUE(page.Modified());
     page.CancelChanges();
     EXPECT_EQ(qobject_cast<QLineEdit *>(page.Control(QStringLiteral("PI_LEVEL")))->text(), QStringLiteral("1"));
+}
+
+TEST_P(OrganizCardWindowTest, TheServerDecidesByTheLoginsOwnItems)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    // The seller holds 2 and 3, not 4 nor 17; the chief holds every item.
+    const auto grant = [&](int item, bool on) {
+        db().exec(on ? "INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID) VALUES (:i, :u)"
+                     : "DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID = :i AND USC_US_ID = :u",
+                  {{"i", item}, {"u", sellerId()}});
+    };
+    const auto curator = [&] {
+        db().exec("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES ('БЕТА')");
+        db().exec("INSERT INTO CRM_MANAGERS (MN_US_ID, MN_PL_N_USER, MN_KURATOR) VALUES (:u, 'БЕТА', :k)", {{"u", sellerId()}, {"k", true}});
+    };
+    mrl::db::Database seller = session->Db();
+    const auto call = [&](const char *procedure, const mrl::db::Params &p) -> QString {
+        try {
+            mrl::db::callProcedure(seller, QString::fromLatin1(procedure), p);
+        } catch (const mrl::Error &e) {
+            return e.message();
+        }
+        return {};
+    };
+    const mrl::db::Params rename{{"@pOldN_USER", "АЛЬФА"}, {"@pNewN_USER", "АЛЬФА2"}, {"@pRepointDocs", false}};
+    const mrl::db::Params remove{{"@pN_USER", "БЕТА"}, {"@pHardDelete", 1}};
+    const mrl::db::Params edit{{"@OLD_N_USER", "БЕТА"}, {"@N_USER", "БЕТА"}, {"@TEL1_USER", "1"}, {"@CRM_AUDIT", true}};
+    const mrl::db::Params add{{"@OLD_N_USER", ""}, {"@N_USER", "НОВАЯ"}, {"@CRM_AUDIT", true}};
+    const struct {
+        const char *what;
+        std::function<void()> setup;
+        const char *procedure;
+        mrl::db::Params params;
+        const char *refusal; // empty: done
+    } cases[] = {
+        {"a rename without item 17", {}, "CRM_UPDATE_PARTNER_N_USER", rename, "Вам запрещено изменение краткого имени организации."},
+        {"a delete without item 4", {}, "CRM_DELETE_PARTNER", remove, "Вам запрещено удаление организации."},
+        {"an edit without item 3", [&] { grant(3, false); }, "MRL_PARTNER_SAVE", edit, "Вам запрещено редактирование организации."},
+        {"a new one without item 2", [&] { grant(2, false); }, "MRL_PARTNER_SAVE", add, "Вам запрещено добавление организации."},
+        {"the curator edits without item 3", curator, "MRL_PARTNER_SAVE", edit, ""},
+        {"and deletes without item 4", {}, "CRM_DELETE_PARTNER", remove, ""},
+        {"a rename with item 17", [&] { grant(17, true); }, "CRM_UPDATE_PARTNER_N_USER", rename, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.setup)
+            c.setup();
+        const QString before = rowsOf("SELECT N_USER, TEL1_USER FROM _PARTNER ORDER BY N_USER");
+        const QString refusal = call(c.procedure, c.params);
+        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+        if (!refusal.isEmpty()) {
+            EXPECT_EQ(rowsOf("SELECT N_USER, TEL1_USER FROM _PARTNER ORDER BY N_USER"), before);
+        }
+    }
+    EXPECT_EQ(rowsOf("SELECT N_USER FROM _PARTNER ORDER BY N_USER"), QStringLiteral("АЛЬФА2"));
 }
 
 MAREL_DB_ENGINES(OrganizCardWindowTest);
