@@ -166,21 +166,11 @@ void TfOrganizEdit::buildWidgets()
     }
     mainLayout->addWidget(typeBox);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *ok = new QPushButton(QStringLiteral("Сохранить"), this);
-    ok->setObjectName(QStringLiteral("bOk"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto *cancel = new QPushButton(QStringLiteral("Не сохранять"), this);
-    cancel->setObjectName(QStringLiteral("bCancel"));
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        m_cancelPressed = true;
-        reject();
-    });
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    AddSaveButtons(this, layout, "bOk", "bCancel", [this] { accept(); },
+                   [this] {
+                       m_cancelPressed = true;
+                       reject();
+                   });
     if (!m_mini && m_session.Settings().GetTechnique())
         m_machineryPage = new TOrganizMachineryPage(m_session, m_pages);
     if (m_machineryPage)

@@ -31,6 +31,23 @@
 
 namespace crm {
 
+void AddSaveButtons(QDialog *dialog, QBoxLayout *layout, const char *saveName, const char *cancelName,
+                    std::function<void()> save, std::function<void()> cancel)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *ok = new QPushButton(QStringLiteral("Сохранить"), dialog);
+    ok->setObjectName(QLatin1String(saveName));
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, std::move(save));
+    auto *no = new QPushButton(QStringLiteral("Не сохранять"), dialog);
+    no->setObjectName(QLatin1String(cancelName));
+    QObject::connect(no, &QPushButton::clicked, dialog, std::move(cancel));
+    buttons->addWidget(ok);
+    buttons->addWidget(no);
+    layout->addLayout(buttons);
+}
+
 // General information
 
 TOrganizInfoPage::TOrganizInfoPage(TCrmSession &session, QWidget *parent) : TOrganizPage(session, parent)
@@ -576,24 +593,16 @@ TOrgPlat::TOrgPlat(TCrmSession &session, QWidget *parent) : QDialog(parent), m_s
         grid->addWidget(control, row, 1);
     }
     payment->setRowStretch(payment->rowCount(), 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *ok = new QPushButton(QStringLiteral("Сохранить"), this);
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (Save())
-            accept();
-    });
-    auto *cancel = new QPushButton(QStringLiteral("Не сохранять"), this);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        if (Cancel())
-            reject();
-    });
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    AddSaveButtons(
+        this, layout, "OKBtn", "CancelBtn",
+        [this] {
+            if (Save())
+                accept();
+        },
+        [this] {
+            if (Cancel())
+                reject();
+        });
 }
 
 void TOrgPlat::Prepare(const QString &code, qint64 recno, const QVariantMap &values)

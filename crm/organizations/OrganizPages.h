@@ -25,7 +25,14 @@ namespace mrl::ui {
 class DataGrid;
 }
 
+class QBoxLayout;
+
 namespace crm {
+
+// The dialogs' "Сохранить" (default) and "Не сохранять" at the right of a
+// row added to Layout; Save and Cancel run on their clicks.
+void AddSaveButtons(QDialog *dialog, QBoxLayout *layout, const char *saveName, const char *cancelName,
+                    std::function<void()> save, std::function<void()> cancel);
 
 class TOrganizPage : public QWidget {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "crm/shell/TransferWindow.h"
 #include "crm/shell/model/CrmAddIns.h"
 
+#include "crm/organizations/ConfirmSetup.h"
 #include "crm/organizations/OrganizCard.h"
 #include "crm/organizations/OrganizWindow.h"
 
@@ -291,6 +292,7 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
         case CrmCommand::About: ShowAboutBox(this); break;
         case CrmCommand::Transfer: TransferToNewDatabase(m_session, this); break;
         case CrmCommand::Settings: ShowSettingsDialog(m_session, this); break;
+        case CrmCommand::Confirmations: ShowConfirmSetup(m_session, this); break;
         case CrmCommand::PriceImports: {
             tvrx::TAddInTypeRegistry registry;
             RegisterCrmAddInKinds(registry);

@@ -3,9 +3,11 @@
 // questions on closing, a taken code keeping the card open, the credit
 // check box, the rights of editing, the simplified card and the machinery page.
 
+#include "crm/organizations/ConfirmSetup.h"
 #include "crm/organizations/OrganizCard.h"
 #include "crm/organizations/OrganizPages.h"
 #include "crm/organizations/OrganizWindow.h"
+#include "crm/organizations/model/ConfirmSettings.h"
 #include "crm/organizations/model/OrganizPages.h"
 
 #include "server/ProcedureRegistry.h"
@@ -484,6 +486,69 @@ TEST_P(OrganizCardWindowTest, TheServerDecidesByTheLoginsOwnItems)
         }
     }
     EXPECT_EQ(rowsOf("SELECT N_USER FROM _PARTNER ORDER BY N_USER"), QStringLiteral("АЛЬФА2"));
+}
+
+TEST_P(OrganizCardWindowTest, AfterAContractIsSavedTheSwitchedOnQuestionsFollowItsOrganisation)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    const int linked = srv::AddCrmContract(db(), {QStringLiteral("АЛЬФА"), 101, QString(), QDate(2026, 1, 10)});
+    const int alone = srv::AddCrmContract(db(), {QString(), 102, QString(), QDate(2026, 1, 10)});
+    const QDateTime end(QDate(2026, 12, 31), QTime(0, 0));
+    const auto control = [&] { return rowsOf("SELECT KNTRS_USER FROM _PARTNER WHERE N_USER = 'АЛЬФА' AND KNTRS_USER IS NOT NULL"); };
+    int cards = 0;
+    fill = [&](TfOrganizEdit &card) {
+        ++cards;
+        EXPECT_TRUE(card.Edit(QStringLiteral("N_USER"))->isReadOnly());
+        EXPECT_FALSE(card.AskPage);
+        EXPECT_EQ(card.windowTitle(), QStringLiteral("Коррекция данных об организации"));
+        card.reject();
+    };
+    const struct {
+        const char *what;
+        bool dateOn, cardOn;
+        int contract;
+        QMessageBox::StandardButton dateAnswer;
+        QStringList asked;
+        bool moved;
+        int cardsShown;
+    } cases[] = {
+        {"all off: nothing asked", false, false, linked, QMessageBox::Ok, {}, false, 0},
+        {"a contract without an organisation", true, true, alone, QMessageBox::Ok, {}, false, 0},
+        {"No to the date still asks for the card", true, true, linked, QMessageBox::No,
+         {"Изменить КОНТРОЛЬНЫЙ СРОК в карточке организации на 31.12.2026?", "Изменить параметры в карточке организаций?"}, false, 1},
+        {"OK moves the control date", true, false, linked, QMessageBox::Ok,
+         {"Изменить КОНТРОЛЬНЫЙ СРОК в карточке организации на 31.12.2026?"}, true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE _PARTNER SET KNTRS_USER = NULL");
+        told.clear();
+        cards = 0;
+        SetConfirmOn(session->Store(), 1, c.dateOn);
+        SetConfirmOn(session->Store(), 3, c.cardOn);
+        answers = {{QStringLiteral("Изменить КОНТРОЛЬНЫЙ"), c.dateAnswer}};
+        AskOrganizUpdateAfterSave(*session, 1, 3, QString::number(c.contract), end);
+        EXPECT_EQ(told, c.asked);
+        EXPECT_EQ(!control().isEmpty(), c.moved);
+        EXPECT_EQ(cards, c.cardsShown);
+    }
+    // Without the right to correct it the server refuses; the refusal is shown, not raised.
+    db().exec("DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID = 3 AND USC_US_ID = :u", {{"u", sellerId()}});
+    SetConfirmOn(session->Store(), 3, false);
+    db().exec("UPDATE _PARTNER SET KNTRS_USER = NULL");
+    told.clear();
+    AskOrganizUpdateAfterSave(*session, 1, 3, QString::number(linked), end);
+    EXPECT_EQ(told.value(1), QStringLiteral("Вам запрещено редактирование организации."));
+    EXPECT_TRUE(control().isEmpty());
+    // The dialog keeps what is ticked, and only on "Сохранить".
+    TfConfirmSetup setup(*session);
+    EXPECT_TRUE(setup.Box(1)->isChecked());
+    setup.Box(4)->setChecked(true);
+    EXPECT_FALSE(IsConfirmOn(session->Store(), 4));
+    setup.Store();
+    EXPECT_TRUE(IsConfirmOn(session->Store(), 4));
+    EXPECT_FALSE(IsConfirmOn(session->Store(), 5));
 }
 
 MAREL_DB_ENGINES(OrganizCardWindowTest);
