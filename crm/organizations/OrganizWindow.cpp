@@ -1,5 +1,6 @@
 #include "crm/organizations/OrganizWindow.h"
 
+#include "crm/organizations/LevelColorsDialog.h"
 #include "crm/organizations/OrganizCard.h"
 #include "crm/organizations/OrganizPages.h"
 
@@ -67,16 +68,12 @@ const struct {
     {"INFORM_SHORT", "Доп. информ.", 20}, {"days", "Дней с посл. конт.", 8},
 };
 
-// The importance colours of the scheme "Светофор": background, then font.
-const QColor kLevelBack[4] = {QColor(255, 0, 0), QColor(255, 255, 0), QColor(0, 255, 0), QColor(192, 192, 192)};
-const QColor kLevelFont[4] = {QColor(0, 0, 0), QColor(0, 0, 0), QColor(0, 0, 0), QColor(0, 0, 0)};
-
 // A passed control date white on red (purple in the current cell); the rows
 // of an importance 0..3 in its colours while the option is on.
 class TOrganizDelegate : public QStyledItemDelegate {
 public:
-    TOrganizDelegate(mrl::ui::DataGrid *grid, const bool &levelShow)
-        : QStyledItemDelegate(grid), m_grid(grid), m_levelShow(levelShow) {}
+    TOrganizDelegate(mrl::ui::DataGrid *grid, const bool &levelShow, const TLevelColors &colors)
+        : QStyledItemDelegate(grid), m_grid(grid), m_levelShow(levelShow), m_colors(colors) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -104,13 +101,14 @@ protected:
         const int n = v.toInt(&ok);
         if (v.isNull() || !ok || n < 0 || n > 3)
             return;
-        option->backgroundBrush = kLevelBack[n];
-        option->palette.setColor(QPalette::Text, kLevelFont[n]);
+        option->backgroundBrush = m_colors.back[n];
+        option->palette.setColor(QPalette::Text, m_colors.font[n]);
     }
 
 private:
     mrl::ui::DataGrid *m_grid;
     const bool &m_levelShow;
+    const TLevelColors &m_colors;
 };
 
 QTreeWidgetItem *groupItem(const QString &text, int id)
@@ -208,6 +206,19 @@ void TfOrganiz::buildWidgets()
         m_levelShow = on;
         m_grid->viewport()->update();
     });
+    QMenu *schemes = setup->addMenu(QStringLiteral("Схема раскраски"));
+    for (const TLevelScheme &scheme : LevelSchemes())
+        schemes->addAction(QString::fromUtf8(scheme.name), this, [this, colors = scheme.colors] { SetLevelColors(colors); });
+    schemes->addAction(QStringLiteral("Последняя настройка"), this, [this] {
+        TLevelColors colors = m_levelColors;
+        ReadLevelColors(m_session.Store(), QStringLiteral("ucl"), colors);
+        SetLevelColors(colors);
+    });
+    schemes->addAction(QStringLiteral("Настроить ..."), this, [this] {
+        TLevelColors colors = m_levelColors;
+        if (SetupLevelColors(colors, m_session.Store(), this))
+            SetLevelColors(colors);
+    });
     for (const auto &o : kCardOptions) {
         QAction *a = setup->addAction(QString::fromUtf8(o.caption));
         a->setObjectName(QLatin1String(o.key));
@@ -237,7 +248,7 @@ void TfOrganiz::buildWidgets()
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setDataSet(&m_rows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setItemDelegate(new TOrganizDelegate(m_grid, m_levelShow));
+    m_grid->setItemDelegate(new TOrganizDelegate(m_grid, m_levelShow, m_levelColors));
     split->setStretchFactor(1, 4);
     auto *vertical = new QSplitter(Qt::Vertical, this);
     vertical->addWidget(split);
@@ -330,6 +341,7 @@ void TfOrganiz::loadOptions()
     m_selection.descending = ini.ReadBool(QStringLiteral("bSort"), false);
     m_selection.withSubgroups = ini.ReadBool(QStringLiteral("nShowSubGroups"), false);
     m_levelShow = ini.ReadBool(QStringLiteral("nLevelShow"), false);
+    ReadLevelColors(m_session.Store(), QStringLiteral("cl"), m_levelColors);
     for (const auto &o : kCardOptions)
         m_options.insert(QLatin1String(o.key), ini.ReadBool(QLatin1String(o.key), false));
     for (QAction *a : findChildren<QAction *>()) {
@@ -367,8 +379,15 @@ void TfOrganiz::saveOptions()
     ini.WriteBool(QStringLiteral("bSort"), m_selection.descending);
     ini.WriteBool(QStringLiteral("nShowSubGroups"), m_selection.withSubgroups);
     ini.WriteBool(QStringLiteral("nLevelShow"), m_levelShow);
+    WriteLevelColors(m_session.Store(), QStringLiteral("cl"), m_levelColors);
     for (auto it = m_options.begin(); it != m_options.end(); ++it)
         ini.WriteBool(it.key(), it.value());
+}
+
+void TfOrganiz::SetLevelColors(const TLevelColors &colors)
+{
+    m_levelColors = colors;
+    m_grid->viewport()->update();
 }
 
 void TfOrganiz::SetOption(const QString &key, bool on)

@@ -5,6 +5,7 @@
 // idle poll (here or on another workstation) rebuilds it on its current
 // organisation; deleting and renaming go through the server's procedures.
 
+#include "crm/organizations/model/LevelColors.h"
 #include "crm/organizations/model/OrganizRegister.h"
 #include "crm/shell/model/CrmSession.h"
 
@@ -82,6 +83,9 @@ public:
     // An option of the menu "Настройка" by its key ("NOrganizEditMini", ...).
     bool Option(const QString &key) const { return m_options.value(key); }
     void SetOption(const QString &key, bool on);
+    // The importance colours the rows are painted in ("Схема раскраски").
+    const TLevelColors &LevelColors() const { return m_levelColors; }
+    void SetLevelColors(const TLevelColors &colors);
 
     // "Удаление организации" and "Изменить краткое имя организации ..." on
     // the current row (Ask false: no questions, the rename to NewCode).
@@ -113,6 +117,7 @@ private:
     TOrganizSelection m_selection;
     bool m_levelShow = false;
     QHash<QString, bool> m_options;
+    TLevelColors m_levelColors = DefaultLevelColors();
     QString m_keepKey;
     mrl::ui::DataGrid *m_grid = nullptr;
     QTabBar *m_tabs = nullptr;

@@ -4,6 +4,7 @@
 // check box, the rights of editing, the simplified card and the machinery page.
 
 #include "crm/organizations/ConfirmSetup.h"
+#include "crm/organizations/LevelColorsDialog.h"
 #include "crm/organizations/OrganizCard.h"
 #include "crm/organizations/OrganizPages.h"
 #include "crm/organizations/OrganizWindow.h"
@@ -29,6 +30,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -549,6 +551,52 @@ TEST_P(OrganizCardWindowTest, AfterAContractIsSavedTheSwitchedOnQuestionsFollowI
     setup.Store();
     EXPECT_TRUE(IsConfirmOn(session->Store(), 4));
     EXPECT_FALSE(IsConfirmOn(session->Store(), 5));
+}
+
+TEST_P(OrganizCardWindowTest, LevelColoursAreChosenStoredAndReadBack)
+{
+    // The program's integer colours: red in the low byte.
+    EXPECT_EQ(ColorToInt(QColor(1, 2, 3)), 0x030201);
+    EXPECT_EQ(ColorFromInt(0x030201), QColor(1, 2, 3));
+    tvrx::TValueStore &store = session->Store();
+    TLevelColors colors = DefaultLevelColors();
+    tvrx::TIniStorage(store, QStringLiteral("TfOrganiz")).WriteInteger(QStringLiteral("ucl2"), 0x0000FF);
+    tvrx::TIniStorage(store, QStringLiteral("TfOrganiz")).WriteString(QStringLiteral("uclf2"), QStringLiteral("синий"));
+    ReadLevelColors(store, QStringLiteral("ucl"), colors);
+    EXPECT_EQ(colors.back[2], QColor(255, 0, 0)) << "the key read";
+    EXPECT_EQ(colors.font[2], DefaultLevelColors().font[2]) << "an unreadable key keeps the colour";
+    EXPECT_EQ(colors.back[1], DefaultLevelColors().back[1]) << "a missing key keeps the colour";
+
+    const struct {
+        const char *what;
+        int result;
+        bool stored;
+    } runs[] = {{"Отменить after changes", QDialog::Rejected, false}, {"Сохранить", QDialog::Accepted, true}};
+    for (const auto &r : runs) {
+        SCOPED_TRACE(r.what);
+        tvrx::TIniStorage(store, QStringLiteral("TfOrganiz")).WriteInteger(QStringLiteral("ucl0"), 0);
+        tvrx::SetModalRunner([&](QDialog &d) {
+            auto *dialog = qobject_cast<TfOrganizSetupColor *>(&d);
+            dialog->SetColor(0, true, QColor(10, 20, 30));
+            dialog->SetColor(1, false, QColor()); // nothing chosen
+            EXPECT_EQ(dialog->Sample(0)->palette().color(QPalette::Window), QColor(10, 20, 30));
+            return r.result;
+        });
+        TLevelColors chosen = DefaultLevelColors();
+        EXPECT_EQ(SetupLevelColors(chosen, store), r.stored);
+        EXPECT_EQ(chosen.back[0], r.stored ? QColor(10, 20, 30) : DefaultLevelColors().back[0]);
+        EXPECT_EQ(chosen.font[1], DefaultLevelColors().font[1]);
+        EXPECT_EQ(tvrx::TIniStorage(store, QStringLiteral("TfOrganiz")).ReadInteger(QStringLiteral("ucl0"), -1),
+                  r.stored ? ColorToInt(QColor(10, 20, 30)) : 0);
+    }
+    // The window keeps its current set for the next time.
+    {
+        TfOrganiz w(*session);
+        EXPECT_EQ(w.LevelColors(), DefaultLevelColors());
+        w.SetLevelColors(LevelSchemes().first().colors);
+    }
+    TfOrganiz again(*session);
+    EXPECT_EQ(again.LevelColors(), LevelSchemes().first().colors);
 }
 
 MAREL_DB_ENGINES(OrganizCardWindowTest);
