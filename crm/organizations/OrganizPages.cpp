@@ -6,6 +6,7 @@
 #include "server/partners/PayerRows.h"
 
 #include "client/IniStorage.h"
+#include "clientui/ExcelExport.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/StaffWindow.h"
 #include "platform/base/Errors.h"
@@ -26,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -660,6 +662,181 @@ bool TOrgPlat::Cancel()
            || tvrx::MessageDlg(QStringLiteral("Вы отказываетесь от изменения дополнительных реквизитов?"),
                                tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
                   == QMessageBox::Yes;
+}
+
+} // namespace crm
+
+namespace crm {
+
+// Responsible persons
+
+TfOrganzPeople::TfOrganzPeople(TCrmSession &session, const QString &code, QWidget *parent)
+    : QDialog(parent), m_session(session), m_code(code),
+      m_rows(new mrl::data::SqlDataSet(session.Db(), PartnerPeopleSql(), this))
+{
+    setObjectName(QStringLiteral("fOrganzPeople"));
+    setWindowTitle(QStringLiteral("Ответственные лица"));
+    auto *layout = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    const auto button = [&](const char *name, const QString &caption, const QString &hint) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(hint);
+        bar->addWidget(b);
+        return b;
+    };
+    QPushButton *edit = button("bEdit", QStringLiteral("Правка"), QStringLiteral("Коррекция"));
+    auto *menu = new QMenu(edit);
+    menu->addAction(QStringLiteral("Добавить"), this, [this] { AddRow(); });
+    menu->addAction(QStringLiteral("Коррекция"), this, [this] { EditRow(); });
+    menu->addAction(QStringLiteral("Удалить"), this, [this] { DeleteRow(); });
+    edit->setMenu(menu);
+    connect(button("bPrint", QStringLiteral("В Excel"), QStringLiteral("передать в Excel")), &QPushButton::clicked, this,
+            [this] { ToExcel(); });
+    button("bHelp", QStringLiteral("Помощь"), QString());
+    connect(button("bExit", QStringLiteral("Выход"), QString()), &QPushButton::clicked, this, &QDialog::accept);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    m_grid = new mrl::ui::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { EditRow(); });
+    layout->addWidget(m_grid, 1);
+    reload();
+}
+
+void TfOrganzPeople::reload()
+{
+    m_rows->close();
+    m_rows->setParam(QStringLiteral("pUser"), m_code);
+    m_rows->open();
+    const struct {
+        const char *field, *label;
+    } shown[] = {{"PP_CODE", "Код"}, {"PP_TYPE", "Падеж"}, {"PP_POSITION", "Должность"}, {"PP_NAME", "ФИО"}};
+    for (int i = 0; i < m_rows->fieldCount(); ++i)
+        m_rows->fields().at(i)->setVisible(false);
+    int index = 0;
+    for (const auto &s : shown)
+        if (mrl::data::Field *f = m_rows->findField(QLatin1String(s.field))) {
+            f->setDisplayLabel(QString::fromUtf8(s.label));
+            f->setVisible(true);
+            f->setIndex(index++);
+        }
+    if (mrl::data::Field *f = m_rows->findField(QStringLiteral("PP_TYPE")))
+        f->setOnGetText([](const mrl::data::Field &, const QVariant &v, bool) { return CaseWord(v.toString()); });
+    m_grid->setDataSet(m_rows);
+}
+
+void TfOrganzPeople::runForm(bool adding)
+{
+    TPartnerPerson row;
+    if (!adding) {
+        row = {m_rows->fieldByName(QStringLiteral("PP_CODE")).asString(), m_rows->fieldByName(QStringLiteral("PP_TYPE")).asString(),
+               m_rows->fieldByName(QStringLiteral("PP_POSITION")).asString(), m_rows->fieldByName(QStringLiteral("PP_NAME")).asString()};
+    }
+    TfPartnerPersonForm form(m_code, row, adding, m_session, this);
+    tvrx::ExecModal(form);
+    reload();
+}
+
+void TfOrganzPeople::AddRow()
+{
+    runForm(true);
+}
+
+void TfOrganzPeople::EditRow()
+{
+    if (!m_rows->isEmpty())
+        runForm(false);
+}
+
+void TfOrganzPeople::DeleteRow()
+{
+    if (m_rows->isEmpty()
+        || tvrx::MessageDlg(QStringLiteral("Удалить запись?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No)
+               != QMessageBox::Ok)
+        return;
+    try {
+        DeletePartnerPerson(m_session.Db(), m_code,
+                            {m_rows->fieldByName(QStringLiteral("PP_CODE")).asString(),
+                             m_rows->fieldByName(QStringLiteral("PP_TYPE")).asString(), {}, {}});
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+    reload();
+}
+
+QString TfOrganzPeople::ToExcel()
+{
+    try {
+        return tvrx::ExportQueryToExcel(*m_rows, {windowTitle()});
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+    return {};
+}
+
+TfPartnerPersonForm::TfPartnerPersonForm(const QString &code, const TPartnerPerson &row, bool adding, TCrmSession &session,
+                                         QWidget *parent)
+    : QDialog(parent), m_session(session), m_code(code), m_old(row), m_adding(adding)
+{
+    setWindowTitle(QStringLiteral("Ответственные лица"));
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    auto *role = new QComboBox(this);
+    role->setObjectName(QStringLiteral("PP_CODE"));
+    role->setEditable(true);
+    role->addItems(PartnerPersonRoles());
+    role->setCurrentText(row.code);
+    auto *kind = new QComboBox(this);
+    kind->setObjectName(QStringLiteral("PP_TYPE"));
+    kind->setEditable(true);
+    for (const auto &c : PartnerPersonCases())
+        kind->addItem(c.second);
+    kind->setCurrentText(CaseWord(row.type));
+    auto *position = new QLineEdit(row.position, this);
+    position->setObjectName(QStringLiteral("PP_POSITION"));
+    position->setMaxLength(60);
+    auto *name = new QLineEdit(row.name, this);
+    name->setObjectName(QStringLiteral("PP_NAME"));
+    name->setMaxLength(60);
+    const QList<QPair<QString, QWidget *>> rows = {
+        {QStringLiteral("Код"), role}, {QStringLiteral("Падеж"), kind}, {QStringLiteral("Должность"), position}, {QStringLiteral("ФИО"), name}};
+    for (int i = 0; i < rows.size(); ++i) {
+        grid->addWidget(new QLabel(rows.at(i).first, this), i, 0);
+        grid->addWidget(rows.at(i).second, i, 1);
+    }
+    layout->addLayout(grid);
+    AddSaveButtons(
+        this, layout, "bOk", "bCancel",
+        [this] {
+            if (Save())
+                accept();
+        },
+        [this] { reject(); });
+}
+
+QWidget *TfPartnerPersonForm::Control(const char *name) const
+{
+    return findChild<QWidget *>(QLatin1String(name));
+}
+
+bool TfPartnerPersonForm::Save()
+{
+    TPartnerPerson row;
+    row.code = static_cast<QComboBox *>(Control("PP_CODE"))->currentText().trimmed();
+    // A word that is no case keeps the row's own.
+    const QString letter = CaseLetter(static_cast<QComboBox *>(Control("PP_TYPE"))->currentText());
+    row.type = letter.isEmpty() ? m_old.type : letter;
+    row.position = static_cast<QLineEdit *>(Control("PP_POSITION"))->text();
+    row.name = static_cast<QLineEdit *>(Control("PP_NAME"))->text();
+    try {
+        SavePartnerPerson(m_session.Db(), m_code, row, m_adding ? nullptr : &m_old);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowInfo(e.message());
+        return false;
+    }
+    return true;
 }
 
 } // namespace crm

@@ -5,6 +5,7 @@
 // the full card's page "Техника". TOrgPlat edits one row of additional
 // payment details.
 
+#include "crm/organizations/model/OrganizPages.h"
 #include "crm/shell/model/CrmSession.h"
 
 #include <QDialog>
@@ -186,6 +187,49 @@ private:
     qint64 m_recno = 0;
     qint64 m_saved = 0;
     bool m_modified = false;
+};
+
+// "Ответственные лица": the organisation's responsible persons, a row
+// edited in a small form ("Код", "Падеж" as its word, "Должность", "ФИО").
+class TfOrganzPeople : public QDialog {
+    Q_OBJECT
+
+public:
+    TfOrganzPeople(TCrmSession &session, const QString &code, QWidget *parent = nullptr);
+    mrl::data::SqlDataSet &Rows() { return *m_rows; }
+    // "Добавить", "Коррекция" (on a row), "Удалить" (after "Удалить запись?"),
+    // "В Excel"; Added and Edit show the row form through ExecModal.
+    void AddRow();
+    void EditRow();
+    void DeleteRow();
+    QString ToExcel();
+
+private:
+    void reload();
+    void runForm(bool adding);
+
+    TCrmSession &m_session;
+    QString m_code;
+    mrl::data::SqlDataSet *m_rows;
+    mrl::ui::DataGrid *m_grid;
+};
+
+// The row form of TfOrganzPeople: its save writes the row (false keeps the
+// form open after the message).
+class TfPartnerPersonForm : public QDialog {
+    Q_OBJECT
+
+public:
+    TfPartnerPersonForm(const QString &code, const TPartnerPerson &row, bool adding, TCrmSession &session,
+                        QWidget *parent = nullptr);
+    QWidget *Control(const char *name) const;
+    bool Save();
+
+private:
+    TCrmSession &m_session;
+    QString m_code;
+    TPartnerPerson m_old;
+    bool m_adding;
 };
 
 } // namespace crm

@@ -180,6 +180,7 @@ void TfOrganiz::buildWidgets()
     del->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     edit->addAction(QStringLiteral("Изменить краткое имя организации ..."), this, [this] { RenameCurrent(); })
         ->setEnabled(m_session.Rights().HasRight(17));
+    edit->addAction(QStringLiteral("Ответственные лица ..."), this, [this] { ShowResponsiblePersons(); });
     addActions(edit->actions());
     QAction *refresh = toolbar->addAction(QStringLiteral("Обновить"), this, [this] { RebuildRegister(); });
     refresh->setShortcut(Qt::Key_F5);
@@ -538,6 +539,16 @@ void TfOrganiz::LocateOrganiz(const QString &code)
 void TfOrganiz::notifyChanged()
 {
     tvrx::NotifyDataChanged(tvrx::kChangeCounterparties, {}, 0, 0, 0, 0);
+}
+
+void TfOrganiz::ShowResponsiblePersons()
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    TfOrganzPeople people(m_session, code, this);
+    people.setWindowTitle(QStringLiteral("Ответственные лица для организации ") + m_rows.fieldByName(QStringLiteral("NAME_USER")).asString());
+    tvrx::ExecModal(people);
 }
 
 bool TfOrganiz::IsCurator() const

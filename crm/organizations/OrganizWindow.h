@@ -78,6 +78,8 @@ public:
     bool ShowPage(TOrganizPageNo number);
     QTabWidget *Pages() const { return m_pages; }
 
+    // "Ответственные лица ..." of the current organisation.
+    void ShowResponsiblePersons();
     // The login is the current organisation's curator.
     bool IsCurator() const;
     // An option of the menu "Настройка" by its key ("NOrganizEditMini", ...).

@@ -4,6 +4,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
 
 #include <QVariant>
 
@@ -181,6 +182,82 @@ QList<QPair<int, QString>> Initiators(mrl::db::Database db)
     while (q.next())
         out.append({q.value(0).toInt(), q.value(1).toString()});
     return out;
+}
+
+QString PartnerPeopleSql()
+{
+    return QStringLiteral("SELECT * FROM CRM_PARTNER_PEOPLE WHERE PP_PL_N_USER = :pUser");
+}
+
+const QStringList &PartnerPersonRoles()
+{
+    static const QStringList roles = {QStringLiteral("ДИР"), QStringLiteral("БУХ"), QStringLiteral("ПБОЮЛ")};
+    return roles;
+}
+
+const QList<QPair<QString, QString>> &PartnerPersonCases()
+{
+    static const QList<QPair<QString, QString>> cases = {
+        {QStringLiteral("И"), QStringLiteral("именительный")}, {QStringLiteral("Р"), QStringLiteral("родительный")},
+        {QStringLiteral("Д"), QStringLiteral("дательный")},    {QStringLiteral("В"), QStringLiteral("винительный")},
+        {QStringLiteral("Т"), QStringLiteral("творительный")}, {QStringLiteral("П"), QStringLiteral("предложный")},
+    };
+    return cases;
+}
+
+QString CaseWord(const QString &letter)
+{
+    for (const auto &c : PartnerPersonCases())
+        if (c.first == letter)
+            return c.second;
+    return {};
+}
+
+QString CaseLetter(const QString &word)
+{
+    for (const auto &c : PartnerPersonCases())
+        if (c.second == word.trimmed())
+            return c.first;
+    return {};
+}
+
+void SavePartnerPerson(mrl::db::Database db, const QString &code, const TPartnerPerson &person, const TPartnerPerson *old)
+{
+    const struct {
+        const char *column, *label;
+        const QString &value;
+    } fields[] = {{"PP_CODE", "Код", person.code}, {"PP_TYPE", "Падеж", person.type}, {"PP_POSITION", "Должность", person.position},
+                  {"PP_NAME", "ФИО", person.name}};
+    for (const auto &f : fields)
+        if (f.value.trimmed().isEmpty())
+            throw mrl::Error(QStringLiteral("Поле < %1 > должно быть не пустым.").arg(QString::fromUtf8(f.label)));
+    mrl::db::Params p{{"org", code}, {"code", person.code}, {"type", person.type}, {"position", person.position}, {"name", person.name}};
+    try {
+        mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+        srv::EnsureCrmPartnerLink(db, code);
+        if (old) {
+            p.insert(QStringLiteral("oldCode"), old->code);
+            p.insert(QStringLiteral("oldType"), old->type);
+            db.exec(QStringLiteral("UPDATE CRM_PARTNER_PEOPLE SET PP_CODE = :code, PP_TYPE = :type, PP_POSITION = :position,"
+                                   " PP_NAME = :name WHERE PP_PL_N_USER = :org AND PP_CODE = :oldCode AND PP_TYPE = :oldType"),
+                    p);
+        } else {
+            db.exec(QStringLiteral("INSERT INTO CRM_PARTNER_PEOPLE (PP_PL_N_USER, PP_CODE, PP_TYPE, PP_POSITION, PP_NAME)"
+                                   " VALUES (:org, :code, :type, :position, :name)"),
+                    p);
+        }
+        tx.commit();
+    } catch (const mrl::db::SqlError &e) {
+        if (e.kind() == mrl::db::SqlError::Kind::UniqueKey)
+            throw mrl::Error(QStringLiteral("Комбинация полей < Код и Падеж > должна содержать уникальное значение."));
+        throw mrl::Error(QStringLiteral("Ошибка сохранения < qPartnerPeople > \n\rтаблица < CRM_PARTNER_PEOPLE >\n\r") + e.message());
+    }
+}
+
+void DeletePartnerPerson(mrl::db::Database db, const QString &code, const TPartnerPerson &person)
+{
+    db.exec(QStringLiteral("DELETE FROM CRM_PARTNER_PEOPLE WHERE PP_PL_N_USER = :org AND PP_CODE = :code AND PP_TYPE = :type"),
+            {{"org", code}, {"code", person.code}, {"type", person.type}});
 }
 
 } // namespace crm

@@ -52,4 +52,26 @@ QStringList TownsOfRegion(mrl::db::Database db, const QString &region);
 // The initiators of the book, (IO_COD, IO_VALUE) by IO_VALUE.
 QList<QPair<int, QString>> Initiators(mrl::db::Database db);
 
+// The organisation's responsible persons (CRM_PARTNER_PEOPLE): one row per
+// role and grammatical case, the texts the print forms use.
+QString PartnerPeopleSql(); // parameter pUser
+struct TPartnerPerson {
+    QString code;     // the role: "ДИР", "БУХ", "ПБОЮЛ" or another
+    QString type;     // the case letter "И", "Р", "Д", "В", "Т", "П"
+    QString position;
+    QString name;
+};
+const QStringList &PartnerPersonRoles();
+// The case letters with their words ("именительный", ...).
+const QList<QPair<QString, QString>> &PartnerPersonCases();
+// The word of a letter and back; a word that is none gives an empty letter.
+QString CaseWord(const QString &letter);
+QString CaseLetter(const QString &word);
+// Writes the person of Code (Old: the row's key before, none for a new
+// row) with CRM_PARTNER_LINKS' row in one transaction; a second row of a
+// role and case raises "Комбинация полей < Код и Падеж > должна содержать
+// уникальное значение.", an empty field "Поле < ... > должно быть не пустым.".
+void SavePartnerPerson(mrl::db::Database db, const QString &code, const TPartnerPerson &person, const TPartnerPerson *old);
+void DeletePartnerPerson(mrl::db::Database db, const QString &code, const TPartnerPerson &person);
+
 } // namespace crm

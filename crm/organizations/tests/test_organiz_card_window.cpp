@@ -599,6 +599,61 @@ TEST_P(OrganizCardWindowTest, LevelColoursAreChosenStoredAndReadBack)
     EXPECT_EQ(again.LevelColors(), LevelSchemes().first().colors);
 }
 
+TEST_P(OrganizCardWindowTest, ResponsiblePersonsKeepOneRowARoleAndCase)
+{
+    TfOrganzPeople people(*session, QStringLiteral("АЛЬФА"));
+    std::function<void(TfPartnerPersonForm &)> answer;
+    tvrx::SetModalRunner([&](QDialog &d) {
+        if (auto *form = qobject_cast<TfPartnerPersonForm *>(&d))
+            answer(*form);
+        return int(QDialog::Accepted);
+    });
+    const auto type = [](TfPartnerPersonForm &f, const char *role, const char *kase, const char *position, const char *name) {
+        static_cast<QComboBox *>(f.Control("PP_CODE"))->setCurrentText(QString::fromUtf8(role));
+        static_cast<QComboBox *>(f.Control("PP_TYPE"))->setCurrentText(QString::fromUtf8(kase));
+        static_cast<QLineEdit *>(f.Control("PP_POSITION"))->setText(QString::fromUtf8(position));
+        static_cast<QLineEdit *>(f.Control("PP_NAME"))->setText(QString::fromUtf8(name));
+    };
+    const struct {
+        const char *what;
+        const char *role, *kase, *position, *name;
+        bool saved;
+        const char *told;
+    } cases[] = {
+        {"the director", "ДИР", "именительный", "Директор", "Иванов И.И.", true, nullptr},
+        {"the director in the genitive", "ДИР", "родительный", "Директора", "Иванова И.И.", true, nullptr},
+        {"the same role and case again", "ДИР", "именительный", "Директор", "Петров П.П.", false,
+         "Комбинация полей < Код и Падеж > должна содержать уникальное значение."},
+        {"no name", "БУХ", "именительный", "Бухгалтер", "", false, "Поле < ФИО > должно быть не пустым."},
+        {"a word that is no case", "БУХ", "звательный", "Бухгалтер", "Сидорова", false, "Поле < Падеж > должно быть не пустым."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        answer = [&](TfPartnerPersonForm &f) {
+            type(f, c.role, c.kase, c.position, c.name);
+            EXPECT_EQ(f.Save(), c.saved);
+        };
+        people.AddRow();
+        EXPECT_EQ(told, c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList());
+    }
+    EXPECT_EQ(rowsOf("SELECT PP_PL_N_USER, PP_CODE, PP_TYPE, PP_NAME FROM CRM_PARTNER_PEOPLE ORDER BY PP_TYPE"),
+              QStringLiteral("АЛЬФА ДИР И Иванов И.И. | АЛЬФА ДИР Р Иванова И.И."));
+    ASSERT_TRUE(people.Rows().locate(QStringLiteral("PP_TYPE"), QStringLiteral("Р")));
+    EXPECT_EQ(people.Rows().fieldByName(QStringLiteral("PP_TYPE")).displayText(), QStringLiteral("родительный"));
+    // A correction keeps the case a wrong word would lose.
+    answer = [&](TfPartnerPersonForm &f) {
+        type(f, "ДИР", "звательный", "Директора", "Иванова-Петрова И.И.");
+        EXPECT_TRUE(f.Save());
+    };
+    people.EditRow();
+    EXPECT_EQ(rowsOf("SELECT PP_NAME FROM CRM_PARTNER_PEOPLE WHERE PP_TYPE = 'Р'"), QStringLiteral("Иванова-Петрова И.И."));
+    answers = {{QStringLiteral("Удалить запись?"), QMessageBox::Ok}};
+    ASSERT_TRUE(people.Rows().locate(QStringLiteral("PP_TYPE"), QStringLiteral("И")));
+    people.DeleteRow();
+    EXPECT_EQ(rowsOf("SELECT PP_TYPE FROM CRM_PARTNER_PEOPLE"), QStringLiteral("Р"));
+}
+
 MAREL_DB_ENGINES(OrganizCardWindowTest);
 
 } // namespace
