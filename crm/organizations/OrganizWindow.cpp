@@ -3,6 +3,7 @@
 #include "crm/organizations/LevelColorsDialog.h"
 #include "crm/organizations/OrganizCard.h"
 #include "crm/organizations/OrganizPages.h"
+#include "crm/organizations/model/OrganizPages.h"
 
 #include "crm/shell/model/CrmFilterText.h"
 #include "server/partners/PartnerProcedures.h"
@@ -13,6 +14,7 @@
 #include "client/PendingChanges.h"
 #include "clientui/ExcelExport.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/UnLinksOrganiz.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/db/Procedure.h"
@@ -20,6 +22,12 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLabel>
@@ -48,6 +56,7 @@ const struct {
     const char *key;
     const char *caption;
 } kCardOptions[] = {
+    {"nUnLinkOrg", "При прикреплении организации к группе, откреплять ее от старой группы"},
     {"nShowBookmarkMes", "При сохранении организации напоминать о закладке"},
     {"nInsertOrg", "При создании орг. добавлять текущего сотрудника в менеджеры организации (куратором)"},
     {"NOrganizEditMini", "Открывать упрощенную форму редактирования Организации"},
@@ -267,6 +276,10 @@ void TfOrganiz::buildWidgets()
             SelectGroup(item->data(0, Qt::UserRole).toInt());
     });
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { EditCurrent(); });
+    m_grid->viewport()->installEventFilter(this);
+    m_tree->setAcceptDrops(true);
+    m_tree->viewport()->setAcceptDrops(true);
+    m_tree->viewport()->installEventFilter(this);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (const mrl::data::Field *f = m_grid->fieldAt(column); f && !f->isCalculated())
             SortByField(f->name());
@@ -539,6 +552,151 @@ void TfOrganiz::LocateOrganiz(const QString &code)
 void TfOrganiz::notifyChanged()
 {
     tvrx::NotifyDataChanged(tvrx::kChangeCounterparties, {}, 0, 0, 0, 0);
+}
+
+namespace {
+
+const QString kDragFormat = QStringLiteral("application/x-marel-organization");
+
+QString groupName(QTreeWidget *tree, int group)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toInt() == group)
+            return (*it)->text(0);
+    return {};
+}
+
+} // namespace
+
+QStringList TfOrganiz::registerCodes() const
+{
+    QStringList codes;
+    const mrl::data::Field *code = m_rows.findField(QStringLiteral("N_USER"));
+    for (int row = 0; code && row < m_rows.recordCount(); ++row)
+        codes << m_rows.rowValue(row, code->slot()).toString();
+    return codes;
+}
+
+void TfOrganiz::DropOnGroup(int target, const QString &dragged)
+{
+    if (dragged.isEmpty() || target == m_selection.group)
+        return;
+    const int selected = m_selection.group > 0 ? m_selection.group : 0;
+    try {
+        if (target > 0)
+            linkToGroup(target, dragged, selected);
+        else
+            unlinkDropped(dragged, selected);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+    notifyChanged();
+    RebuildRegister();
+}
+
+void TfOrganiz::linkToGroup(int target, const QString &dragged, int selected)
+{
+    tvrx::TfUnLinksOrganiz how(this);
+    how.setWindowTitle(QStringLiteral("Прикрепление организации к группе"));
+    how.setChoices(QStringLiteral("Прикрепить ..."), {QStringLiteral("Все в текущем отборе"), QStringLiteral("Только выбранную")}, 1);
+    if (tvrx::ExecModal(how) != QDialog::Accepted)
+        return;
+    const QString name = groupName(m_tree, target);
+    const int unlinkFrom = Option(QStringLiteral("nUnLinkOrg")) ? selected : 0;
+    const auto yes = [](const QString &question) {
+        return tvrx::MessageDlg(question, tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    if (how.choice() == 0) {
+        const QStringList codes = registerCodes();
+        if (!yes(QStringLiteral("Прикрепить к группе < ") + name + QStringLiteral(" > \n\rОрганизаций : ") + QString::number(codes.size())))
+            return;
+        QProgressDialog status(this);
+        status.setWindowTitle(QStringLiteral("Прикрепление организаций к группе"));
+        status.setCancelButtonText(QStringLiteral("Отмена"));
+        status.setRange(0, int(codes.size()));
+        status.setMinimumDuration(0);
+        // One transaction: "Отмена" keeps none of the links.
+        LinkOrganizationsToGroup(m_session.Db(), codes, target, unlinkFrom, [&](int done) {
+            status.setValue(done);
+            status.setLabelText(QStringLiteral("Всего записей : %1").arg(done));
+            QCoreApplication::processEvents();
+            return !status.wasCanceled();
+        });
+        return;
+    }
+    QString full;
+    if (m_rows.locate(QStringLiteral("N_USER"), dragged))
+        full = m_rows.fieldByName(QStringLiteral("NAME_USER")).asString();
+    if (yes(QStringLiteral("Прикрепить к группе < ") + name + QStringLiteral(" > организацию : \n\r Краткое имя : ") + dragged
+            + QStringLiteral("\n\r Полное имя : ") + full))
+        LinkOrganizationsToGroup(m_session.Db(), {dragged}, target, unlinkFrom);
+}
+
+void TfOrganiz::unlinkDropped(const QString &dragged, int selected)
+{
+    const auto ok = [](const QString &question) {
+        return tvrx::MessageDlg(question, tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No) == QMessageBox::Ok;
+    };
+    if (selected > 0 && ok(QStringLiteral("Открепить все организации от группы?"))) {
+        UnlinkOrganizations(m_session.Db(), registerCodes(), selected);
+        return;
+    }
+    const int links = GroupLinkCount(m_session.Db(), dragged);
+    if (links == 0)
+        return;
+    if (links == 1) {
+        if (ok(QStringLiteral("Вы уверены, что желаете открепить организацию от группы?")))
+            UnlinkOrganizations(m_session.Db(), {dragged}, 0);
+        return;
+    }
+    if (selected > 0) {
+        tvrx::TfUnLinksOrganiz which(this);
+        which.setWindowTitle(QStringLiteral("Открепление организации"));
+        if (tvrx::ExecModal(which) == QDialog::Accepted)
+            UnlinkOrganizations(m_session.Db(), {dragged}, which.choice() == 1 ? selected : 0);
+        return;
+    }
+    if (ok(QStringLiteral("Открепить организацию от всех групп?")))
+        UnlinkOrganizations(m_session.Db(), {dragged}, 0);
+}
+
+bool TfOrganiz::eventFilter(QObject *watched, QEvent *event)
+{
+    // A register row dragged onto the group tree.
+    if (watched == m_grid->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_pressAt = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (event->type() == QEvent::MouseMove && (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)
+            && (static_cast<QMouseEvent *>(event)->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()
+            && !currentCode().isEmpty()) {
+            auto *drag = new QDrag(m_grid);
+            auto *data = new QMimeData;
+            data->setData(kDragFormat, currentCode().toUtf8());
+            drag->setMimeData(data);
+            drag->exec(Qt::LinkAction);
+            return true;
+        }
+    } else if (watched == m_tree->viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto *e = static_cast<QDropEvent *>(event);
+            if (e->mimeData()->hasFormat(kDragFormat)) {
+                e->setDropAction(Qt::LinkAction);
+                e->accept();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto *e = static_cast<QDropEvent *>(event);
+            QTreeWidgetItem *item = m_tree->itemAt(e->position().toPoint());
+            if (item && e->mimeData()->hasFormat(kDragFormat)) {
+                e->acceptProposedAction();
+                const QString code = QString::fromUtf8(e->mimeData()->data(kDragFormat));
+                const int target = item->data(0, Qt::UserRole).toInt();
+                QTimer::singleShot(0, this, [this, target, code] { DropOnGroup(target, code); });
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfOrganiz::ShowResponsiblePersons()

@@ -78,6 +78,10 @@ public:
     bool ShowPage(TOrganizPageNo number);
     QTabWidget *Pages() const { return m_pages; }
 
+    // A register row dropped on a node of the group tree (its id): linked to
+    // a group, by itself or with every organisation of the filter (one
+    // transaction with progress and "Отмена"), or unlinked on a root.
+    void DropOnGroup(int target, const QString &dragged);
     // "Ответственные лица ..." of the current organisation.
     void ShowResponsiblePersons();
     // The login is the current organisation's curator.
@@ -109,6 +113,10 @@ private:
     void notifyChanged();
     void runCard(TfOrganizEdit &card);
     void addPages();
+    void linkToGroup(int target, const QString &dragged, int selected);
+    void unlinkDropped(const QString &dragged, int selected);
+    QStringList registerCodes() const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void loadCurrentPage(bool again = false);
 
     TCrmSession &m_session;
@@ -125,6 +133,7 @@ private:
     QTabBar *m_tabs = nullptr;
     QTreeWidget *m_tree = nullptr;
     QTabWidget *m_pages = nullptr;
+    QPoint m_pressAt;
     QLabel *m_status[3] = {nullptr, nullptr, nullptr};
 };
 

@@ -260,4 +260,36 @@ void DeletePartnerPerson(mrl::db::Database db, const QString &code, const TPartn
             {{"org", code}, {"code", person.code}, {"type", person.type}});
 }
 
+bool LinkOrganizationsToGroup(mrl::db::Database db, const QStringList &codes, int group, int unlinkFrom,
+                              const std::function<bool(int)> &step)
+{
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    for (int i = 0; i < codes.size(); ++i) {
+        srv::AddPartnerToCrmGroup(db, codes.at(i), group);
+        if (unlinkFrom > 0 && unlinkFrom != group)
+            db.exec(QStringLiteral("DELETE FROM CRM_GROUP_LINKS WHERE GL_PL_N_USER = :c AND GL_GR_ID = :g"),
+                    {{"c", codes.at(i)}, {"g", unlinkFrom}});
+        if (step && !step(i + 1))
+            return false;
+    }
+    tx.commit();
+    return true;
+}
+
+void UnlinkOrganizations(mrl::db::Database db, const QStringList &codes, int group)
+{
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    for (const QString &code : codes)
+        if (group > 0)
+            db.exec(QStringLiteral("DELETE FROM CRM_GROUP_LINKS WHERE GL_PL_N_USER = :c AND GL_GR_ID = :g"), {{"c", code}, {"g", group}});
+        else
+            db.exec(QStringLiteral("DELETE FROM CRM_GROUP_LINKS WHERE GL_PL_N_USER = :c"), {{"c", code}});
+    tx.commit();
+}
+
+int GroupLinkCount(mrl::db::Database db, const QString &code)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM CRM_GROUP_LINKS WHERE GL_PL_N_USER = :c"), {{"c", code}}).toInt();
+}
+
 } // namespace crm

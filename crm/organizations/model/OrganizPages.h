@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace crm {
 
 // The managers page's statement (parameter pN_USER), by login and name.
@@ -73,5 +75,15 @@ QString CaseLetter(const QString &word);
 // уникальное значение.", an empty field "Поле < ... > должно быть не пустым.".
 void SavePartnerPerson(mrl::db::Database db, const QString &code, const TPartnerPerson &person, const TPartnerPerson *old);
 void DeletePartnerPerson(mrl::db::Database db, const QString &code, const TPartnerPerson &person);
+
+// Group links made from the organisations window. Codes join Group in one
+// transaction (a link it has already is kept once), each leaving UnlinkFrom
+// (above 0) when asked; Step(done) after each code may answer false to
+// cancel, and then nothing is kept. False when cancelled.
+bool LinkOrganizationsToGroup(mrl::db::Database db, const QStringList &codes, int group, int unlinkFrom,
+                              const std::function<bool(int)> &step = {});
+// The links of Codes to Group (every group for 0 or below), one transaction.
+void UnlinkOrganizations(mrl::db::Database db, const QStringList &codes, int group);
+int GroupLinkCount(mrl::db::Database db, const QString &code);
 
 } // namespace crm

@@ -19,6 +19,7 @@
 #include "platform/base/Folders.h"
 #include "platform/base/IniFile.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/UnLinksOrganiz.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/db/Procedure.h"
@@ -30,7 +31,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -652,6 +655,52 @@ TEST_P(OrganizCardWindowTest, ResponsiblePersonsKeepOneRowARoleAndCase)
     ASSERT_TRUE(people.Rows().locate(QStringLiteral("PP_TYPE"), QStringLiteral("И")));
     people.DeleteRow();
     EXPECT_EQ(rowsOf("SELECT PP_TYPE FROM CRM_PARTNER_PEOPLE"), QStringLiteral("Р"));
+}
+
+TEST_P(OrganizCardWindowTest, ARowDroppedOnTheTreeLinksOrUnlinksItsOrganisation)
+{
+    const int a = group("Опт"), b = group("Розница");
+    const auto links = [&] { return rowsOf("SELECT GL_PL_N_USER, GL_GR_ID FROM CRM_GROUP_LINKS ORDER BY GL_PL_N_USER, GL_GR_ID"); };
+    const auto pair = [](const char *code, int g) { return QString::fromUtf8(code) + u' ' + QString::number(g); };
+    int choice = 1;
+    tvrx::SetModalRunner([&](QDialog &d) {
+        if (auto *how = qobject_cast<tvrx::TfUnLinksOrganiz *>(&d))
+            how->rg1()->findChildren<QRadioButton *>().at(choice)->setChecked(true);
+        return int(QDialog::Accepted);
+    });
+    answers = {{QStringLiteral("Прикрепить"), QMessageBox::Yes}};
+    TfOrganiz w(*session);
+    // The one dragged, twice: one link.
+    w.DropOnGroup(a, QStringLiteral("АЛЬФА"));
+    w.DropOnGroup(a, QStringLiteral("АЛЬФА"));
+    EXPECT_EQ(links(), pair("АЛЬФА", a));
+    EXPECT_EQ(told.value(0), QStringLiteral("Прикрепить к группе < Опт > организацию : \n\r Краткое имя : АЛЬФА\n\r Полное имя : Альфа"));
+    // Shown inside Опт with the moving option on: dragged onto Розница it leaves Опт.
+    w.SelectGroup(a);
+    told.clear();
+    w.DropOnGroup(a, QStringLiteral("АЛЬФА"));
+    EXPECT_EQ(told, QStringList()) << "dropped on the group shown";
+    w.SetOption(QStringLiteral("nUnLinkOrg"), true);
+    w.DropOnGroup(b, QStringLiteral("АЛЬФА"));
+    EXPECT_EQ(links(), pair("АЛЬФА", b));
+    // Every organisation of the filter at once.
+    w.SelectGroup(kAllOrganizations);
+    choice = 0;
+    told.clear();
+    w.DropOnGroup(a, QStringLiteral("АЛЬФА"));
+    EXPECT_TRUE(told.value(0).startsWith(QStringLiteral("Прикрепить к группе < Опт > \n\rОрганизаций : "))) << told.value(0).toStdString();
+    EXPECT_EQ(links(), pair("АЛЬФА", a) + " | " + pair("АЛЬФА", b) + " | " + pair("БЕТА", a));
+    // Cancelled half way: none of the pass is kept.
+    EXPECT_FALSE(LinkOrganizationsToGroup(db(), {QStringLiteral("БЕТА"), QStringLiteral("АЛЬФА")}, b, 0, [](int done) { return done < 2; }));
+    EXPECT_EQ(links(), pair("АЛЬФА", a) + " | " + pair("АЛЬФА", b) + " | " + pair("БЕТА", a));
+    // On a root with no group shown: БЕТА's only link after one question, АЛЬФА's two after its own.
+    answers = {{QStringLiteral("Вы уверены"), QMessageBox::Ok}, {QStringLiteral("Открепить организацию от всех групп?"), QMessageBox::Ok}};
+    told.clear();
+    w.DropOnGroup(kWithoutGroups, QStringLiteral("БЕТА"));
+    w.DropOnGroup(kWithoutGroups, QStringLiteral("АЛЬФА"));
+    EXPECT_EQ(told, (QStringList{QStringLiteral("Вы уверены, что желаете открепить организацию от группы?"),
+                                 QStringLiteral("Открепить организацию от всех групп?")}));
+    EXPECT_EQ(links(), QString());
 }
 
 MAREL_DB_ENGINES(OrganizCardWindowTest);
