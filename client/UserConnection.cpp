@@ -1,5 +1,7 @@
 #include "client/UserConnection.h"
 
+#include "client/MarelIni.h"
+
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/CommandTimeout.h"
@@ -15,6 +17,11 @@ mrl::db::Database OpenUserConnection(const TLoginValues &values, const QString &
     // Another file is refused as it is, not made into an empty database.
     p.requiredTable = QStringLiteral("CRM_USERS");
     p.connectTimeout = values.connectTimeout;
+    // A login's writes go through the procedure server's procedures (SQLite runs them in the program).
+    if (p.engine == mrl::db::Engine::PostgreSQL) {
+        p.procedureServer = GetProcedureServerName();
+        p.procedureServerFingerprint = GetProcedureServerFingerprint();
+    }
     mrl::db::Database db = mrl::db::Database::open(p, connectionName);
     mrl::db::SetCommandTimeout(db, values.commandTimeout);
     for (const char *table : {"CRM_USERS", "CRM_SECURITY", "CRM_USERS_SECURITY"}) {

@@ -1,6 +1,11 @@
 #include "crm/organizations/OrganizWindow.h"
 
+#include "crm/organizations/LevelColorsDialog.h"
+#include "crm/organizations/OrganizCard.h"
+#include "crm/organizations/OrganizPages.h"
+#include "crm/organizations/model/OrganizPages.h"
 #include "crm/organizations/model/OrganizPageStorage.h"
+
 #include "crm/shell/model/CrmFilterText.h"
 #include "server/partners/PartnerProcedures.h"
 
@@ -10,6 +15,7 @@
 #include "client/PendingChanges.h"
 #include "clientui/ExcelExport.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/UnLinksOrganiz.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/db/Procedure.h"
@@ -17,6 +23,12 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,6 +53,18 @@ namespace {
 
 const QString kSection = QStringLiteral("TfOrganiz");
 
+// The options of the menu "Настройка" the cards read, stored under their keys.
+const struct {
+    const char *key;
+    const char *caption;
+} kCardOptions[] = {
+    {"nUnLinkOrg", "При прикреплении организации к группе, откреплять ее от старой группы"},
+    {"nShowBookmarkMes", "При сохранении организации напоминать о закладке"},
+    {"nInsertOrg", "При создании орг. добавлять текущего сотрудника в менеджеры организации (куратором)"},
+    {"NOrganizEditMini", "Открывать упрощенную форму редактирования Организации"},
+    {"nNameAsMax", "Автоматическая генерация краткого имени как максимального номера"},
+};
+
 // The register's columns shown at first, with their titles; the other
 // fields are there for the filters, the pages and the column chooser.
 const struct {
@@ -55,16 +79,12 @@ const struct {
     {"INFORM_SHORT", "Доп. информ.", 20}, {"days", "Дней с посл. конт.", 8},
 };
 
-// The importance colours of the scheme "Светофор": background, then font.
-const QColor kLevelBack[4] = {QColor(255, 0, 0), QColor(255, 255, 0), QColor(0, 255, 0), QColor(192, 192, 192)};
-const QColor kLevelFont[4] = {QColor(0, 0, 0), QColor(0, 0, 0), QColor(0, 0, 0), QColor(0, 0, 0)};
-
 // A passed control date white on red (purple in the current cell); the rows
 // of an importance 0..3 in its colours while the option is on.
 class TOrganizDelegate : public QStyledItemDelegate {
 public:
-    TOrganizDelegate(mrl::ui::DataGrid *grid, const bool &levelShow)
-        : QStyledItemDelegate(grid), m_grid(grid), m_levelShow(levelShow) {}
+    TOrganizDelegate(mrl::ui::DataGrid *grid, const bool &levelShow, const TLevelColors &colors)
+        : QStyledItemDelegate(grid), m_grid(grid), m_levelShow(levelShow), m_colors(colors) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -92,13 +112,14 @@ protected:
         const int n = v.toInt(&ok);
         if (v.isNull() || !ok || n < 0 || n > 3)
             return;
-        option->backgroundBrush = kLevelBack[n];
-        option->palette.setColor(QPalette::Text, kLevelFont[n]);
+        option->backgroundBrush = m_colors.back[n];
+        option->palette.setColor(QPalette::Text, m_colors.font[n]);
     }
 
 private:
     mrl::ui::DataGrid *m_grid;
     const bool &m_levelShow;
+    const TLevelColors &m_colors;
 };
 
 QTreeWidgetItem *groupItem(const QString &text, int id)
@@ -143,17 +164,23 @@ TfOrganiz::~TfOrganiz()
 
 namespace {
 
-std::list<TOrganizPage> &organizPages()
+struct RegisteredPage {
+    QString caption;
+    TOrganizPageNo number;
+    TfOrganiz::TPageMaker make;
+};
+
+std::list<RegisteredPage> &organizPages()
 {
-    static std::list<TOrganizPage> pages;
+    static std::list<RegisteredPage> pages;
     return pages;
 }
 
 } // namespace
 
-void TfOrganiz::RegisterPage(TOrganizPage page)
+void TfOrganiz::RegisterPage(const QString &caption, TOrganizPageNo number, TPageMaker make)
 {
-    organizPages().push_back(std::move(page));
+    organizPages().push_back({caption, number, std::move(make)});
 }
 
 void TfOrganiz::buildWidgets()
@@ -175,9 +202,17 @@ void TfOrganiz::buildWidgets()
         return menu;
     };
     QMenu *edit = dropDown(QStringLiteral("Правка"));
+    QAction *add = edit->addAction(QStringLiteral("Новая организация"), this, [this] { NewOrganiz(); });
+    add->setShortcut(Qt::Key_Insert);
+    add->setEnabled(m_session.Rights().HasRight(2));
+    QAction *correct = edit->addAction(QStringLiteral("Коррекция"), this, [this] { EditCurrent(); });
+    correct->setShortcut(Qt::Key_F4);
+    edit->addAction(QStringLiteral("Копировать в новую  ..."), this, [this] { CopyCurrent(); })->setEnabled(m_session.Rights().HasRight(2));
     QAction *del = edit->addAction(QStringLiteral("Удаление организации"), this, [this] { DeleteCurrent(); });
     del->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    edit->addAction(QStringLiteral("Изменить краткое имя организации ..."), this, [this] { RenameCurrent(); });
+    edit->addAction(QStringLiteral("Изменить краткое имя организации ..."), this, [this] { RenameCurrent(); })
+        ->setEnabled(m_session.Rights().HasRight(17));
+    edit->addAction(QStringLiteral("Ответственные лица ..."), this, [this] { ShowResponsiblePersons(); });
     addActions(edit->actions());
     QAction *refresh = toolbar->addAction(QStringLiteral("Обновить"), this, [this] { RebuildRegister(); });
     refresh->setShortcut(Qt::Key_F5);
@@ -204,6 +239,25 @@ void TfOrganiz::buildWidgets()
         m_levelShow = on;
         m_grid->viewport()->update();
     });
+    QMenu *schemes = setup->addMenu(QStringLiteral("Схема раскраски"));
+    for (const TLevelScheme &scheme : LevelSchemes())
+        schemes->addAction(QString::fromUtf8(scheme.name), this, [this, colors = scheme.colors] { SetLevelColors(colors); });
+    schemes->addAction(QStringLiteral("Последняя настройка"), this, [this] {
+        TLevelColors colors = m_levelColors;
+        ReadLevelColors(m_session.Store(), QStringLiteral("ucl"), colors);
+        SetLevelColors(colors);
+    });
+    schemes->addAction(QStringLiteral("Настроить ..."), this, [this] {
+        TLevelColors colors = m_levelColors;
+        if (SetupLevelColors(colors, m_session.Store(), this))
+            SetLevelColors(colors);
+    });
+    for (const auto &o : kCardOptions) {
+        QAction *a = setup->addAction(QString::fromUtf8(o.caption));
+        a->setObjectName(QLatin1String(o.key));
+        a->setCheckable(true);
+        connect(a, &QAction::toggled, this, [this, key = QString::fromLatin1(o.key)](bool on) { SetOption(key, on); });
+    }
     toolbar->addAction(QStringLiteral("Выход"), this, [this] {
         // In the document area the frame around the window closes.
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -227,26 +281,28 @@ void TfOrganiz::buildWidgets()
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setDataSet(&m_rows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setItemDelegate(new TOrganizDelegate(m_grid, m_levelShow));
+    m_grid->setItemDelegate(new TOrganizDelegate(m_grid, m_levelShow, m_levelColors));
     split->setStretchFactor(1, 4);
-    layout->addWidget(split, 1);
-    if (!organizPages().empty()) {
-        auto *pages = new QTabWidget(this);
-        for (const TOrganizPage &p : organizPages()) {
-            QWidget *page = p.make(m_session, pages);
-            pages->addTab(page, p.caption);
-            m_pages.append({page, &p});
-        }
-        layout->addWidget(pages, 1);
-        connect(&m_rows, &mrl::data::DataSet::currentRowChanged, this, [this] {
-            for (const auto &[page, p] : m_pages)
-                p->show(page, currentCode());
-        });
-    }
+    auto *vertical = new QSplitter(Qt::Vertical, this);
+    vertical->addWidget(split);
+    m_pages = new QTabWidget(vertical);
+    m_pages->setObjectName(QStringLiteral("pcDetail"));
+    vertical->addWidget(m_pages);
+    vertical->setStretchFactor(0, 3);
+    vertical->setStretchFactor(1, 2);
+    layout->addWidget(vertical, 1);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] { loadCurrentPage(); });
+    connect(&m_rows, &mrl::data::DataSet::currentRowChanged, this, [this] { loadCurrentPage(); });
+    addPages();
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item)
             SelectGroup(item->data(0, Qt::UserRole).toInt());
     });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { EditCurrent(); });
+    m_grid->viewport()->installEventFilter(this);
+    m_tree->setAcceptDrops(true);
+    m_tree->viewport()->setAcceptDrops(true);
+    m_tree->viewport()->installEventFilter(this);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         if (const mrl::data::Field *f = m_grid->fieldAt(column); f && !f->isCalculated())
             SortByField(f->name());
@@ -262,6 +318,61 @@ void TfOrganiz::buildWidgets()
     layout->addWidget(bar);
 }
 
+void TfOrganiz::addPages()
+{
+    // The window's own pages; the contact persons, history, planned
+    // contacts and contracts pages are added the same way by their numbers.
+    AddPage(new TOrganizInfoPage(m_session), QStringLiteral("Общие сведения"), TOrganizPageNo::General);
+    AddPage(new TOrganizManagersPage(m_session), QStringLiteral("Менеджеры"), TOrganizPageNo::Managers);
+    AddPage(new TOrganizPayersPage(m_session), QStringLiteral("Доп.плат.рекв."), TOrganizPageNo::PaymentDetails);
+    if (m_session.Settings().GetTechnique())
+        AddPage(new TOrganizMachineryPage(m_session), QStringLiteral("Техника"), TOrganizPageNo::Machinery);
+    for (const RegisteredPage &p : organizPages())
+        AddPage(p.make(m_session), p.caption, p.number);
+}
+
+void TfOrganiz::AddPage(TOrganizPage *page, const QString &caption, TOrganizPageNo number)
+{
+    page->setProperty("pageNo", int(number));
+    int at = 0;
+    while (at < m_pages->count() && m_pages->widget(at)->property("pageNo").toInt() < int(number))
+        ++at;
+    const QSignalBlocker quiet(m_pages);
+    m_pages->insertTab(at, page, caption);
+}
+
+TOrganizPage *TfOrganiz::Page(TOrganizPageNo number) const
+{
+    for (int i = 0; i < m_pages->count(); ++i)
+        if (m_pages->widget(i)->property("pageNo").toInt() == int(number))
+            return qobject_cast<TOrganizPage *>(m_pages->widget(i));
+    return nullptr;
+}
+
+bool TfOrganiz::ShowPage(TOrganizPageNo number)
+{
+    TOrganizPage *page = Page(number);
+    if (!page)
+        return false;
+    m_pages->setCurrentWidget(page);
+    loadCurrentPage();
+    return true;
+}
+
+void TfOrganiz::loadCurrentPage(bool again)
+{
+    auto *page = qobject_cast<TOrganizPage *>(m_pages->currentWidget());
+    if (!page)
+        return;
+    const QString code = currentCode();
+    try {
+        if (again || page->Code() != code || code.isEmpty())
+            page->LoadFor(code);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+}
+
 void TfOrganiz::loadOptions()
 {
     const tvrx::TIniStorage ini(m_session.Store(), kSection);
@@ -269,12 +380,17 @@ void TfOrganiz::loadOptions()
     m_selection.descending = ini.ReadBool(QStringLiteral("bSort"), false);
     m_selection.withSubgroups = ini.ReadBool(QStringLiteral("nShowSubGroups"), false);
     m_levelShow = ini.ReadBool(QStringLiteral("nLevelShow"), false);
+    ReadLevelColors(m_session.Store(), QStringLiteral("cl"), m_levelColors);
+    for (const auto &o : kCardOptions)
+        m_options.insert(QLatin1String(o.key), ini.ReadBool(QLatin1String(o.key), false));
     for (QAction *a : findChildren<QAction *>()) {
         const QSignalBlocker quiet(a);
         if (a->objectName() == QLatin1String("nShowSubGroups"))
             a->setChecked(m_selection.withSubgroups);
         else if (a->objectName() == QLatin1String("nLevelShow"))
             a->setChecked(m_levelShow);
+        else if (m_options.contains(a->objectName()))
+            a->setChecked(m_options.value(a->objectName()));
     }
     const int tab = ini.ReadInteger(QStringLiteral("TInd"), 0);
     const QSignalBlocker quiet(m_tabs);
@@ -302,6 +418,28 @@ void TfOrganiz::saveOptions()
     ini.WriteBool(QStringLiteral("bSort"), m_selection.descending);
     ini.WriteBool(QStringLiteral("nShowSubGroups"), m_selection.withSubgroups);
     ini.WriteBool(QStringLiteral("nLevelShow"), m_levelShow);
+    WriteLevelColors(m_session.Store(), QStringLiteral("cl"), m_levelColors);
+    for (auto it = m_options.begin(); it != m_options.end(); ++it)
+        ini.WriteBool(it.key(), it.value());
+}
+
+void TfOrganiz::SetLevelColors(const TLevelColors &colors)
+{
+    m_levelColors = colors;
+    m_grid->viewport()->update();
+}
+
+void TfOrganiz::SetOption(const QString &key, bool on)
+{
+    m_options.insert(key, on);
+    // Two of them are stored when toggled: other windows read them.
+    if (key == QLatin1String("NOrganizEditMini") || key == QLatin1String("nNameAsMax"))
+        tvrx::TIniStorage(m_session.Store(), kSection).WriteBool(key, on);
+    for (QAction *a : findChildren<QAction *>())
+        if (a->objectName() == key && a->isChecked() != on) {
+            const QSignalBlocker quiet(a);
+            a->setChecked(on);
+        }
 }
 
 void TfOrganiz::BuildGroupTree()
@@ -376,6 +514,8 @@ void TfOrganiz::RebuildRegister()
         const QSignalBlocker quiet(m_tabs);
         m_tabs->setCurrentIndex(0);
     }
+    // Another workstation may have changed the page's rows too.
+    loadCurrentPage(true);
 }
 
 void TfOrganiz::SetTab(int index)
@@ -439,11 +579,251 @@ void TfOrganiz::notifyChanged()
     tvrx::NotifyDataChanged(tvrx::kChangeCounterparties, {}, 0, 0, 0, 0);
 }
 
+namespace {
+
+const QString kDragFormat = QStringLiteral("application/x-marel-organization");
+
+QString groupName(QTreeWidget *tree, int group)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toInt() == group)
+            return (*it)->text(0);
+    return {};
+}
+
+} // namespace
+
+QStringList TfOrganiz::registerCodes() const
+{
+    QStringList codes;
+    const mrl::data::Field *code = m_rows.findField(QStringLiteral("N_USER"));
+    for (int row = 0; code && row < m_rows.recordCount(); ++row)
+        codes << m_rows.rowValue(row, code->slot()).toString();
+    return codes;
+}
+
+void TfOrganiz::DropOnGroup(int target, const QString &dragged)
+{
+    if (dragged.isEmpty() || target == m_selection.group)
+        return;
+    const int selected = m_selection.group > 0 ? m_selection.group : 0;
+    try {
+        if (target > 0)
+            linkToGroup(target, dragged, selected);
+        else
+            unlinkDropped(dragged, selected);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+    notifyChanged();
+    RebuildRegister();
+}
+
+void TfOrganiz::linkToGroup(int target, const QString &dragged, int selected)
+{
+    tvrx::TfUnLinksOrganiz how(this);
+    how.setWindowTitle(QStringLiteral("Прикрепление организации к группе"));
+    how.setChoices(QStringLiteral("Прикрепить ..."), {QStringLiteral("Все в текущем отборе"), QStringLiteral("Только выбранную")}, 1);
+    if (tvrx::ExecModal(how) != QDialog::Accepted)
+        return;
+    const QString name = groupName(m_tree, target);
+    const int unlinkFrom = Option(QStringLiteral("nUnLinkOrg")) ? selected : 0;
+    const auto yes = [](const QString &question) {
+        return tvrx::MessageDlg(question, tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    if (how.choice() == 0) {
+        const QStringList codes = registerCodes();
+        if (!yes(QStringLiteral("Прикрепить к группе < ") + name + QStringLiteral(" > \n\rОрганизаций : ") + QString::number(codes.size())))
+            return;
+        QProgressDialog status(this);
+        status.setWindowTitle(QStringLiteral("Прикрепление организаций к группе"));
+        status.setCancelButtonText(QStringLiteral("Отмена"));
+        status.setRange(0, int(codes.size()));
+        status.setMinimumDuration(0);
+        // One transaction: "Отмена" keeps none of the links.
+        LinkOrganizationsToGroup(m_session.Db(), codes, target, unlinkFrom, [&](int done) {
+            status.setValue(done);
+            status.setLabelText(QStringLiteral("Всего записей : %1").arg(done));
+            QCoreApplication::processEvents();
+            return !status.wasCanceled();
+        });
+        return;
+    }
+    QString full;
+    if (m_rows.locate(QStringLiteral("N_USER"), dragged))
+        full = m_rows.fieldByName(QStringLiteral("NAME_USER")).asString();
+    if (yes(QStringLiteral("Прикрепить к группе < ") + name + QStringLiteral(" > организацию : \n\r Краткое имя : ") + dragged
+            + QStringLiteral("\n\r Полное имя : ") + full))
+        LinkOrganizationsToGroup(m_session.Db(), {dragged}, target, unlinkFrom);
+}
+
+void TfOrganiz::unlinkDropped(const QString &dragged, int selected)
+{
+    const auto ok = [](const QString &question) {
+        return tvrx::MessageDlg(question, tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No) == QMessageBox::Ok;
+    };
+    if (selected > 0 && ok(QStringLiteral("Открепить все организации от группы?"))) {
+        UnlinkOrganizations(m_session.Db(), registerCodes(), selected);
+        return;
+    }
+    const int links = GroupLinkCount(m_session.Db(), dragged);
+    if (links == 0)
+        return;
+    if (links == 1) {
+        if (ok(QStringLiteral("Вы уверены, что желаете открепить организацию от группы?")))
+            UnlinkOrganizations(m_session.Db(), {dragged}, 0);
+        return;
+    }
+    if (selected > 0) {
+        tvrx::TfUnLinksOrganiz which(this);
+        which.setWindowTitle(QStringLiteral("Открепление организации"));
+        if (tvrx::ExecModal(which) == QDialog::Accepted)
+            UnlinkOrganizations(m_session.Db(), {dragged}, which.choice() == 1 ? selected : 0);
+        return;
+    }
+    if (ok(QStringLiteral("Открепить организацию от всех групп?")))
+        UnlinkOrganizations(m_session.Db(), {dragged}, 0);
+}
+
+bool TfOrganiz::eventFilter(QObject *watched, QEvent *event)
+{
+    // A register row dragged onto the group tree.
+    if (watched == m_grid->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_pressAt = static_cast<QMouseEvent *>(event)->position().toPoint();
+        if (event->type() == QEvent::MouseMove && (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)
+            && (static_cast<QMouseEvent *>(event)->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()
+            && !currentCode().isEmpty()) {
+            auto *drag = new QDrag(m_grid);
+            auto *data = new QMimeData;
+            data->setData(kDragFormat, currentCode().toUtf8());
+            drag->setMimeData(data);
+            drag->exec(Qt::LinkAction);
+            return true;
+        }
+    } else if (watched == m_tree->viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto *e = static_cast<QDropEvent *>(event);
+            if (e->mimeData()->hasFormat(kDragFormat)) {
+                e->setDropAction(Qt::LinkAction);
+                e->accept();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto *e = static_cast<QDropEvent *>(event);
+            QTreeWidgetItem *item = m_tree->itemAt(e->position().toPoint());
+            if (item && e->mimeData()->hasFormat(kDragFormat)) {
+                e->acceptProposedAction();
+                const QString code = QString::fromUtf8(e->mimeData()->data(kDragFormat));
+                const int target = item->data(0, Qt::UserRole).toInt();
+                QTimer::singleShot(0, this, [this, target, code] { DropOnGroup(target, code); });
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfOrganiz::ShowResponsiblePersons()
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    TfOrganzPeople people(m_session, code, this);
+    people.setWindowTitle(QStringLiteral("Ответственные лица для организации ") + m_rows.fieldByName(QStringLiteral("NAME_USER")).asString());
+    tvrx::ExecModal(people);
+}
+
+bool TfOrganiz::IsCurator() const
+{
+    const QString code = currentCode();
+    return !code.isEmpty()
+           && m_session.Db()
+                  .scalar(QStringLiteral("SELECT 1 FROM CRM_MANAGERS WHERE MN_PL_N_USER = :c AND MN_US_ID = :u AND MN_KURATOR = :k"),
+                          {{"c", code}, {"u", m_session.UserId()}, {"k", true}})
+                  .isValid();
+}
+
+void TfOrganiz::runCard(TfOrganizEdit &card)
+{
+    card.AskPage = Option(QStringLiteral("nShowBookmarkMes"));
+    card.NumericCode = Option(QStringLiteral("nNameAsMax"));
+    tvrx::ExecModal(card);
+    if (card.SavedCode().isEmpty())
+        return;
+    notifyChanged();
+    m_keepKey = card.SavedCode();
+    BuildGroupTree();
+    RebuildRegister();
+}
+
+void TfOrganiz::NewOrganiz()
+{
+    if (!m_session.Rights().HasRight(2)) {
+        tvrx::ShowInfo(QStringLiteral("Вам запрещено добавление организации."));
+        return;
+    }
+    TfOrganizEdit card(m_session, Option(QStringLiteral("NOrganizEditMini")), this);
+    QVariantMap values;
+    if (const int tab = m_tabs->currentIndex(); tab > 0 && tab < OrganizStandardTabs().size())
+        values.insert(QStringLiteral("MY_ORGANIZ"), OrganizStandardTabs().at(tab).code);
+    card.PrepareNew(values);
+    QString suffix;
+    if (m_selection.group > 0) {
+        card.TargetGroup = m_selection.group;
+        suffix = QStringLiteral("-Группа ") + GroupPath(m_session.Db(), m_selection.group);
+    }
+    card.setWindowTitle(QStringLiteral("Добавление организации ") + suffix);
+    card.AddCurator = Option(QStringLiteral("nInsertOrg"));
+    runCard(card);
+}
+
+void TfOrganiz::EditCurrent()
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    if (!m_session.Rights().HasRight(3) && !IsCurator()) {
+        tvrx::ShowInfo(QStringLiteral("Вам запрещено редактирование организации."));
+        return;
+    }
+    TfOrganizEdit card(m_session, Option(QStringLiteral("NOrganizEditMini")), this);
+    if (!card.PrepareEdit(code)) {
+        RebuildRegister();
+        return;
+    }
+    card.setWindowTitle(QStringLiteral("Коррекция данных об организации"));
+    runCard(card);
+}
+
+void TfOrganiz::CopyCurrent()
+{
+    const QString code = currentCode();
+    if (code.isEmpty())
+        return;
+    if (!m_session.Rights().HasRight(2)) {
+        tvrx::ShowInfo(QStringLiteral("Вам запрещено добавление организации."));
+        return;
+    }
+    // Everything but the code (and the CRM's own data, which stays with the original).
+    QVariantMap values = ReadOrganizCard(m_session.Db(), code);
+    values.remove(QStringLiteral("N_USER"));
+    TfOrganizEdit card(m_session, false, this);
+    card.PrepareNew({}, values);
+    card.setWindowTitle(QStringLiteral("Копирование в новую "));
+    card.AddCurator = Option(QStringLiteral("nInsertOrg"));
+    runCard(card);
+}
+
 void TfOrganiz::DeleteCurrent(bool ask)
 {
     const QString code = currentCode();
     if (code.isEmpty())
         return;
+    if (!m_session.Rights().HasRight(4) && !IsCurator()) {
+        tvrx::ShowInfo(QStringLiteral("Вам запрещено удаление организации."));
+        return;
+    }
     if (ask && tvrx::MessageDlg(QStringLiteral("Удалить организацию?"), tvrx::TMsgKind::Confirmation,
                                 QMessageBox::Ok | QMessageBox::No) != QMessageBox::Ok)
         return;

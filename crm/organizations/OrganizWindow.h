@@ -5,15 +5,18 @@
 // idle poll (here or on another workstation) rebuilds it on its current
 // organisation; deleting and renaming go through the server's procedures.
 
+#include "crm/organizations/model/LevelColors.h"
 #include "crm/organizations/model/OrganizRegister.h"
 #include "crm/shell/model/CrmSession.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
 
 class QLabel;
 class QTabBar;
+class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -23,20 +26,30 @@ class DataGrid;
 
 namespace crm {
 
-// A page of another subsystem under the register (contact persons ...):
-// made with each window, shown the current organisation on every move.
-struct TOrganizPage {
-    QString caption;
-    std::function<QWidget *(TCrmSession &, QWidget *parent)> make;
-    std::function<void(QWidget *page, const QString &code)> show;
+class TfOrganizEdit;
+class TOrganizPage;
+
+// The detail pages by their number (the order of the tabs and of a jump to
+// an organisation's record).
+enum class TOrganizPageNo {
+    General = 0,
+    ContactPersons = 1,
+    History = 2,
+    Planned = 3,
+    Contracts = 4,
+    Managers = 5,
+    PaymentDetails = 6,
+    Machinery = 7,
 };
 
 class TfOrganiz : public QWidget {
     Q_OBJECT
 
 public:
-    // For the windows made afterwards.
-    static void RegisterPage(TOrganizPage page);
+    // A detail page of another subsystem (contact persons ...), made for
+    // each window made afterwards and placed by its number.
+    using TPageMaker = std::function<TOrganizPage *(TCrmSession &)>;
+    static void RegisterPage(const QString &caption, TOrganizPageNo number, TPageMaker make);
 
     explicit TfOrganiz(TCrmSession &session, QWidget *parent = nullptr);
     ~TfOrganiz() override;
@@ -59,6 +72,34 @@ public:
     void LocateOrganiz(const QString &code);
     void BuildGroupTree();
 
+    // "Новая организация", "Коррекция" and "Копировать в новую  ..." in the
+    // card the options choose (shown through ExecModal).
+    void NewOrganiz();
+    void EditCurrent();
+    void CopyCurrent();
+    // A detail page below the register, placed by its number; it is loaded
+    // for the current organisation when shown and when the register moves.
+    void AddPage(TOrganizPage *page, const QString &caption, TOrganizPageNo number);
+    TOrganizPage *Page(TOrganizPageNo number) const;
+    // Shows the page (false when the window has none of that number).
+    bool ShowPage(TOrganizPageNo number);
+    QTabWidget *Pages() const { return m_pages; }
+
+    // A register row dropped on a node of the group tree (its id): linked to
+    // a group, by itself or with every organisation of the filter (one
+    // transaction with progress and "Отмена"), or unlinked on a root.
+    void DropOnGroup(int target, const QString &dragged);
+    // "Ответственные лица ..." of the current organisation.
+    void ShowResponsiblePersons();
+    // The login is the current organisation's curator.
+    bool IsCurator() const;
+    // An option of the menu "Настройка" by its key ("NOrganizEditMini", ...).
+    bool Option(const QString &key) const { return m_options.value(key); }
+    void SetOption(const QString &key, bool on);
+    // The importance colours the rows are painted in ("Схема раскраски").
+    const TLevelColors &LevelColors() const { return m_levelColors; }
+    void SetLevelColors(const TLevelColors &colors);
+
     // "Удаление организации" and "Изменить краткое имя организации ..." on
     // the current row (Ask false: no questions, the rename to NewCode).
     void DeleteCurrent(bool ask = true);
@@ -77,6 +118,13 @@ private:
     void saveOptions();
     QString currentCode() const;
     void notifyChanged();
+    void runCard(TfOrganizEdit &card);
+    void addPages();
+    void linkToGroup(int target, const QString &dragged, int selected);
+    void unlinkDropped(const QString &dragged, int selected);
+    QStringList registerCodes() const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void loadCurrentPage(bool again = false);
 
     TCrmSession &m_session;
     tvrx::TVarList m_filters;
@@ -85,12 +133,15 @@ private:
     mrl::data::SqlDataSet &m_rows;
     TOrganizSelection m_selection;
     bool m_levelShow = false;
+    QHash<QString, bool> m_options;
+    TLevelColors m_levelColors = DefaultLevelColors();
     QString m_keepKey;
     mrl::ui::DataGrid *m_grid = nullptr;
     QTabBar *m_tabs = nullptr;
     QTreeWidget *m_tree = nullptr;
+    QTabWidget *m_pages = nullptr;
+    QPoint m_pressAt;
     QLabel *m_status[3] = {nullptr, nullptr, nullptr};
-    QList<std::pair<QWidget *, const TOrganizPage *>> m_pages;
 };
 
 } // namespace crm

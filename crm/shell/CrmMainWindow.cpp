@@ -6,6 +6,9 @@
 #include "crm/shell/TransferWindow.h"
 #include "crm/shell/model/CrmAddIns.h"
 
+#include "crm/organizations/ConfirmSetup.h"
+#include "crm/organizations/OrganizCard.h"
+#include "crm/organizations/OrganizPages.h"
 #include "crm/organizations/OrganizWindow.h"
 #include "crm/records/ContactEditor.h"
 #include "crm/records/ContactPersonsPage.h"
@@ -52,6 +55,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStatusBar>
+#include <QVBoxLayout>
 #include <QTimer>
 
 namespace crm {
@@ -77,6 +81,27 @@ tvrx::TReportCatalogue sessionReportCatalogue(TCrmSession &session)
     const mrl::db::LoginCatalogue logins(session.Db());
     return tvrx::TReportCatalogue(session.Db(), {session.UserId()}, logins.isAdministrator());
 }
+
+} // namespace
+
+namespace {
+
+// The contact persons of the records subsystem as a page of the
+// organisations window.
+class ContactPersonsOrganizPage : public TOrganizPage {
+public:
+    explicit ContactPersonsOrganizPage(TCrmSession &session) : TOrganizPage(session)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_persons = new TContactPersonsPage(session, this);
+        layout->addWidget(m_persons);
+    }
+    void Reload() override { m_persons->SetOrganization(Code()); }
+
+private:
+    TContactPersonsPage *m_persons = nullptr;
+};
 
 } // namespace
 
@@ -106,12 +131,12 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     m_factory.Register(kOrganizationsForm, [](TCrmSession &s) -> QWidget * { return new TfOrganiz(s); });
     m_factory.Register(kFilterForm, [](TCrmSession &s) -> QWidget * { return new TfOtborView(s); });
     static const bool pages = [] {
-        TfOrganiz::RegisterPage({QStringLiteral("Контактные лица"),
-                                 [](TCrmSession &s, QWidget *parent) -> QWidget * { return new TContactPersonsPage(s, parent); },
-                                 [](QWidget *page, const QString &code) { static_cast<TContactPersonsPage *>(page)->SetOrganization(code); }});
+        TfOrganiz::RegisterPage(QStringLiteral("Контактные лица"), TOrganizPageNo::ContactPersons,
+                                [](TCrmSession &s) -> TOrganizPage * { return new ContactPersonsOrganizPage(s); });
         return true;
     }();
     (void)pages;
+    SetMachineryPicker(&SelectMachineryByVin);
     buildMenus();
     BuildAddInMenu();
 }
@@ -353,6 +378,7 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
         case CrmCommand::About: ShowAboutBox(this); break;
         case CrmCommand::Transfer: TransferToNewDatabase(m_session, this); break;
         case CrmCommand::Settings: ShowSettingsDialog(m_session, this); break;
+        case CrmCommand::Confirmations: ShowConfirmSetup(m_session, this); break;
         case CrmCommand::PriceImports: {
             tvrx::TAddInTypeRegistry registry;
             RegisterCrmAddInKinds(registry);

@@ -320,6 +320,14 @@ QVariant Query::scalar() const
     return detail::convertValue(d->result.cells.front(), d->result.fields.front().type);
 }
 
+QVariantMap Query::rowMap() const
+{
+    QVariantMap row;
+    for (int i = 0; i < fieldCount(); ++i)
+        row.insert(fields().at(i).name.toUpper(), value(i));
+    return row;
+}
+
 QVariant Query::value(int column) const
 {
     if (!d->executed || d->current < 0 || d->current >= d->rowCount)

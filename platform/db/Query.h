@@ -108,6 +108,8 @@ public:
 
     const QList<FieldInfo> &fields() const;
     int fieldCount() const;
+    // The current row by column name, the names upper case.
+    QVariantMap rowMap() const;
     // Index of the column named Name, without regard to case; -1 when none.
     int indexOf(const QString &name) const;
     // The type the column's values are read as; may be called before exec()

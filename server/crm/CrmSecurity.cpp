@@ -162,4 +162,25 @@ int RegisterCrmSecurityItemsIfAllowed(mrl::db::Database db)
     return RegisterSecurityItemsIfAllowed(db, CrmSecurityItems());
 }
 
+bool ConnectionCrmUserHolds(mrl::db::Database db, int item)
+{
+    const mrl::db::LoginCatalogue logins(db);
+    if (logins.isOwner() || logins.isSuperuser())
+        return true;
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM CRM_USERS U JOIN CRM_USERS_SECURITY S ON S.USC_US_ID = U.US_ID"
+                               " WHERE U.US_LOGIN = :l AND U.US_ACTIVE = :a AND S.USC_SC_ID = :i"),
+                {{"l", logins.currentUser()}, {"a", true}, {"i", item}})
+        .isValid();
+}
+
+bool ConnectionCrmUserIsCurator(mrl::db::Database db, const QString &partnerCode)
+{
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM CRM_MANAGERS M JOIN CRM_USERS U ON U.US_ID = M.MN_US_ID"
+                               " WHERE U.US_LOGIN = :l AND M.MN_PL_N_USER = :c AND M.MN_KURATOR = :k"),
+                {{"l", mrl::db::LoginCatalogue(db).currentUser()}, {"c", partnerCode}, {"k", true}})
+        .isValid();
+}
+
 } // namespace srv

@@ -63,6 +63,12 @@ int WriteSecurityItems(mrl::db::Database db, const QList<TRECSecurity> &items);
 // to register writes nothing).
 QList<TRECSecurity> PendingSecurityItems(mrl::db::Database db, const QList<TRECSecurity> &items);
 
+// Whether the connection's own login may use the CRM item: the owner of the
+// database and a superuser may; anyone else only as an active CRM user who
+// holds it. Curator: the login's CRM user is the organisation's curator.
+bool ConnectionCrmUserHolds(mrl::db::Database db, int item);
+bool ConnectionCrmUserIsCurator(mrl::db::Database db, const QString &partnerCode);
+
 // Registers MarelCRM's items when the connection's login may write them
 // (an administrator of the database); a plain login's start leaves them
 // to the next administrator. Gives the number written.

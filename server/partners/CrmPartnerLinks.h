@@ -16,5 +16,13 @@ void EnsureCrmPartnerLink(mrl::db::Database db, const QString &code);
 // EnsureCrmPartnerLink, then the membership of the group unless the
 // counterparty already has it; one transaction. Returns GL_ID.
 qint64 AddPartnerToCrmGroup(mrl::db::Database db, const QString &code, int group);
+// The CRM user of Login becomes the counterparty's curator (a manager row
+// with MN_KURATOR = 1), the other managers no longer curators; one
+// transaction. Nothing when Login is no CRM user.
+void MakeCrmCurator(mrl::db::Database db, const QString &code, const QString &login);
+// The counterparty's general information (CRM_PARTNER_INFO) records the CRM
+// user of Login and the server's time as its creator (Created) or last
+// corrector; the row is made when there is none.
+void WriteCrmPartnerAudit(mrl::db::Database db, const QString &code, bool created, const QString &login);
 
 } // namespace srv

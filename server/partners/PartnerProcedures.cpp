@@ -1,12 +1,15 @@
 #include "server/partners/PartnerProcedures.h"
 
 #include "server/ProcedureRegistry.h"
+#include "server/crm/CrmSecurity.h"
+#include "server/partners/CrmPartnerLinks.h"
 #include "server/security/SecurityProcedures.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Logins.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
@@ -33,6 +36,12 @@ const QStringList kPartnerSavedColumns = {
 // Every column that holds a counterparty code, in the order a code change
 // re-points them: the documents first. Owned rows go with a deleted
 // organisation; Where narrows a column shared by several owners.
+// The organisation program's items of adding, editing, deleting and renaming.
+constexpr int kCrmAddItem = 2;
+constexpr int kCrmEditItem = 3;
+constexpr int kCrmDeleteItem = 4;
+constexpr int kCrmRenameItem = 17;
+
 enum class CodeUse { Document, Always, Owned };
 const struct {
     const char *table;
@@ -206,6 +215,8 @@ ProcResult crmUpdatePartnerCode(ProcContext &c)
     Database &db = c.db();
     const QString oldCode = c.param(QStringLiteral("pOldN_USER")).toString();
     const QString newCode = NormalizePartnerCode(c.param(QStringLiteral("pNewN_USER")).toString());
+    if (!ConnectionCrmUserHolds(db, kCrmRenameItem))
+        throw mrl::Error(QStringLiteral("Вам запрещено изменение краткого имени организации."));
     checkPartnerCodeLength(newCode);
     if (newCode == oldCode)
         return {};
@@ -229,6 +240,8 @@ ProcResult crmDeletePartner(ProcContext &c)
 {
     Database &db = c.db();
     const QString code = c.param(QStringLiteral("pN_USER")).toString();
+    if (!ConnectionCrmUserHolds(db, kCrmDeleteItem) && !ConnectionCrmUserIsCurator(db, code))
+        throw mrl::Error(QStringLiteral("Вам запрещено удаление организации."));
     if (partnerRowExists(db, QStringLiteral("CRM_DOGOVOR_LINKS"), QStringLiteral("DL_PL_N_USER"), code) ||
         partnerRowExists(db, QStringLiteral("CRM_DOGOVORS"), QStringLiteral("DG_MYORG_N_USER"), code)) {
         ProcResult refused;
@@ -266,10 +279,22 @@ ProcResult partnerSave(ProcContext &c)
     const bool inserting = oldCode.isEmpty();
     if (inserting && c.param(QStringLiteral("NUMERIC_CODE")).toBool() && code.isEmpty())
         code = nextNumericPartnerCode(db);
+    if (inserting && c.param(QStringLiteral("CODE_FROM_NAME")).toBool() && code.isEmpty()) {
+        // Under the counter's lock, so two workstations naming one firm at once get two codes.
+        lockCounterRow(db, QStringLiteral("_PARTNER.N_USER#numeric"));
+        code = PartnerCodeFromName(db, c.param(QStringLiteral("NAME_USER")).toString());
+    }
     if (code.isEmpty())
         throw mrl::Error(QStringLiteral("Не введено краткое имя организации!"));
     if (code.size() > 8)
         throw mrl::Error(QStringLiteral("Краткое имя организации длиннее 8 символов: %1").arg(code));
+    // The organisation program's save: its login's own items decide.
+    if (c.param(QStringLiteral("CRM_AUDIT")).toBool()) {
+        if (inserting && !ConnectionCrmUserHolds(db, kCrmAddItem))
+            throw mrl::Error(QStringLiteral("Вам запрещено добавление организации."));
+        if (!inserting && !ConnectionCrmUserHolds(db, kCrmEditItem) && !ConnectionCrmUserIsCurator(db, oldCode))
+            throw mrl::Error(QStringLiteral("Вам запрещено редактирование организации."));
+    }
 
     if (c.param(QStringLiteral("INN_UNIQUE")).toBool() && c.hasParam(QStringLiteral("PST_B_USER")))
         RefuseTakenInn(db, c.param(QStringLiteral("PST_B_USER")).toString(), inserting ? code : oldCode);
@@ -322,6 +347,21 @@ ProcResult partnerSave(ProcContext &c)
         if (codeChanged)
             repointPartnerCode(db, oldCode, code, c.param(QStringLiteral("REPOINT_DOCS")).toBool());
     }
+    if (c.hasParam(QStringLiteral("INFORM_PAR")))
+        db.exec(QStringLiteral("UPDATE _PARTNER SET INFORM_PAR = :t WHERE N_USER = :c"),
+                {{"t", c.param(QStringLiteral("INFORM_PAR"))}, {"c", code}});
+    // The organisation program's links of a new row, in the same transaction.
+    if (const int group = c.param(QStringLiteral("CRM_GROUP")).toInt(); inserting && group > 0) {
+        try {
+            AddPartnerToCrmGroup(db, code, group);
+        } catch (const mrl::db::SqlError &) {
+            throw mrl::Error(QStringLiteral("Ошибка прикрепления организации к группе <%1>").arg(group));
+        }
+    }
+    if (inserting && c.param(QStringLiteral("CRM_CURATOR")).toBool())
+        MakeCrmCurator(db, code, mrl::db::LoginCatalogue(db).currentUser());
+    if (c.param(QStringLiteral("CRM_AUDIT")).toBool())
+        WriteCrmPartnerAudit(db, code, inserting, mrl::db::LoginCatalogue(db).currentUser());
     ProcResult result;
     result.setOutput(QStringLiteral("N_USER"), code);
     return result;
@@ -365,6 +405,21 @@ QString NormalizePartnerCode(const QString &typed)
     QString code = typed;
     code.remove(QLatin1Char('"'));
     return code.trimmed().toUpper();
+}
+
+QString PartnerCodeFromName(mrl::db::Database db, const QString &name)
+{
+    const auto taken = [&](const QString &code) { return partnerRowExists(db, QStringLiteral("_PARTNER"), QStringLiteral("N_USER"), code); };
+    QString code = NormalizePartnerCode(name.left(8));
+    if (code.isEmpty() || !taken(code))
+        return code;
+    const QString stem = NormalizePartnerCode(name.left(5));
+    for (int n = 0; n <= 999; ++n) {
+        code = stem + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+        if (!taken(code))
+            break;
+    }
+    return code;
 }
 
 QStringList PartnerCodeReferences(mrl::db::Database db, bool documents)

@@ -12,6 +12,13 @@
 //   the old code everywhere; it is refused (mrl::Error with the message)
 //   while the organisation has contracts, customer groups or payer rows.
 //   @INN_UNIQUE refuses an ИНН another organisation has (RefuseTakenInn).
+//   @CODE_FROM_NAME: a new row without a code takes PartnerCodeFromName.
+//   @INFORM_PAR, the memo, is written when given. A new row joins the CRM
+//   group @CRM_GROUP (above 0) and, for @CRM_CURATOR, gets the login's CRM
+//   user as its curator, in the same transaction. @CRM_AUDIT writes who
+//   made or last corrected it, and when, into its general information; such
+//   a save needs the login's CRM item 2 (adding) or 3 (editing, or being
+//   the organisation's curator).
 // MRL_PARTNER_DELETE  @N_USER, @REFUSE_USED: refused while the organisation
 //   has contracts or customer groups; while documents, archived documents or
 //   payments name it, refused for @REFUSE_USED and otherwise allowed only
@@ -22,10 +29,11 @@
 // CRM_UPDATE_PARTNER_N_USER  @pOldN_USER, @pNewN_USER (normalised, at most 8
 //   characters), @pRepointDocs: the organisation program's rename; the code
 //   moves into every column of PartnerCodeReferences (the documents only
-//   when asked), whatever CRM rows it has. Output @pNewN_USER.
+//   when asked), whatever CRM rows it has; needs the login's CRM item 17.
+//   Output @pNewN_USER.
 // CRM_DELETE_PARTNER  @pN_USER, @pHardDelete: the organisation with its CRM,
 //   payer and supplier-order rows; return value 1 and nothing deleted while
-//   it has contracts.
+//   it has contracts; needs the login's CRM item 4 or its curatorship.
 
 #include <QString>
 #include <QStringList>
@@ -42,6 +50,11 @@ void RegisterPartnerProcedures(ProcedureRegistry &registry);
 
 // A typed code as stored: without double quotes and outer blanks, upper case.
 QString NormalizePartnerCode(const QString &typed);
+
+// The code a new organisation named Name gets in the organisation program:
+// its first 8 characters as a code when free, else the first of its first 5
+// followed by 000 ... 999 that is free (the last one when none is).
+QString PartnerCodeFromName(mrl::db::Database db, const QString &name);
 
 // The columns MRL_PARTNER_SAVE writes (INFORM_PAR, the memo, apart).
 const QStringList &PartnerSavedColumns();

@@ -156,11 +156,7 @@ QVariantMap ReadPayerRow(mrl::db::Database db, qint64 recno)
     mrl::db::Query q(db, QStringLiteral("SELECT * FROM _PARTNER_PL WHERE RECNO_PARTPLAT = :recno"));
     q.bind(QStringLiteral("recno"), recno);
     q.exec();
-    QVariantMap row;
-    if (q.next())
-        for (int i = 0; i < q.fieldCount(); ++i)
-            row.insert(q.fields().at(i).name.toUpper(), q.value(i));
-    return row;
+    return q.next() ? q.rowMap() : QVariantMap();
 }
 
 } // namespace srv

@@ -26,6 +26,7 @@ enum class CrmCommand {
     SavePagesBase,  // "Хранить закладки в базе"
     MakeHistory,    // "Запрашивать создание истории контакта" (a tick)
     FtpCompanion,   // "Марел CRM FTP"
+    Confirmations,  // "Запросы ..."
     Staff,          // "Сотрудники"
     OwnPassword,    // "Сменить свой пароль ..."
     SecuritySetup,  // "Настройка прав доступа ..."

@@ -1,0 +1,235 @@
+#pragma once
+// The detail pages of the organisations window, each over the current
+// organisation: a page is a TOrganizPage the window loads when it is shown
+// or the register moves (TfOrganiz::AddPage); the machinery page is also
+// the full card's page "Техника". TOrgPlat edits one row of additional
+// payment details.
+
+#include "crm/organizations/model/OrganizPages.h"
+#include "crm/shell/model/CrmSession.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QVariantMap>
+
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+namespace mrl::data {
+class SqlDataSet;
+}
+namespace mrl::ui {
+class DataGrid;
+}
+
+class QBoxLayout;
+
+namespace crm {
+
+// The dialogs' "Сохранить" (default) and "Не сохранять" at the right of a
+// row added to Layout; Save and Cancel run on their clicks.
+void AddSaveButtons(QDialog *dialog, QBoxLayout *layout, const char *saveName, const char *cancelName,
+                    std::function<void()> save, std::function<void()> cancel);
+
+class TOrganizPage : public QWidget {
+    Q_OBJECT
+
+public:
+    TOrganizPage(TCrmSession &session, QWidget *parent = nullptr) : QWidget(parent), m_session(session) {}
+    // The organisation shown (empty: none); reloads.
+    void LoadFor(const QString &code)
+    {
+        settle();
+        m_code = code;
+        Reload();
+    }
+    const QString &Code() const { return m_code; }
+    virtual void Reload() = 0;
+
+protected:
+    // Pending changes of the organisation shown before another one is.
+    virtual void settle() {}
+
+    TCrmSession &m_session;
+    QString m_code;
+};
+
+// "Общие сведения": the organisation's general information edited in place;
+// "Сохранить изменения" and "Отказаться от сохранения", a pending change
+// saved when another organisation is shown.
+class TOrganizInfoPage : public TOrganizPage {
+    Q_OBJECT
+
+public:
+    explicit TOrganizInfoPage(TCrmSession &session, QWidget *parent = nullptr);
+    void Reload() override;
+    QWidget *Control(const QString &column) const { return m_controls.value(column); }
+    void SetText(const QString &column, const QString &text);
+    bool Modified() const { return m_modified; }
+    // False when refused (the message shown); the changes stay.
+    bool SaveChanges();
+    void CancelChanges();
+    void OpenWebPage();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void settle() override;
+
+private:
+    QString text(const QString &column) const;
+    void narrowTowns();
+    bool mayEdit() const;
+
+    QHash<QString, QWidget *> m_controls;
+    QList<QPair<int, QString>> m_initiators;
+    bool m_modified = false;
+    bool m_loading = false;
+};
+
+// A grid page over one statement with the organisation code as its parameter.
+class TOrganizGridPage : public TOrganizPage {
+    Q_OBJECT
+
+public:
+    TOrganizGridPage(TCrmSession &session, const QString &sql, const QString &param, QWidget *parent = nullptr);
+    mrl::data::SqlDataSet &Rows() { return *m_rows; }
+    mrl::ui::DataGrid *Grid() const { return m_grid; }
+    void Reload() override;
+
+protected:
+    QWidget *addButton(const QString &objectName, const QString &caption, std::function<void()> action);
+    bool empty() const;
+    virtual void labelFields() {}
+
+    mrl::data::SqlDataSet *m_rows;
+    mrl::ui::DataGrid *m_grid;
+
+private:
+    QString m_param;
+    QWidget *m_bar;
+};
+
+// "Техника": "Добавить из справочника", "Открепить от организации".
+class TOrganizMachineryPage : public TOrganizGridPage {
+    Q_OBJECT
+
+public:
+    explicit TOrganizMachineryPage(TCrmSession &session, QWidget *parent = nullptr);
+    // Vin chosen, or the machinery book when empty.
+    void AddMachinery(const QString &vin = {});
+    void DetachMachinery();
+
+protected:
+    void labelFields() override;
+};
+
+// "Менеджеры": "Добавить", "Удалить", "Установить менеджера куратором".
+class TOrganizManagersPage : public TOrganizGridPage {
+    Q_OBJECT
+
+public:
+    explicit TOrganizManagersPage(TCrmSession &session, QWidget *parent = nullptr);
+    // UserId chosen, or the staff list when 0.
+    void AddManager(int userId = 0);
+    void RemoveManager();
+    void MakeCurator();
+
+protected:
+    void labelFields() override;
+};
+
+// "Доп.плат.рекв.": "Добавить", "Коррекция", "Удалить", "Копировать плат.
+// реквизиты в новые"; each row in TOrgPlat.
+class TOrganizPayersPage : public TOrganizGridPage {
+    Q_OBJECT
+
+public:
+    explicit TOrganizPayersPage(TCrmSession &session, QWidget *parent = nullptr);
+    // Each shows TOrgPlat through ExecModal.
+    void AddRow(const QVariantMap &values = {});
+    void EditRow();
+    void DeleteRow();
+    void CopyRow();
+
+protected:
+    void labelFields() override;
+
+private:
+    void runDialog(qint64 recno, const QVariantMap &values);
+};
+
+// "Коррекция доп. платежных реквизитов": one row of _PARTNER_PL.
+class TOrgPlat : public QDialog {
+    Q_OBJECT
+
+public:
+    TOrgPlat(TCrmSession &session, QWidget *parent = nullptr);
+    void Prepare(const QString &code, qint64 recno, const QVariantMap &values);
+    QWidget *Control(const QString &column) const { return m_controls.value(column); }
+    void SetText(const QString &column, const QString &text);
+    bool Modified() const { return m_modified; }
+    // The key saved; 0 when nothing was.
+    qint64 SavedRecno() const { return m_saved; }
+    // "Сохранить" and "Не сохранять"; false keeps the dialog open.
+    bool Save();
+    bool Cancel();
+
+private:
+    QString text(const QString &column) const;
+
+    TCrmSession &m_session;
+    QHash<QString, QWidget *> m_controls;
+    QString m_code;
+    qint64 m_recno = 0;
+    qint64 m_saved = 0;
+    bool m_modified = false;
+};
+
+// "Ответственные лица": the organisation's responsible persons, a row
+// edited in a small form ("Код", "Падеж" as its word, "Должность", "ФИО").
+class TfOrganzPeople : public QDialog {
+    Q_OBJECT
+
+public:
+    TfOrganzPeople(TCrmSession &session, const QString &code, QWidget *parent = nullptr);
+    mrl::data::SqlDataSet &Rows() { return *m_rows; }
+    // "Добавить", "Коррекция" (on a row), "Удалить" (after "Удалить запись?"),
+    // "В Excel"; Added and Edit show the row form through ExecModal.
+    void AddRow();
+    void EditRow();
+    void DeleteRow();
+    QString ToExcel();
+
+private:
+    void reload();
+    void runForm(bool adding);
+
+    TCrmSession &m_session;
+    QString m_code;
+    mrl::data::SqlDataSet *m_rows;
+    mrl::ui::DataGrid *m_grid;
+};
+
+// The row form of TfOrganzPeople: its save writes the row (false keeps the
+// form open after the message).
+class TfPartnerPersonForm : public QDialog {
+    Q_OBJECT
+
+public:
+    TfPartnerPersonForm(const QString &code, const TPartnerPerson &row, bool adding, TCrmSession &session,
+                        QWidget *parent = nullptr);
+    QWidget *Control(const char *name) const;
+    bool Save();
+
+private:
+    TCrmSession &m_session;
+    QString m_code;
+    TPartnerPerson m_old;
+    bool m_adding;
+};
+
+} // namespace crm

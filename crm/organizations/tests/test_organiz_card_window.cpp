@@ -1,0 +1,709 @@
+// The organisation cards as the seller uses them from the organisations
+// window: a new organisation in a group with himself as curator, the
+// questions on closing, a taken code keeping the card open, the credit
+// check box, the rights of editing, the simplified card and the machinery page.
+
+#include "crm/organizations/ConfirmSetup.h"
+#include "crm/organizations/LevelColorsDialog.h"
+#include "crm/organizations/OrganizCard.h"
+#include "crm/organizations/OrganizPages.h"
+#include "crm/organizations/OrganizWindow.h"
+#include "crm/organizations/model/ConfirmSettings.h"
+#include "crm/organizations/model/OrganizPages.h"
+
+#include "server/ProcedureRegistry.h"
+#include "server/crm/DemoCrm.h"
+
+#include "client/IniStorage.h"
+#include "client/MarelIni.h"
+#include "platform/base/Folders.h"
+#include "platform/base/IniFile.h"
+#include "clientui/MessageDlg.h"
+#include "clientui/UnLinksOrganiz.h"
+#include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace crm {
+namespace {
+
+class Login : public ILoginUi {
+public:
+    Login(QString login, QString password) : m_login(std::move(login)), m_password(std::move(password)) {}
+    bool EnterLogin(TLoginValues &v, const QStringList &) override
+    {
+        v.login = m_login;
+        v.password = m_password;
+        return !std::exchange(m_used, true);
+    }
+    bool AskRetry(const QString &) override { return false; }
+    void Inform(const QString &m) override { ADD_FAILURE() << m.toStdString(); }
+
+private:
+    QString m_login, m_password;
+    bool m_used = false;
+};
+
+class OrganizCardWindowTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        srv::installProcedures();
+        installLogins();
+        admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
+        seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
+        srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
+        // The seller's session writes through the procedure server, as marel.ini names it.
+        mrl::IniFile ini(QStringLiteral("marel.ini"));
+        ini.writeString("SERVER", "PROCEDURE SERVER", params().procedureServer);
+        tvrx::ResetMainIniStateForTests();
+        for (const char *row : {"АЛЬФА|Альфа|К", "БЕТА|Бета|П"}) {
+            const QStringList f = QString::fromUtf8(row).split(u'|');
+            mrl::db::callProcedure(db(), "MRL_PARTNER_SAVE",
+                                   {{"@OLD_N_USER", QString()}, {"@N_USER", f[0]}, {"@NAME_USER", f[1]}, {"@MY_ORGANIZ", f[2]}});
+        }
+        session = std::make_unique<TCrmSession>(dir.path() + u'/');
+        Login ui(seller, QStringLiteral("pw-seller"));
+        session->Connect(CrmLogin({params().serverName(), params().database, seller, {}}, false, ui, QStringLiteral("CRM_card")));
+        previous = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
+            told << r.text;
+            for (auto it = answers.begin(); it != answers.end(); ++it)
+                if (r.text.startsWith(it.key()))
+                    return it.value();
+            return QMessageBox::Ok;
+        });
+        runner = tvrx::SetModalRunner([this](QDialog &d) {
+            auto *card = qobject_cast<TfOrganizEdit *>(&d);
+            if (!card || !fill)
+                return int(QDialog::Rejected);
+            shown = true;
+            fill(*card);
+            saved = card->SavedCode();
+            return d.result();
+        });
+    }
+    void TearDown() override
+    {
+        QFile::remove(mrl::folders::windowsFolder() + QStringLiteral("/marel.ini"));
+        tvrx::ResetMainIniStateForTests();
+        tvrx::SetMessageResponder(previous);
+        tvrx::SetModalRunner(runner);
+        session.reset();
+        CompanyDbTest::TearDown();
+    }
+    // A plain login's saves on PostgreSQL need the procedure server.
+    bool savesRefused() const { return isPostgres() && params().procedureServer.isEmpty(); }
+    int group(const char *name)
+    {
+        mrl::db::Query q(db(), "INSERT INTO CRM_GROUPS (GR_PARENT_ID, GR_DESCR) VALUES (-1, :n)");
+        q.returnId("GR_ID");
+        q.bind("n", QString::fromUtf8(name));
+        q.exec();
+        return q.lastInsertId().toInt();
+    }
+    int sellerId() { return db().scalar("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = :l", {{"l", seller}}).toInt(); }
+    QTemporaryDir dir;
+    QString admin, seller;
+    std::unique_ptr<TCrmSession> session;
+    tvrx::TMessageResponder previous;
+    tvrx::TModalRunner runner;
+    QStringList told;
+    QHash<QString, QMessageBox::StandardButton> answers;
+    std::function<void(TfOrganizEdit &)> fill;
+    bool shown = false;
+    QString saved; // the code the shown card stored
+};
+
+TEST_P(OrganizCardWindowTest, ANewOrganisationInAGroupGetsItsCodeGroupAndCurator)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    const int opt = group("Опт");
+    TfOrganiz w(*session);
+    w.SelectGroup(opt);
+    w.Tabs()->setCurrentIndex(4); // "Покупатели"
+    w.SetOption(QStringLiteral("nInsertOrg"), true);
+    QString title;
+    fill = [&](TfOrganizEdit &card) {
+        title = card.windowTitle();
+        card.Edit(QStringLiteral("NAME_USER"))->setText(QStringLiteral("Альфа-Трейд"));
+        card.Edit(QStringLiteral("TEL1_USER"))->setText(QStringLiteral("495-1"));
+        card.accept();
+    };
+    answers = {{QStringLiteral("Сохранить изменения в организации"), QMessageBox::Yes}};
+    w.NewOrganiz();
+    EXPECT_EQ(title, QStringLiteral("Добавление организации -Группа \\Опт"));
+    EXPECT_EQ(told, (QStringList{QStringLiteral("Сохранить изменения в организации <> ?"),
+                                 QStringLiteral("Не введено краткое имя организации, ввести значение по умолчанию?")}));
+    // The name's eight characters were free: the tab's type, the group and the curator with it.
+    EXPECT_EQ(saved, QStringLiteral("АЛЬФА-ТР"));
+    EXPECT_EQ(rowsOf("SELECT NAME_USER, MY_ORGANIZ, TEL1_USER FROM _PARTNER WHERE N_USER = 'АЛЬФА-ТР'"),
+              QStringLiteral("Альфа-Трейд К 495-1"));
+    EXPECT_EQ(rowsOf("SELECT GL_GR_ID FROM CRM_GROUP_LINKS WHERE GL_PL_N_USER = 'АЛЬФА-ТР'"), QString::number(opt));
+    EXPECT_EQ(rowsOf("SELECT MN_US_ID FROM CRM_MANAGERS WHERE MN_PL_N_USER = 'АЛЬФА-ТР'"), QString::number(sellerId()));
+    EXPECT_EQ(w.Partners().fieldByName(QStringLiteral("N_USER")).asString(), QStringLiteral("АЛЬФА-ТР"));
+    // Its general information names the seller as its maker.
+    EXPECT_EQ(rowsOf("SELECT PI_CREATE_US_ID, PI_CORR_US_ID FROM CRM_PARTNER_INFO WHERE PI_PL_N_USER = 'АЛЬФА-ТР'"
+                     " AND PI_DATE_CREATE IS NOT NULL"),
+              QStringLiteral("%1 %1").arg(sellerId()));
+}
+
+TEST_P(OrganizCardWindowTest, ClosingAsksOnlyAboutChangesAndARefusalKeepsTheCardOpen)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    const QString before = rowsOf("SELECT N_USER FROM _PARTNER ORDER BY N_USER");
+    TfOrganizEdit card(*session, false);
+    card.PrepareNew({{"MY_ORGANIZ", "К"}});
+    EXPECT_TRUE(card.TrySave());
+    EXPECT_EQ(told, QStringList()) << "nothing typed, nothing asked";
+
+    const struct {
+        const char *what;
+        const char *code;
+        bool askPage;
+        const char *type; // a radio item's caption, or none
+        QHash<QString, QMessageBox::StandardButton> answers;
+        bool closes;
+        const char *lastMessage;
+    } cases[] = {
+        {"no page: answering No keeps it open", "НОВАЯ", true, nullptr,
+         {{"Организация будет сохранена без указания закладки", QMessageBox::No}}, false,
+         "Организация будет сохранена без указания закладки"},
+        {"the page named in the question", "НОВАЯ", true, "Дилер",
+         {{"Организация будет сохранена на закладку", QMessageBox::No}}, false, "Организация будет сохранена на закладку <Дилер> ?"},
+        {"Cancel to the save question keeps it open", "НОВАЯ", false, nullptr,
+         {{"Сохранить изменения", QMessageBox::Cancel}}, false, "Сохранить изменения в организации <НОВАЯ> ?"},
+        {"No closes without saving", "НОВАЯ", false, nullptr, {{"Сохранить изменения", QMessageBox::No}}, true,
+         "Сохранить изменения в организации <НОВАЯ> ?"},
+        {"a taken code whatever its case", "альфа", false, nullptr, {{"Сохранить изменения", QMessageBox::Yes}}, false,
+         "Уже существует организация c таким именем <АЛЬФА>, измените его!"},
+        {"a bad number", "НОВАЯ", false, nullptr, {}, false, "Кредит,руб: недопустимая сумма «много»"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        answers = c.answers;
+        TfOrganizEdit one(*session, false);
+        one.PrepareNew({});
+        one.AskPage = c.askPage;
+        one.Edit(QStringLiteral("N_USER"))->setText(QString::fromUtf8(c.code));
+        one.Edit(QStringLiteral("NAME_USER"))->setText(QStringLiteral("Новая"));
+        if (QString::fromUtf8(c.what) == QLatin1String("a bad number"))
+            one.Edit(QStringLiteral("KREDIT"))->setText(QStringLiteral("много"));
+        if (c.type)
+            for (QAbstractButton *b : one.Types()->buttons())
+                if (b->text() == QString::fromUtf8(c.type))
+                    b->setChecked(true);
+        EXPECT_EQ(one.TrySave(), c.closes);
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_TRUE(told.last().startsWith(QString::fromUtf8(c.lastMessage))) << told.last().toStdString();
+        EXPECT_TRUE(one.SavedCode().isEmpty());
+    }
+    EXPECT_EQ(rowsOf("SELECT N_USER FROM _PARTNER ORDER BY N_USER"), before);
+}
+
+TEST_P(OrganizCardWindowTest, TheCreditCheckBoxEmptiesOrStartsTheLimit)
+{
+    TfOrganizEdit card(*session, false);
+    ASSERT_TRUE(card.PrepareEdit(QStringLiteral("АЛЬФА")));
+    ASSERT_FALSE(card.CreditCheck()->isChecked()) << "no limit stored";
+    card.Edit(QStringLiteral("KREDIT"))->setText(QStringLiteral("500"));
+    card.CreditCheck()->click(); // on: the typed limit stays
+    EXPECT_EQ(card.Values().value(QStringLiteral("KREDIT")).toDouble(), 500.0);
+    card.CreditCheck()->click(); // off
+    EXPECT_TRUE(card.Values().value(QStringLiteral("KREDIT")).isNull());
+    card.CreditCheck()->click(); // on
+    EXPECT_EQ(card.Values().value(QStringLiteral("KREDIT")).toDouble(), 0.0);
+    EXPECT_FALSE(card.Values().value(QStringLiteral("KREDIT")).isNull());
+    EXPECT_TRUE(card.Edit(QStringLiteral("N_USER"))->isReadOnly());
+}
+
+TEST_P(OrganizCardWindowTest, EditingNeedsTheRightOrTheCuratorship)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    db().exec("DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID = 3 AND USC_US_ID = :u", {{"u", sellerId()}});
+    session = std::make_unique<TCrmSession>(dir.path() + u'/');
+    Login ui(seller, QStringLiteral("pw-seller"));
+    session->Connect(CrmLogin({params().serverName(), params().database, seller, {}}, false, ui, QStringLiteral("CRM_card2")));
+    TfOrganiz w(*session);
+    fill = [&](TfOrganizEdit &card) {
+        card.Edit(QStringLiteral("TEL1_USER"))->setText(QStringLiteral("777"));
+        card.accept();
+    };
+    answers = {{QStringLiteral("Сохранить изменения"), QMessageBox::Yes}};
+    ASSERT_TRUE(w.Partners().locate(QStringLiteral("N_USER"), QStringLiteral("АЛЬФА")));
+    w.EditCurrent();
+    EXPECT_EQ(told, QStringList{QStringLiteral("Вам запрещено редактирование организации.")});
+    EXPECT_FALSE(shown);
+    db().exec("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES ('АЛЬФА')");
+    db().exec("INSERT INTO CRM_MANAGERS (MN_US_ID, MN_PL_N_USER, MN_KURATOR) VALUES (:u, 'АЛЬФА', :k)",
+              {{"u", sellerId()}, {"k", true}});
+    told.clear();
+    w.EditCurrent();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(rowsOf("SELECT TEL1_USER FROM _PARTNER WHERE N_USER = 'АЛЬФА'"), QStringLiteral("777"));
+}
+
+TEST_P(OrganizCardWindowTest, TheSimplifiedCardSavesOnOkWithoutAskingForTheCode)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    TfOrganiz w(*session);
+    w.SetOption(QStringLiteral("NOrganizEditMini"), true);
+    EXPECT_TRUE(tvrx::TIniStorage(session->Store(), QStringLiteral("TfOrganiz")).ReadBool(QStringLiteral("NOrganizEditMini"), false));
+    fill = [&](TfOrganizEdit &card) {
+        EXPECT_TRUE(card.IsMini());
+        EXPECT_EQ(card.Control(QStringLiteral("REGIS_USER")), nullptr);
+        card.Edit(QStringLiteral("NAME_USER"))->setText(QStringLiteral("Альфа"));
+        card.accept();
+    };
+    answers = {{QStringLiteral("Сохранить изменения"), QMessageBox::Ok}};
+    w.NewOrganiz();
+    EXPECT_EQ(told, QStringList{QStringLiteral("Сохранить изменения в организации <> ?")});
+    EXPECT_EQ(saved, QStringLiteral("АЛЬФА000"));
+}
+
+TEST_P(OrganizCardWindowTest, TheMachineryPageAttachesFromTheBookAndDetaches)
+{
+    tvrx::TIniStorage(session->Store(), QStringLiteral("INTERFACE")).WriteBool(QStringLiteral("Technique"), true);
+    db().exec("INSERT INTO VID_TOVR (SIGNIFIC) VALUES ('ТРАКТОР')");
+    db().exec("INSERT INTO VID_TOVR_PROP (VIN, T_NAME, ID_TEH) VALUES ('ТРАКТОР', 'Трактор', 'ТР-1')");
+    TfOrganizEdit added(*session, false);
+    added.PrepareNew({});
+    EXPECT_EQ(added.Pages()->count(), 1) << "a new organisation has no machinery yet";
+    TfOrganizEdit card(*session, false);
+    ASSERT_TRUE(card.PrepareEdit(QStringLiteral("АЛЬФА")));
+    ASSERT_EQ(card.Pages()->count(), 2);
+    EXPECT_EQ(card.Pages()->tabText(1), QStringLiteral("Техника"));
+    ASSERT_NE(card.MachineryPage(), nullptr);
+    card.MachineryPage()->AddMachinery(QStringLiteral("ТРАКТОР"));
+    mrl::data::DataSet *rows = card.MachineryPage()->Grid()->dataSet();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->recordCount(), 1);
+    EXPECT_EQ(rows->fieldByName(QStringLiteral("ID_TEH")).displayLabel(), QStringLiteral("ID техники"));
+    card.MachineryPage()->DetachMachinery();
+    EXPECT_EQ(card.MachineryPage()->Grid()->dataSet()->recordCount(), 0);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM VID_TOVR_PROP"), QStringLiteral("1"));
+}
+
+TEST_P(OrganizCardWindowTest, PagesFollowTheCurrentOrganisationAndKeepOneCurator)
+{
+    TfOrganiz w(*session);
+    // A page of another number goes in its place among the window's own.
+    class Stub : public TOrganizPage {
+    public:
+        using TOrganizPage::TOrganizPage;
+        void Reload() override { ++loads; }
+        int loads = 0;
+    };
+    auto *stub = new Stub(*session);
+    w.AddPage(stub, QStringLiteral("Контактные лица"), TOrganizPageNo::ContactPersons);
+    QStringList tabs;
+    for (int i = 0; i < w.Pages()->count(); ++i)
+        tabs << w.Pages()->tabText(i);
+    EXPECT_EQ(tabs.join(u'|'), QStringLiteral("Общие сведения|Контактные лица|Менеджеры|Доп.плат.рекв."));
+    ASSERT_TRUE(w.ShowPage(TOrganizPageNo::ContactPersons));
+    ASSERT_TRUE(w.Partners().locate(QStringLiteral("N_USER"), QStringLiteral("БЕТА")));
+    EXPECT_EQ(stub->Code(), QStringLiteral("БЕТА"));
+
+    ASSERT_TRUE(w.ShowPage(TOrganizPageNo::Managers));
+    auto *managers = qobject_cast<TOrganizManagersPage *>(w.Page(TOrganizPageNo::Managers));
+    ASSERT_NE(managers, nullptr);
+    ASSERT_TRUE(w.Partners().locate(QStringLiteral("N_USER"), QStringLiteral("АЛЬФА")));
+    EXPECT_EQ(managers->Code(), QStringLiteral("АЛЬФА"));
+    const int chief = db().scalar("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = :l", {{"l", admin}}).toInt();
+    managers->AddManager(sellerId());
+    managers->AddManager(chief);
+    managers->AddManager(sellerId());
+    EXPECT_EQ(told, QStringList{QStringLiteral("Такой менеджер уже есть у текущей организации.")});
+    EXPECT_EQ(managers->Rows().recordCount(), 2);
+    // The seller may not choose the curator; the server's one-transaction change keeps one.
+    told.clear();
+    managers->MakeCurator();
+    EXPECT_EQ(told, QStringList{QStringLiteral("Вам запрещено изменение куратора организации.")});
+    db().exec("UPDATE CRM_MANAGERS SET MN_KURATOR = :k WHERE MN_US_ID = :u", {{"k", true}, {"u", sellerId()}});
+    const qint64 chiefRow = db().scalar("SELECT MN_ID FROM CRM_MANAGERS WHERE MN_US_ID = :u", {{"u", chief}}).toLongLong();
+    MakeOrganizCurator(db(), chiefRow);
+    EXPECT_EQ(rowsOf("SELECT MN_US_ID FROM CRM_MANAGERS WHERE MN_KURATOR = :k", {{"k", true}}), QString::number(chief));
+    managers->Reload();
+    ASSERT_TRUE(managers->Rows().locate(QStringLiteral("MN_US_ID"), chief));
+    EXPECT_EQ(managers->Rows().fieldByName(QStringLiteral("MN_KURATOR")).displayText(), QStringLiteral("Да"));
+}
+
+TEST_P(OrganizCardWindowTest, PaymentDetailsAreSavedOnlyWhenChangedAndACopyGetsItsOwnCode)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    TOrganizPayersPage page(*session);
+    page.LoadFor(QStringLiteral("АЛЬФА"));
+    std::function<void(TOrgPlat &)> answer;
+    tvrx::SetModalRunner([&](QDialog &d) {
+        auto *dialog = qobject_cast<TOrgPlat *>(&d);
+        if (dialog && answer)
+            answer(*dialog);
+        return int(QDialog::Accepted);
+    });
+    answer = [](TOrgPlat &d) { EXPECT_TRUE(d.Save()); };
+    page.AddRow();
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM _PARTNER_PL"), QStringLiteral("0")) << "no empty row";
+    answer = [](TOrgPlat &d) {
+        d.SetText(QStringLiteral("N_USERPLAT"), QStringLiteral("Склад"));
+        d.SetText(QStringLiteral("KNTRS_USER"), QStringLiteral("31.12.2026"));
+        EXPECT_TRUE(d.Save());
+    };
+    page.AddRow();
+    answer = [](TOrgPlat &d) {
+        d.SetText(QStringLiteral("N_USERPLAT"), QStringLiteral("Склад 2"));
+        EXPECT_TRUE(d.Save());
+    };
+    page.CopyRow();
+    EXPECT_EQ(rowsOf("SELECT N_USER, N_USERPLAT FROM _PARTNER_PL ORDER BY RECNO_PARTPLAT"),
+              QStringLiteral("АЛЬФА Склад | АЛЬФА Склад 2"));
+    EXPECT_EQ(rowsOf("SELECT COUNT(DISTINCT UNIC_CODE) FROM _PARTNER_PL"), QStringLiteral("2"));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM _PARTNER_PL WHERE KNTRS_USER IS NOT NULL"), QStringLiteral("2"));
+    // Leaving changes asks; No keeps the dialog.
+    answers = {{QStringLiteral("Вы отказываетесь"), QMessageBox::No}};
+    answer = [](TOrgPlat &d) {
+        d.SetText(QStringLiteral("BANK_USER"), QStringLiteral("Банк"));
+        EXPECT_FALSE(d.Cancel());
+    };
+    page.EditRow();
+    EXPECT_EQ(page.Rows().recordCount(), 2);
+}
+
+TEST_P(OrganizCardWindowTest, GeneralInformationIsSavedWhenAnotherOrganisationIsShown)
+{
+    db().exec("INSERT INTO CRM_SPR_REGION (RG_VALUE, RG_DESCR) VALUES ('Север', '7'), ('Буквы', 'А')");
+    db().exec("INSERT INTO GOROD (SIGNIFIC, INT1) VALUES ('Мурманск', 7), ('Архангельск', 7), ('Сочи', 2)");
+    db().exec("INSERT INTO CRM_SPR_INITIATOR_ORG (IO_VALUE, IO_COD) VALUES ('МЫ', 1), ('КЛИЕНТ', 2)");
+    TOrganizInfoPage page(*session);
+    page.LoadFor(QStringLiteral("АЛЬФА"));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_PARTNER_INFO"), QStringLiteral("0"));
+    const auto towns = [&] {
+        QStringList out;
+        auto *combo = qobject_cast<QComboBox *>(page.Control(QStringLiteral("PI_TOWN")));
+        for (int i = 0; i < combo->count(); ++i)
+            out << combo->itemText(i);
+        out.sort();
+        return out.join(u' ');
+    };
+    const struct {
+        const char *region, *towns;
+    } regions[] = {{"Север", "Архангельск Мурманск"}, {"Юг", "Архангельск Мурманск Сочи"}, {"", "Архангельск Мурманск Сочи"},
+                   {"Буквы", ""}};
+    for (const auto &r : regions) {
+        page.SetText(QStringLiteral("PI_REGION"), QString::fromUtf8(r.region));
+        EXPECT_EQ(towns(), QString::fromUtf8(r.towns)) << r.region;
+    }
+    page.SetText(QStringLiteral("PI_REGION"), QStringLiteral("Север"));
+    page.SetText(QStringLiteral("PI_WWW"), QStringLiteral("alfa.example"));
+    page.SetText(QStringLiteral("PI_LEVEL"), QStringLiteral("1"));
+    page.SetText(QStringLiteral("PI_INITIATOR"), QStringLiteral("КЛИЕНТ"));
+    page.SetText(QStringLiteral("PI_REG_DATE"), QStringLiteral("01.03.2026"));
+    page.LoadFor(QStringLiteral("БЕТА"));
+    EXPECT_EQ(rowsOf("SELECT PI_PL_N_USER, PI_WWW, PI_LEVEL, PI_INITIATOR, PI_REGION FROM CRM_PARTNER_INFO"),
+              QStringLiteral("АЛЬФА alfa.example 1 2 Север"));
+    EXPECT_EQ(rowsOf("SELECT PL_N_USER FROM CRM_PARTNER_LINKS WHERE PL_N_USER = 'АЛЬФА'"), QStringLiteral("АЛЬФА"));
+    // An initiator not in the book keeps the stored one; a bad level is refused and kept on screen.
+    page.LoadFor(QStringLiteral("АЛЬФА"));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(page.Control(QStringLiteral("PI_REG_DATE")))->text(), QStringLiteral("01.03.2026"));
+    page.SetText(QStringLiteral("PI_INITIATOR"), QStringLiteral("СОСЕД"));
+    EXPECT_TRUE(page.SaveChanges());
+    EXPECT_EQ(rowsOf("SELECT PI_INITIATOR FROM CRM_PARTNER_INFO"), QStringLiteral("2"));
+    page.SetText(QStringLiteral("PI_LEVEL"), QStringLiteral("высокая"));
+    EXPECT_FALSE(page.SaveChanges());
+    EXPECT_TRUE(page.Modified());
+    page.CancelChanges();
+    EXPECT_EQ(qobject_cast<QLineEdit *>(page.Control(QStringLiteral("PI_LEVEL")))->text(), QStringLiteral("1"));
+}
+
+TEST_P(OrganizCardWindowTest, TheServerDecidesByTheLoginsOwnItems)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    // The seller holds 2 and 3, not 4 nor 17; the chief holds every item.
+    const auto grant = [&](int item, bool on) {
+        db().exec(on ? "INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID) VALUES (:i, :u)"
+                     : "DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID = :i AND USC_US_ID = :u",
+                  {{"i", item}, {"u", sellerId()}});
+    };
+    const auto curator = [&] {
+        db().exec("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES ('БЕТА')");
+        db().exec("INSERT INTO CRM_MANAGERS (MN_US_ID, MN_PL_N_USER, MN_KURATOR) VALUES (:u, 'БЕТА', :k)", {{"u", sellerId()}, {"k", true}});
+    };
+    mrl::db::Database seller = session->Db();
+    const auto call = [&](const char *procedure, const mrl::db::Params &p) -> QString {
+        try {
+            mrl::db::callProcedure(seller, QString::fromLatin1(procedure), p);
+        } catch (const mrl::Error &e) {
+            return e.message();
+        }
+        return {};
+    };
+    const mrl::db::Params rename{{"@pOldN_USER", "АЛЬФА"}, {"@pNewN_USER", "АЛЬФА2"}, {"@pRepointDocs", false}};
+    const mrl::db::Params remove{{"@pN_USER", "БЕТА"}, {"@pHardDelete", 1}};
+    const mrl::db::Params edit{{"@OLD_N_USER", "БЕТА"}, {"@N_USER", "БЕТА"}, {"@TEL1_USER", "1"}, {"@CRM_AUDIT", true}};
+    const mrl::db::Params add{{"@OLD_N_USER", ""}, {"@N_USER", "НОВАЯ"}, {"@CRM_AUDIT", true}};
+    const struct {
+        const char *what;
+        std::function<void()> setup;
+        const char *procedure;
+        mrl::db::Params params;
+        const char *refusal; // empty: done
+    } cases[] = {
+        {"a rename without item 17", {}, "CRM_UPDATE_PARTNER_N_USER", rename, "Вам запрещено изменение краткого имени организации."},
+        {"a delete without item 4", {}, "CRM_DELETE_PARTNER", remove, "Вам запрещено удаление организации."},
+        {"an edit without item 3", [&] { grant(3, false); }, "MRL_PARTNER_SAVE", edit, "Вам запрещено редактирование организации."},
+        {"a new one without item 2", [&] { grant(2, false); }, "MRL_PARTNER_SAVE", add, "Вам запрещено добавление организации."},
+        {"the curator edits without item 3", curator, "MRL_PARTNER_SAVE", edit, ""},
+        {"and deletes without item 4", {}, "CRM_DELETE_PARTNER", remove, ""},
+        {"a rename with item 17", [&] { grant(17, true); }, "CRM_UPDATE_PARTNER_N_USER", rename, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.setup)
+            c.setup();
+        const QString before = rowsOf("SELECT N_USER, TEL1_USER FROM _PARTNER ORDER BY N_USER");
+        const QString refusal = call(c.procedure, c.params);
+        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+        if (!refusal.isEmpty()) {
+            EXPECT_EQ(rowsOf("SELECT N_USER, TEL1_USER FROM _PARTNER ORDER BY N_USER"), before);
+        }
+    }
+    EXPECT_EQ(rowsOf("SELECT N_USER FROM _PARTNER ORDER BY N_USER"), QStringLiteral("АЛЬФА2"));
+}
+
+TEST_P(OrganizCardWindowTest, AfterAContractIsSavedTheSwitchedOnQuestionsFollowItsOrganisation)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    const int linked = srv::AddCrmContract(db(), {QStringLiteral("АЛЬФА"), 101, QString(), QDate(2026, 1, 10)});
+    const int alone = srv::AddCrmContract(db(), {QString(), 102, QString(), QDate(2026, 1, 10)});
+    const QDateTime end(QDate(2026, 12, 31), QTime(0, 0));
+    const auto control = [&] { return rowsOf("SELECT KNTRS_USER FROM _PARTNER WHERE N_USER = 'АЛЬФА' AND KNTRS_USER IS NOT NULL"); };
+    int cards = 0;
+    fill = [&](TfOrganizEdit &card) {
+        ++cards;
+        EXPECT_TRUE(card.Edit(QStringLiteral("N_USER"))->isReadOnly());
+        EXPECT_FALSE(card.AskPage);
+        EXPECT_EQ(card.windowTitle(), QStringLiteral("Коррекция данных об организации"));
+        card.reject();
+    };
+    const struct {
+        const char *what;
+        bool dateOn, cardOn;
+        int contract;
+        QMessageBox::StandardButton dateAnswer;
+        QStringList asked;
+        bool moved;
+        int cardsShown;
+    } cases[] = {
+        {"all off: nothing asked", false, false, linked, QMessageBox::Ok, {}, false, 0},
+        {"a contract without an organisation", true, true, alone, QMessageBox::Ok, {}, false, 0},
+        {"No to the date still asks for the card", true, true, linked, QMessageBox::No,
+         {"Изменить КОНТРОЛЬНЫЙ СРОК в карточке организации на 31.12.2026?", "Изменить параметры в карточке организаций?"}, false, 1},
+        {"OK moves the control date", true, false, linked, QMessageBox::Ok,
+         {"Изменить КОНТРОЛЬНЫЙ СРОК в карточке организации на 31.12.2026?"}, true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("UPDATE _PARTNER SET KNTRS_USER = NULL");
+        told.clear();
+        cards = 0;
+        SetConfirmOn(session->Store(), 1, c.dateOn);
+        SetConfirmOn(session->Store(), 3, c.cardOn);
+        answers = {{QStringLiteral("Изменить КОНТРОЛЬНЫЙ"), c.dateAnswer}};
+        AskOrganizUpdateAfterSave(*session, 1, 3, QString::number(c.contract), end);
+        EXPECT_EQ(told, c.asked);
+        EXPECT_EQ(!control().isEmpty(), c.moved);
+        EXPECT_EQ(cards, c.cardsShown);
+    }
+    // Without the right to correct it the server refuses; the refusal is shown, not raised.
+    db().exec("DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID = 3 AND USC_US_ID = :u", {{"u", sellerId()}});
+    SetConfirmOn(session->Store(), 3, false);
+    db().exec("UPDATE _PARTNER SET KNTRS_USER = NULL");
+    told.clear();
+    AskOrganizUpdateAfterSave(*session, 1, 3, QString::number(linked), end);
+    EXPECT_EQ(told.value(1), QStringLiteral("Вам запрещено редактирование организации."));
+    EXPECT_TRUE(control().isEmpty());
+    // The dialog keeps what is ticked, and only on "Сохранить".
+    TfConfirmSetup setup(*session);
+    EXPECT_TRUE(setup.Box(1)->isChecked());
+    setup.Box(4)->setChecked(true);
+    EXPECT_FALSE(IsConfirmOn(session->Store(), 4));
+    setup.Store();
+    EXPECT_TRUE(IsConfirmOn(session->Store(), 4));
+    EXPECT_FALSE(IsConfirmOn(session->Store(), 5));
+}
+
+TEST_P(OrganizCardWindowTest, LevelColoursAreChosenStoredAndReadBack)
+{
+    // The program's integer colours: red in the low byte.
+    EXPECT_EQ(ColorToInt(QColor(1, 2, 3)), 0x030201);
+    EXPECT_EQ(ColorFromInt(0x030201), QColor(1, 2, 3));
+    tvrx::TValueStore &store = session->Store();
+    TLevelColors colors = DefaultLevelColors();
+    tvrx::TIniStorage(store, QStringLiteral("TfOrganiz")).WriteInteger(QStringLiteral("ucl2"), 0x0000FF);
+    tvrx::TIniStorage(store, QStringLiteral("TfOrganiz")).WriteString(QStringLiteral("uclf2"), QStringLiteral("синий"));
+    ReadLevelColors(store, QStringLiteral("ucl"), colors);
+    EXPECT_EQ(colors.back[2], QColor(255, 0, 0)) << "the key read";
+    EXPECT_EQ(colors.font[2], DefaultLevelColors().font[2]) << "an unreadable key keeps the colour";
+    EXPECT_EQ(colors.back[1], DefaultLevelColors().back[1]) << "a missing key keeps the colour";
+
+    const struct {
+        const char *what;
+        int result;
+        bool stored;
+    } runs[] = {{"Отменить after changes", QDialog::Rejected, false}, {"Сохранить", QDialog::Accepted, true}};
+    for (const auto &r : runs) {
+        SCOPED_TRACE(r.what);
+        tvrx::TIniStorage(store, QStringLiteral("TfOrganiz")).WriteInteger(QStringLiteral("ucl0"), 0);
+        tvrx::SetModalRunner([&](QDialog &d) {
+            auto *dialog = qobject_cast<TfOrganizSetupColor *>(&d);
+            dialog->SetColor(0, true, QColor(10, 20, 30));
+            dialog->SetColor(1, false, QColor()); // nothing chosen
+            EXPECT_EQ(dialog->Sample(0)->palette().color(QPalette::Window), QColor(10, 20, 30));
+            return r.result;
+        });
+        TLevelColors chosen = DefaultLevelColors();
+        EXPECT_EQ(SetupLevelColors(chosen, store), r.stored);
+        EXPECT_EQ(chosen.back[0], r.stored ? QColor(10, 20, 30) : DefaultLevelColors().back[0]);
+        EXPECT_EQ(chosen.font[1], DefaultLevelColors().font[1]);
+        EXPECT_EQ(tvrx::TIniStorage(store, QStringLiteral("TfOrganiz")).ReadInteger(QStringLiteral("ucl0"), -1),
+                  r.stored ? ColorToInt(QColor(10, 20, 30)) : 0);
+    }
+    // The window keeps its current set for the next time.
+    {
+        TfOrganiz w(*session);
+        EXPECT_EQ(w.LevelColors(), DefaultLevelColors());
+        w.SetLevelColors(LevelSchemes().first().colors);
+    }
+    TfOrganiz again(*session);
+    EXPECT_EQ(again.LevelColors(), LevelSchemes().first().colors);
+}
+
+TEST_P(OrganizCardWindowTest, ResponsiblePersonsKeepOneRowARoleAndCase)
+{
+    TfOrganzPeople people(*session, QStringLiteral("АЛЬФА"));
+    std::function<void(TfPartnerPersonForm &)> answer;
+    tvrx::SetModalRunner([&](QDialog &d) {
+        if (auto *form = qobject_cast<TfPartnerPersonForm *>(&d))
+            answer(*form);
+        return int(QDialog::Accepted);
+    });
+    const auto type = [](TfPartnerPersonForm &f, const char *role, const char *kase, const char *position, const char *name) {
+        static_cast<QComboBox *>(f.Control("PP_CODE"))->setCurrentText(QString::fromUtf8(role));
+        static_cast<QComboBox *>(f.Control("PP_TYPE"))->setCurrentText(QString::fromUtf8(kase));
+        static_cast<QLineEdit *>(f.Control("PP_POSITION"))->setText(QString::fromUtf8(position));
+        static_cast<QLineEdit *>(f.Control("PP_NAME"))->setText(QString::fromUtf8(name));
+    };
+    const struct {
+        const char *what;
+        const char *role, *kase, *position, *name;
+        bool saved;
+        const char *told;
+    } cases[] = {
+        {"the director", "ДИР", "именительный", "Директор", "Иванов И.И.", true, nullptr},
+        {"the director in the genitive", "ДИР", "родительный", "Директора", "Иванова И.И.", true, nullptr},
+        {"the same role and case again", "ДИР", "именительный", "Директор", "Петров П.П.", false,
+         "Комбинация полей < Код и Падеж > должна содержать уникальное значение."},
+        {"no name", "БУХ", "именительный", "Бухгалтер", "", false, "Поле < ФИО > должно быть не пустым."},
+        {"a word that is no case", "БУХ", "звательный", "Бухгалтер", "Сидорова", false, "Поле < Падеж > должно быть не пустым."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        answer = [&](TfPartnerPersonForm &f) {
+            type(f, c.role, c.kase, c.position, c.name);
+            EXPECT_EQ(f.Save(), c.saved);
+        };
+        people.AddRow();
+        EXPECT_EQ(told, c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList());
+    }
+    EXPECT_EQ(rowsOf("SELECT PP_PL_N_USER, PP_CODE, PP_TYPE, PP_NAME FROM CRM_PARTNER_PEOPLE ORDER BY PP_TYPE"),
+              QStringLiteral("АЛЬФА ДИР И Иванов И.И. | АЛЬФА ДИР Р Иванова И.И."));
+    ASSERT_TRUE(people.Rows().locate(QStringLiteral("PP_TYPE"), QStringLiteral("Р")));
+    EXPECT_EQ(people.Rows().fieldByName(QStringLiteral("PP_TYPE")).displayText(), QStringLiteral("родительный"));
+    // A correction keeps the case a wrong word would lose.
+    answer = [&](TfPartnerPersonForm &f) {
+        type(f, "ДИР", "звательный", "Директора", "Иванова-Петрова И.И.");
+        EXPECT_TRUE(f.Save());
+    };
+    people.EditRow();
+    EXPECT_EQ(rowsOf("SELECT PP_NAME FROM CRM_PARTNER_PEOPLE WHERE PP_TYPE = 'Р'"), QStringLiteral("Иванова-Петрова И.И."));
+    answers = {{QStringLiteral("Удалить запись?"), QMessageBox::Ok}};
+    ASSERT_TRUE(people.Rows().locate(QStringLiteral("PP_TYPE"), QStringLiteral("И")));
+    people.DeleteRow();
+    EXPECT_EQ(rowsOf("SELECT PP_TYPE FROM CRM_PARTNER_PEOPLE"), QStringLiteral("Р"));
+}
+
+TEST_P(OrganizCardWindowTest, ARowDroppedOnTheTreeLinksOrUnlinksItsOrganisation)
+{
+    const int a = group("Опт"), b = group("Розница");
+    const auto links = [&] { return rowsOf("SELECT GL_PL_N_USER, GL_GR_ID FROM CRM_GROUP_LINKS ORDER BY GL_PL_N_USER, GL_GR_ID"); };
+    const auto pair = [](const char *code, int g) { return QString::fromUtf8(code) + u' ' + QString::number(g); };
+    int choice = 1;
+    tvrx::SetModalRunner([&](QDialog &d) {
+        if (auto *how = qobject_cast<tvrx::TfUnLinksOrganiz *>(&d))
+            how->rg1()->findChildren<QRadioButton *>().at(choice)->setChecked(true);
+        return int(QDialog::Accepted);
+    });
+    answers = {{QStringLiteral("Прикрепить"), QMessageBox::Yes}};
+    TfOrganiz w(*session);
+    // The one dragged, twice: one link.
+    w.DropOnGroup(a, QStringLiteral("АЛЬФА"));
+    w.DropOnGroup(a, QStringLiteral("АЛЬФА"));
+    EXPECT_EQ(links(), pair("АЛЬФА", a));
+    EXPECT_EQ(told.value(0), QStringLiteral("Прикрепить к группе < Опт > организацию : \n\r Краткое имя : АЛЬФА\n\r Полное имя : Альфа"));
+    // Shown inside Опт with the moving option on: dragged onto Розница it leaves Опт.
+    w.SelectGroup(a);
+    told.clear();
+    w.DropOnGroup(a, QStringLiteral("АЛЬФА"));
+    EXPECT_EQ(told, QStringList()) << "dropped on the group shown";
+    w.SetOption(QStringLiteral("nUnLinkOrg"), true);
+    w.DropOnGroup(b, QStringLiteral("АЛЬФА"));
+    EXPECT_EQ(links(), pair("АЛЬФА", b));
+    // Every organisation of the filter at once.
+    w.SelectGroup(kAllOrganizations);
+    choice = 0;
+    told.clear();
+    w.DropOnGroup(a, QStringLiteral("АЛЬФА"));
+    EXPECT_TRUE(told.value(0).startsWith(QStringLiteral("Прикрепить к группе < Опт > \n\rОрганизаций : "))) << told.value(0).toStdString();
+    EXPECT_EQ(links(), pair("АЛЬФА", a) + " | " + pair("АЛЬФА", b) + " | " + pair("БЕТА", a));
+    // Cancelled half way: none of the pass is kept.
+    EXPECT_FALSE(LinkOrganizationsToGroup(db(), {QStringLiteral("БЕТА"), QStringLiteral("АЛЬФА")}, b, 0, [](int done) { return done < 2; }));
+    EXPECT_EQ(links(), pair("АЛЬФА", a) + " | " + pair("АЛЬФА", b) + " | " + pair("БЕТА", a));
+    // On a root with no group shown: БЕТА's only link after one question, АЛЬФА's two after its own.
+    answers = {{QStringLiteral("Вы уверены"), QMessageBox::Ok}, {QStringLiteral("Открепить организацию от всех групп?"), QMessageBox::Ok}};
+    told.clear();
+    w.DropOnGroup(kWithoutGroups, QStringLiteral("БЕТА"));
+    w.DropOnGroup(kWithoutGroups, QStringLiteral("АЛЬФА"));
+    EXPECT_EQ(told, (QStringList{QStringLiteral("Вы уверены, что желаете открепить организацию от группы?"),
+                                 QStringLiteral("Открепить организацию от всех групп?")}));
+    EXPECT_EQ(links(), QString());
+}
+
+MAREL_DB_ENGINES(OrganizCardWindowTest);
+
+} // namespace
+} // namespace crm
