@@ -19,6 +19,7 @@
 
 #include "bench/BenchArgs.h"
 #include "bench/BenchCompany.h"
+#include "platform/base/TimeZone.h"
 #include "platform/db/Db.h"
 #include "platform/db/testing/TestDatabases.h"
 #include "server/DemoCompany.h"
@@ -120,6 +121,7 @@ void run(const char *engine, mrl::db::Database db, int documents)
 int main(int argc, char **argv)
 {
     bench::UseOffscreenUnlessChosen();
+    mrl::FixTimeZoneLookup(); // as the programs do at start-up
     const int documents = bench::RowsArgument(argc, argv, DefaultDocuments);
     QTemporaryDir dir;
     bench::UseTemporaryFolders(dir);

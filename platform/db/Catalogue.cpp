@@ -20,15 +20,20 @@ bool Catalogue::tableExists(const QString &table) const
                            {{QStringLiteral("t"), table}})
                    .toInt()
                > 0;
+    // Unquoted names are kept in lower case: the name's index answers
+    // those; only a name not found so is compared over the whole catalogue
+    // (windows ask about several tables each time they open).
     return m_db
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_class c"
-                                      " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
-                                      " WHERE c.relkind IN ('r', 'v', 'p', 'm', 'f')"
-                                      " AND lower(c.relname) = lower(:t)"
-                                      " AND (n.nspname = current_schema() OR n.oid = pg_my_temp_schema())"),
-                       {{QStringLiteral("t"), table}})
-               .toInt()
-           > 0;
+        .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_class c"
+                               " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                               " WHERE c.relname = lower(:t) AND c.relkind IN ('r', 'v', 'p', 'm', 'f')"
+                               " AND (n.nspname = current_schema() OR n.oid = pg_my_temp_schema()))"
+                               " OR EXISTS (SELECT 1 FROM pg_catalog.pg_class c"
+                               " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+                               " WHERE lower(c.relname) = lower(:t) AND c.relkind IN ('r', 'v', 'p', 'm', 'f')"
+                               " AND (n.nspname = current_schema() OR n.oid = pg_my_temp_schema()))"),
+                {{QStringLiteral("t"), table}})
+        .toBool();
 }
 
 QStringList Catalogue::tableNames() const

@@ -394,6 +394,11 @@ void Query::setColumnType(const QString &column, QMetaType::Type type)
         d->result.fields[i].type = type;
 }
 
+int Query::size() const
+{
+    return d->executed ? d->rowCount : 0;
+}
+
 int Query::numRowsAffected() const
 {
     if (!d->executed)

@@ -119,6 +119,8 @@ public:
 
     // Rows changed by the statement (-1 for a select).
     int numRowsAffected() const;
+    // Rows of the result of a select, all read at exec(); 0 before it.
+    int size() const;
     // The id of the row just inserted: the column named by returnId(), or on
     // SQLite the rowid when none was named. Invalid when unknown.
     QVariant lastInsertId() const;

@@ -24,51 +24,62 @@ struct ListColumn {
     FieldType type;
     bool visible;
     Source source;
-    QVariant (*fromRow)(const TRegisterListRow &) = nullptr;
+    // Stores the row's value in its slot; a value it does not store stays null.
+    void (*fromRow)(const TRegisterListRow &, mrl::data::RowLoader &, int) = nullptr;
     QVariant (*figure)(const TRowFigures &) = nullptr;
     TFigureGroup group = FigTaxes;
     bool money = false; // hidden from users without accounting prices
 };
 
-QVariant plus(bool on)
+using mrl::data::RowLoader;
+
+// The row's values go straight into the list's store in its own types: the
+// list is read whole at every open, and a QVariant per cell doubled that.
+void plus(RowLoader &l, int slot, bool on)
 {
-    return on ? QStringLiteral("+") : QString();
+    l.putText(slot, on ? QStringView(u"+") : QStringView(u""));
 }
 
-QVariant dateOrNull(const QDateTime &d)
+void dateOrNull(RowLoader &l, int slot, const QDateTime &d)
 {
-    return d.isNull() ? QVariant() : QVariant(d);
+    if (!d.isNull())
+        l.putDateTime(slot, QDateTime(d));
 }
 
 // The list's columns in their first order; the kind column is set first
 // by ResetTypeColumn.
 const ListColumn Columns[] = {
-    {"TYPE_DOC", "Д", FieldType::String, true, Source::Row, [](const TRegisterListRow &r) { return QVariant(r.kind); }},
+    {"TYPE_DOC", "Д", FieldType::String, true, Source::Row,
+     [](const TRegisterListRow &r, RowLoader &l, int s) { l.putText(s, r.kind); }},
     {"OPLTPLUS", "O", FieldType::String, true, Source::Row,
-     [](const TRegisterListRow &r) { return QVariant(OpltPlus(r.paid, r.partlyPaid)); }},
+     [](const TRegisterListRow &r, RowLoader &l, int s) { l.putText(s, OpltPlus(r.paid, r.partlyPaid)); }},
     {"N_PLAT_POR", "Номер", FieldType::Integer, true, Source::Row,
-     [](const TRegisterListRow &r) { return QVariant(r.number); }},
+     [](const TRegisterListRow &r, RowLoader &l, int s) { l.putInteger(s, r.number); }},
     {"DOPN_SCHET", "Доп.N", FieldType::String, false, Source::Row,
-     [](const TRegisterListRow &r) { return QVariant(r.dop); }},
+     [](const TRegisterListRow &r, RowLoader &l, int s) { l.putText(s, r.dop); }},
     {"DATE_P_POR", "Дата", FieldType::DateTime, true, Source::Row,
-     [](const TRegisterListRow &r) { return dateOrNull(r.date); }},
+     [](const TRegisterListRow &r, RowLoader &l, int s) { dateOrNull(l, s, r.date); }},
     {"ORGANIZNKL", "Организация", FieldType::String, true, Source::Row,
-     [](const TRegisterListRow &r) { return QVariant(r.org); }},
+     [](const TRegisterListRow &r, RowLoader &l, int s) { l.putText(s, r.org); }},
     {"SUM_POR", "Сумма, руб.", FieldType::Float, true, Source::Row,
-     [](const TRegisterListRow &r) { return r.noSum ? QVariant() : QVariant(r.sum); }, nullptr, FigTaxes, true},
+     [](const TRegisterListRow &r, RowLoader &l, int s) {
+         if (!r.noSum)
+             l.putReal(s, r.sum);
+     }, nullptr, FigTaxes, true},
     {"UNICUM_NUM", "УникНакл", FieldType::Integer, false, Source::Row,
-     [](const TRegisterListRow &r) { return QVariant(r.id); }},
+     [](const TRegisterListRow &r, RowLoader &l, int s) { l.putInteger(s, r.id); }},
     {"CONTRLDATE", "Контр.дата", FieldType::DateTime, false, Source::Row,
-     [](const TRegisterListRow &r) { return dateOrNull(r.controlDate); }},
+     [](const TRegisterListRow &r, RowLoader &l, int s) { dateOrNull(l, s, r.controlDate); }},
     {"OPLATA_SCH", "ПолнОпл", FieldType::String, false, Source::Row,
-     [](const TRegisterListRow &r) { return plus(r.paid); }},
+     [](const TRegisterListRow &r, RowLoader &l, int s) { plus(l, s, r.paid); }},
     {"VOZVRAT_PR", "В", FieldType::String, false, Source::Row,
-     [](const TRegisterListRow &r) { return plus(r.returned); }},
-    {"OTMETKA", "Отм", FieldType::String, false, Source::Row, [](const TRegisterListRow &r) { return plus(r.marked); }},
+     [](const TRegisterListRow &r, RowLoader &l, int s) { plus(l, s, r.returned); }},
+    {"OTMETKA", "Отм", FieldType::String, false, Source::Row,
+     [](const TRegisterListRow &r, RowLoader &l, int s) { plus(l, s, r.marked); }},
     {"VID_DOC", "Тип операции", FieldType::String, false, Source::Row,
-     [](const TRegisterListRow &r) { return QVariant(r.opKind); }},
+     [](const TRegisterListRow &r, RowLoader &l, int s) { l.putText(s, r.opKind); }},
     {"L_CP2_PLAT", "Доп.информация", FieldType::String, false, Source::Row,
-     [](const TRegisterListRow &r) { return QVariant(r.extraInfo); }},
+     [](const TRegisterListRow &r, RowLoader &l, int s) { l.putText(s, r.extraInfo); }},
     {"MY_ORGANIZ", "Моя организация", FieldType::String, false, Source::Optional},
     {"SUM_VALUT", "Сумма,вал.", FieldType::Float, false, Source::Optional, nullptr, nullptr, FigTaxes, true},
     {"COD_VALUT", "валюта", FieldType::String, false, Source::Optional},
@@ -144,6 +155,13 @@ const ListColumn Columns[] = {
      [](const TRowFigures &f) { return f.srokN9; }, FigLotTax},
     {"NE_OPLACHENO", "Не оплачено", FieldType::Float, false, Source::Figure, nullptr, [](const TRowFigures &f) { return f.neOplacheno; },
      FigPoints, true},
+};
+
+// A column a load stores, with its slot.
+struct FilledColumn {
+    const ListColumn *column;
+    int slot;
+    qsizetype shownIndex; // of an optional column in the row's shown values; -1 for the row's own
 };
 
 const ListColumn *findColumn(const QString &name)
@@ -233,21 +251,28 @@ public:
         const std::vector<int> &slotOf = loader.bind(infos);
         if (!rows)
             return;
-        std::vector<int> shownIndex;
-        for (const ListColumn *c : stored)
-            shownIndex.push_back(c->source == Source::Optional ? int(shown.indexOf(QLatin1String(c->name))) : -1);
+        // The columns that take values, found once: most optional ones are not shown.
+        std::vector<FilledColumn> filled;
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            const ListColumn *c = stored[i];
+            if (slotOf[i] < 0)
+                continue;
+            if (c->source == Source::Row)
+                filled.push_back({c, slotOf[i], -1});
+            else if (const qsizetype at = shown.indexOf(QLatin1String(c->name)); at >= 0)
+                filled.push_back({c, slotOf[i], at});
+        }
         loader.reserve(rows->size());
         for (const TRegisterListRow &r : *rows) {
             loader.addRow();
-            const bool hideMoney = moneyHidden.contains(r.id);
-            for (std::size_t i = 0; i < stored.size(); ++i) {
-                const ListColumn &c = *stored[i];
-                if (slotOf[i] < 0 || (c.money && hideMoney))
+            const bool hideMoney = !moneyHidden.isEmpty() && moneyHidden.contains(r.id);
+            for (const FilledColumn &f : filled) {
+                if (f.column->money && hideMoney)
                     continue;
-                if (c.source == Source::Row)
-                    loader.set(slotOf[i], c.fromRow(r));
-                else if (shownIndex[i] >= 0 && shownIndex[i] < r.shown.size())
-                    loader.set(slotOf[i], r.shown.at(shownIndex[i]));
+                if (f.shownIndex < 0)
+                    f.column->fromRow(r, loader, f.slot);
+                else if (f.shownIndex < r.shown.size())
+                    loader.set(f.slot, r.shown.at(f.shownIndex));
             }
         }
     }

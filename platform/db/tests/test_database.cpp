@@ -411,6 +411,10 @@ TEST_P(CatalogueTest, AnswersWithoutRegardToCase)
     EXPECT_TRUE(c.tableExists("SCL_CONFIG"));
     EXPECT_TRUE(c.tableExists("scl_config"));
     EXPECT_FALSE(c.tableExists("SCL_NONE"));
+    // A name created quoted keeps its case on PostgreSQL; it is found however asked.
+    db().exec("CREATE TABLE \"Inn_Templ\" (ID " + d.columnType("int") + ")");
+    for (const char *name : {"Inn_Templ", "INN_TEMPL", "inn_templ"})
+        EXPECT_TRUE(c.tableExists(name)) << name;
     EXPECT_TRUE(c.columnExists("scl_config", "Cf_Descr"));
     EXPECT_FALSE(c.columnExists("SCL_CONFIG", "CF_NONE"));
     EXPECT_EQ(c.columnMaxLength("SCL_CONFIG", "CF_DESCR"), 100);

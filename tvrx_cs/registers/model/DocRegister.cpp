@@ -371,6 +371,7 @@ bool TDocRegisterModel::Reopen(int page, bool archive)
         q.bindAll(params);
         q.exec();
         QList<TRegisterListRow> rows;
+        rows.reserve(q.size());
         while (q.next()) {
             TRegisterListRow r;
             r.id = q.value(0).toInt();
@@ -391,7 +392,7 @@ bool TDocRegisterModel::Reopen(int page, bool archive)
             r.shown.reserve(m_shown.size());
             for (int c = 0; c < m_shown.size(); ++c)
                 r.shown << q.value(base + c);
-            rows << r;
+            rows << std::move(r);
         }
         source.filter.orderBy.clear();
         const TKindTotals kindTotals = ComputeKindTotals(m_db, source);

@@ -497,6 +497,13 @@ TEST_P(DocRegisterWindowTest, OptionalColumnsAreFetchedWhileShownAndNullsShowEmp
     EXPECT_EQ(cell(2, "OTGRDATE"), QStringLiteral("10.12.2026 08:30:15"));
     EXPECT_EQ(cell(14, "OTMETKA"), QStringLiteral("+"));
     EXPECT_EQ(cell(2, "OTMETKA"), QString());
+    // Printing and export read the stored values: a missing sum stays null, not zero.
+    list.setCurrentRow(rowOf[1]);
+    EXPECT_TRUE(list.fieldByName(QStringLiteral("SUM_POR")).value().isNull());
+    EXPECT_EQ(list.fieldByName(QStringLiteral("UNICUM_NUM")).value().toInt(), 1);
+    list.setCurrentRow(rowOf[2]);
+    EXPECT_FALSE(list.fieldByName(QStringLiteral("SUM_POR")).value().isNull());
+    EXPECT_TRUE(list.fieldByName(QStringLiteral("DATE_P_POR")).value().toDateTime().isValid());
     // The null sum counts as nothing in the totals, the document still counts.
     EXPECT_EQ(form->totalsPanel()->text(),
               QStringLiteral("ВСЕГО Документов: 14, Факт.сумма: Приход 11300.00, Расход 3200.00"));

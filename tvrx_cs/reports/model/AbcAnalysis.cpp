@@ -103,10 +103,14 @@ int CountAbcUniverse(const mrl::db::Database &db, const TJournalFilterInputs &in
         where = mrl::db::SqlCondition::in(QStringLiteral("ID_SCLAD"), ids, QStringLiteral("abc_sclad"));
     }
     mrl::db::Params params;
-    QString sql = kind == TAbcKind::Goods ? QStringLiteral("SELECT COUNT(DISTINCT COD_ARTIC) FROM SCL_ARTC")
+    QString sql = kind == TAbcKind::Goods ? QStringLiteral("SELECT DISTINCT COD_ARTIC FROM SCL_ARTC")
                                           : QStringLiteral("SELECT COUNT(*) FROM _PARTNER");
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.render(db.dialect(), params);
+    // The articles counted over their distinct codes: PostgreSQL sorts the
+    // codes of every warehouse for COUNT(DISTINCT), and hashes them for this.
+    if (kind == TAbcKind::Goods)
+        sql = QStringLiteral("SELECT COUNT(u.COD_ARTIC) FROM (") + sql + QStringLiteral(") u");
     mrl::db::Query q(db, sql);
     q.bindAll(params);
     q.exec();
