@@ -3,6 +3,7 @@
 #include "stockmini/GridFill.h"
 #include "stockmini/LotPickerDialog.h"
 #include "stockmini/StockminiMessages.h"
+#include "stockmini/model/GridColumnsSetup.h"
 
 #include "clientui/MessageDlg.h"
 #include "stockmini/model/StorageCharge.h"
@@ -108,6 +109,7 @@ TFInpDoc::TFInpDoc(StockminiState &state, QWidget *parent)
     m_kinds->setObjectName(QStringLiteral("TInpDoc"));
     for (int page = 0; page < 4; ++page)
         m_kinds->addTab(buildPage(page), EntryPages()[page].caption);
+    restoreLayouts();
 
     auto *save = new QPushButton(QStringLiteral("Сохранить"), this);
     save->setObjectName(QStringLiteral("BSave"));
@@ -700,6 +702,43 @@ void TFInpDoc::deleteLine(int page, LineGroup group)
     fillGrid(page, group);
 }
 
+// The seven grids' column widths, places and visibility, kept in "InpDoc".
+void TFInpDoc::restoreLayouts()
+{
+    for (int page = 0; page < 4; ++page)
+        for (LineGroup group : {LineGroup::Goods, LineGroup::Services, LineGroup::Storage}) {
+            QTableWidget *g = Grid(page, group);
+            if (!g || titleSection(gridNumber(page, group)).isEmpty())
+                continue;
+            const QList<ColumnLayout> layout = ReadColumnLayout(m_state.iniPath, kSection, g->objectName(), g->columnCount());
+            QHeaderView *header = g->horizontalHeader();
+            for (int c = 0; c < layout.size(); ++c) {
+                if (layout[c].width >= 0)
+                    g->setColumnWidth(c, layout[c].width);
+                g->setColumnHidden(c, !layout[c].visible);
+            }
+            // Places in their order, so each move leaves the earlier ones where they are.
+            for (int place = 0; place < layout.size(); ++place)
+                for (int c = 0; c < layout.size(); ++c)
+                    if (layout[c].index == place)
+                        header->moveSection(header->visualIndex(c), place);
+        }
+}
+
+void TFInpDoc::saveLayouts() const
+{
+    for (int page = 0; page < 4; ++page)
+        for (LineGroup group : {LineGroup::Goods, LineGroup::Services, LineGroup::Storage}) {
+            const QTableWidget *g = Grid(page, group);
+            if (!g || titleSection(gridNumber(page, group)).isEmpty())
+                continue;
+            QList<ColumnLayout> layout;
+            for (int c = 0; c < g->columnCount(); ++c)
+                layout.push_back({g->columnWidth(c), g->horizontalHeader()->visualIndex(c), !g->isColumnHidden(c)});
+            WriteColumnLayout(m_state.iniPath, kSection, g->objectName(), layout);
+        }
+}
+
 void TFInpDoc::closeEvent(QCloseEvent *event)
 {
     if (m_modified && !askUser(QStringLiteral("Выйти без сохранения?"))) {
@@ -711,6 +750,7 @@ void TFInpDoc::closeEvent(QCloseEvent *event)
         const QWidget *frame = parentWidget() ? parentWidget() : this;
         ini.writeString(QStringLiteral("Sch"), QStringLiteral("WindowState"),
                         frame->isMaximized() ? QStringLiteral("wsmaximized") : QStringLiteral("wsnormal"));
+        saveLayouts();
         for (int page = 0; page < 4; ++page)
             for (LineGroup group : {LineGroup::Goods, LineGroup::Services, LineGroup::Storage}) {
                 const QString section = titleSection(gridNumber(page, group));

@@ -81,6 +81,8 @@ private:
 
     QWidget *buildPage(int page);
     QTableWidget *buildGrid(int page, LineGroup group, QWidget *tab);
+    void restoreLayouts();
+    void saveLayouts() const;
     void pullHeader(int page);
     void pushPage(int page);
     void fillGrid(int page, LineGroup group);

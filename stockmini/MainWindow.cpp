@@ -14,6 +14,7 @@
 
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
+#include "platform/base/IniFile.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -307,7 +308,8 @@ void TFmain::ShowReestr(int registerKind)
 
 TFInpDoc *TFmain::entryWindow()
 {
-    return raiseOrOpen<TFInpDoc>([this] {
+    const bool opening = openChild<TFInpDoc>() == nullptr;
+    TFInpDoc *entry = raiseOrOpen<TFInpDoc>([this] {
         auto *made = new TFInpDoc(m_state);
         made->pickOrganisation = [this, owner = QPointer<TFInpDoc>(made)](
                                      std::function<void(const QString &, const QString &)> picked) {
@@ -350,6 +352,11 @@ TFInpDoc *TFmain::entryWindow()
         };
         return made;
     });
+    // The entry window opens as it was left ("Sch"/"WindowState").
+    if (entry && opening &&
+        mrl::IniFile(m_state.iniPath).readString(QStringLiteral("Sch"), QStringLiteral("WindowState")) != QStringLiteral("wsmaximized"))
+        entry->parentWidget()->showNormal();
+    return entry;
 }
 
 void TFmain::ShowInpDoc(const QString &opening)

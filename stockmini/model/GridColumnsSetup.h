@@ -25,4 +25,18 @@ void WriteGridColumns(const QString &iniPath, const QString &titlesSection, cons
 // The visible fields, in column order.
 QStringList VisibleFields(const QList<GridColumn> &columns);
 
+// A grid's column layout as a window keeps it in Section: each column (by
+// its design position from 1) with its width, its place among the columns
+// and whether it shows, under "<Grid>.<n>.Width", "<Grid>.<n>.Index" and
+// "<Grid>.<n>.Visible". What the file lacks or cannot read keeps the
+// design (-1 width or index); places that are not each column once are
+// all dropped.
+struct ColumnLayout {
+    int width = -1;
+    int index = -1;
+    bool visible = true;
+};
+QList<ColumnLayout> ReadColumnLayout(const QString &iniPath, const QString &section, const QString &grid, int columns);
+void WriteColumnLayout(const QString &iniPath, const QString &section, const QString &grid, const QList<ColumnLayout> &layout);
+
 } // namespace stockmini

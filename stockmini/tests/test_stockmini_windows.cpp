@@ -38,6 +38,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QTreeWidget>
 
@@ -412,6 +413,14 @@ TEST_P(StockminiWindowsTest, TheEntryWindowSavesAPageAndTheRegisterLoadsItBack)
     EXPECT_EQ(entry->NumberField(AcceptPage)->text(), "1");
     EXPECT_FALSE(entry->Modified());
 
+    // A column widened, moved and hidden, and the window left normal: so it
+    // comes back (the register's load below reopens it).
+    QTableWidget *goods = entry->Grid(AcceptPage, LineGroup::Goods);
+    goods->setColumnWidth(1, 222);
+    goods->horizontalHeader()->moveSection(goods->horizontalHeader()->visualIndex(2), 0);
+    goods->setColumnHidden(3, true);
+    EXPECT_FALSE(entry->parentWidget()->isMaximized()); // "wsnormal" by default
+
     // The register loads it only when no entry window is open.
     main.ShowReestr(3);
     auto *reestr = main.findChild<TFReestr *>();
@@ -428,6 +437,11 @@ TEST_P(StockminiWindowsTest, TheEntryWindowSavesAPageAndTheRegisterLoadsItBack)
     entry = main.findChild<TFInpDoc *>();
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->NumberField(AcceptPage)->text(), "1");
+    goods = entry->Grid(AcceptPage, LineGroup::Goods);
+    EXPECT_EQ(goods->columnWidth(1), 222);
+    EXPECT_EQ(goods->horizontalHeader()->visualIndex(2), 0);
+    EXPECT_TRUE(goods->isColumnHidden(3));
+    EXPECT_EQ(mrl::IniFile(state.iniPath).readString("Sch", "WindowState", ""), "wsnormal");
     EXPECT_EQ(entry->Note(AcceptPage)->toPlainText(), "Паллеты");
     EXPECT_TRUE(entry->Model().Page(AcceptPage).editing);
     EXPECT_FALSE(entry->Modified());
