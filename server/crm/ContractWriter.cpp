@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace srv {
 
 namespace {
@@ -173,12 +175,74 @@ const char *const kLinksOfContract =
 
 const char *const kStagesOfContract = " IN (SELECT ST_ID FROM CRM_STAGE WHERE ST_DG_ID = :id)";
 
+// The scope of a numbering: the year of Date (from its 1 January 00:00 to
+// the next one) and, per own organisation, that organisation (a single
+// blank for none, which no stored contract has).
+struct NumberScope {
+    QString where;
+    mrl::db::Params params;
+    QString counter;
+};
+
+NumberScope numberScope(ContractNumbering numbering, const QDate &date, const QString &myOrg)
+{
+    const int year = (date.isValid() ? date : QDate::currentDate()).year();
+    NumberScope s{QStringLiteral("DG_DATE >= :from AND DG_DATE < :to"),
+                  {{"from", QDateTime(QDate(year, 1, 1), QTime(0, 0))}, {"to", QDateTime(QDate(year + 1, 1, 1), QTime(0, 0))}},
+                  QStringLiteral("CRM_DOGOVORS.DG_NUMBER#%1").arg(year)};
+    if (numbering == ContractNumbering::ByOwnOrganisation) {
+        const QString org = myOrg.trimmed().isEmpty() ? QStringLiteral(" ") : myOrg.trimmed();
+        s.where += QStringLiteral(" AND DG_MYORG_N_USER = :org");
+        s.params.insert(QStringLiteral("org"), org);
+        s.counter += QLatin1Char('#') + org;
+    }
+    return s;
+}
+
+ContractNumber scopeNumber(mrl::db::Database &db, ContractNumbering numbering, const NumberScope &s, int counted)
+{
+    ContractNumber n;
+    const QVariant largest = db.scalar(QStringLiteral("SELECT MAX(DG_NUMBER) FROM CRM_DOGOVORS WHERE ") + s.where, s.params);
+    n.number = std::max(largest.isNull() ? 0 : largest.toInt(), counted) + 1;
+    if (numbering == ContractNumbering::ByOwnOrganisation)
+        n.extra = text(db.scalar(QStringLiteral("SELECT MAX(DG_DOPNUMBER) FROM CRM_DOGOVORS WHERE ") + s.where, s.params));
+    return n;
+}
+
+// The scope's next number, its counter row locked until the transaction
+// ends: two posts at once get two numbers.
+ContractNumber takeNumber(mrl::db::Database &db, ContractNumbering numbering, const QDate &date, const QString &myOrg)
+{
+    const NumberScope s = numberScope(numbering, date, myOrg);
+    db.exec(db.dialect().upsert(QStringLiteral("MRL_COUNTERS"), {QStringLiteral("CNT_NAME")}, {}), {{"CNT_NAME", s.counter}});
+    db.exec(QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = COALESCE(CNT_VALUE, 0) WHERE CNT_NAME = :n"), {{"n", s.counter}});
+    const int counted = db.scalar(QStringLiteral("SELECT CNT_VALUE FROM MRL_COUNTERS WHERE CNT_NAME = :n"), {{"n", s.counter}}).toInt();
+    const ContractNumber n = scopeNumber(db, numbering, s, counted);
+    db.exec(QStringLiteral("UPDATE MRL_COUNTERS SET CNT_VALUE = :v WHERE CNT_NAME = :n"), {{"v", n.number}, {"n", s.counter}});
+    return n;
+}
+
 void lockContract(mrl::db::Database &db, int id)
 {
     db.scalar(QStringLiteral("SELECT DG_ID FROM CRM_DOGOVORS WHERE DG_ID = :id") + db.dialect().forUpdate(), {{"id", id}});
 }
 
 } // namespace
+
+ContractNumber ProposeContractNumber(mrl::db::Database db, ContractNumbering numbering, const QDate &date, const QString &myOrg)
+{
+    const NumberScope s = numberScope(numbering, date, myOrg);
+    const int counted = db.scalar(QStringLiteral("SELECT CNT_VALUE FROM MRL_COUNTERS WHERE CNT_NAME = :n"), {{"n", s.counter}}).toInt();
+    return scopeNumber(db, numbering, s, counted);
+}
+
+QStringList ContractColumns()
+{
+    QStringList names;
+    for (const Column &c : kContractColumns)
+        names << QLatin1String(c.name);
+    return names;
+}
 
 ContractTexts CrmContractTexts()
 {
@@ -297,17 +361,24 @@ void ContractWriter::keepOneMain(int id, const QString &org)
               {{"m", QString::fromUtf8(kMainContractMark)}, {"id", id}});
 }
 
-ContractPost ContractWriter::Post(int id, const QVariantMap &values, const QString &org)
+ContractPost ContractWriter::Post(int id, const QVariantMap &values, const QString &org, ContractNumbering numbering)
 {
     const QString code = org.trimmed();
     mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
     ContractPost post{id, id == 0};
+    QVariantMap in = values;
     if (id != 0) {
         lockContract(m_db, id);
         if (!m_db.scalar(QStringLiteral("SELECT 1 FROM CRM_DOGOVORS WHERE DG_ID = :id"), {{"id", id}}).isValid())
             refuse(m_texts.gone);
+    } else if (numbering != ContractNumbering::Typed) {
+        const ContractNumber n = takeNumber(m_db, numbering, values.value(QStringLiteral("DG_DATE")).toDate(),
+                                            text(values.value(QStringLiteral("DG_MYORG_N_USER"))));
+        in.insert(QStringLiteral("DG_NUMBER"), n.number);
+        if (numbering == ContractNumbering::ByOwnOrganisation)
+            in.insert(QStringLiteral("DG_DOPNUMBER"), n.extra);
     }
-    QVariantMap v = checked(values, id);
+    QVariantMap v = checked(in, id);
     const QDateTime now = QDateTime::currentDateTime();
     v.insert(QStringLiteral("DG_DATE_CORR"), now);
     v.insert(QStringLiteral("DG_CORR_US_ID"), m_user);
@@ -340,6 +411,13 @@ ContractPost ContractWriter::Post(int id, const QVariantMap &values, const QStri
         }
         if (text(v.value(QStringLiteral("DG_SPECIAL_MARKS"))) == QString::fromUtf8(kMainContractMark))
             keepOneMain(post.id, code);
+        mrl::db::Query q(m_db, QStringLiteral("SELECT DG_NUMBER, DG_DOPNUMBER FROM CRM_DOGOVORS WHERE DG_ID = :id"));
+        q.bind(QStringLiteral("id"), post.id);
+        q.exec();
+        if (q.next()) {
+            post.number = q.value(0);
+            post.extra = text(q.value(1));
+        }
     } catch (const mrl::db::SqlError &e) {
         explain(m_texts.saveFailed, e);
     }

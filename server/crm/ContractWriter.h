@@ -9,13 +9,16 @@
 //
 //   srv::ContractWriter w(db, userId, tvrxTexts);
 //   const srv::ContractPost p = w.Post(0, values, "ПОКУП");  // column -> value
+//   w.Post(0, values, "ПОКУП", srv::ContractNumbering::Yearly); // numbered at the commit
 //   w.Post(p.id, changed, "ПОКУП");                          // renumbering carries the links
 //   w.Delete(p.id);                                          // with everything hung on it
 
 #include "platform/db/Database.h"
 #include "platform/db/SqlError.h"
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -46,10 +49,27 @@ ContractTexts CrmContractTexts();
 // The mark of an organisation's main contract, which its documents take.
 inline constexpr const char *kMainContractMark = "Основной";
 
+// How a new contract is numbered: as typed, per year of DG_DATE, or per
+// year and own organisation (DG_MYORG_N_USER), which also gives the largest
+// additional number that organisation used that year.
+enum class ContractNumbering { Typed, Yearly, ByOwnOrganisation };
+
+struct ContractNumber {
+    int number = 1;
+    QString extra;
+};
+// The number a new contract of Date and own organisation MyOrg would get,
+// shown while it is entered; the post takes the real one.
+ContractNumber ProposeContractNumber(mrl::db::Database db, ContractNumbering numbering, const QDate &date, const QString &myOrg);
+
 struct ContractPost {
     int id = 0;
     bool justInserted = false;
+    QVariant number; // the number and additional number stored
+    QString extra;
 };
+// The contract columns a post writes, in their order.
+QStringList ContractColumns();
 
 class ContractWriter {
 public:
@@ -59,7 +79,10 @@ public:
     // updated, the document links of its old pair moved to the new one.
     // Only the contract columns present in Values are written. A contract
     // marked "Основной" takes the mark from the organisation's other ones.
-    ContractPost Post(int id, const QVariantMap &values, const QString &org);
+    // A new contract numbered other than Typed takes its number from the
+    // scope's counter, held until the commit, whatever Values holds.
+    ContractPost Post(int id, const QVariantMap &values, const QString &org,
+                      ContractNumbering numbering = ContractNumbering::Typed);
     // Runs the follow-up questions after the post's commit: a failing one
     // gives its message back and the contract stays saved.
     static QString AfterSave(const std::function<void()> &questions);

@@ -266,6 +266,68 @@ TEST_P(ContractWriterTest, StagesAreWrittenAndDeletedWithTheirRowsUnlessContacts
                         " CRM_DOGOVOR_FILES=1 TOVR_PROP_LINK=1 CRM_DOGOVOR_SCLDOC=1 CRM_CONTACTS=0");
 }
 
+TEST_P(ContractWriterTest, NumbersComeFromTheCounterOfTheirYearAndOwnOrganisation)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('МОЯ', 'Моя фирма', 'Я')");
+    // Stored contracts at the edges of 2026, with their own organisations.
+    const struct {
+        int number;
+        const char *extra;
+        QDateTime date;
+        const char *myOrg;
+    } stored[] = {
+        {40, "", QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)), nullptr},
+        {5, "", QDateTime(QDate(2026, 1, 1), QTime(0, 0)), "МОЯ"},
+        {9, "М", QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), "МОЯ"},
+        {12, "", QDateTime(QDate(2026, 7, 1), QTime(12, 0)), nullptr},
+        {70, "", QDateTime(QDate(2027, 1, 1), QTime(0, 0)), "МОЯ"},
+    };
+    for (const auto &c : stored)
+        db().exec("INSERT INTO CRM_DOGOVORS (DG_NUMBER, DG_DOPNUMBER, DG_DATE, DG_SD_VALUE, DG_TD_VALUE, DG_MYORG_N_USER)"
+                  " VALUES (:n, :x, :d, 'Действует', 'Поставка', :o)",
+                  {{"n", c.number}, {"x", QString::fromUtf8(c.extra)}, {"d", c.date},
+                   {"o", c.myOrg ? QVariant(QString::fromUtf8(c.myOrg)) : QVariant()}});
+    using N = srv::ContractNumbering;
+    const struct {
+        const char *what;
+        N numbering;
+        QDate date;
+        const char *myOrg;
+        const char *taken; // number/additional number
+    } cases[] = {
+        {"yearly on 1 January", N::Yearly, QDate(2026, 1, 1), "", "13/"},
+        {"yearly on 31 December", N::Yearly, QDate(2026, 12, 31), "", "14/"},
+        {"yearly, the year before", N::Yearly, QDate(2025, 12, 31), "", "41/"},
+        {"own organisation", N::ByOwnOrganisation, QDate(2026, 6, 1), "МОЯ", "10/М"},
+        {"no own organisation", N::ByOwnOrganisation, QDate(2026, 6, 1), "", "1/"},
+        {"no own organisation again: the counter is ahead", N::ByOwnOrganisation, QDate(2026, 6, 1), "", "2/"},
+        {"own organisation, next year", N::ByOwnOrganisation, QDate(2027, 3, 1), "МОЯ", "71/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QVariantMap values = contract(999);
+        values["DG_DATE"] = c.date;
+        values["DG_MYORG_N_USER"] = QString::fromUtf8(c.myOrg);
+        const srv::ContractNumber shown = srv::ProposeContractNumber(db(), c.numbering, c.date, QString::fromUtf8(c.myOrg));
+        EXPECT_EQ(QStringLiteral("%1/%2").arg(shown.number).arg(shown.extra), QString::fromUtf8(c.taken));
+        const int id = writer().Post(0, values, "ПОКУП", c.numbering).id;
+        EXPECT_EQ(rowsOf("SELECT DG_NUMBER, DG_DOPNUMBER FROM CRM_DOGOVORS WHERE DG_ID = :id", {{"id", id}}).replace(' ', '/'),
+                  QString::fromUtf8(c.taken));
+    }
+    // A second connection's post waits for the counter and takes the next.
+    mrl::db::Database other = otherConnection();
+    QVariantMap values = contract(0);
+    values["DG_DATE"] = QDate(2026, 5, 5);
+    const int mine = writer().Post(0, values, "ПОКУП", N::Yearly).id;
+    const int theirs = srv::ContractWriter(other, user).Post(0, values, "ПОКУП", N::Yearly).id;
+    EXPECT_EQ(rowsOf("SELECT DG_NUMBER FROM CRM_DOGOVORS WHERE DG_ID IN (:a, :b) ORDER BY DG_ID", {{"a", mine}, {"b", theirs}}),
+              "15 | 16");
+    // A typed number meets the pair check.
+    values["DG_NUMBER"] = 16;
+    EXPECT_EQ(refusal([&] { writer().Post(0, values, "ПОКУП"); }),
+              "Пара полей <Номер> и <ДопНомер> должна содержать уникальную комбинацию значений.");
+}
+
 MAREL_DB_ENGINES(ContractWriterTest);
 
 } // namespace
