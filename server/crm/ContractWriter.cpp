@@ -6,6 +6,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Money.h"
 #include "platform/db/Query.h"
+#include "platform/db/ServerErrorClass.h"
 #include "platform/db/SqlError.h"
 
 #include <QDateTime>
@@ -324,19 +325,29 @@ void ContractWriter::explain(const QString &prefix, const mrl::db::SqlError &e)
 {
     // What a key the checks could not see coming (a second user at the same
     // moment) says, in the words of the checks.
-    const QString name = (e.constraint() + QLatin1Char(' ') + e.engineMessage()).toUpper();
-    if (e.kind() == mrl::db::SqlError::Kind::UniqueKey
-        && (name.contains(QLatin1String("UN_CRM_DOGOVORS_1")) || name.contains(QLatin1String("CRM_DOGOVORS"))))
+    const mrl::db::ServerErrorClass c = mrl::db::ClassifyServerError(e);
+    const QString name = (c.table + QLatin1Char(' ') + c.constraint + QLatin1Char(' ') + e.engineMessage()).toUpper();
+    const auto names = [&](const char *what) { return name.contains(QLatin1String(what)); };
+    if (e.kind() == mrl::db::SqlError::Kind::UniqueKey && (names("UN_CRM_DOGOVORS_1") || names("CRM_DOGOVORS")))
         refuse(m_texts.duplicatePair);
+    if (c.kind == mrl::db::ServerErrorKind::NullViolation && !c.column.isEmpty()) {
+        for (const Column &col : kContractColumns)
+            if (c.column.compare(QLatin1String(col.name), Qt::CaseInsensitive) == 0)
+                refuse(notEmptyText(col.label));
+    }
     if (e.kind() == mrl::db::SqlError::Kind::ForeignKey) {
-        if (name.contains(QLatin1String("FK_CRM_SPR_STATUS_DOGOVORA")))
+        if (names("CRM_SPR_STATUS_DOGOVORA"))
             refuse(m_texts.statusUnknown);
-        if (name.contains(QLatin1String("FK_CRM_SPR_TYPE_DOGOVORA")))
+        if (names("CRM_SPR_TYPE_DOGOVORA"))
             refuse(m_texts.typeUnknown);
-        if (name.contains(QLatin1String("FK_VALUTCOD")))
+        if (names("VALUTCOD"))
             refuse(m_texts.currencyUnknown);
-        if (name.contains(QLatin1String("FK_CRM_STAGE_CRM_CONTACTS")))
+        if (names("_KONTRCT"))
+            refuse(m_texts.kontractUnknown);
+        if (names("FK_CRM_STAGE_CRM_CONTACTS"))
             refuse(StageInUseText());
+        if (!c.table.isEmpty())
+            refuse(QStringLiteral("Ошибка поле <%1>, таблица <%2> , ограничение <%3>").arg(c.column, c.table, c.constraint));
     }
     refuse(prefix + QStringLiteral("\n\r") + e.message());
 }
@@ -515,6 +526,18 @@ void ContractWriter::DeleteStage(int id)
                                 "DELETE FROM CRM_TVR WHERE TV_ST_ID = :id", "DELETE FROM CRM_OPLATA WHERE OP_ST_ID = :id",
                                 "DELETE FROM CRM_STAGE WHERE ST_ID = :id"})
             m_db.exec(QLatin1String(sql), {{"id", id}});
+    } catch (const mrl::db::SqlError &e) {
+        explain(m_texts.deleteFailed, e);
+    }
+    tx.commit();
+}
+
+void ContractWriter::DeleteEvent(int id)
+{
+    mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
+    try {
+        m_db.exec(QStringLiteral("UPDATE CRM_OPLATA SET OP_EV_ID = NULL WHERE OP_EV_ID = :id"), {{"id", id}});
+        m_db.exec(QStringLiteral("DELETE FROM CRM_EVENTS WHERE EV_ID = :id"), {{"id", id}});
     } catch (const mrl::db::SqlError &e) {
         explain(m_texts.deleteFailed, e);
     }

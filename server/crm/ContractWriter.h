@@ -98,6 +98,8 @@ public:
     // Files, events, goods, payments, the stage; refused while contacts
     // refer to it.
     void DeleteStage(int id);
+    // The event goes; its payments stay, tied to no event.
+    void DeleteEvent(int id);
 
 private:
     QVariantMap checked(const QVariantMap &values, int id);

@@ -260,6 +260,15 @@ TEST_P(ContractWriterTest, StagesAreWrittenAndDeletedWithTheirRowsUnlessContacts
     const QString before = counts();
     EXPECT_EQ(refusal([&] { writer().DeleteStage(first); }), "Нельзя удалить этап договора.\n\rОн используется в контактах или истории.");
     EXPECT_EQ(counts(), before);
+    // An event goes alone: its payment stays, tied to no event.
+    const int event = rowsOf("SELECT MIN(EV_ID) FROM CRM_EVENTS WHERE EV_ST_ID = :s", {{"s", first}}).toInt();
+    db().exec("UPDATE CRM_OPLATA SET OP_EV_ID = (SELECT MIN(EV_ID) FROM CRM_EVENTS WHERE EV_ST_ID = OP_ST_ID)");
+    writer().DeleteEvent(event);
+    EXPECT_EQ(rowsOf("SELECT OP_ST_ID - :s, CASE WHEN OP_EV_ID IS NULL THEN 'нет' ELSE 'есть' END FROM CRM_OPLATA ORDER BY OP_ID",
+                     {{"s", first}}),
+              "0 нет | 1 есть");
+    db().exec("INSERT INTO CRM_EVENTS (EV_ST_ID, EV_DESCR) VALUES (:s, 'Звонок')", {{"s", first}});
+
     db().exec("DELETE FROM CRM_CONTACTS");
     writer().DeleteStage(first);
     EXPECT_EQ(counts(), "CRM_DOGOVORS=1 CRM_DOGOVOR_LINKS=1 CRM_STAGE=2 CRM_STAGE_FILES=1 CRM_EVENTS=1 CRM_TVR=1 CRM_OPLATA=1"
