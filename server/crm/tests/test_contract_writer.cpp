@@ -12,7 +12,11 @@
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -323,14 +327,29 @@ TEST_P(ContractWriterTest, NumbersComeFromTheCounterOfTheirYearAndOwnOrganisatio
         EXPECT_EQ(rowsOf("SELECT DG_NUMBER, DG_DOPNUMBER FROM CRM_DOGOVORS WHERE DG_ID = :id", {{"id", id}}).replace(' ', '/'),
                   QString::fromUtf8(c.taken));
     }
-    // A second connection's post waits for the counter and takes the next.
-    mrl::db::Database other = otherConnection();
+    // A second workstation posting while the first holds its number waits
+    // for the commit and takes the next.
     QVariantMap values = contract(0);
     values["DG_DATE"] = QDate(2026, 5, 5);
-    const int mine = writer().Post(0, values, "ПОКУП", N::Yearly).id;
-    const int theirs = srv::ContractWriter(other, user).Post(0, values, "ПОКУП", N::Yearly).id;
-    EXPECT_EQ(rowsOf("SELECT DG_NUMBER FROM CRM_DOGOVORS WHERE DG_ID IN (:a, :b) ORDER BY DG_ID", {{"a", mine}, {"b", theirs}}),
-              "15 | 16");
+    int mine = 0;
+    QString theirs;
+    {
+        mrl::db::Transaction hold(db(), mrl::db::TxMode::Write);
+        mine = writer().Post(0, values, "ПОКУП", N::Yearly).number.toInt();
+        std::thread workstation([&] {
+            mrl::db::ScopedConnection other(params(), QStringLiteral("CRM_SECOND"));
+            try {
+                theirs = srv::ContractWriter(other.db(), user).Post(0, values, "ПОКУП", N::Yearly).number.toString();
+            } catch (const mrl::Error &e) {
+                theirs = e.message();
+            }
+        });
+        QThread::msleep(200); // lets the second post reach the counter
+        hold.commit();
+        workstation.join();
+    }
+    EXPECT_EQ(mine, 15);
+    EXPECT_EQ(theirs, "16");
     // A typed number meets the pair check.
     values["DG_NUMBER"] = 16;
     EXPECT_EQ(refusal([&] { writer().Post(0, values, "ПОКУП"); }),
