@@ -1,10 +1,8 @@
 #pragma once
 // The CRM contracts of an organisation as the client keeps them: whether
 // the CRM part is installed, the contract and stage lists of the contract
-// window, and the contract writes of its editor. Every write is one
-// transaction on its connection and checks the references and the unique
-// number pair before writing, so both engines refuse with the same message
-// and nothing is half written.
+// window, and the contract writes of its editor, done by the CRM's contract
+// writer in this window's words.
 //
 //   if (!HasCrmContracts(db, true)) return;           // says why
 //   TCrmContractStore store(db, orgCode);
@@ -12,6 +10,7 @@
 //   store.Update(id, values); store.Remove(id);
 
 #include "platform/db/Database.h"
+#include "server/crm/ContractWriter.h"
 
 #include <QString>
 #include <QStringList>
@@ -65,7 +64,8 @@ public:
     void Remove(int id);
 
 private:
-    QVariantMap checked(const QVariantMap &values, int id);
+    srv::ContractWriter writer();
+    static QVariantMap edited(const QVariantMap &values);
 
     mrl::db::Database m_db;
     QString m_org;

@@ -1,0 +1,79 @@
+#include "crm/records/model/ContractRecords.h"
+
+#include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+
+#include <QDate>
+
+namespace crm {
+
+TQueryDogovors::TQueryDogovors(mrl::db::Database db, const tvrx::TSecurityRights &rights, const QString &sql,
+                               srv::ContractNumbering numbering, QObject *parent)
+    : SqlDataSet(std::move(db), sql, parent), m_rights(rights), m_numbering(numbering)
+{
+    setPostStrategy(m_hooks);
+    hooks.onNewRecord = [this](mrl::data::DataSet &) { newRecord(); };
+    hooks.beforeEdit = [this](mrl::data::DataSet &) {
+        m_rights.CheckEditOwnRecord(fieldByName(QStringLiteral("DG_CREATE_US_ID")).asInteger());
+    };
+    hooks.beforeDelete = [this](mrl::data::DataSet &) {
+        m_rights.CheckDeleteOwnRecord(fieldByName(QStringLiteral("DG_CREATE_US_ID")).asInteger());
+    };
+    m_hooks->onInsert = m_hooks->onModify = [this](mrl::data::RowUpdate &u) { writeRow(u); };
+    m_hooks->onDelete = [this](mrl::data::RowUpdate &u) {
+        srv::ContractWriter(database(), m_rights.UserId()).Delete(u.oldValue(QStringLiteral("DG_ID")).toInt());
+    };
+}
+
+void TQueryDogovors::newRecord()
+{
+    const QDate today = QDate::currentDate();
+    const auto set = [this](const char *name, const QVariant &v) {
+        if (mrl::data::Field *f = findField(QLatin1String(name)))
+            f->setValue(v);
+    };
+    set("DG_DATE", today);
+    set("DG_DATE_BEGIN", today);
+    set("DG_DATE_END", today);
+    set("DG_DOPNUMBER", QString());
+    set("DG_CREATE_US_ID", m_rights.UserId());
+    set("DG_CORR_US_ID", m_rights.UserId());
+    m_proposed = {};
+    if (m_numbering != srv::ContractNumbering::Typed) {
+        const mrl::data::Field *org = findField(QStringLiteral("DG_MYORG_N_USER"));
+        m_proposed = srv::ProposeContractNumber(database(), m_numbering, today, org ? org->asString() : QString());
+        set("DG_NUMBER", m_proposed.number);
+        if (m_numbering == srv::ContractNumbering::ByOwnOrganisation)
+            set("DG_DOPNUMBER", m_proposed.extra);
+    }
+}
+
+void TQueryDogovors::writeRow(mrl::data::RowUpdate &u)
+{
+    const bool inserting = u.kind() == mrl::data::UpdateKind::Insert;
+    QVariantMap values;
+    for (const QString &column : srv::ContractColumns())
+        if (findField(column))
+            values.insert(column, u.newValue(column));
+    // A number kept as proposed is taken from the counter at the commit.
+    const bool kept = inserting && m_numbering != srv::ContractNumbering::Typed
+        && values.value(QStringLiteral("DG_NUMBER")).toInt() == m_proposed.number;
+    const srv::ContractPost post = srv::ContractWriter(database(), m_rights.UserId())
+                                       .Post(inserting ? 0 : u.oldValue(QStringLiteral("DG_ID")).toInt(), values, PartnerCode,
+                                             kept ? m_numbering : srv::ContractNumbering::Typed);
+    u.setNewValue(QStringLiteral("DG_ID"), post.id);
+    u.setNewValue(QStringLiteral("DG_NUMBER"), post.number);
+    if (findField(QStringLiteral("DG_DOPNUMBER")))
+        u.setNewValue(QStringLiteral("DG_DOPNUMBER"), post.extra);
+    if (findField(QStringLiteral("DG_CORR_US_ID")))
+        u.setNewValue(QStringLiteral("DG_CORR_US_ID"), m_rights.UserId());
+    m_justInserted = post.justInserted;
+}
+
+QString TQueryDogovors::PostAndAsk(const std::function<void()> &questions)
+{
+    post();
+    return srv::ContractWriter::AfterSave(questions);
+}
+
+} // namespace crm

@@ -1,0 +1,48 @@
+#pragma once
+// MarelCRM's contracts as its windows read and write them: a data set over
+// the window's statement whose posts and deletes go through the CRM's
+// contract writer, so a post is one transaction with its links and a
+// delete takes everything hung on the contract along.
+//
+//   TQueryDogovors contracts(db, rights, sql);
+//   contracts.PartnerCode = "ПОКУП";
+//   contracts.open(); contracts.append(); ... 
+//   const QString why = contracts.PostAndAsk([&] { AskOrganizUpdateAfterSave(...); });
+//   contracts.JustInserted();   // the first stage follows a new contract
+
+#include "client/CrmRights.h"
+#include "platform/data/SqlDataSet.h"
+#include "server/crm/ContractWriter.h"
+
+#include <functional>
+
+namespace crm {
+
+class TQueryDogovors : public mrl::data::SqlDataSet {
+public:
+    TQueryDogovors(mrl::db::Database db, const tvrx::TSecurityRights &rights, const QString &sql,
+                   srv::ContractNumbering numbering = srv::ContractNumbering::Typed, QObject *parent = nullptr);
+
+    // The outside organisation a new contract is linked to.
+    QString PartnerCode;
+    bool JustInserted() const { return m_justInserted; }
+    // The number a new contract shows; kept, the post takes the counter's.
+    srv::ContractNumber ProposedNumber() const { return m_proposed; }
+
+    // Posts, then asks the follow-up questions with the row applied: a
+    // question that fails gives its message and the contract stays saved,
+    // so posting again updates it.
+    QString PostAndAsk(const std::function<void()> &questions);
+
+private:
+    void newRecord();
+    void writeRow(mrl::data::RowUpdate &u);
+
+    tvrx::TSecurityRights m_rights;
+    srv::ContractNumbering m_numbering;
+    srv::ContractNumber m_proposed;
+    bool m_justInserted = false;
+    std::shared_ptr<mrl::data::PostHooks> m_hooks = std::make_shared<mrl::data::PostHooks>();
+};
+
+} // namespace crm
