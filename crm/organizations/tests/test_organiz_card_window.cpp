@@ -6,6 +6,7 @@
 #include "crm/organizations/ConfirmSetup.h"
 #include "crm/organizations/LevelColorsDialog.h"
 #include "crm/organizations/OrganizCard.h"
+#include "crm/organizations/OrganizPageConfig.h"
 #include "crm/organizations/OrganizPages.h"
 #include "crm/organizations/OrganizWindow.h"
 #include "crm/organizations/model/ConfirmSettings.h"
@@ -36,6 +37,10 @@
 #include <QRadioButton>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -540,6 +545,65 @@ TEST_P(OrganizCardWindowTest, LoginsThatAreNoCrmUsersSaveAsTheirProgramsAllow)
                                                {{"@OLD_N_USER", code}, {"@N_USER", code}, {"@TEL1_USER", "5"}}));
         EXPECT_EQ(rowsOf("SELECT TEL1_USER FROM _PARTNER WHERE N_USER = :c", {{"c", code}}), QStringLiteral("5"));
     }
+}
+
+TEST_P(OrganizCardWindowTest, TheUsersOwnPagesAreEditedInTheDialogAndBecomeTabs)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    mrl::db::callProcedure(db(), "MRL_PARTNER_SAVE", {{"@OLD_N_USER", QString()}, {"@N_USER", "ЛИД"}, {"@MY_ORGANIZ", "Л"}});
+    std::function<void(TfOrganizPageConfig &)> edit;
+    const tvrx::TModalRunner cardRunner = tvrx::SetModalRunner([&](QDialog &d) {
+        if (auto *dialog = qobject_cast<TfOrganizPageConfig *>(&d))
+            edit(*dialog);
+        return d.result();
+    });
+    const auto press = [](TfOrganizPageConfig &d, const char *button) { d.findChild<QPushButton *>(QLatin1String(button))->click(); };
+    const auto type = [](QLineEdit *e, const char *text) {
+        // Typed key by key (QTest's own clicks know no Cyrillic letters).
+        e->clear();
+        for (const QChar c : QString::fromUtf8(text)) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(e, &key);
+        }
+    };
+    edit = [&](TfOrganizPageConfig &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Настройка закладок"));
+        EXPECT_EQ(d.List()->count(), 0);
+        type(d.NameEdit(), "Архив");
+        type(d.CodeEdit(), "к");
+        EXPECT_EQ(d.CodeEdit()->text(), QStringLiteral("К")) << "codes are typed in upper case";
+        press(d, "BitBtn2");
+        type(d.CodeEdit(), "а");
+        press(d, "BitBtn2");
+        type(d.NameEdit(), "Лиды");
+        type(d.CodeEdit(), "л");
+        press(d, "BitBtn2");
+        d.List()->setCurrentRow(0);
+        EXPECT_EQ(d.NameEdit()->text(), QStringLiteral("Архив"));
+        type(d.NameEdit(), "Старые");
+        press(d, "BitBtn1");
+        press(d, "bOk");
+    };
+    EXPECT_TRUE(ConfigureOrganizPages(*session, nullptr));
+    EXPECT_EQ(told, QStringList{QStringLiteral("Выбранный код уже используется.")});
+    // Leaving without "Применить" keeps what was stored.
+    edit = [&](TfOrganizPageConfig &d) {
+        EXPECT_EQ(d.List()->count(), 2);
+        press(d, "BitBtn3");
+        EXPECT_EQ(d.List()->count(), 1);
+        press(d, "bCancel");
+    };
+    EXPECT_FALSE(ConfigureOrganizPages(*session, nullptr));
+    tvrx::SetModalRunner(cardRunner);
+
+    TfOrganiz w(*session);
+    ASSERT_EQ(w.Tabs()->count(), 8);
+    EXPECT_EQ(w.Tabs()->tabText(6), QStringLiteral("Старые"));
+    EXPECT_EQ(w.Tabs()->tabText(7), QStringLiteral("Лиды"));
+    w.Tabs()->setCurrentIndex(7);
+    EXPECT_EQ(w.Partners().recordCount(), 1);
+    EXPECT_EQ(w.Partners().fieldByName(QStringLiteral("N_USER")).asString(), QStringLiteral("ЛИД"));
 }
 
 TEST_P(OrganizCardWindowTest, AfterAContractIsSavedTheSwitchedOnQuestionsFollowItsOrganisation)
