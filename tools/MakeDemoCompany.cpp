@@ -49,6 +49,7 @@
 #include "server/orders/DemoOrderParameters.h"
 #include "server/orders/OrderSecurity.h"
 #include "crm/shell/model/CrmAddIns.h"
+#include "crm/organizations/model/OrganizPageStorage.h"
 #include "crm/shell/model/CrmExports.h"
 #include "server/security/RightsTables.h"
 #include "server/exchange/DemoRemoteWarehouse.h"
@@ -306,6 +307,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     crm::ConfigureDemoCrmAddIns(db);
     crm::ConfigureDemoPriceImport(db);
     crm::ConfigureDemoCrmExports(db);
+    crm::DemoOrganizPages().Save(2, QString(), db);
     srv::PrepareRightsTables(db);
     tvrx::FillDemoStoredReports(db); // after the staff: one report is denied to the sellers
     tvrx::FillDemoCrmReports(db);
@@ -622,6 +624,7 @@ int main(int argc, char **argv)
             tvrx::WriteDemoPosFolder(db, clientFolder, db.scalar(QStringLiteral("SELECT MIN(ID_SCLAD) FROM SCLAD_R")).toInt());
             tvrx::WriteDemoDbfExchangeFolder(clientFolder);
             WriteDemoSalesHalls(db, clientFolder);
+            crm::DemoOrganizPages().Save(0, clientFolder + u'/', db);
         }
         db.remove();
         if (!second.isEmpty())

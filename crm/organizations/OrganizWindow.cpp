@@ -268,7 +268,9 @@ void TfOrganiz::buildWidgets()
 
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("tcMain"));
-    for (const TOrganizTab &t : OrganizStandardTabs())
+    // The user's own pages follow the standard tabs, as stored when the window opens.
+    m_tabList = OrganizWindowTabs(TOrganizPageStorage::Create(OrganizPagesKind(m_session.Store()), m_session.ClientDir(), m_session.Db()));
+    for (const TOrganizTab &t : m_tabList)
         m_tabs->addTab(t.caption);
     layout->addWidget(m_tabs);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) { SetTab(i); });
@@ -402,7 +404,7 @@ void TfOrganiz::loadOptions()
         if (tab == 0) {
             var->SetActive(false);
         } else {
-            var->SetValue(OrganizStandardTabs().at(tab).code);
+            var->SetValue(m_tabList.at(tab).code);
             var->SetCompareKind(0);
             var->SetActive(true);
         }
@@ -522,10 +524,10 @@ void TfOrganiz::SetTab(int index)
 {
     auto *var = m_session.Otbors().As<TVarStringCompare>("OrgMORG");
     m_filters.BeginUpdate();
-    if (index <= 0 || index >= OrganizStandardTabs().size()) {
+    if (index <= 0 || index >= m_tabList.size()) {
         var->SetActive(false);
     } else {
-        var->SetValue(OrganizStandardTabs().at(index).code);
+        var->SetValue(m_tabList.at(index).code);
         var->SetCompareKind(0);
         var->SetActive(true);
     }
@@ -765,8 +767,8 @@ void TfOrganiz::NewOrganiz()
     }
     TfOrganizEdit card(m_session, Option(QStringLiteral("NOrganizEditMini")), this);
     QVariantMap values;
-    if (const int tab = m_tabs->currentIndex(); tab > 0 && tab < OrganizStandardTabs().size())
-        values.insert(QStringLiteral("MY_ORGANIZ"), OrganizStandardTabs().at(tab).code);
+    if (const int tab = m_tabs->currentIndex(); tab > 0 && tab < m_tabList.size())
+        values.insert(QStringLiteral("MY_ORGANIZ"), m_tabList.at(tab).code);
     card.PrepareNew(values);
     QString suffix;
     if (m_selection.group > 0) {

@@ -138,6 +138,7 @@ private:
     QString m_keepKey;
     mrl::ui::DataGrid *m_grid = nullptr;
     QTabBar *m_tabs = nullptr;
+    QList<TOrganizTab> m_tabList; // the standard tabs, then the user's own pages
     QTreeWidget *m_tree = nullptr;
     QTabWidget *m_pages = nullptr;
     QPoint m_pressAt;

@@ -8,6 +8,7 @@
 
 #include "crm/organizations/ConfirmSetup.h"
 #include "crm/organizations/OrganizCard.h"
+#include "crm/organizations/OrganizPageConfig.h"
 #include "crm/organizations/OrganizPages.h"
 #include "crm/organizations/OrganizWindow.h"
 #include "crm/records/ContactEditor.h"
@@ -342,6 +343,7 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
         case CrmCommand::SavePagesFile:
         case CrmCommand::SavePagesIni:
         case CrmCommand::SavePagesBase: tickSavePages(item.command); break;
+        case CrmCommand::PageConfig: ConfigureOrganizPages(m_session, this); break;
         case CrmCommand::MakeHistory: m_session.Settings().SetCallCenterMakeHistory(action->isChecked()); break;
         case CrmCommand::FtpCompanion: startFtpCompanion(); break;
         case CrmCommand::Organizations: ShowOrganizations(); break;

@@ -183,4 +183,32 @@ bool ConnectionCrmUserIsCurator(mrl::db::Database db, const QString &partnerCode
         .isValid();
 }
 
+bool ConnectionIsCrmUser(mrl::db::Database db)
+{
+    if (!mrl::db::Catalogue(db).tableExists(QStringLiteral("CRM_USERS")))
+        return false;
+    return db
+        .scalar(QStringLiteral("SELECT 1 FROM CRM_USERS WHERE US_LOGIN = :l AND US_ACTIVE = :a"),
+                {{"l", mrl::db::LoginCatalogue(db).currentUser()}, {"a", true}})
+        .isValid();
+}
+
+QString CrmPartnerSaveRefusal(mrl::db::Database db, const TCrmPartnerSave &save)
+{
+    if (!ConnectionIsCrmUser(db))
+        return {};
+    if (save.inserting && !ConnectionCrmUserHolds(db, crmitem::AddOrganization))
+        return QStringLiteral("Вам запрещено добавление организации.");
+    if (!save.inserting && !ConnectionCrmUserHolds(db, crmitem::EditOrganization) && !ConnectionCrmUserIsCurator(db, save.oldCode))
+        return QStringLiteral("Вам запрещено редактирование организации.");
+    // The categories of the five standard tab pages.
+    static const QString standard = QStringLiteral("ПДТКЯ");
+    if (!save.myOrganiz.isEmpty() && standard.contains(save.myOrganiz.at(0))
+        && !ConnectionCrmUserHolds(db, crmitem::StandardTabSave))
+        return QStringLiteral("Вам запрещено сохранение организации на стандартную закладку.");
+    if (save.contactType.trimmed().isEmpty() && !ConnectionCrmUserHolds(db, crmitem::SaveWithoutContactType))
+        return QStringLiteral("Вам запрещено сохранение организации без типа контактов");
+    return {};
+}
+
 } // namespace srv

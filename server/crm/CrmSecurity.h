@@ -41,6 +41,10 @@ inline constexpr int EditOthers = 7;
 inline constexpr int DeleteOthers = 8;
 inline constexpr int ViewOthers = 9;
 inline constexpr int RightsSetup = 10;
+inline constexpr int AddOrganization = 2;
+inline constexpr int EditOrganization = 3;
+inline constexpr int StandardTabSave = 18;
+inline constexpr int SaveWithoutContactType = 19;
 inline constexpr int TabAccess = 11;
 inline constexpr int DeleteHistory = 29;
 inline constexpr int DeletePlanned = 30;
@@ -68,6 +72,24 @@ QList<TRECSecurity> PendingSecurityItems(mrl::db::Database db, const QList<TRECS
 // holds it. Curator: the login's CRM user is the organisation's curator.
 bool ConnectionCrmUserHolds(mrl::db::Database db, int item);
 bool ConnectionCrmUserIsCurator(mrl::db::Database db, const QString &partnerCode);
+
+// Whether the connection's own login is bound by the CRM items: an active
+// CRM user. Other logins (tvrx_cs's and stockmini's own) answer to their
+// program's rights only; the owner and a superuser hold every item anyway.
+bool ConnectionIsCrmUser(mrl::db::Database db);
+
+// What an organisation's save would be after it: a new row or the stored
+// one's code, and the category letter and contact type it is left with.
+struct TCrmPartnerSave {
+    bool inserting = false;
+    QString oldCode;
+    QString myOrganiz;
+    QString contactType;
+};
+// The refusal a CRM user meets saving it (empty: allowed): adding needs
+// item 2, editing item 3 or the curatorship, a standard category item 18,
+// a blank contact type item 19. Empty for a login that is no CRM user.
+QString CrmPartnerSaveRefusal(mrl::db::Database db, const TCrmPartnerSave &save);
 
 // Registers MarelCRM's items when the connection's login may write them
 // (an administrator of the database); a plain login's start leaves them

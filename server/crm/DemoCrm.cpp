@@ -268,7 +268,7 @@ void FillDemoCrm(mrl::db::Database db, const QDate &today)
 
 const QList<int> &DemoCrmSellerItems()
 {
-    static const QList<int> items{1, 2, 3, 12, 13, 14, 34, 37, 38, 39, 40, 41, 42, 47, 43, 44, 45, 46,
+    static const QList<int> items{1, 2, 3, 18, 19, 12, 13, 14, 34, 37, 38, 39, 40, 41, 42, 47, 43, 44, 45, 46,
                                   50, 51, 52, 53, 65, 56, 54, 55, 57, 58, 59};
     return items;
 }

@@ -1677,6 +1677,33 @@ object TDataBaseInfo
       Writers = wrLogins
     end
     item
+      DisplayName = 'CRM_CONFIG'
+      Columns = <
+        item
+          DisplayName = 'CG_ID'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CG_VALUE'
+          PhisicalType = 'text'
+          DataLength = 16
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_CONFIG'
+      PrimaryKeyFields = 'CG_ID'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
       DisplayName = 'CRM_SPR_STATUS_DOGOVORA'
       Columns = <
         item

@@ -37,8 +37,6 @@ const QStringList kPartnerSavedColumns = {
 // re-points them: the documents first. Owned rows go with a deleted
 // organisation; Where narrows a column shared by several owners.
 // The organisation program's items of adding, editing, deleting and renaming.
-constexpr int kCrmAddItem = 2;
-constexpr int kCrmEditItem = 3;
 constexpr int kCrmDeleteItem = 4;
 constexpr int kCrmRenameItem = 17;
 
@@ -288,12 +286,24 @@ ProcResult partnerSave(ProcContext &c)
         throw mrl::Error(QStringLiteral("Не введено краткое имя организации!"));
     if (code.size() > 8)
         throw mrl::Error(QStringLiteral("Краткое имя организации длиннее 8 символов: %1").arg(code));
-    // The organisation program's save: its login's own items decide.
-    if (c.param(QStringLiteral("CRM_AUDIT")).toBool()) {
-        if (inserting && !ConnectionCrmUserHolds(db, kCrmAddItem))
-            throw mrl::Error(QStringLiteral("Вам запрещено добавление организации."));
-        if (!inserting && !ConnectionCrmUserHolds(db, kCrmEditItem) && !ConnectionCrmUserIsCurator(db, oldCode))
-            throw mrl::Error(QStringLiteral("Вам запрещено редактирование организации."));
+    // A CRM user's own items decide whichever program saves, on the values the row is left with.
+    {
+        TCrmPartnerSave save{inserting, oldCode, {}, {}};
+        if (!inserting) {
+            mrl::db::Query row(db, QStringLiteral("SELECT MY_ORGANIZ, CP_2 FROM _PARTNER WHERE N_USER = :c"));
+            row.bind(QStringLiteral("c"), oldCode);
+            row.exec();
+            if (row.next()) {
+                save.myOrganiz = row.value(0).toString();
+                save.contactType = row.value(1).toString();
+            }
+        }
+        if (c.hasParam(QStringLiteral("MY_ORGANIZ")))
+            save.myOrganiz = c.param(QStringLiteral("MY_ORGANIZ")).toString();
+        if (c.hasParam(QStringLiteral("CP_2")))
+            save.contactType = c.param(QStringLiteral("CP_2")).toString();
+        if (const QString refusal = CrmPartnerSaveRefusal(db, save); !refusal.isEmpty())
+            throw mrl::Error(refusal);
     }
 
     if (c.param(QStringLiteral("INN_UNIQUE")).toBool() && c.hasParam(QStringLiteral("PST_B_USER")))

@@ -16,9 +16,10 @@
 //   @INFORM_PAR, the memo, is written when given. A new row joins the CRM
 //   group @CRM_GROUP (above 0) and, for @CRM_CURATOR, gets the login's CRM
 //   user as its curator, in the same transaction. @CRM_AUDIT writes who
-//   made or last corrected it, and when, into its general information; such
-//   a save needs the login's CRM item 2 (adding) or 3 (editing, or being
-//   the organisation's curator).
+//   made or last corrected it, and when, into its general information.
+//   Whatever the parameters, a login that is a CRM user saves only as its
+//   CRM items allow (CrmPartnerSaveRefusal); other logins as their
+//   program's rights allow.
 // MRL_PARTNER_DELETE  @N_USER, @REFUSE_USED: refused while the organisation
 //   has contracts or customer groups; while documents, archived documents or
 //   payments name it, refused for @REFUSE_USED and otherwise allowed only

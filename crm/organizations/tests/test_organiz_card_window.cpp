@@ -6,6 +6,7 @@
 #include "crm/organizations/ConfirmSetup.h"
 #include "crm/organizations/LevelColorsDialog.h"
 #include "crm/organizations/OrganizCard.h"
+#include "crm/organizations/OrganizPageConfig.h"
 #include "crm/organizations/OrganizPages.h"
 #include "crm/organizations/OrganizWindow.h"
 #include "crm/organizations/model/ConfirmSettings.h"
@@ -36,6 +37,10 @@
 #include <QRadioButton>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -441,7 +446,7 @@ TEST_P(OrganizCardWindowTest, TheServerDecidesByTheLoginsOwnItems)
 {
     if (savesRefused())
         GTEST_SKIP() << "a plain login writes through the procedure server";
-    // The seller holds 2 and 3, not 4 nor 17; the chief holds every item.
+    // The seller holds 2, 3, 18 and 19, not 4 nor 17; the chief holds every item.
     const auto grant = [&](int item, bool on) {
         db().exec(on ? "INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID) VALUES (:i, :u)"
                      : "DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID = :i AND USC_US_ID = :u",
@@ -464,6 +469,12 @@ TEST_P(OrganizCardWindowTest, TheServerDecidesByTheLoginsOwnItems)
     const mrl::db::Params remove{{"@pN_USER", "БЕТА"}, {"@pHardDelete", 1}};
     const mrl::db::Params edit{{"@OLD_N_USER", "БЕТА"}, {"@N_USER", "БЕТА"}, {"@TEL1_USER", "1"}, {"@CRM_AUDIT", true}};
     const mrl::db::Params add{{"@OLD_N_USER", ""}, {"@N_USER", "НОВАЯ"}, {"@CRM_AUDIT", true}};
+    // The same saves as another program sends them, without the audit flag.
+    const mrl::db::Params plainEdit{{"@OLD_N_USER", "БЕТА"}, {"@N_USER", "БЕТА"}, {"@TEL1_USER", "2"}};
+    const mrl::db::Params plainAdd{{"@OLD_N_USER", ""}, {"@N_USER", "НОВАЯ"}, {"@MY_ORGANIZ", "Н"}};
+    const mrl::db::Params extraPage{{"@OLD_N_USER", ""}, {"@N_USER", "ДОП"}, {"@MY_ORGANIZ", "Х"}, {"@CP_2", "Звонок"}};
+    const mrl::db::Params noContactType{{"@OLD_N_USER", ""}, {"@N_USER", "БЕЗТИПА"}, {"@MY_ORGANIZ", "Х"}, {"@CP_2", " "}};
+    const mrl::db::Params typed{{"@OLD_N_USER", "БЕТА"}, {"@N_USER", "БЕТА"}, {"@CP_2", "Звонок"}};
     const struct {
         const char *what;
         std::function<void()> setup;
@@ -473,9 +484,21 @@ TEST_P(OrganizCardWindowTest, TheServerDecidesByTheLoginsOwnItems)
     } cases[] = {
         {"a rename without item 17", {}, "CRM_UPDATE_PARTNER_N_USER", rename, "Вам запрещено изменение краткого имени организации."},
         {"a delete without item 4", {}, "CRM_DELETE_PARTNER", remove, "Вам запрещено удаление организации."},
-        {"an edit without item 3", [&] { grant(3, false); }, "MRL_PARTNER_SAVE", edit, "Вам запрещено редактирование организации."},
+        {"a partner left on its standard page without item 18", [&] { grant(18, false); }, "MRL_PARTNER_SAVE", plainEdit,
+         "Вам запрещено сохранение организации на стандартную закладку."},
+        {"a new one on an extra page needs no item 18", {}, "MRL_PARTNER_SAVE", extraPage, ""},
+        {"a blank contact type without item 19", [&] { grant(19, false); }, "MRL_PARTNER_SAVE", noContactType,
+         "Вам запрещено сохранение организации без типа контактов"},
+        {"an edit that leaves the stored type blank", [&] { grant(18, true); }, "MRL_PARTNER_SAVE", plainEdit,
+         "Вам запрещено сохранение организации без типа контактов"},
+        {"an edit that fills it in", {}, "MRL_PARTNER_SAVE", typed, ""},
+        {"an edit without item 3", [&] { grant(19, true); grant(3, false); }, "MRL_PARTNER_SAVE", edit,
+         "Вам запрещено редактирование организации."},
+        {"and without the audit flag", {}, "MRL_PARTNER_SAVE", plainEdit, "Вам запрещено редактирование организации."},
         {"a new one without item 2", [&] { grant(2, false); }, "MRL_PARTNER_SAVE", add, "Вам запрещено добавление организации."},
+        {"and without the audit flag", {}, "MRL_PARTNER_SAVE", plainAdd, "Вам запрещено добавление организации."},
         {"the curator edits without item 3", curator, "MRL_PARTNER_SAVE", edit, ""},
+        {"and without the audit flag", {}, "MRL_PARTNER_SAVE", plainEdit, ""},
         {"and deletes without item 4", {}, "CRM_DELETE_PARTNER", remove, ""},
         {"a rename with item 17", [&] { grant(17, true); }, "CRM_UPDATE_PARTNER_N_USER", rename, ""},
     };
@@ -483,14 +506,104 @@ TEST_P(OrganizCardWindowTest, TheServerDecidesByTheLoginsOwnItems)
         SCOPED_TRACE(c.what);
         if (c.setup)
             c.setup();
-        const QString before = rowsOf("SELECT N_USER, TEL1_USER FROM _PARTNER ORDER BY N_USER");
+        const QString before = rowsOf("SELECT N_USER, TEL1_USER, CP_2 FROM _PARTNER ORDER BY N_USER");
         const QString refusal = call(c.procedure, c.params);
         EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
         if (!refusal.isEmpty()) {
-            EXPECT_EQ(rowsOf("SELECT N_USER, TEL1_USER FROM _PARTNER ORDER BY N_USER"), before);
+            EXPECT_EQ(rowsOf("SELECT N_USER, TEL1_USER, CP_2 FROM _PARTNER ORDER BY N_USER"), before);
         }
     }
-    EXPECT_EQ(rowsOf("SELECT N_USER FROM _PARTNER ORDER BY N_USER"), QStringLiteral("АЛЬФА2"));
+    EXPECT_EQ(rowsOf("SELECT N_USER FROM _PARTNER ORDER BY N_USER"), QStringLiteral("АЛЬФА2 | ДОП"));
+}
+
+TEST_P(OrganizCardWindowTest, LoginsThatAreNoCrmUsersSaveAsTheirProgramsAllow)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    // A warehouse clerk never entered in CRM, and the seller once its CRM user is switched off.
+    const QString clerk = addLogin(QStringLiteral("clerk"), QStringLiteral("pw-clerk"));
+    const struct {
+        const char *what;
+        std::function<mrl::db::Database()> connect;
+    } logins[] = {
+        {"a login that is no CRM user", [&] { return connectAs(clerk, QStringLiteral("pw-clerk")); }},
+        {"a CRM user switched off",
+         [&] {
+             db().exec("UPDATE CRM_USERS SET US_ACTIVE = :a WHERE US_ID = :u", {{"a", false}, {"u", sellerId()}});
+             return session->Db();
+         }},
+    };
+    int n = 0;
+    for (const auto &l : logins) {
+        SCOPED_TRACE(l.what);
+        mrl::db::Database other = l.connect();
+        const QString code = QStringLiteral("СКЛАД%1").arg(++n);
+        // As stockmini and tvrx_cs save: a standard type, no contact type, no CRM parameters.
+        EXPECT_NO_THROW(mrl::db::callProcedure(other, "MRL_PARTNER_SAVE",
+                                               {{"@OLD_N_USER", QString()}, {"@N_USER", code}, {"@MY_ORGANIZ", "К"}}));
+        EXPECT_NO_THROW(mrl::db::callProcedure(other, "MRL_PARTNER_SAVE",
+                                               {{"@OLD_N_USER", code}, {"@N_USER", code}, {"@TEL1_USER", "5"}}));
+        EXPECT_EQ(rowsOf("SELECT TEL1_USER FROM _PARTNER WHERE N_USER = :c", {{"c", code}}), QStringLiteral("5"));
+    }
+}
+
+TEST_P(OrganizCardWindowTest, TheUsersOwnPagesAreEditedInTheDialogAndBecomeTabs)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    mrl::db::callProcedure(db(), "MRL_PARTNER_SAVE", {{"@OLD_N_USER", QString()}, {"@N_USER", "ЛИД"}, {"@MY_ORGANIZ", "Л"}});
+    std::function<void(TfOrganizPageConfig &)> edit;
+    const tvrx::TModalRunner cardRunner = tvrx::SetModalRunner([&](QDialog &d) {
+        if (auto *dialog = qobject_cast<TfOrganizPageConfig *>(&d))
+            edit(*dialog);
+        return d.result();
+    });
+    const auto press = [](TfOrganizPageConfig &d, const char *button) { d.findChild<QPushButton *>(QLatin1String(button))->click(); };
+    const auto type = [](QLineEdit *e, const char *text) {
+        // Typed key by key (QTest's own clicks know no Cyrillic letters).
+        e->clear();
+        for (const QChar c : QString::fromUtf8(text)) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(e, &key);
+        }
+    };
+    edit = [&](TfOrganizPageConfig &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Настройка закладок"));
+        EXPECT_EQ(d.List()->count(), 0);
+        type(d.NameEdit(), "Архив");
+        type(d.CodeEdit(), "к");
+        EXPECT_EQ(d.CodeEdit()->text(), QStringLiteral("К")) << "codes are typed in upper case";
+        press(d, "BitBtn2");
+        type(d.CodeEdit(), "а");
+        press(d, "BitBtn2");
+        type(d.NameEdit(), "Лиды");
+        type(d.CodeEdit(), "л");
+        press(d, "BitBtn2");
+        d.List()->setCurrentRow(0);
+        EXPECT_EQ(d.NameEdit()->text(), QStringLiteral("Архив"));
+        type(d.NameEdit(), "Старые");
+        press(d, "BitBtn1");
+        press(d, "bOk");
+    };
+    EXPECT_TRUE(ConfigureOrganizPages(*session, nullptr));
+    EXPECT_EQ(told, QStringList{QStringLiteral("Выбранный код уже используется.")});
+    // Leaving without "Применить" keeps what was stored.
+    edit = [&](TfOrganizPageConfig &d) {
+        EXPECT_EQ(d.List()->count(), 2);
+        press(d, "BitBtn3");
+        EXPECT_EQ(d.List()->count(), 1);
+        press(d, "bCancel");
+    };
+    EXPECT_FALSE(ConfigureOrganizPages(*session, nullptr));
+    tvrx::SetModalRunner(cardRunner);
+
+    TfOrganiz w(*session);
+    ASSERT_EQ(w.Tabs()->count(), 8);
+    EXPECT_EQ(w.Tabs()->tabText(6), QStringLiteral("Старые"));
+    EXPECT_EQ(w.Tabs()->tabText(7), QStringLiteral("Лиды"));
+    w.Tabs()->setCurrentIndex(7);
+    EXPECT_EQ(w.Partners().recordCount(), 1);
+    EXPECT_EQ(w.Partners().fieldByName(QStringLiteral("N_USER")).asString(), QStringLiteral("ЛИД"));
 }
 
 TEST_P(OrganizCardWindowTest, AfterAContractIsSavedTheSwitchedOnQuestionsFollowItsOrganisation)

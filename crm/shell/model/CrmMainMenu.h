@@ -21,6 +21,7 @@ enum class CrmCommand {
     AddInParameters, // "Настройка параметров модулей расширения ..."
     ReportSetup,    // "Настройка отчетов"
     AddIns,         // "Модули расширения": the simple add-ins' submenu
+    PageConfig,     // "Настройка закладок ..."
     SavePagesFile,  // "Хранить закладки в файле"
     SavePagesIni,   // "Хранить закладки в (variraze.ini)"
     SavePagesBase,  // "Хранить закладки в базе"

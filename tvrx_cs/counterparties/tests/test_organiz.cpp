@@ -368,7 +368,6 @@ TEST_P(OrganizWindowTest, WithFieldLabelsTheViewsAndSearchesTakeTheColumnsLabels
 
 TEST_P(OrganizWindowTest, TheCrmProgramsTypesGiveTheExtraTabsFromTheNextOpening)
 {
-    db().exec("CREATE TABLE CRM_CONFIG (CG_ID VARCHAR(50), CG_VALUE TEXT)");
     db().exec("INSERT INTO CRM_CONFIG VALUES ('PagesLabels', :v)", {{"v", QStringLiteral("Клиенты CRM\r\nЛиды\r\n")}});
     db().exec("INSERT INTO CRM_CONFIG VALUES ('PagesValues', :v)", {{"v", QStringLiteral("Ц\r\nЛ\r\n")}});
     db().exec("INSERT INTO _PARTNER (N_USER, MY_ORGANIZ, NAME_USER, REALIZ) VALUES ('ЛИД1', 'Л', 'Лид', :r)", {{"r", false}});
