@@ -331,16 +331,22 @@ std::map<int, TVatSplit> CalcDocumentVat(mrl::db::Database db, const QList<int> 
             split[net] += gross - vat;
         }
     };
+    // A run of ids that fills most of its range is read as the range, one
+    // index range instead of a long list of values: all the ids in one
+    // statement when they are dense enough, else runs of a few thousand.
+    const auto dense = [&sorted](qsizetype from, qsizetype to) {
+        return to - from >= VatBatch && qint64(sorted[to - 1]) - sorted[from] + 1 <= 4 * qint64(to - from);
+    };
     for (qsizetype from = 0; from < sorted.size();) {
-        // A run of ids that fills most of its range is read as the range,
-        // one index range instead of a long list of values.
-        qsizetype to = std::min(sorted.size(), from + VatRangeBatch);
-        const QList<int> run = sorted.mid(from, to - from);
-        if (run.size() >= VatBatch && qint64(run.back()) - run.front() + 1 <= 4 * qint64(run.size())) {
+        qsizetype to = sorted.size();
+        if (!dense(from, to))
+            to = std::min(sorted.size(), from + VatRangeBatch);
+        if (dense(from, to)) {
             mrl::db::Query q(db, grouped.arg(table, QStringLiteral("UNICUM_NUM BETWEEN :lo AND :hi")));
-            q.bind(QStringLiteral("lo"), run.front());
-            q.bind(QStringLiteral("hi"), run.back());
-            read(q, [&run](int id) { return std::binary_search(run.begin(), run.end(), id); });
+            q.bind(QStringLiteral("lo"), sorted[from]);
+            q.bind(QStringLiteral("hi"), sorted[to - 1]);
+            const auto first = sorted.cbegin() + from, last = sorted.cbegin() + to;
+            read(q, [first, last](int id) { return std::binary_search(first, last, id); });
             from = to;
             continue;
         }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -173,6 +174,25 @@ SqlCondition moveGoodsCondition(const TJournalFilterInputs &in, const TMoveRepor
     return w;
 }
 
+// The key part of a text the report has trimmed already.
+QString moveFolded(const QString &trimmed)
+{
+    return trimmed.toCaseFolded();
+}
+
+// An article's place by its folded code and its warehouse.
+using MoveCodeWarehouse = std::pair<QString, qint64>;
+
+MoveCodeWarehouse moveCodeWarehouse(const QString &trimmedCode, const QVariant &warehouse)
+{
+    return {moveFolded(trimmedCode), warehouse.isNull() ? std::numeric_limits<qint64>::min() : warehouse.toLongLong()};
+}
+
+MoveCodeWarehouse moveCodeWarehouse(const QVariant &code, const QVariant &warehouse)
+{
+    return moveCodeWarehouse(code.isNull() ? QString() : code.toString().trimmed(), warehouse);
+}
+
 QVariantList moveIds(const QStringList &ids)
 {
     QVariantList out;
@@ -188,7 +208,8 @@ public:
 
 private:
     bool step(int percent);
-    QString identityKey(const QString &code, const QString &supplier, const QString &group, const QString &name,
+    // FoldedCode is the code's key part; the other parts as the run's identity asks.
+    QString identityKey(const QString &foldedCode, const QString &supplier, const QString &group, const QString &name,
                         const QString &unit) const;
     void readCatalogue();
     void readLines(bool before);
@@ -224,7 +245,7 @@ private:
     bool m_idSupplier = false, m_idGroup = false, m_idName = false, m_idUnit = false;
     int m_levelCount = 0; // the group and the subgroups summed
     QHash<QString, int> m_byKey;            // identity key -> article
-    QHash<QString, int> m_byCodeWarehouse;  // folded code + warehouse -> article
+    QHash<MoveCodeWarehouse, int> m_byCodeWarehouse; // folded code and warehouse -> article
     std::vector<MoveArticle> m_articles;
     std::vector<int> m_order;
     // Sums per level (0 grand, 1 group, 2.. subgroups) by column, and their currency slots.
@@ -241,14 +262,14 @@ bool MoveReportBuilder::step(int percent)
     return !m_run.progress || m_run.progress(percent);
 }
 
-QString MoveReportBuilder::identityKey(const QString &code, const QString &supplier, const QString &group,
+QString MoveReportBuilder::identityKey(const QString &foldedCode, const QString &supplier, const QString &group,
                                        const QString &name, const QString &unit) const
 {
-    QString key = MoveReportKeyPart(code);
+    QString key = foldedCode;
     for (const auto &[on, part] : {std::pair{m_idSupplier, &supplier}, std::pair{m_idGroup, &group},
                                    std::pair{m_idName, &name}, std::pair{m_idUnit, &unit}})
         if (on)
-            key += QChar(u'\x1F') + MoveReportKeyPart(*part);
+            key += QChar(u'\x1F') + moveFolded(*part);
     return key;
 }
 
@@ -277,16 +298,25 @@ void MoveReportBuilder::readCatalogue()
     mrl::db::Query q(m_run.db);
     q.exec(sql, params);
     const int method = m_o.Choice(QStringLiteral("RadioGroupNachSum"));
+    const bool wholePacks = m_o.Flag(QStringLiteral("CheckBoxFas_Kol"));
+    m_articles.reserve(std::size_t(q.size()));
+    m_byKey.reserve(q.size());
+    m_byCodeWarehouse.reserve(q.size());
+    // An article of several warehouses comes once a warehouse: only what
+    // its key needs is read before it is looked up.
+    const auto keyText = [&q](bool part, int column) { return part ? moveText(q.value(column)) : QString(); };
     while (q.next()) {
         const QString code = moveText(q.value(0));
-        const QString group = moveText(q.value(4));
-        const QString key = identityKey(code, moveText(q.value(10)), group, moveText(q.value(2)), moveText(q.value(3)));
+        const MoveCodeWarehouse place = moveCodeWarehouse(code, q.value(1));
+        const QString key = identityKey(place.first, keyText(m_idSupplier, 10), keyText(m_idGroup, 4),
+                                        keyText(m_idName, 2), keyText(m_idUnit, 3));
+        const double pack = moveNum(q.value(11)), rozn = moveNum(q.value(12)), uchOpen = moveNum(q.value(14));
         auto found = m_byKey.constFind(key);
         int index = 0;
         if (found == m_byKey.cend()) {
             index = int(m_articles.size());
             m_byKey.insert(key, index);
-            MoveArticle a;
+            MoveArticle &a = m_articles.emplace_back();
             a.inCatalogue = true;
             a.code = code;
             a.name = moveText(q.value(2));
@@ -294,28 +324,27 @@ void MoveReportBuilder::readCatalogue()
             for (int l = 0; l < 6; ++l)
                 a.levels[l] = moveText(q.value(4 + l));
             a.supplier = moveText(q.value(10));
-            a.pack = moveNum(q.value(11));
-            a.price = moveNum(q.value(12));
+            a.pack = pack;
+            a.price = rozn;
             a.uchPrice = moveNum(q.value(13));
-            a.uchOpenPrice = moveNum(q.value(14));
+            a.uchOpenPrice = uchOpen;
             a.okdp = moveText(q.value(16));
             a.currency = moveText(q.value(17));
             a.uchValPrice = moveNum(q.value(18));
             a.showBalance = q.isNull(19) || !m_hiddenPurposes.contains(moveText(q.value(19)));
-            m_articles.push_back(a);
         } else {
             index = *found;
         }
         MoveArticle &a = m_articles[std::size_t(index)];
         double opening = moveNum(q.value(15));
         a.catalogueOpening += opening;
-        a.catalogueRozn = moveNum(q.value(12));
-        a.catalogueUch = moveNum(q.value(14));
-        if (m_o.Flag(QStringLiteral("CheckBoxFas_Kol")))
-            opening = std::round(MoveReportPacks(opening, moveNum(q.value(11))) + 0.499999999);
+        a.catalogueRozn = rozn;
+        a.catalogueUch = uchOpen;
+        if (wholePacks)
+            opening = std::round(MoveReportPacks(opening, pack) + 0.499999999);
         a.openQty += opening;
-        a.openSum += opening * (method == 0 ? moveNum(q.value(14)) : moveNum(q.value(12)));
-        m_byCodeWarehouse.insert(MoveReportKeyPart(code) + QChar(u'\x1F') + q.value(1).toString(), index);
+        a.openSum += opening * (method == 0 ? uchOpen : rozn);
+        m_byCodeWarehouse.insert(place, index);
     }
 }
 
@@ -371,14 +400,14 @@ void MoveReportBuilder::readLines(bool before)
     const bool uchVal = m_o.Flag(QStringLiteral("NUchValSum"));
     while (q.next()) {
         const QString code = moveText(q.value(0));
-        const QString cw = MoveReportKeyPart(code) + QChar(u'\x1F') + q.value(1).toString();
+        const MoveCodeWarehouse cw = moveCodeWarehouse(code, q.value(1));
         auto found = m_byCodeWarehouse.constFind(cw);
         int index = 0;
         if (found != m_byCodeWarehouse.cend()) {
             index = *found;
         } else {
             // A line of an article the catalogue lacks: opening 0, and the run says so.
-            const QString key = identityKey(code, {}, {}, {}, {});
+            const QString key = identityKey(cw.first, {}, {}, {}, {});
             auto k = m_byKey.constFind(key);
             if (k == m_byKey.cend()) {
                 index = int(m_articles.size());
@@ -455,7 +484,7 @@ bool MoveReportBuilder::lotSelected(const MoveLot &l, double closeQty) const
 MoveLot *MoveReportBuilder::lotOf(const QVariant &code, const QVariant &warehouse, const QVariant &lot,
                                   const QVariant &term)
 {
-    const auto article = m_byCodeWarehouse.constFind(MoveReportKeyPart(code) + QChar(u'\x1F') + warehouse.toString());
+    const auto article = m_byCodeWarehouse.constFind(moveCodeWarehouse(code, warehouse));
     if (article == m_byCodeWarehouse.cend())
         return nullptr;
     const QDate day = term.isNull() ? QDate() : term.toDate();
@@ -639,7 +668,7 @@ void MoveReportBuilder::readPriceSplit()
     mrl::db::Query q(m_run.db);
     q.exec(sql, params);
     while (q.next()) {
-        const auto found = m_byCodeWarehouse.constFind(MoveReportKeyPart(q.value(0)) + QChar(u'\x1F') + q.value(1).toString());
+        const auto found = m_byCodeWarehouse.constFind(moveCodeWarehouse(q.value(0), q.value(1)));
         const QString kind = moveText(q.value(2));
         if (found == m_byCodeWarehouse.cend() || (kind != QStringLiteral("П") && kind != QStringLiteral("Р")))
             continue;
@@ -658,7 +687,7 @@ void MoveReportBuilder::readPriceSplit()
     mrl::db::Query l(m_run.db);
     l.exec(lots, lp);
     while (l.next()) {
-        const auto found = m_byCodeWarehouse.constFind(MoveReportKeyPart(l.value(0)) + QChar(u'\x1F') + l.value(1).toString());
+        const auto found = m_byCodeWarehouse.constFind(moveCodeWarehouse(l.value(0), l.value(1)));
         if (found == m_byCodeWarehouse.cend())
             continue;
         MoveArticle &a = m_articles[std::size_t(*found)];
@@ -1042,7 +1071,7 @@ TMoveReportResult MoveReportBuilder::build()
     for (int n = 0; n < count; ++n) {
         const MoveArticle &a = m_articles[std::size_t(m_order[std::size_t(n)])];
         for (int l = 0; l < m_levelCount; ++l)
-            if (MoveReportKeyPart(levelValue(a, l)) != MoveReportKeyPart(current[l]) || m_counts[std::size_t(l + 1)] == 0) {
+            if (levelValue(a, l).compare(current[l], Qt::CaseInsensitive) != 0 || m_counts[std::size_t(l + 1)] == 0) {
                 closeFrom(l);
                 for (int k = l; k < m_levelCount; ++k) {
                     current[k] = levelValue(a, k);

@@ -1,5 +1,6 @@
 #include "tvrx_cs/reports/vatbook/model/VatBookData.h"
 
+#include "platform/base/Errors.h"
 #include "platform/db/Db.h"
 #include "platform/db/SqlCondition.h"
 
@@ -23,19 +24,44 @@ QDate bookDate(const QVariant &v)
     return d.isValid() && d.year() > 1900 ? d : QDate();
 }
 
-QString bookText(const Query &q, const char *field)
+// A result's columns by the literal names the loops ask for, each name
+// looked up once per result, not at every row.
+class BookRow {
+public:
+    explicit BookRow(const Query &q) : m_q(q) {}
+    QVariant value(const char *field) const
+    {
+        auto at = m_at.constFind(field);
+        if (at == m_at.cend())
+            at = m_at.insert(field, column(field));
+        return m_q.value(*at);
+    }
+
+private:
+    int column(const char *field) const
+    {
+        const int i = m_q.indexOf(QLatin1String(field));
+        if (i < 0)
+            throw mrl::InternalError(QStringLiteral("В результате запроса нет поля %1").arg(QLatin1String(field)));
+        return i;
+    }
+    const Query &m_q;
+    mutable QHash<const char *, int> m_at;
+};
+
+QString bookText(const BookRow &r, const char *field)
 {
-    return q.value(QString::fromLatin1(field)).toString();
+    return r.value(field).toString();
 }
 
-bool bookFlag(const Query &q, const char *field)
+bool bookFlag(const BookRow &r, const char *field)
 {
-    return q.value(QString::fromLatin1(field)).toInt() != 0;
+    return r.value(field).toInt() != 0;
 }
 
-double bookNumber(const Query &q, const char *field)
+double bookNumber(const BookRow &r, const char *field)
 {
-    return q.value(QString::fromLatin1(field)).toDouble();
+    return r.value(field).toDouble();
 }
 
 // The warehouse condition of all three queries; empty when every warehouse counts.
@@ -111,31 +137,32 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
         Query q(db, sql);
         q.bindAll(params);
         q.exec();
+        const BookRow r(q);
         while (q.next()) {
             TBookDoc doc;
-            doc.id = q.value(QStringLiteral("UNICUM_NUM")).toInt();
-            doc.plainDate = bookDate(q.value(QStringLiteral("DATE_P_POR")));
-            doc.schDate = bookDate(q.value(QStringLiteral("SCH_DATE")));
+            doc.id = r.value("UNICUM_NUM").toInt();
+            doc.plainDate = bookDate(r.value("DATE_P_POR"));
+            doc.schDate = bookDate(r.value("SCH_DATE"));
             doc.date = s.ByDateSF && doc.schDate.isValid() ? doc.schDate : doc.plainDate;
-            doc.opltDate = bookDate(q.value(QStringLiteral("OPLTDATE")));
-            doc.scladDate = bookDate(q.value(QStringLiteral("SCLADDATE")));
-            doc.type = bookText(q, "TYPE_DOC").trimmed();
-            doc.number = bookText(q, "NUMSCHETPL");
-            doc.name = bookText(q, "ORGANIZNKL");
-            doc.myOrg = bookText(q, "MY_ORGANIZ");
-            doc.brief = bookText(q, "BRIEFORG");
-            doc.contract = bookText(q, "CONTR_POR");
-            doc.vid = bookText(q, "VID_DOC");
-            doc.cp1 = bookText(q, "L_CP1_PLAT");
-            doc.sum = bookNumber(q, "SUM_POR");
-            doc.prcnt = bookNumber(q, "PRCNT_POR");
-            doc.paid = bookFlag(q, "OPLATA_SCH");
-            doc.partPaid = bookFlag(q, "CHAST_OPLT");
-            doc.returned = bookFlag(q, "VOZVRAT_PR");
-            doc.counted = bookFlag(q, "STND_UCHET");
-            doc.marked = bookFlag(q, "OTMETKA");
-            doc.cashless = bookFlag(q, "NOT_NAL");
-            doc.currency = bookFlag(q, "VALUTROUBL");
+            doc.opltDate = bookDate(r.value("OPLTDATE"));
+            doc.scladDate = bookDate(r.value("SCLADDATE"));
+            doc.type = bookText(r, "TYPE_DOC").trimmed();
+            doc.number = bookText(r, "NUMSCHETPL");
+            doc.name = bookText(r, "ORGANIZNKL");
+            doc.myOrg = bookText(r, "MY_ORGANIZ");
+            doc.brief = bookText(r, "BRIEFORG");
+            doc.contract = bookText(r, "CONTR_POR");
+            doc.vid = bookText(r, "VID_DOC");
+            doc.cp1 = bookText(r, "L_CP1_PLAT");
+            doc.sum = bookNumber(r, "SUM_POR");
+            doc.prcnt = bookNumber(r, "PRCNT_POR");
+            doc.paid = bookFlag(r, "OPLATA_SCH");
+            doc.partPaid = bookFlag(r, "CHAST_OPLT");
+            doc.returned = bookFlag(r, "VOZVRAT_PR");
+            doc.counted = bookFlag(r, "STND_UCHET");
+            doc.marked = bookFlag(r, "OTMETKA");
+            doc.cashless = bookFlag(r, "NOT_NAL");
+            doc.currency = bookFlag(r, "VALUTROUBL");
             data.docIndex.insert(doc.id, int(data.docs.size()));
             data.docs.push_back(std::move(doc));
         }
@@ -157,27 +184,28 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
         Query q(db, sql);
         q.bindAll(params);
         q.exec();
+        const BookRow r(q);
         while (q.next()) {
             TBookPay pay;
-            pay.id = q.value(QStringLiteral("UNICUM_PLT")).toInt();
-            pay.date = bookDate(q.value(QStringLiteral("DATE_P_POR")));
-            pay.number = bookText(q, "N_SF_POR");
-            pay.name = bookText(q, "L_NAME_POR");
-            pay.org = bookText(q, "ORG_PREDM");
-            pay.contract = bookText(q, "CONTR_POR");
-            pay.vid = bookText(q, "VID_DOC");
-            pay.source = bookText(q, "IST_INF");
-            pay.myOrg = bookText(q, "MY_ORG");
-            pay.sum = bookNumber(q, "SUM_POR");
-            pay.tax = bookNumber(q, "NALOG_POR");
-            pay.rest = bookNumber(q, "NOTOVAROST");
-            pay.prcnt = bookNumber(q, "NALOGPRCNT");
-            pay.incoming = bookFlag(q, "TYPE_POR");
-            pay.counted = bookFlag(q, "STND_UCHET");
-            pay.marked = bookFlag(q, "OTMETKA");
-            pay.cashless = bookFlag(q, "NOT_NAL");
-            pay.currency = bookFlag(q, "VALUTROUBL");
-            pay.salesTax = q.value(QStringLiteral("IS_NALPROD")).toInt() == 1;
+            pay.id = r.value("UNICUM_PLT").toInt();
+            pay.date = bookDate(r.value("DATE_P_POR"));
+            pay.number = bookText(r, "N_SF_POR");
+            pay.name = bookText(r, "L_NAME_POR");
+            pay.org = bookText(r, "ORG_PREDM");
+            pay.contract = bookText(r, "CONTR_POR");
+            pay.vid = bookText(r, "VID_DOC");
+            pay.source = bookText(r, "IST_INF");
+            pay.myOrg = bookText(r, "MY_ORG");
+            pay.sum = bookNumber(r, "SUM_POR");
+            pay.tax = bookNumber(r, "NALOG_POR");
+            pay.rest = bookNumber(r, "NOTOVAROST");
+            pay.prcnt = bookNumber(r, "NALOGPRCNT");
+            pay.incoming = bookFlag(r, "TYPE_POR");
+            pay.counted = bookFlag(r, "STND_UCHET");
+            pay.marked = bookFlag(r, "OTMETKA");
+            pay.cashless = bookFlag(r, "NOT_NAL");
+            pay.currency = bookFlag(r, "VALUTROUBL");
+            pay.salesTax = r.value("IS_NALPROD").toInt() == 1;
             data.payIndex.insert(pay.id, int(data.pays.size()));
             data.pays.push_back(std::move(pay));
         }
@@ -203,19 +231,20 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
                         + sql + QStringLiteral(" ORDER BY UNICUM_NUM, UNICUM_PLT, RECNO"));
         q.bindAll(params);
         q.exec();
+        const BookRow r(q);
         while (q.next()) {
             TBookLine line;
-            line.doc = q.value(QStringLiteral("UNICUM_NUM")).toInt();
-            line.plt = q.value(QStringLiteral("UNICUM_PLT")).toInt();
-            line.warehouse = q.value(QStringLiteral("ID_SCLAD")).toInt();
-            line.date = bookDate(q.value(QStringLiteral("DATE_PREDM")));
-            line.kind = bookText(q, "TYPDOCM_PR").trimmed();
-            line.article = bookText(q, "NAME_PREDM");
-            line.lot = bookText(q, "PARTIA");
-            line.vat = bookNumber(q, "NALOGMONEY");
-            line.sum = bookNumber(q, "SUM_PREDM");
-            line.salesTax = bookNumber(q, "NAL_PR_RUB");
-            line.returned = bookFlag(q, "VOZVRAT_PR");
+            line.doc = r.value("UNICUM_NUM").toInt();
+            line.plt = r.value("UNICUM_PLT").toInt();
+            line.warehouse = r.value("ID_SCLAD").toInt();
+            line.date = bookDate(r.value("DATE_PREDM"));
+            line.kind = bookText(r, "TYPDOCM_PR").trimmed();
+            line.article = bookText(r, "NAME_PREDM");
+            line.lot = bookText(r, "PARTIA");
+            line.vat = bookNumber(r, "NALOGMONEY");
+            line.sum = bookNumber(r, "SUM_PREDM");
+            line.salesTax = bookNumber(r, "NAL_PR_RUB");
+            line.returned = bookFlag(r, "VOZVRAT_PR");
             data.linesByDoc[line.doc].push_back(line);
             data.linesByPay[line.plt].push_back(std::move(line));
         }
@@ -235,16 +264,17 @@ TBookData LoadBookData(const mrl::db::Database &db, const TVatBookInputs &in, co
     {
         Query q(db, QStringLiteral("SELECT UNICUM_NUM, C_INN_POR, POLSC_DATE, L_INN_POR, C_KPP, L_KPP FROM SCL_ADDN"));
         q.exec();
+        const BookRow row(q);
         while (q.next()) {
             const int id = q.value(0).toInt();
             if (!data.docIndex.contains(id))
                 continue;
             TBookRequisites &r = data.requisites[id];
-            r.cInn = bookText(q, "C_INN_POR").trimmed();
-            r.received = bookDate(q.value(QStringLiteral("POLSC_DATE")));
-            r.lInn = bookText(q, "L_INN_POR").trimmed();
-            r.cKpp = bookText(q, "C_KPP").trimmed();
-            r.lKpp = bookText(q, "L_KPP").trimmed();
+            r.cInn = bookText(row, "C_INN_POR").trimmed();
+            r.received = bookDate(row.value("POLSC_DATE"));
+            r.lInn = bookText(row, "L_INN_POR").trimmed();
+            r.cKpp = bookText(row, "C_KPP").trimmed();
+            r.lKpp = bookText(row, "L_KPP").trimmed();
         }
     }
     {
