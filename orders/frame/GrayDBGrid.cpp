@@ -1,9 +1,13 @@
 #include "orders/frame/GrayDBGrid.h"
 
+#include "orders/frame/model/PersonalSettings.h"
+
+#include "clientui/MessageDlg.h"
 #include "platform/data/Field.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QPalette>
 
 #include <optional>
 
@@ -200,6 +204,33 @@ QString TGrayDBGrid::GetColumnData() const
         out.push_back(c);
     }
     return WriteColumnsValue(out);
+}
+
+void SetupGrayGrid(TGrayDBGrid &grid, mrl::db::Database db, const QString &storage, const QString &defaultColumns)
+{
+    const auto report = [](const QString &title, const QString &message) {
+        tvrx::TMessageRequest box;
+        box.text = message;
+        box.kind = tvrx::TMsgKind::Error;
+        box.buttons = QMessageBox::Ok;
+        box.caption = title;
+        tvrx::MessageDlg(box);
+    };
+    grid.OnSaveColumnsInfo = [db](TGrayDBGrid &, const QString &key, const QString &value) {
+        SavePersonalParam(db, key, value);
+    };
+    grid.OnGetColumnsInfo = [db, report](TGrayDBGrid &, const QString &key, QString &value) {
+        value = ReadPersonalText(db, key, QString(), report);
+        return true;
+    };
+    const QString columns = ReadPersonalText(db, storage, defaultColumns, report);
+    const QString sort = ReadPersonalText(db, storage + QStringLiteral("_Sort"), QString(), report);
+    grid.Reloadsettings(storage, QStringLiteral("[columns]") + columns + QStringLiteral("[Sort]") + sort);
+    QPalette p = grid.palette();
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Highlight, QColor(0x80, 0x80, 0x80));
+    p.setColor(QPalette::Base, Qt::white);
+    grid.setPalette(p);
 }
 
 } // namespace orders

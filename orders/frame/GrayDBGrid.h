@@ -5,6 +5,8 @@
 
 #include "orders/frame/model/GrayGridLayout.h"
 
+#include "platform/db/Database.h"
+
 #include "platform/ui/DataGrid.h"
 
 #include <functional>
@@ -66,5 +68,10 @@ private:
     std::vector<PColumnInfo> m_columns;
     std::vector<PGroupInfo> m_groups;
 };
+
+// Attaches Grid to the user's own settings on Db: columns under Storage
+// (Default until he has his own) and the sort under Storage + "_Sort", each
+// stored when the grid closes or sorts; then loads them and sets the colours.
+void SetupGrayGrid(TGrayDBGrid &grid, mrl::db::Database db, const QString &storage, const QString &defaultColumns);
 
 } // namespace orders
