@@ -6,7 +6,9 @@
 #include "platform/data/Field.h"
 
 #include <QGuiApplication>
+#include <QAction>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPalette>
 
 #include <optional>
@@ -33,6 +35,14 @@ TGrayDBGrid::TGrayDBGrid(QWidget *parent)
 {
     setSortOnTitleClick(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TGrayDBGrid::TitleClick);
+    addContextMenuHook([this](DataGrid &, QMenu &menu) {
+        if (!ColumnSetup)
+            return;
+        if (!menu.isEmpty())
+            menu.addSeparator()->setObjectName(objectName() + QStringLiteral("mis"));
+        QAction *item = menu.addAction(QStringLiteral("Установки колонок"), this, &TGrayDBGrid::editCols);
+        item->setObjectName(objectName() + QStringLiteral("mi"));
+    });
 }
 
 TGrayDBGrid::~TGrayDBGrid()

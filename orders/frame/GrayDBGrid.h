@@ -35,6 +35,15 @@ public:
     // query); without it the data set sorts its rows itself.
     std::function<void(const QString &orderText)> OnOrderBy;
 
+    // Opens the column setup for this grid: the popup's "Установки колонок"
+    // (the item shows while it is set).
+    std::function<void(TGrayDBGrid &)> ColumnSetup;
+    void editCols()
+    {
+        if (ColumnSetup)
+            ColumnSetup(*this);
+    }
+
     QString SortBy() const { return m_sort.field; }
     bool SortDescending() const { return m_sort.descending; }
     // Sorts by a data field of the data set; anything else changes nothing.

@@ -9,7 +9,9 @@
 #include "platform/ui/tests/Fixtures.h"
 #include "testing/QStringPrinter.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -136,6 +138,30 @@ TEST(GrayDBGrid, ABufferSetsTheColumnsAndItsGroupsHideOrLock)
     EXPECT_EQ(saved[2].Width, 30) << "a hidden column keeps its stored width";
     EXPECT_FALSE(saved[2].Visible);
     EXPECT_EQ(saved[2].Style, 1);
+}
+
+TEST(GrayDBGrid, ThePopupCarriesTheColumnSetupOnce)
+{
+    TGrayDBGrid grid;
+    grid.setObjectName("G_Contragents");
+    int opened = 0;
+    grid.ColumnSetup = [&](TGrayDBGrid &) { ++opened; };
+    const auto texts = [&] {
+        std::unique_ptr<QMenu> menu(grid.buildContextMenu());
+        QStringList out;
+        for (QAction *a : menu->actions())
+            out << (a->isSeparator() ? "-" : a->text());
+        if (!menu->actions().isEmpty())
+            menu->actions().last()->trigger();
+        return out;
+    };
+    EXPECT_EQ(texts(), QStringList{"Установки колонок"});
+    EXPECT_EQ(opened, 1);
+    QAction own("Обновить");
+    grid.addAction(&own);
+    EXPECT_EQ(texts(), (QStringList{"Обновить", "-", "Установки колонок"}));
+    EXPECT_EQ(texts(), (QStringList{"Обновить", "-", "Установки колонок"}));
+    EXPECT_EQ(opened, 3);
 }
 
 TEST(GrayDBGrid, TheLayoutFileKeepsTheLayoutAcrossARestart)
