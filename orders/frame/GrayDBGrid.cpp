@@ -1,5 +1,6 @@
 #include "orders/frame/GrayDBGrid.h"
 
+#include "orders/frame/GrayGridSearchWindow.h"
 #include "orders/frame/model/PersonalSettings.h"
 
 #include "clientui/MessageDlg.h"
@@ -73,6 +74,17 @@ void TGrayDBGrid::TitleClick(int column)
 bool TGrayDBGrid::CanSearch(int column) const
 {
     return (!KeyField.isEmpty() || !SearchKeyField.isEmpty()) && dataField(fieldAt(column));
+}
+
+void TGrayDBGrid::OnSearchClick(int column)
+{
+    Field *field = fieldAt(column);
+    if (!CanSearch(column) || !dataSet())
+        return;
+    TgraygridSearch_ window(*dataSet(), *field, field->displayLabel(), m_searchMode, m_searchText, this);
+    tvrx::ExecModal(window);
+    m_searchMode = window.Mode();
+    m_searchText = window.Text();
 }
 
 void TGrayDBGrid::saveValue(const QString &suffix, const QString &value)

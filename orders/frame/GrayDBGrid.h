@@ -54,6 +54,8 @@ public:
     void TitleClick(int column);
     // The search button is offered over Column.
     bool CanSearch(int column) const;
+    // The search window over Column, with the mode and text of the last one.
+    void OnSearchClick(int column);
 
     // Groups, columns and sort from Buffer, or from the .scn file when it is
     // empty; an empty Storage means the owner window's name.
@@ -72,6 +74,8 @@ private:
     void applyColumns();
 
     TGridSort m_sort;
+    int m_searchMode = 2; // "По вхождению"
+    QString m_searchText;
     QString m_storage;
     bool m_columnsKeyFound = false;
     std::vector<PColumnInfo> m_columns;
