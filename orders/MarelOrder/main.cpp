@@ -2,6 +2,7 @@
 
 #include "orders/frame/FrameDialogs.h"
 #include "orders/frame/OrderMainWindow.h"
+#include "orders/frame/RenameColumns.h"
 #include "orders/frame/model/OrderLogin.h"
 #include "orders/frame/model/OrderMainMenu.h"
 #include "orders/frame/model/OrderSettings.h"
@@ -105,6 +106,21 @@ int main(int argc, char **argv)
                 else
                     refreshTimer.stop();
             });
+            QString badNames;
+            orders::GetDataTableFieldMap(user.db, &badNames);
+            if (!badNames.isEmpty())
+                tvrx::ShowError(badNames);
+            main.SetTableCaptions([&](const QString &table) {
+                try {
+                    if (orders::TableInfo *t = orders::GetDataTableFieldMap(user.db).FindTable(table))
+                        return t->DisplayName();
+                } catch (const mrl::Error &) {
+                    // the captions stay as built
+                }
+                return QString();
+            });
+            main.SetCommandHandler(orders::OrderCommand::RenameColumns,
+                                   [&] { orders::ShowRenameColumns(user.db, &main); });
             main.UpdateMenuStates();
         } catch (const mrl::Abort &) {
             QCoreApplication::exit(1); // cancelled, or already told why

@@ -9,6 +9,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 
+#include <utility>
+
 namespace orders {
 
 TMainForm::TMainForm(std::function<tvrx::TSecurityRights()> rights, bool adminSwitch, bool storedReports, QWidget *parent)
@@ -91,6 +93,13 @@ void TMainForm::UpdateMenuStates()
         QAction *a = m_actions.value(item.name);
         a->setVisible(s.visible);
         a->setEnabled(s.enabled);
+    }
+    if (m_tableName) {
+        static const std::pair<const char *, const char *> named[] = {
+            {"N9", "bof_headers"}, {"N10", "su_orders"}, {"N26", "acceptedOrders"}, {"N14", "scm_waybill"}};
+        for (const auto &[item, table] : named)
+            if (const QString caption = m_tableName(QString::fromLatin1(table)); !caption.isEmpty())
+                m_actions.value(QString::fromLatin1(item))->setText(caption);
     }
     // A submenu or top menu shows while one of its items does.
     for (auto it = m_menus.cbegin(); it != m_menus.cend(); ++it) {

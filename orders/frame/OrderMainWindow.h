@@ -34,6 +34,9 @@ public:
     const TScmSettings &Settings() const { return m_settings; }
     // What an item of Command does (the windows are made by the program).
     void SetCommandHandler(OrderCommand command, std::function<void()> handler) { m_handlers[command] = std::move(handler); }
+    // The display name of a table ("su_orders"), read each time a menu opens
+    // for the registers' items; an empty name keeps the caption.
+    void SetTableCaptions(std::function<QString(const QString &)> displayName) { m_tableName = std::move(displayName); }
     // The windows that open by form number.
     TFormRegistry &Forms() { return m_forms; }
     // The open child window of the object name Name brought forward, or
@@ -56,6 +59,7 @@ private:
     QHash<QString, QMenu *> m_menus; // by path, "Реестры/Доставка"
     QHash<QString, QAction *> m_actions;
     QHash<OrderCommand, std::function<void()>> m_handlers;
+    std::function<QString(const QString &)> m_tableName;
 };
 
 } // namespace orders

@@ -22,6 +22,7 @@ enum class OrderCommand {
     Parameters,      // "Параметры": the program parameters of scm_parametrs
     Users,           // the employees' window "Сотрудники"
     Rights,          // "Настройка прав доступа"
+    RenameColumns,   // "Переименование колонок": the display names of tables and fields
 };
 
 enum class OrderItemShown {

@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QMenuBar>
 
+#include "testing/QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 namespace orders {
@@ -45,6 +47,23 @@ TEST(OrderMainWindow, TheBarFollowsTheTableAndTheSwitch)
     const int before = reads;
     w.UpdateMenuStates();
     EXPECT_EQ(reads, before + 1);
+}
+
+TEST(OrderMainWindow, RegisterItemsTakeTheTablesDisplayNamesAtEachOpening)
+{
+    TMainForm w([] { return tvrx::TSecurityRights(); }, false, false);
+    QString orders = QStringLiteral("Заказ изготовителю");
+    w.SetTableCaptions([&](const QString &table) {
+        return table == QLatin1String("su_orders") ? orders : table == QLatin1String("scm_waybill") ? QString()
+                                                                                                      : table;
+    });
+    w.UpdateMenuStates();
+    EXPECT_EQ(w.Action("N10")->text(), "Заказ изготовителю");
+    EXPECT_EQ(w.Action("N9")->text(), "bof_headers");
+    EXPECT_EQ(w.Action("N14")->text(), "Посылки") << "an empty name keeps the caption";
+    orders = QStringLiteral("Заказ");
+    w.UpdateMenuStates();
+    EXPECT_EQ(w.Action("N10")->text(), "Заказ");
 }
 
 } // namespace
