@@ -5,6 +5,7 @@
 #include "crm/shell/SettingsDialog.h"
 #include "crm/shell/TransferWindow.h"
 #include "crm/shell/model/CrmAddIns.h"
+#include "crm/shell/model/CrmPickers.h"
 
 #include "crm/organizations/ConfirmSetup.h"
 #include "crm/organizations/OrganizCard.h"
@@ -137,6 +138,7 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     }();
     (void)pages;
     SetMachineryPicker(&SelectMachineryByVin);
+    SetCrmPicker(TCrmPick::Machinery, &SelectMachinery);
     buildMenus();
     BuildAddInMenu();
 }

@@ -4,6 +4,7 @@
 
 #include "crm/records/ContactEditor.h"
 #include "crm/records/ContactPersonsPage.h"
+#include "crm/shell/model/CrmPickers.h"
 
 #include "client/UserConnection.h"
 #include "clientui/MessageDlg.h"
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,56 @@ TEST_P(ContactEditorTest, WalksTheChainAndExtendsItFromItsEnd)
                      " THEN 1 ELSE 0 END FROM CRM_CONTACTS WHERE CN_ID = :n",
                      {{"l", last}, {"n", next}}),
               "0 " + loaded + " 1");
+}
+
+TEST_P(ContactEditorTest, TheMachineryIsSavedWithTheContactAndGoesOverToTheNextOneOnlyWithTheSetting)
+{
+    db().exec("INSERT INTO VID_TOVR (SIGNIFIC) VALUES ('ПОГРУЗЧИК')");
+    db().exec("INSERT INTO VID_TOVR_PROP (VIN, ID_TEH, N_H) VALUES ('ПОГРУЗЧИК', 'П-7', 1)");
+    SetCrmPicker(TCrmPick::Machinery, [](TCrmSession &, QString &value, QWidget *) {
+        value = QStringLiteral("ПОГРУЗЧИК-?-П-7");
+        return true;
+    });
+    const auto machinery = [&](int id) {
+        QStringList out;
+        for (const TContactMachine &m : LoadContactTechnique(db(), id))
+            out << m.vin + u'/' + m.idTeh;
+        return out.join(u' ');
+    };
+    const QString links = "SELECT COUNT(*) FROM TOVR_PROP_LINK WHERE TableLink = 'CONTACTS'";
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "with the setting" : "without the setting");
+        tvrx::TIniStorage(session->Store(), QStringLiteral("INTERFACE")).WriteBool(QStringLiteral("Technique"), on);
+        TQueryContacts rows(db(), session->Rights(), TContactDefaults::Load(db(), session->Store()), SingleContactSql(last));
+        rows.open();
+        TfContactsEdit editor(*session, rows, true);
+        EXPECT_EQ(editor.lvTechnique->parentWidget()->isHidden(), !on);
+        if (!on) {
+            editor.mDescr->setPlainText(QStringLiteral("без техники"));
+            editor.SaveRecord();
+            EXPECT_EQ(rowsOf(links), "0");
+            continue;
+        }
+        editor.AddTechnique();
+        ASSERT_EQ(editor.lvTechnique->topLevelItemCount(), 1);
+        EXPECT_EQ(editor.lvTechnique->topLevelItem(0)->text(1), "П-7");
+        editor.SaveRecord();
+        EXPECT_EQ(machinery(last), "ПОГРУЗЧИК/П-7");
+        editor.NextContact();
+        EXPECT_EQ(editor.lvTechnique->topLevelItemCount(), 1);
+        editor.SaveRecord();
+        const int next = editor.Rows().fieldByName("CN_ID").asInteger();
+        ASSERT_NE(next, last);
+        EXPECT_EQ(machinery(next), "ПОГРУЗЧИК/П-7");
+        editor.RemoveTechnique(); // nothing selected
+        EXPECT_EQ(editor.lvTechnique->topLevelItemCount(), 1);
+        editor.lvTechnique->setCurrentItem(editor.lvTechnique->topLevelItem(0));
+        editor.RemoveTechnique();
+        editor.SaveRecord();
+        EXPECT_EQ(machinery(next), "");
+        EXPECT_EQ(machinery(last), "ПОГРУЗЧИК/П-7");
+    }
+    SetCrmPicker(TCrmPick::Machinery, {});
 }
 
 TEST_P(ContactEditorTest, ThePersonsPageAddsForItsOrganisationAndKeepsALinkedPerson)

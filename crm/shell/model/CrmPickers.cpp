@@ -1,0 +1,27 @@
+#include "crm/shell/model/CrmPickers.h"
+
+#include <QHash>
+
+namespace crm {
+namespace {
+
+QHash<TCrmPick, TCrmPicker> &pickers()
+{
+    static QHash<TCrmPick, TCrmPicker> all;
+    return all;
+}
+
+} // namespace
+
+void SetCrmPicker(TCrmPick which, TCrmPicker picker)
+{
+    pickers().insert(which, std::move(picker));
+}
+
+bool PickFromBook(TCrmPick which, TCrmSession &session, QString &value, QWidget *parent)
+{
+    const TCrmPicker picker = pickers().value(which);
+    return picker && picker(session, value, parent);
+}
+
+} // namespace crm
