@@ -99,6 +99,7 @@ public:
         layout->addWidget(m_persons);
     }
     void Reload() override { m_persons->SetOrganization(Code()); }
+    void LocateRecord(int id) override { m_persons->Rows().locate(QStringLiteral("CP_ID"), id); }
 
 private:
     TContactPersonsPage *m_persons = nullptr;
@@ -139,6 +140,14 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     (void)pages;
     SetMachineryPicker(&SelectMachineryByVin);
     SetCrmPicker(TCrmPick::Machinery, &SelectMachinery);
+    SetGoToOrganizProc([this](const QString &code, int page, int recordId) {
+        auto *window = qobject_cast<TfOrganiz *>(ShowOrganizations());
+        if (!window)
+            return;
+        window->LocateOrganiz(code);
+        if (window->ShowPage(TOrganizPageNo(page)))
+            window->Page(TOrganizPageNo(page))->LocateRecord(recordId);
+    });
     buildMenus();
     BuildAddInMenu();
 }
@@ -148,6 +157,7 @@ TfMain::~TfMain()
     if (m_poll)
         tvrx::SetBroadcastChangeHandler({});
     SetAttachEditTable(nullptr);
+    SetGoToOrganizProc({});
 }
 
 void TfMain::StartAttachments()

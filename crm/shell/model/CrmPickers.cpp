@@ -11,7 +11,24 @@ QHash<TCrmPick, TCrmPicker> &pickers()
     return all;
 }
 
+TGoToOrganiz &goToOrganiz()
+{
+    static TGoToOrganiz proc;
+    return proc;
+}
+
 } // namespace
+
+void SetGoToOrganizProc(TGoToOrganiz proc)
+{
+    goToOrganiz() = std::move(proc);
+}
+
+void GoToOrganiz(const QString &code, int page, int recordId)
+{
+    if (goToOrganiz())
+        goToOrganiz()(code, page, recordId);
+}
 
 void SetCrmPicker(TCrmPick which, TCrmPicker picker)
 {

@@ -1,10 +1,12 @@
 #pragma once
-// The reference books' choices offered by windows below the shell ("...",
-// "Добавить из справочника"); the shell, which owns the books, installs
-// them at start. Without one installed nothing is chosen.
+// What windows below the shell reach through it: the reference books'
+// choices ("...", "Добавить из справочника") and the jump to an
+// organisation's record ("К организации"). The shell installs them at
+// start; without one nothing is chosen and nothing opens.
 //
 //   SetCrmPicker(TCrmPick::Machinery, &SelectMachinery);      // the shell
 //   QString value; if (PickFromBook(TCrmPick::Machinery, session, value, this)) ...
+//   GoToOrganiz(code, 2, contactId);                          // page 2, that history row
 
 #include <QString>
 
@@ -24,5 +26,11 @@ enum class TCrmPick {
 using TCrmPicker = std::function<bool(TCrmSession &, QString &value, QWidget *parent)>;
 void SetCrmPicker(TCrmPick which, TCrmPicker picker);
 bool PickFromBook(TCrmPick which, TCrmSession &session, QString &value, QWidget *parent);
+
+// The organisations window on organisation Code, its page Page (the
+// numbers of the window's detail pages) and the record RecordId there.
+using TGoToOrganiz = std::function<void(const QString &code, int page, int recordId)>;
+void SetGoToOrganizProc(TGoToOrganiz proc);
+void GoToOrganiz(const QString &code, int page, int recordId);
 
 } // namespace crm
