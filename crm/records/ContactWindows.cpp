@@ -217,7 +217,13 @@ void TfContactRegister::DeleteCurrent()
     const QString question = m_history ? QStringLiteral("Удалить запись в истории контактов?") : QStringLiteral("Удалить контакт?");
     if (tvrx::MessageDlg(question, tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No) != QMessageBox::Ok)
         return;
-    guarded([&] { rows.deleteRecord(); });
+    const int id = rows.fieldByName(QStringLiteral("CN_ID")).asInteger();
+    guarded([&] {
+        rows.deleteRecord();
+        // Its machinery goes with it; a refused delete keeps both.
+        if (m_session.Settings().GetTechnique())
+            SaveContactTechnique(m_session.Db(), {}, id);
+    });
     refresh();
 }
 

@@ -1,5 +1,7 @@
 #include "crm/records/FilterEditorWindow.h"
 
+#include "crm/shell/model/CrmPickers.h"
+
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 
@@ -7,8 +9,11 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolBar>
@@ -106,6 +111,25 @@ TfOtborView::TfOtborView(TCrmSession &session, QWidget *parent)
         grid->addWidget(box, n / 2, n % 2);
         m_groups << group;
     }
+    {
+        // Not a variable: applied to the open organisations window alone.
+        QGridLayout *grid = pages.value(QStringLiteral("Организации / Общие сведения"));
+        auto *box = new QGroupBox(QStringLiteral("  Дней с последнего контакта  "));
+        auto *row = new QHBoxLayout(box);
+        Edit1 = new QLineEdit(box);
+        Edit2 = new QLineEdit(box);
+        CheckBox1 = new QCheckBox(QStringLiteral("Включен"), box);
+        for (QLineEdit *e : {Edit1, Edit2})
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+        row->addWidget(Edit1);
+        row->addWidget(new QLabel(QStringLiteral(" <  Дней  <"), box));
+        row->addWidget(Edit2);
+        row->addWidget(CheckBox1);
+        if (grid) {
+            const int n = counts[QStringLiteral("Организации / Общие сведения")]++;
+            grid->addWidget(box, n / 2, n % 2);
+        }
+    }
     m_editor->OnReloaded = [this] { LoadControls(); };
     LoadControls();
     const int tab = tvrx::TIniStorage(session.Store(), QStringLiteral("Otbors")).ReadInteger(QStringLiteral("pi"), 0);
@@ -163,6 +187,7 @@ bool TfOtborView::Apply()
     storeControls();
     try {
         m_editor->Store();
+        ApplyDaysSinceContact(Edit1->text(), Edit2->text(), CheckBox1->isChecked());
         return true;
     } catch (const mrl::Error &e) {
         tvrx::ShowInfo(e.message());

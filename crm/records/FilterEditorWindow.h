@@ -9,6 +9,9 @@
 
 #include <memory>
 
+class QCheckBox;
+class QLineEdit;
+
 namespace crm {
 
 class TfOtborView : public QWidget {
@@ -22,6 +25,10 @@ public:
     bool Apply();
     // "Восстановить": the controls from the variables.
     void LoadControls();
+    // "Дней с последнего контакта": the bounds (digits only) and "Включен".
+    QLineEdit *Edit1 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
 
 private:
     void storeControls();

@@ -17,6 +17,7 @@
 #include "crm/records/ContactWindows.h"
 #include "crm/records/FilterEditorWindow.h"
 #include "crm/records/model/AttachEdit.h"
+#include "crm/records/model/FilterEditor.h"
 
 #include "clientui/StaffWindow.h"
 #include "client/MailSlot.h"
@@ -140,6 +141,17 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     (void)pages;
     SetMachineryPicker(&SelectMachineryByVin);
     SetCrmPicker(TCrmPick::Machinery, &SelectMachinery);
+    SetDaysSinceContactProc([this](const QString &lower, const QString &upper, bool on) {
+        for (QMdiSubWindow *sub : m_mdi->subWindowList())
+            if (auto *window = qobject_cast<TfOrganiz *>(sub->widget())) {
+                window->Partners().setFilter(DaysSinceContactPredicate(lower, upper));
+                if (!on)
+                    return; // the rows stay filtered as they were
+                window->setWindowTitle(MarkDaysSinceContact(window->windowTitle(), lower, upper));
+                window->Partners().setFiltered(true);
+                return;
+            }
+    });
     SetGoToOrganizProc([this](const QString &code, int page, int recordId) {
         auto *window = qobject_cast<TfOrganiz *>(ShowOrganizations());
         if (!window)
@@ -158,6 +170,7 @@ TfMain::~TfMain()
         tvrx::SetBroadcastChangeHandler({});
     SetAttachEditTable(nullptr);
     SetGoToOrganizProc({});
+    SetDaysSinceContactProc({});
 }
 
 void TfMain::StartAttachments()

@@ -2,6 +2,8 @@
 
 #include "platform/base/Errors.h"
 
+#include <optional>
+
 namespace crm {
 namespace {
 
@@ -219,6 +221,36 @@ QString DaysSinceContactFilter(const QString &lower, const QString &upper)
     if (!upper.isEmpty())
         text += QStringLiteral(" and days <") + upper;
     return text;
+}
+
+mrl::data::DataSet::Filter DaysSinceContactPredicate(const QString &lower, const QString &upper)
+{
+    const bool anyBound = !lower.isEmpty() || !upper.isEmpty();
+    const std::optional<int> from = lower.isEmpty() ? std::nullopt : std::optional<int>(lower.toInt());
+    const std::optional<int> to = upper.isEmpty() ? std::nullopt : std::optional<int>(upper.toInt());
+    return [anyBound, from, to](const mrl::data::RowView &row) {
+        const QVariant days = row.value(QStringLiteral("days"));
+        if (!anyBound)
+            return days.isNull();
+        if (days.isNull())
+            return false;
+        const int d = days.toInt();
+        return (!from || d > *from) && (!to || d < *to);
+    };
+}
+
+QString MarkDaysSinceContact(const QString &caption, const QString &lower, const QString &upper)
+{
+    QString text = caption;
+    if (text == QStringLiteral("Организации ")) {
+        text += u' ';
+    } else {
+        const qsizetype at = text.indexOf(QStringLiteral("Дней с посл. конт."));
+        if (at > 0)
+            text.truncate(at - 1);
+        text += u',';
+    }
+    return text + QStringLiteral("Дней с посл. конт.[") + lower + u',' + upper + u']';
 }
 
 } // namespace crm

@@ -9,6 +9,7 @@
 //   ed.Store();                                  // all or nothing
 
 #include "crm/shell/model/CrmFilterVars.h"
+#include "platform/data/DataSet.h"
 
 #include <QDate>
 #include <QList>
@@ -70,5 +71,12 @@ void ResetOtbors(TCrmOtbors &set);
 
 // The filter of the organisations window's "days since the last contact".
 QString DaysSinceContactFilter(const QString &lower, const QString &upper);
+// The same as the predicate of the organisations window's rows (column
+// "days"): with a bound, those whose last completed contact lies more than
+// Lower and fewer than Upper days back; with none, those without one.
+mrl::data::DataSet::Filter DaysSinceContactPredicate(const QString &lower, const QString &upper);
+// The window's caption marked "Дней с посл. конт.[lower,upper]" (a
+// previous mark replaced).
+QString MarkDaysSinceContact(const QString &caption, const QString &lower, const QString &upper);
 
 } // namespace crm

@@ -17,7 +17,24 @@ TGoToOrganiz &goToOrganiz()
     return proc;
 }
 
+TDaysSinceContact &daysSinceContact()
+{
+    static TDaysSinceContact proc;
+    return proc;
+}
+
 } // namespace
+
+void SetDaysSinceContactProc(TDaysSinceContact proc)
+{
+    daysSinceContact() = std::move(proc);
+}
+
+void ApplyDaysSinceContact(const QString &lower, const QString &upper, bool on)
+{
+    if (daysSinceContact())
+        daysSinceContact()(lower, upper, on);
+}
 
 void SetGoToOrganizProc(TGoToOrganiz proc)
 {

@@ -33,4 +33,10 @@ using TGoToOrganiz = std::function<void(const QString &code, int page, int recor
 void SetGoToOrganizProc(TGoToOrganiz proc);
 void GoToOrganiz(const QString &code, int page, int recordId);
 
+// "Дней с последнего контакта" of the filter editor on the open
+// organisations window (none open: nothing); On switches it on.
+using TDaysSinceContact = std::function<void(const QString &lower, const QString &upper, bool on)>;
+void SetDaysSinceContactProc(TDaysSinceContact proc);
+void ApplyDaysSinceContact(const QString &lower, const QString &upper, bool on);
+
 } // namespace crm

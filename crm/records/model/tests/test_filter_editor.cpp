@@ -6,6 +6,8 @@
 #include "crm/records/model/FilterEditor.h"
 
 #include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/data/SqlDataSet.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -64,6 +66,39 @@ TEST(OtborEditor, DaysFilterText)
 }
 
 class OtborEditorDbTest : public marel::testing::CompanyDbTest {};
+
+TEST_P(OtborEditorDbTest, TheDaysSinceTheLastContactNarrowTheOrganisationsRows)
+{
+    mrl::data::SqlDataSet rows(db(), "SELECT 1 AS K, CAST(NULL AS INTEGER) AS days UNION ALL SELECT 2, 3 UNION ALL SELECT 3, 4"
+                                     " UNION ALL SELECT 4, 9 UNION ALL SELECT 5, 10 ORDER BY 1");
+    rows.open();
+    const struct {
+        const char *lower, *upper, *shown;
+    } cases[] = {
+        {"", "", "1"},          // no completed contact
+        {"3", "", "3 4 5"},     // bounds are exclusive
+        {"", "10", "2 3 4"},
+        {"3", "10", "3 4"},
+        {"10", "3", ""},
+    };
+    for (const auto &c : cases) {
+        rows.setFilter(DaysSinceContactPredicate(QString::fromUtf8(c.lower), QString::fromUtf8(c.upper)));
+        rows.setFiltered(true);
+        QStringList shown;
+        for (rows.first(); !rows.eof(); rows.next())
+            shown << rows.fieldByName("K").asString();
+        EXPECT_EQ(shown.join(u' '), QString::fromUtf8(c.shown)) << c.lower << ".." << c.upper;
+    }
+    const struct {
+        const char *before, *after;
+    } captions[] = {
+        {"Организации ", "Организации  Дней с посл. конт.[3,]"},
+        {"Организации Имя организации", "Организации Имя организации,Дней с посл. конт.[3,]"},
+        {"Организации Имя организации,Дней с посл. конт.[1,2]", "Организации Имя организации,Дней с посл. конт.[3,]"},
+    };
+    for (const auto &c : captions)
+        EXPECT_EQ(MarkDaysSinceContact(QString::fromUtf8(c.before), "3", ""), QString::fromUtf8(c.after)) << c.before;
+}
 
 TEST_P(OtborEditorDbTest, AnApplyRebuildsEachRegisterOnceAndNarrowsTheHistory)
 {
