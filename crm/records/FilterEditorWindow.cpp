@@ -3,6 +3,7 @@
 #include "crm/shell/model/CrmPickers.h"
 
 #include "clientui/MessageDlg.h"
+#include "clientui/StaffWindow.h"
 #include "platform/base/Errors.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace crm {
@@ -84,6 +86,12 @@ TfOtborView::TfOtborView(TCrmSession &session, QWidget *parent)
                 m_editor->Edited(index);
                 group->on->setChecked(m_editor->Values()[index].active);
             });
+            if (g.pick != TCrmPick::None || g.kind == TOtborKind::User) {
+                auto *pick = new QToolButton(box);
+                pick->setText(QStringLiteral("..."));
+                row->addWidget(pick);
+                connect(pick, &QToolButton::clicked, this, [this, index] { PickInto(index); });
+            }
             if (g.kind == TOtborKind::String) {
                 group->full = new QRadioButton(QStringLiteral("Полное"), box);
                 group->partial = new QRadioButton(QStringLiteral("Частичное"), box);
@@ -179,6 +187,43 @@ void TfOtborView::storeControls()
         }
         if (g.yes)
             v.flag = !g.no->isChecked();
+    }
+}
+
+void TfOtborView::PickInto(int index)
+{
+    const TOtborGroup &g = OtborGroups()[index];
+    Group &controls = *m_groups[index];
+    TOtborValues &v = m_editor->Values()[index];
+    try {
+        if (g.kind == TOtborKind::User && g.pick == TCrmPick::None) {
+            int id = 0;
+            QString login;
+            if (!tvrx::SelectUserLogin(m_session.Db(), m_session.Rights(), m_session.Store(), id, login))
+                return;
+            v.user = id;
+            v.text = login;
+        } else {
+            QString chosen;
+            if (!PickFromBook(g.pick, m_session, chosen, this) || chosen.isEmpty())
+                return;
+            if (g.pick == TCrmPick::OrgInitiator) {
+                // The code chosen, its name shown.
+                v.user = chosen.toInt();
+                v.text = m_session.Db()
+                             .scalar(QStringLiteral("SELECT IO_VALUE FROM CRM_SPR_INITIATOR_ORG WHERE IO_COD = :c"), {{"c", chosen}})
+                             .toString();
+            } else if (g.kind == TOtborKind::Partial && !controls.edit->text().isEmpty()) {
+                v.text = controls.edit->text() + u',' + chosen; // "Цели": one more
+            } else {
+                v.text = chosen;
+            }
+        }
+        controls.edit->setText(v.text);
+        m_editor->Edited(index);
+        controls.on->setChecked(v.active);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowInfo(e.message());
     }
 }
 

@@ -25,6 +25,8 @@ public:
     bool Apply();
     // "Восстановить": the controls from the variables.
     void LoadControls();
+    // The "..." of group Index: its book's choice into the group's edit.
+    void PickInto(int index);
     // "Дней с последнего контакта": the bounds (digits only) and "Включен".
     QLineEdit *Edit1 = nullptr;
     QLineEdit *Edit2 = nullptr;

@@ -141,6 +141,24 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     (void)pages;
     SetMachineryPicker(&SelectMachineryByVin);
     SetCrmPicker(TCrmPick::Machinery, &SelectMachinery);
+    for (auto [pick, select] : std::initializer_list<std::pair<TCrmPick, bool (*)(TCrmSession &, QString &, QWidget *)>>{
+             {TCrmPick::City, &SelectCity},
+             {TCrmPick::OrgContactType, &SelectOrgContactType},
+             {TCrmPick::ActivityKind, &SelectActivityKind},
+             {TCrmPick::Perspective, &SelectPerspective},
+             {TCrmPick::PartnerType, &SelectPartnerType},
+             {TCrmPick::OrgInitiator, &SelectOrgInitiator},
+             {TCrmPick::Region, &SelectRegion},
+             {TCrmPick::ContactPurpose, &SelectContactPurpose},
+             {TCrmPick::Initiator, &SelectInitiator},
+             {TCrmPick::ContactKind, &SelectContactKind},
+             {TCrmPick::Priority, &SelectPriority},
+             {TCrmPick::ContractType, &SelectContractType},
+             {TCrmPick::ContractStatus, &SelectContractStatus},
+             {TCrmPick::ContractCode, &SelectContractCode},
+             {TCrmPick::TaskType, &SelectTaskType},
+         })
+        SetCrmPicker(pick, select);
     SetDaysSinceContactProc([this](const QString &lower, const QString &upper, bool on) {
         for (QMdiSubWindow *sub : m_mdi->subWindowList())
             if (auto *window = qobject_cast<TfOrganiz *>(sub->widget())) {

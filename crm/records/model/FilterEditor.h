@@ -9,6 +9,7 @@
 //   ed.Store();                                  // all or nothing
 
 #include "crm/shell/model/CrmFilterVars.h"
+#include "crm/shell/model/CrmPickers.h"
 #include "platform/data/DataSet.h"
 
 #include <QDate>
@@ -28,6 +29,7 @@ struct TOtborGroup {
     const char *var;   // the variable's name in the program's set
     TOtborKind kind;
     bool reload;       // the window reloads when it changes
+    TCrmPick pick = TCrmPick::None; // the book "..." fills the edit from
 };
 // The groups in the order "apply" writes them.
 const QList<TOtborGroup> &OtborGroups();

@@ -6,6 +6,7 @@
 #include "crm/records/ContactEditor.h"
 #include "crm/records/ContactPersonsPage.h"
 #include "crm/records/ContactWindows.h"
+#include "crm/records/FilterEditorWindow.h"
 #include "crm/shell/model/CrmPickers.h"
 
 #include "client/ConfigType.h"
@@ -328,6 +329,53 @@ TEST_P(ContactEditorTest, AnotherOrganisationsPersonChosenInTheRegisterIsCopiedT
     EXPECT_EQ(page.Rows().fieldByName("CP_NAME").asString(),
               rowsOf("SELECT CP_NAME FROM CRM_CONTACT_PEOPLE WHERE CP_ID = :id", {{"id", other}}));
     tvrx::SetModalRunner(runner);
+}
+
+TEST_P(ContactEditorTest, TheFilterEditorsPickersFillTheirGroups)
+{
+    db().exec("INSERT INTO CRM_SPR_INITIATOR_ORG (IO_VALUE, IO_COD) VALUES ('Партнёр', '17')");
+    QString next;
+    bool chosen = true;
+    for (TCrmPick p : {TCrmPick::City, TCrmPick::ContactPurpose, TCrmPick::OrgInitiator})
+        SetCrmPicker(p, [&](TCrmSession &, QString &value, QWidget *) {
+            value = next;
+            return chosen;
+        });
+    const auto groupOf = [](const char *var) {
+        for (qsizetype i = 0; i < OtborGroups().size(); ++i)
+            if (qstrcmp(OtborGroups()[i].var, var) == 0)
+                return int(i);
+        return -1;
+    };
+    TfOtborView view(*session);
+    const struct {
+        const char *name;
+        const char *var;
+        const char *choice;
+        bool chosen;
+        const char *text;
+    } cases[] = {
+        {"a town", "OrgTOWN", "Тула", true, "Тула"},
+        {"a second town replaces the first", "OrgTOWN", "Орёл", true, "Орёл"},
+        {"cancelled: the town stays", "OrgTOWN", "Псков", false, "Орёл"},
+        {"a purpose", "CntPs", "Звонок", true, "Звонок"},
+        {"the purposes add up", "CntPs", "Встреча", true, "Звонок,Встреча"},
+        {"an initiator by its code", "OrgPINIT", "17", true, "Партнёр"},
+    };
+    for (const auto &c : cases) {
+        next = QString::fromUtf8(c.choice);
+        chosen = c.chosen;
+        const int g = groupOf(c.var);
+        view.PickInto(g);
+        EXPECT_EQ(view.Editor().Values()[g].text, QString::fromUtf8(c.text)) << c.name;
+        EXPECT_TRUE(view.Editor().Values()[g].active) << c.name;
+    }
+    ASSERT_TRUE(view.Apply());
+    EXPECT_EQ(session->Otbors().As<TVarStringCompare>("OrgTOWN")->Value(), "Орёл");
+    EXPECT_EQ(session->Otbors().As<TVarStringCompare>("CntPs")->Value(), "Звонок,Встреча");
+    EXPECT_EQ(session->Otbors().As<TVarUser>("OrgPINIT")->Value(), 17);
+    for (TCrmPick p : {TCrmPick::City, TCrmPick::ContactPurpose, TCrmPick::OrgInitiator})
+        SetCrmPicker(p, {});
 }
 
 MAREL_DB_ENGINES(ContactEditorTest);

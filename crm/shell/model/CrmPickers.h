@@ -19,8 +19,24 @@ namespace crm {
 class TCrmSession;
 
 enum class TCrmPick {
+    None,
     Machinery,      // "VIN-?-ID_TEH"
     MachineryByVin, // a VIN attached to no organisation
+    City,
+    OrgContactType,
+    ActivityKind,
+    Perspective,
+    PartnerType,
+    OrgInitiator, // its IO_COD
+    Region,
+    ContactPurpose,
+    Initiator,
+    ContactKind,
+    Priority,
+    ContractType,
+    ContractStatus,
+    ContractCode,
+    TaskType,
 };
 
 using TCrmPicker = std::function<bool(TCrmSession &, QString &value, QWidget *parent)>;
