@@ -19,11 +19,13 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace crm {
 
 struct TfOtborView::Group {
+    QTreeWidget *machines = nullptr;
     QCheckBox *on = nullptr;
     QLineEdit *edit = nullptr;
     QRadioButton *full = nullptr, *partial = nullptr;
@@ -108,6 +110,37 @@ TfOtborView::TfOtborView(TCrmSession &session, QWidget *parent)
                 row->addWidget(d);
             }
             break;
+        case TOtborKind::Machinery: {
+            auto *column = new QVBoxLayout;
+            column->addWidget(new QLabel(QStringLiteral("  Отборы по технике влияют на журналы Контактов, Истории, Договоров"), box));
+            group->machines = new QTreeWidget(box);
+            group->machines->setHeaderLabels({QStringLiteral("Вид товара"), QStringLiteral("ID техники")});
+            group->machines->setRootIsDecorated(false);
+            column->addWidget(group->machines);
+            auto *buttons = new QHBoxLayout;
+            auto *add = new QToolButton(box);
+            add->setText(QStringLiteral("+"));
+            add->setToolTip(QStringLiteral("Добавить из справочника"));
+            auto *remove = new QToolButton(box);
+            remove->setText(QStringLiteral("−"));
+            buttons->addWidget(add);
+            buttons->addWidget(remove);
+            buttons->addStretch();
+            column->addLayout(buttons);
+            row->addLayout(column, 1);
+            connect(add, &QToolButton::clicked, this, [this, group] { AddMachine(group->machines); });
+            connect(remove, &QToolButton::clicked, this, [group] {
+                delete group->machines->currentItem();
+                if (group->machines->topLevelItemCount() == 0)
+                    group->on->setChecked(false);
+            });
+            // On only with machines listed.
+            connect(group->on, &QCheckBox::toggled, this, [group](bool on) {
+                if (on && group->machines->topLevelItemCount() == 0)
+                    group->on->setChecked(false);
+            });
+            break;
+        }
         case TOtborKind::Boolean:
             group->yes = new QRadioButton(QStringLiteral("Выполненна"), box);
             group->no = new QRadioButton(QStringLiteral("Не выполненна"), box);
@@ -138,6 +171,10 @@ TfOtborView::TfOtborView(TCrmSession &session, QWidget *parent)
             grid->addWidget(box, n / 2, n % 2);
         }
     }
+    if (!session.Settings().GetTechnique())
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QStringLiteral("Техника"))
+                tabs->setTabVisible(i, false);
     m_editor->OnReloaded = [this] { LoadControls(); };
     LoadControls();
     const int tab = tvrx::TIniStorage(session.Store(), QStringLiteral("Otbors")).ReadInteger(QStringLiteral("pi"), 0);
@@ -167,6 +204,13 @@ void TfOtborView::LoadControls()
         }
         if (g.yes)
             (v.flag ? g.yes : g.no)->setChecked(true);
+        if (g.machines) {
+            g.machines->clear();
+            for (const TOtborMachine &m : v.machines)
+                g.machines->addTopLevelItem(new QTreeWidgetItem({m.kind, m.id}));
+            g.machines->setCurrentItem(g.machines->topLevelItem(0));
+            g.on->setChecked(v.active && !v.machines.isEmpty());
+        }
     }
     m_loading = false;
 }
@@ -187,7 +231,22 @@ void TfOtborView::storeControls()
         }
         if (g.yes)
             v.flag = !g.no->isChecked();
+        if (g.machines) {
+            v.machines.clear();
+            for (int m = 0; m < g.machines->topLevelItemCount(); ++m)
+                v.machines << TOtborMachine{g.machines->topLevelItem(m)->text(0), g.machines->topLevelItem(m)->text(1)};
+        }
     }
+}
+
+void TfOtborView::AddMachine(QTreeWidget *list)
+{
+    QString chosen;
+    if (!PickFromBook(TCrmPick::Machinery, m_session, chosen, this) || chosen.isEmpty())
+        return;
+    const qsizetype at = chosen.indexOf(QStringLiteral("-?-"));
+    list->insertTopLevelItem(0, new QTreeWidgetItem({at < 0 ? chosen : chosen.left(at), at < 0 ? QString() : chosen.mid(at + 3)}));
+    list->setCurrentItem(list->topLevelItem(0));
 }
 
 void TfOtborView::PickInto(int index)

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QTreeWidget;
 
 namespace crm {
 
@@ -27,6 +28,8 @@ public:
     void LoadControls();
     // The "..." of group Index: its book's choice into the group's edit.
     void PickInto(int index);
+    // "Добавить из справочника" of "Техника": a machine on top of List.
+    void AddMachine(QTreeWidget *list);
     // "Дней с последнего контакта": the bounds (digits only) and "Включен".
     QLineEdit *Edit1 = nullptr;
     QLineEdit *Edit2 = nullptr;

@@ -64,6 +64,7 @@ const QList<TOtborGroup> &OtborGroups()
         {kTabContracts, "Дата договора", "DogDT", K::Date, true},
         {kTabContracts, "Дата окончания", "DogDTE", K::Date, true},
         {kTabContracts, "Кто создал", "DogUCR", K::User, false},
+        {"Техника", "Техника", "Tech", K::Machinery, false},
         {kTabContracts, "Кто корректировал", "DogUCOR", K::User, false},
         {kTabContracts, "Номер договора", "DogNum", K::Number, false},
         {kTabContracts, "Доп. номер договора", "DogDopNum", K::String, false},
@@ -142,6 +143,13 @@ void TOtborEditor::Load()
             break;
         }
         case K::Boolean: v.flag = static_cast<TVarBoolean *>(var)->Value(); break;
+        case K::Machinery: {
+            // An inactive or empty variable leaves the list as it is.
+            const QString text = static_cast<TVarStringCompare *>(var)->Value();
+            if (v.active && !text.isEmpty())
+                v.machines = DecodeMachinery(text);
+            break;
+        }
         }
     }
     m_loading = false;
@@ -174,7 +182,8 @@ void TOtborEditor::Store()
             const TOtborGroup &g = OtborGroups()[i];
             const TOtborValues &v = m_values[i];
             tvrx::TVar *var = m_set.Var(g.var);
-            var->SetActive(v.active);
+            // The technique filter is off while its list is empty.
+            var->SetActive(v.active && (g.kind != K::Machinery || !v.machines.isEmpty()));
             switch (g.kind) {
             case K::String:
             case K::Partial: {
@@ -193,6 +202,7 @@ void TOtborEditor::Store()
             case K::Number: static_cast<TVarInt *>(var)->SetValue(numbers[i]); break;
             case K::User: static_cast<TVarUser *>(var)->SetValue(v.user); break;
             case K::Boolean: static_cast<TVarBoolean *>(var)->SetValue(v.flag); break;
+            case K::Machinery: static_cast<TVarStringCompare *>(var)->SetValue(EncodeMachinery(v.machines)); break;
             }
         }
     } catch (...) {
@@ -209,6 +219,34 @@ void ResetOtbors(TCrmOtbors &set)
         set.Var(g.var)->SetActive(false);
     set.Var("SecMyOrg")->SetActive(false);
     set.EndUpdate();
+}
+
+QString EncodeMachinery(const QList<TOtborMachine> &machines)
+{
+    QString kinds, ids;
+    for (const TOtborMachine &m : machines) {
+        kinds += m.kind + QStringLiteral(",,");
+        ids += m.id + QStringLiteral(",,");
+    }
+    return kinds + QStringLiteral("-?-") + ids + QStringLiteral("-?" "?-") + QString::number(machines.size());
+}
+
+QList<TOtborMachine> DecodeMachinery(const QString &text)
+{
+    const qsizetype mark = text.indexOf(QStringLiteral("-?-"));
+    const qsizetype end = text.indexOf(QStringLiteral("-?" "?-"), mark < 0 ? 0 : mark + 3);
+    if (mark < 0 || end < 0)
+        return {};
+    bool ok = false;
+    const int count = text.mid(end + 4).toInt(&ok);
+    QStringList kinds = text.left(mark).split(QStringLiteral(",,"));
+    QStringList ids = text.mid(mark + 3, end - mark - 3).split(QStringLiteral(",,"));
+    if (!ok || count < 0 || kinds.size() <= count || ids.size() <= count)
+        return {};
+    QList<TOtborMachine> out;
+    for (int i = 0; i < count; ++i)
+        out.prepend({kinds[i], ids[i]});
+    return out;
 }
 
 QString DaysSinceContactFilter(const QString &lower, const QString &upper)

@@ -21,7 +21,7 @@
 
 namespace crm {
 
-enum class TOtborKind { String, Partial, Date, Number, User, Boolean };
+enum class TOtborKind { String, Partial, Date, Number, User, Boolean, Machinery };
 
 struct TOtborGroup {
     const char *tab;
@@ -34,6 +34,18 @@ struct TOtborGroup {
 // The groups in the order "apply" writes them.
 const QList<TOtborGroup> &OtborGroups();
 
+// A machine of the technique filter: its kind ("Вид товара") and id.
+struct TOtborMachine {
+    QString kind, id;
+    bool operator==(const TOtborMachine &) const = default;
+};
+// The technique variable's text: the kinds each followed by ",,", "-?-",
+// the ids each followed by ",,", "-??-" and their number.
+QString EncodeMachinery(const QList<TOtborMachine> &machines);
+// The list as the window shows it again: each pair read is put on top, so
+// it comes back in reverse order; a text that does not read gives none.
+QList<TOtborMachine> DecodeMachinery(const QString &text);
+
 // What a group's controls hold.
 struct TOtborValues {
     bool active = false;
@@ -42,6 +54,7 @@ struct TOtborValues {
     QDate from, to;       // date
     int user = 0;         // user: his number
     bool flag = true;     // boolean: "Выполненна"
+    QList<TOtborMachine> machines; // machinery, top first
 };
 
 class TOtborEditor {

@@ -22,7 +22,9 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QDialog>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -376,6 +378,39 @@ TEST_P(ContactEditorTest, TheFilterEditorsPickersFillTheirGroups)
     EXPECT_EQ(session->Otbors().As<TVarUser>("OrgPINIT")->Value(), 17);
     for (TCrmPick p : {TCrmPick::City, TCrmPick::ContactPurpose, TCrmPick::OrgInitiator})
         SetCrmPicker(p, {});
+}
+
+TEST_P(ContactEditorTest, TheFilterEditorsTechniqueTabFollowsTheSettingAndFillsTheTechniqueFilter)
+{
+    SetCrmPicker(TCrmPick::Machinery, [](TCrmSession &, QString &value, QWidget *) {
+        value = QStringLiteral("КРАН-?-К-1");
+        return true;
+    });
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "with the setting" : "without the setting");
+        tvrx::TIniStorage(session->Store(), QStringLiteral("INTERFACE")).WriteBool(QStringLiteral("Technique"), on);
+        TfOtborView view(*session);
+        auto *tabs = view.findChild<QTabWidget *>();
+        ASSERT_NE(tabs, nullptr);
+        int tab = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QStringLiteral("Техника"))
+                tab = i;
+        ASSERT_GE(tab, 0);
+        EXPECT_EQ(tabs->isTabVisible(tab), on);
+        if (!on)
+            continue;
+        auto *list = tabs->widget(tab)->findChild<QTreeWidget *>();
+        ASSERT_NE(list, nullptr);
+        view.AddMachine(list);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        EXPECT_EQ(list->topLevelItem(0)->text(1), "К-1");
+        tabs->widget(tab)->findChild<QCheckBox *>()->setChecked(true);
+        ASSERT_TRUE(view.Apply());
+        EXPECT_TRUE(session->Otbors().Var("Tech")->Active());
+        EXPECT_EQ(session->Otbors().As<TVarStringCompare>("Tech")->Value(), EncodeMachinery({{"КРАН", "К-1"}}));
+    }
+    SetCrmPicker(TCrmPick::Machinery, {});
 }
 
 MAREL_DB_ENGINES(ContactEditorTest);
