@@ -413,6 +413,31 @@ TEST_P(ContactEditorTest, TheFilterEditorsTechniqueTabFollowsTheSettingAndFillsT
     SetCrmPicker(TCrmPick::Machinery, {});
 }
 
+TEST_P(ContactEditorTest, ADeletedContactTakesItsMachineryAlongAndARefusedOneKeepsIt)
+{
+    tvrx::TIniStorage(session->Store(), QStringLiteral("INTERFACE")).WriteBool(QStringLiteral("Technique"), true);
+    // The chain's last contact is free to go; its owner is pointed at.
+    const int owner = db().scalar("SELECT CN_OWNER_ID FROM CRM_CONTACTS WHERE CN_ID = :id", {{"id", last}}).toInt();
+    for (int id : {last, owner})
+        SaveContactTechnique(db(), {QStringLiteral("КРАН")}, id);
+    const QString links = "SELECT COUNT(*) FROM TOVR_PROP_LINK WHERE TableLink = 'CONTACTS' AND ID_V = :id";
+    const struct {
+        const char *name;
+        bool history;
+        int id;
+        const char *left;
+    } cases[] = {
+        {"a chain member pointed at", true, owner, "1"},
+        {"the chain's end", false, last, "0"},
+    };
+    for (const auto &c : cases) {
+        TfContactRegister window(*session, c.history);
+        ASSERT_TRUE(window.Register().Rows().locate(QStringLiteral("CN_ID"), c.id)) << c.name;
+        window.DeleteCurrent();
+        EXPECT_EQ(rowsOf(links, {{"id", QString::number(c.id)}}), c.left) << c.name;
+    }
+}
+
 MAREL_DB_ENGINES(ContactEditorTest);
 
 } // namespace
