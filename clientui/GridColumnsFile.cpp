@@ -1,9 +1,18 @@
 #include "clientui/GridColumnsFile.h"
 
+#include "client/IniStorage.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace tvrx {
+
+QString GridColumnsPath(const TValueStore &store)
+{
+    return QFileInfo(store.Path()).absoluteDir().filePath(QStringLiteral("Columns.ini"));
+}
 
 namespace {
 

@@ -21,7 +21,12 @@ class DataSet;
 
 namespace tvrx {
 
+class TValueStore;
+
 inline constexpr int kGridColumnsRead = 101;
+
+// The program's layouts file: "Columns.ini" beside its value store.
+QString GridColumnsPath(const TValueStore &store);
 
 // The fields of DataSet in their order: the section's keys of Prefix are
 // replaced, other prefixes' keys stay. A failed write raises mrl::Error.

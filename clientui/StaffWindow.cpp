@@ -17,8 +17,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -39,12 +37,6 @@ namespace {
 const QString kUsersSection = QStringLiteral("TfUsers");
 const QString kLayoutPrefix = QStringLiteral("qUs1");
 const QString kWidthKey = QStringLiteral("qUU");
-
-// The grid layouts' file beside the value store.
-QString columnsFile(const TValueStore &store)
-{
-    return QFileInfo(store.Path()).absoluteDir().filePath(QStringLiteral("Columns.ini"));
-}
 
 // The shown fields in the order of the grid's columns.
 QList<mrl::data::Field *> shownFields(const mrl::data::DataSet &data)
@@ -214,7 +206,7 @@ void TfUsers::saveSettings()
     if (!TIniSettings(m_store).GetSaveDBGridColumn())
         return;
     try {
-        mrl::IniFile file(columnsFile(m_store));
+        mrl::IniFile file(GridColumnsPath(m_store));
         SaveQueryFieldsLayout(file, *m_data, kUsersSection, kLayoutPrefix, true);
     } catch (const mrl::Error &e) {
         m_store.WriteFailed(e.message());
@@ -224,7 +216,7 @@ void TfUsers::saveSettings()
 void TfUsers::restoreLayout()
 {
     if (TIniSettings(m_store).GetSaveDBGridColumn())
-        LoadQueryFieldsLayout(mrl::IniFile(columnsFile(m_store)), *m_data, kUsersSection, kLayoutPrefix, true);
+        LoadQueryFieldsLayout(mrl::IniFile(GridColumnsPath(m_store)), *m_data, kUsersSection, kLayoutPrefix, true);
     TIniStorage ini(m_store, kUsersSection);
     const QList<mrl::data::Field *> shown = shownFields(*m_data);
     for (qsizetype c = 0; c < shown.size(); ++c) {

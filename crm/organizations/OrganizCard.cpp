@@ -1,6 +1,7 @@
 #include "crm/organizations/OrganizCard.h"
 
 #include "crm/organizations/OrganizPages.h"
+#include "crm/shell/model/CrmPickers.h"
 
 #include "server/partners/PartnerProcedures.h"
 
@@ -38,22 +39,16 @@ const QString kCode = QStringLiteral("N_USER");
 const QString kType = QStringLiteral("MY_ORGANIZ");
 const QString kInform = QStringLiteral("INFORM_PAR");
 
-TMachineryPicker &machineryPicker()
-{
-    static TMachineryPicker picker;
-    return picker;
-}
-
 } // namespace
 
 void SetMachineryPicker(TMachineryPicker picker)
 {
-    machineryPicker() = std::move(picker);
+    SetCrmPicker(TCrmPick::MachineryByVin, std::move(picker));
 }
 
 bool PickMachineryVin(TCrmSession &session, QString &vin, QWidget *parent)
 {
-    return machineryPicker() && machineryPicker()(session, vin, parent);
+    return PickFromBook(TCrmPick::MachineryByVin, session, vin, parent);
 }
 
 TfOrganizEdit::TfOrganizEdit(TCrmSession &session, bool mini, QWidget *parent)

@@ -49,6 +49,8 @@ public:
     }
     const QString &Code() const { return m_code; }
     virtual void Reload() = 0;
+    // The record of that id made current (a jump from another window).
+    virtual void LocateRecord(int id) { (void)id; }
 
 protected:
     // Pending changes of the organisation shown before another one is.

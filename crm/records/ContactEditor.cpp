@@ -3,6 +3,7 @@
 #include "crm/records/ContactPersonEditor.h"
 #include "crm/records/model/AttachEdit.h"
 #include "crm/records/model/ContactPersons.h"
+#include "crm/shell/model/CrmPickers.h"
 
 #include "client/IniStorage.h"
 #include "clientui/MessageDlg.h"
@@ -198,6 +199,30 @@ void TfContactsEdit::buildUi()
     eStage->setReadOnly(true);
     form->addRow(QStringLiteral("Этап договора"), eStage);
 
+    pTechnique = new QWidget(main);
+    auto *techniqueBox = new QHBoxLayout(pTechnique);
+    techniqueBox->setContentsMargins(0, 0, 0, 0);
+    lvTechnique = new QTreeWidget(pTechnique);
+    lvTechnique->setHeaderLabels({QStringLiteral("Вид товара"), QStringLiteral("ID техники")});
+    lvTechnique->setRootIsDecorated(false);
+    lvTechnique->setColumnWidth(0, 220);
+    lvTechnique->setColumnWidth(1, 150);
+    lvTechnique->setMaximumHeight(90);
+    lvTechnique->setSortingEnabled(true);
+    lvTechnique->sortByColumn(0, Qt::AscendingOrder);
+    techniqueBox->addWidget(lvTechnique, 1);
+    auto *techniqueButtons = new QVBoxLayout;
+    auto *bAddTechnique = new QPushButton(QStringLiteral("Добавить из справочника"), pTechnique);
+    auto *bRemoveTechnique = new QPushButton(QStringLiteral("Удалить"), pTechnique);
+    techniqueButtons->addWidget(bAddTechnique);
+    techniqueButtons->addWidget(bRemoveTechnique);
+    techniqueButtons->addStretch();
+    techniqueBox->addLayout(techniqueButtons);
+    connect(bAddTechnique, &QPushButton::clicked, this, &TfContactsEdit::AddTechnique);
+    connect(bRemoveTechnique, &QPushButton::clicked, this, &TfContactsEdit::RemoveTechnique);
+    form->addRow(QStringLiteral("Техника"), pTechnique);
+    pTechnique->setVisible(technique());
+
     auto *extra = new QWidget(tabs);
     tabs->addTab(extra, QStringLiteral("Дополнительно"));
     auto *extraForm = new QVBoxLayout(extra);
@@ -235,7 +260,7 @@ void TfContactsEdit::buildUi()
         }
     });
     connect(bCancel, &QPushButton::clicked, this, [this] {
-        m_personsChanged = m_employeesChanged = m_filesChanged = false;
+        m_personsChanged = m_employeesChanged = m_filesChanged = m_techniqueChanged = false;
         if (m_rows->state() != mrl::data::DataSetState::Browse)
             m_rows->cancel();
         m_closing = true;
@@ -249,11 +274,62 @@ void TfContactsEdit::checkEditAllowed() const
         throw mrl::Error(QStringLiteral("Вам запрещена коррекция записей других пользователей."));
 }
 
-void TfContactsEdit::LoadRecord()
+bool TfContactsEdit::technique() const
+{
+    return m_session.Settings().GetTechnique();
+}
+
+void TfContactsEdit::loadTechnique()
+{
+    lvTechnique->clear();
+    const QVariant id = fieldValue(*m_rows, "CN_ID");
+    if (id.isNull())
+        return;
+    for (const TContactMachine &m : LoadContactTechnique(m_rows->Database(), id.toInt()))
+        lvTechnique->insertTopLevelItem(0, new QTreeWidgetItem({m.vin, m.idTeh}));
+}
+
+void TfContactsEdit::AddTechnique()
+{
+    try {
+        checkEditAllowed();
+    } catch (const mrl::Error &e) {
+        return tvrx::ShowInfo(e.message());
+    }
+    QString chosen;
+    if (!PickFromBook(TCrmPick::Machinery, m_session, chosen, this) || chosen.isEmpty())
+        return;
+    const QString separator = QStringLiteral("-?-");
+    const qsizetype at = chosen.indexOf(separator);
+    const QString vin = at < 0 ? chosen : chosen.left(at);
+    const QString idTeh = at < 0 ? QString() : chosen.mid(at + separator.size());
+    lvTechnique->insertTopLevelItem(0, new QTreeWidgetItem({vin, idTeh}));
+    lvTechnique->setCurrentItem(lvTechnique->topLevelItem(0));
+    m_techniqueChanged = true;
+}
+
+void TfContactsEdit::RemoveTechnique()
+{
+    try {
+        checkEditAllowed();
+    } catch (const mrl::Error &e) {
+        return tvrx::ShowInfo(e.message());
+    }
+    if (QTreeWidgetItem *item = lvTechnique->currentItem()) {
+        delete item;
+        m_techniqueChanged = true;
+    }
+}
+
+void TfContactsEdit::LoadRecord(bool keepTechnique)
 {
     TContactQuery &r = *m_rows;
     mrl::db::Database db = r.Database();
     m_personsChanged = m_employeesChanged = m_filesChanged = false;
+    // A next contact gets the machinery of the one it was made from.
+    m_techniqueChanged = keepTechnique && technique() && lvTechnique->topLevelItemCount() > 0;
+    if (technique() && !keepTechnique)
+        loadTechnique();
     m_removedFiles.clear();
     const auto fill = [&](QComboBox *box, const char *table, const char *column, const char *field) {
         box->clear();
@@ -373,7 +449,7 @@ void TfContactsEdit::SaveRecord()
 {
     UpdateRecord();
     TContactQuery &r = *m_rows;
-    if (m_personsChanged || m_employeesChanged || m_filesChanged) {
+    if (m_personsChanged || m_employeesChanged || m_filesChanged || m_techniqueChanged) {
         TPendingLinks links;
         for (int i = 0; i < lbPersons->count(); ++i)
             links.persons << lbPersons->item(i)->data(Qt::UserRole).toInt();
@@ -393,6 +469,9 @@ void TfContactsEdit::SaveRecord()
         links.personsChanged = m_personsChanged;
         links.employeesChanged = m_employeesChanged;
         links.filesChanged = m_filesChanged;
+        for (int i = 0; i < lvTechnique->topLevelItemCount(); ++i)
+            links.technique << lvTechnique->topLevelItem(i)->text(0);
+        links.techniqueChanged = m_techniqueChanged;
         r.SetPendingLinks(links);
         if (r.state() == mrl::data::DataSetState::Browse)
             r.edit();
@@ -403,7 +482,7 @@ void TfContactsEdit::SaveRecord()
         else
             r.cancel();
     }
-    m_personsChanged = m_employeesChanged = m_filesChanged = false;
+    m_personsChanged = m_employeesChanged = m_filesChanged = m_techniqueChanged = false;
     m_removedFiles.clear();
     // Files stored: their ids shown again.
     LoadRecord();
@@ -411,7 +490,7 @@ void TfContactsEdit::SaveRecord()
 
 bool TfContactsEdit::AskSave(const QString &question)
 {
-    const bool lists = m_personsChanged || m_employeesChanged || m_filesChanged;
+    const bool lists = m_personsChanged || m_employeesChanged || m_filesChanged || m_techniqueChanged;
     if (!lists && !modified() && (m_rows->state() == mrl::data::DataSetState::Browse || !m_rows->isModified())) {
         if (m_rows->state() != mrl::data::DataSetState::Browse)
             m_rows->cancel();
@@ -421,7 +500,7 @@ bool TfContactsEdit::AskSave(const QString &question)
         SaveRecord();
         return true;
     }
-    m_personsChanged = m_employeesChanged = m_filesChanged = false;
+    m_personsChanged = m_employeesChanged = m_filesChanged = m_techniqueChanged = false;
     if (m_rows->state() != mrl::data::DataSetState::Browse)
         m_rows->cancel();
     return false;
@@ -526,7 +605,7 @@ void TfContactsEdit::NextContact()
                 rows.fieldByName(QLatin1String(c)).setValue(remembered.value(QLatin1String(c)));
         m_rows = &rows;
         m_editAllowed = true;
-        LoadRecord();
+        LoadRecord(true);
     } catch (const mrl::Error &e) {
         tvrx::ShowInfo(e.message());
     }

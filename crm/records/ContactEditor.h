@@ -46,6 +46,10 @@ public:
     void GoForward();
     void NextContact();
     TContactQuery &Rows() const { return *m_rows; }
+    // "Техника" (shown with the technique setting only): "Добавить из справочника" and its delete.
+    void AddTechnique();
+    void RemoveTechnique();
+    QTreeWidget *lvTechnique = nullptr;
     QPushButton *bNext = nullptr;
     QPushButton *bForward = nullptr;
     QPushButton *bBack = nullptr;
@@ -56,7 +60,9 @@ protected:
 
 private:
     void buildUi();
-    void LoadRecord();
+    void LoadRecord(bool keepTechnique = false);
+    void loadTechnique();
+    bool technique() const;
     void UpdateRecord();
     bool AskSave(const QString &question);
     void SetChainButtons();
@@ -77,7 +83,7 @@ private:
     std::unique_ptr<TQueryHistory> m_ownHistory;
     std::unique_ptr<TQueryContacts> m_ownPlanned;
     bool m_editAllowed;
-    bool m_personsChanged = false, m_employeesChanged = false, m_filesChanged = false;
+    bool m_personsChanged = false, m_employeesChanged = false, m_filesChanged = false, m_techniqueChanged = false;
     bool m_closing = false;
     QList<int> m_removedFiles;
     QVariantMap m_remembered;
@@ -89,6 +95,7 @@ private:
     QCheckBox *cbFinal = nullptr, *cbRuntime = nullptr, *cbAlert = nullptr;
     QListWidget *lbPersons = nullptr, *lbUsers = nullptr;
     QTreeWidget *lvFiles = nullptr;
+    QWidget *pTechnique = nullptr;
     QLabel *lInfo = nullptr;
 };
 

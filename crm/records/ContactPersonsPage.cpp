@@ -1,5 +1,6 @@
 #include "crm/records/ContactPersonsPage.h"
 
+#include "crm/records/ContactWindows.h"
 #include "crm/records/model/ContactPersons.h"
 
 #include "client/ServerCommands.h"
@@ -37,6 +38,7 @@ TContactPersonsPage::TContactPersonsPage(TCrmSession &session, QWidget *parent)
     layout->addWidget(tools);
     tools->addAction(QStringLiteral("Добавить"), this, &TContactPersonsPage::AddPerson);
     tools->addAction(QStringLiteral("Удалить"), this, &TContactPersonsPage::DeleteCurrent);
+    tools->addAction(QStringLiteral("Добавить контактное лицо из списка существующих"), this, &TContactPersonsPage::TakeOverPerson);
     tools->addAction(QStringLiteral("Сохранить изменения"), this, [this] {
         try {
             if (m_rows->state() != mrl::data::DataSetState::Browse)
@@ -76,6 +78,24 @@ void TContactPersonsPage::AddPerson()
         m_rows->fieldByName(QStringLiteral("CP_DATE")).setValue(tvrx::GetServerDate(m_session.Db()));
         for (const char *c : {"CP_NAME", "CP_NAME1", "CP_NAME2"})
             m_rows->fieldByName(QLatin1String(c)).setValue(QString());
+    } catch (const mrl::Error &e) {
+        tvrx::ShowInfo(e.message());
+    }
+}
+
+void TContactPersonsPage::TakeOverPerson()
+{
+    if (m_code.isEmpty())
+        return;
+    try {
+        const int chosen = TfContactPeople::ChooseContactPerson(m_session, this);
+        if (chosen == 0)
+            return;
+        const int id = TakeOverContactPerson(m_session.Db(), chosen, m_code);
+        if (id == 0)
+            return; // already one of this organisation's persons
+        SetOrganization(m_code);
+        m_rows->locate(QStringLiteral("CP_ID"), id);
     } catch (const mrl::Error &e) {
         tvrx::ShowInfo(e.message());
     }

@@ -31,6 +31,9 @@ public:
     // "Добавить", "Удалить".
     void AddPerson();
     void DeleteCurrent();
+    // "Добавить контактное лицо из списка существующих": a person chosen in
+    // the persons register copied to this organisation.
+    void TakeOverPerson();
 
 private:
     TCrmSession &m_session;

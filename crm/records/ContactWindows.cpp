@@ -1,13 +1,21 @@
 #include "crm/records/ContactWindows.h"
 
 #include "crm/records/ContactEditor.h"
+#include "crm/shell/model/CrmPickers.h"
 
+#include "clientui/ExcelExport.h"
+#include "clientui/FieldSearch.h"
+#include "clientui/GridColumnsFile.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DualList.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QMenu>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
@@ -48,6 +56,67 @@ QStatusBar *statusBar(QWidget *parent, QLabel *&first, QLabel *&second)
     return bar;
 }
 
+// "Найти", "Настройка" and "Печатать" of a register: the field search on
+// its rows, the column chooser and the export to Excel.
+void addRegisterTools(QToolBar *tools, TCrmSession &session, mrl::ui::DataGrid *grid, mrl::data::DataSet &rows,
+                      const QString &excelCaption, std::function<void()> exportToExcel)
+{
+    QWidget *owner = tools->parentWidget();
+    const auto dropDown = [&](const QString &caption) {
+        auto *button = new QToolButton(tools);
+        button->setText(caption);
+        button->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(button);
+        button->setMenu(menu);
+        tools->addWidget(button);
+        return menu;
+    };
+    QMenu *find = dropDown(QStringLiteral("Найти"));
+    QObject::connect(find, &QMenu::aboutToShow, find, [find, &session, &rows] {
+        find->clear();
+        tvrx::FillFieldSearchPopup(*find, rows, [&](mrl::data::Field &f) { tvrx::ShowFieldSearch(session.Store(), f, rows, true); });
+    });
+    QMenu *setup = dropDown(QStringLiteral("Настройка"));
+    setup->addAction(QStringLiteral("Настройка видимых колонок ..."), owner, [owner, grid, &rows] {
+        grid->storeColumnWidths();
+        mrl::ui::TDualListDlg dialog(owner);
+        dialog.SetRegisterColumnMode(rows);
+        if (tvrx::ExecModal(dialog) == QDialog::Accepted)
+            grid->setDataSet(&rows);
+    });
+    QMenu *print = dropDown(QStringLiteral("Печатать"));
+    print->addAction(excelCaption, owner, std::move(exportToExcel));
+}
+
+// The grid's layout in Columns.ini when the setting keeps it; a file that
+// cannot be written is told, the window closes all the same.
+void saveLayout(tvrx::TValueStore &store, mrl::ui::DataGrid *grid, const std::function<void(mrl::IniFile &)> &save)
+{
+    grid->storeColumnWidths();
+    if (!tvrx::TIniSettings(store).GetSaveDBGridColumn())
+        return;
+    try {
+        mrl::IniFile file(tvrx::GridColumnsPath(store));
+        save(file);
+    } catch (const mrl::Error &e) {
+        store.WriteFailed(e.message());
+    }
+}
+
+QString exportGrid(mrl::ui::DataGrid *grid)
+{
+    try {
+        return tvrx::ExportGridToExcel(grid);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+    return {};
+}
+
+const QString kPeopleSection = QStringLiteral("TfContactPeople");
+const QString kPeopleLayout = QStringLiteral("Cp.qContactPeople");
+const QString kWidthKey = QStringLiteral("g1CW");
+
 } // namespace
 
 TfContactRegister::TfContactRegister(TCrmSession &session, bool history, QWidget *parent)
@@ -66,10 +135,14 @@ TfContactRegister::TfContactRegister(TCrmSession &session, bool history, QWidget
     remove->setShortcut(Qt::CTRL | Qt::Key_Delete);
     if (!history)
         tools->addAction(QStringLiteral("Перенести в историю"), this, &TfContactRegister::MoveToHistory);
+    tools->addAction(QStringLiteral("К организации"), this, &TfContactRegister::GoToOrganization);
     tools->addAction(QStringLiteral("Обновить"), this, [this] { guarded([this] { m_register->Rebuild(); refresh(); }); });
     m_grid = new mrl::ui::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    addRegisterTools(tools, session, m_grid, m_register->Rows(),
+                     history ? QStringLiteral("Передать список истории в Excel") : QStringLiteral("Передать список контактов в Excel"),
+                     [this] { ExportToExcel(); });
     layout->addWidget(m_grid, 1);
     layout->addWidget(statusBar(this, m_sortLabel, m_countLabel));
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfContactRegister::EditCurrent);
@@ -83,6 +156,10 @@ TfContactRegister::TfContactRegister(TCrmSession &session, bool history, QWidget
     m_register->LoadSort(session.Store());
     m_register->OnRebuilt = [this] { refresh(); };
     guarded([this] { m_register->Rebuild(); });
+    guarded([&] {
+        tvrx::LoadGridColumns(mrl::IniFile(tvrx::GridColumnsPath(session.Store())), TContactRegister::SectionName(history),
+                        history ? QStringLiteral("QH") : QStringLiteral("QC"), m_register->Rows());
+    });
     m_grid->setDataSet(&m_register->Rows());
     refresh();
 }
@@ -90,6 +167,23 @@ TfContactRegister::TfContactRegister(TCrmSession &session, bool history, QWidget
 TfContactRegister::~TfContactRegister()
 {
     m_register->SaveSort(m_session.Store());
+    saveLayout(m_session.Store(), m_grid, [this](mrl::IniFile &file) {
+        tvrx::SaveGridColumns(file, TContactRegister::SectionName(m_history), m_history ? QStringLiteral("QH") : QStringLiteral("QC"),
+                              m_register->Rows());
+    });
+}
+
+void TfContactRegister::GoToOrganization()
+{
+    TContactQuery &rows = m_register->Rows();
+    if (!rows.isEmpty())
+        GoToOrganiz(rows.fieldByName(QStringLiteral("CN_PL_N_USER")).asString(), m_history ? 2 : 3,
+                    rows.fieldByName(QStringLiteral("CN_ID")).asInteger());
+}
+
+QString TfContactRegister::ExportToExcel()
+{
+    return exportGrid(m_grid);
 }
 
 void TfContactRegister::refresh()
@@ -123,7 +217,13 @@ void TfContactRegister::DeleteCurrent()
     const QString question = m_history ? QStringLiteral("Удалить запись в истории контактов?") : QStringLiteral("Удалить контакт?");
     if (tvrx::MessageDlg(question, tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No) != QMessageBox::Ok)
         return;
-    guarded([&] { rows.deleteRecord(); });
+    const int id = rows.fieldByName(QStringLiteral("CN_ID")).asInteger();
+    guarded([&] {
+        rows.deleteRecord();
+        // Its machinery goes with it; a refused delete keeps both.
+        if (m_session.Settings().GetTechnique())
+            SaveContactTechnique(m_session.Db(), {}, id);
+    });
     refresh();
 }
 
@@ -139,7 +239,7 @@ void TfContactRegister::MoveToHistory()
     refresh();
 }
 
-TfContactPeople::TfContactPeople(TCrmSession &session, QWidget *parent) : QWidget(parent), m_session(session)
+TfContactPeople::TfContactPeople(TCrmSession &session, bool chooser, QWidget *parent) : QWidget(parent), m_session(session)
 {
     setObjectName(QStringLiteral("TfContactPeople"));
     setWindowTitle(QStringLiteral("Контактные лица"));
@@ -156,10 +256,19 @@ TfContactPeople::TfContactPeople(TCrmSession &session, QWidget *parent) : QWidge
         refresh();
     });
     remove->setShortcut(Qt::CTRL | Qt::Key_Delete);
+    if (chooser)
+        tools->addAction(QStringLiteral("Выбрать"), this, [this] {
+            if (OnChosen)
+                OnChosen();
+        });
+    else
+        tools->addAction(QStringLiteral("К организации"), this, &TfContactPeople::GoToOrganization);
     tools->addAction(QStringLiteral("Обновить"), this, [this] { guarded([this] { m_register->Rebuild(); refresh(); }); });
     m_grid = new mrl::ui::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     layout->addWidget(m_grid, 1);
+    addRegisterTools(tools, session, m_grid, m_register->Rows(), QStringLiteral("Передать список контактных лиц в Excel"),
+                     [this] { ExportToExcel(); });
     QLabel *sort = nullptr;
     layout->addWidget(statusBar(this, sort, m_countLabel));
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, sort](int column) {
@@ -174,6 +283,18 @@ TfContactPeople::TfContactPeople(TCrmSession &session, QWidget *parent) : QWidge
     m_register->LoadSort(session.Store());
     m_register->OnRebuilt = [this] { refresh(); };
     guarded([this] { m_register->Rebuild(); });
+    guarded([&] {
+        mrl::data::DataSet &rows = m_register->Rows();
+        tvrx::LoadQueryFieldsLayout(mrl::IniFile(tvrx::GridColumnsPath(session.Store())), rows, kPeopleLayout, QStringLiteral("CP"), false);
+        m_grid->setDataSet(&rows);
+        tvrx::TIniStorage ini(session.Store(), kPeopleSection);
+        for (int c = 0; c < m_grid->model()->columnCount(); ++c)
+            if (mrl::data::Field *f = m_grid->fieldAt(c)) {
+                const int width = ini.ReadInteger(kWidthKey + QString::number(c), f->displayWidth());
+                if (width > 0 && width <= 1000) // a hand-edited file keeps the designed width
+                    f->setDisplayWidth(width);
+            }
+    });
     sort->setText(sortText(m_register->Rows(), m_register->SortField(), m_register->Descending()));
     refresh();
 }
@@ -181,6 +302,44 @@ TfContactPeople::TfContactPeople(TCrmSession &session, QWidget *parent) : QWidge
 TfContactPeople::~TfContactPeople()
 {
     m_register->SaveSort(m_session.Store());
+    saveLayout(m_session.Store(), m_grid, [this](mrl::IniFile &file) {
+        tvrx::SaveQueryFieldsLayout(file, m_register->Rows(), kPeopleLayout, QStringLiteral("CP"), false);
+    });
+    tvrx::TIniStorage ini(m_session.Store(), kPeopleSection);
+    for (int c = 0; m_grid->model() && c < m_grid->model()->columnCount(); ++c)
+        if (const mrl::data::Field *f = m_grid->fieldAt(c))
+            ini.WriteInteger(kWidthKey + QString::number(c), f->displayWidth());
+}
+
+void TfContactPeople::GoToOrganization()
+{
+    tvrx::TUpdatedADOQuery &rows = m_register->Rows();
+    if (!rows.isEmpty())
+        GoToOrganiz(rows.fieldByName(QStringLiteral("CP_PL_N_USER")).asString(), 1, rows.fieldByName(QStringLiteral("CP_ID")).asInteger());
+}
+
+QString TfContactPeople::ExportToExcel()
+{
+    return exportGrid(m_grid);
+}
+
+int TfContactPeople::ChooseContactPerson(TCrmSession &session, QWidget *parent)
+{
+    QDialog dialog(parent);
+    dialog.resize(760, 420);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *people = new TfContactPeople(session, true, &dialog);
+    layout->addWidget(people);
+    dialog.setWindowTitle(people->windowTitle());
+    bool chosen = false;
+    people->OnChosen = [&] {
+        chosen = true;
+        dialog.accept();
+    };
+    tvrx::ExecModal(dialog);
+    tvrx::TUpdatedADOQuery &rows = people->Register().Rows();
+    return chosen && !rows.isEmpty() ? rows.fieldByName(QStringLiteral("CP_ID")).asInteger() : 0;
 }
 
 void TfContactPeople::refresh()

@@ -1,7 +1,10 @@
 #pragma once
 // The registers of the document area: "История контактов" (TfHistory),
 // "Контакты" (TfContacts) and "Контактные лица" (TfContactPeople), each a
-// grid over its register model that follows the program's filters.
+// grid over its register model that follows the program's filters, with
+// "К организации", the field search, the column chooser and the export to
+// Excel; the grid's layout is kept between openings. The persons register
+// is also the modal chooser of a person (ChooseContactPerson).
 
 #include "crm/records/model/ContactPersons.h"
 #include "crm/records/model/ContactRegisters.h"
@@ -9,6 +12,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -31,6 +35,9 @@ public:
     void EditCurrent();
     void DeleteCurrent();
     void MoveToHistory();
+    // "К организации", "Передать список ... в Excel" (the workbook written).
+    void GoToOrganization();
+    QString ExportToExcel();
 
 private:
     void refresh();
@@ -46,9 +53,18 @@ class TfContactPeople : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TfContactPeople(TCrmSession &session, QWidget *parent = nullptr);
+    // A chooser shows "Выбрать" in place of "К организации".
+    explicit TfContactPeople(TCrmSession &session, bool chooser = false, QWidget *parent = nullptr);
     ~TfContactPeople() override;
     TContactPeopleRegister &Register() { return *m_register; }
+    mrl::ui::DataGrid *Grid() const { return m_grid; }
+    void GoToOrganization();
+    QString ExportToExcel();
+    // The register shown modally: the CP_ID of the person chosen with
+    // "Выбрать", 0 for none.
+    static int ChooseContactPerson(TCrmSession &session, QWidget *parent = nullptr);
+    // "Выбрать" of a chooser.
+    std::function<void()> OnChosen;
 
 private:
     void refresh();

@@ -9,6 +9,10 @@
 
 #include <memory>
 
+class QCheckBox;
+class QLineEdit;
+class QTreeWidget;
+
 namespace crm {
 
 class TfOtborView : public QWidget {
@@ -22,6 +26,14 @@ public:
     bool Apply();
     // "Восстановить": the controls from the variables.
     void LoadControls();
+    // The "..." of group Index: its book's choice into the group's edit.
+    void PickInto(int index);
+    // "Добавить из справочника" of "Техника": a machine on top of List.
+    void AddMachine(QTreeWidget *list);
+    // "Дней с последнего контакта": the bounds (digits only) and "Включен".
+    QLineEdit *Edit1 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
 
 private:
     void storeControls();

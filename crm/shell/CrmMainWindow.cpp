@@ -5,6 +5,7 @@
 #include "crm/shell/SettingsDialog.h"
 #include "crm/shell/TransferWindow.h"
 #include "crm/shell/model/CrmAddIns.h"
+#include "crm/shell/model/CrmPickers.h"
 
 #include "crm/organizations/ConfirmSetup.h"
 #include "crm/organizations/OrganizCard.h"
@@ -17,6 +18,7 @@
 #include "crm/records/ContactWindows.h"
 #include "crm/records/FilterEditorWindow.h"
 #include "crm/records/model/AttachEdit.h"
+#include "crm/records/model/FilterEditor.h"
 
 #include "clientui/StaffWindow.h"
 #include "client/MailSlot.h"
@@ -99,6 +101,7 @@ public:
         layout->addWidget(m_persons);
     }
     void Reload() override { m_persons->SetOrganization(Code()); }
+    void LocateRecord(int id) override { m_persons->Rows().locate(QStringLiteral("CP_ID"), id); }
 
 private:
     TContactPersonsPage *m_persons = nullptr;
@@ -138,6 +141,44 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     }();
     (void)pages;
     SetMachineryPicker(&SelectMachineryByVin);
+    SetCrmPicker(TCrmPick::Machinery, &SelectMachinery);
+    for (auto [pick, select] : std::initializer_list<std::pair<TCrmPick, bool (*)(TCrmSession &, QString &, QWidget *)>>{
+             {TCrmPick::City, &SelectCity},
+             {TCrmPick::OrgContactType, &SelectOrgContactType},
+             {TCrmPick::ActivityKind, &SelectActivityKind},
+             {TCrmPick::Perspective, &SelectPerspective},
+             {TCrmPick::PartnerType, &SelectPartnerType},
+             {TCrmPick::OrgInitiator, &SelectOrgInitiator},
+             {TCrmPick::Region, &SelectRegion},
+             {TCrmPick::ContactPurpose, &SelectContactPurpose},
+             {TCrmPick::Initiator, &SelectInitiator},
+             {TCrmPick::ContactKind, &SelectContactKind},
+             {TCrmPick::Priority, &SelectPriority},
+             {TCrmPick::ContractType, &SelectContractType},
+             {TCrmPick::ContractStatus, &SelectContractStatus},
+             {TCrmPick::ContractCode, &SelectContractCode},
+             {TCrmPick::TaskType, &SelectTaskType},
+         })
+        SetCrmPicker(pick, select);
+    SetDaysSinceContactProc([this](const QString &lower, const QString &upper, bool on) {
+        for (QMdiSubWindow *sub : m_mdi->subWindowList())
+            if (auto *window = qobject_cast<TfOrganiz *>(sub->widget())) {
+                window->Partners().setFilter(DaysSinceContactPredicate(lower, upper));
+                if (!on)
+                    return; // the rows stay filtered as they were
+                window->setWindowTitle(MarkDaysSinceContact(window->windowTitle(), lower, upper));
+                window->Partners().setFiltered(true);
+                return;
+            }
+    });
+    SetGoToOrganizProc([this](const QString &code, int page, int recordId) {
+        auto *window = qobject_cast<TfOrganiz *>(ShowOrganizations());
+        if (!window)
+            return;
+        window->LocateOrganiz(code);
+        if (window->ShowPage(TOrganizPageNo(page)))
+            window->Page(TOrganizPageNo(page))->LocateRecord(recordId);
+    });
     buildMenus();
     BuildAddInMenu();
 }
@@ -147,6 +188,8 @@ TfMain::~TfMain()
     if (m_poll)
         tvrx::SetBroadcastChangeHandler({});
     SetAttachEditTable(nullptr);
+    SetGoToOrganizProc({});
+    SetDaysSinceContactProc({});
 }
 
 void TfMain::StartAttachments()

@@ -6,7 +6,9 @@
 #include "platform/data/DataProvider.h"
 #include "platform/data/Field.h"
 #include "platform/db/Catalogue.h"
+#include "platform/db/Query.h"
 #include "platform/db/ServerErrorClass.h"
+#include "server/partners/CrmPartnerLinks.h"
 
 namespace crm {
 namespace {
@@ -62,6 +64,36 @@ void DeleteContactPerson(mrl::db::Database db, int personId, bool onPage)
         throw mrl::Error(PersonDeleteMessage(e, onPage));
     }
     tx.commit();
+}
+
+int TakeOverContactPerson(mrl::db::Database db, int personId, const QString &code)
+{
+    static const QStringList copied = {QStringLiteral("CP_NAME"),  QStringLiteral("CP_NAME1"),   QStringLiteral("CP_NAME2"),
+                                       QStringLiteral("CP_POSITION"), QStringLiteral("CP_DEP"), QStringLiteral("CP_PHONE"),
+                                       QStringLiteral("CP_EMAIL"), QStringLiteral("CP_DESCR"),   QStringLiteral("CP_DATE"),
+                                       QStringLiteral("CP_DATEBRD")};
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    mrl::db::Query person(db, QStringLiteral("SELECT CP_PL_N_USER, %1 FROM CRM_CONTACT_PEOPLE WHERE CP_ID = :id")
+                                  .arg(copied.join(QStringLiteral(", "))));
+    person.bind(QStringLiteral("id"), personId);
+    person.exec();
+    if (!person.next() || person.value(0).toString() == code)
+        return 0;
+    srv::EnsureCrmPartnerLink(db, code);
+    mrl::db::Params p{{"code", code}};
+    QStringList names;
+    for (qsizetype i = 0; i < copied.size(); ++i) {
+        names << u':' + copied[i];
+        p.insert(copied[i], person.value(int(i) + 1));
+    }
+    mrl::db::Query insert(db, QStringLiteral("INSERT INTO CRM_CONTACT_PEOPLE (CP_PL_N_USER, %1) VALUES (:code, %2)")
+                                  .arg(copied.join(QStringLiteral(", ")), names.join(QStringLiteral(", "))));
+    insert.returnId(QStringLiteral("CP_ID"));
+    insert.bindAll(p);
+    insert.exec();
+    const int id = insert.lastInsertId().toInt();
+    tx.commit();
+    return id;
 }
 
 TContactPeopleRegister::TContactPeopleRegister(TCrmOtbors &otbors, mrl::db::Database db)

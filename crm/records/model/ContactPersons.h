@@ -35,6 +35,13 @@ QString PersonDeleteMessage(const std::exception &error, bool onPage = false);
 // contacts still link it (checked first, so both engines say the same).
 void DeleteContactPerson(mrl::db::Database db, int personId, bool onPage = false);
 
+// "Добавить контактное лицо из списка существующих": person PersonId
+// copied under organisation Code (names, position, department, the first
+// phone, e-mail, description and both dates; no other phones, kinds or
+// mailing group). Gives the copy's CP_ID, or 0 when the person is already
+// Code's (or gone): nothing is added then.
+int TakeOverContactPerson(mrl::db::Database db, int personId, const QString &code);
+
 class TContactPeopleRegister : public TFilteredRegister {
 public:
     TContactPeopleRegister(TCrmOtbors &otbors, mrl::db::Database db);

@@ -282,6 +282,8 @@ void TContactQuery::writeRow(mrl::data::RowUpdate &u)
             tvrx::SaveContactUsers(db, m_pending.employees, id);
         if (m_pending.filesChanged)
             SaveAttachFiles(db, *FindAttachKind(QStringLiteral("CRM_CONTACT_FILES")), id, m_pending.files, m_pending.removedFiles);
+        if (m_pending.techniqueChanged)
+            SaveContactTechnique(db, m_pending.technique, id);
         tx.commit();
     } catch (const mrl::db::SqlError &e) {
         const mrl::db::ServerErrorClass c = mrl::db::ClassifyServerError(e);
@@ -323,6 +325,27 @@ void SaveContactLinks(mrl::db::Database db, const QList<int> &persons, int conta
     db.exec(QStringLiteral("DELETE FROM CRM_CONTACT_LINKS WHERE CL_CN_ID = :cn"), {{"cn", contactId}});
     for (int person : persons)
         db.exec(QStringLiteral("INSERT INTO CRM_CONTACT_LINKS (CL_CP_ID, CL_CN_ID) VALUES (:cp, :cn)"), {{"cp", person}, {"cn", contactId}});
+}
+
+QList<TContactMachine> LoadContactTechnique(mrl::db::Database db, int contactId)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT VTP.VIN, VTP.ID_TEH FROM VID_TOVR_PROP VTP JOIN TOVR_PROP_LINK TPL ON VTP.VIN = TPL.ID_TEH"
+                                        " WHERE TPL.TableLink = 'CONTACTS' AND TPL.ID_V = :id ORDER BY TPL.TPL_ID"));
+    q.bind(QStringLiteral("id"), QString::number(contactId));
+    q.exec();
+    QList<TContactMachine> out;
+    while (q.next())
+        out << TContactMachine{q.value(0).toString(), q.value(1).toString()};
+    return out;
+}
+
+void SaveContactTechnique(mrl::db::Database db, const QStringList &vins, int contactId)
+{
+    const QString id = QString::number(contactId);
+    db.exec(QStringLiteral("DELETE FROM TOVR_PROP_LINK WHERE ID_V = :id AND TableLink = 'CONTACTS'"), {{"id", id}});
+    for (const QString &vin : vins)
+        db.exec(QStringLiteral("INSERT INTO TOVR_PROP_LINK (ID_V, ID_TEH, TableLink) VALUES (:id, :vin, 'CONTACTS')"),
+                {{"id", id}, {"vin", vin}});
 }
 
 int MoveContactToHistory(TQueryContacts &contacts, const TMoveToHistory &options)

@@ -21,6 +21,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace crm {
 
@@ -42,6 +43,8 @@ struct TPendingLinks {
     bool personsChanged = false;
     bool employeesChanged = false;
     bool filesChanged = false;
+    QStringList technique; // the machines' VIN
+    bool techniqueChanged = false;
 };
 
 // The rows are read straight into the data set (the registers open
@@ -103,6 +106,14 @@ QString SingleContactSql(int contactId);
 
 // Replaces the persons linked to a contact (bound, in the caller's transaction).
 void SaveContactLinks(mrl::db::Database db, const QList<int> &persons, int contactId);
+
+// The machinery linked to a contact (TOVR_PROP_LINK, TableLink 'CONTACTS').
+struct TContactMachine {
+    QString vin, idTeh;
+};
+QList<TContactMachine> LoadContactTechnique(mrl::db::Database db, int contactId);
+// Replaces them (bound, in the caller's transaction).
+void SaveContactTechnique(mrl::db::Database db, const QStringList &vins, int contactId);
 
 struct TMoveToHistory {
     bool followUp = false;     // a planned follow-up of the same organisation, unless the contact is final

@@ -2,6 +2,8 @@
 
 #include "platform/base/Errors.h"
 
+#include <optional>
+
 namespace crm {
 namespace {
 
@@ -23,45 +25,46 @@ const QList<TOtborGroup> &OtborGroups()
         {kTabOrg, "Доп. рег. номер", "OrgDRNU", K::String, true},
         {kTabOrg, "Валюта долга", "OrgV", K::String, true},
         {kTabOrg, "ИНН", "OrgPSTB", K::String, true},
-        {kTabOrg, "Город банка", "OrgTB", K::String, true},
-        {kTabOrg, "Тип контактов", "OrgCP2", K::String, true},
-        {kTabOrg, "Вид деятельности", "OrgCP1", K::String, true},
+        {kTabOrg, "Город банка", "OrgTB", K::String, true, TCrmPick::City},
+        {kTabOrg, "Тип контактов", "OrgCP2", K::String, true, TCrmPick::OrgContactType},
+        {kTabOrg, "Вид деятельности", "OrgCP1", K::String, true, TCrmPick::ActivityKind},
         {kTabOrg, "Контрольный срок", "OrgKS", K::Date, true},
         {kTabInfo, "Источник группа", "OrgSR", K::String, true},
         {kTabInfo, "Источник подгруппа", "OrgSR2", K::String, true},
         {kTabInfo, "Отрасль группа", "OrgSP", K::String, true},
         {kTabInfo, "Отрасль подгруппа", "OrgSP2", K::String, true},
-        {kTabInfo, "Перспектива", "OrgP", K::String, true},
+        {kTabInfo, "Перспектива", "OrgP", K::String, true, TCrmPick::Perspective},
         {kTabInfo, "Дата регистрации", "OrgRD", K::Date, true},
-        {kTabInfo, "Тип фирмы", "OrgPT", K::String, true},
+        {kTabInfo, "Тип фирмы", "OrgPT", K::String, true, TCrmPick::PartnerType},
         {kTabInfo, "Важность", "OrgPLEV", K::Number, true},
-        {kTabInfo, "Инициатор", "OrgPINIT", K::User, true},
-        {kTabInfo, "Регион", "OrgREGION", K::String, true},
-        {kTabInfo, "Город", "OrgTOWN", K::String, true},
+        {kTabInfo, "Инициатор", "OrgPINIT", K::User, true, TCrmPick::OrgInitiator},
+        {kTabInfo, "Регион", "OrgREGION", K::String, true, TCrmPick::Region},
+        {kTabInfo, "Город", "OrgTOWN", K::String, true, TCrmPick::City},
         {kTabInfo, "Доп. информация", "OrgInform", K::Partial, true},
         {kTabContacts, "Описание", "CntD", K::String, true},
         {kTabContacts, "Примечание", "CntN", K::String, true},
-        {kTabContacts, "Цель", "CntP", K::String, true},
+        {kTabContacts, "Цель", "CntP", K::String, true, TCrmPick::ContactPurpose},
         {kTabContacts, "Особые отметки", "CntSM", K::String, true},
-        {kTabContacts, "Инициатор контакта", "CntIN", K::String, true},
-        {kTabContacts, "Вид", "CntCV", K::String, true},
-        {kTabContacts, "Приоритет", "CntPR", K::String, true},
+        {kTabContacts, "Инициатор контакта", "CntIN", K::String, true, TCrmPick::Initiator},
+        {kTabContacts, "Вид", "CntCV", K::String, true, TCrmPick::ContactKind},
+        {kTabContacts, "Приоритет", "CntPR", K::String, true, TCrmPick::Priority},
         {kTabContacts, "Дата", "CntDT", K::Date, true},
         {kTabContacts, "Кто создал", "CntUCR", K::User, false},
         {kTabContacts, "Кто корректировал", "CntUCOR", K::User, false},
         {kTabContacts, "Результат", "CntRes", K::String, true},
         {kTabContacts, "Номер договора", "DogNumCont", K::Number, true},
         {kTabContacts, "Номер этапа договора", "StNumCont", K::Number, true},
-        {kTabContacts, "Цели", "CntPs", K::Partial, true},
+        {kTabContacts, "Цели", "CntPs", K::Partial, true, TCrmPick::ContactPurpose},
         {kTabContracts, "Описание", "DogD", K::String, true},
         {kTabContracts, "Примечание", "DogN", K::String, true},
-        {kTabContracts, "Тип", "DogTD", K::String, true},
-        {kTabContracts, "Статус", "DogSD", K::String, true},
+        {kTabContracts, "Тип", "DogTD", K::String, true, TCrmPick::ContractType},
+        {kTabContracts, "Статус", "DogSD", K::String, true, TCrmPick::ContractStatus},
         {kTabContracts, "Особые отметки", "DogSM", K::String, true},
-        {kTabContracts, "Код контракта", "DogCK", K::String, true},
+        {kTabContracts, "Код контракта", "DogCK", K::String, true, TCrmPick::ContractCode},
         {kTabContracts, "Дата договора", "DogDT", K::Date, true},
         {kTabContracts, "Дата окончания", "DogDTE", K::Date, true},
         {kTabContracts, "Кто создал", "DogUCR", K::User, false},
+        {"Техника", "Техника", "Tech", K::Machinery, false},
         {kTabContracts, "Кто корректировал", "DogUCOR", K::User, false},
         {kTabContracts, "Номер договора", "DogNum", K::Number, false},
         {kTabContracts, "Доп. номер договора", "DogDopNum", K::String, false},
@@ -69,7 +72,7 @@ const QList<TOtborGroup> &OtborGroups()
         {"Организации / Менеджер", "Менеджер", "ManUS", K::User, false},
         {"Этапы", "Дата начала", "StDB", K::Date, false},
         {"Этапы", "Дата окончания", "StDE", K::Date, false},
-        {"Этапы", "Статус", "StSD", K::String, false},
+        {"Этапы", "Статус", "StSD", K::String, false, TCrmPick::ContractStatus},
         {"Этапы", "Код", "StCD", K::String, false},
         {"Этапы", "Описание", "StDS", K::String, false},
         {"Этапы", "Условие", "StCN", K::String, false},
@@ -77,8 +80,8 @@ const QList<TOtborGroup> &OtborGroups()
         {"Этапы", "Кто корректировал", "StUCOR", K::User, false},
         {"Задачи", "Дата начала", "TskDB", K::Date, false},
         {"Задачи", "Дата окончания", "TskDE", K::Date, false},
-        {"Задачи", "Тип задачи", "TskTT", K::String, false},
-        {"Задачи", "Приоритет задачи", "TskPR", K::String, false},
+        {"Задачи", "Тип задачи", "TskTT", K::String, false, TCrmPick::TaskType},
+        {"Задачи", "Приоритет задачи", "TskPR", K::String, false, TCrmPick::Priority},
         {"Задачи", "Кто создал", "TskUCR", K::User, false},
         {"Задачи", "Для кого задача", "TskUFor", K::User, false},
         {"Задачи", "Выполненность", "TskHist", K::Boolean, false},
@@ -140,6 +143,13 @@ void TOtborEditor::Load()
             break;
         }
         case K::Boolean: v.flag = static_cast<TVarBoolean *>(var)->Value(); break;
+        case K::Machinery: {
+            // An inactive or empty variable leaves the list as it is.
+            const QString text = static_cast<TVarStringCompare *>(var)->Value();
+            if (v.active && !text.isEmpty())
+                v.machines = DecodeMachinery(text);
+            break;
+        }
         }
     }
     m_loading = false;
@@ -172,7 +182,8 @@ void TOtborEditor::Store()
             const TOtborGroup &g = OtborGroups()[i];
             const TOtborValues &v = m_values[i];
             tvrx::TVar *var = m_set.Var(g.var);
-            var->SetActive(v.active);
+            // The technique filter is off while its list is empty.
+            var->SetActive(v.active && (g.kind != K::Machinery || !v.machines.isEmpty()));
             switch (g.kind) {
             case K::String:
             case K::Partial: {
@@ -191,6 +202,7 @@ void TOtborEditor::Store()
             case K::Number: static_cast<TVarInt *>(var)->SetValue(numbers[i]); break;
             case K::User: static_cast<TVarUser *>(var)->SetValue(v.user); break;
             case K::Boolean: static_cast<TVarBoolean *>(var)->SetValue(v.flag); break;
+            case K::Machinery: static_cast<TVarStringCompare *>(var)->SetValue(EncodeMachinery(v.machines)); break;
             }
         }
     } catch (...) {
@@ -209,6 +221,34 @@ void ResetOtbors(TCrmOtbors &set)
     set.EndUpdate();
 }
 
+QString EncodeMachinery(const QList<TOtborMachine> &machines)
+{
+    QString kinds, ids;
+    for (const TOtborMachine &m : machines) {
+        kinds += m.kind + QStringLiteral(",,");
+        ids += m.id + QStringLiteral(",,");
+    }
+    return kinds + QStringLiteral("-?-") + ids + QStringLiteral("-?" "?-") + QString::number(machines.size());
+}
+
+QList<TOtborMachine> DecodeMachinery(const QString &text)
+{
+    const qsizetype mark = text.indexOf(QStringLiteral("-?-"));
+    const qsizetype end = text.indexOf(QStringLiteral("-?" "?-"), mark < 0 ? 0 : mark + 3);
+    if (mark < 0 || end < 0)
+        return {};
+    bool ok = false;
+    const int count = text.mid(end + 4).toInt(&ok);
+    QStringList kinds = text.left(mark).split(QStringLiteral(",,"));
+    QStringList ids = text.mid(mark + 3, end - mark - 3).split(QStringLiteral(",,"));
+    if (!ok || count < 0 || kinds.size() <= count || ids.size() <= count)
+        return {};
+    QList<TOtborMachine> out;
+    for (int i = 0; i < count; ++i)
+        out.prepend({kinds[i], ids[i]});
+    return out;
+}
+
 QString DaysSinceContactFilter(const QString &lower, const QString &upper)
 {
     if (lower.isEmpty() && upper.isEmpty())
@@ -219,6 +259,36 @@ QString DaysSinceContactFilter(const QString &lower, const QString &upper)
     if (!upper.isEmpty())
         text += QStringLiteral(" and days <") + upper;
     return text;
+}
+
+mrl::data::DataSet::Filter DaysSinceContactPredicate(const QString &lower, const QString &upper)
+{
+    const bool anyBound = !lower.isEmpty() || !upper.isEmpty();
+    const std::optional<int> from = lower.isEmpty() ? std::nullopt : std::optional<int>(lower.toInt());
+    const std::optional<int> to = upper.isEmpty() ? std::nullopt : std::optional<int>(upper.toInt());
+    return [anyBound, from, to](const mrl::data::RowView &row) {
+        const QVariant days = row.value(QStringLiteral("days"));
+        if (!anyBound)
+            return days.isNull();
+        if (days.isNull())
+            return false;
+        const int d = days.toInt();
+        return (!from || d > *from) && (!to || d < *to);
+    };
+}
+
+QString MarkDaysSinceContact(const QString &caption, const QString &lower, const QString &upper)
+{
+    QString text = caption;
+    if (text == QStringLiteral("Организации ")) {
+        text += u' ';
+    } else {
+        const qsizetype at = text.indexOf(QStringLiteral("Дней с посл. конт."));
+        if (at > 0)
+            text.truncate(at - 1);
+        text += u',';
+    }
+    return text + QStringLiteral("Дней с посл. конт.[") + lower + u',' + upper + u']';
 }
 
 } // namespace crm

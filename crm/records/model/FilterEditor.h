@@ -9,6 +9,8 @@
 //   ed.Store();                                  // all or nothing
 
 #include "crm/shell/model/CrmFilterVars.h"
+#include "crm/shell/model/CrmPickers.h"
+#include "platform/data/DataSet.h"
 
 #include <QDate>
 #include <QList>
@@ -19,7 +21,7 @@
 
 namespace crm {
 
-enum class TOtborKind { String, Partial, Date, Number, User, Boolean };
+enum class TOtborKind { String, Partial, Date, Number, User, Boolean, Machinery };
 
 struct TOtborGroup {
     const char *tab;
@@ -27,9 +29,22 @@ struct TOtborGroup {
     const char *var;   // the variable's name in the program's set
     TOtborKind kind;
     bool reload;       // the window reloads when it changes
+    TCrmPick pick = TCrmPick::None; // the book "..." fills the edit from
 };
 // The groups in the order "apply" writes them.
 const QList<TOtborGroup> &OtborGroups();
+
+// A machine of the technique filter: its kind ("Вид товара") and id.
+struct TOtborMachine {
+    QString kind, id;
+    bool operator==(const TOtborMachine &) const = default;
+};
+// The technique variable's text: the kinds each followed by ",,", "-?-",
+// the ids each followed by ",,", "-??-" and their number.
+QString EncodeMachinery(const QList<TOtborMachine> &machines);
+// The list as the window shows it again: each pair read is put on top, so
+// it comes back in reverse order; a text that does not read gives none.
+QList<TOtborMachine> DecodeMachinery(const QString &text);
 
 // What a group's controls hold.
 struct TOtborValues {
@@ -39,6 +54,7 @@ struct TOtborValues {
     QDate from, to;       // date
     int user = 0;         // user: his number
     bool flag = true;     // boolean: "Выполненна"
+    QList<TOtborMachine> machines; // machinery, top first
 };
 
 class TOtborEditor {
@@ -70,5 +86,12 @@ void ResetOtbors(TCrmOtbors &set);
 
 // The filter of the organisations window's "days since the last contact".
 QString DaysSinceContactFilter(const QString &lower, const QString &upper);
+// The same as the predicate of the organisations window's rows (column
+// "days"): with a bound, those whose last completed contact lies more than
+// Lower and fewer than Upper days back; with none, those without one.
+mrl::data::DataSet::Filter DaysSinceContactPredicate(const QString &lower, const QString &upper);
+// The window's caption marked "Дней с посл. конт.[lower,upper]" (a
+// previous mark replaced).
+QString MarkDaysSinceContact(const QString &caption, const QString &lower, const QString &upper);
 
 } // namespace crm

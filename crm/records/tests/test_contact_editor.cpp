@@ -1,11 +1,19 @@
 // The contact editor on the demo company's chain of three contacts: the walk
 // back and forth, and "След. контакт" that saves the current edit but gives
-// the new contact the values the old one was loaded with.
+// the new contact the values the old one was loaded with; the registers'
+// jumps, exports, kept layouts and the persons register as a chooser.
 
 #include "crm/records/ContactEditor.h"
 #include "crm/records/ContactPersonsPage.h"
+#include "crm/records/ContactWindows.h"
+#include "crm/records/FilterEditorWindow.h"
+#include "crm/shell/model/CrmPickers.h"
 
+#include "client/ConfigType.h"
 #include "client/UserConnection.h"
+#include "clientui/GridExport.h"
+#include "platform/office/testing/OutsideReader.h"
+#include "platform/ui/DataGrid.h"
 #include "clientui/MessageDlg.h"
 #include "platform/data/SqlDataSet.h"
 #include "server/crm/DemoContacts.h"
@@ -14,7 +22,11 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QDialog>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +119,56 @@ TEST_P(ContactEditorTest, WalksTheChainAndExtendsItFromItsEnd)
               "0 " + loaded + " 1");
 }
 
+TEST_P(ContactEditorTest, TheMachineryIsSavedWithTheContactAndGoesOverToTheNextOneOnlyWithTheSetting)
+{
+    db().exec("INSERT INTO VID_TOVR (SIGNIFIC) VALUES ('ПОГРУЗЧИК')");
+    db().exec("INSERT INTO VID_TOVR_PROP (VIN, ID_TEH, N_H) VALUES ('ПОГРУЗЧИК', 'П-7', 1)");
+    SetCrmPicker(TCrmPick::Machinery, [](TCrmSession &, QString &value, QWidget *) {
+        value = QStringLiteral("ПОГРУЗЧИК-?-П-7");
+        return true;
+    });
+    const auto machinery = [&](int id) {
+        QStringList out;
+        for (const TContactMachine &m : LoadContactTechnique(db(), id))
+            out << m.vin + u'/' + m.idTeh;
+        return out.join(u' ');
+    };
+    const QString links = "SELECT COUNT(*) FROM TOVR_PROP_LINK WHERE TableLink = 'CONTACTS'";
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "with the setting" : "without the setting");
+        tvrx::TIniStorage(session->Store(), QStringLiteral("INTERFACE")).WriteBool(QStringLiteral("Technique"), on);
+        TQueryContacts rows(db(), session->Rights(), TContactDefaults::Load(db(), session->Store()), SingleContactSql(last));
+        rows.open();
+        TfContactsEdit editor(*session, rows, true);
+        EXPECT_EQ(editor.lvTechnique->parentWidget()->isHidden(), !on);
+        if (!on) {
+            editor.mDescr->setPlainText(QStringLiteral("без техники"));
+            editor.SaveRecord();
+            EXPECT_EQ(rowsOf(links), "0");
+            continue;
+        }
+        editor.AddTechnique();
+        ASSERT_EQ(editor.lvTechnique->topLevelItemCount(), 1);
+        EXPECT_EQ(editor.lvTechnique->topLevelItem(0)->text(1), "П-7");
+        editor.SaveRecord();
+        EXPECT_EQ(machinery(last), "ПОГРУЗЧИК/П-7");
+        editor.NextContact();
+        EXPECT_EQ(editor.lvTechnique->topLevelItemCount(), 1);
+        editor.SaveRecord();
+        const int next = editor.Rows().fieldByName("CN_ID").asInteger();
+        ASSERT_NE(next, last);
+        EXPECT_EQ(machinery(next), "ПОГРУЗЧИК/П-7");
+        editor.RemoveTechnique(); // nothing selected
+        EXPECT_EQ(editor.lvTechnique->topLevelItemCount(), 1);
+        editor.lvTechnique->setCurrentItem(editor.lvTechnique->topLevelItem(0));
+        editor.RemoveTechnique();
+        editor.SaveRecord();
+        EXPECT_EQ(machinery(next), "");
+        EXPECT_EQ(machinery(last), "ПОГРУЗЧИК/П-7");
+    }
+    SetCrmPicker(TCrmPick::Machinery, {});
+}
+
 TEST_P(ContactEditorTest, ThePersonsPageAddsForItsOrganisationAndKeepsALinkedPerson)
 {
     TContactPersonsPage page(*session);
@@ -122,6 +184,258 @@ TEST_P(ContactEditorTest, ThePersonsPageAddsForItsOrganisationAndKeepsALinkedPer
     page.DeleteCurrent();
     EXPECT_EQ(asked.value(1), "Нельзя удалить контактное лицо.\n\rОно используется в контактах или истории.");
     EXPECT_EQ(page.Rows().recordCount(), before + 1);
+}
+
+TEST_P(ContactEditorTest, TheRegistersJumpToTheRowsOrganisationAndExportWhatTheyShow)
+{
+    QStringList jumps;
+    SetGoToOrganizProc([&](const QString &code, int page, int id) { jumps << QStringLiteral("%1 %2 %3").arg(code).arg(page).arg(id); });
+    const QString reports = tvrx::Config().reportFolder;
+    tvrx::Config().reportFolder = dir.path();
+    QStringList opened;
+    const tvrx::OpenDocumentHook open = tvrx::SetOpenDocumentHook([&](const QString &path) {
+        opened << path;
+        return true;
+    });
+    const struct {
+        const char *name;
+        int kind; // 0 history, 1 planned, 2 persons
+        const char *row;   // the current row's organisation and id
+        int page;
+    } cases[] = {
+        {"history", 0, "SELECT CN_PL_N_USER, CN_ID FROM CRM_CONTACTS WHERE CN_ID = :id", 2},
+        {"planned", 1, "SELECT CN_PL_N_USER, CN_ID FROM CRM_CONTACTS WHERE CN_ID = :id", 3},
+        {"persons", 2, "SELECT CP_PL_N_USER, CP_ID FROM CRM_CONTACT_PEOPLE WHERE CP_ID = :id", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        jumps.clear();
+        std::unique_ptr<QWidget> window;
+        mrl::data::DataSet *rows = nullptr;
+        std::function<void()> jump;
+        std::function<QString()> excel;
+        const char *key = c.kind == 2 ? "CP_ID" : "CN_ID";
+        if (c.kind == 2) {
+            auto *w = new TfContactPeople(*session);
+            window.reset(w);
+            rows = &w->Register().Rows();
+            jump = [w] { w->GoToOrganization(); };
+            excel = [w] { return w->ExportToExcel(); };
+        } else {
+            auto *w = new TfContactRegister(*session, c.kind == 0);
+            window.reset(w);
+            rows = &w->Register().Rows();
+            jump = [w] { w->GoToOrganization(); };
+            excel = [w] { return w->ExportToExcel(); };
+        }
+        ASSERT_GT(rows->recordCount(), 1);
+        rows->last();
+        jump();
+        const int id = rows->fieldByName(QLatin1String(key)).asInteger();
+        const QString code = rowsOf(QString::fromUtf8(c.row), {{"id", id}}).section(u' ', 0, 0);
+        EXPECT_EQ(jumps, QStringList{QStringLiteral("%1 %2 %3").arg(code).arg(c.page).arg(id)});
+        const QString file = excel();
+        EXPECT_EQ(opened.value(opened.size() - 1), file);
+        if (mrl::officetest::hasOpenpyxl()) {
+            // The titles and one line a row.
+            EXPECT_EQ(mrl::officetest::readXlsxRows(file).size(), rows->recordCount() + 1);
+        }
+    }
+    tvrx::SetOpenDocumentHook(open);
+    tvrx::Config().reportFolder = reports;
+    SetGoToOrganizProc({});
+}
+
+TEST_P(ContactEditorTest, TheRegistersKeepTheirColumnsBetweenOpenings)
+{
+    tvrx::TIniSettings(session->Store()).SetSaveDBGridColumn(true);
+    const struct {
+        const char *name;
+        bool people;
+        const char *column;
+    } cases[] = {
+        {"history", false, "CN_NOTE"},
+        {"persons", true, "CP_DEP"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto open = [&]() -> std::unique_ptr<QWidget> {
+            if (c.people)
+                return std::make_unique<TfContactPeople>(*session);
+            return std::make_unique<TfContactRegister>(*session, true);
+        };
+        const auto rowsOf = [&](QWidget *w) -> mrl::data::DataSet & {
+            if (c.people)
+                return static_cast<TfContactPeople *>(w)->Register().Rows();
+            return static_cast<TfContactRegister *>(w)->Register().Rows();
+        };
+        const auto gridOf = [&](QWidget *w) {
+            return c.people ? static_cast<TfContactPeople *>(w)->Grid() : static_cast<TfContactRegister *>(w)->Grid();
+        };
+        int width = 0;
+        {
+            std::unique_ptr<QWidget> w = open();
+            rowsOf(w.get()).fieldByName(QLatin1String(c.column)).setVisible(false);
+            mrl::ui::DataGrid *grid = gridOf(w.get());
+            grid->setDataSet(&rowsOf(w.get()));
+            const int designed = grid->fieldAt(0)->displayWidth();
+            grid->setColumnWidth(0, grid->columnWidth(0) * 3);
+            grid->storeColumnWidths();
+            width = grid->fieldAt(0)->displayWidth();
+            ASSERT_NE(width, designed);
+        }
+        std::unique_ptr<QWidget> w = open();
+        EXPECT_FALSE(rowsOf(w.get()).fieldByName(QLatin1String(c.column)).isVisible());
+        EXPECT_EQ(gridOf(w.get())->fieldAt(0)->displayWidth(), width);
+    }
+}
+
+TEST_P(ContactEditorTest, AnotherOrganisationsPersonChosenInTheRegisterIsCopiedToThePage)
+{
+    const int other = db().scalar("SELECT MIN(CP_ID) FROM CRM_CONTACT_PEOPLE WHERE CP_PL_N_USER <> 'A1'").toInt();
+    const int own = db().scalar("SELECT MIN(CP_ID) FROM CRM_CONTACT_PEOPLE WHERE CP_PL_N_USER = 'A1'").toInt();
+    ASSERT_GT(other, 0);
+    ASSERT_GT(own, 0);
+    int choose = 0;
+    bool pick = true;
+    const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &dialog) {
+        auto *people = dialog.findChild<TfContactPeople *>();
+        EXPECT_NE(people, nullptr);
+        if (!people || !pick)
+            return int(QDialog::Rejected);
+        people->Register().Rows().locate(QStringLiteral("CP_ID"), choose);
+        people->OnChosen();
+        return dialog.result();
+    });
+    TContactPersonsPage page(*session);
+    page.SetOrganization(QStringLiteral("A1"));
+    const int before = page.Rows().recordCount();
+    const struct {
+        const char *name;
+        int person;
+        bool chosen;
+        int added;
+    } cases[] = {
+        {"closed without a choice", other, false, 0},
+        {"a person of the same organisation", own, true, 0},
+        {"another organisation's person", other, true, 1},
+    };
+    int added = 0;
+    for (const auto &c : cases) {
+        choose = c.person;
+        pick = c.chosen;
+        page.TakeOverPerson();
+        added += c.added;
+        EXPECT_EQ(page.Rows().recordCount(), before + added) << c.name;
+    }
+    EXPECT_EQ(page.Rows().fieldByName("CP_NAME").asString(),
+              rowsOf("SELECT CP_NAME FROM CRM_CONTACT_PEOPLE WHERE CP_ID = :id", {{"id", other}}));
+    tvrx::SetModalRunner(runner);
+}
+
+TEST_P(ContactEditorTest, TheFilterEditorsPickersFillTheirGroups)
+{
+    db().exec("INSERT INTO CRM_SPR_INITIATOR_ORG (IO_VALUE, IO_COD) VALUES ('Партнёр', '17')");
+    QString next;
+    bool chosen = true;
+    for (TCrmPick p : {TCrmPick::City, TCrmPick::ContactPurpose, TCrmPick::OrgInitiator})
+        SetCrmPicker(p, [&](TCrmSession &, QString &value, QWidget *) {
+            value = next;
+            return chosen;
+        });
+    const auto groupOf = [](const char *var) {
+        for (qsizetype i = 0; i < OtborGroups().size(); ++i)
+            if (qstrcmp(OtborGroups()[i].var, var) == 0)
+                return int(i);
+        return -1;
+    };
+    TfOtborView view(*session);
+    const struct {
+        const char *name;
+        const char *var;
+        const char *choice;
+        bool chosen;
+        const char *text;
+    } cases[] = {
+        {"a town", "OrgTOWN", "Тула", true, "Тула"},
+        {"a second town replaces the first", "OrgTOWN", "Орёл", true, "Орёл"},
+        {"cancelled: the town stays", "OrgTOWN", "Псков", false, "Орёл"},
+        {"a purpose", "CntPs", "Звонок", true, "Звонок"},
+        {"the purposes add up", "CntPs", "Встреча", true, "Звонок,Встреча"},
+        {"an initiator by its code", "OrgPINIT", "17", true, "Партнёр"},
+    };
+    for (const auto &c : cases) {
+        next = QString::fromUtf8(c.choice);
+        chosen = c.chosen;
+        const int g = groupOf(c.var);
+        view.PickInto(g);
+        EXPECT_EQ(view.Editor().Values()[g].text, QString::fromUtf8(c.text)) << c.name;
+        EXPECT_TRUE(view.Editor().Values()[g].active) << c.name;
+    }
+    ASSERT_TRUE(view.Apply());
+    EXPECT_EQ(session->Otbors().As<TVarStringCompare>("OrgTOWN")->Value(), "Орёл");
+    EXPECT_EQ(session->Otbors().As<TVarStringCompare>("CntPs")->Value(), "Звонок,Встреча");
+    EXPECT_EQ(session->Otbors().As<TVarUser>("OrgPINIT")->Value(), 17);
+    for (TCrmPick p : {TCrmPick::City, TCrmPick::ContactPurpose, TCrmPick::OrgInitiator})
+        SetCrmPicker(p, {});
+}
+
+TEST_P(ContactEditorTest, TheFilterEditorsTechniqueTabFollowsTheSettingAndFillsTheTechniqueFilter)
+{
+    SetCrmPicker(TCrmPick::Machinery, [](TCrmSession &, QString &value, QWidget *) {
+        value = QStringLiteral("КРАН-?-К-1");
+        return true;
+    });
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "with the setting" : "without the setting");
+        tvrx::TIniStorage(session->Store(), QStringLiteral("INTERFACE")).WriteBool(QStringLiteral("Technique"), on);
+        TfOtborView view(*session);
+        auto *tabs = view.findChild<QTabWidget *>();
+        ASSERT_NE(tabs, nullptr);
+        int tab = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QStringLiteral("Техника"))
+                tab = i;
+        ASSERT_GE(tab, 0);
+        EXPECT_EQ(tabs->isTabVisible(tab), on);
+        if (!on)
+            continue;
+        auto *list = tabs->widget(tab)->findChild<QTreeWidget *>();
+        ASSERT_NE(list, nullptr);
+        view.AddMachine(list);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        EXPECT_EQ(list->topLevelItem(0)->text(1), "К-1");
+        tabs->widget(tab)->findChild<QCheckBox *>()->setChecked(true);
+        ASSERT_TRUE(view.Apply());
+        EXPECT_TRUE(session->Otbors().Var("Tech")->Active());
+        EXPECT_EQ(session->Otbors().As<TVarStringCompare>("Tech")->Value(), EncodeMachinery({{"КРАН", "К-1"}}));
+    }
+    SetCrmPicker(TCrmPick::Machinery, {});
+}
+
+TEST_P(ContactEditorTest, ADeletedContactTakesItsMachineryAlongAndARefusedOneKeepsIt)
+{
+    tvrx::TIniStorage(session->Store(), QStringLiteral("INTERFACE")).WriteBool(QStringLiteral("Technique"), true);
+    // The chain's last contact is free to go; its owner is pointed at.
+    const int owner = db().scalar("SELECT CN_OWNER_ID FROM CRM_CONTACTS WHERE CN_ID = :id", {{"id", last}}).toInt();
+    for (int id : {last, owner})
+        SaveContactTechnique(db(), {QStringLiteral("КРАН")}, id);
+    const QString links = "SELECT COUNT(*) FROM TOVR_PROP_LINK WHERE TableLink = 'CONTACTS' AND ID_V = :id";
+    const struct {
+        const char *name;
+        bool history;
+        int id;
+        const char *left;
+    } cases[] = {
+        {"a chain member pointed at", true, owner, "1"},
+        {"the chain's end", false, last, "0"},
+    };
+    for (const auto &c : cases) {
+        TfContactRegister window(*session, c.history);
+        ASSERT_TRUE(window.Register().Rows().locate(QStringLiteral("CN_ID"), c.id)) << c.name;
+        window.DeleteCurrent();
+        EXPECT_EQ(rowsOf(links, {{"id", QString::number(c.id)}}), c.left) << c.name;
+    }
 }
 
 MAREL_DB_ENGINES(ContactEditorTest);

@@ -11,6 +11,11 @@
 
 #include "clientui/StaffWindow.h"
 #include "crm/organizations/OrganizWindow.h"
+#include "crm/organizations/OrganizPages.h"
+#include "crm/records/ContactPersonsPage.h"
+#include "crm/records/FilterEditorWindow.h"
+#include "crm/shell/model/CrmPickers.h"
+#include "server/partners/CrmPartnerLinks.h"
 #include "client/ChangeRecord.h"
 #include "client/CrmUsers.h"
 #include "client/MailSlotThread.h"
@@ -702,6 +707,58 @@ TEST_P(CrmMainWindowTest, ACounterpartyChangeOfEitherProgramReachesTheOther)
     })) << "tvrx_cs heard nothing";
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = 'НОВАЯ'").toInt(), 0);
     EXPECT_FALSE(shown("НОВАЯ"));
+}
+
+TEST_P(CrmMainWindowTest, TheFilterEditorsDaysAndTheRegistersJumpsReachTheOrganisationsWindow)
+{
+    srv::installProcedures();
+    for (const char *code : {"К1", "К2", "К3"}) {
+        mrl::db::callProcedure(db(), "MRL_PARTNER_SAVE",
+                               {{"@OLD_N_USER", QString()}, {"@N_USER", QString::fromUtf8(code)}, {"@NAME_USER", QString::fromUtf8(code)}});
+        srv::EnsureCrmPartnerLink(db(), QString::fromUtf8(code));
+    }
+    // К1 talked to 5 days ago, К2 40 days ago, К3 never.
+    for (auto [code, days] : {std::pair{"К1", 5}, {"К2", 40}})
+        db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_HISTORY, CN_DATE) VALUES (:c, :h, :d)",
+                  {{"c", QString::fromUtf8(code)}, {"h", true}, {"d", QDateTime::currentDateTime().addDays(-days)}});
+    for (const char *name : {"Иванов", "Петров"})
+        db().exec("INSERT INTO CRM_CONTACT_PEOPLE (CP_PL_N_USER, CP_NAME) VALUES ('К2', :n)", {{"n", QString::fromUtf8(name)}});
+    const int petrov = db().scalar("SELECT CP_ID FROM CRM_CONTACT_PEOPLE WHERE CP_NAME = 'Петров'").toInt();
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    TfMain main(*chief);
+    main.m_askOnClose = false;
+    auto *window = qobject_cast<TfOrganiz *>(main.ShowOrganizations());
+    ASSERT_NE(window, nullptr);
+    TfOtborView filters(*chief);
+    const struct {
+        const char *lower, *upper;
+        bool on;
+        const char *shown;
+    } cases[] = {
+        {"", "10", true, "К1"},
+        {"10", "", true, "К2"},
+        {"", "", true, "К3"},
+    };
+    for (const auto &c : cases) {
+        filters.Edit1->setText(QString::fromUtf8(c.lower));
+        filters.Edit2->setText(QString::fromUtf8(c.upper));
+        filters.CheckBox1->setChecked(c.on);
+        ASSERT_TRUE(filters.Apply());
+        QStringList shown;
+        for (window->Partners().first(); !window->Partners().eof(); window->Partners().next())
+            shown << window->Partners().fieldByName(QStringLiteral("N_USER")).asString();
+        EXPECT_EQ(shown.join(u' '), QString::fromUtf8(c.shown)) << c.lower << ".." << c.upper;
+        EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("Дней с посл. конт.[%1,%2]").arg(c.lower, c.upper)))
+            << window->windowTitle().toStdString();
+    }
+    window->Partners().setFiltered(false);
+
+    GoToOrganiz(QStringLiteral("К2"), 1, petrov);
+    EXPECT_EQ(window->Partners().fieldByName(QStringLiteral("N_USER")).asString(), "К2");
+    EXPECT_EQ(window->Pages()->currentWidget(), window->Page(TOrganizPageNo::ContactPersons));
+    auto *persons = window->findChild<TContactPersonsPage *>();
+    ASSERT_NE(persons, nullptr);
+    EXPECT_EQ(persons->Rows().fieldByName(QStringLiteral("CP_ID")).asInteger(), petrov);
 }
 
 TEST_P(CrmMainWindowTest, TheOrganisationsWindowFollowsItsTabGroupAndSortAndRenamesOnTheServer)

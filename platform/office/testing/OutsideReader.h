@@ -47,13 +47,14 @@ inline bool hasOpenpyxl()
     return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 
-// The values of the first sheet of an .xlsx file, row by row.
+// The values of the first sheet of an .xlsx file, row by row (dates as
+// their Python text).
 inline QJsonArray readXlsxRows(const QString &path)
 {
     return runPython(QStringLiteral(R"(
 import json, sys, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
-print(json.dumps([[c.value for c in r] for r in ws.iter_rows()], ensure_ascii=False))
+print(json.dumps([[c.value for c in r] for r in ws.iter_rows()], ensure_ascii=False, default=str))
 )"),
                      {path})
         .array();

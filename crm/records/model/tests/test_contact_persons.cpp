@@ -58,6 +58,46 @@ TEST_P(ContactPersonsTest, ALinkedPersonIsNotDeletedAndAFreeOneIs)
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_CONTACT_LINKS"), "1");
 }
 
+TEST_P(ContactPersonsTest, APersonOfAnotherOrganisationIsTakenOverAsACopyAndOneOfTheSameIsNot)
+{
+    db().exec("UPDATE CRM_CONTACT_PEOPLE SET CP_NAME1 = 'Сергей', CP_NAME2 = 'Петрович', CP_POSITION = 'Директор', CP_DEP = 'Сбыт',"
+              " CP_PHONE = '111', CP_PHONE1 = '222', CP_PHONE_VID = 'Рабочий', CP_EMAIL = 's@b1.ru', CP_DESCR = 'лпр',"
+              " CP_MAIL_GROUP = 'Дилеры', CP_DATE = :d, CP_DATEBRD = :b WHERE CP_NAME = 'Сидоров'",
+              {{"d", QDateTime(QDate(2026, 3, 1), QTime(9, 30))}, {"b", QDateTime(QDate(1980, 12, 31), QTime())}});
+    const QString columns = "CP_PL_N_USER, CP_NAME, CP_NAME1, CP_NAME2, CP_POSITION, CP_DEP, CP_PHONE, CP_EMAIL, CP_DESCR,"
+                            " CP_DATE, CP_DATEBRD, COALESCE(CP_PHONE1, '-'), COALESCE(CP_PHONE_VID, '-'), COALESCE(CP_MAIL_GROUP, '-')";
+    const struct {
+        const char *name;
+        const char *person;
+        const char *code;
+        bool copied;
+    } cases[] = {
+        {"another organisation's person", "Сидоров", "A1", true},
+        {"a person of the same organisation", "Петров", "A1", false},
+        {"to an organisation without its CRM row yet", "Иванов", "C1", true},
+    };
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('C1', 'Фирма C1')");
+    for (const auto &c : cases) {
+        const QString before = rowsOf("SELECT COUNT(*) FROM CRM_CONTACT_PEOPLE");
+        const int id = TakeOverContactPerson(db(), person(c.person), QString::fromUtf8(c.code));
+        EXPECT_EQ(id != 0, c.copied) << c.name;
+        if (!c.copied) {
+            EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_CONTACT_PEOPLE"), before) << c.name;
+            continue;
+        }
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT %1 FROM CRM_CONTACT_PEOPLE WHERE CP_ID = :id").arg(columns), {{"id", id}}).section(u' ', 1),
+                  rowsOf(QStringLiteral("SELECT %1 FROM CRM_CONTACT_PEOPLE WHERE CP_ID = :id").arg(columns), {{"id", person(c.person)}})
+                          .section(u' ', 1)
+                          .replace(QStringLiteral("222 Рабочий Дилеры"), QStringLiteral("- - -")))
+            << c.name;
+        EXPECT_EQ(rowsOf("SELECT CP_PL_N_USER FROM CRM_CONTACT_PEOPLE WHERE CP_ID = :id", {{"id", id}}), c.code) << c.name;
+        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_PARTNER_LINKS WHERE PL_N_USER = :c", {{"c", QString::fromUtf8(c.code)}}), "1") << c.name;
+    }
+    // The original stays with its organisation.
+    EXPECT_EQ(rowsOf("SELECT CP_PL_N_USER, CP_PHONE1 FROM CRM_CONTACT_PEOPLE WHERE CP_NAME = 'Сидоров' ORDER BY CP_ID"), "B1 222 | A1 ");
+    EXPECT_EQ(TakeOverContactPerson(db(), -5, QStringLiteral("A1")), 0);
+}
+
 TEST_P(ContactPersonsTest, TheRegisterUnderAnOrganisationFilterEditsPersonsOnly)
 {
     TCrmOtbors otbors;

@@ -192,6 +192,74 @@ TEST_P(ContactRecordsTest, CompanionRowsFollowTheirFlagsAndAFailureAmongThemLeav
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_CONTACTS"), "1");
 }
 
+TEST_P(ContactRecordsTest, TheMachineryOfAContactIsReplacedInItsPostAndAFailureKeepsTheOld)
+{
+    for (auto [vin, id] : {std::pair{"КРАН", "К-1"}, {"ТРАКТОР", "Т-2"}}) {
+        db().exec("INSERT INTO VID_TOVR (SIGNIFIC) VALUES (:v)", {{"v", QString::fromUtf8(vin)}});
+        db().exec("INSERT INTO VID_TOVR_PROP (VIN, ID_TEH, N_H) VALUES (:v, :i, 1)", {{"v", QString::fromUtf8(vin)}, {"i", QString::fromUtf8(id)}});
+    }
+    TQueryContacts q(db(), rights, defaults, SingleContactSql(-1));
+    appendPlanned(q);
+    TPendingLinks links;
+    links.technique = {QStringLiteral("КРАН")};
+    links.techniqueChanged = true;
+    q.SetPendingLinks(links);
+    q.post();
+    const int id = q.fieldByName("CN_ID").asInteger();
+    // The organisation's machine under the same key text and another contact's stay.
+    db().exec("INSERT INTO TOVR_PROP_LINK (ID_V, ID_TEH, TableLink) VALUES (:id, 'ТРАКТОР', '_Partner'), (:other, 'КРАН', 'CONTACTS')",
+              {{"id", QString::number(id)}, {"other", QString::number(id + 1)}});
+    const auto machinery = [&] {
+        QStringList out;
+        for (const TContactMachine &m : LoadContactTechnique(db(), id))
+            out << m.vin + u'/' + m.idTeh;
+        return out.join(u' ');
+    };
+    EXPECT_EQ(machinery(), "КРАН/К-1");
+
+    const struct {
+        const char *name;
+        QStringList vins;
+        bool changed;
+        const char *after;
+    } cases[] = {
+        {"no flag keeps them", {}, false, "КРАН/К-1"},
+        {"a list replaces them in its order", {"ТРАКТОР", "КРАН"}, true, "ТРАКТОР/Т-2 КРАН/К-1"},
+        {"an empty list removes them", {}, true, ""},
+    };
+    for (const auto &c : cases) {
+        TPendingLinks l;
+        l.technique = c.vins;
+        l.techniqueChanged = c.changed;
+        q.SetPendingLinks(l);
+        q.edit();
+        q.fieldByName("CN_NOTE").setValue(QString::fromUtf8(c.name));
+        q.post();
+        EXPECT_EQ(machinery(), c.after) << c.name;
+    }
+    EXPECT_EQ(rowsOf("SELECT TableLink, ID_TEH FROM TOVR_PROP_LINK WHERE ID_V <> :id OR TableLink <> 'CONTACTS' ORDER BY ID_TEH",
+                     {{"id", QString::number(id)}}),
+              "CONTACTS КРАН | _Partner ТРАКТОР");
+
+    // A failing machine row leaves the contact and its machinery as they were.
+    TPendingLinks kept;
+    kept.technique = {QStringLiteral("КРАН")};
+    kept.techniqueChanged = true;
+    q.SetPendingLinks(kept);
+    q.edit();
+    q.post();
+    injectWriteFailure("machine_fail", "INSERT", "TOVR_PROP_LINK", "NEW.ID_TEH = 'ТРАКТОР'");
+    TPendingLinks failing;
+    failing.technique = {QStringLiteral("ТРАКТОР")};
+    failing.techniqueChanged = true;
+    q.SetPendingLinks(failing);
+    q.edit();
+    q.fieldByName("CN_NOTE").setValue(QStringLiteral("не записано"));
+    EXPECT_ANY_THROW(q.post());
+    EXPECT_EQ(machinery(), "КРАН/К-1");
+    EXPECT_EQ(rowsOf("SELECT CN_NOTE FROM CRM_CONTACTS WHERE CN_ID = :id", {{"id", id}}), "an empty list removes them");
+}
+
 TEST_P(ContactRecordsTest, RefusedPostsNameTheFieldAndKeepTheRow)
 {
     const struct {

@@ -6,6 +6,8 @@
 #include "crm/records/model/FilterEditor.h"
 
 #include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/data/SqlDataSet.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -63,7 +65,80 @@ TEST(OtborEditor, DaysFilterText)
         EXPECT_EQ(DaysSinceContactFilter(QString::fromUtf8(c.lower), QString::fromUtf8(c.upper)), QString::fromUtf8(c.text));
 }
 
+TEST(OtborEditor, TheMachineryListGoesIntoItsVariableAndComesBackReversed)
+{
+    const QList<TOtborMachine> two{{"КРАН", "К-1"}, {"ТРАКТОР", "Т-2"}};
+    EXPECT_EQ(EncodeMachinery(two), "КРАН,,ТРАКТОР,,-?-К-1,,Т-2,,-?" "?-2");
+    EXPECT_EQ(EncodeMachinery({}), "-?--?" "?-0");
+    const struct {
+        const char *name, *text;
+        QList<TOtborMachine> list;
+    } cases[] = {
+        {"two, the last read on top", "КРАН,,ТРАКТОР,,-?-К-1,,Т-2,,-?" "?-2", {{"ТРАКТОР", "Т-2"}, {"КРАН", "К-1"}}},
+        {"the count decides", "КРАН,,ТРАКТОР,,-?-К-1,,Т-2,,-?" "?-1", {{"КРАН", "К-1"}}},
+        {"a count beyond the pairs", "КРАН,,-?-К-1,,-?" "?-5", {}},
+        {"no marks", "КРАН", {}},
+        {"no number", "КРАН,,-?-К-1,,-?" "?-x", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DecodeMachinery(QString::fromUtf8(c.text)), c.list) << c.name;
+
+    TCrmOtbors set;
+    TOtborEditor ed(set);
+    const int g = groupOf("Tech");
+    ASSERT_GE(g, 0);
+    auto &v = ed.Values()[g];
+    v.active = true; // an empty list leaves the filter off
+    ed.Store();
+    EXPECT_FALSE(set.Var("Tech")->Active());
+    v.active = true;
+    v.machines = two;
+    ed.Store();
+    EXPECT_TRUE(set.Var("Tech")->Active());
+    EXPECT_EQ(set.As<TVarStringCompare>("Tech")->Value(), EncodeMachinery(two));
+    ed.Load();
+    EXPECT_EQ(v.machines, (QList<TOtborMachine>{{"ТРАКТОР", "Т-2"}, {"КРАН", "К-1"}}));
+    // Switched off elsewhere: the list is kept as it is.
+    set.Var("Tech")->SetActive(false);
+    v.machines = {{"ТЯГАЧ", "Т-9"}};
+    ed.Load();
+    EXPECT_EQ(v.machines, (QList<TOtborMachine>{{"ТЯГАЧ", "Т-9"}}));
+}
+
 class OtborEditorDbTest : public marel::testing::CompanyDbTest {};
+
+TEST_P(OtborEditorDbTest, TheDaysSinceTheLastContactNarrowTheOrganisationsRows)
+{
+    mrl::data::SqlDataSet rows(db(), "SELECT 1 AS K, CAST(NULL AS INTEGER) AS days UNION ALL SELECT 2, 3 UNION ALL SELECT 3, 4"
+                                     " UNION ALL SELECT 4, 9 UNION ALL SELECT 5, 10 ORDER BY 1");
+    rows.open();
+    const struct {
+        const char *lower, *upper, *shown;
+    } cases[] = {
+        {"", "", "1"},          // no completed contact
+        {"3", "", "3 4 5"},     // bounds are exclusive
+        {"", "10", "2 3 4"},
+        {"3", "10", "3 4"},
+        {"10", "3", ""},
+    };
+    for (const auto &c : cases) {
+        rows.setFilter(DaysSinceContactPredicate(QString::fromUtf8(c.lower), QString::fromUtf8(c.upper)));
+        rows.setFiltered(true);
+        QStringList shown;
+        for (rows.first(); !rows.eof(); rows.next())
+            shown << rows.fieldByName("K").asString();
+        EXPECT_EQ(shown.join(u' '), QString::fromUtf8(c.shown)) << c.lower << ".." << c.upper;
+    }
+    const struct {
+        const char *before, *after;
+    } captions[] = {
+        {"Организации ", "Организации  Дней с посл. конт.[3,]"},
+        {"Организации Имя организации", "Организации Имя организации,Дней с посл. конт.[3,]"},
+        {"Организации Имя организации,Дней с посл. конт.[1,2]", "Организации Имя организации,Дней с посл. конт.[3,]"},
+    };
+    for (const auto &c : captions)
+        EXPECT_EQ(MarkDaysSinceContact(QString::fromUtf8(c.before), "3", ""), QString::fromUtf8(c.after)) << c.before;
+}
 
 TEST_P(OtborEditorDbTest, AnApplyRebuildsEachRegisterOnceAndNarrowsTheHistory)
 {

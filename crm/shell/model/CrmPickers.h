@@ -1,0 +1,58 @@
+#pragma once
+// What windows below the shell reach through it: the reference books'
+// choices ("...", "Добавить из справочника") and the jump to an
+// organisation's record ("К организации"). The shell installs them at
+// start; without one nothing is chosen and nothing opens.
+//
+//   SetCrmPicker(TCrmPick::Machinery, &SelectMachinery);      // the shell
+//   QString value; if (PickFromBook(TCrmPick::Machinery, session, value, this)) ...
+//   GoToOrganiz(code, 2, contactId);                          // page 2, that history row
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace crm {
+
+class TCrmSession;
+
+enum class TCrmPick {
+    None,
+    Machinery,      // "VIN-?-ID_TEH"
+    MachineryByVin, // a VIN attached to no organisation
+    City,
+    OrgContactType,
+    ActivityKind,
+    Perspective,
+    PartnerType,
+    OrgInitiator, // its IO_COD
+    Region,
+    ContactPurpose,
+    Initiator,
+    ContactKind,
+    Priority,
+    ContractType,
+    ContractStatus,
+    ContractCode,
+    TaskType,
+};
+
+using TCrmPicker = std::function<bool(TCrmSession &, QString &value, QWidget *parent)>;
+void SetCrmPicker(TCrmPick which, TCrmPicker picker);
+bool PickFromBook(TCrmPick which, TCrmSession &session, QString &value, QWidget *parent);
+
+// The organisations window on organisation Code, its page Page (the
+// numbers of the window's detail pages) and the record RecordId there.
+using TGoToOrganiz = std::function<void(const QString &code, int page, int recordId)>;
+void SetGoToOrganizProc(TGoToOrganiz proc);
+void GoToOrganiz(const QString &code, int page, int recordId);
+
+// "Дней с последнего контакта" of the filter editor on the open
+// organisations window (none open: nothing); On switches it on.
+using TDaysSinceContact = std::function<void(const QString &lower, const QString &upper, bool on)>;
+void SetDaysSinceContactProc(TDaysSinceContact proc);
+void ApplyDaysSinceContact(const QString &lower, const QString &upper, bool on);
+
+} // namespace crm
