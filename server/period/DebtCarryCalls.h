@@ -21,6 +21,8 @@
 namespace srv {
 
 inline constexpr char DebtTransferGround[] = "Перенос долгов предыдущего периода";
+// The refusal of a staged line whose article the warehouse lacks, before its code.
+inline constexpr char MissingArticleText[] = "В новом складе отсутствует артикул ";
 
 // Who the carry's documents name: the user, the own organisation's name
 // and code.

@@ -31,7 +31,7 @@ using TDebtArticleRow = srv::DebtCarryArticle;
 QString CleanOrgIndicator(const QString &text);
 
 using srv::DebtTransferGround;
-inline constexpr char MissingArticleText[] = "В новом складе отсутствует артикул ";
+using srv::MissingArticleText;
 
 // Stages Lines through INS_TMP_MOV3 (the staging key from its counter); the
 // key, or 0 after a refusal (MissingArticle then names the article).

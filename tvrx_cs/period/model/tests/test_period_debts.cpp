@@ -330,6 +330,86 @@ TEST_P(PeriodDebtsTest, InItsOwnDatabaseAPlainLoginCarriesWithTheClosingRightOnl
     EXPECT_EQ(newCount("PERIOD_CARRY"), 1);
 }
 
+// The server reads the settlement itself under the filter's plain values:
+// figures a script sends beside them change nothing, and each way of the
+// carry writes what the settlement holds.
+TEST_P(PeriodDebtsTest, TheServersCarryWritesTheSettlementsFiguresWhateverItIsSent)
+{
+    const QString rests = QStringLiteral("rests");
+    const struct {
+        const char *what;
+        bool totals, debts, overpayments;
+        QVariant from, to; // the filter's period
+        bool ownWarehouse; // the old warehouse, else the new one
+        const char *lines, *payments;
+        int documents;
+    } cases[] = {
+        {"goods both ways", false, true, true, QDate(2026, 11, 1), QDate(2026, 11, 30), true,
+         "ORG1 Р A1 2 200 | ORG1 Р A2 1 50 | ORG2 П A1 5 400", "rests", 2},
+        {"debts only", false, true, false, QDate(2026, 11, 1), QDate(2026, 11, 30), true,
+         "ORG1 Р A1 2 200 | ORG1 Р A2 1 50", "rests", 1},
+        {"overpayments only", false, false, true, QDate(2026, 11, 1), QDate(2026, 11, 30), true, "ORG2 П A1 5 400",
+         "rests", 1},
+        {"totals", true, true, true, QStringLiteral("01.11.2026"), QStringLiteral("30.11.2026"), true, "",
+         "ORG1 0 220 0 | ORG2 0 600 0 | ORG3 0 500 0", 0},
+        // Up to the first day of the new period: its sale of nine A2 is owed too.
+        {"a period ending a day later", false, true, false, QDate(2026, 11, 1), QDate(2026, 12, 2), true,
+         "ORG1 Р A1 2 200 | ORG1 Р A2 10 950", "rests", 1},
+        {"another warehouse", false, true, true, QDate(2026, 11, 1), QDate(2026, 11, 30), false, "", "ORG3 0 500 0", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        newPeriodIn(true);
+        const mrl::db::ProcResult r = mrl::db::callProcedure(
+            db(), QStringLiteral("I_CARRY_DEBTS"),
+            {{"warehouse", run.newWarehouse}, {"date", QDate(2026, 11, 30)}, {"family", QStringLiteral("Кассир")},
+             {"own_name", QStringLiteral("Наша фирма")}, {"own_code", QStringLiteral("НАША")},
+             {"date_from", c.from}, {"date_to", c.to},
+             {"warehouses", QVariantList{c.ownWarehouse ? oldWarehouse : run.newWarehouse}},
+             {"only_totals", c.totals}, {"debts", c.debts}, {"overpayments", c.overpayments}, {"initial_debt", true},
+             // What a workstation once sent: no longer read.
+             {"debt", 1e9}, {"overpayment", 1e9}, {"org_predm", QStringLiteral("ORG1")}, {"sum_por", 1e9},
+             {"kolc_predm", 1000}});
+        EXPECT_EQ(carriedLines(), QString::fromUtf8(c.lines));
+        EXPECT_EQ(carriedPayments(), c.payments == rests ? oldNonGoodsRests() : QString::fromUtf8(c.payments));
+        EXPECT_EQ(r.output(QStringLiteral("documents")).toInt(), c.documents);
+    }
+}
+
+TEST_P(PeriodDebtsTest, TheServersCarryRefusesBadValuesAndASecondCarryLeavingNothing)
+{
+    newPeriodIn(true);
+    const mrl::db::Params good{{"warehouse", run.newWarehouse}, {"date", QDate(2026, 11, 30)},
+                               {"date_from", QDate(2026, 11, 1)}, {"date_to", QDate(2026, 11, 30)},
+                               {"warehouses", QVariantList{oldWarehouse}}, {"debts", true}, {"overpayments", true}};
+    const struct {
+        const char *key;
+        QVariant value;
+        const char *message;
+    } cases[] = {
+        {"warehouses", QVariantList{QStringLiteral("1 OR 1=1")}, "Неверный склад отбора: «1 OR 1=1»"},
+        {"date_to", QVariant(), "Период отбора задан не полностью"},
+        {"currency", QStringLiteral("RUB'--"), "Неверный код валюты: «RUB'--»"},
+        {"org_type", QStringLiteral("Х"), "Неверный тип организации: «Х»"},
+    };
+    for (const auto &c : cases) {
+        mrl::db::Params p = good;
+        p.insert(QString::fromUtf8(c.key), c.value);
+        try {
+            mrl::db::callProcedure(db(), QStringLiteral("I_CARRY_DEBTS"), p);
+            ADD_FAILURE() << c.message;
+        } catch (const mrl::Error &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+        }
+        EXPECT_EQ(carriedLines() + carriedPayments(), QString());
+        EXPECT_EQ(newCount("PERIOD_CARRY"), 0);
+    }
+    mrl::db::callProcedure(db(), QStringLiteral("I_CARRY_DEBTS"), good);
+    const QString once = carriedLines() + carriedPayments();
+    EXPECT_THROW(mrl::db::callProcedure(db(), QStringLiteral("I_CARRY_DEBTS"), good), mrl::Error);
+    EXPECT_EQ(carriedLines() + carriedPayments(), once);
+}
+
 TEST_P(PeriodDebtsTest, TotalsOnlyMakeAtMostTwoPaymentsPerOrganisation)
 {
     run.options.onlyTotals = true;
