@@ -539,6 +539,49 @@ TEST(PeriodDebtsRules, TheReportAndTheCarryFollowTheWindowsChoices)
     EXPECT_FALSE(r.opening || r.turnover || r.paid);
 }
 
+// The server reads the settlement again only under a filter it can take
+// as plain values; any other item keeps the carry on the report's rows.
+TEST(PeriodDebtsRules, TheReportsFilterGoesToTheServerWithThePeriodAndWarehousesAlone)
+{
+    const struct {
+        const char *what;
+        const char *item; // checked besides the period
+        bool dates, all, everyLine, plain;
+    } cases[] = {
+        {"period and warehouses", nullptr, true, false, true, true},
+        {"no date filter", nullptr, false, false, true, true},
+        {"all warehouses", nullptr, true, true, true, true},
+        {"an organisation", "N38", true, false, true, false},
+        {"a supplier", "NPostav", true, false, true, false},
+        {"accounted lines only", nullptr, true, false, false, false},
+    };
+    TOtborValues values;
+    values.DateFrom = QDate(2026, 11, 1);
+    values.DateTo = QDate(2026, 11, 30);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TFilterMenuState menu;
+        if (c.item)
+            menu.SetChecked(QString::fromUtf8(c.item), true);
+        menu.SetEnabled(QStringLiteral("N66"), c.dates);
+        TOrgReportRequest r;
+        r.journal.menu = &menu;
+        r.journal.values = &values;
+        r.journal.allWarehouses = c.all;
+        r.journal.warehouseIds = {QStringLiteral("3"), QStringLiteral("5")};
+        if (!c.everyLine)
+            r.journal.allowed = [](const QString &f) { return f != QLatin1String("N86_only_uch_sch"); };
+        const TDebtReportFilter f = DebtReportPlainFilter(r);
+        EXPECT_EQ(f.plain, c.plain);
+        if (!f.plain)
+            continue;
+        EXPECT_EQ(f.from, c.dates ? QVariant(values.DateFrom) : QVariant());
+        EXPECT_EQ(f.to, c.dates ? QVariant(values.DateTo) : QVariant());
+        const QVariantList chosen{QStringLiteral("3"), QStringLiteral("5")};
+        EXPECT_EQ(f.warehouses, c.all ? QVariantList() : chosen);
+    }
+}
+
 MAREL_DB_ENGINES(PeriodDebtsTest);
 
 } // namespace
