@@ -3,7 +3,9 @@
 #include "server/ParamDates.h"
 #include "server/ProcedureRegistry.h"
 #include "server/documents/PointsTransfer.h"
+#include "server/period/DebtCarryCalls.h"
 #include "server/period/NewPeriodDocuments.h"
+#include "server/period/SettlementParams.h"
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
@@ -92,12 +94,92 @@ mrl::db::ProcResult claimDebtCarry(mrl::db::ProcContext &c)
     return {};
 }
 
+// The settlement a carry takes, read under the call's filter as the debt
+// report reads it: every figure to ten decimals, paid by the payments' own
+// dates, lines partly paid both ways.
+Settlement carriedSettlement(mrl::db::ProcContext &c, const SettlementFilter &filter, const SettlementFilterParams &p,
+                             const DebtCarryOptions &o, const QString &currency)
+{
+    SettlementRequest r;
+    r.db = c.db();
+    r.filter = &filter;
+    r.kind = c.param(QStringLiteral("no_warehouse_payments")).toBool() ? 17 : 18;
+    r.countInitialDebts = o.initialDebt;
+    r.dateFilter = p.dateFilter;
+    r.from = p.from;
+    r.to = p.to;
+    r.currency = currency;
+    r.inCurrency = !currency.isEmpty();
+    r.goods = !o.onlyTotals;
+    r.goodsNames = true;
+    r.returns = false;
+    r.paidByDate = r.combined = true;
+    const QString type = c.param(QStringLiteral("org_type")).toString().trimmed();
+    static const QStringList letters{QStringLiteral("П"), QStringLiteral("Д"), QStringLiteral("Т"), QStringLiteral("К"),
+                                     QStringLiteral("Я")};
+    if (!type.isEmpty() && !letters.contains(type))
+        throw mrl::Error(QStringLiteral("Неверный тип организации: «%1»").arg(type));
+    r.orgType = type.isEmpty() ? 0 : int(letters.indexOf(type)) + 1;
+    r.decimals = o.decimals;
+    r.currencyDecimals = SettlementClosingDecimals;
+    return ReadSettlement(r);
+}
+
+// The whole carry of the debts: the claim, then the payments and invoices
+// of the settlement this database holds, read here under the call's filter.
+mrl::db::ProcResult carryDebts(mrl::db::ProcContext &c)
+{
+    mrl::db::Database &db = c.db();
+    const auto [warehouse, date] = carryPlaceOf(c);
+    const SettlementFilterParams p = SettlementFilterParamsOf(db, c.param(QStringLiteral("date_from")),
+                                                              c.param(QStringLiteral("date_to")),
+                                                              c.param(QStringLiteral("warehouses")));
+    const ParamSettlementFilter filter(p);
+    DebtCarryOptions o;
+    o.onlyTotals = c.param(QStringLiteral("only_totals")).toBool();
+    o.debts = c.param(QStringLiteral("debts")).toBool();
+    o.overpayments = c.param(QStringLiteral("overpayments")).toBool();
+    o.initialDebt = c.param(QStringLiteral("initial_debt")).toBool();
+    const QString currency = c.param(QStringLiteral("currency")).toString().trimmed().toUpper();
+    if (currency.size() > 3)
+        throw mrl::Error(QStringLiteral("Неверный код валюты: «%1»").arg(currency));
+    const QString family = c.param(QStringLiteral("family")).toString();
+    ClaimPeriodCarry(db, warehouse, date, QLatin1String(PeriodCarryDebts), family);
+    const DebtCarryWriter writer{family, c.param(QStringLiteral("own_name")).toString(),
+                                 c.param(QStringLiteral("own_code")).toString()};
+    const DebtCarryTarget target{warehouse, date, currency};
+    int payments = 0, documents = 0;
+    for (const DebtCarryOrganisation &org : PlanDebtCarry(carriedSettlement(c, filter, p, o, currency), o)) {
+        QList<mrl::db::ProcCall> calls;
+        for (const DebtCarryPayment &payment : org.payments) {
+            AddDebtCarryPaymentCalls(db, writer, target, org.code, payment, calls);
+            payments += (payment.debt > 0) + (payment.overpayment > 0);
+        }
+        AddDebtCarryInvoiceCalls(db, writer, target, org.code, org.overpayments, org.debts, calls);
+        documents += !org.debts.isEmpty() + !org.overpayments.isEmpty();
+        const std::vector<mrl::db::ProcResult> done = mrl::db::runProcedures(db, calls);
+        for (std::size_t i = 0; i < done.size(); ++i) {
+            if (done[i].returnValue == 0)
+                continue;
+            const QString why = calls.at(qsizetype(i)).name == QLatin1String("INS_TMP_MOV3")
+                ? QString::fromUtf8(MissingArticleText) + done[i].output(QStringLiteral("cod_artic")).toString()
+                : QStringLiteral("Документ не сохранен (код %1)").arg(done[i].returnValue);
+            throw mrl::Error(QStringLiteral("Организация \"%1\": %2").arg(org.code, why));
+        }
+    }
+    mrl::db::ProcResult out;
+    out.outputs.insert(QStringLiteral("payments"), payments);
+    out.outputs.insert(QStringLiteral("documents"), documents);
+    return out;
+}
+
 } // namespace
 
 void RegisterPeriodCarry(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("I_CARRY_POINTS"), &carryPoints);
     registry.registerProcedure(QStringLiteral("I_CLAIM_DEBT_CARRY"), &claimDebtCarry);
+    registry.registerProcedure(QStringLiteral("I_CARRY_DEBTS"), &carryDebts);
 }
 
 void ClaimPeriodCarry(mrl::db::Database db, int warehouse, const QDate &date, const QString &kind, const QString &family)

@@ -75,6 +75,7 @@ bool TDebtCarryPage::MakeDebtReport(TPeriodClosing &run, const TOrgReportRequest
     try {
         mrl::ui::WaitCursor wait;
         m_report = tvrx::MakeDebtReport(request, run.options);
+        run.debtFilter = DebtReportPlainFilter(request);
     } catch (const mrl::Error &e) {
         ask.Error(e.message());
         return false;

@@ -4,6 +4,7 @@
 // a database holding that warehouse's facts alone, in every mode.
 
 #include "server/period/SettlementReport.h"
+#include "server/period/SettlementParams.h"
 
 #include "testing/CompanyDb.h"
 
@@ -210,6 +211,85 @@ TEST_P(SettlementReportTest, AReadingWithoutAFilterIsRefused)
     SettlementRequest r = request(all);
     r.filter = nullptr;
     EXPECT_THROW(ReadSettlement(r), mrl::Error);
+}
+
+// The filter a procedure builds from its plain values.
+ParamSettlementFilter paramFilter(mrl::db::Database db, const QVariant &from, const QVariant &to, const QVariant &warehouses)
+{
+    return ParamSettlementFilter(SettlementFilterParamsOf(db, from, to, warehouses));
+}
+
+TEST_P(SettlementReportTest, AFilterOfPlainValuesKeepsToItsWarehouses)
+{
+    const QDate from(2026, 12, 1), to(2026, 12, 31);
+    const ParamSettlementFilter one = paramFilter(db(), from, to, QVariantList{kept, QString::number(kept)});
+    const ParamSettlementFilter all = paramFilter(db(), from, to, QVariant());
+    for (int kind : {17, 18}) {
+        for (bool goods : {false, true}) {
+            SettlementRequest r = request(one);
+            r.kind = kind, r.goods = goods, r.paidByDate = true, r.combined = true;
+            const QString filtered = figuresOf(ReadSettlement(r));
+            ASSERT_FALSE(filtered.isEmpty());
+            mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
+            for (const char *table : {"SCL_PMOV", "SCL_MOVE", "SCL_PLAT", "SCL_NAKL"})
+                db().exec(QStringLiteral("DELETE FROM %1 WHERE ID_SCLAD = :w").arg(QLatin1String(table)), {{"w", other}});
+            SettlementRequest whole = request(all);
+            whole.kind = kind, whole.goods = goods, whole.paidByDate = true, whole.combined = true;
+            EXPECT_EQ(filtered, figuresOf(ReadSettlement(whole))) << kind << (goods ? " goods" : " totals");
+            tx.rollback();
+        }
+    }
+}
+
+TEST_P(SettlementReportTest, AFilterOfPlainValuesTakesTheFirstAndLastDayWhole)
+{
+    db().exec(QStringLiteral("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ, DOLG) VALUES ('C', 'C', 'К', 0)"));
+    const struct {
+        QDateTime at;
+        double open, ship; // of C in December
+    } cases[] = {
+        {QDateTime(QDate(2026, 11, 30), QTime(23, 59, 59)), 100, 0},
+        {QDateTime(QDate(2026, 12, 1), QTime(0, 0)), 0, 100},
+        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), 0, 100},
+        {QDateTime(QDate(2027, 1, 1), QTime(0, 0)), 0, 0},
+    };
+    const ParamSettlementFilter december = paramFilter(db(), QStringLiteral("01.12.2026"), QDate(2026, 12, 31), QVariantList{kept});
+    for (const auto &c : cases) {
+        mrl::db::Transaction tx(db(), mrl::db::TxMode::Write);
+        const int doc = line(kept, QStringLiteral("Р"), "C", "X", c.at.date(), 1, 100, 0, 0);
+        db().exec(QStringLiteral("UPDATE SCL_MOVE SET DATE_PREDM = :at WHERE UNICUM_NUM = :d"), {{"at", c.at}, {"d", doc}});
+        double open = 0, ship = 0;
+        for (const SettlementOrganisation &o : ReadSettlement(request(december)).organisations)
+            if (o.code == QLatin1String("C"))
+                open = o.total.open, ship = o.total.ship;
+        EXPECT_DOUBLE_EQ(c.open, open) << c.at.toString(Qt::ISODate).toStdString();
+        EXPECT_DOUBLE_EQ(c.ship, ship) << c.at.toString(Qt::ISODate).toStdString();
+        tx.rollback();
+    }
+}
+
+TEST_P(SettlementReportTest, AFilterOfBadValuesIsRefusedByName)
+{
+    const struct {
+        QVariant from, to, warehouses;
+        const char *message;
+    } cases[] = {
+        {QDate(2026, 12, 1), QVariant(), QVariant(), "Период отбора задан не полностью"},
+        {QDate(2026, 12, 31), QDate(2026, 12, 1), QVariant(), "Начало периода отбора позже его конца"},
+        {QStringLiteral("32.12.2026"), QDate(2026, 12, 31), QVariant(), "Неверная дата начала отбора: «32.12.2026»"},
+        {QVariant(), QVariant(), QVariantList{QStringLiteral("1) OR (1=1")}, "Неверный склад отбора: «1) OR (1=1»"},
+        {QVariant(), QVariant(), QStringLiteral("1,2"), "Неверный склад отбора: «1,2»"},
+        {QVariant(), QVariant(), QVariantList{0}, "Неверный склад отбора: «0»"},
+        {QVariant(), QVariant(), QVariantList{9999}, "В базе нет склада 9999"},
+    };
+    for (const auto &c : cases) {
+        try {
+            SettlementFilterParamsOf(db(), c.from, c.to, c.warehouses);
+            ADD_FAILURE() << c.message;
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(QString::fromUtf8(c.message), e.message());
+        }
+    }
 }
 
 MAREL_DB_ENGINES(SettlementReportTest);

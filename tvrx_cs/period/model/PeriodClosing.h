@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -150,9 +151,19 @@ struct TPeriodOptions {
     bool priceToSrok = false;     // "NewPeriod"/"PriceToSrok": method 5 writes the prices into the lots
 };
 
+// The debt report's filter as plain values the server reads the
+// settlement under again: only when it has no item besides the period and
+// the warehouses.
+struct TDebtReportFilter {
+    bool plain = false;
+    QVariant from, to;       // null without a date filter
+    QVariantList warehouses; // empty: all of them
+};
+
 // The state the roads share for the window's life.
 struct TPeriodClosing {
     TPeriodOptions options;
+    TDebtReportFilter debtFilter; // of the debt report made last
 
     // Where the old period is: the main connection (only read by the
     // other-database road).

@@ -3,6 +3,7 @@
 #include "server/documents/PointsTransfer.h"
 #include "server/period/PeriodCarry.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
+#include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/registers/model/Dolg2Doc.h"
 
 #include "platform/db/ProcedureClient.h"
@@ -43,6 +44,28 @@ TOrgReportRequest DebtReportRequest(Database db, const IFilterMenu *menu, const 
     r.journal.allWarehouses = r.payments.allWarehouses = all;
     r.journal.warehouseIds = r.payments.warehouseIds = ids;
     return r;
+}
+
+TDebtReportFilter DebtReportPlainFilter(const TOrgReportRequest &request)
+{
+    TDebtReportFilter f;
+    const IFilterMenu *menu = request.journal.menu;
+    const auto &allowed = request.journal.allowed;
+    // A login kept to accounted lines reads them with its own condition.
+    const bool everyLine = !allowed
+        || (allowed(QStringLiteral("N86_only_uch_rsh")) && allowed(QStringLiteral("N86_only_uch_sch"))
+            && allowed(QStringLiteral("N86_only_uch_prh")));
+    if (!menu || !request.journal.values || DebtReportHasOtherFilters(*menu) || !everyLine)
+        return f;
+    f.plain = true;
+    if (menu->IsEnabled(QStringLiteral("N66"))) {
+        f.from = request.journal.values->DateFrom;
+        f.to = request.journal.values->DateTo;
+    }
+    if (!request.journal.allWarehouses)
+        for (const QString &id : request.journal.warehouseIds)
+            f.warehouses << id;
+    return f;
 }
 
 TOrgReportOptions DebtReportOptions(const TPeriodOptions &options)
@@ -223,10 +246,49 @@ TDebtCarryResult debtCarryFailed(TDebtCarryResult result, const QString &why)
 
 // In one database the claim and every payment and document of the carry
 // are one batch of procedure calls: all or nothing.
+// The carry the server reads and writes itself, under the report's plain filter.
+mrl::db::ProcCall serverCarryCall(const TPeriodClosing &run, const TDM_Dolg2Doc &module, int warehouse, const QDate &date)
+{
+    const TPeriodOptions &o = run.options;
+    const TDebtReportFilter &f = run.debtFilter;
+    return {QStringLiteral("I_CARRY_DEBTS"),
+            {{"warehouse", warehouse},
+             {"date", date},
+             {"family", module.family},
+             {"own_name", module.ownName},
+             {"own_code", module.ownCode},
+             {"date_from", f.from},
+             {"date_to", f.to},
+             {"warehouses", f.warehouses},
+             {"no_warehouse_payments", o.multiPaymentRests},
+             {"currency", o.inCurrency ? o.currency.trimmed().toUpper().left(3) : QString()},
+             {"org_type", o.orgType.trimmed()},
+             {"only_totals", o.onlyTotals},
+             {"debts", o.debts},
+             {"overpayments", o.overpayments},
+             {"initial_debt", o.initialDebt}}};
+}
+
 TDebtCarryResult carryDebtsInOneBatch(TPeriodClosing &run, const TOrgReport &report, TDM_Dolg2Doc &module,
                                       int warehouse, const QDate &date)
 {
     TDebtCarryResult result;
+    if (run.debtFilter.plain) {
+        try {
+            const mrl::db::ProcCall call = serverCarryCall(run, module, warehouse, date);
+            const mrl::db::ProcResult r = mrl::db::callProcedure(run.target, call.name, call.params);
+            result.payments = r.output(QStringLiteral("payments")).toInt();
+            result.documents = r.output(QStringLiteral("documents")).toInt();
+        } catch (const srv::PeriodCarryRefused &e) {
+            result.message = e.message();
+            return result;
+        } catch (const mrl::Error &e) {
+            return debtCarryFailed(result, e.message());
+        }
+        result.ok = true;
+        result.message = QString::fromUtf8(DebtCarryDone);
+        return result;
+    }
     TDM_Dolg2Doc::TBatch batch;
     batch.calls << mrl::db::ProcCall{QStringLiteral("I_CLAIM_DEBT_CARRY"),
                                      {{"warehouse", warehouse}, {"date", date}, {"family", module.family}}};

@@ -55,6 +55,8 @@ bool DebtReportHasOtherFilters(const IFilterMenu &menu);
 // the warehouses Ids (all of them with All).
 TOrgReportRequest DebtReportRequest(mrl::db::Database db, const IFilterMenu *menu, const TOtborValues *values,
                                     const QStringList &ids, bool all = false);
+// The plain form of Request's filter (TDebtReportFilter).
+TDebtReportFilter DebtReportPlainFilter(const TOrgReportRequest &request);
 // The settlement report's options as period closing fixes them.
 TOrgReportOptions DebtReportOptions(const TPeriodOptions &options);
 // The debt table: Request (the database and the main window's filter) as

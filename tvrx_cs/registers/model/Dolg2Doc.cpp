@@ -107,36 +107,6 @@ int StageDocumentLines(Database &db, const QList<srv::TStagingLine> &lines, QStr
     return staging;
 }
 
-namespace {
-
-QList<srv::TStagingLine> debtStagingLines(const QList<TDebtArticleRow> &rows, const QString &kind, const QString &currency,
-                                   int warehouse)
-{
-    const bool inCurrency = !currency.isEmpty();
-    QList<srv::TStagingLine> lines;
-    for (const TDebtArticleRow &row : rows) {
-        srv::TStagingLine l;
-        l.kind = kind;
-        l.article = row.article;
-        l.currency = currency.toUpper();
-        l.number = int(lines.size());
-        l.quantity = l.requested = row.quantity;
-        const double price = row.quantity > 0 ? row.amount / row.quantity : 0;
-        if (inCurrency) {
-            l.currencyPrice = price;
-            l.currencySum = row.amount;
-        } else {
-            l.price = price;
-            l.sum = row.amount;
-        }
-        l.warehouse = warehouse;
-        lines << l;
-    }
-    return lines;
-}
-
-} // namespace
-
 TDM_Dolg2Doc::TDM_Dolg2Doc(Database db)
     : family(Config().userName), ownName(OwnFirm().Name_User), ownCode(OwnFirm().OwnFirmCode),
       m_db(db.isNull() ? GetFreeDatabase() : db)
@@ -224,9 +194,7 @@ bool TDM_Dolg2Doc::batchSaved(const TBatch &batch, const std::vector<ProcResult>
 
 QString TDM_Dolg2Doc::GetOrgName(const QString &code)
 {
-    const QVariant name = m_db.scalar(QStringLiteral("SELECT NAME_USER FROM _PARTNER WHERE N_USER = :org_predm"),
-                                      {{"org_predm", code}});
-    return name.isValid() && !name.isNull() ? name.toString() : code;
+    return srv::PartnerNameOf(m_db, code);
 }
 
 void TDM_Dolg2Doc::joinTarget(const QString &newDatabase, Database target)
@@ -237,30 +205,7 @@ void TDM_Dolg2Doc::joinTarget(const QString &newDatabase, Database target)
 
 ProcCall TDM_Dolg2Doc::StagedDocumentCall(const TStagedDocument &doc, const QVariant &staging)
 {
-    const QString cur = doc.currency.trimmed().toUpper();
-    const QDate &date = doc.date;
-    const Params p{
-        {"zach_vzv", QString()},       {"rash_perem", false},         {"corr_unicum", 0},
-        {"need_arc", 0},               {"otmetka", false},            {"sclad", doc.warehouse},
-        {"n_plat_por", 0},             {"date_p_por", date},          {"dopn_schet", QString()},
-        {"sum_rozn", 0},               {"nalog_por", QString()},      {"nalg2_por", QString()},
-        {"prcnt_por", 0},              {"stnd_uchet", true},          {"l_cp1_plat", QString()},
-        {"l_cp2_plat", QString()},     {"cherz_kogo", QString()},     {"osnovanie", doc.ground},
-        {"numschetpl", QString()},     {"buhschetpl", QString()},     {"primech_nc", QString()},
-        {"oplata_sch", doc.paid},      {"contr_por", QString()},      {"vid_doc", QString()},
-        {"not_nal", false},            {"valutroubl", cur.isEmpty()}, {"cod_valut", cur},
-        {"prcn2_por", 0},              {"vozvrat_pr", true},          {"chast_oplt", false},
-        {"organiznkl", GetOrgName(doc.org)}, {"my_organiz", ownName}, {"brieforg", doc.org},
-        {"contrldate", date},          {"skip_test", true},           {"id_perem", 0},
-        {"autopodbor", QString()},     {"family", family},            {"is_nalprod", 0},
-        {"nds_torgn_n", 0},            {"test_zap", false},           {"otgrdate", date},
-        {"sch_date", date},            {"opltdate", date},            {"otdeldate", QVariant()},
-        {"vozvrdate", date},           {"scladdate", date},           {"d_pr_doc", QVariant()},
-        {"polsc_date", QVariant()},    {"unicum_tmp", staging},       {"type_doc", doc.kind},
-        {"sum_por", cur.isEmpty() ? doc.total : 0.0},                 {"sum_valut", cur.isEmpty() ? 0.0 : doc.total}};
-    ProcCall call{doc.openingStock ? QStringLiteral("I_OPENING_INVOICE") : QStringLiteral("INSERT_NAKL2"), p};
-    call.stopUnlessZero = true;
-    return call;
+    return srv::StagedDocumentCall(m_db, writer(), doc, staging);
 }
 
 int TDM_Dolg2Doc::SaveStagedDocument(Database &db, const TStagedDocument &doc)
@@ -274,20 +219,7 @@ bool TDM_Dolg2Doc::CreateDebtTransferDoc(int warehouse, const QString &orgText, 
                                          const QList<TDebtArticleRow> &debts, const QDate &date)
 {
     return organisationWrite(orgText, newDatabase, true, [&](const QString &org, QList<ProcCall> &calls) {
-        const QString cur = currency.trimmed().toUpper();
-        const std::pair<const QList<TDebtArticleRow> *, QString> passes[] = {{&overpayments, srv::KindIncoming},
-                                                                             {&debts, srv::KindOutgoing}};
-        for (const auto &[rows, kind] : passes) {
-            if (rows->isEmpty())
-                continue;
-            TStagedDocument doc{kind, 0, warehouse, org, date, cur, 0, QString::fromUtf8(DebtTransferGround)};
-            // Dated the day before the opening: the goods are in its stock already.
-            doc.openingStock = true;
-            for (const TDebtArticleRow &row : *rows)
-                doc.total += row.amount;
-            calls += srv::StagingCalls(debtStagingLines(*rows, kind, cur, warehouse), int(calls.size()));
-            calls << StagedDocumentCall(doc, mrl::db::EarlierOutput(int(calls.size()) - 1, QStringLiteral("unicum_num")));
-        }
+        srv::AddDebtCarryInvoiceCalls(m_db, writer(), {warehouse, date, currency}, org, overpayments, debts, calls);
     });
 }
 
@@ -298,34 +230,7 @@ bool TDM_Dolg2Doc::ExecDebtTransferProc(int warehouse, const QString &orgText, c
     if (debt <= 0 && overpayment <= 0)
         return true;
     return organisationWrite(orgText, newDatabase, false, [&](const QString &org, QList<ProcCall> &calls) {
-        const QString cur = currency.trimmed().toUpper();
-        const Params common{
-            {"corr_unicum", 0},         {"unicum_tmp", 0},          {"sclad", warehouse},
-            {"n_plat_por", 0},          {"date_p_por", date},       {"buhschetpl", QString()},
-            {"codcel_por", QString()},  {"n_sf_por", QString()},    {"l_name_por", GetOrgName(org)},
-            {"osnovanie", ground.left(136)}, {"prilog_por", QString()}, {"documn_por", QString()},
-            {"stnd_uchet", true},       {"not_nal", true},          {"uchet_move", true},
-            {"valutroubl", cur.isEmpty()}, {"cod_valut", cur},      {"contr_por", QString()},
-            {"vid_doc", QString()},     {"org_predm", org},         {"nalog1_por", QString()},
-            {"nalog2_por", QString()},  {"nalg2prcnt", 0},          {"nalogprcnt", 0},
-            {"skip_test", true},        {"family", family},         {"is_nalprod", 0},
-            {"nds_torgn", 0},           {"my_org", ownCode},        {"otmetka", false},
-            {"naclad_por", 0}};
-        const std::pair<double, bool> payments[] = {{debt, false}, {overpayment, true}};
-        for (const auto &[amount, receipt] : payments) {
-            if (amount <= 0)
-                continue;
-            Params p = common;
-            const double rub = cur.isEmpty() ? amount : 0.0, val = cur.isEmpty() ? 0.0 : amount;
-            p.insert(QStringLiteral("type_por"), receipt);
-            p.insert(QStringLiteral("sum_por"), rub);
-            p.insert(QStringLiteral("sumval_por"), val);
-            p.insert(QStringLiteral("notovarost"), rub);
-            p.insert(QStringLiteral("notovarval"), val);
-            ProcCall payment{QStringLiteral("INSERT_PLAT"), p};
-            payment.stopUnlessZero = true;
-            calls << payment;
-        }
+        srv::AddDebtCarryPaymentCalls(m_db, writer(), {warehouse, date, currency}, org, {ground, debt, overpayment}, calls);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Procedure.h"
 #include "server/documents/SaveProcedures.h"
+#include "server/period/DebtCarryCalls.h"
 #include "server/period/DebtCarryPlan.h"
 
 #include <QDate>
@@ -29,29 +30,16 @@ using TDebtArticleRow = srv::DebtCarryArticle;
 // "яя" and the first " #" taken out.
 QString CleanOrgIndicator(const QString &text);
 
-inline constexpr char DebtTransferGround[] = "Перенос долгов предыдущего периода";
-inline constexpr char MissingArticleText[] = "В новом складе отсутствует артикул ";
+using srv::DebtTransferGround;
+using srv::MissingArticleText;
 
 // Stages Lines through INS_TMP_MOV3 (the staging key from its counter); the
 // key, or 0 after a refusal (MissingArticle then names the article).
 int StageDocumentLines(mrl::db::Database &db, const QList<srv::TStagingLine> &lines, QString &missingArticle);
 
 // The header of a document of the new period saved by INSERT_NAKL2 from
-// staged lines: no tests, accounted, returned, dated Date throughout.
-struct TStagedDocument {
-    QString kind;      // "П" or "Р"
-    int staging = 0;   // the staged lines' key
-    QVariant warehouse; // null: the lines' own warehouses
-    QString org;
-    QDate date;
-    QString currency;  // empty: roubles
-    double total = 0;  // in the currency when there is one
-    QString ground;    // OSNOVANIE
-    bool paid = false; // OPLATA_SCH
-    // Goods the warehouse's opening stock already holds (or already lacks):
-    // the invoice documents them and moves no stock a second time.
-    bool openingStock = false;
-};
+// staged lines.
+using TStagedDocument = srv::StagedDocument;
 
 class TDM_Dolg2Doc {
 public:
@@ -119,6 +107,8 @@ private:
     // organisation is needed and none is given.
     template <class Work>
     bool organisationWrite(const QString &orgText, const QString &newDatabase, bool needsOrganisation, Work work);
+
+    srv::DebtCarryWriter writer() const { return {family, ownName, ownCode}; }
 
     mrl::db::Database m_db;
     QString m_joinedName;

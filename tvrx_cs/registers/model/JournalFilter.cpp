@@ -1,6 +1,8 @@
 #include "tvrx_cs/registers/model/JournalFilter.h"
 #include "tvrx_cs/registers/model/FilterConditions.h"
 
+#include "server/period/SettlementParams.h"
+
 #include "tvrx_cs/catalogue/model/FilterVidOper.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/FilterSql.h"
@@ -337,23 +339,12 @@ TJournalFilter BuildJournalFilterSQL(const TJournalFilterInputs &in, const TJour
 
     // The period; a date filter is set while "Снять отбор по дате" is enabled.
     const bool dateFilter = menu.IsEnabled(QStringLiteral("N66"));
-    if (o.paymentDates) {
-        if (dateFilter)
-            w.add(DayRangeCondition(QStringLiteral("scl_plat.DATE_P_POR"), v.DateFrom, v.DateTo, QStringLiteral("Fst"),
-                                    QStringLiteral("Lst")));
-    } else if (o.docKind != 10) {
-        const QString date = QStringLiteral("scl_move.DATE_PREDM");
-        if (dateFilter && o.beforePeriod)
-            w.add(SqlCondition::text(date + QStringLiteral(" < :Fst"), {{QStringLiteral("Fst"), StartOfDay(v.DateFrom)}}));
-        else if (dateFilter && o.upToPeriodEnd)
-            w.add(SqlCondition::text(date + QStringLiteral(" < :Lst"), {{QStringLiteral("Lst"), StartOfDay(v.DateTo.addDays(1))}}));
-        else if (dateFilter)
-            w.add(DayRangeCondition(date, v.DateFrom, v.DateTo, QStringLiteral("Fst"), QStringLiteral("Lst")));
-        else if (o.beforePeriod)
-            w.add(SqlCondition::text(QStringLiteral("1 = 0"))); // no period: nothing lies before it
-    }
+    if (o.paymentDates)
+        w.add(srv::PaymentPeriodCondition(dateFilter, v.DateFrom, v.DateTo, srv::SettlementPaymentPeriod::Period));
+    else if (o.docKind != 10)
+        w.add(srv::MovementPeriodCondition(dateFilter, v.DateFrom, v.DateTo, o.beforePeriod, o.upToPeriodEnd));
     if (!in.allWarehouses)
-        w.add(SqlCondition::in(QStringLiteral("scl_move.ID_SCLAD"), integerIds(in.warehouseIds), QStringLiteral("sclad")));
+        w.add(srv::MovementWarehouseCondition(integerIds(in.warehouseIds)));
     w.add(kindCondition(o.docKind));
 
     f.hasCondition = !w.isEmpty();

@@ -46,12 +46,10 @@ QString renderInto(const TPaymentFilterInputs &in, const SqlCondition &c, mrl::d
 
 SqlCondition paymentWarehouses(const TPaymentFilterInputs &in, int kind)
 {
+    if (kind == 17 || kind == 18 || in.manyDoc == 0)
+        return srv::ClosingPaymentWarehouses(kind, integerIds(in.warehouseIds));
     const SqlCondition own = warehouseIn(in, QStringLiteral("scl_plat.ID_SCLAD"), QStringLiteral("pl_sclad"));
     const QString none = QStringLiteral("COALESCE(scl_plat.ID_SCLAD, -1) = -1");
-    if (kind == 17)
-        return SqlCondition::anyOf({own, SqlCondition::text(QStringLiteral("scl_plat.ID_SCLAD IS NULL"))});
-    if (kind == 18 || in.manyDoc == 0)
-        return own;
     mrl::db::Params p;
     const QString lineIn = renderInto(in, warehouseIn(in, QStringLiteral("b.ID_SCLAD"), QStringLiteral("pl_sclad_m")), p);
     const QString lines = QStringLiteral("SELECT 1 FROM SCL_PMOV b WHERE b.UNICUM_PLT = scl_plat.UNICUM_PLT");
@@ -242,17 +240,7 @@ SqlFilter BuildPaymentRegisterFilterSQL(const TPaymentFilterInputs &in, int kind
         w.add(SqlCondition::equals(QStringLiteral("scl_plat.VALUTROUBL"), itemChecked(in, "N92"), QStringLiteral("Sl_Valut")));
 
     // Payment dates; the date filter is on while "Снять отбор по дате" is enabled.
-    const bool dateFilter = in.menu->IsEnabled(QStringLiteral("N66"));
-    if (period == TPaymentPeriod::BeforeStart)
-        w.add(dateFilter ? SqlCondition::text(QStringLiteral("scl_plat.DATE_P_POR < :Fst"),
-                                              {{QStringLiteral("Fst"), StartOfDay(v.DateFrom)}})
-                         : SqlCondition::text(QStringLiteral("1=2")));
-    else if (dateFilter && period == TPaymentPeriod::UpToEnd)
-        w.add(SqlCondition::text(QStringLiteral("scl_plat.DATE_P_POR < :Lst"),
-                                 {{QStringLiteral("Lst"), StartOfDay(v.DateTo.addDays(1))}}));
-    else if (dateFilter)
-        w.add(DayRangeCondition(QStringLiteral("scl_plat.DATE_P_POR"), v.DateFrom, v.DateTo, QStringLiteral("Fst"),
-                                QStringLiteral("Lst")));
+    w.add(srv::PaymentPeriodCondition(in.menu->IsEnabled(QStringLiteral("N66")), v.DateFrom, v.DateTo, period));
 
     const TPaymentTemplateFilter &t = in.templates;
     if (kind == 0 && !t.matchesTemplate.isEmpty()) {

@@ -15,6 +15,7 @@
 // so a payment is listed once.
 
 #include "client/SqlCondition.h"
+#include "server/period/SettlementParams.h"
 #include "tvrx_cs/registers/model/DocRegisterFilter.h"
 
 #include <QDate>
@@ -74,7 +75,7 @@ struct TPaymentFilterInputs : TRegisterFilterSession {
 
 // Which dates: the period, everything up to its end, or what lies before it
 // (opening balances; nothing without a date filter).
-enum class TPaymentPeriod { Period, UpToEnd, BeforeStart };
+using TPaymentPeriod = srv::SettlementPaymentPeriod;
 
 // Kind: 0 all, 1 cash receipts, 2 cash payments, 3 cash, 4 bank receipts,
 // 5 bank payments, 6 bank; 10 all for reports, 17 and 18 all with payments

@@ -172,6 +172,7 @@ protected:
     }
     TDebtCarryResult carry()
     {
+        run.debtFilter = DebtReportPlainFilter(DebtReportRequest(db(), &menu, &values, {QString::number(oldWarehouse)}));
         return CarryDebts(run, report(), *module, [this](const QString &q) {
             questions << q;
             return true;
@@ -330,6 +331,86 @@ TEST_P(PeriodDebtsTest, InItsOwnDatabaseAPlainLoginCarriesWithTheClosingRightOnl
     EXPECT_EQ(newCount("PERIOD_CARRY"), 1);
 }
 
+// The server reads the settlement itself under the filter's plain values:
+// figures a script sends beside them change nothing, and each way of the
+// carry writes what the settlement holds.
+TEST_P(PeriodDebtsTest, TheServersCarryWritesTheSettlementsFiguresWhateverItIsSent)
+{
+    const QString rests = QStringLiteral("rests");
+    const struct {
+        const char *what;
+        bool totals, debts, overpayments;
+        QVariant from, to; // the filter's period
+        bool ownWarehouse; // the old warehouse, else the new one
+        const char *lines, *payments;
+        int documents;
+    } cases[] = {
+        {"goods both ways", false, true, true, QDate(2026, 11, 1), QDate(2026, 11, 30), true,
+         "ORG1 Р A1 2 200 | ORG1 Р A2 1 50 | ORG2 П A1 5 400", "rests", 2},
+        {"debts only", false, true, false, QDate(2026, 11, 1), QDate(2026, 11, 30), true,
+         "ORG1 Р A1 2 200 | ORG1 Р A2 1 50", "rests", 1},
+        {"overpayments only", false, false, true, QDate(2026, 11, 1), QDate(2026, 11, 30), true, "ORG2 П A1 5 400",
+         "rests", 1},
+        {"totals", true, true, true, QStringLiteral("01.11.2026"), QStringLiteral("30.11.2026"), true, "",
+         "ORG1 0 220 0 | ORG2 0 600 0 | ORG3 0 500 0", 0},
+        // Up to the first day of the new period: its sale of nine A2 is owed too.
+        {"a period ending a day later", false, true, false, QDate(2026, 11, 1), QDate(2026, 12, 2), true,
+         "ORG1 Р A1 2 200 | ORG1 Р A2 10 950", "rests", 1},
+        {"another warehouse", false, true, true, QDate(2026, 11, 1), QDate(2026, 11, 30), false, "", "ORG3 0 500 0", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        newPeriodIn(true);
+        const mrl::db::ProcResult r = mrl::db::callProcedure(
+            db(), QStringLiteral("I_CARRY_DEBTS"),
+            {{"warehouse", run.newWarehouse}, {"date", QDate(2026, 11, 30)}, {"family", QStringLiteral("Кассир")},
+             {"own_name", QStringLiteral("Наша фирма")}, {"own_code", QStringLiteral("НАША")},
+             {"date_from", c.from}, {"date_to", c.to},
+             {"warehouses", QVariantList{c.ownWarehouse ? oldWarehouse : run.newWarehouse}},
+             {"only_totals", c.totals}, {"debts", c.debts}, {"overpayments", c.overpayments}, {"initial_debt", true},
+             // What a workstation once sent: no longer read.
+             {"debt", 1e9}, {"overpayment", 1e9}, {"org_predm", QStringLiteral("ORG1")}, {"sum_por", 1e9},
+             {"kolc_predm", 1000}});
+        EXPECT_EQ(carriedLines(), QString::fromUtf8(c.lines));
+        EXPECT_EQ(carriedPayments(), c.payments == rests ? oldNonGoodsRests() : QString::fromUtf8(c.payments));
+        EXPECT_EQ(r.output(QStringLiteral("documents")).toInt(), c.documents);
+    }
+}
+
+TEST_P(PeriodDebtsTest, TheServersCarryRefusesBadValuesAndASecondCarryLeavingNothing)
+{
+    newPeriodIn(true);
+    const mrl::db::Params good{{"warehouse", run.newWarehouse}, {"date", QDate(2026, 11, 30)},
+                               {"date_from", QDate(2026, 11, 1)}, {"date_to", QDate(2026, 11, 30)},
+                               {"warehouses", QVariantList{oldWarehouse}}, {"debts", true}, {"overpayments", true}};
+    const struct {
+        const char *key;
+        QVariant value;
+        const char *message;
+    } cases[] = {
+        {"warehouses", QVariantList{QStringLiteral("1 OR 1=1")}, "Неверный склад отбора: «1 OR 1=1»"},
+        {"date_to", QVariant(), "Период отбора задан не полностью"},
+        {"currency", QStringLiteral("RUB'--"), "Неверный код валюты: «RUB'--»"},
+        {"org_type", QStringLiteral("Х"), "Неверный тип организации: «Х»"},
+    };
+    for (const auto &c : cases) {
+        mrl::db::Params p = good;
+        p.insert(QString::fromUtf8(c.key), c.value);
+        try {
+            mrl::db::callProcedure(db(), QStringLiteral("I_CARRY_DEBTS"), p);
+            ADD_FAILURE() << c.message;
+        } catch (const mrl::Error &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+        }
+        EXPECT_EQ(carriedLines() + carriedPayments(), QString());
+        EXPECT_EQ(newCount("PERIOD_CARRY"), 0);
+    }
+    mrl::db::callProcedure(db(), QStringLiteral("I_CARRY_DEBTS"), good);
+    const QString once = carriedLines() + carriedPayments();
+    EXPECT_THROW(mrl::db::callProcedure(db(), QStringLiteral("I_CARRY_DEBTS"), good), mrl::Error);
+    EXPECT_EQ(carriedLines() + carriedPayments(), once);
+}
+
 TEST_P(PeriodDebtsTest, TotalsOnlyMakeAtMostTwoPaymentsPerOrganisation)
 {
     run.options.onlyTotals = true;
@@ -393,7 +474,10 @@ TEST_P(PeriodDebtsTest, ARefusingPaymentWriterFailsTheWholeCarryNamingTheOrganis
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.message.startsWith(QString::fromUtf8(DebtCarryFailed)));
         EXPECT_TRUE(r.message.contains(QStringLiteral("\"ORG2\""))) << r.message.toStdString();
-        EXPECT_EQ(r.failedOrg, QStringLiteral("ORG2"));
+        // The server's carry names it in its message alone.
+        if (!same) {
+            EXPECT_EQ(r.failedOrg, QStringLiteral("ORG2"));
+        }
         // ORG1 went before ORG2: it is gone too, and so are the copied partners.
         EXPECT_EQ(newRows(QStringLiteral("SELECT COUNT(*) FROM SCL_NAKL WHERE ID_SCLAD = :w")), "0");
         EXPECT_EQ(newRows(QStringLiteral("SELECT COUNT(*) FROM SCL_PLAT WHERE ID_SCLAD = :w")), "0");
@@ -453,6 +537,49 @@ TEST(PeriodDebtsRules, TheReportAndTheCarryFollowTheWindowsChoices)
     EXPECT_TRUE(r.totalsOnly());
     EXPECT_TRUE(r.closing && r.combined);
     EXPECT_FALSE(r.opening || r.turnover || r.paid);
+}
+
+// The server reads the settlement again only under a filter it can take
+// as plain values; any other item keeps the carry on the report's rows.
+TEST(PeriodDebtsRules, TheReportsFilterGoesToTheServerWithThePeriodAndWarehousesAlone)
+{
+    const struct {
+        const char *what;
+        const char *item; // checked besides the period
+        bool dates, all, everyLine, plain;
+    } cases[] = {
+        {"period and warehouses", nullptr, true, false, true, true},
+        {"no date filter", nullptr, false, false, true, true},
+        {"all warehouses", nullptr, true, true, true, true},
+        {"an organisation", "N38", true, false, true, false},
+        {"a supplier", "NPostav", true, false, true, false},
+        {"accounted lines only", nullptr, true, false, false, false},
+    };
+    TOtborValues values;
+    values.DateFrom = QDate(2026, 11, 1);
+    values.DateTo = QDate(2026, 11, 30);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TFilterMenuState menu;
+        if (c.item)
+            menu.SetChecked(QString::fromUtf8(c.item), true);
+        menu.SetEnabled(QStringLiteral("N66"), c.dates);
+        TOrgReportRequest r;
+        r.journal.menu = &menu;
+        r.journal.values = &values;
+        r.journal.allWarehouses = c.all;
+        r.journal.warehouseIds = {QStringLiteral("3"), QStringLiteral("5")};
+        if (!c.everyLine)
+            r.journal.allowed = [](const QString &f) { return f != QLatin1String("N86_only_uch_sch"); };
+        const TDebtReportFilter f = DebtReportPlainFilter(r);
+        EXPECT_EQ(f.plain, c.plain);
+        if (!f.plain)
+            continue;
+        EXPECT_EQ(f.from, c.dates ? QVariant(values.DateFrom) : QVariant());
+        EXPECT_EQ(f.to, c.dates ? QVariant(values.DateTo) : QVariant());
+        const QVariantList chosen{QStringLiteral("3"), QStringLiteral("5")};
+        EXPECT_EQ(f.warehouses, c.all ? QVariantList() : chosen);
+    }
 }
 
 MAREL_DB_ENGINES(PeriodDebtsTest);

@@ -1,0 +1,67 @@
+#pragma once
+// The settlement's filter from plain values: a period and the chosen
+// warehouses, as a procedure receives them. The conditions of those items
+// are built here once; the main window's filters over the lines and the
+// payments take theirs from the same functions.
+//
+//   const srv::SettlementFilterParams p = srv::SettlementFilterParamsOf(db, from, to, warehouses);
+//   const srv::ParamSettlementFilter filter(p);
+//   request.filter = &filter;
+
+#include "server/period/SettlementReport.h"
+
+#include "platform/db/SqlCondition.h"
+
+#include <QDate>
+#include <QVariant>
+#include <QVariantList>
+
+#include <utility>
+
+namespace srv {
+
+// The lines' period over scl_move.DATE_PREDM: before it (nothing without a
+// date filter), up to its end, or within it; none without a date filter.
+mrl::db::SqlCondition MovementPeriodCondition(bool dateFilter, const QDate &from, const QDate &to, bool beforePeriod,
+                                              bool upToPeriodEnd);
+
+// Which payment dates: the period, everything up to its end, or what lies
+// before it (nothing without a date filter).
+enum class SettlementPaymentPeriod { Period, UpToEnd, BeforeStart };
+mrl::db::SqlCondition PaymentPeriodCondition(bool dateFilter, const QDate &from, const QDate &to,
+                                             SettlementPaymentPeriod period);
+
+// The lines of the warehouses Ids (whole numbers).
+mrl::db::SqlCondition MovementWarehouseCondition(const QVariantList &ids);
+// The payments a period closing takes of the warehouses Ids: with Kind 17
+// those saved without a warehouse too, with any other kind the chosen ones
+// alone.
+mrl::db::SqlCondition ClosingPaymentWarehouses(int kind, const QVariantList &ids);
+
+struct SettlementFilterParams {
+    bool dateFilter = false; // From to To, both days whole
+    QDate from, to;
+    bool allWarehouses = true;
+    QVariantList warehouses; // ids of SCLAD_R
+};
+
+// The checked filter of a call: From and To both given or both left out,
+// From not after To; Warehouses a list of ids of Db's warehouses (null or
+// empty: all of them). Raises mrl::Error naming the bad value.
+SettlementFilterParams SettlementFilterParamsOf(mrl::db::Database db, const QVariant &from, const QVariant &to,
+                                                const QVariant &warehouses);
+
+// The settlement's filter of Params, each value bound.
+class ParamSettlementFilter : public SettlementFilter {
+public:
+    explicit ParamSettlementFilter(SettlementFilterParams params) : m_p(std::move(params)) {}
+
+    SettlementLineFilter lines(const SettlementLineQuery &query) const override;
+    mrl::db::SqlFilter payments(int kind, bool upToEnd, const mrl::db::SqlCondition &where) const override;
+    mrl::db::SqlCondition partners() const override { return {}; }
+
+private:
+    SettlementFilterParams m_p;
+};
+
+} // namespace srv
