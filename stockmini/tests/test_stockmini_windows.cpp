@@ -6,6 +6,7 @@
 #include "stockmini/ColumnsDialog.h"
 #include "stockmini/ContactDialog.h"
 #include "stockmini/DocumentEntryWindow.h"
+#include "stockmini/GoodsCardDialog.h"
 #include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LotPickerDialog.h"
 #include "stockmini/LoginDialog.h"
@@ -34,6 +35,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QComboBox>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
@@ -622,6 +625,79 @@ TEST_P(StockminiWindowsTest, TheCardsTabsWaitForTheOrganisationAndAChoiceGoesToT
     });
     EXPECT_FALSE(pick.Choose(OrgCardPick::ContractAct, "ABC", "Абс").valid);
     EXPECT_EQ(pick.Tabs()->currentIndex(), 2);
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, TheArticleCardStoresThroughItsProceduresAndKeepsARefusedOneNew)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    EnsureServiceItems(db(), state.warehouse);
+    TFInpTov card(state);
+
+    card.Activate("Ввод новой позиции", QString());
+    EXPECT_TRUE(card.NewCard());
+    EXPECT_FALSE(card.SaveButton()->isEnabled());
+    card.Name()->setText("Ящик");
+    emit card.Name()->textEdited("Ящик");
+    EXPECT_TRUE(card.SaveButton()->isEnabled());
+    card.Kind(1)->click();
+    EXPECT_EQ(card.typed().group, "Услуги");
+    card.Tabs()->setCurrentIndex(1);
+    EXPECT_EQ(card.Tabs()->currentIndex(), 0);
+    EXPECT_EQ(messages.takeLast(), "Внимание: Ввод цен и тарифов возможно только после сохранения!");
+    card.Save();
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, TIP_TOVR, NGROUP_TVR FROM SCL_ARTC WHERE NAME_ARTIC = 'Ящик'"), "1 УСЛУГА Услуги");
+    EXPECT_EQ(card.windowTitle(), "Просмотр данных");
+    EXPECT_EQ(card.SaveButton()->text(), "ОК");
+    EXPECT_EQ(card.Code()->text(), "1");
+
+    // The same name refused: nothing stored and the card stays a new one.
+    card.Activate("Ввод новой позиции", QString());
+    card.Name()->setText("Ящик");
+    answer = QMessageBox::No;
+    card.Save();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Позиция с таким названием уже существует! Продолжить сохранение?");
+    EXPECT_TRUE(card.NewCard());
+    EXPECT_EQ(card.windowTitle(), "Ввод новой позиции");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ARTC WHERE NAME_ARTIC = 'Ящик'"), "1");
+
+    // Editing passes the old code; an emptied subgroup clears the later ones.
+    db().exec("UPDATE SCL_ARTC SET NGROUP_TV2 = 'a', NGROUP_TV3 = 'b', NGROUP_TV4 = 'c' WHERE COD_ARTIC = '1'");
+    card.Activate("Просмотр / редактирование", "1");
+    EXPECT_EQ(card.windowTitle(), "Просмотр данных");
+    EXPECT_TRUE(card.Subgroup(3)->isEnabled());
+    EXPECT_FALSE(card.Subgroup(4)->isEnabled());
+    card.Subgroup(1)->setEditText("");
+    EXPECT_EQ(card.Subgroup(2)->currentText(), "");
+    EXPECT_FALSE(card.Subgroup(2)->isEnabled());
+    card.Code()->setText("A-1");
+    card.Save();
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NGROUP_TV2, COALESCE(NULLIF(NGROUP_TV3, ''), '-') FROM SCL_ARTC WHERE NAME_ARTIC = 'Ящик'"), "A-1 a -");
+
+    // The storage unit's code stays; its tariff card mirrors price 1 and the minimum.
+    card.Activate("Просмотр / редактирование", "ЕДИНХРАНЕНИЯ");
+    EXPECT_FALSE(card.Code()->isEnabled());
+    EXPECT_EQ(card.Tariffs()->horizontalHeaderItem(2)->text(), "Мин.кол.тар.");
+    TFNewCena *tariff = card.TariffCard();
+    tariff->StartNew("ЕДИНХРАНЕНИЯ");
+    tariff->Price1()->setText("0");
+    EXPECT_FALSE(tariff->Save());
+    EXPECT_EQ(messages.takeLast(), " Ошибка!: Поле «Цена 1» не может быть равно 0!");
+    tariff->Price1()->setText("120");
+    tariff->Minimum()->setText("3");
+    tariff->Unit()->setCurrentText("паллет");
+    EXPECT_EQ(tariff->DayPrice()->text(), "120");
+    EXPECT_TRUE(tariff->Save());
+    EXPECT_EQ(rowsOf("SELECT RUB_PRICE, VALT_PRICE, CONTRACT, COALESCE(N_USER, '-') FROM SCL_PRIC"),
+              rowsOf("SELECT 120.0, 3.0, 'паллет', '-'"));
+    card.Activate("Просмотр / редактирование", "ЕДИНХРАНЕНИЯ");
+    ASSERT_EQ(card.Tariffs()->rowCount(), 1);
+    card.Tariffs()->setCurrentCell(0, 0);
+    answer = QMessageBox::Yes;
+    card.DeleteTariff();
+    EXPECT_EQ(card.Tariffs()->rowCount(), 0);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_PRIC"), "0");
     state.db = mrl::db::Database();
 }
 
