@@ -8,6 +8,7 @@
 #include "stockmini/PeriodDialogs.h"
 #include "stockmini/RegisterWindow.h"
 #include "stockmini/StockminiMessages.h"
+#include "stockmini/UnitsDialog.h"
 #include "stockmini/WarehouseDialog.h"
 #include "stockmini/model/DocumentEntry.h"
 #include "stockmini/model/Warehouses.h"
@@ -71,6 +72,7 @@ TFmain::TFmain(StockminiState &state, QWidget *parent) : QMainWindow(parent), m_
         return m_closing;
     };
     m_warehouses = new TFSclad(m_state, this);
+    m_units = new TFSpr_edin_izmer(m_state, this);
     m_warehouses->onLostDatabase = [this] { QTimer::singleShot(0, this, &QWidget::close); };
     showState();
     showFilter();
@@ -99,6 +101,12 @@ void TFmain::run(const MenuItem &item)
             break;
         case MenuCommand::Organisations:
             ShowSprOrg(false);
+            break;
+        case MenuCommand::Units:
+            if (m_state.connected()) {
+                m_units->Activate();
+                m_units->exec();
+            }
             break;
         case MenuCommand::OrgFilter:
             ShowSprOrg(true);

@@ -20,6 +20,7 @@ class TFDate;
 class TFInpDoc;
 class TFLogin;
 class TFSclad;
+class TFSpr_edin_izmer;
 class TFYear;
 
 class TFmain : public QMainWindow {
@@ -56,6 +57,7 @@ public:
     void SaveState();
     TFLogin *LoginWindow() const { return m_login; }
     TFSclad *WarehouseWindow() const { return m_warehouses; }
+    TFSpr_edin_izmer *UnitsWindow() const { return m_units; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -78,6 +80,7 @@ private:
     QMdiArea *m_mdi = nullptr;
     TFLogin *m_login = nullptr;
     TFSclad *m_warehouses = nullptr;
+    TFSpr_edin_izmer *m_units = nullptr;
     TFYear *m_year = nullptr;
     TFDate *m_dates = nullptr;
     QHash<QString, QAction *> m_actions; // by menu path + "/" + caption

@@ -35,7 +35,7 @@ const QList<MenuItem> &MainMenu()
         {books, {}, QStringLiteral("Номенклатура"), C::GoodsDirectory},
         {books, {}, QStringLiteral("Организации"), C::Organisations},
         {books, {}, QStringLiteral("Партии товаров"), C::Later, true},
-        {books, {}, QStringLiteral("Единицы измерения")},
+        {books, {}, QStringLiteral("Единицы измерения"), C::Units},
         {books, {}, QStringLiteral("Водители")},
         {books, {}, QStringLiteral("Направления")},
         // the period items follow, made below

@@ -16,6 +16,7 @@ enum class MenuCommand {
     GoodsDirectory, // "Справочники" > "Номенклатура"
     Register,       // "Реестры": arg the register's tab
     Organisations,  // "Справочники" > "Организации"
+    Units,          // "Справочники" > "Единицы измерения"
     OrgFilter,      // "Отбор" > "Организации"
     MarkWarehouse,  // "Установки" > "Настройки": the current warehouse marked as stockmini's
     PeriodYear,     // "Отбор" > "Диапазон дат" > "Год"

@@ -13,6 +13,7 @@
 #include "stockmini/OrganisationCard.h"
 #include "stockmini/OrganisationsWindow.h"
 #include "stockmini/RegisterWindow.h"
+#include "stockmini/UnitsDialog.h"
 #include "stockmini/MainWindow.h"
 #include "stockmini/WarehouseDialog.h"
 #include "stockmini/model/Warehouses.h"
@@ -698,6 +699,39 @@ TEST_P(StockminiWindowsTest, TheArticleCardStoresThroughItsProceduresAndKeepsARe
     card.DeleteTariff();
     EXPECT_EQ(card.Tariffs()->rowCount(), 0);
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_PRIC"), "0");
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, AUnitRowIsWrittenOnLeavingItOnlyAfterYes)
+{
+    state.db = db();
+    db().exec("DELETE FROM EDIN_IZM");
+    db().exec("INSERT INTO EDIN_IZM (SIGNIFIC, FULLNAME, CODE) VALUES ('кг', 'Килограмм', '166'), ('шт', 'Штука', '796')");
+    TFSpr_edin_izmer units(state);
+    units.Activate();
+    QTableWidget *grid = units.Grid();
+    ASSERT_EQ(grid->rowCount(), 2);
+    grid->setCurrentCell(1, 1);
+    grid->item(1, 1)->setText("Штуки");
+    answer = QMessageBox::No;
+    grid->setCurrentCell(0, 1);
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Сохранить изменения ?");
+    EXPECT_EQ(grid->item(1, 1)->text(), "Штука");
+    EXPECT_EQ(rowsOf("SELECT FULLNAME FROM EDIN_IZM WHERE SIGNIFIC = 'шт'"), "Штука");
+
+    answer = QMessageBox::Yes;
+    units.AddRow();
+    const int added = grid->rowCount() - 1;
+    grid->item(added, 0)->setText("т");
+    grid->item(added, 2)->setText("168");
+    grid->setCurrentCell(0, 0);
+    EXPECT_EQ(rowsOf("SELECT SIGNIFIC, COALESCE(FULLNAME, '-'), CODE FROM EDIN_IZM ORDER BY CODE"), "кг Килограмм 166 | т - 168 | шт Штука 796");
+
+    grid->setCurrentCell(added, 0);
+    units.DeleteCurrent();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Удалить запись ?");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM EDIN_IZM"), "2");
+    EXPECT_EQ(grid->rowCount(), 2);
     state.db = mrl::db::Database();
 }
 
