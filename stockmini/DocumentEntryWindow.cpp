@@ -236,9 +236,30 @@ QWidget *TFInpDoc::buildPage(int page)
             });
         }));
         w.driver = readOnlyEdit(tab);
-        addRow(QStringLiteral("Водитель"), w.driver);
+        QPushButton *driver = dots();
+        addRow(QStringLiteral("Водитель"), w.driver, driver);
         w.direction = readOnlyEdit(tab);
-        addRow(QStringLiteral("Направление"), w.direction);
+        QPushButton *direction = dots();
+        addRow(QStringLiteral("Направление"), w.direction, direction);
+        const auto choose = [this](const std::function<std::optional<BookRow>()> &pick, QString EntryHeader::*id,
+                                   QString EntryHeader::*name) {
+            if (!pick)
+                return;
+            const std::optional<BookRow> row = pick();
+            if (!row || row->key.isEmpty())
+                return;
+            pullHeader(ReturnPage);
+            m_model.Page(ReturnPage).header.*id = row->key;
+            m_model.Page(ReturnPage).header.*name = row->values.value(0);
+            m_modified = true;
+            pushPage(ReturnPage);
+        };
+        connect(driver, &QPushButton::clicked, this, Guarded([this, choose] {
+                    choose(pickDriver, &EntryHeader::driverId, &EntryHeader::driverName);
+                }));
+        connect(direction, &QPushButton::clicked, this, Guarded([this, choose] {
+                    choose(pickDirection, &EntryHeader::directionId, &EntryHeader::directionName);
+                }));
     }
     w.contractNumber = readOnlyEdit(tab);
     w.contractDate = readOnlyEdit(tab);

@@ -4,6 +4,7 @@
 // "Сохранить", the act's "Загрузить" and the choosers. The window only moves
 // values between its fields and the model.
 
+#include "stockmini/model/Books.h"
 #include "stockmini/model/DocumentEntry.h"
 #include "stockmini/model/StockminiState.h"
 
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QDateEdit;
@@ -56,6 +58,9 @@ public:
     std::function<void(const QString &mode, const QString &code, const QString &name,
                        std::function<void(const OrgCardChoice &)>)>
         pickContact;
+    // The return page's driver and direction: the row chosen in their
+    // directory (stored first), or nothing.
+    std::function<std::optional<BookRow>()> pickDriver, pickDirection;
     // Questions and messages (a test answers them).
     std::function<bool(const QString &)> ask;
     std::function<void(const QString &)> inform;

@@ -1,5 +1,6 @@
 #include "stockmini/MainWindow.h"
 
+#include "stockmini/BookDialog.h"
 #include "stockmini/DocumentEntryWindow.h"
 #include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LoginDialog.h"
@@ -8,7 +9,6 @@
 #include "stockmini/PeriodDialogs.h"
 #include "stockmini/RegisterWindow.h"
 #include "stockmini/StockminiMessages.h"
-#include "stockmini/UnitsDialog.h"
 #include "stockmini/WarehouseDialog.h"
 #include "stockmini/model/DocumentEntry.h"
 #include "stockmini/model/Warehouses.h"
@@ -73,6 +73,8 @@ TFmain::TFmain(StockminiState &state, QWidget *parent) : QMainWindow(parent), m_
     };
     m_warehouses = new TFSclad(m_state, this);
     m_units = new TFSpr_edin_izmer(m_state, this);
+    m_drivers = new TFSpr_Vodit(m_state, this);
+    m_directions = new TFSpr_Napr(m_state, this);
     m_warehouses->onLostDatabase = [this] { QTimer::singleShot(0, this, &QWidget::close); };
     showState();
     showFilter();
@@ -103,9 +105,14 @@ void TFmain::run(const MenuItem &item)
             ShowSprOrg(false);
             break;
         case MenuCommand::Units:
+        case MenuCommand::Drivers:
+        case MenuCommand::Directions:
             if (m_state.connected()) {
-                m_units->Activate();
-                m_units->exec();
+                TFBook *book = item.command == MenuCommand::Units     ? m_units
+                               : item.command == MenuCommand::Drivers ? m_drivers
+                                                                      : m_directions;
+                book->Activate();
+                book->exec();
             }
             break;
         case MenuCommand::OrgFilter:
@@ -328,6 +335,8 @@ TFInpDoc *TFmain::entryWindow()
                 orgs->Refresh();
             }
         };
+        made->pickDriver = [this] { return m_drivers->Choose(); };
+        made->pickDirection = [this] { return m_directions->Choose(); };
         made->pickContact = [this](const QString &mode, const QString &code, const QString &name,
                                    std::function<void(const OrgCardChoice &)> picked) {
             TFInpOrg card(m_state, this);

@@ -20,7 +20,7 @@ class TFDate;
 class TFInpDoc;
 class TFLogin;
 class TFSclad;
-class TFSpr_edin_izmer;
+class TFBook;
 class TFYear;
 
 class TFmain : public QMainWindow {
@@ -57,7 +57,9 @@ public:
     void SaveState();
     TFLogin *LoginWindow() const { return m_login; }
     TFSclad *WarehouseWindow() const { return m_warehouses; }
-    TFSpr_edin_izmer *UnitsWindow() const { return m_units; }
+    TFBook *UnitsWindow() const { return m_units; }
+    TFBook *DriversWindow() const { return m_drivers; }
+    TFBook *DirectionsWindow() const { return m_directions; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -80,7 +82,7 @@ private:
     QMdiArea *m_mdi = nullptr;
     TFLogin *m_login = nullptr;
     TFSclad *m_warehouses = nullptr;
-    TFSpr_edin_izmer *m_units = nullptr;
+    TFBook *m_units = nullptr, *m_drivers = nullptr, *m_directions = nullptr;
     TFYear *m_year = nullptr;
     TFDate *m_dates = nullptr;
     QHash<QString, QAction *> m_actions; // by menu path + "/" + caption

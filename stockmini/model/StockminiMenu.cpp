@@ -36,8 +36,8 @@ const QList<MenuItem> &MainMenu()
         {books, {}, QStringLiteral("Организации"), C::Organisations},
         {books, {}, QStringLiteral("Партии товаров"), C::Later, true},
         {books, {}, QStringLiteral("Единицы измерения"), C::Units},
-        {books, {}, QStringLiteral("Водители")},
-        {books, {}, QStringLiteral("Направления")},
+        {books, {}, QStringLiteral("Водители"), C::Drivers},
+        {books, {}, QStringLiteral("Направления"), C::Directions},
         // the period items follow, made below
         {filter, {}, QStringLiteral("Организации"), C::OrgFilter},
         {filter, {}, QStringLiteral("Снять отбор по организации"), C::OrgFilterClear},

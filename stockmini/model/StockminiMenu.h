@@ -17,6 +17,8 @@ enum class MenuCommand {
     Register,       // "Реестры": arg the register's tab
     Organisations,  // "Справочники" > "Организации"
     Units,          // "Справочники" > "Единицы измерения"
+    Drivers,        // "Справочники" > "Водители"
+    Directions,     // "Справочники" > "Направления"
     OrgFilter,      // "Отбор" > "Организации"
     MarkWarehouse,  // "Установки" > "Настройки": the current warehouse marked as stockmini's
     PeriodYear,     // "Отбор" > "Диапазон дат" > "Год"

@@ -13,7 +13,7 @@
 #include "stockmini/OrganisationCard.h"
 #include "stockmini/OrganisationsWindow.h"
 #include "stockmini/RegisterWindow.h"
-#include "stockmini/UnitsDialog.h"
+#include "stockmini/BookDialog.h"
 #include "stockmini/MainWindow.h"
 #include "stockmini/WarehouseDialog.h"
 #include "stockmini/model/Warehouses.h"
@@ -43,6 +43,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -732,6 +733,48 @@ TEST_P(StockminiWindowsTest, AUnitRowIsWrittenOnLeavingItOnlyAfterYes)
     EXPECT_EQ(messages.takeLast(), " Внимание!: Удалить запись ?");
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM EDIN_IZM"), "2");
     EXPECT_EQ(grid->rowCount(), 2);
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, TheReturnPageChoosesADriverAndADirectionStoredFirst)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    EnsureServiceItems(db(), state.warehouse);
+    TFSpr_Vodit drivers(state);
+    TFSpr_Napr directions(state);
+    TFInpDoc entry(state);
+    // Each chooser adds a row, types its first field and chooses it.
+    const auto addAndChoose = [&](TFBook &book, const QString &text) {
+        return [&book, text] {
+            QTimer::singleShot(0, &book, [&book, text] {
+                book.AddRow();
+                book.Grid()->item(book.Grid()->rowCount() - 1, 0)->setText(text);
+                book.ChooseCurrent();
+            });
+            return book.Choose();
+        };
+    };
+    entry.pickDriver = addAndChoose(drivers, "Петров П.П.");
+    entry.pickDirection = addAndChoose(directions, "Москва - Тверь");
+    entry.OpenNew(EntryPages().value(ReturnPage).opening);
+    QList<QPushButton *> dots;
+    for (QPushButton *b : entry.Kinds()->widget(ReturnPage)->findChildren<QPushButton *>())
+        if (b->text() == "...")
+            dots << b;
+    ASSERT_GE(dots.size(), 3);
+    // The consignee's, the driver's and the direction's, in that order.
+    dots[dots.size() - 2]->click();
+    dots[dots.size() - 1]->click();
+    const EntryHeader &h = entry.Model().Page(ReturnPage).header;
+    EXPECT_EQ(h.driverId, rowsOf("SELECT ID FROM BIL_VOD WHERE FIO = 'Петров П.П.'"));
+    EXPECT_EQ(h.driverName, "Петров П.П.");
+    EXPECT_EQ(h.directionId, rowsOf("SELECT ID FROM BIL_NAPR WHERE NAPR = 'Москва - Тверь'"));
+    EXPECT_EQ(h.directionName, "Москва - Тверь");
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Сохранить изменения ?");
+    // Opened from the menu afterwards: no choosing.
+    drivers.Activate();
+    EXPECT_FALSE(drivers.ChooseButton()->isEnabled());
     state.db = mrl::db::Database();
 }
 
