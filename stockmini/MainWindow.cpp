@@ -4,6 +4,7 @@
 #include "stockmini/DocumentEntryWindow.h"
 #include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LoginDialog.h"
+#include "stockmini/LotsDirectoryWindow.h"
 #include "stockmini/OrganisationCard.h"
 #include "stockmini/OrganisationsWindow.h"
 #include "stockmini/PeriodDialogs.h"
@@ -103,6 +104,9 @@ void TFmain::run(const MenuItem &item)
             break;
         case MenuCommand::Organisations:
             ShowSprOrg(false);
+            break;
+        case MenuCommand::LotsDirectory:
+            ShowSprPart();
             break;
         case MenuCommand::Units:
         case MenuCommand::Drivers:
@@ -295,6 +299,11 @@ W *TFmain::raiseOrOpen(Make make)
 void TFmain::ShowSprTov()
 {
     raiseOrOpen<TFSprTov>([this] { return new TFSprTov(m_state); });
+}
+
+void TFmain::ShowSprPart()
+{
+    raiseOrOpen<TFSprPart>([this] { return new TFSprPart(m_state); });
 }
 
 void TFmain::ShowSprOrg(bool filterPick)

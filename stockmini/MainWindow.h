@@ -38,6 +38,8 @@ public:
     void ShowSprTov();
     // "Справочники" > "Организации"; FilterPick: chosen for the organisation filter.
     void ShowSprOrg(bool filterPick);
+    // "Справочники" > "Партии товаров".
+    void ShowSprPart();
     // "Реестры": the register on the tab of RegisterKind.
     void ShowReestr(int registerKind);
     // "Ввод документов" for a new document of the opening code's page: the

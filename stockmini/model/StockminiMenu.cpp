@@ -34,7 +34,7 @@ const QList<MenuItem> &MainMenu()
         {registers, {}, QStringLiteral("Акты оказанных услуг"), C::Register, false, 2},
         {books, {}, QStringLiteral("Номенклатура"), C::GoodsDirectory},
         {books, {}, QStringLiteral("Организации"), C::Organisations},
-        {books, {}, QStringLiteral("Партии товаров"), C::Later, true},
+        {books, {}, QStringLiteral("Партии товаров"), C::LotsDirectory},
         {books, {}, QStringLiteral("Единицы измерения"), C::Units},
         {books, {}, QStringLiteral("Водители"), C::Drivers},
         {books, {}, QStringLiteral("Направления"), C::Directions},

@@ -18,6 +18,7 @@ enum class MenuCommand {
     Organisations,  // "Справочники" > "Организации"
     Units,          // "Справочники" > "Единицы измерения"
     Drivers,        // "Справочники" > "Водители"
+    LotsDirectory,  // "Справочники" > "Партии товаров"
     Directions,     // "Справочники" > "Направления"
     OrgFilter,      // "Отбор" > "Организации"
     MarkWarehouse,  // "Установки" > "Настройки": the current warehouse marked as stockmini's

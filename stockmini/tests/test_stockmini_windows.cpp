@@ -95,7 +95,8 @@ TEST_P(StockminiWindowsTest, TheMenuBarFollowsTheTable)
                                 "Выход"}));
     EXPECT_EQ(main.windowTitle(), "Склад ответственного хранения");
     EXPECT_TRUE(main.Action("Установки", "Склады")->isEnabled());
-    EXPECT_FALSE(main.Action("Справочники", "Партии товаров")->isVisible());
+    // Shown, so that the lots directory can be reached.
+    EXPECT_TRUE(main.Action("Справочники", "Партии товаров")->isVisible());
     EXPECT_FALSE(main.Action("Установки", "Настройки")->isVisible());
     EXPECT_TRUE(main.Action("  Ввод документов", "Прием товара")->isEnabled());
 }
