@@ -20,6 +20,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -269,7 +271,12 @@ QWidget *TFInpDoc::buildPage(int page)
     cl->addWidget(w.contractNumber);
     cl->addWidget(new QLabel(QStringLiteral("от"), contract));
     cl->addWidget(w.contractDate);
-    addRow(QStringLiteral("Договор №"), contract);
+    QPushButton *contractButton = dots();
+    contractButton->setObjectName(QStringLiteral("PDog%1").arg(page ? QString::number(page + 1) : QString()));
+    addRow(QStringLiteral("Договор №"), contract, contractButton);
+    connect(contractButton, &QPushButton::clicked, this, Guarded([this, page] { ChooseContract(page); }));
+    for (QLineEdit *e : {w.contractNumber, w.contractDate})
+        e->installEventFilter(this);
 
     w.tabs = new QTabWidget(tab);
     for (const auto &[caption, group] : lineTabs(page)) {
@@ -304,6 +311,12 @@ QWidget *TFInpDoc::buildPage(int page)
         ll->addLayout(tools);
         QTableWidget *g = buildGrid(page, group, lines);
         ll->addWidget(g, 1);
+        if (group == LineGroup::Services && page != ActPage) {
+            g->setContextMenuPolicy(Qt::ActionsContextMenu);
+            auto *multiply = new QAction(QStringLiteral("Умножить кол-во на коэф. брутто"), g);
+            g->addAction(multiply);
+            connect(multiply, &QAction::triggered, this, Guarded([this, page] { MultiplyServicesByGross(page); }));
+        }
         w.grids[size_t(group)] = g;
         w.tabOf[size_t(group)] = lines;
         w.tabs->addTab(lines, caption);
@@ -578,6 +591,46 @@ void TFInpDoc::chooseParty(int page, const std::function<void(const QString &, c
         m_modified = true;
         pushPage(page);
     });
+}
+
+bool TFInpDoc::eventFilter(QObject *watched, QEvent *event)
+{
+    // A double-click on a page's contract number or date chooses the contract.
+    if (event->type() == QEvent::MouseButtonDblClick)
+        for (int page = 0; page < int(m_pages.size()); ++page)
+            if (watched == m_pages[size_t(page)].contractNumber || watched == m_pages[size_t(page)].contractDate) {
+                Guarded([this, page] { ChooseContract(page); })();
+                return true;
+            }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFInpDoc::ChooseContract(int page)
+{
+    pullHeader(page);
+    const QString refusal = m_model.ThroughRefusal(page);
+    if (!refusal.isEmpty()) {
+        tell(refusal);
+        return;
+    }
+    if (!pickContact)
+        return;
+    static const char *const modes[] = {"ДгП", "ДгР", "ДгС", "ДгА"};
+    const EntryHeader &h = m_model.Page(page).header;
+    pickContact(QString::fromUtf8(modes[page]), h.depositorCode, h.depositorName, [this, page](const OrgCardChoice &c) {
+        pullHeader(page);
+        m_model.ChooseContract(page, c);
+        m_modified = true;
+        pushPage(page);
+    });
+}
+
+void TFInpDoc::MultiplyServicesByGross(int page)
+{
+    pullHeader(page);
+    m_model.MultiplyServicesByGross(page);
+    m_modified = true;
+    pushPage(page);
 }
 
 void TFInpDoc::choosePerson(int page, bool through)

@@ -38,6 +38,11 @@ public:
     bool Save();
     // "Загрузить" on the act page: the bill computed aside, swapped in whole.
     void LoadActLines();
+    // The depositor's contract for Page, chosen on his card ("ДгП", "ДгР",
+    // "ДгС", "ДгА"); without a depositor the message only.
+    void ChooseContract(int page);
+    // "Умножить кол-во на коэф. брутто" of Page's one-time services.
+    void MultiplyServicesByGross(int page);
 
     TInpDocModel &Model() { return m_model; }
     QTabWidget *Kinds() const { return m_kinds; }
@@ -67,6 +72,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct PageWidgets {

@@ -442,6 +442,28 @@ void TInpDocModel::ChooseThrough(int page, const OrgCardChoice &person)
     h.basis = person.basis;
 }
 
+void TInpDocModel::ChooseContract(int page, const OrgCardChoice &contract)
+{
+    EntryHeader &h = m_pages[size_t(page)].header;
+    h.contractNumber = contract.contractNumber;
+    h.contractDate = contract.contractDate;
+}
+
+void TInpDocModel::MultiplyServicesByGross(int page)
+{
+    if (page < AcceptPage || page > WorksPage)
+        return;
+    EntryPage &p = m_pages[size_t(page)];
+    const mrl::db::ResultTable t =
+        tariffOf(m_db, StorageUnitArticle(), m_warehouse, p.header.depositorCode, p.header.date);
+    const double coefficient = t.rows.empty() ? 0 : t.value(0, QStringLiteral("coef_price")).toDouble();
+    const double c = coefficient > 0 ? coefficient : 1;
+    for (int row = 0; row < p.services.size(); ++row) {
+        p.services[row].kolc_predm *= c;
+        Recalculate(page, LineGroup::Services, row);
+    }
+}
+
 void TInpDocModel::ChooseResponsible(int page, const OrgCardChoice &person)
 {
     m_pages[size_t(page)].header.responsible = person.person;

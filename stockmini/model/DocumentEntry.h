@@ -162,6 +162,14 @@ public:
     QString ResponsibleRefusal(int page) const;
     void ChooseThrough(int page, const OrgCardChoice &person);
     void ChooseResponsible(int page, const OrgCardChoice &person);
+    // The contract chosen on the depositor's card (ThroughRefusal tells
+    // whether there is a depositor to choose from).
+    void ChooseContract(int page, const OrgCardChoice &contract);
+    // "Умножить кол-во на коэф. брутто": every one-time service line of the
+    // acceptance, return or works page times the gross coefficient of the
+    // depositor's storage tariff on the page's date (1 without one), its
+    // amount following; each call multiplies again. The act page: nothing.
+    void MultiplyServicesByGross(int page);
 
     // The storage-unit lines of the acceptance or return page, added once:
     // the depositor's main lot, and the second lot when the tariff has a

@@ -779,6 +779,42 @@ TEST_P(StockminiWindowsTest, TheReturnPageChoosesADriverAndADirectionStoredFirst
     state.db = mrl::db::Database();
 }
 
+TEST_P(StockminiWindowsTest, TheContractChoiceWaitsForTheDepositorAndFillsThePage)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    EnsureServiceItems(db(), state.warehouse);
+    TFInpDoc entry(state);
+    QStringList asked;
+    entry.pickContact = [&](const QString &mode, const QString &code, const QString &,
+                            std::function<void(const OrgCardChoice &)> picked) {
+        asked << mode + " " + code;
+        OrgCardChoice c;
+        c.valid = true;
+        c.contractNumber = "15/2";
+        c.contractDate = "01.02.2026";
+        picked(c);
+    };
+    entry.OpenNew(EntryPages().value(WorksPage).opening);
+    entry.ChooseContract(WorksPage);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Необходимо выбрать наименование поклажедателя!");
+
+    const struct {
+        int page;
+        const char *mode;
+    } pages[] = {{AcceptPage, "ДгП"}, {ReturnPage, "ДгР"}, {WorksPage, "ДгС"}, {ActPage, "ДгА"}};
+    for (const auto &p : pages) {
+        entry.Model().ChooseDepositor(p.page, "D1", "ООО \"Д\"");
+        entry.ChooseContract(p.page);
+        EXPECT_EQ(asked.takeLast(), QString::fromUtf8(p.mode) + " D1");
+        EXPECT_EQ(entry.Model().Page(p.page).header.contractNumber, "15/2");
+        EXPECT_EQ(entry.Model().Page(p.page).header.contractDate, "01.02.2026");
+    }
+    EXPECT_TRUE(entry.Modified());
+    state.db = mrl::db::Database();
+}
+
 MAREL_DB_ENGINES(StockminiWindowsTest);
 
 } // namespace
