@@ -239,9 +239,11 @@ QWidget *TFInpDoc::buildPage(int page)
         }));
         w.driver = readOnlyEdit(tab);
         QPushButton *driver = dots();
+        driver->setObjectName(QStringLiteral("PVodit"));
         addRow(QStringLiteral("Водитель"), w.driver, driver);
         w.direction = readOnlyEdit(tab);
         QPushButton *direction = dots();
+        direction->setObjectName(QStringLiteral("PNapr"));
         addRow(QStringLiteral("Направление"), w.direction, direction);
         const auto choose = [this](const std::function<std::optional<BookRow>()> &pick, QString EntryHeader::*id,
                                    QString EntryHeader::*name) {

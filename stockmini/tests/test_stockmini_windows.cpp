@@ -759,14 +759,10 @@ TEST_P(StockminiWindowsTest, TheReturnPageChoosesADriverAndADirectionStoredFirst
     entry.pickDriver = addAndChoose(drivers, "Петров П.П.");
     entry.pickDirection = addAndChoose(directions, "Москва - Тверь");
     entry.OpenNew(EntryPages().value(ReturnPage).opening);
-    QList<QPushButton *> dots;
-    for (QPushButton *b : entry.Kinds()->widget(ReturnPage)->findChildren<QPushButton *>())
-        if (b->text() == "...")
-            dots << b;
-    ASSERT_GE(dots.size(), 3);
-    // The consignee's, the driver's and the direction's, in that order.
-    dots[dots.size() - 2]->click();
-    dots[dots.size() - 1]->click();
+    QWidget *page = entry.Kinds()->widget(ReturnPage);
+    ASSERT_TRUE(page->findChild<QPushButton *>("PVodit"));
+    page->findChild<QPushButton *>("PVodit")->click();
+    page->findChild<QPushButton *>("PNapr")->click();
     const EntryHeader &h = entry.Model().Page(ReturnPage).header;
     EXPECT_EQ(h.driverId, rowsOf("SELECT ID FROM BIL_VOD WHERE FIO = 'Петров П.П.'"));
     EXPECT_EQ(h.driverName, "Петров П.П.");
