@@ -1,5 +1,6 @@
 #include "stockmini/DocumentEntryWindow.h"
 
+#include "stockmini/ColumnsDialog.h"
 #include "stockmini/GridFill.h"
 #include "stockmini/LotPickerDialog.h"
 #include "stockmini/StockminiMessages.h"
@@ -122,7 +123,8 @@ TFInpDoc::TFInpDoc(StockminiState &state, QWidget *parent)
     auto *settingsMenu = new QMenu(settings);
     m_closeOnSave = settingsMenu->addAction(QStringLiteral("Закрывать при сохранении"));
     m_closeOnSave->setCheckable(true);
-    settingsMenu->addAction(QStringLiteral("Настройка видимых колонок"))->setEnabled(false);
+    connect(settingsMenu->addAction(QStringLiteral("Настройка видимых колонок")), &QAction::triggered, this,
+            Guarded([this] { SetupColumns(); }));
     settingsMenu->addAction(QStringLiteral("Отмена"));
     settings->setMenu(settingsMenu);
     auto *exit = new QPushButton(QStringLiteral("Выход"), this);
@@ -592,6 +594,41 @@ void TFInpDoc::chooseParty(int page, const std::function<void(const QString &, c
         set(code, name);
         m_modified = true;
         pushPage(page);
+    });
+}
+
+QTableWidget *TFInpDoc::ColumnSetupGrid() const
+{
+    const int page = m_kinds->currentIndex();
+    if (page < 0 || page >= int(m_pages.size()))
+        return nullptr;
+    const QList<std::pair<QString, LineGroup>> tabs = lineTabs(page);
+    const int inner = m_pages[size_t(page)].tabs->currentIndex();
+    if (inner < 0 || inner >= tabs.size())
+        return nullptr;
+    const LineGroup group = tabs[inner].second;
+    if (group == LineGroup::Storage && page != ActPage)
+        return nullptr;
+    return m_pages[size_t(page)].grids[size_t(group)];
+}
+
+void TFInpDoc::SetupColumns()
+{
+    QTableWidget *grid = ColumnSetupGrid();
+    if (!grid)
+        return;
+    QList<GridColumn> columns;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QTableWidgetItem *h = grid->horizontalHeaderItem(c);
+        columns << GridColumn{QString::number(c), !grid->isColumnHidden(c), h ? h->text() : QString()};
+    }
+    TF_NastrCol dialog(this);
+    dialog.Edit(columns, [grid](const QList<GridColumn> &rows) {
+        for (const GridColumn &r : rows) {
+            const int c = r.field.toInt();
+            grid->setColumnHidden(c, !r.visible);
+            grid->setHorizontalHeaderItem(c, new QTableWidgetItem(r.title));
+        }
     });
 }
 

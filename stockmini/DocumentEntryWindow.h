@@ -41,6 +41,11 @@ public:
     // The depositor's contract for Page, chosen on his card ("ДгП", "ДгР",
     // "ДгС", "ДгА"); without a depositor the message only.
     void ChooseContract(int page);
+    // The grid "Настройка видимых колонок" sets up: by the page and its
+    // inner page, none on the acceptance's and return's storage units, the
+    // works' storage units and the notes.
+    QTableWidget *ColumnSetupGrid() const;
+    void SetupColumns();
     // "Умножить кол-во на коэф. брутто" of Page's one-time services.
     void MultiplyServicesByGross(int page);
 

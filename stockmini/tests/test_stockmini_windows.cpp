@@ -811,6 +811,33 @@ TEST_P(StockminiWindowsTest, TheContractChoiceWaitsForTheDepositorAndFillsThePag
     state.db = mrl::db::Database();
 }
 
+TEST_P(StockminiWindowsTest, TheColumnSettingsTakeTheGridOnViewOrNone)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    EnsureServiceItems(db(), state.warehouse);
+    TFInpDoc entry(state);
+    entry.OpenNew(EntryPages().value(AcceptPage).opening);
+    // The inner pages open once the page has its depositor.
+    for (int page : {AcceptPage, ReturnPage, WorksPage, ActPage})
+        entry.Model().ChooseDepositor(page, "D1", "ООО \"Д\"");
+    const struct {
+        int page, inner;
+        std::optional<LineGroup> group; // none: nothing to set up
+    } cases[] = {
+        {AcceptPage, 0, LineGroup::Goods},    {AcceptPage, 1, LineGroup::Services}, {AcceptPage, 2, std::nullopt},
+        {AcceptPage, 3, std::nullopt},        {ReturnPage, 0, LineGroup::Goods},    {ReturnPage, 1, LineGroup::Services},
+        {ReturnPage, 2, std::nullopt},        {WorksPage, 0, LineGroup::Services},  {WorksPage, 1, std::nullopt},
+        {ActPage, 0, LineGroup::Storage},     {ActPage, 1, LineGroup::Services},
+    };
+    for (const auto &c : cases) {
+        entry.Kinds()->setCurrentIndex(c.page);
+        entry.LineTabs(c.page)->setCurrentIndex(c.inner);
+        EXPECT_EQ(entry.ColumnSetupGrid(), c.group ? entry.Grid(c.page, *c.group) : nullptr) << c.page << " " << c.inner;
+    }
+    state.db = mrl::db::Database();
+}
+
 MAREL_DB_ENGINES(StockminiWindowsTest);
 
 } // namespace
