@@ -13,22 +13,24 @@
 #include "platform/db/Procedure.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAction>
-#include <QEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -38,6 +40,32 @@ namespace stockmini {
 namespace {
 
 const QString kSection = QStringLiteral("InpDoc");
+
+// "Производитель" of the acceptance's goods: typed or picked from the
+// producers the lots know, read each time the editor opens.
+class ProducerDelegate : public QStyledItemDelegate {
+public:
+    ProducerDelegate(mrl::db::Database db, QObject *parent) : QStyledItemDelegate(parent), m_db(std::move(db)) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("ProducerPick"));
+        box->setEditable(true);
+        box->addItems(ProducerChoices(m_db));
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QComboBox *>(editor)->setEditText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
+    }
+
+private:
+    mrl::db::Database m_db;
+};
 
 // The section of a grid's column titles ("InpDoc_G1" for DBGrid1 ...), empty
 // for the grids whose titles are not kept.
@@ -370,6 +398,10 @@ QTableWidget *TFInpDoc::buildGrid(int page, LineGroup group, QWidget *tab)
     g->setColumnWidth(0, 36);
     g->setSelectionBehavior(QAbstractItemView::SelectItems);
     g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    if (page == AcceptPage && group == LineGroup::Goods)
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].field == QLatin1String("s50p"))
+                g->setItemDelegateForColumn(c, new ProducerDelegate(m_state.db, g));
     connect(g, &QTableWidget::cellChanged, this, [this, page, group](int row, int column) {
         Guarded([=, this] { cellTyped(page, group, row, column); })();
     });

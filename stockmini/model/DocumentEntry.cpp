@@ -226,6 +226,16 @@ std::pair<int, LineGroup> PickTarget(const QString &context)
     return targets.value(context, {-1, LineGroup::Goods});
 }
 
+QStringList ProducerChoices(mrl::db::Database db)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT DISTINCT COALESCE(S50P, '') FROM SCL_SROK ORDER BY 1"));
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
 double ServiceAmount(const EntryLine &line)
 {
     double k = 1;

@@ -128,6 +128,9 @@ QDate ValueDate(const QVariant &value);
 // storage units); page -1 for another context.
 std::pair<int, LineGroup> PickTarget(const QString &context);
 
+// The producers the lots know ("" for a lot without one), for the goods
+// grid's "Производитель" pick list.
+QStringList ProducerChoices(mrl::db::Database db);
 // A service's amount: price × quantity × К1..К4, a coefficient of 0 counting as 1.
 double ServiceAmount(const EntryLine &line);
 // The short note: the first 75 characters, carriage returns dropped, line feeds blanks.

@@ -811,7 +811,7 @@ TEST_P(StockminiWindowsTest, TheContractChoiceWaitsForTheDepositorAndFillsThePag
     state.db = mrl::db::Database();
 }
 
-TEST_P(StockminiWindowsTest, TheColumnSettingsTakeTheGridOnViewOrNone)
+TEST_P(StockminiWindowsTest, TheColumnSettingsTakeTheGridOnViewAndTheProducerIsPicked)
 {
     state.db = db();
     state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
@@ -835,6 +835,22 @@ TEST_P(StockminiWindowsTest, TheColumnSettingsTakeTheGridOnViewOrNone)
         entry.LineTabs(c.page)->setCurrentIndex(c.inner);
         EXPECT_EQ(entry.ColumnSetupGrid(), c.group ? entry.Grid(c.page, *c.group) : nullptr) << c.page << " " << c.inner;
     }
+
+    // The acceptance's "Производитель" picks from the producers the lots know.
+    db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, S50P) VALUES ('X', :w, 'D1#1', :d, 1, 'Завод')",
+              {{"w", state.warehouse}, {"d", QDate(2026, 1, 1)}});
+    QTableWidget *goods = entry.Grid(AcceptPage, LineGroup::Goods);
+    int producer = -1;
+    const QList<EntryColumn> columns = EntryColumns(AcceptPage, LineGroup::Goods);
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].field == "s50p")
+            producer = c;
+    ASSERT_GE(producer, 0);
+    QWidget *editor = goods->itemDelegateForColumn(producer)->createEditor(goods, {}, {});
+    auto *box = qobject_cast<QComboBox *>(editor);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->findText("Завод"), 0);
+    delete editor;
     state.db = mrl::db::Database();
 }
 

@@ -563,6 +563,16 @@ TEST_P(DocumentEntryTest, ServiceQuantitiesTimesTheGrossCoefficientEachTime)
     }
 }
 
+TEST_P(DocumentEntryTest, TheProducersPickListHoldsEachProducerOnceAndTheEmptyOne)
+{
+    EXPECT_TRUE(ProducerChoices(db()).isEmpty());
+    db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, S50P) VALUES"
+              " ('ЯЩИК', :w, 'AB#1', :d, 1, 'Завод'), ('ЯЩИК', :w, 'AB#2', :d, 1, NULL),"
+              " ('ЯЩИК', :o, 'AB#3', :d, 1, 'Завод'), ('ЯЩИК', :w, 'AB#4', :d, 1, 'Артель')",
+              {{"w", w}, {"o", other}, {"d", Day}});
+    EXPECT_EQ(ProducerChoices(db()), QStringList({"", "Артель", "Завод"}));
+}
+
 MAREL_DB_ENGINES(DocumentEntryTest);
 
 } // namespace
