@@ -1,5 +1,6 @@
 #include "stockmini/DocumentEntryWindow.h"
 
+#include "stockmini/ColumnsDialog.h"
 #include "stockmini/GridFill.h"
 #include "stockmini/LotPickerDialog.h"
 #include "stockmini/StockminiMessages.h"
@@ -13,9 +14,12 @@
 #include "platform/db/Procedure.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,6 +31,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -36,6 +41,32 @@ namespace stockmini {
 namespace {
 
 const QString kSection = QStringLiteral("InpDoc");
+
+// "Производитель" of the acceptance's goods: typed or picked from the
+// producers the lots know, read each time the editor opens.
+class ProducerDelegate : public QStyledItemDelegate {
+public:
+    ProducerDelegate(mrl::db::Database db, QObject *parent) : QStyledItemDelegate(parent), m_db(std::move(db)) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("ProducerPick"));
+        box->setEditable(true);
+        box->addItems(ProducerChoices(m_db));
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QComboBox *>(editor)->setEditText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText(), Qt::EditRole);
+    }
+
+private:
+    mrl::db::Database m_db;
+};
 
 // The section of a grid's column titles ("InpDoc_G1" for DBGrid1 ...), empty
 // for the grids whose titles are not kept.
@@ -122,7 +153,8 @@ TFInpDoc::TFInpDoc(StockminiState &state, QWidget *parent)
     auto *settingsMenu = new QMenu(settings);
     m_closeOnSave = settingsMenu->addAction(QStringLiteral("Закрывать при сохранении"));
     m_closeOnSave->setCheckable(true);
-    settingsMenu->addAction(QStringLiteral("Настройка видимых колонок"))->setEnabled(false);
+    connect(settingsMenu->addAction(QStringLiteral("Настройка видимых колонок")), &QAction::triggered, this,
+            Guarded([this] { SetupColumns(); }));
     settingsMenu->addAction(QStringLiteral("Отмена"));
     settings->setMenu(settingsMenu);
     auto *exit = new QPushButton(QStringLiteral("Выход"), this);
@@ -238,9 +270,32 @@ QWidget *TFInpDoc::buildPage(int page)
             });
         }));
         w.driver = readOnlyEdit(tab);
-        addRow(QStringLiteral("Водитель"), w.driver);
+        QPushButton *driver = dots();
+        driver->setObjectName(QStringLiteral("PVodit"));
+        addRow(QStringLiteral("Водитель"), w.driver, driver);
         w.direction = readOnlyEdit(tab);
-        addRow(QStringLiteral("Направление"), w.direction);
+        QPushButton *direction = dots();
+        direction->setObjectName(QStringLiteral("PNapr"));
+        addRow(QStringLiteral("Направление"), w.direction, direction);
+        const auto choose = [this](const std::function<std::optional<BookRow>()> &pick, QString EntryHeader::*id,
+                                   QString EntryHeader::*name) {
+            if (!pick)
+                return;
+            const std::optional<BookRow> row = pick();
+            if (!row || row->key.isEmpty())
+                return;
+            pullHeader(ReturnPage);
+            m_model.Page(ReturnPage).header.*id = row->key;
+            m_model.Page(ReturnPage).header.*name = row->values.value(0);
+            m_modified = true;
+            pushPage(ReturnPage);
+        };
+        connect(driver, &QPushButton::clicked, this, Guarded([this, choose] {
+                    choose(pickDriver, &EntryHeader::driverId, &EntryHeader::driverName);
+                }));
+        connect(direction, &QPushButton::clicked, this, Guarded([this, choose] {
+                    choose(pickDirection, &EntryHeader::directionId, &EntryHeader::directionName);
+                }));
     }
     w.contractNumber = readOnlyEdit(tab);
     w.contractDate = readOnlyEdit(tab);
@@ -250,7 +305,12 @@ QWidget *TFInpDoc::buildPage(int page)
     cl->addWidget(w.contractNumber);
     cl->addWidget(new QLabel(QStringLiteral("от"), contract));
     cl->addWidget(w.contractDate);
-    addRow(QStringLiteral("Договор №"), contract);
+    QPushButton *contractButton = dots();
+    contractButton->setObjectName(QStringLiteral("PDog%1").arg(page ? QString::number(page + 1) : QString()));
+    addRow(QStringLiteral("Договор №"), contract, contractButton);
+    connect(contractButton, &QPushButton::clicked, this, Guarded([this, page] { ChooseContract(page); }));
+    for (QLineEdit *e : {w.contractNumber, w.contractDate})
+        e->installEventFilter(this);
 
     w.tabs = new QTabWidget(tab);
     for (const auto &[caption, group] : lineTabs(page)) {
@@ -285,6 +345,12 @@ QWidget *TFInpDoc::buildPage(int page)
         ll->addLayout(tools);
         QTableWidget *g = buildGrid(page, group, lines);
         ll->addWidget(g, 1);
+        if (group == LineGroup::Services && page != ActPage) {
+            g->setContextMenuPolicy(Qt::ActionsContextMenu);
+            auto *multiply = new QAction(QStringLiteral("Умножить кол-во на коэф. брутто"), g);
+            g->addAction(multiply);
+            connect(multiply, &QAction::triggered, this, Guarded([this, page] { MultiplyServicesByGross(page); }));
+        }
         w.grids[size_t(group)] = g;
         w.tabOf[size_t(group)] = lines;
         w.tabs->addTab(lines, caption);
@@ -334,6 +400,10 @@ QTableWidget *TFInpDoc::buildGrid(int page, LineGroup group, QWidget *tab)
     g->setColumnWidth(0, 36);
     g->setSelectionBehavior(QAbstractItemView::SelectItems);
     g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    if (page == AcceptPage && group == LineGroup::Goods)
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].field == QLatin1String("s50p"))
+                g->setItemDelegateForColumn(c, new ProducerDelegate(m_state.db, g));
     connect(g, &QTableWidget::cellChanged, this, [this, page, group](int row, int column) {
         Guarded([=, this] { cellTyped(page, group, row, column); })();
     });
@@ -559,6 +629,81 @@ void TFInpDoc::chooseParty(int page, const std::function<void(const QString &, c
         m_modified = true;
         pushPage(page);
     });
+}
+
+QTableWidget *TFInpDoc::ColumnSetupGrid() const
+{
+    const int page = m_kinds->currentIndex();
+    if (page < 0 || page >= int(m_pages.size()))
+        return nullptr;
+    const QList<std::pair<QString, LineGroup>> tabs = lineTabs(page);
+    const int inner = m_pages[size_t(page)].tabs->currentIndex();
+    if (inner < 0 || inner >= tabs.size())
+        return nullptr;
+    const LineGroup group = tabs[inner].second;
+    if (group == LineGroup::Storage && page != ActPage)
+        return nullptr;
+    return m_pages[size_t(page)].grids[size_t(group)];
+}
+
+void TFInpDoc::SetupColumns()
+{
+    QTableWidget *grid = ColumnSetupGrid();
+    if (!grid)
+        return;
+    QList<GridColumn> columns;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QTableWidgetItem *h = grid->horizontalHeaderItem(c);
+        columns << GridColumn{QString::number(c), !grid->isColumnHidden(c), h ? h->text() : QString()};
+    }
+    TF_NastrCol dialog(this);
+    dialog.Edit(columns, [grid](const QList<GridColumn> &rows) {
+        for (const GridColumn &r : rows) {
+            const int c = r.field.toInt();
+            grid->setColumnHidden(c, !r.visible);
+            grid->setHorizontalHeaderItem(c, new QTableWidgetItem(r.title));
+        }
+    });
+}
+
+bool TFInpDoc::eventFilter(QObject *watched, QEvent *event)
+{
+    // A double-click on a page's contract number or date chooses the contract.
+    if (event->type() == QEvent::MouseButtonDblClick)
+        for (int page = 0; page < int(m_pages.size()); ++page)
+            if (watched == m_pages[size_t(page)].contractNumber || watched == m_pages[size_t(page)].contractDate) {
+                Guarded([this, page] { ChooseContract(page); })();
+                return true;
+            }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFInpDoc::ChooseContract(int page)
+{
+    pullHeader(page);
+    const QString refusal = m_model.ThroughRefusal(page);
+    if (!refusal.isEmpty()) {
+        tell(refusal);
+        return;
+    }
+    if (!pickContact)
+        return;
+    static const char *const modes[] = {"ДгП", "ДгР", "ДгС", "ДгА"};
+    const EntryHeader &h = m_model.Page(page).header;
+    pickContact(QString::fromUtf8(modes[page]), h.depositorCode, h.depositorName, [this, page](const OrgCardChoice &c) {
+        pullHeader(page);
+        m_model.ChooseContract(page, c);
+        m_modified = true;
+        pushPage(page);
+    });
+}
+
+void TFInpDoc::MultiplyServicesByGross(int page)
+{
+    pullHeader(page);
+    m_model.MultiplyServicesByGross(page);
+    m_modified = true;
+    pushPage(page);
 }
 
 void TFInpDoc::choosePerson(int page, bool through)

@@ -4,6 +4,7 @@
 // "Сохранить", the act's "Загрузить" and the choosers. The window only moves
 // values between its fields and the model.
 
+#include "stockmini/model/Books.h"
 #include "stockmini/model/DocumentEntry.h"
 #include "stockmini/model/StockminiState.h"
 
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QDateEdit;
@@ -36,6 +38,16 @@ public:
     bool Save();
     // "Загрузить" on the act page: the bill computed aside, swapped in whole.
     void LoadActLines();
+    // The depositor's contract for Page, chosen on his card ("ДгП", "ДгР",
+    // "ДгС", "ДгА"); without a depositor the message only.
+    void ChooseContract(int page);
+    // The grid "Настройка видимых колонок" sets up: by the page and its
+    // inner page, none on the acceptance's and return's storage units, the
+    // works' storage units and the notes.
+    QTableWidget *ColumnSetupGrid() const;
+    void SetupColumns();
+    // "Умножить кол-во на коэф. брутто" of Page's one-time services.
+    void MultiplyServicesByGross(int page);
 
     TInpDocModel &Model() { return m_model; }
     QTabWidget *Kinds() const { return m_kinds; }
@@ -56,12 +68,16 @@ public:
     std::function<void(const QString &mode, const QString &code, const QString &name,
                        std::function<void(const OrgCardChoice &)>)>
         pickContact;
+    // The return page's driver and direction: the row chosen in their
+    // directory (stored first), or nothing.
+    std::function<std::optional<BookRow>()> pickDriver, pickDirection;
     // Questions and messages (a test answers them).
     std::function<bool(const QString &)> ask;
     std::function<void(const QString &)> inform;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct PageWidgets {

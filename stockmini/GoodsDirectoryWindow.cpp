@@ -1,6 +1,7 @@
 #include "stockmini/GoodsDirectoryWindow.h"
 
 #include "stockmini/ColumnsDialog.h"
+#include "stockmini/GoodsCardDialog.h"
 #include "stockmini/GridFill.h"
 #include "stockmini/StockminiMessages.h"
 
@@ -209,9 +210,12 @@ TFSprTov::TFSprTov(StockminiState &state, QWidget *parent) : QWidget(parent), m_
     });
     connect(m_goods, &QTableWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         QMenu menu(this);
-        // The card and the reports come with their own windows.
-        for (const char *later : {"Ввод новой позиции", "Копирование из текущей", "Просмотр / редактирование"})
-            menu.addAction(QString::fromUtf8(later))->setEnabled(false);
+        connect(menu.addAction(QStringLiteral("Ввод новой позиции")), &QAction::triggered, this,
+                Guarded([this] { OpenCard(QStringLiteral("Ввод новой позиции")); }));
+        connect(menu.addAction(QStringLiteral("Копирование из текущей")), &QAction::triggered, this,
+                Guarded([this] { OpenCard(QStringLiteral("Ввод новой позиции из текущей")); }));
+        connect(menu.addAction(QStringLiteral("Просмотр / редактирование\tF4")), &QAction::triggered, this,
+                Guarded([this] { OpenCard(QStringLiteral("Просмотр данных")); }));
         connect(menu.addAction(QStringLiteral("Удаление")), &QAction::triggered, this, Guarded([this] { DeleteCurrent(); }));
         menu.addAction(QStringLiteral("Движение товара"))->setEnabled(false);
         connect(menu.addAction(QStringLiteral("Расширенный Поиск")), &QAction::triggered, m_find,
@@ -318,6 +322,17 @@ void TFSprTov::SetPicking(std::function<void(const QString &code)> picked, Goods
     m_kind = kind;
     m_path = path;
     Refresh_ALL();
+}
+
+void TFSprTov::OpenCard(const QString &caption)
+{
+    if (!m_card)
+        m_card = new TFInpTov(m_state, this);
+    const int row = m_goods->currentRow();
+    m_card->Open(caption, currentCode());
+    Refresh_ALL();
+    if (row >= 0 && row < m_goods->rowCount())
+        m_goods->setCurrentCell(row, 0);
 }
 
 void TFSprTov::PickCurrent()
@@ -436,6 +451,10 @@ bool TFSprTov::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (m_picked && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             Guarded([this] { PickCurrent(); })();
+            return true;
+        }
+        if (key == Qt::Key_F4) {
+            Guarded([this] { OpenCard(QStringLiteral("Просмотр данных")); })();
             return true;
         }
         const QString typed = static_cast<QKeyEvent *>(event)->text();

@@ -19,6 +19,8 @@ class QTreeWidgetItem;
 
 namespace stockmini {
 
+class TFInpTov;
+
 class TFSprTov : public QWidget {
     Q_OBJECT
 
@@ -33,6 +35,11 @@ public:
     void FilterByCurrentGroup();
     void ClearGroupFilter();
     void DeleteCurrent();
+    // The article card in the mode of Caption ("Ввод новой позиции", "Ввод
+    // новой позиции из текущей", "Просмотр данных"); the list read again
+    // after it, on the row it had.
+    void OpenCard(const QString &caption);
+    TFInpTov *Card() const { return m_card; }
     void RenameCurrentGroup();
     // Moves the list to the first row whose current column begins with Text.
     void FindInColumn(const QString &text);
@@ -86,6 +93,7 @@ private:
     QWidget *m_lotsBox = nullptr;
     QWidget *m_othersBox = nullptr;
     QPushButton *m_choose = nullptr;
+    TFInpTov *m_card = nullptr;
     GoodsKind m_kind = GoodsKind::All;
     std::function<bool(const QString &)> m_marked;
     void shadePicked();

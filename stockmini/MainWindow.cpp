@@ -1,8 +1,10 @@
 #include "stockmini/MainWindow.h"
 
+#include "stockmini/BookDialog.h"
 #include "stockmini/DocumentEntryWindow.h"
 #include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LoginDialog.h"
+#include "stockmini/LotsDirectoryWindow.h"
 #include "stockmini/OrganisationCard.h"
 #include "stockmini/OrganisationsWindow.h"
 #include "stockmini/PeriodDialogs.h"
@@ -72,6 +74,9 @@ TFmain::TFmain(StockminiState &state, QWidget *parent) : QMainWindow(parent), m_
         return m_closing;
     };
     m_warehouses = new TFSclad(m_state, this);
+    m_units = new TFSpr_edin_izmer(m_state, this);
+    m_drivers = new TFSpr_Vodit(m_state, this);
+    m_directions = new TFSpr_Napr(m_state, this);
     m_warehouses->onLostDatabase = [this] { QTimer::singleShot(0, this, &QWidget::close); };
     showState();
     showFilter();
@@ -100,6 +105,20 @@ void TFmain::run(const MenuItem &item)
             break;
         case MenuCommand::Organisations:
             ShowSprOrg(false);
+            break;
+        case MenuCommand::LotsDirectory:
+            ShowSprPart();
+            break;
+        case MenuCommand::Units:
+        case MenuCommand::Drivers:
+        case MenuCommand::Directions:
+            if (m_state.connected()) {
+                TFBook *book = item.command == MenuCommand::Units     ? m_units
+                               : item.command == MenuCommand::Drivers ? m_drivers
+                                                                      : m_directions;
+                book->Activate();
+                book->exec();
+            }
             break;
         case MenuCommand::OrgFilter:
             ShowSprOrg(true);
@@ -283,6 +302,11 @@ void TFmain::ShowSprTov()
     raiseOrOpen<TFSprTov>([this] { return new TFSprTov(m_state); });
 }
 
+void TFmain::ShowSprPart()
+{
+    raiseOrOpen<TFSprPart>([this] { return new TFSprPart(m_state); });
+}
+
 void TFmain::ShowSprOrg(bool filterPick)
 {
     TFSprOrg *window = raiseOrOpen<TFSprOrg>([this] {
@@ -322,6 +346,8 @@ TFInpDoc *TFmain::entryWindow()
                 orgs->Refresh();
             }
         };
+        made->pickDriver = [this] { return m_drivers->Choose(); };
+        made->pickDirection = [this] { return m_directions->Choose(); };
         made->pickContact = [this](const QString &mode, const QString &code, const QString &name,
                                    std::function<void(const OrgCardChoice &)> picked) {
             TFInpOrg card(m_state, this);

@@ -20,6 +20,7 @@ class TFDate;
 class TFInpDoc;
 class TFLogin;
 class TFSclad;
+class TFBook;
 class TFYear;
 
 class TFmain : public QMainWindow {
@@ -37,6 +38,8 @@ public:
     void ShowSprTov();
     // "Справочники" > "Организации"; FilterPick: chosen for the organisation filter.
     void ShowSprOrg(bool filterPick);
+    // "Справочники" > "Партии товаров".
+    void ShowSprPart();
     // "Реестры": the register on the tab of RegisterKind.
     void ShowReestr(int registerKind);
     // "Ввод документов" for a new document of the opening code's page: the
@@ -56,6 +59,9 @@ public:
     void SaveState();
     TFLogin *LoginWindow() const { return m_login; }
     TFSclad *WarehouseWindow() const { return m_warehouses; }
+    TFBook *UnitsWindow() const { return m_units; }
+    TFBook *DriversWindow() const { return m_drivers; }
+    TFBook *DirectionsWindow() const { return m_directions; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -78,6 +84,7 @@ private:
     QMdiArea *m_mdi = nullptr;
     TFLogin *m_login = nullptr;
     TFSclad *m_warehouses = nullptr;
+    TFBook *m_units = nullptr, *m_drivers = nullptr, *m_directions = nullptr;
     TFYear *m_year = nullptr;
     TFDate *m_dates = nullptr;
     QHash<QString, QAction *> m_actions; // by menu path + "/" + caption

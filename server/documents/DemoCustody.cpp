@@ -113,6 +113,31 @@ void FillDemoCustody(mrl::db::Database &db, const QDate &today)
     for (const QString &type : {QStringLiteral("ДНЕВНОЙ"), QStringLiteral("НОЧНОЙ")})
         if (!db.scalar(QStringLiteral("SELECT 1 FROM VID_TOVR WHERE SIGNIFIC = :v"), {{"v", type}}).isValid())
             db.exec(QStringLiteral("INSERT INTO VID_TOVR (SIGNIFIC) VALUES (:v)"), {{"v", type}});
+    // The units a custodial warehouse counts in besides the common ones,
+    // one of them without a statutory code.
+    const struct {
+        const char *name, *full, *code;
+    } units[] = {{"т", "Тонна", "168"}, {"рул", "Рулон", nullptr}};
+    for (const auto &u : units)
+        if (!db.scalar(QStringLiteral("SELECT 1 FROM EDIN_IZM WHERE SIGNIFIC = :s"), {{"s", QString::fromUtf8(u.name)}}).isValid())
+            db.exec(QStringLiteral("INSERT INTO EDIN_IZM (SIGNIFIC, FULLNAME, CODE) VALUES (:s, :f, :c)"),
+                    {{"s", QString::fromUtf8(u.name)},
+                     {"f", QString::fromUtf8(u.full)},
+                     {"c", u.code ? QVariant(QString::fromLatin1(u.code)) : QVariant(QMetaType(QMetaType::QString))}});
+    // The drivers who take returned goods away and their directions.
+    const struct {
+        const char *fio, *car, *carNo, *trailer, *trailerNo;
+    } drivers[] = {{"Соколов Павел Андреевич", "КАМАЗ-5490", "А412ВК750", "Schmitz SKO 24", "ЕА3318 50"},
+                   {"Морозов Дмитрий Олегович", "MAN TGX 18.440", "О287МР77", "Krone SD", "АУ6402 77"}};
+    for (const auto &d : drivers)
+        db.exec(QStringLiteral("INSERT INTO BIL_VOD (FIO, M_AVTO, N_AVTO, M_PRICEP, N_PRICEP) VALUES (:f, :m, :n, :mp, :np)"),
+                {{"f", QString::fromUtf8(d.fio)},
+                 {"m", QString::fromUtf8(d.car)},
+                 {"n", QString::fromUtf8(d.carNo)},
+                 {"mp", QString::fromUtf8(d.trailer)},
+                 {"np", QString::fromUtf8(d.trailerNo)}});
+    for (const char *direction : {"Москва - Тверь", "Москва - Рязань"})
+        db.exec(QStringLiteral("INSERT INTO BIL_NAPR (NAPR) VALUES (:n)"), {{"n", QString::fromUtf8(direction)}});
 
     // The depositors: AB and ABC (a code that begins with another's), and a
     // third; each with a contact person and a main storage contract.

@@ -4,6 +4,7 @@
 #include "server/ProcedureRegistry.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/Money.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
@@ -13,6 +14,7 @@ namespace srv {
 
 namespace {
 
+using mrl::db::Database;
 using mrl::db::Params;
 using mrl::db::ProcContext;
 using mrl::db::ProcResult;
@@ -180,7 +182,107 @@ ProcResult getStorageTariffs(ProcContext &c)
     return r;
 }
 
+bool isBlank(const QVariant &v)
+{
+    return v.isNull() || v.toString().trimmed().isEmpty();
+}
+
+QVariant numberOrNull(const QVariant &v)
+{
+    return isBlank(v) ? QVariant(QMetaType(QMetaType::Double)) : QVariant(*mrl::db::MoneyOf(v));
+}
+
+QVariant textOrNull(const ProcContext &c, const char *name)
+{
+    const QString t = textParam(c, name);
+    return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t);
+}
+
+ProcResult saveStorageTariff(ProcContext &c)
+{
+    Database db = c.db();
+    const TariffValues values{c.param(QStringLiteral("rub_price")), c.param(QStringLiteral("valt_price")),
+                              c.param(QStringLiteral("rub_price2")), c.param(QStringLiteral("coef_price"))};
+    const QString article = textParam(c, "cod_artic");
+    const QString refusal = StorageTariffRefusal(article, values);
+    if (!refusal.isEmpty())
+        throw mrl::Error(refusal);
+    const int warehouse = c.param(QStringLiteral("id_sclad")).toInt();
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM SCL_ARTC WHERE COD_ARTIC = :a AND ID_SCLAD = :s"),
+                   {{"a", article}, {"s", warehouse}})
+             .isValid())
+        throw mrl::Error(QStringLiteral("Позиция «%1» на складе не найдена").arg(article));
+    const QDate date = requiredDate(c, "date_price");
+    const Params row{{"code", article},
+                     {"sclad", warehouse},
+                     {"date", date},
+                     {"user", textOrNull(c, "n_user")},
+                     {"rub", numberOrNull(values.price)},
+                     {"valt", numberOrNull(values.second)},
+                     {"rub2", numberOrNull(values.price2)},
+                     {"coef", numberOrNull(values.coefficient)},
+                     {"contract", textOrNull(c, "contract")}};
+    int id = c.param(QStringLiteral("id")).toInt();
+    if (id == 0) {
+        mrl::db::Query q(db, QStringLiteral("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, DATE_PRICE, N_USER, RUB_PRICE,"
+                                            " VALT_PRICE, RUB_PRICE2, COEF_PRICE, CONTRACT) VALUES (:code, :sclad, :date,"
+                                            " :user, :rub, :valt, :rub2, :coef, :contract)"));
+        q.returnId(QStringLiteral("ID"));
+        q.bindAll(row);
+        q.exec();
+        id = q.lastInsertId().toInt();
+    } else {
+        Params changed = row;
+        changed.insert(QStringLiteral("id"), id);
+        if (db.exec(QStringLiteral("UPDATE SCL_PRIC SET COD_ARTIC = :code, ID_SCLAD = :sclad, DATE_PRICE = :date,"
+                                   " N_USER = :user, RUB_PRICE = :rub, VALT_PRICE = :valt, RUB_PRICE2 = :rub2,"
+                                   " COEF_PRICE = :coef, CONTRACT = :contract WHERE ID = :id"),
+                    changed)
+            == 0)
+            throw mrl::Error(QStringLiteral("Тариф не найден: его удалили на другом рабочем месте"));
+    }
+    ProcResult r;
+    r.setOutput(QStringLiteral("id"), id);
+    return r;
+}
+
+ProcResult deleteStorageTariff(ProcContext &c)
+{
+    c.db().exec(QStringLiteral("DELETE FROM SCL_PRIC WHERE ID = :id"), {{"id", c.param(QStringLiteral("id")).toInt()}});
+    return {};
+}
+
 } // namespace
+
+QString StorageTariffRefusal(const QString &article, const TariffValues &values)
+{
+    const bool storageUnit = article.trimmed() == QStringLiteral("ЕДИНХРАНЕНИЯ");
+    const struct {
+        const QVariant &value;
+        QString field;
+        bool required;
+    } fields[] = {
+        {values.price, storageUnit ? QStringLiteral("Цена 1") : QStringLiteral("Цена с 10-00 до 19-00"), true},
+        {values.second, storageUnit ? QStringLiteral("Мин.ед. тарификации") : QStringLiteral("Цена с 19-00 до 10-00"), false},
+        {values.price2, QStringLiteral("Цена 2"), false},
+        {values.coefficient, QStringLiteral("Коэффициент нетто/брутто"), false},
+    };
+    for (const auto &f : fields) {
+        if (isBlank(f.value)) {
+            if (f.required)
+                return QStringLiteral("Не введена цена!");
+            continue;
+        }
+        const std::optional<double> v = mrl::db::MoneyOf(f.value);
+        if (!v)
+            return mrl::db::MoneyRefusal(f.value, f.field);
+        if (*v < 0)
+            return QStringLiteral("Поле «%1» не может быть отрицательным!").arg(f.field);
+        if (f.required && *v == 0)
+            return QStringLiteral("Поле «%1» не может быть равно 0!").arg(f.field);
+    }
+    return {};
+}
 
 QVector<StorageTariff> StorageTariffsForDays(mrl::db::Database db, const QString &article, int warehouse,
                                              const QString &depositor, const QDate &from, const QDate &to)
@@ -206,6 +308,8 @@ void RegisterStorageTariffProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("PMX_I_GET_FROM_ARTC_TO_NAKL"), &getFromArtcToNakl);
     registry.registerProcedure(QStringLiteral("PMX_GET_STORAGE_TARIFFS"), &getStorageTariffs);
+    registry.registerProcedure(QStringLiteral("PMX_SAVE_STORAGE_TARIFF"), &saveStorageTariff);
+    registry.registerProcedure(QStringLiteral("PMX_DELETE_STORAGE_TARIFF"), &deleteStorageTariff);
 }
 
 } // namespace srv

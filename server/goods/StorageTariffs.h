@@ -22,11 +22,20 @@
 //   @date_to): the same choice for every day of the period at once, one row
 //   per run of days with one tariff: DATE_FROM, DATE_TO, FOUND, NAME_ARTIC,
 //   CONTRACT, RUB_PRICE, RUB_PRICE2, VALT_PRICE, COEF_PRICE.
+//
+// PMX_SAVE_STORAGE_TARIFF (@id, 0 for a new row, @cod_artic, @id_sclad,
+//   @date_price, @n_user, @rub_price, @valt_price, @rub_price2,
+//   @coef_price, @contract): writes the tariff row; out @id. A value
+//   StorageTariffRefusal refuses, a date that is no date, an article the
+//   warehouse lacks or a row that is gone is an error and nothing is
+//   stored. An empty number or text is stored as NULL.
+// PMX_DELETE_STORAGE_TARIFF (@id): deletes the row (none: nothing).
 
 #include "platform/db/Database.h"
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 namespace srv {
@@ -44,6 +53,16 @@ struct StorageTariff {
 
     bool operator==(const StorageTariff &) const = default;
 };
+
+// The values of a tariff row as typed: an empty one is NULL.
+struct TariffValues {
+    QVariant price, second, price2, coefficient; // RUB_PRICE, VALT_PRICE, RUB_PRICE2, COEF_PRICE
+};
+// Why the tariff cannot be stored (empty: it can), naming the field as the
+// tariff card of Article labels it: a value that is no number or below 0,
+// a price that is missing or 0. A 0 second value, second price or
+// coefficient is kept: it reads as none.
+QString StorageTariffRefusal(const QString &article, const TariffValues &values);
 
 // The tariff of each day From..To (To before From: none), index 0 for From.
 QVector<StorageTariff> StorageTariffsForDays(mrl::db::Database db, const QString &article, int warehouse,

@@ -226,6 +226,16 @@ std::pair<int, LineGroup> PickTarget(const QString &context)
     return targets.value(context, {-1, LineGroup::Goods});
 }
 
+QStringList ProducerChoices(mrl::db::Database db)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT DISTINCT COALESCE(S50P, '') FROM SCL_SROK ORDER BY 1"));
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
 double ServiceAmount(const EntryLine &line)
 {
     double k = 1;
@@ -440,6 +450,28 @@ void TInpDocModel::ChooseThrough(int page, const OrgCardChoice &person)
     h.throughId = person.personId;
     h.passport = person.document;
     h.basis = person.basis;
+}
+
+void TInpDocModel::ChooseContract(int page, const OrgCardChoice &contract)
+{
+    EntryHeader &h = m_pages[size_t(page)].header;
+    h.contractNumber = contract.contractNumber;
+    h.contractDate = contract.contractDate;
+}
+
+void TInpDocModel::MultiplyServicesByGross(int page)
+{
+    if (page < AcceptPage || page > WorksPage)
+        return;
+    EntryPage &p = m_pages[size_t(page)];
+    const mrl::db::ResultTable t =
+        tariffOf(m_db, StorageUnitArticle(), m_warehouse, p.header.depositorCode, p.header.date);
+    const double coefficient = t.rows.empty() ? 0 : t.value(0, QStringLiteral("coef_price")).toDouble();
+    const double c = coefficient > 0 ? coefficient : 1;
+    for (int row = 0; row < p.services.size(); ++row) {
+        p.services[row].kolc_predm *= c;
+        Recalculate(page, LineGroup::Services, row);
+    }
 }
 
 void TInpDocModel::ChooseResponsible(int page, const OrgCardChoice &person)

@@ -128,6 +128,9 @@ QDate ValueDate(const QVariant &value);
 // storage units); page -1 for another context.
 std::pair<int, LineGroup> PickTarget(const QString &context);
 
+// The producers the lots know ("" for a lot without one), for the goods
+// grid's "Производитель" pick list.
+QStringList ProducerChoices(mrl::db::Database db);
 // A service's amount: price × quantity × К1..К4, a coefficient of 0 counting as 1.
 double ServiceAmount(const EntryLine &line);
 // The short note: the first 75 characters, carriage returns dropped, line feeds blanks.
@@ -162,6 +165,14 @@ public:
     QString ResponsibleRefusal(int page) const;
     void ChooseThrough(int page, const OrgCardChoice &person);
     void ChooseResponsible(int page, const OrgCardChoice &person);
+    // The contract chosen on the depositor's card (ThroughRefusal tells
+    // whether there is a depositor to choose from).
+    void ChooseContract(int page, const OrgCardChoice &contract);
+    // "Умножить кол-во на коэф. брутто": every one-time service line of the
+    // acceptance, return or works page times the gross coefficient of the
+    // depositor's storage tariff on the page's date (1 without one), its
+    // amount following; each call multiplies again. The act page: nothing.
+    void MultiplyServicesByGross(int page);
 
     // The storage-unit lines of the acceptance or return page, added once:
     // the depositor's main lot, and the second lot when the tariff has a

@@ -16,6 +16,10 @@ enum class MenuCommand {
     GoodsDirectory, // "Справочники" > "Номенклатура"
     Register,       // "Реестры": arg the register's tab
     Organisations,  // "Справочники" > "Организации"
+    Units,          // "Справочники" > "Единицы измерения"
+    Drivers,        // "Справочники" > "Водители"
+    LotsDirectory,  // "Справочники" > "Партии товаров"
+    Directions,     // "Справочники" > "Направления"
     OrgFilter,      // "Отбор" > "Организации"
     MarkWarehouse,  // "Установки" > "Настройки": the current warehouse marked as stockmini's
     PeriodYear,     // "Отбор" > "Диапазон дат" > "Год"

@@ -6,12 +6,14 @@
 #include "stockmini/ColumnsDialog.h"
 #include "stockmini/ContactDialog.h"
 #include "stockmini/DocumentEntryWindow.h"
+#include "stockmini/GoodsCardDialog.h"
 #include "stockmini/GoodsDirectoryWindow.h"
 #include "stockmini/LotPickerDialog.h"
 #include "stockmini/LoginDialog.h"
 #include "stockmini/OrganisationCard.h"
 #include "stockmini/OrganisationsWindow.h"
 #include "stockmini/RegisterWindow.h"
+#include "stockmini/BookDialog.h"
 #include "stockmini/MainWindow.h"
 #include "stockmini/WarehouseDialog.h"
 #include "stockmini/model/Warehouses.h"
@@ -34,12 +36,15 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QComboBox>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -91,7 +96,8 @@ TEST_P(StockminiWindowsTest, TheMenuBarFollowsTheTable)
                                 "Выход"}));
     EXPECT_EQ(main.windowTitle(), "Склад ответственного хранения");
     EXPECT_TRUE(main.Action("Установки", "Склады")->isEnabled());
-    EXPECT_FALSE(main.Action("Справочники", "Партии товаров")->isVisible());
+    // Shown, so that the lots directory can be reached.
+    EXPECT_TRUE(main.Action("Справочники", "Партии товаров")->isVisible());
     EXPECT_FALSE(main.Action("Установки", "Настройки")->isVisible());
     EXPECT_TRUE(main.Action("  Ввод документов", "Прием товара")->isEnabled());
 }
@@ -636,6 +642,229 @@ TEST_P(StockminiWindowsTest, TheCardsTabsWaitForTheOrganisationAndAChoiceGoesToT
     });
     EXPECT_FALSE(pick.Choose(OrgCardPick::ContractAct, "ABC", "Абс").valid);
     EXPECT_EQ(pick.Tabs()->currentIndex(), 2);
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, TheArticleCardStoresThroughItsProceduresAndKeepsARefusedOneNew)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    EnsureServiceItems(db(), state.warehouse);
+    TFInpTov card(state);
+
+    card.Activate("Ввод новой позиции", QString());
+    EXPECT_TRUE(card.NewCard());
+    EXPECT_FALSE(card.SaveButton()->isEnabled());
+    card.Name()->setText("Ящик");
+    emit card.Name()->textEdited("Ящик");
+    EXPECT_TRUE(card.SaveButton()->isEnabled());
+    card.Kind(1)->click();
+    EXPECT_EQ(card.typed().group, "Услуги");
+    card.Tabs()->setCurrentIndex(1);
+    EXPECT_EQ(card.Tabs()->currentIndex(), 0);
+    EXPECT_EQ(messages.takeLast(), "Внимание: Ввод цен и тарифов возможно только после сохранения!");
+    card.Save();
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, TIP_TOVR, NGROUP_TVR FROM SCL_ARTC WHERE NAME_ARTIC = 'Ящик'"), "1 УСЛУГА Услуги");
+    EXPECT_EQ(card.windowTitle(), "Просмотр данных");
+    EXPECT_EQ(card.SaveButton()->text(), "ОК");
+    EXPECT_EQ(card.Code()->text(), "1");
+
+    // The same name refused: nothing stored and the card stays a new one.
+    card.Activate("Ввод новой позиции", QString());
+    card.Name()->setText("Ящик");
+    answer = QMessageBox::No;
+    card.Save();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Позиция с таким названием уже существует! Продолжить сохранение?");
+    EXPECT_TRUE(card.NewCard());
+    EXPECT_EQ(card.windowTitle(), "Ввод новой позиции");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_ARTC WHERE NAME_ARTIC = 'Ящик'"), "1");
+
+    // Editing passes the old code; an emptied subgroup clears the later ones.
+    db().exec("UPDATE SCL_ARTC SET NGROUP_TV2 = 'a', NGROUP_TV3 = 'b', NGROUP_TV4 = 'c' WHERE COD_ARTIC = '1'");
+    card.Activate("Просмотр / редактирование", "1");
+    EXPECT_EQ(card.windowTitle(), "Просмотр данных");
+    EXPECT_TRUE(card.Subgroup(3)->isEnabled());
+    EXPECT_FALSE(card.Subgroup(4)->isEnabled());
+    card.Subgroup(1)->setEditText("");
+    EXPECT_EQ(card.Subgroup(2)->currentText(), "");
+    EXPECT_FALSE(card.Subgroup(2)->isEnabled());
+    card.Code()->setText("A-1");
+    card.Save();
+    EXPECT_EQ(rowsOf("SELECT COD_ARTIC, NGROUP_TV2, COALESCE(NULLIF(NGROUP_TV3, ''), '-') FROM SCL_ARTC WHERE NAME_ARTIC = 'Ящик'"), "A-1 a -");
+
+    // The storage unit's code stays; its tariff card mirrors price 1 and the minimum.
+    card.Activate("Просмотр / редактирование", "ЕДИНХРАНЕНИЯ");
+    EXPECT_FALSE(card.Code()->isEnabled());
+    EXPECT_EQ(card.Tariffs()->horizontalHeaderItem(2)->text(), "Мин.кол.тар.");
+    TFNewCena *tariff = card.TariffCard();
+    tariff->StartNew("ЕДИНХРАНЕНИЯ");
+    tariff->Price1()->setText("0");
+    EXPECT_FALSE(tariff->Save());
+    EXPECT_EQ(messages.takeLast(), " Ошибка!: Поле «Цена 1» не может быть равно 0!");
+    tariff->Price1()->setText("120");
+    tariff->Minimum()->setText("3");
+    tariff->Unit()->setCurrentText("паллет");
+    EXPECT_EQ(tariff->DayPrice()->text(), "120");
+    EXPECT_TRUE(tariff->Save());
+    EXPECT_EQ(rowsOf("SELECT RUB_PRICE, VALT_PRICE, CONTRACT, COALESCE(N_USER, '-') FROM SCL_PRIC"),
+              rowsOf("SELECT 120.0, 3.0, 'паллет', '-'"));
+    card.Activate("Просмотр / редактирование", "ЕДИНХРАНЕНИЯ");
+    ASSERT_EQ(card.Tariffs()->rowCount(), 1);
+    card.Tariffs()->setCurrentCell(0, 0);
+    answer = QMessageBox::Yes;
+    card.DeleteTariff();
+    EXPECT_EQ(card.Tariffs()->rowCount(), 0);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_PRIC"), "0");
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, AUnitRowIsWrittenOnLeavingItOnlyAfterYes)
+{
+    state.db = db();
+    db().exec("DELETE FROM EDIN_IZM");
+    db().exec("INSERT INTO EDIN_IZM (SIGNIFIC, FULLNAME, CODE) VALUES ('кг', 'Килограмм', '166'), ('шт', 'Штука', '796')");
+    TFSpr_edin_izmer units(state);
+    units.Activate();
+    QTableWidget *grid = units.Grid();
+    ASSERT_EQ(grid->rowCount(), 2);
+    grid->setCurrentCell(1, 1);
+    grid->item(1, 1)->setText("Штуки");
+    answer = QMessageBox::No;
+    grid->setCurrentCell(0, 1);
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Сохранить изменения ?");
+    EXPECT_EQ(grid->item(1, 1)->text(), "Штука");
+    EXPECT_EQ(rowsOf("SELECT FULLNAME FROM EDIN_IZM WHERE SIGNIFIC = 'шт'"), "Штука");
+
+    answer = QMessageBox::Yes;
+    units.AddRow();
+    const int added = grid->rowCount() - 1;
+    grid->item(added, 0)->setText("т");
+    grid->item(added, 2)->setText("168");
+    grid->setCurrentCell(0, 0);
+    EXPECT_EQ(rowsOf("SELECT SIGNIFIC, COALESCE(FULLNAME, '-'), CODE FROM EDIN_IZM ORDER BY CODE"), "кг Килограмм 166 | т - 168 | шт Штука 796");
+
+    grid->setCurrentCell(added, 0);
+    units.DeleteCurrent();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Удалить запись ?");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM EDIN_IZM"), "2");
+    EXPECT_EQ(grid->rowCount(), 2);
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, TheReturnPageChoosesADriverAndADirectionStoredFirst)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    EnsureServiceItems(db(), state.warehouse);
+    TFSpr_Vodit drivers(state);
+    TFSpr_Napr directions(state);
+    TFInpDoc entry(state);
+    // Each chooser adds a row, types its first field and chooses it.
+    const auto addAndChoose = [&](TFBook &book, const QString &text) {
+        return [&book, text] {
+            QTimer::singleShot(0, &book, [&book, text] {
+                book.AddRow();
+                book.Grid()->item(book.Grid()->rowCount() - 1, 0)->setText(text);
+                book.ChooseCurrent();
+            });
+            return book.Choose();
+        };
+    };
+    entry.pickDriver = addAndChoose(drivers, "Петров П.П.");
+    entry.pickDirection = addAndChoose(directions, "Москва - Тверь");
+    entry.OpenNew(EntryPages().value(ReturnPage).opening);
+    QWidget *page = entry.Kinds()->widget(ReturnPage);
+    ASSERT_TRUE(page->findChild<QPushButton *>("PVodit"));
+    page->findChild<QPushButton *>("PVodit")->click();
+    page->findChild<QPushButton *>("PNapr")->click();
+    const EntryHeader &h = entry.Model().Page(ReturnPage).header;
+    EXPECT_EQ(h.driverId, rowsOf("SELECT ID FROM BIL_VOD WHERE FIO = 'Петров П.П.'"));
+    EXPECT_EQ(h.driverName, "Петров П.П.");
+    EXPECT_EQ(h.directionId, rowsOf("SELECT ID FROM BIL_NAPR WHERE NAPR = 'Москва - Тверь'"));
+    EXPECT_EQ(h.directionName, "Москва - Тверь");
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Сохранить изменения ?");
+    // Opened from the menu afterwards: no choosing.
+    drivers.Activate();
+    EXPECT_FALSE(drivers.ChooseButton()->isEnabled());
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, TheContractChoiceWaitsForTheDepositorAndFillsThePage)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    EnsureServiceItems(db(), state.warehouse);
+    TFInpDoc entry(state);
+    QStringList asked;
+    entry.pickContact = [&](const QString &mode, const QString &code, const QString &,
+                            std::function<void(const OrgCardChoice &)> picked) {
+        asked << mode + " " + code;
+        OrgCardChoice c;
+        c.valid = true;
+        c.contractNumber = "15/2";
+        c.contractDate = "01.02.2026";
+        picked(c);
+    };
+    entry.OpenNew(EntryPages().value(WorksPage).opening);
+    entry.ChooseContract(WorksPage);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Необходимо выбрать наименование поклажедателя!");
+
+    const struct {
+        int page;
+        const char *mode;
+    } pages[] = {{AcceptPage, "ДгП"}, {ReturnPage, "ДгР"}, {WorksPage, "ДгС"}, {ActPage, "ДгА"}};
+    for (const auto &p : pages) {
+        entry.Model().ChooseDepositor(p.page, "D1", "ООО \"Д\"");
+        entry.ChooseContract(p.page);
+        EXPECT_EQ(asked.takeLast(), QString::fromUtf8(p.mode) + " D1");
+        EXPECT_EQ(entry.Model().Page(p.page).header.contractNumber, "15/2");
+        EXPECT_EQ(entry.Model().Page(p.page).header.contractDate, "01.02.2026");
+    }
+    EXPECT_TRUE(entry.Modified());
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, TheColumnSettingsTakeTheGridOnViewAndTheProducerIsPicked)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    EnsureServiceItems(db(), state.warehouse);
+    TFInpDoc entry(state);
+    entry.OpenNew(EntryPages().value(AcceptPage).opening);
+    // The inner pages open once the page has its depositor.
+    for (int page : {AcceptPage, ReturnPage, WorksPage, ActPage})
+        entry.Model().ChooseDepositor(page, "D1", "ООО \"Д\"");
+    const struct {
+        int page, inner;
+        std::optional<LineGroup> group; // none: nothing to set up
+    } cases[] = {
+        {AcceptPage, 0, LineGroup::Goods},    {AcceptPage, 1, LineGroup::Services}, {AcceptPage, 2, std::nullopt},
+        {AcceptPage, 3, std::nullopt},        {ReturnPage, 0, LineGroup::Goods},    {ReturnPage, 1, LineGroup::Services},
+        {ReturnPage, 2, std::nullopt},        {WorksPage, 0, LineGroup::Services},  {WorksPage, 1, std::nullopt},
+        {ActPage, 0, LineGroup::Storage},     {ActPage, 1, LineGroup::Services},
+    };
+    for (const auto &c : cases) {
+        entry.Kinds()->setCurrentIndex(c.page);
+        entry.LineTabs(c.page)->setCurrentIndex(c.inner);
+        EXPECT_EQ(entry.ColumnSetupGrid(), c.group ? entry.Grid(c.page, *c.group) : nullptr) << c.page << " " << c.inner;
+    }
+
+    // The acceptance's "Производитель" picks from the producers the lots know.
+    db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, S50P) VALUES ('X', :w, 'D1#1', :d, 1, 'Завод')",
+              {{"w", state.warehouse}, {"d", QDate(2026, 1, 1)}});
+    QTableWidget *goods = entry.Grid(AcceptPage, LineGroup::Goods);
+    int producer = -1;
+    const QList<EntryColumn> columns = EntryColumns(AcceptPage, LineGroup::Goods);
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].field == "s50p")
+            producer = c;
+    ASSERT_GE(producer, 0);
+    QWidget *editor = goods->itemDelegateForColumn(producer)->createEditor(goods, {}, {});
+    auto *box = qobject_cast<QComboBox *>(editor);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->findText("Завод"), 0);
+    delete editor;
     state.db = mrl::db::Database();
 }
 

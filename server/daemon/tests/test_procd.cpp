@@ -224,6 +224,32 @@ TEST_P(ProcdTest, ASaveAndAPaymentStoreWhatTheyStoreInProcess)
     expectLedgerEqualsBalances();
 }
 
+// The storage tariff card's rows through the server: stored as in process,
+// a zero price refused with the field's name and nothing stored.
+TEST_P(ProcdTest, AStorageTariffIsStoredAndAZeroPriceRefusedThroughTheServer)
+{
+    Database far = owner();
+    const auto tariff = [&](const QVariant &price) {
+        return mrl::db::Params{{"id", 0},           {"cod_artic", "A1"},     {"id_sclad", sclad[0]},
+                               {"date_price", QDate(2026, 3, 10)}, {"n_user", ""}, {"rub_price", price},
+                               {"valt_price", "2"}, {"rub_price2", ""},     {"coef_price", "1.5"},
+                               {"contract", "тн"}};
+    };
+    const int id = mrl::db::callProcedure(far, "PMX_SAVE_STORAGE_TARIFF", tariff("120")).output("id").toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(rowsOf("SELECT RUB_PRICE, VALT_PRICE, RUB_PRICE2 IS NULL, COEF_PRICE FROM SCL_PRIC WHERE ID = :i", {{"i", id}}),
+              rowsOf("SELECT 120.0::float8, 2.0::float8, TRUE, 1.5::float8"));
+    try {
+        mrl::db::callProcedure(far, "PMX_SAVE_STORAGE_TARIFF", tariff("0"));
+        ADD_FAILURE() << "a zero price stored";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Поле «Цена с 10-00 до 19-00» не может быть равно 0!"));
+    }
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_PRIC"), "1");
+    mrl::db::callProcedure(far, "PMX_DELETE_STORAGE_TARIFF", {{"id", id}});
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_PRIC"), "0");
+}
+
 // A print form's call runs read-only on the server and is rolled back: a
 // reading procedure answers, a writing one is refused and stores nothing.
 TEST_P(ProcdTest, AReadOnlyCallReadsAndStoresNothing)

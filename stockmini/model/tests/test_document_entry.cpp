@@ -525,6 +525,54 @@ TEST_P(DocumentEntryTest, LineRules)
     EXPECT_EQ(ShortNote(QString(80, 'x')).size(), 75);
 }
 
+TEST_P(DocumentEntryTest, ServiceQuantitiesTimesTheGrossCoefficientEachTime)
+{
+    // AB's own tariff from 1 March has 1.5; the general one (1) before it.
+    db().exec("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, N_USER, DATE_PRICE, RUB_PRICE, COEF_PRICE) VALUES"
+              " ('ЕДИНХРАНЕНИЯ', :w, 'AB', :d, 40, 1.5), ('ЕДИНХРАНЕНИЯ', :w, 'ABC', :d, 40, 0)",
+              {{"w", w}, {"d", QDate(2024, 3, 1)}});
+    const struct {
+        int page;
+        const char *depositor;
+        QDate date;
+        double once, twice;
+    } cases[] = {
+        {AcceptPage, "AB", Day, 15, 22.5},
+        {ReturnPage, "AB", QDate(2024, 3, 1), 15, 22.5},
+        {WorksPage, "AB", QDate(2024, 2, 29), 10, 10},  // the general tariff's 1
+        {AcceptPage, "ABC", Day, 10, 10},               // 0 counts as 1
+        {ActPage, "AB", Day, 10, 10},                   // the act is left alone
+    };
+    for (const auto &c : cases) {
+        TInpDocModel m = entry();
+        m.ChooseDepositor(c.page, c.depositor, c.depositor);
+        EntryPage &p = m.Page(c.page);
+        p.header.date = c.date;
+        EntryLine service;
+        service.name_predm = "ПРИЕМ_ТОВАРА";
+        service.kolc_predm = 10;
+        service.cena_predm = 2;
+        p.services << service;
+        m.MultiplyServicesByGross(c.page);
+        EXPECT_DOUBLE_EQ(p.services[0].kolc_predm, c.once) << c.page << c.depositor;
+        m.MultiplyServicesByGross(c.page);
+        EXPECT_DOUBLE_EQ(p.services[0].kolc_predm, c.twice) << c.page << c.depositor;
+        if (c.page != ActPage) {
+            EXPECT_DOUBLE_EQ(p.services[0].sum_predm, c.twice * 2) << c.page;
+        }
+    }
+}
+
+TEST_P(DocumentEntryTest, TheProducersPickListHoldsEachProducerOnceAndTheEmptyOne)
+{
+    EXPECT_TRUE(ProducerChoices(db()).isEmpty());
+    db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, SROK, OSTATOK, S50P) VALUES"
+              " ('ЯЩИК', :w, 'AB#1', :d, 1, 'Завод'), ('ЯЩИК', :w, 'AB#2', :d, 1, NULL),"
+              " ('ЯЩИК', :o, 'AB#3', :d, 1, 'Завод'), ('ЯЩИК', :w, 'AB#4', :d, 1, 'Артель')",
+              {{"w", w}, {"o", other}, {"d", Day}});
+    EXPECT_EQ(ProducerChoices(db()), QStringList({"", "Артель", "Завод"}));
+}
+
 MAREL_DB_ENGINES(DocumentEntryTest);
 
 } // namespace
