@@ -44,27 +44,12 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "crm/shell/model/tests/CrmTestLogin.h"
+
 #include <gtest/gtest.h>
 
 namespace crm {
 namespace {
-
-class Login : public ILoginUi {
-public:
-    Login(QString login, QString password) : m_login(std::move(login)), m_password(std::move(password)) {}
-    bool EnterLogin(TLoginValues &v, const QStringList &) override
-    {
-        v.login = m_login;
-        v.password = m_password;
-        return !std::exchange(m_used, true);
-    }
-    bool AskRetry(const QString &) override { return false; }
-    void Inform(const QString &m) override { ADD_FAILURE() << m.toStdString(); }
-
-private:
-    QString m_login, m_password;
-    bool m_used = false;
-};
 
 class OrganizCardWindowTest : public marel::testing::CompanyDbTest {
 protected:
@@ -86,8 +71,7 @@ protected:
                                    {{"@OLD_N_USER", QString()}, {"@N_USER", f[0]}, {"@NAME_USER", f[1]}, {"@MY_ORGANIZ", f[2]}});
         }
         session = std::make_unique<TCrmSession>(dir.path() + u'/');
-        Login ui(seller, QStringLiteral("pw-seller"));
-        session->Connect(CrmLogin({params().serverName(), params().database, seller, {}}, false, ui, QStringLiteral("CRM_card")));
+        testing::ConnectAs(*session, params(), seller, QStringLiteral("pw-seller"), QStringLiteral("CRM_card"));
         previous = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
             told << r.text;
             for (auto it = answers.begin(); it != answers.end(); ++it)
@@ -248,8 +232,7 @@ TEST_P(OrganizCardWindowTest, EditingNeedsTheRightOrTheCuratorship)
         GTEST_SKIP() << "a plain login writes through the procedure server";
     db().exec("DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID = 3 AND USC_US_ID = :u", {{"u", sellerId()}});
     session = std::make_unique<TCrmSession>(dir.path() + u'/');
-    Login ui(seller, QStringLiteral("pw-seller"));
-    session->Connect(CrmLogin({params().serverName(), params().database, seller, {}}, false, ui, QStringLiteral("CRM_card2")));
+    testing::ConnectAs(*session, params(), seller, QStringLiteral("pw-seller"), QStringLiteral("CRM_card2"));
     TfOrganiz w(*session);
     fill = [&](TfOrganizEdit &card) {
         card.Edit(QStringLiteral("TEL1_USER"))->setText(QStringLiteral("777"));

@@ -28,27 +28,12 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "crm/shell/model/tests/CrmTestLogin.h"
+
 #include <gtest/gtest.h>
 
 namespace crm {
 namespace {
-
-class Login : public ILoginUi {
-public:
-    Login(QString login, QString password) : m_login(std::move(login)), m_password(std::move(password)) {}
-    bool EnterLogin(TLoginValues &v, const QStringList &) override
-    {
-        v.login = m_login;
-        v.password = m_password;
-        return !std::exchange(m_used, true);
-    }
-    bool AskRetry(const QString &) override { return false; }
-    void Inform(const QString &m) override { ADD_FAILURE() << m.toStdString(); }
-
-private:
-    QString m_login, m_password;
-    bool m_used = false;
-};
 
 class ContactEditorTest : public marel::testing::CompanyDbTest {
 protected:
@@ -63,8 +48,7 @@ protected:
         const srv::DemoCrmUsers users = srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
         srv::FillDemoCrmContacts(db(), users, QDate(2026, 5, 4));
         session = std::make_unique<TCrmSession>(dir.path() + u'/');
-        Login ui(admin, QStringLiteral("pw-chief"));
-        session->Connect(CrmLogin({params().serverName(), params().database, admin, {}}, false, ui, QStringLiteral("CRM_chief")));
+        testing::ConnectAs(*session, params(), admin, QStringLiteral("pw-chief"), QStringLiteral("CRM_chief"));
         // The chain's last contact: planned, owned by a history contact.
         last = db().scalar("SELECT MAX(CN_ID) FROM CRM_CONTACTS WHERE CN_OWNER_ID IS NOT NULL AND CN_HISTORY = :f", {{"f", false}}).toInt();
         answers = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {

@@ -70,32 +70,14 @@
 #include <QJsonArray>
 #include <QUdpSocket>
 
+#include "crm/shell/model/tests/CrmTestLogin.h"
+
 #include <gtest/gtest.h>
 
 #include <new>
 
 namespace crm {
 namespace {
-
-class OneAnswer : public ILoginUi {
-public:
-    OneAnswer(QString login, QString password) : m_login(std::move(login)), m_password(std::move(password)) {}
-    bool EnterLogin(TLoginValues &v, const QStringList &) override
-    {
-        if (m_used)
-            return false;
-        m_used = true;
-        v.login = m_login;
-        v.password = m_password;
-        return true;
-    }
-    bool AskRetry(const QString &) override { return false; }
-    void Inform(const QString &m) override { ADD_FAILURE() << m.toStdString(); }
-
-private:
-    QString m_login, m_password;
-    bool m_used = false;
-};
 
 // Spreadsheets written into Folder, the files "opened" listed.
 struct SpreadsheetsKept {
@@ -130,9 +112,7 @@ protected:
     std::unique_ptr<TCrmSession> sessionOf(const QString &login, const QString &password)
     {
         auto session = std::make_unique<TCrmSession>(dir.path() + u'/');
-        OneAnswer ui(login, password);
-        session->Connect(CrmLogin({params().serverName(), params().database, login, {}}, false, ui,
-                                  QStringLiteral("CRM_") + login));
+        testing::ConnectAs(*session, params(), login, password, QStringLiteral("CRM_") + login);
         return session;
     }
     QTemporaryDir dir;
