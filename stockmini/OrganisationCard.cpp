@@ -247,25 +247,24 @@ OrgCardChoice TFInpOrg::Choose(OrgCardPick pick, const QString &code, const QStr
 
 void TFInpOrg::TabChosen(int tab)
 {
-    if (m_switching || tab == 0)
+    if (m_switching)
+        return;
+    // A choosing mode keeps its own tab, the general one included.
+    const int own = OrgCardModeTab(m_mode);
+    const int shown = own >= 0 ? own : tab;
+    if (shown == 0)
         return;
     if (!ReadOrganisation(m_state.db, m_code->text().trimmed())) {
         showTab(0);
         InformPlain(QStringLiteral("Ввод контактных лиц и договоров возможно только после сохранения организации!"));
         return;
     }
-    if (tab == 1)
+    if (shown != tab)
+        showTab(shown);
+    if (shown == 1)
         ReadContacts();
     else
         ReadContracts();
-    const int own = OrgCardModeTab(m_mode);
-    if (own >= 0 && own != tab) {
-        showTab(own);
-        if (own == 1)
-            ReadContacts();
-        else
-            ReadContracts();
-    }
 }
 
 void TFInpOrg::ReadContacts()

@@ -625,8 +625,10 @@ TEST_P(StockminiWindowsTest, TheCardsTabsWaitForTheOrganisationAndAChoiceGoesToT
         EXPECT_EQ(pick.SaveButton()->text(), "Выбрать");
         EXPECT_TRUE(pick.Code()->isReadOnly());
         EXPECT_TRUE(pick.Name()->isReadOnly());
-        pick.Tabs()->setCurrentIndex(2);
-        EXPECT_EQ(pick.Tabs()->currentIndex(), 1);
+        for (int other : {2, 0}) {
+            pick.Tabs()->setCurrentIndex(other);
+            EXPECT_EQ(pick.Tabs()->currentIndex(), 1) << other;
+        }
         pick.SaveButton()->click();
         return pick.result();
     });
