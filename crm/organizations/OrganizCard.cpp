@@ -1,6 +1,9 @@
 #include "crm/organizations/OrganizCard.h"
 
 #include "crm/organizations/OrganizPages.h"
+#include "crm/organizations/model/OrganizPageStorage.h"
+#include "crm/organizations/model/OrganizPages.h"
+#include "server/crm/CrmSecurity.h"
 #include "crm/shell/model/CrmPickers.h"
 
 #include "server/partners/PartnerProcedures.h"
@@ -153,9 +156,14 @@ void TfOrganizEdit::buildWidgets()
     typeBox->setObjectName(QStringLiteral("rgMyOrganiz"));
     auto *typeGrid = new QGridLayout(typeBox);
     m_types = new QButtonGroup(this);
-    m_typeItems = OrganizCardTypes(m_session.Rights());
+    m_typeItems = OrganizCardTypes(
+        m_session.Rights(),
+        TOrganizPageStorage::Create(OrganizPagesKind(m_session.Store()), m_session.ClientDir(), m_session.Db()), m_mini);
+    // The standard categories need item 18 to be saved on, as the server checks.
+    const bool standard = m_session.Rights().HasRight(srv::crmitem::StandardTabSave);
     for (int i = 0; i < m_typeItems.size(); ++i) {
         auto *item = new QRadioButton(m_typeItems.at(i).caption, typeBox);
+        item->setEnabled(standard || !srv::IsStandardPartnerType(m_typeItems.at(i).code));
         m_types->addButton(item, i);
         typeGrid->addWidget(item, i / 6, i % 6);
     }
@@ -306,6 +314,19 @@ bool TfOrganizEdit::TrySave()
                 return false;
             how.codeFromName = !NumericCode;
         }
+    }
+    // The server's rule on the login's rights, asked before the server is.
+    srv::TCrmPartnerSave rule;
+    rule.inserting = m_oldCode.isEmpty();
+    rule.oldCode = m_oldCode;
+    rule.myOrganiz = values.value(kType).toString();
+    rule.contactType = values.value(QStringLiteral("CP_2")).toString();
+    const QString refusal = srv::CrmPartnerSaveRefusal(
+        rule, [this](int item) { return m_session.Rights().HasRight(item); },
+        [this] { return IsOrganizCurator(m_session.Db(), m_session.UserId(), m_oldCode); });
+    if (!refusal.isEmpty()) {
+        tvrx::ShowInfo(refusal);
+        return false;
     }
     try {
         m_savedCode = SaveOrganizCard(m_session.Db(), values, how);

@@ -128,12 +128,7 @@ bool TOrganizInfoPage::mayEdit() const
 {
     if (m_code.isEmpty())
         return false;
-    if (m_session.Rights().HasRight(3))
-        return true;
-    return m_session.Db()
-        .scalar(QStringLiteral("SELECT 1 FROM CRM_MANAGERS WHERE MN_PL_N_USER = :c AND MN_US_ID = :u AND MN_KURATOR = :k"),
-                {{"c", m_code}, {"u", m_session.UserId()}, {"k", true}})
-        .isValid();
+    return m_session.Rights().HasRight(3) || IsOrganizCurator(m_session.Db(), m_session.UserId(), m_code);
 }
 
 void TOrganizInfoPage::Reload()

@@ -738,12 +738,7 @@ void TfOrganiz::ShowResponsiblePersons()
 
 bool TfOrganiz::IsCurator() const
 {
-    const QString code = currentCode();
-    return !code.isEmpty()
-           && m_session.Db()
-                  .scalar(QStringLiteral("SELECT 1 FROM CRM_MANAGERS WHERE MN_PL_N_USER = :c AND MN_US_ID = :u AND MN_KURATOR = :k"),
-                          {{"c", code}, {"u", m_session.UserId()}, {"k", true}})
-                  .isValid();
+    return IsOrganizCurator(m_session.Db(), m_session.UserId(), currentCode());
 }
 
 void TfOrganiz::runCard(TfOrganizEdit &card)

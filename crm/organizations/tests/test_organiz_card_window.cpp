@@ -11,6 +11,7 @@
 #include "crm/organizations/OrganizWindow.h"
 #include "crm/organizations/model/ConfirmSettings.h"
 #include "crm/organizations/model/OrganizPages.h"
+#include "crm/organizations/model/OrganizPageStorage.h"
 
 #include "server/ProcedureRegistry.h"
 #include "server/crm/DemoCrm.h"
@@ -587,6 +588,65 @@ TEST_P(OrganizCardWindowTest, TheUsersOwnPagesAreEditedInTheDialogAndBecomeTabs)
     w.Tabs()->setCurrentIndex(7);
     EXPECT_EQ(w.Partners().recordCount(), 1);
     EXPECT_EQ(w.Partners().fieldByName(QStringLiteral("N_USER")).asString(), QStringLiteral("ЛИД"));
+}
+
+TEST_P(OrganizCardWindowTest, TheCardOffersTheUsersPagesAndRefusesWhatTheServerWould)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    TOrganizPageStorage pages;
+    pages.Labels = {QStringLiteral("Лиды")};
+    pages.Codes = {QStringLiteral("Л")};
+    pages.Save(0, session->ClientDir(), db());
+    // The seller without items 18 and 19, as his next login sees them.
+    db().exec("DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID IN (18, 19) AND USC_US_ID = :u", {{"u", sellerId()}});
+    session = std::make_unique<TCrmSession>(dir.path() + u'/');
+    testing::ConnectAs(*session, params(), seller, QStringLiteral("pw-seller"), QStringLiteral("CRM_card3"));
+    {
+        TfOrganizEdit card(*session, false);
+        QStringList items;
+        for (QAbstractButton *b : card.Types()->buttons())
+            items << b->text() + (b->isEnabled() ? QString() : QStringLiteral("(нет)"));
+        EXPECT_EQ(items.join(u'|'), QStringLiteral("Отсутствует|Партнер(нет)|Дилер(нет)|Поставщик(нет)|Покупатель(нет)|Моя орган-я(нет)|Лиды"));
+    }
+    answers = {{QStringLiteral("Сохранить изменения"), QMessageBox::Yes}};
+    const struct {
+        const char *what;
+        const char *code; // empty: a new one
+        const char *type;  // the radio item's caption
+        const char *contactType;
+        const char *refusal; // empty: saved
+    } cases[] = {
+        {"a new lead without a contact type", "", "Лиды", "", "Вам запрещено сохранение организации без типа контактов"},
+        {"a new lead with one", "", "Лиды", "Звонок", ""},
+        {"a customer kept on its standard page", "АЛЬФА", nullptr, "Звонок",
+         "Вам запрещено сохранение организации на стандартную закладку."},
+        {"the customer moved to the leads", "АЛЬФА", "Лиды", "Звонок", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        const QString before = rowsOf("SELECT N_USER, MY_ORGANIZ, CP_2 FROM _PARTNER ORDER BY N_USER");
+        TfOrganizEdit card(*session, false);
+        if (*c.code)
+            ASSERT_TRUE(card.PrepareEdit(QString::fromUtf8(c.code)));
+        else
+            card.PrepareNew({});
+        card.Edit(QStringLiteral("N_USER"))->setText(*c.code ? QString::fromUtf8(c.code) : QStringLiteral("ЛИД"));
+        card.Edit(QStringLiteral("NAME_USER"))->setText(QStringLiteral("Новый лид"));
+        static_cast<QComboBox *>(card.Control(QStringLiteral("CP_2")))->setCurrentText(QString::fromUtf8(c.contactType));
+        if (c.type)
+            for (QAbstractButton *b : card.Types()->buttons())
+                if (b->text() == QString::fromUtf8(c.type))
+                    b->setChecked(true);
+        EXPECT_EQ(card.TrySave(), !*c.refusal);
+        if (*c.refusal) {
+            EXPECT_EQ(told.value(told.size() - 1), QString::fromUtf8(c.refusal));
+            EXPECT_EQ(rowsOf("SELECT N_USER, MY_ORGANIZ, CP_2 FROM _PARTNER ORDER BY N_USER"), before);
+        }
+    }
+    EXPECT_EQ(rowsOf("SELECT N_USER, MY_ORGANIZ, CP_2 FROM _PARTNER WHERE MY_ORGANIZ = 'Л' ORDER BY N_USER"),
+              QStringLiteral("АЛЬФА Л Звонок | ЛИД Л Звонок"));
 }
 
 TEST_P(OrganizCardWindowTest, AfterAContractIsSavedTheSwitchedOnQuestionsFollowItsOrganisation)
