@@ -13,6 +13,7 @@
 #include "client/CustomerGroups.h"
 #include "client/IniStorage.h"
 #include "client/PendingChanges.h"
+#include "clientui/EditGroups.h"
 #include "clientui/ExcelExport.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/UnLinksOrganiz.h"
@@ -252,6 +253,7 @@ void TfOrganiz::buildWidgets()
         if (SetupLevelColors(colors, m_session.Store(), this))
             SetLevelColors(colors);
     });
+    setup->addAction(QStringLiteral("Настройка групп ..."), this, [this] { EditGroups(); })->setObjectName(QStringLiteral("nEditGroups"));
     for (const auto &o : kCardOptions) {
         QAction *a = setup->addAction(QString::fromUtf8(o.caption));
         a->setObjectName(QLatin1String(o.key));
@@ -394,6 +396,11 @@ void TfOrganiz::loadOptions()
         else if (m_options.contains(a->objectName()))
             a->setChecked(m_options.value(a->objectName()));
     }
+    // The detail page shown last, while the window still has it.
+    if (const int page = ini.ReadInteger(QStringLiteral("DInd"), 0); page >= 0 && page < m_pages->count()) {
+        const QSignalBlocker still(m_pages);
+        m_pages->setCurrentIndex(page);
+    }
     const int tab = ini.ReadInteger(QStringLiteral("TInd"), 0);
     const QSignalBlocker quiet(m_tabs);
     if (tab >= 0 && tab < m_tabs->count()) {
@@ -416,6 +423,7 @@ void TfOrganiz::saveOptions()
 {
     tvrx::TIniStorage ini(m_session.Store(), kSection);
     ini.WriteInteger(QStringLiteral("TInd"), m_tabs->currentIndex());
+    ini.WriteInteger(QStringLiteral("DInd"), m_pages->currentIndex());
     ini.WriteString(QStringLiteral("SortField"), m_selection.sortField);
     ini.WriteBool(QStringLiteral("bSort"), m_selection.descending);
     ini.WriteBool(QStringLiteral("nShowSubGroups"), m_selection.withSubgroups);
@@ -724,6 +732,23 @@ bool TfOrganiz::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TfOrganiz::EditGroups()
+{
+    tvrx::TfEditGroups editor(m_session.Db(), this);
+    editor.LoadGroups();
+    if (tvrx::ExecModal(editor) != QDialog::Accepted && !editor.Saved())
+        return;
+    if (editor.Saved())
+        notifyChanged();
+    BuildGroupTree();
+    // The group shown may be gone.
+    if (!m_tree->currentItem()) {
+        m_selection.group = kAllOrganizations;
+        BuildGroupTree();
+    }
+    RebuildRegister();
 }
 
 void TfOrganiz::ShowResponsiblePersons()

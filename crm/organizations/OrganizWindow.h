@@ -89,6 +89,9 @@ public:
     // a group, by itself or with every organisation of the filter (one
     // transaction with progress and "Отмена"), or unlinked on a root.
     void DropOnGroup(int target, const QString &dragged);
+    // "Настройка групп ...": the group editor; after a save the tree and the
+    // register again (a group shown that is gone: all organisations).
+    void EditGroups();
     // "Ответственные лица ..." of the current organisation.
     void ShowResponsiblePersons();
     // The login is the current organisation's curator.

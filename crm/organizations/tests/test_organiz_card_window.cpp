@@ -20,6 +20,7 @@
 #include "client/MarelIni.h"
 #include "platform/base/Folders.h"
 #include "platform/base/IniFile.h"
+#include "clientui/EditGroups.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/UnLinksOrganiz.h"
 #include "platform/base/Errors.h"
@@ -44,6 +45,8 @@
 #include <QKeyEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "crm/shell/model/tests/CrmTestLogin.h"
 
@@ -811,6 +814,75 @@ TEST_P(OrganizCardWindowTest, ResponsiblePersonsKeepOneRowARoleAndCase)
     ASSERT_TRUE(people.Rows().locate(QStringLiteral("PP_TYPE"), QStringLiteral("И")));
     people.DeleteRow();
     EXPECT_EQ(rowsOf("SELECT PP_TYPE FROM CRM_PARTNER_PEOPLE"), QStringLiteral("Р"));
+}
+
+TEST_P(OrganizCardWindowTest, TheDetailPageShownLastComesBackWhileTheWindowHasIt)
+{
+    tvrx::TIniStorage ini(session->Store(), QStringLiteral("TfOrganiz"));
+    int pages = 0;
+    {
+        TfOrganiz w(*session);
+        pages = w.Pages()->count();
+        ASSERT_GE(pages, 3);
+        w.Pages()->setCurrentIndex(2);
+    }
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("DInd"), -1), 2);
+    const struct {
+        int stored;
+        int shown;
+    } cases[] = {{2, 2}, {pages - 1, pages - 1}, {pages, 0}, {-1, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        ini.WriteInteger(QStringLiteral("DInd"), c.stored);
+        TfOrganiz w(*session);
+        EXPECT_EQ(w.Pages()->currentIndex(), c.shown);
+    }
+}
+
+TEST_P(OrganizCardWindowTest, TheGroupEditorsSaveRebuildsTheTreeAndTheRegister)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    const int opt = group("Опт");
+    db().exec("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES ('АЛЬФА')");
+    db().exec("INSERT INTO CRM_GROUP_LINKS (GL_GR_ID, GL_PL_N_USER) VALUES (:g, 'АЛЬФА')", {{"g", opt}});
+    TfOrganiz w(*session);
+    const auto treeText = [&] {
+        QStringList names;
+        for (QTreeWidgetItemIterator it(w.Groups()); *it; ++it)
+            names << (*it)->text(0);
+        return names.join(u'|');
+    };
+    std::function<void(tvrx::TfEditGroups &)> edit;
+    tvrx::SetModalRunner([&](QDialog &d) {
+        auto *editor = qobject_cast<tvrx::TfEditGroups *>(&d);
+        if (!editor)
+            return int(QDialog::Rejected);
+        edit(*editor);
+        return int(QDialog::Rejected);
+    });
+    // Closed without a save: nothing changes.
+    edit = [&](tvrx::TfEditGroups &e) { e.groups().add(e.groups().find(opt), QStringLiteral("Юг")); };
+    w.EditGroups();
+    EXPECT_EQ(treeText(), QStringLiteral("Все организации|Все без групп|Все в группах|Опт"));
+    // A subgroup saved: the tree shows it; the group shown deleted: all organisations again.
+    edit = [&](tvrx::TfEditGroups &e) {
+        e.groups().add(e.groups().find(opt), QStringLiteral("Юг"));
+        e.SaveGroups();
+    };
+    w.EditGroups();
+    EXPECT_EQ(treeText(), QStringLiteral("Все организации|Все без групп|Все в группах|Опт|Юг"));
+    const int south = db().scalar("SELECT GR_ID FROM CRM_GROUPS WHERE GR_DESCR = 'Юг'").toInt();
+    w.SelectGroup(south);
+    EXPECT_EQ(w.Partners().recordCount(), 0);
+    edit = [&](tvrx::TfEditGroups &e) {
+        e.groups().remove(e.groups().find(south));
+        e.SaveGroups();
+    };
+    w.EditGroups();
+    EXPECT_EQ(treeText(), QStringLiteral("Все организации|Все без групп|Все в группах|Опт"));
+    EXPECT_EQ(w.Selection().group, kAllOrganizations);
+    EXPECT_EQ(w.Partners().recordCount(), db().scalar("SELECT COUNT(*) FROM _PARTNER").toInt());
 }
 
 TEST_P(OrganizCardWindowTest, ARowDroppedOnTheTreeLinksOrUnlinksItsOrganisation)
