@@ -3,6 +3,7 @@
 #include "crm/organizations/OrganizCard.h"
 #include "crm/organizations/model/OrganizCard.h"
 #include "crm/organizations/model/OrganizPages.h"
+#include "crm/shell/model/CrmPickers.h"
 #include "server/partners/PayerRows.h"
 
 #include "client/IniStorage.h"
@@ -107,6 +108,13 @@ TOrganizInfoPage::TOrganizInfoPage(TCrmSession &session, QWidget *parent) : TOrg
         // The second level of the source and the sphere beside the first.
         if (!*f.label) {
             fields->addWidget(control, row - 1, 2);
+            // Both levels chosen at once from their two-level book.
+            const bool source = column == QLatin1String("PI_SOURCE_INFO2");
+            auto *pick = new QPushButton(QStringLiteral("Выбрать из справочника"), this);
+            pick->setObjectName(source ? QStringLiteral("bSourceInfo") : QStringLiteral("bSphere"));
+            connect(pick, &QPushButton::clicked, this, [this, source] { ChooseFromBook(source); });
+            fields->addWidget(pick, row - 1, 3);
+            m_pickers << pick;
             continue;
         }
         fields->addWidget(new QLabel(QString::fromUtf8(f.label), this), row, 0);
@@ -156,10 +164,23 @@ void TOrganizInfoPage::Reload()
     const bool editable = mayEdit();
     for (QWidget *control : m_controls)
         control->setEnabled(editable);
+    for (QWidget *pick : m_pickers)
+        pick->setEnabled(editable);
     m_controls.value(QStringLiteral("PI_REGION"))->setEnabled(editable && m_session.Rights().HasRight(35));
     m_controls.value(QStringLiteral("PI_TOWN"))->setEnabled(editable && m_session.Rights().HasRight(36));
     m_loading = false;
     m_modified = false;
+}
+
+void TOrganizInfoPage::ChooseFromBook(bool source)
+{
+    if (!mayEdit())
+        return;
+    QString group, subgroup;
+    if (!(source ? SelectInfoSource : SelectSphere)(m_session, group, subgroup, this))
+        return;
+    SetText(source ? QStringLiteral("PI_SOURCE_INFO") : QStringLiteral("PI_SPHERE"), group);
+    SetText(source ? QStringLiteral("PI_SOURCE_INFO2") : QStringLiteral("PI_SPHERE2"), subgroup);
 }
 
 void TOrganizInfoPage::narrowTowns()

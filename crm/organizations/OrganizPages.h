@@ -76,6 +76,9 @@ public:
     bool SaveChanges();
     void CancelChanges();
     void OpenWebPage();
+    // "Выбрать из справочника" of "Источник" (Source) or "Отрасль": the
+    // group and the subgroup chosen, to be saved with the page.
+    void ChooseFromBook(bool source);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -87,6 +90,7 @@ private:
     bool mayEdit() const;
 
     QHash<QString, QWidget *> m_controls;
+    QList<QWidget *> m_pickers;
     QList<QPair<int, QString>> m_initiators;
     bool m_modified = false;
     bool m_loading = false;

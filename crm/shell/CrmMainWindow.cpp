@@ -160,6 +160,7 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
              {TCrmPick::TaskType, &SelectTaskType},
          })
         SetCrmPicker(pick, select);
+    SetTwoLevelPicker(&PickTwoLevelBook);
     SetDaysSinceContactProc([this](const QString &lower, const QString &upper, bool on) {
         for (QMdiSubWindow *sub : m_mdi->subWindowList())
             if (auto *window = qobject_cast<TfOrganiz *>(sub->widget())) {
@@ -190,6 +191,7 @@ TfMain::~TfMain()
     SetAttachEditTable(nullptr);
     SetGoToOrganizProc({});
     SetDaysSinceContactProc({});
+    SetTwoLevelPicker({});
 }
 
 void TfMain::StartAttachments()

@@ -48,6 +48,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "crm/shell/model/CrmPickers.h"
 #include "crm/shell/model/tests/CrmTestLogin.h"
 
 #include <gtest/gtest.h>
@@ -427,6 +428,65 @@ TEST_P(OrganizCardWindowTest, GeneralInformationIsSavedWhenAnotherOrganisationIs
     EXPECT_TRUE(page.Modified());
     page.CancelChanges();
     EXPECT_EQ(qobject_cast<QLineEdit *>(page.Control(QStringLiteral("PI_LEVEL")))->text(), QStringLiteral("1"));
+}
+
+TEST_P(OrganizCardWindowTest, TheSourceAndTheSphereComeFromTheirTwoLevelBooks)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    QString group, subgroup;
+    bool chosen = true;
+    QStringList asked;
+    SetTwoLevelPicker([&](TCrmSession &, const QString &stem, QString &g, QString &sub, QWidget *) {
+        asked << stem;
+        g = group;
+        sub = subgroup;
+        return chosen;
+    });
+    TOrganizInfoPage page(*session);
+    page.LoadFor(QStringLiteral("АЛЬФА"));
+    const auto shown = [&] {
+        QStringList out;
+        for (const char *c : {"PI_SOURCE_INFO", "PI_SOURCE_INFO2", "PI_SPHERE", "PI_SPHERE2"})
+            out << qobject_cast<QLineEdit *>(page.Control(QLatin1String(c)))->text();
+        return out.join(u'/');
+    };
+    const struct {
+        const char *what;
+        bool source;
+        const char *group, *subgroup;
+        bool chosen;
+        const char *shown;
+    } cases[] = {
+        {"a source", true, "Выставка", "Мебель-2026", true, "Выставка/Мебель-2026//"},
+        {"a sphere without subgroups", false, "Торговля", "", true, "Выставка/Мебель-2026/Торговля/"},
+        {"cancelled: both stay", true, "Реклама", "Радио", false, "Выставка/Мебель-2026/Торговля/"},
+        {"another source replaces both levels", true, "Реклама", "", true, "Реклама//Торговля/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        group = QString::fromUtf8(c.group);
+        subgroup = QString::fromUtf8(c.subgroup);
+        chosen = c.chosen;
+        page.ChooseFromBook(c.source);
+        EXPECT_EQ(shown(), QString::fromUtf8(c.shown));
+    }
+    EXPECT_EQ(asked.join(u' '), QStringLiteral("SOURCE_INFO SPHERE SOURCE_INFO SOURCE_INFO"));
+    EXPECT_TRUE(page.Modified());
+    ASSERT_TRUE(page.SaveChanges());
+    EXPECT_EQ(rowsOf("SELECT PI_SOURCE_INFO, PI_SOURCE_INFO2, PI_SPHERE, PI_SPHERE2 FROM CRM_PARTNER_INFO WHERE PI_PL_N_USER = 'АЛЬФА'"),
+              QStringLiteral("Реклама  Торговля "));
+    // A login that may not edit the organisation is not offered the books.
+    db().exec("DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID = 3 AND USC_US_ID = :u", {{"u", sellerId()}});
+    session = std::make_unique<TCrmSession>(dir.path() + u'/');
+    testing::ConnectAs(*session, params(), seller, QStringLiteral("pw-seller"), QStringLiteral("CRM_card4"));
+    TOrganizInfoPage readOnly(*session);
+    readOnly.LoadFor(QStringLiteral("АЛЬФА"));
+    EXPECT_FALSE(readOnly.findChild<QPushButton *>(QStringLiteral("bSourceInfo"))->isEnabled());
+    asked.clear();
+    readOnly.ChooseFromBook(false);
+    EXPECT_TRUE(asked.isEmpty());
+    SetTwoLevelPicker({});
 }
 
 TEST_P(OrganizCardWindowTest, TheServerDecidesByTheLoginsOwnItems)

@@ -327,6 +327,12 @@ TEST_P(ContactEditorTest, TheFilterEditorsPickersFillTheirGroups)
             value = next;
             return chosen;
         });
+    // "Источник" and "Отрасль": a group and its subgroup from one book each.
+    SetTwoLevelPicker([&](TCrmSession &, const QString &stem, QString &group, QString &subgroup, QWidget *) {
+        group = (stem == QLatin1String("SPHERE") ? QStringLiteral("отрасль ") : QStringLiteral("источник ")) + next;
+        subgroup = next.isEmpty() ? QString() : next + QStringLiteral(" 2");
+        return chosen;
+    });
     const auto groupOf = [](const char *var) {
         for (qsizetype i = 0; i < OtborGroups().size(); ++i)
             if (qstrcmp(OtborGroups()[i].var, var) == 0)
@@ -347,6 +353,12 @@ TEST_P(ContactEditorTest, TheFilterEditorsPickersFillTheirGroups)
         {"a purpose", "CntPs", "Звонок", true, "Звонок"},
         {"the purposes add up", "CntPs", "Встреча", true, "Звонок,Встреча"},
         {"an initiator by its code", "OrgPINIT", "17", true, "Партнёр"},
+        {"a source's group", "OrgSR", "Выставка", true, "источник Выставка"},
+        {"its subgroup", "OrgSR2", "Выставка", true, "Выставка 2"},
+        {"a sphere's group", "OrgSP", "Опт", true, "отрасль Опт"},
+        {"its subgroup", "OrgSP2", "Опт", true, "Опт 2"},
+        {"a group without subgroups leaves the subgroup", "OrgSP2", "", true, "Опт 2"},
+        {"cancelled: the group stays", "OrgSP", "Розница", false, "отрасль Опт"},
     };
     for (const auto &c : cases) {
         next = QString::fromUtf8(c.choice);
@@ -360,8 +372,10 @@ TEST_P(ContactEditorTest, TheFilterEditorsPickersFillTheirGroups)
     EXPECT_EQ(session->Otbors().As<TVarStringCompare>("OrgTOWN")->Value(), "Орёл");
     EXPECT_EQ(session->Otbors().As<TVarStringCompare>("CntPs")->Value(), "Звонок,Встреча");
     EXPECT_EQ(session->Otbors().As<TVarUser>("OrgPINIT")->Value(), 17);
+    EXPECT_EQ(session->Otbors().As<TVarStringCompare>("OrgSR2")->Value(), "Выставка 2");
     for (TCrmPick p : {TCrmPick::City, TCrmPick::ContactPurpose, TCrmPick::OrgInitiator})
         SetCrmPicker(p, {});
+    SetTwoLevelPicker({});
 }
 
 TEST_P(ContactEditorTest, TheFilterEditorsTechniqueTabFollowsTheSettingAndFillsTheTechniqueFilter)
