@@ -9,6 +9,7 @@
 #include "server/partners/PartnerProcedures.h"
 
 #include "client/IniStorage.h"
+#include "clientui/GridColumnsFile.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
@@ -102,8 +103,11 @@ void TfOrganizEdit::buildWidgets()
             grid->addWidget(control, row - 1, 2);
             continue;
         }
-        if (!(m_mini && field == kCode))
-            grid->addWidget(new QLabel(caption, main), row, 0);
+        if (!(m_mini && field == kCode)) {
+            auto *label = new QLabel(caption, main);
+            m_labels.insert(field, label);
+            grid->addWidget(label, row, 0);
+        }
         grid->addWidget(control, row, 1, 1, field == QLatin1String("TEL1_USER") ? 1 : 2);
         if (field == QLatin1String("EMAIL_USER")) {
             auto *mail = new QToolButton(main);
@@ -179,6 +183,23 @@ void TfOrganizEdit::buildWidgets()
     if (m_machineryPage)
         m_machineryPage->hide(); // a tab once the organisation has a code
     resize(m_mini ? 820 : 1060, sizeHint().height());
+    if (tvrx::TIniStorage(m_session.Store(), QStringLiteral("TfOrganiz")).ReadBool(kAssignLabelOption, false))
+        AssignEditLabels(OrganizFieldLabels(mrl::IniFile(tvrx::GridColumnsPath(m_session.Store()))));
+}
+
+void TfOrganizEdit::AssignEditLabels(const QHash<QString, QString> &labels)
+{
+    for (auto it = m_labels.begin(); it != m_labels.end(); ++it)
+        if (const QString label = labels.value(it.key()); !label.isEmpty())
+            it.value()->setText(label);
+    if (const QString credit = labels.value(kCredit); m_credit && !credit.isEmpty())
+        m_credit->setText(QStringLiteral("Проверять ") + credit + QStringLiteral(" при отпуске товара"));
+}
+
+QString TfOrganizEdit::Caption(const QString &field) const
+{
+    const QLabel *label = m_labels.value(field);
+    return label ? label->text() : QString();
 }
 
 QWidget *TfOrganizEdit::Control(const QString &field) const

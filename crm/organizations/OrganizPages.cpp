@@ -80,7 +80,9 @@ TOrganizInfoPage::TOrganizInfoPage(TCrmSession &session, QWidget *parent) : TOrg
             auto *memo = new QPlainTextEdit(this);
             memo->setMaximumHeight(60);
             connect(memo, &QPlainTextEdit::textChanged, this, [this] { m_modified = m_modified || !m_loading; });
-            memos->addWidget(new QLabel(QString::fromUtf8(f.label), this));
+            auto *caption = new QLabel(QString::fromUtf8(f.label), this);
+            m_labels.insert(column, caption);
+            memos->addWidget(caption);
             memos->addWidget(memo);
             control = memo;
         } else if (f.listTable || column == QLatin1String("PI_INITIATOR")) {
@@ -117,7 +119,9 @@ TOrganizInfoPage::TOrganizInfoPage(TCrmSession &session, QWidget *parent) : TOrg
             m_pickers << pick;
             continue;
         }
-        fields->addWidget(new QLabel(QString::fromUtf8(f.label), this), row, 0);
+        auto *caption = new QLabel(QString::fromUtf8(f.label), this);
+        m_labels.insert(column, caption);
+        fields->addWidget(caption, row, 0);
         fields->addWidget(control, row, 1, 1, column == QLatin1String("PI_SOURCE_INFO") || column == QLatin1String("PI_SPHERE") ? 1 : 2);
         ++row;
     }
@@ -170,6 +174,19 @@ void TOrganizInfoPage::Reload()
     m_controls.value(QStringLiteral("PI_TOWN"))->setEnabled(editable && m_session.Rights().HasRight(36));
     m_loading = false;
     m_modified = false;
+}
+
+void TOrganizInfoPage::AssignLabels(const QHash<QString, QString> &labels)
+{
+    for (auto it = m_labels.begin(); it != m_labels.end(); ++it)
+        if (const QString label = labels.value(it.key()); !label.isEmpty())
+            it.value()->setText(label);
+}
+
+QString TOrganizInfoPage::Caption(const QString &column) const
+{
+    const QLabel *label = m_labels.value(column);
+    return label ? label->text() : QString();
 }
 
 void TOrganizInfoPage::ChooseFromBook(bool source)
@@ -501,6 +518,8 @@ void TOrganizPayersPage::labelFields()
 void TOrganizPayersPage::runDialog(qint64 recno, const QVariantMap &values)
 {
     TOrgPlat dialog(m_session, this);
+    if (tvrx::TIniStorage(m_session.Store(), QStringLiteral("TfOrganiz")).ReadBool(kAssignLabelOption, false))
+        dialog.AssignLabels();
     dialog.Prepare(m_code, recno, values);
     tvrx::ExecModal(dialog);
     Reload();
@@ -607,7 +626,9 @@ TOrgPlat::TOrgPlat(TCrmSession &session, QWidget *parent) : QDialog(parent), m_s
         control->setObjectName(column);
         m_controls.insert(column, control);
         const int row = grid->rowCount();
-        grid->addWidget(new QLabel(QString::fromUtf8(c.label), this), row, 0);
+        auto *caption = new QLabel(QString::fromUtf8(c.label), this);
+        m_labels.insert(column, caption);
+        grid->addWidget(caption, row, 0);
         grid->addWidget(control, row, 1);
     }
     payment->setRowStretch(payment->rowCount(), 1);
@@ -621,6 +642,19 @@ TOrgPlat::TOrgPlat(TCrmSession &session, QWidget *parent) : QDialog(parent), m_s
             if (Cancel())
                 reject();
         });
+}
+
+void TOrgPlat::AssignLabels()
+{
+    for (auto it = m_labels.begin(); it != m_labels.end(); ++it)
+        if (const QString label = OrganizPayerLabel(it.key()); !label.isEmpty() && it.key() != QLatin1String("KNTRS_USER"))
+            it.value()->setText(label);
+}
+
+QString TOrgPlat::Caption(const QString &column) const
+{
+    const QLabel *label = m_labels.value(column);
+    return label ? label->text() : QString();
 }
 
 void TOrgPlat::Prepare(const QString &code, qint64 recno, const QVariantMap &values)

@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -76,6 +77,10 @@ public:
     bool SaveChanges();
     void CancelChanges();
     void OpenWebPage();
+    // The captions of the fields the labels name (the register's, while
+    // "nAssignLabel" is on); the others keep theirs.
+    void AssignLabels(const QHash<QString, QString> &labels);
+    QString Caption(const QString &column) const;
     // "Выбрать из справочника" of "Источник" (Source) or "Отрасль": the
     // group and the subgroup chosen, to be saved with the page.
     void ChooseFromBook(bool source);
@@ -90,6 +95,7 @@ private:
     bool mayEdit() const;
 
     QHash<QString, QWidget *> m_controls;
+    QHash<QString, QLabel *> m_labels;
     QList<QWidget *> m_pickers;
     QList<QPair<int, QString>> m_initiators;
     bool m_modified = false;
@@ -176,6 +182,9 @@ public:
     TOrgPlat(TCrmSession &session, QWidget *parent = nullptr);
     void Prepare(const QString &code, qint64 recno, const QVariantMap &values);
     QWidget *Control(const QString &column) const { return m_controls.value(column); }
+    // The captions of the page's columns ("nAssignLabel"), "Контрольная дата" kept.
+    void AssignLabels();
+    QString Caption(const QString &column) const;
     void SetText(const QString &column, const QString &text);
     bool Modified() const { return m_modified; }
     // The key saved; 0 when nothing was.
@@ -189,6 +198,7 @@ private:
 
     TCrmSession &m_session;
     QHash<QString, QWidget *> m_controls;
+    QHash<QString, QLabel *> m_labels;
     QString m_code;
     qint64 m_recno = 0;
     qint64 m_saved = 0;

@@ -15,6 +15,7 @@
 #include "client/PendingChanges.h"
 #include "clientui/EditGroups.h"
 #include "clientui/ExcelExport.h"
+#include "clientui/GridColumnsFile.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/UnLinksOrganiz.h"
 #include "platform/base/Errors.h"
@@ -64,6 +65,7 @@ const struct {
     {"nInsertOrg", "При создании орг. добавлять текущего сотрудника в менеджеры организации (куратором)"},
     {"NOrganizEditMini", "Открывать упрощенную форму редактирования Организации"},
     {"nNameAsMax", "Автоматическая генерация краткого имени как максимального номера"},
+    {"nAssignLabel", "Имена полей при вводе в соответствии с настройкой имен в таблице"},
 };
 
 // The register's columns shown at first, with their titles; the other
@@ -141,6 +143,8 @@ TfOrganiz::TfOrganiz(TCrmSession &session, QWidget *parent)
         m_filters.Add(session.Otbors().Shared(name.toLatin1().constData()));
     buildWidgets();
     loadOptions();
+    if (Option(kAssignLabelOption))
+        assignLabels();
     BuildGroupTree();
     m_filterHandler = m_filters.AddChangeHandler([this](int stage, tvrx::TVarList &) {
         if (stage == 1)
@@ -433,6 +437,12 @@ void TfOrganiz::saveOptions()
         ini.WriteBool(it.key(), it.value());
 }
 
+void TfOrganiz::assignLabels()
+{
+    if (auto *info = qobject_cast<TOrganizInfoPage *>(Page(TOrganizPageNo::General)))
+        info->AssignLabels(OrganizFieldLabels(mrl::IniFile(tvrx::GridColumnsPath(m_session.Store()))));
+}
+
 void TfOrganiz::SetLevelColors(const TLevelColors &colors)
 {
     m_levelColors = colors;
@@ -442,9 +452,12 @@ void TfOrganiz::SetLevelColors(const TLevelColors &colors)
 void TfOrganiz::SetOption(const QString &key, bool on)
 {
     m_options.insert(key, on);
-    // Two of them are stored when toggled: other windows read them.
-    if (key == QLatin1String("NOrganizEditMini") || key == QLatin1String("nNameAsMax"))
+    // Three of them are stored when toggled: the cards and other windows read them.
+    if (key == QLatin1String("NOrganizEditMini") || key == QLatin1String("nNameAsMax") || key == kAssignLabelOption)
         tvrx::TIniStorage(m_session.Store(), kSection).WriteBool(key, on);
+    // Switched off, the captions stay until the window is opened again.
+    if (key == kAssignLabelOption && on)
+        assignLabels();
     for (QAction *a : findChildren<QAction *>())
         if (a->objectName() == key && a->isChecked() != on) {
             const QSignalBlocker quiet(a);

@@ -128,6 +128,7 @@ private:
     QStringList registerCodes() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void loadCurrentPage(bool again = false);
+    void assignLabels();
 
     TCrmSession &m_session;
     tvrx::TVarList m_filters;

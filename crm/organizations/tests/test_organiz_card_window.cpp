@@ -21,6 +21,7 @@
 #include "platform/base/Folders.h"
 #include "platform/base/IniFile.h"
 #include "clientui/EditGroups.h"
+#include "clientui/GridColumnsFile.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/UnLinksOrganiz.h"
 #include "platform/base/Errors.h"
@@ -487,6 +488,55 @@ TEST_P(OrganizCardWindowTest, TheSourceAndTheSphereComeFromTheirTwoLevelBooks)
     readOnly.ChooseFromBook(false);
     EXPECT_TRUE(asked.isEmpty());
     SetTwoLevelPicker({});
+}
+
+TEST_P(OrganizCardWindowTest, WithTheOptionTheCaptionsFollowTheRegistersLabels)
+{
+    // The register's layout as the column chooser keeps it; an entry past a blank field name is not read.
+    mrl::IniFile columns(tvrx::GridColumnsPath(session->Store()));
+    const char *entries[][2] = {{"PI_REG_DATE", "Регистрация"}, {"NAME_USER", "Наименование"}, {"KREDIT", "Лимит"},
+                                {"PI_WWW", ""}, {"", ""}, {"PI_LEVEL", "Не читается"}};
+    for (int i = 0; i < int(std::size(entries)); ++i) {
+        columns.writeString("qPartner", QStringLiteral("QPf%1").arg(i), QString::fromUtf8(entries[i][0]));
+        columns.writeString("qPartner", QStringLiteral("QPd%1").arg(i), QString::fromUtf8(entries[i][1]));
+    }
+    QString payers;
+    tvrx::SetModalRunner([&](QDialog &d) {
+        if (auto *dialog = qobject_cast<TOrgPlat *>(&d))
+            payers = dialog->Caption(QStringLiteral("NAMEP_USER")) + u'/' + dialog->Caption(QStringLiteral("KNTRS_USER"));
+        return int(QDialog::Rejected);
+    });
+    const auto captions = [&](TfOrganiz &w) {
+        auto *info = qobject_cast<TOrganizInfoPage *>(w.Page(TOrganizPageNo::General));
+        TfOrganizEdit card(*session, false);
+        TOrganizPayersPage page(*session);
+        page.LoadFor(QStringLiteral("АЛЬФА"));
+        page.AddRow();
+        return QStringList{info->Caption(QStringLiteral("PI_REG_DATE")), info->Caption(QStringLiteral("PI_WWW")),
+                           info->Caption(QStringLiteral("PI_LEVEL")), card.Caption(QStringLiteral("NAME_USER")),
+                           card.Caption(QStringLiteral("TEL1_USER")), card.CreditCheck()->text(), payers}
+            .join(u'|');
+    };
+    const QString designed = QStringLiteral("Дата регистрации|WWW|Важность|Полное имя|Телефоны|Проверять кредит при отпуске товара|"
+                                            "Имя для плат.документов/Контрольная дата");
+    const QString assigned = QStringLiteral("Регистрация|WWW|Важность|Наименование|Телефон 1|Проверять Лимит при отпуске товара|"
+                                            "Имя организации для платежей/Контрольная дата");
+    {
+        TfOrganiz w(*session);
+        EXPECT_EQ(captions(w), designed);
+        w.SetOption(QStringLiteral("nAssignLabel"), true);
+        EXPECT_EQ(captions(w), assigned);
+        // Switched off, the window keeps them; its next opening has the designed ones again.
+        w.SetOption(QStringLiteral("nAssignLabel"), false);
+        EXPECT_TRUE(captions(w).startsWith(QStringLiteral("Регистрация|")));
+    }
+    {
+        TfOrganiz w(*session);
+        EXPECT_EQ(captions(w), designed);
+        w.SetOption(QStringLiteral("nAssignLabel"), true);
+    }
+    TfOrganiz reopened(*session);
+    EXPECT_EQ(captions(reopened), assigned) << "on at the opening";
 }
 
 TEST_P(OrganizCardWindowTest, TheServerDecidesByTheLoginsOwnItems)
