@@ -205,47 +205,36 @@ private:
     bool m_modified = false;
 };
 
-// "Ответственные лица": the organisation's responsible persons, a row
-// edited in a small form ("Код", "Падеж" as its word, "Должность", "ФИО").
+// "Ответственные лица": the organisation's responsible persons edited in
+// the grid ("Код" and "Падеж" from their pick lists, the case shown and typed
+// as its word); a row is written when it is left, through SavePartnerPerson.
 class TfOrganzPeople : public QDialog {
     Q_OBJECT
 
 public:
     TfOrganzPeople(TCrmSession &session, const QString &code, QWidget *parent = nullptr);
     mrl::data::SqlDataSet &Rows() { return *m_rows; }
-    // "Добавить", "Коррекция" (on a row), "Удалить" (after "Удалить запись?"),
-    // "В Excel"; Added and Edit show the row form through ExecModal.
+    mrl::ui::DataGrid *Grid() const { return m_grid; }
+    // "Добавить" (a new row of the organisation), "Коррекция" (the current
+    // row), "Удалить" (after "Удалить запись?"), "В Excel".
     void AddRow();
     void EditRow();
     void DeleteRow();
     QString ToExcel();
+    // The row being edited written; false after the refusal's message, the
+    // row still being edited with what was typed.
+    bool PostRow();
+    // Closing asks "Сохранить изменения?" about a row being edited.
+    void done(int result) override;
 
 private:
     void reload();
-    void runForm(bool adding);
+    bool settle();
 
     TCrmSession &m_session;
     QString m_code;
     mrl::data::SqlDataSet *m_rows;
     mrl::ui::DataGrid *m_grid;
-};
-
-// The row form of TfOrganzPeople: its save writes the row (false keeps the
-// form open after the message).
-class TfPartnerPersonForm : public QDialog {
-    Q_OBJECT
-
-public:
-    TfPartnerPersonForm(const QString &code, const TPartnerPerson &row, bool adding, TCrmSession &session,
-                        QWidget *parent = nullptr);
-    QWidget *Control(const char *name) const;
-    bool Save();
-
-private:
-    TCrmSession &m_session;
-    QString m_code;
-    TPartnerPerson m_old;
-    bool m_adding;
 };
 
 } // namespace crm

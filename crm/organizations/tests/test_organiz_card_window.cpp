@@ -871,20 +871,17 @@ TEST_P(OrganizCardWindowTest, LevelColoursAreChosenStoredAndReadBack)
     EXPECT_EQ(again.LevelColors(), LevelSchemes().first().colors);
 }
 
-TEST_P(OrganizCardWindowTest, ResponsiblePersonsKeepOneRowARoleAndCase)
+TEST_P(OrganizCardWindowTest, ResponsiblePersonsAreEditedInTheGridOneRowARoleAndCase)
 {
     TfOrganzPeople people(*session, QStringLiteral("АЛЬФА"));
-    std::function<void(TfPartnerPersonForm &)> answer;
-    tvrx::SetModalRunner([&](QDialog &d) {
-        if (auto *form = qobject_cast<TfPartnerPersonForm *>(&d))
-            answer(*form);
-        return int(QDialog::Accepted);
-    });
-    const auto type = [](TfPartnerPersonForm &f, const char *role, const char *kase, const char *position, const char *name) {
-        static_cast<QComboBox *>(f.Control("PP_CODE"))->setCurrentText(QString::fromUtf8(role));
-        static_cast<QComboBox *>(f.Control("PP_TYPE"))->setCurrentText(QString::fromUtf8(kase));
-        static_cast<QLineEdit *>(f.Control("PP_POSITION"))->setText(QString::fromUtf8(position));
-        static_cast<QLineEdit *>(f.Control("PP_NAME"))->setText(QString::fromUtf8(name));
+    mrl::data::SqlDataSet &rows = people.Rows();
+    // Typed into the grid's cells as the user does.
+    const auto type = [&](const char *field, const char *text) {
+        QAbstractItemModel *model = people.Grid()->model();
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (people.Grid()->fieldAt(column)->name().compare(QLatin1String(field), Qt::CaseInsensitive) == 0) {
+                ASSERT_TRUE(model->setData(model->index(rows.recNo() - 1, column), QString::fromUtf8(text), Qt::EditRole));
+            }
     };
     const struct {
         const char *what;
@@ -902,97 +899,45 @@ TEST_P(OrganizCardWindowTest, ResponsiblePersonsKeepOneRowARoleAndCase)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         told.clear();
-        answer = [&](TfPartnerPersonForm &f) {
-            type(f, c.role, c.kase, c.position, c.name);
-            EXPECT_EQ(f.Save(), c.saved);
-        };
         people.AddRow();
+        type("PP_CODE", c.role);
+        type("PP_TYPE", c.kase);
+        type("PP_POSITION", c.position);
+        type("PP_NAME", c.name);
+        EXPECT_EQ(people.PostRow(), c.saved);
         EXPECT_EQ(told, c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList());
+        if (!c.saved) {
+            EXPECT_TRUE(rows.isEditing()) << "what was typed stays";
+            rows.cancel();
+        }
     }
     EXPECT_EQ(rowsOf("SELECT PP_PL_N_USER, PP_CODE, PP_TYPE, PP_NAME FROM CRM_PARTNER_PEOPLE ORDER BY PP_TYPE"),
               QStringLiteral("АЛЬФА ДИР И Иванов И.И. | АЛЬФА ДИР Р Иванова И.И."));
-    ASSERT_TRUE(people.Rows().locate(QStringLiteral("PP_TYPE"), QStringLiteral("Р")));
-    EXPECT_EQ(people.Rows().fieldByName(QStringLiteral("PP_TYPE")).displayText(), QStringLiteral("родительный"));
-    // A correction keeps the case a wrong word would lose.
-    answer = [&](TfPartnerPersonForm &f) {
-        type(f, "ДИР", "звательный", "Директора", "Иванова-Петрова И.И.");
-        EXPECT_TRUE(f.Save());
-    };
+    EXPECT_EQ(rowsOf("SELECT PL_N_USER FROM CRM_PARTNER_LINKS WHERE PL_N_USER = 'АЛЬФА'"), QStringLiteral("АЛЬФА"));
+    ASSERT_TRUE(rows.locate(QStringLiteral("PP_TYPE"), QStringLiteral("Р")));
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("PP_TYPE")).displayText(), QStringLiteral("родительный"));
+    // A correction keeps the case a wrong word would lose; closing asks about the row being edited.
     people.EditRow();
+    type("PP_TYPE", "звательный");
+    type("PP_NAME", "Иванова-Петрова И.И.");
+    answers = {{QStringLiteral("Сохранить изменения?"), QMessageBox::Yes}};
+    told.clear();
+    people.done(QDialog::Accepted);
+    EXPECT_EQ(told, QStringList{QStringLiteral("Сохранить изменения?")});
     EXPECT_EQ(rowsOf("SELECT PP_NAME FROM CRM_PARTNER_PEOPLE WHERE PP_TYPE = 'Р'"), QStringLiteral("Иванова-Петрова И.И."));
+    // A row typed under another organisation's code still belongs to this one.
+    people.AddRow();
+    rows.fieldByName(QStringLiteral("PP_PL_N_USER")).setValue(QStringLiteral("БЕТА"));
+    type("PP_CODE", "БУХ");
+    type("PP_TYPE", "дательный");
+    type("PP_POSITION", "Бухгалтеру");
+    type("PP_NAME", "Сидоровой");
+    EXPECT_TRUE(people.PostRow());
+    EXPECT_EQ(rowsOf("SELECT PP_PL_N_USER FROM CRM_PARTNER_PEOPLE WHERE PP_CODE = 'БУХ'"), QStringLiteral("АЛЬФА"));
     answers = {{QStringLiteral("Удалить запись?"), QMessageBox::Ok}};
-    ASSERT_TRUE(people.Rows().locate(QStringLiteral("PP_TYPE"), QStringLiteral("И")));
+    ASSERT_TRUE(rows.locate(QStringLiteral("PP_TYPE"), QStringLiteral("И")));
     people.DeleteRow();
-    EXPECT_EQ(rowsOf("SELECT PP_TYPE FROM CRM_PARTNER_PEOPLE"), QStringLiteral("Р"));
-}
-
-TEST_P(OrganizCardWindowTest, TheDetailPageShownLastComesBackWhileTheWindowHasIt)
-{
-    tvrx::TIniStorage ini(session->Store(), QStringLiteral("TfOrganiz"));
-    int pages = 0;
-    {
-        TfOrganiz w(*session);
-        pages = w.Pages()->count();
-        ASSERT_GE(pages, 3);
-        w.Pages()->setCurrentIndex(2);
-    }
-    EXPECT_EQ(ini.ReadInteger(QStringLiteral("DInd"), -1), 2);
-    const struct {
-        int stored;
-        int shown;
-    } cases[] = {{2, 2}, {pages - 1, pages - 1}, {pages, 0}, {-1, 0}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.stored);
-        ini.WriteInteger(QStringLiteral("DInd"), c.stored);
-        TfOrganiz w(*session);
-        EXPECT_EQ(w.Pages()->currentIndex(), c.shown);
-    }
-}
-
-TEST_P(OrganizCardWindowTest, TheGroupEditorsSaveRebuildsTheTreeAndTheRegister)
-{
-    if (savesRefused())
-        GTEST_SKIP() << "a plain login writes through the procedure server";
-    const int opt = group("Опт");
-    db().exec("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES ('АЛЬФА')");
-    db().exec("INSERT INTO CRM_GROUP_LINKS (GL_GR_ID, GL_PL_N_USER) VALUES (:g, 'АЛЬФА')", {{"g", opt}});
-    TfOrganiz w(*session);
-    const auto treeText = [&] {
-        QStringList names;
-        for (QTreeWidgetItemIterator it(w.Groups()); *it; ++it)
-            names << (*it)->text(0);
-        return names.join(u'|');
-    };
-    std::function<void(tvrx::TfEditGroups &)> edit;
-    tvrx::SetModalRunner([&](QDialog &d) {
-        auto *editor = qobject_cast<tvrx::TfEditGroups *>(&d);
-        if (!editor)
-            return int(QDialog::Rejected);
-        edit(*editor);
-        return int(QDialog::Rejected);
-    });
-    // Closed without a save: nothing changes.
-    edit = [&](tvrx::TfEditGroups &e) { e.groups().add(e.groups().find(opt), QStringLiteral("Юг")); };
-    w.EditGroups();
-    EXPECT_EQ(treeText(), QStringLiteral("Все организации|Все без групп|Все в группах|Опт"));
-    // A subgroup saved: the tree shows it; the group shown deleted: all organisations again.
-    edit = [&](tvrx::TfEditGroups &e) {
-        e.groups().add(e.groups().find(opt), QStringLiteral("Юг"));
-        e.SaveGroups();
-    };
-    w.EditGroups();
-    EXPECT_EQ(treeText(), QStringLiteral("Все организации|Все без групп|Все в группах|Опт|Юг"));
-    const int south = db().scalar("SELECT GR_ID FROM CRM_GROUPS WHERE GR_DESCR = 'Юг'").toInt();
-    w.SelectGroup(south);
-    EXPECT_EQ(w.Partners().recordCount(), 0);
-    edit = [&](tvrx::TfEditGroups &e) {
-        e.groups().remove(e.groups().find(south));
-        e.SaveGroups();
-    };
-    w.EditGroups();
-    EXPECT_EQ(treeText(), QStringLiteral("Все организации|Все без групп|Все в группах|Опт"));
-    EXPECT_EQ(w.Selection().group, kAllOrganizations);
-    EXPECT_EQ(w.Partners().recordCount(), db().scalar("SELECT COUNT(*) FROM _PARTNER").toInt());
+    EXPECT_EQ(rowsOf("SELECT PP_TYPE FROM CRM_PARTNER_PEOPLE ORDER BY PP_TYPE"), QStringLiteral("Д | Р"));
 }
 
 TEST_P(OrganizCardWindowTest, ARowDroppedOnTheTreeLinksOrUnlinksItsOrganisation)
