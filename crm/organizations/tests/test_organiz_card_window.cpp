@@ -703,6 +703,27 @@ TEST_P(OrganizCardWindowTest, TheUsersOwnPagesAreEditedInTheDialogAndBecomeTabs)
     EXPECT_EQ(w.Partners().fieldByName(QStringLiteral("N_USER")).asString(), QStringLiteral("ЛИД"));
 }
 
+TEST_P(OrganizCardWindowTest, TheDemoLeadsStandOnTheDemoPage)
+{
+    const int chief = db().scalar("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = :l", {{"l", admin}}).toInt();
+    srv::FillDemoCrmOrganizations(db(), {chief, sellerId()}, QDate(2026, 5, 4));
+    DemoOrganizPages().Save(0, session->ClientDir(), db());
+    TfOrganiz w(*session);
+    ASSERT_EQ(w.Tabs()->count(), 7);
+    EXPECT_EQ(w.Tabs()->tabText(6), QStringLiteral("Лиды"));
+    w.Tabs()->setCurrentIndex(6);
+    QStringList codes;
+    for (int row = 0; row < w.Partners().recordCount(); ++row) {
+        w.Partners().setRecNo(row + 1);
+        codes << w.Partners().fieldByName(QStringLiteral("N_USER")).asString();
+    }
+    EXPECT_EQ(codes.join(u' '), QStringLiteral("ЛИД-САЙТ ЛИД-ЭКСП"));
+    // Their curator, the seller, may edit them; their source and sphere are set.
+    EXPECT_TRUE(w.IsCurator());
+    EXPECT_EQ(rowsOf("SELECT PI_SOURCE_INFO, PI_SOURCE_INFO2, PI_SPHERE2 FROM CRM_PARTNER_INFO WHERE PI_PL_N_USER = 'ЛИД-ЭКСП'"),
+              QStringLiteral("ВЫСТАВКА ЭКСПОЦЕНТР ОПТОВАЯ"));
+}
+
 TEST_P(OrganizCardWindowTest, TheCardOffersTheUsersPagesAndRefusesWhatTheServerWould)
 {
     if (savesRefused())
