@@ -221,13 +221,7 @@ void TfOrganiz::buildWidgets()
     addActions(edit->actions());
     QAction *refresh = toolbar->addAction(QStringLiteral("Обновить"), this, [this] { RebuildRegister(); });
     refresh->setShortcut(Qt::Key_F5);
-    toolbar->addAction(QStringLiteral("Снять отборы"), this, [this] {
-        m_filters.BeginUpdate();
-        for (int i = 0; i < m_filters.Count(); ++i)
-            if (m_filters.Items(i) != m_session.Otbors().Var("SecMyOrg"))
-                m_filters.Items(i)->SetActive(false);
-        m_filters.EndUpdate();
-    });
+    toolbar->addAction(QStringLiteral("Снять отборы"), this, [this] { ResetFilters(); });
     QAction *excel = toolbar->addAction(QStringLiteral("Передать список организаций в Excel"), this,
                                         [this] { ExportToExcel(); });
     excel->setObjectName(QStringLiteral("ExportToExcel"));
@@ -520,7 +514,7 @@ void TfOrganiz::RebuildRegister()
     m_grid->setDataSet(&m_rows);
     if (!keep.isEmpty())
         m_rows.locate(QStringLiteral("N_USER"), keep);
-    setWindowTitle(QStringLiteral("Организации ") + DescribeOrganizFilters(m_session, m_filters));
+    updateCaption();
     m_status[2]->setText(QStringLiteral("Организаций : %1").arg(m_rows.recordCount()));
     QString title = m_selection.sortField;
     if (const mrl::data::Field *f = m_rows.findField(m_selection.sortField))
@@ -595,6 +589,31 @@ void TfOrganiz::LocateOrganiz(const QString &code)
     BuildGroupTree();
     m_keepKey = code;
     RebuildRegister();
+}
+
+void TfOrganiz::updateCaption()
+{
+    const QString caption = QStringLiteral("Организации ") + DescribeOrganizFilters(m_session, m_filters);
+    setWindowTitle(m_captionMark ? m_captionMark(caption) : caption);
+}
+
+void TfOrganiz::SetCaptionMark(TCaptionMark mark)
+{
+    m_captionMark = std::move(mark);
+    updateCaption();
+}
+
+void TfOrganiz::ResetFilters()
+{
+    m_captionMark = {};
+    m_rows.setFiltered(false);
+    m_filters.BeginUpdate();
+    for (int i = 0; i < m_filters.Count(); ++i)
+        if (m_filters.Items(i) != m_session.Otbors().Var("SecMyOrg"))
+            m_filters.Items(i)->SetActive(false);
+    m_filters.EndUpdate();
+    m_status[2]->setText(QStringLiteral("Организаций : %1").arg(m_rows.recordCount()));
+    updateCaption();
 }
 
 void TfOrganiz::notifyChanged()
