@@ -17,6 +17,7 @@
 #include "clientui/MessageDlg.h"
 #include "platform/data/SqlDataSet.h"
 #include "server/crm/DemoContacts.h"
+#include "crm/records/model/FilterEditor.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -26,6 +27,9 @@
 #include <QDialog>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "crm/shell/model/tests/CrmTestLogin.h"
@@ -434,6 +438,58 @@ TEST_P(ContactEditorTest, ADeletedContactTakesItsMachineryAlongAndARefusedOneKee
         window.DeleteCurrent();
         EXPECT_EQ(rowsOf(links, {{"id", QString::number(c.id)}}), c.left) << c.name;
     }
+}
+
+TEST_P(ContactEditorTest, TheRegistersShowTheCurrentContactsMachineryAndSearchTheirColumn)
+{
+    srv::FillDemoCrmMachinery(db());
+    const int first = db().scalar("SELECT MIN(CN_ID) FROM CRM_CONTACTS WHERE CN_HISTORY = :t", {{"t", true}}).toInt();
+    SaveContactTechnique(db(), {QStringLiteral("ПОГРУЗЧИК")}, first);
+    const auto machinery = [](TfContactRegister &w) {
+        QStringList out;
+        mrl::data::DataSet *rows = w.TechniqueGrid()->dataSet();
+        for (rows->first(); !rows->eof(); rows->next())
+            out << rows->fieldByName(QStringLiteral("VIN")).asString() + u'/' + rows->fieldByName(QStringLiteral("ID_TEH")).asString();
+        return out.join(u' ');
+    };
+    {
+        TfContactRegister plain(*session, true);
+        EXPECT_EQ(plain.TechniqueGrid(), nullptr) << "without the setting";
+    }
+    tvrx::TIniStorage(session->Store(), QStringLiteral("INTERFACE")).WriteBool(QStringLiteral("Technique"), true);
+    TfContactRegister window(*session, true);
+    ASSERT_NE(window.TechniqueGrid(), nullptr);
+    TContactQuery &rows = window.Register().Rows();
+    const int all = rows.recordCount();
+    ASSERT_TRUE(rows.locate(QStringLiteral("CN_ID"), first));
+    EXPECT_EQ(machinery(window), QStringLiteral("ПОГРУЗЧИК/ПГ-001"));
+    EXPECT_EQ(window.TechniqueGrid()->dataSet()->fieldByName(QStringLiteral("VIN")).displayLabel(), QStringLiteral("Вид товара"));
+    ASSERT_TRUE(rows.locate(QStringLiteral("CN_ID"), db().scalar("SELECT MAX(CN_ID) FROM CRM_CONTACTS WHERE CN_HISTORY = :t", {{"t", true}})));
+    EXPECT_EQ(machinery(window), QString());
+    // The technique filter narrows the register to the contacts of its machines.
+    auto *tech = session->Otbors().As<TVarStringCompare>("Tech");
+    tech->SetValue(EncodeMachinery({{QStringLiteral("ПОГРУЗЧИК"), QStringLiteral("ПГ-001")}}));
+    tech->SetActive(true);
+    EXPECT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("CN_ID")).asInteger(), first);
+    EXPECT_EQ(machinery(window), QStringLiteral("ПОГРУЗЧИК/ПГ-001"));
+    tech->SetActive(false);
+    EXPECT_EQ(rows.recordCount(), all);
+    // "Поиск по колонке" (Ctrl+F) of the grid's context menu opens the search on the selected column.
+    QAction *search = window.Grid()->findChild<QAction *>(QStringLiteral("SearchColumn"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(window.Grid()->actions().contains(search));
+    EXPECT_EQ(search->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    window.Grid()->setSelectedField(rows.findField(QStringLiteral("CN_DESCR")));
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            opened = dialog->windowTitle();
+            dialog->close();
+        }
+    });
+    search->trigger();
+    EXPECT_EQ(opened, QStringLiteral("Поиск"));
 }
 
 MAREL_DB_ENGINES(ContactEditorTest);
