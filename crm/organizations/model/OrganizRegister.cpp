@@ -1,6 +1,7 @@
 #include "crm/organizations/model/OrganizRegister.h"
 
 #include "crm/shell/model/CrmFilterWhere.h"
+#include "crm/shell/model/OrganizLayout.h"
 #include "server/partners/PartnerProcedures.h"
 
 #include "platform/data/Field.h"
@@ -283,15 +284,10 @@ QHash<QString, QString> OrganizFieldLabels(const mrl::IniFile &columns)
     QHash<QString, QString> labels;
     for (const auto &d : designed)
         labels.insert(QLatin1String(d.field), QString::fromUtf8(d.label));
-    const QString section = QStringLiteral("qPartner");
-    for (int i = 0; i <= 100; ++i) {
-        const QString field = columns.readString(section, QStringLiteral("QPf%1").arg(i), QString()).trimmed();
-        if (field.isEmpty())
-            break;
-        const QString caption = columns.readString(section, QStringLiteral("QPd%1").arg(i), QString());
-        if (!caption.isEmpty())
-            labels.insert(field.toUpper(), caption);
-    }
+    const QHash<QString, QString> kept = OrganizLayoutCaptions(columns);
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        if (!it.value().isEmpty())
+            labels.insert(it.key(), it.value());
     return labels;
 }
 

@@ -72,9 +72,7 @@ QHash<QString, QString> FoldersOf(mrl::db::Database db, const QStringList &codes
 QString GroupPath(mrl::db::Database db, int group);
 
 // The register's display labels by field name: the designed ones, then
-// the captions the layouts file keeps for the register (section "qPartner",
-// prefix "QP": "QPf"+i the field, "QPd"+i its caption), as the column
-// chooser writes them. The windows' captions take them while the option
+// the captions the layouts file keeps for the register (OrganizLayoutCaptions). The windows' captions take them while the option
 // "nAssignLabel" is on.
 QHash<QString, QString> OrganizFieldLabels(const mrl::IniFile &columns);
 inline const QString kAssignLabelOption = QStringLiteral("nAssignLabel");

@@ -18,6 +18,9 @@
 #include "platform/data/SqlDataSet.h"
 #include "server/crm/DemoContacts.h"
 #include "crm/records/model/FilterEditor.h"
+#include "clientui/GridColumnsFile.h"
+#include "client/IniStorage.h"
+#include "platform/base/IniFile.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -27,6 +30,7 @@
 #include <QDialog>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QGroupBox>
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
@@ -380,6 +384,26 @@ TEST_P(ContactEditorTest, TheFilterEditorsPickersFillTheirGroups)
     for (TCrmPick p : {TCrmPick::City, TCrmPick::ContactPurpose, TCrmPick::OrgInitiator})
         SetCrmPicker(p, {});
     SetTwoLevelPicker({});
+}
+
+TEST_P(ContactEditorTest, WithTheOptionTheFilterEditorNamesItsGroupsAfterTheRegister)
+{
+    mrl::IniFile columns(tvrx::GridColumnsPath(session->Store()));
+    const char *entries[][2] = {{"NAME_USER", "Наименование"}, {"PI_SOURCE_INFO", "Откуда узнали"}, {"PI_SPHERE", ""}};
+    for (int i = 0; i < int(std::size(entries)); ++i) {
+        columns.writeString("qPartner", QStringLiteral("QPf%1").arg(i), QString::fromUtf8(entries[i][0]));
+        columns.writeString("qPartner", QStringLiteral("QPd%1").arg(i), QString::fromUtf8(entries[i][1]));
+    }
+    const auto titles = [&] {
+        TfOtborView view(*session);
+        QStringList out;
+        for (const char *var : {"OrgNU", "OrgSR", "OrgSP", "OrgIU"})
+            out << view.findChild<QGroupBox *>(QLatin1String(var))->title().trimmed();
+        return out.join(u'|');
+    };
+    EXPECT_EQ(titles(), QStringLiteral("Имя организации|Источник группа|Отрасль группа|Доп. индекс"));
+    tvrx::TIniStorage(session->Store(), QStringLiteral("TfOrganiz")).WriteBool(QStringLiteral("nAssignLabel"), true);
+    EXPECT_EQ(titles(), QStringLiteral("Наименование|Откуда узнали|ошибка загрузки из файла|Доп. индекс"));
 }
 
 TEST_P(ContactEditorTest, TheFilterEditorsTechniqueTabFollowsTheSettingAndFillsTheTechniqueFilter)
