@@ -774,6 +774,7 @@ TfOrganzPeople::TfOrganzPeople(TCrmSession &session, const QString &code, QWidge
     connect(m_grid, &mrl::ui::DataGrid::editFailed, this, [](const QString &message) { tvrx::ShowInfo(message); });
     layout->addWidget(m_grid, 1);
     reload();
+    resize(760, 360);
 }
 
 void TfOrganzPeople::reload()
@@ -783,13 +784,15 @@ void TfOrganzPeople::reload()
     m_rows->open();
     const struct {
         const char *field, *label;
-    } shown[] = {{"PP_CODE", "Код"}, {"PP_TYPE", "Падеж"}, {"PP_POSITION", "Должность"}, {"PP_NAME", "ФИО"}};
+        int width;
+    } shown[] = {{"PP_CODE", "Код", 10}, {"PP_TYPE", "Падеж", 14}, {"PP_POSITION", "Должность", 30}, {"PP_NAME", "ФИО", 30}};
     for (int i = 0; i < m_rows->fieldCount(); ++i)
         m_rows->fields().at(i)->setVisible(false);
     int index = 0;
     for (const auto &s : shown)
         if (mrl::data::Field *f = m_rows->findField(QLatin1String(s.field))) {
             f->setDisplayLabel(QString::fromUtf8(s.label));
+            f->setDisplayWidth(s.width);
             f->setVisible(true);
             f->setIndex(index++);
         }
