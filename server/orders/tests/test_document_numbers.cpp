@@ -26,7 +26,8 @@ protected:
     }
     void addSupplierOrder(int dopNumber)
     {
-        db().exec("INSERT INTO SCM_supplier_order (par_id, suo_dopnomer) VALUES (1, :n)", {{"n", dopNumber}});
+        db().exec("INSERT INTO SCM_supplier_order (suo_supplier, suo_date, suo_dopnomer) VALUES (1, :d, :n)",
+                  {{"d", QDateTime(QDate(2026, 12, 1), QTime(0, 0))}, {"n", dopNumber}});
     }
     void addRequest(int dopNumber)
     {

@@ -122,7 +122,7 @@ TEST_P(UrgencyProceduresTest, ATypeADocumentUsesIsKept)
     } cases[] = {
         {"a request", "INSERT INTO scm_business_offer (bof_person, bof_date, Urgency_ID) VALUES (1, :d, :u)",
          "В реестре заявок есть документ(ы) с удаляемым типом срочности\nУдаление невозможно."},
-        {"a supplier order", "INSERT INTO SCM_supplier_order (par_id, so_ship_plan, Urgency_ID) VALUES (1, :d, :u)",
+        {"a supplier order", "INSERT INTO SCM_supplier_order (suo_supplier, suo_date, Urgency_ID) VALUES (1, :d, :u)",
          "В реестре заказов поставщику есть документ(ы) с удаляемым типом срочности\nУдаление невозможно."},
     };
     for (const auto &c : cases) {
