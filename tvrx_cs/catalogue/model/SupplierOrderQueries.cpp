@@ -30,12 +30,13 @@ QString articleSum(const char *table, const char *column, const char *productCol
 
 // In transit of the article's order lines: invoiced less received. Without
 // requests: only the lines' part no request takes, and what came in for none.
+// A receipt's link names no order or request by 0 or NULL.
 QString articleInTransit(bool withoutRequests)
 {
     const QString invoiced = articleSum("scm_order_invoice", "sdi_amount", "sdi_pr_id");
     const QString received = receivedWhere(
-        QStringLiteral("TM.soi_suo_id IS NOT NULL AND TM.soi_pr_id IN (SELECT pr_id FROM CRM_PRODUCT WHERE pr_articul = :cod_artic)")
-        + (withoutRequests ? QStringLiteral(" AND TM.soi_bof_id IS NULL") : QString()));
+        QStringLiteral("COALESCE(TM.soi_suo_id, 0) <> 0 AND TM.soi_pr_id IN (SELECT pr_id FROM CRM_PRODUCT WHERE pr_articul = :cod_artic)")
+        + (withoutRequests ? QStringLiteral(" AND COALESCE(TM.soi_bof_id, 0) = 0") : QString()));
     if (!withoutRequests)
         return invoiced + QStringLiteral(" - ") + received;
     return invoiced + QStringLiteral(" - ") + articleSum("scm_offer_invoice", "soi_amount", "soi_pr_id")

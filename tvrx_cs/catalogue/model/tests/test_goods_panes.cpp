@@ -321,6 +321,33 @@ TEST_P(GoodsPanesTest, SupplierOrderKindsRunOnTheOrderTables)
                   .arg(q.value("in_transit").toDouble())
                   .arg(q.value("received").toDouble()),
               QStringLiteral("10 10 6 4 0"));
+
+    // 2.5 of the invoiced 4 received; the receipt of 8 (doc 4) is linked to
+    // no order (0 for none) and counts for none of them.
+    insertInto(db(), "SCL_MOVE", {{"RECNO", 900}, {"UNICUM_NUM", 4}, {"NAME_PREDM", QStringLiteral("A1")}, {"ID_SCLAD", ids.main},
+                                  {"TYPDOCM_PR", QStringLiteral("П")}, {"KOLC_PREDM", 2.5}});
+    q.exec(QStringLiteral("INSERT INTO SCM_TOMOVE (RECNO, soi_sde_id, soi_swb_id, soi_sdp_pr_id, soi_bof_id, soi_suo_id, soi_pr_id,"
+                          " soi_soa_deliverydate) VALUES (900, 1, 1, 1, 1, 1, 1, :d)"),
+           {{"d", day}});
+    q.exec(QStringLiteral("INSERT INTO SCM_TOMOVE (RECNO, soi_sde_id, soi_swb_id, soi_sdp_pr_id, soi_bof_id, soi_suo_id, soi_pr_id)"
+                          " SELECT RECNO, 1, 1, 1, 0, 0, 1 FROM SCL_MOVE WHERE UNICUM_NUM = 4 AND KOLC_PREDM = 8"));
+    const struct {
+        int kind;
+        const char *columns[2];
+        const char *values;
+    } received[] = {
+        {6, {"c4_1", "C1"}, "1.5 4"},
+        {12, {"in_transit", "received"}, "1.5 2.5"},
+        {11, {"in_transit", "received"}, "1.5 2.5"},
+    };
+    for (const auto &r : received) {
+        SCOPED_TRACE(r.kind);
+        const SupplierOrderQuery k = BuildSupplierOrderQuery(r.kind, QStringLiteral("A1"));
+        q.exec(k.sql, k.params);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(QStringLiteral("%1 %2").arg(q.value(r.columns[0]).toDouble()).arg(q.value(r.columns[1]).toDouble()),
+                  QString::fromUtf8(r.values));
+    }
 }
 
 TEST_P(GoodsPanesTest, PlannedIncomeIsPerParcelAndInvoiceWithWhatIsStillOnTheWay)
