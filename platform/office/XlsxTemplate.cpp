@@ -465,12 +465,15 @@ XlsxTemplate::XlsxTemplate(const QString &path, qint64 maxBytes) : d(std::make_u
         templateFault(path, QStringLiteral("файл не найден"));
     if (info.size() > maxBytes)
         templateFault(path, QStringLiteral("файл больше %1 КБ").arg(maxBytes / 1024));
+    // A package cut short has lost its directory, not its signature.
+    QFile head(path);
+    const bool zipSigned = head.open(QIODevice::ReadOnly) && head.read(4) == QByteArrayLiteral("PK\x03\x04");
     XlsxPackage pkg;
-    switch (pkg.open(path)) {
-    case XlsxPackage::Opened::Ok: break;
-    case XlsxPackage::Opened::NotZip: templateFault(path, QStringLiteral("файл не является книгой .xlsx"));
-    case XlsxPackage::Opened::Damaged: templateFault(path, QStringLiteral("архив книги повреждён"));
-    }
+    const XlsxPackage::Opened opened = pkg.open(path);
+    if (opened == XlsxPackage::Opened::NotZip && !zipSigned)
+        templateFault(path, QStringLiteral("файл не является книгой .xlsx"));
+    if (opened != XlsxPackage::Opened::Ok)
+        templateFault(path, QStringLiteral("архив книги повреждён"));
     qint64 left = maxBytes;
     for (const QString &name : pkg.names()) {
         QByteArray bytes;
@@ -643,7 +646,7 @@ int XlsxTemplate::lastRow() const
 bool XlsxTemplate::hasRow(int row) const
 {
     const Row *r = d->rowIf(row);
-    return r && !r->isEmpty();
+    return r && !r->cells.isEmpty();
 }
 
 void XlsxTemplate::insertRows(int row, int count)

@@ -65,6 +65,7 @@ public:
     // --- rows ------------------------------------------------------------
     // The last row holding anything (cells, a height, a style).
     int lastRow() const;
+    // Whether the row holds a cell (a value or a formatted blank).
     bool hasRow(int row) const;
     // Inserts Count empty rows at Row; Row and the rows below move down.
     void insertRows(int row, int count = 1);

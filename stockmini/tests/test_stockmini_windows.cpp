@@ -24,6 +24,9 @@
 #include "platform/base/IniFile.h"
 #include "testing/CompanyDb.h"
 
+#include "clientui/GridExport.h"
+#include "platform/office/XlsxTemplate.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -418,6 +421,27 @@ TEST_P(StockminiWindowsTest, TheEntryWindowSavesAPageAndTheRegisterLoadsItBack)
     EXPECT_EQ(messages.takeLast(), "Внимание: Создан документ №1");
     EXPECT_EQ(entry->NumberField(AcceptPage)->text(), "1");
     EXPECT_FALSE(entry->Modified());
+
+    // The print menu holds the page's forms; МХ-1 is written beside the
+    // settings and opened with the desktop's program.
+    QStringList opened;
+    tvrx::SetOpenDocumentHook([&opened](const QString &path) {
+        opened << path;
+        return true;
+    });
+    auto *printMenu = entry->findChild<QMenu *>("PM_Print");
+    ASSERT_TRUE(printMenu);
+    emit printMenu->aboutToShow();
+    QStringList captions;
+    for (QAction *a : printMenu->actions())
+        captions << a->text();
+    EXPECT_EQ(captions, (QStringList{"МХ-1", "Складская квитанция", "Отмена"}));
+    printMenu->actions().first()->trigger();
+    tvrx::SetOpenDocumentHook({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QFileInfo(opened.first()).absolutePath(), QFileInfo(state.iniPath).absoluteDir().filePath("Формы"));
+    EXPECT_EQ(QFileInfo(opened.first()).fileName(), "МХ-1 № 1.xlsx");
+    EXPECT_EQ(mrl::office::XlsxTemplate(opened.first()).text(18, 8), "1");
 
     // A column widened, moved and hidden, and the window left normal: so it
     // comes back (the register's load below reopens it).
