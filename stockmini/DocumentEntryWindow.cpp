@@ -605,7 +605,7 @@ QString TFInpDoc::Print(const QString &form)
     const int page = current();
     pullHeader(page);
     const PrintSettings settings =
-        ReadPrintSettings(m_state.iniPath, QCoreApplication::applicationDirPath(), m_state.warehouseName);
+        ReadPrintSettings(m_state.iniPath, QCoreApplication::applicationDirPath(), m_state.warehouse, m_state.warehouseName);
     const QString written = PrintDocumentForm(form, m_model.Page(page), m_state.db, settings);
     tvrx::OpenDocumentOrComplain(written);
     return written;

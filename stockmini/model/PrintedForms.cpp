@@ -65,6 +65,14 @@ Driver readDriver(mrl::db::Database db, const QString &id)
     return d;
 }
 
+QString readDirection(mrl::db::Database db, const QString &id)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT NAPR FROM BIL_NAPR WHERE ID = :id"));
+    q.bind(QStringLiteral("id"), id.toInt());
+    q.exec();
+    return q.next() ? ValueText(q.value(0)) : QString();
+}
+
 // The template of a form, with the rows its form writes into checked.
 std::unique_ptr<XlsxTemplate> openTemplate(const PrintSettings &s, const QString &file, const QList<int> &rows, int sheet = 1)
 {
@@ -349,7 +357,258 @@ QString printMx3(const EntryPage &page, mrl::db::Database db, const PrintSetting
     return finish(*t, s, QStringLiteral("МХ-3"), h);
 }
 
+
+// ---- service acts ----------------------------------------------------------
+
+double grossOf(const EntryLine &l) { return l.netto_brutto > 0 ? l.netto_brutto : 1; }
+
+// The column pair (quantity) of a one-time service code in the full act.
+int serviceColumn(const QString &code)
+{
+    static const QStringList codes{
+        QStringLiteral("ПРИЕМ_ТОВАРА"), QStringLiteral("ВОЗВРАТ_ТОВАРА"), QStringLiteral("10"), QStringLiteral("11"),
+        QStringLiteral("76"), QStringLiteral("ВЫГР2550"), QStringLiteral("79"), QStringLiteral("3"),
+        QStringLiteral("74"), QStringLiteral("82"), QStringLiteral("84"), QStringLiteral("75"),
+        QStringLiteral("78"), QStringLiteral("81"), QStringLiteral("83"), QStringLiteral("72"),
+        QStringLiteral("26"), QStringLiteral("ОБМОТКА")};
+    const qsizetype i = codes.indexOf(code.trimmed().toUpper());
+    return 9 + 2 * int(i < 0 ? codes.size() : i);
+}
+
+constexpr int kActFirstLine = 8;
+constexpr int kActServicesColumn = 47;
+
+QString actPeriod(const EntryPage &page)
+{
+    return QStringLiteral("№ ") + page.header.number + QStringLiteral("    с ") + page.storage.first().s75p +
+           QStringLiteral(" по ") + DateText(page.header.date);
+}
+
+QString amountDue(double storage, double services)
+{
+    const double due = RoundToStep(100, storage) + RoundToStep(100, services);
+    return SumInWords(tenThousandths(due)) + QStringLiteral("  (") + QString::number(due, 'f', 2) + QStringLiteral(" руб.)");
+}
+
+// The acts' lines: one row each from row 8, the row a copy pushed down
+// cleared; no page ends.
+int runActLines(XlsxTemplate &t, int count, const std::function<void(int, int)> &write)
+{
+    LineRun run{{0, 0, 0, 0, kActFirstLine}};
+    run.paged = false;
+    run.clearBelow = true;
+    run.write = write;
+    return runLines(t, run, count);
+}
+
+QString printFullAct(const EntryPage &page, const PrintSettings &s)
+{
+    auto t = openTemplate(s, QStringLiteral("forma_akt_rou.xlt"), {kActFirstLine, kActFirstLine + 1});
+    const EntryHeader &h = page.header;
+    for (const auto &[row, column, text] : {std::tuple{1, 1, h.keeperName}, std::tuple{14, 1, h.keeperName},
+                                            std::tuple{4, 1, h.depositorName}, std::tuple{14, 10, h.depositorName}})
+        t->setText(row, column, text);
+    const QString secondLot = h.depositorCode + QStringLiteral("/2");
+    std::vector<double> totals(kActServicesColumn + 1, 0.0);
+    const int last = runActLines(*t, int(page.storage.size()), [&](int row, int i) {
+        const EntryLine &l = page.storage[i];
+        if (i == 0)
+            t->setText(3, 9, actPeriod(page));
+        const double gross = grossOf(l);
+        t->setText(row, 1, l.s75p);
+        for (int k = 0; k < 4; ++k) {
+            const double v = l.balls[size_t(k)] * gross;
+            if (v > 0)
+                t->setNumber(row, 2 + k, v);
+            totals[size_t(2 + k)] += v;
+        }
+        t->setNumber(row, 6, l.kolc_predm * gross);
+        totals[6] += l.kolc_predm * gross;
+        t->setText(row, 7, numberText(l.cena_predm));
+        t->setText(row, 8, numberText(l.sum_predm));
+        totals[8] += l.sum_predm;
+        if (l.partia.contains(secondLot, Qt::CaseInsensitive))
+            return;
+        std::vector<double> day(kActServicesColumn + 1, 0.0);
+        for (const EntryLine &service : page.services)
+            if (service.s75p == l.s75p) {
+                const int c = serviceColumn(service.name_predm);
+                day[size_t(c)] += service.kolc_predm;
+                day[size_t(c + 1)] += service.sum_predm;
+                day[kActServicesColumn] += service.sum_predm;
+            }
+        for (int c = 9; c <= kActServicesColumn; ++c) {
+            totals[size_t(c)] += day[size_t(c)];
+            if (c < kActServicesColumn && day[size_t(c)] != 0)
+                t->setNumber(row, c, day[size_t(c)]);
+        }
+        if (day[kActServicesColumn] != 0)
+            t->setText(row, kActServicesColumn, numberText(day[kActServicesColumn]));
+    });
+    for (int c = 2; c <= kActServicesColumn; ++c)
+        if (c != 7)
+            t->setNumber(last + 1, c, totals[size_t(c)]);
+    t->setText(last + 3, 1, QStringLiteral("Итого к оплате: ") + amountDue(totals[8], totals[kActServicesColumn]));
+    return finish(*t, s, QStringLiteral("Акт выполненных работ"), h, 2);
+}
+
+QString printShortAct(const EntryPage &page, const PrintSettings &s)
+{
+    auto t = openTemplate(s, QStringLiteral("forma_akt_rou_kr.xlt"), {kActFirstLine, kActFirstLine + 1});
+    const EntryHeader &h = page.header;
+    for (const auto &[row, column, text] : {std::tuple{1, 1, h.keeperName}, std::tuple{15, 1, h.keeperName},
+                                            std::tuple{1, 5, s.warehouseName}, std::tuple{4, 1, h.depositorName},
+                                            std::tuple{15, 4, h.depositorName}})
+        t->setText(row, column, text);
+    double received = 0, returned = 0, units = 0, charge = 0;
+    const int last = runActLines(*t, int(page.storage.size()), [&](int row, int i) {
+        const EntryLine &l = page.storage[i];
+        if (i == 0)
+            t->setText(3, 4, actPeriod(page));
+        const double gross = grossOf(l);
+        t->setText(row, 1, l.s75p);
+        if (l.balls[0] * gross > 0)
+            t->setNumber(row, 2, l.balls[0] * gross);
+        if (l.balls[1] * gross > 0)
+            t->setNumber(row, 3, l.balls[1] * gross);
+        t->setNumber(row, 4, l.kolc_predm * gross);
+        t->setText(row, 5, numberText(l.cena_predm));
+        t->setText(row, 6, numberText(l.sum_predm));
+        received += l.balls[0] * gross;
+        returned += l.balls[1] * gross;
+        units += l.kolc_predm * gross;
+        charge += l.sum_predm;
+    });
+    t->setNumber(last + 1, 2, received);
+    t->setNumber(last + 1, 3, returned);
+    t->setNumber(last + 1, 4, units);
+    t->setNumber(last + 1, 6, charge);
+    t->setText(last + 3, 1, QStringLiteral("Итого к оплате: "));
+    t->setText(last + 4, 1, u' ' + amountDue(charge, 0));
+    return finish(*t, s, QStringLiteral("Акт выполненных работ (краткий)"), h, 2);
+}
+
+// ---- waybills --------------------------------------------------------------
+
+QString dateParts(const QDate &date, int part)
+{
+    static const QStringList months{QStringLiteral("января"), QStringLiteral("февраля"), QStringLiteral("марта"),
+                                    QStringLiteral("апреля"), QStringLiteral("мая"),     QStringLiteral("июня"),
+                                    QStringLiteral("июля"),   QStringLiteral("августа"), QStringLiteral("сентября"),
+                                    QStringLiteral("октября"), QStringLiteral("ноября"), QStringLiteral("декабря")};
+    if (!date.isValid())
+        return QString();
+    switch (part) {
+    case 0: return QString::number(date.day()) + u' ';
+    case 1: return months[date.month() - 1] + u' ';
+    default: return QString::number(date.year()) + u' ';
+    }
+}
+
+void writeDate(XlsxTemplate &t, int row, const QList<int> &columns, const QDate &date)
+{
+    for (int i = 0; i < 3; ++i)
+        t.setText(row, columns[i], dateParts(date, i));
+}
+
+QString printWaybill(const EntryPage &page, mrl::db::Database db, const PrintSettings &s, bool twoSheets)
+{
+    const PageModel first = twoSheets ? PageModel{590, 222, 221, 16, 17} : PageModel{1590, 147, 297, 16, 17};
+    const PageModel second{650, 224, 306, 25, 26};
+    auto t = openTemplate(s, twoSheets ? QStringLiteral("forma_1t_ks.xlt") : QStringLiteral("forma_1t_ks_3.xlt"),
+                          {first.headerRow, first.firstLineRow}, twoSheets ? 2 : 1);
+    const EntryHeader &h = page.header;
+    const double coefficient = StorageGrossCoefficient(db, s.warehouse, h.depositorCode, h.date);
+    const Driver driver = readDriver(db, h.driverId);
+    const auto [mo1, mo2] = SplitPersonField(h.responsible);
+    t->setText(10, 22, RequisitesLine(h.consigneeName, ReadPartyRequisites(db, h.consigneeCode)));
+    t->setText(12, 22, RequisitesLine(h.depositorName, ReadPartyRequisites(db, h.depositorCode)));
+    t->setText(8, 22, RequisitesLine(h.keeperName, ReadPartyRequisites(db, h.keeperCode)));
+    t->setText(6, 169, h.number);
+    t->setText(7, 169, DateText(h.date));
+    t->setText(26, 103, h.basis);
+    t->setText(28, 115, h.through);
+    t->setText(32, 20, mo1);
+    t->setText(35, 23, mo1);
+    t->setText(32, 39, mo2);
+    t->setText(35, 57, mo2);
+    writeDate(*t, 39, {57, 65, 85}, h.date);
+    t->setText(29, 132, QStringLiteral("водитель"));
+    t->setText(29, 158, driver.fio);
+    double quantity = 0, places = 0, sum = 0;
+    LineRun run{first, PageEnd::Plain};
+    run.write = [&](int row, int i) {
+        const EntryLine &l = page.goods[i];
+        t->setNumber(row, 1, i + 1);
+        t->setText(row, 45, numberText(l.kolc_predm));
+        t->setNumber(row, 57, l.cena_predm);
+        t->setText(row, 73, l.nametovar);
+        t->setText(row, 112, l.edin_izmer);
+        t->setText(row, 134, numberText(l.balls[0]));
+        t->setNumber(row, 145, l.kolc_predm);
+        t->setNumber(row, 159, l.sum_predm);
+        t->setText(row, 170, l.os_otm);
+        quantity += l.kolc_predm;
+        places += l.balls[0];
+        sum += l.sum_predm;
+    };
+    const int lines = int(page.goods.size());
+    const int last = runLines(*t, run, lines);
+    const QString count = CountInWords(QString::number(lines));
+    t->setText(last + 2, 15, count);
+    t->setText(last + 4, 25, count);
+    t->setText(last + 4, 76, MassInWords(quantity));
+    t->setNumber(last + 3, 123, quantity);
+    t->setText(last + 6, 76, MassInWords(quantity * coefficient));
+    t->setNumber(last + 5, 123, quantity * coefficient);
+    t->setText(last + 6, 15, CountInWords(QString::number(std::llround(std::trunc(places)))));
+    t->setText(last + 11, 19, SumInWords(tenThousandths(sum)));
+    if (twoSheets) {
+        t->selectSheet(2);
+        writeDate(*t, 4, {24, 30, 49}, h.date);
+        t->setText(9, 24, RequisitesLine(h.depositorName, ReadPartyRequisites(db, h.depositorCode)));
+        t->setText(3, 172, h.number);
+        t->setText(29, 17, MassInWords(quantity * coefficient));
+        t->setText(7, 14, driver.car);
+        t->setText(7, 113, driver.carNumber);
+        t->setText(11, 12, driver.fio);
+        t->setText(36, 27, driver.fio);
+        t->setText(18, 81, driver.trailer);
+        t->setText(18, 129, driver.trailerNumber);
+        t->setText(16, 98, readDirection(db, h.directionId));
+        t->setText(31, 34, mo2);
+        t->setNumber(27, 177, quantity * coefficient);
+        if (!page.goods.isEmpty())
+            t->setText(26, 107, page.goods.first().os_otm);
+        LineRun transport{second, PageEnd::Inserted};
+        transport.write = [&](int row, int i) {
+            const EntryLine &l = page.goods[i];
+            t->setNumber(row, 1, i + 1);
+            t->setText(row, 4, l.nametovar);
+            t->setText(row, 91, numberText(l.balls[0]));
+            t->setNumber(row, 177, l.kolc_predm * coefficient);
+        };
+        runLines(*t, transport, lines);
+        t->clearContents(1, 1);
+        t->selectSheet(1);
+    }
+    return finish(*t, s, twoSheets ? QStringLiteral("ТТН") : QStringLiteral("ТТН (1 лист)"), h);
+}
+
 } // namespace
+
+QString MassInWords(double tonnes)
+{
+    const double value = std::fabs(tonnes);
+    std::int64_t whole = std::int64_t(std::floor(value));
+    std::int64_t thousandths = std::llround((value - double(whole)) * 1000);
+    if (thousandths >= 1000) {
+        ++whole;
+        thousandths -= 1000;
+    }
+    return CountInWords(QString::number(whole)) + QStringLiteral(" тонн  ") +
+           CountInWords(thousandths == 0 ? QStringLiteral("0") : QStringLiteral("%1").arg(thousandths, 3, 10, QChar(u'0')));
+}
 
 QList<PrintMenuItem> PrintMenu(int page)
 {
@@ -372,7 +631,7 @@ QList<PrintMenuItem> PrintMenu(int page)
     }
 }
 
-PrintSettings ReadPrintSettings(const QString &iniPath, const QString &programDir, const QString &warehouseName)
+PrintSettings ReadPrintSettings(const QString &iniPath, const QString &programDir, int warehouse, const QString &warehouseName)
 {
     const mrl::IniFile ini(iniPath);
     PrintSettings s;
@@ -383,6 +642,7 @@ PrintSettings ReadPrintSettings(const QString &iniPath, const QString &programDi
     s.vatRate = ini.readFloat(QStringLiteral("Print"), QStringLiteral("VatRate"), 20);
     if (!std::isfinite(s.vatRate) || s.vatRate < 0 || s.vatRate > 100)
         s.vatRate = 20;
+    s.warehouse = warehouse;
     s.warehouseName = warehouseName;
     return s;
 }
@@ -431,6 +691,12 @@ QString PrintDocumentForm(const QString &item, const EntryPage &page, mrl::db::D
         return printStorageReceipt(page, db, s);
     if (item == QLatin1String("MX3"))
         return printMx3(page, db, s);
+    if (item == QLatin1String("AKT_ROU"))
+        return printFullAct(page, s);
+    if (item == QLatin1String("AKT_ROU_KR"))
+        return printShortAct(page, s);
+    if (item == QLatin1String("TTN") || item == QLatin1String("TTN_3"))
+        return printWaybill(page, db, s, item == QLatin1String("TTN"));
     throw mrl::Error(QStringLiteral("Нет печатной формы \"%1\"").arg(item));
 }
 

@@ -3,7 +3,7 @@
 // "Шаблоны" with what the window's page holds (saved or not) and writes a
 // new .xlsx into the output folder for the desktop's spreadsheet program.
 //
-//   const PrintSettings s = ReadPrintSettings(state.iniPath, programDir, state.warehouseName);
+//   const PrintSettings s = ReadPrintSettings(state.iniPath, programDir, state.warehouse, state.warehouseName);
 //   for (const PrintMenuItem &item : PrintMenu(page)) ...;
 //   const QString written = PrintDocumentForm(QStringLiteral("MX1"), model.Page(AcceptPage), db, s);
 //
@@ -36,11 +36,13 @@ struct PrintSettings {
     QString templatesDir; // "Шаблоны" beside the program
     QString outputDir;    // [Print] OutputDir of pmx_sclad.ini
     double vatRate = 20;  // [Print] VatRate, per cent
+    int warehouse = 0;
     QString warehouseName;
 };
 // The settings from pmx_sclad.ini; without the keys the books go into
 // "Формы" beside the settings file (the user's own folder) and the rate is 20 %.
-PrintSettings ReadPrintSettings(const QString &iniPath, const QString &programDir, const QString &warehouseName);
+PrintSettings ReadPrintSettings(const QString &iniPath, const QString &programDir, int warehouse,
+                                const QString &warehouseName);
 
 // A party's address and phones from _PARTNER (all empty without its row).
 struct PartyRequisites {
@@ -61,6 +63,10 @@ struct PageModel {
     double H, h0, f;
     int headerRow, firstLineRow;
 };
+
+// A mass in tonnes in words: the whole tonnes, " тонн  ", the thousandths
+// (the words of 0 for none): 2.5 gives "два  тонн  пятьсот ".
+QString MassInWords(double tonnes);
 
 // The form named Item (a PrintMenu name) of Page, written; its path.
 QString PrintDocumentForm(const QString &item, const EntryPage &page, mrl::db::Database db, const PrintSettings &s);

@@ -3,6 +3,7 @@
 // openpyxl where it is installed), the page model's breaks, sums and
 // captions, and templates that cannot serve, which write nothing.
 
+#include "stockmini/model/CommonRoutines.h"
 #include "stockmini/model/PrintedForms.h"
 #include "stockmini/model/tests/CustodyDb.h"
 
@@ -98,6 +99,7 @@ protected:
         ASSERT_TRUE(out.isValid());
         settings.templatesDir = templatesDir();
         settings.outputDir = out.filePath(QStringLiteral("Формы"));
+        settings.warehouse = w;
         settings.warehouseName = QStringLiteral("Склад ответственного хранения");
         for (const auto &[code, name, address, phone, phone2, fax] :
              {std::tuple{"СКЛАД", "ООО \"Склад\"", "г. Тверь, ул. Складская, 1", "22-33-44", "", "22-33-45"},
@@ -106,6 +108,11 @@ protected:
                       " VALUES (:n, :m, :a, :t1, :t2, :f)",
                       {{"n", code}, {"m", name}, {"a", address}, {"t1", phone}, {"t2", phone2}, {"f", fax}});
         db().exec("INSERT INTO EDIN_IZM (SIGNIFIC, FULLNAME, CODE) VALUES ('шт', 'штука', '796')");
+        // AB's storage tariff carries a gross coefficient; others have none.
+        db().exec("INSERT INTO SCL_PRIC (COD_ARTIC, ID_SCLAD, N_USER, DATE_PRICE, RUB_PRICE, RUB_PRICE2, VALT_PRICE,"
+                  " COEF_PRICE, CONTRACT) VALUES ('ЕДИНХРАНЕНИЯ', :w, 'AB', :d, 40, 0, 0, 1.25, 'сутки')",
+                  {{"w", w}, {"d", QDate(2024, 1, 1)}});
+        db().exec("INSERT INTO BIL_NAPR (ID, NAPR) VALUES (3, 'Тверь - Москва')");
         db().exec("INSERT INTO BIL_VOD (ID, FIO, M_AVTO, N_AVTO, M_PRICEP, N_PRICEP)"
                   " VALUES (7, 'Петров П.П.', 'КАМАЗ', 'А123ВС69', 'НЕФАЗ', 'АВ1234')");
     }
@@ -126,6 +133,9 @@ protected:
         h.passport = QStringLiteral("паспорт 2801 123456");
         h.responsible = QStringLiteral("Иванов И.И.:кладовщик");
         h.driverId = QStringLiteral("7");
+        h.directionId = QStringLiteral("3");
+        h.consigneeName = QStringLiteral("ООО \"Склад\"");
+        h.consigneeCode = QStringLiteral("СКЛАД");
         return h;
     }
 
@@ -139,6 +149,8 @@ protected:
         l.cena_predm = 10;
         l.sum_predm = l.kolc_predm * 10;
         l.ves_edinic = 2;
+        l.balls[0] = i;
+        l.os_otm = QStringLiteral("20 °C");
         return l;
     }
 
@@ -151,9 +163,61 @@ protected:
         return p;
     }
 
+    // An act of AB over three days: the main lot each day, the second lot on
+    // the second; one-time services on the second and third day and one
+    // before the first.
+    static EntryPage actPage()
+    {
+        EntryPage p;
+        p.header = header();
+        p.header.date = QDate(2024, 3, 3);
+        auto storage = [&p](const char *day, const char *lot, double balance, double gross, double received,
+                            double returned) {
+            EntryLine l;
+            l.name_predm = QStringLiteral("ЕДИНХРАНЕНИЯ");
+            l.s75p = QString::fromLatin1(day);
+            l.partia = QString::fromUtf8(lot);
+            l.kolc_predm = balance;
+            l.netto_brutto = gross;
+            l.cena_predm = 40;
+            l.sum_predm = RoundToStep(100, balance * (gross > 0 ? gross : 1) * 40);
+            l.balls = {received, returned, 0, 0};
+            p.storage << l;
+        };
+        storage("01.03.2024", "AB", 10, 1.2, 10, 0);
+        storage("02.03.2024", "AB", 6, 0, 0, 4);
+        storage("02.03.2024", "AB/2", 3, 0, 3, 0);
+        storage("03.03.2024", "AB", 6, 0, 0, 0);
+        auto service = [&p](const char *day, const char *code, double quantity, double sum) {
+            EntryLine l;
+            l.s75p = QString::fromLatin1(day);
+            l.name_predm = QString::fromUtf8(code);
+            l.kolc_predm = quantity;
+            l.sum_predm = sum;
+            p.services << l;
+        };
+        service("02.03.2024", "ОБМОТКА", 3, 30);
+        service("02.03.2024", " обмотка ", 2, 20);
+        service("02.03.2024", "ВОЗВРАТ_ТОВАРА", 4, 200);
+        service("03.03.2024", "76", 1, 15.5);
+        service("03.03.2024", "НЕТ_В_ТАБЛИЦЕ", 1, 7);
+        service("29.02.2024", "ПРИЕМ_ТОВАРА", 10, 500);
+        return p;
+    }
+
     QString print(const QString &form, const EntryPage &page)
     {
         return PrintDocumentForm(form, page, db(), settings);
+    }
+
+    // The form's cells as testing/golden/<Golden>/cells.txt holds them.
+    void expectGolden(const char *form, const char *golden, const EntryPage &page)
+    {
+        const QString path = print(QString::fromLatin1(form), page);
+        EXPECT_TRUE(marel::testing::MatchesGolden(QString::fromLatin1(golden), QStringLiteral("cells.txt"),
+                                                  dumpBook(path).toUtf8()))
+            << form;
+        expectOpenpyxlAgrees(path);
     }
 };
 
@@ -198,13 +262,101 @@ TEST_P(PrintedFormsTest, GoodsFormsFillTheirCells)
         const char *form, *golden;
         const EntryPage &page;
     } cases[] = {{"MX1", "stockmini-mx1", accept}, {"SCL_KVIT", "stockmini-sk", accept}, {"MX3", "stockmini-mx3", ret}};
-    for (const auto &c : cases) {
-        const QString path = print(QString::fromLatin1(c.form), c.page);
-        EXPECT_TRUE(marel::testing::MatchesGolden(QString::fromLatin1(c.golden), QStringLiteral("cells.txt"),
-                                                  dumpBook(path).toUtf8()))
-            << c.form;
-        expectOpenpyxlAgrees(path);
+    for (const auto &c : cases)
+        expectGolden(c.form, c.golden, c.page);
+}
+
+TEST_P(PrintedFormsTest, ActsAndWaybillsFillTheirCells)
+{
+    const EntryPage act = actPage();
+    EntryPage ret = goodsPage(3);
+    ret.goods[2].kolc_predm = 0.25;
+    const struct {
+        const char *form, *golden;
+        const EntryPage &page;
+    } cases[] = {{"AKT_ROU", "stockmini-akt-rou", act},
+                 {"AKT_ROU_KR", "stockmini-akt-rou-kr", act},
+                 {"TTN", "stockmini-ttn", ret},
+                 {"TTN_3", "stockmini-ttn-3", ret}};
+    for (const auto &c : cases)
+        expectGolden(c.form, c.golden, c.page);
+}
+
+TEST_P(PrintedFormsTest, TheFullActsTotalsAreItsColumnsSums)
+{
+    XlsxTemplate t(print(QStringLiteral("AKT_ROU"), actPage()));
+    const int first = 8, last = 11, totals = 12;
+    ASSERT_EQ(t.text(totals, 1), QStringLiteral("Итого"));
+    for (int c = 2; c <= 47; ++c) {
+        if (c == 7)
+            continue;
+        double sum = 0;
+        for (int r = first; r <= last; ++r)
+            sum += t.text(r, c).toDouble();
+        EXPECT_NEAR(t.value(totals, c).toDouble(), sum, 1e-9) << c;
     }
+    // 1.2 × 10 units; the two wrappings of the second day in one pair; the
+    // second lot's line and the service before the first day count nothing.
+    EXPECT_EQ(t.text(8, 6), QStringLiteral("12"));
+    EXPECT_EQ(t.text(9, 43), QStringLiteral("5"));
+    EXPECT_EQ(t.text(9, 44), QStringLiteral("50"));
+    EXPECT_EQ(t.text(9, 47), QStringLiteral("250"));
+    EXPECT_EQ(t.text(10, 47), QString());
+    EXPECT_EQ(t.text(11, 45), QStringLiteral("1"));
+    EXPECT_EQ(t.text(totals, 9), QStringLiteral("0"));
+    const double storage = 480 + 240 + 120 + 240, services = 250 + 22.5;
+    EXPECT_EQ(t.value(totals, 8).toDouble(), storage);
+    EXPECT_EQ(t.value(totals, 47).toDouble(), services);
+    EXPECT_EQ(t.text(totals + 2, 1), QStringLiteral("Итого к оплате: ") + SumInWords(std::int64_t(storage + services) * 10000 + 5000) +
+                                         QStringLiteral("  (1352.50 руб.)"));
+    EXPECT_EQ(t.text(3, 9), QStringLiteral("№ 12    с 01.03.2024 по 03.03.2024"));
+}
+
+TEST(MassInWordsTest, WholeTonnesAndThousandths)
+{
+    EXPECT_EQ(MassInWords(2.5), CountInWords(QStringLiteral("2")) + QStringLiteral(" тонн  ") + CountInWords(QStringLiteral("500")));
+    EXPECT_EQ(MassInWords(2), CountInWords(QStringLiteral("2")) + QStringLiteral(" тонн  ") + CountInWords(QStringLiteral("0")));
+    EXPECT_EQ(MassInWords(0.0995), CountInWords(QStringLiteral("0")) + QStringLiteral(" тонн  ") + CountInWords(QStringLiteral("100")));
+    EXPECT_EQ(MassInWords(1.9996), CountInWords(QStringLiteral("2")) + QStringLiteral(" тонн  ") + CountInWords(QStringLiteral("0")));
+}
+
+TEST_P(PrintedFormsTest, WaybillMassesTakeTheDepositorsGrossCoefficient)
+{
+    EntryPage ret = goodsPage(2); // 1.5 + 2.5 t
+    for (const auto &[depositor, coefficient] : {std::pair{"AB", 1.25}, std::pair{"НЕТ", 1.0}}) {
+        ret.header.depositorCode = QString::fromUtf8(depositor);
+        XlsxTemplate t(print(QStringLiteral("TTN"), ret));
+        const int last = 18;
+        EXPECT_EQ(t.value(last + 3, 123).toDouble(), 4);
+        EXPECT_EQ(t.value(last + 5, 123).toDouble(), 4 * coefficient) << depositor;
+        EXPECT_EQ(t.text(last + 6, 76), MassInWords(4 * coefficient));
+        t.selectSheet(2);
+        EXPECT_EQ(t.value(28, 177).toDouble(), 4 * coefficient);
+        EXPECT_EQ(t.value(27, 177).toDouble(), 2.5 * coefficient);
+        EXPECT_EQ(t.text(16, 98), QStringLiteral("Тверь - Москва"));
+    }
+}
+
+TEST_P(PrintedFormsTest, WaybillsEndPagesOnBothSheets)
+{
+    // Rows of 13 points. Sheet 1: past 590 - 222 - 221 = 147 at the 12th
+    // line, the page ends at the 29th, past 590 - 222 = 368; sheet 2 at the
+    // 33rd, past 650 - 224 = 426.
+    const EntryPage ret = goodsPage(35);
+    XlsxTemplate t(print(QStringLiteral("TTN"), ret));
+    ASSERT_EQ(t.rowBreaks().size(), 1);
+    const int b = t.rowBreaks().first();
+    EXPECT_EQ(t.text(b, 73), QStringLiteral("Наименование продукции, товара"));
+    EXPECT_EQ(t.text(b + 1, 73), QStringLiteral("Товар 29"));
+    EXPECT_EQ(t.text(b - 2, 73), QStringLiteral("Товар 28"));
+    t.selectSheet(2);
+    ASSERT_EQ(t.rowBreaks().size(), 1);
+    const int b2 = t.rowBreaks().first();
+    EXPECT_EQ(t.text(b2, 4), QStringLiteral("Наименование груза"));
+    EXPECT_EQ(t.text(b2 + 1, 4), QStringLiteral("Товар 33"));
+    EXPECT_EQ(t.text(b2 - 2, 4), QStringLiteral("Товар 32"));
+    // The one-sheet layout's taller page holds them all.
+    EXPECT_TRUE(XlsxTemplate(print(QStringLiteral("TTN_3"), ret)).rowBreaks().isEmpty());
 }
 
 TEST_P(PrintedFormsTest, Mx1PageEndsFollowThePageModel)
