@@ -178,6 +178,11 @@ struct Writer {
                 worksheet_set_landscape(sheet);
             } else if (head == QLatin1String("fitwidth")) {
                 worksheet_fit_to_pages(sheet, 1, 0);
+            } else if (head == QLatin1String("scale") && words.size() == 2) {
+                const int scale = words[1].toInt();
+                if (scale < 10 || scale > 400)
+                    fault(QStringLiteral("масштаб \"%1\"").arg(words[1]));
+                worksheet_set_print_scale(sheet, uint16_t(scale));
             } else {
                 fault(QStringLiteral("непонятная строка"));
             }

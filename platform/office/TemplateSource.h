@@ -10,7 +10,8 @@
 //   width A:S 4.5              column widths in characters (one column or a span)
 //   height 1:40 12.75          row heights in points (one row or a span)
 //   break 41                   a page starts at row 41
-//   landscape | fitwidth       page set-up
+//   landscape | fitwidth       page set-up (fitting the width ignores the
+//   scale 80                   manual page breaks; a scale keeps them)
 //   B10:S10 FLAGS | TEXT       a cell, or a merged range, with its text; FLAGS
 //                              among b (bold), i, c (centre), r (right), wrap,
 //                              box (thin border), under (bottom border), top,
