@@ -14,6 +14,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 namespace mrl::office {
@@ -53,29 +54,58 @@ bool parseCellName(QStringView ref, int &row, int &column)
     return i == ref.size() && row > 0 && row <= kMaxRows && column <= kMaxColumns;
 }
 
-QString xmlEscaped(QStringView text, bool attribute)
+void appendEscaped(QString &out, QStringView text, bool attribute)
 {
-    QString out;
-    out.reserve(text.size());
-    for (QChar ch : text) {
-        switch (ch.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
+    qsizetype plain = 0; // the run of characters that need nothing
+    auto flush = [&](qsizetype i) {
+        if (i > plain)
+            out += text.mid(plain, i - plain);
+        plain = i + 1;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        switch (ch) {
+        case u'&': flush(i); out += QLatin1String("&amp;"); break;
+        case u'<': flush(i); out += QLatin1String("&lt;"); break;
+        case u'>': flush(i); out += QLatin1String("&gt;"); break;
         case u'"':
             if (attribute) {
+                flush(i);
                 out += QLatin1String("&quot;");
-                break;
             }
-            out += ch;
             break;
         default:
             // XML 1.0 holds no other control characters.
-            if (ch.unicode() >= 0x20 || ch == u'\t' || ch == u'\n' || ch == u'\r')
-                out += ch;
+            if (ch < 0x20 && ch != u'\t' && ch != u'\n' && ch != u'\r')
+                flush(i);
         }
     }
+    flush(text.size());
+}
+
+QString xmlEscaped(QStringView text, bool attribute)
+{
+    QString out;
+    appendEscaped(out, text, attribute);
     return out;
+}
+
+void appendInt(QString &out, long long value)
+{
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out += QLatin1StringView(buffer, end - buffer);
+}
+
+void appendCellName(QString &out, int row, int column)
+{
+    char buffer[32];
+    char *p = buffer + 8;
+    char *start = p;
+    for (int c = column; c > 0; c = (c - 1) / 26)
+        *--start = char('A' + (c - 1) % 26);
+    const auto end = std::to_chars(p, buffer + sizeof buffer, row).ptr;
+    out += QLatin1StringView(start, end - start);
 }
 
 } // namespace
@@ -93,10 +123,13 @@ struct Cell {
 
 struct Row {
     QMap<int, Cell> cells;
+    // Merged ranges within the row (first and last column): they move and
+    // copy with it.
+    QList<std::pair<int, int>> merges;
     QList<std::pair<QString, QString>> attributes; // other than r, spans, ht, customHeight
     double height = -1;
     bool customHeight = false;
-    bool isEmpty() const { return cells.isEmpty() && attributes.isEmpty() && height < 0; }
+    bool isEmpty() const { return cells.isEmpty() && merges.isEmpty() && attributes.isEmpty() && height < 0; }
 };
 
 struct Chunk {
@@ -110,8 +143,9 @@ struct Sheet {
     bool touched = false;
     QString head; // up to <sheetData>
     QList<Chunk> tail;
-    std::vector<Row> rows; // index = row - 1
-    QList<CellRange> merges;
+    std::vector<Row> rows;  // index = row - 1
+    QList<CellRange> merges; // those over several rows
+    bool formulas = false;   // any formula cell (inserting rows moves their references)
     QList<int> breaks; // rows starting a page
     double defaultHeight = 15;
 };
@@ -280,6 +314,7 @@ private:
         }
         if (!cell.formula.isEmpty() || !cell.formulaAttributes.isEmpty()) {
             cell.kind = Cell::FormulaText;
+            m_sheet.formulas = true;
         } else if (type == QLatin1String("s")) {
             cell.kind = v.isEmpty() ? Cell::Blank : Cell::Shared;
             cell.value = v.trimmed();
@@ -351,7 +386,10 @@ private:
             !parseCellName(ref.mid(colon + 1), range.lastRow, range.lastColumn) || range.lastRow < range.firstRow ||
             range.lastColumn < range.firstColumn)
             damaged();
-        m_sheet.merges.append(range);
+        if (range.firstRow == range.lastRow)
+            rowAt(range.firstRow).merges.append({range.firstColumn, range.lastColumn});
+        else
+            m_sheet.merges.append(range);
     }
 
     Row &rowAt(int row)
@@ -667,6 +705,8 @@ void XlsxTemplate::insertRows(int row, int count)
     for (int &b : s.breaks)
         if (b >= row)
             b += count;
+    if (!s.formulas)
+        return;
     for (Row &r : s.rows)
         for (Cell &c : r.cells)
             if (c.kind == Cell::FormulaText)
@@ -679,10 +719,6 @@ void XlsxTemplate::insertRowCopy(int source, int row)
         throw Error(QStringLiteral("Строка %1 вне листа").arg(source));
     const Row *src = d->rowIf(source);
     const Row copy = src ? *src : Row();
-    QList<CellRange> merges;
-    for (const CellRange &m : d->sheet().merges)
-        if (m.firstRow == source && m.lastRow == source)
-            merges.append(m);
     insertRows(row, 1);
     Row &target = d->row(row);
     target = copy;
@@ -692,10 +728,6 @@ void XlsxTemplate::insertRowCopy(int source, int row)
     for (Cell &c : target.cells)
         if (c.kind == Cell::FormulaText)
             c.formula = shiftFormula(shiftFormula(c.formula, row, 1), 1, row - moved, true);
-    for (CellRange m : merges) {
-        m.firstRow = m.lastRow = row;
-        d->sheet().merges.append(m);
-    }
 }
 
 void XlsxTemplate::clearRowContents(int row)
@@ -795,7 +827,15 @@ void XlsxTemplate::addRowBreak(int row)
 }
 
 QList<int> XlsxTemplate::rowBreaks() const { return d->sheet().breaks; }
-QList<CellRange> XlsxTemplate::merges() const { return d->sheet().merges; }
+QList<CellRange> XlsxTemplate::merges() const
+{
+    QList<CellRange> out = d->sheet().merges;
+    const std::vector<Row> &rows = d->sheet().rows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (const auto &[first, last] : rows[i].merges)
+            out.append({int(i + 1), first, int(i + 1), last});
+    return out;
+}
 
 QByteArray XlsxTemplate::Impl::sheetXml(const Sheet &s) const
 {
@@ -807,48 +847,81 @@ QByteArray XlsxTemplate::Impl::sheetXml(const Sheet &s) const
         if (r.isEmpty())
             continue;
         const int rowNo = int(i + 1);
-        out += QLatin1String("<row r=\"") + QString::number(rowNo) + u'"';
-        if (r.height >= 0)
-            out += QLatin1String(" ht=\"") + QString::number(r.height, 'g', QLocale::FloatingPointShortest) + u'"';
+        out += QLatin1String("<row r=\"");
+        appendInt(out, rowNo);
+        out += u'"';
+        if (r.height >= 0) {
+            out += QLatin1String(" ht=\"");
+            out += QString::number(r.height, 'g', QLocale::FloatingPointShortest);
+            out += u'"';
+        }
         if (r.customHeight)
             out += QLatin1String(" customHeight=\"1\"");
-        for (const auto &[name, value] : r.attributes)
-            out += u' ' + name + QLatin1String("=\"") + xmlEscaped(value, true) + u'"';
+        for (const auto &[name, value] : r.attributes) {
+            out += u' ';
+            out += name;
+            out += QLatin1String("=\"");
+            appendEscaped(out, value, true);
+            out += u'"';
+        }
         out += u'>';
         for (auto it = r.cells.cbegin(); it != r.cells.cend(); ++it) {
             const Cell &c = *it;
-            out += QLatin1String("<c r=\"") + cellName(rowNo, it.key()) + u'"';
-            if (c.style >= 0)
-                out += QLatin1String(" s=\"") + QString::number(c.style) + u'"';
+            out += QLatin1String("<c r=\"");
+            appendCellName(out, rowNo, it.key());
+            out += u'"';
+            if (c.style >= 0) {
+                out += QLatin1String(" s=\"");
+                appendInt(out, c.style);
+                out += u'"';
+            }
             switch (c.kind) {
-            case Cell::Blank: out += QLatin1String("/>"); break;
-            case Cell::Number: out += QLatin1String("><v>") + c.value + QLatin1String("</v></c>"); break;
-            case Cell::Shared: out += QLatin1String(" t=\"s\"><v>") + c.value + QLatin1String("</v></c>"); break;
-            case Cell::Bool: out += QLatin1String(" t=\"b\"><v>") + c.value + QLatin1String("</v></c>"); break;
+            case Cell::Blank: out += QLatin1String("/>"); continue;
+            case Cell::Number: out += QLatin1String("><v>"); out += c.value; out += QLatin1String("</v>"); break;
+            case Cell::Shared: out += QLatin1String(" t=\"s\"><v>"); out += c.value; out += QLatin1String("</v>"); break;
+            case Cell::Bool: out += QLatin1String(" t=\"b\"><v>"); out += c.value; out += QLatin1String("</v>"); break;
             case Cell::Error:
-                out += QLatin1String(" t=\"e\"><v>") + xmlEscaped(c.value, false) + QLatin1String("</v></c>");
+                out += QLatin1String(" t=\"e\"><v>");
+                appendEscaped(out, c.value, false);
+                out += QLatin1String("</v>");
                 break;
             case Cell::Text:
-                out += QLatin1String(" t=\"inlineStr\"><is><t xml:space=\"preserve\">") + xmlEscaped(c.value, false) +
-                       QLatin1String("</t></is></c>");
+                out += QLatin1String(" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
+                appendEscaped(out, c.value, false);
+                out += QLatin1String("</t></is>");
                 break;
             case Cell::FormulaText:
                 // No cached result: rows may have moved under it; the
                 // workbook asks for a recalculation on opening.
-                out += QLatin1String("><f") + (c.formulaAttributes.isEmpty() ? QString() : u' ' + c.formulaAttributes) +
-                       u'>' + xmlEscaped(c.formula, false) + QLatin1String("</f></c>");
+                out += QLatin1String("><f");
+                if (!c.formulaAttributes.isEmpty()) {
+                    out += u' ';
+                    out += c.formulaAttributes;
+                }
+                out += u'>';
+                appendEscaped(out, c.formula, false);
+                out += QLatin1String("</f>");
                 break;
             }
+            out += QLatin1String("</c>");
         }
         out += QLatin1String("</row>");
     }
     out += QLatin1String("</sheetData>");
     QString merges, breaks;
-    if (!s.merges.isEmpty()) {
-        merges = QStringLiteral("<mergeCells count=\"%1\">").arg(s.merges.size());
+    qsizetype mergeCount = s.merges.size();
+    for (const Row &r : s.rows)
+        mergeCount += r.merges.size();
+    if (mergeCount > 0) {
+        merges = QStringLiteral("<mergeCells count=\"%1\">").arg(mergeCount);
+        auto add = [&merges](int r1, int c1, int r2, int c2) {
+            merges += QLatin1String("<mergeCell ref=\"") + cellName(r1, c1) + u':' + cellName(r2, c2) + QLatin1String("\"/>");
+        };
         for (const CellRange &m : s.merges)
-            merges += QStringLiteral("<mergeCell ref=\"%1:%2\"/>")
-                          .arg(cellName(m.firstRow, m.firstColumn), cellName(m.lastRow, m.lastColumn));
+            add(m.firstRow, m.firstColumn, m.lastRow, m.lastColumn);
+        for (std::size_t i = 0; i < s.rows.size(); ++i)
+            for (const auto &[first, last] : s.rows[i].merges)
+                add(int(i + 1), first, int(i + 1), last);
         merges += QLatin1String("</mergeCells>");
     }
     if (!s.breaks.isEmpty()) {
@@ -948,7 +1021,9 @@ QString writeBeside(const QString &target, const QList<std::pair<QString, QByteA
     const QString temp = target + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128).left(8) +
                          QStringLiteral(".part");
     try {
-        ZipPackage(temp, parts);
+        // The spreadsheet programs' own level: the smallest costs several
+        // times the time for a few per cent.
+        ZipPackage(temp, parts, 6);
     } catch (const Error &e) {
         QFile::remove(temp);
         throw Error(QStringLiteral("Не удалось записать книгу \"%1\": %2").arg(QDir::toNativeSeparators(target), e.message()));
