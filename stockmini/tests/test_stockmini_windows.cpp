@@ -339,6 +339,33 @@ TEST_P(StockminiWindowsTest, TheRegisterByTabFilterAndArchive)
     state.db = mrl::db::Database();
 }
 
+TEST_P(StockminiWindowsTest, TheMovementStatementWantsAPeriodAndOpensItsBook)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, TIP_TOVR, EDIN_IZMER, NACH_KOLCH)"
+              " VALUES ('A1', :w, 'Бумага', 'ТОВАР', 'шт', 5)",
+              {{"w", state.warehouse}});
+    QStringList opened;
+    tvrx::SetOpenDocumentHook([&opened](const QString &path) {
+        opened << path;
+        return true;
+    });
+    TFmain main(state);
+    QAction *statement = main.Action("Отчеты", "О движении товарно-материальных ценностей (МХ-20а)");
+    ASSERT_TRUE(statement->isEnabled());
+    statement->trigger();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Установите отбор по дате.");
+    EXPECT_TRUE(opened.isEmpty());
+    SetRange(state.filter, {2024, 3, 1}, {2024, 3, 31});
+    statement->trigger();
+    tvrx::SetOpenDocumentHook({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QFileInfo(opened.first()).fileName(), "МХ-20а 01.03.2024-31.03.2024.xlsx");
+    EXPECT_EQ(mrl::office::XlsxTemplate(opened.first()).text(16, 12), "Бумага");
+    state.db = mrl::db::Database();
+}
+
 TEST_P(StockminiWindowsTest, TheOrganisationsByTypeChosenForTheFilter)
 {
     state.db = db();
