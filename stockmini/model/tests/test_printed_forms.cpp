@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -415,6 +417,31 @@ TEST_P(PrintedFormsTest, AStorageReceiptOfThreePagesCountsTwoAddedSheets)
     for (int b : breaks)
         pages += t.value(b - 1, 3).toDouble();
     EXPECT_DOUBLE_EQ(pages, t.value(last + 2, 3).toDouble());
+}
+
+TEST_P(PrintedFormsTest, LibreOfficePrintsTheReceiptsPagesWhereTheyEnd)
+{
+    if (mrl::officetest::officeProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    if (isPostgres())
+        GTEST_SKIP() << "the book is the same on both engines";
+    const QString book = print(QStringLiteral("SCL_KVIT"), goodsPage(110));
+    const QString pdf = mrl::officetest::officeConvert(book, QStringLiteral("pdf"), out.path(), out.filePath(QStringLiteral("lo")));
+    ASSERT_FALSE(pdf.isEmpty());
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 3);
+    for (int sheet = 1; sheet <= 2; ++sheet) {
+        const QString page = pages[sheet];
+        EXPECT_TRUE(page.contains(QStringLiteral("Добавочный лист № %1").arg(sheet))) << sheet;
+        EXPECT_TRUE(page.contains(QStringLiteral("Наименование товара"))) << sheet;
+        EXPECT_TRUE(pages[sheet - 1].contains(QStringLiteral("Итого по листу"))) << sheet;
+    }
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Товар 41")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("Товар 42")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Всего")));
 }
 
 TEST_P(PrintedFormsTest, TemplatesThatCannotServeWriteNothing)
