@@ -41,7 +41,7 @@ const QList<MenuItem> &MainMenu()
         // the period items follow, made below
         {filter, {}, QStringLiteral("Организации"), C::OrgFilter},
         {filter, {}, QStringLiteral("Снять отбор по организации"), C::OrgFilterClear},
-        {reports, {}, QStringLiteral("О движении товарно-материальных ценностей (МХ-20а)")},
+        {reports, {}, QStringLiteral("О движении товарно-материальных ценностей (МХ-20а)"), C::Mx20a},
         {reports, {}, QStringLiteral("Остатки товаров (общий)")},
         {reports, {}, QStringLiteral("Остатки товаров (детальный)")},
         {reports, {}, QStringLiteral("Отчет по ТТН"), C::Later, true},

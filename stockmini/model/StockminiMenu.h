@@ -29,6 +29,7 @@ enum class MenuCommand {
     PeriodRange,
     PeriodClear,    // "Снять отбор по дате"
     OrgFilterClear, // "Снять отбор по организации"
+    Mx20a,          // "Отчеты" > the МХ-20а statement
     Cascade,
     Arrange,
     Exit,
