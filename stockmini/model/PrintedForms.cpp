@@ -639,9 +639,9 @@ PrintSettings ReadPrintSettings(const QString &iniPath, const QString &programDi
     s.outputDir = ini.readString(QStringLiteral("Print"), QStringLiteral("OutputDir"), QString()).trimmed();
     if (s.outputDir.isEmpty())
         s.outputDir = QFileInfo(iniPath).absoluteDir().filePath(QStringLiteral("Формы"));
-    s.vatRate = ini.readFloat(QStringLiteral("Print"), QStringLiteral("VatRate"), 20);
+    s.vatRate = ini.readFloat(QStringLiteral("Print"), QStringLiteral("VatRate"), 22);
     if (!std::isfinite(s.vatRate) || s.vatRate < 0 || s.vatRate > 100)
-        s.vatRate = 20;
+        s.vatRate = 22;
     s.warehouse = warehouse;
     s.warehouseName = warehouseName;
     return s;

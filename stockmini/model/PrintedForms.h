@@ -35,7 +35,7 @@ QList<PrintMenuItem> PrintMenu(int page);
 struct PrintSettings {
     QString templatesDir; // "Шаблоны" beside the program
     QString outputDir;    // [Print] OutputDir of pmx_sclad.ini
-    double vatRate = 20;  // [Print] VatRate, per cent
+    double vatRate = 22;  // [Print] VatRate, per cent: the rate in force since 2026
     int warehouse = 0;
     QString warehouseName;
 };
