@@ -14,7 +14,9 @@
 
 #include <functional>
 
+class QAction;
 class QLabel;
+class QToolBar;
 class QTabBar;
 class QTabWidget;
 class QTreeWidget;
@@ -23,10 +25,14 @@ class QTreeWidgetItem;
 namespace mrl::ui {
 class DataGrid;
 }
+namespace mrl::data {
+class Field;
+}
 
 namespace crm {
 
 class TfOrganizEdit;
+class TOrganizCompactCard;
 class TOrganizPage;
 
 // The detail pages by their number (the order of the tabs and of a jump to
@@ -107,6 +113,20 @@ public:
     // the current row (Ask false: no questions, the rename to NewCode).
     void DeleteCurrent(bool ask = true);
     void RenameCurrent(const QString &newCode = {}, bool ask = true);
+    // "Показывать всю информацию  по организации": the detail pages below
+    // the register; switched on, the compact card goes.
+    void SetShowAll(bool on);
+    bool ShowAll() const { return m_showAll; }
+    // "Подробно": the compact card of the current row docked at the bottom,
+    // refused (and the button released) while the detail pages are shown.
+    void ToggleCompactCard();
+    TOrganizCompactCard *CompactCard() const { return m_card; }
+    // "Настройка видимых колонок" > "Организации ...": the register's
+    // columns chosen, then the captions that follow its labels again.
+    void ChooseColumns();
+    // The register's labels: the layouts file's, then the columns' own.
+    QHash<QString, QString> FieldLabels() const;
+
     // "Передать список организаций в Excel": the register's grid as shown;
     // the workbook written, empty after "Отмена" or a failure (shown).
     QString ExportToExcel();
@@ -138,6 +158,9 @@ private:
     void loadCurrentPage(bool again = false);
     void assignLabels();
     void updateCaption();
+    void layoutColumns();
+    void saveLayout();
+    void fillCard();
 
     TCrmSession &m_session;
     tvrx::TVarList m_filters;
@@ -155,6 +178,11 @@ private:
     QList<TOrganizTab> m_tabList; // the standard tabs, then the user's own pages
     QTreeWidget *m_tree = nullptr;
     QTabWidget *m_pages = nullptr;
+    TOrganizCompactCard *m_card = nullptr;
+    QAction *m_detail = nullptr; // "Подробно"
+    QToolBar *m_toolbar = nullptr;
+    bool m_showAll = true;
+    const mrl::data::Field *m_laidOut = nullptr; // N_USER of the fields last laid out
     QPoint m_pressAt;
     QLabel *m_status[3] = {nullptr, nullptr, nullptr};
 };

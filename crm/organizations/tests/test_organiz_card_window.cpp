@@ -5,6 +5,7 @@
 
 #include "crm/organizations/ConfirmSetup.h"
 #include "crm/organizations/LevelColorsDialog.h"
+#include "crm/organizations/OrganizCompactCard.h"
 #include "crm/organizations/OrganizCard.h"
 #include "crm/organizations/OrganizPageConfig.h"
 #include "crm/organizations/OrganizPages.h"
@@ -29,10 +30,14 @@
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DualList.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
 #include <QButtonGroup>
+#include <QAction>
+#include <QToolBar>
+#include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -512,15 +517,18 @@ TEST_P(OrganizCardWindowTest, WithTheOptionTheCaptionsFollowTheRegistersLabels)
         TOrganizPayersPage page(*session);
         page.LoadFor(QStringLiteral("АЛЬФА"));
         page.AddRow();
+        const TOrganizCompactCard *brief = w.CompactCard();
         return QStringList{info->Caption(QStringLiteral("PI_REG_DATE")), info->Caption(QStringLiteral("PI_WWW")),
                            info->Caption(QStringLiteral("PI_LEVEL")), card.Caption(QStringLiteral("NAME_USER")),
-                           card.Caption(QStringLiteral("TEL1_USER")), card.CreditCheck()->text(), payers}
+                           card.Caption(QStringLiteral("TEL1_USER")), card.CreditCheck()->text(), payers,
+                           brief->Caption(QStringLiteral("NAME_USER")) + u'/' + brief->Caption(QStringLiteral("KREDIT")) + u'/'
+                               + brief->Caption(QStringLiteral("TEL1_USER"))}
             .join(u'|');
     };
     const QString designed = QStringLiteral("Дата регистрации|WWW|Важность|Полное имя|Телефоны|Проверять кредит при отпуске товара|"
-                                            "Имя для плат.документов/Контрольная дата");
+                                            "Имя для плат.документов/Контрольная дата|Имя/Макс.кредит, руб./Тел.");
     const QString assigned = QStringLiteral("Регистрация|WWW|Важность|Наименование|Телефон 1|Проверять Лимит при отпуске товара|"
-                                            "Имя организации для платежей/Контрольная дата");
+                                            "Имя организации для платежей/Контрольная дата|Наименование/Лимит/Телефон 1");
     {
         TfOrganiz w(*session);
         EXPECT_EQ(captions(w), designed);
@@ -537,6 +545,152 @@ TEST_P(OrganizCardWindowTest, WithTheOptionTheCaptionsFollowTheRegistersLabels)
     }
     TfOrganiz reopened(*session);
     EXPECT_EQ(captions(reopened), assigned) << "on at the opening";
+}
+
+TEST_P(OrganizCardWindowTest, TheCompactCardShowsTheCurrentRowWhileTheDetailPagesAreHidden)
+{
+    mrl::db::callProcedure(db(), "MRL_PARTNER_SAVE",
+                           {{"@OLD_N_USER", QString()}, {"@N_USER", QStringLiteral("ГАММА")}, {"@NAME_USER", QStringLiteral("Гамма")},
+                            {"@MY_ORGANIZ", QStringLiteral("Л")}});
+    db().exec("UPDATE _PARTNER SET TEL1_USER = '111', TEL2_USER = '222', KREDIT = 5000, PST_B_USER = '7701', "
+              "INFORM_PAR = :i WHERE N_USER = :c",
+              {{"i", QStringLiteral("Оптовик\nс 2020 года")}, {"c", QStringLiteral("АЛЬФА")}});
+    const QString refusal = QStringLiteral("Для подробного просмотра необходимо снять галочку\n\rНастройка -> Показывать всю информацию  по организации.");
+    {
+        TfOrganiz w(*session);
+        auto *detail = w.findChild<QAction *>(QStringLiteral("bDetail"));
+        ASSERT_NE(detail, nullptr);
+        ASSERT_TRUE(w.ShowAll());
+        detail->trigger();
+        EXPECT_EQ(told, QStringList{refusal});
+        EXPECT_FALSE(detail->isChecked()) << "the button is released";
+        EXPECT_FALSE(w.CompactCard()->isVisibleTo(&w));
+        w.findChild<QAction *>(QStringLiteral("nShowAll"))->setChecked(false);
+        EXPECT_FALSE(w.Pages()->isVisibleTo(&w));
+        detail->trigger();
+        ASSERT_TRUE(w.CompactCard()->isVisibleTo(&w));
+        EXPECT_TRUE(detail->isChecked());
+        const auto card = [&] {
+            const TOrganizCompactCard *c = w.CompactCard();
+            return QStringList{c->Text(QStringLiteral("N_USER")), c->Text(QStringLiteral("NAME_USER")), c->Text(QStringLiteral("TEL1_USER")),
+                               c->Text(QStringLiteral("PST_B_USER")), c->TypeText(), c->CreditText(), c->Information()}
+                .join(u'|');
+        };
+        const struct {
+            const char *code;
+            const char *card;
+        } cases[] = {
+            {"АЛЬФА", "АЛЬФА|Альфа|111, 222|7701|Покупатель|Проверять кредит при отпуске|Оптовик\nс 2020 года"},
+            {"БЕТА", "БЕТА|Бета|||Партнер|Не проверять кредит при отпуске|"},
+            {"ГАММА", "ГАММА|Гамма||||Не проверять кредит при отпуске|"},
+        };
+        for (const auto &c : cases) {
+            w.LocateOrganiz(QString::fromUtf8(c.code));
+            EXPECT_EQ(card(), QString::fromUtf8(c.card)) << c.code;
+        }
+        // The row changed elsewhere: the rebuild shows it.
+        db().exec("UPDATE _PARTNER SET KREDIT = 100, TEL2_USER = '333' WHERE N_USER = :c", {{"c", QStringLiteral("ГАММА")}});
+        w.RebuildRegister();
+        EXPECT_EQ(card(), QStringLiteral("ГАММА|Гамма|333|||Проверять кредит при отпуске|"));
+        detail->trigger();
+        EXPECT_FALSE(w.CompactCard()->isVisibleTo(&w));
+        detail->trigger();
+        w.SetShowAll(true);
+        EXPECT_FALSE(w.CompactCard()->isVisibleTo(&w)) << "the pages take the card's place";
+        EXPECT_FALSE(detail->isChecked());
+        EXPECT_TRUE(w.Pages()->isVisibleTo(&w));
+        w.SetShowAll(false);
+    }
+    TfOrganiz reopened(*session);
+    EXPECT_FALSE(reopened.ShowAll());
+    EXPECT_FALSE(reopened.Pages()->isVisibleTo(&reopened));
+    EXPECT_FALSE(reopened.CompactCard()->isVisibleTo(&reopened));
+}
+
+TEST_P(OrganizCardWindowTest, ChosenColumnsSurviveTheRebuildsAndTheCaptionsFollowThem)
+{
+    session->Settings().SetSaveDBGridColumn(true);
+    const auto shownLabels = [](TfOrganiz &w) {
+        QStringList labels;
+        for (int c = 0; c < w.Grid()->model()->columnCount(); ++c)
+            labels << w.Grid()->fieldAt(c)->displayLabel();
+        return labels;
+    };
+    const auto findItems = [](TfOrganiz &w) {
+        auto *find = w.findChild<QMenu *>(QStringLiteral("pmFind"));
+        emit find->aboutToShow();
+        QStringList items;
+        for (QAction *a : find->actions())
+            items << a->text();
+        return items;
+    };
+    tvrx::SetModalRunner([](QDialog &d) {
+        auto *chooser = qobject_cast<mrl::ui::TDualListDlg *>(&d);
+        if (!chooser)
+            return int(QDialog::Rejected);
+        mrl::ui::TDualListState &s = chooser->State();
+        const auto row = [](const QList<mrl::ui::TDualListItem> &items, const char *caption) {
+            for (int i = 0; i < items.size(); ++i)
+                if (items[i].caption == QString::fromUtf8(caption))
+                    return i;
+            return -1;
+        };
+        s.Include({row(s.Left(), "ИНН")});
+        s.Exclude({row(s.Right(), "Телефон 2")});
+        s.SetCaption(true, row(s.Right(), "Имя орг."), QStringLiteral("Наименование"));
+        chooser->accept();
+        return chooser->result();
+    });
+    {
+        TfOrganiz w(*session);
+        EXPECT_TRUE(shownLabels(w).contains(QStringLiteral("Телефон 2")));
+        w.SetOption(QStringLiteral("nAssignLabel"), true);
+        w.findChild<QAction *>(QStringLiteral("ChooseColumns"))->trigger();
+        const QStringList chosen = shownLabels(w);
+        EXPECT_TRUE(chosen.contains(QStringLiteral("ИНН")));
+        EXPECT_FALSE(chosen.contains(QStringLiteral("Телефон 2")));
+        EXPECT_EQ(chosen.value(1), QStringLiteral("Наименование"));
+        EXPECT_EQ(w.CompactCard()->Caption(QStringLiteral("NAME_USER")), QStringLiteral("Наименование"));
+        EXPECT_TRUE(findItems(w).contains(QStringLiteral("< ИНН >")));
+        EXPECT_FALSE(findItems(w).contains(QStringLiteral("< Телефон 2 >")));
+        // A tab, a group and a sort reopen the register on the same columns.
+        w.SetTab(4);
+        w.SelectGroup(kWithoutGroups);
+        w.SortByField(QStringLiteral("PST_B_USER"));
+        EXPECT_EQ(shownLabels(w), chosen);
+        EXPECT_EQ(w.StatusPanel(1)->text(), QStringLiteral("Cорт. по возрастанию поле <ИНН>"));
+    }
+    // Kept in the layouts file: the next window has them, its captions too.
+    TfOrganiz reopened(*session);
+    EXPECT_TRUE(shownLabels(reopened).contains(QStringLiteral("ИНН")));
+    EXPECT_FALSE(shownLabels(reopened).contains(QStringLiteral("Телефон 2")));
+    EXPECT_EQ(reopened.CompactCard()->Caption(QStringLiteral("NAME_USER")), QStringLiteral("Наименование"));
+}
+
+TEST_P(OrganizCardWindowTest, TheToolbarStyleAndTheInnCheckAreTheMenusOwn)
+{
+    ASSERT_TRUE(session->Settings().GetInnUnic());
+    {
+        TfOrganiz w(*session);
+        auto *toolbar = w.findChild<QToolBar *>(QStringLiteral("tb1"));
+        EXPECT_EQ(toolbar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << "text and picture at first";
+        w.findChild<QAction *>(QStringLiteral("CheckMenuItem1"))->trigger();
+        EXPECT_EQ(toolbar->toolButtonStyle(), Qt::ToolButtonTextOnly);
+        w.findChild<QAction *>(QStringLiteral("CheckMenuItem2"))->trigger();
+        EXPECT_FALSE(w.findChild<QAction *>(QStringLiteral("CheckMenuItem1"))->isChecked());
+        auto *inn = w.findChild<QAction *>(QStringLiteral("InnUnic"));
+        EXPECT_TRUE(inn->isChecked());
+        inn->trigger();
+        EXPECT_FALSE(session->Settings().GetInnUnic()) << "the cards' check follows at once";
+        // Read by the contract windows while this one is open.
+        w.findChild<QAction *>(QStringLiteral("nInsertDogovorGenNumber"))->trigger();
+        EXPECT_TRUE(tvrx::TIniStorage(session->Store(), QStringLiteral("TfOrganiz")).ReadBool(QStringLiteral("nInsertDogovorGenNumber"), false));
+    }
+    TfOrganiz reopened(*session);
+    EXPECT_EQ(reopened.findChild<QToolBar *>(QStringLiteral("tb1"))->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_TRUE(reopened.findChild<QAction *>(QStringLiteral("CheckMenuItem2"))->isChecked());
+    EXPECT_FALSE(reopened.findChild<QAction *>(QStringLiteral("InnUnic"))->isChecked());
+    EXPECT_TRUE(reopened.Option(QStringLiteral("nInsertDogovorGenNumber")));
 }
 
 TEST_P(OrganizCardWindowTest, TheServerDecidesByTheLoginsOwnItems)
