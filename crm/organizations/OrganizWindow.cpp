@@ -27,6 +27,7 @@
 #include "platform/db/SqlError.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DualList.h"
+#include "platform/ui/GridSearch.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -38,7 +39,9 @@
 #include <QTimer>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSplitter>
@@ -249,6 +252,9 @@ void TfOrganiz::buildWidgets()
     edit->addAction(QStringLiteral("Изменить краткое имя организации ..."), this, [this] { RenameCurrent(); })
         ->setEnabled(m_session.Rights().HasRight(17));
     edit->addAction(QStringLiteral("Ответственные лица ..."), this, [this] { ShowResponsiblePersons(); });
+    m_setCurrent = edit->addAction(QStringLiteral("Установить организацию как текущую"), this, [this] { SetCurrentOrganiz(); });
+    m_setCurrent->setObjectName(QStringLiteral("SetCurrentOrganiz"));
+    m_setCurrent->setEnabled(false);
     addActions(edit->actions());
     QAction *refresh = toolbar->addAction(icon(QStyle::SP_BrowserReload), QStringLiteral("Обновить"), this, [this] { RebuildRegister(); });
     refresh->setShortcut(Qt::Key_F5);
@@ -338,16 +344,41 @@ void TfOrganiz::buildWidgets()
         m_tabs->addTab(t.caption);
     layout->addWidget(m_tabs);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) { SetTab(i); });
+    auto *quick = new QHBoxLayout;
+    quick->setContentsMargins(4, 0, 4, 0);
+    quick->addWidget(new QLabel(QStringLiteral("Искать в поле"), this));
+    m_searchField = new QComboBox(this);
+    m_searchField->setObjectName(QStringLiteral("cbSearchField"));
+    m_searchField->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    quick->addWidget(m_searchField);
+    auto *searchText = new QLineEdit(this);
+    searchText->setObjectName(QStringLiteral("edSearch"));
+    quick->addWidget(searchText, 1);
+    m_searchAnswer = new QLabel(this);
+    m_searchAnswer->setMinimumWidth(90);
+    quick->addWidget(m_searchAnswer);
+    layout->addLayout(quick);
+    connect(searchText, &QLineEdit::textChanged, this, [this](const QString &text) { QuickSearch(text); });
 
     auto *split = new QSplitter(this);
     m_tree = new QTreeWidget(split);
     m_tree->setObjectName(QStringLiteral("tvGroups"));
     m_tree->setHeaderHidden(true);
+    m_tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_tree->addAction(new QAction(QStringLiteral("Открыть все группы"), m_tree));
+    connect(m_tree->actions().constLast(), &QAction::triggered, m_tree, &QTreeWidget::expandAll);
+    m_tree->addAction(new QAction(QStringLiteral("Закрыть все группы"), m_tree));
+    connect(m_tree->actions().constLast(), &QAction::triggered, m_tree, &QTreeWidget::collapseAll);
     m_grid = new mrl::ui::DataGrid(split);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setDataSet(&m_rows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setItemDelegate(new TOrganizDelegate(m_grid, m_levelShow, m_levelColors));
+    m_grid->addContextMenuHook([this](mrl::ui::DataGrid &, QMenu &menu) { gridMenu(menu); });
+    auto *byNumber = new QAction(QStringLiteral("Поиск организации по номеру договора"), this);
+    byNumber->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(byNumber, &QAction::triggered, this, [this] { FindByContract(QStringLiteral("DG_NUMBER")); });
+    addAction(byNumber);
     split->setStretchFactor(1, 4);
     auto *vertical = new QSplitter(Qt::Vertical, this);
     vertical->addWidget(split);
@@ -471,6 +502,7 @@ void TfOrganiz::loadOptions()
     }
     m_toolbar->setToolButtonStyle(kToolbarStyles[style - 1].style);
     SetShowAll(ini.ReadBool(QStringLiteral("nShowAll"), true));
+    m_searchField->setProperty("stored", ini.ReadInteger(QStringLiteral("SearchField"), 0));
     // The detail page shown last, while the window still has it.
     if (const int page = ini.ReadInteger(QStringLiteral("DInd"), 0); page >= 0 && page < m_pages->count()) {
         const QSignalBlocker still(m_pages);
@@ -504,6 +536,7 @@ void TfOrganiz::saveOptions()
     ini.WriteBool(QStringLiteral("nShowSubGroups"), m_selection.withSubgroups);
     ini.WriteBool(QStringLiteral("nLevelShow"), m_levelShow);
     ini.WriteBool(QStringLiteral("nShowAll"), m_showAll);
+    ini.WriteInteger(QStringLiteral("SearchField"), m_searchField->currentIndex());
     for (int i = 0; i < int(std::size(kToolbarStyles)); ++i)
         if (m_toolbar->toolButtonStyle() == kToolbarStyles[i].style)
             ini.WriteInteger(QStringLiteral("CheckMenuItem"), i + 1);
@@ -608,6 +641,88 @@ void TfOrganiz::RebuildRegister()
     // Another workstation may have changed the page's rows too.
     loadCurrentPage(true);
     fillCard();
+    fillSearchFields();
+    const int tab = m_tabs->currentIndex();
+    m_setCurrent->setEnabled(tab > 0 && tab < m_tabList.size() && m_tabList.at(tab).code == QStringLiteral("Я"));
+}
+
+void TfOrganiz::fillSearchFields()
+{
+    // The shown columns in their order; the one chosen stays (the stored one at first).
+    const QString chosen = m_searchField->currentData().toString();
+    const QSignalBlocker quiet(m_searchField);
+    m_searchField->clear();
+    for (int c = 0; m_grid->model() && c < m_grid->model()->columnCount(); ++c)
+        if (const mrl::data::Field *f = m_grid->fieldAt(c))
+            m_searchField->addItem(f->displayLabel(), f->name());
+    int at = chosen.isEmpty() ? m_searchField->property("stored").toInt() : m_searchField->findData(chosen);
+    m_searchField->setCurrentIndex(at >= 0 && at < m_searchField->count() ? at : 0);
+}
+
+void TfOrganiz::QuickSearch(const QString &text)
+{
+    QString answer;
+    if (const mrl::data::Field *f = m_rows.findField(m_searchField->currentData().toString()); f && m_rows.isActive())
+        mrl::ui::SearchDataSet(text, *f, m_rows, answer, mrl::ui::sdFirst);
+    m_searchAnswer->setText(answer);
+}
+
+QString TfOrganiz::QuickSearchAnswer() const { return m_searchAnswer->text(); }
+
+void TfOrganiz::SetCurrentOrganiz()
+{
+    const QString code = currentCode();
+    if (!code.isEmpty() && m_setCurrent->isEnabled())
+        tvrx::TIniStorage(m_session.Store(), QStringLiteral("Common")).WriteString(QStringLiteral("CurOrgName"), code);
+}
+
+void TfOrganiz::gridMenu(QMenu &menu)
+{
+    mrl::data::Field *f = m_grid->selectedField();
+    QAction *find = menu.addAction(f ? QStringLiteral("Найти в поле '") + f->displayLabel() + u'\'' : QStringLiteral("Найти в поле"));
+    find->setEnabled(f != nullptr);
+    connect(find, &QAction::triggered, this, [this, f] { tvrx::ShowFieldSearch(m_session.Store(), *f, m_rows, true); });
+    QAction *sort = menu.addAction(QStringLiteral("Упорядочить по полю"));
+    sort->setCheckable(true);
+    sort->setEnabled(f && !f->isCalculated());
+    sort->setChecked(f && f->name().compare(m_selection.sortField, Qt::CaseInsensitive) == 0);
+    connect(sort, &QAction::triggered, this, [this, f] { SortByField(f->name()); });
+    QMenu *byContract = menu.addMenu(QStringLiteral("Поиск организации по договору"));
+    // The fields of the contracts' statement, read once.
+    try {
+        if (!contracts().isActive())
+            contracts().open();
+        for (const mrl::data::Field *c : contracts().fields())
+            byContract->addAction(c->displayLabel(), this, [this, name = c->name()] { FindByContract(name); });
+    } catch (const mrl::Error &) {
+        byContract->setEnabled(false);
+    }
+}
+
+mrl::data::SqlDataSet &TfOrganiz::contracts()
+{
+    if (!m_contracts)
+        m_contracts = std::make_unique<mrl::data::SqlDataSet>(
+            m_session.Db(), QStringLiteral("SELECT * FROM CRM_DOGOVORS JOIN CRM_DOGOVOR_LINKS ON DG_ID = DL_DG_ID"));
+    return *m_contracts;
+}
+
+void TfOrganiz::FindByContract(const QString &field)
+{
+    try {
+        // The contracts as they are now.
+        contracts().close();
+        contracts().open();
+        mrl::data::Field *f = contracts().findField(field);
+        if (!f)
+            return;
+        if (field.compare(QLatin1String("DG_NUMBER"), Qt::CaseInsensitive) == 0)
+            f->setDisplayLabel(QStringLiteral("Номер договора"));
+        tvrx::ShowFieldSearch(m_session.Store(), *f, contracts(), true,
+                              [this] { LocateOrganiz(contracts().fieldByName(QStringLiteral("DL_PL_N_USER")).asString()); });
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
 }
 
 void TfOrganiz::layoutColumns()
@@ -682,6 +797,7 @@ void TfOrganiz::ChooseColumns()
     m_grid->setDataSet(&m_rows);
     if (Option(kAssignLabelOption))
         assignLabels();
+    fillSearchFields();
 }
 
 void TfOrganiz::SetShowAll(bool on)
@@ -723,6 +839,10 @@ void TfOrganiz::fillCard()
 
 void TfOrganiz::SetTab(int index)
 {
+    if (m_tabs->currentIndex() != index && index >= 0 && index < m_tabs->count()) {
+        const QSignalBlocker quiet(m_tabs);
+        m_tabs->setCurrentIndex(index);
+    }
     auto *var = m_session.Otbors().As<TVarStringCompare>("OrgMORG");
     m_filters.BeginUpdate();
     if (index <= 0 || index >= m_tabList.size()) {

@@ -13,8 +13,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAction;
+class QComboBox;
+class QMenu;
 class QLabel;
 class QToolBar;
 class QTabBar;
@@ -127,6 +130,17 @@ public:
     // The register's labels: the layouts file's, then the columns' own.
     QHash<QString, QString> FieldLabels() const;
 
+    // "Установить организацию как текущую" (on the tab "Мои" only): the
+    // program's current organisation ("CurOrgName").
+    void SetCurrentOrganiz();
+    // The quick search: the typed text's beginning in the chosen shown
+    // column; its answer beside it ("Найдено", "Не найдено", empty for none).
+    void QuickSearch(const QString &text);
+    QString QuickSearchAnswer() const;
+    // "Поиск организации по договору": the field search over the contracts
+    // and their organisations, the one found shown (DG_NUMBER for Ctrl+N).
+    void FindByContract(const QString &field);
+
     // "Передать список организаций в Excel": the register's grid as shown;
     // the workbook written, empty after "Отмена" or a failure (shown).
     QString ExportToExcel();
@@ -161,6 +175,9 @@ private:
     void layoutColumns();
     void saveLayout();
     void fillCard();
+    void fillSearchFields();
+    void gridMenu(QMenu &menu);
+    mrl::data::SqlDataSet &contracts();
 
     TCrmSession &m_session;
     tvrx::TVarList m_filters;
@@ -182,6 +199,10 @@ private:
     QAction *m_detail = nullptr; // "Подробно"
     QToolBar *m_toolbar = nullptr;
     bool m_showAll = true;
+    QAction *m_setCurrent = nullptr;
+    QComboBox *m_searchField = nullptr;
+    QLabel *m_searchAnswer = nullptr;
+    std::unique_ptr<mrl::data::SqlDataSet> m_contracts;
     const mrl::data::Field *m_laidOut = nullptr; // N_USER of the fields last laid out
     QPoint m_pressAt;
     QLabel *m_status[3] = {nullptr, nullptr, nullptr};

@@ -22,6 +22,7 @@
 #include "platform/base/Folders.h"
 #include "platform/base/IniFile.h"
 #include "clientui/EditGroups.h"
+#include "clientui/FieldSearch.h"
 #include "clientui/GridColumnsFile.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/UnLinksOrganiz.h"
@@ -691,6 +692,84 @@ TEST_P(OrganizCardWindowTest, TheToolbarStyleAndTheInnCheckAreTheMenusOwn)
     EXPECT_TRUE(reopened.findChild<QAction *>(QStringLiteral("CheckMenuItem2"))->isChecked());
     EXPECT_FALSE(reopened.findChild<QAction *>(QStringLiteral("InnUnic"))->isChecked());
     EXPECT_TRUE(reopened.Option(QStringLiteral("nInsertDogovorGenNumber")));
+}
+
+TEST_P(OrganizCardWindowTest, SearchesFindTheOrganisationByAColumnOrByItsContract)
+{
+    mrl::db::callProcedure(db(), "MRL_PARTNER_SAVE",
+                           {{"@OLD_N_USER", QString()}, {"@N_USER", QStringLiteral("СВОЯ")}, {"@NAME_USER", QStringLiteral("Своя фирма")},
+                            {"@MY_ORGANIZ", QStringLiteral("Я")}});
+    srv::AddCrmContract(db(), {.org = QStringLiteral("БЕТА"), .number = 17, .date = QDate(2026, 3, 2)});
+    srv::AddCrmContract(db(), {.org = QStringLiteral("СВОЯ"), .number = 18, .date = QDate(2026, 3, 3)});
+    TfOrganiz w(*session);
+    const auto code = [&] { return w.Partners().fieldByName(QStringLiteral("N_USER")).asString(); };
+    // The quick search by the beginning of a shown column, whatever the case.
+    auto *field = w.findChild<QComboBox *>(QStringLiteral("cbSearchField"));
+    auto *text = w.findChild<QLineEdit *>(QStringLiteral("edSearch"));
+    field->setCurrentIndex(field->findText(QStringLiteral("Имя орг.")));
+    const struct {
+        const char *typed;
+        const char *code;
+        const char *answer;
+    } typed[] = {{"бе", "БЕТА", "Найдено"}, {"своя ф", "СВОЯ", "Найдено"}, {"Омега", "СВОЯ", "Не найдено"}, {"", "СВОЯ", ""}};
+    for (const auto &t : typed) {
+        text->setText(QString::fromUtf8(t.typed));
+        EXPECT_EQ(code(), QString::fromUtf8(t.code)) << t.typed;
+        EXPECT_EQ(w.QuickSearchAnswer(), QString::fromUtf8(t.answer)) << t.typed;
+    }
+    // The context menu on the selected column: its search and its sort, turned by a second choice.
+    const auto menuItem = [&](const QString &caption) {
+        std::unique_ptr<QMenu> menu(w.Grid()->buildContextMenu());
+        for (QAction *a : menu->actions())
+            if (a->text().startsWith(caption)) {
+                const QString state = a->text() + (a->isEnabled() ? "" : " (недоступно)") + (a->isChecked() ? " (отмечено)" : "");
+                a->trigger();
+                return state;
+            }
+        return QString();
+    };
+    w.Grid()->setSelectedField(&w.Partners().fieldByName(QStringLiteral("NAME_USER")));
+    EXPECT_EQ(menuItem(QStringLiteral("Упорядочить")), QStringLiteral("Упорядочить по полю"));
+    EXPECT_EQ(w.StatusPanel(1)->text(), QStringLiteral("Cорт. по возрастанию поле <Имя орг.>"));
+    w.Grid()->setSelectedField(&w.Partners().fieldByName(QStringLiteral("NAME_USER")));
+    EXPECT_EQ(menuItem(QStringLiteral("Упорядочить")), QStringLiteral("Упорядочить по полю (отмечено)"));
+    EXPECT_EQ(w.StatusPanel(1)->text(), QStringLiteral("Cорт. по убыванию поле <Имя орг.>"));
+    bool searched = false;
+    tvrx::SetModalRunner([&](QDialog &d) {
+        searched = qobject_cast<tvrx::TfFind *>(&d) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    w.Grid()->setSelectedField(&w.Partners().fieldByName(QStringLiteral("TEL1_USER")));
+    EXPECT_EQ(menuItem(QStringLiteral("Найти")), QStringLiteral("Найти в поле 'Телефон 1'"));
+    EXPECT_TRUE(searched);
+    // By a contract's number (Ctrl+N), found in a filter that hides its organisation.
+    w.SetTab(4);
+    ASSERT_EQ(code(), QStringLiteral("АЛЬФА"));
+    searched = false;
+    tvrx::SetModalRunner([&](QDialog &d) {
+        auto *find = qobject_cast<tvrx::TfFind *>(&d);
+        if (!find)
+            return int(QDialog::Rejected);
+        searched = true;
+        find->eSearch->setText(QStringLiteral("17"));
+        find->Find(false);
+        return int(QDialog::Accepted);
+    });
+    w.FindByContract(QStringLiteral("DG_NUMBER"));
+    EXPECT_TRUE(searched);
+    EXPECT_EQ(code(), QStringLiteral("БЕТА"));
+    EXPECT_EQ(w.Tabs()->currentIndex(), 0) << "the filters give way to the organisation found";
+    // "Установить организацию как текущую" only on the tab "Мои".
+    auto *current = w.findChild<QAction *>(QStringLiteral("SetCurrentOrganiz"));
+    EXPECT_FALSE(current->isEnabled());
+    w.SetTab(5);
+    ASSERT_EQ(code(), QStringLiteral("СВОЯ"));
+    EXPECT_TRUE(current->isEnabled());
+    current->trigger();
+    EXPECT_EQ(tvrx::TIniStorage(session->Store(), QStringLiteral("Common")).ReadString(QStringLiteral("CurOrgName"), QString()),
+              QStringLiteral("СВОЯ"));
+    w.SetTab(1);
+    EXPECT_FALSE(current->isEnabled());
 }
 
 TEST_P(OrganizCardWindowTest, TheServerDecidesByTheLoginsOwnItems)
