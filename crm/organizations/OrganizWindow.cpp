@@ -327,7 +327,32 @@ void TfOrganiz::buildWidgets()
     });
     setup->addAction(QStringLiteral("Настройка групп ..."), this, [this] { EditGroups(); })->setObjectName(QStringLiteral("nEditGroups"));
     QMenu *columns = setup->addMenu(QStringLiteral("Настройка видимых колонок"));
-    columns->addAction(QStringLiteral("Организации ..."), this, [this] { ChooseColumns(); })->setObjectName(QStringLiteral("ChooseColumns"));
+    columns->setObjectName(QStringLiteral("pmColumns"));
+    // The register, then the grids of the detail pages the window has.
+    connect(columns, &QMenu::aboutToShow, this, [this, columns] {
+        columns->clear();
+        columns->addAction(QStringLiteral("Организации ..."), this, [this] { ChooseColumns(); })->setObjectName(QStringLiteral("ChooseColumns"));
+        for (const auto &[number, caption] : {std::pair{TOrganizPageNo::ContactPersons, "Контактные лица ..."},
+                                              std::pair{TOrganizPageNo::History, "История ..."},
+                                              std::pair{TOrganizPageNo::Planned, "Планируемые контакты ..."},
+                                              std::pair{TOrganizPageNo::Contracts, "Договоры ..."},
+                                              std::pair{TOrganizPageNo::Machinery, "Техника ..."}}) {
+            TOrganizPage *page = Page(number);
+            auto *grid = page ? page->findChild<mrl::ui::DataGrid *>() : nullptr;
+            if (!grid)
+                continue;
+            columns->addAction(QString::fromUtf8(caption), this, [this, grid] {
+                mrl::data::DataSet *rows = grid->dataSet();
+                if (!rows)
+                    return;
+                grid->storeColumnWidths();
+                mrl::ui::TDualListDlg dialog(this);
+                dialog.SetColumnMode(*rows);
+                if (tvrx::ExecModal(dialog) == QDialog::Accepted)
+                    grid->setDataSet(rows);
+            });
+        }
+    });
     toolbar->addAction(icon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this, [this] {
         // In the document area the frame around the window closes.
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -361,6 +386,9 @@ void TfOrganiz::buildWidgets()
     connect(searchText, &QLineEdit::textChanged, this, [this](const QString &text) { QuickSearch(text); });
 
     auto *split = new QSplitter(this);
+    split->setObjectName(QStringLiteral("splGroups"));
+    // The sizes the user leaves are kept ("GW", "DH").
+    connect(split, &QSplitter::splitterMoved, this, [this, split] { setProperty("GW", split->sizes().value(0)); });
     m_tree = new QTreeWidget(split);
     m_tree->setObjectName(QStringLiteral("tvGroups"));
     m_tree->setHeaderHidden(true);
@@ -381,6 +409,8 @@ void TfOrganiz::buildWidgets()
     addAction(byNumber);
     split->setStretchFactor(1, 4);
     auto *vertical = new QSplitter(Qt::Vertical, this);
+    vertical->setObjectName(QStringLiteral("splDetail"));
+    connect(vertical, &QSplitter::splitterMoved, this, [this, vertical] { setProperty("DH", vertical->sizes().value(1)); });
     vertical->addWidget(split);
     m_pages = new QTabWidget(vertical);
     m_pages->setObjectName(QStringLiteral("pcDetail"));
@@ -503,6 +533,19 @@ void TfOrganiz::loadOptions()
     m_toolbar->setToolButtonStyle(kToolbarStyles[style - 1].style);
     SetShowAll(ini.ReadBool(QStringLiteral("nShowAll"), true));
     m_searchField->setProperty("stored", ini.ReadInteger(QStringLiteral("SearchField"), 0));
+    // The group panel's width and the detail panel's height as left.
+    const auto size = [&](const char *splitter, const char *key) {
+        auto *split = findChild<QSplitter *>(QLatin1String(splitter));
+        const int stored = ini.ReadInteger(QLatin1String(key), 0);
+        if (!split || stored <= 0 || stored > 5000)
+            return;
+        QList<int> sizes = split->sizes();
+        const int whole = std::max(sizes.value(0) + sizes.value(1), stored + 100);
+        split->setSizes(split->orientation() == Qt::Horizontal ? QList<int>{stored, whole - stored} : QList<int>{whole - stored, stored});
+        setProperty(key, stored);
+    };
+    size("splGroups", "GW");
+    size("splDetail", "DH");
     // The detail page shown last, while the window still has it.
     if (const int page = ini.ReadInteger(QStringLiteral("DInd"), 0); page >= 0 && page < m_pages->count()) {
         const QSignalBlocker still(m_pages);
@@ -537,6 +580,9 @@ void TfOrganiz::saveOptions()
     ini.WriteBool(QStringLiteral("nLevelShow"), m_levelShow);
     ini.WriteBool(QStringLiteral("nShowAll"), m_showAll);
     ini.WriteInteger(QStringLiteral("SearchField"), m_searchField->currentIndex());
+    for (const char *key : {"GW", "DH"})
+        if (const int size = property(key).toInt(); size > 0)
+            ini.WriteInteger(QLatin1String(key), size);
     for (int i = 0; i < int(std::size(kToolbarStyles)); ++i)
         if (m_toolbar->toolButtonStyle() == kToolbarStyles[i].style)
             ini.WriteInteger(QStringLiteral("CheckMenuItem"), i + 1);

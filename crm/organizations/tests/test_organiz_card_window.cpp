@@ -646,6 +646,7 @@ TEST_P(OrganizCardWindowTest, ChosenColumnsSurviveTheRebuildsAndTheCaptionsFollo
         TfOrganiz w(*session);
         EXPECT_TRUE(shownLabels(w).contains(QStringLiteral("Телефон 2")));
         w.SetOption(QStringLiteral("nAssignLabel"), true);
+        emit w.findChild<QMenu *>(QStringLiteral("pmColumns"))->aboutToShow();
         w.findChild<QAction *>(QStringLiteral("ChooseColumns"))->trigger();
         const QStringList chosen = shownLabels(w);
         EXPECT_TRUE(chosen.contains(QStringLiteral("ИНН")));
@@ -662,10 +663,40 @@ TEST_P(OrganizCardWindowTest, ChosenColumnsSurviveTheRebuildsAndTheCaptionsFollo
         EXPECT_EQ(w.StatusPanel(1)->text(), QStringLiteral("Cорт. по возрастанию поле <ИНН>"));
     }
     // Kept in the layouts file: the next window has them, its captions too.
+    tvrx::TIniStorage(session->Store(), QStringLiteral("INTERFACE")).WriteBool(QStringLiteral("Technique"), true);
     TfOrganiz reopened(*session);
     EXPECT_TRUE(shownLabels(reopened).contains(QStringLiteral("ИНН")));
     EXPECT_FALSE(shownLabels(reopened).contains(QStringLiteral("Телефон 2")));
     EXPECT_EQ(reopened.CompactCard()->Caption(QStringLiteral("NAME_USER")), QStringLiteral("Наименование"));
+    // A page's grid has its own chooser; its choice stays while other organisations are shown.
+    auto *columns = reopened.findChild<QMenu *>(QStringLiteral("pmColumns"));
+    emit columns->aboutToShow();
+    QAction *machinery = nullptr;
+    for (QAction *a : columns->actions())
+        if (a->text() == QStringLiteral("Техника ..."))
+            machinery = a;
+    ASSERT_NE(machinery, nullptr);
+    tvrx::SetModalRunner([](QDialog &d) {
+        auto *chooser = qobject_cast<mrl::ui::TDualListDlg *>(&d);
+        if (!chooser)
+            return int(QDialog::Rejected);
+        mrl::ui::TDualListState &s = chooser->State();
+        for (int i = 0; i < s.Right().size(); ++i)
+            if (s.Right()[i].caption == QStringLiteral("Пробег"))
+                s.Exclude({i});
+        chooser->accept();
+        return chooser->result();
+    });
+    ASSERT_TRUE(reopened.ShowPage(TOrganizPageNo::Machinery));
+    machinery->trigger();
+    reopened.LocateOrganiz(QStringLiteral("БЕТА"));
+    const auto *page = qobject_cast<TOrganizGridPage *>(reopened.Page(TOrganizPageNo::Machinery));
+    ASSERT_EQ(page->Code(), QStringLiteral("БЕТА"));
+    QStringList shown;
+    for (int c = 0; c < page->Grid()->model()->columnCount(); ++c)
+        shown << page->Grid()->fieldAt(c)->displayLabel();
+    EXPECT_TRUE(shown.contains(QStringLiteral("ID техники")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Пробег")));
 }
 
 TEST_P(OrganizCardWindowTest, TheToolbarStyleAndTheInnCheckAreTheMenusOwn)
