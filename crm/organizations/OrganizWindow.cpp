@@ -492,6 +492,15 @@ bool TfOrganiz::ShowPage(TOrganizPageNo number)
     return true;
 }
 
+void TfOrganiz::GoToRecord(const QString &code, TOrganizPageNo page, int recordId)
+{
+    if (!m_showAll)
+        SetShowAll(true);
+    LocateOrganiz(code);
+    if (ShowPage(page))
+        Page(page)->LocateRecord(recordId);
+}
+
 void TfOrganiz::loadCurrentPage(bool again)
 {
     auto *page = qobject_cast<TOrganizPage *>(m_pages->currentWidget());

@@ -92,6 +92,9 @@ public:
     TOrganizPage *Page(TOrganizPageNo number) const;
     // Shows the page (false when the window has none of that number).
     bool ShowPage(TOrganizPageNo number);
+    // Another window's jump: the organisation, its page (the detail pages
+    // shown again when hidden) and the record of that id on it.
+    void GoToRecord(const QString &code, TOrganizPageNo page, int recordId);
     QTabWidget *Pages() const { return m_pages; }
 
     // A register row dropped on a node of the group tree (its id): linked to
