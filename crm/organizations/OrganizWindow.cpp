@@ -1,8 +1,10 @@
 #include "crm/organizations/OrganizWindow.h"
 
 #include "crm/organizations/LevelColorsDialog.h"
+#include "crm/organizations/OrganizCompactCard.h"
 #include "crm/organizations/OrganizCard.h"
 #include "crm/organizations/OrganizPages.h"
+#include "crm/organizations/model/OrganizCompactCard.h"
 #include "crm/organizations/model/OrganizPages.h"
 #include "crm/organizations/model/OrganizPageStorage.h"
 
@@ -15,6 +17,7 @@
 #include "client/PendingChanges.h"
 #include "clientui/EditGroups.h"
 #include "clientui/ExcelExport.h"
+#include "clientui/FieldSearch.h"
 #include "clientui/GridColumnsFile.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/UnLinksOrganiz.h"
@@ -23,8 +26,11 @@
 #include "platform/db/Procedure.h"
 #include "platform/db/SqlError.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DualList.h"
+#include "platform/ui/GridSearch.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -33,7 +39,9 @@
 #include <QTimer>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSplitter>
@@ -55,18 +63,43 @@ namespace {
 
 const QString kSection = QStringLiteral("TfOrganiz");
 
-// The options of the menu "Настройка" the cards read, stored under their keys.
+// The options of the menu "Настройка" other windows and the cards read,
+// stored under their keys; the shared ones also when toggled.
 const struct {
     const char *key;
     const char *caption;
-} kCardOptions[] = {
-    {"nUnLinkOrg", "При прикреплении организации к группе, откреплять ее от старой группы"},
-    {"nShowBookmarkMes", "При сохранении организации напоминать о закладке"},
-    {"nInsertOrg", "При создании орг. добавлять текущего сотрудника в менеджеры организации (куратором)"},
-    {"NOrganizEditMini", "Открывать упрощенную форму редактирования Организации"},
-    {"nNameAsMax", "Автоматическая генерация краткого имени как максимального номера"},
-    {"nAssignLabel", "Имена полей при вводе в соответствии с настройкой имен в таблице"},
+    bool storedWhenToggled;
+} kOptions[] = {
+    {"nInsertDogovor", "При добавлении договора создавать Этап", false},
+    {"nSetStageNum", "При создании этапа устанавливать номер этапа", false},
+    {"nInsertContactAfterStage", "При добавлении этапа создавать Контакт", true},
+    {"nInsertContactAfterHistory", "При переводе в Историю создавать Планируемый контакт, если контакт не финальный", true},
+    {"nCopyFieldCN_Descr", "Копировать поле \"Описание\" при переводе контакта в историю с созданием нового", true},
+    {"nUpdateStageVip", "При переводе финального контакта в историю менять Этап на Выполненный", true},
+    {"nInsertDogovorGenNumber", "При добавлении договора генерировать номер автоматически", true},
+    {"nInsertDogovorGenNumberMyOrg", "Генерировать номер договора по моей организации", true},
+    {"nInsertOrg", "При создании орг. добавлять текущего сотрудника в менеджеры организации (куратором)", false},
+    {"nAssignLabel", "Имена полей при вводе в соответствии с настройкой имен в таблице", true},
+    {"nSortDetail", "Сортировать аналитику в обратном порядке", false},
+    {"nShowBookmarkMes", "При сохранении организации напоминать о закладке", false},
+    {"nUnLinkOrg", "При прикреплении организации к группе, откреплять ее от старой группы", false},
+    {"NOrganizEditMini", "Открывать упрощенную форму редактирования Организации", true},
+    {"nNameAsMax", "Автоматическая генерация краткого имени как максимального номера", true},
 };
+
+// "Только текст", "Только рисунок", "Текст и рисунок" as stored under "CheckMenuItem".
+const struct {
+    const char *caption;
+    Qt::ToolButtonStyle style;
+} kToolbarStyles[] = {
+    {"Только текст", Qt::ToolButtonTextOnly},
+    {"Только рисунок", Qt::ToolButtonIconOnly},
+    {"Текст и рисунок", Qt::ToolButtonTextBesideIcon},
+};
+
+const QString kLayoutSection = QStringLiteral("qPartner");
+const QString kLayoutPrefix = QStringLiteral("QP");
+const QString kWidthKey = QStringLiteral("g1CW");
 
 // The register's columns shown at first, with their titles; the other
 // fields are there for the filters, the pages and the column chooser.
@@ -162,6 +195,7 @@ TfOrganiz::~TfOrganiz()
     m_filters.RemoveChangeHandler(m_filterHandler);
     try {
         saveOptions();
+        saveLayout();
     } catch (const std::exception &) {
         // The options are a convenience; closing goes on.
     }
@@ -193,20 +227,20 @@ void TfOrganiz::buildWidgets()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *toolbar = new QToolBar(this);
+    m_toolbar = toolbar;
     toolbar->setObjectName(QStringLiteral("tb1"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout->addWidget(toolbar);
-    // "Правка" and "Настройка" drop down their items.
-    const auto dropDown = [&](const QString &caption) {
+    const auto icon = [this](QStyle::StandardPixmap p) { return style()->standardIcon(p); };
+    // "Правка", "Найти" and "Настройка" drop down their items.
+    const auto dropDown = [&](const QString &caption, QStyle::StandardPixmap picture) {
         auto *menu = new QMenu(caption, this);
-        auto *button = new QToolButton(toolbar);
-        button->setText(caption);
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::InstantPopup);
-        toolbar->addWidget(button);
+        QAction *a = toolbar->addAction(icon(picture), caption);
+        a->setMenu(menu);
+        if (auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(a)))
+            button->setPopupMode(QToolButton::InstantPopup);
         return menu;
     };
-    QMenu *edit = dropDown(QStringLiteral("Правка"));
+    QMenu *edit = dropDown(QStringLiteral("Правка"), QStyle::SP_FileDialogDetailedView);
     QAction *add = edit->addAction(QStringLiteral("Новая организация"), this, [this] { NewOrganiz(); });
     add->setShortcut(Qt::Key_Insert);
     add->setEnabled(m_session.Rights().HasRight(2));
@@ -218,19 +252,59 @@ void TfOrganiz::buildWidgets()
     edit->addAction(QStringLiteral("Изменить краткое имя организации ..."), this, [this] { RenameCurrent(); })
         ->setEnabled(m_session.Rights().HasRight(17));
     edit->addAction(QStringLiteral("Ответственные лица ..."), this, [this] { ShowResponsiblePersons(); });
+    m_setCurrent = edit->addAction(QStringLiteral("Установить организацию как текущую"), this, [this] { SetCurrentOrganiz(); });
+    m_setCurrent->setObjectName(QStringLiteral("SetCurrentOrganiz"));
+    m_setCurrent->setEnabled(false);
     addActions(edit->actions());
-    QAction *refresh = toolbar->addAction(QStringLiteral("Обновить"), this, [this] { RebuildRegister(); });
+    QAction *refresh = toolbar->addAction(icon(QStyle::SP_BrowserReload), QStringLiteral("Обновить"), this, [this] { RebuildRegister(); });
     refresh->setShortcut(Qt::Key_F5);
-    toolbar->addAction(QStringLiteral("Снять отборы"), this, [this] { ResetFilters(); });
-    QAction *excel = toolbar->addAction(QStringLiteral("Передать список организаций в Excel"), this,
+    m_detail = toolbar->addAction(icon(QStyle::SP_FileDialogInfoView), QStringLiteral("Подробно"));
+    m_detail->setObjectName(QStringLiteral("bDetail"));
+    m_detail->setCheckable(true);
+    connect(m_detail, &QAction::triggered, this, [this] { ToggleCompactCard(); });
+    QMenu *find = dropDown(QStringLiteral("Найти"), QStyle::SP_FileDialogContentsView);
+    find->setObjectName(QStringLiteral("pmFind"));
+    connect(find, &QMenu::aboutToShow, this, [this, find] {
+        find->clear();
+        tvrx::FillFieldSearchPopup(*find, m_rows, [this](mrl::data::Field &f) { tvrx::ShowFieldSearch(m_session.Store(), f, m_rows, true); });
+    });
+    toolbar->addAction(icon(QStyle::SP_DialogResetButton), QStringLiteral("Снять отборы"), this, [this] { ResetFilters(); });
+    QAction *excel = toolbar->addAction(icon(QStyle::SP_DialogSaveButton), QStringLiteral("Передать список организаций в Excel"), this,
                                         [this] { ExportToExcel(); });
     excel->setObjectName(QStringLiteral("ExportToExcel"));
     excel->setEnabled(m_session.Rights().HasRight(43));
-    QMenu *setup = dropDown(QStringLiteral("Настройка"));
+    QMenu *setup = dropDown(QStringLiteral("Настройка"), QStyle::SP_ComputerIcon);
+    auto *styles = new QActionGroup(this);
+    for (int i = 0; i < int(std::size(kToolbarStyles)); ++i) {
+        QAction *a = setup->addAction(QString::fromUtf8(kToolbarStyles[i].caption));
+        a->setObjectName(QStringLiteral("CheckMenuItem%1").arg(i + 1));
+        a->setCheckable(true);
+        styles->addAction(a);
+        connect(a, &QAction::toggled, this, [toolbar, style = kToolbarStyles[i].style](bool on) {
+            if (on)
+                toolbar->setToolButtonStyle(style);
+        });
+    }
+    setup->addSeparator();
+    QAction *all = setup->addAction(QStringLiteral("Показывать всю информацию  по организации"));
+    all->setObjectName(QStringLiteral("nShowAll"));
+    all->setCheckable(true);
+    connect(all, &QAction::toggled, this, [this](bool on) { SetShowAll(on); });
     QAction *sub = setup->addAction(QStringLiteral("Показывать организации для выбранной группы, включая её подгруппы"));
     sub->setObjectName(QStringLiteral("nShowSubGroups"));
     sub->setCheckable(true);
     connect(sub, &QAction::toggled, this, [this](bool on) { SetShowSubGroups(on); });
+    for (const auto &o : kOptions) {
+        QAction *a = setup->addAction(QString::fromUtf8(o.caption));
+        a->setObjectName(QLatin1String(o.key));
+        a->setCheckable(true);
+        connect(a, &QAction::toggled, this, [this, key = QString::fromLatin1(o.key)](bool on) { SetOption(key, on); });
+    }
+    QAction *inn = setup->addAction(QStringLiteral("Проверять уникальность ИНН"));
+    inn->setObjectName(QStringLiteral("InnUnic"));
+    inn->setCheckable(true);
+    inn->setChecked(m_session.Settings().GetInnUnic());
+    connect(inn, &QAction::toggled, this, [this](bool on) { m_session.Settings().SetInnUnic(on); });
     QAction *level = setup->addAction(QStringLiteral("Красить партнёров в зависимости от важности"));
     level->setObjectName(QStringLiteral("nLevelShow"));
     level->setCheckable(true);
@@ -252,13 +326,34 @@ void TfOrganiz::buildWidgets()
             SetLevelColors(colors);
     });
     setup->addAction(QStringLiteral("Настройка групп ..."), this, [this] { EditGroups(); })->setObjectName(QStringLiteral("nEditGroups"));
-    for (const auto &o : kCardOptions) {
-        QAction *a = setup->addAction(QString::fromUtf8(o.caption));
-        a->setObjectName(QLatin1String(o.key));
-        a->setCheckable(true);
-        connect(a, &QAction::toggled, this, [this, key = QString::fromLatin1(o.key)](bool on) { SetOption(key, on); });
-    }
-    toolbar->addAction(QStringLiteral("Выход"), this, [this] {
+    QMenu *columns = setup->addMenu(QStringLiteral("Настройка видимых колонок"));
+    columns->setObjectName(QStringLiteral("pmColumns"));
+    // The register, then the grids of the detail pages the window has.
+    connect(columns, &QMenu::aboutToShow, this, [this, columns] {
+        columns->clear();
+        columns->addAction(QStringLiteral("Организации ..."), this, [this] { ChooseColumns(); })->setObjectName(QStringLiteral("ChooseColumns"));
+        for (const auto &[number, caption] : {std::pair{TOrganizPageNo::ContactPersons, "Контактные лица ..."},
+                                              std::pair{TOrganizPageNo::History, "История ..."},
+                                              std::pair{TOrganizPageNo::Planned, "Планируемые контакты ..."},
+                                              std::pair{TOrganizPageNo::Contracts, "Договоры ..."},
+                                              std::pair{TOrganizPageNo::Machinery, "Техника ..."}}) {
+            TOrganizPage *page = Page(number);
+            auto *grid = page ? page->findChild<mrl::ui::DataGrid *>() : nullptr;
+            if (!grid)
+                continue;
+            columns->addAction(QString::fromUtf8(caption), this, [this, grid] {
+                mrl::data::DataSet *rows = grid->dataSet();
+                if (!rows)
+                    return;
+                grid->storeColumnWidths();
+                mrl::ui::TDualListDlg dialog(this);
+                dialog.SetColumnMode(*rows);
+                if (tvrx::ExecModal(dialog) == QDialog::Accepted)
+                    grid->setDataSet(rows);
+            });
+        }
+    });
+    toolbar->addAction(icon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this, [this] {
         // In the document area the frame around the window closes.
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
             sub->close();
@@ -274,18 +369,48 @@ void TfOrganiz::buildWidgets()
         m_tabs->addTab(t.caption);
     layout->addWidget(m_tabs);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) { SetTab(i); });
+    auto *quick = new QHBoxLayout;
+    quick->setContentsMargins(4, 0, 4, 0);
+    quick->addWidget(new QLabel(QStringLiteral("Искать в поле"), this));
+    m_searchField = new QComboBox(this);
+    m_searchField->setObjectName(QStringLiteral("cbSearchField"));
+    m_searchField->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    quick->addWidget(m_searchField);
+    auto *searchText = new QLineEdit(this);
+    searchText->setObjectName(QStringLiteral("edSearch"));
+    quick->addWidget(searchText, 1);
+    m_searchAnswer = new QLabel(this);
+    m_searchAnswer->setMinimumWidth(90);
+    quick->addWidget(m_searchAnswer);
+    layout->addLayout(quick);
+    connect(searchText, &QLineEdit::textChanged, this, [this](const QString &text) { QuickSearch(text); });
 
     auto *split = new QSplitter(this);
+    split->setObjectName(QStringLiteral("splGroups"));
+    // The sizes the user leaves are kept ("GW", "DH").
+    connect(split, &QSplitter::splitterMoved, this, [this, split] { setProperty("GW", split->sizes().value(0)); });
     m_tree = new QTreeWidget(split);
     m_tree->setObjectName(QStringLiteral("tvGroups"));
     m_tree->setHeaderHidden(true);
+    m_tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_tree->addAction(new QAction(QStringLiteral("Открыть все группы"), m_tree));
+    connect(m_tree->actions().constLast(), &QAction::triggered, m_tree, &QTreeWidget::expandAll);
+    m_tree->addAction(new QAction(QStringLiteral("Закрыть все группы"), m_tree));
+    connect(m_tree->actions().constLast(), &QAction::triggered, m_tree, &QTreeWidget::collapseAll);
     m_grid = new mrl::ui::DataGrid(split);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setDataSet(&m_rows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setItemDelegate(new TOrganizDelegate(m_grid, m_levelShow, m_levelColors));
+    m_grid->addContextMenuHook([this](mrl::ui::DataGrid &, QMenu &menu) { gridMenu(menu); });
+    auto *byNumber = new QAction(QStringLiteral("Поиск организации по номеру договора"), this);
+    byNumber->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(byNumber, &QAction::triggered, this, [this] { FindByContract(QStringLiteral("DG_NUMBER")); });
+    addAction(byNumber);
     split->setStretchFactor(1, 4);
     auto *vertical = new QSplitter(Qt::Vertical, this);
+    vertical->setObjectName(QStringLiteral("splDetail"));
+    connect(vertical, &QSplitter::splitterMoved, this, [this, vertical] { setProperty("DH", vertical->sizes().value(1)); });
     vertical->addWidget(split);
     m_pages = new QTabWidget(vertical);
     m_pages->setObjectName(QStringLiteral("pcDetail"));
@@ -293,8 +418,14 @@ void TfOrganiz::buildWidgets()
     vertical->setStretchFactor(0, 3);
     vertical->setStretchFactor(1, 2);
     layout->addWidget(vertical, 1);
+    m_card = new TOrganizCompactCard(this);
+    m_card->hide();
+    layout->addWidget(m_card);
     connect(m_pages, &QTabWidget::currentChanged, this, [this] { loadCurrentPage(); });
-    connect(&m_rows, &mrl::data::DataSet::currentRowChanged, this, [this] { loadCurrentPage(); });
+    connect(&m_rows, &mrl::data::DataSet::currentRowChanged, this, [this] {
+        loadCurrentPage();
+        fillCard();
+    });
     addPages();
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item)
@@ -361,6 +492,15 @@ bool TfOrganiz::ShowPage(TOrganizPageNo number)
     return true;
 }
 
+void TfOrganiz::GoToRecord(const QString &code, TOrganizPageNo page, int recordId)
+{
+    if (!m_showAll)
+        SetShowAll(true);
+    LocateOrganiz(code);
+    if (ShowPage(page))
+        Page(page)->LocateRecord(recordId);
+}
+
 void TfOrganiz::loadCurrentPage(bool again)
 {
     auto *page = qobject_cast<TOrganizPage *>(m_pages->currentWidget());
@@ -383,8 +523,11 @@ void TfOrganiz::loadOptions()
     m_selection.withSubgroups = ini.ReadBool(QStringLiteral("nShowSubGroups"), false);
     m_levelShow = ini.ReadBool(QStringLiteral("nLevelShow"), false);
     ReadLevelColors(m_session.Store(), QStringLiteral("cl"), m_levelColors);
-    for (const auto &o : kCardOptions)
+    for (const auto &o : kOptions)
         m_options.insert(QLatin1String(o.key), ini.ReadBool(QLatin1String(o.key), false));
+    int style = ini.ReadInteger(QStringLiteral("CheckMenuItem"), 3);
+    if (style < 1 || style > int(std::size(kToolbarStyles)))
+        style = 3;
     for (QAction *a : findChildren<QAction *>()) {
         const QSignalBlocker quiet(a);
         if (a->objectName() == QLatin1String("nShowSubGroups"))
@@ -393,7 +536,25 @@ void TfOrganiz::loadOptions()
             a->setChecked(m_levelShow);
         else if (m_options.contains(a->objectName()))
             a->setChecked(m_options.value(a->objectName()));
+        else if (a->objectName() == QStringLiteral("CheckMenuItem%1").arg(style))
+            a->setChecked(true);
     }
+    m_toolbar->setToolButtonStyle(kToolbarStyles[style - 1].style);
+    SetShowAll(ini.ReadBool(QStringLiteral("nShowAll"), true));
+    m_searchField->setProperty("stored", ini.ReadInteger(QStringLiteral("SearchField"), 0));
+    // The group panel's width and the detail panel's height as left.
+    const auto size = [&](const char *splitter, const char *key) {
+        auto *split = findChild<QSplitter *>(QLatin1String(splitter));
+        const int stored = ini.ReadInteger(QLatin1String(key), 0);
+        if (!split || stored <= 0 || stored > 5000)
+            return;
+        QList<int> sizes = split->sizes();
+        const int whole = std::max(sizes.value(0) + sizes.value(1), stored + 100);
+        split->setSizes(split->orientation() == Qt::Horizontal ? QList<int>{stored, whole - stored} : QList<int>{whole - stored, stored});
+        setProperty(key, stored);
+    };
+    size("splGroups", "GW");
+    size("splDetail", "DH");
     // The detail page shown last, while the window still has it.
     if (const int page = ini.ReadInteger(QStringLiteral("DInd"), 0); page >= 0 && page < m_pages->count()) {
         const QSignalBlocker still(m_pages);
@@ -426,6 +587,14 @@ void TfOrganiz::saveOptions()
     ini.WriteBool(QStringLiteral("bSort"), m_selection.descending);
     ini.WriteBool(QStringLiteral("nShowSubGroups"), m_selection.withSubgroups);
     ini.WriteBool(QStringLiteral("nLevelShow"), m_levelShow);
+    ini.WriteBool(QStringLiteral("nShowAll"), m_showAll);
+    ini.WriteInteger(QStringLiteral("SearchField"), m_searchField->currentIndex());
+    for (const char *key : {"GW", "DH"})
+        if (const int size = property(key).toInt(); size > 0)
+            ini.WriteInteger(QLatin1String(key), size);
+    for (int i = 0; i < int(std::size(kToolbarStyles)); ++i)
+        if (m_toolbar->toolButtonStyle() == kToolbarStyles[i].style)
+            ini.WriteInteger(QStringLiteral("CheckMenuItem"), i + 1);
     WriteLevelColors(m_session.Store(), QStringLiteral("cl"), m_levelColors);
     for (auto it = m_options.begin(); it != m_options.end(); ++it)
         ini.WriteBool(it.key(), it.value());
@@ -433,8 +602,10 @@ void TfOrganiz::saveOptions()
 
 void TfOrganiz::assignLabels()
 {
+    const QHash<QString, QString> labels = FieldLabels();
     if (auto *info = qobject_cast<TOrganizInfoPage *>(Page(TOrganizPageNo::General)))
-        info->AssignLabels(OrganizFieldLabels(mrl::IniFile(tvrx::GridColumnsPath(m_session.Store()))));
+        info->AssignLabels(labels);
+    m_card->AssignCaptions(CompactCardCaptions(labels));
 }
 
 void TfOrganiz::SetLevelColors(const TLevelColors &colors)
@@ -446,9 +617,10 @@ void TfOrganiz::SetLevelColors(const TLevelColors &colors)
 void TfOrganiz::SetOption(const QString &key, bool on)
 {
     m_options.insert(key, on);
-    // Three of them are stored when toggled: the cards and other windows read them.
-    if (key == QLatin1String("NOrganizEditMini") || key == QLatin1String("nNameAsMax") || key == kAssignLabelOption)
-        tvrx::TIniStorage(m_session.Store(), kSection).WriteBool(key, on);
+    // Some are stored when toggled: the cards and other windows read them.
+    for (const auto &o : kOptions)
+        if (o.storedWhenToggled && key == QLatin1String(o.key))
+            tvrx::TIniStorage(m_session.Store(), kSection).WriteBool(key, on);
     // Switched off, the captions stay until the window is opened again.
     if (key == kAssignLabelOption && on)
         assignLabels();
@@ -500,17 +672,7 @@ void TfOrganiz::RebuildRegister()
     const QString keep = m_keepKey;
     m_keepKey.clear();
     m_register.Open(m_filters, m_selection);
-    for (int i = 0; i < m_rows.fieldCount(); ++i)
-        m_rows.fields().at(i)->setVisible(false);
-    int index = 0;
-    for (const auto &c : kShownColumns) {
-        if (mrl::data::Field *f = m_rows.findField(QLatin1String(c.field))) {
-            f->setDisplayLabel(QString::fromUtf8(c.label));
-            f->setDisplayWidth(c.width);
-            f->setVisible(true);
-            f->setIndex(index++);
-        }
-    }
+    layoutColumns();
     m_grid->setDataSet(&m_rows);
     if (!keep.isEmpty())
         m_rows.locate(QStringLiteral("N_USER"), keep);
@@ -533,10 +695,209 @@ void TfOrganiz::RebuildRegister()
     }
     // Another workstation may have changed the page's rows too.
     loadCurrentPage(true);
+    fillCard();
+    fillSearchFields();
+    const int tab = m_tabs->currentIndex();
+    m_setCurrent->setEnabled(tab > 0 && tab < m_tabList.size() && m_tabList.at(tab).code == QStringLiteral("Я"));
+}
+
+void TfOrganiz::fillSearchFields()
+{
+    // The shown columns in their order; the one chosen stays (the stored one at first).
+    const QString chosen = m_searchField->currentData().toString();
+    const QSignalBlocker quiet(m_searchField);
+    m_searchField->clear();
+    for (int c = 0; m_grid->model() && c < m_grid->model()->columnCount(); ++c)
+        if (const mrl::data::Field *f = m_grid->fieldAt(c))
+            m_searchField->addItem(f->displayLabel(), f->name());
+    int at = chosen.isEmpty() ? m_searchField->property("stored").toInt() : m_searchField->findData(chosen);
+    m_searchField->setCurrentIndex(at >= 0 && at < m_searchField->count() ? at : 0);
+}
+
+void TfOrganiz::QuickSearch(const QString &text)
+{
+    QString answer;
+    if (const mrl::data::Field *f = m_rows.findField(m_searchField->currentData().toString()); f && m_rows.isActive())
+        mrl::ui::SearchDataSet(text, *f, m_rows, answer, mrl::ui::sdFirst);
+    m_searchAnswer->setText(answer);
+}
+
+QString TfOrganiz::QuickSearchAnswer() const { return m_searchAnswer->text(); }
+
+void TfOrganiz::SetCurrentOrganiz()
+{
+    const QString code = currentCode();
+    if (!code.isEmpty() && m_setCurrent->isEnabled())
+        tvrx::TIniStorage(m_session.Store(), QStringLiteral("Common")).WriteString(QStringLiteral("CurOrgName"), code);
+}
+
+void TfOrganiz::gridMenu(QMenu &menu)
+{
+    mrl::data::Field *f = m_grid->selectedField();
+    QAction *find = menu.addAction(f ? QStringLiteral("Найти в поле '") + f->displayLabel() + u'\'' : QStringLiteral("Найти в поле"));
+    find->setEnabled(f != nullptr);
+    connect(find, &QAction::triggered, this, [this, f] { tvrx::ShowFieldSearch(m_session.Store(), *f, m_rows, true); });
+    QAction *sort = menu.addAction(QStringLiteral("Упорядочить по полю"));
+    sort->setCheckable(true);
+    sort->setEnabled(f && !f->isCalculated());
+    sort->setChecked(f && f->name().compare(m_selection.sortField, Qt::CaseInsensitive) == 0);
+    connect(sort, &QAction::triggered, this, [this, f] { SortByField(f->name()); });
+    QMenu *byContract = menu.addMenu(QStringLiteral("Поиск организации по договору"));
+    // The fields of the contracts' statement, read once.
+    try {
+        if (!contracts().isActive())
+            contracts().open();
+        for (const mrl::data::Field *c : contracts().fields())
+            byContract->addAction(c->displayLabel(), this, [this, name = c->name()] { FindByContract(name); });
+    } catch (const mrl::Error &) {
+        byContract->setEnabled(false);
+    }
+}
+
+mrl::data::SqlDataSet &TfOrganiz::contracts()
+{
+    if (!m_contracts)
+        m_contracts = std::make_unique<mrl::data::SqlDataSet>(
+            m_session.Db(), QStringLiteral("SELECT * FROM CRM_DOGOVORS JOIN CRM_DOGOVOR_LINKS ON DG_ID = DL_DG_ID"));
+    return *m_contracts;
+}
+
+void TfOrganiz::FindByContract(const QString &field)
+{
+    try {
+        // The contracts as they are now.
+        contracts().close();
+        contracts().open();
+        mrl::data::Field *f = contracts().findField(field);
+        if (!f)
+            return;
+        if (field.compare(QLatin1String("DG_NUMBER"), Qt::CaseInsensitive) == 0)
+            f->setDisplayLabel(QStringLiteral("Номер договора"));
+        tvrx::ShowFieldSearch(m_session.Store(), *f, contracts(), true,
+                              [this] { LocateOrganiz(contracts().fieldByName(QStringLiteral("DL_PL_N_USER")).asString()); });
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+}
+
+void TfOrganiz::layoutColumns()
+{
+    // The fields come back from a reopen as they were, the user's choice of columns with them.
+    const mrl::data::Field *code = m_rows.findField(QStringLiteral("N_USER"));
+    if (!code || code == m_laidOut)
+        return;
+    m_laidOut = code;
+    const mrl::IniFile file(tvrx::GridColumnsPath(m_session.Store()));
+    const QHash<QString, QString> labels = OrganizFieldLabels(file);
+    for (mrl::data::Field *f : m_rows.fields()) {
+        f->setVisible(false);
+        if (const QString label = labels.value(f->name().toUpper()); !label.isEmpty())
+            f->setDisplayLabel(label);
+    }
+    int index = 0;
+    for (const auto &c : kShownColumns) {
+        if (mrl::data::Field *f = m_rows.findField(QLatin1String(c.field))) {
+            if (!labels.contains(f->name().toUpper()))
+                f->setDisplayLabel(QString::fromUtf8(c.label));
+            f->setDisplayWidth(c.width);
+            f->setVisible(true);
+            f->setIndex(index++);
+        }
+    }
+    // A layout the window saved (the captions alone are the labels' source only).
+    if (!file.readString(kLayoutSection, kLayoutPrefix + QStringLiteral("v0"), QString()).isEmpty())
+        tvrx::LoadQueryFieldsLayout(file, m_rows, kLayoutSection, kLayoutPrefix, false);
+    m_grid->setDataSet(&m_rows);
+    const tvrx::TIniStorage ini(m_session.Store(), kSection);
+    for (int c = 0; c < m_grid->model()->columnCount(); ++c)
+        if (mrl::data::Field *f = m_grid->fieldAt(c)) {
+            const int width = ini.ReadInteger(kWidthKey + QString::number(c), f->displayWidth());
+            if (width > 0 && width <= 1000) // a hand-edited width keeps the designed one
+                f->setDisplayWidth(width);
+        }
+}
+
+void TfOrganiz::saveLayout()
+{
+    if (!m_grid->model() || !m_rows.findField(QStringLiteral("N_USER")))
+        return;
+    m_grid->storeColumnWidths();
+    tvrx::TIniStorage ini(m_session.Store(), kSection);
+    for (int c = 0; c < m_grid->model()->columnCount(); ++c)
+        if (const mrl::data::Field *f = m_grid->fieldAt(c))
+            ini.WriteInteger(kWidthKey + QString::number(c), f->displayWidth());
+    if (!m_session.Settings().GetSaveDBGridColumn())
+        return;
+    mrl::IniFile file(tvrx::GridColumnsPath(m_session.Store()));
+    tvrx::SaveQueryFieldsLayout(file, m_rows, kLayoutSection, kLayoutPrefix, true);
+}
+
+QHash<QString, QString> TfOrganiz::FieldLabels() const
+{
+    QHash<QString, QString> labels = OrganizFieldLabels(mrl::IniFile(tvrx::GridColumnsPath(m_session.Store())));
+    // The captions chosen in this window since it opened.
+    for (const mrl::data::Field *f : m_rows.fields())
+        if (f->displayLabel() != f->name() && labels.contains(f->name().toUpper()))
+            labels.insert(f->name().toUpper(), f->displayLabel());
+    return labels;
+}
+
+void TfOrganiz::ChooseColumns()
+{
+    m_grid->storeColumnWidths();
+    mrl::ui::TDualListDlg dialog(this);
+    dialog.SetRegisterColumnMode(m_rows);
+    if (tvrx::ExecModal(dialog) != QDialog::Accepted)
+        return;
+    m_grid->setDataSet(&m_rows);
+    if (Option(kAssignLabelOption))
+        assignLabels();
+    fillSearchFields();
+}
+
+void TfOrganiz::SetShowAll(bool on)
+{
+    m_showAll = on;
+    m_pages->setVisible(on);
+    if (on) {
+        m_card->hide();
+        m_detail->setChecked(false);
+        if (m_rows.isActive())
+            loadCurrentPage(true);
+    }
+    for (QAction *a : findChildren<QAction *>())
+        if (a->objectName() == QLatin1String("nShowAll") && a->isChecked() != on) {
+            const QSignalBlocker quiet(a);
+            a->setChecked(on);
+        }
+}
+
+void TfOrganiz::ToggleCompactCard()
+{
+    if (m_showAll) {
+        m_detail->setChecked(false);
+        m_card->hide();
+        tvrx::ShowInfo(QStringLiteral("Для подробного просмотра необходимо снять галочку\n\rНастройка -> Показывать всю информацию  по организации."));
+        return;
+    }
+    const bool show = !m_card->isVisibleTo(this);
+    m_card->setVisible(show);
+    m_detail->setChecked(show);
+    fillCard();
+}
+
+void TfOrganiz::fillCard()
+{
+    if (m_card && m_card->isVisibleTo(this))
+        m_card->Fill(m_rows);
 }
 
 void TfOrganiz::SetTab(int index)
 {
+    if (m_tabs->currentIndex() != index && index >= 0 && index < m_tabs->count()) {
+        const QSignalBlocker quiet(m_tabs);
+        m_tabs->setCurrentIndex(index);
+    }
     auto *var = m_session.Otbors().As<TVarStringCompare>("OrgMORG");
     m_filters.BeginUpdate();
     if (index <= 0 || index >= m_tabList.size()) {

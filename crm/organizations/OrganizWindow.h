@@ -13,8 +13,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class QAction;
+class QComboBox;
+class QMenu;
 class QLabel;
+class QToolBar;
 class QTabBar;
 class QTabWidget;
 class QTreeWidget;
@@ -23,10 +28,14 @@ class QTreeWidgetItem;
 namespace mrl::ui {
 class DataGrid;
 }
+namespace mrl::data {
+class Field;
+}
 
 namespace crm {
 
 class TfOrganizEdit;
+class TOrganizCompactCard;
 class TOrganizPage;
 
 // The detail pages by their number (the order of the tabs and of a jump to
@@ -83,6 +92,9 @@ public:
     TOrganizPage *Page(TOrganizPageNo number) const;
     // Shows the page (false when the window has none of that number).
     bool ShowPage(TOrganizPageNo number);
+    // Another window's jump: the organisation, its page (the detail pages
+    // shown again when hidden) and the record of that id on it.
+    void GoToRecord(const QString &code, TOrganizPageNo page, int recordId);
     QTabWidget *Pages() const { return m_pages; }
 
     // A register row dropped on a node of the group tree (its id): linked to
@@ -107,6 +119,31 @@ public:
     // the current row (Ask false: no questions, the rename to NewCode).
     void DeleteCurrent(bool ask = true);
     void RenameCurrent(const QString &newCode = {}, bool ask = true);
+    // "Показывать всю информацию  по организации": the detail pages below
+    // the register; switched on, the compact card goes.
+    void SetShowAll(bool on);
+    bool ShowAll() const { return m_showAll; }
+    // "Подробно": the compact card of the current row docked at the bottom,
+    // refused (and the button released) while the detail pages are shown.
+    void ToggleCompactCard();
+    TOrganizCompactCard *CompactCard() const { return m_card; }
+    // "Настройка видимых колонок" > "Организации ...": the register's
+    // columns chosen, then the captions that follow its labels again.
+    void ChooseColumns();
+    // The register's labels: the layouts file's, then the columns' own.
+    QHash<QString, QString> FieldLabels() const;
+
+    // "Установить организацию как текущую" (on the tab "Мои" only): the
+    // program's current organisation ("CurOrgName").
+    void SetCurrentOrganiz();
+    // The quick search: the typed text's beginning in the chosen shown
+    // column; its answer beside it ("Найдено", "Не найдено", empty for none).
+    void QuickSearch(const QString &text);
+    QString QuickSearchAnswer() const;
+    // "Поиск организации по договору": the field search over the contracts
+    // and their organisations, the one found shown (DG_NUMBER for Ctrl+N).
+    void FindByContract(const QString &field);
+
     // "Передать список организаций в Excel": the register's grid as shown;
     // the workbook written, empty after "Отмена" or a failure (shown).
     QString ExportToExcel();
@@ -138,6 +175,12 @@ private:
     void loadCurrentPage(bool again = false);
     void assignLabels();
     void updateCaption();
+    void layoutColumns();
+    void saveLayout();
+    void fillCard();
+    void fillSearchFields();
+    void gridMenu(QMenu &menu);
+    mrl::data::SqlDataSet &contracts();
 
     TCrmSession &m_session;
     tvrx::TVarList m_filters;
@@ -155,6 +198,15 @@ private:
     QList<TOrganizTab> m_tabList; // the standard tabs, then the user's own pages
     QTreeWidget *m_tree = nullptr;
     QTabWidget *m_pages = nullptr;
+    TOrganizCompactCard *m_card = nullptr;
+    QAction *m_detail = nullptr; // "Подробно"
+    QToolBar *m_toolbar = nullptr;
+    bool m_showAll = true;
+    QAction *m_setCurrent = nullptr;
+    QComboBox *m_searchField = nullptr;
+    QLabel *m_searchAnswer = nullptr;
+    std::unique_ptr<mrl::data::SqlDataSet> m_contracts;
+    const mrl::data::Field *m_laidOut = nullptr; // N_USER of the fields last laid out
     QPoint m_pressAt;
     QLabel *m_status[3] = {nullptr, nullptr, nullptr};
 };

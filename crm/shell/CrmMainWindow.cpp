@@ -175,11 +175,8 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     });
     SetGoToOrganizProc([this](const QString &code, int page, int recordId) {
         auto *window = qobject_cast<TfOrganiz *>(ShowOrganizations());
-        if (!window)
-            return;
-        window->LocateOrganiz(code);
-        if (window->ShowPage(TOrganizPageNo(page)))
-            window->Page(TOrganizPageNo(page))->LocateRecord(recordId);
+        if (window)
+            window->GoToRecord(code, TOrganizPageNo(page), recordId);
     });
     buildMenus();
     BuildAddInMenu();

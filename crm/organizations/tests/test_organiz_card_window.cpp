@@ -5,6 +5,7 @@
 
 #include "crm/organizations/ConfirmSetup.h"
 #include "crm/organizations/LevelColorsDialog.h"
+#include "crm/organizations/OrganizCompactCard.h"
 #include "crm/organizations/OrganizCard.h"
 #include "crm/organizations/OrganizPageConfig.h"
 #include "crm/organizations/OrganizPages.h"
@@ -21,6 +22,7 @@
 #include "platform/base/Folders.h"
 #include "platform/base/IniFile.h"
 #include "clientui/EditGroups.h"
+#include "clientui/FieldSearch.h"
 #include "clientui/GridColumnsFile.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/UnLinksOrganiz.h"
@@ -29,10 +31,14 @@
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DualList.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
 #include <QButtonGroup>
+#include <QAction>
+#include <QToolBar>
+#include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -512,15 +518,18 @@ TEST_P(OrganizCardWindowTest, WithTheOptionTheCaptionsFollowTheRegistersLabels)
         TOrganizPayersPage page(*session);
         page.LoadFor(QStringLiteral("АЛЬФА"));
         page.AddRow();
+        const TOrganizCompactCard *brief = w.CompactCard();
         return QStringList{info->Caption(QStringLiteral("PI_REG_DATE")), info->Caption(QStringLiteral("PI_WWW")),
                            info->Caption(QStringLiteral("PI_LEVEL")), card.Caption(QStringLiteral("NAME_USER")),
-                           card.Caption(QStringLiteral("TEL1_USER")), card.CreditCheck()->text(), payers}
+                           card.Caption(QStringLiteral("TEL1_USER")), card.CreditCheck()->text(), payers,
+                           brief->Caption(QStringLiteral("NAME_USER")) + u'/' + brief->Caption(QStringLiteral("KREDIT")) + u'/'
+                               + brief->Caption(QStringLiteral("TEL1_USER"))}
             .join(u'|');
     };
     const QString designed = QStringLiteral("Дата регистрации|WWW|Важность|Полное имя|Телефоны|Проверять кредит при отпуске товара|"
-                                            "Имя для плат.документов/Контрольная дата");
+                                            "Имя для плат.документов/Контрольная дата|Имя/Макс.кредит, руб./Тел.");
     const QString assigned = QStringLiteral("Регистрация|WWW|Важность|Наименование|Телефон 1|Проверять Лимит при отпуске товара|"
-                                            "Имя организации для платежей/Контрольная дата");
+                                            "Имя организации для платежей/Контрольная дата|Наименование/Лимит/Телефон 1");
     {
         TfOrganiz w(*session);
         EXPECT_EQ(captions(w), designed);
@@ -537,6 +546,261 @@ TEST_P(OrganizCardWindowTest, WithTheOptionTheCaptionsFollowTheRegistersLabels)
     }
     TfOrganiz reopened(*session);
     EXPECT_EQ(captions(reopened), assigned) << "on at the opening";
+}
+
+TEST_P(OrganizCardWindowTest, TheCompactCardShowsTheCurrentRowWhileTheDetailPagesAreHidden)
+{
+    mrl::db::callProcedure(db(), "MRL_PARTNER_SAVE",
+                           {{"@OLD_N_USER", QString()}, {"@N_USER", QStringLiteral("ГАММА")}, {"@NAME_USER", QStringLiteral("Гамма")},
+                            {"@MY_ORGANIZ", QStringLiteral("Л")}});
+    db().exec("UPDATE _PARTNER SET TEL1_USER = '111', TEL2_USER = '222', KREDIT = 5000, PST_B_USER = '7701', "
+              "INFORM_PAR = :i WHERE N_USER = :c",
+              {{"i", QStringLiteral("Оптовик\nс 2020 года")}, {"c", QStringLiteral("АЛЬФА")}});
+    const QString refusal = QStringLiteral("Для подробного просмотра необходимо снять галочку\n\rНастройка -> Показывать всю информацию  по организации.");
+    {
+        TfOrganiz w(*session);
+        auto *detail = w.findChild<QAction *>(QStringLiteral("bDetail"));
+        ASSERT_NE(detail, nullptr);
+        ASSERT_TRUE(w.ShowAll());
+        detail->trigger();
+        EXPECT_EQ(told, QStringList{refusal});
+        EXPECT_FALSE(detail->isChecked()) << "the button is released";
+        EXPECT_FALSE(w.CompactCard()->isVisibleTo(&w));
+        w.findChild<QAction *>(QStringLiteral("nShowAll"))->setChecked(false);
+        EXPECT_FALSE(w.Pages()->isVisibleTo(&w));
+        detail->trigger();
+        ASSERT_TRUE(w.CompactCard()->isVisibleTo(&w));
+        EXPECT_TRUE(detail->isChecked());
+        const auto card = [&] {
+            const TOrganizCompactCard *c = w.CompactCard();
+            return QStringList{c->Text(QStringLiteral("N_USER")), c->Text(QStringLiteral("NAME_USER")), c->Text(QStringLiteral("TEL1_USER")),
+                               c->Text(QStringLiteral("PST_B_USER")), c->TypeText(), c->CreditText(), c->Information()}
+                .join(u'|');
+        };
+        const struct {
+            const char *code;
+            const char *card;
+        } cases[] = {
+            {"АЛЬФА", "АЛЬФА|Альфа|111, 222|7701|Покупатель|Проверять кредит при отпуске|Оптовик\nс 2020 года"},
+            {"БЕТА", "БЕТА|Бета|||Партнер|Не проверять кредит при отпуске|"},
+            {"ГАММА", "ГАММА|Гамма||||Не проверять кредит при отпуске|"},
+        };
+        for (const auto &c : cases) {
+            w.LocateOrganiz(QString::fromUtf8(c.code));
+            EXPECT_EQ(card(), QString::fromUtf8(c.card)) << c.code;
+        }
+        // The row changed elsewhere: the rebuild shows it.
+        db().exec("UPDATE _PARTNER SET KREDIT = 100, TEL2_USER = '333' WHERE N_USER = :c", {{"c", QStringLiteral("ГАММА")}});
+        w.RebuildRegister();
+        EXPECT_EQ(card(), QStringLiteral("ГАММА|Гамма|333|||Проверять кредит при отпуске|"));
+        detail->trigger();
+        EXPECT_FALSE(w.CompactCard()->isVisibleTo(&w));
+        detail->trigger();
+        w.SetShowAll(true);
+        EXPECT_FALSE(w.CompactCard()->isVisibleTo(&w)) << "the pages take the card's place";
+        EXPECT_FALSE(detail->isChecked());
+        EXPECT_TRUE(w.Pages()->isVisibleTo(&w));
+        w.SetShowAll(false);
+    }
+    TfOrganiz reopened(*session);
+    EXPECT_FALSE(reopened.ShowAll());
+    EXPECT_FALSE(reopened.Pages()->isVisibleTo(&reopened));
+    EXPECT_FALSE(reopened.CompactCard()->isVisibleTo(&reopened));
+}
+
+TEST_P(OrganizCardWindowTest, ChosenColumnsSurviveTheRebuildsAndTheCaptionsFollowThem)
+{
+    session->Settings().SetSaveDBGridColumn(true);
+    const auto shownLabels = [](TfOrganiz &w) {
+        QStringList labels;
+        for (int c = 0; c < w.Grid()->model()->columnCount(); ++c)
+            labels << w.Grid()->fieldAt(c)->displayLabel();
+        return labels;
+    };
+    const auto findItems = [](TfOrganiz &w) {
+        auto *find = w.findChild<QMenu *>(QStringLiteral("pmFind"));
+        emit find->aboutToShow();
+        QStringList items;
+        for (QAction *a : find->actions())
+            items << a->text();
+        return items;
+    };
+    tvrx::SetModalRunner([](QDialog &d) {
+        auto *chooser = qobject_cast<mrl::ui::TDualListDlg *>(&d);
+        if (!chooser)
+            return int(QDialog::Rejected);
+        mrl::ui::TDualListState &s = chooser->State();
+        const auto row = [](const QList<mrl::ui::TDualListItem> &items, const char *caption) {
+            for (int i = 0; i < items.size(); ++i)
+                if (items[i].caption == QString::fromUtf8(caption))
+                    return i;
+            return -1;
+        };
+        s.Include({row(s.Left(), "ИНН")});
+        s.Exclude({row(s.Right(), "Телефон 2")});
+        s.SetCaption(true, row(s.Right(), "Имя орг."), QStringLiteral("Наименование"));
+        chooser->accept();
+        return chooser->result();
+    });
+    {
+        TfOrganiz w(*session);
+        EXPECT_TRUE(shownLabels(w).contains(QStringLiteral("Телефон 2")));
+        w.SetOption(QStringLiteral("nAssignLabel"), true);
+        emit w.findChild<QMenu *>(QStringLiteral("pmColumns"))->aboutToShow();
+        w.findChild<QAction *>(QStringLiteral("ChooseColumns"))->trigger();
+        const QStringList chosen = shownLabels(w);
+        EXPECT_TRUE(chosen.contains(QStringLiteral("ИНН")));
+        EXPECT_FALSE(chosen.contains(QStringLiteral("Телефон 2")));
+        EXPECT_EQ(chosen.value(1), QStringLiteral("Наименование"));
+        EXPECT_EQ(w.CompactCard()->Caption(QStringLiteral("NAME_USER")), QStringLiteral("Наименование"));
+        EXPECT_TRUE(findItems(w).contains(QStringLiteral("< ИНН >")));
+        EXPECT_FALSE(findItems(w).contains(QStringLiteral("< Телефон 2 >")));
+        // A tab, a group and a sort reopen the register on the same columns.
+        w.SetTab(4);
+        w.SelectGroup(kWithoutGroups);
+        w.SortByField(QStringLiteral("PST_B_USER"));
+        EXPECT_EQ(shownLabels(w), chosen);
+        EXPECT_EQ(w.StatusPanel(1)->text(), QStringLiteral("Cорт. по возрастанию поле <ИНН>"));
+    }
+    // Kept in the layouts file: the next window has them, its captions too.
+    tvrx::TIniStorage(session->Store(), QStringLiteral("INTERFACE")).WriteBool(QStringLiteral("Technique"), true);
+    TfOrganiz reopened(*session);
+    EXPECT_TRUE(shownLabels(reopened).contains(QStringLiteral("ИНН")));
+    EXPECT_FALSE(shownLabels(reopened).contains(QStringLiteral("Телефон 2")));
+    EXPECT_EQ(reopened.CompactCard()->Caption(QStringLiteral("NAME_USER")), QStringLiteral("Наименование"));
+    // A page's grid has its own chooser; its choice stays while other organisations are shown.
+    auto *columns = reopened.findChild<QMenu *>(QStringLiteral("pmColumns"));
+    emit columns->aboutToShow();
+    QAction *machinery = nullptr;
+    for (QAction *a : columns->actions())
+        if (a->text() == QStringLiteral("Техника ..."))
+            machinery = a;
+    ASSERT_NE(machinery, nullptr);
+    tvrx::SetModalRunner([](QDialog &d) {
+        auto *chooser = qobject_cast<mrl::ui::TDualListDlg *>(&d);
+        if (!chooser)
+            return int(QDialog::Rejected);
+        mrl::ui::TDualListState &s = chooser->State();
+        for (int i = 0; i < s.Right().size(); ++i)
+            if (s.Right()[i].caption == QStringLiteral("Пробег"))
+                s.Exclude({i});
+        chooser->accept();
+        return chooser->result();
+    });
+    ASSERT_TRUE(reopened.ShowPage(TOrganizPageNo::Machinery));
+    machinery->trigger();
+    reopened.LocateOrganiz(QStringLiteral("БЕТА"));
+    const auto *page = qobject_cast<TOrganizGridPage *>(reopened.Page(TOrganizPageNo::Machinery));
+    ASSERT_EQ(page->Code(), QStringLiteral("БЕТА"));
+    QStringList shown;
+    for (int c = 0; c < page->Grid()->model()->columnCount(); ++c)
+        shown << page->Grid()->fieldAt(c)->displayLabel();
+    EXPECT_TRUE(shown.contains(QStringLiteral("ID техники")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("Пробег")));
+}
+
+TEST_P(OrganizCardWindowTest, TheToolbarStyleAndTheInnCheckAreTheMenusOwn)
+{
+    ASSERT_TRUE(session->Settings().GetInnUnic());
+    {
+        TfOrganiz w(*session);
+        auto *toolbar = w.findChild<QToolBar *>(QStringLiteral("tb1"));
+        EXPECT_EQ(toolbar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << "text and picture at first";
+        w.findChild<QAction *>(QStringLiteral("CheckMenuItem1"))->trigger();
+        EXPECT_EQ(toolbar->toolButtonStyle(), Qt::ToolButtonTextOnly);
+        w.findChild<QAction *>(QStringLiteral("CheckMenuItem2"))->trigger();
+        EXPECT_FALSE(w.findChild<QAction *>(QStringLiteral("CheckMenuItem1"))->isChecked());
+        auto *inn = w.findChild<QAction *>(QStringLiteral("InnUnic"));
+        EXPECT_TRUE(inn->isChecked());
+        inn->trigger();
+        EXPECT_FALSE(session->Settings().GetInnUnic()) << "the cards' check follows at once";
+        // Read by the contract windows while this one is open.
+        w.findChild<QAction *>(QStringLiteral("nInsertDogovorGenNumber"))->trigger();
+        EXPECT_TRUE(tvrx::TIniStorage(session->Store(), QStringLiteral("TfOrganiz")).ReadBool(QStringLiteral("nInsertDogovorGenNumber"), false));
+    }
+    TfOrganiz reopened(*session);
+    EXPECT_EQ(reopened.findChild<QToolBar *>(QStringLiteral("tb1"))->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_TRUE(reopened.findChild<QAction *>(QStringLiteral("CheckMenuItem2"))->isChecked());
+    EXPECT_FALSE(reopened.findChild<QAction *>(QStringLiteral("InnUnic"))->isChecked());
+    EXPECT_TRUE(reopened.Option(QStringLiteral("nInsertDogovorGenNumber")));
+}
+
+TEST_P(OrganizCardWindowTest, SearchesFindTheOrganisationByAColumnOrByItsContract)
+{
+    mrl::db::callProcedure(db(), "MRL_PARTNER_SAVE",
+                           {{"@OLD_N_USER", QString()}, {"@N_USER", QStringLiteral("СВОЯ")}, {"@NAME_USER", QStringLiteral("Своя фирма")},
+                            {"@MY_ORGANIZ", QStringLiteral("Я")}});
+    srv::AddCrmContract(db(), {.org = QStringLiteral("БЕТА"), .number = 17, .date = QDate(2026, 3, 2)});
+    srv::AddCrmContract(db(), {.org = QStringLiteral("СВОЯ"), .number = 18, .date = QDate(2026, 3, 3)});
+    TfOrganiz w(*session);
+    const auto code = [&] { return w.Partners().fieldByName(QStringLiteral("N_USER")).asString(); };
+    // The quick search by the beginning of a shown column, whatever the case.
+    auto *field = w.findChild<QComboBox *>(QStringLiteral("cbSearchField"));
+    auto *text = w.findChild<QLineEdit *>(QStringLiteral("edSearch"));
+    field->setCurrentIndex(field->findText(QStringLiteral("Имя орг.")));
+    const struct {
+        const char *typed;
+        const char *code;
+        const char *answer;
+    } typed[] = {{"бе", "БЕТА", "Найдено"}, {"своя ф", "СВОЯ", "Найдено"}, {"Омега", "СВОЯ", "Не найдено"}, {"", "СВОЯ", ""}};
+    for (const auto &t : typed) {
+        text->setText(QString::fromUtf8(t.typed));
+        EXPECT_EQ(code(), QString::fromUtf8(t.code)) << t.typed;
+        EXPECT_EQ(w.QuickSearchAnswer(), QString::fromUtf8(t.answer)) << t.typed;
+    }
+    // The context menu on the selected column: its search and its sort, turned by a second choice.
+    const auto menuItem = [&](const QString &caption) {
+        std::unique_ptr<QMenu> menu(w.Grid()->buildContextMenu());
+        for (QAction *a : menu->actions())
+            if (a->text().startsWith(caption)) {
+                const QString state = a->text() + (a->isEnabled() ? "" : " (недоступно)") + (a->isChecked() ? " (отмечено)" : "");
+                a->trigger();
+                return state;
+            }
+        return QString();
+    };
+    w.Grid()->setSelectedField(&w.Partners().fieldByName(QStringLiteral("NAME_USER")));
+    EXPECT_EQ(menuItem(QStringLiteral("Упорядочить")), QStringLiteral("Упорядочить по полю"));
+    EXPECT_EQ(w.StatusPanel(1)->text(), QStringLiteral("Cорт. по возрастанию поле <Имя орг.>"));
+    w.Grid()->setSelectedField(&w.Partners().fieldByName(QStringLiteral("NAME_USER")));
+    EXPECT_EQ(menuItem(QStringLiteral("Упорядочить")), QStringLiteral("Упорядочить по полю (отмечено)"));
+    EXPECT_EQ(w.StatusPanel(1)->text(), QStringLiteral("Cорт. по убыванию поле <Имя орг.>"));
+    bool searched = false;
+    tvrx::SetModalRunner([&](QDialog &d) {
+        searched = qobject_cast<tvrx::TfFind *>(&d) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    w.Grid()->setSelectedField(&w.Partners().fieldByName(QStringLiteral("TEL1_USER")));
+    EXPECT_EQ(menuItem(QStringLiteral("Найти")), QStringLiteral("Найти в поле 'Телефон 1'"));
+    EXPECT_TRUE(searched);
+    // By a contract's number (Ctrl+N), found in a filter that hides its organisation.
+    w.SetTab(4);
+    ASSERT_EQ(code(), QStringLiteral("АЛЬФА"));
+    searched = false;
+    tvrx::SetModalRunner([&](QDialog &d) {
+        auto *find = qobject_cast<tvrx::TfFind *>(&d);
+        if (!find)
+            return int(QDialog::Rejected);
+        searched = true;
+        find->eSearch->setText(QStringLiteral("17"));
+        find->Find(false);
+        return int(QDialog::Accepted);
+    });
+    w.FindByContract(QStringLiteral("DG_NUMBER"));
+    EXPECT_TRUE(searched);
+    EXPECT_EQ(code(), QStringLiteral("БЕТА"));
+    EXPECT_EQ(w.Tabs()->currentIndex(), 0) << "the filters give way to the organisation found";
+    // "Установить организацию как текущую" only on the tab "Мои".
+    auto *current = w.findChild<QAction *>(QStringLiteral("SetCurrentOrganiz"));
+    EXPECT_FALSE(current->isEnabled());
+    w.SetTab(5);
+    ASSERT_EQ(code(), QStringLiteral("СВОЯ"));
+    EXPECT_TRUE(current->isEnabled());
+    current->trigger();
+    EXPECT_EQ(tvrx::TIniStorage(session->Store(), QStringLiteral("Common")).ReadString(QStringLiteral("CurOrgName"), QString()),
+              QStringLiteral("СВОЯ"));
+    w.SetTab(1);
+    EXPECT_FALSE(current->isEnabled());
 }
 
 TEST_P(OrganizCardWindowTest, TheServerDecidesByTheLoginsOwnItems)

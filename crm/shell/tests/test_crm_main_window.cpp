@@ -741,7 +741,11 @@ TEST_P(CrmMainWindowTest, TheFilterEditorsDaysAndTheRegistersJumpsReachTheOrgani
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Организации "));
     EXPECT_GE(window->Partners().recordCount(), 3);
 
+    // A jump shows the detail pages again when they were hidden for the compact card.
+    window->SetShowAll(false);
     GoToOrganiz(QStringLiteral("К2"), 1, petrov);
+    EXPECT_TRUE(window->ShowAll());
+    EXPECT_TRUE(window->Pages()->isVisibleTo(window));
     EXPECT_EQ(window->Partners().fieldByName(QStringLiteral("N_USER")).asString(), "К2");
     EXPECT_EQ(window->Pages()->currentWidget(), window->Page(TOrganizPageNo::ContactPersons));
     auto *persons = window->findChild<TContactPersonsPage *>();
