@@ -2,6 +2,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
+#include "platform/db/Procedure.h"
 
 #include <QDate>
 
@@ -21,7 +22,8 @@ TQueryDogovors::TQueryDogovors(mrl::db::Database db, const tvrx::TSecurityRights
     };
     m_hooks->onInsert = m_hooks->onModify = [this](mrl::data::RowUpdate &u) { writeRow(u); };
     m_hooks->onDelete = [this](mrl::data::RowUpdate &u) {
-        srv::ContractWriter(database(), m_rights.UserId()).Delete(u.oldValue(QStringLiteral("DG_ID")).toInt());
+        mrl::db::callProcedure(database(), QStringLiteral("CRM_DOGOVOR_DELETE"),
+                               {{"@DG_ID", u.oldValue(QStringLiteral("DG_ID"))}, {"@US_ID", m_rights.UserId()}});
     };
 }
 
@@ -51,23 +53,25 @@ void TQueryDogovors::newRecord()
 void TQueryDogovors::writeRow(mrl::data::RowUpdate &u)
 {
     const bool inserting = u.kind() == mrl::data::UpdateKind::Insert;
-    QVariantMap values;
+    mrl::db::Params p;
     for (const QString &column : srv::ContractColumns())
         if (findField(column))
-            values.insert(column, u.newValue(column));
+            p.insert(QLatin1Char('@') + column, u.newValue(column));
     // A number kept as proposed is taken from the counter at the commit.
     const bool kept = inserting && m_numbering != srv::ContractNumbering::Typed
-        && values.value(QStringLiteral("DG_NUMBER")).toInt() == m_proposed.number;
-    const srv::ContractPost post = srv::ContractWriter(database(), m_rights.UserId())
-                                       .Post(inserting ? 0 : u.oldValue(QStringLiteral("DG_ID")).toInt(), values, PartnerCode,
-                                             kept ? m_numbering : srv::ContractNumbering::Typed);
-    u.setNewValue(QStringLiteral("DG_ID"), post.id);
-    u.setNewValue(QStringLiteral("DG_NUMBER"), post.number);
+        && u.newValue(QStringLiteral("DG_NUMBER")).toInt() == m_proposed.number;
+    p.insert(QStringLiteral("@DG_ID"), inserting ? 0 : u.oldValue(QStringLiteral("DG_ID")).toInt());
+    p.insert(QStringLiteral("@PARTNER_CODE"), PartnerCode);
+    p.insert(QStringLiteral("@NUMBERING"), int(kept ? m_numbering : srv::ContractNumbering::Typed));
+    p.insert(QStringLiteral("@US_ID"), m_rights.UserId());
+    const mrl::db::ProcResult r = mrl::db::callProcedure(database(), QStringLiteral("CRM_DOGOVOR_SAVE"), p);
+    u.setNewValue(QStringLiteral("DG_ID"), r.output(QStringLiteral("DG_ID")));
+    u.setNewValue(QStringLiteral("DG_NUMBER"), r.output(QStringLiteral("DG_NUMBER")));
     if (findField(QStringLiteral("DG_DOPNUMBER")))
-        u.setNewValue(QStringLiteral("DG_DOPNUMBER"), post.extra);
+        u.setNewValue(QStringLiteral("DG_DOPNUMBER"), r.output(QStringLiteral("DG_DOPNUMBER")));
     if (findField(QStringLiteral("DG_CORR_US_ID")))
         u.setNewValue(QStringLiteral("DG_CORR_US_ID"), m_rights.UserId());
-    m_justInserted = post.justInserted;
+    m_justInserted = r.output(QStringLiteral("JUST_INSERTED")).toBool();
 }
 
 QString TQueryDogovors::PostAndAsk(const std::function<void()> &questions)
