@@ -1,6 +1,7 @@
 #include "server/crm/ContractProcedures.h"
 
 #include "server/ProcedureRegistry.h"
+#include "server/crm/AttachRows.h"
 #include "server/crm/ContractWriter.h"
 #include "server/crm/CrmSecurity.h"
 
@@ -81,15 +82,43 @@ ProcResult contractDelete(ProcContext &c)
     return {};
 }
 
+QList<int> removedFiles(const ProcContext &c)
+{
+    QList<int> ids;
+    for (const QString &t : c.param(QStringLiteral("REMOVED_FILES")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool whole = false;
+        const int id = t.trimmed().toInt(&whole);
+        if (!whole)
+            throw mrl::Error(QStringLiteral("Неверный номер вложения: %1.").arg(t.trimmed()));
+        ids << id;
+    }
+    return ids;
+}
+
+QList<TAttachRow> addedFiles(const ProcContext &c)
+{
+    QList<TAttachRow> rows;
+    const int count = c.param(QStringLiteral("FILE_COUNT")).toInt();
+    for (int n = 1; n <= count; ++n) {
+        const auto value = [&](const char *what) { return c.param(QStringLiteral("FILE%1_%2").arg(n).arg(QLatin1String(what))); };
+        rows.append({value("DESCR").toString(), value("NAME").toString(), value("CONTENT").toByteArray()});
+    }
+    return rows;
+}
+
 ProcResult stageSave(ProcContext &c)
 {
     const int user = callingUser(c);
     const int id = c.param(QStringLiteral("ST_ID")).toInt();
     if (id != 0)
         checkOwnRecord(c, user, TRecordChange::Edit, kStageCreator, id);
+    const QList<int> removed = removedFiles(c);
+    const int stage = ContractWriter(c.db(), user).PostStage(id, c.param(QStringLiteral("ST_DG_ID")).toInt(), columnValues(c, StageColumns()));
+    // The stage's attachments in the same transaction.
+    WriteAttachRows(c.db(), {QStringLiteral("CRM_STAGE_FILES"), QStringLiteral("SF"), QStringLiteral("SF_ST_ID")}, stage,
+                    addedFiles(c), removed);
     ProcResult r;
-    r.setOutput(QStringLiteral("ST_ID"), ContractWriter(c.db(), user)
-                                             .PostStage(id, c.param(QStringLiteral("ST_DG_ID")).toInt(), columnValues(c, StageColumns())));
+    r.setOutput(QStringLiteral("ST_ID"), stage);
     return r;
 }
 

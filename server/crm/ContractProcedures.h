@@ -15,7 +15,9 @@
 //   @DG_ID, @DG_NUMBER, @DG_DOPNUMBER, @JUST_INSERTED.
 // CRM_DOGOVOR_DELETE  @DG_ID: the contract with everything hung on it.
 // CRM_STAGE_SAVE  @ST_ID (0 for a new stage), @ST_DG_ID, one parameter per
-//   stage column written. Output @ST_ID.
+//   stage column written (StageColumns); its attachments in the same
+//   transaction: @REMOVED_FILES (the ids that go, "3,7"), @FILE_COUNT and
+//   per new file @FILE1_DESCR, @FILE1_NAME, @FILE1_CONTENT, ... Output @ST_ID.
 // CRM_STAGE_DELETE  @ST_ID: the stage with its files, events, goods and
 //   payments.
 
