@@ -1,5 +1,6 @@
 #include "crm/records/model/ContractRecords.h"
 
+#include "crm/records/model/FieldLooks.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/db/Procedure.h"
@@ -7,6 +8,38 @@
 #include <QDate>
 
 namespace crm {
+namespace {
+
+constexpr FieldLook kContractLooks[] = {
+    {"DG_NUMBER", "Номер", 0},
+    {"DG_DOPNUMBER", "ДопНомер", 10},
+    {"DG_TD_VALUE", "Тип договора", 12},
+    {"DG_SD_VALUE", "Статус договора", 15},
+    {"DG_DATE", "Дата", 12},
+    {"DG_CODE_KONTRACT", "Контракт", 0},
+    {"DG_DATE_BEGIN", "Дата начала", 12},
+    {"DG_DATE_END", "Дата окончания", 12},
+    {"DG_DESCR", "Описание", 20},
+    {"DG_NOTE", "Примечание", 20},
+    {"DG_SPECIAL_MARKS", "Особые отметки", 20},
+    {"DG_REASON_PARTNER", "Основание действия партнёра", 25},
+    {"DG_REASON", "Основание действия наше", 25},
+    {"DG_SUM_RUB", "Сумма(руб)", 8},
+    {"DG_SUM_VALUT", "Сумма(вал)", 8},
+    {"DG_CODVALUT", "Код валюты", 10},
+    {"DG_CREATE_USER", "Кто создал", 10},
+    {"DG_CORR_USER", "Кто корректировал", 14},
+    {"DG_DATE_CREATE", "Дата создания", 16},
+    {"DG_DATE_CORR", "Дата коррекции", 16},
+    {"DG_MYORG", "Моя организация", 12},
+    {"DG_NAME_ORG", "Внешняя организация", 12},
+    {"DL_PL_N_USER", "Краткое имя орг.", 12},
+    {"DG_ID", "Идент.", 10},
+    {"DG_PLAT", "Доп.плат.реквизит", 12},
+};
+constexpr const char *kContractService[] = {"DG_ID", "DG_CREATE_US_ID", "DG_CORR_US_ID", "DG_MYORG_N_USER", "DG_N_USERPLAT"};
+
+} // namespace
 
 TQueryDogovors::TQueryDogovors(mrl::db::Database db, const tvrx::TSecurityRights &rights, const QString &sql,
                                srv::ContractNumbering numbering, QObject *parent)
@@ -14,6 +47,7 @@ TQueryDogovors::TQueryDogovors(mrl::db::Database db, const tvrx::TSecurityRights
 {
     setPostStrategy(m_hooks);
     hooks.onNewRecord = [this](mrl::data::DataSet &) { newRecord(); };
+    hooks.afterOpen = [this](mrl::data::DataSet &) { ApplyFieldLooks(*this, kContractLooks, kContractService); };
     hooks.beforeEdit = [this](mrl::data::DataSet &) {
         m_rights.CheckEditOwnRecord(fieldByName(QStringLiteral("DG_CREATE_US_ID")).asInteger());
     };

@@ -14,7 +14,7 @@ namespace crm {
 
 namespace {
 
-constexpr FieldLook kLooks[] = {
+constexpr FieldLook kStageLooks[] = {
     {"ST_NUMBER", "Номер этапа", 0},      {"ST_SD_VALUE", "Статус этапа", 15},   {"ST_DATE_BEGIN", "Дата начала", 12},
     {"ST_DATE_END", "Дата окончания", 12}, {"ST_CODE", "Код", 7},                 {"ST_DESCR", "Описание", 20},
     {"ST_COND", "Условие", 10},           {"ST_NOTE", "Примечание", 14},          {"ST_SUM_RUB", "Сум(руб)", 10},
@@ -22,7 +22,7 @@ constexpr FieldLook kLooks[] = {
     {"ST_DATE_CREATE", "Дата создания", 0}, {"ST_ID", "Идент.", 5},              {"DG_NUMBER", "Номер договора", 5},
     {"DG_DOPNUMBER", "Доп.номер договора", 5}, {"N_USER", "Краткое имя орг.", 8}, {"NAME_USER", "Имя орг.", 25},
 };
-constexpr const char *kService[] = {"ST_CREATE_US_ID", "ST_DG_ID", "ST_CORR_US_ID"};
+constexpr const char *kStageService[] = {"ST_CREATE_US_ID", "ST_DG_ID", "ST_CORR_US_ID"};
 
 } // namespace
 
@@ -55,7 +55,7 @@ void TQueryStage::SetAttachChanges(const QList<TRecAttachFiles> &items, const QL
 
 void TQueryStage::labelFields()
 {
-    ApplyFieldLooks(*this, kLooks, kService);
+    ApplyFieldLooks(*this, kStageLooks, kStageService);
 }
 
 void TQueryStage::newRecord()

@@ -1,0 +1,44 @@
+#pragma once
+// The register of all contracts ("Договоры"): one row per contract and
+// linked organisation that pass the filter variables it follows, sorted by
+// the user's stored field. The rows are a contract data set, so edits and
+// deletes go through its posts (a delete takes the contract with all its
+// links, so a contract of two organisations leaves both rows).
+//
+//   TContractRegister reg(session.Otbors(), db, rights);
+//   reg.LoadSort(store);   reg.Rebuild();
+//   reg.SortBy("DG_NUMBER");              // the same column again: descending
+
+#include "crm/records/model/ContractRecords.h"
+#include "crm/records/model/RegisterSort.h"
+#include "crm/shell/model/CrmFilterVars.h"
+
+#include <memory>
+
+namespace crm {
+
+class TContractRegister : public TFilteredRegister {
+public:
+    TContractRegister(TCrmOtbors &otbors, mrl::db::Database db, const tvrx::TSecurityRights &rights);
+    ~TContractRegister() override;
+
+    TQueryDogovors &Rows() { return *m_rows; }
+    static bool CanSortBy(const QString &column);
+    static QString SectionName() { return QStringLiteral("TfDogovors"); }
+    // The statement without filters and order.
+    static QString SelectText();
+
+    void Rebuild() override;
+    const QString &Sql() const { return m_sql; }
+    QString Caption() const;
+    // Whether the end date of the current row has passed (drawn overdue).
+    static bool IsOverdue(const QVariant &endDate, const QDateTime &now);
+
+private:
+    void CloseRows() override { m_rows->close(); }
+    mrl::db::Database m_db;
+    std::unique_ptr<TQueryDogovors> m_rows;
+    QString m_sql;
+};
+
+} // namespace crm
