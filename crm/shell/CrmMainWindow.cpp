@@ -16,6 +16,7 @@
 #include "crm/records/ContactPersonsPage.h"
 #include "client/CrmRoutines.h"
 #include "crm/records/ContactWindows.h"
+#include "crm/records/ContractWindows.h"
 #include "crm/records/FilterEditorWindow.h"
 #include "crm/records/model/AttachEdit.h"
 #include "crm/records/model/FilterEditor.h"
@@ -269,6 +270,27 @@ QWidget *TfMain::ShowOrganizations()
     return child;
 }
 
+QWidget *TfMain::ShowContract(int id)
+{
+    TfDogovorDetail *window = nullptr;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (auto *w = qobject_cast<TfDogovorDetail *>(sub->widget())) {
+            window = w;
+            m_mdi->setActiveSubWindow(sub);
+        }
+    const bool made = !window;
+    if (made)
+        window = new TfDogovorDetail(m_session);
+    if (!window->LoadContract(id)) {
+        if (made)
+            delete window;
+        return nullptr;
+    }
+    if (made)
+        showChild(window);
+    return window;
+}
+
 void TfMain::JumpToOrganization(const QString &code)
 {
     if (auto *window = qobject_cast<TfOrganiz *>(ShowOrganizations()))
@@ -397,6 +419,15 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
                 if (auto *w = qobject_cast<TfContactRegister *>(sub->widget()); w && w->Register().IsHistory() == history)
                     return m_mdi->setActiveSubWindow(sub);
             showChild(new TfContactRegister(m_session, history));
+            break;
+        }
+        case CrmCommand::Contracts: {
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (qobject_cast<TfDogovors *>(sub->widget()))
+                    return m_mdi->setActiveSubWindow(sub);
+            auto *contracts = new TfDogovors(m_session);
+            contracts->OnShowContract = [this](int id) { ShowContract(id); };
+            showChild(contracts);
             break;
         }
         case CrmCommand::FilterEditor:

@@ -4,8 +4,6 @@
 #include "crm/shell/model/CrmFilterWhere.h"
 #include "platform/base/Errors.h"
 
-#include <QDateTime>
-
 namespace crm {
 namespace {
 
@@ -63,12 +61,6 @@ void TContractRegister::Rebuild()
 QString TContractRegister::Caption() const
 {
     return QStringLiteral("Договоры ") + DescribeActiveOtbors(Vars());
-}
-
-bool TContractRegister::IsOverdue(const QVariant &endDate, const QDateTime &now)
-{
-    const QDateTime end = endDate.toDateTime();
-    return !endDate.isNull() && end.isValid() && end.date().year() > 1 && end < now;
 }
 
 } // namespace crm

@@ -31,8 +31,6 @@ public:
     void Rebuild() override;
     const QString &Sql() const { return m_sql; }
     QString Caption() const;
-    // Whether the end date of the current row has passed (drawn overdue).
-    static bool IsOverdue(const QVariant &endDate, const QDateTime &now);
 
 private:
     void CloseRows() override { m_rows->close(); }

@@ -43,6 +43,7 @@ enum class CrmCommand {
     ContactPeople,  // "Контактные лица"
     History,        // "История контактов"
     Planned,        // "Планируемые контакты"
+    Contracts,      // "Договоры"
     FilterEditor,   // "Настройка отборов"
     Cascade,
     Tile,

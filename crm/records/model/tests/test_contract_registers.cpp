@@ -1,7 +1,7 @@
 // The contracts register: a contract of two organisations listed once per
 // organisation and deleted whole from either row, the date filter at the
-// first and last day of its period, the stored sort checked against the
-// register's columns, and the overdue end date.
+// first and last day of its period, and the stored sort checked against
+// the register's columns.
 
 #include "crm/records/model/ContractRegisters.h"
 
@@ -113,23 +113,6 @@ TEST_P(ContractRegisterTest, SortsByAStoredColumnOfItsOwnOnly)
     }
     reg.SaveSort(store);
     EXPECT_EQ(tvrx::TIniStorage(store, "TfDogovors").ReadString("SortField", ""), "DL_PL_N_USER");
-}
-
-TEST(ContractRegisterOverdue, OnlyASetEndDateBeforeNowIsOverdue)
-{
-    const QDateTime now(QDate(2026, 6, 1), QTime(12, 0));
-    const struct {
-        QVariant end;
-        bool overdue;
-    } cases[] = {
-        {QVariant(), false},
-        {QDateTime(QDate(1, 1, 1), QTime(0, 0)), false},
-        {QDateTime(QDate(2026, 6, 1), QTime(11, 59)), true},
-        {QDateTime(QDate(2026, 6, 1), QTime(12, 1)), false},
-        {QDate(2026, 5, 31), true},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(TContractRegister::IsOverdue(c.end, now), c.overdue) << c.end.toString().toStdString();
 }
 
 MAREL_DB_ENGINES(ContractRegisterTest);

@@ -1,0 +1,315 @@
+#include "crm/records/ContractWindows.h"
+
+#include "crm/records/RegisterTools.h"
+#include "crm/records/model/FieldLooks.h"
+#include "crm/shell/model/CrmPickers.h"
+
+#include "clientui/GridColumnsFile.h"
+#include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace crm {
+namespace {
+
+// A contract of several organisations is one contract here: its first
+// organisation stands for the others, so no stage is listed twice.
+const char kContractSql[] = "SELECT D.*, (SELECT MIN(L.DL_PL_N_USER) FROM CRM_DOGOVOR_LINKS L WHERE L.DL_DG_ID = D.DG_ID) AS DL_PL_N_USER"
+                            " FROM CRM_DOGOVORS D WHERE D.DG_ID = :dg";
+const char kStageSql[] = "SELECT S.*, D.DG_NUMBER, D.DG_DOPNUMBER, P.N_USER, P.NAME_USER,"
+                         " (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = S.ST_CREATE_US_ID) AS ST_CREATE_USER,"
+                         " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = S.ST_CORR_US_ID) AS ST_CORR_USER"
+                         " FROM CRM_STAGE S JOIN CRM_DOGOVORS D ON D.DG_ID = S.ST_DG_ID"
+                         " LEFT JOIN _PARTNER P ON P.N_USER = (SELECT MIN(L.DL_PL_N_USER) FROM CRM_DOGOVOR_LINKS L"
+                         " WHERE L.DL_DG_ID = D.DG_ID)"
+                         " WHERE S.ST_DG_ID = :dg ORDER BY S.ST_ID";
+// The three pages of the current stage, the logins looked up.
+const char *const kPageSql[] = {
+    "SELECT O.*, (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = O.OP_CREATE_US_ID) AS OP_CREATE_USER,"
+    " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = O.OP_CORR_US_ID) AS OP_CORR_USER"
+    " FROM CRM_OPLATA O WHERE O.OP_ST_ID = :st ORDER BY O.OP_DATE, O.OP_ID",
+    "SELECT E.*, (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = E.EV_CREATE_US_ID) AS EV_CREATE_USER,"
+    " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = E.EV_CORR_US_ID) AS EV_CORR_USER"
+    " FROM CRM_EVENTS E WHERE E.EV_ST_ID = :st ORDER BY E.EV_DATE, E.EV_ID",
+    "SELECT P.PR_ARTICUL, P.PR_NAME, T.*, (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = T.TV_CREATE_US_ID) AS TV_CREATE_USER,"
+    " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = T.TV_CORR_US_ID) AS TV_CORR_USER"
+    " FROM CRM_TVR T LEFT JOIN CRM_PRODUCT P ON P.PR_ID = T.TV_PR_ID WHERE T.TV_ST_ID = :st ORDER BY T.TV_ID",
+};
+const char *const kPageNames[] = {"Оплаты", "События", "Товары"};
+
+constexpr FieldLook kPaymentLooks[] = {
+    {"OP_DATE", "Дата", 0},          {"OP_DESCR", "Описание", 0},        {"OP_SUM_RUB", "Сумма(руб)", 0},
+    {"OP_SUM_VALUT", "Сумма(вал)", 0}, {"OP_CODVALUT", "Код валюты", 0},  {"OP_ISOPL", "Факт оплаты", 0},
+    {"OP_WHOPAYER", "Кто платит", 0}, {"OP_CREATE_USER", "Кто создал", 0}, {"OP_CORR_USER", "Кто корректировал", 0},
+    {"OP_DATE_CREATE", "Дата создания", 0}, {"OP_DATE_CORR", "Дата коррекции", 0},
+};
+constexpr const char *kPaymentService[] = {"OP_CORR_US_ID", "OP_CREATE_US_ID", "OP_EV_ID", "OP_ST_ID", "OP_ID"};
+constexpr FieldLook kEventLooks[] = {
+    {"EV_DATE", "Дата", 0},          {"EV_DESCR", "Описание", 0},           {"EV_CREATE_USER", "Кто создал", 0},
+    {"EV_CORR_USER", "Кто корректировал", 0}, {"EV_DATE_CREATE", "Дата создания", 0}, {"EV_DATE_CORR", "Дата коррекции", 0},
+};
+constexpr const char *kEventService[] = {"EV_CORR_US_ID", "EV_CREATE_US_ID", "EV_ST_ID", "EV_ID", "EV_ALERT"};
+constexpr FieldLook kGoodsLooks[] = {
+    {"PR_ARTICUL", "Артикул", 0},      {"PR_NAME", "Название", 0},          {"TV_IS_ARRIVAL", "Приход", 0},
+    {"TV_PRICE_RUB", "Цена(руб)", 0},  {"TV_PRICE_VAL", "Цена(вал)", 0},    {"TV_PRICE_RUB_END", "Цена со скидкой(руб)", 0},
+    {"TV_PRICE_VAL_END", "Цена со скидкой(вал)", 0}, {"TV_KOLVO", "Количество", 0}, {"TV_SUM_RUB", "Сумма(руб)", 0},
+    {"TV_SUM_VAL", "Сумма(вал)", 0},   {"TV_CODVALUT", "Код валюты", 0},    {"TV_DESCR", "Описание", 0},
+    {"TV_DATE_CORR", "Дата коррекции", 0}, {"TV_DATE_CREATE", "Дата создания", 0}, {"TV_CREATE_USER", "Кто создал", 0},
+    {"TV_CORR_USER", "Кто корректировал", 0},
+};
+constexpr const char *kGoodsService[] = {"TV_INSCLAD", "TV_ID", "TV_CREATE_US_ID", "TV_CORR_US_ID", "TV_ST_ID", "TV_PR_ID"};
+
+// "Да"/"Нет" for a flag, "Партнёр"/"Мы" for who pays; nothing for no row.
+void showAs(mrl::data::DataSet &rows, const char *column, const QString &zero, const QString &other)
+{
+    if (mrl::data::Field *f = rows.findField(QLatin1String(column)))
+        f->setOnGetText([zero, other](const mrl::data::Field &, const QVariant &v, bool) {
+            return v.isNull() ? QString() : (v.toInt() != 0 ? other : zero);
+        });
+}
+
+void labelPage(mrl::data::DataSet &rows, int page)
+{
+    switch (page) {
+    case 0:
+        ApplyFieldLooks(rows, kPaymentLooks, kPaymentService);
+        showAs(rows, "OP_ISOPL", QStringLiteral("Нет"), QStringLiteral("Да"));
+        showAs(rows, "OP_WHOPAYER", QStringLiteral("Партнёр"), QStringLiteral("Мы"));
+        break;
+    case 1: ApplyFieldLooks(rows, kEventLooks, kEventService); break;
+    default:
+        ApplyFieldLooks(rows, kGoodsLooks, kGoodsService);
+        showAs(rows, "TV_IS_ARRIVAL", QStringLiteral("Нет"), QStringLiteral("Да"));
+    }
+}
+
+mrl::ui::DataGrid *readOnlyGrid(QWidget *parent, const QString &name)
+{
+    auto *grid = new mrl::ui::DataGrid(parent);
+    grid->setObjectName(name);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return grid;
+}
+
+// The header's captions and the contract columns they show.
+const struct {
+    const char *caption, *column;
+} kHeader[] = {
+    {"Номер", "DG_NUMBER"},           {"Доп Номер", "DG_DOPNUMBER"},       {"Статус", "DG_SD_VALUE"}, {"Тип", "DG_TD_VALUE"},
+    {"Дата", "DG_DATE"},              {"Контракт", "DG_CODE_KONTRACT"},    {"Дата начала", "DG_DATE_BEGIN"},
+    {"Дата окончания", "DG_DATE_END"}, {"Сумма(руб)", "DG_SUM_RUB"},       {"Сумма(вал)", "DG_SUM_VALUT"},
+    {"Код валюты", "DG_CODVALUT"},
+};
+
+} // namespace
+
+TfDogovors::TfDogovors(TCrmSession &session, QWidget *parent) : QWidget(parent), m_session(session)
+{
+    setObjectName(TContractRegister::SectionName());
+    setWindowTitle(QStringLiteral("Договоры"));
+    m_register = std::make_unique<TContractRegister>(session.Otbors(), session.Db(), session.Rights());
+    auto *layout = new QVBoxLayout(this);
+    auto *tools = new QToolBar(this);
+    layout->addWidget(tools);
+    tools->addAction(QStringLiteral("Этапы"), this, &TfDogovors::ShowStages)->setToolTip(QStringLiteral("Просмотр этапов договора"));
+    QAction *remove = tools->addAction(QStringLiteral("Удаление"), this, &TfDogovors::DeleteCurrent);
+    remove->setShortcut(Qt::CTRL | Qt::Key_Delete);
+    tools->addAction(QStringLiteral("К организации"), this, &TfDogovors::GoToOrganization);
+    tools->addAction(QStringLiteral("Обновить"), this, [this] { guarded([this] { m_register->Rebuild(); refresh(); }); });
+    m_grid = new mrl::ui::DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    addRegisterTools(tools, session, m_grid, m_register->Rows(), QStringLiteral("Передать список договоров в Excel"),
+                     [this] { ExportToExcel(); });
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(statusBar(this, m_sortLabel, m_countLabel));
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfDogovors::ShowStages);
+    StartRegister(session, *m_register, m_register->Rows(), m_grid, TContractRegister::SectionName(), QStringLiteral("QD"),
+                  [this] { refresh(); });
+}
+
+TfDogovors::~TfDogovors()
+{
+    StopRegister(m_session, *m_register, m_register->Rows(), m_grid, TContractRegister::SectionName(), QStringLiteral("QD"));
+}
+
+void TfDogovors::refresh()
+{
+    m_grid->setDataSet(&m_register->Rows());
+    setWindowTitle(m_register->Caption().trimmed());
+    m_sortLabel->setText(sortText(m_register->Rows(), m_register->SortField(), m_register->Descending()));
+    m_countLabel->setText(QStringLiteral("Записей : ") + QString::number(m_register->Rows().recordCount()));
+}
+
+void TfDogovors::ShowStages()
+{
+    TQueryDogovors &rows = m_register->Rows();
+    if (!rows.isEmpty() && OnShowContract)
+        OnShowContract(rows.fieldByName(QStringLiteral("DG_ID")).asInteger());
+}
+
+void TfDogovors::DeleteCurrent()
+{
+    TQueryDogovors &rows = m_register->Rows();
+    if (rows.isEmpty())
+        return;
+    if (tvrx::MessageDlg(QStringLiteral("Удалить договор?"), tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    guarded([&] {
+        rows.deleteRecord();
+        // Its other organisations' rows went with it.
+        m_register->Rebuild();
+    });
+    refresh();
+}
+
+void TfDogovors::GoToOrganization()
+{
+    TQueryDogovors &rows = m_register->Rows();
+    if (!rows.isEmpty())
+        GoToOrganiz(rows.fieldByName(QStringLiteral("DL_PL_N_USER")).asString(), 4, rows.fieldByName(QStringLiteral("DG_ID")).asInteger());
+}
+
+QString TfDogovors::ExportToExcel()
+{
+    return exportGrid(m_grid);
+}
+
+TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidget(parent), m_session(session)
+{
+    setObjectName(QStringLiteral("TfDogovorDetail"));
+    setWindowTitle(QStringLiteral("Этапы договора"));
+    m_contract = std::make_unique<TQueryDogovors>(session.Db(), session.Rights(), QString::fromLatin1(kContractSql));
+    m_stages = std::make_unique<TQueryStage>(session.Db(), session.Rights(), QString::fromLatin1(kStageSql),
+                                             tvrx::TIniStorage(session.Store(), QStringLiteral("Common")).ReadString(QStringLiteral("defValuta"), QString()));
+    m_stages->hooks.onNewRecord = [this](mrl::data::DataSet &) { throw mrl::Abort(); };
+    m_stages->hooks.afterScroll = [this](mrl::data::DataSet &) { reopenPages(); };
+    auto *layout = new QVBoxLayout(this);
+    auto *tools = new QToolBar(this);
+    layout->addWidget(tools);
+    tools->addAction(QStringLiteral("Удаление этапа ..."), this, &TfDogovorDetail::DeleteStage);
+    tools->addAction(QStringLiteral("Передать список этапов в Excel"), this, &TfDogovorDetail::ExportStages);
+    auto *header = new QGridLayout;
+    int n = 0;
+    for (const auto &h : kHeader) {
+        auto *value = new QLabel(this);
+        value->setObjectName(QLatin1String(h.column));
+        value->setFrameShape(QFrame::StyledPanel);
+        value->setMinimumWidth(90);
+        header->addWidget(new QLabel(QString::fromUtf8(h.caption), this), (n / 6) * 2, n % 6);
+        header->addWidget(value, (n / 6) * 2 + 1, n % 6);
+        m_header.insert(QLatin1String(h.column), value);
+        ++n;
+    }
+    layout->addLayout(header);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    m_stageGrid = readOnlyGrid(split, QStringLiteral("gStage"));
+    m_tabs = new QTabWidget(split);
+    for (int page = 0; page < 3; ++page) {
+        m_pages[page] = std::make_unique<mrl::data::SqlDataSet>(session.Db(), QString::fromLatin1(kPageSql[page]));
+        m_pages[page]->hooks.afterOpen = [page](mrl::data::DataSet &rows) { labelPage(rows, page); };
+        m_pageGrids[page] = readOnlyGrid(m_tabs, QStringLiteral("gPage%1").arg(page));
+        m_tabs->addTab(m_pageGrids[page], QString::fromUtf8(kPageNames[page]));
+    }
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
+    QLabel *unused = nullptr;
+    layout->addWidget(statusBar(this, m_status, unused));
+    m_countLabel = unused;
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { reopenPages(); });
+}
+
+TfDogovorDetail::~TfDogovorDetail() = default;
+
+bool TfDogovorDetail::LoadContract(int id)
+{
+    const auto editing = [](const mrl::data::DataSet &d) {
+        return d.state() == mrl::data::DataSetState::Edit || d.state() == mrl::data::DataSetState::Insert;
+    };
+    if (editing(*m_stages) || editing(*m_pages[0]) || editing(*m_pages[1]) || editing(*m_pages[2])) {
+        tvrx::ShowInfo(QStringLiteral("Для перехода необходимо выйти из режима коррекции в окне этапов договора."));
+        return false;
+    }
+    m_contractId = id;
+    guarded([&] {
+        m_contract->close();
+        m_contract->setParam(QStringLiteral("dg"), id);
+        m_contract->open();
+        fillHeader();
+        reloadStages();
+    });
+    return true;
+}
+
+void TfDogovorDetail::fillHeader()
+{
+    for (auto it = m_header.cbegin(); it != m_header.cend(); ++it) {
+        const mrl::data::Field *f = m_contract->isEmpty() ? nullptr : m_contract->findField(it.key());
+        it.value()->setText(f ? f->displayText() : QString());
+    }
+}
+
+QString TfDogovorDetail::HeaderText(const QString &column) const
+{
+    const QLabel *l = m_header.value(column);
+    return l ? l->text() : QString();
+}
+
+void TfDogovorDetail::reloadStages()
+{
+    const int current = m_stages->isActive() && !m_stages->isEmpty() ? m_stages->fieldByName(QStringLiteral("ST_ID")).asInteger() : 0;
+    m_stages->close();
+    m_stages->setParam(QStringLiteral("dg"), m_contractId);
+    m_stages->open();
+    if (current > 0)
+        m_stages->locate(QStringLiteral("ST_ID"), current);
+    m_stageGrid->setDataSet(m_stages.get());
+    reopenPages();
+    m_countLabel->setText(QStringLiteral("Этапов : ") + QString::number(m_stages->recordCount()));
+}
+
+void TfDogovorDetail::reopenPages()
+{
+    const int page = m_tabs->currentIndex();
+    const int stage = m_stages->isActive() && !m_stages->isEmpty() ? m_stages->fieldByName(QStringLiteral("ST_ID")).asInteger() : 0;
+    guarded([&] {
+        for (int p = 0; p < 3; ++p) {
+            m_pages[p]->close();
+            m_pages[p]->setParam(QStringLiteral("st"), stage);
+            m_pages[p]->open();
+            m_pageGrids[p]->setDataSet(m_pages[p].get());
+        }
+    });
+    m_status->setText(QString::fromUtf8(kPageNames[page < 0 ? 0 : page]) + QStringLiteral(" : ")
+                      + QString::number(m_pages[page < 0 ? 0 : page]->recordCount()));
+}
+
+void TfDogovorDetail::DeleteStage()
+{
+    if (m_stages->isEmpty())
+        return;
+    if (tvrx::MessageDlg(QStringLiteral("Удалить этап?"), tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    guarded([&] { m_stages->deleteRecord(); });
+    reloadStages();
+}
+
+QString TfDogovorDetail::ExportStages()
+{
+    return exportGrid(m_stageGrid);
+}
+
+} // namespace crm
