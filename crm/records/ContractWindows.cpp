@@ -26,46 +26,56 @@ namespace {
 // organisation stands for the others, so no stage is listed twice.
 const char kContractSql[] = "SELECT D.*, (SELECT MIN(L.DL_PL_N_USER) FROM CRM_DOGOVOR_LINKS L WHERE L.DL_DG_ID = D.DG_ID) AS DL_PL_N_USER"
                             " FROM CRM_DOGOVORS D WHERE D.DG_ID = :dg";
-const char kStageSql[] = "SELECT S.*, D.DG_NUMBER, D.DG_DOPNUMBER, P.N_USER, P.NAME_USER,"
+// The columns in the grid's order, the service ones after.
+const char kStageSql[] = "SELECT S.ST_NUMBER, S.ST_SD_VALUE, S.ST_DATE_BEGIN, S.ST_DATE_END, S.ST_CODE, S.ST_DESCR, S.ST_COND, S.ST_NOTE,"
+                         " S.ST_SUM_RUB, S.ST_SUM_VALUT, S.ST_CODVALUT,"
                          " (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = S.ST_CREATE_US_ID) AS ST_CREATE_USER,"
-                         " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = S.ST_CORR_US_ID) AS ST_CORR_USER"
+                         " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = S.ST_CORR_US_ID) AS ST_CORR_USER,"
+                         " S.ST_DATE_CORR, S.ST_DATE_CREATE, P.NAME_USER, P.N_USER, S.ST_ID, S.ST_CREATE_US_ID, S.ST_DG_ID, S.ST_CORR_US_ID,"
+                         " D.DG_NUMBER, D.DG_DOPNUMBER"
                          " FROM CRM_STAGE S JOIN CRM_DOGOVORS D ON D.DG_ID = S.ST_DG_ID"
                          " LEFT JOIN _PARTNER P ON P.N_USER = (SELECT MIN(L.DL_PL_N_USER) FROM CRM_DOGOVOR_LINKS L"
                          " WHERE L.DL_DG_ID = D.DG_ID)"
                          " WHERE S.ST_DG_ID = :dg ORDER BY S.ST_ID";
 // The three pages of the current stage, the logins looked up.
 const char *const kPageSql[] = {
-    "SELECT O.*, (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = O.OP_CREATE_US_ID) AS OP_CREATE_USER,"
-    " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = O.OP_CORR_US_ID) AS OP_CORR_USER"
+    "SELECT O.OP_DATE, O.OP_DESCR, O.OP_SUM_RUB, O.OP_SUM_VALUT, O.OP_CODVALUT, O.OP_ISOPL, O.OP_WHOPAYER,"
+    " (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = O.OP_CREATE_US_ID) AS OP_CREATE_USER,"
+    " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = O.OP_CORR_US_ID) AS OP_CORR_USER, O.OP_DATE_CREATE, O.OP_DATE_CORR,"
+    " O.OP_CORR_US_ID, O.OP_CREATE_US_ID, O.OP_EV_ID, O.OP_ST_ID, O.OP_ID"
     " FROM CRM_OPLATA O WHERE O.OP_ST_ID = :st ORDER BY O.OP_DATE, O.OP_ID",
-    "SELECT E.*, (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = E.EV_CREATE_US_ID) AS EV_CREATE_USER,"
-    " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = E.EV_CORR_US_ID) AS EV_CORR_USER"
+    "SELECT E.EV_DATE, E.EV_DESCR, (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = E.EV_CREATE_US_ID) AS EV_CREATE_USER,"
+    " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = E.EV_CORR_US_ID) AS EV_CORR_USER, E.EV_DATE_CREATE, E.EV_DATE_CORR,"
+    " E.EV_CORR_US_ID, E.EV_CREATE_US_ID, E.EV_ST_ID, E.EV_ID, E.EV_ALERT"
     " FROM CRM_EVENTS E WHERE E.EV_ST_ID = :st ORDER BY E.EV_DATE, E.EV_ID",
-    "SELECT P.PR_ARTICUL, P.PR_NAME, T.*, (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = T.TV_CREATE_US_ID) AS TV_CREATE_USER,"
-    " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = T.TV_CORR_US_ID) AS TV_CORR_USER"
+    "SELECT P.PR_ARTICUL, P.PR_NAME, T.TV_IS_ARRIVAL, T.TV_PRICE_RUB, T.TV_PRICE_VAL, T.TV_PRICE_RUB_END, T.TV_PRICE_VAL_END,"
+    " T.TV_KOLVO, T.TV_SUM_RUB, T.TV_SUM_VAL, T.TV_CODVALUT, T.TV_DESCR, T.TV_DATE_CORR, T.TV_DATE_CREATE,"
+    " (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = T.TV_CREATE_US_ID) AS TV_CREATE_USER,"
+    " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = T.TV_CORR_US_ID) AS TV_CORR_USER,"
+    " T.TV_INSCLAD, T.TV_ID, T.TV_CREATE_US_ID, T.TV_CORR_US_ID, T.TV_ST_ID, T.TV_PR_ID"
     " FROM CRM_TVR T LEFT JOIN CRM_PRODUCT P ON P.PR_ID = T.TV_PR_ID WHERE T.TV_ST_ID = :st ORDER BY T.TV_ID",
 };
 const char *const kPageNames[] = {"Оплаты", "События", "Товары"};
 
 constexpr FieldLook kPaymentLooks[] = {
-    {"OP_DATE", "Дата", 0},          {"OP_DESCR", "Описание", 0},        {"OP_SUM_RUB", "Сумма(руб)", 0},
-    {"OP_SUM_VALUT", "Сумма(вал)", 0}, {"OP_CODVALUT", "Код валюты", 0},  {"OP_ISOPL", "Факт оплаты", 0},
-    {"OP_WHOPAYER", "Кто платит", 0}, {"OP_CREATE_USER", "Кто создал", 0}, {"OP_CORR_USER", "Кто корректировал", 0},
-    {"OP_DATE_CREATE", "Дата создания", 0}, {"OP_DATE_CORR", "Дата коррекции", 0},
+    {"OP_DATE", "Дата", 12},          {"OP_DESCR", "Описание", 25},        {"OP_SUM_RUB", "Сумма(руб)", 12},
+    {"OP_SUM_VALUT", "Сумма(вал)", 12}, {"OP_CODVALUT", "Код валюты", 12},  {"OP_ISOPL", "Факт оплаты", 12},
+    {"OP_WHOPAYER", "Кто платит", 12}, {"OP_CREATE_USER", "Кто создал", 12}, {"OP_CORR_USER", "Кто корректировал", 12},
+    {"OP_DATE_CREATE", "Дата создания", 12}, {"OP_DATE_CORR", "Дата коррекции", 12},
 };
 constexpr const char *kPaymentService[] = {"OP_CORR_US_ID", "OP_CREATE_US_ID", "OP_EV_ID", "OP_ST_ID", "OP_ID"};
 constexpr FieldLook kEventLooks[] = {
-    {"EV_DATE", "Дата", 0},          {"EV_DESCR", "Описание", 0},           {"EV_CREATE_USER", "Кто создал", 0},
-    {"EV_CORR_USER", "Кто корректировал", 0}, {"EV_DATE_CREATE", "Дата создания", 0}, {"EV_DATE_CORR", "Дата коррекции", 0},
+    {"EV_DATE", "Дата", 12},          {"EV_DESCR", "Описание", 30},           {"EV_CREATE_USER", "Кто создал", 12},
+    {"EV_CORR_USER", "Кто корректировал", 12}, {"EV_DATE_CREATE", "Дата создания", 12}, {"EV_DATE_CORR", "Дата коррекции", 12},
 };
 constexpr const char *kEventService[] = {"EV_CORR_US_ID", "EV_CREATE_US_ID", "EV_ST_ID", "EV_ID", "EV_ALERT"};
 constexpr FieldLook kGoodsLooks[] = {
-    {"PR_ARTICUL", "Артикул", 0},      {"PR_NAME", "Название", 0},          {"TV_IS_ARRIVAL", "Приход", 0},
-    {"TV_PRICE_RUB", "Цена(руб)", 0},  {"TV_PRICE_VAL", "Цена(вал)", 0},    {"TV_PRICE_RUB_END", "Цена со скидкой(руб)", 0},
-    {"TV_PRICE_VAL_END", "Цена со скидкой(вал)", 0}, {"TV_KOLVO", "Количество", 0}, {"TV_SUM_RUB", "Сумма(руб)", 0},
-    {"TV_SUM_VAL", "Сумма(вал)", 0},   {"TV_CODVALUT", "Код валюты", 0},    {"TV_DESCR", "Описание", 0},
-    {"TV_DATE_CORR", "Дата коррекции", 0}, {"TV_DATE_CREATE", "Дата создания", 0}, {"TV_CREATE_USER", "Кто создал", 0},
-    {"TV_CORR_USER", "Кто корректировал", 0},
+    {"PR_ARTICUL", "Артикул", 12},      {"PR_NAME", "Название", 25},          {"TV_IS_ARRIVAL", "Приход", 12},
+    {"TV_PRICE_RUB", "Цена(руб)", 12},  {"TV_PRICE_VAL", "Цена(вал)", 12},    {"TV_PRICE_RUB_END", "Цена со скидкой(руб)", 12},
+    {"TV_PRICE_VAL_END", "Цена со скидкой(вал)", 12}, {"TV_KOLVO", "Количество", 12}, {"TV_SUM_RUB", "Сумма(руб)", 12},
+    {"TV_SUM_VAL", "Сумма(вал)", 12},   {"TV_CODVALUT", "Код валюты", 12},    {"TV_DESCR", "Описание", 20},
+    {"TV_DATE_CORR", "Дата коррекции", 12}, {"TV_DATE_CREATE", "Дата создания", 12}, {"TV_CREATE_USER", "Кто создал", 12},
+    {"TV_CORR_USER", "Кто корректировал", 12},
 };
 constexpr const char *kGoodsService[] = {"TV_INSCLAD", "TV_ID", "TV_CREATE_US_ID", "TV_CORR_US_ID", "TV_ST_ID", "TV_PR_ID"};
 
@@ -273,6 +283,9 @@ void TfDogovorDetail::reloadStages()
     m_stages->close();
     m_stages->setParam(QStringLiteral("dg"), m_contractId);
     m_stages->open();
+    // This grid's own titles of the number and status.
+    m_stages->fieldByName(QStringLiteral("ST_NUMBER")).setDisplayLabel(QStringLiteral("Номер"));
+    m_stages->fieldByName(QStringLiteral("ST_SD_VALUE")).setDisplayLabel(QStringLiteral("Статус"));
     if (current > 0)
         m_stages->locate(QStringLiteral("ST_ID"), current);
     m_stageGrid->setDataSet(m_stages.get());

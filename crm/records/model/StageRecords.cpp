@@ -18,7 +18,8 @@ constexpr FieldLook kStageLooks[] = {
     {"ST_NUMBER", "Номер этапа", 0},      {"ST_SD_VALUE", "Статус этапа", 15},   {"ST_DATE_BEGIN", "Дата начала", 12},
     {"ST_DATE_END", "Дата окончания", 12}, {"ST_CODE", "Код", 7},                 {"ST_DESCR", "Описание", 20},
     {"ST_COND", "Условие", 10},           {"ST_NOTE", "Примечание", 14},          {"ST_SUM_RUB", "Сум(руб)", 10},
-    {"ST_SUM_VALUT", "Сум(вал)", 10},     {"ST_CODVALUT", "Код валюты", 0},       {"ST_DATE_CORR", "Дата коррекции", 0},
+    {"ST_SUM_VALUT", "Сум(вал)", 10},     {"ST_CODVALUT", "Код валюты", 0},
+    {"ST_CREATE_USER", "Кто создал", 15},  {"ST_CORR_USER", "Кто корректировал", 18},       {"ST_DATE_CORR", "Дата коррекции", 0},
     {"ST_DATE_CREATE", "Дата создания", 0}, {"ST_ID", "Идент.", 5},              {"DG_NUMBER", "Номер договора", 5},
     {"DG_DOPNUMBER", "Доп.номер договора", 5}, {"N_USER", "Краткое имя орг.", 8}, {"NAME_USER", "Имя орг.", 25},
 };
