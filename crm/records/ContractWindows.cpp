@@ -26,17 +26,11 @@ namespace {
 // organisation stands for the others, so no stage is listed twice.
 const char kContractSql[] = "SELECT D.*, (SELECT MIN(L.DL_PL_N_USER) FROM CRM_DOGOVOR_LINKS L WHERE L.DL_DG_ID = D.DG_ID) AS DL_PL_N_USER"
                             " FROM CRM_DOGOVORS D WHERE D.DG_ID = :dg";
-// The columns in the grid's order, the service ones after.
-const char kStageSql[] = "SELECT S.ST_NUMBER, S.ST_SD_VALUE, S.ST_DATE_BEGIN, S.ST_DATE_END, S.ST_CODE, S.ST_DESCR, S.ST_COND, S.ST_NOTE,"
-                         " S.ST_SUM_RUB, S.ST_SUM_VALUT, S.ST_CODVALUT,"
-                         " (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = S.ST_CREATE_US_ID) AS ST_CREATE_USER,"
-                         " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = S.ST_CORR_US_ID) AS ST_CORR_USER,"
-                         " S.ST_DATE_CORR, S.ST_DATE_CREATE, P.NAME_USER, P.N_USER, S.ST_ID, S.ST_CREATE_US_ID, S.ST_DG_ID, S.ST_CORR_US_ID,"
-                         " D.DG_NUMBER, D.DG_DOPNUMBER"
-                         " FROM CRM_STAGE S JOIN CRM_DOGOVORS D ON D.DG_ID = S.ST_DG_ID"
-                         " LEFT JOIN _PARTNER P ON P.N_USER = (SELECT MIN(L.DL_PL_N_USER) FROM CRM_DOGOVOR_LINKS L"
-                         " WHERE L.DL_DG_ID = D.DG_ID)"
-                         " WHERE S.ST_DG_ID = :dg ORDER BY S.ST_ID";
+// The stages of one contract, each once: the first organisation of the
+// contract stands for the others.
+const char kStageFrom[] = " FROM CRM_STAGE JOIN CRM_DOGOVORS ON DG_ID = ST_DG_ID"
+                          " LEFT JOIN _PARTNER ON N_USER = (SELECT MIN(DL_PL_N_USER) FROM CRM_DOGOVOR_LINKS WHERE DL_DG_ID = DG_ID)"
+                          " WHERE ST_DG_ID = :dg ORDER BY ST_ID";
 // The three pages of the current stage, the logins looked up.
 const char *const kPageSql[] = {
     "SELECT O.OP_DATE, O.OP_DESCR, O.OP_SUM_RUB, O.OP_SUM_VALUT, O.OP_CODVALUT, O.OP_ISOPL, O.OP_WHOPAYER,"
@@ -123,77 +117,109 @@ const struct {
 
 } // namespace
 
-TfDogovors::TfDogovors(TCrmSession &session, QWidget *parent) : QWidget(parent), m_session(session)
+TfContractRegisterBase::TfContractRegisterBase(TCrmSession &session, std::unique_ptr<TFilteredRegister> reg,
+                                               mrl::data::SqlDataSet &rows, std::function<QString()> caption, TKind kind,
+                                               QWidget *parent)
+    : QWidget(parent), m_session(session), m_register(std::move(reg)), m_rows(rows), m_caption(std::move(caption)),
+      m_kind(std::move(kind))
 {
-    setObjectName(TContractRegister::SectionName());
-    setWindowTitle(QStringLiteral("Договоры"));
-    m_register = std::make_unique<TContractRegister>(session.Otbors(), session.Db(), session.Rights());
+    setObjectName(m_kind.section);
     auto *layout = new QVBoxLayout(this);
-    auto *tools = new QToolBar(this);
-    layout->addWidget(tools);
-    tools->addAction(QStringLiteral("Этапы"), this, &TfDogovors::ShowStages)->setToolTip(QStringLiteral("Просмотр этапов договора"));
-    QAction *remove = tools->addAction(QStringLiteral("Удаление"), this, &TfDogovors::DeleteCurrent);
-    remove->setShortcut(Qt::CTRL | Qt::Key_Delete);
-    tools->addAction(QStringLiteral("К организации"), this, &TfDogovors::GoToOrganization);
-    tools->addAction(QStringLiteral("Обновить"), this, [this] { guarded([this] { m_register->Rebuild(); refresh(); }); });
-    m_grid = new mrl::ui::DataGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    addRegisterTools(tools, session, m_grid, m_register->Rows(), QStringLiteral("Передать список договоров в Excel"),
-                     [this] { ExportToExcel(); });
+    m_tools = new QToolBar(this);
+    layout->addWidget(m_tools);
+    m_grid = readOnlyGrid(this, QStringLiteral("DBGrid1"));
     layout->addWidget(m_grid, 1);
     layout->addWidget(statusBar(this, m_sortLabel, m_countLabel));
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfDogovors::ShowStages);
-    StartRegister(session, *m_register, m_register->Rows(), m_grid, TContractRegister::SectionName(), QStringLiteral("QD"),
-                  [this] { refresh(); });
 }
 
-TfDogovors::~TfDogovors()
+void TfContractRegisterBase::Start()
 {
-    StopRegister(m_session, *m_register, m_register->Rows(), m_grid, TContractRegister::SectionName(), QStringLiteral("QD"));
+    QAction *remove = m_tools->addAction(QStringLiteral("Удаление"), this, &TfContractRegisterBase::DeleteCurrent);
+    remove->setShortcut(Qt::CTRL | Qt::Key_Delete);
+    m_tools->addAction(QStringLiteral("К организации"), this, &TfContractRegisterBase::GoToOrganization)
+        ->setToolTip(QStringLiteral("Перейти к организации"));
+    m_tools->addAction(QStringLiteral("Обновить"), this, [this] { guarded([this] { m_register->Rebuild(); refresh(); }); });
+    addRegisterTools(m_tools, m_session, m_grid, m_rows, m_kind.excelCaption, [this] { ExportToExcel(); });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfContractRegisterBase::ShowContract);
+    StartRegister(m_session, *m_register, m_rows, m_grid, m_kind.section, m_kind.layoutPrefix, [this] { refresh(); });
 }
 
-void TfDogovors::refresh()
+TfContractRegisterBase::~TfContractRegisterBase()
 {
-    m_grid->setDataSet(&m_register->Rows());
-    setWindowTitle(m_register->Caption().trimmed());
-    m_sortLabel->setText(sortText(m_register->Rows(), m_register->SortField(), m_register->Descending()));
-    m_countLabel->setText(QStringLiteral("Записей : ") + QString::number(m_register->Rows().recordCount()));
+    StopRegister(m_session, *m_register, m_rows, m_grid, m_kind.section, m_kind.layoutPrefix);
 }
 
-void TfDogovors::ShowStages()
+void TfContractRegisterBase::refresh()
 {
-    TQueryDogovors &rows = m_register->Rows();
-    if (!rows.isEmpty() && OnShowContract)
-        OnShowContract(rows.fieldByName(QStringLiteral("DG_ID")).asInteger());
+    m_grid->setDataSet(&m_rows);
+    setWindowTitle(m_caption().trimmed());
+    m_sortLabel->setText(sortText(m_rows, m_register->SortField(), m_register->Descending()));
+    m_countLabel->setText(QStringLiteral("Записей : ") + QString::number(m_rows.recordCount()));
 }
 
-void TfDogovors::DeleteCurrent()
+void TfContractRegisterBase::ShowContract()
 {
-    TQueryDogovors &rows = m_register->Rows();
-    if (rows.isEmpty())
+    if (!m_rows.isEmpty() && OnShowContract)
+        OnShowContract(m_rows.fieldByName(m_kind.contractField).asInteger());
+}
+
+void TfContractRegisterBase::DeleteCurrent()
+{
+    if (m_rows.isEmpty())
         return;
-    if (tvrx::MessageDlg(QStringLiteral("Удалить договор?"), tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
+    if (tvrx::MessageDlg(m_kind.deleteQuestion, tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     guarded([&] {
-        rows.deleteRecord();
-        // Its other organisations' rows went with it.
+        m_rows.deleteRecord();
+        // The rows of its other organisations went with it.
         m_register->Rebuild();
     });
     refresh();
 }
 
-void TfDogovors::GoToOrganization()
+void TfContractRegisterBase::GoToOrganization()
 {
-    TQueryDogovors &rows = m_register->Rows();
-    if (!rows.isEmpty())
-        GoToOrganiz(rows.fieldByName(QStringLiteral("DL_PL_N_USER")).asString(), 4, rows.fieldByName(QStringLiteral("DG_ID")).asInteger());
+    if (!m_rows.isEmpty())
+        GoToOrganiz(m_rows.fieldByName(m_kind.orgField).asString(), 4, m_rows.fieldByName(m_kind.contractField).asInteger());
 }
 
-QString TfDogovors::ExportToExcel()
+QString TfContractRegisterBase::ExportToExcel()
 {
     return exportGrid(m_grid);
+}
+
+TfDogovors::TfDogovors(TCrmSession &session, QWidget *parent)
+    : TfDogovors(session, new TContractRegister(session.Otbors(), session.Db(), session.Rights()), parent)
+{
+}
+
+TfDogovors::TfDogovors(TCrmSession &session, TContractRegister *reg, QWidget *parent)
+    : TfContractRegisterBase(session, std::unique_ptr<TFilteredRegister>(reg), reg->Rows(), [reg] { return reg->Caption(); },
+                             {TContractRegister::SectionName(), QStringLiteral("QD"), QStringLiteral("Удалить договор?"),
+                              QStringLiteral("DG_ID"), QStringLiteral("DL_PL_N_USER"), QStringLiteral("Передать список договоров в Excel")},
+                             parent),
+      m_register(reg)
+{
+    setWindowTitle(QStringLiteral("Договоры"));
+    Tools()->addAction(QStringLiteral("Этапы"), this, &TfDogovors::ShowStages)->setToolTip(QStringLiteral("Просмотр этапов договора"));
+    Start();
+}
+
+TfStage::TfStage(TCrmSession &session, QWidget *parent)
+    : TfStage(session, new TStageRegister(session.Otbors(), session.Db(), session.Rights()), parent)
+{
+}
+
+TfStage::TfStage(TCrmSession &session, TStageRegister *reg, QWidget *parent)
+    : TfContractRegisterBase(session, std::unique_ptr<TFilteredRegister>(reg), reg->Rows(), [reg] { return reg->Caption(); },
+                             {TStageRegister::SectionName(), QStringLiteral("QS"), QStringLiteral("Удалить этап?"),
+                              QStringLiteral("ST_DG_ID"), QStringLiteral("N_USER"), QStringLiteral("Передать список этапов в Excel")},
+                             parent),
+      m_register(reg)
+{
+    setWindowTitle(QStringLiteral("Этапы"));
+    Tools()->addAction(QStringLiteral("К договору"), this, &TfStage::ShowContract)->setToolTip(QStringLiteral("Перейти к окну этапов договора"));
+    Start();
 }
 
 TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidget(parent), m_session(session)
@@ -201,7 +227,7 @@ TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidge
     setObjectName(QStringLiteral("TfDogovorDetail"));
     setWindowTitle(QStringLiteral("Этапы договора"));
     m_contract = std::make_unique<TQueryDogovors>(session.Db(), session.Rights(), QString::fromLatin1(kContractSql));
-    m_stages = std::make_unique<TQueryStage>(session.Db(), session.Rights(), QString::fromLatin1(kStageSql),
+    m_stages = std::make_unique<TQueryStage>(session.Db(), session.Rights(), TQueryStage::SelectText() + QLatin1String(kStageFrom),
                                              tvrx::TIniStorage(session.Store(), QStringLiteral("Common")).ReadString(QStringLiteral("defValuta"), QString()));
     m_stages->hooks.onNewRecord = [this](mrl::data::DataSet &) { throw mrl::Abort(); };
     m_stages->hooks.afterScroll = [this](mrl::data::DataSet &) { reopenPages(); };

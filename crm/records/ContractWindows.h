@@ -1,6 +1,7 @@
 #pragma once
-// The contract windows: the register of all contracts ("Договоры",
-// TfDogovors) and the window of one contract ("Этапы договора",
+// The contract windows: the registers of all contracts ("Договоры",
+// TfDogovors) and of all stages ("Этапы", TfStage), and the window of one
+// contract ("Этапы договора",
 // TfDogovorDetail) with its header, its stages and, for the current stage,
 // the pages "Оплаты", "События" and "Товары". Contracts and stages are
 // written through their data sets, so the server decides what a user may
@@ -18,6 +19,7 @@
 
 class QLabel;
 class QTabWidget;
+class QToolBar;
 
 namespace mrl::ui {
 class DataGrid;
@@ -25,30 +27,68 @@ class DataGrid;
 
 namespace crm {
 
-class TfDogovors : public QWidget {
-    Q_OBJECT
-
+// What the contracts and stages registers share: the grid over the rows
+// under the filters, deleting after the register's question, and the
+// jumps to the organisation (page 4 on the contract) and to the contract.
+class TfContractRegisterBase : public QWidget {
 public:
-    explicit TfDogovors(TCrmSession &session, QWidget *parent = nullptr);
-    ~TfDogovors() override;
-    TContractRegister &Register() { return *m_register; }
+    struct TKind {
+        QString section, layoutPrefix, deleteQuestion, contractField, orgField, excelCaption;
+    };
+    ~TfContractRegisterBase() override;
     mrl::ui::DataGrid *Grid() const { return m_grid; }
-    // "Этапы": the current contract's window.
+    // The contract window on the current row's contract.
     std::function<void(int contractId)> OnShowContract;
-    void ShowStages();
-    // "Удаление" after "Удалить договор?".
+    void ShowContract();
     void DeleteCurrent();
-    // "К организации": page 4 of the organisations window, on this contract.
     void GoToOrganization();
     QString ExportToExcel();
+
+protected:
+    TfContractRegisterBase(TCrmSession &session, std::unique_ptr<TFilteredRegister> reg, mrl::data::SqlDataSet &rows,
+                           std::function<QString()> caption, TKind kind, QWidget *parent);
+    // The tool bar's buttons before "К организации"; then the rest, the
+    // grid and the first rebuild (the derived window's own first).
+    QToolBar *Tools() const { return m_tools; }
+    void Start();
 
 private:
     void refresh();
     TCrmSession &m_session;
-    std::unique_ptr<TContractRegister> m_register;
+    std::unique_ptr<TFilteredRegister> m_register;
+    mrl::data::SqlDataSet &m_rows;
+    std::function<QString()> m_caption;
+    TKind m_kind;
+    QToolBar *m_tools = nullptr;
     mrl::ui::DataGrid *m_grid = nullptr;
     QLabel *m_sortLabel = nullptr;
     QLabel *m_countLabel = nullptr;
+};
+
+class TfDogovors : public TfContractRegisterBase {
+    Q_OBJECT
+
+public:
+    explicit TfDogovors(TCrmSession &session, QWidget *parent = nullptr);
+    TContractRegister &Register() { return *m_register; }
+    // "Этапы": the current contract's window.
+    void ShowStages() { ShowContract(); }
+
+private:
+    TfDogovors(TCrmSession &session, TContractRegister *reg, QWidget *parent);
+    TContractRegister *m_register;
+};
+
+class TfStage : public TfContractRegisterBase {
+    Q_OBJECT
+
+public:
+    explicit TfStage(TCrmSession &session, QWidget *parent = nullptr);
+    TStageRegister &Register() { return *m_register; }
+
+private:
+    TfStage(TCrmSession &session, TStageRegister *reg, QWidget *parent);
+    TStageRegister *m_register;
 };
 
 class TfDogovorDetail : public QWidget {

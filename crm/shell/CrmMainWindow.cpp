@@ -430,6 +430,15 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
             showChild(contracts);
             break;
         }
+        case CrmCommand::Stages: {
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (qobject_cast<TfStage *>(sub->widget()))
+                    return m_mdi->setActiveSubWindow(sub);
+            auto *stages = new TfStage(m_session);
+            stages->OnShowContract = [this](int id) { ShowContract(id); };
+            showChild(stages);
+            break;
+        }
         case CrmCommand::FilterEditor:
             for (QMdiSubWindow *sub : m_mdi->subWindowList())
                 if (qobject_cast<TfOtborView *>(sub->widget()))

@@ -14,6 +14,19 @@ constexpr const char *kColumns[] = {"DG_NUMBER",     "DG_DOPNUMBER",      "DG_TD
                                     "DG_CODVALUT",   "DG_MYORG_N_USER",   "DG_N_USERPLAT", "DG_DATE_CREATE", "DG_DATE_CORR",
                                     "DG_ID",         "DL_PL_N_USER"};
 
+constexpr const char *kStageColumns[] = {"ST_NUMBER", "ST_SD_VALUE", "ST_DATE_BEGIN", "ST_DATE_END", "ST_CODE", "ST_DESCR",
+                                         "ST_COND",   "ST_NOTE",     "ST_SUM_RUB",    "ST_SUM_VALUT", "ST_CODVALUT", "ST_DATE_CORR",
+                                         "ST_DATE_CREATE", "NAME_USER", "N_USER", "ST_ID", "DG_NUMBER", "DG_DOPNUMBER"};
+
+template <std::size_t N>
+bool listed(const char *const (&columns)[N], const QString &column)
+{
+    for (const char *c : columns)
+        if (column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TContractRegister::TContractRegister(TCrmOtbors &otbors, mrl::db::Database db, const tvrx::TSecurityRights &rights)
@@ -45,10 +58,7 @@ QString TContractRegister::SelectText()
 
 bool TContractRegister::CanSortBy(const QString &column)
 {
-    for (const char *c : kColumns)
-        if (column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return listed(kColumns, column);
 }
 
 void TContractRegister::Rebuild()
@@ -61,6 +71,40 @@ void TContractRegister::Rebuild()
 QString TContractRegister::Caption() const
 {
     return QStringLiteral("Договоры ") + DescribeActiveOtbors(Vars());
+}
+
+TStageRegister::TStageRegister(TCrmOtbors &otbors, mrl::db::Database db, const tvrx::TSecurityRights &rights)
+    : TFilteredRegister(otbors, {"SecUser", "SecMyOrg", "StDB", "StDE", "StSD", "StCD", "StDS", "StCN", "StUCR", "StUCOR",
+                                 "DogD", "DogN", "DogTD", "DogSD", "DogSM", "DogCK", "DogDT", "DogDTE", "DogUCR", "DogUCOR",
+                                 "DogNum", "DogDopNum", "DogMYOrg", "ManUS", "OrgNU", "OrgAU", "OrgIU", "OrgDRNU", "OrgV",
+                                 "OrgPSTB", "OrgTB", "OrgCP2", "OrgCP1", "OrgKS", "OrgMORG", "OrgSR", "OrgSR2", "OrgSP", "OrgSP2",
+                                 "OrgP", "OrgRD", "OrgPT", "OrgPLEV", "OrgPINIT", "OrgREGION", "OrgTOWN"},
+                        {SectionName(), QStringLiteral("ST_ID"), &TStageRegister::CanSortBy}),
+      m_db(db), m_rows(std::make_unique<TQueryStage>(db, rights, TQueryStage::SelectText()))
+{
+    m_rows->hooks.onNewRecord = [](mrl::data::DataSet &) { throw mrl::Abort(); };
+}
+
+TStageRegister::~TStageRegister() = default;
+
+bool TStageRegister::CanSortBy(const QString &column)
+{
+    return listed(kStageColumns, column);
+}
+
+void TStageRegister::Rebuild()
+{
+    OpenFiltered(*m_rows, m_db,
+                                TQueryStage::SelectText()
+                                    + QStringLiteral(" FROM CRM_STAGE JOIN CRM_DOGOVORS ON DG_ID = ST_DG_ID"
+                                                     " JOIN CRM_DOGOVOR_LINKS ON DL_DG_ID = DG_ID JOIN _PARTNER ON DL_PL_N_USER = N_USER"),
+                                TablesOf({CrmTable::Partner, CrmTable::DogovorLinks, CrmTable::Dogovors, CrmTable::Stage}),
+                                QStringLiteral("(DL_DG_ID = DG_ID)"), QStringLiteral(", ST_ID, N_USER"));
+}
+
+QString TStageRegister::Caption() const
+{
+    return QStringLiteral("Этапы ") + DescribeActiveOtbors(Vars());
 }
 
 } // namespace crm

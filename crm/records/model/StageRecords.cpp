@@ -47,6 +47,15 @@ TQueryStage::TQueryStage(mrl::db::Database db, const tvrx::TSecurityRights &righ
     };
 }
 
+QString TQueryStage::SelectText()
+{
+    return QStringLiteral(
+        "SELECT ST_NUMBER, ST_SD_VALUE, ST_DATE_BEGIN, ST_DATE_END, ST_CODE, ST_DESCR, ST_COND, ST_NOTE, ST_SUM_RUB, ST_SUM_VALUT,"
+        " ST_CODVALUT, (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = ST_CREATE_US_ID) AS ST_CREATE_USER,"
+        " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = ST_CORR_US_ID) AS ST_CORR_USER, ST_DATE_CORR, ST_DATE_CREATE,"
+        " NAME_USER, N_USER, ST_ID, ST_CREATE_US_ID, ST_DG_ID, ST_CORR_US_ID, DG_NUMBER, DG_DOPNUMBER");
+}
+
 void TQueryStage::SetAttachChanges(const QList<TRecAttachFiles> &items, const QList<int> &removed, bool changed)
 {
     m_items = items;

@@ -29,6 +29,11 @@ public:
     // The stage editor's attachment list, the ids it removed and whether
     // anything changed, kept until the end of the next post.
     void SetAttachChanges(const QList<TRecAttachFiles> &items, const QList<int> &removed, bool changed);
+    // The columns every statement of the stage windows selects, in the
+    // grids' order (the stage's, the logins of its creator and corrector,
+    // the organisation's, the contract's numbers), without FROM.
+    static QString SelectText();
+
     // Whether a post asks the follow-up questions (PostAndAsk).
     bool AskAfterSave = true;
 

@@ -1,5 +1,5 @@
-// The contract windows offscreen: the register lists a contract per
-// organisation, opens its stages and deletes it whole after the question;
+// The contract windows offscreen: the registers list a contract or a stage
+// per organisation, open the contract and delete after the question;
 // the contract window shows the header, the stages and the current stage's
 // payments, events and goods, follows the stage chosen, and refuses to
 // leave a stage being edited.
@@ -133,6 +133,26 @@ TEST_P(ContractWindowsTest, TheRegisterOpensAContractsStagesAndDeletesItWholeAft
     w.DeleteCurrent();
     EXPECT_EQ(w.Register().Rows().recordCount(), 0);
     EXPECT_EQ(rowsOf("SELECT (SELECT COUNT(*) FROM CRM_DOGOVORS), (SELECT COUNT(*) FROM CRM_DOGOVOR_LINKS), (SELECT COUNT(*) FROM CRM_STAGE)"),
+              "0 0 0");
+}
+
+TEST_P(ContractWindowsTest, TheStagesRegisterOpensTheContractAndDeletesAStageAfterTheQuestion)
+{
+    TfStage w(*session);
+    EXPECT_EQ(column(w.Register().Rows(), "ST_CODE") + " / " + column(w.Register().Rows(), "N_USER"), "Э1 | Э1 | Э2 | Э2 / A1 | B1 | A1 | B1");
+    EXPECT_TRUE(w.windowTitle().startsWith("Этапы")) << w.windowTitle().toStdString();
+    int shown = 0;
+    w.OnShowContract = [&](int id) { shown = id; };
+    w.ShowContract();
+    EXPECT_EQ(shown, dg);
+    w.Register().Rows().first();
+    w.DeleteCurrent();
+    EXPECT_EQ(asked.value(0), "Удалить этап?");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_STAGE"), "2");
+    answer = QMessageBox::Yes;
+    w.DeleteCurrent();
+    EXPECT_EQ(column(w.Register().Rows(), "ST_CODE"), "Э2 | Э2");
+    EXPECT_EQ(rowsOf("SELECT (SELECT COUNT(*) FROM CRM_OPLATA), (SELECT COUNT(*) FROM CRM_EVENTS), (SELECT COUNT(*) FROM CRM_TVR)"),
               "0 0 0");
 }
 

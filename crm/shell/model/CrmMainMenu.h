@@ -44,6 +44,7 @@ enum class CrmCommand {
     History,        // "История контактов"
     Planned,        // "Планируемые контакты"
     Contracts,      // "Договоры"
+    Stages,         // "Этапы договора"
     FilterEditor,   // "Настройка отборов"
     Cascade,
     Tile,

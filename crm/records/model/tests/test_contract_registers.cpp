@@ -115,6 +115,40 @@ TEST_P(ContractRegisterTest, SortsByAStoredColumnOfItsOwnOnly)
     EXPECT_EQ(tvrx::TIniStorage(store, "TfDogovors").ReadString("SortField", ""), "DL_PL_N_USER");
 }
 
+TEST_P(ContractRegisterTest, TheStagesRegisterFollowsTheStageFiltersAndSortsByItsOwnColumns)
+{
+    const int dg = rowsOf("SELECT DG_ID FROM CRM_DOGOVORS WHERE DG_NUMBER = 12").toInt();
+    for (int n = 1; n <= 2; ++n)
+        srv::AddCrmStage(db(), dg, n, QStringLiteral("Э%1").arg(n), QStringLiteral("Этап %1").arg(n));
+    db().exec("UPDATE CRM_STAGE SET ST_SD_VALUE = 'Закрыт' WHERE ST_NUMBER = 2");
+    TCrmOtbors otbors;
+    TStageRegister reg(otbors, db(), tvrx::TSecurityRights::Granted(user, {}));
+    reg.Rebuild();
+    const auto listedStages = [&] {
+        QStringList out;
+        for (reg.Rows().first(); !reg.Rows().eof(); reg.Rows().next())
+            out << reg.Rows().fieldByName("ST_CODE").asString() + u'/' + reg.Rows().fieldByName("N_USER").asString() + u'/'
+                    + reg.Rows().fieldByName("DG_NUMBER").asString();
+        return out.join(QStringLiteral(" | "));
+    };
+    // Contract 12 belongs to two organisations: each stage once for each.
+    EXPECT_EQ(listedStages(), "Э1/A1/12 | Э1/B1/12 | Э2/A1/12 | Э2/B1/12");
+    EXPECT_THROW(reg.Rows().append(), mrl::Abort);
+
+    auto *status = otbors.As<TVarStringCompare>("StSD");
+    otbors.BeginUpdate();
+    status->SetValue(QStringLiteral("Закрыт"));
+    status->SetActive(true);
+    otbors.EndUpdate();
+    EXPECT_EQ(listedStages(), "Э2/A1/12 | Э2/B1/12");
+    EXPECT_TRUE(reg.Caption().startsWith("Этапы Статус этапа")) << reg.Caption().toStdString();
+    EXPECT_FALSE(reg.SortBy("ST_CREATE_USER"));
+    EXPECT_TRUE(reg.SortBy("N_USER"));
+    EXPECT_EQ(listedStages(), "Э2/A1/12 | Э2/B1/12");
+    EXPECT_TRUE(reg.SortBy("N_USER"));
+    EXPECT_EQ(listedStages(), "Э2/B1/12 | Э2/A1/12");
+}
+
 MAREL_DB_ENGINES(ContractRegisterTest);
 
 } // namespace
