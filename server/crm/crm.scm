@@ -470,6 +470,11 @@ object TDataBaseInfo
           DisplayName = 'CRM_CONTACTS_DATE'
           Fields = 'CN_DATE'
           Options = []
+        end
+        item
+          DisplayName = 'CRM_CONTACTS_STAGE'
+          Fields = 'CN_ST_ID'
+          Options = []
         end>
       FKeys = <
         item
