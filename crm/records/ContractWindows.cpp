@@ -222,6 +222,72 @@ TfStage::TfStage(TCrmSession &session, TStageRegister *reg, QWidget *parent)
     Start();
 }
 
+TContractsPage::TContractsPage(TCrmSession &session, QWidget *parent) : QWidget(parent), m_session(session)
+{
+    setObjectName(QStringLiteral("tsDogovors"));
+    m_contracts = std::make_unique<TQueryDogovors>(
+        session.Db(), session.Rights(),
+        TContractRegister::SelectText() + QStringLiteral("\r\nWHERE (DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org) ORDER BY DG_DATE, DG_ID"));
+    // New contracts come with the contract editor, not from the grid.
+    m_contracts->hooks.onNewRecord = [](mrl::data::DataSet &) { throw mrl::Abort(); };
+    m_contracts->hooks.afterScroll = [this](mrl::data::DataSet &) { reloadStages(); };
+    m_stages = std::make_unique<TQueryStage>(session.Db(), session.Rights(), TQueryStage::SelectText() + QLatin1String(kStageFrom));
+    m_stages->hooks.onNewRecord = [](mrl::data::DataSet &) { throw mrl::Abort(); };
+    auto *layout = new QVBoxLayout(this);
+    auto *tools = new QToolBar(this);
+    layout->addWidget(tools);
+    tools->addAction(QStringLiteral("Этапы"), this, &TContractsPage::ShowStages)->setToolTip(QStringLiteral("Просмотр этапов договора"));
+    tools->addAction(QStringLiteral("Удаление"), this, &TContractsPage::DeleteCurrent);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    m_contractGrid = readOnlyGrid(split, QStringLiteral("dbgDogovors"));
+    m_stageGrid = readOnlyGrid(split, QStringLiteral("dbgStage"));
+    layout->addWidget(split, 1);
+    connect(m_contractGrid, &QAbstractItemView::doubleClicked, this, &TContractsPage::ShowStages);
+}
+
+TContractsPage::~TContractsPage() = default;
+
+void TContractsPage::SetOrganization(const QString &code)
+{
+    m_code = code;
+    guarded([&] {
+        m_contracts->close();
+        m_contracts->PartnerCode = code;
+        m_contracts->setParam(QStringLiteral("org"), code);
+        m_contracts->open();
+        m_contractGrid->setDataSet(m_contracts.get());
+        reloadStages();
+    });
+}
+
+void TContractsPage::reloadStages()
+{
+    const int dg = m_contracts->isActive() && !m_contracts->isEmpty() ? m_contracts->fieldByName(QStringLiteral("DG_ID")).asInteger() : 0;
+    guarded([&] {
+        m_stages->close();
+        m_stages->setParam(QStringLiteral("dg"), dg);
+        m_stages->open();
+        m_stageGrid->setDataSet(m_stages.get());
+    });
+}
+
+void TContractsPage::ShowStages()
+{
+    if (!m_contracts->isEmpty() && OnShowContract)
+        OnShowContract(m_contracts->fieldByName(QStringLiteral("DG_ID")).asInteger());
+}
+
+void TContractsPage::DeleteCurrent()
+{
+    if (m_contracts->isEmpty())
+        return;
+    if (tvrx::MessageDlg(QStringLiteral("Удалить договор?"), tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    guarded([&] { m_contracts->deleteRecord(); });
+    SetOrganization(m_code);
+}
+
 TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidget(parent), m_session(session)
 {
     setObjectName(QStringLiteral("TfDogovorDetail"));

@@ -91,6 +91,32 @@ private:
     TStageRegister *m_register;
 };
 
+// Page "Договоры" of the organisations window: the current organisation's
+// contracts with the stages of the one chosen; "Этапы" opens its window,
+// "Удаление" deletes it whole after "Удалить договор?".
+class TContractsPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TContractsPage(TCrmSession &session, QWidget *parent = nullptr);
+    ~TContractsPage() override;
+    void SetOrganization(const QString &code);
+    TQueryDogovors &Contracts() { return *m_contracts; }
+    TQueryStage &Stages() { return *m_stages; }
+    std::function<void(int contractId)> OnShowContract;
+    void ShowStages();
+    void DeleteCurrent();
+
+private:
+    void reloadStages();
+    TCrmSession &m_session;
+    QString m_code;
+    std::unique_ptr<TQueryDogovors> m_contracts;
+    std::unique_ptr<TQueryStage> m_stages;
+    mrl::ui::DataGrid *m_contractGrid = nullptr;
+    mrl::ui::DataGrid *m_stageGrid = nullptr;
+};
+
 class TfDogovorDetail : public QWidget {
     Q_OBJECT
 

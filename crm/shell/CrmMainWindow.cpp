@@ -108,6 +108,28 @@ private:
     TContactPersonsPage *m_persons = nullptr;
 };
 
+// The contracts of the records subsystem as page 4; "Этапы" opens the
+// contract window of the main window it sits in.
+class ContractsOrganizPage : public TOrganizPage {
+public:
+    explicit ContractsOrganizPage(TCrmSession &session) : TOrganizPage(session)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_contracts = new TContractsPage(session, this);
+        m_contracts->OnShowContract = [this](int id) {
+            if (auto *main = qobject_cast<TfMain *>(window()))
+                main->ShowContract(id);
+        };
+        layout->addWidget(m_contracts);
+    }
+    void Reload() override { m_contracts->SetOrganization(Code()); }
+    void LocateRecord(int id) override { m_contracts->Contracts().locate(QStringLiteral("DG_ID"), id); }
+
+private:
+    TContractsPage *m_contracts = nullptr;
+};
+
 } // namespace
 
 TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_session(session)
@@ -138,6 +160,8 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     static const bool pages = [] {
         TfOrganiz::RegisterPage(QStringLiteral("Контактные лица"), TOrganizPageNo::ContactPersons,
                                 [](TCrmSession &s) -> TOrganizPage * { return new ContactPersonsOrganizPage(s); });
+        TfOrganiz::RegisterPage(QStringLiteral("Договоры"), TOrganizPageNo::Contracts,
+                                [](TCrmSession &s) -> TOrganizPage * { return new ContractsOrganizPage(s); });
         return true;
     }();
     (void)pages;

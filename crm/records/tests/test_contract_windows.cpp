@@ -7,6 +7,7 @@
 #include "crm/records/ContractWindows.h"
 
 #include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
 #include "server/ProcedureRegistry.h"
 #include "server/crm/DemoCrm.h"
 #include "testing/CompanyDb.h"
@@ -154,6 +155,29 @@ TEST_P(ContractWindowsTest, TheStagesRegisterOpensTheContractAndDeletesAStageAft
     EXPECT_EQ(column(w.Register().Rows(), "ST_CODE"), "Э2 | Э2");
     EXPECT_EQ(rowsOf("SELECT (SELECT COUNT(*) FROM CRM_OPLATA), (SELECT COUNT(*) FROM CRM_EVENTS), (SELECT COUNT(*) FROM CRM_TVR)"),
               "0 0 0");
+}
+
+TEST_P(ContractWindowsTest, TheOrganisationsContractsPageShowsItsContractsWithTheStagesOfTheOneChosen)
+{
+    const int other = srv::AddCrmContract(db(), {QStringLiteral("B1"), 7, QString(), QDate(2026, 2, 1)});
+    TContractsPage page(*session);
+    page.SetOrganization(QStringLiteral("B1"));
+    EXPECT_EQ(column(page.Contracts(), "DG_NUMBER"), "101 | 7");
+    page.Contracts().first();
+    EXPECT_EQ(column(page.Stages(), "ST_DESCR"), "Этап 1 | Этап 2");
+    page.Contracts().last();
+    EXPECT_EQ(column(page.Stages(), "ST_DESCR"), "");
+    int shown = 0;
+    page.OnShowContract = [&](int id) { shown = id; };
+    page.ShowStages();
+    EXPECT_EQ(shown, other);
+    EXPECT_THROW(page.Contracts().append(), mrl::Abort);
+    answer = QMessageBox::Yes;
+    page.DeleteCurrent();
+    EXPECT_EQ(asked.value(0), "Удалить договор?");
+    EXPECT_EQ(column(page.Contracts(), "DG_NUMBER"), "101");
+    page.SetOrganization(QStringLiteral("A1"));
+    EXPECT_EQ(column(page.Contracts(), "DG_NUMBER"), "101");
 }
 
 MAREL_DB_ENGINES(ContractWindowsTest);
