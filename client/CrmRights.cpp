@@ -36,16 +36,21 @@ bool TSecurityRights::GetRightParam(int item, QVariant &value) const
     return true;
 }
 
+QString TSecurityRights::OwnRecordRefusal(srv::TRecordChange change, int creator) const
+{
+    return srv::OwnRecordRefusal(change, creator, m_userId, [this](int item) { return HasRight(item); });
+}
+
 void TSecurityRights::CheckEditOwnRecord(int creator) const
 {
-    if (creator != m_userId && !HasRight(7))
-        throw mrl::Error(QStringLiteral("Вам запрещена коррекция записей других пользователей."));
+    if (const QString why = OwnRecordRefusal(srv::TRecordChange::Edit, creator); !why.isEmpty())
+        throw mrl::Error(why);
 }
 
 void TSecurityRights::CheckDeleteOwnRecord(int creator) const
 {
-    if (creator != m_userId && !HasRight(8))
-        throw mrl::Error(QStringLiteral("Вам запрещено удаление записей других пользователей."));
+    if (const QString why = OwnRecordRefusal(srv::TRecordChange::Delete, creator); !why.isEmpty())
+        throw mrl::Error(why);
 }
 
 void TSecurityRights::CheckDeleteRight(bool history) const

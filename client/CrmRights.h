@@ -10,6 +10,7 @@
 //   if (!rights.HasRight(10)) menu->setEnabled(false);
 
 #include "platform/db/Database.h"
+#include "server/crm/CrmSecurity.h"
 
 #include <QHash>
 #include <QString>
@@ -31,6 +32,9 @@ public:
     // True when the item is granted, with its parameter (null without one).
     bool GetRightParam(int item, QVariant &value) const;
 
+    // Why the user may not change a record Creator made (empty: he may);
+    // windows disable their commands by it, the server asks the same rule.
+    QString OwnRecordRefusal(srv::TRecordChange change, int creator) const;
     // Each raises mrl::Error with the refusal's text; the record stays.
     // Another user's record needs item 7 to be edited, item 8 to be deleted.
     void CheckEditOwnRecord(int creator) const;

@@ -2,6 +2,7 @@
 
 #include "server/MainProcedures.h"
 #include "server/accounting/EntryQueueProcedures.h"
+#include "server/crm/ContractProcedures.h"
 #include "server/currency/CurrencyProcedures.h"
 #include "server/discounts/DiscountProcedures.h"
 #include "server/ecr/EcrProcedures.h"
@@ -144,6 +145,7 @@ void installProcedures()
         {"I_GEN_GOODS", &RegisterGoodsGeneration},
         {"IMT_APP_ARTC", &RegisterCatalogueLineProcedures},
         {"CRMPRODTOARTC", &RegisterCrmProductTake},
+        {"CRM_DOGOVOR_SAVE", &RegisterCrmContractProcedures},
         {"EXT_ART_SAVE", &RegisterChainArticleProcedures},
         {"PMX_I_GET_FROM_ARTC_TO_NAKL", &RegisterStorageTariffProcedures},
         {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},

@@ -1,6 +1,7 @@
 #include "crm/records/ContactWindows.h"
 
 #include "crm/records/ContactEditor.h"
+#include "crm/records/RegisterTools.h"
 #include "crm/shell/model/CrmPickers.h"
 
 #include "clientui/ExcelExport.h"
@@ -27,104 +28,6 @@
 
 namespace crm {
 namespace {
-
-QString sortText(const mrl::data::DataSet &rows, const QString &field, bool desc)
-{
-    const mrl::data::Field *f = rows.findField(field);
-    return (desc ? QStringLiteral("Cорт. по убыванию поле <") : QStringLiteral("Cорт. по возрастанию поле <")) +
-           (f ? f->displayLabel() : field) + QStringLiteral(">");
-}
-
-// Runs Work; a refusal is shown, the window stays.
-template <class F>
-void guarded(F work)
-{
-    try {
-        work();
-    } catch (const mrl::Abort &) {
-    } catch (const mrl::Error &e) {
-        tvrx::ShowInfo(e.message());
-    }
-}
-
-QStatusBar *statusBar(QWidget *parent, QLabel *&first, QLabel *&second)
-{
-    auto *bar = new QStatusBar(parent);
-    first = new QLabel(parent);
-    first->setMinimumWidth(300);
-    second = new QLabel(parent);
-    second->setMinimumWidth(300);
-    bar->addWidget(first);
-    bar->addWidget(second);
-    return bar;
-}
-
-// "Найти", "Настройка" and "Печатать" of a register: the field search on
-// its rows, the column chooser and the export to Excel.
-void addRegisterTools(QToolBar *tools, TCrmSession &session, mrl::ui::DataGrid *grid, mrl::data::DataSet &rows,
-                      const QString &excelCaption, std::function<void()> exportToExcel)
-{
-    QWidget *owner = tools->parentWidget();
-    const auto dropDown = [&](const QString &caption) {
-        auto *button = new QToolButton(tools);
-        button->setText(caption);
-        button->setPopupMode(QToolButton::InstantPopup);
-        auto *menu = new QMenu(button);
-        button->setMenu(menu);
-        tools->addWidget(button);
-        return menu;
-    };
-    QMenu *find = dropDown(QStringLiteral("Найти"));
-    QObject::connect(find, &QMenu::aboutToShow, find, [find, &session, &rows] {
-        find->clear();
-        tvrx::FillFieldSearchPopup(*find, rows, [&](mrl::data::Field &f) { tvrx::ShowFieldSearch(session.Store(), f, rows, true); });
-    });
-    QMenu *setup = dropDown(QStringLiteral("Настройка"));
-    setup->addAction(QStringLiteral("Настройка видимых колонок ..."), owner, [owner, grid, &rows] {
-        grid->storeColumnWidths();
-        mrl::ui::TDualListDlg dialog(owner);
-        dialog.SetRegisterColumnMode(rows);
-        if (tvrx::ExecModal(dialog) == QDialog::Accepted)
-            grid->setDataSet(&rows);
-    });
-    QMenu *print = dropDown(QStringLiteral("Печатать"));
-    print->addAction(excelCaption, owner, std::move(exportToExcel));
-    // The grid's context menu: the search in its selected column.
-    auto *search = new QAction(QStringLiteral("Поиск по колонке"), grid);
-    search->setObjectName(QStringLiteral("SearchColumn"));
-    search->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    search->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(search, &QAction::triggered, grid, [grid] {
-        if (grid->selectedField())
-            mrl::ui::SearchGrid(*grid);
-    });
-    grid->addAction(search);
-}
-
-// The grid's layout in Columns.ini when the setting keeps it; a file that
-// cannot be written is told, the window closes all the same.
-void saveLayout(tvrx::TValueStore &store, mrl::ui::DataGrid *grid, const std::function<void(mrl::IniFile &)> &save)
-{
-    grid->storeColumnWidths();
-    if (!tvrx::TIniSettings(store).GetSaveDBGridColumn())
-        return;
-    try {
-        mrl::IniFile file(tvrx::GridColumnsPath(store));
-        save(file);
-    } catch (const mrl::Error &e) {
-        store.WriteFailed(e.message());
-    }
-}
-
-QString exportGrid(mrl::ui::DataGrid *grid)
-{
-    try {
-        return tvrx::ExportGridToExcel(grid);
-    } catch (const mrl::Error &e) {
-        tvrx::ShowError(e.message());
-    }
-    return {};
-}
 
 const QString kPeopleSection = QStringLiteral("TfContactPeople");
 const QString kPeopleLayout = QStringLiteral("Cp.qContactPeople");
@@ -175,31 +78,14 @@ TfContactRegister::TfContactRegister(TCrmSession &session, bool history, QWidget
     }
     layout->addWidget(statusBar(this, m_sortLabel, m_countLabel));
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfContactRegister::EditCurrent);
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (const mrl::data::Field *f = m_grid->fieldAt(column))
-            guarded([&] {
-                if (m_register->SortBy(f->name()))
-                    refresh();
-            });
-    });
-    m_register->LoadSort(session.Store());
-    m_register->OnRebuilt = [this] { refresh(); };
-    guarded([this] { m_register->Rebuild(); });
-    guarded([&] {
-        tvrx::LoadGridColumns(mrl::IniFile(tvrx::GridColumnsPath(session.Store())), TContactRegister::SectionName(history),
-                        history ? QStringLiteral("QH") : QStringLiteral("QC"), m_register->Rows());
-    });
-    m_grid->setDataSet(&m_register->Rows());
-    refresh();
+    StartRegister(session, *m_register, m_register->Rows(), m_grid, TContactRegister::SectionName(history),
+                  history ? QStringLiteral("QH") : QStringLiteral("QC"), [this] { refresh(); });
 }
 
 TfContactRegister::~TfContactRegister()
 {
-    m_register->SaveSort(m_session.Store());
-    saveLayout(m_session.Store(), m_grid, [this](mrl::IniFile &file) {
-        tvrx::SaveGridColumns(file, TContactRegister::SectionName(m_history), m_history ? QStringLiteral("QH") : QStringLiteral("QC"),
-                              m_register->Rows());
-    });
+    StopRegister(m_session, *m_register, m_register->Rows(), m_grid, TContactRegister::SectionName(m_history),
+                 m_history ? QStringLiteral("QH") : QStringLiteral("QC"));
 }
 
 void TfContactRegister::GoToOrganization()

@@ -16,6 +16,7 @@
 #include "crm/records/ContactPersonsPage.h"
 #include "client/CrmRoutines.h"
 #include "crm/records/ContactWindows.h"
+#include "crm/records/ContractWindows.h"
 #include "crm/records/FilterEditorWindow.h"
 #include "crm/records/model/AttachEdit.h"
 #include "crm/records/model/FilterEditor.h"
@@ -107,6 +108,28 @@ private:
     TContactPersonsPage *m_persons = nullptr;
 };
 
+// The contracts of the records subsystem as page 4; "Этапы" opens the
+// contract window of the main window it sits in.
+class ContractsOrganizPage : public TOrganizPage {
+public:
+    explicit ContractsOrganizPage(TCrmSession &session) : TOrganizPage(session)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_contracts = new TContractsPage(session, this);
+        m_contracts->OnShowContract = [this](int id) {
+            if (auto *main = qobject_cast<TfMain *>(window()))
+                main->ShowContract(id);
+        };
+        layout->addWidget(m_contracts);
+    }
+    void Reload() override { m_contracts->SetOrganization(Code()); }
+    void LocateRecord(int id) override { m_contracts->Contracts().locate(QStringLiteral("DG_ID"), id); }
+
+private:
+    TContractsPage *m_contracts = nullptr;
+};
+
 } // namespace
 
 TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_session(session)
@@ -137,6 +160,8 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     static const bool pages = [] {
         TfOrganiz::RegisterPage(QStringLiteral("Контактные лица"), TOrganizPageNo::ContactPersons,
                                 [](TCrmSession &s) -> TOrganizPage * { return new ContactPersonsOrganizPage(s); });
+        TfOrganiz::RegisterPage(QStringLiteral("Договоры"), TOrganizPageNo::Contracts,
+                                [](TCrmSession &s) -> TOrganizPage * { return new ContractsOrganizPage(s); });
         return true;
     }();
     (void)pages;
@@ -267,6 +292,27 @@ QWidget *TfMain::ShowOrganizations()
     if (auto *sub = qobject_cast<QMdiSubWindow *>(child->parentWidget()))
         sub->showMaximized();
     return child;
+}
+
+QWidget *TfMain::ShowContract(int id)
+{
+    TfDogovorDetail *window = nullptr;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (auto *w = qobject_cast<TfDogovorDetail *>(sub->widget())) {
+            window = w;
+            m_mdi->setActiveSubWindow(sub);
+        }
+    const bool made = !window;
+    if (made)
+        window = new TfDogovorDetail(m_session);
+    if (!window->LoadContract(id)) {
+        if (made)
+            delete window;
+        return nullptr;
+    }
+    if (made)
+        showChild(window);
+    return window;
 }
 
 void TfMain::JumpToOrganization(const QString &code)
@@ -401,6 +447,24 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
                 if (auto *w = qobject_cast<TfContactRegister *>(sub->widget()); w && w->Register().IsHistory() == history)
                     return m_mdi->setActiveSubWindow(sub);
             showChild(new TfContactRegister(m_session, history));
+            break;
+        }
+        case CrmCommand::Contracts: {
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (qobject_cast<TfDogovors *>(sub->widget()))
+                    return m_mdi->setActiveSubWindow(sub);
+            auto *contracts = new TfDogovors(m_session);
+            contracts->OnShowContract = [this](int id) { ShowContract(id); };
+            showChild(contracts);
+            break;
+        }
+        case CrmCommand::Stages: {
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (qobject_cast<TfStage *>(sub->widget()))
+                    return m_mdi->setActiveSubWindow(sub);
+            auto *stages = new TfStage(m_session);
+            stages->OnShowContract = [this](int id) { ShowContract(id); };
+            showChild(stages);
             break;
         }
         case CrmCommand::FilterEditor:

@@ -56,6 +56,9 @@ public:
     void CloseAllChildren();
     // The organisations window, made when there is none; brought to the front.
     QWidget *ShowOrganizations();
+    // "Этапы договора" of contract Id: the one such window, brought to the
+    // front; null when it refuses to leave a row being edited.
+    QWidget *ShowContract(int id);
     // The organisation of Code in the organisations window, its filters
     // set aside when they hide it.
     void JumpToOrganization(const QString &code);

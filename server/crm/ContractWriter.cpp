@@ -237,12 +237,27 @@ ContractNumber ProposeContractNumber(mrl::db::Database db, ContractNumbering num
     return scopeNumber(db, numbering, s, counted);
 }
 
-QStringList ContractColumns()
+namespace {
+
+template <std::size_t N>
+QStringList columnNames(const Column (&columns)[N])
 {
     QStringList names;
-    for (const Column &c : kContractColumns)
+    for (const Column &c : columns)
         names << QLatin1String(c.name);
     return names;
+}
+
+} // namespace
+
+QStringList ContractColumns()
+{
+    return columnNames(kContractColumns);
+}
+
+QStringList StageColumns()
+{
+    return columnNames(kStageColumns);
 }
 
 ContractTexts CrmContractTexts()

@@ -70,6 +70,8 @@ struct ContractPost {
 };
 // The contract columns a post writes, in their order.
 QStringList ContractColumns();
+// The stage columns PostStage writes.
+QStringList StageColumns();
 
 class ContractWriter {
 public:

@@ -183,14 +183,28 @@ bool ConnectionCrmUserIsCurator(mrl::db::Database db, const QString &partnerCode
         .isValid();
 }
 
-bool ConnectionIsCrmUser(mrl::db::Database db)
+QString OwnRecordRefusal(TRecordChange change, int creator, int user, const std::function<bool(int)> &holds)
+{
+    if (creator == user)
+        return {};
+    if (change == TRecordChange::Edit)
+        return holds(crmitem::EditOthers) ? QString() : QStringLiteral("Вам запрещена коррекция записей других пользователей.");
+    return holds(crmitem::DeleteOthers) ? QString() : QStringLiteral("Вам запрещено удаление записей других пользователей.");
+}
+
+int ConnectionCrmUserId(mrl::db::Database db)
 {
     if (!mrl::db::Catalogue(db).tableExists(QStringLiteral("CRM_USERS")))
-        return false;
+        return 0;
     return db
-        .scalar(QStringLiteral("SELECT 1 FROM CRM_USERS WHERE US_LOGIN = :l AND US_ACTIVE = :a"),
+        .scalar(QStringLiteral("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = :l AND US_ACTIVE = :a"),
                 {{"l", mrl::db::LoginCatalogue(db).currentUser()}, {"a", true}})
-        .isValid();
+        .toInt();
+}
+
+bool ConnectionIsCrmUser(mrl::db::Database db)
+{
+    return ConnectionCrmUserId(db) != 0;
 }
 
 QString CrmPartnerSaveRefusal(mrl::db::Database db, const TCrmPartnerSave &save)

@@ -75,6 +75,18 @@ QList<TRECSecurity> PendingSecurityItems(mrl::db::Database db, const QList<TRECS
 bool ConnectionCrmUserHolds(mrl::db::Database db, int item);
 bool ConnectionCrmUserIsCurator(mrl::db::Database db, const QString &partnerCode);
 
+// A CRM record (contract, stage, contact) belongs to the user who created
+// it: he edits and deletes it freely, anyone else only with item 7 to edit
+// and item 8 to delete. Gives the refusal, empty when allowed; Holds
+// answers whether the user holds an item. The data sets and windows ask it
+// with the user's loaded rights, the procedures with the login's own.
+enum class TRecordChange { Edit, Delete };
+QString OwnRecordRefusal(TRecordChange change, int creator, int user, const std::function<bool(int)> &holds);
+
+// The CRM user (US_ID) of the connection's own login, 0 when it is none or
+// switched off.
+int ConnectionCrmUserId(mrl::db::Database db);
+
 // Whether the connection's own login is bound by the CRM items: an active
 // CRM user. Other logins (tvrx_cs's and stockmini's own) answer to their
 // program's rights only; the owner and a superuser hold every item anyway.

@@ -242,7 +242,30 @@ void FillDemoCrm(mrl::db::Database db, const QDate &today)
 
     const int first = AddCrmContract(db, {buyer, 101, QString(), year, QStringLiteral("Поставка товаров на год"), 250000});
     const int stage1 = AddCrmStage(db, first, 1, QStringLiteral("Э1"), QStringLiteral("Первая поставка"));
-    AddCrmStage(db, first, 2, QStringLiteral("Э2"), QStringLiteral("Вторая поставка"));
+    const int stage2 = AddCrmStage(db, first, 2, QStringLiteral("Э2"), QStringLiteral("Вторая поставка"));
+    // Each stage: a shipment announced by the alarm clock, a payment made
+    // and one planned for that shipment.
+    for (const int st : {stage1, stage2}) {
+        const QDate begin = db.scalar(QStringLiteral("SELECT ST_DATE_BEGIN FROM CRM_STAGE WHERE ST_ID = :s"), {{"s", st}}).toDate();
+        const int event = crmInsertId(db,
+                                      QStringLiteral("INSERT INTO CRM_EVENTS (EV_ST_ID, EV_DATE, EV_DESCR, EV_ALERT)"
+                                                     " VALUES (:s, :d, :t, :a)"),
+                                      QStringLiteral("EV_ID"),
+                                      {{"s", st}, {"d", QDateTime(begin.addDays(10), QTime(10, 0))}, {"t", QStringLiteral("Отгрузка")},
+                                       {"a", true}});
+        const struct {
+            const char *descr;
+            int days;
+            double sum;
+            bool made;
+            bool tied;
+        } payments[] = {{"Аванс", 0, 50000, true, false}, {"Оплата отгрузки", 15, 75000, false, true}};
+        for (const auto &p : payments)
+            db.exec(QStringLiteral("INSERT INTO CRM_OPLATA (OP_ST_ID, OP_EV_ID, OP_DATE, OP_DESCR, OP_SUM_RUB, OP_ISOPL, OP_WHOPAYER)"
+                                   " VALUES (:s, :e, :d, :t, :m, :made, 0)"),
+                    {{"s", st}, {"e", p.tied ? QVariant(event) : QVariant()}, {"d", begin.addDays(p.days)},
+                     {"t", QString::fromUtf8(p.descr)}, {"m", p.sum}, {"made", p.made}});
+    }
     mrl::db::Query goods(db, QStringLiteral("SELECT COD_ARTIC, MIN(NAME_ARTIC), MAX(CENA_ARTIC) FROM SCL_ARTC"
                                             " WHERE NAME_ARTIC IS NOT NULL AND CENA_ARTIC > 0 GROUP BY COD_ARTIC ORDER BY COD_ARTIC ")
                                  + db.dialect().limit(2));

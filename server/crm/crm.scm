@@ -470,6 +470,11 @@ object TDataBaseInfo
           DisplayName = 'CRM_CONTACTS_DATE'
           Fields = 'CN_DATE'
           Options = []
+        end
+        item
+          DisplayName = 'CRM_CONTACTS_STAGE'
+          Fields = 'CN_ST_ID'
+          Options = []
         end>
       FKeys = <
         item
@@ -2000,6 +2005,12 @@ object TDataBaseInfo
           MasterTable = 'CRM_SPR_STATUS_DOGOVORA'
           MasterFields = 'SD_VALUE'
           DetailFields = 'DG_SD_VALUE'
+        end
+        item
+          DisplayName = 'FK__KONTRCT_CRM_DOGOVORS'
+          MasterTable = '_KONTRCT'
+          MasterFields = 'SIGNIFIC'
+          DetailFields = 'DG_CODE_KONTRACT'
         end>
       Hide = False
       MaxColNum = 0
@@ -2337,6 +2348,12 @@ object TDataBaseInfo
           MasterTable = 'CRM_DOGOVORS'
           MasterFields = 'DG_ID'
           DetailFields = 'ST_DG_ID'
+        end
+        item
+          DisplayName = 'FK_VALUTCOD_CRM_STAGE'
+          MasterTable = 'VALUTCOD'
+          MasterFields = 'CODVALUT'
+          DetailFields = 'ST_CODVALUT'
         end>
       Hide = False
       MaxColNum = 0

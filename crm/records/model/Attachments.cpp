@@ -73,22 +73,22 @@ QList<TRecAttachFiles> LoadAttachList(mrl::db::Database db, const TAttachKind &k
 void SaveAttachFiles(mrl::db::Database db, const TAttachKind &kind, int masterId, const QList<TRecAttachFiles> &items,
                      const QList<int> &removed)
 {
-    for (int id : removed)
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :m AND %3 = :id").arg(kind.table, kind.masterColumn, kind.column("ID")),
-                {{"m", masterId}, {"id", id}});
-    for (const TRecAttachFiles &r : items) {
-        if (r.Id != -1 || !r.IsNew)
-            continue;
-        const QByteArray bytes = readRegularFile(r.SourcePath);
-        mrl::db::Query q(db, QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (:m, :d, :n, :f)")
-                                 .arg(kind.table, kind.masterColumn, kind.column("DESCR"), kind.column("FILENAME"), kind.column("FILE")));
-        q.returnId(kind.column("ID"));
-        q.bind(QStringLiteral("m"), masterId);
-        q.bind(QStringLiteral("d"), r.Descr);
-        q.bind(QStringLiteral("n"), BareFileName(r.FileName));
-        q.bind(QStringLiteral("f"), bytes);
-        q.exec();
-    }
+    srv::WriteAttachRows(db, AttachTable(kind), masterId, NewAttachRows(items), removed);
+}
+
+srv::TAttachTable AttachTable(const TAttachKind &kind)
+{
+    return {kind.table, kind.prefix, kind.masterColumn};
+}
+
+QList<srv::TAttachRow> NewAttachRows(const QList<TRecAttachFiles> &items)
+{
+    // Every file is read before anything is written.
+    QList<srv::TAttachRow> rows;
+    for (const TRecAttachFiles &r : items)
+        if (r.Id == -1 && r.IsNew)
+            rows.append({r.Descr, r.FileName, readRegularFile(r.SourcePath)});
+    return rows;
 }
 
 QByteArray ReadAttachContent(mrl::db::Database db, const TAttachKind &kind, int id)
@@ -128,12 +128,7 @@ QByteArray readRegularFile(const QString &path, qint64 limit)
 
 QString BareFileName(const QString &stored)
 {
-    QString name = stored;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    name = name.section(QLatin1Char('/'), -1).trimmed();
-    if (name == QLatin1String("..") || name == QLatin1String("."))
-        name.clear();
-    return name.isEmpty() ? QStringLiteral("file") : name;
+    return srv::BareAttachName(stored);
 }
 
 } // namespace crm

@@ -7,6 +7,7 @@
 //   SaveAttachFiles(db, *k, contactId, items, removed);   // inside the master's save
 
 #include "platform/db/Database.h"
+#include "server/crm/AttachRows.h"
 
 #include <QByteArray>
 #include <QList>
@@ -47,6 +48,11 @@ QList<TRecAttachFiles> LoadAttachList(mrl::db::Database db, const TAttachKind &k
 // no regular file or above the limit raises before anything of it is written.
 void SaveAttachFiles(mrl::db::Database db, const TAttachKind &kind, int masterId, const QList<TRecAttachFiles> &items,
                      const QList<int> &removed);
+// The table of a kind as the server writes it.
+srv::TAttachTable AttachTable(const TAttachKind &kind);
+// The new items of an editor's list with their files' bytes, each file read
+// (and refused as readRegularFile refuses) before anything is written.
+QList<srv::TAttachRow> NewAttachRows(const QList<TRecAttachFiles> &items);
 // The content of one stored attachment (empty for a missing row).
 QByteArray ReadAttachContent(mrl::db::Database db, const TAttachKind &kind, int id);
 

@@ -2,6 +2,7 @@
 
 #include "client/CrmUsers.h"
 #include "client/ServerCommands.h"
+#include "crm/records/model/FieldLooks.h"
 #include "crm/shell/model/CrmSettings.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
@@ -21,10 +22,6 @@ constexpr Directory kDirectories[] = {
     {"CN_IN_VALUE", "CRM_SPR_INITIATOR", "IN_VALUE"},
 };
 
-struct FieldLook {
-    const char *name, *label;
-    int width;
-};
 // Labels and widths of the columns the windows show; the others are service.
 constexpr FieldLook kLooks[] = {
     {"CN_DATE", "Дата", 12},
@@ -147,12 +144,7 @@ QString TContactQuery::label(const QString &column) const
 
 void TContactQuery::labelFields()
 {
-    for (const FieldLook &l : kLooks)
-        if (mrl::data::Field *f = findField(QLatin1String(l.name))) {
-            f->setDisplayLabel(QString::fromUtf8(l.label));
-            if (l.width > 0)
-                f->setDisplayWidth(l.width);
-        }
+    ApplyFieldLooks(*this, kLooks, {});
     if (mrl::data::Field *f = findField(QLatin1String("CN_PL_N_USER"))) {
         f->setDisplayLabel(m_history ? QStringLiteral("Организация") : QStringLiteral("Организация краткое"));
         if (!m_history)
@@ -164,11 +156,7 @@ void TContactQuery::labelFields()
             const QDateTime d = v.toDateTime();
             return d.isValid() && d.date() > QDate(1900, 1, 1) ? d.toString(QStringLiteral("dd.MM.yyyy HH:mm")) : QString();
         });
-    for (const char *name : kService)
-        if (mrl::data::Field *f = findField(QLatin1String(name))) {
-            f->setVisible(false);
-            f->setTag(-1);
-        }
+    ApplyFieldLooks(*this, {}, kService);
 }
 
 void TContactQuery::newRecord()

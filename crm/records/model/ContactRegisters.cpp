@@ -109,23 +109,13 @@ bool TContactRegister::CanSortBy(const QString &column)
 
 void TContactRegister::Rebuild()
 {
-    m_rows->close();
-    TOtborTables tables = TablesOf({CrmTable::Contacts, CrmTable::Partner, CrmTable::Stage, CrmTable::Dogovors});
-    TOtborParams params;
-    QString where;
-    GetOtborWhere(Vars(), tables, where, params, m_db.dialect());
-    QString sql = SelectText(m_history) + GetOtborTables(tables) + QStringLiteral("\r\nWHERE (CN_HISTORY = :history)");
-    AppendCondition(sql, where);
+    QString fixed = QStringLiteral("(CN_HISTORY = :history)");
     if (const tvrx::TVar *tech = Vars().FindByID(CrmVarId("Tech")); m_technique && tech && tech->Active())
         if (auto *t = dynamic_cast<const TVarStringCompare *>(tech))
-            AppendCondition(sql, ContactTechniqueCondition(m_db, t->Value()));
-    m_sql = sql + m_sort.OrderBy() + QStringLiteral(", CN_ID");
-    m_rows->SetSql(m_sql);
-    m_rows->clearParams();
-    m_rows->setParam(QStringLiteral("history"), m_history);
-    for (auto it = params.values.cbegin(); it != params.values.cend(); ++it)
-        m_rows->setParam(it.key(), it.value());
-    m_rows->open();
+            AppendCondition(fixed, ContactTechniqueCondition(m_db, t->Value()));
+    m_sql = OpenFiltered(*m_rows, m_db, SelectText(m_history),
+                         TablesOf({CrmTable::Contacts, CrmTable::Partner, CrmTable::Stage, CrmTable::Dogovors}), fixed,
+                         QStringLiteral(", CN_ID"), {{"history", m_history}});
 }
 
 QString TContactRegister::Caption() const

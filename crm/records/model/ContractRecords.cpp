@@ -1,11 +1,45 @@
 #include "crm/records/model/ContractRecords.h"
 
+#include "crm/records/model/FieldLooks.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
+#include "platform/db/Procedure.h"
 
 #include <QDate>
 
 namespace crm {
+namespace {
+
+constexpr FieldLook kContractLooks[] = {
+    {"DG_NUMBER", "Номер", 0},
+    {"DG_DOPNUMBER", "ДопНомер", 10},
+    {"DG_TD_VALUE", "Тип договора", 12},
+    {"DG_SD_VALUE", "Статус договора", 15},
+    {"DG_DATE", "Дата", 12},
+    {"DG_CODE_KONTRACT", "Контракт", 0},
+    {"DG_DATE_BEGIN", "Дата начала", 12},
+    {"DG_DATE_END", "Дата окончания", 12},
+    {"DG_DESCR", "Описание", 20},
+    {"DG_NOTE", "Примечание", 20},
+    {"DG_SPECIAL_MARKS", "Особые отметки", 20},
+    {"DG_REASON_PARTNER", "Основание действия партнёра", 25},
+    {"DG_REASON", "Основание действия наше", 25},
+    {"DG_SUM_RUB", "Сумма(руб)", 8},
+    {"DG_SUM_VALUT", "Сумма(вал)", 8},
+    {"DG_CODVALUT", "Код валюты", 10},
+    {"DG_CREATE_USER", "Кто создал", 10},
+    {"DG_CORR_USER", "Кто корректировал", 14},
+    {"DG_DATE_CREATE", "Дата создания", 16},
+    {"DG_DATE_CORR", "Дата коррекции", 16},
+    {"DG_MYORG", "Моя организация", 12},
+    {"DG_NAME_ORG", "Внешняя организация", 12},
+    {"DL_PL_N_USER", "Краткое имя орг.", 12},
+    {"DG_ID", "Идент.", 10},
+    {"DG_PLAT", "Доп.плат.реквизит", 12},
+};
+constexpr const char *kContractService[] = {"DG_ID", "DG_CREATE_US_ID", "DG_CORR_US_ID", "DG_MYORG_N_USER", "DG_N_USERPLAT"};
+
+} // namespace
 
 TQueryDogovors::TQueryDogovors(mrl::db::Database db, const tvrx::TSecurityRights &rights, const QString &sql,
                                srv::ContractNumbering numbering, QObject *parent)
@@ -13,6 +47,7 @@ TQueryDogovors::TQueryDogovors(mrl::db::Database db, const tvrx::TSecurityRights
 {
     setPostStrategy(m_hooks);
     hooks.onNewRecord = [this](mrl::data::DataSet &) { newRecord(); };
+    hooks.afterOpen = [this](mrl::data::DataSet &) { ApplyFieldLooks(*this, kContractLooks, kContractService); };
     hooks.beforeEdit = [this](mrl::data::DataSet &) {
         m_rights.CheckEditOwnRecord(fieldByName(QStringLiteral("DG_CREATE_US_ID")).asInteger());
     };
@@ -21,7 +56,8 @@ TQueryDogovors::TQueryDogovors(mrl::db::Database db, const tvrx::TSecurityRights
     };
     m_hooks->onInsert = m_hooks->onModify = [this](mrl::data::RowUpdate &u) { writeRow(u); };
     m_hooks->onDelete = [this](mrl::data::RowUpdate &u) {
-        srv::ContractWriter(database(), m_rights.UserId()).Delete(u.oldValue(QStringLiteral("DG_ID")).toInt());
+        mrl::db::callProcedure(database(), QStringLiteral("CRM_DOGOVOR_DELETE"),
+                               {{"@DG_ID", u.oldValue(QStringLiteral("DG_ID"))}, {"@US_ID", m_rights.UserId()}});
     };
 }
 
@@ -51,23 +87,25 @@ void TQueryDogovors::newRecord()
 void TQueryDogovors::writeRow(mrl::data::RowUpdate &u)
 {
     const bool inserting = u.kind() == mrl::data::UpdateKind::Insert;
-    QVariantMap values;
+    mrl::db::Params p;
     for (const QString &column : srv::ContractColumns())
         if (findField(column))
-            values.insert(column, u.newValue(column));
+            p.insert(QLatin1Char('@') + column, u.newValue(column));
     // A number kept as proposed is taken from the counter at the commit.
     const bool kept = inserting && m_numbering != srv::ContractNumbering::Typed
-        && values.value(QStringLiteral("DG_NUMBER")).toInt() == m_proposed.number;
-    const srv::ContractPost post = srv::ContractWriter(database(), m_rights.UserId())
-                                       .Post(inserting ? 0 : u.oldValue(QStringLiteral("DG_ID")).toInt(), values, PartnerCode,
-                                             kept ? m_numbering : srv::ContractNumbering::Typed);
-    u.setNewValue(QStringLiteral("DG_ID"), post.id);
-    u.setNewValue(QStringLiteral("DG_NUMBER"), post.number);
+        && u.newValue(QStringLiteral("DG_NUMBER")).toInt() == m_proposed.number;
+    p.insert(QStringLiteral("@DG_ID"), inserting ? 0 : u.oldValue(QStringLiteral("DG_ID")).toInt());
+    p.insert(QStringLiteral("@PARTNER_CODE"), PartnerCode);
+    p.insert(QStringLiteral("@NUMBERING"), int(kept ? m_numbering : srv::ContractNumbering::Typed));
+    p.insert(QStringLiteral("@US_ID"), m_rights.UserId());
+    const mrl::db::ProcResult r = mrl::db::callProcedure(database(), QStringLiteral("CRM_DOGOVOR_SAVE"), p);
+    u.setNewValue(QStringLiteral("DG_ID"), r.output(QStringLiteral("DG_ID")));
+    u.setNewValue(QStringLiteral("DG_NUMBER"), r.output(QStringLiteral("DG_NUMBER")));
     if (findField(QStringLiteral("DG_DOPNUMBER")))
-        u.setNewValue(QStringLiteral("DG_DOPNUMBER"), post.extra);
+        u.setNewValue(QStringLiteral("DG_DOPNUMBER"), r.output(QStringLiteral("DG_DOPNUMBER")));
     if (findField(QStringLiteral("DG_CORR_US_ID")))
         u.setNewValue(QStringLiteral("DG_CORR_US_ID"), m_rights.UserId());
-    m_justInserted = post.justInserted;
+    m_justInserted = r.output(QStringLiteral("JUST_INSERTED")).toBool();
 }
 
 QString TQueryDogovors::PostAndAsk(const std::function<void()> &questions)

@@ -1,8 +1,9 @@
 #pragma once
 // MarelCRM's contracts as its windows read and write them: a data set over
-// the window's statement whose posts and deletes go through the CRM's
-// contract writer, so a post is one transaction with its links and a
-// delete takes everything hung on the contract along.
+// the window's statement whose posts and deletes go through the contract
+// procedures (CRM_DOGOVOR_SAVE, CRM_DOGOVOR_DELETE), so a post is one
+// transaction with its links, a delete takes everything hung on the
+// contract along, and the server checks the login's own rights.
 //
 //   TQueryDogovors contracts(db, rights, sql);
 //   contracts.PartnerCode = "ПОКУП";

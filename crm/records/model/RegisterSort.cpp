@@ -60,6 +60,26 @@ TFilteredRegister::~TFilteredRegister()
     m_vars->RemoveChangeHandler(m_handler);
 }
 
+QString TFilteredRegister::OpenFiltered(mrl::data::SqlDataSet &rows, mrl::db::Database db, const QString &select, TOtborTables tables,
+                                        const QString &fixed, const QString &tail, const QVariantMap &fixedParams)
+{
+    rows.close();
+    TOtborParams params;
+    QString where;
+    GetOtborWhere(Vars(), tables, where, params, db.dialect());
+    QString sql = select + GetOtborTables(tables) + QStringLiteral("\r\nWHERE ") + fixed;
+    AppendCondition(sql, where);
+    sql += m_sort.OrderBy() + tail;
+    rows.setSql(sql);
+    rows.clearParams();
+    for (auto it = fixedParams.cbegin(); it != fixedParams.cend(); ++it)
+        rows.setParam(it.key(), it.value());
+    for (auto it = params.values.cbegin(); it != params.values.cend(); ++it)
+        rows.setParam(it.key(), it.value());
+    rows.open();
+    return sql;
+}
+
 bool TFilteredRegister::SortBy(const QString &column)
 {
     if (!m_sort.Toggle(column))

@@ -4,6 +4,8 @@
 // register cannot sort by falls back to the register's default.
 
 #include "client/IniStorage.h"
+#include "crm/shell/model/CrmFilterWhere.h"
+#include "platform/data/SqlDataSet.h"
 
 #include <QString>
 
@@ -62,6 +64,11 @@ protected:
     // Follows the variables of Otbors named in Filters, in that order.
     TFilteredRegister(TCrmOtbors &otbors, std::initializer_list<const char *> filters, TRegisterSort sort);
     virtual void CloseRows() = 0;
+    // Opens Rows on Select + the further tables the filters need +
+    // "WHERE " + Fixed + the filters' conditions + the sort + Tail, with
+    // Fixed's own parameters beside the filters'; gives the statement.
+    QString OpenFiltered(mrl::data::SqlDataSet &rows, mrl::db::Database db, const QString &select, TOtborTables tables,
+                         const QString &fixed, const QString &tail, const QVariantMap &fixedParams = {});
     TRegisterSort m_sort;
 
 private:

@@ -43,6 +43,8 @@ enum class CrmCommand {
     ContactPeople,  // "Контактные лица"
     History,        // "История контактов"
     Planned,        // "Планируемые контакты"
+    Contracts,      // "Договоры"
+    Stages,         // "Этапы договора"
     FilterEditor,   // "Настройка отборов"
     Cascade,
     Tile,

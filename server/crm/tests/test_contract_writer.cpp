@@ -279,6 +279,31 @@ TEST_P(ContractWriterTest, StagesAreWrittenAndDeletedWithTheirRowsUnlessContacts
                         " CRM_DOGOVOR_FILES=1 TOVR_PROP_LINK=1 CRM_DOGOVOR_SCLDOC=1 CRM_CONTACTS=0");
 }
 
+TEST_P(ContractWriterTest, TheKeysRefuseACodeOrCurrencyTheDirectoriesLackWhoeverWrites)
+{
+    const int dg = writer().Post(0, contract(5), "ПОКУП").id;
+    const int st = srv::AddCrmStage(db(), dg, 1, QStringLiteral("Э1"));
+    const struct {
+        const char *sql;
+        bool refused;
+    } cases[] = {
+        {"UPDATE CRM_DOGOVORS SET DG_CODE_KONTRACT = 'НЕТ-ТАКОГО' WHERE DG_ID = :id", true},
+        {"UPDATE CRM_STAGE SET ST_CODVALUT = 'XXX' WHERE ST_ID = :st", true},
+        {"UPDATE CRM_STAGE SET ST_CODVALUT = 'USD' WHERE ST_ID = :st", false},
+        {"UPDATE CRM_STAGE SET ST_CODVALUT = NULL WHERE ST_ID = :st", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        bool refused = false;
+        try {
+            db().exec(QString::fromUtf8(c.sql), {{"id", dg}, {"st", st}});
+        } catch (const mrl::db::SqlError &e) {
+            refused = e.kind() == mrl::db::SqlError::Kind::ForeignKey;
+        }
+        EXPECT_EQ(refused, c.refused);
+    }
+}
+
 TEST_P(ContractWriterTest, NumbersComeFromTheCounterOfTheirYearAndOwnOrganisation)
 {
     db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('МОЯ', 'Моя фирма', 'Я')");

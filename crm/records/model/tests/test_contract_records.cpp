@@ -5,6 +5,7 @@
 #include "crm/records/model/ContractRecords.h"
 
 #include "platform/base/Errors.h"
+#include "server/ProcedureRegistry.h"
 #include "server/crm/DemoCrm.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
@@ -24,6 +25,7 @@ protected:
         CompanyDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        srv::installProcedures();
         db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('A1', 'Альфа')");
         user = srv::EnsureCrmDirectories(db());
         rights = tvrx::TSecurityRights::Granted(user, {});

@@ -1,0 +1,157 @@
+#pragma once
+// The contract windows: the registers of all contracts ("Договоры",
+// TfDogovors) and of all stages ("Этапы", TfStage), and the window of one
+// contract ("Этапы договора",
+// TfDogovorDetail) with its header, its stages and, for the current stage,
+// the pages "Оплаты", "События" and "Товары". Contracts and stages are
+// written through their data sets, so the server decides what a user may
+// change; the editors, the goods intake and printing come with their own
+// windows.
+
+#include "crm/records/model/ContractRegisters.h"
+#include "crm/records/model/StageRecords.h"
+#include "crm/shell/model/CrmSession.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QTabWidget;
+class QToolBar;
+
+namespace mrl::ui {
+class DataGrid;
+}
+
+namespace crm {
+
+// What the contracts and stages registers share: the grid over the rows
+// under the filters, deleting after the register's question, and the
+// jumps to the organisation (page 4 on the contract) and to the contract.
+class TfContractRegisterBase : public QWidget {
+public:
+    struct TKind {
+        QString section, layoutPrefix, deleteQuestion, contractField, orgField, excelCaption;
+    };
+    ~TfContractRegisterBase() override;
+    mrl::ui::DataGrid *Grid() const { return m_grid; }
+    // The contract window on the current row's contract.
+    std::function<void(int contractId)> OnShowContract;
+    void ShowContract();
+    void DeleteCurrent();
+    void GoToOrganization();
+    QString ExportToExcel();
+
+protected:
+    TfContractRegisterBase(TCrmSession &session, std::unique_ptr<TFilteredRegister> reg, mrl::data::SqlDataSet &rows,
+                           std::function<QString()> caption, TKind kind, QWidget *parent);
+    // The tool bar's buttons before "К организации"; then the rest, the
+    // grid and the first rebuild (the derived window's own first).
+    QToolBar *Tools() const { return m_tools; }
+    void Start();
+
+private:
+    void refresh();
+    TCrmSession &m_session;
+    std::unique_ptr<TFilteredRegister> m_register;
+    mrl::data::SqlDataSet &m_rows;
+    std::function<QString()> m_caption;
+    TKind m_kind;
+    QToolBar *m_tools = nullptr;
+    mrl::ui::DataGrid *m_grid = nullptr;
+    QLabel *m_sortLabel = nullptr;
+    QLabel *m_countLabel = nullptr;
+};
+
+class TfDogovors : public TfContractRegisterBase {
+    Q_OBJECT
+
+public:
+    explicit TfDogovors(TCrmSession &session, QWidget *parent = nullptr);
+    TContractRegister &Register() { return *m_register; }
+    // "Этапы": the current contract's window.
+    void ShowStages() { ShowContract(); }
+
+private:
+    TfDogovors(TCrmSession &session, TContractRegister *reg, QWidget *parent);
+    TContractRegister *m_register;
+};
+
+class TfStage : public TfContractRegisterBase {
+    Q_OBJECT
+
+public:
+    explicit TfStage(TCrmSession &session, QWidget *parent = nullptr);
+    TStageRegister &Register() { return *m_register; }
+
+private:
+    TfStage(TCrmSession &session, TStageRegister *reg, QWidget *parent);
+    TStageRegister *m_register;
+};
+
+// Page "Договоры" of the organisations window: the current organisation's
+// contracts with the stages of the one chosen; "Этапы" opens its window,
+// "Удаление" deletes it whole after "Удалить договор?".
+class TContractsPage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TContractsPage(TCrmSession &session, QWidget *parent = nullptr);
+    ~TContractsPage() override;
+    void SetOrganization(const QString &code);
+    TQueryDogovors &Contracts() { return *m_contracts; }
+    TQueryStage &Stages() { return *m_stages; }
+    std::function<void(int contractId)> OnShowContract;
+    void ShowStages();
+    void DeleteCurrent();
+
+private:
+    void reloadStages();
+    TCrmSession &m_session;
+    QString m_code;
+    std::unique_ptr<TQueryDogovors> m_contracts;
+    std::unique_ptr<TQueryStage> m_stages;
+    mrl::ui::DataGrid *m_contractGrid = nullptr;
+    mrl::ui::DataGrid *m_stageGrid = nullptr;
+};
+
+class TfDogovorDetail : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TfDogovorDetail(TCrmSession &session, QWidget *parent = nullptr);
+    ~TfDogovorDetail() override;
+
+    // Shows contract Id; refused with the Part's words while a stage or a
+    // page row is being edited (false).
+    bool LoadContract(int id);
+    TQueryDogovors &Contract() { return *m_contract; }
+    TQueryStage &Stages() { return *m_stages; }
+    // The rows of page 0 (payments), 1 (events), 2 (goods).
+    mrl::data::SqlDataSet &Page(int page) { return *m_pages[page]; }
+    QTabWidget *Pages() const { return m_tabs; }
+    QString HeaderText(const QString &column) const;
+    // "Удаление этапа ..." after "Удалить этап?".
+    void DeleteStage();
+    QString ExportStages();
+
+private:
+    void reloadStages();
+    void reopenPages();
+    void fillHeader();
+    TCrmSession &m_session;
+    std::unique_ptr<TQueryDogovors> m_contract;
+    std::unique_ptr<TQueryStage> m_stages;
+    std::unique_ptr<mrl::data::SqlDataSet> m_pages[3];
+    mrl::ui::DataGrid *m_stageGrid = nullptr;
+    mrl::ui::DataGrid *m_pageGrids[3] = {};
+    QTabWidget *m_tabs = nullptr;
+    QHash<QString, QLabel *> m_header;
+    QLabel *m_status = nullptr;
+    QLabel *m_countLabel = nullptr;
+    int m_contractId = 0;
+};
+
+} // namespace crm

@@ -1,0 +1,71 @@
+#pragma once
+// What the CRM registers' windows share: the sort caption, the status bar,
+// the tool bar's "Найти", "Настройка" and "Печатать", the grid layout kept
+// on closing and the export of the grid.
+
+#include "crm/records/model/RegisterSort.h"
+#include "crm/shell/model/CrmSession.h"
+
+#include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
+
+#include <functional>
+
+class QLabel;
+class QStatusBar;
+class QToolBar;
+class QWidget;
+
+namespace mrl {
+class IniFile;
+}
+namespace mrl::data {
+class DataSet;
+}
+namespace mrl::ui {
+class DataGrid;
+}
+
+namespace crm {
+
+// "Cорт. по возрастанию поле <caption>" or "... по убыванию ...".
+QString sortText(const mrl::data::DataSet &rows, const QString &field, bool desc);
+
+// Runs Work; a refusal is shown, the window stays.
+template <class F>
+void guarded(F work)
+{
+    try {
+        work();
+    } catch (const mrl::Abort &) {
+    } catch (const mrl::Error &e) {
+        tvrx::ShowInfo(e.message());
+    }
+}
+
+
+QStatusBar *statusBar(QWidget *parent, QLabel *&first, QLabel *&second);
+
+// "Найти", "Настройка" and "Печатать" of a register: the field search on
+// its rows, the column chooser and the export to Excel.
+void addRegisterTools(QToolBar *tools, TCrmSession &session, mrl::ui::DataGrid *grid, mrl::data::DataSet &rows,
+                      const QString &excelCaption, std::function<void()> exportToExcel);
+
+// The grid's layout in Columns.ini when the setting keeps it; a file that
+// cannot be written is told, the window closes all the same.
+void saveLayout(tvrx::TValueStore &store, mrl::ui::DataGrid *grid, const std::function<void(mrl::IniFile &)> &save);
+
+// A register's window starting: a title click sorts by the column's field,
+// the stored sort is read, each change of the filters rebuilds, the first
+// rebuild runs and the grid takes its layout of Section and Prefix;
+// Refresh shows the rows each time.
+void StartRegister(TCrmSession &session, TFilteredRegister &reg, mrl::data::DataSet &rows, mrl::ui::DataGrid *grid,
+                   const QString &section, const QString &prefix, const std::function<void()> &refresh);
+// And closing: the sort and the grid layout kept.
+void StopRegister(TCrmSession &session, const TFilteredRegister &reg, const mrl::data::DataSet &rows, mrl::ui::DataGrid *grid,
+                  const QString &section, const QString &prefix);
+
+// The grid as a workbook (its path); a failure is shown and gives "".
+QString exportGrid(mrl::ui::DataGrid *grid);
+
+} // namespace crm

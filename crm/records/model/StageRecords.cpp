@@ -1,0 +1,129 @@
+#include "crm/records/model/StageRecords.h"
+
+#include "client/ServerCommands.h"
+#include "crm/records/model/FieldLooks.h"
+#include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/db/Procedure.h"
+#include "server/crm/ContractWriter.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace crm {
+
+namespace {
+
+constexpr FieldLook kStageLooks[] = {
+    {"ST_NUMBER", "Номер этапа", 0},      {"ST_SD_VALUE", "Статус этапа", 15},   {"ST_DATE_BEGIN", "Дата начала", 12},
+    {"ST_DATE_END", "Дата окончания", 12}, {"ST_CODE", "Код", 7},                 {"ST_DESCR", "Описание", 20},
+    {"ST_COND", "Условие", 10},           {"ST_NOTE", "Примечание", 14},          {"ST_SUM_RUB", "Сум(руб)", 10},
+    {"ST_SUM_VALUT", "Сум(вал)", 10},     {"ST_CODVALUT", "Код валюты", 0},
+    {"ST_CREATE_USER", "Кто создал", 15},  {"ST_CORR_USER", "Кто корректировал", 18},       {"ST_DATE_CORR", "Дата коррекции", 0},
+    {"ST_DATE_CREATE", "Дата создания", 0}, {"ST_ID", "Идент.", 5},              {"DG_NUMBER", "Номер договора", 5},
+    {"DG_DOPNUMBER", "Доп.номер договора", 5}, {"N_USER", "Краткое имя орг.", 8}, {"NAME_USER", "Имя орг.", 25},
+};
+constexpr const char *kStageService[] = {"ST_CREATE_US_ID", "ST_DG_ID", "ST_CORR_US_ID"};
+
+} // namespace
+
+TQueryStage::TQueryStage(mrl::db::Database db, const tvrx::TSecurityRights &rights, const QString &sql,
+                         const QString &defaultCurrency, QObject *parent)
+    : SqlDataSet(std::move(db), sql, parent), m_rights(rights), m_currency(defaultCurrency)
+{
+    setPostStrategy(m_hooks);
+    hooks.onNewRecord = [this](mrl::data::DataSet &) { newRecord(); };
+    hooks.afterOpen = [this](mrl::data::DataSet &) { labelFields(); };
+    hooks.beforeEdit = [this](mrl::data::DataSet &) {
+        m_rights.CheckEditOwnRecord(fieldByName(QStringLiteral("ST_CREATE_US_ID")).asInteger());
+    };
+    hooks.beforeDelete = [this](mrl::data::DataSet &) {
+        m_rights.CheckDeleteOwnRecord(fieldByName(QStringLiteral("ST_CREATE_US_ID")).asInteger());
+    };
+    m_hooks->onInsert = m_hooks->onModify = [this](mrl::data::RowUpdate &u) { writeRow(u); };
+    m_hooks->onDelete = [this](mrl::data::RowUpdate &u) {
+        mrl::db::callProcedure(database(), QStringLiteral("CRM_STAGE_DELETE"),
+                               {{"@ST_ID", u.oldValue(QStringLiteral("ST_ID"))}, {"@US_ID", m_rights.UserId()}});
+    };
+}
+
+QString TQueryStage::SelectText()
+{
+    return QStringLiteral(
+        "SELECT ST_NUMBER, ST_SD_VALUE, ST_DATE_BEGIN, ST_DATE_END, ST_CODE, ST_DESCR, ST_COND, ST_NOTE, ST_SUM_RUB, ST_SUM_VALUT,"
+        " ST_CODVALUT, (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = ST_CREATE_US_ID) AS ST_CREATE_USER,"
+        " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = ST_CORR_US_ID) AS ST_CORR_USER, ST_DATE_CORR, ST_DATE_CREATE,"
+        " NAME_USER, N_USER, ST_ID, ST_CREATE_US_ID, ST_DG_ID, ST_CORR_US_ID, DG_NUMBER, DG_DOPNUMBER");
+}
+
+void TQueryStage::SetAttachChanges(const QList<TRecAttachFiles> &items, const QList<int> &removed, bool changed)
+{
+    m_items = items;
+    m_removed = removed;
+    m_attachChanged = changed;
+}
+
+void TQueryStage::labelFields()
+{
+    ApplyFieldLooks(*this, kStageLooks, kStageService);
+}
+
+void TQueryStage::newRecord()
+{
+    const auto set = [this](const char *name, const QVariant &v) {
+        if (mrl::data::Field *f = findField(QLatin1String(name)))
+            f->setValue(v);
+    };
+    // The period is the workstation's day; the creation time the server's clock.
+    const QDate today = QDate::currentDate();
+    const QDateTime now = tvrx::GetServerDate(database());
+    set("ST_DATE_BEGIN", today);
+    set("ST_DATE_END", today);
+    set("ST_CREATE_US_ID", m_rights.UserId());
+    set("ST_CORR_US_ID", m_rights.UserId());
+    set("ST_DATE_CREATE", now);
+    set("ST_DATE_CORR", now);
+    set("ST_CODVALUT", m_currency);
+}
+
+void TQueryStage::writeRow(mrl::data::RowUpdate &u)
+{
+    // The pending attachments go with this post, whether it succeeds or not.
+    const QList<TRecAttachFiles> items = std::exchange(m_items, {});
+    const QList<int> removed = std::exchange(m_removed, {});
+    const bool attachChanged = std::exchange(m_attachChanged, false);
+    const bool inserting = u.kind() == mrl::data::UpdateKind::Insert;
+    mrl::db::Params p;
+    for (const QString &column : srv::StageColumns())
+        if (findField(column))
+            p.insert(QLatin1Char('@') + column, u.newValue(column));
+    p.insert(QStringLiteral("@ST_ID"), inserting ? 0 : u.oldValue(QStringLiteral("ST_ID")).toInt());
+    p.insert(QStringLiteral("@ST_DG_ID"), u.newValue(QStringLiteral("ST_DG_ID")));
+    p.insert(QStringLiteral("@US_ID"), m_rights.UserId());
+    if (attachChanged) {
+        QStringList ids;
+        for (int id : removed)
+            ids << QString::number(id);
+        p.insert(QStringLiteral("@REMOVED_FILES"), ids.join(QLatin1Char(',')));
+        const QList<srv::TAttachRow> rows = NewAttachRows(items);
+        p.insert(QStringLiteral("@FILE_COUNT"), int(rows.size()));
+        for (int n = 0; n < rows.size(); ++n) {
+            const QString key = QStringLiteral("@FILE%1_").arg(n + 1);
+            p.insert(key + QLatin1String("DESCR"), rows[n].descr);
+            p.insert(key + QLatin1String("NAME"), rows[n].fileName);
+            p.insert(key + QLatin1String("CONTENT"), rows[n].content);
+        }
+    }
+    const mrl::db::ProcResult r = mrl::db::callProcedure(database(), QStringLiteral("CRM_STAGE_SAVE"), p);
+    u.setNewValue(QStringLiteral("ST_ID"), r.output(QStringLiteral("ST_ID")));
+    if (findField(QStringLiteral("ST_CORR_US_ID")))
+        u.setNewValue(QStringLiteral("ST_CORR_US_ID"), m_rights.UserId());
+}
+
+QString TQueryStage::PostAndAsk(const std::function<void()> &questions)
+{
+    post();
+    return AskAfterSave ? srv::ContractWriter::AfterSave(questions) : QString();
+}
+
+} // namespace crm

@@ -1,0 +1,39 @@
+#pragma once
+// The rows of the CRM's attachment tables (one per record kind: contacts,
+// contracts, stages, tasks, mail templates), written inside the caller's
+// transaction. The workstation reads the files; this writes what it read.
+//
+//   srv::WriteAttachRows(db, {"CRM_STAGE_FILES", "SF", "SF_ST_ID"}, stageId, added, removedIds);
+
+#include "platform/db/Database.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace srv {
+
+// Table, column prefix and master column of one kind; the caller takes
+// them from its fixed table of kinds, never from outside input.
+struct TAttachTable {
+    QString table;
+    QString prefix;
+    QString masterColumn;
+};
+
+struct TAttachRow {
+    QString descr;
+    QString fileName;
+    QByteArray content;
+};
+
+// Removes the rows of Removed that belong to MasterId, then stores Added
+// under their bare names (BareAttachName).
+void WriteAttachRows(mrl::db::Database db, const TAttachTable &kind, int masterId, const QList<TAttachRow> &added,
+                     const QList<int> &removed);
+
+// The bare name of a stored file name: folders (of either slash) and ".."
+// dropped; an empty result becomes "file".
+QString BareAttachName(const QString &stored);
+
+} // namespace srv

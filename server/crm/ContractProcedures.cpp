@@ -1,0 +1,144 @@
+#include "server/crm/ContractProcedures.h"
+
+#include "server/ProcedureRegistry.h"
+#include "server/crm/AttachRows.h"
+#include "server/crm/ContractWriter.h"
+#include "server/crm/CrmSecurity.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Logins.h"
+#include "platform/db/Procedure.h"
+
+namespace srv {
+
+namespace {
+
+using mrl::db::ProcContext;
+using mrl::db::ProcResult;
+
+// The CRM user the call writes as: the login's own; a login holding every
+// right without one writes as the user it names.
+int callingUser(ProcContext &c)
+{
+    if (const int own = ConnectionCrmUserId(c.db()))
+        return own;
+    const mrl::db::LoginCatalogue logins(c.db());
+    if (logins.isOwner() || logins.isSuperuser())
+        return c.param(QStringLiteral("US_ID")).toInt();
+    throw mrl::Error(QStringLiteral("Пользователь '%1' не имеет доступа. Обратитесь к администратору.").arg(logins.currentUser()));
+}
+
+// Refuses the change of a stored row another user created unless the
+// login holds the item; a row gone is left to the writer's own message.
+void checkOwnRecord(ProcContext &c, int user, TRecordChange change, const char *sql, int id)
+{
+    const QVariant creator = c.db().scalar(QLatin1String(sql), {{"id", id}});
+    if (!creator.isValid())
+        return;
+    const QString why = OwnRecordRefusal(change, creator.toInt(), user,
+                                         [&](int item) { return ConnectionCrmUserHolds(c.db(), item); });
+    if (!why.isEmpty())
+        throw mrl::Error(why);
+}
+
+const char kContractCreator[] = "SELECT DG_CREATE_US_ID FROM CRM_DOGOVORS WHERE DG_ID = :id";
+const char kStageCreator[] = "SELECT ST_CREATE_US_ID FROM CRM_STAGE WHERE ST_ID = :id";
+
+QVariantMap columnValues(const ProcContext &c, const QStringList &columns)
+{
+    QVariantMap values;
+    for (const QString &column : columns)
+        if (c.hasParam(column))
+            values.insert(column, c.param(column));
+    return values;
+}
+
+ProcResult contractSave(ProcContext &c)
+{
+    const int user = callingUser(c);
+    const int id = c.param(QStringLiteral("DG_ID")).toInt();
+    if (id != 0)
+        checkOwnRecord(c, user, TRecordChange::Edit, kContractCreator, id);
+    const int numbering = c.param(QStringLiteral("NUMBERING")).toInt();
+    if (numbering < 0 || numbering > int(ContractNumbering::ByOwnOrganisation))
+        throw mrl::Error(QStringLiteral("Неизвестный способ нумерации договора: %1.").arg(numbering));
+    const ContractPost post = ContractWriter(c.db(), user)
+                                  .Post(id, columnValues(c, ContractColumns()), c.param(QStringLiteral("PARTNER_CODE")).toString(),
+                                        ContractNumbering(numbering));
+    ProcResult r;
+    r.setOutput(QStringLiteral("DG_ID"), post.id);
+    r.setOutput(QStringLiteral("DG_NUMBER"), post.number);
+    r.setOutput(QStringLiteral("DG_DOPNUMBER"), post.extra);
+    r.setOutput(QStringLiteral("JUST_INSERTED"), post.justInserted);
+    return r;
+}
+
+ProcResult contractDelete(ProcContext &c)
+{
+    const int user = callingUser(c);
+    const int id = c.param(QStringLiteral("DG_ID")).toInt();
+    checkOwnRecord(c, user, TRecordChange::Delete, kContractCreator, id);
+    ContractWriter(c.db(), user).Delete(id);
+    return {};
+}
+
+QList<int> removedFiles(const ProcContext &c)
+{
+    QList<int> ids;
+    for (const QString &t : c.param(QStringLiteral("REMOVED_FILES")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool whole = false;
+        const int id = t.trimmed().toInt(&whole);
+        if (!whole)
+            throw mrl::Error(QStringLiteral("Неверный номер вложения: %1.").arg(t.trimmed()));
+        ids << id;
+    }
+    return ids;
+}
+
+QList<TAttachRow> addedFiles(const ProcContext &c)
+{
+    QList<TAttachRow> rows;
+    const int count = c.param(QStringLiteral("FILE_COUNT")).toInt();
+    for (int n = 1; n <= count; ++n) {
+        const auto value = [&](const char *what) { return c.param(QStringLiteral("FILE%1_%2").arg(n).arg(QLatin1String(what))); };
+        rows.append({value("DESCR").toString(), value("NAME").toString(), value("CONTENT").toByteArray()});
+    }
+    return rows;
+}
+
+ProcResult stageSave(ProcContext &c)
+{
+    const int user = callingUser(c);
+    const int id = c.param(QStringLiteral("ST_ID")).toInt();
+    if (id != 0)
+        checkOwnRecord(c, user, TRecordChange::Edit, kStageCreator, id);
+    const QList<int> removed = removedFiles(c);
+    const int stage = ContractWriter(c.db(), user).PostStage(id, c.param(QStringLiteral("ST_DG_ID")).toInt(), columnValues(c, StageColumns()));
+    // The stage's attachments in the same transaction.
+    WriteAttachRows(c.db(), {QStringLiteral("CRM_STAGE_FILES"), QStringLiteral("SF"), QStringLiteral("SF_ST_ID")}, stage,
+                    addedFiles(c), removed);
+    ProcResult r;
+    r.setOutput(QStringLiteral("ST_ID"), stage);
+    return r;
+}
+
+ProcResult stageDelete(ProcContext &c)
+{
+    const int user = callingUser(c);
+    const int id = c.param(QStringLiteral("ST_ID")).toInt();
+    checkOwnRecord(c, user, TRecordChange::Delete, kStageCreator, id);
+    ContractWriter(c.db(), user).DeleteStage(id);
+    return {};
+}
+
+} // namespace
+
+void RegisterCrmContractProcedures(ProcedureRegistry &registry)
+{
+    registry.registerProcedure(QStringLiteral("CRM_DOGOVOR_SAVE"), &contractSave);
+    registry.registerProcedure(QStringLiteral("CRM_DOGOVOR_DELETE"), &contractDelete);
+    registry.registerProcedure(QStringLiteral("CRM_STAGE_SAVE"), &stageSave);
+    registry.registerProcedure(QStringLiteral("CRM_STAGE_DELETE"), &stageDelete);
+}
+
+} // namespace srv

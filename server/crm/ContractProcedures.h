@@ -1,0 +1,30 @@
+#pragma once
+// MarelCRM's contract and stage writes as procedures, each one transaction
+// around the contract writer (callProcedure). The user they write as and
+// check is the login's own CRM user, never one the caller names: another
+// user's contract or stage is changed only with the login's CRM item 7 and
+// deleted only with item 8 (OwnRecordRefusal). A login with every right
+// that is no CRM user (the owner, a superuser) writes as @US_ID; any other
+// login that is no active CRM user is refused.
+//
+// CRM_DOGOVOR_SAVE  @DG_ID (0 for a new contract), @PARTNER_CODE (the
+//   organisation a new one is linked to), @NUMBERING (0 as typed, 1 per
+//   year, 2 per year and own organisation; a new contract only), one
+//   parameter per contract column written (ContractColumns: @DG_NUMBER,
+//   @DG_DATE, ...; a column without a parameter keeps its value). Outputs
+//   @DG_ID, @DG_NUMBER, @DG_DOPNUMBER, @JUST_INSERTED.
+// CRM_DOGOVOR_DELETE  @DG_ID: the contract with everything hung on it.
+// CRM_STAGE_SAVE  @ST_ID (0 for a new stage), @ST_DG_ID, one parameter per
+//   stage column written (StageColumns); its attachments in the same
+//   transaction: @REMOVED_FILES (the ids that go, "3,7"), @FILE_COUNT and
+//   per new file @FILE1_DESCR, @FILE1_NAME, @FILE1_CONTENT, ... Output @ST_ID.
+// CRM_STAGE_DELETE  @ST_ID: the stage with its files, events, goods and
+//   payments.
+
+namespace srv {
+
+class ProcedureRegistry;
+
+void RegisterCrmContractProcedures(ProcedureRegistry &registry);
+
+} // namespace srv
