@@ -122,6 +122,7 @@ Settlement carriedSettlement(mrl::db::ProcContext &c, const SettlementFilter &fi
     r.orgType = type.isEmpty() ? 0 : int(letters.indexOf(type)) + 1;
     r.decimals = o.decimals;
     r.currencyDecimals = SettlementClosingDecimals;
+    ApplySettlementFilterItems(p.items, r);
     return ReadSettlement(r);
 }
 
@@ -133,7 +134,8 @@ mrl::db::ProcResult carryDebts(mrl::db::ProcContext &c)
     const auto [warehouse, date] = carryPlaceOf(c);
     const SettlementFilterParams p = SettlementFilterParamsOf(db, c.param(QStringLiteral("date_from")),
                                                               c.param(QStringLiteral("date_to")),
-                                                              c.param(QStringLiteral("warehouses")));
+                                                              c.param(QStringLiteral("warehouses")),
+                                                              c.param(QStringLiteral("items")));
     const ParamSettlementFilter filter(p);
     DebtCarryOptions o;
     o.onlyTotals = c.param(QStringLiteral("only_totals")).toBool();

@@ -5,6 +5,7 @@
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/registers/model/Dolg2Doc.h"
+#include "tvrx_cs/registers/model/FilterConditions.h"
 
 #include "platform/db/ProcedureClient.h"
 #include "platform/base/Errors.h"
@@ -46,21 +47,72 @@ TOrgReportRequest DebtReportRequest(Database db, const IFilterMenu *menu, const 
     return r;
 }
 
+namespace {
+
+// Every item the filters over the lines and the payments read.
+const char *const DebtReportReadItems[] = {
+    "N38",        "nmyorg",     "NFolderOrg", "NGORODBANK", "NTipOrg",      "NTipPart",  "NVidDeat",   "N40",
+    "N39",        "Nvidoper",   "NVidOperLst", "N41",       "NDOPINF",      "Nkontrdate", "NDATOTGR",  "NDatOTDEL",
+    "NCorrdate",  "NCorCrDate", "NcreateDate", "NSaler",    "N43",          "NSelPartia", "NSelSrokGodn", "N44",
+    "Npgr",       "NPostav",    "notbnazntov", "notbvidtov", "N80",         "N81",       "Nchastopl",  "nFullNeopl",
+    "nOplPart",   "N83",        "N84",        "N86",        "N87",          "NOtm",      "NotOtm",     "N89",
+    "N90",        "N92",        "N93"};
+
+QVariantMap textItem(const QString &text, bool exact)
+{
+    return {{QStringLiteral("text"), text}, {QStringLiteral("exact"), exact}};
+}
+
+// The plain values of a checked Item; false when it has no plain form.
+bool plainItem(const QString &item, const TOtborValues &v, QVariantMap &items)
+{
+    if (!srv::PlainSettlementItems().contains(item))
+        return false;
+    QVariant value = true;
+    if (item == QLatin1String("N38")) {
+        const srv::OrganisationItem o = OrganisationItemOf(v);
+        value = QVariantMap{{QStringLiteral("code"), o.code},   {QStringLiteral("name"), o.name},
+                            {QStringLiteral("exact"), o.exact}, {QStringLiteral("prefix"), o.prefix},
+                            {QStringLiteral("mode"), o.mode}};
+    } else if (item == QLatin1String("NTipOrg")) {
+        value = v.OrgType;
+    } else if (item == QLatin1String("N43")) {
+        QVariantMap m = textItem(v.Article, v.ArticleExact);
+        m.insert(QStringLiteral("prefix"), v.ArticlePrefix);
+        value = m;
+    } else if (item == QLatin1String("N44")) {
+        value = textItem(v.GoodsGroup, v.GoodsGroupExact);
+    } else if (item == QLatin1String("NPostav")) {
+        value = textItem(v.Supplier, v.SupplierExact);
+    } else if (item == QLatin1String("Npgr")) {
+        value = QVariantMap{{QStringLiteral("groups"), GoodsGroupsOf(v)}, {QStringLiteral("level"), v.GroupLevel}};
+    } else if (item == QLatin1String("N40")) {
+        value = QVariantMap{{QStringLiteral("from"), v.SumFrom}, {QStringLiteral("to"), v.SumTo}};
+    }
+    items.insert(item, value);
+    return true;
+}
+
+} // namespace
+
 TDebtReportFilter DebtReportPlainFilter(const TOrgReportRequest &request)
 {
     TDebtReportFilter f;
     const IFilterMenu *menu = request.journal.menu;
-    const auto &allowed = request.journal.allowed;
-    // A login kept to accounted lines reads them with its own condition.
-    const bool everyLine = !allowed
-        || (allowed(QStringLiteral("N86_only_uch_rsh")) && allowed(QStringLiteral("N86_only_uch_sch"))
-            && allowed(QStringLiteral("N86_only_uch_prh")));
-    if (!menu || !request.journal.values || DebtReportHasOtherFilters(*menu) || !everyLine)
+    const TOtborValues *values = request.journal.values;
+    if (!menu || !values)
         return f;
+    // A login kept to accounted lines is kept to them by the server from
+    // its own rights.
+    for (const char *item : DebtReportReadItems)
+        if (menu->IsChecked(QLatin1String(item)) && !plainItem(QLatin1String(item), *values, f.items)) {
+            f.items.clear();
+            return f;
+        }
     f.plain = true;
     if (menu->IsEnabled(QStringLiteral("N66"))) {
-        f.from = request.journal.values->DateFrom;
-        f.to = request.journal.values->DateTo;
+        f.from = values->DateFrom;
+        f.to = values->DateTo;
     }
     if (!request.journal.allWarehouses)
         for (const QString &id : request.journal.warehouseIds)
@@ -260,6 +312,7 @@ mrl::db::ProcCall serverCarryCall(const TPeriodClosing &run, const TDM_Dolg2Doc 
              {"date_from", f.from},
              {"date_to", f.to},
              {"warehouses", f.warehouses},
+             {"items", f.items},
              {"no_warehouse_payments", o.multiPaymentRests},
              {"currency", o.inCurrency ? o.currency.trimmed().toUpper().left(3) : QString()},
              {"org_type", o.orgType.trimmed()},

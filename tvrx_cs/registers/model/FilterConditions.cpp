@@ -6,42 +6,15 @@
 
 namespace tvrx {
 
-SqlCondition TypedTextCondition(const QString &column, const QString &value, bool exact, const QString &param)
+srv::OrganisationItem OrganisationItemOf(const TOtborValues &v)
 {
-    if (exact)
-        return SqlCondition::text(QStringLiteral("upper(%1) = upper(:%2)").arg(column, param), {{param, value}});
-    return SqlCondition::contains(column, value, param, kFilterAnyChar);
-}
-
-SqlCondition TypedPrefixCondition(const QString &column, const QString &value, const QString &param)
-{
-    const QString length = QString::number(value.size());
-    return SqlCondition::text(QStringLiteral("upper(substr(%1, 1, %2)) = upper(:%3)").arg(column, length, param),
-                              {{param, value}});
-}
-
-SqlCondition TypedMatchCondition(const QString &column, const QString &value, bool exact, bool prefix,
-                                 const QString &param)
-{
-    if (!exact && prefix)
-        return TypedPrefixCondition(column, value, param);
-    return TypedTextCondition(column, value, exact, param);
+    return {v.OrgCode.trimmed(), v.OrgName.trimmed(), v.OrgExact, v.OrgPrefix,
+            v.OrgFullOnly ? 3 : v.OrgBriefAndFull ? 2 : v.OrgShortName ? 0 : 1};
 }
 
 SqlCondition OrganisationCondition(const TOtborValues &v, const QString &codeColumn, const QString &nameColumn)
 {
-    const int mode = v.OrgFullOnly ? 3 : v.OrgBriefAndFull ? 2 : v.OrgShortName ? 0 : 1;
-    auto one = [&](const QString &column, const QString &value, const QString &param) {
-        return TypedMatchCondition(column, value, v.OrgExact, v.OrgPrefix, param);
-    };
-    SqlCondition shortName, fullName;
-    if (mode != 3)
-        shortName = one(codeColumn, v.OrgCode.trimmed(), QStringLiteral("Sl_Org"));
-    if (mode != 0)
-        fullName = one(nameColumn, v.OrgName.trimmed(), QStringLiteral("Sl_Completeorg"));
-    if (mode == 1)
-        return SqlCondition::anyOf({shortName, fullName});
-    return SqlCondition::allOf({shortName, fullName});
+    return srv::OrganisationCondition(OrganisationItemOf(v), codeColumn, nameColumn);
 }
 
 void AddRecordDateConditions(SqlCondition &w, const QString &table, const TRecordDateItems &items,

@@ -1,6 +1,7 @@
 #include "tvrx_cs/registers/model/JournalFilter.h"
 #include "tvrx_cs/registers/model/FilterConditions.h"
 
+#include "server/period/SettlementItems.h"
 #include "server/period/SettlementParams.h"
 
 #include "tvrx_cs/catalogue/model/FilterVidOper.h"
@@ -58,42 +59,6 @@ bool anyVisible(const QSet<QString> &visible, const QSet<QString> &columns)
     return visible.intersects(columns);
 }
 
-// A two-item switch pair: the condition of the checked one, if any.
-void journalPair(const IFilterMenu &menu, SqlCondition &where, const char *onItem, const char *offItem,
-                 const QString &column, const QString &param)
-{
-    if (journalChecked(menu, onItem))
-        where.add(SqlCondition::equals(column, true, param));
-    else if (journalChecked(menu, offItem))
-        where.add(SqlCondition::equals(column, false, param));
-}
-
-// Equal, beginning or containing, as the typed article says. Codes compare
-// as they are, so the goods index serves the exact form.
-SqlCondition articleCondition(const TOtborValues &v)
-{
-    const QString code = v.Article.trimmed();
-    if (v.ArticleExact)
-        return SqlCondition::equals(QStringLiteral("scl_move.NAME_PREDM"), code, QStringLiteral("SL_TOVAR"));
-    if (v.ArticlePrefix)
-        return SqlCondition::prefix(QStringLiteral("scl_move.NAME_PREDM"), code, QStringLiteral("SL_TOVAR"));
-    return SqlCondition::contains(QStringLiteral("scl_move.NAME_PREDM"), code, QStringLiteral("SL_TOVAR"));
-}
-
-// Kinds shown by a tab and the rights that force accounted lines on it.
-bool accountedForced(int docKind, const std::function<bool(const char *)> &allowed)
-{
-    switch (docKind) {
-    case 0: return !allowed("N86_only_uch_rsh") || !allowed("N86_only_uch_sch") || !allowed("N86_only_uch_prh");
-    case 1: return !allowed("N86_only_uch_rsh");
-    case 2: return !allowed("N86_only_uch_prh");
-    case 3: return !allowed("N86_only_uch_sch");
-    case 4: return !allowed("N86_only_uch_rsh") || !allowed("N86_only_uch_sch");
-    case 5: return !allowed("N86_only_uch_prh") || !allowed("N86_only_uch_rsh");
-    default: return false;
-    }
-}
-
 SqlCondition kindCondition(int docKind)
 {
     const QString column = QStringLiteral("scl_move.TYPDOCM_PR");
@@ -136,34 +101,25 @@ struct SkipOrgReset {
 
 SqlCondition AddGoodsGroupFilter(const IFilterMenu &menu, const TOtborValues &v)
 {
-    if (!journalChecked(menu, "Npgr") || v.GroupList[0].isEmpty())
+    if (!journalChecked(menu, "Npgr"))
         return {};
-    auto column = [](int level) {
-        return level == 0 ? QStringLiteral("scl_artc.NGROUP_TVR") : QStringLiteral("scl_artc.NGROUP_TV%1").arg(level + 1);
-    };
-    if (v.GroupLevel == GroupPathLevel) {
-        SqlCondition path;
-        for (int i = 0; i < 6 && !v.GroupList[i].isEmpty(); ++i)
-            path.add(TypedTextCondition(column(i), v.GroupList[i], true, QStringLiteral("sl_group")));
-        return path;
-    }
-    const int level = std::clamp(v.GroupLevel, 0, 5);
-    std::vector<SqlCondition> groups;
+    return srv::GoodsGroupsCondition(GoodsGroupsOf(v), v.GroupLevel);
+}
+
+QStringList GoodsGroupsOf(const TOtborValues &v)
+{
+    QStringList groups;
     for (int i = 0; i < MaxFilterGroups && !v.GroupList[i].isEmpty(); ++i)
-        groups.push_back(TypedTextCondition(column(level), v.GroupList[i], true, QStringLiteral("sl_group")));
-    return SqlCondition::anyOf(groups);
+        groups << v.GroupList[i];
+    return groups;
 }
 
 SqlCondition GoodsCatalogueCondition(const IFilterMenu &menu, const TOtborValues &v, const QString &prefix)
 {
     SqlCondition w;
-    if (menu.IsChecked(QStringLiteral("N43"))) {
-        const QString code = v.Article.trimmed();
-        const QString column = QStringLiteral("scl_artc.COD_ARTIC");
-        w.add(v.ArticleExact    ? SqlCondition::equals(column, code, prefix + QStringLiteral("tovar"))
-                  : v.ArticlePrefix ? SqlCondition::prefix(column, code, prefix + QStringLiteral("tovar"))
-                                    : SqlCondition::contains(column, code, prefix + QStringLiteral("tovar")));
-    }
+    if (menu.IsChecked(QStringLiteral("N43")))
+        w.add(srv::ArticleCondition(QStringLiteral("scl_artc.COD_ARTIC"), {v.Article, v.ArticleExact, v.ArticlePrefix},
+                                    prefix + QStringLiteral("tovar")));
     if (menu.IsChecked(QStringLiteral("N44")))
         w.add(TypedTextCondition(QStringLiteral("scl_artc.NGROUP_TVR"), v.GoodsGroup, v.GoodsGroupExact,
                                  prefix + QStringLiteral("group")));
@@ -222,15 +178,14 @@ TJournalFilter BuildJournalFilterSQL(const TJournalFilterInputs &in, const TJour
     if (f.partnerJoin) {
         f.sql.addJoin(QStringLiteral(" JOIN _PARTNER _partner ON scl_move.ORG_PREDM = _partner.N_USER"));
         if (checked("NTipOrg"))
-            w.add(SqlCondition::equals(QStringLiteral("_partner.MY_ORGANIZ"), v.OrgType, QStringLiteral("SelTypeOrg")));
+            w.add(srv::OrgTypeCondition(v.OrgType));
         AddMenuFilterCondition({QStringLiteral("NTipPart"), checked("NTipPart")}, v, w, QStringLiteral("_partner.CP_2"));
         AddMenuFilterCondition({QStringLiteral("NVidDeat"), checked("NVidDeat")}, v, w, QStringLiteral("_partner.CP_1"));
         AddMenuFilterCondition({QStringLiteral("NGORODBANK"), checked("NGORODBANK")}, v, w,
                                QStringLiteral("_partner.TOWNB_USER"));
     }
     if (checked("N40"))
-        w.add(SqlCondition::text(QStringLiteral("scl_move.SUM_PREDM BETWEEN :Sl_sum1 AND :sl_sum2"),
-                                 {{QStringLiteral("Sl_sum1"), v.SumFrom}, {QStringLiteral("sl_sum2"), v.SumTo}}));
+        w.add(srv::SumRangeCondition(QStringLiteral("scl_move.SUM_PREDM"), v.SumFrom, v.SumTo));
     if (checked("N38") && !skipOrg)
         w.add(OrganisationCondition(v, QStringLiteral("scl_move.ORG_PREDM"), QStringLiteral("scl_nakl.ORGANIZNKL")));
     AddMenuFilterCondition({QStringLiteral("N39"), checked("N39")}, v, w, QStringLiteral("scl_move.CONTRACT_N"));
@@ -278,7 +233,8 @@ TJournalFilter BuildJournalFilterSQL(const TJournalFilterInputs &in, const TJour
 
     // Goods.
     if (o.docKind == 6 || checked("N43"))
-        w.add(articleCondition(v));
+        w.add(srv::ArticleCondition(QStringLiteral("scl_move.NAME_PREDM"), {v.Article, v.ArticleExact, v.ArticlePrefix},
+                                    QStringLiteral("SL_TOVAR")));
     if (checked("NSelPartia")) {
         const QString lot = v.Lot.trimmed();
         w.add(lot.isEmpty() ? SqlCondition::text(QStringLiteral("COALESCE(scl_move.PARTIA, '') = ''"))
@@ -313,29 +269,13 @@ TJournalFilter BuildJournalFilterSQL(const TJournalFilterInputs &in, const TJour
     }
 
     // Payment, return, accounting and marks of the lines.
-    journalPair(menu, w, "N80", "N81", QStringLiteral("scl_move.OPLATA_SCH"), QStringLiteral("Sl_Opl"));
-    if (checked("Nchastopl"))
-        w.add(SqlCondition::text(QStringLiteral("scl_move.KOLC_PREDM > scl_move.KOLC_OPL AND scl_move.KOLC_OPL <> 0")));
-    if (checked("nFullNeopl"))
-        w.add(SqlCondition::text(QStringLiteral("scl_move.KOLC_OPL = 0")));
-    if (checked("nOplPart"))
-        w.add(SqlCondition::text(QStringLiteral("scl_move.KOLC_OPL <> 0")));
-    journalPair(menu, w, "N83", "N84", QStringLiteral("scl_move.VOZVRAT_PR"), QStringLiteral("Sl_Vozvr"));
     bool accounted = checked("N86"), unaccounted = checked("N87");
-    if (accountedForced(o.docKind, allowed)) {
+    if (srv::AccountedLinesForced(o.docKind, allowed)) {
         accounted = true;
         unaccounted = false;
     }
-    if (accounted || unaccounted || o.accounted != TAccountedQuick::All)
-        w.add(SqlCondition::equals(QStringLiteral("scl_move.STND_UCHET"),
-                                   accounted || o.accounted == TAccountedQuick::Accounted, QStringLiteral("Sl_Uchit")));
-    if (checked("NOtm"))
-        w.add(SqlCondition::equals(QStringLiteral("scl_move.OTMETKA"), true, QStringLiteral("Sl_OTMETKA")));
-    else if (checked("NotOtm"))
-        w.add(SqlCondition::anyOf({SqlCondition::equals(QStringLiteral("scl_move.OTMETKA"), false, QStringLiteral("Sl_OTMETKA")),
-                                   SqlCondition::text(QStringLiteral("scl_move.OTMETKA IS NULL"))}));
-    journalPair(menu, w, "N89", "N90", QStringLiteral("scl_move.NOT_NAL"), QStringLiteral("Sl_Nal"));
-    journalPair(menu, w, "N92", "N93", QStringLiteral("scl_move.VALUTROUBL"), QStringLiteral("Sl_Valut"));
+    const bool anyAccounted = accounted || unaccounted || o.accounted != TAccountedQuick::All;
+    w.add(srv::LineMarkConditions(checked, anyAccounted ? int(accounted || o.accounted == TAccountedQuick::Accounted) : -1));
 
     // The period; a date filter is set while "Снять отбор по дате" is enabled.
     const bool dateFilter = menu.IsEnabled(QStringLiteral("N66"));

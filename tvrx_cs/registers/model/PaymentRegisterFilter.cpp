@@ -1,6 +1,8 @@
 #include "tvrx_cs/registers/model/PaymentRegisterFilter.h"
 #include "tvrx_cs/registers/model/FilterConditions.h"
 
+#include "server/period/SettlementItems.h"
+
 #include "tvrx_cs/catalogue/model/FilterVidOper.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/FilterSql.h"
@@ -181,7 +183,7 @@ SqlFilter BuildPaymentRegisterFilterSQL(const TPaymentFilterInputs &in, int kind
         || itemChecked(in, "NVidDeat")) {
         f.addJoin(QStringLiteral(" JOIN _PARTNER _partner ON scl_plat.ORG_PREDM = _partner.N_USER"));
         if (itemChecked(in, "NTipOrg"))
-            w.add(SqlCondition::equals(QStringLiteral("_partner.MY_ORGANIZ"), v.OrgType, QStringLiteral("SelTypeOrg")));
+            w.add(srv::OrgTypeCondition(v.OrgType));
         AddMenuFilterCondition({QStringLiteral("NTipPart"), itemChecked(in, "NTipPart")}, v, w, QStringLiteral("_partner.CP_2"));
         AddMenuFilterCondition({QStringLiteral("NGORODBANK"), itemChecked(in, "NGORODBANK")}, v, w,
                                QStringLiteral("_partner.TOWNB_USER"));
@@ -225,19 +227,8 @@ SqlFilter BuildPaymentRegisterFilterSQL(const TPaymentFilterInputs &in, int kind
     if (itemChecked(in, "NDOPINF"))
         w.add(paidDocumentsInfo(in));
     if (itemChecked(in, "N40"))
-        w.add(SqlCondition::text(QStringLiteral("scl_plat.SUM_POR BETWEEN :Sl_sum1 AND :Sl_sum2"),
-                                 {{QStringLiteral("Sl_sum1"), v.SumFrom}, {QStringLiteral("Sl_sum2"), v.SumTo}}));
-    if (itemChecked(in, "N86") || itemChecked(in, "N87"))
-        w.add(SqlCondition::equals(QStringLiteral("scl_plat.STND_UCHET"), itemChecked(in, "N86"), QStringLiteral("Sl_Uchit")));
-    if (itemChecked(in, "NOtm"))
-        w.add(SqlCondition::equals(QStringLiteral("scl_plat.OTMETKA"), true, QStringLiteral("Sl_OTMETKA")));
-    else if (itemChecked(in, "NotOtm"))
-        w.add(SqlCondition::anyOf({SqlCondition::equals(QStringLiteral("scl_plat.OTMETKA"), false, QStringLiteral("Sl_OTMETKA")),
-                                   SqlCondition::text(QStringLiteral("scl_plat.OTMETKA IS NULL"))}));
-    if ((kind == 0 || kind == 10 || kind == 17 || kind == 18) && (itemChecked(in, "N89") || itemChecked(in, "N90")))
-        w.add(SqlCondition::equals(QStringLiteral("scl_plat.NOT_NAL"), itemChecked(in, "N90"), QStringLiteral("Sl_Nal")));
-    if (itemChecked(in, "N92") || itemChecked(in, "N93"))
-        w.add(SqlCondition::equals(QStringLiteral("scl_plat.VALUTROUBL"), itemChecked(in, "N92"), QStringLiteral("Sl_Valut")));
+        w.add(srv::SumRangeCondition(QStringLiteral("scl_plat.SUM_POR"), v.SumFrom, v.SumTo));
+    w.add(srv::PaymentMarkConditions([&in](const char *item) { return itemChecked(in, item); }, kind));
 
     // Payment dates; the date filter is on while "Снять отбор по дате" is enabled.
     w.add(srv::PaymentPeriodCondition(in.menu->IsEnabled(QStringLiteral("N66")), v.DateFrom, v.DateTo, period));
