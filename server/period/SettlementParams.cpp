@@ -1,6 +1,5 @@
 #include "server/period/SettlementParams.h"
 
-#include "server/FilterText.h"
 #include "server/ParamDates.h"
 #include "server/security/SecurityProcedures.h"
 
@@ -84,6 +83,7 @@ SettlementFilterParams SettlementFilterParamsOf(mrl::db::Database db, const QVar
     }
     p.allWarehouses = p.warehouses.isEmpty();
     p.items = SettlementFilterItemsOf(db, items);
+    p.dialect = &db.dialect();
     for (const char *right : {"N86_only_uch_rsh", "N86_only_uch_sch", "N86_only_uch_prh"})
         if (!ConnectionLoginAllows(db, QLatin1String(right)))
             p.deniedLineRights << QLatin1String(right);
@@ -94,86 +94,49 @@ void ApplySettlementFilterItems(const SettlementFilterItems &items, SettlementRe
 {
     const FilterItemChecked checked = items.checkedFn();
     r.organisationItem = items.has("N38");
-    r.organisations = {r.organisationItem && items.organisation.mode != 3, items.organisation.code.toUpper(),
-                       items.organisation.exact, items.organisation.prefix};
+    const OrganisationItem o = items.organisation();
+    r.organisations = {r.organisationItem && o.mode != 3, o.code.toUpper(), o.exact, o.prefix};
     r.documentFilters = SettlementDocumentItems(checked);
     r.paymentsCounted = !SettlementItemsPaymentsLack(checked);
 }
 
 SettlementLineFilter ParamSettlementFilter::lines(const SettlementLineQuery &q) const
 {
-    const SettlementFilterItems &items = m_p.items;
     SettlementLineFilter f;
-    SqlCondition &w = f.sql.where;
-    w.add(q.first);
-    f.goodsJoin = items.has("N44") || items.has("Npgr") || items.has("NPostav");
-    if (f.goodsJoin)
-        f.sql.addJoin(QStringLiteral(" JOIN SCL_ARTC scl_artc ON scl_move.NAME_PREDM = scl_artc.COD_ARTIC"
-                                     " AND scl_move.ID_SCLAD = scl_artc.ID_SCLAD"));
-    if (items.has("N38"))
-        f.sql.addJoin(QStringLiteral(" JOIN SCL_NAKL scl_nakl ON scl_move.UNICUM_NUM = scl_nakl.UNICUM_NUM"));
-    if (items.has("NTipOrg")) {
-        f.sql.addJoin(QStringLiteral(" JOIN _PARTNER _partner ON scl_move.ORG_PREDM = _partner.N_USER"));
-        w.add(OrgTypeCondition(items.orgType));
-    }
-    if (items.has("N40"))
-        w.add(SumRangeCondition(QStringLiteral("scl_move.SUM_PREDM"), items.sumFrom, items.sumTo));
-    if (items.has("N38"))
-        w.add(OrganisationCondition(items.organisation, QStringLiteral("scl_move.ORG_PREDM"),
-                                    QStringLiteral("scl_nakl.ORGANIZNKL")));
-    if (items.has("N43"))
-        w.add(ArticleCondition(QStringLiteral("scl_move.NAME_PREDM"), items.article, QStringLiteral("SL_TOVAR")));
-    if (items.has("N44"))
-        w.add(TypedTextCondition(QStringLiteral("scl_artc.NGROUP_TVR"), items.goodsGroup.text, items.goodsGroup.exact,
-                                 QStringLiteral("sl_grtovar")));
-    if (items.has("Npgr"))
-        w.add(GoodsGroupsCondition(items.groups, items.groupLevel));
-    if (items.has("NPostav"))
-        w.add(TypedTextCondition(QStringLiteral("scl_artc.DOP2_ARTIC"), items.supplier.text, items.supplier.exact,
-                                 QStringLiteral("sl_postav")));
-    const bool forced = AccountedLinesForced(q.docKind, [this](const char *right) {
-        return !m_p.deniedLineRights.contains(QLatin1String(right));
-    });
-    const int accounted = forced || items.has("N86") ? 1 : items.has("N87") ? 0 : -1;
-    w.add(LineMarkConditions(items.checkedFn(), accounted));
+    f.sql.where.add(q.first);
+    LineItemOptions o;
+    o.accounted = m_p.items.has("N86") ? 1 : m_p.items.has("N87") ? 0 : -1;
+    if (AccountedLinesForced(q.docKind, [this](const char *right) {
+            return !m_p.deniedLineRights.contains(QLatin1String(right));
+        }))
+        o.accounted = 1;
+    f.goodsJoin = AddLineItemConditions(*m_p.dialect, m_p.items, o, f.sql).goods;
     // The lines of payments are dated by them: their query gives no period.
     if (q.docKind != 10)
-        w.add(MovementPeriodCondition(m_p.dateFilter, m_p.from, m_p.to, q.beforePeriod, q.upToPeriodEnd));
+        f.sql.where.add(MovementPeriodCondition(m_p.dateFilter, m_p.from, m_p.to, q.beforePeriod, q.upToPeriodEnd));
     if (!m_p.allWarehouses)
-        w.add(MovementWarehouseCondition(m_p.warehouses));
+        f.sql.where.add(MovementWarehouseCondition(m_p.warehouses));
     return f;
 }
 
 mrl::db::SqlFilter ParamSettlementFilter::payments(int kind, bool upToEnd, const SqlCondition &where) const
 {
-    const SettlementFilterItems &items = m_p.items;
     mrl::db::SqlFilter f;
     f.where.add(where);
-    if (items.has("NTipOrg")) {
-        f.addJoin(QStringLiteral(" JOIN _PARTNER _partner ON scl_plat.ORG_PREDM = _partner.N_USER"));
-        f.where.add(OrgTypeCondition(items.orgType));
-    }
-    if (items.has("N38"))
-        f.where.add(OrganisationCondition(items.organisation, QStringLiteral("scl_plat.ORG_PREDM"),
-                                          QStringLiteral("scl_plat.L_NAME_POR")));
-    if (items.has("N40"))
-        f.where.add(SumRangeCondition(QStringLiteral("scl_plat.SUM_POR"), items.sumFrom, items.sumTo));
-    f.where.add(PaymentMarkConditions(items.checkedFn(), kind));
+    AddPaymentPartyConditions(*m_p.dialect, m_p.items, f);
+    AddPaymentDocumentConditions(*m_p.dialect, m_p.items, f);
+    AddPaymentValueConditions(*m_p.dialect, m_p.items, kind, m_p.allWarehouses, m_p.warehouses, f);
     f.where.add(PaymentPeriodCondition(m_p.dateFilter, m_p.from, m_p.to,
                                        upToEnd ? SettlementPaymentPeriod::UpToEnd : SettlementPaymentPeriod::Period));
     if (!m_p.allWarehouses)
         f.where.add(ClosingPaymentWarehouses(kind, m_p.warehouses));
+    f.where.add(PaymentSellerItemCondition(*m_p.dialect, m_p.items));
     return f;
 }
 
 SqlCondition ParamSettlementFilter::partners() const
 {
-    SqlCondition where;
-    if (m_p.items.has("N38"))
-        where.add(PartnerCodeCondition(m_p.items.organisation));
-    if (m_p.items.has("NTipOrg"))
-        where.add(OrgTypeCondition(m_p.items.orgType));
-    return where;
+    return PartnerItemConditions(*m_p.dialect, m_p.items);
 }
 
 } // namespace srv

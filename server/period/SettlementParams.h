@@ -46,6 +46,7 @@ struct SettlementFilterParams {
     bool allWarehouses = true;
     QVariantList warehouses; // ids of SCLAD_R
     SettlementFilterItems items;
+    const mrl::db::Dialect *dialect = nullptr; // of the database read
     // The login is denied one of the rights to the unaccounted lines: it
     // reads the accounted ones alone.
     QStringList deniedLineRights;

@@ -153,9 +153,9 @@ struct TPeriodOptions {
 };
 
 // The debt report's filter as plain values the server reads the
-// settlement under again: only when every item it has takes that form.
+// settlement under again.
 struct TDebtReportFilter {
-    bool plain = false;
+    bool taken = false;      // a debt report was made under it
     QVariant from, to;       // null without a date filter
     QVariantList warehouses; // empty: all of them
     QVariantMap items;       // the other items (srv::SettlementFilterItemsOf)

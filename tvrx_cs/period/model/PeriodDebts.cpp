@@ -7,6 +7,8 @@
 #include "tvrx_cs/registers/model/Dolg2Doc.h"
 #include "tvrx_cs/registers/model/FilterConditions.h"
 
+#include "client/MarelIni.h"
+
 #include "platform/db/ProcedureClient.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
@@ -47,54 +49,6 @@ TOrgReportRequest DebtReportRequest(Database db, const IFilterMenu *menu, const 
     return r;
 }
 
-namespace {
-
-// Every item the filters over the lines and the payments read.
-const char *const DebtReportReadItems[] = {
-    "N38",        "nmyorg",     "NFolderOrg", "NGORODBANK", "NTipOrg",      "NTipPart",  "NVidDeat",   "N40",
-    "N39",        "Nvidoper",   "NVidOperLst", "N41",       "NDOPINF",      "Nkontrdate", "NDATOTGR",  "NDatOTDEL",
-    "NCorrdate",  "NCorCrDate", "NcreateDate", "NSaler",    "N43",          "NSelPartia", "NSelSrokGodn", "N44",
-    "Npgr",       "NPostav",    "notbnazntov", "notbvidtov", "N80",         "N81",       "Nchastopl",  "nFullNeopl",
-    "nOplPart",   "N83",        "N84",        "N86",        "N87",          "NOtm",      "NotOtm",     "N89",
-    "N90",        "N92",        "N93"};
-
-QVariantMap textItem(const QString &text, bool exact)
-{
-    return {{QStringLiteral("text"), text}, {QStringLiteral("exact"), exact}};
-}
-
-// The plain values of a checked Item; false when it has no plain form.
-bool plainItem(const QString &item, const TOtborValues &v, QVariantMap &items)
-{
-    if (!srv::PlainSettlementItems().contains(item))
-        return false;
-    QVariant value = true;
-    if (item == QLatin1String("N38")) {
-        const srv::OrganisationItem o = OrganisationItemOf(v);
-        value = QVariantMap{{QStringLiteral("code"), o.code},   {QStringLiteral("name"), o.name},
-                            {QStringLiteral("exact"), o.exact}, {QStringLiteral("prefix"), o.prefix},
-                            {QStringLiteral("mode"), o.mode}};
-    } else if (item == QLatin1String("NTipOrg")) {
-        value = v.OrgType;
-    } else if (item == QLatin1String("N43")) {
-        QVariantMap m = textItem(v.Article, v.ArticleExact);
-        m.insert(QStringLiteral("prefix"), v.ArticlePrefix);
-        value = m;
-    } else if (item == QLatin1String("N44")) {
-        value = textItem(v.GoodsGroup, v.GoodsGroupExact);
-    } else if (item == QLatin1String("NPostav")) {
-        value = textItem(v.Supplier, v.SupplierExact);
-    } else if (item == QLatin1String("Npgr")) {
-        value = QVariantMap{{QStringLiteral("groups"), GoodsGroupsOf(v)}, {QStringLiteral("level"), v.GroupLevel}};
-    } else if (item == QLatin1String("N40")) {
-        value = QVariantMap{{QStringLiteral("from"), v.SumFrom}, {QStringLiteral("to"), v.SumTo}};
-    }
-    items.insert(item, value);
-    return true;
-}
-
-} // namespace
-
 TDebtReportFilter DebtReportPlainFilter(const TOrgReportRequest &request)
 {
     TDebtReportFilter f;
@@ -102,14 +56,10 @@ TDebtReportFilter DebtReportPlainFilter(const TOrgReportRequest &request)
     const TOtborValues *values = request.journal.values;
     if (!menu || !values)
         return f;
+    f.taken = true;
     // A login kept to accounted lines is kept to them by the server from
     // its own rights.
-    for (const char *item : DebtReportReadItems)
-        if (menu->IsChecked(QLatin1String(item)) && !plainItem(QLatin1String(item), *values, f.items)) {
-            f.items.clear();
-            return f;
-        }
-    f.plain = true;
+    f.items = srv::PlainFilterItemsMap(FilterItemsOf(*menu, *values));
     if (menu->IsEnabled(QStringLiteral("N66"))) {
         f.from = values->DateFrom;
         f.to = values->DateTo;
@@ -296,8 +246,6 @@ TDebtCarryResult debtCarryFailed(TDebtCarryResult result, const QString &why)
     return result;
 }
 
-// In one database the claim and every payment and document of the carry
-// are one batch of procedure calls: all or nothing.
 // The carry the server reads and writes itself, under the report's plain filter.
 mrl::db::ProcCall serverCarryCall(const TPeriodClosing &run, const TDM_Dolg2Doc &module, int warehouse, const QDate &date)
 {
@@ -319,51 +267,31 @@ mrl::db::ProcCall serverCarryCall(const TPeriodClosing &run, const TDM_Dolg2Doc 
              {"only_totals", o.onlyTotals},
              {"debts", o.debts},
              {"overpayments", o.overpayments},
-             {"initial_debt", o.initialDebt}}};
+             {"initial_debt", o.initialDebt},
+             {"server_version7", ServerVersion7()}}};
 }
 
-TDebtCarryResult carryDebtsInOneBatch(TPeriodClosing &run, const TOrgReport &report, TDM_Dolg2Doc &module,
-                                      int warehouse, const QDate &date)
+// In one database the whole carry is the server's, under the report's
+// filter as plain values.
+TDebtCarryResult carryDebtsOnTheServer(TPeriodClosing &run, TDM_Dolg2Doc &module, int warehouse, const QDate &date)
 {
     TDebtCarryResult result;
-    if (run.debtFilter.plain) {
-        try {
-            const mrl::db::ProcCall call = serverCarryCall(run, module, warehouse, date);
-            const mrl::db::ProcResult r = mrl::db::callProcedure(run.target, call.name, call.params);
-            result.payments = r.output(QStringLiteral("payments")).toInt();
-            result.documents = r.output(QStringLiteral("documents")).toInt();
-        } catch (const srv::PeriodCarryRefused &e) {
-            result.message = e.message();
-            return result;
-        } catch (const mrl::Error &e) {
-            return debtCarryFailed(result, e.message());
-        }
-        result.ok = true;
-        result.message = QString::fromUtf8(DebtCarryDone);
+    if (!run.debtFilter.taken) {
+        result.message = QString::fromUtf8(DebtReportMissingText);
         return result;
     }
-    TDM_Dolg2Doc::TBatch batch;
-    batch.calls << mrl::db::ProcCall{QStringLiteral("I_CLAIM_DEBT_CARRY"),
-                                     {{"warehouse", warehouse}, {"date", date}, {"family", module.family}}};
-    module.collectInto(&batch);
-    const bool walked = carryDebtRows(run, report, module, warehouse, date, result);
-    module.collectInto(nullptr);
-    if (!walked)
-        return debtCarryFailed(result, QStringLiteral("Организация \"%1\": %2").arg(result.failedOrg, module.lastError()));
     try {
-        const std::vector<mrl::db::ProcResult> done = mrl::db::callProcedures(run.target, batch.calls);
-        if (!module.batchSaved(batch, done, result.failedOrg))
-            return debtCarryFailed(result, QStringLiteral("Организация \"%1\": %2").arg(result.failedOrg, module.lastError()));
+        const mrl::db::ProcCall call = serverCarryCall(run, module, warehouse, date);
+        const mrl::db::ProcResult r = mrl::db::callProcedure(run.target, call.name, call.params);
+        result.payments = r.output(QStringLiteral("payments")).toInt();
+        result.documents = r.output(QStringLiteral("documents")).toInt();
     } catch (const srv::PeriodCarryRefused &e) {
         result.message = e.message();
-        result.failedOrg.clear();
         return result;
     } catch (const mrl::Error &e) {
-        result.failedOrg.clear(); // the message names the organisation
         return debtCarryFailed(result, e.message());
     }
     result.ok = true;
-    result.failedOrg.clear();
     result.message = QString::fromUtf8(DebtCarryDone);
     return result;
 }
@@ -380,7 +308,7 @@ TDebtCarryResult CarryDebts(TPeriodClosing &run, const TOrgReport &report, TDM_D
         return result;
     }
     if (run.sameDatabase())
-        return carryDebtsInOneBatch(run, report, module, warehouse, date);
+        return carryDebtsOnTheServer(run, module, warehouse, date);
     try {
         // Into another database the claim, the directories and every payment
         // and document of the carry share one transaction on its connection,

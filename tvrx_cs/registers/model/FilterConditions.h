@@ -41,4 +41,10 @@ struct TRecordDateItems {
 void AddRecordDateConditions(SqlCondition &where, const QString &table, const TRecordDateItems &items,
                              const TOtborValues &values);
 
+class IFilterMenu;
+// The checked items of Menu the filters over lines and payments read,
+// with their values, as plain values (server/period/SettlementItems.h).
+// Raises mrl::Error for an organisation group id that is no number.
+srv::SettlementFilterItems FilterItemsOf(const IFilterMenu &menu, const TOtborValues &values);
+
 } // namespace tvrx

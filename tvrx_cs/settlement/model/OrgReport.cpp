@@ -85,30 +85,12 @@ public:
     SqlCondition partners() const override;
 
 private:
-    bool checked(const char *item) const { return m_r.journal.menu->IsChecked(QLatin1String(item)); }
-
     const TOrgReportRequest &m_r;
 };
 
 SqlCondition MenuSettlementFilter::partners() const
 {
-    const TOtborValues &v = *m_r.journal.values;
-    SqlCondition where;
-    if (checked("N38"))
-        where.add(srv::PartnerCodeCondition(OrganisationItemOf(v)));
-    if (checked("NTipOrg"))
-        where.add(srv::OrgTypeCondition(v.OrgType));
-    if (checked("NFolderOrg")) {
-        mrl::db::Params p;
-        const QString text = BuildCrmGroupFilter(QStringLiteral("_partner.N_USER"), v, m_r.db.dialect(), p);
-        if (!text.trimmed().isEmpty())
-            where.add(SqlCondition::text(text, p));
-    }
-    AddMenuFilterCondition({QStringLiteral("NTipPart"), checked("NTipPart")}, v, where, QStringLiteral("_partner.CP_2"));
-    AddMenuFilterCondition({QStringLiteral("NVidDeat"), checked("NVidDeat")}, v, where, QStringLiteral("_partner.CP_1"));
-    AddMenuFilterCondition({QStringLiteral("NGORODBANK"), checked("NGORODBANK")}, v, where,
-                           QStringLiteral("_partner.TOWNB_USER"));
-    return where;
+    return srv::PartnerItemConditions(m_r.db.dialect(), FilterItemsOf(*m_r.journal.menu, *m_r.journal.values));
 }
 
 class OrgReportBuilder {

@@ -311,6 +311,10 @@ TEST_P(PeriodDebtsTest, InItsOwnDatabaseAPlainLoginCarriesWithTheClosingRightOnl
 {
     newPeriodIn(true);
     const TOrgReport debts = report();
+    // No report made yet: nothing to carry.
+    const TDebtCarryResult early = CarryDebts(run, debts, *module, [](const QString &) { return true; });
+    EXPECT_EQ(early.message, QString::fromUtf8(DebtReportMissingText));
+    run.debtFilter = DebtReportPlainFilter(DebtReportRequest(db(), &menu, &values, {QString::number(oldWarehouse)}));
     mrl::db::Database newerOnly = connectDenied(QStringLiteral("NNewPeriodOld"));
     mrl::db::Database denied = connectDenied(QStringLiteral("NNewPeriodNew"));
     db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) SELECT 'NNewPeriodOld', MAX(GROUP_ID) FROM SEC_GROUP");
@@ -380,9 +384,9 @@ TEST_P(PeriodDebtsTest, TheServersCarryWritesTheSettlementsFiguresWhateverItIsSe
     }
 }
 
-// Each filter item the server takes narrows its carry exactly as the
-// report on the workstation narrows the old road's carry, and figures a
-// script sends beside the item change nothing.
+// Each filter item narrows the server's carry exactly as the report on the
+// workstation narrows the carry of its rows into another database, and
+// figures a script sends beside the item change nothing.
 TEST_P(PeriodDebtsTest, EachFilterItemNarrowsTheServersCarryAsTheReportShowsIt)
 {
     db().exec("UPDATE SCL_ARTC SET DOP2_ARTIC = 'Поставщик Молока', NGROUP_TVR = 'Молоко' WHERE COD_ARTIC = 'A1'");
@@ -440,15 +444,15 @@ TEST_P(PeriodDebtsTest, EachFilterItemNarrowsTheServersCarryAsTheReportShowsIt)
             menu.SetChecked(QString::fromUtf8(item), true);
         c.set(values);
         run.debtFilter = DebtReportPlainFilter(DebtReportRequest(db(), &menu, &values, {QString::number(oldWarehouse)}));
-        ASSERT_TRUE(run.debtFilter.plain);
         ASSERT_EQ(run.debtFilter.items.size(), int(c.items.size()));
 
-        // The old road: the report's own rows, written by the workstation.
-        newPeriodIn(true);
-        run.debtFilter.plain = false;
+        // Into another database the workstation writes the report's own rows.
+        newPeriodIn(false);
         const TDebtCarryResult old = CarryDebts(run, report(), *module, [](const QString &) { return true; });
         ASSERT_TRUE(old.ok) << old.message.toStdString();
         const QString reportLines = carriedLines(), reportPayments = carriedPayments();
+        other.remove();
+        other = mrl::db::Database();
 
         newPeriodIn(true);
         const mrl::db::ProcResult r = mrl::db::callProcedure(
@@ -496,6 +500,21 @@ TEST_P(PeriodDebtsTest, ALoginKeptToAccountedLinesCarriesThemAlone)
                                 {"items", c.items}, {"accounted", false}, {"allowed", true}});
         EXPECT_EQ(carriedLines(), QString::fromUtf8(c.lines));
     }
+}
+
+// The server writes the organisations in the workstation's order of codes
+// (№ between N and O), so their new payments take their keys in the order
+// the report lists them.
+TEST_P(PeriodDebtsTest, TheServersCarryNumbersTheOrganisationsInTheOrderOfCodes)
+{
+    for (const char *code : {"O7", "№7", "N7"})
+        partner(code, "К", 10);
+    run.options.onlyTotals = true;
+    newPeriodIn(true);
+    ASSERT_TRUE(carry().ok);
+    EXPECT_EQ(newRows(QStringLiteral("SELECT ORG_PREDM FROM SCL_PLAT WHERE ID_SCLAD = :w AND ORG_PREDM IN ('N7', '№7', 'O7')"
+                                     " ORDER BY UNICUM_PLT")),
+              "N7 | №7 | O7");
 }
 
 TEST_P(PeriodDebtsTest, TheServersCarryRefusesBadValuesAndASecondCarryLeavingNothing)
@@ -675,9 +694,8 @@ TEST(PeriodDebtsRules, TheReportAndTheCarryFollowTheWindowsChoices)
     EXPECT_FALSE(r.opening || r.turnover || r.paid);
 }
 
-// The server reads the settlement again under every filter it can take
-// as plain values, each ticked item with its own values; any other item
-// keeps the carry on the report's rows.
+// The server reads the settlement again under the report's whole filter,
+// each ticked item with its own values.
 TEST(PeriodDebtsRules, TheReportsFilterGoesToTheServerAsPlainValues)
 {
     TOtborValues values;
@@ -691,27 +709,37 @@ TEST(PeriodDebtsRules, TheReportsFilterGoesToTheServerAsPlainValues)
     values.GroupLevel = GroupPathLevel;
     values.SumFrom = 100;
     values.SumTo = 350.5;
+    values.MyOrgCode = QStringLiteral("НАША");
+    values.MyOrgName = QStringLiteral("Наша фирма");
+    values.OrgGroupIds = QStringLiteral("4,9");
+    values.Seller = QStringLiteral("Иванов");
+    values.SellerExact = true;
+    values.ShipDateEmpty = true;
     const QVariantMap org{{"code", "ORG1"}, {"name", ""}, {"exact", true}, {"prefix", false}, {"mode", 1}};
     const struct {
         const char *what;
         const char *item; // checked besides the period
-        bool dates, all, everyLine, plain;
+        bool dates, all, everyLine;
         QVariant value; // the item's plain values
     } cases[] = {
-        {"period and warehouses", nullptr, true, false, true, true, {}},
-        {"no date filter", nullptr, false, false, true, true, {}},
-        {"all warehouses", nullptr, true, true, true, true, {}},
-        {"an organisation", "N38", true, false, true, true, org},
-        {"a supplier", "NPostav", true, false, true, true, QVariantMap{{"text", "Пост"}, {"exact", false}}},
-        {"a group path", "Npgr", true, false, true, true,
+        {"period and warehouses", nullptr, true, false, true, {}},
+        {"no date filter", nullptr, false, false, true, {}},
+        {"all warehouses", nullptr, true, true, true, {}},
+        {"an organisation", "N38", true, false, true, org},
+        {"a supplier", "NPostav", true, false, true, QVariantMap{{"text", "Пост"}, {"exact", false}}},
+        {"a group path", "Npgr", true, false, true,
          QVariantMap{{"groups", QStringList{"Хлеб", "Батоны"}}, {"level", GroupPathLevel}}},
-        {"sums", "N40", true, false, true, true, QVariantMap{{"from", 100.0}, {"to", 350.5}}},
-        {"marked lines", "NOtm", true, false, true, true, true},
+        {"sums", "N40", true, false, true, QVariantMap{{"from", 100.0}, {"to", 350.5}}},
+        {"marked lines", "NOtm", true, false, true, true},
         // The server keeps such a login to accounted lines from its own rights.
-        {"accounted lines only", nullptr, true, false, false, true, {}},
-        {"my organisation", "nmyorg", true, false, true, false, {}},
-        {"organisation groups", "NFolderOrg", true, false, true, false, {}},
-        {"a seller", "NSaler", true, false, true, false, {}},
+        {"accounted lines only", nullptr, true, false, false, {}},
+        {"my organisation", "nmyorg", true, false, true, QVariantMap{{"code", "НАША"}, {"name", "Наша фирма"}}},
+        {"organisation groups", "NFolderOrg", true, false, true,
+         QVariantMap{{"choice", 0}, {"ids", QVariantList{4, 9}}}},
+        {"a seller", "NSaler", true, false, true, QVariantMap{{"text", "Иванов"}, {"exact", true}}},
+        {"shipped without a date", "NDATOTGR", true, false, true,
+         QVariantMap{{"from", QDate()}, {"to", QDate()}, {"empty", true}}},
+        {"an item the filters do not read", "N66", true, false, true, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -727,16 +755,11 @@ TEST(PeriodDebtsRules, TheReportsFilterGoesToTheServerAsPlainValues)
         if (!c.everyLine)
             r.journal.allowed = [](const QString &f) { return f != QLatin1String("N86_only_uch_sch"); };
         const TDebtReportFilter f = DebtReportPlainFilter(r);
-        EXPECT_EQ(f.plain, c.plain);
-        if (!f.plain) {
-            EXPECT_TRUE(f.items.isEmpty());
-            continue;
-        }
         EXPECT_EQ(f.from, c.dates ? QVariant(values.DateFrom) : QVariant());
         EXPECT_EQ(f.to, c.dates ? QVariant(values.DateTo) : QVariant());
         const QVariantList chosen{QStringLiteral("3"), QStringLiteral("5")};
         EXPECT_EQ(f.warehouses, c.all ? QVariantList() : chosen);
-        const QVariantMap items = c.item ? QVariantMap{{QString::fromUtf8(c.item), c.value}} : QVariantMap();
+        const QVariantMap items = c.value.isValid() ? QVariantMap{{QString::fromUtf8(c.item), c.value}} : QVariantMap();
         EXPECT_EQ(f.items, items);
     }
 }
