@@ -6,12 +6,14 @@
 #include "tvrx_cs/period/model/PeriodDebts.h"
 
 #include "server/ProcedureRegistry.h"
+#include "server/period/SettlementParams.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/registers/model/Dolg2Doc.h"
+#include "tvrx_cs/registers/model/FilterConditions.h"
 #include "client/ServerDatabases.h"
 
 #include "platform/db/Dialect.h"
@@ -515,6 +517,87 @@ TEST_P(PeriodDebtsTest, TheServersCarryNumbersTheOrganisationsInTheOrderOfCodes)
     EXPECT_EQ(newRows(QStringLiteral("SELECT ORG_PREDM FROM SCL_PLAT WHERE ID_SCLAD = :w AND ORG_PREDM IN ('N7', '№7', 'O7')"
                                      " ORDER BY UNICUM_PLT")),
               "N7 | №7 | O7");
+}
+
+// Every item the window's filter holds reaches the server whole: the
+// server's reading under the plain values the workstation sends builds the
+// very statements the report's filters build, item by item and all at once.
+TEST_P(PeriodDebtsTest, EveryFilterItemReachesTheServerWhole)
+{
+    QStringList groups;
+    for (const char *name : {"Опт", "Розница"}) {
+        mrl::db::Query q(db(), QStringLiteral("INSERT INTO CRM_GROUPS (GR_PARENT_ID, GR_DESCR) VALUES (0, :n)"));
+        q.bind(QStringLiteral("n"), QString::fromUtf8(name));
+        q.returnId(QStringLiteral("GR_ID"));
+        q.exec();
+        groups << q.lastInsertId().toString();
+    }
+    values.OrgCode = QStringLiteral("ORG");
+    values.OrgName = QStringLiteral("ООО");
+    values.OrgPrefix = true;
+    values.MyOrgCode = QStringLiteral("НАША");
+    values.MyOrgName = QStringLiteral("Наша фирма");
+    values.OrgType = QStringLiteral("К");
+    values.ContactType = QStringLiteral("звонок");
+    values.Activity = QStringLiteral("опт");
+    values.ActivityExact = true;
+    values.BankCity = QStringLiteral("Москва");
+    values.OpKind = QStringLiteral("продажа");
+    values.OpKindExcept = true;
+    values.Contract = QStringLiteral("15");
+    values.ContractPrefix = true;
+    values.SumFrom = 10;
+    values.SumTo = 1000.25;
+    values.InfoSource = QStringLiteral("сайт");
+    values.ExtraInfo = QStringLiteral("срочно");
+    values.Seller = QStringLiteral("Иванов");
+    values.GoodsGroup = QStringLiteral("Молоко");
+    values.GroupList[0] = QStringLiteral("Хлеб");
+    values.GroupList[1] = QStringLiteral("Батоны");
+    values.GroupLevel = 1;
+    values.Article = QStringLiteral("A");
+    values.Supplier = QStringLiteral("Пекарня");
+    values.Purpose = QStringLiteral("тара");
+    values.PurposeExcept = true;
+    values.GoodsKind = QStringLiteral("мол");
+    values.GoodsKindPrefix = true;
+    values.Lot = QStringLiteral("П-1");
+    values.ExpiryFrom = values.ControlDateFrom = values.CorrDateFrom = values.CreateDateFrom = QDate(2026, 11, 1);
+    values.ExpiryTo = values.ControlDateTo = values.CorrDateTo = values.CreateDateTo = QDate(2026, 11, 30);
+    values.CorrOrCreateFrom = values.ShipDateFrom = values.DeptDateFrom = QDate(2026, 11, 2);
+    values.CorrOrCreateTo = values.ShipDateTo = values.DeptDateTo = QDate(2026, 11, 29);
+    values.DeptDateEmpty = true;
+    values.OrgGroupIds = groups.join(QLatin1Char(','));
+    const QStringList ids{QString::number(oldWarehouse)};
+    auto text = [this](const mrl::db::SqlFilter &f) {
+        mrl::db::Params p;
+        QString t = f.joinText() + f.whereClause(db().dialect(), p);
+        for (auto it = p.cbegin(); it != p.cend(); ++it)
+            t += QStringLiteral("\n:%1 = %2").arg(it.key(), it.value().toString());
+        return t;
+    };
+    QList<QStringList> cases;
+    for (const QString &item : srv::PlainSettlementItems())
+        cases << QStringList{item};
+    cases << srv::PlainSettlementItems();
+    for (const QStringList &items : cases) {
+        SCOPED_TRACE(items.join(QLatin1Char(' ')).toStdString());
+        menu = TFilterMenuState();
+        for (const QString &item : items)
+            menu.SetChecked(item, true);
+        const TOrgReportRequest r = DebtReportRequest(db(), &menu, &values, ids);
+        const TDebtReportFilter plain = DebtReportPlainFilter(r);
+        const srv::ParamSettlementFilter server(
+            srv::SettlementFilterParamsOf(db(), plain.from, plain.to, plain.warehouses, plain.items));
+        TJournalFilterOptions lines;
+        lines.order = 255;
+        EXPECT_EQ(text(server.lines({}).sql), text(BuildJournalFilterSQL(r.journal, lines).sql));
+        for (const int kind : {17, 18}) {
+            EXPECT_EQ(text(server.payments(kind, true, {})),
+                      text(BuildPaymentRegisterFilterSQL(r.payments, kind, 255, TPaymentPeriod::UpToEnd)));
+        }
+        EXPECT_EQ(text({{}, server.partners()}), text({{}, srv::PartnerItemConditions(db().dialect(), FilterItemsOf(menu, values))}));
+    }
 }
 
 TEST_P(PeriodDebtsTest, TheServersCarryRefusesBadValuesAndASecondCarryLeavingNothing)
