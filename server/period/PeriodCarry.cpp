@@ -7,6 +7,7 @@
 #include "server/period/NewPeriodDocuments.h"
 #include "server/period/SettlementParams.h"
 
+#include "platform/base/CodeOrder.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/SqlError.h"
@@ -86,14 +87,6 @@ mrl::db::ProcResult carryPoints(mrl::db::ProcContext &c)
     return out;
 }
 
-// The claim of a debt carry, first in the batch of its payments and documents.
-mrl::db::ProcResult claimDebtCarry(mrl::db::ProcContext &c)
-{
-    const auto [warehouse, date] = carryPlaceOf(c);
-    ClaimPeriodCarry(c.db(), warehouse, date, QLatin1String(PeriodCarryDebts), c.param(QStringLiteral("family")).toString());
-    return {};
-}
-
 // The settlement a carry takes, read under the call's filter as the debt
 // report reads it: every figure to ten decimals, paid by the payments' own
 // dates, lines partly paid both ways.
@@ -122,6 +115,12 @@ Settlement carriedSettlement(mrl::db::ProcContext &c, const SettlementFilter &fi
     r.orgType = type.isEmpty() ? 0 : int(letters.indexOf(type)) + 1;
     r.decimals = o.decimals;
     r.currencyDecimals = SettlementClosingDecimals;
+    ApplySettlementFilterItems(p.items, r);
+    // Organisations and articles in the workstation's order of codes, so
+    // the carry's payments and invoices are numbered as the report lists them.
+    const bool version7 = c.param(QStringLiteral("server_version7")).toBool();
+    r.codeLess = [version7](const QString &a, const QString &b) { return mrl::CompareCodes(a, b, version7) < 0; };
+    r.sortCodes = [version7](QStringList &codes) { mrl::SortCodes(codes, version7); };
     return ReadSettlement(r);
 }
 
@@ -133,7 +132,8 @@ mrl::db::ProcResult carryDebts(mrl::db::ProcContext &c)
     const auto [warehouse, date] = carryPlaceOf(c);
     const SettlementFilterParams p = SettlementFilterParamsOf(db, c.param(QStringLiteral("date_from")),
                                                               c.param(QStringLiteral("date_to")),
-                                                              c.param(QStringLiteral("warehouses")));
+                                                              c.param(QStringLiteral("warehouses")),
+                                                              c.param(QStringLiteral("items")));
     const ParamSettlementFilter filter(p);
     DebtCarryOptions o;
     o.onlyTotals = c.param(QStringLiteral("only_totals")).toBool();
@@ -178,7 +178,6 @@ mrl::db::ProcResult carryDebts(mrl::db::ProcContext &c)
 void RegisterPeriodCarry(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("I_CARRY_POINTS"), &carryPoints);
-    registry.registerProcedure(QStringLiteral("I_CLAIM_DEBT_CARRY"), &claimDebtCarry);
     registry.registerProcedure(QStringLiteral("I_CARRY_DEBTS"), &carryDebts);
 }
 

@@ -32,19 +32,18 @@ class ProcedureRegistry;
 //   its articles take, as one incoming document of @warehouse dated @date,
 //   claimed as that carry. Returns the lines written; 0 (nothing claimed)
 //   when none is left.
-//   I_CLAIM_DEBT_CARRY (@warehouse, @date, @family): with the same rights,
-//   claims the carry of the debts into @warehouse dated @date (refused when
-//   made already); the carry's payments and documents follow it in the
-//   same batch, so a refusal of one of them takes the claim back too.
 //   I_CARRY_DEBTS (@warehouse, @date, @family, @own_name, @own_code,
-//   @date_from, @date_to, @warehouses, @no_warehouse_payments, @currency,
-//   @org_type, @only_totals, @debts, @overpayments, @initial_debt; out
-//   @payments, @documents): with the same rights, the whole carry of the
-//   debts into @warehouse dated @date: the claim, then per organisation of
-//   the settlement read here under the filter (the period, the warehouses
-//   of the old period) the payments and invoices of its plan
-//   (DebtCarryPlan.h), all in the call's transaction. No figure is taken
-//   from the caller; a refusal names the organisation and leaves nothing.
+//   @date_from, @date_to, @warehouses, @items, @no_warehouse_payments,
+//   @currency, @org_type, @only_totals, @debts, @overpayments,
+//   @initial_debt, @server_version7; out @payments, @documents): with the
+//   same rights, the whole carry of the debts into @warehouse dated @date:
+//   the claim, then per organisation of the settlement read here under the
+//   filter (the period, the warehouses of the old period, the other filter
+//   items of SettlementItems.h; the accounted lines alone for a login
+//   denied the others), in the order of codes of @server_version7, the
+//   payments and invoices of its plan (DebtCarryPlan.h), all in the call's
+//   transaction. No figure is taken from the caller; a refusal names the
+//   organisation and leaves nothing.
 void RegisterPeriodCarry(ProcedureRegistry &registry);
 
 } // namespace srv

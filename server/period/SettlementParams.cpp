@@ -1,6 +1,7 @@
 #include "server/period/SettlementParams.h"
 
 #include "server/ParamDates.h"
+#include "server/security/SecurityProcedures.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/DayRange.h"
@@ -56,7 +57,7 @@ SqlCondition ClosingPaymentWarehouses(int kind, const QVariantList &ids)
 }
 
 SettlementFilterParams SettlementFilterParamsOf(mrl::db::Database db, const QVariant &from, const QVariant &to,
-                                                const QVariant &warehouses)
+                                                const QVariant &warehouses, const QVariant &items)
 {
     SettlementFilterParams p;
     p.from = OptionalDateOfValue(from, QStringLiteral("Неверная дата начала отбора:"));
@@ -81,13 +82,35 @@ SettlementFilterParams SettlementFilterParamsOf(mrl::db::Database db, const QVar
             p.warehouses << int(id);
     }
     p.allWarehouses = p.warehouses.isEmpty();
+    p.items = SettlementFilterItemsOf(db, items);
+    p.dialect = &db.dialect();
+    for (const char *right : {"N86_only_uch_rsh", "N86_only_uch_sch", "N86_only_uch_prh"})
+        if (!ConnectionLoginAllows(db, QLatin1String(right)))
+            p.deniedLineRights << QLatin1String(right);
     return p;
+}
+
+void ApplySettlementFilterItems(const SettlementFilterItems &items, SettlementRequest &r)
+{
+    const FilterItemChecked checked = items.checkedFn();
+    r.organisationItem = items.has("N38");
+    const OrganisationItem o = items.organisation();
+    r.organisations = {r.organisationItem && o.mode != 3, o.code.toUpper(), o.exact, o.prefix};
+    r.documentFilters = SettlementDocumentItems(checked);
+    r.paymentsCounted = !SettlementItemsPaymentsLack(checked);
 }
 
 SettlementLineFilter ParamSettlementFilter::lines(const SettlementLineQuery &q) const
 {
     SettlementLineFilter f;
     f.sql.where.add(q.first);
+    LineItemOptions o;
+    o.accounted = m_p.items.has("N86") ? 1 : m_p.items.has("N87") ? 0 : -1;
+    if (AccountedLinesForced(q.docKind, [this](const char *right) {
+            return !m_p.deniedLineRights.contains(QLatin1String(right));
+        }))
+        o.accounted = 1;
+    f.goodsJoin = AddLineItemConditions(*m_p.dialect, m_p.items, o, f.sql).goods;
     // The lines of payments are dated by them: their query gives no period.
     if (q.docKind != 10)
         f.sql.where.add(MovementPeriodCondition(m_p.dateFilter, m_p.from, m_p.to, q.beforePeriod, q.upToPeriodEnd));
@@ -100,11 +123,20 @@ mrl::db::SqlFilter ParamSettlementFilter::payments(int kind, bool upToEnd, const
 {
     mrl::db::SqlFilter f;
     f.where.add(where);
+    AddPaymentPartyConditions(*m_p.dialect, m_p.items, f);
+    AddPaymentDocumentConditions(*m_p.dialect, m_p.items, f);
+    AddPaymentValueConditions(*m_p.dialect, m_p.items, kind, m_p.allWarehouses, m_p.warehouses, f);
     f.where.add(PaymentPeriodCondition(m_p.dateFilter, m_p.from, m_p.to,
                                        upToEnd ? SettlementPaymentPeriod::UpToEnd : SettlementPaymentPeriod::Period));
     if (!m_p.allWarehouses)
         f.where.add(ClosingPaymentWarehouses(kind, m_p.warehouses));
+    f.where.add(PaymentSellerItemCondition(*m_p.dialect, m_p.items));
     return f;
+}
+
+SqlCondition ParamSettlementFilter::partners() const
+{
+    return PartnerItemConditions(*m_p.dialect, m_p.items);
 }
 
 } // namespace srv

@@ -1,13 +1,15 @@
 #pragma once
-// The settlement's filter from plain values: a period and the chosen
-// warehouses, as a procedure receives them. The conditions of those items
-// are built here once; the main window's filters over the lines and the
-// payments take theirs from the same functions.
+// The settlement's filter from plain values: a period, the chosen
+// warehouses and the other filter items (SettlementItems.h), as a
+// procedure receives them, and the login's own rights to the lines. The
+// conditions of those items are built here once; the main window's filters
+// over the lines and the payments take theirs from the same functions.
 //
-//   const srv::SettlementFilterParams p = srv::SettlementFilterParamsOf(db, from, to, warehouses);
+//   const srv::SettlementFilterParams p = srv::SettlementFilterParamsOf(db, from, to, warehouses, items);
 //   const srv::ParamSettlementFilter filter(p);
 //   request.filter = &filter;
 
+#include "server/period/SettlementItems.h"
 #include "server/period/SettlementReport.h"
 
 #include "platform/db/SqlCondition.h"
@@ -43,13 +45,23 @@ struct SettlementFilterParams {
     QDate from, to;
     bool allWarehouses = true;
     QVariantList warehouses; // ids of SCLAD_R
+    SettlementFilterItems items;
+    const mrl::db::Dialect *dialect = nullptr; // of the database read
+    // The login is denied one of the rights to the unaccounted lines: it
+    // reads the accounted ones alone.
+    QStringList deniedLineRights;
 };
 
 // The checked filter of a call: From and To both given or both left out,
 // From not after To; Warehouses a list of ids of Db's warehouses (null or
-// empty: all of them). Raises mrl::Error naming the bad value.
+// empty: all of them); Items the other filter items
+// (SettlementFilterItemsOf). The rights to the lines are the connection's
+// login's. Raises mrl::Error naming the bad value.
 SettlementFilterParams SettlementFilterParamsOf(mrl::db::Database db, const QVariant &from, const QVariant &to,
-                                                const QVariant &warehouses);
+                                                const QVariant &warehouses, const QVariant &items = {});
+
+// The reading's own choices the filter items make.
+void ApplySettlementFilterItems(const SettlementFilterItems &items, SettlementRequest &request);
 
 // The settlement's filter of Params, each value bound.
 class ParamSettlementFilter : public SettlementFilter {
@@ -58,7 +70,7 @@ public:
 
     SettlementLineFilter lines(const SettlementLineQuery &query) const override;
     mrl::db::SqlFilter payments(int kind, bool upToEnd, const mrl::db::SqlCondition &where) const override;
-    mrl::db::SqlCondition partners() const override { return {}; }
+    mrl::db::SqlCondition partners() const override;
 
 private:
     SettlementFilterParams m_p;

@@ -1,5 +1,7 @@
 #include "tvrx_cs/catalogue/model/FilterVidOper.h"
 
+#include "server/period/SettlementItems.h"
+
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlCondition.h"
@@ -96,24 +98,10 @@ void BuildVidOperFilter(const mrl::db::Dialect &dialect, QString &sql, mrl::db::
         throw mrl::InternalError(QStringLiteral("Недопустимый псевдоним таблицы: %1").arg(alias));
     const QString column = QStringLiteral("COALESCE(%1, '')")
                                .arg(mode == 252 ? QStringLiteral("VID_DOC") : alias + QStringLiteral(".VID_DOC"));
-    QString including, excluding;
-    for (int i = 0; i < items.size(); ++i) {
-        const QString param = QStringLiteral("SL_VIDOPER%1").arg(i);
-        const QString test = items[i].FullMatch
-                                 ? column + QStringLiteral(" = :") + param
-                                 : dialect.ilike(column, u':' + param) + mrl::db::SqlCondition::likeEscape();
-        QString &group = items[i].Exclude ? excluding : including;
-        group += group.isEmpty() ? u' ' + test : QStringLiteral("\r\n or ") + test;
-        params.insert(param, items[i].FullMatch ? items[i].Name
-                                                : u'%' + mrl::db::SqlCondition::escapeLike(items[i].Name) + u'%');
-    }
-    if (!including.isEmpty())
-        including = QStringLiteral("( ") + including + QStringLiteral(" ) \r\n");
-    if (!excluding.isEmpty())
-        excluding = QStringLiteral(" ( not (") + excluding + QStringLiteral(") ) \r\n");
-    const QString condition =
-        including + (!including.isEmpty() && !excluding.isEmpty() ? QStringLiteral("\r\n AND ") : QStringLiteral(" "))
-        + excluding;
+    QList<srv::OperationKind> kinds;
+    for (const TVidOperItem &item : items)
+        kinds << srv::OperationKind{item.Name, item.FullMatch, item.Exclude};
+    const QString condition = srv::OperationKindsText(dialect, column, kinds, params);
     sql += u'\n' + connector + QStringLiteral("\r\n") + condition;
     connector = QStringLiteral(" and ");
 }

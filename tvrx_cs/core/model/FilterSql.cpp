@@ -1,5 +1,7 @@
 #include "tvrx_cs/core/model/FilterSql.h"
 
+#include "server/period/SettlementItems.h"
+
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/core/model/WarehouseCondition.h"
@@ -15,19 +17,11 @@ QString BuildCrmGroupFilter(const QString &fieldName, const TOtborValues &values
                             QVariantMap &params)
 {
     static const QString crlf = QStringLiteral("\r\n");
-    const QString select = QStringLiteral("select distinct GL_PL_N_USER from CRM_GROUP_LINKS");
-    QString text;
-    if (values.OrgGroupChoice == -2) {
-        text = QStringLiteral("(%1 not in (%2  ))").arg(fieldName, select);
-    } else if (values.OrgGroupChoice == -3) {
-        text = QStringLiteral("(%1 in (%2  ))").arg(fieldName, select);
-    } else {
-        const QStringList ids = values.OrgGroupIds.split(QLatin1Char(','), Qt::SkipEmptyParts);
-        const QString groups =
-            SqlCondition::in(QStringLiteral("gl_gr_id"), integerIds(ids), QStringLiteral("crm_gr")).render(dialect, params);
-        text = QStringLiteral("(%1 in (%2 where %3 ))").arg(fieldName, select, groups);
-    }
-    return crlf + text + crlf;
+    QList<int> ids;
+    if (values.OrgGroupChoice != -2 && values.OrgGroupChoice != -3)
+        for (const QVariant &id : integerIds(values.OrgGroupIds.split(QLatin1Char(','), Qt::SkipEmptyParts)))
+            ids << id.toInt();
+    return crlf + srv::OrgGroupFilterText(dialect, fieldName, values.OrgGroupChoice, ids, params) + crlf;
 }
 
 void AppendAndCondition(const QString &condition, QString &where, bool &hasAny)

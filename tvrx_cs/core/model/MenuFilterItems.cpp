@@ -2,6 +2,8 @@
 
 #include "tvrx_cs/core/model/SqlText.h"
 
+#include "server/period/SettlementItems.h"
+
 #include "platform/base/Errors.h"
 
 namespace tvrx {
@@ -100,13 +102,7 @@ void AddMenuFilterCondition(const TMenuFilterItem &item, const TOtborValues &val
     const TOtborMenuParams p(item.Name, values);
     if (!p.Valid)
         throw mrl::InternalError(QStringLiteral("Пункт меню «%1» не задаёт отбор по справочнику").arg(item.Name));
-    const QString expr = SqlCondition::nullAsEmpty(fieldExpr);
-    SqlCondition test = p.Exact    ? SqlCondition::equals(expr, p.Value, p.ParamName)
-                        : p.Prefix ? SqlCondition::prefix(expr, p.Value, p.ParamName)
-                                   : SqlCondition::contains(expr, p.Value, p.ParamName, kFilterAnyChar);
-    if (p.Negate)
-        test = SqlCondition::negate(test);
-    where.add(test);
+    where.add(srv::ReferenceCondition(fieldExpr, {p.Value, p.Exact, p.Prefix, p.Negate}, p.ParamName));
 }
 
 QString DescribeMenuFilters(const TOtborValues &v, const QList<TMenuFilterItem> &items, const QString &dateText)

@@ -13,6 +13,8 @@
 // beginning; with neither it looks for the value anywhere; the except flag
 // negates the condition.
 
+#include "server/FilterText.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -23,13 +25,13 @@
 
 namespace tvrx {
 
-// A quote typed into a filter value stands for any one character; the
-// value's own "%" and "_" match only themselves (SqlCondition::contains).
-inline constexpr QChar kFilterAnyChar = u'"';
+// A quote typed into a filter value stands for any one character
+// (server/FilterText.h).
+inline constexpr QChar kFilterAnyChar = srv::FilterAnyChar;
 
-constexpr int MaxFilterGroups = 31;
+constexpr int MaxFilterGroups = srv::MaxFilterGroups;
 // GroupLevel of a group path group > subgroup > ... (GroupList is the path).
-constexpr int GroupPathLevel = 1000;
+constexpr int GroupPathLevel = srv::GroupPathLevel;
 
 struct TOtborValues {
     // Document dates (on while N66 is enabled).

@@ -20,6 +20,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -152,12 +153,12 @@ struct TPeriodOptions {
 };
 
 // The debt report's filter as plain values the server reads the
-// settlement under again: only when it has no item besides the period and
-// the warehouses.
+// settlement under again.
 struct TDebtReportFilter {
-    bool plain = false;
+    bool taken = false;      // a debt report was made under it
     QVariant from, to;       // null without a date filter
     QVariantList warehouses; // empty: all of them
+    QVariantMap items;       // the other items (srv::SettlementFilterItemsOf)
 };
 
 // The state the roads share for the window's life.

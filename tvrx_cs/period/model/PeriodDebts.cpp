@@ -5,6 +5,9 @@
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/registers/model/Dolg2Doc.h"
+#include "tvrx_cs/registers/model/FilterConditions.h"
+
+#include "client/MarelIni.h"
 
 #include "platform/db/ProcedureClient.h"
 #include "platform/base/Errors.h"
@@ -50,17 +53,16 @@ TDebtReportFilter DebtReportPlainFilter(const TOrgReportRequest &request)
 {
     TDebtReportFilter f;
     const IFilterMenu *menu = request.journal.menu;
-    const auto &allowed = request.journal.allowed;
-    // A login kept to accounted lines reads them with its own condition.
-    const bool everyLine = !allowed
-        || (allowed(QStringLiteral("N86_only_uch_rsh")) && allowed(QStringLiteral("N86_only_uch_sch"))
-            && allowed(QStringLiteral("N86_only_uch_prh")));
-    if (!menu || !request.journal.values || DebtReportHasOtherFilters(*menu) || !everyLine)
+    const TOtborValues *values = request.journal.values;
+    if (!menu || !values)
         return f;
-    f.plain = true;
+    f.taken = true;
+    // A login kept to accounted lines is kept to them by the server from
+    // its own rights.
+    f.items = srv::PlainFilterItemsMap(FilterItemsOf(*menu, *values));
     if (menu->IsEnabled(QStringLiteral("N66"))) {
-        f.from = request.journal.values->DateFrom;
-        f.to = request.journal.values->DateTo;
+        f.from = values->DateFrom;
+        f.to = values->DateTo;
     }
     if (!request.journal.allWarehouses)
         for (const QString &id : request.journal.warehouseIds)
@@ -244,8 +246,6 @@ TDebtCarryResult debtCarryFailed(TDebtCarryResult result, const QString &why)
     return result;
 }
 
-// In one database the claim and every payment and document of the carry
-// are one batch of procedure calls: all or nothing.
 // The carry the server reads and writes itself, under the report's plain filter.
 mrl::db::ProcCall serverCarryCall(const TPeriodClosing &run, const TDM_Dolg2Doc &module, int warehouse, const QDate &date)
 {
@@ -260,57 +260,38 @@ mrl::db::ProcCall serverCarryCall(const TPeriodClosing &run, const TDM_Dolg2Doc 
              {"date_from", f.from},
              {"date_to", f.to},
              {"warehouses", f.warehouses},
+             {"items", f.items},
              {"no_warehouse_payments", o.multiPaymentRests},
              {"currency", o.inCurrency ? o.currency.trimmed().toUpper().left(3) : QString()},
              {"org_type", o.orgType.trimmed()},
              {"only_totals", o.onlyTotals},
              {"debts", o.debts},
              {"overpayments", o.overpayments},
-             {"initial_debt", o.initialDebt}}};
+             {"initial_debt", o.initialDebt},
+             {"server_version7", ServerVersion7()}}};
 }
 
-TDebtCarryResult carryDebtsInOneBatch(TPeriodClosing &run, const TOrgReport &report, TDM_Dolg2Doc &module,
-                                      int warehouse, const QDate &date)
+// In one database the whole carry is the server's, under the report's
+// filter as plain values.
+TDebtCarryResult carryDebtsOnTheServer(TPeriodClosing &run, TDM_Dolg2Doc &module, int warehouse, const QDate &date)
 {
     TDebtCarryResult result;
-    if (run.debtFilter.plain) {
-        try {
-            const mrl::db::ProcCall call = serverCarryCall(run, module, warehouse, date);
-            const mrl::db::ProcResult r = mrl::db::callProcedure(run.target, call.name, call.params);
-            result.payments = r.output(QStringLiteral("payments")).toInt();
-            result.documents = r.output(QStringLiteral("documents")).toInt();
-        } catch (const srv::PeriodCarryRefused &e) {
-            result.message = e.message();
-            return result;
-        } catch (const mrl::Error &e) {
-            return debtCarryFailed(result, e.message());
-        }
-        result.ok = true;
-        result.message = QString::fromUtf8(DebtCarryDone);
+    if (!run.debtFilter.taken) {
+        result.message = QString::fromUtf8(DebtReportMissingText);
         return result;
     }
-    TDM_Dolg2Doc::TBatch batch;
-    batch.calls << mrl::db::ProcCall{QStringLiteral("I_CLAIM_DEBT_CARRY"),
-                                     {{"warehouse", warehouse}, {"date", date}, {"family", module.family}}};
-    module.collectInto(&batch);
-    const bool walked = carryDebtRows(run, report, module, warehouse, date, result);
-    module.collectInto(nullptr);
-    if (!walked)
-        return debtCarryFailed(result, QStringLiteral("Организация \"%1\": %2").arg(result.failedOrg, module.lastError()));
     try {
-        const std::vector<mrl::db::ProcResult> done = mrl::db::callProcedures(run.target, batch.calls);
-        if (!module.batchSaved(batch, done, result.failedOrg))
-            return debtCarryFailed(result, QStringLiteral("Организация \"%1\": %2").arg(result.failedOrg, module.lastError()));
+        const mrl::db::ProcCall call = serverCarryCall(run, module, warehouse, date);
+        const mrl::db::ProcResult r = mrl::db::callProcedure(run.target, call.name, call.params);
+        result.payments = r.output(QStringLiteral("payments")).toInt();
+        result.documents = r.output(QStringLiteral("documents")).toInt();
     } catch (const srv::PeriodCarryRefused &e) {
         result.message = e.message();
-        result.failedOrg.clear();
         return result;
     } catch (const mrl::Error &e) {
-        result.failedOrg.clear(); // the message names the organisation
         return debtCarryFailed(result, e.message());
     }
     result.ok = true;
-    result.failedOrg.clear();
     result.message = QString::fromUtf8(DebtCarryDone);
     return result;
 }
@@ -327,7 +308,7 @@ TDebtCarryResult CarryDebts(TPeriodClosing &run, const TOrgReport &report, TDM_D
         return result;
     }
     if (run.sameDatabase())
-        return carryDebtsInOneBatch(run, report, module, warehouse, date);
+        return carryDebtsOnTheServer(run, module, warehouse, date);
     try {
         // Into another database the claim, the directories and every payment
         // and document of the carry share one transaction on its connection,

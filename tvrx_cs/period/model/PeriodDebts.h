@@ -1,11 +1,12 @@
 #pragma once
 // The counterparties' debts, overpayments and bonus points of the old
 // period carried into a warehouse of the new one. The debt report is the
-// settlement report (kinds 17 and 18) under the main window's filter; the
-// carry walks its rows and writes, all in one transaction of the target
-// database, the partners and currencies it lacks, then per organisation
-// the payments of the closing debt and overpayment and the invoices of the
-// goods still owed either way.
+// settlement report (kinds 17 and 18) under the main window's filter. Into
+// another database the carry walks its rows and writes, all in one
+// transaction of the target database, the partners and currencies it
+// lacks, then per organisation the payments of the closing debt and
+// overpayment and the invoices of the goods still owed either way; in the
+// same database the server reads and writes the same itself.
 //
 //   TOrgReport report = MakeDebtReport(request, run.options);
 //   TDM_Dolg2Doc module(run.source);
@@ -85,11 +86,13 @@ struct TDebtCarryResult {
     int partners = 0, currencies = 0; // rows copied into the other database
 };
 
-// Carries the debt table of Report into the target of Run, dated the day
-// before the new period, in one transaction of the target: a refusal or
-// error of any organisation leaves nothing written. Module writes the
-// documents (its user and own firm); AskPartners answers the question
-// whether an empty partner table of another database is filled.
+// Carries the debts into the target of Run, dated the day before the new
+// period, in one transaction of the target: a refusal or error of any
+// organisation leaves nothing written. In the same database the server
+// reads them itself under Run's debtFilter (I_CARRY_DEBTS); into another
+// one the debt table of Report is written. Module writes the documents
+// (its user and own firm); AskPartners answers the question whether an
+// empty partner table of another database is filled.
 TDebtCarryResult CarryDebts(TPeriodClosing &run, const TOrgReport &report, TDM_Dolg2Doc &module,
                             const std::function<bool(const QString &question)> &askPartners);
 

@@ -136,15 +136,6 @@ bool TDM_Dolg2Doc::organisationWrite(const QString &orgText, const QString &newD
     const QString org = CleanOrgIndicator(orgText).trimmed();
     if (org.isEmpty() && needsOrganisation)
         return fail(QStringLiteral("Не указана организация для переноса долгов"));
-    if (m_batch) {
-        const qsizetype first = m_batch->calls.size();
-        work(org, m_batch->calls);
-        for (qsizetype i = first; i < m_batch->calls.size(); ++i)
-            m_batch->calls[i].failureText = QStringLiteral("Организация \"%1\": ").arg(org) + mrl::db::FailureOwnMessage;
-        if (m_batch->calls.size() > first)
-            m_batch->starts.push_back({int(first), org});
-        return true;
-    }
     try {
         PeriodConnection target(m_db, newDatabase, m_companyDatabases, m_joinedName, m_joined);
         QList<ProcCall> calls;
@@ -174,20 +165,6 @@ bool TDM_Dolg2Doc::callsSaved(const QList<ProcCall> &calls, const std::vector<Pr
         if (calls.at(qsizetype(i)).name == QLatin1String("INS_TMP_MOV3"))
             return fail(QString::fromUtf8(MissingArticleText) + r.output(QStringLiteral("cod_artic")).toString());
         return refused(r.returnValue);
-    }
-    return true;
-}
-
-bool TDM_Dolg2Doc::batchSaved(const TBatch &batch, const std::vector<ProcResult> &results, QString &org)
-{
-    m_lastError.clear();
-    for (qsizetype n = 0; n < batch.starts.size(); ++n) {
-        const std::size_t first = std::size_t(batch.starts[n].first);
-        const std::size_t end = n + 1 < batch.starts.size() ? std::size_t(batch.starts[n + 1].first) : results.size();
-        if (!callsSaved(batch.calls, results, first, end)) {
-            org = batch.starts[n].second;
-            return false;
-        }
     }
     return true;
 }

@@ -76,19 +76,6 @@ public:
     // transaction the caller holds open on it (one carry, one transaction).
     void joinTarget(const QString &newDatabase, mrl::db::Database target);
 
-    // The calls of a whole carry in one batch, each organisation's starting
-    // at the index noted with its code.
-    struct TBatch {
-        QList<mrl::db::ProcCall> calls;
-        QList<std::pair<int, QString>> starts;
-    };
-    // While set, the two above add their calls to Batch (failing with the
-    // organisation named) instead of running them.
-    void collectInto(TBatch *batch) { m_batch = batch; }
-    // Whether every call of Batch saved (Results its answers); else the
-    // refusing organisation in Org and lastError() says why.
-    bool batchSaved(const TBatch &batch, const std::vector<mrl::db::ProcResult> &results, QString &org);
-
     // The bonus points of the old warehouse carried into one incoming
     // document of the new one: the lines written, 0 when nothing was left
     // to carry, -1 when it failed.
@@ -115,7 +102,6 @@ private:
     mrl::db::Database m_joined;
     QString m_lastError;
     std::optional<QStringList> m_companyDatabases;
-    TBatch *m_batch = nullptr;
 };
 
 } // namespace tvrx

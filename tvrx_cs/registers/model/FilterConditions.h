@@ -5,6 +5,8 @@
 // organisation item by its name mode.
 
 #include "client/SqlCondition.h"
+#include "server/FilterText.h"
+#include "server/period/SettlementItems.h"
 #include "platform/db/DayRange.h"
 
 #include <QDate>
@@ -19,18 +21,13 @@ struct TOtborValues;
 using mrl::db::DayRangeCondition;
 using mrl::db::StartOfDay;
 
-// Column equal to the typed value (Exact) or holding it, both without
-// regard to letter case, Cyrillic included, on every engine.
-SqlCondition TypedTextCondition(const QString &column, const QString &value, bool exact, const QString &param);
+// The typed-text conditions (server/FilterText.h), shared with the procedures.
+using srv::TypedMatchCondition;
+using srv::TypedPrefixCondition;
+using srv::TypedTextCondition;
 
-// The first characters of Column, as many as the value has, equal the
-// value without regard to letter case.
-SqlCondition TypedPrefixCondition(const QString &column, const QString &value, const QString &param);
-
-// Exact, prefix or anywhere, as a filter item's flags choose (exact first).
-SqlCondition TypedMatchCondition(const QString &column, const QString &value, bool exact, bool prefix,
-                                 const QString &param);
-
+// The organisation item (N38) of the filter values as plain values.
+srv::OrganisationItem OrganisationItemOf(const TOtborValues &values);
 // The organisation item (N38): the code column, the full-name column or
 // both, by the name mode of the filter values.
 SqlCondition OrganisationCondition(const TOtborValues &values, const QString &codeColumn, const QString &nameColumn);
@@ -43,5 +40,11 @@ struct TRecordDateItems {
 };
 void AddRecordDateConditions(SqlCondition &where, const QString &table, const TRecordDateItems &items,
                              const TOtborValues &values);
+
+class IFilterMenu;
+// The checked items of Menu the filters over lines and payments read,
+// with their values, as plain values (server/period/SettlementItems.h).
+// Raises mrl::Error for an organisation group id that is no number.
+srv::SettlementFilterItems FilterItemsOf(const IFilterMenu &menu, const TOtborValues &values);
 
 } // namespace tvrx

@@ -1,12 +1,10 @@
 #include "tvrx_cs/registers/model/JournalFilter.h"
 #include "tvrx_cs/registers/model/FilterConditions.h"
 
+#include "server/period/SettlementItems.h"
 #include "server/period/SettlementParams.h"
 
-#include "tvrx_cs/catalogue/model/FilterVidOper.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
-#include "tvrx_cs/core/model/FilterSql.h"
-#include "tvrx_cs/core/model/MenuFilterItems.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/core/model/WarehouseCondition.h"
 
@@ -45,53 +43,9 @@ bool journalChecked(const IFilterMenu &menu, const char *item)
     return menu.IsChecked(QLatin1String(item));
 }
 
-bool journalAnyChecked(const IFilterMenu &menu, std::initializer_list<const char *> items)
-{
-    for (const char *item : items)
-        if (journalChecked(menu, item))
-            return true;
-    return false;
-}
-
 bool anyVisible(const QSet<QString> &visible, const QSet<QString> &columns)
 {
     return visible.intersects(columns);
-}
-
-// A two-item switch pair: the condition of the checked one, if any.
-void journalPair(const IFilterMenu &menu, SqlCondition &where, const char *onItem, const char *offItem,
-                 const QString &column, const QString &param)
-{
-    if (journalChecked(menu, onItem))
-        where.add(SqlCondition::equals(column, true, param));
-    else if (journalChecked(menu, offItem))
-        where.add(SqlCondition::equals(column, false, param));
-}
-
-// Equal, beginning or containing, as the typed article says. Codes compare
-// as they are, so the goods index serves the exact form.
-SqlCondition articleCondition(const TOtborValues &v)
-{
-    const QString code = v.Article.trimmed();
-    if (v.ArticleExact)
-        return SqlCondition::equals(QStringLiteral("scl_move.NAME_PREDM"), code, QStringLiteral("SL_TOVAR"));
-    if (v.ArticlePrefix)
-        return SqlCondition::prefix(QStringLiteral("scl_move.NAME_PREDM"), code, QStringLiteral("SL_TOVAR"));
-    return SqlCondition::contains(QStringLiteral("scl_move.NAME_PREDM"), code, QStringLiteral("SL_TOVAR"));
-}
-
-// Kinds shown by a tab and the rights that force accounted lines on it.
-bool accountedForced(int docKind, const std::function<bool(const char *)> &allowed)
-{
-    switch (docKind) {
-    case 0: return !allowed("N86_only_uch_rsh") || !allowed("N86_only_uch_sch") || !allowed("N86_only_uch_prh");
-    case 1: return !allowed("N86_only_uch_rsh");
-    case 2: return !allowed("N86_only_uch_prh");
-    case 3: return !allowed("N86_only_uch_sch");
-    case 4: return !allowed("N86_only_uch_rsh") || !allowed("N86_only_uch_sch");
-    case 5: return !allowed("N86_only_uch_prh") || !allowed("N86_only_uch_rsh");
-    default: return false;
-    }
 }
 
 SqlCondition kindCondition(int docKind)
@@ -122,11 +76,6 @@ QStringList journalOrderList(int order)
     }
 }
 
-SqlCondition journalFromText(const QString &text, const mrl::db::Params &params)
-{
-    return text.trimmed().isEmpty() ? SqlCondition() : SqlCondition::text(text.trimmed(), params);
-}
-
 // Puts the organisation switch back whatever way the build ends.
 struct SkipOrgReset {
     ~SkipOrgReset() { JournalFilterSkipOrg() = -1; }
@@ -136,34 +85,25 @@ struct SkipOrgReset {
 
 SqlCondition AddGoodsGroupFilter(const IFilterMenu &menu, const TOtborValues &v)
 {
-    if (!journalChecked(menu, "Npgr") || v.GroupList[0].isEmpty())
+    if (!journalChecked(menu, "Npgr"))
         return {};
-    auto column = [](int level) {
-        return level == 0 ? QStringLiteral("scl_artc.NGROUP_TVR") : QStringLiteral("scl_artc.NGROUP_TV%1").arg(level + 1);
-    };
-    if (v.GroupLevel == GroupPathLevel) {
-        SqlCondition path;
-        for (int i = 0; i < 6 && !v.GroupList[i].isEmpty(); ++i)
-            path.add(TypedTextCondition(column(i), v.GroupList[i], true, QStringLiteral("sl_group")));
-        return path;
-    }
-    const int level = std::clamp(v.GroupLevel, 0, 5);
-    std::vector<SqlCondition> groups;
+    return srv::GoodsGroupsCondition(GoodsGroupsOf(v), v.GroupLevel);
+}
+
+QStringList GoodsGroupsOf(const TOtborValues &v)
+{
+    QStringList groups;
     for (int i = 0; i < MaxFilterGroups && !v.GroupList[i].isEmpty(); ++i)
-        groups.push_back(TypedTextCondition(column(level), v.GroupList[i], true, QStringLiteral("sl_group")));
-    return SqlCondition::anyOf(groups);
+        groups << v.GroupList[i];
+    return groups;
 }
 
 SqlCondition GoodsCatalogueCondition(const IFilterMenu &menu, const TOtborValues &v, const QString &prefix)
 {
     SqlCondition w;
-    if (menu.IsChecked(QStringLiteral("N43"))) {
-        const QString code = v.Article.trimmed();
-        const QString column = QStringLiteral("scl_artc.COD_ARTIC");
-        w.add(v.ArticleExact    ? SqlCondition::equals(column, code, prefix + QStringLiteral("tovar"))
-                  : v.ArticlePrefix ? SqlCondition::prefix(column, code, prefix + QStringLiteral("tovar"))
-                                    : SqlCondition::contains(column, code, prefix + QStringLiteral("tovar")));
-    }
+    if (menu.IsChecked(QStringLiteral("N43")))
+        w.add(srv::ArticleCondition(QStringLiteral("scl_artc.COD_ARTIC"), {v.Article, v.ArticleExact, v.ArticlePrefix},
+                                    prefix + QStringLiteral("tovar")));
     if (menu.IsChecked(QStringLiteral("N44")))
         w.add(TypedTextCondition(QStringLiteral("scl_artc.NGROUP_TVR"), v.GoodsGroup, v.GoodsGroupExact,
                                  prefix + QStringLiteral("group")));
@@ -171,13 +111,8 @@ SqlCondition GoodsCatalogueCondition(const IFilterMenu &menu, const TOtborValues
     if (menu.IsChecked(QStringLiteral("NPostav")))
         w.add(TypedTextCondition(QStringLiteral("scl_artc.DOP2_ARTIC"), v.Supplier, v.SupplierExact,
                                  prefix + QStringLiteral("postav")));
-    if (menu.IsChecked(QStringLiteral("notbnazntov"))) {
-        const SqlCondition purpose = TypedTextCondition(QStringLiteral("scl_artc.TIP_TOVR"), v.Purpose, v.PurposeExact,
-                                                        prefix + QStringLiteral("purpose"));
-        w.add(v.PurposeExcept ? SqlCondition::anyOf({SqlCondition::negate(purpose),
-                                                     SqlCondition::text(QStringLiteral("scl_artc.TIP_TOVR IS NULL"))})
-                              : purpose);
-    }
+    if (menu.IsChecked(QStringLiteral("notbnazntov")))
+        w.add(srv::PurposeCondition({v.Purpose, v.PurposeExact, false, v.PurposeExcept}, prefix + QStringLiteral("purpose")));
     return w;
 }
 
@@ -198,144 +133,30 @@ TJournalFilter BuildJournalFilterSQL(const TJournalFilterInputs &in, const TJour
     SqlCondition &w = f.sql.where;
     w.add(o.first);
 
-    // Goods join.
-    f.goodsJoin = !o.callerJoinsGoods
-        && (journalAnyChecked(menu, {"N44", "Npgr", "NPostav", "notbnazntov"}) || ((o.order == 254 || o.order == 255) && o.goodsJoined)
-            || (journalOrder && anyVisible(in.visibleColumns, JournalGoodsColumns())));
-    if (f.goodsJoin)
-        f.sql.addJoin(QStringLiteral(" JOIN SCL_ARTC scl_artc ON scl_move.NAME_PREDM = scl_artc.COD_ARTIC"
-                                     " AND scl_move.ID_SCLAD = scl_artc.ID_SCLAD"));
-    // Document join.
-    f.docJoin = journalAnyChecked(menu, {"N41", "NDOPINF", "NSaler", "NDATOTGR", "NDatOTDEL", "Nkontrdate", "NCorrdate",
-                                         "NcreateDate", "NCorCrDate"})
-        || (o.goodsKindFilter && checked("notbvidtov")) || (!skipOrg && (checked("nmyorg") || checked("N38")))
-        || (o.order == 255 && o.docJoined) || (journalOrder && anyVisible(in.visibleColumns, JournalDocColumns()));
-    if (f.docJoin)
-        f.sql.addJoin(QStringLiteral(" JOIN SCL_NAKL scl_nakl ON scl_move.UNICUM_NUM = scl_nakl.UNICUM_NUM"));
-
-    if (checked("NFolderOrg")) {
-        mrl::db::Params p;
-        const QString text = BuildCrmGroupFilter(QStringLiteral("scl_move.ORG_PREDM"), v, dialect, p);
-        w.add(journalFromText(text, p));
-    }
-    f.partnerJoin = journalAnyChecked(menu, {"NGORODBANK", "NTipOrg", "NTipPart", "NVidDeat"});
-    if (f.partnerJoin) {
-        f.sql.addJoin(QStringLiteral(" JOIN _PARTNER _partner ON scl_move.ORG_PREDM = _partner.N_USER"));
-        if (checked("NTipOrg"))
-            w.add(SqlCondition::equals(QStringLiteral("_partner.MY_ORGANIZ"), v.OrgType, QStringLiteral("SelTypeOrg")));
-        AddMenuFilterCondition({QStringLiteral("NTipPart"), checked("NTipPart")}, v, w, QStringLiteral("_partner.CP_2"));
-        AddMenuFilterCondition({QStringLiteral("NVidDeat"), checked("NVidDeat")}, v, w, QStringLiteral("_partner.CP_1"));
-        AddMenuFilterCondition({QStringLiteral("NGORODBANK"), checked("NGORODBANK")}, v, w,
-                               QStringLiteral("_partner.TOWNB_USER"));
-    }
-    if (checked("N40"))
-        w.add(SqlCondition::text(QStringLiteral("scl_move.SUM_PREDM BETWEEN :Sl_sum1 AND :sl_sum2"),
-                                 {{QStringLiteral("Sl_sum1"), v.SumFrom}, {QStringLiteral("sl_sum2"), v.SumTo}}));
-    if (checked("N38") && !skipOrg)
-        w.add(OrganisationCondition(v, QStringLiteral("scl_move.ORG_PREDM"), QStringLiteral("scl_nakl.ORGANIZNKL")));
-    AddMenuFilterCondition({QStringLiteral("N39"), checked("N39")}, v, w, QStringLiteral("scl_move.CONTRACT_N"));
-    AddMenuFilterCondition({QStringLiteral("Nvidoper"), checked("Nvidoper")}, v, w, QStringLiteral("scl_move.VID_DOC"));
-    if (checked("NVidOperLst")) {
-        QString text, connector, description;
-        mrl::db::Params p;
-        BuildVidOperFilter(dialect, text, p, QStringLiteral("scl_move"), connector, description, 0);
-        w.add(journalFromText(text, p));
-    }
-    if (checked("N41"))
-        w.add(TypedTextCondition(QStringLiteral("scl_nakl.L_CP1_PLAT"), v.InfoSource, v.InfoSourceExact, QStringLiteral("SL_INF")));
-    if (checked("NDOPINF"))
-        w.add(TypedTextCondition(QStringLiteral("scl_nakl.L_CP2_PLAT"), v.ExtraInfo, v.ExtraInfoExact,
-                                 QStringLiteral("seldopinf")));
-    if (checked("nmyorg") && !skipOrg)
-        w.add(SqlCondition::equals(QStringLiteral("scl_nakl.MY_ORGANIZ"), v.MyOrgName, QStringLiteral("SL_MYORG")));
-    if (checked("Nkontrdate"))
-        w.add(o.controlDateBefore
-                  ? SqlCondition::text(QStringLiteral("scl_nakl.CONTRLDATE < :CFST"),
-                                       {{QStringLiteral("CFST"), StartOfDay(v.ControlDateFrom)}})
-                  : DayRangeCondition(QStringLiteral("scl_nakl.CONTRLDATE"), v.ControlDateFrom, v.ControlDateTo,
-                                      QStringLiteral("CFST"), QStringLiteral("CLST")));
-    if (checked("NDATOTGR"))
-        w.add(v.ShipDateEmpty ? SqlCondition::text(QStringLiteral("scl_nakl.OTGRDATE IS NULL"))
-                              : DayRangeCondition(QStringLiteral("scl_nakl.OTGRDATE"), v.ShipDateFrom, v.ShipDateTo,
-                                                  QStringLiteral("CFSTOTGR"), QStringLiteral("CLSTOTGR")));
-    if (checked("NDatOTDEL"))
-        w.add(v.DeptDateEmpty ? SqlCondition::text(QStringLiteral("scl_nakl.OTDELDATE IS NULL"))
-                              : DayRangeCondition(QStringLiteral("scl_nakl.OTDELDATE"), v.DeptDateFrom, v.DeptDateTo,
-                                                  QStringLiteral("CFSTOTDEL"), QStringLiteral("CLSTOTDEL")));
-    if (checked("NCorrdate"))
-        w.add(DayRangeCondition(QStringLiteral("scl_nakl.CORRDATE"), v.CorrDateFrom, v.CorrDateTo, QStringLiteral("CorFST"),
-                                QStringLiteral("CorLST")));
-    if (checked("NCorCrDate"))
-        w.add(SqlCondition::anyOf({DayRangeCondition(QStringLiteral("scl_nakl.CORRDATE"), v.CorrOrCreateFrom,
-                                                     v.CorrOrCreateTo, QStringLiteral("CorCrFST"), QStringLiteral("CorCrLST")),
-                                   DayRangeCondition(QStringLiteral("scl_nakl.CREATEDATE"), v.CorrOrCreateFrom,
-                                                     v.CorrOrCreateTo, QStringLiteral("CorCrFST"), QStringLiteral("CorCrLST"))}));
-    if (checked("NcreateDate"))
-        w.add(DayRangeCondition(QStringLiteral("scl_nakl.CREATEDATE"), v.CreateDateFrom, v.CreateDateTo,
-                                QStringLiteral("CrFST"), QStringLiteral("CrLST")));
-    if (checked("NSaler"))
-        w.add(TypedTextCondition(QStringLiteral("scl_nakl.FAMILY"), v.Seller, v.SellerExact, QStringLiteral("SL_FAMILY")));
-
-    // Goods.
-    if (o.docKind == 6 || checked("N43"))
-        w.add(articleCondition(v));
-    if (checked("NSelPartia")) {
-        const QString lot = v.Lot.trimmed();
-        w.add(lot.isEmpty() ? SqlCondition::text(QStringLiteral("COALESCE(scl_move.PARTIA, '') = ''"))
-                            : TypedTextCondition(QStringLiteral("scl_move.PARTIA"), lot, v.LotExact, QStringLiteral("sl_partia")));
-    }
-    if (checked("NSelSrokGodn"))
-        w.add(DayRangeCondition(QStringLiteral("scl_move.SROK"), v.ExpiryFrom, v.ExpiryTo, QStringLiteral("FstGodn"),
-                                QStringLiteral("LstGodn")));
-    if (checked("N44"))
-        w.add(TypedTextCondition(QStringLiteral("scl_artc.NGROUP_TVR"), v.GoodsGroup, v.GoodsGroupExact,
-                                 QStringLiteral("sl_grtovar")));
-    w.add(AddGoodsGroupFilter(menu, v));
-    if (checked("NPostav"))
-        w.add(TypedTextCondition(QStringLiteral("scl_artc.DOP2_ARTIC"), v.Supplier, v.SupplierExact,
-                                 QStringLiteral("sl_postav")));
-    if (checked("notbnazntov")) {
-        const SqlCondition purpose = TypedTextCondition(QStringLiteral("scl_artc.TIP_TOVR"), v.Purpose, v.PurposeExact,
-                                                        QStringLiteral("sl_nazntov"));
-        // Articles without a purpose pass a negated purpose.
-        w.add(v.PurposeExcept ? SqlCondition::anyOf({SqlCondition::negate(purpose),
-                                                     SqlCondition::text(QStringLiteral("scl_artc.TIP_TOVR IS NULL"))})
-                              : purpose);
-    }
-    if (o.goodsKindFilter && checked("notbvidtov")) {
-        const QString kind = SqlCondition::nullAsEmpty(QStringLiteral("scl_nakl.NAME_TVR"));
-        const SqlCondition c = v.GoodsKindExact ? TypedTextCondition(kind, v.GoodsKind, true, QStringLiteral("SelVidTov"))
-            : v.GoodsKindPrefix
-            ? SqlCondition::text(QStringLiteral("upper(substr(%1, 1, %2)) = upper(:SelVidTov)").arg(kind).arg(v.GoodsKind.size()),
-                                 {{QStringLiteral("SelVidTov"), v.GoodsKind}})
-            : SqlCondition::contains(kind, v.GoodsKind, QStringLiteral("SelVidTov"), kFilterAnyChar);
-        w.add(v.GoodsKindExcept ? SqlCondition::negate(c) : c);
-    }
-
-    // Payment, return, accounting and marks of the lines.
-    journalPair(menu, w, "N80", "N81", QStringLiteral("scl_move.OPLATA_SCH"), QStringLiteral("Sl_Opl"));
-    if (checked("Nchastopl"))
-        w.add(SqlCondition::text(QStringLiteral("scl_move.KOLC_PREDM > scl_move.KOLC_OPL AND scl_move.KOLC_OPL <> 0")));
-    if (checked("nFullNeopl"))
-        w.add(SqlCondition::text(QStringLiteral("scl_move.KOLC_OPL = 0")));
-    if (checked("nOplPart"))
-        w.add(SqlCondition::text(QStringLiteral("scl_move.KOLC_OPL <> 0")));
-    journalPair(menu, w, "N83", "N84", QStringLiteral("scl_move.VOZVRAT_PR"), QStringLiteral("Sl_Vozvr"));
+    srv::LineItemOptions lo;
+    lo.organisationItems = !skipOrg;
+    lo.goodsKind = o.goodsKindFilter;
+    lo.controlDateBefore = o.controlDateBefore;
+    lo.callerJoinsGoods = o.callerJoinsGoods;
+    lo.goodsWanted = ((o.order == 254 || o.order == 255) && o.goodsJoined)
+        || (journalOrder && anyVisible(in.visibleColumns, JournalGoodsColumns()));
+    lo.documentsWanted =
+        (o.order == 255 && o.docJoined) || (journalOrder && anyVisible(in.visibleColumns, JournalDocColumns()));
+    // The goods card takes the typed article whether or not its item is checked.
+    const srv::TextItem article{v.Article, v.ArticleExact, v.ArticlePrefix};
+    if (o.docKind == 6)
+        lo.article = &article;
     bool accounted = checked("N86"), unaccounted = checked("N87");
-    if (accountedForced(o.docKind, allowed)) {
+    if (srv::AccountedLinesForced(o.docKind, allowed)) {
         accounted = true;
         unaccounted = false;
     }
-    if (accounted || unaccounted || o.accounted != TAccountedQuick::All)
-        w.add(SqlCondition::equals(QStringLiteral("scl_move.STND_UCHET"),
-                                   accounted || o.accounted == TAccountedQuick::Accounted, QStringLiteral("Sl_Uchit")));
-    if (checked("NOtm"))
-        w.add(SqlCondition::equals(QStringLiteral("scl_move.OTMETKA"), true, QStringLiteral("Sl_OTMETKA")));
-    else if (checked("NotOtm"))
-        w.add(SqlCondition::anyOf({SqlCondition::equals(QStringLiteral("scl_move.OTMETKA"), false, QStringLiteral("Sl_OTMETKA")),
-                                   SqlCondition::text(QStringLiteral("scl_move.OTMETKA IS NULL"))}));
-    journalPair(menu, w, "N89", "N90", QStringLiteral("scl_move.NOT_NAL"), QStringLiteral("Sl_Nal"));
-    journalPair(menu, w, "N92", "N93", QStringLiteral("scl_move.VALUTROUBL"), QStringLiteral("Sl_Valut"));
+    const bool anyAccounted = accounted || unaccounted || o.accounted != TAccountedQuick::All;
+    lo.accounted = anyAccounted ? int(accounted || o.accounted == TAccountedQuick::Accounted) : -1;
+    const srv::LineItemJoins joins = srv::AddLineItemConditions(dialect, FilterItemsOf(menu, v), lo, f.sql);
+    f.goodsJoin = joins.goods;
+    f.docJoin = joins.documents;
+    f.partnerJoin = joins.partners;
 
     // The period; a date filter is set while "Снять отбор по дате" is enabled.
     const bool dateFilter = menu.IsEnabled(QStringLiteral("N66"));

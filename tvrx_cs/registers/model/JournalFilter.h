@@ -86,6 +86,8 @@ TJournalFilter BuildJournalFilterSQL(const TJournalFilterInputs &inputs, const T
 // The "Группы и подгруппы товаров" item on scl_artc: a group path of up to
 // six levels, or up to 31 groups of one level. Empty when it is not checked.
 SqlCondition AddGoodsGroupFilter(const IFilterMenu &menu, const TOtborValues &values);
+// The groups of that item, up to the first one left empty.
+QStringList GoodsGroupsOf(const TOtborValues &values);
 
 // The goods-catalogue conditions of the global filter on scl_artc alone: the
 // article, the group and its sub-groups, the supplier and the purpose, for

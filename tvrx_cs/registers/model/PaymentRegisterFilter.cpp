@@ -1,10 +1,9 @@
 #include "tvrx_cs/registers/model/PaymentRegisterFilter.h"
 #include "tvrx_cs/registers/model/FilterConditions.h"
 
-#include "tvrx_cs/catalogue/model/FilterVidOper.h"
+#include "server/period/SettlementItems.h"
+
 #include "tvrx_cs/core/model/FilterMenu.h"
-#include "tvrx_cs/core/model/FilterSql.h"
-#include "tvrx_cs/core/model/MenuFilterItems.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/core/model/WarehouseCondition.h"
 
@@ -24,11 +23,6 @@ namespace {
 bool itemChecked(const TPaymentFilterInputs &in, const char *item)
 {
     return in.menu->IsChecked(QLatin1String(item));
-}
-
-SqlCondition payText(const QString &text, const mrl::db::Params &params = {})
-{
-    return text.trimmed().isEmpty() ? SqlCondition() : SqlCondition::text(text.trimmed(), params);
 }
 
 // The chosen warehouses as an IN test of Column, named Param.
@@ -57,41 +51,6 @@ SqlCondition paymentWarehouses(const TPaymentFilterInputs &in, int kind)
         ? QStringLiteral("%1 AND EXISTS(%2 AND %3)").arg(none, lines, lineIn)
         : QStringLiteral("%1 AND EXISTS(%2) AND NOT EXISTS(%2 AND NOT (%3))").arg(none, lines, lineIn);
     return SqlCondition::anyOf({own, SqlCondition::text(rule, p)});
-}
-
-// The paid goods documents' additional information, of documents in the
-// chosen warehouses (a document without one by all its lines).
-SqlCondition paidDocumentsInfo(const TPaymentFilterInputs &in)
-{
-    const TOtborValues &v = *in.values;
-    mrl::db::Params p;
-    QString text = QStringLiteral("EXISTS(SELECT 1 FROM SCL_PMOV pm JOIN SCL_NAKL a ON a.UNICUM_NUM = pm.UNICUM_NUM"
-                                  " WHERE pm.UNICUM_PLT = scl_plat.UNICUM_PLT AND %1")
-                       .arg(renderInto(in, TypedTextCondition(QStringLiteral("a.L_CP2_PLAT"), v.ExtraInfo,
-                                                              v.ExtraInfoExact, QStringLiteral("SelDOPINF")),
-                                       p));
-    if (!in.allWarehouses) {
-        const QString docIn = renderInto(in, warehouseIn(in, QStringLiteral("a.ID_SCLAD"), QStringLiteral("doc_sclad")), p);
-        const QString lineIn = renderInto(in, warehouseIn(in, QStringLiteral("m.ID_SCLAD"), QStringLiteral("doc_sclad_m")), p);
-        text += QStringLiteral(" AND (%1 OR (COALESCE(a.ID_SCLAD, -1) = -1 AND NOT EXISTS(SELECT 1 FROM SCL_MOVE m"
-                               " WHERE m.UNICUM_NUM = a.UNICUM_NUM AND NOT (%2))))")
-                    .arg(docIn, lineIn);
-    }
-    return SqlCondition::text(text + QLatin1Char(')'), p);
-}
-
-SqlCondition sellerCondition(const TPaymentFilterInputs &in)
-{
-    const TOtborValues &v = *in.values;
-    if (in.sellerIsPaymentUser)
-        return TypedTextCondition(QStringLiteral("scl_plat.FAMILY"), v.Seller, v.SellerExact, QStringLiteral("Sl_prod"));
-    mrl::db::Params p;
-    const QString test =
-        renderInto(in, TypedTextCondition(QStringLiteral("a.FAMILY"), v.Seller, v.SellerExact, QStringLiteral("Sl_prod")), p);
-    return SqlCondition::text(QStringLiteral("EXISTS(SELECT 1 FROM SCL_PMOV b JOIN SCL_NAKL a ON a.UNICUM_NUM = b.UNICUM_NUM"
-                                             " WHERE b.UNICUM_PLT = scl_plat.UNICUM_PLT AND %1)")
-                                  .arg(test),
-                              p);
 }
 
 // A receipt with more than 0.01 not tied to goods, or paying a bill, or
@@ -172,43 +131,14 @@ SqlFilter BuildPaymentRegisterFilterSQL(const TPaymentFilterInputs &in, int kind
                                          in.contract.addNumber, QStringLiteral("DS_DG_DOPNUMBER")));
         }
     }
-    if (itemChecked(in, "NFolderOrg")) {
-        mrl::db::Params p;
-        const QString text = BuildCrmGroupFilter(QStringLiteral("scl_plat.ORG_PREDM"), v, dialect, p);
-        w.add(payText(text, p));
-    }
-    if (itemChecked(in, "NGORODBANK") || itemChecked(in, "NTipOrg") || itemChecked(in, "NTipPart")
-        || itemChecked(in, "NVidDeat")) {
-        f.addJoin(QStringLiteral(" JOIN _PARTNER _partner ON scl_plat.ORG_PREDM = _partner.N_USER"));
-        if (itemChecked(in, "NTipOrg"))
-            w.add(SqlCondition::equals(QStringLiteral("_partner.MY_ORGANIZ"), v.OrgType, QStringLiteral("SelTypeOrg")));
-        AddMenuFilterCondition({QStringLiteral("NTipPart"), itemChecked(in, "NTipPart")}, v, w, QStringLiteral("_partner.CP_2"));
-        AddMenuFilterCondition({QStringLiteral("NGORODBANK"), itemChecked(in, "NGORODBANK")}, v, w,
-                               QStringLiteral("_partner.TOWNB_USER"));
-        AddMenuFilterCondition({QStringLiteral("NVidDeat"), itemChecked(in, "NVidDeat")}, v, w, QStringLiteral("_partner.CP_1"));
-    }
+    const srv::SettlementFilterItems items = FilterItemsOf(*in.menu, v);
+    srv::AddPaymentPartyConditions(dialect, items, f);
     if (forRegister && kind >= 1 && kind <= 6) {
         if (kind != 3 && kind != 6)
             w.add(SqlCondition::equals(QStringLiteral("scl_plat.TYPE_POR"), kind == 1 || kind == 4, QStringLiteral("Sl_Kass")));
         w.add(SqlCondition::equals(QStringLiteral("scl_plat.NOT_NAL"), kind > 3, QStringLiteral("Sl_Nal")));
     }
-    if (itemChecked(in, "N38"))
-        w.add(OrganisationCondition(v, QStringLiteral("scl_plat.ORG_PREDM"), QStringLiteral("scl_plat.L_NAME_POR")));
-    if (itemChecked(in, "N41"))
-        w.add(TypedTextCondition(QStringLiteral("scl_plat.IST_INF"), v.InfoSource, v.InfoSourceExact, QStringLiteral("SL_INF")));
-    if (itemChecked(in, "nmyorg"))
-        w.add(SqlCondition::equals(QStringLiteral("scl_plat.MY_ORG"), v.MyOrgCode, QStringLiteral("Sl_MyOrg")));
-    AddRecordDateConditions(w, QStringLiteral("scl_plat"),
-                            {itemChecked(in, "NCorrdate"), itemChecked(in, "NcreateDate"), itemChecked(in, "NCorCrDate")},
-                            v);
-    AddMenuFilterCondition({QStringLiteral("N39"), itemChecked(in, "N39")}, v, w, QStringLiteral("scl_plat.CONTR_POR"));
-    AddMenuFilterCondition({QStringLiteral("Nvidoper"), itemChecked(in, "Nvidoper")}, v, w, QStringLiteral("scl_plat.VID_DOC"));
-    if (itemChecked(in, "NVidOperLst")) {
-        QString text, connector, description;
-        mrl::db::Params p;
-        BuildVidOperFilter(dialect, text, p, QStringLiteral("scl_plat"), connector, description, sortOrder);
-        w.add(payText(text, p));
-    }
+    srv::AddPaymentDocumentConditions(dialect, items, f);
     if (const TPaymentRegisterSwitches *s = in.registerSwitches) {
         if (s->prepayments && (kind == 0 || kind == 1 || kind == 4))
             w.add(prepaymentCondition(dialect));
@@ -222,22 +152,7 @@ SqlFilter BuildPaymentRegisterFilterSQL(const TPaymentFilterInputs &in, int kind
         if (s->hideZeroNumbers)
             w.add(SqlCondition::text(QStringLiteral("scl_plat.N_PLAT_POR <> 0")));
     }
-    if (itemChecked(in, "NDOPINF"))
-        w.add(paidDocumentsInfo(in));
-    if (itemChecked(in, "N40"))
-        w.add(SqlCondition::text(QStringLiteral("scl_plat.SUM_POR BETWEEN :Sl_sum1 AND :Sl_sum2"),
-                                 {{QStringLiteral("Sl_sum1"), v.SumFrom}, {QStringLiteral("Sl_sum2"), v.SumTo}}));
-    if (itemChecked(in, "N86") || itemChecked(in, "N87"))
-        w.add(SqlCondition::equals(QStringLiteral("scl_plat.STND_UCHET"), itemChecked(in, "N86"), QStringLiteral("Sl_Uchit")));
-    if (itemChecked(in, "NOtm"))
-        w.add(SqlCondition::equals(QStringLiteral("scl_plat.OTMETKA"), true, QStringLiteral("Sl_OTMETKA")));
-    else if (itemChecked(in, "NotOtm"))
-        w.add(SqlCondition::anyOf({SqlCondition::equals(QStringLiteral("scl_plat.OTMETKA"), false, QStringLiteral("Sl_OTMETKA")),
-                                   SqlCondition::text(QStringLiteral("scl_plat.OTMETKA IS NULL"))}));
-    if ((kind == 0 || kind == 10 || kind == 17 || kind == 18) && (itemChecked(in, "N89") || itemChecked(in, "N90")))
-        w.add(SqlCondition::equals(QStringLiteral("scl_plat.NOT_NAL"), itemChecked(in, "N90"), QStringLiteral("Sl_Nal")));
-    if (itemChecked(in, "N92") || itemChecked(in, "N93"))
-        w.add(SqlCondition::equals(QStringLiteral("scl_plat.VALUTROUBL"), itemChecked(in, "N92"), QStringLiteral("Sl_Valut")));
+    srv::AddPaymentValueConditions(dialect, items, kind, in.allWarehouses, integerIds(in.warehouseIds), f);
 
     // Payment dates; the date filter is on while "Снять отбор по дате" is enabled.
     w.add(srv::PaymentPeriodCondition(in.menu->IsEnabled(QStringLiteral("N66")), v.DateFrom, v.DateTo, period));
@@ -267,7 +182,9 @@ SqlFilter BuildPaymentRegisterFilterSQL(const TPaymentFilterInputs &in, int kind
     if (!in.allWarehouses)
         w.add(paymentWarehouses(in, kind));
     if (itemChecked(in, "NSaler"))
-        w.add(sellerCondition(in));
+        w.add(in.sellerIsPaymentUser ? TypedTextCondition(QStringLiteral("scl_plat.FAMILY"), v.Seller, v.SellerExact,
+                                                          QStringLiteral("Sl_prod"))
+                                     : srv::PaymentSellerItemCondition(dialect, items));
 
     if (forRegister) {
         f.orderBy = payOrder(sortOrder);

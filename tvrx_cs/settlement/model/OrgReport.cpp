@@ -55,14 +55,6 @@ void fillOrgValues(TOrgReportRow &row, const SettlementMeasures &m)
     row.hasValues = true;
 }
 
-bool anyOrgItem(const IFilterMenu &menu, std::initializer_list<const char *> items)
-{
-    for (const char *i : items)
-        if (menu.IsChecked(QLatin1String(i)))
-            return true;
-    return false;
-}
-
 QString firstUpper(const QString &name)
 {
     const QString low = name.toLower();
@@ -93,36 +85,12 @@ public:
     SqlCondition partners() const override;
 
 private:
-    bool checked(const char *item) const { return m_r.journal.menu->IsChecked(QLatin1String(item)); }
-
     const TOrgReportRequest &m_r;
 };
 
 SqlCondition MenuSettlementFilter::partners() const
 {
-    const TOtborValues &v = *m_r.journal.values;
-    SqlCondition where;
-    if (checked("N38") && !v.OrgFullOnly) {
-        const QString code = v.OrgCode.trimmed();
-        where.add(v.OrgExact ? TypedTextCondition(QStringLiteral("_partner.N_USER"), code, true, QStringLiteral("sl_org"))
-                  : v.OrgPrefix
-                  ? SqlCondition::text(QStringLiteral("upper(substr(_partner.N_USER, 1, %1)) = upper(:sl_org)").arg(code.size()),
-                                       {{QStringLiteral("sl_org"), code}})
-                  : TypedTextCondition(QStringLiteral("_partner.N_USER"), code, false, QStringLiteral("sl_org")));
-    }
-    if (checked("NTipOrg"))
-        where.add(SqlCondition::equals(QStringLiteral("_partner.MY_ORGANIZ"), v.OrgType, QStringLiteral("SelTypeOrg")));
-    if (checked("NFolderOrg")) {
-        mrl::db::Params p;
-        const QString text = BuildCrmGroupFilter(QStringLiteral("_partner.N_USER"), v, m_r.db.dialect(), p);
-        if (!text.trimmed().isEmpty())
-            where.add(SqlCondition::text(text, p));
-    }
-    AddMenuFilterCondition({QStringLiteral("NTipPart"), checked("NTipPart")}, v, where, QStringLiteral("_partner.CP_2"));
-    AddMenuFilterCondition({QStringLiteral("NVidDeat"), checked("NVidDeat")}, v, where, QStringLiteral("_partner.CP_1"));
-    AddMenuFilterCondition({QStringLiteral("NGORODBANK"), checked("NGORODBANK")}, v, where,
-                           QStringLiteral("_partner.TOWNB_USER"));
-    return where;
+    return srv::PartnerItemConditions(m_r.db.dialect(), FilterItemsOf(*m_r.journal.menu, *m_r.journal.values));
 }
 
 class OrgReportBuilder {
@@ -159,12 +127,9 @@ srv::SettlementRequest OrgReportBuilder::settlementRequest(const srv::Settlement
     q.to = v.DateTo;
     q.organisationItem = checked("N38");
     q.organisations = {q.organisationItem && !v.OrgFullOnly, v.OrgCode.trimmed().toUpper(), v.OrgExact, v.OrgPrefix};
-    q.documentFilters = anyOrgItem(menu(), {"NSaler", "NDOPINF", "N41", "nmyorg", "Nkontrdate", "NDATOTGR", "NCorrdate",
-                                            "NcreateDate", "NCorCrDate", "NDatOTDEL", "N40", "N39", "Nvidoper",
-                                            "NVidOperLst", "N43", "NSelPartia", "NSelSrokGodn", "N44", "Npgr", "NPostav",
-                                            "notbnazntov", "N80", "N81", "Nchastopl", "nFullNeopl", "nOplPart", "N83",
-                                            "N84", "NOtm", "NotOtm"});
-    q.paymentsCounted = !anyOrgItem(menu(), {"N43", "NSaler", "NDOPINF", "Nkontrdate", "NDATOTGR", "NCorrdate", "NcreateDate"});
+    const srv::FilterItemChecked ticked = [this](const char *item) { return checked(item); };
+    q.documentFilters = srv::SettlementDocumentItems(ticked);
+    q.paymentsCounted = !srv::SettlementItemsPaymentsLack(ticked);
     q.currency = OrgReportState().currency;
     q.inCurrency = m_o.inCurrency();
     q.retail = m_o.retail;

@@ -6,12 +6,14 @@
 #include "tvrx_cs/period/model/PeriodDebts.h"
 
 #include "server/ProcedureRegistry.h"
+#include "server/period/SettlementParams.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 #include "tvrx_cs/core/model/FilterMenu.h"
 #include "tvrx_cs/core/model/NumberFormats.h"
 #include "tvrx_cs/core/model/OtborValues.h"
 #include "tvrx_cs/registers/model/Dolg2Doc.h"
+#include "tvrx_cs/registers/model/FilterConditions.h"
 #include "client/ServerDatabases.h"
 
 #include "platform/db/Dialect.h"
@@ -22,7 +24,10 @@
 
 #include <optional>
 
+#include <QDateTime>
 #include <QUuid>
+
+#include <functional>
 
 #include <map>
 
@@ -308,6 +313,10 @@ TEST_P(PeriodDebtsTest, InItsOwnDatabaseAPlainLoginCarriesWithTheClosingRightOnl
 {
     newPeriodIn(true);
     const TOrgReport debts = report();
+    // No report made yet: nothing to carry.
+    const TDebtCarryResult early = CarryDebts(run, debts, *module, [](const QString &) { return true; });
+    EXPECT_EQ(early.message, QString::fromUtf8(DebtReportMissingText));
+    run.debtFilter = DebtReportPlainFilter(DebtReportRequest(db(), &menu, &values, {QString::number(oldWarehouse)}));
     mrl::db::Database newerOnly = connectDenied(QStringLiteral("NNewPeriodOld"));
     mrl::db::Database denied = connectDenied(QStringLiteral("NNewPeriodNew"));
     db().exec("INSERT INTO SEC_ITEMS (ptrCOD, ptrGROUP) SELECT 'NNewPeriodOld', MAX(GROUP_ID) FROM SEC_GROUP");
@@ -377,6 +386,220 @@ TEST_P(PeriodDebtsTest, TheServersCarryWritesTheSettlementsFiguresWhateverItIsSe
     }
 }
 
+// Each filter item narrows the server's carry exactly as the report on the
+// workstation narrows the carry of its rows into another database, and
+// figures a script sends beside the item change nothing.
+TEST_P(PeriodDebtsTest, EachFilterItemNarrowsTheServersCarryAsTheReportShowsIt)
+{
+    db().exec("UPDATE SCL_ARTC SET DOP2_ARTIC = 'Поставщик Молока', NGROUP_TVR = 'Молоко' WHERE COD_ARTIC = 'A1'");
+    db().exec("UPDATE SCL_ARTC SET DOP2_ARTIC = 'Пекарня', NGROUP_TVR = 'Хлеб', NGROUP_TV2 = 'Батоны' WHERE COD_ARTIC = 'A2'");
+    // ORG4 bought on the first day at midnight and on the last a second
+    // before the next: both are in the period; the next day's purchase is not.
+    partner("ORG4", "Я", 0);
+    const int first = line("Р", QDate(2026, 11, 1), "ORG4", "A1", 1, 70);
+    const int last = line("Р", QDate(2026, 11, 30), "ORG4", "A2", 1, 80);
+    const int after = line("Р", QDate(2026, 12, 1), "ORG4", "A2", 1, 90);
+    db().exec("UPDATE SCL_MOVE SET DATE_PREDM = :d WHERE UNICUM_NUM = :u",
+              {{"d", QDateTime(QDate(2026, 11, 30), QTime(23, 59, 59))}, {"u", last}});
+    db().exec("UPDATE SCL_MOVE SET OTMETKA = :t WHERE UNICUM_NUM IN (:a, :b, :c)",
+              {{"t", true}, {"a", first}, {"b", last}, {"c", after}});
+    db().exec("UPDATE SCL_MOVE SET STND_UCHET = :f, OPLATA_SCH = :t WHERE ORG_PREDM = 'ORG2'", {{"f", false}, {"t", true}});
+    db().exec("UPDATE SCL_NAKL SET ORGANIZNKL = 'ООО ' || BRIEFORG");
+    db().exec("UPDATE SCL_PLAT SET L_NAME_POR = 'ООО ' || ORG_PREDM");
+    const struct {
+        const char *what;
+        std::initializer_list<const char *> items;
+        std::function<void(TOtborValues &)> set;
+        const char *lines; // what the server's carry writes
+    } cases[] = {
+        {"an organisation by its exact code", {"N38"}, [](TOtborValues &v) { v.OrgCode = "org1"; v.OrgExact = true; },
+         "ORG1 Р A1 2 200 | ORG1 Р A2 1 50"},
+        {"an organisation by its full name", {"N38"},
+         [](TOtborValues &v) { v.OrgName = "ООО ORG2"; v.OrgFullOnly = true; v.OrgExact = true; }, "ORG2 П A1 5 400"},
+        {"an organisation type", {"NTipOrg"}, [](TOtborValues &v) { v.OrgType = "Я"; }, "ORG4 Р A1 1 70 | ORG4 Р A2 1 80"},
+        {"an article", {"N43"}, [](TOtborValues &v) { v.Article = "A2"; v.ArticleExact = true; },
+         "ORG1 Р A2 1 50 | ORG4 Р A2 1 80"},
+        {"a goods group", {"N44"}, [](TOtborValues &v) { v.GoodsGroup = "молоко"; v.GoodsGroupExact = true; },
+         "ORG1 Р A1 2 200 | ORG2 П A1 5 400 | ORG4 Р A1 1 70"},
+        {"a supplier", {"NPostav"}, [](TOtborValues &v) { v.Supplier = "пекар"; }, "ORG1 Р A2 1 50 | ORG4 Р A2 1 80"},
+        {"a group path", {"Npgr"},
+         [](TOtborValues &v) {
+             v.GroupList[0] = "Хлеб";
+             v.GroupList[1] = "Батоны";
+             v.GroupLevel = GroupPathLevel;
+         },
+         "ORG1 Р A2 1 50 | ORG4 Р A2 1 80"},
+        {"sums", {"N40"}, [](TOtborValues &v) { v.SumFrom = 60; v.SumTo = 300; }, "ORG1 Р A1 2 200 | ORG4 Р A1 1 70 | ORG4 Р A2 1 80"},
+        {"marked lines on the first and the last day", {"NOtm"}, [](TOtborValues &) {},
+         "ORG4 Р A1 1 70 | ORG4 Р A2 1 80"},
+        {"unaccounted lines", {"N87"}, [](TOtborValues &) {}, "ORG2 П A1 5 400"},
+        {"paid lines not partly paid", {"N80", "nFullNeopl"}, [](TOtborValues &) {}, "ORG2 П A1 5 400"},
+        {"partly paid accounted lines", {"Nchastopl", "N86"}, [](TOtborValues &) {}, "ORG1 Р A1 2 200"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        menu = TFilterMenuState();
+        values = TOtborValues();
+        values.DateFrom = QDate(2026, 11, 1);
+        values.DateTo = QDate(2026, 11, 30);
+        for (const char *item : c.items)
+            menu.SetChecked(QString::fromUtf8(item), true);
+        c.set(values);
+        run.debtFilter = DebtReportPlainFilter(DebtReportRequest(db(), &menu, &values, {QString::number(oldWarehouse)}));
+        ASSERT_EQ(run.debtFilter.items.size(), int(c.items.size()));
+
+        // Into another database the workstation writes the report's own rows.
+        newPeriodIn(false);
+        const TDebtCarryResult old = CarryDebts(run, report(), *module, [](const QString &) { return true; });
+        ASSERT_TRUE(old.ok) << old.message.toStdString();
+        const QString reportLines = carriedLines(), reportPayments = carriedPayments();
+        other.remove();
+        other = mrl::db::Database();
+
+        newPeriodIn(true);
+        const mrl::db::ProcResult r = mrl::db::callProcedure(
+            db(), QStringLiteral("I_CARRY_DEBTS"),
+            {{"warehouse", run.newWarehouse}, {"date", QDate(2026, 11, 30)}, {"family", QStringLiteral("Кассир")},
+             {"own_name", QStringLiteral("Наша фирма")}, {"own_code", QStringLiteral("НАША")},
+             {"date_from", values.DateFrom}, {"date_to", values.DateTo}, {"warehouses", QVariantList{oldWarehouse}},
+             {"items", run.debtFilter.items}, {"debts", true}, {"overpayments", true}, {"initial_debt", true},
+             {"debt", 1e9}, {"sum_predm", 1e9}, {"kolc_predm", 1000}, {"org_predm", QStringLiteral("ORG3")},
+             {"N38", QStringLiteral("ORG3")}, {"accounted", false}});
+        EXPECT_EQ(carriedLines(), QString::fromUtf8(c.lines));
+        EXPECT_EQ(carriedLines(), reportLines);
+        EXPECT_EQ(carriedPayments(), reportPayments);
+        EXPECT_EQ(r.output(QStringLiteral("documents")).toInt(), old.documents);
+        EXPECT_EQ(r.output(QStringLiteral("payments")).toInt(), old.payments);
+    }
+}
+
+// A login denied a right to the unaccounted lines carries the accounted
+// ones alone: the server takes that from the login's rights, whatever the
+// workstation sends.
+TEST_P(PeriodDebtsTest, ALoginKeptToAccountedLinesCarriesThemAlone)
+{
+    db().exec("UPDATE SCL_MOVE SET STND_UCHET = :f WHERE NAME_PREDM = 'A2'", {{"f", false}});
+    mrl::db::Database kept = connectDenied(QStringLiteral("N86_only_uch_sch"));
+    const struct {
+        const char *what;
+        bool kept;
+        QVariantMap items;
+        const char *lines;
+    } cases[] = {
+        {"kept, every line asked for", true, {}, "ORG1 Р A1 2 200 | ORG2 П A1 5 400"},
+        // The item still keeps the unaccounted payments: A1's accounted one drops out.
+        {"kept, the unaccounted asked for", true, {{"N87", true}}, "ORG1 Р A1 3 300 | ORG2 П A1 5 400"},
+        {"every right, every line", false, {}, "ORG1 Р A1 2 200 | ORG1 Р A2 1 50 | ORG2 П A1 5 400"},
+        {"every right, the unaccounted", false, {{"N87", true}}, "ORG1 Р A2 1 50"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        newPeriodIn(true);
+        mrl::db::callProcedure(c.kept ? kept : db(), QStringLiteral("I_CARRY_DEBTS"),
+                               {{"warehouse", run.newWarehouse}, {"date", QDate(2026, 11, 30)},
+                                {"date_from", QDate(2026, 11, 1)}, {"date_to", QDate(2026, 11, 30)},
+                                {"warehouses", QVariantList{oldWarehouse}}, {"debts", true}, {"overpayments", true},
+                                {"items", c.items}, {"accounted", false}, {"allowed", true}});
+        EXPECT_EQ(carriedLines(), QString::fromUtf8(c.lines));
+    }
+}
+
+// The server writes the organisations in the workstation's order of codes
+// (№ between N and O), so their new payments take their keys in the order
+// the report lists them.
+TEST_P(PeriodDebtsTest, TheServersCarryNumbersTheOrganisationsInTheOrderOfCodes)
+{
+    for (const char *code : {"O7", "№7", "N7"})
+        partner(code, "К", 10);
+    run.options.onlyTotals = true;
+    newPeriodIn(true);
+    ASSERT_TRUE(carry().ok);
+    EXPECT_EQ(newRows(QStringLiteral("SELECT ORG_PREDM FROM SCL_PLAT WHERE ID_SCLAD = :w AND ORG_PREDM IN ('N7', '№7', 'O7')"
+                                     " ORDER BY UNICUM_PLT")),
+              "N7 | №7 | O7");
+}
+
+// Every item the window's filter holds reaches the server whole: the
+// server's reading under the plain values the workstation sends builds the
+// very statements the report's filters build, item by item and all at once.
+TEST_P(PeriodDebtsTest, EveryFilterItemReachesTheServerWhole)
+{
+    QStringList groups;
+    for (const char *name : {"Опт", "Розница"}) {
+        mrl::db::Query q(db(), QStringLiteral("INSERT INTO CRM_GROUPS (GR_PARENT_ID, GR_DESCR) VALUES (0, :n)"));
+        q.bind(QStringLiteral("n"), QString::fromUtf8(name));
+        q.returnId(QStringLiteral("GR_ID"));
+        q.exec();
+        groups << q.lastInsertId().toString();
+    }
+    values.OrgCode = QStringLiteral("ORG");
+    values.OrgName = QStringLiteral("ООО");
+    values.OrgPrefix = true;
+    values.MyOrgCode = QStringLiteral("НАША");
+    values.MyOrgName = QStringLiteral("Наша фирма");
+    values.OrgType = QStringLiteral("К");
+    values.ContactType = QStringLiteral("звонок");
+    values.Activity = QStringLiteral("опт");
+    values.ActivityExact = true;
+    values.BankCity = QStringLiteral("Москва");
+    values.OpKind = QStringLiteral("продажа");
+    values.OpKindExcept = true;
+    values.Contract = QStringLiteral("15");
+    values.ContractPrefix = true;
+    values.SumFrom = 10;
+    values.SumTo = 1000.25;
+    values.InfoSource = QStringLiteral("сайт");
+    values.ExtraInfo = QStringLiteral("срочно");
+    values.Seller = QStringLiteral("Иванов");
+    values.GoodsGroup = QStringLiteral("Молоко");
+    values.GroupList[0] = QStringLiteral("Хлеб");
+    values.GroupList[1] = QStringLiteral("Батоны");
+    values.GroupLevel = 1;
+    values.Article = QStringLiteral("A");
+    values.Supplier = QStringLiteral("Пекарня");
+    values.Purpose = QStringLiteral("тара");
+    values.PurposeExcept = true;
+    values.GoodsKind = QStringLiteral("мол");
+    values.GoodsKindPrefix = true;
+    values.Lot = QStringLiteral("П-1");
+    values.ExpiryFrom = values.ControlDateFrom = values.CorrDateFrom = values.CreateDateFrom = QDate(2026, 11, 1);
+    values.ExpiryTo = values.ControlDateTo = values.CorrDateTo = values.CreateDateTo = QDate(2026, 11, 30);
+    values.CorrOrCreateFrom = values.ShipDateFrom = values.DeptDateFrom = QDate(2026, 11, 2);
+    values.CorrOrCreateTo = values.ShipDateTo = values.DeptDateTo = QDate(2026, 11, 29);
+    values.DeptDateEmpty = true;
+    values.OrgGroupIds = groups.join(QLatin1Char(','));
+    const QStringList ids{QString::number(oldWarehouse)};
+    auto text = [this](const mrl::db::SqlFilter &f) {
+        mrl::db::Params p;
+        QString t = f.joinText() + f.whereClause(db().dialect(), p);
+        for (auto it = p.cbegin(); it != p.cend(); ++it)
+            t += QStringLiteral("\n:%1 = %2").arg(it.key(), it.value().toString());
+        return t;
+    };
+    QList<QStringList> cases;
+    for (const QString &item : srv::PlainSettlementItems())
+        cases << QStringList{item};
+    cases << srv::PlainSettlementItems();
+    for (const QStringList &items : cases) {
+        SCOPED_TRACE(items.join(QLatin1Char(' ')).toStdString());
+        menu = TFilterMenuState();
+        for (const QString &item : items)
+            menu.SetChecked(item, true);
+        const TOrgReportRequest r = DebtReportRequest(db(), &menu, &values, ids);
+        const TDebtReportFilter plain = DebtReportPlainFilter(r);
+        const srv::ParamSettlementFilter server(
+            srv::SettlementFilterParamsOf(db(), plain.from, plain.to, plain.warehouses, plain.items));
+        TJournalFilterOptions lines;
+        lines.order = 255;
+        EXPECT_EQ(text(server.lines({}).sql), text(BuildJournalFilterSQL(r.journal, lines).sql));
+        for (const int kind : {17, 18}) {
+            EXPECT_EQ(text(server.payments(kind, true, {})),
+                      text(BuildPaymentRegisterFilterSQL(r.payments, kind, 255, TPaymentPeriod::UpToEnd)));
+        }
+        EXPECT_EQ(text({{}, server.partners()}), text({{}, srv::PartnerItemConditions(db().dialect(), FilterItemsOf(menu, values))}));
+    }
+}
+
 TEST_P(PeriodDebtsTest, TheServersCarryRefusesBadValuesAndASecondCarryLeavingNothing)
 {
     newPeriodIn(true);
@@ -392,6 +615,21 @@ TEST_P(PeriodDebtsTest, TheServersCarryRefusesBadValuesAndASecondCarryLeavingNot
         {"date_to", QVariant(), "Период отбора задан не полностью"},
         {"currency", QStringLiteral("RUB'--"), "Неверный код валюты: «RUB'--»"},
         {"org_type", QStringLiteral("Х"), "Неверный тип организации: «Х»"},
+        {"items", QStringLiteral("N38"), "Неверные отборы: «N38»"},
+        {"items", QVariantMap{{"N38) OR (1=1", true}}, "Неизвестный отбор: «N38) OR (1=1»"},
+        {"items", QVariantMap{{"N38", QVariantMap{{"code", "X' OR 1"}, {"exact", true}}}},
+         "В базе нет организации «X' OR 1»"},
+        {"items", QVariantMap{{"N38", QVariantMap{{"code", "ORG1"}, {"mode", "1 OR 1=1"}}}},
+         "Неверное значение отбора N38: «1 OR 1=1»"},
+        {"items", QVariantMap{{"N38", QVariantMap{{"code", "ORG1"}, {"where", "1=1"}}}},
+         "Неверное значение отбора N38: «where»"},
+        {"items", QVariantMap{{"N43", QVariantMap{{"text", "НЕТ"}, {"exact", true}}}}, "В базе нет артикула «НЕТ»"},
+        {"items", QVariantMap{{"NPostav", QVariantMap{{"text", QString(51, u'П')}}}}, "Неверное значение отбора NPostav"},
+        {"items", QVariantMap{{"Npgr", QVariantMap{{"groups", QStringList{"Хлеб"}}, {"level", 7}}}},
+         "Неверное значение отбора Npgr: «7»"},
+        {"items", QVariantMap{{"N40", QVariantMap{{"from", "0; DELETE FROM SCL_MOVE"}, {"to", 10}}}},
+         "0; DELETE FROM SCL_MOVE"},
+        {"items", QVariantMap{{"NOtm", QStringLiteral("1=1")}}, "Неверное значение отбора NOtm: «1=1»"},
     };
     for (const auto &c : cases) {
         mrl::db::Params p = good;
@@ -539,25 +777,53 @@ TEST(PeriodDebtsRules, TheReportAndTheCarryFollowTheWindowsChoices)
     EXPECT_FALSE(r.opening || r.turnover || r.paid);
 }
 
-// The server reads the settlement again only under a filter it can take
-// as plain values; any other item keeps the carry on the report's rows.
-TEST(PeriodDebtsRules, TheReportsFilterGoesToTheServerWithThePeriodAndWarehousesAlone)
+// The server reads the settlement again under the report's whole filter,
+// each ticked item with its own values.
+TEST(PeriodDebtsRules, TheReportsFilterGoesToTheServerAsPlainValues)
 {
-    const struct {
-        const char *what;
-        const char *item; // checked besides the period
-        bool dates, all, everyLine, plain;
-    } cases[] = {
-        {"period and warehouses", nullptr, true, false, true, true},
-        {"no date filter", nullptr, false, false, true, true},
-        {"all warehouses", nullptr, true, true, true, true},
-        {"an organisation", "N38", true, false, true, false},
-        {"a supplier", "NPostav", true, false, true, false},
-        {"accounted lines only", nullptr, true, false, false, false},
-    };
     TOtborValues values;
     values.DateFrom = QDate(2026, 11, 1);
     values.DateTo = QDate(2026, 11, 30);
+    values.OrgCode = QStringLiteral(" ORG1 ");
+    values.OrgExact = true;
+    values.Supplier = QStringLiteral("Пост");
+    values.GroupList[0] = QStringLiteral("Хлеб");
+    values.GroupList[1] = QStringLiteral("Батоны");
+    values.GroupLevel = GroupPathLevel;
+    values.SumFrom = 100;
+    values.SumTo = 350.5;
+    values.MyOrgCode = QStringLiteral("НАША");
+    values.MyOrgName = QStringLiteral("Наша фирма");
+    values.OrgGroupIds = QStringLiteral("4,9");
+    values.Seller = QStringLiteral("Иванов");
+    values.SellerExact = true;
+    values.ShipDateEmpty = true;
+    const QVariantMap org{{"code", "ORG1"}, {"name", ""}, {"exact", true}, {"prefix", false}, {"mode", 1}};
+    const struct {
+        const char *what;
+        const char *item; // checked besides the period
+        bool dates, all, everyLine;
+        QVariant value; // the item's plain values
+    } cases[] = {
+        {"period and warehouses", nullptr, true, false, true, {}},
+        {"no date filter", nullptr, false, false, true, {}},
+        {"all warehouses", nullptr, true, true, true, {}},
+        {"an organisation", "N38", true, false, true, org},
+        {"a supplier", "NPostav", true, false, true, QVariantMap{{"text", "Пост"}, {"exact", false}}},
+        {"a group path", "Npgr", true, false, true,
+         QVariantMap{{"groups", QStringList{"Хлеб", "Батоны"}}, {"level", GroupPathLevel}}},
+        {"sums", "N40", true, false, true, QVariantMap{{"from", 100.0}, {"to", 350.5}}},
+        {"marked lines", "NOtm", true, false, true, true},
+        // The server keeps such a login to accounted lines from its own rights.
+        {"accounted lines only", nullptr, true, false, false, {}},
+        {"my organisation", "nmyorg", true, false, true, QVariantMap{{"code", "НАША"}, {"name", "Наша фирма"}}},
+        {"organisation groups", "NFolderOrg", true, false, true,
+         QVariantMap{{"choice", 0}, {"ids", QVariantList{4, 9}}}},
+        {"a seller", "NSaler", true, false, true, QVariantMap{{"text", "Иванов"}, {"exact", true}}},
+        {"shipped without a date", "NDATOTGR", true, false, true,
+         QVariantMap{{"from", QDate()}, {"to", QDate()}, {"empty", true}}},
+        {"an item the filters do not read", "N66", true, false, true, {}},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         TFilterMenuState menu;
@@ -572,13 +838,12 @@ TEST(PeriodDebtsRules, TheReportsFilterGoesToTheServerWithThePeriodAndWarehouses
         if (!c.everyLine)
             r.journal.allowed = [](const QString &f) { return f != QLatin1String("N86_only_uch_sch"); };
         const TDebtReportFilter f = DebtReportPlainFilter(r);
-        EXPECT_EQ(f.plain, c.plain);
-        if (!f.plain)
-            continue;
         EXPECT_EQ(f.from, c.dates ? QVariant(values.DateFrom) : QVariant());
         EXPECT_EQ(f.to, c.dates ? QVariant(values.DateTo) : QVariant());
         const QVariantList chosen{QStringLiteral("3"), QStringLiteral("5")};
         EXPECT_EQ(f.warehouses, c.all ? QVariantList() : chosen);
+        const QVariantMap items = c.value.isValid() ? QVariantMap{{QString::fromUtf8(c.item), c.value}} : QVariantMap();
+        EXPECT_EQ(f.items, items);
     }
 }
 

@@ -297,7 +297,9 @@ TEST_P(PeriodDemoOverpaymentTest, TheDemoSuppliersOverpaymentIsExtinguishedByIts
     run.options.onlyTotals = true;
     TDM_Dolg2Doc module(d);
     module.family = QStringLiteral("Демо");
-    const TOrgReport report = MakeDebtReport(DebtReportRequest(d, &menu, &values, {QString::number(old)}), run.options);
+    const TOrgReportRequest request = DebtReportRequest(d, &menu, &values, {QString::number(old)});
+    const TOrgReport report = MakeDebtReport(request, run.options);
+    run.debtFilter = DebtReportPlainFilter(request);
     ASSERT_TRUE(CarryDebts(run, report, module, [](const QString &) { return true; }).ok);
     const QList<TOverpayment> list = LoadOverpayments(run);
     ASSERT_EQ(list.size(), 1);
