@@ -1704,6 +1704,63 @@ object TDataBaseInfo
       Writers = wrLogins
     end
     item
+      DisplayName = 'CRM_PRINT_FORM'
+      Columns = <
+        item
+          DisplayName = 'PF_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PF_TYPE_DOCUM'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PF_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PF_FILE_NAME'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PF_CURRENT'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_PRINT_FORM'
+      PrimaryKeyFields = 'PF_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_PRINT_FORM_FILE'
+          Fields = 'PF_TYPE_DOCUM,PF_FILE_NAME'
+          Options = [io_Unique]
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
       DisplayName = 'CRM_SPR_STATUS_DOGOVORA'
       Columns = <
         item
