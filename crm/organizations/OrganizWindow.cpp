@@ -1,4 +1,6 @@
 #include "crm/organizations/OrganizWindow.h"
+#include "crm/printing/PrintFormWindows.h"
+#include "crm/printing/model/PrintQueries.h"
 
 #include "crm/organizations/LevelColorsDialog.h"
 #include "crm/organizations/OrganizCard.h"
@@ -223,6 +225,13 @@ void TfOrganiz::buildWidgets()
                 m_filters.Items(i)->SetActive(false);
         m_filters.EndUpdate();
     });
+    QMenu *print = dropDown(QStringLiteral("Печатать"));
+    for (const auto &[caption, kind] : {std::pair{"Карточку организаций", TPrintFormKind::Organization},
+                                        {"Контактное лицо", TPrintFormKind::ContactPerson},
+                                        {"Историю", TPrintFormKind::History},
+                                        {"Планируемый контакт", TPrintFormKind::Contact},
+                                        {"Договор", TPrintFormKind::Contract}})
+        print->addAction(QString::fromUtf8(caption), this, [this, kind] { PrintCurrent(int(kind)); });
     QAction *excel = toolbar->addAction(QStringLiteral("Передать список организаций в Excel"), this,
                                         [this] { ExportToExcel(); });
     excel->setObjectName(QStringLiteral("ExportToExcel"));
@@ -470,6 +479,53 @@ void TfOrganiz::BuildGroupTree()
             m_tree->setCurrentItem(*it);
             break;
         }
+}
+
+bool TfOrganiz::PrintCurrent(int which)
+{
+    const auto kind = TPrintFormKind(which);
+    const QString code = currentCode();
+    // The page whose current record the kind prints, and that it is the one shown.
+    TOrganizPageNo pageNo = TOrganizPageNo::General;
+    switch (kind) {
+    case TPrintFormKind::ContactPerson: pageNo = TOrganizPageNo::ContactPersons; break;
+    case TPrintFormKind::History: pageNo = TOrganizPageNo::History; break;
+    case TPrintFormKind::Contact: pageNo = TOrganizPageNo::Planned; break;
+    case TPrintFormKind::Contract: pageNo = TOrganizPageNo::Contracts; break;
+    default: break;
+    }
+    TOrganizPage *page = kind == TPrintFormKind::Organization ? nullptr : Page(pageNo);
+    const int record = page && m_pages->currentWidget() == page ? page->CurrentRecordId() : 0;
+    if (code.isEmpty() || (kind != TPrintFormKind::Organization && record == 0)) {
+        tvrx::ShowInfo(QStringLiteral("Нечего печатать."));
+        return false;
+    }
+    try {
+        mrl::db::Database db = m_session.Db();
+        const QString id = QString::number(record);
+        std::unique_ptr<mrl::data::SqlDataSet> organization, detail;
+        QString ownOrg;
+        switch (kind) {
+        case TPrintFormKind::ContactPerson: detail = OpenContactPersonQuery(db, id); break;
+        case TPrintFormKind::History:
+        case TPrintFormKind::Contact: detail = OpenHistoryContactQuery(db, id); break;
+        case TPrintFormKind::Contract:
+            detail = OpenContractQuery(db, id);
+            ownOrg = detail->isEmpty() ? QString() : detail->fieldByName(QStringLiteral("DG_MYORG_N_USER")).asString();
+            organization = OpenOrganizPrintQuery(m_session, GetContractPartner(db, id));
+            break;
+        default: break;
+        }
+        if (!organization)
+            organization = OpenOrganizPrintQuery(m_session, code);
+        TDsArray ds{organization.get()};
+        if (detail)
+            ds << detail.get();
+        return PrintCrmRecord(m_session, kind, ds, this, ownOrg);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+        return false;
+    }
 }
 
 QString TfOrganiz::currentCode() const

@@ -104,6 +104,11 @@ public:
     // the current row (Ask false: no questions, the rename to NewCode).
     void DeleteCurrent(bool ask = true);
     void RenameCurrent(const QString &newCode = {}, bool ask = true);
+    // The print menu's items: the current organisation, or the current
+    // record of the page the kind needs ("Нечего печатать." without one).
+    // False when nothing was printed.
+    bool PrintCurrent(int kind);
+
     // "Передать список организаций в Excel": the register's grid as shown;
     // the workbook written, empty after "Отмена" or a failure (shown).
     QString ExportToExcel();

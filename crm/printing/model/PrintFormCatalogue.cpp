@@ -2,6 +2,8 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
+#include "platform/db/ServerErrorClass.h"
+#include "platform/db/SqlError.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +98,83 @@ void PreparePrintFormFile(const QString &templatesDir, const QString &name)
         throw mrl::Error(QStringLiteral("Не удалось создать файл формы печати \"%1\" из \"empty.docx\".").arg(target));
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                       | QFileDevice::ReadOther);
+}
+
+QString PrintFormColumnLabel(const QString &column)
+{
+    const QString c = column.toUpper();
+    if (c == QLatin1String("PF_TYPE_DOCUM"))
+        return QStringLiteral("Тип документа");
+    if (c == QLatin1String("PF_DESCR"))
+        return QStringLiteral("Описание");
+    if (c == QLatin1String("PF_FILE_NAME"))
+        return QStringLiteral("Файл формы");
+    if (c == QLatin1String("PF_CURRENT"))
+        return QStringLiteral("Активная");
+    return column;
+}
+
+namespace {
+
+[[noreturn]] void refuseSave(const mrl::db::SqlError &e)
+{
+    const mrl::db::ServerErrorClass c = mrl::db::ClassifyServerError(e);
+    // The unique key of a kind and a file names the file, which the user chose.
+    const bool fileKey = c.constraint.contains(QLatin1String("CRM_PRINT_FORM_FILE"), Qt::CaseInsensitive)
+        || c.column.compare(QLatin1String("PF_TYPE_DOCUM"), Qt::CaseInsensitive) == 0;
+    const QString column = c.column.isEmpty() || (c.kind == mrl::db::ServerErrorKind::UniqueViolation && fileKey)
+        ? QStringLiteral("PF_FILE_NAME")
+        : c.column;
+    switch (c.kind) {
+    case mrl::db::ServerErrorKind::PkViolation:
+    case mrl::db::ServerErrorKind::UniqueViolation:
+        throw mrl::Error(QStringLiteral("Поле < %1 > должна содержать уникальное значение.").arg(PrintFormColumnLabel(column)));
+    case mrl::db::ServerErrorKind::NullViolation:
+        throw mrl::Error(QStringLiteral("Поле < %1 > должно быть не пустым.").arg(PrintFormColumnLabel(column)));
+    default:
+        throw mrl::Error(QStringLiteral("Ошибка сохранения < %1 > \n\rтаблица < %2 >\n\r%3")
+                             .arg(c.column, c.table.isEmpty() ? QStringLiteral("CRM_PRINT_FORM") : c.table, c.serverMessage));
+    }
+}
+
+QVariant textOrNull(const QString &s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s); }
+
+} // namespace
+
+int SavePrintForm(mrl::db::Database db, const QString &templatesDir, const TPrintFormRow &row, const QString &type)
+{
+    if (!row.file.trimmed().isEmpty())
+        PreparePrintFormFile(templatesDir, row.file);
+    try {
+        mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+        const mrl::db::Params values{{"type", textOrNull(type)}, {"descr", row.descr}, {"file", textOrNull(row.file)},
+                                     {"current", row.current}, {"id", row.id}};
+        int id = row.id;
+        if (row.id) {
+            db.exec(QStringLiteral("UPDATE CRM_PRINT_FORM SET PF_TYPE_DOCUM = :type, PF_DESCR = :descr, PF_FILE_NAME = :file,"
+                                   " PF_CURRENT = :current WHERE PF_ID = :id"),
+                    values);
+        } else {
+            mrl::db::Query q(db);
+            q.prepare(QStringLiteral("INSERT INTO CRM_PRINT_FORM (PF_TYPE_DOCUM, PF_DESCR, PF_FILE_NAME, PF_CURRENT)"
+                                     " VALUES (:type, :descr, :file, :current)"));
+            q.returnId(QStringLiteral("PF_ID"));
+            q.bindAll(values);
+            q.exec();
+            id = q.lastInsertId().toInt();
+        }
+        tx.commit();
+        return id;
+    } catch (const mrl::db::SqlError &e) {
+        refuseSave(e);
+    }
+}
+
+void DeletePrintForm(mrl::db::Database db, int id)
+{
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    db.exec(QStringLiteral("DELETE FROM CRM_PRINT_FORM WHERE PF_ID = :id"), {{"id", id}});
+    tx.commit();
 }
 
 void MakePrintFormCurrent(mrl::db::Database db, int id)

@@ -69,6 +69,16 @@ QString PrintFormFileRefusal(const QString &name);
 // name. Raises mrl::Error when the copy fails.
 void PreparePrintFormFile(const QString &templatesDir, const QString &name);
 
+// A catalogue row written by the settings window: the file name checked
+// and its file prepared (PreparePrintFormFile) first. A refused save raises
+// mrl::Error with "Поле < label > должна содержать уникальное значение.",
+// "Поле < label > должно быть не пустым." or "Ошибка сохранения < ... >".
+// Returns the row's id.
+int SavePrintForm(mrl::db::Database db, const QString &templatesDir, const TPrintFormRow &row, const QString &type);
+void DeletePrintForm(mrl::db::Database db, int id);
+// The display labels of the catalogue's columns.
+QString PrintFormColumnLabel(const QString &column);
+
 // "Активная": the form Id becomes the only current one of its kind, in one
 // transaction; nothing changes when it is current already.
 void MakePrintFormCurrent(mrl::db::Database db, int id);

@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <utility>
+
 namespace crm {
 
 using wordxml::Node;
@@ -559,6 +561,21 @@ QList<std::pair<QString, QByteArray>> readTemplate(const QString &path)
 
 } // namespace
 
+namespace {
+
+TDocumentOpener &documentOpener()
+{
+    static TDocumentOpener opener;
+    return opener;
+}
+
+} // namespace
+
+TDocumentOpener SetDocumentOpener(TDocumentOpener opener)
+{
+    return std::exchange(documentOpener(), std::move(opener));
+}
+
 QString WordDocumentsDir()
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/marel/documents");
@@ -618,6 +635,8 @@ TWordPrintResult PrintWordTemplate(const QString &templatePath, const TDsArray &
     QFile::setPermissions(result.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (options.open)
         options.open(result.path);
+    else if (documentOpener())
+        documentOpener()(result.path);
     else
         QDesktopServices::openUrl(QUrl::fromLocalFile(result.path));
     return result;

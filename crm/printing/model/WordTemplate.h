@@ -39,6 +39,12 @@ struct TWordPrintResult {
     QStringList messages; // what was left unfilled, one message per step
 };
 
+// How a made document is opened when the options give no way: the
+// desktop's default program unless replaced (a test records instead).
+// Returns the one replaced.
+using TDocumentOpener = std::function<void(const QString &path)>;
+TDocumentOpener SetDocumentOpener(TDocumentOpener opener);
+
 // ~/.local/share/marel/documents (made 0700 on first use).
 QString WordDocumentsDir();
 

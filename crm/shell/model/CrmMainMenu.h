@@ -44,6 +44,7 @@ enum class CrmCommand {
     History,        // "История контактов"
     Planned,        // "Планируемые контакты"
     FilterEditor,   // "Настройка отборов"
+    PrintForms,     // "Настройка печатных форм"
     Cascade,
     Tile,
     CloseAll,
