@@ -47,6 +47,7 @@
 #include "server/crm/DemoContacts.h"
 #include "server/crm/DemoCrm.h"
 #include "crm/printing/model/DemoPrintForms.h"
+#include "crm/activities/model/MailTemplates.h"
 #include "server/orders/DemoOrderParameters.h"
 #include "server/orders/OrderSecurity.h"
 #include "crm/shell/model/CrmAddIns.h"
@@ -311,6 +312,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     crm::ConfigureDemoCrmExports(db);
     crm::DemoOrganizPages().Save(2, QString(), db);
     crm::FillDemoPrintForms(db);
+    crm::FillDemoMailTemplates(db, crmUsers.admin);
     srv::PrepareRightsTables(db);
     tvrx::FillDemoStoredReports(db); // after the staff: one report is denied to the sellers
     tvrx::FillDemoCrmReports(db);
