@@ -34,6 +34,8 @@ struct TPrintSources {
     // person of Code in the grammatical case Case; empty when none.
     std::function<QString(const QString &org, const QString &code, const QString &gramCase, const QString &kind)>
         responsiblePerson;
+    // The organisation query of Code (a letter's recipient); null without one.
+    std::function<std::unique_ptr<mrl::data::DataSet>(const QString &code)> openOrganization;
 };
 
 // The column of a bookmark of the record groups (ОРГ_, ДОГ_, КНТ_, ИСТ_,

@@ -134,6 +134,9 @@ TPrintSources PrintSourcesOf(TCrmSession &session)
             return nullptr;
         return OpenOrganizPrintQuery(session, own);
     };
+    s.openOrganization = [&session](const QString &code) -> std::unique_ptr<mrl::data::DataSet> {
+        return OpenOrganizPrintQuery(session, code);
+    };
     s.responsiblePerson = [&session](const QString &org, const QString &code, const QString &gramCase, const QString &kind) {
         return ResponsiblePerson(session.Db(), org, code, gramCase, kind);
     };
