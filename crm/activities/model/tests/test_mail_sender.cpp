@@ -6,7 +6,8 @@
 
 #include "crm/activities/model/MailSender.h"
 
-#include "platform/data/MemoryProvider.h"
+#include "crm/printing/model/tests/WordFixtures.h"
+
 #include "testing/QStringPrinter.h"
 #include "testing/SmtpSink.h"
 
@@ -21,15 +22,7 @@ namespace {
 
 std::unique_ptr<mrl::data::DataSet> Partners(const QList<QVariantList> &rows)
 {
-    auto provider = std::make_shared<mrl::data::MemoryProvider>(QList<mrl::data::ColumnInfo>{
-        {"N_USER", mrl::data::FieldType::String, 8}, {"NAME_USER", mrl::data::FieldType::String, 80},
-        {"EMAIL_USER", mrl::data::FieldType::String, 80}});
-    for (const QVariantList &r : rows)
-        provider->addRow(r);
-    auto ds = std::make_unique<mrl::data::DataSet>();
-    ds->setProvider(provider);
-    ds->open();
-    return ds;
+    return wordtest::Rows({"N_USER", "NAME_USER", "EMAIL_USER"}, rows);
 }
 
 class MailSenderTest : public ::testing::Test {
