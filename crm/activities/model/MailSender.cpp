@@ -260,3 +260,30 @@ TMailOutcome SendOrganizMail(const TMailRequest &request, const TMailTemplate &t
 }
 
 } // namespace crm
+
+#include "crm/records/model/ContactRecords.h"
+
+namespace crm {
+
+int WriteMailHistory(mrl::db::Database db, const tvrx::TSecurityRights &rights, const TContactDefaults &defaults,
+                     const QStringList &codes, const QString &note)
+{
+    TQueryHistory rows(db, rights, defaults, SingleContactSql(-1));
+    rows.open();
+    int written = 0;
+    for (const QString &code : codes) {
+        rows.append();
+        rows.fieldByName(QStringLiteral("CN_PL_N_USER")).setValue(code);
+        rows.fieldByName(QStringLiteral("CN_DESCR")).setValue(QStringLiteral("Отправлен e-mail"));
+        rows.fieldByName(QStringLiteral("CN_NOTE")).setValue(note);
+        TPendingLinks links;
+        links.employees = {rows.fieldByName(QStringLiteral("CN_CREATE_US_ID")).value().toInt()};
+        links.employeesChanged = true;
+        rows.SetPendingLinks(links);
+        rows.post();
+        ++written;
+    }
+    return written;
+}
+
+} // namespace crm

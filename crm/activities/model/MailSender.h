@@ -76,3 +76,19 @@ TMailOutcome SendOrganizMail(const TMailRequest &request, const TMailTemplate &t
 QList<std::pair<QString, QByteArray>> MailTemplateFiles(mrl::db::Database db, int templateId);
 
 } // namespace crm
+
+namespace tvrx {
+class TSecurityRights;
+}
+
+namespace crm {
+
+struct TContactDefaults;
+
+// "AddSendToHist": one history row "Отправлен e-mail" per organisation of
+// Codes with Note, made and corrected by the login's own CRM user, each
+// with that user as its employee. Gives the number written.
+int WriteMailHistory(mrl::db::Database db, const tvrx::TSecurityRights &rights, const TContactDefaults &defaults,
+                     const QStringList &codes, const QString &note);
+
+} // namespace crm

@@ -2,7 +2,9 @@
 // placeholder catalogue in either encoding, and the filling of "<<name>>"
 // with what stays unmatched.
 
+#include "crm/activities/model/MailSender.h"
 #include "crm/activities/model/MailTemplates.h"
+#include "crm/records/model/ContactRecords.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
@@ -35,6 +37,22 @@ TEST_P(MailTemplatesTest, SharedTemplatesAreSeenByAllAndPrivateOnesByTheirOwnerA
     EXPECT_EQ(descrs(9), "Напоминание о долге | Прайс-лист на новый год");
     EXPECT_EQ(rowsOf("SELECT MF_FILENAME FROM CRM_MAIL_TEMPLATE_FILES f JOIN CRM_MAIL_TEMPLATE t ON t.MT_ID = f.MF_MT_ID"),
               "price-2027.pdf");
+}
+
+TEST_P(MailTemplatesTest, ALetterThatWentGivesItsOrganisationAHistoryRowWithTheSenderAsEmployee)
+{
+    db().exec("INSERT INTO CRM_USERS (US_LOGIN, US_NAME) VALUES ('chief', 'Начальник')");
+    const int user = db().scalar("SELECT MAX(US_ID) FROM CRM_USERS").toInt();
+    for (const char *code : {"АЛЬФА", "ГАММА"}) {
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES (:c, :c)", {{"c", QString::fromUtf8(code)}});
+        db().exec("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES (:c)", {{"c", QString::fromUtf8(code)}});
+    }
+    EXPECT_EQ(WriteMailHistory(db(), tvrx::TSecurityRights::Granted(user, {}), {}, {"АЛЬФА", "ГАММА"}, "Прайс для вас"), 2);
+    EXPECT_EQ(rowsOf("SELECT CN_PL_N_USER, CN_DESCR, CN_NOTE, CASE WHEN CN_HISTORY = :t THEN 1 ELSE 0 END, CN_CREATE_US_ID"
+                     " FROM CRM_CONTACTS ORDER BY CN_PL_N_USER",
+                     {{"t", true}}),
+              QStringLiteral("АЛЬФА Отправлен e-mail Прайс для вас 1 %1 | ГАММА Отправлен e-mail Прайс для вас 1 %1").arg(user));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_CONTACT_USERS WHERE CU_US_ID = :u", {{"u", user}}), "2");
 }
 
 MAREL_DB_ENGINES(MailTemplatesTest);
