@@ -1,4 +1,5 @@
 #include "crm/organizations/OrganizWindow.h"
+#include "crm/activities/MailWindows.h"
 #include "crm/printing/PrintFormWindows.h"
 #include "crm/printing/model/PrintQueries.h"
 
@@ -65,6 +66,18 @@ const struct {
     {"nInsertOrg", "При создании орг. добавлять текущего сотрудника в менеджеры организации (куратором)"},
     {"NOrganizEditMini", "Открывать упрощенную форму редактирования Организации"},
     {"nNameAsMax", "Автоматическая генерация краткого имени как максимального номера"},
+};
+
+// The mail menu's options, stored as soon as they are toggled (the mailing
+// reads "AddSendToHist" itself).
+const struct {
+    const char *key;
+    const char *caption;
+} kMailOptions[] = {
+    {"ManyMail", "При рассылке посылать в разных письмах"},
+    {"SendNow", "Отправлять сразу, без открытия окна"},
+    {"AddSendToHist", "При рассылке добавлять запись в историю"},
+    {"MsOutlook", "Использовать для рассылки программу Microsoft Outlook"},
 };
 
 // The register's columns shown at first, with their titles; the other
@@ -232,6 +245,16 @@ void TfOrganiz::buildWidgets()
                                         {"Планируемый контакт", TPrintFormKind::Contact},
                                         {"Договор", TPrintFormKind::Contract}})
         print->addAction(QString::fromUtf8(caption), this, [this, kind] { PrintCurrent(int(kind)); });
+    QMenu *mail = dropDown(QStringLiteral("Почта"));
+    mail->addAction(QStringLiteral("Отправить письмо текущей"), this, [this] { MailRegister(true); });
+    mail->addAction(QStringLiteral("Отправить всем в текущем отборе"), this, [this] { MailRegister(false); });
+    mail->addSeparator();
+    for (const auto &o : kMailOptions) {
+        QAction *a = mail->addAction(QString::fromUtf8(o.caption));
+        a->setObjectName(QLatin1String(o.key));
+        a->setCheckable(true);
+        connect(a, &QAction::toggled, this, [this, key = QString::fromLatin1(o.key)](bool on) { SetOption(key, on); });
+    }
     QAction *excel = toolbar->addAction(QStringLiteral("Передать список организаций в Excel"), this,
                                         [this] { ExportToExcel(); });
     excel->setObjectName(QStringLiteral("ExportToExcel"));
@@ -394,6 +417,8 @@ void TfOrganiz::loadOptions()
     ReadLevelColors(m_session.Store(), QStringLiteral("cl"), m_levelColors);
     for (const auto &o : kCardOptions)
         m_options.insert(QLatin1String(o.key), ini.ReadBool(QLatin1String(o.key), false));
+    for (const auto &o : kMailOptions)
+        m_options.insert(QLatin1String(o.key), ini.ReadBool(QLatin1String(o.key), false));
     for (QAction *a : findChildren<QAction *>()) {
         const QSignalBlocker quiet(a);
         if (a->objectName() == QLatin1String("nShowSubGroups"))
@@ -444,7 +469,10 @@ void TfOrganiz::SetOption(const QString &key, bool on)
 {
     m_options.insert(key, on);
     // Two of them are stored when toggled: other windows read them.
-    if (key == QLatin1String("NOrganizEditMini") || key == QLatin1String("nNameAsMax"))
+    bool stored = key == QLatin1String("NOrganizEditMini") || key == QLatin1String("nNameAsMax");
+    for (const auto &o : kMailOptions)
+        stored = stored || key == QLatin1String(o.key);
+    if (stored)
         tvrx::TIniStorage(m_session.Store(), kSection).WriteBool(key, on);
     for (QAction *a : findChildren<QAction *>())
         if (a->objectName() == key && a->isChecked() != on) {
@@ -526,6 +554,32 @@ bool TfOrganiz::PrintCurrent(int which)
         tvrx::ShowError(e.message());
         return false;
     }
+}
+
+bool TfOrganiz::MailRegister(bool onlyCurrent)
+{
+    if (!m_rows.isActive() || m_rows.isEmpty())
+        return false;
+    TMailRequest request;
+    request.source = &m_rows;
+    request.keyField = QStringLiteral("N_USER");
+    request.addressField = QStringLiteral("EMAIL_USER");
+    request.onlyCurrent = onlyCurrent;
+    request.sendNow = Option(QStringLiteral("SendNow"));
+    request.manyLetters = Option(QStringLiteral("ManyMail"));
+    // The walk over every row reloads no detail page on the way.
+    const QString keep = currentCode();
+    m_rows.disableControls();
+    bool sent = false;
+    try {
+        sent = MailFromCrm(m_session, request, this);
+    } catch (...) {
+        m_rows.enableControls();
+        throw;
+    }
+    m_rows.enableControls();
+    LocateOrganiz(keep);
+    return sent;
 }
 
 QString TfOrganiz::currentCode() const

@@ -108,6 +108,9 @@ public:
     // record of the page the kind needs ("Нечего печатать." without one).
     // False when nothing was printed.
     bool PrintCurrent(int kind);
+    // "Отправить письмо текущей" / "Отправить всем в текущем отборе" with
+    // the mail menu's options; false when nothing went.
+    bool MailRegister(bool onlyCurrent);
 
     // "Передать список организаций в Excel": the register's grid as shown;
     // the workbook written, empty after "Отмена" or a failure (shown).
