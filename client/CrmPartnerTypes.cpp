@@ -28,4 +28,14 @@ bool ReadCrmPartnerTypes(mrl::db::Database db, QStringList &names, QString &lett
     return true;
 }
 
+void ResetPartnerTypes(mrl::db::Database db, const QList<std::pair<QString, QString>> &rows)
+{
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    db.exec(QStringLiteral("DELETE FROM _PARTNER_TYPES"));
+    for (const auto &[letter, name] : rows)
+        db.exec(QStringLiteral("INSERT INTO _PARTNER_TYPES (_TYPES, _DESCR) VALUES (:t, :d)"),
+                {{"t", letter.isEmpty() ? QStringLiteral("") : letter}, {"d", name}});
+    tx.commit();
+}
+
 } // namespace tvrx

@@ -11,7 +11,7 @@ PACKAGES=(
   libxlsxwriter-dev libshp-dev libzip-dev libfreexl-dev libzint-dev zlib1g-dev libcups2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-client
-  python3 python3-openpyxl python3-xlrd python3-xlwt python3-dbf python3-dbfread python3-aiosmtpd python3-num2words python3-stdnum python3-zxing-cpp python3-dbus python3-gi dbus-daemon poppler-utils libreoffice-calc-nogui libreoffice-base-drivers
+  python3 python3-openpyxl python3-xlrd python3-xlwt python3-dbf python3-dbfread python3-aiosmtpd python3-num2words python3-stdnum python3-docx python3-zxing-cpp python3-dbus python3-gi dbus-daemon poppler-utils libreoffice-calc-nogui libreoffice-writer-nogui libreoffice-base-drivers libxml2-utils
   xvfb xauth fonts-dejavu-core fonts-liberation2 fp-compiler
 )
 

@@ -83,6 +83,9 @@ if [ "$program" = MarelCRM ]; then
   install -m 755 "$BUILD/AddIn/libexample_addin.so" "$BUILD/crm/exp/libexample_addin.so"
   install -m 755 "$BUILD/AddIn/libcsv_price_reader.so" "$BUILD/crm/exp/libcsv_price_reader.so"
   install -m 755 "$BUILD/AddIn/libdemo_export.so" "$BUILD/crm/exp/libdemo_export.so"
+  # The demo's Word print forms in the templates folder beside the program,
+  # without overwriting one the user changed.
+  "$BUILD/tools/marel_demo_company" --crm-templates demo/crm "$BUILD/crm/templates" >/dev/null
   export MAREL_SCHEMA_DIR="${MAREL_SCHEMA_DIR:-$PWD/server}"
   exec "$BUILD/crm/MarelCRM" "$@"
 fi

@@ -46,6 +46,8 @@
 #include "server/DemoCompany.h"
 #include "server/crm/DemoContacts.h"
 #include "server/crm/DemoCrm.h"
+#include "crm/printing/model/DemoPrintForms.h"
+#include "crm/activities/model/MailTemplates.h"
 #include "server/orders/DemoOrderParameters.h"
 #include "server/orders/OrderSecurity.h"
 #include "crm/shell/model/CrmAddIns.h"
@@ -191,7 +193,8 @@ int g_generatedPayments = 0;
 int usage()
 {
     std::fprintf(stderr, "usage: marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] [--client DIR [--reports DIR]] [--second FILE2] [--remote FILE3] FILE\n"
-                         "       marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] [--second DATABASE2] [--admin NAME] --server HOST[:PORT] DATABASE\n");
+                         "       marel_demo_company [--goods N] [--documents N] [--payments N] [--login NAME] [--second DATABASE2] [--admin NAME] --server HOST[:PORT] DATABASE\n"
+                         "       marel_demo_company --crm-templates SOURCE_DIR TEMPLATES_DIR\n");
     return 2;
 }
 
@@ -308,6 +311,8 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     crm::ConfigureDemoPriceImport(db);
     crm::ConfigureDemoCrmExports(db);
     crm::DemoOrganizPages().Save(2, QString(), db);
+    crm::FillDemoPrintForms(db);
+    crm::FillDemoMailTemplates(db, crmUsers.admin);
     srv::PrepareRightsTables(db);
     tvrx::FillDemoStoredReports(db); // after the staff: one report is denied to the sellers
     tvrx::FillDemoCrmReports(db);
@@ -490,6 +495,17 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
+    // The CRM's Word templates, packed from their text form; no database.
+    if (args.size() == 3 && args.at(0) == QLatin1String("--crm-templates")) {
+        try {
+            for (const QString &f : crm::PackDemoTemplates(args.at(1), args.at(2)))
+                std::printf("%s\n", qPrintable(f));
+        } catch (const mrl::Error &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+            return 1;
+        }
+        return 0;
+    }
     QString login = QStringLiteral("admin");
     int documents = 0;
     for (bool more = true; more;) {

@@ -52,6 +52,9 @@ public:
     virtual void Reload() = 0;
     // The record of that id made current (a jump from another window).
     virtual void LocateRecord(int id) { (void)id; }
+    // The id of the page's current record (a person, a contact, a
+    // contract) for printing and mail; 0 when there is none.
+    virtual int CurrentRecordId() const { return 0; }
 
 protected:
     // Pending changes of the organisation shown before another one is.

@@ -1,4 +1,7 @@
 #include "crm/organizations/OrganizWindow.h"
+#include "crm/activities/MailWindows.h"
+#include "crm/printing/PrintFormWindows.h"
+#include "crm/printing/model/PrintQueries.h"
 
 #include "crm/organizations/LevelColorsDialog.h"
 #include "crm/organizations/OrganizCompactCard.h"
@@ -100,6 +103,18 @@ const struct {
 const QString kLayoutSection = QStringLiteral("qPartner");
 const QString kLayoutPrefix = QStringLiteral("QP");
 const QString kWidthKey = QStringLiteral("g1CW");
+
+// The mail menu's options, stored as soon as they are toggled (the mailing
+// reads "AddSendToHist" itself).
+const struct {
+    const char *key;
+    const char *caption;
+} kMailOptions[] = {
+    {"ManyMail", "При рассылке посылать в разных письмах"},
+    {"SendNow", "Отправлять сразу, без открытия окна"},
+    {"AddSendToHist", "При рассылке добавлять запись в историю"},
+    {"MsOutlook", "Использовать для рассылки программу Microsoft Outlook"},
+};
 
 // The register's columns shown at first, with their titles; the other
 // fields are there for the filters, the pages and the column chooser.
@@ -353,6 +368,23 @@ void TfOrganiz::buildWidgets()
             });
         }
     });
+    QMenu *mail = dropDown(QStringLiteral("Почта"), QStyle::SP_DirHomeIcon);
+    mail->addAction(QStringLiteral("Отправить письмо текущей"), this, [this] { MailRegister(true); });
+    mail->addAction(QStringLiteral("Отправить всем в текущем отборе"), this, [this] { MailRegister(false); });
+    mail->addSeparator();
+    for (const auto &o : kMailOptions) {
+        QAction *a = mail->addAction(QString::fromUtf8(o.caption));
+        a->setObjectName(QLatin1String(o.key));
+        a->setCheckable(true);
+        connect(a, &QAction::toggled, this, [this, key = QString::fromLatin1(o.key)](bool on) { SetOption(key, on); });
+    }
+    QMenu *print = dropDown(QStringLiteral("Печатать"), QStyle::SP_FileIcon);
+    for (const auto &[caption, kind] : {std::pair{"Карточку организаций", TPrintFormKind::Organization},
+                                        {"Контактное лицо", TPrintFormKind::ContactPerson},
+                                        {"Историю", TPrintFormKind::History},
+                                        {"Планируемый контакт", TPrintFormKind::Contact},
+                                        {"Договор", TPrintFormKind::Contract}})
+        print->addAction(QString::fromUtf8(caption), this, [this, kind] { PrintCurrent(int(kind)); });
     toolbar->addAction(icon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this, [this] {
         // In the document area the frame around the window closes.
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -528,6 +560,8 @@ void TfOrganiz::loadOptions()
     int style = ini.ReadInteger(QStringLiteral("CheckMenuItem"), 3);
     if (style < 1 || style > int(std::size(kToolbarStyles)))
         style = 3;
+    for (const auto &o : kMailOptions)
+        m_options.insert(QLatin1String(o.key), ini.ReadBool(QLatin1String(o.key), false));
     for (QAction *a : findChildren<QAction *>()) {
         const QSignalBlocker quiet(a);
         if (a->objectName() == QLatin1String("nShowSubGroups"))
@@ -624,6 +658,9 @@ void TfOrganiz::SetOption(const QString &key, bool on)
     // Switched off, the captions stay until the window is opened again.
     if (key == kAssignLabelOption && on)
         assignLabels();
+    for (const auto &o : kMailOptions)
+        if (key == QLatin1String(o.key))
+            tvrx::TIniStorage(m_session.Store(), kSection).WriteBool(key, on);
     for (QAction *a : findChildren<QAction *>())
         if (a->objectName() == key && a->isChecked() != on) {
             const QSignalBlocker quiet(a);
@@ -657,6 +694,79 @@ void TfOrganiz::BuildGroupTree()
             m_tree->setCurrentItem(*it);
             break;
         }
+}
+
+bool TfOrganiz::PrintCurrent(int which)
+{
+    const auto kind = TPrintFormKind(which);
+    const QString code = currentCode();
+    // The page whose current record the kind prints, and that it is the one shown.
+    TOrganizPageNo pageNo = TOrganizPageNo::General;
+    switch (kind) {
+    case TPrintFormKind::ContactPerson: pageNo = TOrganizPageNo::ContactPersons; break;
+    case TPrintFormKind::History: pageNo = TOrganizPageNo::History; break;
+    case TPrintFormKind::Contact: pageNo = TOrganizPageNo::Planned; break;
+    case TPrintFormKind::Contract: pageNo = TOrganizPageNo::Contracts; break;
+    default: break;
+    }
+    TOrganizPage *page = kind == TPrintFormKind::Organization ? nullptr : Page(pageNo);
+    const int record = page && m_pages->currentWidget() == page ? page->CurrentRecordId() : 0;
+    if (code.isEmpty() || (kind != TPrintFormKind::Organization && record == 0)) {
+        tvrx::ShowInfo(QStringLiteral("Нечего печатать."));
+        return false;
+    }
+    try {
+        mrl::db::Database db = m_session.Db();
+        const QString id = QString::number(record);
+        std::unique_ptr<mrl::data::SqlDataSet> organization, detail;
+        QString ownOrg;
+        switch (kind) {
+        case TPrintFormKind::ContactPerson: detail = OpenContactPersonQuery(db, id); break;
+        case TPrintFormKind::History:
+        case TPrintFormKind::Contact: detail = OpenHistoryContactQuery(db, id); break;
+        case TPrintFormKind::Contract:
+            detail = OpenContractQuery(db, id);
+            ownOrg = detail->isEmpty() ? QString() : detail->fieldByName(QStringLiteral("DG_MYORG_N_USER")).asString();
+            organization = OpenOrganizPrintQuery(m_session, GetContractPartner(db, id));
+            break;
+        default: break;
+        }
+        if (!organization)
+            organization = OpenOrganizPrintQuery(m_session, code);
+        TDsArray ds{organization.get()};
+        if (detail)
+            ds << detail.get();
+        return PrintCrmRecord(m_session, kind, ds, this, ownOrg);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+        return false;
+    }
+}
+
+bool TfOrganiz::MailRegister(bool onlyCurrent)
+{
+    if (!m_rows.isActive() || m_rows.isEmpty())
+        return false;
+    TMailRequest request;
+    request.source = &m_rows;
+    request.keyField = QStringLiteral("N_USER");
+    request.addressField = QStringLiteral("EMAIL_USER");
+    request.onlyCurrent = onlyCurrent;
+    request.sendNow = Option(QStringLiteral("SendNow"));
+    request.manyLetters = Option(QStringLiteral("ManyMail"));
+    // The walk over every row reloads no detail page on the way.
+    const QString keep = currentCode();
+    m_rows.disableControls();
+    bool sent = false;
+    try {
+        sent = MailFromCrm(m_session, request, this);
+    } catch (...) {
+        m_rows.enableControls();
+        throw;
+    }
+    m_rows.enableControls();
+    LocateOrganiz(keep);
+    return sent;
 }
 
 QString TfOrganiz::currentCode() const

@@ -143,6 +143,13 @@ public:
     // "Поиск организации по договору": the field search over the contracts
     // and their organisations, the one found shown (DG_NUMBER for Ctrl+N).
     void FindByContract(const QString &field);
+    // The print menu's items: the current organisation, or the current
+    // record of the page the kind needs ("Нечего печатать." without one).
+    // False when nothing was printed.
+    bool PrintCurrent(int kind);
+    // "Отправить письмо текущей" / "Отправить всем в текущем отборе" with
+    // the mail menu's options; false when nothing went.
+    bool MailRegister(bool onlyCurrent);
 
     // "Передать список организаций в Excel": the register's grid as shown;
     // the workbook written, empty after "Отмена" or a failure (shown).

@@ -1,4 +1,6 @@
 #include "crm/records/ContactWindows.h"
+#include "crm/printing/PrintFormWindows.h"
+#include "crm/printing/model/PrintQueries.h"
 
 #include "crm/records/ContactEditor.h"
 #include "crm/records/RegisterTools.h"
@@ -56,7 +58,8 @@ TfContactRegister::TfContactRegister(TCrmSession &session, bool history, QWidget
     m_grid = new mrl::ui::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    addRegisterTools(tools, session, m_grid, m_register->Rows(),
+    addRegisterTools(tools, session, m_grid, m_register->Rows(), history ? QStringLiteral("Историю") : QStringLiteral("Контакт"),
+                     [this] { PrintCurrent(); },
                      history ? QStringLiteral("Передать список истории в Excel") : QStringLiteral("Передать список контактов в Excel"),
                      [this] { ExportToExcel(); });
     if (session.Settings().GetTechnique()) {
@@ -201,8 +204,8 @@ TfContactPeople::TfContactPeople(TCrmSession &session, bool chooser, QWidget *pa
     m_grid = new mrl::ui::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     layout->addWidget(m_grid, 1);
-    addRegisterTools(tools, session, m_grid, m_register->Rows(), QStringLiteral("Передать список контактных лиц в Excel"),
-                     [this] { ExportToExcel(); });
+    addRegisterTools(tools, session, m_grid, m_register->Rows(), QStringLiteral("Контактного лица"), [this] { PrintCurrent(); },
+                     QStringLiteral("Передать список контактных лиц в Excel"), [this] { ExportToExcel(); });
     QLabel *sort = nullptr;
     layout->addWidget(statusBar(this, sort, m_countLabel));
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, sort](int column) {
@@ -281,6 +284,43 @@ void TfContactPeople::refresh()
     m_grid->setDataSet(&m_register->Rows());
     setWindowTitle(m_register->Caption().trimmed());
     m_countLabel->setText(QStringLiteral("Записей : ") + QString::number(m_register->Rows().recordCount()));
+}
+
+namespace {
+
+// A register's current record printed with its organisation (the two data
+// sets freed afterwards, also on failure).
+bool printRegisterRow(TCrmSession &session, mrl::data::DataSet &rows, TPrintFormKind kind, const QString &orgColumn,
+                      const QString &idColumn, QWidget *parent)
+{
+    if (!rows.isActive() || rows.isEmpty()) {
+        tvrx::MessageDlg(QStringLiteral("Нечего печатать."), tvrx::TMsgKind::Information, QMessageBox::Yes);
+        return false;
+    }
+    try {
+        const QString id = rows.fieldByName(idColumn).asString();
+        auto organization = OpenOrganizPrintQuery(session, rows.fieldByName(orgColumn).asString());
+        auto record = kind == TPrintFormKind::ContactPerson ? OpenContactPersonQuery(session.Db(), id)
+                                                            : OpenHistoryContactQuery(session.Db(), id);
+        return PrintCrmRecord(session, kind, {organization.get(), record.get()}, parent);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+        return false;
+    }
+}
+
+} // namespace
+
+bool TfContactRegister::PrintCurrent()
+{
+    return printRegisterRow(m_session, m_register->Rows(), m_history ? TPrintFormKind::History : TPrintFormKind::Contact,
+                            QStringLiteral("CN_PL_N_USER"), QStringLiteral("CN_ID"), this);
+}
+
+bool TfContactPeople::PrintCurrent()
+{
+    return printRegisterRow(m_session, m_register->Rows(), TPrintFormKind::ContactPerson, QStringLiteral("CP_PL_N_USER"),
+                            QStringLiteral("CP_ID"), this);
 }
 
 } // namespace crm

@@ -41,6 +41,8 @@ public:
     // "К организации", "Передать список ... в Excel" (the workbook written).
     void GoToOrganization();
     QString ExportToExcel();
+    // "Историю" / "Контакт": the current row through a Word print form.
+    bool PrintCurrent();
 
 private:
     void refresh();
@@ -66,6 +68,8 @@ public:
     mrl::ui::DataGrid *Grid() const { return m_grid; }
     void GoToOrganization();
     QString ExportToExcel();
+    // "Контактного лица": the current person through a Word print form.
+    bool PrintCurrent();
     // The register shown modally: the CP_ID of the person chosen with
     // "Выбрать", 0 for none.
     static int ChooseContactPerson(TCrmSession &session, QWidget *parent = nullptr);

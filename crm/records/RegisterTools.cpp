@@ -39,7 +39,8 @@ QStatusBar *statusBar(QWidget *parent, QLabel *&first, QLabel *&second)
 }
 
 void addRegisterTools(QToolBar *tools, TCrmSession &session, mrl::ui::DataGrid *grid, mrl::data::DataSet &rows,
-                      const QString &excelCaption, std::function<void()> exportToExcel)
+                      const QString &printCaption, std::function<void()> printRecord, const QString &excelCaption,
+                      std::function<void()> exportToExcel)
 {
     QWidget *owner = tools->parentWidget();
     const auto dropDown = [&](const QString &caption) {
@@ -65,6 +66,8 @@ void addRegisterTools(QToolBar *tools, TCrmSession &session, mrl::ui::DataGrid *
             grid->setDataSet(&rows);
     });
     QMenu *print = dropDown(QStringLiteral("Печатать"));
+    if (!printCaption.isEmpty())
+        print->addAction(printCaption, owner, std::move(printRecord));
     print->addAction(excelCaption, owner, std::move(exportToExcel));
     // The grid's context menu: the search in its selected column.
     auto *search = new QAction(QStringLiteral("Поиск по колонке"), grid);

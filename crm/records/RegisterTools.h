@@ -47,9 +47,16 @@ void guarded(F work)
 QStatusBar *statusBar(QWidget *parent, QLabel *&first, QLabel *&second);
 
 // "Найти", "Настройка" and "Печатать" of a register: the field search on
-// its rows, the column chooser and the export to Excel.
+// its rows, the column chooser, the print of the current record (none when
+// PrintCaption is empty) and the export to Excel.
 void addRegisterTools(QToolBar *tools, TCrmSession &session, mrl::ui::DataGrid *grid, mrl::data::DataSet &rows,
-                      const QString &excelCaption, std::function<void()> exportToExcel);
+                      const QString &printCaption, std::function<void()> printRecord, const QString &excelCaption,
+                      std::function<void()> exportToExcel);
+inline void addRegisterTools(QToolBar *tools, TCrmSession &session, mrl::ui::DataGrid *grid, mrl::data::DataSet &rows,
+                             const QString &excelCaption, std::function<void()> exportToExcel)
+{
+    addRegisterTools(tools, session, grid, rows, {}, {}, excelCaption, std::move(exportToExcel));
+}
 
 // The grid's layout in Columns.ini when the setting keeps it; a file that
 // cannot be written is told, the window closes all the same.

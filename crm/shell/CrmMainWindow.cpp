@@ -1,4 +1,5 @@
 #include "crm/shell/CrmMainWindow.h"
+#include "crm/printing/PrintFormWindows.h"
 
 #include "crm/shell/ReferenceBook.h"
 #include "crm/shell/SecuritySetup.h"
@@ -103,6 +104,11 @@ public:
     }
     void Reload() override { m_persons->SetOrganization(Code()); }
     void LocateRecord(int id) override { m_persons->Rows().locate(QStringLiteral("CP_ID"), id); }
+    int CurrentRecordId() const override
+    {
+        mrl::data::SqlDataSet &rows = m_persons->Rows();
+        return rows.isActive() && !rows.isEmpty() ? rows.fieldByName(QStringLiteral("CP_ID")).value().toInt() : 0;
+    }
 
 private:
     TContactPersonsPage *m_persons = nullptr;
@@ -472,6 +478,12 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
                 if (qobject_cast<TfOtborView *>(sub->widget()))
                     return m_mdi->setActiveSubWindow(sub);
             showChild(m_factory.CreateFormByCode(kFilterForm, m_session));
+            break;
+        case CrmCommand::PrintForms:
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (qobject_cast<TfPrintFormConfig *>(sub->widget()))
+                    return m_mdi->setActiveSubWindow(sub);
+            showChild(new TfPrintFormConfig(m_session));
             break;
         case CrmCommand::ContactPeople:
             for (QMdiSubWindow *sub : m_mdi->subWindowList())

@@ -61,8 +61,19 @@ void zipOpenRead(ZipHandle &h, const QString &archive)
         zipFail(archive, QStringLiteral("архив повреждён или не является zip (%1)").arg(zipErrorText(error)));
 }
 
+bool zipPackageName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(u'/') || name.contains(u'\\') || name.contains(u':'))
+        return false;
+    const QStringList parts = name.split(u'/');
+    for (const QString &part : parts)
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    return true;
+}
+
 // The checked entries of an open archive.
-QStringList zipCheckedEntries(zip_t *zip, const QString &archive, qint64 maxEntryBytes)
+QStringList zipCheckedEntries(zip_t *zip, const QString &archive, qint64 maxEntryBytes, bool (*nameOk)(const QString &) = zipPlainName)
 {
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     QStringList names;
@@ -73,7 +84,7 @@ QStringList zipCheckedEntries(zip_t *zip, const QString &archive, qint64 maxEntr
         if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
             zipFail(archive, QStringLiteral("запись %1 не читается").arg(i + 1));
         const QString name = QString::fromUtf8(st.name);
-        if (!zipPlainName(name))
+        if (!nameOk(name))
             zipFail(archive, QStringLiteral("запись \"%1\" вне папки пакета").arg(name));
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
@@ -252,6 +263,40 @@ QStringList UnzipMembers(const QString &archive, const QString &folder, const QS
     } catch (...) {
         dropParts();
         throw;
+    }
+    return out;
+}
+
+QList<std::pair<QString, QByteArray>> ReadPackage(const QString &archive, qint64 maxFileBytes, qint64 maxEntryBytes,
+                                                 qint64 maxTotalBytes)
+{
+    const QFileInfo info(archive);
+    if (info.isFile() && info.size() > maxFileBytes)
+        zipFail(archive, QStringLiteral("файл больше допустимых %1 байт").arg(maxFileBytes));
+    ZipHandle h;
+    zipOpenRead(h, archive);
+    const QStringList names = zipCheckedEntries(h.zip, archive, maxEntryBytes, zipPackageName);
+    QList<std::pair<QString, QByteArray>> out;
+    qint64 total = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_stat_index(h.zip, zip_uint64_t(i), 0, &st);
+        total += qint64(st.size); // each below maxEntryBytes, checked above
+        if (total > maxTotalBytes)
+            zipFail(archive, QStringLiteral("записи больше допустимых %1 байт").arg(maxTotalBytes));
+        zip_file_t *f = zip_fopen_index(h.zip, zip_uint64_t(i), 0);
+        if (!f)
+            zipFail(archive, QStringLiteral("запись \"%1\" не открывается: %2").arg(names[i], QString::fromLocal8Bit(zip_strerror(h.zip))));
+        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+        const zip_int64_t got = st.size ? zip_fread(f, bytes.data(), st.size) : 0;
+        char extra = 0;
+        const bool longer = zip_fread(f, &extra, 1) > 0;
+        const QString why = QString::fromLocal8Bit(zip_file_strerror(f));
+        zip_fclose(f);
+        if (got < 0 || zip_uint64_t(got) != st.size || longer)
+            zipFail(archive, QStringLiteral("запись \"%1\" повреждена: %2").arg(names[i], why));
+        out.append({names[i], bytes});
     }
     return out;
 }

@@ -43,4 +43,13 @@ QStringList UnzipChecked(const QString &archive, const QString &folder, qint64 m
 QStringList UnzipMembers(const QString &archive, const QString &folder, const QStringList &only, qint64 maxEntryBytes,
                          qint64 maxTotalBytes);
 
+// The entries of a package (an .docx, .xlsx) read into memory, in their
+// order: names may have folders, but not "..", an absolute path, a
+// backslash, a link or a name given twice. The file is refused before it is
+// read when it is bigger than MaxFileBytes, and while reading when an entry
+// is bigger than MaxEntryBytes or all of them are bigger than MaxTotalBytes.
+// Every fault raises mrl::Error naming the file and the entry.
+QList<std::pair<QString, QByteArray>> ReadPackage(const QString &archive, qint64 maxFileBytes, qint64 maxEntryBytes,
+                                                 qint64 maxTotalBytes);
+
 } // namespace mrl::office

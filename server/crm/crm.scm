@@ -1709,6 +1709,184 @@ object TDataBaseInfo
       Writers = wrLogins
     end
     item
+      DisplayName = 'CRM_PRINT_FORM'
+      Columns = <
+        item
+          DisplayName = 'PF_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PF_TYPE_DOCUM'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PF_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PF_FILE_NAME'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PF_CURRENT'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_PRINT_FORM'
+      PrimaryKeyFields = 'PF_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_PRINT_FORM_FILE'
+          Fields = 'PF_TYPE_DOCUM,PF_FILE_NAME'
+          Options = [io_Unique]
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_MAIL_TEMPLATE'
+      Columns = <
+        item
+          DisplayName = 'MT_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'MT_GROUP'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'MT_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'MT_SUBJ'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'MT_BODY'
+          PhisicalType = 'text'
+          DataLength = 16
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'MT_PRIVATE'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_MAIL_TEMPLATE'
+      PrimaryKeyFields = 'MT_ID'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_MAIL_TEMPLATE_FILES'
+      Columns = <
+        item
+          DisplayName = 'MF_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'MF_MT_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'MF_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'MF_FILENAME'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'MF_FILE'
+          PhisicalType = 'image'
+          DataLength = 16
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_MAIL_TEMPLATE_FILES'
+      PrimaryKeyFields = 'MF_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_MAIL_TEMPLATE_FILES_MASTER'
+          Fields = 'MF_MT_ID'
+          Options = []
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_MAIL_TEMPLATE_CRM_MAIL_TEMPLATE_FILES'
+          MasterTable = 'CRM_MAIL_TEMPLATE'
+          MasterFields = 'MT_ID'
+          DetailFields = 'MF_MT_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
       DisplayName = 'CRM_SPR_STATUS_DOGOVORA'
       Columns = <
         item

@@ -22,6 +22,7 @@
 #include "tvrx_cs/printforms/PrintForms.h"
 #include "platform/base/Folders.h"
 #include "tvrx_cs/core/AccessMessages.h"
+#include "client/CrmPartnerTypes.h"
 #include "client/DBPool.h"
 #include "client/MarelIni.h"
 #include "client/SaveConfig.h"
@@ -434,7 +435,7 @@ void TOrganization::PrintCardForm(bool payerCard)
         return;
     }
     try {
-        ResetPartnerTypes(database(), m_types);
+        tvrx::ResetPartnerTypes(database(), m_types.typeTableRows());
         PrintFileFormPlain(path, true);
     } catch (const mrl::Abort &) {
     } catch (const mrl::Error &e) {

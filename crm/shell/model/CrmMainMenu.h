@@ -46,6 +46,7 @@ enum class CrmCommand {
     Contracts,      // "Договоры"
     Stages,         // "Этапы договора"
     FilterEditor,   // "Настройка отборов"
+    PrintForms,     // "Настройка печатных форм"
     Cascade,
     Tile,
     CloseAll,

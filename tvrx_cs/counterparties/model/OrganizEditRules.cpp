@@ -90,16 +90,6 @@ void SavePartnerInform(mrl::db::Database db, const QString &code, const QString 
     tx.commit();
 }
 
-void ResetPartnerTypes(mrl::db::Database db, const TPartnerTypes &types)
-{
-    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
-    db.exec(QStringLiteral("DELETE FROM _PARTNER_TYPES"));
-    for (const auto &[letter, name] : types.typeTableRows())
-        db.exec(QStringLiteral("INSERT INTO _PARTNER_TYPES (_TYPES, _DESCR) VALUES (:t, :d)"),
-                {{"t", letter.isEmpty() ? QStringLiteral("") : letter}, {"d", name}});
-    tx.commit();
-}
-
 QString PartnerCardFormName(bool payerCard)
 {
     return payerCard ? QStringLiteral("ОргДопРеквизиты.rpt") : QStringLiteral("ОргКарточка.rpt");

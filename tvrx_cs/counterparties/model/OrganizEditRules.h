@@ -41,10 +41,6 @@ QString PartnerFieldText(const QVariant &value);
 QString ReadPartnerInform(mrl::db::Database db, const QString &code);
 void SavePartnerInform(mrl::db::Database db, const QString &code, const QString &text);
 
-// Rewrites _PARTNER_TYPES with the types in use, for the print forms that
-// name a counterparty's type (one transaction).
-void ResetPartnerTypes(mrl::db::Database db, const TPartnerTypes &types);
-
 // The card forms: "ОргКарточка.rpt", "ОргДопРеквизиты.rpt".
 QString PartnerCardFormName(bool payerCard);
 // The form file in the client folder, else in the program's folder; empty
