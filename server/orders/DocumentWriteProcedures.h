@@ -1,0 +1,34 @@
+#pragma once
+// The writes of customer requests (scm_business_offer, scm_bp_delivery) and
+// supplier orders (SCM_supplier_order, scm_so_products). Each runs in one
+// transaction and locks the head first, then its lines, then their links,
+// so two workstations writing one document wait for each other. After
+// every line write the head's sums are the sums of its lines, added in
+// Fixed4; amounts and sums are passed as their ten-thousandths (the
+// columns' form).
+//
+// SCM_OFFER_SAVE / SCM_ORDER_SAVE (@id 0 for a new document, @person: the
+//   party's par_id, or @n_user when it has no scm_partner row yet (made
+//   here), @date, @cod_valut, @description, @dopnomer (empty: the next of
+//   the counter), @snomer, @urgency_id, @plan_start, @plan_end): returns
+//   @id. The creator is the session's CRM user, the creation and
+//   correction dates the server's.
+// SCM_OFFER_LINE_SAVE / SCM_ORDER_LINE_SAVE (@id, @pr_id, @new, @amount,
+//   @deliverydate, @sum, @sum_valut, @description): @new 1 adds the line
+//   ("Этот товар уже выбран в заявку" / "... в заказ" when it is there).
+// SCM_OFFER_LINE_DELETE / SCM_ORDER_LINE_DELETE (@id, @pr_id): the line
+//   with its links; refused once goods of it were received.
+// SCM_SET_FLAG (@table "scm_business_offer" or "SCM_supplier_order", @id,
+//   @flag: accepted, otmetka or (orders) waiting, @value): writes that one
+//   flag; approving needs 100010 for a request, 100011 for an order.
+// scm_delete_business_offer (@bof_id), scm_delete_supplier_order
+//   (@suo_id): the document with its lines and links, with right 100005 /
+//   100006; received goods refuse it with a reference error.
+
+namespace srv {
+
+class ProcedureRegistry;
+
+void RegisterDocumentWriteProcedures(ProcedureRegistry &registry);
+
+} // namespace srv

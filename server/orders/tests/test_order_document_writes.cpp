@@ -1,0 +1,313 @@
+// Requests and supplier orders written through their procedures: the head's
+// sums follow its lines after every write, the party and the creator come
+// from the server, a repeated product or a vanished document writes
+// nothing, received goods keep their document, rights are read from the
+// login's own grants, and two workstations adding lines at once both count.
+
+#include "server/ProcedureRegistry.h"
+#include "server/orders/OrderSecurity.h"
+
+#include "platform/base/Errors.h"
+#include "platform/db/Logins.h"
+#include "platform/db/Procedure.h"
+#include "platform/db/ProcedureClient.h"
+#include "platform/db/SqlError.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using mrl::db::Params;
+
+struct TKind {
+    const char *name;
+    const char *save, *lineSave, *lineDelete, *remove;
+    const char *head, *id, *sums; // the head table, its key and its two sums
+    const char *lines, *lineKey, *lineSums;
+    const char *repeated, *deleted;
+};
+
+const TKind kKinds[] = {
+    {"request", "SCM_OFFER_SAVE", "SCM_OFFER_LINE_SAVE", "SCM_OFFER_LINE_DELETE", "scm_delete_business_offer",
+     "scm_business_offer", "bof_id", "bof_sum, bof_sum_valut", "scm_bp_delivery", "bpd_bof_id",
+     "CAST(COALESCE(SUM(bpd_sum), 0) AS BIGINT), CAST(COALESCE(SUM(bpd_sum_valut), 0) AS BIGINT)", "Этот товар уже выбран в заявку", "Заявка %1 удалена другим пользователем"},
+    {"order", "SCM_ORDER_SAVE", "SCM_ORDER_LINE_SAVE", "SCM_ORDER_LINE_DELETE", "scm_delete_supplier_order",
+     "SCM_supplier_order", "suo_id", "suo_sum, suo_sum_valut", "scm_so_products", "sop_suo_id",
+     "CAST(COALESCE(SUM(sop_sum), 0) AS BIGINT), CAST(COALESCE(SUM(sop_sum_valut), 0) AS BIGINT)", "Этот товар уже выбран в заказ", "Заказ %1 удалён другим пользователем"},
+};
+
+class OrderDocumentWritesTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        srv::installProcedures();
+        db().exec("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (1, 'A-1', 'Товар 1'), (2, 'A-2', 'Товар 2'),"
+                  " (3, 'A-3', 'Товар 3')");
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('Р1', 'Ромашка'), ('Л1', 'Лютик')");
+    }
+    static qint64 saveHead(mrl::db::Database conn, const TKind &k, qint64 id, const Params &extra = {})
+    {
+        Params p{{"id", id}, {"n_user", "Р1"}, {"date", "01.12.2026"}, {"cod_valut", "USD"}};
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+            p.insert(it.key(), it.value());
+        return mrl::db::callProcedure(conn, QLatin1String(k.save), p).output("id").toLongLong();
+    }
+    static void saveLine(mrl::db::Database conn, const TKind &k, qint64 id, int product, bool adding, qint64 sum,
+                         qint64 sumValut)
+    {
+        mrl::db::callProcedure(conn, QLatin1String(k.lineSave),
+                               {{"id", id}, {"pr_id", product}, {"new", adding}, {"amount", 30000}, {"sum", sum},
+                                {"sum_valut", sumValut}, {"deliverydate", "2026-12-31"}});
+    }
+    // The head's sums beside its lines' sums, by statements of the test's own.
+    void expectSumsOfLines(const TKind &k, qint64 id)
+    {
+        const Params p{{"id", id}};
+        const QString lines = rowsOf(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id")
+                                         .arg(QLatin1String(k.lineSums), QLatin1String(k.lines), QLatin1String(k.lineKey)),
+                                     p);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id").arg(QLatin1String(k.sums), QLatin1String(k.head),
+                                                                               QLatin1String(k.id)),
+                         p),
+                  lines);
+    }
+    // How many documents there are and how many of them are approved.
+    QString accepted(const char *table, const char *flag)
+    {
+        return rowsOf(QStringLiteral("SELECT COUNT(*), (SELECT COUNT(*) FROM %1 WHERE %2 = :yes) FROM %1")
+                          .arg(QLatin1String(table), QLatin1String(flag)),
+                      {{"yes", true}});
+    }
+    QString messageOf(const std::function<void()> &call)
+    {
+        try {
+            call();
+        } catch (const mrl::Error &e) {
+            return e.message();
+        }
+        return QStringLiteral("(done)");
+    }
+};
+
+TEST_P(OrderDocumentWritesTest, TheHeadsSumsAreTheLinesSumsAfterEveryWrite)
+{
+    for (const TKind &k : kKinds) {
+        SCOPED_TRACE(k.name);
+        const qint64 id = saveHead(db(), k, 0);
+        ASSERT_GT(id, 0);
+        expectSumsOfLines(k, id);
+        const struct {
+            int product;
+            const char *action; // add, edit, delete
+            qint64 sum, sumValut;
+        } steps[] = {
+            {1, "add", 300000, 120000}, {2, "add", 15, -5},          {1, "edit", 299999, 119999},
+            {3, "add", 0, 0},           {2, "delete", 0, 0},         {1, "delete", 0, 0},
+            {3, "delete", 0, 0},        {2, "add", 9'000'000'000'000'000, 1},
+        };
+        for (const auto &s : steps) {
+            SCOPED_TRACE(std::string(s.action) + " " + std::to_string(s.product));
+            if (QLatin1String(s.action) == QLatin1String("delete"))
+                mrl::db::callProcedure(db(), QLatin1String(k.lineDelete), {{"id", id}, {"pr_id", s.product}});
+            else
+                saveLine(db(), k, id, s.product, QLatin1String(s.action) == QLatin1String("add"), s.sum, s.sumValut);
+            expectSumsOfLines(k, id);
+        }
+    }
+}
+
+TEST_P(OrderDocumentWritesTest, ThePartyTheCreatorTheDatesAndTheNumberComeFromTheServer)
+{
+    db().exec("INSERT INTO CRM_USERS (US_LOGIN, US_ACTIVE) VALUES (:l, :a)",
+              {{"l", mrl::db::LoginCatalogue(db()).currentUser()}, {"a", true}});
+    const QString user = rowsOf("SELECT US_ID FROM CRM_USERS");
+    const TKind &request = kKinds[0], &order = kKinds[1];
+    const qint64 first = saveHead(db(), request, 0, {{"dopnomer", "7"}});
+    const qint64 second = saveHead(db(), request, 0, {{"bof_user_id", 999}, {"bof_createdate", "01.01.2001"}});
+    const qint64 supplier = saveHead(db(), order, 0, {{"n_user", "Л1"}});
+    EXPECT_EQ(rowsOf("SELECT par_nuser FROM scm_partner ORDER BY par_nuser"), "Л1 | Р1"); // each made once
+    EXPECT_EQ(rowsOf("SELECT bof_dopnomer, bof_user_id FROM scm_business_offer ORDER BY bof_id"),
+              QStringLiteral("7 %1 | 8 %1").arg(user));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_business_offer WHERE bof_createdate IS NULL OR bof_createdate < :d",
+                     {{"d", QDateTime(QDate(2026, 1, 1), QTime(0, 0))}}),
+              "0");
+    EXPECT_EQ(rowsOf("SELECT P.par_nuser, O.suo_user_id FROM SCM_supplier_order O JOIN scm_partner P ON P.par_id = O.suo_supplier"),
+              QStringLiteral("Л1 %1").arg(user));
+    // A correction keeps the number unless one is typed.
+    saveHead(db(), request, first, {{"description", "срочно"}});
+    EXPECT_EQ(rowsOf("SELECT bof_dopnomer, bof_description FROM scm_business_offer WHERE bof_id = :id", {{"id", first}}),
+              "7 срочно");
+    EXPECT_GT(second, first);
+    EXPECT_GT(supplier, 0);
+}
+
+TEST_P(OrderDocumentWritesTest, RefusalsWriteNothing)
+{
+    for (const TKind &k : kKinds) {
+        SCOPED_TRACE(k.name);
+        const qint64 id = saveHead(db(), k, 0);
+        saveLine(db(), k, id, 1, true, 100, 40);
+        const QString before = rowsOf(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(k.lines)))
+                               + rowsOf(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(k.sums), QLatin1String(k.head)));
+        const qint64 gone = id + 100;
+        const struct {
+            const char *what;
+            std::function<void()> call;
+            QString message; // empty: the engine's own
+        } cases[] = {
+            {"a product twice", [&] { saveLine(db(), k, id, 1, true, 5, 5); }, QString::fromUtf8(k.repeated)},
+            {"a line into a deleted document", [&] { saveLine(db(), k, gone, 2, true, 5, 5); },
+             QString::fromUtf8(k.deleted).arg(gone)},
+            {"a deleted document corrected", [&] { saveHead(db(), k, gone); }, QString::fromUtf8(k.deleted).arg(gone)},
+            {"no party", [&] { saveHead(db(), k, 0, {{"n_user", ""}}); },
+             QStringLiteral("Поле «%1» должно иметь значение").arg(k.name[0] == 'r' ? "От кого" : "Поставщик")},
+            {"no date", [&] { saveHead(db(), k, 0, {{"date", ""}}); }, "Неверное значение даты"},
+            {"a negative quantity",
+             [&] {
+                 mrl::db::callProcedure(db(), QLatin1String(k.lineSave),
+                                        {{"id", id}, {"pr_id", 2}, {"new", true}, {"amount", -1}});
+             },
+             "Неверное значение amount (-1)"},
+            {"a product that does not exist", [&] { saveLine(db(), k, id, 77, true, 5, 5); }, QString()},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.what);
+            const QString message = messageOf(c.call);
+            if (c.message.isEmpty())
+                EXPECT_NE(message, "(done)");
+            else
+                EXPECT_EQ(message, c.message);
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(k.lines)))
+                          + rowsOf(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(k.sums), QLatin1String(k.head))),
+                      before);
+        }
+        mrl::db::callProcedure(db(), QLatin1String(k.remove), {{k.id, id}});
+    }
+}
+
+TEST_P(OrderDocumentWritesTest, DeletesTakeLinesAndLinksAndReceivedGoodsRefuse)
+{
+    const TKind &request = kKinds[0], &order = kKinds[1];
+    const qint64 offer = saveHead(db(), request, 0);
+    const qint64 supplierOrder = saveHead(db(), order, 0);
+    for (int product : {1, 2}) {
+        saveLine(db(), request, offer, product, true, 100, 0);
+        saveLine(db(), order, supplierOrder, product, true, 100, 0);
+        db().exec("INSERT INTO scm_bo_ordered (bpo_bof_id, bpo_suo_id, bpo_pr_id, bpo_amount) VALUES (:b, :s, :p, 30000)",
+                  {{"b", offer}, {"s", supplierOrder}, {"p", product}});
+    }
+    const auto count = [&](const char *table) { return rowsOf(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))); };
+    // A line of the request goes with its link; the order's line stays without it.
+    mrl::db::callProcedure(db(), "SCM_OFFER_LINE_DELETE", {{"id", offer}, {"pr_id", 2}});
+    EXPECT_EQ(count("scm_bo_ordered") + " " + count("scm_so_products"), "1 2");
+
+    // Goods of product 1 received from the order: neither document nor that line can go.
+    db().exec("INSERT INTO SCM_TOMOVE (RECNO, soi_bof_id, soi_suo_id, soi_pr_id) VALUES (1, :b, :s, 1)",
+              {{"b", offer}, {"s", supplierOrder}});
+    const struct {
+        const char *procedure;
+        Params params;
+    } refused[] = {
+        {"scm_delete_business_offer", {{"bof_id", offer}}},
+        {"scm_delete_supplier_order", {{"suo_id", supplierOrder}}},
+        {"SCM_ORDER_LINE_DELETE", {{"id", supplierOrder}, {"pr_id", 1}}},
+        {"SCM_OFFER_LINE_DELETE", {{"id", offer}, {"pr_id", 1}}},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.procedure);
+        try {
+            mrl::db::callProcedure(db(), r.procedure, r.params);
+            ADD_FAILURE() << "deleted";
+        } catch (const mrl::db::SqlError &e) {
+            EXPECT_EQ(e.kind(), mrl::db::SqlError::Kind::ForeignKey);
+        }
+        EXPECT_EQ(count("scm_bp_delivery") + " " + count("scm_so_products") + " " + count("scm_bo_ordered"), "1 2 1");
+    }
+    db().exec("DELETE FROM SCM_TOMOVE");
+    mrl::db::callProcedure(db(), "scm_delete_supplier_order", {{"suo_id", supplierOrder}});
+    mrl::db::callProcedure(db(), "scm_delete_business_offer", {{"bof_id", offer}});
+    EXPECT_EQ(count("scm_business_offer") + count("scm_bp_delivery") + count("SCM_supplier_order") + count("scm_so_products")
+                  + count("scm_bo_ordered"),
+              "00000");
+}
+
+TEST_P(OrderDocumentWritesTest, RightsAreReadFromTheLoginsOwnGrants)
+{
+    installLogins();
+    srv::RegisterSecurityItems(db(), srv::OrderSecurityItems());
+    const QString clerk = addLogin(QStringLiteral("ordclerk"), QStringLiteral("p-1"));
+    db().exec("INSERT INTO CRM_USERS (US_LOGIN, US_ACTIVE) VALUES (:l, :a)", {{"l", clerk}, {"a", true}});
+    const int user = db().scalar("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = :l", {{"l", clerk}}).toInt();
+    mrl::db::Database plain = connectAs(clerk, QStringLiteral("p-1"));
+    const QString noRight = QStringLiteral("У Вас нет доступа к выбранной операции");
+    const struct {
+        const char *what;
+        int item;
+        const char *procedure;
+        const char *table; // of the flag
+        const char *flag;
+    } cases[] = {
+        {"request deleted", srv::orderitem::DeleteRequest, "scm_delete_business_offer", nullptr, nullptr},
+        {"order deleted", srv::orderitem::DeleteSupplierOrder, "scm_delete_supplier_order", nullptr, nullptr},
+        {"request approved", srv::orderitem::ApproveRequest, "SCM_SET_FLAG", "scm_business_offer", "accepted"},
+        {"order approved", srv::orderitem::ApproveSupplierOrder, "SCM_SET_FLAG", "SCM_supplier_order", "accepted"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 offer = saveHead(db(), kKinds[0], 0);
+        const qint64 order = saveHead(db(), kKinds[1], 0);
+        const Params params = c.table ? Params{{"table", c.table}, {"flag", c.flag}, {"value", true},
+                                               {"id", QLatin1String(c.table) == QLatin1String("scm_business_offer") ? offer : order}}
+                                      : Params{{"bof_id", offer}, {"suo_id", order}};
+        const QString state = accepted("scm_business_offer", "bof_accepted")
+                              + accepted("SCM_supplier_order", "suo_accepted");
+        // Every other item held, this one not: refused.
+        db().exec("DELETE FROM CRM_USERS_SECURITY");
+        for (int item = srv::orderitem::OthersRecords; item <= srv::orderitem::ViewOtherDepartments; ++item)
+            if (item != c.item)
+                db().exec("INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID) VALUES (:i, :u)", {{"i", item}, {"u", user}});
+        EXPECT_EQ(messageOf([&] { mrl::db::callProcedure(plain, c.procedure, params); }), noRight);
+        EXPECT_EQ(accepted("scm_business_offer", "bof_accepted")
+                      + accepted("SCM_supplier_order", "suo_accepted"),
+                  state);
+        // Granted: done.
+        db().exec("INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID) VALUES (:i, :u)", {{"i", c.item}, {"u", user}});
+        EXPECT_EQ(messageOf([&] { mrl::db::callProcedure(plain, c.procedure, params); }), "(done)");
+        EXPECT_NE(accepted("scm_business_offer", "bof_accepted")
+                      + accepted("SCM_supplier_order", "suo_accepted"),
+                  state);
+    }
+}
+
+TEST_P(OrderDocumentWritesTest, TwoWorkstationsAddingLinesAtOnceBothCountInTheSums)
+{
+    for (const TKind &k : kKinds) {
+        SCOPED_TRACE(k.name);
+        const qint64 id = saveHead(db(), k, 0);
+        // The first line's transaction is held in this process; the second comes as another workstation's.
+        const mrl::db::InProcessProcedures inProcess(db());
+        db().begin(mrl::db::TxMode::Write);
+        saveLine(db(), k, id, 1, true, 100, 10);
+        std::atomic<bool> done{false};
+        std::thread adding = startConcurrentWork([&](mrl::db::Database &conn) { saveLine(conn, k, id, 2, true, 200, 20); }, done);
+        db().commit();
+        adding.join();
+        expectSumsOfLines(k, id);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id").arg(QLatin1String(k.sums), QLatin1String(k.head),
+                                                                               QLatin1String(k.id)),
+                         {{"id", id}}),
+                  "300 30");
+    }
+}
+
+MAREL_DB_ENGINES(OrderDocumentWritesTest);
+
+} // namespace
