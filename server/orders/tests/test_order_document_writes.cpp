@@ -308,6 +308,31 @@ TEST_P(OrderDocumentWritesTest, TwoWorkstationsAddingLinesAtOnceBothCountInTheSu
     }
 }
 
+TEST_P(OrderDocumentWritesTest, AFlagWritesOnlyItselfAndUnknownFlagsAreRefused)
+{
+    const qint64 order = saveHead(db(), kKinds[1], 0);
+    const auto flag = [&](const char *table, const char *name, bool value) {
+        return messageOf([&] {
+            mrl::db::callProcedure(db(), "SCM_SET_FLAG", {{"table", table}, {"id", order}, {"flag", name}, {"value", value}});
+        });
+    };
+    const QString flags = "SELECT suo_accepted, suo_otmetka, suo_waiting FROM SCM_supplier_order";
+    // Another workstation approved it meanwhile: marking and waiting keep the approval.
+    db().exec("UPDATE SCM_supplier_order SET suo_accepted = :y", {{"y", true}});
+    EXPECT_EQ(flag("SCM_supplier_order", "otmetka", true), "(done)");
+    EXPECT_EQ(flag("scm_supplier_order", "WAITING", true), "(done)");
+    EXPECT_EQ(flag("SCM_supplier_order", "otmetka", false), "(done)");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCM_supplier_order WHERE suo_accepted = :y AND suo_otmetka = :n AND suo_waiting = :y",
+                     {{"y", true}, {"n", false}}),
+              "1");
+    const QString before = rowsOf(flags);
+    EXPECT_EQ(flag("scm_business_offer", "waiting", true), "Неизвестный признак waiting документа scm_business_offer");
+    EXPECT_EQ(flag("SCM_supplier_order", "sum = 0, suo_id", true),
+              "Неизвестный признак sum = 0, suo_id документа SCM_supplier_order");
+    EXPECT_EQ(flag("CRM_USERS", "accepted", true), "Неизвестный признак accepted документа CRM_USERS");
+    EXPECT_EQ(rowsOf(flags), before);
+}
+
 MAREL_DB_ENGINES(OrderDocumentWritesTest);
 
 } // namespace
