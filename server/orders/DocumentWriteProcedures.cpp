@@ -13,6 +13,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
 
 namespace srv {
@@ -378,6 +380,100 @@ ProcResult setFlag(ProcContext &c)
     return {};
 }
 
+// The quantity of a request line already covered: ordered, confirmed and
+// shipped, the rows of vBusinessOfferState1.
+qint64 coveredUnits(Database &db, qint64 offer, qint64 product)
+{
+    const Params p{{"b", offer}, {"p", product}};
+    qint64 covered = 0;
+    for (const char *sql : {"SELECT SUM(bpo_amount) FROM scm_bo_ordered WHERE bpo_bof_id = :b AND bpo_pr_id = :p",
+                            "SELECT SUM(boa_amount) FROM scm_bo_accepted WHERE boa_bof_id = :b AND boa_pr_id = :p",
+                            "SELECT SUM(soi_amount) FROM scm_offer_invoice WHERE soi_bof_id = :b AND soi_pr_id = :p"})
+        covered = (mrl::Fixed4::fromUnits(covered) + mrl::Fixed4::fromUnits(db.scalar(QLatin1String(sql), p).toLongLong())).units();
+    return covered;
+}
+
+// A prepared order's or line's parameters without its nested list.
+Params paramsWithout(const QVariantMap &values, const QString &nested)
+{
+    Params p;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (it.key() != nested)
+            p.insert(it.key(), it.value());
+    return p;
+}
+
+mrl::Fixed4 linkAmount(ProcContext &c, const QVariantMap &link)
+{
+    return unitsOf(ProcContext(c.db(), c.name(), {{"amount", link.value(QStringLiteral("amount"))}}), "amount", true);
+}
+
+// SCM_AGGREGATE_SAVE (@orders: a list of orders, each with the head's
+// parameters of SCM_ORDER_SAVE and @lines, each line with those of
+// SCM_ORDER_LINE_SAVE and @links, each {bof_id, amount}): the orders,
+// their lines and their links to the request lines, after locking those
+// request lines and reading what is still open of them. A link above what
+// is open refuses the whole save. Returns the new orders' ids in @ids.
+ProcResult saveAggregate(ProcContext &c)
+{
+    Database &db = c.db();
+    const QVariantList orders = c.param(QStringLiteral("orders")).toList();
+    // What each request line is to get, and the lines locked in key order.
+    std::map<std::pair<qint64, qint64>, mrl::Fixed4> wanted;
+    for (const QVariant &order : orders)
+        for (const QVariant &line : order.toMap().value(QStringLiteral("lines")).toList()) {
+            const QVariantMap l = line.toMap();
+            for (const QVariant &link : l.value(QStringLiteral("links")).toList()) {
+                const QVariantMap k = link.toMap();
+                wanted[{k.value(QStringLiteral("bof_id")).toLongLong(), l.value(QStringLiteral("pr_id")).toLongLong()}] +=
+                    linkAmount(c, k);
+            }
+        }
+    for (const auto &[key, amount] : wanted) {
+        const QVariant asked = db.scalar(QStringLiteral("SELECT bpd_amount FROM scm_bp_delivery WHERE bpd_bof_id = :b AND bpd_pr_id = :p")
+                                             + db.dialect().forUpdate(),
+                                         {{"b", key.first}, {"p", key.second}});
+        const qint64 open = asked.isValid() ? asked.toLongLong() - coveredUnits(db, key.first, key.second) : 0;
+        if (amount.units() > open) {
+            const QString article =
+                db.scalar(QStringLiteral("SELECT pr_articul FROM CRM_PRODUCT WHERE pr_id = :p"), {{"p", key.second}}).toString();
+            throw mrl::Error(QStringLiteral("Заявка %1, товар %2: заказывается %3, а не заказано %4")
+                                 .arg(key.first)
+                                 .arg(article.trimmed().isEmpty() ? QString::number(key.second) : article.trimmed(),
+                                      amount.toString(), mrl::Fixed4::fromUnits(std::max<qint64>(open, 0)).toString()));
+        }
+    }
+    QStringList ids;
+    for (const QVariant &order : orders) {
+        const QVariantMap head = order.toMap();
+        Params headParams = paramsWithout(head, QStringLiteral("lines"));
+        headParams.insert(QStringLiteral("id"), 0);
+        ProcContext headCall(db, c.name(), headParams);
+        const qint64 id = saveHead(headCall, kOrder).output(QStringLiteral("id")).toLongLong();
+        ids << QString::number(id);
+        for (const QVariant &line : head.value(QStringLiteral("lines")).toList()) {
+            const QVariantMap l = line.toMap();
+            Params lineParams = paramsWithout(l, QStringLiteral("links"));
+            lineParams.insert(QStringLiteral("id"), id);
+            lineParams.insert(QStringLiteral("new"), true);
+            ProcContext lineCall(db, c.name(), lineParams);
+            saveLine(lineCall, kOrder);
+            for (const QVariant &link : l.value(QStringLiteral("links")).toList()) {
+                const QVariantMap k = link.toMap();
+                db.exec(QStringLiteral("INSERT INTO scm_bo_ordered (bpo_bof_id, bpo_suo_id, bpo_pr_id, bpo_amount)"
+                                       " VALUES (:b, :s, :p, :a)"),
+                        {{"b", k.value(QStringLiteral("bof_id")).toLongLong()},
+                         {"s", id},
+                         {"p", l.value(QStringLiteral("pr_id")).toLongLong()},
+                         {"a", linkAmount(c, k).units()}});
+            }
+        }
+    }
+    ProcResult r;
+    r.setOutput(QStringLiteral("ids"), ids.join(QLatin1Char(',')));
+    return r;
+}
+
 } // namespace
 
 void RegisterDocumentWriteProcedures(ProcedureRegistry &registry)
@@ -389,6 +485,7 @@ void RegisterDocumentWriteProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("SCM_OFFER_LINE_DELETE"), [](ProcContext &c) { return deleteLine(c, kRequest); });
     registry.registerProcedure(QStringLiteral("SCM_ORDER_LINE_DELETE"), [](ProcContext &c) { return deleteLine(c, kOrder); });
     registry.registerProcedure(QStringLiteral("SCM_SET_FLAG"), &setFlag);
+    registry.registerProcedure(QStringLiteral("SCM_AGGREGATE_SAVE"), &saveAggregate);
     registry.registerProcedure(QStringLiteral("scm_delete_business_offer"),
                                [](ProcContext &c) { return deleteDocument(c, kRequest, orderitem::DeleteRequest); });
     registry.registerProcedure(QStringLiteral("scm_delete_supplier_order"),

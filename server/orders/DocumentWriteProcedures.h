@@ -24,6 +24,13 @@
 // scm_delete_business_offer (@bof_id), scm_delete_supplier_order
 //   (@suo_id): the document with its lines and links, with right 100005 /
 //   100006; received goods refuse it with a reference error.
+// SCM_AGGREGATE_SAVE (@orders: each the parameters of SCM_ORDER_SAVE with
+//   @lines, each those of SCM_ORDER_LINE_SAVE with @links, each {bof_id,
+//   amount}): new orders with their lines and links to the request lines,
+//   written after locking those request lines and reading what is still
+//   open of them (neither ordered, confirmed nor shipped). One link above
+//   that refuses the whole save, naming the request and the product.
+//   Returns the new orders' ids in @ids ("12,13").
 
 namespace srv {
 

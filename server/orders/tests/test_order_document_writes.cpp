@@ -333,6 +333,118 @@ TEST_P(OrderDocumentWritesTest, AFlagWritesOnlyItselfAndUnknownFlagsAreRefused)
     EXPECT_EQ(rowsOf(flags), before);
 }
 
+// A request of 3 of product 1 and 1 of product 2, aggregated into orders.
+class OrderAggregationTest : public OrderDocumentWritesTest {
+protected:
+    void SetUp() override
+    {
+        OrderDocumentWritesTest::SetUp();
+        if (IsSkipped())
+            return;
+        offer = saveHead(db(), kKinds[0], 0);
+        saveLine(db(), kKinds[0], offer, 1, true, 300, 0); // 3 of product 1
+        mrl::db::callProcedure(db(), "SCM_OFFER_LINE_SAVE", {{"id", offer}, {"pr_id", 2}, {"new", true}, {"amount", 10000}});
+    }
+    // One order per element: product, quantity linked to the request (x 10000).
+    static QVariantMap orderOf(qint64 offer, const std::vector<std::pair<int, qint64>> &lines)
+    {
+        QVariantList list;
+        for (const auto &[product, amount] : lines)
+            list << QVariantMap{{"pr_id", product},
+                                {"amount", amount},
+                                {"sum", amount / 100},
+                                {"links", QVariantList{QVariantMap{{"bof_id", offer}, {"amount", amount}}}}};
+        return {{"n_user", "Л1"}, {"date", "02.12.2026"}, {"lines", list}};
+    }
+    static QString aggregate(mrl::db::Database conn, const QVariantList &orders)
+    {
+        try {
+            return mrl::db::callProcedure(conn, "SCM_AGGREGATE_SAVE", {{"orders", orders}}).output("ids").toString().isEmpty()
+                       ? QStringLiteral("(no ids)")
+                       : QStringLiteral("(done)");
+        } catch (const mrl::Error &e) {
+            return e.message();
+        }
+    }
+    QString ordered() { return rowsOf("SELECT bpo_pr_id, bpo_amount FROM scm_bo_ordered ORDER BY bpo_pr_id, bpo_amount"); }
+    qint64 offer = 0;
+};
+
+TEST_P(OrderAggregationTest, OnlyWhatIsStillOpenIsOrdered)
+{
+    const QString over = QStringLiteral("Заявка %1, товар A-1: заказывается %2, а не заказано %3").arg(offer);
+    const struct {
+        const char *what;
+        const char *before; // rows covering product 1 already, x 10000
+        QVariantList orders;
+        QString result;
+        const char *after;
+    } cases[] = {
+        {"all of it in two orders", "", {orderOf(offer, {{1, 20000}, {2, 10000}}), orderOf(offer, {{1, 10000}})}, "(done)",
+         "1 10000 | 1 20000 | 2 10000"},
+        {"a quantity above the request", "", {orderOf(offer, {{1, 30001}})}, over.arg("3.0001", "3.0000"), ""},
+        {"the rest after an earlier order", "ordered", {orderOf(offer, {{1, 10000}})}, "(done)", "1 10000 | 1 20000"},
+        {"more than the rest, split over orders", "ordered", {orderOf(offer, {{1, 5000}}), orderOf(offer, {{1, 5001}})},
+         over.arg("1.0001", "1.0000"), "1 20000"},
+        {"what confirmations cover is not open", "accepted", {orderOf(offer, {{1, 1}})}, over.arg("0.0001", "0.0000"),
+         "1 20000"},
+        {"a product the request does not ask", "",
+         {orderOf(offer, {{2, 10000}}), orderOf(offer, {{3, 1}})},
+         QStringLiteral("Заявка %1, товар A-3: заказывается 0.0001, а не заказано 0.0000").arg(offer), ""},
+        {"an empty save", "", {}, "(no ids)", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("DELETE FROM scm_bo_accepted");
+        db().exec("DELETE FROM scm_so_accepted");
+        db().exec("DELETE FROM scm_bo_ordered");
+        db().exec("DELETE FROM scm_so_products");
+        db().exec("DELETE FROM SCM_supplier_order");
+        if (*c.before) {
+            ASSERT_EQ(aggregate(db(), {orderOf(offer, {{1, 20000}})}), "(done)");
+            if (QLatin1String(c.before) == QLatin1String("accepted")) {
+                // 2 ordered; a confirmation through another order covers the third.
+                const qint64 other = saveHead(db(), kKinds[1], 0);
+                saveLine(db(), kKinds[1], other, 1, true, 0, 0);
+                const QDateTime day(QDate(2026, 12, 5), QTime(0, 0));
+                db().exec("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount) VALUES (:s, 1, :d, 10000)",
+                          {{"s", other}, {"d", day}});
+                db().exec("INSERT INTO scm_bo_accepted (boa_bof_id, boa_suo_id, boa_pr_id, boa_soa_deliverydate, boa_amount)"
+                          " VALUES (:b, :s, 1, :d, 10000)",
+                          {{"b", offer}, {"s", other}, {"d", day}});
+            }
+        }
+        const QString before = ordered() + rowsOf("SELECT COUNT(*) FROM SCM_supplier_order");
+        const QString result = aggregate(db(), c.orders);
+        EXPECT_EQ(result, c.result);
+        if (result == QLatin1String("(done)")) {
+            EXPECT_EQ(ordered(), QString::fromUtf8(c.after));
+            for (const QString &id : rowsOf("SELECT suo_id FROM SCM_supplier_order").split(" | "))
+                expectSumsOfLines(kKinds[1], id.toLongLong());
+        } else {
+            EXPECT_EQ(ordered() + rowsOf("SELECT COUNT(*) FROM SCM_supplier_order"), before);
+        }
+    }
+}
+
+TEST_P(OrderAggregationTest, TwoWorkstationsAggregatingOneRequestOrderItOnce)
+{
+    const mrl::db::InProcessProcedures inProcess(db());
+    db().begin(mrl::db::TxMode::Write);
+    ASSERT_EQ(aggregate(db(), {orderOf(offer, {{1, 30000}})}), "(done)");
+    std::atomic<bool> done{false};
+    QString second;
+    std::thread other = startConcurrentWork([&](mrl::db::Database &conn) { second = aggregate(conn, {orderOf(offer, {{1, 30000}})}); },
+                                            done);
+    db().commit();
+    other.join();
+    EXPECT_EQ(second, QStringLiteral("Заявка %1, товар A-1: заказывается 3.0000, а не заказано 0.0000").arg(offer));
+    EXPECT_EQ(rowsOf("SELECT SUM(bpo_amount) FROM scm_bo_ordered"), "30000");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCM_supplier_order"), "1");
+}
+
+MAREL_DB_ENGINES(OrderAggregationTest);
+
 MAREL_DB_ENGINES(OrderDocumentWritesTest);
 
 } // namespace
