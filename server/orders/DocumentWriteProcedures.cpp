@@ -474,6 +474,71 @@ ProcResult saveAggregate(ProcContext &c)
     return r;
 }
 
+// The document named by @table, or a refusal.
+const TDocument &documentOf(const ProcContext &c)
+{
+    const QString table = c.param(QStringLiteral("table")).toString().trimmed();
+    for (const TDocument *d : {&kRequest, &kOrder})
+        if (table.compare(QLatin1String(d->head), Qt::CaseInsensitive) == 0)
+            return *d;
+    throw mrl::Error(QStringLiteral("Неизвестный документ %1").arg(table));
+}
+
+// Roubles for one unit of Code on Date: 1 for roubles (the empty code);
+// a currency without a quote, or quoted 0, has none.
+mrl::Fixed4 rateOf(Database &db, const QString &code, const QDate &date)
+{
+    if (code.isEmpty())
+        return mrl::Fixed4::fromUnits(mrl::Fixed4::Scale);
+    const QVariant quote = db.scalar(QStringLiteral("SELECT VALCOTIR FROM COTIRVAL WHERE UPPER(CODVALUT) = UPPER(:c) AND DATECOTIR = :d"),
+                                     {{"c", code}, {"d", QDateTime(date, QTime(0, 0))}});
+    const std::optional<mrl::Fixed4> rate = quote.isValid() ? mrl::Fixed4::fromDouble(quote.toDouble()) : std::nullopt;
+    if (!rate || rate->units() <= 0)
+        throw mrl::Error(QStringLiteral("Нет котировки валюты %1 на %2").arg(code, date.toString(QStringLiteral("dd.MM.yyyy"))));
+    return *rate;
+}
+
+// SCM_CURRENCY_CHANGE: the document's new currency, every line's dependent
+// sum recomputed from the leading one at the rate of the document's date.
+ProcResult changeCurrency(ProcContext &c)
+{
+    Database &db = c.db();
+    const TDocument &d = documentOf(c);
+    const qint64 id = c.param(QStringLiteral("id")).toLongLong();
+    const QString code = c.param(QStringLiteral("cod_valut")).toString().trimmed();
+    const QString lead = c.param(QStringLiteral("lead")).toString().trimmed();
+    if (lead != QLatin1String("rub") && lead != QLatin1String("val"))
+        throw mrl::Error(QStringLiteral("Неизвестный метод пересчета %1").arg(lead));
+    const bool roublesLead = lead == QLatin1String("rub");
+    lockHead(db, d, id);
+    lockLines(db, d, id);
+    const QDate date = DateOfValue(db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id")
+                                                 .arg(col(d, "date"), QLatin1String(d.head), QLatin1String(d.id)),
+                                             {{"id", id}}));
+    const mrl::Fixed4 rate = rateOf(db, code, date);
+    QList<std::pair<qint64, mrl::Fixed4>> lines; // product, the new dependent sum
+    {
+        mrl::db::Query q(db);
+        q.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = :id")
+                   .arg(lineCol(d, "pr_id"), lineCol(d, roublesLead ? "sum" : "sum_valut"), QLatin1String(d.lines),
+                        QLatin1String(d.lineDocument)),
+               {{"id", id}});
+        while (q.next()) {
+            const mrl::Fixed4 leading = mrl::Fixed4::fromUnits(q.value(1).toLongLong());
+            lines << std::pair{q.value(0).toLongLong(), roublesLead ? leading / rate : leading * rate};
+        }
+    }
+    const QString update = QStringLiteral("UPDATE %1 SET %2 = :v WHERE %3 = :id AND %4 = :pr")
+                               .arg(QLatin1String(d.lines), lineCol(d, roublesLead ? "sum_valut" : "sum"),
+                                    QLatin1String(d.lineDocument), lineCol(d, "pr_id"));
+    for (const auto &[product, value] : lines)
+        db.exec(update, {{"v", value.units()}, {"id", id}, {"pr", product}});
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = :c WHERE %3 = :id").arg(QLatin1String(d.head), col(d, "cod_valut"), QLatin1String(d.id)),
+            {{"c", code}, {"id", id}});
+    recomputeSums(db, d, id);
+    return {};
+}
+
 } // namespace
 
 void RegisterDocumentWriteProcedures(ProcedureRegistry &registry)
@@ -486,6 +551,7 @@ void RegisterDocumentWriteProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("SCM_ORDER_LINE_DELETE"), [](ProcContext &c) { return deleteLine(c, kOrder); });
     registry.registerProcedure(QStringLiteral("SCM_SET_FLAG"), &setFlag);
     registry.registerProcedure(QStringLiteral("SCM_AGGREGATE_SAVE"), &saveAggregate);
+    registry.registerProcedure(QStringLiteral("SCM_CURRENCY_CHANGE"), &changeCurrency);
     registry.registerProcedure(QStringLiteral("scm_delete_business_offer"),
                                [](ProcContext &c) { return deleteDocument(c, kRequest, orderitem::DeleteRequest); });
     registry.registerProcedure(QStringLiteral("scm_delete_supplier_order"),

@@ -31,6 +31,13 @@
 //   open of them (neither ordered, confirmed nor shipped). One link above
 //   that refuses the whole save, naming the request and the product.
 //   Returns the new orders' ids in @ids ("12,13").
+// SCM_CURRENCY_CHANGE (@table as SCM_SET_FLAG's, @id, @cod_valut, @lead:
+//   "rub" when roubles lead, "val" when the currency does): writes the new
+//   currency and recomputes every line's currency sum as its rouble sum /
+//   rate (or its rouble sum as currency sum x rate), in Fixed4, rounded
+//   once to the nearest unit, ties to even. The rate is the quote of the
+//   document's date, 1 for roubles; without a quote (or quoted 0) nothing
+//   is written: "Нет котировки валюты USD на 01.12.2026".
 
 namespace srv {
 

@@ -443,6 +443,61 @@ TEST_P(OrderAggregationTest, TwoWorkstationsAggregatingOneRequestOrderItOnce)
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCM_supplier_order"), "1");
 }
 
+TEST_P(OrderDocumentWritesTest, ACurrencyChangeRecomputesEveryLineOnceAtTheDocumentsRate)
+{
+    const QDateTime day(QDate(2026, 12, 1), QTime(0, 0));
+    db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('USD', 'Доллар'), ('EUR', 'Евро'), ('GBP', 'Фунт'),"
+              " ('XXX', 'Ноль')");
+    db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, 'USD', 2.5), (:d, 'EUR', 4), (:d, 'XXX', 0),"
+              " (:e, 'GBP', 3)",
+              {{"d", day}, {"e", day.addDays(1)}});
+    const struct {
+        const char *what;
+        const char *code, *lead;
+        qint64 sum, sumValut; // of each of the two lines, x 10000
+        const char *lines;    // the lines' sums after it, or the refusal
+    } cases[] = {
+        {"roubles lead", "usd", "rub", 300000, 0, "300000 120000 | 300000 120000"},
+        {"the currency leads", "USD", "val", 0, 120000, "300000 120000 | 300000 120000"},
+        {"a tie of a quotient rounds down to even", "EUR", "rub", 2, 0, "2 0 | 2 0"}, // 0.0002 / 4 = 0.00005
+        {"a tie of a quotient rounds up to even", "EUR", "rub", 6, 0, "6 2 | 6 2"},   // 0.00015
+        {"a tie of a product rounds down to even", "USD", "val", 0, 1, "2 1 | 2 1"},  // 0.0001 x 2.5
+        {"a tie of a product rounds up to even", "USD", "val", 0, 3, "8 3 | 8 3"},    // 0.00075
+        {"back to roubles", "", "val", 0, 77, "77 77 | 77 77"},
+        {"a rate of 0 is none", "XXX", "rub", 300000, 1, "Нет котировки валюты XXX на 01.12.2026"},
+        {"a rate of another day is none", "GBP", "rub", 300000, 1, "Нет котировки валюты GBP на 01.12.2026"},
+        {"an unknown method", "USD", "both", 300000, 1, "Неизвестный метод пересчета both"},
+    };
+    for (const TKind &k : kKinds)
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(k.name) + ": " + c.what);
+            const qint64 id = saveHead(db(), k, 0, {{"cod_valut", "RUB"}});
+            saveLine(db(), k, id, 1, true, c.sum, c.sumValut);
+            saveLine(db(), k, id, 2, true, c.sum, c.sumValut);
+            const bool request = &k == &kKinds[0];
+            const QString lineSums = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id ORDER BY 1, 2")
+                                         .arg(QLatin1String(request ? "bpd_sum, bpd_sum_valut" : "sop_sum, sop_sum_valut"),
+                                              QLatin1String(k.lines), QLatin1String(k.lineKey));
+            const QString before = rowsOf(lineSums, {{"id", id}});
+            const QString message = messageOf([&] {
+                mrl::db::callProcedure(db(), "SCM_CURRENCY_CHANGE",
+                                       {{"table", k.head}, {"id", id}, {"cod_valut", c.code}, {"lead", c.lead}});
+            });
+            if (message == QLatin1String("(done)")) {
+                EXPECT_EQ(rowsOf(lineSums, {{"id", id}}), c.lines);
+                EXPECT_EQ(rowsOf(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id")
+                                     .arg(QLatin1String(request ? "bof_cod_valut" : "suo_cod_valut"), QLatin1String(k.head),
+                                          QLatin1String(k.id)),
+                                 {{"id", id}}),
+                      QString::fromUtf8(c.code));
+            } else {
+                EXPECT_EQ(message, c.lines);
+                EXPECT_EQ(rowsOf(lineSums, {{"id", id}}), before);
+            }
+            expectSumsOfLines(k, id);
+        }
+}
+
 MAREL_DB_ENGINES(OrderAggregationTest);
 
 MAREL_DB_ENGINES(OrderDocumentWritesTest);
