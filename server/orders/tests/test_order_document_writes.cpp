@@ -498,6 +498,26 @@ TEST_P(OrderDocumentWritesTest, ACurrencyChangeRecomputesEveryLineOnceAtTheDocum
         }
 }
 
+TEST_P(OrderAggregationTest, OrderedConfirmedAndShippedQuantitiesAllCover)
+{
+    ASSERT_EQ(aggregate(db(), {orderOf(offer, {{1, 10000}, {2, 2500}})}), "(done)");
+    const qint64 order = db().scalar("SELECT MAX(suo_id) FROM SCM_supplier_order").toLongLong();
+    const QDateTime day(QDate(2026, 12, 5), QTime(0, 0));
+    db().exec("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount) VALUES (:s, 1, :d, 5000)",
+              {{"s", order}, {"d", day}});
+    db().exec("INSERT INTO scm_bo_accepted (boa_bof_id, boa_suo_id, boa_pr_id, boa_soa_deliverydate, boa_amount)"
+              " VALUES (:b, :s, 1, :d, 5000)",
+              {{"b", offer}, {"s", order}, {"d", day}});
+    db().exec("INSERT INTO scm_offer_invoice (soi_pr_id, soi_swb_id, soi_sde_id, soi_bof_id, soi_suo_id, soi_soa_deliverydate,"
+              " soi_sdp_pr_id, soi_amount) VALUES (1, 1, 1, :b, :s, :d, 1, 2000), (2, 1, 1, :b, :s, :d, 2, NULL)",
+              {{"b", offer}, {"s", order}, {"d", day}});
+    // 3 - (1 + 0.5 + 0.2) of product 1 is open, 1 - 0.25 of product 2 (a shipment without a quantity covers none).
+    EXPECT_EQ(aggregate(db(), {orderOf(offer, {{2, 7501}})}),
+              QStringLiteral("Заявка %1, товар A-2: заказывается 0.7501, а не заказано 0.7500").arg(offer));
+    EXPECT_EQ(aggregate(db(), {orderOf(offer, {{1, 13001}})}),
+              QStringLiteral("Заявка %1, товар A-1: заказывается 1.3001, а не заказано 1.3000").arg(offer));
+}
+
 MAREL_DB_ENGINES(OrderAggregationTest);
 
 MAREL_DB_ENGINES(OrderDocumentWritesTest);
