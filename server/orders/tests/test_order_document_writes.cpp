@@ -366,8 +366,18 @@ protected:
             return e.message();
         }
     }
+    // Order's product 1 confirmed on Day for this request (x 10000).
+    void confirm(qint64 order, qint64 amount)
+    {
+        db().exec("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount) VALUES (:s, 1, :d, :a)",
+                  {{"s", order}, {"d", day}, {"a", amount}});
+        db().exec("INSERT INTO scm_bo_accepted (boa_bof_id, boa_suo_id, boa_pr_id, boa_soa_deliverydate, boa_amount)"
+                  " VALUES (:b, :s, 1, :d, :a)",
+                  {{"b", offer}, {"s", order}, {"d", day}, {"a", amount}});
+    }
     QString ordered() { return rowsOf("SELECT bpo_pr_id, bpo_amount FROM scm_bo_ordered ORDER BY bpo_pr_id, bpo_amount"); }
     qint64 offer = 0;
+    const QDateTime day{QDate(2026, 12, 5), QTime(0, 0)};
 };
 
 TEST_P(OrderAggregationTest, OnlyWhatIsStillOpenIsOrdered)
@@ -406,12 +416,7 @@ TEST_P(OrderAggregationTest, OnlyWhatIsStillOpenIsOrdered)
                 // 2 ordered; a confirmation through another order covers the third.
                 const qint64 other = saveHead(db(), kKinds[1], 0);
                 saveLine(db(), kKinds[1], other, 1, true, 0, 0);
-                const QDateTime day(QDate(2026, 12, 5), QTime(0, 0));
-                db().exec("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount) VALUES (:s, 1, :d, 10000)",
-                          {{"s", other}, {"d", day}});
-                db().exec("INSERT INTO scm_bo_accepted (boa_bof_id, boa_suo_id, boa_pr_id, boa_soa_deliverydate, boa_amount)"
-                          " VALUES (:b, :s, 1, :d, 10000)",
-                          {{"b", offer}, {"s", other}, {"d", day}});
+                confirm(other, 10000);
             }
         }
         const QString before = ordered() + rowsOf("SELECT COUNT(*) FROM SCM_supplier_order");
@@ -502,12 +507,7 @@ TEST_P(OrderAggregationTest, OrderedConfirmedAndShippedQuantitiesAllCover)
 {
     ASSERT_EQ(aggregate(db(), {orderOf(offer, {{1, 10000}, {2, 2500}})}), "(done)");
     const qint64 order = db().scalar("SELECT MAX(suo_id) FROM SCM_supplier_order").toLongLong();
-    const QDateTime day(QDate(2026, 12, 5), QTime(0, 0));
-    db().exec("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount) VALUES (:s, 1, :d, 5000)",
-              {{"s", order}, {"d", day}});
-    db().exec("INSERT INTO scm_bo_accepted (boa_bof_id, boa_suo_id, boa_pr_id, boa_soa_deliverydate, boa_amount)"
-              " VALUES (:b, :s, 1, :d, 5000)",
-              {{"b", offer}, {"s", order}, {"d", day}});
+    confirm(order, 5000);
     db().exec("INSERT INTO scm_offer_invoice (soi_pr_id, soi_swb_id, soi_sde_id, soi_bof_id, soi_suo_id, soi_soa_deliverydate,"
               " soi_sdp_pr_id, soi_amount) VALUES (1, 1, 1, :b, :s, :d, 1, 2000), (2, 1, 1, :b, :s, :d, 2, NULL)",
               {{"b", offer}, {"s", order}, {"d", day}});
