@@ -39,6 +39,7 @@
 #include "server/goods/OpeningBalance.h"
 #include "server/goods/StorageTariffs.h"
 #include "server/config/PersonalSettingsProcedures.h"
+#include "server/orders/DocumentWriteProcedures.h"
 #include "server/orders/InvoiceClosing.h"
 #include "server/orders/ShipmentLinkProcedures.h"
 #include "server/orders/UrgencyProcedures.h"
@@ -172,6 +173,7 @@ void installProcedures()
         {"scm_set_invoice_complited", &RegisterInvoiceClosing},
         {"SCL_PERSONAL_PARAM_SAVE", &RegisterPersonalSettingsProcedures},
         {"SCM_URGENCY_SAVE", &RegisterUrgencyProcedures},
+        {"SCM_OFFER_SAVE", &RegisterDocumentWriteProcedures},
         {"I_SET_SCLAD_COEFF", &RegisterCoefficientProcedures},
         {"I_KIT_RENAME", &RegisterKitProcedures},
         {"I_CORR_HEAD", &RegisterHeaderProcedures},

@@ -3,6 +3,7 @@
 // authenticated, and bad frames, bad logins and idle connections end only
 // their own session.
 
+#include "server/orders/OrderSecurity.h"
 #include "server/payments/tests/PaymentsDb.h"
 
 #include "platform/db/Logins.h"
@@ -570,5 +571,33 @@ TEST_P(ProcdTest, IdleConnectionsAreRefusedOrDroppedAndOthersAreServed)
     EXPECT_EQ(mrl::db::callProcedure(far, "B_SEC_GROUP", {}).returnValue, 0);
 }
 
-} // namespace
+TEST_P(ProcdTest, ARequestsSumsAndDeleteRightAreTheServersForTheClerk)
+{
+    srv::RegisterSecurityItems(db(), srv::OrderSecurityItems());
+    db().exec("INSERT INTO CRM_USERS (US_LOGIN, US_ACTIVE) VALUES (:l, :a)", {{"l", clerk}, {"a", true}});
+    db().exec("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (901, 'З-1', 'Заявленный 1'), (902, 'З-2', 'Заявленный 2')");
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('ЗК1', 'Заказчик')");
+    Database far = remote(clerk, password);
+    const qint64 offer = mrl::db::callProcedure(far, "SCM_OFFER_SAVE", {{"id", 0}, {"n_user", "ЗК1"}, {"date", "01.12.2026"}})
+                             .output("id")
+                             .toLongLong();
+    for (int product : {901, 902})
+        mrl::db::callProcedure(far, "SCM_OFFER_LINE_SAVE",
+                               {{"id", offer}, {"pr_id", product}, {"new", true}, {"amount", 10000}, {"sum", product * 10000}});
+    const QString sums = "SELECT bof_sum, (SELECT US_LOGIN FROM CRM_USERS WHERE US_ID = bof_user_id) FROM scm_business_offer";
+    EXPECT_EQ(rowsOf(sums), QStringLiteral("18030000 %1").arg(clerk));
+    // Without 100005 the clerk's own call is refused, whatever the workstation holds.
+    try {
+        mrl::db::callProcedure(far, "scm_delete_business_offer", {{"bof_id", offer}});
+        ADD_FAILURE() << "deleted without the right";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("У Вас нет доступа к выбранной операции"));
+    }
+    EXPECT_EQ(rowsOf(sums), QStringLiteral("18030000 %1").arg(clerk));
+    db().exec("INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID) SELECT :i, US_ID FROM CRM_USERS WHERE US_LOGIN = :l",
+              {{"i", srv::orderitem::DeleteRequest}, {"l", clerk}});
+    mrl::db::callProcedure(far, "scm_delete_business_offer", {{"bof_id", offer}});
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_business_offer") + rowsOf("SELECT COUNT(*) FROM scm_bp_delivery"), "00");
+}
 
+} // namespace
