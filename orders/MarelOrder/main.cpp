@@ -1,5 +1,6 @@
 // MarelOrder: the supplier-orders program of the suite.
 
+#include "orders/directories/DirectoryWindows.h"
 #include "orders/frame/FrameDialogs.h"
 #include "orders/frame/OrderMainWindow.h"
 #include "orders/frame/RenameColumns.h"
@@ -118,6 +119,13 @@ int main(int argc, char **argv)
                     // the captions stay as built
                 }
                 return QString();
+            });
+            main.SetCommandHandler(orders::OrderCommand::Contragents, [&] {
+                main.ShowSingleChild(QStringLiteral("Library_Contragents_"),
+                                     [&] { return new orders::TLibrary_Contragents_(user.db); });
+            });
+            main.SetCommandHandler(orders::OrderCommand::UrgencyTypes, [&] {
+                main.ShowSingleChild(QStringLiteral("Library_Urgencys_"), [&] { return new orders::TLibrary_Urgencys_(user.db); });
             });
             main.SetCommandHandler(orders::OrderCommand::RenameColumns,
                                    [&] { orders::ShowRenameColumns(user.db, &main); });
