@@ -285,7 +285,7 @@ void TLibrary_Contragents_::Create()
     preset.buyer = m_tabs->currentIndex() == 1;
     TContragent_Card_ card(m_db, true, preset, this);
     card.setWindowTitle(ContragentCaption(true));
-    if (card.exec() == QDialog::Accepted)
+    if (tvrx::ExecModal(card) == QDialog::Accepted)
         Refresh(card.Brief());
 }
 
@@ -298,7 +298,7 @@ void TLibrary_Contragents_::Correct()
         row.insert(f->name().toUpper(), f->value());
     TContragent_Card_ card(m_db, false, ContragentCardOf(row), this);
     card.setWindowTitle(QStringLiteral("Коррекция контрагента \"%1\"").arg(row.value(QStringLiteral("NAME_USER")).toString().trimmed()));
-    if (card.exec() == QDialog::Accepted)
+    if (tvrx::ExecModal(card) == QDialog::Accepted)
         Refresh(card.Brief());
 }
 
@@ -364,7 +364,7 @@ void TLibrary_Urgencys_::edit(qint64 id, const QString &title, const QString &na
 {
     TUrgency_Card_ card(m_db, id, name, priority, this);
     card.setWindowTitle(title);
-    if (card.exec() == QDialog::Accepted)
+    if (tvrx::ExecModal(card) == QDialog::Accepted)
         Refresh(card.Id());
 }
 
@@ -409,7 +409,7 @@ namespace {
 
 QString choose(TDirectoryWindow &window)
 {
-    return window.exec() == QDialog::Accepted ? window.Marked().Text() : QString();
+    return tvrx::ExecModal(window) == QDialog::Accepted ? window.Marked().Text() : QString();
 }
 
 } // namespace

@@ -29,6 +29,18 @@ TEST_P(DemoOrderParametersTest, EveryParameterIsSetWithItsChoices)
               "NDS НДС 20% | NSP без НСП | VIBOR по наименьшей цене");
 }
 
+TEST_P(DemoOrderParametersTest, SuppliersAndBuyersButOneAreKnownToTheOrdersProgram)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('МЫ', 'Мы', 'Я'), ('ПОСТ', 'Пост', 'Т'),"
+              " ('ПОКУП', 'Покуп', 'К'), ('ДОЛЖНИК', 'Должник', 'К'), ('ЕСТЬ', 'Есть', 'Т')");
+    db().exec("INSERT INTO scm_partner (par_nuser) VALUES ('ЕСТЬ')");
+    const QVariant kept = db().scalar("SELECT par_id FROM scm_partner");
+    srv::FillDemoOrderDirectories(db());
+    EXPECT_EQ(rowsOf("SELECT par_nuser FROM scm_partner ORDER BY par_nuser"), "ЕСТЬ | ПОКУП | ПОСТ");
+    EXPECT_EQ(db().scalar("SELECT par_id FROM scm_partner WHERE par_nuser = 'ЕСТЬ'"), kept);
+    EXPECT_EQ(rowsOf("SELECT Priority, Name FROM SCM_Library_Urgency ORDER BY Priority"), "1 Срочно | 2 Обычно | 3 Не срочно");
+}
+
 MAREL_DB_ENGINES(DemoOrderParametersTest);
 
 } // namespace
