@@ -38,6 +38,7 @@
 #include "server/goods/OpeningBalance.h"
 #include "server/goods/StorageTariffs.h"
 #include "server/config/PersonalSettingsProcedures.h"
+#include "server/crm/GroupTreeProcedures.h"
 #include "server/orders/InvoiceClosing.h"
 #include "server/orders/ShipmentLinkProcedures.h"
 #include "server/orders/UrgencyProcedures.h"
@@ -170,6 +171,7 @@ void installProcedures()
         {"scm_set_invoice_complited", &RegisterInvoiceClosing},
         {"SCL_PERSONAL_PARAM_SAVE", &RegisterPersonalSettingsProcedures},
         {"SCM_URGENCY_SAVE", &RegisterUrgencyProcedures},
+        {"scm_delete_GroupTree", &RegisterGroupTreeProcedures},
         {"I_SET_SCLAD_COEFF", &RegisterCoefficientProcedures},
         {"I_KIT_RENAME", &RegisterKitProcedures},
         {"I_CORR_HEAD", &RegisterHeaderProcedures},
