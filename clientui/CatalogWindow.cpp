@@ -29,8 +29,17 @@ TfCatalog::TfCatalog(mrl::db::Database db, QWidget *parent) : QWidget(parent), m
         if (InputQuery(QStringLiteral("Новая группа"), QStringLiteral("Название группы"), name))
             RunShowingRefusal([&] { m_tree->AddGroup(name); });
     });
-    connect(tools->addAction(QStringLiteral("Удалить группу")), &QAction::triggered, this,
-            [this] { RunShowingRefusal([this] { m_tree->DeleteCurrentGroup(); }); });
+    connect(tools->addAction(QStringLiteral("Удалить группу")), &QAction::triggered, this, [this] {
+        // The whole subtree goes with its products: only after the user's yes.
+        const QTreeWidgetItem *item = m_tree->currentItem();
+        if (m_tree->DeletesWholeTree()
+            && (!item || TProductGroupTree::ListOf(item) <= 0
+                || MessageDlg(QStringLiteral("Вы желаете удалить группу <%1>").arg(item->text(0)), TMsgKind::Confirmation,
+                              QMessageBox::Ok | QMessageBox::No)
+                       != QMessageBox::Ok))
+            return;
+        RunShowingRefusal([this] { m_tree->DeleteCurrentGroup(); });
+    });
     tools->addSeparator();
     m_withSubgroups = new QCheckBox(QStringLiteral("С подгруппами"), this);
     tools->addWidget(m_withSubgroups);

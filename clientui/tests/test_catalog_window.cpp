@@ -9,6 +9,7 @@
 #include "clientui/ProductGroupTree.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
+#include "server/ProcedureRegistry.h"
 #include "testing/QStringPrinter.h"
 
 #include <QComboBox>
@@ -71,6 +72,52 @@ TEST_P(CatalogWindowTest, TheTreeReadsGroupsWhenOpenedAndMovesWhatTheUserConfirm
     RunShowingRefusal([&] { tree.DeleteCurrentGroup(); });
     EXPECT_EQ(messages.value(0), "Нельзя удалять группу в которой есть подгруппы.");
     EXPECT_NE(tree.FindList(b), nullptr);
+}
+
+TEST_P(CatalogWindowTest, TheOrdersProgramDeletesAWholeGroupTreeAfterTheQuestion)
+{
+    srv::installProcedures();
+    TProductGroups groups(db());
+    const int a = groups.AddGroup(kProductsWithGroup, "А");
+    const int a1 = groups.AddGroup(a, "А1");
+    db().exec("INSERT INTO crm_product (pr_articul, pr_name, PR_GROUPID) VALUES ('1', 'Один', :g)", {{"g", a1}});
+    const QVariant product = db().scalar("SELECT pr_id FROM crm_product");
+    db().exec("INSERT INTO SCM_BP_DELIVERY (bp_id, pr_id, bpd_amount) VALUES (1, :p, 1)", {{"p", product}});
+
+    TfCatalog window(db());
+    TProductGroupTree &tree = *window.Tree();
+    tree.SetDeletesWholeTree(true);
+    tree.FindList(kProductsWithGroup)->setExpanded(true);
+    tree.setCurrentItem(tree.FindList(a));
+    QAction *remove = nullptr;
+    for (QAction *action : window.findChildren<QAction *>())
+        if (action->text() == "Удалить группу")
+            remove = action;
+    ASSERT_NE(remove, nullptr);
+    const struct {
+        QMessageBox::StandardButton answer;
+        bool used;
+        QStringList messages;
+        const char *groupsLeft;
+    } steps[] = {
+        {QMessageBox::No, true, {"Вы желаете удалить группу <А>"}, "А | А1"},
+        {QMessageBox::Ok, true,
+         {"Вы желаете удалить группу <А>", "Товары используются в документах. Удаление невозможно\r\n(FK_SCM_BP_DELIVERY_PRODUCT)"},
+         "А | А1"},
+        {QMessageBox::Ok, false, {"Вы желаете удалить группу <А>"}, ""},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.messages.join(" / ").toStdString());
+        if (!s.used)
+            db().exec("DELETE FROM SCM_BP_DELIVERY");
+        messages.clear();
+        answer = s.answer;
+        remove->trigger();
+        EXPECT_EQ(messages.join(u'|').toLower(), s.messages.join(u'|').toLower());
+        EXPECT_EQ(rowsOf("SELECT pg_groupname FROM crm_productgroups ORDER BY pg_groupname"), s.groupsLeft);
+        EXPECT_EQ(tree.FindList(a) != nullptr, *s.groupsLeft != 0);
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM crm_product").toInt(), 0);
 }
 
 TEST_P(CatalogWindowTest, ACardThatCannotBeSavedComesBackAndCancelledLeavesNothing)

@@ -14,9 +14,11 @@
 #include "server/ProcedureRegistry.h"
 
 #include "client/RunFormats.h"
+#include "clientui/CatalogWindow.h"
 #include "clientui/EnterLoginDialog.h"
 #include "clientui/MarelApplication.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/ProductGroupTree.h"
 #include "clientui/SecuritySetup.h"
 #include "clientui/StaffWindow.h"
 #include "platform/base/Errors.h"
@@ -126,6 +128,13 @@ int main(int argc, char **argv)
             });
             main.SetCommandHandler(orders::OrderCommand::UrgencyTypes, [&] {
                 main.ShowSingleChild(QStringLiteral("Library_Urgencys_"), [&] { return new orders::TLibrary_Urgencys_(user.db); });
+            });
+            main.SetCommandHandler(orders::OrderCommand::Catalog, [&] {
+                main.ShowSingleChild(QStringLiteral("fCatalog"), [&] {
+                    auto *catalog = new tvrx::TfCatalog(user.db);
+                    catalog->Tree()->SetDeletesWholeTree(true);
+                    return catalog;
+                });
             });
             main.SetCommandHandler(orders::OrderCommand::RenameColumns,
                                    [&] { orders::ShowRenameColumns(user.db, &main); });

@@ -33,7 +33,8 @@ const QList<TOrderMenuItem> &OrderMainMenu()
 {
     using namespace srv::orderitem;
     static const QList<TOrderMenuItem> items{
-        entry("N31", "Справочники", "", "Каталог товаров", Hidden),
+        // Shown: the catalogue has no other way in until the supplier price lists come.
+        entry("N31", "Справочники", "", "Каталог товаров", OrderItemShown::Always, 0, OrderCommand::Catalog),
         entry("N3", "Справочники", "", "Прайс-листы поставщиков"),
         entry("N5", "Справочники", "", "Условия поставки (Виды цен)..."),
         entry("N4", "Справочники", "", "Производители..."),

@@ -25,6 +25,7 @@ enum class OrderCommand {
     RenameColumns,   // "Переименование колонок": the display names of tables and fields
     Contragents,     // "Справочник контрагентов"
     UrgencyTypes,    // "Справочник типов срочности документов"
+    Catalog,         // "Каталог товаров"
 };
 
 enum class OrderItemShown {
