@@ -42,13 +42,13 @@ void fill(mrl::db::Database db)
     mrl::db::Query product(db, QStringLiteral("INSERT INTO crm_product (pr_articul, pr_name, pr_groupid, pr_weight, pr_volume)"
                                               " VALUES (:a, :n, :g, 1.5, 0.25)"));
     product.returnId(QStringLiteral("pr_id"));
-    mrl::db::Query price(db, QStringLiteral("INSERT INTO crm_ourprice (OP_PR_ID, OU_PRICE, OP_PRVAL, OP_VALPRICE) VALUES (:p, :r, 0, 0)"));
+    mrl::db::Query price(db, QStringLiteral("INSERT INTO crm_ourprice (OP_PR_ID, OU_PRICE, OP_PRVAL, OP_VALPRICE) VALUES (:p, :r, :v, 0)"));
     for (int i = 0; i < kProducts; ++i) {
         product.bindAll({{"a", QStringLiteral("A%1").arg(i, 6, 10, QLatin1Char('0'))},
                          {"n", QStringLiteral("Товар номер %1").arg(i)},
                          {"g", leaves.at(i % leaves.size())}});
         product.exec();
-        price.bindAll({{"p", product.lastInsertId()}, {"r", 100 + i % 997}});
+        price.bindAll({{"p", product.lastInsertId()}, {"r", 100 + i % 997}, {"v", false}});
         price.exec();
     }
     tx.commit();

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPalette>
 
+#include <algorithm>
 #include <optional>
 
 namespace orders {
@@ -207,6 +208,13 @@ void TGrayDBGrid::applyColumns()
             f->setDisplayFormat(c.DisplayFormat);
         f->setIndex(index++);
     }
+    // The layout's columns are the grid's: a field it does not name is not shown.
+    if (m_columns.empty())
+        return;
+    for (Field *f : ds->fields())
+        if (std::none_of(m_columns.cbegin(), m_columns.cend(),
+                         [&](const PColumnInfo &c) { return c.FieldName.compare(f->name(), Qt::CaseInsensitive) == 0; }))
+            f->setVisible(false);
 }
 
 QString TGrayDBGrid::GetColumnData() const

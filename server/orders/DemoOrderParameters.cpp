@@ -57,6 +57,20 @@ void FillDemoOrderDirectories(mrl::db::Database db)
     } urgencies[] = {{"Срочно", 1}, {"Обычно", 2}, {"Не срочно", 3}};
     for (const auto &u : urgencies)
         db.exec("INSERT INTO SCM_Library_Urgency (Name, Priority) VALUES (:n, :p)", {{"n", QString::fromUtf8(u.name)}, {"p", u.priority}});
+    // Two analogues of the catalogue's first product, the next two in its group.
+    mrl::db::Query first(db, "SELECT p.pr_id, p.pr_groupid FROM CRM_PRODUCT p WHERE p.pr_groupid IS NOT NULL AND p.pr_id_main IS NULL"
+                             " ORDER BY p.pr_articul");
+    first.exec();
+    if (!first.next())
+        return;
+    const QVariant product = first.value(0);
+    mrl::db::Query others(db, "SELECT pr_id FROM CRM_PRODUCT WHERE pr_groupid = :g AND pr_id <> :p AND pr_id_main IS NULL"
+                              " ORDER BY pr_articul");
+    others.bindAll({{"g", first.value(1)}, {"p", product}});
+    others.exec();
+    for (int priority = 1; priority <= 2 && others.next(); ++priority)
+        db.exec("INSERT INTO crm_product_analog (cpa_pr_id, cpa_pr_id_analog, cpa_an_priority) VALUES (:p, :a, :n)",
+                {{"p", product}, {"a", others.value(0)}, {"n", priority}});
 }
 
 } // namespace srv

@@ -65,6 +65,9 @@ TEST_P(DirectoryWindowsTest, ContragentsOfATabAddedAndChosen)
     partner("ПОК", "Покупатель", "К");
     TLibrary_Contragents_ window(db(), TChoiceMode::Multiple);
     EXPECT_EQ(column(window.List(), "N_USER"), "А,Б"); // by name; a party without its orders row is not listed
+    // Only the layout's columns show.
+    for (const auto &[field, shown] : {std::pair{"PST_B_USER", true}, {"REGIS_USER", true}, {"TEL1_USER", false}, {"par_ID", false}})
+        EXPECT_EQ(window.List().fieldByName(field).isVisible(), shown) << field;
     window.SetTab(1);
     EXPECT_EQ(column(window.List(), "N_USER"), "ПОК");
     window.SetTab(0);
