@@ -103,12 +103,20 @@ void TGrayDBGrid::SetSortBy(const QString &name)
         return;
     m_sort.field = name;
     saveValue(QStringLiteral("_Sort"), WriteSortValue(m_sort));
+    applySort();
+}
+
+void TGrayDBGrid::applySort()
+{
+    mrl::data::DataSet *ds = dataSet();
+    if (KeyField.isEmpty() || !ds || !dataField(ds->findField(m_sort.field)))
+        return;
     const bool open = ds->isActive();
     const QVariant keyValue = open && ds->findField(KeyField) ? ds->findField(KeyField)->value() : QVariant();
     if (OnOrderBy)
         OnOrderBy(GetSQLSortBy_());
     else
-        ds->setSort({{ds->findField(name)->name(), m_sort.descending}});
+        ds->setSort({{ds->findField(m_sort.field)->name(), m_sort.descending}});
     if (open && ds->isActive() && keyValue.isValid())
         ds->locate(KeyField, keyValue);
 }
@@ -175,8 +183,10 @@ void TGrayDBGrid::Reloadsettings(const QString &storage, const QString &buffer)
         sort = BufferValue(buffer, QStringLiteral("Sort")).value_or(QString());
     else
         sort = ReadScnValue(ScnFile(), key(QStringLiteral("_Sort")), StoreCodedSCN);
-    if (const TGridSort s = ReadSortValue(sort); !s.field.isEmpty())
+    if (const TGridSort s = ReadSortValue(sort); !s.field.isEmpty()) {
         m_sort = s;
+        applySort();
+    }
 }
 
 void TGrayDBGrid::applyColumns()

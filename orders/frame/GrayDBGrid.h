@@ -72,6 +72,8 @@ private:
     QString key(const QString &suffix) const { return ScnKey(ApplicationTitle, m_storage, objectName(), suffix); }
     void saveValue(const QString &suffix, const QString &value);
     void applyColumns();
+    // Orders the rows as m_sort says, the current record kept.
+    void applySort();
 
     TGridSort m_sort;
     int m_searchMode = 2; // "По вхождению"
