@@ -151,6 +151,7 @@ TContragent_Card_::TContragent_Card_(mrl::db::Database db, bool adding, const TC
     : QDialog(parent), m_db(db), m_adding(adding)
 {
     setObjectName(QStringLiteral("Contragent_Card_"));
+    setMinimumWidth(560); // the three page tabs side by side
     auto *layout = new QVBoxLayout(this);
     auto *pages = new QTabWidget(this);
     layout->addWidget(pages);
