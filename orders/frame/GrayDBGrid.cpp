@@ -204,6 +204,13 @@ void TGrayDBGrid::applyColumns()
         f->setDisplayWidth(std::max(1, c.Width / charWidth));
         bool visible = c.Visible;
         mrl::ui::TXColumn options = columnOptions(f->name());
+        if (c.Style == 1) {
+            // A check-mark column ticks every text the older programs wrote for "yes".
+            options.CheckBox = true;
+            options.ValueChecked = QStringLiteral("True");
+            options.ValueUnchecked = QStringLiteral("False");
+            options.AlsoChecked = {QStringLiteral("Y"), QStringLiteral("y"), QStringLiteral("1"), QString(QChar(252))};
+        }
         for (const PGroupInfo &g : m_groups) {
             if (!g.Holds(c.FieldName))
                 continue;

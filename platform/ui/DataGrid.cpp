@@ -54,9 +54,8 @@ public:
         const Field *field = m_grid->fieldAt(index.column());
         QStyleOptionButton box;
         box.state = QStyle::State_Enabled;
-        box.state |= field->toString(index.data(Qt::EditRole)) == m_grid->optionsAt(index.column())->ValueChecked
-            ? QStyle::State_On
-            : QStyle::State_Off;
+        box.state |= m_grid->optionsAt(index.column())->IsChecked(field->toString(index.data(Qt::EditRole))) ? QStyle::State_On
+                                                                                                         : QStyle::State_Off;
         const QRect inner = option.rect.adjusted(1, 2, -1, -2);
         const int side = std::min({inner.width(), inner.height(),
                                    style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_grid)});
@@ -475,8 +474,7 @@ bool DataGrid::toggleCheckBox(const QModelIndex &index)
         if (ds.currentRow() != index.row())
             ds.setCurrentRow(index.row());
         ds.edit();
-        field.setAsString(field.asString() == options.ValueChecked ? options.ValueUnchecked
-                                                                   : options.ValueChecked);
+        field.setAsString(options.IsChecked(field.asString()) ? options.ValueUnchecked : options.ValueChecked);
     });
 }
 

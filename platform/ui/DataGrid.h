@@ -24,9 +24,10 @@
 // The current record and the grid's current row follow each other.
 //
 // Check-box columns (TXColumn::CheckBox) show a text field as a check box:
-// checked when the field's text equals ValueChecked exactly. Space, a click
-// (cmClick) or a double click (cmDblClick) toggles it between ValueChecked
-// and ValueUnchecked. Such columns never open an editor.
+// checked when the field's text equals ValueChecked, or one of AlsoChecked,
+// exactly. Space, a click (cmClick) or a double click (cmDblClick) toggles
+// it between ValueChecked and ValueUnchecked. Such columns never open an
+// editor.
 //
 // Context menu: the actions added to the grid (QWidget::addAction), then
 // whatever the hooks add (program-wide hooks first, then the grid's own).
@@ -34,6 +35,7 @@
 #include "platform/data/DataSet.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QTableView>
 #include <QTimer>
 
@@ -60,6 +62,10 @@ struct TXColumn {
     TCheckMode CheckMode = TCheckMode::cmClick;
     bool AllowClear = false; // Ctrl+D clears the field
     bool ReadOnly = false;   // the column, not the field, refuses changes
+    // Texts besides ValueChecked that show as checked (a toggle writes
+    // ValueUnchecked over them).
+    QStringList AlsoChecked;
+    bool IsChecked(const QString &text) const { return text == ValueChecked || AlsoChecked.contains(text); }
 };
 
 // Widths of columns fitted to Available pixels in proportion to their

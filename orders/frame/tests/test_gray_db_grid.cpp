@@ -140,6 +140,30 @@ TEST(GrayDBGrid, ABufferSetsTheColumnsAndItsGroupsHideOrLock)
     EXPECT_EQ(saved[2].Style, 1);
 }
 
+TEST(GrayDBGrid, ACheckMarkColumnTicksEveryTextForYes)
+{
+    DataSet ds;
+    mrl::ui::fixtures::openOver(ds, mrl::ui::fixtures::fiveRows());
+    TGrayDBGrid grid;
+    grid.setDataSet(&ds);
+    grid.Reloadsettings("st", QStringLiteral("[columns]") + R"(|"Флаг","FLAG","30","1","Arial","8","0","204","2","1","")"
+                                  + R"(|"Имя","NAME","80","1","Arial","8","0","204","1","0","")");
+    const mrl::ui::TXColumn flag = grid.columnOptions("FLAG");
+    EXPECT_TRUE(flag.CheckBox);
+    EXPECT_FALSE(grid.columnOptions("NAME").CheckBox) << "a plain column stays text";
+    const struct {
+        QString text;
+        bool ticked;
+    } cases[] = {{"True", true}, {"Y", true}, {"y", true}, {"1", true}, {QString(QChar(252)), true},
+                 {"False", false}, {"N", false}, {"0", false}, {"", false}, {"true", false}, {"11", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(flag.IsChecked(c.text), c.ticked) << c.text.toStdString();
+    // A tick written by an older program is taken off by one toggle.
+    ASSERT_TRUE(ds.locate("NAME", "AB"));
+    ASSERT_TRUE(grid.toggleCheckBox(grid.model()->index(ds.currentRow(), ds.fieldByName("FLAG").index())));
+    EXPECT_EQ(ds.fieldByName("FLAG").asString(), "False");
+}
+
 TEST(GrayDBGrid, ThePopupCarriesTheColumnSetupOnce)
 {
     TGrayDBGrid grid;
