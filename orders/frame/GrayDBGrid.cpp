@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPalette>
+#include <QToolButton>
 
 #include <algorithm>
 #include <optional>
@@ -37,6 +39,19 @@ TGrayDBGrid::TGrayDBGrid(QWidget *parent)
 {
     setSortOnTitleClick(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TGrayDBGrid::TitleClick);
+    // The sorted column's title carries the marker (pointing down: ascending).
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    // The search button shows over the title under the pointer.
+    m_searchButton = new QToolButton(horizontalHeader());
+    m_searchButton->setObjectName(QStringLiteral("SearchButton"));
+    m_searchButton->setText(QStringLiteral("…"));
+    m_searchButton->setToolTip(QStringLiteral("Поиск"));
+    m_searchButton->setAutoRaise(true);
+    m_searchButton->hide();
+    connect(m_searchButton, &QToolButton::clicked, this, [this] { OnSearchClick(m_hoverColumn); });
+    horizontalHeader()->setMouseTracking(true);
+    horizontalHeader()->viewport()->installEventFilter(this);
     addContextMenuHook([this](DataGrid &, QMenu &menu) {
         if (!ColumnSetup)
             return;
@@ -55,6 +70,54 @@ TGrayDBGrid::~TGrayDBGrid()
         OnSaveColumnsInfo(*this, m_storage, value);
     else if (!value.isEmpty())
         SaveScnValue(ScnFile(), key({}), value, StoreCodedSCN);
+}
+
+void TGrayDBGrid::HoverTitle(int column)
+{
+    QHeaderView *header = horizontalHeader();
+    if (column < 0 || column >= header->count() || !CanSearch(column)) {
+        m_hoverColumn = -1;
+        m_searchButton->hide();
+        return;
+    }
+    m_hoverColumn = column;
+    // Clear of the sort marker on the sorted column.
+    const int inset = header->sortIndicatorSection() == column ? 39 : 20;
+    const int height = header->height();
+    m_searchButton->setGeometry(header->sectionViewportPosition(column) + header->sectionSize(column) - inset, 0, 18,
+                                std::max(12, height));
+    m_searchButton->show();
+    m_searchButton->raise();
+}
+
+bool TGrayDBGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseMove) {
+            const auto *move = static_cast<QMouseEvent *>(event);
+            if (move->buttons() == Qt::NoButton) {
+                const int column = horizontalHeader()->logicalIndexAt(move->position().toPoint());
+                // Past the last column the button stays where it is.
+                if (column >= 0 || move->position().x() < horizontalHeader()->length())
+                    HoverTitle(column);
+            } else {
+                HoverTitle(-1);
+            }
+        } else if (event->type() == QEvent::Leave) {
+            if (!m_searchButton->underMouse())
+                HoverTitle(-1);
+        }
+    }
+    return DataGrid::eventFilter(watched, event);
+}
+
+void TGrayDBGrid::updateSortMarker()
+{
+    int section = -1;
+    for (int c = 0; c < horizontalHeader()->count() && !m_sort.field.isEmpty(); ++c)
+        if (const Field *f = fieldAt(c); f && NormalizeKey(f->name()) == NormalizeKey(m_sort.field))
+            section = c;
+    horizontalHeader()->setSortIndicator(section, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 bool TGrayDBGrid::dataField(const Field *field) const
@@ -119,6 +182,7 @@ void TGrayDBGrid::applySort()
         ds->setSort({{ds->findField(m_sort.field)->name(), m_sort.descending}});
     if (open && ds->isActive() && keyValue.isValid())
         ds->locate(KeyField, keyValue);
+    updateSortMarker();
 }
 
 QString TGrayDBGrid::GetPrefix(const QString &field) const
@@ -175,6 +239,7 @@ void TGrayDBGrid::Reloadsettings(const QString &storage, const QString &buffer)
                                        : stored({}, &m_columnsKeyFound);
     m_columns = ReadColumnsValue(columns);
     applyColumns();
+    updateSortMarker();
 
     QString sort;
     if (OnGetColumnsInfo)

@@ -10,10 +10,12 @@
 #include "testing/QStringPrinter.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QFile>
 #include <QMenu>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -68,15 +70,34 @@ TEST(GrayDBGrid, TitleClicksSortAndKeepTheRecord)
         int column;
         const char *order;
         const char *stored;
-    } clicks[] = {{name, "а б в", "NAME;+"}, {name, "в б а", "NAME;-"}, {price, "в а б", "PRICE;+"},
-                  {calc, "в а б", "PRICE;+"}};
+        int marked; // the title with the sort marker
+        Qt::SortOrder marker;
+    } clicks[] = {{name, "а б в", "NAME;+", name, Qt::AscendingOrder},
+                  {name, "в б а", "NAME;-", name, Qt::DescendingOrder},
+                  {price, "в а б", "PRICE;+", price, Qt::AscendingOrder},
+                  {calc, "в а б", "PRICE;+", price, Qt::AscendingOrder}};
     for (const auto &c : clicks) {
         SCOPED_TRACE(c.stored);
         grid->TitleClick(c.column);
         EXPECT_EQ(names(ds).join(' '), c.order);
         EXPECT_EQ(host.values.value("fContragents_Sort"), c.stored);
         EXPECT_EQ(ds.fieldByName("ID").value().toInt(), 2) << "the record stays current";
+        EXPECT_EQ(grid->horizontalHeader()->sortIndicatorSection(), c.marked);
+        EXPECT_EQ(grid->horizontalHeader()->sortIndicatorOrder(), c.marker);
     }
+    // The search button rests on a searchable title, clear of the marker on the sorted one.
+    grid->resize(600, 200);
+    QHeaderView *header = grid->horizontalHeader();
+    const auto buttonRight = [&](int column) {
+        return header->sectionViewportPosition(column) + header->sectionSize(column) - grid->SearchButton()->x();
+    };
+    grid->HoverTitle(name);
+    EXPECT_FALSE(grid->SearchButton()->isHidden());
+    EXPECT_EQ(buttonRight(name), 20);
+    grid->HoverTitle(price);
+    EXPECT_EQ(buttonRight(price), 39);
+    grid->HoverTitle(calc);
+    EXPECT_TRUE(grid->SearchButton()->isHidden());
     EXPECT_TRUE(grid->CanSearch(name));
     EXPECT_FALSE(grid->CanSearch(calc));
     grid->KeyField.clear();
