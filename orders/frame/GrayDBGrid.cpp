@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace orders {
@@ -302,10 +303,11 @@ void TGrayDBGrid::applyColumns()
 QString TGrayDBGrid::GetColumnData() const
 {
     mrl::data::DataSet *ds = dataSet();
-    std::vector<PColumnInfo> out;
+    std::vector<std::pair<int, PColumnInfo>> placed; // a column dragged elsewhere is stored at its new place
     const int charWidth = std::max(1, characterWidth());
     for (PColumnInfo c : m_columns) {
-        if (const Field *f = ds ? ds->findField(c.FieldName) : nullptr) {
+        const Field *f = ds ? ds->findField(c.FieldName) : nullptr;
+        if (f) {
             c.Caption = f->displayLabel();
             if (f->isVisible())
                 c.Width = f->displayWidth() * charWidth;
@@ -313,8 +315,12 @@ QString TGrayDBGrid::GetColumnData() const
             if (mrl::data::isNumericType(f->type()) || f->type() == FieldType::Date || f->type() == FieldType::DateTime)
                 c.DisplayFormat = f->displayFormat();
         }
-        out.push_back(c);
+        placed.emplace_back(f ? f->index() : std::numeric_limits<int>::max(), c);
     }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<PColumnInfo> out;
+    for (const auto &p : placed)
+        out.push_back(p.second);
     return WriteColumnsValue(out);
 }
 

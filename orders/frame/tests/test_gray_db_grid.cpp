@@ -185,6 +185,31 @@ TEST(GrayDBGrid, ACheckMarkColumnTicksEveryTextForYes)
     EXPECT_EQ(ds.fieldByName("FLAG").asString(), "False");
 }
 
+TEST(GrayDBGrid, AColumnDraggedElsewhereIsStoredAtItsNewPlace)
+{
+    DataSet ds;
+    mrl::ui::fixtures::openOver(ds, mrl::ui::fixtures::fiveRows());
+    Host host;
+    const QString layout = QStringLiteral("[columns]") + R"(|"Имя","NAME","80","1","Arial","8","0","204","1","0","")"
+                           + R"(|"Цена","PRICE","60","1","Arial","8","0","204","3","0","")"
+                           + R"(|"Флаг","FLAG","30","1","Arial","8","0","204","2","1","")";
+    {
+        TGrayDBGrid grid;
+        host.attach(grid);
+        grid.setDataSet(&ds);
+        grid.Reloadsettings("st", layout);
+        EXPECT_LT(ds.fieldByName("NAME").index(), ds.fieldByName("FLAG").index());
+        // The user drags the flag's title to the front.
+        QHeaderView *header = grid.horizontalHeader();
+        header->moveSection(header->visualIndex(grid.model()->columnCount() - 1), 0);
+    }
+    const auto saved = ReadColumnsValue(host.values.value("st"));
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[0].FieldName, "FLAG");
+    EXPECT_EQ(saved[1].FieldName, "NAME");
+    EXPECT_EQ(saved[2].FieldName, "PRICE");
+}
+
 TEST(GrayDBGrid, ThePopupCarriesTheColumnSetupOnce)
 {
     TGrayDBGrid grid;
