@@ -16,7 +16,7 @@
 
 namespace tvrx {
 
-TfCatalog::TfCatalog(mrl::db::Database db, QWidget *parent) : QWidget(parent), m_dm(db)
+TfCatalog::TfCatalog(mrl::db::Database db, QWidget *parent) : QWidget(parent), m_db(db), m_dm(db)
 {
     setWindowTitle(QStringLiteral("Каталог товаров"));
     auto *tools = new QToolBar(this);
@@ -109,7 +109,7 @@ void TfCatalog::EditProduct()
         if (m_dm.Products().rowCount() == 0)
             return;
         m_dm.Products().edit();
-        tvrx::EditProduct(m_dm.Products(), m_dm.Books(), this);
+        tvrx::EditProduct(m_dm.Products(), m_dm.Books(), this, &m_db);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "clientui/tests/CatalogTestBase.h"
 #include "clientui/ProductCard.h"
 #include "clientui/ProductGroupTree.h"
+#include "clientui/ProductPicker.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
 #include "server/ProcedureRegistry.h"
@@ -14,6 +15,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,36 @@ TEST_P(CatalogWindowTest, TheOrdersProgramDeletesAWholeGroupTreeAfterTheQuestion
         EXPECT_EQ(tree.FindList(a) != nullptr, *s.groupsLeft != 0);
     }
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM crm_product").toInt(), 0);
+}
+
+TEST_P(CatalogWindowTest, TheCardAddsAnAnalogueChosenInThePickerOnce)
+{
+    db().exec("INSERT INTO crm_product (pr_articul, pr_name) VALUES ('1', 'Один'), ('2', 'Два')");
+    TfCatalog window(db());
+    window.Tree()->setCurrentItem(window.Tree()->FindList(kAllProducts));
+    ASSERT_TRUE(window.Data().Products().locate("PR_ARTICUL", "1"));
+    QStringList titles;
+    SetModalRunner([&](QDialog &dialog) {
+        titles << dialog.windowTitle();
+        if (auto *picker = dynamic_cast<TSelectAnalog4Product *>(&dialog)) {
+            picker->List().Search("PR_ARTICUL", "2");
+            picker->Choose();
+            picker->Choose(); // the same one again: refused, one row
+            return int(QDialog::Rejected);
+        }
+        auto &card = dynamic_cast<TProductCard &>(dialog);
+        EXPECT_NE(card.Analogs(), nullptr) << "a stored product lists its analogues";
+        for (QPushButton *b : card.findChildren<QPushButton *>())
+            if (b->text() == "Добавить")
+                b->click();
+        return int(QDialog::Rejected);
+    });
+    window.EditProduct();
+    EXPECT_EQ(titles, (QStringList{"Карточка товара", "Выбор аналога для Один"}));
+    EXPECT_EQ(messages, QStringList{"Товар Два уже выбран как аналог"});
+    EXPECT_EQ(rowsOf("SELECT m.pr_articul, a.pr_articul FROM crm_product_analog JOIN crm_product m ON m.pr_id = cpa_pr_id"
+                     " JOIN crm_product a ON a.pr_id = cpa_pr_id_analog"),
+              "1 2");
 }
 
 TEST_P(CatalogWindowTest, ACardThatCannotBeSavedComesBackAndCancelledLeavesNothing)
