@@ -129,6 +129,10 @@ int main(int argc, char **argv)
             main.SetCommandHandler(orders::OrderCommand::UrgencyTypes, [&] {
                 main.ShowSingleChild(QStringLiteral("Library_Urgencys_"), [&] { return new orders::TLibrary_Urgencys_(user.db); });
             });
+            main.SetCommandHandler(orders::OrderCommand::Partners, [&] {
+                orders::TPartnerForm window(user.db, &main);
+                tvrx::ExecModal(window);
+            });
             main.SetCommandHandler(orders::OrderCommand::Catalog, [&] {
                 main.ShowSingleChild(QStringLiteral("fCatalog"), [&] {
                     auto *catalog = new tvrx::TfCatalog(user.db);

@@ -1,8 +1,10 @@
 #include "orders/directories/DirectoryWindows.h"
 
 #include "clientui/MessageDlg.h"
+#include "clientui/ProductGroupTree.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -402,6 +404,54 @@ void TLibrary_Urgencys_::Delete()
     }
     m_list.prior();
     Refresh();
+}
+
+// --- partners ----------------------------------------------------------------
+
+TPartnerForm::TPartnerForm(mrl::db::Database db, QWidget *parent) : QDialog(parent), m_partners(db)
+{
+    setObjectName(QStringLiteral("PartnerForm"));
+    setWindowTitle(QStringLiteral("Партнеры"));
+    resize(760, 420);
+    auto *layout = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    layout->addLayout(row);
+    mrl::data::DataSet &list = m_partners.List();
+    const auto step = [this](const std::function<void(mrl::data::DataSet &)> &run) {
+        return [this, run] { tvrx::RunShowingRefusal([&] { run(m_partners.List()); }); };
+    };
+    button(row, QStringLiteral("Создать"), Qt::Key_Insert, this, step([](mrl::data::DataSet &ds) { ds.append(); }));
+    button(row, QStringLiteral("Редактировать"), {}, this, step([](mrl::data::DataSet &ds) { ds.edit(); }));
+    button(row, QStringLiteral("Удалить"), {}, this, step([](mrl::data::DataSet &ds) {
+               if (!ds.isEmpty()
+                   && tvrx::MessageDlg(QStringLiteral("Удалить запись?"), tvrx::TMsgKind::Confirmation,
+                                       QMessageBox::Ok | QMessageBox::Cancel)
+                          == QMessageBox::Ok)
+                   ds.deleteRecord();
+           }));
+    button(row, QStringLiteral("Сохранить"), {}, this, step([](mrl::data::DataSet &ds) {
+               if (ds.state() == mrl::data::DataSetState::Edit || ds.state() == mrl::data::DataSetState::Insert)
+                   ds.post();
+           }));
+    button(row, QStringLiteral("Выход"), {}, this, [this] { accept(); });
+    row->addStretch();
+    m_tabs = new QTabBar(this);
+    for (const char *tab : {"Поставщики", "Покупатели", "Перевозчики"})
+        m_tabs->addTab(QString::fromUtf8(tab));
+    layout->addWidget(m_tabs);
+    m_partners.ShowKind(0);
+    m_grid = new mrl::ui::DataGrid(this);
+    m_grid->setDataSet(&list);
+    layout->addWidget(m_grid, 1);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) { SetTab(tab); });
+}
+
+void TPartnerForm::SetTab(int tab)
+{
+    if (m_tabs->currentIndex() != tab)
+        m_tabs->setCurrentIndex(tab); // comes back here through the signal
+    else
+        tvrx::RunShowingRefusal([&] { m_partners.ShowKind(tab); });
 }
 
 // --- choices -----------------------------------------------------------------

@@ -5,6 +5,7 @@
 // window of the main one or modally for a single or multiple choice.
 
 #include "orders/directories/model/Directories.h"
+#include "orders/directories/model/Partners.h"
 #include "orders/frame/GrayDBGrid.h"
 
 #include "platform/data/SqlDataSet.h"
@@ -17,6 +18,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabBar;
+
+namespace mrl::ui {
+class DataGrid;
+}
 
 namespace orders {
 
@@ -129,6 +134,21 @@ public:
 private:
     void Reopen() override;
     void edit(qint64 id, const QString &title, const QString &name, const QString &priority);
+};
+
+// "Партнеры": suppliers, buyers and carriers edited in one list.
+class TPartnerForm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TPartnerForm(mrl::db::Database db, QWidget *parent = nullptr);
+    TPartnersList &Partners() { return m_partners; }
+    void SetTab(int tab);
+
+private:
+    TPartnersList m_partners;
+    QTabBar *m_tabs;
+    mrl::ui::DataGrid *m_grid;
 };
 
 // The modal choices: the chosen ids joined by "," in marking order (one for

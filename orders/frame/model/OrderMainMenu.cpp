@@ -43,7 +43,7 @@ const QList<TOrderMenuItem> &OrderMainMenu()
         entry("N15", "Справочники", "", "Этапы..."),
         entry("N45", "Справочники", "", "Группы эквивалентов..."),
         entry("N40", "Справочники", "", "Контрагенты", OrderItemShown::AdminSwitch, 0, OrderCommand::Contragents),
-        entry("N50", "Справочники", "", "Организации"),
+        entry("N50", "Справочники", "", "Организации", OrderItemShown::Always, 0, OrderCommand::Partners),
         entry("N57", "Справочники", "", "Типы срочности документов", OrderItemShown::Always, 0, OrderCommand::UrgencyTypes),
         entry("N68", "Справочники", "", "Справочник валют"),
         entry("NNaznTov", "Справочники", "", "Назначения товаров"),

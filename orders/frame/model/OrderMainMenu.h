@@ -26,6 +26,7 @@ enum class OrderCommand {
     Contragents,     // "Справочник контрагентов"
     UrgencyTypes,    // "Справочник типов срочности документов"
     Catalog,         // "Каталог товаров"
+    Partners,        // "Партнеры"
 };
 
 enum class OrderItemShown {
