@@ -84,7 +84,10 @@ TEST_P(CatalogWindowTest, TheOrdersProgramDeletesAWholeGroupTreeAfterTheQuestion
     const int a1 = groups.AddGroup(a, "А1");
     db().exec("INSERT INTO crm_product (pr_articul, pr_name, PR_GROUPID) VALUES ('1', 'Один', :g)", {{"g", a1}});
     const QVariant product = db().scalar("SELECT pr_id FROM crm_product");
-    db().exec("INSERT INTO SCM_BP_DELIVERY (bp_id, pr_id, bpd_amount) VALUES (1, :p, 1)", {{"p", product}});
+    // A document's lines of its own, referring to the products as document tables do.
+    db().exec("CREATE TABLE TEST_DOC_LINES (TDL_ID INTEGER, TDL_PR_ID INTEGER,"
+              " CONSTRAINT FK_TEST_DOC_LINES_PRODUCT FOREIGN KEY (TDL_PR_ID) REFERENCES crm_product (pr_id))");
+    db().exec("INSERT INTO TEST_DOC_LINES (TDL_ID, TDL_PR_ID) VALUES (1, :p)", {{"p", product}});
 
     TfCatalog window(db());
     TProductGroupTree &tree = *window.Tree();
@@ -104,14 +107,14 @@ TEST_P(CatalogWindowTest, TheOrdersProgramDeletesAWholeGroupTreeAfterTheQuestion
     } steps[] = {
         {QMessageBox::No, true, {"Вы желаете удалить группу <А>"}, "А | А1"},
         {QMessageBox::Ok, true,
-         {"Вы желаете удалить группу <А>", "Товары используются в документах. Удаление невозможно\r\n(FK_SCM_BP_DELIVERY_PRODUCT)"},
+         {"Вы желаете удалить группу <А>", "Товары используются в документах. Удаление невозможно\r\n(FK_TEST_DOC_LINES_PRODUCT)"},
          "А | А1"},
         {QMessageBox::Ok, false, {"Вы желаете удалить группу <А>"}, ""},
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(s.messages.join(" / ").toStdString());
         if (!s.used)
-            db().exec("DELETE FROM SCM_BP_DELIVERY");
+            db().exec("DELETE FROM TEST_DOC_LINES");
         messages.clear();
         answer = s.answer;
         remove->trigger();

@@ -79,14 +79,17 @@ TEST_P(GroupTreeProceduresTest, AGroupGoesWithItsSubtreeAndWhatIsItsProductsAlon
 
 TEST_P(GroupTreeProceduresTest, AProductADocumentUsesKeepsTheWholeTree)
 {
-    insert("SCM_BP_DELIVERY", {{"bp_id", 1}, {"pr_id", product["PC"]}, {"bpd_amount", 1}});
+    // A document's lines of its own, referring to the products as document tables do.
+    db().exec("CREATE TABLE TEST_DOC_LINES (TDL_ID INTEGER, TDL_PR_ID INTEGER,"
+              " CONSTRAINT FK_TEST_DOC_LINES_PRODUCT FOREIGN KEY (TDL_PR_ID) REFERENCES CRM_PRODUCT (pr_id))");
+    db().exec("INSERT INTO TEST_DOC_LINES (TDL_ID, TDL_PR_ID) VALUES (1, :p)", {{"p", product["PC"]}});
     const QString before = catalogue();
     try {
         deleteTree(groups["A"]);
         ADD_FAILURE() << "deleted";
     } catch (const mrl::Error &e) {
         EXPECT_EQ(e.message().toLower(), QStringLiteral("Товары используются в документах. Удаление невозможно\r\n"
-                                                        "(FK_SCM_BP_DELIVERY_PRODUCT)")
+                                                        "(FK_TEST_DOC_LINES_PRODUCT)")
                                              .toLower());
     }
     EXPECT_EQ(catalogue(), before);
