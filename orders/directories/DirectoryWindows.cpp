@@ -75,6 +75,15 @@ TDirectoryWindow::TDirectoryWindow(mrl::db::Database db, TChoiceMode choice, con
     m_choose->setVisible(choice == TChoiceMode::Multiple);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { chooseByDoubleClick(); });
     connect(&m_list, &mrl::data::DataSet::currentRowChanged, this, [this] { UpdateButtons(); });
+    // Marked rows of a multiple choice stand out, their current cell most.
+    if (choice == TChoiceMode::Multiple)
+        m_grid->setCellStyleHook([this](int row, bool selected) -> std::optional<mrl::ui::DataGrid::TCellStyle> {
+            const QVariant id = m_list.rowView(row).value(m_idField);
+            if (id.isNull() || m_marked.IndexOf(id.toLongLong()) == 0)
+                return std::nullopt;
+            return selected ? mrl::ui::DataGrid::TCellStyle{QColor(0x8C, 0x8C, 0xFF), QColor(0xFF, 0xFF, 0x3E)}
+                            : mrl::ui::DataGrid::TCellStyle{QColor(0xC1, 0xC1, 0xFF), QColor(Qt::black)};
+        });
 }
 
 void TDirectoryWindow::Attach(const QString &storage, const QString &layout, const QString &sortField)

@@ -73,6 +73,12 @@ public:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        if (const auto style = m_grid->cellStyle(index, option->state & QStyle::State_Selected)) {
+            option->backgroundBrush = style->background;
+            option->palette.setColor(QPalette::Text, style->text);
+            option->palette.setColor(QPalette::Highlight, style->background);
+            option->palette.setColor(QPalette::HighlightedText, style->text);
+        }
         // the grid's hook may show a text the model has not
         if (!m_grid->hasCellTextHook())
             return;
@@ -96,6 +102,13 @@ private:
 };
 
 } // namespace
+
+std::optional<DataGrid::TCellStyle> DataGrid::cellStyle(const QModelIndex &index, bool selected) const
+{
+    if (!m_cellStyle || !index.isValid())
+        return std::nullopt;
+    return m_cellStyle(index.row(), selected);
+}
 
 QString DataGrid::cellText(const QModelIndex &index) const
 {

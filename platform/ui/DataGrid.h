@@ -34,6 +34,7 @@
 
 #include "platform/data/DataSet.h"
 
+#include <QColor>
 #include <QHash>
 #include <QStringList>
 #include <QTableView>
@@ -82,6 +83,13 @@ public:
     // of other fields of its row; nullopt: the field's own text.
     using CellTextHook =
         std::function<std::optional<QString>(const mrl::data::DataSet &dataSet, int row, const mrl::data::Field &field)>;
+    // The colours a cell of Row is painted in (Selected: the current cell);
+    // nullopt: the grid's own.
+    struct TCellStyle {
+        QColor background;
+        QColor text;
+    };
+    using CellStyleHook = std::function<std::optional<TCellStyle>(int row, bool selected)>;
 
     explicit DataGrid(QWidget *parent = nullptr);
     ~DataGrid() override;
@@ -133,6 +141,9 @@ public:
     const CellTextHook &cellTextHook() const { return m_cellText; }
     // The text the cell of Index shows.
     QString cellText(const QModelIndex &index) const;
+    void setCellStyleHook(CellStyleHook hook) { m_cellStyle = std::move(hook); }
+    // The colours the hook gives the cell of Index.
+    std::optional<TCellStyle> cellStyle(const QModelIndex &index, bool selected) const;
 
     // --- marks -------------------------------------------------------------
     // Several rows can be marked (Ctrl and Shift with the mouse or the keys).
@@ -201,6 +212,7 @@ private:
     std::vector<int> m_proportions;     // by column
     std::vector<ContextMenuHook> m_hooks;
     CellTextHook m_cellText;
+    CellStyleHook m_cellStyle;
     QTimer m_widthTimer;
     bool m_autoSize = false;
     bool m_saveOnExit = false;

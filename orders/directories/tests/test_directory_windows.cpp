@@ -94,6 +94,14 @@ TEST_P(DirectoryWindowsTest, ContragentsOfATabAddedAndChosen)
     window.Mark();
     window.Mark();
     EXPECT_EQ(window.Marked().Text(), QStringLiteral("%1,%2").arg(b).arg(a));
+    // Marked rows are painted apart, their current cell most.
+    const auto styleOf = [&](const char *code, bool selected) {
+        window.List().locate("N_USER", code);
+        return window.Grid().cellStyle(window.Grid().model()->index(window.List().currentRow(), 0), selected);
+    };
+    EXPECT_EQ(styleOf("А", false)->background, QColor(0xC1, 0xC1, 0xFF));
+    EXPECT_EQ(styleOf("Б", true)->text, QColor(0xFF, 0xFF, 0x3E));
+    EXPECT_FALSE(styleOf("ГАММА", false).has_value());
 }
 
 TEST_P(DirectoryWindowsTest, UrgencyTypesAddedFirstAndARefusedDeleteShown)
