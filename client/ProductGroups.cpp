@@ -3,6 +3,7 @@
 #include "client/ServerCommands.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/ProcedureClient.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
 
@@ -116,6 +117,12 @@ void TProductGroups::DeleteGroup(int group)
         throw mrl::Error(QStringLiteral("Нельзя удалять группу в которой есть товары."));
     m_db.exec(QStringLiteral("DELETE FROM crm_productgroups WHERE pg_groupid = :g"), {{"g", group}});
     tx.commit();
+}
+
+void TProductGroups::DeleteGroupTree(int group)
+{
+    if (group > 0)
+        mrl::db::callProcedure(m_db, QStringLiteral("scm_delete_GroupTree"), {{"pg_groupid", group}});
 }
 
 } // namespace tvrx

@@ -55,6 +55,9 @@ public:
     // Removes an empty group; raises mrl::Error "Нельзя удалять группу в
     // которой есть подгруппы." or "… есть товары." otherwise.
     void DeleteGroup(int group);
+    // Removes Group with its subtree and their products (scm_delete_GroupTree);
+    // raises mrl::Error with the server's refusal, nothing removed.
+    void DeleteGroupTree(int group);
 
 private:
     mutable mrl::db::Database m_db;

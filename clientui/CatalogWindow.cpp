@@ -16,7 +16,7 @@
 
 namespace tvrx {
 
-TfCatalog::TfCatalog(mrl::db::Database db, QWidget *parent) : QWidget(parent), m_dm(db)
+TfCatalog::TfCatalog(mrl::db::Database db, QWidget *parent) : QWidget(parent), m_db(db), m_dm(db)
 {
     setWindowTitle(QStringLiteral("Каталог товаров"));
     auto *tools = new QToolBar(this);
@@ -29,8 +29,17 @@ TfCatalog::TfCatalog(mrl::db::Database db, QWidget *parent) : QWidget(parent), m
         if (InputQuery(QStringLiteral("Новая группа"), QStringLiteral("Название группы"), name))
             RunShowingRefusal([&] { m_tree->AddGroup(name); });
     });
-    connect(tools->addAction(QStringLiteral("Удалить группу")), &QAction::triggered, this,
-            [this] { RunShowingRefusal([this] { m_tree->DeleteCurrentGroup(); }); });
+    connect(tools->addAction(QStringLiteral("Удалить группу")), &QAction::triggered, this, [this] {
+        // The whole subtree goes with its products: only after the user's yes.
+        const QTreeWidgetItem *item = m_tree->currentItem();
+        if (m_tree->DeletesWholeTree()
+            && (!item || TProductGroupTree::ListOf(item) <= 0
+                || MessageDlg(QStringLiteral("Вы желаете удалить группу <%1>").arg(item->text(0)), TMsgKind::Confirmation,
+                              QMessageBox::Ok | QMessageBox::No)
+                       != QMessageBox::Ok))
+            return;
+        RunShowingRefusal([this] { m_tree->DeleteCurrentGroup(); });
+    });
     tools->addSeparator();
     m_withSubgroups = new QCheckBox(QStringLiteral("С подгруппами"), this);
     tools->addWidget(m_withSubgroups);
@@ -100,7 +109,7 @@ void TfCatalog::EditProduct()
         if (m_dm.Products().rowCount() == 0)
             return;
         m_dm.Products().edit();
-        tvrx::EditProduct(m_dm.Products(), m_dm.Books(), this);
+        tvrx::EditProduct(m_dm.Products(), m_dm.Books(), this, &m_db);
     });
 }
 

@@ -43,6 +43,7 @@ public:
     QList<int> SelectedProducts() const;
 
 private:
+    mrl::db::Database m_db;
     TOurPriceViewDM m_dm;
     TProductGroupTree *m_tree = nullptr;
     mrl::ui::DataGrid *m_products = nullptr;

@@ -1,16 +1,22 @@
 #include "clientui/ProductCard.h"
 
+#include "client/DataRegistration.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ProductGroupTree.h"
+#include "clientui/ProductPicker.h"
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tvrx {
@@ -109,10 +115,60 @@ void TProductCard::WriteFields()
     m_product.fieldByName(QStringLiteral("OP_PRVAL")).setValue(m_currency->isChecked());
 }
 
-bool EditProduct(mrl::data::DataSet &product, const TProductBooks &books, QWidget *parent)
+void TProductCard::ShowAnalogs(mrl::db::Database db)
+{
+    const QVariant id = m_product.fieldByName(QStringLiteral("PR_ID")).value();
+    if (id.isNull() || m_analogs)
+        return;
+    m_analogs = std::make_unique<TProductAnalogs>(db);
+    m_analogs->Open(id.toInt());
+    auto *box = new QGroupBox(QStringLiteral("Аналоги"), this);
+    auto *rows = new QVBoxLayout(box);
+    auto *grid = new mrl::ui::DataGrid(box);
+    grid->setObjectName(QStringLiteral("Analogs"));
+    grid->setReadOnly(true);
+    grid->setDataSet(&m_analogs->List());
+    rows->addWidget(grid);
+    auto *buttons = new QHBoxLayout;
+    rows->addLayout(buttons);
+    auto *add = new QPushButton(QStringLiteral("Добавить"), box);
+    auto *remove = new QPushButton(QStringLiteral("Удалить"), box);
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    connect(add, &QPushButton::clicked, this, [this, db] {
+        TSelectAnalog4Product picker(db, this);
+        picker.setWindowTitle(QStringLiteral("Выбор аналога для %1").arg(m_product.fieldByName(QStringLiteral("PR_NAME")).asString()));
+        // Each choice of the picker is one analogue; the registration ends with it.
+        TEventSubscription listen(GetDataRegistration(), [this](TFTovarSelection &s) { AddAnalog(s.productId, s.name); });
+        ExecModal(picker);
+    });
+    connect(remove, &QPushButton::clicked, this, [this] { RemoveAnalog(); });
+    // Below the fields, above OK and Cancel.
+    if (auto *main = qobject_cast<QVBoxLayout *>(layout()))
+        main->insertWidget(main->count() - 1, box);
+}
+
+void TProductCard::AddAnalog(int product, const QString &name)
+{
+    if (m_analogs)
+        RunShowingRefusal([&] { m_analogs->Add(product, name); });
+}
+
+void TProductCard::RemoveAnalog()
+{
+    if (!m_analogs || m_analogs->List().isEmpty())
+        return;
+    const int analog = m_analogs->List().fieldByName(QStringLiteral("cpa_pr_id_analog")).value().toInt();
+    RunShowingRefusal([&] { m_analogs->Remove(analog); });
+}
+
+bool EditProduct(mrl::data::DataSet &product, const TProductBooks &books, QWidget *parent, const mrl::db::Database *analogs)
 {
     for (;;) {
         TProductCard card(product, books, parent);
+        if (analogs)
+            card.ShowAnalogs(*analogs);
         if (ExecModal(card) != QDialog::Accepted) {
             product.cancel();
             return false;

@@ -5,9 +5,12 @@
 // cancels it otherwise; EditProduct does both and shows the card again while
 // the post is refused.
 
+#include "client/ProductAnalogs.h"
 #include "client/ProductCatalog.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -31,16 +34,27 @@ public:
     QLineEdit *Editor(const QString &field) const;
     QComboBox *Choice(const QString &field) const;
 
+    // The product's analogues below its fields (a stored product only):
+    // "Добавить" picks one in the catalogue ("Выбор аналога для <name>"),
+    // "Удалить" takes the current one off.
+    void ShowAnalogs(mrl::db::Database db);
+    TProductAnalogs *Analogs() const { return m_analogs.get(); }
+    void AddAnalog(int product, const QString &name);
+    void RemoveAnalog();
+
 private:
     mrl::data::DataSet &m_product;
     QList<QPair<QString, QLineEdit *>> m_edits;
     QList<QPair<QString, QComboBox *>> m_choices;
     QCheckBox *m_currency = nullptr;
+    std::unique_ptr<TProductAnalogs> m_analogs;
 };
 
 // Shows the card on the current record (in edit or insert): OK posts it, the
 // card coming back while the post is refused; anything else cancels it.
 // True when the record was posted.
-bool EditProduct(mrl::data::DataSet &product, const TProductBooks &books, QWidget *parent = nullptr);
+// With Analogs the card lists the product's analogues too.
+bool EditProduct(mrl::data::DataSet &product, const TProductBooks &books, QWidget *parent = nullptr,
+                 const mrl::db::Database *analogs = nullptr);
 
 } // namespace tvrx

@@ -135,7 +135,10 @@ void TProductGroupTree::DeleteCurrentGroup()
     QTreeWidgetItem *item = currentItem();
     if (ListOf(item) <= 0)
         return;
-    m_groups.DeleteGroup(ListOf(item));
+    if (m_wholeTree)
+        m_groups.DeleteGroupTree(ListOf(item));
+    else
+        m_groups.DeleteGroup(ListOf(item));
     delete item;
 }
 

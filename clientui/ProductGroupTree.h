@@ -46,8 +46,11 @@ public:
 
     // A new group under the current node (a group or "Все с группами").
     void AddGroup(const QString &name);
-    // The current group, when it holds neither groups nor products.
+    // The current group, when it holds neither groups nor products; with
+    // the whole tree switched on, the group with its subtree and products.
     void DeleteCurrentGroup();
+    void SetDeletesWholeTree(bool on) { m_wholeTree = on; }
+    bool DeletesWholeTree() const { return m_wholeTree; }
     // After the user's yes: Group under Target; false when not accepted.
     bool MoveGroup(QTreeWidgetItem *group, QTreeWidgetItem *target);
     // After the user's yes: the source's products into Target's list.
@@ -72,6 +75,7 @@ private:
     TProductSource m_source;
     QPoint m_pressAt;
     bool m_filling = false;
+    bool m_wholeTree = false;
 };
 
 } // namespace tvrx

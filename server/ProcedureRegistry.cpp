@@ -40,6 +40,7 @@
 #include "server/goods/StorageTariffs.h"
 #include "server/config/PersonalSettingsProcedures.h"
 #include "server/orders/DocumentWriteProcedures.h"
+#include "server/crm/GroupTreeProcedures.h"
 #include "server/orders/InvoiceClosing.h"
 #include "server/orders/ShipmentLinkProcedures.h"
 #include "server/orders/UrgencyProcedures.h"
@@ -174,6 +175,7 @@ void installProcedures()
         {"SCL_PERSONAL_PARAM_SAVE", &RegisterPersonalSettingsProcedures},
         {"SCM_URGENCY_SAVE", &RegisterUrgencyProcedures},
         {"SCM_OFFER_SAVE", &RegisterDocumentWriteProcedures},
+        {"scm_delete_GroupTree", &RegisterGroupTreeProcedures},
         {"I_SET_SCLAD_COEFF", &RegisterCoefficientProcedures},
         {"I_KIT_RENAME", &RegisterKitProcedures},
         {"I_CORR_HEAD", &RegisterHeaderProcedures},

@@ -307,6 +307,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     srv::FillDemoCrmMachinery(db);
     staff += srv::AddDemoOrderUsers(db, login, randomPassword);
     srv::FillDemoOrderParameters(db);
+    srv::FillDemoOrderDirectories(db);
     crm::ConfigureDemoCrmAddIns(db);
     crm::ConfigureDemoPriceImport(db);
     crm::ConfigureDemoCrmExports(db);

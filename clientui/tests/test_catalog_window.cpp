@@ -7,12 +7,15 @@
 #include "clientui/tests/CatalogTestBase.h"
 #include "clientui/ProductCard.h"
 #include "clientui/ProductGroupTree.h"
+#include "clientui/ProductPicker.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
+#include "server/ProcedureRegistry.h"
 #include "testing/QStringPrinter.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,85 @@ TEST_P(CatalogWindowTest, TheTreeReadsGroupsWhenOpenedAndMovesWhatTheUserConfirm
     RunShowingRefusal([&] { tree.DeleteCurrentGroup(); });
     EXPECT_EQ(messages.value(0), "Нельзя удалять группу в которой есть подгруппы.");
     EXPECT_NE(tree.FindList(b), nullptr);
+}
+
+TEST_P(CatalogWindowTest, TheOrdersProgramDeletesAWholeGroupTreeAfterTheQuestion)
+{
+    srv::installProcedures();
+    TProductGroups groups(db());
+    const int a = groups.AddGroup(kProductsWithGroup, "А");
+    const int a1 = groups.AddGroup(a, "А1");
+    db().exec("INSERT INTO crm_product (pr_articul, pr_name, PR_GROUPID) VALUES ('1', 'Один', :g)", {{"g", a1}});
+    const QVariant product = db().scalar("SELECT pr_id FROM crm_product");
+    // A document's lines of its own, referring to the products as document tables do.
+    db().exec("CREATE TABLE TEST_DOC_LINES (TDL_ID INTEGER, TDL_PR_ID INTEGER,"
+              " CONSTRAINT FK_TEST_DOC_LINES_PRODUCT FOREIGN KEY (TDL_PR_ID) REFERENCES crm_product (pr_id))");
+    db().exec("INSERT INTO TEST_DOC_LINES (TDL_ID, TDL_PR_ID) VALUES (1, :p)", {{"p", product}});
+
+    TfCatalog window(db());
+    TProductGroupTree &tree = *window.Tree();
+    tree.SetDeletesWholeTree(true);
+    tree.FindList(kProductsWithGroup)->setExpanded(true);
+    tree.setCurrentItem(tree.FindList(a));
+    QAction *remove = nullptr;
+    for (QAction *action : window.findChildren<QAction *>())
+        if (action->text() == "Удалить группу")
+            remove = action;
+    ASSERT_NE(remove, nullptr);
+    const struct {
+        QMessageBox::StandardButton answer;
+        bool used;
+        QStringList messages;
+        const char *groupsLeft;
+    } steps[] = {
+        {QMessageBox::No, true, {"Вы желаете удалить группу <А>"}, "А | А1"},
+        {QMessageBox::Ok, true,
+         {"Вы желаете удалить группу <А>", "Товары используются в документах. Удаление невозможно\r\n(FK_TEST_DOC_LINES_PRODUCT)"},
+         "А | А1"},
+        {QMessageBox::Ok, false, {"Вы желаете удалить группу <А>"}, ""},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.messages.join(" / ").toStdString());
+        if (!s.used)
+            db().exec("DELETE FROM TEST_DOC_LINES");
+        messages.clear();
+        answer = s.answer;
+        remove->trigger();
+        EXPECT_EQ(messages.join(u'|').toLower(), s.messages.join(u'|').toLower());
+        EXPECT_EQ(rowsOf("SELECT pg_groupname FROM crm_productgroups ORDER BY pg_groupname"), s.groupsLeft);
+        EXPECT_EQ(tree.FindList(a) != nullptr, *s.groupsLeft != 0);
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM crm_product").toInt(), 0);
+}
+
+TEST_P(CatalogWindowTest, TheCardAddsAnAnalogueChosenInThePickerOnce)
+{
+    db().exec("INSERT INTO crm_product (pr_articul, pr_name) VALUES ('1', 'Один'), ('2', 'Два')");
+    TfCatalog window(db());
+    window.Tree()->setCurrentItem(window.Tree()->FindList(kAllProducts));
+    ASSERT_TRUE(window.Data().Products().locate("PR_ARTICUL", "1"));
+    QStringList titles;
+    SetModalRunner([&](QDialog &dialog) {
+        titles << dialog.windowTitle();
+        if (auto *picker = dynamic_cast<TSelectAnalog4Product *>(&dialog)) {
+            picker->List().Search("PR_ARTICUL", "2");
+            picker->Choose();
+            picker->Choose(); // the same one again: refused, one row
+            return int(QDialog::Rejected);
+        }
+        auto &card = dynamic_cast<TProductCard &>(dialog);
+        EXPECT_NE(card.Analogs(), nullptr) << "a stored product lists its analogues";
+        for (QPushButton *b : card.findChildren<QPushButton *>())
+            if (b->text() == "Добавить")
+                b->click();
+        return int(QDialog::Rejected);
+    });
+    window.EditProduct();
+    EXPECT_EQ(titles, (QStringList{"Карточка товара", "Выбор аналога для Один"}));
+    EXPECT_EQ(messages, QStringList{"Товар Два уже выбран как аналог"});
+    EXPECT_EQ(rowsOf("SELECT m.pr_articul, a.pr_articul FROM crm_product_analog JOIN crm_product m ON m.pr_id = cpa_pr_id"
+                     " JOIN crm_product a ON a.pr_id = cpa_pr_id_analog"),
+              "1 2");
 }
 
 TEST_P(CatalogWindowTest, ACardThatCannotBeSavedComesBackAndCancelledLeavesNothing)

@@ -1,5 +1,6 @@
 // MarelOrder: the supplier-orders program of the suite.
 
+#include "orders/directories/DirectoryWindows.h"
 #include "orders/frame/FrameDialogs.h"
 #include "orders/frame/OrderMainWindow.h"
 #include "orders/frame/RenameColumns.h"
@@ -13,9 +14,11 @@
 #include "server/ProcedureRegistry.h"
 
 #include "client/RunFormats.h"
+#include "clientui/CatalogWindow.h"
 #include "clientui/EnterLoginDialog.h"
 #include "clientui/MarelApplication.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/ProductGroupTree.h"
 #include "clientui/SecuritySetup.h"
 #include "clientui/StaffWindow.h"
 #include "platform/base/Errors.h"
@@ -118,6 +121,24 @@ int main(int argc, char **argv)
                     // the captions stay as built
                 }
                 return QString();
+            });
+            main.SetCommandHandler(orders::OrderCommand::Contragents, [&] {
+                main.ShowSingleChild(QStringLiteral("Library_Contragents_"),
+                                     [&] { return new orders::TLibrary_Contragents_(user.db); });
+            });
+            main.SetCommandHandler(orders::OrderCommand::UrgencyTypes, [&] {
+                main.ShowSingleChild(QStringLiteral("Library_Urgencys_"), [&] { return new orders::TLibrary_Urgencys_(user.db); });
+            });
+            main.SetCommandHandler(orders::OrderCommand::Partners, [&] {
+                orders::TPartnerForm window(user.db, &main);
+                tvrx::ExecModal(window);
+            });
+            main.SetCommandHandler(orders::OrderCommand::Catalog, [&] {
+                main.ShowSingleChild(QStringLiteral("fCatalog"), [&] {
+                    auto *catalog = new tvrx::TfCatalog(user.db);
+                    catalog->Tree()->SetDeletesWholeTree(true);
+                    return catalog;
+                });
             });
             main.SetCommandHandler(orders::OrderCommand::RenameColumns,
                                    [&] { orders::ShowRenameColumns(user.db, &main); });

@@ -10,8 +10,12 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPalette>
+#include <QToolButton>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace orders {
@@ -36,6 +40,19 @@ TGrayDBGrid::TGrayDBGrid(QWidget *parent)
 {
     setSortOnTitleClick(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TGrayDBGrid::TitleClick);
+    // The sorted column's title carries the marker (pointing down: ascending).
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    // The search button shows over the title under the pointer.
+    m_searchButton = new QToolButton(horizontalHeader());
+    m_searchButton->setObjectName(QStringLiteral("SearchButton"));
+    m_searchButton->setText(QStringLiteral("…"));
+    m_searchButton->setToolTip(QStringLiteral("Поиск"));
+    m_searchButton->setAutoRaise(true);
+    m_searchButton->hide();
+    connect(m_searchButton, &QToolButton::clicked, this, [this] { OnSearchClick(m_hoverColumn); });
+    horizontalHeader()->setMouseTracking(true);
+    horizontalHeader()->viewport()->installEventFilter(this);
     addContextMenuHook([this](DataGrid &, QMenu &menu) {
         if (!ColumnSetup)
             return;
@@ -54,6 +71,54 @@ TGrayDBGrid::~TGrayDBGrid()
         OnSaveColumnsInfo(*this, m_storage, value);
     else if (!value.isEmpty())
         SaveScnValue(ScnFile(), key({}), value, StoreCodedSCN);
+}
+
+void TGrayDBGrid::HoverTitle(int column)
+{
+    QHeaderView *header = horizontalHeader();
+    if (column < 0 || column >= header->count() || !CanSearch(column)) {
+        m_hoverColumn = -1;
+        m_searchButton->hide();
+        return;
+    }
+    m_hoverColumn = column;
+    // Clear of the sort marker on the sorted column.
+    const int inset = header->sortIndicatorSection() == column ? 39 : 20;
+    const int height = header->height();
+    m_searchButton->setGeometry(header->sectionViewportPosition(column) + header->sectionSize(column) - inset, 0, 18,
+                                std::max(12, height));
+    m_searchButton->show();
+    m_searchButton->raise();
+}
+
+bool TGrayDBGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseMove) {
+            const auto *move = static_cast<QMouseEvent *>(event);
+            if (move->buttons() == Qt::NoButton) {
+                const int column = horizontalHeader()->logicalIndexAt(move->position().toPoint());
+                // Past the last column the button stays where it is.
+                if (column >= 0 || move->position().x() < horizontalHeader()->length())
+                    HoverTitle(column);
+            } else {
+                HoverTitle(-1);
+            }
+        } else if (event->type() == QEvent::Leave) {
+            if (!m_searchButton->underMouse())
+                HoverTitle(-1);
+        }
+    }
+    return DataGrid::eventFilter(watched, event);
+}
+
+void TGrayDBGrid::updateSortMarker()
+{
+    int section = -1;
+    for (int c = 0; c < horizontalHeader()->count() && !m_sort.field.isEmpty(); ++c)
+        if (const Field *f = fieldAt(c); f && NormalizeKey(f->name()) == NormalizeKey(m_sort.field))
+            section = c;
+    horizontalHeader()->setSortIndicator(section, m_sort.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 bool TGrayDBGrid::dataField(const Field *field) const
@@ -102,14 +167,23 @@ void TGrayDBGrid::SetSortBy(const QString &name)
         return;
     m_sort.field = name;
     saveValue(QStringLiteral("_Sort"), WriteSortValue(m_sort));
+    applySort();
+}
+
+void TGrayDBGrid::applySort()
+{
+    mrl::data::DataSet *ds = dataSet();
+    if (KeyField.isEmpty() || !ds || !dataField(ds->findField(m_sort.field)))
+        return;
     const bool open = ds->isActive();
     const QVariant keyValue = open && ds->findField(KeyField) ? ds->findField(KeyField)->value() : QVariant();
     if (OnOrderBy)
         OnOrderBy(GetSQLSortBy_());
     else
-        ds->setSort({{ds->findField(name)->name(), m_sort.descending}});
+        ds->setSort({{ds->findField(m_sort.field)->name(), m_sort.descending}});
     if (open && ds->isActive() && keyValue.isValid())
         ds->locate(KeyField, keyValue);
+    updateSortMarker();
 }
 
 QString TGrayDBGrid::GetPrefix(const QString &field) const
@@ -166,6 +240,7 @@ void TGrayDBGrid::Reloadsettings(const QString &storage, const QString &buffer)
                                        : stored({}, &m_columnsKeyFound);
     m_columns = ReadColumnsValue(columns);
     applyColumns();
+    updateSortMarker();
 
     QString sort;
     if (OnGetColumnsInfo)
@@ -174,8 +249,10 @@ void TGrayDBGrid::Reloadsettings(const QString &storage, const QString &buffer)
         sort = BufferValue(buffer, QStringLiteral("Sort")).value_or(QString());
     else
         sort = ReadScnValue(ScnFile(), key(QStringLiteral("_Sort")), StoreCodedSCN);
-    if (const TGridSort s = ReadSortValue(sort); !s.field.isEmpty())
+    if (const TGridSort s = ReadSortValue(sort); !s.field.isEmpty()) {
         m_sort = s;
+        applySort();
+    }
 }
 
 void TGrayDBGrid::applyColumns()
@@ -193,6 +270,13 @@ void TGrayDBGrid::applyColumns()
         f->setDisplayWidth(std::max(1, c.Width / charWidth));
         bool visible = c.Visible;
         mrl::ui::TXColumn options = columnOptions(f->name());
+        if (c.Style == 1) {
+            // A check-mark column ticks every text the older programs wrote for "yes".
+            options.CheckBox = true;
+            options.ValueChecked = QStringLiteral("True");
+            options.ValueUnchecked = QStringLiteral("False");
+            options.AlsoChecked = {QStringLiteral("Y"), QStringLiteral("y"), QStringLiteral("1"), QString(QChar(252))};
+        }
         for (const PGroupInfo &g : m_groups) {
             if (!g.Holds(c.FieldName))
                 continue;
@@ -207,15 +291,23 @@ void TGrayDBGrid::applyColumns()
             f->setDisplayFormat(c.DisplayFormat);
         f->setIndex(index++);
     }
+    // The layout's columns are the grid's: a field it does not name is not shown.
+    if (m_columns.empty())
+        return;
+    for (Field *f : ds->fields())
+        if (std::none_of(m_columns.cbegin(), m_columns.cend(),
+                         [&](const PColumnInfo &c) { return c.FieldName.compare(f->name(), Qt::CaseInsensitive) == 0; }))
+            f->setVisible(false);
 }
 
 QString TGrayDBGrid::GetColumnData() const
 {
     mrl::data::DataSet *ds = dataSet();
-    std::vector<PColumnInfo> out;
+    std::vector<std::pair<int, PColumnInfo>> placed; // a column dragged elsewhere is stored at its new place
     const int charWidth = std::max(1, characterWidth());
     for (PColumnInfo c : m_columns) {
-        if (const Field *f = ds ? ds->findField(c.FieldName) : nullptr) {
+        const Field *f = ds ? ds->findField(c.FieldName) : nullptr;
+        if (f) {
             c.Caption = f->displayLabel();
             if (f->isVisible())
                 c.Width = f->displayWidth() * charWidth;
@@ -223,8 +315,12 @@ QString TGrayDBGrid::GetColumnData() const
             if (mrl::data::isNumericType(f->type()) || f->type() == FieldType::Date || f->type() == FieldType::DateTime)
                 c.DisplayFormat = f->displayFormat();
         }
-        out.push_back(c);
+        placed.emplace_back(f ? f->index() : std::numeric_limits<int>::max(), c);
     }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<PColumnInfo> out;
+    for (const auto &p : placed)
+        out.push_back(p.second);
     return WriteColumnsValue(out);
 }
 

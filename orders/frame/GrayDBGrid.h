@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QToolButton;
+
 namespace orders {
 
 class TGrayDBGrid : public mrl::ui::DataGrid {
@@ -56,6 +58,10 @@ public:
     bool CanSearch(int column) const;
     // The search window over Column, with the mode and text of the last one.
     void OnSearchClick(int column);
+    // The pointer rests on Column's title (-1: on none): the search button
+    // shows at its right where the column can be searched.
+    void HoverTitle(int column);
+    QToolButton *SearchButton() const { return m_searchButton; }
 
     // Groups, columns and sort from Buffer, or from the .scn file when it is
     // empty; an empty Storage means the owner window's name.
@@ -72,6 +78,10 @@ private:
     QString key(const QString &suffix) const { return ScnKey(ApplicationTitle, m_storage, objectName(), suffix); }
     void saveValue(const QString &suffix, const QString &value);
     void applyColumns();
+    // Orders the rows as m_sort says, the current record kept.
+    void applySort();
+    void updateSortMarker();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     TGridSort m_sort;
     int m_searchMode = 2; // "По вхождению"
@@ -80,6 +90,8 @@ private:
     bool m_columnsKeyFound = false;
     std::vector<PColumnInfo> m_columns;
     std::vector<PGroupInfo> m_groups;
+    QToolButton *m_searchButton = nullptr;
+    int m_hoverColumn = -1;
 };
 
 // Attaches Grid to the user's own settings on Db: columns under Storage

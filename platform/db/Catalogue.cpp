@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace mrl::db {
 
@@ -73,6 +74,39 @@ QStringList Catalogue::guardTriggerSource(const QString &table, const QString &n
     q.exec();
     while (q.next())
         out << q.value(0).toString();
+    return out;
+}
+
+QList<Catalogue::ForeignKeyRef> Catalogue::foreignKeysTo(const QString &table) const
+{
+    QList<ForeignKeyRef> out;
+    if (m_db.engine() == Engine::SQLite) {
+        // The pragma has no names: they are read from the table's own text.
+        Query q(m_db, QStringLiteral("SELECT m.name, m.sql, f.\"from\", f.id FROM sqlite_master m JOIN pragma_foreign_key_list(m.name) f"
+                                     " WHERE m.type = 'table' AND lower(f.\"table\") = lower(:t)"
+                                     " AND NOT EXISTS (SELECT 1 FROM pragma_foreign_key_list(m.name) g WHERE g.id = f.id AND g.seq > 0)"));
+        q.bind(QStringLiteral("t"), table);
+        q.exec();
+        while (q.next()) {
+            const QString column = q.value(2).toString();
+            const QRegularExpression named(QStringLiteral("CONSTRAINT\\s+\"?(\\w+)\"?\\s+FOREIGN\\s+KEY\\s*\\(\\s*\"?%1\"?\\s*\\)\\s*REFERENCES\\s+\"?%2\\b")
+                                               .arg(QRegularExpression::escape(column), QRegularExpression::escape(table)),
+                                           QRegularExpression::CaseInsensitiveOption);
+            const QRegularExpressionMatch m = named.match(q.value(1).toString());
+            out.append({m.hasMatch() ? m.captured(1) : QString(), q.value(0).toString(), column});
+        }
+        return out;
+    }
+    Query q(m_db, QStringLiteral("SELECT c.conname, t.relname, a.attname FROM pg_constraint c"
+                                 " JOIN pg_class t ON t.oid = c.conrelid"
+                                 " JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1]"
+                                 " JOIN pg_class r ON r.oid = c.confrelid"
+                                 " WHERE c.contype = 'f' AND cardinality(c.conkey) = 1 AND r.relname = lower(:t)"
+                                 " AND r.relnamespace = to_regnamespace(current_schema())"));
+    q.bind(QStringLiteral("t"), table);
+    q.exec();
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
     return out;
 }
 

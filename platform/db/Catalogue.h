@@ -43,6 +43,14 @@ public:
     // unknown column.
     int columnMaxLength(const QString &table, const QString &column) const;
 
+    // The single-column foreign keys of every table that point at Table.
+    struct ForeignKeyRef {
+        QString name; // the constraint's own name
+        QString table;
+        QString column;
+    };
+    QList<ForeignKeyRef> foreignKeysTo(const QString &table) const;
+
     // The trigger Name of Table (Dialect::guardTrigger) as the engine keeps
     // it: SQLite the CREATE TRIGGER text of Name, or of Name_I, Name_U and
     // Name_D, in that order; PostgreSQL the source of the function the

@@ -54,9 +54,8 @@ public:
         const Field *field = m_grid->fieldAt(index.column());
         QStyleOptionButton box;
         box.state = QStyle::State_Enabled;
-        box.state |= field->toString(index.data(Qt::EditRole)) == m_grid->optionsAt(index.column())->ValueChecked
-            ? QStyle::State_On
-            : QStyle::State_Off;
+        box.state |= m_grid->optionsAt(index.column())->IsChecked(field->toString(index.data(Qt::EditRole))) ? QStyle::State_On
+                                                                                                         : QStyle::State_Off;
         const QRect inner = option.rect.adjusted(1, 2, -1, -2);
         const int side = std::min({inner.width(), inner.height(),
                                    style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_grid)});
@@ -74,6 +73,12 @@ public:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        if (const auto style = m_grid->cellStyle(index, option->state & QStyle::State_Selected)) {
+            option->backgroundBrush = style->background;
+            option->palette.setColor(QPalette::Text, style->text);
+            option->palette.setColor(QPalette::Highlight, style->background);
+            option->palette.setColor(QPalette::HighlightedText, style->text);
+        }
         // the grid's hook may show a text the model has not
         if (!m_grid->hasCellTextHook())
             return;
@@ -97,6 +102,13 @@ private:
 };
 
 } // namespace
+
+std::optional<DataGrid::TCellStyle> DataGrid::cellStyle(const QModelIndex &index, bool selected) const
+{
+    if (!m_cellStyle || !index.isValid())
+        return std::nullopt;
+    return m_cellStyle(index.row(), selected);
+}
 
 QString DataGrid::cellText(const QModelIndex &index) const
 {
@@ -475,8 +487,7 @@ bool DataGrid::toggleCheckBox(const QModelIndex &index)
         if (ds.currentRow() != index.row())
             ds.setCurrentRow(index.row());
         ds.edit();
-        field.setAsString(field.asString() == options.ValueChecked ? options.ValueUnchecked
-                                                                   : options.ValueChecked);
+        field.setAsString(options.IsChecked(field.asString()) ? options.ValueUnchecked : options.ValueChecked);
     });
 }
 

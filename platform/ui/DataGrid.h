@@ -24,16 +24,19 @@
 // The current record and the grid's current row follow each other.
 //
 // Check-box columns (TXColumn::CheckBox) show a text field as a check box:
-// checked when the field's text equals ValueChecked exactly. Space, a click
-// (cmClick) or a double click (cmDblClick) toggles it between ValueChecked
-// and ValueUnchecked. Such columns never open an editor.
+// checked when the field's text equals ValueChecked, or one of AlsoChecked,
+// exactly. Space, a click (cmClick) or a double click (cmDblClick) toggles
+// it between ValueChecked and ValueUnchecked. Such columns never open an
+// editor.
 //
 // Context menu: the actions added to the grid (QWidget::addAction), then
 // whatever the hooks add (program-wide hooks first, then the grid's own).
 
 #include "platform/data/DataSet.h"
 
+#include <QColor>
 #include <QHash>
+#include <QStringList>
 #include <QTableView>
 #include <QTimer>
 
@@ -60,6 +63,10 @@ struct TXColumn {
     TCheckMode CheckMode = TCheckMode::cmClick;
     bool AllowClear = false; // Ctrl+D clears the field
     bool ReadOnly = false;   // the column, not the field, refuses changes
+    // Texts besides ValueChecked that show as checked (a toggle writes
+    // ValueUnchecked over them).
+    QStringList AlsoChecked;
+    bool IsChecked(const QString &text) const { return text == ValueChecked || AlsoChecked.contains(text); }
 };
 
 // Widths of columns fitted to Available pixels in proportion to their
@@ -76,6 +83,13 @@ public:
     // of other fields of its row; nullopt: the field's own text.
     using CellTextHook =
         std::function<std::optional<QString>(const mrl::data::DataSet &dataSet, int row, const mrl::data::Field &field)>;
+    // The colours a cell of Row is painted in (Selected: the current cell);
+    // nullopt: the grid's own.
+    struct TCellStyle {
+        QColor background;
+        QColor text;
+    };
+    using CellStyleHook = std::function<std::optional<TCellStyle>(int row, bool selected)>;
 
     explicit DataGrid(QWidget *parent = nullptr);
     ~DataGrid() override;
@@ -127,6 +141,9 @@ public:
     const CellTextHook &cellTextHook() const { return m_cellText; }
     // The text the cell of Index shows.
     QString cellText(const QModelIndex &index) const;
+    void setCellStyleHook(CellStyleHook hook) { m_cellStyle = std::move(hook); }
+    // The colours the hook gives the cell of Index.
+    std::optional<TCellStyle> cellStyle(const QModelIndex &index, bool selected) const;
 
     // --- marks -------------------------------------------------------------
     // Several rows can be marked (Ctrl and Shift with the mouse or the keys).
@@ -195,6 +212,7 @@ private:
     std::vector<int> m_proportions;     // by column
     std::vector<ContextMenuHook> m_hooks;
     CellTextHook m_cellText;
+    CellStyleHook m_cellStyle;
     QTimer m_widthTimer;
     bool m_autoSize = false;
     bool m_saveOnExit = false;

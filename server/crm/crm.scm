@@ -2935,6 +2935,62 @@ object TDataBaseInfo
       Writers = wrLogins
     end
     item
+      DisplayName = 'crm_product_analog'
+      Columns = <
+        item
+          DisplayName = 'cpa_pr_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'cpa_pr_id_analog'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'cpa_an_priority'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          DefValue = '1'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'pr_an_date'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_crm_product_analog'
+      PrimaryKeyFields = 'cpa_pr_id,cpa_pr_id_analog'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_crm_product_analog_CRM_PRODUCT'
+          MasterTable = 'CRM_PRODUCT'
+          MasterFields = 'pr_id'
+          DetailFields = 'cpa_pr_id'
+        end
+        item
+          DisplayName = 'FK_crm_product_analog_CRM_PRODUCT_analog'
+          MasterTable = 'CRM_PRODUCT'
+          MasterFields = 'pr_id'
+          DetailFields = 'cpa_pr_id_analog'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
       DisplayName = 'CRM_FOREIGNPRICE'
       Columns = <
         item

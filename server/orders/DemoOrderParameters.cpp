@@ -1,5 +1,9 @@
 #include "server/orders/DemoOrderParameters.h"
 
+#include "server/partners/PartnerProcedures.h"
+
+#include "platform/db/Query.h"
+
 namespace srv {
 
 void FillDemoOrderParameters(mrl::db::Database db)
@@ -35,6 +39,38 @@ void FillDemoOrderParameters(mrl::db::Database db)
     for (const auto &v : values)
         db.exec("INSERT INTO scm_values (INSIDE_NAME_NASTR, VALUE_NAME_NASTR, COMMENT) VALUES (:i, :v, :c)",
                 {{"i", QString::fromLatin1(v.inside)}, {"v", QString::fromLatin1(v.value)}, {"c", QString::fromUtf8(v.comment)}});
+}
+
+void FillDemoOrderDirectories(mrl::db::Database db)
+{
+    QStringList parties;
+    mrl::db::Query q(db, "SELECT N_USER FROM _PARTNER WHERE MY_ORGANIZ IN (:t, :k) AND N_USER <> :left ORDER BY N_USER");
+    q.bindAll({{"t", QStringLiteral("Т")}, {"k", QStringLiteral("К")}, {"left", QStringLiteral("ДОЛЖНИК")}});
+    q.exec();
+    while (q.next())
+        parties << q.value(0).toString();
+    for (const QString &code : parties)
+        EnsureScmPartner(db, code);
+    const struct {
+        const char *name;
+        int priority;
+    } urgencies[] = {{"Срочно", 1}, {"Обычно", 2}, {"Не срочно", 3}};
+    for (const auto &u : urgencies)
+        db.exec("INSERT INTO SCM_Library_Urgency (Name, Priority) VALUES (:n, :p)", {{"n", QString::fromUtf8(u.name)}, {"p", u.priority}});
+    // Two analogues of the catalogue's first product, the next two in its group.
+    mrl::db::Query first(db, "SELECT p.pr_id, p.pr_groupid FROM CRM_PRODUCT p WHERE p.pr_groupid IS NOT NULL AND p.pr_id_main IS NULL"
+                             " ORDER BY p.pr_articul");
+    first.exec();
+    if (!first.next())
+        return;
+    const QVariant product = first.value(0);
+    mrl::db::Query others(db, "SELECT pr_id FROM CRM_PRODUCT WHERE pr_groupid = :g AND pr_id <> :p AND pr_id_main IS NULL"
+                              " ORDER BY pr_articul");
+    others.bindAll({{"g", first.value(1)}, {"p", product}});
+    others.exec();
+    for (int priority = 1; priority <= 2 && others.next(); ++priority)
+        db.exec("INSERT INTO crm_product_analog (cpa_pr_id, cpa_pr_id_analog, cpa_an_priority) VALUES (:p, :a, :n)",
+                {{"p", product}, {"a", others.value(0)}, {"n", priority}});
 }
 
 } // namespace srv

@@ -12,4 +12,10 @@ namespace srv {
 // choices. Run once on a new demo company.
 void FillDemoOrderParameters(mrl::db::Database db);
 
+// The parties the orders program knows (every supplier and buyer but
+// ДОЛЖНИК gets its scm_partner row) and the urgency types "Срочно",
+// "Обычно" and "Не срочно" with priorities 1 to 3; the catalogue's first
+// product gets two analogues from its group.
+void FillDemoOrderDirectories(mrl::db::Database db);
+
 } // namespace srv

@@ -269,6 +269,27 @@ ProcResult crmDeletePartner(ProcContext &c)
     return {};
 }
 
+// The orders card's checks, under the code counter's lock so that two
+// workstations naming one firm at once are told apart.
+void checkContragent(Database &db, ProcContext &c, bool inserting, const QString &code, const QString &oldCode)
+{
+    lockCounterRow(db, QStringLiteral("_PARTNER.N_USER#numeric"));
+    if (inserting && !code.isEmpty()) {
+        const QString holder = db.scalar(QStringLiteral("SELECT NAME_USER FROM _PARTNER WHERE N_USER = :c"), {{"c", code}}).toString();
+        if (!holder.isEmpty())
+            throw mrl::Error(QStringLiteral("Заданое краткое имя (\"%1\") уже используется для контрагента \"%2\"").arg(code, holder));
+    }
+    const QString name = c.param(QStringLiteral("NAME_USER")).toString();
+    if (name.trimmed().isEmpty())
+        throw mrl::Error(QStringLiteral("Не задано полное название контрагента"));
+    mrl::db::Query same(db, QStringLiteral("SELECT N_USER FROM _PARTNER WHERE NAME_USER = :n AND N_USER <> :own ") + db.dialect().limit(1));
+    same.bindAll({{"n", name}, {"own", inserting ? QString() : oldCode}});
+    same.exec();
+    if (same.next())
+        throw mrl::Error(QStringLiteral("Контрагент с полным названием \"%1\"\nуже существует (Краткое имя \"%2\")")
+                             .arg(name, same.value(0).toString().trimmed()));
+}
+
 ProcResult partnerSave(ProcContext &c)
 {
     Database &db = c.db();
@@ -277,6 +298,11 @@ ProcResult partnerSave(ProcContext &c)
     const bool inserting = oldCode.isEmpty();
     if (inserting && c.param(QStringLiteral("NUMERIC_CODE")).toBool() && code.isEmpty())
         code = nextNumericPartnerCode(db);
+    const bool contragent = c.param(QStringLiteral("CONTRAGENT")).toBool();
+    if (contragent)
+        checkContragent(db, c, inserting, code, oldCode);
+    if (inserting && contragent && code.isEmpty())
+        code = ContragentBrief(db, c.param(QStringLiteral("NAME_USER")).toString());
     if (inserting && c.param(QStringLiteral("CODE_FROM_NAME")).toBool() && code.isEmpty()) {
         // Under the counter's lock, so two workstations naming one firm at once get two codes.
         lockCounterRow(db, QStringLiteral("_PARTNER.N_USER#numeric"));
@@ -373,6 +399,8 @@ ProcResult partnerSave(ProcContext &c)
     if (c.param(QStringLiteral("CRM_AUDIT")).toBool())
         WriteCrmPartnerAudit(db, code, inserting, mrl::db::LoginCatalogue(db).currentUser());
     ProcResult result;
+    if (c.param(QStringLiteral("SCM_PARTNER")).toBool())
+        result.setOutput(QStringLiteral("PAR_ID"), EnsureScmPartner(db, code));
     result.setOutput(QStringLiteral("N_USER"), code);
     return result;
 }
@@ -430,6 +458,46 @@ QString PartnerCodeFromName(mrl::db::Database db, const QString &name)
             break;
     }
     return code;
+}
+
+QString ContragentBriefBase(const QString &name)
+{
+    static const QString removed = QStringLiteral("\r\n \"'+=-_;:,.\\/");
+    QString base;
+    for (const QChar ch : name)
+        if (!removed.contains(ch))
+            base += ch;
+    return base.toUpper().left(8);
+}
+
+QString ContragentBriefCandidate(const QString &base, int n)
+{
+    if (n == 0)
+        return base;
+    const QString digits = QString::number(n);
+    return base.left(8 - digits.size()) + digits;
+}
+
+QString ContragentBrief(mrl::db::Database db, const QString &name)
+{
+    const QString base = ContragentBriefBase(name);
+    for (int n = 0;; ++n) {
+        const QString candidate = ContragentBriefCandidate(base, n);
+        if (!candidate.isEmpty() && !partnerRowExists(db, QStringLiteral("_PARTNER"), QStringLiteral("N_USER"), candidate))
+            return candidate;
+    }
+}
+
+int EnsureScmPartner(mrl::db::Database db, const QString &code)
+{
+    const QVariant id = db.scalar(QStringLiteral("SELECT par_id FROM scm_partner WHERE par_nuser = :c"), {{"c", code}});
+    if (!id.isNull())
+        return id.toInt();
+    mrl::db::Query ins(db, QStringLiteral("INSERT INTO scm_partner (par_nuser) VALUES (:c)"));
+    ins.returnId(QStringLiteral("par_id"));
+    ins.bind(QStringLiteral("c"), code);
+    ins.exec();
+    return ins.lastInsertId().toInt();
 }
 
 QStringList PartnerCodeReferences(mrl::db::Database db, bool documents)

@@ -57,6 +57,18 @@ QString NormalizePartnerCode(const QString &typed);
 // followed by 000 ... 999 that is free (the last one when none is).
 QString PartnerCodeFromName(mrl::db::Database db, const QString &name);
 
+// The orders program's brief code of a new party named Name: without line
+// breaks, blanks and the characters "'+=-_;:,.\/, in upper case, its first 8
+// characters; while taken (or empty), the first 8 - len(n) of them followed
+// by n = 1, 2, ... (ABCDEFG9 is followed by ABCDEF10).
+QString ContragentBriefBase(const QString &name);
+QString ContragentBriefCandidate(const QString &base, int n);
+QString ContragentBrief(mrl::db::Database db, const QString &name);
+
+// The orders-side id (scm_partner.par_id) of the party Code, its row made
+// when it has none.
+int EnsureScmPartner(mrl::db::Database db, const QString &code);
+
 // The columns MRL_PARTNER_SAVE writes (INFORM_PAR, the memo, apart).
 const QStringList &PartnerSavedColumns();
 

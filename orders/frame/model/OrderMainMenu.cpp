@@ -33,7 +33,8 @@ const QList<TOrderMenuItem> &OrderMainMenu()
 {
     using namespace srv::orderitem;
     static const QList<TOrderMenuItem> items{
-        entry("N31", "Справочники", "", "Каталог товаров", Hidden),
+        // Shown: the catalogue has no other way in until the supplier price lists come.
+        entry("N31", "Справочники", "", "Каталог товаров", OrderItemShown::Always, 0, OrderCommand::Catalog),
         entry("N3", "Справочники", "", "Прайс-листы поставщиков"),
         entry("N5", "Справочники", "", "Условия поставки (Виды цен)..."),
         entry("N4", "Справочники", "", "Производители..."),
@@ -41,9 +42,9 @@ const QList<TOrderMenuItem> &OrderMainMenu()
         entry("N13", "Справочники", "", "Грузоотправители..."),
         entry("N15", "Справочники", "", "Этапы..."),
         entry("N45", "Справочники", "", "Группы эквивалентов..."),
-        entry("N40", "Справочники", "", "Контрагенты", OrderItemShown::AdminSwitch),
-        entry("N50", "Справочники", "", "Организации"),
-        entry("N57", "Справочники", "", "Типы срочности документов"),
+        entry("N40", "Справочники", "", "Контрагенты", OrderItemShown::AdminSwitch, 0, OrderCommand::Contragents),
+        entry("N50", "Справочники", "", "Организации", OrderItemShown::Always, 0, OrderCommand::Partners),
+        entry("N57", "Справочники", "", "Типы срочности документов", OrderItemShown::Always, 0, OrderCommand::UrgencyTypes),
         entry("N68", "Справочники", "", "Справочник валют"),
         entry("NNaznTov", "Справочники", "", "Назначения товаров"),
         entry("pmiMSC_Brand", "Справочники", "", "Брэнды", Hidden),

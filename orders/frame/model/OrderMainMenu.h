@@ -23,6 +23,10 @@ enum class OrderCommand {
     Users,           // the employees' window "Сотрудники"
     Rights,          // "Настройка прав доступа"
     RenameColumns,   // "Переименование колонок": the display names of tables and fields
+    Contragents,     // "Справочник контрагентов"
+    UrgencyTypes,    // "Справочник типов срочности документов"
+    Catalog,         // "Каталог товаров"
+    Partners,        // "Партнеры"
 };
 
 enum class OrderItemShown {

@@ -10,10 +10,12 @@
 #include "testing/QStringPrinter.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QFile>
 #include <QMenu>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -68,15 +70,34 @@ TEST(GrayDBGrid, TitleClicksSortAndKeepTheRecord)
         int column;
         const char *order;
         const char *stored;
-    } clicks[] = {{name, "а б в", "NAME;+"}, {name, "в б а", "NAME;-"}, {price, "в а б", "PRICE;+"},
-                  {calc, "в а б", "PRICE;+"}};
+        int marked; // the title with the sort marker
+        Qt::SortOrder marker;
+    } clicks[] = {{name, "а б в", "NAME;+", name, Qt::AscendingOrder},
+                  {name, "в б а", "NAME;-", name, Qt::DescendingOrder},
+                  {price, "в а б", "PRICE;+", price, Qt::AscendingOrder},
+                  {calc, "в а б", "PRICE;+", price, Qt::AscendingOrder}};
     for (const auto &c : clicks) {
         SCOPED_TRACE(c.stored);
         grid->TitleClick(c.column);
         EXPECT_EQ(names(ds).join(' '), c.order);
         EXPECT_EQ(host.values.value("fContragents_Sort"), c.stored);
         EXPECT_EQ(ds.fieldByName("ID").value().toInt(), 2) << "the record stays current";
+        EXPECT_EQ(grid->horizontalHeader()->sortIndicatorSection(), c.marked);
+        EXPECT_EQ(grid->horizontalHeader()->sortIndicatorOrder(), c.marker);
     }
+    // The search button rests on a searchable title, clear of the marker on the sorted one.
+    grid->resize(600, 200);
+    QHeaderView *header = grid->horizontalHeader();
+    const auto buttonRight = [&](int column) {
+        return header->sectionViewportPosition(column) + header->sectionSize(column) - grid->SearchButton()->x();
+    };
+    grid->HoverTitle(name);
+    EXPECT_FALSE(grid->SearchButton()->isHidden());
+    EXPECT_EQ(buttonRight(name), 20);
+    grid->HoverTitle(price);
+    EXPECT_EQ(buttonRight(price), 39);
+    grid->HoverTitle(calc);
+    EXPECT_TRUE(grid->SearchButton()->isHidden());
     EXPECT_TRUE(grid->CanSearch(name));
     EXPECT_FALSE(grid->CanSearch(calc));
     grid->KeyField.clear();
@@ -138,6 +159,55 @@ TEST(GrayDBGrid, ABufferSetsTheColumnsAndItsGroupsHideOrLock)
     EXPECT_EQ(saved[2].Width, 30) << "a hidden column keeps its stored width";
     EXPECT_FALSE(saved[2].Visible);
     EXPECT_EQ(saved[2].Style, 1);
+}
+
+TEST(GrayDBGrid, ACheckMarkColumnTicksEveryTextForYes)
+{
+    DataSet ds;
+    mrl::ui::fixtures::openOver(ds, mrl::ui::fixtures::fiveRows());
+    TGrayDBGrid grid;
+    grid.setDataSet(&ds);
+    grid.Reloadsettings("st", QStringLiteral("[columns]") + R"(|"Флаг","FLAG","30","1","Arial","8","0","204","2","1","")"
+                                  + R"(|"Имя","NAME","80","1","Arial","8","0","204","1","0","")");
+    const mrl::ui::TXColumn flag = grid.columnOptions("FLAG");
+    EXPECT_TRUE(flag.CheckBox);
+    EXPECT_FALSE(grid.columnOptions("NAME").CheckBox) << "a plain column stays text";
+    const struct {
+        QString text;
+        bool ticked;
+    } cases[] = {{"True", true}, {"Y", true}, {"y", true}, {"1", true}, {QString(QChar(252)), true},
+                 {"False", false}, {"N", false}, {"0", false}, {"", false}, {"true", false}, {"11", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(flag.IsChecked(c.text), c.ticked) << c.text.toStdString();
+    // A tick written by an older program is taken off by one toggle.
+    ASSERT_TRUE(ds.locate("NAME", "AB"));
+    ASSERT_TRUE(grid.toggleCheckBox(grid.model()->index(ds.currentRow(), ds.fieldByName("FLAG").index())));
+    EXPECT_EQ(ds.fieldByName("FLAG").asString(), "False");
+}
+
+TEST(GrayDBGrid, AColumnDraggedElsewhereIsStoredAtItsNewPlace)
+{
+    DataSet ds;
+    mrl::ui::fixtures::openOver(ds, mrl::ui::fixtures::fiveRows());
+    Host host;
+    const QString layout = QStringLiteral("[columns]") + R"(|"Имя","NAME","80","1","Arial","8","0","204","1","0","")"
+                           + R"(|"Цена","PRICE","60","1","Arial","8","0","204","3","0","")"
+                           + R"(|"Флаг","FLAG","30","1","Arial","8","0","204","2","1","")";
+    {
+        TGrayDBGrid grid;
+        host.attach(grid);
+        grid.setDataSet(&ds);
+        grid.Reloadsettings("st", layout);
+        EXPECT_LT(ds.fieldByName("NAME").index(), ds.fieldByName("FLAG").index());
+        // The user drags the flag's title to the front.
+        QHeaderView *header = grid.horizontalHeader();
+        header->moveSection(header->visualIndex(grid.model()->columnCount() - 1), 0);
+    }
+    const auto saved = ReadColumnsValue(host.values.value("st"));
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[0].FieldName, "FLAG");
+    EXPECT_EQ(saved[1].FieldName, "NAME");
+    EXPECT_EQ(saved[2].FieldName, "PRICE");
 }
 
 TEST(GrayDBGrid, ThePopupCarriesTheColumnSetupOnce)

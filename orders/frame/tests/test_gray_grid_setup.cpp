@@ -59,6 +59,12 @@ TEST_P(GrayGridSetupTest, TheUsersLayoutAndSortComeBackAfterARestart)
     EXPECT_FALSE(ds.fieldByName("PRICE").isVisible());
     EXPECT_EQ(again->SortBy(), "PRICE");
     EXPECT_TRUE(again->SortDescending());
+    // The rows themselves come back in that order, not only the marker.
+    ds.setSort({});
+    auto third = attach();
+    ASSERT_EQ(ds.sort().size(), 1);
+    EXPECT_EQ(ds.sort().first().name, "PRICE");
+    EXPECT_TRUE(ds.sort().first().descending);
 }
 
 TEST_P(GrayGridSetupTest, AStoredValueOfAnotherTypeIsReportedAndTheDefaultUsed)

@@ -29,6 +29,30 @@ TEST_P(DemoOrderParametersTest, EveryParameterIsSetWithItsChoices)
               "NDS НДС 20% | NSP без НСП | VIBOR по наименьшей цене");
 }
 
+TEST_P(DemoOrderParametersTest, SuppliersAndBuyersButOneAreKnownToTheOrdersProgram)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('МЫ', 'Мы', 'Я'), ('ПОСТ', 'Пост', 'Т'),"
+              " ('ПОКУП', 'Покуп', 'К'), ('ДОЛЖНИК', 'Должник', 'К'), ('ЕСТЬ', 'Есть', 'Т')");
+    db().exec("INSERT INTO scm_partner (par_nuser) VALUES ('ЕСТЬ')");
+    const QVariant kept = db().scalar("SELECT par_id FROM scm_partner");
+    srv::FillDemoOrderDirectories(db());
+    EXPECT_EQ(rowsOf("SELECT par_nuser FROM scm_partner ORDER BY par_nuser"), "ЕСТЬ | ПОКУП | ПОСТ");
+    EXPECT_EQ(db().scalar("SELECT par_id FROM scm_partner WHERE par_nuser = 'ЕСТЬ'"), kept);
+    EXPECT_EQ(rowsOf("SELECT Priority, Name FROM SCM_Library_Urgency ORDER BY Priority"), "1 Срочно | 2 Обычно | 3 Не срочно");
+}
+
+TEST_P(DemoOrderParametersTest, TheFirstProductHasTwoAnaloguesFromItsGroup)
+{
+    db().exec("INSERT INTO crm_productgroups (pg_groupname) VALUES ('Г1'), ('Г2')");
+    db().exec("INSERT INTO CRM_PRODUCT (pr_articul, pr_name, pr_groupid) SELECT a.x, a.x, g.pg_groupid FROM crm_productgroups g"
+              " JOIN (SELECT 'A1' AS x, 'Г1' AS g UNION ALL SELECT 'A2', 'Г2' UNION ALL SELECT 'A3', 'Г1' UNION ALL SELECT 'A4', 'Г1'"
+              " UNION ALL SELECT 'A5', 'Г1') a ON a.g = g.pg_groupname");
+    srv::FillDemoOrderDirectories(db());
+    EXPECT_EQ(rowsOf("SELECT m.pr_articul, a.pr_articul, cpa_an_priority FROM crm_product_analog"
+                     " JOIN CRM_PRODUCT m ON m.pr_id = cpa_pr_id JOIN CRM_PRODUCT a ON a.pr_id = cpa_pr_id_analog ORDER BY 3"),
+              "A1 A3 1 | A1 A4 2");
+}
+
 MAREL_DB_ENGINES(DemoOrderParametersTest);
 
 } // namespace

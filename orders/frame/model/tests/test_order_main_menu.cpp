@@ -43,9 +43,10 @@ TEST(OrderMainMenu, ItemsShowByDesignAndSwitchesAndOpenOnlyWhenTheirWindowIsTher
         {"N38", all, false, false, true, true},     // "Права доступа" with its right
         {"N38", plain, false, false, true, false},
         {"N30", plain, false, false, true, true},   // "Параметры": the server decides who saves
-        {"N31", all, true, true, false, false},     // hidden by design whatever the switches
+        {"N31", all, false, false, true, true},     // the catalogue: shown, its only way in for now
+        {"N77", all, true, true, false, false},     // hidden by design whatever the switches
         {"N40", all, false, false, false, false},   // "Контрагенты" only with "ADMIN"
-        {"N40", all, true, false, true, false},
+        {"N40", all, true, false, true, true},      // its window is there
         {"N59", all, true, false, true, false},
         {"FR", all, false, false, false, false},    // only where the stored reports' table is
         {"FR", all, false, true, true, false},
