@@ -29,6 +29,8 @@ enum class MenuCommand {
     PeriodRange,
     PeriodClear,    // "Снять отбор по дате"
     OrgFilterClear, // "Снять отбор по организации"
+    Report,         // "Отчеты": arg the StockReportKind
+    Service,        // "Служебные функции": arg 0 the goods, 1 the lots recalculation, 2 empty lots
     Cascade,
     Arrange,
     Exit,

@@ -881,6 +881,42 @@ TEST_P(StockminiWindowsTest, TheCardsContractsAreAddedEditedAndDeletedThroughThe
     state.db = mrl::db::Database();
 }
 
+TEST_P(StockminiWindowsTest, TheServiceFunctionsAskFirstAndSayTheOutcome)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    TFmain main(state);
+    EXPECT_TRUE(main.Action("Отчеты", "Отчет по ТТН")->isVisible());
+    EXPECT_TRUE(main.Action("Отчеты", "Остатки товаров (общий)")->isEnabled());
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, TIP_TOVR) VALUES ('A1', :w, 'Товар', 'ТОВАР')",
+              {{"w", state.warehouse}});
+    db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, OSTATOK, OSTATOK_NEWPERIOD) VALUES ('A1', :w, 'L1', 0, 0)",
+              {{"w", state.warehouse}});
+    const struct {
+        const char *item;
+        QMessageBox::StandardButton answer;
+        QStringList said;
+        const char *lots;
+    } cases[] = {
+        {"Перерасчет справочника номенклатуры", QMessageBox::No,
+         {" Внимание!: Прозвести перерасчет справочника номенклатуры?"}, "1"},
+        {"Перерасчет справочника номенклатуры", QMessageBox::Yes,
+         {" Внимание!: Прозвести перерасчет справочника номенклатуры?", " Внимание!: Перерасчет завершен!"}, "1"},
+        {"Перерасчет справочника партий", QMessageBox::Yes,
+         {" Внимание!: Прозвести перерасчет справочника партий?", " Внимание!: Перерасчет завершен!"}, "1"},
+        {"Удаление нулевых партий", QMessageBox::No, {" Внимание!: Удалить нулевые партии?"}, "1"},
+        {"Удаление нулевых партий", QMessageBox::Yes, {" Внимание!: Удалить нулевые партии?", " Внимание!: Удаление завершено!"}, "0"},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        answer = c.answer;
+        main.Action("Установки/Служебные функции", QString::fromUtf8(c.item))->trigger();
+        EXPECT_EQ(messages, c.said) << c.item;
+        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_SROK"), c.lots) << c.item;
+    }
+    state.db = mrl::db::Database();
+}
+
 TEST_P(StockminiWindowsTest, TheContractChoiceWaitsForTheDepositorAndFillsThePage)
 {
     state.db = db();
