@@ -266,6 +266,16 @@ private:
         const IIndexInfoPtr wpk = w->GetPrimaryKey();
         const IIndexInfoPtr lpk = l->GetPrimaryKey();
         const KeyChange key = keyChange(*w, *l);
+        if (key == KeyChange::Moves && holdsNoRows(*l)) {
+            // An empty table keyed otherwise (an earlier build's draft of
+            // it) is made anew: no row is lost, and none of its old columns
+            // stays behind to refuse the new writers.
+            m_recorder.Add(NewExecSQL(QStringLiteral("DROP TABLE %1").arg(m_db.dialect().quoteIdentifier(l->GetName()))));
+            m_recorder.Add(NewCreateTable(w));
+            m_report.createdTables << name;
+            deleteTrigger();
+            return;
+        }
         m_recorder.OpenGroup(NewAlterTable(l, w));
         // SQLite drops a foreign key by making the table again, in its own
         // group (it checks keys only at the commit).
@@ -321,6 +331,12 @@ private:
             m_recorder.Add(NewCreateIndex(wi));
         m_recorder.CloseGroup();
         deleteTrigger();
+    }
+
+    bool holdsNoRows(const ITableInfo &live)
+    {
+        return !m_db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(m_db.dialect().quoteIdentifier(live.GetName())))
+                    .isValid();
     }
 
     enum class KeyChange { None, Dropped, Moves };

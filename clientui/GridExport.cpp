@@ -202,6 +202,8 @@ void openDataSet(DataSet &ds)
 
 OpenDocumentHook SetOpenDocumentHook(OpenDocumentHook hook) { return std::exchange(openHook(), std::move(hook)); }
 
+void OpenDocumentOrComplain(const QString &path) { openOrComplain(path); }
+
 FunctionRightCheck SetExportRightCheck(FunctionRightCheck check)
 {
     return std::exchange(exportRightCheck(), std::move(check));

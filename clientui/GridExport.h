@@ -99,6 +99,9 @@ bool UseInternalExcelExport();
 using OpenDocumentHook = std::function<bool(const QString &path)>;
 // Sets the hook (null: the default); returns the previous one.
 OpenDocumentHook SetOpenDocumentHook(OpenDocumentHook hook);
+// Opens a written file through the hook; without a program for it the
+// "open with" dialog.
+void OpenDocumentOrComplain(const QString &path);
 // The right that guards the workbook exports ("EXCEL_ZAGRUZ"): true when
 // allowed; a refusal has shown its own message. The default allows.
 using FunctionRightCheck = std::function<bool(const QString &function)>;

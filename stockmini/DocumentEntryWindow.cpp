@@ -5,7 +5,9 @@
 #include "stockmini/LotPickerDialog.h"
 #include "stockmini/StockminiMessages.h"
 #include "stockmini/model/GridColumnsSetup.h"
+#include "stockmini/model/PrintedForms.h"
 
+#include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
 #include "stockmini/model/StorageCharge.h"
 
@@ -145,9 +147,19 @@ TFInpDoc::TFInpDoc(StockminiState &state, QWidget *parent)
     auto *save = new QPushButton(QStringLiteral("Сохранить"), this);
     save->setObjectName(QStringLiteral("BSave"));
     auto *print = new QPushButton(QStringLiteral("Печать"), this);
+    print->setObjectName(QStringLiteral("BPrint"));
     auto *printMenu = new QMenu(print);
-    for (const char *item : {"МХ-1", "Складская квитанция"})
-        printMenu->addAction(QString::fromUtf8(item))->setEnabled(false); // the printed forms come later
+    printMenu->setObjectName(QStringLiteral("PM_Print"));
+    // Rebuilt whole for the page shown each time it opens.
+    connect(printMenu, &QMenu::aboutToShow, this, [this, printMenu] {
+        printMenu->clear();
+        for (const PrintMenuItem &item : PrintMenu(current())) {
+            QAction *a = printMenu->addAction(item.caption);
+            a->setObjectName(item.name);
+            if (item.name != QLatin1String("Canc"))
+                connect(a, &QAction::triggered, this, Guarded([this, name = item.name] { Print(name); }));
+        }
+    });
     print->setMenu(printMenu);
     auto *settings = new QPushButton(QStringLiteral("Настройки"), this);
     auto *settingsMenu = new QMenu(settings);
@@ -586,6 +598,17 @@ bool TFInpDoc::Save()
     if (m_closeOnSave->isChecked())
         CloseInFrame(this);
     return o.saved;
+}
+
+QString TFInpDoc::Print(const QString &form)
+{
+    const int page = current();
+    pullHeader(page);
+    const PrintSettings settings =
+        ReadPrintSettings(m_state.iniPath, QCoreApplication::applicationDirPath(), m_state.warehouse, m_state.warehouseName);
+    const QString written = PrintDocumentForm(form, m_model.Page(page), m_state.db, settings);
+    tvrx::OpenDocumentOrComplain(written);
+    return written;
 }
 
 void TFInpDoc::LoadActLines()

@@ -36,6 +36,9 @@ public:
     void LoadDocument(int unicum);
     // "Сохранить" of the current page; false when nothing was saved.
     bool Save();
+    // The print menu's form (a PrintMenu name) of the current page as the
+    // window shows it, written and opened; the book's path.
+    QString Print(const QString &form);
     // "Загрузить" on the act page: the bill computed aside, swapped in whole.
     void LoadActLines();
     // The depositor's contract for Page, chosen on his card ("ДгП", "ДгР",

@@ -13,9 +13,11 @@
 #include "stockmini/StockminiMessages.h"
 #include "stockmini/WarehouseDialog.h"
 #include "stockmini/model/DocumentEntry.h"
+#include "stockmini/model/Mx20aStatement.h"
 #include "stockmini/model/ServiceFunctions.h"
 #include "stockmini/model/Warehouses.h"
 
+#include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/base/IniFile.h"
@@ -124,6 +126,18 @@ void TFmain::run(const MenuItem &item)
             break;
         case MenuCommand::OrgFilter:
             ShowSprOrg(true);
+            break;
+        case MenuCommand::Mx20a:
+            if (m_state.warehouse) {
+                const Mx20aOutcome o = PrintMx20a(
+                    m_state.db, m_state.warehouse, m_state.filter,
+                    ReadPrintSettings(m_state.iniPath, QCoreApplication::applicationDirPath(), m_state.warehouse,
+                                      m_state.warehouseName));
+                if (!o.message.isEmpty())
+                    Inform(o.message);
+                else
+                    tvrx::OpenDocumentOrComplain(o.written);
+            }
             break;
         case MenuCommand::MarkWarehouse:
             if (m_state.warehouse)

@@ -349,6 +349,49 @@ TEST_P(IdentityMoveTest, RefusedMovesLeaveTheDatabaseAsItWas)
     }
 }
 
+// An empty table keyed otherwise is made anew from the schema, its old
+// columns gone and a changed type taken; one holding rows is altered as
+// any other, so the same change is refused there and keeps the rows.
+TEST_P(IdentityMoveTest, AnEmptyTableKeyedOtherwiseIsMadeAnew)
+{
+    const QString newLine = tableText("CMP_LINE",
+                                      columnsText({{"PARCEL", "int", 4, false, false, nullptr},
+                                                   {"ITEM", "int", 4, false, false, nullptr},
+                                                   {"QTY", "float", 8, false, false, nullptr}}),
+                                      "PARCEL,ITEM", QStringLiteral("<>"),
+                                      fkeysText({{"FK_CMP_LINE_NEWPARCEL", "CMP_PARCEL", "NEW_ID", "PARCEL"}}));
+    const QString newParcel = tableText("CMP_PARCEL",
+                                        columnsText({{"NEW_ID", "int", 4, false, true, nullptr},
+                                                     {"NAME", "varchar", 20, true, false, nullptr}}),
+                                        "NEW_ID");
+    const auto wanted = cmpSource({newParcel, newLine});
+    const auto original = cmpSource({movedParcel("OLD_ID", nullptr, false, "OLD_ID"), movedLine(kOldParcelKey)});
+
+    const QString before = lines();
+    EXPECT_TRUE(errorOf([&] { CompareSchema(*wanted, db()); }).contains(QLatin1String("QTY")));
+    EXPECT_EQ(differences(*original), "");
+    EXPECT_EQ(lines(), before);
+
+    db().exec(QStringLiteral("DELETE FROM CMP_LINE"));
+    db().exec(QStringLiteral("DELETE FROM CMP_PARCEL"));
+    CompareSchema(*wanted, db());
+    EXPECT_EQ(differences(*wanted), "");
+    const auto live = ReadLiveSchema(db());
+    for (const char *gone : {"LINE_ID", "OLD_PARCEL"})
+        EXPECT_FALSE(live->FindTable(QStringLiteral("CMP_LINE"))->FindColumn(QLatin1String(gone))) << gone;
+    EXPECT_FALSE(live->FindTable(QStringLiteral("CMP_PARCEL"))->FindColumn(QStringLiteral("OLD_ID")));
+    db().exec(QStringLiteral("INSERT INTO CMP_PARCEL (NAME) VALUES ('a')"));
+    const QVariant parcel = db().scalar(QStringLiteral("SELECT NEW_ID FROM CMP_PARCEL"));
+    db().exec(QStringLiteral("INSERT INTO CMP_LINE (PARCEL, ITEM, QTY) VALUES (:p, 1, 2.5)"), {{QStringLiteral("p"), parcel}});
+    EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO CMP_LINE (PARCEL, ITEM, QTY) VALUES (:p, 1, 1)"), {{QStringLiteral("p"), parcel}}),
+                 mrl::db::SqlError) << "the new key holds";
+    EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO CMP_LINE (PARCEL, ITEM, QTY) VALUES (99, 2, 1)")), mrl::db::SqlError)
+        << "the new foreign key holds";
+    CompareOptions dry;
+    dry.dryRun = true;
+    EXPECT_EQ(CompareSchema(*wanted, db(), dry).actions.join(QLatin1Char('\n')).toStdString(), "");
+}
+
 MAREL_DB_ENGINES(IdentityMoveTest);
 
 } // namespace

@@ -158,7 +158,8 @@ TEST_P(ProductCatalogTest, ADeleteTakesEverythingOfTheProductOrNothing)
     dm.OpenProducts(top, false);
 
     // Another table still names the product: nothing goes.
-    db().exec("INSERT INTO SCM_BP_DELIVERY (bpd_id, bp_id, pr_id, bpd_amount) VALUES (1, 1, :p, 1)", {{"p", main}});
+    db().exec("INSERT INTO scm_business_offer (bof_id, bof_person, bof_date) VALUES (1, 1, :d)", {{"d", QDate(2026, 12, 1)}});
+    db().exec("INSERT INTO scm_bp_delivery (bpd_bof_id, bpd_pr_id, bpd_amount) VALUES (1, :p, 10000)", {{"p", main}});
     ASSERT_TRUE(dm.Products().locate("PR_ID", main));
     try {
         dm.Products().deleteRecord();
@@ -169,7 +170,7 @@ TEST_P(ProductCatalogTest, ADeleteTakesEverythingOfTheProductOrNothing)
     EXPECT_EQ(left(), "3 3 3 3 3");
     EXPECT_EQ(dm.Products().rowCount(), 2);
 
-    db().exec("DELETE FROM SCM_BP_DELIVERY");
+    db().exec("DELETE FROM scm_bp_delivery");
     dm.Products().deleteRecord();
     EXPECT_EQ(left(), "1 1 1 1 1");
     EXPECT_EQ(rowsOf("SELECT PR_ARTICUL FROM crm_product"), "Д");

@@ -1,11 +1,15 @@
 #include "crm/organizations/OrganizCard.h"
 
 #include "crm/organizations/OrganizPages.h"
+#include "crm/organizations/model/OrganizPageStorage.h"
+#include "crm/organizations/model/OrganizPages.h"
+#include "server/crm/CrmSecurity.h"
 #include "crm/shell/model/CrmPickers.h"
 
 #include "server/partners/PartnerProcedures.h"
 
 #include "client/IniStorage.h"
+#include "clientui/GridColumnsFile.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
@@ -99,8 +103,11 @@ void TfOrganizEdit::buildWidgets()
             grid->addWidget(control, row - 1, 2);
             continue;
         }
-        if (!(m_mini && field == kCode))
-            grid->addWidget(new QLabel(caption, main), row, 0);
+        if (!(m_mini && field == kCode)) {
+            auto *label = new QLabel(caption, main);
+            m_labels.insert(field, label);
+            grid->addWidget(label, row, 0);
+        }
         grid->addWidget(control, row, 1, 1, field == QLatin1String("TEL1_USER") ? 1 : 2);
         if (field == QLatin1String("EMAIL_USER")) {
             auto *mail = new QToolButton(main);
@@ -153,9 +160,14 @@ void TfOrganizEdit::buildWidgets()
     typeBox->setObjectName(QStringLiteral("rgMyOrganiz"));
     auto *typeGrid = new QGridLayout(typeBox);
     m_types = new QButtonGroup(this);
-    m_typeItems = OrganizCardTypes(m_session.Rights());
+    m_typeItems = OrganizCardTypes(
+        m_session.Rights(),
+        TOrganizPageStorage::Create(OrganizPagesKind(m_session.Store()), m_session.ClientDir(), m_session.Db()), m_mini);
+    // The standard categories need item 18 to be saved on, as the server checks.
+    const bool standard = m_session.Rights().HasRight(srv::crmitem::StandardTabSave);
     for (int i = 0; i < m_typeItems.size(); ++i) {
         auto *item = new QRadioButton(m_typeItems.at(i).caption, typeBox);
+        item->setEnabled(standard || !srv::IsStandardPartnerType(m_typeItems.at(i).code));
         m_types->addButton(item, i);
         typeGrid->addWidget(item, i / 6, i % 6);
     }
@@ -171,6 +183,23 @@ void TfOrganizEdit::buildWidgets()
     if (m_machineryPage)
         m_machineryPage->hide(); // a tab once the organisation has a code
     resize(m_mini ? 820 : 1060, sizeHint().height());
+    if (tvrx::TIniStorage(m_session.Store(), QStringLiteral("TfOrganiz")).ReadBool(kAssignLabelOption, false))
+        AssignEditLabels(OrganizFieldLabels(mrl::IniFile(tvrx::GridColumnsPath(m_session.Store()))));
+}
+
+void TfOrganizEdit::AssignEditLabels(const QHash<QString, QString> &labels)
+{
+    for (auto it = m_labels.begin(); it != m_labels.end(); ++it)
+        if (const QString label = labels.value(it.key()); !label.isEmpty())
+            it.value()->setText(label);
+    if (const QString credit = labels.value(kCredit); m_credit && !credit.isEmpty())
+        m_credit->setText(QStringLiteral("Проверять ") + credit + QStringLiteral(" при отпуске товара"));
+}
+
+QString TfOrganizEdit::Caption(const QString &field) const
+{
+    const QLabel *label = m_labels.value(field);
+    return label ? label->text() : QString();
 }
 
 QWidget *TfOrganizEdit::Control(const QString &field) const
@@ -306,6 +335,19 @@ bool TfOrganizEdit::TrySave()
                 return false;
             how.codeFromName = !NumericCode;
         }
+    }
+    // The server's rule on the login's rights, asked before the server is.
+    srv::TCrmPartnerSave rule;
+    rule.inserting = m_oldCode.isEmpty();
+    rule.oldCode = m_oldCode;
+    rule.myOrganiz = values.value(kType).toString();
+    rule.contactType = values.value(QStringLiteral("CP_2")).toString();
+    const QString refusal = srv::CrmPartnerSaveRefusal(
+        rule, [this](int item) { return m_session.Rights().HasRight(item); },
+        [this] { return IsOrganizCurator(m_session.Db(), m_session.UserId(), m_oldCode); });
+    if (!refusal.isEmpty()) {
+        tvrx::ShowInfo(refusal);
+        return false;
     }
     try {
         m_savedCode = SaveOrganizCard(m_session.Db(), values, how);

@@ -20,6 +20,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
@@ -64,6 +65,12 @@ public:
     // The code stored by the last save; empty when nothing was saved.
     const QString &SavedCode() const { return m_savedCode; }
 
+    // The captions of the fields the labels name (the register's, while the
+    // option "nAssignLabel" is on when the card is made); the credit check
+    // box follows its field's.
+    void AssignEditLabels(const QHash<QString, QString> &labels);
+    QString Caption(const QString &field) const;
+
     void SetValue(const QString &field, const QVariant &value);
     // The record as the controls hold it (raises on a bad number or date).
     QVariantMap Values() const;
@@ -84,6 +91,7 @@ private:
     bool m_cancelPressed = false;
     QHash<QString, QLineEdit *> m_edits;
     QHash<QString, QWidget *> m_controls; // combo boxes and the memo
+    QHash<QString, QLabel *> m_labels;
     QPlainTextEdit *m_inform = nullptr;
     QCheckBox *m_credit = nullptr;
     QButtonGroup *m_types = nullptr;

@@ -3,6 +3,7 @@
 #include "crm/organizations/OrganizCard.h"
 #include "crm/organizations/model/OrganizCard.h"
 #include "crm/organizations/model/OrganizPages.h"
+#include "crm/shell/model/CrmPickers.h"
 #include "server/partners/PayerRows.h"
 
 #include "client/IniStorage.h"
@@ -14,6 +15,9 @@
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PickListDelegate.h"
+#include "platform/data/DataProvider.h"
+#include "platform/data/DataSetModel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -79,7 +83,9 @@ TOrganizInfoPage::TOrganizInfoPage(TCrmSession &session, QWidget *parent) : TOrg
             auto *memo = new QPlainTextEdit(this);
             memo->setMaximumHeight(60);
             connect(memo, &QPlainTextEdit::textChanged, this, [this] { m_modified = m_modified || !m_loading; });
-            memos->addWidget(new QLabel(QString::fromUtf8(f.label), this));
+            auto *caption = new QLabel(QString::fromUtf8(f.label), this);
+            m_labels.insert(column, caption);
+            memos->addWidget(caption);
             memos->addWidget(memo);
             control = memo;
         } else if (f.listTable || column == QLatin1String("PI_INITIATOR")) {
@@ -107,9 +113,18 @@ TOrganizInfoPage::TOrganizInfoPage(TCrmSession &session, QWidget *parent) : TOrg
         // The second level of the source and the sphere beside the first.
         if (!*f.label) {
             fields->addWidget(control, row - 1, 2);
+            // Both levels chosen at once from their two-level book.
+            const bool source = column == QLatin1String("PI_SOURCE_INFO2");
+            auto *pick = new QPushButton(QStringLiteral("Выбрать из справочника"), this);
+            pick->setObjectName(source ? QStringLiteral("bSourceInfo") : QStringLiteral("bSphere"));
+            connect(pick, &QPushButton::clicked, this, [this, source] { ChooseFromBook(source); });
+            fields->addWidget(pick, row - 1, 3);
+            m_pickers << pick;
             continue;
         }
-        fields->addWidget(new QLabel(QString::fromUtf8(f.label), this), row, 0);
+        auto *caption = new QLabel(QString::fromUtf8(f.label), this);
+        m_labels.insert(column, caption);
+        fields->addWidget(caption, row, 0);
         fields->addWidget(control, row, 1, 1, column == QLatin1String("PI_SOURCE_INFO") || column == QLatin1String("PI_SPHERE") ? 1 : 2);
         ++row;
     }
@@ -128,12 +143,7 @@ bool TOrganizInfoPage::mayEdit() const
 {
     if (m_code.isEmpty())
         return false;
-    if (m_session.Rights().HasRight(3))
-        return true;
-    return m_session.Db()
-        .scalar(QStringLiteral("SELECT 1 FROM CRM_MANAGERS WHERE MN_PL_N_USER = :c AND MN_US_ID = :u AND MN_KURATOR = :k"),
-                {{"c", m_code}, {"u", m_session.UserId()}, {"k", true}})
-        .isValid();
+    return m_session.Rights().HasRight(3) || IsOrganizCurator(m_session.Db(), m_session.UserId(), m_code);
 }
 
 void TOrganizInfoPage::Reload()
@@ -161,10 +171,36 @@ void TOrganizInfoPage::Reload()
     const bool editable = mayEdit();
     for (QWidget *control : m_controls)
         control->setEnabled(editable);
+    for (QWidget *pick : m_pickers)
+        pick->setEnabled(editable);
     m_controls.value(QStringLiteral("PI_REGION"))->setEnabled(editable && m_session.Rights().HasRight(35));
     m_controls.value(QStringLiteral("PI_TOWN"))->setEnabled(editable && m_session.Rights().HasRight(36));
     m_loading = false;
     m_modified = false;
+}
+
+void TOrganizInfoPage::AssignLabels(const QHash<QString, QString> &labels)
+{
+    for (auto it = m_labels.begin(); it != m_labels.end(); ++it)
+        if (const QString label = labels.value(it.key()); !label.isEmpty())
+            it.value()->setText(label);
+}
+
+QString TOrganizInfoPage::Caption(const QString &column) const
+{
+    const QLabel *label = m_labels.value(column);
+    return label ? label->text() : QString();
+}
+
+void TOrganizInfoPage::ChooseFromBook(bool source)
+{
+    if (!mayEdit())
+        return;
+    QString group, subgroup;
+    if (!(source ? SelectInfoSource : SelectSphere)(m_session, group, subgroup, this))
+        return;
+    SetText(source ? QStringLiteral("PI_SOURCE_INFO") : QStringLiteral("PI_SPHERE"), group);
+    SetText(source ? QStringLiteral("PI_SOURCE_INFO2") : QStringLiteral("PI_SPHERE2"), subgroup);
 }
 
 void TOrganizInfoPage::narrowTowns()
@@ -485,6 +521,8 @@ void TOrganizPayersPage::labelFields()
 void TOrganizPayersPage::runDialog(qint64 recno, const QVariantMap &values)
 {
     TOrgPlat dialog(m_session, this);
+    if (tvrx::TIniStorage(m_session.Store(), QStringLiteral("TfOrganiz")).ReadBool(kAssignLabelOption, false))
+        dialog.AssignLabels();
     dialog.Prepare(m_code, recno, values);
     tvrx::ExecModal(dialog);
     Reload();
@@ -591,7 +629,9 @@ TOrgPlat::TOrgPlat(TCrmSession &session, QWidget *parent) : QDialog(parent), m_s
         control->setObjectName(column);
         m_controls.insert(column, control);
         const int row = grid->rowCount();
-        grid->addWidget(new QLabel(QString::fromUtf8(c.label), this), row, 0);
+        auto *caption = new QLabel(QString::fromUtf8(c.label), this);
+        m_labels.insert(column, caption);
+        grid->addWidget(caption, row, 0);
         grid->addWidget(control, row, 1);
     }
     payment->setRowStretch(payment->rowCount(), 1);
@@ -605,6 +645,19 @@ TOrgPlat::TOrgPlat(TCrmSession &session, QWidget *parent) : QDialog(parent), m_s
             if (Cancel())
                 reject();
         });
+}
+
+void TOrgPlat::AssignLabels()
+{
+    for (auto it = m_labels.begin(); it != m_labels.end(); ++it)
+        if (const QString label = OrganizPayerLabel(it.key()); !label.isEmpty() && it.key() != QLatin1String("KNTRS_USER"))
+            it.value()->setText(label);
+}
+
+QString TOrgPlat::Caption(const QString &column) const
+{
+    const QLabel *label = m_labels.value(column);
+    return label ? label->text() : QString();
 }
 
 void TOrgPlat::Prepare(const QString &code, qint64 recno, const QVariantMap &values)
@@ -687,9 +740,9 @@ TfOrganzPeople::TfOrganzPeople(TCrmSession &session, const QString &code, QWidge
     };
     QPushButton *edit = button("bEdit", QStringLiteral("Правка"), QStringLiteral("Коррекция"));
     auto *menu = new QMenu(edit);
-    menu->addAction(QStringLiteral("Добавить"), this, [this] { AddRow(); });
-    menu->addAction(QStringLiteral("Коррекция"), this, [this] { EditRow(); });
-    menu->addAction(QStringLiteral("Удалить"), this, [this] { DeleteRow(); });
+    menu->addAction(QStringLiteral("Добавить"), this, [this] { AddRow(); })->setObjectName(QStringLiteral("N1"));
+    menu->addAction(QStringLiteral("Коррекция"), this, [this] { EditRow(); })->setObjectName(QStringLiteral("N3"));
+    menu->addAction(QStringLiteral("Удалить"), this, [this] { DeleteRow(); })->setObjectName(QStringLiteral("N2"));
     edit->setMenu(menu);
     connect(button("bPrint", QStringLiteral("В Excel"), QStringLiteral("передать в Excel")), &QPushButton::clicked, this,
             [this] { ToExcel(); });
@@ -697,12 +750,31 @@ TfOrganzPeople::TfOrganzPeople(TCrmSession &session, const QString &code, QWidge
     connect(button("bExit", QStringLiteral("Выход"), QString()), &QPushButton::clicked, this, &QDialog::accept);
     bar->addStretch(1);
     layout->addLayout(bar);
+    // The rows are written through the one routine of the table, in its transaction.
+    auto hooks = std::make_shared<mrl::data::PostHooks>();
+    const auto person = [](const mrl::data::RowUpdate &u, bool old) {
+        const auto value = [&](const char *field) {
+            return (old ? u.oldValue(QLatin1String(field)) : u.newValue(QLatin1String(field))).toString();
+        };
+        return TPartnerPerson{value("PP_CODE").trimmed(), value("PP_TYPE"), value("PP_POSITION"), value("PP_NAME")};
+    };
+    hooks->onInsert = [this, person](mrl::data::RowUpdate &u) {
+        // Whatever was typed, the organisation is the dialog's.
+        u.setNewValue(QStringLiteral("PP_PL_N_USER"), m_code);
+        SavePartnerPerson(m_session.Db(), m_code, person(u, false), nullptr);
+    };
+    hooks->onModify = [this, person](mrl::data::RowUpdate &u) {
+        const TPartnerPerson old = person(u, true);
+        SavePartnerPerson(m_session.Db(), m_code, person(u, false), &old);
+    };
+    hooks->onDelete = [this, person](mrl::data::RowUpdate &u) { DeletePartnerPerson(m_session.Db(), m_code, person(u, true)); };
+    m_rows->setPostStrategy(hooks);
     m_grid = new mrl::ui::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { EditRow(); });
+    connect(m_grid, &mrl::ui::DataGrid::editFailed, this, [](const QString &message) { tvrx::ShowInfo(message); });
     layout->addWidget(m_grid, 1);
     reload();
+    resize(760, 360);
 }
 
 void TfOrganzPeople::reload()
@@ -712,62 +784,106 @@ void TfOrganzPeople::reload()
     m_rows->open();
     const struct {
         const char *field, *label;
-    } shown[] = {{"PP_CODE", "Код"}, {"PP_TYPE", "Падеж"}, {"PP_POSITION", "Должность"}, {"PP_NAME", "ФИО"}};
+        int width;
+    } shown[] = {{"PP_CODE", "Код", 10}, {"PP_TYPE", "Падеж", 14}, {"PP_POSITION", "Должность", 30}, {"PP_NAME", "ФИО", 30}};
     for (int i = 0; i < m_rows->fieldCount(); ++i)
         m_rows->fields().at(i)->setVisible(false);
     int index = 0;
     for (const auto &s : shown)
         if (mrl::data::Field *f = m_rows->findField(QLatin1String(s.field))) {
             f->setDisplayLabel(QString::fromUtf8(s.label));
+            f->setDisplayWidth(s.width);
             f->setVisible(true);
             f->setIndex(index++);
         }
-    if (mrl::data::Field *f = m_rows->findField(QStringLiteral("PP_TYPE")))
+    // The case shown and typed as its word; a word that is none changes nothing.
+    if (mrl::data::Field *f = m_rows->findField(QStringLiteral("PP_TYPE"))) {
         f->setOnGetText([](const mrl::data::Field &, const QVariant &v, bool) { return CaseWord(v.toString()); });
+        f->setOnSetText([](mrl::data::Field &field, const QString &text) {
+            if (const QString letter = CaseLetter(text.trimmed()); !letter.isEmpty())
+                field.setAsString(letter);
+        });
+    }
     m_grid->setDataSet(m_rows);
+    // A row is written when it is left, not at each cell.
+    m_grid->dataModel()->setPostOnEdit(false);
+    const auto pickList = [this](const char *field, const QStringList &items) {
+        const mrl::data::Field *f = m_rows->findField(QLatin1String(field));
+        for (int column = 0; f && column < m_grid->model()->columnCount(); ++column)
+            if (m_grid->fieldAt(column) == f) {
+                auto *pick = new mrl::ui::PickListDelegate(m_grid);
+                pick->items = items;
+                m_grid->setItemDelegateForColumn(column, pick);
+            }
+    };
+    QStringList cases;
+    for (const auto &c : PartnerPersonCases())
+        cases << c.second;
+    pickList("PP_CODE", PartnerPersonRoles());
+    pickList("PP_TYPE", cases);
 }
 
-void TfOrganzPeople::runForm(bool adding)
+bool TfOrganzPeople::PostRow()
 {
-    TPartnerPerson row;
-    if (!adding) {
-        row = {m_rows->fieldByName(QStringLiteral("PP_CODE")).asString(), m_rows->fieldByName(QStringLiteral("PP_TYPE")).asString(),
-               m_rows->fieldByName(QStringLiteral("PP_POSITION")).asString(), m_rows->fieldByName(QStringLiteral("PP_NAME")).asString()};
+    if (!m_rows->isEditing())
+        return true;
+    try {
+        m_rows->post();
+    } catch (const mrl::Error &e) {
+        // The row stays being edited with what was typed.
+        tvrx::ShowInfo(e.message());
+        return false;
     }
-    TfPartnerPersonForm form(m_code, row, adding, m_session, this);
-    tvrx::ExecModal(form);
-    reload();
+    return true;
+}
+
+bool TfOrganzPeople::settle()
+{
+    if (!m_rows->isEditing())
+        return true;
+    if (tvrx::MessageDlg(QStringLiteral("Сохранить изменения?"), tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes) {
+        m_rows->cancel();
+        return true;
+    }
+    return PostRow();
 }
 
 void TfOrganzPeople::AddRow()
 {
-    runForm(true);
+    if (!settle())
+        return;
+    m_rows->append();
+    m_rows->fieldByName(QStringLiteral("PP_PL_N_USER")).setValue(m_code);
+    m_grid->setFocus();
 }
 
 void TfOrganzPeople::EditRow()
 {
-    if (!m_rows->isEmpty())
-        runForm(false);
+    if (m_rows->isEmpty() || !settle())
+        return;
+    m_rows->edit();
+    m_grid->setFocus();
 }
 
 void TfOrganzPeople::DeleteRow()
 {
-    if (m_rows->isEmpty()
+    if (!settle() || m_rows->isEmpty()
         || tvrx::MessageDlg(QStringLiteral("Удалить запись?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No)
                != QMessageBox::Ok)
         return;
     try {
-        DeletePartnerPerson(m_session.Db(), m_code,
-                            {m_rows->fieldByName(QStringLiteral("PP_CODE")).asString(),
-                             m_rows->fieldByName(QStringLiteral("PP_TYPE")).asString(), {}, {}});
+        m_rows->deleteRecord();
     } catch (const mrl::Error &e) {
         tvrx::ShowError(e.message());
+        reload();
     }
-    reload();
 }
 
 QString TfOrganzPeople::ToExcel()
 {
+    if (!settle())
+        return {};
     try {
         return tvrx::ExportQueryToExcel(*m_rows, {windowTitle()});
     } catch (const mrl::Error &e) {
@@ -776,67 +892,12 @@ QString TfOrganzPeople::ToExcel()
     return {};
 }
 
-TfPartnerPersonForm::TfPartnerPersonForm(const QString &code, const TPartnerPerson &row, bool adding, TCrmSession &session,
-                                         QWidget *parent)
-    : QDialog(parent), m_session(session), m_code(code), m_old(row), m_adding(adding)
+void TfOrganzPeople::done(int result)
 {
-    setWindowTitle(QStringLiteral("Ответственные лица"));
-    auto *layout = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    auto *role = new QComboBox(this);
-    role->setObjectName(QStringLiteral("PP_CODE"));
-    role->setEditable(true);
-    role->addItems(PartnerPersonRoles());
-    role->setCurrentText(row.code);
-    auto *kind = new QComboBox(this);
-    kind->setObjectName(QStringLiteral("PP_TYPE"));
-    kind->setEditable(true);
-    for (const auto &c : PartnerPersonCases())
-        kind->addItem(c.second);
-    kind->setCurrentText(CaseWord(row.type));
-    auto *position = new QLineEdit(row.position, this);
-    position->setObjectName(QStringLiteral("PP_POSITION"));
-    position->setMaxLength(60);
-    auto *name = new QLineEdit(row.name, this);
-    name->setObjectName(QStringLiteral("PP_NAME"));
-    name->setMaxLength(60);
-    const QList<QPair<QString, QWidget *>> rows = {
-        {QStringLiteral("Код"), role}, {QStringLiteral("Падеж"), kind}, {QStringLiteral("Должность"), position}, {QStringLiteral("ФИО"), name}};
-    for (int i = 0; i < rows.size(); ++i) {
-        grid->addWidget(new QLabel(rows.at(i).first, this), i, 0);
-        grid->addWidget(rows.at(i).second, i, 1);
-    }
-    layout->addLayout(grid);
-    AddSaveButtons(
-        this, layout, "bOk", "bCancel",
-        [this] {
-            if (Save())
-                accept();
-        },
-        [this] { reject(); });
-}
-
-QWidget *TfPartnerPersonForm::Control(const char *name) const
-{
-    return findChild<QWidget *>(QLatin1String(name));
-}
-
-bool TfPartnerPersonForm::Save()
-{
-    TPartnerPerson row;
-    row.code = static_cast<QComboBox *>(Control("PP_CODE"))->currentText().trimmed();
-    // A word that is no case keeps the row's own.
-    const QString letter = CaseLetter(static_cast<QComboBox *>(Control("PP_TYPE"))->currentText());
-    row.type = letter.isEmpty() ? m_old.type : letter;
-    row.position = static_cast<QLineEdit *>(Control("PP_POSITION"))->text();
-    row.name = static_cast<QLineEdit *>(Control("PP_NAME"))->text();
-    try {
-        SavePartnerPerson(m_session.Db(), m_code, row, m_adding ? nullptr : &m_old);
-    } catch (const mrl::Error &e) {
-        tvrx::ShowInfo(e.message());
-        return false;
-    }
-    return true;
+    // A row being edited is saved or dropped first; a refused save keeps the dialog.
+    if (!settle())
+        return;
+    QDialog::done(result);
 }
 
 } // namespace crm

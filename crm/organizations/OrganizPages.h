@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -76,6 +77,13 @@ public:
     bool SaveChanges();
     void CancelChanges();
     void OpenWebPage();
+    // The captions of the fields the labels name (the register's, while
+    // "nAssignLabel" is on); the others keep theirs.
+    void AssignLabels(const QHash<QString, QString> &labels);
+    QString Caption(const QString &column) const;
+    // "Выбрать из справочника" of "Источник" (Source) or "Отрасль": the
+    // group and the subgroup chosen, to be saved with the page.
+    void ChooseFromBook(bool source);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -87,6 +95,8 @@ private:
     bool mayEdit() const;
 
     QHash<QString, QWidget *> m_controls;
+    QHash<QString, QLabel *> m_labels;
+    QList<QWidget *> m_pickers;
     QList<QPair<int, QString>> m_initiators;
     bool m_modified = false;
     bool m_loading = false;
@@ -172,6 +182,9 @@ public:
     TOrgPlat(TCrmSession &session, QWidget *parent = nullptr);
     void Prepare(const QString &code, qint64 recno, const QVariantMap &values);
     QWidget *Control(const QString &column) const { return m_controls.value(column); }
+    // The captions of the page's columns ("nAssignLabel"), "Контрольная дата" kept.
+    void AssignLabels();
+    QString Caption(const QString &column) const;
     void SetText(const QString &column, const QString &text);
     bool Modified() const { return m_modified; }
     // The key saved; 0 when nothing was.
@@ -185,53 +198,43 @@ private:
 
     TCrmSession &m_session;
     QHash<QString, QWidget *> m_controls;
+    QHash<QString, QLabel *> m_labels;
     QString m_code;
     qint64 m_recno = 0;
     qint64 m_saved = 0;
     bool m_modified = false;
 };
 
-// "Ответственные лица": the organisation's responsible persons, a row
-// edited in a small form ("Код", "Падеж" as its word, "Должность", "ФИО").
+// "Ответственные лица": the organisation's responsible persons edited in
+// the grid ("Код" and "Падеж" from their pick lists, the case shown and typed
+// as its word); a row is written when it is left, through SavePartnerPerson.
 class TfOrganzPeople : public QDialog {
     Q_OBJECT
 
 public:
     TfOrganzPeople(TCrmSession &session, const QString &code, QWidget *parent = nullptr);
     mrl::data::SqlDataSet &Rows() { return *m_rows; }
-    // "Добавить", "Коррекция" (on a row), "Удалить" (after "Удалить запись?"),
-    // "В Excel"; Added and Edit show the row form through ExecModal.
+    mrl::ui::DataGrid *Grid() const { return m_grid; }
+    // "Добавить" (a new row of the organisation), "Коррекция" (the current
+    // row), "Удалить" (after "Удалить запись?"), "В Excel".
     void AddRow();
     void EditRow();
     void DeleteRow();
     QString ToExcel();
+    // The row being edited written; false after the refusal's message, the
+    // row still being edited with what was typed.
+    bool PostRow();
+    // Closing asks "Сохранить изменения?" about a row being edited.
+    void done(int result) override;
 
 private:
     void reload();
-    void runForm(bool adding);
+    bool settle();
 
     TCrmSession &m_session;
     QString m_code;
     mrl::data::SqlDataSet *m_rows;
     mrl::ui::DataGrid *m_grid;
-};
-
-// The row form of TfOrganzPeople: its save writes the row (false keeps the
-// form open after the message).
-class TfPartnerPersonForm : public QDialog {
-    Q_OBJECT
-
-public:
-    TfPartnerPersonForm(const QString &code, const TPartnerPerson &row, bool adding, TCrmSession &session,
-                        QWidget *parent = nullptr);
-    QWidget *Control(const char *name) const;
-    bool Save();
-
-private:
-    TCrmSession &m_session;
-    QString m_code;
-    TPartnerPerson m_old;
-    bool m_adding;
 };
 
 } // namespace crm

@@ -13,7 +13,9 @@
 #include "client/CustomerGroups.h"
 #include "client/IniStorage.h"
 #include "client/PendingChanges.h"
+#include "clientui/EditGroups.h"
 #include "clientui/ExcelExport.h"
+#include "clientui/GridColumnsFile.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/UnLinksOrganiz.h"
 #include "platform/base/Errors.h"
@@ -63,6 +65,7 @@ const struct {
     {"nInsertOrg", "При создании орг. добавлять текущего сотрудника в менеджеры организации (куратором)"},
     {"NOrganizEditMini", "Открывать упрощенную форму редактирования Организации"},
     {"nNameAsMax", "Автоматическая генерация краткого имени как максимального номера"},
+    {"nAssignLabel", "Имена полей при вводе в соответствии с настройкой имен в таблице"},
 };
 
 // The register's columns shown at first, with their titles; the other
@@ -140,6 +143,8 @@ TfOrganiz::TfOrganiz(TCrmSession &session, QWidget *parent)
         m_filters.Add(session.Otbors().Shared(name.toLatin1().constData()));
     buildWidgets();
     loadOptions();
+    if (Option(kAssignLabelOption))
+        assignLabels();
     BuildGroupTree();
     m_filterHandler = m_filters.AddChangeHandler([this](int stage, tvrx::TVarList &) {
         if (stage == 1)
@@ -216,13 +221,7 @@ void TfOrganiz::buildWidgets()
     addActions(edit->actions());
     QAction *refresh = toolbar->addAction(QStringLiteral("Обновить"), this, [this] { RebuildRegister(); });
     refresh->setShortcut(Qt::Key_F5);
-    toolbar->addAction(QStringLiteral("Снять отборы"), this, [this] {
-        m_filters.BeginUpdate();
-        for (int i = 0; i < m_filters.Count(); ++i)
-            if (m_filters.Items(i) != m_session.Otbors().Var("SecMyOrg"))
-                m_filters.Items(i)->SetActive(false);
-        m_filters.EndUpdate();
-    });
+    toolbar->addAction(QStringLiteral("Снять отборы"), this, [this] { ResetFilters(); });
     QAction *excel = toolbar->addAction(QStringLiteral("Передать список организаций в Excel"), this,
                                         [this] { ExportToExcel(); });
     excel->setObjectName(QStringLiteral("ExportToExcel"));
@@ -252,6 +251,7 @@ void TfOrganiz::buildWidgets()
         if (SetupLevelColors(colors, m_session.Store(), this))
             SetLevelColors(colors);
     });
+    setup->addAction(QStringLiteral("Настройка групп ..."), this, [this] { EditGroups(); })->setObjectName(QStringLiteral("nEditGroups"));
     for (const auto &o : kCardOptions) {
         QAction *a = setup->addAction(QString::fromUtf8(o.caption));
         a->setObjectName(QLatin1String(o.key));
@@ -394,6 +394,11 @@ void TfOrganiz::loadOptions()
         else if (m_options.contains(a->objectName()))
             a->setChecked(m_options.value(a->objectName()));
     }
+    // The detail page shown last, while the window still has it.
+    if (const int page = ini.ReadInteger(QStringLiteral("DInd"), 0); page >= 0 && page < m_pages->count()) {
+        const QSignalBlocker still(m_pages);
+        m_pages->setCurrentIndex(page);
+    }
     const int tab = ini.ReadInteger(QStringLiteral("TInd"), 0);
     const QSignalBlocker quiet(m_tabs);
     if (tab >= 0 && tab < m_tabs->count()) {
@@ -416,6 +421,7 @@ void TfOrganiz::saveOptions()
 {
     tvrx::TIniStorage ini(m_session.Store(), kSection);
     ini.WriteInteger(QStringLiteral("TInd"), m_tabs->currentIndex());
+    ini.WriteInteger(QStringLiteral("DInd"), m_pages->currentIndex());
     ini.WriteString(QStringLiteral("SortField"), m_selection.sortField);
     ini.WriteBool(QStringLiteral("bSort"), m_selection.descending);
     ini.WriteBool(QStringLiteral("nShowSubGroups"), m_selection.withSubgroups);
@@ -423,6 +429,12 @@ void TfOrganiz::saveOptions()
     WriteLevelColors(m_session.Store(), QStringLiteral("cl"), m_levelColors);
     for (auto it = m_options.begin(); it != m_options.end(); ++it)
         ini.WriteBool(it.key(), it.value());
+}
+
+void TfOrganiz::assignLabels()
+{
+    if (auto *info = qobject_cast<TOrganizInfoPage *>(Page(TOrganizPageNo::General)))
+        info->AssignLabels(OrganizFieldLabels(mrl::IniFile(tvrx::GridColumnsPath(m_session.Store()))));
 }
 
 void TfOrganiz::SetLevelColors(const TLevelColors &colors)
@@ -434,9 +446,12 @@ void TfOrganiz::SetLevelColors(const TLevelColors &colors)
 void TfOrganiz::SetOption(const QString &key, bool on)
 {
     m_options.insert(key, on);
-    // Two of them are stored when toggled: other windows read them.
-    if (key == QLatin1String("NOrganizEditMini") || key == QLatin1String("nNameAsMax"))
+    // Three of them are stored when toggled: the cards and other windows read them.
+    if (key == QLatin1String("NOrganizEditMini") || key == QLatin1String("nNameAsMax") || key == kAssignLabelOption)
         tvrx::TIniStorage(m_session.Store(), kSection).WriteBool(key, on);
+    // Switched off, the captions stay until the window is opened again.
+    if (key == kAssignLabelOption && on)
+        assignLabels();
     for (QAction *a : findChildren<QAction *>())
         if (a->objectName() == key && a->isChecked() != on) {
             const QSignalBlocker quiet(a);
@@ -499,7 +514,7 @@ void TfOrganiz::RebuildRegister()
     m_grid->setDataSet(&m_rows);
     if (!keep.isEmpty())
         m_rows.locate(QStringLiteral("N_USER"), keep);
-    setWindowTitle(QStringLiteral("Организации ") + DescribeOrganizFilters(m_session, m_filters));
+    updateCaption();
     m_status[2]->setText(QStringLiteral("Организаций : %1").arg(m_rows.recordCount()));
     QString title = m_selection.sortField;
     if (const mrl::data::Field *f = m_rows.findField(m_selection.sortField))
@@ -574,6 +589,31 @@ void TfOrganiz::LocateOrganiz(const QString &code)
     BuildGroupTree();
     m_keepKey = code;
     RebuildRegister();
+}
+
+void TfOrganiz::updateCaption()
+{
+    const QString caption = QStringLiteral("Организации ") + DescribeOrganizFilters(m_session, m_filters);
+    setWindowTitle(m_captionMark ? m_captionMark(caption) : caption);
+}
+
+void TfOrganiz::SetCaptionMark(TCaptionMark mark)
+{
+    m_captionMark = std::move(mark);
+    updateCaption();
+}
+
+void TfOrganiz::ResetFilters()
+{
+    m_captionMark = {};
+    m_rows.setFiltered(false);
+    m_filters.BeginUpdate();
+    for (int i = 0; i < m_filters.Count(); ++i)
+        if (m_filters.Items(i) != m_session.Otbors().Var("SecMyOrg"))
+            m_filters.Items(i)->SetActive(false);
+    m_filters.EndUpdate();
+    m_status[2]->setText(QStringLiteral("Организаций : %1").arg(m_rows.recordCount()));
+    updateCaption();
 }
 
 void TfOrganiz::notifyChanged()
@@ -726,6 +766,23 @@ bool TfOrganiz::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TfOrganiz::EditGroups()
+{
+    tvrx::TfEditGroups editor(m_session.Db(), this);
+    editor.LoadGroups();
+    if (tvrx::ExecModal(editor) != QDialog::Accepted && !editor.Saved())
+        return;
+    if (editor.Saved())
+        notifyChanged();
+    BuildGroupTree();
+    // The group shown may be gone.
+    if (!m_tree->currentItem()) {
+        m_selection.group = kAllOrganizations;
+        BuildGroupTree();
+    }
+    RebuildRegister();
+}
+
 void TfOrganiz::ShowResponsiblePersons()
 {
     const QString code = currentCode();
@@ -738,12 +795,7 @@ void TfOrganiz::ShowResponsiblePersons()
 
 bool TfOrganiz::IsCurator() const
 {
-    const QString code = currentCode();
-    return !code.isEmpty()
-           && m_session.Db()
-                  .scalar(QStringLiteral("SELECT 1 FROM CRM_MANAGERS WHERE MN_PL_N_USER = :c AND MN_US_ID = :u AND MN_KURATOR = :k"),
-                          {{"c", code}, {"u", m_session.UserId()}, {"k", true}})
-                  .isValid();
+    return IsOrganizCurator(m_session.Db(), m_session.UserId(), currentCode());
 }
 
 void TfOrganiz::runCard(TfOrganizEdit &card)

@@ -89,6 +89,9 @@ public:
     // a group, by itself or with every organisation of the filter (one
     // transaction with progress and "Отмена"), or unlinked on a root.
     void DropOnGroup(int target, const QString &dragged);
+    // "Настройка групп ...": the group editor; after a save the tree and the
+    // register again (a group shown that is gone: all organisations).
+    void EditGroups();
     // "Ответственные лица ..." of the current organisation.
     void ShowResponsiblePersons();
     // The login is the current organisation's curator.
@@ -108,6 +111,14 @@ public:
     // the workbook written, empty after "Отмена" or a failure (shown).
     QString ExportToExcel();
 
+    // A mark the caption carries after every rebuild (the filter editor's
+    // days since the last contact); none: the filters alone. "Снять отборы"
+    // drops it with the rows' own filter.
+    using TCaptionMark = std::function<QString(const QString &caption)>;
+    void SetCaptionMark(TCaptionMark mark);
+    // "Снять отборы": every filter off (their values kept) and the rows' own filter.
+    void ResetFilters();
+
 public slots:
     // The main window's idle poll: a change of the counterparties pending.
     void RefreshChanges();
@@ -125,6 +136,8 @@ private:
     QStringList registerCodes() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void loadCurrentPage(bool again = false);
+    void assignLabels();
+    void updateCaption();
 
     TCrmSession &m_session;
     tvrx::TVarList m_filters;
@@ -136,6 +149,7 @@ private:
     QHash<QString, bool> m_options;
     TLevelColors m_levelColors = DefaultLevelColors();
     QString m_keepKey;
+    TCaptionMark m_captionMark;
     mrl::ui::DataGrid *m_grid = nullptr;
     QTabBar *m_tabs = nullptr;
     QList<TOrganizTab> m_tabList; // the standard tabs, then the user's own pages

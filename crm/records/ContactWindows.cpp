@@ -9,8 +9,10 @@
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
+#include "platform/data/SqlDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DualList.h"
+#include "platform/ui/GridSearch.h"
 
 #include <QAction>
 #include <QDialog>
@@ -18,6 +20,7 @@
 #include <QToolButton>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -86,6 +89,16 @@ void addRegisterTools(QToolBar *tools, TCrmSession &session, mrl::ui::DataGrid *
     });
     QMenu *print = dropDown(QStringLiteral("Печатать"));
     print->addAction(excelCaption, owner, std::move(exportToExcel));
+    // The grid's context menu: the search in its selected column.
+    auto *search = new QAction(QStringLiteral("Поиск по колонке"), grid);
+    search->setObjectName(QStringLiteral("SearchColumn"));
+    search->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    search->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(search, &QAction::triggered, grid, [grid] {
+        if (grid->selectedField())
+            mrl::ui::SearchGrid(*grid);
+    });
+    grid->addAction(search);
 }
 
 // The grid's layout in Columns.ini when the setting keeps it; a file that
@@ -143,7 +156,23 @@ TfContactRegister::TfContactRegister(TCrmSession &session, bool history, QWidget
     addRegisterTools(tools, session, m_grid, m_register->Rows(),
                      history ? QStringLiteral("Передать список истории в Excel") : QStringLiteral("Передать список контактов в Excel"),
                      [this] { ExportToExcel(); });
-    layout->addWidget(m_grid, 1);
+    if (session.Settings().GetTechnique()) {
+        // The machinery of the current contact at the right; the technique filter narrows the rows.
+        m_register->FollowTechnique(session.Otbors());
+        auto *split = new QSplitter(this);
+        split->addWidget(m_grid);
+        m_technique = new mrl::data::SqlDataSet(session.Db(), ContactTechniqueSql(), this);
+        m_techniqueGrid = new mrl::ui::DataGrid(split);
+        m_techniqueGrid->setObjectName(QStringLiteral("gTechnique"));
+        m_techniqueGrid->setReadOnly(true);
+        split->addWidget(m_techniqueGrid);
+        split->setStretchFactor(0, 4);
+        split->setStretchFactor(1, 1);
+        layout->addWidget(split, 1);
+        connect(&m_register->Rows(), &mrl::data::DataSet::currentRowChanged, this, [this] { loadTechnique(); });
+    } else {
+        layout->addWidget(m_grid, 1);
+    }
     layout->addWidget(statusBar(this, m_sortLabel, m_countLabel));
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfContactRegister::EditCurrent);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
@@ -186,9 +215,28 @@ QString TfContactRegister::ExportToExcel()
     return exportGrid(m_grid);
 }
 
+void TfContactRegister::loadTechnique()
+{
+    if (!m_technique)
+        return;
+    TContactQuery &rows = m_register->Rows();
+    guarded([&] {
+        m_technique->close();
+        m_technique->setParam(QStringLiteral("id"),
+                              rows.isActive() && !rows.isEmpty() ? QString::number(rows.fieldByName(QStringLiteral("CN_ID")).asInteger())
+                                                                 : QString());
+        m_technique->open();
+        for (const auto &[field, label] : {std::pair{"VIN", "Вид товара"}, {"ID_TEH", "ID техники"}})
+            if (mrl::data::Field *f = m_technique->findField(QLatin1String(field)))
+                f->setDisplayLabel(QString::fromUtf8(label));
+        m_techniqueGrid->setDataSet(m_technique);
+    });
+}
+
 void TfContactRegister::refresh()
 {
     m_grid->setDataSet(&m_register->Rows());
+    loadTechnique();
     setWindowTitle(m_register->Caption().trimmed());
     m_sortLabel->setText(sortText(m_register->Rows(), m_register->SortField(), m_register->Descending()));
     m_countLabel->setText(QStringLiteral("Записей : ") + QString::number(m_register->Rows().recordCount()));

@@ -31,6 +31,9 @@ public:
     ~TfContactRegister() override;
     TContactRegister &Register() { return *m_register; }
     mrl::ui::DataGrid *Grid() const { return m_grid; }
+    // With the technique setting: the machinery of the current contact
+    // beside the register ("Вид товара", "ID техники"); null without it.
+    mrl::ui::DataGrid *TechniqueGrid() const { return m_techniqueGrid; }
     // "Коррекция ", "Удаление", "Перенести в историю".
     void EditCurrent();
     void DeleteCurrent();
@@ -41,10 +44,13 @@ public:
 
 private:
     void refresh();
+    void loadTechnique();
     TCrmSession &m_session;
     bool m_history;
     std::unique_ptr<TContactRegister> m_register;
     mrl::ui::DataGrid *m_grid = nullptr;
+    mrl::ui::DataGrid *m_techniqueGrid = nullptr;
+    mrl::data::SqlDataSet *m_technique = nullptr;
     QLabel *m_sortLabel = nullptr;
     QLabel *m_countLabel = nullptr;
 };

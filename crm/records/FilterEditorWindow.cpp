@@ -1,7 +1,10 @@
 #include "crm/records/FilterEditorWindow.h"
 
 #include "crm/shell/model/CrmPickers.h"
+#include "crm/shell/model/OrganizLayout.h"
 
+#include "client/IniStorage.h"
+#include "clientui/GridColumnsFile.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/StaffWindow.h"
 #include "platform/base/Errors.h"
@@ -56,6 +59,10 @@ TfOtborView::TfOtborView(TCrmSession &session, QWidget *parent)
     layout->addWidget(tabs, 1);
     QHash<QString, QGridLayout *> pages;
     QHash<QString, int> counts;
+    // The organisation groups named as the register's fields, with the option on.
+    QHash<QString, QString> captions;
+    if (tvrx::TIniStorage(session.Store(), QStringLiteral("TfOrganiz")).ReadBool(QStringLiteral("nAssignLabel"), false))
+        captions = OtborGroupCaptions(OrganizLayoutCaptions(mrl::IniFile(tvrx::GridColumnsPath(session.Store()))));
     for (const TOtborGroup &g : OtborGroups()) {
         const QString tab = QString::fromUtf8(g.tab);
         if (!pages.contains(tab)) {
@@ -68,6 +75,9 @@ TfOtborView::TfOtborView(TCrmSession &session, QWidget *parent)
         }
         QGridLayout *grid = pages[tab];
         auto *box = new QGroupBox(QStringLiteral("  ") + QString::fromUtf8(g.caption) + QStringLiteral("  "));
+        box->setObjectName(QLatin1String(g.var));
+        if (const auto caption = captions.constFind(QLatin1String(g.var)); caption != captions.cend())
+            box->setTitle(*caption);
         auto *row = new QHBoxLayout(box);
         auto group = std::make_shared<Group>();
         group->on = new QCheckBox(QStringLiteral("Включён"), box);

@@ -160,13 +160,15 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
              {TCrmPick::TaskType, &SelectTaskType},
          })
         SetCrmPicker(pick, select);
+    SetTwoLevelPicker(&PickTwoLevelBook);
     SetDaysSinceContactProc([this](const QString &lower, const QString &upper, bool on) {
         for (QMdiSubWindow *sub : m_mdi->subWindowList())
             if (auto *window = qobject_cast<TfOrganiz *>(sub->widget())) {
                 window->Partners().setFilter(DaysSinceContactPredicate(lower, upper));
                 if (!on)
                     return; // the rows stay filtered as they were
-                window->setWindowTitle(MarkDaysSinceContact(window->windowTitle(), lower, upper));
+                // Kept by the window's own rebuilds until its filters are reset.
+                window->SetCaptionMark([lower, upper](const QString &caption) { return MarkDaysSinceContact(caption, lower, upper); });
                 window->Partners().setFiltered(true);
                 return;
             }
@@ -190,6 +192,7 @@ TfMain::~TfMain()
     SetAttachEditTable(nullptr);
     SetGoToOrganizProc({});
     SetDaysSinceContactProc({});
+    SetTwoLevelPicker({});
 }
 
 void TfMain::StartAttachments()
@@ -381,6 +384,10 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
                 if (qstrcmp(v.name, "SecUser") != 0 && qstrcmp(v.name, "SecMyOrg") != 0)
                     set.Var(v.name)->SetActive(false);
             set.EndUpdate();
+            // The organisations window's own filter of its rows goes too.
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (auto *window = qobject_cast<TfOrganiz *>(sub->widget()))
+                    window->ResetFilters();
             break;
         }
         case CrmCommand::SavePagesFile:

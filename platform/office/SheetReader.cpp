@@ -1,4 +1,5 @@
 #include "platform/office/SheetReader.h"
+#include "platform/office/XlsxPackage.h"
 
 #include "platform/base/Errors.h"
 
@@ -8,7 +9,6 @@
 #include <QXmlStreamReader>
 
 #include <freexl.h>
-#include <zip.h>
 
 #include <cmath>
 #include <cstring>
@@ -24,7 +24,7 @@ const QByteArray kOle2Magic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 const QByteArray kEncryptedPackage = QByteArray::fromRawData(
     "E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
 // An entry of a package is read whole; larger ones are no chain list.
-constexpr zip_uint64_t kMaxEntryBytes = 512u * 1024u * 1024u;
+constexpr qint64 kMaxEntryBytes = qint64(512) << 20;
 constexpr int kMaxSheetRows = 1048576;
 constexpr int kMaxSheetColumns = 16384;
 
@@ -86,64 +86,27 @@ void trimSheetTail(SheetTable &t)
 
 // ---- .xlsx ---------------------------------------------------------------
 
-struct XlsxPackage {
-    zip_t *zip = nullptr;
-    ~XlsxPackage()
-    {
-        if (zip)
-            zip_discard(zip);
-    }
-
-    // The entry's bytes; an empty array when the package has no such entry.
-    QByteArray entry(const QString &path, const QString &name) const
-    {
-        const QByteArray n = name.toUtf8();
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat(zip, n.constData(), 0, &st) != 0)
-            return {};
-        if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxEntryBytes)
-            sheetDamaged(path);
-        zip_file_t *f = zip_fopen(zip, n.constData(), 0);
-        if (!f)
-            sheetDamaged(path);
-        QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-        const zip_int64_t got = st.size ? zip_fread(f, bytes.data(), st.size) : 0;
-        zip_fclose(f);
-        if (got < 0 || zip_uint64_t(got) != st.size)
-            sheetDamaged(path);
-        return bytes;
-    }
-};
-
-const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-
-// The package path of the workbook's first sheet.
-QString firstSheetPath(const XlsxPackage &pkg, const QString &path)
+// The package's entry; an empty array when it has no such entry.
+QByteArray packageEntry(const XlsxPackage &pkg, const QString &path, const QString &name)
 {
-    const QByteArray workbook = pkg.entry(path, QStringLiteral("xl/workbook.xml"));
+    QByteArray bytes;
+    if (pkg.read(name, bytes, kMaxEntryBytes) == XlsxPackage::Read::Damaged)
+        sheetDamaged(path);
+    return bytes;
+}
+
+// The package path of the workbook's sheet Index (0-based).
+QString sheetPartPath(const XlsxPackage &pkg, const QString &path, int index)
+{
+    const QByteArray workbook = packageEntry(pkg, path, QStringLiteral("xl/workbook.xml"));
     if (workbook.isEmpty())
         sheetNotSpreadsheet(path);
-    QString relId;
-    QXmlStreamReader x(workbook);
-    while (relId.isEmpty() && !x.atEnd())
-        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("sheet"))
-            relId = x.attributes().value(kRelNs, QStringLiteral("id")).toString();
-    if (x.hasError())
+    QList<XlsxPackage::Sheet> sheets;
+    if (!pkg.sheets(workbook, sheets))
         sheetDamaged(path);
-    QString target;
-    QXmlStreamReader rels(pkg.entry(path, QStringLiteral("xl/_rels/workbook.xml.rels")));
-    while (!relId.isEmpty() && target.isEmpty() && !rels.atEnd()) {
-        rels.readNext();
-        if (rels.isStartElement() && rels.name() == QLatin1String("Relationship") &&
-            rels.attributes().value(QStringLiteral("Id")) == relId)
-            target = rels.attributes().value(QStringLiteral("Target")).toString();
-    }
-    if (target.isEmpty())
-        return QStringLiteral("xl/worksheets/sheet1.xml");
-    if (target.startsWith(u'/'))
-        return target.mid(1);
-    return QStringLiteral("xl/") + target;
+    if (index > 0 && index >= sheets.size())
+        throw mrl::Error(QStringLiteral("В книге %1 нет листа %2").arg(sheetFileName(path)).arg(index + 1));
+    return sheets.isEmpty() ? QStringLiteral("xl/worksheets/sheet1.xml") : sheets.at(index).path;
 }
 
 // The large parts of a package (the strings and the sheet) are scanned
@@ -276,7 +239,7 @@ QString xmlText(const char *&p, const char *end, const QString &path)
 QStringList sharedStrings(const XlsxPackage &pkg, const QString &path)
 {
     QStringList strings;
-    const QByteArray part = pkg.entry(path, QStringLiteral("xl/sharedStrings.xml"));
+    const QByteArray part = packageEntry(pkg, path, QStringLiteral("xl/sharedStrings.xml"));
     const char *p = part.constData(), *end = p + part.size();
     XmlTag tag;
     QString current;
@@ -362,21 +325,21 @@ bool SheetTable::isEmpty(int row, int column) const
     return text(row, column).trimmed().isEmpty();
 }
 
-SheetTable XlsxReader::readFirstSheet(const QString &path)
+SheetTable XlsxReader::readFirstSheet(const QString &path) { return readSheet(path, 0); }
+
+SheetTable XlsxReader::readSheet(const QString &path, int index)
 {
     // A package cut short has lost its directory, not its signature.
     const bool zipSigned = sheetFileHead(path, 4) == QByteArrayLiteral("PK\x03\x04");
-    int error = 0;
     XlsxPackage pkg;
-    pkg.zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!pkg.zip) {
-        if (error == ZIP_ER_NOZIP && !zipSigned)
+    if (const XlsxPackage::Opened opened = pkg.open(path); opened != XlsxPackage::Opened::Ok) {
+        if (opened == XlsxPackage::Opened::NotZip && !zipSigned)
             sheetNotSpreadsheet(path);
         sheetDamaged(path);
     }
-    const QString sheetPath = firstSheetPath(pkg, path);
+    const QString sheetPath = sheetPartPath(pkg, path, index);
     const QStringList strings = sharedStrings(pkg, path);
-    const QByteArray sheet = pkg.entry(path, sheetPath);
+    const QByteArray sheet = packageEntry(pkg, path, sheetPath);
     if (sheet.isEmpty())
         sheetDamaged(path);
 

@@ -37,6 +37,8 @@ public:
 class XlsxReader {
 public:
     static SheetTable readFirstSheet(const QString &path);
+    // Sheet Index (0-based) of the workbook's order.
+    static SheetTable readSheet(const QString &path, int index);
 };
 
 // Chooses the reader by the file's first bytes (an OLE2 compound file or a

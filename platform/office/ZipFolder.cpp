@@ -128,7 +128,7 @@ void ZipFiles(const QString &archive, const QString &folder, const QStringList &
     }
 }
 
-void ZipPackage(const QString &archive, const QList<std::pair<QString, QByteArray>> &entries)
+void ZipPackage(const QString &archive, const QList<std::pair<QString, QByteArray>> &entries, int level)
 {
     QFile::remove(archive);
     int error = 0;
@@ -147,6 +147,8 @@ void ZipPackage(const QString &archive, const QList<std::pair<QString, QByteArra
         }
         if (index == 0)
             zip_set_file_compression(h.zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        else if (level > 0)
+            zip_set_file_compression(h.zip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level));
     }
     if (zip_close(h.zip) != 0) {
         const QString why = QString::fromLocal8Bit(zip_strerror(h.zip));

@@ -25,8 +25,9 @@ void ZipFiles(const QString &archive, const QString &folder, const QStringList &
 
 // Writes the package Entries (names with folders, as the format wants them)
 // into Archive; the first entry is stored uncompressed (an OpenDocument
-// file's "mimetype").
-void ZipPackage(const QString &archive, const QList<std::pair<QString, QByteArray>> &entries);
+// file's "mimetype"). Level is the deflate level of the others (1 fastest to
+// 9 smallest; 0 libzip's own).
+void ZipPackage(const QString &archive, const QList<std::pair<QString, QByteArray>> &entries, int level = 0);
 
 // The plain entry names of Archive, checked as above.
 QStringList ZipEntries(const QString &archive, qint64 maxEntryBytes = qint64(1) << 30);

@@ -197,18 +197,30 @@ QString CrmPartnerSaveRefusal(mrl::db::Database db, const TCrmPartnerSave &save)
 {
     if (!ConnectionIsCrmUser(db))
         return {};
-    if (save.inserting && !ConnectionCrmUserHolds(db, crmitem::AddOrganization))
+    return CrmPartnerSaveRefusal(
+        save, [&](int item) { return ConnectionCrmUserHolds(db, item); },
+        [&] { return ConnectionCrmUserIsCurator(db, save.oldCode); });
+}
+
+QString CrmPartnerSaveRefusal(const TCrmPartnerSave &save, const std::function<bool(int item)> &holds,
+                              const std::function<bool()> &curator)
+{
+    if (save.inserting && !holds(crmitem::AddOrganization))
         return QStringLiteral("Вам запрещено добавление организации.");
-    if (!save.inserting && !ConnectionCrmUserHolds(db, crmitem::EditOrganization) && !ConnectionCrmUserIsCurator(db, save.oldCode))
+    if (!save.inserting && !holds(crmitem::EditOrganization) && !curator())
         return QStringLiteral("Вам запрещено редактирование организации.");
-    // The categories of the five standard tab pages.
-    static const QString standard = QStringLiteral("ПДТКЯ");
-    if (!save.myOrganiz.isEmpty() && standard.contains(save.myOrganiz.at(0))
-        && !ConnectionCrmUserHolds(db, crmitem::StandardTabSave))
+    if (IsStandardPartnerType(save.myOrganiz) && !holds(crmitem::StandardTabSave))
         return QStringLiteral("Вам запрещено сохранение организации на стандартную закладку.");
-    if (save.contactType.trimmed().isEmpty() && !ConnectionCrmUserHolds(db, crmitem::SaveWithoutContactType))
+    if (save.contactType.trimmed().isEmpty() && !holds(crmitem::SaveWithoutContactType))
         return QStringLiteral("Вам запрещено сохранение организации без типа контактов");
     return {};
+}
+
+bool IsStandardPartnerType(const QString &myOrganiz)
+{
+    // The categories of the five standard tab pages.
+    static const QString standard = QStringLiteral("ПДТКЯ");
+    return !myOrganiz.isEmpty() && standard.contains(myOrganiz.at(0));
 }
 
 } // namespace srv

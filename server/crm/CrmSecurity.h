@@ -14,6 +14,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace srv {
 
 // Who is granted an item when it is registered.
@@ -90,6 +92,14 @@ struct TCrmPartnerSave {
 // item 2, editing item 3 or the curatorship, a standard category item 18,
 // a blank contact type item 19. Empty for a login that is no CRM user.
 QString CrmPartnerSaveRefusal(mrl::db::Database db, const TCrmPartnerSave &save);
+// The same rule on what a login holds (Holds an item, Curator of the
+// organisation, asked only when needed): the server's check above and the
+// card's before it asks the server.
+QString CrmPartnerSaveRefusal(const TCrmPartnerSave &save, const std::function<bool(int item)> &holds,
+                              const std::function<bool()> &curator);
+// A category of the standard tab pages (its first letter П, Д, Т, К or Я):
+// saving on it needs item 18.
+bool IsStandardPartnerType(const QString &myOrganiz);
 
 // Registers MarelCRM's items when the connection's login may write them
 // (an administrator of the database); a plain login's start leaves them

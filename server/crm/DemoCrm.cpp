@@ -362,6 +362,28 @@ void FillDemoCrmOrganizations(mrl::db::Database db, const DemoCrmUsers &users, c
             db.exec(QStringLiteral("INSERT INTO CRM_MANAGERS (MN_US_ID, MN_PL_N_USER, MN_KURATOR) VALUES (:u, :c, :k)"),
                     {{"u", users.admin}, {"c", code}, {"k", true}});
     }
+    // Two leads on the user's own page "Лиды" (code "Л"), the seller their curator.
+    const struct {
+        const char *code, *name, *phone, *source, *source2, *sphere, *sphere2;
+    } leads[] = {{"ЛИД-ЭКСП", "ООО «Северный опт»", "(812) 555-10-20", "ВЫСТАВКА", "ЭКСПОЦЕНТР", "ТОРГОВЛЯ", "ОПТОВАЯ"},
+                 {"ЛИД-САЙТ", "ИП Кравцова М.А.", "(843) 555-30-40", "ИНТЕРНЕТ", "САЙТ", "ТОРГОВЛЯ", "РОЗНИЧНАЯ"}};
+    for (const auto &l : leads) {
+        const QString code = QString::fromUtf8(l.code);
+        if (db.scalar(QStringLiteral("SELECT 1 FROM _PARTNER WHERE N_USER = :c"), {{"c", code}}).isValid())
+            continue;
+        db.exec(QStringLiteral("INSERT INTO _PARTNER (N_USER, NAME_USER, TEL1_USER, MY_ORGANIZ, CP_2, REALIZ, DOLG, REGIS_USER)"
+                               " VALUES (:c, :n, :t, :m, :cp, :r, 0, 0)"),
+                {{"c", code}, {"n", QString::fromUtf8(l.name)}, {"t", QString::fromUtf8(l.phone)}, {"m", QStringLiteral("Л")},
+                 {"cp", QStringLiteral("КЛИЕНТ")}, {"r", false}});
+        db.exec(QStringLiteral("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES (:c)"), {{"c", code}});
+        db.exec(QStringLiteral("INSERT INTO CRM_PARTNER_INFO (PI_PL_N_USER, PI_REG_DATE, PI_LEVEL, PI_SOURCE_INFO, PI_SOURCE_INFO2,"
+                               " PI_SPHERE, PI_SPHERE2, PI_CREATE_US_ID, PI_CORR_US_ID, PI_DATE_CREATE, PI_DATE_CORR)"
+                               " VALUES (:c, :r, 3, :s, :s2, :sp, :sp2, :u, :u, :d, :d)"),
+                {{"c", code}, {"r", today.addDays(-7)}, {"s", QString::fromUtf8(l.source)}, {"s2", QString::fromUtf8(l.source2)},
+                 {"sp", QString::fromUtf8(l.sphere)}, {"sp2", QString::fromUtf8(l.sphere2)}, {"u", users.seller}, {"d", now}});
+        db.exec(QStringLiteral("INSERT INTO CRM_MANAGERS (MN_US_ID, MN_PL_N_USER, MN_KURATOR) VALUES (:u, :c, :k)"),
+                {{"u", users.seller}, {"c", code}, {"k", true}});
+    }
 }
 
 void FillDemoCrmMachinery(mrl::db::Database db)

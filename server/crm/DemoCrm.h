@@ -59,7 +59,8 @@ DemoCrmUsers FillDemoCrmUsers(mrl::db::Database db, const QString &admin, const 
 
 // The organisations register's own data: a third level of customer groups,
 // the general information of a dozen organisations with importance 0 to 3,
-// their managers with the administrator as curator.
+// their managers with the administrator as curator, and two leads on the
+// demo's own page "Лиды" (code "Л") with their source and sphere.
 void FillDemoCrmOrganizations(mrl::db::Database db, const DemoCrmUsers &users, const QDate &today);
 
 // Every CRM reference book with a few values (an existing book's values

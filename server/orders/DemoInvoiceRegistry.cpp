@@ -2,6 +2,7 @@
 
 #include "server/DemoRows.h"
 
+#include "platform/base/Fixed4.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
@@ -71,23 +72,33 @@ int FillDemoShipment(mrl::db::Database &db, int warehouse, const QDate &today, c
     const int inWork = demoInvoice(db, parcel, supplier, warehouse, QStringLiteral("GT-101"), sent, false, route);
     const int lamp = roles.requested, cable = roles.unordered, fan = roles.missing;
     demoInvoiceProducts(db, parcel, inWork, {{lamp, 10, 9000, 100}, {cable, 50, 4500, 50}, {fan, 3, 8100, 90}});
-    const int order = InsertDemoRow(db, QStringLiteral("scm_supplier_order"),
-                                    {{"par_id", supplier}, {"so_number", QStringLiteral("З-77")}, {"so_ship_plan", sent}},
-                                    QStringLiteral("so_id"))
+    // The lamps: 6 ordered and confirmed, 4 of them for the buyer's request
+    // ("2А" keeps 2). Quantities of the order tables are kept x 10000.
+    const auto units = [](int quantity) { return QVariant(qlonglong(quantity) * mrl::Fixed4::Scale); };
+    const int order = InsertDemoRow(db, QStringLiteral("SCM_supplier_order"),
+                                    {{"suo_supplier", supplier}, {"suo_date", sent.addDays(-5)}, {"suo_cod_valut", QStringLiteral("USD")},
+                                     {"suo_description", QStringLiteral("Лампы")}, {"suo_dopnomer", 77}, {"suo_accepted", true}},
+                                    QStringLiteral("suo_id"))
                           .toInt();
     const int request = InsertDemoRow(db, QStringLiteral("scm_business_offer"),
                                       {{"bof_person", buyer}, {"bof_date", sent.addDays(-10)}, {"bof_dopnomer", 1}},
                                       QStringLiteral("bof_id"))
                             .toInt();
-    // The lamps: 6 of an order, 4 of them for the buyer's request ("2А" keeps 2).
+    InsertDemoRow(db, QStringLiteral("scm_bp_delivery"),
+                  {{"bpd_bof_id", request}, {"bpd_pr_id", lamp}, {"bpd_amount", units(4)}, {"bpd_deliverydate", sent}});
+    InsertDemoRow(db, QStringLiteral("scm_so_products"),
+                  {{"sop_suo_id", order}, {"sop_pr_id", lamp}, {"sop_amount", units(6)}, {"sop_deliverydate", sent}});
+    InsertDemoRow(db, QStringLiteral("scm_bo_ordered"),
+                  {{"bpo_bof_id", request}, {"bpo_suo_id", order}, {"bpo_pr_id", lamp}, {"bpo_amount", units(4)}});
+    InsertDemoRow(db, QStringLiteral("scm_so_accepted"),
+                  {{"soa_suo_id", order}, {"soa_pr_id", lamp}, {"soa_deliverydate", sent}, {"soa_amount", units(6)}});
     InsertDemoRow(db, QStringLiteral("scm_order_invoice"),
                   {{"sdi_pr_id", lamp}, {"sdi_suo_id", order}, {"sdi_soa_deliverydate", sent}, {"sdi_sde_id", inWork},
-                   {"sdi_swb_id", parcel}, {"sdi_sdp_pr_id", lamp}, {"sdi_amount", 6.0}, {"sdi_sdp_amount", 6.0}});
+                   {"sdi_swb_id", parcel}, {"sdi_sdp_pr_id", lamp}, {"sdi_amount", units(6)}, {"sdi_sdp_amount", units(6)}});
     InsertDemoRow(db, QStringLiteral("scm_offer_invoice"),
-                  {{"bp_id", request}, {"pr_id", lamp}, {"so_id", order}, {"oi_amount", 4.0},
-                   {"soi_pr_id", lamp}, {"soi_swb_id", parcel}, {"soi_sde_id", inWork}, {"soi_bof_id", request},
+                  {{"soi_pr_id", lamp}, {"soi_swb_id", parcel}, {"soi_sde_id", inWork}, {"soi_bof_id", request},
                    {"soi_suo_id", order}, {"soi_soa_deliverydate", sent}, {"soi_sdp_pr_id", lamp},
-                   {"soi_amount", 4.0}, {"soi_sdp_amount", 4.0}});
+                   {"soi_amount", units(4)}, {"soi_sdp_amount", units(4)}});
 
     // Loaded: the goods of the warehouse's first receipt, linked line by line.
     const int loaded = demoInvoice(db, parcel, supplier, warehouse, QStringLiteral("GT-099"), sent.addDays(-30), false, {});

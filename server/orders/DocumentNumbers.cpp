@@ -20,6 +20,7 @@ Numbered numberedOf(DopNumbered kind)
     switch (kind) {
     case DopNumbered::Request: return {QStringLiteral("scm_business_offer"), QStringLiteral("bof_dopnomer")};
     case DopNumbered::Parcel: return {QStringLiteral("scm_waybill"), QStringLiteral("swb_dopnomer")};
+    case DopNumbered::SupplierOrder: return {QStringLiteral("SCM_supplier_order"), QStringLiteral("suo_dopnomer")};
     }
     throw mrl::InternalError(QStringLiteral("Нет счётчика номеров для этого документа"));
 }

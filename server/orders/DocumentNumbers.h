@@ -1,8 +1,8 @@
 #pragma once
-// The additional numbers of customer requests (bof_dopnomer) and parcels
-// (swb_dopnomer): a counter per table (SCM_NUMBER_COUNTER) that the insert
-// takes from under a lock, so two workstations adding at once never get
-// one number (the largest number + 1, read by both, gave them one). A
+// The additional numbers of customer requests (bof_dopnomer), supplier
+// orders (suo_dopnomer) and parcels (swb_dopnomer): a counter per table
+// (SCM_NUMBER_COUNTER) that the insert takes from under a lock, so two
+// workstations adding at once never get one number (the largest number + 1, read by both, gave them one). A
 // counter starts after the largest number its table already holds.
 //
 //   const int shown = srv::PeekDopNumber(db, srv::DopNumbered::Request);      // the editor's proposal
@@ -16,7 +16,7 @@ class Database;
 
 namespace srv {
 
-enum class DopNumbered { Request, Parcel };
+enum class DopNumbered { Request, SupplierOrder, Parcel };
 
 // The number the next new document would get; nothing is taken.
 int PeekDopNumber(mrl::db::Database db, DopNumbered kind);

@@ -81,8 +81,17 @@ ProcResult deleteUrgency(ProcContext &c)
     Database &db = c.db();
     const qint64 id = c.param(QStringLiteral("id")).toLongLong();
     lockDirectory(db);
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM scm_business_offer WHERE Urgency_ID = :id"), {{"id", id}}).toInt() > 0)
-        throw mrl::Error(QStringLiteral("В реестре заявок есть документ(ы) с удаляемым типом срочности\nУдаление невозможно."));
+    // Requests and supplier orders both carry the type.
+    const struct {
+        const char *table;
+        const char *registerName;
+    } users[] = {{"scm_business_offer", "заявок"}, {"SCM_supplier_order", "заказов поставщику"}};
+    for (const auto &u : users)
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Urgency_ID = :id").arg(QLatin1String(u.table)), {{"id", id}})
+                .toInt()
+            > 0)
+            throw mrl::Error(QStringLiteral("В реестре %1 есть документ(ы) с удаляемым типом срочности\nУдаление невозможно.")
+                                 .arg(QString::fromUtf8(u.registerName)));
     db.exec(QStringLiteral("DELETE FROM SCM_Library_Urgency WHERE Urgency_ID = :id"), {{"id", id}});
     return {};
 }

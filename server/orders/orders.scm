@@ -540,18 +540,10 @@ object TDataBaseInfo
       Writers = wrLogins
     end
     item
-      DisplayName = 'SCM_BP_DELIVERY'
+      DisplayName = 'scm_bp_delivery'
       Columns = <
         item
-          DisplayName = 'bpd_id'
-          PhisicalType = 'int'
-          DataLength = 4
-          AllowNull = False
-          Identity = True
-          State = suUnmodified
-        end
-        item
-          DisplayName = 'bp_id'
+          DisplayName = 'bpd_bof_id'
           PhisicalType = 'int'
           DataLength = 4
           AllowNull = False
@@ -559,7 +551,7 @@ object TDataBaseInfo
           State = suUnmodified
         end
         item
-          DisplayName = 'pr_id'
+          DisplayName = 'bpd_pr_id'
           PhisicalType = 'int'
           DataLength = 4
           AllowNull = False
@@ -568,36 +560,69 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'bpd_amount'
-          PhisicalType = 'float'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = False
           Identity = False
           State = suUnmodified
-        end>
-      PrimaryKeyName = 'PK_SCM_BP_DELIVERY'
-      PrimaryKeyFields = 'bpd_id'
-      SKeys = <
+        end
         item
-          DisplayName = 'SCM_BP_DELIVERY_bp'
-          Fields = 'bp_id,pr_id'
-          Options = []
+          DisplayName = 'bpd_deliverydate'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'bpd_sum'
+          PhisicalType = 'bigint'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'bpd_sum_valut'
+          PhisicalType = 'bigint'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'bpd_description'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
+      PrimaryKeyName = 'PK_scm_bp_delivery'
+      PrimaryKeyFields = 'bpd_bof_id,bpd_pr_id'
+      SKeys = <>
       FKeys = <
         item
-          DisplayName = 'FK_SCM_BP_DELIVERY_PRODUCT'
+          DisplayName = 'FK_scm_bp_delivery_offer'
+          MasterTable = 'scm_business_offer'
+          MasterFields = 'bof_id'
+          DetailFields = 'bpd_bof_id'
+        end
+        item
+          DisplayName = 'FK_scm_bp_delivery_product'
           MasterTable = 'CRM_PRODUCT'
           MasterFields = 'pr_id'
-          DetailFields = 'pr_id'
+          DetailFields = 'bpd_pr_id'
         end>
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
     end
     item
-      DisplayName = 'scm_supplier_order'
+      DisplayName = 'SCM_supplier_order'
       Columns = <
         item
-          DisplayName = 'so_id'
+          DisplayName = 'suo_id'
           PhisicalType = 'int'
           DataLength = 4
           AllowNull = False
@@ -605,7 +630,7 @@ object TDataBaseInfo
           State = suUnmodified
         end
         item
-          DisplayName = 'par_id'
+          DisplayName = 'suo_supplier'
           PhisicalType = 'int'
           DataLength = 4
           AllowNull = False
@@ -613,7 +638,64 @@ object TDataBaseInfo
           State = suUnmodified
         end
         item
-          DisplayName = 'so_number'
+          DisplayName = 'suo_date'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_cod_valut'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_sum'
+          PhisicalType = 'bigint'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_sum_valut'
+          PhisicalType = 'bigint'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_accepted'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_description'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_dopnomer'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_snomer'
           PhisicalType = 'varchar'
           DataLength = 20
           AllowNull = True
@@ -621,19 +703,117 @@ object TDataBaseInfo
           State = suUnmodified
         end
         item
-          DisplayName = 'so_ship_plan'
+          DisplayName = 'Urgency_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_id_sclad'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_dg_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_stage_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_plan_start'
           PhisicalType = 'datetime'
           DataLength = 8
           AllowNull = True
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_plan_end'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_user_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_createdate'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_updatedate'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_waiting'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_otmetka'
+          PhisicalType = 'bit'
+          DataLength = 1
+          AllowNull = True
+          Identity = False
+          DefValue = '0'
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_plan_surcharge'
+          PhisicalType = 'bigint'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'suo_login_name'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
-      PrimaryKeyName = 'PK_scm_supplier_order'
-      PrimaryKeyFields = 'so_id'
+      PrimaryKeyName = 'PK_SCM_supplier_order'
+      PrimaryKeyFields = 'suo_id'
       SKeys = <
         item
-          DisplayName = 'scm_supplier_order_par'
-          Fields = 'par_id'
+          DisplayName = 'SCM_supplier_order_supplier'
+          Fields = 'suo_supplier'
           Options = []
         end>
       FKeys = <>
@@ -642,18 +822,97 @@ object TDataBaseInfo
       Writers = wrLogins
     end
     item
+      DisplayName = 'scm_so_products'
+      Columns = <
+        item
+          DisplayName = 'sop_suo_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sop_pr_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sop_amount'
+          PhisicalType = 'bigint'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sop_deliverydate'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sop_sum'
+          PhisicalType = 'bigint'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sop_sum_valut'
+          PhisicalType = 'bigint'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sop_ball'
+          PhisicalType = 'float'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sop_mark'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_scm_so_products'
+      PrimaryKeyFields = 'sop_suo_id,sop_pr_id'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_scm_so_products_order'
+          MasterTable = 'SCM_supplier_order'
+          MasterFields = 'suo_id'
+          DetailFields = 'sop_suo_id'
+        end
+        item
+          DisplayName = 'FK_scm_so_products_product'
+          MasterTable = 'CRM_PRODUCT'
+          MasterFields = 'pr_id'
+          DetailFields = 'sop_pr_id'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
       DisplayName = 'scm_bo_ordered'
       Columns = <
         item
-          DisplayName = 'bo_id'
-          PhisicalType = 'int'
-          DataLength = 4
-          AllowNull = False
-          Identity = True
-          State = suUnmodified
-        end
-        item
-          DisplayName = 'bp_id'
+          DisplayName = 'bpo_bof_id'
           PhisicalType = 'int'
           DataLength = 4
           AllowNull = False
@@ -661,7 +920,7 @@ object TDataBaseInfo
           State = suUnmodified
         end
         item
-          DisplayName = 'pr_id'
+          DisplayName = 'bpo_suo_id'
           PhisicalType = 'int'
           DataLength = 4
           AllowNull = False
@@ -669,7 +928,7 @@ object TDataBaseInfo
           State = suUnmodified
         end
         item
-          DisplayName = 'so_id'
+          DisplayName = 'bpo_pr_id'
           PhisicalType = 'int'
           DataLength = 4
           AllowNull = False
@@ -677,27 +936,106 @@ object TDataBaseInfo
           State = suUnmodified
         end
         item
-          DisplayName = 'bo_amount'
-          PhisicalType = 'float'
+          DisplayName = 'bpo_amount'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = False
           Identity = False
           State = suUnmodified
         end>
       PrimaryKeyName = 'PK_scm_bo_ordered'
-      PrimaryKeyFields = 'bo_id'
+      PrimaryKeyFields = 'bpo_bof_id,bpo_suo_id,bpo_pr_id'
       SKeys = <
         item
-          DisplayName = 'scm_bo_ordered_bp'
-          Fields = 'bp_id,pr_id'
+          DisplayName = 'scm_bo_ordered_order'
+          Fields = 'bpo_suo_id,bpo_pr_id'
           Options = []
         end>
       FKeys = <
         item
-          DisplayName = 'FK_scm_bo_ordered_order'
-          MasterTable = 'scm_supplier_order'
-          MasterFields = 'so_id'
-          DetailFields = 'so_id'
+          DisplayName = 'FK_scm_bo_ordered_bp_delivery'
+          MasterTable = 'scm_bp_delivery'
+          MasterFields = 'bpd_bof_id,bpd_pr_id'
+          DetailFields = 'bpo_bof_id,bpo_pr_id'
+        end
+        item
+          DisplayName = 'FK_scm_bo_ordered_so_products'
+          MasterTable = 'scm_so_products'
+          MasterFields = 'sop_suo_id,sop_pr_id'
+          DetailFields = 'bpo_suo_id,bpo_pr_id'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'scm_so_accepted'
+      Columns = <
+        item
+          DisplayName = 'soa_suo_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'soa_pr_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'soa_deliverydate'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'soa_amount'
+          PhisicalType = 'bigint'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'soa_sum'
+          PhisicalType = 'bigint'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'soa_sum_valut'
+          PhisicalType = 'bigint'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'soa_pf_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_scm_so_accepted'
+      PrimaryKeyFields = 'soa_suo_id,soa_pr_id,soa_deliverydate'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_scm_so_accepted_so_products'
+          MasterTable = 'scm_so_products'
+          MasterFields = 'sop_suo_id,sop_pr_id'
+          DetailFields = 'soa_suo_id,soa_pr_id'
         end>
       Hide = False
       MaxColNum = 0
@@ -707,15 +1045,7 @@ object TDataBaseInfo
       DisplayName = 'scm_bo_accepted'
       Columns = <
         item
-          DisplayName = 'ba_id'
-          PhisicalType = 'int'
-          DataLength = 4
-          AllowNull = False
-          Identity = True
-          State = suUnmodified
-        end
-        item
-          DisplayName = 'bp_id'
+          DisplayName = 'boa_bof_id'
           PhisicalType = 'int'
           DataLength = 4
           AllowNull = False
@@ -723,7 +1053,7 @@ object TDataBaseInfo
           State = suUnmodified
         end
         item
-          DisplayName = 'pr_id'
+          DisplayName = 'boa_suo_id'
           PhisicalType = 'int'
           DataLength = 4
           AllowNull = False
@@ -731,7 +1061,7 @@ object TDataBaseInfo
           State = suUnmodified
         end
         item
-          DisplayName = 'so_id'
+          DisplayName = 'boa_pr_id'
           PhisicalType = 'int'
           DataLength = 4
           AllowNull = False
@@ -739,27 +1069,41 @@ object TDataBaseInfo
           State = suUnmodified
         end
         item
-          DisplayName = 'ba_amount'
-          PhisicalType = 'float'
+          DisplayName = 'boa_soa_deliverydate'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'boa_amount'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = False
           Identity = False
           State = suUnmodified
         end>
       PrimaryKeyName = 'PK_scm_bo_accepted'
-      PrimaryKeyFields = 'ba_id'
+      PrimaryKeyFields = 'boa_pr_id,boa_suo_id,boa_bof_id,boa_soa_deliverydate'
       SKeys = <
         item
-          DisplayName = 'scm_bo_accepted_bp'
-          Fields = 'bp_id,pr_id'
+          DisplayName = 'scm_bo_accepted_offer'
+          Fields = 'boa_bof_id,boa_pr_id'
           Options = []
         end>
       FKeys = <
         item
-          DisplayName = 'FK_scm_bo_accepted_order'
-          MasterTable = 'scm_supplier_order'
-          MasterFields = 'so_id'
-          DetailFields = 'so_id'
+          DisplayName = 'FK_scm_bo_accepted_bp_delivery'
+          MasterTable = 'scm_bp_delivery'
+          MasterFields = 'bpd_bof_id,bpd_pr_id'
+          DetailFields = 'boa_bof_id,boa_pr_id'
+        end
+        item
+          DisplayName = 'FK_scm_bo_accepted_so_accepted'
+          MasterTable = 'scm_so_accepted'
+          MasterFields = 'soa_suo_id,soa_pr_id,soa_deliverydate'
+          DetailFields = 'boa_suo_id,boa_pr_id,boa_soa_deliverydate'
         end>
       Hide = False
       MaxColNum = 0
@@ -1141,82 +1485,10 @@ object TDataBaseInfo
       DisplayName = 'scm_offer_invoice'
       Columns = <
         item
-          DisplayName = 'oi_id'
-          PhisicalType = 'int'
-          DataLength = 4
-          AllowNull = False
-          Identity = True
-          State = suUnmodified
-        end
-        item
-          DisplayName = 'bp_id'
-          PhisicalType = 'int'
-          DataLength = 4
-          AllowNull = False
-          Identity = False
-          State = suUnmodified
-        end
-        item
-          DisplayName = 'pr_id'
-          PhisicalType = 'int'
-          DataLength = 4
-          AllowNull = False
-          Identity = False
-          State = suUnmodified
-        end
-        item
-          DisplayName = 'so_id'
-          PhisicalType = 'int'
-          DataLength = 4
-          AllowNull = False
-          Identity = False
-          State = suUnmodified
-        end
-        item
-          DisplayName = 'oi_amount'
-          PhisicalType = 'float'
-          DataLength = 8
-          AllowNull = False
-          Identity = False
-          State = suUnmodified
-        end
-        item
-          DisplayName = 'oi_number'
-          PhisicalType = 'varchar'
-          DataLength = 30
-          AllowNull = True
-          Identity = False
-          State = suUnmodified
-        end
-        item
-          DisplayName = 'oi_date'
-          PhisicalType = 'datetime'
-          DataLength = 8
-          AllowNull = True
-          Identity = False
-          State = suUnmodified
-        end
-        item
-          DisplayName = 'oi_arrival_plan'
-          PhisicalType = 'datetime'
-          DataLength = 8
-          AllowNull = True
-          Identity = False
-          State = suUnmodified
-        end
-        item
-          DisplayName = 'dl_id'
-          PhisicalType = 'int'
-          DataLength = 4
-          AllowNull = True
-          Identity = False
-          State = suUnmodified
-        end
-        item
           DisplayName = 'soi_pr_id'
           PhisicalType = 'int'
           DataLength = 4
-          AllowNull = True
+          AllowNull = False
           Identity = False
           State = suUnmodified
         end
@@ -1224,7 +1496,7 @@ object TDataBaseInfo
           DisplayName = 'soi_swb_id'
           PhisicalType = 'int'
           DataLength = 4
-          AllowNull = True
+          AllowNull = False
           Identity = False
           State = suUnmodified
         end
@@ -1232,7 +1504,7 @@ object TDataBaseInfo
           DisplayName = 'soi_sde_id'
           PhisicalType = 'int'
           DataLength = 4
-          AllowNull = True
+          AllowNull = False
           Identity = False
           State = suUnmodified
         end
@@ -1240,7 +1512,7 @@ object TDataBaseInfo
           DisplayName = 'soi_bof_id'
           PhisicalType = 'int'
           DataLength = 4
-          AllowNull = True
+          AllowNull = False
           Identity = False
           State = suUnmodified
         end
@@ -1248,7 +1520,7 @@ object TDataBaseInfo
           DisplayName = 'soi_suo_id'
           PhisicalType = 'int'
           DataLength = 4
-          AllowNull = True
+          AllowNull = False
           Identity = False
           State = suUnmodified
         end
@@ -1256,7 +1528,7 @@ object TDataBaseInfo
           DisplayName = 'soi_soa_deliverydate'
           PhisicalType = 'datetime'
           DataLength = 8
-          AllowNull = True
+          AllowNull = False
           Identity = False
           State = suUnmodified
         end
@@ -1264,13 +1536,13 @@ object TDataBaseInfo
           DisplayName = 'soi_sdp_pr_id'
           PhisicalType = 'int'
           DataLength = 4
-          AllowNull = True
+          AllowNull = False
           Identity = False
           State = suUnmodified
         end
         item
           DisplayName = 'soi_amount'
-          PhisicalType = 'money'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = True
           Identity = False
@@ -1278,31 +1550,33 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'soi_sdp_amount'
-          PhisicalType = 'money'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = True
           Identity = False
           State = suUnmodified
         end>
       PrimaryKeyName = 'PK_scm_offer_invoice'
-      PrimaryKeyFields = 'oi_id'
+      PrimaryKeyFields = 
+        'soi_pr_id,soi_swb_id,soi_sde_id,soi_bof_id,soi_suo_id,soi_soa_de' +
+        'liverydate,soi_sdp_pr_id'
       SKeys = <
-        item
-          DisplayName = 'scm_offer_invoice_bp'
-          Fields = 'bp_id,pr_id'
-          Options = []
-        end
         item
           DisplayName = 'scm_offer_invoice_sdp'
           Fields = 'soi_sde_id,soi_swb_id,soi_sdp_pr_id'
           Options = []
+        end
+        item
+          DisplayName = 'scm_offer_invoice_offer'
+          Fields = 'soi_bof_id,soi_pr_id'
+          Options = []
         end>
       FKeys = <
         item
-          DisplayName = 'FK_scm_offer_invoice_order'
-          MasterTable = 'scm_supplier_order'
-          MasterFields = 'so_id'
-          DetailFields = 'so_id'
+          DisplayName = 'FK_scm_offer_invoice_bp_delivery'
+          MasterTable = 'scm_bp_delivery'
+          MasterFields = 'bpd_bof_id,bpd_pr_id'
+          DetailFields = 'soi_bof_id,soi_pr_id'
         end>
       Hide = False
       MaxColNum = 0
@@ -1395,22 +1669,11 @@ object TDataBaseInfo
       PrimaryKeyFields = 'tm_id'
       SKeys = <
         item
-          DisplayName = 'SCM_TOMOVE_oi'
-          Fields = 'oi_id'
-          Options = []
-        end
-        item
           DisplayName = 'SCM_TOMOVE_RECNO'
           Fields = 'RECNO'
           Options = []
         end>
-      FKeys = <
-        item
-          DisplayName = 'FK_SCM_TOMOVE_invoice'
-          MasterTable = 'scm_offer_invoice'
-          MasterFields = 'oi_id'
-          DetailFields = 'oi_id'
-        end>
+      FKeys = <>
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
@@ -1575,7 +1838,7 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'sdi_amount'
-          PhisicalType = 'money'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = False
           Identity = False
@@ -1583,7 +1846,7 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'sdi_sdp_amount'
-          PhisicalType = 'money'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = False
           Identity = False
@@ -1858,7 +2121,7 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'bof_sum'
-          PhisicalType = 'money'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = True
           Identity = False
@@ -1874,7 +2137,7 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'bof_sum_valut'
-          PhisicalType = 'money'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = True
           Identity = False

@@ -459,15 +459,19 @@ void TInpDocModel::ChooseContract(int page, const OrgCardChoice &contract)
     h.contractDate = contract.contractDate;
 }
 
+double StorageGrossCoefficient(mrl::db::Database db, int warehouse, const QString &depositor, const QDate &day)
+{
+    const mrl::db::ResultTable t = tariffOf(db, StorageUnitArticle(), warehouse, depositor, day);
+    const double coefficient = t.rows.empty() ? 0 : t.value(0, QStringLiteral("coef_price")).toDouble();
+    return coefficient > 0 ? coefficient : 1;
+}
+
 void TInpDocModel::MultiplyServicesByGross(int page)
 {
     if (page < AcceptPage || page > WorksPage)
         return;
     EntryPage &p = m_pages[size_t(page)];
-    const mrl::db::ResultTable t =
-        tariffOf(m_db, StorageUnitArticle(), m_warehouse, p.header.depositorCode, p.header.date);
-    const double coefficient = t.rows.empty() ? 0 : t.value(0, QStringLiteral("coef_price")).toDouble();
-    const double c = coefficient > 0 ? coefficient : 1;
+    const double c = StorageGrossCoefficient(m_db, m_warehouse, p.header.depositorCode, p.header.date);
     for (int row = 0; row < p.services.size(); ++row) {
         p.services[row].kolc_predm *= c;
         Recalculate(page, LineGroup::Services, row);

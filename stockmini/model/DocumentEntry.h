@@ -131,6 +131,9 @@ std::pair<int, LineGroup> PickTarget(const QString &context);
 // The producers the lots know ("" for a lot without one), for the goods
 // grid's "Производитель" pick list.
 QStringList ProducerChoices(mrl::db::Database db);
+// The gross coefficient of the depositor's storage tariff on Day: its
+// coef_price, 1 without one or when it is 0 or less.
+double StorageGrossCoefficient(mrl::db::Database db, int warehouse, const QString &depositor, const QDate &day);
 // A service's amount: price × quantity × К1..К4, a coefficient of 0 counting as 1.
 double ServiceAmount(const EntryLine &line);
 // The short note: the first 75 characters, carriage returns dropped, line feeds blanks.

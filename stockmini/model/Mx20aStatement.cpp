@@ -1,157 +1,294 @@
 #include "stockmini/model/Mx20aStatement.h"
 
+#include "stockmini/model/CommonRoutines.h"
+#include "stockmini/model/DocumentEntry.h"
+
+#include "platform/base/Errors.h"
 #include "platform/db/DayRange.h"
 #include "platform/db/Query.h"
+#include "platform/office/XlsxTemplate.h"
 
+#include <QDir>
 #include <QHash>
 
+#include <array>
+#include <map>
 
 namespace stockmini {
 
+using mrl::db::Params;
+using mrl::office::XlsxTemplate;
+
 namespace {
 
-QString text(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
+constexpr int kSlots = 5;
+constexpr int kBlockFirst = 16, kFirstMovement = 24;
+const std::array<int, kSlots> kQuantityColumn{12, 18, 24, 28, 30};
+const std::array<int, kSlots> kAmountColumn{14, 21, 27, 29, 32};
 
-// The bound values every statement of the reading shares.
-mrl::db::Params baseParams(const Mx20aRequest &r)
-{
-    return {{"w", r.warehouse},
-            {"org", r.organisation.trimmed()},
-            {"from", mrl::db::StartOfDay(r.from)},
-            {"after", mrl::db::StartOfDay(r.to.addDays(1))},
-            {"in", QStringLiteral("П")},
-            {"out", QStringLiteral("Р")},
-            {"goods", QStringLiteral("ТОВАР")}};
-}
+// The statement's common conditions on SCL_MOVE M: the warehouse and the
+// organisation when one is chosen.
+struct MoveFilter {
+    QString sql;
+    Params params;
+};
 
-const char *const kOrgCondition = " AND (:org = '' OR M.ORG_PREDM = :org)";
-
-QString firmLine(mrl::db::Database &db)
+MoveFilter moveFilter(int warehouse, const QString &organisation)
 {
-    mrl::db::Query q(db, QStringLiteral("SELECT NAME_USER, ADRES_USER, TEL1_USER, TEL2_USER, FAX_USER FROM _PARTNER"
-                                        " WHERE INDEX_USER = N_USER ORDER BY N_USER"));
-    q.exec();
-    if (!q.next())
-        return {};
-    QString line = text(q.value(0)) + QStringLiteral(", ") + text(q.value(1)) + QStringLiteral(", тел/факс: ") + text(q.value(2));
-    for (int i : {3, 4})
-        if (!text(q.value(i)).isEmpty())
-            line += QStringLiteral(", ") + text(q.value(i));
-    return line;
-}
-
-QList<Mx20aArticle> articles(mrl::db::Database &db, const mrl::db::Params &p)
-{
-    // A balance at the end of the period, or a movement in it; the unit's
-    // code where the units book knows the unit.
-    const QString signedQty = QStringLiteral("CASE WHEN M.TYPDOCM_PR = :in THEN M.KOLC_PREDM WHEN M.TYPDOCM_PR = :out"
-                                             " THEN -M.KOLC_PREDM ELSE 0 END");
-    mrl::db::Query q(db, QStringLiteral("SELECT A.COD_ARTIC, A.NAME_ARTIC, A.EDIN_IZMER,"
-                                        " (SELECT MAX(U.CODE) FROM EDIN_IZM U WHERE COALESCE(U.SIGNIFIC, '') = COALESCE(A.EDIN_IZMER, ''))"
-                                        " FROM SCL_ARTC A WHERE A.ID_SCLAD = :w AND A.TIP_TOVR = :goods AND ("
-                                        " ABS(COALESCE(A.NACH_KOLCH, 0) + COALESCE((SELECT SUM(%1) FROM SCL_MOVE M"
-                                        " WHERE M.NAME_PREDM = A.COD_ARTIC AND M.ID_SCLAD = A.ID_SCLAD AND M.DATE_PREDM < :after%2), 0))"
-                                        " > 0.0000000001"
-                                        " OR EXISTS (SELECT 1 FROM SCL_MOVE M WHERE M.NAME_PREDM = A.COD_ARTIC AND M.ID_SCLAD = A.ID_SCLAD"
-                                        " AND M.DATE_PREDM >= :from AND M.DATE_PREDM < :after%2))"
-                                        " ORDER BY A.NAME_ARTIC, A.COD_ARTIC")
-                             .arg(signedQty, QLatin1String(kOrgCondition)));
-    q.bindAll(p);
-    q.exec();
-    QList<Mx20aArticle> list;
-    while (q.next())
-        list.push_back({text(q.value(0)), text(q.value(1)), text(q.value(2)), text(q.value(3))});
-    return list;
-}
-
-// One grouped reading of the page's lines: by article, movement letter and
-// whether before or in the period, and in the period by document.
-void readPage(mrl::db::Database &db, const mrl::db::Params &base, Mx20aPage &page)
-{
-    mrl::db::Params p = base;
-    QStringList codes;
-    QHash<QString, int> slotOf;
-    for (int i = 0; i < page.articles.size(); ++i) {
-        const QString name = QStringLiteral("a%1").arg(i);
-        codes << QLatin1Char(':') + name;
-        p.insert(name, page.articles[i].code);
-        slotOf.insert(page.articles[i].code, i);
+    MoveFilter f{QStringLiteral("M.ID_SCLAD = :w"), {{"w", warehouse}}};
+    if (!organisation.isEmpty()) {
+        f.sql += QStringLiteral(" AND M.ORG_PREDM = :org");
+        f.params.insert(QStringLiteral("org"), organisation);
     }
-    const QString where = QStringLiteral(" WHERE M.ID_SCLAD = :w AND M.NAME_PREDM IN (%1)"
-                                         " AND M.TYPDOCM_PR IN (:in, :out)%2")
-                              .arg(codes.join(QStringLiteral(", ")), QLatin1String(kOrgCondition));
+    return f;
+}
+
+// The period's whole days on M.DATE_PREDM, its values added to Params.
+QString periodCondition(mrl::db::Database db, const QDate &from, const QDate &to, Params &params)
+{
+    return mrl::db::DayRangeCondition(QStringLiteral("M.DATE_PREDM"), from, to, QStringLiteral("d1"), QStringLiteral("d2"))
+        .render(db.dialect(), params);
+}
+
+struct Figures {
+    double quantity = 0, amount = 0;
+};
+
+// The page's articles as an IN list of bound values.
+QString articleList(const QList<Mx20aArticle> &page, Params &params)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < page.size(); ++i) {
+        names << QStringLiteral(":a%1").arg(i);
+        params.insert(QStringLiteral("a%1").arg(i), page[i].code);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+// Opening balances of the page's articles: every line before the period.
+QHash<QString, Figures> openingOf(mrl::db::Database db, const QList<Mx20aArticle> &page, const MoveFilter &f,
+                                  const QDate &from)
+{
+    Params p = f.params;
+    p.insert(QStringLiteral("n"), mrl::db::StartOfDay(from));
+    const QString in = articleList(page, p);
+    mrl::db::Query q(db);
+    q.exec(QStringLiteral("SELECT M.NAME_PREDM,"
+                          " SUM(CASE M.TYPDOCM_PR WHEN 'П' THEN M.KOLC_PREDM WHEN 'Р' THEN -M.KOLC_PREDM ELSE 0 END),"
+                          " SUM(CASE M.TYPDOCM_PR WHEN 'П' THEN M.SUM_PREDM WHEN 'Р' THEN -M.SUM_PREDM ELSE 0 END)"
+                          " FROM SCL_MOVE M WHERE %1 AND M.DATE_PREDM < :n AND M.NAME_PREDM IN (%2) GROUP BY M.NAME_PREDM")
+               .arg(f.sql, in),
+           p);
+    QHash<QString, Figures> out;
+    while (q.next())
+        out.insert(ValueText(q.value(0)), {q.value(1).toDouble(), q.value(2).toDouble()});
+    return out;
+}
+
+struct DocumentRow {
+    QString number, date, counterparty;
+    QHash<QString, Figures> articles;
+};
+
+// The page's documents of one direction in the period, each with its
+// articles' sums, in date, number and counterparty order.
+QList<DocumentRow> documentsOf(mrl::db::Database db, int warehouse, const QList<Mx20aArticle> &page,
+                               const MoveFilter &f, const QString &direction, const QDate &from, const QDate &to)
+{
+    Params p = f.params;
+    p.insert(QStringLiteral("t"), direction);
+    const QString range = periodCondition(db, from, to, p);
+    p.insert(QStringLiteral("w2"), warehouse);
+    const QString in = articleList(page, p);
+    mrl::db::Query q(db);
+    q.exec(QStringLiteral("SELECT M.DATE_PREDM, N.N_PLAT_POR, N.ORGANIZNKL, M.UNICUM_NUM, M.NAME_PREDM,"
+                          " SUM(M.KOLC_PREDM), SUM(M.SUM_PREDM)"
+                          " FROM SCL_MOVE M JOIN SCL_NAKL N ON N.UNICUM_NUM = M.UNICUM_NUM"
+                          " WHERE %1 AND M.TYPDOCM_PR = :t AND %2 AND M.NAME_PREDM IN (%3)"
+                          " AND EXISTS (SELECT 1 FROM SCL_ARTC A WHERE A.COD_ARTIC = M.NAME_PREDM AND A.ID_SCLAD = :w2"
+                          " AND A.TIP_TOVR = 'ТОВАР')"
+                          " GROUP BY M.DATE_PREDM, N.N_PLAT_POR, N.ORGANIZNKL, M.UNICUM_NUM, M.NAME_PREDM"
+                          " ORDER BY M.DATE_PREDM, N.N_PLAT_POR, N.ORGANIZNKL, M.UNICUM_NUM")
+               .arg(f.sql, range, in),
+           p);
+    QList<DocumentRow> out;
+    QString lastKey;
+    while (q.next()) {
+        const QString date = DateText(ValueDate(q.value(0)));
+        const QString key = date + u'|' + ValueText(q.value(1)) + u'|' + ValueText(q.value(2)) + u'|' + ValueText(q.value(3));
+        if (out.isEmpty() || key != lastKey)
+            out.append({ValueText(q.value(1)), date, ValueText(q.value(2)), {}});
+        lastKey = key;
+        Figures &fig = out.last().articles[ValueText(q.value(4))];
+        fig.quantity += q.value(5).toDouble();
+        fig.amount += q.value(6).toDouble();
+    }
+    return out;
+}
+
+class Mx20aWriter {
+public:
+    Mx20aWriter(XlsxTemplate &t, const QList<Mx20aArticle> &page) : m_t(t), m_page(page) {}
+
+    // A new row below R: R copied in above, the row below emptied.
+    void openRow(int &r)
     {
-        mrl::db::Query q(db, QStringLiteral("SELECT M.NAME_PREDM, M.TYPDOCM_PR, SUM(M.KOLC_PREDM), SUM(M.SUM_PREDM) FROM SCL_MOVE M") + where
-                                 + QStringLiteral(" AND M.DATE_PREDM < :from GROUP BY M.NAME_PREDM, M.TYPDOCM_PR"));
-        q.bindAll(p);
-        q.exec();
-        while (q.next()) {
-            Mx20aFigures &f = page.opening[size_t(slotOf.value(text(q.value(0))))];
-            const double sign = text(q.value(1)) == QStringLiteral("П") ? 1 : -1;
-            f.quantity += sign * q.value(2).toDouble();
-            f.sum += sign * q.value(3).toDouble();
+        m_t.insertRowCopy(r, r);
+        ++r;
+        m_t.clearRowContents(r);
+    }
+
+    void figures(int row, const std::array<Figures, kSlots> &v)
+    {
+        for (int s = 0; s < kSlots; ++s) {
+            m_t.setNumber(row, kQuantityColumn[size_t(s)], v[size_t(s)].quantity);
+            m_t.setNumber(row, kAmountColumn[size_t(s)], v[size_t(s)].amount);
         }
     }
-    mrl::db::Query q(db, QStringLiteral("SELECT M.TYPDOCM_PR, M.DATE_PREDM, N.N_PLAT_POR, N.ORGANIZNKL, M.UNICUM_NUM, M.NAME_PREDM,"
-                                        " SUM(M.KOLC_PREDM), SUM(M.SUM_PREDM)")
-                             + QStringLiteral(" FROM SCL_MOVE M JOIN SCL_NAKL N ON N.UNICUM_NUM = M.UNICUM_NUM") + where
-                             + QStringLiteral(" AND M.DATE_PREDM >= :from AND M.DATE_PREDM < :after"
-                                              " GROUP BY M.TYPDOCM_PR, M.DATE_PREDM, N.N_PLAT_POR, N.ORGANIZNKL, M.UNICUM_NUM, M.NAME_PREDM"
-                                              " ORDER BY M.DATE_PREDM, N.N_PLAT_POR, N.ORGANIZNKL, M.UNICUM_NUM"));
-    q.bindAll(p);
-    q.exec();
-    while (q.next()) {
-        const bool incoming = text(q.value(0)) == QStringLiteral("П");
-        QList<Mx20aDocument> &docs = incoming ? page.incomingDocuments : page.outgoingDocuments;
-        const QDate date = q.value(1).toDateTime().date();
-        const QString number = text(q.value(2)), counterparty = text(q.value(3));
-        const int unicum = q.value(4).toInt();
-        if (docs.isEmpty() || docs.last().unicum != unicum || docs.last().date != date || docs.last().number != number
-            || docs.last().counterparty != counterparty)
-            docs.push_back({unicum, number, counterparty, date, {}});
-        const size_t slot = size_t(slotOf.value(text(q.value(5))));
-        Mx20aFigures &f = docs.last().figures[slot];
-        f.quantity += q.value(6).toDouble();
-        f.sum += q.value(7).toDouble();
-        Mx20aFigures &total = (incoming ? page.incoming : page.outgoing)[slot];
-        total.quantity += q.value(6).toDouble();
-        total.sum += q.value(7).toDouble();
+
+    // A new row with Label in the counterparty column, and Figures.
+    void labelled(int &r, const QString &label, const std::array<Figures, kSlots> *v = nullptr)
+    {
+        openRow(r);
+        m_t.setText(r, 6, label);
+        if (v)
+            figures(r, *v);
     }
-    for (size_t i = 0; i < size_t(kMx20aSlots); ++i) {
-        page.closing[i].quantity = page.opening[i].quantity + page.incoming[i].quantity - page.outgoing[i].quantity;
-        page.closing[i].sum = page.opening[i].sum + page.incoming[i].sum - page.outgoing[i].sum;
+
+    // The documents from row R on; their totals.
+    std::array<Figures, kSlots> documents(int &r, const QList<DocumentRow> &docs)
+    {
+        std::array<Figures, kSlots> totals{};
+        for (qsizetype d = 0; d < docs.size(); ++d) {
+            const DocumentRow &doc = docs[d];
+            m_t.setText(r, 3, doc.number);
+            m_t.setText(r, 4, doc.date);
+            m_t.setText(r, 6, doc.counterparty);
+            std::array<Figures, kSlots> row{};
+            for (int s = 0; s < kSlots && s < m_page.size(); ++s) {
+                row[size_t(s)] = doc.articles.value(m_page[s].code);
+                totals[size_t(s)].quantity += row[size_t(s)].quantity;
+                totals[size_t(s)].amount += row[size_t(s)].amount;
+            }
+            figures(r, row);
+            if (d + 1 < docs.size())
+                openRow(r);
+        }
+        return totals;
     }
-}
+
+private:
+    XlsxTemplate &m_t;
+    const QList<Mx20aArticle> &m_page;
+};
 
 } // namespace
 
-QString Mx20aRefusal(const QDate &from, const QDate &to)
+QList<Mx20aArticle> Mx20aGoods(mrl::db::Database db, int warehouse, const QDate &from, const QDate &to,
+                               const QString &organisation)
 {
-    return from.isValid() && to.isValid() ? QString() : QStringLiteral("Установите отбор по дате.");
+    const MoveFilter f = moveFilter(warehouse, organisation);
+    Params p = f.params;
+    p.insert(QStringLiteral("k"), mrl::db::StartOfDay(to));
+    const QString range = periodCondition(db, from, to, p);
+    const QString balance =
+        QStringLiteral("COALESCE(A.NACH_KOLCH, 0) + COALESCE((SELECT SUM(CASE M.TYPDOCM_PR WHEN 'П' THEN M.KOLC_PREDM"
+                       " WHEN 'Р' THEN -M.KOLC_PREDM ELSE 0 END) FROM SCL_MOVE M WHERE %1 AND M.NAME_PREDM = A.COD_ARTIC"
+                       " AND M.DATE_PREDM < :k), 0)")
+            .arg(f.sql);
+    mrl::db::Query q(db);
+    q.exec(QStringLiteral("SELECT A.COD_ARTIC, A.NAME_ARTIC, COALESCE(A.EDIN_IZMER, ''), COALESCE(E.CODE, '')"
+                          " FROM SCL_ARTC A LEFT JOIN EDIN_IZM E ON COALESCE(E.SIGNIFIC, '') = COALESCE(A.EDIN_IZMER, '')"
+                          " WHERE A.ID_SCLAD = :w AND A.TIP_TOVR = 'ТОВАР' AND ABS(%1) > 0.0000000001"
+                          " UNION"
+                          " SELECT A.COD_ARTIC, A.NAME_ARTIC, COALESCE(A.EDIN_IZMER, ''), COALESCE(E.CODE, '')"
+                          " FROM SCL_ARTC A JOIN EDIN_IZM E ON E.SIGNIFIC = A.EDIN_IZMER"
+                          " WHERE A.ID_SCLAD = :w AND A.TIP_TOVR = 'ТОВАР'"
+                          " AND EXISTS (SELECT 1 FROM SCL_MOVE M WHERE %2 AND M.NAME_PREDM = A.COD_ARTIC AND %3)"
+                          " ORDER BY 2, 1")
+               .arg(balance, f.sql, range),
+           p);
+    QList<Mx20aArticle> out;
+    while (q.next())
+        out.append({ValueText(q.value(0)), ValueText(q.value(1)), ValueText(q.value(2)), ValueText(q.value(3))});
+    return out;
 }
 
-QString Mx20aNothingText()
+Mx20aOutcome PrintMx20a(mrl::db::Database db, int warehouse, const PeriodFilter &filter, const PrintSettings &s,
+                        const QDate &today)
 {
-    return QStringLiteral("Нет записей за указанный период.");
-}
+    if (!filter.hasPeriod() || !filter.from.isValid() || !filter.to.isValid())
+        return {{}, QStringLiteral("Установите отбор по дате.")};
+    const QString path = QDir(s.templatesDir).filePath(QStringLiteral("forma_mx20a.xlt"));
+    XlsxTemplate t(path);
+    for (int row = kBlockFirst; row <= kFirstMovement; row += kFirstMovement - kBlockFirst)
+        if (!t.hasRow(row))
+            throw mrl::Error(QStringLiteral("Error.\nШаблон \"%1\": нет строки %2, в которую пишет форма")
+                                 .arg(QDir::toNativeSeparators(path))
+                                 .arg(row));
+    const QList<Mx20aArticle> goods = Mx20aGoods(db, warehouse, filter.from, filter.to, filter.organisation);
+    if (goods.isEmpty())
+        return {{}, QStringLiteral("Нет записей за указанный период.")};
 
-Mx20aStatement ReadMx20a(mrl::db::Database db, const Mx20aRequest &request)
-{
-    Mx20aStatement s;
-    s.firmLine = firmLine(db);
-    s.warehouse = text(db.scalar(QStringLiteral("SELECT NAME_SCLAD FROM SCLAD_R WHERE ID_SCLAD = :w"), {{"w", request.warehouse}}));
-    const mrl::db::Params p = baseParams(request);
-    const QList<Mx20aArticle> list = articles(db, p);
-    for (qsizetype first = 0; first < list.size(); first += kMx20aSlots) {
-        Mx20aPage page;
-        page.articles = list.mid(first, kMx20aSlots);
-        readPage(db, p, page);
-        s.pages.push_back(page);
+    {
+        mrl::db::Query q(db, QStringLiteral("SELECT NAME_USER, ADRES_USER, TEL1_USER, TEL2_USER, FAX_USER FROM _PARTNER"
+                                            " WHERE INDEX_USER = N_USER ORDER BY N_USER"));
+        q.exec();
+        if (q.next())
+            t.setText(7, 2, ValueText(q.value(0)) + QStringLiteral(", ") +
+                                RequisitesLine(QString(), {ValueText(q.value(1)), ValueText(q.value(2)),
+                                                           ValueText(q.value(3)), ValueText(q.value(4))})
+                                    .mid(1));
     }
-    return s;
+    t.setText(8, 2, s.warehouseName);
+    t.setText(13, 16, DateText(today));
+    t.setText(13, 23, DateText(filter.from));
+    t.setText(13, 26, DateText(filter.to));
+
+    const MoveFilter f = moveFilter(warehouse, filter.organisation);
+    int r = kFirstMovement;
+    for (qsizetype first = 0; first < goods.size(); first += kSlots) {
+        const QList<Mx20aArticle> page = goods.mid(first, kSlots);
+        if (first > 0) {
+            for (int k = 0; k <= kFirstMovement - kBlockFirst; ++k)
+                t.insertRowCopy(kBlockFirst + k, r + k);
+            t.addRowBreak(r);
+            r += kFirstMovement - kBlockFirst;
+            t.clearRowContents(r);
+        }
+        Mx20aWriter w(t, page);
+        std::array<Figures, kSlots> opening{};
+        const QHash<QString, Figures> open = openingOf(db, page, f, filter.from);
+        for (int slot = 0; slot < kSlots; ++slot) {
+            const bool has = slot < page.size();
+            const int c = kQuantityColumn[size_t(slot)];
+            t.setText(r - 8, c, has ? page[slot].name : QString());
+            t.setText(r - 6, c, has ? page[slot].unit : QString());
+            t.setText(r - 5, c, has ? page[slot].unitCode : QString());
+            if (has)
+                opening[size_t(slot)] = open.value(page[slot].code);
+        }
+        w.figures(r - 2, opening);
+        const auto incoming =
+            w.documents(r, documentsOf(db, warehouse, page, f, QStringLiteral("П"), filter.from, filter.to));
+        w.labelled(r, QStringLiteral(" Итого поступило"), &incoming);
+        w.labelled(r, QStringLiteral(" Расход"));
+        w.openRow(r);
+        const auto outgoing =
+            w.documents(r, documentsOf(db, warehouse, page, f, QStringLiteral("Р"), filter.from, filter.to));
+        w.labelled(r, QStringLiteral(" Итого расход"), &outgoing);
+        std::array<Figures, kSlots> closing{};
+        for (int slot = 0; slot < kSlots; ++slot)
+            closing[size_t(slot)] = {opening[size_t(slot)].quantity + incoming[size_t(slot)].quantity -
+                                         outgoing[size_t(slot)].quantity,
+                                     opening[size_t(slot)].amount + incoming[size_t(slot)].amount -
+                                         outgoing[size_t(slot)].amount};
+        w.labelled(r, QStringLiteral("  Остаток на конец отчетного периода"), &closing);
+        ++r;
+    }
+    t.clearContents(1, 1);
+    return {t.saveUnique(s.outputDir, QStringLiteral("МХ-20а %1-%2").arg(DateText(filter.from), DateText(filter.to))),
+            {}};
 }
 
 } // namespace stockmini

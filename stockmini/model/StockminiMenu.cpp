@@ -41,7 +41,7 @@ const QList<MenuItem> &MainMenu()
         // the period items follow, made below
         {filter, {}, QStringLiteral("Организации"), C::OrgFilter},
         {filter, {}, QStringLiteral("Снять отбор по организации"), C::OrgFilterClear},
-        {reports, {}, QStringLiteral("О движении товарно-материальных ценностей (МХ-20а)")},
+        {reports, {}, QStringLiteral("О движении товарно-материальных ценностей (МХ-20а)"), C::Mx20a},
         {reports, {}, QStringLiteral("Остатки товаров (общий)"), C::Report, false, 0},
         {reports, {}, QStringLiteral("Остатки товаров (детальный)"), C::Report, false, 1},
         // Shown: hidden, its report could not be reached.

@@ -29,6 +29,7 @@ enum class MenuCommand {
     PeriodRange,
     PeriodClear,    // "Снять отбор по дате"
     OrgFilterClear, // "Снять отбор по организации"
+    Mx20a,          // "Отчеты" > the МХ-20а statement
     Report,         // "Отчеты": arg the StockReportKind
     Service,        // "Служебные функции": arg 0 the goods, 1 the lots recalculation, 2 empty lots
     Cascade,

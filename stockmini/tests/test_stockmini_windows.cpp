@@ -26,6 +26,9 @@
 #include "platform/db/Logins.h"
 #include "testing/CompanyDb.h"
 
+#include "clientui/GridExport.h"
+#include "platform/office/XlsxTemplate.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -340,6 +343,33 @@ TEST_P(StockminiWindowsTest, TheRegisterByTabFilterAndArchive)
     state.db = mrl::db::Database();
 }
 
+TEST_P(StockminiWindowsTest, TheMovementStatementWantsAPeriodAndOpensItsBook)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, TIP_TOVR, EDIN_IZMER, NACH_KOLCH)"
+              " VALUES ('A1', :w, 'Бумага', 'ТОВАР', 'шт', 5)",
+              {{"w", state.warehouse}});
+    QStringList opened;
+    tvrx::SetOpenDocumentHook([&opened](const QString &path) {
+        opened << path;
+        return true;
+    });
+    TFmain main(state);
+    QAction *statement = main.Action("Отчеты", "О движении товарно-материальных ценностей (МХ-20а)");
+    ASSERT_TRUE(statement->isEnabled());
+    statement->trigger();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Установите отбор по дате.");
+    EXPECT_TRUE(opened.isEmpty());
+    SetRange(state.filter, {2024, 3, 1}, {2024, 3, 31});
+    statement->trigger();
+    tvrx::SetOpenDocumentHook({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QFileInfo(opened.first()).fileName(), "МХ-20а 01.03.2024-31.03.2024.xlsx");
+    EXPECT_EQ(mrl::office::XlsxTemplate(opened.first()).text(16, 12), "Бумага");
+    state.db = mrl::db::Database();
+}
+
 TEST_P(StockminiWindowsTest, TheOrganisationsByTypeChosenForTheFilter)
 {
     state.db = db();
@@ -422,6 +452,27 @@ TEST_P(StockminiWindowsTest, TheEntryWindowSavesAPageAndTheRegisterLoadsItBack)
     EXPECT_EQ(messages.takeLast(), "Внимание: Создан документ №1");
     EXPECT_EQ(entry->NumberField(AcceptPage)->text(), "1");
     EXPECT_FALSE(entry->Modified());
+
+    // The print menu holds the page's forms; МХ-1 is written beside the
+    // settings and opened with the desktop's program.
+    QStringList opened;
+    tvrx::SetOpenDocumentHook([&opened](const QString &path) {
+        opened << path;
+        return true;
+    });
+    auto *printMenu = entry->findChild<QMenu *>("PM_Print");
+    ASSERT_TRUE(printMenu);
+    emit printMenu->aboutToShow();
+    QStringList captions;
+    for (QAction *a : printMenu->actions())
+        captions << a->text();
+    EXPECT_EQ(captions, (QStringList{"МХ-1", "Складская квитанция", "Отмена"}));
+    printMenu->actions().first()->trigger();
+    tvrx::SetOpenDocumentHook({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QFileInfo(opened.first()).absolutePath(), QFileInfo(state.iniPath).absoluteDir().filePath("Формы"));
+    EXPECT_EQ(QFileInfo(opened.first()).fileName(), "МХ-1 № 1.xlsx");
+    EXPECT_EQ(mrl::office::XlsxTemplate(opened.first()).text(18, 8), "1");
 
     // A column widened, moved and hidden, and the window left normal: so it
     // comes back (the register's load below reopens it).

@@ -24,6 +24,15 @@ namespace {
 
 using mrl::db::Engine;
 
+// A schema file's table is read column by column (it has no lookup).
+bool hasColumn(const schema::ITableInfo &table, const QString &name)
+{
+    for (int c = 0; c < table.ColumnCount(); ++c)
+        if (table.GetColumn(c)->GetName().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 bool upgradeNumeric(const QString &type)
 {
     static const QStringList numeric = {"int", "smallint", "bigint", "tinyint", "float", "real", "money", "numeric", "decimal"};
@@ -55,12 +64,21 @@ protected:
             if (!l || t->GetName().startsWith(QLatin1String("MRL_"), Qt::CaseInsensitive))
                 continue;
             Rows r{t->GetName(), {}, {}};
-            for (int c = 0; c < t->ColumnCount(); ++c)
-                if (l->FindColumn(t->GetColumn(c)->GetName())) {
-                    if (t->GetColumn(c)->GetIdentity())
+            bool holdable = true; // the earlier table can hold today's rows
+            for (int c = 0; c < t->ColumnCount(); ++c) {
+                const auto col = t->GetColumn(c);
+                if (l->FindColumn(col->GetName())) {
+                    if (col->GetIdentity())
                         r.identity = int(r.columns.size());
-                    r.columns << d.quoteIdentifier(t->GetColumn(c)->GetName());
+                    r.columns << d.quoteIdentifier(col->GetName());
+                } else if (!col->GetAllowNull() && !col->GetIdentity() && col->GetDefValue().trimmed().isEmpty()) {
+                    holdable = false;
                 }
+            }
+            // A table today's rows do not fit (an earlier draft of it,
+            // keyed and filled otherwise) stays empty.
+            if (!holdable || r.columns.isEmpty())
+                continue;
             mrl::db::Query q(company, QStringLiteral("SELECT %1 FROM %2").arg(r.columns.join(QStringLiteral(", ")), d.quoteIdentifier(r.table)));
             q.exec();
             while (q.next()) {
@@ -113,17 +131,22 @@ protected:
     }
 
     // Each table's row count and the sums of its numeric columns (those of
-    // the earlier schema), by the test's own SQL.
-    QStringList checksums(const schema::IDatabaseInfo &earlier)
+    // the earlier schema that today's still has), by the test's own SQL.
+    QStringList checksums(const schema::IDatabaseInfo &earlier, const schema::IDatabaseInfo &current)
     {
         mrl::db::Database company = db();
         const auto &d = company.dialect();
         QStringList out;
         for (int i = 0; i < earlier.TableCount(); ++i) {
             const auto t = earlier.GetTable(i);
+            schema::ITableInfoPtr today;
+            for (int k = 0; k < current.TableCount() && !today; ++k)
+                if (current.GetTable(k)->GetName().compare(t->GetName(), Qt::CaseInsensitive) == 0)
+                    today = current.GetTable(k);
             QStringList parts{QStringLiteral("COUNT(*)")};
             for (int c = 0; c < t->ColumnCount(); ++c)
-                if (upgradeNumeric(t->GetColumn(c)->GetPhysicalType()) && !t->GetColumn(c)->GetIdentity())
+                if (upgradeNumeric(t->GetColumn(c)->GetPhysicalType()) && !t->GetColumn(c)->GetIdentity()
+                    && today && hasColumn(*today, t->GetColumn(c)->GetName()))
                     parts << QStringLiteral("ROUND(CAST(SUM(%1) AS NUMERIC), 4)").arg(d.quoteIdentifier(t->GetColumn(c)->GetName()));
             mrl::db::Query q(company, QStringLiteral("SELECT %1 FROM %2").arg(parts.join(QStringLiteral(", ")), d.quoteIdentifier(t->GetName())));
             q.exec();
@@ -142,11 +165,11 @@ TEST_P(SchemaUpgradeTest, EarlierDemoCompanyIsBroughtUpToDateWithEveryRowKept)
     const schema::CompanySchema earlier = makeEarlierDemo();
     const schema::CompanySchema current = schema::LoadCompanySchema(marel::testing::CompanySchemaDir());
     ASSERT_FALSE(schema::LiveDifferences(*current.source, db()).isEmpty());
-    const QStringList before = checksums(*earlier.source);
+    const QStringList before = checksums(*earlier.source, *current.source);
 
     const schema::CompareReport r = schema::CompareSchema(*current.source, db());
     EXPECT_FALSE(r.actions.isEmpty());
-    EXPECT_EQ(checksums(*earlier.source), before);
+    EXPECT_EQ(checksums(*earlier.source, *current.source), before);
     EXPECT_EQ(schema::LiveDifferences(*current.source, db()).join(QLatin1Char('\n')).toStdString(), "");
 
     // New NOT NULL columns of old tables hold their defaults.
@@ -243,7 +266,7 @@ TEST_P(SchemaUpgradeTest, AKilledUpgradeLeavesTheOldSchemaWhole)
 {
     const schema::CompanySchema earlier = makeEarlierDemo();
     const schema::CompanySchema current = schema::LoadCompanySchema(marel::testing::CompanySchemaDir());
-    const QStringList before = checksums(*earlier.source);
+    const QStringList before = checksums(*earlier.source, *current.source);
     const QStringList differences = schema::LiveDifferences(*current.source, db());
 
     const pid_t child = ::fork();
@@ -265,7 +288,7 @@ TEST_P(SchemaUpgradeTest, AKilledUpgradeLeavesTheOldSchemaWhole)
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 
     db().close(); // SQLite rolls the file back on the next open
-    EXPECT_EQ(checksums(*earlier.source), before);
+    EXPECT_EQ(checksums(*earlier.source, *current.source), before);
     EXPECT_EQ(schema::LiveDifferences(*current.source, db()), differences);
 }
 

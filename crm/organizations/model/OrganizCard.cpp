@@ -1,4 +1,5 @@
 #include "crm/organizations/model/OrganizCard.h"
+#include "crm/organizations/model/OrganizPageStorage.h"
 #include "crm/organizations/model/OrganizPages.h"
 
 #include "server/crm/CrmSecurity.h"
@@ -54,7 +55,7 @@ const QList<TOrganizCardField> &OrganizCardFields()
     return fields;
 }
 
-QList<TOrganizTab> OrganizCardTypes(const tvrx::TSecurityRights &rights)
+QList<TOrganizTab> OrganizCardTypes(const tvrx::TSecurityRights &rights, const TOrganizPageStorage &pages, bool mini)
 {
     QList<TOrganizTab> types = {{QStringLiteral("Отсутствует"), QStringLiteral(" ")},
                                 {QStringLiteral("Партнер"), QStringLiteral("П")},
@@ -62,6 +63,13 @@ QList<TOrganizTab> OrganizCardTypes(const tvrx::TSecurityRights &rights)
                                 {QStringLiteral("Поставщик"), QStringLiteral("Т")},
                                 {QStringLiteral("Покупатель"), QStringLiteral("К")},
                                 {QStringLiteral("Моя орган-я"), QStringLiteral("Я")}};
+    const QList<TOrgTab> own = pages.Tabs();
+    // "Отсутствует" keeps its caption: the storage's label 0 is the tab "Все".
+    if (mini || !own.isEmpty())
+        for (qsizetype i = 1; i < types.size(); ++i)
+            types[i].caption = pages.GetStandardLabel(int(i), types[i].caption);
+    for (const TOrgTab &t : own)
+        types.append({t.caption, QString(t.letter)});
     QVariant kinds;
     if (rights.GetRightParam(srv::crmitem::TabAccess, kinds) && !kinds.isNull() && !kinds.toString().isEmpty())
         types.removeIf([&](const TOrganizTab &t) { return t.code != QLatin1String(" ") && !kinds.toString().contains(t.code); });

@@ -36,10 +36,14 @@ struct TOrganizCardField {
 // In their order on the full card.
 const QList<TOrganizCardField> &OrganizCardFields();
 
-// The radio group "Тип организации": the types of the program (blank first)
-// as the login may use them: right 11 with a text keeps the types whose
-// letter is in it, and the blank one.
-QList<TOrganizTab> OrganizCardTypes(const tvrx::TSecurityRights &rights);
+struct TOrganizPageStorage;
+
+// The radio group "Тип организации": the types of the program (blank first),
+// the standard ones under the captions the storage gives the window's tabs
+// (the full card only when the user has pages of his own), then the user's
+// pages, as the login may use them: right 11 with a text keeps the types
+// whose letter is in it, and the blank one.
+QList<TOrganizTab> OrganizCardTypes(const tvrx::TSecurityRights &rights, const TOrganizPageStorage &pages, bool mini);
 
 // The distinct values of Column of Table, sorted; an empty first line when
 // the first is not empty (the combo boxes of the cards).

@@ -90,6 +90,14 @@ QString OrganizPayerLabel(const QString &column)
     return {};
 }
 
+bool IsOrganizCurator(mrl::db::Database db, int userId, const QString &code)
+{
+    return !code.isEmpty()
+           && db.scalar(QStringLiteral("SELECT 1 FROM CRM_MANAGERS WHERE MN_PL_N_USER = :c AND MN_US_ID = :u AND MN_KURATOR = :k"),
+                        {{"c", code}, {"u", userId}, {"k", true}})
+                  .isValid();
+}
+
 QString OrganizPayersSql(const QString &sortField)
 {
     QString sort = QStringLiteral("RECNO_PARTPLAT");

@@ -26,6 +26,9 @@ void RemoveOrganizManager(mrl::db::Database db, qint64 managerId);
 // The manager row becomes the organisation's only curator (one transaction).
 void MakeOrganizCurator(mrl::db::Database db, qint64 managerId);
 
+// Whether the staff member UserId is the organisation's curator.
+bool IsOrganizCurator(mrl::db::Database db, int userId, const QString &code);
+
 // The additional payment details' statement (parameter N_USER), sorted by
 // a column of _PARTNER_PL (RECNO_PARTPLAT for any other text).
 QString OrganizPayersSql(const QString &sortField = {});

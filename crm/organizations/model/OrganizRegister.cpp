@@ -1,6 +1,7 @@
 #include "crm/organizations/model/OrganizRegister.h"
 
 #include "crm/shell/model/CrmFilterWhere.h"
+#include "crm/shell/model/OrganizLayout.h"
 #include "server/partners/PartnerProcedures.h"
 
 #include "platform/data/Field.h"
@@ -222,6 +223,72 @@ void TOrganizRegister::Open(const tvrx::TVarList &filters, const TOrganizSelecti
     m_rows.open();
     if (!keep.isEmpty())
         m_rows.locate(QStringLiteral("N_USER"), keep);
+}
+
+QHash<QString, QString> OrganizFieldLabels(const mrl::IniFile &columns)
+{
+    static const struct {
+        const char *field;
+        const char *label;
+    } designed[] = {
+        {"N_USER", "Кратко"},
+        {"NAME_USER", "Имя орг."},
+        {"TEL1_USER", "Телефон 1"},
+        {"TEL2_USER", "Телефон 2"},
+        {"FAX_USER", "Факс"},
+        {"KNTRS_USER", "Контр.срок"},
+        {"KREDIT", "Кредит"},
+        {"NAMEP_USER", "Имя для плат. докум."},
+        {"BANK_USER", "Банк"},
+        {"SCT_B_USER", "Расч.счет"},
+        {"SCT_2_USER", "К/c"},
+        {"COD_B_USER", "БИК"},
+        {"TOWNB_USER", "Город банка"},
+        {"PST_B_USER", "ИНН"},
+        {"ADRES_USER", "Инд.,Адрес"},
+        {"INDEX_USER", "Доп.Индекс"},
+        {"DOST_ADRESS", "Адрес доставки"},
+        {"CP_1", "Вид деятельности"},
+        {"CP_2", "Тип контактов"},
+        {"DOLG", "Долг"},
+        {"REGIS_USER", "Рег. номер"},
+        {"DOPRG_USER", "Доп.рег.N"},
+        {"EMAIL_USER", "Эл. почта"},
+        {"SKIDKAPRCNT", "Скидка,%"},
+        {"DOLGVALUT", "Долг, валюта"},
+        {"VALUTA", "Валюта"},
+        {"OKONH_USER", "ОКВЭД"},
+        {"OKPO_USER", "ОКПО"},
+        {"PRIMECH", "Примечание"},
+        {"KPP", "КПП"},
+        {"PI_REG_DATE", "Дата рег."},
+        {"PI_WWW", "WWW"},
+        {"PI_PERSPECTIVE", "Перспектива"},
+        {"PI_COUNTRY", "Страна"},
+        {"PI_REGION", "Регион"},
+        {"PI_TOWN", "Город"},
+        {"PI_DESCR", "Хар-ка клиента"},
+        {"PI_SOURCE_INFO", "Источник"},
+        {"PI_SOURCE_INFO2", "Источник2"},
+        {"PI_SPHERE", "Отрасль"},
+        {"PI_SPHERE2", "Отрасль2"},
+        {"PI_ADRES", "Факт. адрес"},
+        {"PI_LEVEL", "Важность"},
+        {"PI_INITIATOR", "Инициатор"},
+        {"PI_PT_VALUE", "Тип фирмы"},
+        {"PI_DATE_CREATE", "Дата создания"},
+        {"PI_DATE_CORR", "Дата коррекции"},
+        {"PI_CREATE_US_ID", "Кто создал"},
+        {"PI_CORR_US_ID", "Кто корректировал"}
+    };
+    QHash<QString, QString> labels;
+    for (const auto &d : designed)
+        labels.insert(QLatin1String(d.field), QString::fromUtf8(d.label));
+    const QHash<QString, QString> kept = OrganizLayoutCaptions(columns);
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        if (!it.value().isEmpty())
+            labels.insert(it.key(), it.value());
+    return labels;
 }
 
 } // namespace crm

@@ -9,6 +9,7 @@
 //   rows.setSql(q.sql);  for (auto it = q.params.begin(); ...) rows.setParam(...)
 
 #include "client/FilterVars.h"
+#include "platform/base/IniFile.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Database.h"
 
@@ -69,6 +70,12 @@ QHash<QString, QString> FoldersOf(mrl::db::Database db, const QStringList &codes
 // The group path "\Опт\Москва" of a group, top first; empty for a
 // selection that is no group (or a group whose chain of parents breaks).
 QString GroupPath(mrl::db::Database db, int group);
+
+// The register's display labels by field name: the designed ones, then
+// the captions the layouts file keeps for the register (OrganizLayoutCaptions). The windows' captions take them while the option
+// "nAssignLabel" is on.
+QHash<QString, QString> OrganizFieldLabels(const mrl::IniFile &columns);
+inline const QString kAssignLabelOption = QStringLiteral("nAssignLabel");
 
 // The register's data set: the statement's rows with the computed FOLDERS
 // (read for the rows shown only, a batch at a time) and INFORM_SHORT.

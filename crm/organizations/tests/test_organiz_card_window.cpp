@@ -11,6 +11,7 @@
 #include "crm/organizations/OrganizWindow.h"
 #include "crm/organizations/model/ConfirmSettings.h"
 #include "crm/organizations/model/OrganizPages.h"
+#include "crm/organizations/model/OrganizPageStorage.h"
 
 #include "server/ProcedureRegistry.h"
 #include "server/crm/DemoCrm.h"
@@ -19,6 +20,8 @@
 #include "client/MarelIni.h"
 #include "platform/base/Folders.h"
 #include "platform/base/IniFile.h"
+#include "clientui/EditGroups.h"
+#include "clientui/GridColumnsFile.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/UnLinksOrganiz.h"
 #include "platform/base/Errors.h"
@@ -43,7 +46,10 @@
 #include <QKeyEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
+#include "crm/shell/model/CrmPickers.h"
 #include "crm/shell/model/tests/CrmTestLogin.h"
 
 #include <gtest/gtest.h>
@@ -425,6 +431,114 @@ TEST_P(OrganizCardWindowTest, GeneralInformationIsSavedWhenAnotherOrganisationIs
     EXPECT_EQ(qobject_cast<QLineEdit *>(page.Control(QStringLiteral("PI_LEVEL")))->text(), QStringLiteral("1"));
 }
 
+TEST_P(OrganizCardWindowTest, TheSourceAndTheSphereComeFromTheirTwoLevelBooks)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    QString group, subgroup;
+    bool chosen = true;
+    QStringList asked;
+    SetTwoLevelPicker([&](TCrmSession &, const QString &stem, QString &g, QString &sub, QWidget *) {
+        asked << stem;
+        g = group;
+        sub = subgroup;
+        return chosen;
+    });
+    TOrganizInfoPage page(*session);
+    page.LoadFor(QStringLiteral("АЛЬФА"));
+    const auto shown = [&] {
+        QStringList out;
+        for (const char *c : {"PI_SOURCE_INFO", "PI_SOURCE_INFO2", "PI_SPHERE", "PI_SPHERE2"})
+            out << qobject_cast<QLineEdit *>(page.Control(QLatin1String(c)))->text();
+        return out.join(u'/');
+    };
+    const struct {
+        const char *what;
+        bool source;
+        const char *group, *subgroup;
+        bool chosen;
+        const char *shown;
+    } cases[] = {
+        {"a source", true, "Выставка", "Мебель-2026", true, "Выставка/Мебель-2026//"},
+        {"a sphere without subgroups", false, "Торговля", "", true, "Выставка/Мебель-2026/Торговля/"},
+        {"cancelled: both stay", true, "Реклама", "Радио", false, "Выставка/Мебель-2026/Торговля/"},
+        {"another source replaces both levels", true, "Реклама", "", true, "Реклама//Торговля/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        group = QString::fromUtf8(c.group);
+        subgroup = QString::fromUtf8(c.subgroup);
+        chosen = c.chosen;
+        page.ChooseFromBook(c.source);
+        EXPECT_EQ(shown(), QString::fromUtf8(c.shown));
+    }
+    EXPECT_EQ(asked.join(u' '), QStringLiteral("SOURCE_INFO SPHERE SOURCE_INFO SOURCE_INFO"));
+    EXPECT_TRUE(page.Modified());
+    ASSERT_TRUE(page.SaveChanges());
+    EXPECT_EQ(rowsOf("SELECT PI_SOURCE_INFO, PI_SOURCE_INFO2, PI_SPHERE, PI_SPHERE2 FROM CRM_PARTNER_INFO WHERE PI_PL_N_USER = 'АЛЬФА'"),
+              QStringLiteral("Реклама  Торговля "));
+    // A login that may not edit the organisation is not offered the books.
+    db().exec("DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID = 3 AND USC_US_ID = :u", {{"u", sellerId()}});
+    session = std::make_unique<TCrmSession>(dir.path() + u'/');
+    testing::ConnectAs(*session, params(), seller, QStringLiteral("pw-seller"), QStringLiteral("CRM_card4"));
+    TOrganizInfoPage readOnly(*session);
+    readOnly.LoadFor(QStringLiteral("АЛЬФА"));
+    EXPECT_FALSE(readOnly.findChild<QPushButton *>(QStringLiteral("bSourceInfo"))->isEnabled());
+    asked.clear();
+    readOnly.ChooseFromBook(false);
+    EXPECT_TRUE(asked.isEmpty());
+    SetTwoLevelPicker({});
+}
+
+TEST_P(OrganizCardWindowTest, WithTheOptionTheCaptionsFollowTheRegistersLabels)
+{
+    // The register's layout as the column chooser keeps it; an entry past a blank field name is not read.
+    mrl::IniFile columns(tvrx::GridColumnsPath(session->Store()));
+    const char *entries[][2] = {{"PI_REG_DATE", "Регистрация"}, {"NAME_USER", "Наименование"}, {"KREDIT", "Лимит"},
+                                {"PI_WWW", ""}, {"", ""}, {"PI_LEVEL", "Не читается"}};
+    for (int i = 0; i < int(std::size(entries)); ++i) {
+        columns.writeString("qPartner", QStringLiteral("QPf%1").arg(i), QString::fromUtf8(entries[i][0]));
+        columns.writeString("qPartner", QStringLiteral("QPd%1").arg(i), QString::fromUtf8(entries[i][1]));
+    }
+    QString payers;
+    tvrx::SetModalRunner([&](QDialog &d) {
+        if (auto *dialog = qobject_cast<TOrgPlat *>(&d))
+            payers = dialog->Caption(QStringLiteral("NAMEP_USER")) + u'/' + dialog->Caption(QStringLiteral("KNTRS_USER"));
+        return int(QDialog::Rejected);
+    });
+    const auto captions = [&](TfOrganiz &w) {
+        auto *info = qobject_cast<TOrganizInfoPage *>(w.Page(TOrganizPageNo::General));
+        TfOrganizEdit card(*session, false);
+        TOrganizPayersPage page(*session);
+        page.LoadFor(QStringLiteral("АЛЬФА"));
+        page.AddRow();
+        return QStringList{info->Caption(QStringLiteral("PI_REG_DATE")), info->Caption(QStringLiteral("PI_WWW")),
+                           info->Caption(QStringLiteral("PI_LEVEL")), card.Caption(QStringLiteral("NAME_USER")),
+                           card.Caption(QStringLiteral("TEL1_USER")), card.CreditCheck()->text(), payers}
+            .join(u'|');
+    };
+    const QString designed = QStringLiteral("Дата регистрации|WWW|Важность|Полное имя|Телефоны|Проверять кредит при отпуске товара|"
+                                            "Имя для плат.документов/Контрольная дата");
+    const QString assigned = QStringLiteral("Регистрация|WWW|Важность|Наименование|Телефон 1|Проверять Лимит при отпуске товара|"
+                                            "Имя организации для платежей/Контрольная дата");
+    {
+        TfOrganiz w(*session);
+        EXPECT_EQ(captions(w), designed);
+        w.SetOption(QStringLiteral("nAssignLabel"), true);
+        EXPECT_EQ(captions(w), assigned);
+        // Switched off, the window keeps them; its next opening has the designed ones again.
+        w.SetOption(QStringLiteral("nAssignLabel"), false);
+        EXPECT_TRUE(captions(w).startsWith(QStringLiteral("Регистрация|")));
+    }
+    {
+        TfOrganiz w(*session);
+        EXPECT_EQ(captions(w), designed);
+        w.SetOption(QStringLiteral("nAssignLabel"), true);
+    }
+    TfOrganiz reopened(*session);
+    EXPECT_EQ(captions(reopened), assigned) << "on at the opening";
+}
+
 TEST_P(OrganizCardWindowTest, TheServerDecidesByTheLoginsOwnItems)
 {
     if (savesRefused())
@@ -589,6 +703,86 @@ TEST_P(OrganizCardWindowTest, TheUsersOwnPagesAreEditedInTheDialogAndBecomeTabs)
     EXPECT_EQ(w.Partners().fieldByName(QStringLiteral("N_USER")).asString(), QStringLiteral("ЛИД"));
 }
 
+TEST_P(OrganizCardWindowTest, TheDemoLeadsStandOnTheDemoPage)
+{
+    const int chief = db().scalar("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = :l", {{"l", admin}}).toInt();
+    srv::FillDemoCrmOrganizations(db(), {chief, sellerId()}, QDate(2026, 5, 4));
+    DemoOrganizPages().Save(0, session->ClientDir(), db());
+    TfOrganiz w(*session);
+    ASSERT_EQ(w.Tabs()->count(), 7);
+    EXPECT_EQ(w.Tabs()->tabText(6), QStringLiteral("Лиды"));
+    w.Tabs()->setCurrentIndex(6);
+    QStringList codes;
+    for (int row = 0; row < w.Partners().recordCount(); ++row) {
+        w.Partners().setRecNo(row + 1);
+        codes << w.Partners().fieldByName(QStringLiteral("N_USER")).asString();
+    }
+    EXPECT_EQ(codes.join(u' '), QStringLiteral("ЛИД-САЙТ ЛИД-ЭКСП"));
+    // Their curator, the seller, may edit them; their source and sphere are set.
+    EXPECT_TRUE(w.IsCurator());
+    EXPECT_EQ(rowsOf("SELECT PI_SOURCE_INFO, PI_SOURCE_INFO2, PI_SPHERE2 FROM CRM_PARTNER_INFO WHERE PI_PL_N_USER = 'ЛИД-ЭКСП'"),
+              QStringLiteral("ВЫСТАВКА ЭКСПОЦЕНТР ОПТОВАЯ"));
+}
+
+TEST_P(OrganizCardWindowTest, TheCardOffersTheUsersPagesAndRefusesWhatTheServerWould)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    TOrganizPageStorage pages;
+    pages.Labels = {QStringLiteral("Лиды")};
+    pages.Codes = {QStringLiteral("Л")};
+    pages.Save(0, session->ClientDir(), db());
+    // The seller without items 18 and 19, as his next login sees them.
+    db().exec("DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID IN (18, 19) AND USC_US_ID = :u", {{"u", sellerId()}});
+    session = std::make_unique<TCrmSession>(dir.path() + u'/');
+    testing::ConnectAs(*session, params(), seller, QStringLiteral("pw-seller"), QStringLiteral("CRM_card3"));
+    {
+        TfOrganizEdit card(*session, false);
+        QStringList items;
+        for (QAbstractButton *b : card.Types()->buttons())
+            items << b->text() + (b->isEnabled() ? QString() : QStringLiteral("(нет)"));
+        EXPECT_EQ(items.join(u'|'), QStringLiteral("Отсутствует|Партнер(нет)|Дилер(нет)|Поставщик(нет)|Покупатель(нет)|Моя орган-я(нет)|Лиды"));
+    }
+    answers = {{QStringLiteral("Сохранить изменения"), QMessageBox::Yes}};
+    const struct {
+        const char *what;
+        const char *code; // empty: a new one
+        const char *type;  // the radio item's caption
+        const char *contactType;
+        const char *refusal; // empty: saved
+    } cases[] = {
+        {"a new lead without a contact type", "", "Лиды", "", "Вам запрещено сохранение организации без типа контактов"},
+        {"a new lead with one", "", "Лиды", "Звонок", ""},
+        {"a customer kept on its standard page", "АЛЬФА", nullptr, "Звонок",
+         "Вам запрещено сохранение организации на стандартную закладку."},
+        {"the customer moved to the leads", "АЛЬФА", "Лиды", "Звонок", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        told.clear();
+        const QString before = rowsOf("SELECT N_USER, MY_ORGANIZ, CP_2 FROM _PARTNER ORDER BY N_USER");
+        TfOrganizEdit card(*session, false);
+        if (*c.code)
+            ASSERT_TRUE(card.PrepareEdit(QString::fromUtf8(c.code)));
+        else
+            card.PrepareNew({});
+        card.Edit(QStringLiteral("N_USER"))->setText(*c.code ? QString::fromUtf8(c.code) : QStringLiteral("ЛИД"));
+        card.Edit(QStringLiteral("NAME_USER"))->setText(QStringLiteral("Новый лид"));
+        static_cast<QComboBox *>(card.Control(QStringLiteral("CP_2")))->setCurrentText(QString::fromUtf8(c.contactType));
+        if (c.type)
+            for (QAbstractButton *b : card.Types()->buttons())
+                if (b->text() == QString::fromUtf8(c.type))
+                    b->setChecked(true);
+        EXPECT_EQ(card.TrySave(), !*c.refusal);
+        if (*c.refusal) {
+            EXPECT_EQ(told.value(told.size() - 1), QString::fromUtf8(c.refusal));
+            EXPECT_EQ(rowsOf("SELECT N_USER, MY_ORGANIZ, CP_2 FROM _PARTNER ORDER BY N_USER"), before);
+        }
+    }
+    EXPECT_EQ(rowsOf("SELECT N_USER, MY_ORGANIZ, CP_2 FROM _PARTNER WHERE MY_ORGANIZ = 'Л' ORDER BY N_USER"),
+              QStringLiteral("АЛЬФА Л Звонок | ЛИД Л Звонок"));
+}
+
 TEST_P(OrganizCardWindowTest, AfterAContractIsSavedTheSwitchedOnQuestionsFollowItsOrganisation)
 {
     if (savesRefused())
@@ -698,20 +892,17 @@ TEST_P(OrganizCardWindowTest, LevelColoursAreChosenStoredAndReadBack)
     EXPECT_EQ(again.LevelColors(), LevelSchemes().first().colors);
 }
 
-TEST_P(OrganizCardWindowTest, ResponsiblePersonsKeepOneRowARoleAndCase)
+TEST_P(OrganizCardWindowTest, ResponsiblePersonsAreEditedInTheGridOneRowARoleAndCase)
 {
     TfOrganzPeople people(*session, QStringLiteral("АЛЬФА"));
-    std::function<void(TfPartnerPersonForm &)> answer;
-    tvrx::SetModalRunner([&](QDialog &d) {
-        if (auto *form = qobject_cast<TfPartnerPersonForm *>(&d))
-            answer(*form);
-        return int(QDialog::Accepted);
-    });
-    const auto type = [](TfPartnerPersonForm &f, const char *role, const char *kase, const char *position, const char *name) {
-        static_cast<QComboBox *>(f.Control("PP_CODE"))->setCurrentText(QString::fromUtf8(role));
-        static_cast<QComboBox *>(f.Control("PP_TYPE"))->setCurrentText(QString::fromUtf8(kase));
-        static_cast<QLineEdit *>(f.Control("PP_POSITION"))->setText(QString::fromUtf8(position));
-        static_cast<QLineEdit *>(f.Control("PP_NAME"))->setText(QString::fromUtf8(name));
+    mrl::data::SqlDataSet &rows = people.Rows();
+    // Typed into the grid's cells as the user does.
+    const auto type = [&](const char *field, const char *text) {
+        QAbstractItemModel *model = people.Grid()->model();
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (people.Grid()->fieldAt(column)->name().compare(QLatin1String(field), Qt::CaseInsensitive) == 0) {
+                ASSERT_TRUE(model->setData(model->index(rows.recNo() - 1, column), QString::fromUtf8(text), Qt::EditRole));
+            }
     };
     const struct {
         const char *what;
@@ -729,28 +920,45 @@ TEST_P(OrganizCardWindowTest, ResponsiblePersonsKeepOneRowARoleAndCase)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         told.clear();
-        answer = [&](TfPartnerPersonForm &f) {
-            type(f, c.role, c.kase, c.position, c.name);
-            EXPECT_EQ(f.Save(), c.saved);
-        };
         people.AddRow();
+        type("PP_CODE", c.role);
+        type("PP_TYPE", c.kase);
+        type("PP_POSITION", c.position);
+        type("PP_NAME", c.name);
+        EXPECT_EQ(people.PostRow(), c.saved);
         EXPECT_EQ(told, c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList());
+        if (!c.saved) {
+            EXPECT_TRUE(rows.isEditing()) << "what was typed stays";
+            rows.cancel();
+        }
     }
     EXPECT_EQ(rowsOf("SELECT PP_PL_N_USER, PP_CODE, PP_TYPE, PP_NAME FROM CRM_PARTNER_PEOPLE ORDER BY PP_TYPE"),
               QStringLiteral("АЛЬФА ДИР И Иванов И.И. | АЛЬФА ДИР Р Иванова И.И."));
-    ASSERT_TRUE(people.Rows().locate(QStringLiteral("PP_TYPE"), QStringLiteral("Р")));
-    EXPECT_EQ(people.Rows().fieldByName(QStringLiteral("PP_TYPE")).displayText(), QStringLiteral("родительный"));
-    // A correction keeps the case a wrong word would lose.
-    answer = [&](TfPartnerPersonForm &f) {
-        type(f, "ДИР", "звательный", "Директора", "Иванова-Петрова И.И.");
-        EXPECT_TRUE(f.Save());
-    };
+    EXPECT_EQ(rowsOf("SELECT PL_N_USER FROM CRM_PARTNER_LINKS WHERE PL_N_USER = 'АЛЬФА'"), QStringLiteral("АЛЬФА"));
+    ASSERT_TRUE(rows.locate(QStringLiteral("PP_TYPE"), QStringLiteral("Р")));
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("PP_TYPE")).displayText(), QStringLiteral("родительный"));
+    // A correction keeps the case a wrong word would lose; closing asks about the row being edited.
     people.EditRow();
+    type("PP_TYPE", "звательный");
+    type("PP_NAME", "Иванова-Петрова И.И.");
+    answers = {{QStringLiteral("Сохранить изменения?"), QMessageBox::Yes}};
+    told.clear();
+    people.done(QDialog::Accepted);
+    EXPECT_EQ(told, QStringList{QStringLiteral("Сохранить изменения?")});
     EXPECT_EQ(rowsOf("SELECT PP_NAME FROM CRM_PARTNER_PEOPLE WHERE PP_TYPE = 'Р'"), QStringLiteral("Иванова-Петрова И.И."));
+    // A row typed under another organisation's code still belongs to this one.
+    people.AddRow();
+    rows.fieldByName(QStringLiteral("PP_PL_N_USER")).setValue(QStringLiteral("БЕТА"));
+    type("PP_CODE", "БУХ");
+    type("PP_TYPE", "дательный");
+    type("PP_POSITION", "Бухгалтеру");
+    type("PP_NAME", "Сидоровой");
+    EXPECT_TRUE(people.PostRow());
+    EXPECT_EQ(rowsOf("SELECT PP_PL_N_USER FROM CRM_PARTNER_PEOPLE WHERE PP_CODE = 'БУХ'"), QStringLiteral("АЛЬФА"));
     answers = {{QStringLiteral("Удалить запись?"), QMessageBox::Ok}};
-    ASSERT_TRUE(people.Rows().locate(QStringLiteral("PP_TYPE"), QStringLiteral("И")));
+    ASSERT_TRUE(rows.locate(QStringLiteral("PP_TYPE"), QStringLiteral("И")));
     people.DeleteRow();
-    EXPECT_EQ(rowsOf("SELECT PP_TYPE FROM CRM_PARTNER_PEOPLE"), QStringLiteral("Р"));
+    EXPECT_EQ(rowsOf("SELECT PP_TYPE FROM CRM_PARTNER_PEOPLE ORDER BY PP_TYPE"), QStringLiteral("Д | Р"));
 }
 
 TEST_P(OrganizCardWindowTest, ARowDroppedOnTheTreeLinksOrUnlinksItsOrganisation)

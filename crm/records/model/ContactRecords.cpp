@@ -327,10 +327,15 @@ void SaveContactLinks(mrl::db::Database db, const QList<int> &persons, int conta
         db.exec(QStringLiteral("INSERT INTO CRM_CONTACT_LINKS (CL_CP_ID, CL_CN_ID) VALUES (:cp, :cn)"), {{"cp", person}, {"cn", contactId}});
 }
 
+QString ContactTechniqueSql()
+{
+    return QStringLiteral("SELECT VTP.VIN, VTP.ID_TEH FROM VID_TOVR_PROP VTP JOIN TOVR_PROP_LINK TPL ON VTP.VIN = TPL.ID_TEH"
+                          " WHERE TPL.TableLink = 'CONTACTS' AND TPL.ID_V = :id ORDER BY TPL.TPL_ID");
+}
+
 QList<TContactMachine> LoadContactTechnique(mrl::db::Database db, int contactId)
 {
-    mrl::db::Query q(db, QStringLiteral("SELECT VTP.VIN, VTP.ID_TEH FROM VID_TOVR_PROP VTP JOIN TOVR_PROP_LINK TPL ON VTP.VIN = TPL.ID_TEH"
-                                        " WHERE TPL.TableLink = 'CONTACTS' AND TPL.ID_V = :id ORDER BY TPL.TPL_ID"));
+    mrl::db::Query q(db, ContactTechniqueSql());
     q.bind(QStringLiteral("id"), QString::number(contactId));
     q.exec();
     QList<TContactMachine> out;

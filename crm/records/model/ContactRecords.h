@@ -112,6 +112,8 @@ struct TContactMachine {
     QString vin, idTeh;
 };
 QList<TContactMachine> LoadContactTechnique(mrl::db::Database db, int contactId);
+// Their statement (VIN, ID_TEH in the order linked; parameter ":id", the contact's number as text).
+QString ContactTechniqueSql();
 // Replaces them (bound, in the caller's transaction).
 void SaveContactTechnique(mrl::db::Database db, const QStringList &vins, int contactId);
 

@@ -1,8 +1,10 @@
 #include "crm/records/model/ContactRegisters.h"
 
+#include "crm/records/model/FilterEditor.h"
 #include "crm/shell/model/CrmFilterText.h"
 #include "crm/shell/model/CrmFilterWhere.h"
 #include "platform/base/Errors.h"
+#include "platform/db/Query.h"
 
 namespace crm {
 namespace {
@@ -17,6 +19,46 @@ constexpr const char *kContactColumns[] = {"CN_PL_N_USER", "CN_DATE",       "CN_
                                     "CN_ALERT",     "CN_RUNTIME",    "TEL1_USER",      "TEL2_USER"};
 
 } // namespace
+
+QString ContactTechniqueCondition(mrl::db::Database db, const QString &value)
+{
+    QStringList vins;
+    for (const TOtborMachine &m : DecodeMachinery(value))
+        if (!m.kind.isEmpty())
+            vins << m.kind;
+    QStringList ids;
+    if (!vins.isEmpty()) {
+        QStringList marks;
+        mrl::db::Params params;
+        for (int i = 0; i < vins.size(); ++i) {
+            marks << QStringLiteral(":v%1").arg(i);
+            params.insert(QStringLiteral("v%1").arg(i), vins.at(i));
+        }
+        mrl::db::Query q(db, QStringLiteral("SELECT DISTINCT ID_V FROM TOVR_PROP_LINK WHERE ID_TEH IN (%1) AND TableLink = 'CONTACTS'")
+                                 .arg(marks.join(u',')));
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.bind(it.key(), it.value());
+        q.exec();
+        while (q.next()) {
+            // A link's ID_V is the contact's number as text; anything else names no contact.
+            bool ok = false;
+            const int id = q.value(0).toString().trimmed().toInt(&ok);
+            if (ok)
+                ids << QString::number(id);
+        }
+    }
+    ids << QStringLiteral("NULL");
+    return QStringLiteral("(CN_ID IN (") + ids.join(u',') + QStringLiteral("))");
+}
+
+void TContactRegister::FollowTechnique(TCrmOtbors &otbors)
+{
+    if (m_technique)
+        return;
+    m_technique = true;
+    if (auto v = otbors.Shared("Tech"))
+        Vars().Add(v);
+}
 
 TContactRegister::TContactRegister(bool history, TCrmOtbors &otbors, mrl::db::Database db, const tvrx::TSecurityRights &rights,
                                    const TContactDefaults &defaults)
@@ -74,6 +116,9 @@ void TContactRegister::Rebuild()
     GetOtborWhere(Vars(), tables, where, params, m_db.dialect());
     QString sql = SelectText(m_history) + GetOtborTables(tables) + QStringLiteral("\r\nWHERE (CN_HISTORY = :history)");
     AppendCondition(sql, where);
+    if (const tvrx::TVar *tech = Vars().FindByID(CrmVarId("Tech")); m_technique && tech && tech->Active())
+        if (auto *t = dynamic_cast<const TVarStringCompare *>(tech))
+            AppendCondition(sql, ContactTechniqueCondition(m_db, t->Value()));
     m_sql = sql + m_sort.OrderBy() + QStringLiteral(", CN_ID");
     m_rows->SetSql(m_sql);
     m_rows->clearParams();

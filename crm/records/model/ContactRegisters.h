@@ -17,6 +17,11 @@
 
 namespace crm {
 
+// The technique filter's condition on CN_ID: the contacts linked to one of
+// the machines of its value (their VINs, before "-?-", looked up bound);
+// "CN_ID IN (NULL)" when none is, so nothing is listed.
+QString ContactTechniqueCondition(mrl::db::Database db, const QString &value);
+
 class TContactRegister : public TFilteredRegister {
 public:
     TContactRegister(bool history, TCrmOtbors &otbors, mrl::db::Database db, const tvrx::TSecurityRights &rights,
@@ -37,9 +42,14 @@ public:
     // The whole statement without filters and order: what every rebuild starts with.
     static QString SelectText(bool history);
 
+    // With the technique setting on: the register follows the technique
+    // filter too, narrowing the contacts to those linked to its machines.
+    void FollowTechnique(TCrmOtbors &otbors);
+
 private:
     void CloseRows() override { m_rows->close(); }
     bool m_history;
+    bool m_technique = false;
     mrl::db::Database m_db;
     std::unique_ptr<TContactQuery> m_rows;
     QString m_sql;

@@ -29,10 +29,10 @@ const QList<TOtborGroup> &OtborGroups()
         {kTabOrg, "Тип контактов", "OrgCP2", K::String, true, TCrmPick::OrgContactType},
         {kTabOrg, "Вид деятельности", "OrgCP1", K::String, true, TCrmPick::ActivityKind},
         {kTabOrg, "Контрольный срок", "OrgKS", K::Date, true},
-        {kTabInfo, "Источник группа", "OrgSR", K::String, true},
-        {kTabInfo, "Источник подгруппа", "OrgSR2", K::String, true},
-        {kTabInfo, "Отрасль группа", "OrgSP", K::String, true},
-        {kTabInfo, "Отрасль подгруппа", "OrgSP2", K::String, true},
+        {kTabInfo, "Источник группа", "OrgSR", K::String, true, TCrmPick::InfoSourceGroup},
+        {kTabInfo, "Источник подгруппа", "OrgSR2", K::String, true, TCrmPick::InfoSourceSubgroup},
+        {kTabInfo, "Отрасль группа", "OrgSP", K::String, true, TCrmPick::SphereGroup},
+        {kTabInfo, "Отрасль подгруппа", "OrgSP2", K::String, true, TCrmPick::SphereSubgroup},
         {kTabInfo, "Перспектива", "OrgP", K::String, true, TCrmPick::Perspective},
         {kTabInfo, "Дата регистрации", "OrgRD", K::Date, true},
         {kTabInfo, "Тип фирмы", "OrgPT", K::String, true, TCrmPick::PartnerType},
@@ -219,6 +219,29 @@ void ResetOtbors(TCrmOtbors &set)
         set.Var(g.var)->SetActive(false);
     set.Var("SecMyOrg")->SetActive(false);
     set.EndUpdate();
+}
+
+QHash<QString, QString> OtborGroupCaptions(const QHash<QString, QString> &layout)
+{
+    // The register's own source and sphere fields name those four groups.
+    static const struct {
+        const char *var, *field;
+    } fields[] = {
+        {"OrgNU", "NAME_USER"},       {"OrgIU", "INDEX_USER"},         {"OrgV", "VALUTA"},
+        {"OrgTB", "TOWNB_USER"},      {"OrgCP2", "CP_2"},              {"OrgAU", "ADRES_USER"},
+        {"OrgDRNU", "DOPRG_USER"},    {"OrgPSTB", "PST_B_USER"},       {"OrgKS", "KNTRS_USER"},
+        {"OrgCP1", "CP_1"},           {"OrgSR", "PI_SOURCE_INFO"},     {"OrgSR2", "PI_SOURCE_INFO2"},
+        {"OrgP", "PI_PERSPECTIVE"},   {"OrgPT", "PI_PT_VALUE"},        {"OrgPINIT", "PI_INITIATOR"},
+        {"OrgSP", "PI_SPHERE"},       {"OrgSP2", "PI_SPHERE2"},        {"OrgRD", "PI_REG_DATE"},
+        {"OrgPLEV", "PI_LEVEL"},      {"OrgREGION", "PI_REGION"},      {"OrgTOWN", "PI_TOWN"},
+    };
+    QHash<QString, QString> captions;
+    for (const auto &f : fields) {
+        const auto it = layout.constFind(QLatin1String(f.field));
+        if (it != layout.cend())
+            captions.insert(QLatin1String(f.var), it->isEmpty() ? QStringLiteral("ошибка загрузки из файла") : *it);
+    }
+    return captions;
 }
 
 QString EncodeMachinery(const QList<TOtborMachine> &machines)

@@ -13,6 +13,7 @@
 #include "platform/data/DataSet.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -33,6 +34,10 @@ struct TOtborGroup {
 };
 // The groups in the order "apply" writes them.
 const QList<TOtborGroup> &OtborGroups();
+// With "nAssignLabel" on: the captions of the organisation groups named by
+// the register's layout (OrganizLayoutCaptions), by the group's variable; a
+// field listed there without a caption gives "ошибка загрузки из файла".
+QHash<QString, QString> OtborGroupCaptions(const QHash<QString, QString> &layout);
 
 // A machine of the technique filter: its kind ("Вид товара") and id.
 struct TOtborMachine {

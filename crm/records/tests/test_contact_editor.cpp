@@ -17,6 +17,10 @@
 #include "clientui/MessageDlg.h"
 #include "platform/data/SqlDataSet.h"
 #include "server/crm/DemoContacts.h"
+#include "crm/records/model/FilterEditor.h"
+#include "clientui/GridColumnsFile.h"
+#include "client/IniStorage.h"
+#include "platform/base/IniFile.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -26,6 +30,10 @@
 #include <QDialog>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QGroupBox>
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "crm/shell/model/tests/CrmTestLogin.h"
@@ -327,6 +335,12 @@ TEST_P(ContactEditorTest, TheFilterEditorsPickersFillTheirGroups)
             value = next;
             return chosen;
         });
+    // "Источник" and "Отрасль": a group and its subgroup from one book each.
+    SetTwoLevelPicker([&](TCrmSession &, const QString &stem, QString &group, QString &subgroup, QWidget *) {
+        group = (stem == QLatin1String("SPHERE") ? QStringLiteral("отрасль ") : QStringLiteral("источник ")) + next;
+        subgroup = next.isEmpty() ? QString() : next + QStringLiteral(" 2");
+        return chosen;
+    });
     const auto groupOf = [](const char *var) {
         for (qsizetype i = 0; i < OtborGroups().size(); ++i)
             if (qstrcmp(OtborGroups()[i].var, var) == 0)
@@ -347,6 +361,12 @@ TEST_P(ContactEditorTest, TheFilterEditorsPickersFillTheirGroups)
         {"a purpose", "CntPs", "Звонок", true, "Звонок"},
         {"the purposes add up", "CntPs", "Встреча", true, "Звонок,Встреча"},
         {"an initiator by its code", "OrgPINIT", "17", true, "Партнёр"},
+        {"a source's group", "OrgSR", "Выставка", true, "источник Выставка"},
+        {"its subgroup", "OrgSR2", "Выставка", true, "Выставка 2"},
+        {"a sphere's group", "OrgSP", "Опт", true, "отрасль Опт"},
+        {"its subgroup", "OrgSP2", "Опт", true, "Опт 2"},
+        {"a group without subgroups leaves the subgroup", "OrgSP2", "", true, "Опт 2"},
+        {"cancelled: the group stays", "OrgSP", "Розница", false, "отрасль Опт"},
     };
     for (const auto &c : cases) {
         next = QString::fromUtf8(c.choice);
@@ -360,8 +380,30 @@ TEST_P(ContactEditorTest, TheFilterEditorsPickersFillTheirGroups)
     EXPECT_EQ(session->Otbors().As<TVarStringCompare>("OrgTOWN")->Value(), "Орёл");
     EXPECT_EQ(session->Otbors().As<TVarStringCompare>("CntPs")->Value(), "Звонок,Встреча");
     EXPECT_EQ(session->Otbors().As<TVarUser>("OrgPINIT")->Value(), 17);
+    EXPECT_EQ(session->Otbors().As<TVarStringCompare>("OrgSR2")->Value(), "Выставка 2");
     for (TCrmPick p : {TCrmPick::City, TCrmPick::ContactPurpose, TCrmPick::OrgInitiator})
         SetCrmPicker(p, {});
+    SetTwoLevelPicker({});
+}
+
+TEST_P(ContactEditorTest, WithTheOptionTheFilterEditorNamesItsGroupsAfterTheRegister)
+{
+    mrl::IniFile columns(tvrx::GridColumnsPath(session->Store()));
+    const char *entries[][2] = {{"NAME_USER", "Наименование"}, {"PI_SOURCE_INFO", "Откуда узнали"}, {"PI_SPHERE", ""}};
+    for (int i = 0; i < int(std::size(entries)); ++i) {
+        columns.writeString("qPartner", QStringLiteral("QPf%1").arg(i), QString::fromUtf8(entries[i][0]));
+        columns.writeString("qPartner", QStringLiteral("QPd%1").arg(i), QString::fromUtf8(entries[i][1]));
+    }
+    const auto titles = [&] {
+        TfOtborView view(*session);
+        QStringList out;
+        for (const char *var : {"OrgNU", "OrgSR", "OrgSP", "OrgIU"})
+            out << view.findChild<QGroupBox *>(QLatin1String(var))->title().trimmed();
+        return out.join(u'|');
+    };
+    EXPECT_EQ(titles(), QStringLiteral("Имя организации|Источник группа|Отрасль группа|Доп. индекс"));
+    tvrx::TIniStorage(session->Store(), QStringLiteral("TfOrganiz")).WriteBool(QStringLiteral("nAssignLabel"), true);
+    EXPECT_EQ(titles(), QStringLiteral("Наименование|Откуда узнали|ошибка загрузки из файла|Доп. индекс"));
 }
 
 TEST_P(ContactEditorTest, TheFilterEditorsTechniqueTabFollowsTheSettingAndFillsTheTechniqueFilter)
@@ -420,6 +462,58 @@ TEST_P(ContactEditorTest, ADeletedContactTakesItsMachineryAlongAndARefusedOneKee
         window.DeleteCurrent();
         EXPECT_EQ(rowsOf(links, {{"id", QString::number(c.id)}}), c.left) << c.name;
     }
+}
+
+TEST_P(ContactEditorTest, TheRegistersShowTheCurrentContactsMachineryAndSearchTheirColumn)
+{
+    srv::FillDemoCrmMachinery(db());
+    const int first = db().scalar("SELECT MIN(CN_ID) FROM CRM_CONTACTS WHERE CN_HISTORY = :t", {{"t", true}}).toInt();
+    SaveContactTechnique(db(), {QStringLiteral("ПОГРУЗЧИК")}, first);
+    const auto machinery = [](TfContactRegister &w) {
+        QStringList out;
+        mrl::data::DataSet *rows = w.TechniqueGrid()->dataSet();
+        for (rows->first(); !rows->eof(); rows->next())
+            out << rows->fieldByName(QStringLiteral("VIN")).asString() + u'/' + rows->fieldByName(QStringLiteral("ID_TEH")).asString();
+        return out.join(u' ');
+    };
+    {
+        TfContactRegister plain(*session, true);
+        EXPECT_EQ(plain.TechniqueGrid(), nullptr) << "without the setting";
+    }
+    tvrx::TIniStorage(session->Store(), QStringLiteral("INTERFACE")).WriteBool(QStringLiteral("Technique"), true);
+    TfContactRegister window(*session, true);
+    ASSERT_NE(window.TechniqueGrid(), nullptr);
+    TContactQuery &rows = window.Register().Rows();
+    const int all = rows.recordCount();
+    ASSERT_TRUE(rows.locate(QStringLiteral("CN_ID"), first));
+    EXPECT_EQ(machinery(window), QStringLiteral("ПОГРУЗЧИК/ПГ-001"));
+    EXPECT_EQ(window.TechniqueGrid()->dataSet()->fieldByName(QStringLiteral("VIN")).displayLabel(), QStringLiteral("Вид товара"));
+    ASSERT_TRUE(rows.locate(QStringLiteral("CN_ID"), db().scalar("SELECT MAX(CN_ID) FROM CRM_CONTACTS WHERE CN_HISTORY = :t", {{"t", true}})));
+    EXPECT_EQ(machinery(window), QString());
+    // The technique filter narrows the register to the contacts of its machines.
+    auto *tech = session->Otbors().As<TVarStringCompare>("Tech");
+    tech->SetValue(EncodeMachinery({{QStringLiteral("ПОГРУЗЧИК"), QStringLiteral("ПГ-001")}}));
+    tech->SetActive(true);
+    EXPECT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows.fieldByName(QStringLiteral("CN_ID")).asInteger(), first);
+    EXPECT_EQ(machinery(window), QStringLiteral("ПОГРУЗЧИК/ПГ-001"));
+    tech->SetActive(false);
+    EXPECT_EQ(rows.recordCount(), all);
+    // "Поиск по колонке" (Ctrl+F) of the grid's context menu opens the search on the selected column.
+    QAction *search = window.Grid()->findChild<QAction *>(QStringLiteral("SearchColumn"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_TRUE(window.Grid()->actions().contains(search));
+    EXPECT_EQ(search->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    window.Grid()->setSelectedField(rows.findField(QStringLiteral("CN_DESCR")));
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            opened = dialog->windowTitle();
+            dialog->close();
+        }
+    });
+    search->trigger();
+    EXPECT_EQ(opened, QStringLiteral("Поиск"));
 }
 
 MAREL_DB_ENGINES(ContactEditorTest);

@@ -23,7 +23,33 @@ TDaysSinceContact &daysSinceContact()
     return proc;
 }
 
+TCrmTwoLevelPicker &twoLevel()
+{
+    static TCrmTwoLevelPicker picker;
+    return picker;
+}
+
+bool pickTwoLevel(const char *stem, TCrmSession &session, QString &group, QString &subgroup, QWidget *parent)
+{
+    return twoLevel() && twoLevel()(session, QString::fromLatin1(stem), group, subgroup, parent);
+}
+
 } // namespace
+
+void SetTwoLevelPicker(TCrmTwoLevelPicker picker)
+{
+    twoLevel() = std::move(picker);
+}
+
+bool SelectInfoSource(TCrmSession &session, QString &group, QString &subgroup, QWidget *parent)
+{
+    return pickTwoLevel("SOURCE_INFO", session, group, subgroup, parent);
+}
+
+bool SelectSphere(TCrmSession &session, QString &group, QString &subgroup, QWidget *parent)
+{
+    return pickTwoLevel("SPHERE", session, group, subgroup, parent);
+}
 
 void SetDaysSinceContactProc(TDaysSinceContact proc)
 {
@@ -54,6 +80,21 @@ void SetCrmPicker(TCrmPick which, TCrmPicker picker)
 
 bool PickFromBook(TCrmPick which, TCrmSession &session, QString &value, QWidget *parent)
 {
+    QString group, subgroup;
+    switch (which) {
+    case TCrmPick::InfoSourceGroup:
+    case TCrmPick::InfoSourceSubgroup:
+    case TCrmPick::SphereGroup:
+    case TCrmPick::SphereSubgroup: {
+        const bool source = which == TCrmPick::InfoSourceGroup || which == TCrmPick::InfoSourceSubgroup;
+        if (!(source ? SelectInfoSource : SelectSphere)(session, group, subgroup, parent))
+            return false;
+        value = which == TCrmPick::InfoSourceGroup || which == TCrmPick::SphereGroup ? group : subgroup;
+        return true;
+    }
+    default:
+        break;
+    }
     const TCrmPicker picker = pickers().value(which);
     return picker && picker(session, value, parent);
 }

@@ -37,11 +37,25 @@ enum class TCrmPick {
     ContractStatus,
     ContractCode,
     TaskType,
+    // One level of the two-level books below.
+    InfoSourceGroup,
+    InfoSourceSubgroup,
+    SphereGroup,
+    SphereSubgroup,
 };
 
 using TCrmPicker = std::function<bool(TCrmSession &, QString &value, QWidget *parent)>;
 void SetCrmPicker(TCrmPick which, TCrmPicker picker);
 bool PickFromBook(TCrmPick which, TCrmSession &session, QString &value, QWidget *parent);
+
+// The two-level books "Источник" (stem SOURCE_INFO) and "Отрасль" (SPHERE):
+// a group and its subgroup, which may be empty; false when cancelled or no
+// group was chosen.
+using TCrmTwoLevelPicker =
+    std::function<bool(TCrmSession &, const QString &stem, QString &group, QString &subgroup, QWidget *parent)>;
+void SetTwoLevelPicker(TCrmTwoLevelPicker picker);
+bool SelectInfoSource(TCrmSession &session, QString &group, QString &subgroup, QWidget *parent);
+bool SelectSphere(TCrmSession &session, QString &group, QString &subgroup, QWidget *parent);
 
 // The organisations window on organisation Code, its page Page (the
 // numbers of the window's detail pages) and the record RecordId there.

@@ -731,7 +731,15 @@ TEST_P(CrmMainWindowTest, TheFilterEditorsDaysAndTheRegistersJumpsReachTheOrgani
         EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("Дней с посл. конт.[%1,%2]").arg(c.lower, c.upper)))
             << window->windowTitle().toStdString();
     }
-    window->Partners().setFiltered(false);
+    // The window's own rebuilds keep the mark and the rows; "Снять отборы" drops both.
+    window->Tabs()->setCurrentIndex(4);
+    window->Tabs()->setCurrentIndex(0);
+    window->RebuildRegister();
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("Дней с посл. конт.[,]"))) << window->windowTitle().toStdString();
+    EXPECT_EQ(window->Partners().recordCount(), 1);
+    window->ResetFilters();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Организации "));
+    EXPECT_GE(window->Partners().recordCount(), 3);
 
     GoToOrganiz(QStringLiteral("К2"), 1, petrov);
     EXPECT_EQ(window->Partners().fieldByName(QStringLiteral("N_USER")).asString(), "К2");

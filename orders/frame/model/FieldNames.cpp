@@ -1,6 +1,7 @@
 #include "orders/frame/model/FieldNames.h"
 
 #include "AddIn/AddInConfigBlob.h"
+#include "orders/frame/model/ComponentStreams.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
 
@@ -265,12 +266,12 @@ QByteArray TDataTableFieldMap::ToText() const
     }
     append(root.properties, "Tables", std::move(tables));
     appendUnknown(root.properties, unknown);
-    return schema::WriteComponentText(root);
+    return WriteFieldMapToStream(root);
 }
 
 void TDataTableFieldMap::ReadText(const QByteArray &text)
 {
-    const schema::CtObject root = schema::ReadComponentText(text, QString::fromLatin1(kFieldNamesDescription));
+    const schema::CtObject root = ReadComponentFromStream(text, QString::fromLatin1(kFieldNamesDescription));
     if (root.className.compare(QLatin1String("TDataTableFieldMap"), Qt::CaseInsensitive) != 0)
         throw mrl::Error(QStringLiteral("объект класса %1 вместо TDataTableFieldMap").arg(root.className));
     TDataTableFieldMap read;

@@ -1,6 +1,6 @@
-// The additional numbers of requests and parcels: a counter per table that
-// starts after the numbers already there, keeps a typed number, and gives
-// two workstations adding at once two numbers.
+// The additional numbers of requests, supplier orders and parcels: a
+// counter per table that starts after the numbers already there, keeps a
+// typed number, and gives two workstations adding at once two numbers.
 
 #include "server/orders/DocumentNumbers.h"
 
@@ -24,6 +24,11 @@ protected:
         tx.commit();
         return n;
     }
+    void addSupplierOrder(int dopNumber)
+    {
+        db().exec("INSERT INTO SCM_supplier_order (suo_supplier, suo_date, suo_dopnomer) VALUES (1, :d, :n)",
+                  {{"d", QDateTime(QDate(2026, 12, 1), QTime(0, 0))}, {"n", dopNumber}});
+    }
     void addRequest(int dopNumber)
     {
         db().exec("INSERT INTO scm_business_offer (bof_person, bof_date, bof_dopnomer) VALUES (1, :d, :n)",
@@ -36,6 +41,7 @@ TEST_P(DocumentNumbersTest, TheCounterGoesOnAfterWhatIsThereAndKeepsATypedNumber
     using srv::DopNumbered;
     addRequest(41);
     addRequest(7);
+    addSupplierOrder(12);
     const struct {
         DopNumbered kind;
         std::optional<int> typed;
@@ -49,6 +55,9 @@ TEST_P(DocumentNumbersTest, TheCounterGoesOnAfterWhatIsThereAndKeepsATypedNumber
         {DopNumbered::Request, 5, 102, 5},           // a smaller typed one leaves the counter
         {DopNumbered::Request, std::nullopt, 102, 102},
         {DopNumbered::Parcel, std::nullopt, 1, 1},   // each table its own counter, an empty one from 1
+        {DopNumbered::SupplierOrder, std::nullopt, 13, 13},
+        {DopNumbered::SupplierOrder, 20, 14, 20},
+        {DopNumbered::Request, std::nullopt, 103, 103}, // the others' numbers left alone
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(s.taken);

@@ -112,20 +112,36 @@ TEST_P(UrgencyProceduresTest, TwoWorkstationsTakingOnePriorityBothKeepItDense)
     EXPECT_EQ(directory(), "Горит 1 | Срочно 2 | Обычно 3");
 }
 
-TEST_P(UrgencyProceduresTest, ATypeARequestUsesIsKept)
+TEST_P(UrgencyProceduresTest, ATypeADocumentUsesIsKept)
 {
-    const qint64 used = save(0, "Срочно", "1");
-    const qint64 unused = save(0, "Обычно", "2");
-    db().exec("INSERT INTO scm_business_offer (bof_person, bof_date, Urgency_ID) VALUES (1, :d, :u)",
-              {{"d", QDateTime(QDate(2026, 12, 1), QTime(0, 0))}, {"u", used}});
-    try {
-        mrl::db::callProcedure(db(), "SCM_URGENCY_DELETE", {{"id", used}});
-        ADD_FAILURE() << "deleted";
-    } catch (const mrl::Error &e) {
-        EXPECT_EQ(e.message(), "В реестре заявок есть документ(ы) с удаляемым типом срочности\nУдаление невозможно.");
+    const QDateTime day(QDate(2026, 12, 1), QTime(0, 0));
+    const struct {
+        const char *document;
+        const char *insert;
+        const char *message;
+    } cases[] = {
+        {"a request", "INSERT INTO scm_business_offer (bof_person, bof_date, Urgency_ID) VALUES (1, :d, :u)",
+         "В реестре заявок есть документ(ы) с удаляемым типом срочности\nУдаление невозможно."},
+        {"a supplier order", "INSERT INTO SCM_supplier_order (suo_supplier, suo_date, Urgency_ID) VALUES (1, :d, :u)",
+         "В реестре заказов поставщику есть документ(ы) с удаляемым типом срочности\nУдаление невозможно."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.document);
+        db().exec("DELETE FROM scm_business_offer");
+        db().exec("DELETE FROM SCM_supplier_order");
+        db().exec("DELETE FROM SCM_Library_Urgency");
+        const qint64 used = save(0, "Срочно", "1");
+        const qint64 unused = save(0, "Обычно", "2");
+        db().exec(QString::fromUtf8(c.insert), {{"d", day}, {"u", used}});
+        try {
+            mrl::db::callProcedure(db(), "SCM_URGENCY_DELETE", {{"id", used}});
+            ADD_FAILURE() << "deleted";
+        } catch (const mrl::Error &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+        mrl::db::callProcedure(db(), "SCM_URGENCY_DELETE", {{"id", unused}});
+        EXPECT_EQ(directory(), "Срочно 1");
     }
-    mrl::db::callProcedure(db(), "SCM_URGENCY_DELETE", {{"id", unused}});
-    EXPECT_EQ(directory(), "Срочно 1");
 }
 
 MAREL_DB_ENGINES(UrgencyProceduresTest);

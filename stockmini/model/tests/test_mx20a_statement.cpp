@@ -1,161 +1,228 @@
-// The МХ-20а statement's data: which goods it lists, five to a page, and
-// each page's balances, documents and totals, checked against plain SQL of
-// the same lines; the first and the last day of the period taken whole, and
-// the counterparty filter over every figure.
+// The МХ-20а statement over a small warehouse: which goods it lists, five
+// to a page, and every page's balances and movements against figures the
+// test recomputes by its own SQL, with and without the counterparty filter,
+// lines on the period's first and last day counted and the days around not.
 
 #include "stockmini/model/Mx20aStatement.h"
 #include "stockmini/model/tests/CustodyDb.h"
+
+#include "platform/db/Query.h"
+#include "platform/office/XlsxTemplate.h"
+
+#include "testing/BuildTree.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace stockmini;
+using mrl::office::XlsxTemplate;
 
-class Mx20aStatementTest : public stockmini::testing::CustodyDbTest {
+const QDate From(2024, 3, 1), To(2024, 3, 31);
+const int kQuantity[] = {12, 18, 24, 28, 30};
+const int kAmount[] = {14, 21, 27, 29, 32};
+
+class Mx20aTest : public stockmini::testing::CustodyDbTest {
 protected:
+    QTemporaryDir out;
+    PrintSettings settings;
+    int lastId = 0;
+
     void SetUp() override
     {
         CustodyDbTest::SetUp();
         if (IsSkipped())
             return;
-        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, ADRES_USER, TEL1_USER, TEL2_USER, FAX_USER, INDEX_USER)"
-                  " VALUES ('Я1', 'ООО «Склад»', 'г. Москва', '111', '', '333', 'Я1')");
-        db().exec("INSERT INTO EDIN_IZM (SIGNIFIC, CODE) VALUES ('шт', '796')");
-        // code, name, unit, opening quantity of the card
-        const struct {
-            const char *code, *name, *unit;
-            double opening;
-        } goods[] = {{"T1", "Артикул 1", "шт", 0}, {"T2", "Артикул 2", "шт", 0}, {"T3", "Артикул 3", "шт", 0},
-                     {"T4", "Артикул 4", "шт", 0}, {"T5", "Артикул 5", "шт", 2}, {"T6", "Артикул 6", "рул", 5}};
-        for (const auto &g : goods)
-            db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, EDIN_IZMER, TIP_TOVR, NACH_KOLCH)"
-                      " VALUES (:c, :w, :n, :u, 'ТОВАР', :o)",
-                      {{"c", g.code}, {"w", w}, {"n", g.name}, {"u", g.unit}, {"o", g.opening}});
-        // A moved service is no goods of the statement.
-        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, TIP_TOVR) VALUES ('У1', :w, 'Абонемент', 'УСЛУГА')", {{"w", w}});
-        document(1, "П", QDateTime(QDate(2026, 2, 15), QTime(12, 0)), "ORG1", {{"T1", 10}, {"T2", 5}, {"У1", 1}});
-        document(2, "П", QDate(2026, 3, 1).startOfDay(), "ORG1", {{"T1", 3}, {"T3", 4}});
-        document(3, "Р", QDateTime(QDate(2026, 3, 31), QTime(18, 30)), "ORG2", {{"T1", 2}, {"T6", 1}});
-        document(4, "П", QDate(2026, 4, 1).startOfDay(), "ORG1", {{"T4", 7}});
+        settings.templatesDir = marel::testing::BuildTreePath(QStringLiteral(STOCKMINI_TEMPLATES_FROM_BUILD));
+        settings.outputDir = out.filePath(QStringLiteral("Формы"));
+        settings.warehouseName = QStringLiteral("Склад ответственного хранения");
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, INDEX_USER, ADRES_USER, TEL1_USER)"
+                  " VALUES ('СКЛАД', 'ООО \"Склад\"', 'СКЛАД', 'г. Тверь', '22-33-44')");
+        for (const char *unit : {"шт", "кг"})
+            db().exec("INSERT INTO EDIN_IZM (SIGNIFIC, CODE) VALUES (:u, :c)",
+                      {{"u", QString::fromUtf8(unit)}, {"c", unit == std::string("шт") ? "796" : "166"}});
     }
 
-    // A document of Kind on Day with its lines (article, quantity at 10 a unit).
-    void document(int unicum, const char *kind, const QDateTime &day, const char *org,
-                  const std::vector<std::pair<const char *, double>> &lines)
+    void article(const QString &code, const QString &name, const QString &unit = QStringLiteral("шт"),
+                 double opening = 0, const QString &kind = QStringLiteral("ТОВАР"))
     {
-        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, ID_SCLAD, DATE_P_POR, N_PLAT_POR, ORGANIZNKL, BRIEFORG)"
-                  " VALUES (:u, :k, :w, :d, :n, :o, :b)",
-                  {{"u", unicum}, {"k", kind}, {"w", w}, {"d", day}, {"n", 100 + unicum}, {"o", QString("Орг %1").arg(org)}, {"b", org}});
-        for (const auto &[article, qty] : lines)
-            db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, ORG_PREDM, KOLC_PREDM, SUM_PREDM)"
-                      " VALUES (:u, :a, :w, :k, :d, :o, :q, :s)",
-                      {{"u", unicum}, {"a", article}, {"w", w}, {"k", kind}, {"d", day}, {"o", org}, {"q", qty}, {"s", qty * 10}});
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, TIP_TOVR, EDIN_IZMER, NACH_KOLCH)"
+                  " VALUES (:a, :w, :n, :k, :u, :o)",
+                  {{"a", code}, {"w", w}, {"n", name}, {"k", kind}, {"u", unit}, {"o", opening}});
     }
 
-    // Every slot's figures against plain sums of its article's lines.
-    void expectRecomputed(const Mx20aStatement &s, const QDate &from, const QDate &to, const QString &org)
+    // A document of Direction ("П" or "Р") with its lines (article, quantity).
+    int document(const QString &direction, const QString &org, const QDateTime &when,
+                 const QList<std::pair<QString, double>> &lines, int number = 0, int warehouse = 0)
     {
-        const mrl::db::Params base{{"w", w}, {"from", from}, {"after", to.addDays(1)}, {"org", org}};
-        const auto sum = [&](const QString &code, const char *what, const char *when) {
-            mrl::db::Params p = base;
-            p.insert("a", code);
-            return db().scalar(QString("SELECT COALESCE(SUM(%1), 0) FROM SCL_MOVE WHERE ID_SCLAD = :w AND NAME_PREDM = :a"
-                                       " AND (:org = '' OR ORG_PREDM = :org) AND %2")
-                                   .arg(what, when),
-                               p)
-                .toDouble();
-        };
-        for (const Mx20aPage &page : s.pages)
-            for (int i = 0; i < page.articles.size(); ++i) {
-                const QString code = page.articles[i].code;
-                SCOPED_TRACE(code.toStdString());
-                const size_t slot = size_t(i);
-                EXPECT_DOUBLE_EQ(page.opening[slot].quantity,
-                                 sum(code, "CASE TYPDOCM_PR WHEN 'П' THEN KOLC_PREDM WHEN 'Р' THEN -KOLC_PREDM ELSE 0 END",
-                                     "DATE_PREDM < :from"));
-                EXPECT_DOUBLE_EQ(page.opening[slot].sum,
-                                 sum(code, "CASE TYPDOCM_PR WHEN 'П' THEN SUM_PREDM WHEN 'Р' THEN -SUM_PREDM ELSE 0 END",
-                                     "DATE_PREDM < :from"));
-                EXPECT_DOUBLE_EQ(page.incoming[slot].quantity,
-                                 sum(code, "KOLC_PREDM", "TYPDOCM_PR = 'П' AND DATE_PREDM >= :from AND DATE_PREDM < :after"));
-                EXPECT_DOUBLE_EQ(page.outgoing[slot].sum,
-                                 sum(code, "SUM_PREDM", "TYPDOCM_PR = 'Р' AND DATE_PREDM >= :from AND DATE_PREDM < :after"));
-                EXPECT_DOUBLE_EQ(page.closing[slot].quantity,
-                                 page.opening[slot].quantity + page.incoming[slot].quantity - page.outgoing[slot].quantity);
-                double documents = 0;
-                for (const Mx20aDocument &d : page.incomingDocuments)
-                    documents += d.figures[slot].quantity;
-                EXPECT_DOUBLE_EQ(documents, page.incoming[slot].quantity);
-            }
+        const int id = ++lastId;
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, N_PLAT_POR, TYPE_DOC, BRIEFORG, ORGANIZNKL, ID_SCLAD, DATE_P_POR)"
+                  " VALUES (:u, :n, :k, :o, :on, :w, :d)",
+                  {{"u", id}, {"n", number ? number : id}, {"k", direction}, {"o", org}, {"on", "Орг " + org},
+                   {"w", warehouse ? warehouse : w}, {"d", when}});
+        int line = 0;
+        for (const auto &[code, quantity] : lines)
+            db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM,"
+                      " ORG_PREDM, KOLC_PREDM, CENA_PREDM, SUM_PREDM) VALUES (:u, :l, :a, :w, :t, :d, :o, :q, 10, :s)",
+                      {{"u", id}, {"l", ++line}, {"a", code}, {"w", warehouse ? warehouse : w}, {"t", direction},
+                       {"d", when}, {"o", org}, {"q", quantity}, {"s", quantity * 10}});
+        return id;
     }
 
-    static QStringList codes(const Mx20aStatement &s)
+    // The independent figures of Article: quantity and amount of Direction
+    // ("" for the signed balance) over Condition on DATE_PREDM.
+    std::pair<double, double> recomputed(const QString &code, const QString &direction, const QString &condition,
+                                         const QString &org)
     {
-        QStringList list;
-        for (const Mx20aPage &page : s.pages) {
-            QStringList one;
-            for (const Mx20aArticle &a : page.articles)
-                one << a.code;
-            list << one.join(",");
+        const QString sign = direction.isEmpty() ? QStringLiteral("CASE TYPDOCM_PR WHEN 'П' THEN 1 WHEN 'Р' THEN -1 ELSE 0 END")
+                                                 : QStringLiteral("CASE TYPDOCM_PR WHEN '%1' THEN 1 ELSE 0 END").arg(direction);
+        mrl::db::Params p{{"a", code}, {"w", w}, {"n", From.startOfDay()}, {"e", To.addDays(1).startOfDay()}};
+        QString sql = QStringLiteral("SELECT COALESCE(SUM(%1 * KOLC_PREDM), 0), COALESCE(SUM(%1 * SUM_PREDM), 0) FROM SCL_MOVE"
+                                     " WHERE NAME_PREDM = :a AND ID_SCLAD = :w AND %2")
+                          .arg(sign, condition);
+        if (!org.isEmpty()) {
+            sql += QStringLiteral(" AND ORG_PREDM = :o");
+            p.insert(QStringLiteral("o"), org);
         }
-        return list;
+        mrl::db::Query q(db());
+        q.exec(sql, p);
+        EXPECT_TRUE(q.next());
+        return {q.value(0).toDouble(), q.value(1).toDouble()};
+    }
+
+    // Every page of the written statement against the recomputed figures:
+    // each slot's opening, incoming, outgoing and closing rows.
+    void expectFigures(const QString &path, const QList<Mx20aArticle> &goods, const QString &org)
+    {
+        XlsxTemplate t(path);
+        const QList<int> breaks = t.rowBreaks();
+        ASSERT_EQ(breaks.size(), (goods.size() + 4) / 5 - 1);
+        int pageStart = 16;
+        for (qsizetype first = 0; first < goods.size(); first += 5) {
+            const int page = int(first / 5);
+            const int nameRow = page == 0 ? 16 : breaks[page - 1];
+            auto rowOf = [&](const QString &label) {
+                for (int r = nameRow; r <= t.lastRow(); ++r)
+                    if (t.text(r, 6) == label)
+                        return r;
+                ADD_FAILURE() << label.toStdString();
+                return 0;
+            };
+            const int in = rowOf(QStringLiteral(" Итого поступило")), outRow = rowOf(QStringLiteral(" Итого расход")),
+                      closing = rowOf(QStringLiteral("  Остаток на конец отчетного периода"));
+            for (int slot = 0; slot < 5; ++slot) {
+                SCOPED_TRACE(QStringLiteral("page %1 slot %2").arg(page + 1).arg(slot + 1).toStdString());
+                const bool has = first + slot < goods.size();
+                const QString code = has ? goods[first + slot].code : QString();
+                EXPECT_EQ(t.text(nameRow, kQuantity[slot]), has ? goods[first + slot].name : QString());
+                EXPECT_EQ(t.text(nameRow + 3, kQuantity[slot]), has ? goods[first + slot].unitCode : QString());
+                const auto opening = has ? recomputed(code, {}, QStringLiteral("DATE_PREDM < :n"), org)
+                                         : std::pair{0.0, 0.0};
+                const QString period = QStringLiteral("DATE_PREDM >= :n AND DATE_PREDM < :e");
+                const auto incoming = has ? recomputed(code, QStringLiteral("П"), period, org) : std::pair{0.0, 0.0};
+                const auto outgoing = has ? recomputed(code, QStringLiteral("Р"), period, org) : std::pair{0.0, 0.0};
+                EXPECT_DOUBLE_EQ(t.value(nameRow + 6, kQuantity[slot]).toDouble(), opening.first);
+                EXPECT_DOUBLE_EQ(t.value(nameRow + 6, kAmount[slot]).toDouble(), opening.second);
+                EXPECT_DOUBLE_EQ(t.value(in, kQuantity[slot]).toDouble(), incoming.first);
+                EXPECT_DOUBLE_EQ(t.value(in, kAmount[slot]).toDouble(), incoming.second);
+                EXPECT_DOUBLE_EQ(t.value(outRow, kQuantity[slot]).toDouble(), outgoing.first);
+                EXPECT_DOUBLE_EQ(t.value(closing, kQuantity[slot]).toDouble(),
+                                 opening.first + incoming.first - outgoing.first);
+                EXPECT_DOUBLE_EQ(t.value(closing, kAmount[slot]).toDouble(),
+                                 opening.second + incoming.second - outgoing.second);
+            }
+            pageStart = closing + 1;
+        }
+        (void)pageStart;
+    }
+
+    PeriodFilter period(const QString &org = {}) const
+    {
+        PeriodFilter f;
+        SetRange(f, From, To);
+        f.organisation = org;
+        return f;
     }
 };
 
-TEST_P(Mx20aStatementTest, FiveGoodsFillOnePageAndTheLastDaysLinesCount)
+TEST_P(Mx20aTest, WithoutAPeriodOrGoodsItOnlySaysSo)
 {
-    const QDate from(2026, 3, 1), to(2026, 3, 31);
-    const Mx20aStatement s = ReadMx20a(db(), {w, {}, from, to});
-    EXPECT_EQ(s.firmLine, "ООО «Склад», г. Москва, тел/факс: 111, 333");
-    EXPECT_EQ(s.warehouse, "Склад ответственного хранения");
-    // T5 by its card's balance alone; T4 moves only after the period.
-    EXPECT_EQ(codes(s), QStringList({"T1,T2,T3,T5,T6"}));
-    const Mx20aPage &page = s.pages[0];
-    EXPECT_EQ(page.articles[0].unitCode, "796");
-    EXPECT_EQ(page.articles[4].unitCode, ""); // a unit the book lacks
-    // The document of the first day's midnight in, the last day's evening out.
-    ASSERT_EQ(page.incomingDocuments.size(), 1);
-    EXPECT_EQ(page.incomingDocuments[0].number, "102");
-    EXPECT_EQ(page.incomingDocuments[0].date, from);
-    EXPECT_EQ(page.incomingDocuments[0].figures[2].quantity, 4);
-    ASSERT_EQ(page.outgoingDocuments.size(), 1);
-    EXPECT_EQ(page.outgoingDocuments[0].counterparty, "Орг ORG2");
-    EXPECT_EQ(page.outgoingDocuments[0].date, to);
-    EXPECT_EQ(page.opening[0].quantity, 10);
-    EXPECT_EQ(page.opening[0].sum, 100);
-    EXPECT_EQ(page.closing[0].quantity, 11);
-    EXPECT_EQ(page.closing[0].sum, 110);
-    expectRecomputed(s, from, to, {});
-
-    // A day less at each end: both documents fall out.
-    const Mx20aStatement inner = ReadMx20a(db(), {w, {}, from.addDays(1), to.addDays(-1)});
-    EXPECT_TRUE(inner.pages[0].incomingDocuments.isEmpty());
-    EXPECT_TRUE(inner.pages[0].outgoingDocuments.isEmpty());
-    expectRecomputed(inner, from.addDays(1), to.addDays(-1), {});
+    EXPECT_EQ(PrintMx20a(db(), w, PeriodFilter{}, settings).message, "Установите отбор по дате.");
+    EXPECT_EQ(PrintMx20a(db(), w, period(), settings).message, "Нет записей за указанный период.");
+    EXPECT_FALSE(QDir(settings.outputDir).exists());
 }
 
-TEST_P(Mx20aStatementTest, SixGoodsMakeASecondPageAndTheFilterCountsOneCounterparty)
+TEST_P(Mx20aTest, TheGoodsListed)
 {
-    const QDate from(2026, 3, 1), to(2026, 4, 1);
-    const Mx20aStatement s = ReadMx20a(db(), {w, {}, from, to});
-    EXPECT_EQ(codes(s), QStringList({"T1,T2,T3,T4,T5", "T6"}));
-    EXPECT_EQ(s.pages[1].opening[1].quantity, 0); // an empty slot
-    expectRecomputed(s, from, to, {});
-
-    // ORG2's lines only: T2 and T3 have none; T5 and T6 by their cards' balances.
-    const Mx20aStatement org2 = ReadMx20a(db(), {w, "ORG2", from, to});
-    EXPECT_EQ(codes(org2), QStringList({"T1,T5,T6"}));
-    EXPECT_EQ(org2.pages[0].opening[0].quantity, 0);
-    EXPECT_EQ(org2.pages[0].outgoing[0].quantity, 2);
-    EXPECT_TRUE(org2.pages[0].incomingDocuments.isEmpty());
-    expectRecomputed(org2, from, to, "ORG2");
-
-    EXPECT_TRUE(ReadMx20a(db(), {other, {}, from, to}).pages.isEmpty());
-    EXPECT_EQ(Mx20aRefusal({}, to), "Установите отбор по дате.");
-    EXPECT_EQ(Mx20aRefusal(from, to), "");
+    article("A1", "Бумага", "шт", 5);           // an opening balance only
+    article("A2", "Арбуз", "кг");               // moved in the period
+    article("A3", "Ведро", "шт");               // balance before the end, moved before the period
+    article("A4", "Гвозди", "шт");              // neither
+    article("A5", "Доска", "ящ");               // moved in the period, its unit unknown
+    article("A6", "Ель", "ящ", 2);             // a balance, its unit unknown: listed with no code
+    article("S1", "Услуга", "шт", 5, "УСЛУГА"); // not goods
+    document("П", "AB", QDateTime(From, QTime(0, 0)), {{"A2", 3}});
+    document("П", "AB", QDateTime(QDate(2024, 2, 10), QTime(12, 0)), {{"A3", 4}});
+    document("П", "CD", QDateTime(To, QTime(23, 59, 59)), {{"A5", 1}});
+    document("П", "CD", QDateTime(To.addDays(1), QTime(0, 0)), {{"A4", 9}});
+    QStringList names;
+    for (const Mx20aArticle &a : Mx20aGoods(db(), w, From, To, {}))
+        names << a.name + u'/' + a.unitCode;
+    EXPECT_EQ(names, (QStringList{"Арбуз/166", "Бумага/796", "Ведро/796", "Ель/"}));
+    names.clear();
+    for (const Mx20aArticle &a : Mx20aGoods(db(), w, From, To, QStringLiteral("AB")))
+        names << a.name;
+    // AB's lines only: A1's and A6's opening quantities are the cards' own.
+    EXPECT_EQ(names, (QStringList{"Арбуз", "Бумага", "Ведро", "Ель"}));
+    names.clear();
+    for (const Mx20aArticle &a : Mx20aGoods(db(), w, From, To, QStringLiteral("CD")))
+        names << a.name;
+    EXPECT_EQ(names, (QStringList{"Бумага", "Ель"}));
 }
 
-MAREL_DB_ENGINES(Mx20aStatementTest);
+TEST_P(Mx20aTest, PagesOfFiveGoodsAddUp)
+{
+    for (int n : {5, 6}) {
+        SCOPED_TRACE(n);
+        db().exec("DELETE FROM SCL_MOVE");
+        db().exec("DELETE FROM SCL_NAKL");
+        db().exec("DELETE FROM SCL_ARTC WHERE TIP_TOVR = 'ТОВАР'");
+        for (int i = 1; i <= n; ++i)
+            article(QStringLiteral("G%1").arg(i), QStringLiteral("Товар %1").arg(i));
+        // Before the period, on its first and last moment, and after it; two
+        // counterparties; one document of two goods; another warehouse's.
+        document("П", "AB", QDateTime(From.addDays(-1), QTime(23, 59, 59)), {{"G1", 10}, {"G2", 4}});
+        document("П", "AB", QDateTime(From, QTime(0, 0)), {{"G1", 3}, {"G3", 2}}, 7);
+        document("П", "CD", QDateTime(QDate(2024, 3, 15), QTime(9, 0)), {{"G1", 1}});
+        document("Р", "AB", QDateTime(To, QTime(23, 59, 59)), {{"G1", 2}, {"G2", 1}});
+        document("Р", "CD", QDateTime(To.addDays(1), QTime(0, 0)), {{"G2", 3}});
+        document("П", "AB", QDateTime(QDate(2024, 3, 10), QTime(8, 0)), {{"G1", 5}}, 0, other);
+        if (n == 6)
+            document("П", "CD", QDateTime(QDate(2024, 3, 20), QTime(9, 0)), {{"G6", 8}});
+        for (const QString &org : {QString(), QStringLiteral("AB")}) {
+            SCOPED_TRACE(org.toStdString());
+            const PeriodFilter f = period(org);
+            const QList<Mx20aArticle> goods = Mx20aGoods(db(), w, From, To, org);
+            const Mx20aOutcome o = PrintMx20a(db(), w, f, settings, QDate(2024, 4, 2));
+            ASSERT_EQ(o.message, QString());
+            expectFigures(o.written, goods, org);
+            XlsxTemplate t(o.written);
+            EXPECT_EQ(t.text(13, 16), "02.04.2024");
+            EXPECT_EQ(t.text(13, 23), "01.03.2024");
+            EXPECT_EQ(t.text(7, 2), "ООО \"Склад\", г. Тверь, тел/факс: 22-33-44");
+            // The first page's incoming documents in date order.
+            EXPECT_EQ(t.text(24, 4), "01.03.2024");
+            EXPECT_EQ(t.text(24, 3), "7");
+            if (org.isEmpty()) {
+                EXPECT_EQ(t.text(25, 6), "Орг CD");
+            }
+        }
+    }
+}
+
+MAREL_DB_ENGINES(Mx20aTest);
 
 } // namespace

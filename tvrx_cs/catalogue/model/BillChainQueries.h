@@ -1,8 +1,9 @@
 #pragma once
 // The state of a bill in the supply chain: its lines reserved, delivered
-// and shipped, and what the supplier orders behind its customer order have
-// ordered, accepted, invoiced and received. The customer order of the
-// orders program is the one whose id, as text, is the bill's BUHSCHETPL.
+// and shipped, and what the supplier orders behind its customer request
+// have ordered, accepted, invoiced and received. The customer request of
+// the orders program is the one whose id (bof_id), as text, is the bill's
+// BUHSCHETPL.
 
 #include "platform/db/Database.h"
 
@@ -22,9 +23,10 @@ qint64 CheckSchetForChain(const mrl::db::Database &db, qint64 documentId);
 // and the constants of BillChainParams.
 QString BillChainBillSql();
 // The select of the order tab, one row per stage of each product of the
-// customer order: articul, pr_name, amount, so_number, so_ship_plan,
-// par_nuser, partner_name, oi_number, oi_date, dl_arrival,
-// oi_arrival_plan, parcel, stage, stage_date, income_number.
+// customer request: articul, pr_name, amount, suo_id (the supplier
+// order), ship_date, par_nuser, partner_name, sde_invoice_num,
+// sde_invoice_date, swb_arrival_date, swb_plan_arrival_date, parcel,
+// stage, stage_date, income_number.
 QString BillChainOrderSql();
 // The parameters of both selects for DocumentId.
 mrl::db::Params BillChainParams(qint64 documentId);

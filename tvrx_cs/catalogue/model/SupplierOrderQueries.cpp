@@ -1,56 +1,69 @@
 #include "tvrx_cs/catalogue/model/SupplierOrderQueries.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/Fixed4Sql.h"
 
 namespace tvrx {
 
 namespace {
 
-// Received of an invoice line: the stock lines it was moved to.
-const char *const kReceivedOfInvoice =
-    "COALESCE((SELECT SUM(RM.KOLC_PREDM) FROM SCM_TOMOVE TM JOIN SCL_MOVE RM ON RM.RECNO = TM.RECNO"
-    " WHERE TM.oi_id = I.oi_id), 0)";
+using mrl::db::Fixed4AsNumberSql;
+using mrl::db::NumberAsFixed4Sql;
 
-QString sumOver(const char *table, const char *column, const char *extra = "")
+// The order tables keep their amounts x 10000; what the receipts took in
+// (a warehouse quantity) is brought to that scale to be subtracted, and
+// every figure shown goes back to a plain number.
+QString receivedWhere(const QString &condition)
 {
-    return QStringLiteral("COALESCE((SELECT SUM(X.%2) FROM %1 X JOIN CRM_PRODUCT P ON P.pr_id = X.pr_id"
-                          " WHERE P.pr_articul = :cod_artic%3), 0)")
-        .arg(QLatin1String(table), QLatin1String(column), QLatin1String(extra));
+    return QStringLiteral("COALESCE((SELECT ") + NumberAsFixed4Sql(QStringLiteral("SUM(RM.KOLC_PREDM)"))
+           + QStringLiteral(" FROM SCM_TOMOVE TM JOIN SCL_MOVE RM ON RM.RECNO = TM.RECNO WHERE ") + condition
+           + QStringLiteral("), 0)");
 }
 
-QString inTransitSum(const char *extra)
+// Sum of Column over Table's rows of the article (ProductColumn its product).
+QString articleSum(const char *table, const char *column, const char *productColumn)
 {
-    return QStringLiteral("COALESCE((SELECT SUM(I.oi_amount - %1) FROM scm_offer_invoice I JOIN CRM_PRODUCT P"
-                          " ON P.pr_id = I.pr_id WHERE P.pr_articul = :cod_artic%2), 0)")
-        .arg(QLatin1String(kReceivedOfInvoice), QLatin1String(extra));
+    return QStringLiteral("COALESCE((SELECT SUM(X.%2) FROM %1 X JOIN CRM_PRODUCT P ON P.pr_id = X.%3"
+                          " WHERE P.pr_articul = :cod_artic), 0)")
+        .arg(QLatin1String(table), QLatin1String(column), QLatin1String(productColumn));
+}
+
+// In transit of the article's order lines: invoiced less received. Without
+// requests: only the lines' part no request takes, and what came in for none.
+// A receipt's link names no order or request by 0 or NULL.
+QString articleInTransit(bool withoutRequests)
+{
+    const QString invoiced = articleSum("scm_order_invoice", "sdi_amount", "sdi_pr_id");
+    const QString received = receivedWhere(
+        QStringLiteral("COALESCE(TM.soi_suo_id, 0) <> 0 AND TM.soi_pr_id IN (SELECT pr_id FROM CRM_PRODUCT WHERE pr_articul = :cod_artic)")
+        + (withoutRequests ? QStringLiteral(" AND COALESCE(TM.soi_bof_id, 0) = 0") : QString()));
+    if (!withoutRequests)
+        return invoiced + QStringLiteral(" - ") + received;
+    return invoiced + QStringLiteral(" - ") + articleSum("scm_offer_invoice", "soi_amount", "soi_pr_id")
+           + QStringLiteral(" - ") + received;
 }
 
 QString positive(const QString &expr)
 {
-    return QStringLiteral("CASE WHEN %1 > 0 THEN %1 ELSE 0 END").arg(expr);
+    return Fixed4AsNumberSql(QStringLiteral("CASE WHEN %1 > 0 THEN %1 ELSE 0 END").arg(expr));
 }
 
-// Per supplier order of the article: ordered, accepted, in transit, received.
-QString perOrderSums(const char *orderAlias)
+// Per supplier order S of the article's product P: ordered, accepted, in
+// transit, received (each x 10000).
+QString perOrderSums()
 {
-    const QString o = QLatin1String(orderAlias);
-    auto sum = [&o](const char *table, const char *column) {
-        return QStringLiteral("COALESCE((SELECT SUM(X.%2) FROM %1 X WHERE X.so_id = %3.so_id AND X.pr_id = P.pr_id), 0)")
-            .arg(QLatin1String(table), QLatin1String(column), o);
-    };
-    const QString transit = QStringLiteral("COALESCE((SELECT SUM(I.oi_amount - %1) FROM scm_offer_invoice I"
-                                           " WHERE I.so_id = %2.so_id AND I.pr_id = P.pr_id), 0)")
-                                .arg(QLatin1String(kReceivedOfInvoice), o);
-    const QString received = QStringLiteral("COALESCE((SELECT SUM(%1) FROM scm_offer_invoice I"
-                                            " WHERE I.so_id = %2.so_id AND I.pr_id = P.pr_id), 0)")
-                                 .arg(QLatin1String(kReceivedOfInvoice), o);
-    return sum("scm_bo_ordered", "bo_amount") + QStringLiteral(" AS ordered, ") + sum("scm_bo_accepted", "ba_amount") +
-           QStringLiteral(" AS accepted, ") + transit + QStringLiteral(" AS in_transit, ") + received +
-           QStringLiteral(" AS received");
+    const QString received =
+        receivedWhere(QStringLiteral("TM.soi_suo_id = S.suo_id AND TM.soi_pr_id = P.pr_id"));
+    return QStringLiteral("SO.sop_amount AS ordered,"
+                          " COALESCE((SELECT SUM(A.soa_amount) FROM scm_so_accepted A WHERE A.soa_suo_id = S.suo_id"
+                          " AND A.soa_pr_id = P.pr_id), 0) AS accepted,"
+                          " COALESCE((SELECT SUM(I.sdi_amount) FROM scm_order_invoice I WHERE I.sdi_suo_id = S.suo_id"
+                          " AND I.sdi_pr_id = P.pr_id), 0) - ")
+           + received + QStringLiteral(" AS in_transit, ") + received + QStringLiteral(" AS received");
 }
 
 const char *const kPartnerJoin =
-    " LEFT JOIN scm_partner SP ON SP.par_id = S.par_id LEFT JOIN _PARTNER PA ON PA.N_USER = SP.par_nuser";
+    " LEFT JOIN scm_partner SP ON SP.par_id = S.suo_supplier LEFT JOIN _PARTNER PA ON PA.N_USER = SP.par_nuser";
 
 } // namespace
 
@@ -65,17 +78,19 @@ SupplierOrderQuery BuildSupplierOrderQuery(int kind, const QString &article)
     q.params = {{"cod_artic", article}};
     switch (kind) {
     case 6: {
-        const QString c21 = sumOver("scm_bo_ordered", "bo_amount"), c22 = sumOver("scm_bo_accepted", "ba_amount"),
-                      c23 = sumOver("scm_bo_ordered", "bo_amount", " AND X.bp_id IS NOT NULL"),
-                      c31 = c22, c32 = sumOver("scm_offer_invoice", "oi_amount"),
-                      c33 = sumOver("scm_bo_accepted", "ba_amount", " AND X.bp_id IS NOT NULL"),
-                      c41 = inTransitSum(""), c42 = inTransitSum(" AND I.bp_id IS NULL");
+        const QString c21 = articleSum("scm_so_products", "sop_amount", "sop_pr_id"),
+                      c22 = articleSum("scm_so_accepted", "soa_amount", "soa_pr_id"),
+                      c23 = articleSum("scm_bo_ordered", "bpo_amount", "bpo_pr_id"), c31 = c22,
+                      c32 = articleSum("scm_order_invoice", "sdi_amount", "sdi_pr_id"),
+                      c33 = articleSum("scm_bo_accepted", "boa_amount", "boa_pr_id"), c41 = articleInTransit(false),
+                      c42 = articleInTransit(true);
         q.sql = QStringLiteral("SELECT %1 AS C1, %2 AS C2, %3 AS C3, %4 AS C4, %5 AS c4_1, %6 AS C6 FROM ("
                                "SELECT %7 AS c2_1, %8 AS c2_2, %9 AS c2_3, %10 AS c3_1, %11 AS c3_2, %12 AS c3_3,"
                                " %13 AS c4_1, %14 AS c4_2) T")
                     .arg(positive("T.c2_1 - T.c2_2"), positive("T.c2_1 - T.c2_2 - T.c2_3"),
                          positive("T.c3_1 - T.c3_2"), positive("T.c3_1 - T.c3_2 - T.c3_3"),
-                         QStringLiteral("T.c4_1"), QStringLiteral("T.c4_1 - T.c4_2"), c21, c22, c23)
+                         Fixed4AsNumberSql(QStringLiteral("T.c4_1")), Fixed4AsNumberSql(QStringLiteral("T.c4_1 - T.c4_2")),
+                         c21, c22, c23)
                     .arg(c31, c32, c33, c41, c42);
         q.captions = {{"C1", "Заказано, факт."},     {"C2", "Заказано, своб."}, {"C3", "Подтверждено, факт."},
                       {"C4", "Подтверждено, своб."}, {"c4_1", "В пути, факт."}, {"C6", "В пути, своб."}};
@@ -121,34 +136,47 @@ SupplierOrderQuery BuildSupplierOrderQuery(int kind, const QString &article)
     case 10:
     case 12:
     case 13:
-        q.sql = QStringLiteral("SELECT T.* FROM (SELECT S.so_number, S.so_ship_plan, PA.NAME_USER AS partner_name, ") +
-                perOrderSums("S") +
-                QStringLiteral(" FROM scm_supplier_order S JOIN CRM_PRODUCT P ON P.pr_articul = :cod_artic%1"
-                               " WHERE EXISTS (SELECT 1 FROM scm_bo_ordered O WHERE O.so_id = S.so_id"
-                               " AND O.pr_id = P.pr_id)) T WHERE T.ordered > T.received ORDER BY T.so_number")
-                    .arg(QLatin1String(kPartnerJoin));
-        q.captions = {{"so_number", kind == 12 ? "№ заказа" : "Номер Заказа"},
-                      {"so_ship_plan", kind == 12 ? "Дата заказа" : "Дата"},
+        q.sql = QStringLiteral("SELECT T.suo_id, T.suo_dopnomer, T.suo_date, T.partner_name, %1 AS ordered, %2 AS accepted,"
+                               " %3 AS in_transit, %4 AS received FROM (SELECT S.suo_id, S.suo_dopnomer, S.suo_date,"
+                               " PA.NAME_USER AS partner_name, ")
+                    .arg(Fixed4AsNumberSql(QStringLiteral("T.ordered")), Fixed4AsNumberSql(QStringLiteral("T.accepted")),
+                         Fixed4AsNumberSql(QStringLiteral("T.in_transit")), Fixed4AsNumberSql(QStringLiteral("T.received")))
+                + perOrderSums()
+                + QStringLiteral(" FROM SCM_supplier_order S JOIN scm_so_products SO ON SO.sop_suo_id = S.suo_id"
+                                 " JOIN CRM_PRODUCT P ON P.pr_id = SO.sop_pr_id%1"
+                                 " WHERE P.pr_articul = :cod_artic) T WHERE T.ordered > T.received ORDER BY T.suo_id")
+                      .arg(QLatin1String(kPartnerJoin));
+        q.captions = {{"suo_id", kind == 12 ? "№ заказа" : "Номер Заказа"},
+                      {"suo_dopnomer", kind == 12 ? "Доп № заказа" : "Доп.номер"},
+                      {"suo_date", kind == 12 ? "Дата заказа" : "Дата"},
                       {"partner_name", kind == 12 ? "Поствщик" : "Поставщик"},
                       {"ordered", kind == 12 ? "Заказано факт" : "Количество"},
                       {"accepted", "Подтверждено"},
                       {"in_transit", "В пути"},
                       {"received", "Оприходовано"}};
         break;
-    case 11:
-        q.sql = QStringLiteral(
-            "SELECT T.* FROM (SELECT D.bp_id, D.bpd_amount,"
-            " COALESCE((SELECT SUM(X.bo_amount) FROM scm_bo_ordered X WHERE X.bp_id = D.bp_id AND X.pr_id = D.pr_id), 0) AS ordered,"
-            " COALESCE((SELECT SUM(X.ba_amount) FROM scm_bo_accepted X WHERE X.bp_id = D.bp_id AND X.pr_id = D.pr_id), 0) AS accepted,"
-            " COALESCE((SELECT SUM(I.oi_amount - ") + QLatin1String(kReceivedOfInvoice) +
-                QStringLiteral(") FROM scm_offer_invoice I WHERE I.bp_id = D.bp_id AND I.pr_id = D.pr_id), 0) AS in_transit,"
-                               " COALESCE((SELECT SUM(") + QLatin1String(kReceivedOfInvoice) +
-                QStringLiteral(") FROM scm_offer_invoice I WHERE I.bp_id = D.bp_id AND I.pr_id = D.pr_id), 0) AS received"
-                               " FROM SCM_BP_DELIVERY D JOIN CRM_PRODUCT P ON P.pr_id = D.pr_id"
-                               " WHERE P.pr_articul = :cod_artic) T WHERE T.bpd_amount > T.received ORDER BY T.bp_id");
-        q.captions = {{"bp_id", "№ заявки"},  {"bpd_amount", "Заявлено"}, {"ordered", "Заказано"},
+    case 11: {
+        const QString received =
+            receivedWhere(QStringLiteral("TM.soi_bof_id = D.bpd_bof_id AND TM.soi_pr_id = D.bpd_pr_id"));
+        const auto lineSum = [](const char *table, const char *column, const char *request, const char *product) {
+            return QStringLiteral("COALESCE((SELECT SUM(X.%2) FROM %1 X WHERE X.%3 = D.bpd_bof_id AND X.%4 = D.bpd_pr_id), 0)")
+                .arg(QLatin1String(table), QLatin1String(column), QLatin1String(request), QLatin1String(product));
+        };
+        q.sql = QStringLiteral("SELECT T.bpd_bof_id, %1 AS bpd_amount, %2 AS ordered, %3 AS accepted, %4 AS in_transit,"
+                               " %5 AS received FROM (SELECT D.bpd_bof_id, D.bpd_amount, ")
+                    .arg(Fixed4AsNumberSql(QStringLiteral("T.bpd_amount")), Fixed4AsNumberSql(QStringLiteral("T.ordered")),
+                         Fixed4AsNumberSql(QStringLiteral("T.accepted")), Fixed4AsNumberSql(QStringLiteral("T.in_transit")),
+                         Fixed4AsNumberSql(QStringLiteral("T.received")))
+                + lineSum("scm_bo_ordered", "bpo_amount", "bpo_bof_id", "bpo_pr_id") + QStringLiteral(" AS ordered, ")
+                + lineSum("scm_bo_accepted", "boa_amount", "boa_bof_id", "boa_pr_id") + QStringLiteral(" AS accepted, ")
+                + lineSum("scm_offer_invoice", "soi_amount", "soi_bof_id", "soi_pr_id") + QStringLiteral(" - ") + received
+                + QStringLiteral(" AS in_transit, ") + received
+                + QStringLiteral(" AS received FROM scm_bp_delivery D JOIN CRM_PRODUCT P ON P.pr_id = D.bpd_pr_id"
+                                 " WHERE P.pr_articul = :cod_artic) T WHERE T.bpd_amount > T.received ORDER BY T.bpd_bof_id");
+        q.captions = {{"bpd_bof_id", "№ заявки"},  {"bpd_amount", "Заявлено"}, {"ordered", "Заказано"},
                       {"accepted", "Потдверждено"}, {"in_transit", "В пути"}, {"received", "Оприходовано"}};
         break;
+    }
     default:
         throw mrl::InternalError(QStringLiteral("BuildSupplierOrderQuery: вид %1").arg(kind));
     }

@@ -7,6 +7,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Fixed4Sql.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlCondition.h"
@@ -294,8 +295,9 @@ QString invoiceGoodsSql()
     const QString byRequest =
         head
         + QStringLiteral("bo.bof_id, bo.bof_date, bo.bof_schet_date, bo.bof_schet_num, bo.bof_schet_dop_num,"
-                         " bp.N_USER, bp.NAME_USER, dp.sdp_amount AS amount_all, oi.soi_sdp_amount AS amount,"
-                         " dp.sdp_sum, dp.sdp_sum_val, COALESCE(mv.moved, 0) AS move_amount, oi.soi_bof_id,"
+                         " bp.N_USER, bp.NAME_USER, dp.sdp_amount AS amount_all, ")
+        + mrl::db::Fixed4AsNumberSql(QStringLiteral("oi.soi_sdp_amount"))
+        + QStringLiteral(" AS amount, dp.sdp_sum, dp.sdp_sum_val, COALESCE(mv.moved, 0) AS move_amount, oi.soi_bof_id,"
                          " oi.soi_suo_id, oi.soi_pr_id, oi.soi_soa_deliverydate, 1 AS part")
         + products
         + QStringLiteral(" JOIN scm_offer_invoice oi ON oi.soi_sde_id = dp.sdp_sde_id AND oi.soi_swb_id = dp.sdp_swb_id"
@@ -315,7 +317,7 @@ QString invoiceGoodsSql()
     const QString orderAmount = QStringLiteral("sdi.sdi_amount - COALESCE(tk.taken, 0)");
     const QString byOrder =
         head
-        + QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL, NULL, dp.sdp_amount, ") + orderAmount
+        + QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL, NULL, dp.sdp_amount, ") + mrl::db::Fixed4AsNumberSql(orderAmount)
         + QStringLiteral(", dp.sdp_sum, dp.sdp_sum_val, COALESCE(mv.moved, 0), NULL, sdi.sdi_suo_id, sdi.sdi_pr_id,"
                          " sdi.sdi_soa_deliverydate, 2")
         + products
@@ -330,7 +332,7 @@ QString invoiceGoodsSql()
                          " ON mv.soi_sdp_pr_id = dp.sdp_pr_id AND mv.soi_suo_id = sdi.sdi_suo_id WHERE")
         + own + QStringLiteral(" AND ") + orderAmount + QStringLiteral(" <> 0");
     // 3. Without an order: the delivered quantity less all its order lines.
-    const QString freeAmount = QStringLiteral("dp.sdp_amount - COALESCE(od.ordered, 0)");
+    const QString freeAmount = QStringLiteral("dp.sdp_amount - ") + mrl::db::Fixed4AsNumberSql(QStringLiteral("COALESCE(od.ordered, 0)"));
     const QString withoutOrder =
         head
         + QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL, NULL, dp.sdp_amount, ") + freeAmount

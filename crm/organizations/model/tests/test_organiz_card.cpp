@@ -5,6 +5,7 @@
 // machinery attached to an organisation.
 
 #include "crm/organizations/model/OrganizCard.h"
+#include "crm/organizations/model/OrganizPageStorage.h"
 #include "server/partners/PartnerProcedures.h"
 
 #include "server/ProcedureRegistry.h"
@@ -223,17 +224,40 @@ TEST(OrganizCardValues, TextsOfTheEditsAreCheckedAsTheirFieldsValues)
     EXPECT_EQ(OrganizCardText("KNTRS_USER", QDateTime(QDate(2026, 12, 31), QTime(23, 59))), QStringLiteral("31.12.2026"));
 }
 
-TEST(OrganizCardValues, TheTypesFollowTheTabRightsText)
+TEST(OrganizCardValues, TheTypesFollowThePagesAndTheTabRightsText)
 {
-    const auto codes = [](const QHash<int, QVariant> &grants) {
-        QStringList out;
-        for (const TOrganizTab &t : OrganizCardTypes(tvrx::TSecurityRights::Granted(1, grants)))
-            out << t.code;
-        return out.join(u'|');
+    TOrganizPageStorage none;
+    TOrganizPageStorage own;
+    own.Labels = {QStringLiteral("Лиды"), QStringLiteral("Холодные")};
+    own.Codes = {QStringLiteral("Л"), QStringLiteral("Х")};
+    own.StandardLabels = {QStringLiteral("Всё"), QStringLiteral("Наши партнеры")};
+    TOrganizPageStorage renamedOnly = own;
+    renamedOnly.Labels.clear();
+    renamedOnly.Codes.clear();
+    const struct {
+        const char *name;
+        QHash<int, QVariant> grants;
+        const TOrganizPageStorage &pages;
+        bool mini;
+        const char *types; // code=caption, "|" between
+    } cases[] = {
+        {"no pages", {}, none, false, " =Отсутствует|П=Партнер|Д=Дилер|Т=Поставщик|К=Покупатель|Я=Моя орган-я"},
+        {"a Null text", {{11, QVariant()}}, none, false, " =Отсутствует|П=Партнер|Д=Дилер|Т=Поставщик|К=Покупатель|Я=Моя орган-я"},
+        {"two letters", {{11, QStringLiteral("КП")}}, none, false, " =Отсутствует|П=Партнер|К=Покупатель"},
+        {"own pages, renamed too", {}, own, false,
+         " =Отсутствует|П=Наши партнеры|Д=Дилер|Т=Поставщик|К=Покупатель|Я=Моя орган-я|Л=Лиды|Х=Холодные"},
+        {"own pages narrowed", {{11, QStringLiteral("ЛК")}}, own, false, " =Отсутствует|К=Покупатель|Л=Лиды"},
+        {"full card, labels without pages", {}, renamedOnly, false,
+         " =Отсутствует|П=Партнер|Д=Дилер|Т=Поставщик|К=Покупатель|Я=Моя орган-я"},
+        {"mini card, labels without pages", {}, renamedOnly, true,
+         " =Отсутствует|П=Наши партнеры|Д=Дилер|Т=Поставщик|К=Покупатель|Я=Моя орган-я"},
     };
-    EXPECT_EQ(codes({}), QStringLiteral(" |П|Д|Т|К|Я"));
-    EXPECT_EQ(codes({{11, QVariant()}}), QStringLiteral(" |П|Д|Т|К|Я"));
-    EXPECT_EQ(codes({{11, QStringLiteral("КП")}}), QStringLiteral(" |П|К"));
+    for (const auto &c : cases) {
+        QStringList out;
+        for (const TOrganizTab &t : OrganizCardTypes(tvrx::TSecurityRights::Granted(1, c.grants), c.pages, c.mini))
+            out << t.code + u'=' + t.caption;
+        EXPECT_EQ(out.join(u'|'), QString::fromUtf8(c.types)) << c.name;
+    }
 }
 
 } // namespace

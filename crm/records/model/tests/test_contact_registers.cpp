@@ -3,6 +3,7 @@
 // rebuild per change of the filters, the stored sort checked.
 
 #include "crm/records/model/ContactRegisters.h"
+#include "crm/records/model/FilterEditor.h"
 
 #include "server/crm/DemoCrm.h"
 #include "testing/CompanyDb.h"
@@ -119,6 +120,55 @@ TEST_P(ContactRegisterTest, SortsByAColumnOfItsStatementOnly)
             order << history.Rows().fieldByName("CN_DESCR").asString();
         EXPECT_EQ(order.join(" | "), s.order) << s.column;
     }
+}
+
+TEST_P(ContactRegisterTest, TheTechniqueFilterKeepsTheContactsOfItsMachines)
+{
+    const auto id = [&](const char *descr) {
+        return db().scalar("SELECT CN_ID FROM CRM_CONTACTS WHERE CN_DESCR = :d", {{"d", QString::fromUtf8(descr)}}).toString();
+    };
+    // "первый" and "после" were about the loader, "до" about a machine whose VIN has a quote; a stray link names no contact.
+    for (auto [vin, contact] : {std::pair{"ПОГРУЗЧИК", "первый"}, {"ПОГРУЗЧИК", "после"}, {"O'HARA-1", "до"}})
+        db().exec("INSERT INTO TOVR_PROP_LINK (ID_V, ID_TEH, TableLink) VALUES (:c, :v, 'CONTACTS')",
+                  {{"c", id(contact)}, {"v", QString::fromUtf8(vin)}});
+    db().exec("INSERT INTO TOVR_PROP_LINK (ID_V, ID_TEH, TableLink) VALUES ('x', 'ПОГРУЗЧИК', 'CONTACTS')");
+    db().exec("INSERT INTO TOVR_PROP_LINK (ID_V, ID_TEH, TableLink) VALUES (:c, 'ТРАКТОР', '_Partner')", {{"c", id("последний")}});
+    TCrmOtbors otbors;
+    TContactRegister history(true, otbors, db(), tvrx::TSecurityRights::Granted(user, {}), {});
+    history.FollowTechnique(otbors);
+    auto *tech = otbors.As<TVarStringCompare>("Tech");
+    const struct {
+        const char *what;
+        QList<TOtborMachine> machines;
+        bool on;
+        const char *listed;
+    } cases[] = {
+        {"off: every contact", {{"ПОГРУЗЧИК", "ПГ-001"}}, false, "до | первый | последний | после"},
+        {"one machine", {{"ПОГРУЗЧИК", "ПГ-001"}}, true, "первый | после"},
+        {"two machines, a quote in one", {{"ПОГРУЗЧИК", "ПГ-001"}, {"O'HARA-1", "OH-1"}}, true, "до | первый | после"},
+        {"a machine of organisations only", {{"ТРАКТОР", "ТР-002"}}, true, ""},
+        {"a text that does not read", {}, true, ""},
+    };
+    history.Rebuild();
+    int rebuilt = 0;
+    history.OnRebuilt = [&] { ++rebuilt; };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        rebuilt = 0;
+        otbors.BeginUpdate();
+        tech->SetValue(c.machines.isEmpty() ? QStringLiteral("ПОГРУЗЧИК") : EncodeMachinery(c.machines));
+        tech->SetActive(c.on);
+        otbors.EndUpdate();
+        EXPECT_EQ(rebuilt, c.on ? 1 : 0) << "the register follows the variable";
+        QStringList order;
+        for (history.Rows().first(); !history.Rows().eof(); history.Rows().next())
+            order << history.Rows().fieldByName("CN_DESCR").asString();
+        EXPECT_EQ(order.join(" | "), QString::fromUtf8(c.listed));
+    }
+    // Without the setting the register does not follow the variable.
+    TContactRegister plain(true, otbors, db(), tvrx::TSecurityRights::Granted(user, {}), {});
+    plain.Rebuild();
+    EXPECT_EQ(plain.Rows().recordCount(), 4);
 }
 
 MAREL_DB_ENGINES(ContactRegisterTest);

@@ -54,15 +54,25 @@ protected:
     void supplierOrders()
     {
         db().exec("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (1, 'A-1', 'Товар 1'), (2, 'A-2', 'Товар 2')");
-        db().exec("INSERT INTO SCM_BP_DELIVERY (bpd_id, bp_id, pr_id, bpd_amount) VALUES (1, 77, 1, 10), (2, 77, 2, 6),"
-                  " (3, 78, 2, 50)");
+        // Request 77 (the bill's BUHSCHETPL) and 78; amounts are kept x 10000.
+        const QDateTime day(QDate(2026, 3, 2), QTime(0, 0));
+        db().exec("INSERT INTO scm_business_offer (bof_id, bof_person, bof_date) VALUES (77, 1, :d), (78, 1, :d)", {{"d", day}});
+        db().exec("INSERT INTO scm_bp_delivery (bpd_bof_id, bpd_pr_id, bpd_amount) VALUES (77, 1, 100000), (77, 2, 60000),"
+                  " (78, 2, 500000)");
         db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('ПОСТ', 'Поставщик 1')");
         db().exec("INSERT INTO scm_partner (par_id, par_nuser) VALUES (1, 'ПОСТ')");
-        db().exec("INSERT INTO scm_supplier_order (so_id, par_id, so_number) VALUES (1, 1, 'З-1')");
-        db().exec("INSERT INTO scm_bo_ordered (bo_id, bp_id, pr_id, so_id, bo_amount) VALUES (1, 77, 2, 1, 2)");
-        db().exec("INSERT INTO scm_offer_invoice (oi_id, bp_id, pr_id, so_id, oi_amount, oi_number)"
-                  " VALUES (1, 77, 1, 1, 10, 'СЧ-1')");
-        db().exec("INSERT INTO SCM_TOMOVE (tm_id, oi_id, RECNO) VALUES (1, 1, 5)");
+        db().exec("INSERT INTO SCM_supplier_order (suo_id, suo_supplier, suo_date) VALUES (1, 1, :d)", {{"d", day}});
+        db().exec("INSERT INTO scm_so_products (sop_suo_id, sop_pr_id, sop_amount) VALUES (1, 1, 100000), (1, 2, 20000)");
+        db().exec("INSERT INTO scm_bo_ordered (bpo_bof_id, bpo_suo_id, bpo_pr_id, bpo_amount) VALUES (77, 1, 2, 20000)");
+        db().exec("INSERT INTO scm_waybill (swb_id, swb_stepname) VALUES (1, 'В пути')");
+        db().exec("INSERT INTO scm_delivery (sde_id, sde_swb_id, sde_supplier, sde_invoice_num) VALUES (1, 1, 1, 'СЧ-1')");
+        db().exec("INSERT INTO scm_offer_invoice (soi_pr_id, soi_swb_id, soi_sde_id, soi_bof_id, soi_suo_id,"
+                  " soi_soa_deliverydate, soi_sdp_pr_id, soi_amount, soi_sdp_amount) VALUES (1, 1, 1, 77, 1, :d, 1, 100000, 100000)",
+                  {{"d", day}});
+        // Receipt line 5 took in 6 of the invoiced 10.
+        db().exec("INSERT INTO SCM_TOMOVE (RECNO, soi_sde_id, soi_sdp_pr_id, soi_swb_id, soi_bof_id, soi_suo_id, soi_pr_id,"
+                  " soi_soa_deliverydate) VALUES (5, 1, 1, 1, 77, 1, 1, :d)",
+                  {{"d", day}});
     }
     QStringList rows(const QString &sql, qint64 id, const QStringList &columns)
     {
@@ -103,10 +113,10 @@ TEST_P(BillChainTest, TheBillsLinesAndTheStagesOfItsOrder)
                                    "shipped"});
     EXPECT_EQ(bill, (QStringList{"A-1|10|10|10|0|+|", "A-2|4|6|4|0|+|+"}));
     const QStringList order = rows(tvrx::BillChainOrderSql(), 10,
-                                   {"articul", "amount", "so_number", "par_nuser", "partner_name", "oi_number", "stage",
-                                    "income_number"});
-    EXPECT_EQ(order, (QStringList{"A-1|4|З-1|ПОСТ|Поставщик 1|СЧ-1||", "A-1|6|З-1|ПОСТ|Поставщик 1|СЧ-1|Получено|900",
-                                  "A-2|2|З-1|ПОСТ|Поставщик 1||Заказано поставщику|", "A-2|4|||||Не заказано|"}));
+                                   {"articul", "amount", "suo_id", "par_nuser", "partner_name", "sde_invoice_num", "parcel",
+                                    "stage", "income_number"});
+    EXPECT_EQ(order, (QStringList{"A-1|4|1|ПОСТ|Поставщик 1|СЧ-1|1|В пути|", "A-1|6|1|ПОСТ|Поставщик 1|СЧ-1|1|Получено|900",
+                                  "A-2|2|1|ПОСТ|Поставщик 1|||Заказано поставщику|", "A-2|4||||||Не заказано|"}));
     EXPECT_EQ(tvrx::BillChainCaption("RESERVED"), "Зарезервировано");
 }
 

@@ -273,11 +273,26 @@ TEST_P(GoodsPanesTest, SupplierOrderKindsRunOnTheOrderTables)
 {
     mrl::db::Query q(db());
     orderProductAndSupplier(q);
-    q.exec(QStringLiteral("INSERT INTO scm_supplier_order (so_id, par_id, so_number) VALUES (1, 1, 'З-1')"));
-    q.exec(QStringLiteral("INSERT INTO scm_bo_ordered (bo_id, bp_id, pr_id, so_id, bo_amount) VALUES (1, 1, 1, 1, 10)"));
-    q.exec(QStringLiteral("INSERT INTO scm_bo_accepted (ba_id, bp_id, pr_id, so_id, ba_amount) VALUES (1, 1, 1, 1, 6)"));
-    q.exec(QStringLiteral("INSERT INTO scm_offer_invoice (oi_id, bp_id, pr_id, so_id, oi_amount, oi_number)"
-                          " VALUES (1, 1, 1, 1, 4, 'И-1')"));
+    // A request for 10 ordered whole; 6 of it confirmed, 4 invoiced, nothing
+    // received yet. Amounts are kept x 10000.
+    const QDateTime day(QDate(2026, 5, 4), QTime(0, 0));
+    q.exec(QStringLiteral("INSERT INTO scm_business_offer (bof_id, bof_person, bof_date) VALUES (1, 1, :d)"), {{"d", day}});
+    q.exec(QStringLiteral("INSERT INTO scm_bp_delivery (bpd_bof_id, bpd_pr_id, bpd_amount) VALUES (1, 1, 100000)"));
+    q.exec(QStringLiteral("INSERT INTO SCM_supplier_order (suo_id, suo_supplier, suo_date, suo_dopnomer) VALUES (1, 1, :d, 71)"),
+           {{"d", day}});
+    q.exec(QStringLiteral("INSERT INTO scm_so_products (sop_suo_id, sop_pr_id, sop_amount) VALUES (1, 1, 100000)"));
+    q.exec(QStringLiteral("INSERT INTO scm_bo_ordered (bpo_bof_id, bpo_suo_id, bpo_pr_id, bpo_amount) VALUES (1, 1, 1, 100000)"));
+    q.exec(QStringLiteral("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount) VALUES (1, 1, :d, 60000)"),
+           {{"d", day}});
+    q.exec(QStringLiteral("INSERT INTO scm_bo_accepted (boa_bof_id, boa_suo_id, boa_pr_id, boa_soa_deliverydate, boa_amount)"
+                          " VALUES (1, 1, 1, :d, 60000)"),
+           {{"d", day}});
+    q.exec(QStringLiteral("INSERT INTO scm_order_invoice (sdi_pr_id, sdi_suo_id, sdi_soa_deliverydate, sdi_sde_id, sdi_swb_id,"
+                          " sdi_sdp_pr_id, sdi_amount, sdi_sdp_amount) VALUES (1, 1, :d, 1, 1, 1, 40000, 40000)"),
+           {{"d", day}});
+    q.exec(QStringLiteral("INSERT INTO scm_offer_invoice (soi_pr_id, soi_swb_id, soi_sde_id, soi_bof_id, soi_suo_id,"
+                          " soi_soa_deliverydate, soi_sdp_pr_id, soi_amount, soi_sdp_amount) VALUES (1, 1, 1, 1, 1, :d, 1, 40000, 40000)"),
+           {{"d", day}});
     const SupplierOrderQuery overall = BuildSupplierOrderQuery(6, QStringLiteral("A1"));
     q.exec(overall.sql, overall.params);
     ASSERT_TRUE(q.next());
@@ -292,8 +307,47 @@ TEST_P(GoodsPanesTest, SupplierOrderKindsRunOnTheOrderTables)
     const SupplierOrderQuery orders = BuildSupplierOrderQuery(12, QStringLiteral("A1"));
     q.exec(orders.sql, orders.params);
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(QStringLiteral("so_number")).toString(), QStringLiteral("З-1"));
+    EXPECT_EQ(q.value(QStringLiteral("suo_dopnomer")).toInt(), 71);
+    EXPECT_DOUBLE_EQ(q.value(QStringLiteral("ordered")).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(q.value(QStringLiteral("accepted")).toDouble(), 6);
     EXPECT_DOUBLE_EQ(q.value(QStringLiteral("in_transit")).toDouble(), 4);
+    const SupplierOrderQuery requests = BuildSupplierOrderQuery(11, QStringLiteral("A1"));
+    q.exec(requests.sql, requests.params);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(QStringLiteral("%1 %2 %3 %4 %5")
+                  .arg(q.value("bpd_amount").toDouble())
+                  .arg(q.value("ordered").toDouble())
+                  .arg(q.value("accepted").toDouble())
+                  .arg(q.value("in_transit").toDouble())
+                  .arg(q.value("received").toDouble()),
+              QStringLiteral("10 10 6 4 0"));
+
+    // 2.5 of the invoiced 4 received; the receipt of 8 (doc 4) is linked to
+    // no order (0 for none) and counts for none of them.
+    insertInto(db(), "SCL_MOVE", {{"RECNO", 900}, {"UNICUM_NUM", 4}, {"NAME_PREDM", QStringLiteral("A1")}, {"ID_SCLAD", ids.main},
+                                  {"TYPDOCM_PR", QStringLiteral("П")}, {"KOLC_PREDM", 2.5}});
+    q.exec(QStringLiteral("INSERT INTO SCM_TOMOVE (RECNO, soi_sde_id, soi_swb_id, soi_sdp_pr_id, soi_bof_id, soi_suo_id, soi_pr_id,"
+                          " soi_soa_deliverydate) VALUES (900, 1, 1, 1, 1, 1, 1, :d)"),
+           {{"d", day}});
+    q.exec(QStringLiteral("INSERT INTO SCM_TOMOVE (RECNO, soi_sde_id, soi_swb_id, soi_sdp_pr_id, soi_bof_id, soi_suo_id, soi_pr_id)"
+                          " SELECT RECNO, 1, 1, 1, 0, 0, 1 FROM SCL_MOVE WHERE UNICUM_NUM = 4 AND KOLC_PREDM = 8"));
+    const struct {
+        int kind;
+        const char *columns[2];
+        const char *values;
+    } received[] = {
+        {6, {"c4_1", "C1"}, "1.5 4"},
+        {12, {"in_transit", "received"}, "1.5 2.5"},
+        {11, {"in_transit", "received"}, "1.5 2.5"},
+    };
+    for (const auto &r : received) {
+        SCOPED_TRACE(r.kind);
+        const SupplierOrderQuery k = BuildSupplierOrderQuery(r.kind, QStringLiteral("A1"));
+        q.exec(k.sql, k.params);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(QStringLiteral("%1 %2").arg(q.value(r.columns[0]).toDouble()).arg(q.value(r.columns[1]).toDouble()),
+                  QString::fromUtf8(r.values));
+    }
 }
 
 TEST_P(GoodsPanesTest, PlannedIncomeIsPerParcelAndInvoiceWithWhatIsStillOnTheWay)

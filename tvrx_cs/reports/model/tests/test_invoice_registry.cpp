@@ -162,7 +162,7 @@ TEST_P(InvoiceRegistryTest, GoodsSplitByRequestOrderAndWithoutOneWithWhatIsRecei
 {
     mrl::data::DataSet goods;
     LoadInvoiceGoods(db(), parcel, inWork, {}, goods);
-    const int order = db().scalar("SELECT so_id FROM scm_supplier_order WHERE so_number = 'З-77'").toInt();
+    const int order = db().scalar("SELECT suo_id FROM SCM_supplier_order WHERE suo_dopnomer = 77").toInt();
     QStringList rows;
     for (goods.first(); !goods.eof(); goods.next())
         rows << QStringLiteral("%1 %2 amount %3 moved %4 rest %5 order %6 buyer %7 price %8 sum %9 rest_val %10")
