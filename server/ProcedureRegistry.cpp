@@ -38,6 +38,7 @@
 #include "server/goods/CrmProductTake.h"
 #include "server/goods/OpeningBalance.h"
 #include "server/goods/StorageTariffs.h"
+#include "server/goods/EmptyLots.h"
 #include "server/config/PersonalSettingsProcedures.h"
 #include "server/orders/DocumentWriteProcedures.h"
 #include "server/crm/GroupTreeProcedures.h"
@@ -150,6 +151,7 @@ void installProcedures()
         {"CRM_DOGOVOR_SAVE", &RegisterCrmContractProcedures},
         {"EXT_ART_SAVE", &RegisterChainArticleProcedures},
         {"PMX_I_GET_FROM_ARTC_TO_NAKL", &RegisterStorageTariffProcedures},
+        {"PMX_DELETE_EMPTY_LOTS", &RegisterEmptyLotProcedures},
         {"MRL_BANK_PAYMENT_INSERT", &RegisterBankImportProcedures},
         {"INSERT_PLAT", &RegisterPaymentProcedures},
         {"I_SET_PLAT_NUMBERING", &RegisterPaymentNumberingProcedures},

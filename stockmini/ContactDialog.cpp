@@ -58,21 +58,7 @@ TFInp_kont::TFInp_kont(StockminiState &state, QWidget *parent) : QDialog(parent)
     document->addWidget(new QLabel(QStringLiteral("(для довер.)"), this));
     form->addRow(QStringLiteral("Документ: "), document);
     form->addRow(QStringLiteral("Описание: "), m_description);
-    auto *save = new QPushButton(QStringLiteral("Сохранить"), this);
-    save->setObjectName(QStringLiteral("BSave"));
-    auto *exit = new QPushButton(QStringLiteral("Выход"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(exit);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    connect(save, &QPushButton::clicked, this, [this] {
-        if (Save())
-            accept();
-    });
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    SaveExitButtons(this, form, [this] { return Save(); });
     setMinimumWidth(520);
 }
 

@@ -3,6 +3,7 @@
 #include "stockmini/ColumnsDialog.h"
 #include "stockmini/GoodsCardDialog.h"
 #include "stockmini/GridFill.h"
+#include "stockmini/StockReportRun.h"
 #include "stockmini/StockminiMessages.h"
 
 #include "clientui/MessageDlg.h"
@@ -217,7 +218,12 @@ TFSprTov::TFSprTov(StockminiState &state, QWidget *parent) : QWidget(parent), m_
         connect(menu.addAction(QStringLiteral("Просмотр / редактирование\tF4")), &QAction::triggered, this,
                 Guarded([this] { OpenCard(QStringLiteral("Просмотр данных")); }));
         connect(menu.addAction(QStringLiteral("Удаление")), &QAction::triggered, this, Guarded([this] { DeleteCurrent(); }));
-        menu.addAction(QStringLiteral("Движение товара"))->setEnabled(false);
+        connect(menu.addAction(QStringLiteral("Движение товара")), &QAction::triggered, this, Guarded([this] {
+                    const int row = m_goods->currentRow();
+                    if (row >= 0)
+                        RunStockReport(m_state, StockReportKind::GoodsMovement, currentCode(),
+                                       listValue(row, QStringLiteral("NAME_ARTIC")).toString());
+                }));
         connect(menu.addAction(QStringLiteral("Расширенный Поиск")), &QAction::triggered, m_find,
                 qOverload<>(&QWidget::setFocus));
         connect(menu.addAction(QStringLiteral("Настройка видимых колонок")), &QAction::triggered, this,

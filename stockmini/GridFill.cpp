@@ -2,9 +2,13 @@
 
 #include "platform/db/Query.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace stockmini {
 
@@ -109,6 +113,25 @@ void CloseInFrame(QWidget *window)
         frame->close();
     else
         window->close();
+}
+
+void SaveExitButtons(QDialog *dialog, QLayout *layout, const std::function<bool()> &save)
+{
+    auto *saveButton = new QPushButton(QStringLiteral("Сохранить"), dialog);
+    saveButton->setObjectName(QStringLiteral("BSave"));
+    auto *exit = new QPushButton(QStringLiteral("Выход"), dialog);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(saveButton);
+    buttons->addWidget(exit);
+    auto *whole = new QVBoxLayout(dialog);
+    whole->addLayout(layout);
+    whole->addLayout(buttons);
+    QObject::connect(saveButton, &QPushButton::clicked, dialog, [dialog, save] {
+        if (save())
+            dialog->accept();
+    });
+    QObject::connect(exit, &QPushButton::clicked, dialog, &QDialog::reject);
 }
 
 QLineEdit *FieldEdit(QWidget *parent, const char *objectName, int maxLength)

@@ -11,6 +11,10 @@
 #include <QList>
 #include <QVariantList>
 
+#include <functional>
+
+class QDialog;
+class QLayout;
 class QLineEdit;
 class QTableWidget;
 class QWidget;
@@ -34,6 +38,9 @@ void ColourGridRow(QTableWidget *grid, int row, const QColor &colour);
 // A card's text field named ObjectName holding at most MaxLength characters
 // (no limit when 0).
 QLineEdit *FieldEdit(QWidget *parent, const char *objectName, int maxLength);
+// Layout under Dialog with "Сохранить" and "Выход" below: "Сохранить"
+// closes the dialog when Save succeeds, "Выход" closes it.
+void SaveExitButtons(QDialog *dialog, QLayout *layout, const std::function<bool()> &save);
 // Row on a grey background (what the document already holds), or the list's own.
 void ShadeGridRow(QTableWidget *grid, int row, bool shaded);
 // Closes Window, or the MDI frame it sits in.

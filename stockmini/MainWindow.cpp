@@ -9,10 +9,12 @@
 #include "stockmini/OrganisationsWindow.h"
 #include "stockmini/PeriodDialogs.h"
 #include "stockmini/RegisterWindow.h"
+#include "stockmini/StockReportRun.h"
 #include "stockmini/StockminiMessages.h"
 #include "stockmini/WarehouseDialog.h"
 #include "stockmini/model/DocumentEntry.h"
 #include "stockmini/model/Mx20aStatement.h"
+#include "stockmini/model/ServiceFunctions.h"
 #include "stockmini/model/Warehouses.h"
 
 #include "clientui/GridExport.h"
@@ -141,6 +143,12 @@ void TFmain::run(const MenuItem &item)
             if (m_state.warehouse)
                 MarkWarehouse(m_state.db, m_state.warehouse);
             break;
+        case MenuCommand::Report:
+            RunStockReport(m_state, StockReportKind(item.arg));
+            break;
+        case MenuCommand::Service:
+            RunService(item.arg);
+            break;
         case MenuCommand::Cascade:
             m_mdi->cascadeSubWindows();
             break;
@@ -169,6 +177,23 @@ void TFmain::run(const MenuItem &item)
     } catch (const mrl::Error &e) {
         tvrx::ShowError(e.message());
     }
+}
+
+void TFmain::RunService(int which)
+{
+    if (!m_state.connected() || !m_state.warehouse)
+        return;
+    if (which == 2) {
+        if (!AskYesNo(EmptyLotsQuestion()))
+            return;
+        DeleteEmptyLots(m_state.db, m_state.warehouse);
+        Inform(QStringLiteral("Удаление завершено!"));
+        return;
+    }
+    const Recalculation kind = which == 0 ? Recalculation::Goods : Recalculation::Lots;
+    if (!AskYesNo(RecalculationQuestion(kind)))
+        return;
+    Inform(RecalculationOutcome(RunRecalculation(m_state.db, kind, m_state.warehouse)));
 }
 
 void TFmain::OfferLogin()

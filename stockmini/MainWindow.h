@@ -55,6 +55,8 @@ public:
     QAction *Action(const QString &menu, const QString &caption) const;
     // A period item chosen (Item's command and argument), as the menu does.
     void ChoosePeriod(MenuCommand command, int arg);
+    // "Служебные функции": 0 the goods, 1 the lots recalculation, 2 empty lots; each asks first.
+    void RunService(int which);
     // Where the filter's state goes at exit.
     void SaveState();
     TFLogin *LoginWindow() const { return m_login; }

@@ -1,6 +1,7 @@
 #include "stockmini/OrganisationCard.h"
 
 #include "stockmini/ContactDialog.h"
+#include "stockmini/ContractDialog.h"
 #include "stockmini/GridFill.h"
 #include "stockmini/StockminiMessages.h"
 #include "stockmini/model/CommonRoutines.h"
@@ -158,10 +159,14 @@ QWidget *TFInpOrg::contractsPage()
     m_contractsGrid->setColumnCount(int(captions.size()));
     m_contractsGrid->setHorizontalHeaderLabels(captions);
     auto *layout = new QVBoxLayout(page);
+    layout->addLayout(toolbar(page, [this] { AddContract(); }, [this] { EditContract(); }, [this] { DeleteContract(); }));
     layout->addWidget(m_contractsGrid);
+    // A double-click chooses in the contract-choosing mode, edits otherwise.
     connect(m_contractsGrid, &QTableWidget::cellDoubleClicked, this, Guarded([this] {
                 if (m_mode == OrgCardMode::ChooseContract)
                     ChooseCurrent();
+                else
+                    EditContract();
             }));
     return page;
 }
@@ -339,6 +344,38 @@ void TFInpOrg::DeleteContact()
         return;
     stockmini::DeleteContact(m_state.db, m_contacts[row].id);
     ReadContacts();
+}
+
+void TFInpOrg::AddContract()
+{
+    TFInp_Dog dialog(m_state, this);
+    dialog.StartNew(m_code->text().trimmed());
+    tvrx::ExecModal(dialog);
+    ReadContracts();
+}
+
+void TFInpOrg::EditContract()
+{
+    const int row = m_contractsGrid->currentRow();
+    if (row < 0 || row >= m_contracts.size())
+        return;
+    TFInp_Dog dialog(m_state, this);
+    dialog.StartEdit(m_code->text().trimmed(), m_contracts[row]);
+    tvrx::ExecModal(dialog);
+    ReadContracts();
+}
+
+void TFInpOrg::DeleteContract()
+{
+    const int row = m_contractsGrid->currentRow();
+    if (row < 0 || row >= m_contracts.size() || !AskYesNo(QStringLiteral("Удалить договор?")))
+        return;
+    try {
+        stockmini::DeleteContract(m_state.db, m_contracts[row].id);
+    } catch (const mrl::Error &e) {
+        InformPlain(e.message());
+    }
+    ReadContracts();
 }
 
 OrgCard TFInpOrg::typed() const

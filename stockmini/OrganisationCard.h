@@ -45,6 +45,10 @@ public:
     void DeleteContact();
     void ReadContacts();
     void ReadContracts();
+    // The contracts tab's toolbar: through the contract dialog; the delete asks first.
+    void AddContract();
+    void EditContract();
+    void DeleteContract();
 
     OrgCardMode mode() const { return m_mode; }
     const OrgCardChoice &choice() const { return m_choice; }

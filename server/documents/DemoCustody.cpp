@@ -18,6 +18,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <tuple>
+
 namespace srv {
 
 namespace {
@@ -157,6 +159,12 @@ void FillDemoCustody(mrl::db::Database &db, const QDate &today)
     const QString bik = QStringLiteral("044525225");
     const QDate contractDay = QDate(today.year(), 1, 10).addYears(-1);
     int contractNumber = 501;
+    // The contract dialog's defaults for a status and a type left empty.
+    for (const auto &[table, column, value] : {std::tuple{"CRM_SPR_STATUS_DOGOVORA", "SD_VALUE", "АКТИВНЫЙ"},
+                                               std::tuple{"CRM_SPR_TYPE_DOGOVORA", "TD_VALUE", "АРЕНДНЫЙ"}})
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT CAST(:v AS varchar(60)) WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = :v)")
+                    .arg(QLatin1String(table), QLatin1String(column)),
+                {{"v", QString::fromUtf8(value)}});
     for (const auto &d : depositors) {
         const QString code = QString::fromUtf8(d.code), inn = DemoInnWithCheckDigit(QLatin1String(d.inn));
         InsertDemoRow(db, QStringLiteral("_PARTNER"),

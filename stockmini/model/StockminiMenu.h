@@ -30,6 +30,8 @@ enum class MenuCommand {
     PeriodClear,    // "Снять отбор по дате"
     OrgFilterClear, // "Снять отбор по организации"
     Mx20a,          // "Отчеты" > the МХ-20а statement
+    Report,         // "Отчеты": arg the StockReportKind
+    Service,        // "Служебные функции": arg 0 the goods, 1 the lots recalculation, 2 empty lots
     Cascade,
     Arrange,
     Exit,

@@ -5,6 +5,7 @@
 
 #include "stockmini/ColumnsDialog.h"
 #include "stockmini/ContactDialog.h"
+#include "stockmini/ContractDialog.h"
 #include "stockmini/DocumentEntryWindow.h"
 #include "stockmini/GoodsCardDialog.h"
 #include "stockmini/GoodsDirectoryWindow.h"
@@ -22,6 +23,7 @@
 
 #include "clientui/MessageDlg.h"
 #include "platform/base/IniFile.h"
+#include "platform/db/Logins.h"
 #include "testing/CompanyDb.h"
 
 #include "clientui/GridExport.h"
@@ -40,6 +42,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
 #include <QTabBar>
@@ -47,6 +50,7 @@
 #include <QTemporaryDir>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -839,6 +843,128 @@ TEST_P(StockminiWindowsTest, TheReturnPageChoosesADriverAndADirectionStoredFirst
     // Opened from the menu afterwards: no choosing.
     drivers.Activate();
     EXPECT_FALSE(drivers.ChooseButton()->isEnabled());
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, TheCardsContractsAreAddedEditedAndDeletedThroughTheDialog)
+{
+    state.db = db();
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('ABC', 'Абс', 'Т')");
+    db().exec("INSERT INTO CRM_USERS (US_LOGIN, US_NAME, US_ACTIVE) VALUES (:l, 'Кладовщик', :a)",
+              {{"l", mrl::db::LoginCatalogue(db()).currentUser()}, {"a", true}});
+    db().exec("INSERT INTO CRM_SPR_STATUS_DOGOVORA (SD_VALUE) VALUES ('АКТИВНЫЙ')");
+    db().exec("INSERT INTO CRM_SPR_TYPE_DOGOVORA (TD_VALUE) VALUES ('АРЕНДНЫЙ')");
+    db().exec("INSERT INTO CRM_SPR_TYPE_DOGOVORA (TD_VALUE) VALUES ('ХРАНЕНИЕ')");
+    TFInpOrg card(state);
+    card.StartEdit(*ReadOrganisation(db(), "ABC"));
+    card.Tabs()->setCurrentIndex(2);
+
+    // Added: ten digits at most, empty date masks, the main box; a duplicate pair keeps the dialog open.
+    int shown = 0;
+    tvrx::SetModalRunner([&](QDialog &d) {
+        auto *dialog = qobject_cast<TFInp_Dog *>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        ++shown;
+        EXPECT_EQ(dialog->windowTitle(), " Ввод договора");
+        EXPECT_TRUE(dialog->NewContract());
+        EXPECT_EQ(dialog->Sum()->text(), "0.00");
+        EXPECT_EQ(dialog->Type()->currentText(), "АРЕНДНЫЙ");
+        dialog->Number()->setFocus();
+        QTest::keyClicks(dialog->Number(), "12345678901");
+        EXPECT_EQ(dialog->Number()->text(), "1234567890");
+        dialog->Number()->setText("12");
+        dialog->ExtraNumber()->setText("/ОХ");
+        dialog->DateField(0)->setText("10.01.2026");
+        dialog->Main()->setChecked(true);
+        dialog->Type()->setCurrentText("");
+        dialog->ComboLeft(dialog->Type());
+        EXPECT_EQ(dialog->Type()->count(), 1);
+        EXPECT_EQ(dialog->Type()->currentText(), "АРЕНДНЫЙ");
+        if (shown == 2) {
+            // The same pair again: refused, the dialog stays with what was typed.
+            EXPECT_FALSE(dialog->Save());
+            EXPECT_EQ(messages.takeLast(), "Внимание: Введенная комбинация номера и доп.номера уже существует!");
+            EXPECT_EQ(dialog->Number()->text(), "12");
+            return int(QDialog::Rejected);
+        }
+        EXPECT_TRUE(dialog->Save());
+        return int(QDialog::Accepted);
+    });
+    card.AddContract();
+    card.AddContract();
+    EXPECT_EQ(shown, 2);
+    ASSERT_EQ(card.ContractsGrid()->rowCount(), 1);
+    EXPECT_EQ(card.ContractsGrid()->item(0, 0)->text(), "12");
+    EXPECT_EQ(card.ContractsGrid()->item(0, 3)->text(), "Основной");
+    EXPECT_EQ(rowsOf("SELECT COALESCE(CAST(DG_DATE_BEGIN AS varchar(30)), 'null') FROM CRM_DOGOVORS"), "null");
+
+    // Edited from a double-click: the combos hold the contract's own values.
+    card.ContractsGrid()->setCurrentCell(0, 0);
+    tvrx::SetModalRunner([&](QDialog &d) {
+        auto *dialog = qobject_cast<TFInp_Dog *>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        EXPECT_FALSE(dialog->NewContract());
+        EXPECT_EQ(dialog->Status()->count(), 1);
+        EXPECT_EQ(dialog->Status()->currentText(), "АКТИВНЫЙ");
+        EXPECT_TRUE(dialog->Main()->isChecked());
+        EXPECT_EQ(dialog->DateField(0)->text(), "10.01.2026");
+        dialog->Main()->setChecked(false);
+        dialog->Sum()->setText("2500");
+        EXPECT_TRUE(dialog->Save());
+        return int(QDialog::Accepted);
+    });
+    emit card.ContractsGrid()->cellDoubleClicked(0, 0);
+    EXPECT_EQ(card.ContractsGrid()->item(0, 3)->text(), "");
+    EXPECT_EQ(card.ContractsGrid()->item(0, 10)->text(), "2500.00");
+
+    // Deleted after the question; No keeps it.
+    card.ContractsGrid()->setCurrentCell(0, 0);
+    answer = QMessageBox::No;
+    card.DeleteContract();
+    EXPECT_EQ(messages.takeLast(), " Внимание!: Удалить договор?");
+    EXPECT_EQ(card.ContractsGrid()->rowCount(), 1);
+    answer = QMessageBox::Yes;
+    card.DeleteContract();
+    EXPECT_EQ(card.ContractsGrid()->rowCount(), 0);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_DOGOVOR_LINKS"), "0");
+    state.db = mrl::db::Database();
+}
+
+TEST_P(StockminiWindowsTest, TheServiceFunctionsAskFirstAndSayTheOutcome)
+{
+    state.db = db();
+    state.warehouse = CreateWarehouse(db(), "Склад ответственного хранения");
+    TFmain main(state);
+    EXPECT_TRUE(main.Action("Отчеты", "Отчет по ТТН")->isVisible());
+    EXPECT_TRUE(main.Action("Отчеты", "Остатки товаров (общий)")->isEnabled());
+    db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, TIP_TOVR) VALUES ('A1', :w, 'Товар', 'ТОВАР')",
+              {{"w", state.warehouse}});
+    db().exec("INSERT INTO SCL_SROK (ARTICUL, ID_SCLAD, PARTIA, OSTATOK, OSTATOK_NEWPERIOD) VALUES ('A1', :w, 'L1', 0, 0)",
+              {{"w", state.warehouse}});
+    const struct {
+        const char *item;
+        QMessageBox::StandardButton answer;
+        QStringList said;
+        const char *lots;
+    } cases[] = {
+        {"Перерасчет справочника номенклатуры", QMessageBox::No,
+         {" Внимание!: Прозвести перерасчет справочника номенклатуры?"}, "1"},
+        {"Перерасчет справочника номенклатуры", QMessageBox::Yes,
+         {" Внимание!: Прозвести перерасчет справочника номенклатуры?", " Внимание!: Перерасчет завершен!"}, "1"},
+        {"Перерасчет справочника партий", QMessageBox::Yes,
+         {" Внимание!: Прозвести перерасчет справочника партий?", " Внимание!: Перерасчет завершен!"}, "1"},
+        {"Удаление нулевых партий", QMessageBox::No, {" Внимание!: Удалить нулевые партии?"}, "1"},
+        {"Удаление нулевых партий", QMessageBox::Yes, {" Внимание!: Удалить нулевые партии?", " Внимание!: Удаление завершено!"}, "0"},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        answer = c.answer;
+        main.Action("Установки/Служебные функции", QString::fromUtf8(c.item))->trigger();
+        EXPECT_EQ(messages, c.said) << c.item;
+        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_SROK"), c.lots) << c.item;
+    }
     state.db = mrl::db::Database();
 }
 
