@@ -1,15 +1,16 @@
 // MarelCRM's mailing of 1,000 per-address letters (three placeholders, one
 // attachment, history on) to a local SMTP sink, beside the same 1,000
 // message texts sent by a bare client: a QTcpSocket loop, one session per
-// letter as the mailing holds.
+// letter as the mailing holds. Also: a template's "##" table of 1,000 rows.
 //
 //   bench_crm_mail     (needs python3 with aiosmtpd)
 
 #include "bench/BenchCompany.h"
 
 #include "crm/activities/model/MailSender.h"
+#include "crm/printing/model/WordTemplate.h"
+#include "crm/printing/model/tests/WordFixtures.h"
 
-#include "platform/data/MemoryProvider.h"
 #include "platform/net/Mail.h"
 #include "testing/SmtpSink.h"
 
@@ -25,15 +26,27 @@ constexpr int kLetters = 1000;
 
 std::unique_ptr<mrl::data::DataSet> rows(const QList<QVariantList> &values)
 {
-    auto provider = std::make_shared<mrl::data::MemoryProvider>(QList<mrl::data::ColumnInfo>{
-        {"N_USER", mrl::data::FieldType::String, 8}, {"NAME_USER", mrl::data::FieldType::String, 80},
-        {"EMAIL_USER", mrl::data::FieldType::String, 80}});
-    for (const QVariantList &r : values)
-        provider->addRow(r);
-    auto ds = std::make_unique<mrl::data::DataSet>();
-    ds->setProvider(provider);
-    ds->open();
-    return ds;
+    return crm::wordtest::Rows({QStringLiteral("N_USER"), QStringLiteral("NAME_USER"), QStringLiteral("EMAIL_USER")}, values);
+}
+
+// A document with a "##" table filled from 1,000 goods rows.
+void goodsTable()
+{
+    QList<QVariantList> goods;
+    for (int i = 0; i < kLetters; ++i)
+        goods.append({QStringLiteral("А-%1").arg(i), QStringLiteral("Товар номер %1").arg(i), 10.5 + i});
+    const auto ds = crm::wordtest::Rows({QStringLiteral("PR_ARTICUL"), QStringLiteral("PR_NAME"), QStringLiteral("TV_SUM_RUB")}, goods);
+    const QByteArray xml = crm::wordtest::DocumentXml(
+        crm::wordtest::Table({{QStringLiteral("№"), QStringLiteral("Товар"), QStringLiteral("Сумма")},
+                         {QStringLiteral("##НПП"), QStringLiteral("ТВР_НАЗВАНИЕ"), QStringLiteral("ТВР_СУММАРУБ")},
+                         {QStringLiteral("Итого"), QString(), QStringLiteral("=СУММА(ТВР_СУММАРУБ,*,1)")}}));
+    qsizetype size = 0;
+    const double seconds = bench::BestSeconds([&] {
+        QStringList messages;
+        size = crm::FillWordDocumentXml(xml, {ds.get()}, crm::TPrintSources{}, messages).size();
+    });
+    std::printf("\"##\" table      %8d rows  filled %8.2f ms  (%lld bytes of document.xml)\n", kLetters, seconds * 1000,
+                static_cast<long long>(size));
 }
 
 // One session of the bare client: false when the server refused a step.
@@ -142,5 +155,6 @@ int main(int argc, char **argv)
     if (bareSent != kLetters)
         std::fprintf(stderr, "the bare client sent %d letters\n", bareSent);
     bench::ReportAgainstBare("per-address letters", mailing, bare, kLetters, 2.0);
+    goodsTable();
     return 0;
 }
