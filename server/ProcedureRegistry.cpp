@@ -3,6 +3,7 @@
 #include "server/MainProcedures.h"
 #include "server/accounting/EntryQueueProcedures.h"
 #include "server/crm/ContractProcedures.h"
+#include "server/crm/MailTemplateProcedures.h"
 #include "server/currency/CurrencyProcedures.h"
 #include "server/discounts/DiscountProcedures.h"
 #include "server/ecr/EcrProcedures.h"
@@ -149,6 +150,7 @@ void installProcedures()
         {"IMT_APP_ARTC", &RegisterCatalogueLineProcedures},
         {"CRMPRODTOARTC", &RegisterCrmProductTake},
         {"CRM_DOGOVOR_SAVE", &RegisterCrmContractProcedures},
+        {"CRM_MAIL_TEMPLATE_SAVE", &RegisterCrmMailTemplateProcedures},
         {"EXT_ART_SAVE", &RegisterChainArticleProcedures},
         {"PMX_I_GET_FROM_ARTC_TO_NAKL", &RegisterStorageTariffProcedures},
         {"PMX_DELETE_EMPTY_LOTS", &RegisterEmptyLotProcedures},

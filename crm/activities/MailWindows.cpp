@@ -8,48 +8,118 @@
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace crm {
 
-int ChooseMailTemplate(const QList<TMailTemplate> &templates, QWidget *parent)
+QList<TMailTemplate> ChooseMailTemplates(const QList<TMailTemplate> &templates, QWidget *parent)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("fSelectMailTemplate"));
     dialog.setWindowTitle(QStringLiteral("Выбор шаблона письма для отправки"));
-    auto *list = new QTreeWidget;
-    list->setRootIsDecorated(false);
-    list->setHeaderLabels({QStringLiteral("Группа"), QStringLiteral("Описание письма"), QStringLiteral("Тема")});
+    auto *groups = new QListWidget;
+    groups->setObjectName(QStringLiteral("groups"));
+    QStringList names;
     for (const TMailTemplate &t : templates)
-        list->addTopLevelItem(new QTreeWidgetItem({t.group, t.descr, t.subject}));
-    if (list->topLevelItemCount())
-        list->setCurrentItem(list->topLevelItem(0));
-    list->header()->resizeSections(QHeaderView::ResizeToContents);
+        if (!names.contains(t.group))
+            names << t.group;
+    groups->addItems(names);
+    auto *list = new QTreeWidget;
+    list->setObjectName(QStringLiteral("templates"));
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels({QStringLiteral("Описание письма"), QStringLiteral("Тема")});
+    QList<TMailTemplate> shown;
+    QObject::connect(groups, &QListWidget::currentRowChanged, &dialog, [&](int row) {
+        list->clear();
+        shown.clear();
+        for (const TMailTemplate &t : templates)
+            if (row >= 0 && t.group == names[row]) {
+                shown << t;
+                list->addTopLevelItem(new QTreeWidgetItem({t.descr, t.subject}));
+            }
+        if (list->topLevelItemCount())
+            list->setCurrentItem(list->topLevelItem(0));
+        list->header()->resizeSections(QHeaderView::ResizeToContents);
+    });
+    if (groups->count())
+        groups->setCurrentRow(0);
+    auto *splitter = new QSplitter;
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(groups);
+    splitter->addWidget(list);
+    splitter->setStretchFactor(1, 1);
+    groups->setMinimumWidth(120);
     auto *send = new QPushButton(QStringLiteral("Послать письмо"));
     send->setDefault(true);
+    auto *sendGroup = new QPushButton(QStringLiteral("Послать группу"));
     auto *cancel = new QPushButton(QStringLiteral("Отменить"));
+    bool whole = false;
     QObject::connect(send, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(sendGroup, &QPushButton::clicked, &dialog, [&] {
+        whole = true;
+        dialog.accept();
+    });
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     QObject::connect(list, &QTreeWidget::itemDoubleClicked, &dialog, &QDialog::accept);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(send);
+    buttons->addWidget(sendGroup);
     buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(list);
+    layout->addWidget(splitter, 1);
     layout->addLayout(buttons);
     dialog.resize(620, 320);
-    if (tvrx::ExecModal(dialog) != QDialog::Accepted || !list->currentItem())
-        return -1;
-    return list->indexOfTopLevelItem(list->currentItem());
+    if (tvrx::ExecModal(dialog) != QDialog::Accepted || shown.isEmpty())
+        return {};
+    if (whole)
+        return shown;
+    if (!list->currentItem())
+        return {};
+    return {shown[list->indexOfTopLevelItem(list->currentItem())]};
+}
+
+bool SelectMailGroup(TCrmSession &session, QString &group, QWidget *parent)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("fSelectMailGroup"));
+    dialog.setWindowTitle(QStringLiteral("Выбор группы для рассылки"));
+    tvrx::TIniStorage store(session.Store(), QStringLiteral("TfSelectMailGroup"));
+    auto *combo = new QComboBox;
+    combo->setEditable(true);
+    combo->addItems(ContactMailGroups(session.Db()));
+    combo->setCurrentText(store.ReadString(QStringLiteral("text"), QString()));
+    auto *choose = new QPushButton(QStringLiteral("Выбрать"));
+    choose->setDefault(true);
+    auto *close = new QPushButton(QStringLiteral("Закрыть"));
+    QObject::connect(choose, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Группа"), combo);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(choose);
+    buttons->addWidget(close);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    if (tvrx::ExecModal(dialog) != QDialog::Accepted)
+        return false;
+    group = combo->currentText();
+    store.WriteString(QStringLiteral("text"), group);
+    return true;
 }
 
 bool MailFromCrm(TCrmSession &session, const TMailRequest &request, QWidget *parent)
@@ -62,8 +132,8 @@ bool MailFromCrm(TCrmSession &session, const TMailRequest &request, QWidget *par
             tvrx::ShowInfo(QStringLiteral("Нет настроенных шаблонов писем."));
             return false;
         }
-        const int chosen = ChooseMailTemplate(templates, parent);
-        if (chosen < 0)
+        const QList<TMailTemplate> chosen = ChooseMailTemplates(templates, parent);
+        if (chosen.isEmpty())
             return false;
         QString why;
         TMailSetup setup = MailSetupFromIni(session.ClientDir() + QStringLiteral("variraze.ini"), request.sendNow, why);
@@ -92,9 +162,10 @@ bool MailFromCrm(TCrmSession &session, const TMailRequest &request, QWidget *par
         const TMailHistory history = [&session, &defaults](const QStringList &codes, const QString &note) {
             return WriteMailHistory(session.Db(), session.Rights(), defaults, codes, note);
         };
-        const TMailTemplate &tpl = templates[chosen];
-        const TMailOutcome o = SendOrganizMail(request, tpl, MailTemplateFiles(session.Db(), tpl.id), setup,
-                                               PrintSourcesOf(session), ui, history);
+        QList<TMailLetter> letters;
+        for (const TMailTemplate &t : chosen)
+            letters.append({t, MailTemplateFiles(session.Db(), t.id)});
+        const TMailOutcome o = SendOrganizMail(request, letters, setup, PrintSourcesOf(session), ui, history);
         return o.letters > 0;
     } catch (const mrl::Error &e) {
         tvrx::ShowError(e.message());

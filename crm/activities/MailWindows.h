@@ -12,8 +12,15 @@ class QWidget;
 
 namespace crm {
 
-// The index of the chosen template, -1 when cancelled.
-int ChooseMailTemplate(const QList<TMailTemplate> &templates, QWidget *parent = nullptr);
+// "Выбор шаблона письма для отправки": the groups of Templates on the left,
+// a group's templates on the right. "Послать письмо" gives the current
+// template, "Послать группу" every template of the group in order;
+// cancelled or an empty group, none.
+QList<TMailTemplate> ChooseMailTemplates(const QList<TMailTemplate> &templates, QWidget *parent = nullptr);
+
+// "Выбор группы для рассылки": the chosen or typed mailing group (maybe
+// empty), remembered for the next time; false when closed.
+bool SelectMailGroup(TCrmSession &session, QString &group, QWidget *parent = nullptr);
 
 // Reads "AddSendToHist" of section "TfOrganiz" afresh. False when nothing
 // was sent (told why).

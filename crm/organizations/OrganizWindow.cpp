@@ -371,6 +371,8 @@ void TfOrganiz::buildWidgets()
     QMenu *mail = dropDown(QStringLiteral("Почта"), QStyle::SP_DirHomeIcon);
     mail->addAction(QStringLiteral("Отправить письмо текущей"), this, [this] { MailRegister(true); });
     mail->addAction(QStringLiteral("Отправить всем в текущем отборе"), this, [this] { MailRegister(false); });
+    mail->addAction(QStringLiteral("Отправить письмо контактному лицу"), this, [this] { MailContactPerson(); });
+    mail->addAction(QStringLiteral("Отправить контактным лицам выбранных организаций(одной группе)"), this, [this] { MailGroup(); });
     mail->addSeparator();
     for (const auto &o : kMailOptions) {
         QAction *a = mail->addAction(QString::fromUtf8(o.caption));
@@ -767,6 +769,66 @@ bool TfOrganiz::MailRegister(bool onlyCurrent)
     m_rows.enableControls();
     LocateOrganiz(keep);
     return sent;
+}
+
+bool TfOrganiz::MailContactPerson()
+{
+    TOrganizPage *page = Page(TOrganizPageNo::ContactPersons);
+    const int person = page && m_pages->currentWidget() == page ? page->CurrentRecordId() : 0;
+    if (person == 0) {
+        tvrx::ShowInfo(QStringLiteral("Выберите контактное лицо на закладке контактных лиц."));
+        return false;
+    }
+    try {
+        const std::unique_ptr<mrl::data::SqlDataSet> people = OpenContactPersonQuery(m_session.Db(), QString::number(person));
+        TMailRequest request;
+        request.source = people.get();
+        request.keyField = QStringLiteral("CP_PL_N_USER");
+        request.addressField = QStringLiteral("CP_EMAIL");
+        request.onlyCurrent = true;
+        request.sendNow = Option(QStringLiteral("SendNow"));
+        request.manyLetters = Option(QStringLiteral("ManyMail"));
+        request.datasets = {people.get()};
+        return MailFromCrm(m_session, request, this);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+        return false;
+    }
+}
+
+bool TfOrganiz::MailGroup()
+{
+    if (!m_rows.isActive() || m_rows.isEmpty())
+        return false;
+    QString group;
+    if (!SelectMailGroup(m_session, group, this))
+        return false;
+    try {
+        QSet<QString> codes;
+        const QString keep = currentCode();
+        m_rows.disableControls();
+        for (m_rows.first(); !m_rows.eof(); m_rows.next())
+            codes.insert(m_rows.fieldByName(QStringLiteral("N_USER")).asString());
+        m_rows.enableControls();
+        LocateOrganiz(keep);
+        const std::unique_ptr<mrl::data::SqlDataSet> people = OpenMailGroupPeople(m_session.Db(), group, codes);
+        TMailRequest request;
+        request.source = people.get();
+        request.keyField = QStringLiteral("CP_PL_N_USER");
+        request.addressField = QStringLiteral("CP_EMAIL");
+        request.sendNow = Option(QStringLiteral("SendNow"));
+        request.manyLetters = Option(QStringLiteral("ManyMail"));
+        // Each letter takes the person's own row.
+        request.datasets = {people.get()};
+        if (people->isEmpty()) {
+            tvrx::ShowInfo(QStringLiteral("Нет адресов для рассылки"));
+            return false;
+        }
+        return MailFromCrm(m_session, request, this);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+        return false;
+    }
 }
 
 QString TfOrganiz::currentCode() const

@@ -150,6 +150,12 @@ public:
     // "Отправить письмо текущей" / "Отправить всем в текущем отборе" with
     // the mail menu's options; false when nothing went.
     bool MailRegister(bool onlyCurrent);
+    // "Отправить письмо контактному лицу": the contact persons page's
+    // current person, filled from his row; false when nothing went.
+    bool MailContactPerson();
+    // "Отправить контактным лицам выбранных организаций(одной группе)": the
+    // persons of one mailing group among the filtered organisations.
+    bool MailGroup();
 
     // "Передать список организаций в Excel": the register's grid as shown;
     // the workbook written, empty after "Отмена" or a failure (shown).

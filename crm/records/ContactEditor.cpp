@@ -737,12 +737,16 @@ void TfContactsEdit::saveFileToDisk()
     const int id = selectedFileId();
     if (id <= 0)
         return;
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранение вложения"), lvFiles->currentItem()->text(1));
+    SaveAttachToFile(this, m_rows->Database(), *FindAttachKind(QStringLiteral("CRM_CONTACT_FILES")), id, lvFiles->currentItem()->text(1));
+}
+
+void SaveAttachToFile(QWidget *parent, mrl::db::Database db, const TAttachKind &kind, int id, const QString &name)
+{
+    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранение вложения"), name);
     if (path.isEmpty())
         return;
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(ReadAttachContent(m_rows->Database(), *FindAttachKind(QStringLiteral("CRM_CONTACT_FILES")), id)) < 0)
+    if (!f.open(QIODevice::WriteOnly) || f.write(ReadAttachContent(db, kind, id)) < 0)
         return tvrx::ShowInfo(QStringLiteral("Не удалось записать файл < %1 >.").arg(path));
     tvrx::ShowInfo(QStringLiteral("Файл сохранён\n\r") + path);
 }

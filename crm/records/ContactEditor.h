@@ -28,6 +28,10 @@ class TAttachTableCRM;
 // The program's attachment editing (none: attachments open read-only).
 void SetAttachEditTable(TAttachTableCRM *table);
 TAttachTableCRM *AttachEditTable();
+struct TAttachKind;
+// "Сохранение вложения": the stored attachment Id of Kind written where the
+// user chooses, Name proposed; told how it went.
+void SaveAttachToFile(QWidget *parent, mrl::db::Database db, const TAttachKind &kind, int id, const QString &name);
 
 class TfContactsEdit : public QDialog {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "crm/shell/CrmMainWindow.h"
+#include "crm/activities/MailTemplateWindows.h"
 #include "crm/printing/PrintFormWindows.h"
 
 #include "crm/shell/ReferenceBook.h"
@@ -484,6 +485,12 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
                 if (qobject_cast<TfPrintFormConfig *>(sub->widget()))
                     return m_mdi->setActiveSubWindow(sub);
             showChild(new TfPrintFormConfig(m_session));
+            break;
+        case CrmCommand::MailTemplates:
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (qobject_cast<TfMailTemplate *>(sub->widget()))
+                    return m_mdi->setActiveSubWindow(sub);
+            showChild(new TfMailTemplate(m_session));
             break;
         case CrmCommand::ContactPeople:
             for (QMdiSubWindow *sub : m_mdi->subWindowList())

@@ -1,5 +1,7 @@
 #include "server/crm/AttachRows.h"
 
+#include "platform/base/Errors.h"
+#include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
 namespace srv {
@@ -21,6 +23,30 @@ void WriteAttachRows(mrl::db::Database db, const TAttachTable &kind, int masterI
         q.bind(QStringLiteral("f"), r.content);
         q.exec();
     }
+}
+
+QList<int> RemovedAttachIds(const mrl::db::ProcContext &c)
+{
+    QList<int> ids;
+    for (const QString &t : c.param(QStringLiteral("REMOVED_FILES")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool whole = false;
+        const int id = t.trimmed().toInt(&whole);
+        if (!whole)
+            throw mrl::Error(QStringLiteral("Неверный номер вложения: %1.").arg(t.trimmed()));
+        ids << id;
+    }
+    return ids;
+}
+
+QList<TAttachRow> AddedAttachRows(const mrl::db::ProcContext &c)
+{
+    QList<TAttachRow> rows;
+    const int count = c.param(QStringLiteral("FILE_COUNT")).toInt();
+    for (int n = 1; n <= count; ++n) {
+        const auto value = [&](const char *what) { return c.param(QStringLiteral("FILE%1_%2").arg(n).arg(QLatin1String(what))); };
+        rows.append({value("DESCR").toString(), value("NAME").toString(), value("CONTENT").toByteArray()});
+    }
+    return rows;
 }
 
 QString BareAttachName(const QString &stored)

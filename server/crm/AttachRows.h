@@ -11,6 +11,10 @@
 #include <QList>
 #include <QString>
 
+namespace mrl::db {
+class ProcContext;
+}
+
 namespace srv {
 
 // Table, column prefix and master column of one kind; the caller takes
@@ -31,6 +35,12 @@ struct TAttachRow {
 // under their bare names (BareAttachName).
 void WriteAttachRows(mrl::db::Database db, const TAttachTable &kind, int masterId, const QList<TAttachRow> &added,
                      const QList<int> &removed);
+
+// A procedure's attachment parameters: @REMOVED_FILES (the ids that go,
+// "3,7"), @FILE_COUNT and per new file @FILE1_DESCR, @FILE1_NAME,
+// @FILE1_CONTENT, ... A removed id that is no whole number raises.
+QList<int> RemovedAttachIds(const mrl::db::ProcContext &c);
+QList<TAttachRow> AddedAttachRows(const mrl::db::ProcContext &c);
 
 // The bare name of a stored file name: folders (of either slash) and ".."
 // dropped; an empty result becomes "file".

@@ -6,7 +6,6 @@
 #include "server/crm/CrmSecurity.h"
 
 #include "platform/base/Errors.h"
-#include "platform/db/Logins.h"
 #include "platform/db/Procedure.h"
 
 namespace srv {
@@ -15,18 +14,6 @@ namespace {
 
 using mrl::db::ProcContext;
 using mrl::db::ProcResult;
-
-// The CRM user the call writes as: the login's own; a login holding every
-// right without one writes as the user it names.
-int callingUser(ProcContext &c)
-{
-    if (const int own = ConnectionCrmUserId(c.db()))
-        return own;
-    const mrl::db::LoginCatalogue logins(c.db());
-    if (logins.isOwner() || logins.isSuperuser())
-        return c.param(QStringLiteral("US_ID")).toInt();
-    throw mrl::Error(QStringLiteral("Пользователь '%1' не имеет доступа. Обратитесь к администратору.").arg(logins.currentUser()));
-}
 
 // Refuses the change of a stored row another user created unless the
 // login holds the item; a row gone is left to the writer's own message.
@@ -55,7 +42,7 @@ QVariantMap columnValues(const ProcContext &c, const QStringList &columns)
 
 ProcResult contractSave(ProcContext &c)
 {
-    const int user = callingUser(c);
+    const int user = ProcedureCrmUser(c);
     const int id = c.param(QStringLiteral("DG_ID")).toInt();
     if (id != 0)
         checkOwnRecord(c, user, TRecordChange::Edit, kContractCreator, id);
@@ -75,48 +62,24 @@ ProcResult contractSave(ProcContext &c)
 
 ProcResult contractDelete(ProcContext &c)
 {
-    const int user = callingUser(c);
+    const int user = ProcedureCrmUser(c);
     const int id = c.param(QStringLiteral("DG_ID")).toInt();
     checkOwnRecord(c, user, TRecordChange::Delete, kContractCreator, id);
     ContractWriter(c.db(), user).Delete(id);
     return {};
 }
 
-QList<int> removedFiles(const ProcContext &c)
-{
-    QList<int> ids;
-    for (const QString &t : c.param(QStringLiteral("REMOVED_FILES")).toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool whole = false;
-        const int id = t.trimmed().toInt(&whole);
-        if (!whole)
-            throw mrl::Error(QStringLiteral("Неверный номер вложения: %1.").arg(t.trimmed()));
-        ids << id;
-    }
-    return ids;
-}
-
-QList<TAttachRow> addedFiles(const ProcContext &c)
-{
-    QList<TAttachRow> rows;
-    const int count = c.param(QStringLiteral("FILE_COUNT")).toInt();
-    for (int n = 1; n <= count; ++n) {
-        const auto value = [&](const char *what) { return c.param(QStringLiteral("FILE%1_%2").arg(n).arg(QLatin1String(what))); };
-        rows.append({value("DESCR").toString(), value("NAME").toString(), value("CONTENT").toByteArray()});
-    }
-    return rows;
-}
-
 ProcResult stageSave(ProcContext &c)
 {
-    const int user = callingUser(c);
+    const int user = ProcedureCrmUser(c);
     const int id = c.param(QStringLiteral("ST_ID")).toInt();
     if (id != 0)
         checkOwnRecord(c, user, TRecordChange::Edit, kStageCreator, id);
-    const QList<int> removed = removedFiles(c);
+    const QList<int> removed = RemovedAttachIds(c);
     const int stage = ContractWriter(c.db(), user).PostStage(id, c.param(QStringLiteral("ST_DG_ID")).toInt(), columnValues(c, StageColumns()));
     // The stage's attachments in the same transaction.
     WriteAttachRows(c.db(), {QStringLiteral("CRM_STAGE_FILES"), QStringLiteral("SF"), QStringLiteral("SF_ST_ID")}, stage,
-                    addedFiles(c), removed);
+                    AddedAttachRows(c), removed);
     ProcResult r;
     r.setOutput(QStringLiteral("ST_ID"), stage);
     return r;
@@ -124,7 +87,7 @@ ProcResult stageSave(ProcContext &c)
 
 ProcResult stageDelete(ProcContext &c)
 {
-    const int user = callingUser(c);
+    const int user = ProcedureCrmUser(c);
     const int id = c.param(QStringLiteral("ST_ID")).toInt();
     checkOwnRecord(c, user, TRecordChange::Delete, kStageCreator, id);
     ContractWriter(c.db(), user).DeleteStage(id);

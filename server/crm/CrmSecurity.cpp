@@ -3,6 +3,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/Logins.h"
+#include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
 #include <QHash>
@@ -200,6 +201,16 @@ int ConnectionCrmUserId(mrl::db::Database db)
         .scalar(QStringLiteral("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = :l AND US_ACTIVE = :a"),
                 {{"l", mrl::db::LoginCatalogue(db).currentUser()}, {"a", true}})
         .toInt();
+}
+
+int ProcedureCrmUser(mrl::db::ProcContext &c)
+{
+    if (const int own = ConnectionCrmUserId(c.db()))
+        return own;
+    const mrl::db::LoginCatalogue logins(c.db());
+    if (logins.isOwner() || logins.isSuperuser())
+        return c.param(QStringLiteral("US_ID")).toInt();
+    throw mrl::Error(QStringLiteral("Пользователь '%1' не имеет доступа. Обратитесь к администратору.").arg(logins.currentUser()));
 }
 
 bool ConnectionIsCrmUser(mrl::db::Database db)

@@ -16,6 +16,10 @@
 
 #include <functional>
 
+namespace mrl::db {
+class ProcContext;
+}
+
 namespace srv {
 
 // Who is granted an item when it is registered.
@@ -86,6 +90,11 @@ QString OwnRecordRefusal(TRecordChange change, int creator, int user, const std:
 // The CRM user (US_ID) of the connection's own login, 0 when it is none or
 // switched off.
 int ConnectionCrmUserId(mrl::db::Database db);
+
+// The CRM user a procedure writes as: the login's own; a login holding
+// every right that is no CRM user (the owner, a superuser) writes as the
+// @US_ID it names; any other login is refused.
+int ProcedureCrmUser(mrl::db::ProcContext &c);
 
 // Whether the connection's own login is bound by the CRM items: an active
 // CRM user. Other logins (tvrx_cs's and stockmini's own) answer to their

@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <utility>
+
 namespace crm {
 
 namespace {
@@ -105,6 +107,12 @@ TMailOutcome SendOrganizMail(const TMailRequest &request, const TMailTemplate &t
                              const QList<std::pair<QString, QByteArray>> &files, const TMailSetup &setup,
                              const TPrintSources &sources, const TMailUi &ui, const TMailHistory &history)
 {
+    return SendOrganizMail(request, {{tpl, files}}, setup, sources, ui, history);
+}
+
+TMailOutcome SendOrganizMail(const TMailRequest &request, const QList<TMailLetter> &letters, const TMailSetup &setup,
+                             const TPrintSources &sources, const TMailUi &ui, const TMailHistory &history)
+{
     TMailOutcome out;
     if (!request.source || request.source->isEmpty())
         return out;
@@ -139,108 +147,121 @@ TMailOutcome SendOrganizMail(const TMailRequest &request, const TMailTemplate &t
             finish();
             return out;
         }
-        // The template's files under bare names of their own.
-        for (const auto &[name, bytes] : files) {
-            const QString bare = QFileInfo(name).fileName();
-            if (bare.isEmpty() || bare.startsWith(u'.'))
-                continue;
-            QDir().mkpath(setup.attachDir);
-            QString path = QDir(setup.attachDir).filePath(bare);
-            for (int n = 1; QFileInfo::exists(path); ++n)
-                path = QDir(setup.attachDir).filePath(QString::number(n) + u'_' + bare);
-            QFile f(path);
-            if (!f.open(QIODevice::WriteOnly))
-                throw mrl::Error(QStringLiteral("Не удалось записать вложение %1: %2").arg(path, f.errorString()));
-            f.write(bytes);
-            f.close();
-            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            attachments << path;
-        }
-        // The letter's texts with the row it is for.
-        const auto fill = [&](const Entry *e, QString &subject, QString &body, QStringList &unmatched) {
-            subject = tpl.subject;
-            body = tpl.body;
-            if (!e)
-                return;
-            request.source->setCurrentRow(e->row);
-            std::unique_ptr<mrl::data::DataSet> org = sources.openOrganization ? sources.openOrganization(e->code) : nullptr;
-            TDsArray ds = request.datasets;
-            if (org)
-                ds << org.get();
-            subject = ReplacePlaceholders(subject, ds, sources, unmatched);
-            body = ReplacePlaceholders(body, ds, sources, unmatched);
-        };
-        const auto deliver = [&](const QStringList &to, const QStringList &bcc, const QString &subject, const QString &body) {
-            mrl::net::MailMessage m;
-            m.from = setup.from;
-            m.to = to;
-            m.bcc = bcc;
-            m.subject = subject;
-            m.body = body;
-            m.attachments = attachments;
+        bool cancelled = false;
+        for (const TMailLetter &letter : letters) {
+            if (cancelled)
+                break;
+            const TMailTemplate &tpl = letter.tpl;
+            // The letters of the previous template are gone: its files with them.
             if (setup.viaSmtp)
-                mrl::net::SendSmtp(setup.smtp, m);
-            else
-                ui.startMailClient(mrl::net::XdgEmailArguments(m));
-        };
-        QStringList sentCodes;
-        QString note = tpl.subject;
-        if (request.manyLetters || entries.size() == 1) {
-            out.log << QStringLiteral("Отправка в разных письмах");
-            for (qsizetype i = 0; i < entries.size(); ++i) {
-                if (ui.going && !ui.going(int(i), int(entries.size()))) {
-                    out.log << QStringLiteral("Отменено после ") + QString::number(i) + QStringLiteral(" писем");
-                    break;
-                }
-                const Entry &e = entries[i];
-                out.log << QStringLiteral("Подготовка письма ") + e.address;
-                QString subject, body;
-                QStringList unmatched;
-                fill(&e, subject, body, unmatched);
-                if (!unmatched.isEmpty() && !ui.ask(unmatchedQuestion(unmatched)))
-                    break;
-                try {
-                    out.log << QStringLiteral("Отправка письма");
-                    deliver({e.address}, {}, subject, body);
-                    ++out.letters;
-                    if (!sentCodes.contains(e.code))
-                        sentCodes << e.code;
-                    if (request.manyLetters)
-                        note = tpl.subject;
-                    else
-                        note = subject;
-                } catch (const mrl::Error &err) {
-                    out.log << QStringLiteral("Не отправлено ") + e.address + QStringLiteral(": ") + err.message();
-                    out.refused << e.address;
-                    // A silent or absent server answers no other letter either.
-                    if (err.message().contains(QStringLiteral("не отвечает")) || err.message().startsWith(QStringLiteral("Нет связи")))
-                        throw;
-                }
+                for (const QString &f : std::exchange(attachments, {}))
+                    QFile::remove(f);
+            QStringList letterFiles;
+            // The template's files under bare names of their own.
+            for (const auto &[name, bytes] : letter.files) {
+                const QString bare = QFileInfo(name).fileName();
+                if (bare.isEmpty() || bare.startsWith(u'.'))
+                    continue;
+                QDir().mkpath(setup.attachDir);
+                QString path = QDir(setup.attachDir).filePath(bare);
+                for (int n = 1; QFileInfo::exists(path); ++n)
+                    path = QDir(setup.attachDir).filePath(QString::number(n) + u'_' + bare);
+                QFile f(path);
+                if (!f.open(QIODevice::WriteOnly))
+                    throw mrl::Error(QStringLiteral("Не удалось записать вложение %1: %2").arg(path, f.errorString()));
+                f.write(bytes);
+                f.close();
+                f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                attachments << path;
+                letterFiles << path;
             }
-        } else {
-            out.log << QStringLiteral("Установка адресов письма");
-            QStringList all, unmatched;
-            for (const Entry &e : entries)
-                all << e.address;
-            QString subject, body;
-            fill(nullptr, subject, body, unmatched);
-            // Placeholders of one letter to many cannot be filled: they are asked about.
-            ReplacePlaceholders(subject + body, {}, TPrintSources{}, unmatched);
-            if (unmatched.isEmpty() || ui.ask(unmatchedQuestion(unmatched))) {
-                try {
-                    deliver({}, all, subject, body);
-                    out.letters = 1;
-                    for (const Entry &e : entries)
+            // The letter's texts with the row it is for.
+            const auto fill = [&](const Entry *e, QString &subject, QString &body, QStringList &unmatched) {
+                subject = tpl.subject;
+                body = tpl.body;
+                if (!e)
+                    return;
+                request.source->setCurrentRow(e->row);
+                std::unique_ptr<mrl::data::DataSet> org = sources.openOrganization ? sources.openOrganization(e->code) : nullptr;
+                TDsArray ds = request.datasets;
+                if (org)
+                    ds << org.get();
+                subject = ReplacePlaceholders(subject, ds, sources, unmatched);
+                body = ReplacePlaceholders(body, ds, sources, unmatched);
+            };
+            const auto deliver = [&](const QStringList &to, const QStringList &bcc, const QString &subject, const QString &body) {
+                mrl::net::MailMessage m;
+                m.from = setup.from;
+                m.to = to;
+                m.bcc = bcc;
+                m.subject = subject;
+                m.body = body;
+                m.attachments = letterFiles;
+                if (setup.viaSmtp)
+                    mrl::net::SendSmtp(setup.smtp, m);
+                else
+                    ui.startMailClient(mrl::net::XdgEmailArguments(m));
+            };
+            QStringList sentCodes;
+            QString note = tpl.subject;
+            if (request.manyLetters || entries.size() == 1) {
+                out.log << QStringLiteral("Отправка в разных письмах");
+                for (qsizetype i = 0; i < entries.size(); ++i) {
+                    if (ui.going && !ui.going(int(i), int(entries.size()))) {
+                        out.log << QStringLiteral("Отменено после ") + QString::number(i) + QStringLiteral(" писем");
+                        cancelled = true;
+                        break;
+                    }
+                    const Entry &e = entries[i];
+                    out.log << QStringLiteral("Подготовка письма ") + e.address;
+                    QString subject, body;
+                    QStringList unmatched;
+                    fill(&e, subject, body, unmatched);
+                    if (!unmatched.isEmpty() && !ui.ask(unmatchedQuestion(unmatched)))
+                        break;
+                    try {
+                        out.log << QStringLiteral("Отправка письма");
+                        deliver({e.address}, {}, subject, body);
+                        ++out.letters;
                         if (!sentCodes.contains(e.code))
                             sentCodes << e.code;
-                } catch (const mrl::Error &err) {
-                    out.log << QStringLiteral("Не отправлено: ") + err.message();
-                    out.refused = all;
+                        if (request.manyLetters)
+                            note = tpl.subject;
+                        else
+                            note = subject;
+                    } catch (const mrl::Error &err) {
+                        out.log << QStringLiteral("Не отправлено ") + e.address + QStringLiteral(": ") + err.message();
+                        out.refused << e.address;
+                        // A silent or absent server answers no other letter either.
+                        if (err.message().contains(QStringLiteral("не отвечает")) || err.message().startsWith(QStringLiteral("Нет связи")))
+                            throw;
+                    }
+                }
+            } else {
+                out.log << QStringLiteral("Установка адресов письма");
+                QStringList all, unmatched;
+                for (const Entry &e : entries)
+                    all << e.address;
+                QString subject, body;
+                fill(nullptr, subject, body, unmatched);
+                // Placeholders of one letter to many cannot be filled: they are asked about.
+                ReplacePlaceholders(subject + body, {}, TPrintSources{}, unmatched);
+                if (unmatched.isEmpty() || ui.ask(unmatchedQuestion(unmatched))) {
+                    try {
+                        deliver({}, all, subject, body);
+                        ++out.letters;
+                        for (const Entry &e : entries)
+                            if (!sentCodes.contains(e.code))
+                                sentCodes << e.code;
+                    } catch (const mrl::Error &err) {
+                        out.log << QStringLiteral("Не отправлено: ") + err.message();
+                        out.refused = all;
+                    }
                 }
             }
+            if (setup.addToHistory && history && !sentCodes.isEmpty())
+                out.historyRows += history(sentCodes, note);
         }
-        if (setup.addToHistory && history && !sentCodes.isEmpty())
-            out.historyRows = history(sentCodes, note);
         QString closing;
         if (out.historyRows)
             closing = QStringLiteral("В историю добаленно записей : ") + QString::number(out.historyRows);

@@ -72,6 +72,17 @@ TMailOutcome SendOrganizMail(const TMailRequest &request, const TMailTemplate &t
                              const QList<std::pair<QString, QByteArray>> &files, const TMailSetup &setup,
                              const TPrintSources &sources, const TMailUi &ui, const TMailHistory &history);
 
+// "Послать группу": the addresses collected and asked about once, then
+// every template's letters in turn, each template with its own files and
+// its own history rows (its subject the note). "Отмена" ends the mailing;
+// No at the unmatched-placeholder question ends that template's letters.
+struct TMailLetter {
+    TMailTemplate tpl;
+    QList<std::pair<QString, QByteArray>> files;
+};
+TMailOutcome SendOrganizMail(const TMailRequest &request, const QList<TMailLetter> &letters, const TMailSetup &setup,
+                             const TPrintSources &sources, const TMailUi &ui, const TMailHistory &history);
+
 // The template's files from CRM_MAIL_TEMPLATE_FILES.
 QList<std::pair<QString, QByteArray>> MailTemplateFiles(mrl::db::Database db, int templateId);
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
+#include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
 #include <QFile>
@@ -21,6 +22,47 @@ QList<TMailTemplate> VisibleMailTemplates(mrl::db::Database db, int user)
         out.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
                     q.value(5).toInt()});
     return out;
+}
+
+namespace {
+
+QStringList distinctTexts(mrl::db::Database db, const QString &sql)
+{
+    mrl::db::Query q(db, sql);
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    out.sort(Qt::CaseInsensitive);
+    return out;
+}
+
+} // namespace
+
+QStringList MailTemplateGroups(mrl::db::Database db)
+{
+    return distinctTexts(db, QStringLiteral("SELECT DISTINCT MT_GROUP FROM CRM_MAIL_TEMPLATE WHERE MT_GROUP IS NOT NULL AND MT_GROUP <> ''"));
+}
+
+QStringList ContactMailGroups(mrl::db::Database db)
+{
+    return distinctTexts(db, QStringLiteral("SELECT DISTINCT CP_MAIL_GROUP FROM CRM_CONTACT_PEOPLE WHERE CP_MAIL_GROUP IS NOT NULL"
+                                            " AND CP_MAIL_GROUP <> ''"));
+}
+
+int SaveMailTemplate(mrl::db::Database db, const TMailTemplateEdit &edit, int user)
+{
+    mrl::db::Params p{{"@MT_ID", edit.row.id},        {"@MT_GROUP", edit.row.group}, {"@MT_DESCR", edit.row.descr},
+                      {"@MT_SUBJ", edit.row.subject}, {"@MT_BODY", edit.row.body},   {"@MT_PRIVATE", edit.isPrivate},
+                      {"@US_ID", user}};
+    if (edit.attachChanged)
+        AddAttachParams(p, edit.files, edit.removed);
+    return mrl::db::callProcedure(db, QStringLiteral("CRM_MAIL_TEMPLATE_SAVE"), p).output(QStringLiteral("MT_ID")).toInt();
+}
+
+void DeleteMailTemplate(mrl::db::Database db, int id, int user)
+{
+    mrl::db::callProcedure(db, QStringLiteral("CRM_MAIL_TEMPLATE_DELETE"), {{"@MT_ID", id}, {"@US_ID", user}});
 }
 
 QList<TFuncRecord> ReadMailBookmarks(const QString &path)

@@ -9,6 +9,7 @@
 //   QString body = ReplacePlaceholders(t.body, {org.get()}, sources, unmatched);
 
 #include "crm/printing/model/PrintBookmarks.h"
+#include "crm/records/model/Attachments.h"
 
 #include "platform/db/Database.h"
 
@@ -30,6 +31,27 @@ struct TMailTemplate {
 // The templates User may see, by group (none first on every engine),
 // description and subject.
 QList<TMailTemplate> VisibleMailTemplates(mrl::db::Database db, int user);
+
+// The groups already used, once each, sorted, without the empty one.
+QStringList MailTemplateGroups(mrl::db::Database db);
+
+// The contact persons' mailing groups (CP_MAIL_GROUP), once each, sorted.
+QStringList ContactMailGroups(mrl::db::Database db);
+
+// One editing of a template: the row, whether it is the user's own, and the
+// file list's changes (stored only when AttachChanged).
+struct TMailTemplateEdit {
+    TMailTemplate row;
+    bool isPrivate = false;
+    QList<TRecAttachFiles> files;
+    QList<int> removed;
+    bool attachChanged = false;
+};
+// Stores the template and its file changes in one procedure; User names the
+// writer only for a login that is no CRM user. Returns MT_ID.
+int SaveMailTemplate(mrl::db::Database db, const TMailTemplateEdit &edit, int user);
+// The template with all its files.
+void DeleteMailTemplate(mrl::db::Database db, int id, int user);
 
 // One entry of the placeholder catalogue (bookmarks.txt: three lines an
 // entry, the kind of document, the name, its description).

@@ -68,10 +68,23 @@ std::unique_ptr<mrl::data::SqlDataSet> OpenOrganizPrintQuery(TCrmSession &sessio
 std::unique_ptr<mrl::data::SqlDataSet> OpenContactPersonQuery(mrl::db::Database db, const QString &cpId)
 {
     return opened(db,
-                  QStringLiteral("SELECT CP_POSITION, CP_DEP, CP_PHONE, CP_EMAIL, CP_DESCR, %1 AS CP_NAME"
+                  QStringLiteral("SELECT CP_POSITION, CP_DEP, CP_PHONE, CP_EMAIL, CP_DESCR, %1 AS CP_NAME, CP_PL_N_USER"
                                  " FROM CRM_CONTACT_PEOPLE WHERE CP_ID = :key")
                       .arg(kFullName),
                   idKey(cpId));
+}
+
+std::unique_ptr<mrl::data::SqlDataSet> OpenMailGroupPeople(mrl::db::Database db, const QString &group, const QSet<QString> &codes)
+{
+    auto ds = opened(db,
+                     QStringLiteral("SELECT CP_ID, CP_POSITION, CP_DEP, CP_PHONE, CP_EMAIL, CP_DESCR, %1 AS CP_NAME, CP_PL_N_USER, P.*"
+                                    " FROM CRM_CONTACT_PEOPLE JOIN _PARTNER P ON P.N_USER = CP_PL_N_USER"
+                                    " WHERE COALESCE(CP_MAIL_GROUP, '') = :key ORDER BY CP_PL_N_USER, CP_ID")
+                         .arg(kFullName),
+                     group);
+    ds->setFilter([codes](const mrl::data::RowView &row) { return codes.contains(row.value(QStringLiteral("CP_PL_N_USER")).toString()); });
+    ds->setFiltered(true);
+    return ds;
 }
 
 std::unique_ptr<mrl::data::SqlDataSet> OpenContractQuery(mrl::db::Database db, const QString &dgId)

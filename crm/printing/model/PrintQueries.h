@@ -15,6 +15,7 @@
 #include "platform/db/Database.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -36,6 +37,9 @@ std::unique_ptr<mrl::data::SqlDataSet> OpenOrganizPrintQuery(mrl::db::Database d
 std::unique_ptr<mrl::data::SqlDataSet> OpenOrganizPrintQuery(TCrmSession &session, const QString &nUser);
 // CP_NAME is the full name (surname, name, patronymic).
 std::unique_ptr<mrl::data::SqlDataSet> OpenContactPersonQuery(mrl::db::Database db, const QString &cpId);
+// The contact persons of mailing group Group (empty: none set) of the
+// organisations of Codes, each with its organisation's _PARTNER columns.
+std::unique_ptr<mrl::data::SqlDataSet> OpenMailGroupPeople(mrl::db::Database db, const QString &group, const QSet<QString> &codes);
 std::unique_ptr<mrl::data::SqlDataSet> OpenContractQuery(mrl::db::Database db, const QString &dgId);
 // One row per person linked to the contact (one with an empty CP_NAME when
 // none), with CN_DATECALC (the date of CN_DATE) and CN_TIMECALC (its time).

@@ -76,6 +76,22 @@ void SaveAttachFiles(mrl::db::Database db, const TAttachKind &kind, int masterId
     srv::WriteAttachRows(db, AttachTable(kind), masterId, NewAttachRows(items), removed);
 }
 
+void AddAttachParams(mrl::db::Params &p, const QList<TRecAttachFiles> &items, const QList<int> &removed)
+{
+    QStringList ids;
+    for (int id : removed)
+        ids << QString::number(id);
+    p.insert(QStringLiteral("@REMOVED_FILES"), ids.join(QLatin1Char(',')));
+    const QList<srv::TAttachRow> rows = NewAttachRows(items);
+    p.insert(QStringLiteral("@FILE_COUNT"), int(rows.size()));
+    for (int n = 0; n < rows.size(); ++n) {
+        const QString key = QStringLiteral("@FILE%1_").arg(n + 1);
+        p.insert(key + QLatin1String("DESCR"), rows[n].descr);
+        p.insert(key + QLatin1String("NAME"), rows[n].fileName);
+        p.insert(key + QLatin1String("CONTENT"), rows[n].content);
+    }
+}
+
 srv::TAttachTable AttachTable(const TAttachKind &kind)
 {
     return {kind.table, kind.prefix, kind.masterColumn};

@@ -48,6 +48,10 @@ QList<TRecAttachFiles> LoadAttachList(mrl::db::Database db, const TAttachKind &k
 // no regular file or above the limit raises before anything of it is written.
 void SaveAttachFiles(mrl::db::Database db, const TAttachKind &kind, int masterId, const QList<TRecAttachFiles> &items,
                      const QList<int> &removed);
+// The attachment parameters of a record's save procedure (as
+// srv::RemovedAttachIds and srv::AddedAttachRows read them), each new file
+// read first.
+void AddAttachParams(mrl::db::Params &p, const QList<TRecAttachFiles> &items, const QList<int> &removed);
 // The table of a kind as the server writes it.
 srv::TAttachTable AttachTable(const TAttachKind &kind);
 // The new items of an editor's list with their files' bytes, each file read

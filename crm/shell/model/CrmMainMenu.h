@@ -47,6 +47,7 @@ enum class CrmCommand {
     Stages,         // "Этапы договора"
     FilterEditor,   // "Настройка отборов"
     PrintForms,     // "Настройка печатных форм"
+    MailTemplates,  // "Настройка шаблонов писем"
     Cascade,
     Tile,
     CloseAll,

@@ -84,6 +84,52 @@ protected:
     bool answer = true;
 };
 
+// "Послать группу": each template's letters with its own files, its own
+// history rows and note; No at one template's question skips only its letters.
+TEST_F(MailSenderTest, AGroupOfTemplatesSendsEachWithItsOwnFilesAndHistory)
+{
+    marel::testing::SmtpSink sink;
+    if (!sink.start())
+        GTEST_SKIP() << sink.error().toStdString();
+    setup.smtp.port = sink.port();
+    partners = Partners({{"АЛЬФА", "ООО Альфа", "a@alfa.example.org"}, {"ГАММА", "ООО Гамма", "c@gamma.example.org"}});
+    request.source = partners.get();
+    QList<std::pair<QString, QString>> notes;
+    history = [&](const QStringList &codes, const QString &note) {
+        notes.append({codes.join(","), note});
+        return int(codes.size());
+    };
+    TMailTemplate reminder;
+    reminder.subject = "Долг <<ОРГ_КРАТКО>>";
+    reminder.body = "Напоминаем.";
+    TMailTemplate unknown;
+    unknown.subject = "<<НЕТ_ТАКОЙ>>";
+    answer = false;
+    const TMailOutcome o = SendOrganizMail(request, {{tpl, files}, {unknown, {}}, {reminder, {{"акт.pdf", "%PDF act"}}}}, setup, sources,
+                                           ui, history);
+    const auto got = sink.messages();
+    ASSERT_EQ(got.size(), 4);
+    const struct {
+        const char *to, *subject, *file;
+    } expected[] = {
+        {"a@alfa.example.org", "Прайс для АЛЬФА", "прайс 2027.pdf"},
+        {"c@gamma.example.org", "Прайс для ГАММА", "прайс 2027.pdf"},
+        {"a@alfa.example.org", "Долг АЛЬФА", "акт.pdf"},
+        {"c@gamma.example.org", "Долг ГАММА", "акт.pdf"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(got[i].recipients, QStringList{QString::fromUtf8(expected[i].to)}) << i;
+        EXPECT_EQ(got[i].subject, QString::fromUtf8(expected[i].subject)) << i;
+        EXPECT_EQ(got[i].attachmentNames, QStringList{QString::fromUtf8(expected[i].file)}) << i;
+    }
+    EXPECT_EQ(o.letters, 4);
+    const QList<std::pair<QString, QString>> wanted{{"АЛЬФА,ГАММА", tpl.subject}, {"АЛЬФА,ГАММА", reminder.subject}};
+    EXPECT_EQ(notes, wanted);
+    EXPECT_EQ(o.historyRows, 4);
+    EXPECT_EQ(asked.size(), 2) << "the count of addresses once, the unknown name once";
+    EXPECT_TRUE(QDir(setup.attachDir).isEmpty());
+}
+
 TEST_F(MailSenderTest, EachLetterCarriesItsOwnRowAndARefusedOneWritesNoHistory)
 {
     marel::testing::SmtpSink sink;

@@ -9,6 +9,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
 #include "platform/data/MemoryProvider.h"
+#include "server/ProcedureRegistry.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
@@ -53,6 +54,63 @@ TEST_P(MailTemplatesTest, ALetterThatWentGivesItsOrganisationAHistoryRowWithTheS
                      {{"t", true}}),
               QStringLiteral("АЛЬФА Отправлен e-mail Прайс для вас 1 %1 | ГАММА Отправлен e-mail Прайс для вас 1 %1").arg(user));
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_CONTACT_USERS WHERE CU_US_ID = :u", {{"u", user}}), "2");
+}
+
+// The editor's stores through the procedure: files added and removed with
+// the row, a never-stored file's removal (-1) touching nothing, a file that
+// cannot be read refusing the whole save, and the delete taking the files.
+TEST_P(MailTemplatesTest, SavingAndDeletingATemplateCarryItsFiles)
+{
+    srv::installProcedures();
+    QTemporaryDir dir;
+    const auto file = [&](const char *name) {
+        QFile f(dir.filePath(QString::fromUtf8(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name);
+        return f.fileName();
+    };
+    FillDemoMailTemplates(db(), 7); // another template's file must stay
+    const QString files = "SELECT MF_DESCR, MF_FILENAME FROM CRM_MAIL_TEMPLATE_FILES WHERE MF_MT_ID = :id ORDER BY MF_ID";
+    TMailTemplateEdit e;
+    e.row.group = "Счета";
+    e.row.descr = "Счёт";
+    e.row.subject = "Счёт для <<ОРГ_КРАТКО>>";
+    e.isPrivate = true;
+    e.files = {NewAttachRecord(file("счёт.pdf"), "счёт"), NewAttachRecord(file("акт.pdf"), "акт"),
+               NewAttachRecord(file("договор.docx"), "договор")};
+    e.attachChanged = true;
+    const int id = SaveMailTemplate(db(), e, 7);
+    EXPECT_EQ(rowsOf(files, {{"id", id}}), "счёт счёт.pdf | акт акт.pdf | договор договор.docx");
+    EXPECT_EQ(rowsOf("SELECT MT_GROUP, MT_SUBJ, MT_PRIVATE FROM CRM_MAIL_TEMPLATE WHERE MT_ID = :id", {{"id", id}}),
+              "Счета Счёт для <<ОРГ_КРАТКО>> 7");
+
+    TMailTemplateEdit again;
+    again.row = {id, "", "Счёт", "Счёт", "", 0};
+    again.files = LoadAttachList(db(), *FindAttachKind("CRM_MAIL_TEMPLATE_FILES"), id);
+    ASSERT_EQ(again.files.size(), 3);
+    const int otherFile = db().scalar("SELECT MIN(MF_ID) FROM CRM_MAIL_TEMPLATE_FILES WHERE MF_MT_ID <> :id", {{"id", id}}).toInt();
+    again.removed = {again.files[1].Id, -1, otherFile};
+    again.attachChanged = true;
+    again.files.removeAt(1);
+    EXPECT_EQ(SaveMailTemplate(db(), again, 7), id);
+    EXPECT_EQ(rowsOf(files, {{"id", id}}), "счёт счёт.pdf | договор договор.docx");
+    EXPECT_EQ(rowsOf("SELECT COALESCE(MT_GROUP, 'нет'), COALESCE(MT_PRIVATE, 0) FROM CRM_MAIL_TEMPLATE WHERE MT_ID = :id", {{"id", id}}),
+              "нет 0");
+    EXPECT_EQ(MailTemplateGroups(db()), QStringList({"Личные", "Рассылки"}));
+
+    TMailTemplateEdit gone = again;
+    gone.row.descr = "не сохранится";
+    gone.files = {NewAttachRecord(file("x.txt"), "x")};
+    QFile::remove(gone.files[0].SourcePath);
+    gone.removed = {};
+    EXPECT_THROW(SaveMailTemplate(db(), gone, 7), mrl::Error);
+    EXPECT_EQ(rowsOf("SELECT MT_DESCR FROM CRM_MAIL_TEMPLATE WHERE MT_ID = :id", {{"id", id}}), "Счёт");
+    EXPECT_EQ(rowsOf(files, {{"id", id}}), "счёт счёт.pdf | договор договор.docx");
+
+    DeleteMailTemplate(db(), id, 7);
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_MAIL_TEMPLATE WHERE MT_ID = :id", {{"id", id}}) + " "
+                  + rowsOf("SELECT COUNT(*) FROM CRM_MAIL_TEMPLATE_FILES"),
+              "0 1");
 }
 
 MAREL_DB_ENGINES(MailTemplatesTest);

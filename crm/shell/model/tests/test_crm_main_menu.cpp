@@ -66,8 +66,11 @@ TEST(CrmMainMenu, ItemsFollowTheRightsTable)
     }
     EXPECT_TRUE(CrmTopMenuAllowed(QStringLiteral("Клиенты"), holding({})));
     // A window of a later part stays disabled whatever the rights.
+    const TCrmMenuItem *invoices = FindCrmMenuItem(QStringLiteral("Установки"), QStringLiteral("Настройка параметров счетов"));
+    EXPECT_FALSE(CrmMenuItemEnabled(*invoices, holding({62})));
     const TCrmMenuItem *letters = FindCrmMenuItem(QStringLiteral("Установки"), QStringLiteral("Настройка шаблонов писем"));
-    EXPECT_FALSE(CrmMenuItemEnabled(*letters, holding({21})));
+    EXPECT_TRUE(CrmMenuItemEnabled(*letters, holding({21})));
+    EXPECT_FALSE(CrmMenuItemEnabled(*letters, holding({})));
     const TCrmMenuItem *rights = FindCrmMenuItem(QStringLiteral("Установки"), QStringLiteral("Настройка прав доступа ..."));
     EXPECT_TRUE(CrmMenuItemEnabled(*rights, holding({10})));
     EXPECT_FALSE(CrmMenuItemEnabled(*rights, holding({})));

@@ -1,0 +1,409 @@
+#include "crm/activities/MailTemplateWindows.h"
+
+#include "crm/records/ContactEditor.h"
+#include "crm/records/RegisterTools.h"
+#include "crm/records/model/AttachEdit.h"
+
+#include "client/CrmRoutines.h"
+#include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace crm {
+
+namespace {
+
+const QString kFilesTable = QStringLiteral("CRM_MAIL_TEMPLATE_FILES");
+
+const TAttachKind &filesKind()
+{
+    return *FindAttachKind(kFilesTable);
+}
+
+} // namespace
+
+TfMailTemplate::TfMailTemplate(TCrmSession &session, QWidget *parent) : QWidget(parent), m_session(session)
+{
+    setObjectName(QStringLiteral("fMailTemplate"));
+    setWindowTitle(QStringLiteral("Настройка шаблонов писем"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_list = new QTreeWidget;
+    m_list->setRootIsDecorated(false);
+    m_list->setHeaderLabels({QStringLiteral("Группа"), QStringLiteral("Описание письма"), QStringLiteral("Тема")});
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { guarded([this] { EditCurrent(); }); });
+
+    auto *editMenu = new QMenu(this);
+    editMenu->addAction(QStringLiteral("Добавить"), QKeySequence(Qt::Key_Insert), this, [this] { guarded([this] { AddTemplate(); }); });
+    editMenu->addAction(QStringLiteral("Коррекция "), QKeySequence(Qt::Key_F4), this, [this] { guarded([this] { EditCurrent(); }); });
+    editMenu->addAction(QStringLiteral("Удаление"), QKeySequence(Qt::CTRL | Qt::Key_Delete), this,
+                        [this] { guarded([this] { DeleteCurrent(); }); });
+    addActions(editMenu->actions());
+    for (QAction *a : editMenu->actions())
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    auto *toolbar = new QToolBar;
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *editButton = new QToolButton;
+    editButton->setText(QStringLiteral("Правка"));
+    editButton->setMenu(editMenu);
+    editButton->setPopupMode(QToolButton::InstantPopup);
+    toolbar->addWidget(editButton);
+    toolbar->addAction(QStringLiteral("Выход"), this, [this] { close(); });
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this,
+            [this, editMenu](const QPoint &at) { editMenu->exec(m_list->viewport()->mapToGlobal(at)); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(toolbar);
+    layout->addWidget(m_list, 1);
+    resize(640, 400);
+    guarded([this] { RefreshTemplates(); });
+}
+
+void TfMailTemplate::RefreshTemplates()
+{
+    const int was = m_list->currentItem() ? m_list->currentItem()->data(0, Qt::UserRole).toInt() : 0;
+    m_list->clear();
+    m_rows = VisibleMailTemplates(m_session.Db(), m_session.UserId());
+    for (const TMailTemplate &t : m_rows) {
+        auto *item = new QTreeWidgetItem(m_list, {t.group, t.descr, t.subject});
+        item->setData(0, Qt::UserRole, t.id);
+        if (t.id == was || !m_list->currentItem())
+            m_list->setCurrentItem(item);
+    }
+    m_list->header()->resizeSections(QHeaderView::ResizeToContents);
+}
+
+void TfMailTemplate::AddTemplate()
+{
+    edit({});
+}
+
+void TfMailTemplate::EditCurrent()
+{
+    const int row = m_list->currentItem() ? m_list->indexOfTopLevelItem(m_list->currentItem()) : -1;
+    if (row < 0)
+        return;
+    TMailTemplateEdit e;
+    e.row = m_rows[row];
+    e.isPrivate = e.row.owner != 0;
+    e.files = LoadAttachList(m_session.Db(), filesKind(), e.row.id);
+    edit(e);
+}
+
+void TfMailTemplate::edit(TMailTemplateEdit edit)
+{
+    TfMailTemplateEdit dialog(m_session, std::move(edit), this);
+    if (tvrx::ExecModal(dialog) != QDialog::Accepted)
+        return;
+    RefreshTemplates();
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (m_list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == dialog.SavedId())
+            m_list->setCurrentItem(m_list->topLevelItem(i));
+}
+
+void TfMailTemplate::DeleteCurrent()
+{
+    const int row = m_list->currentItem() ? m_list->indexOfTopLevelItem(m_list->currentItem()) : -1;
+    if (row < 0)
+        return;
+    if (tvrx::MessageDlg(QStringLiteral("Удалить запись?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No)
+        != QMessageBox::Ok)
+        return;
+    DeleteMailTemplate(m_session.Db(), m_rows[row].id, m_session.UserId());
+    RefreshTemplates();
+}
+
+TfMailTemplateEdit::TfMailTemplateEdit(TCrmSession &session, TMailTemplateEdit edit, QWidget *parent)
+    : QDialog(parent), m_session(session), m_edit(std::move(edit)), m_start(m_edit)
+{
+    setObjectName(QStringLiteral("fMailTemplateEdit"));
+    setWindowTitle(QStringLiteral("Редактирование шаблона письма"));
+    m_group = new QComboBox;
+    m_group->setEditable(true);
+    m_group->addItems(MailTemplateGroups(session.Db()));
+    m_group->setCurrentText(m_edit.row.group);
+    m_descr = new QLineEdit(m_edit.row.descr);
+    m_subject = new QLineEdit(m_edit.row.subject);
+    m_body = new QPlainTextEdit(m_edit.row.body);
+    m_private = new QCheckBox(QStringLiteral("Личный шаблон "));
+    m_private->setChecked(m_edit.isPrivate);
+    m_files = new QTreeWidget;
+    m_files->setRootIsDecorated(false);
+    m_files->setHeaderLabels({QStringLiteral("Описание"), QStringLiteral("Имя файла")});
+    m_files->setMaximumHeight(120);
+    for (const TRecAttachFiles &f : m_edit.files) {
+        auto *item = new QTreeWidgetItem(m_files, {f.Descr, f.FileName});
+        item->setData(0, Qt::UserRole, f.Id);
+    }
+
+    const auto button = [this](const QString &text, const QString &hint, auto slot) {
+        auto *b = new QPushButton(text);
+        b->setToolTip(hint);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [slot] { guarded(slot); });
+        return b;
+    };
+    auto *fileButtons = new QHBoxLayout;
+    fileButtons->addWidget(button(QStringLiteral("Добавить"), QStringLiteral("Добавить прикрепленный файл"), [this] {
+        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Выберите прикрепляемый файл"));
+        if (path.isEmpty())
+            return;
+        bool ok = false;
+        const QString descr = QInputDialog::getText(this, QStringLiteral("Введите описание"), QString(), QLineEdit::Normal,
+                                                    QString(), &ok);
+        if (ok)
+            AddFile(path, descr);
+    }));
+    fileButtons->addWidget(button(QStringLiteral("Удалить"), QStringLiteral("Удалить прикреплённый файл"), [this] { RemoveCurrentFile(); }));
+    fileButtons->addWidget(button(QStringLiteral("На диск"), QStringLiteral("Сохранить файл на диск"), [this] { saveFileToDisk(); }));
+    fileButtons->addWidget(button(QStringLiteral("Открыть"), QStringLiteral("Открыть"), [this] { openFile(); }));
+    fileButtons->addStretch();
+    const auto bookmark = [this](bool intoBody) {
+        const QString text = SelectMailBookmark(this);
+        if (!text.isEmpty())
+            InsertBookmark(intoBody, text);
+    };
+    auto *subjectRow = new QHBoxLayout;
+    subjectRow->addWidget(m_subject, 1);
+    subjectRow->addWidget(button(QStringLiteral("<<>>"), QStringLiteral("Добавить закладку в тему письма"), [bookmark] { bookmark(false); }));
+    auto *bodyLabel = new QHBoxLayout;
+    bodyLabel->addWidget(new QLabel(QStringLiteral("Тело письма")));
+    bodyLabel->addStretch();
+    bodyLabel->addWidget(button(QStringLiteral("<<>>"), QStringLiteral("Добавить закладку в тело письма"), [bookmark] { bookmark(true); }));
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Группа писем"), m_group);
+    form->addRow(QStringLiteral("Описание"), m_descr);
+    form->addRow(QStringLiteral("Тема"), subjectRow);
+    form->addRow(QString(), m_private);
+    auto *save = new QPushButton(QStringLiteral("Сохранить"));
+    save->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("Отменить"));
+    connect(save, &QPushButton::clicked, this, [this] {
+        if (Save())
+            accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(bodyLabel);
+    layout->addWidget(m_body, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Вложенные файлы")));
+    layout->addWidget(m_files);
+    layout->addLayout(fileButtons);
+    layout->addLayout(buttons);
+    resize(600, 520);
+}
+
+TMailTemplateEdit TfMailTemplateEdit::Current() const
+{
+    TMailTemplateEdit e = m_edit;
+    e.row.group = m_group->currentText().trimmed();
+    e.row.descr = m_descr->text();
+    e.row.subject = m_subject->text();
+    e.row.body = m_body->toPlainText();
+    e.isPrivate = m_private->isChecked();
+    return e;
+}
+
+bool TfMailTemplateEdit::Changed() const
+{
+    const TMailTemplateEdit e = Current();
+    return e.attachChanged || e.isPrivate != m_start.isPrivate || e.row.group != m_start.row.group || e.row.descr != m_start.row.descr
+        || e.row.subject != m_start.row.subject || e.row.body != m_start.row.body;
+}
+
+bool TfMailTemplateEdit::Save()
+{
+    try {
+        TMailTemplateEdit e = Current();
+        e.row.id = SaveMailTemplate(m_session.Db(), e, m_session.UserId());
+        m_edit = e;
+        m_edit.attachChanged = false;
+        return true;
+    } catch (const mrl::Error &e) {
+        tvrx::ShowInfo(e.message());
+        return false;
+    }
+}
+
+void TfMailTemplateEdit::reject()
+{
+    if (Changed()) {
+        if (tvrx::MessageDlg(QStringLiteral("Сохранить изменения?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No)
+            == QMessageBox::Ok) {
+            if (Save())
+                accept();
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
+void TfMailTemplateEdit::AddFile(const QString &path, const QString &descr)
+{
+    const TRecAttachFiles r = NewAttachRecord(path, descr);
+    m_edit.files.append(r);
+    auto *item = new QTreeWidgetItem(m_files, {r.Descr, r.FileName});
+    item->setData(0, Qt::UserRole, -1);
+    m_edit.attachChanged = true;
+}
+
+void TfMailTemplateEdit::RemoveCurrentFile()
+{
+    QTreeWidgetItem *item = m_files->currentItem();
+    if (!item)
+        return;
+    const int row = m_files->indexOfTopLevelItem(item);
+    m_edit.removed.append(m_edit.files[row].Id);
+    m_edit.files.removeAt(row);
+    delete item;
+    m_edit.attachChanged = true;
+}
+
+void TfMailTemplateEdit::InsertBookmark(bool intoBody, const QString &text)
+{
+    if (!intoBody) {
+        m_subject->insert(text);
+        return;
+    }
+    // The caret stays before the inserted name.
+    QTextCursor cursor = m_body->textCursor();
+    const int at = cursor.position();
+    cursor.insertText(text);
+    cursor.setPosition(at);
+    m_body->setTextCursor(cursor);
+}
+
+int TfMailTemplateEdit::storedFileId() const
+{
+    const QTreeWidgetItem *item = m_files->currentItem();
+    if (!item)
+        return 0;
+    const int id = item->data(0, Qt::UserRole).toInt();
+    if (id == -1)
+        tvrx::ShowInfo(QStringLiteral("Файл ещё не был сохранён в базе."));
+    return id == -1 ? 0 : id;
+}
+
+void TfMailTemplateEdit::saveFileToDisk()
+{
+    const int id = storedFileId();
+    if (id <= 0)
+        return;
+    SaveAttachToFile(this, m_session.Db(), filesKind(), id, m_files->currentItem()->text(1));
+}
+
+void TfMailTemplateEdit::openFile()
+{
+    const int id = storedFileId();
+    if (id <= 0)
+        return;
+    TAttachTableCRM *table = AttachEditTable();
+    if (!table)
+        return tvrx::ShowInfo(QStringLiteral("Вложения открываются только на просмотр: папка вложений недоступна."));
+    table->EditAttachment(AttachLocator(filesKind(), id));
+}
+
+TfMailTemplateFunction::TfMailTemplateFunction(QList<TFuncRecord> entries, QWidget *parent)
+    : QDialog(parent), m_entries(std::move(entries))
+{
+    setObjectName(QStringLiteral("fMailTemplateFunction"));
+    setWindowTitle(QStringLiteral("Выбор закладки"));
+    m_types = new QComboBox;
+    QStringList types;
+    for (const TFuncRecord &e : m_entries)
+        if (!types.contains(e.docType))
+            types << e.docType;
+    m_types->addItems(types);
+    m_names = new QListWidget;
+    m_descr = new QPlainTextEdit;
+    m_descr->setReadOnly(true);
+    m_descr->setMaximumHeight(80);
+    connect(m_types, &QComboBox::currentIndexChanged, this, [this] { fillNames(); });
+    connect(m_names, &QListWidget::currentRowChanged, this, [this] { showDescription(); });
+    connect(m_names, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    auto *choose = new QPushButton(QStringLiteral("Выбрать"));
+    choose->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("Отменить"));
+    connect(choose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(choose);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Тип документа")));
+    layout->addWidget(m_types);
+    layout->addWidget(m_names, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Описание")));
+    layout->addWidget(m_descr);
+    layout->addLayout(buttons);
+    resize(360, 420);
+    fillNames();
+}
+
+void TfMailTemplateFunction::fillNames()
+{
+    m_names->clear();
+    for (const TFuncRecord &e : m_entries)
+        if (e.docType.compare(m_types->currentText(), Qt::CaseInsensitive) == 0)
+            m_names->addItem(e.name);
+    if (m_names->count())
+        m_names->setCurrentRow(0);
+    showDescription();
+}
+
+void TfMailTemplateFunction::showDescription()
+{
+    m_descr->setPlainText(Description());
+}
+
+QString TfMailTemplateFunction::Description() const
+{
+    const QListWidgetItem *item = m_names->currentItem();
+    if (!item)
+        return {};
+    // A name listed under several kinds: its first entry describes it.
+    for (const TFuncRecord &e : m_entries)
+        if (e.name.compare(item->text(), Qt::CaseInsensitive) == 0)
+            return e.descr;
+    return {};
+}
+
+QString TfMailTemplateFunction::Chosen() const
+{
+    const QListWidgetItem *item = m_names->currentItem();
+    return item ? QStringLiteral("<<") + item->text() + QStringLiteral(">>") : QString();
+}
+
+QString SelectMailBookmark(QWidget *parent)
+{
+    TfMailTemplateFunction picker(ReadMailBookmarks(tvrx::GetTemplatesDir() + QStringLiteral("bookmarks.txt")), parent);
+    return tvrx::ExecModal(picker) == QDialog::Accepted ? picker.Chosen() : QString();
+}
+
+} // namespace crm

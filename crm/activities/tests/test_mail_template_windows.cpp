@@ -1,0 +1,181 @@
+// The mail templates window as a user works it: a template added with a
+// file and the private mark (owned by the session's user), the delete
+// question that keeps the row on No, an editor cancelled after a change
+// that stores nothing, the bookmark picker, and the template choice with
+// "Послать группу".
+
+#include "crm/activities/MailTemplateWindows.h"
+#include "crm/activities/MailWindows.h"
+
+#include "clientui/MessageDlg.h"
+#include "server/ProcedureRegistry.h"
+#include "server/crm/DemoCrm.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include "crm/shell/model/tests/CrmTestLogin.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace crm {
+namespace {
+
+class MailTemplateWindowsTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        srv::installProcedures();
+        installLogins();
+        const QString admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
+        const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
+        srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
+        session = std::make_unique<TCrmSession>(dir.path() + u'/');
+        testing::ConnectAs(*session, params(), admin, QStringLiteral("pw-chief"), QStringLiteral("CRM_mail"));
+        modal = tvrx::SetModalRunner([this](QDialog &d) {
+            dialogs << d.windowTitle();
+            return onModal ? onModal(d) : int(QDialog::Rejected);
+        });
+        answers = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
+            told << r.text;
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            tvrx::SetMessageResponder(answers);
+            tvrx::SetModalRunner(modal);
+        }
+        session.reset();
+        CompanyDbTest::TearDown();
+    }
+    QString file(const char *name)
+    {
+        QFile f(dir.filePath(QString::fromUtf8(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(name);
+        return f.fileName();
+    }
+    QString stored()
+    {
+        return rowsOf("SELECT MT_DESCR, COALESCE(MT_PRIVATE, 0), (SELECT COUNT(*) FROM CRM_MAIL_TEMPLATE_FILES WHERE MF_MT_ID = MT_ID)"
+                      " FROM CRM_MAIL_TEMPLATE ORDER BY MT_ID");
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TCrmSession> session;
+    tvrx::TModalRunner modal;
+    tvrx::TMessageResponder answers;
+    std::function<int(QDialog &)> onModal;
+    QStringList dialogs, told;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+};
+
+TEST_P(MailTemplateWindowsTest, ATemplateIsAddedWithItsFileAndDeletedOnlyWhenAgreed)
+{
+    TfMailTemplate window(*session);
+    onModal = [this](QDialog &d) {
+        auto &editor = dynamic_cast<TfMailTemplateEdit &>(d);
+        editor.Group()->setCurrentText("Счета");
+        editor.Descr()->setText("Счёт на оплату");
+        editor.Subject()->setText("Счёт ");
+        editor.Subject()->end(false);
+        editor.InsertBookmark(false, "<<ОРГ_КРАТКО>>");
+        editor.Body()->setPlainText("Добрый день!");
+        editor.Private()->setChecked(true);
+        editor.AddFile(file("счёт.pdf"), "счёт");
+        return editor.Save() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    window.AddTemplate();
+    EXPECT_EQ(dialogs, QStringList{"Редактирование шаблона письма"});
+    EXPECT_EQ(told, QStringList());
+    EXPECT_EQ(stored(), QStringLiteral("Счёт на оплату %1 1").arg(session->UserId()));
+    ASSERT_EQ(window.List()->topLevelItemCount(), 1);
+    EXPECT_EQ(window.List()->topLevelItem(0)->text(2), "Счёт <<ОРГ_КРАТКО>>");
+
+    // A change cancelled with No at "Сохранить изменения?" stores nothing, a new file neither.
+    answer = QMessageBox::No;
+    onModal = [this](QDialog &d) {
+        auto &editor = dynamic_cast<TfMailTemplateEdit &>(d);
+        editor.Descr()->setText("другое");
+        editor.AddFile(file("акт.pdf"), "акт");
+        editor.reject();
+        return d.result();
+    };
+    window.EditCurrent();
+    EXPECT_EQ(told, QStringList{"Сохранить изменения?"});
+    EXPECT_EQ(stored(), QStringLiteral("Счёт на оплату %1 1").arg(session->UserId()));
+
+    told.clear();
+    window.DeleteCurrent();
+    EXPECT_EQ(told, QStringList{"Удалить запись?"});
+    EXPECT_EQ(window.List()->topLevelItemCount(), 1);
+    answer = QMessageBox::Ok;
+    window.DeleteCurrent();
+    EXPECT_EQ(window.List()->topLevelItemCount(), 0);
+    EXPECT_EQ(stored(), "");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_MAIL_TEMPLATE_FILES"), "0");
+}
+
+TEST_P(MailTemplateWindowsTest, TheChoiceSendsTheCurrentTemplateOrTheWholeGroup)
+{
+    const QList<TMailTemplate> templates{
+        {1, "", "без группы", "a", "", 0}, {2, "Рассылки", "прайс", "b", "", 0}, {3, "Рассылки", "долг", "c", "", 0}};
+    const struct {
+        const char *button;
+        int group;
+        const char *chosen;
+    } cases[] = {
+        {"Послать письмо", 1, "прайс"},
+        {"Послать группу", 1, "прайс долг"},
+        {"Послать группу", 0, "без группы"},
+        {"Отменить", 1, ""},
+    };
+    for (const auto &c : cases) {
+        onModal = [&](QDialog &d) {
+            d.findChild<QListWidget *>("groups")->setCurrentRow(c.group);
+            for (QPushButton *b : d.findChildren<QPushButton *>())
+                if (b->text() == QString::fromUtf8(c.button))
+                    b->click();
+            return d.result();
+        };
+        QStringList chosen;
+        for (const TMailTemplate &t : ChooseMailTemplates(templates))
+            chosen << t.descr;
+        EXPECT_EQ(chosen.join(' '), QString::fromUtf8(c.chosen)) << c.button << " " << c.group;
+    }
+}
+
+MAREL_DB_ENGINES(MailTemplateWindowsTest);
+
+TEST(MailBookmarkPicker, NamesFollowTheTypeAndANameIsDescribedByItsFirstEntry)
+{
+    TfMailTemplateFunction picker({{"Организация", "ОРГ_КРАТКО", "Краткое имя"},
+                                   {"Договор", "ДОГ_НОМЕР", "Номер договора"},
+                                   {"договор", "орг_кратко", "Имя в договоре"}});
+    EXPECT_EQ(picker.Types()->count(), 3) << "the kinds as written, in file order";
+    EXPECT_EQ(picker.Chosen(), "<<ОРГ_КРАТКО>>");
+    EXPECT_EQ(picker.Description(), "Краткое имя");
+    picker.Types()->setCurrentIndex(1);
+    ASSERT_EQ(picker.Names()->count(), 2) << "the kind matched without regard to case";
+    picker.Names()->setCurrentRow(1);
+    EXPECT_EQ(picker.Chosen(), "<<орг_кратко>>");
+    EXPECT_EQ(picker.Description(), "Краткое имя");
+}
+
+} // namespace
+} // namespace crm
