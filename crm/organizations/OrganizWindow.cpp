@@ -267,6 +267,13 @@ void TfOrganiz::buildWidgets()
     edit->addAction(QStringLiteral("Изменить краткое имя организации ..."), this, [this] { RenameCurrent(); })
         ->setEnabled(m_session.Rights().HasRight(17));
     edit->addAction(QStringLiteral("Ответственные лица ..."), this, [this] { ShowResponsiblePersons(); });
+    edit->addSeparator();
+    for (auto [caption, page] : {std::pair{"Добавить контактное лицо ...", TOrganizPageNo::ContactPersons},
+                                 {"Добавить историю ...", TOrganizPageNo::History},
+                                 {"Добавить контакт ...", TOrganizPageNo::Planned},
+                                 {"Добавить договор ...", TOrganizPageNo::Contracts}})
+        edit->addAction(QString::fromUtf8(caption), this, [this, page] { AddOnPage(page); });
+    edit->addSeparator();
     m_setCurrent = edit->addAction(QStringLiteral("Установить организацию как текущую"), this, [this] { SetCurrentOrganiz(); });
     m_setCurrent->setObjectName(QStringLiteral("SetCurrentOrganiz"));
     m_setCurrent->setEnabled(false);
@@ -522,6 +529,15 @@ bool TfOrganiz::ShowPage(TOrganizPageNo number)
     m_pages->setCurrentWidget(page);
     loadCurrentPage();
     return true;
+}
+
+bool TfOrganiz::AddOnPage(TOrganizPageNo number)
+{
+    if (!m_showAll) {
+        tvrx::ShowInfo(QStringLiteral("Для добавления необходимо нажать в этом окне\n\rНастройка -> Показывать всю информацию  по организации"));
+        return false;
+    }
+    return ShowPage(number) && Page(number)->AddRecord();
 }
 
 void TfOrganiz::GoToRecord(const QString &code, TOrganizPageNo page, int recordId)
