@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -46,7 +47,23 @@ TContactsPage::TContactsPage(TCrmSession &session, bool history, QWidget *parent
     command(QStringLiteral("Удалить"), &TContactsPage::DeleteCurrent, 3);
     if (!history)
         command(QStringLiteral("Перенести контакт в историю"), &TContactsPage::MoveToHistory, 0);
-    layout->addWidget(m_grid, 1);
+    if (session.Settings().GetTechnique()) {
+        // The machinery of the current contact at the right, read only.
+        auto *split = new QSplitter(this);
+        split->addWidget(m_grid);
+        m_technique = new mrl::data::SqlDataSet(session.Db(), ContactTechniqueSql(), this);
+        m_techniqueGrid = new mrl::ui::DataGrid(split);
+        m_techniqueGrid->setObjectName(history ? QStringLiteral("dbgTechniqueHistory") : QStringLiteral("dbgTechniqueCont"));
+        m_techniqueGrid->setReadOnly(true);
+        split->addWidget(m_techniqueGrid);
+        split->setStretchFactor(0, 4);
+        split->setStretchFactor(1, 1);
+        layout->addWidget(split, 1);
+        connect(m_rows.get(), &mrl::data::DataSet::currentRowChanged, this,
+                [this] { showContactTechnique(*m_technique, m_techniqueGrid, *m_rows); });
+    } else {
+        layout->addWidget(m_grid, 1);
+    }
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TContactsPage::EditCurrent);
     m_status = new QLabel(this);
     layout->addWidget(m_status);
@@ -79,6 +96,8 @@ void TContactsPage::reload(int locateId)
         if (locateId > 0)
             m_rows->locate(QStringLiteral("CN_ID"), locateId);
     });
+    if (m_technique)
+        showContactTechnique(*m_technique, m_techniqueGrid, *m_rows);
     const mrl::data::Field *date = m_rows->isActive() ? m_rows->findField(QStringLiteral("CN_DATE")) : nullptr;
     m_status->setText((m_history ? QStringLiteral("История  сортировка по полю <") : QStringLiteral("Контакты  сортировка по полю <")) +
                       (date ? date->displayLabel() : QString()) + u'>');

@@ -32,6 +32,8 @@ public:
     void SetOrganization(const QString &code);
     TContactQuery &Rows() { return *m_rows; }
     mrl::ui::DataGrid *Grid() const { return m_grid; }
+    // With the technique setting: the current contact's machinery; null without it.
+    mrl::ui::DataGrid *TechniqueGrid() const { return m_techniqueGrid; }
     QLabel *Status() const { return m_status; }
     // "Добавить", "Правка", "Удалить"; "Перенести контакт в историю" (planned only).
     void AddContact();
@@ -51,6 +53,8 @@ private:
     std::unique_ptr<TContactQuery> m_rows;
     mrl::ui::DataGrid *m_grid = nullptr;
     QLabel *m_status = nullptr;
+    mrl::data::SqlDataSet *m_technique = nullptr;
+    mrl::ui::DataGrid *m_techniqueGrid = nullptr;
 };
 
 } // namespace crm

@@ -6,7 +6,9 @@
 #include "crm/records/ContactsPage.h"
 #include "crm/records/ContactEditor.h"
 
+#include "client/IniStorage.h"
 #include "clientui/MessageDlg.h"
+#include "platform/ui/DataGrid.h"
 #include "server/ProcedureRegistry.h"
 #include "server/crm/DemoCrm.h"
 #include "server/partners/CrmPartnerLinks.h"
@@ -198,6 +200,38 @@ TEST_P(ContactsPageTest, DeleteAsksItsPagesQuestionAndKeepsTheRowOnNo)
                   QString::number(c.left));
     }
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_CONTACTS WHERE CN_PL_N_USER = 'B1'"), "2");
+}
+
+TEST_P(ContactsPageTest, WithTheTechniqueSettingTheMachineryFollowsTheCurrentContactAndGoesWithIt)
+{
+    db().exec("INSERT INTO VID_TOVR (SIGNIFIC) VALUES ('ПОГРУЗЧИК')");
+    db().exec("INSERT INTO VID_TOVR_PROP (VIN, ID_TEH, N_H) VALUES ('ПОГРУЗЧИК', 'П-7', 1)");
+    const int first = db().scalar("SELECT MIN(CN_ID) FROM CRM_CONTACTS WHERE CN_PL_N_USER = 'A1'").toInt();
+    SaveContactTechnique(db(), {QStringLiteral("ПОГРУЗЧИК")}, first);
+    SaveContactTechnique(db(), {QStringLiteral("ПОГРУЗЧИК")}, planned);
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        tvrx::TIniStorage(session->Store(), QStringLiteral("INTERFACE")).WriteBool(QStringLiteral("Technique"), on);
+        TContactsPage page(*session, true);
+        page.SetOrganization(QStringLiteral("A1"));
+        ASSERT_EQ(page.TechniqueGrid() != nullptr, on);
+        if (!on)
+            continue;
+        mrl::data::DataSet *machines = page.TechniqueGrid()->dataSet();
+        ASSERT_NE(machines, nullptr);
+        // Sorted by date the first contact inserted (2 May) is the second row.
+        page.Rows().first();
+        EXPECT_EQ(machines->recordCount(), 0);
+        page.Rows().locate(QStringLiteral("CN_ID"), first);
+        EXPECT_EQ(column(*machines, "ID_TEH"), "П-7");
+        answer = QMessageBox::Ok;
+        page.DeleteCurrent();
+        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM TOVR_PROP_LINK WHERE TableLink = 'CONTACTS' AND ID_V = :id", {{"id", QString::number(first)}}),
+                  "0");
+    }
+    // Another contact's machinery stays.
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM TOVR_PROP_LINK WHERE TableLink = 'CONTACTS' AND ID_V = :id", {{"id", QString::number(planned)}}),
+              "1");
 }
 
 TEST_P(ContactsPageTest, AMovedContactLeavesThePageWithTheFollowUpItsOptionsAsk)
