@@ -666,6 +666,13 @@ void TfOrganiz::SetLevelColors(const TLevelColors &colors)
 
 void TfOrganiz::SetOption(const QString &key, bool on)
 {
+    // The description is copied only into the follow-up of a move into the history.
+    const QString copyDescr = QStringLiteral("nCopyFieldCN_Descr");
+    const QString followUp = QStringLiteral("nInsertContactAfterHistory");
+    if (key == copyDescr && on && !Option(followUp))
+        on = false;
+    if (key == followUp && !on && Option(copyDescr))
+        SetOption(copyDescr, false);
     m_options.insert(key, on);
     // Some are stored when toggled: the cards and other windows read them.
     for (const auto &o : kOptions)
