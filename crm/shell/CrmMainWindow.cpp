@@ -138,7 +138,14 @@ public:
         layout->addWidget(m_contacts);
     }
     void Reload() override { m_contacts->SetOrganization(Code()); }
-    void LocateRecord(int id) override { m_contacts->Rows().locate(QStringLiteral("CN_ID"), id); }
+    void LocateRecord(int id) override
+    {
+        // A contact written elsewhere since the page was loaded: read it again.
+        if (!m_contacts->Rows().locate(QStringLiteral("CN_ID"), id)) {
+            Reload();
+            m_contacts->Rows().locate(QStringLiteral("CN_ID"), id);
+        }
+    }
     int CurrentRecordId() const override
     {
         TContactQuery &rows = m_contacts->Rows();

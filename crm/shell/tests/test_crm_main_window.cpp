@@ -790,6 +790,12 @@ TEST_P(CrmMainWindowTest, TheOrganisationsHistoryAndPlannedPagesTakeJumpsAndTheE
         ASSERT_EQ(window->Pages()->currentWidget(), window->Page(page));
         EXPECT_EQ(window->Page(page)->CurrentRecordId(), id);
     }
+    // A contact written elsewhere after the page was loaded is found all the same.
+    db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_HISTORY, CN_DATE) VALUES ('К2', :h, :d)",
+              {{"h", false}, {"d", QDateTime(QDate(2026, 4, 1), QTime(9, 0))}});
+    const int late = db().scalar("SELECT MAX(CN_ID) FROM CRM_CONTACTS").toInt();
+    GoToOrganiz(QStringLiteral("К2"), int(TOrganizPageNo::Planned), late);
+    EXPECT_EQ(window->Page(TOrganizPageNo::Planned)->CurrentRecordId(), late);
     const QString hidden = QStringLiteral("Для добавления необходимо нажать в этом окне\n\rНастройка -> Показывать всю информацию  по организации");
     const struct {
         const char *item;
@@ -818,8 +824,9 @@ TEST_P(CrmMainWindowTest, TheOrganisationsHistoryAndPlannedPagesTakeJumpsAndTheE
         item->trigger();
         EXPECT_EQ(told.join(u';'), c.showAll ? QString() : hidden);
         EXPECT_EQ(opened.join(u';'), QString::fromUtf8(c.opened));
-        if (c.showAll)
+        if (c.showAll) {
             EXPECT_EQ(window->Pages()->currentWidget(), window->Page(c.page));
+        }
         if (c.page == TOrganizPageNo::ContactPersons) {
             auto *persons = window->findChild<TContactPersonsPage *>();
             ASSERT_NE(persons, nullptr);
@@ -828,7 +835,7 @@ TEST_P(CrmMainWindowTest, TheOrganisationsHistoryAndPlannedPagesTakeJumpsAndTheE
         }
     }
     // Nothing was saved by the editors closed without saving.
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CRM_CONTACTS").toInt(), 4);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CRM_CONTACTS").toInt(), 5);
     tvrx::SetModalRunner(runner);
 }
 
