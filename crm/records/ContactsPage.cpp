@@ -10,6 +10,7 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
 #include <QToolBar>
@@ -65,6 +66,10 @@ TContactsPage::TContactsPage(TCrmSession &session, bool history, QWidget *parent
         layout->addWidget(m_grid, 1);
     }
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TContactsPage::EditCurrent);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (const mrl::data::Field *f = m_grid->fieldAt(column))
+            SortBy(f->name());
+    });
     m_status = new QLabel(this);
     layout->addWidget(m_status);
 }
@@ -86,9 +91,10 @@ void TContactsPage::reload(int locateId)
 {
     guarded([&] {
         m_rows->close();
+        // The sort column is one of the statement's own (SortBy checks it).
         m_rows->SetSql(TContactRegister::SelectText(m_history) +
-                       QStringLiteral("\r\nWHERE (CN_HISTORY = :history) AND (CN_PL_N_USER = :N_USER) ORDER BY CN_DATE%1, CN_ID%1")
-                           .arg(option("nSortDetail") ? QStringLiteral(" DESC") : QString()));
+                       QStringLiteral("\r\nWHERE (CN_HISTORY = :history) AND (CN_PL_N_USER = :N_USER) ORDER BY %1%2, CN_ID%2")
+                           .arg(m_sortField, option("nSortDetail") ? QStringLiteral(" DESC") : QString()));
         m_rows->setParam(QStringLiteral("history"), m_history);
         m_rows->setParam(QStringLiteral("N_USER"), m_code);
         m_rows->open();
@@ -98,9 +104,18 @@ void TContactsPage::reload(int locateId)
     });
     if (m_technique)
         showContactTechnique(*m_technique, m_techniqueGrid, *m_rows);
-    const mrl::data::Field *date = m_rows->isActive() ? m_rows->findField(QStringLiteral("CN_DATE")) : nullptr;
+    const mrl::data::Field *sorted = m_rows->isActive() ? m_rows->findField(m_sortField) : nullptr;
     m_status->setText((m_history ? QStringLiteral("История  сортировка по полю <") : QStringLiteral("Контакты  сортировка по полю <")) +
-                      (date ? date->displayLabel() : QString()) + u'>');
+                      (sorted ? sorted->displayLabel() : QString()) + u'>');
+}
+
+bool TContactsPage::SortBy(const QString &column)
+{
+    if (!TContactRegister::CanSortBy(column))
+        return false;
+    m_sortField = column.toUpper();
+    reload(m_rows->isActive() && !m_rows->isEmpty() ? m_rows->fieldByName(QStringLiteral("CN_ID")).asInteger() : 0);
+    return true;
 }
 
 void TContactsPage::openEditor(bool allowed)

@@ -40,6 +40,9 @@ public:
     void EditCurrent();
     void DeleteCurrent();
     void MoveToHistory();
+    // A column title clicked: the rows by that column (false for one that
+    // cannot be sorted by, the order kept).
+    bool SortBy(const QString &column);
     // The organisations window's option by its key ("nSortDetail", ...); none: all off.
     std::function<bool(const QString &key)> Option;
 
@@ -50,6 +53,7 @@ private:
     TCrmSession &m_session;
     bool m_history;
     QString m_code;
+    QString m_sortField = QStringLiteral("CN_DATE");
     std::unique_ptr<TContactQuery> m_rows;
     mrl::ui::DataGrid *m_grid = nullptr;
     QLabel *m_status = nullptr;

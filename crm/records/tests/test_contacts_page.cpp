@@ -122,22 +122,29 @@ TEST_P(ContactsPageTest, EachPageListsItsOrganisationsContactsOfItsKindInTheOrde
         bool history;
         const char *org;
         bool descending;
+        const char *sortBy; // a column title clicked, none: the date
         const char *shown;
         const char *status;
     } cases[] = {
-        {true, "A1", false, "первая встреча | вторая встреча", "История  сортировка по полю <"},
-        {true, "A1", true, "вторая встреча | первая встреча", "История  сортировка по полю <"},
-        {false, "A1", false, "звонок", "Контакты  сортировка по полю <"},
-        {false, "B1", false, "чужой звонок", "Контакты  сортировка по полю <"},
-        {true, "", false, "", "История  сортировка по полю <"},
+        {true, "A1", false, "", "первая встреча | вторая встреча", "История  сортировка по полю <Дата>"},
+        {true, "A1", true, "", "вторая встреча | первая встреча", "История  сортировка по полю <Дата>"},
+        {true, "A1", false, "CN_DESCR", "вторая встреча | первая встреча", "История  сортировка по полю <Описание>"},
+        {true, "A1", true, "CN_DESCR", "первая встреча | вторая встреча", "История  сортировка по полю <Описание>"},
+        {true, "A1", false, "CN_CREATE_USER", "первая встреча | вторая встреча", "История  сортировка по полю <Дата>"},
+        {false, "A1", false, "", "звонок", "Контакты  сортировка по полю <Дата>"},
+        {false, "B1", false, "", "чужой звонок", "Контакты  сортировка по полю <Дата>"},
+        {true, "", false, "", "", "История  сортировка по полю <Дата>"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.history << c.org << c.descending << c.sortBy);
         TContactsPage page(*session, c.history);
         page.Option = [&](const QString &key) { return key == QLatin1String("nSortDetail") && c.descending; };
         page.SetOrganization(QString::fromUtf8(c.org));
-        EXPECT_EQ(column(page.Rows(), "CN_DESCR"), QString::fromUtf8(c.shown)) << c.history << c.org << c.descending;
-        EXPECT_TRUE(page.Status()->text().startsWith(QString::fromUtf8(c.status))) << page.Status()->text().toStdString();
-        EXPECT_TRUE(page.Status()->text().endsWith(u'>'));
+        if (*c.sortBy) {
+            EXPECT_EQ(page.SortBy(QString::fromUtf8(c.sortBy)), QByteArray(c.sortBy) != "CN_CREATE_USER");
+        }
+        EXPECT_EQ(column(page.Rows(), "CN_DESCR"), QString::fromUtf8(c.shown));
+        EXPECT_EQ(page.Status()->text(), QString::fromUtf8(c.status));
     }
 }
 
