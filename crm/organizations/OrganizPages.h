@@ -55,6 +55,8 @@ public:
     // The id of the page's current record (a person, a contact, a
     // contract) for printing and mail; 0 when there is none.
     virtual int CurrentRecordId() const { return 0; }
+    // The page's "Добавить" (false when the page adds nothing).
+    virtual bool AddRecord() { return false; }
 
 protected:
     // Pending changes of the organisation shown before another one is.

@@ -267,6 +267,13 @@ void TfOrganiz::buildWidgets()
     edit->addAction(QStringLiteral("Изменить краткое имя организации ..."), this, [this] { RenameCurrent(); })
         ->setEnabled(m_session.Rights().HasRight(17));
     edit->addAction(QStringLiteral("Ответственные лица ..."), this, [this] { ShowResponsiblePersons(); });
+    edit->addSeparator();
+    for (auto [caption, page] : {std::pair{"Добавить контактное лицо ...", TOrganizPageNo::ContactPersons},
+                                 {"Добавить историю ...", TOrganizPageNo::History},
+                                 {"Добавить контакт ...", TOrganizPageNo::Planned},
+                                 {"Добавить договор ...", TOrganizPageNo::Contracts}})
+        edit->addAction(QString::fromUtf8(caption), this, [this, page] { AddOnPage(page); });
+    edit->addSeparator();
     m_setCurrent = edit->addAction(QStringLiteral("Установить организацию как текущую"), this, [this] { SetCurrentOrganiz(); });
     m_setCurrent->setObjectName(QStringLiteral("SetCurrentOrganiz"));
     m_setCurrent->setEnabled(false);
@@ -526,6 +533,15 @@ bool TfOrganiz::ShowPage(TOrganizPageNo number)
     return true;
 }
 
+bool TfOrganiz::AddOnPage(TOrganizPageNo number)
+{
+    if (!m_showAll) {
+        tvrx::ShowInfo(QStringLiteral("Для добавления необходимо нажать в этом окне\n\rНастройка -> Показывать всю информацию  по организации"));
+        return false;
+    }
+    return ShowPage(number) && Page(number)->AddRecord();
+}
+
 void TfOrganiz::GoToRecord(const QString &code, TOrganizPageNo page, int recordId)
 {
     if (!m_showAll)
@@ -652,6 +668,13 @@ void TfOrganiz::SetLevelColors(const TLevelColors &colors)
 
 void TfOrganiz::SetOption(const QString &key, bool on)
 {
+    // The description is copied only into the follow-up of a move into the history.
+    const QString copyDescr = QStringLiteral("nCopyFieldCN_Descr");
+    const QString followUp = QStringLiteral("nInsertContactAfterHistory");
+    if (key == copyDescr && on && !Option(followUp))
+        on = false;
+    if (key == followUp && !on && Option(copyDescr))
+        SetOption(copyDescr, false);
     m_options.insert(key, on);
     // Some are stored when toggled: the cards and other windows read them.
     for (const auto &o : kOptions)

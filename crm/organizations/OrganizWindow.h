@@ -92,6 +92,9 @@ public:
     TOrganizPage *Page(TOrganizPageNo number) const;
     // Shows the page (false when the window has none of that number).
     bool ShowPage(TOrganizPageNo number);
+    // "Добавить контактное лицо ...", "Добавить историю ...", ...: the page
+    // shown and its "Добавить" run; refused while the detail pages are hidden.
+    bool AddOnPage(TOrganizPageNo number);
     // Another window's jump: the organisation, its page (the detail pages
     // shown again when hidden) and the record of that id on it.
     void GoToRecord(const QString &code, TOrganizPageNo page, int recordId);

@@ -106,20 +106,8 @@ QString TfContactRegister::ExportToExcel()
 
 void TfContactRegister::loadTechnique()
 {
-    if (!m_technique)
-        return;
-    TContactQuery &rows = m_register->Rows();
-    guarded([&] {
-        m_technique->close();
-        m_technique->setParam(QStringLiteral("id"),
-                              rows.isActive() && !rows.isEmpty() ? QString::number(rows.fieldByName(QStringLiteral("CN_ID")).asInteger())
-                                                                 : QString());
-        m_technique->open();
-        for (const auto &[field, label] : {std::pair{"VIN", "Вид товара"}, {"ID_TEH", "ID техники"}})
-            if (mrl::data::Field *f = m_technique->findField(QLatin1String(field)))
-                f->setDisplayLabel(QString::fromUtf8(label));
-        m_techniqueGrid->setDataSet(m_technique);
-    });
+    if (m_technique)
+        showContactTechnique(*m_technique, m_techniqueGrid, m_register->Rows());
 }
 
 void TfContactRegister::refresh()

@@ -4,6 +4,7 @@
 #include "clientui/FieldSearch.h"
 #include "clientui/GridColumnsFile.h"
 #include "platform/data/Field.h"
+#include "platform/data/SqlDataSet.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DualList.h"
 #include "platform/ui/GridSearch.h"
@@ -127,6 +128,21 @@ void StopRegister(TCrmSession &session, const TFilteredRegister &reg, const mrl:
 {
     reg.SaveSort(session.Store());
     saveLayout(session.Store(), grid, [&](mrl::IniFile &file) { tvrx::SaveGridColumns(file, section, prefix, rows); });
+}
+
+void showContactTechnique(mrl::data::SqlDataSet &technique, mrl::ui::DataGrid *grid, mrl::data::DataSet &contacts)
+{
+    guarded([&] {
+        technique.close();
+        technique.setParam(QStringLiteral("id"), contacts.isActive() && !contacts.isEmpty()
+                                                     ? QString::number(contacts.fieldByName(QStringLiteral("CN_ID")).asInteger())
+                                                     : QString());
+        technique.open();
+        for (const auto &[field, label] : {std::pair{"VIN", "Вид товара"}, {"ID_TEH", "ID техники"}})
+            if (mrl::data::Field *f = technique.findField(QLatin1String(field)))
+                f->setDisplayLabel(QString::fromUtf8(label));
+        grid->setDataSet(&technique);
+    });
 }
 
 } // namespace crm

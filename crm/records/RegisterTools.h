@@ -21,6 +21,7 @@ class IniFile;
 }
 namespace mrl::data {
 class DataSet;
+class SqlDataSet;
 }
 namespace mrl::ui {
 class DataGrid;
@@ -71,6 +72,10 @@ void StartRegister(TCrmSession &session, TFilteredRegister &reg, mrl::data::Data
 // And closing: the sort and the grid layout kept.
 void StopRegister(TCrmSession &session, const TFilteredRegister &reg, const mrl::data::DataSet &rows, mrl::ui::DataGrid *grid,
                   const QString &section, const QString &prefix);
+
+// The machinery grid beside contacts: the rows of the current contact of
+// Contacts ("Вид товара", "ID техники"), none when it is empty.
+void showContactTechnique(mrl::data::SqlDataSet &technique, mrl::ui::DataGrid *grid, mrl::data::DataSet &contacts);
 
 // The grid as a workbook (its path); a failure is shown and gives "".
 QString exportGrid(mrl::ui::DataGrid *grid);

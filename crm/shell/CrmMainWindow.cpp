@@ -16,6 +16,7 @@
 #include "crm/organizations/OrganizWindow.h"
 #include "crm/records/ContactEditor.h"
 #include "crm/records/ContactPersonsPage.h"
+#include "crm/records/ContactsPage.h"
 #include "client/CrmRoutines.h"
 #include "crm/records/ContactWindows.h"
 #include "crm/records/ContractWindows.h"
@@ -105,6 +106,11 @@ public:
     }
     void Reload() override { m_persons->SetOrganization(Code()); }
     void LocateRecord(int id) override { m_persons->Rows().locate(QStringLiteral("CP_ID"), id); }
+    bool AddRecord() override
+    {
+        m_persons->AddPerson();
+        return true;
+    }
     int CurrentRecordId() const override
     {
         mrl::data::SqlDataSet &rows = m_persons->Rows();
@@ -113,6 +119,47 @@ public:
 
 private:
     TContactPersonsPage *m_persons = nullptr;
+};
+
+// The history (page 2) or the planned contacts (page 3) of the records
+// subsystem, following the options of the window they sit in.
+class ContactsOrganizPage : public TOrganizPage {
+public:
+    ContactsOrganizPage(TCrmSession &session, bool history) : TOrganizPage(session)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_contacts = new TContactsPage(session, history, this);
+        m_contacts->Option = [this](const QString &key) {
+            for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+                if (auto *organiz = qobject_cast<TfOrganiz *>(w))
+                    return organiz->Option(key);
+            return false;
+        };
+        layout->addWidget(m_contacts);
+    }
+    void Reload() override { m_contacts->SetOrganization(Code()); }
+    void LocateRecord(int id) override
+    {
+        // A contact written elsewhere since the page was loaded: read it again.
+        if (!m_contacts->Rows().locate(QStringLiteral("CN_ID"), id)) {
+            Reload();
+            m_contacts->Rows().locate(QStringLiteral("CN_ID"), id);
+        }
+    }
+    int CurrentRecordId() const override
+    {
+        TContactQuery &rows = m_contacts->Rows();
+        return rows.isActive() && !rows.isEmpty() ? rows.fieldByName(QStringLiteral("CN_ID")).value().toInt() : 0;
+    }
+    bool AddRecord() override
+    {
+        m_contacts->AddContact();
+        return true;
+    }
+
+private:
+    TContactsPage *m_contacts = nullptr;
 };
 
 // The contracts of the records subsystem as page 4; "Этапы" opens the
@@ -167,6 +214,10 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     static const bool pages = [] {
         TfOrganiz::RegisterPage(QStringLiteral("Контактные лица"), TOrganizPageNo::ContactPersons,
                                 [](TCrmSession &s) -> TOrganizPage * { return new ContactPersonsOrganizPage(s); });
+        TfOrganiz::RegisterPage(QStringLiteral("История"), TOrganizPageNo::History,
+                                [](TCrmSession &s) -> TOrganizPage * { return new ContactsOrganizPage(s, true); });
+        TfOrganiz::RegisterPage(QStringLiteral("Планируемые контакты"), TOrganizPageNo::Planned,
+                                [](TCrmSession &s) -> TOrganizPage * { return new ContactsOrganizPage(s, false); });
         TfOrganiz::RegisterPage(QStringLiteral("Договоры"), TOrganizPageNo::Contracts,
                                 [](TCrmSession &s) -> TOrganizPage * { return new ContractsOrganizPage(s); });
         return true;

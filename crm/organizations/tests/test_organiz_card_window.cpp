@@ -725,6 +725,36 @@ TEST_P(OrganizCardWindowTest, TheToolbarStyleAndTheInnCheckAreTheMenusOwn)
     EXPECT_TRUE(reopened.Option(QStringLiteral("nInsertDogovorGenNumber")));
 }
 
+TEST_P(OrganizCardWindowTest, TheDescriptionIsCopiedOnlyWhileTheFollowUpOfAMoveIsMade)
+{
+    TfOrganiz w(*session);
+    auto *followUp = w.findChild<QAction *>(QStringLiteral("nInsertContactAfterHistory"));
+    auto *copy = w.findChild<QAction *>(QStringLiteral("nCopyFieldCN_Descr"));
+    ASSERT_TRUE(followUp && copy);
+    const struct {
+        const char *name;
+        QAction *item;
+        bool on;
+        bool followUp, copy; // both afterwards
+    } cases[] = {
+        {"the copy without the follow-up stays off", copy, true, false, false},
+        {"the follow-up on", followUp, true, true, false},
+        {"the copy on", copy, true, true, true},
+        {"the follow-up off takes the copy along", followUp, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.item->isChecked() != c.on)
+            c.item->trigger();
+        EXPECT_EQ(w.Option(QStringLiteral("nInsertContactAfterHistory")), c.followUp);
+        EXPECT_EQ(w.Option(QStringLiteral("nCopyFieldCN_Descr")), c.copy);
+        EXPECT_EQ(followUp->isChecked(), c.followUp);
+        EXPECT_EQ(copy->isChecked(), c.copy);
+        // Stored for the pages and the registers that read them.
+        EXPECT_EQ(tvrx::TIniStorage(session->Store(), QStringLiteral("TfOrganiz")).ReadBool(QStringLiteral("nCopyFieldCN_Descr"), true), c.copy);
+    }
+}
+
 TEST_P(OrganizCardWindowTest, SearchesFindTheOrganisationByAColumnOrByItsContract)
 {
     mrl::db::callProcedure(db(), "MRL_PARTNER_SAVE",

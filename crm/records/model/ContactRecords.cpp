@@ -361,6 +361,8 @@ int MoveContactToHistory(TQueryContacts &contacts, const TMoveToHistory &options
     next.fieldByName(QStringLiteral("CN_OWNER_ID")).setValue(id);
     next.fieldByName(QStringLiteral("CN_DESCR")).setValue(options.followUpDescr);
     next.fieldByName(QStringLiteral("CN_ALERT")).setValue(options.followUpAlert);
+    if (options.followUpStage > 0)
+        next.fieldByName(QStringLiteral("CN_ST_ID")).setValue(options.followUpStage);
     next.post();
     return next.fieldByName(QStringLiteral("CN_ID")).asInteger();
 }

@@ -121,6 +121,7 @@ struct TMoveToHistory {
     bool followUp = false;     // a planned follow-up of the same organisation, unless the contact is final
     QString followUpDescr;     // its description
     bool followUpAlert = false; // its alarm
+    int followUpStage = 0;      // its stage (CN_ST_ID), 0 for none
 };
 // Makes the current planned row history: CN_HISTORY 1, CN_ALERT and
 // CN_RUNTIME 0 in one post. Gives the follow-up's CN_ID, or 0 for none.

@@ -114,4 +114,20 @@ QString TQueryStage::PostAndAsk(const std::function<void()> &questions)
     return AskAfterSave ? srv::ContractWriter::AfterSave(questions) : QString();
 }
 
+void MarkStageDone(mrl::db::Database db, const tvrx::TSecurityRights &rights, int stageId)
+{
+    TQueryStage stage(db, rights,
+                      TQueryStage::SelectText() +
+                          QStringLiteral(" FROM CRM_STAGE JOIN CRM_DOGOVORS ON DG_ID = ST_DG_ID"
+                                         " LEFT JOIN _PARTNER ON N_USER = (SELECT MIN(DL_PL_N_USER) FROM CRM_DOGOVOR_LINKS WHERE DL_DG_ID = DG_ID)"
+                                         " WHERE ST_ID = :st"));
+    stage.setParam(QStringLiteral("st"), stageId);
+    stage.open();
+    if (stage.isEmpty())
+        return;
+    stage.edit();
+    stage.fieldByName(QStringLiteral("ST_SD_VALUE")).setValue(QStringLiteral("ВЫПОЛНЕННЫЙ"));
+    stage.post();
+}
+
 } // namespace crm

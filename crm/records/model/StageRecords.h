@@ -54,4 +54,8 @@ private:
     std::shared_ptr<mrl::data::PostHooks> m_hooks = std::make_shared<mrl::data::PostHooks>();
 };
 
+// A final contact's stage made "ВЫПОЛНЕННЫЙ" through the stage's own post
+// (the server checks the login's rights); nothing for a stage gone.
+void MarkStageDone(mrl::db::Database db, const tvrx::TSecurityRights &rights, int stageId);
+
 } // namespace crm

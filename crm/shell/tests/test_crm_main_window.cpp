@@ -753,6 +753,92 @@ TEST_P(CrmMainWindowTest, TheFilterEditorsDaysAndTheRegistersJumpsReachTheOrgani
     EXPECT_EQ(persons->Rows().fieldByName(QStringLiteral("CP_ID")).asInteger(), petrov);
 }
 
+TEST_P(CrmMainWindowTest, TheOrganisationsHistoryAndPlannedPagesTakeJumpsAndTheEditMenusAdditions)
+{
+    srv::installProcedures();
+    for (const char *code : {"К1", "К2"}) {
+        mrl::db::callProcedure(db(), "MRL_PARTNER_SAVE",
+                               {{"@OLD_N_USER", QString()}, {"@N_USER", QString::fromUtf8(code)}, {"@NAME_USER", QString::fromUtf8(code)}});
+        srv::EnsureCrmPartnerLink(db(), QString::fromUtf8(code));
+    }
+    QList<int> ids; // К2's history contacts, then its planned ones
+    for (bool history : {true, true, false, false}) {
+        db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_HISTORY, CN_DATE) VALUES ('К2', :h, :d)",
+                  {{"h", history}, {"d", QDateTime(QDate(2026, 5, 1 + int(ids.size())), QTime(9, 0))}});
+        ids << db().scalar("SELECT MAX(CN_ID) FROM CRM_CONTACTS").toInt();
+    }
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    TfMain main(*chief);
+    main.m_askOnClose = false;
+    QStringList told;
+    const tvrx::TMessageResponder responder = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
+        told << r.text;
+        return QMessageBox::Ok;
+    });
+    QStringList opened;
+    const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &dialog) {
+        opened << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    auto *window = qobject_cast<TfOrganiz *>(main.ShowOrganizations());
+    ASSERT_NE(window, nullptr);
+    // A register's "К организации" lands on the page's row.
+    for (auto [page, id] : {std::pair{TOrganizPageNo::History, ids[0]}, {TOrganizPageNo::Planned, ids[3]}}) {
+        window->LocateOrganiz(QStringLiteral("К1"));
+        GoToOrganiz(QStringLiteral("К2"), int(page), id);
+        EXPECT_EQ(window->Partners().fieldByName(QStringLiteral("N_USER")).asString(), "К2");
+        ASSERT_EQ(window->Pages()->currentWidget(), window->Page(page));
+        EXPECT_EQ(window->Page(page)->CurrentRecordId(), id);
+    }
+    // A contact written elsewhere after the page was loaded is found all the same.
+    db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_HISTORY, CN_DATE) VALUES ('К2', :h, :d)",
+              {{"h", false}, {"d", QDateTime(QDate(2026, 4, 1), QTime(9, 0))}});
+    const int late = db().scalar("SELECT MAX(CN_ID) FROM CRM_CONTACTS").toInt();
+    GoToOrganiz(QStringLiteral("К2"), int(TOrganizPageNo::Planned), late);
+    EXPECT_EQ(window->Page(TOrganizPageNo::Planned)->CurrentRecordId(), late);
+    const QString hidden = QStringLiteral("Для добавления необходимо нажать в этом окне\n\rНастройка -> Показывать всю информацию  по организации");
+    const struct {
+        const char *item;
+        bool showAll;
+        TOrganizPageNo page;
+        const char *opened; // the editor's caption, empty for none
+    } cases[] = {
+        {"Добавить историю ...", false, TOrganizPageNo::History, ""},
+        {"Добавить историю ...", true, TOrganizPageNo::History, "Редактирование истории [К2]"},
+        {"Добавить контакт ...", true, TOrganizPageNo::Planned, "Редактирование планируемого контакта [К2]"},
+        {"Добавить контактное лицо ...", true, TOrganizPageNo::ContactPersons, ""},
+        // No contract editor yet: the page is shown, nothing is added.
+        {"Добавить договор ...", true, TOrganizPageNo::Contracts, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        window->SetShowAll(c.showAll);
+        window->Pages()->setCurrentWidget(window->Page(TOrganizPageNo::General));
+        told.clear();
+        opened.clear();
+        QAction *item = nullptr;
+        for (QAction *a : window->actions())
+            if (a->text() == QString::fromUtf8(c.item))
+                item = a;
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        EXPECT_EQ(told.join(u';'), c.showAll ? QString() : hidden);
+        EXPECT_EQ(opened.join(u';'), QString::fromUtf8(c.opened));
+        if (c.showAll) {
+            EXPECT_EQ(window->Pages()->currentWidget(), window->Page(c.page));
+        }
+        if (c.page == TOrganizPageNo::ContactPersons) {
+            auto *persons = window->findChild<TContactPersonsPage *>();
+            ASSERT_NE(persons, nullptr);
+            EXPECT_EQ(persons->Rows().state(), mrl::data::DataSetState::Insert);
+            persons->Rows().cancel();
+        }
+    }
+    // Nothing was saved by the editors closed without saving.
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CRM_CONTACTS").toInt(), 5);
+    tvrx::SetModalRunner(runner);
+}
+
 TEST_P(CrmMainWindowTest, TheOrganisationsWindowFollowsItsTabGroupAndSortAndRenamesOnTheServer)
 {
     srv::installProcedures();
