@@ -599,6 +599,7 @@ void FillDemoCompany(mrl::db::Database &db, const QString &ownerLogin, const QSt
 {
     mrl::db::LoginCatalogue::checkName(ownerLogin);
     FillDemoCompany(db);
+    FillDemoLotLayout(db, ownerLogin);
     mrl::db::LoginCatalogue::initialize(db, ownerLogin, password);
 }
 

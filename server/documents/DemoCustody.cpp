@@ -12,6 +12,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
@@ -35,7 +36,7 @@ struct CustodySaver {
     QString keeper = DemoPartnerName(db, DemoOwnFirm());
 
     mrl::db::ProcResult save(const QString &kind, const QDate &date, const QString &depositor, const QList<TCustodyLine> &lines,
-                             const QString &note = {})
+                             const QString &note = {}, const mrl::db::Params &header = {})
     {
         const TCustodySave batch = CustodySaveOf(lines, warehouse);
         int staging = 0;
@@ -63,6 +64,8 @@ struct CustodySaver {
         const MainContract contract = FindMainContract(db, depositor);
         p.insert(QStringLiteral("town_otpr"), contract.number);
         p.insert(QStringLiteral("station_otpr"), contract.date.toString(kDate));
+        for (auto it = header.cbegin(); it != header.cend(); ++it)
+            p.insert(it.key(), it.value());
         return mrl::db::callProcedure(db, QStringLiteral("MRL_CUSTODY_SAVE"), p);
     }
 };
@@ -257,13 +260,29 @@ void FillDemoCustody(mrl::db::Database &db, const QDate &today)
                            .output(QStringLiteral("n_plat_por"))
                            .toInt();
     const QString lot = depositor + QLatin1Char('#') + QString::number(number);
+    // The sugar's lot carries a bar code (the lots export lists it), the
+    // paint's none.
+    const mrl::db::ProcResult code =
+        mrl::db::callProcedure(db, QStringLiteral("I_SAVE_BARCODE"),
+                               {{"cod_artic", QStringLiteral("ХР-001")}, {"partia", lot}, {"srok", accepted}, {"kind", 0},
+                                {"id_sclad", warehouse}, {"skip_bar", 0}, {"barcode", QStringLiteral("4607000000212")},
+                                {"kolc", 1.0}});
+    if (code.returnValue != 0)
+        throw mrl::Error(QStringLiteral("Демо: штрихкод партии %1 не записан (код %2)").arg(lot).arg(code.returnValue));
+    // The return goes by the first driver on the first direction to AB, the
+    // consignee, as the return page stores them.
+    const auto firstId = [&](const char *table) {
+        return db.scalar(QStringLiteral("SELECT MIN(ID) FROM %1").arg(QLatin1String(table))).toString();
+    };
     const QDate returned = first.addDays(11);
     saver.save(KindOutgoing, returned, depositor,
                {{"goods", QStringLiteral("ХР-001"), KindOutgoing, 15, lot, acceptedText,
                  {{"partia", lot}, {"srok", acceptedText}, {"os_otm", QString()}}},
                 {"service", kGive, KindOutgoing, 2, QStringLiteral("НОЧНОЙ"), returned.toString(kDate),
                  {{"os_otm", QStringLiteral("Ночной")}}, 150},
-                {"storage", kUnit, KindOutgoing, 2, depositor, {}, {}}});
+                {"storage", kUnit, KindOutgoing, 2, depositor, {}, {}}},
+               {}, {{"buhschetpl", firstId("BIL_VOD")}, {"cod_valut", firstId("BIL_NAPR")},
+                    {"g_pol_por", QStringLiteral("#AB")}});
     const QDate works = first.addDays(17);
     saver.save(KindAssembly, works, depositor,
                {{"storage", kUnit, KindIncoming, 1, depositor, {}, {}},
@@ -277,6 +296,29 @@ void FillDemoCustody(mrl::db::Database &db, const QDate &today)
                 {"service", kTake, KindBill, 7, depositor + QStringLiteral("#/2"), last.toString(kDate),
                  {{"partia", depositor + QStringLiteral("#/2")}, {"srok", last.toString(kDate)}, {"balls1", 1}}, 150}},
                QStringLiteral("Акт за месяц"));
+}
+
+void FillDemoLotLayout(mrl::db::Database &db, const QString &login)
+{
+    // As a grid saves its layout: one row per field, written whatever is there.
+    const QString sql = db.dialect().upsert(
+        QStringLiteral("scl_tabscl"), {QStringLiteral("username"), QStringLiteral("tablename"), QStringLiteral("fieldname")},
+        {QStringLiteral("displaywidth"), QStringLiteral("display_index"), QStringLiteral("visible"), QStringLiteral("dislaylabel")});
+    const struct {
+        const char *field, *label;
+        int width;
+    } columns[] = {{"ARTICUL", "Код товара", 22}, {"NAME_ARTIC", "Наименование", 42}, {"PARTIA", "Партия", 16},
+                   {"SROK", "Дата", 14},         {"OSTATOK", "Остаток", 12},       {"BARCODE", "Штрихкод", 20},
+                   {"CENA_ARTIC", "Цена", 10}};
+    int index = 0;
+    for (const auto &c : columns)
+        db.exec(sql, {{"username", login},
+                      {"tablename", QStringLiteral("tablepart")},
+                      {"fieldname", QLatin1String(c.field)},
+                      {"displaywidth", c.width},
+                      {"display_index", index++},
+                      {"visible", true},
+                      {"dislaylabel", QString::fromUtf8(c.label)}});
 }
 
 } // namespace srv

@@ -10,6 +10,7 @@
 // beyond any balance.
 
 #include <QDate>
+#include <QString>
 
 namespace mrl::db {
 class Database;
@@ -19,5 +20,7 @@ namespace srv {
 
 // Inside the caller's transaction; Today decides which month is the last.
 void FillDemoCustody(mrl::db::Database &db, const QDate &today);
+// Login's layout of the lots directory ("tablepart"), its columns in order.
+void FillDemoLotLayout(mrl::db::Database &db, const QString &login);
 
 } // namespace srv

@@ -325,6 +325,20 @@ TEST_P(DemoCustodyTest, TheDemoMonthIsSavedThroughTheCustodySave)
     EXPECT_EQ(rowsOf("SELECT OSTATOK FROM SCL_SROK WHERE ID_SCLAD = :w AND ARTICUL = 'ХР-001' AND PARTIA = 'ABC#1'", {{"w", w}}), "25");
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCL_MOVE WHERE ID_SCLAD = :w AND PARTIA IN ('###temp###', 'ДНЕВНОЙ', 'НОЧНОЙ')", {{"w", w}}),
               "0");
+    // The return names its driver, direction and consignee as the return
+    // page stores them (the waybill prints them).
+    EXPECT_EQ(rowsOf("SELECT V.FIO, D.NAPR, A.G_POL_POR FROM SCL_NAKL N"
+                     " JOIN SCL_ADDN A ON A.UNICUM_NUM = N.UNICUM_NUM"
+                     " JOIN BIL_VOD V ON CAST(V.ID AS VARCHAR(12)) = N.BUHSCHETPL"
+                     " JOIN BIL_NAPR D ON CAST(D.ID AS VARCHAR(12)) = N.COD_VALUT"
+                     " WHERE N.ID_SCLAD = :w AND N.TYPE_DOC = 'Р'",
+                     {{"w", w}}),
+              "Соколов Павел Андреевич Москва - Тверь #AB");
+    // One accepted lot with a bar code, the other without.
+    EXPECT_EQ(rowsOf("SELECT S.ARTICUL, COALESCE(C.BARCODE, '-') FROM SCL_SROK S LEFT JOIN SCL_CODE C ON C.ARTIC = S.ARTICUL AND C.PARTIA = S.PARTIA"
+                     " WHERE S.ID_SCLAD = :w AND S.PARTIA = 'ABC#1' ORDER BY 1",
+                     {{"w", w}}),
+              "ХР-001 4607000000212 | ХР-003 -");
     const QString lots = "SELECT ARTICUL, PARTIA, OSTATOK FROM SCL_SROK WHERE OSTATOK <> 0 AND ID_SCLAD = :w ORDER BY 1, 2";
     const QString kept = rowsOf(lots, {{"w", w}});
     mrl::db::callProcedure(db(), "B_RECALC_PARTIA", {{"SID_SCLAD", QString::number(w)}});

@@ -6,6 +6,8 @@
 #include "stockmini/model/LotsDirectory.h"
 #include "stockmini/model/tests/CustodyDb.h"
 
+#include "server/documents/DemoCustody.h"
+
 #include "platform/base/Errors.h"
 #include "platform/base/CodePage.h"
 
@@ -74,6 +76,20 @@ TEST_P(LotsDirectoryTest, TheListByBarcodeAndItsColumns)
     for (const LayoutColumn &c : LotLayoutColumns(db(), "kladov"))
         columns << QStringLiteral("%1 %2 %3").arg(c.field, c.title).arg(c.width);
     EXPECT_EQ(columns, QStringList({"PARTIA Партия 60", "BARCODE Штрихкод 120"}));
+}
+
+// The demo login's layout names only fields the list has (a misspelt one
+// would silently lose its column); written twice it stays one row a field.
+TEST_P(LotsDirectoryTest, TheDemoLayoutShowsEachOfItsColumns)
+{
+    mrl::db::Database database = db();
+    for (int pass = 0; pass < 2; ++pass)
+        srv::FillDemoLotLayout(database, "demo");
+    QStringList fields;
+    for (const LayoutColumn &c : LotLayoutColumns(db(), "demo"))
+        fields << c.field;
+    EXPECT_EQ(fields, QStringList({"ARTICUL", "NAME_ARTIC", "PARTIA", "SROK", "OSTATOK", "BARCODE", "CENA_ARTIC"}));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scl_tabscl WHERE username = 'demo'"), "7");
 }
 
 TEST_P(LotsDirectoryTest, TheExportFileAndItsRefusals)
