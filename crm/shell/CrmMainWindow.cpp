@@ -17,6 +17,7 @@
 #include "crm/records/ContactPersonsPage.h"
 #include "client/CrmRoutines.h"
 #include "crm/records/ContactWindows.h"
+#include "crm/records/ContractEditor.h"
 #include "crm/records/ContractWindows.h"
 #include "crm/records/FilterEditorWindow.h"
 #include "crm/records/model/AttachEdit.h"
@@ -188,6 +189,7 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
              {TCrmPick::ContractType, &SelectContractType},
              {TCrmPick::ContractStatus, &SelectContractStatus},
              {TCrmPick::ContractCode, &SelectContractCode},
+             {TCrmPick::Currency, &SelectCurrency},
              {TCrmPick::TaskType, &SelectTaskType},
          })
         SetCrmPicker(pick, select);
@@ -209,6 +211,9 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
         if (window)
             window->GoToRecord(code, TOrganizPageNo(page), recordId);
     });
+    SetContractSaveQuestions([](TCrmSession &s, int contractId, const QDateTime &end, QWidget *parent) {
+        AskOrganizUpdateAfterSave(s, 1, 3, QString::number(contractId), end, parent);
+    });
     buildMenus();
     BuildAddInMenu();
 }
@@ -219,6 +224,7 @@ TfMain::~TfMain()
         tvrx::SetBroadcastChangeHandler({});
     SetAttachEditTable(nullptr);
     SetGoToOrganizProc({});
+    SetContractSaveQuestions({});
     SetDaysSinceContactProc({});
     SetTwoLevelPicker({});
 }
