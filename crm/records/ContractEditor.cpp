@@ -18,6 +18,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -72,6 +73,8 @@ QString toolTipOf(TCrmPick pick)
     default: return QString();
     }
 }
+
+const QString kLabelSection = QStringLiteral("DogovorEditNameLabel");
 
 bool editing(const mrl::data::DataSet &rows)
 {
@@ -132,6 +135,12 @@ void TfDogovorEdit::buildUi()
         auto *label = new QLabel(caption, main);
         label->setObjectName(QStringLiteral("Label%1").arg(row + 1));
         label->setBuddy(w);
+        label->installEventFilter(this);
+        m_labels << label;
+        // A caption of its own, when the user gave one.
+        const QString own = tvrx::TIniStorage(m_session.Store(), kLabelSection).ReadString(label->objectName(), QString());
+        if (!own.isEmpty())
+            label->setText(own);
         grid->addWidget(label, row % 9, (row / 9) * 2);
         grid->addWidget(w, row % 9, (row / 9) * 2 + 1);
         ++row;
@@ -140,6 +149,7 @@ void TfDogovorEdit::buildUi()
         const QString column = QLatin1String(e.column);
         auto *edit = new mrl::ui::TXDBEdit(main);
         edit->setObjectName(column);
+        edit->setMinimumWidth(200);
         if (e.pick != TCrmPick::None) {
             edit->SetButtonVisible(true);
             edit->Button()->setToolTip(toolTipOf(e.pick));
@@ -242,6 +252,58 @@ void TfDogovorEdit::LoadRecord()
     });
     cbPlat->setCurrentIndex(std::max(0, cbPlat->findText(plat ? plat->asString() : QString())));
     m_loading = false;
+}
+
+QLabel *TfDogovorEdit::Label(const QString &name) const
+{
+    for (QLabel *l : m_labels)
+        if (l->objectName() == name)
+            return l;
+    return nullptr;
+}
+
+void TfDogovorEdit::SetLabelCaption(const QString &name, const QString &caption)
+{
+    QLabel *label = Label(name);
+    if (!label)
+        return;
+    tvrx::TIniStorage(m_session.Store(), kLabelSection).WriteString(name, caption);
+    label->setText(caption);
+}
+
+bool TfDogovorEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick)
+        if (auto *label = qobject_cast<QLabel *>(watched); label && m_labels.contains(label)) {
+            RenameLabel(label);
+            return true;
+        }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfDogovorEdit::RenameLabel(QLabel *label)
+{
+    QDialog ask(this);
+    ask.setObjectName(QStringLiteral("TGetNewLabelNameForDogovorEdit_"));
+    ask.setWindowTitle(QStringLiteral("Редактирование метки"));
+    auto *form = new QFormLayout(&ask);
+    form->addRow(QStringLiteral("Текущее имя метки:"), new QLabel(label->text(), &ask));
+    auto *edit = new QLineEdit(&ask);
+    form->addRow(QStringLiteral("Новое имя метки:"), edit);
+    auto *buttons = new QDialogButtonBox(&ask);
+    QPushButton *apply = buttons->addButton(QStringLiteral("Применить"), QDialogButtonBox::AcceptRole);
+    apply->setDefault(true);
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
+    form->addRow(buttons);
+    const QPalette before = label->palette();
+    QPalette red = before;
+    red.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(red);
+    if (ask.exec() == QDialog::Accepted)
+        SetLabelCaption(label->objectName(), edit->text());
+    label->setPalette(before);
 }
 
 void TfDogovorEdit::setField(const QString &column, const QVariant &value)

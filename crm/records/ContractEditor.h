@@ -54,6 +54,12 @@ public:
     // The edit of column Name ("DG_NUMBER", ...).
     mrl::ui::TXDBEdit *Edit(const QString &column) const { return m_edits.value(column); }
     QDateEdit *DateEdit(const QString &column) const { return m_dates.value(column); }
+    // The caption of label Name ("Label1" ...), kept for this user; an
+    // empty one shows empty until the editor opens again.
+    void SetLabelCaption(const QString &name, const QString &caption);
+    QLabel *Label(const QString &name) const;
+    // "Редактирование метки" on the label (a double click on it).
+    void RenameLabel(QLabel *label);
     QComboBox *cbMyOrg = nullptr;
     QComboBox *cbPlat = nullptr;
     QTabWidget *Pages = nullptr;
@@ -61,6 +67,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildUi();
@@ -80,6 +87,7 @@ private:
     QHash<QString, mrl::ui::TXDBEdit *> m_edits;
     QHash<QString, QDateEdit *> m_dates;
     QHash<QString, QLabel *> m_info;
+    QList<QLabel *> m_labels;
 };
 
 // Creates the editor on the current row of Contract, shows it modally.

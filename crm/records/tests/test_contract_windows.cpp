@@ -20,6 +20,7 @@
 #include "testing/QStringPrinter.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDateEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -383,6 +384,20 @@ TEST_P(ContractEditorTest, ClosingAsksToSaveAChangeAndDontSaveDiscardsTheNewRow)
         EXPECT_EQ(page->Contracts().state(), mrl::data::DataSetState::Browse);
         drop("DG_NUMBER = 500");
     }
+}
+
+TEST_P(ContractEditorTest, ARenamedCaptionIsKeptForTheUserAndAnEmptyOneLastsUntilReopened)
+{
+    ASSERT_TRUE(page->Contracts().locate(QStringLiteral("DG_ID"), dg));
+    const auto caption = [&] { return TfDogovorEdit(*session, page->Contracts()).Label(QStringLiteral("Label1"))->text(); };
+    EXPECT_EQ(caption(), "Номер");
+    TfDogovorEdit e(*session, page->Contracts());
+    e.SetLabelCaption(QStringLiteral("Label1"), QStringLiteral("№ договора"));
+    EXPECT_EQ(e.Label(QStringLiteral("Label1"))->text(), "№ договора");
+    EXPECT_EQ(caption(), "№ договора");
+    e.SetLabelCaption(QStringLiteral("Label1"), QString());
+    EXPECT_EQ(e.Label(QStringLiteral("Label1"))->text(), "");
+    EXPECT_EQ(caption(), "Номер");
 }
 
 MAREL_DB_ENGINES(ContractEditorTest);
