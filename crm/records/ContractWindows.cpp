@@ -9,6 +9,7 @@
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
+#include "platform/db/Procedure.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QGridLayout>
@@ -281,7 +282,33 @@ void TContractsPage::AddContract()
     if (m_contracts->state() != mrl::data::DataSetState::Insert)
         return;
     EditContract(m_session, *m_contracts, this);
-    reloadAt(m_contracts->isEmpty() ? 0 : m_contracts->fieldByName(QStringLiteral("DG_ID")).asInteger());
+    const int id = m_contracts->isEmpty() ? 0 : m_contracts->fieldByName(QStringLiteral("DG_ID")).asInteger();
+    if (id > 0 && m_contracts->JustInserted() && Option && Option(QStringLiteral("nInsertDogovor")))
+        CreateStageForContract(id);
+    reloadAt(id);
+}
+
+int TContractsPage::CreateStageForContract(int id)
+{
+    int stage = 0;
+    guarded([&] {
+        const mrl::data::DataSet &c = *m_contracts;
+        const auto value = [&](const char *column) { return c.fieldByName(QLatin1String(column)).value(); };
+        const bool numbered = Option && Option(QStringLiteral("nSetStageNum"));
+        const mrl::db::ProcResult r = mrl::db::callProcedure(
+            m_session.Db(), QStringLiteral("CRM_STAGE_SAVE"),
+            {{"@ST_ID", 0},
+             {"@ST_DG_ID", id},
+             {"@ST_NUMBER", numbered ? QVariant(1) : QVariant()},
+             {"@ST_CODVALUT", value("DG_CODVALUT")},
+             {"@ST_DATE_BEGIN", value("DG_DATE_BEGIN")},
+             {"@ST_DATE_END", value("DG_DATE_END")},
+             {"@ST_SUM_RUB", value("DG_SUM_RUB")},
+             {"@ST_SUM_VALUT", value("DG_SUM_VALUT")},
+             {"@US_ID", m_session.UserId()}});
+        stage = r.output(QStringLiteral("ST_ID")).toInt();
+    });
+    return stage;
 }
 
 void TContractsPage::EditCurrent()

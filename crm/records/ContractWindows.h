@@ -98,7 +98,8 @@ private:
 
 // Page "Договоры" of the organisations window: the current organisation's
 // contracts with the stages of the one chosen; "Добавить" and "Правка" open
-// the contract editor, "Этапы" the contract's window, "Удаление" deletes it
+// the contract editor (a new contract gets its first stage with
+// "nInsertDogovor"), "Этапы" the contract's window, "Удаление" deletes it
 // whole after "Удалить договор?".
 class TContractsPage : public QWidget {
     Q_OBJECT
@@ -114,6 +115,12 @@ public:
     void DeleteCurrent();
     void AddContract();
     void EditCurrent();
+    // The organisations window's options ("nInsertDogovor", ...); none: all off.
+    std::function<bool(const QString &key)> Option;
+    // The first stage of contract Id just inserted, from the contract's
+    // dates, sums and currency (numbered 1 with "nSetStageNum"); a refusal
+    // is shown and the contract stays. Gives the stage's id, 0 for none.
+    int CreateStageForContract(int id);
 
 private:
     void reloadStages();

@@ -128,6 +128,12 @@ public:
             if (auto *main = qobject_cast<TfMain *>(window()))
                 main->ShowContract(id);
         };
+        m_contracts->Option = [this](const QString &key) {
+            for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+                if (auto *organiz = qobject_cast<TfOrganiz *>(w))
+                    return organiz->Option(key);
+            return false;
+        };
         layout->addWidget(m_contracts);
     }
     void Reload() override { m_contracts->SetOrganization(Code()); }

@@ -400,6 +400,46 @@ TEST_P(ContractEditorTest, ARenamedCaptionIsKeptForTheUserAndAnEmptyOneLastsUnti
     EXPECT_EQ(caption(), "Номер");
 }
 
+TEST_P(ContractEditorTest, TheFirstStageOfANewContractTakesItsDatesSumsAndCurrency)
+{
+    const struct {
+        const char *name;
+        bool numbered;
+        const char *stages;
+    } cases[] = {
+        {"unnumbered", false, " 2026-02-01 2026-06-30 1200 RUB"},
+        {"numbered", true, "1 2026-02-01 2026-06-30 1200 RUB"},
+    };
+    db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('RUB', 'Рубль')");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        page->Option = [&](const QString &key) { return key == QLatin1String("nSetStageNum") && c.numbered; };
+        db().exec("DELETE FROM CRM_STAGE WHERE ST_DG_ID <> :d", {{"d", dg}});
+        drop("DG_NUMBER = 600");
+        PrepareNewContract(*session, page->Contracts());
+        page->Contracts().PartnerCode = QStringLiteral("A1");
+        page->Contracts().append();
+        TfDogovorEdit e(*session, page->Contracts());
+        type(e, "DG_NUMBER", QStringLiteral("600"));
+        type(e, "DG_SUM_RUB", QStringLiteral("1200"));
+        type(e, "DG_CODVALUT", QStringLiteral("RUB"));
+        e.DateEdit("DG_DATE_BEGIN")->setDate(QDate(2026, 2, 1));
+        e.DateEdit("DG_DATE_END")->setDate(QDate(2026, 6, 30));
+        ASSERT_TRUE(e.Save()) << asked.join(u'\n').toStdString();
+        const int id = page->Contracts().fieldByName("DG_ID").asInteger();
+        EXPECT_GT(page->CreateStageForContract(id), 0);
+        mrl::db::Query q(db(), QStringLiteral("SELECT ST_NUMBER, ST_DATE_BEGIN, ST_DATE_END, ST_SUM_RUB, ST_CODVALUT FROM CRM_STAGE WHERE ST_DG_ID = :d"));
+        q.bind(QStringLiteral("d"), id);
+        q.exec();
+        QStringList stages;
+        while (q.next())
+            stages << q.value(0).toString() + u' ' + q.value(1).toDate().toString(Qt::ISODate) + u' '
+                          + q.value(2).toDate().toString(Qt::ISODate) + u' ' + QString::number(q.value(3).toDouble()) + u' '
+                          + q.value(4).toString();
+        EXPECT_EQ(stages.join(u'|'), QString::fromUtf8(c.stages));
+    }
+}
+
 MAREL_DB_ENGINES(ContractEditorTest);
 
 } // namespace
