@@ -239,6 +239,9 @@ protected:
 
 TEST_P(ContractEditorTest, ANewContractIsNumberedByTheUsersOptions)
 {
+    // The counters are the procedure server's to write.
+    if (isPostgres() && params().procedureServer.isEmpty())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
     const struct {
         const char *name;
         bool yearly, byOwn;
