@@ -15,6 +15,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QInputDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -22,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace crm {
@@ -131,17 +135,21 @@ void TfDogovorEdit::buildUi()
     auto *main = new QWidget(Pages);
     auto *grid = new QGridLayout(main);
     int row = 0;
-    const auto place = [&](const QString &caption, QWidget *w) {
-        auto *label = new QLabel(caption, main);
-        label->setObjectName(QStringLiteral("Label%1").arg(row + 1));
-        label->setBuddy(w);
-        label->installEventFilter(this);
-        m_labels << label;
-        // A caption of its own, when the user gave one.
-        const QString own = tvrx::TIniStorage(m_session.Store(), kLabelSection).ReadString(label->objectName(), QString());
+    // Labels are named by their place: a renamed caption is kept under that name.
+    const auto label = [&](const QString &caption) {
+        auto *l = new QLabel(caption, main);
+        l->setObjectName(QStringLiteral("Label%1").arg(m_labels.size() + 1));
+        l->installEventFilter(this);
+        m_labels << l;
+        const QString own = tvrx::TIniStorage(m_session.Store(), kLabelSection).ReadString(l->objectName(), QString());
         if (!own.isEmpty())
-            label->setText(own);
-        grid->addWidget(label, row % 9, (row / 9) * 2);
+            l->setText(own);
+        return l;
+    };
+    const auto place = [&](const QString &caption, QWidget *w) {
+        QLabel *l = label(caption);
+        l->setBuddy(w);
+        grid->addWidget(l, row % 9, (row / 9) * 2);
         grid->addWidget(w, row % 9, (row / 9) * 2 + 1);
         ++row;
     };
@@ -184,6 +192,25 @@ void TfDogovorEdit::buildUi()
     cbPlat = new QComboBox(main);
     cbPlat->setObjectName(QStringLiteral("DG_PLAT"));
     place(QStringLiteral("Плат.реквизит"), cbPlat);
+    lvFiles = new QTreeWidget(main);
+    lvFiles->setObjectName(QStringLiteral("lvFiles"));
+    lvFiles->setHeaderLabels({QStringLiteral("Описание"), QStringLiteral("Имя файла")});
+    lvFiles->setRootIsDecorated(false);
+    auto *fileTools = new QHBoxLayout;
+    auto *addFile = new QPushButton(QStringLiteral("+"), main);
+    addFile->setToolTip(QStringLiteral("Добавить прикрепленный файл"));
+    connect(addFile, &QPushButton::clicked, this, &TfDogovorEdit::chooseAttachment);
+    auto *removeFile = new QPushButton(QStringLiteral("-"), main);
+    removeFile->setToolTip(QStringLiteral("Удалить прикреплённый файл"));
+    connect(removeFile, &QPushButton::clicked, this, &TfDogovorEdit::RemoveAttachment);
+    fileTools->addWidget(addFile);
+    fileTools->addWidget(removeFile);
+    fileTools->addStretch();
+    auto *files = new QVBoxLayout;
+    files->addLayout(fileTools);
+    files->addWidget(lvFiles);
+    fileTools->insertWidget(0, label(QStringLiteral("Прикреплённые файлы")));
+    grid->addLayout(files, 9, 0, 1, 4);
     Pages->addTab(main, QStringLiteral("Основные"));
 
     auto *more = new QWidget(Pages);
@@ -226,6 +253,10 @@ void TfDogovorEdit::LoadRecord()
         const mrl::data::Field *f = m_rows.findField(it.key());
         it.value()->setText(f ? f->displayText() : QString());
     }
+    m_files.clear();
+    if (const mrl::data::Field *id = m_rows.findField(QStringLiteral("DG_ID")); id && !id->isNull())
+        guarded([&] { m_files = LoadAttachList(m_session.Db(), *FindAttachKind(QStringLiteral("CRM_DOGOVOR_FILES")), id->asInteger()); });
+    showFiles();
     const mrl::data::Field *myOrg = m_rows.findField(QStringLiteral("DG_MYORG_N_USER"));
     const QString own = myOrg ? myOrg->asString() : QString();
     cbMyOrg->clear();
@@ -361,6 +392,12 @@ bool TfDogovorEdit::Save()
     bool saved = false;
     guarded([&] {
         UpdateRecord();
+        if (m_filesChanged) {
+            // Only the files changed: the row is posted all the same.
+            m_rows.SetAttachChanges(m_files, m_removedFiles, true);
+            if (!editing(m_rows))
+                m_rows.edit();
+        }
         if (!editing(m_rows)) {
             saved = true;
             return;
@@ -371,6 +408,7 @@ bool TfDogovorEdit::Save()
                                 m_rows.fieldByName(QStringLiteral("DG_DATE_END")).asDateTime(), this);
         });
         saved = true;
+        m_filesChanged = false;
         if (!why.isEmpty())
             tvrx::ShowInfo(why);
     });
@@ -386,6 +424,8 @@ bool TfDogovorEdit::Save()
 
 void TfDogovorEdit::DontSave()
 {
+    m_filesChanged = false;
+    m_rows.SetAttachChanges({}, {}, false);
     if (editing(m_rows))
         m_rows.cancel();
     m_done = true;
@@ -405,7 +445,7 @@ void TfDogovorEdit::closeEvent(QCloseEvent *event)
     }
     bool changed = false;
     guarded([&] { changed = UpdateRecord(); });
-    if ((changed || (editing(m_rows) && m_rows.isModified()))
+    if ((changed || m_filesChanged || (editing(m_rows) && m_rows.isModified()))
         && tvrx::MessageDlg(QStringLiteral("Сохранить изменения?"), tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::Yes) {
         if (!Save())
@@ -433,6 +473,43 @@ void TfDogovorEdit::followNumber(const QString &column, const QVariant &value)
             if (const mrl::data::Field *f = m_rows.findField(QLatin1String(shown)))
                 m_edits.value(QLatin1String(shown))->setText(f->editText(f->value()));
     });
+}
+
+void TfDogovorEdit::showFiles()
+{
+    lvFiles->clear();
+    for (const TRecAttachFiles &f : m_files)
+        new QTreeWidgetItem(lvFiles, {f.Descr, f.FileName});
+}
+
+void TfDogovorEdit::AddAttachment(const QString &path, const QString &descr)
+{
+    m_files << NewAttachRecord(path, descr);
+    m_filesChanged = true;
+    showFiles();
+}
+
+void TfDogovorEdit::chooseAttachment()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Выберите прикрепляемый файл"));
+    if (path.isEmpty())
+        return;
+    bool ok = false;
+    const QString descr = QInputDialog::getText(this, QStringLiteral("Введите описание"), QString(), QLineEdit::Normal, QString(), &ok);
+    if (ok)
+        guarded([&] { AddAttachment(path, descr); });
+}
+
+void TfDogovorEdit::RemoveAttachment()
+{
+    const int at = lvFiles->indexOfTopLevelItem(lvFiles->currentItem());
+    if (at < 0 || at >= m_files.size())
+        return;
+    if (m_files[at].Id > 0)
+        m_removedFiles << m_files[at].Id;
+    m_files.removeAt(at);
+    m_filesChanged = true;
+    showFiles();
 }
 
 void TfDogovorEdit::clearMyOrg()

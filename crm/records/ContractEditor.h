@@ -23,6 +23,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QTabWidget;
+class QTreeWidget;
 
 namespace mrl::ui {
 class TXDBEdit;
@@ -60,6 +61,11 @@ public:
     QLabel *Label(const QString &name) const;
     // "Редактирование метки" on the label (a double click on it).
     void RenameLabel(QLabel *label);
+    // "Прикреплённые файлы": a new file (saved with the contract), the
+    // selected entry removed.
+    void AddAttachment(const QString &path, const QString &descr);
+    void RemoveAttachment();
+    QTreeWidget *lvFiles = nullptr;
     QComboBox *cbMyOrg = nullptr;
     QComboBox *cbPlat = nullptr;
     QTabWidget *Pages = nullptr;
@@ -76,6 +82,8 @@ private:
     bool UpdateRecord();
     void pick(TCrmPick which, const QString &column);
     void clearMyOrg();
+    void chooseAttachment();
+    void showFiles();
     // A new contract numbered per own organisation follows its date and own organisation.
     void followNumber(const QString &column, const QVariant &value);
     void setField(const QString &column, const QVariant &value);
@@ -88,6 +96,9 @@ private:
     QHash<QString, QDateEdit *> m_dates;
     QHash<QString, QLabel *> m_info;
     QList<QLabel *> m_labels;
+    QList<TRecAttachFiles> m_files;
+    QList<int> m_removedFiles;
+    bool m_filesChanged = false;
 };
 
 // Creates the editor on the current row of Contract, shows it modally.

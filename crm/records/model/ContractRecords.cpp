@@ -120,7 +120,10 @@ void TQueryDogovors::writeRow(mrl::data::RowUpdate &u)
     p.insert(QStringLiteral("@PARTNER_CODE"), PartnerCode);
     p.insert(QStringLiteral("@NUMBERING"), int(kept ? m_numbering : srv::ContractNumbering::Typed));
     p.insert(QStringLiteral("@US_ID"), m_rights.UserId());
+    if (m_attachChanged)
+        AddAttachParams(p, m_items, m_removed);
     const mrl::db::ProcResult r = mrl::db::callProcedure(database(), QStringLiteral("CRM_DOGOVOR_SAVE"), p);
+    SetAttachChanges({}, {}, false);
     u.setNewValue(QStringLiteral("DG_ID"), r.output(QStringLiteral("DG_ID")));
     u.setNewValue(QStringLiteral("DG_NUMBER"), r.output(QStringLiteral("DG_NUMBER")));
     if (findField(QStringLiteral("DG_DOPNUMBER")))
@@ -128,6 +131,13 @@ void TQueryDogovors::writeRow(mrl::data::RowUpdate &u)
     if (findField(QStringLiteral("DG_CORR_US_ID")))
         u.setNewValue(QStringLiteral("DG_CORR_US_ID"), m_rights.UserId());
     m_justInserted = r.output(QStringLiteral("JUST_INSERTED")).toBool();
+}
+
+void TQueryDogovors::SetAttachChanges(const QList<TRecAttachFiles> &items, const QList<int> &removed, bool changed)
+{
+    m_items = items;
+    m_removed = removed;
+    m_attachChanged = changed;
 }
 
 QString TQueryDogovors::PostAndAsk(const std::function<void()> &questions)

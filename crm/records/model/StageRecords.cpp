@@ -100,20 +100,8 @@ void TQueryStage::writeRow(mrl::data::RowUpdate &u)
     p.insert(QStringLiteral("@ST_ID"), inserting ? 0 : u.oldValue(QStringLiteral("ST_ID")).toInt());
     p.insert(QStringLiteral("@ST_DG_ID"), u.newValue(QStringLiteral("ST_DG_ID")));
     p.insert(QStringLiteral("@US_ID"), m_rights.UserId());
-    if (attachChanged) {
-        QStringList ids;
-        for (int id : removed)
-            ids << QString::number(id);
-        p.insert(QStringLiteral("@REMOVED_FILES"), ids.join(QLatin1Char(',')));
-        const QList<srv::TAttachRow> rows = NewAttachRows(items);
-        p.insert(QStringLiteral("@FILE_COUNT"), int(rows.size()));
-        for (int n = 0; n < rows.size(); ++n) {
-            const QString key = QStringLiteral("@FILE%1_").arg(n + 1);
-            p.insert(key + QLatin1String("DESCR"), rows[n].descr);
-            p.insert(key + QLatin1String("NAME"), rows[n].fileName);
-            p.insert(key + QLatin1String("CONTENT"), rows[n].content);
-        }
-    }
+    if (attachChanged)
+        AddAttachParams(p, items, removed);
     const mrl::db::ProcResult r = mrl::db::callProcedure(database(), QStringLiteral("CRM_STAGE_SAVE"), p);
     u.setNewValue(QStringLiteral("ST_ID"), r.output(QStringLiteral("ST_ID")));
     if (findField(QStringLiteral("ST_CORR_US_ID")))

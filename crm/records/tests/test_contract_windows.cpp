@@ -22,6 +22,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QDateEdit>
+#include <QFile>
+#include <QTreeWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -441,6 +443,36 @@ TEST_P(ContractEditorTest, TheFirstStageOfANewContractTakesItsDatesSumsAndCurren
                           + q.value(4).toString();
         EXPECT_EQ(stages.join(u'|'), QString::fromUtf8(c.stages));
     }
+}
+
+TEST_P(ContractEditorTest, AttachmentsGoWithTheSaveAlsoWhenNothingElseChangedAndACancelDropsThem)
+{
+    QFile file(dir.filePath(QStringLiteral("смета.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("итого 100");
+    file.close();
+    ASSERT_TRUE(page->Contracts().locate(QStringLiteral("DG_ID"), dg));
+    const QString files = QStringLiteral("SELECT DF_DESCR, DF_FILENAME FROM CRM_DOGOVOR_FILES WHERE DF_DG_ID = %1 ORDER BY DF_ID").arg(dg);
+    {
+        TfDogovorEdit e(*session, page->Contracts());
+        e.AddAttachment(file.fileName(), QStringLiteral("Смета"));
+        e.DontSave();
+    }
+    EXPECT_EQ(rowsOf(files), "");
+    {
+        TfDogovorEdit e(*session, page->Contracts());
+        e.AddAttachment(file.fileName(), QStringLiteral("Смета"));
+        ASSERT_TRUE(e.Save()) << asked.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(rowsOf(files), "Смета смета.txt");
+    // Shown again, then removed.
+    TfDogovorEdit e(*session, page->Contracts());
+    ASSERT_EQ(e.lvFiles->topLevelItemCount(), 1);
+    EXPECT_EQ(e.lvFiles->topLevelItem(0)->text(1), "смета.txt");
+    e.lvFiles->setCurrentItem(e.lvFiles->topLevelItem(0));
+    e.RemoveAttachment();
+    ASSERT_TRUE(e.Save());
+    EXPECT_EQ(rowsOf(files), "");
 }
 
 MAREL_DB_ENGINES(ContractEditorTest);
