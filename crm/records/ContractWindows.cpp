@@ -1,5 +1,6 @@
 #include "crm/records/ContractWindows.h"
 
+#include "crm/records/ContractEditor.h"
 #include "crm/records/RegisterTools.h"
 #include "crm/records/model/FieldLooks.h"
 #include "crm/shell/model/CrmPickers.h"
@@ -8,6 +9,7 @@
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
+#include "platform/db/Procedure.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QGridLayout>
@@ -149,6 +151,16 @@ TfContractRegisterBase::~TfContractRegisterBase()
     StopRegister(m_session, *m_register, m_rows, m_grid, m_kind.section, m_kind.layoutPrefix);
 }
 
+void TfContractRegisterBase::Reload(int keepId)
+{
+    guarded([&] {
+        m_register->Rebuild();
+        if (keepId > 0)
+            m_rows.locate(m_kind.contractField, keepId);
+    });
+    refresh();
+}
+
 void TfContractRegisterBase::refresh()
 {
     m_grid->setDataSet(&m_rows);
@@ -201,8 +213,21 @@ TfDogovors::TfDogovors(TCrmSession &session, TContractRegister *reg, QWidget *pa
       m_register(reg)
 {
     setWindowTitle(QStringLiteral("Договоры"));
+    Tools()->addAction(QStringLiteral("Коррекция "), this, &TfDogovors::EditCurrent)->setToolTip(QStringLiteral("Коррекция договора"));
     Tools()->addAction(QStringLiteral("Этапы"), this, &TfDogovors::ShowStages)->setToolTip(QStringLiteral("Просмотр этапов договора"));
     Start();
+}
+
+void TfDogovors::EditCurrent()
+{
+    TQueryDogovors &rows = m_register->Rows();
+    if (rows.isEmpty())
+        return;
+    const int id = rows.fieldByName(QStringLiteral("DG_ID")).asInteger();
+    // The payment details offered are those of the row's organisation.
+    rows.PartnerCode = rows.fieldByName(QStringLiteral("DL_PL_N_USER")).asString();
+    EditContract(Session(), rows, this);
+    Reload(id);
 }
 
 TfStage::TfStage(TCrmSession &session, QWidget *parent)
@@ -228,14 +253,14 @@ TContractsPage::TContractsPage(TCrmSession &session, QWidget *parent) : QWidget(
     m_contracts = std::make_unique<TQueryDogovors>(
         session.Db(), session.Rights(),
         TContractRegister::SelectText() + QStringLiteral("\r\nWHERE (DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org) ORDER BY DG_DATE, DG_ID"));
-    // New contracts come with the contract editor, not from the grid.
-    m_contracts->hooks.onNewRecord = [](mrl::data::DataSet &) { throw mrl::Abort(); };
     m_contracts->hooks.afterScroll = [this](mrl::data::DataSet &) { reloadStages(); };
     m_stages = std::make_unique<TQueryStage>(session.Db(), session.Rights(), TQueryStage::SelectText() + QLatin1String(kStageFrom));
     m_stages->hooks.onNewRecord = [](mrl::data::DataSet &) { throw mrl::Abort(); };
     auto *layout = new QVBoxLayout(this);
     auto *tools = new QToolBar(this);
     layout->addWidget(tools);
+    tools->addAction(QStringLiteral("Добавить"), this, &TContractsPage::AddContract);
+    tools->addAction(QStringLiteral("Правка"), this, &TContractsPage::EditCurrent);
     tools->addAction(QStringLiteral("Этапы"), this, &TContractsPage::ShowStages)->setToolTip(QStringLiteral("Просмотр этапов договора"));
     tools->addAction(QStringLiteral("Удаление"), this, &TContractsPage::DeleteCurrent);
     auto *split = new QSplitter(Qt::Vertical, this);
@@ -243,6 +268,63 @@ TContractsPage::TContractsPage(TCrmSession &session, QWidget *parent) : QWidget(
     m_stageGrid = readOnlyGrid(split, QStringLiteral("dbgStage"));
     layout->addWidget(split, 1);
     connect(m_contractGrid, &QAbstractItemView::doubleClicked, this, &TContractsPage::ShowStages);
+}
+
+void TContractsPage::AddContract()
+{
+    if (m_code.isEmpty() || !m_contracts->isActive())
+        return;
+    guarded([&] {
+        PrepareNewContract(m_session, *m_contracts);
+        m_contracts->PartnerCode = m_code;
+        m_contracts->append();
+    });
+    if (m_contracts->state() != mrl::data::DataSetState::Insert)
+        return;
+    EditContract(m_session, *m_contracts, this);
+    const int id = m_contracts->isEmpty() ? 0 : m_contracts->fieldByName(QStringLiteral("DG_ID")).asInteger();
+    if (id > 0 && m_contracts->JustInserted() && Option && Option(QStringLiteral("nInsertDogovor")))
+        CreateStageForContract(id);
+    reloadAt(id);
+}
+
+int TContractsPage::CreateStageForContract(int id)
+{
+    int stage = 0;
+    guarded([&] {
+        const mrl::data::DataSet &c = *m_contracts;
+        const auto value = [&](const char *column) { return c.fieldByName(QLatin1String(column)).value(); };
+        const bool numbered = Option && Option(QStringLiteral("nSetStageNum"));
+        const mrl::db::ProcResult r = mrl::db::callProcedure(
+            m_session.Db(), QStringLiteral("CRM_STAGE_SAVE"),
+            {{"@ST_ID", 0},
+             {"@ST_DG_ID", id},
+             {"@ST_NUMBER", numbered ? QVariant(1) : QVariant()},
+             {"@ST_CODVALUT", value("DG_CODVALUT")},
+             {"@ST_DATE_BEGIN", value("DG_DATE_BEGIN")},
+             {"@ST_DATE_END", value("DG_DATE_END")},
+             {"@ST_SUM_RUB", value("DG_SUM_RUB")},
+             {"@ST_SUM_VALUT", value("DG_SUM_VALUT")},
+             {"@US_ID", m_session.UserId()}});
+        stage = r.output(QStringLiteral("ST_ID")).toInt();
+    });
+    return stage;
+}
+
+void TContractsPage::EditCurrent()
+{
+    if (!m_contracts->isActive() || m_contracts->isEmpty())
+        return;
+    const int id = m_contracts->fieldByName(QStringLiteral("DG_ID")).asInteger();
+    EditContract(m_session, *m_contracts, this);
+    reloadAt(id);
+}
+
+void TContractsPage::reloadAt(int id)
+{
+    SetOrganization(m_code);
+    if (id > 0 && m_contracts->locate(QStringLiteral("DG_ID"), id))
+        reloadStages();
 }
 
 TContractsPage::~TContractsPage() = default;

@@ -51,6 +51,9 @@ protected:
     // grid and the first rebuild (the derived window's own first).
     QToolBar *Tools() const { return m_tools; }
     void Start();
+    // The rows again from the server, the current one kept where it can be.
+    void Reload(int keepId);
+    TCrmSession &Session() const { return m_session; }
 
 private:
     void refresh();
@@ -73,6 +76,8 @@ public:
     TContractRegister &Register() { return *m_register; }
     // "Этапы": the current contract's window.
     void ShowStages() { ShowContract(); }
+    // "Коррекция ": the contract editor on the current row.
+    void EditCurrent();
 
 private:
     TfDogovors(TCrmSession &session, TContractRegister *reg, QWidget *parent);
@@ -92,8 +97,10 @@ private:
 };
 
 // Page "Договоры" of the organisations window: the current organisation's
-// contracts with the stages of the one chosen; "Этапы" opens its window,
-// "Удаление" deletes it whole after "Удалить договор?".
+// contracts with the stages of the one chosen; "Добавить" and "Правка" open
+// the contract editor (a new contract gets its first stage with
+// "nInsertDogovor"), "Этапы" the contract's window, "Удаление" deletes it
+// whole after "Удалить договор?".
 class TContractsPage : public QWidget {
     Q_OBJECT
 
@@ -106,9 +113,18 @@ public:
     std::function<void(int contractId)> OnShowContract;
     void ShowStages();
     void DeleteCurrent();
+    void AddContract();
+    void EditCurrent();
+    // The organisations window's options ("nInsertDogovor", ...); none: all off.
+    std::function<bool(const QString &key)> Option;
+    // The first stage of contract Id just inserted, from the contract's
+    // dates, sums and currency (numbered 1 with "nSetStageNum"); a refusal
+    // is shown and the contract stays. Gives the stage's id, 0 for none.
+    int CreateStageForContract(int id);
 
 private:
     void reloadStages();
+    void reloadAt(int id);
     TCrmSession &m_session;
     QString m_code;
     std::unique_ptr<TQueryDogovors> m_contracts;

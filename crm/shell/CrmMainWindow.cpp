@@ -19,6 +19,7 @@
 #include "crm/records/ContactsPage.h"
 #include "client/CrmRoutines.h"
 #include "crm/records/ContactWindows.h"
+#include "crm/records/ContractEditor.h"
 #include "crm/records/ContractWindows.h"
 #include "crm/records/FilterEditorWindow.h"
 #include "crm/records/model/AttachEdit.h"
@@ -175,6 +176,12 @@ public:
             if (auto *main = qobject_cast<TfMain *>(window()))
                 main->ShowContract(id);
         };
+        m_contracts->Option = [this](const QString &key) {
+            for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+                if (auto *organiz = qobject_cast<TfOrganiz *>(w))
+                    return organiz->Option(key);
+            return false;
+        };
         layout->addWidget(m_contracts);
     }
     void Reload() override { m_contracts->SetOrganization(Code()); }
@@ -240,6 +247,7 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
              {TCrmPick::ContractType, &SelectContractType},
              {TCrmPick::ContractStatus, &SelectContractStatus},
              {TCrmPick::ContractCode, &SelectContractCode},
+             {TCrmPick::Currency, &SelectCurrency},
              {TCrmPick::TaskType, &SelectTaskType},
          })
         SetCrmPicker(pick, select);
@@ -261,6 +269,9 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
         if (window)
             window->GoToRecord(code, TOrganizPageNo(page), recordId);
     });
+    SetContractSaveQuestions([](TCrmSession &s, int contractId, const QDateTime &end, QWidget *parent) {
+        AskOrganizUpdateAfterSave(s, 1, 3, QString::number(contractId), end, parent);
+    });
     buildMenus();
     BuildAddInMenu();
 }
@@ -271,6 +282,7 @@ TfMain::~TfMain()
         tvrx::SetBroadcastChangeHandler({});
     SetAttachEditTable(nullptr);
     SetGoToOrganizProc({});
+    SetContractSaveQuestions({});
     SetDaysSinceContactProc({});
     SetTwoLevelPicker({});
 }

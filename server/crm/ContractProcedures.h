@@ -12,7 +12,8 @@
 //   year, 2 per year and own organisation; a new contract only), one
 //   parameter per contract column written (ContractColumns: @DG_NUMBER,
 //   @DG_DATE, ...; a column without a parameter keeps its value). Outputs
-//   @DG_ID, @DG_NUMBER, @DG_DOPNUMBER, @JUST_INSERTED.
+//   @DG_ID, @DG_NUMBER, @DG_DOPNUMBER, @JUST_INSERTED. Its attachments as
+//   CRM_STAGE_SAVE's, in the same transaction.
 // CRM_DOGOVOR_DELETE  @DG_ID: the contract with everything hung on it.
 // CRM_STAGE_SAVE  @ST_ID (0 for a new stage), @ST_DG_ID, one parameter per
 //   stage column written (StageColumns); its attachments in the same

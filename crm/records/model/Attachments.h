@@ -11,6 +11,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
+#include <QVariant>
 #include <QString>
 
 namespace crm {
@@ -57,6 +59,9 @@ srv::TAttachTable AttachTable(const TAttachKind &kind);
 // The new items of an editor's list with their files' bytes, each file read
 // (and refused as readRegularFile refuses) before anything is written.
 QList<srv::TAttachRow> NewAttachRows(const QList<TRecAttachFiles> &items);
+// An editor's attachment changes as the parameters of a record procedure
+// (@REMOVED_FILES "3,7", @FILE_COUNT, @FILE1_DESCR, @FILE1_NAME, @FILE1_CONTENT, ...).
+void AddAttachParams(mrl::db::Params &params, const QList<TRecAttachFiles> &items, const QList<int> &removed);
 // The content of one stored attachment (empty for a missing row).
 QByteArray ReadAttachContent(mrl::db::Database db, const TAttachKind &kind, int id);
 

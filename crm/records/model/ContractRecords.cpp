@@ -47,7 +47,18 @@ TQueryDogovors::TQueryDogovors(mrl::db::Database db, const tvrx::TSecurityRights
 {
     setPostStrategy(m_hooks);
     hooks.onNewRecord = [this](mrl::data::DataSet &) { newRecord(); };
-    hooks.afterOpen = [this](mrl::data::DataSet &) { ApplyFieldLooks(*this, kContractLooks, kContractService); };
+    hooks.afterOpen = [this](mrl::data::DataSet &) {
+        ApplyFieldLooks(*this, kContractLooks, kContractService);
+        // Numbered per own organisation, a new contract's number follows its
+        // date and own organisation while it is entered.
+        for (const char *name : {"DG_DATE", "DG_MYORG_N_USER"})
+            if (mrl::data::Field *f = findField(QLatin1String(name)))
+                f->setOnChange([this](mrl::data::Field &) {
+                    if (!m_starting && state() == mrl::data::DataSetState::Insert
+                        && m_numbering == srv::ContractNumbering::ByOwnOrganisation)
+                        propose();
+                });
+    };
     hooks.beforeEdit = [this](mrl::data::DataSet &) {
         m_rights.CheckEditOwnRecord(fieldByName(QStringLiteral("DG_CREATE_US_ID")).asInteger());
     };
@@ -64,24 +75,35 @@ TQueryDogovors::TQueryDogovors(mrl::db::Database db, const tvrx::TSecurityRights
 void TQueryDogovors::newRecord()
 {
     const QDate today = QDate::currentDate();
-    const auto set = [this](const char *name, const QVariant &v) {
-        if (mrl::data::Field *f = findField(QLatin1String(name)))
+    const auto set = [this](const QString &name, const QVariant &v) {
+        if (mrl::data::Field *f = findField(name))
             f->setValue(v);
     };
-    set("DG_DATE", today);
-    set("DG_DATE_BEGIN", today);
-    set("DG_DATE_END", today);
-    set("DG_DOPNUMBER", QString());
-    set("DG_CREATE_US_ID", m_rights.UserId());
-    set("DG_CORR_US_ID", m_rights.UserId());
+    m_starting = true;
+    set(QStringLiteral("DG_DATE"), today);
+    set(QStringLiteral("DG_DATE_BEGIN"), today);
+    set(QStringLiteral("DG_DATE_END"), today);
+    set(QStringLiteral("DG_DOPNUMBER"), QString());
+    set(QStringLiteral("DG_CREATE_US_ID"), m_rights.UserId());
+    set(QStringLiteral("DG_CORR_US_ID"), m_rights.UserId());
+    for (auto it = NewValues.cbegin(); it != NewValues.cend(); ++it)
+        set(it.key(), it.value());
+    m_starting = false;
     m_proposed = {};
-    if (m_numbering != srv::ContractNumbering::Typed) {
-        const mrl::data::Field *org = findField(QStringLiteral("DG_MYORG_N_USER"));
-        m_proposed = srv::ProposeContractNumber(database(), m_numbering, today, org ? org->asString() : QString());
-        set("DG_NUMBER", m_proposed.number);
-        if (m_numbering == srv::ContractNumbering::ByOwnOrganisation)
-            set("DG_DOPNUMBER", m_proposed.extra);
-    }
+    if (m_numbering != srv::ContractNumbering::Typed)
+        propose();
+}
+
+void TQueryDogovors::propose()
+{
+    const mrl::data::Field *date = findField(QStringLiteral("DG_DATE"));
+    const mrl::data::Field *org = findField(QStringLiteral("DG_MYORG_N_USER"));
+    m_proposed = srv::ProposeContractNumber(database(), m_numbering, date ? date->value().toDate() : QDate::currentDate(),
+                                            org ? org->asString() : QString());
+    fieldByName(QStringLiteral("DG_NUMBER")).setValue(m_proposed.number);
+    if (m_numbering == srv::ContractNumbering::ByOwnOrganisation)
+        if (mrl::data::Field *extra = findField(QStringLiteral("DG_DOPNUMBER")))
+            extra->setValue(m_proposed.extra);
 }
 
 void TQueryDogovors::writeRow(mrl::data::RowUpdate &u)
@@ -98,7 +120,10 @@ void TQueryDogovors::writeRow(mrl::data::RowUpdate &u)
     p.insert(QStringLiteral("@PARTNER_CODE"), PartnerCode);
     p.insert(QStringLiteral("@NUMBERING"), int(kept ? m_numbering : srv::ContractNumbering::Typed));
     p.insert(QStringLiteral("@US_ID"), m_rights.UserId());
+    if (m_attachChanged)
+        AddAttachParams(p, m_items, m_removed);
     const mrl::db::ProcResult r = mrl::db::callProcedure(database(), QStringLiteral("CRM_DOGOVOR_SAVE"), p);
+    SetAttachChanges({}, {}, false);
     u.setNewValue(QStringLiteral("DG_ID"), r.output(QStringLiteral("DG_ID")));
     u.setNewValue(QStringLiteral("DG_NUMBER"), r.output(QStringLiteral("DG_NUMBER")));
     if (findField(QStringLiteral("DG_DOPNUMBER")))
@@ -106,6 +131,13 @@ void TQueryDogovors::writeRow(mrl::data::RowUpdate &u)
     if (findField(QStringLiteral("DG_CORR_US_ID")))
         u.setNewValue(QStringLiteral("DG_CORR_US_ID"), m_rights.UserId());
     m_justInserted = r.output(QStringLiteral("JUST_INSERTED")).toBool();
+}
+
+void TQueryDogovors::SetAttachChanges(const QList<TRecAttachFiles> &items, const QList<int> &removed, bool changed)
+{
+    m_items = items;
+    m_removed = removed;
+    m_attachChanged = changed;
 }
 
 QString TQueryDogovors::PostAndAsk(const std::function<void()> &questions)

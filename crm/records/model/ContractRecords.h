@@ -12,6 +12,7 @@
 //   contracts.JustInserted();   // the first stage follows a new contract
 
 #include "client/CrmRights.h"
+#include "crm/records/model/Attachments.h"
 #include "platform/data/SqlDataSet.h"
 #include "server/crm/ContractWriter.h"
 
@@ -29,6 +30,14 @@ public:
     bool JustInserted() const { return m_justInserted; }
     // The number a new contract shows; kept, the post takes the counter's.
     srv::ContractNumber ProposedNumber() const { return m_proposed; }
+    // How the next new contract is numbered (the user's options).
+    void SetNumbering(srv::ContractNumbering numbering) { m_numbering = numbering; }
+    srv::ContractNumbering Numbering() const { return m_numbering; }
+    // Column -> value a new contract starts with (the user's defaults).
+    QVariantMap NewValues;
+    // The editor's attachment changes, written by the next post in its
+    // transaction and kept for a retry when that post fails.
+    void SetAttachChanges(const QList<TRecAttachFiles> &items, const QList<int> &removed, bool changed);
 
     // Posts, then asks the follow-up questions with the row applied: a
     // question that fails gives its message and the contract stays saved,
@@ -37,12 +46,17 @@ public:
 
 private:
     void newRecord();
+    void propose();
     void writeRow(mrl::data::RowUpdate &u);
 
     tvrx::TSecurityRights m_rights;
     srv::ContractNumbering m_numbering;
     srv::ContractNumber m_proposed;
     bool m_justInserted = false;
+    bool m_starting = false;
+    QList<TRecAttachFiles> m_items;
+    QList<int> m_removed;
+    bool m_attachChanged = false;
     std::shared_ptr<mrl::data::PostHooks> m_hooks = std::make_shared<mrl::data::PostHooks>();
 };
 

@@ -36,6 +36,7 @@ enum class TCrmPick {
     ContractType,
     ContractStatus,
     ContractCode,
+    Currency,
     TaskType,
     // One level of the two-level books below.
     InfoSourceGroup,

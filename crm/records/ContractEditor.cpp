@@ -1,0 +1,526 @@
+#include "crm/records/ContractEditor.h"
+
+#include "crm/records/RegisterTools.h"
+#include "crm/shell/model/CrmPickers.h"
+#include "crm/shell/model/CrmSettings.h"
+
+#include "client/IniStorage.h"
+#include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+#include "platform/db/Query.h"
+#include "platform/ui/XDBEdit.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace crm {
+namespace {
+
+TContractQuestions &questionsProc()
+{
+    static TContractQuestions proc;
+    return proc;
+}
+
+// The edits of page "Основные": caption, column, the book its "..." picks from.
+const struct {
+    const char *caption, *column;
+    TCrmPick pick;
+} kEdits[] = {
+    {"Номер", "DG_NUMBER", TCrmPick::None},
+    {"ДопНомер", "DG_DOPNUMBER", TCrmPick::None},
+    {"Код контракта", "DG_CODE_KONTRACT", TCrmPick::ContractCode},
+    {"Описание", "DG_DESCR", TCrmPick::None},
+    {"Сумма(руб)", "DG_SUM_RUB", TCrmPick::None},
+    {"Сумма(вал)", "DG_SUM_VALUT", TCrmPick::None},
+    {"Код валюты", "DG_CODVALUT", TCrmPick::Currency},
+    {"Статус договора", "DG_SD_VALUE", TCrmPick::ContractStatus},
+    {"Тип договора", "DG_TD_VALUE", TCrmPick::ContractType},
+    {"Примечание", "DG_NOTE", TCrmPick::None},
+    {"Особые отметки", "DG_SPECIAL_MARKS", TCrmPick::None},
+    {"Осн. действия партнёра", "DG_REASON_PARTNER", TCrmPick::None},
+    {"Осн. действия наше", "DG_REASON", TCrmPick::None},
+};
+const struct {
+    const char *caption, *column;
+} kDates[] = {{"Дата", "DG_DATE"}, {"Дата начала", "DG_DATE_BEGIN"}, {"Дата окончания", "DG_DATE_END"}};
+// Page "Дополнительно", read only.
+const struct {
+    const char *caption, *column;
+} kInfo[] = {
+    {"Кто создал", "DG_CREATE_USER"}, {"Дата создания", "DG_DATE_CREATE"}, {"Кто  корр-вал", "DG_CORR_USER"},
+    {"Дата коррекции", "DG_DATE_CORR"}, {"Код орг-ции", "DL_PL_N_USER"},    {"Идент.", "DG_ID"},
+};
+
+QString toolTipOf(TCrmPick pick)
+{
+    switch (pick) {
+    case TCrmPick::ContractCode: return QStringLiteral("Выбор контракта  из справочника");
+    case TCrmPick::Currency: return QStringLiteral("Выбор валюты  из справочника");
+    case TCrmPick::ContractStatus: return QStringLiteral("Выбор статуса договора  из справочника");
+    case TCrmPick::ContractType: return QStringLiteral("Выбор типа договора  из справочника");
+    default: return QString();
+    }
+}
+
+const QString kLabelSection = QStringLiteral("DogovorEditNameLabel");
+
+bool editing(const mrl::data::DataSet &rows)
+{
+    return rows.state() == mrl::data::DataSetState::Edit || rows.state() == mrl::data::DataSetState::Insert;
+}
+
+} // namespace
+
+void SetContractSaveQuestions(TContractQuestions questions)
+{
+    questionsProc() = std::move(questions);
+}
+
+srv::ContractNumbering ContractNumberingOption(tvrx::TValueStore &store)
+{
+    const tvrx::TIniStorage ini(store, QStringLiteral("TfOrganiz"));
+    // Per own organisation wins: it numbers after the yearly step.
+    if (ini.ReadBool(QStringLiteral("nInsertDogovorGenNumberMyOrg"), false))
+        return srv::ContractNumbering::ByOwnOrganisation;
+    return ini.ReadBool(QStringLiteral("nInsertDogovorGenNumber"), false) ? srv::ContractNumbering::Yearly
+                                                                          : srv::ContractNumbering::Typed;
+}
+
+void PrepareNewContract(TCrmSession &session, TQueryDogovors &contracts)
+{
+    contracts.SetNumbering(ContractNumberingOption(session.Store()));
+    contracts.NewValues.clear();
+    const struct {
+        const char *key, *column;
+    } defaults[] = {{"defStDogovora", "DG_SD_VALUE"}, {"defTpDogovora", "DG_TD_VALUE"}, {"defValuta", "DG_CODVALUT"}};
+    for (const auto &d : defaults)
+        for (const TCrmDefault &book : CrmDefaults())
+            if (book.key == QLatin1String(d.key)) {
+                const QString value = CrmDefaultValue(session.Db(), session.Store(), book);
+                if (!value.isEmpty())
+                    contracts.NewValues.insert(QLatin1String(d.column), value);
+            }
+}
+
+TfDogovorEdit::TfDogovorEdit(TCrmSession &session, TQueryDogovors &contract, QWidget *parent)
+    : QDialog(parent), m_session(session), m_rows(contract)
+{
+    setObjectName(QStringLiteral("TfDogovorEdit"));
+    setWindowTitle(QStringLiteral("Редактирование договора"));
+    buildUi();
+    LoadRecord();
+}
+
+void TfDogovorEdit::buildUi()
+{
+    auto *layout = new QVBoxLayout(this);
+    Pages = new QTabWidget(this);
+    layout->addWidget(Pages);
+    auto *main = new QWidget(Pages);
+    auto *grid = new QGridLayout(main);
+    int row = 0;
+    // Labels are named by their place: a renamed caption is kept under that name.
+    const auto label = [&](const QString &caption) {
+        auto *l = new QLabel(caption, main);
+        l->setObjectName(QStringLiteral("Label%1").arg(m_labels.size() + 1));
+        l->installEventFilter(this);
+        m_labels << l;
+        const QString own = tvrx::TIniStorage(m_session.Store(), kLabelSection).ReadString(l->objectName(), QString());
+        if (!own.isEmpty())
+            l->setText(own);
+        return l;
+    };
+    const auto place = [&](const QString &caption, QWidget *w) {
+        QLabel *l = label(caption);
+        l->setBuddy(w);
+        grid->addWidget(l, row % 9, (row / 9) * 2);
+        grid->addWidget(w, row % 9, (row / 9) * 2 + 1);
+        ++row;
+    };
+    for (const auto &e : kEdits) {
+        const QString column = QLatin1String(e.column);
+        auto *edit = new mrl::ui::TXDBEdit(main);
+        edit->setObjectName(column);
+        edit->setMinimumWidth(200);
+        if (e.pick != TCrmPick::None) {
+            edit->SetButtonVisible(true);
+            edit->Button()->setToolTip(toolTipOf(e.pick));
+            connect(edit, &mrl::ui::TXDBEdit::OnButtonClick, this, [this, e, column] { pick(e.pick, column); });
+        }
+        m_edits.insert(column, edit);
+        place(QString::fromUtf8(e.caption), edit);
+    }
+    for (const auto &d : kDates) {
+        auto *date = new QDateEdit(main);
+        date->setObjectName(QLatin1String(d.column));
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        m_dates.insert(QLatin1String(d.column), date);
+        place(QString::fromUtf8(d.caption), date);
+    }
+    cbMyOrg = new QComboBox(main);
+    cbMyOrg->setObjectName(QStringLiteral("DG_MYORG"));
+    cbMyOrg->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cbMyOrg, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu;
+        menu.addAction(QStringLiteral("Очистить поле моя организация"), this, &TfDogovorEdit::clearMyOrg);
+        menu.exec(cbMyOrg->mapToGlobal(at));
+    });
+    place(QStringLiteral("Моя орг-ция"), cbMyOrg);
+    connect(m_dates.value(QStringLiteral("DG_DATE")), &QDateEdit::dateChanged, this,
+            [this](const QDate &d) { followNumber(QStringLiteral("DG_DATE"), d); });
+    connect(cbMyOrg, &QComboBox::currentIndexChanged, this, [this] {
+        const QString code = cbMyOrg->currentData().toString();
+        followNumber(QStringLiteral("DG_MYORG_N_USER"), code.isEmpty() ? QVariant() : QVariant(code));
+    });
+    cbPlat = new QComboBox(main);
+    cbPlat->setObjectName(QStringLiteral("DG_PLAT"));
+    place(QStringLiteral("Плат.реквизит"), cbPlat);
+    lvFiles = new QTreeWidget(main);
+    lvFiles->setObjectName(QStringLiteral("lvFiles"));
+    lvFiles->setHeaderLabels({QStringLiteral("Описание"), QStringLiteral("Имя файла")});
+    lvFiles->setRootIsDecorated(false);
+    auto *fileTools = new QHBoxLayout;
+    auto *addFile = new QPushButton(QStringLiteral("+"), main);
+    addFile->setToolTip(QStringLiteral("Добавить прикрепленный файл"));
+    connect(addFile, &QPushButton::clicked, this, &TfDogovorEdit::chooseAttachment);
+    auto *removeFile = new QPushButton(QStringLiteral("-"), main);
+    removeFile->setToolTip(QStringLiteral("Удалить прикреплённый файл"));
+    connect(removeFile, &QPushButton::clicked, this, &TfDogovorEdit::RemoveAttachment);
+    fileTools->addWidget(addFile);
+    fileTools->addWidget(removeFile);
+    fileTools->addStretch();
+    auto *files = new QVBoxLayout;
+    files->addLayout(fileTools);
+    files->addWidget(lvFiles);
+    fileTools->insertWidget(0, label(QStringLiteral("Прикреплённые файлы")));
+    grid->addLayout(files, 9, 0, 1, 4);
+    Pages->addTab(main, QStringLiteral("Основные"));
+
+    auto *more = new QWidget(Pages);
+    auto *form = new QFormLayout(more);
+    for (const auto &i : kInfo) {
+        auto *value = new QLabel(more);
+        value->setObjectName(QLatin1String(i.column));
+        value->setFrameShape(QFrame::StyledPanel);
+        m_info.insert(QLatin1String(i.column), value);
+        form->addRow(QString::fromUtf8(i.caption), value);
+    }
+    Pages->addTab(more, QStringLiteral("Дополнительно"));
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *save = buttons->addButton(QStringLiteral("Сохранить"), QDialogButtonBox::AcceptRole);
+    save->setObjectName(QStringLiteral("bSave"));
+    save->setDefault(true);
+    QPushButton *dont = buttons->addButton(QStringLiteral("Не сохранять"), QDialogButtonBox::RejectRole);
+    dont->setObjectName(QStringLiteral("bCancel"));
+    connect(save, &QPushButton::clicked, this, [this] { Save(); });
+    connect(dont, &QPushButton::clicked, this, &TfDogovorEdit::DontSave);
+    layout->addWidget(buttons);
+}
+
+void TfDogovorEdit::LoadRecord()
+{
+    m_loading = true;
+    const auto text = [this](const QString &column) {
+        const mrl::data::Field *f = m_rows.findField(column);
+        return f ? f->editText(f->value()) : QString();
+    };
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
+        it.value()->setText(text(it.key()));
+    for (auto it = m_dates.cbegin(); it != m_dates.cend(); ++it) {
+        const mrl::data::Field *f = m_rows.findField(it.key());
+        it.value()->setDate(f && !f->isNull() ? f->asDate() : QDate::currentDate());
+        it.value()->setProperty("shown", it.value()->date());
+    }
+    for (auto it = m_info.cbegin(); it != m_info.cend(); ++it) {
+        const mrl::data::Field *f = m_rows.findField(it.key());
+        it.value()->setText(f ? f->displayText() : QString());
+    }
+    m_files.clear();
+    if (const mrl::data::Field *id = m_rows.findField(QStringLiteral("DG_ID")); id && !id->isNull())
+        guarded([&] { m_files = LoadAttachList(m_session.Db(), *FindAttachKind(QStringLiteral("CRM_DOGOVOR_FILES")), id->asInteger()); });
+    showFiles();
+    const mrl::data::Field *myOrg = m_rows.findField(QStringLiteral("DG_MYORG_N_USER"));
+    const QString own = myOrg ? myOrg->asString() : QString();
+    cbMyOrg->clear();
+    cbMyOrg->addItem(QString(), QString());
+    guarded([&] {
+        mrl::db::Query q(m_session.Db(), QStringLiteral("SELECT N_USER, NAME_USER FROM _PARTNER WHERE MY_ORGANIZ = :me ORDER BY NAME_USER"));
+        q.bind(QStringLiteral("me"), QStringLiteral("Я"));
+        q.exec();
+        while (q.next())
+            cbMyOrg->addItem(q.value(1).toString(), q.value(0).toString());
+    });
+    cbMyOrg->setCurrentIndex(std::max(0, cbMyOrg->findData(own)));
+    // The payment details of the contract's organisation.
+    const mrl::data::Field *plat = m_rows.findField(QStringLiteral("DG_N_USERPLAT"));
+    cbPlat->clear();
+    cbPlat->addItem(QString());
+    guarded([&] {
+        mrl::db::Query q(m_session.Db(), QStringLiteral("SELECT N_USERPLAT FROM _PARTNER_PL WHERE N_USER = :org"
+                                                        " AND N_USERPLAT IS NOT NULL AND N_USERPLAT <> '' ORDER BY N_USERPLAT"));
+        q.bind(QStringLiteral("org"), m_rows.PartnerCode);
+        q.exec();
+        while (q.next())
+            cbPlat->addItem(q.value(0).toString());
+    });
+    cbPlat->setCurrentIndex(std::max(0, cbPlat->findText(plat ? plat->asString() : QString())));
+    m_loading = false;
+}
+
+QLabel *TfDogovorEdit::Label(const QString &name) const
+{
+    for (QLabel *l : m_labels)
+        if (l->objectName() == name)
+            return l;
+    return nullptr;
+}
+
+void TfDogovorEdit::SetLabelCaption(const QString &name, const QString &caption)
+{
+    QLabel *label = Label(name);
+    if (!label)
+        return;
+    tvrx::TIniStorage(m_session.Store(), kLabelSection).WriteString(name, caption);
+    label->setText(caption);
+}
+
+bool TfDogovorEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick)
+        if (auto *label = qobject_cast<QLabel *>(watched); label && m_labels.contains(label)) {
+            RenameLabel(label);
+            return true;
+        }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfDogovorEdit::RenameLabel(QLabel *label)
+{
+    QDialog ask(this);
+    ask.setObjectName(QStringLiteral("TGetNewLabelNameForDogovorEdit_"));
+    ask.setWindowTitle(QStringLiteral("Редактирование метки"));
+    auto *form = new QFormLayout(&ask);
+    form->addRow(QStringLiteral("Текущее имя метки:"), new QLabel(label->text(), &ask));
+    auto *edit = new QLineEdit(&ask);
+    form->addRow(QStringLiteral("Новое имя метки:"), edit);
+    auto *buttons = new QDialogButtonBox(&ask);
+    QPushButton *apply = buttons->addButton(QStringLiteral("Применить"), QDialogButtonBox::AcceptRole);
+    apply->setDefault(true);
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
+    form->addRow(buttons);
+    const QPalette before = label->palette();
+    QPalette red = before;
+    red.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(red);
+    if (ask.exec() == QDialog::Accepted)
+        SetLabelCaption(label->objectName(), edit->text());
+    label->setPalette(before);
+}
+
+void TfDogovorEdit::setField(const QString &column, const QVariant &value)
+{
+    mrl::data::Field *f = m_rows.findField(column);
+    if (!f)
+        return;
+    if (!editing(m_rows))
+        m_rows.edit();
+    f->setValue(value);
+}
+
+bool TfDogovorEdit::UpdateRecord()
+{
+    bool changed = false;
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
+        mrl::data::Field *f = m_rows.findField(it.key());
+        const QString typed = it.value()->text().trimmed();
+        if (!f || f->editText(f->value()) == typed)
+            continue;
+        if (it.key() == QLatin1String("DG_NUMBER") && !typed.isEmpty()) {
+            bool ok = false;
+            typed.toInt(&ok);
+            if (!ok)
+                throw mrl::Error(srv::CrmContractTexts().notInteger.arg(typed));
+        }
+        if (!editing(m_rows))
+            m_rows.edit();
+        f->setText(typed);
+        changed = true;
+    }
+    for (auto it = m_dates.cbegin(); it != m_dates.cend(); ++it) {
+        const mrl::data::Field *f = m_rows.findField(it.key());
+        // An empty date shows today; left so, it stays empty.
+        const bool untouched = f && f->isNull() && it.value()->date() == it.value()->property("shown").toDate();
+        if (f && !untouched && (f->isNull() || f->asDate() != it.value()->date())) {
+            setField(it.key(), it.value()->date());
+            changed = true;
+        }
+    }
+    const auto choose = [&](const char *column, const QString &value) {
+        const mrl::data::Field *f = m_rows.findField(QLatin1String(column));
+        if (f && f->asString() != value) {
+            setField(QLatin1String(column), value.isEmpty() ? QVariant() : QVariant(value));
+            changed = true;
+        }
+    };
+    choose("DG_MYORG_N_USER", cbMyOrg->currentData().toString());
+    choose("DG_N_USERPLAT", cbPlat->currentText());
+    return changed;
+}
+
+bool TfDogovorEdit::Save()
+{
+    bool saved = false;
+    guarded([&] {
+        UpdateRecord();
+        if (m_filesChanged) {
+            // Only the files changed: the row is posted all the same.
+            m_rows.SetAttachChanges(m_files, m_removedFiles, true);
+            if (!editing(m_rows))
+                m_rows.edit();
+        }
+        if (!editing(m_rows)) {
+            saved = true;
+            return;
+        }
+        const QString why = m_rows.PostAndAsk([this] {
+            if (questionsProc())
+                questionsProc()(m_session, m_rows.fieldByName(QStringLiteral("DG_ID")).asInteger(),
+                                m_rows.fieldByName(QStringLiteral("DG_DATE_END")).asDateTime(), this);
+        });
+        saved = true;
+        m_filesChanged = false;
+        if (!why.isEmpty())
+            tvrx::ShowInfo(why);
+    });
+    if (!saved) {
+        // After a refusal the number is where to look first.
+        m_edits.value(QStringLiteral("DG_NUMBER"))->setFocus();
+        return false;
+    }
+    m_done = true;
+    accept();
+    return true;
+}
+
+void TfDogovorEdit::DontSave()
+{
+    m_filesChanged = false;
+    m_rows.SetAttachChanges({}, {}, false);
+    if (editing(m_rows))
+        m_rows.cancel();
+    m_done = true;
+    QDialog::reject();
+}
+
+void TfDogovorEdit::reject()
+{
+    close();
+}
+
+void TfDogovorEdit::closeEvent(QCloseEvent *event)
+{
+    if (m_done) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    bool changed = false;
+    guarded([&] { changed = UpdateRecord(); });
+    if ((changed || m_filesChanged || (editing(m_rows) && m_rows.isModified()))
+        && tvrx::MessageDlg(QStringLiteral("Сохранить изменения?"), tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+               == QMessageBox::Yes) {
+        if (!Save())
+            event->ignore();
+        return;
+    }
+    DontSave();
+}
+
+void TfDogovorEdit::pick(TCrmPick which, const QString &column)
+{
+    QString value;
+    if (!PickFromBook(which, m_session, value, this) || value.isEmpty())
+        return;
+    m_edits.value(column)->setText(value);
+}
+
+void TfDogovorEdit::followNumber(const QString &column, const QVariant &value)
+{
+    if (m_loading || m_rows.state() != mrl::data::DataSetState::Insert || m_rows.Numbering() != srv::ContractNumbering::ByOwnOrganisation)
+        return;
+    guarded([&] {
+        m_rows.fieldByName(column).setValue(value);
+        for (const char *shown : {"DG_NUMBER", "DG_DOPNUMBER"})
+            if (const mrl::data::Field *f = m_rows.findField(QLatin1String(shown)))
+                m_edits.value(QLatin1String(shown))->setText(f->editText(f->value()));
+    });
+}
+
+void TfDogovorEdit::showFiles()
+{
+    lvFiles->clear();
+    for (const TRecAttachFiles &f : m_files)
+        new QTreeWidgetItem(lvFiles, {f.Descr, f.FileName});
+}
+
+void TfDogovorEdit::AddAttachment(const QString &path, const QString &descr)
+{
+    m_files << NewAttachRecord(path, descr);
+    m_filesChanged = true;
+    showFiles();
+}
+
+void TfDogovorEdit::chooseAttachment()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Выберите прикрепляемый файл"));
+    if (path.isEmpty())
+        return;
+    bool ok = false;
+    const QString descr = QInputDialog::getText(this, QStringLiteral("Введите описание"), QString(), QLineEdit::Normal, QString(), &ok);
+    if (ok)
+        guarded([&] { AddAttachment(path, descr); });
+}
+
+void TfDogovorEdit::RemoveAttachment()
+{
+    const int at = lvFiles->indexOfTopLevelItem(lvFiles->currentItem());
+    if (at < 0 || at >= m_files.size())
+        return;
+    if (m_files[at].Id > 0)
+        m_removedFiles << m_files[at].Id;
+    m_files.removeAt(at);
+    m_filesChanged = true;
+    showFiles();
+}
+
+void TfDogovorEdit::clearMyOrg()
+{
+    cbMyOrg->setCurrentIndex(0);
+}
+
+void EditContract(TCrmSession &session, TQueryDogovors &contract, QWidget *parent)
+{
+    TfDogovorEdit editor(session, contract, parent);
+    editor.exec();
+}
+
+} // namespace crm

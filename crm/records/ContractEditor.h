@@ -1,0 +1,107 @@
+#pragma once
+// "Редактирование договора" (TfDogovorEdit): the current row of a contract
+// data set, entered or changed in place. The caller leaves the row
+// inserted, edited or browsing; the editor leaves it posted or cancelled.
+// The post goes through the contract procedure, so the server numbers a
+// kept proposed number, checks the pair and the books and decides the
+// rights; a refusal keeps the dialog open with everything typed.
+//
+//   PrepareNewContract(session, contracts);    // numbering and defaults
+//   contracts.append();
+//   EditContract(session, contracts, this);
+//   if (contracts.JustInserted()) ...
+
+#include "crm/records/model/ContractRecords.h"
+#include "crm/shell/model/CrmPickers.h"
+#include "crm/shell/model/CrmSession.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QTabWidget;
+class QTreeWidget;
+
+namespace mrl::ui {
+class TXDBEdit;
+}
+
+namespace crm {
+
+// The questions asked about the organisation of a saved contract (the
+// shell installs them; none: nothing is asked).
+using TContractQuestions = std::function<void(TCrmSession &, int contractId, const QDateTime &end, QWidget *parent)>;
+void SetContractSaveQuestions(TContractQuestions questions);
+
+// The user's numbering options of new contracts ("TfOrganiz").
+srv::ContractNumbering ContractNumberingOption(tvrx::TValueStore &store);
+// Numbering and the default status, type and currency of the next new
+// contract of Contracts.
+void PrepareNewContract(TCrmSession &session, TQueryDogovors &contracts);
+
+class TfDogovorEdit : public QDialog {
+    Q_OBJECT
+
+public:
+    TfDogovorEdit(TCrmSession &session, TQueryDogovors &contract, QWidget *parent = nullptr);
+
+    // "Сохранить": true when the row was posted (the dialog accepts).
+    bool Save();
+    // "Не сохранять".
+    void DontSave();
+    // The edit of column Name ("DG_NUMBER", ...).
+    mrl::ui::TXDBEdit *Edit(const QString &column) const { return m_edits.value(column); }
+    QDateEdit *DateEdit(const QString &column) const { return m_dates.value(column); }
+    // The caption of label Name ("Label1" ...), kept for this user; an
+    // empty one shows empty until the editor opens again.
+    void SetLabelCaption(const QString &name, const QString &caption);
+    QLabel *Label(const QString &name) const;
+    // "Редактирование метки" on the label (a double click on it).
+    void RenameLabel(QLabel *label);
+    // "Прикреплённые файлы": a new file (saved with the contract), the
+    // selected entry removed.
+    void AddAttachment(const QString &path, const QString &descr);
+    void RemoveAttachment();
+    QTreeWidget *lvFiles = nullptr;
+    QComboBox *cbMyOrg = nullptr;
+    QComboBox *cbPlat = nullptr;
+    QTabWidget *Pages = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildUi();
+    void LoadRecord();
+    // The controls into the row; true when something changed.
+    bool UpdateRecord();
+    void pick(TCrmPick which, const QString &column);
+    void clearMyOrg();
+    void chooseAttachment();
+    void showFiles();
+    // A new contract numbered per own organisation follows its date and own organisation.
+    void followNumber(const QString &column, const QVariant &value);
+    void setField(const QString &column, const QVariant &value);
+
+    TCrmSession &m_session;
+    TQueryDogovors &m_rows;
+    bool m_done = false;
+    bool m_loading = false;
+    QHash<QString, mrl::ui::TXDBEdit *> m_edits;
+    QHash<QString, QDateEdit *> m_dates;
+    QHash<QString, QLabel *> m_info;
+    QList<QLabel *> m_labels;
+    QList<TRecAttachFiles> m_files;
+    QList<int> m_removedFiles;
+    bool m_filesChanged = false;
+};
+
+// Creates the editor on the current row of Contract, shows it modally.
+void EditContract(TCrmSession &session, TQueryDogovors &contract, QWidget *parent = nullptr);
+
+} // namespace crm
