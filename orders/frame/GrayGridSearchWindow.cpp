@@ -14,16 +14,21 @@
 
 namespace orders {
 
-namespace {
-
-void refuse(const QString &text)
+void ShowGrayError(const QString &caption, const QString &text)
 {
     tvrx::TMessageRequest box;
     box.text = text;
     box.kind = tvrx::TMsgKind::Error;
     box.buttons = QMessageBox::Ok;
-    box.caption = QStringLiteral("Недопустимые параментры");
+    box.caption = caption;
     tvrx::MessageDlg(box);
+}
+
+namespace {
+
+void refuse(const QString &text)
+{
+    ShowGrayError(QStringLiteral("Недопустимые параментры"), text);
 }
 
 } // namespace
