@@ -2,11 +2,18 @@
 
 #include "orders/frame/model/GrayGridLayout.h"
 
+#include "client/FontSettings.h"
 #include "platform/db/Query.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace orders {
 
@@ -215,6 +222,218 @@ bool TDBGrayCombobox::SelectByKey(const QString &key)
         return false;
     setCurrentIndex(i);
     return true;
+}
+
+TWinPanel::TWinPanel(QWidget *parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    m_title = new QLabel(QStringLiteral("WinPanel"), this);
+    m_title->setObjectName(QStringLiteral("d"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setAutoFillBackground(true);
+    m_title->installEventFilter(this);
+    setCaptionColor(tvrx::ColorFromWindows(15513342));
+    const auto makeButton = [this](const char *name, const QString &text) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(true);
+        b->resize(18, 15);
+        return b;
+    };
+    m_minButton = makeButton("b", QStringLiteral("▴"));
+    m_closeButton = makeButton("c", QStringLiteral("✕"));
+    connect(m_minButton, &QToolButton::clicked, this, &TWinPanel::MinimizeClick);
+    connect(m_closeButton, &QToolButton::clicked, this, &TWinPanel::CloseClick);
+    resize(width(), m_maxHeight);
+    place();
+}
+
+QString TWinPanel::caption() const
+{
+    return m_title->text();
+}
+
+void TWinPanel::setCaption(const QString &text)
+{
+    m_title->setText(text);
+}
+
+void TWinPanel::setCaptionColor(const QColor &color)
+{
+    QPalette p = m_title->palette();
+    p.setColor(QPalette::Window, color);
+    m_title->setPalette(p);
+}
+
+void TWinPanel::setCaptionFontColor(const QColor &color)
+{
+    QPalette p = m_title->palette();
+    p.setColor(QPalette::WindowText, color);
+    m_title->setPalette(p);
+}
+
+void TWinPanel::setCaptionFontSize(int size)
+{
+    QFont f = m_title->font();
+    f.setPointSize(std::max(1, size));
+    m_title->setFont(f);
+}
+
+void TWinPanel::setCaptionFontName(const QString &name)
+{
+    QFont f = m_title->font();
+    f.setFamily(name);
+    m_title->setFont(f);
+}
+
+void TWinPanel::setMinheight(int height)
+{
+    m_minHeight = std::clamp(height, 18, std::max(18, m_maxHeight));
+    if (m_minimized)
+        resize(width(), m_minHeight);
+    place();
+}
+
+void TWinPanel::setMaxHeight(int height)
+{
+    m_maxHeight = std::clamp(height, m_minHeight, 1600);
+    if (!m_minimized)
+        resize(width(), m_maxHeight);
+}
+
+void TWinPanel::setMinimized(bool minimized)
+{
+    if (minimized != m_minimized)
+        MinimizeClick();
+}
+
+void TWinPanel::setShowminbtn(bool show)
+{
+    m_minButton->setVisible(show);
+}
+
+void TWinPanel::setOptions(int options)
+{
+    m_options = options;
+    m_closeButton->setVisible(options & wpCloseBtn);
+    place();
+}
+
+void TWinPanel::place()
+{
+    m_title->setGeometry(2, 1, std::max(0, width() - 4), m_minHeight - 3);
+    m_closeButton->move(width() - 21, 3);
+    m_minButton->move(3, 3);
+}
+
+void TWinPanel::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    place();
+}
+
+void TWinPanel::CloseClick()
+{
+    int action = 2;
+    if (OnClose)
+        OnClose(*this, action);
+    if (action != 2)
+        return;
+    if (CanMoveParent && window())
+        window()->close();
+    else
+        close();
+}
+
+void TWinPanel::step(int n)
+{
+    // Seven steps between the two heights, a half rounded to the even one.
+    resize(width(), m_minHeight + int(std::nearbyint((m_maxHeight - m_minHeight) / 7.0 * n)));
+}
+
+void TWinPanel::MinimizeClick()
+{
+    QWidget *parentWindow = CanMoveParent ? window() : nullptr;
+    const bool ofForm = parentWindow && parentWindow->objectName().contains(QLatin1String("Form"));
+    if (!m_minimized) {
+        if (ofForm) {
+            parentWindow->showMinimized();
+            return;
+        }
+        for (int n = 6; n >= 0; --n)
+            step(n);
+        m_minButton->setText(QStringLiteral("▾"));
+        m_minimized = true;
+        if (OnMinimize)
+            OnMinimize(*this);
+    } else {
+        if (ofForm) {
+            parentWindow->showNormal();
+            return;
+        }
+        for (int n = 1; n <= 7; ++n)
+            step(n);
+        m_minButton->setText(QStringLiteral("▴"));
+        m_minimized = false;
+        if (OnMaximize)
+            OnMaximize(*this);
+    }
+}
+
+bool TWinPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_title)
+        return QFrame::eventFilter(watched, event);
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (mouse->button() == Qt::LeftButton) {
+            raise();
+            m_dragging = CanMove || CanMoveParent;
+            m_dragFrom = mouse->globalPosition().toPoint();
+        }
+        break;
+    case QEvent::MouseMove:
+        if (m_dragging) {
+            const QPoint now = mouse->globalPosition().toPoint();
+            const QPoint offset = now - m_dragFrom;
+            m_dragFrom = now;
+            if (CanMoveParent) {
+                window()->move(window()->pos() + offset);
+            } else if (parentWidget()) {
+                // At least 6 pixels stay inside the parent.
+                const QPoint to = pos() + offset;
+                move(std::clamp(to.x(), 6 - width(), std::max(6 - width(), parentWidget()->width() - 5)),
+                     std::clamp(to.y(), 6 - m_title->height(),
+                                std::max(6 - m_title->height(), parentWidget()->height() - 5)));
+            }
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        m_dragging = false;
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+TWinPanel *AddWinPanelTitle(QWidget &window, QLayout &layout)
+{
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    auto *panel = new TWinPanel(&window);
+    panel->setObjectName(QStringLiteral("WinPanel1"));
+    panel->setCaption(window.windowTitle());
+    panel->CanMoveParent = true;
+    panel->setShowminbtn(false);
+    panel->setMaxHeight(panel->minheight());
+    panel->setFixedHeight(panel->minheight());
+    // Outside the margins: the bar spans the window.
+    layout.setMenuBar(panel);
+    return panel;
 }
 
 } // namespace orders

@@ -7,11 +7,15 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
 
 #include <functional>
+
+class QLabel;
+class QToolButton;
 
 namespace orders {
 
@@ -88,5 +92,67 @@ private:
     QStringList m_keys;
     bool m_loading = false;
 };
+
+// A captioned panel that serves as the title bar of a borderless window:
+// dragging its title moves it (or its window), its buttons close and
+// minimise it.
+class TWinPanel : public QFrame {
+    Q_OBJECT
+
+public:
+    enum Option { wpMac = 1, wpCloseBtn = 2 };
+    explicit TWinPanel(QWidget *parent = nullptr);
+
+    QString caption() const;
+    void setCaption(const QString &text);
+    void setCaptionColor(const QColor &color);
+    void setCaptionFontColor(const QColor &color);
+    void setCaptionFontSize(int size);
+    void setCaptionFontName(const QString &name);
+    int minheight() const { return m_minHeight; }
+    void setMinheight(int height); // kept between 18 and MaxHeight
+    int MaxHeight() const { return m_maxHeight; }
+    void setMaxHeight(int height); // kept between minheight and 1600
+    bool minimized() const { return m_minimized; }
+    void setMinimized(bool minimized);
+    void setShowminbtn(bool show);
+    int options() const { return m_options; }
+    void setOptions(int options);
+    bool CanMove = true;
+    bool CanMoveParent = false;
+
+    // Action 2 (preset) closes the window or panel; the host may change it.
+    std::function<void(TWinPanel &, int &action)> OnClose;
+    std::function<void(TWinPanel &)> OnMinimize;
+    std::function<void(TWinPanel &)> OnMaximize;
+
+    QLabel *Title() const { return m_title; }
+    QToolButton *MinButton() const { return m_minButton; }
+    QToolButton *CloseButton() const { return m_closeButton; }
+    void CloseClick();
+    void MinimizeClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void place();
+    void step(int height);
+
+    QLabel *m_title;
+    QToolButton *m_minButton;
+    QToolButton *m_closeButton;
+    int m_minHeight = 21;
+    int m_maxHeight = 100;
+    bool m_minimized = false;
+    int m_options = wpMac | wpCloseBtn;
+    bool m_dragging = false;
+    QPoint m_dragFrom;
+};
+
+// Makes Window borderless with a TWinPanel of its title at the top of
+// Layout, which moves and closes the window.
+TWinPanel *AddWinPanelTitle(QWidget &window, QLayout &layout);
 
 } // namespace orders

@@ -1,6 +1,7 @@
 #include "orders/frame/GrayGridColumnSetup.h"
 
 #include "orders/frame/GrayDBGrid.h"
+#include "orders/frame/GrayEdits.h"
 #include "orders/frame/GrayGridSearchWindow.h"
 #include "orders/frame/model/GrayGridSetup.h"
 
@@ -102,6 +103,7 @@ TGrayDBGrid2ColSetup_::TGrayDBGrid2ColSetup_(TGrayDBGrid &grid)
     layout->addWidget(m_list);
     layout->addLayout(edits);
     layout->addLayout(closing);
+    AddWinPanelTitle(*this, *layout);
     refreshlist();
 }
 
@@ -176,26 +178,32 @@ TgrayeditsCS1_::TgrayeditsCS1_(TGrayDBGrid &grid, std::vector<PColumnInfo> colum
     : QDialog(parent), m_grid(grid), m_columns(std::move(columns)), m_mode(mode), m_index(index)
 {
     setWindowTitle(QStringLiteral(" Добавление / изменение колонки "));
-    m_caption = new QLineEdit(this);
-    m_field = new QComboBox(this);
-    m_font = new QComboBox(this);
+    // Texts, not numbers: a comma stays a comma.
+    const auto textEdit = [this] {
+        auto *edit = new TGrayEdit(this);
+        edit->FReal = false;
+        return edit;
+    };
+    m_caption = textEdit();
+    m_field = new TGrayCombobox(this);
+    m_font = new TGrayCombobox(this);
     // Plain family names: a foundry's "[…]" would cut the stored layout.
     for (const QString &family : QFontDatabase::families()) {
         const QString name = family.section(QStringLiteral(" ["), 0, 0);
         if (m_font->findText(name) < 0)
             m_font->addItem(name);
     }
-    m_size = new QComboBox(this);
+    m_size = new TGrayCombobox(this);
     m_size->setEditable(true);
     for (const int s : {3, 4, 5, 6, 8, 10, 12, 13, 14, 16, 18, 20, 22, 24, 26, 28})
         m_size->addItem(QString::number(s));
     m_size->setCurrentText(QStringLiteral("8"));
-    m_style = new QComboBox(this);
+    m_style = new TGrayCombobox(this);
     m_style->addItems({QStringLiteral("Обычый"), QStringLiteral("Галочка")});
     m_sample = new QPushButton(QStringLiteral("Шрифт столбца "), this);
     m_sample->setObjectName(QStringLiteral("st1"));
     m_sample->setFlat(true);
-    m_charset = new QComboBox(this);
+    m_charset = new TGrayCombobox(this);
     m_charset->addItems({QStringLiteral("Кирилица"), QStringLiteral("По умолчанию")});
     m_alignment = new QButtonGroup(this);
     auto *alignRow = new QHBoxLayout;
@@ -206,7 +214,7 @@ TgrayeditsCS1_::TgrayeditsCS1_(TGrayDBGrid &grid, std::vector<PColumnInfo> colum
         alignRow->addWidget(radio);
     }
     m_alignment->button(1)->setChecked(true);
-    m_format = new QLineEdit(this);
+    m_format = textEdit();
     fillfields();
 
     if (m_mode == 0 && m_index >= 0 && m_index < int(m_columns.size())) {
@@ -252,6 +260,7 @@ TgrayeditsCS1_::TgrayeditsCS1_(TGrayDBGrid &grid, std::vector<PColumnInfo> colum
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(closingRow(this, &TgrayeditsCS1_::BitBtn4Click));
+    AddWinPanelTitle(*this, *layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     const auto changed = [this] { updateSample(); };
@@ -334,7 +343,7 @@ TGrayDBgridGroupSetup_::TGrayDBgridGroupSetup_(TGrayDBGrid &grid, QWidget *paren
     : QDialog(parent), m_grid(grid), m_groups(grid.Groups())
 {
     setWindowTitle(QStringLiteral("  Настройка групп  "));
-    m_groupList = new QComboBox(this);
+    m_groupList = new TGrayCombobox(this);
     m_groupList->setObjectName(QStringLiteral("Grps"));
     for (const PGroupInfo &g : m_groups)
         m_groupList->addItem(g.Name);
@@ -360,6 +369,7 @@ TGrayDBgridGroupSetup_::TGrayDBgridGroupSetup_(TGrayDBGrid &grid, QWidget *paren
     layout->addLayout(top);
     layout->addLayout(lists);
     layout->addLayout(closingRow(this, &TGrayDBgridGroupSetup_::BitBtn4Click));
+    AddWinPanelTitle(*this, *layout);
 }
 
 PGroupInfo *TGrayDBgridGroupSetup_::chosen()
@@ -427,12 +437,15 @@ void TGrayDBgridGroupSetup_::BitBtn4Click()
 TDBGGrpSetNewGrp_::TDBGGrpSetNewGrp_(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("  Введите тазвание группы  "));
-    m_name = new QLineEdit(this);
+    auto *name = new TGrayEdit(this);
+    name->FReal = false;
+    m_name = name;
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Название группа"), m_name);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(closingRow(this, &QDialog::accept));
+    AddWinPanelTitle(*this, *layout);
 }
 
 QString TDBGGrpSetNewGrp_::Name() const

@@ -1,7 +1,8 @@
 // The grey controls as the user keys them: a comma typed as a point, Enter
 // and the arrows moving on, Escape bringing back the entry the combo box had
 // when focused; the query combo box's entries and keys on both engines, its
-// change event only when a reload drops the shown entry.
+// change event only when a reload drops the shown entry; the title panel's
+// heights, close and drag.
 
 #include "orders/frame/GrayEdits.h"
 
@@ -9,6 +10,8 @@
 #include "testing/QStringPrinter.h"
 
 #include <QAbstractItemView>
+#include <QLabel>
+#include <QToolButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -109,6 +112,59 @@ TEST(GrayEdits, SelectByTextMatchesByItsMode)
         EXPECT_EQ(combo.SelectByText(c.text, c.mode), c.selected >= 0) << c.text.toStdString() << " " << c.mode;
         EXPECT_EQ(combo.currentIndex(), c.selected) << c.text.toStdString() << " " << c.mode;
     }
+}
+
+TEST(WinPanel, HeightsAreKeptInTheirBoundsAndMinimisingGoesBetweenThem)
+{
+    struct Case {
+        int minWritten, maxWritten;
+        int minKept, maxKept;
+    } cases[] = {{10, 2000, 18, 1600}, {30, 120, 30, 120}, {200, 150, 100, 150}};
+    for (const Case &c : cases) {
+        TWinPanel panel;
+        panel.setMinheight(c.minWritten);
+        panel.setMaxHeight(c.maxWritten);
+        EXPECT_EQ(panel.minheight(), c.minKept) << c.minWritten;
+        EXPECT_EQ(panel.MaxHeight(), c.maxKept) << c.maxWritten;
+    }
+    TWinPanel panel;
+    panel.setMaxHeight(121);
+    int minimised = 0, restored = 0;
+    panel.OnMinimize = [&](TWinPanel &) { ++minimised; };
+    panel.OnMaximize = [&](TWinPanel &) { ++restored; };
+    panel.MinButton()->click();
+    EXPECT_TRUE(panel.minimized());
+    EXPECT_EQ(panel.height(), 21);
+    panel.setMinimized(false);
+    EXPECT_EQ(panel.height(), 121);
+    EXPECT_EQ(minimised, 1);
+    EXPECT_EQ(restored, 1);
+}
+
+TEST(WinPanel, CloseAsksTheHostAndDragMovesTheWindow)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 300, 200);
+    auto *panel = new TWinPanel(&window);
+    panel->CanMoveParent = true;
+    panel->setGeometry(0, 0, 300, 24);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QPoint before = window.pos();
+    QTest::mousePress(panel->Title(), Qt::LeftButton, {}, QPoint(40, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(70, 25), panel->Title()->mapToGlobal(QPointF(70, 25)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(panel->Title(), &move);
+    QTest::mouseRelease(panel->Title(), Qt::LeftButton, {}, QPoint(70, 25));
+    EXPECT_EQ(window.pos() - before, QPoint(30, 20));
+
+    panel->OnClose = [](TWinPanel &, int &action) { action = 0; };
+    panel->CloseButton()->click();
+    EXPECT_TRUE(window.isVisible()) << "the host kept it open";
+    panel->OnClose = nullptr;
+    panel->CloseButton()->click();
+    EXPECT_FALSE(window.isVisible());
 }
 
 class DBGrayComboboxTest : public marel::testing::CompanyDbTest {};
