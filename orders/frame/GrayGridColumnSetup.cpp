@@ -412,6 +412,11 @@ void TGrayDBgridGroupSetup_::BitBtn1Click()
     TDBGGrpSetNewGrp_ prompt(this);
     if (tvrx::ExecModal(prompt) != QDialog::Accepted || prompt.Name().isEmpty())
         return;
+    // A bar ends a group in the stored value.
+    if (prompt.Name().contains(u'|') || prompt.Name().contains(QChar(6))) {
+        ShowGrayError(QStringLiteral("Ошибка ввода"), QStringLiteral("Название группы не может содержать \"|\""));
+        return;
+    }
     m_groups.push_back(NewGroup(prompt.Name()));
     m_groupList->addItem(prompt.Name());
     m_groupList->setCurrentIndex(m_groupList->count() - 1);

@@ -213,6 +213,12 @@ TEST_F(ColumnSetupWindows, GroupsAreMadeFilledAndStoredInTheLayoutFile)
     setup.BitBtn1Click();
     onModal([](QDialog &d) { d.reject(); });
     setup.BitBtn1Click();
+    onModal([](QDialog &d) {
+        static_cast<TDBGGrpSetNewGrp_ &>(d).NameEdit()->setText("Цены|опт");
+        d.accept();
+    });
+    setup.BitBtn1Click();
+    EXPECT_EQ(boxes, QStringList{"Ошибка ввода: Название группы не может содержать \"|\""});
     EXPECT_EQ(setup.Grps()->count(), 1);
     EXPECT_EQ(setup.Grps()->currentText(), "Цены");
     ASSERT_EQ(setup.List1()->count(), 2);
