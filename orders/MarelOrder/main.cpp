@@ -1,6 +1,7 @@
 // MarelOrder: the supplier-orders program of the suite.
 
 #include "orders/directories/DirectoryWindows.h"
+#include "orders/directories/PhrasesWindow.h"
 #include "orders/frame/FrameDialogs.h"
 #include "orders/frame/OrderMainWindow.h"
 #include "orders/frame/RenameColumns.h"
@@ -129,6 +130,7 @@ int main(int argc, char **argv)
             main.SetCommandHandler(orders::OrderCommand::UrgencyTypes, [&] {
                 main.ShowSingleChild(QStringLiteral("Library_Urgencys_"), [&] { return new orders::TLibrary_Urgencys_(user.db); });
             });
+            main.SetCommandHandler(orders::OrderCommand::Stages, [&] { orders::ShowPhrases(user.db, &main); });
             main.SetCommandHandler(orders::OrderCommand::Partners, [&] {
                 orders::TPartnerForm window(user.db, &main);
                 tvrx::ExecModal(window);

@@ -1,6 +1,8 @@
 #include "orders/frame/GrayDBGrid.h"
 
+#include "orders/frame/GrayGridColumnSetup.h"
 #include "orders/frame/GrayGridSearchWindow.h"
+#include "orders/frame/model/GrayGridSetup.h"
 #include "orders/frame/model/PersonalSettings.h"
 
 #include "clientui/MessageDlg.h"
@@ -36,7 +38,7 @@ bool takesFormat(FieldType type)
 } // namespace
 
 TGrayDBGrid::TGrayDBGrid(QWidget *parent)
-    : DataGrid(parent), ApplicationTitle(QGuiApplication::applicationDisplayName())
+    : DataGrid(parent), ApplicationTitle(QGuiApplication::applicationDisplayName()), ColumnSetup(ShowColumnSetup)
 {
     setSortOnTitleClick(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TGrayDBGrid::TitleClick);
@@ -255,6 +257,24 @@ void TGrayDBGrid::Reloadsettings(const QString &storage, const QString &buffer)
     }
 }
 
+void TGrayDBGrid::SaveColumns(const std::vector<PColumnInfo> &columns)
+{
+    const QString value = WriteColumnsValue(columns);
+    // The groups stay as they are: the buffer carries them along.
+    Reloadsettings(m_storage, QStringLiteral("[Grp]") + WriteGroupsValue(m_groups) + QStringLiteral("[Columns]") + value);
+    saveValue({}, value);
+}
+
+void TGrayDBGrid::SaveGroups(const std::vector<PGroupInfo> &groups)
+{
+    TINIFile file(true, ScnFile(), StoreCodedSCN);
+    file.savevalue(key(QStringLiteral("_Grp")), WriteGroupsValue(groups));
+    file.closeinifile();
+    // The columns come back from the host's store, not from the file.
+    Reloadsettings(m_storage, QStringLiteral("[Grp]") + WriteGroupsValue(groups) + QStringLiteral("[Columns]")
+                                  + GetColumnData());
+}
+
 void TGrayDBGrid::applyColumns()
 {
     mrl::data::DataSet *ds = dataSet();
@@ -269,7 +289,11 @@ void TGrayDBGrid::applyColumns()
         f->setDisplayLabel(c.Caption);
         f->setDisplayWidth(std::max(1, c.Width / charWidth));
         bool visible = c.Visible;
-        mrl::ui::TXColumn options = columnOptions(f->name());
+        // On the host's own options, so a lock or check mark the layout no
+        // longer asks for goes.
+        if (!m_hostOptions.contains(f->name()))
+            m_hostOptions.insert(f->name(), columnOptions(f->name()));
+        mrl::ui::TXColumn options = m_hostOptions.value(f->name());
         if (c.Style == 1) {
             // A check-mark column ticks every text the older programs wrote for "yes".
             options.CheckBox = true;
@@ -334,6 +358,8 @@ void SetupGrayGrid(TGrayDBGrid &grid, mrl::db::Database db, const QString &stora
         box.caption = title;
         tvrx::MessageDlg(box);
     };
+    // Every user may add, change and delete columns; groups are not offered.
+    grid.OnGetEditRights = [](TGrayDBGrid &) { return int(crAll); };
     grid.OnSaveColumnsInfo = [db](TGrayDBGrid &, const QString &key, const QString &value) {
         SavePersonalParam(db, key, value);
     };

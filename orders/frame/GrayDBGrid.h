@@ -9,6 +9,8 @@
 
 #include "platform/ui/DataGrid.h"
 
+#include <QHash>
+
 #include <functional>
 
 class QToolButton;
@@ -39,7 +41,12 @@ public:
 
     // Opens the column setup for this grid: the popup's "Установки колонок"
     // (the item shows while it is set).
+    // ShowColumnSetup unless the host sets its own.
     std::function<void(TGrayDBGrid &)> ColumnSetup;
+    // The column setup's rights value (see TColumnRight); 0 without it: only
+    // the visibility of columns.
+    std::function<int(TGrayDBGrid &)> OnGetEditRights;
+    int EditRights() { return OnGetEditRights ? OnGetEditRights(*this) : 0; }
     void editCols()
     {
         if (ColumnSetup)
@@ -67,6 +74,11 @@ public:
     // empty; an empty Storage means the owner window's name.
     void Reloadsettings(const QString &storage, const QString &buffer = {});
     QString GetColumnData() const;
+    // The column setup's "Сохранить": the grid shows Columns and stores them
+    // as its layout (through the host's store when it has one).
+    void SaveColumns(const std::vector<PColumnInfo> &columns);
+    // The group setup's "Сохранить": groups are kept in the layout file only.
+    void SaveGroups(const std::vector<PGroupInfo> &groups);
     bool ColumnFounded() const { return m_columnsKeyFound; }
     const std::vector<PColumnInfo> &Columns() const { return m_columns; }
     const std::vector<PGroupInfo> &Groups() const { return m_groups; }
@@ -90,6 +102,7 @@ private:
     bool m_columnsKeyFound = false;
     std::vector<PColumnInfo> m_columns;
     std::vector<PGroupInfo> m_groups;
+    QHash<QString, mrl::ui::TXColumn> m_hostOptions;
     QToolButton *m_searchButton = nullptr;
     int m_hoverColumn = -1;
 };

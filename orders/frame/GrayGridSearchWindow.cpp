@@ -1,5 +1,7 @@
 #include "orders/frame/GrayGridSearchWindow.h"
 
+#include "orders/frame/GrayEdits.h"
+
 #include "clientui/MessageDlg.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -14,16 +16,21 @@
 
 namespace orders {
 
-namespace {
-
-void refuse(const QString &text)
+void ShowGrayError(const QString &caption, const QString &text)
 {
     tvrx::TMessageRequest box;
     box.text = text;
     box.kind = tvrx::TMsgKind::Error;
     box.buttons = QMessageBox::Ok;
-    box.caption = QStringLiteral("Недопустимые параментры");
+    box.caption = caption;
     tvrx::MessageDlg(box);
+}
+
+namespace {
+
+void refuse(const QString &text)
+{
+    ShowGrayError(QStringLiteral("Недопустимые параментры"), text);
 }
 
 } // namespace
@@ -35,11 +42,13 @@ TgraygridSearch_::TgraygridSearch_(mrl::data::DataSet &dataSet, mrl::data::Field
     setWindowTitle(QStringLiteral("Поиск"));
     auto *panel = new QGroupBox(QStringLiteral("Поиск по колонке \"%1\"").arg(title), this);
     auto *modeLabel = new QLabel(QStringLiteral("Способ поиска:"), panel);
-    m_modes = new QComboBox(panel);
+    m_modes = new TGrayCombobox(panel);
     m_modes->addItems({QStringLiteral("По полному совпадению"), QStringLiteral("По началу"),
                        QStringLiteral("По вхождению")});
     m_modes->setCurrentIndex(std::clamp(mode, 0, 2));
-    m_value = new QLineEdit(text, panel);
+    // A comma typed in a number arrives as the decimal point.
+    m_value = new TGrayEdit(panel);
+    m_value->setText(text);
     // Only texts have modes.
     modeLabel->setVisible(m_kind == TGraySearchKind::Text);
     m_modes->setVisible(m_kind == TGraySearchKind::Text);
@@ -56,6 +65,7 @@ TgraygridSearch_::TgraygridSearch_(mrl::data::DataSet &dataSet, mrl::data::Field
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(panel);
     layout->addLayout(buttons);
+    AddWinPanelTitle(*this, *layout);
     // A remembered text starts a new search at the first "Искать".
     m_newSearch = !text.isEmpty();
     connect(m_modes, &QComboBox::currentIndexChanged, this, [this] { m_newSearch = true; });

@@ -18,6 +18,9 @@ class Field;
 
 namespace orders {
 
+// An error box with its own caption, as the grid's dialogs show them.
+void ShowGrayError(const QString &caption, const QString &text);
+
 class TgraygridSearch_ : public QDialog {
     Q_OBJECT
 

@@ -57,6 +57,9 @@ void FillDemoOrderDirectories(mrl::db::Database db)
     } urgencies[] = {{"Срочно", 1}, {"Обычно", 2}, {"Не срочно", 3}};
     for (const auto &u : urgencies)
         db.exec("INSERT INTO SCM_Library_Urgency (Name, Priority) VALUES (:n, :p)", {{"n", QString::fromUtf8(u.name)}, {"p", u.priority}});
+    // The stages a parcel goes through.
+    for (const char *stage : {"Заказ у поставщика", "Отгрузка", "Таможенное оформление", "Прибытие на склад"})
+        db.exec("INSERT INTO scm_phrases (sph_catalog_id, sph_phrase) VALUES (1, :p)", {{"p", QString::fromUtf8(stage)}});
     // Two analogues of the catalogue's first product, the next two in its group.
     mrl::db::Query first(db, "SELECT p.pr_id, p.pr_groupid FROM CRM_PRODUCT p WHERE p.pr_groupid IS NOT NULL AND p.pr_id_main IS NULL"
                              " ORDER BY p.pr_articul");

@@ -2093,6 +2093,41 @@ object TDataBaseInfo
       Writers = wrProcedures
     end
     item
+      DisplayName = 'scm_phrases'
+      Columns = <
+        item
+          DisplayName = 'sph_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sph_catalog_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'sph_phrase'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_scm_phrases'
+      PrimaryKeyFields = 'sph_id'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
       DisplayName = 'scm_business_offer'
       Columns = <
         item

@@ -40,7 +40,7 @@ const QList<TOrderMenuItem> &OrderMainMenu()
         entry("N4", "Справочники", "", "Производители..."),
         entry("N12", "Справочники", "", "Станции отправления..."),
         entry("N13", "Справочники", "", "Грузоотправители..."),
-        entry("N15", "Справочники", "", "Этапы..."),
+        entry("N15", "Справочники", "", "Этапы...", OrderItemShown::Always, 0, OrderCommand::Stages),
         entry("N45", "Справочники", "", "Группы эквивалентов..."),
         entry("N40", "Справочники", "", "Контрагенты", OrderItemShown::AdminSwitch, 0, OrderCommand::Contragents),
         entry("N50", "Справочники", "", "Организации", OrderItemShown::Always, 0, OrderCommand::Partners),

@@ -27,6 +27,7 @@ enum class OrderCommand {
     UrgencyTypes,    // "Справочник типов срочности документов"
     Catalog,         // "Каталог товаров"
     Partners,        // "Партнеры"
+    Stages,          // "Справочник этапов"
 };
 
 enum class OrderItemShown {

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,9 @@ TEST(GrayGridSearchWindow, FindWalksTheMatchesAndStartsAgainAfterTheLast)
     });
     TgraygridSearch_ byPrice(ds, ds.fieldByName("PRICE"), "Цена", 2, "");
     EXPECT_TRUE(byPrice.Modes()->isHidden());
-    byPrice.Value()->setText("12,5");
+    // Typed with a comma, the value arrives with a point.
+    QTest::keyClicks(byPrice.Value(), "12,5");
+    EXPECT_EQ(byPrice.Value()->text(), "12.5");
     const int expected[] = {1, 4, -1, 1};
     for (const int id : expected) {
         SCOPED_TRACE(id);

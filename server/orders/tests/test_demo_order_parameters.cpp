@@ -39,6 +39,7 @@ TEST_P(DemoOrderParametersTest, SuppliersAndBuyersButOneAreKnownToTheOrdersProgr
     EXPECT_EQ(rowsOf("SELECT par_nuser FROM scm_partner ORDER BY par_nuser"), "ЕСТЬ | ПОКУП | ПОСТ");
     EXPECT_EQ(db().scalar("SELECT par_id FROM scm_partner WHERE par_nuser = 'ЕСТЬ'"), kept);
     EXPECT_EQ(rowsOf("SELECT Priority, Name FROM SCM_Library_Urgency ORDER BY Priority"), "1 Срочно | 2 Обычно | 3 Не срочно");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM scm_phrases WHERE sph_catalog_id = 1").toInt(), 4);
 }
 
 TEST_P(DemoOrderParametersTest, TheFirstProductHasTwoAnaloguesFromItsGroup)
