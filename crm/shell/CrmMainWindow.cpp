@@ -186,6 +186,11 @@ public:
     }
     void Reload() override { m_contracts->SetOrganization(Code()); }
     void LocateRecord(int id) override { m_contracts->Contracts().locate(QStringLiteral("DG_ID"), id); }
+    bool AddRecord() override
+    {
+        m_contracts->AddContract();
+        return true;
+    }
 
 private:
     TContractsPage *m_contracts = nullptr;

@@ -40,9 +40,6 @@ QVariantMap columnValues(const ProcContext &c, const QStringList &columns)
     return values;
 }
 
-QList<int> removedFiles(const ProcContext &c);
-QList<TAttachRow> addedFiles(const ProcContext &c);
-
 ProcResult contractSave(ProcContext &c)
 {
     const int user = ProcedureCrmUser(c);
@@ -52,13 +49,13 @@ ProcResult contractSave(ProcContext &c)
     const int numbering = c.param(QStringLiteral("NUMBERING")).toInt();
     if (numbering < 0 || numbering > int(ContractNumbering::ByOwnOrganisation))
         throw mrl::Error(QStringLiteral("Неизвестный способ нумерации договора: %1.").arg(numbering));
-    const QList<int> removed = removedFiles(c);
+    const QList<int> removed = RemovedAttachIds(c);
     const ContractPost post = ContractWriter(c.db(), user)
                                   .Post(id, columnValues(c, ContractColumns()), c.param(QStringLiteral("PARTNER_CODE")).toString(),
                                         ContractNumbering(numbering));
     // The contract's attachments in the same transaction.
     WriteAttachRows(c.db(), {QStringLiteral("CRM_DOGOVOR_FILES"), QStringLiteral("DF"), QStringLiteral("DF_DG_ID")}, post.id,
-                    addedFiles(c), removed);
+                    AddedAttachRows(c), removed);
     ProcResult r;
     r.setOutput(QStringLiteral("DG_ID"), post.id);
     r.setOutput(QStringLiteral("DG_NUMBER"), post.number);

@@ -147,20 +147,4 @@ QString BareFileName(const QString &stored)
     return srv::BareAttachName(stored);
 }
 
-void AddAttachParams(mrl::db::Params &params, const QList<TRecAttachFiles> &items, const QList<int> &removed)
-{
-    QStringList ids;
-    for (int id : removed)
-        ids << QString::number(id);
-    params.insert(QStringLiteral("@REMOVED_FILES"), ids.join(QLatin1Char(',')));
-    const QList<srv::TAttachRow> rows = NewAttachRows(items);
-    params.insert(QStringLiteral("@FILE_COUNT"), int(rows.size()));
-    for (int n = 0; n < rows.size(); ++n) {
-        const QString key = QStringLiteral("@FILE%1_").arg(n + 1);
-        params.insert(key + QLatin1String("DESCR"), rows[n].descr);
-        params.insert(key + QLatin1String("NAME"), rows[n].fileName);
-        params.insert(key + QLatin1String("CONTENT"), rows[n].content);
-    }
-}
-
 } // namespace crm

@@ -50,7 +50,8 @@ QList<TRecAttachFiles> LoadAttachList(mrl::db::Database db, const TAttachKind &k
 // no regular file or above the limit raises before anything of it is written.
 void SaveAttachFiles(mrl::db::Database db, const TAttachKind &kind, int masterId, const QList<TRecAttachFiles> &items,
                      const QList<int> &removed);
-// The attachment parameters of a record's save procedure (as
+// The attachment parameters of a record's save procedure (@REMOVED_FILES
+// "3,7", @FILE_COUNT, @FILE1_DESCR, @FILE1_NAME, @FILE1_CONTENT, ..., as
 // srv::RemovedAttachIds and srv::AddedAttachRows read them), each new file
 // read first.
 void AddAttachParams(mrl::db::Params &p, const QList<TRecAttachFiles> &items, const QList<int> &removed);
@@ -59,9 +60,6 @@ srv::TAttachTable AttachTable(const TAttachKind &kind);
 // The new items of an editor's list with their files' bytes, each file read
 // (and refused as readRegularFile refuses) before anything is written.
 QList<srv::TAttachRow> NewAttachRows(const QList<TRecAttachFiles> &items);
-// An editor's attachment changes as the parameters of a record procedure
-// (@REMOVED_FILES "3,7", @FILE_COUNT, @FILE1_DESCR, @FILE1_NAME, @FILE1_CONTENT, ...).
-void AddAttachParams(mrl::db::Params &params, const QList<TRecAttachFiles> &items, const QList<int> &removed);
 // The content of one stored attachment (empty for a missing row).
 QByteArray ReadAttachContent(mrl::db::Database db, const TAttachKind &kind, int id);
 

@@ -807,8 +807,7 @@ TEST_P(CrmMainWindowTest, TheOrganisationsHistoryAndPlannedPagesTakeJumpsAndTheE
         {"Добавить историю ...", true, TOrganizPageNo::History, "Редактирование истории [К2]"},
         {"Добавить контакт ...", true, TOrganizPageNo::Planned, "Редактирование планируемого контакта [К2]"},
         {"Добавить контактное лицо ...", true, TOrganizPageNo::ContactPersons, ""},
-        // No contract editor yet: the page is shown, nothing is added.
-        {"Добавить договор ...", true, TOrganizPageNo::Contracts, ""},
+        {"Добавить договор ...", true, TOrganizPageNo::Contracts, "Редактирование договора"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);
