@@ -381,16 +381,12 @@ ProcResult setFlag(ProcContext &c)
 }
 
 // The quantity of a request line already covered: ordered, confirmed and
-// shipped (the rows vBusinessOfferState1 stands for).
+// shipped, as the database's view of request states counts it.
 qint64 coveredUnits(Database &db, qint64 offer, qint64 product)
 {
-    const Params p{{"b", offer}, {"p", product}};
-    mrl::Fixed4 covered;
-    for (const char *sql : {"SELECT SUM(bpo_amount) FROM scm_bo_ordered WHERE bpo_bof_id = :b AND bpo_pr_id = :p",
-                            "SELECT SUM(boa_amount) FROM scm_bo_accepted WHERE boa_bof_id = :b AND boa_pr_id = :p",
-                            "SELECT SUM(soi_amount) FROM scm_offer_invoice WHERE soi_bof_id = :b AND soi_pr_id = :p"})
-        covered += mrl::Fixed4::fromUnits(db.scalar(QLatin1String(sql), p).toLongLong());
-    return covered.units();
+    return db.scalar(QStringLiteral("SELECT amount FROM vBusinessOfferState1 WHERE bof_id = :b AND pr_id = :p"),
+                     {{"b", offer}, {"p", product}})
+        .toLongLong();
 }
 
 // A prepared order's or line's parameters without its nested list.
