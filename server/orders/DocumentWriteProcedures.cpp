@@ -7,6 +7,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/base/Fixed4.h"
+#include "platform/db/CurrencyQuote.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Logins.h"
 #include "platform/db/Procedure.h"
@@ -480,16 +481,11 @@ const TDocument &documentOf(const ProcContext &c)
     throw mrl::Error(QStringLiteral("Неизвестный документ %1").arg(table));
 }
 
-// Roubles for one unit of Code on Date: 1 for roubles (the empty code);
-// a currency without a quote, or quoted 0, has none.
+// Roubles for one unit of Code on Date; refused without a quote.
 mrl::Fixed4 rateOf(Database &db, const QString &code, const QDate &date)
 {
-    if (code.isEmpty())
-        return mrl::Fixed4::fromUnits(mrl::Fixed4::Scale);
-    const QVariant quote = db.scalar(QStringLiteral("SELECT VALCOTIR FROM COTIRVAL WHERE UPPER(CODVALUT) = UPPER(:c) AND DATECOTIR = :d"),
-                                     {{"c", code}, {"d", QDateTime(date, QTime(0, 0))}});
-    const std::optional<mrl::Fixed4> rate = quote.isValid() ? mrl::Fixed4::fromDouble(quote.toDouble()) : std::nullopt;
-    if (!rate || rate->units() <= 0)
+    const std::optional<mrl::Fixed4> rate = mrl::db::CurrencyQuote(db, code, date);
+    if (!rate)
         throw mrl::Error(QStringLiteral("Нет котировки валюты %1 на %2").arg(code, date.toString(QStringLiteral("dd.MM.yyyy"))));
     return *rate;
 }

@@ -1,6 +1,7 @@
 #include "orders/BusOffer/model/OfferDocument.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/CurrencyQuote.h"
 #include "platform/db/ProcedureClient.h"
 #include "platform/db/Query.h"
 
@@ -72,6 +73,11 @@ void TOfferDocument::Load(qint64 id)
 TRecalcLead TOfferDocument::DefaultLead() const
 {
     return m_head.codValut.trimmed().isEmpty() ? TRecalcLead::Roubles : TRecalcLead::Currency;
+}
+
+TRateOf TOfferDocument::Rates() const
+{
+    return [db = m_db, date = m_head.date](const QString &code) { return mrl::db::CurrencyQuote(db, code, date); };
 }
 
 void TOfferDocument::PostHead()

@@ -66,6 +66,8 @@ public:
     const QList<TOfferLine> &Lines() const { return m_lines; }
     // Roubles lead for a rouble request, the currency otherwise.
     TRecalcLead DefaultLead() const;
+    // The rates of the request's date, quoted as its procedures take them.
+    TRateOf Rates() const;
 
     void PostHead();
     // A picked product as a new line of quantity 1, delivered today; its

@@ -34,6 +34,10 @@ protected:
         db().exec("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (1, 'B-1', 'Болт'), (2, 'A-2', 'Гайка'),"
                   " (3, 'C-3', 'Шайба')");
         db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('Р1', 'Ромашка')");
+        // Today's dollar.
+        db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('USD', 'Доллар')");
+        db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, 'USD', 2.5)",
+                  {{"d", QDateTime(QDate::currentDate(), QTime(0, 0))}});
     }
     // Head totals beside the lines' sums, by the test's own statement.
     void expectTotalsOfLines(const TOfferDocument &doc)
@@ -74,9 +78,7 @@ TEST_P(OfferDocumentTest, ACurrencyRequestIsEnteredLineByLineThroughTheProcedure
                      " FROM scm_business_offer b JOIN scm_partner p ON p.par_id = b.bof_person"),
               "Р1 К-7 1 ");
     ASSERT_EQ(doc.DefaultLead(), TRecalcLead::Currency);
-    const TOfferLineRecalc recalc(doc.DefaultLead(), doc.Head().codValut, [](const QString &code) {
-        return code == QLatin1String("USD") ? std::optional<Fixed4>(fx("2.5")) : std::nullopt;
-    });
+    const TOfferLineRecalc recalc(doc.DefaultLead(), doc.Head().codValut, doc.Rates());
 
     struct Step {
         const char *what;
