@@ -27,6 +27,7 @@ enum class OrderCommand {
     UrgencyTypes,    // "Справочник типов срочности документов"
     Catalog,         // "Каталог товаров"
     Partners,        // "Партнеры"
+    NewOffer,        // "Заявка покупателя": a new customer request
 };
 
 enum class OrderItemShown {
