@@ -209,8 +209,12 @@ bool TedBuisinesOffer::postHead()
     h.description = m_description->text();
     h.dopnomer = m_dopnomer->text();
     h.snomer = m_snomer->text();
+    const bool first = h.id <= 0;
     if (!guarded([&] { m_doc.PostHead(); }))
         return false;
+    // A new request's currency chooses its method as when it is opened.
+    if (first)
+        m_method->button(m_doc.DefaultLead() == TRecalcLead::Roubles ? 0 : 1)->setChecked(true);
     showHead();
     showLines();
     return true;
