@@ -4,6 +4,7 @@
 #include "Schema/DbLive.h"
 #include "Schema/OUCompare.h"
 #include "Schema/SchemaCreate.h"
+#include "Schema/SchemaViews.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlError.h"
@@ -104,6 +105,8 @@ public:
 
     CompareReport run(QStringList &rebuilt)
     {
+        if (!m_o.dryRun)
+            DropSchemaViews(m_db);
         m_live = ReadLiveSchema(m_db);
         // Kind 2 names and numbers the accounting-object tables on the way.
         if (kind2())
@@ -166,6 +169,8 @@ public:
                     m_recorder.Add(NewExecSQL(c->GetText()));
             }
         m_recorder.Run(m_ctx);
+        if (!m_o.dryRun)
+            CreateSchemaViews(m_db);
 
         m_report.actions = m_ctx.listed;
         m_report.statements = m_ctx.statements;

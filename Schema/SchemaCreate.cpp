@@ -2,6 +2,7 @@
 
 #include "Schema/DbMultiFile.h"
 #include "Schema/Idb.h"
+#include "Schema/SchemaViews.h"
 #include "platform/base/Errors.h"
 #include "platform/base/InputText.h"
 #include "platform/db/Catalogue.h"
@@ -866,6 +867,7 @@ CreateReport CreateMissingObjects(const IDatabaseInfo &source, Database db, cons
     DdlWriter writer(db);
     writer.reserveNames(missingNames);
     Runner runner{db, report};
+    DropSchemaViews(db);
 
     // Existing tables: the columns and keys the schema added or changed.
     for (const ITableInfoPtr &t : tables) {
@@ -967,6 +969,8 @@ CreateReport CreateMissingObjects(const IDatabaseInfo &source, Database db, cons
         if (containsName(missingNames, tree.closure))
             runner.run(db.dialect().closureFill(tree), context);
     }
+
+    CreateSchemaViews(db);
 
     if (options.tableAccess)
         mrl::db::LoginCatalogue(db).setTableAccess(tableAccessOf(tables));

@@ -1,5 +1,6 @@
 // MarelOrder: the supplier-orders program of the suite.
 
+#include "orders/BusOffer/OfferEditor.h"
 #include "orders/directories/DirectoryWindows.h"
 #include "orders/directories/PhrasesWindow.h"
 #include "orders/frame/FrameDialogs.h"
@@ -142,6 +143,12 @@ int main(int argc, char **argv)
                     return catalog;
                 });
             });
+            main.Forms().RegisterFormActivation(std::make_shared<orders::TBusinessOfferActivator>([&] {
+                return static_cast<orders::TedBuisinesOffer *>(main.ShowSingleChild(QStringLiteral("edBuisinesOffer"), [&] {
+                    return new orders::TedBuisinesOffer(user.db, [&] { messages->Send(orders::kOffersChangedEvent); });
+                }));
+            }));
+            main.SetCommandHandler(orders::OrderCommand::NewOffer, [&] { main.Forms().ActivateFormById(160, 0); });
             main.SetCommandHandler(orders::OrderCommand::RenameColumns,
                                    [&] { orders::ShowRenameColumns(user.db, &main); });
             main.UpdateMenuStates();

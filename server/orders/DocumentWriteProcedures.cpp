@@ -7,6 +7,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/base/Fixed4.h"
+#include "platform/db/CurrencyQuote.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Logins.h"
 #include "platform/db/Procedure.h"
@@ -381,16 +382,12 @@ ProcResult setFlag(ProcContext &c)
 }
 
 // The quantity of a request line already covered: ordered, confirmed and
-// shipped (the rows vBusinessOfferState1 stands for).
+// shipped, as the database's view of request states counts it.
 qint64 coveredUnits(Database &db, qint64 offer, qint64 product)
 {
-    const Params p{{"b", offer}, {"p", product}};
-    mrl::Fixed4 covered;
-    for (const char *sql : {"SELECT SUM(bpo_amount) FROM scm_bo_ordered WHERE bpo_bof_id = :b AND bpo_pr_id = :p",
-                            "SELECT SUM(boa_amount) FROM scm_bo_accepted WHERE boa_bof_id = :b AND boa_pr_id = :p",
-                            "SELECT SUM(soi_amount) FROM scm_offer_invoice WHERE soi_bof_id = :b AND soi_pr_id = :p"})
-        covered += mrl::Fixed4::fromUnits(db.scalar(QLatin1String(sql), p).toLongLong());
-    return covered.units();
+    return db.scalar(QStringLiteral("SELECT amount FROM vBusinessOfferState1 WHERE bof_id = :b AND pr_id = :p"),
+                     {{"b", offer}, {"p", product}})
+        .toLongLong();
 }
 
 // A prepared order's or line's parameters without its nested list.
@@ -484,16 +481,11 @@ const TDocument &documentOf(const ProcContext &c)
     throw mrl::Error(QStringLiteral("Неизвестный документ %1").arg(table));
 }
 
-// Roubles for one unit of Code on Date: 1 for roubles (the empty code);
-// a currency without a quote, or quoted 0, has none.
+// Roubles for one unit of Code on Date; refused without a quote.
 mrl::Fixed4 rateOf(Database &db, const QString &code, const QDate &date)
 {
-    if (code.isEmpty())
-        return mrl::Fixed4::fromUnits(mrl::Fixed4::Scale);
-    const QVariant quote = db.scalar(QStringLiteral("SELECT VALCOTIR FROM COTIRVAL WHERE UPPER(CODVALUT) = UPPER(:c) AND DATECOTIR = :d"),
-                                     {{"c", code}, {"d", QDateTime(date, QTime(0, 0))}});
-    const std::optional<mrl::Fixed4> rate = quote.isValid() ? mrl::Fixed4::fromDouble(quote.toDouble()) : std::nullopt;
-    if (!rate || rate->units() <= 0)
+    const std::optional<mrl::Fixed4> rate = mrl::db::CurrencyQuote(db, code, date);
+    if (!rate)
         throw mrl::Error(QStringLiteral("Нет котировки валюты %1 на %2").arg(code, date.toString(QStringLiteral("dd.MM.yyyy"))));
     return *rate;
 }

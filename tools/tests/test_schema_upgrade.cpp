@@ -10,7 +10,12 @@
 #include "server/DemoCompany.h"
 #include "testing/CompanyDb.h"
 
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <memory>
@@ -199,9 +204,50 @@ TEST_P(SchemaUpgradeTest, EarlierDemoCompanyIsBroughtUpToDateWithEveryRowKept)
                   QStringLiteral("0 1"))
             << table;
 
+    // The views come with the columns they read.
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM vBusinessOfferState1")), QStringLiteral("0"));
+
     schema::CompareOptions dry;
     dry.dryRun = true;
     EXPECT_EQ(schema::CompareSchema(*current.source, db(), dry).actions.join(QLatin1Char('\n')).toStdString(), "");
+}
+
+// A column a view reads changes (here it takes NULL: SQLite rebuilds its
+// table, which it refuses to rename under a view that names it): the view
+// steps aside for the change and reads the same rows after it.
+TEST_P(SchemaUpgradeTest, AColumnAViewReadsChangesUnderTheView)
+{
+    QTemporaryDir changed;
+    ASSERT_TRUE(changed.isValid());
+    for (const QString &file : schema::CompanySchemaFiles(marel::testing::CompanySchemaDir())) {
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray text = in.readAll();
+        if (QFileInfo(file).fileName() == QLatin1String("orders.scm")) {
+            const QByteArray from = "'bpo_amount'\r\n          PhisicalType = 'bigint'\r\n          DataLength = 8\r\n"
+                                    "          AllowNull = False";
+            ASSERT_TRUE(text.contains(from));
+            text.replace(from, QByteArray(from).replace("False", "True"));
+        }
+        QFile out(QDir(changed.path()).filePath(QFileInfo(file).fileName()));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    }
+    db().exec(QStringLiteral("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (1, 'A-1', 'Товар 1')"));
+    const mrl::db::Params day{{QStringLiteral("d"), QDate(2026, 12, 1)}};
+    db().exec(QStringLiteral("INSERT INTO scm_business_offer (bof_id, bof_person, bof_date) VALUES (7, 1, :d)"), day);
+    db().exec(QStringLiteral("INSERT INTO scm_bp_delivery (bpd_bof_id, bpd_pr_id, bpd_amount) VALUES (7, 1, 30000)"));
+    db().exec(QStringLiteral("INSERT INTO SCM_supplier_order (suo_id, suo_supplier, suo_date) VALUES (3, 1, :d)"), day);
+    db().exec(QStringLiteral("INSERT INTO scm_so_products (sop_suo_id, sop_pr_id, sop_amount) VALUES (3, 1, 20000)"));
+    db().exec(QStringLiteral("INSERT INTO scm_bo_ordered (bpo_bof_id, bpo_suo_id, bpo_pr_id, bpo_amount) VALUES (7, 3, 1, 20000)"));
+    const QString covered = QStringLiteral("1 7 20000");
+    ASSERT_EQ(rowsOf(QStringLiteral("SELECT pr_id, bof_id, amount FROM vBusinessOfferState1")), covered);
+
+    const schema::CompanySchema wanted = schema::LoadCompanySchema(changed.path());
+    ASSERT_FALSE(schema::LiveDifferences(*wanted.source, db()).isEmpty());
+    schema::CompareSchema(*wanted.source, db());
+    EXPECT_EQ(schema::LiveDifferences(*wanted.source, db()).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT pr_id, bof_id, amount FROM vBusinessOfferState1")), covered);
 }
 
 // A column added NOT NULL without a default (CRM_DOGOVOR_LINKS.DL_DG_ID came

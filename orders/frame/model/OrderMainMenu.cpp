@@ -64,7 +64,7 @@ const QList<TOrderMenuItem> &OrderMainMenu()
         entry("N66", "Реестры", "Доставка", "Транспорты"),
         entry("N71", "Реестры", "", "Счета поставщиков"),
         entry("N72", "Реестры", "", "Платежи"),
-        entry("N7", "Документы", "", "Заявка покупателя"),
+        entry("N7", "Документы", "", "Заявка покупателя", OrderItemShown::Always, 0, OrderCommand::NewOffer),
         entry("N21", "Документы", "", "Заказ поставщику"),
         entry("N17", "Документы", "", "Посылка/Инвойс"),
         entry("N33", "", "", "Отборы", OrderItemShown::Always, 0, OrderCommand::Otbors),

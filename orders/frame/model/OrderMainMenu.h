@@ -28,6 +28,7 @@ enum class OrderCommand {
     Catalog,         // "Каталог товаров"
     Partners,        // "Партнеры"
     Stages,          // "Справочник этапов"
+    NewOffer,        // "Заявка покупателя": a new customer request
 };
 
 enum class OrderItemShown {

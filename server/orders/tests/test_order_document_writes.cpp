@@ -512,6 +512,8 @@ TEST_P(OrderAggregationTest, OrderedConfirmedAndShippedQuantitiesAllCover)
               " soi_sdp_pr_id, soi_amount) VALUES (1, 1, 1, :b, :s, :d, 1, 2000), (2, 1, 1, :b, :s, :d, 2, NULL)",
               {{"b", offer}, {"s", order}, {"d", day}});
     // 3 - (1 + 0.5 + 0.2) of product 1 is open, 1 - 0.25 of product 2 (a shipment without a quantity covers none).
+    EXPECT_EQ(rowsOf("SELECT pr_id, amount FROM vBusinessOfferState1 WHERE bof_id = :b ORDER BY pr_id", {{"b", offer}}),
+              "1 17000 | 2 2500");
     EXPECT_EQ(aggregate(db(), {orderOf(offer, {{2, 7501}})}),
               QStringLiteral("Заявка %1, товар A-2: заказывается 0.7501, а не заказано 0.7500").arg(offer));
     EXPECT_EQ(aggregate(db(), {orderOf(offer, {{1, 13001}})}),

@@ -1,0 +1,301 @@
+#include "orders/BusOffer/OfferEditor.h"
+
+#include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlError.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace orders {
+
+using mrl::Fixed4;
+
+namespace {
+
+enum Column { Articul, Name, Amount, Price, Sum, ValPrice, SumValut, DeliveryDate, Description, ColumnCount };
+
+QString shown(const std::optional<Fixed4> &v, int decimals)
+{
+    return v ? v->toString(decimals) : QString();
+}
+
+// Runs Work; a refusal of the server is shown and leaves the window as it is.
+bool guarded(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const mrl::db::SqlError &e) {
+        tvrx::ShowError(e.kind() == mrl::db::SqlError::Kind::ForeignKey
+                            ? QStringLiteral("Товар заявки уже распределен по заказам.\r\nУдаление невозможно")
+                            : e.message());
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+    return false;
+}
+
+} // namespace
+
+TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> changed, QWidget *parent)
+    : QWidget(parent), m_db(db), m_doc(db, std::move(changed))
+{
+    setObjectName(QStringLiteral("edBuisinesOffer"));
+    setWindowTitle(QStringLiteral("Заявка покупателя"));
+    auto *layout = new QVBoxLayout(this);
+    m_caption = new QLabel(this);
+    layout->addWidget(m_caption);
+    auto *head = new QFormLayout;
+    m_person = new QComboBox(this);
+    m_date = new QDateEdit(this);
+    m_date->setCalendarPopup(true);
+    m_currency = new QComboBox(this);
+    m_description = new QLineEdit(this);
+    m_dopnomer = new QLineEdit(this);
+    m_snomer = new QLineEdit(this);
+    head->addRow(QStringLiteral("От кого"), m_person);
+    head->addRow(QStringLiteral("Дата предложения"), m_date);
+    head->addRow(QStringLiteral("Код валюты"), m_currency);
+    head->addRow(QStringLiteral("Описание"), m_description);
+    head->addRow(QStringLiteral("Дополнительный номер 1"), m_dopnomer);
+    head->addRow(QStringLiteral("Дополнительный номер 2"), m_snomer);
+    layout->addLayout(head);
+    m_sums = new QLabel(this);
+    layout->addWidget(m_sums);
+
+    auto *method = new QGroupBox(QStringLiteral("Метод пересчета"), this);
+    auto *methodLayout = new QHBoxLayout(method);
+    m_method = new QButtonGroup(this);
+    const QStringList methods{QStringLiteral("из рублей в валюту"), QStringLiteral("из валюты в рубли")};
+    for (int i = 0; i < methods.size(); ++i) {
+        auto *b = new QRadioButton(methods[i], method);
+        m_method->addButton(b, i);
+        methodLayout->addWidget(b);
+    }
+    layout->addWidget(method);
+    connect(m_method, &QButtonGroup::idClicked, this, [this] { setRecalcColumns(); });
+
+    m_lines = new QTableWidget(0, ColumnCount, this);
+    m_lines->setHorizontalHeaderLabels({QStringLiteral("Артикул"), QStringLiteral("Название"), QStringLiteral("Количество"),
+                                        QStringLiteral("Цена"), QStringLiteral("Сумма"), QStringLiteral("Вал.цена"),
+                                        QStringLiteral("Вал. сумма"), QStringLiteral("План. дата доставки"),
+                                        QStringLiteral("Описание")});
+    m_lines->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(m_lines, 1);
+    connect(m_lines, &QTableWidget::cellChanged, this, &TedBuisinesOffer::cellEdited);
+
+    auto *buttons = new QHBoxLayout;
+    m_add = new QPushButton(QStringLiteral("Нов. товар"), this);
+    auto *remove = new QPushButton(QStringLiteral("Удал. товар"), this);
+    auto *exit = new QPushButton(QStringLiteral("Выход"), this);
+    buttons->addWidget(m_add);
+    buttons->addWidget(remove);
+    buttons->addStretch();
+    buttons->addWidget(exit);
+    layout->addLayout(buttons);
+    connect(m_add, &QPushButton::clicked, this, &TedBuisinesOffer::addProduct);
+    connect(remove, &QPushButton::clicked, this, &TedBuisinesOffer::deleteProduct);
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+
+    // The customers (an organisation without an scm_partner row by its code), the currencies.
+    mrl::db::Query q(m_db);
+    q.exec(QStringLiteral("SELECT p.N_USER, p.NAME_USER, s.par_id FROM _PARTNER p"
+                          " LEFT JOIN scm_partner s ON s.par_nuser = p.N_USER ORDER BY p.NAME_USER"));
+    while (q.next())
+        m_person->addItem(q.value(1).toString(), QVariantList{q.value(0), q.value(2)});
+    m_currency->addItem(QString());
+    q.exec(QStringLiteral("SELECT CODVALUT FROM VALUTCOD ORDER BY CODVALUT"));
+    while (q.next())
+        m_currency->addItem(q.value(0).toString().trimmed());
+    resize(900, 560);
+}
+
+void TedBuisinesOffer::LoadOffer(qint64 id)
+{
+    guarded([&] { m_doc.Load(id); });
+    m_method->button(m_doc.DefaultLead() == TRecalcLead::Roubles ? 0 : 1)->setChecked(true);
+    showHead();
+    showLines();
+    setRecalcColumns();
+}
+
+void TedBuisinesOffer::showHead()
+{
+    const TOfferHead &h = m_doc.Head();
+    m_caption->setText(h.id > 0 ? QStringLiteral("Заявка %1").arg(h.id) : QStringLiteral("Новая заявка"));
+    for (int i = 0; i < m_person->count(); ++i) {
+        const QVariantList key = m_person->itemData(i).toList();
+        if ((h.person > 0 && key.value(1).toLongLong() == h.person) || (h.person <= 0 && key.value(0).toString() == h.personCode))
+            m_person->setCurrentIndex(i);
+    }
+    m_date->setDate(h.date);
+    m_currency->setCurrentText(h.codValut);
+    m_currency->setEnabled(h.id <= 0);
+    m_description->setText(h.description);
+    m_dopnomer->setText(h.dopnomer);
+    m_snomer->setText(h.snomer);
+    m_sums->setText(QStringLiteral("Сумма: %1   Сумма валютная: %2").arg(h.sum.toString(2), h.sumValut.toString(4)));
+    m_add->setEnabled(true);
+}
+
+void TedBuisinesOffer::showLines()
+{
+    m_filling = true;
+    m_lines->setRowCount(int(m_doc.Lines().size()));
+    for (int r = 0; r < m_doc.Lines().size(); ++r) {
+        const TOfferLine &l = m_doc.Lines().at(r);
+        const QStringList cells{l.product.articul,
+                                l.product.name,
+                                l.values.amount.toString(4),
+                                shown(l.values.price(), 4),
+                                l.values.sum.toString(2),
+                                shown(l.values.valPrice(), 4),
+                                l.values.sumValut.toString(4),
+                                l.deliveryDate.toString(QStringLiteral("dd.MM.yyyy")),
+                                l.description};
+        for (int c = 0; c < ColumnCount; ++c)
+            m_lines->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+    m_filling = false;
+    setRecalcColumns();
+}
+
+void TedBuisinesOffer::setRecalcColumns()
+{
+    const bool roubles = m_method->checkedId() != 1;
+    m_filling = true;
+    for (int r = 0; r < m_lines->rowCount(); ++r)
+        for (int c = 0; c < ColumnCount; ++c) {
+            QTableWidgetItem *item = m_lines->item(r, c);
+            const bool editable = c == Amount || c == Description || c == DeliveryDate || c == Sum || c == SumValut
+                                  || (c == Price && roubles) || (c == ValPrice && !roubles);
+            const bool readOnlyRecalc = (roubles && (c == ValPrice || c == SumValut)) || (!roubles && (c == Price || c == Sum));
+            item->setFlags(editable && !readOnlyRecalc ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
+            item->setBackground(readOnlyRecalc ? palette().button() : palette().base());
+        }
+    m_filling = false;
+}
+
+std::unique_ptr<TOfferLineRecalc> TedBuisinesOffer::recalc() const
+{
+    return std::make_unique<TOfferLineRecalc>(m_method->checkedId() == 1 ? TRecalcLead::Currency : TRecalcLead::Roubles,
+                                              m_doc.Head().codValut, m_doc.Rates());
+}
+
+bool TedBuisinesOffer::postHead()
+{
+    TOfferHead &h = m_doc.EditHead();
+    const QVariantList key = m_person->currentData().toList();
+    h.person = key.value(1).isNull() ? 0 : key.value(1).toLongLong();
+    h.personCode = key.value(0).toString();
+    h.date = m_date->date();
+    if (h.id <= 0)
+        h.codValut = m_currency->currentText().trimmed();
+    h.description = m_description->text();
+    h.dopnomer = m_dopnomer->text();
+    h.snomer = m_snomer->text();
+    const bool first = h.id <= 0;
+    if (!guarded([&] { m_doc.PostHead(); }))
+        return false;
+    // A new request's currency chooses its method as when it is opened.
+    if (first)
+        m_method->button(m_doc.DefaultLead() == TRecalcLead::Roubles ? 0 : 1)->setChecked(true);
+    showHead();
+    showLines();
+    return true;
+}
+
+void TedBuisinesOffer::addProduct()
+{
+    if (!postHead())
+        return;
+    mrl::db::Query q(m_db);
+    q.exec(QStringLiteral("SELECT pr_id, pr_articul, pr_name FROM crm_product ORDER BY pr_articul"));
+    QStringList names;
+    QList<TOfferProduct> products;
+    while (q.next()) {
+        products << TOfferProduct{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()};
+        names << products.last().articul + QStringLiteral("  ") + products.last().name;
+    }
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Каталог товаров"), QStringLiteral("Товар"), names, 0,
+                                                 false, &ok);
+    const int index = int(names.indexOf(chosen));
+    if (!ok || index < 0)
+        return;
+    const auto r = recalc();
+    bool added = false;
+    if (guarded([&] { added = m_doc.AddProduct(products[index], *r, m_doc.Head().codValut, {}, {}); }) && !added)
+        tvrx::ShowError(QStringLiteral("Нет котировки валюты %1 на %2")
+                            .arg(m_doc.Head().codValut, m_doc.Head().date.toString(QStringLiteral("dd.MM.yyyy"))));
+    showHead();
+    showLines();
+}
+
+void TedBuisinesOffer::deleteProduct()
+{
+    const int row = m_lines->currentRow();
+    if (row < 0 || row >= m_doc.Lines().size())
+        return;
+    if (tvrx::MessageDlg(QStringLiteral("Удалить товар?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
+        != QMessageBox::Ok)
+        return;
+    guarded([&] { m_doc.DeleteLine(row); });
+    showHead();
+    showLines();
+}
+
+void TedBuisinesOffer::cellEdited(int row, int column)
+{
+    if (m_filling || row >= m_doc.Lines().size())
+        return;
+    TOfferLine &line = m_doc.EditLine(row);
+    const QString text = m_lines->item(row, column)->text();
+    const std::optional<Fixed4> value = Fixed4::parse(text);
+    const auto r = recalc();
+    bool accepted = true;
+    switch (column) {
+    case Amount: accepted = value && r->AmountChanged(line.values, *value); break;
+    case Price: accepted = value && r->PriceChanged(line.values, *value); break;
+    case ValPrice: accepted = value && r->ValPriceChanged(line.values, *value); break;
+    case Sum: accepted = bool(value); if (value) line.values.sum = *value; break;
+    case SumValut: accepted = bool(value); if (value) line.values.sumValut = *value; break;
+    case DeliveryDate:
+        line.deliveryDate = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+        accepted = line.deliveryDate.isValid();
+        break;
+    case Description: line.description = text; break;
+    default: accepted = false;
+    }
+    if (accepted)
+        guarded([&] { m_doc.PostLine(row); });
+    guarded([&] { m_doc.Load(m_doc.Head().id); });
+    showHead();
+    showLines();
+}
+
+void TedBuisinesOffer::closeEvent(QCloseEvent *event)
+{
+    bool kept = false;
+    guarded([&] { kept = m_doc.Close(); });
+    if (kept)
+        tvrx::ShowInfo(QStringLiteral("Заявка сохранена"));
+    event->accept();
+}
+
+} // namespace orders

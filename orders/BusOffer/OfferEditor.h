@@ -1,0 +1,69 @@
+#pragma once
+// The customer request editor "Заявка покупателя": the head, the lines and
+// the recalculation method over TOfferDocument. The head is posted before
+// lines are added; each edited cell is posted at once.
+
+#include "orders/BusOffer/model/OfferDocument.h"
+#include "orders/frame/model/OrderSettings.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QButtonGroup;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace orders {
+
+class TedBuisinesOffer : public QWidget {
+    Q_OBJECT
+
+public:
+    TedBuisinesOffer(mrl::db::Database db, std::function<void()> changed, QWidget *parent = nullptr);
+    void LoadOffer(qint64 id);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool postHead();
+    void addProduct();
+    void deleteProduct();
+    void cellEdited(int row, int column);
+    void showHead();
+    void showLines();
+    void setRecalcColumns();
+    std::unique_ptr<TOfferLineRecalc> recalc() const;
+
+    mrl::db::Database m_db;
+    TOfferDocument m_doc;
+    QLabel *m_caption;
+    QComboBox *m_person, *m_currency;
+    QDateEdit *m_date;
+    QLineEdit *m_description, *m_dopnomer, *m_snomer;
+    QLabel *m_sums;
+    QButtonGroup *m_method;
+    QTableWidget *m_lines;
+    QPushButton *m_add;
+    bool m_filling = false;
+};
+
+// Form 160: the editor for a request id (0, or negative: a new request),
+// shown through Show, which brings an open editor forward.
+class TBusinessOfferActivator : public TFormActivation {
+public:
+    explicit TBusinessOfferActivator(std::function<TedBuisinesOffer *()> show) : m_show(std::move(show)) {}
+    void Activate(int parameter) override { m_show()->LoadOffer(ResolveNewDocumentId(parameter)); }
+    int GetFormId() const override { return 160; }
+
+private:
+    std::function<TedBuisinesOffer *()> m_show;
+};
+
+} // namespace orders

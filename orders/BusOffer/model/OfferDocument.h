@@ -1,0 +1,98 @@
+#pragma once
+// One customer request as its editor shows it: the head and its lines,
+// read on the user's connection and written only through the request
+// procedures (SCM_OFFER_SAVE, SCM_OFFER_LINE_SAVE, SCM_OFFER_LINE_DELETE,
+// scm_delete_business_offer), each write followed by the requests-changed
+// notice. The totals are the server's; after every line write the head's
+// totals are read again. Unit prices are the sums / quantity (none at 0).
+//
+//   TOfferDocument doc(db, [&] { messages.Send(kOffersChangedEvent); });
+//   doc.Load(0);
+//   doc.EditHead().personCode = "Р1";
+//   doc.PostHead();
+//   doc.AddProduct({1, "A-1", "Товар 1"}, recalc, "", price, {});
+
+#include "orders/BusOffer/model/OfferLineRecalc.h"
+
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace orders {
+
+// The requests-changed notice.
+inline const QUuid kOffersChangedEvent{0xB1F8DC94, 0x0D37, 0x415A, 0xA0, 0x93, 0x98, 0x52, 0xDB, 0x69, 0x1B, 0xC6};
+
+struct TOfferHead {
+    qint64 id = 0;           // 0 until the first post
+    qint64 person = 0;       // scm_partner.par_id; 0 when PersonCode names it
+    QString personCode;      // the organisation's N_USER when it has no scm_partner row yet
+    QDate date;
+    QString codValut;        // empty: roubles
+    QString description;
+    QString dopnomer;        // empty: the next number of the counter
+    QString snomer;
+    std::optional<qint64> urgencyId;
+    QDate planStart, planEnd;
+    mrl::Fixed4 sum, sumValut; // the server's totals
+};
+
+struct TOfferProduct {
+    qint64 id = 0;
+    QString articul, name;
+};
+
+struct TOfferLine {
+    TOfferProduct product;
+    TOfferLineValues values;
+    QDate deliveryDate;
+    QString description;
+};
+
+class TOfferDocument {
+public:
+    explicit TOfferDocument(mrl::db::Database db, std::function<void()> changed = {});
+
+    // Id 0 (or negative): a new request dated today, in roubles.
+    void Load(qint64 id);
+    const TOfferHead &Head() const { return m_head; }
+    TOfferHead &EditHead() { return m_head; }
+    const QList<TOfferLine> &Lines() const { return m_lines; }
+    // Roubles lead for a rouble request, the currency otherwise.
+    TRecalcLead DefaultLead() const;
+    // The rates of the request's date, quoted as its procedures take them.
+    TRateOf Rates() const;
+
+    void PostHead();
+    // A picked product as a new line of quantity 1, delivered today; its
+    // sums from Recalc. A product already in the request: "Этот товар уже
+    // выбран в заявку", nothing added. False when the recalculation is
+    // refused (no rate).
+    bool AddProduct(const TOfferProduct &product, const TOfferLineRecalc &recalc, const QString &priceCurrency,
+                    mrl::Fixed4 price, mrl::Fixed4 valPrice);
+    TOfferLine &EditLine(int row) { return m_lines[row]; }
+    void PostLine(int row);
+    void DeleteLine(int row);
+    bool IsProductInOffer(qint64 productId) const;
+    // Closing the editor: a request without lines is removed; true when a
+    // request is kept ("Заявка сохранена").
+    bool Close();
+
+private:
+    void readLines();
+    void readTotals();
+    void notify() const;
+
+    mrl::db::Database m_db;
+    std::function<void()> m_changed;
+    TOfferHead m_head;
+    QList<TOfferLine> m_lines;
+};
+
+} // namespace orders
