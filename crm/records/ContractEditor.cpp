@@ -520,7 +520,11 @@ void TfDogovorEdit::clearMyOrg()
 void EditContract(TCrmSession &session, TQueryDogovors &contract, QWidget *parent)
 {
     TfDogovorEdit editor(session, contract, parent);
-    editor.exec();
+    tvrx::ExecModal(editor);
+    // However the dialog went, an unsaved row is not left open for the next command.
+    const mrl::data::DataSetState state = contract.state();
+    if (state == mrl::data::DataSetState::Edit || state == mrl::data::DataSetState::Insert)
+        contract.cancel();
 }
 
 } // namespace crm

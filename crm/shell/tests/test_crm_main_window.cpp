@@ -796,6 +796,9 @@ TEST_P(CrmMainWindowTest, TheOrganisationsHistoryAndPlannedPagesTakeJumpsAndTheE
     const int late = db().scalar("SELECT MAX(CN_ID) FROM CRM_CONTACTS").toInt();
     GoToOrganiz(QStringLiteral("К2"), int(TOrganizPageNo::Planned), late);
     EXPECT_EQ(window->Page(TOrganizPageNo::Planned)->CurrentRecordId(), late);
+    // The contract editor opens on the books' first status and type.
+    db().exec("INSERT INTO CRM_SPR_STATUS_DOGOVORA (SD_VALUE) VALUES ('АКТИВНЫЙ')");
+    db().exec("INSERT INTO CRM_SPR_TYPE_DOGOVORA (TD_VALUE) VALUES ('АРЕНДА')");
     const QString hidden = QStringLiteral("Для добавления необходимо нажать в этом окне\n\rНастройка -> Показывать всю информацию  по организации");
     const struct {
         const char *item;
