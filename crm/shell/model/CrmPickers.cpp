@@ -17,6 +17,12 @@ TGoToOrganiz &goToOrganiz()
     return proc;
 }
 
+TOrganizChooser &organizChooser()
+{
+    static TOrganizChooser chooser;
+    return chooser;
+}
+
 TDaysSinceContact &daysSinceContact()
 {
     static TDaysSinceContact proc;
@@ -71,6 +77,16 @@ void GoToOrganiz(const QString &code, int page, int recordId)
 {
     if (goToOrganiz())
         goToOrganiz()(code, page, recordId);
+}
+
+void SetOrganizChooser(TOrganizChooser chooser)
+{
+    organizChooser() = std::move(chooser);
+}
+
+bool OrganizChosen(TCrmSession &session, QString &code, QString &name, QWidget *parent)
+{
+    return organizChooser() && organizChooser()(session, code, name, parent);
 }
 
 void SetCrmPicker(TCrmPick which, TCrmPicker picker)

@@ -64,6 +64,13 @@ using TGoToOrganiz = std::function<void(const QString &code, int page, int recor
 void SetGoToOrganizProc(TGoToOrganiz proc);
 void GoToOrganiz(const QString &code, int page, int recordId);
 
+// The organisations window opened to choose ("Выбрать"): true with the
+// chosen organisation's code (_PARTNER.N_USER) and its name; false when
+// cancelled or when no window is installed.
+using TOrganizChooser = std::function<bool(TCrmSession &, QString &code, QString &name, QWidget *parent)>;
+void SetOrganizChooser(TOrganizChooser chooser);
+bool OrganizChosen(TCrmSession &session, QString &code, QString &name, QWidget *parent);
+
 // "Дней с последнего контакта" of the filter editor on the open
 // organisations window (none open: nothing); On switches it on.
 using TDaysSinceContact = std::function<void(const QString &lower, const QString &upper, bool on)>;
