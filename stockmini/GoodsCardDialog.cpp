@@ -83,7 +83,13 @@ TFNewCena::TFNewCena(StockminiState &state, QWidget *parent) : QDialog(parent), 
     m_organisation->setReadOnly(true);
     m_organisation->installEventFilter(this);
     auto *pick = new QPushButton(QStringLiteral("..."), this);
+    pick->setObjectName(QStringLiteral("SpeedButton1"));
     pick->setFixedWidth(28);
+    // Raised in the button face; lit in the inactive-caption shade while the
+    // mouse is over it, sunk while it is held down.
+    pick->setStyleSheet(QStringLiteral("QPushButton#SpeedButton1 { background: palette(button); border: 2px outset palette(button); }"
+                                       "QPushButton#SpeedButton1:hover { background: palette(mid); }"
+                                       "QPushButton#SpeedButton1:pressed { border-style: inset; }"));
     auto *orgRow = new QHBoxLayout;
     orgRow->addWidget(m_organisation);
     orgRow->addWidget(pick);

@@ -30,4 +30,17 @@ double RoundToDecimals(double value, int digits)
     return QString::number(value, 'f', std::max(digits, 0)).toDouble();
 }
 
+double RoundToStep(int n, double x)
+{
+    const double w = std::trunc(x);
+    const double f = (x - w) * n;
+    const double c = f - std::trunc(f);
+    double d = std::trunc(f);
+    if (c >= 0.5)
+        d += 1;
+    if (c <= -0.5)
+        d -= 1;
+    return w + d / n;
+}
+
 } // namespace mrl

@@ -6,4 +6,9 @@ namespace mrl {
 
 double RoundToDecimals(double value, int digits);
 
+// X to the nearest multiple of 1/N, halves away from zero, on the fraction
+// alone so that the whole part stays exact. The half is judged on the value
+// as the double holds it: 2.675 (2.67499…) gives 2.67.
+double RoundToStep(int n, double x);
+
 } // namespace mrl

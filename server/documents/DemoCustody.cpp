@@ -5,6 +5,8 @@
 #include "server/crm/DemoCrm.h"
 #include "server/crm/MainContract.h"
 #include "server/custody/CustodyItems.h"
+#include "server/custody/StorageCharge.h"
+#include "server/ParamDates.h"
 #include "server/documents/CustodyProcedures.h"
 #include "server/documents/SaveProcedures.h"
 #include "server/partners/CrmPartnerLinks.h"
@@ -28,6 +30,11 @@ namespace {
 const QString kUnit = QStringLiteral("ЕДИНХРАНЕНИЯ");
 const QString kTake = QStringLiteral("ПРИЕМ_ТОВАРА");
 const QString kGive = QStringLiteral("ВОЗВРАТ_ТОВАРА");
+const QString kWrap = QStringLiteral("ОБМОТКА");
+// Services of the warehouse's own price list, under the codes the full act
+// gives columns of their own.
+const QString kUnload = QStringLiteral("10");
+const QString kMark = QStringLiteral("76");
 const QString kDate = QStringLiteral("dd.MM.yyyy");
 
 struct CustodySaver {
@@ -237,8 +244,12 @@ void FillDemoCustody(mrl::db::Database &db, const QDate &today)
                 {{"a", kUnit}, {"w", warehouse}, {"o", QString::fromUtf8(t.owner)}, {"d", first.addDays(t.day - 1)},
                  {"p", t.price}, {"p2", t.price2}, {"m", t.minimum}, {"c", t.coefficient}, {"u", QStringLiteral("сутки")}});
 
+    addArticle(db, warehouse, kUnload, QStringLiteral("Разгрузка автомобиля механизированная"), QStringLiteral("Услуги"), {},
+               QStringLiteral("УСЛУГА"), QStringLiteral("шт"));
+    addArticle(db, warehouse, kMark, QStringLiteral("Маркировка грузовых мест"), QStringLiteral("Услуги"), {},
+               QStringLiteral("УСЛУГА"), QStringLiteral("шт"));
     // The day and night tariff types the lot picker offers for the services.
-    for (const QString &service : {kTake, kGive})
+    for (const QString &service : {kTake, kGive, kWrap, kUnload, kMark})
         for (const QString &type : {QStringLiteral("ДНЕВНОЙ"), QStringLiteral("НОЧНОЙ")})
             mrl::db::callProcedure(db, QStringLiteral("I_SAVE_PARTY"),
                                    {{"articul", service}, {"id_sclad", warehouse}, {"partia", type}, {"srok", QVariant()},
@@ -255,6 +266,10 @@ void FillDemoCustody(mrl::db::Database &db, const QDate &today)
                                   {"goods", QStringLiteral("ХР-003"), KindIncoming, 20, QStringLiteral("###temp###"), acceptedText, {}},
                                   {"service", kTake, KindIncoming, 6, QStringLiteral("ДНЕВНОЙ"), acceptedText,
                                    {{"os_otm", QStringLiteral("Дневной")}}, 150},
+                                  {"service", kWrap, KindIncoming, 6, QStringLiteral("ДНЕВНОЙ"), acceptedText,
+                                   {{"os_otm", QStringLiteral("Дневной")}}, 35},
+                                  {"service", kUnload, KindIncoming, 1, QStringLiteral("ДНЕВНОЙ"), acceptedText,
+                                   {{"os_otm", QStringLiteral("Дневной")}}, 1200},
                                   {"storage", kUnit, KindIncoming, 6, depositor, {}, {}}},
                                  QStringLiteral("Прием по договору хранения"))
                            .output(QStringLiteral("n_plat_por"))
@@ -287,15 +302,34 @@ void FillDemoCustody(mrl::db::Database &db, const QDate &today)
     saver.save(KindAssembly, works, depositor,
                {{"storage", kUnit, KindIncoming, 1, depositor, {}, {}},
                 {"service", kTake, KindIncoming, 1, QStringLiteral("ДНЕВНОЙ"), works.toString(kDate),
-                 {{"os_otm", QStringLiteral("Дневной")}}, 150}});
-    // The closing act: the month's storage of the main lot and the services.
-    const QString actLot = depositor + QStringLiteral("#/1");
-    saver.save(KindBill, last, depositor,
-               {{"storage", kUnit, KindBill, double(6 * 9 + 4 * 6 + 5 * (last.day() - 17)), actLot, {},
-                 {{"partia", actLot}, {"pprim", depositor}, {"balls1", 1}, {"os_otm", QStringLiteral("Хранение")}}, 40},
-                {"service", kTake, KindBill, 7, depositor + QStringLiteral("#/2"), last.toString(kDate),
-                 {{"partia", depositor + QStringLiteral("#/2")}, {"srok", last.toString(kDate)}, {"balls1", 1}}, 150}},
-               QStringLiteral("Акт за месяц"));
+                 {{"os_otm", QStringLiteral("Дневной")}}, 150},
+                {"service", kMark, KindIncoming, 40, QStringLiteral("ДНЕВНОЙ"), works.toString(kDate),
+                 {{"os_otm", QStringLiteral("Дневной")}}, 4.5},
+                {"service", kWrap, KindIncoming, 1, QStringLiteral("НОЧНОЙ"), works.toString(kDate),
+                 {{"os_otm", QStringLiteral("Ночной")}}, 40}});
+    // The closing act as "Загрузить" bills it: a storage line per day since
+    // the acceptance and the month's one-time services, saved as the act
+    // page saves them.
+    const StorageCharge bill = ComputeStorageCharge(db, {depositor, warehouse, last});
+    QList<TCustodyLine> act;
+    for (const StorageChargeLine &l : bill.storage) {
+        TCustodyLine line{"storage", kUnit, KindBill, l.quantity, l.lot, {},
+                          {{"partia", l.lot}, {"os_otm", QString()}, {"balls1", l.received}, {"balls2", l.returned},
+                           {"balls3", l.worksIn}, {"balls4", l.worksOut}, {"s75p", l.day.toString(kDate)}},
+                          l.price};
+        line.sum = l.sum;
+        act << line;
+    }
+    for (const OneTimeServiceLine &l : bill.services) {
+        const QString day = DateOfValue(l.expiry).toString(kDate);
+        TCustodyLine line{"service", l.article, KindBill, l.quantity, l.lot, day,
+                          {{"partia", l.lot}, {"srok", day}, {"os_otm", l.kind}, {"balls1", l.marks[0]},
+                           {"balls2", l.marks[1]}, {"balls3", l.marks[2]}, {"balls4", l.marks[3]}, {"s75p", day}},
+                          l.price};
+        line.sum = l.sum;
+        act << line;
+    }
+    saver.save(KindBill, last, depositor, act, QStringLiteral("Акт за месяц"));
 }
 
 void FillDemoLotLayout(mrl::db::Database &db, const QString &login)

@@ -31,19 +31,6 @@ QString DateText(const QDate &date)
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-double RoundToStep(int n, double x)
-{
-    const double w = std::trunc(x);
-    const double f = (x - w) * n;
-    const double c = f - std::trunc(f);
-    double d = std::trunc(f);
-    if (c >= 0.5)
-        d += 1;
-    if (c <= -0.5)
-        d -= 1;
-    return w + d / n;
-}
-
 QString SumInWords(std::int64_t v)
 {
     static const NounForms milliards{QStringLiteral("миллиард"), QStringLiteral("миллиарда"),

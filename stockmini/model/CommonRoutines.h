@@ -5,6 +5,8 @@
 //   SumInWords(212100)               // "Двадцать один рубль 21 копейка"
 //   CountInWords("21")               // "двадцать одно " (the caller adds the noun)
 
+#include "platform/base/DecimalRound.h"
+
 #include <QDate>
 #include <QString>
 
@@ -15,10 +17,7 @@ namespace stockmini {
 // A date as the program writes it everywhere: "dd.mm.yyyy".
 QString DateText(const QDate &date);
 
-// X to the nearest multiple of 1/N, halves away from zero, on the fraction
-// alone so that the whole part stays exact. The half is judged on the value
-// as the double holds it: 2.675 (2.67499…) gives 2.67.
-double RoundToStep(int n, double x);
+using mrl::RoundToStep;
 
 // An amount given in ten-thousandths of a rouble, in words with its
 // kopecks as two digits (further decimals cut off): "Ноль рублей 50 копеек",

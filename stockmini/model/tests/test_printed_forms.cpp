@@ -5,12 +5,15 @@
 
 #include "stockmini/model/CommonRoutines.h"
 #include "stockmini/model/PrintedForms.h"
+#include "stockmini/model/StorageCharge.h"
 #include "stockmini/model/tests/CustodyDb.h"
 
 #include "platform/base/Errors.h"
 #include "platform/office/SheetReader.h"
 #include "platform/office/XlsxTemplate.h"
 #include "platform/office/testing/OutsideReader.h"
+
+#include "server/DemoCompany.h"
 
 #include "testing/BuildTree.h"
 #include "testing/Golden.h"
@@ -472,5 +475,70 @@ TEST_P(PrintedFormsTest, TemplatesThatCannotServeWriteNothing)
 }
 
 MAREL_DB_ENGINES(PrintedFormsTest);
+
+class DemoActTest : public marel::testing::CompanyDbTest {};
+
+// The demo company's closing act is what "Загрузить" bills for its month,
+// and its full form shows the one-time services in their columns on the
+// days they were done.
+TEST_P(DemoActTest, TheDemoActBillsItsServicesOnTheirDays)
+{
+    srv::installProcedures();
+    mrl::db::Database database = db();
+    const QDate today(2024, 3, 15);
+    srv::FillDemoCompany(database, today);
+    const int w = db().scalar("SELECT ID_SCLAD FROM SCLAD_R WHERE N_5 = 2").toInt();
+    const QVariant act = db().scalar("SELECT UNICUM_NUM FROM SCL_NAKL WHERE ID_SCLAD = :w AND TYPE_DOC = 'С'", {{"w", w}});
+    ASSERT_TRUE(act.isValid());
+    TInpDocModel model(db(), w, QStringLiteral("demo"));
+    int page = -1;
+    EXPECT_TRUE(model.Load(act.toInt(), &page).isEmpty());
+    ASSERT_EQ(page, ActPage);
+    const EntryPage &saved = model.Page(ActPage);
+
+    const StorageCharge again = ComputeStorageCharge(db(), {QStringLiteral("ABC"), w, QDate(2024, 2, 29)});
+    ASSERT_EQ(saved.storage.size(), again.storage.size());
+    ASSERT_EQ(saved.storage.size(), 27); // 3 to 29 February
+    for (qsizetype i = 0; i < again.storage.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(saved.storage[i].s75p, DateText(again.storage[i].day));
+        EXPECT_DOUBLE_EQ(saved.storage[i].kolc_predm, again.storage[i].quantity);
+        EXPECT_DOUBLE_EQ(saved.storage[i].sum_predm, again.storage[i].sum);
+    }
+    ASSERT_EQ(saved.services.size(), again.services.size());
+
+    QTemporaryDir out;
+    PrintSettings settings;
+    settings.templatesDir = templatesDir();
+    settings.outputDir = out.filePath(QStringLiteral("Формы"));
+    settings.warehouse = w;
+    XlsxTemplate t(PrintDocumentForm(QStringLiteral("AKT_ROU"), saved, db(), settings));
+    const auto rowOf = [&](const char *day) {
+        for (int r = 8; r < 8 + 27; ++r)
+            if (t.text(r, 1) == QLatin1String(day))
+                return r;
+        return 0;
+    };
+    // Day, column, value: ПРИЕМ_ТОВАРА 9/10, ВОЗВРАТ_ТОВАРА 11/12, "10"
+    // 13/14, "76" 17/18, ОБМОТКА 43/44 (day and night wrapping in one pair),
+    // 47 the day's services.
+    const struct {
+        const char *day;
+        int column;
+        const char *value;
+    } cells[] = {{"03.02.2024", 9, "6"},     {"03.02.2024", 10, "900"},  {"03.02.2024", 13, "1"},
+                 {"03.02.2024", 14, "1200"}, {"03.02.2024", 43, "6"},    {"03.02.2024", 44, "210"},
+                 {"03.02.2024", 47, "2310"}, {"12.02.2024", 11, "2"},    {"12.02.2024", 12, "300"},
+                 {"18.02.2024", 9, "1"},     {"18.02.2024", 17, "40"},   {"18.02.2024", 18, "180"},
+                 {"18.02.2024", 43, "1"},    {"18.02.2024", 44, "40"},   {"18.02.2024", 47, "370"},
+                 {"04.02.2024", 47, ""}};
+    for (const auto &c : cells) {
+        const int row = rowOf(c.day);
+        ASSERT_GT(row, 0) << c.day;
+        EXPECT_EQ(t.text(row, c.column), QString::fromLatin1(c.value)) << c.day << " " << c.column;
+    }
+}
+
+MAREL_DB_ENGINES(DemoActTest);
 
 } // namespace

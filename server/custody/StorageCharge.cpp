@@ -1,8 +1,8 @@
-#include "stockmini/model/StorageCharge.h"
-
-#include "stockmini/model/CommonRoutines.h"
+#include "server/custody/StorageCharge.h"
 
 #include "server/ParamDates.h"
+
+#include "platform/base/DecimalRound.h"
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
@@ -13,9 +13,14 @@
 #include <algorithm>
 #include <optional>
 
-namespace stockmini {
+namespace srv {
 
 namespace {
+
+QString DateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 const QString DocAccept = QStringLiteral("П");
 const QString DocReturn = QStringLiteral("Р");
@@ -105,7 +110,7 @@ private:
             m.docKind = q.value(2).toString().trimmed();
             m.lineKind = q.value(3).toString().trimmed();
             m.quantity = q.value(4).toDouble();
-            m_ledger[lot][srv::DateOfValue(q.value(1))].push_back(m);
+            m_ledger[lot][DateOfValue(q.value(1))].push_back(m);
         }
     }
 
@@ -121,7 +126,7 @@ private:
         q.bindAll({{"s", m_r.warehouse}, {"org", m_lots[0]}, {"act", DocAct}, {"act_day", m_r.actDate}});
         q.exec();
         while (q.next()) {
-            const QDate d = srv::DateOfValue(q.value(2));
+            const QDate d = DateOfValue(q.value(2));
             if (!d.isValid())
                 continue;
             m_lastAct = m_lastAct.isValid() ? std::max(m_lastAct, d) : d;
@@ -168,7 +173,7 @@ private:
             s.price2 = row.value(6).toDouble();
             s.minimum = row.value(7).toDouble();
             s.coefficient = row.value(8).toDouble();
-            const QDate a = srv::DateOfValue(row.value(0)), b = srv::DateOfValue(row.value(1));
+            const QDate a = DateOfValue(row.value(0)), b = DateOfValue(row.value(1));
             for (QDate d = std::max(a, from); d.isValid() && d <= b && d <= m_r.actDate; d = d.addDays(1))
                 m_tariffs[from.daysTo(d)] = s;
         }
@@ -219,7 +224,7 @@ private:
             line.quantity = t.minimum > 0 && t.minimum > stock ? t.minimum : stock;
             line.coefficient = t.coefficient > 0 ? t.coefficient : 1;
             line.price = lot == 0 ? t.price : t.price2;
-            line.sum = RoundToStep(100, line.quantity * line.price * line.coefficient);
+            line.sum = mrl::RoundToStep(100, line.quantity * line.price * line.coefficient);
             line.serviceName = t.name;
             line.unit = t.unit;
             line.day = d;
@@ -319,4 +324,4 @@ StorageCharge ComputeStorageCharge(mrl::db::Database db, const StorageChargeRequ
     return Bill(std::move(db), request, progress).run();
 }
 
-} // namespace stockmini
+} // namespace srv
