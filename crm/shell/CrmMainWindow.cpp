@@ -1,4 +1,5 @@
 #include "crm/shell/CrmMainWindow.h"
+#include "crm/activities/DeliveryWindows.h"
 #include "crm/activities/MailTemplateWindows.h"
 #include "crm/printing/PrintFormWindows.h"
 
@@ -553,6 +554,13 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
                 if (qobject_cast<TfPrintFormConfig *>(sub->widget()))
                     return m_mdi->setActiveSubWindow(sub);
             showChild(new TfPrintFormConfig(m_session));
+            break;
+        case CrmCommand::Delivery:
+            // A new window on every opening.
+            if (auto *window = new TDeliveryF(m_session); window->Usable())
+                showChild(window);
+            else
+                window->deleteLater();
             break;
         case CrmCommand::MailTemplates:
             for (QMdiSubWindow *sub : m_mdi->subWindowList())

@@ -4063,6 +4063,246 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
+    end
+    item
+      DisplayName = 'CRM_Delivery_Zone'
+      Columns = <
+        item
+          DisplayName = 'ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'N'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'Name'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_Delivery_Zone'
+      PrimaryKeyFields = 'ID'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_Delivery_Subject'
+      Columns = <
+        item
+          DisplayName = 'ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'Zone_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CenterCity'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'Subject'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_Delivery_Subject'
+      PrimaryKeyFields = 'ID'
+      SKeys = <
+        item
+          DisplayName = 'IX_CRM_Delivery_Subject'
+          Fields = 'Subject'
+          Options = [io_Unique]
+        end
+        item
+          DisplayName = 'IX_CRM_Delivery_Subject_FSubject'
+          Fields = 'Zone_ID,Subject'
+          Options = [io_Unique]
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_Delivery_Zone_CRM_Delivery_Subject'
+          MasterTable = 'CRM_Delivery_Zone'
+          MasterFields = 'ID'
+          DetailFields = 'Zone_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_Delivery_Weight'
+      Columns = <
+        item
+          DisplayName = 'ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'mFrom'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'mTo'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_Delivery_Weight'
+      PrimaryKeyFields = 'ID'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_Delivery_Tariff'
+      Columns = <
+        item
+          DisplayName = 'ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'Weight_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'Zone_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'BasePrice'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PriceForKgFromAbove'
+          PhisicalType = 'money'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_Delivery_Tariff'
+      PrimaryKeyFields = 'ID'
+      SKeys = <
+        item
+          DisplayName = 'IX_CRM_Delivery_Tariff'
+          Fields = 'Zone_ID,Weight_ID'
+          Options = [io_Unique]
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_Delivery_Weight_CRM_Delivery_Tariff'
+          MasterTable = 'CRM_Delivery_Weight'
+          MasterFields = 'ID'
+          DetailFields = 'Weight_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_Delivery_Zone_CRM_Delivery_Tariff'
+          MasterTable = 'CRM_Delivery_Zone'
+          MasterFields = 'ID'
+          DetailFields = 'Zone_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_Delivery_Settings'
+      Columns = <
+        item
+          DisplayName = 'vSection'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'vIdent'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'vValue'
+          PhisicalType = 'varchar'
+          DataLength = 250
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'vName'
+          PhisicalType = 'varchar'
+          DataLength = 150
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_Delivery_Settings'
+      PrimaryKeyFields = 'vSection,vIdent'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
     end>
   Procedures = <>
   Triggers = <>

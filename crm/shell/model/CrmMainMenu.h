@@ -48,6 +48,7 @@ enum class CrmCommand {
     FilterEditor,   // "Настройка отборов"
     PrintForms,     // "Настройка печатных форм"
     MailTemplates,  // "Настройка шаблонов писем"
+    Delivery,       // "Настройка параметров расчета доставки"
     Cascade,
     Tile,
     CloseAll,
