@@ -1,5 +1,6 @@
 #include "clientui/CatalogWindow.h"
 
+#include "client/CatalogPick.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ProductCard.h"
 #include "clientui/ProductGroupTree.h"
@@ -23,6 +24,9 @@ TfCatalog::TfCatalog(mrl::db::Database db, QWidget *parent) : QWidget(parent), m
     connect(tools->addAction(QStringLiteral("Добавить")), &QAction::triggered, this, [this] { AddProduct(); });
     connect(tools->addAction(QStringLiteral("Изменить")), &QAction::triggered, this, [this] { EditProduct(); });
     connect(tools->addAction(QStringLiteral("Удалить")), &QAction::triggered, this, [this] { DeleteProduct(); });
+    tools->addSeparator();
+    connect(tools->addAction(QStringLiteral("Выбрать")), &QAction::triggered, this, [this] { PickCurrent(); });
+    connect(tools->addAction(QStringLiteral("Выбрать всю  группу")), &QAction::triggered, this, [this] { PickWholeGroup(); });
     tools->addSeparator();
     connect(tools->addAction(QStringLiteral("Новая группа")), &QAction::triggered, this, [this] {
         QString name;
@@ -71,7 +75,23 @@ TfCatalog::TfCatalog(mrl::db::Database db, QWidget *parent) : QWidget(parent), m
     connect(m_tree, &TProductGroupTree::listSelected, this, [this](int list) { RunShowingRefusal([&] { ShowList(list); }); });
     connect(m_tree, &TProductGroupTree::productsMoved, this, [this] { ShowList(m_dm.ListId()); });
     connect(m_withSubgroups, &QCheckBox::toggled, this, [this] { RunShowingRefusal([this] { ShowList(m_dm.ListId()); }); });
-    connect(m_products, &QAbstractItemView::doubleClicked, this, [this] { EditProduct(); });
+    // While a window takes picks a double click picks; otherwise it opens the card.
+    connect(m_products, &QAbstractItemView::doubleClicked, this, [this] {
+        if (HasCatalogPickHandler())
+            PickCurrent();
+        else
+            EditProduct();
+    });
+    m_products->setCellStyleHook([this](int row, bool selected) -> std::optional<mrl::ui::DataGrid::TCellStyle> {
+        const mrl::data::DataSet *products = m_products->dataSet();
+        if (selected || !products || !HasCatalogPickHandler())
+            return std::nullopt;
+        const QVariant id = products->rowValue(row, products->fieldByName(QStringLiteral("PR_ID")).slot());
+        if (id.isNull() || !CatalogPickMarked(id.toInt()))
+            return std::nullopt;
+        return mrl::ui::DataGrid::TCellStyle{palette().color(QPalette::Button), palette().color(QPalette::ButtonText)};
+    });
+    SetCatalogPickRepaint([this] { m_products->viewport()->update(); }, this);
 
     m_dm.OpenProducts(kAllProducts, false);
     m_products->setDataSet(&m_dm.Products());
@@ -81,6 +101,7 @@ TfCatalog::TfCatalog(mrl::db::Database db, QWidget *parent) : QWidget(parent), m
 
 TfCatalog::~TfCatalog()
 {
+    ClearCatalogPickRepaint(this);
     m_products->setDataSet(nullptr);
     m_dopPrices->setDataSet(nullptr);
 }
@@ -123,6 +144,33 @@ void TfCatalog::DeleteProduct()
                 != QMessageBox::Yes)
             return;
         m_dm.Products().deleteRecord();
+    });
+}
+
+void TfCatalog::PickCurrent()
+{
+    RunShowingRefusal([this] {
+        TUpdatedADOQuery &products = m_dm.Products();
+        if (!products.isActive() || products.isEmpty())
+            return;
+        auto pick = std::make_unique<TOurTvrExchange>(CatalogPickOf(products, m_dopPrices->hasFocus() ? &m_dm.DopPrices() : nullptr));
+        // Repainted first, so the marks of the product the window takes show.
+        m_products->viewport()->update();
+        GetDataRegistration().Notify(std::move(pick));
+    });
+}
+
+void TfCatalog::PickWholeGroup()
+{
+    RunShowingRefusal([this] {
+        TUpdatedADOQuery &products = m_dm.Products();
+        if (!products.isActive())
+            return;
+        for (int row = 0; row < products.rowCount(); ++row) {
+            products.setCurrentRow(row);
+            GetDataRegistration().Notify(std::make_unique<TOurTvrExchange>(CatalogPickOf(products)));
+        }
+        m_products->viewport()->update();
     });
 }
 

@@ -3,7 +3,8 @@
 // group tree on the left, the products of the chosen list on the right and
 // the extra prices of the current product below them. Products are added,
 // changed in their card and deleted; dragged onto a group of the tree they
-// move there.
+// move there. "Выбрать" hands the current product to the windows that asked
+// for products (client/CatalogPick.h); those a window already holds show grey.
 
 #include "client/ProductCatalog.h"
 
@@ -41,6 +42,11 @@ public:
     void DeleteProduct();
     // The ids of the marked products (the current one when none is marked).
     QList<int> SelectedProducts() const;
+    // "Выбрать": the current product, with the current extra price when the
+    // extra prices have the focus; nothing on an empty list.
+    void PickCurrent();
+    // "Выбрать всю  группу": every product of the list, in its order.
+    void PickWholeGroup();
 
 private:
     mrl::db::Database m_db;

@@ -16,6 +16,7 @@
 #include "server/ProcedureRegistry.h"
 
 #include "client/RunFormats.h"
+#include "client/CatalogPick.h"
 #include "clientui/CatalogWindow.h"
 #include "clientui/EnterLoginDialog.h"
 #include "clientui/MarelApplication.h"
@@ -136,13 +137,15 @@ int main(int argc, char **argv)
                 orders::TPartnerForm window(user.db, &main);
                 tvrx::ExecModal(window);
             });
-            main.SetCommandHandler(orders::OrderCommand::Catalog, [&] {
+            // The menu's "Каталог товаров" and the editors that take products from it.
+            tvrx::SetCatalogWindowShower([&] {
                 main.ShowSingleChild(QStringLiteral("fCatalog"), [&] {
                     auto *catalog = new tvrx::TfCatalog(user.db);
                     catalog->Tree()->SetDeletesWholeTree(true);
                     return catalog;
                 });
             });
+            main.SetCommandHandler(orders::OrderCommand::Catalog, [] { tvrx::ShowCatalogWindow(); });
             main.Forms().RegisterFormActivation(std::make_shared<orders::TBusinessOfferActivator>([&] {
                 return static_cast<orders::TedBuisinesOffer *>(main.ShowSingleChild(QStringLiteral("edBuisinesOffer"), [&] {
                     return new orders::TedBuisinesOffer(user.db, [&] { messages->Send(orders::kOffersChangedEvent); });
