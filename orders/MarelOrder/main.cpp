@@ -4,6 +4,7 @@
 #include "orders/directories/DirectoryWindows.h"
 #include "orders/directories/PhrasesWindow.h"
 #include "orders/frame/FrameDialogs.h"
+#include "orders/frame/LookupCombo.h"
 #include "orders/frame/OrderMainWindow.h"
 #include "orders/frame/RenameColumns.h"
 #include "orders/frame/model/OrderLogin.h"
@@ -137,6 +138,8 @@ int main(int argc, char **argv)
                 orders::TPartnerForm window(user.db, &main);
                 tvrx::ExecModal(window);
             });
+            // The drop-down lists of the lookup boxes: the grid (7) and a party's contracts (24).
+            orders::RegisterOrderDropDownForms(user.db);
             // The menu's "Каталог товаров" and the editors that take products from it.
             tvrx::SetCatalogWindowShower([&] {
                 main.ShowSingleChild(QStringLiteral("fCatalog"), [&] {
