@@ -7,10 +7,15 @@
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/GridSearch.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -66,9 +71,19 @@ TfCatalog::TfCatalog(mrl::db::Database db, QWidget *parent) : QWidget(parent), m
     split->addWidget(m_tree);
     split->addWidget(right);
     split->setStretchFactor(1, 3);
+    auto *find = new QHBoxLayout;
+    find->setContentsMargins(4, 0, 4, 0);
+    find->addWidget(new QLabel(QStringLiteral("Искать в поле"), this));
+    m_searchField = new QComboBox(this);
+    m_searchText = new QLineEdit(this);
+    m_searchResult = new QLabel(this);
+    find->addWidget(m_searchField);
+    find->addWidget(m_searchText, 1);
+    find->addWidget(m_searchResult);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tools);
+    layout->addLayout(find);
     layout->addWidget(split);
 
     m_tree->SetProductSource({m_products, [this] { return m_dm.ListId(); }, [this] { return SelectedProducts(); }});
@@ -95,6 +110,34 @@ TfCatalog::TfCatalog(mrl::db::Database db, QWidget *parent) : QWidget(parent), m
 
     m_dm.OpenProducts(kAllProducts, false);
     m_products->setDataSet(&m_dm.Products());
+    for (const mrl::data::Field *f : m_dm.Products().fields())
+        if (f->isVisible())
+            m_searchField->addItem(f->displayLabel(), f->name());
+    // Typed in capitals, searched at once; an empty text says nothing.
+    connect(m_searchText, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const int at = m_searchText->cursorPosition();
+        m_searchText->setText(text.toUpper());
+        m_searchText->setCursorPosition(at);
+    });
+    connect(m_searchText, &QLineEdit::textChanged, this, [this] {
+        QString found;
+        if (const mrl::data::Field *f = m_dm.Products().findField(m_searchField->currentData().toString());
+            f && m_dm.Products().isActive())
+            mrl::ui::SearchDataSet(m_searchText->text(), *f, m_dm.Products(), found, mrl::ui::sdFirst);
+        m_searchResult->setText(found);
+    });
+    connect(m_searchField, &QComboBox::currentIndexChanged, this, [this] {
+        m_searchText->clear();
+        m_searchResult->clear();
+    });
+    m_products->addContextMenuHook([this](mrl::ui::DataGrid &grid, QMenu &menu) {
+        const mrl::data::Field *f = grid.selectedField();
+        if (!f || f->isCalculated())
+            return;
+        const QString name = f->name();
+        menu.addAction(QStringLiteral("Сортировать по полю <%1>").arg(f->displayLabel()), this,
+                       [this, name] { RunShowingRefusal([&] { SortBy(name); }); });
+    });
     m_dopPrices->setDataSet(&m_dm.DopPrices());
     m_tree->setCurrentItem(m_tree->FindList(kAllProducts));
 }
@@ -172,6 +215,20 @@ void TfCatalog::PickWholeGroup()
         }
         m_products->viewport()->update();
     });
+}
+
+void TfCatalog::SortBy(const QString &field)
+{
+    TUpdatedADOQuery &products = m_dm.Products();
+    if (!products.isActive() || !products.findField(field))
+        return;
+    const QList<mrl::data::SortField> sort = products.sort();
+    const bool reverse = sort.size() == 1 && sort[0].name.compare(field, Qt::CaseInsensitive) == 0 && !sort[0].descending;
+    const QVariant current = products.isEmpty() ? QVariant() : products.fieldByName(QStringLiteral("PR_ID")).value();
+    products.setSort({{field, reverse}});
+    if (!current.isNull())
+        products.locate(QStringLiteral("PR_ID"), current);
+    m_products->setSelectedField(products.findField(field));
 }
 
 QList<int> TfCatalog::SelectedProducts() const

@@ -12,6 +12,9 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
 
 namespace mrl::ui {
 class DataGrid;
@@ -33,6 +36,11 @@ public:
     mrl::ui::DataGrid *Products() const { return m_products; }
     mrl::ui::DataGrid *DopPrices() const { return m_dopPrices; }
     QCheckBox *WithSubgroups() const { return m_withSubgroups; }
+    // "Искать в поле": the visible fields of the list, the text searched as
+    // it is typed (in capitals) and what the search found.
+    QComboBox *SearchField() const { return m_searchField; }
+    QLineEdit *SearchText() const { return m_searchText; }
+    QLabel *SearchResult() const { return m_searchResult; }
 
     // The products of a list of the tree again, the current one kept.
     void ShowList(int listId);
@@ -47,6 +55,9 @@ public:
     void PickCurrent();
     // "Выбрать всю  группу": every product of the list, in its order.
     void PickWholeGroup();
+    // "Сортировать по полю <…>": the list by Field, reversed when it is so
+    // already; the current product kept.
+    void SortBy(const QString &field);
 
 private:
     mrl::db::Database m_db;
@@ -55,6 +66,9 @@ private:
     mrl::ui::DataGrid *m_products = nullptr;
     mrl::ui::DataGrid *m_dopPrices = nullptr;
     QCheckBox *m_withSubgroups = nullptr;
+    QComboBox *m_searchField = nullptr;
+    QLineEdit *m_searchText = nullptr;
+    QLabel *m_searchResult = nullptr;
 };
 
 } // namespace tvrx

@@ -19,7 +19,10 @@
 #include <QApplication>
 #include <QTest>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -249,6 +252,51 @@ TEST_P(CatalogWindowTest, APickHandsTheProductWithItsPricesToTheWindowThatAskedA
     picks.clear();
     window.PickCurrent();
     EXPECT_TRUE(picks.isEmpty());
+}
+
+TEST_P(CatalogWindowTest, TheListIsSearchedAsTypedInCapitalsAndSortedByTheFieldOfThePopup)
+{
+    db().exec("INSERT INTO crm_product (pr_articul, pr_name) VALUES ('A-1', 'Соль'), ('A-2', 'мука'), ('A-3', 'Сахар')");
+    TfCatalog window(db());
+    TUpdatedADOQuery &products = window.Data().Products();
+    const int name = window.SearchField()->findData(products.fieldByName("PR_NAME").name());
+    ASSERT_GE(name, 0);
+    EXPECT_EQ(window.SearchField()->currentIndex(), 0) << "the first field is chosen";
+    window.SearchField()->setCurrentIndex(name);
+    QTest::keyClicks(window.SearchText(), "mu");
+    EXPECT_EQ(window.SearchText()->text(), "MU");
+    EXPECT_EQ(window.SearchResult()->text(), "Не найдено");
+    QTest::keyClick(window.SearchText(), Qt::Key_Backspace);
+    QTest::keyClick(window.SearchText(), Qt::Key_Backspace);
+    EXPECT_EQ(window.SearchResult()->text(), "") << "an empty text says nothing";
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "м");
+    QApplication::sendEvent(window.SearchText(), &typed);
+    EXPECT_EQ(window.SearchText()->text(), "М");
+    EXPECT_EQ(window.SearchResult()->text(), "Найдено");
+    EXPECT_EQ(products.fieldByName("PR_ARTICUL").asString(), "A-2");
+
+    window.Products()->setSelectedField(&products.fieldByName("PR_NAME"));
+    const auto sortByPopup = [&] {
+        std::unique_ptr<QMenu> menu(window.Products()->buildContextMenu());
+        for (QAction *a : menu->actions())
+            if (a->text().startsWith("Сортировать по полю <")) {
+                EXPECT_EQ(a->text(), "Сортировать по полю <" + products.fieldByName("PR_NAME").displayLabel() + ">");
+                a->trigger();
+                return true;
+            }
+        return false;
+    };
+    const auto names = [&] {
+        QStringList list;
+        for (int row = 0; row < products.rowCount(); ++row)
+            list << products.rowView(row).value("PR_NAME").toString();
+        return list;
+    };
+    ASSERT_TRUE(sortByPopup());
+    EXPECT_EQ(names(), QStringList({"мука", "Сахар", "Соль"}));
+    EXPECT_EQ(products.fieldByName("PR_ARTICUL").asString(), "A-2") << "the current product kept";
+    ASSERT_TRUE(sortByPopup());
+    EXPECT_EQ(names(), QStringList({"Соль", "Сахар", "мука"}));
 }
 
 MAREL_DB_ENGINES(CatalogWindowTest);
