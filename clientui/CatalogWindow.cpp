@@ -1,15 +1,21 @@
 #include "clientui/CatalogWindow.h"
 
+#include "client/CatalogPick.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ProductCard.h"
 #include "clientui/ProductGroupTree.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/GridSearch.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -23,6 +29,9 @@ TfCatalog::TfCatalog(mrl::db::Database db, QWidget *parent) : QWidget(parent), m
     connect(tools->addAction(QStringLiteral("Добавить")), &QAction::triggered, this, [this] { AddProduct(); });
     connect(tools->addAction(QStringLiteral("Изменить")), &QAction::triggered, this, [this] { EditProduct(); });
     connect(tools->addAction(QStringLiteral("Удалить")), &QAction::triggered, this, [this] { DeleteProduct(); });
+    tools->addSeparator();
+    connect(tools->addAction(QStringLiteral("Выбрать")), &QAction::triggered, this, [this] { PickCurrent(); });
+    connect(tools->addAction(QStringLiteral("Выбрать всю  группу")), &QAction::triggered, this, [this] { PickWholeGroup(); });
     tools->addSeparator();
     connect(tools->addAction(QStringLiteral("Новая группа")), &QAction::triggered, this, [this] {
         QString name;
@@ -62,25 +71,80 @@ TfCatalog::TfCatalog(mrl::db::Database db, QWidget *parent) : QWidget(parent), m
     split->addWidget(m_tree);
     split->addWidget(right);
     split->setStretchFactor(1, 3);
+    auto *find = new QHBoxLayout;
+    find->setContentsMargins(4, 0, 4, 0);
+    find->addWidget(new QLabel(QStringLiteral("Искать в поле"), this));
+    m_searchField = new QComboBox(this);
+    m_searchText = new QLineEdit(this);
+    m_searchResult = new QLabel(this);
+    find->addWidget(m_searchField);
+    find->addWidget(m_searchText, 1);
+    find->addWidget(m_searchResult);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tools);
+    layout->addLayout(find);
     layout->addWidget(split);
 
     m_tree->SetProductSource({m_products, [this] { return m_dm.ListId(); }, [this] { return SelectedProducts(); }});
     connect(m_tree, &TProductGroupTree::listSelected, this, [this](int list) { RunShowingRefusal([&] { ShowList(list); }); });
     connect(m_tree, &TProductGroupTree::productsMoved, this, [this] { ShowList(m_dm.ListId()); });
     connect(m_withSubgroups, &QCheckBox::toggled, this, [this] { RunShowingRefusal([this] { ShowList(m_dm.ListId()); }); });
-    connect(m_products, &QAbstractItemView::doubleClicked, this, [this] { EditProduct(); });
+    // While a window takes picks a double click picks; otherwise it opens the card.
+    connect(m_products, &QAbstractItemView::doubleClicked, this, [this] {
+        if (HasCatalogPickHandler())
+            PickCurrent();
+        else
+            EditProduct();
+    });
+    m_products->setCellStyleHook([this](int row, bool selected) -> std::optional<mrl::ui::DataGrid::TCellStyle> {
+        const mrl::data::DataSet *products = m_products->dataSet();
+        if (selected || !products || !HasCatalogPickHandler())
+            return std::nullopt;
+        const QVariant id = products->rowValue(row, products->fieldByName(QStringLiteral("PR_ID")).slot());
+        if (id.isNull() || !CatalogPickMarked(id.toInt()))
+            return std::nullopt;
+        return mrl::ui::DataGrid::TCellStyle{palette().color(QPalette::Button), palette().color(QPalette::ButtonText)};
+    });
+    SetCatalogPickRepaint([this] { m_products->viewport()->update(); }, this);
 
     m_dm.OpenProducts(kAllProducts, false);
     m_products->setDataSet(&m_dm.Products());
+    for (const mrl::data::Field *f : m_dm.Products().fields())
+        if (f->isVisible())
+            m_searchField->addItem(f->displayLabel(), f->name());
+    // Typed in capitals, searched at once; an empty text says nothing.
+    connect(m_searchText, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const int at = m_searchText->cursorPosition();
+        m_searchText->setText(text.toUpper());
+        m_searchText->setCursorPosition(at);
+    });
+    connect(m_searchText, &QLineEdit::textChanged, this, [this] {
+        QString found;
+        if (const mrl::data::Field *f = m_dm.Products().findField(m_searchField->currentData().toString());
+            f && m_dm.Products().isActive())
+            mrl::ui::SearchDataSet(m_searchText->text(), *f, m_dm.Products(), found, mrl::ui::sdFirst);
+        m_searchResult->setText(found);
+    });
+    connect(m_searchField, &QComboBox::currentIndexChanged, this, [this] {
+        m_searchText->clear();
+        m_searchResult->clear();
+    });
+    m_products->addContextMenuHook([this](mrl::ui::DataGrid &grid, QMenu &menu) {
+        const mrl::data::Field *f = grid.selectedField();
+        if (!f || f->isCalculated())
+            return;
+        const QString name = f->name();
+        menu.addAction(QStringLiteral("Сортировать по полю <%1>").arg(f->displayLabel()), this,
+                       [this, name] { RunShowingRefusal([&] { SortBy(name); }); });
+    });
     m_dopPrices->setDataSet(&m_dm.DopPrices());
     m_tree->setCurrentItem(m_tree->FindList(kAllProducts));
 }
 
 TfCatalog::~TfCatalog()
 {
+    ClearCatalogPickRepaint(this);
     m_products->setDataSet(nullptr);
     m_dopPrices->setDataSet(nullptr);
 }
@@ -124,6 +188,47 @@ void TfCatalog::DeleteProduct()
             return;
         m_dm.Products().deleteRecord();
     });
+}
+
+void TfCatalog::PickCurrent()
+{
+    RunShowingRefusal([this] {
+        TUpdatedADOQuery &products = m_dm.Products();
+        if (!products.isActive() || products.isEmpty())
+            return;
+        auto pick = std::make_unique<TOurTvrExchange>(CatalogPickOf(products, m_dopPrices->hasFocus() ? &m_dm.DopPrices() : nullptr));
+        // Repainted first, so the marks of the product the window takes show.
+        m_products->viewport()->update();
+        GetDataRegistration().Notify(std::move(pick));
+    });
+}
+
+void TfCatalog::PickWholeGroup()
+{
+    RunShowingRefusal([this] {
+        TUpdatedADOQuery &products = m_dm.Products();
+        if (!products.isActive())
+            return;
+        for (int row = 0; row < products.rowCount(); ++row) {
+            products.setCurrentRow(row);
+            GetDataRegistration().Notify(std::make_unique<TOurTvrExchange>(CatalogPickOf(products)));
+        }
+        m_products->viewport()->update();
+    });
+}
+
+void TfCatalog::SortBy(const QString &field)
+{
+    TUpdatedADOQuery &products = m_dm.Products();
+    if (!products.isActive() || !products.findField(field))
+        return;
+    const QList<mrl::data::SortField> sort = products.sort();
+    const bool reverse = sort.size() == 1 && sort[0].name.compare(field, Qt::CaseInsensitive) == 0 && !sort[0].descending;
+    const QVariant current = products.isEmpty() ? QVariant() : products.fieldByName(QStringLiteral("PR_ID")).value();
+    products.setSort({{field, reverse}});
+    if (!current.isNull())
+        products.locate(QStringLiteral("PR_ID"), current);
+    m_products->setSelectedField(products.findField(field));
 }
 
 QList<int> TfCatalog::SelectedProducts() const

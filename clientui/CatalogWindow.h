@@ -3,7 +3,8 @@
 // group tree on the left, the products of the chosen list on the right and
 // the extra prices of the current product below them. Products are added,
 // changed in their card and deleted; dragged onto a group of the tree they
-// move there.
+// move there. "Выбрать" hands the current product to the windows that asked
+// for products (client/CatalogPick.h); those a window already holds show grey.
 
 #include "client/ProductCatalog.h"
 
@@ -11,6 +12,9 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
 
 namespace mrl::ui {
 class DataGrid;
@@ -32,6 +36,11 @@ public:
     mrl::ui::DataGrid *Products() const { return m_products; }
     mrl::ui::DataGrid *DopPrices() const { return m_dopPrices; }
     QCheckBox *WithSubgroups() const { return m_withSubgroups; }
+    // "Искать в поле": the visible fields of the list, the text searched as
+    // it is typed (in capitals) and what the search found.
+    QComboBox *SearchField() const { return m_searchField; }
+    QLineEdit *SearchText() const { return m_searchText; }
+    QLabel *SearchResult() const { return m_searchResult; }
 
     // The products of a list of the tree again, the current one kept.
     void ShowList(int listId);
@@ -41,6 +50,14 @@ public:
     void DeleteProduct();
     // The ids of the marked products (the current one when none is marked).
     QList<int> SelectedProducts() const;
+    // "Выбрать": the current product, with the current extra price when the
+    // extra prices have the focus; nothing on an empty list.
+    void PickCurrent();
+    // "Выбрать всю  группу": every product of the list, in its order.
+    void PickWholeGroup();
+    // "Сортировать по полю <…>": the list by Field, reversed when it is so
+    // already; the current product kept.
+    void SortBy(const QString &field);
 
 private:
     mrl::db::Database m_db;
@@ -49,6 +66,9 @@ private:
     mrl::ui::DataGrid *m_products = nullptr;
     mrl::ui::DataGrid *m_dopPrices = nullptr;
     QCheckBox *m_withSubgroups = nullptr;
+    QComboBox *m_searchField = nullptr;
+    QLineEdit *m_searchText = nullptr;
+    QLabel *m_searchResult = nullptr;
 };
 
 } // namespace tvrx

@@ -4,6 +4,9 @@
 
 #include "clientui/CatalogWindow.h"
 
+#include "client/CatalogPick.h"
+#include "client/ClientSession.h"
+
 #include "clientui/tests/CatalogTestBase.h"
 #include "clientui/ProductCard.h"
 #include "clientui/ProductGroupTree.h"
@@ -13,8 +16,13 @@
 #include "server/ProcedureRegistry.h"
 #include "testing/QStringPrinter.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -180,6 +188,115 @@ TEST_P(CatalogWindowTest, ACardThatCannotBeSavedComesBackAndCancelledLeavesNothi
     window.AddProduct();
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM crm_product"), "2");
     EXPECT_EQ(window.Data().Products().rowCount(), 2);
+}
+
+TEST_P(CatalogWindowTest, APickHandsTheProductWithItsPricesToTheWindowThatAskedAndMarksWhatItHolds)
+{
+    TClientSession session;
+    TCurrentSessionScope current(session);
+    db().exec("INSERT INTO SCM_PRICENAME (PRN_NAME) VALUES ('Опт')");
+    const int opt = db().scalar("SELECT PRN_ID FROM SCM_PRICENAME").toInt();
+    db().exec("INSERT INTO crm_product (pr_articul, pr_name) VALUES ('A-1', 'Мука'), ('A-2', 'Сахар'), ('A-3', 'Соль')");
+    const int flour = db().scalar("SELECT pr_id FROM crm_product WHERE pr_articul = 'A-1'").toInt();
+    const int sugar = db().scalar("SELECT pr_id FROM crm_product WHERE pr_articul = 'A-2'").toInt();
+    db().exec("INSERT INTO crm_ourprice (OP_PR_ID, OU_PRICE, OP_PRVAL, OP_CODVAL, OP_VALPRICE) VALUES (:p, 25.5, :t, 'USD', 0.3)",
+              {{"p", flour}, {"t", true}});
+    db().exec("INSERT INTO crm_ourprice (OP_PR_ID, OU_PRICE, OP_PRVAL, OP_VALPRICE) VALUES (:p, 12, :f, 0)", {{"p", sugar}, {"f", false}});
+    db().exec("INSERT INTO CRM_OURDOPPRICE (ODC_PR_ID, ODC_PRN_ID, ODC_PRICE, ODC_VALPRICE) VALUES (:p, :k, 20.25, 0.25)",
+              {{"p", flour}, {"k", opt}});
+
+    TfCatalog window(db());
+    SetCatalogWindowShower([&] {
+        window.show();
+        window.activateWindow();
+    });
+    QList<QStringList> picks;
+    auto *editor = new QObject;
+    TakeCatalogPicks(
+        editor,
+        [&](const TOurTvrExchange &p) {
+            picks << QStringList{p.GetArticul(), p.GetPrice().toString(4), p.GetCurrency(), p.GetValPrice().toString(4)};
+        },
+        [&](int id) { return id == sugar; });
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(picks.isEmpty());
+    window.Data().Products().first();
+    window.PickCurrent();
+    ASSERT_EQ(picks.size(), 1);
+    EXPECT_EQ(picks[0], QStringList({"A-1", "25.5000", "USD", "0.3000"}));
+    // With the extra prices focused, the current extra price goes.
+    window.DopPrices()->setFocus();
+    ASSERT_TRUE(window.DopPrices()->hasFocus());
+    window.PickCurrent();
+    ASSERT_EQ(picks.size(), 2);
+    EXPECT_EQ(picks[1], QStringList({"A-1", "20.2500", "USD", "0.2500"}));
+    picks.clear();
+    window.Products()->setFocus();
+    window.PickWholeGroup();
+    QStringList articles;
+    for (const QStringList &p : picks)
+        articles << p[0];
+    EXPECT_EQ(articles, QStringList({"A-1", "A-2", "A-3"}));
+
+    // What the editor holds is painted in the button colour, the rest as usual.
+    const mrl::data::DataSet &products = window.Data().Products();
+    const int idSlot = products.fieldByName("PR_ID").slot();
+    for (int row = 0; row < products.rowCount(); ++row) {
+        const auto style = window.Products()->cellStyle(window.Products()->model()->index(row, 0), false);
+        EXPECT_EQ(style.has_value(), products.rowValue(row, idSlot).toInt() == sugar) << row;
+        if (style)
+            EXPECT_EQ(style->background, window.palette().color(QPalette::Button));
+    }
+    delete editor; // the editor gone: no marks, no picks
+    EXPECT_FALSE(window.Products()->cellStyle(window.Products()->model()->index(1, 0), false).has_value());
+    picks.clear();
+    window.PickCurrent();
+    EXPECT_TRUE(picks.isEmpty());
+}
+
+TEST_P(CatalogWindowTest, TheListIsSearchedAsTypedInCapitalsAndSortedByTheFieldOfThePopup)
+{
+    db().exec("INSERT INTO crm_product (pr_articul, pr_name) VALUES ('A-1', 'Соль'), ('A-2', 'мука'), ('A-3', 'Сахар')");
+    TfCatalog window(db());
+    TUpdatedADOQuery &products = window.Data().Products();
+    const int name = window.SearchField()->findData(products.fieldByName("PR_NAME").name());
+    ASSERT_GE(name, 0);
+    EXPECT_EQ(window.SearchField()->currentIndex(), 0) << "the first field is chosen";
+    window.SearchField()->setCurrentIndex(name);
+    QTest::keyClicks(window.SearchText(), "mu");
+    EXPECT_EQ(window.SearchText()->text(), "MU");
+    EXPECT_EQ(window.SearchResult()->text(), "Не найдено");
+    QTest::keyClick(window.SearchText(), Qt::Key_Backspace);
+    QTest::keyClick(window.SearchText(), Qt::Key_Backspace);
+    EXPECT_EQ(window.SearchResult()->text(), "") << "an empty text says nothing";
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "м");
+    QApplication::sendEvent(window.SearchText(), &typed);
+    EXPECT_EQ(window.SearchText()->text(), "М");
+    EXPECT_EQ(window.SearchResult()->text(), "Найдено");
+    EXPECT_EQ(products.fieldByName("PR_ARTICUL").asString(), "A-2");
+
+    window.Products()->setSelectedField(&products.fieldByName("PR_NAME"));
+    const auto sortByPopup = [&] {
+        std::unique_ptr<QMenu> menu(window.Products()->buildContextMenu());
+        for (QAction *a : menu->actions())
+            if (a->text().startsWith("Сортировать по полю <")) {
+                EXPECT_EQ(a->text(), "Сортировать по полю <" + products.fieldByName("PR_NAME").displayLabel() + ">");
+                a->trigger();
+                return true;
+            }
+        return false;
+    };
+    const auto names = [&] {
+        QStringList list;
+        for (int row = 0; row < products.rowCount(); ++row)
+            list << products.rowView(row).value("PR_NAME").toString();
+        return list;
+    };
+    ASSERT_TRUE(sortByPopup());
+    EXPECT_EQ(names(), QStringList({"мука", "Сахар", "Соль"}));
+    EXPECT_EQ(products.fieldByName("PR_ARTICUL").asString(), "A-2") << "the current product kept";
+    ASSERT_TRUE(sortByPopup());
+    EXPECT_EQ(names(), QStringList({"Соль", "Сахар", "мука"}));
 }
 
 MAREL_DB_ENGINES(CatalogWindowTest);

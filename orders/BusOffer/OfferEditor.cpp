@@ -1,5 +1,6 @@
 #include "orders/BusOffer/OfferEditor.h"
 
+#include "client/CatalogPick.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
@@ -13,7 +14,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -224,27 +224,25 @@ void TedBuisinesOffer::addProduct()
 {
     if (!postHead())
         return;
-    mrl::db::Query q(m_db);
-    q.exec(QStringLiteral("SELECT pr_id, pr_articul, pr_name FROM crm_product ORDER BY pr_articul"));
-    QStringList names;
-    QList<TOfferProduct> products;
-    while (q.next()) {
-        products << TOfferProduct{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()};
-        names << products.last().articul + QStringLiteral("  ") + products.last().name;
-    }
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Каталог товаров"), QStringLiteral("Товар"), names, 0,
-                                                 false, &ok);
-    const int index = int(names.indexOf(chosen));
-    if (!ok || index < 0)
-        return;
-    const auto r = recalc();
-    bool added = false;
-    if (guarded([&] { added = m_doc.AddProduct(products[index], *r, m_doc.Head().codValut, {}, {}); }) && !added)
-        tvrx::ShowError(QStringLiteral("Нет котировки валюты %1 на %2")
-                            .arg(m_doc.Head().codValut, m_doc.Head().date.toString(QStringLiteral("dd.MM.yyyy"))));
-    showHead();
-    showLines();
+    // The products come from the catalogue, one line each, while the editor lives.
+    guarded([this] {
+        tvrx::TakeCatalogPicks(
+            this,
+            [this](const tvrx::TOurTvrExchange &p) {
+                const auto r = recalc();
+                bool added = false;
+                if (guarded([&] {
+                        added = m_doc.AddProduct({p.GetProductId(), p.GetArticul(), p.GetName()}, *r, p.GetCurrency(),
+                                                 p.GetPrice(), p.GetValPrice());
+                    })
+                    && !added)
+                    tvrx::ShowError(QStringLiteral("Нет котировки валюты %1 на %2")
+                                        .arg(m_doc.Head().codValut, m_doc.Head().date.toString(QStringLiteral("dd.MM.yyyy"))));
+                showHead();
+                showLines();
+            },
+            [this](int productId) { return m_doc.IsProductInOffer(productId); });
+    });
 }
 
 void TedBuisinesOffer::deleteProduct()

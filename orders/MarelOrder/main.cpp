@@ -4,6 +4,7 @@
 #include "orders/directories/DirectoryWindows.h"
 #include "orders/directories/PhrasesWindow.h"
 #include "orders/frame/FrameDialogs.h"
+#include "orders/frame/LookupCombo.h"
 #include "orders/frame/OrderMainWindow.h"
 #include "orders/frame/RenameColumns.h"
 #include "orders/frame/model/OrderLogin.h"
@@ -16,6 +17,7 @@
 #include "server/ProcedureRegistry.h"
 
 #include "client/RunFormats.h"
+#include "client/CatalogPick.h"
 #include "clientui/CatalogWindow.h"
 #include "clientui/EnterLoginDialog.h"
 #include "clientui/MarelApplication.h"
@@ -136,13 +138,17 @@ int main(int argc, char **argv)
                 orders::TPartnerForm window(user.db, &main);
                 tvrx::ExecModal(window);
             });
-            main.SetCommandHandler(orders::OrderCommand::Catalog, [&] {
+            // The drop-down lists of the lookup boxes: the grid (7) and a party's contracts (24).
+            orders::RegisterOrderDropDownForms(user.db);
+            // The menu's "Каталог товаров" and the editors that take products from it.
+            tvrx::SetCatalogWindowShower([&] {
                 main.ShowSingleChild(QStringLiteral("fCatalog"), [&] {
                     auto *catalog = new tvrx::TfCatalog(user.db);
                     catalog->Tree()->SetDeletesWholeTree(true);
                     return catalog;
                 });
             });
+            main.SetCommandHandler(orders::OrderCommand::Catalog, [] { tvrx::ShowCatalogWindow(); });
             main.Forms().RegisterFormActivation(std::make_shared<orders::TBusinessOfferActivator>([&] {
                 return static_cast<orders::TedBuisinesOffer *>(main.ShowSingleChild(QStringLiteral("edBuisinesOffer"), [&] {
                     return new orders::TedBuisinesOffer(user.db, [&] { messages->Send(orders::kOffersChangedEvent); });

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -247,6 +248,14 @@ TWinPanel::TWinPanel(QWidget *parent) : QFrame(parent)
     m_closeButton = makeButton("c", QStringLiteral("✕"));
     connect(m_minButton, &QToolButton::clicked, this, &TWinPanel::MinimizeClick);
     connect(m_closeButton, &QToolButton::clicked, this, &TWinPanel::CloseClick);
+    for (int i = 0; i < 4; ++i) {
+        m_ridges[i] = new QFrame(this);
+        m_ridges[i]->setObjectName(QStringLiteral("bvl%1").arg(i + 1));
+        m_ridges[i]->setFrameShape(QFrame::Panel);
+        m_ridges[i]->setFrameShadow(QFrame::Raised);
+        m_ridges[i]->setLineWidth(1);
+        m_ridges[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     resize(width(), m_maxHeight);
     place();
 }
@@ -259,6 +268,7 @@ QString TWinPanel::caption() const
 void TWinPanel::setCaption(const QString &text)
 {
     m_title->setText(text);
+    placeRidges();
 }
 
 void TWinPanel::setCaptionColor(const QColor &color)
@@ -327,6 +337,29 @@ void TWinPanel::place()
     m_title->setGeometry(2, 1, std::max(0, width() - 4), m_minHeight - 3);
     m_closeButton->move(width() - 21, 3);
     m_minButton->move(3, 3);
+    placeRidges();
+}
+
+void TWinPanel::placeRidges()
+{
+    // Two pairs of ridges, left and right of the title text, in the upper
+    // and the lower third of the title bar.
+    const bool on = m_options & wpMac;
+    const int half = m_title->width() / 2;
+    const int w = QFontMetrics(QFont(QStringLiteral("MS Sans Serif"), 10)).horizontalAdvance(m_title->text()) / 2 + 6;
+    const int minWidth = m_minButton->width();
+    const int closeCut = (m_options & wpCloseBtn) ? m_closeButton->width() + 3 : 0;
+    const int upper = m_minHeight / 3 - 2;
+    const int lower = m_minHeight * 2 / 3 - 1;
+    const int rightX = half + w, leftX = minWidth + 9;
+    const int rightWidth = half - w - 3 - closeCut, leftWidth = half - w - minWidth - 3;
+    const QRect places[4] = {{rightX, upper, rightWidth, 3}, {leftX, upper, leftWidth, 3},
+                             {rightX, lower, rightWidth, 3}, {leftX, lower, leftWidth, 3}};
+    for (int i = 0; i < 4; ++i) {
+        m_ridges[i]->setGeometry(places[i].x(), places[i].y(), std::max(0, places[i].width()), 3);
+        m_ridges[i]->setVisible(on && places[i].width() > 0);
+        m_ridges[i]->raise();
+    }
 }
 
 void TWinPanel::resizeEvent(QResizeEvent *event)

@@ -129,6 +129,8 @@ public:
     QLabel *Title() const { return m_title; }
     QToolButton *MinButton() const { return m_minButton; }
     QToolButton *CloseButton() const { return m_closeButton; }
+    // The ridges beside the title ("bvl1" to "bvl4"), hidden without wpMac.
+    QFrame *Ridge(int number) const { return m_ridges[number - 1]; }
     void CloseClick();
     void MinimizeClick();
 
@@ -138,11 +140,13 @@ protected:
 
 private:
     void place();
+    void placeRidges();
     void step(int height);
 
     QLabel *m_title;
     QToolButton *m_minButton;
     QToolButton *m_closeButton;
+    QFrame *m_ridges[4];
     int m_minHeight = 21;
     int m_maxHeight = 100;
     bool m_minimized = false;

@@ -10,6 +10,7 @@
 #include "testing/QStringPrinter.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QToolButton>
 #include <QTest>
@@ -165,6 +166,54 @@ TEST(WinPanel, CloseAsksTheHostAndDragMovesTheWindow)
     panel->OnClose = nullptr;
     panel->CloseButton()->click();
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST(WinPanel, RidgesFlankTheTitleTextClearOfTheButtons)
+{
+    TWinPanel panel;
+    panel.resize(300, 100);
+    panel.setCaption("Поиск");
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const int textWidth = QFontMetrics(QFont("MS Sans Serif", 10)).horizontalAdvance(QString("Поиск"));
+    const int textLeft = 2 + 148 - textWidth / 2, textRight = 2 + 148 + textWidth / 2;
+    const auto ridge = [&](int n) { return panel.Ridge(n)->geometry(); };
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_FALSE(panel.Ridge(n)->isHidden());
+        EXPECT_EQ(panel.Ridge(n)->objectName(), QString("bvl%1").arg(n));
+        EXPECT_EQ(ridge(n).height(), 3);
+        EXPECT_GT(ridge(n).width(), 0);
+        EXPECT_LT(ridge(n).bottom(), panel.minheight()) << "inside the title bar";
+    }
+    for (int n : {1, 3}) {
+        EXPECT_GT(ridge(n).left(), textRight) << n;
+        EXPECT_LT(ridge(n).right(), panel.CloseButton()->geometry().left()) << n;
+    }
+    for (int n : {2, 4}) {
+        EXPECT_LT(ridge(n).right(), textLeft) << n;
+        EXPECT_GT(ridge(n).left(), panel.MinButton()->geometry().right()) << n;
+    }
+    EXPECT_EQ(ridge(1).top(), ridge(2).top());
+    EXPECT_EQ(ridge(3).top(), ridge(4).top());
+    EXPECT_GT(ridge(3).top(), ridge(1).bottom());
+
+    // Without the close button the right pair reaches over its place.
+    const int withClose = ridge(1).width();
+    panel.setOptions(TWinPanel::wpMac);
+    EXPECT_EQ(ridge(1).width(), withClose + panel.CloseButton()->width() + 3);
+    EXPECT_EQ(ridge(2).width(), ridge(4).width());
+    // A longer title, or a narrower panel, shortens them.
+    const int left = ridge(2).width();
+    panel.setCaption("Поиск по всем колонкам");
+    EXPECT_LT(ridge(2).width(), left);
+    panel.setCaption("Поиск");
+    panel.resize(200, 100);
+    QTest::qWait(10);
+    EXPECT_LT(ridge(2).width(), left);
+    panel.setOptions(TWinPanel::wpCloseBtn);
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_TRUE(panel.Ridge(n)->isHidden()) << n;
 }
 
 class DBGrayComboboxTest : public marel::testing::CompanyDbTest {};
