@@ -24,7 +24,7 @@
 
 namespace crm {
 
-QList<TMailTemplate> ChooseMailTemplates(const QList<TMailTemplate> &templates, QWidget *parent)
+QList<TMailTemplate> ChooseMailTemplates(const QList<TMailTemplate> &templates, QWidget *parent, bool *wholeGroup)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("fSelectMailTemplate"));
@@ -84,6 +84,8 @@ QList<TMailTemplate> ChooseMailTemplates(const QList<TMailTemplate> &templates, 
     dialog.resize(620, 320);
     if (tvrx::ExecModal(dialog) != QDialog::Accepted || shown.isEmpty())
         return {};
+    if (wholeGroup)
+        *wholeGroup = whole;
     if (whole)
         return shown;
     if (!list->currentItem())
@@ -127,14 +129,6 @@ bool MailFromCrm(TCrmSession &session, const TMailRequest &request, QWidget *par
     try {
         if (!request.source || request.source->isEmpty())
             return false;
-        const QList<TMailTemplate> templates = VisibleMailTemplates(session.Db(), session.UserId());
-        if (templates.isEmpty()) {
-            tvrx::ShowInfo(QStringLiteral("Нет настроенных шаблонов писем."));
-            return false;
-        }
-        const QList<TMailTemplate> chosen = ChooseMailTemplates(templates, parent);
-        if (chosen.isEmpty())
-            return false;
         QString why;
         TMailSetup setup = MailSetupFromIni(session.ClientDir() + QStringLiteral("variraze.ini"), request.sendNow, why);
         if (!why.isEmpty()) {
@@ -143,6 +137,7 @@ bool MailFromCrm(TCrmSession &session, const TMailRequest &request, QWidget *par
         }
         const tvrx::TIniStorage options(session.Store(), QStringLiteral("TfOrganiz"));
         setup.addToHistory = options.ReadBool(QStringLiteral("AddSendToHist"), false);
+        setup.outlook = options.ReadBool(QStringLiteral("MsOutlook"), false);
         setup.logDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/marel/log");
         setup.attachDir = tvrx::GetFilesDir();
         TMailUi ui;
@@ -162,10 +157,20 @@ bool MailFromCrm(TCrmSession &session, const TMailRequest &request, QWidget *par
         const TMailHistory history = [&session, &defaults](const QStringList &codes, const QString &note) {
             return WriteMailHistory(session.Db(), session.Rights(), defaults, codes, note);
         };
-        QList<TMailLetter> letters;
-        for (const TMailTemplate &t : chosen)
-            letters.append({t, MailTemplateFiles(session.Db(), t.id)});
-        const TMailOutcome o = SendOrganizMail(request, letters, setup, PrintSourcesOf(session), ui, history);
+        // Asked once the addresses are counted and agreed to.
+        const TChooseLetters choose = [&session, parent] {
+            TMailChoice choice;
+            const QList<TMailTemplate> templates = VisibleMailTemplates(session.Db(), session.UserId());
+            if (templates.isEmpty()) {
+                tvrx::ShowInfo(QStringLiteral("Нет настроенных шаблонов писем."));
+                return choice;
+            }
+            const QList<TMailTemplate> chosen = ChooseMailTemplates(templates, parent, &choice.wholeGroup);
+            for (const TMailTemplate &t : chosen)
+                choice.letters.append({t, MailTemplateFiles(session.Db(), t.id)});
+            return choice;
+        };
+        const TMailOutcome o = SendOrganizMail(request, choose, setup, PrintSourcesOf(session), ui, history);
         return o.letters > 0;
     } catch (const mrl::Error &e) {
         tvrx::ShowError(e.message());
