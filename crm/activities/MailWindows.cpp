@@ -6,6 +6,7 @@
 #include "client/CrmRoutines.h"
 #include "client/IniStorage.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/StatusMessage.h"
 #include "platform/base/Errors.h"
 
 #include <QComboBox>
@@ -21,6 +22,8 @@
 #include <QStandardPaths>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace crm {
 
@@ -153,6 +156,20 @@ bool MailFromCrm(TCrmSession &session, const TMailRequest &request, QWidget *par
             return !progress.wasCanceled();
         };
         ui.startMailClient = [](const QStringList &arguments) { QProcess::startDetached(QStringLiteral("xdg-email"), arguments); };
+        std::unique_ptr<tvrx::TStatusMessage> walk;
+        ui.walking = [&walk, parent](int row, int total) {
+            if (!walk) {
+                walk = std::make_unique<tvrx::TStatusMessage>(parent);
+                walk->SetCaption(QStringLiteral("Обработка адресов для рассылки ..."));
+                walk->SetMax(total);
+                walk->SetStatus(QStringLiteral("Обрабатывается записей : ") + QString::number(total));
+                walk->Show();
+            }
+            walk->SetPosition(row);
+            walk->SetStatus1(QStringLiteral("Текущая : ") + QString::number(row));
+            if (row + 1 >= total)
+                walk.reset();
+        };
         const TContactDefaults defaults = TContactDefaults::Load(session.Db(), session.Store());
         const TMailHistory history = [&session, &defaults](const QStringList &codes, const QString &note) {
             return WriteMailHistory(session.Db(), session.Rights(), defaults, codes, note);

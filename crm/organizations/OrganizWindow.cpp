@@ -881,7 +881,7 @@ bool TfOrganiz::MailGroup()
         // Each letter takes the person's own row.
         request.datasets = {people.get()};
         if (people->isEmpty()) {
-            tvrx::ShowInfo(QStringLiteral("Нет адресов для рассылки"));
+            tvrx::ShowInfo(QStringLiteral("Нет контактных лиц для рассылки."));
             return false;
         }
         return MailFromCrm(m_session, request, this);

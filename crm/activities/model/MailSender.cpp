@@ -39,7 +39,7 @@ QStringList splitAddresses(const QString &text)
 // The addresses of the rows; a row whose text holds an invalid address
 // gives none (and is logged). The current row alone gives one entry of its
 // whole text: one letter for its organisation, however many addresses.
-QList<Entry> collect(const TMailRequest &r, QStringList &log)
+QList<Entry> collect(const TMailRequest &r, const TMailUi &ui, QStringList &log)
 {
     QList<Entry> out;
     mrl::data::DataSet &ds = *r.source;
@@ -65,8 +65,12 @@ QList<Entry> collect(const TMailRequest &r, QStringList &log)
         return out;
     }
     ds.disableControls();
-    for (ds.first(); !ds.eof(); ds.next())
+    const int total = ds.recordCount();
+    for (ds.first(); !ds.eof(); ds.next()) {
+        if (ui.walking)
+            ui.walking(ds.currentRow(), total);
         take(ds.currentRow());
+    }
     ds.enableControls();
     return out;
 }
@@ -166,7 +170,7 @@ TMailOutcome SendOrganizMail(const TMailRequest &request, const TChooseLetters &
             trace("Подготовка адреса", "Подготовка адреса");
         else
             trace("Подготовка адресов", "Подготовка адресов ");
-        const QList<Entry> entries = collect(request, out.log);
+        const QList<Entry> entries = collect(request, ui, out.log);
         if (request.onlyCurrent)
             trace("Подготовка адреса законченна", "Подготовка адреса закончена");
         else

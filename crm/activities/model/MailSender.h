@@ -52,6 +52,8 @@ struct TMailUi {
     std::function<void(const QString &)> inform;
     std::function<bool(const QString &)> ask;       // OK (true) or No
     std::function<bool(int done, int total)> going; // false: "Отмена" between letters
+    // The walk over every row collecting the addresses: Row (from 0) of Total.
+    std::function<void(int row, int total)> walking;
     // How a letter reaches the mail client (xdg-email); a test records.
     std::function<void(const QStringList &arguments)> startMailClient;
 };

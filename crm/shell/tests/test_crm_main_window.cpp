@@ -891,8 +891,10 @@ TEST_P(CrmMainWindowTest, ThePagesMailButtonsSendTheirRecordsWithTheLetter)
     QString ownWhileChoosing;
     const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &dialog) {
         ownWhileChoosing = common.ReadString(QStringLiteral("CurOrgName"), QString());
+        if (auto *group = dialog.findChild<QComboBox *>())
+            group->setCurrentText(QStringLiteral("Нет такой группы"));
         for (auto *b : dialog.findChildren<QPushButton *>())
-            if (b->text() == QStringLiteral("Послать письмо"))
+            if (b->text() == QStringLiteral("Послать письмо") || b->text() == QStringLiteral("Выбрать"))
                 b->click();
         return dialog.result();
     });
@@ -955,6 +957,12 @@ TEST_P(CrmMainWindowTest, ThePagesMailButtonsSendTheirRecordsWithTheLetter)
         EXPECT_EQ(ownWhileChoosing, QString::fromUtf8(c.own));
         EXPECT_EQ(common.ReadString(QStringLiteral("CurOrgName"), QString()), "К2") << "the user's own firm is back";
     }
+    // A mailing group without persons among the organisations shown.
+    told.clear();
+    for (QAction *a : window->findChildren<QAction *>())
+        if (a->text() == QStringLiteral("Отправить контактным лицам выбранных организаций(одной группе)"))
+            a->trigger();
+    EXPECT_EQ(told, QStringList{"Нет контактных лиц для рассылки."});
     // The mail menu keeps the register's items; the person's is the page's alone.
     int personItems = 0;
     for (QAction *a : window->findChildren<QAction *>())

@@ -136,7 +136,10 @@ TEST_F(MailSenderTest, EachLetterCarriesItsOwnRowAndARefusedOneWritesNoHistory)
     if (!sink.start())
         GTEST_SKIP() << sink.error().toStdString();
     setup.smtp.port = sink.port();
+    QStringList walked;
+    ui.walking = [&](int row, int total) { walked << QStringLiteral("%1/%2").arg(row).arg(total); };
     const TMailOutcome o = Send();
+    EXPECT_EQ(walked, (QStringList{"0/4", "1/4", "2/4", "3/4"})) << "the walk over the rows shows each";
     const auto got = sink.messages();
     ASSERT_EQ(got.size(), 3);
     const struct {
