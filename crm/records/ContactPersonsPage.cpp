@@ -1,5 +1,6 @@
 #include "crm/records/ContactPersonsPage.h"
 
+#include "crm/records/ContactPersonEditor.h"
 #include "crm/records/ContactWindows.h"
 #include "crm/records/model/ContactPersons.h"
 
@@ -37,6 +38,7 @@ TContactPersonsPage::TContactPersonsPage(TCrmSession &session, QWidget *parent)
     auto *tools = new QToolBar(this);
     layout->addWidget(tools);
     tools->addAction(QStringLiteral("Добавить"), this, &TContactPersonsPage::AddPerson);
+    tools->addAction(QStringLiteral("Правка"), this, &TContactPersonsPage::EditCurrent);
     tools->addAction(QStringLiteral("Удалить"), this, &TContactPersonsPage::DeleteCurrent);
     tools->addAction(QStringLiteral("Добавить контактное лицо из списка существующих"), this, &TContactPersonsPage::TakeOverPerson);
     tools->addAction(QStringLiteral("Сохранить изменения"), this, [this] {
@@ -52,6 +54,7 @@ TContactPersonsPage::TContactPersonsPage(TCrmSession &session, QWidget *parent)
             m_rows->cancel();
     });
     m_grid = new mrl::ui::DataGrid(this);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TContactPersonsPage::EditCurrent);
     layout->addWidget(m_grid, 1);
     m_status = new QLabel(QStringLiteral("Контактные лица сортировка по полю <Фамилия>"), this);
     layout->addWidget(m_status);
@@ -80,7 +83,25 @@ void TContactPersonsPage::AddPerson()
             m_rows->fieldByName(QLatin1String(c)).setValue(QString());
     } catch (const mrl::Error &e) {
         tvrx::ShowInfo(e.message());
+        return;
     }
+    openEditor();
+}
+
+void TContactPersonsPage::EditCurrent()
+{
+    if (m_code.isEmpty() || !m_rows->isActive() || m_rows->isEmpty())
+        return;
+    m_rows->edit();
+    openEditor();
+}
+
+void TContactPersonsPage::openEditor()
+{
+    EditContactPerson(*m_rows, this);
+    // Closed otherwise than by its buttons: nothing of the row is kept.
+    if (m_rows->state() != mrl::data::DataSetState::Browse)
+        m_rows->cancel();
 }
 
 void TContactPersonsPage::TakeOverPerson()

@@ -25,7 +25,9 @@
 #include "testing/QStringPrinter.h"
 
 #include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QDialog>
 #include <QTabWidget>
@@ -167,10 +169,32 @@ TEST_P(ContactEditorTest, ThePersonsPageAddsForItsOrganisationAndKeepsALinkedPer
     page.SetOrganization(QStringLiteral("A1"));
     const int before = page.Rows().recordCount();
     ASSERT_GT(before, 0);
+    // "Добавить" and "Правка" go through the person's editor; its "Не сохранять" keeps nothing.
+    QStringList typed; // column=text, then the button pressed
+    QStringList editors;
+    const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &dialog) {
+        editors << dialog.windowTitle();
+        for (const QString &t : typed)
+            if (auto *edit = dialog.findChild<QLineEdit *>(t.section('=', 0, 0)))
+                edit->setText(t.section('=', 1));
+        for (auto *b : dialog.findChildren<QPushButton *>())
+            if (b->text() == typed.value(typed.size() - 1))
+                b->click();
+        return dialog.result();
+    });
+    const auto restore = qScopeGuard([&] { tvrx::SetModalRunner(runner); });
+    typed = {"CP_NAME=Новиков", "Не сохранять"};
     page.AddPerson();
-    page.Rows().fieldByName("CP_NAME").setValue(QStringLiteral("Новиков"));
-    page.Rows().post();
+    EXPECT_EQ(page.Rows().recordCount(), before);
+    typed = {"CP_NAME=Новиков", "Сохранить"};
+    page.AddPerson();
     EXPECT_EQ(rowsOf("SELECT CP_PL_N_USER FROM CRM_CONTACT_PEOPLE WHERE CP_NAME = 'Новиков'"), "A1");
+    ASSERT_TRUE(page.Rows().locate("CP_NAME", QStringLiteral("Новиков")));
+    typed = {"CP_POSITION=Директор", "Сохранить"};
+    page.EditCurrent();
+    EXPECT_EQ(rowsOf("SELECT CP_POSITION FROM CRM_CONTACT_PEOPLE WHERE CP_NAME = 'Новиков'"), "Директор");
+    EXPECT_EQ(editors, QStringList(3, "Редактирование контактного лица"));
+    EXPECT_EQ(page.Rows().state(), mrl::data::DataSetState::Browse);
     // The demo's persons are all linked to contacts.
     page.Rows().first();
     page.DeleteCurrent();

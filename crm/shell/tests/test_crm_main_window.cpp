@@ -811,7 +811,7 @@ TEST_P(CrmMainWindowTest, TheOrganisationsHistoryAndPlannedPagesTakeJumpsAndTheE
         {"Добавить историю ...", false, TOrganizPageNo::History, ""},
         {"Добавить историю ...", true, TOrganizPageNo::History, "Редактирование истории [К2]"},
         {"Добавить контакт ...", true, TOrganizPageNo::Planned, "Редактирование планируемого контакта [К2]"},
-        {"Добавить контактное лицо ...", true, TOrganizPageNo::ContactPersons, ""},
+        {"Добавить контактное лицо ...", true, TOrganizPageNo::ContactPersons, "Редактирование контактного лица"},
         {"Добавить договор ...", true, TOrganizPageNo::Contracts, "Редактирование договора"},
     };
     for (const auto &c : cases) {
@@ -834,8 +834,7 @@ TEST_P(CrmMainWindowTest, TheOrganisationsHistoryAndPlannedPagesTakeJumpsAndTheE
         if (c.page == TOrganizPageNo::ContactPersons) {
             auto *persons = window->findChild<TContactPersonsPage *>();
             ASSERT_NE(persons, nullptr);
-            EXPECT_EQ(persons->Rows().state(), mrl::data::DataSetState::Insert);
-            persons->Rows().cancel();
+            EXPECT_EQ(persons->Rows().state(), mrl::data::DataSetState::Browse) << "the editor closed, the new row gone";
         }
     }
     // Nothing was saved by the editors closed without saving.
