@@ -25,6 +25,7 @@
 #include "testing/QStringPrinter.h"
 
 #include <QPlainTextEdit>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -174,9 +175,12 @@ TEST_P(ContactEditorTest, ThePersonsPageAddsForItsOrganisationAndKeepsALinkedPer
     QStringList editors;
     const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &dialog) {
         editors << dialog.windowTitle();
-        for (const QString &t : typed)
+        for (const QString &t : typed) {
             if (auto *edit = dialog.findChild<QLineEdit *>(t.section('=', 0, 0)))
                 edit->setText(t.section('=', 1));
+            if (auto *combo = dialog.findChild<QComboBox *>(t.section('=', 0, 0)))
+                combo->setCurrentText(t.section('=', 1));
+        }
         for (auto *b : dialog.findChildren<QPushButton *>())
             if (b->text() == typed.value(typed.size() - 1))
                 b->click();
@@ -190,11 +194,22 @@ TEST_P(ContactEditorTest, ThePersonsPageAddsForItsOrganisationAndKeepsALinkedPer
     page.AddPerson();
     EXPECT_EQ(rowsOf("SELECT CP_PL_N_USER FROM CRM_CONTACT_PEOPLE WHERE CP_NAME = 'Новиков'"), "A1");
     ASSERT_TRUE(page.Rows().locate("CP_NAME", QStringLiteral("Новиков")));
-    typed = {"CP_POSITION=Директор", "Сохранить"};
+    typed = {"CP_POSITION=Директор", "CP_PHONE_VID1=Мобильный", "CP_PHONE1=+7 900 000-00-01", "CP_DATEBRD=31.12.1980", "Сохранить"};
     page.EditCurrent();
-    EXPECT_EQ(rowsOf("SELECT CP_POSITION FROM CRM_CONTACT_PEOPLE WHERE CP_NAME = 'Новиков'"), "Директор");
-    EXPECT_EQ(editors, QStringList(3, "Редактирование контактного лица"));
+    const QString person = "SELECT CP_POSITION, CP_PHONE_VID1, CP_PHONE1, CP_DATEBRD FROM CRM_CONTACT_PEOPLE WHERE CP_NAME = 'Новиков'";
+    EXPECT_TRUE(rowsOf(person).startsWith("Директор Мобильный +7 900 000-00-01 1980-12-31")) << rowsOf(person).toStdString();
+    // A birth date that is no date is refused and nothing changes; blanks clear it.
+    asked.clear();
+    typed = {"CP_DATEBRD=31.13.1980", "CP_POSITION=Бухгалтер", "Сохранить"};
+    page.EditCurrent();
+    EXPECT_EQ(asked, QStringList{"Дата рождения \"31.13.1980\" не дата: ожидается ДД.ММ.ГГГГ."});
+    EXPECT_TRUE(rowsOf(person).startsWith("Директор Мобильный +7 900 000-00-01 1980-12-31")) << rowsOf(person).toStdString();
+    typed = {"CP_DATEBRD=  ", "Сохранить"};
+    page.EditCurrent();
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_CONTACT_PEOPLE WHERE CP_NAME = 'Новиков' AND CP_DATEBRD IS NULL"), "1");
+    EXPECT_EQ(editors, QStringList(5, "Редактирование контактного лица"));
     EXPECT_EQ(page.Rows().state(), mrl::data::DataSetState::Browse);
+    asked.clear();
     // The demo's persons are all linked to contacts.
     page.Rows().first();
     page.DeleteCurrent();
