@@ -449,8 +449,8 @@ void replaceBookmarks(Doc &d, const TDsArray &ds, const TPrintSources &sources, 
 // paragraphs after it (then merged into it, as the text they span becomes
 // one value). Gives the bracket's position in P's text, -1 for none within
 // reach; Call gets the text from the name to the bracket, paragraph ends
-// as "\r".
-qsizetype closingBracket(Doc &d, Node *p, qsizetype at, qsizetype end, QString &call)
+// as "\r". Without Join the paragraphs stay apart (a check only).
+qsizetype closingBracket(Doc &d, Node *p, qsizetype at, qsizetype end, QString &call, bool join = true)
 {
     const QString text = d.paragraphText(d.segments(p));
     const qsizetype close = text.indexOf(u')', end);
@@ -470,6 +470,8 @@ qsizetype closingBracket(Doc &d, Node *p, qsizetype at, qsizetype end, QString &
             if (reach + c > kBracketReach)
                 return -1;
             call = span + u'\r' + more.left(c + 1);
+            if (!join)
+                return text.size() + reach + c;
             d.mergeInto(p, q);
             return d.paragraphText(d.segments(p)).indexOf(u')', end);
         }
@@ -782,7 +784,7 @@ QStringList CheckWordTemplate(const QString &templatePath)
                     const QString typed = text.mid(at, fn.size());
                     if (typed != fn)
                         out << QStringLiteral("Функция %1 не известна программе.").arg(quoted(typed));
-                    else if (text.indexOf(u')', at + fn.size()) <= at + fn.size())
+                    else if (QString call; closingBracket(d, p, at, at + fn.size(), call, false) < 0)
                         out << QStringLiteral("Функция %1 без закрывающей скобки.").arg(quoted(typed));
                 }
         }

@@ -165,8 +165,10 @@ TEST_F(WordTemplateTest, FunctionsSpanParagraphsAndHeadersAndFootersAreFilled)
         all += QByteArray("==== ") + part + Readable(Part(made, part));
     EXPECT_TRUE(marel::testing::MatchesGolden("crm_word", "stories.xml", all));
     EXPECT_TRUE(marel::testing::MatchesGolden("crm_word", "stories.messages.txt", messages.join("\n----\n").toUtf8() + '\n'));
-    // The template check reads the footer too.
-    EXPECT_TRUE(CheckWordTemplate(dir.filePath("form.docx")).contains("Закладка \"ОРГ_НЕТ2\" не известна программе."));
+    // The template check reads the footer too, and follows a bracket into the next paragraph.
+    EXPECT_EQ(CheckWordTemplate(dir.filePath("form.docx")),
+              (QStringList{"Закладка \"ОРГ_НЕТ\" не известна программе.", "Функция \"=ВЫЧИСЛИТЬ(\" без закрывающей скобки.",
+                           "Закладка \"ОРГ_НЕТ2\" не известна программе."}));
 
     if (!HasPython("docx"))
         return;
