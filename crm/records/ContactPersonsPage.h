@@ -34,11 +34,16 @@ public:
     void AddPerson();
     void EditCurrent();
     void DeleteCurrent();
+    // A column title clicked: the persons by that column (false for one
+    // that is no column of the page, the order kept).
+    bool SortBy(const QString &column);
+    QLabel *Status() const { return m_status; }
     // "Добавить контактное лицо из списка существующих": a person chosen in
     // the persons register copied to this organisation.
     void TakeOverPerson();
 
 private:
+    static QString statement(const QString &sortField);
     void openEditor();
     TCrmSession &m_session;
     QString m_code;

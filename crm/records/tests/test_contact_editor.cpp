@@ -26,8 +26,10 @@
 
 #include <QPlainTextEdit>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QCheckBox>
 #include <QDialog>
@@ -42,6 +44,8 @@
 #include "crm/shell/model/tests/CrmTestLogin.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace crm {
 namespace {
@@ -210,6 +214,21 @@ TEST_P(ContactEditorTest, ThePersonsPageAddsForItsOrganisationAndKeepsALinkedPer
     EXPECT_EQ(editors, QStringList(5, "Редактирование контактного лица"));
     EXPECT_EQ(page.Rows().state(), mrl::data::DataSetState::Browse);
     asked.clear();
+    // A title click sorts by its column and names it; anything else keeps the order.
+    ASSERT_TRUE(page.SortBy("CP_POSITION"));
+    EXPECT_EQ(page.Status()->text(), "Контактные лица сортировка по полю <Должность>");
+    EXPECT_EQ(page.Rows().fieldByName("CP_NAME").asString(), "Новиков") << "the row shown stays";
+    QStringList order;
+    for (page.Rows().first(); !page.Rows().eof(); page.Rows().next())
+        order << page.Rows().fieldByName("CP_POSITION").asString();
+    // (The engines place the persons without a position apart.)
+    const QStringList filled = order.filter(QRegularExpression("."));
+    QStringList sorted = filled;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_GE(filled.size(), 2);
+    EXPECT_EQ(filled, sorted) << order.join('|').toStdString();
+    EXPECT_FALSE(page.SortBy("CP_NAME; DELETE FROM CRM_CONTACT_PEOPLE"));
+    EXPECT_EQ(page.Status()->text(), "Контактные лица сортировка по полю <Должность>");
     // The demo's persons are all linked to contacts.
     page.Rows().first();
     page.DeleteCurrent();
