@@ -5,8 +5,15 @@
 #include "crm/records/model/AttachEdit.h"
 
 #include "client/CrmRoutines.h"
+#include "client/IniStorage.h"
+#include "clientui/ExcelExport.h"
+#include "clientui/FieldSearch.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/ToolbarLook.h"
 #include "platform/base/Errors.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/data/MemoryProvider.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +32,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace crm {
@@ -32,6 +40,7 @@ namespace crm {
 namespace {
 
 const QString kFilesTable = QStringLiteral("CRM_MAIL_TEMPLATE_FILES");
+const QString kWindowSection = QStringLiteral("TfMailTemplate");
 
 const TAttachKind &filesKind()
 {
@@ -59,23 +68,41 @@ TfMailTemplate::TfMailTemplate(TCrmSession &session, QWidget *parent) : QWidget(
     addActions(editMenu->actions());
     for (QAction *a : editMenu->actions())
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    auto *toolbar = new QToolBar;
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto *editButton = new QToolButton;
-    editButton->setText(QStringLiteral("Правка"));
-    editButton->setMenu(editMenu);
-    editButton->setPopupMode(QToolButton::InstantPopup);
-    toolbar->addWidget(editButton);
-    toolbar->addAction(QStringLiteral("Выход"), this, [this] { close(); });
+    m_toolbar = new QToolBar;
+    const auto icon = [this](QStyle::StandardPixmap picture) { return style()->standardIcon(picture); };
+    const auto dropDown = [&](const QString &caption, QStyle::StandardPixmap picture, QMenu *menu) {
+        QAction *a = m_toolbar->addAction(icon(picture), caption);
+        a->setMenu(menu);
+        if (auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(a)))
+            button->setPopupMode(QToolButton::InstantPopup);
+        return menu;
+    };
+    dropDown(QStringLiteral("Правка"), QStyle::SP_FileDialogDetailedView, editMenu);
+    QMenu *find = dropDown(QStringLiteral("Найти"), QStyle::SP_FileDialogContentsView, new QMenu(this));
+    connect(find, &QMenu::aboutToShow, this, [this, find] {
+        tvrx::FillFieldSearchPopup(*find, *m_set, [this](mrl::data::Field &f) { FindIn(f.name()); });
+    });
+    QMenu *setup = dropDown(QStringLiteral("Настройка"), QStyle::SP_FileDialogListView, new QMenu(this));
+    tvrx::AddToolbarLookItems(setup, m_toolbar,
+                              tvrx::TIniStorage(m_session.Store(), kWindowSection).ReadInteger(QStringLiteral("CheckMenuItem"), 3));
+    m_toolbar->addAction(icon(QStyle::SP_FileIcon), QStringLiteral("Печатать"), this, [this] { guarded([this] { PrintList(); }); });
+    // No help system in this port: the button stays, as the window's users know it.
+    m_toolbar->addAction(icon(QStyle::SP_DialogHelpButton), QStringLiteral("Помощь"));
+    m_toolbar->addAction(icon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this, [this] { close(); });
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this,
             [this, editMenu](const QPoint &at) { editMenu->exec(m_list->viewport()->mapToGlobal(at)); });
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(toolbar);
+    layout->addWidget(m_toolbar);
     layout->addWidget(m_list, 1);
     resize(640, 400);
     guarded([this] { RefreshTemplates(); });
+}
+
+TfMailTemplate::~TfMailTemplate()
+{
+    tvrx::TIniStorage(m_session.Store(), kWindowSection).WriteInteger(QStringLiteral("CheckMenuItem"), tvrx::ToolbarLookNumber(m_toolbar));
 }
 
 void TfMailTemplate::RefreshTemplates()
@@ -83,13 +110,46 @@ void TfMailTemplate::RefreshTemplates()
     const int was = m_list->currentItem() ? m_list->currentItem()->data(0, Qt::UserRole).toInt() : 0;
     m_list->clear();
     m_rows = VisibleMailTemplates(m_session.Db(), m_session.UserId());
+    using mrl::data::FieldType;
+    auto provider = std::make_shared<mrl::data::MemoryProvider>(QList<mrl::data::ColumnInfo>{
+        {QStringLiteral("MT_GROUP"), FieldType::String, 60},
+        {QStringLiteral("MT_DESCR"), FieldType::String, 255},
+        {QStringLiteral("MT_SUBJ"), FieldType::String, 255},
+        {QStringLiteral("MT_BODY"), FieldType::Memo, 0},
+        {QStringLiteral("MT_ID"), FieldType::Integer, 0},
+        {QStringLiteral("MT_PRIVATE"), FieldType::Integer, 0}});
     for (const TMailTemplate &t : m_rows) {
         auto *item = new QTreeWidgetItem(m_list, {t.group, t.descr, t.subject});
         item->setData(0, Qt::UserRole, t.id);
         if (t.id == was || !m_list->currentItem())
             m_list->setCurrentItem(item);
+        provider->addRow({t.group, t.descr, t.subject, t.body, t.id, t.owner ? QVariant(t.owner) : QVariant()});
     }
     m_list->header()->resizeSections(QHeaderView::ResizeToContents);
+    m_set = std::make_unique<mrl::data::DataSet>();
+    m_set->setProvider(provider);
+    m_set->open();
+    // The grid's columns and labels; the body, the id and the private mark stay out of sight.
+    for (const auto &[name, label] : {std::pair{"MT_GROUP", "Группа"}, {"MT_DESCR", "Описание письма"}, {"MT_SUBJ", "Тема"}})
+        m_set->fieldByName(QLatin1String(name)).setDisplayLabel(QString::fromUtf8(label));
+    for (const char *hidden : {"MT_BODY", "MT_ID", "MT_PRIVATE"})
+        m_set->fieldByName(QLatin1String(hidden)).setVisible(false);
+}
+
+QString TfMailTemplate::PrintList()
+{
+    return tvrx::ExportQueryToExcel(*m_set, {}, this);
+}
+
+void TfMailTemplate::FindIn(const QString &field)
+{
+    if (m_set->isEmpty())
+        return;
+    // From the row shown; the row found is shown.
+    if (m_list->currentItem())
+        m_set->setCurrentRow(m_list->indexOfTopLevelItem(m_list->currentItem()));
+    tvrx::ShowFieldSearch(m_session.Store(), m_set->fieldByName(field), *m_set, true,
+                          [this] { m_list->setCurrentItem(m_list->topLevelItem(m_set->currentRow())); });
 }
 
 void TfMailTemplate::AddTemplate()

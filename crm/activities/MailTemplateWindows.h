@@ -11,35 +11,56 @@
 #include <QDialog>
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QToolBar;
 class QTreeWidget;
+
+namespace mrl::data {
+class DataSet;
+}
 
 namespace crm {
 
+// The tool bar: "Правка", "Найти" (the field search over the list's
+// columns), "Настройка" (the tool bar's look, kept on closing), "Печатать"
+// (the list to a workbook), "Помощь" and "Выход".
 class TfMailTemplate : public QWidget {
     Q_OBJECT
 
 public:
     explicit TfMailTemplate(TCrmSession &session, QWidget *parent = nullptr);
+    ~TfMailTemplate() override;
 
     void RefreshTemplates();
     void AddTemplate();
     void EditCurrent();
     void DeleteCurrent(); // asks "Удалить запись?"
 
+    // "Печатать": the workbook written, empty after "Отмена" or a failure.
+    QString PrintList();
+    // "Найти" on the column of Field ("MT_SUBJ", ...): the template found is made current.
+    void FindIn(const QString &field);
+
     QTreeWidget *List() const { return m_list; }
+    QToolBar *ToolBar() const { return m_toolbar; }
     const QList<TMailTemplate> &Templates() const { return m_rows; }
+    // The list's rows as the search and the workbook read them.
+    mrl::data::DataSet &Rows() { return *m_set; }
 
 private:
     void edit(TMailTemplateEdit edit);
 
     TCrmSession &m_session;
     QTreeWidget *m_list = nullptr;
+    QToolBar *m_toolbar = nullptr;
     QList<TMailTemplate> m_rows;
+    std::unique_ptr<mrl::data::DataSet> m_set;
 };
 
 // The editor of one template; Save stores it through the procedure and

@@ -6,6 +6,7 @@
 #include "client/CrmRoutines.h"
 #include "client/IniStorage.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/StatusMessage.h"
 #include "platform/base/Errors.h"
 
 #include <QComboBox>
@@ -22,9 +23,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace crm {
 
-QList<TMailTemplate> ChooseMailTemplates(const QList<TMailTemplate> &templates, QWidget *parent)
+QList<TMailTemplate> ChooseMailTemplates(const QList<TMailTemplate> &templates, QWidget *parent, bool *wholeGroup)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("fSelectMailTemplate"));
@@ -84,6 +87,8 @@ QList<TMailTemplate> ChooseMailTemplates(const QList<TMailTemplate> &templates, 
     dialog.resize(620, 320);
     if (tvrx::ExecModal(dialog) != QDialog::Accepted || shown.isEmpty())
         return {};
+    if (wholeGroup)
+        *wholeGroup = whole;
     if (whole)
         return shown;
     if (!list->currentItem())
@@ -127,14 +132,6 @@ bool MailFromCrm(TCrmSession &session, const TMailRequest &request, QWidget *par
     try {
         if (!request.source || request.source->isEmpty())
             return false;
-        const QList<TMailTemplate> templates = VisibleMailTemplates(session.Db(), session.UserId());
-        if (templates.isEmpty()) {
-            tvrx::ShowInfo(QStringLiteral("Нет настроенных шаблонов писем."));
-            return false;
-        }
-        const QList<TMailTemplate> chosen = ChooseMailTemplates(templates, parent);
-        if (chosen.isEmpty())
-            return false;
         QString why;
         TMailSetup setup = MailSetupFromIni(session.ClientDir() + QStringLiteral("variraze.ini"), request.sendNow, why);
         if (!why.isEmpty()) {
@@ -143,6 +140,7 @@ bool MailFromCrm(TCrmSession &session, const TMailRequest &request, QWidget *par
         }
         const tvrx::TIniStorage options(session.Store(), QStringLiteral("TfOrganiz"));
         setup.addToHistory = options.ReadBool(QStringLiteral("AddSendToHist"), false);
+        setup.outlook = options.ReadBool(QStringLiteral("MsOutlook"), false);
         setup.logDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/marel/log");
         setup.attachDir = tvrx::GetFilesDir();
         TMailUi ui;
@@ -158,14 +156,38 @@ bool MailFromCrm(TCrmSession &session, const TMailRequest &request, QWidget *par
             return !progress.wasCanceled();
         };
         ui.startMailClient = [](const QStringList &arguments) { QProcess::startDetached(QStringLiteral("xdg-email"), arguments); };
+        std::unique_ptr<tvrx::TStatusMessage> walk;
+        ui.walking = [&walk, parent](int row, int total) {
+            if (!walk) {
+                walk = std::make_unique<tvrx::TStatusMessage>(parent);
+                walk->SetCaption(QStringLiteral("Обработка адресов для рассылки ..."));
+                walk->SetMax(total);
+                walk->SetStatus(QStringLiteral("Обрабатывается записей : ") + QString::number(total));
+                walk->Show();
+            }
+            walk->SetPosition(row);
+            walk->SetStatus1(QStringLiteral("Текущая : ") + QString::number(row));
+            if (row + 1 >= total)
+                walk.reset();
+        };
         const TContactDefaults defaults = TContactDefaults::Load(session.Db(), session.Store());
         const TMailHistory history = [&session, &defaults](const QStringList &codes, const QString &note) {
             return WriteMailHistory(session.Db(), session.Rights(), defaults, codes, note);
         };
-        QList<TMailLetter> letters;
-        for (const TMailTemplate &t : chosen)
-            letters.append({t, MailTemplateFiles(session.Db(), t.id)});
-        const TMailOutcome o = SendOrganizMail(request, letters, setup, PrintSourcesOf(session), ui, history);
+        // Asked once the addresses are counted and agreed to.
+        const TChooseLetters choose = [&session, parent] {
+            TMailChoice choice;
+            const QList<TMailTemplate> templates = VisibleMailTemplates(session.Db(), session.UserId());
+            if (templates.isEmpty()) {
+                tvrx::ShowInfo(QStringLiteral("Нет настроенных шаблонов писем."));
+                return choice;
+            }
+            const QList<TMailTemplate> chosen = ChooseMailTemplates(templates, parent, &choice.wholeGroup);
+            for (const TMailTemplate &t : chosen)
+                choice.letters.append({t, MailTemplateFiles(session.Db(), t.id)});
+            return choice;
+        };
+        const TMailOutcome o = SendOrganizMail(request, choose, setup, PrintSourcesOf(session), ui, history);
         return o.letters > 0;
     } catch (const mrl::Error &e) {
         tvrx::ShowError(e.message());

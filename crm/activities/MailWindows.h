@@ -14,15 +14,17 @@ namespace crm {
 
 // "Выбор шаблона письма для отправки": the groups of Templates on the left,
 // a group's templates on the right. "Послать письмо" gives the current
-// template, "Послать группу" every template of the group in order;
-// cancelled or an empty group, none.
-QList<TMailTemplate> ChooseMailTemplates(const QList<TMailTemplate> &templates, QWidget *parent = nullptr);
+// template, "Послать группу" every template of the group in order (and
+// WholeGroup set); cancelled or an empty group, none.
+QList<TMailTemplate> ChooseMailTemplates(const QList<TMailTemplate> &templates, QWidget *parent = nullptr,
+                                         bool *wholeGroup = nullptr);
 
 // "Выбор группы для рассылки": the chosen or typed mailing group (maybe
 // empty), remembered for the next time; false when closed.
 bool SelectMailGroup(TCrmSession &session, QString &group, QWidget *parent = nullptr);
 
-// Reads "AddSendToHist" of section "TfOrganiz" afresh. False when nothing
+// Reads "AddSendToHist" and "MsOutlook" of section "TfOrganiz" afresh; the
+// addresses are counted before the template is chosen. False when nothing
 // was sent (told why).
 bool MailFromCrm(TCrmSession &session, const TMailRequest &request, QWidget *parent = nullptr);
 

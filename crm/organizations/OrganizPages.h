@@ -57,6 +57,13 @@ public:
     virtual int CurrentRecordId() const { return 0; }
     // The page's "Добавить" (false when the page adds nothing).
     virtual bool AddRecord() { return false; }
+    // A command of the window on the page's own tool bar (the mail
+    // buttons); a page without one leaves it out.
+    virtual void AddTool(const QString &caption, std::function<void()> action)
+    {
+        (void)caption;
+        (void)action;
+    }
 
 protected:
     // Pending changes of the organisation shown before another one is.

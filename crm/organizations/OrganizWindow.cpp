@@ -57,6 +57,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <list>
 
@@ -114,6 +115,24 @@ const struct {
     {"SendNow", "Отправлять сразу, без открытия окна"},
     {"AddSendToHist", "При рассылке добавлять запись в историю"},
     {"MsOutlook", "Использовать для рассылки программу Microsoft Outlook"},
+};
+
+// The pages' mail buttons: the page, the caption, the refusal without a record.
+const struct {
+    TfOrganiz::TPageMail which;
+    TOrganizPageNo page;
+    const char *caption;
+    const char *refusal;
+} kPageMail[] = {
+    {TfOrganiz::TPageMail::OrganizByPerson, TOrganizPageNo::ContactPersons, "Отправить письмо текущей организации по контактному лицу",
+     "Нет организации или контактного лица."},
+    {TfOrganiz::TPageMail::Person, TOrganizPageNo::ContactPersons, "Отправить письмо контактному лицу", "Нет контактного лица."},
+    {TfOrganiz::TPageMail::History, TOrganizPageNo::History, "Отправить письмо текущей организации по выбранной истории",
+     "Нет организации или записи в истории."},
+    {TfOrganiz::TPageMail::Planned, TOrganizPageNo::Planned, "Отправить письмо текущей организации по выбранному контакту",
+     "Нет организации или записи в контактах."},
+    {TfOrganiz::TPageMail::Contract, TOrganizPageNo::Contracts, "Отправить письмо текущей организации по выбранному договору",
+     "Нет организации или записи в договорах."},
 };
 
 // The register's columns shown at first, with their titles; the other
@@ -378,7 +397,6 @@ void TfOrganiz::buildWidgets()
     QMenu *mail = dropDown(QStringLiteral("Почта"), QStyle::SP_DirHomeIcon);
     mail->addAction(QStringLiteral("Отправить письмо текущей"), this, [this] { MailRegister(true); });
     mail->addAction(QStringLiteral("Отправить всем в текущем отборе"), this, [this] { MailRegister(false); });
-    mail->addAction(QStringLiteral("Отправить письмо контактному лицу"), this, [this] { MailContactPerson(); });
     mail->addAction(QStringLiteral("Отправить контактным лицам выбранных организаций(одной группе)"), this, [this] { MailGroup(); });
     mail->addSeparator();
     for (const auto &o : kMailOptions) {
@@ -508,6 +526,9 @@ void TfOrganiz::addPages()
 void TfOrganiz::AddPage(TOrganizPage *page, const QString &caption, TOrganizPageNo number)
 {
     page->setProperty("pageNo", int(number));
+    for (const auto &m : kPageMail)
+        if (m.page == number)
+            page->AddTool(QString::fromUtf8(m.caption), [this, which = m.which] { MailFromPage(which); });
     int at = 0;
     while (at < m_pages->count() && m_pages->widget(at)->property("pageNo").toInt() < int(number))
         ++at;
@@ -794,25 +815,41 @@ bool TfOrganiz::MailRegister(bool onlyCurrent)
     return sent;
 }
 
-bool TfOrganiz::MailContactPerson()
+bool TfOrganiz::MailFromPage(TPageMail which)
 {
-    TOrganizPage *page = Page(TOrganizPageNo::ContactPersons);
-    const int person = page && m_pages->currentWidget() == page ? page->CurrentRecordId() : 0;
-    if (person == 0) {
-        tvrx::ShowInfo(QStringLiteral("Выберите контактное лицо на закладке контактных лиц."));
+    const auto *m = std::find_if(std::begin(kPageMail), std::end(kPageMail), [which](const auto &e) { return e.which == which; });
+    TOrganizPage *page = Page(m->page);
+    const int record = page ? page->CurrentRecordId() : 0;
+    const bool toPerson = which == TPageMail::Person;
+    if (record == 0 || (!toPerson && currentCode().isEmpty())) {
+        tvrx::ShowInfo(QString::fromUtf8(m->refusal));
         return false;
     }
     try {
-        const std::unique_ptr<mrl::data::SqlDataSet> people = OpenContactPersonQuery(m_session.Db(), QString::number(person));
+        mrl::db::Database db = m_session.Db();
+        const QString id = QString::number(record);
+        std::unique_ptr<mrl::data::SqlDataSet> detail;
+        switch (which) {
+        case TPageMail::History:
+        case TPageMail::Planned: detail = OpenHistoryContactQuery(db, id); break;
+        case TPageMail::Contract: detail = OpenContractQuery(db, id); break;
+        default: detail = OpenContactPersonQuery(db, id); break;
+        }
         TMailRequest request;
-        request.source = people.get();
-        request.keyField = QStringLiteral("CP_PL_N_USER");
-        request.addressField = QStringLiteral("CP_EMAIL");
+        request.source = toPerson ? static_cast<mrl::data::DataSet *>(detail.get()) : &m_rows;
+        request.keyField = QLatin1String(toPerson ? "CP_PL_N_USER" : "N_USER");
+        request.addressField = QLatin1String(toPerson ? "CP_EMAIL" : "EMAIL_USER");
         request.onlyCurrent = true;
         request.sendNow = Option(QStringLiteral("SendNow"));
         request.manyLetters = Option(QStringLiteral("ManyMail"));
-        request.datasets = {people.get()};
-        return MailFromCrm(m_session, request, this);
+        request.datasets = {detail.get()};
+        if (which != TPageMail::Contract)
+            return MailFromCrm(m_session, request, this);
+        // The contract's own firm answers the own-firm placeholders meanwhile.
+        const QString ownOrg = detail->isEmpty() ? QString() : detail->fieldByName(QStringLiteral("DG_MYORG_N_USER")).asString();
+        bool sent = false;
+        WithCurrentOrganization(m_session, ownOrg, [&] { sent = MailFromCrm(m_session, request, this); });
+        return sent;
     } catch (const mrl::Error &e) {
         tvrx::ShowError(e.message());
         return false;
@@ -844,7 +881,7 @@ bool TfOrganiz::MailGroup()
         // Each letter takes the person's own row.
         request.datasets = {people.get()};
         if (people->isEmpty()) {
-            tvrx::ShowInfo(QStringLiteral("Нет адресов для рассылки"));
+            tvrx::ShowInfo(QStringLiteral("Нет контактных лиц для рассылки."));
             return false;
         }
         return MailFromCrm(m_session, request, this);

@@ -153,9 +153,13 @@ public:
     // "Отправить письмо текущей" / "Отправить всем в текущем отборе" with
     // the mail menu's options; false when nothing went.
     bool MailRegister(bool onlyCurrent);
-    // "Отправить письмо контактному лицу": the contact persons page's
-    // current person, filled from his row; false when nothing went.
-    bool MailContactPerson();
+    // The pages' mail buttons: the current organisation with the page's
+    // current history row, planned contact, contract or person, or that
+    // person himself ("Отправить письмо контактному лицу"); without one the
+    // button's refusal ("Нет организации или записи в истории.", ...).
+    // False when nothing went.
+    enum class TPageMail { History, Planned, Contract, OrganizByPerson, Person };
+    bool MailFromPage(TPageMail which);
     // "Отправить контактным лицам выбранных организаций(одной группе)": the
     // persons of one mailing group among the filtered organisations.
     bool MailGroup();

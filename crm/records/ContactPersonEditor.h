@@ -1,10 +1,12 @@
 #pragma once
 // "Редактирование контактного лица": the row of a data set over
-// CRM_CONTACT_PEOPLE being edited or inserted by the caller.
+// CRM_CONTACT_PEOPLE being edited or inserted by the caller: the names,
+// "Должность", "Отдел" and "Группа рассылки" offered from the values used,
+// "Эл. почта" with "Отправить письмо", the dates and the four phones with
+// their kinds.
 
 #include <QDialog>
 
-class QComboBox;
 class QLineEdit;
 
 namespace mrl::data {
@@ -18,12 +20,25 @@ class TfContactPeopleEdit : public QDialog {
 
 public:
     TfContactPeopleEdit(mrl::data::DataSet &rows, QWidget *parent = nullptr);
-    // Posts the row when it changed (true), cancels it otherwise.
+    // The control of Column (a line edit or an editable combo box); null for none.
+    QWidget *Control(const QString &column) const;
+    // Posts the row when it changed (true), cancels it otherwise; a birth
+    // date that is no date raises, the row kept.
     bool Save();
+    // "Отправить письмо": the address typed, in the desktop's mail client.
+    void SendMail();
+
+    // Closed with changes: "Сохранить изменения?" (Yes saves, No drops them,
+    // Cancel keeps the editor).
+    void reject() override;
 
 private:
+    QString text(const char *column) const;
+    // The controls' values put into the row; true when one differs.
+    bool takeValues();
+
     mrl::data::DataSet &m_rows;
-    QList<std::pair<const char *, QLineEdit *>> m_edits;
+    QList<std::pair<const char *, QWidget *>> m_controls;
 };
 
 // Shows the editor on the current row (in edit or insert state); true when

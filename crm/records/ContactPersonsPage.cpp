@@ -1,5 +1,6 @@
 #include "crm/records/ContactPersonsPage.h"
 
+#include "crm/records/ContactPersonEditor.h"
 #include "crm/records/ContactWindows.h"
 #include "crm/records/model/ContactPersons.h"
 
@@ -11,16 +12,18 @@
 #include "platform/ui/DataGrid.h"
 #include "server/partners/CrmPartnerLinks.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace crm {
 
 TContactPersonsPage::TContactPersonsPage(TCrmSession &session, QWidget *parent)
     : QWidget(parent), m_session(session),
-      m_rows(std::make_unique<mrl::data::SqlDataSet>(session.Db(), QStringLiteral("SELECT * FROM CRM_CONTACT_PEOPLE\r\nWHERE CP_PL_N_USER = :N_USER"
-                                                                                 " ORDER BY CP_NAME, CP_ID")))
+      m_rows(std::make_unique<mrl::data::SqlDataSet>(session.Db(), statement(QStringLiteral("CP_NAME"))))
 {
     setObjectName(QStringLiteral("tsContactPeople"));
     m_rows->setUpdateTable(QStringLiteral("CRM_CONTACT_PEOPLE"), {QStringLiteral("CP_ID")});
@@ -37,6 +40,7 @@ TContactPersonsPage::TContactPersonsPage(TCrmSession &session, QWidget *parent)
     auto *tools = new QToolBar(this);
     layout->addWidget(tools);
     tools->addAction(QStringLiteral("Добавить"), this, &TContactPersonsPage::AddPerson);
+    tools->addAction(QStringLiteral("Правка"), this, &TContactPersonsPage::EditCurrent);
     tools->addAction(QStringLiteral("Удалить"), this, &TContactPersonsPage::DeleteCurrent);
     tools->addAction(QStringLiteral("Добавить контактное лицо из списка существующих"), this, &TContactPersonsPage::TakeOverPerson);
     tools->addAction(QStringLiteral("Сохранить изменения"), this, [this] {
@@ -52,12 +56,41 @@ TContactPersonsPage::TContactPersonsPage(TCrmSession &session, QWidget *parent)
             m_rows->cancel();
     });
     m_grid = new mrl::ui::DataGrid(this);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &TContactPersonsPage::EditCurrent);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (const mrl::data::Field *f = m_grid->fieldAt(column))
+            SortBy(f->name());
+    });
     layout->addWidget(m_grid, 1);
     m_status = new QLabel(QStringLiteral("Контактные лица сортировка по полю <Фамилия>"), this);
     layout->addWidget(m_status);
 }
 
 TContactPersonsPage::~TContactPersonsPage() = default;
+
+QString TContactPersonsPage::statement(const QString &sortField)
+{
+    return QStringLiteral("SELECT * FROM CRM_CONTACT_PEOPLE\r\nWHERE CP_PL_N_USER = :N_USER ORDER BY ") + sortField
+        + QStringLiteral(", CP_ID");
+}
+
+bool TContactPersonsPage::SortBy(const QString &column)
+{
+    // Only the page's own columns go into the statement.
+    const QList<TPersonColumn> &columns = ContactPersonColumns();
+    const auto known = std::find_if(columns.begin(), columns.end(),
+                                    [&](const TPersonColumn &c) { return column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0; });
+    if (known == columns.end())
+        return false;
+    const int keep = m_rows->isActive() && !m_rows->isEmpty() ? m_rows->fieldByName(QStringLiteral("CP_ID")).asInteger() : 0;
+    m_rows->close();
+    m_rows->setSql(statement(QLatin1String(known->name)));
+    m_status->setText(QStringLiteral("Контактные лица сортировка по полю <") + QString::fromUtf8(known->label) + u'>');
+    SetOrganization(m_code);
+    if (keep)
+        m_rows->locate(QStringLiteral("CP_ID"), keep);
+    return true;
+}
 
 void TContactPersonsPage::SetOrganization(const QString &code)
 {
@@ -80,7 +113,25 @@ void TContactPersonsPage::AddPerson()
             m_rows->fieldByName(QLatin1String(c)).setValue(QString());
     } catch (const mrl::Error &e) {
         tvrx::ShowInfo(e.message());
+        return;
     }
+    openEditor();
+}
+
+void TContactPersonsPage::EditCurrent()
+{
+    if (m_code.isEmpty() || !m_rows->isActive() || m_rows->isEmpty())
+        return;
+    m_rows->edit();
+    openEditor();
+}
+
+void TContactPersonsPage::openEditor()
+{
+    EditContactPerson(*m_rows, this);
+    // Closed otherwise than by its buttons: nothing of the row is kept.
+    if (m_rows->state() != mrl::data::DataSetState::Browse)
+        m_rows->cancel();
 }
 
 void TContactPersonsPage::TakeOverPerson()

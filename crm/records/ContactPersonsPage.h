@@ -1,6 +1,7 @@
 #pragma once
 // Page "Контактные лица" of the organisations window: the persons of the
-// current organisation, added, corrected in the grid and deleted here. The
+// current organisation, added and corrected in the person's editor (or in
+// the grid) and deleted here. The
 // organisations window shows it through its page hook and tells it the
 // current organisation.
 
@@ -28,14 +29,22 @@ public:
     ~TContactPersonsPage() override;
     void SetOrganization(const QString &code);
     mrl::data::SqlDataSet &Rows() { return *m_rows; }
-    // "Добавить", "Удалить".
+    // "Добавить" and "Правка" (also a double click) in the person's editor,
+    // "Удалить".
     void AddPerson();
+    void EditCurrent();
     void DeleteCurrent();
+    // A column title clicked: the persons by that column (false for one
+    // that is no column of the page, the order kept).
+    bool SortBy(const QString &column);
+    QLabel *Status() const { return m_status; }
     // "Добавить контактное лицо из списка существующих": a person chosen in
     // the persons register copied to this organisation.
     void TakeOverPerson();
 
 private:
+    static QString statement(const QString &sortField);
+    void openEditor();
     TCrmSession &m_session;
     QString m_code;
     std::unique_ptr<mrl::data::SqlDataSet> m_rows;

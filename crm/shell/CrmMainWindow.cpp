@@ -48,6 +48,7 @@
 #include "platform/db/ReportData.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -66,6 +67,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <QTimer>
+#include <QToolBar>
 
 namespace crm {
 
@@ -95,6 +97,19 @@ tvrx::TReportCatalogue sessionReportCatalogue(TCrmSession &session)
 
 namespace {
 
+// A command of the organisations window on a records page's own tool bar,
+// and in its grid's context menu where the grid has one.
+void addPageTool(QWidget *page, const QString &caption, std::function<void()> action)
+{
+    auto *tools = page->findChild<QToolBar *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!tools)
+        return;
+    QAction *a = tools->addAction(caption, page, std::move(action));
+    for (auto *grid : page->findChildren<mrl::ui::DataGrid *>(QString(), Qt::FindDirectChildrenOnly))
+        if (grid->contextMenuPolicy() == Qt::ActionsContextMenu)
+            grid->addAction(a);
+}
+
 // The contact persons of the records subsystem as a page of the
 // organisations window.
 class ContactPersonsOrganizPage : public TOrganizPage {
@@ -117,6 +132,11 @@ public:
     {
         mrl::data::SqlDataSet &rows = m_persons->Rows();
         return rows.isActive() && !rows.isEmpty() ? rows.fieldByName(QStringLiteral("CP_ID")).value().toInt() : 0;
+    }
+
+    void AddTool(const QString &caption, std::function<void()> action) override
+    {
+        addPageTool(m_persons, caption, std::move(action));
     }
 
 private:
@@ -160,6 +180,11 @@ public:
         return true;
     }
 
+    void AddTool(const QString &caption, std::function<void()> action) override
+    {
+        addPageTool(m_contacts, caption, std::move(action));
+    }
+
 private:
     TContactsPage *m_contacts = nullptr;
 };
@@ -187,10 +212,20 @@ public:
     }
     void Reload() override { m_contracts->SetOrganization(Code()); }
     void LocateRecord(int id) override { m_contracts->Contracts().locate(QStringLiteral("DG_ID"), id); }
+    int CurrentRecordId() const override
+    {
+        TQueryDogovors &rows = m_contracts->Contracts();
+        return rows.isActive() && !rows.isEmpty() ? rows.fieldByName(QStringLiteral("DG_ID")).value().toInt() : 0;
+    }
     bool AddRecord() override
     {
         m_contracts->AddContract();
         return true;
+    }
+
+    void AddTool(const QString &caption, std::function<void()> action) override
+    {
+        addPageTool(m_contracts, caption, std::move(action));
     }
 
 private:

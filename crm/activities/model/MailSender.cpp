@@ -37,8 +37,9 @@ QStringList splitAddresses(const QString &text)
 }
 
 // The addresses of the rows; a row whose text holds an invalid address
-// gives none (and is logged).
-QList<Entry> collect(const TMailRequest &r, QStringList &log)
+// gives none (and is logged). The current row alone gives one entry of its
+// whole text: one letter for its organisation, however many addresses.
+QList<Entry> collect(const TMailRequest &r, const TMailUi &ui, QStringList &log)
 {
     QList<Entry> out;
     mrl::data::DataSet &ds = *r.source;
@@ -52,19 +53,39 @@ QList<Entry> collect(const TMailRequest &r, QStringList &log)
             log << QStringLiteral("Нет верного адреса в строке ") + QString::number(row + 1) + QStringLiteral(": ") + text;
             return;
         }
-        for (const QString &a : list)
-            out.append({a, ds.fieldByName(r.keyField).asString(), row});
+        const QString code = ds.fieldByName(r.keyField).asString();
+        if (r.onlyCurrent)
+            out.append({list.join(QStringLiteral("; ")), code, row});
+        else
+            for (const QString &a : list)
+                out.append({a, code, row});
     };
     if (r.onlyCurrent) {
         take(ds.currentRow());
         return out;
     }
     ds.disableControls();
-    for (ds.first(); !ds.eof(); ds.next())
+    const int total = ds.recordCount();
+    for (ds.first(); !ds.eof(); ds.next()) {
+        if (ui.walking)
+            ui.walking(ds.currentRow(), total);
         take(ds.currentRow());
+    }
     ds.enableControls();
     return out;
 }
+
+// The trace's words: the two ways of sending name their steps apart
+// (null: the step is not traced on that way).
+struct Trace {
+    bool outlook;
+    QStringList &log;
+    void operator()(const char *mapi, const char *viaOutlook) const
+    {
+        if (const char *text = outlook ? viaOutlook : mapi)
+            log << QString::fromUtf8(text);
+    }
+};
 
 QString unmatchedQuestion(const QStringList &names)
 {
@@ -107,18 +128,28 @@ TMailOutcome SendOrganizMail(const TMailRequest &request, const TMailTemplate &t
                              const QList<std::pair<QString, QByteArray>> &files, const TMailSetup &setup,
                              const TPrintSources &sources, const TMailUi &ui, const TMailHistory &history)
 {
-    return SendOrganizMail(request, {{tpl, files}}, setup, sources, ui, history);
+    return SendOrganizMail(request, QList<TMailLetter>{{tpl, files}}, setup, sources, ui, history);
 }
 
 TMailOutcome SendOrganizMail(const TMailRequest &request, const QList<TMailLetter> &letters, const TMailSetup &setup,
                              const TPrintSources &sources, const TMailUi &ui, const TMailHistory &history)
 {
+    const TChooseLetters chosen = [&letters] { return TMailChoice{letters, letters.size() > 1}; };
+    return SendOrganizMail(request, chosen, setup, sources, ui, history);
+}
+
+TMailOutcome SendOrganizMail(const TMailRequest &request, const TChooseLetters &choose, const TMailSetup &setup,
+                             const TPrintSources &sources, const TMailUi &ui, const TMailHistory &history)
+{
     TMailOutcome out;
     if (!request.source || request.source->isEmpty())
         return out;
+    const Trace trace{setup.outlook, out.log};
     out.log << QStringLiteral("Начало протоколирования ... ") + QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy H:mm:ss"));
+    trace(nullptr, "Отправка через оутлук ");
     QStringList attachments;
     const auto finish = [&] {
+        trace(nullptr, "Отправка через оутлук закончена");
         // The mail client reads the files later: for it they stay until the program ends.
         if (setup.viaSmtp)
             for (const QString &f : attachments)
@@ -135,7 +166,15 @@ TMailOutcome SendOrganizMail(const TMailRequest &request, const QList<TMailLette
         }
     };
     try {
-        const QList<Entry> entries = collect(request, out.log);
+        if (request.onlyCurrent)
+            trace("Подготовка адреса", "Подготовка адреса");
+        else
+            trace("Подготовка адресов", "Подготовка адресов ");
+        const QList<Entry> entries = collect(request, ui, out.log);
+        if (request.onlyCurrent)
+            trace("Подготовка адреса законченна", "Подготовка адреса закончена");
+        else
+            trace("Подготовка адресов законченна", "Подготовка адресов закончена");
         if (entries.isEmpty()) {
             ui.inform(QStringLiteral("Нет адресов для рассылки"));
             finish();
@@ -147,15 +186,35 @@ TMailOutcome SendOrganizMail(const TMailRequest &request, const QList<TMailLette
             finish();
             return out;
         }
+        trace("SelectMailTemplate", "SelectMailTemplate");
+        const TMailChoice choice = choose ? choose() : TMailChoice{};
+        trace(nullptr, "SelectMailTemplate конец");
+        if (choice.letters.isEmpty()) {
+            finish();
+            return out;
+        }
+        trace(nullptr, "GetNamespace('MAPI')");
+        if (choice.wholeGroup)
+            trace("Отправка группы писем", nullptr);
+        else
+            trace("Отправка одного письма", nullptr);
         bool cancelled = false;
-        for (const TMailLetter &letter : letters) {
+        for (const TMailLetter &letter : choice.letters) {
             if (cancelled)
                 break;
             const TMailTemplate &tpl = letter.tpl;
+            if (!choice.wholeGroup)
+                trace(nullptr, "Удаление вложений");
             // The letters of the previous template are gone: its files with them.
             if (setup.viaSmtp)
                 for (const QString &f : std::exchange(attachments, {}))
                     QFile::remove(f);
+            if (!choice.wholeGroup)
+                trace(nullptr, "Удаление вложений законченно");
+            if (choice.wholeGroup)
+                trace("Подготовка вложений", nullptr);
+            else
+                trace("Подготовка вложений", "Сохранение вложений");
             QStringList letterFiles;
             // The template's files under bare names of their own.
             for (const auto &[name, bytes] : letter.files) {
@@ -175,6 +234,10 @@ TMailOutcome SendOrganizMail(const TMailRequest &request, const QList<TMailLette
                 attachments << path;
                 letterFiles << path;
             }
+            if (choice.wholeGroup)
+                trace("InternalSend", nullptr);
+            else
+                trace("InternalSend", "Отправка письма InternalSend");
             // The letter's texts with the row it is for.
             const auto fill = [&](const Entry *e, QString &subject, QString &body, QStringList &unmatched) {
                 subject = tpl.subject;
@@ -204,8 +267,8 @@ TMailOutcome SendOrganizMail(const TMailRequest &request, const QList<TMailLette
             };
             QStringList sentCodes;
             QString note = tpl.subject;
-            if (request.manyLetters || entries.size() == 1) {
-                out.log << QStringLiteral("Отправка в разных письмах");
+            if (request.manyLetters) {
+                trace("Отправка в разных письмах", "Отправка всем в разных письмах");
                 for (qsizetype i = 0; i < entries.size(); ++i) {
                     if (ui.going && !ui.going(int(i), int(entries.size()))) {
                         out.log << QStringLiteral("Отменено после ") + QString::number(i) + QStringLiteral(" писем");
@@ -213,22 +276,24 @@ TMailOutcome SendOrganizMail(const TMailRequest &request, const QList<TMailLette
                         break;
                     }
                     const Entry &e = entries[i];
-                    out.log << QStringLiteral("Подготовка письма ") + e.address;
+                    out.log << (setup.outlook ? QStringLiteral("Замена шаблонов ") : QStringLiteral("Подготовка письма ")) + e.address;
+                    trace("Подготовка шаблонов ", "PrepareSubjectAndBodyShablon");
                     QString subject, body;
                     QStringList unmatched;
                     fill(&e, subject, body, unmatched);
+                    trace(nullptr, "PrepareSubjectAndBodyShablon закончена");
                     if (!unmatched.isEmpty() && !ui.ask(unmatchedQuestion(unmatched)))
                         break;
+                    trace("Установка параметров письма", "Добавление вложений");
                     try {
-                        out.log << QStringLiteral("Отправка письма");
-                        deliver({e.address}, {}, subject, body);
+                        if (setup.outlook)
+                            out.log << QStringLiteral("Отправка ") + e.address;
+                        else
+                            out.log << QStringLiteral("Отправка письма");
+                        deliver(splitAddresses(e.address), {}, subject, body);
                         ++out.letters;
                         if (!sentCodes.contains(e.code))
                             sentCodes << e.code;
-                        if (request.manyLetters)
-                            note = tpl.subject;
-                        else
-                            note = subject;
                     } catch (const mrl::Error &err) {
                         out.log << QStringLiteral("Не отправлено ") + e.address + QStringLiteral(": ") + err.message();
                         out.refused << e.address;
@@ -238,17 +303,27 @@ TMailOutcome SendOrganizMail(const TMailRequest &request, const QList<TMailLette
                     }
                 }
             } else {
-                out.log << QStringLiteral("Установка адресов письма");
+                trace("Установка адресов письма", "Отправка всем в одном письме");
                 QStringList all, unmatched;
                 for (const Entry &e : entries)
-                    all << e.address;
+                    all << splitAddresses(e.address);
+                trace("Установка темы и тела письма", "Заполнение адреса(ов)");
                 QString subject, body;
-                fill(nullptr, subject, body, unmatched);
-                // Placeholders of one letter to many cannot be filled: they are asked about.
-                ReplacePlaceholders(subject + body, {}, TPrintSources{}, unmatched);
+                trace("Обработка темы и тела письма", nullptr);
+                // One organisation's letter is filled from its row; one to many cannot be.
+                fill(entries.size() == 1 ? &entries.front() : nullptr, subject, body, unmatched);
+                trace(nullptr, "Заполнение параметров темы и тела письма");
+                note = subject;
+                if (entries.size() > 1)
+                    ReplacePlaceholders(subject + body, {}, TPrintSources{}, unmatched);
                 if (unmatched.isEmpty() || ui.ask(unmatchedQuestion(unmatched))) {
+                    trace(nullptr, "Заполнение вложений");
+                    trace("Отправка письма", "Отправка");
                     try {
-                        deliver({}, all, subject, body);
+                        if (entries.size() == 1)
+                            deliver(all, {}, subject, body);
+                        else
+                            deliver({}, all, subject, body);
                         ++out.letters;
                         for (const Entry &e : entries)
                             if (!sentCodes.contains(e.code))

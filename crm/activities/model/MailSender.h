@@ -38,6 +38,7 @@ struct TMailSetup {
     mrl::net::SmtpSettings smtp;
     QString from;
     bool addToHistory = false; // "AddSendToHist"
+    bool outlook = false;      // "MsOutlook": the trace in the Outlook path's words
     QString logDir;            // where "!log_send_mail.txt" goes (0600)
     QString attachDir;         // where the template's files are written
 };
@@ -51,6 +52,8 @@ struct TMailUi {
     std::function<void(const QString &)> inform;
     std::function<bool(const QString &)> ask;       // OK (true) or No
     std::function<bool(int done, int total)> going; // false: "Отмена" between letters
+    // The walk over every row collecting the addresses: Row (from 0) of Total.
+    std::function<void(int row, int total)> walking;
     // How a letter reaches the mail client (xdg-email); a test records.
     std::function<void(const QStringList &arguments)> startMailClient;
 };
@@ -67,20 +70,30 @@ struct TMailOutcome {
     QStringList log;
 };
 
-// Files: the template's attached files (bare names and their bytes).
-TMailOutcome SendOrganizMail(const TMailRequest &request, const TMailTemplate &tpl,
-                             const QList<std::pair<QString, QByteArray>> &files, const TMailSetup &setup,
-                             const TPrintSources &sources, const TMailUi &ui, const TMailHistory &history);
+struct TMailLetter {
+    TMailTemplate tpl;
+    QList<std::pair<QString, QByteArray>> files; // bare names and their bytes
+};
 
-// "Послать группу": the addresses collected and asked about once, then
+// The template choice, made once the addresses are collected and agreed
+// to: "Послать письмо" one template, "Послать группу" a group's in order.
+struct TMailChoice {
+    QList<TMailLetter> letters; // none: the mailing ends
+    bool wholeGroup = false;
+};
+using TChooseLetters = std::function<TMailChoice()>;
+
+// The addresses collected and asked about once, then the choice, then
 // every template's letters in turn, each template with its own files and
 // its own history rows (its subject the note). "Отмена" ends the mailing;
 // No at the unmatched-placeholder question ends that template's letters.
-struct TMailLetter {
-    TMailTemplate tpl;
-    QList<std::pair<QString, QByteArray>> files;
-};
+TMailOutcome SendOrganizMail(const TMailRequest &request, const TChooseLetters &choose, const TMailSetup &setup,
+                             const TPrintSources &sources, const TMailUi &ui, const TMailHistory &history);
+// With the letters already chosen (one template, or a group).
 TMailOutcome SendOrganizMail(const TMailRequest &request, const QList<TMailLetter> &letters, const TMailSetup &setup,
+                             const TPrintSources &sources, const TMailUi &ui, const TMailHistory &history);
+TMailOutcome SendOrganizMail(const TMailRequest &request, const TMailTemplate &tpl,
+                             const QList<std::pair<QString, QByteArray>> &files, const TMailSetup &setup,
                              const TPrintSources &sources, const TMailUi &ui, const TMailHistory &history);
 
 // The template's files from CRM_MAIL_TEMPLATE_FILES.

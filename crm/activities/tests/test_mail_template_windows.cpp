@@ -2,12 +2,17 @@
 // file and the private mark (owned by the session's user), the delete
 // question that keeps the row on No, an editor cancelled after a change
 // that stores nothing, the bookmark picker, and the template choice with
-// "Послать группу".
+// "Послать группу"; the tool bar's search, workbook and look.
 
 #include "crm/activities/MailTemplateWindows.h"
 #include "crm/activities/MailWindows.h"
 
+#include "client/ConfigType.h"
+#include "client/IniStorage.h"
+#include "clientui/FieldSearch.h"
+#include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
+#include "platform/office/testing/OutsideReader.h"
 #include "server/ProcedureRegistry.h"
 #include "server/crm/DemoCrm.h"
 #include "testing/CompanyDb.h"
@@ -17,11 +22,13 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -129,6 +136,73 @@ TEST_P(MailTemplateWindowsTest, ATemplateIsAddedWithItsFileAndDeletedOnlyWhenAgr
     EXPECT_EQ(window.List()->topLevelItemCount(), 0);
     EXPECT_EQ(stored(), "");
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_MAIL_TEMPLATE_FILES"), "0");
+}
+
+// The tool bar: "Найти" over the list's own columns makes the template found
+// current, "Печатать" writes those columns (not the body) to a workbook,
+// the look chosen in "Настройка" comes back with the next window.
+TEST_P(MailTemplateWindowsTest, TheToolbarFindsPrintsAndKeepsItsLook)
+{
+    for (const char *subject : {"Прайс", "Долг за май", "Новости"})
+        db().exec("INSERT INTO CRM_MAIL_TEMPLATE (MT_GROUP, MT_DESCR, MT_SUBJ, MT_BODY) VALUES ('Рассылки', :d, :s, 'секретный текст')",
+                  {{"d", QString::fromUtf8(subject)}, {"s", QString::fromUtf8(subject)}});
+    auto window = std::make_unique<TfMailTemplate>(*session);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    const auto action = [&](const QString &text) -> QAction * {
+        for (QAction *a : window->findChildren<QAction *>())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    };
+    ASSERT_NE(action("Помощь"), nullptr);
+    EXPECT_TRUE(action("Помощь")->isEnabled());
+    EXPECT_EQ(window->ToolBar()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << "text and pictures by default";
+
+    // The search offers the three columns and finds from the row shown.
+    QMenu *find = action("Найти")->menu();
+    ASSERT_NE(find, nullptr);
+    emit find->aboutToShow();
+    QStringList offered;
+    for (QAction *a : find->actions())
+        offered << a->text();
+    EXPECT_EQ(offered, (QStringList{"< Группа >", "< Описание письма >", "< Тема >"}));
+    onModal = [](QDialog &d) {
+        auto &search = dynamic_cast<tvrx::TfFind &>(d);
+        search.eSearch->setText("Новости");
+        search.Find(false);
+        return int(QDialog::Accepted);
+    };
+    find->actions().at(2)->trigger();
+    ASSERT_NE(window->List()->currentItem(), nullptr);
+    EXPECT_EQ(window->List()->currentItem()->text(2), "Новости");
+
+    // The workbook carries the shown columns only.
+    const QString reports = tvrx::Config().reportFolder;
+    tvrx::Config().reportFolder = dir.path();
+    QStringList opened;
+    const tvrx::OpenDocumentHook open = tvrx::SetOpenDocumentHook([&](const QString &p) {
+        opened << p;
+        return true;
+    });
+    const QString book = window->PrintList();
+    tvrx::SetOpenDocumentHook(open);
+    tvrx::Config().reportFolder = reports;
+    ASSERT_FALSE(book.isEmpty());
+    EXPECT_EQ(opened, QStringList{book});
+    if (mrl::officetest::hasOpenpyxl()) {
+        const QJsonArray rows = mrl::officetest::readXlsxRows(book);
+        ASSERT_EQ(rows.size(), 4);
+        EXPECT_EQ(rows.at(0).toArray(), (QJsonArray{"Группа", "Описание письма", "Тема"})) << "the body is not a column of the list";
+        EXPECT_EQ(rows.at(1).toArray(), (QJsonArray{"Рассылки", "Долг за май", "Долг за май"}));
+    }
+
+    action("Только рисунок")->trigger();
+    EXPECT_EQ(window->ToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    window.reset();
+    EXPECT_EQ(tvrx::TIniStorage(session->Store(), "TfMailTemplate").ReadInteger("CheckMenuItem", 0), 2);
+    TfMailTemplate again(*session);
+    again.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(again.ToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 
 TEST_P(MailTemplateWindowsTest, TheChoiceSendsTheCurrentTemplateOrTheWholeGroup)

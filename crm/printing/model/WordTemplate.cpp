@@ -11,11 +11,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace crm {
 
@@ -294,16 +298,8 @@ public:
             discard(t);
         Node *ps = start->parent && start->parent->is(n("p")) ? start->parent : ancestor(start, "p");
         Node *pe = ancestor(end, "p");
-        if (ps && pe && ps != pe && ps->parent == pe->parent) {
-            for (int c = 0; c < pe->count();) {
-                if (pe->child(c)->is(n("pPr"))) {
-                    ++c;
-                    continue;
-                }
-                ps->insert(pe->take(pe->child(c)));
-            }
-            discard(pe);
-        }
+        if (ps && pe && ps != pe && ps->parent == pe->parent)
+            joinParagraph(pe, ps);
         if (value.isEmpty())
             return Replaced::Done;
         if (ps)
@@ -334,6 +330,51 @@ public:
         for (Node *p : wordxml::Elements(tc, n("p")))
             s += paragraphText(segments(p));
         return s;
+    }
+
+    // The paragraph after P in the same container, across bookmark marks
+    // between them; none past a table or the section's end.
+    Node *nextParagraph(Node *p) const
+    {
+        Node *parent = p->parent;
+        for (int i = parent->indexOf(p) + 1; i < parent->count(); ++i) {
+            Node *x = parent->child(i);
+            if (x->is(n("p")))
+                return x;
+            if (x->kind == Node::Element && !x->is(n("bookmarkStart")) && !x->is(n("bookmarkEnd")))
+                return nullptr;
+        }
+        return nullptr;
+    }
+
+    // Paragraph From's content moves to the end of Into; From and its
+    // properties go.
+    void joinParagraph(Node *from, Node *into)
+    {
+        for (int c = 0; c < from->count();) {
+            if (from->child(c)->is(n("pPr"))) {
+                ++c;
+                continue;
+            }
+            into->insert(from->take(from->child(c)));
+        }
+        discard(from);
+    }
+
+    // Paragraphs after P up to Last become part of P (their own properties go).
+    void mergeInto(Node *p, Node *last)
+    {
+        Node *parent = p->parent;
+        while (true) {
+            Node *x = parent->child(parent->indexOf(p) + 1);
+            if (!x->is(n("p"))) {
+                p->insert(parent->take(x));
+                continue;
+            }
+            joinParagraph(x, p);
+            if (x == last)
+                return;
+        }
     }
 
     QList<Node *> children(Node *parent, const char *local) const
@@ -372,9 +413,23 @@ QList<Marker> bookmarks(Doc &d)
     return out;
 }
 
-void replaceBookmarks(Doc &d, const TDsArray &ds, const TPrintSources &sources, QStringList &messages)
+// What the filling left, gathered over the document, its headers and its
+// footers; one message per kind at the end.
+struct Leftovers {
+    QStringList unchanged, unclosed, failed;
+    void report(QStringList &messages) const
+    {
+        if (!unchanged.isEmpty())
+            messages << listMessage(QStringLiteral("В шаблоне есть закладки, которые не были изменены:\n\r"), unchanged);
+        if (!unclosed.isEmpty())
+            messages << listMessage(QStringLiteral("В шаблоне есть закладки без конца, они не изменены:\n\r"), unclosed);
+        if (!failed.isEmpty())
+            messages << listMessage(QStringLiteral("В шаблоне есть были функции, которые не были изменены:\n\r"), failed);
+    }
+};
+
+void replaceBookmarks(Doc &d, const TDsArray &ds, const TPrintSources &sources, Leftovers &left)
 {
-    QStringList unchanged, unclosed;
     const QList<Marker> marks = bookmarks(d);
     for (qsizetype i = marks.size() - 1; i >= 0; --i) {
         const Marker &m = marks[i];
@@ -382,21 +437,54 @@ void replaceBookmarks(Doc &d, const TDsArray &ds, const TPrintSources &sources, 
             continue; // went with a range replaced before
         QString value;
         if (!GetBookmarkValue(m.name, ds, sources, value)) {
-            unchanged << m.name;
+            left.unchanged << m.name;
             continue;
         }
         if (d.replaceBookmark(m.start, m.end && d.attached(m.end) ? m.end : nullptr, value) == Doc::Replaced::NoEnd)
-            unclosed << m.name;
+            left.unclosed << m.name;
     }
-    if (!unchanged.isEmpty())
-        messages << listMessage(QStringLiteral("В шаблоне есть закладки, которые не были изменены:\n\r"), unchanged);
-    if (!unclosed.isEmpty())
-        messages << listMessage(QStringLiteral("В шаблоне есть закладки без конца, они не изменены:\n\r"), unclosed);
 }
 
-void replaceFunctions(Doc &d, const TDsArray &ds, const TPrintSources &sources, QStringList &messages)
+// A function's closing bracket, in its own paragraph or in one of the
+// paragraphs after it (then merged into it, as the text they span becomes
+// one value). Gives the bracket's position in P's text, -1 for none within
+// reach; Call gets the text from the name to the bracket, paragraph ends
+// as "\r". Without Join the paragraphs stay apart (a check only).
+qsizetype closingBracket(Doc &d, Node *p, qsizetype at, qsizetype end, QString &call, bool join = true)
 {
-    QStringList failed;
+    const QString text = d.paragraphText(d.segments(p));
+    const qsizetype close = text.indexOf(u')', end);
+    if (close >= 0) {
+        if (close == end || close - end > kBracketReach)
+            return -1;
+        call = text.mid(at, close + 1 - at);
+        return close;
+    }
+    QString span = text.mid(at);
+    qsizetype reach = text.size() - end;
+    for (Node *q = d.nextParagraph(p); q; q = d.nextParagraph(q)) {
+        const QString more = d.paragraphText(d.segments(q));
+        reach += 1; // the paragraph's end
+        const qsizetype c = more.indexOf(u')');
+        if (c >= 0) {
+            if (reach + c > kBracketReach)
+                return -1;
+            call = span + u'\r' + more.left(c + 1);
+            if (!join)
+                return text.size() + reach + c;
+            d.mergeInto(p, q);
+            return d.paragraphText(d.segments(p)).indexOf(u')', end);
+        }
+        span += u'\r' + more;
+        reach += more.size();
+        if (reach > kBracketReach)
+            return -1;
+    }
+    return -1;
+}
+
+void replaceFunctions(Doc &d, const TDsArray &ds, const TPrintSources &sources, Leftovers &left)
+{
     for (const QString &name : TemplateFunctionNames()) {
         for (int guard = 0; guard < 100000; ++guard) {
             bool found = false;
@@ -407,18 +495,18 @@ void replaceFunctions(Doc &d, const TDsArray &ds, const TPrintSources &sources, 
                     continue;
                 found = true;
                 const qsizetype end = at + name.size();
-                const qsizetype close = text.indexOf(u')', end);
-                if (close <= end || close - end > kBracketReach) {
-                    failed << text.mid(at, name.size());
+                QString call;
+                const qsizetype close = closingBracket(d, p, at, end, call);
+                if (close < 0) {
+                    left.failed << text.mid(at, name.size());
                     d.replaceRange(p, at, end, kNoBracket, true);
                     break;
                 }
-                const QString call = text.mid(at, close + 1 - at);
                 const TFunctionResult r = EvaluateTemplateFunction(call, ds, sources);
                 if (r.ok) {
                     d.replaceRange(p, at, close + 1, r.value, false);
                 } else {
-                    failed << call + QStringLiteral("  Ошибка! ") + r.value;
+                    left.failed << call + QStringLiteral("  Ошибка! ") + r.value;
                     d.replaceRange(p, at, close + 1, QStringLiteral("Ошибка! ") + r.value, true);
                 }
                 break;
@@ -427,8 +515,6 @@ void replaceFunctions(Doc &d, const TDsArray &ds, const TPrintSources &sources, 
                 break;
         }
     }
-    if (!failed.isEmpty())
-        messages << listMessage(QStringLiteral("В шаблоне есть были функции, которые не были изменены:\n\r"), failed);
 }
 
 void fillTables(Doc &d, const TDsArray &ds)
@@ -503,6 +589,13 @@ struct QuietControls {
                 s->enableControls();
     }
 };
+
+// Headers and footers take bookmarks and functions as the body does.
+bool isHeaderOrFooter(const QString &name)
+{
+    static const QRegularExpression part(QStringLiteral("^word/(header|footer)[0-9]*\\.xml$"), QRegularExpression::CaseInsensitiveOption);
+    return part.match(name).hasMatch();
+}
 
 bool isMacroPart(const QString &name)
 {
@@ -589,9 +682,11 @@ QByteArray FillWordDocumentXml(const QByteArray &xml, const TDsArray &ds, const 
     wordxml::Document doc = wordxml::Parse(xml, kDocumentPart);
     Doc d(doc);
     QuietControls quiet(ds);
-    replaceBookmarks(d, ds, sources, messages);
-    replaceFunctions(d, ds, sources, messages);
+    Leftovers left;
+    replaceBookmarks(d, ds, sources, left);
+    replaceFunctions(d, ds, sources, left);
     fillTables(d, ds);
+    left.report(messages);
     return wordxml::Serialize(doc);
 }
 
@@ -599,20 +694,42 @@ QList<std::pair<QString, QByteArray>> FillWordPackage(const QString &templatePat
                                                       const TPrintSources &sources, QStringList &messages)
 {
     QList<std::pair<QString, QByteArray>> out;
-    for (auto &[name, bytes] : readTemplate(templatePath)) {
-        if (isMacroPart(name))
-            continue;
-        try {
-            if (name == kDocumentPart)
-                bytes = FillWordDocumentXml(bytes, ds, sources, messages);
+    // The body first, then the headers and footers: bookmarks in all, then
+    // functions in all, then the body's tables.
+    struct Story {
+        qsizetype part;
+        wordxml::Document doc;
+        std::unique_ptr<Doc> names;
+    };
+    std::vector<Story> stories;
+    QList<std::pair<QString, QByteArray>> parts = readTemplate(templatePath);
+    try {
+        for (auto &[name, bytes] : parts) {
+            if (isMacroPart(name))
+                continue;
+            if (name == kDocumentPart || isHeaderOrFooter(name))
+                stories.push_back({out.size(), wordxml::Parse(bytes, name), nullptr});
             else if (name == QLatin1String("[Content_Types].xml"))
                 bytes = documentContentTypes(bytes);
             else if (name.endsWith(QLatin1String(".rels")))
                 bytes = withoutMacroRelations(bytes, name);
-        } catch (const mrl::Error &e) {
-            throw mrl::Error(QStringLiteral("Шаблон %1: %2").arg(quoted(templatePath), e.message()));
+            out.append({name, bytes});
         }
-        out.append({name, bytes});
+        std::stable_partition(stories.begin(), stories.end(), [&](const Story &s) { return out[s.part].first == kDocumentPart; });
+        for (Story &s : stories)
+            s.names = std::make_unique<Doc>(s.doc);
+        QuietControls quiet(ds);
+        Leftovers left;
+        for (Story &s : stories)
+            replaceBookmarks(*s.names, ds, sources, left);
+        for (Story &s : stories)
+            replaceFunctions(*s.names, ds, sources, left);
+        fillTables(*stories.front().names, ds);
+        left.report(messages);
+        for (Story &s : stories)
+            out[s.part].second = wordxml::Serialize(s.doc);
+    } catch (const mrl::Error &e) {
+        throw mrl::Error(QStringLiteral("Шаблон %1: %2").arg(quoted(templatePath), e.message()));
     }
     return out;
 }
@@ -646,9 +763,9 @@ QStringList CheckWordTemplate(const QString &templatePath)
 {
     QStringList out;
     for (const auto &[name, bytes] : readTemplate(templatePath)) {
-        if (name != kDocumentPart)
+        if (name != kDocumentPart && !isHeaderOrFooter(name))
             continue;
-        wordxml::Document doc = wordxml::Parse(bytes, kDocumentPart);
+        wordxml::Document doc = wordxml::Parse(bytes, name);
         Doc d(doc);
         for (const Marker &m : bookmarks(d)) {
             QString bare = m.name;
@@ -667,7 +784,7 @@ QStringList CheckWordTemplate(const QString &templatePath)
                     const QString typed = text.mid(at, fn.size());
                     if (typed != fn)
                         out << QStringLiteral("Функция %1 не известна программе.").arg(quoted(typed));
-                    else if (text.indexOf(u')', at + fn.size()) <= at + fn.size())
+                    else if (QString call; closingBracket(d, p, at, at + fn.size(), call, false) < 0)
                         out << QStringLiteral("Функция %1 без закрывающей скобки.").arg(quoted(typed));
                 }
         }

@@ -1,8 +1,8 @@
 #pragma once
 // Printing a CRM record through a Word template (.docx or .dotx) of the
 // templates folder: the package is read, its bookmarks, template functions
-// and "##" table rows are filled from the data sets the printing window
-// hands over, and the new document is saved under a name of its own in the
+// (in the body, the headers and the footers) and "##" table rows are filled
+// from the data sets the printing window hands over, and the new document is saved under a name of its own in the
 // user's documents folder and opened with the desktop's word processor.
 //
 //   TWordPrintResult r = PrintWordTemplate(GetTemplatesDir() + form, {&org}, sources);
@@ -56,7 +56,7 @@ TWordPrintResult PrintWordTemplate(const QString &templatePath, const TDsArray &
 QList<std::pair<QString, QByteArray>> FillWordPackage(const QString &templatePath, const TDsArray &ds,
                                                       const TPrintSources &sources, QStringList &messages);
 
-// Bookmarks, then functions, then tables on word/document.xml.
+// Bookmarks, then functions, then tables on word/document.xml alone.
 QByteArray FillWordDocumentXml(const QByteArray &xml, const TDsArray &ds, const TPrintSources &sources,
                                QStringList &messages);
 

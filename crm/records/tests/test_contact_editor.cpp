@@ -25,7 +25,12 @@
 #include "testing/QStringPrinter.h"
 
 #include <QPlainTextEdit>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QDialog>
 #include <QTabWidget>
@@ -39,6 +44,8 @@
 #include "crm/shell/model/tests/CrmTestLogin.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace crm {
 namespace {
@@ -167,10 +174,61 @@ TEST_P(ContactEditorTest, ThePersonsPageAddsForItsOrganisationAndKeepsALinkedPer
     page.SetOrganization(QStringLiteral("A1"));
     const int before = page.Rows().recordCount();
     ASSERT_GT(before, 0);
+    // "Добавить" and "Правка" go through the person's editor; its "Не сохранять" keeps nothing.
+    QStringList typed; // column=text, then the button pressed
+    QStringList editors;
+    const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &dialog) {
+        editors << dialog.windowTitle();
+        for (const QString &t : typed) {
+            if (auto *edit = dialog.findChild<QLineEdit *>(t.section('=', 0, 0)))
+                edit->setText(t.section('=', 1));
+            if (auto *combo = dialog.findChild<QComboBox *>(t.section('=', 0, 0)))
+                combo->setCurrentText(t.section('=', 1));
+        }
+        for (auto *b : dialog.findChildren<QPushButton *>())
+            if (b->text() == typed.value(typed.size() - 1))
+                b->click();
+        return dialog.result();
+    });
+    const auto restore = qScopeGuard([&] { tvrx::SetModalRunner(runner); });
+    typed = {"CP_NAME=Новиков", "Не сохранять"};
     page.AddPerson();
-    page.Rows().fieldByName("CP_NAME").setValue(QStringLiteral("Новиков"));
-    page.Rows().post();
+    EXPECT_EQ(page.Rows().recordCount(), before);
+    typed = {"CP_NAME=Новиков", "Сохранить"};
+    page.AddPerson();
     EXPECT_EQ(rowsOf("SELECT CP_PL_N_USER FROM CRM_CONTACT_PEOPLE WHERE CP_NAME = 'Новиков'"), "A1");
+    ASSERT_TRUE(page.Rows().locate("CP_NAME", QStringLiteral("Новиков")));
+    typed = {"CP_POSITION=Директор", "CP_PHONE_VID1=Мобильный", "CP_PHONE1=+7 900 000-00-01", "CP_DATEBRD=31.12.1980", "Сохранить"};
+    page.EditCurrent();
+    const QString person = "SELECT CP_POSITION, CP_PHONE_VID1, CP_PHONE1, CP_DATEBRD FROM CRM_CONTACT_PEOPLE WHERE CP_NAME = 'Новиков'";
+    EXPECT_TRUE(rowsOf(person).startsWith("Директор Мобильный +7 900 000-00-01 1980-12-31")) << rowsOf(person).toStdString();
+    // A birth date that is no date is refused and nothing changes; blanks clear it.
+    asked.clear();
+    typed = {"CP_DATEBRD=31.13.1980", "CP_POSITION=Бухгалтер", "Сохранить"};
+    page.EditCurrent();
+    EXPECT_EQ(asked, QStringList{"Дата рождения \"31.13.1980\" не дата: ожидается ДД.ММ.ГГГГ."});
+    EXPECT_TRUE(rowsOf(person).startsWith("Директор Мобильный +7 900 000-00-01 1980-12-31")) << rowsOf(person).toStdString();
+    typed = {"CP_DATEBRD=  ", "Сохранить"};
+    page.EditCurrent();
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_CONTACT_PEOPLE WHERE CP_NAME = 'Новиков' AND CP_DATEBRD IS NULL"), "1");
+    EXPECT_EQ(editors, QStringList(5, "Редактирование контактного лица"));
+    EXPECT_EQ(page.Rows().state(), mrl::data::DataSetState::Browse);
+    asked.clear();
+    // A title click sorts by its column and names it; anything else keeps the order.
+    ASSERT_TRUE(page.SortBy("CP_POSITION"));
+    EXPECT_EQ(page.Status()->text(), "Контактные лица сортировка по полю <Должность>");
+    EXPECT_EQ(page.Rows().fieldByName("CP_NAME").asString(), "Новиков") << "the row shown stays";
+    QStringList order;
+    for (page.Rows().first(); !page.Rows().eof(); page.Rows().next())
+        order << page.Rows().fieldByName("CP_POSITION").asString();
+    // (The engines place the persons without a position apart.)
+    const QStringList filled = order.filter(QRegularExpression("."));
+    QStringList sorted = filled;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_GE(filled.size(), 2);
+    EXPECT_EQ(filled, sorted) << order.join('|').toStdString();
+    EXPECT_FALSE(page.SortBy("CP_NAME; DELETE FROM CRM_CONTACT_PEOPLE"));
+    EXPECT_EQ(page.Status()->text(), "Контактные лица сортировка по полю <Должность>");
     // The demo's persons are all linked to contacts.
     page.Rows().first();
     page.DeleteCurrent();

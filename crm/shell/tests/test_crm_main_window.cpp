@@ -49,6 +49,7 @@
 #include "platform/ui/DataGrid.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
+#include "testing/SmtpSink.h"
 
 #include <QAction>
 #include <QDir>
@@ -68,6 +69,7 @@
 #include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QToolBar>
 #include <QUdpSocket>
 
 #include "crm/shell/model/tests/CrmTestLogin.h"
@@ -809,7 +811,7 @@ TEST_P(CrmMainWindowTest, TheOrganisationsHistoryAndPlannedPagesTakeJumpsAndTheE
         {"Добавить историю ...", false, TOrganizPageNo::History, ""},
         {"Добавить историю ...", true, TOrganizPageNo::History, "Редактирование истории [К2]"},
         {"Добавить контакт ...", true, TOrganizPageNo::Planned, "Редактирование планируемого контакта [К2]"},
-        {"Добавить контактное лицо ...", true, TOrganizPageNo::ContactPersons, ""},
+        {"Добавить контактное лицо ...", true, TOrganizPageNo::ContactPersons, "Редактирование контактного лица"},
         {"Добавить договор ...", true, TOrganizPageNo::Contracts, "Редактирование договора"},
     };
     for (const auto &c : cases) {
@@ -832,13 +834,139 @@ TEST_P(CrmMainWindowTest, TheOrganisationsHistoryAndPlannedPagesTakeJumpsAndTheE
         if (c.page == TOrganizPageNo::ContactPersons) {
             auto *persons = window->findChild<TContactPersonsPage *>();
             ASSERT_NE(persons, nullptr);
-            EXPECT_EQ(persons->Rows().state(), mrl::data::DataSetState::Insert);
-            persons->Rows().cancel();
+            EXPECT_EQ(persons->Rows().state(), mrl::data::DataSetState::Browse) << "the editor closed, the new row gone";
         }
     }
     // Nothing was saved by the editors closed without saving.
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CRM_CONTACTS").toInt(), 5);
     tvrx::SetModalRunner(runner);
+}
+
+// The pages' mail buttons: each letter goes to the organisation (or to the
+// person) with the page's current record in its placeholders; an empty page
+// refuses with the button's own words; the contract's own firm stands in
+// for the user's only while its letter is made.
+TEST_P(CrmMainWindowTest, ThePagesMailButtonsSendTheirRecordsWithTheLetter)
+{
+    marel::testing::SmtpSink sink;
+    if (!sink.start())
+        GTEST_SKIP() << sink.error().toStdString();
+    srv::installProcedures();
+    for (const char *code : {"К1", "К2", "МЫ"}) {
+        mrl::db::callProcedure(db(), "MRL_PARTNER_SAVE",
+                               {{"@OLD_N_USER", QString()}, {"@N_USER", QString::fromUtf8(code)}, {"@NAME_USER", QString::fromUtf8(code)}});
+        srv::EnsureCrmPartnerLink(db(), QString::fromUtf8(code));
+    }
+    db().exec("UPDATE _PARTNER SET EMAIL_USER = 'office@k1.example.org' WHERE N_USER = 'К1'");
+    db().exec("INSERT INTO CRM_CONTACT_PEOPLE (CP_PL_N_USER, CP_NAME, CP_NAME1, CP_NAME2, CP_EMAIL)"
+              " VALUES ('К1', 'Иванов', 'Иван', 'Иванович', 'ivanov@k1.example.org')");
+    db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_HISTORY, CN_DATE, CN_DESCR) VALUES ('К1', :h, :d, 'звонок')",
+              {{"h", true}, {"d", QDateTime(QDate(2026, 5, 1), QTime(9, 0))}});
+    db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_HISTORY, CN_DATE, CN_DESCR) VALUES ('К1', :h, :d, 'встреча')",
+              {{"h", false}, {"d", QDateTime(QDate(2026, 6, 1), QTime(9, 0))}});
+    db().exec("INSERT INTO CRM_SPR_TYPE_DOGOVORA (TD_VALUE) VALUES ('Поставка')");
+    db().exec("INSERT INTO CRM_SPR_STATUS_DOGOVORA (SD_VALUE) VALUES ('Новый')");
+    db().exec("INSERT INTO CRM_DOGOVORS (DG_NUMBER, DG_DOPNUMBER, DG_TD_VALUE, DG_SD_VALUE, DG_MYORG_N_USER)"
+              " VALUES (77, 'А', 'Поставка', 'Новый', 'МЫ')");
+    db().exec("INSERT INTO CRM_DOGOVOR_LINKS (DL_DG_ID, DL_PL_N_USER) VALUES (:d, 'К1')",
+              {{"d", db().scalar("SELECT MAX(DG_ID) FROM CRM_DOGOVORS")}});
+    db().exec("INSERT INTO CRM_MAIL_TEMPLATE (MT_GROUP, MT_DESCR, MT_SUBJ, MT_BODY)"
+              " VALUES ('', 'Письмо', '<<ОРГ_КРАТКО>>|<<КТЛ_ФИО>>|<<ИСТ_ОПИСАНИЕ>>|<<ДОГ_НОМЕР>>|<<МОЯОРГ_КРАТКО>>', 'Текст')");
+    {
+        QFile ini(dir.filePath("variraze.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Mail]\r\nSMTP=127.0.0.1\r\nPort=%1\r\nFrom=crm@firm.example.org\r\n").arg(sink.port()).toUtf8());
+    }
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    tvrx::TIniStorage common(chief->Store(), QStringLiteral("Common"));
+    common.WriteString(QStringLiteral("CurOrgName"), QStringLiteral("К2"));
+    TfMain main(*chief);
+    main.m_askOnClose = false;
+    QStringList told;
+    const tvrx::TMessageResponder responder = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
+        told << r.text;
+        return QMessageBox::Ok;
+    });
+    QString ownWhileChoosing;
+    const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &dialog) {
+        ownWhileChoosing = common.ReadString(QStringLiteral("CurOrgName"), QString());
+        if (auto *group = dialog.findChild<QComboBox *>())
+            group->setCurrentText(QStringLiteral("Нет такой группы"));
+        for (auto *b : dialog.findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Послать письмо") || b->text() == QStringLiteral("Выбрать"))
+                b->click();
+        return dialog.result();
+    });
+    const auto restore = qScopeGuard([&] {
+        tvrx::SetModalRunner(runner);
+        tvrx::SetMessageResponder(responder);
+    });
+    auto *window = qobject_cast<TfOrganiz *>(main.ShowOrganizations());
+    ASSERT_NE(window, nullptr);
+    window->SetOption(QStringLiteral("SendNow"), true);
+    window->SetOption(QStringLiteral("ManyMail"), true);
+    const auto button = [&](TOrganizPageNo page, const QString &caption) -> QAction * {
+        for (QAction *a : window->Page(page)->findChildren<QAction *>())
+            if (a->text() == caption)
+                return a;
+        return nullptr;
+    };
+    // (A contact's КТЛ_ФИО is its first linked person: none here.)
+    const struct {
+        TOrganizPageNo page;
+        const char *caption;
+        const char *to;
+        const char *subject;
+        const char *refusal;
+        const char *own; // "CurOrgName" while the letter is made
+    } cases[] = {
+        {TOrganizPageNo::ContactPersons, "Отправить письмо текущей организации по контактному лицу", "office@k1.example.org",
+         "К1|Иванов Иван Иванович|<ИСТ_ОПИСАНИЕ>|<ДОГ_НОМЕР>|К2", "Нет организации или контактного лица.", "К2"},
+        {TOrganizPageNo::ContactPersons, "Отправить письмо контактному лицу", "ivanov@k1.example.org",
+         "К1|Иванов Иван Иванович|<ИСТ_ОПИСАНИЕ>|<ДОГ_НОМЕР>|К2", "Нет контактного лица.", "К2"},
+        {TOrganizPageNo::History, "Отправить письмо текущей организации по выбранной истории", "office@k1.example.org",
+         "К1||звонок|<ДОГ_НОМЕР>|К2", "Нет организации или записи в истории.", "К2"},
+        {TOrganizPageNo::Planned, "Отправить письмо текущей организации по выбранному контакту", "office@k1.example.org",
+         "К1||встреча|<ДОГ_НОМЕР>|К2", "Нет организации или записи в контактах.", "К2"},
+        {TOrganizPageNo::Contracts, "Отправить письмо текущей организации по выбранному договору", "office@k1.example.org",
+         "К1|<КТЛ_ФИО>|<ИСТ_ОПИСАНИЕ>|77|МЫ", "Нет организации или записи в договорах.", "МЫ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        QAction *send = button(c.page, QString::fromUtf8(c.caption));
+        ASSERT_NE(send, nullptr);
+        // An organisation without such a record: the refusal, nothing sent.
+        window->LocateOrganiz(QStringLiteral("К2"));
+        window->ShowPage(c.page);
+        told.clear();
+        const qsizetype before = sink.messages().size();
+        send->trigger();
+        EXPECT_EQ(told, QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(sink.messages().size(), before);
+
+        window->LocateOrganiz(QStringLiteral("К1"));
+        window->ShowPage(c.page);
+        told.clear();
+        ownWhileChoosing.clear();
+        send->trigger();
+        const auto got = sink.messages();
+        ASSERT_EQ(got.size(), before + 1) << told.join(u'|').toStdString();
+        EXPECT_EQ(got.back().recipients, QStringList{QString::fromUtf8(c.to)});
+        EXPECT_EQ(got.back().subject, QString::fromUtf8(c.subject));
+        EXPECT_EQ(ownWhileChoosing, QString::fromUtf8(c.own));
+        EXPECT_EQ(common.ReadString(QStringLiteral("CurOrgName"), QString()), "К2") << "the user's own firm is back";
+    }
+    // A mailing group without persons among the organisations shown.
+    told.clear();
+    for (QAction *a : window->findChildren<QAction *>())
+        if (a->text() == QStringLiteral("Отправить контактным лицам выбранных организаций(одной группе)"))
+            a->trigger();
+    EXPECT_EQ(told, QStringList{"Нет контактных лиц для рассылки."});
+    // The mail menu keeps the register's items; the person's is the page's alone.
+    int personItems = 0;
+    for (QAction *a : window->findChildren<QAction *>())
+        personItems += a->text() == QStringLiteral("Отправить письмо контактному лицу");
+    EXPECT_EQ(personItems, 1);
 }
 
 TEST_P(CrmMainWindowTest, TheOrganisationsWindowFollowsItsTabGroupAndSortAndRenamesOnTheServer)

@@ -136,7 +136,10 @@ TEST_F(MailSenderTest, EachLetterCarriesItsOwnRowAndARefusedOneWritesNoHistory)
     if (!sink.start())
         GTEST_SKIP() << sink.error().toStdString();
     setup.smtp.port = sink.port();
+    QStringList walked;
+    ui.walking = [&](int row, int total) { walked << QStringLiteral("%1/%2").arg(row).arg(total); };
     const TMailOutcome o = Send();
+    EXPECT_EQ(walked, (QStringList{"0/4", "1/4", "2/4", "3/4"})) << "the walk over the rows shows each";
     const auto got = sink.messages();
     ASSERT_EQ(got.size(), 3);
     const struct {
@@ -217,20 +220,94 @@ TEST_F(MailSenderTest, AServerThatNeverAnswersEndsTheMailingWithItsMessage)
     EXPECT_TRUE(historyCodes.isEmpty());
 }
 
+// The current row alone is one letter for its organisation, to every
+// address of its text.
 TEST_F(MailSenderTest, WithoutSendNowEachLetterGoesToTheDesktopMailClient)
 {
     setup.viaSmtp = false;
     request.onlyCurrent = true;
     partners->setCurrentRow(2);
     const TMailOutcome o = Send();
-    ASSERT_EQ(clientCalls.size(), 2);
+    ASSERT_EQ(clientCalls.size(), 1);
     EXPECT_TRUE(clientCalls[0].contains("--subject")) << clientCalls[0].join(' ').toStdString();
     EXPECT_TRUE(clientCalls[0].contains("Прайс для ГАММА"));
-    EXPECT_EQ(clientCalls[0].last(), "c1@gamma.example.org");
-    EXPECT_EQ(clientCalls[1].last(), "c2@gamma.example.org");
-    EXPECT_EQ(o.letters, 2);
+    EXPECT_EQ(clientCalls[0].mid(clientCalls[0].size() - 2), (QStringList{"c1@gamma.example.org", "c2@gamma.example.org"}));
+    EXPECT_EQ(o.letters, 1);
     EXPECT_FALSE(QDir(setup.attachDir).isEmpty()) << "the mail client reads the files later";
     EXPECT_EQ(historyCodes, QStringList{"ГАММА"});
+}
+
+// The trace names the steps in the words of the way chosen ("MsOutlook"):
+// per address and one letter, one template and a group.
+TEST_F(MailSenderTest, TheTraceNamesTheStepsOfTheChosenWay)
+{
+    setup.viaSmtp = false;
+    partners = Partners({{"АЛЬФА", "ООО Альфа", "a@alfa.example.org"}});
+    request.source = partners.get();
+    tpl.subject = "Новости";
+    tpl.body = "Текст";
+    const struct {
+        bool outlook, many, group;
+        QStringList lines; // after the first, dated one
+    } cases[] = {
+        {false, true, false,
+         {"Подготовка адресов", "Подготовка адресов законченна", "SelectMailTemplate", "Отправка одного письма", "Подготовка вложений",
+          "InternalSend", "Отправка в разных письмах", "Подготовка письма a@alfa.example.org", "Подготовка шаблонов ",
+          "Установка параметров письма", "Отправка письма"}},
+        {false, false, true,
+         {"Подготовка адресов", "Подготовка адресов законченна", "SelectMailTemplate", "Отправка группы писем", "Подготовка вложений",
+          "InternalSend", "Установка адресов письма", "Установка темы и тела письма", "Обработка темы и тела письма", "Отправка письма",
+          "Подготовка вложений", "InternalSend", "Установка адресов письма", "Установка темы и тела письма",
+          "Обработка темы и тела письма", "Отправка письма"}},
+        {true, true, false,
+         {"Отправка через оутлук ", "Подготовка адресов ", "Подготовка адресов закончена", "SelectMailTemplate",
+          "SelectMailTemplate конец", "GetNamespace('MAPI')", "Удаление вложений", "Удаление вложений законченно",
+          "Сохранение вложений", "Отправка письма InternalSend", "Отправка всем в разных письмах", "Замена шаблонов a@alfa.example.org",
+          "PrepareSubjectAndBodyShablon", "PrepareSubjectAndBodyShablon закончена", "Добавление вложений",
+          "Отправка a@alfa.example.org", "Отправка через оутлук закончена"}},
+        {true, false, false,
+         {"Отправка через оутлук ", "Подготовка адресов ", "Подготовка адресов закончена", "SelectMailTemplate",
+          "SelectMailTemplate конец", "GetNamespace('MAPI')", "Удаление вложений", "Удаление вложений законченно",
+          "Сохранение вложений", "Отправка письма InternalSend", "Отправка всем в одном письме", "Заполнение адреса(ов)",
+          "Заполнение параметров темы и тела письма", "Заполнение вложений", "Отправка", "Отправка через оутлук закончена"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lines.join('|').toStdString());
+        setup.outlook = c.outlook;
+        request.manyLetters = c.many;
+        QList<TMailLetter> letters{{tpl, {}}};
+        if (c.group)
+            letters.append({tpl, {}});
+        const TMailChoice choice{letters, c.group};
+        const TMailOutcome o = SendOrganizMail(request, [&] { return choice; }, setup, sources, ui, history);
+        ASSERT_FALSE(o.log.isEmpty());
+        EXPECT_TRUE(o.log.front().startsWith("Начало протоколирования ... "));
+        EXPECT_EQ(o.log.mid(1), c.lines);
+    }
+}
+
+// The addresses are counted and agreed to before the template is chosen;
+// No at the count chooses none.
+TEST_F(MailSenderTest, TheAddressesAreCountedBeforeTheTemplateIsChosen)
+{
+    setup.viaSmtp = false;
+    QStringList order;
+    ui.ask = [&](const QString &m) {
+        order << m.section(':', 0, 0);
+        return answer;
+    };
+    const TChooseLetters choose = [&] {
+        order << "выбор шаблона";
+        return TMailChoice{{{tpl, {}}}, false};
+    };
+    SendOrganizMail(request, choose, setup, sources, ui, history);
+    EXPECT_EQ(order, (QStringList{"Подготовленно адресов ", "выбор шаблона"}));
+    order.clear();
+    answer = false;
+    const TMailOutcome o = SendOrganizMail(request, choose, setup, sources, ui, history);
+    EXPECT_EQ(order, QStringList{"Подготовленно адресов "});
+    EXPECT_EQ(o.letters, 0);
+    EXPECT_TRUE(clientCalls.size() == 4) << "only the first mailing's letters";
 }
 
 TEST(MailSetup, SendNowNeedsAHostAndASender)

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <tuple>
 #include <memory>
 #include <utility>
 
@@ -19,10 +20,21 @@ namespace crm::wordtest {
 
 inline const char *const kWordNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
-inline QByteArray DocumentXml(const QString &body)
+inline const char *const kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+inline QByteArray DocumentXml(const QString &body, const QString &sectionProps = {})
 {
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<w:document xmlns:w=\"") + kWordNs
-        + "\"><w:body>" + body.toUtf8() + "<w:sectPr/></w:body></w:document>";
+    const QByteArray rels = sectionProps.isEmpty() ? QByteArray() : QByteArray(" xmlns:r=\"") + kRelNs + '"';
+    const QByteArray section = sectionProps.isEmpty() ? QByteArray("<w:sectPr/>") : "<w:sectPr>" + sectionProps.toUtf8() + "</w:sectPr>";
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<w:document xmlns:w=\"") + kWordNs + '"' + rels
+        + "><w:body>" + body.toUtf8() + section + "</w:body></w:document>";
+}
+
+// A header (Root "hdr") or footer ("ftr") part.
+inline QByteArray StoryXml(const char *root, const QString &body)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<w:") + root + " xmlns:w=\"" + kWordNs
+        + "\">" + body.toUtf8() + "</w:" + root + ">";
 }
 
 // A run; Bold sets <w:b/>.
@@ -63,6 +75,7 @@ inline QString Table(const QList<QStringList> &rows, const QString &markedProps 
 struct Package {
     QString mainType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
     bool macros = false;
+    QString header, footer; // bodies of the section's default header and footer, none when empty
 };
 
 // The template file at Path with Body as its document.
@@ -74,7 +87,18 @@ inline void WriteTemplate(const QString &path, const QString &body, const Packag
                        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
     if (pkg.macros)
         types += "<Default Extension=\"bin\" ContentType=\"application/vnd.ms-office.vbaProject\"/>";
-    types += "<Override PartName=\"/word/document.xml\" ContentType=\"" + pkg.mainType.toUtf8() + "\"/></Types>";
+    types += "<Override PartName=\"/word/document.xml\" ContentType=\"" + pkg.mainType.toUtf8() + "\"/>";
+    QString sectionProps;
+    QList<std::pair<QString, QByteArray>> stories;
+    for (const auto &[kind, root, body] : {std::tuple{"header", "hdr", pkg.header}, std::tuple{"footer", "ftr", pkg.footer}}) {
+        if (body.isEmpty())
+            continue;
+        types += QByteArray("<Override PartName=\"/word/") + kind + "1.xml\" ContentType=\"application/"
+                 "vnd.openxmlformats-officedocument.wordprocessingml." + kind + "+xml\"/>";
+        sectionProps += QStringLiteral("<w:%1Reference w:type=\"default\" r:id=\"rId%1\"/>").arg(QLatin1String(kind));
+        stories.append({QStringLiteral("word/") + QLatin1String(kind) + QStringLiteral("1.xml"), StoryXml(root, body)});
+    }
+    types += "</Types>";
     const QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
                             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                             "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
@@ -84,11 +108,18 @@ inline void WriteTemplate(const QString &path, const QString &body, const Packag
     if (pkg.macros)
         docRels += "<Relationship Id=\"rId9\" Type=\"http://schemas.microsoft.com/office/2006/relationships/vbaProject\""
                    " Target=\"vbaProject.bin\"/>";
+    for (const auto &[name, xml] : stories) {
+        const QString kind = name.mid(5, 6);
+        docRels += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"%2/%1\" Target=\"%3\"/>")
+                       .arg(kind, QLatin1String(kRelNs), name.mid(5))
+                       .toUtf8();
+    }
     docRels += "</Relationships>";
     QList<std::pair<QString, QByteArray>> parts{{"[Content_Types].xml", types},
                                                {"_rels/.rels", rels},
-                                               {"word/document.xml", DocumentXml(body)},
+                                               {"word/document.xml", DocumentXml(body, sectionProps)},
                                                {"word/_rels/document.xml.rels", docRels}};
+    parts << stories;
     if (pkg.macros)
         parts.append({"word/vbaProject.bin", QByteArray("\xd0\xcf\x11\xe0 macro", 11)});
     mrl::office::ZipPackage(path, parts);

@@ -1,8 +1,9 @@
 // The Word filler on templates the tests write: bookmarks (split over runs
 // and paragraphs, numbered, unknown, without an end), template functions
-// split over runs, "##" table rows, macro parts, and templates that are no
-// Word package. Results are compared with goldens (testing/golden/crm_word)
-// and read back by python3-docx, xmllint and LibreOffice.
+// split over runs and over paragraphs, headers and footers, "##" table
+// rows, macro parts, and templates that are no Word package. Results are
+// compared with goldens (testing/golden/crm_word) and read back by
+// python3-docx, xmllint and LibreOffice.
 
 #include "crm/printing/model/WordTemplate.h"
 
@@ -138,6 +139,55 @@ TEST_F(WordTemplateTest, FunctionsAreFoundAcrossRunsAndErrorsAreBoldRunsOfTheirO
     const QString made = Fill(body, {goods.get(), org.get()});
     EXPECT_TRUE(MatchesGoldens("functions", made));
     EXPECT_EQ(asked, QStringList{"ГАСБАЛ|1|Д|И"}) << "a bookmark inside a function is filled first";
+}
+
+// A function may close its bracket in a later paragraph: the paragraphs
+// it spans become one with its value. Headers and footers take bookmarks
+// and functions as the body does, and what is left anywhere is named once.
+TEST_F(WordTemplateTest, FunctionsSpanParagraphsAndHeadersAndFootersAreFilled)
+{
+    auto org = Organization();
+    auto goods = Rows({"TV_SUM_RUB"}, {{1000.5}, {200.25}});
+    sources.ownOrganization = [] { return Rows({"N_USER", "NAME_USER"}, {{"МЫ", "ЗАО Мы"}}); };
+    const QString body = P(R("Итого: =СУММА(ТВР_СУММАРУБ,")) + P(R("*,1) руб.")) + P(R("после"))
+        // a bookmark's marks between the paragraphs go along
+        + P(R("=СУММА(ТВР_СУММАРУБ,")) + Start(1, "ОРГ_НЕТ") + End(1) + P(R("*,2) вдвое"))
+        // the spelled text must be a number: a paragraph's end inside it is an error
+        + P(R("=ПРОПИСЬЮ(")) + P(R("12)"))
+        // a table between ends the search
+        + P(R("=ВЫЧИСЛИТЬ(1+")) + Table({{"x"}}) + P(R("2)"));
+    Package pkg;
+    pkg.header = P(R("Поставщик: ") + Mark(30, "МОЯОРГ_ПОЛНОЕ", "?") + R(", стр. =ВЫЧИСЛИТЬ(2+3") + R("*4)"));
+    pkg.footer = P(Mark(31, "ОРГ_КРАТКО", "x") + R(" ") + Mark(32, "ОРГ_НЕТ2", "?")) + P(R("=ВЫЧИСЛИТЬ(1/")) + P(R("0)"));
+    const QString made = Fill(body, {goods.get(), org.get()}, pkg);
+    QByteArray all;
+    for (const char *part : {"word/document.xml", "word/header1.xml", "word/footer1.xml"})
+        all += QByteArray("==== ") + part + Readable(Part(made, part));
+    EXPECT_TRUE(marel::testing::MatchesGolden("crm_word", "stories.xml", all));
+    EXPECT_TRUE(marel::testing::MatchesGolden("crm_word", "stories.messages.txt", messages.join("\n----\n").toUtf8() + '\n'));
+    // The template check reads the footer too, and follows a bracket into the next paragraph.
+    EXPECT_EQ(CheckWordTemplate(dir.filePath("form.docx")),
+              (QStringList{"Закладка \"ОРГ_НЕТ\" не известна программе.", "Функция \"=ВЫЧИСЛИТЬ(\" без закрывающей скобки.",
+                           "Закладка \"ОРГ_НЕТ2\" не известна программе."}));
+
+    if (!HasPython("docx"))
+        return;
+    const QJsonObject doc = mrl::officetest::runPython(R"(
+import json, sys, docx
+d = docx.Document(sys.argv[1])
+s = d.sections[0]
+print(json.dumps({"body": [p.text for p in d.paragraphs],
+                  "header": [p.text for p in s.header.paragraphs],
+                  "footer": [p.text for p in s.footer.paragraphs]}, ensure_ascii=False))
+)",
+                                                       {made})
+                                .object();
+    EXPECT_EQ(doc["body"].toArray().at(0).toString(), "Итого: 1200.75 руб.");
+    EXPECT_EQ(doc["body"].toArray().at(1).toString(), "после");
+    EXPECT_EQ(doc["body"].toArray().at(2).toString(), "2401.5 вдвое");
+    EXPECT_EQ(doc["header"].toArray().at(0).toString(), "Поставщик: ЗАО Мы, стр. 14");
+    EXPECT_EQ(doc["footer"].toArray().at(0).toString(), "ГАСБАЛ ?");
+    EXPECT_EQ(doc["footer"].toArray().at(1).toString(), "Ошибка! ");
 }
 
 TEST_F(WordTemplateTest, MarkedRowsRepeatPerRecordWithTheirProperties)
