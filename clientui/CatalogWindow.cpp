@@ -1,6 +1,7 @@
 #include "clientui/CatalogWindow.h"
 
 #include "client/CatalogPick.h"
+#include "client/IniStorage.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ProductCard.h"
 #include "clientui/ProductGroupTree.h"
@@ -22,10 +23,11 @@
 
 namespace tvrx {
 
-TfCatalog::TfCatalog(mrl::db::Database db, QWidget *parent) : QWidget(parent), m_db(db), m_dm(db)
+TfCatalog::TfCatalog(mrl::db::Database db, TValueStore *store, QWidget *parent)
+    : QWidget(parent), m_db(db), m_dm(db), m_store(store)
 {
     setWindowTitle(QStringLiteral("Каталог товаров"));
-    auto *tools = new QToolBar(this);
+    auto *tools = m_tools = new QToolBar(this);
     connect(tools->addAction(QStringLiteral("Добавить")), &QAction::triggered, this, [this] { AddProduct(); });
     connect(tools->addAction(QStringLiteral("Изменить")), &QAction::triggered, this, [this] { EditProduct(); });
     connect(tools->addAction(QStringLiteral("Удалить")), &QAction::triggered, this, [this] { DeleteProduct(); });
@@ -52,6 +54,15 @@ TfCatalog::TfCatalog(mrl::db::Database db, QWidget *parent) : QWidget(parent), m
     tools->addSeparator();
     m_withSubgroups = new QCheckBox(QStringLiteral("С подгруппами"), this);
     tools->addWidget(m_withSubgroups);
+    if (m_store) {
+        const TIniStorage ini(*m_store, QStringLiteral("TfCatalog"));
+        m_withSubgroups->setChecked(ini.ReadBool(QStringLiteral("nSSG"), false));
+        // 0 text, 1 pictures, 2 both; another number keeps the designed look.
+        static const Qt::ToolButtonStyle looks[] = {Qt::ToolButtonTextOnly, Qt::ToolButtonIconOnly, Qt::ToolButtonTextBesideIcon};
+        const int look = ini.ReadInteger(QStringLiteral("BtnAppearence"), 0);
+        if (look >= 0 && look < 3)
+            tools->setToolButtonStyle(looks[look]);
+    }
 
     m_tree = new TProductGroupTree(db, this);
     m_products = new mrl::ui::DataGrid(this);
@@ -144,6 +155,13 @@ TfCatalog::TfCatalog(mrl::db::Database db, QWidget *parent) : QWidget(parent), m
 
 TfCatalog::~TfCatalog()
 {
+    if (m_store) {
+        TIniStorage ini(*m_store, QStringLiteral("TfCatalog"));
+        ini.WriteBool(QStringLiteral("nSSG"), m_withSubgroups->isChecked());
+        const Qt::ToolButtonStyle look = m_tools->toolButtonStyle();
+        ini.WriteInteger(QStringLiteral("BtnAppearence"),
+                         look == Qt::ToolButtonTextOnly ? 0 : look == Qt::ToolButtonIconOnly ? 1 : 2);
+    }
     ClearCatalogPickRepaint(this);
     m_products->setDataSet(nullptr);
     m_dopPrices->setDataSet(nullptr);

@@ -12,6 +12,7 @@
 
 class QAction;
 class QCheckBox;
+class QToolBar;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -23,12 +24,15 @@ class DataGrid;
 namespace tvrx {
 
 class TProductGroupTree;
+class TValueStore;
 
 class TfCatalog : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TfCatalog(mrl::db::Database db, QWidget *parent = nullptr);
+    // Store, when given, keeps "С подгруппами" and the tool bar's look
+    // (section "TfCatalog": "nSSG", "BtnAppearence") from one opening to the next.
+    explicit TfCatalog(mrl::db::Database db, TValueStore *store = nullptr, QWidget *parent = nullptr);
     ~TfCatalog() override;
 
     TOurPriceViewDM &Data() { return m_dm; }
@@ -66,6 +70,8 @@ private:
     mrl::ui::DataGrid *m_products = nullptr;
     mrl::ui::DataGrid *m_dopPrices = nullptr;
     QCheckBox *m_withSubgroups = nullptr;
+    QToolBar *m_tools = nullptr;
+    TValueStore *m_store = nullptr;
     QComboBox *m_searchField = nullptr;
     QLineEdit *m_searchText = nullptr;
     QLabel *m_searchResult = nullptr;

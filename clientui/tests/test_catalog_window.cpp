@@ -6,6 +6,7 @@
 
 #include "client/CatalogPick.h"
 #include "client/ClientSession.h"
+#include "client/IniStorage.h"
 
 #include "clientui/tests/CatalogTestBase.h"
 #include "clientui/ProductCard.h"
@@ -24,6 +25,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -297,6 +300,35 @@ TEST_P(CatalogWindowTest, TheListIsSearchedAsTypedInCapitalsAndSortedByTheFieldO
     EXPECT_EQ(products.fieldByName("PR_ARTICUL").asString(), "A-2") << "the current product kept";
     ASSERT_TRUE(sortByPopup());
     EXPECT_EQ(names(), QStringList({"Соль", "Сахар", "мука"}));
+}
+
+// "С подгруппами" and the tool bar's look come back at the next opening; a
+// look the window does not know keeps the designed one.
+TEST_P(CatalogWindowTest, ItsOptionsComeBackAtTheNextOpening)
+{
+    QTemporaryDir dir;
+    TValueStore store(dir.filePath("mc.ini"));
+    const auto look = [](TfCatalog &w) { return w.findChild<QToolBar *>()->toolButtonStyle(); };
+    Qt::ToolButtonStyle designed;
+    {
+        TfCatalog first(db(), &store);
+        EXPECT_FALSE(first.WithSubgroups()->isChecked());
+        EXPECT_EQ(look(first), Qt::ToolButtonTextOnly);
+        first.WithSubgroups()->setChecked(true);
+        first.findChild<QToolBar *>()->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+    {
+        TfCatalog second(db(), &store);
+        EXPECT_TRUE(second.WithSubgroups()->isChecked());
+        EXPECT_EQ(look(second), Qt::ToolButtonIconOnly);
+    }
+    {
+        TfCatalog plain(db());
+        designed = look(plain);
+    }
+    TIniStorage(store, "TfCatalog").WriteInteger("BtnAppearence", 7);
+    TfCatalog odd(db(), &store);
+    EXPECT_EQ(look(odd), designed);
 }
 
 MAREL_DB_ENGINES(CatalogWindowTest);

@@ -636,7 +636,7 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
             for (QMdiSubWindow *sub : m_mdi->subWindowList())
                 if (qobject_cast<tvrx::TfCatalog *>(sub->widget()))
                     return m_mdi->setActiveSubWindow(sub);
-            showChild(new tvrx::TfCatalog(m_session.Db()));
+            showChild(new tvrx::TfCatalog(m_session.Db(), &m_session.Store()));
             break;
         }
         case CrmCommand::UnhandledProducts: tvrx::ShowUnhandledProducts(m_session.Db(), this); break;

@@ -10,6 +10,7 @@
 #include "orders/frame/model/OrderLogin.h"
 #include "orders/frame/model/OrderMainMenu.h"
 #include "orders/frame/model/OrderSettings.h"
+#include "client/IniStorage.h"
 #include "orders/logistics/model/PartnerNames.h"
 #include "orders/messaging/model/MessageServer.h"
 #include "orders/otbor/FilterWindow.h"
@@ -141,9 +142,11 @@ int main(int argc, char **argv)
             // The drop-down lists of the lookup boxes: the grid (7) and a party's contracts (24).
             orders::RegisterOrderDropDownForms(user.db);
             // The menu's "Каталог товаров" and the editors that take products from it.
+            // The catalogue's own options, in the user's mc.ini.
+            tvrx::TValueStore catalogStore(orders::GetUserSettingsFile(QStringLiteral("mc.ini")));
             tvrx::SetCatalogWindowShower([&] {
                 main.ShowSingleChild(QStringLiteral("fCatalog"), [&] {
-                    auto *catalog = new tvrx::TfCatalog(user.db);
+                    auto *catalog = new tvrx::TfCatalog(user.db, &catalogStore);
                     catalog->Tree()->SetDeletesWholeTree(true);
                     return catalog;
                 });
