@@ -48,6 +48,7 @@ enum class CrmCommand {
     FilterEditor,   // "Настройка отборов"
     PrintForms,     // "Настройка печатных форм"
     MailTemplates,  // "Настройка шаблонов писем"
+    Report,         // one of the six analyses of "Отчёты": its number in bookMode
     Cascade,
     Tile,
     CloseAll,
@@ -61,7 +62,7 @@ struct TCrmMenuItem {
     QList<int> rights; // all needed
     CrmCommand command = CrmCommand::Later;
     QString book;     // Book: the table of a plain book
-    int bookMode = 0; // Book: a book with a query of its own
+    int bookMode = 0; // Book: a book with a query of its own; Report: which one (0-5)
 };
 
 // The top-level menus in their order, then every item.

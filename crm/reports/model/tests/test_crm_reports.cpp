@@ -6,6 +6,7 @@
 // GROUP BY ROLLUP; a failed build leaves the next one working.
 
 #include "crm/reports/model/CrmReports.h"
+#include "crm/reports/model/tests/CrmReportFixture.h"
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Rollup.h"
@@ -15,9 +16,7 @@
 #include "testing/QStringPrinter.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,11 +27,6 @@ namespace crm {
 namespace {
 
 using Kind = TCrmReport::Kind;
-
-QJsonObject goldenJson(const char *file)
-{
-    return QJsonDocument::fromJson(marel::testing::ReadGolden(QStringLiteral("crm_reports"), QString::fromLatin1(file))).object();
-}
 
 // The figure columns, shown with two decimals.
 QStringList figuresOf(Kind kind)
@@ -92,36 +86,7 @@ protected:
     void SetUp() override
     {
         CompanyDbTest::SetUp();
-        static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$"));
-        // In the fixture's order, so that every row's references are there before it.
-        for (const QJsonValue &table : goldenJson("fixture.json").value(QLatin1String("tables")).toArray()) {
-            const QJsonObject t = table.toObject();
-            const QJsonArray columns = t.value(QLatin1String("columns")).toArray();
-            QStringList names, marks;
-            for (int i = 0; i < columns.size(); ++i) {
-                names << columns.at(i).toString();
-                marks << QStringLiteral(":c%1").arg(i);
-            }
-            const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.value(QLatin1String("table")).toString(), names.join(u','), marks.join(u','));
-            for (const QJsonValue &row : t.value(QLatin1String("rows")).toArray()) {
-                mrl::db::Params params;
-                const QJsonArray cells = row.toArray();
-                for (int i = 0; i < cells.size(); ++i) {
-                    const QJsonValue c = cells.at(i);
-                    QVariant value;
-                    if (c.isBool())
-                        value = c.toBool();
-                    else if (c.isDouble())
-                        value = c.toDouble() == std::floor(c.toDouble()) ? QVariant(qint64(c.toDouble())) : QVariant(c.toDouble());
-                    else if (c.isString() && stamp.match(c.toString()).hasMatch())
-                        value = QDateTime::fromString(c.toString(), Qt::ISODate);
-                    else if (c.isString())
-                        value = c.toString();
-                    params.insert(QStringLiteral("c%1").arg(i), value);
-                }
-                db().exec(sql, params);
-            }
-        }
+        LoadCrmReportFixture(db());
     }
 
     static void apply(TCrmReport &report, const QJsonObject &c)
@@ -138,7 +103,7 @@ protected:
 
 TEST_P(CrmReportTest, EveryCaseShowsTheRowsComputedFromTheFixture)
 {
-    const QJsonObject cases = goldenJson("cases.json");
+    const QJsonObject cases = CrmReportGoldenJson("cases.json");
     ASSERT_EQ(cases.size(), TCrmReport::kKindCount);
     for (auto w = cases.begin(); w != cases.end(); ++w) {
         for (const QJsonValue &c : w.value().toArray()) {
