@@ -378,14 +378,15 @@ struct SalesParts {
         return QStringLiteral("(type_doc = 'Р' OR (type_doc = 'П' AND scl_nakl.vozvrat_pr = %1))").arg(d.boolLiteral(true));
     }
     static QString shippedSign() { return QStringLiteral("(CASE WHEN type_doc = 'П' THEN -1 ELSE 1 END)"); }
-    // From a warehouse goods line to its contract (registration kind 1).
+    // From a warehouse goods line to its contract (registration kind 1). An
+    // empty additional number is kept as NULL or '' alike.
     static QString lineToContract()
     {
         return QStringLiteral(" JOIN _partner ON n_user = scl_move.org_predm"
                               " JOIN crm_partner_links ON n_user = pl_n_user"
                               " JOIN crm_dogovor_links ON n_user = dl_pl_n_user"
                               " JOIN crm_dogovor_scldoc ON ds_createdate = scl_nakl.createdate AND ds_family = scl_nakl.family AND ds_type = 1"
-                              " JOIN crm_dogovors ON dg_id = dl_dg_id AND ds_dg_number = dg_number AND ds_dg_dopnumber = dg_dopnumber");
+                              " JOIN crm_dogovors ON dg_id = dl_dg_id AND ds_dg_number = dg_number AND COALESCE(ds_dg_dopnumber, '') = COALESCE(dg_dopnumber, '')");
     }
     static QString contractKeys() { return QStringLiteral("dg_number, dg_dopnumber, dg_date"); }
 };
@@ -422,7 +423,7 @@ QString TCrmReport::salesSql(TOtborParams &params) const
             + QStringLiteral(" WHERE ")
             + f.where(QStringLiteral("dg_id = dl_dg_id AND pl_n_user = dl_pl_n_user AND n_user = pl_n_user AND org_predm = n_user"
                                      " AND scl_nakl.unicum_num = scl_move.unicum_num AND ds_createdate = createdate AND ds_family = family"
-                                     " AND ds_dg_number = dg_number AND ds_dg_dopnumber = dg_dopnumber AND type_doc = 'Р' AND ds_type = 1"));
+                                     " AND ds_dg_number = dg_number AND COALESCE(ds_dg_dopnumber, '') = COALESCE(dg_dopnumber, '') AND type_doc = 'Р' AND ds_type = 1"));
     };
     const QString cur = p.groupCurrency(QStringLiteral("scl_move.cod_valut"));
     const auto orgRows = [&] {
@@ -635,7 +636,7 @@ QString TCrmReport::planFactSql(TOtborParams &params) const
             + QStringLiteral(" AS Valuta, 0.0, COALESCE(SUM(%1), 0.0), 0.0, 0.0, 0.0").arg(p.paymentSum())
             + QStringLiteral(" FROM scl_plat JOIN _partner ON n_user = scl_plat.org_predm") + contractChain
             + QStringLiteral(" JOIN crm_dogovor_scldoc ON ds_createdate = scl_plat.createdate AND ds_family = scl_plat.family AND ds_type = 3"
-                             " JOIN crm_dogovors ON dg_id = dl_dg_id AND ds_dg_number = dg_number AND ds_dg_dopnumber = dg_dopnumber")
+                             " JOIN crm_dogovors ON dg_id = dl_dg_id AND ds_dg_number = dg_number AND COALESCE(ds_dg_dopnumber, '') = COALESCE(dg_dopnumber, '')")
             + f.tables + QStringLiteral(" WHERE ") + f.where() + groupKeys + p.extraGroup(QStringLiteral("scl_plat.cod_valut"));
     };
     const QString toStages = QStringLiteral(" FROM _partner") + contractChain

@@ -68,7 +68,7 @@ def registered(createdate, family, kind, org):
         for ds in rows('CRM_DOGOVOR_SCLDOC'):
             if (ds['DS_TYPE'] == kind and ds['DS_CREATEDATE'] == createdate and ds['DS_FAMILY'] == family
                     and ds['DS_DG_NUMBER'] is not None and ds['DS_DG_NUMBER'] == c['DG_NUMBER']
-                    and ds['DS_DG_DOPNUMBER'] == c['DG_DOPNUMBER']):
+                    and (ds['DS_DG_DOPNUMBER'] or '') == (c['DG_DOPNUMBER'] or '')):
                 out.append(c)
     return out
 

@@ -9,12 +9,17 @@
 #include "crm/reports/model/tests/CrmReportFixture.h"
 
 #include "platform/db/Dialect.h"
+#include "server/DemoCompany.h"
+#include "server/crm/DemoContacts.h"
+#include "server/crm/DemoCrm.h"
+#include "server/crm/DemoCrmReports.h"
 #include "platform/db/Rollup.h"
 #include "platform/db/SqlError.h"
 #include "testing/CompanyDb.h"
 #include "testing/Golden.h"
 #include "testing/QStringPrinter.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -230,6 +235,44 @@ TEST(CrmReportSettings, ListsKeepTheirIndexWithinRangeAndTheOrderingFollowsTheGr
 }
 
 MAREL_DB_ENGINES(CrmReportTest);
+
+} // namespace
+} // namespace crm
+
+namespace crm {
+namespace {
+
+class CrmReportDemoTest : public marel::testing::CompanyDbTest {};
+
+// Every report shows rows on the demo company, in roubles and in currency.
+TEST_P(CrmReportDemoTest, EveryReportShowsRowsOnTheDemoCompany)
+{
+    mrl::db::Database company = db();
+    const QDate today = QDate::currentDate();
+    srv::FillDemoCompany(company, today);
+    // As the demo program goes on.
+    const srv::DemoCrmUsers users = srv::FillDemoCrmUsers(db(), QStringLiteral("owner"), QStringLiteral("seller"), today);
+    srv::FillDemoCrmOrganizations(db(), users, today);
+    srv::FillDemoCrmBooks(db());
+    srv::FillDemoCrmContacts(db(), users, today);
+    srv::FillDemoCrmReportDocuments(company, today);
+    for (int k = 0; k < TCrmReport::kKindCount; ++k)
+        for (int currency : {0, 1}) {
+            TCrmOtbors otbors;
+            TCrmReport report(TCrmReport::Kind(k), otbors, db());
+            if (currency && report.Lists().size() > 1 && report.Lists().at(1).name == QLatin1String("rValuta"))
+                report.SetList(QStringLiteral("rValuta"), 1);
+            else if (currency)
+                continue;
+            report.SetBox(QStringLiteral("cbZakaz"), true);
+            report.Build();
+            SCOPED_TRACE(report.WindowClass().toStdString() + (currency ? " in currency" : ""));
+            // More than the total alone.
+            EXPECT_GT(report.Rows().recordCount(), 1) << rowsText(report).toStdString();
+        }
+}
+
+MAREL_DB_ENGINES(CrmReportDemoTest);
 
 } // namespace
 } // namespace crm
