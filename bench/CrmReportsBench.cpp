@@ -98,17 +98,22 @@ int readAll(mrl::db::Database db, const QString &sql, const QVariantMap &params 
     return rows;
 }
 
+// The window's refresh and a walk over what it shows.
+int buildAndRead(crm::TCrmReport &report)
+{
+    report.Refresh();
+    int rows = 0;
+    for (report.Rows().first(); !report.Rows().eof(); report.Rows().next())
+        ++rows;
+    return rows;
+}
+
 void contactCounts(mrl::db::Database db, const char *engine, bool server)
 {
     crm::TCrmOtbors otbors;
     crm::TCrmReport report(crm::TCrmReport::Kind::ContactCounts, otbors, db);
     int rows = 0;
-    const double window = bench::BestSeconds([&] {
-        report.Refresh();
-        rows = 0;
-        for (report.Rows().first(); !report.Rows().eof(); report.Rows().next())
-            ++rows;
-    });
+    const double window = bench::BestSeconds([&] { rows = buildAndRead(report); });
     std::printf("%s: ", engine);
     if (!server) {
         std::printf("\"Количество контактов сотрудников\" %d rows, portable rollup %.2f ms\n", rows, window * 1000);
@@ -132,12 +137,7 @@ void salesAnalysis(mrl::db::Database db, const char *engine)
     crm::TCrmOtbors otbors;
     crm::TCrmReport report(crm::TCrmReport::Kind::Sales, otbors, db);
     int rows = 0;
-    const double window = bench::BestSeconds([&] {
-        report.Refresh();
-        rows = 0;
-        for (report.Rows().first(); !report.Rows().eof(); report.Rows().next())
-            ++rows;
-    }, 3);
+    const double window = bench::BestSeconds([&] { rows = buildAndRead(report); }, 3);
     int bareRows = 0;
     const double bare = bench::BestSeconds([&] {
         mrl::db::Query q(db, report.Sql());
