@@ -18,7 +18,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +98,16 @@ TEST_P(CrmReportWindowTest, AListChangeWaitsForRefreshUnlessTickedAndAFilterChan
     EXPECT_FALSE(w.ListBox("rOrderBy")->isEnabled());
     EXPECT_EQ(shown(w), "Альфа/USD | Альфа/USD | Всего:/USD");
     EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+
+    if (const char *shots = std::getenv("MAREL_SHOT_DIR"); shots && GetParam() == mrl::db::Engine::SQLite) {
+        otbors.As<TVarStringCompare>("OrgNU")->SetActive(false);
+        w.CheckBox("cbSclad")->setChecked(true);
+        w.ListBox("rValuta")->activated(0);
+        w.resize(1500, 420);
+        for (int c = 0; c < w.Grid()->horizontalHeader()->count(); ++c)
+            w.Grid()->resizeColumnToContents(c);
+        w.grab().save(QString::fromLocal8Bit(shots) + "/crm-report-planfact.png");
+    }
 }
 
 TEST_P(CrmReportWindowTest, ExportsTheRowsAndSurvivesADatabaseError)
