@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -157,7 +158,13 @@ TfCrmReport::TfCrmReport(tvrx::TValueStore &store, TCrmOtbors &otbors, mrl::db::
         panel->addWidget(b);
     connect(bRefresh, &QPushButton::clicked, this, &TfCrmReport::Refresh);
     connect(bExcel, &QPushButton::clicked, this, [this] { ExportToExcel(); });
-    connect(bExit, &QPushButton::clicked, this, [this] { window()->close(); close(); });
+    connect(bExit, &QPushButton::clicked, this, [this] {
+        // The document area's frame when there is one, not the main window.
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            frame->close();
+        else
+            close();
+    });
     syncLists();
 
     m_report->OnFilterChange = [this](bool rebuilt) {

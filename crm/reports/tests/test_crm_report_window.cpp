@@ -18,7 +18,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -132,6 +136,24 @@ TEST_P(CrmReportWindowTest, ExportsTheRowsAndSurvivesADatabaseError)
     w.bRefresh->click();
     EXPECT_EQ(told.size(), 1);
     EXPECT_EQ(w.Report().Rows().recordCount(), 10);
+}
+
+TEST_P(CrmReportWindowTest, ExitClosesItsFrameAndKeepsTheSettings)
+{
+    tvrx::TValueStore store(dir.filePath("mc.ini"));
+    TCrmOtbors otbors;
+    QMdiArea area;
+    auto *w = new TfCrmReport(store, otbors, db(), TCrmReport::Kind::ManagerContacts);
+    QPointer<QMdiSubWindow> frame = area.addSubWindow(w);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    area.show();
+    frame->show();
+    w->ListBox("rTypeCont")->activated(2);
+    w->bExit->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(area.isVisible());
+    EXPECT_EQ(tvrx::TIniStorage(store, QStringLiteral("Rep:MC")).ReadInteger(QStringLiteral("rTC"), -1), 2);
 }
 
 MAREL_DB_ENGINES(CrmReportWindowTest);
