@@ -107,20 +107,24 @@ TfCrmReport::TfCrmReport(tvrx::TValueStore &store, TCrmOtbors &otbors, mrl::db::
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(m_grid, 1);
     if (kind == Kind::ManagerContacts) {
-        // Managers in navy, organisations in green, unless selected.
+        // Managers bold in navy, organisations bold italic in green; a
+        // selected cell keeps the selection's colours.
         m_grid->setCellStyleHook([this](int row, bool selected) -> std::optional<mrl::ui::DataGrid::TCellStyle> {
             mrl::data::DataSet &rows = m_report->Rows();
-            if (selected || !rows.isActive())
-                return std::nullopt;
-            const mrl::data::Field *type = rows.findField(QStringLiteral("RECTYPE"));
+            const mrl::data::Field *type = rows.isActive() ? rows.findField(QStringLiteral("RECTYPE")) : nullptr;
             if (!type)
                 return std::nullopt;
             const QString t = rows.rowValue(row, type->slot()).toString();
-            if (t == QLatin1String("M"))
-                return mrl::ui::DataGrid::TCellStyle{QColor(Qt::white), QColor(0, 0, 128)};
-            if (t == QLatin1String("O"))
-                return mrl::ui::DataGrid::TCellStyle{QColor(Qt::white), QColor(0, 128, 0)};
-            return std::nullopt;
+            if (t != QLatin1String("M") && t != QLatin1String("O"))
+                return std::nullopt;
+            const bool manager = t == QLatin1String("M");
+            const QPalette &p = m_grid->palette();
+            mrl::ui::DataGrid::TCellStyle style{selected ? p.color(QPalette::Highlight) : p.color(QPalette::Base),
+                                                selected ? p.color(QPalette::HighlightedText)
+                                                         : (manager ? QColor(0, 0, 128) : QColor(0, 128, 0))};
+            style.bold = true;
+            style.italic = !manager;
+            return style;
         });
     }
 

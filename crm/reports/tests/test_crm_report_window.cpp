@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -154,6 +155,28 @@ TEST_P(CrmReportWindowTest, ExitClosesItsFrameAndKeepsTheSettings)
     EXPECT_TRUE(frame.isNull());
     EXPECT_TRUE(area.isVisible());
     EXPECT_EQ(tvrx::TIniStorage(store, QStringLiteral("Rep:MC")).ReadInteger(QStringLiteral("rTC"), -1), 2);
+}
+
+TEST_P(CrmReportWindowTest, ManagerRowsAreBoldNavyAndOrganisationRowsBoldItalicGreen)
+{
+    tvrx::TValueStore store(dir.filePath("mc.ini"));
+    TCrmOtbors otbors;
+    TfCrmReport w(store, otbors, db(), TCrmReport::Kind::ManagerContacts);
+    w.CheckBox("cbRef")->setChecked(true);
+    w.ListBox("rGroupBy")->activated(2); // managers, their organisations, the contacts
+    mrl::data::DataSet &rows = *w.Grid()->dataSet();
+    QStringList looks;
+    for (int r = 0; r < std::min(rows.recordCount(), 3); ++r) {
+        const auto plain = w.Grid()->cellStyle(w.Grid()->model()->index(r, 0), false);
+        const auto selected = w.Grid()->cellStyle(w.Grid()->model()->index(r, 0), true);
+        if (!plain) {
+            looks << QStringLiteral("plain");
+            continue;
+        }
+        looks << plain->text.name() + (plain->bold ? "/b" : "") + (plain->italic ? "/i" : "")
+                     + (selected && selected->bold && selected->text != plain->text ? "/sel" : "");
+    }
+    EXPECT_EQ(looks.join(u' '), "#000080/b/sel #008000/b/i/sel plain"); // Иванов, Альфа, its first contact
 }
 
 MAREL_DB_ENGINES(CrmReportWindowTest);
