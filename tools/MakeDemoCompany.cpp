@@ -45,6 +45,7 @@
 #include "platform/db/SqlError.h"
 #include "server/DemoCompany.h"
 #include "server/crm/DemoContacts.h"
+#include "server/crm/DemoCrmReports.h"
 #include "server/crm/DemoCrm.h"
 #include "crm/printing/model/DemoPrintForms.h"
 #include "crm/activities/model/MailTemplates.h"
@@ -304,6 +305,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     srv::FillDemoCrmOrganizations(db, crmUsers, QDate::currentDate());
     srv::FillDemoCrmBooks(db);
     srv::FillDemoCrmContacts(db, crmUsers, QDate::currentDate());
+    srv::FillDemoCrmReportDocuments(db, QDate::currentDate());
     srv::FillDemoCrmMachinery(db);
     staff += srv::AddDemoOrderUsers(db, login, randomPassword);
     srv::FillDemoOrderParameters(db);

@@ -2,6 +2,7 @@
 #include "crm/activities/DeliveryWindows.h"
 #include "crm/activities/MailTemplateWindows.h"
 #include "crm/printing/PrintFormWindows.h"
+#include "crm/reports/CrmReportWindow.h"
 
 #include "crm/shell/ReferenceBook.h"
 #include "crm/shell/SecuritySetup.h"
@@ -597,6 +598,14 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
             else
                 window->deleteLater();
             break;
+        case CrmCommand::Report: {
+            const auto kind = TCrmReport::Kind(item.bookMode);
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (auto *w = qobject_cast<TfCrmReport *>(sub->widget()); w && w->Report().kind() == kind)
+                    return m_mdi->setActiveSubWindow(sub);
+            showChild(new TfCrmReport(m_session, kind));
+            break;
+        }
         case CrmCommand::MailTemplates:
             for (QMdiSubWindow *sub : m_mdi->subWindowList())
                 if (qobject_cast<TfMailTemplate *>(sub->widget()))

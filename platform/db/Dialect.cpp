@@ -381,6 +381,13 @@ QString Dialect::datePart(DatePart part, const QString &expr) const
     return {};
 }
 
+QString Dialect::dateTextDmy(const QString &expr) const
+{
+    if (engine() == Engine::PostgreSQL)
+        return QStringLiteral("to_char(%1, 'DD.MM.YYYY')").arg(expr);
+    return QStringLiteral("strftime('%d.%m.%Y', %1)").arg(expr);
+}
+
 QString Dialect::digitsOnly(const QString &expr) const
 {
     if (engine() == Engine::PostgreSQL)

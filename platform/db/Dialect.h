@@ -161,6 +161,9 @@ public:
     // year, the ISO week of the year, or the day of the week (Monday 1).
     enum class DatePart { Month, Quarter, Year, IsoWeek, WeekdayMonday1 };
     QString datePart(DatePart part, const QString &expr) const;
+    // The date Expr as the text "dd.mm.yyyy" (CONVERT(varchar, x, 104));
+    // NULL stays NULL.
+    QString dateTextDmy(const QString &expr) const;
     // True when the text Expr is not empty and holds only the digits 0-9
     // (what a bar code must be to be counted on); NULL stays NULL.
     QString digitsOnly(const QString &expr) const;

@@ -78,6 +78,8 @@ public:
             option->palette.setColor(QPalette::Text, style->text);
             option->palette.setColor(QPalette::Highlight, style->background);
             option->palette.setColor(QPalette::HighlightedText, style->text);
+            option->font.setBold(style->bold);
+            option->font.setItalic(style->italic);
         }
         // the grid's hook may show a text the model has not
         if (!m_grid->hasCellTextHook())

@@ -88,6 +88,8 @@ public:
     struct TCellStyle {
         QColor background;
         QColor text;
+        bool bold = false;
+        bool italic = false;
     };
     using CellStyleHook = std::function<std::optional<TCellStyle>(int row, bool selected)>;
 

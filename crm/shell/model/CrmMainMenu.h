@@ -49,6 +49,7 @@ enum class CrmCommand {
     PrintForms,     // "Настройка печатных форм"
     MailTemplates,  // "Настройка шаблонов писем"
     Delivery,       // "Настройка параметров расчета доставки"
+    Report,         // one of the six analyses of "Отчёты": its number in bookMode
     Cascade,
     Tile,
     CloseAll,
@@ -62,7 +63,7 @@ struct TCrmMenuItem {
     QList<int> rights; // all needed
     CrmCommand command = CrmCommand::Later;
     QString book;     // Book: the table of a plain book
-    int bookMode = 0; // Book: a book with a query of its own
+    int bookMode = 0; // Book: a book with a query of its own; Report: which one (0-5)
 };
 
 // The top-level menus in their order, then every item.

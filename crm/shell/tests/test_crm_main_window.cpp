@@ -3,6 +3,7 @@
 // codes and where the program's own faults are shown.
 
 #include "crm/shell/CrmMainWindow.h"
+#include "crm/reports/CrmReportWindow.h"
 #include "crm/shell/CrmWindows.h"
 #include "crm/shell/ReferenceBook.h"
 #include "crm/shell/SecuritySetup.h"
@@ -1183,6 +1184,33 @@ TEST_P(CrmMainWindowTest, APickerGivesItsBooksValueOnlyForTheChoiceOfARow)
 }
 
 MAREL_DB_ENGINES(CrmMainWindowTest);
+
+} // namespace
+} // namespace crm
+
+namespace crm {
+namespace {
+
+TEST_P(CrmMainWindowTest, TheReportMenuOpensEachAnalysisOnceAndBringsItBack)
+{
+    const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
+    TfMain main(*chief);
+    main.m_askOnClose = false;
+    QStringList classes;
+    for (const TCrmMenuItem &item : CrmMainMenu())
+        if (item.command == CrmCommand::Report) {
+            QAction *action = main.Action(item.menu, item.caption);
+            ASSERT_NE(action, nullptr) << item.caption.toStdString();
+            EXPECT_TRUE(action->isEnabled());
+            action->trigger();
+            action->trigger();
+        }
+    for (const TfCrmReport *w : main.findChildren<TfCrmReport *>())
+        classes << w->objectName();
+    classes.sort();
+    EXPECT_EQ(classes.join(u' '), "TfRepAnalizBaseParamProdaj TfRepKolContacts TfRepManagerContacts TfRepNacenVagoda "
+                                  "TfRepOplataOtgruzkaPlanFakt TfRepTovarReservSalesPay");
+}
 
 } // namespace
 } // namespace crm

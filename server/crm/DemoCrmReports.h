@@ -1,0 +1,19 @@
+#pragma once
+// What the demo adds so that every CRM analysis shows rows: for the buyer's
+// second contract a shipment with a rouble and a dollar line, a bill and a
+// dollar payment, registered for the contract, a stage payment made in
+// dollars and the stage's goods priced in dollars too. Written straight
+// into the tables as the other demo documents are (no stock moved). Does
+// nothing without that contract.
+
+class QDate;
+
+namespace mrl::db {
+class Database;
+}
+
+namespace srv {
+
+void FillDemoCrmReportDocuments(mrl::db::Database &db, const QDate &today);
+
+} // namespace srv
