@@ -1,5 +1,7 @@
 #include "orders/BusOffer/OfferEditor.h"
 
+#include "orders/logistics/CurrencyWindows.h"
+
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
@@ -55,6 +57,8 @@ bool guarded(const std::function<void()> &work)
 TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> changed, QWidget *parent)
     : QWidget(parent), m_db(db), m_doc(db, std::move(changed))
 {
+    // A currency without a quote on the request's day is asked for.
+    m_doc.SetEnterQuote([db](const QString &code, const QDate &date) { return EnterCurrencyQuote(db, code, date); });
     setObjectName(QStringLiteral("edBuisinesOffer"));
     setWindowTitle(QStringLiteral("Заявка покупателя"));
     auto *layout = new QVBoxLayout(this);
@@ -122,6 +126,7 @@ TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> c
     q.exec(QStringLiteral("SELECT CODVALUT FROM VALUTCOD ORDER BY CODVALUT"));
     while (q.next())
         m_currency->addItem(q.value(0).toString().trimmed());
+    connect(m_currency, &QComboBox::activated, this, [this] { changeCurrency(); });
     resize(900, 560);
 }
 
@@ -145,7 +150,6 @@ void TedBuisinesOffer::showHead()
     }
     m_date->setDate(h.date);
     m_currency->setCurrentText(h.codValut);
-    m_currency->setEnabled(h.id <= 0);
     m_description->setText(h.description);
     m_dopnomer->setText(h.dopnomer);
     m_snomer->setText(h.snomer);
@@ -193,8 +197,7 @@ void TedBuisinesOffer::setRecalcColumns()
 
 std::unique_ptr<TOfferLineRecalc> TedBuisinesOffer::recalc() const
 {
-    return std::make_unique<TOfferLineRecalc>(m_method->checkedId() == 1 ? TRecalcLead::Currency : TRecalcLead::Roubles,
-                                              m_doc.Head().codValut, m_doc.Rates());
+    return std::make_unique<TOfferLineRecalc>(m_doc.Recalc(m_method->checkedId() == 1 ? TRecalcLead::Currency : TRecalcLead::Roubles));
 }
 
 bool TedBuisinesOffer::postHead()
@@ -239,10 +242,21 @@ void TedBuisinesOffer::addProduct()
     if (!ok || index < 0)
         return;
     const auto r = recalc();
-    bool added = false;
-    if (guarded([&] { added = m_doc.AddProduct(products[index], *r, m_doc.Head().codValut, {}, {}); }) && !added)
-        tvrx::ShowError(QStringLiteral("Нет котировки валюты %1 на %2")
-                            .arg(m_doc.Head().codValut, m_doc.Head().date.toString(QStringLiteral("dd.MM.yyyy"))));
+    // Refused without a word when the user cancelled the quote dialog.
+    guarded([&] { m_doc.AddProduct(products[index], *r, m_doc.Head().codValut, {}, {}); });
+    showHead();
+    showLines();
+}
+
+// A saved request's stored lines follow its new currency from the side the
+// method leads; a new request takes the currency with its head.
+void TedBuisinesOffer::changeCurrency()
+{
+    const QString code = m_currency->currentText().trimmed();
+    if (m_doc.Head().id <= 0 || code.compare(m_doc.Head().codValut, Qt::CaseInsensitive) == 0)
+        return;
+    const TRecalcLead lead = m_method->checkedId() == 1 ? TRecalcLead::Currency : TRecalcLead::Roubles;
+    guarded([&] { m_doc.ChangeCurrency(code, lead); });
     showHead();
     showLines();
 }

@@ -35,6 +35,7 @@ private:
     bool postHead();
     void addProduct();
     void deleteProduct();
+    void changeCurrency();
     void cellEdited(int row, int column);
     void showHead();
     void showLines();

@@ -517,7 +517,12 @@ ProcResult changeCurrency(ProcContext &c)
                {{"id", id}});
         while (q.next()) {
             const mrl::Fixed4 leading = mrl::Fixed4::fromUnits(q.value(1).toLongLong());
-            lines << std::pair{q.value(0).toLongLong(), roublesLead ? leading / rate : leading * rate};
+            const mrl::Fixed4 one = mrl::Fixed4::fromUnits(mrl::Fixed4::Scale);
+            const std::optional<mrl::Fixed4> other =
+                roublesLead ? mrl::db::ConvertAtRates(leading, one, rate) : mrl::db::ConvertAtRates(leading, rate, one);
+            if (!other)
+                throw mrl::Error(QStringLiteral("Сумма строки не помещается в валюте %1").arg(code));
+            lines << std::pair{q.value(0).toLongLong(), *other};
         }
     }
     const QString update = QStringLiteral("UPDATE %1 SET %2 = :v WHERE %3 = :id AND %4 = :pr")
