@@ -3,10 +3,9 @@
 #include "orders/logistics/model/CurrencyDirectory.h"
 
 #include "clientui/MessageDlg.h"
+#include "clientui/SelectDate.h"
 #include "platform/base/Errors.h"
 
-#include <QCalendarWidget>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,23 +34,6 @@ bool shownOnError(const std::function<void()> &work)
         tvrx::ShowError(e.message());
     }
     return false;
-}
-
-// The calendar on Day (today when it has none); an invalid date when cancelled.
-QDate chooseDate(const QDate &day, QWidget *parent)
-{
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Выбор даты"));
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *calendar = new QCalendarWidget(&dialog);
-    calendar->setSelectedDate(day.isValid() ? day : QDate::currentDate());
-    layout->addWidget(calendar);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-    return tvrx::ExecModal(dialog) == QDialog::Accepted ? calendar->selectedDate() : QDate();
 }
 
 } // namespace
@@ -255,8 +237,8 @@ void TFormCodValut::addQuote()
     const QString code = currentCode();
     if (code.isEmpty())
         return;
-    const QDate day = chooseDate(QDate::currentDate(), this);
-    if (!day.isValid())
+    QDate day = QDate::currentDate();
+    if (!tvrx::SelectDate(day, this))
         return;
     TFrmCtr dialog(m_db, this);
     dialog.Prepare(code, day);

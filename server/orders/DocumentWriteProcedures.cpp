@@ -536,6 +536,18 @@ ProcResult changeCurrency(ProcContext &c)
     return {};
 }
 
+// SCM_SET_URGENCY: the one document's urgency, NULL clearing it.
+ProcResult setUrgency(ProcContext &c)
+{
+    Database &db = c.db();
+    const TDocument &d = documentOf(c);
+    const qint64 id = c.param(QStringLiteral("id")).toLongLong();
+    lockHead(db, d, id);
+    db.exec(QStringLiteral("UPDATE %1 SET Urgency_ID = :u WHERE %2 = :id").arg(QLatin1String(d.head), QLatin1String(d.id)),
+            {{"u", optionalId(c, "urgency_id")}, {"id", id}});
+    return {};
+}
+
 } // namespace
 
 void RegisterDocumentWriteProcedures(ProcedureRegistry &registry)
@@ -549,6 +561,7 @@ void RegisterDocumentWriteProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("SCM_SET_FLAG"), &setFlag);
     registry.registerProcedure(QStringLiteral("SCM_AGGREGATE_SAVE"), &saveAggregate);
     registry.registerProcedure(QStringLiteral("SCM_CURRENCY_CHANGE"), &changeCurrency);
+    registry.registerProcedure(QStringLiteral("SCM_SET_URGENCY"), &setUrgency);
     registry.registerProcedure(QStringLiteral("scm_delete_business_offer"),
                                [](ProcContext &c) { return deleteDocument(c, kRequest, orderitem::DeleteRequest); });
     registry.registerProcedure(QStringLiteral("scm_delete_supplier_order"),

@@ -38,6 +38,8 @@
 //   once to the nearest unit, ties to even. The rate is the quote of the
 //   document's date, 1 for roubles; without a quote (or quoted 0) nothing
 //   is written: "Нет котировки валюты USD на 01.12.2026".
+// SCM_SET_URGENCY (@table as SCM_SET_FLAG's, @id, @urgency_id; NULL or 0
+//   clears it): writes the document's urgency alone.
 
 namespace srv {
 

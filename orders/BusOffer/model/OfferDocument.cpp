@@ -167,6 +167,15 @@ void TOfferDocument::DeleteLine(int row)
     notify();
 }
 
+void TOfferDocument::SetAllDeliveryDates(int row)
+{
+    const QDate date = m_lines.at(row).deliveryDate;
+    for (int r = 0; r < m_lines.size(); ++r) {
+        m_lines[r].deliveryDate = date;
+        PostLine(r);
+    }
+}
+
 bool TOfferDocument::IsProductInOffer(qint64 productId) const
 {
     return std::any_of(m_lines.begin(), m_lines.end(), [&](const TOfferLine &l) { return l.product.id == productId; });

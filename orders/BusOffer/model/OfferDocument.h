@@ -86,6 +86,9 @@ public:
     TOfferLine &EditLine(int row) { return m_lines[row]; }
     void PostLine(int row);
     void DeleteLine(int row);
+    // Every line gets Row's delivery date, each posted on its own (one
+    // notice each).
+    void SetAllDeliveryDates(int row);
     bool IsProductInOffer(qint64 productId) const;
     // Closing the editor: a request without lines is removed; true when a
     // request is kept ("Заявка сохранена").
