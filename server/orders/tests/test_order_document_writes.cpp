@@ -375,6 +375,12 @@ protected:
                   " VALUES (:b, :s, 1, :d, :a)",
                   {{"b", offer}, {"s", order}, {"d", day}, {"a", amount}});
     }
+    // No order, nothing ordered or confirmed: the request as it was made.
+    void clearOrders()
+    {
+        for (const char *table : {"scm_bo_accepted", "scm_so_accepted", "scm_bo_ordered", "scm_so_products", "SCM_supplier_order"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    }
     QString ordered() { return rowsOf("SELECT bpo_pr_id, bpo_amount FROM scm_bo_ordered ORDER BY bpo_pr_id, bpo_amount"); }
     qint64 offer = 0;
     const QDateTime day{QDate(2026, 12, 5), QTime(0, 0)};
@@ -405,11 +411,7 @@ TEST_P(OrderAggregationTest, OnlyWhatIsStillOpenIsOrdered)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        db().exec("DELETE FROM scm_bo_accepted");
-        db().exec("DELETE FROM scm_so_accepted");
-        db().exec("DELETE FROM scm_bo_ordered");
-        db().exec("DELETE FROM scm_so_products");
-        db().exec("DELETE FROM SCM_supplier_order");
+        clearOrders();
         if (*c.before) {
             ASSERT_EQ(aggregate(db(), {orderOf(offer, {{1, 20000}})}), "(done)");
             if (QLatin1String(c.before) == QLatin1String("accepted")) {
@@ -538,11 +540,7 @@ TEST_P(OrderAggregationTest, ReducingAWaitingOrdersLineToTheConfirmedQuantityKee
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        db().exec("DELETE FROM scm_bo_accepted");
-        db().exec("DELETE FROM scm_so_accepted");
-        db().exec("DELETE FROM scm_bo_ordered");
-        db().exec("DELETE FROM scm_so_products");
-        db().exec("DELETE FROM SCM_supplier_order");
+        clearOrders();
         ASSERT_EQ(aggregate(db(), {orderOf(offer, {{1, 30000}})}), "(done)");
         const qint64 order = rowsOf("SELECT suo_id FROM SCM_supplier_order").toLongLong();
         if (c.confirmed)
