@@ -381,15 +381,6 @@ ProcResult setFlag(ProcContext &c)
     return {};
 }
 
-// The quantity of a request line already covered: ordered, confirmed and
-// shipped, as the database's view of request states counts it.
-qint64 coveredUnits(Database &db, qint64 offer, qint64 product)
-{
-    return db.scalar(QStringLiteral("SELECT amount FROM vBusinessOfferState1 WHERE bof_id = :b AND pr_id = :p"),
-                     {{"b", offer}, {"p", product}})
-        .toLongLong();
-}
-
 // A prepared order's or line's parameters without its nested list.
 Params paramsWithout(const QVariantMap &values, const QString &nested)
 {
@@ -426,18 +417,36 @@ ProcResult saveAggregate(ProcContext &c)
                     linkAmount(c, k);
             }
         }
-    for (const auto &[key, amount] : wanted) {
-        const QVariant asked = db.scalar(QStringLiteral("SELECT bpd_amount FROM scm_bp_delivery WHERE bpd_bof_id = :b AND bpd_pr_id = :p")
-                                             + db.dialect().forUpdate(),
-                                         {{"b", key.first}, {"p", key.second}});
-        const qint64 open = asked.isValid() ? asked.toLongLong() - coveredUnits(db, key.first, key.second) : 0;
-        if (amount.units() > open) {
-            const QString article =
-                db.scalar(QStringLiteral("SELECT pr_articul FROM CRM_PRODUCT WHERE pr_id = :p"), {{"p", key.second}}).toString();
-            throw mrl::Error(QStringLiteral("Заявка %1, товар %2: заказывается %3, а не заказано %4")
-                                 .arg(key.first)
-                                 .arg(article.trimmed().isEmpty() ? QString::number(key.second) : article.trimmed(),
-                                      amount.toString(), mrl::Fixed4::fromUnits(std::max<qint64>(open, 0)).toString()));
+    // Request by request, in key order: its lines locked, what is still
+    // open of them read once.
+    mrl::db::Query asked(db), covered(db);
+    asked.prepareForTransaction(QStringLiteral("SELECT bpd_pr_id, bpd_amount FROM scm_bp_delivery WHERE bpd_bof_id = :b ORDER BY bpd_pr_id")
+                                + db.dialect().forUpdate());
+    covered.prepareForTransaction(QStringLiteral("SELECT pr_id, amount FROM vBusinessOfferState1 WHERE bof_id = :b"));
+    for (auto it = wanted.cbegin(); it != wanted.cend();) {
+        const qint64 request = it->first.first;
+        std::map<qint64, qint64> open; // product -> open units
+        asked.bindAll({{"b", request}});
+        asked.exec();
+        while (asked.next())
+            open[asked.value(0).toLongLong()] = asked.value(1).toLongLong();
+        covered.bindAll({{"b", request}});
+        covered.exec();
+        while (covered.next())
+            open[covered.value(0).toLongLong()] -= covered.value(1).toLongLong();
+        for (; it != wanted.cend() && it->first.first == request; ++it) {
+            const qint64 product = it->first.second;
+            const mrl::Fixed4 amount = it->second;
+            const auto found = open.find(product);
+            const qint64 rest = found != open.end() ? found->second : 0;
+            if (amount.units() > rest) {
+                const QString article =
+                    db.scalar(QStringLiteral("SELECT pr_articul FROM CRM_PRODUCT WHERE pr_id = :p"), {{"p", product}}).toString();
+                throw mrl::Error(QStringLiteral("Заявка %1, товар %2: заказывается %3, а не заказано %4")
+                                     .arg(request)
+                                     .arg(article.trimmed().isEmpty() ? QString::number(product) : article.trimmed(),
+                                          amount.toString(), mrl::Fixed4::fromUnits(std::max<qint64>(rest, 0)).toString()));
+            }
         }
     }
     QStringList ids;
@@ -457,8 +466,8 @@ ProcResult saveAggregate(ProcContext &c)
             saveLine(lineCall, kOrder);
             for (const QVariant &link : l.value(QStringLiteral("links")).toList()) {
                 const QVariantMap k = link.toMap();
-                db.exec(QStringLiteral("INSERT INTO scm_bo_ordered (bpo_bof_id, bpo_suo_id, bpo_pr_id, bpo_amount)"
-                                       " VALUES (:b, :s, :p, :a)"),
+                db.execForTransaction(QStringLiteral("INSERT INTO scm_bo_ordered (bpo_bof_id, bpo_suo_id, bpo_pr_id, bpo_amount)"
+                                                     " VALUES (:b, :s, :p, :a)"),
                         {{"b", k.value(QStringLiteral("bof_id")).toLongLong()},
                          {"s", id},
                          {"p", l.value(QStringLiteral("pr_id")).toLongLong()},
