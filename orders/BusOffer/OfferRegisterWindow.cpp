@@ -3,6 +3,7 @@
 #include "orders/BusOffer/UrgencyDialog.h"
 #include "orders/otbor/model/GlobalOtbors.h"
 
+#include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/db/ProcedureClient.h"
@@ -30,17 +31,6 @@ const QStringList kLineColumns{"Артикул", "Название", "Колич
 QString priceText(const std::optional<Fixed4> &v)
 {
     return v ? v->toString(4) : QString();
-}
-
-bool shownOnError(const std::function<void()> &work)
-{
-    try {
-        work();
-        return true;
-    } catch (const mrl::Error &e) {
-        tvrx::ShowError(e.message());
-    }
-    return false;
 }
 
 } // namespace
@@ -135,7 +125,7 @@ void TviewBusinesOffers::SelectRequest(qint64 id)
 void TviewBusinesOffers::Refresh()
 {
     const qint64 current = CurrentId();
-    shownOnError([&] { m_rows = ReadOfferRegister(m_db); });
+    tvrx::GuardedCall([&] { m_rows = ReadOfferRegister(m_db); });
     Status->hide();
     showRows();
     SelectRequest(current);
@@ -189,7 +179,7 @@ void TviewBusinesOffers::showRows()
 void TviewBusinesOffers::showLines()
 {
     const qint64 id = CurrentId();
-    if (!shownOnError([&] { m_lines.Load(id); }))
+    if (!tvrx::GuardedCall([&] { m_lines.Load(id); }))
         m_lines.Load(0);
     Lines->setRowCount(int(m_lines.Lines().size()));
     for (int r = 0; r < m_lines.Lines().size(); ++r) {
@@ -212,7 +202,7 @@ void TviewBusinesOffers::setFlag(const char *flag, bool value)
     const qint64 id = CurrentId();
     if (id <= 0)
         return;
-    if (shownOnError([&] {
+    if (tvrx::GuardedCall([&] {
             mrl::db::callProcedure(m_db, QStringLiteral("SCM_SET_FLAG"),
                                    {{"table", QStringLiteral("scm_business_offer")}, {"id", id}, {"flag", QLatin1String(flag)}, {"value", value}});
         })
@@ -284,7 +274,7 @@ void TviewBusinesOffers::DeleteLine()
     if (tvrx::MessageDlg(ask) != QMessageBox::Ok)
         return;
     // The line with its links, refused by the server once goods of it were received.
-    if (shownOnError([&] { m_lines.DeleteLine(row); }) && m_changed)
+    if (tvrx::GuardedCall([&] { m_lines.DeleteLine(row); }) && m_changed)
         m_changed();
     Refresh();
 }

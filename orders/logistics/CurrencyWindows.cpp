@@ -2,6 +2,7 @@
 
 #include "orders/logistics/model/CurrencyDirectory.h"
 
+#include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/SelectDate.h"
 #include "platform/base/Errors.h"
@@ -23,18 +24,6 @@ using mrl::Fixed4;
 namespace {
 
 const QString kShortDate = QStringLiteral("dd.MM.yyyy");
-
-// Runs Work; a refusal is shown and false returned.
-bool shownOnError(const std::function<void()> &work)
-{
-    try {
-        work();
-        return true;
-    } catch (const mrl::Error &e) {
-        tvrx::ShowError(e.message());
-    }
-    return false;
-}
 
 } // namespace
 
@@ -80,7 +69,7 @@ void TFrmCtr::BitBtn1Click()
         EditQuote->setFocus();
         return;
     }
-    if (!shownOnError([&] { StoreCurrencyQuote(m_db, m_code, m_date, *quote); }))
+    if (!tvrx::GuardedCall([&] { StoreCurrencyQuote(m_db, m_code, m_date, *quote); }))
         return;
     m_quote = *quote;
     accept();
@@ -221,7 +210,7 @@ void TFormCodValut::currencyEdited(int row)
         return;
     const QString old = Currencies->item(row, Code)->data(Qt::UserRole).toString();
     const TCurrencyRow edited{text(Code), text(Name), text(Related)};
-    if (shownOnError([&] { SaveCurrency(m_db, old, edited); })) {
+    if (tvrx::GuardedCall([&] { SaveCurrency(m_db, old, edited); })) {
         m_filling = true;
         for (int c = 0; c < 3; ++c)
             Currencies->item(row, c)->setData(Qt::UserRole, edited.code);
@@ -255,7 +244,7 @@ void TFormCodValut::deleteQuote()
     if (tvrx::MessageDlg(QStringLiteral("Удалить котировку?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
-    shownOnError([&] { orders::DeleteQuote(m_db, code, Quotes->item(row, Date)->data(Qt::UserRole).toDate()); });
+    tvrx::GuardedCall([&] { orders::DeleteQuote(m_db, code, Quotes->item(row, Date)->data(Qt::UserRole).toDate()); });
     showQuotes();
 }
 
@@ -270,7 +259,7 @@ void TFormCodValut::deleteCurrency()
                          QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
-    shownOnError([&] { orders::DeleteCurrency(m_db, code); });
+    tvrx::GuardedCall([&] { orders::DeleteCurrency(m_db, code); });
     Reload();
 }
 
