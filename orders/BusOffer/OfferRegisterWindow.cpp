@@ -1,5 +1,6 @@
 #include "orders/BusOffer/OfferRegisterWindow.h"
 
+#include "orders/BusOffer/AggregationWindow.h"
 #include "orders/BusOffer/UrgencyDialog.h"
 #include "orders/otbor/model/GlobalOtbors.h"
 
@@ -66,6 +67,7 @@ TviewBusinesOffers::TviewBusinesOffers(mrl::db::Database db, std::function<void(
     button("Одобрить/Отклонить", &TviewBusinesOffers::ToggleAccepted);
     button("Отметить/снять отметку", &TviewBusinesOffers::ToggleMarked);
     button("Установить срочность", &TviewBusinesOffers::SetRequestUrgency);
+    button("Выбор поставщиков для заказов", &TviewBusinesOffers::AggregateRequests);
     tools->addStretch();
     layout->addLayout(tools);
 
@@ -235,6 +237,12 @@ void TviewBusinesOffers::SetRequestUrgency()
             m_changed();
         Refresh();
     }
+}
+
+void TviewBusinesOffers::AggregateRequests()
+{
+    if (RunRequestAggregation(m_db, m_rows, m_changed, this))
+        Refresh();
 }
 
 void TviewBusinesOffers::DeleteRequest()

@@ -47,6 +47,8 @@ public:
     void ToggleMarked();
     void SetRequestUrgency();
     void DeleteRequest();
+    // "Выбор поставщиков для заказов" over the shown requests.
+    void AggregateRequests();
     void DeleteLine();
 
     QTableWidget *List = nullptr;

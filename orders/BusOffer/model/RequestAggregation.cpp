@@ -164,6 +164,15 @@ void TdmAggSupplierOrder::addPortion(const TAggSupplierLine &line, TAggRequestLi
         link->amount += portion;
 }
 
+QString TdmAggSupplierOrder::SupplierName(qint64 supplier) const
+{
+    mrl::db::Database db = m_db;
+    return db
+        .scalar(QStringLiteral("SELECT p.NAME_USER FROM scm_partner s JOIN _PARTNER p ON p.N_USER = s.par_nuser WHERE s.par_id = :s"),
+                {{"s", supplier}})
+        .toString();
+}
+
 QStringList TdmAggSupplierOrder::SaveOrders()
 {
     QVariantList orders;

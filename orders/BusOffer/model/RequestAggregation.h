@@ -95,6 +95,8 @@ public:
     QList<TAggSupplierLine> &SupplierLines() { return m_supplierLines; }
     const QList<TAggOrder> &Orders() const { return m_orders; }
     const QStringList &UnratedCurrencies() const { return m_unrated; }
+    mrl::db::Database Database() const { return m_db; }
+    QString SupplierName(qint64 supplier) const;
 
 private:
     void addPortion(const TAggSupplierLine &line, TAggRequestLine &request, mrl::Fixed4 portion);
