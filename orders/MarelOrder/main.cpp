@@ -2,6 +2,7 @@
 
 #include "orders/BusOffer/OfferEditor.h"
 #include "orders/BusOffer/OfferRegisterWindow.h"
+#include "orders/BusOffer/SupplierOrderRegisterWindow.h"
 #include "orders/directories/DirectoryWindows.h"
 #include "orders/directories/PhrasesWindow.h"
 #include "orders/frame/FrameDialogs.h"
@@ -154,6 +155,12 @@ int main(int argc, char **argv)
                     return new orders::TviewBusinesOffers(
                         user.db, [&](qint64 id) { main.Forms().ActivateFormById(160, int(id)); },
                         [&] { messages->Send(orders::kOffersChangedEvent); }, messages.get());
+                }));
+            }));
+            main.Forms().RegisterFormActivation(std::make_shared<orders::TViewSupplierOrderActivator>([&] {
+                return static_cast<orders::TViewSupplierOrder *>(main.ShowSingleChild(QStringLiteral("ViewSupplierOrder"), [&] {
+                    return new orders::TViewSupplierOrder(user.db, [&] { messages->Send(orders::SupplierOrdersChanged); },
+                                                          messages.get());
                 }));
             }));
             main.SetCommandHandler(orders::OrderCommand::NewOffer, [&] { main.Forms().ActivateFormById(160, 0); });
