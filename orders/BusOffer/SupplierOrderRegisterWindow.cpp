@@ -6,15 +6,9 @@
 #include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
 #include "platform/db/ProcedureClient.h"
-#include "platform/db/SqlError.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
-#include <QSplitter>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace orders {
 
@@ -42,106 +36,36 @@ QString unitPrice(Fixed4 sum, Fixed4 amount)
 
 TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void()> changed, TMessageServer *messages,
                                        QWidget *parent)
-    : QWidget(parent), m_db(db), m_messages(messages), m_changed(std::move(changed))
+    : TDocumentRegister(db, QStringLiteral("SCM_supplier_order"), SupplierOrdersChanged, std::move(changed), messages, parent)
 {
     setObjectName(QStringLiteral("ViewSupplierOrder"));
     setWindowTitle(QStringLiteral("Заказы поставщику"));
-    if (m_messages)
-        m_subscription = m_messages->AddReceiver(SupplierOrdersChanged, this);
-    auto *layout = new QVBoxLayout(this);
-    auto *tools = new QHBoxLayout;
-    const auto button = [&](const char *caption, const std::function<void()> &slot) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), this);
-        connect(b, &QPushButton::clicked, this, slot);
-        tools->addWidget(b);
-        return b;
-    };
-    button("Удалить", [this] { DeleteOrder(); });
-    button("Обновить", [this] { Refresh(); });
-    button("Одобрить/Отклонить", [this] { ToggleAccepted(); });
-    button("Отметить/снять отметку", [this] { ToggleMarked(); });
-    OpenWaiting = button("Открыть заказ на ожидание", [this] { SetWaiting(true); });
-    CloseWaiting = button("Закрыть заказ на ожидание", [this] { SetWaiting(false); });
-    button("Установить срочность", [this] { SetOrderUrgency(); });
-    tools->addStretch();
-    layout->addLayout(tools);
-    auto *split = new QSplitter(Qt::Vertical, this);
-    const auto grid = [&](const QStringList &columns, QWidget *parent) {
-        auto *g = new QTableWidget(0, int(columns.size()), parent);
-        g->setHorizontalHeaderLabels(columns);
-        g->setSelectionBehavior(QAbstractItemView::SelectRows);
-        g->setSelectionMode(QAbstractItemView::SingleSelection);
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        return g;
-    };
-    List = grid(kOrderColumns, split);
-    auto *bottom = new QWidget(split);
-    auto *bottomLayout = new QVBoxLayout(bottom);
-    bottomLayout->setContentsMargins(0, 0, 0, 0);
-    Lines = grid(kOrderLineColumns, bottom);
-    Lines->horizontalHeader()->setStretchLastSection(true);
-    bottomLayout->addWidget(Lines);
-    Reduce = new QPushButton(QStringLiteral("Уменьшить количество до подтвержденного"), bottom);
+    addTool(QStringLiteral("Удалить"), [this] { DeleteOrder(); });
+    addTool(QStringLiteral("Обновить"), [this] { Refresh(); });
+    addTool(QStringLiteral("Одобрить/Отклонить"), [this] { ToggleAccepted(); });
+    addTool(QStringLiteral("Отметить/снять отметку"), [this] { ToggleMarked(); });
+    OpenWaiting = addTool(QStringLiteral("Открыть заказ на ожидание"), [this] { SetWaiting(true); });
+    CloseWaiting = addTool(QStringLiteral("Закрыть заказ на ожидание"), [this] { SetWaiting(false); });
+    addTool(QStringLiteral("Установить срочность"), [this] { SetOrderUrgency(); });
+    Reduce = new QPushButton(QStringLiteral("Уменьшить количество до подтвержденного"));
     connect(Reduce, &QPushButton::clicked, this, [this] { ReduceToAccepted(); });
-    bottomLayout->addWidget(Reduce, 0, Qt::AlignLeft);
-    layout->addWidget(split, 1);
-    Status = new QLabel(this);
-    Status->hide();
-    layout->addWidget(Status);
-    connect(List, &QTableWidget::currentCellChanged, this, [this] {
-        if (!m_filling)
-            showLines();
-    });
-    resize(1100, 640);
+    build(kOrderColumns, kOrderLineColumns, Reduce);
     Refresh();
 }
 
-TViewSupplierOrder::~TViewSupplierOrder()
+QList<qint64> TViewSupplierOrder::readRows()
 {
-    if (m_messages && m_subscription)
-        m_messages->RemoveReceiver(m_subscription);
-}
-
-qint64 TViewSupplierOrder::CurrentId() const
-{
-    const int row = List->currentRow();
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).id : 0;
-}
-
-void TViewSupplierOrder::SelectOrder(qint64 id)
-{
-    for (int r = 0; r < m_rows.size(); ++r)
-        if (m_rows.at(r).id == id)
-            List->setCurrentCell(r, 0);
-}
-
-void TViewSupplierOrder::Refresh()
-{
-    const qint64 current = CurrentId();
-    tvrx::GuardedCall([&] { m_rows = ReadSupplierOrders(m_db); });
-    Status->hide();
-    showRows();
-    SelectOrder(current);
-    if (CurrentId() == 0 && !m_rows.isEmpty())
-        List->setCurrentCell(0, 0);
-    showLines();
-}
-
-void TViewSupplierOrder::RefreshChanges(int mode)
-{
-    if (mode == 1) {
-        Refresh();
-        return;
-    }
-    Status->setText(QStringLiteral("В реестре были изменения"));
-    Status->show();
+    m_rows = ReadSupplierOrders(m_db);
+    QList<qint64> ids;
+    for (const TOrderRow &r : m_rows)
+        ids << r.id;
+    return ids;
 }
 
 // Black once all is confirmed; else red while waiting, green otherwise;
 // marked orders on aqua.
 void TViewSupplierOrder::showRows()
 {
-    m_filling = true;
     List->setRowCount(int(m_rows.size()));
     for (int r = 0; r < m_rows.size(); ++r) {
         const TOrderRow &o = m_rows.at(r);
@@ -173,14 +97,13 @@ void TViewSupplierOrder::showRows()
             List->setItem(r, c, item);
         }
     }
-    m_filling = false;
 }
 
 void TViewSupplierOrder::showLines()
 {
-    const int row = List->currentRow();
-    const bool waiting = row >= 0 && row < m_rows.size() && m_rows.at(row).progress.waiting;
-    OpenWaiting->setEnabled(row >= 0 && row < m_rows.size() && !waiting);
+    const int row = currentRow();
+    const bool waiting = row >= 0 && m_rows.at(row).progress.waiting;
+    OpenWaiting->setEnabled(row >= 0 && !waiting);
     CloseWaiting->setEnabled(waiting);
     Reduce->setVisible(waiting);
     m_lines.clear();
@@ -202,36 +125,15 @@ void TViewSupplierOrder::showLines()
     }
 }
 
-void TViewSupplierOrder::written()
-{
-    if (m_changed)
-        m_changed();
-}
-
-void TViewSupplierOrder::setFlag(const char *flag, bool value)
-{
-    const qint64 id = CurrentId();
-    if (id <= 0)
-        return;
-    if (tvrx::GuardedCall([&] {
-            mrl::db::callProcedure(m_db, QStringLiteral("SCM_SET_FLAG"),
-                                   {{"table", QStringLiteral("SCM_supplier_order")}, {"id", id}, {"flag", QLatin1String(flag)}, {"value", value}});
-        }))
-        written();
-    Refresh();
-}
-
 void TViewSupplierOrder::ToggleAccepted()
 {
-    const int row = List->currentRow();
-    if (row >= 0 && row < m_rows.size())
+    if (const int row = currentRow(); row >= 0)
         setFlag("accepted", !m_rows.at(row).accepted);
 }
 
 void TViewSupplierOrder::ToggleMarked()
 {
-    const int row = List->currentRow();
-    if (row >= 0 && row < m_rows.size())
+    if (const int row = currentRow(); row >= 0)
         setFlag("otmetka", !m_rows.at(row).marked);
 }
 
@@ -242,8 +144,8 @@ void TViewSupplierOrder::SetWaiting(bool waiting)
 
 void TViewSupplierOrder::SetOrderUrgency()
 {
-    const int row = List->currentRow();
-    if (row < 0 || row >= m_rows.size())
+    const int row = currentRow();
+    if (row < 0)
         return;
     if (SetUrgency(m_db, TUrgencyDocument::SupplierOrder, m_rows.at(row).urgencyId.value_or(0), m_rows.at(row).id)) {
         written();
@@ -253,23 +155,8 @@ void TViewSupplierOrder::SetOrderUrgency()
 
 void TViewSupplierOrder::DeleteOrder()
 {
-    const qint64 id = CurrentId();
-    if (id <= 0)
-        return;
-    if (tvrx::MessageDlg(QStringLiteral("Удалить заказ?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
-        != QMessageBox::Ok)
-        return;
-    try {
-        mrl::db::callProcedure(m_db, QStringLiteral("scm_delete_supplier_order"), {{"suo_id", id}});
-        written();
-    } catch (const mrl::db::SqlError &e) {
-        tvrx::ShowError(e.kind() == mrl::db::SqlError::Kind::ForeignKey
-                            ? QStringLiteral("Товар доставлен. Существуют приходные накладные\r\nУдаление заказа невозможно")
-                            : e.message());
-    } catch (const mrl::Error &e) {
-        tvrx::ShowError(e.message());
-    }
-    Refresh();
+    deleteDocument(QStringLiteral("Удалить заказ?"), QStringLiteral("scm_delete_supplier_order"), QStringLiteral("suo_id"),
+                   QStringLiteral("Товар доставлен. Существуют приходные накладные\r\nУдаление заказа невозможно"));
 }
 
 void TViewSupplierOrder::ReduceToAccepted()

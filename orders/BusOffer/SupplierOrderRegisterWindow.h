@@ -5,35 +5,20 @@
 // and deleting an order, each through the order procedures.
 
 #include "orders/BusOffer/model/SupplierOrderRegister.h"
+#include "orders/BusOffer/DocumentRegister.h"
 #include "orders/frame/model/OrderSettings.h"
-#include "orders/messaging/model/MessageServer.h"
-
-#include <QWidget>
-
-#include <functional>
-
-class QLabel;
-class QPushButton;
-class QTableWidget;
 
 namespace orders {
 
-class TViewSupplierOrder : public QWidget, public IMessageReciever {
+class TViewSupplierOrder : public TDocumentRegister {
     Q_OBJECT
 
 public:
     TViewSupplierOrder(mrl::db::Database db, std::function<void()> changed, TMessageServer *messages = nullptr,
                        QWidget *parent = nullptr);
-    ~TViewSupplierOrder() override;
 
-    bool Notify(const QUuid &, const QByteArray &) override { return true; }
-    void Refresh(const QUuid &, int mode) override { RefreshChanges(mode); }
-
-    void Refresh();
-    void RefreshChanges(int mode);
     const QList<TOrderRow> &Rows() const { return m_rows; }
-    qint64 CurrentId() const;
-    void SelectOrder(qint64 id);
+    void SelectOrder(qint64 id) { SelectDocument(id); }
 
     void ToggleAccepted();
     void ToggleMarked();
@@ -42,23 +27,16 @@ public:
     void DeleteOrder();
     void ReduceToAccepted();
 
-    QTableWidget *List = nullptr, *Lines = nullptr;
     QPushButton *OpenWaiting = nullptr, *CloseWaiting = nullptr, *Reduce = nullptr;
-    QLabel *Status = nullptr;
+
+protected:
+    QList<qint64> readRows() override;
+    void showRows() override;
+    void showLines() override;
 
 private:
-    void showRows();
-    void showLines();
-    void setFlag(const char *flag, bool value);
-    void written();
-
-    mrl::db::Database m_db;
-    TMessageServer *m_messages;
-    TMessageServer::Subscription *m_subscription = nullptr;
-    std::function<void()> m_changed;
     QList<TOrderRow> m_rows;
     QList<TOrderLineRow> m_lines;
-    bool m_filling = false;
 };
 
 class TViewSupplierOrderActivator : public TFormActivation {
