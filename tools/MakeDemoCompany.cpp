@@ -50,6 +50,7 @@
 #include "crm/printing/model/DemoPrintForms.h"
 #include "crm/activities/model/MailTemplates.h"
 #include "server/orders/DemoOrderParameters.h"
+#include "server/orders/DemoRequests.h"
 #include "server/orders/OrderSecurity.h"
 #include "crm/shell/model/CrmAddIns.h"
 #include "crm/organizations/model/OrganizPageStorage.h"
@@ -310,6 +311,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     staff += srv::AddDemoOrderUsers(db, login, randomPassword);
     srv::FillDemoOrderParameters(db);
     srv::FillDemoOrderDirectories(db);
+    srv::FillDemoRequests(db, QDate::currentDate());
     crm::ConfigureDemoCrmAddIns(db);
     crm::ConfigureDemoPriceImport(db);
     crm::ConfigureDemoCrmExports(db);

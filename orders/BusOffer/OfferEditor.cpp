@@ -1,7 +1,12 @@
 #include "orders/BusOffer/OfferEditor.h"
 
+#include "orders/logistics/CurrencyWindows.h"
+
+#include "orders/BusOffer/UrgencyDialog.h"
+
 #include "client/CatalogPick.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/SelectDate.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlError.h"
@@ -16,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -26,6 +32,9 @@ namespace orders {
 using mrl::Fixed4;
 
 namespace {
+
+// What an empty plan day shows as.
+const QDate kNoDate(1900, 1, 1);
 
 enum Column { Articul, Name, Amount, Price, Sum, ValPrice, SumValut, DeliveryDate, Description, ColumnCount };
 
@@ -55,6 +64,8 @@ bool guarded(const std::function<void()> &work)
 TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> changed, QWidget *parent)
     : QWidget(parent), m_db(db), m_doc(db, std::move(changed))
 {
+    // A currency without a quote on the request's day is asked for.
+    m_doc.SetEnterQuote([db](const QString &code, const QDate &date) { return EnterCurrencyQuote(db, code, date); });
     setObjectName(QStringLiteral("edBuisinesOffer"));
     setWindowTitle(QStringLiteral("Заявка покупателя"));
     auto *layout = new QVBoxLayout(this);
@@ -68,12 +79,30 @@ TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> c
     m_description = new QLineEdit(this);
     m_dopnomer = new QLineEdit(this);
     m_snomer = new QLineEdit(this);
+    m_urgency = new QComboBox(this);
+    m_urgency->setObjectName(QStringLiteral("Urgency"));
+    // The plan's days may stay empty: the lowest day shows as nothing.
+    for (QDateEdit **edit : {&m_planStart, &m_planEnd}) {
+        *edit = new QDateEdit(this);
+        (*edit)->setCalendarPopup(true);
+        (*edit)->setMinimumDate(kNoDate);
+        (*edit)->setSpecialValueText(QStringLiteral(" "));
+        (*edit)->setDate(kNoDate);
+    }
+    auto *plan = new QHBoxLayout;
+    plan->addWidget(new QLabel(QStringLiteral("с"), this));
+    plan->addWidget(m_planStart);
+    plan->addWidget(new QLabel(QStringLiteral("по"), this));
+    plan->addWidget(m_planEnd);
+    plan->addStretch();
     head->addRow(QStringLiteral("От кого"), m_person);
     head->addRow(QStringLiteral("Дата предложения"), m_date);
     head->addRow(QStringLiteral("Код валюты"), m_currency);
     head->addRow(QStringLiteral("Описание"), m_description);
     head->addRow(QStringLiteral("Дополнительный номер 1"), m_dopnomer);
     head->addRow(QStringLiteral("Дополнительный номер 2"), m_snomer);
+    head->addRow(QStringLiteral("Срочность"), m_urgency);
+    head->addRow(QStringLiteral("Интервал плана"), plan);
     layout->addLayout(head);
     m_sums = new QLabel(this);
     layout->addWidget(m_sums);
@@ -98,6 +127,19 @@ TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> c
     m_lines->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_lines, 1);
     connect(m_lines, &QTableWidget::cellChanged, this, &TedBuisinesOffer::cellEdited);
+    // The delivery date's calendar; the grid's menu sets every line's date.
+    connect(m_lines, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (column == DeliveryDate)
+            chooseDeliveryDate(row);
+    });
+    m_lines->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_lines, &QTableWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(this);
+        if (m_lines->currentColumn() == DeliveryDate && m_lines->currentRow() >= 0)
+            menu.addAction(QStringLiteral("Установить все даты текущим значением"), this, &TedBuisinesOffer::setAllDates);
+        if (!menu.isEmpty())
+            menu.exec(m_lines->viewport()->mapToGlobal(at));
+    });
 
     auto *buttons = new QHBoxLayout;
     m_add = new QPushButton(QStringLiteral("Нов. товар"), this);
@@ -119,9 +161,13 @@ TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> c
     while (q.next())
         m_person->addItem(q.value(1).toString(), QVariantList{q.value(0), q.value(2)});
     m_currency->addItem(QString());
+    m_urgency->addItem(QString(), qint64(0));
+    for (const TUrgencyType &t : ReadUrgencyTypes(m_db))
+        m_urgency->addItem(t.name, t.id);
     q.exec(QStringLiteral("SELECT CODVALUT FROM VALUTCOD ORDER BY CODVALUT"));
     while (q.next())
         m_currency->addItem(q.value(0).toString().trimmed());
+    connect(m_currency, &QComboBox::activated, this, [this] { changeCurrency(); });
     resize(900, 560);
 }
 
@@ -145,10 +191,12 @@ void TedBuisinesOffer::showHead()
     }
     m_date->setDate(h.date);
     m_currency->setCurrentText(h.codValut);
-    m_currency->setEnabled(h.id <= 0);
     m_description->setText(h.description);
     m_dopnomer->setText(h.dopnomer);
     m_snomer->setText(h.snomer);
+    m_urgency->setCurrentIndex(std::max(0, m_urgency->findData(h.urgencyId.value_or(0))));
+    m_planStart->setDate(h.planStart.isValid() ? h.planStart : kNoDate);
+    m_planEnd->setDate(h.planEnd.isValid() ? h.planEnd : kNoDate);
     m_sums->setText(QStringLiteral("Сумма: %1   Сумма валютная: %2").arg(h.sum.toString(2), h.sumValut.toString(4)));
     m_add->setEnabled(true);
 }
@@ -193,8 +241,7 @@ void TedBuisinesOffer::setRecalcColumns()
 
 std::unique_ptr<TOfferLineRecalc> TedBuisinesOffer::recalc() const
 {
-    return std::make_unique<TOfferLineRecalc>(m_method->checkedId() == 1 ? TRecalcLead::Currency : TRecalcLead::Roubles,
-                                              m_doc.Head().codValut, m_doc.Rates());
+    return std::make_unique<TOfferLineRecalc>(m_doc.Recalc(m_method->checkedId() == 1 ? TRecalcLead::Currency : TRecalcLead::Roubles));
 }
 
 bool TedBuisinesOffer::postHead()
@@ -209,6 +256,10 @@ bool TedBuisinesOffer::postHead()
     h.description = m_description->text();
     h.dopnomer = m_dopnomer->text();
     h.snomer = m_snomer->text();
+    const qint64 urgency = m_urgency->currentData().toLongLong();
+    h.urgencyId = urgency > 0 ? std::optional<qint64>(urgency) : std::nullopt;
+    h.planStart = m_planStart->date() == kNoDate ? QDate() : m_planStart->date();
+    h.planEnd = m_planEnd->date() == kNoDate ? QDate() : m_planEnd->date();
     const bool first = h.id <= 0;
     if (!guarded([&] { m_doc.PostHead(); }))
         return false;
@@ -230,19 +281,66 @@ void TedBuisinesOffer::addProduct()
             this,
             [this](const tvrx::TOurTvrExchange &p) {
                 const auto r = recalc();
-                bool added = false;
-                if (guarded([&] {
-                        added = m_doc.AddProduct({p.GetProductId(), p.GetArticul(), p.GetName()}, *r, p.GetCurrency(),
-                                                 p.GetPrice(), p.GetValPrice());
-                    })
-                    && !added)
-                    tvrx::ShowError(QStringLiteral("Нет котировки валюты %1 на %2")
-                                        .arg(m_doc.Head().codValut, m_doc.Head().date.toString(QStringLiteral("dd.MM.yyyy"))));
+                // Refused without a word when the user cancelled the quote dialog.
+                guarded([&] {
+                    m_doc.AddProduct({p.GetProductId(), p.GetArticul(), p.GetName()}, *r, p.GetCurrency(), p.GetPrice(),
+                                     p.GetValPrice());
+                });
                 showHead();
                 showLines();
             },
             [this](int productId) { return m_doc.IsProductInOffer(productId); });
     });
+}
+
+// A saved request's stored lines follow its new currency from the side the
+// method leads; a new request takes the currency with its head.
+void TedBuisinesOffer::changeCurrency()
+{
+    const QString code = m_currency->currentText().trimmed();
+    if (m_doc.Head().id <= 0 || code.compare(m_doc.Head().codValut, Qt::CaseInsensitive) == 0)
+        return;
+    tvrx::TMessageRequest ask{QStringLiteral("При изменении кода валюты цены изменятся! Продолжить?"),
+                              tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel};
+    ask.defaultButton = QMessageBox::Cancel;
+    if (tvrx::MessageDlg(ask) != QMessageBox::Ok) {
+        m_currency->setCurrentText(m_doc.Head().codValut);
+        return;
+    }
+    const TRecalcLead lead = m_method->checkedId() == 1 ? TRecalcLead::Currency : TRecalcLead::Roubles;
+    // The head's other edits go first, as the currency is part of it.
+    if (!postHead())
+        return;
+    guarded([&] { m_doc.ChangeCurrency(code, lead); });
+    showHead();
+    showLines();
+}
+
+void TedBuisinesOffer::chooseDeliveryDate(int row)
+{
+    if (row < 0 || row >= m_doc.Lines().size())
+        return;
+    QDate day = m_doc.Lines().at(row).deliveryDate;
+    if (!tvrx::SelectDate(day, this))
+        return;
+    m_doc.EditLine(row).deliveryDate = day;
+    guarded([&] { m_doc.PostLine(row); });
+    guarded([&] { m_doc.Load(m_doc.Head().id); });
+    showHead();
+    showLines();
+    m_lines->setCurrentCell(row, DeliveryDate);
+}
+
+void TedBuisinesOffer::setAllDates()
+{
+    const int row = m_lines->currentRow();
+    if (row < 0 || row >= m_doc.Lines().size())
+        return;
+    guarded([&] { m_doc.SetAllDeliveryDates(row); });
+    guarded([&] { m_doc.Load(m_doc.Head().id); });
+    showHead();
+    showLines();
+    m_lines->setCurrentCell(row, DeliveryDate);
 }
 
 void TedBuisinesOffer::deleteProduct()

@@ -27,6 +27,14 @@ class TedBuisinesOffer : public QWidget {
 public:
     TedBuisinesOffer(mrl::db::Database db, std::function<void()> changed, QWidget *parent = nullptr);
     void LoadOffer(qint64 id);
+    QTableWidget *LinesGrid() const { return m_lines; }
+    // Posts the head as shown; false when refused (the message shown).
+    bool PostHead() { return postHead(); }
+    QComboBox *CurrencyBox() const { return m_currency; }
+    QComboBox *UrgencyBox() const { return m_urgency; }
+    QDateEdit *PlanStart() const { return m_planStart; }
+    QDateEdit *PlanEnd() const { return m_planEnd; }
+    const TOfferDocument &Document() const { return m_doc; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -35,6 +43,9 @@ private:
     bool postHead();
     void addProduct();
     void deleteProduct();
+    void changeCurrency();
+    void chooseDeliveryDate(int row);
+    void setAllDates();
     void cellEdited(int row, int column);
     void showHead();
     void showLines();
@@ -44,8 +55,8 @@ private:
     mrl::db::Database m_db;
     TOfferDocument m_doc;
     QLabel *m_caption;
-    QComboBox *m_person, *m_currency;
-    QDateEdit *m_date;
+    QComboBox *m_person, *m_currency, *m_urgency;
+    QDateEdit *m_date, *m_planStart, *m_planEnd;
     QLineEdit *m_description, *m_dopnomer, *m_snomer;
     QLabel *m_sums;
     QButtonGroup *m_method;

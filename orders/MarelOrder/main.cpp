@@ -1,6 +1,8 @@
 // MarelOrder: the supplier-orders program of the suite.
 
 #include "orders/BusOffer/OfferEditor.h"
+#include "orders/BusOffer/OfferRegisterWindow.h"
+#include "orders/BusOffer/SupplierOrderRegisterWindow.h"
 #include "orders/directories/DirectoryWindows.h"
 #include "orders/directories/PhrasesWindow.h"
 #include "orders/frame/FrameDialogs.h"
@@ -155,6 +157,19 @@ int main(int argc, char **argv)
             main.Forms().RegisterFormActivation(std::make_shared<orders::TBusinessOfferActivator>([&] {
                 return static_cast<orders::TedBuisinesOffer *>(main.ShowSingleChild(QStringLiteral("edBuisinesOffer"), [&] {
                     return new orders::TedBuisinesOffer(user.db, [&] { messages->Send(orders::kOffersChangedEvent); });
+                }));
+            }));
+            main.Forms().RegisterFormActivation(std::make_shared<orders::TViewBusinessOfferActivator>([&] {
+                return static_cast<orders::TviewBusinesOffers *>(main.ShowSingleChild(QStringLiteral("viewBusinesOffers"), [&] {
+                    return new orders::TviewBusinesOffers(
+                        user.db, [&](qint64 id) { main.Forms().ActivateFormById(160, int(id)); },
+                        [&] { messages->Send(orders::kOffersChangedEvent); }, messages.get());
+                }));
+            }));
+            main.Forms().RegisterFormActivation(std::make_shared<orders::TViewSupplierOrderActivator>([&] {
+                return static_cast<orders::TViewSupplierOrder *>(main.ShowSingleChild(QStringLiteral("ViewSupplierOrder"), [&] {
+                    return new orders::TViewSupplierOrder(user.db, [&] { messages->Send(orders::SupplierOrdersChanged); },
+                                                          messages.get());
                 }));
             }));
             main.SetCommandHandler(orders::OrderCommand::NewOffer, [&] { main.Forms().ActivateFormById(160, 0); });

@@ -14,6 +14,12 @@
 
 namespace mrl::db {
 
-std::optional<Fixed4> CurrencyQuote(Database db, const QString &code, const QDate &date);
+// Quoted (when given) tells a stored quote of 0 or less from no row at all.
+std::optional<Fixed4> CurrencyQuote(Database db, const QString &code, const QDate &date, bool *quoted = nullptr);
+
+// Amount x RateFrom / RateTo rounded once, to the nearest unit, ties to
+// even; nothing when a rate is not positive or the result leaves 64 bits.
+// Every conversion between two currencies (roubles at rate 1) goes here.
+std::optional<Fixed4> ConvertAtRates(Fixed4 amount, Fixed4 rateFrom, Fixed4 rateTo);
 
 } // namespace mrl::db

@@ -381,15 +381,6 @@ ProcResult setFlag(ProcContext &c)
     return {};
 }
 
-// The quantity of a request line already covered: ordered, confirmed and
-// shipped, as the database's view of request states counts it.
-qint64 coveredUnits(Database &db, qint64 offer, qint64 product)
-{
-    return db.scalar(QStringLiteral("SELECT amount FROM vBusinessOfferState1 WHERE bof_id = :b AND pr_id = :p"),
-                     {{"b", offer}, {"p", product}})
-        .toLongLong();
-}
-
 // A prepared order's or line's parameters without its nested list.
 Params paramsWithout(const QVariantMap &values, const QString &nested)
 {
@@ -426,18 +417,36 @@ ProcResult saveAggregate(ProcContext &c)
                     linkAmount(c, k);
             }
         }
-    for (const auto &[key, amount] : wanted) {
-        const QVariant asked = db.scalar(QStringLiteral("SELECT bpd_amount FROM scm_bp_delivery WHERE bpd_bof_id = :b AND bpd_pr_id = :p")
-                                             + db.dialect().forUpdate(),
-                                         {{"b", key.first}, {"p", key.second}});
-        const qint64 open = asked.isValid() ? asked.toLongLong() - coveredUnits(db, key.first, key.second) : 0;
-        if (amount.units() > open) {
-            const QString article =
-                db.scalar(QStringLiteral("SELECT pr_articul FROM CRM_PRODUCT WHERE pr_id = :p"), {{"p", key.second}}).toString();
-            throw mrl::Error(QStringLiteral("Заявка %1, товар %2: заказывается %3, а не заказано %4")
-                                 .arg(key.first)
-                                 .arg(article.trimmed().isEmpty() ? QString::number(key.second) : article.trimmed(),
-                                      amount.toString(), mrl::Fixed4::fromUnits(std::max<qint64>(open, 0)).toString()));
+    // Request by request, in key order: its lines locked, what is still
+    // open of them read once.
+    mrl::db::Query asked(db), covered(db);
+    asked.prepareForTransaction(QStringLiteral("SELECT bpd_pr_id, bpd_amount FROM scm_bp_delivery WHERE bpd_bof_id = :b ORDER BY bpd_pr_id")
+                                + db.dialect().forUpdate());
+    covered.prepareForTransaction(QStringLiteral("SELECT pr_id, amount FROM vBusinessOfferState1 WHERE bof_id = :b"));
+    for (auto it = wanted.cbegin(); it != wanted.cend();) {
+        const qint64 request = it->first.first;
+        std::map<qint64, qint64> open; // product -> open units
+        asked.bindAll({{"b", request}});
+        asked.exec();
+        while (asked.next())
+            open[asked.value(0).toLongLong()] = asked.value(1).toLongLong();
+        covered.bindAll({{"b", request}});
+        covered.exec();
+        while (covered.next())
+            open[covered.value(0).toLongLong()] -= covered.value(1).toLongLong();
+        for (; it != wanted.cend() && it->first.first == request; ++it) {
+            const qint64 product = it->first.second;
+            const mrl::Fixed4 amount = it->second;
+            const auto found = open.find(product);
+            const qint64 rest = found != open.end() ? found->second : 0;
+            if (amount.units() > rest) {
+                const QString article =
+                    db.scalar(QStringLiteral("SELECT pr_articul FROM CRM_PRODUCT WHERE pr_id = :p"), {{"p", product}}).toString();
+                throw mrl::Error(QStringLiteral("Заявка %1, товар %2: заказывается %3, а не заказано %4")
+                                     .arg(request)
+                                     .arg(article.trimmed().isEmpty() ? QString::number(product) : article.trimmed(),
+                                          amount.toString(), mrl::Fixed4::fromUnits(std::max<qint64>(rest, 0)).toString()));
+            }
         }
     }
     QStringList ids;
@@ -457,8 +466,8 @@ ProcResult saveAggregate(ProcContext &c)
             saveLine(lineCall, kOrder);
             for (const QVariant &link : l.value(QStringLiteral("links")).toList()) {
                 const QVariantMap k = link.toMap();
-                db.exec(QStringLiteral("INSERT INTO scm_bo_ordered (bpo_bof_id, bpo_suo_id, bpo_pr_id, bpo_amount)"
-                                       " VALUES (:b, :s, :p, :a)"),
+                db.execForTransaction(QStringLiteral("INSERT INTO scm_bo_ordered (bpo_bof_id, bpo_suo_id, bpo_pr_id, bpo_amount)"
+                                                     " VALUES (:b, :s, :p, :a)"),
                         {{"b", k.value(QStringLiteral("bof_id")).toLongLong()},
                          {"s", id},
                          {"p", l.value(QStringLiteral("pr_id")).toLongLong()},
@@ -517,7 +526,12 @@ ProcResult changeCurrency(ProcContext &c)
                {{"id", id}});
         while (q.next()) {
             const mrl::Fixed4 leading = mrl::Fixed4::fromUnits(q.value(1).toLongLong());
-            lines << std::pair{q.value(0).toLongLong(), roublesLead ? leading / rate : leading * rate};
+            const mrl::Fixed4 one = mrl::Fixed4::fromUnits(mrl::Fixed4::Scale);
+            const std::optional<mrl::Fixed4> other =
+                roublesLead ? mrl::db::ConvertAtRates(leading, one, rate) : mrl::db::ConvertAtRates(leading, rate, one);
+            if (!other)
+                throw mrl::Error(QStringLiteral("Сумма строки не помещается в валюте %1").arg(code));
+            lines << std::pair{q.value(0).toLongLong(), *other};
         }
     }
     const QString update = QStringLiteral("UPDATE %1 SET %2 = :v WHERE %3 = :id AND %4 = :pr")
@@ -528,6 +542,161 @@ ProcResult changeCurrency(ProcContext &c)
     db.exec(QStringLiteral("UPDATE %1 SET %2 = :c WHERE %3 = :id").arg(QLatin1String(d.head), col(d, "cod_valut"), QLatin1String(d.id)),
             {{"c", code}, {"id", id}});
     recomputeSums(db, d, id);
+    return {};
+}
+
+// SCM_SET_URGENCY: the one document's urgency, NULL clearing it.
+ProcResult setUrgency(ProcContext &c)
+{
+    Database &db = c.db();
+    const TDocument &d = documentOf(c);
+    const qint64 id = c.param(QStringLiteral("id")).toLongLong();
+    lockHead(db, d, id);
+    db.exec(QStringLiteral("UPDATE %1 SET Urgency_ID = :u WHERE %2 = :id").arg(QLatin1String(d.head), QLatin1String(d.id)),
+            {{"u", optionalId(c, "urgency_id")}, {"id", id}});
+    return {};
+}
+
+// SCM_REDUCE_TO_ACCEPTED: a waiting order's line cut to what the supplier
+// confirmed; its sums keep the line's prices.
+ProcResult reduceToAccepted(ProcContext &c)
+{
+    Database &db = c.db();
+    const qint64 id = c.param(QStringLiteral("suo_id")).toLongLong();
+    const qint64 product = c.param(QStringLiteral("pr_id")).toLongLong();
+    lockHead(db, kOrder, id);
+    if (!db.scalar(QStringLiteral("SELECT suo_waiting FROM SCM_supplier_order WHERE suo_id = :id"), {{"id", id}}).toBool())
+        throw mrl::Error(QStringLiteral("Заказ %1 не ожидает подтверждения").arg(id));
+    lockLines(db, kOrder, id);
+    mrl::db::Query line(db);
+    line.exec(QStringLiteral("SELECT sop_amount, sop_sum, sop_sum_valut FROM scm_so_products WHERE sop_suo_id = :id AND sop_pr_id = :pr"),
+              {{"id", id}, {"pr", product}});
+    if (!line.next())
+        throw mrl::Error(QStringLiteral("Товар заказа %1 удалён другим пользователем").arg(id));
+    const mrl::Fixed4 amount = mrl::Fixed4::fromUnits(line.value(0).toLongLong());
+    const mrl::Fixed4 sum = mrl::Fixed4::fromUnits(line.value(1).toLongLong());
+    const mrl::Fixed4 sumValut = mrl::Fixed4::fromUnits(line.value(2).toLongLong());
+    const Params key{{"id", id}, {"pr", product}};
+    mrl::Fixed4 accepted;
+    {
+        mrl::db::Query q(db);
+        q.exec(QStringLiteral("SELECT soa_amount FROM scm_so_accepted WHERE soa_suo_id = :id AND soa_pr_id = :pr") + db.dialect().forUpdate(),
+               key);
+        while (q.next())
+            accepted += mrl::Fixed4::fromUnits(q.value(0).toLongLong());
+    }
+    db.exec(QStringLiteral("DELETE FROM scm_bo_ordered WHERE bpo_suo_id = :id AND bpo_pr_id = :pr"), key);
+    if (accepted.units() <= 0) {
+        refuseReceived(db, kOrder, id, product);
+        deleteLines(db, kOrder, id, product);
+    } else if (accepted != amount) {
+        // Sum x accepted / amount, rounded once; a line of 0 had no price.
+        const auto scaled = [&](mrl::Fixed4 v) {
+            const std::optional<mrl::Fixed4> r = amount.units() > 0 ? mrl::db::ConvertAtRates(v, accepted, amount) : v;
+            if (!r)
+                throw mrl::Error(QStringLiteral("Сумма строки заказа %1 вне допустимых значений").arg(id));
+            return *r;
+        };
+        db.exec(QStringLiteral("UPDATE scm_so_products SET sop_amount = :a, sop_sum = :s, sop_sum_valut = :v"
+                               " WHERE sop_suo_id = :id AND sop_pr_id = :pr"),
+                {{"a", accepted.units()}, {"s", scaled(sum).units()}, {"v", scaled(sumValut).units()}, {"id", id}, {"pr", product}});
+    }
+    recomputeSums(db, kOrder, id);
+    return {};
+}
+
+// The rows the administrative grids of both registers edit: the table, its
+// key and the amounts a change writes.
+struct TDistributionGrid {
+    const char *name, *table;
+    QList<const char *> keys;   // integer ids, and the dates ending in "date"
+    QList<const char *> values; // ten-thousandths, not negative
+};
+
+const TDistributionGrid kDistributionGrids[] = {
+    {"ordered", "scm_bo_ordered", {"bpo_bof_id", "bpo_suo_id", "bpo_pr_id"}, {"bpo_amount"}},
+    {"offer_accepted", "scm_bo_accepted", {"boa_pr_id", "boa_suo_id", "boa_bof_id", "boa_soa_deliverydate"}, {"boa_amount"}},
+    {"order_accepted", "scm_so_accepted", {"soa_suo_id", "soa_pr_id", "soa_deliverydate"}, {"soa_amount", "soa_sum", "soa_sum_valut"}},
+    {"shipped", "scm_offer_invoice",
+     {"soi_pr_id", "soi_swb_id", "soi_sde_id", "soi_bof_id", "soi_suo_id", "soi_soa_deliverydate", "soi_sdp_pr_id"},
+     {"soi_amount", "soi_sdp_amount"}},
+};
+
+// SCM_DISTRIBUTION_EDIT: one row of a distribution grid inserted, changed
+// or deleted, with right 100013. A shipped row's delivered product and
+// amount are its product and amount.
+ProcResult editDistribution(ProcContext &c)
+{
+    Database &db = c.db();
+    requireRight(db, orderitem::AdminRegisterEdit);
+    const QString name = c.param(QStringLiteral("grid")).toString().trimmed();
+    const QString action = c.param(QStringLiteral("action")).toString().trimmed().toLower();
+    const TDistributionGrid *grid = nullptr;
+    for (const TDistributionGrid &g : kDistributionGrids)
+        if (name == QLatin1String(g.name))
+            grid = &g;
+    if (!grid || (action != QLatin1String("insert") && action != QLatin1String("update") && action != QLatin1String("delete")))
+        throw mrl::Error(QStringLiteral("Неизвестная правка распределения %1 %2").arg(name, action));
+    const bool shipped = QLatin1String(grid->table) == QLatin1String("scm_offer_invoice");
+
+    Params p;
+    QStringList where;
+    QList<QString> keyColumns;
+    for (const char *k : grid->keys) {
+        const QString column = QLatin1String(k);
+        QVariant v = shipped && action == QLatin1String("insert") && column == QLatin1String("soi_sdp_pr_id")
+                         ? c.param(QStringLiteral("soi_pr_id"))
+                         : c.param(column);
+        if (column.endsWith(QLatin1String("date")))
+            v = optionalDate(c, k);
+        else
+            v = v.isNull() || v.toString().trimmed().isEmpty() ? QVariant() : QVariant(v.toLongLong());
+        p.insert(column, v);
+        keyColumns << column;
+        where << column + QStringLiteral(" = :") + column;
+    }
+    Params keys;
+    for (const QString &k : keyColumns)
+        keys.insert(k, p.value(k));
+    Params values;
+    for (const char *v : grid->values)
+        values.insert(QLatin1String(v),
+                      unitsOf(c, shipped && QLatin1String(v) == QLatin1String("soi_sdp_amount") ? "soi_amount" : v, true).units());
+
+    // Heads first: the request, then the order.
+    for (const auto &[column, document] : {std::pair{"bof_id", &kRequest}, std::pair{"suo_id", &kOrder}})
+        for (const QString &k : keyColumns)
+            if (k.endsWith(QLatin1String(column)) && !p.value(k).isNull())
+                lockHead(db, *document, p.value(k).toLongLong());
+
+    int written = 0;
+    if (action == QLatin1String("insert")) {
+        QStringList columns = keyColumns;
+        for (const char *v : grid->values)
+            columns << QLatin1String(v);
+        QStringList binds;
+        for (const QString &col : columns)
+            binds << QStringLiteral(":") + col;
+        Params row = p;
+        row.insert(values);
+        written = db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(QLatin1String(grid->table), columns.join(QStringLiteral(", ")), binds.join(QStringLiteral(", "))),
+                          row);
+    } else if (action == QLatin1String("update")) {
+        QStringList sets;
+        for (const char *v : grid->values)
+            sets << QLatin1String(v) + QStringLiteral(" = :") + QLatin1String(v);
+        Params row = keys;
+        row.insert(values);
+        written = db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                              .arg(QLatin1String(grid->table), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
+                          row);
+    } else {
+        written = db.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(grid->table), where.join(QStringLiteral(" AND "))),
+                          keys);
+    }
+    if (written == 0)
+        throw mrl::Error(QStringLiteral("Строка распределения изменена другим пользователем"));
     return {};
 }
 
@@ -544,6 +713,9 @@ void RegisterDocumentWriteProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("SCM_SET_FLAG"), &setFlag);
     registry.registerProcedure(QStringLiteral("SCM_AGGREGATE_SAVE"), &saveAggregate);
     registry.registerProcedure(QStringLiteral("SCM_CURRENCY_CHANGE"), &changeCurrency);
+    registry.registerProcedure(QStringLiteral("SCM_SET_URGENCY"), &setUrgency);
+    registry.registerProcedure(QStringLiteral("SCM_REDUCE_TO_ACCEPTED"), &reduceToAccepted);
+    registry.registerProcedure(QStringLiteral("SCM_DISTRIBUTION_EDIT"), &editDistribution);
     registry.registerProcedure(QStringLiteral("scm_delete_business_offer"),
                                [](ProcContext &c) { return deleteDocument(c, kRequest, orderitem::DeleteRequest); });
     registry.registerProcedure(QStringLiteral("scm_delete_supplier_order"),

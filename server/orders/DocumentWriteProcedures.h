@@ -38,6 +38,17 @@
 //   once to the nearest unit, ties to even. The rate is the quote of the
 //   document's date, 1 for roubles; without a quote (or quoted 0) nothing
 //   is written: "Нет котировки валюты USD на 01.12.2026".
+// SCM_SET_URGENCY (@table as SCM_SET_FLAG's, @id, @urgency_id; NULL or 0
+//   clears it): writes the document's urgency alone.
+// SCM_REDUCE_TO_ACCEPTED (@suo_id, @pr_id): a waiting order's line cut to
+//   the quantity its supplier confirmed, its request links gone, its sums
+//   scaled with it (the prices kept); a line with nothing confirmed goes
+//   with its links (refused once goods of it were received).
+// SCM_DISTRIBUTION_EDIT (@grid: ordered, offer_accepted, order_accepted or
+//   shipped; @action: insert, update or delete; the row's key and amounts
+//   by their column names): one row of the registers' administrative
+//   grids, with right 100013. A change or delete that finds no row is
+//   refused ("Строка распределения изменена другим пользователем").
 
 namespace srv {
 

@@ -1,7 +1,6 @@
 #include "orders/BusOffer/model/OfferDocument.h"
 
 #include "platform/base/Errors.h"
-#include "platform/db/CurrencyQuote.h"
 #include "platform/db/ProcedureClient.h"
 #include "platform/db/Query.h"
 
@@ -77,7 +76,29 @@ TRecalcLead TOfferDocument::DefaultLead() const
 
 TRateOf TOfferDocument::Rates() const
 {
-    return [db = m_db, date = m_head.date](const QString &code) { return mrl::db::CurrencyQuote(db, code, date); };
+    return TValidateCurrencyRatio(m_db, m_enterQuote).Rates();
+}
+
+TOfferLineRecalc TOfferDocument::Recalc(TRecalcLead lead) const
+{
+    return TOfferLineRecalc(lead, m_head.codValut, m_head.date, Rates());
+}
+
+bool TOfferDocument::ChangeCurrency(const QString &code, TRecalcLead lead)
+{
+    const QString previous = m_head.codValut;
+    if (m_head.id <= 0 || code.trimmed().compare(previous, Qt::CaseInsensitive) == 0)
+        return true;
+    if (!TValidateCurrencyRatio(m_db, m_enterQuote).GetRate(code, m_head.date))
+        return false;
+    mrl::db::callProcedure(m_db, QStringLiteral("SCM_CURRENCY_CHANGE"),
+                           {{"table", QStringLiteral("scm_business_offer")},
+                            {"id", m_head.id},
+                            {"cod_valut", code.trimmed()},
+                            {"lead", lead == TRecalcLead::Roubles ? QStringLiteral("rub") : QStringLiteral("val")}});
+    Load(m_head.id);
+    notify();
+    return true;
 }
 
 void TOfferDocument::PostHead()
@@ -144,6 +165,15 @@ void TOfferDocument::DeleteLine(int row)
     m_lines.removeAt(row);
     readTotals();
     notify();
+}
+
+void TOfferDocument::SetAllDeliveryDates(int row)
+{
+    const QDate date = m_lines.at(row).deliveryDate;
+    for (int r = 0; r < m_lines.size(); ++r) {
+        m_lines[r].deliveryDate = date;
+        PostLine(r);
+    }
 }
 
 bool TOfferDocument::IsProductInOffer(qint64 productId) const

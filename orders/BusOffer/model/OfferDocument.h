@@ -66,8 +66,15 @@ public:
     const QList<TOfferLine> &Lines() const { return m_lines; }
     // Roubles lead for a rouble request, the currency otherwise.
     TRecalcLead DefaultLead() const;
-    // The rates of the request's date, quoted as its procedures take them.
+    // The rates as the request's procedures take them; a missing quote is
+    // asked through Enter ("Добавление котировки") when it is set.
+    void SetEnterQuote(TEnterCurrencyQuote enter) { m_enterQuote = std::move(enter); }
     TRateOf Rates() const;
+    TOfferLineRecalc Recalc(TRecalcLead lead) const;
+    // A saved request's new currency: every stored line recomputed by the
+    // server (SCM_CURRENCY_CHANGE) from the side Lead names. False, nothing
+    // written, when the new currency has no quote on the request's date.
+    bool ChangeCurrency(const QString &code, TRecalcLead lead);
 
     void PostHead();
     // A picked product as a new line of quantity 1, delivered today; its
@@ -79,6 +86,9 @@ public:
     TOfferLine &EditLine(int row) { return m_lines[row]; }
     void PostLine(int row);
     void DeleteLine(int row);
+    // Every line gets Row's delivery date, each posted on its own (one
+    // notice each).
+    void SetAllDeliveryDates(int row);
     bool IsProductInOffer(qint64 productId) const;
     // Closing the editor: a request without lines is removed; true when a
     // request is kept ("Заявка сохранена").
@@ -91,6 +101,7 @@ private:
 
     mrl::db::Database m_db;
     std::function<void()> m_changed;
+    TEnterCurrencyQuote m_enterQuote;
     TOfferHead m_head;
     QList<TOfferLine> m_lines;
 };

@@ -1,117 +1,75 @@
 #include "orders/BusOffer/model/OfferLineRecalc.h"
 
-#include <limits>
-
 namespace orders {
 
 using mrl::Fixed4;
 
 namespace {
 
-__extension__ typedef __int128 Wide;
+// A request line as the actors see it: the prices follow the sums.
+class TOfferLineAccess : public TDataAccessor {
+public:
+    TOfferLineAccess(TOfferLineValues &line, const QString &currency, const QDate &date)
+        : m_line(line), m_currency(currency), m_date(date)
+    {
+    }
+    std::optional<Fixed4> GetPrice() const override { return m_line.price(); }
+    void SetSum(Fixed4 value) override { m_line.sum = value; }
+    Fixed4 GetSum() const override { return m_line.sum; }
+    void SetPrice(std::optional<Fixed4>) override {}
+    std::optional<Fixed4> GetValPrice() const override { return m_line.valPrice(); }
+    void SetValPrice(std::optional<Fixed4>) override {}
+    void SetValSum(Fixed4 value) override { m_line.sumValut = value; }
+    Fixed4 GetValSum() const override { return m_line.sumValut; }
+    QString GetCurrency() const override { return m_currency; }
+    QDate GetDate() const override { return m_date; }
+    Fixed4 GetAmount() const override { return m_line.amount; }
+    void SetAmount(Fixed4 value) override { m_line.amount = value; }
+    qint64 GetDocId() const override { return 0; }
 
-std::optional<Fixed4> rateOf(const QString &code, const TRateOf &rates)
-{
-    if (code.trimmed().isEmpty())
-        return Fixed4::fromUnits(Fixed4::Scale);
-    std::optional<Fixed4> rate = rates ? rates(code.trimmed()) : std::nullopt;
-    if (!rate || rate->units() <= 0)
-        return std::nullopt;
-    return rate;
-}
-
-// Numerator / Denominator (positive) to the nearest integer, ties to even.
-std::optional<qint64> roundedQuotient(Wide numerator, Wide denominator)
-{
-    Wide q = numerator / denominator;
-    Wide r = numerator % denominator;
-    if (r < 0)
-        r = -r;
-    const Wide twice = 2 * r;
-    if (twice > denominator || (twice == denominator && q % 2 != 0))
-        q += numerator < 0 ? -1 : 1;
-    if (q > std::numeric_limits<qint64>::max() || q < std::numeric_limits<qint64>::min())
-        return std::nullopt;
-    return qint64(q);
-}
+private:
+    TOfferLineValues &m_line;
+    QString m_currency;
+    QDate m_date;
+};
 
 } // namespace
 
-std::optional<Fixed4> LineUnitPrice(Fixed4 sum, Fixed4 amount)
+TOfferLineRecalc::TOfferLineRecalc(TRecalcLead lead, QString offerCurrency, QDate date, TRateOf rates)
+    : m_lead(lead), m_currency(offerCurrency.trimmed()), m_date(date), m_rates(std::move(rates))
 {
-    if (amount.isZero())
-        return std::nullopt;
-    return sum.dividedBy(amount);
 }
 
-std::optional<Fixed4> ConvertByRates(Fixed4 amount, const QString &from, const QString &to, const TRateOf &rates)
+// The event on a copy of the line, kept only when the actor took it.
+bool TOfferLineRecalc::run(TOfferLineValues &line, const std::function<bool(TEditBaseActor &)> &event) const
 {
-    const std::optional<Fixed4> rateFrom = rateOf(from, rates), rateTo = rateOf(to, rates);
-    if (!rateFrom || !rateTo)
-        return std::nullopt;
-    const std::optional<qint64> units =
-        roundedQuotient(Wide(amount.units()) * rateFrom->units(), Wide(rateTo->units()));
-    return units ? std::optional<Fixed4>(Fixed4::fromUnits(*units)) : std::nullopt;
-}
-
-TOfferLineRecalc::TOfferLineRecalc(TRecalcLead lead, QString offerCurrency, TRateOf rates)
-    : m_lead(lead), m_currency(offerCurrency.trimmed()), m_rates(std::move(rates))
-{
+    TOfferLineValues edited = line;
+    const auto actor = TEditBaseActor::Create(m_lead, std::make_unique<TOfferLineAccess>(edited, m_currency, m_date), m_rates);
+    if (!event(*actor))
+        return false;
+    line = edited;
+    return true;
 }
 
 bool TOfferLineRecalc::PriceChanged(TOfferLineValues &line, Fixed4 price) const
 {
-    return m_lead == TRecalcLead::Roubles && priceTyped(line, price);
+    return run(line, [&](TEditBaseActor &a) { return a.PriceChanged(price); });
 }
 
 bool TOfferLineRecalc::ValPriceChanged(TOfferLineValues &line, Fixed4 valPrice) const
 {
-    return m_lead == TRecalcLead::Currency && priceTyped(line, valPrice);
-}
-
-// The leading sum is quantity x Price, the other its conversion.
-bool TOfferLineRecalc::priceTyped(TOfferLineValues &line, Fixed4 price) const
-{
-    const bool roubles = m_lead == TRecalcLead::Roubles;
-    const std::optional<Fixed4> leading = line.amount.times(price);
-    const std::optional<Fixed4> other = leading ? ConvertByRates(*leading, roubles ? QString() : m_currency,
-                                                                 roubles ? m_currency : QString(), m_rates)
-                                                : std::nullopt;
-    if (!other)
-        return false;
-    line.sum = roubles ? *leading : *other;
-    line.sumValut = roubles ? *other : *leading;
-    return true;
+    return run(line, [&](TEditBaseActor &a) { return a.ValPriceChanged(valPrice); });
 }
 
 bool TOfferLineRecalc::AmountChanged(TOfferLineValues &line, Fixed4 amount) const
 {
-    const std::optional<Fixed4> price = line.price(), valPrice = line.valPrice();
-    if (!price || !valPrice) {
-        line.amount = amount;
-        return true;
-    }
-    const std::optional<Fixed4> sum = amount.times(*price), sumValut = amount.times(*valPrice);
-    if (!sum || !sumValut)
-        return false;
-    line = {amount, *sum, *sumValut};
-    return true;
+    return run(line, [&](TEditBaseActor &a) { return a.AmountChanged(amount); });
 }
 
 bool TOfferLineRecalc::ProductChosen(TOfferLineValues &line, const QString &priceCurrency, Fixed4 price,
                                      Fixed4 valPrice) const
 {
-    if (m_lead == TRecalcLead::Roubles)
-        return PriceChanged(line, price);
-    const std::optional<Fixed4> inPriceCurrency = line.amount.times(valPrice);
-    const std::optional<Fixed4> sumValut =
-        inPriceCurrency ? ConvertByRates(*inPriceCurrency, priceCurrency, m_currency, m_rates) : std::nullopt;
-    const std::optional<Fixed4> sum = sumValut ? ConvertByRates(*sumValut, m_currency, {}, m_rates) : std::nullopt;
-    if (!sum)
-        return false;
-    line.sum = *sum;
-    line.sumValut = *sumValut;
-    return true;
+    return run(line, [&](TEditBaseActor &a) { return a.CurrencyChanged(priceCurrency, price, valPrice); });
 }
 
 } // namespace orders

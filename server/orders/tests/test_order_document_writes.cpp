@@ -375,6 +375,12 @@ protected:
                   " VALUES (:b, :s, 1, :d, :a)",
                   {{"b", offer}, {"s", order}, {"d", day}, {"a", amount}});
     }
+    // No order, nothing ordered or confirmed: the request as it was made.
+    void clearOrders()
+    {
+        for (const char *table : {"scm_bo_accepted", "scm_so_accepted", "scm_bo_ordered", "scm_so_products", "SCM_supplier_order"})
+            db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    }
     QString ordered() { return rowsOf("SELECT bpo_pr_id, bpo_amount FROM scm_bo_ordered ORDER BY bpo_pr_id, bpo_amount"); }
     qint64 offer = 0;
     const QDateTime day{QDate(2026, 12, 5), QTime(0, 0)};
@@ -405,11 +411,7 @@ TEST_P(OrderAggregationTest, OnlyWhatIsStillOpenIsOrdered)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        db().exec("DELETE FROM scm_bo_accepted");
-        db().exec("DELETE FROM scm_so_accepted");
-        db().exec("DELETE FROM scm_bo_ordered");
-        db().exec("DELETE FROM scm_so_products");
-        db().exec("DELETE FROM SCM_supplier_order");
+        clearOrders();
         if (*c.before) {
             ASSERT_EQ(aggregate(db(), {orderOf(offer, {{1, 20000}})}), "(done)");
             if (QLatin1String(c.before) == QLatin1String("accepted")) {
@@ -518,6 +520,105 @@ TEST_P(OrderAggregationTest, OrderedConfirmedAndShippedQuantitiesAllCover)
               QStringLiteral("Заявка %1, товар A-2: заказывается 0.7501, а не заказано 0.7500").arg(offer));
     EXPECT_EQ(aggregate(db(), {orderOf(offer, {{1, 13001}})}),
               QStringLiteral("Заявка %1, товар A-1: заказывается 1.3001, а не заказано 1.3000").arg(offer));
+}
+
+TEST_P(OrderAggregationTest, ReducingAWaitingOrdersLineToTheConfirmedQuantityKeepsItsPrices)
+{
+    const struct {
+        const char *what;
+        bool waiting;
+        qint64 confirmed; // x 10000, of the line's 3
+        QString result;
+        const char *line;  // amount sum, or nothing when the line went
+        const char *links; // request links left
+    } cases[] = {
+        {"two of three confirmed", true, 20000, "(done)", "20000 200", "0"},
+        {"all confirmed", true, 30000, "(done)", "30000 300", "0"},
+        {"nothing confirmed: the line goes", true, 0, "(done)", "", "0"},
+        {"a tie in the scaled sum goes to even", true, 150, "(done)", "150 2", "0"},
+        {"an order not waiting", false, 20000, "not waiting", "30000 300", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        clearOrders();
+        ASSERT_EQ(aggregate(db(), {orderOf(offer, {{1, 30000}})}), "(done)");
+        const qint64 order = rowsOf("SELECT suo_id FROM SCM_supplier_order").toLongLong();
+        if (c.confirmed)
+            confirm(order, c.confirmed);
+        mrl::db::callProcedure(db(), "SCM_SET_FLAG", {{"table", "SCM_supplier_order"}, {"id", order}, {"flag", "waiting"}, {"value", c.waiting}});
+        const QString expected = c.result == QLatin1String("not waiting") ? QStringLiteral("Заказ %1 не ожидает подтверждения").arg(order) : c.result;
+        EXPECT_EQ(messageOf([&] { mrl::db::callProcedure(db(), "SCM_REDUCE_TO_ACCEPTED", {{"suo_id", order}, {"pr_id", 1}}); }), expected);
+        EXPECT_EQ(rowsOf("SELECT sop_amount, sop_sum FROM scm_so_products"), QString::fromLatin1(c.line));
+        EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_bo_ordered"), QString::fromLatin1(c.links));
+        expectSumsOfLines(kKinds[1], order);
+    }
+}
+
+TEST_P(OrderAggregationTest, TheDistributionGridsWriteOneRowEachWithTheAdministrativeRight)
+{
+    ASSERT_EQ(aggregate(db(), {orderOf(offer, {{1, 20000}})}), "(done)");
+    const qint64 order = rowsOf("SELECT suo_id FROM SCM_supplier_order").toLongLong();
+    const auto edit = [&](mrl::db::Database conn, const char *grid, const char *action, Params p) {
+        p.insert("grid", grid);
+        p.insert("action", action);
+        return messageOf([&] { mrl::db::callProcedure(conn, "SCM_DISTRIBUTION_EDIT", p); });
+    };
+    const QString day = QStringLiteral("05.12.2026");
+    const struct {
+        const char *what, *grid, *action;
+        Params params;
+        QString result;
+        const char *query, *rows;
+    } cases[] = {
+        {"a link's amount changed", "ordered", "update", {{"bpo_bof_id", offer}, {"bpo_suo_id", order}, {"bpo_pr_id", 1}, {"bpo_amount", 25000}},
+         "(done)", "SELECT bpo_amount FROM scm_bo_ordered", "25000"},
+        {"an order confirmation added", "order_accepted", "insert",
+         {{"soa_suo_id", order}, {"soa_pr_id", 1}, {"soa_deliverydate", day}, {"soa_amount", 10000}, {"soa_sum", 100}},
+         "(done)", "SELECT soa_amount, soa_sum, soa_sum_valut FROM scm_so_accepted", "10000 100 0"},
+        {"the request's share of it", "offer_accepted", "insert",
+         {{"boa_pr_id", 1}, {"boa_suo_id", order}, {"boa_bof_id", offer}, {"boa_soa_deliverydate", day}, {"boa_amount", 10000}},
+         "(done)", "SELECT boa_amount FROM scm_bo_accepted", "10000"},
+        {"a shipped row takes its product and amount twice", "shipped", "insert",
+         {{"soi_pr_id", 1}, {"soi_swb_id", 7}, {"soi_sde_id", 8}, {"soi_bof_id", offer}, {"soi_suo_id", order},
+          {"soi_soa_deliverydate", day}, {"soi_amount", 5000}},
+         "(done)", "SELECT soi_sdp_pr_id, soi_sdp_amount, soi_swb_id FROM scm_offer_invoice", "1 5000 7"},
+        {"and changed by its whole key", "shipped", "update",
+         {{"soi_pr_id", 1}, {"soi_swb_id", 7}, {"soi_sde_id", 8}, {"soi_bof_id", offer}, {"soi_suo_id", order},
+          {"soi_soa_deliverydate", day}, {"soi_sdp_pr_id", 1}, {"soi_amount", 4000}},
+         "(done)", "SELECT soi_amount, soi_sdp_amount FROM scm_offer_invoice", "4000 4000"},
+        {"a negative amount", "ordered", "update", {{"bpo_bof_id", offer}, {"bpo_suo_id", order}, {"bpo_pr_id", 1}, {"bpo_amount", -1}},
+         "Неверное значение bpo_amount (-1)", "SELECT bpo_amount FROM scm_bo_ordered", "25000"},
+        {"a row another user removed", "ordered", "delete", {{"bpo_bof_id", offer}, {"bpo_suo_id", order}, {"bpo_pr_id", 2}},
+         "Строка распределения изменена другим пользователем", "SELECT COUNT(*) FROM scm_bo_ordered", "1"},
+        {"a shipped row on another parcel is not this one", "shipped", "delete",
+         {{"soi_pr_id", 1}, {"soi_swb_id", 9}, {"soi_sde_id", 8}, {"soi_bof_id", offer}, {"soi_suo_id", order},
+          {"soi_soa_deliverydate", day}, {"soi_sdp_pr_id", 1}},
+         "Строка распределения изменена другим пользователем", "SELECT COUNT(*) FROM scm_offer_invoice", "1"},
+        {"a table outside the grids", "SCM_supplier_order", "delete", {{"suo_id", order}}, "Неизвестная правка распределения SCM_supplier_order delete",
+         "SELECT COUNT(*) FROM SCM_supplier_order", "1"},
+        {"the link deleted", "ordered", "delete", {{"bpo_bof_id", offer}, {"bpo_suo_id", order}, {"bpo_pr_id", 1}},
+         "(done)", "SELECT COUNT(*) FROM scm_bo_ordered", "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(edit(db(), c.grid, c.action, c.params), c.result);
+        EXPECT_EQ(rowsOf(QString::fromLatin1(c.query)), QString::fromLatin1(c.rows));
+    }
+
+    // A login without 100013 is refused inside the procedure; granted, it writes.
+    installLogins();
+    srv::RegisterSecurityItems(db(), srv::OrderSecurityItems());
+    const QString clerk = addLogin(QStringLiteral("distclerk"), QStringLiteral("p-1"));
+    db().exec("INSERT INTO CRM_USERS (US_LOGIN, US_ACTIVE) VALUES (:l, :a)", {{"l", clerk}, {"a", true}});
+    const int user = db().scalar("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = :l", {{"l", clerk}}).toInt();
+    mrl::db::Database plain = connectAs(clerk, QStringLiteral("p-1"));
+    const Params link{{"bpo_bof_id", offer}, {"bpo_suo_id", order}, {"bpo_pr_id", 1}, {"bpo_amount", 10000}};
+    EXPECT_EQ(edit(plain, "ordered", "insert", link), "У Вас нет доступа к выбранной операции");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_bo_ordered"), "0");
+    db().exec("INSERT INTO CRM_USERS_SECURITY (USC_SC_ID, USC_US_ID) VALUES (:i, :u)",
+              {{"i", srv::orderitem::AdminRegisterEdit}, {"u", user}});
+    EXPECT_EQ(edit(plain, "ordered", "insert", link), "(done)");
+    EXPECT_EQ(rowsOf("SELECT bpo_amount FROM scm_bo_ordered"), "10000");
 }
 
 MAREL_DB_ENGINES(OrderAggregationTest);

@@ -78,7 +78,7 @@ TEST_P(OfferDocumentTest, ACurrencyRequestIsEnteredLineByLineThroughTheProcedure
                      " FROM scm_business_offer b JOIN scm_partner p ON p.par_id = b.bof_person"),
               "Р1 К-7 1 ");
     ASSERT_EQ(doc.DefaultLead(), TRecalcLead::Currency);
-    const TOfferLineRecalc recalc(doc.DefaultLead(), doc.Head().codValut, doc.Rates());
+    const TOfferLineRecalc recalc = doc.Recalc(doc.DefaultLead());
 
     struct Step {
         const char *what;
@@ -146,6 +146,47 @@ TEST_P(OfferDocumentTest, ARequestClosedWithoutLinesLeavesNothing)
         EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_business_offer"), "0");
         EXPECT_EQ(notices, posted ? 2 : 0);
     }
+}
+
+TEST_P(OfferDocumentTest, ASavedRequestsCurrencyIsChangedWithItsLinesOnlyOnceQuoted)
+{
+    int notices = 0;
+    TOfferDocument doc(db(), [&] { ++notices; });
+    QStringList asked;
+    std::optional<Fixed4> answer;
+    doc.SetEnterQuote([&](const QString &code, const QDate &) {
+        asked << code;
+        return answer;
+    });
+    doc.Load(0);
+    doc.EditHead().personCode = QStringLiteral("Р1");
+    doc.PostHead();
+    const TOfferLineRecalc roubles = doc.Recalc(TRecalcLead::Roubles);
+    doc.AddProduct({1, "B-1", "Болт"}, roubles, "", fx("10"), {});
+    ASSERT_TRUE(roubles.AmountChanged(doc.EditLine(0).values, fx("3")));
+    doc.PostLine(0);
+    const QString stored = "SELECT b.bof_cod_valut, d.bpd_sum, d.bpd_sum_valut FROM scm_business_offer b"
+                           " JOIN scm_bp_delivery d ON d.bpd_bof_id = b.bof_id";
+    ASSERT_EQ(rowsOf(stored), " 300000 300000");
+
+    // No quote of the day and the dialog cancelled: nothing written, no notice.
+    notices = 0;
+    EXPECT_FALSE(doc.ChangeCurrency("EUR", TRecalcLead::Roubles));
+    EXPECT_EQ(asked, QStringList{"EUR"});
+    EXPECT_EQ(rowsOf(stored), " 300000 300000");
+    EXPECT_EQ(notices, 0);
+    // Quoted: the currency sums follow the roubles at 2.5, the head's totals too.
+    EXPECT_TRUE(doc.ChangeCurrency("USD", TRecalcLead::Roubles));
+    EXPECT_EQ(rowsOf(stored), "USD 300000 120000");
+    EXPECT_EQ(doc.Head().codValut, "USD");
+    EXPECT_EQ(linesText(doc), "B-1 3.00 30.00 10.0000 4.0000");
+    expectTotalsOfLines(doc);
+    EXPECT_EQ(notices, 1);
+    // Back to roubles with the currency leading: the dollars are taken as roubles.
+    EXPECT_TRUE(doc.ChangeCurrency("", TRecalcLead::Currency));
+    EXPECT_EQ(rowsOf(stored), " 120000 120000");
+    expectTotalsOfLines(doc);
+    EXPECT_EQ(notices, 2);
 }
 
 TEST_P(OfferDocumentTest, ARequestDeletedMeanwhileIsNamed)

@@ -10,7 +10,6 @@
 
 #include <QHash>
 
-#include <limits>
 
 namespace orders {
 namespace {
@@ -23,7 +22,7 @@ Fixed4 f(const char *text)
 }
 
 // USD 2.5, EUR 4, CNY 2, KZT 3 roubles; XXX quoted 0; GBP without a quote.
-std::optional<Fixed4> rates(const QString &code)
+std::optional<Fixed4> rates(const QString &code, const QDate &)
 {
     static const QHash<QString, QString> quotes{{"USD", "2.5"}, {"EUR", "4"}, {"CNY", "2"}, {"KZT", "3"}, {"XXX", "0"}};
     return quotes.contains(code) ? Fixed4::parse(quotes.value(code)) : std::nullopt;
@@ -80,8 +79,8 @@ TEST(OfferLineRecalc, EachEventGivesTheSumsOfItsLeadingSide)
          "0.0000 0.0000 0.0000 (empty) (empty)"},
         {"from quantity 0 the sums stay", TRecalcLead::Roubles, "USD", {f("0"), f("30"), f("12")}, Amount, "2", "", "",
          "2.0000 30.0000 12.0000 15.0000 6.0000"},
-        {"a rouble price typed at quantity 0", TRecalcLead::Roubles, "USD", {f("0"), {}, {}}, Price, "10", "", "",
-         "0.0000 0.0000 0.0000 (empty) (empty)"},
+        {"a rouble price typed at quantity 0 gives no currency price", TRecalcLead::Roubles, "USD", {f("0"), {}, {}},
+         Price, "10", "", "", "refused: 0.0000 0.0000 0.0000 (empty) (empty)"},
         {"a product's rouble price when roubles lead", TRecalcLead::Roubles, "USD", {f("3"), {}, {}}, Product, "10", "7",
          "EUR", "3.0000 30.0000 12.0000 10.0000 4.0000"},
         {"a product priced in a third currency", TRecalcLead::Currency, "USD", {f("3"), {}, {}}, Product, "99", "1",
@@ -93,7 +92,7 @@ TEST(OfferLineRecalc, EachEventGivesTheSumsOfItsLeadingSide)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const TOfferLineRecalc recalc(c.lead, QString::fromLatin1(c.currency), rates);
+        const TOfferLineRecalc recalc(c.lead, QString::fromLatin1(c.currency), QDate(2026, 12, 1), rates);
         TOfferLineValues line = c.before;
         bool done = false;
         switch (c.event) {
@@ -106,15 +105,6 @@ TEST(OfferLineRecalc, EachEventGivesTheSumsOfItsLeadingSide)
         }
         EXPECT_EQ(lineText(done, line), QString::fromLatin1(c.after));
     }
-}
-
-TEST(OfferLineRecalc, AConversionRoundsOnceAndRefusesAnOverflow)
-{
-    // USD to KZT is 2.5 / 3 = 0.8333...: a rounded cross rate would give 8333.0000.
-    EXPECT_EQ(shown(ConvertByRates(f("10000"), "USD", "KZT", rates)), "8333.3333");
-    EXPECT_EQ(shown(ConvertByRates(f("-0.0003"), "", "CNY", rates)), "-0.0002");
-    EXPECT_EQ(shown(ConvertByRates(Fixed4::fromUnits(std::numeric_limits<qint64>::max()), "EUR", "", rates)), "(empty)");
-    EXPECT_EQ(shown(ConvertByRates(f("1"), "", "GBP", rates)), "(empty)");
 }
 
 } // namespace

@@ -1,0 +1,166 @@
+#include "orders/BusOffer/DocumentRegister.h"
+
+#include "clientui/GuardedCall.h"
+#include "clientui/MessageDlg.h"
+#include "platform/base/Errors.h"
+#include "platform/db/ProcedureClient.h"
+#include "platform/db/SqlError.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace orders {
+
+namespace {
+
+QTableWidget *readOnlyGrid(const QStringList &columns, QWidget *parent)
+{
+    auto *g = new QTableWidget(0, int(columns.size()), parent);
+    g->setHorizontalHeaderLabels(columns);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return g;
+}
+
+} // namespace
+
+TDocumentRegister::TDocumentRegister(mrl::db::Database db, QString table, const QUuid &event, std::function<void()> changed,
+                                     TMessageServer *messages, QWidget *parent)
+    : QWidget(parent), m_db(std::move(db)), m_table(std::move(table)), m_messages(messages), m_changed(std::move(changed))
+{
+    if (m_messages)
+        m_subscription = m_messages->AddReceiver(event, this);
+    auto *layout = new QVBoxLayout(this);
+    m_tools = new QHBoxLayout;
+    layout->addLayout(m_tools);
+}
+
+TDocumentRegister::~TDocumentRegister()
+{
+    if (m_messages && m_subscription)
+        m_messages->RemoveReceiver(m_subscription);
+}
+
+QPushButton *TDocumentRegister::addTool(const QString &caption, const std::function<void()> &command)
+{
+    auto *b = new QPushButton(caption, this);
+    connect(b, &QPushButton::clicked, this, command);
+    m_tools->addWidget(b);
+    return b;
+}
+
+void TDocumentRegister::build(const QStringList &listColumns, const QStringList &lineColumns, QWidget *linesFooter)
+{
+    m_tools->addStretch();
+    auto *split = new QSplitter(Qt::Vertical, this);
+    List = readOnlyGrid(listColumns, split);
+    auto *bottom = new QWidget(split);
+    auto *bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    Lines = readOnlyGrid(lineColumns, bottom);
+    Lines->horizontalHeader()->setStretchLastSection(true);
+    bottomLayout->addWidget(Lines);
+    if (linesFooter) {
+        linesFooter->setParent(bottom);
+        bottomLayout->addWidget(linesFooter, 0, Qt::AlignLeft);
+    }
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    layout->addWidget(split, 1);
+    Status = new QLabel(this);
+    Status->hide();
+    layout->addWidget(Status);
+    connect(List, &QTableWidget::currentCellChanged, this, [this] {
+        if (!m_filling)
+            showLines();
+    });
+    resize(1100, 640);
+}
+
+int TDocumentRegister::currentRow() const
+{
+    const int row = List->currentRow();
+    return row >= 0 && row < m_ids.size() ? row : -1;
+}
+
+qint64 TDocumentRegister::CurrentId() const
+{
+    const int row = currentRow();
+    return row >= 0 ? m_ids.at(row) : 0;
+}
+
+void TDocumentRegister::SelectDocument(qint64 id)
+{
+    const int row = int(m_ids.indexOf(id));
+    if (row >= 0)
+        List->setCurrentCell(row, 0);
+}
+
+void TDocumentRegister::Refresh()
+{
+    const qint64 current = CurrentId();
+    tvrx::GuardedCall([&] { m_ids = readRows(); });
+    Status->hide();
+    m_filling = true;
+    showRows();
+    m_filling = false;
+    SelectDocument(current);
+    if (CurrentId() == 0 && !m_ids.isEmpty())
+        List->setCurrentCell(0, 0);
+    showLines();
+}
+
+void TDocumentRegister::RefreshChanges(int mode)
+{
+    if (mode == 1) {
+        Refresh();
+        return;
+    }
+    Status->setText(QStringLiteral("В реестре были изменения"));
+    Status->show();
+}
+
+void TDocumentRegister::written()
+{
+    if (m_changed)
+        m_changed();
+}
+
+void TDocumentRegister::setFlag(const char *flag, bool value)
+{
+    const qint64 id = CurrentId();
+    if (id <= 0)
+        return;
+    if (tvrx::GuardedCall([&] {
+            mrl::db::callProcedure(m_db, QStringLiteral("SCM_SET_FLAG"),
+                                   {{"table", m_table}, {"id", id}, {"flag", QLatin1String(flag)}, {"value", value}});
+        }))
+        written();
+    Refresh();
+}
+
+void TDocumentRegister::deleteDocument(const QString &question, const QString &procedure, const QString &key,
+                                       const QString &received)
+{
+    const qint64 id = CurrentId();
+    if (id <= 0)
+        return;
+    if (tvrx::MessageDlg(question, tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    try {
+        mrl::db::callProcedure(m_db, procedure, {{key, id}});
+        written();
+    } catch (const mrl::db::SqlError &e) {
+        tvrx::ShowError(e.kind() == mrl::db::SqlError::Kind::ForeignKey ? received : e.message());
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+    }
+    Refresh();
+}
+
+} // namespace orders

@@ -1,0 +1,171 @@
+#include "orders/BusOffer/OfferRegisterWindow.h"
+
+#include "orders/BusOffer/AggregationWindow.h"
+#include "orders/BusOffer/UrgencyDialog.h"
+#include "orders/otbor/model/GlobalOtbors.h"
+
+#include "clientui/GuardedCall.h"
+#include "clientui/MessageDlg.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace orders {
+
+using mrl::Fixed4;
+
+namespace {
+
+const QStringList kListColumns{"№ заявки", "Состояние", "Доп.номер 1", "Одобрен", "Дата", "Сумма", "Для кого", "Валюта",
+                               "Вал сумма", "Описание", "Менеджер", "Срочность", "Отметка", "Доп.номер 2"};
+const QStringList kLineColumns{"Артикул", "Название", "Количество", "План. дата доставки", "Сумма руб.", "Сумма вал.",
+                               "Цена руб.", "Вал. цена"};
+
+QString priceText(const std::optional<Fixed4> &v)
+{
+    return v ? v->toString(4) : QString();
+}
+
+} // namespace
+
+TviewBusinesOffers::TviewBusinesOffers(mrl::db::Database db, std::function<void(qint64)> openEditor,
+                                       std::function<void()> changed, TMessageServer *messages, QWidget *parent)
+    : TDocumentRegister(db, QStringLiteral("scm_business_offer"), kOffersChangedEvent, std::move(changed), messages, parent),
+      m_openEditor(std::move(openEditor)), m_lines(db)
+{
+    setObjectName(QStringLiteral("viewBusinesOffers"));
+    setWindowTitle(QStringLiteral("Заявки покупателя"));
+    const auto edit = [this] {
+        if (CurrentId() > 0)
+            m_openEditor(CurrentId());
+    };
+    addTool(QStringLiteral("Новая"), [this] { m_openEditor(0); });
+    addTool(QStringLiteral("Редактировать"), edit);
+    addTool(QStringLiteral("Удалить"), [this] { DeleteRequest(); });
+    addTool(QStringLiteral("Обновить"), [this] { Refresh(); });
+    addTool(QStringLiteral("Одобрить/Отклонить"), [this] { ToggleAccepted(); });
+    addTool(QStringLiteral("Отметить/снять отметку"), [this] { ToggleMarked(); });
+    addTool(QStringLiteral("Установить срочность"), [this] { SetRequestUrgency(); });
+    addTool(QStringLiteral("Выбор поставщиков для заказов"), [this] { AggregateRequests(); });
+    auto *deleteLine = new QPushButton(QStringLiteral("Удалить товар"));
+    connect(deleteLine, &QPushButton::clicked, this, &TviewBusinesOffers::DeleteLine);
+    build(kListColumns, kLineColumns, deleteLine);
+    connect(List, &QTableWidget::cellDoubleClicked, this, edit);
+    Refresh();
+}
+
+QList<qint64> TviewBusinesOffers::readRows()
+{
+    m_rows = ReadOfferRegister(m_db);
+    QList<qint64> ids;
+    for (const TOfferRow &r : m_rows)
+        ids << r.id;
+    return ids;
+}
+
+// Unapproved requests in red, marked ones on aqua.
+void TviewBusinesOffers::showRows()
+{
+    List->setRowCount(int(m_rows.size()));
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const TOfferRow &o = m_rows.at(r);
+        const QStringList cells{QString::number(o.id),
+                                TDocStateOtbor::StateText(int(o.state)),
+                                o.dopnomer ? QString::number(o.dopnomer) : QString(),
+                                o.accepted ? QStringLiteral("Да") : QStringLiteral("Нет"),
+                                o.date.toString(QStringLiteral("dd.MM.yyyy")),
+                                o.sum.toString(2),
+                                o.customer,
+                                o.currency,
+                                o.sumValut.toString(2),
+                                o.description,
+                                o.manager,
+                                o.urgency,
+                                o.marked ? QStringLiteral("Отмечен") : QString(),
+                                o.snomer};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto *item = new QTableWidgetItem(cells.at(c));
+            item->setForeground(o.accepted ? QColor(Qt::black) : QColor(Qt::red));
+            if (o.marked)
+                item->setBackground(QColor(Qt::cyan));
+            List->setItem(r, c, item);
+        }
+    }
+}
+
+void TviewBusinesOffers::showLines()
+{
+    if (!tvrx::GuardedCall([&] { m_lines.Load(CurrentId()); }))
+        m_lines.Load(0);
+    Lines->setRowCount(int(m_lines.Lines().size()));
+    for (int r = 0; r < m_lines.Lines().size(); ++r) {
+        const TOfferLine &l = m_lines.Lines().at(r);
+        const QStringList cells{l.product.articul,
+                                l.product.name,
+                                l.values.amount.toString(4),
+                                l.deliveryDate.toString(QStringLiteral("dd.MM.yyyy")),
+                                l.values.sum.toString(2),
+                                l.values.sumValut.toString(2),
+                                priceText(l.values.price()),
+                                priceText(l.values.valPrice())};
+        for (int c = 0; c < cells.size(); ++c)
+            Lines->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+    }
+}
+
+void TviewBusinesOffers::ToggleAccepted()
+{
+    if (const int row = currentRow(); row >= 0)
+        setFlag("accepted", !m_rows.at(row).accepted);
+}
+
+void TviewBusinesOffers::ToggleMarked()
+{
+    if (const int row = currentRow(); row >= 0)
+        setFlag("otmetka", !m_rows.at(row).marked);
+}
+
+void TviewBusinesOffers::SetRequestUrgency()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    if (SetUrgency(m_db, TUrgencyDocument::Request, m_rows.at(row).urgencyId.value_or(0), m_rows.at(row).id)) {
+        written();
+        Refresh();
+    }
+}
+
+void TviewBusinesOffers::AggregateRequests()
+{
+    if (RunRequestAggregation(m_db, m_rows, [this] { written(); }, this))
+        Refresh();
+}
+
+void TviewBusinesOffers::DeleteRequest()
+{
+    deleteDocument(QStringLiteral("Удалить заявку?"), QStringLiteral("scm_delete_business_offer"), QStringLiteral("bof_id"),
+                   QStringLiteral("Товар доставлен. Существуют приходные накладные\r\nУдаление заявки невозможно"));
+}
+
+void TviewBusinesOffers::DeleteLine()
+{
+    const int row = Lines->currentRow();
+    if (row < 0 || row >= m_lines.Lines().size())
+        return;
+    if (m_lines.Lines().size() == 1) {
+        tvrx::ShowError(QStringLiteral("Это последний товар. Удалите саму заявку"));
+        return;
+    }
+    tvrx::TMessageRequest ask{QStringLiteral("Удалить товар из заявки?"), tvrx::TMsgKind::Confirmation,
+                              QMessageBox::Ok | QMessageBox::Cancel};
+    ask.defaultButton = QMessageBox::Cancel;
+    if (tvrx::MessageDlg(ask) != QMessageBox::Ok)
+        return;
+    // The line with its links, refused by the server once goods of it were received.
+    if (tvrx::GuardedCall([&] { m_lines.DeleteLine(row); }))
+        written();
+    Refresh();
+}
+
+} // namespace orders

@@ -1,0 +1,58 @@
+#pragma once
+// The customer requests register "Заявки покупателя" (form 113): the
+// requests with their state, the lines of the current one; approving,
+// marking, urgency, deleting a request or a line, aggregating the shown
+// requests into supplier orders, and opening the editor for a new or the
+// current request.
+
+#include "orders/BusOffer/DocumentRegister.h"
+#include "orders/BusOffer/model/OfferDocument.h"
+#include "orders/BusOffer/model/OfferRegister.h"
+#include "orders/frame/model/OrderSettings.h"
+
+namespace orders {
+
+class TviewBusinesOffers : public TDocumentRegister {
+    Q_OBJECT
+
+public:
+    // OpenEditor opens form 160 for a request id (0: a new one); Changed
+    // sends the requests-changed notice; Messages (when given) brings the
+    // other workstations' notices.
+    TviewBusinesOffers(mrl::db::Database db, std::function<void(qint64)> openEditor, std::function<void()> changed,
+                       TMessageServer *messages = nullptr, QWidget *parent = nullptr);
+
+    // The shown requests in their order (what the aggregation takes).
+    const QList<TOfferRow> &Rows() const { return m_rows; }
+    void SelectRequest(qint64 id) { SelectDocument(id); }
+
+    void ToggleAccepted();
+    void ToggleMarked();
+    void SetRequestUrgency();
+    void DeleteRequest();
+    void DeleteLine();
+    // "Выбор поставщиков для заказов" over the shown requests.
+    void AggregateRequests();
+
+protected:
+    QList<qint64> readRows() override;
+    void showRows() override;
+    void showLines() override;
+
+private:
+    std::function<void(qint64)> m_openEditor;
+    QList<TOfferRow> m_rows;
+    TOfferDocument m_lines;
+};
+
+class TViewBusinessOfferActivator : public TFormActivation {
+public:
+    explicit TViewBusinessOfferActivator(std::function<TviewBusinesOffers *()> show) : m_show(std::move(show)) {}
+    void Activate(int) override { m_show()->Refresh(); }
+    int GetFormId() const override { return 113; }
+
+private:
+    std::function<TviewBusinesOffers *()> m_show;
+};
+
+} // namespace orders

@@ -1,0 +1,174 @@
+#include "orders/BusOffer/SupplierOrderRegisterWindow.h"
+
+#include "orders/BusOffer/UrgencyDialog.h"
+#include "orders/otbor/model/GlobalOtbors.h"
+
+#include "clientui/GuardedCall.h"
+#include "clientui/MessageDlg.h"
+#include "platform/db/ProcedureClient.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace orders {
+
+using mrl::Fixed4;
+
+namespace {
+
+const QStringList kOrderColumns{"№ заказа", "Состояние", "Заказ. кол-во", "Утв. кол-во", "Доп.номер 1", "Дата", "Сумма", "Поставщик",
+                                "Ожидание", "Валютная сумма", "Валюта", "Одобрено", "Описание", "Срочность", "Отметка",
+                                "Доп.номер 2", "Менеджер"};
+const QStringList kOrderLineColumns{"Артикул", "Наименование", "Кол-во", "Подтв-но", "План. дата дост.", "Сумма", "Вал.сумма",
+                                    "Цена руб.", "Цена вал."};
+
+QString yesNo(bool v)
+{
+    return v ? QStringLiteral("Да") : QStringLiteral("Нет");
+}
+
+QString unitPrice(Fixed4 sum, Fixed4 amount)
+{
+    return amount.isZero() ? QString() : sum.dividedBy(amount).value_or(Fixed4()).toString(4);
+}
+
+} // namespace
+
+TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void()> changed, TMessageServer *messages,
+                                       QWidget *parent)
+    : TDocumentRegister(db, QStringLiteral("SCM_supplier_order"), SupplierOrdersChanged, std::move(changed), messages, parent)
+{
+    setObjectName(QStringLiteral("ViewSupplierOrder"));
+    setWindowTitle(QStringLiteral("Заказы поставщику"));
+    addTool(QStringLiteral("Удалить"), [this] { DeleteOrder(); });
+    addTool(QStringLiteral("Обновить"), [this] { Refresh(); });
+    addTool(QStringLiteral("Одобрить/Отклонить"), [this] { ToggleAccepted(); });
+    addTool(QStringLiteral("Отметить/снять отметку"), [this] { ToggleMarked(); });
+    OpenWaiting = addTool(QStringLiteral("Открыть заказ на ожидание"), [this] { SetWaiting(true); });
+    CloseWaiting = addTool(QStringLiteral("Закрыть заказ на ожидание"), [this] { SetWaiting(false); });
+    addTool(QStringLiteral("Установить срочность"), [this] { SetOrderUrgency(); });
+    Reduce = new QPushButton(QStringLiteral("Уменьшить количество до подтвержденного"));
+    connect(Reduce, &QPushButton::clicked, this, [this] { ReduceToAccepted(); });
+    build(kOrderColumns, kOrderLineColumns, Reduce);
+    Refresh();
+}
+
+QList<qint64> TViewSupplierOrder::readRows()
+{
+    m_rows = ReadSupplierOrders(m_db);
+    QList<qint64> ids;
+    for (const TOrderRow &r : m_rows)
+        ids << r.id;
+    return ids;
+}
+
+// Black once all is confirmed; else red while waiting, green otherwise;
+// marked orders on aqua.
+void TViewSupplierOrder::showRows()
+{
+    List->setRowCount(int(m_rows.size()));
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const TOrderRow &o = m_rows.at(r);
+        const QStringList cells{QString::number(o.id),
+                                TDocStateOtbor::StateText(int(o.state)),
+                                Fixed4::fromUnits(o.progress.ordered).toString(4),
+                                Fixed4::fromUnits(o.progress.accepted).toString(4),
+                                o.dopnomer ? QString::number(o.dopnomer) : QString(),
+                                o.date.toString(QStringLiteral("dd.MM.yyyy")),
+                                o.sum.toString(2),
+                                o.supplier,
+                                yesNo(o.progress.waiting),
+                                o.sumValut.toString(2),
+                                o.currency,
+                                yesNo(o.accepted),
+                                o.description,
+                                o.urgency,
+                                o.marked ? QStringLiteral("Отмечен") : QString(),
+                                o.snomer,
+                                o.manager};
+        const QColor text = o.progress.ordered <= o.progress.accepted ? QColor(Qt::black)
+                            : o.progress.waiting                      ? QColor(Qt::red)
+                                                                      : QColor(Qt::darkGreen);
+        for (int c = 0; c < cells.size(); ++c) {
+            auto *item = new QTableWidgetItem(cells.at(c));
+            item->setForeground(text);
+            if (o.marked)
+                item->setBackground(QColor(Qt::cyan));
+            List->setItem(r, c, item);
+        }
+    }
+}
+
+void TViewSupplierOrder::showLines()
+{
+    const int row = currentRow();
+    const bool waiting = row >= 0 && m_rows.at(row).progress.waiting;
+    OpenWaiting->setEnabled(row >= 0 && !waiting);
+    CloseWaiting->setEnabled(waiting);
+    Reduce->setVisible(waiting);
+    m_lines.clear();
+    tvrx::GuardedCall([&] { m_lines = ReadSupplierOrderLines(m_db, CurrentId()); });
+    Lines->setRowCount(int(m_lines.size()));
+    for (int r = 0; r < m_lines.size(); ++r) {
+        const TOrderLineRow &l = m_lines.at(r);
+        const QStringList cells{l.articul,
+                                l.name,
+                                l.amount.toString(4),
+                                l.accepted.toString(4),
+                                l.deliveryDate.toString(QStringLiteral("dd.MM.yyyy")),
+                                l.sum.toString(2),
+                                l.sumValut.toString(2),
+                                unitPrice(l.sum, l.amount),
+                                unitPrice(l.sumValut, l.amount)};
+        for (int c = 0; c < cells.size(); ++c)
+            Lines->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+    }
+}
+
+void TViewSupplierOrder::ToggleAccepted()
+{
+    if (const int row = currentRow(); row >= 0)
+        setFlag("accepted", !m_rows.at(row).accepted);
+}
+
+void TViewSupplierOrder::ToggleMarked()
+{
+    if (const int row = currentRow(); row >= 0)
+        setFlag("otmetka", !m_rows.at(row).marked);
+}
+
+void TViewSupplierOrder::SetWaiting(bool waiting)
+{
+    setFlag("waiting", waiting);
+}
+
+void TViewSupplierOrder::SetOrderUrgency()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    if (SetUrgency(m_db, TUrgencyDocument::SupplierOrder, m_rows.at(row).urgencyId.value_or(0), m_rows.at(row).id)) {
+        written();
+        Refresh();
+    }
+}
+
+void TViewSupplierOrder::DeleteOrder()
+{
+    deleteDocument(QStringLiteral("Удалить заказ?"), QStringLiteral("scm_delete_supplier_order"), QStringLiteral("suo_id"),
+                   QStringLiteral("Товар доставлен. Существуют приходные накладные\r\nУдаление заказа невозможно"));
+}
+
+void TViewSupplierOrder::ReduceToAccepted()
+{
+    const int row = Lines->currentRow();
+    if (CurrentId() <= 0 || row < 0 || row >= m_lines.size())
+        return;
+    if (tvrx::GuardedCall([&] {
+            mrl::db::callProcedure(m_db, QStringLiteral("SCM_REDUCE_TO_ACCEPTED"), {{"suo_id", CurrentId()}, {"pr_id", m_lines.at(row).product}});
+        }))
+        written();
+    Refresh();
+}
+
+} // namespace orders

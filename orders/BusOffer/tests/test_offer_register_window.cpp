@@ -1,0 +1,124 @@
+// The requests register offscreen, both engines: states and colours shown,
+// approval toggled through the server with a notice, the delete questions
+// and refusals (received goods, the last line), the refresh keeping the
+// current request.
+
+#include "orders/BusOffer/OfferRegisterWindow.h"
+
+#include "server/ProcedureRegistry.h"
+
+#include "clientui/MessageDlg.h"
+#include "platform/db/ProcedureClient.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTableWidget>
+
+namespace orders {
+namespace {
+
+class OfferRegisterWindowTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        srv::installProcedures();
+        db().exec("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (1, 'A-1', 'Болт'), (2, 'B-2', 'Гайка')");
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('Р1', 'Ромашка')");
+        answers = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
+            messages << r.text;
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        tvrx::SetMessageResponder(answers);
+        CompanyDbTest::TearDown();
+    }
+    qint64 request(int lines)
+    {
+        const qint64 id = mrl::db::callProcedure(db(), "SCM_OFFER_SAVE", {{"id", 0}, {"n_user", "Р1"}, {"date", "01.12.2026"}})
+                              .output("id")
+                              .toLongLong();
+        for (int p = 1; p <= lines; ++p)
+            mrl::db::callProcedure(db(), "SCM_OFFER_LINE_SAVE", {{"id", id}, {"pr_id", p}, {"new", true}, {"amount", 30000}, {"sum", 300000}});
+        return id;
+    }
+    QString shown(const TviewBusinesOffers &w)
+    {
+        QStringList rows;
+        for (int r = 0; r < w.List->rowCount(); ++r)
+            rows << w.List->item(r, 0)->text() + QLatin1Char(' ') + w.List->item(r, 1)->text() + QLatin1Char(' ')
+                        + w.List->item(r, 3)->text() + QLatin1Char(' ') + w.List->item(r, 3)->foreground().color().name();
+        return rows.join(QStringLiteral(" | "));
+    }
+
+    QStringList messages;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    tvrx::TMessageResponder answers;
+};
+
+TEST_P(OfferRegisterWindowTest, ApprovalDeletesAndTheirRefusals)
+{
+    const qint64 first = request(2), second = request(1);
+    int notices = 0;
+    QList<qint64> opened;
+    TviewBusinesOffers w(db(), [&](qint64 id) { opened << id; }, [&] { ++notices; });
+    EXPECT_EQ(w.windowTitle(), "Заявки покупателя");
+    EXPECT_EQ(shown(w), QStringLiteral("%1 В работе Нет #ff0000 | %2 В работе Нет #ff0000").arg(first).arg(second));
+    EXPECT_EQ(w.Lines->rowCount(), 2);
+
+    // Approved through the server, the current request kept, one notice.
+    w.SelectRequest(second);
+    w.ToggleAccepted();
+    EXPECT_EQ(w.CurrentId(), second);
+    EXPECT_EQ(rowsOf("SELECT bof_accepted FROM scm_business_offer WHERE bof_id = :id", {{"id", second}}), "true");
+    EXPECT_EQ(w.List->item(1, 3)->foreground().color().name(), "#000000");
+    EXPECT_EQ(notices, 1);
+    w.ToggleAccepted();
+    EXPECT_EQ(rowsOf("SELECT bof_accepted FROM scm_business_offer WHERE bof_id = :id", {{"id", second}}), "false");
+
+    // The only line of a request is not deleted; of two, after the question.
+    messages.clear();
+    w.Lines->setCurrentCell(0, 0);
+    w.DeleteLine();
+    EXPECT_EQ(messages, QStringList{"Это последний товар. Удалите саму заявку"});
+    w.SelectRequest(first);
+    w.Lines->setCurrentCell(0, 0);
+    answer = QMessageBox::Cancel;
+    w.DeleteLine();
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_bp_delivery WHERE bpd_bof_id = :id", {{"id", first}}), "2");
+    answer = QMessageBox::Ok;
+    w.DeleteLine();
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_bp_delivery WHERE bpd_bof_id = :id", {{"id", first}}), "1");
+
+    // Received goods keep the request; another one goes after the question.
+    db().exec("INSERT INTO SCM_TOMOVE (RECNO, soi_sde_id, soi_sdp_pr_id, soi_swb_id, soi_bof_id, soi_suo_id, soi_pr_id)"
+              " VALUES (1, 1, 1, 1, :b, 1, 1)",
+              {{"b", first}});
+    messages.clear();
+    w.SelectRequest(first);
+    w.DeleteRequest();
+    EXPECT_EQ(messages, QStringList({"Удалить заявку?", "Товар доставлен. Существуют приходные накладные\r\nУдаление заявки невозможно"}));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_business_offer WHERE bof_id = :id", {{"id", first}}), "1");
+    w.SelectRequest(second);
+    w.DeleteRequest();
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_business_offer WHERE bof_id = :id", {{"id", second}}), "0");
+    EXPECT_EQ(w.List->rowCount(), 1);
+
+    // A notice in mode 0 only tells; the editor opens for the current one.
+    w.RefreshChanges(0);
+    EXPECT_EQ(w.Status->text(), "В реестре были изменения");
+    emit w.List->cellDoubleClicked(0, 0);
+    EXPECT_EQ(opened, QList<qint64>{first});
+}
+
+MAREL_DB_ENGINES(OfferRegisterWindowTest);
+
+} // namespace
+} // namespace orders

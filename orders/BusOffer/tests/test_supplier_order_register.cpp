@@ -1,0 +1,157 @@
+// The supplier orders register, both engines: a table of quantity cases
+// with the state each shows and the one state filter listing it, then the
+// window's waiting, reduce and delete commands through the server.
+
+#include "orders/BusOffer/SupplierOrderRegisterWindow.h"
+
+#include "server/ProcedureRegistry.h"
+
+#include "clientui/MessageDlg.h"
+#include "platform/db/ProcedureClient.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace orders {
+namespace {
+
+constexpr qint64 kPiece = 10000;
+
+class SupplierOrderRegisterTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        srv::installProcedures();
+        db().exec("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (1, 'A-1', 'Болт'), (2, 'B-2', 'Гайка')");
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('П1', 'Альфа')");
+        answers = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
+            messages << r.text;
+            return QMessageBox::Ok;
+        });
+    }
+    void TearDown() override
+    {
+        tvrx::SetMessageResponder(answers);
+        CompanyDbTest::TearDown();
+    }
+    // An order of 3 of product 1 (and 1 of product 2 when Two), quantities as given (pieces).
+    qint64 order(int accepted, bool waiting, int shipped, bool complete, int received, bool two = false)
+    {
+        const qint64 id = mrl::db::callProcedure(db(), "SCM_ORDER_SAVE", {{"id", 0}, {"n_user", "П1"}, {"date", "01.12.2026"}})
+                              .output("id")
+                              .toLongLong();
+        for (int p = 1; p <= (two ? 2 : 1); ++p)
+            mrl::db::callProcedure(db(), "SCM_ORDER_LINE_SAVE",
+                                   {{"id", id}, {"pr_id", p}, {"new", true}, {"amount", (p == 1 ? 3 : 1) * kPiece}, {"sum", 300000}});
+        const QDateTime day(QDate(2026, 12, 5), QTime(0, 0));
+        if (accepted)
+            db().exec("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount) VALUES (:s, 1, :d, :a)",
+                      {{"s", id}, {"d", day}, {"a", accepted * kPiece}});
+        mrl::db::callProcedure(db(), "SCM_SET_FLAG", {{"table", "SCM_supplier_order"}, {"id", id}, {"flag", "waiting"}, {"value", waiting}});
+        if (shipped) {
+            db().exec("INSERT INTO scm_delivery (sde_id, sde_complited) VALUES (:d, :c)", {{"d", 100 + id}, {"c", complete}});
+            db().exec("INSERT INTO scm_order_invoice (sdi_pr_id, sdi_suo_id, sdi_soa_deliverydate, sdi_sde_id, sdi_swb_id, sdi_sdp_pr_id,"
+                      " sdi_amount, sdi_sdp_amount) VALUES (1, :s, :day, :d, 9, 1, :a, :a)",
+                      {{"s", id}, {"day", day}, {"d", 100 + id}, {"a", shipped * kPiece}});
+            if (received)
+                db().exec("INSERT INTO SCM_TOMOVE (RECNO, soi_sde_id, soi_sdp_pr_id, soi_swb_id, soi_bof_id, soi_suo_id, soi_pr_id)"
+                          " VALUES (:r, :d, 1, 9, 0, :s, 1)",
+                          {{"r", recno(received)}, {"d", 100 + id}, {"s", id}});
+        }
+        return id;
+    }
+    qint64 recno(int quantity)
+    {
+        if (!warehouse) {
+            warehouse = insertWarehouse(QStringLiteral("Основной"));
+            db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, DATE_P_POR, ID_SCLAD) VALUES (7, 'П', :d, :s)",
+                      {{"d", QDate(2026, 12, 2)}, {"s", warehouse}});
+        }
+        db().exec("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, KOLC_PREDM)"
+                  " VALUES (7, :n, 'A-1', :w, 'П', :day, :q)",
+                  {{"n", ++lines}, {"w", warehouse}, {"day", QDate(2026, 12, 2)}, {"q", quantity}});
+        return db().scalar("SELECT MAX(RECNO) FROM SCL_MOVE").toLongLong();
+    }
+    int warehouse = 0, lines = 0;
+    QStringList messages;
+    tvrx::TMessageResponder answers;
+};
+
+TEST_P(SupplierOrderRegisterTest, EveryOrderHasOneStateAndIsListedByThatStatesFilterAlone)
+{
+    const struct {
+        const char *what;
+        int accepted;
+        bool waiting;
+        int shipped;
+        bool complete;
+        int received;
+        TOfferState state;
+    } cases[] = {
+        {"waiting, nothing confirmed", 0, true, 0, false, 0, TOfferState::InWork},
+        {"waiting, part confirmed", 2, true, 0, false, 0, TOfferState::InWork},
+        {"waiting, all confirmed", 3, true, 0, false, 0, TOfferState::DoneByOrders},
+        {"not waiting, nothing confirmed", 0, false, 0, false, 0, TOfferState::DoneByOrders},
+        {"shipped in a complete delivery", 3, false, 3, true, 0, TOfferState::Done},
+        {"received in full while still waiting", 1, true, 3, false, 3, TOfferState::Done},
+        {"received in part", 3, false, 3, false, 1, TOfferState::DoneByOrders},
+    };
+    QHash<qint64, TOfferState> expected;
+    for (const auto &c : cases)
+        expected.insert(order(c.accepted, c.waiting, c.shipped, c.complete, c.received), c.state);
+    const QList<TOrderRow> all = ReadSupplierOrders(db());
+    ASSERT_EQ(all.size(), int(std::size(cases)));
+    for (int i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(int(all[i].state), int(expected.value(all[i].id)));
+        EXPECT_EQ(all[i].supplier, "Альфа");
+    }
+    for (TOfferState state : {TOfferState::Done, TOfferState::InWork, TOfferState::DoneByOrders}) {
+        SCOPED_TRACE(int(state));
+        QList<qint64> listed, wanted;
+        for (const TOrderRow &r : ReadSupplierOrders(db(), state))
+            listed << r.id;
+        for (const TOrderRow &r : all)
+            if (expected.value(r.id) == state)
+                wanted << r.id;
+        EXPECT_EQ(listed, wanted);
+    }
+}
+
+TEST_P(SupplierOrderRegisterTest, WaitingReducingAndDeletingGoThroughTheServer)
+{
+    const qint64 id = order(2, false, 0, false, 0, true);
+    int notices = 0;
+    TViewSupplierOrder w(db(), [&] { ++notices; });
+    EXPECT_EQ(w.windowTitle(), "Заказы поставщику");
+    EXPECT_TRUE(w.OpenWaiting->isEnabled());
+    EXPECT_FALSE(w.CloseWaiting->isEnabled());
+    EXPECT_TRUE(w.Reduce->isHidden());
+    w.SetWaiting(true);
+    EXPECT_EQ(notices, 1);
+    EXPECT_FALSE(w.Reduce->isHidden());
+    EXPECT_EQ(w.List->item(0, 0)->foreground().color().name(), QColor(Qt::red).name());
+    // Product 1 cut to its 2 confirmed; product 2, with nothing confirmed, goes.
+    for (int line : {0, 1}) {
+        w.Lines->setCurrentCell(line == 0 ? 0 : 1, 0);
+        w.ReduceToAccepted();
+    }
+    EXPECT_EQ(rowsOf("SELECT sop_pr_id, sop_amount, sop_sum FROM scm_so_products WHERE sop_suo_id = :id", {{"id", id}}), "1 20000 200000");
+    EXPECT_EQ(notices, 3);
+    w.DeleteOrder();
+    EXPECT_EQ(messages, QStringList{"Удалить заказ?"});
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCM_supplier_order"), "0");
+    EXPECT_EQ(w.List->rowCount(), 0);
+}
+
+MAREL_DB_ENGINES(SupplierOrderRegisterTest);
+
+} // namespace
+} // namespace orders
