@@ -44,6 +44,7 @@
 #include "platform/db/Logins.h"
 #include "platform/db/SqlError.h"
 #include "server/DemoCompany.h"
+#include "server/crm/DemoActivities.h"
 #include "server/crm/DemoContacts.h"
 #include "server/crm/DemoCrm.h"
 #include "crm/printing/model/DemoPrintForms.h"
@@ -304,6 +305,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     srv::FillDemoCrmOrganizations(db, crmUsers, QDate::currentDate());
     srv::FillDemoCrmBooks(db);
     srv::FillDemoCrmContacts(db, crmUsers, QDate::currentDate());
+    srv::FillDemoCrmActivities(db, crmUsers, QDate::currentDate());
     srv::FillDemoCrmMachinery(db);
     staff += srv::AddDemoOrderUsers(db, login, randomPassword);
     srv::FillDemoOrderParameters(db);

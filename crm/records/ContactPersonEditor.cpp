@@ -4,9 +4,12 @@
 #include "platform/base/Errors.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/db/Query.h"
+#include "crm/records/model/ContactPersons.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -76,6 +79,33 @@ bool EditContactPerson(mrl::data::DataSet &rows, QWidget *parent)
 {
     TfContactPeopleEdit editor(rows, parent);
     return tvrx::ExecModal(editor) == QDialog::Accepted;
+}
+
+bool SelectContactPersonOfOrg(mrl::db::Database db, const QString &code, TChosenContactPerson &chosen, QWidget *parent)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT CP_ID, CP_NAME, CP_NAME1, CP_NAME2, CP_PHONE FROM CRM_CONTACT_PEOPLE"
+                                        " WHERE CP_PL_N_USER = :c ORDER BY CP_NAME, CP_ID"));
+    q.bind(QStringLiteral("c"), code);
+    q.exec();
+    QList<TChosenContactPerson> people;
+    QStringList texts;
+    while (q.next()) {
+        people.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
+        // Numbered, so two persons of one name stay apart.
+        texts << QStringLiteral("%1. ").arg(people.size())
+                     + ContactPersonText(people.last().name, people.last().name1, people.last().name2, people.last().phone);
+    }
+    if (people.isEmpty()) {
+        tvrx::ShowInfo(QStringLiteral("У организации <") + code + QStringLiteral("> нет контактных лиц."));
+        return false;
+    }
+    bool ok = false;
+    const QString text = QInputDialog::getItem(parent, QStringLiteral("Выберите контактное лицо"), QString(), texts, 0, false, &ok);
+    const qsizetype index = texts.indexOf(text);
+    if (!ok || index < 0)
+        return false;
+    chosen = people.at(index);
+    return true;
 }
 
 } // namespace crm

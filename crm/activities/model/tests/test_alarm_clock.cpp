@@ -8,6 +8,10 @@
 #include "crm/shell/model/CrmFilterVars.h"
 #include "platform/base/Errors.h"
 #include "server/ProcedureRegistry.h"
+#include "crm/activities/model/Reminders.h"
+#include "server/DemoCompany.h"
+#include "server/crm/DemoActivities.h"
+#include "server/crm/DemoContacts.h"
 #include "server/crm/DemoCrm.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
@@ -187,6 +191,47 @@ TEST_P(AlarmClockTest, StoredSettingsAndDatesAreHeldToWhatTheWindowAccepts)
 }
 
 MAREL_DB_ENGINES(AlarmClockTest);
+
+} // namespace
+} // namespace crm
+
+namespace crm {
+namespace {
+
+class DemoActivitiesTest : public marel::testing::CompanyDbTest {};
+
+// The demo's first start: the alarm finds something on every page, the
+// birthdays window has a colleague and a client, the register its tasks.
+TEST_P(DemoActivitiesTest, TheDemoHasSomethingDueOnEveryPage)
+{
+    srv::installProcedures();
+    mrl::db::Database company = db();
+    const QDate today(2026, 5, 4);
+    srv::FillDemoCompany(company, today);
+    const srv::DemoCrmUsers users = srv::FillDemoCrmUsers(company, QStringLiteral("chief"), QStringLiteral("clerk"), today);
+    srv::FillDemoCrmBooks(company);
+    srv::FillDemoCrmContacts(company, users, today);
+    srv::FillDemoCrmActivities(company, users, today);
+
+    TCrmOtbors otbors;
+    const tvrx::TSecurityRights admin = tvrx::TSecurityRights::Granted(users.admin, {});
+    TAlarmQueries q(otbors, company, admin, {}, QStringLiteral("СРЕДНИЙ"));
+    const TAlarmQueries::TDue due = q.Open(QDateTime(today, QTime(12, 0)), {}, true);
+    for (int page = 0; page < 4; ++page)
+        EXPECT_FALSE(due.empty[page]) << page;
+    EXPECT_EQ(q.Tasks().recordCount(), 3); // due now, done but reminding, the shared one
+
+    const TBirthdays b = LoadBirthdays(company, users.admin, today);
+    EXPECT_EQ(b.staffSoon, QList<int>{users.seller});
+    EXPECT_EQ(b.clientsToday.size(), 1);
+
+    TTaskRegister reg(otbors, company, admin, QStringLiteral("СРЕДНИЙ"));
+    reg.SetOnlyMine(false);
+    reg.Rebuild();
+    EXPECT_EQ(reg.Rows().recordCount(), 2 + 5); // FillDemoCrmUsers' two and the five above
+}
+
+MAREL_DB_ENGINES(DemoActivitiesTest);
 
 } // namespace
 } // namespace crm
