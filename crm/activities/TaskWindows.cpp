@@ -88,8 +88,8 @@ TfTaskEdit::TfTaskEdit(TCrmSession &session, TQueryTasks &rows, bool mayCorrect,
         row->addWidget(b);
         return std::pair{row, b};
     };
-    form->addRow(QStringLiteral("Приоритет"), withButton(ePriority, "Выбор приоритета из справочника", [this] { pickBook(0); }).first);
-    form->addRow(QStringLiteral("Тип задачи"), withButton(eType, "Выбор типа задачи из справочника", [this] { pickBook(1); }).first);
+    form->addRow(QStringLiteral("Приоритет"), withButton(ePriority, "Выбор приоритета из справочника", [this] { ChooseFromBook(TCrmPick::Priority); }).first);
+    form->addRow(QStringLiteral("Тип задачи"), withButton(eType, "Выбор типа задачи из справочника", [this] { ChooseFromBook(TCrmPick::TaskType); }).first);
     mDescr = new QPlainTextEdit(main);
     mDescr->setMaximumHeight(70);
     form->addRow(QStringLiteral("Описание"), mDescr);
@@ -247,15 +247,15 @@ void TfTaskEdit::RemoveAssignee(int row)
     m_assigneesChanged = true;
 }
 
-void TfTaskEdit::pickBook(int which)
+void TfTaskEdit::ChooseFromBook(TCrmPick which)
 {
     QString chosen;
-    if (!PickFromBook(which == 0 ? TCrmPick::Priority : TCrmPick::TaskType, m_session, chosen, this) || chosen.isEmpty())
+    if (!PickFromBook(which, m_session, chosen, this) || chosen.isEmpty())
         return;
     guarded([&] {
         if (m_rows.state() == mrl::data::DataSetState::Browse)
             m_rows.edit();
-        setValue(m_rows, which == 0 ? "TSK_PR_VALUE" : "TSK_TT_VALUE", chosen);
+        setValue(m_rows, which == TCrmPick::Priority ? "TSK_PR_VALUE" : "TSK_TT_VALUE", chosen);
     });
     showJoined();
 }

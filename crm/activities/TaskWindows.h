@@ -3,6 +3,7 @@
 // from it and from the alarm clock.
 
 #include "crm/activities/model/TaskRecords.h"
+#include "crm/shell/model/CrmPickers.h"
 #include "crm/shell/model/CrmSession.h"
 
 #include <QDialog>
@@ -44,6 +45,8 @@ public:
     // "Прикрепить сотрудника" with a chosen user.
     void AddAssignee(const TTaskAssignee &user);
     void RemoveAssignee(int row);
+    // The priority's or the type's book (TCrmPick::Priority, TaskType).
+    void ChooseFromBook(TCrmPick which);
     void ChooseOrganization();
     void ChooseContactPerson();
     TAttachFilesPanel *Files() const { return m_files; }
@@ -54,7 +57,6 @@ protected:
 private:
     void takeControls();
     void showJoined();
-    void pickBook(int which);
     bool checkEditAllowed() const;
 
     TCrmSession &m_session;

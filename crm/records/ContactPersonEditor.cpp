@@ -9,7 +9,9 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -99,12 +101,23 @@ bool SelectContactPersonOfOrg(mrl::db::Database db, const QString &code, TChosen
         tvrx::ShowInfo(QStringLiteral("У организации <") + code + QStringLiteral("> нет контактных лиц."));
         return false;
     }
-    bool ok = false;
-    const QString text = QInputDialog::getItem(parent, QStringLiteral("Выберите контактное лицо"), QString(), texts, 0, false, &ok);
-    const qsizetype index = texts.indexOf(text);
-    if (!ok || index < 0)
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Выберите контактное лицо"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *list = new QListWidget(&dialog);
+    list->addItems(texts);
+    list->setCurrentRow(0);
+    layout->addWidget(list, 1);
+    auto *buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("Выбрать"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    if (tvrx::ExecModal(dialog) != QDialog::Accepted || list->currentRow() < 0)
         return false;
-    chosen = people.at(index);
+    chosen = people.at(list->currentRow());
     return true;
 }
 

@@ -21,6 +21,9 @@ void FillDemoCrmActivities(mrl::db::Database db, const DemoCrmUsers &users, cons
                  {"r", done ? QStringLiteral("Выслано, ждём ответа") : QString()}, {"b", alertAt}, {"e", alertAt.addDays(2)},
                  {"a", true}, {"h", done}, {"al", alertAt}});
     };
+    // The users' first tasks, made before the books were, take the books' values.
+    db.exec(QStringLiteral("UPDATE CRM_TASKS SET TSK_PR_VALUE = :pr WHERE TSK_PR_VALUE IS NULL"), {{"pr", QStringLiteral("СРЕДНИЙ")}});
+    db.exec(QStringLiteral("UPDATE CRM_TASKS SET TSK_TT_VALUE = :tt WHERE TSK_TT_VALUE IS NULL"), {{"tt", QStringLiteral("ПОЗВОНИТЬ")}});
     task(users.admin, users.admin, "Позвонить по оплате счёта", midnight, false, "ПОЗВОНИТЬ");
     task(users.admin, users.admin, "Отправить коммерческое предложение", midnight.addDays(-1), true, "ОТПРАВИТЬ КП");
     task(users.admin, users.seller, "Подготовить договор на следующий год", midnight.addDays(1).addSecs(10 * 3600), false, "ПОЗВОНИТЬ");

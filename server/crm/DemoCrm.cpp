@@ -320,7 +320,8 @@ DemoCrmUsers FillDemoCrmUsers(mrl::db::Database db, const QString &admin, const 
     for (int i : DemoCrmSellerItems())
         grant(users.seller, i);
 
-    // Contacts and tasks of each user at the first organisations of the demo.
+    // Contacts and tasks of each user at the first organisations of the
+    // demo; the tasks get their priority and type with the books.
     mrl::db::Query orgs(db, QStringLiteral("SELECT N_USER FROM _PARTNER ORDER BY N_USER ") + db.dialect().limit(4));
     orgs.exec();
     QStringList codes;
@@ -329,15 +330,6 @@ DemoCrmUsers FillDemoCrmUsers(mrl::db::Database db, const QString &admin, const 
     for (const QString &code : codes)
         if (!db.scalar(QStringLiteral("SELECT 1 FROM CRM_PARTNER_LINKS WHERE PL_N_USER = :c"), {{"c", code}}).isValid())
             db.exec(QStringLiteral("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES (:c)"), {{"c", code}});
-    // The tasks below take their priority and type from the books.
-    const struct {
-        const char *table, *column, *value;
-    } taskBooks[] = {{"CRM_SPR_PRIOR", "PR_VALUE", "СРЕДНИЙ"}, {"CRM_SPR_TYPE_TASK", "TT_VALUE", "ПОЗВОНИТЬ"}};
-    for (const auto &b : taskBooks) {
-        const QString table = QLatin1String(b.table), column = QLatin1String(b.column), value = QString::fromUtf8(b.value);
-        if (!db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :v").arg(table, column), {{"v", value}}).isValid())
-            db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (:v)").arg(table, column), {{"v", value}});
-    }
     const QDateTime morning(today, QTime(10, 0));
     int n = 0;
     for (const int user : {users.admin, users.seller}) {
@@ -352,8 +344,8 @@ DemoCrmUsers FillDemoCrmUsers(mrl::db::Database db, const QString &admin, const 
             db.exec(QStringLiteral("INSERT INTO CRM_TASKS (TSK_PL_N_USER, TSK_DATE_BEGIN, TSK_DATE_END, TSK_TT_VALUE, TSK_PR_VALUE,"
                                    " TSK_FOR_US_ID, TSK_CREATE_US_ID, TSK_CORR_US_ID, TSK_DATE_CREATE, TSK_DATE_CORR, TSK_HISTORY,"
                                    " TSK_DESCR) VALUES (:o, :b, :e, :tt, :pr, :u, :u, :u, :now, :now, :h, :descr)"),
-                    {{"o", codes.value(t)}, {"b", today.addDays(t)}, {"e", today.addDays(t + 7)}, {"tt", QStringLiteral("ПОЗВОНИТЬ")},
-                     {"pr", QStringLiteral("СРЕДНИЙ")}, {"u", user}, {"now", morning}, {"h", false},
+                    {{"o", codes.value(t)}, {"b", today.addDays(t)}, {"e", today.addDays(t + 7)}, {"tt", QVariant()},
+                     {"pr", QVariant()}, {"u", user}, {"now", morning}, {"h", false},
                      {"descr", QStringLiteral("Подготовить коммерческое предложение")}});
     }
     return users;
