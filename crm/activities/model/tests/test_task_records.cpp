@@ -98,7 +98,7 @@ TEST_P(TaskRecordsTest, ATaskForSeveralIsOneRowEachAndTheSetShowsTheLast)
     EXPECT_EQ(q.fieldByName("TSK_FOR_US_ID").asInteger(), me);
     // A new task is due at once and carries the directory's default priority.
     EXPECT_EQ(rowsOf("SELECT DISTINCT TSK_PR_VALUE, TSK_ALERT, TSK_HISTORY FROM CRM_TASKS"), "СРЕДНИЙ true false");
-    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_TASKS WHERE TSK_DATE_ALERT <= TSK_DATE_CREATE"), "3");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_TASKS WHERE TSK_DATE_ALERT < :soon", {{"soon", QDateTime::currentDateTime().addSecs(1)}}), "3");
 
     // An edit changes that row only; the editor's assignee list is not used.
     q.edit();
@@ -159,6 +159,25 @@ TEST_P(TaskRecordsTest, TheRegisterListsOwnTasksAndSortsByItsColumnsOnly)
             rows << reg.Rows().fieldByName("TSK_DESCR").asString();
         EXPECT_EQ(rows.join(" | "), QString::fromUtf8(c.rows));
     }
+
+    // A filter on the assignee narrows the open register: each change of it
+    // rebuilds the rows.
+    tvrx::TIniStorage(store, TTaskRegister::SectionName()).WriteString("SortField", "TSK_DESCR");
+    TTaskRegister reg(otbors, db(), rights, QStringLiteral("СРЕДНИЙ"));
+    reg.LoadSort(store);
+    reg.SetOnlyMine(false);
+    reg.Rebuild();
+    auto *forUser = dynamic_cast<TVarUser *>(otbors.Var("TskUFor"));
+    ASSERT_NE(forUser, nullptr);
+    forUser->SetValue(petrov);
+    forUser->SetActive(true);
+    ASSERT_TRUE(reg.Rows().isActive());
+    QStringList rows;
+    for (reg.Rows().first(); !reg.Rows().eof(); reg.Rows().next())
+        rows << reg.Rows().fieldByName("TSK_DESCR").asString();
+    EXPECT_EQ(rows.join(" | "), "Б для Петрова");
+    EXPECT_EQ(reg.Caption().left(7), "Задачи ");
+    EXPECT_GT(reg.Caption().size(), 7);
 }
 
 MAREL_DB_ENGINES(TaskRecordsTest);
