@@ -74,7 +74,12 @@ int main(int argc, char **argv)
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             main.setGeometry(screen->availableGeometry());
         main.showMaximized();
+        // The reminders belong to an interactive start, not to a positional one.
+        const bool reminders = params.isEmpty() || params.first().contains(QLatin1String("NAME="));
+        if (reminders)
+            splash.SetStatus(QStringLiteral("Проверка дней рождения"));
         splash.close();
+        main.StartAlarmClock(reminders);
         result = QApplication::exec();
     }
     session.SaveOtbors();

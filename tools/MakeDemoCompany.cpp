@@ -44,6 +44,7 @@
 #include "platform/db/Logins.h"
 #include "platform/db/SqlError.h"
 #include "server/DemoCompany.h"
+#include "server/crm/DemoActivities.h"
 #include "server/crm/DemoContacts.h"
 #include "server/crm/DemoCrmReports.h"
 #include "server/crm/DemoCrm.h"
@@ -307,6 +308,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     srv::FillDemoCrmBooks(db);
     srv::FillDemoCrmContacts(db, crmUsers, QDate::currentDate());
     srv::FillDemoCrmReportDocuments(db, QDate::currentDate());
+    srv::FillDemoCrmActivities(db, crmUsers, QDate::currentDate());
     srv::FillDemoCrmMachinery(db);
     staff += srv::AddDemoOrderUsers(db, login, randomPassword);
     srv::FillDemoOrderParameters(db);

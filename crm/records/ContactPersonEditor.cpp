@@ -6,6 +6,8 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
+#include "platform/db/Query.h"
+#include "crm/records/model/ContactPersons.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -13,6 +15,9 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QUrl>
@@ -235,6 +240,44 @@ bool EditContactPerson(mrl::data::DataSet &rows, QWidget *parent)
 {
     TfContactPeopleEdit editor(rows, parent);
     return tvrx::ExecModal(editor) == QDialog::Accepted;
+}
+
+bool SelectContactPersonOfOrg(mrl::db::Database db, const QString &code, TChosenContactPerson &chosen, QWidget *parent)
+{
+    mrl::db::Query q(db, QStringLiteral("SELECT CP_ID, CP_NAME, CP_NAME1, CP_NAME2, CP_PHONE FROM CRM_CONTACT_PEOPLE"
+                                        " WHERE CP_PL_N_USER = :c ORDER BY CP_NAME, CP_ID"));
+    q.bind(QStringLiteral("c"), code);
+    q.exec();
+    QList<TChosenContactPerson> people;
+    QStringList texts;
+    while (q.next()) {
+        people.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()});
+        // Numbered, so two persons of one name stay apart.
+        texts << QStringLiteral("%1. ").arg(people.size())
+                     + ContactPersonText(people.last().name, people.last().name1, people.last().name2, people.last().phone);
+    }
+    if (people.isEmpty()) {
+        tvrx::ShowInfo(QStringLiteral("У организации <") + code + QStringLiteral("> нет контактных лиц."));
+        return false;
+    }
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Выберите контактное лицо"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *list = new QListWidget(&dialog);
+    list->addItems(texts);
+    list->setCurrentRow(0);
+    layout->addWidget(list, 1);
+    auto *buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("Выбрать"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    if (tvrx::ExecModal(dialog) != QDialog::Accepted || list->currentRow() < 0)
+        return false;
+    chosen = people.at(list->currentRow());
+    return true;
 }
 
 } // namespace crm

@@ -5,6 +5,8 @@
 // "Эл. почта" with "Отправить письмо", the dates and the four phones with
 // their kinds.
 
+#include "platform/db/Database.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -44,5 +46,14 @@ private:
 // Shows the editor on the current row (in edit or insert state); true when
 // the row was posted.
 bool EditContactPerson(mrl::data::DataSet &rows, QWidget *parent = nullptr);
+
+// A contact person of the organisation Code chosen from its list: true with
+// the chosen one's CP_ID, names and phone; false when cancelled or the
+// organisation has none ("У организации <...> нет контактных лиц.").
+struct TChosenContactPerson {
+    int id = 0;
+    QString name, name1, name2, phone;
+};
+bool SelectContactPersonOfOrg(mrl::db::Database db, const QString &code, TChosenContactPerson &chosen, QWidget *parent = nullptr);
 
 } // namespace crm

@@ -1,6 +1,9 @@
 #include "crm/shell/CrmMainWindow.h"
 #include "crm/activities/DeliveryWindows.h"
+#include "crm/activities/AlarmWindow.h"
 #include "crm/activities/MailTemplateWindows.h"
+#include "crm/activities/ReminderWindows.h"
+#include "crm/activities/TaskWindows.h"
 #include "crm/printing/PrintFormWindows.h"
 #include "crm/reports/CrmReportWindow.h"
 
@@ -311,6 +314,17 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
         if (window)
             window->GoToRecord(code, TOrganizPageNo(page), recordId);
     });
+    SetGoToContractStageProc([this](const TContractStageRef &ref) {
+        auto *window = qobject_cast<TfDogovorDetail *>(ShowContract(ref.contractId));
+        if (!window)
+            return;
+        window->Stages().locate(QStringLiteral("ST_ID"), ref.stageId);
+        if (ref.page >= 0 && ref.page < window->Pages()->count()) {
+            window->Pages()->setCurrentIndex(ref.page);
+            if (ref.page == 1)
+                window->Page(1).locate(QStringLiteral("EV_ID"), ref.recordId);
+        }
+    });
     SetContractSaveQuestions([](TCrmSession &s, int contractId, const QDateTime &end, QWidget *parent) {
         AskOrganizUpdateAfterSave(s, 1, 3, QString::number(contractId), end, parent);
     });
@@ -324,6 +338,7 @@ TfMain::~TfMain()
         tvrx::SetBroadcastChangeHandler({});
     SetAttachEditTable(nullptr);
     SetGoToOrganizProc({});
+    SetGoToContractStageProc({});
     SetContractSaveQuestions({});
     SetDaysSinceContactProc({});
     SetTwoLevelPicker({});
@@ -350,6 +365,16 @@ void TfMain::StartAttachments()
     m_attachSaver = std::make_unique<TAttachSaveManager>(*m_attachTable, [](const QString &text) { tvrx::ShowError(text); });
     m_attachSaver->Start();
     SetAttachEditTable(m_attachTable.get());
+}
+
+void TfMain::StartAlarmClock(bool reminders)
+{
+    m_alarm = std::make_unique<TAlarmClock>(m_session, this);
+    m_alarm->ApplySettings();
+    if (reminders) {
+        ShowBirthdayReminders(m_session, this);
+        m_alarm->Alerter().CheckAlarms();
+    }
 }
 
 void TfMain::StartChangeExchange(std::unique_ptr<tvrx::TAMailSlotImpl> impl, const QByteArray &sender)
@@ -629,7 +654,28 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
             break;
         case CrmCommand::About: ShowAboutBox(this); break;
         case CrmCommand::Transfer: TransferToNewDatabase(m_session, this); break;
-        case CrmCommand::Settings: ShowSettingsDialog(m_session, this); break;
+        case CrmCommand::Settings:
+            if (ShowSettingsDialog(m_session, this) && m_alarm)
+                m_alarm->ApplySettings();
+            break;
+        case CrmCommand::Birthdays: ShowBirthdayReminders(m_session, this); break;
+        case CrmCommand::CheckAlarms:
+            if (m_alarm)
+                m_alarm->Alerter().CheckAlarms();
+            break;
+        case CrmCommand::Tasks: {
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (qobject_cast<TfTasks *>(sub->widget()))
+                    return m_mdi->setActiveSubWindow(sub);
+            showChild(new TfTasks(m_session, !m_alarm || m_alarm->Alerter().OnlyMine()));
+            break;
+        }
+        case CrmCommand::Notebook:
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (qobject_cast<TfScheduler *>(sub->widget()))
+                    return m_mdi->setActiveSubWindow(sub);
+            showChild(new TfScheduler(m_session));
+            break;
         case CrmCommand::Confirmations: ShowConfirmSetup(m_session, this); break;
         case CrmCommand::PriceImports: {
             tvrx::TAddInTypeRegistry registry;

@@ -31,6 +31,7 @@ namespace crm {
 
 class TAttachTableCRM;
 class TAttachSaveManager;
+class TAlarmClock;
 
 class TfMain : public QMainWindow {
     Q_OBJECT
@@ -66,6 +67,10 @@ public:
     // them) over Impl, by default the transport of variraze.ini's NotifySrv;
     // a transport that cannot start is logged and the program runs without.
     void StartChangeExchange(std::unique_ptr<tvrx::TAMailSlotImpl> impl = nullptr, const QByteArray &sender = {});
+    // The alarm clock with the stored settings; Reminders: the birthdays
+    // first, then one check.
+    void StartAlarmClock(bool reminders);
+    TAlarmClock *AlarmClock() const { return m_alarm.get(); }
     // The idle poll: change records of other workstations into the run's
     // table, then each child's RefreshChanges().
     void PollChanges();
@@ -101,6 +106,7 @@ private:
     QTimer *m_idle = nullptr;
     std::unique_ptr<TAttachTableCRM> m_attachTable;
     std::unique_ptr<TAttachSaveManager> m_attachSaver;
+    std::unique_ptr<TAlarmClock> m_alarm;
 };
 
 } // namespace crm

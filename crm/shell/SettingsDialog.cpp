@@ -47,7 +47,7 @@ TfConfig::TfConfig(TCrmSession &session, QWidget *parent) : QDialog(parent)
     cbAlarm = new QCheckBox(QStringLiteral("Включён"));
     cbAlarm->setChecked(s.alarmOn);
     seInterval = new QSpinBox;
-    seInterval->setRange(0, 24 * 60);
+    seInterval->setRange(0, 100);
     seInterval->setValue(s.alarmInterval);
     cbOnlyMine = new QCheckBox(QStringLiteral("Показывать только мои записи"));
     cbOnlyMine->setChecked(s.alarmOnlyMine);

@@ -320,7 +320,8 @@ DemoCrmUsers FillDemoCrmUsers(mrl::db::Database db, const QString &admin, const 
     for (int i : DemoCrmSellerItems())
         grant(users.seller, i);
 
-    // Contacts and tasks of each user at the first organisations of the demo.
+    // Contacts and tasks of each user at the first organisations of the
+    // demo; the tasks get their priority and type with the books.
     mrl::db::Query orgs(db, QStringLiteral("SELECT N_USER FROM _PARTNER ORDER BY N_USER ") + db.dialect().limit(4));
     orgs.exec();
     QStringList codes;
@@ -343,8 +344,8 @@ DemoCrmUsers FillDemoCrmUsers(mrl::db::Database db, const QString &admin, const 
             db.exec(QStringLiteral("INSERT INTO CRM_TASKS (TSK_PL_N_USER, TSK_DATE_BEGIN, TSK_DATE_END, TSK_TT_VALUE, TSK_PR_VALUE,"
                                    " TSK_FOR_US_ID, TSK_CREATE_US_ID, TSK_CORR_US_ID, TSK_DATE_CREATE, TSK_DATE_CORR, TSK_HISTORY,"
                                    " TSK_DESCR) VALUES (:o, :b, :e, :tt, :pr, :u, :u, :u, :now, :now, :h, :descr)"),
-                    {{"o", codes.value(t)}, {"b", today.addDays(t)}, {"e", today.addDays(t + 7)}, {"tt", QStringLiteral("Звонок")},
-                     {"pr", QStringLiteral("Обычный")}, {"u", user}, {"now", morning}, {"h", false},
+                    {{"o", codes.value(t)}, {"b", today.addDays(t)}, {"e", today.addDays(t + 7)}, {"tt", QVariant()},
+                     {"pr", QVariant()}, {"u", user}, {"now", morning}, {"h", false},
                      {"descr", QStringLiteral("Подготовить коммерческое предложение")}});
     }
     return users;

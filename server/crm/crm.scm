@@ -1676,6 +1676,140 @@ object TDataBaseInfo
           MasterTable = 'CRM_USERS'
           MasterFields = 'US_ID'
           DetailFields = 'TSK_CORR_US_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_TASKS_FOR'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'TSK_FOR_US_ID'
+        end
+        item
+          DisplayName = 'FK_CRM_SPR_PRIOR_CRM_TASKS'
+          MasterTable = 'CRM_SPR_PRIOR'
+          MasterFields = 'PR_VALUE'
+          DetailFields = 'TSK_PR_VALUE'
+        end
+        item
+          DisplayName = 'FK_CRM_SPR_TYPE_TASK_CRM_TASKS'
+          MasterTable = 'CRM_SPR_TYPE_TASK'
+          MasterFields = 'TT_VALUE'
+          DetailFields = 'TSK_TT_VALUE'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_TASK_FILES'
+      Columns = <
+        item
+          DisplayName = 'TF_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TF_TSK_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TF_DESCR'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TF_FILENAME'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'TF_FILE'
+          PhisicalType = 'image'
+          DataLength = 16
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_TASK_FILES'
+      PrimaryKeyFields = 'TF_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_TASK_FILES_MASTER'
+          Fields = 'TF_TSK_ID'
+          Options = []
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_TASKS_CRM_TASK_FILES'
+          MasterTable = 'CRM_TASKS'
+          MasterFields = 'TSK_ID'
+          DetailFields = 'TF_TSK_ID'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_SCHEDULER'
+      Columns = <
+        item
+          DisplayName = 'SH_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SH_US_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SH_DATE'
+          PhisicalType = 'datetime'
+          DataLength = 8
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'SH_NOTE'
+          PhisicalType = 'varchar'
+          DataLength = 500
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_SCHEDULER'
+      PrimaryKeyFields = 'SH_ID'
+      SKeys = <
+        item
+          DisplayName = 'CRM_SCHEDULER_USER'
+          Fields = 'SH_US_ID,SH_DATE'
+          Options = []
+        end>
+      FKeys = <
+        item
+          DisplayName = 'FK_CRM_USERS_CRM_SCHEDULER'
+          MasterTable = 'CRM_USERS'
+          MasterFields = 'US_ID'
+          DetailFields = 'SH_US_ID'
         end>
       Hide = False
       MaxColNum = 0

@@ -52,15 +52,27 @@ QString CrmDefaultValue(mrl::db::Database db, tvrx::TValueStore &store, const TC
     return first.toString();
 }
 
+TAlarmSettings TAlarmSettings::Load(tvrx::TValueStore &store)
+{
+    const tvrx::TIniStorage ini(store, kCommon);
+    TAlarmSettings a;
+    a.on = ini.ReadBool(QStringLiteral("bBudAct"), true);
+    a.onlyMine = ini.ReadBool(QStringLiteral("bBudShowMy"), true);
+    a.interval = std::clamp(ini.ReadInteger(QStringLiteral("iBudPouse"), 5), 0, 100);
+    a.ahead = std::clamp(ini.ReadInteger(QStringLiteral("iBudDelta"), 0), 0, 10);
+    return a;
+}
+
 TCrmSettings TCrmSettings::Load(mrl::db::Database db, tvrx::TValueStore &store)
 {
     const tvrx::TIniStorage ini(store, kCommon);
     TCrmSettings s;
     s.sortByOrder = ini.ReadBool(QStringLiteral("bSortByOrder"), false);
-    s.alarmOn = ini.ReadBool(QStringLiteral("bBudAct"), true);
-    s.alarmOnlyMine = ini.ReadBool(QStringLiteral("bBudShowMy"), true);
-    s.alarmInterval = std::max(0, ini.ReadInteger(QStringLiteral("iBudPouse"), 5));
-    s.alarmAhead = std::clamp(ini.ReadInteger(QStringLiteral("iBudDelta"), 0), 0, 10);
+    const TAlarmSettings alarm = TAlarmSettings::Load(store);
+    s.alarmOn = alarm.on;
+    s.alarmOnlyMine = alarm.onlyMine;
+    s.alarmInterval = alarm.interval;
+    s.alarmAhead = alarm.ahead;
     s.saveGridColumns = tvrx::TIniSettings(store).GetSaveDBGridColumn();
     for (const TCrmDefault &d : CrmDefaults())
         s.defaults << CrmDefaultValue(db, store, d);

@@ -28,6 +28,17 @@ QString CrmDefaultValue(mrl::db::Database db, tvrx::TValueStore &store, const TC
 // The drop-down's entries: the book's distinct values, ordered.
 QStringList CrmDefaultChoices(mrl::db::Database db, const TCrmDefault &d);
 
+// The alarm clock's settings of section "Common": a stored interval or
+// look-ahead that is no number keeps its default, one out of range is held
+// to 0-100 minutes and 0-10 hours.
+struct TAlarmSettings {
+    bool on = true;        // bBudAct
+    bool onlyMine = true;  // bBudShowMy
+    int interval = 5;      // iBudPouse, minutes; 0 stops the ticks
+    int ahead = 0;         // iBudDelta, hours
+    static TAlarmSettings Load(tvrx::TValueStore &store);
+};
+
 struct TCrmSettings {
     bool sortByOrder = false;
     bool alarmOn = true;
