@@ -1,6 +1,8 @@
 #include "crm/records/StageEditors.h"
 
+#include "crm/records/ContactEditor.h"
 #include "crm/records/RegisterTools.h"
+#include "crm/records/model/FieldLooks.h"
 #include "crm/shell/model/CrmPickers.h"
 
 #include "clientui/DataSetRoutines.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -536,6 +539,148 @@ bool SelectStageEvent(mrl::db::Database db, int stageId, QString &descr, int &ev
     descr = events.fieldByName(QStringLiteral("EV_DESCR")).asString();
     eventId = events.fieldByName(QStringLiteral("EV_ID")).asInteger();
     return true;
+}
+
+namespace {
+
+TfmStageUtil *&pickerInstance()
+{
+    static TfmStageUtil *picker = nullptr;
+    return picker;
+}
+
+constexpr FieldLook kPickerContractLooks[] = {
+    {"DG_NUMBER", "Номер", 0},          {"DG_DOPNUMBER", "Доп.номер", 0},         {"DG_DATE", "Дата", 0},
+    {"DG_SD_VALUE", "Статус договора", 0}, {"DG_TD_VALUE", "Тип договора", 0},     {"DG_CODE_KONTRACT", "Код контракта", 0},
+    {"DG_DATE_BEGIN", "Дата начала", 0}, {"DG_DATE_END", "Дата окончания", 0},    {"DG_DESCR", "Описание", 0},
+    {"DG_NOTE", "Примечание", 0},       {"DG_CODVALUT", "Код валюты", 0},         {"DG_SPECIAL_MARKS", "Особые отметки", 0},
+    {"DG_SUM_RUB", "Сумма, руб.", 0},   {"DG_SUM_VALUT", "Сумма, вал.", 0},       {"DG_REASON_PARTNER", "Основание действия партнёра", 0},
+    {"DG_REASON", "Основание действия наше", 0}, {"DG_MYORG_N_USER", "Моя организация", 0}, {"DG_ID", "Идент.", 0},
+};
+constexpr FieldLook kPickerStageLooks[] = {
+    {"ST_NUMBER", "Номер", 0},         {"ST_SD_VALUE", "Статус этапа", 0}, {"ST_DATE_BEGIN", "Дата начала", 0},
+    {"ST_DATE_END", "Дата окончания", 0}, {"ST_DESCR", "Описание", 0},    {"ST_NOTE", "Примечание", 0},
+    {"ST_SUM_RUB", "Сумма", 0},         {"ST_SUM_VALUT", "Сумма валютная", 0}, {"ST_CODVALUT", "Код валюты", 0},
+    {"ST_CODE", "Код", 0},              {"ST_COND", "Условие", 0},          {"ST_ID", "Идент.", 0},
+};
+constexpr const char *kPickerService[] = {"DG_CREATE_US_ID"};
+
+} // namespace
+
+TfmStageUtil::TfmStageUtil(TCrmSession &session, QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("TfmStageUtil"));
+    setWindowTitle(QStringLiteral("Выбор этапа договора"));
+    pickerInstance() = this;
+    m_contracts = std::make_unique<mrl::data::SqlDataSet>(
+        session.Db(), QStringLiteral("SELECT D.DG_NUMBER, D.DG_DOPNUMBER, D.DG_DATE, D.DG_SD_VALUE, D.DG_TD_VALUE, D.DG_CODE_KONTRACT,"
+                                     " D.DG_DATE_BEGIN, D.DG_DATE_END, D.DG_DESCR, D.DG_NOTE, D.DG_CODVALUT, D.DG_SPECIAL_MARKS, D.DG_SUM_RUB,"
+                                     " D.DG_SUM_VALUT, D.DG_REASON_PARTNER, D.DG_REASON, D.DG_MYORG_N_USER, D.DG_ID"
+                                     " FROM CRM_DOGOVORS D JOIN CRM_DOGOVOR_LINKS L ON L.DL_DG_ID = D.DG_ID"
+                                     " WHERE L.DL_PL_N_USER = :n_user ORDER BY D.DG_DATE, D.DG_ID"));
+    m_contracts->hooks.afterOpen = [](mrl::data::DataSet &d) { ApplyFieldLooks(d, kPickerContractLooks, kPickerService); };
+    m_contracts->hooks.afterScroll = [this](mrl::data::DataSet &) { reloadStages(); };
+    m_stages = std::make_unique<mrl::data::SqlDataSet>(
+        session.Db(), QStringLiteral("SELECT S.ST_NUMBER, S.ST_SD_VALUE, S.ST_DATE_BEGIN, S.ST_DATE_END, S.ST_DESCR, S.ST_NOTE, S.ST_SUM_RUB,"
+                                     " S.ST_SUM_VALUT, S.ST_CODVALUT, S.ST_CODE, S.ST_COND, S.ST_ID"
+                                     " FROM CRM_STAGE S WHERE S.ST_DG_ID = :dg_id ORDER BY S.ST_ID"));
+    m_stages->hooks.afterOpen = [](mrl::data::DataSet &d) { ApplyFieldLooks(d, kPickerStageLooks, {}); };
+    auto *layout = new QVBoxLayout(this);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    for (mrl::ui::DataGrid **grid : {&m_contractGrid, &m_stageGrid}) {
+        *grid = new mrl::ui::DataGrid(split);
+        (*grid)->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        (*grid)->setSelectionBehavior(QAbstractItemView::SelectRows);
+    }
+    connect(m_stageGrid, &QAbstractItemView::doubleClicked, this, &TfmStageUtil::Choose);
+    layout->addWidget(split, 1);
+    auto *buttons = new QDialogButtonBox(this);
+    connect(buttons->addButton(QStringLiteral("Выбрать"), QDialogButtonBox::AcceptRole), &QPushButton::clicked, this, &TfmStageUtil::Choose);
+    connect(buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole), &QPushButton::clicked, this, &QWidget::close);
+    layout->addWidget(buttons);
+}
+
+void TfmStageUtil::closeEvent(QCloseEvent *event)
+{
+    // Gone for the next ShowStagePicker at once, freed once the event is done.
+    if (pickerInstance() == this)
+        pickerInstance() = nullptr;
+    deleteLater();
+    QWidget::closeEvent(event);
+}
+
+TfmStageUtil::~TfmStageUtil()
+{
+    if (pickerInstance() == this)
+        pickerInstance() = nullptr;
+}
+
+TfmStageUtil *TfmStageUtil::Instance()
+{
+    return pickerInstance();
+}
+
+void TfmStageUtil::SetOrganization(const QString &code)
+{
+    m_code = code;
+    guarded([&] {
+        m_contracts->close();
+        m_contracts->setParam(QStringLiteral("n_user"), code);
+        m_contracts->open();
+        m_contractGrid->setDataSet(m_contracts.get());
+        reloadStages();
+    });
+}
+
+void TfmStageUtil::reloadStages()
+{
+    guarded([&] {
+        m_stages->close();
+        m_stages->setParam(QStringLiteral("dg_id"), m_contracts->isEmpty() ? 0 : m_contracts->fieldByName(QStringLiteral("DG_ID")).asInteger());
+        m_stages->open();
+        m_stageGrid->setDataSet(m_stages.get());
+    });
+}
+
+QString TfmStageUtil::StageLine() const
+{
+    if (m_stages->isEmpty() || m_contracts->isEmpty())
+        return QString();
+    const auto text = [](const mrl::data::DataSet &d, const char *name) {
+        return d.fieldByName(QLatin1String(name)).asString().trimmed();
+    };
+    const auto date = [](const mrl::data::DataSet &d, const char *name) {
+        return d.fieldByName(QLatin1String(name)).asDate().toString(QStringLiteral("dd.MM.yyyy"));
+    };
+    // The number and the additional number run together, as on the contract's papers.
+    return QStringLiteral("Статус №") + text(*m_stages, "ST_NUMBER") + QStringLiteral(" Дата начала:") + date(*m_stages, "ST_DATE_BEGIN")
+        + QStringLiteral(" Дата окончания:") + date(*m_stages, "ST_DATE_END") + QStringLiteral(" Статус этапа - ") + text(*m_stages, "ST_SD_VALUE")
+        + QStringLiteral(" Договора № ") + text(*m_contracts, "DG_NUMBER") + text(*m_contracts, "DG_DOPNUMBER") + QStringLiteral(" от ")
+        + date(*m_contracts, "DG_DATE");
+}
+
+bool TfmStageUtil::Choose()
+{
+    if (m_stages->isEmpty())
+        return false;
+    // An editor of another organisation's contact does not take this one's stage.
+    TfContactsEdit *editor = TfContactsEdit::Current();
+    const bool taken = editor && editor->OrganizationCode() == m_code;
+    if (taken)
+        editor->SetStage(m_stages->fieldByName(QStringLiteral("ST_ID")).asInteger(), StageLine());
+    close();
+    return taken;
+}
+
+TfmStageUtil *ShowStagePicker(TCrmSession &session, const QString &code, QWidget *parent)
+{
+    TfmStageUtil *picker = TfmStageUtil::Instance();
+    if (!picker)
+        picker = new TfmStageUtil(session, parent);
+    picker->SetOrganization(code);
+    picker->show();
+    picker->raise();
+    return picker;
 }
 
 } // namespace crm

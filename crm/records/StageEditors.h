@@ -21,6 +21,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -32,6 +33,7 @@ class QTabWidget;
 class QTreeWidget;
 
 namespace mrl::ui {
+class DataGrid;
 class TXDBEdit;
 }
 
@@ -144,6 +146,38 @@ public:
 void EditStage(TCrmSession &session, TQueryStage &stage, bool mayCorrect, QWidget *parent = nullptr);
 void EditPayment(TCrmSession &session, TQueryStageDetail &payments, QWidget *parent = nullptr);
 void EditEvent(TCrmSession &session, TQueryStageDetail &events, QWidget *parent = nullptr);
+
+// "Выбор этапа договора" (TfmStageUtil): the contracts of an organisation
+// and the stages of the one chosen; "Выбрать" (or a double click on a
+// stage) hands the stage to the contact editor open now when it edits a
+// contact of that organisation, and closes. At most one exists.
+class TfmStageUtil : public QWidget {
+    Q_OBJECT
+
+public:
+    TfmStageUtil(TCrmSession &session, QWidget *parent = nullptr);
+    ~TfmStageUtil() override;
+    static TfmStageUtil *Instance();
+    void SetOrganization(const QString &code);
+    mrl::data::SqlDataSet &Contracts() { return *m_contracts; }
+    mrl::data::SqlDataSet &Stages() { return *m_stages; }
+    // "Выбрать": true when a contact editor took the stage.
+    bool Choose();
+    // The line the contact editor shows for the current stage.
+    QString StageLine() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void reloadStages();
+    QString m_code;
+    std::unique_ptr<mrl::data::SqlDataSet> m_contracts, m_stages;
+    mrl::ui::DataGrid *m_contractGrid = nullptr;
+    mrl::ui::DataGrid *m_stageGrid = nullptr;
+};
+// Shows the picker for organisation Code (made when there is none).
+TfmStageUtil *ShowStagePicker(TCrmSession &session, const QString &code, QWidget *parent = nullptr);
 
 // "Выберите событие для оплаты": true with the chosen event of stage
 // StageId; "У текущего этапа нет событий" when it has none.

@@ -4,6 +4,7 @@
 // payments, events and goods, follows the stage chosen, and refuses to
 // leave a stage being edited.
 
+#include "crm/records/ContactEditor.h"
 #include "crm/records/ContractEditor.h"
 #include "crm/records/ContractWindows.h"
 #include "crm/records/RegisterTools.h"
@@ -746,6 +747,37 @@ TEST_P(StageEditorsTest, AnOverdueEndIsPaintedInTheContractsRegisters)
     db().exec("UPDATE CRM_DOGOVORS SET DG_DATE_END = :d", {{"d", now.date().addYears(1)}});
     reg.Register().Rebuild();
     EXPECT_FALSE(styleOf("DG_DATE_END", false).has_value());
+}
+
+TEST_P(StageEditorsTest, TheStagePickerHandsAStageToTheOpenContactEditorOfItsOrganisationOnly)
+{
+    db().exec("UPDATE CRM_DOGOVORS SET DG_DOPNUMBER = 'А', DG_DATE = :d WHERE DG_ID = :g", {{"d", QDate(2026, 1, 10)}, {"g", dg}});
+    db().exec("UPDATE CRM_STAGE SET ST_DATE_BEGIN = :b, ST_DATE_END = :e, ST_SD_VALUE = 'Открыт'", {{"b", QDate(2026, 2, 1)}, {"e", QDate(2026, 3, 31)}});
+    db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_DESCR, CN_HISTORY) VALUES ('A1', 'Звонок', :f)", {{"f", false}});
+    const int contact = db().scalar("SELECT MAX(CN_ID) FROM CRM_CONTACTS").toInt();
+    TQueryContacts rows(db(), session->Rights(), TContactDefaults::Load(db(), session->Store()), SingleContactSql(contact));
+    rows.open();
+    {
+        TfContactsEdit editor(*session, rows, true);
+        TfmStageUtil *picker = ShowStagePicker(*session, QStringLiteral("A1"), &editor);
+        EXPECT_EQ(picker->windowTitle(), "Выбор этапа договора");
+        EXPECT_EQ(column(picker->Contracts(), "DG_NUMBER"), "101");
+        picker->Stages().last();
+        // The number runs into the additional number without a blank.
+        EXPECT_EQ(picker->StageLine(), "Статус №2 Дата начала:01.02.2026 Дата окончания:31.03.2026 Статус этапа - Открыт Договора № 101А от 10.01.2026");
+        EXPECT_TRUE(picker->Choose());
+        EXPECT_EQ(rows.fieldByName("CN_ST_ID").asInteger(), stages[1]);
+        EXPECT_EQ(TfmStageUtil::Instance(), nullptr);
+        // The same contract seen from its other organisation: this editor takes nothing.
+        picker = ShowStagePicker(*session, QStringLiteral("B1"), &editor);
+        picker->Stages().first();
+        EXPECT_FALSE(picker->Choose());
+        EXPECT_EQ(rows.fieldByName("CN_ST_ID").asInteger(), stages[1]);
+    }
+    // No editor open: the choice goes nowhere.
+    TfmStageUtil *picker = ShowStagePicker(*session, QStringLiteral("A1"));
+    EXPECT_FALSE(picker->Choose());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 MAREL_DB_ENGINES(StageEditorsTest);
