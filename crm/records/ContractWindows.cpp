@@ -1,5 +1,6 @@
 #include "crm/records/ContractWindows.h"
 
+#include "crm/records/ContactEditor.h"
 #include "crm/records/ContractEditor.h"
 #include "crm/records/RegisterTools.h"
 #include "crm/records/StageEditors.h"
@@ -413,6 +414,9 @@ TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidge
         d.fieldByName(QStringLiteral("ST_DG_ID")).setValue(m_contractId);
     };
     m_stages->hooks.afterScroll = [this](mrl::data::DataSet &) { reopenPages(); };
+    // A new stage once posted may get its first planned contact.
+    m_stages->hooks.beforePost = [this](mrl::data::DataSet &d) { m_stageInserting = d.state() == mrl::data::DataSetState::Insert; };
+    m_stages->hooks.afterPost = [this](mrl::data::DataSet &) { m_stageInserted = std::exchange(m_stageInserting, false); };
     auto *layout = new QVBoxLayout(this);
     auto *tools = new QToolBar(this);
     layout->addWidget(tools);
@@ -612,7 +616,33 @@ void TfDogovorDetail::AddStage()
     if (m_stages->state() != mrl::data::DataSetState::Insert)
         return;
     crm::EditStage(m_session, *m_stages, true, this);
+    const int stage = std::exchange(m_stageInserted, false) ? currentStage() : 0;
     guarded([&] { reloadStages(); });
+    if (stage > 0)
+        addContactAfterStage(stage);
+}
+
+void TfDogovorDetail::addContactAfterStage(int stage)
+{
+    if (!tvrx::TIniStorage(m_session.Store(), QStringLiteral("TfOrganiz")).ReadBool(QStringLiteral("nInsertContactAfterStage"), false))
+        return;
+    guarded([&] {
+        const QString org = m_session.Db()
+                                .scalar(QStringLiteral("SELECT MIN(DL_PL_N_USER) FROM CRM_DOGOVOR_LINKS WHERE DL_DG_ID = :d"),
+                                        {{"d", m_contractId}})
+                                .toString();
+        // The planned contacts of the new stage, one of them about to be entered.
+        TQueryContacts contacts(m_session.Db(), m_session.Rights(), TContactDefaults::Load(m_session.Db(), m_session.Store()),
+                                QStringLiteral("SELECT CRM_CONTACTS.*, NAME_USER, TEL1_USER, TEL2_USER, CAST(NULL AS INTEGER) AS DG_NUMBER,"
+                                               " CAST(NULL AS INTEGER) AS ST_NUMBER, CAST('' AS VARCHAR(500)) AS CONTACTING FROM CRM_CONTACTS"
+                                               " JOIN _PARTNER ON N_USER = CN_PL_N_USER WHERE CN_ST_ID = %1")
+                                    .arg(stage));
+        contacts.open();
+        contacts.append();
+        contacts.fieldByName(QStringLiteral("CN_ST_ID")).setValue(stage);
+        contacts.fieldByName(QStringLiteral("CN_PL_N_USER")).setValue(org);
+        TfContactsEdit::EditPlannedContact(m_session, contacts, true, this);
+    });
 }
 
 void TfDogovorDetail::EditStage()

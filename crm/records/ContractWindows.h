@@ -195,6 +195,8 @@ private:
     void reopenPages();
     void fillHeader();
     void confirmPages();
+    // With "nInsertContactAfterStage": a planned contact of the new stage.
+    void addContactAfterStage(int stage);
     int currentStage() const;
     bool mayCorrectStage() const;
     TQueryStageDetail &detail(int page) { return page == 0 ? *m_payments : *m_events; }
@@ -212,6 +214,8 @@ private:
     QLabel *m_countLabel = nullptr;
     int m_contractId = 0;
     int m_shownPage = 0;
+    bool m_stageInserting = false;
+    bool m_stageInserted = false;
 };
 
 } // namespace crm

@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QTreeWidget>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "crm/shell/model/tests/CrmTestLogin.h"
@@ -656,13 +657,26 @@ TEST_P(StageEditorsTest, TheStageEditorAddsAStageAndSavesAttachmentsAloneButNotO
     plan.close();
     TfDogovorDetail w(*session);
     ASSERT_TRUE(w.LoadContract(dg));
+    // With the option on, the new stage's first planned contact is offered.
+    tvrx::TIniStorage(session->Store(), QStringLiteral("TfOrganiz")).WriteBool(QStringLiteral("nInsertContactAfterStage"), true);
+    QString planned;
+    const QString contactsBefore = rowsOf("SELECT COUNT(*) FROM CRM_CONTACTS");
     fill = [&](QDialog &d) {
+        if (auto *contact = qobject_cast<TfContactsEdit *>(&d)) {
+            planned = contact->Rows().fieldByName("CN_PL_N_USER").asString() + " " + contact->Rows().fieldByName("CN_ST_ID").asString();
+            return;
+        }
         EXPECT_EQ(d.windowTitle(), "Редактирование этапа договора");
         control<QLineEdit>(d, "ST_DESCR")->setText(QStringLiteral("Монтаж"));
         control<QComboBox>(d, "ST_CODE")->setCurrentText(QStringLiteral("Э3"));
         EXPECT_TRUE(static_cast<TfStageEdit &>(d).Save()) << asked.join(u'\n').toStdString();
     };
     w.AddStage();
+    const int added = db().scalar("SELECT MAX(ST_ID) FROM CRM_STAGE").toInt();
+    EXPECT_EQ(dialogs, QStringList({"TfStageEdit", "TfContactsEdit"}));
+    EXPECT_EQ(planned, QStringLiteral("A1 %1").arg(added));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_CONTACTS"), contactsBefore); // closed unsaved
+    // An edit of a stored stage offers none.
     EXPECT_EQ(rowsOf("SELECT ST_DG_ID, ST_CODE, ST_DESCR FROM CRM_STAGE ORDER BY ST_ID DESC").section(" | ", 0, 0),
               QStringLiteral("%1 Э3 Монтаж").arg(dg));
     EXPECT_EQ(column(w.Stages(), "ST_DESCR"), "Этап 1 | Этап 2 | Монтаж");
@@ -677,6 +691,7 @@ TEST_P(StageEditorsTest, TheStageEditorAddsAStageAndSavesAttachmentsAloneButNotO
     w.EditStage();
     EXPECT_EQ(rowsOf(stageFiles), "План план.txt");
     EXPECT_EQ(rowsOf(stageRow), "Этап 1 Э1");
+    EXPECT_EQ(dialogs.count("TfContactsEdit"), 1);
     // Added and removed in one dialog: nothing more is stored.
     fill = [&](QDialog &d) {
         auto &e = static_cast<TfStageEdit &>(d);
@@ -718,6 +733,14 @@ TEST_P(StageEditorsTest, TheStageSumFromBillsNeedsALinkedDocument)
     w.StageSumFromBills();
     EXPECT_EQ(rowsOf(sums), "700");
     EXPECT_EQ(w.Stages().fieldByName("ST_ID").asInteger(), stages[0]);
+
+    // The contract's sum becomes that of its stages, an empty one counting nothing.
+    db().exec("UPDATE CRM_STAGE SET ST_SUM_RUB = NULL, ST_SUM_VALUT = 3 WHERE ST_ID = :s", {{"s", stages[1]}});
+    ASSERT_TRUE(w.LoadContract(dg));
+    w.ContractSumFromStages();
+    EXPECT_EQ(rowsOf("SELECT CAST(DG_SUM_RUB AS INTEGER), CAST(DG_SUM_VALUT AS INTEGER) FROM CRM_DOGOVORS WHERE DG_ID = :d", {{"d", dg}}),
+              "700 10");
+    EXPECT_EQ(w.HeaderText("DG_SUM_RUB").remove(QRegularExpression(QStringLiteral("[^0-9]"))).left(3), "700");
 }
 
 TEST_P(StageEditorsTest, AnOverdueEndIsPaintedInTheContractsRegisters)
