@@ -491,6 +491,18 @@ TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidge
             m_pageGrids[page]->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                                                | QAbstractItemView::AnyKeyPressed);
         }
+        if (page < 2)
+            connect(m_pageGrids[page]->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, page](int column) {
+                const mrl::data::Field *f = m_pageGrids[page]->fieldAt(column);
+                if (!f)
+                    return;
+                confirmPages();
+                const QString name = f->name();
+                guarded([&] {
+                    if (detail(page).SortBy(name))
+                        reopenPages();
+                });
+            });
         paneLayout->addWidget(m_pageGrids[page], 1);
         m_tabs->addTab(pane, QString::fromUtf8(kPageNames[page]));
     }
@@ -542,6 +554,11 @@ void TfDogovorDetail::fillHeader()
     const mrl::data::Field *f = m_contract->isEmpty() ? nullptr : m_contract->findField(QStringLiteral("DG_DATE_END"));
     end->setStyleSheet(f && IsContractOverdue(f->value(), QDateTime::currentDateTime()) ? QStringLiteral("color: white; background: red;")
                                                                                         : QString());
+}
+
+QString TfDogovorDetail::StatusText() const
+{
+    return m_status->text();
 }
 
 QString TfDogovorDetail::HeaderText(const QString &column) const
@@ -599,7 +616,13 @@ void TfDogovorDetail::reopenPages()
         pickList(m_pageGrids[0], "OP_WHOPAYER", {QStringLiteral("Партнёр"), QStringLiteral("Мы")});
         pickList(m_pageGrids[0], "OP_CODVALUT", tvrx::DistinctValues(m_session.Db(), QStringLiteral("VALUTCOD"), QStringLiteral("CODVALUT"), true));
     });
-    m_status->setText(QString::fromUtf8(kPageNames[page]) + QStringLiteral(" : ") + QString::number(m_pages[page]->recordCount()));
+    // "Оплаты сортировка по полю <Дата>": the page and the title of its order.
+    QString order = page < 2 ? detail(page).SortField() : QString();
+    if (order.isEmpty())
+        order = QLatin1String(page == 0 ? "OP_DATE" : page == 1 ? "EV_DATE" : "TV_ID");
+    const mrl::data::Field *by = order.isEmpty() ? nullptr : m_pages[page]->findField(order);
+    m_status->setText(QString::fromUtf8(kPageNames[page]) + QStringLiteral(" сортировка по полю <") + (by ? by->displayLabel() : QString())
+                      + QStringLiteral(">"));
 }
 
 bool TfDogovorDetail::mayCorrectStage() const

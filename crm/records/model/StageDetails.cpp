@@ -61,6 +61,7 @@ TQueryStageDetail::TQueryStageDetail(mrl::db::Database db, const tvrx::TSecurity
     : SqlDataSet(std::move(db), QLatin1String(kind == TStageDetail::Payments ? kPaymentSql : kEventSql), parent), m_rights(rights),
       m_kind(kind), m_currency(defaultCurrency)
 {
+    m_baseSql = sql().left(sql().indexOf(QLatin1String(" ORDER BY ")));
     setPostStrategy(m_hooks);
     const QString creator = QLatin1String(kind == TStageDetail::Payments ? "OP_CREATE_US_ID" : "EV_CREATE_US_ID");
     hooks.onNewRecord = [this](mrl::data::DataSet &) { newRecord(); };
@@ -73,6 +74,20 @@ TQueryStageDetail::TQueryStageDetail(mrl::db::Database db, const tvrx::TSecurity
         mrl::db::callProcedure(database(), QLatin1String(pay ? "CRM_OPLATA_DELETE" : "CRM_EVENT_DELETE"),
                                {{pay ? "@OP_ID" : "@EV_ID", u.oldValue(QLatin1String(pay ? "OP_ID" : "EV_ID"))}, {"@US_ID", m_rights.UserId()}});
     };
+}
+
+bool TQueryStageDetail::SortBy(const QString &field)
+{
+    // Only a name of the rows' own fields goes into the statement.
+    const mrl::data::Field *f = findField(field);
+    if (!f)
+        return false;
+    QString key = f->name().toUpper();
+    key.replace(QLatin1String("_CREATE_USER"), QLatin1String("_CREATE_US_ID")).replace(QLatin1String("_CORR_USER"), QLatin1String("_CORR_US_ID"));
+    m_sortField = f->name();
+    close();
+    setSql(m_baseSql + QStringLiteral(" ORDER BY ") + key + QLatin1String(m_kind == TStageDetail::Payments ? ", O.OP_ID" : ", E.EV_ID"));
+    return true;
 }
 
 void TQueryStageDetail::SetStage(int id)

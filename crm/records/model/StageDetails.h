@@ -30,6 +30,11 @@ public:
     // The rows of stage Id (0: none, and nothing can be added).
     void SetStage(int id);
     int Stage() const { return m_stage; }
+    // Orders the rows by Field (a field of the rows; a login shown is
+    // ordered by its id), closing them until the next SetStage; false for
+    // a field the rows do not have.
+    bool SortBy(const QString &field);
+    const QString &SortField() const { return m_sortField; }
     // "Да"/"Нет" of the payment's fact, "Партнёр"/"Мы" of who pays: the
     // texts the grid and the editor show and take.
     static QString PaidText(const QVariant &v);
@@ -44,6 +49,8 @@ private:
     TStageDetail m_kind;
     QString m_currency;
     int m_stage = 0;
+    QString m_sortField;
+    QString m_baseSql;
     std::shared_ptr<mrl::data::PostHooks> m_hooks = std::make_shared<mrl::data::PostHooks>();
 };
 

@@ -24,6 +24,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QLabel>
@@ -600,7 +601,23 @@ TEST_P(StageEditorsTest, PaymentsAndEventsJumpToEachOtherAndAnEventDeletedLeaves
     EXPECT_EQ(w.Pages()->currentIndex(), 0);
     EXPECT_EQ(w.Payments().fieldByName("OP_DESCR").asString(), "Остаток");
 
+    // A title click orders the page by its column.
+    db().exec("INSERT INTO CRM_OPLATA (OP_ST_ID, OP_DESCR, OP_SUM_RUB, OP_DATE) VALUES (:s, 'Залог', 5000, :d)",
+              {{"s", stages[0]}, {"d", QDate(2026, 1, 5)}});
+    w.LoadContract(dg);
+    EXPECT_EQ(w.StatusText(), "Оплаты сортировка по полю <Дата>");
+    EXPECT_EQ(column(w.Payments(), "OP_DESCR"), "Залог | Аванс | Остаток");
+    int sumColumn = 0;
+    while (w.PageGrid(0)->fieldAt(sumColumn)->name().compare("OP_SUM_RUB", Qt::CaseInsensitive) != 0)
+        ++sumColumn;
+    emit w.PageGrid(0)->horizontalHeader()->sectionClicked(sumColumn);
+    EXPECT_EQ(column(w.Payments(), "OP_DESCR"), "Аванс | Остаток | Залог");
+    EXPECT_EQ(w.StatusText(), "Оплаты сортировка по полю <Сумма(руб)>");
+    db().exec("DELETE FROM CRM_OPLATA WHERE OP_DESCR = 'Залог'");
+    w.LoadContract(dg);
+
     answer = QMessageBox::Yes;
+    w.Payments().last();
     w.DeleteRow(1);
     EXPECT_EQ(asked.value(0), "Удалить событие?");
     EXPECT_EQ(column(w.Events(), "EV_DESCR"), "");
