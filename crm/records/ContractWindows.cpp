@@ -13,6 +13,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/SqlCondition.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PickListDelegate.h"
 
@@ -449,6 +450,11 @@ TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidge
     auto *split = new QSplitter(Qt::Vertical, this);
     m_stageGrid = readOnlyGrid(split, QStringLiteral("gStage"));
     connect(m_stageGrid, &QAbstractItemView::doubleClicked, this, &TfDogovorDetail::EditStage);
+    // Dragging a column to the front orders the stages by it.
+    connect(m_stageGrid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+        if (!Editing())
+            guarded([&] { reloadStages(); });
+    });
     m_stageGrid->addContextMenuHook([this](mrl::ui::DataGrid &, QMenu &m) {
         m.addAction(QStringLiteral("Добавить этап ..."), this, &TfDogovorDetail::AddStage);
         m.addAction(QStringLiteral("Коррекция этапа ..."), this, &TfDogovorDetail::EditStage);
@@ -572,10 +578,29 @@ int TfDogovorDetail::currentStage() const
     return m_stages->isActive() && !m_stages->isEmpty() ? m_stages->fieldByName(QStringLiteral("ST_ID")).asInteger() : 0;
 }
 
+QString TfDogovorDetail::StageOrder() const
+{
+    // The first column shown, unless it shows a login looked up.
+    for (const mrl::data::Field *f : m_stages->fields())
+        if (f->isVisible()) {
+            const QString name = f->name().toUpper();
+            const bool login = name.startsWith(QLatin1String("ST_")) && name.endsWith(QLatin1String("_USER"));
+            return f->isCalculated() || login ? QStringLiteral("ST_ID") : name;
+        }
+    return QStringLiteral("ST_ID");
+}
+
 void TfDogovorDetail::reloadStages()
 {
     const int current = currentStage();
+    const QString order = m_stages->isActive() ? StageOrder() : QStringLiteral("ST_ID");
     m_stages->close();
+    QString sql = TQueryStage::SelectText() + QLatin1String(kStageFrom);
+    sql.chop(sql.size() - sql.lastIndexOf(QLatin1String(" ORDER BY ")));
+    // Empty values first on both engines.
+    mrl::db::SqlFilter sort;
+    sort.orderBy = {order, QStringLiteral("ST_ID")};
+    m_stages->setSql(sql + sort.orderClause());
     m_stages->setParam(QStringLiteral("dg"), m_contractId);
     m_stages->open();
     // This grid's own titles of the number and status.

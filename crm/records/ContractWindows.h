@@ -158,6 +158,8 @@ public:
     QTabWidget *Pages() const { return m_tabs; }
     mrl::ui::DataGrid *PageGrid(int page) const { return m_pageGrids[page]; }
     QString HeaderText(const QString &column) const;
+    // The field the stages are ordered by: that of the first column.
+    QString StageOrder() const;
     // The status line: the page shown and the field its rows are ordered by.
     QString StatusText() const;
     // Whether a stage or a page row is being edited.

@@ -6,6 +6,7 @@
 #include "platform/data/Field.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlCondition.h"
 #include "server/crm/ContractWriter.h"
 
 namespace crm {
@@ -18,12 +19,12 @@ const char kPaymentSql[] =
     " (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = O.OP_CREATE_US_ID) AS OP_CREATE_USER,"
     " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = O.OP_CORR_US_ID) AS OP_CORR_USER, O.OP_DATE_CREATE, O.OP_DATE_CORR,"
     " O.OP_CORR_US_ID, O.OP_CREATE_US_ID, O.OP_EV_ID, O.OP_ST_ID, O.OP_ID"
-    " FROM CRM_OPLATA O WHERE O.OP_ST_ID = :st ORDER BY O.OP_DATE, O.OP_ID";
+    " FROM CRM_OPLATA O WHERE O.OP_ST_ID = :st ORDER BY O.OP_DATE NULLS FIRST, O.OP_ID";
 const char kEventSql[] =
     "SELECT E.EV_DATE, E.EV_DESCR, (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = E.EV_CREATE_US_ID) AS EV_CREATE_USER,"
     " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = E.EV_CORR_US_ID) AS EV_CORR_USER, E.EV_DATE_CREATE, E.EV_DATE_CORR,"
     " E.EV_CORR_US_ID, E.EV_CREATE_US_ID, E.EV_ST_ID, E.EV_ID, E.EV_ALERT"
-    " FROM CRM_EVENTS E WHERE E.EV_ST_ID = :st ORDER BY E.EV_DATE, E.EV_ID";
+    " FROM CRM_EVENTS E WHERE E.EV_ST_ID = :st ORDER BY E.EV_DATE NULLS FIRST, E.EV_ID";
 
 constexpr FieldLook kPaymentLooks[] = {
     {"OP_DATE", "Дата", 12},          {"OP_DESCR", "Описание", 25},        {"OP_SUM_RUB", "Сумма(руб)", 12},
@@ -86,7 +87,10 @@ bool TQueryStageDetail::SortBy(const QString &field)
     key.replace(QLatin1String("_CREATE_USER"), QLatin1String("_CREATE_US_ID")).replace(QLatin1String("_CORR_USER"), QLatin1String("_CORR_US_ID"));
     m_sortField = f->name();
     close();
-    setSql(m_baseSql + QStringLiteral(" ORDER BY ") + key + QLatin1String(m_kind == TStageDetail::Payments ? ", O.OP_ID" : ", E.EV_ID"));
+    // Empty values first on both engines.
+    mrl::db::SqlFilter sort;
+    sort.orderBy = {key, QLatin1String(m_kind == TStageDetail::Payments ? "O.OP_ID" : "E.EV_ID")};
+    setSql(m_baseSql + sort.orderClause());
     return true;
 }
 

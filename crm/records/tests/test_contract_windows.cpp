@@ -696,7 +696,8 @@ TEST_P(StageEditorsTest, TheStageEditorAddsAStageAndSavesAttachmentsAloneButNotO
     // An edit of a stored stage offers none.
     EXPECT_EQ(rowsOf("SELECT ST_DG_ID, ST_CODE, ST_DESCR FROM CRM_STAGE ORDER BY ST_ID DESC").section(" | ", 0, 0),
               QStringLiteral("%1 Э3 Монтаж").arg(dg));
-    EXPECT_EQ(column(w.Stages(), "ST_DESCR"), "Этап 1 | Этап 2 | Монтаж");
+    // Ordered by the first column, the number: the new stage has none yet.
+    EXPECT_EQ(column(w.Stages(), "ST_DESCR"), "Монтаж | Этап 1 | Этап 2");
     const QString stageFiles = QStringLiteral("SELECT SF_DESCR, SF_FILENAME FROM CRM_STAGE_FILES ORDER BY SF_ID");
     const QString stageRow = QStringLiteral("SELECT ST_DESCR, ST_CODE FROM CRM_STAGE WHERE ST_ID = %1").arg(stages[0]);
     ASSERT_TRUE(w.Stages().locate(QStringLiteral("ST_ID"), stages[0]));
@@ -726,6 +727,22 @@ TEST_P(StageEditorsTest, TheStageEditorAddsAStageAndSavesAttachmentsAloneButNotO
     EXPECT_EQ(viewer.lvFiles->topLevelItemCount(), 1);
     EXPECT_TRUE(asked.contains("Вам запрещена коррекция записей других пользователей."));
     viewer.DontSave();
+}
+
+TEST_P(StageEditorsTest, MovingAColumnToTheFrontOrdersTheStagesByIt)
+{
+    db().exec("UPDATE CRM_STAGE SET ST_DESCR = 'Я' WHERE ST_ID = :s", {{"s", stages[0]}});
+    TfDogovorDetail w(*session);
+    ASSERT_TRUE(w.LoadContract(dg));
+    EXPECT_EQ(column(w.Stages(), "ST_DESCR"), "Я | Этап 2");
+    mrl::ui::DataGrid *grid = w.findChild<mrl::ui::DataGrid *>(QStringLiteral("gStage"));
+    ASSERT_TRUE(grid);
+    int descr = 0;
+    while (grid->fieldAt(descr)->name().compare("ST_DESCR", Qt::CaseInsensitive) != 0)
+        ++descr;
+    grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(descr), 0);
+    EXPECT_EQ(w.StageOrder(), "ST_DESCR");
+    EXPECT_EQ(column(w.Stages(), "ST_DESCR"), "Этап 2 | Я");
 }
 
 TEST_P(StageEditorsTest, TheStageSumFromBillsNeedsALinkedDocument)
