@@ -69,6 +69,31 @@ protected:
         return rowsOf("SELECT DG_ID, DG_NUMBER, DG_DESCR, DG_CREATE_US_ID, DG_CORR_US_ID FROM CRM_DOGOVORS ORDER BY DG_ID") + " / "
             + rowsOf("SELECT ST_ID, ST_DESCR, ST_CREATE_US_ID, ST_CORR_US_ID FROM CRM_STAGE ORDER BY ST_ID");
     }
+    // One call of a table of refusals and successes: a refusal leaves State as it was.
+    struct Case {
+        const char *what;
+        std::function<void()> setup;
+        mrl::db::Database conn;
+        const char *procedure;
+        mrl::db::Params params;
+        const char *refusal; // empty: done; "*": any refusal
+    };
+    void runCases(std::initializer_list<Case> cases, const std::function<QString()> &state)
+    {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            if (c.setup)
+                c.setup();
+            const QString before = state();
+            const QString refusal = call(c.conn, c.procedure, c.params);
+            if (QString::fromUtf8(c.refusal) == "*")
+                EXPECT_FALSE(refusal.isEmpty());
+            else
+                EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+            if (!refusal.isEmpty())
+                EXPECT_EQ(state(), before);
+        }
+    }
     QString author, other, clerk;
     int authorId = 0, otherId = 0;
 };
@@ -97,14 +122,7 @@ TEST_P(ContractProceduresTest, AnotherUsersContractAndStageChangeOnlyWithTheLogi
     const mrl::db::Params dropStage{{"@ST_ID", st}, {"@US_ID", authorId}};
     const char *const noEdit = "Вам запрещена коррекция записей других пользователей.";
     const char *const noDelete = "Вам запрещено удаление записей других пользователей.";
-    const struct {
-        const char *what;
-        std::function<void()> setup;
-        mrl::db::Database conn;
-        const char *procedure;
-        mrl::db::Params params;
-        const char *refusal; // empty: done
-    } cases[] = {
+    runCases({
         {"another user edits the contract without item 7", {}, o, "CRM_DOGOVOR_SAVE", editContract, noEdit},
         {"naming its author changes nothing", {}, o, "CRM_DOGOVOR_SAVE",
          [&] { mrl::db::Params p = editContract; p.insert("@US_ID", authorId); return p; }(), noEdit},
@@ -118,18 +136,7 @@ TEST_P(ContractProceduresTest, AnotherUsersContractAndStageChangeOnlyWithTheLogi
         {"the contract likewise", {}, o, "CRM_DOGOVOR_DELETE", dropContract, noDelete},
         {"with item 8 the stage goes", [&] { grant(otherId, 8); }, o, "CRM_STAGE_DELETE", dropStage, ""},
         {"and the contract", {}, o, "CRM_DOGOVOR_DELETE", dropContract, ""},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.setup)
-            c.setup();
-        const QString before = rows();
-        const QString refusal = call(c.conn, c.procedure, c.params);
-        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
-        if (!refusal.isEmpty()) {
-            EXPECT_EQ(rows(), before);
-        }
-    }
+    }, [&] { return rows(); });
     EXPECT_EQ(rows(), " / ");
 }
 
@@ -207,14 +214,7 @@ TEST_P(ContractProceduresTest, PaymentsAndEventsAreWrittenWithTheRightsOfStagesA
     const mrl::db::Params editPayment{{"@OP_ID", op}, {"@OP_DESCR", "Правка"}};
     const char *const noEdit = "Вам запрещена коррекция записей других пользователей.";
     const char *const noDelete = "Вам запрещено удаление записей других пользователей.";
-    const struct {
-        const char *what;
-        std::function<void()> setup;
-        mrl::db::Database conn;
-        const char *procedure;
-        mrl::db::Params params;
-        const char *refusal; // empty: done
-    } cases[] = {
+    runCases({
         {"a payment tied to another stage's event", {}, a, "CRM_OPLATA_SAVE", {{"@OP_ID", op}, {"@OP_EV_ID", foreign}},
          "Событие оплаты не найдено среди событий этапа."},
         {"a currency not in the book", {}, a, "CRM_OPLATA_SAVE", {{"@OP_ID", op}, {"@OP_CODVALUT", "XYZ"}},
@@ -229,20 +229,7 @@ TEST_P(ContractProceduresTest, PaymentsAndEventsAreWrittenWithTheRightsOfStagesA
         {"with item 7 he deletes it no more than before", [&] { grant(otherId, 7); }, o, "CRM_EVENT_DELETE", {{"@EV_ID", ev}}, noDelete},
         {"with item 7 the payment changes", {}, o, "CRM_OPLATA_SAVE", editPayment, ""},
         {"with item 8 the event goes", [&] { grant(otherId, 8); }, o, "CRM_EVENT_DELETE", {{"@EV_ID", ev}}, ""},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.setup)
-            c.setup();
-        const QString before = payments() + " / " + events();
-        const QString refusal = call(c.conn, c.procedure, c.params);
-        if (QString::fromUtf8(c.refusal) == "*")
-            EXPECT_FALSE(refusal.isEmpty());
-        else
-            EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
-        if (!refusal.isEmpty())
-            EXPECT_EQ(payments() + " / " + events(), before);
-    }
+    }, [&] { return payments() + " / " + events(); });
     // The payment stays, corrected by the other user and tied to no event.
     EXPECT_EQ(payments(), QStringLiteral("%1 Правка 15050 - 1 1 0 %2 %3").arg(st).arg(authorId).arg(otherId));
     EXPECT_EQ(events(), QStringLiteral("%1 Чужое %2 %2").arg(foreign).arg(authorId));
