@@ -1,4 +1,5 @@
 #include "crm/records/ContactEditor.h"
+#include "crm/records/StageEditors.h"
 
 #include "crm/records/ContactPersonEditor.h"
 #include "crm/records/model/AttachEdit.h"
@@ -34,6 +35,16 @@
 #include <QVBoxLayout>
 
 namespace crm {
+
+namespace {
+// The one contact editor open; the stage picker writes into it.
+TfContactsEdit *&currentEditor()
+{
+    static TfContactsEdit *editor = nullptr;
+    return editor;
+}
+} // namespace
+
 namespace {
 
 TAttachTableCRM *g_attachTable = nullptr;
@@ -77,9 +88,36 @@ TfContactsEdit::TfContactsEdit(TCrmSession &session, TContactQuery &rows, bool e
     setObjectName(QStringLiteral("TfContactsEdit"));
     buildUi();
     LoadRecord();
+    currentEditor() = this;
 }
 
-TfContactsEdit::~TfContactsEdit() = default;
+TfContactsEdit::~TfContactsEdit()
+{
+    if (currentEditor() == this)
+        currentEditor() = nullptr;
+}
+
+TfContactsEdit *TfContactsEdit::Current()
+{
+    return currentEditor();
+}
+
+QString TfContactsEdit::OrganizationCode() const
+{
+    return fieldValue(*m_rows, "CN_PL_N_USER").toString();
+}
+
+void TfContactsEdit::SetStage(int stageId, const QString &text)
+{
+    try {
+        if (m_rows->state() != mrl::data::DataSetState::Edit && m_rows->state() != mrl::data::DataSetState::Insert)
+            m_rows->edit();
+        m_rows->fieldByName(QStringLiteral("CN_ST_ID")).setValue(stageId > 0 ? QVariant(stageId) : QVariant());
+        eStage->setText(text);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowInfo(e.message());
+    }
+}
 
 void TfContactsEdit::buildUi()
 {
@@ -197,7 +235,16 @@ void TfContactsEdit::buildUi()
     form->addRow(QStringLiteral("Прикреплённые файлы"), files);
     eStage = new QLineEdit(main);
     eStage->setReadOnly(true);
-    form->addRow(QStringLiteral("Этап договора"), eStage);
+    auto *stage = new QHBoxLayout;
+    stage->addWidget(eStage, 1);
+    auto *chooseStage = new QPushButton(QStringLiteral("Выбор этапа"), main);
+    connect(chooseStage, &QPushButton::clicked, this, [this] { ShowStagePicker(m_session, OrganizationCode(), this); });
+    auto *clearStage = new QPushButton(QStringLiteral("X"), main);
+    clearStage->setToolTip(QStringLiteral("Очистить этап"));
+    connect(clearStage, &QPushButton::clicked, this, [this] { SetStage(0, QString()); });
+    stage->addWidget(chooseStage);
+    stage->addWidget(clearStage);
+    form->addRow(QStringLiteral("Этап договора"), stage);
 
     pTechnique = new QWidget(main);
     auto *techniqueBox = new QHBoxLayout(pTechnique);

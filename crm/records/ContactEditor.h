@@ -45,6 +45,13 @@ public:
     static void EditHistoryContact(TCrmSession &session, TQueryHistory &rows, bool editAllowed, QWidget *parent = nullptr);
 
     void SaveRecord();
+    // The contact editor open now (the stage picker writes into it); null
+    // when none is.
+    static TfContactsEdit *Current();
+    // The organisation of the contact edited.
+    QString OrganizationCode() const;
+    // "Этап договора": the stage StageId (0: none) with its line of text.
+    void SetStage(int stageId, const QString &text);
     // "Назад" / "Вперед" / "След. контакт".
     void GoBack();
     void GoForward();

@@ -1,24 +1,32 @@
 #include "crm/records/ContractWindows.h"
 
+#include "crm/records/ContactEditor.h"
 #include "crm/records/ContractEditor.h"
 #include "crm/records/RegisterTools.h"
+#include "crm/records/StageEditors.h"
 #include "crm/records/model/FieldLooks.h"
 #include "crm/shell/model/CrmPickers.h"
 
 #include "clientui/GridColumnsFile.h"
+#include "clientui/DataSetRoutines.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/db/Procedure.h"
+#include "platform/db/SqlCondition.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PickListDelegate.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace crm {
@@ -33,38 +41,16 @@ const char kContractSql[] = "SELECT D.*, (SELECT MIN(L.DL_PL_N_USER) FROM CRM_DO
 const char kStageFrom[] = " FROM CRM_STAGE JOIN CRM_DOGOVORS ON DG_ID = ST_DG_ID"
                           " LEFT JOIN _PARTNER ON N_USER = (SELECT MIN(DL_PL_N_USER) FROM CRM_DOGOVOR_LINKS WHERE DL_DG_ID = DG_ID)"
                           " WHERE ST_DG_ID = :dg ORDER BY ST_ID";
-// The three pages of the current stage, the logins looked up.
-const char *const kPageSql[] = {
-    "SELECT O.OP_DATE, O.OP_DESCR, O.OP_SUM_RUB, O.OP_SUM_VALUT, O.OP_CODVALUT, O.OP_ISOPL, O.OP_WHOPAYER,"
-    " (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = O.OP_CREATE_US_ID) AS OP_CREATE_USER,"
-    " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = O.OP_CORR_US_ID) AS OP_CORR_USER, O.OP_DATE_CREATE, O.OP_DATE_CORR,"
-    " O.OP_CORR_US_ID, O.OP_CREATE_US_ID, O.OP_EV_ID, O.OP_ST_ID, O.OP_ID"
-    " FROM CRM_OPLATA O WHERE O.OP_ST_ID = :st ORDER BY O.OP_DATE, O.OP_ID",
-    "SELECT E.EV_DATE, E.EV_DESCR, (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = E.EV_CREATE_US_ID) AS EV_CREATE_USER,"
-    " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = E.EV_CORR_US_ID) AS EV_CORR_USER, E.EV_DATE_CREATE, E.EV_DATE_CORR,"
-    " E.EV_CORR_US_ID, E.EV_CREATE_US_ID, E.EV_ST_ID, E.EV_ID, E.EV_ALERT"
-    " FROM CRM_EVENTS E WHERE E.EV_ST_ID = :st ORDER BY E.EV_DATE, E.EV_ID",
+// The goods of the current stage (payments and events: StageDetails).
+const char kGoodsSql[] =
     "SELECT P.PR_ARTICUL, P.PR_NAME, T.TV_IS_ARRIVAL, T.TV_PRICE_RUB, T.TV_PRICE_VAL, T.TV_PRICE_RUB_END, T.TV_PRICE_VAL_END,"
     " T.TV_KOLVO, T.TV_SUM_RUB, T.TV_SUM_VAL, T.TV_CODVALUT, T.TV_DESCR, T.TV_DATE_CORR, T.TV_DATE_CREATE,"
     " (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = T.TV_CREATE_US_ID) AS TV_CREATE_USER,"
     " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = T.TV_CORR_US_ID) AS TV_CORR_USER,"
     " T.TV_INSCLAD, T.TV_ID, T.TV_CREATE_US_ID, T.TV_CORR_US_ID, T.TV_ST_ID, T.TV_PR_ID"
-    " FROM CRM_TVR T LEFT JOIN CRM_PRODUCT P ON P.PR_ID = T.TV_PR_ID WHERE T.TV_ST_ID = :st ORDER BY T.TV_ID",
-};
+    " FROM CRM_TVR T LEFT JOIN CRM_PRODUCT P ON P.PR_ID = T.TV_PR_ID WHERE T.TV_ST_ID = :st ORDER BY T.TV_ID";
 const char *const kPageNames[] = {"Оплаты", "События", "Товары"};
 
-constexpr FieldLook kPaymentLooks[] = {
-    {"OP_DATE", "Дата", 12},          {"OP_DESCR", "Описание", 25},        {"OP_SUM_RUB", "Сумма(руб)", 12},
-    {"OP_SUM_VALUT", "Сумма(вал)", 12}, {"OP_CODVALUT", "Код валюты", 12},  {"OP_ISOPL", "Факт оплаты", 12},
-    {"OP_WHOPAYER", "Кто платит", 12}, {"OP_CREATE_USER", "Кто создал", 12}, {"OP_CORR_USER", "Кто корректировал", 12},
-    {"OP_DATE_CREATE", "Дата создания", 12}, {"OP_DATE_CORR", "Дата коррекции", 12},
-};
-constexpr const char *kPaymentService[] = {"OP_CORR_US_ID", "OP_CREATE_US_ID", "OP_EV_ID", "OP_ST_ID", "OP_ID"};
-constexpr FieldLook kEventLooks[] = {
-    {"EV_DATE", "Дата", 12},          {"EV_DESCR", "Описание", 30},           {"EV_CREATE_USER", "Кто создал", 12},
-    {"EV_CORR_USER", "Кто корректировал", 12}, {"EV_DATE_CREATE", "Дата создания", 12}, {"EV_DATE_CORR", "Дата коррекции", 12},
-};
-constexpr const char *kEventService[] = {"EV_CORR_US_ID", "EV_CREATE_US_ID", "EV_ST_ID", "EV_ID", "EV_ALERT"};
 constexpr FieldLook kGoodsLooks[] = {
     {"PR_ARTICUL", "Артикул", 12},      {"PR_NAME", "Название", 25},          {"TV_IS_ARRIVAL", "Приход", 12},
     {"TV_PRICE_RUB", "Цена(руб)", 12},  {"TV_PRICE_VAL", "Цена(вал)", 12},    {"TV_PRICE_RUB_END", "Цена со скидкой(руб)", 12},
@@ -84,19 +70,35 @@ void showAs(mrl::data::DataSet &rows, const char *column, const QString &zero, c
         });
 }
 
-void labelPage(mrl::data::DataSet &rows, int page)
+void labelGoods(mrl::data::DataSet &rows)
 {
-    switch (page) {
-    case 0:
-        ApplyFieldLooks(rows, kPaymentLooks, kPaymentService);
-        showAs(rows, "OP_ISOPL", QStringLiteral("Нет"), QStringLiteral("Да"));
-        showAs(rows, "OP_WHOPAYER", QStringLiteral("Партнёр"), QStringLiteral("Мы"));
-        break;
-    case 1: ApplyFieldLooks(rows, kEventLooks, kEventService); break;
-    default:
-        ApplyFieldLooks(rows, kGoodsLooks, kGoodsService);
-        showAs(rows, "TV_IS_ARRIVAL", QStringLiteral("Нет"), QStringLiteral("Да"));
-    }
+    ApplyFieldLooks(rows, kGoodsLooks, kGoodsService);
+    showAs(rows, "TV_IS_ARRIVAL", QStringLiteral("Нет"), QStringLiteral("Да"));
+}
+
+// The questions of leaving a row of a page being edited, and of deleting one.
+const char *const kPageSaveQuestions[] = {"Сохранить изменения в оплате?", "Сохранить изменения в событии?",
+                                          "Сохранить изменения в товаре?"};
+const char *const kPageDeleteQuestions[] = {"Удалить оплату?", "Удалить событие?"};
+
+// The cells of Field chosen from Items while edited in place; once per grid.
+void pickList(mrl::ui::DataGrid *grid, const char *field, const QStringList &items)
+{
+    const QByteArray done = QByteArray("pick-") + field;
+    if (grid->property(done.constData()).toBool() || !grid->model())
+        return;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (const mrl::data::Field *f = grid->fieldAt(c); f && f->name() == QLatin1String(field)) {
+            auto *pick = new mrl::ui::PickListDelegate(grid);
+            pick->items = items;
+            grid->setItemDelegateForColumn(c, pick);
+            grid->setProperty(done.constData(), true);
+        }
+}
+
+bool pageEditing(const mrl::data::DataSet &d)
+{
+    return d.state() == mrl::data::DataSetState::Edit || d.state() == mrl::data::DataSetState::Insert;
 }
 
 mrl::ui::DataGrid *readOnlyGrid(QWidget *parent, const QString &name)
@@ -215,6 +217,7 @@ TfDogovors::TfDogovors(TCrmSession &session, TContractRegister *reg, QWidget *pa
     setWindowTitle(QStringLiteral("Договоры"));
     Tools()->addAction(QStringLiteral("Коррекция "), this, &TfDogovors::EditCurrent)->setToolTip(QStringLiteral("Коррекция договора"));
     Tools()->addAction(QStringLiteral("Этапы"), this, &TfDogovors::ShowStages)->setToolTip(QStringLiteral("Просмотр этапов договора"));
+    PaintOverdueEnd(Grid());
     Start();
 }
 
@@ -243,8 +246,33 @@ TfStage::TfStage(TCrmSession &session, TStageRegister *reg, QWidget *parent)
       m_register(reg)
 {
     setWindowTitle(QStringLiteral("Этапы"));
-    Tools()->addAction(QStringLiteral("К договору"), this, &TfStage::ShowContract)->setToolTip(QStringLiteral("Перейти к окну этапов договора"));
+    QAction *correct = Tools()->addAction(QStringLiteral("Коррекция "), this, &TfStage::EditCurrent);
+    correct->setToolTip(QStringLiteral("Коррекция"));
+    correct->setShortcut(Qt::Key_F4);
+    Tools()->addAction(QStringLiteral("К договору"), this, &TfStage::GoToContract)->setToolTip(QStringLiteral("Перейти к окну этапов договора"));
     Start();
+}
+
+void TfStage::EditCurrent()
+{
+    TQueryStage &rows = m_register->Rows();
+    if (rows.isEmpty())
+        return;
+    const int id = rows.fieldByName(QStringLiteral("ST_DG_ID")).asInteger();
+    const int creator = rows.fieldByName(QStringLiteral("ST_CREATE_US_ID")).asInteger();
+    EditStage(Session(), rows, creator == Session().UserId() || Session().Rights().HasRight(7), this);
+    Reload(id);
+}
+
+void TfStage::GoToContract()
+{
+    TQueryStage &rows = m_register->Rows();
+    if (rows.isEmpty())
+        return;
+    if (!Session().GoToContractStageProc)
+        return ShowContract();
+    Session().GoToContractStage(
+        {rows.fieldByName(QStringLiteral("ST_DG_ID")).asInteger(), rows.fieldByName(QStringLiteral("ST_ID")).asInteger(), -1, 0});
 }
 
 TContractsPage::TContractsPage(TCrmSession &session, QWidget *parent) : QWidget(parent), m_session(session)
@@ -266,6 +294,7 @@ TContractsPage::TContractsPage(TCrmSession &session, QWidget *parent) : QWidget(
     auto *split = new QSplitter(Qt::Vertical, this);
     m_contractGrid = readOnlyGrid(split, QStringLiteral("dbgDogovors"));
     m_stageGrid = readOnlyGrid(split, QStringLiteral("dbgStage"));
+    PaintOverdueEnd(m_contractGrid);
     layout->addWidget(split, 1);
     connect(m_contractGrid, &QAbstractItemView::doubleClicked, this, &TContractsPage::ShowStages);
 }
@@ -374,15 +403,36 @@ TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidge
 {
     setObjectName(QStringLiteral("TfDogovorDetail"));
     setWindowTitle(QStringLiteral("Этапы договора"));
+    const QString currency = tvrx::TIniStorage(session.Store(), QStringLiteral("Common")).ReadString(QStringLiteral("defValuta"), QString());
     m_contract = std::make_unique<TQueryDogovors>(session.Db(), session.Rights(), QString::fromLatin1(kContractSql));
-    m_stages = std::make_unique<TQueryStage>(session.Db(), session.Rights(), TQueryStage::SelectText() + QLatin1String(kStageFrom),
-                                             tvrx::TIniStorage(session.Store(), QStringLiteral("Common")).ReadString(QStringLiteral("defValuta"), QString()));
-    m_stages->hooks.onNewRecord = [this](mrl::data::DataSet &) { throw mrl::Abort(); };
+    m_stages = std::make_unique<TQueryStage>(session.Db(), session.Rights(), TQueryStage::SelectText() + QLatin1String(kStageFrom), currency);
+    // A new stage belongs to the contract shown, with the stage's own defaults.
+    m_stages->hooks.onNewRecord = [this, defaults = m_stages->hooks.onNewRecord](mrl::data::DataSet &d) {
+        if (m_contractId <= 0)
+            throw mrl::Abort();
+        if (defaults)
+            defaults(d);
+        d.fieldByName(QStringLiteral("ST_DG_ID")).setValue(m_contractId);
+    };
     m_stages->hooks.afterScroll = [this](mrl::data::DataSet &) { reopenPages(); };
+    // A new stage once posted may get its first planned contact.
+    m_stages->hooks.beforePost = [this](mrl::data::DataSet &d) { m_stageInserting = d.state() == mrl::data::DataSetState::Insert; };
+    m_stages->hooks.afterPost = [this](mrl::data::DataSet &) { m_stageInserted = std::exchange(m_stageInserting, false); };
     auto *layout = new QVBoxLayout(this);
     auto *tools = new QToolBar(this);
     layout->addWidget(tools);
-    tools->addAction(QStringLiteral("Удаление этапа ..."), this, &TfDogovorDetail::DeleteStage);
+    auto *edit = new QToolButton(tools);
+    edit->setText(QStringLiteral("Правка"));
+    edit->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(edit);
+    menu->addAction(QStringLiteral("Добавить этап ..."), this, &TfDogovorDetail::AddStage);
+    menu->addAction(QStringLiteral("Коррекция этапа ..."), this, &TfDogovorDetail::EditStage);
+    menu->addAction(QStringLiteral("Удаление этапа ..."), this, &TfDogovorDetail::DeleteStage);
+    menu->addAction(QStringLiteral("Добавить оплату ..."), this, [this] { AddRow(0); });
+    menu->addAction(QStringLiteral("Добавить событие ..."), this, [this] { AddRow(1); });
+    menu->addAction(QStringLiteral("Изменить сумму этапа на сумму счетов"), this, &TfDogovorDetail::StageSumFromBills);
+    edit->setMenu(menu);
+    tools->addWidget(edit);
     tools->addAction(QStringLiteral("Передать список этапов в Excel"), this, &TfDogovorDetail::ExportStages);
     auto *header = new QGridLayout;
     int n = 0;
@@ -399,12 +449,68 @@ TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidge
     layout->addLayout(header);
     auto *split = new QSplitter(Qt::Vertical, this);
     m_stageGrid = readOnlyGrid(split, QStringLiteral("gStage"));
+    connect(m_stageGrid, &QAbstractItemView::doubleClicked, this, &TfDogovorDetail::EditStage);
+    // Dragging a column to the front orders the stages by it.
+    connect(m_stageGrid->horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+        if (!Editing())
+            guarded([&] { reloadStages(); });
+    });
+    m_stageGrid->addContextMenuHook([this](mrl::ui::DataGrid &, QMenu &m) {
+        m.addAction(QStringLiteral("Добавить этап ..."), this, &TfDogovorDetail::AddStage);
+        m.addAction(QStringLiteral("Коррекция этапа ..."), this, &TfDogovorDetail::EditStage);
+        m.addAction(QStringLiteral("Удаление этапа ..."), this, &TfDogovorDetail::DeleteStage);
+        m.addAction(QStringLiteral("Установить сумму договора равной сумме этапов"), this, &TfDogovorDetail::ContractSumFromStages);
+    });
     m_tabs = new QTabWidget(split);
+    auto payments = std::make_unique<TQueryStageDetail>(session.Db(), session.Rights(), TStageDetail::Payments, currency);
+    auto events = std::make_unique<TQueryStageDetail>(session.Db(), session.Rights(), TStageDetail::Events);
+    m_payments = payments.get();
+    m_events = events.get();
+    m_pages[0] = std::move(payments);
+    m_pages[1] = std::move(events);
+    m_pages[2] = std::make_unique<mrl::data::SqlDataSet>(session.Db(), QString::fromLatin1(kGoodsSql));
+    m_pages[2]->hooks.afterOpen = [](mrl::data::DataSet &rows) { labelGoods(rows); };
+    // Each page's own tool bar; payments and events are also edited in place.
+    const struct {
+        const char *text;
+        void (TfDogovorDetail::*action)(int);
+    } pageTools[] = {
+        {"Добавить", &TfDogovorDetail::AddRow},          {"Правка", &TfDogovorDetail::EditRow},
+        {"Удалить", &TfDogovorDetail::DeleteRow},        {"Сохранить изменения", &TfDogovorDetail::SaveRow},
+        {"Отказаться от сохранения", &TfDogovorDetail::CancelRow},
+    };
     for (int page = 0; page < 3; ++page) {
-        m_pages[page] = std::make_unique<mrl::data::SqlDataSet>(session.Db(), QString::fromLatin1(kPageSql[page]));
-        m_pages[page]->hooks.afterOpen = [page](mrl::data::DataSet &rows) { labelPage(rows, page); };
-        m_pageGrids[page] = readOnlyGrid(m_tabs, QStringLiteral("gPage%1").arg(page));
-        m_tabs->addTab(m_pageGrids[page], QString::fromUtf8(kPageNames[page]));
+        auto *pane = new QWidget(m_tabs);
+        auto *paneLayout = new QVBoxLayout(pane);
+        paneLayout->setContentsMargins(0, 0, 0, 0);
+        m_pageGrids[page] = readOnlyGrid(pane, QStringLiteral("gPage%1").arg(page));
+        if (page < 2) {
+            auto *bar = new QToolBar(pane);
+            for (const auto &t : pageTools)
+                bar->addAction(QString::fromUtf8(t.text), this, [this, page, action = t.action] { (this->*action)(page); });
+            if (page == 0)
+                bar->addAction(QStringLiteral("Перейти к событию"), this, &TfDogovorDetail::GoToPaymentEvent);
+            else
+                bar->addAction(QStringLiteral("Перейти к первой оплате по выбранному событию, если она есть"), this,
+                               &TfDogovorDetail::GoToEventPayment);
+            paneLayout->addWidget(bar);
+            m_pageGrids[page]->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                               | QAbstractItemView::AnyKeyPressed);
+        }
+        if (page < 2)
+            connect(m_pageGrids[page]->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, page](int column) {
+                const mrl::data::Field *f = m_pageGrids[page]->fieldAt(column);
+                if (!f)
+                    return;
+                confirmPages();
+                const QString name = f->name();
+                guarded([&] {
+                    if (detail(page).SortBy(name))
+                        reopenPages();
+                });
+            });
+        paneLayout->addWidget(m_pageGrids[page], 1);
+        m_tabs->addTab(pane, QString::fromUtf8(kPageNames[page]));
     }
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
@@ -412,17 +518,23 @@ TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidge
     QLabel *unused = nullptr;
     layout->addWidget(statusBar(this, m_status, unused));
     m_countLabel = unused;
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { reopenPages(); });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        confirmPages();
+        m_shownPage = m_tabs->currentIndex();
+        reopenPages();
+    });
 }
 
 TfDogovorDetail::~TfDogovorDetail() = default;
 
+bool TfDogovorDetail::Editing() const
+{
+    return pageEditing(*m_stages) || pageEditing(*m_pages[0]) || pageEditing(*m_pages[1]) || pageEditing(*m_pages[2]);
+}
+
 bool TfDogovorDetail::LoadContract(int id)
 {
-    const auto editing = [](const mrl::data::DataSet &d) {
-        return d.state() == mrl::data::DataSetState::Edit || d.state() == mrl::data::DataSetState::Insert;
-    };
-    if (editing(*m_stages) || editing(*m_pages[0]) || editing(*m_pages[1]) || editing(*m_pages[2])) {
+    if (Editing()) {
         tvrx::ShowInfo(QStringLiteral("Для перехода необходимо выйти из режима коррекции в окне этапов договора."));
         return false;
     }
@@ -443,6 +555,16 @@ void TfDogovorDetail::fillHeader()
         const mrl::data::Field *f = m_contract->isEmpty() ? nullptr : m_contract->findField(it.key());
         it.value()->setText(f ? f->displayText() : QString());
     }
+    // An end already past shows as in the contract registers.
+    QLabel *end = m_header.value(QStringLiteral("DG_DATE_END"));
+    const mrl::data::Field *f = m_contract->isEmpty() ? nullptr : m_contract->findField(QStringLiteral("DG_DATE_END"));
+    end->setStyleSheet(f && IsContractOverdue(f->value(), QDateTime::currentDateTime()) ? QStringLiteral("color: white; background: red;")
+                                                                                        : QString());
+}
+
+QString TfDogovorDetail::StatusText() const
+{
+    return m_status->text();
 }
 
 QString TfDogovorDetail::HeaderText(const QString &column) const
@@ -451,10 +573,34 @@ QString TfDogovorDetail::HeaderText(const QString &column) const
     return l ? l->text() : QString();
 }
 
+int TfDogovorDetail::currentStage() const
+{
+    return m_stages->isActive() && !m_stages->isEmpty() ? m_stages->fieldByName(QStringLiteral("ST_ID")).asInteger() : 0;
+}
+
+QString TfDogovorDetail::StageOrder() const
+{
+    // The first column shown, unless it shows a login looked up.
+    for (const mrl::data::Field *f : m_stages->fields())
+        if (f->isVisible()) {
+            const QString name = f->name().toUpper();
+            const bool login = name.startsWith(QLatin1String("ST_")) && name.endsWith(QLatin1String("_USER"));
+            return f->isCalculated() || login ? QStringLiteral("ST_ID") : name;
+        }
+    return QStringLiteral("ST_ID");
+}
+
 void TfDogovorDetail::reloadStages()
 {
-    const int current = m_stages->isActive() && !m_stages->isEmpty() ? m_stages->fieldByName(QStringLiteral("ST_ID")).asInteger() : 0;
+    const int current = currentStage();
+    const QString order = m_stages->isActive() ? StageOrder() : QStringLiteral("ST_ID");
     m_stages->close();
+    QString sql = TQueryStage::SelectText() + QLatin1String(kStageFrom);
+    sql.chop(sql.size() - sql.lastIndexOf(QLatin1String(" ORDER BY ")));
+    // Empty values first on both engines.
+    mrl::db::SqlFilter sort;
+    sort.orderBy = {order, QStringLiteral("ST_ID")};
+    m_stages->setSql(sql + sort.orderClause());
     m_stages->setParam(QStringLiteral("dg"), m_contractId);
     m_stages->open();
     // This grid's own titles of the number and status.
@@ -467,20 +613,92 @@ void TfDogovorDetail::reloadStages()
     m_countLabel->setText(QStringLiteral("Этапов : ") + QString::number(m_stages->recordCount()));
 }
 
+void TfDogovorDetail::confirmPages()
+{
+    for (int p = 0; p < 3; ++p)
+        if (pageEditing(*m_pages[p]))
+            guarded([&] { tvrx::ConfirmPostOrCancel(*m_pages[p], QString::fromUtf8(kPageSaveQuestions[p])); });
+    // A refused post leaves nothing half-typed behind.
+    for (int p = 0; p < 3; ++p)
+        if (pageEditing(*m_pages[p]))
+            m_pages[p]->cancel();
+}
+
 void TfDogovorDetail::reopenPages()
 {
-    const int page = m_tabs->currentIndex();
-    const int stage = m_stages->isActive() && !m_stages->isEmpty() ? m_stages->fieldByName(QStringLiteral("ST_ID")).asInteger() : 0;
+    confirmPages();
+    const int page = m_tabs->currentIndex() < 0 ? 0 : m_tabs->currentIndex();
+    const int stage = currentStage();
     guarded([&] {
-        for (int p = 0; p < 3; ++p) {
-            m_pages[p]->close();
-            m_pages[p]->setParam(QStringLiteral("st"), stage);
-            m_pages[p]->open();
+        m_payments->SetStage(stage);
+        m_events->SetStage(stage);
+        m_pages[2]->close();
+        m_pages[2]->setParam(QStringLiteral("st"), stage);
+        m_pages[2]->open();
+        for (int p = 0; p < 3; ++p)
             m_pageGrids[p]->setDataSet(m_pages[p].get());
-        }
+        pickList(m_pageGrids[0], "OP_ISOPL", {QStringLiteral("Да"), QStringLiteral("Нет")});
+        pickList(m_pageGrids[0], "OP_WHOPAYER", {QStringLiteral("Партнёр"), QStringLiteral("Мы")});
+        pickList(m_pageGrids[0], "OP_CODVALUT", tvrx::DistinctValues(m_session.Db(), QStringLiteral("VALUTCOD"), QStringLiteral("CODVALUT"), true));
     });
-    m_status->setText(QString::fromUtf8(kPageNames[page < 0 ? 0 : page]) + QStringLiteral(" : ")
-                      + QString::number(m_pages[page < 0 ? 0 : page]->recordCount()));
+    // "Оплаты сортировка по полю <Дата>": the page and the title of its order.
+    QString order = page < 2 ? detail(page).SortField() : QString();
+    if (order.isEmpty())
+        order = QLatin1String(page == 0 ? "OP_DATE" : page == 1 ? "EV_DATE" : "TV_ID");
+    const mrl::data::Field *by = order.isEmpty() ? nullptr : m_pages[page]->findField(order);
+    m_status->setText(QString::fromUtf8(kPageNames[page]) + QStringLiteral(" сортировка по полю <") + (by ? by->displayLabel() : QString())
+                      + QStringLiteral(">"));
+}
+
+bool TfDogovorDetail::mayCorrectStage() const
+{
+    const int creator = m_stages->fieldByName(QStringLiteral("ST_CREATE_US_ID")).asInteger();
+    return creator == m_session.UserId() || m_session.Rights().HasRight(7);
+}
+
+void TfDogovorDetail::AddStage()
+{
+    if (m_contractId <= 0 || Editing())
+        return;
+    guarded([&] { m_stages->append(); });
+    if (m_stages->state() != mrl::data::DataSetState::Insert)
+        return;
+    crm::EditStage(m_session, *m_stages, true, this);
+    const int stage = std::exchange(m_stageInserted, false) ? currentStage() : 0;
+    guarded([&] { reloadStages(); });
+    if (stage > 0)
+        addContactAfterStage(stage);
+}
+
+void TfDogovorDetail::addContactAfterStage(int stage)
+{
+    if (!tvrx::TIniStorage(m_session.Store(), QStringLiteral("TfOrganiz")).ReadBool(QStringLiteral("nInsertContactAfterStage"), false))
+        return;
+    guarded([&] {
+        const QString org = m_session.Db()
+                                .scalar(QStringLiteral("SELECT MIN(DL_PL_N_USER) FROM CRM_DOGOVOR_LINKS WHERE DL_DG_ID = :d"),
+                                        {{"d", m_contractId}})
+                                .toString();
+        // The planned contacts of the new stage, one of them about to be entered.
+        TQueryContacts contacts(m_session.Db(), m_session.Rights(), TContactDefaults::Load(m_session.Db(), m_session.Store()),
+                                QStringLiteral("SELECT CRM_CONTACTS.*, NAME_USER, TEL1_USER, TEL2_USER, CAST(NULL AS INTEGER) AS DG_NUMBER,"
+                                               " CAST(NULL AS INTEGER) AS ST_NUMBER, CAST('' AS VARCHAR(500)) AS CONTACTING FROM CRM_CONTACTS"
+                                               " JOIN _PARTNER ON N_USER = CN_PL_N_USER WHERE CN_ST_ID = %1")
+                                    .arg(stage));
+        contacts.open();
+        contacts.append();
+        contacts.fieldByName(QStringLiteral("CN_ST_ID")).setValue(stage);
+        contacts.fieldByName(QStringLiteral("CN_PL_N_USER")).setValue(org);
+        TfContactsEdit::EditPlannedContact(m_session, contacts, true, this);
+    });
+}
+
+void TfDogovorDetail::EditStage()
+{
+    if (m_stages->isEmpty() || Editing())
+        return;
+    crm::EditStage(m_session, *m_stages, mayCorrectStage(), this);
+    guarded([&] { reloadStages(); });
 }
 
 void TfDogovorDetail::DeleteStage()
@@ -492,6 +710,162 @@ void TfDogovorDetail::DeleteStage()
         return;
     guarded([&] { m_stages->deleteRecord(); });
     reloadStages();
+}
+
+void TfDogovorDetail::AddRow(int page)
+{
+    if (page > 1 || m_stages->isEmpty())
+        return;
+    if (m_tabs->currentIndex() != page)
+        m_tabs->setCurrentIndex(page);
+    TQueryStageDetail &rows = detail(page);
+    guarded([&] { rows.append(); });
+    if (rows.state() != mrl::data::DataSetState::Insert)
+        return;
+    page == 0 ? EditPayment(m_session, rows, this) : EditEvent(m_session, rows, this);
+    guarded([&] { reopenPages(); });
+}
+
+void TfDogovorDetail::EditRow(int page)
+{
+    if (page > 1 || detail(page).isEmpty())
+        return;
+    TQueryStageDetail &rows = detail(page);
+    const int id = rows.fieldByName(QLatin1String(page == 0 ? "OP_ID" : "EV_ID")).asInteger();
+    page == 0 ? EditPayment(m_session, rows, this) : EditEvent(m_session, rows, this);
+    guarded([&] {
+        reopenPages();
+        rows.locate(QLatin1String(page == 0 ? "OP_ID" : "EV_ID"), id);
+    });
+}
+
+void TfDogovorDetail::DeleteRow(int page)
+{
+    if (page > 1 || detail(page).isEmpty())
+        return;
+    if (tvrx::MessageDlg(QString::fromUtf8(kPageDeleteQuestions[page]), tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    guarded([&] { detail(page).deleteRecord(); });
+    // Payments of a deleted event are tied to none now.
+    guarded([&] { reopenPages(); });
+}
+
+void TfDogovorDetail::SaveRow(int page)
+{
+    if (page <= 1 && pageEditing(detail(page)))
+        guarded([&] { detail(page).post(); });
+}
+
+void TfDogovorDetail::CancelRow(int page)
+{
+    if (page <= 1 && pageEditing(detail(page)))
+        detail(page).cancel();
+}
+
+namespace {
+
+// The row of To whose ToField holds the From row's FromField, its page Page
+// shown; false when there is none.
+bool jump(mrl::data::DataSet &from, const char *fromField, mrl::data::DataSet &to, const char *toField, QTabWidget *tabs, int page)
+{
+    if (from.isEmpty() || from.fieldByName(QLatin1String(fromField)).isNull())
+        return false;
+    const int id = from.fieldByName(QLatin1String(fromField)).asInteger();
+    if (!to.locate(QLatin1String(toField), id))
+        return false;
+    tabs->setCurrentIndex(page);
+    to.locate(QLatin1String(toField), id);
+    return true;
+}
+
+} // namespace
+
+bool TfDogovorDetail::GoToPaymentEvent()
+{
+    return jump(*m_payments, "OP_EV_ID", *m_events, "EV_ID", m_tabs, 1);
+}
+
+bool TfDogovorDetail::GoToEventPayment()
+{
+    return jump(*m_events, "EV_ID", *m_payments, "OP_EV_ID", m_tabs, 0);
+}
+
+bool TfDogovorDetail::GoToStage(const TContractStageRef &ref)
+{
+    if (Editing()) {
+        tvrx::ShowInfo(QStringLiteral("Для перехода необходимо выйти из режима коррекции в окне этапов договора."));
+        return false;
+    }
+    if (ref.contractId != m_contractId && !LoadContract(ref.contractId))
+        return false;
+    if (!m_stages->locate(QStringLiteral("ST_ID"), ref.stageId)) {
+        guarded([&] { reloadStages(); });
+        m_stages->locate(QStringLiteral("ST_ID"), ref.stageId);
+    }
+    if (ref.page < 0 || ref.page > 2)
+        return false;
+    m_tabs->setCurrentIndex(ref.page);
+    if (ref.page == 1)
+        m_events->locate(QStringLiteral("EV_ID"), ref.eventId);
+    return true;
+}
+
+void TfDogovorDetail::StageSumFromBills()
+{
+    if (tvrx::MessageDlg(QStringLiteral("Изменить суммы этапа на рублевую и валютную сумму документов этого этапа из склада?"),
+                         tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes
+        || m_stages->isEmpty() || Editing())
+        return;
+    guarded([&] {
+        const std::optional<TStageBillSums> sums = crm::StageSumFromBills(m_session.Db(), currentStage());
+        if (!sums) {
+            tvrx::ShowInfo(NoStageBillsText());
+            return;
+        }
+        m_stages->edit();
+        try {
+            m_stages->fieldByName(QStringLiteral("ST_SUM_RUB")).setValue(sums->rub);
+            m_stages->fieldByName(QStringLiteral("ST_SUM_VALUT")).setValue(sums->valut);
+            m_stages->post();
+        } catch (...) {
+            // The stage stays as it was.
+            m_stages->cancel();
+            throw;
+        }
+    });
+    guarded([&] { reloadStages(); });
+}
+
+void TfDogovorDetail::ContractSumFromStages()
+{
+    if (m_contract->isEmpty() || Editing())
+        return;
+    guarded([&] {
+        const double rub = tvrx::SumQueryField(*m_stages, QStringLiteral("ST_SUM_RUB"));
+        const double valut = tvrx::SumQueryField(*m_stages, QStringLiteral("ST_SUM_VALUT"));
+        m_contract->edit();
+        try {
+            m_contract->fieldByName(QStringLiteral("DG_SUM_RUB")).setValue(rub);
+            m_contract->fieldByName(QStringLiteral("DG_SUM_VALUT")).setValue(valut);
+            m_contract->post();
+        } catch (...) {
+            m_contract->cancel();
+            throw;
+        }
+        fillHeader();
+    });
+}
+
+void TfDogovorDetail::closeEvent(QCloseEvent *event)
+{
+    if (pageEditing(*m_stages))
+        guarded([&] { tvrx::ConfirmPostOrCancel(*m_stages, QStringLiteral("Сохранить изменения в этапе?")); });
+    if (pageEditing(*m_stages))
+        m_stages->cancel();
+    confirmPages();
+    QWidget::closeEvent(event);
 }
 
 QString TfDogovorDetail::ExportStages()

@@ -9,6 +9,7 @@
 // windows.
 
 #include "crm/records/model/ContractRegisters.h"
+#include "crm/records/model/StageDetails.h"
 #include "crm/records/model/StageRecords.h"
 #include "crm/shell/model/CrmSession.h"
 
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class QCloseEvent;
 class QLabel;
 class QTabWidget;
 class QToolBar;
@@ -90,6 +92,10 @@ class TfStage : public TfContractRegisterBase {
 public:
     explicit TfStage(TCrmSession &session, QWidget *parent = nullptr);
     TStageRegister &Register() { return *m_register; }
+    // "Коррекция ": the stage editor on the current stage.
+    void EditCurrent();
+    // "К договору": the contract window on the current stage.
+    void GoToContract();
 
 private:
     TfStage(TCrmSession &session, TStageRegister *reg, QWidget *parent);
@@ -147,20 +153,63 @@ public:
     TQueryStage &Stages() { return *m_stages; }
     // The rows of page 0 (payments), 1 (events), 2 (goods).
     mrl::data::SqlDataSet &Page(int page) { return *m_pages[page]; }
+    TQueryStageDetail &Payments() { return *m_payments; }
+    TQueryStageDetail &Events() { return *m_events; }
     QTabWidget *Pages() const { return m_tabs; }
+    mrl::ui::DataGrid *PageGrid(int page) const { return m_pageGrids[page]; }
     QString HeaderText(const QString &column) const;
-    // "Удаление этапа ..." after "Удалить этап?".
+    // The field the stages are ordered by: that of the first column.
+    QString StageOrder() const;
+    // The status line: the page shown and the field its rows are ordered by.
+    QString StatusText() const;
+    // Whether a stage or a page row is being edited.
+    bool Editing() const;
+    // "Добавить этап ...", "Коррекция этапа ...", "Удаление этапа ..."
+    // (after "Удалить этап?").
+    void AddStage();
+    void EditStage();
     void DeleteStage();
+    // The tool bar of page 0 (payments) or 1 (events): "Добавить",
+    // "Правка", "Удалить" (after the page's question), "Сохранить
+    // изменения", "Отказаться от сохранения".
+    void AddRow(int page);
+    void EditRow(int page);
+    void DeleteRow(int page);
+    void SaveRow(int page);
+    void CancelRow(int page);
+    // "Перейти к событию" of the current payment; "Перейти к первой оплате
+    // по выбранному событию, если она есть". False when nothing was found.
+    bool GoToPaymentEvent();
+    bool GoToEventPayment();
+    // The session's jump: the stage of Ref (its contract loaded first), its
+    // page and event; refused while anything is being edited. True when the
+    // window should come to the front (a page was asked for).
+    bool GoToStage(const TContractStageRef &ref);
+    // "Изменить сумму этапа на сумму счетов" and "Установить сумму договора
+    // равной сумме этапов".
+    void StageSumFromBills();
+    void ContractSumFromStages();
     QString ExportStages();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void reloadStages();
     void reopenPages();
     void fillHeader();
+    void confirmPages();
+    // With "nInsertContactAfterStage": a planned contact of the new stage.
+    void addContactAfterStage(int stage);
+    int currentStage() const;
+    bool mayCorrectStage() const;
+    TQueryStageDetail &detail(int page) { return page == 0 ? *m_payments : *m_events; }
     TCrmSession &m_session;
     std::unique_ptr<TQueryDogovors> m_contract;
     std::unique_ptr<TQueryStage> m_stages;
     std::unique_ptr<mrl::data::SqlDataSet> m_pages[3];
+    TQueryStageDetail *m_payments = nullptr;
+    TQueryStageDetail *m_events = nullptr;
     mrl::ui::DataGrid *m_stageGrid = nullptr;
     mrl::ui::DataGrid *m_pageGrids[3] = {};
     QTabWidget *m_tabs = nullptr;
@@ -168,6 +217,9 @@ private:
     QLabel *m_status = nullptr;
     QLabel *m_countLabel = nullptr;
     int m_contractId = 0;
+    int m_shownPage = 0;
+    bool m_stageInserting = false;
+    bool m_stageInserted = false;
 };
 
 } // namespace crm

@@ -145,4 +145,24 @@ void showContactTechnique(mrl::data::SqlDataSet &technique, mrl::ui::DataGrid *g
     });
 }
 
+bool IsContractOverdue(const QVariant &end, const QDateTime &now)
+{
+    if (end.isNull() || !end.isValid())
+        return false;
+    const QDateTime at = end.toDateTime();
+    return at.isValid() && at.date().year() > 0 && at < now;
+}
+
+void PaintOverdueEnd(mrl::ui::DataGrid *grid, const QString &column)
+{
+    grid->setFieldStyleHook([grid, column](int row, const mrl::data::Field &field, bool selected)
+                                -> std::optional<mrl::ui::DataGrid::TCellStyle> {
+        if (field.name().compare(column, Qt::CaseInsensitive) != 0 || !grid->dataSet())
+            return std::nullopt;
+        if (!IsContractOverdue(grid->dataSet()->rowValue(row, field.slot()), QDateTime::currentDateTime()))
+            return std::nullopt;
+        return mrl::ui::DataGrid::TCellStyle{selected ? QColor(Qt::darkMagenta) : QColor(Qt::red), QColor(Qt::white)};
+    });
+}
+
 } // namespace crm

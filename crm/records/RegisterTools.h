@@ -9,6 +9,9 @@
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 
+#include <QDateTime>
+#include <QVariant>
+
 #include <functional>
 
 class QLabel;
@@ -76,6 +79,11 @@ void StopRegister(TCrmSession &session, const TFilteredRegister &reg, const mrl:
 // The machinery grid beside contacts: the rows of the current contact of
 // Contacts ("Вид товара", "ID техники"), none when it is empty.
 void showContactTechnique(mrl::data::SqlDataSet &technique, mrl::ui::DataGrid *grid, mrl::data::DataSet &contacts);
+
+// A contract past its end: an end date set (year above 0) and earlier than Now.
+bool IsContractOverdue(const QVariant &end, const QDateTime &now);
+// The Column cells of overdue contracts white on red (on purple when current).
+void PaintOverdueEnd(mrl::ui::DataGrid *grid, const QString &column = QStringLiteral("DG_DATE_END"));
 
 // The grid as a workbook (its path); a failure is shown and gives "".
 QString exportGrid(mrl::ui::DataGrid *grid);

@@ -27,6 +27,7 @@
 #include "crm/records/ContractEditor.h"
 #include "crm/records/ContractWindows.h"
 #include "crm/records/FilterEditorWindow.h"
+#include "crm/records/StageEditors.h"
 #include "crm/records/model/AttachEdit.h"
 #include "crm/records/model/FilterEditor.h"
 
@@ -294,6 +295,7 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
              {TCrmPick::ContractCode, &SelectContractCode},
              {TCrmPick::Currency, &SelectCurrency},
              {TCrmPick::TaskType, &SelectTaskType},
+             {TCrmPick::StageDescr, &SelectStageDescr},
          })
         SetCrmPicker(pick, select);
     SetTwoLevelPicker(&PickTwoLevelBook);
@@ -328,6 +330,10 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
     SetContractSaveQuestions([](TCrmSession &s, int contractId, const QDateTime &end, QWidget *parent) {
         AskOrganizUpdateAfterSave(s, 1, 3, QString::number(contractId), end, parent);
     });
+    SetStageSaveQuestions([](TCrmSession &s, int contractId, const QDateTime &end, QWidget *parent) {
+        AskOrganizUpdateAfterSave(s, 2, 4, QString::number(contractId), end, parent);
+    });
+    m_session.GoToContractStageProc = [this](const TContractStageRef &ref) { GoToContractStage(ref); };
     buildMenus();
     BuildAddInMenu();
 }
@@ -340,6 +346,8 @@ TfMain::~TfMain()
     SetGoToOrganizProc({});
     SetGoToContractStageProc({});
     SetContractSaveQuestions({});
+    SetStageSaveQuestions({});
+    m_session.GoToContractStageProc = {};
     SetDaysSinceContactProc({});
     SetTwoLevelPicker({});
 }
@@ -450,6 +458,22 @@ QWidget *TfMain::ShowContract(int id)
     if (made)
         showChild(window);
     return window;
+}
+
+void TfMain::GoToContractStage(const TContractStageRef &ref)
+{
+    TfDogovorDetail *window = nullptr;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (auto *w = qobject_cast<TfDogovorDetail *>(sub->widget()))
+            window = w;
+    if (!window) {
+        window = qobject_cast<TfDogovorDetail *>(ShowContract(ref.contractId));
+        if (!window)
+            return;
+    }
+    if (window->GoToStage(ref))
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+            m_mdi->setActiveSubWindow(sub);
 }
 
 void TfMain::JumpToOrganization(const QString &code)

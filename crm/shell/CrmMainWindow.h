@@ -60,6 +60,8 @@ public:
     // "Этапы договора" of contract Id: the one such window, brought to the
     // front; null when it refuses to leave a row being edited.
     QWidget *ShowContract(int id);
+    // The contract window on a stage of a contract (the session's jump).
+    void GoToContractStage(const TContractStageRef &ref);
     // The organisation of Code in the organisations window, its filters
     // set aside when they hide it.
     void JumpToOrganization(const QString &code);

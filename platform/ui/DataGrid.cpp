@@ -107,7 +107,13 @@ private:
 
 std::optional<DataGrid::TCellStyle> DataGrid::cellStyle(const QModelIndex &index, bool selected) const
 {
-    if (!m_cellStyle || !index.isValid())
+    if (!index.isValid())
+        return std::nullopt;
+    if (m_fieldStyle)
+        if (const Field *field = fieldAt(index.column()))
+            if (auto style = m_fieldStyle(index.row(), *field, selected))
+                return style;
+    if (!m_cellStyle)
         return std::nullopt;
     return m_cellStyle(index.row(), selected);
 }

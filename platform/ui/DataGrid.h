@@ -92,6 +92,8 @@ public:
         bool italic = false;
     };
     using CellStyleHook = std::function<std::optional<TCellStyle>(int row, bool selected)>;
+    // The same for the cell of one field of Row; asked before the row's hook.
+    using FieldStyleHook = std::function<std::optional<TCellStyle>(int row, const mrl::data::Field &field, bool selected)>;
 
     explicit DataGrid(QWidget *parent = nullptr);
     ~DataGrid() override;
@@ -144,6 +146,7 @@ public:
     // The text the cell of Index shows.
     QString cellText(const QModelIndex &index) const;
     void setCellStyleHook(CellStyleHook hook) { m_cellStyle = std::move(hook); }
+    void setFieldStyleHook(FieldStyleHook hook) { m_fieldStyle = std::move(hook); }
     // The colours the hook gives the cell of Index.
     std::optional<TCellStyle> cellStyle(const QModelIndex &index, bool selected) const;
 
@@ -215,6 +218,7 @@ private:
     std::vector<ContextMenuHook> m_hooks;
     CellTextHook m_cellText;
     CellStyleHook m_cellStyle;
+    FieldStyleHook m_fieldStyle;
     QTimer m_widthTimer;
     bool m_autoSize = false;
     bool m_saveOnExit = false;

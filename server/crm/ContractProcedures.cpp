@@ -30,6 +30,8 @@ void checkOwnRecord(ProcContext &c, int user, TRecordChange change, const char *
 
 const char kContractCreator[] = "SELECT DG_CREATE_US_ID FROM CRM_DOGOVORS WHERE DG_ID = :id";
 const char kStageCreator[] = "SELECT ST_CREATE_US_ID FROM CRM_STAGE WHERE ST_ID = :id";
+const char kPaymentCreator[] = "SELECT OP_CREATE_US_ID FROM CRM_OPLATA WHERE OP_ID = :id";
+const char kEventCreator[] = "SELECT EV_CREATE_US_ID FROM CRM_EVENTS WHERE EV_ID = :id";
 
 QVariantMap columnValues(const ProcContext &c, const QStringList &columns)
 {
@@ -98,6 +100,42 @@ ProcResult stageDelete(ProcContext &c)
     return {};
 }
 
+// A stage's payment or event: the same rights as its stage's.
+struct StageRowProcedure {
+    const char *prefix; // "OP" or "EV"
+    const char *creator;
+    QStringList (*columns)();
+    int (ContractWriter::*post)(int, int, const QVariantMap &);
+    void (ContractWriter::*drop)(int);
+};
+
+const StageRowProcedure kPayment{"OP", kPaymentCreator, &PaymentColumns, &ContractWriter::PostPayment, &ContractWriter::DeletePayment};
+const StageRowProcedure kEvent{"EV", kEventCreator, &EventColumns, &ContractWriter::PostEvent, &ContractWriter::DeleteEvent};
+
+ProcResult stageRowSave(ProcContext &c, const StageRowProcedure &kind)
+{
+    const int user = ProcedureCrmUser(c);
+    const QString prefix = QLatin1String(kind.prefix);
+    const int id = c.param(prefix + QStringLiteral("_ID")).toInt();
+    if (id != 0)
+        checkOwnRecord(c, user, TRecordChange::Edit, kind.creator, id);
+    ContractWriter writer(c.db(), user);
+    const int row = (writer.*kind.post)(id, c.param(prefix + QStringLiteral("_ST_ID")).toInt(), columnValues(c, kind.columns()));
+    ProcResult r;
+    r.setOutput(prefix + QStringLiteral("_ID"), row);
+    return r;
+}
+
+ProcResult stageRowDelete(ProcContext &c, const StageRowProcedure &kind)
+{
+    const int user = ProcedureCrmUser(c);
+    const int id = c.param(QLatin1String(kind.prefix) + QStringLiteral("_ID")).toInt();
+    checkOwnRecord(c, user, TRecordChange::Delete, kind.creator, id);
+    ContractWriter writer(c.db(), user);
+    (writer.*kind.drop)(id);
+    return {};
+}
+
 } // namespace
 
 void RegisterCrmContractProcedures(ProcedureRegistry &registry)
@@ -106,6 +144,10 @@ void RegisterCrmContractProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("CRM_DOGOVOR_DELETE"), &contractDelete);
     registry.registerProcedure(QStringLiteral("CRM_STAGE_SAVE"), &stageSave);
     registry.registerProcedure(QStringLiteral("CRM_STAGE_DELETE"), &stageDelete);
+    registry.registerProcedure(QStringLiteral("CRM_OPLATA_SAVE"), [](ProcContext &c) { return stageRowSave(c, kPayment); });
+    registry.registerProcedure(QStringLiteral("CRM_OPLATA_DELETE"), [](ProcContext &c) { return stageRowDelete(c, kPayment); });
+    registry.registerProcedure(QStringLiteral("CRM_EVENT_SAVE"), [](ProcContext &c) { return stageRowSave(c, kEvent); });
+    registry.registerProcedure(QStringLiteral("CRM_EVENT_DELETE"), [](ProcContext &c) { return stageRowDelete(c, kEvent); });
 }
 
 } // namespace srv

@@ -21,6 +21,13 @@
 //   per new file @FILE1_DESCR, @FILE1_NAME, @FILE1_CONTENT, ... Output @ST_ID.
 // CRM_STAGE_DELETE  @ST_ID: the stage with its files, events, goods and
 //   payments.
+// CRM_OPLATA_SAVE  @OP_ID (0 for a new payment), @OP_ST_ID, one parameter
+//   per payment column written (PaymentColumns). Output @OP_ID.
+// CRM_OPLATA_DELETE  @OP_ID.
+// CRM_EVENT_SAVE  @EV_ID (0 for a new event), @EV_ST_ID, the event columns
+//   (EventColumns). Output @EV_ID.
+// CRM_EVENT_DELETE  @EV_ID: the event; its payments stay, tied to none.
+// Payments and events are changed and deleted with the rights of stages.
 
 namespace srv {
 

@@ -18,7 +18,7 @@ namespace srv {
 
 namespace {
 
-enum class Col { Number, RequiredText, Text, Money, Date };
+enum class Col { Number, RequiredText, Text, Money, Date, Flag };
 
 struct Column {
     const char *name;
@@ -62,6 +62,20 @@ const Column kStageColumns[] = {
     {"ST_SUM_RUB", Col::Money, "Сум(руб)"},
     {"ST_SUM_VALUT", Col::Money, "Сум(вал)"},
     {"ST_CODVALUT", Col::Text, "Код валюты"},
+};
+
+// A stage's payments and events; the creator, the corrector and their
+// times are the server's.
+const Column kPaymentColumns[] = {
+    {"OP_DESCR", Col::Text, "Описание"},        {"OP_DATE", Col::Date, "Дата"},
+    {"OP_SUM_RUB", Col::Money, "Сумма(руб)"},    {"OP_SUM_VALUT", Col::Money, "Сумма(вал)"},
+    {"OP_CODVALUT", Col::Text, "Код валюты"},    {"OP_ISOPL", Col::Flag, "Факт оплаты"},
+    {"OP_WHOPAYER", Col::Number, "Кто платит"},  {"OP_EV_ID", Col::Number, "Ссылка на событие"},
+};
+const Column kEventColumns[] = {
+    {"EV_DESCR", Col::Text, "Описание"},
+    {"EV_DATE", Col::Date, "Дата"},
+    {"EV_ALERT", Col::Flag, "Будильник"},
 };
 
 QString text(const QVariant &v)
@@ -116,6 +130,9 @@ QVariantMap storedValues(const Column (&columns)[N], const QVariantMap &values, 
             break;
         case Col::Date:
             v.insert(name, in.isNull() || !in.isValid() ? QVariant() : QVariant(in.toDate()));
+            break;
+        case Col::Flag:
+            v.insert(name, !in.isNull() && in.isValid() && in.toBool());
             break;
         }
     }
@@ -258,6 +275,16 @@ QStringList ContractColumns()
 QStringList StageColumns()
 {
     return columnNames(kStageColumns);
+}
+
+QStringList PaymentColumns()
+{
+    return columnNames(kPaymentColumns);
+}
+
+QStringList EventColumns()
+{
+    return columnNames(kEventColumns);
 }
 
 ContractTexts CrmContractTexts()
@@ -541,6 +568,71 @@ void ContractWriter::DeleteStage(int id)
                                 "DELETE FROM CRM_TVR WHERE TV_ST_ID = :id", "DELETE FROM CRM_OPLATA WHERE OP_ST_ID = :id",
                                 "DELETE FROM CRM_STAGE WHERE ST_ID = :id"})
             m_db.exec(QLatin1String(sql), {{"id", id}});
+    } catch (const mrl::db::SqlError &e) {
+        explain(m_texts.deleteFailed, e);
+    }
+    tx.commit();
+}
+
+int ContractWriter::PostStageRow(const StageRowKind &kind, int id, int stId, const QVariantMap &values)
+{
+    mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
+    QVariantMap v = kind.payment ? storedValues(kPaymentColumns, values, m_texts.notInteger)
+                                 : storedValues(kEventColumns, values, m_texts.notInteger);
+    const QString prefix = QLatin1String(kind.payment ? "OP_" : "EV_");
+    if (kind.payment) {
+        if (!known(m_db, QStringLiteral("SELECT 1 FROM VALUTCOD WHERE CODVALUT = :v"), v.value("OP_CODVALUT")))
+            refuse(inDirectoryText("Код валюты"));
+    }
+    int stage = stId;
+    if (id != 0) {
+        stage = m_db.scalar(QStringLiteral("SELECT %1ST_ID FROM %2 WHERE %1ID = :id").arg(prefix, QLatin1String(kind.table)), {{"id", id}}).toInt();
+        if (stage == 0)
+            refuse(kind.gone);
+    } else if (!m_db.scalar(QStringLiteral("SELECT 1 FROM CRM_STAGE WHERE ST_ID = :id"), {{"id", stId}}).isValid()) {
+        refuse(QStringLiteral("Этап договора уже удалён. Обновите список этапов."));
+    }
+    // A payment is tied only to an event of its own stage.
+    if (kind.payment && v.contains(QStringLiteral("OP_EV_ID")) && !v.value(QStringLiteral("OP_EV_ID")).isNull()
+        && !m_db.scalar(QStringLiteral("SELECT 1 FROM CRM_EVENTS WHERE EV_ID = :e AND EV_ST_ID = :s"),
+                        {{"e", v.value(QStringLiteral("OP_EV_ID"))}, {"s", stage}})
+                .isValid())
+        refuse(QStringLiteral("Событие оплаты не найдено среди событий этапа."));
+    const QDateTime now = QDateTime::currentDateTime();
+    v.insert(prefix + QStringLiteral("DATE_CORR"), now);
+    v.insert(prefix + QStringLiteral("CORR_US_ID"), m_user);
+    int row = id;
+    try {
+        if (id == 0) {
+            v.insert(prefix + QStringLiteral("DATE_CREATE"), now);
+            v.insert(prefix + QStringLiteral("CREATE_US_ID"), m_user);
+            v.insert(prefix + QStringLiteral("ST_ID"), stage);
+            row = insertRow(m_db, kind.table, kind.payment ? "OP_ID" : "EV_ID", v);
+        } else if (!updateRow(m_db, kind.table, kind.payment ? "OP_ID" : "EV_ID", id, v)) {
+            refuse(kind.gone);
+        }
+    } catch (const mrl::db::SqlError &e) {
+        explain(m_texts.saveFailed, e);
+    }
+    tx.commit();
+    return row;
+}
+
+int ContractWriter::PostPayment(int id, int stId, const QVariantMap &values)
+{
+    return PostStageRow({"CRM_OPLATA", true, QStringLiteral("Оплата уже удалена. Обновите список оплат.")}, id, stId, values);
+}
+
+int ContractWriter::PostEvent(int id, int stId, const QVariantMap &values)
+{
+    return PostStageRow({"CRM_EVENTS", false, QStringLiteral("Событие уже удалено. Обновите список событий.")}, id, stId, values);
+}
+
+void ContractWriter::DeletePayment(int id)
+{
+    mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
+    try {
+        m_db.exec(QStringLiteral("DELETE FROM CRM_OPLATA WHERE OP_ID = :id"), {{"id", id}});
     } catch (const mrl::db::SqlError &e) {
         explain(m_texts.deleteFailed, e);
     }

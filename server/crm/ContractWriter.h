@@ -72,6 +72,9 @@ struct ContractPost {
 QStringList ContractColumns();
 // The stage columns PostStage writes.
 QStringList StageColumns();
+// The payment and event columns PostPayment and PostEvent write.
+QStringList PaymentColumns();
+QStringList EventColumns();
 
 class ContractWriter {
 public:
@@ -100,10 +103,22 @@ public:
     // Files, events, goods, payments, the stage; refused while contacts
     // refer to it.
     void DeleteStage(int id);
+    // A payment or an event of stage StId (Id 0 inserts one); gives its
+    // id. The stage is the stored row's on an edit; a payment's event
+    // must be one of its stage.
+    int PostPayment(int id, int stId, const QVariantMap &values);
+    int PostEvent(int id, int stId, const QVariantMap &values);
+    void DeletePayment(int id);
     // The event goes; its payments stay, tied to no event.
     void DeleteEvent(int id);
 
 private:
+    struct StageRowKind {
+        const char *table;
+        bool payment;
+        QString gone;
+    };
+    int PostStageRow(const StageRowKind &kind, int id, int stId, const QVariantMap &values);
     QVariantMap checked(const QVariantMap &values, int id);
     void keepOneMain(int id, const QString &org);
     [[noreturn]] void explain(const QString &prefix, const mrl::db::SqlError &e);

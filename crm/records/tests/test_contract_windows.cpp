@@ -4,8 +4,11 @@
 // payments, events and goods, follows the stage chosen, and refuses to
 // leave a stage being edited.
 
+#include "crm/records/ContactEditor.h"
 #include "crm/records/ContractEditor.h"
 #include "crm/records/ContractWindows.h"
+#include "crm/records/RegisterTools.h"
+#include "crm/records/StageEditors.h"
 
 #include "client/IniStorage.h"
 #include "client/MarelIni.h"
@@ -20,11 +23,16 @@
 #include "testing/QStringPrinter.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QLabel>
 #include <QDateEdit>
 #include <QFile>
 #include <QTreeWidget>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "crm/shell/model/tests/CrmTestLogin.h"
@@ -476,6 +484,360 @@ TEST_P(ContractEditorTest, AttachmentsGoWithTheSaveAlsoWhenNothingElseChangedAnd
 }
 
 MAREL_DB_ENGINES(ContractEditorTest);
+
+// The stage, payment and event editors from the contract window, the
+// jumps between payments and events and to a stage of another contract,
+// and the stage sum from the warehouse documents.
+class StageEditorsTest : public ContractWindowsTest {
+protected:
+    void SetUp() override
+    {
+        ContractWindowsTest::SetUp();
+        event = db().scalar("SELECT EV_ID FROM CRM_EVENTS").toInt();
+        db().exec("UPDATE CRM_OPLATA SET OP_DATE = :d", {{"d", QDate(2026, 1, 10)}});
+        previousRunner = tvrx::SetModalRunner([this](QDialog &d) {
+            dialogs << d.objectName();
+            if (d.objectName() == "TfEventGetForOplata")
+                return pickEvent ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            if (fill)
+                fill(d);
+            return d.result();
+        });
+    }
+    void TearDown() override
+    {
+        tvrx::SetModalRunner(previousRunner);
+        ContractWindowsTest::TearDown();
+    }
+    template <class T>
+    static T *control(QDialog &d, const char *column)
+    {
+        return qobject_cast<T *>(static_cast<TRowEditDialog &>(d).Control(QLatin1String(column)));
+    }
+    QString payments()
+    {
+        return rowsOf("SELECT OP_DESCR, CAST(OP_SUM_RUB AS INTEGER), CASE WHEN OP_ISOPL THEN 1 ELSE 0 END, OP_WHOPAYER, COALESCE(OP_EV_ID, 0)"
+                      " FROM CRM_OPLATA ORDER BY OP_ID");
+    }
+    int event = 0;
+    bool pickEvent = true;
+    std::function<void(QDialog &)> fill;
+    QStringList dialogs;
+    tvrx::TModalRunner previousRunner;
+};
+
+TEST_P(StageEditorsTest, APaymentIsEnteredTiedToAnEventAndUntiedThroughItsEditor)
+{
+    TfDogovorDetail w(*session);
+    ASSERT_TRUE(w.LoadContract(dg));
+    w.Stages().first();
+    fill = [&](QDialog &d) {
+        auto &e = static_cast<TfOplataEdit &>(d);
+        EXPECT_EQ(e.windowTitle(), "Редактирование оплаты");
+        control<QLineEdit>(d, "OP_DESCR")->setText(QStringLiteral("Доплата"));
+        control<QLineEdit>(d, "OP_SUM_RUB")->setText(QStringLiteral("250"));
+        control<QComboBox>(d, "OP_ISOPL")->setCurrentText(QStringLiteral("Да"));
+        for (QRadioButton *r : control<QGroupBox>(d, "OP_WHOPAYER")->findChildren<QRadioButton *>())
+            r->setChecked(r->text() == "Мы");
+        e.LinkEvent();
+        EXPECT_EQ(e.EventText->text(), "Отгрузка");
+        EXPECT_TRUE(e.Save()) << asked.join(u'\n').toStdString();
+    };
+    w.AddRow(0);
+    EXPECT_EQ(dialogs, QStringList({"TfOplataEdit", "TfEventGetForOplata"})) << asked.join(u'\n').toStdString();
+    EXPECT_EQ(payments(), QStringLiteral("Аванс 500 1 0 0 | Остаток 1000 0 1 0 | Доплата 250 1 1 %1").arg(event));
+    EXPECT_EQ(column(w.Payments(), "OP_DESCR"), "Аванс | Остаток | Доплата");
+    EXPECT_EQ(rowsOf("SELECT OP_CREATE_US_ID FROM CRM_OPLATA WHERE OP_DESCR = 'Доплата'"), QString::number(session->UserId()));
+
+    // Untied, the payment stores no event.
+    ASSERT_TRUE(w.Payments().locate(QStringLiteral("OP_DESCR"), QStringLiteral("Доплата")));
+    fill = [&](QDialog &d) {
+        auto &e = static_cast<TfOplataEdit &>(d);
+        EXPECT_EQ(e.EventText->text(), "Отгрузка");
+        e.UnlinkEvent();
+        EXPECT_TRUE(e.Save());
+    };
+    w.EditRow(0);
+    EXPECT_EQ(payments(), "Аванс 500 1 0 0 | Остаток 1000 0 1 0 | Доплата 250 1 1 0");
+
+    // A stage without events says so and ties nothing.
+    w.Stages().last();
+    fill = [&](QDialog &d) {
+        static_cast<TfOplataEdit &>(d).LinkEvent();
+        static_cast<TfOplataEdit &>(d).DontSave();
+    };
+    w.AddRow(0);
+    EXPECT_TRUE(asked.contains("У текущего этапа нет событий"));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_OPLATA"), "3");
+
+    // Closing the editor with a change asks; "Нет" drops the new row.
+    w.Stages().first();
+    fill = [&](QDialog &d) {
+        control<QLineEdit>(d, "OP_DESCR")->setText(QStringLiteral("Черновик"));
+        d.close();
+    };
+    answer = QMessageBox::No;
+    asked.clear();
+    w.AddRow(0);
+    EXPECT_EQ(asked, QStringList{"Сохранить изменения?"});
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_OPLATA"), "3");
+    EXPECT_EQ(w.Payments().state(), mrl::data::DataSetState::Browse);
+}
+
+TEST_P(StageEditorsTest, PaymentsAndEventsJumpToEachOtherAndAnEventDeletedLeavesItsPayment)
+{
+    db().exec("UPDATE CRM_OPLATA SET OP_EV_ID = :e WHERE OP_DESCR = 'Остаток'", {{"e", event}});
+    TfDogovorDetail w(*session);
+    ASSERT_TRUE(w.LoadContract(dg));
+    w.Stages().first();
+    w.Payments().first();
+    EXPECT_FALSE(w.GoToPaymentEvent()); // "Аванс" belongs to no event
+    EXPECT_EQ(w.Pages()->currentIndex(), 0);
+    w.Payments().last();
+    EXPECT_TRUE(w.GoToPaymentEvent());
+    EXPECT_EQ(w.Pages()->currentIndex(), 1);
+    EXPECT_EQ(w.Events().fieldByName("EV_ID").asInteger(), event);
+    EXPECT_TRUE(w.GoToEventPayment());
+    EXPECT_EQ(w.Pages()->currentIndex(), 0);
+    EXPECT_EQ(w.Payments().fieldByName("OP_DESCR").asString(), "Остаток");
+
+    // A title click orders the page by its column.
+    db().exec("INSERT INTO CRM_OPLATA (OP_ST_ID, OP_DESCR, OP_SUM_RUB, OP_DATE) VALUES (:s, 'Залог', 5000, :d)",
+              {{"s", stages[0]}, {"d", QDate(2026, 1, 5)}});
+    w.LoadContract(dg);
+    EXPECT_EQ(w.StatusText(), "Оплаты сортировка по полю <Дата>");
+    EXPECT_EQ(column(w.Payments(), "OP_DESCR"), "Залог | Аванс | Остаток");
+    int sumColumn = 0;
+    while (w.PageGrid(0)->fieldAt(sumColumn)->name().compare("OP_SUM_RUB", Qt::CaseInsensitive) != 0)
+        ++sumColumn;
+    emit w.PageGrid(0)->horizontalHeader()->sectionClicked(sumColumn);
+    EXPECT_EQ(column(w.Payments(), "OP_DESCR"), "Аванс | Остаток | Залог");
+    EXPECT_EQ(w.StatusText(), "Оплаты сортировка по полю <Сумма(руб)>");
+    db().exec("DELETE FROM CRM_OPLATA WHERE OP_DESCR = 'Залог'");
+    w.LoadContract(dg);
+
+    answer = QMessageBox::Yes;
+    w.Payments().last();
+    w.DeleteRow(1);
+    EXPECT_EQ(asked.value(0), "Удалить событие?");
+    EXPECT_EQ(column(w.Events(), "EV_DESCR"), "");
+    EXPECT_EQ(payments(), "Аванс 500 1 0 0 | Остаток 1000 0 1 0");
+    w.Payments().last();
+    EXPECT_FALSE(w.GoToPaymentEvent());
+}
+
+TEST_P(StageEditorsTest, AJumpIsRefusedWhileAPaymentIsEditedAndThenShowsTheOtherContractsStage)
+{
+    const int other = srv::AddCrmContract(db(), {QStringLiteral("B1"), 7, QString(), QDate(2026, 2, 1)});
+    const int stage = srv::AddCrmStage(db(), other, 1, QStringLiteral("Ж1"), QStringLiteral("Чужой этап"));
+    db().exec("INSERT INTO CRM_EVENTS (EV_ST_ID, EV_DESCR) VALUES (:s, 'Первое')", {{"s", stage}});
+    db().exec("INSERT INTO CRM_EVENTS (EV_ST_ID, EV_DESCR) VALUES (:s, 'Второе')", {{"s", stage}});
+    const int second = db().scalar("SELECT EV_ID FROM CRM_EVENTS WHERE EV_DESCR = 'Второе'").toInt();
+    TfDogovorDetail w(*session);
+    ASSERT_TRUE(w.LoadContract(dg));
+    w.Stages().first();
+    w.Payments().first();
+    w.Payments().edit();
+    w.Payments().fieldByName("OP_DESCR").setValue(QStringLiteral("Правка"));
+    EXPECT_FALSE(w.GoToStage({other, stage, 1, second}));
+    EXPECT_EQ(asked.value(0), "Для перехода необходимо выйти из режима коррекции в окне этапов договора.");
+    EXPECT_EQ(w.HeaderText("DG_NUMBER"), "101");
+    EXPECT_EQ(w.Payments().fieldByName("OP_DESCR").asString(), "Правка");
+    w.Payments().cancel();
+
+    EXPECT_TRUE(w.GoToStage({other, stage, 1, second}));
+    EXPECT_EQ(w.HeaderText("DG_NUMBER"), "7");
+    EXPECT_EQ(w.Stages().fieldByName("ST_ID").asInteger(), stage);
+    EXPECT_EQ(w.Pages()->currentIndex(), 1);
+    EXPECT_EQ(w.Events().fieldByName("EV_ID").asInteger(), second);
+    // Page -1 selects the stage only.
+    EXPECT_FALSE(w.GoToStage({dg, stages[1], -1, 0}));
+    EXPECT_EQ(w.Stages().fieldByName("ST_ID").asInteger(), stages[1]);
+
+    // The stages register jumps through the session.
+    TContractStageRef jumped;
+    session->GoToContractStageProc = [&](const TContractStageRef &ref) { jumped = ref; };
+    TfStage reg(*session);
+    ASSERT_TRUE(reg.Register().Rows().locate(QStringLiteral("ST_ID"), stage));
+    reg.GoToContract();
+    EXPECT_EQ(QStringLiteral("%1 %2 %3").arg(jumped.contractId).arg(jumped.stageId).arg(jumped.page),
+              QStringLiteral("%1 %2 -1").arg(other).arg(stage));
+    session->GoToContractStageProc = {};
+}
+
+TEST_P(StageEditorsTest, TheStageEditorAddsAStageAndSavesAttachmentsAloneButNotOneRemovedAgain)
+{
+    QTemporaryDir files;
+    QFile plan(files.path() + QStringLiteral("/план.txt"));
+    ASSERT_TRUE(plan.open(QIODevice::WriteOnly));
+    plan.write("plan");
+    plan.close();
+    TfDogovorDetail w(*session);
+    ASSERT_TRUE(w.LoadContract(dg));
+    // With the option on, the new stage's first planned contact is offered.
+    tvrx::TIniStorage(session->Store(), QStringLiteral("TfOrganiz")).WriteBool(QStringLiteral("nInsertContactAfterStage"), true);
+    QString planned;
+    const QString contactsBefore = rowsOf("SELECT COUNT(*) FROM CRM_CONTACTS");
+    fill = [&](QDialog &d) {
+        if (auto *contact = qobject_cast<TfContactsEdit *>(&d)) {
+            planned = contact->Rows().fieldByName("CN_PL_N_USER").asString() + " " + contact->Rows().fieldByName("CN_ST_ID").asString();
+            return;
+        }
+        EXPECT_EQ(d.windowTitle(), "Редактирование этапа договора");
+        control<QLineEdit>(d, "ST_DESCR")->setText(QStringLiteral("Монтаж"));
+        control<QComboBox>(d, "ST_CODE")->setCurrentText(QStringLiteral("Э3"));
+        EXPECT_TRUE(static_cast<TfStageEdit &>(d).Save()) << asked.join(u'\n').toStdString();
+    };
+    w.AddStage();
+    const int added = db().scalar("SELECT MAX(ST_ID) FROM CRM_STAGE").toInt();
+    EXPECT_EQ(dialogs, QStringList({"TfStageEdit", "TfContactsEdit"}));
+    EXPECT_EQ(planned, QStringLiteral("A1 %1").arg(added));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_CONTACTS"), contactsBefore); // closed unsaved
+    // An edit of a stored stage offers none.
+    EXPECT_EQ(rowsOf("SELECT ST_DG_ID, ST_CODE, ST_DESCR FROM CRM_STAGE ORDER BY ST_ID DESC").section(" | ", 0, 0),
+              QStringLiteral("%1 Э3 Монтаж").arg(dg));
+    // Ordered by the first column, the number: the new stage has none yet.
+    EXPECT_EQ(column(w.Stages(), "ST_DESCR"), "Монтаж | Этап 1 | Этап 2");
+    const QString stageFiles = QStringLiteral("SELECT SF_DESCR, SF_FILENAME FROM CRM_STAGE_FILES ORDER BY SF_ID");
+    const QString stageRow = QStringLiteral("SELECT ST_DESCR, ST_CODE FROM CRM_STAGE WHERE ST_ID = %1").arg(stages[0]);
+    ASSERT_TRUE(w.Stages().locate(QStringLiteral("ST_ID"), stages[0]));
+    fill = [&](QDialog &d) {
+        auto &e = static_cast<TfStageEdit &>(d);
+        e.AddAttachment(plan.fileName(), QStringLiteral("План"));
+        EXPECT_TRUE(e.Save());
+    };
+    w.EditStage();
+    EXPECT_EQ(rowsOf(stageFiles), "План план.txt");
+    EXPECT_EQ(rowsOf(stageRow), "Этап 1 Э1");
+    EXPECT_EQ(dialogs.count("TfContactsEdit"), 1);
+    // Added and removed in one dialog: nothing more is stored.
+    fill = [&](QDialog &d) {
+        auto &e = static_cast<TfStageEdit &>(d);
+        e.AddAttachment(plan.fileName(), QStringLiteral("Копия"));
+        e.lvFiles->setCurrentItem(e.lvFiles->topLevelItem(1));
+        e.RemoveAttachment();
+        EXPECT_TRUE(e.Save());
+    };
+    w.EditStage();
+    EXPECT_EQ(rowsOf(stageFiles), "План план.txt");
+
+    // A stage the user may not correct keeps its attachments as they are.
+    TfStageEdit viewer(*session, w.Stages(), false);
+    viewer.AddAttachment(plan.fileName(), QStringLiteral("Чужое"));
+    EXPECT_EQ(viewer.lvFiles->topLevelItemCount(), 1);
+    EXPECT_TRUE(asked.contains("Вам запрещена коррекция записей других пользователей."));
+    viewer.DontSave();
+}
+
+TEST_P(StageEditorsTest, MovingAColumnToTheFrontOrdersTheStagesByIt)
+{
+    db().exec("UPDATE CRM_STAGE SET ST_DESCR = 'Я' WHERE ST_ID = :s", {{"s", stages[0]}});
+    TfDogovorDetail w(*session);
+    ASSERT_TRUE(w.LoadContract(dg));
+    EXPECT_EQ(column(w.Stages(), "ST_DESCR"), "Я | Этап 2");
+    mrl::ui::DataGrid *grid = w.findChild<mrl::ui::DataGrid *>(QStringLiteral("gStage"));
+    ASSERT_TRUE(grid);
+    int descr = 0;
+    while (grid->fieldAt(descr)->name().compare("ST_DESCR", Qt::CaseInsensitive) != 0)
+        ++descr;
+    grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(descr), 0);
+    EXPECT_EQ(w.StageOrder(), "ST_DESCR");
+    EXPECT_EQ(column(w.Stages(), "ST_DESCR"), "Этап 2 | Я");
+}
+
+TEST_P(StageEditorsTest, TheStageSumFromBillsNeedsALinkedDocument)
+{
+    TfDogovorDetail w(*session);
+    ASSERT_TRUE(w.LoadContract(dg));
+    w.Stages().first();
+    const QString sums = QStringLiteral("SELECT COALESCE(CAST(ST_SUM_RUB AS INTEGER), -1) FROM CRM_STAGE WHERE ST_ID = %1").arg(stages[0]);
+    const QString before = rowsOf(sums);
+    w.StageSumFromBills(); // answered "Нет"
+    EXPECT_EQ(asked, QStringList{"Изменить суммы этапа на рублевую и валютную сумму документов этого этапа из склада?"});
+    answer = QMessageBox::Yes;
+    w.StageSumFromBills();
+    EXPECT_EQ(asked.value(2), "Нет счетов по этом этапу. Действие не выполнено");
+    EXPECT_EQ(rowsOf(sums), before);
+    const QDateTime made(QDate(2026, 3, 1), QTime(10, 0));
+    db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, CREATEDATE, FAMILY, SUM_POR, SUM_VALUT, VOZVRAT_PR)"
+              " VALUES (901, 'С', :c, 'tester', 700, 7, :f)",
+              {{"c", made}, {"f", false}});
+    db().exec("INSERT INTO CRM_DOGOVOR_SCLDOC (DS_TYPE, DS_CREATEDATE, DS_FAMILY, DS_DG_NUMBER, DS_ST_ID) VALUES (1, :c, 'tester', 101, :s)",
+              {{"c", made}, {"s", stages[0]}});
+    w.StageSumFromBills();
+    EXPECT_EQ(rowsOf(sums), "700");
+    EXPECT_EQ(w.Stages().fieldByName("ST_ID").asInteger(), stages[0]);
+
+    // The contract's sum becomes that of its stages, an empty one counting nothing.
+    db().exec("UPDATE CRM_STAGE SET ST_SUM_RUB = NULL, ST_SUM_VALUT = 3 WHERE ST_ID = :s", {{"s", stages[1]}});
+    ASSERT_TRUE(w.LoadContract(dg));
+    w.ContractSumFromStages();
+    EXPECT_EQ(rowsOf("SELECT CAST(DG_SUM_RUB AS INTEGER), CAST(DG_SUM_VALUT AS INTEGER) FROM CRM_DOGOVORS WHERE DG_ID = :d", {{"d", dg}}),
+              "700 10");
+    EXPECT_EQ(w.HeaderText("DG_SUM_RUB").remove(QRegularExpression(QStringLiteral("[^0-9]"))).left(3), "700");
+}
+
+TEST_P(StageEditorsTest, AnOverdueEndIsPaintedInTheContractsRegisters)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct {
+        QVariant end;
+        bool overdue;
+    } cases[] = {
+        {QVariant(), false}, {QDateTime(), false}, {now.addDays(-1), true}, {now.addSecs(3600), false}, {QDate(2020, 1, 1), true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsContractOverdue(c.end, now), c.overdue) << c.end.toString().toStdString();
+
+    db().exec("UPDATE CRM_DOGOVORS SET DG_DATE_END = :d", {{"d", QDate(2020, 1, 1)}});
+    TfDogovors reg(*session);
+    const auto styleOf = [&](const char *name, bool selected) {
+        int col = 0;
+        while (col < reg.Grid()->model()->columnCount() && reg.Grid()->fieldAt(col)->name().compare(QLatin1String(name), Qt::CaseInsensitive) != 0)
+            ++col;
+        return reg.Grid()->cellStyle(reg.Grid()->model()->index(0, col), selected);
+    };
+    ASSERT_TRUE(styleOf("DG_DATE_END", false).has_value());
+    EXPECT_EQ(styleOf("DG_DATE_END", false)->background, QColor(Qt::red));
+    EXPECT_EQ(styleOf("DG_DATE_END", true)->background, QColor(Qt::darkMagenta));
+    EXPECT_FALSE(styleOf("DG_NUMBER", false).has_value());
+    db().exec("UPDATE CRM_DOGOVORS SET DG_DATE_END = :d", {{"d", now.date().addYears(1)}});
+    reg.Register().Rebuild();
+    EXPECT_FALSE(styleOf("DG_DATE_END", false).has_value());
+}
+
+TEST_P(StageEditorsTest, TheStagePickerHandsAStageToTheOpenContactEditorOfItsOrganisationOnly)
+{
+    db().exec("UPDATE CRM_DOGOVORS SET DG_DOPNUMBER = 'А', DG_DATE = :d WHERE DG_ID = :g", {{"d", QDate(2026, 1, 10)}, {"g", dg}});
+    db().exec("UPDATE CRM_STAGE SET ST_DATE_BEGIN = :b, ST_DATE_END = :e, ST_SD_VALUE = 'Открыт'", {{"b", QDate(2026, 2, 1)}, {"e", QDate(2026, 3, 31)}});
+    db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_DESCR, CN_HISTORY) VALUES ('A1', 'Звонок', :f)", {{"f", false}});
+    const int contact = db().scalar("SELECT MAX(CN_ID) FROM CRM_CONTACTS").toInt();
+    TQueryContacts rows(db(), session->Rights(), TContactDefaults::Load(db(), session->Store()), SingleContactSql(contact));
+    rows.open();
+    {
+        TfContactsEdit editor(*session, rows, true);
+        TfmStageUtil *picker = ShowStagePicker(*session, QStringLiteral("A1"), &editor);
+        EXPECT_EQ(picker->windowTitle(), "Выбор этапа договора");
+        EXPECT_EQ(column(picker->Contracts(), "DG_NUMBER"), "101");
+        picker->Stages().last();
+        // The number runs into the additional number without a blank.
+        EXPECT_EQ(picker->StageLine(), "Статус №2 Дата начала:01.02.2026 Дата окончания:31.03.2026 Статус этапа - Открыт Договора № 101А от 10.01.2026");
+        EXPECT_TRUE(picker->Choose());
+        EXPECT_EQ(rows.fieldByName("CN_ST_ID").asInteger(), stages[1]);
+        EXPECT_EQ(TfmStageUtil::Instance(), nullptr);
+        // The same contract seen from its other organisation: this editor takes nothing.
+        picker = ShowStagePicker(*session, QStringLiteral("B1"), &editor);
+        picker->Stages().first();
+        EXPECT_FALSE(picker->Choose());
+        EXPECT_EQ(rows.fieldByName("CN_ST_ID").asInteger(), stages[1]);
+    }
+    // No editor open: the choice goes nowhere.
+    TfmStageUtil *picker = ShowStagePicker(*session, QStringLiteral("A1"));
+    EXPECT_FALSE(picker->Choose());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+MAREL_DB_ENGINES(StageEditorsTest);
 
 } // namespace
 } // namespace crm

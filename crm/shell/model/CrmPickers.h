@@ -38,6 +38,7 @@ enum class TCrmPick {
     ContractCode,
     Currency,
     TaskType,
+    StageDescr,
     // One level of the two-level books below.
     InfoSourceGroup,
     InfoSourceSubgroup,

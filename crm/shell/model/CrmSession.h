@@ -18,6 +18,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace crm {
@@ -69,6 +70,15 @@ TCrmConnection CrmLogin(TLoginValues values, bool positional, ILoginUi &ui, cons
 // the default.
 TLoginValues StartLoginValues(const TCrmCommandLine &cmd, std::FILE *input);
 
+// A jump to a stage of a contract: the page shown then (-1 none, 0
+// payments, 1 events, 2 goods) and, on the events, the event.
+struct TContractStageRef {
+    int contractId = 0;
+    int stageId = 0;
+    int page = -1;
+    int eventId = 0;
+};
+
 class TCrmSession {
 public:
     explicit TCrmSession(const QString &clientDir, std::function<void(const QString &)> report = {});
@@ -90,6 +100,14 @@ public:
     QString ServerName() const;
     QString DatabaseName() const;
     const tvrx::TSecurityRights &Rights() const { return m_rights; }
+
+    // The contract window's jump (the shell installs it; none: nothing).
+    std::function<void(const TContractStageRef &)> GoToContractStageProc;
+    void GoToContractStage(const TContractStageRef &ref)
+    {
+        if (GoToContractStageProc)
+            GoToContractStageProc(ref);
+    }
 
     // The end of the run: the filter set goes back to the store.
     void SaveOtbors() { m_otbors->SaveOtbors(*m_store); }

@@ -1,0 +1,160 @@
+// A stage's payments and events as the contract window writes them: a new
+// row takes the stage and the defaults, the two-word fields store what
+// their words mean, deleting an event leaves its payments tied to none, a
+// contract without stages takes no row; and the stage sum from the
+// warehouse documents linked to the stage.
+
+#include "crm/records/model/StageDetails.h"
+
+#include "platform/base/Errors.h"
+#include "platform/data/Field.h"
+#include "server/ProcedureRegistry.h"
+#include "server/crm/DemoCrm.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace crm {
+namespace {
+
+class StageDetailsTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        srv::installProcedures();
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('A1', 'Альфа')");
+        db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('USD', 'Доллар')");
+        user = srv::EnsureCrmDirectories(db());
+        rights = tvrx::TSecurityRights::Granted(user, {});
+        dg = srv::AddCrmContract(db(), {QStringLiteral("A1"), 101, QString(), QDate(2026, 2, 1)});
+        st = srv::AddCrmStage(db(), dg, 1, QStringLiteral("Э1"));
+    }
+    QString payments()
+    {
+        return rowsOf("SELECT OP_DESCR, CASE WHEN OP_ISOPL THEN 1 ELSE 0 END, OP_WHOPAYER, COALESCE(OP_CODVALUT, '-'), COALESCE(OP_EV_ID, 0),"
+                      " OP_CREATE_US_ID FROM CRM_OPLATA ORDER BY OP_ID");
+    }
+    // A warehouse document of Kind linked to stage St as link kind DsType.
+    void document(const char *kind, bool isReturn, double rub, double valut, int dsType = 1)
+    {
+        ++docs;
+        const QDateTime made(QDate(2026, 3, 1), QTime(10, docs));
+        db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, CREATEDATE, FAMILY, SUM_POR, SUM_VALUT, VOZVRAT_PR)"
+                  " VALUES (:u, :k, :c, 'tester', :r, :v, :ret)",
+                  {{"u", 900 + docs}, {"k", QString::fromUtf8(kind)}, {"c", made}, {"r", rub}, {"v", valut}, {"ret", isReturn}});
+        db().exec("INSERT INTO CRM_DOGOVOR_SCLDOC (DS_TYPE, DS_CREATEDATE, DS_FAMILY, DS_DG_NUMBER, DS_ST_ID)"
+                  " VALUES (:t, :c, 'tester', 101, :s)",
+                  {{"t", dsType}, {"c", made}, {"s", st}});
+    }
+    int user = 0, dg = 0, st = 0, docs = 0;
+    tvrx::TSecurityRights rights;
+};
+
+TEST_P(StageDetailsTest, ANewPaymentTakesTheStageAndItsDefaultsAndTheWordsStoreWhatTheyMean)
+{
+    TQueryStageDetail pays(db(), rights, TStageDetail::Payments, QStringLiteral("USD"));
+    // No stage: nothing can be added.
+    pays.SetStage(0);
+    EXPECT_THROW(pays.append(), mrl::Abort);
+    EXPECT_NE(pays.state(), mrl::data::DataSetState::Insert);
+
+    pays.SetStage(st);
+    EXPECT_EQ(pays.fieldByName("OP_SUM_RUB").displayLabel(), "Сумма(руб)");
+    EXPECT_FALSE(pays.fieldByName("OP_EV_ID").isVisible());
+    pays.append();
+    EXPECT_EQ(pays.fieldByName("OP_ST_ID").asInteger(), st);
+    EXPECT_EQ(pays.fieldByName("OP_DATE").asDateTime().time(), QTime(0, 0));
+    EXPECT_EQ(pays.fieldByName("OP_ISOPL").displayText() + "/" + pays.fieldByName("OP_WHOPAYER").displayText(), "Нет/Партнёр");
+    EXPECT_EQ(pays.fieldByName("OP_CODVALUT").asString(), "USD");
+    pays.fieldByName("OP_DESCR").setValue(QStringLiteral("Аванс"));
+    const struct {
+        const char *paid, *payer;
+        const char *stored; // OP_ISOPL OP_WHOPAYER
+    } words[] = {
+        {"Да", "Мы", "1 1"},
+        {"Нет", "Партнёр", "0 0"},
+        {"да", "кто-то", "0 1"}, // only the exact words mean "yes" and "the partner"
+    };
+    for (const auto &w : words) {
+        SCOPED_TRACE(w.paid);
+        if (pays.state() == mrl::data::DataSetState::Browse)
+            pays.edit();
+        pays.fieldByName("OP_ISOPL").setText(QString::fromUtf8(w.paid));
+        pays.fieldByName("OP_WHOPAYER").setText(QString::fromUtf8(w.payer));
+        pays.post();
+        EXPECT_EQ(rowsOf("SELECT CASE WHEN OP_ISOPL THEN 1 ELSE 0 END, OP_WHOPAYER FROM CRM_OPLATA"), QString::fromUtf8(w.stored));
+    }
+    EXPECT_EQ(payments(), QStringLiteral("Аванс 0 1 USD 0 %1").arg(user));
+    // An empty currency is stored as none.
+    pays.edit();
+    pays.fieldByName("OP_CODVALUT").setValue(QString());
+    pays.post();
+    EXPECT_EQ(payments(), QStringLiteral("Аванс 0 1 - 0 %1").arg(user));
+}
+
+TEST_P(StageDetailsTest, DeletingAnEventLeavesItsPaymentsTiedToNone)
+{
+    TQueryStageDetail events(db(), rights, TStageDetail::Events);
+    events.SetStage(st);
+    events.append();
+    EXPECT_EQ(events.fieldByName("EV_ALERT").asBoolean(), false);
+    events.fieldByName("EV_DESCR").setValue(QStringLiteral("Отгрузка"));
+    events.post();
+    const int ev = events.fieldByName("EV_ID").asInteger();
+    ASSERT_GT(ev, 0);
+    EXPECT_EQ(GetEventDescr(db(), ev), "Отгрузка");
+    TQueryStageDetail pays(db(), rights, TStageDetail::Payments);
+    pays.SetStage(st);
+    for (const char *descr : {"Первая", "Вторая"}) {
+        pays.append();
+        pays.fieldByName("OP_DESCR").setValue(QString::fromUtf8(descr));
+        pays.fieldByName("OP_EV_ID").setValue(ev);
+        pays.post();
+    }
+    events.deleteRecord();
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_EVENTS"), "0");
+    EXPECT_EQ(payments(), QStringLiteral("Первая 0 0 - 0 %1 | Вторая 0 0 - 0 %1").arg(user));
+    EXPECT_EQ(GetEventDescr(db(), ev), "");
+    EXPECT_EQ(GetEventDescr(db(), QVariant()), "");
+}
+
+TEST_P(StageDetailsTest, TheStageSumCountsBillsShipmentsAndCustomerReturnsOnly)
+{
+    EXPECT_FALSE(StageSumFromBills(db(), st).has_value());
+    const struct {
+        const char *what, *kind;
+        bool isReturn;
+        int dsType;
+        double rub;
+        double rubAfter; // the sum once the document is linked; 0: still none
+    } steps[] = {
+        {"an arrival that is no return", "П", false, 1, 40, 0},
+        {"a link of another kind", "С", false, 2, 50, 0},
+        {"a bill", "С", false, 1, 100, 100},
+        {"a shipment", "Р", false, 1, 30, 130},
+        {"a customer return counts negative", "П", true, 1, 5, 125},
+        {"a link of the third kind", "Р", false, 3, 70, 125},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        document(s.kind, s.isReturn, s.rub, s.rub / 10, s.dsType);
+        const std::optional<TStageBillSums> sums = StageSumFromBills(db(), st);
+        if (s.rubAfter == 0) {
+            EXPECT_FALSE(sums.has_value());
+            continue;
+        }
+        ASSERT_TRUE(sums.has_value());
+        EXPECT_DOUBLE_EQ(sums->rub.toDouble(), s.rubAfter);
+        EXPECT_DOUBLE_EQ(sums->valut.toDouble(), s.rubAfter / 10);
+    }
+    EXPECT_EQ(NoStageBillsText(), "Нет счетов по этом этапу. Действие не выполнено");
+}
+
+MAREL_DB_ENGINES(StageDetailsTest);
+
+} // namespace
+} // namespace crm
