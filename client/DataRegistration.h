@@ -48,6 +48,28 @@ public:
     bool add = true;
 };
 
+// A product picked in the own product catalogue ("Каталог товаров").
+class TOurTvrExchange : public TDataEvent {
+public:
+    TOurTvrExchange() = default;
+    TOurTvrExchange(int productId, QString articul, QString name, QString currency, mrl::Fixed4 priceRub, mrl::Fixed4 priceVal)
+        : m_productId(productId), m_articul(std::move(articul)), m_name(std::move(name)), m_currency(std::move(currency)),
+          m_priceRub(priceRub), m_priceVal(priceVal)
+    {
+    }
+    int GetProductId() const { return m_productId; }
+    const QString &GetArticul() const { return m_articul; }
+    const QString &GetName() const { return m_name; }
+    const QString &GetCurrency() const { return m_currency; }
+    mrl::Fixed4 GetPriceRub() const { return m_priceRub; }
+    mrl::Fixed4 GetPriceVal() const { return m_priceVal; }
+
+private:
+    int m_productId = 0;
+    QString m_articul, m_name, m_currency;
+    mrl::Fixed4 m_priceRub, m_priceVal;
+};
+
 // One registration: the handler and the exact class it is called for.
 class TEventData {
 public:

@@ -1,6 +1,7 @@
 #include "crm/records/ContractWindows.h"
 
 #include "crm/records/ContractEditor.h"
+#include "crm/records/ContractGoods.h"
 #include "crm/records/RegisterTools.h"
 #include "crm/records/model/FieldLooks.h"
 #include "crm/shell/model/CrmPickers.h"
@@ -404,7 +405,10 @@ TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidge
         m_pages[page] = std::make_unique<mrl::data::SqlDataSet>(session.Db(), QString::fromLatin1(kPageSql[page]));
         m_pages[page]->hooks.afterOpen = [page](mrl::data::DataSet &rows) { labelPage(rows, page); };
         m_pageGrids[page] = readOnlyGrid(m_tabs, QStringLiteral("gPage%1").arg(page));
-        m_tabs->addTab(m_pageGrids[page], QString::fromUtf8(kPageNames[page]));
+        if (page == 2)
+            m_tabs->addTab(goodsPage(), QString::fromUtf8(kPageNames[page]));
+        else
+            m_tabs->addTab(m_pageGrids[page], QString::fromUtf8(kPageNames[page]));
     }
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
@@ -416,6 +420,26 @@ TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidge
 }
 
 TfDogovorDetail::~TfDogovorDetail() = default;
+
+QWidget *TfDogovorDetail::goodsPage()
+{
+    const auto current = [](mrl::data::DataSet &rows, const char *column) {
+        return rows.isActive() && !rows.isEmpty() ? rows.fieldByName(QLatin1String(column)).value() : QVariant();
+    };
+    auto *page = new QWidget(m_tabs);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_goodsTools = new TContractGoodsTools(
+        m_session,
+        {[this, current] { return current(*m_stages, "ST_ID").toInt(); },
+         [this, current] { return current(*m_contract, "DL_PL_N_USER").toString(); },
+         [this, current] { return current(*m_pages[2], "TV_ID").toInt(); }, [this] { reopenPages(); }},
+        page);
+    layout->addWidget(m_goodsTools);
+    m_pageGrids[2]->setParent(page);
+    layout->addWidget(m_pageGrids[2], 1);
+    return page;
+}
 
 bool TfDogovorDetail::LoadContract(int id)
 {

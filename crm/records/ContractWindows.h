@@ -27,6 +27,8 @@ class DataGrid;
 
 namespace crm {
 
+class TContractGoodsTools;
+
 // What the contracts and stages registers share: the grid over the rows
 // under the filters, deleting after the register's question, and the
 // jumps to the organisation (page 4 on the contract) and to the contract.
@@ -152,8 +154,11 @@ public:
     // "Удаление этапа ..." after "Удалить этап?".
     void DeleteStage();
     QString ExportStages();
+    // The tool bar of "Товары".
+    TContractGoodsTools *GoodsTools() const { return m_goodsTools; }
 
 private:
+    QWidget *goodsPage();
     void reloadStages();
     void reopenPages();
     void fillHeader();
@@ -163,6 +168,7 @@ private:
     std::unique_ptr<mrl::data::SqlDataSet> m_pages[3];
     mrl::ui::DataGrid *m_stageGrid = nullptr;
     mrl::ui::DataGrid *m_pageGrids[3] = {};
+    TContractGoodsTools *m_goodsTools = nullptr;
     QTabWidget *m_tabs = nullptr;
     QHash<QString, QLabel *> m_header;
     QLabel *m_status = nullptr;

@@ -4,6 +4,7 @@
 #include "server/crm/AttachRows.h"
 #include "server/crm/ContractWriter.h"
 #include "server/crm/CrmSecurity.h"
+#include "server/crm/GoodsIntake.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
@@ -98,6 +99,38 @@ ProcResult stageDelete(ProcContext &c)
     return {};
 }
 
+// A goods row of a stage; with @ARTICUL and @ID_SCLAD the warehouse
+// article's catalogue product first, in the same transaction, so a
+// refused row leaves the catalogue as it was.
+ProcResult goodsAdd(ProcContext &c)
+{
+    const int user = ProcedureCrmUser(c);
+    const int stage = c.param(QStringLiteral("TV_ST_ID")).toInt();
+    checkOwnRecord(c, user, TRecordChange::Edit, kStageCreator, stage);
+    QVariantMap values = columnValues(c, StageGoodsColumns());
+    const QString article = c.param(QStringLiteral("ARTICUL")).toString();
+    if (!article.isEmpty())
+        values.insert(QStringLiteral("TV_PR_ID"), TakeWarehouseArticle(c.db(), article, c.param(QStringLiteral("ID_SCLAD")).toInt()));
+    const int id = AddStageGoods(c.db(), user, stage, values);
+    ProcResult r;
+    r.setOutput(QStringLiteral("TV_ID"), id);
+    r.setOutput(QStringLiteral("TV_PR_ID"), values.value(QStringLiteral("TV_PR_ID")));
+    return r;
+}
+
+// A goods row of a stage the login may change.
+ProcResult goodsDelete(ProcContext &c)
+{
+    const int user = ProcedureCrmUser(c);
+    const int id = c.param(QStringLiteral("TV_ID")).toInt();
+    const QVariant stage = c.db().scalar(QStringLiteral("SELECT TV_ST_ID FROM CRM_TVR WHERE TV_ID = :id"), {{"id", id}});
+    if (!stage.isValid())
+        return {};
+    checkOwnRecord(c, user, TRecordChange::Edit, kStageCreator, stage.toInt());
+    c.db().exec(QStringLiteral("DELETE FROM CRM_TVR WHERE TV_ID = :id"), {{"id", id}});
+    return {};
+}
+
 } // namespace
 
 void RegisterCrmContractProcedures(ProcedureRegistry &registry)
@@ -106,6 +139,8 @@ void RegisterCrmContractProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("CRM_DOGOVOR_DELETE"), &contractDelete);
     registry.registerProcedure(QStringLiteral("CRM_STAGE_SAVE"), &stageSave);
     registry.registerProcedure(QStringLiteral("CRM_STAGE_DELETE"), &stageDelete);
+    registry.registerProcedure(QStringLiteral("CRM_TVR_ADD"), &goodsAdd);
+    registry.registerProcedure(QStringLiteral("CRM_TVR_DELETE"), &goodsDelete);
 }
 
 } // namespace srv

@@ -21,6 +21,10 @@
 //   per new file @FILE1_DESCR, @FILE1_NAME, @FILE1_CONTENT, ... Output @ST_ID.
 // CRM_STAGE_DELETE  @ST_ID: the stage with its files, events, goods and
 //   payments.
+// CRM_TVR_ADD  @TV_ST_ID, one parameter per goods column (StageGoodsColumns);
+//   with @ARTICUL and @ID_SCLAD the warehouse article's catalogue product
+//   (TakeWarehouseArticle) instead of @TV_PR_ID. Outputs @TV_ID, @TV_PR_ID.
+// CRM_TVR_DELETE  @TV_ID: the goods row (one gone is no error).
 
 namespace srv {
 

@@ -1,6 +1,7 @@
 #include "server/crm/DemoCrm.h"
 
 #include "server/crm/CrmSecurity.h"
+#include "server/crm/GoodsIntake.h"
 #include "server/documents/CrmDocLinks.h"
 
 #include "platform/db/Dialect.h"
@@ -25,19 +26,6 @@ int crmInsertId(mrl::db::Database db, const QString &sql, const QString &idColum
         q.bind(it.key(), it.value());
     q.exec();
     return q.lastInsertId().toInt();
-}
-
-int crmGroup(mrl::db::Database db, const QString &name, const QVariant &parent)
-{
-    const QVariant found =
-        parent.isValid() ? db.scalar(QStringLiteral("SELECT pg_groupid FROM crm_productgroups WHERE pg_parent = :p AND pg_groupname = :n"),
-                                     {{"p", parent}, {"n", name}})
-                         : db.scalar(QStringLiteral("SELECT pg_groupid FROM crm_productgroups WHERE pg_parent IS NULL AND pg_groupname = :n"),
-                                     {{"n", name}});
-    if (found.isValid())
-        return found.toInt();
-    return crmInsertId(db, QStringLiteral("INSERT INTO crm_productgroups (pg_groupname, pg_parent) VALUES (:n, :p)"),
-                       QStringLiteral("pg_groupid"), {{"n", name}, {"p", parent}});
 }
 
 } // namespace
@@ -103,7 +91,7 @@ int EnsureCrmProduct(mrl::db::Database db, const QString &article, const QString
         return found.toInt();
     QVariant group;
     for (const QString &g : groups)
-        group = crmGroup(db, g, group);
+        group = EnsureProductGroup(db, g, group);
     const int id = crmInsertId(db,
                                QStringLiteral("INSERT INTO CRM_PRODUCT (pr_articul, pr_name, PR_GROUPID, PR_TYPE, PR_WEIGHT,"
                                               " PR_VOLUME, PR_DISCOUNT, PR_COEF1) VALUES (:a, :n, :g, 0, 0, 0, 0, 1)"),
