@@ -1,5 +1,6 @@
 #include "crm/records/ContractWindows.h"
 
+#include "crm/records/ContactEditor.h"
 #include "crm/records/ContractEditor.h"
 #include "crm/records/ContractGoods.h"
 #include "crm/records/RegisterTools.h"
@@ -273,19 +274,41 @@ TContractsPage::TContractsPage(TCrmSession &session, QWidget *parent) : QWidget(
 
 void TContractsPage::AddContract()
 {
+    addContract({});
+}
+
+void TContractsPage::AddContractFromCard(const TContractCard &card)
+{
+    addContract([&card](mrl::data::DataSet &c) {
+        const auto set = [&c](const char *column, const QVariant &v) {
+            if (mrl::data::Field *f = c.findField(QLatin1String(column)))
+                f->setValue(v);
+        };
+        set("DG_NUMBER", card.regisNumber.isNull() ? QVariant() : QVariant(qRound64(card.regisNumber.toDouble())));
+        set("DG_DOPNUMBER", card.extraNumber);
+        set("DG_DATE_END", card.controlDate.isValid() ? card.controlDate : QDate(QDate::currentDate().year(), 12, 31));
+        set("DG_DESCR", card.name);
+    });
+}
+
+void TContractsPage::addContract(const std::function<void(mrl::data::DataSet &)> &fill)
+{
     if (m_code.isEmpty() || !m_contracts->isActive())
         return;
     guarded([&] {
         PrepareNewContract(m_session, *m_contracts);
         m_contracts->PartnerCode = m_code;
         m_contracts->append();
+        if (fill)
+            fill(*m_contracts);
     });
     if (m_contracts->state() != mrl::data::DataSetState::Insert)
         return;
     EditContract(m_session, *m_contracts, this);
     const int id = m_contracts->isEmpty() ? 0 : m_contracts->fieldByName(QStringLiteral("DG_ID")).asInteger();
     if (id > 0 && m_contracts->JustInserted() && Option && Option(QStringLiteral("nInsertDogovor")))
-        CreateStageForContract(id);
+        if (const int stage = CreateStageForContract(id); stage > 0 && Option(QStringLiteral("nInsertContactAfterStage")))
+            AddContactAfterStage(stage);
     reloadAt(id);
 }
 
@@ -310,6 +333,21 @@ int TContractsPage::CreateStageForContract(int id)
         stage = r.output(QStringLiteral("ST_ID")).toInt();
     });
     return stage;
+}
+
+void TContractsPage::AddContactAfterStage(int stage)
+{
+    guarded([&] {
+        TQueryContacts contacts(m_session.Db(), m_session.Rights(), TContactDefaults::Load(m_session.Db(), m_session.Store()),
+                                SingleContactSql(-1));
+        contacts.OnNewRecord = [this, stage](TContactQuery &rows) {
+            rows.fieldByName(QStringLiteral("CN_PL_N_USER")).setValue(m_code);
+            rows.fieldByName(QStringLiteral("CN_ST_ID")).setValue(stage);
+        };
+        contacts.open();
+        contacts.append();
+        TfContactsEdit::EditPlannedContact(m_session, contacts, true, this);
+    });
 }
 
 void TContractsPage::EditCurrent()

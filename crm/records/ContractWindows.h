@@ -116,6 +116,16 @@ public:
     void ShowStages();
     void DeleteCurrent();
     void AddContract();
+    // "Создать договор на основании карточки ...": a new contract from the
+    // organisation's card (its registration numbers, control date and name;
+    // no control date: the end of the current year), in the editor.
+    struct TContractCard {
+        QVariant regisNumber; // REGIS_USER
+        QString extraNumber;  // DOPRG_USER
+        QDate controlDate;    // KNTRS_USER
+        QString name;         // NAME_USER
+    };
+    void AddContractFromCard(const TContractCard &card);
     void EditCurrent();
     // The organisations window's options ("nInsertDogovor", ...); none: all off.
     std::function<bool(const QString &key)> Option;
@@ -123,8 +133,12 @@ public:
     // dates, sums and currency (numbered 1 with "nSetStageNum"); a refusal
     // is shown and the contract stays. Gives the stage's id, 0 for none.
     int CreateStageForContract(int id);
+    // With "nInsertContactAfterStage": a planned contact of the new stage,
+    // in the contact editor.
+    void AddContactAfterStage(int stage);
 
 private:
+    void addContract(const std::function<void(mrl::data::DataSet &)> &fill);
     void reloadStages();
     void reloadAt(int id);
     TCrmSession &m_session;

@@ -5,6 +5,7 @@
 #include "server/crm/ContractWriter.h"
 #include "server/crm/CrmSecurity.h"
 #include "server/crm/GoodsIntake.h"
+#include "server/crm/TechniqueLinks.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
@@ -57,6 +58,10 @@ ProcResult contractSave(ProcContext &c)
     // The contract's attachments in the same transaction.
     WriteAttachRows(c.db(), {QStringLiteral("CRM_DOGOVOR_FILES"), QStringLiteral("DF"), QStringLiteral("DF_DG_ID")}, post.id,
                     AddedAttachRows(c), removed);
+    // And its machinery, when the editor shows it.
+    if (c.hasParam(QStringLiteral("TECHNIQUE_SET")) && c.param(QStringLiteral("TECHNIQUE_SET")).toBool())
+        SaveTechniqueLinks(c.db(), QStringLiteral("DOGOVORS"), post.id,
+                           c.param(QStringLiteral("TECHNIQUE")).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts));
     ProcResult r;
     r.setOutput(QStringLiteral("DG_ID"), post.id);
     r.setOutput(QStringLiteral("DG_NUMBER"), post.number);

@@ -13,7 +13,9 @@
 //   parameter per contract column written (ContractColumns: @DG_NUMBER,
 //   @DG_DATE, ...; a column without a parameter keeps its value). Outputs
 //   @DG_ID, @DG_NUMBER, @DG_DOPNUMBER, @JUST_INSERTED. Its attachments as
-//   CRM_STAGE_SAVE's, in the same transaction.
+//   CRM_STAGE_SAVE's, in the same transaction; with @TECHNIQUE_SET its
+//   machinery (TOVR_PROP_LINK 'DOGOVORS') replaced by @TECHNIQUE, the vins
+//   one a line, in the same transaction.
 // CRM_DOGOVOR_DELETE  @DG_ID: the contract with everything hung on it.
 // CRM_STAGE_SAVE  @ST_ID (0 for a new stage), @ST_DG_ID, one parameter per
 //   stage column written (StageColumns); its attachments in the same
