@@ -789,9 +789,13 @@ void TfContactsEdit::saveFileToDisk()
 
 void SaveAttachToFile(QWidget *parent, mrl::db::Database db, const TAttachKind &kind, int id, const QString &name)
 {
-    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранение вложения"), name);
-    if (path.isEmpty())
+    // Through the program's modal runner, so a script can answer it.
+    QFileDialog dialog(parent, QStringLiteral("Сохранение вложения"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(name);
+    if (tvrx::ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    const QString path = dialog.selectedFiles().first();
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(ReadAttachContent(db, kind, id)) < 0)
         return tvrx::ShowInfo(QStringLiteral("Не удалось записать файл < %1 >.").arg(path));
@@ -801,16 +805,23 @@ void SaveAttachToFile(QWidget *parent, mrl::db::Database db, const TAttachKind &
 void TfContactsEdit::openFile()
 {
     if (!m_editAllowed)
-        tvrx::ShowInfo(QStringLiteral("Вам запрещена коррекция записей других пользователей.\n\rПоэтому вложение будет открыто только на просмотр."));
-    const int id = selectedFileId();
-    if (id <= 0)
-        return;
+        ShowReadOnlyAttachNotice();
+    if (const int id = selectedFileId(); id > 0)
+        OpenAttachment(*FindAttachKind(QStringLiteral("CRM_CONTACT_FILES")), id, m_editAllowed);
+}
+
+void ShowReadOnlyAttachNotice()
+{
+    tvrx::ShowInfo(QStringLiteral("Вам запрещена коррекция записей других пользователей.\n\rПоэтому вложение будет открыто только на просмотр."));
+}
+
+void OpenAttachment(const TAttachKind &kind, int id, bool editAllowed)
+{
     TAttachTableCRM *table = AttachEditTable();
     if (!table)
         return tvrx::ShowInfo(QStringLiteral("Вложения открываются только на просмотр: папка вложений недоступна."));
     try {
-        const TAttachKind &kind = *FindAttachKind(QStringLiteral("CRM_CONTACT_FILES"));
-        if (m_editAllowed)
+        if (editAllowed)
             table->EditAttachment(AttachLocator(kind, id));
         else
             table->OpenReadOnly(kind, id);

@@ -32,6 +32,11 @@ struct TAttachKind;
 // "Сохранение вложения": the stored attachment Id of Kind written where the
 // user chooses, Name proposed; told how it went.
 void SaveAttachToFile(QWidget *parent, mrl::db::Database db, const TAttachKind &kind, int id, const QString &name);
+// "Открыть": the stored attachment Id of Kind opened through the program's
+// attachment editing, read-only without the right to change it (the notice
+// said first, ShowReadOnlyAttachNotice).
+void OpenAttachment(const TAttachKind &kind, int id, bool editAllowed);
+void ShowReadOnlyAttachNotice();
 
 class TfContactsEdit : public QDialog {
     Q_OBJECT

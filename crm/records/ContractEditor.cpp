@@ -1,5 +1,8 @@
 #include "crm/records/ContractEditor.h"
 
+#include "crm/records/ContactEditor.h"
+#include "crm/records/model/ContactRecords.h"
+
 #include "crm/records/RegisterTools.h"
 #include "crm/shell/model/CrmPickers.h"
 #include "crm/shell/model/CrmSettings.h"
@@ -203,14 +206,49 @@ void TfDogovorEdit::buildUi()
     auto *removeFile = new QPushButton(QStringLiteral("-"), main);
     removeFile->setToolTip(QStringLiteral("Удалить прикреплённый файл"));
     connect(removeFile, &QPushButton::clicked, this, &TfDogovorEdit::RemoveAttachment);
+    auto *saveFile = new QPushButton(QStringLiteral("Сохранить"), main);
+    saveFile->setObjectName(QStringLiteral("bSaveFile"));
+    saveFile->setToolTip(QStringLiteral("Сохранить файл на диск"));
+    connect(saveFile, &QPushButton::clicked, this, &TfDogovorEdit::SaveFileToDisk);
+    auto *openFile = new QPushButton(QStringLiteral("Открыть"), main);
+    openFile->setObjectName(QStringLiteral("bOpenFile"));
+    connect(openFile, &QPushButton::clicked, this, &TfDogovorEdit::OpenFile);
     fileTools->addWidget(addFile);
     fileTools->addWidget(removeFile);
+    fileTools->addWidget(saveFile);
+    fileTools->addWidget(openFile);
     fileTools->addStretch();
     auto *files = new QVBoxLayout;
     files->addLayout(fileTools);
     files->addWidget(lvFiles);
     fileTools->insertWidget(0, label(QStringLiteral("Прикреплённые файлы")));
     grid->addLayout(files, 9, 0, 1, 4);
+    // "Техника", with the technique setting only.
+    pTechnique = new QWidget(main);
+    auto *techniqueBox = new QHBoxLayout(pTechnique);
+    techniqueBox->setContentsMargins(0, 0, 0, 0);
+    techniqueBox->addWidget(new QLabel(QStringLiteral("Техника"), pTechnique));
+    lvTechnique = new QTreeWidget(pTechnique);
+    lvTechnique->setObjectName(QStringLiteral("lvTechnique"));
+    lvTechnique->setHeaderLabels({QStringLiteral("Вид товара"), QStringLiteral("ID техники")});
+    lvTechnique->setRootIsDecorated(false);
+    lvTechnique->setMaximumHeight(90);
+    techniqueBox->addWidget(lvTechnique, 1);
+    auto *techniqueButtons = new QVBoxLayout;
+    auto *addTechnique = new QPushButton(QStringLiteral("Добавить из справочника"), pTechnique);
+    auto *removeTechnique = new QPushButton(QStringLiteral("Удалить"), pTechnique);
+    techniqueButtons->addWidget(addTechnique);
+    techniqueButtons->addWidget(removeTechnique);
+    techniqueButtons->addStretch();
+    techniqueBox->addLayout(techniqueButtons);
+    connect(addTechnique, &QPushButton::clicked, this, [this] {
+        QString chosen;
+        if (PickFromBook(TCrmPick::Machinery, m_session, chosen, this) && !chosen.isEmpty())
+            AddTechnique(chosen);
+    });
+    connect(removeTechnique, &QPushButton::clicked, this, &TfDogovorEdit::RemoveTechnique);
+    pTechnique->setVisible(m_session.Settings().GetTechnique());
+    grid->addWidget(pTechnique, 10, 0, 1, 4);
     Pages->addTab(main, QStringLiteral("Основные"));
 
     auto *more = new QWidget(Pages);
@@ -257,6 +295,13 @@ void TfDogovorEdit::LoadRecord()
     if (const mrl::data::Field *id = m_rows.findField(QStringLiteral("DG_ID")); id && !id->isNull())
         guarded([&] { m_files = LoadAttachList(m_session.Db(), *FindAttachKind(QStringLiteral("CRM_DOGOVOR_FILES")), id->asInteger()); });
     showFiles();
+    lvTechnique->clear();
+    m_techniqueChanged = false;
+    if (const mrl::data::Field *id = m_rows.findField(QStringLiteral("DG_ID")); id && !id->isNull() && !pTechnique->isHidden())
+        guarded([&] {
+            for (const TContactMachine &m : LoadLinkedTechnique(m_session.Db(), QStringLiteral("DOGOVORS"), id->asInteger()))
+                lvTechnique->insertTopLevelItem(0, new QTreeWidgetItem({m.vin, m.idTeh}));
+        });
     const mrl::data::Field *myOrg = m_rows.findField(QStringLiteral("DG_MYORG_N_USER"));
     const QString own = myOrg ? myOrg->asString() : QString();
     cbMyOrg->clear();
@@ -398,6 +443,14 @@ bool TfDogovorEdit::Save()
             if (!editing(m_rows))
                 m_rows.edit();
         }
+        if (m_techniqueChanged) {
+            QStringList vins;
+            for (int i = 0; i < lvTechnique->topLevelItemCount(); ++i)
+                vins << lvTechnique->topLevelItem(i)->text(0);
+            m_rows.SetTechnique(vins);
+            if (!editing(m_rows))
+                m_rows.edit();
+        }
         if (!editing(m_rows)) {
             saved = true;
             return;
@@ -408,7 +461,7 @@ bool TfDogovorEdit::Save()
                                 m_rows.fieldByName(QStringLiteral("DG_DATE_END")).asDateTime(), this);
         });
         saved = true;
-        m_filesChanged = false;
+        m_filesChanged = m_techniqueChanged = false;
         if (!why.isEmpty())
             tvrx::ShowInfo(why);
     });
@@ -424,7 +477,7 @@ bool TfDogovorEdit::Save()
 
 void TfDogovorEdit::DontSave()
 {
-    m_filesChanged = false;
+    m_filesChanged = m_techniqueChanged = false;
     m_rows.SetAttachChanges({}, {}, false);
     if (editing(m_rows))
         m_rows.cancel();
@@ -445,7 +498,7 @@ void TfDogovorEdit::closeEvent(QCloseEvent *event)
     }
     bool changed = false;
     guarded([&] { changed = UpdateRecord(); });
-    if ((changed || m_filesChanged || (editing(m_rows) && m_rows.isModified()))
+    if ((changed || m_filesChanged || m_techniqueChanged || (editing(m_rows) && m_rows.isModified()))
         && tvrx::MessageDlg(QStringLiteral("Сохранить изменения?"), tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::Yes) {
         if (!Save())
@@ -465,10 +518,23 @@ void TfDogovorEdit::pick(TCrmPick which, const QString &column)
 
 void TfDogovorEdit::followNumber(const QString &column, const QVariant &value)
 {
-    if (m_loading || m_rows.state() != mrl::data::DataSetState::Insert || m_rows.Numbering() != srv::ContractNumbering::ByOwnOrganisation)
+    if (m_loading || m_rows.Numbering() != srv::ContractNumbering::ByOwnOrganisation)
         return;
     guarded([&] {
+        // A stored contract moved to another year or own organisation is
+        // renumbered in its new scope.
+        if (m_rows.state() == mrl::data::DataSetState::Browse) {
+            const mrl::data::Field *f = m_rows.findField(column);
+            if (!f || f->value() == value)
+                return;
+            m_rows.edit();
+        }
+        const bool editing = m_rows.state() == mrl::data::DataSetState::Edit;
+        if (editing && m_rows.fieldByName(column).value() == value)
+            return;
         m_rows.fieldByName(column).setValue(value);
+        if (editing)
+            m_rows.Renumber();
         for (const char *shown : {"DG_NUMBER", "DG_DOPNUMBER"})
             if (const mrl::data::Field *f = m_rows.findField(QLatin1String(shown)))
                 m_edits.value(QLatin1String(shown))->setText(f->editText(f->value()));
@@ -510,6 +576,65 @@ void TfDogovorEdit::RemoveAttachment()
     m_files.removeAt(at);
     m_filesChanged = true;
     showFiles();
+}
+
+bool TfDogovorEdit::mayEdit() const
+{
+    const mrl::data::Field *creator = m_rows.findField(QStringLiteral("DG_CREATE_US_ID"));
+    if (!creator || creator->isNull() || m_rows.state() == mrl::data::DataSetState::Insert)
+        return true;
+    try {
+        m_session.Rights().CheckEditOwnRecord(creator->asInteger());
+    } catch (const mrl::Error &) {
+        return false;
+    }
+    return true;
+}
+
+int TfDogovorEdit::selectedStoredFile() const
+{
+    const int at = lvFiles->indexOfTopLevelItem(lvFiles->currentItem());
+    if (at < 0 || at >= m_files.size())
+        return 0;
+    if (m_files[at].Id <= 0) {
+        tvrx::ShowInfo(QStringLiteral("Файл ещё не был сохранён в базе."));
+        return 0;
+    }
+    return m_files[at].Id;
+}
+
+void TfDogovorEdit::SaveFileToDisk()
+{
+    if (const int id = selectedStoredFile(); id > 0)
+        SaveAttachToFile(this, m_session.Db(), *FindAttachKind(QStringLiteral("CRM_DOGOVOR_FILES")), id, lvFiles->currentItem()->text(1));
+}
+
+void TfDogovorEdit::OpenFile()
+{
+    const bool allowed = mayEdit();
+    if (!allowed)
+        ShowReadOnlyAttachNotice();
+    if (const int id = selectedStoredFile(); id > 0)
+        OpenAttachment(*FindAttachKind(QStringLiteral("CRM_DOGOVOR_FILES")), id, allowed);
+}
+
+void TfDogovorEdit::AddTechnique(const QString &chosen)
+{
+    const QString separator = QStringLiteral("-?-");
+    const qsizetype at = chosen.indexOf(separator);
+    lvTechnique->insertTopLevelItem(0, new QTreeWidgetItem({at < 0 ? chosen : chosen.left(at),
+                                                            at < 0 ? QString() : chosen.mid(at + separator.size())}));
+    lvTechnique->setCurrentItem(lvTechnique->topLevelItem(0));
+    lvTechnique->setFocus();
+    m_techniqueChanged = true;
+}
+
+void TfDogovorEdit::RemoveTechnique()
+{
+    if (QTreeWidgetItem *item = lvTechnique->currentItem()) {
+        delete item;
+        m_techniqueChanged = true;
+    }
 }
 
 void TfDogovorEdit::clearMyOrg()

@@ -65,7 +65,17 @@ public:
     // selected entry removed.
     void AddAttachment(const QString &path, const QString &descr);
     void RemoveAttachment();
+    // "Сохранить файл на диск" and "Открыть" of the selected stored file.
+    void SaveFileToDisk();
+    void OpenFile();
+    // "Техника" (with the technique setting): an entry of the machinery
+    // book's answer ("vin-?-id"), added at the top, and the selected one
+    // removed; written with the contract.
+    void AddTechnique(const QString &chosen);
+    void RemoveTechnique();
     QTreeWidget *lvFiles = nullptr;
+    QTreeWidget *lvTechnique = nullptr;
+    QWidget *pTechnique = nullptr;
     QComboBox *cbMyOrg = nullptr;
     QComboBox *cbPlat = nullptr;
     QTabWidget *Pages = nullptr;
@@ -87,6 +97,9 @@ private:
     // A new contract numbered per own organisation follows its date and own organisation.
     void followNumber(const QString &column, const QVariant &value);
     void setField(const QString &column, const QVariant &value);
+    // The may-edit flag: a new contract, or one the user may change.
+    bool mayEdit() const;
+    int selectedStoredFile() const;
 
     TCrmSession &m_session;
     TQueryDogovors &m_rows;
@@ -99,6 +112,7 @@ private:
     QList<TRecAttachFiles> m_files;
     QList<int> m_removedFiles;
     bool m_filesChanged = false;
+    bool m_techniqueChanged = false;
 };
 
 // Creates the editor on the current row of Contract, shows it modally.

@@ -2,6 +2,7 @@
 
 #include "crm/records/ContactEditor.h"
 #include "crm/records/ContractEditor.h"
+#include "crm/records/ContractGoods.h"
 #include "crm/records/RegisterTools.h"
 #include "crm/records/StageEditors.h"
 #include "crm/records/model/FieldLooks.h"
@@ -301,19 +302,41 @@ TContractsPage::TContractsPage(TCrmSession &session, QWidget *parent) : QWidget(
 
 void TContractsPage::AddContract()
 {
+    addContract({});
+}
+
+void TContractsPage::AddContractFromCard(const TContractCard &card)
+{
+    addContract([&card](mrl::data::DataSet &c) {
+        const auto set = [&c](const char *column, const QVariant &v) {
+            if (mrl::data::Field *f = c.findField(QLatin1String(column)))
+                f->setValue(v);
+        };
+        set("DG_NUMBER", card.regisNumber.isNull() ? QVariant() : QVariant(qRound64(card.regisNumber.toDouble())));
+        set("DG_DOPNUMBER", card.extraNumber);
+        set("DG_DATE_END", card.controlDate.isValid() ? card.controlDate : QDate(QDate::currentDate().year(), 12, 31));
+        set("DG_DESCR", card.name);
+    });
+}
+
+void TContractsPage::addContract(const std::function<void(mrl::data::DataSet &)> &fill)
+{
     if (m_code.isEmpty() || !m_contracts->isActive())
         return;
     guarded([&] {
         PrepareNewContract(m_session, *m_contracts);
         m_contracts->PartnerCode = m_code;
         m_contracts->append();
+        if (fill)
+            fill(*m_contracts);
     });
     if (m_contracts->state() != mrl::data::DataSetState::Insert)
         return;
     EditContract(m_session, *m_contracts, this);
     const int id = m_contracts->isEmpty() ? 0 : m_contracts->fieldByName(QStringLiteral("DG_ID")).asInteger();
     if (id > 0 && m_contracts->JustInserted() && Option && Option(QStringLiteral("nInsertDogovor")))
-        CreateStageForContract(id);
+        if (const int stage = CreateStageForContract(id); stage > 0 && Option(QStringLiteral("nInsertContactAfterStage")))
+            AddContactAfterStage(stage);
     reloadAt(id);
 }
 
@@ -338,6 +361,21 @@ int TContractsPage::CreateStageForContract(int id)
         stage = r.output(QStringLiteral("ST_ID")).toInt();
     });
     return stage;
+}
+
+void TContractsPage::AddContactAfterStage(int stage)
+{
+    guarded([&] {
+        TQueryContacts contacts(m_session.Db(), m_session.Rights(), TContactDefaults::Load(m_session.Db(), m_session.Store()),
+                                SingleContactSql(-1));
+        contacts.OnNewRecord = [this, stage](TContactQuery &rows) {
+            rows.fieldByName(QStringLiteral("CN_PL_N_USER")).setValue(m_code);
+            rows.fieldByName(QStringLiteral("CN_ST_ID")).setValue(stage);
+        };
+        contacts.open();
+        contacts.append();
+        TfContactsEdit::EditPlannedContact(m_session, contacts, true, this);
+    });
 }
 
 void TContractsPage::EditCurrent()
@@ -480,6 +518,12 @@ TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidge
         {"Отказаться от сохранения", &TfDogovorDetail::CancelRow},
     };
     for (int page = 0; page < 3; ++page) {
+        // The goods page has its own intake tool bar over the grid.
+        if (page == 2) {
+            m_pageGrids[2] = readOnlyGrid(m_tabs, QStringLiteral("gPage2"));
+            m_tabs->addTab(goodsPage(), QString::fromUtf8(kPageNames[2]));
+            continue;
+        }
         auto *pane = new QWidget(m_tabs);
         auto *paneLayout = new QVBoxLayout(pane);
         paneLayout->setContentsMargins(0, 0, 0, 0);
@@ -530,6 +574,26 @@ TfDogovorDetail::~TfDogovorDetail() = default;
 bool TfDogovorDetail::Editing() const
 {
     return pageEditing(*m_stages) || pageEditing(*m_pages[0]) || pageEditing(*m_pages[1]) || pageEditing(*m_pages[2]);
+}
+
+QWidget *TfDogovorDetail::goodsPage()
+{
+    const auto current = [](mrl::data::DataSet &rows, const char *column) {
+        return rows.isActive() && !rows.isEmpty() ? rows.fieldByName(QLatin1String(column)).value() : QVariant();
+    };
+    auto *page = new QWidget(m_tabs);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_goodsTools = new TContractGoodsTools(
+        m_session,
+        {[this, current] { return current(*m_stages, "ST_ID").toInt(); },
+         [this, current] { return current(*m_contract, "DL_PL_N_USER").toString(); },
+         [this, current] { return current(*m_pages[2], "TV_ID").toInt(); }, [this] { reopenPages(); }},
+        page);
+    layout->addWidget(m_goodsTools);
+    m_pageGrids[2]->setParent(page);
+    layout->addWidget(m_pageGrids[2], 1);
+    return page;
 }
 
 bool TfDogovorDetail::LoadContract(int id)

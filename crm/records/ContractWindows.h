@@ -29,6 +29,8 @@ class DataGrid;
 
 namespace crm {
 
+class TContractGoodsTools;
+
 // What the contracts and stages registers share: the grid over the rows
 // under the filters, deleting after the register's question, and the
 // jumps to the organisation (page 4 on the contract) and to the contract.
@@ -120,6 +122,16 @@ public:
     void ShowStages();
     void DeleteCurrent();
     void AddContract();
+    // "Создать договор на основании карточки ...": a new contract from the
+    // organisation's card (its registration numbers, control date and name;
+    // no control date: the end of the current year), in the editor.
+    struct TContractCard {
+        QVariant regisNumber; // REGIS_USER
+        QString extraNumber;  // DOPRG_USER
+        QDate controlDate;    // KNTRS_USER
+        QString name;         // NAME_USER
+    };
+    void AddContractFromCard(const TContractCard &card);
     void EditCurrent();
     // The organisations window's options ("nInsertDogovor", ...); none: all off.
     std::function<bool(const QString &key)> Option;
@@ -127,8 +139,12 @@ public:
     // dates, sums and currency (numbered 1 with "nSetStageNum"); a refusal
     // is shown and the contract stays. Gives the stage's id, 0 for none.
     int CreateStageForContract(int id);
+    // With "nInsertContactAfterStage": a planned contact of the new stage,
+    // in the contact editor.
+    void AddContactAfterStage(int stage);
 
 private:
+    void addContract(const std::function<void(mrl::data::DataSet &)> &fill);
     void reloadStages();
     void reloadAt(int id);
     TCrmSession &m_session;
@@ -190,11 +206,14 @@ public:
     void StageSumFromBills();
     void ContractSumFromStages();
     QString ExportStages();
+    // The tool bar of "Товары".
+    TContractGoodsTools *GoodsTools() const { return m_goodsTools; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QWidget *goodsPage();
     void reloadStages();
     void reopenPages();
     void fillHeader();
@@ -212,6 +231,7 @@ private:
     TQueryStageDetail *m_events = nullptr;
     mrl::ui::DataGrid *m_stageGrid = nullptr;
     mrl::ui::DataGrid *m_pageGrids[3] = {};
+    TContractGoodsTools *m_goodsTools = nullptr;
     QTabWidget *m_tabs = nullptr;
     QHash<QString, QLabel *> m_header;
     QLabel *m_status = nullptr;

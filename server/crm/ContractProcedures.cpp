@@ -4,6 +4,8 @@
 #include "server/crm/AttachRows.h"
 #include "server/crm/ContractWriter.h"
 #include "server/crm/CrmSecurity.h"
+#include "server/crm/GoodsIntake.h"
+#include "server/crm/TechniqueLinks.h"
 
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
@@ -58,6 +60,10 @@ ProcResult contractSave(ProcContext &c)
     // The contract's attachments in the same transaction.
     WriteAttachRows(c.db(), {QStringLiteral("CRM_DOGOVOR_FILES"), QStringLiteral("DF"), QStringLiteral("DF_DG_ID")}, post.id,
                     AddedAttachRows(c), removed);
+    // And its machinery, when the editor shows it.
+    if (c.hasParam(QStringLiteral("TECHNIQUE_SET")) && c.param(QStringLiteral("TECHNIQUE_SET")).toBool())
+        SaveTechniqueLinks(c.db(), QStringLiteral("DOGOVORS"), post.id,
+                           c.param(QStringLiteral("TECHNIQUE")).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts));
     ProcResult r;
     r.setOutput(QStringLiteral("DG_ID"), post.id);
     r.setOutput(QStringLiteral("DG_NUMBER"), post.number);
@@ -136,6 +142,38 @@ ProcResult stageRowDelete(ProcContext &c, const StageRowProcedure &kind)
     return {};
 }
 
+// A goods row of a stage; with @ARTICUL and @ID_SCLAD the warehouse
+// article's catalogue product first, in the same transaction, so a
+// refused row leaves the catalogue as it was.
+ProcResult goodsAdd(ProcContext &c)
+{
+    const int user = ProcedureCrmUser(c);
+    const int stage = c.param(QStringLiteral("TV_ST_ID")).toInt();
+    checkOwnRecord(c, user, TRecordChange::Edit, kStageCreator, stage);
+    QVariantMap values = columnValues(c, StageGoodsColumns());
+    const QString article = c.param(QStringLiteral("ARTICUL")).toString();
+    if (!article.isEmpty())
+        values.insert(QStringLiteral("TV_PR_ID"), TakeWarehouseArticle(c.db(), article, c.param(QStringLiteral("ID_SCLAD")).toInt()));
+    const int id = AddStageGoods(c.db(), user, stage, values);
+    ProcResult r;
+    r.setOutput(QStringLiteral("TV_ID"), id);
+    r.setOutput(QStringLiteral("TV_PR_ID"), values.value(QStringLiteral("TV_PR_ID")));
+    return r;
+}
+
+// A goods row of a stage the login may change.
+ProcResult goodsDelete(ProcContext &c)
+{
+    const int user = ProcedureCrmUser(c);
+    const int id = c.param(QStringLiteral("TV_ID")).toInt();
+    const QVariant stage = c.db().scalar(QStringLiteral("SELECT TV_ST_ID FROM CRM_TVR WHERE TV_ID = :id"), {{"id", id}});
+    if (!stage.isValid())
+        return {};
+    checkOwnRecord(c, user, TRecordChange::Edit, kStageCreator, stage.toInt());
+    c.db().exec(QStringLiteral("DELETE FROM CRM_TVR WHERE TV_ID = :id"), {{"id", id}});
+    return {};
+}
+
 } // namespace
 
 void RegisterCrmContractProcedures(ProcedureRegistry &registry)
@@ -148,6 +186,8 @@ void RegisterCrmContractProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("CRM_OPLATA_DELETE"), [](ProcContext &c) { return stageRowDelete(c, kPayment); });
     registry.registerProcedure(QStringLiteral("CRM_EVENT_SAVE"), [](ProcContext &c) { return stageRowSave(c, kEvent); });
     registry.registerProcedure(QStringLiteral("CRM_EVENT_DELETE"), [](ProcContext &c) { return stageRowDelete(c, kEvent); });
+    registry.registerProcedure(QStringLiteral("CRM_TVR_ADD"), &goodsAdd);
+    registry.registerProcedure(QStringLiteral("CRM_TVR_DELETE"), &goodsDelete);
 }
 
 } // namespace srv

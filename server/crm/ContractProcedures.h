@@ -13,7 +13,9 @@
 //   parameter per contract column written (ContractColumns: @DG_NUMBER,
 //   @DG_DATE, ...; a column without a parameter keeps its value). Outputs
 //   @DG_ID, @DG_NUMBER, @DG_DOPNUMBER, @JUST_INSERTED. Its attachments as
-//   CRM_STAGE_SAVE's, in the same transaction.
+//   CRM_STAGE_SAVE's, in the same transaction; with @TECHNIQUE_SET its
+//   machinery (TOVR_PROP_LINK 'DOGOVORS') replaced by @TECHNIQUE, the vins
+//   one a line, in the same transaction.
 // CRM_DOGOVOR_DELETE  @DG_ID: the contract with everything hung on it.
 // CRM_STAGE_SAVE  @ST_ID (0 for a new stage), @ST_DG_ID, one parameter per
 //   stage column written (StageColumns); its attachments in the same
@@ -28,6 +30,10 @@
 //   (EventColumns). Output @EV_ID.
 // CRM_EVENT_DELETE  @EV_ID: the event; its payments stay, tied to none.
 // Payments and events are changed and deleted with the rights of stages.
+// CRM_TVR_ADD  @TV_ST_ID, one parameter per goods column (StageGoodsColumns);
+//   with @ARTICUL and @ID_SCLAD the warehouse article's catalogue product
+//   (TakeWarehouseArticle) instead of @TV_PR_ID. Outputs @TV_ID, @TV_PR_ID.
+// CRM_TVR_DELETE  @TV_ID: the goods row (one gone is no error).
 
 namespace srv {
 

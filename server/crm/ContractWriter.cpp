@@ -424,7 +424,8 @@ ContractPost ContractWriter::Post(int id, const QVariantMap &values, const QStri
         lockContract(m_db, id);
         if (!m_db.scalar(QStringLiteral("SELECT 1 FROM CRM_DOGOVORS WHERE DG_ID = :id"), {{"id", id}}).isValid())
             refuse(m_texts.gone);
-    } else if (numbering != ContractNumbering::Typed) {
+    }
+    if (numbering != ContractNumbering::Typed) {
         const ContractNumber n = takeNumber(m_db, numbering, values.value(QStringLiteral("DG_DATE")).toDate(),
                                             text(values.value(QStringLiteral("DG_MYORG_N_USER"))));
         in.insert(QStringLiteral("DG_NUMBER"), n.number);

@@ -84,8 +84,10 @@ public:
     // updated, the document links of its old pair moved to the new one.
     // Only the contract columns present in Values are written. A contract
     // marked "Основной" takes the mark from the organisation's other ones.
-    // A new contract numbered other than Typed takes its number from the
-    // scope's counter, held until the commit, whatever Values holds.
+    // A contract numbered other than Typed (a new one, or one whose date or
+    // own organisation moved it to another scope) takes its number from the
+    // scope's counter, held until the commit, whatever Values holds; the
+    // links of its old pair follow.
     ContractPost Post(int id, const QVariantMap &values, const QString &org,
                       ContractNumbering numbering = ContractNumbering::Typed);
     // Runs the follow-up questions after the post's commit: a failing one

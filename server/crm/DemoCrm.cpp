@@ -1,6 +1,8 @@
 #include "server/crm/DemoCrm.h"
 
+#include "server/crm/AttachRows.h"
 #include "server/crm/CrmSecurity.h"
+#include "server/crm/GoodsIntake.h"
 #include "server/documents/CrmDocLinks.h"
 
 #include "platform/db/Dialect.h"
@@ -25,19 +27,6 @@ int crmInsertId(mrl::db::Database db, const QString &sql, const QString &idColum
         q.bind(it.key(), it.value());
     q.exec();
     return q.lastInsertId().toInt();
-}
-
-int crmGroup(mrl::db::Database db, const QString &name, const QVariant &parent)
-{
-    const QVariant found =
-        parent.isValid() ? db.scalar(QStringLiteral("SELECT pg_groupid FROM crm_productgroups WHERE pg_parent = :p AND pg_groupname = :n"),
-                                     {{"p", parent}, {"n", name}})
-                         : db.scalar(QStringLiteral("SELECT pg_groupid FROM crm_productgroups WHERE pg_parent IS NULL AND pg_groupname = :n"),
-                                     {{"n", name}});
-    if (found.isValid())
-        return found.toInt();
-    return crmInsertId(db, QStringLiteral("INSERT INTO crm_productgroups (pg_groupname, pg_parent) VALUES (:n, :p)"),
-                       QStringLiteral("pg_groupid"), {{"n", name}, {"p", parent}});
 }
 
 } // namespace
@@ -103,7 +92,7 @@ int EnsureCrmProduct(mrl::db::Database db, const QString &article, const QString
         return found.toInt();
     QVariant group;
     for (const QString &g : groups)
-        group = crmGroup(db, g, group);
+        group = EnsureProductGroup(db, g, group);
     const int id = crmInsertId(db,
                                QStringLiteral("INSERT INTO CRM_PRODUCT (pr_articul, pr_name, PR_GROUPID, PR_TYPE, PR_WEIGHT,"
                                               " PR_VOLUME, PR_DISCOUNT, PR_COEF1) VALUES (:a, :n, :g, 0, 0, 0, 0, 1)"),
@@ -287,6 +276,45 @@ void FillDemoCrm(mrl::db::Database db, const QDate &today)
     const CrmDocLink link{QStringLiteral("101"), QString(), QString::number(stage1), {}};
     SaveDocCrmLink(db, CrmLinkDocument, invoice, link, false);
     SaveDocCrmLink(db, CrmLinkPayment, payment, link, false);
+    // A return of goods to the warehouse under the same stage.
+    mrl::db::Query back(db, QStringLiteral("SELECT UNICUM_NUM FROM SCL_NAKL WHERE TYPE_DOC = :p AND VOZVRAT_PR = :t"
+                                           " AND CREATEDATE IS NOT NULL AND FAMILY IS NOT NULL ORDER BY UNICUM_NUM ")
+                                + db.dialect().limit(1));
+    back.bind("p", QStringLiteral("П"));
+    back.bind("t", true);
+    back.exec();
+    if (back.next()) {
+        const int returned = back.value(0).toInt();
+        back.finish();
+        SaveDocCrmLink(db, CrmLinkDocument, returned, link, false);
+    }
+    // The signed contract's scan, attached.
+    WriteAttachRows(db, {QStringLiteral("CRM_DOGOVOR_FILES"), QStringLiteral("DF"), QStringLiteral("DF_DG_ID")}, first,
+                    {{QStringLiteral("Подписанный договор"), QStringLiteral("dogovor-101.txt"),
+                      QStringLiteral("Договор поставки № 101 от %1\r\nПодписан обеими сторонами.\r\n")
+                          .arg(year.toString(QStringLiteral("dd.MM.yyyy")))
+                          .toUtf8()}},
+                    {});
+
+    // Another organisation's contract with goods of the catalogue.
+    mrl::db::Query next(db, QStringLiteral("SELECT N.BRIEFORG FROM SCL_NAKL N WHERE N.TYPE_DOC = :r AND N.BRIEFORG <> :b"
+                                           " AND N.BRIEFORG IN (SELECT N_USER FROM _PARTNER) ORDER BY N.UNICUM_NUM ")
+                                + db.dialect().limit(1));
+    next.bind("r", QStringLiteral("Р"));
+    next.bind("b", buyer);
+    next.exec();
+    if (next.next()) {
+        const QString other = next.value(0).toString();
+        next.finish();
+        const int third = AddCrmContract(db, {other, 201, QString(), year.addMonths(1), QStringLiteral("Поставка расходных материалов"), 40000});
+        const int st = AddCrmStage(db, third, 1, QStringLiteral("Э1"), QStringLiteral("Первая партия"));
+        for (const auto &[product, price] : products)
+            AddCrmGoods(db, st, product, 4, price, false);
+    }
+    // The status a finished stage takes.
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM CRM_SPR_STATUS_DOGOVORA WHERE SD_VALUE = :v"), {{"v", QStringLiteral("ВЫПОЛНЕННЫЙ")}})
+             .isValid())
+        db.exec(QStringLiteral("INSERT INTO CRM_SPR_STATUS_DOGOVORA (SD_VALUE, SD_ORDER) VALUES (:v, 3)"), {{"v", QStringLiteral("ВЫПОЛНЕННЫЙ")}});
 }
 
 const QList<int> &DemoCrmSellerItems()

@@ -3335,6 +3335,11 @@ object TDataBaseInfo
           DisplayName = 'CRM_TVR_ST_ID'
           Fields = 'TV_ST_ID'
           Options = []
+        end
+        item
+          DisplayName = 'UN_CRM_TVR_STAGE_PRODUCT'
+          Fields = 'TV_ST_ID,TV_PR_ID'
+          Options = [io_Unique]
         end>
       FKeys = <
         item

@@ -1,5 +1,7 @@
 #include "crm/records/model/ContactRecords.h"
 
+#include "server/crm/TechniqueLinks.h"
+
 #include "client/CrmUsers.h"
 #include "client/ServerCommands.h"
 #include "crm/records/model/FieldLooks.h"
@@ -7,6 +9,7 @@
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerErrorClass.h"
+#include "server/crm/TechniqueLinks.h"
 #include "server/partners/CrmPartnerLinks.h"
 
 namespace crm {
@@ -317,14 +320,26 @@ void SaveContactLinks(mrl::db::Database db, const QList<int> &persons, int conta
 
 QString ContactTechniqueSql()
 {
+    return LinkedTechniqueSql(QStringLiteral("CONTACTS"));
+}
+
+QString LinkedTechniqueSql(const QString &tableLink)
+{
+    // The kind is one of the program's fixed ones.
     return QStringLiteral("SELECT VTP.VIN, VTP.ID_TEH FROM VID_TOVR_PROP VTP JOIN TOVR_PROP_LINK TPL ON VTP.VIN = TPL.ID_TEH"
-                          " WHERE TPL.TableLink = 'CONTACTS' AND TPL.ID_V = :id ORDER BY TPL.TPL_ID");
+                          " WHERE TPL.TableLink = '%1' AND TPL.ID_V = :id ORDER BY TPL.TPL_ID")
+        .arg(tableLink);
 }
 
 QList<TContactMachine> LoadContactTechnique(mrl::db::Database db, int contactId)
 {
-    mrl::db::Query q(db, ContactTechniqueSql());
-    q.bind(QStringLiteral("id"), QString::number(contactId));
+    return LoadLinkedTechnique(db, QStringLiteral("CONTACTS"), contactId);
+}
+
+QList<TContactMachine> LoadLinkedTechnique(mrl::db::Database db, const QString &tableLink, int recordId)
+{
+    mrl::db::Query q(db, LinkedTechniqueSql(tableLink));
+    q.bind(QStringLiteral("id"), QString::number(recordId));
     q.exec();
     QList<TContactMachine> out;
     while (q.next())
@@ -334,11 +349,7 @@ QList<TContactMachine> LoadContactTechnique(mrl::db::Database db, int contactId)
 
 void SaveContactTechnique(mrl::db::Database db, const QStringList &vins, int contactId)
 {
-    const QString id = QString::number(contactId);
-    db.exec(QStringLiteral("DELETE FROM TOVR_PROP_LINK WHERE ID_V = :id AND TableLink = 'CONTACTS'"), {{"id", id}});
-    for (const QString &vin : vins)
-        db.exec(QStringLiteral("INSERT INTO TOVR_PROP_LINK (ID_V, ID_TEH, TableLink) VALUES (:id, :vin, 'CONTACTS')"),
-                {{"id", id}, {"vin", vin}});
+    srv::SaveTechniqueLinks(db, QStringLiteral("CONTACTS"), contactId, vins);
 }
 
 int MoveContactToHistory(TQueryContacts &contacts, const TMoveToHistory &options)

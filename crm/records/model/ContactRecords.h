@@ -116,6 +116,9 @@ QList<TContactMachine> LoadContactTechnique(mrl::db::Database db, int contactId)
 QString ContactTechniqueSql();
 // Replaces them (bound, in the caller's transaction).
 void SaveContactTechnique(mrl::db::Database db, const QStringList &vins, int contactId);
+// The same of a record of another kind ('DOGOVORS', a contract by DG_ID).
+QList<TContactMachine> LoadLinkedTechnique(mrl::db::Database db, const QString &tableLink, int recordId);
+QString LinkedTechniqueSql(const QString &tableLink);
 
 struct TMoveToHistory {
     bool followUp = false;     // a planned follow-up of the same organisation, unless the contact is final

@@ -60,6 +60,13 @@ TQueryDogovors::TQueryDogovors(mrl::db::Database db, const tvrx::TSecurityRights
                 });
     };
     hooks.beforeEdit = [this](mrl::data::DataSet &) {
+        m_renumbered = false;
+        const auto value = [this](const char *c) {
+            const mrl::data::Field *f = findField(QLatin1String(c));
+            return f ? f->value() : QVariant();
+        };
+        m_stored = {value("DG_DATE").toDate().year(), value("DG_MYORG_N_USER").toString().trimmed(), value("DG_NUMBER"),
+                    value("DG_DOPNUMBER")};
         m_rights.CheckEditOwnRecord(fieldByName(QStringLiteral("DG_CREATE_US_ID")).asInteger());
     };
     hooks.beforeDelete = [this](mrl::data::DataSet &) {
@@ -106,6 +113,29 @@ void TQueryDogovors::propose()
             extra->setValue(m_proposed.extra);
 }
 
+void TQueryDogovors::SetTechnique(const QStringList &vins)
+{
+    m_technique = vins;
+}
+
+void TQueryDogovors::Renumber()
+{
+    if (state() != mrl::data::DataSetState::Edit || m_numbering != srv::ContractNumbering::ByOwnOrganisation)
+        return;
+    const mrl::data::Field *date = findField(QStringLiteral("DG_DATE"));
+    const mrl::data::Field *org = findField(QStringLiteral("DG_MYORG_N_USER"));
+    const bool moved = (date ? date->value().toDate().year() : 0) != m_stored.year
+        || (org ? org->value().toString().trimmed() : QString()) != m_stored.myOrg;
+    if (moved) {
+        propose();
+    } else if (m_renumbered) {
+        fieldByName(QStringLiteral("DG_NUMBER")).setValue(m_stored.number);
+        if (mrl::data::Field *extra = findField(QStringLiteral("DG_DOPNUMBER")))
+            extra->setValue(m_stored.extra);
+    }
+    m_renumbered = moved;
+}
+
 void TQueryDogovors::writeRow(mrl::data::RowUpdate &u)
 {
     const bool inserting = u.kind() == mrl::data::UpdateKind::Insert;
@@ -114,7 +144,7 @@ void TQueryDogovors::writeRow(mrl::data::RowUpdate &u)
         if (findField(column))
             p.insert(QLatin1Char('@') + column, u.newValue(column));
     // A number kept as proposed is taken from the counter at the commit.
-    const bool kept = inserting && m_numbering != srv::ContractNumbering::Typed
+    const bool kept = (inserting || m_renumbered) && m_numbering != srv::ContractNumbering::Typed
         && u.newValue(QStringLiteral("DG_NUMBER")).toInt() == m_proposed.number;
     p.insert(QStringLiteral("@DG_ID"), inserting ? 0 : u.oldValue(QStringLiteral("DG_ID")).toInt());
     p.insert(QStringLiteral("@PARTNER_CODE"), PartnerCode);
@@ -122,8 +152,14 @@ void TQueryDogovors::writeRow(mrl::data::RowUpdate &u)
     p.insert(QStringLiteral("@US_ID"), m_rights.UserId());
     if (m_attachChanged)
         AddAttachParams(p, m_items, m_removed);
+    if (m_technique) {
+        p.insert(QStringLiteral("@TECHNIQUE_SET"), true);
+        p.insert(QStringLiteral("@TECHNIQUE"), m_technique->join(QLatin1Char('\n')));
+    }
     const mrl::db::ProcResult r = mrl::db::callProcedure(database(), QStringLiteral("CRM_DOGOVOR_SAVE"), p);
     SetAttachChanges({}, {}, false);
+    m_technique.reset();
+    m_renumbered = false;
     u.setNewValue(QStringLiteral("DG_ID"), r.output(QStringLiteral("DG_ID")));
     u.setNewValue(QStringLiteral("DG_NUMBER"), r.output(QStringLiteral("DG_NUMBER")));
     if (findField(QStringLiteral("DG_DOPNUMBER")))

@@ -17,6 +17,7 @@
 #include "server/crm/ContractWriter.h"
 
 #include <functional>
+#include <optional>
 
 namespace crm {
 
@@ -33,11 +34,19 @@ public:
     // How the next new contract is numbered (the user's options).
     void SetNumbering(srv::ContractNumbering numbering) { m_numbering = numbering; }
     srv::ContractNumbering Numbering() const { return m_numbering; }
+    // The edited contract's date or own organisation changed: numbered per
+    // own organisation and moved to another year or own organisation, it is
+    // proposed the next number of its new scope, which its post takes from
+    // the counter when kept; back in its own scope it gets its number back.
+    void Renumber();
     // Column -> value a new contract starts with (the user's defaults).
     QVariantMap NewValues;
     // The editor's attachment changes, written by the next post in its
     // transaction and kept for a retry when that post fails.
     void SetAttachChanges(const QList<TRecAttachFiles> &items, const QList<int> &removed, bool changed);
+    // The machinery the next post links to the contract in its transaction
+    // (its vins in list order), kept for a retry when that post fails.
+    void SetTechnique(const QStringList &vins);
 
     // Posts, then asks the follow-up questions with the row applied: a
     // question that fails gives its message and the contract stays saved,
@@ -53,10 +62,18 @@ private:
     srv::ContractNumbering m_numbering;
     srv::ContractNumber m_proposed;
     bool m_justInserted = false;
+    bool m_renumbered = false;
+    // The stored contract's scope and number when its edit began.
+    struct {
+        int year = 0;
+        QString myOrg;
+        QVariant number, extra;
+    } m_stored;
     bool m_starting = false;
     QList<TRecAttachFiles> m_items;
     QList<int> m_removed;
     bool m_attachChanged = false;
+    std::optional<QStringList> m_technique;
     std::shared_ptr<mrl::data::PostHooks> m_hooks = std::make_shared<mrl::data::PostHooks>();
 };
 

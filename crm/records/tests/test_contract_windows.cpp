@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileDialog>
 #include <QTreeWidget>
 #include <QTabWidget>
 #include <QRegularExpression>
@@ -481,6 +482,136 @@ TEST_P(ContractEditorTest, AttachmentsGoWithTheSaveAlsoWhenNothingElseChangedAnd
     e.RemoveAttachment();
     ASSERT_TRUE(e.Save());
     EXPECT_EQ(rowsOf(files), "");
+}
+
+TEST_P(ContractEditorTest, TheMachineryIsWrittenWithTheContractOnlyWhenShownAndOnlyWhenItSaves)
+{
+    srv::FillDemoCrmMachinery(db());
+    const QString links = QStringLiteral("SELECT ID_TEH FROM TOVR_PROP_LINK WHERE TableLink = 'DOGOVORS' AND ID_V = '%1' ORDER BY TPL_ID").arg(dg);
+    const auto technique = [&](bool on) {
+        tvrx::TIniStorage(session->Store(), QStringLiteral("INTERFACE")).WriteBool(QStringLiteral("Technique"), on);
+    };
+    ASSERT_TRUE(page->Contracts().locate(QStringLiteral("DG_ID"), dg));
+    technique(true);
+    {
+        TfDogovorEdit e(*session, page->Contracts());
+        EXPECT_FALSE(e.pTechnique->isHidden());
+        e.AddTechnique(QStringLiteral("ТРАКТОР-?-ТР-002"));
+        e.AddTechnique(QStringLiteral("ПОГРУЗЧИК-?-ПГ-001"));
+        EXPECT_EQ(e.lvTechnique->topLevelItem(0)->text(1), "ПГ-001") << "the newest at the top";
+        // A refused post writes no machinery either.
+        type(e, "DG_NUMBER", QStringLiteral("5"));
+        type(e, "DG_DOPNUMBER", QStringLiteral("М"));
+        EXPECT_FALSE(e.Save());
+        EXPECT_EQ(rowsOf(links), "");
+        type(e, "DG_NUMBER", QStringLiteral("101"));
+        type(e, "DG_DOPNUMBER", QString());
+        ASSERT_TRUE(e.Save()) << asked.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(rowsOf(links), "ПОГРУЗЧИК | ТРАКТОР");
+    {
+        TfDogovorEdit e(*session, page->Contracts());
+        // Read back, each one goes to the top again.
+        ASSERT_EQ(e.lvTechnique->topLevelItemCount(), 2);
+        EXPECT_EQ(e.lvTechnique->topLevelItem(0)->text(0), "ТРАКТОР");
+        e.lvTechnique->setCurrentItem(e.lvTechnique->topLevelItem(0));
+        e.RemoveTechnique();
+        ASSERT_TRUE(e.Save());
+    }
+    EXPECT_EQ(rowsOf(links), "ПОГРУЗЧИК");
+    // Hidden, the machinery stays as it is.
+    technique(false);
+    {
+        TfDogovorEdit e(*session, page->Contracts());
+        EXPECT_TRUE(e.pTechnique->isHidden());
+        type(e, "DG_DESCR", QStringLiteral("без техники"));
+        ASSERT_TRUE(e.Save());
+    }
+    EXPECT_EQ(rowsOf(links), "ПОГРУЗЧИК");
+}
+
+TEST_P(ContractEditorTest, AStoredFileIsSavedToDiskAndANewOneIsNotYet)
+{
+    QFile file(dir.filePath(QStringLiteral("смета.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("итого 100");
+    file.close();
+    ASSERT_TRUE(page->Contracts().locate(QStringLiteral("DG_ID"), dg));
+    {
+        TfDogovorEdit e(*session, page->Contracts());
+        e.AddAttachment(file.fileName(), QStringLiteral("Смета"));
+        e.lvFiles->setCurrentItem(e.lvFiles->topLevelItem(0));
+        asked.clear();
+        e.SaveFileToDisk();
+        EXPECT_EQ(asked, QStringList{"Файл ещё не был сохранён в базе."});
+        ASSERT_TRUE(e.Save());
+    }
+    TfDogovorEdit e(*session, page->Contracts());
+    e.lvFiles->setCurrentItem(e.lvFiles->topLevelItem(0));
+    const QString target = dir.filePath(QStringLiteral("копия.txt"));
+    const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &d) {
+        if (auto *chooser = qobject_cast<QFileDialog *>(&d)) {
+            chooser->selectFile(target);
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    asked.clear();
+    e.SaveFileToDisk();
+    tvrx::SetModalRunner(runner);
+    QFile copy(target);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << asked.join(u'\n').toStdString();
+    EXPECT_EQ(copy.readAll(), "итого 100");
+}
+
+TEST_P(ContractEditorTest, TheFirstStageOfANewContractGetsItsPlannedContactWhenTheOptionIsOn)
+{
+    db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('RUB', 'Рубль')");
+    QStringList opened;
+    const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &d) {
+        opened << d.windowTitle();
+        if (auto *editor = qobject_cast<TfDogovorEdit *>(&d)) {
+            type(*editor, "DG_NUMBER", QStringLiteral("700"));
+            return editor->Save() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        }
+        return int(QDialog::Rejected);
+    });
+    for (const bool contact : {false, true}) {
+        SCOPED_TRACE(contact);
+        const char *stages = "(SELECT S.ST_ID FROM CRM_STAGE S JOIN CRM_DOGOVORS D ON D.DG_ID = S.ST_DG_ID WHERE D.DG_NUMBER = 700)";
+        db().exec(QStringLiteral("DELETE FROM CRM_CONTACTS WHERE CN_ST_ID IN %1").arg(QLatin1String(stages)));
+        db().exec(QStringLiteral("DELETE FROM CRM_STAGE WHERE ST_ID IN %1").arg(QLatin1String(stages)));
+        drop("DG_NUMBER = 700");
+        page->Option = [&](const QString &key) {
+            return key == QLatin1String("nInsertDogovor") || (contact && key == QLatin1String("nInsertContactAfterStage"));
+        };
+        opened.clear();
+        page->AddContract();
+        const QString stage = rowsOf("SELECT S.ST_ID FROM CRM_STAGE S JOIN CRM_DOGOVORS D ON D.DG_ID = S.ST_DG_ID WHERE D.DG_NUMBER = 700");
+        ASSERT_FALSE(stage.isEmpty());
+        EXPECT_EQ(opened, contact ? QStringList({"Редактирование договора", "Редактирование планируемого контакта [A1]"})
+                                  : QStringList({"Редактирование договора"}));
+    }
+    tvrx::SetModalRunner(runner);
+}
+
+TEST_P(ContractEditorTest, AContractFromTheCardTakesItsNumbersControlDateAndName)
+{
+    QList<QStringList> shown;
+    const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &d) {
+        if (auto *editor = qobject_cast<TfDogovorEdit *>(&d)) {
+            shown << QStringList{editor->Edit("DG_NUMBER")->text(), editor->Edit("DG_DOPNUMBER")->text(), editor->Edit("DG_DESCR")->text(),
+                                 editor->DateEdit("DG_DATE_END")->date().toString(Qt::ISODate)};
+            editor->DontSave();
+        }
+        return int(QDialog::Rejected);
+    });
+    page->AddContractFromCard({12.6, QStringLiteral("К"), QDate(2026, 9, 30), QStringLiteral("Фирма A1")});
+    page->AddContractFromCard({QVariant(), QString(), QDate(), QStringLiteral("Фирма A1")});
+    tvrx::SetModalRunner(runner);
+    const QString yearEnd = QDate(QDate::currentDate().year(), 12, 31).toString(Qt::ISODate);
+    EXPECT_EQ(shown, (QList<QStringList>{{"13", "К", "Фирма A1", "2026-09-30"}, {"", "", "Фирма A1", yearEnd}}));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_DOGOVORS"), "2") << "nothing saved";
 }
 
 MAREL_DB_ENGINES(ContractEditorTest);

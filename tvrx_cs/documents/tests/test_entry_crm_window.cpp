@@ -54,7 +54,9 @@ protected:
 TEST_P(EntryCrmWindowTest, TheInvoicesContractIsShownAttachedAndDetached)
 {
     const int invoice = db().scalar("SELECT N.UNICUM_NUM FROM SCL_NAKL N JOIN CRM_DOGOVOR_SCLDOC L ON L.DS_CREATEDATE = N.CREATEDATE"
-                                    " AND L.DS_FAMILY = N.FAMILY AND L.DS_TYPE = 1").toInt();
+                                    " AND L.DS_FAMILY = N.FAMILY AND L.DS_TYPE = 1 WHERE N.TYPE_DOC = :r",
+                                    {{"r", QStringLiteral("Р")}})
+                            .toInt();
     ASSERT_GT(invoice, 0);
     TForm201 *form = openEntryPage(PageOutgoing);
     ASSERT_NE(form, nullptr);

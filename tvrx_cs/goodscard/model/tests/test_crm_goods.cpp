@@ -45,7 +45,6 @@ protected:
         const int stage = srv::AddCrmStage(db(), srv::AddCrmContract(db(), {"ПОКУП", ++contracts, "", QDate(2026, 1, 1)}), 1, "Э1");
         srv::AddCrmGoods(db(), stage, srv::EnsureCrmProduct(db(), "B1", "Монитор", 100, {"Техника", "Электроника"}), 2, 100, false);
         srv::AddCrmGoods(db(), stage, srv::EnsureCrmProduct(db(), "B2", "Кабель", 0), 5, 0, true);
-        srv::AddCrmGoods(db(), stage, srv::EnsureCrmProduct(db(), "B1", "Монитор", 100), 1, 100, false);
         goods.setDatabase(db());
         goods.setSql(tvrx::CrmStageGoodsSql(kind));
         goods.setParam("ST_ID", stage);
@@ -98,9 +97,14 @@ TEST_P(CrmGoodsTest, ChosenRowsAreOnePerArticleOfTheKind)
 {
     mrl::data::SqlDataSet goods;
     stageGoods(goods, 2);
-    EXPECT_EQ(goods.rowCount(), 2) << "outgoing goods only";
+    EXPECT_EQ(goods.rowCount(), 1) << "outgoing goods only";
     tvrx::TCrmGoodsTable taken;
-    EXPECT_EQ(taken.AddAll(goods), 1) << "the same article twice keeps one row";
+    EXPECT_EQ(taken.AddAll(goods), 1);
+    // A stage holds a product once; another contract's stage has it again.
+    mrl::data::SqlDataSet again;
+    stageGoods(again, 2);
+    EXPECT_EQ(taken.AddAll(again), 0) << "the same article twice keeps one row";
+    ASSERT_EQ(taken.rows().rowCount(), 1);
     const mrl::data::DataSet &rows = taken.rows();
     EXPECT_EQ(rows.fieldByName("NAME_PREDM").asString(), "B1");
     EXPECT_NEAR(rows.fieldByName("NACENKA").asFloat(), 5, 1e-9);
