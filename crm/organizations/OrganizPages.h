@@ -15,12 +15,19 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
 class QWidget;
 
+namespace mrl {
+class IniFile;
+}
 namespace mrl::data {
+class DataSet;
+class Field;
 class SqlDataSet;
 }
 namespace mrl::ui {
@@ -57,13 +64,27 @@ public:
     virtual int CurrentRecordId() const { return 0; }
     // The page's "Добавить" (false when the page adds nothing).
     virtual bool AddRecord() { return false; }
+    // A row of the page being edited in place and not yet saved: the
+    // window moves to no other organisation for a jump meanwhile.
+    virtual bool IsEditing() const { return false; }
+    // The kept grids' columns written under their names (the window closing).
+    void SaveGridLayouts(mrl::IniFile &file) const;
 
 protected:
     // Pending changes of the organisation shown before another one is.
     virtual void settle() {}
+    // A grid whose columns the user arranges: its layout stored under
+    // Section and Prefix is taken when Rows first opens, and what the user
+    // chose stays over every reopen (the data sets set their own captions
+    // and widths again when they open).
+    void KeepGridLayout(mrl::ui::DataGrid *grid, mrl::data::DataSet &rows, const QString &section, const QString &prefix);
 
     TCrmSession &m_session;
     QString m_code;
+
+private:
+    struct KeptGrid;
+    std::vector<std::shared_ptr<KeptGrid>> m_kept;
 };
 
 // "Общие сведения": the organisation's general information edited in place;

@@ -43,6 +43,8 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -280,6 +282,9 @@ void TfOrganiz::buildWidgets()
     addActions(edit->actions());
     QAction *refresh = toolbar->addAction(icon(QStyle::SP_BrowserReload), QStringLiteral("Обновить"), this, [this] { RebuildRegister(); });
     refresh->setShortcut(Qt::Key_F5);
+    m_choose = toolbar->addAction(icon(QStyle::SP_DialogApplyButton), QStringLiteral("Выбрать"), this, [this] { Choose(); });
+    m_choose->setObjectName(QStringLiteral("bRun"));
+    m_choose->setVisible(false);
     m_detail = toolbar->addAction(icon(QStyle::SP_FileDialogInfoView), QStringLiteral("Подробно"));
     m_detail->setObjectName(QStringLiteral("bDetail"));
     m_detail->setCheckable(true);
@@ -396,10 +401,11 @@ void TfOrganiz::buildWidgets()
         print->addAction(QString::fromUtf8(caption), this, [this, kind] { PrintCurrent(int(kind)); });
     toolbar->addAction(icon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this, [this] {
         // In the document area the frame around the window closes.
+        // Opened to choose, the window it sits in closes without a choice.
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
             sub->close();
         else
-            close();
+            window()->close();
     });
 
     m_tabs = new QTabBar(this);
@@ -472,7 +478,13 @@ void TfOrganiz::buildWidgets()
         if (item)
             SelectGroup(item->data(0, Qt::UserRole).toInt());
     });
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { EditCurrent(); });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (m_selectionMode)
+            Choose();
+        else
+            EditCurrent();
+    });
+    m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
     m_tree->setAcceptDrops(true);
     m_tree->viewport()->setAcceptDrops(true);
@@ -542,13 +554,43 @@ bool TfOrganiz::AddOnPage(TOrganizPageNo number)
     return ShowPage(number) && Page(number)->AddRecord();
 }
 
-void TfOrganiz::GoToRecord(const QString &code, TOrganizPageNo page, int recordId)
+bool TfOrganiz::IsEditing() const
 {
+    if (m_rows.state() == mrl::data::DataSetState::Edit || m_rows.state() == mrl::data::DataSetState::Insert)
+        return true;
+    for (TOrganizPageNo number :
+         {TOrganizPageNo::ContactPersons, TOrganizPageNo::History, TOrganizPageNo::Planned, TOrganizPageNo::Contracts})
+        if (const TOrganizPage *page = Page(number); page && page->IsEditing())
+            return true;
+    return false;
+}
+
+bool TfOrganiz::GoToRecord(const QString &code, TOrganizPageNo page, int recordId)
+{
+    if (IsEditing()) {
+        tvrx::ShowInfo(QStringLiteral("Для перехода необходимо выйти из режима коррекции в окне организаций."));
+        return false;
+    }
     if (!m_showAll)
         SetShowAll(true);
     LocateOrganiz(code);
     if (ShowPage(page))
         Page(page)->LocateRecord(recordId);
+    return true;
+}
+
+void TfOrganiz::SetSelectionMode(bool on)
+{
+    m_selectionMode = on;
+    m_choose->setVisible(on);
+}
+
+void TfOrganiz::Choose()
+{
+    if (!m_selectionMode)
+        return;
+    m_chosen = true;
+    emit Chosen();
 }
 
 void TfOrganiz::loadCurrentPage(bool again)
@@ -1025,6 +1067,10 @@ void TfOrganiz::saveLayout()
         return;
     mrl::IniFile file(tvrx::GridColumnsPath(m_session.Store()));
     tvrx::SaveQueryFieldsLayout(file, m_rows, kLayoutSection, kLayoutPrefix, true);
+    // The detail pages' grids as the user left them.
+    for (int i = 0; i < m_pages->count(); ++i)
+        if (auto *page = qobject_cast<TOrganizPage *>(m_pages->widget(i)))
+            page->SaveGridLayouts(file);
 }
 
 QHash<QString, QString> TfOrganiz::FieldLabels() const
@@ -1285,6 +1331,14 @@ void TfOrganiz::unlinkDropped(const QString &dragged, int selected)
 
 bool TfOrganiz::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter on the register chooses, when the window was opened to choose.
+    if (watched == m_grid && m_selectionMode && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Choose();
+            return true;
+        }
+    }
     // A register row dragged onto the group tree.
     if (watched == m_grid->viewport()) {
         if (event->type() == QEvent::MouseButtonPress)
@@ -1505,6 +1559,40 @@ QString TfOrganiz::ExportToExcel()
         tvrx::ShowError(e.message());
     }
     return {};
+}
+
+TOrganizPicker::TOrganizPicker(TCrmSession &session) : m_session(session) {}
+
+TOrganizPicker::~TOrganizPicker() = default;
+
+bool TOrganizPicker::Execute(QString &code, QString &name)
+{
+    if (!m_dialog) {
+        m_dialog = std::make_unique<QDialog>();
+        m_dialog->setObjectName(QStringLiteral("OrganizChooser"));
+        auto *layout = new QVBoxLayout(m_dialog.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_window = new TfOrganiz(m_session, m_dialog.get());
+        m_window->SetSelectionMode(true);
+        layout->addWidget(m_window);
+        m_dialog->setWindowTitle(m_window->windowTitle());
+        QObject::connect(m_window, &QWidget::windowTitleChanged, m_dialog.get(), &QWidget::setWindowTitle);
+        QObject::connect(m_window, &TfOrganiz::Chosen, m_dialog.get(), &QDialog::accept);
+        m_dialog->resize(1100, 750);
+    } else {
+        // Organisations changed meanwhile here or elsewhere.
+        m_window->RebuildRegister();
+    }
+    m_window->ClearChosen();
+    m_dialog->setResult(QDialog::Rejected);
+    if (tvrx::ExecModal(*m_dialog) != QDialog::Accepted || !m_window->OrganizChosen())
+        return false;
+    mrl::data::SqlDataSet &rows = m_window->Partners();
+    if (!rows.isActive() || rows.isEmpty())
+        return false;
+    code = rows.fieldByName(QStringLiteral("N_USER")).asString();
+    name = rows.fieldByName(QStringLiteral("NAME_USER")).asString();
+    return true;
 }
 
 void TfOrganiz::RefreshChanges()

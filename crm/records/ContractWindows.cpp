@@ -1,5 +1,6 @@
 #include "crm/records/ContractWindows.h"
 
+#include "crm/records/ContactEditor.h"
 #include "crm/records/ContractEditor.h"
 #include "crm/records/RegisterTools.h"
 #include "crm/records/model/FieldLooks.h"
@@ -252,7 +253,7 @@ TContractsPage::TContractsPage(TCrmSession &session, QWidget *parent) : QWidget(
     setObjectName(QStringLiteral("tsDogovors"));
     m_contracts = std::make_unique<TQueryDogovors>(
         session.Db(), session.Rights(),
-        TContractRegister::SelectText() + QStringLiteral("\r\nWHERE (DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org) ORDER BY DG_DATE, DG_ID"));
+        TContractRegister::SelectText() + QStringLiteral("\r\nWHERE (DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org)"));
     m_contracts->hooks.afterScroll = [this](mrl::data::DataSet &) { reloadStages(); };
     m_stages = std::make_unique<TQueryStage>(session.Db(), session.Rights(), TQueryStage::SelectText() + QLatin1String(kStageFrom));
     m_stages->hooks.onNewRecord = [](mrl::data::DataSet &) { throw mrl::Abort(); };
@@ -283,9 +284,27 @@ void TContractsPage::AddContract()
         return;
     EditContract(m_session, *m_contracts, this);
     const int id = m_contracts->isEmpty() ? 0 : m_contracts->fieldByName(QStringLiteral("DG_ID")).asInteger();
-    if (id > 0 && m_contracts->JustInserted() && Option && Option(QStringLiteral("nInsertDogovor")))
-        CreateStageForContract(id);
+    if (id > 0 && m_contracts->JustInserted() && Option && Option(QStringLiteral("nInsertDogovor"))) {
+        const int stage = CreateStageForContract(id);
+        if (stage > 0 && Option(QStringLiteral("nInsertContactAfterStage")))
+            AddStageContact(stage);
+    }
     reloadAt(id);
+}
+
+void TContractsPage::AddStageContact(int stage)
+{
+    guarded([&] {
+        TQueryContacts contact(m_session.Db(), m_session.Rights(), TContactDefaults::Load(m_session.Db(), m_session.Store()),
+                               SingleContactSql(-1));
+        contact.OnNewRecord = [code = m_code, stage](TContactQuery &rows) {
+            rows.fieldByName(QStringLiteral("CN_PL_N_USER")).setValue(code);
+            rows.fieldByName(QStringLiteral("CN_ST_ID")).setValue(stage);
+        };
+        contact.open();
+        contact.append();
+        TfContactsEdit::EditPlannedContact(m_session, contact, true, this);
+    });
 }
 
 int TContractsPage::CreateStageForContract(int id)
@@ -335,6 +354,10 @@ void TContractsPage::SetOrganization(const QString &code)
     guarded([&] {
         m_contracts->close();
         m_contracts->PartnerCode = code;
+        // Newest first with "Сортировать аналитику в обратном порядке".
+        const QString order = Option && Option(QStringLiteral("nSortDetail")) ? QStringLiteral(" DESC") : QString();
+        m_contracts->setSql(TContractRegister::SelectText()
+                            + QStringLiteral("\r\nWHERE (DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org) ORDER BY DG_DATE%1, DG_ID%1").arg(order));
         m_contracts->setParam(QStringLiteral("org"), code);
         m_contracts->open();
         m_contractGrid->setDataSet(m_contracts.get());

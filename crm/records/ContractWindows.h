@@ -121,6 +121,9 @@ public:
     // dates, sums and currency (numbered 1 with "nSetStageNum"); a refusal
     // is shown and the contract stays. Gives the stage's id, 0 for none.
     int CreateStageForContract(int id);
+    // "При добавлении этапа создавать Контакт": a planned contact of the
+    // organisation on stage Stage, opened in the contact editor.
+    void AddStageContact(int stage);
 
 private:
     void reloadStages();

@@ -47,6 +47,7 @@
 #include "platform/db/ReportData.h"
 #include "platform/base/Errors.h"
 #include "platform/base/Folders.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -94,6 +95,12 @@ tvrx::TReportCatalogue sessionReportCatalogue(TCrmSession &session)
 
 namespace {
 
+// A row being edited, or changed and not yet posted.
+bool editing(const mrl::data::DataSet &rows)
+{
+    return rows.state() == mrl::data::DataSetState::Edit || rows.state() == mrl::data::DataSetState::Insert;
+}
+
 // The contact persons of the records subsystem as a page of the
 // organisations window.
 class ContactPersonsOrganizPage : public TOrganizPage {
@@ -104,7 +111,9 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         m_persons = new TContactPersonsPage(session, this);
         layout->addWidget(m_persons);
+        KeepGridLayout(m_persons->findChild<mrl::ui::DataGrid *>(), m_persons->Rows(), QStringLiteral("TfOrganizCP"), QStringLiteral("QP"));
     }
+    bool IsEditing() const override { return editing(m_persons->Rows()); }
     void Reload() override { m_persons->SetOrganization(Code()); }
     void LocateRecord(int id) override { m_persons->Rows().locate(QStringLiteral("CP_ID"), id); }
     bool AddRecord() override
@@ -138,8 +147,11 @@ public:
             return false;
         };
         layout->addWidget(m_contacts);
+        KeepGridLayout(m_contacts->Grid(), m_contacts->Rows(), history ? QStringLiteral("TfOrganizH") : QStringLiteral("TfOrganizC"),
+                       history ? QStringLiteral("QH") : QStringLiteral("QQ"));
     }
     void Reload() override { m_contacts->SetOrganization(Code()); }
+    bool IsEditing() const override { return editing(m_contacts->Rows()); }
     void LocateRecord(int id) override
     {
         // A contact written elsewhere since the page was loaded: read it again.
@@ -183,8 +195,13 @@ public:
             return false;
         };
         layout->addWidget(m_contracts);
+        for (auto [grid, rows, section, prefix] :
+             {std::tuple<const char *, mrl::data::DataSet *, const char *, const char *>{"dbgDogovors", &m_contracts->Contracts(), "TfOrganizD", "QD"},
+              {"dbgStage", &m_contracts->Stages(), "TfOrganizS", "QS"}})
+            KeepGridLayout(m_contracts->findChild<mrl::ui::DataGrid *>(QLatin1String(grid)), *rows, QLatin1String(section), QLatin1String(prefix));
     }
     void Reload() override { m_contracts->SetOrganization(Code()); }
+    bool IsEditing() const override { return editing(m_contracts->Contracts()) || editing(m_contracts->Stages()); }
     void LocateRecord(int id) override { m_contracts->Contracts().locate(QStringLiteral("DG_ID"), id); }
     bool AddRecord() override
     {
@@ -274,6 +291,12 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
         if (window)
             window->GoToRecord(code, TOrganizPageNo(page), recordId);
     });
+    // "Выбор организации": the organisations window opened to choose.
+    SetOrganizChooser([this](TCrmSession &, QString &code, QString &name, QWidget *) {
+        if (!m_chooser)
+            m_chooser = std::make_unique<TOrganizPicker>(m_session);
+        return m_chooser->Execute(code, name);
+    });
     SetContractSaveQuestions([](TCrmSession &s, int contractId, const QDateTime &end, QWidget *parent) {
         AskOrganizUpdateAfterSave(s, 1, 3, QString::number(contractId), end, parent);
     });
@@ -287,6 +310,8 @@ TfMain::~TfMain()
         tvrx::SetBroadcastChangeHandler({});
     SetAttachEditTable(nullptr);
     SetGoToOrganizProc({});
+    SetOrganizChooser({});
+    m_chooser.reset();
     SetContractSaveQuestions({});
     SetDaysSinceContactProc({});
     SetTwoLevelPicker({});

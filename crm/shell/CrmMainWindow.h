@@ -31,6 +31,7 @@ namespace crm {
 
 class TAttachTableCRM;
 class TAttachSaveManager;
+class TOrganizPicker;
 
 class TfMain : public QMainWindow {
     Q_OBJECT
@@ -100,6 +101,7 @@ private:
     std::unique_ptr<tvrx::TMailSlotThread> m_poll;
     QTimer *m_idle = nullptr;
     std::unique_ptr<TAttachTableCRM> m_attachTable;
+    std::unique_ptr<TOrganizPicker> m_chooser;
     std::unique_ptr<TAttachSaveManager> m_attachSaver;
 };
 
