@@ -32,6 +32,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -276,6 +277,18 @@ void TOrganizInfoPage::CancelChanges()
 {
     m_modified = false;
     Reload();
+}
+
+bool TOrganizInfoPage::SettleEdits()
+{
+    if (!m_modified)
+        return true;
+    if (tvrx::MessageDlg(QStringLiteral("Сохранить изменения общих свойств партнёра?"), tvrx::TMsgKind::Confirmation,
+                         QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
+        return SaveChanges();
+    CancelChanges();
+    return true;
 }
 
 void TOrganizInfoPage::settle()
@@ -575,6 +588,36 @@ TOrganizPayersPage::TOrganizPayersPage(TCrmSession &session, QWidget *parent)
     addButton(QStringLiteral("bDopPlatDel"), QStringLiteral("Удалить"), [this] { DeleteRow(); });
     addButton(QStringLiteral("bDopPlatCopy"), QStringLiteral("Копировать плат. реквизиты в новые"), [this] { CopyRow(); });
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { EditRow(); });
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (const mrl::data::Field *f = m_grid->fieldAt(column))
+            SortBy(f->name());
+    });
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lbDopPlatSort"));
+    layout()->addWidget(m_status);
+}
+
+bool TOrganizPayersPage::SortBy(const QString &column)
+{
+    // Only a column of the details themselves; the reversed order does not apply here.
+    const QString sql = OrganizPayersSql(column);
+    if (!sql.endsWith(u' ' + column, Qt::CaseInsensitive))
+        return false;
+    m_sortField = column.toUpper();
+    const qint64 keep = empty() ? 0 : m_rows->fieldByName(QStringLiteral("RECNO_PARTPLAT")).asInt64();
+    m_rows->close();
+    m_rows->setSql(sql);
+    Reload();
+    if (keep != 0)
+        m_rows->locate(QStringLiteral("RECNO_PARTPLAT"), keep);
+    return true;
+}
+
+void TOrganizPayersPage::Reload()
+{
+    TOrganizGridPage::Reload();
+    const mrl::data::Field *sorted = m_rows->findField(m_sortField);
+    m_status->setText(QStringLiteral("Доп. платежные реквизиты сортировка по полю <") + (sorted ? sorted->displayLabel() : QString()) + u'>');
 }
 
 void TOrganizPayersPage::labelFields()
@@ -769,7 +812,7 @@ bool TOrgPlat::Save()
     try {
         for (auto it = m_controls.begin(); it != m_controls.end(); ++it)
             row.insert(it.key(), OrganizCardValue(it.key(), text(it.key())));
-        m_saved = srv::SavePayerRow(m_session.Db(), row, m_recno, QDateTime::currentDateTime(), m_session.Settings().GetInnUnic());
+        m_saved = srv::PostPayerRow(m_session.Db(), row, m_recno, m_session.Settings().GetInnUnic());
     } catch (const mrl::Error &e) {
         QApplication::beep();
         tvrx::ShowInfo(e.message());

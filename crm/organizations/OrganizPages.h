@@ -67,6 +67,10 @@ public:
     // A row of the page being edited in place and not yet saved: the
     // window moves to no other organisation for a jump meanwhile.
     virtual bool IsEditing() const { return false; }
+    // Changes not yet saved asked about ("Сохранить изменения ...?"): saved
+    // on Yes, dropped on No. False when a save was refused (its message
+    // shown, the changes kept).
+    virtual bool SettleEdits() { return true; }
     // The kept grids' columns written under their names (the window closing).
     void SaveGridLayouts(mrl::IniFile &file) const;
 
@@ -99,6 +103,7 @@ public:
     QWidget *Control(const QString &column) const { return m_controls.value(column); }
     void SetText(const QString &column, const QString &text);
     bool Modified() const { return m_modified; }
+    bool SettleEdits() override;
     // False when refused (the message shown); the changes stay.
     bool SaveChanges();
     void CancelChanges();
@@ -192,12 +197,19 @@ public:
     void EditRow();
     void DeleteRow();
     void CopyRow();
+    // A column title clicked: the rows by that column (false for one that
+    // cannot be sorted by, the order kept); the sort told below the grid.
+    bool SortBy(const QString &column);
+    QLabel *Status() const { return m_status; }
+    void Reload() override;
 
 protected:
     void labelFields() override;
 
 private:
     void runDialog(qint64 recno, const QVariantMap &values);
+    QString m_sortField = QStringLiteral("RECNO_PARTPLAT");
+    QLabel *m_status = nullptr;
 };
 
 // "Коррекция доп. платежных реквизитов": one row of _PARTNER_PL.

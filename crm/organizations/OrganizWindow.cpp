@@ -979,6 +979,8 @@ void TfOrganiz::gridMenu(QMenu &menu)
     sort->setEnabled(f && !f->isCalculated());
     sort->setChecked(f && f->name().compare(m_selection.sortField, Qt::CaseInsensitive) == 0);
     connect(sort, &QAction::triggered, this, [this, f] { SortByField(f->name()); });
+    menu.addAction(QStringLiteral("Копировать карточку в доп. реквизиты ..."), this, [this] { CopyCardToPaymentDetails(); })
+        ->setEnabled(!currentCode().isEmpty());
     QMenu *byContract = menu.addMenu(QStringLiteral("Поиск организации по договору"));
     // The fields of the contracts' statement, read once.
     try {
@@ -1393,6 +1395,18 @@ void TfOrganiz::EditGroups()
     RebuildRegister();
 }
 
+void TfOrganiz::CopyCardToPaymentDetails()
+{
+    if (currentCode().isEmpty() || !ShowPage(TOrganizPageNo::PaymentDetails))
+        return;
+    QVariantMap card;
+    for (const mrl::data::Field *f : m_rows.fields())
+        if (!f->isCalculated())
+            card.insert(f->name().toUpper(), f->value());
+    if (auto *payers = qobject_cast<TOrganizPayersPage *>(Page(TOrganizPageNo::PaymentDetails)))
+        payers->AddRow(PayerRowFromCard(card));
+}
+
 void TfOrganiz::ShowResponsiblePersons()
 {
     const QString code = currentCode();
@@ -1525,6 +1539,11 @@ void TfOrganiz::RenameCurrent(const QString &newCode, bool ask)
         tvrx::ShowInfo(QStringLiteral("Краткое имя должно быть не больше 8 символов."));
         return;
     }
+    // What the pages hold unsaved is saved or dropped first; a refused save keeps it, and the old code.
+    for (TOrganizPageNo number : {TOrganizPageNo::General, TOrganizPageNo::ContactPersons, TOrganizPageNo::History,
+                                  TOrganizPageNo::Planned, TOrganizPageNo::Contracts})
+        if (TOrganizPage *page = Page(number); page && !page->SettleEdits())
+            return;
     bool documents = false;
     if (srv::PartnerHasDocuments(m_session.Db(), code))
         documents = !ask

@@ -112,6 +112,10 @@ public:
     // "Настройка групп ...": the group editor; after a save the tree and the
     // register again (a group shown that is gone: all organisations).
     void EditGroups();
+    // "Копировать карточку в доп. реквизиты ..." (the register's context
+    // menu): page "Доп.плат.рекв." shown and a new row of it filled from the
+    // current organisation's card, in the payment-details dialog.
+    void CopyCardToPaymentDetails();
     // "Ответственные лица ..." of the current organisation.
     void ShowResponsiblePersons();
     // The login is the current organisation's curator.

@@ -35,6 +35,7 @@
 #include "clientui/AddInActionConfig.h"
 #include "clientui/AddInParametersDialog.h"
 #include "clientui/AddInConfig.h"
+#include "clientui/DataSetRoutines.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/PrintFormTexts.h"
 #include "clientui/ReportCatalogueEditor.h"
@@ -101,6 +102,19 @@ bool editing(const mrl::data::DataSet &rows)
     return rows.state() == mrl::data::DataSetState::Edit || rows.state() == mrl::data::DataSetState::Insert;
 }
 
+// Question asked about a row being edited: posted on Yes, dropped on No;
+// false after a refused post (shown, the row still being edited).
+bool settled(mrl::data::DataSet &rows, const char *question)
+{
+    try {
+        tvrx::ConfirmPostOrCancel(rows, QString::fromUtf8(question));
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+        return false;
+    }
+    return true;
+}
+
 // The contact persons of the records subsystem as a page of the
 // organisations window.
 class ContactPersonsOrganizPage : public TOrganizPage {
@@ -114,6 +128,7 @@ public:
         KeepGridLayout(m_persons->findChild<mrl::ui::DataGrid *>(), m_persons->Rows(), QStringLiteral("TfOrganizCP"), QStringLiteral("QP"));
     }
     bool IsEditing() const override { return editing(m_persons->Rows()); }
+    bool SettleEdits() override { return settled(m_persons->Rows(), "Сохранить изменения в контактных лицах?"); }
     void Reload() override { m_persons->SetOrganization(Code()); }
     void LocateRecord(int id) override { m_persons->Rows().locate(QStringLiteral("CP_ID"), id); }
     bool AddRecord() override
@@ -152,6 +167,10 @@ public:
     }
     void Reload() override { m_contacts->SetOrganization(Code()); }
     bool IsEditing() const override { return editing(m_contacts->Rows()); }
+    bool SettleEdits() override
+    {
+        return settled(m_contacts->Rows(), m_contacts->IsHistory() ? "Сохранить изменения в истории?" : "Сохранить изменения в планируемых контактах?");
+    }
     void LocateRecord(int id) override
     {
         // A contact written elsewhere since the page was loaded: read it again.
@@ -202,6 +221,10 @@ public:
     }
     void Reload() override { m_contracts->SetOrganization(Code()); }
     bool IsEditing() const override { return editing(m_contracts->Contracts()) || editing(m_contracts->Stages()); }
+    bool SettleEdits() override
+    {
+        return settled(m_contracts->Contracts(), "Сохранить изменения в договорах?") && settled(m_contracts->Stages(), "Сохранить изменения в этапах?");
+    }
     void LocateRecord(int id) override { m_contracts->Contracts().locate(QStringLiteral("DG_ID"), id); }
     bool AddRecord() override
     {

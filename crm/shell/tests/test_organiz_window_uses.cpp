@@ -54,7 +54,7 @@ protected:
         testing::ConnectAs(*session, params(), admin, QStringLiteral("pw-chief"), QStringLiteral("CRM_uses"));
         responder = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
             told << r.text;
-            return QMessageBox::Ok;
+            return answers.value(r.text, QMessageBox::Ok);
         });
     }
     void TearDown() override
@@ -71,11 +71,19 @@ protected:
                                {{"@OLD_N_USER", QString()}, {"@N_USER", f[0]}, {"@NAME_USER", f[1]}, {"@MY_ORGANIZ", f[2]}});
         srv::EnsureCrmPartnerLink(db(), f[0]);
     }
+    // The main window (no question on closing) with its organisations window.
+    TfOrganiz *openOrganisations(std::unique_ptr<TfMain> &main)
+    {
+        main = std::make_unique<TfMain>(*session);
+        main->m_askOnClose = false;
+        return qobject_cast<TfOrganiz *>(main->ShowOrganizations());
+    }
     static QString current(TfOrganiz &w) { return w.Partners().fieldByName(QStringLiteral("N_USER")).asString(); }
 
     QTemporaryDir dir;
     std::unique_ptr<TCrmSession> session;
     QStringList told;
+    QHash<QString, QMessageBox::StandardButton> answers;
     tvrx::TMessageResponder responder;
 };
 
@@ -163,9 +171,8 @@ TEST_P(OrganizWindowUsesTest, AJumpWaitsUntilNoPageRowIsBeingEdited)
     db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_HISTORY, CN_DATE) VALUES ('К1', :h, :d)",
               {{"h", true}, {"d", QDateTime(QDate(2026, 5, 1), QTime(9, 0))}});
     const tvrx::TModalRunner before = tvrx::SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
-    TfMain main(*session);
-    main.m_askOnClose = false;
-    auto *window = qobject_cast<TfOrganiz *>(main.ShowOrganizations());
+    std::unique_ptr<TfMain> main;
+    TfOrganiz *window = openOrganisations(main);
     ASSERT_NE(window, nullptr);
     const QString refusal = QStringLiteral("Для перехода необходимо выйти из режима коррекции в окне организаций.");
     // The row Edit leaves being edited on the page it shows first.
@@ -244,9 +251,8 @@ TEST_P(OrganizWindowUsesTest, ThePagesGridsKeepTheColumnsTheUserArranged)
     // Arranged in the first window; stored when it closed, taken by the second.
     for (const bool again : {false, true}) {
         const mrl::IniFile file(tvrx::GridColumnsPath(session->Store()));
-        TfMain main(*session);
-        main.m_askOnClose = false;
-        auto *window = qobject_cast<TfOrganiz *>(main.ShowOrganizations());
+        std::unique_ptr<TfMain> main;
+        TfOrganiz *window = openOrganisations(main);
         ASSERT_NE(window, nullptr);
         for (const auto &c : cases) {
             SCOPED_TRACE((QString::fromUtf8(c.section) + (again ? QStringLiteral(" again") : QString())).toStdString());
@@ -274,6 +280,51 @@ TEST_P(OrganizWindowUsesTest, ThePagesGridsKeepTheColumnsTheUserArranged)
             window->LocateOrganiz(QStringLiteral("К1"));
             EXPECT_EQ(shown(grid), arranged[int(c.page)]);
         }
+    }
+    tvrx::SetModalRunner(before);
+}
+
+TEST_P(OrganizWindowUsesTest, ARenameFirstSavesOrDropsWhatThePagesHoldUnsaved)
+{
+    db().exec("INSERT INTO CRM_CONTACT_PEOPLE (CP_PL_N_USER, CP_NAME) VALUES ('К1', 'Иванов')");
+    const tvrx::TModalRunner before = tvrx::SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
+    std::unique_ptr<TfMain> main;
+    TfOrganiz *window = openOrganisations(main);
+    ASSERT_NE(window, nullptr);
+    const QString persons = QStringLiteral("Сохранить изменения в контактных лицах?");
+    const QString general = QStringLiteral("Сохранить изменения общих свойств партнёра?");
+    const struct {
+        const char *from, *to;
+        TOrganizPageNo page;
+        QMessageBox::StandardButton answer;
+        const char *stored; // the person's name and the organisation's WWW afterwards
+    } cases[] = {
+        {"К1", "К1А", TOrganizPageNo::ContactPersons, QMessageBox::Yes, "Петров|"},
+        {"К1А", "К1Б", TOrganizPageNo::ContactPersons, QMessageBox::No, "Петров|"},
+        {"К1Б", "К1В", TOrganizPageNo::General, QMessageBox::Yes, "Петров|alfa.ru"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.to);
+        const QString from = QString::fromUtf8(c.from), to = QString::fromUtf8(c.to);
+        ASSERT_TRUE(window->GoToRecord(from, c.page, 0));
+        const bool onPersons = c.page == TOrganizPageNo::ContactPersons;
+        if (onPersons) {
+            mrl::data::DataSet &rows = window->findChild<TContactPersonsPage *>()->Rows();
+            rows.edit();
+            rows.fieldByName(QStringLiteral("CP_NAME")).setValue(c.answer == QMessageBox::Yes ? QStringLiteral("Петров") : QStringLiteral("Сидоров"));
+        } else {
+            qobject_cast<TOrganizInfoPage *>(window->Page(c.page))->SetText(QStringLiteral("PI_WWW"), QStringLiteral("alfa.ru"));
+        }
+        answers = {{onPersons ? persons : general, c.answer}};
+        told.clear();
+        window->RenameCurrent(to, false);
+        EXPECT_TRUE(told.contains(onPersons ? persons : general)) << told.join(u';').toStdString();
+        EXPECT_EQ(current(*window), to);
+        EXPECT_FALSE(window->IsEditing());
+        // The rows went with the organisation to its new code.
+        EXPECT_EQ(db().scalar("SELECT CP_NAME FROM CRM_CONTACT_PEOPLE WHERE CP_PL_N_USER = :c", {{"c", to}}).toString() + u'|'
+                      + db().scalar("SELECT PI_WWW FROM CRM_PARTNER_INFO WHERE PI_PL_N_USER = :c", {{"c", to}}).toString(),
+                  QString::fromUtf8(c.stored));
     }
     tvrx::SetModalRunner(before);
 }
