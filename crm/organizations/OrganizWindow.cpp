@@ -1381,6 +1381,7 @@ bool TfOrganiz::eventFilter(QObject *watched, QEvent *event)
 void TfOrganiz::EditGroups()
 {
     tvrx::TfEditGroups editor(m_session.Db(), this);
+    editor.SetCrmLook();
     editor.LoadGroups();
     if (tvrx::ExecModal(editor) != QDialog::Accepted && !editor.Saved())
         return;

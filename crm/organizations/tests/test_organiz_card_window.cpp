@@ -441,6 +441,48 @@ TEST_P(OrganizCardWindowTest, TheCardBecomesNewPaymentDetailsAndTheDetailsSortBy
     EXPECT_EQ(click(""), QStringLiteral("Альфа-банк|Банк Б Доп. платежные реквизиты сортировка по полю <Банк>"));
 }
 
+TEST_P(OrganizCardWindowTest, TheGroupEditorAsksBeforeClosingOnChangesAndTheTreeFollowsItsSave)
+{
+    TfOrganiz w(*session);
+    const struct {
+        const char *name;
+        bool change;
+        QMessageBox::StandardButton answer;
+        const char *stored; // the groups afterwards
+    } cases[] = {
+        {"closed unchanged", false, QMessageBox::Yes, ""},
+        {"changes dropped", true, QMessageBox::No, ""},
+        {"changes saved", true, QMessageBox::Yes, "Опт"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString title;
+        tvrx::SetModalRunner([&](QDialog &d) {
+            auto *editor = qobject_cast<tvrx::TfEditGroups *>(&d);
+            if (!editor)
+                return int(QDialog::Rejected);
+            title = d.windowTitle();
+            if (c.change) {
+                editor->groups().add(nullptr, QStringLiteral("Опт"));
+                editor->LoadGroups(); // nothing saved yet: gone again
+                editor->groups().add(nullptr, QStringLiteral("Опт"));
+            }
+            d.reject(); // "Закрыть"
+            return d.result();
+        });
+        answers = {{QStringLiteral("Сохранить изменения перед выходом?"), c.answer}};
+        told.clear();
+        w.EditGroups();
+        EXPECT_EQ(title, QStringLiteral("Редактирование групп"));
+        EXPECT_EQ(told.contains(QStringLiteral("Сохранить изменения перед выходом?")), c.change);
+        EXPECT_EQ(rowsOf("SELECT GR_DESCR FROM CRM_GROUPS"), QString::fromUtf8(c.stored));
+        QStringList tree;
+        for (QTreeWidgetItemIterator it(w.Groups()); *it; ++it)
+            tree << (*it)->text(0);
+        EXPECT_EQ(tree.contains(QStringLiteral("Опт")), QByteArray(c.stored) == "Опт");
+    }
+}
+
 TEST_P(OrganizCardWindowTest, GeneralInformationIsSavedWhenAnotherOrganisationIsShown)
 {
     db().exec("INSERT INTO CRM_SPR_REGION (RG_VALUE, RG_DESCR) VALUES ('Север', '7'), ('Буквы', 'А')");
