@@ -455,6 +455,8 @@ void TfOrganiz::buildWidgets()
     connect(byNumber, &QAction::triggered, this, [this] { FindByContract(QStringLiteral("DG_NUMBER")); });
     addAction(byNumber);
     split->setStretchFactor(1, 4);
+    // A panel is never dragged away to nothing.
+    split->setChildrenCollapsible(false);
     auto *vertical = new QSplitter(Qt::Vertical, this);
     vertical->setObjectName(QStringLiteral("splDetail"));
     connect(vertical, &QSplitter::splitterMoved, this, [this, vertical] { setProperty("DH", vertical->sizes().value(1)); });
@@ -464,6 +466,7 @@ void TfOrganiz::buildWidgets()
     vertical->addWidget(m_pages);
     vertical->setStretchFactor(0, 3);
     vertical->setStretchFactor(1, 2);
+    vertical->setChildrenCollapsible(false);
     layout->addWidget(vertical, 1);
     m_card = new TOrganizCompactCard(this);
     m_card->hide();

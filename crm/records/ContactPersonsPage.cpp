@@ -11,6 +11,7 @@
 #include "platform/ui/DataGrid.h"
 #include "server/partners/CrmPartnerLinks.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -19,8 +20,7 @@ namespace crm {
 
 TContactPersonsPage::TContactPersonsPage(TCrmSession &session, QWidget *parent)
     : QWidget(parent), m_session(session),
-      m_rows(std::make_unique<mrl::data::SqlDataSet>(session.Db(), QStringLiteral("SELECT * FROM CRM_CONTACT_PEOPLE\r\nWHERE CP_PL_N_USER = :N_USER"
-                                                                                 " ORDER BY CP_NAME, CP_ID")))
+      m_rows(std::make_unique<mrl::data::SqlDataSet>(session.Db(), QString()))
 {
     setObjectName(QStringLiteral("tsContactPeople"));
     m_rows->setUpdateTable(QStringLiteral("CRM_CONTACT_PEOPLE"), {QStringLiteral("CP_ID")});
@@ -53,8 +53,34 @@ TContactPersonsPage::TContactPersonsPage(TCrmSession &session, QWidget *parent)
     });
     m_grid = new mrl::ui::DataGrid(this);
     layout->addWidget(m_grid, 1);
-    m_status = new QLabel(QStringLiteral("Контактные лица сортировка по полю <Фамилия>"), this);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (const mrl::data::Field *f = m_grid->fieldAt(column))
+            SortBy(f->name());
+    });
+    m_status = new QLabel(this);
     layout->addWidget(m_status);
+}
+
+bool TContactPersonsPage::SortBy(const QString &column)
+{
+    bool known = false;
+    for (const TPersonColumn &c : ContactPersonColumns())
+        known = known || column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0;
+    if (!known)
+        return false;
+    try {
+        if (m_rows->state() != mrl::data::DataSetState::Browse)
+            m_rows->post();
+    } catch (const mrl::Error &e) {
+        tvrx::ShowInfo(e.message());
+        return false;
+    }
+    const QVariant keep = m_rows->isActive() && !m_rows->isEmpty() ? m_rows->fieldByName(QStringLiteral("CP_ID")).value() : QVariant();
+    m_sortField = column.toUpper();
+    SetOrganization(m_code);
+    if (keep.isValid())
+        m_rows->locate(QStringLiteral("CP_ID"), keep);
+    return true;
 }
 
 TContactPersonsPage::~TContactPersonsPage() = default;
@@ -63,9 +89,13 @@ void TContactPersonsPage::SetOrganization(const QString &code)
 {
     m_code = code;
     m_rows->close();
+    // The sort column is one of the persons' own (SortBy checks it).
+    m_rows->setSql(QStringLiteral("SELECT * FROM CRM_CONTACT_PEOPLE\r\nWHERE CP_PL_N_USER = :N_USER ORDER BY %1, CP_ID").arg(m_sortField));
     m_rows->setParam(QStringLiteral("N_USER"), code);
     m_rows->open();
     m_grid->setDataSet(m_rows.get());
+    const mrl::data::Field *sorted = m_rows->findField(m_sortField);
+    m_status->setText(QStringLiteral("Контактные лица сортировка по полю <") + (sorted ? sorted->displayLabel() : m_sortField) + u'>');
 }
 
 void TContactPersonsPage::AddPerson()

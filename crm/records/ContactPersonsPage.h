@@ -28,6 +28,11 @@ public:
     ~TContactPersonsPage() override;
     void SetOrganization(const QString &code);
     mrl::data::SqlDataSet &Rows() { return *m_rows; }
+    // A column title clicked: the persons by that column (false for one
+    // that cannot be sorted by, or a row whose changes could not be saved
+    // first); the sort told below the grid.
+    bool SortBy(const QString &column);
+    QLabel *Status() const { return m_status; }
     // "Добавить", "Удалить".
     void AddPerson();
     void DeleteCurrent();
@@ -38,6 +43,7 @@ public:
 private:
     TCrmSession &m_session;
     QString m_code;
+    QString m_sortField = QStringLiteral("CP_NAME");
     std::unique_ptr<mrl::data::SqlDataSet> m_rows;
     mrl::ui::DataGrid *m_grid = nullptr;
     QLabel *m_status = nullptr;
