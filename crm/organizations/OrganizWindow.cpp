@@ -400,8 +400,8 @@ void TfOrganiz::buildWidgets()
                                         {"Договор", TPrintFormKind::Contract}})
         print->addAction(QString::fromUtf8(caption), this, [this, kind] { PrintCurrent(int(kind)); });
     toolbar->addAction(icon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this, [this] {
-        // In the document area the frame around the window closes.
-        // Opened to choose, the window it sits in closes without a choice.
+        // In the document area the frame around the window closes; opened
+        // to choose, the dialog it sits in closes without a choice.
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
             sub->close();
         else

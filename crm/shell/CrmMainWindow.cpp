@@ -96,7 +96,7 @@ tvrx::TReportCatalogue sessionReportCatalogue(TCrmSession &session)
 
 namespace {
 
-// A row being edited, or changed and not yet posted.
+// A row of Rows being edited or added.
 bool editing(const mrl::data::DataSet &rows)
 {
     return rows.state() == mrl::data::DataSetState::Edit || rows.state() == mrl::data::DataSetState::Insert;
