@@ -121,6 +121,11 @@ public:
     // dates, sums and currency (numbered 1 with "nSetStageNum"); a refusal
     // is shown and the contract stays. Gives the stage's id, 0 for none.
     int CreateStageForContract(int id);
+    // A column title clicked: the contracts by that column (false for one
+    // that cannot be sorted by, the order kept), newest first with
+    // "nSortDetail"; the sort told below the grids.
+    bool SortBy(const QString &column);
+    QLabel *Status() const { return m_status; }
     // "При добавлении этапа создавать Контакт": a planned contact of the
     // organisation on stage Stage, opened in the contact editor.
     void AddStageContact(int stage);
@@ -130,6 +135,8 @@ private:
     void reloadAt(int id);
     TCrmSession &m_session;
     QString m_code;
+    QString m_sortField = QStringLiteral("DG_DATE");
+    QLabel *m_status = nullptr;
     std::unique_ptr<TQueryDogovors> m_contracts;
     std::unique_ptr<TQueryStage> m_stages;
     mrl::ui::DataGrid *m_contractGrid = nullptr;

@@ -476,14 +476,28 @@ TEST_P(ContractEditorTest, AttachmentsGoWithTheSaveAlsoWhenNothingElseChangedAnd
     EXPECT_EQ(rowsOf(files), "");
 }
 
-TEST_P(ContractEditorTest, TheOrganisationsContractsFollowTheReversedOrderAndAFirstStageGetsItsContact)
+TEST_P(ContractEditorTest, TheOrganisationsContractsSortByATitleInTheChosenDirectionAndAFirstStageGetsItsContact)
 {
     const int earlier = srv::AddCrmContract(db(), {QStringLiteral("A1"), 102, QString(), QDate::currentDate()});
     db().exec("UPDATE CRM_DOGOVORS SET DG_DATE = :d WHERE DG_ID = :id", {{"d", QDate::currentDate().addDays(-3)}, {"id", earlier}});
-    for (auto [reversed, order] : {std::pair{false, "102 | 101"}, {true, "101 | 102"}}) {
-        page->Option = [reversed](const QString &key) { return reversed && key == QLatin1String("nSortDetail"); };
+    const struct {
+        bool reversed;
+        const char *sortBy; // a clicked title, or none
+        const char *order;
+    } sorts[] = {
+        {false, "", "102 | 101 Договоры  сортировка по полю <Дата>"},
+        {true, "", "101 | 102 Договоры  сортировка по полю <Дата>"},
+        {false, "DG_NUMBER", "101 | 102 Договоры  сортировка по полю <Номер>"},
+        {true, "DG_NUMBER", "102 | 101 Договоры  сортировка по полю <Номер>"},
+        {false, "NO_SUCH", "101 | 102 Договоры  сортировка по полю <Номер>"},
+    };
+    for (const auto &c : sorts) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.reversed).arg(QLatin1String(c.sortBy)).toStdString());
+        page->Option = [&c](const QString &key) { return c.reversed && key == QLatin1String("nSortDetail"); };
+        if (*c.sortBy)
+            EXPECT_EQ(page->SortBy(QLatin1String(c.sortBy)), QByteArray(c.sortBy) != "NO_SUCH");
         page->SetOrganization(QStringLiteral("A1"));
-        EXPECT_EQ(column(page->Contracts(), "DG_NUMBER"), QString::fromUtf8(order)) << reversed;
+        EXPECT_EQ(column(page->Contracts(), "DG_NUMBER") + u' ' + page->Status()->text(), QString::fromUtf8(c.order));
     }
     if (isPostgres() && params().procedureServer.isEmpty())
         GTEST_SKIP() << "a plain login writes stages through the procedure server";
