@@ -181,6 +181,27 @@ void TfEditGroups::setSelectMode(bool on)
         setWindowTitle(QStringLiteral("Отбор по группам"));
 }
 
+void TfEditGroups::SetCrmLook()
+{
+    setWindowTitle(QStringLiteral("Редактирование групп"));
+    const char *hints[] = {"Сохранить изменения в базе", "Добавить группу к текущей", "Изменить имя группы", "Удалить группу",
+                           "Обновить дерево"};
+    for (int i = 0; i < int(std::size(hints)); ++i)
+        if (auto *b = m_toolBar->findChild<QPushButton *>(QStringLiteral("ToolButton%1").arg(i + 1)))
+            b->setToolTip(QString::fromUtf8(hints[i]));
+    m_askOnClose = true;
+}
+
+void TfEditGroups::done(int result)
+{
+    if (result != QDialog::Accepted && m_askOnClose && !m_selectMode && Modified()
+        && MessageDlg(QStringLiteral("Сохранить изменения перед выходом?"), TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
+               == QMessageBox::Yes
+        && !SaveGroups())
+        return; // the save refused: the editor stays with the changes
+    QDialog::done(result);
+}
+
 void TfEditGroups::LoadGroups()
 {
     m_tree.load(m_db);

@@ -22,6 +22,11 @@ public:
 
     void LoadGroups();
     void setSelectMode(bool on);
+    // MarelCRM's "Редактирование групп": its caption and hints, and closing
+    // with changes not saved asks "Сохранить изменения перед выходом?"
+    // (Yes saves, No drops them).
+    void SetCrmLook();
+    void done(int result) override;
     bool SelectMode() const { return m_selectMode; }
     bool Modified() const { return m_tree.modified(); }
     bool Saved() const { return m_saved; }
@@ -55,6 +60,7 @@ private:
     TCustomerGroupTree m_tree;
     bool m_selectMode = false;
     bool m_saved = false;
+    bool m_askOnClose = false;
     QTreeWidget *m_view = nullptr;
     QTreeWidgetItem *m_root = nullptr;
     QWidget *m_toolBar = nullptr;

@@ -45,14 +45,39 @@ void SaveGridColumns(mrl::IniFile &file, const QString &section, const QString &
     for (const QString &k : file.readSection(section))
         if (k.startsWith(prefix, Qt::CaseInsensitive))
             file.deleteKey(section, k);
-    const QList<mrl::data::Field *> fields = dataSet.fields();
-    for (int i = 0; i < fields.size(); ++i) {
-        const mrl::data::Field &f = *fields[i];
-        file.writeString(section, key(prefix, 'f', i), f.name());
-        file.writeBool(section, key(prefix, 'v', i), f.isVisible());
-        file.writeInteger(section, key(prefix, 'w', i), f.displayWidth());
-        file.writeInteger(section, key(prefix, 'i', i), f.index());
-        file.writeString(section, key(prefix, 'd', i), f.displayLabel());
+    const TGridLayout layout = GridLayoutOf(dataSet);
+    for (int i = 0; i < layout.size(); ++i) {
+        const TGridColumn &c = layout[i];
+        file.writeString(section, key(prefix, 'f', i), c.field);
+        file.writeBool(section, key(prefix, 'v', i), c.visible);
+        file.writeInteger(section, key(prefix, 'w', i), c.width);
+        file.writeInteger(section, key(prefix, 'i', i), c.index);
+        file.writeString(section, key(prefix, 'd', i), c.title);
+    }
+}
+
+TGridLayout GridLayoutOf(const mrl::data::DataSet &dataSet)
+{
+    TGridLayout layout;
+    for (const mrl::data::Field *f : dataSet.fields())
+        layout.push_back({f->name(), f->isVisible(), f->displayWidth(), f->index(), f->displayLabel()});
+    return layout;
+}
+
+void ApplyGridLayout(const TGridLayout &layout, mrl::data::DataSet &dataSet)
+{
+    // In the stored order, so that each field's place is taken last by it.
+    for (const TGridColumn &c : layout) {
+        mrl::data::Field *field = dataSet.findField(c.field);
+        if (!field)
+            continue;
+        if (c.index >= 0 && c.index < dataSet.fieldCount())
+            field->setIndex(c.index);
+        field->setVisible(c.visible);
+        if (c.width > 0 && c.width <= kMaxWidth)
+            field->setDisplayWidth(c.width);
+        if (!c.title.isEmpty())
+            field->setDisplayLabel(c.title);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/base/IniFile.h"
 
+#include <QList>
 #include <QString>
 
 namespace mrl::data {
@@ -33,6 +34,20 @@ QString GridColumnsPath(const TValueStore &store);
 void SaveGridColumns(mrl::IniFile &file, const QString &section, const QString &prefix, const mrl::data::DataSet &dataSet);
 // At most 101 entries, up to the first without a field name.
 void LoadGridColumns(const mrl::IniFile &file, const QString &section, const QString &prefix, mrl::data::DataSet &dataSet);
+
+// A grid's columns as its data set's fields hold them now: kept across a
+// reopen whose data set sets its own captions and widths again, and put
+// back on the fields of the same names (the others stay as they are).
+struct TGridColumn {
+    QString field;
+    bool visible = true;
+    int width = 0;
+    int index = 0;
+    QString title;
+};
+using TGridLayout = QList<TGridColumn>;
+TGridLayout GridLayoutOf(const mrl::data::DataSet &dataSet);
+void ApplyGridLayout(const TGridLayout &layout, mrl::data::DataSet &dataSet);
 
 // A query's layout (no widths): the section is replaced by the fields of
 // DataSet in their order, with their display labels when WithLabels.

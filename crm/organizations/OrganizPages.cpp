@@ -8,6 +8,7 @@
 
 #include "client/IniStorage.h"
 #include "clientui/ExcelExport.h"
+#include "clientui/GridColumnsFile.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/StaffWindow.h"
 #include "platform/base/Errors.h"
@@ -20,6 +21,8 @@
 #include "platform/data/DataSetModel.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QEvent>
@@ -29,6 +32,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -275,6 +279,18 @@ void TOrganizInfoPage::CancelChanges()
     Reload();
 }
 
+bool TOrganizInfoPage::SettleEdits()
+{
+    if (!m_modified)
+        return true;
+    if (tvrx::MessageDlg(QStringLiteral("Сохранить изменения общих свойств партнёра?"), tvrx::TMsgKind::Confirmation,
+                         QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
+        return SaveChanges();
+    CancelChanges();
+    return true;
+}
+
 void TOrganizInfoPage::settle()
 {
     if (m_modified)
@@ -300,9 +316,76 @@ bool TOrganizInfoPage::eventFilter(QObject *watched, QEvent *event)
     return TOrganizPage::eventFilter(watched, event);
 }
 
+struct TOrganizPage::KeptGrid {
+    mrl::ui::DataGrid *grid;
+    mrl::data::DataSet *rows;
+    QString section;
+    QString prefix;
+    bool opened = false;
+    QList<const mrl::data::Field *> fields; // as they were at the last open, in no order
+    QStringList names;
+    tvrx::TGridLayout layout;
+};
+
+namespace {
+
+// A data set's fields and their names apart from their order (the user moves them).
+QList<const mrl::data::Field *> fieldSet(const mrl::data::DataSet &ds)
+{
+    QList<const mrl::data::Field *> fields;
+    for (const mrl::data::Field *f : ds.fields())
+        fields << f;
+    std::sort(fields.begin(), fields.end());
+    return fields;
+}
+
+QStringList nameSet(const mrl::data::DataSet &ds)
+{
+    QStringList names;
+    for (const mrl::data::Field *f : ds.fields())
+        names << f->name();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+void TOrganizPage::KeepGridLayout(mrl::ui::DataGrid *grid, mrl::data::DataSet &rows, const QString &section, const QString &prefix)
+{
+    auto kept = std::make_shared<KeptGrid>(KeptGrid{grid, &rows, section, prefix});
+    m_kept.push_back(kept);
+    rows.hooks.afterOpen = [this, kept, own = std::move(rows.hooks.afterOpen)](mrl::data::DataSet &ds) {
+        // The fields as the user left them, unless the reopen made new ones.
+        const bool same = kept->opened && fieldSet(ds) == kept->fields && nameSet(ds) == kept->names;
+        const tvrx::TGridLayout chosen = same ? tvrx::GridLayoutOf(ds) : kept->layout;
+        if (own)
+            own(ds);
+        if (kept->opened)
+            tvrx::ApplyGridLayout(chosen, ds);
+        else
+            tvrx::LoadGridColumns(mrl::IniFile(tvrx::GridColumnsPath(m_session.Store())), kept->section, kept->prefix, ds);
+        kept->opened = true;
+        kept->fields = fieldSet(ds);
+        kept->names = nameSet(ds);
+        kept->layout = tvrx::GridLayoutOf(ds);
+    };
+}
+
+void TOrganizPage::SaveGridLayouts(mrl::IniFile &file) const
+{
+    for (const std::shared_ptr<KeptGrid> &kept : m_kept) {
+        if (!kept->opened)
+            continue; // never shown: what was stored stays
+        if (kept->grid->dataSet() == kept->rows)
+            kept->grid->storeColumnWidths();
+        tvrx::SaveGridColumns(file, kept->section, kept->prefix, *kept->rows);
+    }
+}
+
 TOrganizGridPage::TOrganizGridPage(TCrmSession &session, const QString &sql, const QString &param, QWidget *parent)
     : TOrganizPage(session, parent), m_rows(new mrl::data::SqlDataSet(session.Db(), sql, this)), m_param(param)
 {
+    m_rows->hooks.afterOpen = [this](mrl::data::DataSet &) { labelFields(); };
     auto *layout = new QVBoxLayout(this);
     m_bar = new QWidget(this);
     auto *bar = new QHBoxLayout(m_bar);
@@ -334,7 +417,6 @@ void TOrganizGridPage::Reload()
     m_rows->close();
     m_rows->setParam(m_param, m_code);
     m_rows->open();
-    labelFields();
     m_grid->setDataSet(m_rows);
 }
 
@@ -345,6 +427,7 @@ TOrganizMachineryPage::TOrganizMachineryPage(TCrmSession &session, QWidget *pare
 {
     setObjectName(QStringLiteral("tsTechnique"));
     m_grid->setObjectName(QStringLiteral("dbgTechnique"));
+    KeepGridLayout(m_grid, *m_rows, QStringLiteral("TfOrganizT"), QStringLiteral("QTE"));
     addButton(QStringLiteral("bAddTechnique"), QStringLiteral("Добавить из справочника"), [this] { AddMachinery(); });
     addButton(QStringLiteral("bDelTechnique"), QStringLiteral("Открепить от организации"), [this] { DetachMachinery(); });
 }
@@ -505,6 +588,36 @@ TOrganizPayersPage::TOrganizPayersPage(TCrmSession &session, QWidget *parent)
     addButton(QStringLiteral("bDopPlatDel"), QStringLiteral("Удалить"), [this] { DeleteRow(); });
     addButton(QStringLiteral("bDopPlatCopy"), QStringLiteral("Копировать плат. реквизиты в новые"), [this] { CopyRow(); });
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { EditRow(); });
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (const mrl::data::Field *f = m_grid->fieldAt(column))
+            SortBy(f->name());
+    });
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lbDopPlatSort"));
+    layout()->addWidget(m_status);
+}
+
+bool TOrganizPayersPage::SortBy(const QString &column)
+{
+    // Only a column of the details themselves; the reversed order does not apply here.
+    const QString sql = OrganizPayersSql(column);
+    if (!sql.endsWith(u' ' + column, Qt::CaseInsensitive))
+        return false;
+    m_sortField = column.toUpper();
+    const qint64 keep = empty() ? 0 : m_rows->fieldByName(QStringLiteral("RECNO_PARTPLAT")).asInt64();
+    m_rows->close();
+    m_rows->setSql(sql);
+    Reload();
+    if (keep != 0)
+        m_rows->locate(QStringLiteral("RECNO_PARTPLAT"), keep);
+    return true;
+}
+
+void TOrganizPayersPage::Reload()
+{
+    TOrganizGridPage::Reload();
+    const mrl::data::Field *sorted = m_rows->findField(m_sortField);
+    m_status->setText(QStringLiteral("Доп. платежные реквизиты сортировка по полю <") + (sorted ? sorted->displayLabel() : QString()) + u'>');
 }
 
 void TOrganizPayersPage::labelFields()
@@ -699,7 +812,7 @@ bool TOrgPlat::Save()
     try {
         for (auto it = m_controls.begin(); it != m_controls.end(); ++it)
             row.insert(it.key(), OrganizCardValue(it.key(), text(it.key())));
-        m_saved = srv::SavePayerRow(m_session.Db(), row, m_recno, QDateTime::currentDateTime(), m_session.Settings().GetInnUnic());
+        m_saved = srv::PostPayerRow(m_session.Db(), row, m_recno, m_session.Settings().GetInnUnic());
     } catch (const mrl::Error &e) {
         QApplication::beep();
         tvrx::ShowInfo(e.message());

@@ -15,12 +15,19 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
 class QWidget;
 
+namespace mrl {
+class IniFile;
+}
 namespace mrl::data {
+class DataSet;
+class Field;
 class SqlDataSet;
 }
 namespace mrl::ui {
@@ -64,13 +71,31 @@ public:
         (void)caption;
         (void)action;
     }
+    // A row of the page being edited in place and not yet saved: the
+    // window moves to no other organisation for a jump meanwhile.
+    virtual bool IsEditing() const { return false; }
+    // Changes not yet saved asked about ("Сохранить изменения ...?"): saved
+    // on Yes, dropped on No. False when a save was refused (its message
+    // shown, the changes kept).
+    virtual bool SettleEdits() { return true; }
+    // The kept grids' columns written under their names (the window closing).
+    void SaveGridLayouts(mrl::IniFile &file) const;
 
 protected:
     // Pending changes of the organisation shown before another one is.
     virtual void settle() {}
+    // A grid whose columns the user arranges: its layout stored under
+    // Section and Prefix is taken when Rows first opens, and what the user
+    // chose stays over every reopen (the data sets set their own captions
+    // and widths again when they open).
+    void KeepGridLayout(mrl::ui::DataGrid *grid, mrl::data::DataSet &rows, const QString &section, const QString &prefix);
 
     TCrmSession &m_session;
     QString m_code;
+
+private:
+    struct KeptGrid;
+    std::vector<std::shared_ptr<KeptGrid>> m_kept;
 };
 
 // "Общие сведения": the organisation's general information edited in place;
@@ -85,6 +110,7 @@ public:
     QWidget *Control(const QString &column) const { return m_controls.value(column); }
     void SetText(const QString &column, const QString &text);
     bool Modified() const { return m_modified; }
+    bool SettleEdits() override;
     // False when refused (the message shown); the changes stay.
     bool SaveChanges();
     void CancelChanges();
@@ -178,12 +204,19 @@ public:
     void EditRow();
     void DeleteRow();
     void CopyRow();
+    // A column title clicked: the rows by that column (false for one that
+    // cannot be sorted by, the order kept); the sort told below the grid.
+    bool SortBy(const QString &column);
+    QLabel *Status() const { return m_status; }
+    void Reload() override;
 
 protected:
     void labelFields() override;
 
 private:
     void runDialog(qint64 recno, const QVariantMap &values);
+    QString m_sortField = QStringLiteral("RECNO_PARTPLAT");
+    QLabel *m_status = nullptr;
 };
 
 // "Коррекция доп. платежных реквизитов": one row of _PARTNER_PL.

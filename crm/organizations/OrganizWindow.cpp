@@ -43,6 +43,8 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -299,6 +301,9 @@ void TfOrganiz::buildWidgets()
     addActions(edit->actions());
     QAction *refresh = toolbar->addAction(icon(QStyle::SP_BrowserReload), QStringLiteral("Обновить"), this, [this] { RebuildRegister(); });
     refresh->setShortcut(Qt::Key_F5);
+    m_choose = toolbar->addAction(icon(QStyle::SP_DialogApplyButton), QStringLiteral("Выбрать"), this, [this] { Choose(); });
+    m_choose->setObjectName(QStringLiteral("bRun"));
+    m_choose->setVisible(false);
     m_detail = toolbar->addAction(icon(QStyle::SP_FileDialogInfoView), QStringLiteral("Подробно"));
     m_detail->setObjectName(QStringLiteral("bDetail"));
     m_detail->setCheckable(true);
@@ -413,11 +418,12 @@ void TfOrganiz::buildWidgets()
                                         {"Договор", TPrintFormKind::Contract}})
         print->addAction(QString::fromUtf8(caption), this, [this, kind] { PrintCurrent(int(kind)); });
     toolbar->addAction(icon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this, [this] {
-        // In the document area the frame around the window closes.
+        // In the document area the frame around the window closes; opened
+        // to choose, the dialog it sits in closes without a choice.
         if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
             sub->close();
         else
-            close();
+            window()->close();
     });
 
     m_tabs = new QTabBar(this);
@@ -467,6 +473,8 @@ void TfOrganiz::buildWidgets()
     connect(byNumber, &QAction::triggered, this, [this] { FindByContract(QStringLiteral("DG_NUMBER")); });
     addAction(byNumber);
     split->setStretchFactor(1, 4);
+    // A panel is never dragged away to nothing.
+    split->setChildrenCollapsible(false);
     auto *vertical = new QSplitter(Qt::Vertical, this);
     vertical->setObjectName(QStringLiteral("splDetail"));
     connect(vertical, &QSplitter::splitterMoved, this, [this, vertical] { setProperty("DH", vertical->sizes().value(1)); });
@@ -476,6 +484,7 @@ void TfOrganiz::buildWidgets()
     vertical->addWidget(m_pages);
     vertical->setStretchFactor(0, 3);
     vertical->setStretchFactor(1, 2);
+    vertical->setChildrenCollapsible(false);
     layout->addWidget(vertical, 1);
     m_card = new TOrganizCompactCard(this);
     m_card->hide();
@@ -490,7 +499,13 @@ void TfOrganiz::buildWidgets()
         if (item)
             SelectGroup(item->data(0, Qt::UserRole).toInt());
     });
-    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { EditCurrent(); });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
+        if (m_selectionMode)
+            Choose();
+        else
+            EditCurrent();
+    });
+    m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
     m_tree->setAcceptDrops(true);
     m_tree->viewport()->setAcceptDrops(true);
@@ -563,13 +578,43 @@ bool TfOrganiz::AddOnPage(TOrganizPageNo number)
     return ShowPage(number) && Page(number)->AddRecord();
 }
 
-void TfOrganiz::GoToRecord(const QString &code, TOrganizPageNo page, int recordId)
+bool TfOrganiz::IsEditing() const
 {
+    if (m_rows.state() == mrl::data::DataSetState::Edit || m_rows.state() == mrl::data::DataSetState::Insert)
+        return true;
+    for (TOrganizPageNo number :
+         {TOrganizPageNo::ContactPersons, TOrganizPageNo::History, TOrganizPageNo::Planned, TOrganizPageNo::Contracts})
+        if (const TOrganizPage *page = Page(number); page && page->IsEditing())
+            return true;
+    return false;
+}
+
+bool TfOrganiz::GoToRecord(const QString &code, TOrganizPageNo page, int recordId)
+{
+    if (IsEditing()) {
+        tvrx::ShowInfo(QStringLiteral("Для перехода необходимо выйти из режима коррекции в окне организаций."));
+        return false;
+    }
     if (!m_showAll)
         SetShowAll(true);
     LocateOrganiz(code);
     if (ShowPage(page))
         Page(page)->LocateRecord(recordId);
+    return true;
+}
+
+void TfOrganiz::SetSelectionMode(bool on)
+{
+    m_selectionMode = on;
+    m_choose->setVisible(on);
+}
+
+void TfOrganiz::Choose()
+{
+    if (!m_selectionMode)
+        return;
+    m_chosen = true;
+    emit Chosen();
 }
 
 void TfOrganiz::loadCurrentPage(bool again)
@@ -974,6 +1019,8 @@ void TfOrganiz::gridMenu(QMenu &menu)
     sort->setEnabled(f && !f->isCalculated());
     sort->setChecked(f && f->name().compare(m_selection.sortField, Qt::CaseInsensitive) == 0);
     connect(sort, &QAction::triggered, this, [this, f] { SortByField(f->name()); });
+    menu.addAction(QStringLiteral("Копировать карточку в доп. реквизиты ..."), this, [this] { CopyCardToPaymentDetails(); })
+        ->setEnabled(!currentCode().isEmpty());
     QMenu *byContract = menu.addMenu(QStringLiteral("Поиск организации по договору"));
     // The fields of the contracts' statement, read once.
     try {
@@ -1062,6 +1109,10 @@ void TfOrganiz::saveLayout()
         return;
     mrl::IniFile file(tvrx::GridColumnsPath(m_session.Store()));
     tvrx::SaveQueryFieldsLayout(file, m_rows, kLayoutSection, kLayoutPrefix, true);
+    // The detail pages' grids as the user left them.
+    for (int i = 0; i < m_pages->count(); ++i)
+        if (auto *page = qobject_cast<TOrganizPage *>(m_pages->widget(i)))
+            page->SaveGridLayouts(file);
 }
 
 QHash<QString, QString> TfOrganiz::FieldLabels() const
@@ -1322,6 +1373,14 @@ void TfOrganiz::unlinkDropped(const QString &dragged, int selected)
 
 bool TfOrganiz::eventFilter(QObject *watched, QEvent *event)
 {
+    // Enter on the register chooses, when the window was opened to choose.
+    if (watched == m_grid && m_selectionMode && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Choose();
+            return true;
+        }
+    }
     // A register row dragged onto the group tree.
     if (watched == m_grid->viewport()) {
         if (event->type() == QEvent::MouseButtonPress)
@@ -1362,6 +1421,7 @@ bool TfOrganiz::eventFilter(QObject *watched, QEvent *event)
 void TfOrganiz::EditGroups()
 {
     tvrx::TfEditGroups editor(m_session.Db(), this);
+    editor.SetCrmLook();
     editor.LoadGroups();
     if (tvrx::ExecModal(editor) != QDialog::Accepted && !editor.Saved())
         return;
@@ -1374,6 +1434,18 @@ void TfOrganiz::EditGroups()
         BuildGroupTree();
     }
     RebuildRegister();
+}
+
+void TfOrganiz::CopyCardToPaymentDetails()
+{
+    if (currentCode().isEmpty() || !ShowPage(TOrganizPageNo::PaymentDetails))
+        return;
+    QVariantMap card;
+    for (const mrl::data::Field *f : m_rows.fields())
+        if (!f->isCalculated())
+            card.insert(f->name().toUpper(), f->value());
+    if (auto *payers = qobject_cast<TOrganizPayersPage *>(Page(TOrganizPageNo::PaymentDetails)))
+        payers->AddRow(PayerRowFromCard(card));
 }
 
 void TfOrganiz::ShowResponsiblePersons()
@@ -1508,6 +1580,11 @@ void TfOrganiz::RenameCurrent(const QString &newCode, bool ask)
         tvrx::ShowInfo(QStringLiteral("Краткое имя должно быть не больше 8 символов."));
         return;
     }
+    // What the pages hold unsaved is saved or dropped first; a refused save keeps it, and the old code.
+    for (TOrganizPageNo number : {TOrganizPageNo::General, TOrganizPageNo::ContactPersons, TOrganizPageNo::History,
+                                  TOrganizPageNo::Planned, TOrganizPageNo::Contracts})
+        if (TOrganizPage *page = Page(number); page && !page->SettleEdits())
+            return;
     bool documents = false;
     if (srv::PartnerHasDocuments(m_session.Db(), code))
         documents = !ask
@@ -1542,6 +1619,40 @@ QString TfOrganiz::ExportToExcel()
         tvrx::ShowError(e.message());
     }
     return {};
+}
+
+TOrganizPicker::TOrganizPicker(TCrmSession &session) : m_session(session) {}
+
+TOrganizPicker::~TOrganizPicker() = default;
+
+bool TOrganizPicker::Execute(QString &code, QString &name)
+{
+    if (!m_dialog) {
+        m_dialog = std::make_unique<QDialog>();
+        m_dialog->setObjectName(QStringLiteral("OrganizChooser"));
+        auto *layout = new QVBoxLayout(m_dialog.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_window = new TfOrganiz(m_session, m_dialog.get());
+        m_window->SetSelectionMode(true);
+        layout->addWidget(m_window);
+        m_dialog->setWindowTitle(m_window->windowTitle());
+        QObject::connect(m_window, &QWidget::windowTitleChanged, m_dialog.get(), &QWidget::setWindowTitle);
+        QObject::connect(m_window, &TfOrganiz::Chosen, m_dialog.get(), &QDialog::accept);
+        m_dialog->resize(1100, 750);
+    } else {
+        // Organisations changed meanwhile here or elsewhere.
+        m_window->RebuildRegister();
+    }
+    m_window->ClearChosen();
+    m_dialog->setResult(QDialog::Rejected);
+    if (tvrx::ExecModal(*m_dialog) != QDialog::Accepted || !m_window->OrganizChosen())
+        return false;
+    mrl::data::SqlDataSet &rows = m_window->Partners();
+    if (!rows.isActive() || rows.isEmpty())
+        return false;
+    code = rows.fieldByName(QStringLiteral("N_USER")).asString();
+    name = rows.fieldByName(QStringLiteral("NAME_USER")).asString();
+    return true;
 }
 
 void TfOrganiz::RefreshChanges()

@@ -17,6 +17,7 @@
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QMenu;
 class QLabel;
 class QToolBar;
@@ -96,8 +97,12 @@ public:
     // shown and its "Добавить" run; refused while the detail pages are hidden.
     bool AddOnPage(TOrganizPageNo number);
     // Another window's jump: the organisation, its page (the detail pages
-    // shown again when hidden) and the record of that id on it.
-    void GoToRecord(const QString &code, TOrganizPageNo page, int recordId);
+    // shown again when hidden) and the record of that id on it. Refused
+    // (false, with the message) while the register or a page is being edited.
+    bool GoToRecord(const QString &code, TOrganizPageNo page, int recordId);
+    // The register or the contact persons, history, planned contacts or
+    // contracts page has a row being edited.
+    bool IsEditing() const;
     QTabWidget *Pages() const { return m_pages; }
 
     // A register row dropped on a node of the group tree (its id): linked to
@@ -107,6 +112,10 @@ public:
     // "Настройка групп ...": the group editor; after a save the tree and the
     // register again (a group shown that is gone: all organisations).
     void EditGroups();
+    // "Копировать карточку в доп. реквизиты ..." (the register's context
+    // menu): page "Доп.плат.рекв." shown and a new row of it filled from the
+    // current organisation's card, in the payment-details dialog.
+    void CopyCardToPaymentDetails();
     // "Ответственные лица ..." of the current organisation.
     void ShowResponsiblePersons();
     // The login is the current organisation's curator.
@@ -164,6 +173,15 @@ public:
     // persons of one mailing group among the filtered organisations.
     bool MailGroup();
 
+    // Opened to choose an organisation: "Выбрать" shown; it, a double click
+    // and Enter on the register choose the current one (OrganizChosen) and
+    // emit Chosen.
+    void SetSelectionMode(bool on);
+    bool SelectionMode() const { return m_selectionMode; }
+    void Choose();
+    bool OrganizChosen() const { return m_chosen; }
+    void ClearChosen() { m_chosen = false; }
+
     // "Передать список организаций в Excel": the register's grid as shown;
     // the workbook written, empty after "Отмена" or a failure (shown).
     QString ExportToExcel();
@@ -179,6 +197,9 @@ public:
 public slots:
     // The main window's idle poll: a change of the counterparties pending.
     void RefreshChanges();
+
+signals:
+    void Chosen();
 
 private:
     void buildWidgets();
@@ -228,7 +249,29 @@ private:
     std::unique_ptr<mrl::data::SqlDataSet> m_contracts;
     const mrl::data::Field *m_laidOut = nullptr; // N_USER of the fields last laid out
     QPoint m_pressAt;
+    QAction *m_choose = nullptr; // "Выбрать"
+    bool m_selectionMode = false;
+    bool m_chosen = false;
     QLabel *m_status[3] = {nullptr, nullptr, nullptr};
+};
+
+// The organisations window opened to choose one (the organisation of a
+// task): made on first use, kept for the next choices with what the user
+// left in it, freed with the chooser.
+class TOrganizPicker {
+public:
+    explicit TOrganizPicker(TCrmSession &session);
+    ~TOrganizPicker();
+    // True with the chosen organisation's code and name; false when the
+    // window was closed without a choice or the register is empty.
+    bool Execute(QString &code, QString &name);
+    // The window inside (null before the first Execute).
+    TfOrganiz *Window() const { return m_window; }
+
+private:
+    TCrmSession &m_session;
+    std::unique_ptr<QDialog> m_dialog;
+    TfOrganiz *m_window = nullptr;
 };
 
 } // namespace crm

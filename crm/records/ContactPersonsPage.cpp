@@ -82,6 +82,14 @@ bool TContactPersonsPage::SortBy(const QString &column)
                                     [&](const TPersonColumn &c) { return column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0; });
     if (known == columns.end())
         return false;
+    // A row being changed is saved first; a refusal keeps it and the order.
+    try {
+        if (m_rows->state() != mrl::data::DataSetState::Browse)
+            m_rows->post();
+    } catch (const mrl::Error &e) {
+        tvrx::ShowInfo(e.message());
+        return false;
+    }
     const int keep = m_rows->isActive() && !m_rows->isEmpty() ? m_rows->fieldByName(QStringLiteral("CP_ID")).asInteger() : 0;
     m_rows->close();
     m_rows->setSql(statement(QLatin1String(known->name)));

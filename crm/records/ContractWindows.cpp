@@ -281,7 +281,7 @@ TContractsPage::TContractsPage(TCrmSession &session, QWidget *parent) : QWidget(
     setObjectName(QStringLiteral("tsDogovors"));
     m_contracts = std::make_unique<TQueryDogovors>(
         session.Db(), session.Rights(),
-        TContractRegister::SelectText() + QStringLiteral("\r\nWHERE (DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org) ORDER BY DG_DATE, DG_ID"));
+        TContractRegister::SelectText() + QStringLiteral("\r\nWHERE (DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org)"));
     m_contracts->hooks.afterScroll = [this](mrl::data::DataSet &) { reloadStages(); };
     m_stages = std::make_unique<TQueryStage>(session.Db(), session.Rights(), TQueryStage::SelectText() + QLatin1String(kStageFrom));
     m_stages->hooks.onNewRecord = [](mrl::data::DataSet &) { throw mrl::Abort(); };
@@ -297,7 +297,23 @@ TContractsPage::TContractsPage(TCrmSession &session, QWidget *parent) : QWidget(
     m_stageGrid = readOnlyGrid(split, QStringLiteral("dbgStage"));
     PaintOverdueEnd(m_contractGrid);
     layout->addWidget(split, 1);
+    m_status = new QLabel(this);
+    layout->addWidget(m_status);
     connect(m_contractGrid, &QAbstractItemView::doubleClicked, this, &TContractsPage::ShowStages);
+    connect(m_contractGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (const mrl::data::Field *f = m_contractGrid->fieldAt(column))
+            SortBy(f->name());
+    });
+}
+
+bool TContractsPage::SortBy(const QString &column)
+{
+    if (!TContractRegister::CanSortBy(column))
+        return false;
+    const int keep = m_contracts->isActive() && !m_contracts->isEmpty() ? m_contracts->fieldByName(QStringLiteral("DG_ID")).asInteger() : 0;
+    m_sortField = column.toUpper();
+    reloadAt(keep);
+    return true;
 }
 
 void TContractsPage::AddContract()
@@ -402,11 +418,18 @@ void TContractsPage::SetOrganization(const QString &code)
     guarded([&] {
         m_contracts->close();
         m_contracts->PartnerCode = code;
+        // Newest first with "Сортировать аналитику в обратном порядке".
+        const QString order = Option && Option(QStringLiteral("nSortDetail")) ? QStringLiteral(" DESC") : QString();
+        // The sort column is one of the register's own (SortBy checks it).
+        m_contracts->setSql(TContractRegister::SelectText()
+                            + QStringLiteral("\r\nWHERE (DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org) ORDER BY %1%2, DG_ID%2").arg(m_sortField, order));
         m_contracts->setParam(QStringLiteral("org"), code);
         m_contracts->open();
         m_contractGrid->setDataSet(m_contracts.get());
         reloadStages();
     });
+    const mrl::data::Field *sorted = m_contracts->findField(m_sortField);
+    m_status->setText(QStringLiteral("Договоры  сортировка по полю <") + (sorted ? sorted->displayLabel() : m_sortField) + u'>');
 }
 
 void TContractsPage::reloadStages()

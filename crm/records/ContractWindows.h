@@ -142,6 +142,11 @@ public:
     // With "nInsertContactAfterStage": a planned contact of the new stage,
     // in the contact editor.
     void AddContactAfterStage(int stage);
+    // A column title clicked: the contracts by that column (false for one
+    // that cannot be sorted by, the order kept), newest first with
+    // "nSortDetail"; the sort told below the grids.
+    bool SortBy(const QString &column);
+    QLabel *Status() const { return m_status; }
 
 private:
     void addContract(const std::function<void(mrl::data::DataSet &)> &fill);
@@ -149,6 +154,8 @@ private:
     void reloadAt(int id);
     TCrmSession &m_session;
     QString m_code;
+    QString m_sortField = QStringLiteral("DG_DATE");
+    QLabel *m_status = nullptr;
     std::unique_ptr<TQueryDogovors> m_contracts;
     std::unique_ptr<TQueryStage> m_stages;
     mrl::ui::DataGrid *m_contractGrid = nullptr;

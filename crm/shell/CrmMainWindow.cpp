@@ -41,6 +41,7 @@
 #include "clientui/AddInActionConfig.h"
 #include "clientui/AddInParametersDialog.h"
 #include "clientui/AddInConfig.h"
+#include "clientui/DataSetRoutines.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/PrintFormTexts.h"
 #include "clientui/ReportCatalogueEditor.h"
@@ -115,6 +116,25 @@ void addPageTool(QWidget *page, const QString &caption, std::function<void()> ac
             grid->addAction(a);
 }
 
+// A row of Rows being edited or added.
+bool editing(const mrl::data::DataSet &rows)
+{
+    return rows.state() == mrl::data::DataSetState::Edit || rows.state() == mrl::data::DataSetState::Insert;
+}
+
+// Question asked about a row being edited: posted on Yes, dropped on No;
+// false after a refused post (shown, the row still being edited).
+bool settled(mrl::data::DataSet &rows, const char *question)
+{
+    try {
+        tvrx::ConfirmPostOrCancel(rows, QString::fromUtf8(question));
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+        return false;
+    }
+    return true;
+}
+
 // The contact persons of the records subsystem as a page of the
 // organisations window.
 class ContactPersonsOrganizPage : public TOrganizPage {
@@ -125,7 +145,10 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         m_persons = new TContactPersonsPage(session, this);
         layout->addWidget(m_persons);
+        KeepGridLayout(m_persons->findChild<mrl::ui::DataGrid *>(), m_persons->Rows(), QStringLiteral("TfOrganizCP"), QStringLiteral("QP"));
     }
+    bool IsEditing() const override { return editing(m_persons->Rows()); }
+    bool SettleEdits() override { return settled(m_persons->Rows(), "Сохранить изменения в контактных лицах?"); }
     void Reload() override { m_persons->SetOrganization(Code()); }
     void LocateRecord(int id) override { m_persons->Rows().locate(QStringLiteral("CP_ID"), id); }
     bool AddRecord() override
@@ -164,8 +187,15 @@ public:
             return false;
         };
         layout->addWidget(m_contacts);
+        KeepGridLayout(m_contacts->Grid(), m_contacts->Rows(), history ? QStringLiteral("TfOrganizH") : QStringLiteral("TfOrganizC"),
+                       history ? QStringLiteral("QH") : QStringLiteral("QQ"));
     }
     void Reload() override { m_contacts->SetOrganization(Code()); }
+    bool IsEditing() const override { return editing(m_contacts->Rows()); }
+    bool SettleEdits() override
+    {
+        return settled(m_contacts->Rows(), m_contacts->IsHistory() ? "Сохранить изменения в истории?" : "Сохранить изменения в планируемых контактах?");
+    }
     void LocateRecord(int id) override
     {
         // A contact written elsewhere since the page was loaded: read it again.
@@ -214,8 +244,17 @@ public:
             return false;
         };
         layout->addWidget(m_contracts);
+        for (auto [grid, rows, section, prefix] :
+             {std::tuple<const char *, mrl::data::DataSet *, const char *, const char *>{"dbgDogovors", &m_contracts->Contracts(), "TfOrganizD", "QD"},
+              {"dbgStage", &m_contracts->Stages(), "TfOrganizS", "QS"}})
+            KeepGridLayout(m_contracts->findChild<mrl::ui::DataGrid *>(QLatin1String(grid)), *rows, QLatin1String(section), QLatin1String(prefix));
     }
     void Reload() override { m_contracts->SetOrganization(Code()); }
+    bool IsEditing() const override { return editing(m_contracts->Contracts()) || editing(m_contracts->Stages()); }
+    bool SettleEdits() override
+    {
+        return settled(m_contracts->Contracts(), "Сохранить изменения в договорах?") && settled(m_contracts->Stages(), "Сохранить изменения в этапах?");
+    }
     void LocateRecord(int id) override { m_contracts->Contracts().locate(QStringLiteral("DG_ID"), id); }
     int CurrentRecordId() const override
     {
@@ -327,6 +366,12 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
                 window->Page(1).locate(QStringLiteral("EV_ID"), ref.recordId);
         }
     });
+    // "Выбор организации": the organisations window opened to choose.
+    SetOrganizChooser([this](TCrmSession &, QString &code, QString &name, QWidget *) {
+        if (!m_chooser)
+            m_chooser = std::make_unique<TOrganizPicker>(m_session);
+        return m_chooser->Execute(code, name);
+    });
     SetContractSaveQuestions([](TCrmSession &s, int contractId, const QDateTime &end, QWidget *parent) {
         AskOrganizUpdateAfterSave(s, 1, 3, QString::number(contractId), end, parent);
     });
@@ -345,6 +390,8 @@ TfMain::~TfMain()
     SetAttachEditTable(nullptr);
     SetGoToOrganizProc({});
     SetGoToContractStageProc({});
+    SetOrganizChooser({});
+    m_chooser.reset();
     SetContractSaveQuestions({});
     SetStageSaveQuestions({});
     m_session.GoToContractStageProc = {};

@@ -32,6 +32,7 @@ namespace crm {
 class TAttachTableCRM;
 class TAttachSaveManager;
 class TAlarmClock;
+class TOrganizPicker;
 
 class TfMain : public QMainWindow {
     Q_OBJECT
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<tvrx::TMailSlotThread> m_poll;
     QTimer *m_idle = nullptr;
     std::unique_ptr<TAttachTableCRM> m_attachTable;
+    std::unique_ptr<TOrganizPicker> m_chooser;
     std::unique_ptr<TAttachSaveManager> m_attachSaver;
     std::unique_ptr<TAlarmClock> m_alarm;
 };

@@ -1,4 +1,5 @@
 #include "server/partners/PartnerProcedures.h"
+#include "server/partners/PayerRows.h"
 
 #include "server/ProcedureRegistry.h"
 #include "server/crm/CrmSecurity.h"
@@ -569,6 +570,7 @@ ProcResult setOwnFirm(ProcContext &c)
 void RegisterPartnerProcedures(ProcedureRegistry &registry)
 {
     registry.registerProcedure(QStringLiteral("MRL_PARTNER_SAVE"), &partnerSave);
+    registry.registerProcedure(QStringLiteral("MRL_PARTNER_PL_SAVE"), &PayerRowSaveProcedure);
     registry.registerProcedure(QStringLiteral("MRL_PARTNER_DELETE"), &partnerDelete);
     registry.registerProcedure(QStringLiteral("MRL_PARTNER_SET_OWN_FIRM"), &setOwnFirm);
     registry.registerProcedure(QStringLiteral("CRM_UPDATE_PARTNER_N_USER"), &crmUpdatePartnerCode);

@@ -5,6 +5,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
 #include <QVariant>
@@ -143,6 +144,31 @@ qint64 SavePayerRow(mrl::db::Database db, QVariantMap &row, qint64 recno, const 
     const qint64 id = insert.lastInsertId().toLongLong();
     tx.commit();
     return id;
+}
+
+qint64 PostPayerRow(mrl::db::Database db, QVariantMap &row, qint64 recno, bool innUnique)
+{
+    mrl::db::Params params{{"RECNO_PARTPLAT", recno},
+                           {"N_USER", row.value(QStringLiteral("N_USER"))},
+                           {"INN_UNIQUE", innUnique}};
+    for (const TPayerColumn &c : PayerColumns())
+        params.insert(QLatin1String(c.name), row.value(QLatin1String(c.name)));
+    const mrl::db::ProcResult r = mrl::db::callProcedure(db, QStringLiteral("MRL_PARTNER_PL_SAVE"), params);
+    row.insert(QStringLiteral("UNIC_CODE"), r.output(QStringLiteral("UNIC_CODE")));
+    return r.output(QStringLiteral("RECNO_PARTPLAT")).toLongLong();
+}
+
+mrl::db::ProcResult PayerRowSaveProcedure(mrl::db::ProcContext &c)
+{
+    QVariantMap row{{QStringLiteral("N_USER"), c.param(QStringLiteral("N_USER"))}};
+    for (const TPayerColumn &col : PayerColumns())
+        row.insert(QLatin1String(col.name), c.param(QLatin1String(col.name)));
+    const qint64 saved = SavePayerRow(c.db(), row, c.param(QStringLiteral("RECNO_PARTPLAT")).toLongLong(), QDateTime::currentDateTime(),
+                                      c.param(QStringLiteral("INN_UNIQUE")).toBool());
+    mrl::db::ProcResult r;
+    r.setOutput(QStringLiteral("RECNO_PARTPLAT"), saved);
+    r.setOutput(QStringLiteral("UNIC_CODE"), row.value(QStringLiteral("UNIC_CODE")));
+    return r;
 }
 
 void DeletePayerRow(mrl::db::Database db, qint64 recno)

@@ -12,6 +12,8 @@
 
 namespace mrl::db {
 class Database;
+class ProcContext;
+struct ProcResult;
 }
 
 namespace srv {
@@ -50,6 +52,13 @@ inline const QString kUnicCodeTaken = QStringLiteral("Такое значени�
 // written UNIC_CODE.
 qint64 SavePayerRow(mrl::db::Database db, QVariantMap &row, qint64 recno, const QDateTime &at, bool innUnique = false);
 
+// SavePayerRow as the programs call it: through MRL_PARTNER_PL_SAVE, so
+// that the procedure server writes the row (the ИНН check locks a counter
+// row only it may write), at the server's time.
+qint64 PostPayerRow(mrl::db::Database db, QVariantMap &row, qint64 recno, bool innUnique = false);
+// MRL_PARTNER_PL_SAVE: @RECNO_PARTPLAT (0 new), @N_USER, the row's
+// columns, @INN_UNIQUE; gives @RECNO_PARTPLAT and @UNIC_CODE.
+mrl::db::ProcResult PayerRowSaveProcedure(mrl::db::ProcContext &c);
 // Deletes the row of the key; a row deleted elsewhere already is mrl::Error.
 void DeletePayerRow(mrl::db::Database db, qint64 recno);
 

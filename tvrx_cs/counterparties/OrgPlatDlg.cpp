@@ -250,7 +250,7 @@ void TOrgPlat::Save()
             ShowInfo(refused);
             return;
         }
-        m_recno = srv::SavePayerRow(db, row, m_recno, QDateTime::currentDateTime(), m_options.innUnique);
+        m_recno = srv::PostPayerRow(db, row, m_recno, m_options.innUnique);
         NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);
         m_row = row;
         m_modified = false;

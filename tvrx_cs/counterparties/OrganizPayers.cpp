@@ -175,7 +175,7 @@ void TOrganizPayers::Reload(const QString &code, bool force)
             if (u.dataSet().findField(QLatin1String(c.name)))
                 row.insert(QLatin1String(c.name), u.newValue(QLatin1String(c.name)));
         row.insert(QStringLiteral("N_USER"), m_code);
-        const qint64 saved = srv::SavePayerRow(db, row, recno, QDateTime::currentDateTime(), m_options.innUnique);
+        const qint64 saved = srv::PostPayerRow(db, row, recno, m_options.innUnique);
         u.setNewValue(QStringLiteral("RECNO_PARTPLAT"), saved);
         u.setNewValue(QStringLiteral("UNIC_CODE"), row.value(QStringLiteral("UNIC_CODE")));
         NotifyDataChanged(kChangeCounterparties, {}, 0, 0, 0, 0);

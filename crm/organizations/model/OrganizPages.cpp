@@ -107,6 +107,22 @@ QString OrganizPayersSql(const QString &sortField)
     return QStringLiteral("SELECT * FROM _PARTNER_PL WHERE N_USER = :N_USER ORDER BY ") + sort;
 }
 
+QVariantMap PayerRowFromCard(const QVariantMap &card)
+{
+    static const std::pair<const char *, const char *> kFrom[] = {
+        {"N_USER", "N_USER"},         {"N_USERPLAT", "NAME_USER"},  {"NAMEP_USER", "NAMEP_USER"}, {"BANK_USER", "BANK_USER"},
+        {"SCT_B_USER", "SCT_B_USER"}, {"COD_B_USER", "COD_B_USER"}, {"TOWNB_USER", "TOWNB_USER"}, {"PST_B_USER", "PST_B_USER"},
+        {"SCT_2_USER", "SCT_2_USER"}, {"OKONH_USER", "OKONH_USER"}, {"OKPO_USER", "OKPO_USER"},   {"KPP", "KPP"},
+        {"DOST_ADRESS", "ADRES_USER"}, {"TELEFON", "TEL1_USER"},    {"MAIL", "EMAIL_USER"},       {"IND_DOSTAV", "INDEX_USER"},
+        {"KNTRS_USER", "KNTRS_USER"}, {"REG_NUM", "REGIS_USER"},
+    };
+    QVariantMap row;
+    for (const auto &[to, from] : kFrom)
+        if (const QVariant v = card.value(QLatin1String(from)); !v.isNull())
+            row.insert(QLatin1String(to), v);
+    return row;
+}
+
 const QList<TInfoField> &PartnerInfoFields()
 {
     static const QList<TInfoField> fields = {

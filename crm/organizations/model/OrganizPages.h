@@ -32,6 +32,9 @@ bool IsOrganizCurator(mrl::db::Database db, int userId, const QString &code);
 // The additional payment details' statement (parameter N_USER), sorted by
 // a column of _PARTNER_PL (RECNO_PARTPLAT for any other text).
 QString OrganizPayersSql(const QString &sortField = {});
+// "Копировать карточку в доп. реквизиты ...": a new payment-details row's
+// values from the organisation's card (its columns by name).
+QVariantMap PayerRowFromCard(const QVariantMap &card);
 // The labels of the page's columns.
 QString OrganizPayerLabel(const QString &column);
 

@@ -49,6 +49,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -389,6 +390,97 @@ TEST_P(OrganizCardWindowTest, PaymentDetailsAreSavedOnlyWhenChangedAndACopyGetsI
     };
     page.EditRow();
     EXPECT_EQ(page.Rows().recordCount(), 2);
+}
+
+TEST_P(OrganizCardWindowTest, TheCardBecomesNewPaymentDetailsAndTheDetailsSortByTheirColumnTitles)
+{
+    if (savesRefused())
+        GTEST_SKIP() << "a plain login writes through the procedure server";
+    db().exec("UPDATE _PARTNER SET TEL1_USER = '111-22-33', ADRES_USER = 'Тверь, Мира 1', PST_B_USER = '6901000001',"
+              " BANK_USER = 'Банк Б', EMAIL_USER = 'a@alfa.ru', INDEX_USER = '170000' WHERE N_USER = 'АЛЬФА'");
+    TfOrganiz w(*session);
+    w.LocateOrganiz(QStringLiteral("АЛЬФА"));
+    QStringList offered;
+    tvrx::SetModalRunner([&](QDialog &d) {
+        auto *dialog = qobject_cast<TOrgPlat *>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        for (const char *column : {"N_USERPLAT", "TELEFON", "DOST_ADRESS", "BANK_USER"})
+            offered << qobject_cast<QLineEdit *>(dialog->Control(QLatin1String(column)))->text();
+        if (offered.size() > 4)
+            dialog->SetText(QStringLiteral("BANK_USER"), QStringLiteral("Альфа-банк"));
+        // The organisation's own tax number is no other organisation's.
+        EXPECT_TRUE(dialog->Save()) << told.join(u'\n').toStdString();
+        return int(QDialog::Accepted);
+    });
+    w.CopyCardToPaymentDetails();
+    EXPECT_EQ(w.Pages()->currentWidget(), w.Page(TOrganizPageNo::PaymentDetails));
+    EXPECT_EQ(offered.join(u'|'), QStringLiteral("Альфа|111-22-33|Тверь, Мира 1|Банк Б"));
+    EXPECT_EQ(rowsOf("SELECT N_USER, N_USERPLAT, TELEFON, DOST_ADRESS, PST_B_USER, BANK_USER, MAIL, IND_DOSTAV FROM _PARTNER_PL"),
+              QStringLiteral("АЛЬФА Альфа 111-22-33 Тверь, Мира 1 6901000001 Банк Б a@alfa.ru 170000"));
+    w.CopyCardToPaymentDetails();
+    // A title clicked sorts by its column; one of no column of the details keeps the order.
+    auto *page = qobject_cast<TOrganizPayersPage *>(w.Page(TOrganizPageNo::PaymentDetails));
+    ASSERT_NE(page, nullptr);
+    const auto click = [&](const char *column) {
+        for (int c = 0; c < page->Grid()->model()->columnCount(); ++c)
+            if (page->Grid()->fieldAt(c)->name().compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                emit page->Grid()->horizontalHeader()->sectionClicked(c);
+        QStringList banks;
+        for (page->Rows().first(); !page->Rows().eof(); page->Rows().next())
+            banks << page->Rows().fieldByName(QStringLiteral("BANK_USER")).asString();
+        return banks.join(u'|') + u' ' + page->Status()->text();
+    };
+    EXPECT_EQ(click("RECNO_PARTPLAT"), QStringLiteral("Банк Б|Альфа-банк Доп. платежные реквизиты сортировка по полю <Номер>"));
+    EXPECT_EQ(click("BANK_USER"), QStringLiteral("Альфа-банк|Банк Б Доп. платежные реквизиты сортировка по полю <Банк>"));
+    EXPECT_FALSE(page->SortBy(QStringLiteral("NO_SUCH")));
+    EXPECT_EQ(click(""), QStringLiteral("Альфа-банк|Банк Б Доп. платежные реквизиты сортировка по полю <Банк>"));
+    // The order stays while other organisations are shown.
+    w.LocateOrganiz(QStringLiteral("БЕТА"));
+    w.LocateOrganiz(QStringLiteral("АЛЬФА"));
+    EXPECT_EQ(click(""), QStringLiteral("Альфа-банк|Банк Б Доп. платежные реквизиты сортировка по полю <Банк>"));
+}
+
+TEST_P(OrganizCardWindowTest, TheGroupEditorAsksBeforeClosingOnChangesAndTheTreeFollowsItsSave)
+{
+    TfOrganiz w(*session);
+    const struct {
+        const char *name;
+        bool change;
+        QMessageBox::StandardButton answer;
+        const char *stored; // the groups afterwards
+    } cases[] = {
+        {"closed unchanged", false, QMessageBox::Yes, ""},
+        {"changes dropped", true, QMessageBox::No, ""},
+        {"changes saved", true, QMessageBox::Yes, "Опт"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString title;
+        tvrx::SetModalRunner([&](QDialog &d) {
+            auto *editor = qobject_cast<tvrx::TfEditGroups *>(&d);
+            if (!editor)
+                return int(QDialog::Rejected);
+            title = d.windowTitle();
+            if (c.change) {
+                editor->groups().add(nullptr, QStringLiteral("Опт"));
+                editor->LoadGroups(); // nothing saved yet: gone again
+                editor->groups().add(nullptr, QStringLiteral("Опт"));
+            }
+            d.reject(); // "Закрыть"
+            return d.result();
+        });
+        answers = {{QStringLiteral("Сохранить изменения перед выходом?"), c.answer}};
+        told.clear();
+        w.EditGroups();
+        EXPECT_EQ(title, QStringLiteral("Редактирование групп"));
+        EXPECT_EQ(told.contains(QStringLiteral("Сохранить изменения перед выходом?")), c.change);
+        EXPECT_EQ(rowsOf("SELECT GR_DESCR FROM CRM_GROUPS"), QString::fromUtf8(c.stored));
+        QStringList tree;
+        for (QTreeWidgetItemIterator it(w.Groups()); *it; ++it)
+            tree << (*it)->text(0);
+        EXPECT_EQ(tree.contains(QStringLiteral("Опт")), QByteArray(c.stored) == "Опт");
+    }
 }
 
 TEST_P(OrganizCardWindowTest, GeneralInformationIsSavedWhenAnotherOrganisationIsShown)

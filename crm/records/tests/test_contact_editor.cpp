@@ -43,6 +43,8 @@
 
 #include "crm/shell/model/tests/CrmTestLogin.h"
 
+#include <QHeaderView>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -234,6 +236,39 @@ TEST_P(ContactEditorTest, ThePersonsPageAddsForItsOrganisationAndKeepsALinkedPer
     page.DeleteCurrent();
     EXPECT_EQ(asked.value(1), "Нельзя удалить контактное лицо.\n\rОно используется в контактах или истории.");
     EXPECT_EQ(page.Rows().recordCount(), before + 1);
+}
+
+TEST_P(ContactEditorTest, ThePersonsPageSortsByAClickedTitleAndSavesAnEditFirst)
+{
+    db().exec("DELETE FROM CRM_CONTACT_LINKS");
+    db().exec("DELETE FROM CRM_CONTACT_PEOPLE WHERE CP_PL_N_USER = 'A1'");
+    for (const char *row : {"Борисов|Юрий", "Абрамов|Ян", "Волков|Антон"}) {
+        const QStringList f = QString::fromUtf8(row).split(u'|');
+        db().exec("INSERT INTO CRM_CONTACT_PEOPLE (CP_PL_N_USER, CP_NAME, CP_NAME1) VALUES ('A1', :n, :m)", {{"n", f[0]}, {"m", f[1]}});
+    }
+    TContactPersonsPage page(*session);
+    page.SetOrganization(QStringLiteral("A1"));
+    auto *grid = page.findChild<mrl::ui::DataGrid *>();
+    ASSERT_NE(grid, nullptr);
+    const auto click = [&](const char *column) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->fieldAt(c)->name().compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                emit grid->horizontalHeader()->sectionClicked(c);
+        QStringList names;
+        for (page.Rows().first(); !page.Rows().eof(); page.Rows().next())
+            names << page.Rows().fieldByName(QStringLiteral("CP_NAME")).asString();
+        return names.join(u'|') + u' ' + page.Status()->text();
+    };
+    EXPECT_EQ(click(""), QStringLiteral("Абрамов|Борисов|Волков Контактные лица сортировка по полю <Фамилия>"));
+    EXPECT_EQ(click("CP_NAME1"), QStringLiteral("Волков|Борисов|Абрамов Контактные лица сортировка по полю <Имя>"));
+    EXPECT_FALSE(page.SortBy(QStringLiteral("CP_NAME; DROP TABLE CRM_CONTACT_PEOPLE")));
+    // A row corrected in the grid is saved before the rows are read again in the new order.
+    page.Rows().locate(QStringLiteral("CP_NAME"), QStringLiteral("Волков"));
+    page.Rows().edit();
+    page.Rows().fieldByName(QStringLiteral("CP_NAME")).setValue(QStringLiteral("Яковлев"));
+    EXPECT_EQ(click("CP_NAME"), QStringLiteral("Абрамов|Борисов|Яковлев Контактные лица сортировка по полю <Фамилия>"));
+    EXPECT_EQ(page.Rows().fieldByName(QStringLiteral("CP_NAME")).asString(), QStringLiteral("Яковлев"));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_CONTACT_PEOPLE WHERE CP_NAME = 'Яковлев'"), "1");
 }
 
 TEST_P(ContactEditorTest, TheRegistersJumpToTheRowsOrganisationAndExportWhatTheyShow)

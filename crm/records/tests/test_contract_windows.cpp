@@ -612,6 +612,73 @@ TEST_P(ContractEditorTest, AContractFromTheCardTakesItsNumbersControlDateAndName
     const QString yearEnd = QDate(QDate::currentDate().year(), 12, 31).toString(Qt::ISODate);
     EXPECT_EQ(shown, (QList<QStringList>{{"13", "К", "Фирма A1", "2026-09-30"}, {"", "", "Фирма A1", yearEnd}}));
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_DOGOVORS"), "2") << "nothing saved";
+
+TEST_P(ContractEditorTest, TheOrganisationsContractsSortByATitleInTheChosenDirectionAndAFirstStageGetsItsContact)
+{
+    const int earlier = srv::AddCrmContract(db(), {QStringLiteral("A1"), 102, QString(), QDate::currentDate()});
+    db().exec("UPDATE CRM_DOGOVORS SET DG_DATE = :d WHERE DG_ID = :id", {{"d", QDate::currentDate().addDays(-3)}, {"id", earlier}});
+    const struct {
+        bool reversed;
+        const char *sortBy; // a clicked title, or none
+        const char *order;
+    } sorts[] = {
+        {false, "", "102 | 101 Договоры  сортировка по полю <Дата>"},
+        {true, "", "101 | 102 Договоры  сортировка по полю <Дата>"},
+        {false, "DG_NUMBER", "101 | 102 Договоры  сортировка по полю <Номер>"},
+        {true, "DG_NUMBER", "102 | 101 Договоры  сортировка по полю <Номер>"},
+        {false, "NO_SUCH", "101 | 102 Договоры  сортировка по полю <Номер>"},
+    };
+    for (const auto &c : sorts) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.reversed).arg(QLatin1String(c.sortBy)).toStdString());
+        page->Option = [&c](const QString &key) { return c.reversed && key == QLatin1String("nSortDetail"); };
+        if (*c.sortBy)
+            EXPECT_EQ(page->SortBy(QLatin1String(c.sortBy)), QByteArray(c.sortBy) != "NO_SUCH");
+        page->SetOrganization(QStringLiteral("A1"));
+        EXPECT_EQ(column(page->Contracts(), "DG_NUMBER") + u' ' + page->Status()->text(), QString::fromUtf8(c.order));
+    }
+    if (isPostgres() && params().procedureServer.isEmpty())
+        GTEST_SKIP() << "a plain login writes stages through the procedure server";
+    // A new contract's first stage, and with the option a planned contact on it in the editor.
+    struct Opened {
+        QString caption, organisation;
+        int stage = 0;
+    };
+    QList<Opened> opened;
+    int number = 700;
+    const int contacts = db().scalar("SELECT COUNT(*) FROM CRM_CONTACTS").toInt();
+    const tvrx::TModalRunner before = tvrx::SetModalRunner([&](QDialog &d) {
+        if (auto *e = qobject_cast<TfDogovorEdit *>(&d)) {
+            type(*e, "DG_NUMBER", QString::number(number));
+            e->Save();
+        } else if (auto *c = qobject_cast<TfContactsEdit *>(&d)) {
+            opened.push_back({d.windowTitle(), c->Rows().fieldByName(QStringLiteral("CN_PL_N_USER")).asString(),
+                              c->Rows().fieldByName(QStringLiteral("CN_ST_ID")).asInteger()});
+            return int(QDialog::Rejected);
+        }
+        opened.push_back({d.windowTitle()});
+        return d.result();
+    });
+    for (bool contact : {false, true}) {
+        SCOPED_TRACE(contact);
+        opened.clear();
+        page->Option = [contact](const QString &key) {
+            return key == QLatin1String("nInsertDogovor") || (contact && key == QLatin1String("nInsertContactAfterStage"));
+        };
+        number = 700 + int(contact);
+        page->AddContract();
+        const int stage = db().scalar("SELECT MAX(ST_ID) FROM CRM_STAGE S JOIN CRM_DOGOVORS D ON D.DG_ID = S.ST_DG_ID"
+                                      " WHERE D.DG_NUMBER = :n", {{"n", number}}).toInt();
+        ASSERT_GT(stage, 0);
+        ASSERT_EQ(opened.size(), contact ? 2 : 1);
+        if (contact) {
+            EXPECT_EQ(opened[1].caption, QStringLiteral("Редактирование планируемого контакта [A1]"));
+            EXPECT_EQ(opened[1].organisation, QStringLiteral("A1"));
+            EXPECT_EQ(opened[1].stage, stage);
+        }
+    }
+    // Closed without saving, the contact is not written.
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CRM_CONTACTS").toInt(), contacts);
+    tvrx::SetModalRunner(before);
 }
 
 MAREL_DB_ENGINES(ContractEditorTest);

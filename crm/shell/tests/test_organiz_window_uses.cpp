@@ -1,0 +1,335 @@
+// The organisations window as the rest of MarelCRM uses it: opened to
+// choose an organisation, a jump refused while one of its pages is being
+// edited, and the pages' grids keeping the columns the user arranged.
+
+#include "crm/shell/CrmMainWindow.h"
+#include "crm/organizations/OrganizPages.h"
+#include "crm/organizations/OrganizWindow.h"
+#include "crm/records/ContactPersonsPage.h"
+#include "crm/records/ContactsPage.h"
+#include "crm/records/ContractWindows.h"
+#include "crm/shell/model/CrmPickers.h"
+#include "server/ProcedureRegistry.h"
+#include "server/crm/DemoCrm.h"
+#include "server/partners/CrmPartnerLinks.h"
+#include "client/IniStorage.h"
+#include "clientui/GridColumnsFile.h"
+#include "clientui/MessageDlg.h"
+#include "platform/base/IniFile.h"
+#include "platform/data/Field.h"
+#include "platform/data/SqlDataSet.h"
+#include "platform/db/Procedure.h"
+#include "platform/ui/DataGrid.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QMdiArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "crm/shell/model/tests/CrmTestLogin.h"
+
+#include <gtest/gtest.h>
+
+namespace crm {
+namespace {
+
+class OrganizWindowUsesTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        srv::installProcedures();
+        installLogins();
+        const QString admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
+        const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
+        srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
+        for (const char *row : {"К1|Первая|К", "К2|Вторая|К"})
+            addOrganisation(row);
+        session = std::make_unique<TCrmSession>(dir.path() + u'/');
+        testing::ConnectAs(*session, params(), admin, QStringLiteral("pw-chief"), QStringLiteral("CRM_uses"));
+        responder = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
+            told << r.text;
+            return answers.value(r.text, QMessageBox::Ok);
+        });
+    }
+    void TearDown() override
+    {
+        tvrx::SetMessageResponder(responder);
+        session.reset();
+        CompanyDbTest::TearDown();
+    }
+    // Code|name|type.
+    void addOrganisation(const char *row)
+    {
+        const QStringList f = QString::fromUtf8(row).split(u'|');
+        mrl::db::callProcedure(db(), "MRL_PARTNER_SAVE",
+                               {{"@OLD_N_USER", QString()}, {"@N_USER", f[0]}, {"@NAME_USER", f[1]}, {"@MY_ORGANIZ", f[2]}});
+        srv::EnsureCrmPartnerLink(db(), f[0]);
+    }
+    // The main window (no question on closing) with its organisations window.
+    TfOrganiz *openOrganisations(std::unique_ptr<TfMain> &main)
+    {
+        main = std::make_unique<TfMain>(*session);
+        main->m_askOnClose = false;
+        return qobject_cast<TfOrganiz *>(main->ShowOrganizations());
+    }
+    static QString current(TfOrganiz &w) { return w.Partners().fieldByName(QStringLiteral("N_USER")).asString(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TCrmSession> session;
+    QStringList told;
+    QHash<QString, QMessageBox::StandardButton> answers;
+    tvrx::TMessageResponder responder;
+};
+
+TEST_P(OrganizWindowUsesTest, TheChooserAnswersWithTheOrganisationTheUserTookAndKeepsItsWindow)
+{
+    QString code = QStringLiteral("none"), name;
+    auto main = std::make_unique<TfMain>(*session);
+    main->m_askOnClose = false;
+    // What the user does in the window opened to choose, on the organisation Row.
+    enum class Act { Button, DoubleClick, Enter, Escape, Exit, EmptyTab };
+    const struct {
+        const char *name;
+        Act act;
+        const char *row;
+        bool chosen;
+        const char *code, *title;
+    } cases[] = {
+        {"Выбрать", Act::Button, "К2", true, "К2", "Вторая"},
+        {"double click", Act::DoubleClick, "К1", true, "К1", "Первая"},
+        {"Enter", Act::Enter, "К2", true, "К2", "Вторая"},
+        {"Esc", Act::Escape, "К1", false, "", ""},
+        {"Выход", Act::Exit, "К1", false, "", ""},
+        // Added while the chooser was closed: the kept window shows it.
+        {"added meanwhile", Act::Button, "К3", true, "К3", "Третья"},
+        {"an empty tab", Act::EmptyTab, "", false, "", ""},
+    };
+    TfOrganiz *kept = nullptr;
+    const Act *act = nullptr;
+    const char *row = nullptr;
+    const tvrx::TModalRunner before = tvrx::SetModalRunner([&](QDialog &d) {
+        auto *w = d.findChild<TfOrganiz *>();
+        if (!w)
+            return int(QDialog::Rejected);
+        if (!kept)
+            kept = w;
+        EXPECT_EQ(w, kept); // one window for every choice
+        EXPECT_TRUE(w->findChild<QAction *>(QStringLiteral("bRun"))->isVisible());
+        w->SetTab(0);
+        if (*act != Act::EmptyTab)
+            w->LocateOrganiz(QString::fromUtf8(row));
+        const QModelIndex cell = w->Grid()->model()->index(w->Partners().recNo() - 1, 0);
+        switch (*act) {
+        case Act::Button: w->findChild<QAction *>(QStringLiteral("bRun"))->trigger(); break;
+        case Act::DoubleClick: emit w->Grid()->doubleClicked(cell); break;
+        case Act::Enter: QTest::keyClick(w->Grid(), Qt::Key_Return); break;
+        case Act::Escape: QTest::keyClick(&d, Qt::Key_Escape); break;
+        case Act::Exit:
+            for (QAction *a : w->findChildren<QAction *>())
+                if (a->text() == QStringLiteral("Выход"))
+                    a->trigger();
+            break;
+        case Act::EmptyTab:
+            w->SetTab(2); // "Дилеры": none here
+            w->findChild<QAction *>(QStringLiteral("bRun"))->trigger();
+            break;
+        }
+        return d.result();
+    });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.act == Act::Button && QByteArray(c.row) == "К3")
+            addOrganisation("К3|Третья|Т");
+        act = &c.act;
+        row = c.row;
+        code.clear();
+        name.clear();
+        EXPECT_EQ(OrganizChosen(*session, code, name, nullptr), c.chosen);
+        EXPECT_EQ(code, QString::fromUtf8(c.code));
+        EXPECT_EQ(name, QString::fromUtf8(c.title));
+    }
+    // The chooser is no window of the document area.
+    EXPECT_TRUE(main->findChild<QMdiArea *>()->subWindowList().isEmpty());
+    // Without the main window nothing is chosen and nothing opens.
+    main.reset();
+    kept = nullptr;
+    EXPECT_FALSE(OrganizChosen(*session, code, name, nullptr));
+    EXPECT_EQ(kept, nullptr);
+    tvrx::SetModalRunner(before);
+}
+
+TEST_P(OrganizWindowUsesTest, AJumpWaitsUntilNoPageRowIsBeingEdited)
+{
+    db().exec("INSERT INTO CRM_CONTACT_PEOPLE (CP_PL_N_USER, CP_NAME) VALUES ('К2', 'Петров')");
+    const int person = db().scalar("SELECT CP_ID FROM CRM_CONTACT_PEOPLE").toInt();
+    db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_HISTORY, CN_DATE) VALUES ('К1', :h, :d)",
+              {{"h", true}, {"d", QDateTime(QDate(2026, 5, 1), QTime(9, 0))}});
+    const tvrx::TModalRunner before = tvrx::SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
+    std::unique_ptr<TfMain> main;
+    TfOrganiz *window = openOrganisations(main);
+    ASSERT_NE(window, nullptr);
+    const QString refusal = QStringLiteral("Для перехода необходимо выйти из режима коррекции в окне организаций.");
+    // The row Edit leaves being edited on the page it shows first.
+    const struct {
+        const char *name;
+        TOrganizPageNo page;
+        std::function<mrl::data::DataSet &()> rows;
+        bool insert;
+    } cases[] = {
+        {"a contact person corrected in the grid", TOrganizPageNo::ContactPersons,
+         [&]() -> mrl::data::DataSet & { return window->findChild<TContactPersonsPage *>()->Rows(); }, false},
+        {"a contact person being added", TOrganizPageNo::ContactPersons,
+         [&]() -> mrl::data::DataSet & { return window->findChild<TContactPersonsPage *>()->Rows(); }, true},
+        {"a history row", TOrganizPageNo::History,
+         [&]() -> mrl::data::DataSet & { return window->findChild<TContactsPage *>(QStringLiteral("tsHistory"))->Rows(); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString at = c.page == TOrganizPageNo::ContactPersons ? QStringLiteral("К2") : QStringLiteral("К1");
+        const QString other = at == QStringLiteral("К2") ? QStringLiteral("К1") : QStringLiteral("К2");
+        ASSERT_TRUE(window->GoToRecord(at, c.page, 0));
+        mrl::data::DataSet &rows = c.rows();
+        if (c.insert)
+            rows.append();
+        else
+            rows.edit();
+        told.clear();
+        GoToOrganiz(other, int(TOrganizPageNo::General), 0);
+        EXPECT_EQ(told.join(u';'), refusal);
+        EXPECT_EQ(current(*window), at);
+        EXPECT_EQ(window->Pages()->currentWidget(), window->Page(c.page));
+        EXPECT_TRUE(window->IsEditing());
+        // Out of the correction, the same jump goes through.
+        rows.cancel();
+        told.clear();
+        GoToOrganiz(other, int(TOrganizPageNo::ContactPersons), person);
+        EXPECT_TRUE(told.isEmpty()) << told.join(u';').toStdString();
+        EXPECT_EQ(current(*window), other);
+    }
+    tvrx::SetModalRunner(before);
+}
+
+TEST_P(OrganizWindowUsesTest, ThePagesGridsKeepTheColumnsTheUserArranged)
+{
+    session->Settings().SetSaveDBGridColumn(true);
+    db().exec("INSERT INTO CRM_CONTACT_PEOPLE (CP_PL_N_USER, CP_NAME) VALUES ('К1', 'Иванов')");
+    for (bool history : {true, false})
+        for (const char *code : {"К1", "К2"})
+            db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_HISTORY, CN_DATE) VALUES (:c, :h, :d)",
+                      {{"c", QString::fromUtf8(code)}, {"h", history}, {"d", QDateTime(QDate(2026, 5, 1), QTime(9, 0))}});
+    srv::AddCrmContract(db(), {QStringLiteral("К1"), 11, QString(), QDate(2026, 5, 1)});
+    const tvrx::TModalRunner before = tvrx::SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
+    // A column the page's own captions show, hidden and narrowed by the user,
+    // and one the page hides, shown under a caption of his.
+    const struct {
+        TOrganizPageNo page;
+        const char *objectName, *hide, *show, *section;
+    } cases[] = {
+        {TOrganizPageNo::ContactPersons, "tsContactPeople", "CP_NAME", "CP_DATE", "TfOrganizCP"},
+        {TOrganizPageNo::History, "tsHistory", "CN_DATE", "CN_ID", "TfOrganizH"},
+        {TOrganizPageNo::Planned, "tsContacts", "CN_DATE", "CN_ID", "TfOrganizC"},
+        {TOrganizPageNo::Contracts, "dbgDogovors", "DG_NUMBER", "DG_ID", "TfOrganizD"},
+    };
+    const auto gridOf = [](TfOrganiz &w, const char *objectName) {
+        QWidget *page = w.findChild<QWidget *>(QString::fromUtf8(objectName));
+        auto *grid = qobject_cast<mrl::ui::DataGrid *>(page);
+        return grid ? grid : page->findChild<mrl::ui::DataGrid *>();
+    };
+    const auto shown = [](mrl::ui::DataGrid *grid) {
+        QStringList names;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            names << grid->fieldAt(c)->name().toUpper() + u'=' + grid->fieldAt(c)->displayLabel();
+        return names;
+    };
+    QHash<int, QStringList> arranged;
+    // Arranged in the first window; stored when it closed, taken by the second.
+    for (const bool again : {false, true}) {
+        const mrl::IniFile file(tvrx::GridColumnsPath(session->Store()));
+        std::unique_ptr<TfMain> main;
+        TfOrganiz *window = openOrganisations(main);
+        ASSERT_NE(window, nullptr);
+        for (const auto &c : cases) {
+            SCOPED_TRACE((QString::fromUtf8(c.section) + (again ? QStringLiteral(" again") : QString())).toStdString());
+            window->LocateOrganiz(QStringLiteral("К1"));
+            ASSERT_TRUE(window->ShowPage(c.page));
+            mrl::ui::DataGrid *grid = gridOf(*window, c.objectName);
+            if (again) {
+                EXPECT_FALSE(file.readSection(QString::fromUtf8(c.section)).isEmpty());
+                EXPECT_EQ(shown(grid), arranged[int(c.page)]);
+                continue;
+            }
+            mrl::data::DataSet *rows = grid->dataSet();
+            ASSERT_NE(rows, nullptr);
+            rows->fieldByName(QString::fromUtf8(c.hide)).setVisible(false);
+            mrl::data::Field &extra = rows->fieldByName(QString::fromUtf8(c.show));
+            extra.setVisible(true);
+            extra.setDisplayLabel(QStringLiteral("Моя колонка"));
+            extra.setIndex(0);
+            grid->setDataSet(rows);
+            arranged[int(c.page)] = shown(grid);
+            EXPECT_TRUE(arranged[int(c.page)].startsWith(QString::fromUtf8(c.show) + QStringLiteral("=Моя колонка")));
+            // Another organisation, and back: the page reopened on the same columns.
+            window->LocateOrganiz(QStringLiteral("К2"));
+            EXPECT_EQ(shown(grid), arranged[int(c.page)]);
+            window->LocateOrganiz(QStringLiteral("К1"));
+            EXPECT_EQ(shown(grid), arranged[int(c.page)]);
+        }
+    }
+    tvrx::SetModalRunner(before);
+}
+
+TEST_P(OrganizWindowUsesTest, ARenameFirstSavesOrDropsWhatThePagesHoldUnsaved)
+{
+    db().exec("INSERT INTO CRM_CONTACT_PEOPLE (CP_PL_N_USER, CP_NAME) VALUES ('К1', 'Иванов')");
+    const tvrx::TModalRunner before = tvrx::SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
+    std::unique_ptr<TfMain> main;
+    TfOrganiz *window = openOrganisations(main);
+    ASSERT_NE(window, nullptr);
+    const QString persons = QStringLiteral("Сохранить изменения в контактных лицах?");
+    const QString general = QStringLiteral("Сохранить изменения общих свойств партнёра?");
+    const struct {
+        const char *from, *to;
+        TOrganizPageNo page;
+        QMessageBox::StandardButton answer;
+        const char *stored; // the person's name and the organisation's WWW afterwards
+    } cases[] = {
+        {"К1", "К1А", TOrganizPageNo::ContactPersons, QMessageBox::Yes, "Петров|"},
+        {"К1А", "К1Б", TOrganizPageNo::ContactPersons, QMessageBox::No, "Петров|"},
+        {"К1Б", "К1В", TOrganizPageNo::General, QMessageBox::Yes, "Петров|alfa.ru"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.to);
+        const QString from = QString::fromUtf8(c.from), to = QString::fromUtf8(c.to);
+        ASSERT_TRUE(window->GoToRecord(from, c.page, 0));
+        const bool onPersons = c.page == TOrganizPageNo::ContactPersons;
+        if (onPersons) {
+            mrl::data::DataSet &rows = window->findChild<TContactPersonsPage *>()->Rows();
+            rows.edit();
+            rows.fieldByName(QStringLiteral("CP_NAME")).setValue(c.answer == QMessageBox::Yes ? QStringLiteral("Петров") : QStringLiteral("Сидоров"));
+        } else {
+            qobject_cast<TOrganizInfoPage *>(window->Page(c.page))->SetText(QStringLiteral("PI_WWW"), QStringLiteral("alfa.ru"));
+        }
+        answers = {{onPersons ? persons : general, c.answer}};
+        told.clear();
+        window->RenameCurrent(to, false);
+        EXPECT_TRUE(told.contains(onPersons ? persons : general)) << told.join(u';').toStdString();
+        EXPECT_EQ(current(*window), to);
+        EXPECT_FALSE(window->IsEditing());
+        // The rows went with the organisation to its new code.
+        EXPECT_EQ(db().scalar("SELECT CP_NAME FROM CRM_CONTACT_PEOPLE WHERE CP_PL_N_USER = :c", {{"c", to}}).toString() + u'|'
+                      + db().scalar("SELECT PI_WWW FROM CRM_PARTNER_INFO WHERE PI_PL_N_USER = :c", {{"c", to}}).toString(),
+                  QString::fromUtf8(c.stored));
+    }
+    tvrx::SetModalRunner(before);
+}
+
+MAREL_DB_ENGINES(OrganizWindowUsesTest);
+
+} // namespace
+} // namespace crm
