@@ -156,7 +156,7 @@ void TfBudulnik::Jump()
             GoToOrganiz(rows.fieldByName(QStringLiteral("CN_PL_N_USER")).asString(), 3, rows.fieldByName(QStringLiteral("CN_ID")).asInteger());
         } else {
             const int stage = rows.fieldByName(QStringLiteral("EV_ST_ID")).asInteger();
-            GoToContractStage({ContractOfStage(m_session.Db(), stage), stage, 1, rows.fieldByName(QStringLiteral("EV_ID")).asInteger()});
+            m_session.GoToContractStage({ContractOfStage(m_session.Db(), stage), stage, 1, rows.fieldByName(QStringLiteral("EV_ID")).asInteger()});
         }
     });
     if (m_closeOnJump->isChecked())

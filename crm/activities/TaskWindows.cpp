@@ -1,6 +1,6 @@
 #include "crm/activities/TaskWindows.h"
 
-#include "crm/records/AttachFilesPanel.h"
+#include "crm/records/AttachListEdit.h"
 #include "crm/records/ContactPersonEditor.h"
 #include "crm/records/RegisterTools.h"
 #include "crm/records/model/ContactRecords.h"
@@ -151,9 +151,9 @@ TfTaskEdit::TfTaskEdit(TCrmSession &session, TQueryTasks &rows, bool mayCorrect,
     form->addRow(QStringLiteral("Конт. лицо"), person);
 
     const TAttachKind &kind = *FindAttachKind(QStringLiteral("CRM_TASK_FILES"));
-    m_files = new TAttachFilesPanel(rows.Database(), kind, main);
+    m_files = new TAttachListEdit(rows.Database(), kind, main);
     m_files->setMaximumHeight(110);
-    m_files->SetEditAllowed(mayCorrect);
+    m_files->MayChange = [mayCorrect] { return mayCorrect; };
     form->addRow(QStringLiteral("Файлы"), m_files);
 
     auto *extra = new QWidget(tabs);
@@ -318,10 +318,10 @@ bool TfTaskEdit::SaveChanges()
     bool saved = false;
     guarded([&] {
         takeControls();
-        m_rows.SetEditorChanges(m_assignees, m_files->Items(), m_files->Removed(), m_files->Changed(), m_assigneesChanged);
+        m_rows.SetEditorChanges(m_assignees, m_files->Files(), m_files->Removed(), m_files->Changed(), m_assigneesChanged);
         m_rows.post();
         m_assigneesChanged = false;
-        m_files->ClearChanged();
+        m_files->Forget();
         saved = true;
     });
     return saved;

@@ -25,7 +25,7 @@ class DataGrid;
 
 namespace crm {
 
-class TAttachFilesPanel;
+class TAttachListEdit;
 
 // The organisation of a task, chosen in the organisations window opened to
 // choose ("Выбрать"): true with its code and name.
@@ -49,7 +49,7 @@ public:
     void ChooseFromBook(TCrmPick which);
     void ChooseOrganization();
     void ChooseContactPerson();
-    TAttachFilesPanel *Files() const { return m_files; }
+    TAttachListEdit *Files() const { return m_files; }
 
 protected:
     void reject() override;
@@ -71,7 +71,7 @@ private:
     QDateTimeEdit *dBegin, *dEnd, *dAlert;
     QCheckBox *cbAlert, *cbDone;
     QLabel *lInfo;
-    TAttachFilesPanel *m_files;
+    TAttachListEdit *m_files;
 };
 
 // The editor on the current row; true when the user saved a new task for

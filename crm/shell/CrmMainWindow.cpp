@@ -355,17 +355,6 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
         if (window)
             window->GoToRecord(code, TOrganizPageNo(page), recordId);
     });
-    SetGoToContractStageProc([this](const TContractStageRef &ref) {
-        auto *window = qobject_cast<TfDogovorDetail *>(ShowContract(ref.contractId));
-        if (!window)
-            return;
-        window->Stages().locate(QStringLiteral("ST_ID"), ref.stageId);
-        if (ref.page >= 0 && ref.page < window->Pages()->count()) {
-            window->Pages()->setCurrentIndex(ref.page);
-            if (ref.page == 1)
-                window->Page(1).locate(QStringLiteral("EV_ID"), ref.recordId);
-        }
-    });
     // "Выбор организации": the organisations window opened to choose.
     SetOrganizChooser([this](TCrmSession &, QString &code, QString &name, QWidget *) {
         if (!m_chooser)
@@ -389,7 +378,6 @@ TfMain::~TfMain()
         tvrx::SetBroadcastChangeHandler({});
     SetAttachEditTable(nullptr);
     SetGoToOrganizProc({});
-    SetGoToContractStageProc({});
     SetOrganizChooser({});
     m_chooser.reset();
     SetContractSaveQuestions({});

@@ -612,6 +612,7 @@ TEST_P(ContractEditorTest, AContractFromTheCardTakesItsNumbersControlDateAndName
     const QString yearEnd = QDate(QDate::currentDate().year(), 12, 31).toString(Qt::ISODate);
     EXPECT_EQ(shown, (QList<QStringList>{{"13", "К", "Фирма A1", "2026-09-30"}, {"", "", "Фирма A1", yearEnd}}));
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_DOGOVORS"), "2") << "nothing saved";
+}
 
 TEST_P(ContractEditorTest, TheOrganisationsContractsSortByATitleInTheChosenDirectionAndAFirstStageGetsItsContact)
 {

@@ -11,12 +11,6 @@ QHash<TCrmPick, TCrmPicker> &pickers()
     return all;
 }
 
-TGoToContractStage &goToContractStage()
-{
-    static TGoToContractStage proc;
-    return proc;
-}
-
 TGoToOrganiz &goToOrganiz()
 {
     static TGoToOrganiz proc;
@@ -83,17 +77,6 @@ void GoToOrganiz(const QString &code, int page, int recordId)
 {
     if (goToOrganiz())
         goToOrganiz()(code, page, recordId);
-}
-
-void SetGoToContractStageProc(TGoToContractStage proc)
-{
-    goToContractStage() = std::move(proc);
-}
-
-void GoToContractStage(const TContractStageRef &ref)
-{
-    if (goToContractStage())
-        goToContractStage()(ref);
 }
 
 void SetOrganizChooser(TOrganizChooser chooser)

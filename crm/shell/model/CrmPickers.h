@@ -65,18 +65,6 @@ using TGoToOrganiz = std::function<void(const QString &code, int page, int recor
 void SetGoToOrganizProc(TGoToOrganiz proc);
 void GoToOrganiz(const QString &code, int page, int recordId);
 
-// The contract detail window on a contract, its stage, its page (0
-// payments, 1 events, 2 goods) and a record there.
-struct TContractStageRef {
-    int contractId = 0;
-    int stageId = 0;
-    int page = 0;
-    int recordId = 0;
-};
-using TGoToContractStage = std::function<void(const TContractStageRef &ref)>;
-void SetGoToContractStageProc(TGoToContractStage proc);
-void GoToContractStage(const TContractStageRef &ref);
-
 // The organisations window opened to choose ("Выбрать"): true with the
 // chosen organisation's code (_PARTNER.N_USER) and its name; false when
 // cancelled or when no window is installed.

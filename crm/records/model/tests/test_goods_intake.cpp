@@ -114,7 +114,7 @@ TEST_P(GoodsIntakeTest, EachSourceSetsItsOwnColumns)
         QVariantMap expected; // an invalid value: NULL
     } cases[] = {
         {"own catalogue",
-         [&](TGoodsIntake &in) { return in.AddGoodsFromOurCatalog({product, "К-1", "Краска", "USD", *mrl::Fixed4::parse(u"100"), *mrl::Fixed4::parse(u"1.25")}); },
+         [&](TGoodsIntake &in) { return in.AddGoodsFromOurCatalog(tvrx::TOurTvrExchange(product, "К-1", "Краска", *mrl::Fixed4::parse(u"100"), false, "USD", *mrl::Fixed4::parse(u"1.25"), 0, 0)); },
          {{"TV_IS_ARRIVAL", false}, {"TV_KOLVO", 1.0}, {"TV_PRICE_RUB", 100.0}, {"TV_PRICE_VAL", 1.25}, {"TV_CODVALUT", "USD"},
           {"TV_SUM_RUB", 0.0}, {"TV_SUM_VAL", 0.0}, {"TV_PRICE_RUB_END", QVariant()}}},
         {"suppliers' catalogue",
