@@ -2,6 +2,7 @@
 
 #include "client/CatalogPick.h"
 #include "client/IniStorage.h"
+#include "clientui/GridColumnsFile.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ProductCard.h"
 #include "clientui/ProductGroupTree.h"
@@ -20,6 +21,8 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace tvrx {
 
@@ -151,10 +154,61 @@ TfCatalog::TfCatalog(mrl::db::Database db, TValueStore *store, QWidget *parent)
     });
     m_dopPrices->setDataSet(&m_dm.DopPrices());
     m_tree->setCurrentItem(m_tree->FindList(kAllProducts));
+    loadLayouts();
+}
+
+// The grids' fields and columns from the user's layouts file, the product
+// grid's widths from the value store; what does not read keeps the design.
+void TfCatalog::loadLayouts()
+{
+    if (!m_store)
+        return;
+    try {
+        const mrl::IniFile file(GridColumnsPath(*m_store));
+        for (const auto &[rows, query, field, grid] : {std::tuple{&m_dm.Products(), "OurPrice.qOurProduct", "QP", "gQPCW"},
+                                                        std::tuple{&m_dm.DopPrices(), "OurPrice.qDopPrice", "QD", "gQDCW"}}) {
+            if (!rows->isActive())
+                continue;
+            LoadQueryFieldsLayout(file, *rows, QLatin1String(query), QLatin1String(field), false);
+            LoadGridColumns(file, QStringLiteral("TfViewOurPrice"), QLatin1String(grid), *rows);
+        }
+    } catch (const mrl::Error &) {
+        // An unreadable file keeps the designed layout.
+    }
+    if (m_dm.Products().isActive())
+        m_productLayout = GridLayoutOf(m_dm.Products());
+    const TIniStorage ini(*m_store, QStringLiteral("TfOurPriceView"));
+    for (int i = 0; i < m_products->model()->columnCount(); ++i)
+        if (const int w = ini.ReadInteger(QStringLiteral("gW%1").arg(i), -1); w > 0 && w < 10000)
+            m_products->setColumnWidth(i, w);
+}
+
+void TfCatalog::saveLayouts()
+{
+    if (!m_store)
+        return;
+    TIniStorage ini(*m_store, QStringLiteral("TfOurPriceView"));
+    for (int i = 0; i < m_products->model()->columnCount(); ++i)
+        ini.WriteInteger(QStringLiteral("gW%1").arg(i), m_products->columnWidth(i));
+    try {
+        m_products->storeColumnWidths();
+        m_dopPrices->storeColumnWidths();
+        mrl::IniFile file(GridColumnsPath(*m_store));
+        for (const auto &[rows, query, field, grid] : {std::tuple{&m_dm.Products(), "OurPrice.qOurProduct", "QP", "gQPCW"},
+                                                        std::tuple{&m_dm.DopPrices(), "OurPrice.qDopPrice", "QD", "gQDCW"}}) {
+            if (!rows->isActive())
+                continue;
+            SaveQueryFieldsLayout(file, *rows, QLatin1String(query), QLatin1String(field), false);
+            SaveGridColumns(file, QStringLiteral("TfViewOurPrice"), QLatin1String(grid), *rows);
+        }
+    } catch (const mrl::Error &e) {
+        m_store->WriteFailed(e.message());
+    }
 }
 
 TfCatalog::~TfCatalog()
 {
+    saveLayouts();
     if (m_store) {
         TIniStorage ini(*m_store, QStringLiteral("TfCatalog"));
         ini.WriteBool(QStringLiteral("nSSG"), m_withSubgroups->isChecked());
@@ -172,7 +226,11 @@ void TfCatalog::ShowList(int listId)
     TUpdatedADOQuery &products = m_dm.Products();
     const QVariant current = products.isActive() && products.rowCount() > 0 ? products.fieldByName(QStringLiteral("PR_ID")).value()
                                                                             : QVariant();
+    // The user's column choices outlive the list's reopening.
+    if (products.isActive())
+        m_productLayout = GridLayoutOf(products);
     m_dm.OpenProducts(listId, m_withSubgroups->isChecked());
+    ApplyGridLayout(m_productLayout, products);
     if (!current.isNull())
         products.locate(QStringLiteral("PR_ID"), current);
 }

@@ -7,6 +7,7 @@
 // for products (client/CatalogPick.h); those a window already holds show grey.
 
 #include "client/ProductCatalog.h"
+#include "clientui/GridColumnsFile.h"
 
 #include <QWidget>
 
@@ -69,8 +70,11 @@ private:
     TProductGroupTree *m_tree = nullptr;
     mrl::ui::DataGrid *m_products = nullptr;
     mrl::ui::DataGrid *m_dopPrices = nullptr;
+    void loadLayouts();
+    void saveLayouts();
     QCheckBox *m_withSubgroups = nullptr;
     QToolBar *m_tools = nullptr;
+    TGridLayout m_productLayout;
     TValueStore *m_store = nullptr;
     QComboBox *m_searchField = nullptr;
     QLineEdit *m_searchText = nullptr;

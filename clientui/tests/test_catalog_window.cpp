@@ -316,11 +316,19 @@ TEST_P(CatalogWindowTest, ItsOptionsComeBackAtTheNextOpening)
         EXPECT_EQ(look(first), Qt::ToolButtonTextOnly);
         first.WithSubgroups()->setChecked(true);
         first.findChild<QToolBar *>()->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        // A column hidden and one widened.
+        first.Data().Products().fieldByName("PR_NAME").setVisible(false);
+        first.Products()->setColumnWidth(0, 233);
     }
     {
         TfCatalog second(db(), &store);
         EXPECT_TRUE(second.WithSubgroups()->isChecked());
         EXPECT_EQ(look(second), Qt::ToolButtonIconOnly);
+        EXPECT_FALSE(second.Data().Products().fieldByName("PR_NAME").isVisible());
+        EXPECT_EQ(second.Products()->columnWidth(0), 233);
+        // Another list reopens the products with the user's columns.
+        second.ShowList(kProductsWithGroup);
+        EXPECT_FALSE(second.Data().Products().fieldByName("PR_NAME").isVisible());
     }
     {
         TfCatalog plain(db());
