@@ -272,8 +272,19 @@ void RowSet::storeChanged()
 
 void RowSet::aboutToClose()
 {
-    if (m_store->holder == this)
-        m_store->takeHeldValues();
+    if (m_store->holder != this)
+        return;
+    // A row set alone on its rows, with nothing pending, that reads its
+    // source again on its next open: that read replaces every row, so the
+    // values it holds need not be copied out first.
+    if (alone() && m_source && m_fromStore == 0 && !m_pendingOnly && pendingCount() == 0) {
+        for (StoredRow &r : m_store->rows)
+            r.values.clear();
+        m_store->rows.clear();
+        m_store->holder = nullptr;
+        return;
+    }
+    m_store->takeHeldValues();
 }
 
 bool RowSet::alone() const
