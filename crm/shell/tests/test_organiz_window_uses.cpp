@@ -7,6 +7,7 @@
 #include "crm/organizations/OrganizWindow.h"
 #include "crm/records/ContactPersonsPage.h"
 #include "crm/records/ContactsPage.h"
+#include "crm/records/ContractEditor.h"
 #include "crm/records/ContractWindows.h"
 #include "crm/shell/model/CrmPickers.h"
 #include "server/ProcedureRegistry.h"
@@ -20,11 +21,16 @@
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Procedure.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/XDBEdit.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QDateEdit>
+#include <QMenu>
 #include <QMdiArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -326,6 +332,78 @@ TEST_P(OrganizWindowUsesTest, ARenameFirstSavesOrDropsWhatThePagesHoldUnsaved)
                       + db().scalar("SELECT PI_WWW FROM CRM_PARTNER_INFO WHERE PI_PL_N_USER = :c", {{"c", to}}).toString(),
                   QString::fromUtf8(c.stored));
     }
+    tvrx::SetModalRunner(before);
+}
+
+TEST_P(OrganizWindowUsesTest, TheContextMenuMakesAContractFromTheCardCopiesAValueAndShowsTheWarehouseDocuments)
+{
+    srv::EnsureCrmDirectories(db());
+    db().exec("UPDATE _PARTNER SET REGIS_USER = 12.6, DOPRG_USER = 'Д7', KNTRS_USER = :k WHERE N_USER = 'К1'",
+              {{"k", QDate(2026, 9, 30).startOfDay()}});
+    QStringList shown;
+    const tvrx::TModalRunner before = tvrx::SetModalRunner([&](QDialog &d) {
+        if (auto *editor = qobject_cast<TfDogovorEdit *>(&d)) {
+            shown << QStringList{editor->Edit("DG_NUMBER")->text(), editor->Edit("DG_DOPNUMBER")->text(), editor->Edit("DG_DESCR")->text(),
+                                 editor->DateEdit("DG_DATE_END")->date().toString(Qt::ISODate)}
+                         .join(u'|');
+            editor->DontSave();
+        } else {
+            shown << d.windowTitle();
+        }
+        return int(QDialog::Rejected);
+    });
+    std::unique_ptr<TfMain> main;
+    TfOrganiz *window = openOrganisations(main);
+    ASSERT_NE(window, nullptr);
+    // The item's caption and state, then chosen.
+    const auto menuItem = [&](const QString &caption) {
+        std::unique_ptr<QMenu> menu(window->Grid()->buildContextMenu());
+        for (QAction *a : menu->actions())
+            if (a->text().startsWith(caption)) {
+                const QString state = a->text() + (a->isEnabled() ? "" : " (недоступно)");
+                a->trigger();
+                return state;
+            }
+        return QString();
+    };
+    const QString yearEnd = QDate(QDate::currentDate().year(), 12, 31).toString(Qt::ISODate);
+    const struct {
+        const char *code;
+        const char *item;
+        const char *field; // the column selected
+        const char *state;
+        const char *shown; // the dialog opened, or the clipboard's text
+    } cases[] = {
+        {"К1", "Создать договор", "N_USER", "Создать договор на основании карточки ...", "13|Д7|Первая|2026-09-30"},
+        {"К2", "Создать договор", "N_USER", "Создать договор на основании карточки ...", "0||Вторая|"},
+        {"К1", "Копировать значение", "NAME_USER", "Копировать значение поля 'Имя орг.' в буфер", "Первая"},
+        {"К2", "Копировать значение", "N_USER", "Копировать значение поля 'Кратко' в буфер", "К2"},
+        {"К2", "Просмотр складских", "N_USER", "Просмотр складских документов",
+         "Просмотр складских документов для организации \"Вторая\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.code) + ' ' + c.item);
+        ASSERT_TRUE(window->GoToRecord(QString::fromUtf8(c.code), TOrganizPageNo::History, 0));
+        window->Grid()->setSelectedField(&window->Partners().fieldByName(QLatin1String(c.field)));
+        shown.clear();
+        told.clear();
+        QApplication::clipboard()->clear();
+        EXPECT_EQ(menuItem(QString::fromUtf8(c.item)), QString::fromUtf8(c.state));
+        const bool copying = QByteArray(c.item).startsWith("Копировать");
+        QString expected = QString::fromUtf8(c.shown);
+        if (expected.endsWith(u'|'))
+            expected += yearEnd; // no control date: the end of this year
+        EXPECT_EQ(copying ? QApplication::clipboard()->text() : shown.join(u';'), expected);
+        EXPECT_TRUE(told.isEmpty()) << told.join(u';').toStdString();
+        if (QByteArray(c.item).startsWith("Создать"))
+            EXPECT_EQ(window->Pages()->currentWidget(), window->Page(TOrganizPageNo::Contracts)) << "the contracts shown";
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CRM_DOGOVORS").toInt(), 0) << "nothing saved";
+    // An empty register: none of them.
+    window->SetTab(2);
+    ASSERT_TRUE(window->Partners().isEmpty());
+    for (const char *item : {"Создать договор", "Просмотр складских"})
+        EXPECT_TRUE(menuItem(QString::fromUtf8(item)).endsWith(QStringLiteral(" (недоступно)"))) << item;
     tvrx::SetModalRunner(before);
 }
 
