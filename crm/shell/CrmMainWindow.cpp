@@ -144,6 +144,7 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         m_persons = new TContactPersonsPage(session, this);
+        SortByFrontColumn(m_persons->findChild<mrl::ui::DataGrid *>(), [this](const QString &field) { m_persons->SortBy(field); });
         layout->addWidget(m_persons);
         KeepGridLayout(m_persons->findChild<mrl::ui::DataGrid *>(), m_persons->Rows(), QStringLiteral("TfOrganizCP"), QStringLiteral("QP"));
     }
@@ -180,6 +181,7 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         m_contacts = new TContactsPage(session, history, this);
+        SortByFrontColumn(m_contacts->Grid(), [this](const QString &field) { m_contacts->SortBy(field); });
         m_contacts->Option = [this](const QString &key) {
             for (QWidget *w = parentWidget(); w; w = w->parentWidget())
                 if (auto *organiz = qobject_cast<TfOrganiz *>(w))
@@ -233,6 +235,8 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         m_contracts = new TContractsPage(session, this);
+        SortByFrontColumn(m_contracts->findChild<mrl::ui::DataGrid *>(QStringLiteral("dbgDogovors")),
+                          [this](const QString &field) { m_contracts->SortBy(field); });
         m_contracts->OnShowContract = [this](int id) {
             if (auto *main = qobject_cast<TfMain *>(window()))
                 main->ShowContract(id);

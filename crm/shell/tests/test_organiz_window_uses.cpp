@@ -30,6 +30,8 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMdiArea>
 #include <QTabBar>
@@ -404,6 +406,67 @@ TEST_P(OrganizWindowUsesTest, TheContextMenuMakesAContractFromTheCardCopiesAValu
     ASSERT_TRUE(window->Partners().isEmpty());
     for (const char *item : {"Создать договор", "Просмотр складских"})
         EXPECT_TRUE(menuItem(QString::fromUtf8(item)).endsWith(QStringLiteral(" (недоступно)"))) << item;
+    tvrx::SetModalRunner(before);
+}
+
+TEST_P(OrganizWindowUsesTest, AColumnDraggedToTheFrontSortsItsPage)
+{
+    // Two rows of each page, the second by the page's own order first by the column dragged.
+    for (const char *person : {"Абрамов|Яков", "Яковлев|Антон"}) {
+        const QStringList f = QString::fromUtf8(person).split(u'|');
+        db().exec("INSERT INTO CRM_CONTACT_PEOPLE (CP_PL_N_USER, CP_NAME, CP_NAME1) VALUES ('К1', :n, :n1)", {{"n", f[0]}, {"n1", f[1]}});
+    }
+    for (bool history : {true, false})
+        for (const auto &[day, descr] : {std::pair{1, "Б"}, {2, "А"}})
+            db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_HISTORY, CN_DATE, CN_DESCR) VALUES ('К1', :h, :d, :t)",
+                      {{"h", history}, {"d", QDateTime(QDate(2026, 5, day), QTime(9, 0))}, {"t", QString::fromUtf8(descr)}});
+    srv::AddCrmContract(db(), {QStringLiteral("К1"), 22, QString(), QDate(2026, 5, 1)});
+    srv::AddCrmContract(db(), {QStringLiteral("К1"), 11, QString(), QDate(2026, 5, 2)});
+    for (const char *name : {"Б-счёт", "А-счёт"})
+        db().exec("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT) VALUES ('К1', :n)", {{"n", QString::fromUtf8(name)}});
+    const tvrx::TModalRunner before = tvrx::SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
+    std::unique_ptr<TfMain> main;
+    TfOrganiz *window = openOrganisations(main);
+    ASSERT_NE(window, nullptr);
+    const struct {
+        TOrganizPageNo page;
+        const char *grid, *field;
+        int to; // the place it is dropped at
+        const char *shown; // the first row's value of Field, then the page's sort
+    } cases[] = {
+        {TOrganizPageNo::ContactPersons, "tsContactPeople", "CP_NAME1", 2, "Яков Контактные лица сортировка по полю <Фамилия>"},
+        {TOrganizPageNo::ContactPersons, "tsContactPeople", "CP_NAME1", 0, "Антон Контактные лица сортировка по полю <Имя>"},
+        {TOrganizPageNo::History, "tsHistory", "CN_DESCR", 0, "А История  сортировка по полю <Описание>"},
+        {TOrganizPageNo::Planned, "tsContacts", "CN_DESCR", 0, "А Контакты  сортировка по полю <Описание>"},
+        {TOrganizPageNo::Contracts, "dbgDogovors", "DG_NUMBER", 0, "11 Договоры  сортировка по полю <Номер>"},
+        {TOrganizPageNo::PaymentDetails, "dbgDopPlat", "N_USERPLAT", 0, "А-счёт Доп. платежные реквизиты сортировка по полю <Доп.имя плат.реквизитов>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.grid) + ' ' + std::to_string(c.to));
+        window->LocateOrganiz(QStringLiteral("К1"));
+        ASSERT_TRUE(window->ShowPage(c.page));
+        QWidget *holder = window->findChild<QWidget *>(QString::fromUtf8(c.grid));
+        ASSERT_NE(holder, nullptr);
+        auto *grid = qobject_cast<mrl::ui::DataGrid *>(holder);
+        if (!grid)
+            grid = holder->findChild<mrl::ui::DataGrid *>();
+        mrl::data::DataSet *rows = grid->dataSet();
+        ASSERT_TRUE(rows && rows->recordCount() == 2);
+        int column = 0;
+        while (column < grid->model()->columnCount() && grid->fieldAt(column)->name().compare(QLatin1String(c.field), Qt::CaseInsensitive) != 0)
+            ++column;
+        ASSERT_LT(column, grid->model()->columnCount()) << "shown";
+        ASSERT_NE(column, c.to);
+        grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(column), c.to);
+        EXPECT_EQ(grid->fieldAt(c.to)->name().toUpper(), QLatin1String(c.field)) << "the column where it was dropped";
+        rows = grid->dataSet();
+        rows->first();
+        QString sort;
+        for (QLabel *l : window->Page(c.page)->findChildren<QLabel *>())
+            if (l->text().contains(QStringLiteral("сортировка по полю")))
+                sort = l->text();
+        EXPECT_EQ(rows->fieldByName(QLatin1String(c.field)).asString() + u' ' + sort, QString::fromUtf8(c.shown));
+    }
     tvrx::SetModalRunner(before);
 }
 
