@@ -33,6 +33,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QSplitter>
 #include <QMdiArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -467,6 +468,76 @@ TEST_P(OrganizWindowUsesTest, AColumnDraggedToTheFrontSortsItsPage)
                 sort = l->text();
         EXPECT_EQ(rows->fieldByName(QLatin1String(c.field)).asString() + u' ' + sort, QString::fromUtf8(c.shown));
     }
+    tvrx::SetModalRunner(before);
+}
+
+TEST_P(OrganizWindowUsesTest, TheContractPageShowsTheContactsOfTheCurrentStageAndKeepsItsPanels)
+{
+    const int withStages = srv::AddCrmContract(db(), {QStringLiteral("К1"), 11, QString(), QDate(2026, 5, 1)});
+    const int without = srv::AddCrmContract(db(), {QStringLiteral("К1"), 22, QString(), QDate(2026, 5, 2)});
+    const int first = srv::AddCrmStage(db(), withStages, 1, QStringLiteral("Э1"), QStringLiteral("Этап 1"));
+    const int second = srv::AddCrmStage(db(), withStages, 2, QStringLiteral("Э2"), QStringLiteral("Этап 2"));
+    const struct {
+        bool history;
+        int stage;
+        const char *descr;
+    } contacts[] = {{false, first, "план-1"}, {true, first, "ист-1"}, {true, second, "ист-2"}, {false, 0, "план без этапа"}};
+    for (const auto &c : contacts)
+        db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_HISTORY, CN_DATE, CN_DESCR, CN_ST_ID) VALUES ('К1', :h, :d, :t, :s)",
+                  {{"h", c.history},
+                   {"d", QDateTime(QDate(2026, 5, 3), QTime(9, 0))},
+                   {"t", QString::fromUtf8(c.descr)},
+                   {"s", c.stage ? QVariant(c.stage) : QVariant()}});
+    const tvrx::TModalRunner before = tvrx::SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
+    const auto descriptions = [](TfOrganiz &w, const char *page) {
+        mrl::data::DataSet &rows = w.findChild<TContactsPage *>(QString::fromUtf8(page))->Rows();
+        QStringList found;
+        for (rows.first(); !rows.eof(); rows.next())
+            found << rows.fieldByName(QStringLiteral("CN_DESCR")).asString();
+        return found.join(u',');
+    };
+    {
+        std::unique_ptr<TfMain> main;
+        TfOrganiz *window = openOrganisations(main);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->GoToRecord(QStringLiteral("К1"), TOrganizPageNo::Contracts, withStages));
+        auto *page = window->Page(TOrganizPageNo::Contracts)->findChild<TContractsPage *>();
+        const struct {
+            int contract, stage;
+            const char *planned, *history;
+        } cases[] = {
+            {withStages, first, "план-1", "ист-1"},
+            {withStages, second, "", "ист-2"},
+            {without, 0, "", ""},
+            {withStages, first, "план-1", "ист-1"},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.stage);
+            ASSERT_TRUE(page->Contracts().locate(QStringLiteral("DG_ID"), c.contract));
+            if (c.stage)
+                ASSERT_TRUE(page->Stages().locate(QStringLiteral("ST_ID"), c.stage));
+            EXPECT_EQ(descriptions(*window, "tsContactsDog"), QString::fromUtf8(c.planned));
+            EXPECT_EQ(descriptions(*window, "tsHistoryDog"), QString::fromUtf8(c.history));
+        }
+        // The stage panel and the contacts below the stages left by the user.
+        auto *split = page->findChild<QSplitter *>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(split->count(), 3);
+        split->setSizes({300, 120, 80});
+        emit split->splitterMoved(300, 1);
+    }
+    const tvrx::TIniStorage ini(session->Store(), QStringLiteral("TfOrganiz"));
+    QStringList stored;
+    for (const char *key : {"PStH", "PCCS", "StageH"})
+        stored << QString::number(ini.ReadInteger(QLatin1String(key), 0));
+    const QStringList &sizes = stored;
+    EXPECT_GT(sizes[0].toInt(), sizes[1].toInt()) << stored.join(u' ').toStdString();
+    EXPECT_EQ(sizes[0].toInt(), sizes[1].toInt() + sizes[2].toInt()) << "the stage panel holds the stages and their contacts";
+    std::unique_ptr<TfMain> main;
+    TfOrganiz *reopened = openOrganisations(main);
+    auto *split = reopened->Page(TOrganizPageNo::Contracts)->findChild<TContractsPage *>()->findChild<QSplitter *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<int> now = split->sizes();
+    EXPECT_EQ(now.value(2), sizes[1].toInt()) << "the contacts' height read back";
+    EXPECT_EQ(now.value(1) + now.value(2), sizes[0].toInt()) << "the stage panel's height read back";
     tvrx::SetModalRunner(before);
 }
 
