@@ -9,6 +9,7 @@
 #include "crm/organizations/OrganizCompactCard.h"
 #include "crm/organizations/OrganizCard.h"
 #include "crm/organizations/OrganizPages.h"
+#include "crm/organizations/model/OrganizCard.h"
 #include "crm/organizations/model/OrganizCompactCard.h"
 #include "crm/organizations/model/OrganizPages.h"
 #include "crm/organizations/model/OrganizPageStorage.h"
@@ -415,7 +416,10 @@ void TfOrganiz::buildWidgets()
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("tcMain"));
     // The user's own pages follow the standard tabs, as stored when the window opens.
-    m_tabList = OrganizWindowTabs(TOrganizPageStorage::Create(OrganizPagesKind(m_session.Store()), m_session.ClientDir(), m_session.Db()));
+    // The tabs the login's tab access leaves.
+    m_tabList = AllowedOrganizTabs(
+        OrganizWindowTabs(TOrganizPageStorage::Create(OrganizPagesKind(m_session.Store()), m_session.ClientDir(), m_session.Db())),
+        m_session.Rights());
     for (const TOrganizTab &t : m_tabList)
         m_tabs->addTab(t.caption);
     layout->addWidget(m_tabs);
