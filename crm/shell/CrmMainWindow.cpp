@@ -267,10 +267,11 @@ public:
             page->Option = [this](const QString &key) { return windowOption(this, key); };
             tabs->addTab(page, QString::fromUtf8(caption));
             KeepGridLayout(page->Grid(), page->Rows(), QLatin1String(section), QLatin1String(prefix));
-            SortByFrontColumn(page->Grid(), [this, page](const QString &field) {
-                page->SortBy(field);
-                filterByStage();
-            });
+            if (!history)
+                SortByFrontColumn(page->Grid(), [this, page](const QString &field) {
+                    page->SortBy(field);
+                    filterByStage();
+                });
             m_stageContacts[history ? 1 : 0] = page;
         }
         m_contracts->Stages().hooks.afterScroll = [this](mrl::data::DataSet &) { filterByStage(); };

@@ -481,11 +481,13 @@ TEST_P(OrganizWindowUsesTest, TheContractPageShowsTheContactsOfTheCurrentStageAn
         bool history;
         int stage;
         const char *descr;
-    } contacts[] = {{false, first, "план-1"}, {true, first, "ист-1"}, {true, second, "ист-2"}, {false, 0, "план без этапа"}};
+        int day;
+    } contacts[] = {{false, first, "план-1", 3}, {false, first, "план-0", 4}, {true, first, "ист-1", 3}, {true, second, "ист-2", 3},
+                    {false, 0, "план без этапа", 3}};
     for (const auto &c : contacts)
         db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_HISTORY, CN_DATE, CN_DESCR, CN_ST_ID) VALUES ('К1', :h, :d, :t, :s)",
                   {{"h", c.history},
-                   {"d", QDateTime(QDate(2026, 5, 3), QTime(9, 0))},
+                   {"d", QDateTime(QDate(2026, 5, c.day), QTime(9, 0))},
                    {"t", QString::fromUtf8(c.descr)},
                    {"s", c.stage ? QVariant(c.stage) : QVariant()}});
     const tvrx::TModalRunner before = tvrx::SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
@@ -506,10 +508,10 @@ TEST_P(OrganizWindowUsesTest, TheContractPageShowsTheContactsOfTheCurrentStageAn
             int contract, stage;
             const char *planned, *history;
         } cases[] = {
-            {withStages, first, "план-1", "ист-1"},
+            {withStages, first, "план-1,план-0", "ист-1"},
             {withStages, second, "", "ист-2"},
             {without, 0, "", ""},
-            {withStages, first, "план-1", "ист-1"},
+            {withStages, first, "план-1,план-0", "ист-1"},
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(c.stage);
@@ -519,6 +521,13 @@ TEST_P(OrganizWindowUsesTest, TheContractPageShowsTheContactsOfTheCurrentStageAn
             EXPECT_EQ(descriptions(*window, "tsContactsDog"), QString::fromUtf8(c.planned));
             EXPECT_EQ(descriptions(*window, "tsHistoryDog"), QString::fromUtf8(c.history));
         }
+        // The stage's planned contacts by a column dragged to the front, still of that stage only.
+        mrl::ui::DataGrid *planned = window->findChild<TContactsPage *>(QStringLiteral("tsContactsDog"))->Grid();
+        int descr = 0;
+        while (planned->fieldAt(descr)->name().toUpper() != QLatin1String("CN_DESCR"))
+            ++descr;
+        planned->horizontalHeader()->moveSection(planned->horizontalHeader()->visualIndex(descr), 0);
+        EXPECT_EQ(descriptions(*window, "tsContactsDog"), QStringLiteral("план-0,план-1"));
         // The stage panel and the contacts below the stages left by the user.
         auto *split = page->findChild<QSplitter *>(QString(), Qt::FindDirectChildrenOnly);
         ASSERT_EQ(split->count(), 3);
