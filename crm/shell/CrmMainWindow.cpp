@@ -58,8 +58,6 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QAction>
-
-#include <array>
 #include <QDesktopServices>
 #include <QSysInfo>
 #include <QUrl>
@@ -79,6 +77,8 @@
 #include <QVBoxLayout>
 #include <QTimer>
 #include <QToolBar>
+
+#include <array>
 
 namespace crm {
 
