@@ -592,9 +592,22 @@ TOrganizPayersPage::TOrganizPayersPage(TCrmSession &session, QWidget *parent)
         if (const mrl::data::Field *f = m_grid->fieldAt(column))
             SortBy(f->name());
     });
+    SortByFrontColumn(m_grid, [this](const QString &field) { SortBy(field); });
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lbDopPlatSort"));
     layout()->addWidget(m_status);
+}
+
+void SortByFrontColumn(mrl::ui::DataGrid *grid, std::function<void(const QString &field)> sort)
+{
+    // The grid puts the field in its new place first; the move it undoes
+    // on the header arrives with another target.
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionMoved, grid, [grid, sort = std::move(sort)](int, int, int to) {
+        if (to != 0)
+            return;
+        if (const mrl::data::Field *f = grid->fieldAt(0))
+            sort(f->name());
+    });
 }
 
 bool TOrganizPayersPage::SortBy(const QString &column)

@@ -43,6 +43,10 @@ namespace crm {
 void AddSaveButtons(QDialog *dialog, QBoxLayout *layout, const char *saveName, const char *cancelName,
                     std::function<void()> save, std::function<void()> cancel);
 
+// A column of a page's grid dragged to the front: the page's rows sorted
+// by that column (Sort gets its field).
+void SortByFrontColumn(mrl::ui::DataGrid *grid, std::function<void(const QString &field)> sort);
+
 class TOrganizPage : public QWidget {
     Q_OBJECT
 

@@ -2,11 +2,14 @@
 #include "crm/activities/MailWindows.h"
 #include "crm/printing/PrintFormWindows.h"
 #include "crm/printing/model/PrintQueries.h"
+#include "crm/records/ContractWindows.h"
+#include "crm/records/ScladDocWindow.h"
 
 #include "crm/organizations/LevelColorsDialog.h"
 #include "crm/organizations/OrganizCompactCard.h"
 #include "crm/organizations/OrganizCard.h"
 #include "crm/organizations/OrganizPages.h"
+#include "crm/organizations/model/OrganizCard.h"
 #include "crm/organizations/model/OrganizCompactCard.h"
 #include "crm/organizations/model/OrganizPages.h"
 #include "crm/organizations/model/OrganizPageStorage.h"
@@ -23,6 +26,7 @@
 #include "clientui/FieldSearch.h"
 #include "clientui/GridColumnsFile.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/ToolbarLook.h"
 #include "clientui/UnLinksOrganiz.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
@@ -33,8 +37,8 @@
 #include "platform/ui/GridSearch.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -91,16 +95,6 @@ const struct {
     {"nUnLinkOrg", "При прикреплении организации к группе, откреплять ее от старой группы", false},
     {"NOrganizEditMini", "Открывать упрощенную форму редактирования Организации", true},
     {"nNameAsMax", "Автоматическая генерация краткого имени как максимального номера", true},
-};
-
-// "Только текст", "Только рисунок", "Текст и рисунок" as stored under "CheckMenuItem".
-const struct {
-    const char *caption;
-    Qt::ToolButtonStyle style;
-} kToolbarStyles[] = {
-    {"Только текст", Qt::ToolButtonTextOnly},
-    {"Только рисунок", Qt::ToolButtonIconOnly},
-    {"Текст и рисунок", Qt::ToolButtonTextBesideIcon},
 };
 
 const QString kLayoutSection = QStringLiteral("qPartner");
@@ -320,17 +314,10 @@ void TfOrganiz::buildWidgets()
     excel->setObjectName(QStringLiteral("ExportToExcel"));
     excel->setEnabled(m_session.Rights().HasRight(43));
     QMenu *setup = dropDown(QStringLiteral("Настройка"), QStyle::SP_ComputerIcon);
-    auto *styles = new QActionGroup(this);
-    for (int i = 0; i < int(std::size(kToolbarStyles)); ++i) {
-        QAction *a = setup->addAction(QString::fromUtf8(kToolbarStyles[i].caption));
-        a->setObjectName(QStringLiteral("CheckMenuItem%1").arg(i + 1));
-        a->setCheckable(true);
-        styles->addAction(a);
-        connect(a, &QAction::toggled, this, [toolbar, style = kToolbarStyles[i].style](bool on) {
-            if (on)
-                toolbar->setToolButtonStyle(style);
-        });
-    }
+    const QList<QAction *> looks =
+        tvrx::AddToolbarLookItems(setup, toolbar, tvrx::TIniStorage(m_session.Store(), kSection).ReadInteger(QStringLiteral("CheckMenuItem"), 3));
+    for (int i = 0; i < looks.size(); ++i)
+        looks[i]->setObjectName(QStringLiteral("CheckMenuItem%1").arg(i + 1));
     setup->addSeparator();
     QAction *all = setup->addAction(QStringLiteral("Показывать всю информацию  по организации"));
     all->setObjectName(QStringLiteral("nShowAll"));
@@ -429,7 +416,10 @@ void TfOrganiz::buildWidgets()
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("tcMain"));
     // The user's own pages follow the standard tabs, as stored when the window opens.
-    m_tabList = OrganizWindowTabs(TOrganizPageStorage::Create(OrganizPagesKind(m_session.Store()), m_session.ClientDir(), m_session.Db()));
+    // The tabs the login's tab access leaves.
+    m_tabList = AllowedOrganizTabs(
+        OrganizWindowTabs(TOrganizPageStorage::Create(OrganizPagesKind(m_session.Store()), m_session.ClientDir(), m_session.Db())),
+        m_session.Rights());
     for (const TOrganizTab &t : m_tabList)
         m_tabs->addTab(t.caption);
     layout->addWidget(m_tabs);
@@ -641,9 +631,6 @@ void TfOrganiz::loadOptions()
     ReadLevelColors(m_session.Store(), QStringLiteral("cl"), m_levelColors);
     for (const auto &o : kOptions)
         m_options.insert(QLatin1String(o.key), ini.ReadBool(QLatin1String(o.key), false));
-    int style = ini.ReadInteger(QStringLiteral("CheckMenuItem"), 3);
-    if (style < 1 || style > int(std::size(kToolbarStyles)))
-        style = 3;
     for (const auto &o : kMailOptions)
         m_options.insert(QLatin1String(o.key), ini.ReadBool(QLatin1String(o.key), false));
     for (QAction *a : findChildren<QAction *>()) {
@@ -654,10 +641,7 @@ void TfOrganiz::loadOptions()
             a->setChecked(m_levelShow);
         else if (m_options.contains(a->objectName()))
             a->setChecked(m_options.value(a->objectName()));
-        else if (a->objectName() == QStringLiteral("CheckMenuItem%1").arg(style))
-            a->setChecked(true);
     }
-    m_toolbar->setToolButtonStyle(kToolbarStyles[style - 1].style);
     SetShowAll(ini.ReadBool(QStringLiteral("nShowAll"), true));
     m_searchField->setProperty("stored", ini.ReadInteger(QStringLiteral("SearchField"), 0));
     // The group panel's width and the detail panel's height as left.
@@ -710,9 +694,7 @@ void TfOrganiz::saveOptions()
     for (const char *key : {"GW", "DH"})
         if (const int size = property(key).toInt(); size > 0)
             ini.WriteInteger(QLatin1String(key), size);
-    for (int i = 0; i < int(std::size(kToolbarStyles)); ++i)
-        if (m_toolbar->toolButtonStyle() == kToolbarStyles[i].style)
-            ini.WriteInteger(QStringLiteral("CheckMenuItem"), i + 1);
+    ini.WriteInteger(QStringLiteral("CheckMenuItem"), tvrx::ToolbarLookNumber(m_toolbar));
     WriteLevelColors(m_session.Store(), QStringLiteral("cl"), m_levelColors);
     for (auto it = m_options.begin(); it != m_options.end(); ++it)
         ini.WriteBool(it.key(), it.value());
@@ -1019,8 +1001,15 @@ void TfOrganiz::gridMenu(QMenu &menu)
     sort->setEnabled(f && !f->isCalculated());
     sort->setChecked(f && f->name().compare(m_selection.sortField, Qt::CaseInsensitive) == 0);
     connect(sort, &QAction::triggered, this, [this, f] { SortByField(f->name()); });
-    menu.addAction(QStringLiteral("Копировать карточку в доп. реквизиты ..."), this, [this] { CopyCardToPaymentDetails(); })
-        ->setEnabled(!currentCode().isEmpty());
+    const bool any = !currentCode().isEmpty();
+    menu.addAction(QStringLiteral("Копировать карточку в доп. реквизиты ..."), this, [this] { CopyCardToPaymentDetails(); })->setEnabled(any);
+    menu.addAction(QStringLiteral("Создать договор на основании карточки ..."), this, [this] { CreateContractFromCard(); })
+        ->setEnabled(any && Page(TOrganizPageNo::Contracts));
+    QAction *copy = menu.addAction(f ? QStringLiteral("Копировать значение поля '") + f->displayLabel() + QStringLiteral("' в буфер")
+                                     : QStringLiteral("Копировать значение поля в буфер"),
+                                   this, [this] { CopyFieldValue(); });
+    copy->setEnabled(f && any);
+    menu.addAction(QStringLiteral("Просмотр складских документов"), this, [this] { ShowWarehouseDocs(); })->setEnabled(any);
     QMenu *byContract = menu.addMenu(QStringLiteral("Поиск организации по договору"));
     // The fields of the contracts' statement, read once.
     try {
@@ -1456,6 +1445,33 @@ void TfOrganiz::ShowResponsiblePersons()
     TfOrganzPeople people(m_session, code, this);
     people.setWindowTitle(QStringLiteral("Ответственные лица для организации ") + m_rows.fieldByName(QStringLiteral("NAME_USER")).asString());
     tvrx::ExecModal(people);
+}
+
+void TfOrganiz::CreateContractFromCard()
+{
+    if (currentCode().isEmpty() || !ShowPage(TOrganizPageNo::Contracts))
+        return;
+    auto *contracts = Page(TOrganizPageNo::Contracts)->findChild<TContractsPage *>();
+    if (!contracts)
+        return;
+    const auto value = [this](const char *column) {
+        const mrl::data::Field *f = m_rows.findField(QLatin1String(column));
+        return f ? f->value() : QVariant();
+    };
+    contracts->AddContractFromCard({value("REGIS_USER"), value("DOPRG_USER").toString(), value("KNTRS_USER").toDate(), value("NAME_USER").toString()});
+}
+
+void TfOrganiz::CopyFieldValue()
+{
+    if (const mrl::data::Field *f = m_grid->selectedField(); f && !currentCode().isEmpty())
+        QApplication::clipboard()->setText(f->displayText());
+}
+
+void TfOrganiz::ShowWarehouseDocs()
+{
+    const QString code = currentCode();
+    if (!code.isEmpty())
+        ShowScladDocs(m_session, code, m_rows.fieldByName(QStringLiteral("NAME_USER")).asString(), {}, this);
 }
 
 bool TfOrganiz::IsCurator() const

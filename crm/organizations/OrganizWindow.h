@@ -118,6 +118,13 @@ public:
     void CopyCardToPaymentDetails();
     // "Ответственные лица ..." of the current organisation.
     void ShowResponsiblePersons();
+    // The register's context menu: "Создать договор на основании карточки
+    // ..." (page "Договоры" shown, the contract editor on a new contract from
+    // the card), "Копировать значение поля '...' в буфер" (the selected
+    // column's text) and "Просмотр складских документов".
+    void CreateContractFromCard();
+    void CopyFieldValue();
+    void ShowWarehouseDocs();
     // The login is the current organisation's curator.
     bool IsCurator() const;
     // An option of the menu "Настройка" by its key ("NOrganizEditMini", ...).

@@ -32,6 +32,7 @@
 #include "crm/records/model/FilterEditor.h"
 
 #include "clientui/StaffWindow.h"
+#include "client/IniStorage.h"
 #include "client/MailSlot.h"
 #include "client/MailSlotThread.h"
 #include "client/PendingChanges.h"
@@ -70,10 +71,14 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QSaveFile>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <QTimer>
 #include <QToolBar>
+
+#include <array>
 
 namespace crm {
 
@@ -135,6 +140,16 @@ bool settled(mrl::data::DataSet &rows, const char *question)
     return true;
 }
 
+// An option of the organisations window Page sits in ("nSortDetail", ...);
+// off outside one.
+bool windowOption(const QWidget *page, const QString &key)
+{
+    for (const QWidget *w = page->parentWidget(); w; w = w->parentWidget())
+        if (auto *organiz = qobject_cast<const TfOrganiz *>(w))
+            return organiz->Option(key);
+    return false;
+}
+
 // The contact persons of the records subsystem as a page of the
 // organisations window.
 class ContactPersonsOrganizPage : public TOrganizPage {
@@ -144,6 +159,7 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         m_persons = new TContactPersonsPage(session, this);
+        SortByFrontColumn(m_persons->findChild<mrl::ui::DataGrid *>(), [this](const QString &field) { m_persons->SortBy(field); });
         layout->addWidget(m_persons);
         KeepGridLayout(m_persons->findChild<mrl::ui::DataGrid *>(), m_persons->Rows(), QStringLiteral("TfOrganizCP"), QStringLiteral("QP"));
     }
@@ -180,12 +196,8 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         m_contacts = new TContactsPage(session, history, this);
-        m_contacts->Option = [this](const QString &key) {
-            for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-                if (auto *organiz = qobject_cast<TfOrganiz *>(w))
-                    return organiz->Option(key);
-            return false;
-        };
+        SortByFrontColumn(m_contacts->Grid(), [this](const QString &field) { m_contacts->SortBy(field); });
+        m_contacts->Option = [this](const QString &key) { return windowOption(this, key); };
         layout->addWidget(m_contacts);
         KeepGridLayout(m_contacts->Grid(), m_contacts->Rows(), history ? QStringLiteral("TfOrganizH") : QStringLiteral("TfOrganizC"),
                        history ? QStringLiteral("QH") : QStringLiteral("QQ"));
@@ -233,28 +245,80 @@ public:
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         m_contracts = new TContractsPage(session, this);
+        SortByFrontColumn(m_contracts->findChild<mrl::ui::DataGrid *>(QStringLiteral("dbgDogovors")),
+                          [this](const QString &field) { m_contracts->SortBy(field); });
         m_contracts->OnShowContract = [this](int id) {
             if (auto *main = qobject_cast<TfMain *>(window()))
                 main->ShowContract(id);
         };
-        m_contracts->Option = [this](const QString &key) {
-            for (QWidget *w = parentWidget(); w; w = w->parentWidget())
-                if (auto *organiz = qobject_cast<TfOrganiz *>(w))
-                    return organiz->Option(key);
-            return false;
-        };
+        m_contracts->Option = [this](const QString &key) { return windowOption(this, key); };
         layout->addWidget(m_contracts);
+        // Below the stages, the planned contacts and the history of the
+        // current stage (own data sets, filtered by the stage).
+        m_stageSplit = m_contracts->findChild<QSplitter *>(QString(), Qt::FindDirectChildrenOnly);
+        auto *tabs = new QTabWidget;
+        tabs->setObjectName(QStringLiteral("pcContactsDog"));
+        m_stageSplit->addWidget(tabs);
+        for (const auto &[history, name, caption, section, prefix] :
+             {std::tuple{false, "tsContactsDog", "Планируемые контакты", "TfOrganizCDog", "QQD"},
+              std::tuple{true, "tsHistoryDog", "История", "TfOrganizHDog", "QHD"}}) {
+            auto *page = new TContactsPage(session, history, tabs);
+            page->setObjectName(QLatin1String(name));
+            page->Option = [this](const QString &key) { return windowOption(this, key); };
+            tabs->addTab(page, QString::fromUtf8(caption));
+            KeepGridLayout(page->Grid(), page->Rows(), QLatin1String(section), QLatin1String(prefix));
+            if (!history)
+                SortByFrontColumn(page->Grid(), [this, page](const QString &field) {
+                    page->SortBy(field);
+                    filterByStage();
+                });
+            m_stageContacts[history ? 1 : 0] = page;
+        }
+        m_contracts->Stages().hooks.afterScroll = [this](mrl::data::DataSet &) { filterByStage(); };
+        // The stage panel (the stages with their contacts) and the contacts'
+        // pages as the user left them.
+        const tvrx::TIniStorage ini(session.Store(), QStringLiteral("TfOrganiz"));
+        const int panel = ini.ReadInteger(QStringLiteral("PStH"), 0), contacts = ini.ReadInteger(QStringLiteral("PCCS"), 0);
+        if (panel > contacts && contacts > 0 && panel <= 5000) {
+            const int whole = std::max(panel + 100, 600);
+            m_stageSplit->setSizes({whole - panel, panel - contacts, contacts});
+            m_sizes = {panel, contacts, panel - contacts};
+        }
+        connect(m_stageSplit, &QSplitter::splitterMoved, this, [this] {
+            const QList<int> sizes = m_stageSplit->sizes();
+            m_sizes = {sizes.value(1) + sizes.value(2), sizes.value(2), sizes.value(1)};
+        });
         for (auto [grid, rows, section, prefix] :
              {std::tuple<const char *, mrl::data::DataSet *, const char *, const char *>{"dbgDogovors", &m_contracts->Contracts(), "TfOrganizD", "QD"},
               {"dbgStage", &m_contracts->Stages(), "TfOrganizS", "QS"}})
             KeepGridLayout(m_contracts->findChild<mrl::ui::DataGrid *>(QLatin1String(grid)), *rows, QLatin1String(section), QLatin1String(prefix));
     }
-    void Reload() override { m_contracts->SetOrganization(Code()); }
-    bool IsEditing() const override { return editing(m_contracts->Contracts()) || editing(m_contracts->Stages()); }
+    ~ContractsOrganizPage() override
+    {
+        tvrx::TIniStorage ini(m_session.Store(), QStringLiteral("TfOrganiz"));
+        for (int i = 0; i < 3; ++i)
+            if (m_sizes[i] > 0)
+                ini.WriteInteger(QString::fromLatin1(kSizeKeys[i]), m_sizes[i]);
+    }
+    void Reload() override
+    {
+        m_contracts->SetOrganization(Code());
+        for (TContactsPage *page : m_stageContacts)
+            page->SetOrganization(Code());
+        filterByStage();
+    }
+    bool IsEditing() const override
+    {
+        return editing(m_contracts->Contracts()) || editing(m_contracts->Stages()) || editing(m_stageContacts[0]->Rows())
+            || editing(m_stageContacts[1]->Rows());
+    }
     bool SettleEdits() override
     {
-        return settled(m_contracts->Contracts(), "Сохранить изменения в договорах?") && settled(m_contracts->Stages(), "Сохранить изменения в этапах?");
+        return settled(m_contracts->Contracts(), "Сохранить изменения в договорах?") && settled(m_contracts->Stages(), "Сохранить изменения в этапах?")
+            && settled(m_stageContacts[0]->Rows(), "Сохранить изменения в планируемых контактах?")
+            && settled(m_stageContacts[1]->Rows(), "Сохранить изменения в истории?");
     }
+    TContactsPage *StageContacts(bool history) const { return m_stageContacts[history ? 1 : 0]; }
     void LocateRecord(int id) override { m_contracts->Contracts().locate(QStringLiteral("DG_ID"), id); }
     int CurrentRecordId() const override
     {
@@ -273,7 +337,29 @@ public:
     }
 
 private:
+    // The contacts of the current stage only; none without a stage.
+    void filterByStage()
+    {
+        TQueryStage &stages = m_contracts->Stages();
+        const int stage = stages.isActive() && !stages.isEmpty() ? stages.fieldByName(QStringLiteral("ST_ID")).asInteger() : 0;
+        for (TContactsPage *page : m_stageContacts) {
+            TContactQuery &rows = page->Rows();
+            if (!rows.isActive() || editing(rows))
+                continue;
+            try {
+                rows.setFilter([stage](const mrl::data::RowView &row) { return stage > 0 && row.value(QStringLiteral("CN_ST_ID")).toInt() == stage; });
+                rows.setFiltered(true);
+            } catch (const mrl::Error &e) {
+                tvrx::ShowError(e.message());
+            }
+        }
+    }
+
+    static constexpr const char *kSizeKeys[] = {"PStH", "PCCS", "StageH"};
     TContractsPage *m_contracts = nullptr;
+    QSplitter *m_stageSplit = nullptr;
+    TContactsPage *m_stageContacts[2] = {nullptr, nullptr};
+    std::array<int, 3> m_sizes{}; // "PStH", "PCCS", "StageH" as the user left them
 };
 
 } // namespace

@@ -70,10 +70,15 @@ QList<TOrganizTab> OrganizCardTypes(const tvrx::TSecurityRights &rights, const T
             types[i].caption = pages.GetStandardLabel(int(i), types[i].caption);
     for (const TOrgTab &t : own)
         types.append({t.caption, QString(t.letter)});
+    return AllowedOrganizTabs(types, rights);
+}
+
+QList<TOrganizTab> AllowedOrganizTabs(QList<TOrganizTab> tabs, const tvrx::TSecurityRights &rights)
+{
     QVariant kinds;
     if (rights.GetRightParam(srv::crmitem::TabAccess, kinds) && !kinds.isNull() && !kinds.toString().isEmpty())
-        types.removeIf([&](const TOrganizTab &t) { return t.code != QLatin1String(" ") && !kinds.toString().contains(t.code); });
-    return types;
+        tabs.removeIf([&](const TOrganizTab &t) { return !t.code.trimmed().isEmpty() && !kinds.toString().contains(t.code); });
+    return tabs;
 }
 
 QStringList DistinctValues(mrl::db::Database db, const QString &table, const QString &column)

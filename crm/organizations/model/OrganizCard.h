@@ -44,6 +44,10 @@ struct TOrganizPageStorage;
 // pages, as the login may use them: right 11 with a text keeps the types
 // whose letter is in it, and the blank one.
 QList<TOrganizTab> OrganizCardTypes(const tvrx::TSecurityRights &rights, const TOrganizPageStorage &pages, bool mini);
+// The types or tabs the login may use: with a text in right 11 those whose
+// letter is in it and those without a letter ("Все", the blank type);
+// otherwise all.
+QList<TOrganizTab> AllowedOrganizTabs(QList<TOrganizTab> tabs, const tvrx::TSecurityRights &rights);
 
 // The distinct values of Column of Table, sorted; an empty first line when
 // the first is not empty (the combo boxes of the cards).

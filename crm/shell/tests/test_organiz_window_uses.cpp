@@ -7,6 +7,7 @@
 #include "crm/organizations/OrganizWindow.h"
 #include "crm/records/ContactPersonsPage.h"
 #include "crm/records/ContactsPage.h"
+#include "crm/records/ContractEditor.h"
 #include "crm/records/ContractWindows.h"
 #include "crm/shell/model/CrmPickers.h"
 #include "server/ProcedureRegistry.h"
@@ -20,11 +21,19 @@
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Procedure.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/XDBEdit.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
 #include <QMdiArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -326,6 +335,218 @@ TEST_P(OrganizWindowUsesTest, ARenameFirstSavesOrDropsWhatThePagesHoldUnsaved)
                       + db().scalar("SELECT PI_WWW FROM CRM_PARTNER_INFO WHERE PI_PL_N_USER = :c", {{"c", to}}).toString(),
                   QString::fromUtf8(c.stored));
     }
+    tvrx::SetModalRunner(before);
+}
+
+TEST_P(OrganizWindowUsesTest, TheContextMenuMakesAContractFromTheCardCopiesAValueAndShowsTheWarehouseDocuments)
+{
+    srv::EnsureCrmDirectories(db());
+    db().exec("UPDATE _PARTNER SET REGIS_USER = 12.6, DOPRG_USER = 'Д7', KNTRS_USER = :k WHERE N_USER = 'К1'",
+              {{"k", QDate(2026, 9, 30).startOfDay()}});
+    QStringList shown;
+    const tvrx::TModalRunner before = tvrx::SetModalRunner([&](QDialog &d) {
+        if (auto *editor = qobject_cast<TfDogovorEdit *>(&d)) {
+            shown << QStringList{editor->Edit("DG_NUMBER")->text(), editor->Edit("DG_DOPNUMBER")->text(), editor->Edit("DG_DESCR")->text(),
+                                 editor->DateEdit("DG_DATE_END")->date().toString(Qt::ISODate)}
+                         .join(u'|');
+            editor->DontSave();
+        } else {
+            shown << d.windowTitle();
+        }
+        return int(QDialog::Rejected);
+    });
+    std::unique_ptr<TfMain> main;
+    TfOrganiz *window = openOrganisations(main);
+    ASSERT_NE(window, nullptr);
+    // The item's caption and state, then chosen.
+    const auto menuItem = [&](const QString &caption) {
+        std::unique_ptr<QMenu> menu(window->Grid()->buildContextMenu());
+        for (QAction *a : menu->actions())
+            if (a->text().startsWith(caption)) {
+                const QString state = a->text() + (a->isEnabled() ? "" : " (недоступно)");
+                a->trigger();
+                return state;
+            }
+        return QString();
+    };
+    const QString yearEnd = QDate(QDate::currentDate().year(), 12, 31).toString(Qt::ISODate);
+    const struct {
+        const char *code;
+        const char *item;
+        const char *field; // the column selected
+        const char *state;
+        const char *shown; // the dialog opened, or the clipboard's text
+    } cases[] = {
+        {"К1", "Создать договор", "N_USER", "Создать договор на основании карточки ...", "13|Д7|Первая|2026-09-30"},
+        {"К2", "Создать договор", "N_USER", "Создать договор на основании карточки ...", "0||Вторая|"},
+        {"К1", "Копировать значение", "NAME_USER", "Копировать значение поля 'Имя орг.' в буфер", "Первая"},
+        {"К2", "Копировать значение", "N_USER", "Копировать значение поля 'Кратко' в буфер", "К2"},
+        {"К2", "Просмотр складских", "N_USER", "Просмотр складских документов",
+         "Просмотр складских документов для организации \"Вторая\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.code) + ' ' + c.item);
+        ASSERT_TRUE(window->GoToRecord(QString::fromUtf8(c.code), TOrganizPageNo::History, 0));
+        window->Grid()->setSelectedField(&window->Partners().fieldByName(QLatin1String(c.field)));
+        shown.clear();
+        told.clear();
+        QApplication::clipboard()->clear();
+        EXPECT_EQ(menuItem(QString::fromUtf8(c.item)), QString::fromUtf8(c.state));
+        const bool copying = QByteArray(c.item).startsWith("Копировать");
+        QString expected = QString::fromUtf8(c.shown);
+        if (expected.endsWith(u'|'))
+            expected += yearEnd; // no control date: the end of this year
+        EXPECT_EQ(copying ? QApplication::clipboard()->text() : shown.join(u';'), expected);
+        EXPECT_TRUE(told.isEmpty()) << told.join(u';').toStdString();
+        if (QByteArray(c.item).startsWith("Создать"))
+            EXPECT_EQ(window->Pages()->currentWidget(), window->Page(TOrganizPageNo::Contracts)) << "the contracts shown";
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CRM_DOGOVORS").toInt(), 0) << "nothing saved";
+    // An empty register: none of them.
+    window->SetTab(2);
+    ASSERT_TRUE(window->Partners().isEmpty());
+    for (const char *item : {"Создать договор", "Просмотр складских"})
+        EXPECT_TRUE(menuItem(QString::fromUtf8(item)).endsWith(QStringLiteral(" (недоступно)"))) << item;
+    tvrx::SetModalRunner(before);
+}
+
+TEST_P(OrganizWindowUsesTest, AColumnDraggedToTheFrontSortsItsPage)
+{
+    // Two rows of each page, the second by the page's own order first by the column dragged.
+    for (const char *person : {"Абрамов|Яков", "Яковлев|Антон"}) {
+        const QStringList f = QString::fromUtf8(person).split(u'|');
+        db().exec("INSERT INTO CRM_CONTACT_PEOPLE (CP_PL_N_USER, CP_NAME, CP_NAME1) VALUES ('К1', :n, :n1)", {{"n", f[0]}, {"n1", f[1]}});
+    }
+    for (bool history : {true, false})
+        for (const auto &[day, descr] : {std::pair{1, "Б"}, {2, "А"}})
+            db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_HISTORY, CN_DATE, CN_DESCR) VALUES ('К1', :h, :d, :t)",
+                      {{"h", history}, {"d", QDateTime(QDate(2026, 5, day), QTime(9, 0))}, {"t", QString::fromUtf8(descr)}});
+    srv::AddCrmContract(db(), {QStringLiteral("К1"), 22, QString(), QDate(2026, 5, 1)});
+    srv::AddCrmContract(db(), {QStringLiteral("К1"), 11, QString(), QDate(2026, 5, 2)});
+    for (const char *name : {"Б-счёт", "А-счёт"})
+        db().exec("INSERT INTO _PARTNER_PL (N_USER, N_USERPLAT) VALUES ('К1', :n)", {{"n", QString::fromUtf8(name)}});
+    const tvrx::TModalRunner before = tvrx::SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
+    std::unique_ptr<TfMain> main;
+    TfOrganiz *window = openOrganisations(main);
+    ASSERT_NE(window, nullptr);
+    const struct {
+        TOrganizPageNo page;
+        const char *grid, *field;
+        int to; // the place it is dropped at
+        const char *shown; // the first row's value of Field, then the page's sort
+    } cases[] = {
+        {TOrganizPageNo::ContactPersons, "tsContactPeople", "CP_NAME1", 2, "Яков Контактные лица сортировка по полю <Фамилия>"},
+        {TOrganizPageNo::ContactPersons, "tsContactPeople", "CP_NAME1", 0, "Антон Контактные лица сортировка по полю <Имя>"},
+        {TOrganizPageNo::History, "tsHistory", "CN_DESCR", 0, "А История  сортировка по полю <Описание>"},
+        {TOrganizPageNo::Planned, "tsContacts", "CN_DESCR", 0, "А Контакты  сортировка по полю <Описание>"},
+        {TOrganizPageNo::Contracts, "dbgDogovors", "DG_NUMBER", 0, "11 Договоры  сортировка по полю <Номер>"},
+        {TOrganizPageNo::PaymentDetails, "dbgDopPlat", "N_USERPLAT", 0, "А-счёт Доп. платежные реквизиты сортировка по полю <Доп.имя плат.реквизитов>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.grid) + ' ' + std::to_string(c.to));
+        window->LocateOrganiz(QStringLiteral("К1"));
+        ASSERT_TRUE(window->ShowPage(c.page));
+        QWidget *holder = window->findChild<QWidget *>(QString::fromUtf8(c.grid));
+        ASSERT_NE(holder, nullptr);
+        auto *grid = qobject_cast<mrl::ui::DataGrid *>(holder);
+        if (!grid)
+            grid = holder->findChild<mrl::ui::DataGrid *>();
+        mrl::data::DataSet *rows = grid->dataSet();
+        ASSERT_TRUE(rows && rows->recordCount() == 2);
+        int column = 0;
+        while (column < grid->model()->columnCount() && grid->fieldAt(column)->name().compare(QLatin1String(c.field), Qt::CaseInsensitive) != 0)
+            ++column;
+        ASSERT_LT(column, grid->model()->columnCount()) << "shown";
+        ASSERT_NE(column, c.to);
+        grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(column), c.to);
+        EXPECT_EQ(grid->fieldAt(c.to)->name().toUpper(), QLatin1String(c.field)) << "the column where it was dropped";
+        rows = grid->dataSet();
+        rows->first();
+        QString sort;
+        for (QLabel *l : window->Page(c.page)->findChildren<QLabel *>())
+            if (l->text().contains(QStringLiteral("сортировка по полю")))
+                sort = l->text();
+        EXPECT_EQ(rows->fieldByName(QLatin1String(c.field)).asString() + u' ' + sort, QString::fromUtf8(c.shown));
+    }
+    tvrx::SetModalRunner(before);
+}
+
+TEST_P(OrganizWindowUsesTest, TheContractPageShowsTheContactsOfTheCurrentStageAndKeepsItsPanels)
+{
+    const int withStages = srv::AddCrmContract(db(), {QStringLiteral("К1"), 11, QString(), QDate(2026, 5, 1)});
+    const int without = srv::AddCrmContract(db(), {QStringLiteral("К1"), 22, QString(), QDate(2026, 5, 2)});
+    const int first = srv::AddCrmStage(db(), withStages, 1, QStringLiteral("Э1"), QStringLiteral("Этап 1"));
+    const int second = srv::AddCrmStage(db(), withStages, 2, QStringLiteral("Э2"), QStringLiteral("Этап 2"));
+    const struct {
+        bool history;
+        int stage;
+        const char *descr;
+        int day;
+    } contacts[] = {{false, first, "план-1", 3}, {false, first, "план-0", 4}, {true, first, "ист-1", 3}, {true, second, "ист-2", 3},
+                    {false, 0, "план без этапа", 3}};
+    for (const auto &c : contacts)
+        db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_HISTORY, CN_DATE, CN_DESCR, CN_ST_ID) VALUES ('К1', :h, :d, :t, :s)",
+                  {{"h", c.history},
+                   {"d", QDateTime(QDate(2026, 5, c.day), QTime(9, 0))},
+                   {"t", QString::fromUtf8(c.descr)},
+                   {"s", c.stage ? QVariant(c.stage) : QVariant()}});
+    const tvrx::TModalRunner before = tvrx::SetModalRunner([](QDialog &) { return int(QDialog::Rejected); });
+    const auto descriptions = [](TfOrganiz &w, const char *page) {
+        mrl::data::DataSet &rows = w.findChild<TContactsPage *>(QString::fromUtf8(page))->Rows();
+        QStringList found;
+        for (rows.first(); !rows.eof(); rows.next())
+            found << rows.fieldByName(QStringLiteral("CN_DESCR")).asString();
+        return found.join(u',');
+    };
+    {
+        std::unique_ptr<TfMain> main;
+        TfOrganiz *window = openOrganisations(main);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->GoToRecord(QStringLiteral("К1"), TOrganizPageNo::Contracts, withStages));
+        auto *page = window->Page(TOrganizPageNo::Contracts)->findChild<TContractsPage *>();
+        const struct {
+            int contract, stage;
+            const char *planned, *history;
+        } cases[] = {
+            {withStages, first, "план-1,план-0", "ист-1"},
+            {withStages, second, "", "ист-2"},
+            {without, 0, "", ""},
+            {withStages, first, "план-1,план-0", "ист-1"},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.stage);
+            ASSERT_TRUE(page->Contracts().locate(QStringLiteral("DG_ID"), c.contract));
+            if (c.stage)
+                ASSERT_TRUE(page->Stages().locate(QStringLiteral("ST_ID"), c.stage));
+            EXPECT_EQ(descriptions(*window, "tsContactsDog"), QString::fromUtf8(c.planned));
+            EXPECT_EQ(descriptions(*window, "tsHistoryDog"), QString::fromUtf8(c.history));
+        }
+        // The stage's planned contacts by a column dragged to the front, still of that stage only.
+        mrl::ui::DataGrid *planned = window->findChild<TContactsPage *>(QStringLiteral("tsContactsDog"))->Grid();
+        int descr = 0;
+        while (planned->fieldAt(descr)->name().toUpper() != QLatin1String("CN_DESCR"))
+            ++descr;
+        planned->horizontalHeader()->moveSection(planned->horizontalHeader()->visualIndex(descr), 0);
+        EXPECT_EQ(descriptions(*window, "tsContactsDog"), QStringLiteral("план-0,план-1"));
+        // The stage panel and the contacts below the stages left by the user.
+        auto *split = page->findChild<QSplitter *>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(split->count(), 3);
+        split->setSizes({300, 120, 80});
+        emit split->splitterMoved(300, 1);
+    }
+    const tvrx::TIniStorage ini(session->Store(), QStringLiteral("TfOrganiz"));
+    QStringList stored;
+    for (const char *key : {"PStH", "PCCS", "StageH"})
+        stored << QString::number(ini.ReadInteger(QLatin1String(key), 0));
+    const QStringList &sizes = stored;
+    EXPECT_GT(sizes[0].toInt(), sizes[1].toInt()) << stored.join(u' ').toStdString();
+    EXPECT_EQ(sizes[0].toInt(), sizes[1].toInt() + sizes[2].toInt()) << "the stage panel holds the stages and their contacts";
+    std::unique_ptr<TfMain> main;
+    TfOrganiz *reopened = openOrganisations(main);
+    auto *split = reopened->Page(TOrganizPageNo::Contracts)->findChild<TContractsPage *>()->findChild<QSplitter *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<int> now = split->sizes();
+    EXPECT_EQ(now.value(2), sizes[1].toInt()) << "the contacts' height read back";
+    EXPECT_EQ(now.value(1) + now.value(2), sizes[0].toInt()) << "the stage panel's height read back";
     tvrx::SetModalRunner(before);
 }
 

@@ -260,5 +260,30 @@ TEST(OrganizCardValues, TheTypesFollowThePagesAndTheTabRightsText)
     }
 }
 
+TEST(OrganizCardValues, TheWindowKeepsTheTabsOfTheTabRightsLetters)
+{
+    TOrganizPageStorage own;
+    own.Labels = {QStringLiteral("Лиды")};
+    own.Codes = {QStringLiteral("Л")};
+    const struct {
+        QVariant letters; // right 11's text; invalid: not granted
+        const char *tabs;
+    } cases[] = {
+        {QVariant(), "Все|Партнеры|Дилеры|Поставщики|Покупатели|Мои|Лиды"},
+        {QVariant(QMetaType::fromType<QString>()), "Все|Партнеры|Дилеры|Поставщики|Покупатели|Мои|Лиды"},
+        {QStringLiteral("ПК"), "Все|Партнеры|Покупатели"},
+        {QStringLiteral("Л"), "Все|Лиды"},
+    };
+    for (const auto &c : cases) {
+        QHash<int, QVariant> grants;
+        if (c.letters.isValid())
+            grants.insert(11, c.letters);
+        QStringList out;
+        for (const TOrganizTab &t : AllowedOrganizTabs(OrganizWindowTabs(own), tvrx::TSecurityRights::Granted(1, grants)))
+            out << t.caption;
+        EXPECT_EQ(out.join(u'|'), QString::fromUtf8(c.tabs)) << c.letters.toString().toStdString();
+    }
+}
+
 } // namespace
 } // namespace crm
