@@ -1,6 +1,8 @@
 // MarelOrder: the supplier-orders program of the suite.
 
 #include "orders/BusOffer/OfferEditor.h"
+#include "orders/accepted/AcceptedOrdersWindow.h"
+#include "orders/accepted/AcceptedScheduleWindow.h"
 #include "orders/directories/DirectoryWindows.h"
 #include "orders/directories/PhrasesWindow.h"
 #include "orders/frame/FrameDialogs.h"
@@ -155,6 +157,21 @@ int main(int argc, char **argv)
                 }));
             }));
             main.SetCommandHandler(orders::OrderCommand::NewOffer, [&] { main.Forms().ActivateFormById(160, 0); });
+            // One delivery schedule at a time: asked for another order, the open one comes forward.
+            const auto showSchedule = [&](qint64 order) {
+                main.ShowSingleChild(QStringLiteral("AcceptedShedule"), [&] {
+                    auto *schedule = new orders::TAcceptedShedule(user.db, [&] { messages->Send(orders::AcceptedOrdersChanged); });
+                    schedule->LoadOrder(order);
+                    return schedule;
+                });
+            };
+            main.Forms().RegisterFormActivation(std::make_shared<orders::TAcceptedOrderActivator>([&, showSchedule] {
+                main.ShowSingleChild(QStringLiteral("vwAccOrders"), [&] {
+                    return new orders::TvwAccOrders(user.db, *otbors, tvrx::TSecurityRights::Load(user.db, user.userId),
+                                                    messages.get(), showSchedule);
+                });
+            }));
+            main.SetCommandHandler(orders::OrderCommand::AcceptedOrders, [&] { main.Forms().ActivateFormById(215, 0); });
             main.SetCommandHandler(orders::OrderCommand::RenameColumns,
                                    [&] { orders::ShowRenameColumns(user.db, &main); });
             main.UpdateMenuStates();

@@ -181,6 +181,20 @@ QList<TAcceptedLine> ReadAcceptedLines(mrl::db::Database db, qint64 orderId)
     return lines;
 }
 
+QList<TLineRequest> ReadLineRequests(mrl::db::Database db, qint64 orderId, qint64 productId, const QDate &date)
+{
+    mrl::db::Query q(db);
+    q.exec(QStringLiteral("SELECT b.boa_bof_id, p.par_nuser, n.NAME_USER, b.boa_amount FROM scm_bo_accepted b"
+                          " JOIN scm_business_offer o ON o.bof_id = b.boa_bof_id JOIN scm_partner p ON p.par_id = o.bof_person"
+                          " LEFT JOIN _PARTNER n ON n.N_USER = p.par_nuser"
+                          " WHERE b.boa_suo_id = :s AND b.boa_pr_id = :p AND b.boa_soa_deliverydate = :d ORDER BY b.boa_bof_id"),
+           {{"s", orderId}, {"p", productId}, {"d", QDateTime(date, QTime(0, 0))}});
+    QList<TLineRequest> rows;
+    while (q.next())
+        rows << TLineRequest{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), fixedOf(q.value(3))};
+    return rows;
+}
+
 QList<TExecutionRow> ReadAcceptedExecution(mrl::db::Database db, qint64 orderId)
 {
     const mrl::db::Dialect &d = db.dialect();

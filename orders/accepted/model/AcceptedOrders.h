@@ -25,8 +25,6 @@ class TVarList;
 
 namespace orders {
 
-// The notice the schedule sends after a save.
-inline const QUuid kAcceptedOrdersChangedEvent{0x918AAC42, 0x81D4, 0x49B7, 0xB5, 0x8C, 0xCA, 0xC9, 0xC6, 0xB9, 0x7F, 0x3D};
 
 enum TAcceptedState { AcceptedDone = 0, AcceptedInWork = 1, AcceptedDoneByRegister = 2 };
 
@@ -77,6 +75,15 @@ struct TAcceptedLine {
 // The confirmed lines (quantity other than 0) by article and date.
 QList<TAcceptedLine> ReadAcceptedLines(mrl::db::Database db, qint64 orderId);
 void ComputeAcceptedLine(TAcceptedLine &line);
+
+struct TLineRequest {
+    qint64 offer = 0;
+    QString code, customer; // the request's party: brief code and name
+    mrl::Fixed4 amount;
+};
+
+// "Неотправленные по заявкам": the requests a confirmed line serves.
+QList<TLineRequest> ReadLineRequests(mrl::db::Database db, qint64 orderId, qint64 productId, const QDate &date);
 
 struct TExecutionRow {
     QString articul;

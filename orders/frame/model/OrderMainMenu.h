@@ -29,6 +29,7 @@ enum class OrderCommand {
     Partners,        // "Партнеры"
     Stages,          // "Справочник этапов"
     NewOffer,        // "Заявка покупателя": a new customer request
+    AcceptedOrders,  // "Подтвержденные заказы"
 };
 
 enum class OrderItemShown {
