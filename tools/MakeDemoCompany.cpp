@@ -48,6 +48,7 @@
 #include "server/crm/DemoCrm.h"
 #include "crm/printing/model/DemoPrintForms.h"
 #include "crm/activities/model/MailTemplates.h"
+#include "server/orders/DemoConfirmations.h"
 #include "server/orders/DemoOrderParameters.h"
 #include "server/orders/OrderSecurity.h"
 #include "crm/shell/model/CrmAddIns.h"
@@ -308,6 +309,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     staff += srv::AddDemoOrderUsers(db, login, randomPassword);
     srv::FillDemoOrderParameters(db);
     srv::FillDemoOrderDirectories(db);
+    srv::FillDemoConfirmations(db, QDate::currentDate());
     crm::ConfigureDemoCrmAddIns(db);
     crm::ConfigureDemoPriceImport(db);
     crm::ConfigureDemoCrmExports(db);

@@ -6,6 +6,7 @@
 
 #include "server/ProcedureRegistry.h"
 #include "server/orders/ConfirmationProcedures.h"
+#include "server/orders/DemoConfirmations.h"
 #include "server/orders/OrderSecurity.h"
 
 #include "platform/base/Errors.h"
@@ -342,6 +343,31 @@ TEST_P(ConfirmationTest, ARemovalNeedsTheLoginsOwnRight)
     EXPECT_EQ(lines(), "");
 }
 
+class DemoConfirmationsTest : public marel::testing::CompanyDbTest {};
+
+// The demo's three orders: one confirmed whole on two dates, one in part
+// and waiting, one whose confirmation was removed; no request covered twice.
+TEST_P(DemoConfirmationsTest, ConfirmedInWholeInPartAndRemoved)
+{
+    srv::installProcedures();
+    db().exec("INSERT INTO CRM_PRODUCT (pr_articul, pr_name) VALUES ('A', 'Товар A'), ('B', 'Товар B'), ('C', 'Товар C')");
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('К1', 'Покупатель'), ('П1', 'Поставщик')");
+    db().exec("INSERT INTO scm_partner (par_nuser) VALUES ('К1'), ('П1')");
+    srv::FillDemoConfirmations(db(), QDate(2026, 12, 20));
+    EXPECT_EQ(rowsOf("SELECT o.suo_id - (SELECT MIN(suo_id) FROM SCM_supplier_order), CASE WHEN o.suo_waiting = :y THEN 1 ELSE 0 END,"
+                     " (SELECT COUNT(DISTINCT soa_deliverydate) FROM scm_so_accepted WHERE soa_suo_id = o.suo_id),"
+                     " (SELECT COALESCE(SUM(soa_amount), 0) / 10000 FROM scm_so_accepted WHERE soa_suo_id = o.suo_id),"
+                     " (SELECT COALESCE(SUM(bpo_amount), 0) / 10000 FROM scm_bo_ordered WHERE bpo_suo_id = o.suo_id)"
+                     " FROM SCM_supplier_order o ORDER BY o.suo_id",
+                     {{"y", true}}),
+              "0 0 2 21 0 | 1 1 1 5 3 | 2 1 0 0 4");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_bp_delivery WHERE bpd_amount < (SELECT COALESCE(SUM(bpo_amount), 0) FROM scm_bo_ordered"
+                     " WHERE bpo_bof_id = bpd_bof_id AND bpo_pr_id = bpd_pr_id) + (SELECT COALESCE(SUM(boa_amount), 0)"
+                     " FROM scm_bo_accepted WHERE boa_bof_id = bpd_bof_id AND boa_pr_id = bpd_pr_id)"),
+              "0");
+}
+
 MAREL_DB_ENGINES(ConfirmationTest);
+MAREL_DB_ENGINES(DemoConfirmationsTest);
 
 } // namespace
