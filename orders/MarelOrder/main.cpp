@@ -1,6 +1,7 @@
 // MarelOrder: the supplier-orders program of the suite.
 
 #include "orders/BusOffer/OfferEditor.h"
+#include "orders/BusOffer/OrvenixWindows.h"
 #include "orders/accepted/AcceptedOrdersWindow.h"
 #include "orders/accepted/AcceptedScheduleWindow.h"
 #include "orders/directories/DirectoryWindows.h"
@@ -172,6 +173,13 @@ int main(int argc, char **argv)
                 });
             }));
             main.SetCommandHandler(orders::OrderCommand::AcceptedOrders, [&] { main.Forms().ActivateFormById(215, 0); });
+            main.SetCommandHandler(orders::OrderCommand::Orvenix, [&] {
+                orders::RunOrvenixAggregation(user.db, [&](QWidget *window) {
+                    // One at a time: an open one comes forward, the new one goes.
+                    if (main.ShowSingleChild(QStringLiteral("AggOrders4"), [window] { return window; }) != window)
+                        delete window;
+                }, &main);
+            });
             main.SetCommandHandler(orders::OrderCommand::RenameColumns,
                                    [&] { orders::ShowRenameColumns(user.db, &main); });
             main.UpdateMenuStates();

@@ -114,6 +114,21 @@ void FillDemoConfirmations(mrl::db::Database db, const QDate &today)
                             {"lines", QVariantList{accepted("insert", c, ship2, 4)}},
                             {"links", QVariantList{link(c, third, ship2, 4)}}});
     mrl::db::callProcedure(db, QStringLiteral("SCM_ACCEPT_REMOVE"), {{"suo_id", ids[2].toLongLong()}});
+
+    // Open for "Орвеникс": a request for two products of one group, ordered nowhere yet.
+    QList<qint64> grouped;
+    {
+        mrl::db::Query q(db, QStringLiteral("SELECT pr_id FROM CRM_PRODUCT WHERE pr_id_main IS NULL AND pr_groupid ="
+                                            " (SELECT MIN(pr_groupid) FROM CRM_PRODUCT WHERE pr_groupid IS NOT NULL)"
+                                            " ORDER BY pr_articul ")
+                                 + db.dialect().limit(2));
+        q.exec();
+        while (q.next())
+            grouped << q.value(0).toLongLong();
+    }
+    if (!grouped.isEmpty())
+        request(db, customer, today.addDays(-2), grouped.size() > 1 ? QList<std::pair<qint64, int>>{{grouped[0], 12}, {grouped[1], 7}}
+                                                                    : QList<std::pair<qint64, int>>{{grouped[0], 12}});
 }
 
 } // namespace srv

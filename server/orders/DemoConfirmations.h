@@ -3,7 +3,8 @@
 // requests aggregated into three supplier orders; the first confirmed on
 // two shipping dates with its request links and no longer waiting, the
 // second confirmed in part and still waiting, the third's confirmation
-// removed again.
+// removed again; and a request of one product group left open for the
+// client-specific aggregation.
 
 #include "platform/db/Database.h"
 

@@ -96,7 +96,7 @@ const QList<TOrderMenuItem> &OrderMainMenu()
         entry("N32", "Действия", "", "Импорт заказа из файла"),
         entry("N44", "Действия", "", "Разбор прайс-листов"),
         entry("N43", "Действия", "", "Выполнение простых модулей"),
-        entry("N70", "Действия", "", "Орвеникс", Hidden),
+        entry("N70", "Действия", "", "Орвеникс", OrderItemShown::Never, 0, OrderCommand::Orvenix),
         entry("N47", "Помощь", "", "О программе..."),
         entry("N1", "", "", "Выход", OrderItemShown::Always, 0, OrderCommand::Exit),
         entry("N59", "rt", "контрагенты", "Выбор одного", OrderItemShown::AdminSwitch),

@@ -30,6 +30,7 @@ enum class OrderCommand {
     Stages,          // "Справочник этапов"
     NewOffer,        // "Заявка покупателя": a new customer request
     AcceptedOrders,  // "Подтвержденные заказы"
+    Orvenix,         // "Орвеникс": the client-specific aggregation
 };
 
 enum class OrderItemShown {
