@@ -118,14 +118,19 @@ public:
             m_db.scalar(QString::fromLatin1(sql).arg(m_db.dialect().forUpdate()), {{"s", m_order}});
     }
 
-    // The ordered rows of the requests about to be touched, in key order.
+    // The ordered rows of the requests about to be touched, by request and
+    // order: each request's rows of this order's products at once.
     void lockOrdered(const std::set<std::pair<qint64, qint64>> &offerProducts)
     {
+        std::set<qint64> offers;
         for (const auto &[offer, product] : offerProducts)
+            offers.insert(offer);
+        for (qint64 offer : offers)
             m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT bpo_amount FROM scm_bo_ordered WHERE bpo_bof_id = :b"
-                                       " AND bpo_pr_id = :p ORDER BY bpo_suo_id%1) L")
+                                       " AND bpo_pr_id IN (SELECT sop_pr_id FROM scm_so_products WHERE sop_suo_id = :s)"
+                                       " ORDER BY bpo_suo_id, bpo_pr_id%1) L")
                             .arg(m_db.dialect().forUpdate()),
-                        {{"b", offer}, {"p", product}});
+                        {{"b", offer}, {"s", m_order}});
     }
 
     bool waiting() const { return m_waiting; }
@@ -239,7 +244,18 @@ public:
 
     void insertLine(const TLine &l)
     {
-        refuseRepeated(l.product, l.date);
+        // The line's key clash is the engine's to find.
+        try {
+            insertLineRow(l);
+        } catch (const SqlError &e) {
+            if (e.kind() == SqlError::Kind::UniqueKey)
+                refuseRepeated(l.product, l.date, true);
+            throw;
+        }
+    }
+
+    void insertLineRow(const TLine &l)
+    {
         m_db.exec(QStringLiteral("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount, soa_sum,"
                                  " soa_sum_valut) VALUES (:s, :p, :d, :a, :r, :v)"),
                   {{"s", m_order}, {"p", l.product}, {"d", dayOf(l.date)}, {"a", l.amount}, {"r", l.sum}, {"v", l.sumValut}});
@@ -281,31 +297,38 @@ public:
     // above the line.
     void check(const std::map<qint64, QDate> &products, const std::set<std::pair<qint64, QDate>> &lines)
     {
-        for (const auto &[product, date] : products) {
+        if (!products.empty()) {
             mrl::db::Query q(m_db);
-            q.exec(QStringLiteral("SELECT (SELECT COALESCE(SUM(soa_amount), 0) FROM scm_so_accepted WHERE soa_suo_id = :s"
-                                  " AND soa_pr_id = :p), (SELECT COALESCE(SUM(sop_amount), 0) FROM scm_so_products"
-                                  " WHERE sop_suo_id = :s AND sop_pr_id = :p)"),
-                   {{"s", m_order}, {"p", product}});
-            q.next();
-            const qint64 confirmed = q.value(0).toLongLong(), ordered = q.value(1).toLongLong();
-            if (confirmed > ordered)
-                refuse(product, date,
-                       QStringLiteral("подтверждено %1 больше заказанного %2")
-                           .arg(Fixed4::fromUnits(confirmed).toString(), Fixed4::fromUnits(ordered).toString()));
+            q.exec(QStringLiteral("SELECT a.soa_pr_id, SUM(a.soa_amount), MAX(COALESCE(p.sop_amount, 0)) FROM scm_so_accepted a"
+                                  " LEFT JOIN scm_so_products p ON p.sop_suo_id = a.soa_suo_id AND p.sop_pr_id = a.soa_pr_id"
+                                  " WHERE a.soa_suo_id = :s GROUP BY a.soa_pr_id"
+                                  " HAVING SUM(a.soa_amount) > MAX(COALESCE(p.sop_amount, 0)) ORDER BY a.soa_pr_id"),
+                   {{"s", m_order}});
+            while (q.next()) {
+                const auto it = products.find(q.value(0).toLongLong());
+                if (it != products.end())
+                    refuse(it->first, it->second,
+                           QStringLiteral("подтверждено %1 больше заказанного %2")
+                               .arg(Fixed4::fromUnits(q.value(1).toLongLong()).toString(),
+                                    Fixed4::fromUnits(q.value(2).toLongLong()).toString()));
+            }
         }
-        for (const auto &[product, date] : lines) {
+        if (!lines.empty()) {
             mrl::db::Query q(m_db);
-            q.exec(QStringLiteral("SELECT (SELECT COALESCE(SUM(boa_amount), 0) FROM scm_bo_accepted WHERE boa_suo_id = :s"
-                                  " AND boa_pr_id = :p AND boa_soa_deliverydate = :d), (SELECT COALESCE(SUM(soa_amount), 0)"
-                                  " FROM scm_so_accepted WHERE soa_suo_id = :s AND soa_pr_id = :p AND soa_deliverydate = :d)"),
-                   {{"s", m_order}, {"p", product}, {"d", dayOf(date)}});
-            q.next();
-            const qint64 linked = q.value(0).toLongLong(), line = q.value(1).toLongLong();
-            if (linked > line)
-                refuse(product, date,
-                       QStringLiteral("по заявкам распределено %1 больше подтвержденного %2")
-                           .arg(Fixed4::fromUnits(linked).toString(), Fixed4::fromUnits(line).toString()));
+            q.exec(QStringLiteral("SELECT b.boa_pr_id, b.boa_soa_deliverydate, SUM(b.boa_amount), MAX(a.soa_amount) FROM scm_bo_accepted b"
+                                  " JOIN scm_so_accepted a ON a.soa_suo_id = b.boa_suo_id AND a.soa_pr_id = b.boa_pr_id"
+                                  " AND a.soa_deliverydate = b.boa_soa_deliverydate WHERE b.boa_suo_id = :s"
+                                  " GROUP BY b.boa_pr_id, b.boa_soa_deliverydate HAVING SUM(b.boa_amount) > MAX(a.soa_amount)"
+                                  " ORDER BY b.boa_pr_id, b.boa_soa_deliverydate"),
+                   {{"s", m_order}});
+            while (q.next()) {
+                const std::pair<qint64, QDate> key{q.value(0).toLongLong(), DateOfValue(q.value(1))};
+                if (lines.count(key))
+                    refuse(key.first, key.second,
+                           QStringLiteral("по заявкам распределено %1 больше подтвержденного %2")
+                               .arg(Fixed4::fromUnits(q.value(2).toLongLong()).toString(),
+                                    Fixed4::fromUnits(q.value(3).toLongLong()).toString()));
+            }
         }
     }
 
@@ -328,11 +351,12 @@ private:
         throw SqlError(SqlError::Kind::CheckViolation, d.message, d);
     }
 
-    void refuseRepeated(qint64 product, const QDate &date)
+    void refuseRepeated(qint64 product, const QDate &date, bool known = false)
     {
-        if (m_db.scalar(QStringLiteral("SELECT 1 FROM scm_so_accepted WHERE soa_suo_id = :s AND soa_pr_id = :p AND soa_deliverydate = :d"),
-                        {{"s", m_order}, {"p", product}, {"d", dayOf(date)}})
-                .isValid()) {
+        if (known
+            || m_db.scalar(QStringLiteral("SELECT 1 FROM scm_so_accepted WHERE soa_suo_id = :s AND soa_pr_id = :p AND soa_deliverydate = :d"),
+                           {{"s", m_order}, {"p", product}, {"d", dayOf(date)}})
+                   .isValid()) {
             SqlError::Details d;
             d.table = QStringLiteral("SCM_SO_ACCEPTED");
             d.constraint = QStringLiteral("PK_scm_so_accepted");
