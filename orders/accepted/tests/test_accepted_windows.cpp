@@ -14,6 +14,7 @@
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
+#include <QAction>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,15 @@ TEST_P(AcceptedWindowsTest, ALineLoweredAndSavedWithTheEndOfWaiting)
     EXPECT_EQ(window.LinesGrid()->item(0, AmountColumn)->text(), "10");
     EXPECT_FALSE(window.Module().IsModified());
     type(window.LinesGrid(), 0, AmountColumn, "6");
+    if (const QString shot = qEnvironmentVariable("MAREL_ACCEPTED_SCREENSHOT"); !shot.isEmpty()) {
+        // The remainder beside the lowered line, for the README.
+        for (QAction *a : window.findChildren<QAction *>())
+            if (a->text() == QStringLiteral("Догрузить"))
+                a->trigger();
+        window.resize(1100, 420);
+        window.grab().save(shot);
+        window.Module().SetSaveRecordAll(false);
+    }
     window.SaveSchedule();
     EXPECT_EQ(boxes, QStringList({"После сохранения заказа прекратить его ожидание?", "Подтверждение сохранено."}));
     EXPECT_EQ(stored(), "6 / 1 4 | 2 2 / 2 2 | 3 2 / 0");
