@@ -6,6 +6,7 @@
 #include "orders/accepted/GridCells.h"
 
 #include "clientui/MessageDlg.h"
+#include "clientui/ReportMenu.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/ProcedureClient.h"
@@ -13,6 +14,8 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -79,6 +82,21 @@ TvwAccOrders::TvwAccOrders(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TS
     remove->setEnabled(m_rights.HasRight(srv::orderitem::DeleteConfirmed));
     bar->addAction(QStringLiteral("Обработка заказа"), this,
                    [] { tvrx::ShowError(QStringLiteral("Не зарегистрировано действие для обработки заказа")); });
+    auto *print = new QToolButton(this);
+    print->setText(QStringLiteral("Печать"));
+    print->setPopupMode(QToolButton::InstantPopup);
+    auto *printMenu = new QMenu(print);
+    // The register to Excel comes with the grid printing of these windows.
+    printMenu->addAction(QStringLiteral("Печать реестра"))->setEnabled(false);
+    m_reports = printMenu->addMenu(QStringLiteral("Отчеты FR"));
+    connect(m_reports, &QMenu::aboutToShow, this, [this] {
+        tvrx::BuildReportMenu(m_reports, Reports ? Reports() : QList<tvrx::TReportMenuEntry>(), false, [this](int id) {
+            if (RunReport)
+                RunReport(id);
+        });
+    });
+    print->setMenu(printMenu);
+    bar->addWidget(print);
     // The parcels and supplier invoices come with the logistics registers.
     for (const char *caption : {"Создать посылку на основе заказа", "Добавить заказ в посылку", "Добавить заказ в инвойс",
                                 "Загрузка выделенных заказов в счет"})

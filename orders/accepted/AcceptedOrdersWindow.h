@@ -10,6 +10,7 @@
 #include "orders/otbor/model/GlobalOtbors.h"
 
 #include "client/CrmRights.h"
+#include "client/ReportCatalogue.h"
 #include "platform/db/Database.h"
 
 #include <QWidget>
@@ -18,6 +19,7 @@
 #include <memory>
 
 class QLabel;
+class QMenu;
 class QTableWidget;
 class QTabWidget;
 
@@ -30,8 +32,13 @@ class TvwAccOrders : public QWidget, public IMessageReciever {
 
 public:
     // Edit opens the delivery schedule of an order; Messages may be null.
+    // Reports (place 1004 of the report catalogue) fill "Печать → Отчеты FR";
+    // RunReport runs the chosen one.
     TvwAccOrders(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TSecurityRights rights, TMessageServer *messages,
                  std::function<void(qint64)> edit, QWidget *parent = nullptr);
+    std::function<QList<tvrx::TReportMenuEntry>()> Reports;
+    std::function<void(int reportId)> RunReport;
+    QMenu *ReportsMenu() const { return m_reports; }
     ~TvwAccOrders() override;
 
     bool Notify(const QUuid &eventId, const QByteArray &payload) override;
@@ -68,6 +75,7 @@ private:
     QList<std::pair<qint64, QDate>> m_lineKeys;
     QTableWidget *m_orders, *m_lines, *m_requests, *m_execution;
     QLabel *m_status;
+    QMenu *m_reports;
     bool m_filling = false;
 };
 
