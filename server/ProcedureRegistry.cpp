@@ -43,6 +43,8 @@
 #include "server/goods/EmptyLots.h"
 #include "server/config/PersonalSettingsProcedures.h"
 #include "server/orders/DocumentWriteProcedures.h"
+#include "server/orders/ConfirmationProcedures.h"
+#include "server/orders/ClientAggregation.h"
 #include "server/crm/GroupTreeProcedures.h"
 #include "server/orders/InvoiceClosing.h"
 #include "server/orders/ShipmentLinkProcedures.h"
@@ -181,6 +183,8 @@ void installProcedures()
         {"SCL_PERSONAL_PARAM_SAVE", &RegisterPersonalSettingsProcedures},
         {"SCM_URGENCY_SAVE", &RegisterUrgencyProcedures},
         {"SCM_OFFER_SAVE", &RegisterDocumentWriteProcedures},
+        {"SCM_ACCEPTED_SAVE", &RegisterConfirmationProcedures},
+        {"SCM_CLIENT_AGGREGATE", &RegisterClientAggregation},
         {"scm_delete_GroupTree", &RegisterGroupTreeProcedures},
         {"I_SET_SCLAD_COEFF", &RegisterCoefficientProcedures},
         {"I_KIT_RENAME", &RegisterKitProcedures},

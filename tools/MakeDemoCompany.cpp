@@ -50,6 +50,7 @@
 #include "server/crm/DemoCrm.h"
 #include "crm/printing/model/DemoPrintForms.h"
 #include "crm/activities/model/MailTemplates.h"
+#include "server/orders/DemoConfirmations.h"
 #include "server/orders/DemoOrderParameters.h"
 #include "server/orders/DemoRequests.h"
 #include "server/orders/OrderSecurity.h"
@@ -314,6 +315,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     srv::FillDemoOrderParameters(db);
     srv::FillDemoOrderDirectories(db);
     srv::FillDemoRequests(db, QDate::currentDate());
+    srv::FillDemoConfirmations(db, QDate::currentDate());
     crm::ConfigureDemoCrmAddIns(db);
     crm::ConfigureDemoPriceImport(db);
     crm::ConfigureDemoCrmExports(db);

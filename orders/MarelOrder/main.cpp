@@ -3,6 +3,9 @@
 #include "orders/BusOffer/OfferEditor.h"
 #include "orders/BusOffer/OfferRegisterWindow.h"
 #include "orders/BusOffer/SupplierOrderRegisterWindow.h"
+#include "orders/BusOffer/OrvenixWindows.h"
+#include "orders/accepted/AcceptedOrdersWindow.h"
+#include "orders/accepted/AcceptedScheduleWindow.h"
 #include "orders/directories/DirectoryWindows.h"
 #include "orders/directories/PhrasesWindow.h"
 #include "orders/frame/FrameDialogs.h"
@@ -16,6 +19,7 @@
 #include "orders/logistics/model/PartnerNames.h"
 #include "orders/messaging/model/MessageServer.h"
 #include "orders/otbor/FilterWindow.h"
+#include "orders/otbor/model/OrderReportFunctions.h"
 
 #include "server/ProcedureRegistry.h"
 
@@ -25,11 +29,15 @@
 #include "clientui/EnterLoginDialog.h"
 #include "clientui/MarelApplication.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/ReportForm.h"
+#include "clientui/Routines.h"
+#include "clientui/StoredReportRun.h"
 #include "clientui/ProductGroupTree.h"
 #include "clientui/SecuritySetup.h"
 #include "clientui/StaffWindow.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
+#include "platform/db/Logins.h"
 
 #include <QScreen>
 #include <QTimer>
@@ -173,6 +181,58 @@ int main(int argc, char **argv)
                 }));
             }));
             main.SetCommandHandler(orders::OrderCommand::NewOffer, [&] { main.Forms().ActivateFormById(160, 0); });
+            // One delivery schedule at a time: asked for another order, the open one comes forward.
+            const auto showSchedule = [&](qint64 order) {
+                main.ShowSingleChild(QStringLiteral("AcceptedShedule"), [&] {
+                    auto *schedule = new orders::TAcceptedShedule(user.db, [&] { messages->Send(orders::AcceptedOrdersChanged); });
+                    schedule->LoadOrder(order);
+                    return schedule;
+                });
+            };
+            // Stored reports know MarelOrder's functions: the filters, its decimals, the registers' current documents.
+            const auto reportCatalogue = [&] {
+                return tvrx::TReportCatalogue(user.db, {user.userId}, mrl::db::LoginCatalogue(user.db).isAdministrator());
+            };
+            const auto runReport = [&, reportCatalogue](int reportId) {
+                const orders::TScmSettings formats = orders::LoadProgramSettings();
+                orders::TOrderReportContext context;
+                context.filters = otbors.get();
+                context.quantityDecimals = formats.QuantityDecimals;
+                context.roubleDecimals = formats.currencyDecimals;
+                context.currencyDecimals = formats.CurrencyAmountDecimals;
+                context.currentKey = [](orders::TOrderRegister r) -> std::optional<qint64> {
+                    if (r == orders::TOrderRegister::ConfirmedOrders)
+                        if (auto *w = tvrx::FindFormOfClass<orders::TvwAccOrders>())
+                            return w->CurrentOrder();
+                    return std::nullopt;
+                };
+                tvrx::TReportFormSetup setup;
+                setup.functions = tvrx::JoinReportFunctions(tvrx::CommonReportFunctions(), orders::OrderReportFunctions(context));
+                try {
+                    tvrx::TFReportForm form(setup);
+                    tvrx::RunCatalogueReport(reportCatalogue(), reportId, form, {}, [](std::exception_ptr e) { std::rethrow_exception(e); });
+                } catch (const mrl::Abort &) {
+                } catch (const mrl::Error &e) {
+                    tvrx::ShowError(e.message());
+                }
+            };
+            main.Forms().RegisterFormActivation(std::make_shared<orders::TAcceptedOrderActivator>([&, showSchedule, runReport, reportCatalogue] {
+                main.ShowSingleChild(QStringLiteral("vwAccOrders"), [&] {
+                    auto *window = new orders::TvwAccOrders(user.db, *otbors, tvrx::TSecurityRights::Load(user.db, user.userId),
+                                                            messages.get(), showSchedule);
+                    window->Reports = [reportCatalogue] { return reportCatalogue().ReadMenu(1004); };
+                    window->RunReport = runReport;
+                    return window;
+                });
+            }));
+            main.SetCommandHandler(orders::OrderCommand::AcceptedOrders, [&] { main.Forms().ActivateFormById(215, 0); });
+            main.SetCommandHandler(orders::OrderCommand::Orvenix, [&] {
+                orders::RunOrvenixAggregation(user.db, [&](QWidget *window) {
+                    // One at a time: an open one comes forward, the new one goes.
+                    if (main.ShowSingleChild(QStringLiteral("AggOrders4"), [window] { return window; }) != window)
+                        delete window;
+                }, &main);
+            });
             main.SetCommandHandler(orders::OrderCommand::RenameColumns,
                                    [&] { orders::ShowRenameColumns(user.db, &main); });
             main.UpdateMenuStates();

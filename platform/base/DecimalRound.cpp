@@ -44,3 +44,16 @@ double RoundToStep(int n, double x)
 }
 
 } // namespace mrl
+
+namespace mrl {
+
+double RoundToDigits(int digits, double x)
+{
+    double m = 1;
+    for (int i = 0; i < digits; ++i)
+        m *= 10;
+    const double scaled = x * m;
+    return std::trunc(x >= 0 ? scaled + 0.5 : scaled - 0.5) / m;
+}
+
+} // namespace mrl

@@ -12,3 +12,12 @@ double RoundToDecimals(double value, int digits);
 double RoundToStep(int n, double x);
 
 } // namespace mrl
+
+namespace mrl {
+
+// X rounded to Digits decimals with halves away from zero: the integer
+// part of x * 10^n + 0.5 (x - 0.5 below zero), divided by 10^n. Report
+// scripts and the confirmation schedule round so.
+double RoundToDigits(int digits, double x);
+
+} // namespace mrl

@@ -315,6 +315,37 @@ QString Dialect::returning(const QString &column) const
     return QStringLiteral(" RETURNING ") + column;
 }
 
+QString Dialect::groupByRollup(const QString &source, const QStringList &keys, const QStringList &aggregates,
+                               const QString &levelColumn) const
+{
+    checkIdentifier(levelColumn);
+    const QString aggs = aggregates.join(QStringLiteral(", "));
+    QStringList named;
+    for (int i = 0; i < keys.size(); ++i)
+        named << QStringLiteral("%1 AS K%2").arg(keys[i]).arg(i + 1);
+    if (engine() == Engine::PostgreSQL) {
+        QStringList grouping;
+        for (const QString &k : keys)
+            grouping << QStringLiteral("GROUPING(%1)").arg(k);
+        return QStringLiteral("SELECT %1, %2, (%3) AS %4 FROM (%5) RS GROUP BY ROLLUP (%6)")
+            .arg(named.join(QStringLiteral(", ")), aggs, grouping.join(QStringLiteral(" + ")), levelColumn, source,
+                 keys.join(QStringLiteral(", ")));
+    }
+    QStringList levels;
+    for (int rolled = 0; rolled <= keys.size(); ++rolled) {
+        const int kept = int(keys.size()) - rolled;
+        QStringList columns = named.mid(0, kept);
+        for (int i = kept; i < keys.size(); ++i)
+            columns << QStringLiteral("NULL AS K%1").arg(i + 1);
+        levels << QStringLiteral("SELECT %1, %2, %3 AS %4 FROM RS%5")
+                      .arg(columns.join(QStringLiteral(", ")), aggs)
+                      .arg(rolled)
+                      .arg(levelColumn,
+                           kept > 0 ? QStringLiteral(" GROUP BY ") + keys.mid(0, kept).join(QStringLiteral(", ")) : QString());
+    }
+    return QStringLiteral("WITH RS AS (%1) %2").arg(source, levels.join(QStringLiteral(" UNION ALL ")));
+}
+
 QString Dialect::upsert(const QString &table, const QStringList &keys, const QStringList &values) const
 {
     checkIdentifier(table);

@@ -131,6 +131,15 @@ public:
     // Values when a row with the same Keys exists (Keys must be a primary or
     // unique key). Without Values an existing row stays as it is.
     QString upsert(const QString &table, const QStringList &keys, const QStringList &values) const;
+    // The rows of GROUP BY ROLLUP (Keys) over the select Source: Keys (SQL
+    // expressions over Source's columns, named K1, K2 ... in the result),
+    // Aggregates ("SUM(x) AS s", ...) and LevelColumn, how many of Keys are
+    // rolled up on that row (0 for the detail rows, the count of keys for
+    // the grand total). PostgreSQL groups with ROLLUP and GROUPING; SQLite,
+    // which has neither, adds up the levels with UNION ALL, giving the same
+    // rows. Source may hold bound parameters (it is written once).
+    QString groupByRollup(const QString &source, const QStringList &keys, const QStringList &aggregates,
+                          const QString &levelColumn) const;
 
     // Today and now on the workstation's clock (local time).
     virtual QString currentDate() const = 0;

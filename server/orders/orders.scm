@@ -167,6 +167,14 @@ object TDataBaseInfo
           AllowNull = True
           Identity = False
           State = suUnmodified
+        end
+        item
+          DisplayName = 'sam_priority'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
         end>
       PrimaryKeyName = 'PK_scm_artcmap'
       PrimaryKeyFields = 'sam_pr_id,sam_prv_id'

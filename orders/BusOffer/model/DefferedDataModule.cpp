@@ -45,11 +45,15 @@ bool TDefferedDataModule::Save()
     if (!IsModified())
         return false;
     try {
-        mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
         SaveTime = QDateTime::currentDateTime();
         FinishEditing();
-        WriteChanges();
-        tx.commit();
+        if (SaveInOneProcedure) {
+            WriteChanges();
+        } else {
+            mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
+            WriteChanges();
+            tx.commit();
+        }
     } catch (const EDDMSaveError &e) {
         if (OnSaveError)
             OnSaveError(e.message());

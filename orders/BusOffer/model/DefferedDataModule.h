@@ -85,6 +85,10 @@ protected:
     qint32 TempIdCounter;
     QDateTime SaveTime;
     bool Modified = false;
+    // Set by modules whose WriteChanges is one procedure call: its own
+    // transaction holds the save (a procedure server cannot join one of
+    // the workstation's).
+    bool SaveInOneProcedure = false;
 
 private:
     mrl::db::Database m_db;

@@ -29,6 +29,8 @@ enum class OrderCommand {
     Partners,        // "Партнеры"
     Stages,          // "Справочник этапов"
     NewOffer,        // "Заявка покупателя": a new customer request
+    AcceptedOrders,  // "Подтвержденные заказы"
+    Orvenix,         // "Орвеникс": the client-specific aggregation
 };
 
 enum class OrderItemShown {

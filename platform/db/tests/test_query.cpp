@@ -631,6 +631,27 @@ TEST_P(ErrorTest, ConcurrentChangesOnTheServer)
     EXPECT_EQ(other.scalar("SELECT V FROM T WHERE ID = 1").toInt(), 3);
 }
 
+// The levels of a rollup, on SQLite as PostgreSQL's ROLLUP gives them:
+// detail rows (a NULL key among them stays a detail), subtotals and the
+// grand total, each with the count of keys rolled up.
+TEST_P(QueryTest, ARollupGivesTheSameLevelsOnBothEngines)
+{
+    db().exec("CREATE TABLE SALES (ART " + type("varchar(10)") + ", INV " + type("int") + ", QTY " + type("int") + ")");
+    db().exec("INSERT INTO SALES (ART, INV, QTY) VALUES ('A', 1, 2), ('A', 1, 3), ('A', NULL, 4), ('B', 2, 5), ('C', 3, 1)");
+    const QString rollup = d().groupByRollup("SELECT ART, INV, QTY FROM SALES WHERE QTY > :least", {"ART", "INV"},
+                                             {"SUM(QTY) AS TOTAL", "COUNT(*) AS N"}, "LVL");
+    Query q(db(), "SELECT K1, K2, TOTAL, N, LVL FROM (" + rollup + ") R ORDER BY LVL, K1, K2");
+    q.bindAll({{"least", 1}});
+    q.exec();
+    QStringList rows;
+    while (q.next())
+        rows << QStringLiteral("%1 %2 %3 %4 %5").arg(q.value(0).toString(), q.value(1).isNull() ? "-" : q.value(1).toString())
+                    .arg(q.value(2).toInt()).arg(q.value(3).toInt()).arg(q.value(4).toInt());
+    // NULLs sort first on SQLite and last on PostgreSQL: the detail with no invoice is put in place.
+    rows.sort();
+    EXPECT_EQ(rows.join(" | "), " - 14 4 2 | A - 4 1 0 | A - 9 3 1 | A 1 5 2 0 | B - 5 1 1 | B 2 5 1 0");
+}
+
 MAREL_DB_ENGINES(QueryTest);
 MAREL_DB_ENGINES(ErrorTest);
 

@@ -1,0 +1,177 @@
+// The confirmation windows as a user works them: a line lowered in the
+// schedule and saved with the end of waiting moves the requests' ordered
+// quantities and tells the register; a value not above 0 is refused at
+// entry; a refused save names its line and saves nothing; the register
+// lists the order in work and removes its confirmation only with the right.
+
+#include "orders/accepted/AcceptedOrdersWindow.h"
+#include "orders/accepted/AcceptedScheduleWindow.h"
+
+#include "server/ProcedureRegistry.h"
+#include "server/orders/OrderSecurity.h"
+
+#include "clientui/MessageDlg.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <QAction>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace orders {
+namespace {
+
+// Order 5 (waiting) orders 20 of product 1; 10 are confirmed on 1 December
+// for requests 1, 2 and 3 with 4, 4 and 2.
+class AcceptedWindowsTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        srv::installProcedures();
+        m_boxes = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
+            boxes << r.text;
+            return r.buttons.testFlag(answer) ? answer : QMessageBox::Ok;
+        });
+        const QDateTime day(QDate(2026, 12, 1), QTime(0, 0));
+        db().exec("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (1, 'A-1', 'Товар 1')");
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('Р1', 'Ромашка')");
+        db().exec("INSERT INTO scm_partner (par_id, par_nuser) VALUES (1, 'Р1')");
+        db().exec("INSERT INTO SCM_supplier_order (suo_id, suo_supplier, suo_date, suo_waiting, suo_cod_valut) VALUES (5, 1, :d, :w, '')",
+                  {{"d", day}, {"w", true}});
+        db().exec("INSERT INTO scm_so_products (sop_suo_id, sop_pr_id, sop_amount) VALUES (5, 1, 200000)");
+        for (int offer : {1, 2, 3}) {
+            db().exec("INSERT INTO scm_business_offer (bof_id, bof_person, bof_date) VALUES (:b, 1, :d)", {{"b", offer}, {"d", day}});
+            db().exec("INSERT INTO scm_bp_delivery (bpd_bof_id, bpd_pr_id, bpd_amount) VALUES (:b, 1, 100000)", {{"b", offer}});
+        }
+        db().exec("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount, soa_sum, soa_sum_valut)"
+                  " VALUES (5, 1, :d, 100000, 1000000, 0)",
+                  {{"d", day}});
+        db().exec("INSERT INTO scm_bo_accepted (boa_bof_id, boa_suo_id, boa_pr_id, boa_soa_deliverydate, boa_amount) VALUES"
+                  " (1, 5, 1, :d, 40000), (2, 5, 1, :d, 40000), (3, 5, 1, :d, 20000)",
+                  {{"d", day}});
+    }
+    void TearDown() override
+    {
+        tvrx::SetMessageResponder(m_boxes);
+        CompanyDbTest::TearDown();
+    }
+    QString stored()
+    {
+        return rowsOf("SELECT soa_amount / 10000 FROM scm_so_accepted") + " / "
+               + rowsOf("SELECT boa_bof_id, boa_amount / 10000 FROM scm_bo_accepted ORDER BY 1") + " / "
+               + rowsOf("SELECT bpo_bof_id, bpo_amount / 10000 FROM scm_bo_ordered ORDER BY 1") + " / "
+               + rowsOf("SELECT CASE WHEN suo_waiting = :y THEN 1 ELSE 0 END FROM SCM_supplier_order", {{"y", true}});
+    }
+    static void type(QTableWidget *grid, int row, int column, const QString &text)
+    {
+        grid->item(row, column)->setText(text);
+        QCoreApplication::processEvents();
+    }
+    QStringList boxes;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+
+private:
+    tvrx::TMessageResponder m_boxes;
+};
+
+constexpr int AmountColumn = 3;
+
+TEST_P(AcceptedWindowsTest, ALineLoweredAndSavedWithTheEndOfWaiting)
+{
+    int notices = 0;
+    TAcceptedShedule window(db(), [&] { ++notices; });
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.LoadOrder(5);
+    EXPECT_EQ(window.windowTitle(), "Подтверждение заказа 5");
+    ASSERT_EQ(window.LinesGrid()->rowCount(), 1);
+    EXPECT_EQ(window.LinksGrid()->rowCount(), 4); // three links and the row for a new one
+    type(window.LinesGrid(), 0, AmountColumn, "0");
+    EXPECT_EQ(window.LinesGrid()->item(0, AmountColumn)->text(), "10");
+    EXPECT_FALSE(window.Module().IsModified());
+    type(window.LinesGrid(), 0, AmountColumn, "6");
+    if (const QString shot = qEnvironmentVariable("MAREL_ACCEPTED_SCREENSHOT"); !shot.isEmpty()) {
+        // The remainder beside the lowered line, for the README.
+        for (QAction *a : window.findChildren<QAction *>())
+            if (a->text() == QStringLiteral("Догрузить"))
+                a->trigger();
+        window.resize(1100, 420);
+        window.grab().save(shot);
+        window.Module().SetSaveRecordAll(false);
+    }
+    window.SaveSchedule();
+    EXPECT_EQ(boxes, QStringList({"После сохранения заказа прекратить его ожидание?", "Подтверждение сохранено."}));
+    EXPECT_EQ(stored(), "6 / 1 4 | 2 2 / 2 2 | 3 2 / 0");
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(window.LinksGrid()->rowCount(), 3);
+    // No longer waiting: saved again without the question.
+    boxes.clear();
+    window.SaveSchedule();
+    EXPECT_EQ(boxes, QStringList({"Подтверждение сохранено."}));
+    EXPECT_EQ(notices, 2);
+}
+
+TEST_P(AcceptedWindowsTest, ARefusedSaveShowsItsLineAndSavesNothing)
+{
+    int notices = 0;
+    TAcceptedShedule window(db(), [&] { ++notices; });
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.LoadOrder(5);
+    const QString before = stored();
+    answer = QMessageBox::No;
+    type(window.LinesGrid(), 0, AmountColumn, "21");
+    window.SaveSchedule();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1], "Нарушение ограничения в выделенном товаре\r\nТовар A-1 на 01.12.2026: подтверждено 21.0000 больше"
+                        " заказанного 20.0000");
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(window.LinesGrid()->currentRow(), 0);
+    EXPECT_TRUE(window.Module().IsModified());
+    // Closing asks; Cancel keeps the window and its changes.
+    answer = QMessageBox::Cancel;
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(boxes.last(), "Распределение изменилось. Сохранить?");
+}
+
+TEST_P(AcceptedWindowsTest, TheRegisterRemovesAConfirmationOnlyWithTheRight)
+{
+    TGlobalOtbors otbors({}, [](const QString &) { return QString(); });
+    const struct {
+        const char *what;
+        QHash<int, QVariant> grants;
+        QMessageBox::StandardButton answer;
+        const char *box, *after;
+    } cases[] = {
+        {"without the right", {}, QMessageBox::Ok, "У Вас нет доступа к выбранной операции", "10 / 1 4 | 2 4 | 3 2 /  / 1"},
+        {"cancelled", {{srv::orderitem::DeleteConfirmed, {}}}, QMessageBox::Cancel, "Удалить подтверждение заказа?",
+         "10 / 1 4 | 2 4 | 3 2 /  / 1"},
+        {"removed", {{srv::orderitem::DeleteConfirmed, {}}}, QMessageBox::Ok, "Удалить подтверждение заказа?", " /  / 1 4 | 2 4 | 3 2 / 1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        answer = c.answer;
+        // Everyone's orders are seen.
+        QHash<int, QVariant> grants = c.grants;
+        grants.insert(srv::orderitem::ViewOthers, {});
+        grants.insert(srv::orderitem::ViewOtherDepartments, {});
+        TvwAccOrders window(db(), otbors, tvrx::TSecurityRights::Granted(0, grants), nullptr, {});
+        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        ASSERT_EQ(window.OrdersGrid()->rowCount(), 1);
+        EXPECT_EQ(window.OrdersGrid()->item(0, 1)->text(), "В работе");
+        EXPECT_EQ(window.RequestsGrid()->rowCount(), 3);
+        window.RemoveConfirmation();
+        EXPECT_EQ(boxes.value(0), c.box);
+        EXPECT_EQ(stored(), c.after);
+        EXPECT_EQ(window.OrdersGrid()->rowCount(), QLatin1String(c.what) == QLatin1String("removed") ? 0 : 1);
+    }
+}
+
+MAREL_DB_ENGINES(AcceptedWindowsTest);
+
+} // namespace
+} // namespace orders
