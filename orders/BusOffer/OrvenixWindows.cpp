@@ -111,7 +111,7 @@ void TAggOrders4::showProducts()
     const int current = std::max(m_products->currentRow(), 0);
     m_products->setRowCount(int(m_dm->Products().size()));
     for (int r = 0; r < m_dm->Products().size(); ++r) {
-        const TAggProduct &p = m_dm->Products()[r];
+        const TOrvenixProduct &p = m_dm->Products()[r];
         // The supplier from the product's mappings; none to choose: read-only.
         auto *choice = new QComboBox(m_products);
         for (const TSupplierChoice &s : m_dm->Suppliers(r))
@@ -142,7 +142,7 @@ void TAggOrders4::showLines()
     m_shownLines = product >= 0 ? m_dm->LinesOf(product) : QList<int>();
     m_lines->setRowCount(int(m_shownLines.size()));
     for (int r = 0; r < m_shownLines.size(); ++r) {
-        const TAggRequestLine &l = m_dm->Lines()[m_shownLines[r]];
+        const TOrvenixRequestLine &l = m_dm->Lines()[m_shownLines[r]];
         m_lines->setItem(r, AOffer, readOnly(QString::number(l.offer)));
         m_lines->setItem(r, ACustomer, readOnly(l.customerCode));
         m_lines->setItem(r, APlanStart, readOnly(l.planStart.toString(QStringLiteral("dd.MM.yyyy"))));

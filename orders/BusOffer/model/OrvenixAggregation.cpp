@@ -45,7 +45,7 @@ bool TdmOrvenixAggOrders::LoadGroup(qint64 groupId)
                .arg(QLatin1String(kCovered), productsOf(groupId, QStringLiteral("d.bpd_pr_id"))),
            group);
     while (q.next()) {
-        TAggRequestLine l;
+        TOrvenixRequestLine l;
         l.offer = q.value(0).toLongLong();
         l.productId = q.value(1).toLongLong();
         l.customerId = q.value(2).toLongLong();
@@ -65,7 +65,7 @@ bool TdmOrvenixAggOrders::LoadGroup(qint64 groupId)
                .arg(QLatin1String(kCovered), productsOf(groupId, QStringLiteral("d.bpd_pr_id"))),
            group);
     while (q.next()) {
-        TAggProduct p;
+        TOrvenixProduct p;
         p.id = q.value(0).toLongLong();
         p.articul = q.value(1).toString();
         p.name = q.value(2).toString();
@@ -108,7 +108,7 @@ void TdmOrvenixAggOrders::ChooseSupplier(int product, const QString &code)
 {
     for (const TSupplierChoice &c : Suppliers(product))
         if (c.code == code) {
-            TAggProduct &p = m_products[product];
+            TOrvenixProduct &p = m_products[product];
             p.supplierId = c.id;
             p.supplierCode = c.code;
             p.price = c.price;
@@ -119,14 +119,14 @@ void TdmOrvenixAggOrders::ChooseSupplier(int product, const QString &code)
 
 void TdmOrvenixAggOrders::SetQuantity(int line, const QString &text)
 {
-    TAggRequestLine &l = m_lines[line];
+    TOrvenixRequestLine &l = m_lines[line];
     std::optional<Fixed4> value;
     if (!text.trimmed().isEmpty()) {
         value = Fixed4::parse(QString(text.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')));
         if (!value)
             throw mrl::Error(QStringLiteral("'%1' - неверное значение для поля 'Кол-во'").arg(text));
     }
-    for (TAggProduct &p : m_products)
+    for (TOrvenixProduct &p : m_products)
         if (p.id == l.productId)
             p.ordered = p.ordered + value.value_or(Fixed4()) - l.amount.value_or(Fixed4());
     l.amount = value;
@@ -143,12 +143,12 @@ QString TdmOrvenixAggOrders::SaveOrders(bool attach)
 {
     QVariantList products;
     for (int i = 0; i < m_products.size(); ++i) {
-        const TAggProduct &p = m_products[i];
+        const TOrvenixProduct &p = m_products[i];
         if (p.ordered.isZero())
             continue; // its lines stay as they are, a new plan too
         QVariantList lines;
         for (int r : LinesOf(i)) {
-            const TAggRequestLine &l = m_lines[r];
+            const TOrvenixRequestLine &l = m_lines[r];
             QVariantMap m{{"bof_id", l.offer}, {"urgency_id", l.urgencyId}, {"amount", l.amount.value_or(Fixed4()).units()}};
             if (l.newAmount)
                 m.insert(QStringLiteral("new_amount"), l.newAmount->units());

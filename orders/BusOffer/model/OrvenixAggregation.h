@@ -23,7 +23,7 @@
 
 namespace orders {
 
-struct TAggProduct {
+struct TOrvenixProduct {
     qint64 id = 0;
     QString articul, name;
     mrl::Fixed4 required;
@@ -34,7 +34,7 @@ struct TAggProduct {
     mrl::Fixed4 ordered; // what is typed for its lines
 };
 
-struct TAggRequestLine {
+struct TOrvenixRequestLine {
     qint64 productId = 0, offer = 0, customerId = 0;
     QString customerCode;
     QDate planStart, planEnd;
@@ -58,8 +58,8 @@ public:
 
     // False when the group has no product or no request line open.
     bool LoadGroup(qint64 groupId);
-    const QList<TAggProduct> &Products() const { return m_products; }
-    const QList<TAggRequestLine> &Lines() const { return m_lines; }
+    const QList<TOrvenixProduct> &Products() const { return m_products; }
+    const QList<TOrvenixRequestLine> &Lines() const { return m_lines; }
     QList<int> LinesOf(int product) const;
     // The product's mappings, by priority.
     QList<TSupplierChoice> Suppliers(int product) const;
@@ -72,8 +72,8 @@ public:
 
 private:
     mrl::db::Database m_db;
-    QList<TAggProduct> m_products;
-    QList<TAggRequestLine> m_lines;
+    QList<TOrvenixProduct> m_products;
+    QList<TOrvenixRequestLine> m_lines;
 };
 
 } // namespace orders

@@ -84,7 +84,7 @@ TEST_P(OrvenixAggregationTest, TheGroupsOpenNeedWithTheSupplierOfLowestPriority)
     TdmOrvenixAggOrders dm(db());
     ASSERT_TRUE(dm.LoadGroup(1));
     QStringList products;
-    for (const TAggProduct &p : dm.Products())
+    for (const TOrvenixProduct &p : dm.Products())
         products << QStringLiteral("%1 %2 %3 %4").arg(p.articul, p.required.toString(0), p.supplierCode, p.codValut.isEmpty() ? "-" : p.codValut);
     EXPECT_EQ(products.join(" | "), "A-1 9 П2 USD | B-2 3 П1 -");
     EXPECT_EQ(dm.LinesOf(0).size(), 2);
@@ -95,7 +95,7 @@ TEST_P(OrvenixAggregationTest, TheGroupsOpenNeedWithTheSupplierOfLowestPriority)
     db().exec("INSERT INTO scm_bo_ordered (bpo_bof_id, bpo_suo_id, bpo_pr_id, bpo_amount) VALUES (2, 60, 2, 30000)");
     ASSERT_TRUE(dm.LoadGroup(-1));
     products.clear();
-    for (const TAggProduct &p : dm.Products())
+    for (const TOrvenixProduct &p : dm.Products())
         products << p.articul;
     EXPECT_EQ(products.join(" "), "A-1 C-3");
     EXPECT_FALSE(dm.LoadGroup(2)) << "Нет заявок для обработкм";
