@@ -13,6 +13,7 @@
 #include "orders/frame/model/OrderMainMenu.h"
 #include "orders/frame/model/OrderSettings.h"
 #include "client/IniStorage.h"
+#include "orders/logistics/CurrencyWindows.h"
 #include "orders/logistics/model/PartnerNames.h"
 #include "orders/messaging/model/MessageServer.h"
 #include "orders/otbor/FilterWindow.h"
@@ -173,6 +174,13 @@ int main(int argc, char **argv)
                 }));
             }));
             main.SetCommandHandler(orders::OrderCommand::NewOffer, [&] { main.Forms().ActivateFormById(160, 0); });
+            main.SetCommandHandler(orders::OrderCommand::OfferRegister, [&] { main.Forms().ActivateFormById(113, 0); });
+            main.SetCommandHandler(orders::OrderCommand::SupplierOrderRegister,
+                                   [&] { main.Forms().ActivateFormById(129, 0); });
+            main.SetCommandHandler(orders::OrderCommand::Currencies, [&] {
+                orders::TFormCodValut window(user.db, &main);
+                tvrx::ExecModal(window);
+            });
             main.SetCommandHandler(orders::OrderCommand::RenameColumns,
                                    [&] { orders::ShowRenameColumns(user.db, &main); });
             main.UpdateMenuStates();

@@ -29,6 +29,9 @@ enum class OrderCommand {
     Partners,        // "Партнеры"
     Stages,          // "Справочник этапов"
     NewOffer,        // "Заявка покупателя": a new customer request
+    OfferRegister,   // "Заявки покупателей": the customer requests register
+    SupplierOrderRegister, // "Заказы поставщику": the supplier orders register
+    Currencies,      // "Справочник валют": the currency codes and their quotes
 };
 
 enum class OrderItemShown {
