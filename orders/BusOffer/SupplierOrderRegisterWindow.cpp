@@ -40,6 +40,9 @@ TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void(
 {
     setObjectName(QStringLiteral("ViewSupplierOrder"));
     setWindowTitle(QStringLiteral("Заказы поставщику"));
+    // An empty list's "Редактировать" makes a new order.
+    addTool(QStringLiteral("Новый"), [this] { if (OpenEditor) OpenEditor(0); });
+    addTool(QStringLiteral("Редактировать"), [this] { if (OpenEditor) OpenEditor(std::max<qint64>(0, CurrentId())); });
     addTool(QStringLiteral("Удалить"), [this] { DeleteOrder(); });
     addTool(QStringLiteral("Обновить"), [this] { Refresh(); });
     addTool(QStringLiteral("Одобрить/Отклонить"), [this] { ToggleAccepted(); });

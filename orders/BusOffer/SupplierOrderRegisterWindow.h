@@ -28,6 +28,8 @@ public:
     void ReduceToAccepted();
 
     QPushButton *OpenWaiting = nullptr, *CloseWaiting = nullptr, *Reduce = nullptr;
+    // "Новый" (0) and "Редактировать" (the current order) open the editor.
+    std::function<void(qint64)> OpenEditor;
 
 protected:
     QList<qint64> readRows() override;

@@ -66,7 +66,7 @@ const QList<TOrderMenuItem> &OrderMainMenu()
         entry("N71", "Реестры", "", "Счета поставщиков"),
         entry("N72", "Реестры", "", "Платежи"),
         entry("N7", "Документы", "", "Заявка покупателя", OrderItemShown::Always, 0, OrderCommand::NewOffer),
-        entry("N21", "Документы", "", "Заказ поставщику"),
+        entry("N21", "Документы", "", "Заказ поставщику", OrderItemShown::Always, 0, OrderCommand::NewSupplierOrder),
         entry("N17", "Документы", "", "Посылка/Инвойс"),
         entry("N33", "", "", "Отборы", OrderItemShown::Always, 0, OrderCommand::Otbors),
         entry("N11", "Отчеты", "", "Подтвержденные заказы под свободную продажу", Hidden),

@@ -32,6 +32,7 @@ enum class OrderCommand {
     OfferRegister,   // "Заявки покупателей": the customer requests register
     SupplierOrderRegister, // "Заказы поставщику": the supplier orders register
     Currencies,      // "Справочник валют": the currency codes and their quotes
+    NewSupplierOrder, // "Заказ поставщику": a new order, its supplier chosen first
 };
 
 enum class OrderItemShown {
