@@ -3,6 +3,7 @@
 #include "orders/logistics/CurrencyWindows.h"
 
 #include "orders/BusOffer/UrgencyDialog.h"
+#include "orders/frame/TableColList.h"
 
 #include "client/CatalogPick.h"
 #include "clientui/MessageDlg.h"
@@ -42,6 +43,12 @@ enum Column {
     ColumnCount
 };
 
+// The columns' names in "columns.ini".
+const QStringList kLineFields{QStringLiteral("pr_articul"), QStringLiteral("pr_name"),      QStringLiteral("amount"),
+                              QStringLiteral("price"),      QStringLiteral("sum"),          QStringLiteral("val_price"),
+                              QStringLiteral("sum_valut"),  QStringLiteral("deliverydate"), QStringLiteral("description"),
+                              QStringLiteral("sam_artc"),   QStringLiteral("ball")};
+
 QString shown(const std::optional<Fixed4> &v, int decimals)
 {
     return v ? v->toString(decimals) : QString();
@@ -66,7 +73,8 @@ TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> c
     : TedBuisinesOffer(db, std::move(changed), kRequestDocument,
                        {QStringLiteral("Заявка %1"), QStringLiteral("Новая заявка"), QStringLiteral("Заявка сохранена"),
                         QStringLiteral("Товар заявки уже распределен по заказам.\r\nУдаление невозможно"),
-                        QStringLiteral("Удалить товар?")},
+                        QStringLiteral("Удалить товар?"), QStringLiteral("План. дата доставки"), QStringLiteral("Описание"),
+                        QStringLiteral("TedBuisinesOfferBofDetails")},
                        parent)
 {
 }
@@ -133,11 +141,15 @@ TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> c
     m_lines = new QTableWidget(0, ColumnCount, this);
     m_lines->setHorizontalHeaderLabels({QStringLiteral("Артикул"), QStringLiteral("Название"), QStringLiteral("Количество"),
                                         QStringLiteral("Цена"), QStringLiteral("Сумма"), QStringLiteral("Вал.цена"),
-                                        QStringLiteral("Вал. сумма"), QStringLiteral("План. дата доставки"),
-                                        QStringLiteral("Описание"), QStringLiteral("Арт.поставщика"),
-                                        QStringLiteral("Баллы")});
-    m_lines->setColumnHidden(SupplierArticul, !kind.isOrder);
+                                        QStringLiteral("Вал. сумма"), m_texts.dateCaption, m_texts.noteCaption,
+                                        QStringLiteral("Арт.поставщика"), QStringLiteral("Баллы")});
+    // An order's supplier article shows when the user asks for it.
+    m_lines->setColumnHidden(SupplierArticul, true);
     m_lines->setColumnHidden(Ball, !kind.isOrder);
+    {
+        TTableColList layout(*m_lines, kLineFields);
+        guarded([&] { RestoreColumnsLayout(layout, m_texts.layout); });
+    }
     layout->addWidget(m_lines, 1);
     connect(m_lines, &QTableWidget::cellChanged, this, &TedBuisinesOffer::cellEdited);
     // The delivery date's calendar; the grid's menu sets every line's date.
@@ -414,8 +426,15 @@ void TedBuisinesOffer::cellEdited(int row, int column)
     showLines();
 }
 
+void TedBuisinesOffer::storeLayout()
+{
+    TTableColList layout(*m_lines, kLineFields);
+    guarded([&] { StoreColumnsLayout(layout, m_texts.layout); });
+}
+
 void TedBuisinesOffer::closeEvent(QCloseEvent *event)
 {
+    storeLayout();
     bool kept = false;
     guarded([&] { kept = m_doc.Close(); });
     if (kept)

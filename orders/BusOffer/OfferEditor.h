@@ -47,6 +47,8 @@ protected:
         QString kept;      // shown when a document is kept on closing
         QString inUse;     // a line that later stages hold
         QString deleteAsk; // the line delete's question; empty: none
+        QString dateCaption, noteCaption; // the delivery date's and the line text's column
+        QString layout;    // the lines' section of "columns.ini"
     };
     TedBuisinesOffer(mrl::db::Database db, std::function<void()> changed, const TDocumentKind &kind, TEditorTexts texts,
                      QWidget *parent);
@@ -77,6 +79,7 @@ private:
     void showHead();
     void showLines();
     void setRecalcColumns();
+    void storeLayout();
 
     mrl::db::Database m_db;
     TEditorTexts m_texts;

@@ -203,7 +203,9 @@ TedSupplierOrder2::TedSupplierOrder2(mrl::db::Database db, mrl::db::Database pro
                                      QWidget *parent)
     : TedBuisinesOffer(db, std::move(changed), kSupplierOrderDocument,
                        {QStringLiteral("Заказ %1"), QStringLiteral("Новый заказ"), QStringLiteral("Заказ сохранен"),
-                        QStringLiteral("Товар заказа в работе.\r\nУдаление невозможно"), QString()},
+                        QStringLiteral("Товар заказа в работе.\r\nУдаление невозможно"), QString(),
+                        QStringLiteral("Дата доставки"), QStringLiteral("Особые отметки"),
+                        QStringLiteral("TedSupplierOrder2SuoDetails")},
                        parent),
       m_db(db), m_productsDb(std::move(products))
 {
@@ -223,8 +225,6 @@ TedSupplierOrder2::TedSupplierOrder2(mrl::db::Database db, mrl::db::Database pro
     m_head->addRow(QStringLiteral("Склад"), m_warehouse);
     m_head->addRow(QStringLiteral("Договор"), m_contract);
     m_head->addRow(QString(), m_accepted);
-    m_lines->horizontalHeaderItem(7)->setText(QStringLiteral("Дата доставки"));
-    m_lines->horizontalHeaderItem(8)->setText(QStringLiteral("Особые отметки"));
     m_warehouse->addItem(QString(), qint64(0));
     mrl::db::Query q(m_db, QStringLiteral("SELECT id_sclad, name_sclad FROM sclad_r ORDER BY name_sclad"));
     q.exec();

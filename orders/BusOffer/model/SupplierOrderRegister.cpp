@@ -57,15 +57,19 @@ QString OrderStateCondition(TOfferState state)
     return QStringLiteral("ordered > received AND (accepted >= ordered OR waiting = 0)");
 }
 
-QList<TOrderRow> ReadSupplierOrders(mrl::db::Database db, std::optional<TOfferState> state)
+QString SupplierOrdersSelect(std::optional<TOfferState> state)
 {
     QString sql = QStringLiteral("SELECT * FROM (%1) r").arg(QLatin1String(kOrdersSql));
     if (state)
         sql += QStringLiteral(" WHERE ") + OrderStateCondition(*state);
-    sql += QStringLiteral(" ORDER BY suo_id");
+    return sql + QStringLiteral(" ORDER BY suo_id");
+}
+
+QList<TOrderRow> ReadSupplierOrders(mrl::db::Database db, std::optional<TOfferState> state)
+{
     QList<TOrderRow> rows;
     mrl::db::Query q(db);
-    q.exec(sql, {{"yes", true}});
+    q.exec(SupplierOrdersSelect(state), {{"yes", true}});
     while (q.next()) {
         TOrderRow r;
         r.id = q.value(0).toLongLong();

@@ -37,6 +37,8 @@ struct TOrderLineRow {
     QDate deliveryDate;
 };
 
+// The register's statement (its parameter :yes is true), ordered by suo_id.
+QString SupplierOrdersSelect(std::optional<TOfferState> state = std::nullopt);
 QList<TOrderRow> ReadSupplierOrders(mrl::db::Database db, std::optional<TOfferState> state = std::nullopt);
 QList<TOrderLineRow> ReadSupplierOrderLines(mrl::db::Database db, qint64 order);
 

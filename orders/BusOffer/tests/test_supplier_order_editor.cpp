@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -164,6 +165,30 @@ TEST_P(SupplierOrderEditorTest, AnOrderClosedWithoutLinesGoesSilentlyAndOneWithL
     editor.close();
     EXPECT_EQ(messages, QStringList{"Заказ сохранен"});
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCM_supplier_order"), "1");
+}
+
+TEST_P(SupplierOrderEditorTest, TheLinesLayoutComesBackInTheEditorsOwnSection)
+{
+    {
+        TedSupplierOrder2 editor(db(), db(), {});
+        editor.LoadOrder(0, supplier, "Поставщик");
+        QTableWidget &grid = *editor.LinesGrid();
+        grid.setColumnHidden(2, true);
+        grid.horizontalHeader()->moveSection(grid.horizontalHeader()->visualIndex(1), 0);
+        grid.horizontalHeaderItem(4)->setText("Сумма, руб.");
+        grid.setColumnHidden(9, false); // the supplier's article, hidden at first
+        editor.close();
+    }
+    TedSupplierOrder2 order(db(), db(), {});
+    QTableWidget &grid = *order.LinesGrid();
+    EXPECT_TRUE(grid.isColumnHidden(2));
+    EXPECT_FALSE(grid.isColumnHidden(9));
+    EXPECT_EQ(grid.horizontalHeader()->logicalIndex(0), 1);
+    EXPECT_EQ(grid.horizontalHeaderItem(4)->text(), "Сумма, руб.");
+    // The request editor keeps a layout of its own.
+    TedBuisinesOffer request(db(), {});
+    EXPECT_FALSE(request.LinesGrid()->isColumnHidden(2));
+    EXPECT_EQ(request.LinesGrid()->horizontalHeader()->logicalIndex(0), 0);
 }
 
 TEST_P(SupplierOrderEditorTest, ACancelledSupplierChoiceOpensNothing)
