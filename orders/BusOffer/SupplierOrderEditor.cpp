@@ -114,6 +114,7 @@ TSelectSupplProducts::TSelectSupplProducts(mrl::db::Database db, mrl::db::Databa
     auto *choose = new QPushButton(QStringLiteral("Выбрать"), this);
     auto *close = new QPushButton(QStringLiteral("Закрыть"), this);
     choose->setObjectName(QStringLiteral("Choose"));
+    choose->setDefault(true);
     buttons->addWidget(matrix);
     buttons->addStretch();
     buttons->addWidget(choose);
