@@ -35,17 +35,6 @@ QString unitPrice(Fixed4 sum, Fixed4 amount)
     return amount.isZero() ? QString() : sum.dividedBy(amount).value_or(Fixed4()).toString(4);
 }
 
-QTableWidget *detailGrid(const QStringList &captions, QWidget *parent)
-{
-    auto *grid = new QTableWidget(0, int(captions.size()), parent);
-    grid->setHorizontalHeaderLabels(captions);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    return grid;
-}
-
 void fillGrid(QTableWidget *grid, const QList<TDetailRow> &rows)
 {
     grid->setRowCount(int(rows.size()));
@@ -82,19 +71,19 @@ TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void(
     connect(Reduce, &QPushButton::clicked, this, [this] { ReduceToAccepted(); });
     footerLayout->addWidget(Reduce);
     Details = new QTabWidget(footer);
-    LineRequests = detailGrid({"Количество", "№ заявки", "Кр.имя", "Кому"}, Details);
+    LineRequests = readOnlyGrid({"Количество", "№ заявки", "Кр.имя", "Кому"}, Details);
     Details->addTab(LineRequests, QStringLiteral("Неподтв. кол-во по заявкам"));
     auto *accepted = new QWidget(Details);
     auto *acceptedLayout = new QVBoxLayout(accepted);
-    Confirmations = detailGrid({"Количество", "Сумма", "Вал. сумма", "Дата доставки"}, accepted);
-    ConfirmationRequests = detailGrid({"№ заявки", "Кр.имя", "Кому", "Не отправлено", "Отправлено", "Подтверждено"}, accepted);
+    Confirmations = readOnlyGrid({"Количество", "Сумма", "Вал. сумма", "Дата доставки"}, accepted);
+    ConfirmationRequests = readOnlyGrid({"№ заявки", "Кр.имя", "Кому", "Не отправлено", "Отправлено", "Подтверждено"}, accepted);
     acceptedLayout->addWidget(Confirmations);
     acceptedLayout->addWidget(ConfirmationRequests);
     Details->addTab(accepted, QStringLiteral("Подтвержденные"));
     auto *shipped = new QWidget(Details);
     auto *shippedLayout = new QVBoxLayout(shipped);
-    Shipments = detailGrid({"Дата подтверждения", "№ инвойса", "№ посылки", "Кол-во"}, shipped);
-    ShipmentRequests = detailGrid({"№ заявки", "Кол-во", "Кр.имя", "Кому"}, shipped);
+    Shipments = readOnlyGrid({"Дата подтверждения", "№ инвойса", "№ посылки", "Кол-во"}, shipped);
+    ShipmentRequests = readOnlyGrid({"№ заявки", "Кол-во", "Кр.имя", "Кому"}, shipped);
     shippedLayout->addWidget(Shipments);
     shippedLayout->addWidget(ShipmentRequests);
     Details->addTab(shipped, QStringLiteral("Отправленные"));
