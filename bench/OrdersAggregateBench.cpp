@@ -4,11 +4,14 @@
 // the request lines and re-reads what is still open — beside the bare bound
 // inserts of the same orders, lines and links in one transaction on the
 // same connection. Best of three each; the orders are removed between runs.
+// Then the supplier orders register read over 100,000 orders (a line each,
+// every tenth confirmed) beside the bare steps through its statement.
 //
 //   bench_orders_aggregate      (SQLite, then PostgreSQL when MAREL_TEST_PG_* are set)
 
 #include "bench/BenchEngines.h"
 
+#include "orders/BusOffer/model/SupplierOrderRegister.h"
 #include "server/ProcedureRegistry.h"
 
 #include "platform/db/ProcedureClient.h"
@@ -131,6 +134,56 @@ double timed(const std::function<void()> &step)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+constexpr int kRegisterOrders = 100000;
+
+void fillRegister(mrl::db::Database db)
+{
+    mrl::db::Transaction tx(db, mrl::db::TxMode::Write);
+    const qint64 supplier = db.scalar(QStringLiteral("SELECT par_id FROM scm_partner WHERE par_nuser = 'П1'")).toLongLong();
+    mrl::db::Query head(db, QStringLiteral("INSERT INTO SCM_supplier_order (suo_id, suo_supplier, suo_date, suo_cod_valut, suo_sum,"
+                                           " suo_sum_valut, suo_description, suo_dopnomer) VALUES (:i, :p, :d, '', 20000, 0, :t, :i)"));
+    mrl::db::Query line(db, QStringLiteral("INSERT INTO scm_so_products (sop_suo_id, sop_pr_id, sop_amount, sop_sum, sop_sum_valut)"
+                                           " VALUES (:o, :p, 20000, 20000, 0)"));
+    mrl::db::Query accepted(db, QStringLiteral("INSERT INTO scm_so_accepted (soa_suo_id, soa_pr_id, soa_deliverydate, soa_amount)"
+                                               " VALUES (:o, :p, :d, 20000)"));
+    const QDateTime day(QDate(2026, 12, 2), QTime(0, 0));
+    for (int o = 1; o <= kRegisterOrders; ++o) {
+        head.bindAll({{"i", o}, {"p", supplier}, {"d", day}, {"t", QStringLiteral("Заказ %1").arg(o)}});
+        head.exec();
+        const int product = 1 + o % kProducts;
+        line.bindAll({{"o", o}, {"p", product}});
+        line.exec();
+        if (o % 10 == 0) {
+            accepted.bindAll({{"o", o}, {"p", product}, {"d", day}});
+            accepted.exec();
+        }
+    }
+    tx.commit();
+    db.exec(QStringLiteral("ANALYZE"));
+}
+
+void runRegister(mrl::db::Database db, const char *engine)
+{
+    clearOrders(db);
+    fillRegister(db);
+    double read = 1e30, bare = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        int rows = 0;
+        read = std::min(read, timed([&] { rows = int(orders::ReadSupplierOrders(db).size()); }));
+        if (rows != kRegisterOrders)
+            std::fprintf(stderr, "%s: %d orders read\n", engine, rows);
+        bare = std::min(bare, timed([&] {
+            mrl::db::Query q(db);
+            q.exec(orders::SupplierOrdersSelect(), {{"yes", true}});
+            while (q.next())
+                for (int c = 0; c < 19; ++c)
+                    q.value(c);
+        }));
+    }
+    std::printf("%s: ", engine);
+    bench::ReportAgainstBare("supplier orders register", read, bare, kRegisterOrders, 1.5);
+}
+
 void run(mrl::db::Database db, const char *engine, bool)
 {
     fill(db);
@@ -147,6 +200,7 @@ void run(mrl::db::Database db, const char *engine, bool)
     }
     std::printf("%s: ", engine);
     bench::ReportAgainstBare("aggregate", saved, bare, kRequests * kLinesPerRequest, 3.0);
+    runRegister(db, engine);
 }
 
 } // namespace

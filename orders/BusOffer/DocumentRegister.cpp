@@ -16,9 +16,7 @@
 
 namespace orders {
 
-namespace {
-
-QTableWidget *readOnlyGrid(const QStringList &columns, QWidget *parent)
+QTableWidget *TDocumentRegister::readOnlyGrid(const QStringList &columns, QWidget *parent)
 {
     auto *g = new QTableWidget(0, int(columns.size()), parent);
     g->setHorizontalHeaderLabels(columns);
@@ -27,8 +25,6 @@ QTableWidget *readOnlyGrid(const QStringList &columns, QWidget *parent)
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return g;
 }
-
-} // namespace
 
 TDocumentRegister::TDocumentRegister(mrl::db::Database db, QString table, const QUuid &event, std::function<void()> changed,
                                      TMessageServer *messages, QWidget *parent)

@@ -3,6 +3,7 @@
 #include "orders/logistics/CurrencyWindows.h"
 
 #include "orders/BusOffer/UrgencyDialog.h"
+#include "orders/frame/TableColList.h"
 
 #include "client/CatalogPick.h"
 #include "clientui/MessageDlg.h"
@@ -36,33 +37,51 @@ namespace {
 // What an empty plan day shows as.
 const QDate kNoDate(1900, 1, 1);
 
-enum Column { Articul, Name, Amount, Price, Sum, ValPrice, SumValut, DeliveryDate, Description, ColumnCount };
+enum Column {
+    Articul, Name, Amount, Price, Sum, ValPrice, SumValut, DeliveryDate, Description,
+    SupplierArticul, Ball, // an order's
+    ColumnCount
+};
+
+// The columns' names in "columns.ini".
+const QStringList kLineFields{QStringLiteral("pr_articul"), QStringLiteral("pr_name"),      QStringLiteral("amount"),
+                              QStringLiteral("price"),      QStringLiteral("sum"),          QStringLiteral("val_price"),
+                              QStringLiteral("sum_valut"),  QStringLiteral("deliverydate"), QStringLiteral("description"),
+                              QStringLiteral("sam_artc"),   QStringLiteral("ball")};
 
 QString shown(const std::optional<Fixed4> &v, int decimals)
 {
     return v ? v->toString(decimals) : QString();
 }
 
-// Runs Work; a refusal of the server is shown and leaves the window as it is.
-bool guarded(const std::function<void()> &work)
+} // namespace
+
+bool TedBuisinesOffer::guarded(const std::function<void()> &work) const
 {
     try {
         work();
         return true;
     } catch (const mrl::db::SqlError &e) {
-        tvrx::ShowError(e.kind() == mrl::db::SqlError::Kind::ForeignKey
-                            ? QStringLiteral("Товар заявки уже распределен по заказам.\r\nУдаление невозможно")
-                            : e.message());
+        tvrx::ShowError(e.kind() == mrl::db::SqlError::Kind::ForeignKey ? m_texts.inUse : e.message());
     } catch (const mrl::Error &e) {
         tvrx::ShowError(e.message());
     }
     return false;
 }
 
-} // namespace
-
 TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> changed, QWidget *parent)
-    : QWidget(parent), m_db(db), m_doc(db, std::move(changed))
+    : TedBuisinesOffer(db, std::move(changed), kRequestDocument,
+                       {QStringLiteral("Заявка %1"), QStringLiteral("Новая заявка"), QStringLiteral("Заявка сохранена"),
+                        QStringLiteral("Товар заявки уже распределен по заказам.\r\nУдаление невозможно"),
+                        QStringLiteral("Удалить товар?"), QStringLiteral("План. дата доставки"), QStringLiteral("Описание"),
+                        QStringLiteral("TedBuisinesOfferBofDetails")},
+                       parent)
+{
+}
+
+TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> changed, const TDocumentKind &kind,
+                                   TEditorTexts texts, QWidget *parent)
+    : QWidget(parent), m_doc(db, std::move(changed), kind), m_db(db), m_texts(std::move(texts))
 {
     // A currency without a quote on the request's day is asked for.
     m_doc.SetEnterQuote([db](const QString &code, const QDate &date) { return EnterCurrencyQuote(db, code, date); });
@@ -71,7 +90,7 @@ TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> c
     auto *layout = new QVBoxLayout(this);
     m_caption = new QLabel(this);
     layout->addWidget(m_caption);
-    auto *head = new QFormLayout;
+    auto *head = m_head = new QFormLayout;
     m_person = new QComboBox(this);
     m_date = new QDateEdit(this);
     m_date->setCalendarPopup(true);
@@ -122,9 +141,15 @@ TedBuisinesOffer::TedBuisinesOffer(mrl::db::Database db, std::function<void()> c
     m_lines = new QTableWidget(0, ColumnCount, this);
     m_lines->setHorizontalHeaderLabels({QStringLiteral("Артикул"), QStringLiteral("Название"), QStringLiteral("Количество"),
                                         QStringLiteral("Цена"), QStringLiteral("Сумма"), QStringLiteral("Вал.цена"),
-                                        QStringLiteral("Вал. сумма"), QStringLiteral("План. дата доставки"),
-                                        QStringLiteral("Описание")});
-    m_lines->horizontalHeader()->setStretchLastSection(true);
+                                        QStringLiteral("Вал. сумма"), m_texts.dateCaption, m_texts.noteCaption,
+                                        QStringLiteral("Арт.поставщика"), QStringLiteral("Баллы")});
+    // An order's supplier article shows when the user asks for it.
+    m_lines->setColumnHidden(SupplierArticul, true);
+    m_lines->setColumnHidden(Ball, !kind.isOrder);
+    {
+        TTableColList layout(*m_lines, kLineFields);
+        guarded([&] { RestoreColumnsLayout(layout, m_texts.layout); });
+    }
     layout->addWidget(m_lines, 1);
     connect(m_lines, &QTableWidget::cellChanged, this, &TedBuisinesOffer::cellEdited);
     // The delivery date's calendar; the grid's menu sets every line's date.
@@ -175,15 +200,19 @@ void TedBuisinesOffer::LoadOffer(qint64 id)
 {
     guarded([&] { m_doc.Load(id); });
     m_method->button(m_doc.DefaultLead() == TRecalcLead::Roubles ? 0 : 1)->setChecked(true);
+    showAll();
+}
+
+void TedBuisinesOffer::showAll()
+{
     showHead();
     showLines();
-    setRecalcColumns();
 }
 
 void TedBuisinesOffer::showHead()
 {
     const TOfferHead &h = m_doc.Head();
-    m_caption->setText(h.id > 0 ? QStringLiteral("Заявка %1").arg(h.id) : QStringLiteral("Новая заявка"));
+    m_caption->setText(h.id > 0 ? m_texts.numbered.arg(h.id) : m_texts.fresh);
     for (int i = 0; i < m_person->count(); ++i) {
         const QVariantList key = m_person->itemData(i).toList();
         if ((h.person > 0 && key.value(1).toLongLong() == h.person) || (h.person <= 0 && key.value(0).toString() == h.personCode))
@@ -199,6 +228,7 @@ void TedBuisinesOffer::showHead()
     m_planEnd->setDate(h.planEnd.isValid() ? h.planEnd : kNoDate);
     m_sums->setText(QStringLiteral("Сумма: %1   Сумма валютная: %2").arg(h.sum.toString(2), h.sumValut.toString(4)));
     m_add->setEnabled(true);
+    showOwnHead(h);
 }
 
 void TedBuisinesOffer::showLines()
@@ -215,7 +245,9 @@ void TedBuisinesOffer::showLines()
                                 shown(l.values.valPrice(), 4),
                                 l.values.sumValut.toString(4),
                                 l.deliveryDate.toString(QStringLiteral("dd.MM.yyyy")),
-                                l.description};
+                                l.description,
+                                l.supplierArticul,
+                                l.ball ? QString::number(*l.ball) : QString()};
         for (int c = 0; c < ColumnCount; ++c)
             m_lines->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
@@ -230,7 +262,7 @@ void TedBuisinesOffer::setRecalcColumns()
     for (int r = 0; r < m_lines->rowCount(); ++r)
         for (int c = 0; c < ColumnCount; ++c) {
             QTableWidgetItem *item = m_lines->item(r, c);
-            const bool editable = c == Amount || c == Description || c == DeliveryDate || c == Sum || c == SumValut
+            const bool editable = c == Amount || c == Description || c == DeliveryDate || c == Sum || c == SumValut || c == Ball
                                   || (c == Price && roubles) || (c == ValPrice && !roubles);
             const bool readOnlyRecalc = (roubles && (c == ValPrice || c == SumValut)) || (!roubles && (c == Price || c == Sum));
             item->setFlags(editable && !readOnlyRecalc ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
@@ -260,6 +292,7 @@ bool TedBuisinesOffer::postHead()
     h.urgencyId = urgency > 0 ? std::optional<qint64>(urgency) : std::nullopt;
     h.planStart = m_planStart->date() == kNoDate ? QDate() : m_planStart->date();
     h.planEnd = m_planEnd->date() == kNoDate ? QDate() : m_planEnd->date();
+    readOwnHead(h);
     const bool first = h.id <= 0;
     if (!guarded([&] { m_doc.PostHead(); }))
         return false;
@@ -348,8 +381,9 @@ void TedBuisinesOffer::deleteProduct()
     const int row = m_lines->currentRow();
     if (row < 0 || row >= m_doc.Lines().size())
         return;
-    if (tvrx::MessageDlg(QStringLiteral("Удалить товар?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
-        != QMessageBox::Ok)
+    if (!m_texts.deleteAsk.isEmpty()
+        && tvrx::MessageDlg(m_texts.deleteAsk, tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
+               != QMessageBox::Ok)
         return;
     guarded([&] { m_doc.DeleteLine(row); });
     showHead();
@@ -376,6 +410,13 @@ void TedBuisinesOffer::cellEdited(int row, int column)
         accepted = line.deliveryDate.isValid();
         break;
     case Description: line.description = text; break;
+    case Ball: {
+        bool ok = true;
+        const double points = text.trimmed().toDouble(&ok);
+        accepted = ok || text.trimmed().isEmpty();
+        line.ball = text.trimmed().isEmpty() ? std::nullopt : std::optional<double>(points);
+        break;
+    }
     default: accepted = false;
     }
     if (accepted)
@@ -385,12 +426,19 @@ void TedBuisinesOffer::cellEdited(int row, int column)
     showLines();
 }
 
+void TedBuisinesOffer::storeLayout()
+{
+    TTableColList layout(*m_lines, kLineFields);
+    guarded([&] { StoreColumnsLayout(layout, m_texts.layout); });
+}
+
 void TedBuisinesOffer::closeEvent(QCloseEvent *event)
 {
+    storeLayout();
     bool kept = false;
     guarded([&] { kept = m_doc.Close(); });
     if (kept)
-        tvrx::ShowInfo(QStringLiteral("Заявка сохранена"));
+        tvrx::ShowInfo(m_texts.kept);
     event->accept();
 }
 

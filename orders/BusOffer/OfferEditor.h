@@ -1,7 +1,9 @@
 #pragma once
 // The customer request editor "Заявка покупателя": the head, the lines and
 // the recalculation method over TOfferDocument. The head is posted before
-// lines are added; each edited cell is posted at once.
+// lines are added; each edited cell is posted at once. The supplier order
+// editor is the same window over an order with its own head fields and
+// product choice.
 
 #include "orders/BusOffer/model/OfferDocument.h"
 #include "orders/frame/model/OrderSettings.h"
@@ -13,6 +15,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QFormLayout;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -37,11 +40,37 @@ public:
     const TOfferDocument &Document() const { return m_doc; }
 
 protected:
+    // The texts by which a request and an order differ.
+    struct TEditorTexts {
+        QString numbered;  // "Заявка %1"
+        QString fresh;     // "Новая заявка"
+        QString kept;      // shown when a document is kept on closing
+        QString inUse;     // a line that later stages hold
+        QString deleteAsk; // the line delete's question; empty: none
+        QString dateCaption, noteCaption; // the delivery date's and the line text's column
+        QString layout;    // the lines' section of "columns.ini"
+    };
+    TedBuisinesOffer(mrl::db::Database db, std::function<void()> changed, const TDocumentKind &kind, TEditorTexts texts,
+                     QWidget *parent);
     void closeEvent(QCloseEvent *event) override;
+    // The head fields of the document's own kind, read before and shown
+    // after each post.
+    virtual void readOwnHead(TOfferHead &) {}
+    virtual void showOwnHead(const TOfferHead &) {}
+    virtual void addProduct();
+    // Runs Work; a refusal of the server is shown and leaves the window as it is.
+    bool guarded(const std::function<void()> &work) const;
+    void showAll();
+    std::unique_ptr<TOfferLineRecalc> recalc() const;
+
+    TOfferDocument m_doc;
+    QFormLayout *m_head;
+    QComboBox *m_person;
+    QDateEdit *m_date;
+    QTableWidget *m_lines;
 
 private:
     bool postHead();
-    void addProduct();
     void deleteProduct();
     void changeCurrency();
     void chooseDeliveryDate(int row);
@@ -50,17 +79,16 @@ private:
     void showHead();
     void showLines();
     void setRecalcColumns();
-    std::unique_ptr<TOfferLineRecalc> recalc() const;
+    void storeLayout();
 
     mrl::db::Database m_db;
-    TOfferDocument m_doc;
+    TEditorTexts m_texts;
     QLabel *m_caption;
-    QComboBox *m_person, *m_currency, *m_urgency;
-    QDateEdit *m_date, *m_planStart, *m_planEnd;
+    QComboBox *m_currency, *m_urgency;
+    QDateEdit *m_planStart, *m_planEnd;
     QLineEdit *m_description, *m_dopnomer, *m_snomer;
     QLabel *m_sums;
     QButtonGroup *m_method;
-    QTableWidget *m_lines;
     QPushButton *m_add;
     bool m_filling = false;
 };

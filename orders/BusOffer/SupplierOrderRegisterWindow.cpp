@@ -7,8 +7,11 @@
 #include "clientui/MessageDlg.h"
 #include "platform/db/ProcedureClient.h"
 
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace orders {
 
@@ -32,6 +35,16 @@ QString unitPrice(Fixed4 sum, Fixed4 amount)
     return amount.isZero() ? QString() : sum.dividedBy(amount).value_or(Fixed4()).toString(4);
 }
 
+void fillGrid(QTableWidget *grid, const QList<TDetailRow> &rows)
+{
+    grid->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].cells.size() && c < grid->columnCount(); ++c)
+            grid->setItem(r, c, new QTableWidgetItem(rows[r].cells[c]));
+    if (!rows.isEmpty())
+        grid->setCurrentCell(0, 0);
+}
+
 } // namespace
 
 TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void()> changed, TMessageServer *messages,
@@ -40,6 +53,9 @@ TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void(
 {
     setObjectName(QStringLiteral("ViewSupplierOrder"));
     setWindowTitle(QStringLiteral("Заказы поставщику"));
+    // An empty list's "Редактировать" makes a new order.
+    addTool(QStringLiteral("Новый"), [this] { if (OpenEditor) OpenEditor(0); });
+    addTool(QStringLiteral("Редактировать"), [this] { if (OpenEditor) OpenEditor(std::max<qint64>(0, CurrentId())); });
     addTool(QStringLiteral("Удалить"), [this] { DeleteOrder(); });
     addTool(QStringLiteral("Обновить"), [this] { Refresh(); });
     addTool(QStringLiteral("Одобрить/Отклонить"), [this] { ToggleAccepted(); });
@@ -47,9 +63,47 @@ TViewSupplierOrder::TViewSupplierOrder(mrl::db::Database db, std::function<void(
     OpenWaiting = addTool(QStringLiteral("Открыть заказ на ожидание"), [this] { SetWaiting(true); });
     CloseWaiting = addTool(QStringLiteral("Закрыть заказ на ожидание"), [this] { SetWaiting(false); });
     addTool(QStringLiteral("Установить срочность"), [this] { SetOrderUrgency(); });
-    Reduce = new QPushButton(QStringLiteral("Уменьшить количество до подтвержденного"));
+    // Under the lines: the reduce command and where the current line's quantities stand.
+    auto *footer = new QWidget;
+    auto *footerLayout = new QVBoxLayout(footer);
+    footerLayout->setContentsMargins(0, 0, 0, 0);
+    Reduce = new QPushButton(QStringLiteral("Уменьшить количество до подтвержденного"), footer);
     connect(Reduce, &QPushButton::clicked, this, [this] { ReduceToAccepted(); });
-    build(kOrderColumns, kOrderLineColumns, Reduce);
+    footerLayout->addWidget(Reduce);
+    Details = new QTabWidget(footer);
+    LineRequests = readOnlyGrid({"Количество", "№ заявки", "Кр.имя", "Кому"}, Details);
+    Details->addTab(LineRequests, QStringLiteral("Неподтв. кол-во по заявкам"));
+    auto *accepted = new QWidget(Details);
+    auto *acceptedLayout = new QVBoxLayout(accepted);
+    Confirmations = readOnlyGrid({"Количество", "Сумма", "Вал. сумма", "Дата доставки"}, accepted);
+    ConfirmationRequests = readOnlyGrid({"№ заявки", "Кр.имя", "Кому", "Не отправлено", "Отправлено", "Подтверждено"}, accepted);
+    acceptedLayout->addWidget(Confirmations);
+    acceptedLayout->addWidget(ConfirmationRequests);
+    Details->addTab(accepted, QStringLiteral("Подтвержденные"));
+    auto *shipped = new QWidget(Details);
+    auto *shippedLayout = new QVBoxLayout(shipped);
+    Shipments = readOnlyGrid({"Дата подтверждения", "№ инвойса", "№ посылки", "Кол-во"}, shipped);
+    ShipmentRequests = readOnlyGrid({"№ заявки", "Кол-во", "Кр.имя", "Кому"}, shipped);
+    shippedLayout->addWidget(Shipments);
+    shippedLayout->addWidget(ShipmentRequests);
+    Details->addTab(shipped, QStringLiteral("Отправленные"));
+    footerLayout->addWidget(Details);
+    build(kOrderColumns, kOrderLineColumns, footer);
+    connect(Lines, &QTableWidget::currentCellChanged, this, [this] { showLineDetails(); });
+    connect(Confirmations, &QTableWidget::currentCellChanged, this, [this](int row) {
+        ConfirmationRequests->setRowCount(0);
+        if (row >= 0 && row < m_confirmations.size())
+            tvrx::GuardedCall([&] {
+                fillGrid(ConfirmationRequests, ReadConfirmationRequests(m_db, CurrentId(), currentProduct(), m_confirmations[row]));
+            });
+    });
+    connect(Shipments, &QTableWidget::currentCellChanged, this, [this](int row) {
+        ShipmentRequests->setRowCount(0);
+        if (row >= 0 && row < m_shipments.size())
+            tvrx::GuardedCall([&] {
+                fillGrid(ShipmentRequests, ReadShipmentRequests(m_db, CurrentId(), currentProduct(), m_shipments[row]));
+            });
+    });
     Refresh();
 }
 
@@ -123,6 +177,32 @@ void TViewSupplierOrder::showLines()
         for (int c = 0; c < cells.size(); ++c)
             Lines->setItem(r, c, new QTableWidgetItem(cells.at(c)));
     }
+    showLineDetails();
+}
+
+qint64 TViewSupplierOrder::currentProduct() const
+{
+    const int row = Lines->currentRow();
+    return row >= 0 && row < m_lines.size() ? m_lines.at(row).product : 0;
+}
+
+void TViewSupplierOrder::showLineDetails()
+{
+    const qint64 product = currentProduct();
+    m_confirmations.clear();
+    m_shipments.clear();
+    for (QTableWidget *grid : {LineRequests, Confirmations, ConfirmationRequests, Shipments, ShipmentRequests})
+        grid->setRowCount(0);
+    if (product <= 0)
+        return;
+    tvrx::GuardedCall([&] {
+        fillGrid(LineRequests, ReadLineRequests(m_db, CurrentId(), product));
+        m_confirmations = ReadLineConfirmations(m_db, CurrentId(), product);
+        m_shipments = ReadLineShipments(m_db, CurrentId(), product);
+    });
+    // Filled after the keys are kept: their current rows fill the grids below.
+    fillGrid(Confirmations, m_confirmations);
+    fillGrid(Shipments, m_shipments);
 }
 
 void TViewSupplierOrder::ToggleAccepted()

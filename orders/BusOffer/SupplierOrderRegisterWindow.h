@@ -8,6 +8,8 @@
 #include "orders/BusOffer/DocumentRegister.h"
 #include "orders/frame/model/OrderSettings.h"
 
+class QTabWidget;
+
 namespace orders {
 
 class TViewSupplierOrder : public TDocumentRegister {
@@ -28,6 +30,13 @@ public:
     void ReduceToAccepted();
 
     QPushButton *OpenWaiting = nullptr, *CloseWaiting = nullptr, *Reduce = nullptr;
+    // The current line's requests, confirmations and shipments, each of the
+    // last two with the requests of its current row below it.
+    QTabWidget *Details = nullptr;
+    QTableWidget *LineRequests = nullptr, *Confirmations = nullptr, *ConfirmationRequests = nullptr, *Shipments = nullptr,
+                 *ShipmentRequests = nullptr;
+    // "Новый" (0) and "Редактировать" (the current order) open the editor.
+    std::function<void(qint64)> OpenEditor;
 
 protected:
     QList<qint64> readRows() override;
@@ -35,8 +44,12 @@ protected:
     void showLines() override;
 
 private:
+    qint64 currentProduct() const;
+    void showLineDetails();
+
     QList<TOrderRow> m_rows;
     QList<TOrderLineRow> m_lines;
+    QList<TDetailRow> m_confirmations, m_shipments;
 };
 
 class TViewSupplierOrderActivator : public TFormActivation {

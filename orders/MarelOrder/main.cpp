@@ -2,6 +2,7 @@
 
 #include "orders/BusOffer/OfferEditor.h"
 #include "orders/BusOffer/OfferRegisterWindow.h"
+#include "orders/BusOffer/SupplierOrderEditor.h"
 #include "orders/BusOffer/SupplierOrderRegisterWindow.h"
 #include "orders/BusOffer/OrvenixWindows.h"
 #include "orders/accepted/AcceptedOrdersWindow.h"
@@ -16,6 +17,7 @@
 #include "orders/frame/model/OrderMainMenu.h"
 #include "orders/frame/model/OrderSettings.h"
 #include "client/IniStorage.h"
+#include "orders/logistics/CurrencyWindows.h"
 #include "orders/logistics/model/PartnerNames.h"
 #include "orders/messaging/model/MessageServer.h"
 #include "orders/otbor/FilterWindow.h"
@@ -57,6 +59,7 @@ int main(int argc, char **argv)
     bool loggedIn = false;
     std::unique_ptr<orders::TGlobalOtbors> otbors;
     std::unique_ptr<tvrx::TValueStore> store; // mc.ini of the user's settings folder
+    mrl::db::Database productsDb;             // the product choice's own connection ("SCR")
     // Refresh notices: heard from the start, told to the registers once the
     // login named the database.
     const auto noticeLog = [](const QString &line) { qWarning("%s", qPrintable(line)); };
@@ -176,10 +179,22 @@ int main(int argc, char **argv)
             }));
             main.Forms().RegisterFormActivation(std::make_shared<orders::TViewSupplierOrderActivator>([&] {
                 return static_cast<orders::TViewSupplierOrder *>(main.ShowSingleChild(QStringLiteral("ViewSupplierOrder"), [&] {
-                    return new orders::TViewSupplierOrder(user.db, [&] { messages->Send(orders::SupplierOrdersChanged); },
-                                                          messages.get());
+                    auto *view = new orders::TViewSupplierOrder(user.db, [&] { messages->Send(orders::SupplierOrdersChanged); },
+                                                                messages.get());
+                    view->OpenEditor = [&](qint64 id) { main.Forms().ActivateFormById(78, int(id)); };
+                    return view;
                 }));
             }));
+            // With "SCR" the product choice reads on a connection of its own.
+            if (orders::HasOrderSwitch(params, QStringLiteral("SCR")))
+                productsDb = user.db.clone(QStringLiteral("cnnServerCursor"));
+            main.Forms().RegisterFormActivation(std::make_shared<orders::TSupplierOrderActivator>(user.db, [&] {
+                return static_cast<orders::TedSupplierOrder2 *>(main.ShowSingleChild(QStringLiteral("edSupplierOrder2"), [&] {
+                    return new orders::TedSupplierOrder2(user.db, !productsDb.isNull() ? productsDb : user.db,
+                                                         [&] { messages->Send(orders::SupplierOrdersChanged); });
+                }));
+            }));
+            main.SetCommandHandler(orders::OrderCommand::NewSupplierOrder, [&] { main.Forms().ActivateFormById(78, 0); });
             main.SetCommandHandler(orders::OrderCommand::NewOffer, [&] { main.Forms().ActivateFormById(160, 0); });
             // One delivery schedule at a time: asked for another order, the open one comes forward.
             const auto showSchedule = [&](qint64 order) {
@@ -233,6 +248,13 @@ int main(int argc, char **argv)
                         delete window;
                 }, &main);
             });
+            main.SetCommandHandler(orders::OrderCommand::OfferRegister, [&] { main.Forms().ActivateFormById(113, 0); });
+            main.SetCommandHandler(orders::OrderCommand::SupplierOrderRegister,
+                                   [&] { main.Forms().ActivateFormById(129, 0); });
+            main.SetCommandHandler(orders::OrderCommand::Currencies, [&] {
+                orders::TFormCodValut window(user.db, &main);
+                tvrx::ExecModal(window);
+            });
             main.SetCommandHandler(orders::OrderCommand::RenameColumns,
                                    [&] { orders::ShowRenameColumns(user.db, &main); });
             main.UpdateMenuStates();
@@ -244,6 +266,8 @@ int main(int argc, char **argv)
         }
     });
     const int result = QApplication::exec();
+    if (!productsDb.isNull())
+        productsDb.remove();
     if (loggedIn)
         user.db.remove();
     return result;

@@ -50,6 +50,13 @@ struct TDocument {
     const char *repeatedMessage;
     TLink links[4]; // deleted in this order with the line
     const char *receivedColumn; // SCM_TOMOVE's column of the document
+    // The head's own keys beside the common ones: {parameter, column}.
+    const char *headKeys[3][2];
+    const char *lineNumber; // a line's own number column ("sop_ball"), or none
+    // A line that later stages refer to is kept: the links that hold it and
+    // the refusal; none when the line goes with its links.
+    TLink holders[3];
+    const char *heldMessage;
 };
 
 const TDocument kRequest{
@@ -59,7 +66,11 @@ const TDocument kRequest{
      {"scm_bo_ordered", "bpo_bof_id", "bpo_pr_id"},
      {"scm_offer_invoice", "soi_bof_id", "soi_pr_id"},
      {nullptr, nullptr, nullptr}},
-    "soi_bof_id"};
+    "soi_bof_id",
+    {{nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}},
+    nullptr,
+    {{nullptr, nullptr, nullptr}, {nullptr, nullptr, nullptr}, {nullptr, nullptr, nullptr}},
+    nullptr};
 
 const TDocument kOrder{
     "SCM_supplier_order", "suo_id", "suo_supplier", "suo", "scm_so_products", "sop_suo_id", "sop", "sop_mark",
@@ -68,7 +79,13 @@ const TDocument kOrder{
      {"scm_bo_ordered", "bpo_suo_id", "bpo_pr_id"},
      {"scm_so_accepted", "soa_suo_id", "soa_pr_id"},
      {"scm_order_invoice", "sdi_suo_id", "sdi_pr_id"}},
-    "soi_suo_id"};
+    "soi_suo_id",
+    {{"id_sclad", "suo_id_sclad"}, {"dg_id", "suo_dg_id"}, {"stage_id", "suo_stage_id"}},
+    "sop_ball",
+    {{"scm_bo_ordered", "bpo_suo_id", "bpo_pr_id"},
+     {"scm_so_accepted", "soa_suo_id", "soa_pr_id"},
+     {"scm_bo_accepted", "boa_suo_id", "boa_pr_id"}},
+    "Товар заказа в работе.\r\nУдаление невозможно"};
 
 QString col(const TDocument &d, const char *suffix)
 {
@@ -129,6 +146,19 @@ QVariant optionalText(const ProcContext &c, const char *name)
 {
     const QString text = c.param(QLatin1String(name)).toString().trimmed();
     return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+// A plain number parameter ("2.5"); empty is NULL.
+QVariant numberOf(const ProcContext &c, const char *name)
+{
+    const QVariant v = c.param(QLatin1String(name));
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return QVariant();
+    bool ok = false;
+    const double number = v.toString().trimmed().toDouble(&ok);
+    if (!ok)
+        throw mrl::Error(QStringLiteral("Неверное значение %1 (%2)").arg(QLatin1String(name), v.toString()));
+    return number;
 }
 
 QVariant optionalId(const ProcContext &c, const char *name)
@@ -197,10 +227,20 @@ ProcResult saveHead(ProcContext &c, const TDocument &d)
             throw mrl::Error(QStringLiteral("Неверный дополнительный номер (%1)").arg(typed));
     }
     const QString now = db.dialect().currentDateTime();
-    const QString set = QStringLiteral("%1 = :person, %2 = :date, %3 = :valut, %4 = :description, %5 = :snomer,"
-                                       " Urgency_ID = :urgency, %6 = :plan_start, %7 = :plan_end")
-                            .arg(QLatin1String(d.person), col(d, "date"), col(d, "cod_valut"), col(d, "description"),
-                                 col(d, "snomer"), col(d, "plan_start"), col(d, "plan_end"));
+    QString set = QStringLiteral("%1 = :person, %2 = :date, %3 = :valut, %4 = :description, %5 = :snomer,"
+                                 " Urgency_ID = :urgency, %6 = :plan_start, %7 = :plan_end")
+                      .arg(QLatin1String(d.person), col(d, "date"), col(d, "cod_valut"), col(d, "description"),
+                           col(d, "snomer"), col(d, "plan_start"), col(d, "plan_end"));
+    QString extraColumns, extraValues;
+    for (const auto &key : d.headKeys) {
+        if (!key[0])
+            continue;
+        const QString name = QLatin1String(key[0]);
+        p.insert(name, optionalId(c, key[0]));
+        set += QStringLiteral(", %1 = :%2").arg(QLatin1String(key[1]), name);
+        extraColumns += QStringLiteral(", %1").arg(QLatin1String(key[1]));
+        extraValues += QStringLiteral(", :%1").arg(name);
+    }
     qint64 saved = id;
     if (id > 0) {
         if (typedNumber)
@@ -216,13 +256,13 @@ ProcResult saveHead(ProcContext &c, const TDocument &d)
         p.insert(QStringLiteral("user"), sessionUser(db));
         p.insert(QStringLiteral("zero"), 0);
         mrl::db::Query ins(db, QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, Urgency_ID, %7, %8, %9, %10, %11, %12,"
-                                              " %13, %14) VALUES (:person, :date, :valut, :description, :snomer, :urgency,"
-                                              " :plan_start, :plan_end, :dopnomer, :user, %15, %15, :zero, :zero)")
+                                              " %13, %14%16) VALUES (:person, :date, :valut, :description, :snomer, :urgency,"
+                                              " :plan_start, :plan_end, :dopnomer, :user, %15, %15, :zero, :zero%17)")
                                    .arg(QLatin1String(d.head), QLatin1String(d.person), col(d, "date"), col(d, "cod_valut"),
                                         col(d, "description"), col(d, "snomer"), col(d, "plan_start"), col(d, "plan_end"),
                                         col(d, "dopnomer"))
                                    .arg(col(d, "user_id"), col(d, "createdate"), col(d, "updatedate"), col(d, "sum"),
-                                        col(d, "sum_valut"), now));
+                                        col(d, "sum_valut"), now, extraColumns, extraValues));
         ins.returnId(QLatin1String(d.id));
         ins.bindAll(p);
         ins.exec();
@@ -273,27 +313,34 @@ ProcResult saveLine(ProcContext &c, const TDocument &d)
         throw mrl::Error(QString::fromUtf8(d.repeatedMessage));
     if (!adding && !exists)
         throw mrl::Error(QStringLiteral("Строка документа удалена другим пользователем"));
-    const Params p{{"id", id},
-                   {"pr", product},
-                   {"amount", unitsOf(c, "amount", true).units()},
-                   {"date", optionalDate(c, "deliverydate")},
-                   {"sum", unitsOf(c, "sum", false).units()},
-                   {"valut", unitsOf(c, "sum_valut", false).units()},
-                   {"note", optionalText(c, "description")}};
-    const QString columns = QStringLiteral("%1, %2, %3, %4, %5, %6, %7")
-                                .arg(QLatin1String(d.lineDocument), lineCol(d, "pr_id"), lineCol(d, "amount"),
-                                     lineCol(d, "deliverydate"), lineCol(d, "sum"), lineCol(d, "sum_valut"),
-                                     QLatin1String(d.lineNote));
+    Params p{{"id", id},
+             {"pr", product},
+             {"amount", unitsOf(c, "amount", true).units()},
+             {"date", optionalDate(c, "deliverydate")},
+             {"sum", unitsOf(c, "sum", false).units()},
+             {"valut", unitsOf(c, "sum_valut", false).units()},
+             {"note", optionalText(c, "description")}};
+    QString columns = QStringLiteral("%1, %2, %3, %4, %5, %6, %7")
+                          .arg(QLatin1String(d.lineDocument), lineCol(d, "pr_id"), lineCol(d, "amount"),
+                               lineCol(d, "deliverydate"), lineCol(d, "sum"), lineCol(d, "sum_valut"),
+                               QLatin1String(d.lineNote));
+    QString numberValue, numberSet;
+    if (d.lineNumber) {
+        p.insert(QStringLiteral("number"), numberOf(c, "ball"));
+        columns += QStringLiteral(", %1").arg(QLatin1String(d.lineNumber));
+        numberValue = QStringLiteral(", :number");
+        numberSet = QStringLiteral(", %1 = :number").arg(QLatin1String(d.lineNumber));
+    }
     if (adding)
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (:id, :pr, :amount, :date, :sum, :valut, :note)")
-                    .arg(QLatin1String(d.lines), columns),
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (:id, :pr, :amount, :date, :sum, :valut, :note%3)")
+                    .arg(QLatin1String(d.lines), columns, numberValue),
                 p);
     else
-        db.exec(QStringLiteral("UPDATE %1 SET %2 = :amount, %3 = :date, %4 = :sum, %5 = :valut, %6 = :note"
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = :amount, %3 = :date, %4 = :sum, %5 = :valut, %6 = :note%9"
                                " WHERE %7 = :id AND %8 = :pr")
                     .arg(QLatin1String(d.lines), lineCol(d, "amount"), lineCol(d, "deliverydate"), lineCol(d, "sum"),
                          lineCol(d, "sum_valut"), QLatin1String(d.lineNote), QLatin1String(d.lineDocument),
-                         lineCol(d, "pr_id")),
+                         lineCol(d, "pr_id"), numberSet),
                 p);
     recomputeSums(db, d, id);
     return {};
@@ -341,6 +388,15 @@ ProcResult deleteLine(ProcContext &c, const TDocument &d)
     lockHead(db, d, id);
     lockLines(db, d, id);
     refuseReceived(db, d, id, product);
+    for (const TLink &l : d.holders) {
+        if (!l.table)
+            continue;
+        if (db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :id AND %3 = :pr")
+                          .arg(QLatin1String(l.table), QLatin1String(l.document), QLatin1String(l.product)),
+                      {{"id", id}, {"pr", product}})
+                .isValid())
+            throw mrl::db::SqlError(mrl::db::SqlError::Kind::ForeignKey, QString::fromUtf8(d.heldMessage));
+    }
     deleteLines(db, d, id, product);
     recomputeSums(db, d, id);
     return {};

@@ -12,12 +12,16 @@
 //   here), @date, @cod_valut, @description, @dopnomer (empty: the next of
 //   the counter), @snomer, @urgency_id, @plan_start, @plan_end): returns
 //   @id. The creator is the session's CRM user, the creation and
-//   correction dates the server's.
+//   correction dates the server's. An order also takes @id_sclad, @dg_id
+//   and @stage_id (empty or 0: none).
 // SCM_OFFER_LINE_SAVE / SCM_ORDER_LINE_SAVE (@id, @pr_id, @new, @amount,
 //   @deliverydate, @sum, @sum_valut, @description): @new 1 adds the line
 //   ("Этот товар уже выбран в заявку" / "... в заказ" when it is there).
+//   An order's line also takes @ball, its points (empty: none).
 // SCM_OFFER_LINE_DELETE / SCM_ORDER_LINE_DELETE (@id, @pr_id): the line
-//   with its links; refused once goods of it were received.
+//   with its links; refused once goods of it were received. An order's
+//   line that a request link or a confirmation holds is refused with a
+//   reference error ("Товар заказа в работе.\r\nУдаление невозможно").
 // SCM_SET_FLAG (@table "scm_business_offer" or "SCM_supplier_order", @id,
 //   @flag: accepted, otmetka or (orders) waiting, @value): writes that one
 //   flag; approving needs 100010 for a request, 100011 for an order.

@@ -1,9 +1,10 @@
 #pragma once
-// One customer request as its editor shows it: the head and its lines,
-// read on the user's connection and written only through the request
-// procedures (SCM_OFFER_SAVE, SCM_OFFER_LINE_SAVE, SCM_OFFER_LINE_DELETE,
-// scm_delete_business_offer), each write followed by the requests-changed
-// notice. The totals are the server's; after every line write the head's
+// One customer request or supplier order as its editor shows it: the head
+// and its lines, read on the user's connection and written only through
+// the document's procedures (SCM_OFFER_SAVE, SCM_OFFER_LINE_SAVE,
+// SCM_OFFER_LINE_DELETE, scm_delete_business_offer, or their SCM_ORDER_*
+// and scm_delete_supplier_order), each write followed by the
+// document's changed notice. The totals are the server's; after every line write the head's
 // totals are read again. Unit prices are the sums / quantity (none at 0).
 //
 //   TOfferDocument doc(db, [&] { messages.Send(kOffersChangedEvent); });
@@ -29,6 +30,16 @@ namespace orders {
 // The requests-changed notice.
 inline const QUuid kOffersChangedEvent{0xB1F8DC94, 0x0D37, 0x415A, 0xA0, 0x93, 0x98, 0x52, 0xDB, 0x69, 0x1B, 0xC6};
 
+// The tables, procedures and texts that tell the two documents apart.
+struct TDocumentKind {
+    const char *head, *id, *prefix, *person;
+    const char *lines, *lineDocument, *linePrefix, *lineNote;
+    bool isOrder; // the order's own keys: warehouse, contract, stage, points
+    const char *save, *lineSave, *lineDelete, *remove, *removeKey;
+    const char *deletedMessage; // %1: the id
+};
+extern const TDocumentKind kRequestDocument, kSupplierOrderDocument;
+
 struct TOfferHead {
     qint64 id = 0;           // 0 until the first post
     qint64 person = 0;       // scm_partner.par_id; 0 when PersonCode names it
@@ -41,6 +52,10 @@ struct TOfferHead {
     std::optional<qint64> urgencyId;
     QDate planStart, planEnd;
     mrl::Fixed4 sum, sumValut; // the server's totals
+    // A supplier order's own: approved (written by the flag procedure),
+    // the warehouse, the contract and its stage.
+    bool accepted = false;
+    std::optional<qint64> idSclad, dgId, stageId;
 };
 
 struct TOfferProduct {
@@ -52,15 +67,21 @@ struct TOfferLine {
     TOfferProduct product;
     TOfferLineValues values;
     QDate deliveryDate;
-    QString description;
+    QString description; // an order's "Особые отметки"
+    QString supplierArticul;   // the order supplier's article of the product
+    std::optional<double> ball; // an order line's points
 };
 
 class TOfferDocument {
 public:
-    explicit TOfferDocument(mrl::db::Database db, std::function<void()> changed = {});
+    explicit TOfferDocument(mrl::db::Database db, std::function<void()> changed = {},
+                            const TDocumentKind &kind = kRequestDocument);
+    const TDocumentKind &Kind() const { return m_kind; }
 
-    // Id 0 (or negative): a new request dated today, in roubles.
+    // Id 0 (or negative): a new document dated today, in roubles.
     void Load(qint64 id);
+    // An order's approval through SCM_SET_FLAG, which checks the right.
+    void SetAccepted(bool accepted);
     const TOfferHead &Head() const { return m_head; }
     TOfferHead &EditHead() { return m_head; }
     const QList<TOfferLine> &Lines() const { return m_lines; }
@@ -101,6 +122,7 @@ private:
 
     mrl::db::Database m_db;
     std::function<void()> m_changed;
+    const TDocumentKind &m_kind;
     TEnterCurrencyQuote m_enterQuote;
     TOfferHead m_head;
     QList<TOfferLine> m_lines;

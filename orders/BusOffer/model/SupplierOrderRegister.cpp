@@ -37,6 +37,43 @@ QDate dayOf(const QVariant &v)
     return v.toDate().isValid() ? v.toDate() : v.toDateTime().date();
 }
 
+enum class Cell { Text, Amount, Money, Date };
+
+// The request and its customer of a detail row (bof_id = :bof column).
+const char *const kCustomerJoin = " JOIN scm_business_offer b ON b.bof_id = %1"
+                                  " LEFT JOIN scm_partner c ON c.par_id = b.bof_person"
+                                  " LEFT JOIN _PARTNER cp ON cp.N_USER = c.par_nuser";
+
+// The rows of Sql, its first Keys columns the row's keys (date, invoice,
+// parcel), the others shown as Cells say.
+QList<TDetailRow> readDetail(mrl::db::Database db, const QString &sql, const mrl::db::Params &params,
+                             const QList<Cell> &cells, int keys)
+{
+    QList<TDetailRow> rows;
+    mrl::db::Query q(db);
+    q.exec(sql, params);
+    while (q.next()) {
+        TDetailRow r;
+        if (keys > 0)
+            r.date = q.value(0);
+        if (keys > 1)
+            r.invoice = q.value(1).toLongLong();
+        if (keys > 2)
+            r.parcel = q.value(2).toLongLong();
+        for (int c = 0; c < cells.size(); ++c) {
+            const QVariant v = q.value(keys + c);
+            switch (cells[c]) {
+            case Cell::Text: r.cells << v.toString().trimmed(); break;
+            case Cell::Amount: r.cells << Fixed4::fromUnits(v.toLongLong()).toString(4); break;
+            case Cell::Money: r.cells << Fixed4::fromUnits(v.toLongLong()).toString(2); break;
+            case Cell::Date: r.cells << (v.isNull() ? QString() : dayOf(v).toString(QStringLiteral("dd.MM.yyyy"))); break;
+            }
+        }
+        rows << r;
+    }
+    return rows;
+}
+
 } // namespace
 
 // Received in full first; then whether it still waits for confirmation.
@@ -57,15 +94,19 @@ QString OrderStateCondition(TOfferState state)
     return QStringLiteral("ordered > received AND (accepted >= ordered OR waiting = 0)");
 }
 
-QList<TOrderRow> ReadSupplierOrders(mrl::db::Database db, std::optional<TOfferState> state)
+QString SupplierOrdersSelect(std::optional<TOfferState> state)
 {
     QString sql = QStringLiteral("SELECT * FROM (%1) r").arg(QLatin1String(kOrdersSql));
     if (state)
         sql += QStringLiteral(" WHERE ") + OrderStateCondition(*state);
-    sql += QStringLiteral(" ORDER BY suo_id");
+    return sql + QStringLiteral(" ORDER BY suo_id");
+}
+
+QList<TOrderRow> ReadSupplierOrders(mrl::db::Database db, std::optional<TOfferState> state)
+{
     QList<TOrderRow> rows;
     mrl::db::Query q(db);
-    q.exec(sql, {{"yes", true}});
+    q.exec(SupplierOrdersSelect(state), {{"yes", true}});
     while (q.next()) {
         TOrderRow r;
         r.id = q.value(0).toLongLong();
@@ -110,6 +151,67 @@ QList<TOrderLineRow> ReadSupplierOrderLines(mrl::db::Database db, qint64 order)
                               Fixed4::fromUnits(q.value(6).toLongLong()),
                               dayOf(q.value(7))};
     return rows;
+}
+
+} // namespace orders
+
+namespace orders {
+
+QList<TDetailRow> ReadLineRequests(mrl::db::Database db, qint64 order, qint64 product)
+{
+    return readDetail(db,
+                      QStringLiteral("SELECT o.bpo_amount, o.bpo_bof_id, c.par_nuser, cp.NAME_USER FROM scm_bo_ordered o")
+                          + QString::fromLatin1(kCustomerJoin).arg(QStringLiteral("o.bpo_bof_id"))
+                          + QStringLiteral(" WHERE o.bpo_suo_id = :o AND o.bpo_pr_id = :p ORDER BY o.bpo_bof_id"),
+                      {{"o", order}, {"p", product}}, {Cell::Amount, Cell::Text, Cell::Text, Cell::Text}, 0);
+}
+
+QList<TDetailRow> ReadLineConfirmations(mrl::db::Database db, qint64 order, qint64 product)
+{
+    return readDetail(db,
+                      QStringLiteral("SELECT soa_deliverydate, soa_amount, soa_sum, soa_sum_valut, soa_deliverydate"
+                                     " FROM scm_so_accepted WHERE soa_suo_id = :o AND soa_pr_id = :p ORDER BY soa_deliverydate"),
+                      {{"o", order}, {"p", product}}, {Cell::Amount, Cell::Money, Cell::Money, Cell::Date}, 1);
+}
+
+QList<TDetailRow> ReadConfirmationRequests(mrl::db::Database db, qint64 order, qint64 product, const TDetailRow &confirmation)
+{
+    // What was shipped of each request's confirmed quantity; confirmed is both.
+    QList<TDetailRow> rows = readDetail(
+        db,
+        QStringLiteral("SELECT a.boa_bof_id, c.par_nuser, cp.NAME_USER, a.boa_amount, COALESCE(s.q, 0) FROM scm_bo_accepted a")
+            + QString::fromLatin1(kCustomerJoin).arg(QStringLiteral("a.boa_bof_id"))
+            + QStringLiteral(" LEFT JOIN (SELECT soi_bof_id AS bof, SUM(soi_amount) AS q FROM scm_offer_invoice"
+                             " WHERE soi_suo_id = :o AND soi_pr_id = :p AND soi_soa_deliverydate = :d GROUP BY soi_bof_id) s"
+                             " ON s.bof = a.boa_bof_id"
+                             " WHERE a.boa_suo_id = :o AND a.boa_pr_id = :p AND a.boa_soa_deliverydate = :d ORDER BY a.boa_bof_id"),
+        {{"o", order}, {"p", product}, {"d", confirmation.date}}, {Cell::Text, Cell::Text, Cell::Text, Cell::Amount, Cell::Amount},
+        0);
+    for (TDetailRow &r : rows) {
+        const std::optional<Fixed4> notSent = Fixed4::parse(r.cells[3]), sent = Fixed4::parse(r.cells[4]);
+        r.cells << (notSent && sent ? (*notSent + *sent).toString(4) : QString());
+    }
+    return rows;
+}
+
+QList<TDetailRow> ReadLineShipments(mrl::db::Database db, qint64 order, qint64 product)
+{
+    return readDetail(db,
+                      QStringLiteral("SELECT sdi_soa_deliverydate, sdi_sde_id, sdi_swb_id, sdi_soa_deliverydate, sdi_sde_id,"
+                                     " sdi_swb_id, sdi_amount FROM scm_order_invoice WHERE sdi_suo_id = :o AND sdi_pr_id = :p"
+                                     " ORDER BY sdi_soa_deliverydate, sdi_sde_id, sdi_swb_id"),
+                      {{"o", order}, {"p", product}}, {Cell::Date, Cell::Text, Cell::Text, Cell::Amount}, 3);
+}
+
+QList<TDetailRow> ReadShipmentRequests(mrl::db::Database db, qint64 order, qint64 product, const TDetailRow &shipment)
+{
+    return readDetail(db,
+                      QStringLiteral("SELECT i.soi_bof_id, i.soi_amount, c.par_nuser, cp.NAME_USER FROM scm_offer_invoice i")
+                          + QString::fromLatin1(kCustomerJoin).arg(QStringLiteral("i.soi_bof_id"))
+                          + QStringLiteral(" WHERE i.soi_suo_id = :o AND i.soi_pr_id = :p AND i.soi_soa_deliverydate = :d"
+                                           " AND i.soi_sde_id = :sde AND i.soi_swb_id = :swb ORDER BY i.soi_bof_id"),
+                      {{"o", order}, {"p", product}, {"d", shipment.date}, {"sde", shipment.invoice}, {"swb", shipment.parcel}},
+                      {Cell::Text, Cell::Amount, Cell::Text, Cell::Text}, 0);
 }
 
 } // namespace orders

@@ -37,7 +37,29 @@ struct TOrderLineRow {
     QDate deliveryDate;
 };
 
+// The register's statement (its parameter :yes is true), ordered by suo_id.
+QString SupplierOrdersSelect(std::optional<TOfferState> state = std::nullopt);
 QList<TOrderRow> ReadSupplierOrders(mrl::db::Database db, std::optional<TOfferState> state = std::nullopt);
 QList<TOrderLineRow> ReadSupplierOrderLines(mrl::db::Database db, qint64 order);
+
+// A row of the tabs under an order line, as shown; the keys of the rows
+// below it (a confirmation's date, a shipment's date, invoice and parcel).
+struct TDetailRow {
+    QStringList cells;
+    QVariant date;
+    qint64 invoice = 0, parcel = 0;
+};
+
+// "Неподтв. кол-во по заявкам": Количество, № заявки, Кр.имя, Кому.
+QList<TDetailRow> ReadLineRequests(mrl::db::Database db, qint64 order, qint64 product);
+// "Подтвержденные": Количество, Сумма, Вал. сумма, Дата доставки; below
+// them, per request: № заявки, Кр.имя, Кому, Не отправлено, Отправлено,
+// Подтверждено (the two added).
+QList<TDetailRow> ReadLineConfirmations(mrl::db::Database db, qint64 order, qint64 product);
+QList<TDetailRow> ReadConfirmationRequests(mrl::db::Database db, qint64 order, qint64 product, const TDetailRow &confirmation);
+// "Отправленные": Дата подтверждения, № инвойса, № посылки, Кол-во; below
+// them, per request: № заявки, Кол-во, Кр.имя, Кому.
+QList<TDetailRow> ReadLineShipments(mrl::db::Database db, qint64 order, qint64 product);
+QList<TDetailRow> ReadShipmentRequests(mrl::db::Database db, qint64 order, qint64 product, const TDetailRow &shipment);
 
 } // namespace orders

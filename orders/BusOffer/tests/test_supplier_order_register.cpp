@@ -125,6 +125,53 @@ TEST_P(SupplierOrderRegisterTest, EveryOrderHasOneStateAndIsListedByThatStatesFi
     }
 }
 
+// The grid's rows, cells joined by " ", rows by " | ".
+QString gridText(const QTableWidget &grid)
+{
+    QStringList rows;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid.columnCount(); ++c)
+            cells << (grid.item(r, c) ? grid.item(r, c)->text() : QString());
+        rows << cells.join(u' ');
+    }
+    return rows.join(QStringLiteral(" | "));
+}
+
+TEST_P(SupplierOrderRegisterTest, TheTabsFollowTheCurrentLineAndTheirLowerGridsTheirCurrentRow)
+{
+    db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('К1', 'Ромашка')");
+    const qint64 offer = mrl::db::callProcedure(db(), "SCM_OFFER_SAVE", {{"id", 0}, {"n_user", "К1"}, {"date", "01.12.2026"}})
+                             .output("id")
+                             .toLongLong();
+    mrl::db::callProcedure(db(), "SCM_OFFER_LINE_SAVE", {{"id", offer}, {"pr_id", 1}, {"new", true}, {"amount", 3 * kPiece}});
+    const qint64 id = order(2, false, 1, false, 0, true);
+    const QDateTime day(QDate(2026, 12, 5), QTime(0, 0));
+    const mrl::db::Params keys{{"b", offer}, {"s", id}, {"d", day}, {"sde", 100 + id}};
+    db().exec("INSERT INTO scm_bo_ordered (bpo_bof_id, bpo_suo_id, bpo_pr_id, bpo_amount) VALUES (:b, :s, 1, 30000)", keys);
+    db().exec("INSERT INTO scm_bo_accepted (boa_bof_id, boa_suo_id, boa_pr_id, boa_soa_deliverydate, boa_amount)"
+              " VALUES (:b, :s, 1, :d, 10000)",
+              keys);
+    db().exec("INSERT INTO scm_offer_invoice (soi_pr_id, soi_swb_id, soi_sde_id, soi_bof_id, soi_suo_id, soi_soa_deliverydate,"
+              " soi_sdp_pr_id, soi_amount, soi_sdp_amount) VALUES (1, 9, :sde, :b, :s, :d, 1, 10000, 10000)",
+              keys);
+
+    TViewSupplierOrder view(db(), {});
+    view.SelectOrder(id);
+    view.Lines->setCurrentCell(0, 0);
+    const QString request = QString::number(offer);
+    EXPECT_EQ(gridText(*view.LineRequests), "3.0000 " + request + " К1 Ромашка");
+    EXPECT_EQ(gridText(*view.Confirmations), "2.0000 0.00 0.00 05.12.2026");
+    EXPECT_EQ(gridText(*view.ConfirmationRequests), request + " К1 Ромашка 1.0000 1.0000 2.0000");
+    EXPECT_EQ(gridText(*view.Shipments), QStringLiteral("05.12.2026 %1 9 1.0000").arg(100 + id));
+    EXPECT_EQ(gridText(*view.ShipmentRequests), request + " 1.0000 К1 Ромашка");
+    // The second line has none of them.
+    view.Lines->setCurrentCell(1, 0);
+    for (const QTableWidget *grid : {view.LineRequests, view.Confirmations, view.ConfirmationRequests, view.Shipments,
+                                     view.ShipmentRequests})
+        EXPECT_EQ(grid->rowCount(), 0);
+}
+
 TEST_P(SupplierOrderRegisterTest, WaitingReducingAndDeletingGoThroughTheServer)
 {
     const qint64 id = order(2, false, 0, false, 0, true);

@@ -31,6 +31,10 @@ enum class OrderCommand {
     NewOffer,        // "Заявка покупателя": a new customer request
     AcceptedOrders,  // "Подтвержденные заказы"
     Orvenix,         // "Орвеникс": the client-specific aggregation
+    OfferRegister,   // "Заявки покупателей": the customer requests register
+    SupplierOrderRegister, // "Заказы поставщику": the supplier orders register
+    Currencies,      // "Справочник валют": the currency codes and their quotes
+    NewSupplierOrder, // "Заказ поставщику": a new order, its supplier chosen first
 };
 
 enum class OrderItemShown {

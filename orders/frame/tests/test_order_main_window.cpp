@@ -38,7 +38,8 @@ TEST(OrderMainWindow, TheBarFollowsTheTableAndTheSwitch)
     EXPECT_EQ(barTexts(w), plain);
     EXPECT_FALSE(w.Action("N40")->isVisible());
     EXPECT_TRUE(w.Action("N1")->isEnabled());
-    EXPECT_FALSE(w.Action("N9")->isEnabled());
+    EXPECT_TRUE(w.Action("N9")->isEnabled());
+    EXPECT_FALSE(w.Action("N26")->isEnabled()) << "its window is not built yet";
 
     TMainForm admin(rights, true, false);
     EXPECT_EQ(barTexts(admin), plain + QStringList{"rt"});

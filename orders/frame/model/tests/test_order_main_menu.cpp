@@ -37,7 +37,9 @@ TEST(OrderMainMenu, ItemsShowByDesignAndSwitchesAndOpenOnlyWhenTheirWindowIsTher
         bool enabled;
     } cases[] = {
         {"N1", plain, false, false, true, true},    // "Выход" always works
-        {"N9", all, false, false, true, false},     // a register to come: shown, disabled
+        {"N26", all, false, false, true, false},    // a register to come: shown, disabled
+        {"N9", plain, false, false, true, true},    // the registers check their rights themselves
+        {"N68", plain, false, false, true, true},
         {"N37", all, false, false, true, true},     // "Пользователи" with its right
         {"N37", plain, false, false, true, false},
         {"N38", all, false, false, true, true},     // "Права доступа" with its right
