@@ -6,9 +6,12 @@
 #include "clientui/DataSetRoutines.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/MaskEditDelegate.h"
+#include "platform/ui/WidgetServices.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,11 +36,20 @@ TfScheduler::TfScheduler(TCrmSession &session, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *tools = new QToolBar(this);
     layout->addWidget(tools);
-    tools->addAction(QStringLiteral("Добавить"), this, &TfScheduler::AddNote)->setToolTip(QStringLiteral("Добавить запись"));
-    tools->addAction(QStringLiteral("Правка"), this, [this] { guarded([this] { if (!m_notes->isEmpty()) m_notes->edit(); }); })
-        ->setToolTip(QStringLiteral("Коррекция"));
-    tools->addAction(QStringLiteral("Удалить"), this, &TfScheduler::DeleteNote)->setToolTip(QStringLiteral("Удалить запись"));
-    tools->addAction(QStringLiteral("Выход"), this, &QWidget::close);
+    const auto icon = [this](QStyle::StandardPixmap picture) { return mrl::ui::StandardIcon(this, picture); };
+    tools->addAction(icon(QStyle::SP_FileDialogNewFolder), QStringLiteral("Добавить"), this, &TfScheduler::AddNote)
+        ->setToolTip(QStringLiteral("Добавить запись"));
+    tools->addAction(icon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Правка"), this, [this] {
+        guarded([this] {
+            if (!m_notes->isEmpty())
+                m_notes->edit();
+        });
+    })->setToolTip(QStringLiteral("Коррекция"));
+    tools->addAction(icon(QStyle::SP_TrashIcon), QStringLiteral("Удалить"), this, &TfScheduler::DeleteNote)
+        ->setToolTip(QStringLiteral("Удалить запись"));
+    // No help system in this port: the button stays, as the window's users know it.
+    tools->addAction(icon(QStyle::SP_DialogHelpButton), QStringLiteral("Помощь"));
+    tools->addAction(icon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this, [this] { mrl::ui::CloseOwnFrame(this); });
     m_grid = new mrl::ui::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     layout->addWidget(m_grid, 1);
@@ -45,6 +57,11 @@ TfScheduler::TfScheduler(TCrmSession &session, QWidget *parent)
     if (mrl::data::Field *f = m_notes->findField(QStringLiteral("SH_DATE")))
         f->setDisplayFormat(QStringLiteral("dd.mm.yyyy hh:nn:ss"));
     m_grid->setDataSet(m_notes.get());
+    connect(m_grid, &mrl::ui::DataGrid::editFailed, this, [](const QString &message) { tvrx::ShowError(message); });
+    // The date is typed into the program's date and time mask.
+    if (const int column = m_grid->dataModel()->columnOf(m_notes->findField(QStringLiteral("SH_DATE"))); column >= 0)
+        m_grid->setItemDelegateForColumn(
+            column, new mrl::ui::MaskEditDelegate(tvrx::GetDateEditMask() + u' ' + tvrx::GetTimeEditMask() + QStringLiteral(";_"), m_grid));
     // Leaving the grid with a note in edit asks about it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (old && (old == m_grid || m_grid->isAncestorOf(old)) && !(now && (now == m_grid || m_grid->isAncestorOf(now))))
