@@ -166,13 +166,25 @@ void ShowBirthdayReminders(TCrmSession &session, QWidget *parent, const QDate &t
         QDialog greeting(parent);
         greeting.setObjectName(QStringLiteral("TfReminder"));
         greeting.setWindowTitle(QStringLiteral("Поздравление"));
-        auto *layout = new QVBoxLayout(&greeting);
-        layout->addWidget(new QLabel(b.ownName + QStringLiteral(","), &greeting));
-        layout->addWidget(new QLabel(QStringLiteral("Коллектив фирмы МАРЕЛ поздравляет Вас с днём рождения."), &greeting));
+        // The picture, the words beside it, the button as high as the picture.
+        auto *layout = new QHBoxLayout(&greeting);
+        auto *image = new QLabel(&greeting);
+        image->setObjectName(QStringLiteral("Image1"));
+        const int side = 64;
+        image->setPixmap(mrl::ui::StandardIcon(&greeting, QStyle::SP_MessageBoxInformation).pixmap(side, side));
+        image->setFixedSize(side, side);
+        layout->addWidget(image, 0, Qt::AlignTop);
+        auto *words = new QVBoxLayout;
+        words->addWidget(new QLabel(b.ownName + QStringLiteral(","), &greeting));
+        words->addWidget(new QLabel(QStringLiteral("Коллектив фирмы МАРЕЛ поздравляет Вас с днём рождения."), &greeting));
+        words->addStretch();
+        layout->addLayout(words, 1);
         auto *close = new QPushButton(QStringLiteral("Закрыть"), &greeting);
         close->setDefault(true);
+        close->setFixedHeight(side);
         QObject::connect(close, &QPushButton::clicked, &greeting, &QDialog::accept);
-        layout->addWidget(close);
+        layout->addWidget(close, 0, Qt::AlignTop);
+        greeting.setFixedHeight(2 * layout->contentsMargins().top() + side);
         tvrx::ExecModal(greeting);
     }
     if (!b.Any())

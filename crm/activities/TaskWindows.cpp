@@ -35,6 +35,9 @@ namespace crm {
 
 namespace {
 
+// The moment a date picker showed when the editor opened.
+constexpr char kShownAtOpening[] = "shownAtOpening";
+
 QLineEdit *readOnlyEdit(QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
@@ -203,6 +206,8 @@ TfTaskEdit::TfTaskEdit(TCrmSession &session, TQueryTasks &rows, bool mayCorrect,
     dBegin->setDateTime(value(rows, "TSK_DATE_BEGIN").toDateTime());
     dEnd->setDateTime(value(rows, "TSK_DATE_END").toDateTime());
     dAlert->setDateTime(value(rows, "TSK_DATE_ALERT").toDateTime());
+    for (QDateTimeEdit *picker : {dBegin, dEnd, dAlert})
+        picker->setProperty(kShownAtOpening, picker->dateTime());
     cbAlert->setChecked(value(rows, "TSK_ALERT").toBool());
     cbDone->setChecked(value(rows, "TSK_HISTORY").toBool());
     showJoined();
@@ -309,11 +314,15 @@ void TfTaskEdit::takeControls()
 {
     if (m_rows.state() == mrl::data::DataSetState::Browse)
         m_rows.edit();
-    setValue(m_rows, "TSK_DESCR", mDescr->toPlainText().left(1000));
-    setValue(m_rows, "TSK_RESULT", mResult->toPlainText().left(255));
-    setValue(m_rows, "TSK_DATE_BEGIN", dBegin->dateTime());
-    setValue(m_rows, "TSK_DATE_END", dEnd->dateTime());
-    setValue(m_rows, "TSK_DATE_ALERT", dAlert->dateTime());
+    // An empty text is what a stored NULL shows: no change.
+    for (auto [name, text] : {std::pair{"TSK_DESCR", mDescr->toPlainText().left(1000)}, {"TSK_RESULT", mResult->toPlainText().left(255)}})
+        if (value(m_rows, name).toString() != text)
+            setValue(m_rows, name, text);
+    // A picker the user left alone leaves its moment as stored: its
+    // fraction of a second, or no moment at all.
+    for (auto [name, picker] : {std::pair{"TSK_DATE_BEGIN", dBegin}, {"TSK_DATE_END", dEnd}, {"TSK_DATE_ALERT", dAlert}})
+        if (picker->dateTime() != picker->property(kShownAtOpening).toDateTime())
+            setValue(m_rows, name, picker->dateTime());
     setValue(m_rows, "TSK_ALERT", cbAlert->isChecked());
     setValue(m_rows, "TSK_HISTORY", cbDone->isChecked());
 }
@@ -334,7 +343,9 @@ bool TfTaskEdit::SaveChanges()
 
 void TfTaskEdit::reject()
 {
-    // Closing otherwise: the changes are asked about.
+    // Closing otherwise: the changes are asked about, the texts and dates
+    // typed so far among them.
+    guarded([this] { takeControls(); });
     const bool changed = m_assigneesChanged || m_files->Changed() || m_rows.isModified()
                          || m_rows.state() == mrl::data::DataSetState::Insert;
     if (changed && tvrx::MessageDlg(QStringLiteral("Сохранить изменения?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No)

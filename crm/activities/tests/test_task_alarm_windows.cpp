@@ -236,6 +236,47 @@ TEST_P(TaskAlarmWindowsTest, TheTasksRegisterSortsFromItsMenuAndKeepsItsToolBarL
     EXPECT_EQ(again.ToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 
+// Closing the editor of a stored task otherwise than by its buttons asks
+// about what was typed, and only then: a text left in "Описание" is saved on
+// OK and dropped on No; an editor closed untouched asks nothing.
+TEST_P(TaskAlarmWindowsTest, ClosingTheTaskEditorAsksAboutWhatWasTyped)
+{
+    srv::FillDemoCrmActivities(db(), users, today);
+    TfTasks window(*session, false);
+    mrl::data::DataSet &rows = window.Register().Rows();
+    ASSERT_FALSE(rows.isEmpty());
+    const int id = rows.fieldByName("TSK_ID").asInteger();
+    const QString stored = rows.fieldByName("TSK_DESCR").asString();
+    const QString descr = QStringLiteral("SELECT TSK_DESCR FROM CRM_TASKS WHERE TSK_ID = %1").arg(id);
+    const struct {
+        const char *typed; // nothing: the text left as it was
+        QMessageBox::StandardButton answer;
+        bool asked;
+        const char *after; // nothing: the stored text
+    } cases[] = {
+        {nullptr, QMessageBox::Ok, false, nullptr},
+        {"Уточнить сроки", QMessageBox::No, true, nullptr},
+        {"Уточнить сроки", QMessageBox::Ok, true, "Уточнить сроки"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "nothing typed");
+        told.clear();
+        answer = c.answer;
+        onModal = [&](QDialog &d) {
+            auto &editor = dynamic_cast<TfTaskEdit &>(d);
+            EXPECT_EQ(editor.windowTitle(), "Коррекция задачи");
+            if (c.typed)
+                d.findChild<QPlainTextEdit *>()->setPlainText(QString::fromUtf8(c.typed));
+            d.reject(); // the window's close button, Esc
+            return d.result();
+        };
+        window.EditCurrent();
+        EXPECT_EQ(told, c.asked ? QStringList{"Сохранить изменения?"} : QStringList());
+        EXPECT_EQ(rowsOf(descr), c.after ? QString::fromUtf8(c.after) : stored);
+        EXPECT_EQ(rows.state(), mrl::data::DataSetState::Browse);
+    }
+}
+
 TEST_P(TaskAlarmWindowsTest, TheAlarmComesUpForWhatIsDueAndATickWaitsForTheEditor)
 {
     TAlarmClock clock(*session, nullptr);
@@ -395,6 +436,24 @@ TEST_P(TaskAlarmWindowsTest, TheStartShowsTheBirthdaysOfAColleagueAndAClient)
     // Nobody a week later: no window at all.
     ShowBirthdayReminders(*session, nullptr, today.addDays(7));
     EXPECT_EQ(dialogs, QStringList());
+
+    // On the user's own birthday the greeting comes first, with his name.
+    db().exec("UPDATE CRM_USERS SET US_DATEBRD = :b WHERE US_ID = :u", {{"b", today.addYears(-40)}, {"u", users.admin}});
+    const QString name = db().scalar("SELECT US_NAME FROM CRM_USERS WHERE US_ID = :u", {{"u", users.admin}}).toString();
+    QStringList words;
+    onModal = [&](QDialog &d) {
+        if (d.objectName() == "TfReminder") {
+            for (QLabel *l : d.findChildren<QLabel *>())
+                if (!l->text().isEmpty())
+                    words << l->text();
+            const QLabel *image = d.findChild<QLabel *>("Image1");
+            EXPECT_TRUE(image && !image->pixmap().isNull());
+        }
+        return int(QDialog::Accepted);
+    };
+    ShowBirthdayReminders(*session, nullptr, today);
+    EXPECT_EQ(dialogs, (QStringList{"Поздравление", "Дни рождения"}));
+    EXPECT_EQ(words, (QStringList{name + ",", "Коллектив фирмы МАРЕЛ поздравляет Вас с днём рождения."}));
 }
 
 MAREL_DB_ENGINES(TaskAlarmWindowsTest);
