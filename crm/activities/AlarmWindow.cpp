@@ -44,6 +44,7 @@ TfBudulnik::TfBudulnik(TCrmSession &session, TAlerter &alerter, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     m_tools = new QToolBar(this);
     layout->addWidget(m_tools);
+    m_tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const auto icon = [this](QStyle::StandardPixmap picture) { return mrl::ui::StandardIcon(this, picture); };
     m_tools->addAction(icon(QStyle::SP_ArrowForward), QStringLiteral("Переход"), this, &TfBudulnik::Jump)
         ->setToolTip(QStringLiteral("Перейти к организации"));

@@ -36,6 +36,7 @@ TfScheduler::TfScheduler(TCrmSession &session, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *tools = new QToolBar(this);
     layout->addWidget(tools);
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     const auto icon = [this](QStyle::StandardPixmap picture) { return mrl::ui::StandardIcon(this, picture); };
     tools->addAction(icon(QStyle::SP_FileDialogNewFolder), QStringLiteral("Добавить"), this, &TfScheduler::AddNote)
         ->setToolTip(QStringLiteral("Добавить запись"));
