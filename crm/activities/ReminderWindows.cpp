@@ -55,8 +55,6 @@ TfScheduler::TfScheduler(TCrmSession &session, QWidget *parent)
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     layout->addWidget(m_grid, 1);
     guarded([this] { m_notes->open(); });
-    if (mrl::data::Field *f = m_notes->findField(QStringLiteral("SH_DATE")))
-        f->setDisplayFormat(QStringLiteral("dd.mm.yyyy hh:nn:ss"));
     m_grid->setDataSet(m_notes.get());
     connect(m_grid, &mrl::ui::DataGrid::editFailed, this, [](const QString &message) { tvrx::ShowError(message); });
     // The date is typed into the program's date and time mask.
