@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <iterator>
 
@@ -20,12 +21,23 @@ const struct {
     {"Текст и рисунок", Qt::ToolButtonTextBesideIcon},
 };
 
+// The buttons a window put on the bar as widgets (drop-downs) do not follow
+// the bar's look by themselves.
+void applyLook(QToolBar *toolbar, Qt::ToolButtonStyle style)
+{
+    toolbar->setToolButtonStyle(style);
+    for (QAction *a : toolbar->actions())
+        if (auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(a)))
+            button->setToolButtonStyle(style);
+}
+
 } // namespace
 
 QList<QAction *> AddToolbarLookItems(QMenu *menu, QToolBar *toolbar, int stored)
 {
+    // A number the items do not have takes the first of them.
     if (stored < 1 || stored > int(std::size(kLooks)))
-        stored = 3;
+        stored = 1;
     auto *group = new QActionGroup(menu);
     QList<QAction *> items;
     for (int i = 0; i < int(std::size(kLooks)); ++i) {
@@ -34,12 +46,12 @@ QList<QAction *> AddToolbarLookItems(QMenu *menu, QToolBar *toolbar, int stored)
         group->addAction(a);
         QObject::connect(a, &QAction::toggled, toolbar, [toolbar, style = kLooks[i].style](bool on) {
             if (on)
-                toolbar->setToolButtonStyle(style);
+                applyLook(toolbar, style);
         });
         items << a;
     }
     items[stored - 1]->setChecked(true);
-    toolbar->setToolButtonStyle(kLooks[stored - 1].style);
+    applyLook(toolbar, kLooks[stored - 1].style);
     return items;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A window's tool bar look, chosen in its "Настройка" menu: "Только текст",
 // "Только рисунок", "Текст и рисунок", kept in the window's section as a
-// number (1, 2, 3; anything else is 3).
+// number (1, 2, 3; a stored number beyond them takes the first look, a look
+// none of the items gives is written as 3).
 //
 //   AddToolbarLookItems(setupMenu, toolbar, store.ReadInteger("CheckMenuItem", 3));
 //   store.WriteInteger("CheckMenuItem", ToolbarLookNumber(toolbar));

@@ -11,6 +11,7 @@
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/WidgetServices.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -43,12 +44,15 @@ TfBudulnik::TfBudulnik(TCrmSession &session, TAlerter &alerter, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     m_tools = new QToolBar(this);
     layout->addWidget(m_tools);
-    m_tools->addAction(QStringLiteral("Переход"), this, &TfBudulnik::Jump)->setToolTip(QStringLiteral("Перейти к организации"));
-    m_tools->addAction(QStringLiteral("Правка"), this, &TfBudulnik::EditCurrent);
-    m_tools->addAction(QStringLiteral("В историю"), this, &TfBudulnik::MoveToHistory)
+    m_tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const auto icon = [this](QStyle::StandardPixmap picture) { return mrl::ui::StandardIcon(this, picture); };
+    m_tools->addAction(icon(QStyle::SP_ArrowForward), QStringLiteral("Переход"), this, &TfBudulnik::Jump)
+        ->setToolTip(QStringLiteral("Перейти к организации"));
+    m_tools->addAction(icon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Правка"), this, &TfBudulnik::EditCurrent);
+    m_tools->addAction(icon(QStyle::SP_FileDialogBack), QStringLiteral("В историю"), this, &TfBudulnik::MoveToHistory)
         ->setToolTip(QStringLiteral("Перенести контакт в историю"));
-    m_tools->addAction(QStringLiteral("В Excel"), this, [this] { exportGrid(m_grids[m_pages->currentIndex()]); });
-    m_tools->addAction(QStringLiteral("Выход"), this, &QDialog::reject);
+    m_tools->addAction(icon(QStyle::SP_FileIcon), QStringLiteral("В Excel"), this, [this] { exportGrid(m_grids[m_pages->currentIndex()]); });
+    m_tools->addAction(icon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this, &QDialog::reject);
     m_tools->addSeparator();
     m_closeOnJump = new QCheckBox(QStringLiteral("Закрывать окно будильника при переходе"), m_tools);
     m_closeOnJump->setChecked(true);
@@ -81,7 +85,7 @@ TfBudulnik::TfBudulnik(TCrmSession &session, TAlerter &alerter, QWidget *parent)
         if (page != kAlarmTasks)
             m_grids[page]->setSelectionBehavior(QAbstractItemView::SelectRows);
         box->addWidget(m_grids[page], 1);
-        m_pages->addTab(w, QString::fromUtf8(kPageCaptions[page]));
+        m_pages->addTab(w, TabIcon(false), QString::fromUtf8(kPageCaptions[page]));
     }
     for (int page : {kAlarmContacts, kAlarmTasks})
         connect(m_grids[page], &QAbstractItemView::doubleClicked, this, &TfBudulnik::EditCurrent);
@@ -97,6 +101,11 @@ TfBudulnik::TfBudulnik(TCrmSession &session, TAlerter &alerter, QWidget *parent)
 }
 
 TfBudulnik::~TfBudulnik() = default;
+
+QIcon TfBudulnik::TabIcon(bool due) const
+{
+    return mrl::ui::StandardIcon(this, due ? QStyle::SP_MessageBoxWarning : QStyle::SP_DialogApplyButton);
+}
 
 QAction *TfBudulnik::Action(const char *caption) const
 {
@@ -127,9 +136,8 @@ bool TfBudulnik::Refresh()
         }
     if (!due.Any())
         return false;
-    const QIcon dueIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
     for (int page = 0; page < 4; ++page)
-        m_pages->setTabIcon(page, due.empty[page] ? QIcon() : dueIcon);
+        m_pages->setTabIcon(page, TabIcon(!due.empty[page]));
     m_pages->setCurrentIndex(due.Selected());
     updateTools();
     return true;

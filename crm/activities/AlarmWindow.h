@@ -9,6 +9,7 @@
 #include "crm/shell/model/CrmSession.h"
 
 #include <QDialog>
+#include <QIcon>
 
 #include <memory>
 
@@ -36,6 +37,8 @@ public:
     QTabWidget *Pages() const { return m_pages; }
     mrl::ui::DataGrid *Grid(int page) const { return m_grids[page]; }
     QAction *Action(const char *caption) const;
+    // A page's tab picture: something due on it, or quiet.
+    QIcon TabIcon(bool due) const;
     TAlarmRange Range() const;
 
     void Jump();

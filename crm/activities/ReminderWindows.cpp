@@ -6,9 +6,12 @@
 #include "clientui/DataSetRoutines.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
+#include "platform/data/DataSetModel.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/MaskEditDelegate.h"
+#include "platform/ui/WidgetServices.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,18 +36,31 @@ TfScheduler::TfScheduler(TCrmSession &session, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *tools = new QToolBar(this);
     layout->addWidget(tools);
-    tools->addAction(QStringLiteral("Добавить"), this, &TfScheduler::AddNote)->setToolTip(QStringLiteral("Добавить запись"));
-    tools->addAction(QStringLiteral("Правка"), this, [this] { guarded([this] { if (!m_notes->isEmpty()) m_notes->edit(); }); })
-        ->setToolTip(QStringLiteral("Коррекция"));
-    tools->addAction(QStringLiteral("Удалить"), this, &TfScheduler::DeleteNote)->setToolTip(QStringLiteral("Удалить запись"));
-    tools->addAction(QStringLiteral("Выход"), this, &QWidget::close);
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const auto icon = [this](QStyle::StandardPixmap picture) { return mrl::ui::StandardIcon(this, picture); };
+    tools->addAction(icon(QStyle::SP_FileDialogNewFolder), QStringLiteral("Добавить"), this, &TfScheduler::AddNote)
+        ->setToolTip(QStringLiteral("Добавить запись"));
+    tools->addAction(icon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Правка"), this, [this] {
+        guarded([this] {
+            if (!m_notes->isEmpty())
+                m_notes->edit();
+        });
+    })->setToolTip(QStringLiteral("Коррекция"));
+    tools->addAction(icon(QStyle::SP_TrashIcon), QStringLiteral("Удалить"), this, &TfScheduler::DeleteNote)
+        ->setToolTip(QStringLiteral("Удалить запись"));
+    // No help system in this port: the button stays, as the window's users know it.
+    tools->addAction(icon(QStyle::SP_DialogHelpButton), QStringLiteral("Помощь"));
+    tools->addAction(icon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this, [this] { mrl::ui::CloseOwnFrame(this); });
     m_grid = new mrl::ui::DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     layout->addWidget(m_grid, 1);
     guarded([this] { m_notes->open(); });
-    if (mrl::data::Field *f = m_notes->findField(QStringLiteral("SH_DATE")))
-        f->setDisplayFormat(QStringLiteral("dd.mm.yyyy hh:nn:ss"));
     m_grid->setDataSet(m_notes.get());
+    connect(m_grid, &mrl::ui::DataGrid::editFailed, this, [](const QString &message) { tvrx::ShowError(message); });
+    // The date is typed into the program's date and time mask.
+    if (const int column = m_grid->dataModel()->columnOf(m_notes->findField(QStringLiteral("SH_DATE"))); column >= 0)
+        m_grid->setItemDelegateForColumn(
+            column, new mrl::ui::MaskEditDelegate(tvrx::GetDateEditMask() + u' ' + tvrx::GetTimeEditMask() + QStringLiteral(";_"), m_grid));
     // Leaving the grid with a note in edit asks about it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (old && (old == m_grid || m_grid->isAncestorOf(old)) && !(now && (now == m_grid || m_grid->isAncestorOf(now))))
@@ -149,13 +165,25 @@ void ShowBirthdayReminders(TCrmSession &session, QWidget *parent, const QDate &t
         QDialog greeting(parent);
         greeting.setObjectName(QStringLiteral("TfReminder"));
         greeting.setWindowTitle(QStringLiteral("Поздравление"));
-        auto *layout = new QVBoxLayout(&greeting);
-        layout->addWidget(new QLabel(b.ownName + QStringLiteral(","), &greeting));
-        layout->addWidget(new QLabel(QStringLiteral("Коллектив фирмы МАРЕЛ поздравляет Вас с днём рождения."), &greeting));
+        // The picture, the words beside it, the button as high as the picture.
+        auto *layout = new QHBoxLayout(&greeting);
+        auto *image = new QLabel(&greeting);
+        image->setObjectName(QStringLiteral("Image1"));
+        const int side = 64;
+        image->setPixmap(mrl::ui::StandardIcon(&greeting, QStyle::SP_MessageBoxInformation).pixmap(side, side));
+        image->setFixedSize(side, side);
+        layout->addWidget(image, 0, Qt::AlignTop);
+        auto *words = new QVBoxLayout;
+        words->addWidget(new QLabel(b.ownName + QStringLiteral(","), &greeting));
+        words->addWidget(new QLabel(QStringLiteral("Коллектив фирмы МАРЕЛ поздравляет Вас с днём рождения."), &greeting));
+        words->addStretch();
+        layout->addLayout(words, 1);
         auto *close = new QPushButton(QStringLiteral("Закрыть"), &greeting);
         close->setDefault(true);
+        close->setFixedHeight(side);
         QObject::connect(close, &QPushButton::clicked, &greeting, &QDialog::accept);
-        layout->addWidget(close);
+        layout->addWidget(close, 0, Qt::AlignTop);
+        greeting.setFixedHeight(2 * layout->contentsMargins().top() + side);
         tvrx::ExecModal(greeting);
     }
     if (!b.Any())

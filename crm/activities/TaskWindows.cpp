@@ -6,11 +6,14 @@
 #include "crm/records/model/ContactRecords.h"
 #include "crm/shell/model/CrmPickers.h"
 
+#include "client/IniStorage.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/StaffWindow.h"
+#include "clientui/ToolbarLook.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/WidgetServices.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -19,16 +22,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace crm {
 
 namespace {
+
+// The moment a date picker showed when the editor opened.
+constexpr char kShownAtOpening[] = "shownAtOpening";
 
 QLineEdit *readOnlyEdit(QWidget *parent)
 {
@@ -198,6 +206,8 @@ TfTaskEdit::TfTaskEdit(TCrmSession &session, TQueryTasks &rows, bool mayCorrect,
     dBegin->setDateTime(value(rows, "TSK_DATE_BEGIN").toDateTime());
     dEnd->setDateTime(value(rows, "TSK_DATE_END").toDateTime());
     dAlert->setDateTime(value(rows, "TSK_DATE_ALERT").toDateTime());
+    for (QDateTimeEdit *picker : {dBegin, dEnd, dAlert})
+        picker->setProperty(kShownAtOpening, picker->dateTime());
     cbAlert->setChecked(value(rows, "TSK_ALERT").toBool());
     cbDone->setChecked(value(rows, "TSK_HISTORY").toBool());
     showJoined();
@@ -304,11 +314,15 @@ void TfTaskEdit::takeControls()
 {
     if (m_rows.state() == mrl::data::DataSetState::Browse)
         m_rows.edit();
-    setValue(m_rows, "TSK_DESCR", mDescr->toPlainText().left(1000));
-    setValue(m_rows, "TSK_RESULT", mResult->toPlainText().left(255));
-    setValue(m_rows, "TSK_DATE_BEGIN", dBegin->dateTime());
-    setValue(m_rows, "TSK_DATE_END", dEnd->dateTime());
-    setValue(m_rows, "TSK_DATE_ALERT", dAlert->dateTime());
+    // An empty text is what a stored NULL shows: no change.
+    for (auto [name, text] : {std::pair{"TSK_DESCR", mDescr->toPlainText().left(1000)}, {"TSK_RESULT", mResult->toPlainText().left(255)}})
+        if (value(m_rows, name).toString() != text)
+            setValue(m_rows, name, text);
+    // A picker the user left alone leaves its moment as stored: its
+    // fraction of a second, or no moment at all.
+    for (auto [name, picker] : {std::pair{"TSK_DATE_BEGIN", dBegin}, {"TSK_DATE_END", dEnd}, {"TSK_DATE_ALERT", dAlert}})
+        if (picker->dateTime() != picker->property(kShownAtOpening).toDateTime())
+            setValue(m_rows, name, picker->dateTime());
     setValue(m_rows, "TSK_ALERT", cbAlert->isChecked());
     setValue(m_rows, "TSK_HISTORY", cbDone->isChecked());
 }
@@ -329,7 +343,9 @@ bool TfTaskEdit::SaveChanges()
 
 void TfTaskEdit::reject()
 {
-    // Closing otherwise: the changes are asked about.
+    // Closing otherwise: the changes are asked about, the texts and dates
+    // typed so far among them.
+    guarded([this] { takeControls(); });
     const bool changed = m_assigneesChanged || m_files->Changed() || m_rows.isModified()
                          || m_rows.state() == mrl::data::DataSetState::Insert;
     if (changed && tvrx::MessageDlg(QStringLiteral("Сохранить изменения?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No)
@@ -367,16 +383,69 @@ TfTasks::TfTasks(TCrmSession &session, bool onlyMine, QWidget *parent)
     layout->addWidget(m_grid, 1);
     layout->addWidget(statusBar(this, m_sortLabel, m_countLabel));
 
-    QAction *add = tools->addAction(QStringLiteral("Добавить"), this, &TfTasks::AddTask);
-    add->setShortcut(Qt::Key_Insert);
-    QAction *edit = tools->addAction(QStringLiteral("Коррекция "), this, &TfTasks::EditCurrent);
-    edit->setShortcut(Qt::Key_F4);
+    // "Правка" runs the correction; its menu, the grid's context menu and
+    // the keys share the three items.
+    auto *editMenu = new QMenu(this);
+    editMenu->addAction(QStringLiteral("Добавить"), QKeySequence(Qt::Key_Insert), this, &TfTasks::AddTask);
+    editMenu->addAction(QStringLiteral("Коррекция "), QKeySequence(Qt::Key_F4), this, &TfTasks::EditCurrent);
+    editMenu->addAction(QStringLiteral("Удаление"), QKeySequence(Qt::CTRL | Qt::Key_Delete), this, &TfTasks::DeleteCurrent);
+    for (QAction *a : editMenu->actions())
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addActions(editMenu->actions());
+    const auto icon = [this](QStyle::StandardPixmap picture) { return mrl::ui::StandardIcon(this, picture); };
+    QAction *edit = tools->addAction(icon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Правка"), this, &TfTasks::EditCurrent);
     edit->setToolTip(QStringLiteral("Коррекция"));
-    QAction *remove = tools->addAction(QStringLiteral("Удаление"), this, &TfTasks::DeleteCurrent);
-    remove->setShortcut(Qt::CTRL | Qt::Key_Delete);
-    tools->addAction(QStringLiteral("Обновить"), this, [this] { guarded([this] { m_register->Rebuild(); }); refresh(); });
+    edit->setMenu(editMenu);
+    if (auto *button = qobject_cast<QToolButton *>(tools->widgetForAction(edit)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
     addRegisterTools(tools, session, m_grid, m_register->Rows(), QStringLiteral("Передать список задач в Excel"),
                      [this] { exportGrid(m_grid); });
+    QAction *refreshItem = new QAction(icon(QStyle::SP_BrowserReload), QStringLiteral("Обновить"), tools);
+    connect(refreshItem, &QAction::triggered, this, [this] {
+        guarded([this] { m_register->Rebuild(); });
+        refresh();
+    });
+    for (QAction *a : tools->actions()) {
+        auto *button = qobject_cast<QToolButton *>(tools->widgetForAction(a));
+        if (!button || a == edit)
+            continue;
+        if (button->text() == QStringLiteral("Найти")) {
+            button->setIcon(icon(QStyle::SP_FileDialogContentsView));
+        } else if (button->text() == QStringLiteral("Настройка")) {
+            button->setIcon(icon(QStyle::SP_FileDialogListView));
+            // The looks first, the column chooser last, as the menu always had them.
+            QMenu *setup = button->menu();
+            const QList<QAction *> columns = setup->actions();
+            tvrx::AddToolbarLookItems(setup, tools,
+                                      tvrx::TIniStorage(session.Store(), TTaskRegister::SectionName())
+                                          .ReadInteger(QStringLiteral("CheckMenuItem"), 3));
+            for (QAction *c : columns) {
+                setup->removeAction(c);
+                setup->addAction(c);
+            }
+        } else if (button->text() == QStringLiteral("Печатать")) {
+            button->setIcon(icon(QStyle::SP_FileIcon));
+            tools->insertAction(a, refreshItem);
+        }
+    }
+    tools->addAction(icon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this, [this] { mrl::ui::CloseOwnFrame(this); });
+    m_tools = tools;
+
+    m_sortItem = new QAction(QStringLiteral("Упорядочить по полю"), this);
+    connect(m_sortItem, &QAction::triggered, this, &TfTasks::SortBySelectedColumn);
+    m_grid->addContextMenuHook([this, editMenu](mrl::ui::DataGrid &grid, QMenu &menu) {
+        const mrl::data::Field *f = grid.selectedField();
+        const bool sortable = !f || TTaskRegister::CanSortBy(f->name());
+        m_sortItem->setText(!f ? QStringLiteral("Упорядочить по полю")
+                            : sortable ? QStringLiteral("Упорядочить по полю '") + f->displayLabel() + u'\''
+                                       : QStringLiteral("Упорядочить по этому полю нельзя"));
+        m_sortItem->setEnabled(sortable);
+        QAction *first = menu.actions().value(0);
+        menu.insertAction(first, m_sortItem);
+        menu.insertActions(first, editMenu->actions());
+        if (first)
+            menu.insertSeparator(first);
+    });
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfTasks::EditCurrent);
     StartRegister(session, *m_register, m_register->Rows(), m_grid, TTaskRegister::SectionName(), QStringLiteral("QT"),
                   [this] { refresh(); });
@@ -384,6 +453,8 @@ TfTasks::TfTasks(TCrmSession &session, bool onlyMine, QWidget *parent)
 
 TfTasks::~TfTasks()
 {
+    tvrx::TIniStorage(m_session.Store(), TTaskRegister::SectionName())
+        .WriteInteger(QStringLiteral("CheckMenuItem"), tvrx::ToolbarLookNumber(m_tools));
     StopRegister(m_session, *m_register, m_register->Rows(), m_grid, TTaskRegister::SectionName(), QStringLiteral("QT"));
 }
 
@@ -394,6 +465,16 @@ void TfTasks::refresh()
     setWindowTitle(m_register->Caption().trimmed());
     m_sortLabel->setText(sortText(rows, m_register->SortField(), m_register->Descending()));
     m_countLabel->setText(QStringLiteral("Записей : ") + QString::number(rows.isActive() ? rows.recordCount() : 0));
+}
+
+void TfTasks::SortBySelectedColumn()
+{
+    // A column without a field sorts by the task's number.
+    const mrl::data::Field *f = m_grid->selectedField();
+    guarded([&] {
+        if (m_register->SortBy(f ? f->name() : QStringLiteral("TSK_ID")))
+            refresh();
+    });
 }
 
 void TfTasks::AddTask()

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QDateTimeEdit;
 class QLabel;
@@ -18,6 +19,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QToolBar;
 
 namespace mrl::ui {
 class DataGrid;
@@ -89,6 +91,9 @@ public:
     void AddTask();
     void EditCurrent();
     void DeleteCurrent();
+    // "Упорядочить по полю" of the grid's context menu, for its selected column.
+    void SortBySelectedColumn();
+    QToolBar *ToolBar() const { return m_tools; }
 
 private:
     void refresh();
@@ -96,6 +101,8 @@ private:
     std::unique_ptr<TTaskRegister> m_register;
     mrl::ui::DataGrid *m_grid;
     QLabel *m_sortLabel = nullptr, *m_countLabel = nullptr;
+    QToolBar *m_tools = nullptr;
+    QAction *m_sortItem = nullptr;
 };
 
 } // namespace crm

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QHash>
@@ -113,6 +114,14 @@ bool SetOrdPropByName(QObject *object, const char *name, qint64 value)
     else
         v = QVariant(int(value));
     return p.write(object, v);
+}
+
+void CloseOwnFrame(QWidget *window)
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        frame->close();
+    else
+        window->close();
 }
 
 QIcon StandardIcon(const QWidget *widget, QStyle::StandardPixmap which)

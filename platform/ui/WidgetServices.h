@@ -47,6 +47,12 @@ bool SetOrdPropByName(QObject *object, const char *name, qint64 value);
 // buttons pays each time it opens.
 QIcon StandardIcon(const QWidget *widget, QStyle::StandardPixmap which);
 
+// --- closing ----------------------------------------------------------------------
+
+// Closes Window's document-area frame when it sits in one (closing only the
+// window inside would leave the frame hidden), otherwise Window itself.
+void CloseOwnFrame(QWidget *window);
+
 // --- mouse ----------------------------------------------------------------------
 
 // The last mouse position in screen coordinates. The window system always

@@ -371,9 +371,10 @@ DemoCrmUsers FillDemoCrmUsers(mrl::db::Database db, const QString &admin, const 
         for (int t = 0; t < 2; ++t)
             db.exec(QStringLiteral("INSERT INTO CRM_TASKS (TSK_PL_N_USER, TSK_DATE_BEGIN, TSK_DATE_END, TSK_TT_VALUE, TSK_PR_VALUE,"
                                    " TSK_FOR_US_ID, TSK_CREATE_US_ID, TSK_CORR_US_ID, TSK_DATE_CREATE, TSK_DATE_CORR, TSK_HISTORY,"
-                                   " TSK_DESCR) VALUES (:o, :b, :e, :tt, :pr, :u, :u, :u, :now, :now, :h, :descr)"),
+                                   " TSK_DESCR, TSK_ALERT, TSK_DATE_ALERT) VALUES (:o, :b, :e, :tt, :pr, :u, :u, :u, :now, :now, :h,"
+                                   " :descr, :a, :now)"),
                     {{"o", codes.value(t)}, {"b", today.addDays(t)}, {"e", today.addDays(t + 7)}, {"tt", QVariant()},
-                     {"pr", QVariant()}, {"u", user}, {"now", morning}, {"h", false},
+                     {"pr", QVariant()}, {"u", user}, {"now", morning}, {"h", false}, {"a", false},
                      {"descr", QStringLiteral("Подготовить коммерческое предложение")}});
     }
     return users;

@@ -102,7 +102,9 @@ TSchedulerQuery::TSchedulerQuery(mrl::db::Database db, int userId, QObject *pare
         fieldByName(QStringLiteral("SH_NOTE")).setValue(QString());
     };
     hooks.afterOpen = [](mrl::data::DataSet &d) {
+        // Midnight shown with its time too: the date is edited in the date and time mask.
         d.fieldByName(QStringLiteral("SH_DATE")).setDisplayLabel(QStringLiteral("Дата"));
+        d.fieldByName(QStringLiteral("SH_DATE")).setDisplayFormat(QStringLiteral("dd.mm.yyyy hh:nn:ss"));
         d.fieldByName(QStringLiteral("SH_NOTE")).setDisplayLabel(QStringLiteral("Описание"));
         for (const char *hidden : {"SH_ID", "SH_US_ID"}) {
             mrl::data::Field &f = d.fieldByName(QLatin1String(hidden));

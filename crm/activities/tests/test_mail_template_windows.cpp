@@ -200,9 +200,16 @@ TEST_P(MailTemplateWindowsTest, TheToolbarFindsPrintsAndKeepsItsLook)
     EXPECT_EQ(window->ToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
     window.reset();
     EXPECT_EQ(tvrx::TIniStorage(session->Store(), "TfMailTemplate").ReadInteger("CheckMenuItem", 0), 2);
-    TfMailTemplate again(*session);
-    again.setAttribute(Qt::WA_DeleteOnClose, false);
-    EXPECT_EQ(again.ToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    {
+        TfMailTemplate again(*session);
+        again.setAttribute(Qt::WA_DeleteOnClose, false);
+        EXPECT_EQ(again.ToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+    // A stored number beyond the looks takes the first of them.
+    tvrx::TIniStorage(session->Store(), "TfMailTemplate").WriteInteger("CheckMenuItem", 4);
+    TfMailTemplate beyond(*session);
+    beyond.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(beyond.ToolBar()->toolButtonStyle(), Qt::ToolButtonTextOnly);
 }
 
 TEST_P(MailTemplateWindowsTest, TheChoiceSendsTheCurrentTemplateOrTheWholeGroup)

@@ -8,8 +8,11 @@
 #include "crm/activities/ReminderWindows.h"
 #include "crm/activities/TaskWindows.h"
 
+#include "client/IniStorage.h"
 #include "clientui/MessageDlg.h"
 #include "platform/data/Field.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/ui/DataGrid.h"
 #include "server/DemoCompany.h"
 #include "server/ProcedureRegistry.h"
 #include "server/crm/DemoActivities.h"
@@ -21,12 +24,22 @@
 #include "crm/shell/model/tests/CrmTestLogin.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace crm {
@@ -144,6 +157,126 @@ TEST_P(TaskAlarmWindowsTest, ATaskForTwoColleaguesReloadsTheRegisterWithBothRows
     EXPECT_EQ(window.Register().Rows().recordCount(), before + 2);
 }
 
+// The register's context menu sorts by the selected column (the same column
+// again turns the order round; a login column cannot be sorted by), and its
+// tool bar keeps the look chosen, a stored number beyond the looks taking
+// the first; the drop-down buttons take the look with the others.
+TEST_P(TaskAlarmWindowsTest, TheTasksRegisterSortsFromItsMenuAndKeepsItsToolBarLook)
+{
+    srv::FillDemoCrmActivities(db(), users, today);
+    tvrx::TIniStorage(session->Store(), "TfTasks").WriteInteger("CheckMenuItem", 7);
+    auto window = std::make_unique<TfTasks>(*session, false);
+    QToolBar *tools = window->ToolBar();
+    QStringList captions;
+    for (QAction *a : tools->actions())
+        if (!a->isSeparator())
+            captions << (a->text().isEmpty() ? tools->widgetForAction(a)->property("text").toString() : a->text());
+    EXPECT_EQ(captions, (QStringList{"Правка", "Найти", "Настройка", "Обновить", "Печатать", "Выход"}));
+    const auto button = [&](const char *caption) {
+        for (auto *b : tools->findChildren<QToolButton *>())
+            if (b->text() == QString::fromUtf8(caption))
+                return b;
+        return static_cast<QToolButton *>(nullptr);
+    };
+    ASSERT_NE(button("Настройка"), nullptr);
+    QMenu *setup = button("Настройка")->menu();
+    QStringList items;
+    for (QAction *a : setup->actions())
+        items << a->text() + (a->isChecked() ? "*" : "");
+    EXPECT_EQ(items, (QStringList{"Только текст*", "Только рисунок", "Текст и рисунок", "Настройка видимых колонок ..."}));
+    EXPECT_EQ(tools->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    setup->actions().at(1)->trigger();
+    EXPECT_EQ(button("Найти")->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_FALSE(button("Найти")->icon().isNull());
+
+    mrl::ui::DataGrid *grid = window->Grid();
+    mrl::data::DataSet &rows = window->Register().Rows();
+    ASSERT_GT(rows.recordCount(), 1);
+    const auto menuAt = [&](const char *field) {
+        grid->setSelectedField(rows.findField(QString::fromUtf8(field)));
+        std::unique_ptr<QMenu> menu(grid->buildContextMenu());
+        QStringList texts;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator())
+                texts << a->text() + (a->isEnabled() ? "" : " (нет)");
+        return texts.mid(0, 4);
+    };
+    EXPECT_EQ(menuAt("TSK_DESCR"), (QStringList{"Упорядочить по полю 'Описание'", "Добавить", "Коррекция ", "Удаление"}));
+    const auto statusText = [&] { return window->findChild<QStatusBar *>()->findChildren<QLabel *>().value(0)->text(); };
+    const struct {
+        const char *field;
+        const char *sortField;
+        bool desc;
+        const char *status;
+    } cases[] = {
+        {"TSK_DESCR", "TSK_DESCR", false, "Cорт. по возрастанию поле <Описание>"},
+        {"TSK_DESCR", "TSK_DESCR", true, "Cорт. по убыванию поле <Описание>"},
+        {"TSK_DATE_END", "TSK_DATE_END", false, "Cорт. по возрастанию поле <Дата окончания>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        grid->setSelectedField(rows.findField(QString::fromUtf8(c.field)));
+        window->SortBySelectedColumn();
+        EXPECT_EQ(window->Register().SortField(), c.sortField);
+        EXPECT_EQ(window->Register().Descending(), c.desc);
+        EXPECT_EQ(statusText(), QString::fromUtf8(c.status));
+    }
+    QStringList ends;
+    for (rows.first(); !rows.eof(); rows.next())
+        ends << rows.fieldByName("TSK_DATE_END").asDateTime().toString(Qt::ISODate);
+    QStringList sorted = ends;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(ends, sorted);
+    EXPECT_EQ(menuAt("TSK_FOR_USER").value(0), "Упорядочить по этому полю нельзя (нет)");
+
+    window.reset();
+    EXPECT_EQ(tvrx::TIniStorage(session->Store(), "TfTasks").ReadInteger("CheckMenuItem", 0), 2);
+    EXPECT_EQ(tvrx::TIniStorage(session->Store(), "TfTasks").ReadString("SortField", ""), "TSK_DATE_END");
+    TfTasks again(*session, false);
+    EXPECT_EQ(again.ToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+}
+
+// Closing the editor of a stored task otherwise than by its buttons asks
+// about what was typed, and only then: a text left in "Описание" is saved on
+// OK and dropped on No; an editor closed untouched asks nothing.
+TEST_P(TaskAlarmWindowsTest, ClosingTheTaskEditorAsksAboutWhatWasTyped)
+{
+    srv::FillDemoCrmActivities(db(), users, today);
+    TfTasks window(*session, false);
+    mrl::data::DataSet &rows = window.Register().Rows();
+    ASSERT_FALSE(rows.isEmpty());
+    const int id = rows.fieldByName("TSK_ID").asInteger();
+    const QString stored = rows.fieldByName("TSK_DESCR").asString();
+    const QString descr = QStringLiteral("SELECT TSK_DESCR FROM CRM_TASKS WHERE TSK_ID = %1").arg(id);
+    const struct {
+        const char *typed; // nothing: the text left as it was
+        QMessageBox::StandardButton answer;
+        bool asked;
+        const char *after; // nothing: the stored text
+    } cases[] = {
+        {nullptr, QMessageBox::Ok, false, nullptr},
+        {"Уточнить сроки", QMessageBox::No, true, nullptr},
+        {"Уточнить сроки", QMessageBox::Ok, true, "Уточнить сроки"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "nothing typed");
+        told.clear();
+        answer = c.answer;
+        onModal = [&](QDialog &d) {
+            auto &editor = dynamic_cast<TfTaskEdit &>(d);
+            EXPECT_EQ(editor.windowTitle(), "Коррекция задачи");
+            if (c.typed)
+                d.findChild<QPlainTextEdit *>()->setPlainText(QString::fromUtf8(c.typed));
+            d.reject(); // the window's close button, Esc
+            return d.result();
+        };
+        window.EditCurrent();
+        EXPECT_EQ(told, c.asked ? QStringList{"Сохранить изменения?"} : QStringList());
+        EXPECT_EQ(rowsOf(descr), c.after ? QString::fromUtf8(c.after) : stored);
+        EXPECT_EQ(rows.state(), mrl::data::DataSetState::Browse);
+    }
+}
+
 TEST_P(TaskAlarmWindowsTest, TheAlarmComesUpForWhatIsDueAndATickWaitsForTheEditor)
 {
     TAlarmClock clock(*session, nullptr);
@@ -159,6 +292,12 @@ TEST_P(TaskAlarmWindowsTest, TheAlarmComesUpForWhatIsDueAndATickWaitsForTheEdito
             alarm->show();
             QApplication::processEvents();
             EXPECT_EQ(alarm->Pages()->currentIndex(), int(kAlarmContacts));
+            // Each tab tells whether its page holds anything due.
+            for (int page = 0; page < 4; ++page) {
+                SCOPED_TRACE(page);
+                EXPECT_EQ(alarm->Pages()->tabIcon(page).cacheKey(), alarm->TabIcon(!alarm->Queries().Page(page).isEmpty()).cacheKey());
+            }
+            EXPECT_NE(alarm->TabIcon(true).cacheKey(), alarm->TabIcon(false).cacheKey());
             if (const QByteArray shot = qgetenv("MAREL_ALARM_SHOT"); !shot.isEmpty())
                 alarm->grab().save(QString::fromLocal8Bit(shot));
             alarm->Pages()->setCurrentIndex(kAlarmTasks);
@@ -215,6 +354,79 @@ TEST_P(TaskAlarmWindowsTest, APlannedContactGoesIntoTheHistoryFromTheAlarm)
     EXPECT_EQ(rowsOf(due, dueNow), QString::number(before.toInt() - 1));
 }
 
+// The notebook's date is typed into the date and time mask; what is no date
+// is told and the note keeps its moment; "Помощь" says nothing and changes
+// nothing; "Выход" closes the window's frame in the document area.
+TEST_P(TaskAlarmWindowsTest, TheNotebookTakesItsDateThroughTheMaskAndClosesItsFrame)
+{
+    QMdiArea area;
+    auto *notebook = new TfScheduler(*session);
+    QMdiSubWindow *frame = area.addSubWindow(notebook);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->show();
+    QStringList captions;
+    for (QAction *a : notebook->findChild<QToolBar *>()->actions()) {
+        captions << a->text();
+        EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+    }
+    EXPECT_EQ(captions, (QStringList{"Добавить", "Правка", "Удалить", "Помощь", "Выход"}));
+
+    notebook->AddNote();
+    TSchedulerQuery &notes = notebook->Notes();
+    notes.fieldByName("SH_NOTE").setValue("Позвонить в банк");
+    mrl::ui::DataGrid *grid = notebook->Grid();
+    const int column = grid->dataModel()->columnOf(notes.findField("SH_DATE"));
+    ASSERT_GE(column, 0);
+    const QModelIndex cell = grid->model()->index(notes.currentRow(), column);
+    QAbstractItemDelegate *delegate = grid->itemDelegateForIndex(cell);
+    const struct {
+        const char *typed;
+        const char *stored; // empty: refused, the moment kept
+    } cases[] = {
+        {"31.12.2026 23:59:59", "2026-12-31T23:59:59"},
+        {"01.01.2027 00:00:00", "2027-01-01T00:00:00"},
+        {"31.02.2027 10:00:00", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        told.clear();
+        const QDateTime before = notes.fieldByName("SH_DATE").asDateTime();
+        std::unique_ptr<QWidget> editor(delegate->createEditor(grid->viewport(), {}, cell));
+        auto *line = qobject_cast<QLineEdit *>(editor.get());
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->inputMask(), "99.99.9999 99:99:99;_");
+        delegate->setEditorData(line, cell);
+        EXPECT_EQ(line->text(), before.toString("dd.MM.yyyy HH:mm:ss"));
+        line->setText(QString::fromUtf8(c.typed));
+        delegate->setModelData(line, grid->model(), cell);
+        const QString stored = QString::fromUtf8(c.stored);
+        EXPECT_EQ(notes.fieldByName("SH_DATE").asDateTime(), stored.isEmpty() ? before : QDateTime::fromString(stored, Qt::ISODate));
+        EXPECT_EQ(told.isEmpty(), !stored.isEmpty()) << told.join(" / ").toStdString();
+    }
+    notes.post();
+    EXPECT_EQ(rowsOf("SELECT SH_NOTE, SH_DATE FROM CRM_SCHEDULER WHERE SH_NOTE = 'Позвонить в банк'").left(16), "Позвонить в банк");
+    EXPECT_EQ(db().scalar("SELECT SH_DATE FROM CRM_SCHEDULER WHERE SH_NOTE = 'Позвонить в банк'").toDateTime(),
+              QDateTime(QDate(2027, 1, 1), QTime(0, 0)));
+
+    told.clear();
+    const auto action = [&](const char *caption) {
+        for (QAction *a : notebook->findChild<QToolBar *>()->actions())
+            if (a->text() == QString::fromUtf8(caption))
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    ASSERT_TRUE(action("Помощь")->isEnabled());
+    action("Помощь")->trigger();
+    EXPECT_EQ(told, QStringList());
+    EXPECT_EQ(dialogs, QStringList());
+    QPointer<QMdiSubWindow> watched(frame);
+    action("Выход")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
 TEST_P(TaskAlarmWindowsTest, TheStartShowsTheBirthdaysOfAColleagueAndAClient)
 {
     srv::FillDemoCrmActivities(db(), users, today);
@@ -224,6 +436,24 @@ TEST_P(TaskAlarmWindowsTest, TheStartShowsTheBirthdaysOfAColleagueAndAClient)
     // Nobody a week later: no window at all.
     ShowBirthdayReminders(*session, nullptr, today.addDays(7));
     EXPECT_EQ(dialogs, QStringList());
+
+    // On the user's own birthday the greeting comes first, with his name.
+    db().exec("UPDATE CRM_USERS SET US_DATEBRD = :b WHERE US_ID = :u", {{"b", today.addYears(-40)}, {"u", users.admin}});
+    const QString name = db().scalar("SELECT US_NAME FROM CRM_USERS WHERE US_ID = :u", {{"u", users.admin}}).toString();
+    QStringList words;
+    onModal = [&](QDialog &d) {
+        if (d.objectName() == "TfReminder") {
+            for (QLabel *l : d.findChildren<QLabel *>())
+                if (!l->text().isEmpty())
+                    words << l->text();
+            const QLabel *image = d.findChild<QLabel *>("Image1");
+            EXPECT_TRUE(image && !image->pixmap().isNull());
+        }
+        return int(QDialog::Accepted);
+    };
+    ShowBirthdayReminders(*session, nullptr, today);
+    EXPECT_EQ(dialogs, (QStringList{"Поздравление", "Дни рождения"}));
+    EXPECT_EQ(words, (QStringList{name + ",", "Коллектив фирмы МАРЕЛ поздравляет Вас с днём рождения."}));
 }
 
 MAREL_DB_ENGINES(TaskAlarmWindowsTest);

@@ -9,6 +9,8 @@
 #include "client/IniStorage.h"
 #include "crm/shell/model/CrmFilterVars.h"
 #include "platform/base/Errors.h"
+#include "platform/data/DataSetModel.h"
+#include "platform/data/Field.h"
 #include "server/ProcedureRegistry.h"
 #include "server/crm/DemoCrm.h"
 #include "testing/CompanyDb.h"
@@ -178,6 +180,34 @@ TEST_P(TaskRecordsTest, TheRegisterListsOwnTasksAndSortsByItsColumnsOnly)
     EXPECT_EQ(rows.join(" | "), "Б для Петрова");
     EXPECT_EQ(reg.Caption().left(7), "Задачи ");
     EXPECT_GT(reg.Caption().size(), 7);
+}
+
+// "Выполнена" reads as a word on both engines, whatever type the engine
+// gives the flag back as, in the grid's cells as in the field's text.
+TEST_P(TaskRecordsTest, TheDoneFlagReadsYesOrNo)
+{
+    TQueryTasks q(db(), rights, QStringLiteral("СРЕДНИЙ"), TQueryTasks::FromText() + " WHERE TSK_ID = -1");
+    q.open();
+    ASSERT_EQ(newTask(q, "Открытая", {{"Я", me}}), "");
+    ASSERT_EQ(newTask(q, "Сделанная", {{"Я", me}}), "");
+    q.edit();
+    q.fieldByName("TSK_HISTORY").setValue(true);
+    q.post();
+
+    TQueryTasks read(db(), rights, QStringLiteral("СРЕДНИЙ"), TQueryTasks::FromText() + " ORDER BY TSK_ID");
+    read.open();
+    mrl::data::DataSetModel model(&read);
+    const mrl::data::Field &done = read.fieldByName("TSK_HISTORY");
+    EXPECT_EQ(done.displayLabel(), "Выполнена");
+    const int column = model.columnOf(&done);
+    ASSERT_GE(column, 0);
+    QStringList cells, texts;
+    for (read.first(); !read.eof(); read.next()) {
+        cells << model.data(model.index(read.currentRow(), column), Qt::DisplayRole).toString();
+        texts << done.displayText();
+    }
+    EXPECT_EQ(cells, (QStringList{"Нет", "Да"}));
+    EXPECT_EQ(texts, (QStringList{"Нет", "Да"}));
 }
 
 MAREL_DB_ENGINES(TaskRecordsTest);
