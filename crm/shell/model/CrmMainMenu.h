@@ -49,6 +49,7 @@ enum class CrmCommand {
     PrintForms,     // "Настройка печатных форм"
     MailTemplates,  // "Настройка шаблонов писем"
     Delivery,       // "Настройка параметров расчета доставки"
+    BillOptions,    // "Настройка параметров счетов"
     Cascade,
     Tile,
     CloseAll,
