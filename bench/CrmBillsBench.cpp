@@ -72,9 +72,10 @@ void runBills(mrl::db::Database db, const char *engine)
         mrl::db::Query line(db, QStringLiteral("INSERT INTO SCL_MOVE (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, KOLTREB_PR,"
                                                " KOLC_PREDM, CENA_PREDM, SUM_PREDM, NALOGMONEY, ORG_PREDM, DATE_PREDM,"
                                                " NUMDOCM_PR, TYPDOCM_PR, ID_SCLAD) VALUES (:u, :p, :a, :q, :q, :c, :s, :x,"
-                                               " 'BK01', :d, :u, :k, :w)"));
+                                               " 'BK01', :d, :nd, :k, :w)"));
         for (const crm::TBillLine &l : b.Lines()) {
             line.bind("u", id);
+            line.bind("nd", id);
             line.bind("p", l.number);
             line.bind("a", l.article);
             line.bind("q", l.quantity);

@@ -89,6 +89,7 @@ TNewEditAccount_::TNewEditAccount_(TCrmSession &session, TBillMode mode, int bil
     tvrx::TIniStorage ini(m_session.Store(), kBillSettingsSection);
     m_controlDate = new QDateEdit;
     m_controlDate->setCalendarPopup(true);
+    m_controlDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     if (loaded) {
         m_controlDate->setDate(m_bill.ControlDate().date());
         m_sellerCode = db.scalar(QStringLiteral("SELECT MIN(N_USER) FROM _PARTNER WHERE NAME_USER = :n"),
