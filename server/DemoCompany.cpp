@@ -49,6 +49,7 @@
 #include "server/goods/DemoLabels.h"
 #include "server/goods/DemoSupplierArticles.h"
 #include "server/crm/DemoCrm.h"
+#include "server/crm/DemoBills.h"
 #include "server/crm/DemoDelivery.h"
 #include "server/goods/DemoGroupBook.h"
 #include "server/goods/DemoCrmCatalogue.h"
@@ -569,6 +570,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     FillDemoLabels(db, ids.main);
     FillDemoCrm(db, today);
     FillDemoDelivery(db);
+    FillDemoBills(db, ids.main, today);
     FillDemoSupplierPayment(db, ids.second, ids.main, today);
     FillDemoMovementReport(db, ids.main, ids.second, today);
     FillDemoGroupBook(db);

@@ -49,6 +49,7 @@
 #include "server/crm/DemoCrmReports.h"
 #include "server/crm/DemoCrm.h"
 #include "crm/printing/model/DemoPrintForms.h"
+#include "crm/activities/model/Bill.h"
 #include "crm/activities/model/MailTemplates.h"
 #include "server/orders/DemoConfirmations.h"
 #include "server/orders/DemoOrderParameters.h"
@@ -650,6 +651,9 @@ int main(int argc, char **argv)
             tvrx::WriteDemoDbfExchangeFolder(clientFolder);
             WriteDemoSalesHalls(db, clientFolder);
             crm::DemoOrganizPages().Save(0, clientFolder + u'/', db);
+            tvrx::TValueStore crmSettings(tvrx::CrmSettingsFile(clientFolder + u'/', QStringLiteral("mc.ini")));
+            tvrx::TIniStorage billSettings(crmSettings, crm::kBillSettingsSection);
+            crm::WriteDemoBillSettings(db, billSettings);
         }
         db.remove();
         if (!second.isEmpty())

@@ -1,4 +1,5 @@
 #include "crm/shell/CrmMainWindow.h"
+#include "crm/activities/BillWindows.h"
 #include "crm/activities/DeliveryWindows.h"
 #include "crm/activities/AlarmWindow.h"
 #include "crm/activities/MailTemplateWindows.h"
@@ -776,6 +777,12 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
             showChild(new TfCrmReport(m_session, kind));
             break;
         }
+        case CrmCommand::BillOptions:
+            for (QMdiSubWindow *sub : m_mdi->subWindowList())
+                if (qobject_cast<TAccountOptions_ *>(sub->widget()))
+                    return m_mdi->setActiveSubWindow(sub);
+            showChild(new TAccountOptions_(m_session));
+            break;
         case CrmCommand::MailTemplates:
             for (QMdiSubWindow *sub : m_mdi->subWindowList())
                 if (qobject_cast<TfMailTemplate *>(sub->widget()))

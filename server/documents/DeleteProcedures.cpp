@@ -254,6 +254,9 @@ ProcResult iDeleteNakl(ProcContext &c)
     const DelRecord r = readRecord(db, QStringLiteral("SCL_NAKL"), QStringLiteral("UNICUM_NUM"), doc, true);
     if (!r.found)
         return delMissing();
+    // A writer of unaccounted bills only: the row just locked tells whether the accounting took it over.
+    if (paramBool(c, "unaccounted_only") && r.accounted)
+        delRefuse(QStringLiteral("Удаление УЧИТЫВАЕМЫХ счетов невозможно."));
     const QList<int> warehouses =
         delWarehouses(db, QStringLiteral("SELECT DISTINCT ID_SCLAD FROM SCL_MOVE WHERE UNICUM_NUM = :u"), doc);
     QList<int> closedBy = warehouses;

@@ -20,7 +20,8 @@
 //   I_DELETE_NAKL (@unicum_num, @test_move, @need_arc, @is_corr,
 //     @test_perem, @spec_act): the live document with its lines, stock
 //     movement and the payment saved with it (archived first for @need_arc
-//     1). The lines other payments had for it go too; @spec_act with bit 2
+//     1); with @unaccounted_only an accounted one is refused ("Удаление
+//     УЧИТЫВАЕМЫХ счетов невозможно."). The lines other payments had for it go too; @spec_act with bit 2
 //     or 4 also deletes the payments that paid nothing else. Result 7 when
 //     the document is gone. Rows: ID_SCLAD (one per warehouse of its lines),
 //     UNIC1, UNIC2 (the other documents of its transfer for @test_perem),

@@ -8,6 +8,7 @@
 
 #include "platform/base/Errors.h"
 #include "platform/db/Catalogue.h"
+#include "platform/db/Logins.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
@@ -1442,6 +1443,10 @@ ProcResult saveDocument(ProcContext &c, bool archive)
         }
         if (loaded.isValid() && !loaded.isNull() && loaded.toInt() != version.toInt())
             return refuse(SaveChangedSinceLoaded);
+        // A writer of unaccounted bills only: the accounting may have taken the bill over meanwhile.
+        if (c.param(QStringLiteral("corr_unaccounted")).toBool() &&
+            db.scalar(QStringLiteral("SELECT STND_UCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", corr}}).toBool())
+            throw mrl::Error(QStringLiteral("УЧИТЫВАЕМЫЕ счета коррекции не подлежат."));
         oldKindText = oldKind.toString();
         replaceOld = oldKindText == h.kind;
         oldVersion = version.toInt();
@@ -1744,6 +1749,11 @@ ProcResult saveDocument(ProcContext &c, bool archive)
     }
     if (!head.contains(QStringLiteral("CREATEDATE")))
         head.insert(QStringLiteral("CREATEDATE"), created);
+    // Who made or corrected it is the login that saves, unless the writer names its own user.
+    if (!head.contains(QStringLiteral("FAMILY")))
+        head.insert(QStringLiteral("FAMILY"), mrl::db::LoginCatalogue(db).currentLogin().left(20));
+    if (replaceOld && !head.contains(QStringLiteral("WHO_CORR")))
+        head.insert(QStringLiteral("WHO_CORR"), mrl::db::LoginCatalogue(db).currentLogin().left(20));
     // A document saved paid is paid on its payment's day: the date sent, else its own.
     const bool paidNow = !archive && h.columns.value(QStringLiteral("OPLATA_SCH")).toBool() && h.kind != KindAssembly;
     const QDate paidOn = parseDate(c.param(QStringLiteral("opltdate"))).isValid()

@@ -18,7 +18,10 @@
 //     version it was loaded at. A corrected document that another
 //     correction replaced (@corr_unicum then names the document that
 //     stands for it now), or whose version moved on, answers 68; only one
-//     that is gone otherwise answers 7. What payments entered on their own
+//     that is gone otherwise answers 7. With @corr_unaccounted the
+//     corrected document must still be unaccounted ("УЧИТЫВАЕМЫЕ счета
+//     коррекции не подлежат." otherwise). FAMILY, unless sent, and the
+//     WHO_CORR of a correction are the saving login. What payments entered on their own
 //     paid of the old lines stays on the new ones (KOLC_OPL, SUM_OPL,
 //     SUMVAL_OPL and the payment lines relinked); a line below it, in
 //     quantity or in sum, answers 69. Saved unpaid, the correction keeps the payment the old version

@@ -358,6 +358,10 @@ TEST_F(DemoCompanyTool, TheClientFolderGetsTheDemoPrintFormLists)
     const QString dbf = QDir(client).filePath(QString::fromLatin1(tvrx::kDemoPaymentDbf));
     ASSERT_TRUE(QFileInfo::exists(dbf));
     EXPECT_FALSE(tvrx::ReadDbfPaymentRows(dbf).isEmpty());
+    // The CRM's bills: the own firm sells from every warehouse, each bills its delivery as a service.
+    const mrl::IniFile crmIni(QDir(client).filePath(QStringLiteral("CRM/mc.ini")));
+    EXPECT_EQ(crmIni.readString("SCLAD", "S1"), QStringLiteral("ВЕКТОР"));
+    EXPECT_FALSE(crmIni.readString("SCLAD", "D1").isEmpty());
     // Document lines to add from a file, and the new document's template.
     const QString lines = QDir(client).filePath(QString::fromLatin1(tvrx::kDemoDocLinesDbf));
     EXPECT_EQ(mrl::office::DbfReader(lines).rowCount(), 5);

@@ -54,6 +54,7 @@ enum class CrmCommand {
     MailTemplates,  // "Настройка шаблонов писем"
     Delivery,       // "Настройка параметров расчета доставки"
     Report,         // one of the six analyses of "Отчёты": its number in bookMode
+    BillOptions,    // "Настройка параметров счетов"
     Cascade,
     Tile,
     CloseAll,

@@ -38,65 +38,9 @@ namespace {
 
 constexpr int kMaxRetries = 5;
 
-// Shortage answers of the server besides those named in SaveProcedures.h.
-constexpr int kOnDateShortage = 9;         // beyond the balance on the document's date
-constexpr int kNegativeOnDate = 10;        // the balance would go negative on the date in @kolc_predm
-constexpr int kRemovalNegativeOnDate = 11; // so would removing the goods of the line
-constexpr int kBillFreeShortage = 18;      // a bill beyond the free balance
-
-bool isFreeShortage(int code)
-{
-    return code == srv::SaveFreeShortage || code == kBillFreeShortage;
-}
-
-bool isShortage(int code)
-{
-    switch (code) {
-    case srv::SaveFactShortage:
-    case srv::SaveFreeShortage:
-    case srv::SaveMinimumStockShortage:
-    case kOnDateShortage:
-    case kNegativeOnDate:
-    case kRemovalNegativeOnDate:
-    case kBillFreeShortage:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The shortages whose line or page also loses its fact test when let through.
-bool isFactShortage(int code)
-{
-    return code == srv::SaveFactShortage || code == srv::SaveMinimumStockShortage || code == kOnDateShortage;
-}
-
-// A date the server sends as a date, a "dd.mm.yyyy" text or an OLE day number.
-double oleDateOf(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
-        return ToOleDate(value.toDate());
-    const QDate text = QDate::fromString(value.toString().trimmed(), QStringLiteral("dd.MM.yyyy"));
-    return text.isValid() ? ToOleDate(text) : value.toDouble();
-}
-
 QString shortageMessage(int code, const mrl::db::ProcResult &result, double quantity)
 {
-    const QVariant limit = result.output(QStringLiteral("kolc_predm"));
-    switch (code) {
-    case srv::SaveFreeShortage:
-    case kBillFreeShortage:
-        return FormatStockShortageText(1, result.output(QStringLiteral("koltreb_pr")).toDouble(), quantity, false);
-    case kOnDateShortage:
-        return FormatStockShortageText(9, limit.toDouble(), quantity, false);
-    case kNegativeOnDate:
-        return FormatStockShortageText(10, oleDateOf(limit), quantity, false);
-    case kRemovalNegativeOnDate:
-        return QStringLiteral("Арт.") + result.output(QStringLiteral("name_predm")).toString() + QStringLiteral(": ") +
-               FormatStockShortageText(11, oleDateOf(limit), quantity, false);
-    default:
-        return FormatStockShortageText(0, limit.toDouble(), quantity, TstZapRshDenied());
-    }
+    return ShortageResultText(code, result, quantity, TstZapRshDenied(), DocQuantityText);
 }
 
 bool kindInSaveList(const QString &list, const QString &kind)
@@ -485,20 +429,20 @@ TSaveAnswer AnswerSaveResult(const mrl::db::ProcResult &result, const TSaveAnswe
     const int line = result.output(QStringLiteral("num_predmt")).toInt();
     TSaveAnswer stop;
     stop.line = line;
-    if (isShortage(code)) {
+    if (IsShortageCode(code)) {
         const int answer = AskEntry({shortageMessage(code, result, context.quantity),
-                                     isFreeShortage(code) ? TPromptKind::Warning : TPromptKind::Error,
+                                     IsFreeShortageCode(code) ? TPromptKind::Warning : TPromptKind::Error,
                                      ShortageAnswerButtons(code, context)});
         TSaveAnswer a;
         a.line = code == kRemovalNegativeOnDate ? 1 : line;
-        a.factTest = isFactShortage(code);
+        a.factTest = IsFactShortageCode(code);
         a.action = answer == AnswerYes   ? TSaveAnswer::RetryLineUntested
                    : answer == AnswerAll ? TSaveAnswer::RetryPageUntested
                                          : TSaveAnswer::Stop;
         return a;
     }
     if (code >= 43 && code <= 49) {
-        WarnEntry(QStringLiteral("Ошибка создания платежа"));
+        WarnEntry(PaymentNotCreatedText);
         return {TSaveAnswer::Stored, 0};
     }
     switch (code) {
@@ -518,47 +462,34 @@ TSaveAnswer AnswerSaveResult(const mrl::db::ProcResult &result, const TSaveAnswe
     }
     case srv::SaveNumberRefused:
         if (context.numberEmpty)
-            WarnEntry(QStringLiteral("Не введен номер документа"));
+            WarnEntry(NoDocNumberText);
         return {TSaveAnswer::Stop, 0, false, true};
     case srv::SaveArticleUnknown:
         ErrorEntry(ArticleNotInCatalogText(result.output(QStringLiteral("name_predm")).toString()));
         return stop;
     case srv::SaveOtherSupplierInTarget:
-        WarnEntry(QStringLiteral("Арт.") + result.output(QStringLiteral("name_predm")).toString() +
-                  QStringLiteral(": в складе ") + result.output(QStringLiteral("id_perem")).toString() +
-                  QStringLiteral(" есть такой же артикул с другим поставщиком. Исправьте!"));
+        WarnEntry(OtherSupplierInTargetText(result));
         return stop;
     case srv::SaveOldDocumentMissing:
     case 20:
-        return AskEntry({QStringLiteral("Не найден старый документ! Продолжать сохранение?"), TPromptKind::Warning,
+        return AskEntry({OldDocumentMissingQuestion, TPromptKind::Warning,
                          {AnswerYes, AnswerCancel}}) == AnswerYes
             ? TSaveAnswer{TSaveAnswer::RetryAsNew, 0}
             : TSaveAnswer{};
     case srv::SaveChangedSinceLoaded:
         // Saving over it would lose the other workstation's correction.
-        return AskEntry({QStringLiteral("Документ изменен на другом рабочем месте после загрузки. Загрузить его заново?"),
+        return AskEntry({ChangedSinceLoadedQuestion,
                          TPromptKind::Warning, {AnswerYes, AnswerCancel}}) == AnswerYes
             ? TSaveAnswer{TSaveAnswer::Reload, 0}
             : TSaveAnswer{};
     case srv::SaveBelowPaid:
-        if (result.output(QStringLiteral("sum_opl")).isValid())
-            WarnEntry(QStringLiteral("Строка %1, арт.%2: сумма не может быть меньше оплаченной (%3)!")
-                          .arg(line)
-                          .arg(result.output(QStringLiteral("name_predm")).toString(),
-                               QString::number(result.output(QStringLiteral("sum_opl")).toDouble(), 'f', 2)));
-        else
-            WarnEntry(QStringLiteral("Строка %1, арт.%2: количество не может быть меньше оплаченного (%3)!")
-                          .arg(line)
-                          .arg(result.output(QStringLiteral("name_predm")).toString(),
-                               QString::number(result.output(QStringLiteral("kolc_predm")).toDouble(), 'g', 15)));
+        WarnEntry(BelowPaidText(result));
         return stop;
     case srv::SaveDuplicateGoods:
-        WarnEntry(QStringLiteral("Товар в строках %1 и %2 повторяется")
-                      .arg(result.output(QStringLiteral("koltreb_pr")).toInt())
-                      .arg(result.output(QStringLiteral("kolc_predm")).toInt()));
+        WarnEntry(DuplicateGoodsText(result));
         return {TSaveAnswer::Stop, result.output(QStringLiteral("kolc_predm")).toInt()};
     default:
-        ErrorEntry(QStringLiteral("Ошибка сохранения %1. Попробуйте еще раз").arg(code));
+        ErrorEntry(SaveFailedText(code));
         return {};
     }
 }
@@ -935,7 +866,7 @@ QList<TServerDocumentSaver::TStoredPart> TServerDocumentSaver::storeTogether(
         for (const srv::TStagingLine &l : d.rows)
             if (l.number == refusedLine)
                 context.quantity = l.quantity;
-        if (isShortage(r.returnValue))
+        if (IsShortageCode(r.returnValue))
             showRefusedLine(entry, page, r);
         const TSaveAnswer answer = AnswerSaveResult(r, context);
         switch (answer.action) {

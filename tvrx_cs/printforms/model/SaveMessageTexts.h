@@ -4,11 +4,12 @@
 // models ask them through their prompts. One copy of every text, so every
 // window words it the same.
 
+#include "client/SaveResultTexts.h"
+
 #include <QString>
 
 namespace tvrx {
 
-inline const QString DuplicateDocNumberText = QStringLiteral("Документ с таким номером уже существует.");
 inline const QString DuplicateDocNumberQuestion = DuplicateDocNumberText + QStringLiteral(" Продолжать сохранение?");
 inline const QString DateTooLargeText = QStringLiteral("Введена очень большая дата!");
 inline const QString JournalReadErrorText = QStringLiteral("Сбой при чтении журнала (SCL_MOVE)!");
@@ -27,11 +28,10 @@ inline const QString StoredDocumentOnPageText =
 
 // Ending carries the grammatical ending and the field ("о количество товара").
 QString DocFieldMissingText(const QString &ending);
-QString ArticleNotInCatalogText(const QString &article);
 
-// "Введенное количество (7) превышает свободный остаток (5)!". Limit is a
-// quantity, or for kinds 10 and 11 a date (days since 30.12.1899).
-// MinStockDenied: the user may not ignore the minimum stock (kind 0 says so).
+// A quantity with the quantity decimals of the settings.
+QString DocQuantityText(double value);
+// StockShortageText with the quantities so.
 QString FormatStockShortageText(int kind, double limit, double entered, bool minStockDenied);
 
 } // namespace tvrx

@@ -66,8 +66,12 @@ TEST(CrmMainMenu, ItemsFollowTheRightsTable)
     }
     EXPECT_TRUE(CrmTopMenuAllowed(QStringLiteral("Клиенты"), holding({})));
     // A window of a later part stays disabled whatever the rights.
+    const TCrmMenuItem *intake =
+        FindCrmMenuItem(QStringLiteral("Товары"), QStringLiteral("Приём товаров из склада в каталог товаров CRM ..."));
+    EXPECT_FALSE(CrmMenuItemEnabled(*intake, holding({44})));
     const TCrmMenuItem *invoices = FindCrmMenuItem(QStringLiteral("Установки"), QStringLiteral("Настройка параметров счетов"));
-    EXPECT_FALSE(CrmMenuItemEnabled(*invoices, holding({62})));
+    EXPECT_TRUE(CrmMenuItemEnabled(*invoices, holding({62})));
+    EXPECT_FALSE(CrmMenuItemEnabled(*invoices, holding({})));
     const TCrmMenuItem *letters = FindCrmMenuItem(QStringLiteral("Установки"), QStringLiteral("Настройка шаблонов писем"));
     EXPECT_TRUE(CrmMenuItemEnabled(*letters, holding({21})));
     EXPECT_FALSE(CrmMenuItemEnabled(*letters, holding({})));

@@ -1,0 +1,117 @@
+#pragma once
+// "Счет": the bill editor the caller card opens (a new bill for its
+// organisation, an unaccounted bill to correct, a new bill from a live or
+// archived one), its bonus dialog, and "Настройка параметров счетов", the
+// per-user seller and delivery article of every warehouse.
+//
+//   auto *w = new TNewEditAccount_(session, TBillMode::New, 0, "K01");
+//   w->onSaved = [card] { card->RefreshBills(); };
+//   showChild(w);
+
+#include "crm/activities/model/Bill.h"
+#include "crm/shell/model/CrmSession.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace crm {
+
+enum class TBillMode { New, Edit, FromBill, FromArchive };
+
+class TNewEditAccount_ : public QWidget {
+    Q_OBJECT
+
+public:
+    // Loads the bill first; a bill that cannot be loaded leaves the window
+    // unusable (Usable() false, the message said why).
+    TNewEditAccount_(TCrmSession &session, TBillMode mode, int billNumber, const QString &customer,
+                     QWidget *parent = nullptr);
+    bool Usable() const { return m_usable; }
+
+    std::function<void()> onSaved;
+
+    TBill &Bill() { return m_bill; }
+    QComboBox *Warehouses() const { return m_warehouses; }
+    QTableWidget *Catalogue() const { return m_catalogue; }
+    QTableWidget *LinesGrid() const { return m_lines; }
+    QPushButton *SaveButton() const { return m_save; }
+    QLabel *TotalLabel() const { return m_total; }
+    QRadioButton *CashButton() const { return m_cash; }
+
+    // A catalogue row's article into the bill (a second click adds one more).
+    void AddArticle(const QString &article);
+    // "Добавить доставку": the cost dialog prices the line; Price, when
+    // given, stands for the dialog (the tests' way).
+    void AddDelivery(const std::function<bool(double weight, bool cash, double &cost)> &price = {});
+    // "Сохранить": true when the window may close.
+    bool SaveBill();
+    void ChangeWarehouse(int index);
+
+private:
+    void showParties();
+    void fillCatalogue();
+    void showLines();
+    void lineEdited(int row, int column);
+
+    TCrmSession &m_session;
+    TBillMode m_mode;
+    TBill m_bill;
+    bool m_usable = true;
+    bool m_filling = false;
+    int m_warehouseIndex = 0;
+    QString m_sellerCode;
+    QComboBox *m_warehouses = nullptr;
+    QTableWidget *m_catalogue = nullptr;
+    QTableWidget *m_lines = nullptr;
+    QLabel *m_total = nullptr;
+    QDateEdit *m_controlDate = nullptr;
+    QLabel *m_sellerCodeLabel = nullptr, *m_sellerName = nullptr;
+    QLabel *m_customerCodeLabel = nullptr, *m_customerName = nullptr;
+    QLabel *m_bonusMax = nullptr, *m_bonusUsed = nullptr;
+    QRadioButton *m_bank = nullptr, *m_cash = nullptr;
+    QPushButton *m_save = nullptr;
+};
+
+// "Бонусы": the number of bonuses used, never above what is available.
+class TGetBonusF : public QDialog {
+    Q_OBJECT
+
+public:
+    TGetBonusF(int available, const QString &current, QWidget *parent = nullptr);
+    QLineEdit *EBonusNum() const { return m_edit; }
+
+private:
+    QLineEdit *m_edit = nullptr;
+};
+
+class TAccountOptions_ : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TAccountOptions_(TCrmSession &session, QWidget *parent = nullptr);
+
+    QLineEdit *ECtrlDate() const { return m_days; }
+    QTableWidget *WarehouseGrid() const { return m_grid; }
+    QTableWidget *Organisations() const { return m_orgs; }
+    // "Сохранить": false (nothing written) when the days are no number.
+    bool Save();
+
+private:
+    TCrmSession &m_session;
+    QList<TBillWarehouseSettings> m_rows;
+    QLineEdit *m_days = nullptr;
+    QTableWidget *m_grid = nullptr;
+    QTableWidget *m_orgs = nullptr;
+};
+
+} // namespace crm
