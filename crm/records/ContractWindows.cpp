@@ -8,6 +8,7 @@
 #include "crm/records/model/FieldLooks.h"
 #include "crm/shell/model/CrmPickers.h"
 
+#include "clientui/FieldQuickSearch.h"
 #include "clientui/GridColumnsFile.h"
 #include "clientui/DataSetRoutines.h"
 #include "clientui/MessageDlg.h"
@@ -42,40 +43,7 @@ const char kContractSql[] = "SELECT D.*, (SELECT MIN(L.DL_PL_N_USER) FROM CRM_DO
 const char kStageFrom[] = " FROM CRM_STAGE JOIN CRM_DOGOVORS ON DG_ID = ST_DG_ID"
                           " LEFT JOIN _PARTNER ON N_USER = (SELECT MIN(DL_PL_N_USER) FROM CRM_DOGOVOR_LINKS WHERE DL_DG_ID = DG_ID)"
                           " WHERE ST_DG_ID = :dg ORDER BY ST_ID";
-// The goods of the current stage (payments and events: StageDetails).
-const char kGoodsSql[] =
-    "SELECT P.PR_ARTICUL, P.PR_NAME, T.TV_IS_ARRIVAL, T.TV_PRICE_RUB, T.TV_PRICE_VAL, T.TV_PRICE_RUB_END, T.TV_PRICE_VAL_END,"
-    " T.TV_KOLVO, T.TV_SUM_RUB, T.TV_SUM_VAL, T.TV_CODVALUT, T.TV_DESCR, T.TV_DATE_CORR, T.TV_DATE_CREATE,"
-    " (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = T.TV_CREATE_US_ID) AS TV_CREATE_USER,"
-    " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = T.TV_CORR_US_ID) AS TV_CORR_USER,"
-    " T.TV_INSCLAD, T.TV_ID, T.TV_CREATE_US_ID, T.TV_CORR_US_ID, T.TV_ST_ID, T.TV_PR_ID"
-    " FROM CRM_TVR T LEFT JOIN CRM_PRODUCT P ON P.PR_ID = T.TV_PR_ID WHERE T.TV_ST_ID = :st ORDER BY T.TV_ID";
 const char *const kPageNames[] = {"Оплаты", "События", "Товары"};
-
-constexpr FieldLook kGoodsLooks[] = {
-    {"PR_ARTICUL", "Артикул", 12},      {"PR_NAME", "Название", 25},          {"TV_IS_ARRIVAL", "Приход", 12},
-    {"TV_PRICE_RUB", "Цена(руб)", 12},  {"TV_PRICE_VAL", "Цена(вал)", 12},    {"TV_PRICE_RUB_END", "Цена со скидкой(руб)", 12},
-    {"TV_PRICE_VAL_END", "Цена со скидкой(вал)", 12}, {"TV_KOLVO", "Количество", 12}, {"TV_SUM_RUB", "Сумма(руб)", 12},
-    {"TV_SUM_VAL", "Сумма(вал)", 12},   {"TV_CODVALUT", "Код валюты", 12},    {"TV_DESCR", "Описание", 20},
-    {"TV_DATE_CORR", "Дата коррекции", 12}, {"TV_DATE_CREATE", "Дата создания", 12}, {"TV_CREATE_USER", "Кто создал", 12},
-    {"TV_CORR_USER", "Кто корректировал", 12},
-};
-constexpr const char *kGoodsService[] = {"TV_INSCLAD", "TV_ID", "TV_CREATE_US_ID", "TV_CORR_US_ID", "TV_ST_ID", "TV_PR_ID"};
-
-// "Да"/"Нет" for a flag, "Партнёр"/"Мы" for who pays; nothing for no row.
-void showAs(mrl::data::DataSet &rows, const char *column, const QString &zero, const QString &other)
-{
-    if (mrl::data::Field *f = rows.findField(QLatin1String(column)))
-        f->setOnGetText([zero, other](const mrl::data::Field &, const QVariant &v, bool) {
-            return v.isNull() ? QString() : (v.toInt() != 0 ? other : zero);
-        });
-}
-
-void labelGoods(mrl::data::DataSet &rows)
-{
-    ApplyFieldLooks(rows, kGoodsLooks, kGoodsService);
-    showAs(rows, "TV_IS_ARRIVAL", QStringLiteral("Нет"), QStringLiteral("Да"));
-}
 
 // The questions of leaving a row of a page being edited, and of deleting one.
 const char *const kPageSaveQuestions[] = {"Сохранить изменения в оплате?", "Сохранить изменения в событии?",
@@ -529,8 +497,9 @@ TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidge
     m_events = events.get();
     m_pages[0] = std::move(payments);
     m_pages[1] = std::move(events);
-    m_pages[2] = std::make_unique<mrl::data::SqlDataSet>(session.Db(), QString::fromLatin1(kGoodsSql));
-    m_pages[2]->hooks.afterOpen = [](mrl::data::DataSet &rows) { labelGoods(rows); };
+    auto goods = std::make_unique<TQueryStageGoods>(session.Db(), session.Rights());
+    m_goods = goods.get();
+    m_pages[2] = std::move(goods);
     // Each page's own tool bar; payments and events are also edited in place.
     const struct {
         const char *text;
@@ -611,12 +580,39 @@ QWidget *TfDogovorDetail::goodsPage()
         m_session,
         {[this, current] { return current(*m_stages, "ST_ID").toInt(); },
          [this, current] { return current(*m_contract, "DL_PL_N_USER").toString(); },
-         [this, current] { return current(*m_pages[2], "TV_ID").toInt(); }, [this] { reopenPages(); }},
+         [this, current] { return current(*m_pages[2], "TV_ID").toInt(); }, [this] { reopenPages(); },
+         [this] { EditGoods(); },
+         [this](int product) { return HoldsProduct(product); }},
         page);
     layout->addWidget(m_goodsTools);
+    m_goodsSearch = new tvrx::TFieldQuickSearch(page);
+    layout->addWidget(m_goodsSearch);
     m_pageGrids[2]->setParent(page);
     layout->addWidget(m_pageGrids[2], 1);
+    connect(m_pageGrids[2], &QAbstractItemView::doubleClicked, this, &TfDogovorDetail::EditGoods);
     return page;
+}
+
+bool TfDogovorDetail::HoldsProduct(int product) const
+{
+    // Asked on every repaint of the catalogue: the current row stays.
+    const mrl::data::Field *f = m_goods->isActive() ? m_goods->findField(QStringLiteral("TV_PR_ID")) : nullptr;
+    for (int row = 0; f && row < m_goods->recordCount(); ++row)
+        if (m_goods->rowValue(row, f->slot()).toInt() == product)
+            return true;
+    return false;
+}
+
+void TfDogovorDetail::EditGoods()
+{
+    if (!m_goods->isActive() || m_goods->isEmpty() || Editing())
+        return;
+    const int id = m_goods->fieldByName(QStringLiteral("TV_ID")).asInteger();
+    EditStageGoods(m_session, *m_goods, this);
+    guarded([&] {
+        reopenPages();
+        m_goods->locate(QStringLiteral("TV_ID"), id);
+    });
 }
 
 bool TfDogovorDetail::LoadContract(int id)
@@ -719,11 +715,10 @@ void TfDogovorDetail::reopenPages()
     guarded([&] {
         m_payments->SetStage(stage);
         m_events->SetStage(stage);
-        m_pages[2]->close();
-        m_pages[2]->setParam(QStringLiteral("st"), stage);
-        m_pages[2]->open();
+        m_goods->SetStage(stage);
         for (int p = 0; p < 3; ++p)
             m_pageGrids[p]->setDataSet(m_pages[p].get());
+        m_goodsSearch->SetDataSet(m_goods);
         pickList(m_pageGrids[0], "OP_ISOPL", {QStringLiteral("Да"), QStringLiteral("Нет")});
         pickList(m_pageGrids[0], "OP_WHOPAYER", {QStringLiteral("Партнёр"), QStringLiteral("Мы")});
         pickList(m_pageGrids[0], "OP_CODVALUT", tvrx::DistinctValues(m_session.Db(), QStringLiteral("VALUTCOD"), QStringLiteral("CODVALUT"), true));

@@ -26,6 +26,9 @@ class QToolBar;
 namespace mrl::ui {
 class DataGrid;
 }
+namespace tvrx {
+class TFieldQuickSearch;
+}
 
 namespace crm {
 
@@ -178,6 +181,7 @@ public:
     mrl::data::SqlDataSet &Page(int page) { return *m_pages[page]; }
     TQueryStageDetail &Payments() { return *m_payments; }
     TQueryStageDetail &Events() { return *m_events; }
+    TQueryStageGoods &Goods() { return *m_goods; }
     QTabWidget *Pages() const { return m_tabs; }
     mrl::ui::DataGrid *PageGrid(int page) const { return m_pageGrids[page]; }
     QString HeaderText(const QString &column) const;
@@ -213,8 +217,13 @@ public:
     void StageSumFromBills();
     void ContractSumFromStages();
     QString ExportStages();
-    // The tool bar of "Товары".
+    // The tool bar of "Товары", its "Правка" (or a double click: the goods
+    // editor on the current row) and its "Искать в поле".
     TContractGoodsTools *GoodsTools() const { return m_goodsTools; }
+    void EditGoods();
+    // Whether the stage shown has a goods row of Product.
+    bool HoldsProduct(int product) const;
+    tvrx::TFieldQuickSearch *GoodsSearch() const { return m_goodsSearch; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -236,9 +245,11 @@ private:
     std::unique_ptr<mrl::data::SqlDataSet> m_pages[3];
     TQueryStageDetail *m_payments = nullptr;
     TQueryStageDetail *m_events = nullptr;
+    TQueryStageGoods *m_goods = nullptr;
     mrl::ui::DataGrid *m_stageGrid = nullptr;
     mrl::ui::DataGrid *m_pageGrids[3] = {};
     TContractGoodsTools *m_goodsTools = nullptr;
+    tvrx::TFieldQuickSearch *m_goodsSearch = nullptr;
     QTabWidget *m_tabs = nullptr;
     QHash<QString, QLabel *> m_header;
     QLabel *m_status = nullptr;
