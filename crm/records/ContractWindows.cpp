@@ -6,6 +6,8 @@
 #include "crm/records/RegisterTools.h"
 #include "crm/records/StageEditors.h"
 #include "crm/records/model/FieldLooks.h"
+#include "crm/printing/PrintFormWindows.h"
+#include "crm/printing/model/PrintQueries.h"
 #include "crm/shell/model/CrmPickers.h"
 
 #include "clientui/FieldQuickSearch.h"
@@ -88,6 +90,44 @@ const struct {
     {"Код валюты", "DG_CODVALUT"},
 };
 
+// A stage's record printed through a form of Kind: Lead (the window's own
+// rows, none for a register's stage) first, then the stage (unless Lead is
+// the stage), its contract and the contract's organisation; the
+// contract's own firm stands as the user's while the template is filled.
+bool printStageRecord(TCrmSession &session, TPrintFormKind kind, mrl::data::DataSet *lead, bool leadIsStage, int stageId,
+                      QWidget *parent)
+{
+    try {
+        mrl::db::Database db = session.Db();
+        std::unique_ptr<mrl::data::SqlDataSet> stage;
+        if (!leadIsStage)
+            stage = OpenStageQuery(db, QString::number(stageId));
+        const mrl::data::DataSet &st = stage ? *stage : *lead;
+        if (st.isEmpty())
+            throw mrl::Error(QStringLiteral("Этап договора удалён другим пользователем."));
+        const QString dg = st.fieldByName(QStringLiteral("ST_DG_ID")).asString();
+        auto contract = OpenContractQuery(db, dg);
+        const QString ownOrg = contract->isEmpty() ? QString() : contract->fieldByName(QStringLiteral("DG_MYORG_N_USER")).asString();
+        auto organization = OpenOrganizPrintQuery(session, GetContractPartner(db, dg));
+        TDsArray ds;
+        if (lead)
+            ds << lead;
+        if (stage)
+            ds << stage.get();
+        ds << contract.get() << organization.get();
+        return PrintCrmRecord(session, kind, ds, parent, ownOrg);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+        return false;
+    }
+}
+
+bool nothingToPrint()
+{
+    tvrx::MessageDlg(QStringLiteral("Нечего печатать."), tvrx::TMsgKind::Information, QMessageBox::Yes);
+    return false;
+}
+
 } // namespace
 
 TfContractRegisterBase::TfContractRegisterBase(TCrmSession &session, std::unique_ptr<TFilteredRegister> reg,
@@ -112,7 +152,9 @@ void TfContractRegisterBase::Start()
     m_tools->addAction(QStringLiteral("К организации"), this, &TfContractRegisterBase::GoToOrganization)
         ->setToolTip(QStringLiteral("Перейти к организации"));
     m_tools->addAction(QStringLiteral("Обновить"), this, [this] { guarded([this] { m_register->Rebuild(); refresh(); }); });
-    addRegisterTools(m_tools, m_session, m_grid, m_rows, m_kind.excelCaption, [this] { ExportToExcel(); });
+    addRegisterTools(m_tools, m_session, m_grid, m_rows, m_kind.printCaption,
+                     m_kind.printCaption.isEmpty() ? std::function<void()>() : [this] { PrintCurrent(); }, m_kind.excelCaption,
+                     [this] { ExportToExcel(); });
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfContractRegisterBase::ShowContract);
     StartRegister(m_session, *m_register, m_rows, m_grid, m_kind.section, m_kind.layoutPrefix, [this] { refresh(); });
 }
@@ -210,7 +252,8 @@ TfStage::TfStage(TCrmSession &session, QWidget *parent)
 TfStage::TfStage(TCrmSession &session, TStageRegister *reg, QWidget *parent)
     : TfContractRegisterBase(session, std::unique_ptr<TFilteredRegister>(reg), reg->Rows(), [reg] { return reg->Caption(); },
                              {TStageRegister::SectionName(), QStringLiteral("QS"), QStringLiteral("Удалить этап?"),
-                              QStringLiteral("ST_DG_ID"), QStringLiteral("N_USER"), QStringLiteral("Передать список этапов в Excel")},
+                              QStringLiteral("ST_DG_ID"), QStringLiteral("N_USER"), QStringLiteral("Передать список этапов в Excel"),
+                              QStringLiteral("Этап")},
                              parent),
       m_register(reg)
 {
@@ -231,6 +274,14 @@ void TfStage::EditCurrent()
     const int creator = rows.fieldByName(QStringLiteral("ST_CREATE_US_ID")).asInteger();
     EditStage(Session(), rows, creator == Session().UserId() || Session().Rights().HasRight(7), this);
     Reload(id);
+}
+
+bool TfStage::PrintCurrent()
+{
+    TQueryStage &rows = m_register->Rows();
+    if (!rows.isActive() || rows.isEmpty())
+        return nothingToPrint();
+    return printStageRecord(Session(), TPrintFormKind::Stage, nullptr, false, rows.fieldByName(QStringLiteral("ST_ID")).asInteger(), this);
 }
 
 void TfStage::GoToContract()
@@ -462,7 +513,23 @@ TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidge
     menu->addAction(QStringLiteral("Изменить сумму этапа на сумму счетов"), this, &TfDogovorDetail::StageSumFromBills);
     edit->setMenu(menu);
     tools->addWidget(edit);
-    tools->addAction(QStringLiteral("Передать список этапов в Excel"), this, &TfDogovorDetail::ExportStages);
+    auto *printButton = new QToolButton(tools);
+    printButton->setText(QStringLiteral("Печатать"));
+    printButton->setToolTip(QStringLiteral("Печатать"));
+    printButton->setPopupMode(QToolButton::InstantPopup);
+    auto *printMenu = new QMenu(printButton);
+    const struct {
+        const char *caption;
+        TContractPrint item;
+    } printItems[] = {{"Этап(ы)", TContractPrint::Stage},
+                      {"Оплату(ы)", TContractPrint::Payment},
+                      {"Событие(я)", TContractPrint::Event},
+                      {"Товар(ы)", TContractPrint::Goods}};
+    for (const auto &p : printItems)
+        printMenu->addAction(QString::fromUtf8(p.caption), this, [this, item = p.item] { Print(item); });
+    printMenu->addAction(QStringLiteral("Передать список этапов в Excel"), this, &TfDogovorDetail::ExportStages);
+    printButton->setMenu(printMenu);
+    tools->addWidget(printButton);
     auto *header = new QGridLayout;
     int n = 0;
     for (const auto &h : kHeader) {
@@ -948,6 +1015,22 @@ void TfDogovorDetail::closeEvent(QCloseEvent *event)
         m_stages->cancel();
     confirmPages();
     QWidget::closeEvent(event);
+}
+
+bool TfDogovorDetail::Print(TContractPrint item)
+{
+    const int stage = currentStage();
+    if (stage <= 0)
+        return nothingToPrint();
+    if (item == TContractPrint::Stage)
+        return printStageRecord(m_session, TPrintFormKind::Stage, m_stages.get(), true, stage, this);
+    // A page's rows only while that page is shown; events print with the payments' forms.
+    const int page = item == TContractPrint::Payment ? 0 : item == TContractPrint::Event ? 1 : 2;
+    mrl::data::DataSet &rows = *m_pages[page];
+    if (m_tabs->currentIndex() != page || !rows.isActive() || rows.isEmpty())
+        return nothingToPrint();
+    return printStageRecord(m_session, item == TContractPrint::Goods ? TPrintFormKind::Goods : TPrintFormKind::Payment, &rows, false,
+                            stage, this);
 }
 
 QString TfDogovorDetail::ExportStages()

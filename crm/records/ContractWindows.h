@@ -34,6 +34,10 @@ namespace crm {
 
 class TContractGoodsTools;
 
+// The print items of the contract window: "Этап(ы)", "Оплату(ы)",
+// "Событие(я)", "Товар(ы)".
+enum class TContractPrint { Stage, Payment, Event, Goods };
+
 // What the contracts and stages registers share: the grid over the rows
 // under the filters, deleting after the register's question, and the
 // jumps to the organisation (page 4 on the contract) and to the contract.
@@ -41,6 +45,7 @@ class TfContractRegisterBase : public QWidget {
 public:
     struct TKind {
         QString section, layoutPrefix, deleteQuestion, contractField, orgField, excelCaption;
+        QString printCaption = {}; // the print item of the current row, none when empty
     };
     ~TfContractRegisterBase() override;
     mrl::ui::DataGrid *Grid() const { return m_grid; }
@@ -50,6 +55,8 @@ public:
     void DeleteCurrent();
     void GoToOrganization();
     QString ExportToExcel();
+    // The print item of the current row; false when nothing was printed.
+    virtual bool PrintCurrent() { return false; }
 
 protected:
     TfContractRegisterBase(TCrmSession &session, std::unique_ptr<TFilteredRegister> reg, mrl::data::SqlDataSet &rows,
@@ -101,6 +108,8 @@ public:
     void EditCurrent();
     // "К договору": the contract window on the current stage.
     void GoToContract();
+    // "Этап": the current stage with its contract and organisation.
+    bool PrintCurrent() override;
 
 private:
     TfStage(TCrmSession &session, TStageRegister *reg, QWidget *parent);
@@ -217,6 +226,10 @@ public:
     void StageSumFromBills();
     void ContractSumFromStages();
     QString ExportStages();
+    // A print item: the current stage, or the current row of the page shown
+    // ("Нечего печатать." otherwise), with its stage, contract and
+    // organisation. False when nothing was printed.
+    bool Print(TContractPrint item);
     // The tool bar of "Товары", its "Правка" (or a double click: the goods
     // editor on the current row) and its "Искать в поле".
     TContractGoodsTools *GoodsTools() const { return m_goodsTools; }

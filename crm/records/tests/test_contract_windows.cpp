@@ -16,6 +16,7 @@
 #include "client/CatalogPick.h"
 #include "clientui/FieldQuickSearch.h"
 #include "clientui/MessageDlg.h"
+#include "crm/printing/model/DemoPrintForms.h"
 #include "crm/shell/model/CrmPickers.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/Errors.h"
@@ -1138,6 +1139,49 @@ TEST_P(StageEditorsTest, OurCatalogueIntakeShowsTheCatalogueGreysWhatTheStageHol
                                                                                mrl::Fixed4(), false, QString(), mrl::Fixed4(), 0, 0));
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_TVR"), "2");
     tvrx::SetCatalogWindowShower({});
+}
+
+TEST_P(StageEditorsTest, ThePrintItemsTakeTheirPagesRowWithItsFormsAndPutTheUsersOwnFirmBack)
+{
+    FillDemoPrintForms(db());
+    db().exec("UPDATE CRM_DOGOVORS SET DG_MYORG_N_USER = 'B1'");
+    tvrx::TIniStorage(session->Store(), QStringLiteral("Common")).WriteString(QStringLiteral("CurOrgName"), QStringLiteral("МЫ"));
+    TfDogovorDetail w(*session);
+    ASSERT_TRUE(w.LoadContract(dg));
+    w.Stages().first();
+    TfStage stages(*session);
+    // No template is there: the message names the form the item chose.
+    const struct {
+        TContractPrint item;
+        int page;
+        const char *said; // the file of the form, or the words shown
+    } prints[] = {
+        {TContractPrint::Stage, 0, "stage.docx"},
+        {TContractPrint::Payment, 0, "payment.docx"},
+        {TContractPrint::Payment, 1, "Нечего печатать."}, // the events page is shown
+        {TContractPrint::Event, 1, "payment.docx"},       // events print with the payments' forms
+        {TContractPrint::Goods, 2, "goods.docx"},
+        {TContractPrint::Goods, 0, "Нечего печатать."},
+    };
+    for (const auto &p : prints) {
+        SCOPED_TRACE(p.said);
+        w.Pages()->setCurrentIndex(p.page);
+        asked.clear();
+        EXPECT_FALSE(w.Print(p.item));
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains(QString::fromUtf8(p.said))) << asked[0].toStdString();
+        EXPECT_EQ(tvrx::TIniStorage(session->Store(), QStringLiteral("Common")).ReadString(QStringLiteral("CurOrgName"), QString()), "МЫ");
+    }
+    // The stages register prints its current stage the same way.
+    asked.clear();
+    EXPECT_FALSE(stages.PrintCurrent());
+    EXPECT_TRUE(asked.value(0).contains("stage.docx")) << asked.value(0).toStdString();
+    // A contract without stages has nothing to print.
+    const int empty = srv::AddCrmContract(db(), {QStringLiteral("A1"), 102, QString(), QDate(2026, 1, 11)});
+    ASSERT_TRUE(w.LoadContract(empty));
+    asked.clear();
+    EXPECT_FALSE(w.Print(TContractPrint::Stage));
+    EXPECT_EQ(asked, QStringList{"Нечего печатать."});
 }
 
 MAREL_DB_ENGINES(StageEditorsTest);
