@@ -400,17 +400,7 @@ int TContractsPage::CreateStageForContract(int id)
 
 void TContractsPage::AddContactAfterStage(int stage)
 {
-    guarded([&] {
-        TQueryContacts contacts(m_session.Db(), m_session.Rights(), TContactDefaults::Load(m_session.Db(), m_session.Store()),
-                                SingleContactSql(-1));
-        contacts.OnNewRecord = [this, stage](TContactQuery &rows) {
-            rows.fieldByName(QStringLiteral("CN_PL_N_USER")).setValue(m_code);
-            rows.fieldByName(QStringLiteral("CN_ST_ID")).setValue(stage);
-        };
-        contacts.open();
-        contacts.append();
-        TfContactsEdit::EditPlannedContact(m_session, contacts, true, this);
-    });
+    guarded([&] { TfContactsEdit::AddPlannedContactForStage(m_session, m_code, stage, this); });
 }
 
 void TContractsPage::EditCurrent()
@@ -823,23 +813,9 @@ void TfDogovorDetail::addContactAfterStage(int stage)
 {
     if (!tvrx::TIniStorage(m_session.Store(), QStringLiteral("TfOrganiz")).ReadBool(QStringLiteral("nInsertContactAfterStage"), false))
         return;
-    guarded([&] {
-        const QString org = m_session.Db()
-                                .scalar(QStringLiteral("SELECT MIN(DL_PL_N_USER) FROM CRM_DOGOVOR_LINKS WHERE DL_DG_ID = :d"),
-                                        {{"d", m_contractId}})
-                                .toString();
-        // The planned contacts of the new stage, one of them about to be entered.
-        TQueryContacts contacts(m_session.Db(), m_session.Rights(), TContactDefaults::Load(m_session.Db(), m_session.Store()),
-                                QStringLiteral("SELECT CRM_CONTACTS.*, NAME_USER, TEL1_USER, TEL2_USER, CAST(NULL AS INTEGER) AS DG_NUMBER,"
-                                               " CAST(NULL AS INTEGER) AS ST_NUMBER, CAST('' AS VARCHAR(500)) AS CONTACTING FROM CRM_CONTACTS"
-                                               " JOIN _PARTNER ON N_USER = CN_PL_N_USER WHERE CN_ST_ID = %1")
-                                    .arg(stage));
-        contacts.open();
-        contacts.append();
-        contacts.fieldByName(QStringLiteral("CN_ST_ID")).setValue(stage);
-        contacts.fieldByName(QStringLiteral("CN_PL_N_USER")).setValue(org);
-        TfContactsEdit::EditPlannedContact(m_session, contacts, true, this);
-    });
+    // The contract's first organisation stands for the others.
+    const QString org = m_contract->isEmpty() ? QString() : m_contract->fieldByName(QStringLiteral("DL_PL_N_USER")).asString();
+    guarded([&] { TfContactsEdit::AddPlannedContactForStage(m_session, org, stage, this); });
 }
 
 void TfDogovorDetail::EditStage()
