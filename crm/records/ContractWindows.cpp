@@ -21,6 +21,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PickListDelegate.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -156,6 +157,15 @@ void TfContractRegisterBase::Start()
                      m_kind.printCaption.isEmpty() ? std::function<void()>() : [this] { PrintCurrent(); }, m_kind.excelCaption,
                      [this] { ExportToExcel(); });
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfContractRegisterBase::ShowContract);
+    m_grid->addContextMenuHook([this](mrl::ui::DataGrid &grid, QMenu &m) {
+        const mrl::data::Field *f = grid.selectedField();
+        QAction *sort = m.addAction(QStringLiteral("Упорядочить по полю"), this, [this] { SortBySelected(); });
+        sort->setCheckable(true);
+        sort->setEnabled(f && !f->isCalculated());
+        sort->setChecked(f && f->name().compare(m_register->SortField(), Qt::CaseInsensitive) == 0);
+        m.addAction(QStringLiteral("Коррекция "), this, &TfContractRegisterBase::EditCurrent);
+        m.addAction(QStringLiteral("Удаление"), this, &TfContractRegisterBase::DeleteCurrent);
+    });
     StartRegister(m_session, *m_register, m_rows, m_grid, m_kind.section, m_kind.layoutPrefix, [this] { refresh(); });
 }
 
@@ -174,12 +184,25 @@ void TfContractRegisterBase::Reload(int keepId)
     refresh();
 }
 
+bool TfContractRegisterBase::SortBySelected()
+{
+    const mrl::data::Field *f = m_grid->selectedField();
+    if (!f)
+        return false;
+    const QString name = f->name();
+    bool sorted = false;
+    guarded([&] { sorted = m_register->SortBy(name); });
+    refresh();
+    return sorted;
+}
+
 void TfContractRegisterBase::refresh()
 {
     m_grid->setDataSet(&m_rows);
     setWindowTitle(m_caption().trimmed());
     m_sortLabel->setText(sortText(m_rows, m_register->SortField(), m_register->Descending()));
     m_countLabel->setText(QStringLiteral("Записей : ") + QString::number(m_rows.recordCount()));
+    afterRefresh();
 }
 
 void TfContractRegisterBase::ShowContract()
@@ -262,7 +285,44 @@ TfStage::TfStage(TCrmSession &session, TStageRegister *reg, QWidget *parent)
     correct->setToolTip(QStringLiteral("Коррекция"));
     correct->setShortcut(Qt::Key_F4);
     Tools()->addAction(QStringLiteral("К договору"), this, &TfStage::GoToContract)->setToolTip(QStringLiteral("Перейти к окну этапов договора"));
+    Grid()->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // Leaving the grid with a row changed asks first.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto inGrid = [this](const QWidget *w) { return w && (w == Grid() || Grid()->isAncestorOf(w)); };
+        if (inGrid(old) && now && !inGrid(now))
+            confirmRow();
+    });
     Start();
+}
+
+void TfStage::afterRefresh()
+{
+    // Only the stage's own columns are corrected here.
+    for (mrl::data::Field *f : m_register->Rows().fields())
+        if (!f->name().startsWith(QLatin1String("ST_"), Qt::CaseInsensitive) || f->name().endsWith(QLatin1String("_USER"), Qt::CaseInsensitive)
+            || f->name().startsWith(QLatin1String("ST_DATE_C"), Qt::CaseInsensitive))
+            f->setReadOnly(true);
+    guarded([&] {
+        pickList(Grid(), "ST_CODVALUT", tvrx::DistinctValues(Session().Db(), QStringLiteral("VALUTCOD"), QStringLiteral("CODVALUT"), true));
+        pickList(Grid(), "ST_SD_VALUE",
+                 tvrx::DistinctValues(Session().Db(), QStringLiteral("CRM_SPR_STATUS_DOGOVORA"), QStringLiteral("SD_VALUE"), false));
+    });
+}
+
+void TfStage::confirmRow()
+{
+    TQueryStage &rows = m_register->Rows();
+    if (pageEditing(rows))
+        guarded([&] { tvrx::ConfirmPostOrCancel(rows, QStringLiteral("Сохранить изменения?")); });
+    // A refused post leaves nothing half-typed behind.
+    if (pageEditing(rows))
+        rows.cancel();
+}
+
+void TfStage::closeEvent(QCloseEvent *event)
+{
+    confirmRow();
+    TfContractRegisterBase::closeEvent(event);
 }
 
 void TfStage::EditCurrent()

@@ -57,6 +57,11 @@ public:
     QString ExportToExcel();
     // The print item of the current row; false when nothing was printed.
     virtual bool PrintCurrent() { return false; }
+    // "Коррекция ": the editor on the current row.
+    virtual void EditCurrent() {}
+    // "Упорядочить по полю" on the grid's selected column: the same column
+    // again turns the order round; false for a column it cannot sort by.
+    bool SortBySelected();
 
 protected:
     TfContractRegisterBase(TCrmSession &session, std::unique_ptr<TFilteredRegister> reg, mrl::data::SqlDataSet &rows,
@@ -68,6 +73,8 @@ protected:
     // The rows again from the server, the current one kept where it can be.
     void Reload(int keepId);
     TCrmSession &Session() const { return m_session; }
+    // After each refresh of the grid.
+    virtual void afterRefresh() {}
 
 private:
     void refresh();
@@ -91,7 +98,7 @@ public:
     // "Этапы": the current contract's window.
     void ShowStages() { ShowContract(); }
     // "Коррекция ": the contract editor on the current row.
-    void EditCurrent();
+    void EditCurrent() override;
 
 private:
     TfDogovors(TCrmSession &session, TContractRegister *reg, QWidget *parent);
@@ -104,14 +111,21 @@ class TfStage : public TfContractRegisterBase {
 public:
     explicit TfStage(TCrmSession &session, QWidget *parent = nullptr);
     TStageRegister &Register() { return *m_register; }
-    // "Коррекция ": the stage editor on the current stage.
-    void EditCurrent();
+    // "Коррекция ": the stage editor on the current stage. The stages are
+    // also corrected in the grid; leaving it or closing the window with a
+    // row changed asks "Сохранить изменения?".
+    void EditCurrent() override;
     // "К договору": the contract window on the current stage.
     void GoToContract();
     // "Этап": the current stage with its contract and organisation.
     bool PrintCurrent() override;
 
+protected:
+    void afterRefresh() override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void confirmRow();
     TfStage(TCrmSession &session, TStageRegister *reg, QWidget *parent);
     TStageRegister *m_register;
 };

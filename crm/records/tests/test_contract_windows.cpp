@@ -31,6 +31,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QLabel>
 #include <QDateEdit>
@@ -184,6 +185,61 @@ TEST_P(ContractWindowsTest, TheStagesRegisterOpensTheContractAndDeletesAStageAft
     EXPECT_EQ(column(w.Register().Rows(), "ST_CODE"), "Э2 | Э2");
     EXPECT_EQ(rowsOf("SELECT (SELECT COUNT(*) FROM CRM_OPLATA), (SELECT COUNT(*) FROM CRM_EVENTS), (SELECT COUNT(*) FROM CRM_TVR)"),
               "0 0 0");
+}
+
+TEST_P(ContractWindowsTest, TheStagesRegisterSortsByTheChosenColumnAndCorrectsAStageInItsGrid)
+{
+    TfStage w(*session);
+    TQueryStage &rows = w.Register().Rows();
+    const auto menuItem = [&](const char *column, const QString &caption) {
+        w.Grid()->setSelectedField(&rows.fieldByName(QLatin1String(column)));
+        std::unique_ptr<QMenu> menu(w.Grid()->buildContextMenu());
+        for (QAction *a : menu->actions())
+            if (a->text() == caption) {
+                const QString state = a->isEnabled() ? (a->isChecked() ? "checked" : "on") : "off";
+                a->trigger();
+                return state;
+            }
+        return QStringLiteral("missing");
+    };
+    const struct {
+        const char *column, *state, *descr;
+        bool desc;
+    } sorts[] = {
+        {"ST_DESCR", "on", "Этап 1 | Этап 1 | Этап 2 | Этап 2", false},
+        {"ST_DESCR", "checked", "Этап 2 | Этап 2 | Этап 1 | Этап 1", true}, // the same column turns the order round
+        {"ST_CODE", "on", "Этап 1 | Этап 1 | Этап 2 | Этап 2", false},
+    };
+    for (const auto &t : sorts) {
+        SCOPED_TRACE(t.column);
+        EXPECT_EQ(menuItem(t.column, QStringLiteral("Упорядочить по полю")), QString::fromUtf8(t.state));
+        EXPECT_EQ(column(rows, "ST_DESCR"), QString::fromUtf8(t.descr));
+        EXPECT_EQ(w.Register().Descending(), t.desc);
+    }
+
+    // Only the stage's own columns are corrected; leaving with a change asks.
+    EXPECT_TRUE(rows.fieldByName("DG_NUMBER").isReadOnly());
+    EXPECT_TRUE(rows.fieldByName("ST_CREATE_USER").isReadOnly());
+    EXPECT_FALSE(rows.fieldByName("ST_NOTE").isReadOnly());
+    const struct {
+        QMessageBox::StandardButton answer;
+        const char *note, *stored;
+    } edits[] = {
+        {QMessageBox::No, "Черновик", "-"},
+        {QMessageBox::Yes, "Срочно", "Срочно"},
+    };
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.note);
+        ASSERT_TRUE(rows.locate(QStringLiteral("ST_ID"), stages[0]));
+        rows.edit();
+        rows.fieldByName("ST_NOTE").setValue(QString::fromUtf8(e.note));
+        asked.clear();
+        answer = e.answer;
+        w.close();
+        EXPECT_EQ(asked, QStringList{"Сохранить изменения?"});
+        EXPECT_EQ(rows.state(), mrl::data::DataSetState::Browse);
+        EXPECT_EQ(rowsOf("SELECT COALESCE(ST_NOTE, '-') FROM CRM_STAGE WHERE ST_ID = " + QString::number(stages[0])), QString::fromUtf8(e.stored));
+    }
 }
 
 TEST_P(ContractWindowsTest, TheOrganisationsContractsPageShowsItsContractsWithTheStagesOfTheOneChosen)
