@@ -3,13 +3,13 @@
 #include "client/CatalogPick.h"
 #include "client/IniStorage.h"
 #include "clientui/GridColumnsFile.h"
+#include "clientui/FieldQuickSearch.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ProductCard.h"
 #include "clientui/ProductGroupTree.h"
 #include "platform/base/Errors.h"
 #include "platform/data/Field.h"
 #include "platform/ui/DataGrid.h"
-#include "platform/ui/GridSearch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,19 +85,11 @@ TfCatalog::TfCatalog(mrl::db::Database db, TValueStore *store, QWidget *parent)
     split->addWidget(m_tree);
     split->addWidget(right);
     split->setStretchFactor(1, 3);
-    auto *find = new QHBoxLayout;
-    find->setContentsMargins(4, 0, 4, 0);
-    find->addWidget(new QLabel(QStringLiteral("Искать в поле"), this));
-    m_searchField = new QComboBox(this);
-    m_searchText = new QLineEdit(this);
-    m_searchResult = new QLabel(this);
-    find->addWidget(m_searchField);
-    find->addWidget(m_searchText, 1);
-    find->addWidget(m_searchResult);
+    m_search = new TFieldQuickSearch(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tools);
-    layout->addLayout(find);
+    layout->addWidget(m_search);
     layout->addWidget(split);
 
     m_tree->SetProductSource({m_products, [this] { return m_dm.ListId(); }, [this] { return SelectedProducts(); }});
@@ -124,26 +116,7 @@ TfCatalog::TfCatalog(mrl::db::Database db, TValueStore *store, QWidget *parent)
 
     m_dm.OpenProducts(kAllProducts, false);
     m_products->setDataSet(&m_dm.Products());
-    for (const mrl::data::Field *f : m_dm.Products().fields())
-        if (f->isVisible())
-            m_searchField->addItem(f->displayLabel(), f->name());
-    // Typed in capitals, searched at once; an empty text says nothing.
-    connect(m_searchText, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const int at = m_searchText->cursorPosition();
-        m_searchText->setText(text.toUpper());
-        m_searchText->setCursorPosition(at);
-    });
-    connect(m_searchText, &QLineEdit::textChanged, this, [this] {
-        QString found;
-        if (const mrl::data::Field *f = m_dm.Products().findField(m_searchField->currentData().toString());
-            f && m_dm.Products().isActive())
-            mrl::ui::SearchDataSet(m_searchText->text(), *f, m_dm.Products(), found, mrl::ui::sdFirst);
-        m_searchResult->setText(found);
-    });
-    connect(m_searchField, &QComboBox::currentIndexChanged, this, [this] {
-        m_searchText->clear();
-        m_searchResult->clear();
-    });
+    m_search->SetDataSet(&m_dm.Products());
     m_products->addContextMenuHook([this](mrl::ui::DataGrid &grid, QMenu &menu) {
         const mrl::data::Field *f = grid.selectedField();
         if (!f || f->isCalculated())
@@ -204,6 +177,21 @@ void TfCatalog::saveLayouts()
     } catch (const mrl::Error &e) {
         m_store->WriteFailed(e.message());
     }
+}
+
+QComboBox *TfCatalog::SearchField() const
+{
+    return m_search->Field();
+}
+
+QLineEdit *TfCatalog::SearchText() const
+{
+    return m_search->Text();
+}
+
+QLabel *TfCatalog::SearchResult() const
+{
+    return m_search->Answer();
 }
 
 TfCatalog::~TfCatalog()

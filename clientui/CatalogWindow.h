@@ -24,6 +24,7 @@ class DataGrid;
 
 namespace tvrx {
 
+class TFieldQuickSearch;
 class TProductGroupTree;
 class TValueStore;
 
@@ -43,9 +44,9 @@ public:
     QCheckBox *WithSubgroups() const { return m_withSubgroups; }
     // "Искать в поле": the visible fields of the list, the text searched as
     // it is typed (in capitals) and what the search found.
-    QComboBox *SearchField() const { return m_searchField; }
-    QLineEdit *SearchText() const { return m_searchText; }
-    QLabel *SearchResult() const { return m_searchResult; }
+    QComboBox *SearchField() const;
+    QLineEdit *SearchText() const;
+    QLabel *SearchResult() const;
 
     // The products of a list of the tree again, the current one kept.
     void ShowList(int listId);
@@ -76,9 +77,7 @@ private:
     QToolBar *m_tools = nullptr;
     TGridLayout m_productLayout;
     TValueStore *m_store = nullptr;
-    QComboBox *m_searchField = nullptr;
-    QLineEdit *m_searchText = nullptr;
-    QLabel *m_searchResult = nullptr;
+    TFieldQuickSearch *m_search = nullptr;
 };
 
 } // namespace tvrx

@@ -33,8 +33,8 @@ TAttachListEdit::TAttachListEdit(mrl::db::Database db, const TAttachKind &kind, 
     } buttons[] = {
         {"+", "Добавить прикрепленный файл", &TAttachListEdit::choose},
         {"-", "Удалить прикреплённый файл", &TAttachListEdit::RemoveSelected},
-        {"Сохранить", "Сохранить файл на диск", &TAttachListEdit::saveSelected},
-        {"Открыть", "Открыть", &TAttachListEdit::openSelected},
+        {"Сохранить", "Сохранить файл на диск", &TAttachListEdit::SaveSelected},
+        {"Открыть", "Открыть", &TAttachListEdit::OpenSelected},
     };
     for (const auto &b : buttons) {
         auto *button = new QToolButton(this);
@@ -126,31 +126,32 @@ void TAttachListEdit::RemoveSelected()
     show();
 }
 
-void TAttachListEdit::saveSelected()
+int TAttachListEdit::selectedStored() const
 {
     const int at = selected();
-    // One not stored yet has nothing to write.
-    if (at >= 0 && m_files[at].Id > 0)
-        SaveAttachToFile(this, m_db, m_kind, m_files[at].Id, m_files[at].FileName);
+    if (at < 0)
+        return 0;
+    if (m_files[at].Id <= 0) {
+        if (!NotStoredText.isEmpty())
+            tvrx::ShowInfo(NotStoredText);
+        return 0;
+    }
+    return m_files[at].Id;
 }
 
-void TAttachListEdit::openSelected()
+void TAttachListEdit::SaveSelected()
+{
+    if (const int id = selectedStored(); id > 0)
+        SaveAttachToFile(this, m_db, m_kind, id, m_files[selected()].FileName);
+}
+
+void TAttachListEdit::OpenSelected()
 {
     const bool may = !MayChange || MayChange();
     if (!may)
-        tvrx::ShowInfo(kNoCorrection + QStringLiteral("\n\rПоэтому вложение будет открыто только на просмотр."));
-    const int at = selected();
-    if (at < 0 || m_files[at].Id <= 0)
-        return;
-    TAttachTableCRM *table = AttachEditTable();
-    if (!table)
-        return tvrx::ShowInfo(QStringLiteral("Вложения открываются только на просмотр: папка вложений недоступна."));
-    guarded([&] {
-        if (may)
-            table->EditAttachment(AttachLocator(m_kind, m_files[at].Id));
-        else
-            table->OpenReadOnly(m_kind, m_files[at].Id);
-    });
+        ShowReadOnlyAttachNotice();
+    if (const int id = selectedStored(); id > 0)
+        OpenAttachment(m_kind, id, may);
 }
 
 } // namespace crm

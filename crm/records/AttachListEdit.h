@@ -34,6 +34,11 @@ public:
     // here just leaves the list).
     void Add(const QString &path, const QString &descr);
     void RemoveSelected();
+    // "Сохранить файл на диск" and "Открыть" of the selected stored entry;
+    // on one not stored yet NotStoredText is shown (empty: nothing happens).
+    void SaveSelected();
+    void OpenSelected();
+    QString NotStoredText;
 
     const QList<TRecAttachFiles> &Files() const { return m_files; }
     const QList<int> &Removed() const { return m_removed; }
@@ -45,9 +50,9 @@ public:
 private:
     bool mayChange() const;
     int selected() const;
+    // The selected entry's stored id; 0 for none or one not stored yet.
+    int selectedStored() const;
     void choose();
-    void saveSelected();
-    void openSelected();
     void show();
     mrl::db::Database m_db;
     const TAttachKind &m_kind;

@@ -838,6 +838,18 @@ void TfContactsEdit::EditPlannedContact(TCrmSession &session, TQueryContacts &ro
     tvrx::ExecModal(editor);
 }
 
+void TfContactsEdit::AddPlannedContactForStage(TCrmSession &session, const QString &org, int stage, QWidget *parent)
+{
+    TQueryContacts contacts(session.Db(), session.Rights(), TContactDefaults::Load(session.Db(), session.Store()), SingleContactSql(-1));
+    contacts.OnNewRecord = [org, stage](TContactQuery &rows) {
+        rows.fieldByName(QStringLiteral("CN_PL_N_USER")).setValue(org);
+        rows.fieldByName(QStringLiteral("CN_ST_ID")).setValue(stage);
+    };
+    contacts.open();
+    contacts.append();
+    EditPlannedContact(session, contacts, true, parent);
+}
+
 void TfContactsEdit::EditHistoryContact(TCrmSession &session, TQueryHistory &rows, bool editAllowed, QWidget *parent)
 {
     TfContactsEdit editor(session, rows, editAllowed, parent);

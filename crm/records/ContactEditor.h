@@ -48,6 +48,10 @@ public:
     // The current row of Rows (inserted or positioned by the caller).
     static void EditPlannedContact(TCrmSession &session, TQueryContacts &rows, bool editAllowed, QWidget *parent = nullptr);
     static void EditHistoryContact(TCrmSession &session, TQueryHistory &rows, bool editAllowed, QWidget *parent = nullptr);
+    // A new planned contact of organisation Org about stage Stage just
+    // made, in the editor (the options "nInsertContactAfterStage" are the
+    // caller's to ask).
+    static void AddPlannedContactForStage(TCrmSession &session, const QString &org, int stage, QWidget *parent = nullptr);
 
     void SaveRecord();
     // The contact editor open now (the stage picker writes into it); null

@@ -18,9 +18,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -195,34 +193,11 @@ void TfDogovorEdit::buildUi()
     cbPlat = new QComboBox(main);
     cbPlat->setObjectName(QStringLiteral("DG_PLAT"));
     place(QStringLiteral("Плат.реквизит"), cbPlat);
-    lvFiles = new QTreeWidget(main);
-    lvFiles->setObjectName(QStringLiteral("lvFiles"));
-    lvFiles->setHeaderLabels({QStringLiteral("Описание"), QStringLiteral("Имя файла")});
-    lvFiles->setRootIsDecorated(false);
-    auto *fileTools = new QHBoxLayout;
-    auto *addFile = new QPushButton(QStringLiteral("+"), main);
-    addFile->setToolTip(QStringLiteral("Добавить прикрепленный файл"));
-    connect(addFile, &QPushButton::clicked, this, &TfDogovorEdit::chooseAttachment);
-    auto *removeFile = new QPushButton(QStringLiteral("-"), main);
-    removeFile->setToolTip(QStringLiteral("Удалить прикреплённый файл"));
-    connect(removeFile, &QPushButton::clicked, this, &TfDogovorEdit::RemoveAttachment);
-    auto *saveFile = new QPushButton(QStringLiteral("Сохранить"), main);
-    saveFile->setObjectName(QStringLiteral("bSaveFile"));
-    saveFile->setToolTip(QStringLiteral("Сохранить файл на диск"));
-    connect(saveFile, &QPushButton::clicked, this, &TfDogovorEdit::SaveFileToDisk);
-    auto *openFile = new QPushButton(QStringLiteral("Открыть"), main);
-    openFile->setObjectName(QStringLiteral("bOpenFile"));
-    connect(openFile, &QPushButton::clicked, this, &TfDogovorEdit::OpenFile);
-    fileTools->addWidget(addFile);
-    fileTools->addWidget(removeFile);
-    fileTools->addWidget(saveFile);
-    fileTools->addWidget(openFile);
-    fileTools->addStretch();
-    auto *files = new QVBoxLayout;
-    files->addLayout(fileTools);
-    files->addWidget(lvFiles);
-    fileTools->insertWidget(0, label(QStringLiteral("Прикреплённые файлы")));
-    grid->addLayout(files, 9, 0, 1, 4);
+    Files = new TAttachListEdit(m_session.Db(), *FindAttachKind(QStringLiteral("CRM_DOGOVOR_FILES")), main);
+    Files->MayChange = [this] { return mayEdit(); };
+    Files->NotStoredText = QStringLiteral("Файл ещё не был сохранён в базе.");
+    lvFiles = Files->List;
+    grid->addWidget(Files, 9, 0, 1, 4);
     // "Техника", with the technique setting only.
     pTechnique = new QWidget(main);
     auto *techniqueBox = new QHBoxLayout(pTechnique);
@@ -291,10 +266,8 @@ void TfDogovorEdit::LoadRecord()
         const mrl::data::Field *f = m_rows.findField(it.key());
         it.value()->setText(f ? f->displayText() : QString());
     }
-    m_files.clear();
-    if (const mrl::data::Field *id = m_rows.findField(QStringLiteral("DG_ID")); id && !id->isNull())
-        guarded([&] { m_files = LoadAttachList(m_session.Db(), *FindAttachKind(QStringLiteral("CRM_DOGOVOR_FILES")), id->asInteger()); });
-    showFiles();
+    const mrl::data::Field *id = m_rows.findField(QStringLiteral("DG_ID"));
+    Files->Load(id && !id->isNull() ? id->asInteger() : 0);
     lvTechnique->clear();
     m_techniqueChanged = false;
     if (const mrl::data::Field *id = m_rows.findField(QStringLiteral("DG_ID")); id && !id->isNull() && !pTechnique->isHidden())
@@ -437,9 +410,9 @@ bool TfDogovorEdit::Save()
     bool saved = false;
     guarded([&] {
         UpdateRecord();
-        if (m_filesChanged) {
+        if (Files->Changed()) {
             // Only the files changed: the row is posted all the same.
-            m_rows.SetAttachChanges(m_files, m_removedFiles, true);
+            m_rows.SetAttachChanges(Files->Files(), Files->Removed(), true);
             if (!editing(m_rows))
                 m_rows.edit();
         }
@@ -461,7 +434,8 @@ bool TfDogovorEdit::Save()
                                 m_rows.fieldByName(QStringLiteral("DG_DATE_END")).asDateTime(), this);
         });
         saved = true;
-        m_filesChanged = m_techniqueChanged = false;
+        Files->Forget();
+        m_techniqueChanged = false;
         if (!why.isEmpty())
             tvrx::ShowInfo(why);
     });
@@ -477,7 +451,8 @@ bool TfDogovorEdit::Save()
 
 void TfDogovorEdit::DontSave()
 {
-    m_filesChanged = m_techniqueChanged = false;
+    Files->Forget();
+    m_techniqueChanged = false;
     m_rows.SetAttachChanges({}, {}, false);
     if (editing(m_rows))
         m_rows.cancel();
@@ -498,7 +473,7 @@ void TfDogovorEdit::closeEvent(QCloseEvent *event)
     }
     bool changed = false;
     guarded([&] { changed = UpdateRecord(); });
-    if ((changed || m_filesChanged || m_techniqueChanged || (editing(m_rows) && m_rows.isModified()))
+    if ((changed || Files->Changed() || m_techniqueChanged || (editing(m_rows) && m_rows.isModified()))
         && tvrx::MessageDlg(QStringLiteral("Сохранить изменения?"), tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
                == QMessageBox::Yes) {
         if (!Save())
@@ -541,41 +516,14 @@ void TfDogovorEdit::followNumber(const QString &column, const QVariant &value)
     });
 }
 
-void TfDogovorEdit::showFiles()
-{
-    lvFiles->clear();
-    for (const TRecAttachFiles &f : m_files)
-        new QTreeWidgetItem(lvFiles, {f.Descr, f.FileName});
-}
-
 void TfDogovorEdit::AddAttachment(const QString &path, const QString &descr)
 {
-    m_files << NewAttachRecord(path, descr);
-    m_filesChanged = true;
-    showFiles();
-}
-
-void TfDogovorEdit::chooseAttachment()
-{
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Выберите прикрепляемый файл"));
-    if (path.isEmpty())
-        return;
-    bool ok = false;
-    const QString descr = QInputDialog::getText(this, QStringLiteral("Введите описание"), QString(), QLineEdit::Normal, QString(), &ok);
-    if (ok)
-        guarded([&] { AddAttachment(path, descr); });
+    Files->Add(path, descr);
 }
 
 void TfDogovorEdit::RemoveAttachment()
 {
-    const int at = lvFiles->indexOfTopLevelItem(lvFiles->currentItem());
-    if (at < 0 || at >= m_files.size())
-        return;
-    if (m_files[at].Id > 0)
-        m_removedFiles << m_files[at].Id;
-    m_files.removeAt(at);
-    m_filesChanged = true;
-    showFiles();
+    Files->RemoveSelected();
 }
 
 bool TfDogovorEdit::mayEdit() const
@@ -591,31 +539,14 @@ bool TfDogovorEdit::mayEdit() const
     return true;
 }
 
-int TfDogovorEdit::selectedStoredFile() const
-{
-    const int at = lvFiles->indexOfTopLevelItem(lvFiles->currentItem());
-    if (at < 0 || at >= m_files.size())
-        return 0;
-    if (m_files[at].Id <= 0) {
-        tvrx::ShowInfo(QStringLiteral("Файл ещё не был сохранён в базе."));
-        return 0;
-    }
-    return m_files[at].Id;
-}
-
 void TfDogovorEdit::SaveFileToDisk()
 {
-    if (const int id = selectedStoredFile(); id > 0)
-        SaveAttachToFile(this, m_session.Db(), *FindAttachKind(QStringLiteral("CRM_DOGOVOR_FILES")), id, lvFiles->currentItem()->text(1));
+    Files->SaveSelected();
 }
 
 void TfDogovorEdit::OpenFile()
 {
-    const bool allowed = mayEdit();
-    if (!allowed)
-        ShowReadOnlyAttachNotice();
-    if (const int id = selectedStoredFile(); id > 0)
-        OpenAttachment(*FindAttachKind(QStringLiteral("CRM_DOGOVOR_FILES")), id, allowed);
+    Files->OpenSelected();
 }
 
 void TfDogovorEdit::AddTechnique(const QString &chosen)

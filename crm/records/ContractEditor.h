@@ -11,6 +11,7 @@
 //   EditContract(session, contracts, this);
 //   if (contracts.JustInserted()) ...
 
+#include "crm/records/AttachListEdit.h"
 #include "crm/records/model/ContractRecords.h"
 #include "crm/shell/model/CrmPickers.h"
 #include "crm/shell/model/CrmSession.h"
@@ -73,6 +74,7 @@ public:
     // removed; written with the contract.
     void AddTechnique(const QString &chosen);
     void RemoveTechnique();
+    TAttachListEdit *Files = nullptr;
     QTreeWidget *lvFiles = nullptr;
     QTreeWidget *lvTechnique = nullptr;
     QWidget *pTechnique = nullptr;
@@ -92,14 +94,11 @@ private:
     bool UpdateRecord();
     void pick(TCrmPick which, const QString &column);
     void clearMyOrg();
-    void chooseAttachment();
-    void showFiles();
     // A new contract numbered per own organisation follows its date and own organisation.
     void followNumber(const QString &column, const QVariant &value);
     void setField(const QString &column, const QVariant &value);
     // The may-edit flag: a new contract, or one the user may change.
     bool mayEdit() const;
-    int selectedStoredFile() const;
 
     TCrmSession &m_session;
     TQueryDogovors &m_rows;
@@ -109,9 +108,6 @@ private:
     QHash<QString, QDateEdit *> m_dates;
     QHash<QString, QLabel *> m_info;
     QList<QLabel *> m_labels;
-    QList<TRecAttachFiles> m_files;
-    QList<int> m_removedFiles;
-    bool m_filesChanged = false;
     bool m_techniqueChanged = false;
 };
 

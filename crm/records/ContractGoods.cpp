@@ -43,35 +43,34 @@ TContractGoodsTools::TContractGoodsTools(TCrmSession &session, TContext context,
     m_intake->OnAdded = [this](int) {
         if (m_context.reload)
             m_context.reload();
+        // The catalogue greys the product just taken.
+        if (m_intake->OurCatalogActive())
+            markHeld();
     };
     m_intake->OnRefused = [](const QString &message) { tvrx::ShowInfo(message); };
 
     QMenu *start = nullptr, *stop = nullptr;
     dropDown(this, QStringLiteral("Начать приём товаров из каталога"), start);
-    // The catalogue windows that publish the picks belong to MarelOrder's
-    // catalogue; until they are there, their intakes stay hidden.
-    QAction *our = start->addAction(QStringLiteral("Начать приём из нашего каталога товаров"), this, [this] {
-        if (m_intake->StartOurCatalog())
-            showModes();
-    });
+    start->addAction(QStringLiteral("Начать приём из нашего каталога товаров"), this, &TContractGoodsTools::StartOurCatalog);
+    // No suppliers' catalogue window publishes its picks yet: its intake stays hidden.
     QAction *supplier = start->addAction(QStringLiteral("Начать приём из каталога товаров поставщиков"), this, [this] {
         if (m_intake->StartSupplierCatalog())
             showModes();
     });
-    our->setVisible(false);
     supplier->setVisible(false);
     start->addAction(QStringLiteral("Выбор товаров из договоров этой организации ..."), this, &TContractGoodsTools::FromContracts);
     start->addAction(QStringLiteral("Выбор товаров из складских документов ..."), this, &TContractGoodsTools::FromScladDocs);
-    QToolButton *end = dropDown(this, QStringLiteral("Закончить приём товаров из каталога"), stop);
-    stop->addAction(QStringLiteral("Закончить приём из нашего каталога товаров"), this, [this] {
-        m_intake->StopOurCatalog();
-        showModes();
-    });
+    dropDown(this, QStringLiteral("Закончить приём товаров из каталога"), stop);
+    stop->addAction(QStringLiteral("Закончить приём из нашего каталога товаров"), this, &TContractGoodsTools::StopOurCatalog);
     stop->addAction(QStringLiteral("Закончить приём из каталога товаров поставщиков"), this, [this] {
-        m_intake->StopSupplierCatalog();
-        showModes();
+                m_intake->StopSupplierCatalog();
+                showModes();
+            })
+        ->setVisible(false);
+    addAction(QStringLiteral("Правка"), this, [this] {
+        if (m_context.editCurrent)
+            m_context.editCurrent();
     });
-    end->setVisible(false);
     addAction(QStringLiteral("Удалить"), this, &TContractGoodsTools::DeleteCurrent);
 
     QMenu *exports = nullptr;
@@ -95,7 +94,33 @@ TContractGoodsTools::TContractGoodsTools(TCrmSession &session, TContext context,
 }
 
 // Closing the window ends both intakes with the subscriptions.
-TContractGoodsTools::~TContractGoodsTools() = default;
+TContractGoodsTools::~TContractGoodsTools()
+{
+    tvrx::ClearCatalogPickHandler(this);
+}
+
+void TContractGoodsTools::StartOurCatalog()
+{
+    if (!m_intake->StartOurCatalog())
+        return;
+    showModes();
+    // While it lasts a double click in the catalogue picks, and what the
+    // stage already holds is greyed there.
+    markHeld();
+    guarded([] { tvrx::ShowCatalogWindow(); });
+}
+
+void TContractGoodsTools::markHeld()
+{
+    tvrx::SetCatalogPickHandler([this](int product) { return m_context.holdsProduct && m_context.holdsProduct(product); }, this);
+}
+
+void TContractGoodsTools::StopOurCatalog()
+{
+    m_intake->StopOurCatalog();
+    tvrx::ClearCatalogPickHandler(this);
+    showModes();
+}
 
 void TContractGoodsTools::showModes()
 {

@@ -26,6 +26,10 @@ public:
         std::function<QString()> orgCode; // the contract's DL_PL_N_USER
         std::function<int()> currentGoodsId;
         std::function<void()> reload;
+        // "Правка": the goods editor on the current row.
+        std::function<void()> editCurrent;
+        // Whether the stage shown holds the product (the catalogue greys it).
+        std::function<bool(int productId)> holdsProduct;
     };
     TContractGoodsTools(TCrmSession &session, TContext context, QWidget *parent = nullptr);
     ~TContractGoodsTools() override;
@@ -35,6 +39,11 @@ public:
     // складских документов ...".
     void FromContracts();
     void FromScladDocs();
+    // "Начать приём из нашего каталога товаров": the picks of the catalogue
+    // window become goods rows of the stage then current, until "Закончить
+    // приём из нашего каталога товаров" or the window closes.
+    void StartOurCatalog();
+    void StopOurCatalog();
     // "Удалить" after "Удалить товар?".
     void DeleteCurrent();
     // The export button: the configured action on the current stage.
@@ -45,6 +54,8 @@ public:
 private:
     QString orgName(const QString &code) const;
     void showModes();
+    // The catalogue's test of what the stage holds (also repaints it).
+    void markHeld();
 
     TCrmSession &m_session;
     TContext m_context;

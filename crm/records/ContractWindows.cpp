@@ -6,8 +6,11 @@
 #include "crm/records/RegisterTools.h"
 #include "crm/records/StageEditors.h"
 #include "crm/records/model/FieldLooks.h"
+#include "crm/printing/PrintFormWindows.h"
+#include "crm/printing/model/PrintQueries.h"
 #include "crm/shell/model/CrmPickers.h"
 
+#include "clientui/FieldQuickSearch.h"
 #include "clientui/GridColumnsFile.h"
 #include "clientui/DataSetRoutines.h"
 #include "clientui/MessageDlg.h"
@@ -18,6 +21,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PickListDelegate.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -42,40 +46,7 @@ const char kContractSql[] = "SELECT D.*, (SELECT MIN(L.DL_PL_N_USER) FROM CRM_DO
 const char kStageFrom[] = " FROM CRM_STAGE JOIN CRM_DOGOVORS ON DG_ID = ST_DG_ID"
                           " LEFT JOIN _PARTNER ON N_USER = (SELECT MIN(DL_PL_N_USER) FROM CRM_DOGOVOR_LINKS WHERE DL_DG_ID = DG_ID)"
                           " WHERE ST_DG_ID = :dg ORDER BY ST_ID";
-// The goods of the current stage (payments and events: StageDetails).
-const char kGoodsSql[] =
-    "SELECT P.PR_ARTICUL, P.PR_NAME, T.TV_IS_ARRIVAL, T.TV_PRICE_RUB, T.TV_PRICE_VAL, T.TV_PRICE_RUB_END, T.TV_PRICE_VAL_END,"
-    " T.TV_KOLVO, T.TV_SUM_RUB, T.TV_SUM_VAL, T.TV_CODVALUT, T.TV_DESCR, T.TV_DATE_CORR, T.TV_DATE_CREATE,"
-    " (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = T.TV_CREATE_US_ID) AS TV_CREATE_USER,"
-    " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = T.TV_CORR_US_ID) AS TV_CORR_USER,"
-    " T.TV_INSCLAD, T.TV_ID, T.TV_CREATE_US_ID, T.TV_CORR_US_ID, T.TV_ST_ID, T.TV_PR_ID"
-    " FROM CRM_TVR T LEFT JOIN CRM_PRODUCT P ON P.PR_ID = T.TV_PR_ID WHERE T.TV_ST_ID = :st ORDER BY T.TV_ID";
 const char *const kPageNames[] = {"Оплаты", "События", "Товары"};
-
-constexpr FieldLook kGoodsLooks[] = {
-    {"PR_ARTICUL", "Артикул", 12},      {"PR_NAME", "Название", 25},          {"TV_IS_ARRIVAL", "Приход", 12},
-    {"TV_PRICE_RUB", "Цена(руб)", 12},  {"TV_PRICE_VAL", "Цена(вал)", 12},    {"TV_PRICE_RUB_END", "Цена со скидкой(руб)", 12},
-    {"TV_PRICE_VAL_END", "Цена со скидкой(вал)", 12}, {"TV_KOLVO", "Количество", 12}, {"TV_SUM_RUB", "Сумма(руб)", 12},
-    {"TV_SUM_VAL", "Сумма(вал)", 12},   {"TV_CODVALUT", "Код валюты", 12},    {"TV_DESCR", "Описание", 20},
-    {"TV_DATE_CORR", "Дата коррекции", 12}, {"TV_DATE_CREATE", "Дата создания", 12}, {"TV_CREATE_USER", "Кто создал", 12},
-    {"TV_CORR_USER", "Кто корректировал", 12},
-};
-constexpr const char *kGoodsService[] = {"TV_INSCLAD", "TV_ID", "TV_CREATE_US_ID", "TV_CORR_US_ID", "TV_ST_ID", "TV_PR_ID"};
-
-// "Да"/"Нет" for a flag, "Партнёр"/"Мы" for who pays; nothing for no row.
-void showAs(mrl::data::DataSet &rows, const char *column, const QString &zero, const QString &other)
-{
-    if (mrl::data::Field *f = rows.findField(QLatin1String(column)))
-        f->setOnGetText([zero, other](const mrl::data::Field &, const QVariant &v, bool) {
-            return v.isNull() ? QString() : (v.toInt() != 0 ? other : zero);
-        });
-}
-
-void labelGoods(mrl::data::DataSet &rows)
-{
-    ApplyFieldLooks(rows, kGoodsLooks, kGoodsService);
-    showAs(rows, "TV_IS_ARRIVAL", QStringLiteral("Нет"), QStringLiteral("Да"));
-}
 
 // The questions of leaving a row of a page being edited, and of deleting one.
 const char *const kPageSaveQuestions[] = {"Сохранить изменения в оплате?", "Сохранить изменения в событии?",
@@ -120,6 +91,44 @@ const struct {
     {"Код валюты", "DG_CODVALUT"},
 };
 
+// A stage's record printed through a form of Kind: Lead (the window's own
+// rows, none for a register's stage) first, then the stage (unless Lead is
+// the stage), its contract and the contract's organisation; the
+// contract's own firm stands as the user's while the template is filled.
+bool printStageRecord(TCrmSession &session, TPrintFormKind kind, mrl::data::DataSet *lead, bool leadIsStage, int stageId,
+                      QWidget *parent)
+{
+    try {
+        mrl::db::Database db = session.Db();
+        std::unique_ptr<mrl::data::SqlDataSet> stage;
+        if (!leadIsStage)
+            stage = OpenStageQuery(db, QString::number(stageId));
+        const mrl::data::DataSet &st = stage ? *stage : *lead;
+        if (st.isEmpty())
+            throw mrl::Error(QStringLiteral("Этап договора удалён другим пользователем."));
+        const QString dg = st.fieldByName(QStringLiteral("ST_DG_ID")).asString();
+        auto contract = OpenContractQuery(db, dg);
+        const QString ownOrg = contract->isEmpty() ? QString() : contract->fieldByName(QStringLiteral("DG_MYORG_N_USER")).asString();
+        auto organization = OpenOrganizPrintQuery(session, GetContractPartner(db, dg));
+        TDsArray ds;
+        if (lead)
+            ds << lead;
+        if (stage)
+            ds << stage.get();
+        ds << contract.get() << organization.get();
+        return PrintCrmRecord(session, kind, ds, parent, ownOrg);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+        return false;
+    }
+}
+
+bool nothingToPrint()
+{
+    tvrx::MessageDlg(QStringLiteral("Нечего печатать."), tvrx::TMsgKind::Information, QMessageBox::Yes);
+    return false;
+}
+
 } // namespace
 
 TfContractRegisterBase::TfContractRegisterBase(TCrmSession &session, std::unique_ptr<TFilteredRegister> reg,
@@ -144,8 +153,19 @@ void TfContractRegisterBase::Start()
     m_tools->addAction(QStringLiteral("К организации"), this, &TfContractRegisterBase::GoToOrganization)
         ->setToolTip(QStringLiteral("Перейти к организации"));
     m_tools->addAction(QStringLiteral("Обновить"), this, [this] { guarded([this] { m_register->Rebuild(); refresh(); }); });
-    addRegisterTools(m_tools, m_session, m_grid, m_rows, m_kind.excelCaption, [this] { ExportToExcel(); });
+    addRegisterTools(m_tools, m_session, m_grid, m_rows, m_kind.printCaption,
+                     m_kind.printCaption.isEmpty() ? std::function<void()>() : [this] { PrintCurrent(); }, m_kind.excelCaption,
+                     [this] { ExportToExcel(); });
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &TfContractRegisterBase::ShowContract);
+    m_grid->addContextMenuHook([this](mrl::ui::DataGrid &grid, QMenu &m) {
+        const mrl::data::Field *f = grid.selectedField();
+        QAction *sort = m.addAction(QStringLiteral("Упорядочить по полю"), this, [this] { SortBySelected(); });
+        sort->setCheckable(true);
+        sort->setEnabled(f && !f->isCalculated());
+        sort->setChecked(f && f->name().compare(m_register->SortField(), Qt::CaseInsensitive) == 0);
+        m.addAction(QStringLiteral("Коррекция "), this, &TfContractRegisterBase::EditCurrent);
+        m.addAction(QStringLiteral("Удаление"), this, &TfContractRegisterBase::DeleteCurrent);
+    });
     StartRegister(m_session, *m_register, m_rows, m_grid, m_kind.section, m_kind.layoutPrefix, [this] { refresh(); });
 }
 
@@ -164,12 +184,25 @@ void TfContractRegisterBase::Reload(int keepId)
     refresh();
 }
 
+bool TfContractRegisterBase::SortBySelected()
+{
+    const mrl::data::Field *f = m_grid->selectedField();
+    if (!f)
+        return false;
+    const QString name = f->name();
+    bool sorted = false;
+    guarded([&] { sorted = m_register->SortBy(name); });
+    refresh();
+    return sorted;
+}
+
 void TfContractRegisterBase::refresh()
 {
     m_grid->setDataSet(&m_rows);
     setWindowTitle(m_caption().trimmed());
     m_sortLabel->setText(sortText(m_rows, m_register->SortField(), m_register->Descending()));
     m_countLabel->setText(QStringLiteral("Записей : ") + QString::number(m_rows.recordCount()));
+    afterRefresh();
 }
 
 void TfContractRegisterBase::ShowContract()
@@ -242,7 +275,8 @@ TfStage::TfStage(TCrmSession &session, QWidget *parent)
 TfStage::TfStage(TCrmSession &session, TStageRegister *reg, QWidget *parent)
     : TfContractRegisterBase(session, std::unique_ptr<TFilteredRegister>(reg), reg->Rows(), [reg] { return reg->Caption(); },
                              {TStageRegister::SectionName(), QStringLiteral("QS"), QStringLiteral("Удалить этап?"),
-                              QStringLiteral("ST_DG_ID"), QStringLiteral("N_USER"), QStringLiteral("Передать список этапов в Excel")},
+                              QStringLiteral("ST_DG_ID"), QStringLiteral("N_USER"), QStringLiteral("Передать список этапов в Excel"),
+                              QStringLiteral("Этап")},
                              parent),
       m_register(reg)
 {
@@ -251,7 +285,44 @@ TfStage::TfStage(TCrmSession &session, TStageRegister *reg, QWidget *parent)
     correct->setToolTip(QStringLiteral("Коррекция"));
     correct->setShortcut(Qt::Key_F4);
     Tools()->addAction(QStringLiteral("К договору"), this, &TfStage::GoToContract)->setToolTip(QStringLiteral("Перейти к окну этапов договора"));
+    Grid()->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // Leaving the grid with a row changed asks first.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto inGrid = [this](const QWidget *w) { return w && (w == Grid() || Grid()->isAncestorOf(w)); };
+        if (inGrid(old) && now && !inGrid(now))
+            confirmRow();
+    });
     Start();
+}
+
+void TfStage::afterRefresh()
+{
+    // Only the stage's own columns are corrected here.
+    for (mrl::data::Field *f : m_register->Rows().fields())
+        if (!f->name().startsWith(QLatin1String("ST_"), Qt::CaseInsensitive) || f->name().endsWith(QLatin1String("_USER"), Qt::CaseInsensitive)
+            || f->name().startsWith(QLatin1String("ST_DATE_C"), Qt::CaseInsensitive))
+            f->setReadOnly(true);
+    guarded([&] {
+        pickList(Grid(), "ST_CODVALUT", tvrx::DistinctValues(Session().Db(), QStringLiteral("VALUTCOD"), QStringLiteral("CODVALUT"), true));
+        pickList(Grid(), "ST_SD_VALUE",
+                 tvrx::DistinctValues(Session().Db(), QStringLiteral("CRM_SPR_STATUS_DOGOVORA"), QStringLiteral("SD_VALUE"), false));
+    });
+}
+
+void TfStage::confirmRow()
+{
+    TQueryStage &rows = m_register->Rows();
+    if (pageEditing(rows))
+        guarded([&] { tvrx::ConfirmPostOrCancel(rows, QStringLiteral("Сохранить изменения?")); });
+    // A refused post leaves nothing half-typed behind.
+    if (pageEditing(rows))
+        rows.cancel();
+}
+
+void TfStage::closeEvent(QCloseEvent *event)
+{
+    confirmRow();
+    TfContractRegisterBase::closeEvent(event);
 }
 
 void TfStage::EditCurrent()
@@ -263,6 +334,14 @@ void TfStage::EditCurrent()
     const int creator = rows.fieldByName(QStringLiteral("ST_CREATE_US_ID")).asInteger();
     EditStage(Session(), rows, creator == Session().UserId() || Session().Rights().HasRight(7), this);
     Reload(id);
+}
+
+bool TfStage::PrintCurrent()
+{
+    TQueryStage &rows = m_register->Rows();
+    if (!rows.isActive() || rows.isEmpty())
+        return nothingToPrint();
+    return printStageRecord(Session(), TPrintFormKind::Stage, nullptr, false, rows.fieldByName(QStringLiteral("ST_ID")).asInteger(), this);
 }
 
 void TfStage::GoToContract()
@@ -381,17 +460,7 @@ int TContractsPage::CreateStageForContract(int id)
 
 void TContractsPage::AddContactAfterStage(int stage)
 {
-    guarded([&] {
-        TQueryContacts contacts(m_session.Db(), m_session.Rights(), TContactDefaults::Load(m_session.Db(), m_session.Store()),
-                                SingleContactSql(-1));
-        contacts.OnNewRecord = [this, stage](TContactQuery &rows) {
-            rows.fieldByName(QStringLiteral("CN_PL_N_USER")).setValue(m_code);
-            rows.fieldByName(QStringLiteral("CN_ST_ID")).setValue(stage);
-        };
-        contacts.open();
-        contacts.append();
-        TfContactsEdit::EditPlannedContact(m_session, contacts, true, this);
-    });
+    guarded([&] { TfContactsEdit::AddPlannedContactForStage(m_session, m_code, stage, this); });
 }
 
 void TContractsPage::EditCurrent()
@@ -494,7 +563,23 @@ TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidge
     menu->addAction(QStringLiteral("Изменить сумму этапа на сумму счетов"), this, &TfDogovorDetail::StageSumFromBills);
     edit->setMenu(menu);
     tools->addWidget(edit);
-    tools->addAction(QStringLiteral("Передать список этапов в Excel"), this, &TfDogovorDetail::ExportStages);
+    auto *printButton = new QToolButton(tools);
+    printButton->setText(QStringLiteral("Печатать"));
+    printButton->setToolTip(QStringLiteral("Печатать"));
+    printButton->setPopupMode(QToolButton::InstantPopup);
+    auto *printMenu = new QMenu(printButton);
+    const struct {
+        const char *caption;
+        TContractPrint item;
+    } printItems[] = {{"Этап(ы)", TContractPrint::Stage},
+                      {"Оплату(ы)", TContractPrint::Payment},
+                      {"Событие(я)", TContractPrint::Event},
+                      {"Товар(ы)", TContractPrint::Goods}};
+    for (const auto &p : printItems)
+        printMenu->addAction(QString::fromUtf8(p.caption), this, [this, item = p.item] { Print(item); });
+    printMenu->addAction(QStringLiteral("Передать список этапов в Excel"), this, &TfDogovorDetail::ExportStages);
+    printButton->setMenu(printMenu);
+    tools->addWidget(printButton);
     auto *header = new QGridLayout;
     int n = 0;
     for (const auto &h : kHeader) {
@@ -529,8 +614,9 @@ TfDogovorDetail::TfDogovorDetail(TCrmSession &session, QWidget *parent) : QWidge
     m_events = events.get();
     m_pages[0] = std::move(payments);
     m_pages[1] = std::move(events);
-    m_pages[2] = std::make_unique<mrl::data::SqlDataSet>(session.Db(), QString::fromLatin1(kGoodsSql));
-    m_pages[2]->hooks.afterOpen = [](mrl::data::DataSet &rows) { labelGoods(rows); };
+    auto goods = std::make_unique<TQueryStageGoods>(session.Db(), session.Rights());
+    m_goods = goods.get();
+    m_pages[2] = std::move(goods);
     // Each page's own tool bar; payments and events are also edited in place.
     const struct {
         const char *text;
@@ -611,12 +697,39 @@ QWidget *TfDogovorDetail::goodsPage()
         m_session,
         {[this, current] { return current(*m_stages, "ST_ID").toInt(); },
          [this, current] { return current(*m_contract, "DL_PL_N_USER").toString(); },
-         [this, current] { return current(*m_pages[2], "TV_ID").toInt(); }, [this] { reopenPages(); }},
+         [this, current] { return current(*m_pages[2], "TV_ID").toInt(); }, [this] { reopenPages(); },
+         [this] { EditGoods(); },
+         [this](int product) { return HoldsProduct(product); }},
         page);
     layout->addWidget(m_goodsTools);
+    m_goodsSearch = new tvrx::TFieldQuickSearch(page);
+    layout->addWidget(m_goodsSearch);
     m_pageGrids[2]->setParent(page);
     layout->addWidget(m_pageGrids[2], 1);
+    connect(m_pageGrids[2], &QAbstractItemView::doubleClicked, this, &TfDogovorDetail::EditGoods);
     return page;
+}
+
+bool TfDogovorDetail::HoldsProduct(int product) const
+{
+    // Asked on every repaint of the catalogue: the current row stays.
+    const mrl::data::Field *f = m_goods->isActive() ? m_goods->findField(QStringLiteral("TV_PR_ID")) : nullptr;
+    for (int row = 0; f && row < m_goods->recordCount(); ++row)
+        if (m_goods->rowValue(row, f->slot()).toInt() == product)
+            return true;
+    return false;
+}
+
+void TfDogovorDetail::EditGoods()
+{
+    if (!m_goods->isActive() || m_goods->isEmpty() || Editing())
+        return;
+    const int id = m_goods->fieldByName(QStringLiteral("TV_ID")).asInteger();
+    EditStageGoods(m_session, *m_goods, this);
+    guarded([&] {
+        reopenPages();
+        m_goods->locate(QStringLiteral("TV_ID"), id);
+    });
 }
 
 bool TfDogovorDetail::LoadContract(int id)
@@ -719,11 +832,10 @@ void TfDogovorDetail::reopenPages()
     guarded([&] {
         m_payments->SetStage(stage);
         m_events->SetStage(stage);
-        m_pages[2]->close();
-        m_pages[2]->setParam(QStringLiteral("st"), stage);
-        m_pages[2]->open();
+        m_goods->SetStage(stage);
         for (int p = 0; p < 3; ++p)
             m_pageGrids[p]->setDataSet(m_pages[p].get());
+        m_goodsSearch->SetDataSet(m_goods);
         pickList(m_pageGrids[0], "OP_ISOPL", {QStringLiteral("Да"), QStringLiteral("Нет")});
         pickList(m_pageGrids[0], "OP_WHOPAYER", {QStringLiteral("Партнёр"), QStringLiteral("Мы")});
         pickList(m_pageGrids[0], "OP_CODVALUT", tvrx::DistinctValues(m_session.Db(), QStringLiteral("VALUTCOD"), QStringLiteral("CODVALUT"), true));
@@ -761,23 +873,9 @@ void TfDogovorDetail::addContactAfterStage(int stage)
 {
     if (!tvrx::TIniStorage(m_session.Store(), QStringLiteral("TfOrganiz")).ReadBool(QStringLiteral("nInsertContactAfterStage"), false))
         return;
-    guarded([&] {
-        const QString org = m_session.Db()
-                                .scalar(QStringLiteral("SELECT MIN(DL_PL_N_USER) FROM CRM_DOGOVOR_LINKS WHERE DL_DG_ID = :d"),
-                                        {{"d", m_contractId}})
-                                .toString();
-        // The planned contacts of the new stage, one of them about to be entered.
-        TQueryContacts contacts(m_session.Db(), m_session.Rights(), TContactDefaults::Load(m_session.Db(), m_session.Store()),
-                                QStringLiteral("SELECT CRM_CONTACTS.*, NAME_USER, TEL1_USER, TEL2_USER, CAST(NULL AS INTEGER) AS DG_NUMBER,"
-                                               " CAST(NULL AS INTEGER) AS ST_NUMBER, CAST('' AS VARCHAR(500)) AS CONTACTING FROM CRM_CONTACTS"
-                                               " JOIN _PARTNER ON N_USER = CN_PL_N_USER WHERE CN_ST_ID = %1")
-                                    .arg(stage));
-        contacts.open();
-        contacts.append();
-        contacts.fieldByName(QStringLiteral("CN_ST_ID")).setValue(stage);
-        contacts.fieldByName(QStringLiteral("CN_PL_N_USER")).setValue(org);
-        TfContactsEdit::EditPlannedContact(m_session, contacts, true, this);
-    });
+    // The contract's first organisation stands for the others.
+    const QString org = m_contract->isEmpty() ? QString() : m_contract->fieldByName(QStringLiteral("DL_PL_N_USER")).asString();
+    guarded([&] { TfContactsEdit::AddPlannedContactForStage(m_session, org, stage, this); });
 }
 
 void TfDogovorDetail::EditStage()
@@ -953,6 +1051,22 @@ void TfDogovorDetail::closeEvent(QCloseEvent *event)
         m_stages->cancel();
     confirmPages();
     QWidget::closeEvent(event);
+}
+
+bool TfDogovorDetail::Print(TContractPrint item)
+{
+    const int stage = currentStage();
+    if (stage <= 0)
+        return nothingToPrint();
+    if (item == TContractPrint::Stage)
+        return printStageRecord(m_session, TPrintFormKind::Stage, m_stages.get(), true, stage, this);
+    // A page's rows only while that page is shown; events print with the payments' forms.
+    const int page = item == TContractPrint::Payment ? 0 : item == TContractPrint::Event ? 1 : 2;
+    mrl::data::DataSet &rows = *m_pages[page];
+    if (m_tabs->currentIndex() != page || !rows.isActive() || rows.isEmpty())
+        return nothingToPrint();
+    return printStageRecord(m_session, item == TContractPrint::Goods ? TPrintFormKind::Goods : TPrintFormKind::Payment, &rows, false,
+                            stage, this);
 }
 
 QString TfDogovorDetail::ExportStages()

@@ -26,10 +26,17 @@ class QToolBar;
 namespace mrl::ui {
 class DataGrid;
 }
+namespace tvrx {
+class TFieldQuickSearch;
+}
 
 namespace crm {
 
 class TContractGoodsTools;
+
+// The print items of the contract window: "Этап(ы)", "Оплату(ы)",
+// "Событие(я)", "Товар(ы)".
+enum class TContractPrint { Stage, Payment, Event, Goods };
 
 // What the contracts and stages registers share: the grid over the rows
 // under the filters, deleting after the register's question, and the
@@ -38,6 +45,7 @@ class TfContractRegisterBase : public QWidget {
 public:
     struct TKind {
         QString section, layoutPrefix, deleteQuestion, contractField, orgField, excelCaption;
+        QString printCaption = {}; // the print item of the current row, none when empty
     };
     ~TfContractRegisterBase() override;
     mrl::ui::DataGrid *Grid() const { return m_grid; }
@@ -47,6 +55,13 @@ public:
     void DeleteCurrent();
     void GoToOrganization();
     QString ExportToExcel();
+    // The print item of the current row; false when nothing was printed.
+    virtual bool PrintCurrent() { return false; }
+    // "Коррекция ": the editor on the current row.
+    virtual void EditCurrent() {}
+    // "Упорядочить по полю" on the grid's selected column: the same column
+    // again turns the order round; false for a column it cannot sort by.
+    bool SortBySelected();
 
 protected:
     TfContractRegisterBase(TCrmSession &session, std::unique_ptr<TFilteredRegister> reg, mrl::data::SqlDataSet &rows,
@@ -58,6 +73,8 @@ protected:
     // The rows again from the server, the current one kept where it can be.
     void Reload(int keepId);
     TCrmSession &Session() const { return m_session; }
+    // After each refresh of the grid.
+    virtual void afterRefresh() {}
 
 private:
     void refresh();
@@ -81,7 +98,7 @@ public:
     // "Этапы": the current contract's window.
     void ShowStages() { ShowContract(); }
     // "Коррекция ": the contract editor on the current row.
-    void EditCurrent();
+    void EditCurrent() override;
 
 private:
     TfDogovors(TCrmSession &session, TContractRegister *reg, QWidget *parent);
@@ -94,12 +111,21 @@ class TfStage : public TfContractRegisterBase {
 public:
     explicit TfStage(TCrmSession &session, QWidget *parent = nullptr);
     TStageRegister &Register() { return *m_register; }
-    // "Коррекция ": the stage editor on the current stage.
-    void EditCurrent();
+    // "Коррекция ": the stage editor on the current stage. The stages are
+    // also corrected in the grid; leaving it or closing the window with a
+    // row changed asks "Сохранить изменения?".
+    void EditCurrent() override;
     // "К договору": the contract window on the current stage.
     void GoToContract();
+    // "Этап": the current stage with its contract and organisation.
+    bool PrintCurrent() override;
+
+protected:
+    void afterRefresh() override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    void confirmRow();
     TfStage(TCrmSession &session, TStageRegister *reg, QWidget *parent);
     TStageRegister *m_register;
 };
@@ -178,6 +204,7 @@ public:
     mrl::data::SqlDataSet &Page(int page) { return *m_pages[page]; }
     TQueryStageDetail &Payments() { return *m_payments; }
     TQueryStageDetail &Events() { return *m_events; }
+    TQueryStageGoods &Goods() { return *m_goods; }
     QTabWidget *Pages() const { return m_tabs; }
     mrl::ui::DataGrid *PageGrid(int page) const { return m_pageGrids[page]; }
     QString HeaderText(const QString &column) const;
@@ -213,8 +240,17 @@ public:
     void StageSumFromBills();
     void ContractSumFromStages();
     QString ExportStages();
-    // The tool bar of "Товары".
+    // A print item: the current stage, or the current row of the page shown
+    // ("Нечего печатать." otherwise), with its stage, contract and
+    // organisation. False when nothing was printed.
+    bool Print(TContractPrint item);
+    // The tool bar of "Товары", its "Правка" (or a double click: the goods
+    // editor on the current row) and its "Искать в поле".
     TContractGoodsTools *GoodsTools() const { return m_goodsTools; }
+    void EditGoods();
+    // Whether the stage shown has a goods row of Product.
+    bool HoldsProduct(int product) const;
+    tvrx::TFieldQuickSearch *GoodsSearch() const { return m_goodsSearch; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -236,9 +272,11 @@ private:
     std::unique_ptr<mrl::data::SqlDataSet> m_pages[3];
     TQueryStageDetail *m_payments = nullptr;
     TQueryStageDetail *m_events = nullptr;
+    TQueryStageGoods *m_goods = nullptr;
     mrl::ui::DataGrid *m_stageGrid = nullptr;
     mrl::ui::DataGrid *m_pageGrids[3] = {};
     TContractGoodsTools *m_goodsTools = nullptr;
+    tvrx::TFieldQuickSearch *m_goodsSearch = nullptr;
     QTabWidget *m_tabs = nullptr;
     QHash<QString, QLabel *> m_header;
     QLabel *m_status = nullptr;

@@ -95,6 +95,40 @@ void saveLayout(tvrx::TValueStore &store, mrl::ui::DataGrid *grid, const std::fu
     }
 }
 
+TKeptGridLayout::TKeptGridLayout(tvrx::TValueStore &store, mrl::ui::DataGrid *grid, mrl::data::DataSet &rows, QString section,
+                                 QString prefix)
+    : m_store(store), m_grid(grid), m_rows(rows), m_section(std::move(section)), m_prefix(std::move(prefix))
+{
+    rows.hooks.afterOpen = [this, own = std::move(rows.hooks.afterOpen)](mrl::data::DataSet &ds) {
+        if (own)
+            own(ds);
+        if (m_opened)
+            tvrx::ApplyGridLayout(m_layout, ds);
+        else
+            guarded([&] { tvrx::LoadGridColumns(mrl::IniFile(tvrx::GridColumnsPath(m_store)), m_section, m_prefix, ds); });
+        m_opened = true;
+    };
+}
+
+void TKeptGridLayout::BeforeClose()
+{
+    if (!m_opened || !m_rows.isActive())
+        return;
+    if (m_grid->dataSet() == &m_rows)
+        m_grid->storeColumnWidths();
+    m_layout = tvrx::GridLayoutOf(m_rows);
+}
+
+void TKeptGridLayout::Save()
+{
+    if (!m_opened)
+        return; // never opened: what was stored stays
+    BeforeClose();
+    if (!m_rows.isActive())
+        return;
+    saveLayout(m_store, m_grid, [this](mrl::IniFile &file) { tvrx::SaveGridColumns(file, m_section, m_prefix, m_rows); });
+}
+
 QString exportGrid(mrl::ui::DataGrid *grid)
 {
     try {

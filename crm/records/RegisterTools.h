@@ -6,6 +6,7 @@
 #include "crm/records/model/RegisterSort.h"
 #include "crm/shell/model/CrmSession.h"
 
+#include "clientui/GridColumnsFile.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
 
@@ -65,6 +66,26 @@ inline void addRegisterTools(QToolBar *tools, TCrmSession &session, mrl::ui::Dat
 // The grid's layout in Columns.ini when the setting keeps it; a file that
 // cannot be written is told, the window closes all the same.
 void saveLayout(tvrx::TValueStore &store, mrl::ui::DataGrid *grid, const std::function<void(mrl::IniFile &)> &save);
+
+// The layout of a grid whose rows are reopened (a detail following its
+// master): the stored one (Columns.ini, Section, Prefix) on the first
+// open, the user's own kept across each later reopen, stored by Save
+// (when "Сохранять настройки колонок таблиц" is on). Call BeforeClose
+// before each close of the rows.
+class TKeptGridLayout {
+public:
+    TKeptGridLayout(tvrx::TValueStore &store, mrl::ui::DataGrid *grid, mrl::data::DataSet &rows, QString section, QString prefix);
+    void BeforeClose();
+    void Save();
+
+private:
+    tvrx::TValueStore &m_store;
+    mrl::ui::DataGrid *m_grid;
+    mrl::data::DataSet &m_rows;
+    QString m_section, m_prefix;
+    bool m_opened = false;
+    QList<tvrx::TGridColumn> m_layout;
+};
 
 // A register's window starting: a title click sorts by the column's field,
 // the stored sort is read, each change of the filters rebuilds, the first

@@ -5,7 +5,9 @@
 #include "crm/records/model/FieldLooks.h"
 #include "crm/records/model/ScladDocs.h"
 #include "crm/records/model/StageRecords.h"
+#include "crm/shell/model/CrmFilterVars.h"
 
+#include "client/FilterVars.h"
 #include "clientui/DataSetRoutines.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/Errors.h"
@@ -158,20 +160,52 @@ TfScladDoc::TfScladDoc(TCrmSession &session, const QString &orgCode, const QStri
                 return;
             }
     });
+    const struct {
+        mrl::ui::DataGrid *grid;
+        mrl::data::DataSet *rows;
+        const char *prefix;
+    } grids[] = {{m_contractGrid, m_contracts.get(), "QD"}, {m_stageGrid, m_stages.get(), "QS"},
+                 {m_docGrid, m_docs.get(), "QN"}, {m_lineGrid, m_lines.get(), "QM"}};
+    for (int i = 0; i < 4; ++i)
+        m_layouts[i] = std::make_unique<TKeptGridLayout>(session.Store(), grids[i].grid, *grids[i].rows, QStringLiteral("TfScladDoc"),
+                                                         QLatin1String(grids[i].prefix));
+    m_vars = std::make_unique<tvrx::TVarList>();
+    if (auto own = session.Otbors().Shared("SecUser"))
+        m_vars->Add(own);
+    m_varsHandler = m_vars->AddChangeHandler([this](int stage, tvrx::TVarList &) {
+        if (stage == 1)
+            LoadContracts(m_sortField);
+    });
     LoadContracts(m_sortField);
     resize(1100, 760);
 }
 
-TfScladDoc::~TfScladDoc() = default;
+TfScladDoc::~TfScladDoc()
+{
+    m_vars->RemoveChangeHandler(m_varsHandler);
+    for (auto &kept : m_layouts)
+        kept->Save();
+}
 
 void TfScladDoc::LoadContracts(const QString &field)
 {
     if (TContractRegister::CanSortBy(field))
         m_sortField = field;
     guarded([&] {
+        m_layouts[0]->BeforeClose();
         m_contracts->close();
-        m_contracts->setSql(TContractRegister::SelectText()
-                            + QStringLiteral("\r\nWHERE (DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org) ORDER BY %1, DG_ID").arg(m_sortField));
+        TOtborTables tables = TablesOf({CrmTable::DogovorLinks, CrmTable::Dogovors});
+        TOtborParams params;
+        QString where;
+        GetOtborWhere(*m_vars, tables, where, params, m_session.Db().dialect());
+        QString sql = TContractRegister::SelectText() + GetOtborTables(tables)
+            + QStringLiteral("\r\nWHERE (DL_DG_ID = DG_ID) AND (DL_PL_N_USER = :org)");
+        AppendCondition(sql, where);
+        // The sort column is one of the register's own (checked above).
+        m_contracts->setSql(sql + QStringLiteral(" ORDER BY %1, DG_ID").arg(m_sortField));
+        m_contracts->clearParams();
+        for (auto it = params.values.cbegin(); it != params.values.cend(); ++it)
+            m_contracts->setParam(it.key(), it.value());
         m_contracts->PartnerCode = m_org;
         m_contracts->setParam(QStringLiteral("org"), m_org);
         m_shipped.clear();
@@ -190,6 +224,7 @@ void TfScladDoc::contractChanged()
         return;
     const bool any = !m_contracts->isEmpty();
     guarded([&] {
+        m_layouts[1]->BeforeClose();
         m_stages->close();
         m_stages->setParam(QStringLiteral("org"), m_org);
         m_stages->setParam(QStringLiteral("dg"), any ? m_contracts->fieldByName(QStringLiteral("DG_ID")).asInteger() : 0);
@@ -213,6 +248,7 @@ void TfScladDoc::reopenDocs()
     const bool any = m_contracts->isActive() && !m_contracts->isEmpty();
     const QString type = QString::fromUtf8(kScladDocTabs[m_tab].type);
     guarded([&] {
+        m_layouts[2]->BeforeClose();
         m_docs->close();
         m_docs->setSql(ScladDocsSql(type));
         // A contract without a number matches the links of number 0.
@@ -233,6 +269,7 @@ void TfScladDoc::reopenLines()
     if (!m_docs->isActive())
         return;
     guarded([&] {
+        m_layouts[3]->BeforeClose();
         m_lines->close();
         m_lines->setParam(QStringLiteral("unicum"), m_docs->isEmpty() ? QVariant() : m_docs->fieldByName(QStringLiteral("UNICUM_NUM")).value());
         m_lines->open();

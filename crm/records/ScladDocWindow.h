@@ -23,9 +23,13 @@ class QTabBar;
 namespace mrl::ui {
 class DataGrid;
 }
+namespace tvrx {
+class TVarList;
+}
 
 namespace crm {
 
+class TKeptGridLayout;
 class TQueryStage;
 
 using TScladLineReceiver = std::function<void(const TScladTvrExchange &)>;
@@ -44,7 +48,8 @@ public:
     mrl::data::SqlDataSet &Lines() { return *m_lines; }
     // Tab 0 "Все" ... 4 "Сборка".
     void SetTab(int tab);
-    // The contracts ordered by column Field (kept when it is no column of them).
+    // The contracts ordered by column Field (kept when it is no column of
+    // them), under the own-records restriction of the filters.
     void LoadContracts(const QString &field);
     QString DocSumsText() const;
     QString ShippedText() const;
@@ -77,6 +82,11 @@ private:
     QTabBar *m_tabs = nullptr;
     QLabel *m_sortLabel = nullptr, *m_sumRub = nullptr, *m_sumVal = nullptr, *m_shippedLabel = nullptr, *m_restLabel = nullptr;
     QPushButton *m_select = nullptr, *m_selectAll = nullptr;
+    // The four grids' layouts: contracts, stages, documents, lines.
+    std::unique_ptr<TKeptGridLayout> m_layouts[4];
+    // The own-records restriction of the filters ("SecUser").
+    std::unique_ptr<tvrx::TVarList> m_vars;
+    int m_varsHandler = 0;
 };
 
 // Shows the warehouse documents of organisation Code modally; a null

@@ -176,6 +176,7 @@ void TRowEditDialog::LoadRecord()
     for (const Bound &b : m_bound) {
         const mrl::data::Field *f = m_rows.findField(b.column);
         const QString text = f ? f->editText(f->value()) : QString();
+        b.widget->setProperty("loaded", text);
         switch (b.kind) {
         case Kind::Text: static_cast<QLineEdit *>(b.widget)->setText(text); break;
         case Kind::List: static_cast<QComboBox *>(b.widget)->setCurrentText(text); break;
@@ -195,6 +196,14 @@ void TRowEditDialog::LoadRecord()
     }
 }
 
+void TRowEditDialog::pick(int which, const QString &column)
+{
+    QString value;
+    if (!PickFromBook(TCrmPick(which), m_session, value, this) || value.isEmpty())
+        return;
+    static_cast<QLineEdit *>(Control(column))->setText(value);
+}
+
 void TRowEditDialog::setField(const QString &column, const QVariant &value)
 {
     mrl::data::Field *f = m_rows.findField(column);
@@ -208,8 +217,10 @@ void TRowEditDialog::setField(const QString &column, const QVariant &value)
 bool TRowEditDialog::UpdateRecord()
 {
     bool changed = false;
-    const auto typed = [&](mrl::data::Field *f, const QString &text) {
-        if (f->editText(f->value()) == text)
+    // A control left as it was loaded keeps what the row computed since
+    // (a sum following the quantity).
+    const auto typed = [&](mrl::data::Field *f, const QString &text, const QWidget *control) {
+        if (f->editText(f->value()) == text || control->property("loaded").toString().trimmed() == text)
             return;
         if (!rowOpen(m_rows))
             m_rows.edit();
@@ -221,8 +232,8 @@ bool TRowEditDialog::UpdateRecord()
         if (!f)
             continue;
         switch (b.kind) {
-        case Kind::Text: typed(f, static_cast<QLineEdit *>(b.widget)->text().trimmed()); break;
-        case Kind::List: typed(f, static_cast<QComboBox *>(b.widget)->currentText().trimmed()); break;
+        case Kind::Text: typed(f, static_cast<QLineEdit *>(b.widget)->text().trimmed(), b.widget); break;
+        case Kind::List: typed(f, static_cast<QComboBox *>(b.widget)->currentText().trimmed(), b.widget); break;
         case Kind::Date: {
             const auto *d = static_cast<QDateEdit *>(b.widget);
             // An empty date shows today; left so, it stays empty.
@@ -244,7 +255,7 @@ bool TRowEditDialog::UpdateRecord()
         case Kind::Choice:
             for (const QRadioButton *r : b.widget->findChildren<QRadioButton *>())
                 if (r->isChecked())
-                    typed(f, r->text());
+                    typed(f, r->text(), b.widget);
             break;
         case Kind::Info: break;
         }
@@ -360,13 +371,6 @@ TfStageEdit::TfStageEdit(TCrmSession &session, TQueryStage &stage, bool mayCorre
         Files->Load(id->asInteger());
 }
 
-void TfStageEdit::pick(int which, const QString &column)
-{
-    QString value;
-    if (!PickFromBook(TCrmPick(which), m_session, value, this) || value.isEmpty())
-        return;
-    static_cast<QLineEdit *>(Control(column))->setText(value);
-}
 
 void TfStageEdit::AddAttachment(const QString &path, const QString &descr)
 {
@@ -470,6 +474,45 @@ TfEventEdit::TfEventEdit(TCrmSession &session, TQueryStageDetail &events, QWidge
     finish(body);
 }
 
+TfTovarEdit::TfTovarEdit(TCrmSession &session, TQueryStageGoods &goods, QWidget *parent)
+    : TRowEditDialog(session, goods, QStringLiteral("TfTovarEdit"), QStringLiteral("Редактирование товара"), parent)
+{
+    auto *body = new QWidget(this);
+    auto *form = new QFormLayout(body);
+    addInfo(form, QStringLiteral("Артикул(внут)"), QStringLiteral("PR_ARTICUL"));
+    addInfo(form, QStringLiteral("Название"), QStringLiteral("PR_NAME"));
+    addInfo(form, QStringLiteral("Приход"), QStringLiteral("TV_IS_ARRIVAL"));
+    // In this order: the quantity and the discounted prices recompute the
+    // sums, and sums typed after them are kept.
+    addText(form, QStringLiteral("Цена(руб)"), QStringLiteral("TV_PRICE_RUB"));
+    addText(form, QStringLiteral("Цена(вал)"), QStringLiteral("TV_PRICE_VAL"));
+    addText(form, QStringLiteral("Цена со скидкой(руб)"), QStringLiteral("TV_PRICE_RUB_END"));
+    addText(form, QStringLiteral("Цена со скидкой(вал)"), QStringLiteral("TV_PRICE_VAL_END"));
+    addText(form, QStringLiteral("Количество"), QStringLiteral("TV_KOLVO"));
+    addText(form, QStringLiteral("Сумма(руб)"), QStringLiteral("TV_SUM_RUB"));
+    addText(form, QStringLiteral("Сумма(вал)"), QStringLiteral("TV_SUM_VAL"));
+    mrl::ui::TXDBEdit *currency = addText(form, QStringLiteral("Код валюты"), QStringLiteral("TV_CODVALUT"));
+    currency->SetButtonVisible(true);
+    currency->Button()->setToolTip(QStringLiteral("Выбор валюты  из справочника"));
+    connect(currency, &mrl::ui::TXDBEdit::OnButtonClick, this, &TfTovarEdit::PickCurrency);
+    addText(form, QStringLiteral("Описание"), QStringLiteral("TV_DESCR"));
+    addStamps(form, QStringLiteral("TV_"));
+    finish(body);
+    // Leaving the quantity or a discounted price shows the sums it gives.
+    for (const char *driver : {"TV_PRICE_RUB_END", "TV_PRICE_VAL_END", "TV_KOLVO"})
+        connect(static_cast<QLineEdit *>(Control(QLatin1String(driver))), &QLineEdit::editingFinished, this, [this] {
+            guarded([this] {
+                if (UpdateRecord())
+                    LoadRecord();
+            });
+        });
+}
+
+void TfTovarEdit::PickCurrency()
+{
+    pick(int(TCrmPick::Currency), QStringLiteral("TV_CODVALUT"));
+}
+
 namespace {
 
 template <class Editor, class Rows, class... More>
@@ -495,6 +538,11 @@ void EditPayment(TCrmSession &session, TQueryStageDetail &payments, QWidget *par
 void EditEvent(TCrmSession &session, TQueryStageDetail &events, QWidget *parent)
 {
     runEditor<TfEventEdit>(session, events, parent);
+}
+
+void EditStageGoods(TCrmSession &session, TQueryStageGoods &goods, QWidget *parent)
+{
+    runEditor<TfTovarEdit>(session, goods, parent);
 }
 
 bool SelectStageEvent(mrl::db::Database db, int stageId, QString &descr, int &eventId, QWidget *parent)

@@ -3,7 +3,8 @@
 // "Редактирование этапа договора" (TfStageEdit, with the stage's
 // attachments), "Редактирование оплаты" (TfOplataEdit, tied to one of the
 // stage's events through "Выберите событие для оплаты") and
-// "Редактирование события" (TfEventEdit). Each edits the current row of
+// "Редактирование события" (TfEventEdit), and of a stage's goods row,
+// "Редактирование товара" (TfTovarEdit). Each edits the current row of
 // its caller's data set, which the caller left inserted or browsing, and
 // leaves it posted or cancelled; the post goes through the procedures,
 // so a refusal keeps the dialog open with everything typed.
@@ -75,6 +76,8 @@ protected:
     // The controls into the row; true when something changed.
     bool UpdateRecord();
     void setField(const QString &column, const QVariant &value);
+    // The text control of Column takes a value chosen from book Which (a TCrmPick).
+    void pick(int which, const QString &column);
     // Changes kept beside the row (a stage's attachments).
     virtual bool extraChanged() const { return false; }
     virtual void handOverExtra() {}
@@ -117,7 +120,6 @@ protected:
     void post() override;
 
 private:
-    void pick(int which, const QString &column);
     TQueryStage &m_stage;
     bool m_mayCorrect;
 };
@@ -141,11 +143,24 @@ public:
     TfEventEdit(TCrmSession &session, TQueryStageDetail &events, QWidget *parent = nullptr);
 };
 
+// "Редактирование товара": the prices, quantity, sums, currency and
+// description of one goods row; the product and the arrival flag shown
+// only.
+class TfTovarEdit : public TRowEditDialog {
+    Q_OBJECT
+
+public:
+    TfTovarEdit(TCrmSession &session, TQueryStageGoods &goods, QWidget *parent = nullptr);
+    // "Выбор валюты  из справочника".
+    void PickCurrency();
+};
+
 // Shows the editors modally on the current row; the row is not left open
 // however the dialog closes.
 void EditStage(TCrmSession &session, TQueryStage &stage, bool mayCorrect, QWidget *parent = nullptr);
 void EditPayment(TCrmSession &session, TQueryStageDetail &payments, QWidget *parent = nullptr);
 void EditEvent(TCrmSession &session, TQueryStageDetail &events, QWidget *parent = nullptr);
+void EditStageGoods(TCrmSession &session, TQueryStageGoods &goods, QWidget *parent = nullptr);
 
 // "Выбор этапа договора" (TfmStageUtil): the contracts of an organisation
 // and the stages of the one chosen; "Выбрать" (or a double click on a

@@ -1,5 +1,7 @@
 #include "crm/shell/CrmMainWindow.h"
 #include "crm/activities/BillWindows.h"
+
+#include "client/CatalogPick.h"
 #include "crm/activities/DeliveryWindows.h"
 #include "crm/activities/AlarmWindow.h"
 #include "crm/activities/MailTemplateWindows.h"
@@ -455,6 +457,8 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
         AskOrganizUpdateAfterSave(s, 2, 4, QString::number(contractId), end, parent);
     });
     m_session.GoToContractStageProc = [this](const TContractStageRef &ref) { GoToContractStage(ref); };
+    // The contract window's intake from our catalogue shows it too.
+    tvrx::SetCatalogWindowShower([this] { ShowCatalog(); });
     buildMenus();
     BuildAddInMenu();
 }
@@ -470,8 +474,18 @@ TfMain::~TfMain()
     SetContractSaveQuestions({});
     SetStageSaveQuestions({});
     m_session.GoToContractStageProc = {};
+    tvrx::SetCatalogWindowShower({});
     SetDaysSinceContactProc({});
     SetTwoLevelPicker({});
+}
+
+void TfMain::ShowCatalog()
+{
+    // One catalogue window for the run.
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (qobject_cast<tvrx::TfCatalog *>(sub->widget()))
+            return m_mdi->setActiveSubWindow(sub);
+    showChild(new tvrx::TfCatalog(m_session.Db(), &m_session.Store()));
 }
 
 void TfMain::StartAttachments()
@@ -838,14 +852,7 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
             tvrx::ExecModal(window);
             break;
         }
-        case CrmCommand::OurCatalog: {
-            // One catalogue window for the run.
-            for (QMdiSubWindow *sub : m_mdi->subWindowList())
-                if (qobject_cast<tvrx::TfCatalog *>(sub->widget()))
-                    return m_mdi->setActiveSubWindow(sub);
-            showChild(new tvrx::TfCatalog(m_session.Db(), &m_session.Store()));
-            break;
-        }
+        case CrmCommand::OurCatalog: ShowCatalog(); break;
         case CrmCommand::UnhandledProducts: tvrx::ShowUnhandledProducts(m_session.Db(), this); break;
         case CrmCommand::TwoLevelBook: {
             QString group, subgroup;

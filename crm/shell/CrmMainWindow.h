@@ -63,6 +63,8 @@ public:
     QWidget *ShowContract(int id);
     // The contract window on a stage of a contract (the session's jump).
     void GoToContractStage(const TContractStageRef &ref);
+    // "Каталог товаров": the one catalogue window of the run, made or brought up.
+    void ShowCatalog();
     // The organisation of Code in the organisations window, its filters
     // set aside when they hide it.
     void JumpToOrganization(const QString &code);

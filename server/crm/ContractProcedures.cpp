@@ -161,15 +161,32 @@ ProcResult goodsAdd(ProcContext &c)
     return r;
 }
 
+// The stage of goods row Id checked as the login's to change; invalid for a row gone.
+QVariant goodsStage(ProcContext &c, int user, int id)
+{
+    const QVariant stage = c.db().scalar(QStringLiteral("SELECT TV_ST_ID FROM CRM_TVR WHERE TV_ID = :id"), {{"id", id}});
+    if (stage.isValid())
+        checkOwnRecord(c, user, TRecordChange::Edit, kStageCreator, stage.toInt());
+    return stage;
+}
+
+// A corrected goods row: prices, quantity, sums, currency, description.
+ProcResult goodsSave(ProcContext &c)
+{
+    const int user = ProcedureCrmUser(c);
+    const int id = c.param(QStringLiteral("TV_ID")).toInt();
+    goodsStage(c, user, id);
+    UpdateStageGoods(c.db(), user, id, columnValues(c, StageGoodsEditColumns()));
+    return {};
+}
+
 // A goods row of a stage the login may change.
 ProcResult goodsDelete(ProcContext &c)
 {
     const int user = ProcedureCrmUser(c);
     const int id = c.param(QStringLiteral("TV_ID")).toInt();
-    const QVariant stage = c.db().scalar(QStringLiteral("SELECT TV_ST_ID FROM CRM_TVR WHERE TV_ID = :id"), {{"id", id}});
-    if (!stage.isValid())
+    if (!goodsStage(c, user, id).isValid())
         return {};
-    checkOwnRecord(c, user, TRecordChange::Edit, kStageCreator, stage.toInt());
     c.db().exec(QStringLiteral("DELETE FROM CRM_TVR WHERE TV_ID = :id"), {{"id", id}});
     return {};
 }
@@ -187,6 +204,7 @@ void RegisterCrmContractProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("CRM_EVENT_SAVE"), [](ProcContext &c) { return stageRowSave(c, kEvent); });
     registry.registerProcedure(QStringLiteral("CRM_EVENT_DELETE"), [](ProcContext &c) { return stageRowDelete(c, kEvent); });
     registry.registerProcedure(QStringLiteral("CRM_TVR_ADD"), &goodsAdd);
+    registry.registerProcedure(QStringLiteral("CRM_TVR_SAVE"), &goodsSave);
     registry.registerProcedure(QStringLiteral("CRM_TVR_DELETE"), &goodsDelete);
 }
 

@@ -33,6 +33,8 @@
 // CRM_TVR_ADD  @TV_ST_ID, one parameter per goods column (StageGoodsColumns);
 //   with @ARTICUL and @ID_SCLAD the warehouse article's catalogue product
 //   (TakeWarehouseArticle) instead of @TV_PR_ID. Outputs @TV_ID, @TV_PR_ID.
+// CRM_TVR_SAVE  @TV_ID, one parameter per corrected goods column
+//   (StageGoodsEditColumns); a column without a parameter keeps its value.
 // CRM_TVR_DELETE  @TV_ID: the goods row (one gone is no error).
 
 namespace srv {

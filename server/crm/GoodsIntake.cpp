@@ -183,4 +183,26 @@ int AddStageGoods(mrl::db::Database db, int user, int stage, const QVariantMap &
     }
 }
 
+QStringList StageGoodsEditColumns()
+{
+    return {QStringLiteral("TV_PRICE_RUB"), QStringLiteral("TV_PRICE_VAL"), QStringLiteral("TV_PRICE_RUB_END"),
+            QStringLiteral("TV_PRICE_VAL_END"), QStringLiteral("TV_KOLVO"), QStringLiteral("TV_SUM_RUB"),
+            QStringLiteral("TV_SUM_VAL"), QStringLiteral("TV_CODVALUT"), QStringLiteral("TV_DESCR")};
+}
+
+void UpdateStageGoods(mrl::db::Database db, int user, int id, const QVariantMap &values)
+{
+    QStringList sets{QStringLiteral("TV_CORR_US_ID = :TV_CORR_US_ID"), QStringLiteral("TV_DATE_CORR = :TV_DATE_CORR")};
+    mrl::db::Params p{{"TV_ID", id}, {"TV_CORR_US_ID", user}, {"TV_DATE_CORR", QDateTime::currentDateTime()}};
+    // Only the fixed column names go into the statement; the values are bound.
+    for (const QString &c : StageGoodsEditColumns())
+        if (values.contains(c)) {
+            sets << c + QStringLiteral(" = :") + c;
+            const QVariant v = values.value(c);
+            p.insert(c, v.isValid() && v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty() ? QVariant() : v);
+        }
+    if (db.exec(QStringLiteral("UPDATE CRM_TVR SET %1 WHERE TV_ID = :TV_ID").arg(sets.join(QStringLiteral(", "))), p) == 0)
+        throw mrl::Error(QStringLiteral("Товар уже удалён. Обновите список товаров."));
+}
+
 } // namespace srv

@@ -39,5 +39,11 @@ QStringList StageGoodsColumns();
 // corrected by User now; refuses a product the stage already has with
 // "Товар с артикулом < … > уже есть.". Gives TV_ID.
 int AddStageGoods(mrl::db::Database db, int user, int stage, const QVariantMap &values);
+// The columns a user corrects on a stored goods row (its product, stage
+// and arrival flag stay as the intake set them).
+QStringList StageGoodsEditColumns();
+// Goods row Id with the Values of StageGoodsEditColumns() present, corrected
+// by User now; "Товар уже удалён. Обновите список товаров." when it is gone.
+void UpdateStageGoods(mrl::db::Database db, int user, int id, const QVariantMap &values);
 
 } // namespace srv

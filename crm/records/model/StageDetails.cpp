@@ -8,6 +8,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlCondition.h"
 #include "server/crm/ContractWriter.h"
+#include "server/crm/GoodsIntake.h"
+
+#include <cmath>
 
 namespace crm {
 
@@ -53,6 +56,31 @@ void twoWords(mrl::data::DataSet &rows, const char *column, QString (*shown)(con
         const bool isWord = text.trimmed() == zeroWord;
         field.setValue(isWord == zeroOnWord ? 0 : 1);
     });
+}
+
+const char kGoodsSql[] =
+    "SELECT P.PR_ARTICUL, P.PR_NAME, T.TV_IS_ARRIVAL, T.TV_PRICE_RUB, T.TV_PRICE_VAL, T.TV_PRICE_RUB_END, T.TV_PRICE_VAL_END,"
+    " T.TV_KOLVO, T.TV_SUM_RUB, T.TV_SUM_VAL, T.TV_CODVALUT, T.TV_DESCR, T.TV_DATE_CORR, T.TV_DATE_CREATE,"
+    " (SELECT cu.US_LOGIN FROM CRM_USERS cu WHERE cu.US_ID = T.TV_CREATE_US_ID) AS TV_CREATE_USER,"
+    " (SELECT ku.US_LOGIN FROM CRM_USERS ku WHERE ku.US_ID = T.TV_CORR_US_ID) AS TV_CORR_USER,"
+    " T.TV_INSCLAD, T.TV_ID, T.TV_CREATE_US_ID, T.TV_CORR_US_ID, T.TV_ST_ID, T.TV_PR_ID"
+    " FROM CRM_TVR T LEFT JOIN CRM_PRODUCT P ON P.PR_ID = T.TV_PR_ID WHERE T.TV_ST_ID = :st ORDER BY T.TV_ID";
+
+constexpr FieldLook kGoodsLooks[] = {
+    {"PR_ARTICUL", "Артикул", 12},      {"PR_NAME", "Название", 25},          {"TV_IS_ARRIVAL", "Приход", 12},
+    {"TV_PRICE_RUB", "Цена(руб)", 12},  {"TV_PRICE_VAL", "Цена(вал)", 12},    {"TV_PRICE_RUB_END", "Цена со скидкой(руб)", 12},
+    {"TV_PRICE_VAL_END", "Цена со скидкой(вал)", 12}, {"TV_KOLVO", "Количество", 12}, {"TV_SUM_RUB", "Сумма(руб)", 12},
+    {"TV_SUM_VAL", "Сумма(вал)", 12},   {"TV_CODVALUT", "Код валюты", 12},    {"TV_DESCR", "Описание", 20},
+    {"TV_DATE_CORR", "Дата коррекции", 12}, {"TV_DATE_CREATE", "Дата создания", 12}, {"TV_CREATE_USER", "Кто создал", 12},
+    {"TV_CORR_USER", "Кто корректировал", 12},
+};
+constexpr const char *kGoodsService[] = {"TV_INSCLAD", "TV_ID", "TV_CREATE_US_ID", "TV_CORR_US_ID", "TV_ST_ID", "TV_PR_ID"};
+constexpr const char *kGoodsReadOnly[] = {"PR_ARTICUL",     "PR_NAME",        "TV_IS_ARRIVAL",  "TV_DATE_CORR",
+                                          "TV_DATE_CREATE", "TV_CREATE_USER", "TV_CORR_USER"};
+
+double round4(double v)
+{
+    return std::round(v * 10000.0) / 10000.0;
 }
 
 } // namespace
@@ -184,6 +212,64 @@ void TQueryStageDetail::writeRow(mrl::data::RowUpdate &u)
     const QString corr = QLatin1String(pay ? "OP_CORR_US_ID" : "EV_CORR_US_ID");
     if (findField(corr))
         u.setNewValue(corr, m_rights.UserId());
+}
+
+TQueryStageGoods::TQueryStageGoods(mrl::db::Database db, const tvrx::TSecurityRights &rights, QObject *parent)
+    : SqlDataSet(std::move(db), QLatin1String(kGoodsSql), parent), m_rights(rights)
+{
+    setPostStrategy(m_hooks);
+    // Goods come through the intakes only.
+    hooks.onNewRecord = [](mrl::data::DataSet &) { throw mrl::Abort(); };
+    hooks.afterOpen = [this](mrl::data::DataSet &) { labelFields(); };
+    m_hooks->onInsert = [](mrl::data::RowUpdate &) { throw mrl::Abort(); };
+    m_hooks->onModify = [this](mrl::data::RowUpdate &u) {
+        mrl::db::Params p{{"@TV_ID", u.oldValue(QStringLiteral("TV_ID"))}, {"@US_ID", m_rights.UserId()}};
+        for (const QString &column : srv::StageGoodsEditColumns())
+            if (findField(column))
+                p.insert(QLatin1Char('@') + column, u.newValue(column));
+        mrl::db::callProcedure(database(), QStringLiteral("CRM_TVR_SAVE"), p);
+        u.setNewValue(QStringLiteral("TV_CORR_US_ID"), m_rights.UserId());
+    };
+    m_hooks->onDelete = [this](mrl::data::RowUpdate &u) {
+        mrl::db::callProcedure(database(), QStringLiteral("CRM_TVR_DELETE"), {{"@TV_ID", u.oldValue(QStringLiteral("TV_ID"))}, {"@US_ID", m_rights.UserId()}});
+    };
+}
+
+void TQueryStageGoods::SetStage(int id)
+{
+    m_stage = id;
+    close();
+    setParam(QStringLiteral("st"), id);
+    open();
+}
+
+void TQueryStageGoods::labelFields()
+{
+    ApplyFieldLooks(*this, kGoodsLooks, kGoodsService);
+    if (mrl::data::Field *f = findField(QStringLiteral("TV_IS_ARRIVAL")))
+        f->setOnGetText([](const mrl::data::Field &, const QVariant &v, bool) {
+            return v.isNull() ? QString() : (v.toInt() != 0 ? QStringLiteral("Да") : QStringLiteral("Нет"));
+        });
+    for (const char *name : kGoodsReadOnly)
+        if (mrl::data::Field *f = findField(QLatin1String(name)))
+            f->setReadOnly(true);
+    for (const char *money : {"TV_PRICE_RUB_END", "TV_PRICE_VAL_END", "TV_SUM_RUB", "TV_SUM_VAL"})
+        if (mrl::data::Field *f = findField(QLatin1String(money)))
+            f->setDisplayFormat(QStringLiteral("0.00"));
+    // The sums follow the quantity and the discounted prices (the full
+    // price counts where no discounted one is given); a change of a full
+    // price alone leaves them.
+    const auto sums = [this](mrl::data::Field &) {
+        const auto value = [this](const char *name) { return fieldByName(QLatin1String(name)).asFloat(); };
+        const double kolvo = value("TV_KOLVO");
+        const double rub = value("TV_PRICE_RUB_END") != 0 ? value("TV_PRICE_RUB_END") : value("TV_PRICE_RUB");
+        const double val = value("TV_PRICE_VAL_END") != 0 ? value("TV_PRICE_VAL_END") : value("TV_PRICE_VAL");
+        fieldByName(QStringLiteral("TV_SUM_RUB")).setValue(round4(kolvo * rub));
+        fieldByName(QStringLiteral("TV_SUM_VAL")).setValue(round4(kolvo * val));
+    };
+    for (const char *name : {"TV_PRICE_RUB_END", "TV_PRICE_VAL_END", "TV_KOLVO"})
+        if (mrl::data::Field *f = findField(QLatin1String(name)))
+            f->setOnChange(sums);
 }
 
 QString GetEventDescr(mrl::db::Database db, const QVariant &id)

@@ -54,6 +54,28 @@ private:
     std::shared_ptr<mrl::data::PostHooks> m_hooks = std::make_shared<mrl::data::PostHooks>();
 };
 
+// The goods ("Товары") of one stage: the product's article and name
+// looked up, the sums following the quantity and the discounted prices.
+// A goods row comes only through an intake (a new row is refused here);
+// a correction goes through CRM_TVR_SAVE, a delete through CRM_TVR_DELETE,
+// with the stage's rights on the server.
+//
+//   TQueryStageGoods goods(db, rights);
+//   goods.SetStage(stageId);
+//   goods.edit(); goods.fieldByName("TV_KOLVO").setValue(3); goods.post();
+class TQueryStageGoods : public mrl::data::SqlDataSet {
+public:
+    TQueryStageGoods(mrl::db::Database db, const tvrx::TSecurityRights &rights, QObject *parent = nullptr);
+    void SetStage(int id);
+    int Stage() const { return m_stage; }
+
+private:
+    void labelFields();
+    tvrx::TSecurityRights m_rights;
+    int m_stage = 0;
+    std::shared_ptr<mrl::data::PostHooks> m_hooks = std::make_shared<mrl::data::PostHooks>();
+};
+
 // The description of event Id, empty when there is none.
 QString GetEventDescr(mrl::db::Database db, const QVariant &id);
 

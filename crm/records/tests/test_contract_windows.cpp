@@ -6,13 +6,18 @@
 
 #include "crm/records/ContactEditor.h"
 #include "crm/records/ContractEditor.h"
+#include "crm/records/ContractGoods.h"
 #include "crm/records/ContractWindows.h"
 #include "crm/records/RegisterTools.h"
 #include "crm/records/StageEditors.h"
 
 #include "client/IniStorage.h"
 #include "client/MarelIni.h"
+#include "client/CatalogPick.h"
+#include "clientui/FieldQuickSearch.h"
 #include "clientui/MessageDlg.h"
+#include "crm/printing/model/DemoPrintForms.h"
+#include "crm/shell/model/CrmPickers.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/Errors.h"
 #include "server/ProcedureRegistry.h"
@@ -26,6 +31,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QLabel>
 #include <QDateEdit>
@@ -179,6 +185,61 @@ TEST_P(ContractWindowsTest, TheStagesRegisterOpensTheContractAndDeletesAStageAft
     EXPECT_EQ(column(w.Register().Rows(), "ST_CODE"), "Э2 | Э2");
     EXPECT_EQ(rowsOf("SELECT (SELECT COUNT(*) FROM CRM_OPLATA), (SELECT COUNT(*) FROM CRM_EVENTS), (SELECT COUNT(*) FROM CRM_TVR)"),
               "0 0 0");
+}
+
+TEST_P(ContractWindowsTest, TheStagesRegisterSortsByTheChosenColumnAndCorrectsAStageInItsGrid)
+{
+    TfStage w(*session);
+    TQueryStage &rows = w.Register().Rows();
+    const auto menuItem = [&](const char *column, const QString &caption) {
+        w.Grid()->setSelectedField(&rows.fieldByName(QLatin1String(column)));
+        std::unique_ptr<QMenu> menu(w.Grid()->buildContextMenu());
+        for (QAction *a : menu->actions())
+            if (a->text() == caption) {
+                const QString state = a->isEnabled() ? (a->isChecked() ? "checked" : "on") : "off";
+                a->trigger();
+                return state;
+            }
+        return QStringLiteral("missing");
+    };
+    const struct {
+        const char *column, *state, *descr;
+        bool desc;
+    } sorts[] = {
+        {"ST_DESCR", "on", "Этап 1 | Этап 1 | Этап 2 | Этап 2", false},
+        {"ST_DESCR", "checked", "Этап 2 | Этап 2 | Этап 1 | Этап 1", true}, // the same column turns the order round
+        {"ST_CODE", "on", "Этап 1 | Этап 1 | Этап 2 | Этап 2", false},
+    };
+    for (const auto &t : sorts) {
+        SCOPED_TRACE(t.column);
+        EXPECT_EQ(menuItem(t.column, QStringLiteral("Упорядочить по полю")), QString::fromUtf8(t.state));
+        EXPECT_EQ(column(rows, "ST_DESCR"), QString::fromUtf8(t.descr));
+        EXPECT_EQ(w.Register().Descending(), t.desc);
+    }
+
+    // Only the stage's own columns are corrected; leaving with a change asks.
+    EXPECT_TRUE(rows.fieldByName("DG_NUMBER").isReadOnly());
+    EXPECT_TRUE(rows.fieldByName("ST_CREATE_USER").isReadOnly());
+    EXPECT_FALSE(rows.fieldByName("ST_NOTE").isReadOnly());
+    const struct {
+        QMessageBox::StandardButton answer;
+        const char *note, *stored;
+    } edits[] = {
+        {QMessageBox::No, "Черновик", "-"},
+        {QMessageBox::Yes, "Срочно", "Срочно"},
+    };
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.note);
+        ASSERT_TRUE(rows.locate(QStringLiteral("ST_ID"), stages[0]));
+        rows.edit();
+        rows.fieldByName("ST_NOTE").setValue(QString::fromUtf8(e.note));
+        asked.clear();
+        answer = e.answer;
+        w.close();
+        EXPECT_EQ(asked, QStringList{"Сохранить изменения?"});
+        EXPECT_EQ(rows.state(), mrl::data::DataSetState::Browse);
+        EXPECT_EQ(rowsOf("SELECT COALESCE(ST_NOTE, '-') FROM CRM_STAGE WHERE ST_ID = " + QString::number(stages[0])), QString::fromUtf8(e.stored));
+    }
 }
 
 TEST_P(ContractWindowsTest, TheOrganisationsContractsPageShowsItsContractsWithTheStagesOfTheOneChosen)
@@ -1034,6 +1095,149 @@ TEST_P(StageEditorsTest, TheStagePickerHandsAStageToTheOpenContactEditorOfItsOrg
     TfmStageUtil *picker = ShowStagePicker(*session, QStringLiteral("A1"));
     EXPECT_FALSE(picker->Choose());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_P(StageEditorsTest, TheGoodsEditorCorrectsARowWithItsSumsAndTheSearchFindsARowByItsField)
+{
+    srv::AddCrmGoods(db(), stages[0], srv::EnsureCrmProduct(db(), "Б-2", "Шуруп", 4), 5, 4, false);
+    SetCrmPicker(TCrmPick::Currency, [](TCrmSession &, QString &value, QWidget *) {
+        value = QStringLiteral("USD");
+        return true;
+    });
+    TfDogovorDetail w(*session);
+    ASSERT_TRUE(w.LoadContract(dg));
+    w.Stages().first();
+    ASSERT_TRUE(w.Goods().locate(QStringLiteral("PR_ARTICUL"), QStringLiteral("А-1")));
+    fill = [&](QDialog &d) {
+        auto &e = static_cast<TfTovarEdit &>(d);
+        EXPECT_EQ(e.windowTitle(), "Редактирование товара");
+        EXPECT_EQ(control<QLabel>(d, "PR_NAME")->text() + "/" + control<QLabel>(d, "TV_IS_ARRIVAL")->text(), "Гвоздь/Да");
+        // Leaving the quantity shows the sum of the discounted price (9.5).
+        auto *quantity = control<QLineEdit>(d, "TV_KOLVO");
+        quantity->setText(QStringLiteral("4"));
+        emit quantity->editingFinished();
+        EXPECT_EQ(control<QLineEdit>(d, "TV_SUM_RUB")->text(), "38");
+        e.PickCurrency();
+        EXPECT_EQ(control<QLineEdit>(d, "TV_CODVALUT")->text(), "USD");
+        control<QLineEdit>(d, "TV_DESCR")->setText(QStringLiteral("Оцинкованный"));
+        EXPECT_TRUE(e.Save()) << asked.join(u'\n').toStdString();
+    };
+    w.EditGoods();
+    SetCrmPicker(TCrmPick::Currency, {});
+    EXPECT_EQ(dialogs, QStringList{"TfTovarEdit"});
+    EXPECT_EQ(rowsOf("SELECT P.PR_ARTICUL, CAST(T.TV_KOLVO AS INTEGER), CAST(T.TV_SUM_RUB AS INTEGER), T.TV_CODVALUT, T.TV_DESCR, T.TV_CORR_US_ID"
+                     " FROM CRM_TVR T JOIN CRM_PRODUCT P ON P.PR_ID = T.TV_PR_ID WHERE P.PR_ARTICUL = 'А-1'"),
+              QStringLiteral("А-1 4 38 USD Оцинкованный %1").arg(session->UserId()));
+    EXPECT_EQ(w.Goods().fieldByName("PR_ARTICUL").asString(), "А-1") << "the row corrected stays current";
+
+    // Closed with a change and "Нет": nothing stored, the row not left open.
+    fill = [&](QDialog &d) {
+        control<QLineEdit>(d, "TV_KOLVO")->setText(QStringLiteral("99"));
+        d.close();
+    };
+    asked.clear();
+    answer = QMessageBox::No;
+    w.EditGoods();
+    EXPECT_EQ(asked, QStringList{"Сохранить изменения?"});
+    EXPECT_EQ(rowsOf("SELECT CAST(MAX(TV_KOLVO) AS INTEGER) FROM CRM_TVR"), "5");
+    EXPECT_EQ(w.Goods().state(), mrl::data::DataSetState::Browse);
+
+    // "Искать в поле": the first visible field, then the one chosen.
+    tvrx::TFieldQuickSearch *find = w.GoodsSearch();
+    EXPECT_EQ(find->Field()->currentText(), "Артикул");
+    const struct {
+        const char *field, *text, *answer, *current;
+    } searches[] = {
+        {"Артикул", "Б", "Найдено", "Шуруп"},
+        {"Название", "ГВ", "Найдено", "Гвоздь"},
+        {"Название", "ЯБ", "Не найдено", "Гвоздь"},
+        {"Название", "", "", "Гвоздь"},
+    };
+    for (const auto &q : searches) {
+        SCOPED_TRACE(q.text);
+        find->Field()->setCurrentText(QString::fromUtf8(q.field));
+        find->Text()->setText(QString::fromUtf8(q.text));
+        EXPECT_EQ(find->Answer()->text(), QString::fromUtf8(q.answer));
+        EXPECT_EQ(w.Goods().fieldByName("PR_NAME").asString(), QString::fromUtf8(q.current));
+    }
+}
+
+TEST_P(StageEditorsTest, OurCatalogueIntakeShowsTheCatalogueGreysWhatTheStageHoldsAndTakesItsPicks)
+{
+    int shown = 0;
+    tvrx::SetCatalogWindowShower([&] { ++shown; });
+    const int nail = db().scalar("SELECT PR_ID FROM CRM_PRODUCT WHERE PR_ARTICUL = 'А-1'").toInt();
+    const int saw = srv::EnsureCrmProduct(db(), "П-3", "Пила", 700);
+    {
+        TfDogovorDetail w(*session);
+        ASSERT_TRUE(w.LoadContract(dg));
+        w.Stages().first();
+        TContractGoodsTools &tools = *w.GoodsTools();
+        tools.StartOurCatalog();
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(tools.OurPanel()->text(), "ПРИЁМ ИЗ НАШЕГО КАТАЛОГА ТОВАРОВ");
+        EXPECT_TRUE(tvrx::CatalogPickMarked(nail));
+        EXPECT_FALSE(tvrx::CatalogPickMarked(saw));
+        tvrx::GetDataRegistration().Notify(std::make_unique<tvrx::TOurTvrExchange>(saw, QStringLiteral("П-3"), QStringLiteral("Пила"),
+                                                                                   mrl::Fixed4::fromUnits(7000000), false, QString(),
+                                                                                   mrl::Fixed4(), 0, 0));
+        EXPECT_EQ(column(w.Goods(), "PR_NAME"), "Гвоздь | Пила");
+        EXPECT_TRUE(tvrx::CatalogPickMarked(saw)) << "the product just taken is greyed";
+        tools.StopOurCatalog();
+        EXPECT_FALSE(tvrx::HasCatalogPickHandler());
+        EXPECT_EQ(tools.OurPanel()->text(), "");
+        tools.StartOurCatalog();
+        EXPECT_TRUE(tvrx::HasCatalogPickHandler());
+    }
+    // Closing the window ends the intake.
+    EXPECT_FALSE(tvrx::HasCatalogPickHandler());
+    tvrx::GetDataRegistration().Notify(std::make_unique<tvrx::TOurTvrExchange>(nail, QStringLiteral("А-1"), QStringLiteral("Гвоздь"),
+                                                                               mrl::Fixed4(), false, QString(), mrl::Fixed4(), 0, 0));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_TVR"), "2");
+    tvrx::SetCatalogWindowShower({});
+}
+
+TEST_P(StageEditorsTest, ThePrintItemsTakeTheirPagesRowWithItsFormsAndPutTheUsersOwnFirmBack)
+{
+    FillDemoPrintForms(db());
+    db().exec("UPDATE CRM_DOGOVORS SET DG_MYORG_N_USER = 'B1'");
+    tvrx::TIniStorage(session->Store(), QStringLiteral("Common")).WriteString(QStringLiteral("CurOrgName"), QStringLiteral("МЫ"));
+    TfDogovorDetail w(*session);
+    ASSERT_TRUE(w.LoadContract(dg));
+    w.Stages().first();
+    TfStage stages(*session);
+    // No template is there: the message names the form the item chose.
+    const struct {
+        TContractPrint item;
+        int page;
+        const char *said; // the file of the form, or the words shown
+    } prints[] = {
+        {TContractPrint::Stage, 0, "stage.docx"},
+        {TContractPrint::Payment, 0, "payment.docx"},
+        {TContractPrint::Payment, 1, "Нечего печатать."}, // the events page is shown
+        {TContractPrint::Event, 1, "payment.docx"},       // events print with the payments' forms
+        {TContractPrint::Goods, 2, "goods.docx"},
+        {TContractPrint::Goods, 0, "Нечего печатать."},
+    };
+    for (const auto &p : prints) {
+        SCOPED_TRACE(p.said);
+        w.Pages()->setCurrentIndex(p.page);
+        asked.clear();
+        EXPECT_FALSE(w.Print(p.item));
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].contains(QString::fromUtf8(p.said))) << asked[0].toStdString();
+        EXPECT_EQ(tvrx::TIniStorage(session->Store(), QStringLiteral("Common")).ReadString(QStringLiteral("CurOrgName"), QString()), "МЫ");
+    }
+    // The stages register prints its current stage the same way.
+    asked.clear();
+    EXPECT_FALSE(stages.PrintCurrent());
+    EXPECT_TRUE(asked.value(0).contains("stage.docx")) << asked.value(0).toStdString();
+    // A contract without stages has nothing to print.
+    const int empty = srv::AddCrmContract(db(), {QStringLiteral("A1"), 102, QString(), QDate(2026, 1, 11)});
+    ASSERT_TRUE(w.LoadContract(empty));
+    asked.clear();
+    EXPECT_FALSE(w.Print(TContractPrint::Stage));
+    EXPECT_EQ(asked, QStringList{"Нечего печатать."});
 }
 
 MAREL_DB_ENGINES(StageEditorsTest);

@@ -8,7 +8,10 @@
 #include "crm/records/ContractWindows.h"
 #include "crm/records/ScladDocWindow.h"
 
+#include "client/FilterVars.h"
 #include "client/MarelIni.h"
+#include "crm/shell/model/CrmFilterVars.h"
+#include "platform/data/Field.h"
 #include "clientui/MessageDlg.h"
 #include "platform/base/IniFile.h"
 #include "server/DemoRows.h"
@@ -120,6 +123,40 @@ TEST_P(ScladDocWindowTest, LookingOnlyShowsTheDocumentsTheirSumsAndWhatWasShippe
     EXPECT_EQ(w.DocSumsText(), "Сумма(руб): 0 Сумма(вал): 0");
     w.Select(); // nothing to hand to
     EXPECT_EQ(goods(), "ГВ-10 2 false");
+}
+
+TEST_P(ScladDocWindowTest, TheOwnRecordsRestrictionHidesOtherUsersContractsAndTheGridsKeepTheirLayouts)
+{
+    const int me = session->UserId();
+    const int other = db().scalar("SELECT MIN(US_ID) FROM CRM_USERS WHERE US_ID <> :me", {{"me", me}}).toInt();
+    ASSERT_GT(other, 0);
+    const int second = srv::AddCrmContract(db(), {QStringLiteral("A1"), 102, QString(), QDate(2026, 1, 11)});
+    db().exec("UPDATE CRM_DOGOVORS SET DG_CREATE_US_ID = :me", {{"me", me}});
+    db().exec("UPDATE CRM_DOGOVORS SET DG_CREATE_US_ID = :o WHERE DG_ID = :d", {{"d", second}, {"o", other}});
+    auto *own = session->Otbors().As<TVarInt>("SecUser");
+    const auto restrict = [&](bool on) {
+        session->Otbors().BeginUpdate();
+        own->SetActive(on);
+        own->SetValue(me);
+        session->Otbors().EndUpdate();
+    };
+    {
+        TfScladDoc w(*session, QStringLiteral("A1"), QStringLiteral("Фирма A1"), {});
+        EXPECT_EQ(w.Contracts().recordCount(), 2);
+        restrict(true);
+        ASSERT_EQ(w.Contracts().recordCount(), 1) << "the filter's change reloads the contracts";
+        EXPECT_EQ(w.Contracts().fieldByName("DG_NUMBER").asInteger(), 101);
+        restrict(false);
+        EXPECT_EQ(w.Contracts().recordCount(), 2);
+        // A column hidden stays hidden when the lines follow another document, and the next time.
+        w.Lines().fieldByName("KOLTREB_PR").setVisible(false);
+        w.Documents().last();
+        w.SetTab(1);
+        EXPECT_FALSE(w.Lines().fieldByName("KOLTREB_PR").isVisible());
+    }
+    TfScladDoc again(*session, QStringLiteral("A1"), QStringLiteral("Фирма A1"), {});
+    EXPECT_FALSE(again.Lines().fieldByName("KOLTREB_PR").isVisible());
+    EXPECT_TRUE(again.Lines().fieldByName("KOLC_PREDM").isVisible());
 }
 
 TEST_P(ScladDocWindowTest, TakingAllLinesGoesOnPastARefusedOne)

@@ -19,10 +19,13 @@ const QList<TCrmDefault> &CrmDefaults()
         {QStringLiteral("defVid"), QStringLiteral("Вид контакта"), QStringLiteral("CRM_SPR_CONTACT_VID"), QStringLiteral("CV_VALUE"), false},
         {QStringLiteral("defPrior"), QStringLiteral("Приоритет"), QStringLiteral("CRM_SPR_PRIOR"), QStringLiteral("PR_VALUE"), false},
         {QStringLiteral("defInitiator"), QStringLiteral("Инициатор"), QStringLiteral("CRM_SPR_INITIATOR"), QStringLiteral("IN_VALUE"), false},
+        // A new contract takes the book's first status and type as the
+        // book orders them ("ДЕЙСТВУЕТ", not the alphabetically first
+        // "ВЫПОЛНЕННЫЙ").
         {QStringLiteral("defStDogovora"), QStringLiteral("Статус договора"), QStringLiteral("CRM_SPR_STATUS_DOGOVORA"),
-         QStringLiteral("SD_VALUE"), false},
+         QStringLiteral("SD_VALUE"), false, QStringLiteral("SD_ORDER")},
         {QStringLiteral("defTpDogovora"), QStringLiteral("Тип договора"), QStringLiteral("CRM_SPR_TYPE_DOGOVORA"),
-         QStringLiteral("TD_VALUE"), false},
+         QStringLiteral("TD_VALUE"), false, QStringLiteral("TD_ORDER")},
         {QStringLiteral("defValuta"), QStringLiteral("Валюта"), QStringLiteral("VALUTCOD"), QStringLiteral("CODVALUT"), true},
     };
     return defaults;
@@ -46,7 +49,18 @@ QString CrmDefaultValue(mrl::db::Database db, tvrx::TValueStore &store, const TC
     const QString stored = tvrx::TIniStorage(store, kCommon).ReadString(d.key, QString());
     if (!stored.isEmpty() || d.emptyFirst)
         return stored;
-    const QVariant first = db.scalar(QStringLiteral("SELECT MIN(%1) FROM %2").arg(d.column, d.table));
+    QVariant first;
+    if (d.order.isEmpty()) {
+        first = db.scalar(QStringLiteral("SELECT MIN(%1) FROM %2").arg(d.column, d.table));
+    } else {
+        // Table and columns are the list's own; a value without an order comes last.
+        mrl::db::Query q(db, QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL AND %1 <> ''"
+                                            " ORDER BY CASE WHEN %3 IS NULL THEN 1 ELSE 0 END, %3, %1")
+                                 .arg(d.column, d.table, d.order));
+        q.exec();
+        if (q.next())
+            first = q.value(0);
+    }
     if (first.isNull() || first.toString().isEmpty())
         throw mrl::Error(QStringLiteral("Справочник \"%1\" пуст: заполните его.").arg(d.caption));
     return first.toString();

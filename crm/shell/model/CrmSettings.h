@@ -19,10 +19,14 @@ struct TCrmDefault {
     QString table;
     QString column;
     bool emptyFirst; // the currency may be left empty
+    // The book's own order column: its first value there is the fallback
+    // (else the least value).
+    QString order = {};
 };
 const QList<TCrmDefault> &CrmDefaults();
 
-// The stored default, or when none the book's first value; a book without
+// The stored default, or when none the book's first value (by its order
+// column where it has one, ties and unordered values after by name); a book without
 // values raises mrl::Error (the currency has no fallback: its key alone).
 QString CrmDefaultValue(mrl::db::Database db, tvrx::TValueStore &store, const TCrmDefault &d);
 // The drop-down's entries: the book's distinct values, ordered.

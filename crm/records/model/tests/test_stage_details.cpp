@@ -1,7 +1,8 @@
 // A stage's payments and events as the contract window writes them: a new
 // row takes the stage and the defaults, the two-word fields store what
 // their words mean, deleting an event leaves its payments tied to none, a
-// contract without stages takes no row; and the stage sum from the
+// contract without stages takes no row; a goods row corrected with its
+// sums following; and the stage sum from the
 // warehouse documents linked to the stage.
 
 #include "crm/records/model/StageDetails.h"
@@ -152,6 +153,56 @@ TEST_P(StageDetailsTest, TheStageSumCountsBillsShipmentsAndCustomerReturnsOnly)
         EXPECT_DOUBLE_EQ(sums->valut.toDouble(), s.rubAfter / 10);
     }
     EXPECT_EQ(NoStageBillsText(), "Нет счетов по этом этапу. Действие не выполнено");
+}
+
+TEST_P(StageDetailsTest, ACorrectedGoodsRowFollowsItsQuantityAndDiscountedPricesAndIsStoredByTheServer)
+{
+    const int product = srv::EnsureCrmProduct(db(), "А-1", "Гвоздь", 10);
+    srv::AddCrmGoods(db(), st, product, 1, 10, false);
+    db().exec("UPDATE CRM_TVR SET TV_PRICE_VAL = 1, TV_SUM_VAL = 1, TV_PRICE_RUB_END = 0, TV_SUM_RUB = 10, TV_CORR_US_ID = NULL");
+    TQueryStageGoods goods(db(), rights);
+    goods.SetStage(st);
+    ASSERT_EQ(goods.recordCount(), 1);
+    EXPECT_EQ(goods.fieldByName("PR_ARTICUL").displayLabel() + "/" + goods.fieldByName("TV_IS_ARRIVAL").displayText(), "Артикул/Нет");
+    EXPECT_TRUE(goods.fieldByName("PR_NAME").isReadOnly());
+    // Goods come through the intakes only.
+    EXPECT_THROW(goods.append(), mrl::Abort);
+
+    const struct {
+        const char *field;
+        double value, sumRub, sumVal;
+    } steps[] = {
+        {"TV_PRICE_RUB", 20, 10, 1},          // a full price alone leaves the sums
+        {"TV_KOLVO", 3, 60, 3},                // no discounted price: the full ones count
+        {"TV_PRICE_RUB_END", 15, 45, 3},       // the discounted price counts where given
+        {"TV_PRICE_VAL_END", 0.33333, 45, 1},  // 0.99999 to four decimals
+        {"TV_PRICE_RUB_END", 0, 60, 1},        // cleared: the full price again
+    };
+    goods.edit();
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.field);
+        goods.fieldByName(QLatin1String(s.field)).setValue(s.value);
+        EXPECT_DOUBLE_EQ(goods.fieldByName("TV_SUM_RUB").asFloat(), s.sumRub);
+        EXPECT_DOUBLE_EQ(goods.fieldByName("TV_SUM_VAL").asFloat(), s.sumVal);
+    }
+    goods.fieldByName("TV_CODVALUT").setValue(QString());
+    goods.post();
+    EXPECT_EQ(rowsOf("SELECT CAST(TV_KOLVO AS INTEGER), CAST(TV_SUM_RUB AS INTEGER), CAST(TV_PRICE_RUB AS INTEGER), COALESCE(TV_CODVALUT, '-'),"
+                     " TV_CORR_US_ID, TV_PR_ID FROM CRM_TVR"),
+              QStringLiteral("3 60 20 - %1 %2").arg(user).arg(product));
+
+    // Deleted meanwhile at another workstation: the correction says so.
+    db().exec("DELETE FROM CRM_TVR");
+    goods.edit();
+    goods.fieldByName("TV_KOLVO").setValue(4);
+    try {
+        goods.post();
+        ADD_FAILURE() << "a correction of a deleted row was taken";
+    } catch (const mrl::Error &e) {
+        EXPECT_EQ(e.message(), "Товар уже удалён. Обновите список товаров.");
+    }
+    goods.cancel();
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_TVR"), "0");
 }
 
 MAREL_DB_ENGINES(StageDetailsTest);

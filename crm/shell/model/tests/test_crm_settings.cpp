@@ -3,6 +3,7 @@
 
 #include "crm/shell/model/CrmSettings.h"
 
+#include "client/IniStorage.h"
 #include "platform/base/Errors.h"
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
@@ -48,6 +49,26 @@ TEST_P(CrmSettingsTest, DefaultsComeFromTheStoreOrTheBooksFirstValue)
     EXPECT_TRUE(again.saveGridColumns);
     EXPECT_EQ(again.defaults.value(0), "ЗВОНОК");
     EXPECT_EQ(again.defaults.value(5), "");
+}
+
+TEST_P(CrmSettingsTest, ANewContractsStatusAndTypeAreTheFirstOfTheirBooksOrder)
+{
+    tvrx::TValueStore store(dir.path() + QStringLiteral("/mc.ini"));
+    const TCrmDefault &status = CrmDefaults()[3];
+    const TCrmDefault &type = CrmDefaults()[4];
+    ASSERT_EQ(status.key, "defStDogovora");
+    ASSERT_EQ(type.key, "defTpDogovora");
+    // Alphabetically first "ВЫПОЛНЕННЫЙ" is ordered last; one without an order after the ordered ones.
+    db().exec("INSERT INTO CRM_SPR_STATUS_DOGOVORA (SD_VALUE, SD_ORDER) VALUES ('ВЫПОЛНЕННЫЙ', 3), ('ДЕЙСТВУЕТ', 1), ('ЗАКРЫТ', 2)");
+    db().exec("INSERT INTO CRM_SPR_TYPE_DOGOVORA (TD_VALUE, TD_ORDER) VALUES ('АРЕНДА', NULL), ('ПОСТАВКА', 5)");
+    EXPECT_EQ(CrmDefaultValue(db(), store, status), "ДЕЙСТВУЕТ");
+    EXPECT_EQ(CrmDefaultValue(db(), store, type), "ПОСТАВКА");
+    // Equal orders: by name.
+    db().exec("UPDATE CRM_SPR_STATUS_DOGOVORA SET SD_ORDER = 1");
+    EXPECT_EQ(CrmDefaultValue(db(), store, status), "ВЫПОЛНЕННЫЙ");
+    // The user's own default wins.
+    tvrx::TIniStorage(store, QStringLiteral("Common")).WriteString(QStringLiteral("defStDogovora"), QStringLiteral("ЗАКРЫТ"));
+    EXPECT_EQ(CrmDefaultValue(db(), store, status), "ЗАКРЫТ");
 }
 
 MAREL_DB_ENGINES(CrmSettingsTest);
