@@ -32,19 +32,19 @@ void FillDemoBills(mrl::db::Database db, int mainWarehouse, const QDate &today)
 {
     QList<TStagingLine> lines;
     {
-        mrl::db::Query q(db, QStringLiteral("SELECT COD_ARTIC, CENA_BZNAL FROM SCL_ARTC WHERE ID_SCLAD = :s AND"
+        mrl::db::Query q(db, QStringLiteral("SELECT COD_ARTIC, CENA_BZNAL, NDS_ARTIC FROM SCL_ARTC WHERE ID_SCLAD = :s AND"
                                             " TIP_TOVR <> :k AND CENA_BZNAL > 0 AND KON_KOLCH > 10 ORDER BY COD_ARTIC"));
         q.bind("s", mainWarehouse);
         q.bind("k", QStringLiteral("УСЛУГА"));
         q.exec();
         while (q.next() && lines.size() < 2) {
-            // 20 % on top of the net price, two decimals.
+            // The goods' own VAT rate on top of the net price, two decimals.
             TStagingLine l;
             l.kind = KindBill;
             l.number = int(lines.size()) + 1;
             l.article = q.value(0).toString();
             l.quantity = l.requested = 2;
-            l.tax = std::round(q.value(1).toDouble() * 2 * 20) / 100;
+            l.tax = std::round(q.value(1).toDouble() * 2 * q.value(2).toDouble()) / 100;
             l.sum = std::round(q.value(1).toDouble() * 2 * 100) / 100 + l.tax;
             l.price = l.sum / 2;
             l.warehouse = mainWarehouse;
