@@ -7,10 +7,15 @@
 #include "platform/db/Database.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+
+namespace mrl::db {
+class Dialect;
+}
 
 namespace crm {
 
@@ -53,6 +58,18 @@ TBillQuery BillLinesQuery(int unicum, bool archive);
 QList<TBillMonth> BillMonths(mrl::db::Database db, const QString &code, bool archive);
 // "Январь" ... "Декабрь".
 QString MonthName(int month);
+
+// The card's pages, parameter :code (the organisation) each (the payments
+// also :income, true): its contacts
+// (planned and history, with their creator's and corrector's logins and the
+// first contact person), the goods shipped to it (summed by article and its
+// six groups), its received payments and its shipments.
+QString CardContactsSql(const mrl::db::Dialect &dialect);
+QString CardGoodsSql();
+QString CardPaymentsSql();
+QString CardShipmentsSql();
+// Display labels of the pages' columns by field name.
+const QHash<QString, QString> &CardColumnLabels();
 
 // Page filters. Contacts: a history contact ('И') is shown with
 // ShowHistory, a planned one ('П') with ShowPlanned. Bills alike on 'У'
