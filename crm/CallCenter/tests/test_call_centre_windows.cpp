@@ -141,6 +141,12 @@ TEST_P(CallCentreWindowsTest, CallsOpenTheCallersCardOrAskWhatToDo)
     EXPECT_EQ(card->Header("EDolg")->text(), QLocale(QLocale::Russian, QLocale::Russia).toString(debt, 'f', 2));
     EXPECT_EQ(card->Pages()->currentIndex(), 1);
     EXPECT_GT(card->Contacts().recordCount(), 0);
+    if (const char *shots = std::getenv("MAREL_SHOT_DIR"); shots && !isPostgres()) {
+        QWidget *frame = card->parentWidget();
+        frame->resize(1100, 640);
+        QTest::qWait(100);
+        frame->grab().save(QString::fromLocal8Bit(shots) + "/crm-caller-card.png");
+    }
     // Its contact person's number, written the other way, is the same caller.
     EXPECT_EQ(call(first, "8-495-1234567"), "");
     EXPECT_EQ(cards(w).size(), 2);
