@@ -11,6 +11,7 @@
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
+#include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,146 @@ TEST_P(CallerLookupTest, TheCardsDebtIsTheOneDefinitionAndTheSetFormEqualsIt)
 }
 
 MAREL_DB_ENGINES(CallerLookupTest);
+
+} // namespace
+} // namespace crm
+
+namespace crm {
+namespace {
+
+class CallerBillsTest : public CallerLookupTest {
+protected:
+    // A bill of ALFA made at Created, in the current or the archive tables.
+    void bill(int id, const QDateTime &created, bool accounted, bool archive = false)
+    {
+        const QString head = archive ? "SCL_ARCN" : "SCL_NAKL", lines = archive ? "SCL_ARCM" : "SCL_MOVE";
+        db().exec(QString("INSERT INTO %1 (UNICUM_NUM, TYPE_DOC, DATE_P_POR, BRIEFORG, SUM_POR, STND_UCHET, CREATEDATE)"
+                          " VALUES (:u, 'С', :d, 'ALFA', 100, :a, :c)").arg(head),
+                  {{"u", id}, {"d", created.date()}, {"a", accounted ? "1" : "0"}, {"c", created}});
+        db().exec(QString("INSERT INTO %1 (UNICUM_NUM, NUM_PREDMT, NAME_PREDM, ID_SCLAD, TYPDOCM_PR, DATE_PREDM, ORG_PREDM,"
+                          " SUM_PREDM, KOLC_PREDM, SUM_OPL%2) VALUES (:u, 1, 'A1', :w, 'С', :d, 'ALFA', 100, 1, 30%3)")
+                      .arg(lines, archive ? ", RECNO" : "", archive ? ", :u" : ""),
+                  {{"u", id}, {"w", warehouse}, {"d", created.date()}});
+    }
+    QString bills(bool archive, const TBillPeriod &period)
+    {
+        const TBillQuery q = BillsQuery("ALFA", archive, period);
+        mrl::db::Query r(db(), q.sql);
+        r.bindAll(q.params);
+        r.exec();
+        QStringList rows;
+        while (r.next())
+            rows << QString("%1%2:%3").arg(r.value("UNICUM_NUM").toInt()).arg(r.value("uchet").toString()).arg(r.value("razn").toDouble());
+        return rows.join(' ');
+    }
+    int warehouse = 0;
+};
+
+TEST_P(CallerBillsTest, MonthsAndYearsTakeTheirFirstAndLastMomentAndTheArchiveItsOwnTables)
+{
+    partner("ALFA", "");
+    warehouse = insertWarehouse("Склад");
+    bill(1, QDateTime(QDate(2026, 4, 30), QTime(23, 59, 59)), true);
+    bill(2, QDateTime(QDate(2026, 5, 1), QTime(0, 0)), false);
+    bill(3, QDateTime(QDate(2026, 5, 31), QTime(23, 59, 59)), true);
+    bill(4, QDateTime(QDate(2026, 6, 1), QTime(0, 0)), false);
+    bill(5, QDateTime(QDate(2025, 12, 31), QTime(23, 59)), true);
+    bill(6, QDateTime(QDate(2026, 5, 10), QTime(12, 0)), true, true);
+    const struct {
+        bool archive;
+        TBillPeriod period;
+        const char *rows;
+    } cases[] = {
+        {false, {}, "5У:70 1У:70 2Н:70 3У:70 4Н:70"},
+        {false, {2026, 5}, "2Н:70 3У:70"},
+        {false, {2026, 4}, "1У:70"},
+        {false, {2026, 0}, "1У:70 2Н:70 3У:70 4Н:70"},
+        {false, {2025, 12}, "5У:70"},
+        {false, {2026, 7}, ""},
+        {true, {2026, 5}, "6У:70"},
+        {true, {2026, 6}, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(bills(c.archive, c.period), QString::fromUtf8(c.rows)) << c.period.year << '-' << c.period.month << c.archive;
+    QStringList months;
+    for (const TBillMonth &m : BillMonths(db(), "ALFA", false))
+        months << QString("%1 %2").arg(m.year).arg(MonthName(m.month));
+    EXPECT_EQ(months.join(", "), "2026 Июнь, 2026 Май, 2026 Апрель, 2025 Декабрь");
+    EXPECT_EQ(BillMonths(db(), "ALFA", true).size(), 1);
+}
+
+TEST(CallerCardFilters, PagesFilterByTheRowsOwnValues)
+{
+    const QStringList quoted{"Краски 'Люкс'", "Эмали", ""};
+    EXPECT_TRUE(GoodsShown({TGoodsNode::Group, {"Краски 'Люкс'"}}, quoted));
+    EXPECT_TRUE(GoodsShown({TGoodsNode::Group, {"Краски 'Люкс'", "Эмали"}}, quoted));
+    EXPECT_FALSE(GoodsShown({TGoodsNode::Group, {"Краски 'Люкс'", "Лаки"}}, quoted));
+    EXPECT_FALSE(GoodsShown({TGoodsNode::Group, {"Краски"}}, quoted));
+    EXPECT_TRUE(GoodsShown({TGoodsNode::Grouped, {}}, quoted));
+    EXPECT_FALSE(GoodsShown({TGoodsNode::Ungrouped, {}}, quoted));
+    EXPECT_TRUE(GoodsShown({TGoodsNode::Ungrouped, {}}, {"", ""}));
+    EXPECT_TRUE(GoodsShown({TGoodsNode::All, {}}, {"", ""}));
+    const struct {
+        bool history, planned;
+        bool shownH, shownP;
+    } toggles[] = {{true, true, true, true}, {false, true, false, true}, {true, false, true, false}, {false, false, false, false}};
+    for (const auto &t : toggles) {
+        EXPECT_EQ(ContactShown("И", t.history, t.planned), t.shownH);
+        EXPECT_EQ(ContactShown("П", t.history, t.planned), t.shownP);
+        EXPECT_EQ(BillShown("У", t.history, t.planned), t.shownH);
+        EXPECT_EQ(BillShown("Н", t.history, t.planned), t.shownP);
+    }
+    EXPECT_EQ(OrganizationTypeText("К"), "Покупатель");
+    EXPECT_EQ(OrganizationTypeText(""), "Неопределен");
+    EXPECT_EQ(OrganizationTypeText("Л"), "Неопределен");
+    EXPECT_EQ(CallerCaption("ALFA", ""), "Организация \"ALFA\"");
+    EXPECT_EQ(CallerCaption("ALFA", "74951234567"), "Организация \"ALFA\" вызов с номера 74951234567");
+}
+
+TEST_P(CallerBillsTest, TheMassCallListsWhoMeetsAnyTickedCondition)
+{
+    warehouse = insertWarehouse("Склад");
+    for (const char *code : {"DEBT", "QUIET", "TODAY", "LATER", "NONE"})
+        partner(code, "");
+    db().exec("UPDATE _PARTNER SET DOLG = 1500 WHERE N_USER = 'DEBT'");
+    db().exec("INSERT INTO CRM_USERS (US_LOGIN) VALUES ('u')");
+    const int user = db().scalar("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = 'u'").toInt();
+    for (const char *code : {"QUIET", "TODAY", "LATER", "NONE"})
+        db().exec("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES (:c)", {{"c", QString::fromUtf8(code)}});
+    const QDateTime now(QDate(2026, 6, 15), QTime(12, 0));
+    const auto contact = [&](const char *code, bool history, const QDateTime &at) {
+        db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_CREATE_US_ID, CN_CORR_US_ID, CN_HISTORY, CN_DATE) VALUES (:c, :u, :u, :h, :d)",
+                  {{"c", QString::fromUtf8(code)}, {"u", user}, {"h", history}, {"d", at}});
+    };
+    contact("QUIET", true, now.addDays(-10));   // ten days old: counts
+    contact("NONE", true, now.addDays(-9));     // nine: not yet
+    contact("TODAY", false, QDateTime(now.date(), QTime(0, 0)));
+    contact("TODAY", false, QDateTime(now.date(), QTime(23, 59)));
+    contact("LATER", false, now.addDays(3));
+    const auto codes = [&](const TCampaignOptions &o) {
+        QStringList c;
+        for (const TCampaignOrganization &r : ReadCampaignOrganizations(db(), o, now))
+            c << r.code;
+        return c.join(',');
+    };
+    TCampaignOptions both;
+    both.debt = true;
+    both.minDebt = "1000";
+    both.noContact = true;
+    both.days = "10";
+    EXPECT_EQ(codes(both), "DEBT,QUIET");
+    TCampaignOptions today;
+    today.planned = true;
+    EXPECT_EQ(codes(today), "TODAY,TODAY"); // one row per contact of the day
+    today.plannedToday = false;
+    EXPECT_EQ(codes(today), "LATER,TODAY");
+    TCampaignOptions empty;
+    empty.debt = true; // no number: no condition, everyone
+    EXPECT_EQ(codes(empty), "DEBT,LATER,NONE,QUIET,TODAY");
+    EXPECT_THROW(codes({}), mrl::Error);
+}
+
+MAREL_DB_ENGINES(CallerBillsTest);
 
 } // namespace
 } // namespace crm
