@@ -26,14 +26,15 @@ QString CleanPhoneNumber(const QString &phone)
 void RefreshPhoneDigits(Database db)
 {
     QSet<QString> codes;
+    QList<int> queued;
     {
-        mrl::db::Query q(db, QStringLiteral("SELECT PS_N_USER FROM CRM_PHONE_STALE") + db.dialect().forUpdate());
+        mrl::db::Query q(db, QStringLiteral("SELECT PS_ID, PS_N_USER FROM CRM_PHONE_STALE") + db.dialect().forUpdate());
         q.exec();
-        while (q.next())
-            codes.insert(q.value(0).toString());
+        while (q.next()) {
+            queued << q.value(0).toInt();
+            codes.insert(q.value(1).toString());
+        }
     }
-    if (codes.isEmpty())
-        return;
     for (const QString &code : codes) {
         QSet<QString> numbers;
         const auto collect = [&](const QString &sql) {
@@ -43,16 +44,18 @@ void RefreshPhoneDigits(Database db)
             while (q.next())
                 for (int i = 0; i < q.fieldCount(); ++i)
                     if (const QString d = CleanPhoneNumber(q.value(i).toString()); !d.isEmpty())
-                        numbers.insert(d);
+                        numbers.insert(d.left(60));
         };
         collect(QStringLiteral("SELECT TEL1_USER, TEL2_USER, FAX_USER FROM _PARTNER WHERE N_USER = :code"));
         collect(QStringLiteral("SELECT CP_PHONE, CP_PHONE1, CP_PHONE2, CP_PHONE3 FROM CRM_CONTACT_PEOPLE WHERE CP_PL_N_USER = :code"));
-        db.exec(QStringLiteral("DELETE FROM CRM_PHONE_DIGITS WHERE PH_N_USER = :code"), {{"code", code}});
+        db.execForTransaction(QStringLiteral("DELETE FROM CRM_PHONE_DIGITS WHERE PH_N_USER = :code"), {{"code", code}});
         for (const QString &d : numbers)
-            db.exec(QStringLiteral("INSERT INTO CRM_PHONE_DIGITS (PH_N_USER, PH_DIGITS) VALUES (:code, :digits)"),
-                    {{"code", code}, {"digits", d.left(60)}});
-        db.exec(QStringLiteral("DELETE FROM CRM_PHONE_STALE WHERE PS_N_USER = :code"), {{"code", code}});
+            db.execForTransaction(QStringLiteral("INSERT INTO CRM_PHONE_DIGITS (PH_N_USER, PH_DIGITS) VALUES (:code, :digits)"),
+                                  {{"code", code}, {"digits", d}});
     }
+    // The rows read, by their keys: a code queued meanwhile stays for the next lookup.
+    for (int id : queued)
+        db.execForTransaction(QStringLiteral("DELETE FROM CRM_PHONE_STALE WHERE PS_ID = :id"), {{"id", id}});
 }
 
 QStringList OrganizationsByPhone(Database db, const QString &phone)
