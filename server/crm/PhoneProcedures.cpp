@@ -48,7 +48,8 @@ void RefreshPhoneDigits(Database db)
         };
         collect(QStringLiteral("SELECT TEL1_USER, TEL2_USER, FAX_USER FROM _PARTNER WHERE N_USER = :code"));
         collect(QStringLiteral("SELECT CP_PHONE, CP_PHONE1, CP_PHONE2, CP_PHONE3 FROM CRM_CONTACT_PEOPLE WHERE CP_PL_N_USER = :code"));
-        db.execForTransaction(QStringLiteral("DELETE FROM CRM_PHONE_DIGITS WHERE PH_N_USER = :code"), {{"code", code}});
+        // Planned each time: the digits table grows under a bulk redo.
+        db.exec(QStringLiteral("DELETE FROM CRM_PHONE_DIGITS WHERE PH_N_USER = :code"), {{"code", code}});
         for (const QString &d : numbers)
             db.execForTransaction(QStringLiteral("INSERT INTO CRM_PHONE_DIGITS (PH_N_USER, PH_DIGITS) VALUES (:code, :digits)"),
                                   {{"code", code}, {"digits", d}});
