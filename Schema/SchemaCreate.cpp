@@ -970,6 +970,26 @@ CreateReport CreateMissingObjects(const IDatabaseInfo &source, Database db, cons
             runner.run(db.dialect().closureFill(tree), context);
     }
 
+    // The phones of organisations and their contact persons are looked up
+    // by their digits, kept by the server from these queues.
+    static const mrl::db::Dialect::RowQueue kRowQueues[] = {
+        {QStringLiteral("TRG_CRM_PHONE_PARTNER"), QStringLiteral("_PARTNER"), QStringLiteral("N_USER"),
+         {QStringLiteral("N_USER"), QStringLiteral("TEL1_USER"), QStringLiteral("TEL2_USER"), QStringLiteral("FAX_USER")},
+         QStringLiteral("CRM_PHONE_STALE"), QStringLiteral("PS_N_USER")},
+        {QStringLiteral("TRG_CRM_PHONE_PEOPLE"), QStringLiteral("CRM_CONTACT_PEOPLE"), QStringLiteral("CP_PL_N_USER"),
+         {QStringLiteral("CP_PL_N_USER"), QStringLiteral("CP_PHONE"), QStringLiteral("CP_PHONE1"), QStringLiteral("CP_PHONE2"),
+          QStringLiteral("CP_PHONE3")},
+         QStringLiteral("CRM_PHONE_STALE"), QStringLiteral("PS_N_USER")}};
+    for (const mrl::db::Dialect::RowQueue &queue : kRowQueues) {
+        if (!containsName(names, queue.table) || !containsName(names, queue.queue))
+            continue;
+        const auto context = [&] { return QStringLiteral("Не удалось создать триггеры таблицы %1").arg(queue.table); };
+        for (const QString &sql : db.dialect().rowQueueTriggers(queue))
+            runner.run(sql, context);
+        if (containsName(missingNames, queue.queue))
+            runner.run(db.dialect().rowQueueFill(queue), context);
+    }
+
     CreateSchemaViews(db);
 
     if (options.tableAccess)

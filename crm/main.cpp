@@ -70,6 +70,9 @@ int main(int argc, char **argv)
         crm::TfMain main(session);
         main.StartChangeExchange();
         main.StartAttachments();
+        // The demo run (scripts/run.sh) starts with call tracking on.
+        if (qEnvironmentVariableIntValue("MAREL_CALL_TRACKING") == 1)
+            main.SetCallTracking(true);
         // The whole screen also where no window manager maximises.
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             main.setGeometry(screen->availableGeometry());

@@ -23,7 +23,7 @@ declare -A TARGETS=(
              marel_example_addin genreports_demo_cbf marel_demo_company marel_receipt_program
              marel_form_resource marel_katran5_server"
   [MarAdmin]="MarAdmin marel_wsfrun marel_addin_probe marel_demo_company"
-  [MarelCRM]="MarelCRM marel_addin_probe marel_example_addin marel_price_reader marel_demo_export marel_demo_company"
+  [MarelCRM]="MarelCRM marel_addin_probe marel_example_addin marel_price_reader marel_demo_export marel_demo_company marel_callcentre_emulator"
   [MarelOrder]="MarelOrder marel_demo_company"
   [stockmini]="stockmini marel_demo_company"
 )
@@ -87,6 +87,16 @@ if [ "$program" = MarelCRM ]; then
   # without overwriting one the user changed.
   "$BUILD/tools/marel_demo_company" --crm-templates demo/crm "$BUILD/crm/templates" >/dev/null
   export MAREL_SCHEMA_DIR="${MAREL_SCHEMA_DIR:-$PWD/server}"
+  # The call-centre stand-in, started by the session bus on the first call
+  # with the operator's phone session open; tracking is on from the start.
+  # Calls are injected on its Control interface, for example
+  #   gdbus call --session -d ru.marel.CallCentre -o /CallCentre \
+  #     -m ru.marel.CallCentre.Control.AddCall session1 '{"requestAddress": "+7 (495) 123-45-67", "call_type": 0}'
+  mkdir -p "${XDG_DATA_HOME:-$HOME/.local/share}/dbus-1/services"
+  printf '[D-BUS Service]\nName=ru.marel.CallCentre\nExec=%s --open-session\n' \
+    "$(cd "$BUILD" && pwd)/tools/marel_callcentre_emulator" \
+    > "${XDG_DATA_HOME:-$HOME/.local/share}/dbus-1/services/ru.marel.CallCentre.service"
+  export MAREL_CALL_TRACKING="${MAREL_CALL_TRACKING:-1}"
   exec "$BUILD/crm/MarelCRM" "$@"
 fi
 # MarelOrder: the user its login dialog offers.

@@ -5,6 +5,7 @@
 #include "server/crm/ContractProcedures.h"
 #include "server/crm/MailTemplateProcedures.h"
 #include "server/crm/TaskProcedures.h"
+#include "server/crm/PhoneProcedures.h"
 #include "server/currency/CurrencyProcedures.h"
 #include "server/discounts/DiscountProcedures.h"
 #include "server/ecr/EcrProcedures.h"
@@ -155,6 +156,7 @@ void installProcedures()
         {"CRM_DOGOVOR_SAVE", &RegisterCrmContractProcedures},
         {"CRM_MAIL_TEMPLATE_SAVE", &RegisterCrmMailTemplateProcedures},
         {"CRM_TASK_SAVE", &RegisterCrmTaskProcedures},
+        {"CRM_FIND_BY_PHONE", &RegisterCrmPhoneProcedures},
         {"EXT_ART_SAVE", &RegisterChainArticleProcedures},
         {"PMX_I_GET_FROM_ARTC_TO_NAKL", &RegisterStorageTariffProcedures},
         {"PMX_DELETE_EMPTY_LOTS", &RegisterEmptyLotProcedures},

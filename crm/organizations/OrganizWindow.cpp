@@ -1494,12 +1494,21 @@ void TfOrganiz::runCard(TfOrganizEdit &card)
 
 void TfOrganiz::NewOrganiz()
 {
+    newOrganiz({});
+}
+
+void TfOrganiz::OrganizCreateBell(const QString &phone)
+{
+    newOrganiz({{QStringLiteral("TEL1_USER"), phone}});
+}
+
+void TfOrganiz::newOrganiz(QVariantMap values)
+{
     if (!m_session.Rights().HasRight(2)) {
         tvrx::ShowInfo(QStringLiteral("Вам запрещено добавление организации."));
         return;
     }
     TfOrganizEdit card(m_session, Option(QStringLiteral("NOrganizEditMini")), this);
-    QVariantMap values;
     if (const int tab = m_tabs->currentIndex(); tab > 0 && tab < m_tabList.size())
         values.insert(QStringLiteral("MY_ORGANIZ"), m_tabList.at(tab).code);
     card.PrepareNew(values);

@@ -85,6 +85,8 @@ public:
     // "Новая организация", "Коррекция" and "Копировать в новую  ..." in the
     // card the options choose (shown through ExecModal).
     void NewOrganiz();
+    // A caller nobody knows: "Новая организация" with the caller's phone.
+    void OrganizCreateBell(const QString &phone);
     void EditCurrent();
     void CopyCurrent();
     // A detail page below the register, placed by its number; it is loaded
@@ -209,6 +211,7 @@ signals:
     void Chosen();
 
 private:
+    void newOrganiz(QVariantMap values);
     void buildWidgets();
     void loadOptions();
     void saveOptions();

@@ -2,6 +2,10 @@
 #include "crm/activities/BillWindows.h"
 
 #include "client/CatalogPick.h"
+
+#include "crm/CallCenter/CallerCardWindow.h"
+#include "crm/CallCenter/CampaignWindows.h"
+#include "crm/CallCenter/model/PhoneListener.h"
 #include "crm/activities/DeliveryWindows.h"
 #include "crm/activities/AlarmWindow.h"
 #include "crm/activities/MailTemplateWindows.h"
@@ -465,6 +469,7 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
 
 TfMain::~TfMain()
 {
+    m_listener.reset();
     if (m_poll)
         tvrx::SetBroadcastChangeHandler({});
     SetAttachEditTable(nullptr);
@@ -685,6 +690,11 @@ void TfMain::buildMenus()
             action->setCheckable(true);
             action->setChecked(settings.GetCallCenterMakeHistory());
             break;
+        case CrmCommand::CallTracking:
+            action->setCheckable(true);
+            action->setToolTip(QStringLiteral("Включить/Выключить отслеживание входящих звонков"));
+            action->setStatusTip(action->toolTip());
+            break;
         default: break;
         }
         const TCrmMenuItem *entry = &item;
@@ -735,6 +745,9 @@ void TfMain::run(const TCrmMenuItem &item, QAction *action)
         case CrmCommand::SavePagesBase: tickSavePages(item.command); break;
         case CrmCommand::PageConfig: ConfigureOrganizPages(m_session, this); break;
         case CrmCommand::MakeHistory: m_session.Settings().SetCallCenterMakeHistory(action->isChecked()); break;
+        case CrmCommand::CallTracking: SetCallTracking(!m_listener); break;
+        case CrmCommand::MassCall: showChild(new TGroupsCall_(m_session, CallCentreFactory)); break;
+        case CrmCommand::ContactNotes: showChild(new TFNoteView(m_session)); break;
         case CrmCommand::FtpCompanion: startFtpCompanion(); break;
         case CrmCommand::Organizations: ShowOrganizations(); break;
         case CrmCommand::History:
@@ -984,6 +997,47 @@ void TfMain::startFtpCompanion()
         || file.write(m_session.Db().params().describe().toUtf8() + '\n') < 0 || !file.commit())
         throw mrl::Error(QStringLiteral("Не удалось записать файл %1").arg(file.fileName()));
     QProcess::startDetached(program, {m_session.UserLogin(), QString::number(m_session.UserId())}, folder);
+}
+
+void TfMain::SetCallTracking(bool on)
+{
+    QAction *tick = Action(QStringLiteral("КолЦентр"), QStringLiteral("Отслеживание звонков"));
+    if (!on) {
+        m_listener.reset();
+    } else if (!m_listener) {
+        try {
+            m_listener = std::make_unique<TPhoneLissener>(CallCentreFactory());
+            m_listener->OnIncomingCall = [this](const QString &digits) { IncomingCall(digits); };
+        } catch (const mrl::Error &e) {
+            tvrx::ShowError(QStringLiteral("Не удалось включить механизм отслеживания звонков\n") + e.message());
+        }
+    }
+    if (tick)
+        tick->setChecked(bool(m_listener));
+}
+
+void TfMain::IncomingCall(const QString &digits)
+{
+    const auto organizations = [this] { return qobject_cast<TfOrganiz *>(ShowOrganizations()); };
+    try {
+        if (!digits.isEmpty())
+            return FindOrganizByPhone(m_session, digits, organizations, [this](QWidget *card) { showChild(card); });
+        if (tvrx::MessageDlg(QStringLiteral("Внимание!\nНомер абонента не определен.\nПаказать окно \"Организации\" для поиска или "
+                                            "создания карточки?"),
+                             tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::Cancel)
+            == QMessageBox::Ok)
+            ShowOrganizations();
+    } catch (const mrl::Abort &) {
+    } catch (const std::exception &e) {
+        // The call goes on in the suite; the operator is told why no card.
+        tvrx::ShowError(QStringLiteral("Не удалось открыть карточку звонящей организации:\n") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TfMain::ShowCallerCard(const QString &code, bool fromCall)
+{
+    showChild(new TOrgInfoOnReceiveCall_(m_session, {}, code, fromCall,
+                                         [this] { return qobject_cast<TfOrganiz *>(ShowOrganizations()); }));
 }
 
 void TfMain::closeEvent(QCloseEvent *event)

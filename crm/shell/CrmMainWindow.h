@@ -12,6 +12,8 @@
 #include "client/AddInTypes.h"
 #include "client/MailSlot.h"
 
+#include "crm/CallCenter/model/CallCentre.h"
+
 #include <QHash>
 #include <QMainWindow>
 
@@ -29,6 +31,7 @@ class TMailSlotThread;
 
 namespace crm {
 
+class TPhoneLissener;
 class TAttachTableCRM;
 class TAttachSaveManager;
 class TAlarmClock;
@@ -79,6 +82,17 @@ public:
     // The idle poll: change records of other workstations into the run's
     // table, then each child's RefreshChanges().
     void PollChanges();
+    // "Отслеживание звонков": a listener made or freed; a failure is told
+    // and the tick follows what is.
+    void SetCallTracking(bool on);
+    bool CallTracking() const { return bool(m_listener); }
+    // The suite the listener and the campaigns talk to (tests put theirs).
+    std::function<std::unique_ptr<ICallCentre>()> CallCentreFactory = &MakeCallCentre;
+    // The listener's handler: the caller's card, or the question what to do
+    // with a number withheld; a failure opening the card is told.
+    void IncomingCall(const QString &digits);
+    // The card of organisation Code without a phone.
+    void ShowCallerCard(const QString &code, bool fromCall);
     // Without a question (tests, the end of a scripted run).
     bool m_askOnClose = true;
 
@@ -113,6 +127,7 @@ private:
     std::unique_ptr<TOrganizPicker> m_chooser;
     std::unique_ptr<TAttachSaveManager> m_attachSaver;
     std::unique_ptr<TAlarmClock> m_alarm;
+    std::unique_ptr<TPhoneLissener> m_listener;
 };
 
 } // namespace crm

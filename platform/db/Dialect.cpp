@@ -258,6 +258,49 @@ QStringList Dialect::closureTriggers(const ClosureTree &t) const
     return sql;
 }
 
+QStringList Dialect::rowQueueTriggers(const RowQueue &r) const
+{
+    for (const QString &name : {r.name, r.table, r.key, r.queue, r.queueKey})
+        checkIdentifier(name);
+    QStringList watched;
+    for (const QString &c : r.watched) {
+        checkIdentifier(c);
+        watched << quoteIdentifier(c);
+    }
+    const QString table = quoteIdentifier(r.table), key = quoteIdentifier(r.key);
+    const QString queue = quoteIdentifier(r.queue), queueKey = quoteIdentifier(r.queueKey);
+    const QString put = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3.%4);").arg(queue, queueKey);
+    const QString added = put.arg(QStringLiteral("NEW"), key), removed = put.arg(QStringLiteral("OLD"), key);
+    QStringList sql = dropGuardTrigger(r.table, r.name);
+    if (engine() == Engine::PostgreSQL) {
+        const QString fn = quoteIdentifier(r.name);
+        // The queue is no table logins write: the function writes it with
+        // its owner's rights.
+        sql << QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT"
+                              " AS $marel$ BEGIN IF TG_OP = 'INSERT' THEN %2"
+                              " ELSIF TG_OP = 'UPDATE' THEN %2 IF OLD.%4 IS DISTINCT FROM NEW.%4 THEN %3 END IF;"
+                              " ELSE %3 END IF; RETURN NULL; END $marel$")
+                   .arg(fn, added, removed, key)
+            << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR UPDATE OF %2 OR DELETE ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                   .arg(fn, watched.join(QStringLiteral(", ")), table);
+        return sql;
+    }
+    sql << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW BEGIN %3 END")
+               .arg(quoteIdentifier(r.name + QLatin1String("_I")), table, added)
+        << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 FOR EACH ROW BEGIN %4"
+                          " INSERT INTO %5 (%6) SELECT OLD.%7 WHERE OLD.%7 IS NOT NEW.%7; END")
+               .arg(quoteIdentifier(r.name + QLatin1String("_U")), watched.join(QStringLiteral(", ")), table, added, queue, queueKey, key)
+        << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 FOR EACH ROW BEGIN %3 END")
+               .arg(quoteIdentifier(r.name + QLatin1String("_D")), table, removed);
+    return sql;
+}
+
+QString Dialect::rowQueueFill(const RowQueue &r) const
+{
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT DISTINCT %3 FROM %4 WHERE %3 IS NOT NULL")
+        .arg(quoteIdentifier(r.queue), quoteIdentifier(r.queueKey), quoteIdentifier(r.key), quoteIdentifier(r.table));
+}
+
 QString Dialect::closureFill(const ClosureTree &t) const
 {
     const QString c = quoteIdentifier(t.closure), node = quoteIdentifier(t.node), anc = quoteIdentifier(t.ancestor);

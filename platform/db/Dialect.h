@@ -119,6 +119,21 @@ public:
     QStringList closureTriggers(const ClosureTree &tree) const;
     // The statement that fills an empty closure from the tree's rows.
     QString closureFill(const ClosureTree &tree) const;
+    // A table whose rows some derived data follows (an index of cleaned
+    // texts the database cannot compute itself): every insert, delete and
+    // change of Watched (Key among them) of Table puts the keys it touches,
+    // the old and the new, into Queue's column QueueKey, for the one who
+    // keeps the derived rows to redo. Plain SQL, so any writer of Table
+    // keeps the queue. All are plain identifiers.
+    struct RowQueue {
+        QString name; // of the triggers
+        QString table, key;
+        QStringList watched;
+        QString queue, queueKey;
+    };
+    QStringList rowQueueTriggers(const RowQueue &queue) const;
+    // The statement that queues every row of the table.
+    QString rowQueueFill(const RowQueue &queue) const;
     // Moves the sequence Name on until its next value lies above Expr. It
     // takes the values between rather than setting it, so values that other
     // sessions take meanwhile are never handed out again. Where it is now

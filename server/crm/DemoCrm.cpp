@@ -228,6 +228,11 @@ void FillDemoCrm(mrl::db::Database db, const QDate &today)
     const int invoice = pick.value(0).toInt(), payment = pick.value(2).toInt();
     const QString buyer = pick.value(1).toString();
     const QDate year(today.year(), 1, 15);
+    // The call centre's caller: the same number written two ways.
+    db.exec(QStringLiteral("UPDATE _PARTNER SET TEL1_USER = '+7 (495) 123-45-67' WHERE N_USER = :b"), {{"b", buyer}});
+    db.exec(QStringLiteral("INSERT INTO CRM_CONTACT_PEOPLE (CP_PL_N_USER, CP_NAME, CP_NAME1, CP_NAME2, CP_POSITION, CP_PHONE)"
+                           " VALUES (:b, 'Петров', 'Сергей', 'Иванович', 'Менеджер по закупкам', '8-495-1234567')"),
+            {{"b", buyer}});
 
     const int first = AddCrmContract(db, {buyer, 101, QString(), year, QStringLiteral("Поставка товаров на год"), 250000});
     const int stage1 = AddCrmStage(db, first, 1, QStringLiteral("Э1"), QStringLiteral("Первая поставка"));

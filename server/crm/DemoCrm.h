@@ -45,6 +45,8 @@ void AddCrmGoods(mrl::db::Database db, int stage, int product, double quantity, 
 // The demo company's CRM: two contracts of a buyer, one with two stages and
 // goods of the catalogue, one with goods the catalogue lacks under a
 // two-level group, and an invoice and a payment of the buyer linked to a stage.
+// The buyer's phone is "+7 (495) 123-45-67", its contact person Петров's
+// "8-495-1234567".
 void FillDemoCrm(mrl::db::Database db, const QDate &today);
 
 // The program's CRM users: Admin (every security item, new items granted)

@@ -4442,6 +4442,65 @@ object TDataBaseInfo
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
+    end
+    item
+      DisplayName = 'CRM_PHONE_DIGITS'
+      Columns = <
+        item
+          DisplayName = 'PH_N_USER'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PH_DIGITS'
+          PhisicalType = 'varchar'
+          DataLength = 60
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_PHONE_DIGITS'
+      PrimaryKeyFields = 'PH_N_USER,PH_DIGITS'
+      SKeys = <
+        item
+          DisplayName = 'CRM_PHONE_DIGITS_PH_DIGITS'
+          Fields = 'PH_DIGITS'
+          Options = []
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrProcedures
+    end
+    item
+      DisplayName = 'CRM_PHONE_STALE'
+      Columns = <
+        item
+          DisplayName = 'PS_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'PS_N_USER'
+          PhisicalType = 'varchar'
+          DataLength = 8
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CRM_PHONE_STALE'
+      PrimaryKeyFields = 'PS_ID'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrProcedures
     end>
   Procedures = <>
   Triggers = <>

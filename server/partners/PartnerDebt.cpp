@@ -80,6 +80,23 @@ TPartnerDebt ReadPartnerDebt(Database db, const QString &org, const QString &cur
     return debt;
 }
 
+QString PartnerDebtsTable(const QDate &next, QVariantMap &params)
+{
+    params.insert(QStringLiteral("debt_next"), next);
+    params.insert(QStringLiteral("debt_incoming"), QStringLiteral("П"));
+    params.insert(QStringLiteral("debt_outgoing"), QStringLiteral("Р"));
+    params.insert(QStringLiteral("debt_bill"), QStringLiteral("С"));
+    params.insert(QStringLiteral("debt_income"), true);
+    return QStringLiteral(
+        "(SELECT DP.N_USER AS DEBT_ORG, coalesce(DP.DOLG, 0) + coalesce(DG.S, 0) - coalesce(DY.S, 0) AS DEBT FROM _PARTNER DP"
+        " LEFT JOIN (SELECT M.ORG_PREDM AS ORG, sum(case when M.TYPDOCM_PR = :debt_incoming then -coalesce(M.SUM_PREDM, 0)"
+        " when M.TYPDOCM_PR = :debt_outgoing then coalesce(M.SUM_PREDM, 0) else 0 end) AS S FROM SCL_MOVE M"
+        " WHERE M.TYPDOCM_PR <> :debt_bill AND M.DATE_PREDM < :debt_next GROUP BY M.ORG_PREDM) DG ON DG.ORG = DP.N_USER"
+        " LEFT JOIN (SELECT P.ORG_PREDM AS ORG, sum(case when P.TYPE_POR = :debt_income then coalesce(P.SUM_POR, 0)"
+        " else -coalesce(P.SUM_POR, 0) end) AS S FROM SCL_PLAT P WHERE P.DATE_P_POR < :debt_next GROUP BY P.ORG_PREDM) DY"
+        " ON DY.ORG = DP.N_USER)");
+}
+
 QList<int> WarehouseIdsOfText(const QString &text)
 {
     QList<int> ids;

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 namespace srv {
 
@@ -41,6 +42,12 @@ struct TPartnerDebt {
 // Counts what is dated before Next. Raises the database's errors.
 TPartnerDebt ReadPartnerDebt(mrl::db::Database db, const QString &org, const QString &currency, const QDate &next,
                              const TDebtScope &scope = {});
+
+// The same current debt in roubles, of every counterparty at once, as a
+// derived table (DEBT_ORG, DEBT) to join on the code: its parameters,
+// named debt_*, go into Params. Counts what ReadPartnerDebt() counts over
+// all warehouses, dated before Next.
+QString PartnerDebtsTable(const QDate &next, QVariantMap &params);
 
 // ",3,7,12," (the old warehouse list text) as ids; mrl::Error for an item
 // that is no number.

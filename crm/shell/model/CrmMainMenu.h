@@ -26,6 +26,9 @@ enum class CrmCommand {
     SavePagesIni,   // "Хранить закладки в (variraze.ini)"
     SavePagesBase,  // "Хранить закладки в базе"
     MakeHistory,    // "Запрашивать создание истории контакта" (a tick)
+    CallTracking,   // "Отслеживание звонков" (a tick)
+    MassCall,       // "Массовый обзвон"
+    ContactNotes,   // "Просмотр примечаний контактов"
     FtpCompanion,   // "Марел CRM FTP"
     Confirmations,  // "Запросы ..."
     Staff,          // "Сотрудники"

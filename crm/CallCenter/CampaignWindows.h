@@ -1,0 +1,84 @@
+#pragma once
+// "Массовый обзвон организаций": organisations chosen by debt, by the age
+// of their last contact and by planned contacts, called through the
+// call-centre suite as one campaign; and "Просмотр примечаний контактов",
+// the notes of a period, a note of one contact corrected in place.
+
+#include "crm/CallCenter/model/CallCentre.h"
+#include "crm/CallCenter/model/Campaigns.h"
+#include "crm/CallCenter/model/GroupCall.h"
+#include "crm/shell/model/CrmSession.h"
+
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QDateTimeEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace crm {
+
+class TGroupsCall_ : public QWidget {
+    Q_OBJECT
+
+public:
+    // Suite: makes the backend each press of a call button talks to.
+    TGroupsCall_(TCrmSession &session, std::function<std::unique_ptr<ICallCentre>()> suite, QWidget *parent = nullptr);
+
+    QCheckBox *CBoxDolg = nullptr, *CBoxH = nullptr, *CBoxP = nullptr;
+    QLineEdit *EDolg = nullptr, *EH = nullptr;
+    QRadioButton *RBNow = nullptr, *RBExist = nullptr;
+    QPushButton *BMake = nullptr, *BClear = nullptr, *BCallCurrent = nullptr, *BCallSelected = nullptr, *BCallAll = nullptr;
+    QTableWidget *Grid = nullptr;
+    QLabel *StatusAll = nullptr, *StatusSelected = nullptr;
+
+    // "Сформировать", "Очистить".
+    void Make();
+    void Clear();
+    // A double click on a row: marked, or unmarked again.
+    void ToggleMark(int row);
+    void CallCurrent();
+    void CallSelected();
+    void CallAll();
+    const QList<TCampaignOrganization> &Rows() const { return m_rows; }
+
+private:
+    void setOpen(bool open);
+    void updateStatus();
+    void call(const QList<TCampaignRow> &rows);
+
+    TCrmSession &m_session;
+    std::function<std::unique_ptr<ICallCentre>()> m_suite;
+    QGroupBox *m_options = nullptr;
+    QList<TCampaignOrganization> m_rows;
+    QList<QString> m_marked; // codes in marking order
+};
+
+class TFNoteView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TFNoteView(TCrmSession &session, QWidget *parent = nullptr);
+
+    QDateTimeEdit *SDateTime = nullptr, *PoDateTime = nullptr;
+    QTableWidget *Grid = nullptr;
+
+    // "Обновить".
+    void Reload();
+    // A corrected note of Row: written when the note is one contact's.
+    void SaveNote(int row, const QString &text);
+
+private:
+    TCrmSession &m_session;
+    QList<TContactNote> m_notes;
+    bool m_loading = false;
+};
+
+} // namespace crm

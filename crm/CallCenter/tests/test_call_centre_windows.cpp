@@ -1,0 +1,259 @@
+// MarelCRM with call tracking on against the call-centre stand-in on a
+// private session bus, offscreen: a call opens the demo buyer's card, a
+// withheld number asks what to do, an unknown one offers to enter it,
+// outgoing calls and calls of a replaced session open nothing, a card that
+// cannot be opened is told; the mass call reaches the stand-in; a note of
+// one contact is corrected, stamped with its corrector.
+
+#include "crm/CallCenter/CallerCardWindow.h"
+#include "crm/CallCenter/CampaignWindows.h"
+#include "crm/CallCenter/model/BusCallCentre.h"
+#include "crm/shell/CrmMainWindow.h"
+
+#include "client/MarelIni.h"
+#include "clientui/MessageDlg.h"
+#include "platform/base/IniFile.h"
+#include "platform/data/SqlDataSet.h"
+#include "server/DemoCompany.h"
+#include "server/ProcedureRegistry.h"
+#include "server/crm/DemoCrm.h"
+#include "server/partners/PartnerDebt.h"
+#include "testing/BuildTree.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+#include "testing/SessionBus.h"
+
+#include "crm/shell/model/tests/CrmTestLogin.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDateTimeEdit>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace crm {
+namespace {
+
+class CallCentreWindowsTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        marel::testing::SessionBus({{QString::fromLatin1(kCallCentreService),
+                                     marel::testing::BuildTreePath(QStringLiteral(MAREL_CALLCENTRE_EMULATOR))}});
+        control = std::make_unique<QDBusInterface>(QString::fromLatin1(kCallCentreService), QString::fromLatin1(kCallCentrePath),
+                                                   QString::fromLatin1(kCallCentreControl));
+        control->call("SetConfigured", true);
+        srv::installProcedures();
+        mrl::db::Database d = db();
+        srv::FillDemoCompany(d, today);
+        installLogins();
+        const QString admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
+        const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
+        users = srv::FillDemoCrmUsers(db(), admin, seller, today);
+        buyer = db().scalar("SELECT N_USER FROM _PARTNER WHERE TEL1_USER = '+7 (495) 123-45-67'").toString();
+        // The session calls the procedure server, as marel.ini names it.
+        mrl::IniFile ini(QStringLiteral("marel.ini"));
+        ini.writeString("SERVER", "PROCEDURE SERVER", params().procedureServer);
+        tvrx::ResetMainIniStateForTests();
+        session = std::make_unique<TCrmSession>(dir.path() + u'/');
+        testing::ConnectAs(*session, params(), admin, QStringLiteral("pw-chief"), QStringLiteral("CRM_callcentre"));
+        answers = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
+            told << r.text;
+            return answer;
+        });
+        modal = tvrx::SetModalRunner([this](QDialog &d) {
+            dialogs << d.windowTitle();
+            return int(QDialog::Rejected);
+        });
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            tvrx::SetMessageResponder(answers);
+            tvrx::SetModalRunner(modal);
+        }
+        session.reset();
+        CompanyDbTest::TearDown();
+    }
+    QString call(const QString &s, const QString &address, int type = 0)
+    {
+        control->call("AddCall", s,
+                      QString::fromUtf8(QJsonDocument(QJsonObject{{"requestAddress", address}, {"call_type", type}}).toJson()));
+        QTest::qWait(400);
+        return told.join(u'|');
+    }
+    static QList<TOrgInfoOnReceiveCall_ *> cards(TfMain &w)
+    {
+        QList<TOrgInfoOnReceiveCall_ *> found;
+        for (QMdiSubWindow *sub : w.MdiArea()->subWindowList())
+            if (auto *c = qobject_cast<TOrgInfoOnReceiveCall_ *>(sub->widget()))
+                found << c;
+        return found;
+    }
+
+    const QDate today = QDate::currentDate();
+    QTemporaryDir dir;
+    std::unique_ptr<QDBusInterface> control;
+    std::unique_ptr<TCrmSession> session;
+    srv::DemoCrmUsers users;
+    QString buyer;
+    tvrx::TMessageResponder answers;
+    tvrx::TModalRunner modal;
+    QStringList told, dialogs;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+};
+
+TEST_P(CallCentreWindowsTest, CallsOpenTheCallersCardOrAskWhatToDo)
+{
+    ASSERT_FALSE(buyer.isEmpty());
+    TfMain w(*session);
+    w.m_askOnClose = false;
+    QAction *tracking = w.Action("КолЦентр", "Отслеживание звонков");
+    ASSERT_TRUE(tracking && tracking->isEnabled());
+    tracking->trigger();
+    ASSERT_TRUE(tracking->isChecked()) << told.join(u'\n').toStdString();
+    const QString first = QDBusReply<QString>(control->call("OpenSession")).value();
+    QTest::qWait(300);
+
+    EXPECT_EQ(call(first, "+7 (495) 123-45-67"), "");
+    ASSERT_EQ(cards(w).size(), 1);
+    TOrgInfoOnReceiveCall_ *card = cards(w).first();
+    EXPECT_EQ(card->windowTitle(), QString("Организация \"%1\" вызов с номера 74951234567").arg(buyer));
+    EXPECT_EQ(card->Header("EN_USER")->text(), buyer);
+    EXPECT_EQ(card->Header("ETel1_user")->text(), "+7 (495) 123-45-67");
+    const double debt = srv::ReadPartnerDebt(db(), buyer, {}, today.addDays(1)).current();
+    EXPECT_EQ(card->Header("EDolg")->text(), QLocale(QLocale::Russian, QLocale::Russia).toString(debt, 'f', 2));
+    EXPECT_EQ(card->Pages()->currentIndex(), 1);
+    EXPECT_GT(card->Contacts().recordCount(), 0);
+    if (const char *shots = std::getenv("MAREL_SHOT_DIR"); shots && !isPostgres()) {
+        QWidget *frame = card->parentWidget();
+        frame->resize(1100, 640);
+        QTest::qWait(100);
+        frame->grab().save(QString::fromLocal8Bit(shots) + "/crm-caller-card.png");
+    }
+    // Its contact person's number, written the other way, is the same caller.
+    EXPECT_EQ(call(first, "8-495-1234567"), "");
+    EXPECT_EQ(cards(w).size(), 2);
+    EXPECT_EQ(cards(w).last()->OrgCode(), buyer);
+
+    // Outgoing calls open nothing; a withheld number asks.
+    EXPECT_EQ(call(first, "+7 (495) 123-45-67", 1), "");
+    EXPECT_EQ(call(first, ""), "Внимание!\nНомер абонента не определен.\nПаказать окно \"Организации\" для поиска или создания карточки?");
+    told.clear();
+    // A number nobody has: the offer to enter it, cancelled.
+    EXPECT_EQ(call(first, "(812) 000-00-01"),
+              "Внимание!\nВызов с номера 8120000001\nОрганизация с тел номером 8120000001 не занесена в БД.\nЗанести информацию в БД?");
+    told.clear();
+    EXPECT_EQ(cards(w).size(), 2);
+
+    // A second session replaces the first.
+    const QString second = QDBusReply<QString>(control->call("OpenSession")).value();
+    QTest::qWait(300);
+    call(first, "+7 (495) 123-45-67");
+    EXPECT_EQ(cards(w).size(), 2);
+    call(second, "+7 (495) 123-45-67");
+    EXPECT_EQ(cards(w).size(), 3);
+
+    // A card that cannot be opened is told, not swallowed.
+    db().exec("DROP TABLE CRM_PHONE_DIGITS");
+    EXPECT_TRUE(call(second, "+7 (495) 123-45-67").startsWith("Не удалось открыть карточку звонящей организации:\n"));
+    told.clear();
+
+    tracking->trigger();
+    EXPECT_FALSE(tracking->isChecked());
+    EXPECT_EQ(call(second, "+7 (495) 123-45-67"), "");
+}
+
+TEST_P(CallCentreWindowsTest, TrackingWithoutAConfiguredConnectionStaysOff)
+{
+    control->call("SetConfigured", false);
+    TfMain w(*session);
+    w.m_askOnClose = false;
+    QAction *tracking = w.Action("КолЦентр", "Отслеживание звонков");
+    tracking->trigger();
+    EXPECT_FALSE(tracking->isChecked());
+    EXPECT_EQ(told.join(u'|'), "Не удалось включить механизм отслеживания звонков\nСоединение не настроено");
+}
+
+TEST_P(CallCentreWindowsTest, TheMassCallSendsTheListedNumbers)
+{
+    TGroupsCall_ w(*session, &MakeCallCentre);
+    w.Make();
+    EXPECT_EQ(told.join(u'|'), "Не указаны параметры выбора организаций.");
+    told.clear();
+    // Everyone who owes anything.
+    w.CBoxDolg->setChecked(true);
+    w.EDolg->setText("0");
+    w.Make();
+    ASSERT_GT(w.Rows().size(), 1);
+    EXPECT_FALSE(w.BMake->isEnabled());
+    EXPECT_EQ(w.Grid->horizontalHeaderItem(4)->text(), "Долг");
+    for (const TCampaignOrganization &r : w.Rows())
+        EXPECT_GE(r.debt.toDouble(), 0) << r.code.toStdString();
+    EXPECT_EQ(w.StatusAll->text(), QString("Всего организаций: %1").arg(w.Rows().size()));
+    w.ToggleMark(0);
+    EXPECT_EQ(w.StatusSelected->text(), "Выбрано: 1");
+    w.ToggleMark(0);
+    EXPECT_EQ(w.StatusSelected->text(), "Выбрано: 0");
+    w.ToggleMark(1);
+    w.CallSelected();
+    EXPECT_EQ(told.join(u'|'), "Заявка на обзвон сформирована и отправлена в CallCenter");
+    const QJsonArray all = QJsonDocument::fromJson(QDBusReply<QString>(control->call("Campaigns")).value().toUtf8()).array();
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all[0].toObject()["numbers"].toVariant().toStringList(),
+              QStringList({CampaignNumber(w.Rows()[1].tel1, w.Rows()[1].tel2)}));
+    w.Clear();
+    EXPECT_TRUE(w.BMake->isEnabled());
+    EXPECT_EQ(w.StatusAll->text(), "Всего организаций: 0");
+}
+
+TEST_P(CallCentreWindowsTest, ANoteOfOneContactIsCorrectedAndStamped)
+{
+    const QDateTime at(today.addDays(-3), QTime(10, 0));
+    const auto contact = [&](const char *note, int creator) {
+        db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_CREATE_US_ID, CN_CORR_US_ID, CN_DATE_CREATE, CN_DATE_CORR, CN_HISTORY,"
+                  " CN_DATE, CN_NOTE) VALUES (:o, :u, :u, :at, :at, :h, :at, :n)",
+                  {{"o", buyer}, {"u", creator}, {"at", at}, {"h", true}, {"n", QString::fromUtf8(note)}});
+    };
+    contact("перезвонить в среду", users.seller);
+    contact("общая заметка", users.seller);
+    contact("общая заметка", users.admin);
+    TFNoteView w(*session);
+    const auto rowOf = [&](const char *note) {
+        for (int r = 0; r < w.Grid->rowCount(); ++r)
+            if (w.Grid->item(r, 1)->text() == QString::fromUtf8(note))
+                return r;
+        return -1;
+    };
+    ASSERT_GE(rowOf("перезвонить в среду"), 0);
+    EXPECT_EQ(w.Grid->item(rowOf("общая заметка"), 0)->text(), "2");
+    // A note of two contacts stays as it is.
+    w.SaveNote(rowOf("общая заметка"), "другая");
+    EXPECT_EQ(rowsOf("SELECT count(*) FROM CRM_CONTACTS WHERE CN_NOTE = 'общая заметка'"), "2");
+    w.Grid->item(rowOf("перезвонить в среду"), 1)->setText("перезвонить в четверг");
+    EXPECT_EQ(rowsOf("SELECT CN_CORR_US_ID FROM CRM_CONTACTS WHERE CN_NOTE = 'перезвонить в четверг'"), QString::number(users.admin));
+    EXPECT_EQ(rowsOf("SELECT count(*) FROM CRM_CONTACTS WHERE CN_NOTE = 'перезвонить в среду'"), "0");
+    EXPECT_GE(rowOf("перезвонить в четверг"), 0);
+    EXPECT_EQ(told.join(u'|'), "");
+}
+
+MAREL_DB_ENGINES(CallCentreWindowsTest);
+
+} // namespace
+} // namespace crm
