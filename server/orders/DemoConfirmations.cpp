@@ -10,7 +10,7 @@ namespace srv {
 
 namespace {
 
-qint64 units(int quantity)
+qint64 wholeUnits(int quantity)
 {
     return qint64(quantity) * mrl::Fixed4::Scale;
 }
@@ -23,8 +23,8 @@ qint64 request(mrl::db::Database db, const QString &customer, const QDate &day, 
                           .toLongLong();
     for (const auto &[product, quantity] : lines)
         mrl::db::callProcedure(db, QStringLiteral("SCM_OFFER_LINE_SAVE"),
-                               {{"id", id}, {"pr_id", product}, {"new", true}, {"amount", units(quantity)},
-                                {"sum", units(quantity * 120)}, {"deliverydate", day.addDays(20)}});
+                               {{"id", id}, {"pr_id", product}, {"new", true}, {"amount", wholeUnits(quantity)},
+                                {"sum", wholeUnits(quantity * 120)}, {"deliverydate", day.addDays(20)}});
     return id;
 }
 
@@ -34,20 +34,20 @@ QVariantMap orderLine(qint64 product, const QList<std::pair<qint64, int>> &links
     QVariantList list;
     for (const auto &[offer, quantity] : links) {
         total += quantity;
-        list << QVariantMap{{"bof_id", offer}, {"amount", units(quantity)}};
+        list << QVariantMap{{"bof_id", offer}, {"amount", wholeUnits(quantity)}};
     }
-    return {{"pr_id", product}, {"amount", units(total)}, {"sum", units(total * 100)}, {"links", list}};
+    return {{"pr_id", product}, {"amount", wholeUnits(total)}, {"sum", wholeUnits(total * 100)}, {"links", list}};
 }
 
 QVariantMap accepted(const char *action, qint64 product, const QDate &day, int quantity)
 {
     return {{"action", action}, {"pr_id", product}, {"date", day}, {"old_date", day},
-            {"amount", units(quantity)}, {"sum", units(quantity * 100)}, {"sum_valut", 0}};
+            {"amount", wholeUnits(quantity)}, {"sum", wholeUnits(quantity * 100)}, {"sum_valut", 0}};
 }
 
 QVariantMap link(qint64 product, qint64 offer, const QDate &day, int quantity)
 {
-    return {{"action", "insert"}, {"pr_id", product}, {"bof_id", offer}, {"date", day}, {"amount", units(quantity)}};
+    return {{"action", "insert"}, {"pr_id", product}, {"bof_id", offer}, {"date", day}, {"amount", wholeUnits(quantity)}};
 }
 
 } // namespace
