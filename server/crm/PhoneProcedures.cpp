@@ -1,12 +1,17 @@
 #include "server/crm/PhoneProcedures.h"
 
 #include "server/ProcedureRegistry.h"
+#include "server/documents/RowBatches.h"
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
 #include "platform/db/Query.h"
 
 #include <QSet>
+
+#include <algorithm>
+#include <set>
+#include <vector>
 
 namespace srv {
 
@@ -26,37 +31,54 @@ QString CleanPhoneNumber(const QString &phone)
 void RefreshPhoneDigits(Database db)
 {
     QSet<QString> codes;
-    QList<int> queued;
+    std::vector<int> queued;
     {
         mrl::db::Query q(db, QStringLiteral("SELECT PS_ID, PS_N_USER FROM CRM_PHONE_STALE") + db.dialect().forUpdate());
         q.exec();
         while (q.next()) {
-            queued << q.value(0).toInt();
+            queued.push_back(q.value(0).toInt());
             codes.insert(q.value(1).toString());
         }
     }
-    for (const QString &code : codes) {
-        QSet<QString> numbers;
+    if (queued.empty())
+        return;
+    // A chunk of codes at a time: their phones read, their digits replaced,
+    // a few statements for a chunk however many codes an import queued.
+    const QStringList all(codes.cbegin(), codes.cend());
+    for (qsizetype first = 0; first < all.size(); first += kKeysPerStatement) {
+        const QStringList chunk = all.mid(first, kKeysPerStatement);
+        mrl::db::Params keys;
+        for (int i = 0; i < chunk.size(); ++i)
+            keys.insert(QStringLiteral("k%1").arg(i), chunk.at(i));
+        const QString in = KeyList(int(chunk.size()));
+        std::set<std::pair<QString, QString>> numbers;
         const auto collect = [&](const QString &sql) {
-            mrl::db::Query q(db, sql);
-            q.bindAll({{"code", code}});
+            mrl::db::Query q(db, sql.arg(in));
+            q.bindAll(keys);
             q.exec();
             while (q.next())
-                for (int i = 0; i < q.fieldCount(); ++i)
+                for (int i = 1; i < q.fieldCount(); ++i)
                     if (const QString d = CleanPhoneNumber(q.value(i).toString()); !d.isEmpty())
-                        numbers.insert(d.left(60));
+                        numbers.insert({q.value(0).toString(), d.left(60)});
         };
-        collect(QStringLiteral("SELECT TEL1_USER, TEL2_USER, FAX_USER FROM _PARTNER WHERE N_USER = :code"));
-        collect(QStringLiteral("SELECT CP_PHONE, CP_PHONE1, CP_PHONE2, CP_PHONE3 FROM CRM_CONTACT_PEOPLE WHERE CP_PL_N_USER = :code"));
-        // Planned each time: the digits table grows under a bulk redo.
-        db.exec(QStringLiteral("DELETE FROM CRM_PHONE_DIGITS WHERE PH_N_USER = :code"), {{"code", code}});
-        for (const QString &d : numbers)
-            db.execForTransaction(QStringLiteral("INSERT INTO CRM_PHONE_DIGITS (PH_N_USER, PH_DIGITS) VALUES (:code, :digits)"),
-                                  {{"code", code}, {"digits", d}});
+        collect(QStringLiteral("SELECT N_USER, TEL1_USER, TEL2_USER, FAX_USER FROM _PARTNER WHERE N_USER IN (%1)"));
+        collect(QStringLiteral("SELECT CP_PL_N_USER, CP_PHONE, CP_PHONE1, CP_PHONE2, CP_PHONE3 FROM CRM_CONTACT_PEOPLE"
+                               " WHERE CP_PL_N_USER IN (%1)"));
+        db.exec(QStringLiteral("DELETE FROM CRM_PHONE_DIGITS WHERE PH_N_USER IN (%1)").arg(in), keys);
+        std::vector<QVariantList> rows;
+        rows.reserve(numbers.size());
+        for (const auto &[code, digits] : numbers)
+            rows.push_back({code, digits});
+        InsertRows(db, QStringLiteral("CRM_PHONE_DIGITS"), {QStringLiteral("PH_N_USER"), QStringLiteral("PH_DIGITS")}, rows);
     }
     // The rows read, by their keys: a code queued meanwhile stays for the next lookup.
-    for (int id : queued)
-        db.execForTransaction(QStringLiteral("DELETE FROM CRM_PHONE_STALE WHERE PS_ID = :id"), {{"id", id}});
+    for (std::size_t first = 0; first < queued.size(); first += kKeysPerStatement) {
+        const std::size_t last = std::min(queued.size(), first + kKeysPerStatement);
+        mrl::db::Params keys;
+        for (std::size_t i = first; i < last; ++i)
+            keys.insert(QStringLiteral("k%1").arg(i - first), queued[i]);
+        db.exec(QStringLiteral("DELETE FROM CRM_PHONE_STALE WHERE PS_ID IN (%1)").arg(KeyList(int(last - first))), keys);
+    }
 }
 
 QStringList OrganizationsByPhone(Database db, const QString &phone)
