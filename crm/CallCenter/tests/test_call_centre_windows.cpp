@@ -216,11 +216,16 @@ TEST_P(CallCentreWindowsTest, TheMassCallSendsTheListedNumbers)
     w.ToggleMark(0);
     EXPECT_EQ(w.StatusSelected->text(), "Выбрано: 0");
     w.ToggleMark(1);
+    // The stand-in keeps the campaigns of the other engine's run.
+    const auto campaigns = [&] {
+        return QJsonDocument::fromJson(QDBusReply<QString>(control->call("Campaigns")).value().toUtf8()).array();
+    };
+    const qsizetype before = campaigns().size();
     w.CallSelected();
     EXPECT_EQ(told.join(u'|'), "Заявка на обзвон сформирована и отправлена в CallCenter");
-    const QJsonArray all = QJsonDocument::fromJson(QDBusReply<QString>(control->call("Campaigns")).value().toUtf8()).array();
-    ASSERT_EQ(all.size(), 1);
-    EXPECT_EQ(all[0].toObject()["numbers"].toVariant().toStringList(),
+    const QJsonArray all = campaigns();
+    ASSERT_EQ(all.size(), before + 1);
+    EXPECT_EQ(all.last().toObject()["numbers"].toVariant().toStringList(),
               QStringList({CampaignNumber(w.Rows()[1].tel1, w.Rows()[1].tel2)}));
     w.Clear();
     EXPECT_TRUE(w.BMake->isEnabled());
