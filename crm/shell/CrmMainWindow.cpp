@@ -75,6 +75,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenuBar>
 #include <QProcess>
 #include <QSaveFile>
@@ -86,6 +87,7 @@
 #include <QToolBar>
 
 #include <array>
+#include <string_view>
 
 namespace crm {
 
@@ -461,6 +463,7 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
         AskOrganizUpdateAfterSave(s, 2, 4, QString::number(contractId), end, parent);
     });
     m_session.GoToContractStageProc = [this](const TContractStageRef &ref) { GoToContractStage(ref); };
+    installCallerCardBills();
     // The contract window's intake from our catalogue shows it too.
     tvrx::SetCatalogWindowShower([this] { ShowCatalog(); });
     buildMenus();
@@ -478,6 +481,7 @@ TfMain::~TfMain()
     m_chooser.reset();
     SetContractSaveQuestions({});
     SetStageSaveQuestions({});
+    SetCallerCardBills({});
     m_session.GoToContractStageProc = {};
     tvrx::SetCatalogWindowShower({});
     SetDaysSinceContactProc({});
@@ -621,6 +625,40 @@ void TfMain::JumpToOrganization(const QString &code)
 {
     if (auto *window = qobject_cast<TfOrganiz *>(ShowOrganizations()))
         window->LocateOrganiz(code);
+}
+
+// The caller card's bill commands: the bill editor as a child window, a
+// deletion the server may still refuse (the bill accounted meanwhile). The
+// card shows its bills again after either. Converting a bill into an
+// accounted one stays without a handler: the server has no procedure for it.
+void TfMain::installCallerCardBills()
+{
+    TCallerCardBills bills;
+    bills.edit = [this](QWidget *card, const QString &code, char mode, int unicum) {
+        const TBillMode modes[] = {TBillMode::New, TBillMode::Edit, TBillMode::FromBill, TBillMode::FromArchive};
+        const std::size_t at = std::string_view("0ERA").find(mode);
+        if (at == std::string_view::npos)
+            return;
+        auto *editor = new TNewEditAccount_(m_session, modes[at], unicum, code);
+        if (!editor->Usable()) {
+            delete editor;
+            return;
+        }
+        QPointer<TOrgInfoOnReceiveCall_> shown = qobject_cast<TOrgInfoOnReceiveCall_ *>(card);
+        editor->onSaved = [shown] {
+            if (shown)
+                shown->RefreshBills();
+        };
+        showChild(editor);
+    };
+    bills.remove = [](TCrmSession &session, int unicum) {
+        try {
+            DeleteUnaccountedBill(session.Db(), unicum);
+        } catch (const mrl::Error &e) {
+            tvrx::ShowError(e.message());
+        }
+    };
+    SetCallerCardBills(std::move(bills));
 }
 
 void TfMain::showChild(QWidget *child)

@@ -108,6 +108,7 @@ private:
     void startFtpCompanion();
     // A window of the factory as a child of the frame.
     void showChild(QWidget *child);
+    void installCallerCardBills();
     // "Настройка модулей расширения ...", then the add-in menu again.
     void configureAddIns();
     void configureActions();

@@ -3,12 +3,15 @@
 // withheld number asks what to do, an unknown one offers to enter it,
 // outgoing calls and calls of a replaced session open nothing, a card that
 // cannot be opened is told; the mass call reaches the stand-in; a note of
-// one contact is corrected, stamped with its corrector.
+// one contact is corrected, stamped with its corrector; the card's bill
+// commands make and delete a bill through the bill editor and the server.
 
 #include "crm/CallCenter/CallerCardWindow.h"
 #include "crm/CallCenter/CampaignWindows.h"
 #include "crm/CallCenter/model/BusCallCentre.h"
 #include "crm/shell/CrmMainWindow.h"
+#include "crm/activities/BillWindows.h"
+#include "client/IniStorage.h"
 
 #include "client/MarelIni.h"
 #include "clientui/MessageDlg.h"
@@ -27,6 +30,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDateTimeEdit>
@@ -212,11 +216,16 @@ TEST_P(CallCentreWindowsTest, TheMassCallSendsTheListedNumbers)
     w.ToggleMark(0);
     EXPECT_EQ(w.StatusSelected->text(), "Выбрано: 0");
     w.ToggleMark(1);
+    // The stand-in keeps the campaigns of the other engine's run.
+    const auto campaigns = [&] {
+        return QJsonDocument::fromJson(QDBusReply<QString>(control->call("Campaigns")).value().toUtf8()).array();
+    };
+    const qsizetype before = campaigns().size();
     w.CallSelected();
     EXPECT_EQ(told.join(u'|'), "Заявка на обзвон сформирована и отправлена в CallCenter");
-    const QJsonArray all = QJsonDocument::fromJson(QDBusReply<QString>(control->call("Campaigns")).value().toUtf8()).array();
-    ASSERT_EQ(all.size(), 1);
-    EXPECT_EQ(all[0].toObject()["numbers"].toVariant().toStringList(),
+    const QJsonArray all = campaigns();
+    ASSERT_EQ(all.size(), before + 1);
+    EXPECT_EQ(all.last().toObject()["numbers"].toVariant().toStringList(),
               QStringList({CampaignNumber(w.Rows()[1].tel1, w.Rows()[1].tel2)}));
     w.Clear();
     EXPECT_TRUE(w.BMake->isEnabled());
@@ -251,6 +260,71 @@ TEST_P(CallCentreWindowsTest, ANoteOfOneContactIsCorrectedAndStamped)
     EXPECT_EQ(rowsOf("SELECT count(*) FROM CRM_CONTACTS WHERE CN_NOTE = 'перезвонить в среду'"), "0");
     EXPECT_GE(rowOf("перезвонить в четверг"), 0);
     EXPECT_EQ(told.join(u'|'), "");
+}
+
+TEST_P(CallCentreWindowsTest, TheCardsBillsAreMadeAndDeletedWhileTheServerKeepsTheAccountedOnes)
+{
+    tvrx::TIniStorage billSettings(session->Store(), kBillSettingsSection);
+    WriteDemoBillSettings(db(), billSettings);
+    TfMain w(*session);
+    w.m_askOnClose = false;
+    w.ShowCallerCard(buyer, false);
+    ASSERT_EQ(cards(w).size(), 1);
+    TOrgInfoOnReceiveCall_ *card = cards(w).first();
+    card->Pages()->setCurrentIndex(3);
+    EXPECT_FALSE(card->Tool("TBAccUchToNeuch")->isEnabled());
+    const auto editors = [&] {
+        QList<TNewEditAccount_ *> found;
+        for (QMdiSubWindow *sub : w.MdiArea()->subWindowList())
+            if (auto *e = qobject_cast<TNewEditAccount_ *>(sub->widget()))
+                found << e;
+        return found;
+    };
+    // "Создать счет" opens the editor for the card's organisation; saved, the bill is on the page.
+    const auto makeBill = [&] {
+        card->Tool("TBNewAccount")->trigger();
+        const QList<TNewEditAccount_ *> open = editors();
+        EXPECT_EQ(open.size(), 1);
+        if (open.size() != 1)
+            return 0;
+        TNewEditAccount_ *editor = open.first();
+        EXPECT_EQ(editor->Bill().Customer(), buyer);
+        EXPECT_GT(editor->Catalogue()->rowCount(), 0);
+        editor->AddArticle(editor->Catalogue()->item(0, 0)->text());
+        EXPECT_TRUE(editor->SaveBill()) << told.join(u'|').toStdString();
+        const int number = editor->Bill().BillNumber();
+        editor->parentWidget()->close();
+        QCoreApplication::processEvents();
+        return number;
+    };
+    const auto shown = [&](int number) {
+        return card->Bills().locate(QStringLiteral("UNICUM_NUM"), number)
+                   ? card->Bills().fieldByName(QStringLiteral("uchet")).asString()
+                   : QStringLiteral("none");
+    };
+    const int bill = makeBill();
+    ASSERT_GT(bill, 0);
+    EXPECT_EQ(shown(bill), "Н");
+    EXPECT_EQ(rowsOf("SELECT count(*) FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", bill}}), "1");
+
+    // "Удалить счет" asks first; agreed, the bill is gone from the books and the page.
+    answer = QMessageBox::Ok;
+    ASSERT_EQ(shown(bill), "Н");
+    ASSERT_TRUE(card->Tool("TBAccDel")->isEnabled());
+    card->Tool("TBAccDel")->trigger();
+    EXPECT_EQ(told.join(u'|'), "Удалить текущий счет?");
+    told.clear();
+    EXPECT_EQ(shown(bill), "none");
+    EXPECT_EQ(rowsOf("SELECT count(*) FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", bill}}), "0");
+
+    // A bill the accounting took over after the page was read: the server refuses and says why.
+    const int taken = makeBill();
+    ASSERT_EQ(shown(taken), "Н");
+    db().exec("UPDATE SCL_NAKL SET STND_UCHET = :t WHERE UNICUM_NUM = :u", {{"t", true}, {"u", taken}});
+    card->Tool("TBAccDel")->trigger();
+    EXPECT_EQ(told.join(u'|'), "Удалить текущий счет?|Удаление УЧИТЫВАЕМЫХ счетов невозможно.");
+    EXPECT_EQ(shown(taken), "У");
+    EXPECT_EQ(rowsOf("SELECT count(*) FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", taken}}), "1");
 }
 
 MAREL_DB_ENGINES(CallCentreWindowsTest);
