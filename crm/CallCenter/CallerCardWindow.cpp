@@ -196,7 +196,8 @@ TOrgInfoOnReceiveCall_::TOrgInfoOnReceiveCall_(TCrmSession &session, const QStri
             && tvrx::MessageDlg(QStringLiteral("Перевести данный счет в учитываемые счета?"), tvrx::TMsgKind::Confirmation,
                                 QMessageBox::Ok | QMessageBox::Cancel)
                    == QMessageBox::Ok)
-            tvrx::ShowInfo(cardBills().makeAccounted(m_session, current()));
+            if (const QString text = cardBills().makeAccounted(m_session, current()); !text.isEmpty())
+                tvrx::ShowInfo(text);
         RefreshBills();
     });
     tool(bt, "TBAccDel", "Удалить счет", [this, current, uchet] {

@@ -658,6 +658,14 @@ void TfMain::installCallerCardBills()
             tvrx::ShowError(e.message());
         }
     };
+    bills.makeAccounted = [](TCrmSession &session, int unicum) {
+        try {
+            return MakeBillAccounted(session.Db(), unicum);
+        } catch (const mrl::Error &e) {
+            tvrx::ShowError(e.message());
+            return QString();
+        }
+    };
     SetCallerCardBills(std::move(bills));
 }
 

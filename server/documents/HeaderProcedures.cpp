@@ -4,12 +4,15 @@
 #include "server/documents/CrmDocLinks.h"
 #include "server/ProcedureRegistry.h"
 #include "server/documents/SaveProcedures.h"
+#include "server/documents/SplitProcedures.h"
 #include "server/partners/PartnerDebt.h"
 #include "server/payments/PaymentProcedures.h"
 #include "server/security/SecurityProcedures.h"
 #include "server/warehouses/LoginWarehouses.h"
 
+#include "platform/base/DecimalRound.h"
 #include "platform/base/Errors.h"
+#include "platform/db/Catalogue.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Procedure.h"
@@ -17,6 +20,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -331,14 +335,20 @@ QString amountText(double value)
     return QLocale(QLocale::Russian).toString(value, 'f', 2);
 }
 
-ProcResult corrHeadAnswer(const QString &text, int code)
+// One answer row of two columns.
+ProcResult answerRow(const QString &textColumn, const QString &text, const QString &codeColumn, int code)
 {
     ProcResult out;
     ResultTable t;
-    t.fields = {QStringLiteral("ANSWER_TEXT"), QStringLiteral("ANSWER_CODE")};
+    t.fields = {textColumn, codeColumn};
     t.rows.push_back({text, code});
     out.resultSets.push_back(std::move(t));
     return out;
+}
+
+ProcResult corrHeadAnswer(const QString &text, int code)
+{
+    return answerRow(QStringLiteral("ANSWER_TEXT"), text, QStringLiteral("ANSWER_CODE"), code);
 }
 
 bool sameValue(const QVariant &a, const QVariant &b, bool isDate)
@@ -572,6 +582,256 @@ ProcResult docCrmLink(ProcContext &c)
     return {};
 }
 
+
+// --- I_RZV_NEUCH -------------------------------------------------------------
+
+// Line columns that are parts of the line's whole: rouble and currency sums,
+// points; a line split between two bills shares them by quantity.
+const char *const kRoubleLineSums[] = {"SUM_PREDM", "NALOGMONEY", "SUM_UCHET", "SUM_ROZN", "NAL_PR_RUB"};
+const char *const kCurrencyLineSums[] = {"SUM_VALUT", "NALOGVALUT", "SUM_UCVAL", "NAL_PR_VAL"};
+const char *const kLinePoints[] = {"BALL1", "BALL2", "BALL3", "BALL4", "BALL5"};
+constexpr int kPointDecimals = 4;
+
+struct ReserveLine {
+    qint64 record = 0;
+    int number = 0;
+    std::pair<int, QString> key;
+    double quantity = 0;
+    double covered = 0;
+};
+
+ProcResult reserveAnswer(const QString &text, int accountedId)
+{
+    ProcResult out = answerRow(QStringLiteral("RESULT_TEXT"), text, QStringLiteral("UNICUM_NUM"), accountedId);
+    out.returnValue = accountedId > 0 ? 0 : 1;
+    return out;
+}
+
+// Document Doc's lines numbered 1, 2, … in their order.
+void renumberLines(Database &db, int doc)
+{
+    Query q(db);
+    q.exec(QStringLiteral("SELECT RECNO FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT, RECNO"), {{"u", doc}});
+    QList<qint64> records;
+    while (q.next())
+        records << q.value(0).toLongLong();
+    q.finish();
+    int n = 0;
+    for (const qint64 r : records)
+        db.exec(QStringLiteral("UPDATE SCL_MOVE SET NUM_PREDMT = :n WHERE RECNO = :r"), {{"n", ++n}, {"r", r}});
+}
+
+void setHeaderSums(Database &db, int doc)
+{
+    db.exec(QStringLiteral("UPDATE SCL_NAKL SET SUM_POR = (SELECT COALESCE(SUM(SUM_PREDM), 0) FROM SCL_MOVE WHERE UNICUM_NUM = :u),"
+                           " SUM_VALUT = (SELECT COALESCE(SUM(SUM_VALUT), 0) FROM SCL_MOVE WHERE UNICUM_NUM = :u),"
+                           " SUM_ROZN = (SELECT COALESCE(SUM(SUM_ROZN), 0) FROM SCL_MOVE WHERE UNICUM_NUM = :u)")
+                + versionStep(false) + QStringLiteral(" WHERE UNICUM_NUM = :u"),
+            {{"u", doc}});
+}
+
+// Line Record keeps Quantity - Part; a copy under bill Target takes Part,
+// each sum shared by quantity so that the two add up to the line's.
+void splitLine(Database &db, qint64 record, int target, double quantity, double part, int roubleDigits, int currencyDigits)
+{
+    QStringList share;
+    for (const char *c : kRoubleLineSums)
+        share << QLatin1String(c);
+    for (const char *c : kCurrencyLineSums)
+        share << QLatin1String(c);
+    for (const char *c : kLinePoints)
+        share << QLatin1String(c);
+    Query q(db);
+    q.exec(QStringLiteral("SELECT KOLTREB_PR, ") + share.join(QStringLiteral(", "))
+               + QStringLiteral(" FROM SCL_MOVE WHERE RECNO = :r"),
+           {{"r", record}});
+    if (!q.next())
+        throw mrl::InternalError(QStringLiteral("Строка счета %1 не найдена").arg(record));
+    const double ratio = part / quantity;
+    Params moved{{"r", record}, {"t", target}, {"q", part}, {"rest", quantity - part}};
+    const double requested = q.value(0).toDouble();
+    const double requestedPart = std::abs(requested - quantity) < kHeaderEps ? part : requested * ratio;
+    moved.insert(QStringLiteral("kt"), requestedPart);
+    moved.insert(QStringLiteral("ktrest"), requested - requestedPart);
+    int i = 1;
+    const auto digitsOf = [&](int index) {
+        const int rouble = int(std::size(kRoubleLineSums)), currency = int(std::size(kCurrencyLineSums));
+        return index < rouble ? roubleDigits : index < rouble + currency ? currencyDigits : kPointDecimals;
+    };
+    for (int k = 0; k < share.size(); ++k, ++i) {
+        const double whole = q.value(i).toDouble();
+        const double piece = mrl::RoundToDecimals(whole * ratio, digitsOf(k));
+        moved.insert(QStringLiteral("p%1").arg(k), q.isNull(i) ? QVariant() : QVariant(piece));
+        moved.insert(QStringLiteral("k%1").arg(k), q.isNull(i) ? QVariant() : QVariant(whole - piece));
+    }
+    q.finish();
+    QStringList columns{QStringLiteral("UNICUM_NUM"), QStringLiteral("STND_UCHET"), QStringLiteral("KOLC_PREDM"),
+                        QStringLiteral("KOLTREB_PR")};
+    QStringList values{QStringLiteral(":t"), QStringLiteral(":acc"), QStringLiteral(":q"), QStringLiteral(":kt")};
+    moved.insert(QStringLiteral("acc"), true);
+    QString rest = QStringLiteral("KOLC_PREDM = :rest, KOLTREB_PR = :ktrest");
+    for (int k = 0; k < share.size(); ++k) {
+        columns << share.at(k);
+        values << QStringLiteral(":p%1").arg(k);
+        rest += QStringLiteral(", %1 = :k%2").arg(share.at(k)).arg(k);
+    }
+    QStringList kept;
+    for (const mrl::db::ColumnInfo &c : db.catalogue().columns(QStringLiteral("SCL_MOVE"))) {
+        const QString name = c.name.toUpper();
+        if (name != QLatin1String("RECNO") && !columns.contains(name))
+            kept << name;
+    }
+    db.exec(QStringLiteral("INSERT INTO SCL_MOVE (%1, %2) SELECT %3, %2 FROM SCL_MOVE WHERE RECNO = :r")
+                .arg(columns.join(QStringLiteral(", ")), kept.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+            moved);
+    db.exec(QStringLiteral("UPDATE SCL_MOVE SET ") + rest + QStringLiteral(" WHERE RECNO = :r"), moved);
+}
+
+// dbo.I_RZV_NEUCH
+ProcResult reserveUnaccountedBill(ProcContext &c)
+{
+    Database &db = c.db();
+    const int id = c.param(QStringLiteral("unicum_num")).toInt();
+    const QVariant roubleParam = c.param(QStringLiteral("rub_digits")), currencyParam = c.param(QStringLiteral("val_digits"));
+    const int roubleDigits = roubleParam.isValid() && !roubleParam.isNull() ? roubleParam.toInt() : 2;
+    const int currencyDigits = currencyParam.isValid() && !currencyParam.isNull() ? currencyParam.toInt() : 2;
+    const bool markedSuffix = c.param(QStringLiteral("nusch_dopn")).toInt() == 1;
+    const bool keepSource = c.param(QStringLiteral("need_arc")).toBool();
+
+    const std::optional<HeaderRow> doc = lockHeader(db, id, false);
+    if (!doc)
+        return reserveAnswer(QStringLiteral("Счет не найден"), 0);
+    if (doc->kind != KindBill)
+        return reserveAnswer(QStringLiteral("Документ не является счетом"), 0);
+    if (doc->accounted)
+        return reserveAnswer(QStringLiteral("Счет уже учитываемый"), 0);
+
+    // The rights and the closed period of a correction that makes the bill accounted.
+    requireRight(db, "CORR_SCHET");
+    if (doc->paid)
+        requireRight(db, "CorrOplDoc");
+    if (MarkedUnaccountedBillRefused(
+            ConnectionLoginSetting(db, QStringLiteral("Common"), QStringLiteral("SLCTSPRKTK")).toInt() != 0, true, false,
+            doc->values.value(QStringLiteral("L_CP2_PLAT")).toString(), false))
+        refuseCorrection();
+    CheckDocClosedPeriod(db, doc->date, !doc->paid, false, docWarehouses(db, id, false, doc->warehouse));
+    requireRight(db, "CorrHeadNkl");
+    requireRight(db, "CreNUSch");
+    requireRight(db, "ChngUchNo");
+
+    // What the free stock covers, the goods rows locked in article order.
+    std::map<std::pair<int, QString>, double> free = lockBillGoods(db, billLines(db, id));
+    std::vector<ReserveLine> lines;
+    {
+        Query q(db);
+        q.exec(QStringLiteral("SELECT RECNO, NUM_PREDMT, ID_SCLAD, NAME_PREDM, KOLC_PREDM FROM SCL_MOVE WHERE UNICUM_NUM = :u"
+                              " ORDER BY ID_SCLAD, NAME_PREDM, NUM_PREDMT, RECNO"),
+               {{"u", id}});
+        while (q.next()) {
+            ReserveLine l;
+            l.record = q.value(0).toLongLong();
+            l.number = q.value(1).toInt();
+            l.key = {q.value(2).toInt(), q.value(3).toString().trimmed()};
+            l.quantity = q.value(4).toDouble();
+            double &left = free[l.key];
+            l.covered = std::clamp(left, 0.0, l.quantity);
+            if (l.covered > l.quantity - kHeaderEps)
+                l.covered = l.quantity;
+            if (l.covered < kHeaderEps)
+                l.covered = 0;
+            left -= l.covered;
+            lines.push_back(l);
+        }
+    }
+    bool whole = !lines.empty(), none = true;
+    for (const ReserveLine &l : lines) {
+        whole = whole && l.covered == l.quantity;
+        none = none && l.covered == 0;
+    }
+    if (none)
+        return reserveAnswer(QStringLiteral("Нет свободного остатка. Счет остался неучитываемым"), 0);
+    // Payment lines point at the bill's lines: a paid bill goes over whole or not at all.
+    if (!whole && doc->paid)
+        return reserveAnswer(QStringLiteral("Счет оплачен: его можно перевести в учитываемые только целиком"), 0);
+    if (keepSource)
+        ArchiveStoredDocument(db, id);
+
+    // The suffix that marks an unaccounted bill does not go with its accounted part.
+    const QString suffix = db.scalar(QStringLiteral("SELECT DOPN_SCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u"), {{"u", id}})
+                               .toString()
+                               .trimmed();
+    // The mark names the warehouse of the bill's first line.
+    const QString mark = QStringLiteral("-1/")
+                         + QString::number(lines.empty() ? doc->warehouse
+                                                         : std::min_element(lines.begin(), lines.end(),
+                                                                            [](const ReserveLine &a, const ReserveLine &b) {
+                                                                                return a.number < b.number;
+                                                                            })->key.first);
+    const QString accountedSuffix = markedSuffix && (suffix == mark || suffix.startsWith(mark + QLatin1Char('/')))
+                                        ? suffix.mid(mark.size() + 1)
+                                        : suffix;
+    int target = id;
+    if (whole) {
+        db.exec(QStringLiteral("UPDATE SCL_NAKL SET STND_UCHET = :a, DOPN_SCHET = :x") + versionStep(false)
+                    + QStringLiteral(" WHERE UNICUM_NUM = :u"),
+                {{"a", true}, {"x", accountedSuffix.isEmpty() ? QVariant() : QVariant(accountedSuffix)}, {"u", id}});
+        db.exec(QStringLiteral("UPDATE SCL_MOVE SET STND_UCHET = :a WHERE UNICUM_NUM = :u"), {{"a", true}, {"u", id}});
+    } else {
+        target = TakeIds(db, QStringLiteral("SCL_NAKL.UNICUM_NUM"), {QStringLiteral("SCL_NAKL"), QStringLiteral("SCL_ARCN")}, 1,
+                         QStringLiteral("UNICUM_NUM"))
+                     .front();
+        // A new creation time: it names the record to its CRM link.
+        CopyDocumentRow(db, QStringLiteral("SCL_NAKL"), id, target,
+                        {QStringLiteral("N_PLAT_POR"), QStringLiteral("STND_UCHET"), QStringLiteral("DOPN_SCHET"),
+                         QStringLiteral("NUM_SCOPE"), QStringLiteral("NUM_YEAR"), QStringLiteral("ROW_VERSION"),
+                         QStringLiteral("CREATEDATE")},
+                        {QStringLiteral("0"), QStringLiteral(":acc"), QStringLiteral(":x"), QStringLiteral("NULL"),
+                         QStringLiteral("NULL"), QStringLiteral("1"), QStringLiteral(":created")},
+                        {{"acc", true},
+                         {"x", accountedSuffix.isEmpty() ? QVariant() : QVariant(accountedSuffix)},
+                         {"created", QDateTime::currentDateTime()}});
+        if (db.scalar(QStringLiteral("SELECT 1 FROM SCL_ADDN WHERE UNICUM_NUM = :u"), {{"u", id}}).isValid())
+            CopyDocumentRow(db, QStringLiteral("SCL_ADDN"), id, target);
+        for (const ReserveLine &l : lines) {
+            if (l.covered == l.quantity)
+                db.exec(QStringLiteral("UPDATE SCL_MOVE SET UNICUM_NUM = :t, STND_UCHET = :a WHERE RECNO = :r"),
+                        {{"t", target}, {"a", true}, {"r", l.record}});
+            else if (l.covered > 0)
+                splitLine(db, l.record, target, l.quantity, l.covered, roubleDigits, currencyDigits);
+        }
+        renumberLines(db, id);
+        renumberLines(db, target);
+        setHeaderSums(db, id);
+        setHeaderSums(db, target);
+        db.exec(QStringLiteral("UPDATE SCL_MOVE SET NUMDCM_DOP = :x WHERE UNICUM_NUM = :t"),
+                {{"x", accountedSuffix.isEmpty() ? QVariant() : QVariant(accountedSuffix)}, {"t", target}});
+        const CrmDocLink link = ReadDocCrmLink(db, CrmLinkDocument, id);
+        if (!link.isEmpty())
+            SaveDocCrmLink(db, CrmLinkDocument, target, link, false);
+    }
+    if (whole)
+        db.exec(QStringLiteral("UPDATE SCL_MOVE SET NUMDCM_DOP = :x WHERE UNICUM_NUM = :t"),
+                {{"x", accountedSuffix.isEmpty() ? QVariant() : QVariant(accountedSuffix)}, {"t", id}});
+    // The accounted part holds its goods.
+    std::map<std::pair<int, QString>, double> held;
+    for (const ReserveLine &l : lines)
+        held[l.key] += l.covered;
+    for (const auto &[key, quantity] : held)
+        if (quantity > 0)
+            db.exec(QStringLiteral("UPDATE SCL_ARTC SET REZ_KOLCH = COALESCE(REZ_KOLCH, 0) - :q WHERE ID_SCLAD = :s"
+                                   " AND COD_ARTIC = :a"),
+                    {{"q", quantity}, {"s", key.first}, {"a", key.second}});
+    const double excess = creditExcess(db, *doc, target);
+    if (excess > 0 && !ConnectionLoginAllows(db, QStringLiteral("RshOverCred")))
+        throw mrl::Error(QStringLiteral("Превышение кредита на %1 руб.!").arg(amountText(excess)));
+    const int number = NumberStoredDocument(db, target);
+    const QString shown = QString::number(number) + (accountedSuffix.isEmpty() ? QString() : QLatin1Char('/') + accountedSuffix);
+    return reserveAnswer(whole ? QStringLiteral("Счет переведен в учитываемые: № %1").arg(shown)
+                               : QStringLiteral("Сформирован учитываемый счет № %1 на свободный остаток; "
+                                                "остальное осталось в неучитываемом счете")
+                                     .arg(shown),
+                         target);
+}
 } // namespace
 
 void SetHeaderServerClock(TServerClock clock)
@@ -589,6 +849,7 @@ void RegisterHeaderProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("I_GET_DOP_FARM"), &getDopFarm);
     registry.registerProcedure(QStringLiteral("I_CORR_DOP_FARM"), &corrDopFarm);
     registry.registerProcedure(QStringLiteral("I_CORR_HEAD"), &corrHead);
+    registry.registerProcedure(QStringLiteral("I_RZV_NEUCH"), &reserveUnaccountedBill);
     registry.registerProcedure(QStringLiteral("I_CORR_OTGRDATE"), &corrOtgrDate);
     registry.registerProcedure(QStringLiteral("I_CORR_NOTE"), &corrNote);
     registry.registerProcedure(QStringLiteral("I_APPEND_DOC_INFO"), &appendDocInfo);

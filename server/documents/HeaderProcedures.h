@@ -39,6 +39,23 @@
 //   @crm_link 1 writes the document's CRM contract link (@ds_dg_number,
 //   @ds_dg_dopnumber, @ds_st_id; @crm_arc_copy the archived row too), 2
 //   deletes it; in the same transaction, and only where the link table exists.
+// I_RZV_NEUCH (@unicum_num, @rub_digits, @val_digits, @nusch_dopn, @need_arc,
+//   @mode): an unaccounted bill taken into the accounting as far as the
+//   free stock covers it, the goods rows locked in article order and the
+//   stock read under the lock. A bill covered whole becomes accounted; one
+//   covered in part gives its covered quantities (a line split by quantity,
+//   its sums shared to @rub_digits / @val_digits, 2 by default) to a new
+//   accounted bill with the same header, requisites and CRM link, and keeps
+//   the rest. The accounted bill takes the next number of the accounted
+//   scope; with @nusch_dopn 1 it drops the unaccounted mark "-1/<warehouse>"
+//   from the suffix. @need_arc 1 keeps the bill as it was in the archive.
+//   The rights and closed period of I_CORR_HEAD's change of the flag
+//   (CORR_SCHET, CorrOplDoc when paid, CorrHeadNkl, CreNUSch, ChngUchNo) and
+//   the buyer's credit (RshOverCred) are refused by mrl::Error. Otherwise one
+//   row (RESULT_TEXT, UNICUM_NUM): what was done, with the accounted bill's
+//   id, or why nothing was (id 0, Result 1): no such bill, already accounted,
+//   no free stock, a paid bill only part covered. @mode is the entry
+//   window's (batches, fiscal register) and changes nothing here.
 // I_CORR_NOTE (@unicum_num, @is_arc, @primech_nc, @primech_po; out @rows):
 //   the document's note, with the correction right of its kind; @rows 0
 //   when the document is not there for the login.

@@ -2018,4 +2018,9 @@ void RegisterSaveProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("MRL_PURGE_STAGING"), &purgeStaging);
 }
 
+void ArchiveStoredDocument(Database &db, int doc)
+{
+    archiveDocument(db, doc);
+}
+
 } // namespace srv

@@ -188,6 +188,9 @@ int NumberStoredDocument(mrl::db::Database &db, int doc);
 // must be free there (else mrl::Error naming the number), and an issued
 // number moves into the new scope's key. Runs in the caller's transaction.
 void MoveDocumentNumberScope(mrl::db::Database &db, int doc, const QString &myOrg, bool accounted);
+// Copies the live document Doc (SCL_NAKL and its lines) into the archive,
+// replacing an archive copy of the same id; the live one stays.
+void ArchiveStoredDocument(mrl::db::Database &db, int doc);
 // Removes the live goods document Doc, its lines, their stock movement and
 // the payment saved with it, copying it into the archive first when
 // Archive; false when it is not there. Runs in the caller's transaction.

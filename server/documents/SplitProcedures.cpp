@@ -18,32 +18,6 @@ using mrl::db::ProcContext;
 using mrl::db::ProcResult;
 using mrl::db::Query;
 
-// The columns of Table, upper case, but those the copy sets itself.
-QStringList splitCopiedColumns(Database &db, const QString &table, const QStringList &set)
-{
-    QStringList names;
-    for (const mrl::db::ColumnInfo &c : db.catalogue().columns(table)) {
-        const QString name = c.name.toUpper();
-        if (!set.contains(name))
-            names << name;
-    }
-    return names;
-}
-
-// A copy of the row of Doc in Table under the id New and warehouse Warehouse;
-// ExtraColumns take the values ExtraSet lists instead of the copied ones.
-void splitCopyRow(Database &db, const QString &table, int doc, int id, int warehouse, const QString &extraSet = {},
-             const QStringList &extraColumns = {})
-{
-    const QStringList set = QStringList{QStringLiteral("UNICUM_NUM"), QStringLiteral("ID_SCLAD")} + extraColumns;
-    const QStringList kept = splitCopiedColumns(db, table, set);
-    db.exec(QStringLiteral("INSERT INTO %1 (UNICUM_NUM, ID_SCLAD%2%3) SELECT :n, :w%2%4 FROM %1 WHERE UNICUM_NUM = :u")
-                .arg(table, kept.isEmpty() ? QString() : QStringLiteral(", ") + kept.join(QStringLiteral(", ")),
-                     extraColumns.isEmpty() ? QString() : QStringLiteral(", ") + extraColumns.join(QStringLiteral(", ")),
-                     extraSet.isEmpty() ? QString() : QStringLiteral(", ") + extraSet),
-            {{"n", id}, {"w", warehouse}, {"u", doc}});
-}
-
 ProcResult multiToMono(ProcContext &c)
 {
     Database &db = c.db();
@@ -68,16 +42,19 @@ ProcResult multiToMono(ProcContext &c)
                                    1, QStringLiteral("UNICUM_NUM"))
                                .front();
             // The part's sums are its lines'; it takes its number from the counter below.
-            splitCopyRow(db, QStringLiteral("SCL_NAKL"), doc, id, w,
-                    QStringLiteral("0, (SELECT SUM(SUM_PREDM) FROM SCL_MOVE WHERE UNICUM_NUM = :u AND ID_SCLAD = :w), "
-                                   "(SELECT SUM(SUM_VALUT) FROM SCL_MOVE WHERE UNICUM_NUM = :u AND ID_SCLAD = :w), "
-                                   "(SELECT SUM(SUM_ROZN) FROM SCL_MOVE WHERE UNICUM_NUM = :u AND ID_SCLAD = :w)"),
-                    {QStringLiteral("N_PLAT_POR"), QStringLiteral("SUM_POR"), QStringLiteral("SUM_VALUT"),
-                     QStringLiteral("SUM_ROZN")});
+            CopyDocumentRow(db, QStringLiteral("SCL_NAKL"), doc, id,
+                            {QStringLiteral("ID_SCLAD"), QStringLiteral("N_PLAT_POR"), QStringLiteral("SUM_POR"),
+                             QStringLiteral("SUM_VALUT"), QStringLiteral("SUM_ROZN")},
+                            {QStringLiteral(":w"), QStringLiteral("0"),
+                             QStringLiteral("(SELECT SUM(SUM_PREDM) FROM SCL_MOVE WHERE UNICUM_NUM = :u AND ID_SCLAD = :w)"),
+                             QStringLiteral("(SELECT SUM(SUM_VALUT) FROM SCL_MOVE WHERE UNICUM_NUM = :u AND ID_SCLAD = :w)"),
+                             QStringLiteral("(SELECT SUM(SUM_ROZN) FROM SCL_MOVE WHERE UNICUM_NUM = :u AND ID_SCLAD = :w)")},
+                            {{"w", w}});
             db.exec(QStringLiteral("UPDATE SCL_MOVE SET UNICUM_NUM = :n WHERE UNICUM_NUM = :u AND ID_SCLAD = :w"),
                     {{"n", id}, {"u", doc}, {"w", w}});
             if (requisites)
-                splitCopyRow(db, QStringLiteral("SCL_ADDN"), doc, id, w);
+                CopyDocumentRow(db, QStringLiteral("SCL_ADDN"), doc, id, {QStringLiteral("ID_SCLAD")}, {QStringLiteral(":w")},
+                                {{"w", w}});
             parts.rows.push_back({id, NumberStoredDocument(db, id)});
         }
         // Every line has gone to a part: the document as saved is no more.
@@ -89,6 +66,27 @@ ProcResult multiToMono(ProcContext &c)
 }
 
 } // namespace
+
+void CopyDocumentRow(Database &db, const QString &table, int doc, int id, const QStringList &columns,
+                     const QStringList &values, const mrl::db::Params &extra)
+{
+    QStringList names{QStringLiteral("UNICUM_NUM")}, exprs{QStringLiteral(":n")};
+    for (const mrl::db::ColumnInfo &c : db.catalogue().columns(table)) {
+        const QString name = c.name.toUpper();
+        if (name != QLatin1String("UNICUM_NUM") && !columns.contains(name)) {
+            names << name;
+            exprs << name;
+        }
+    }
+    names << columns;
+    exprs << values;
+    mrl::db::Params p = extra;
+    p.insert(QStringLiteral("n"), id);
+    p.insert(QStringLiteral("u"), doc);
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE UNICUM_NUM = :u")
+                .arg(table, names.join(QStringLiteral(", ")), exprs.join(QStringLiteral(", "))),
+            p);
+}
 
 void RegisterSplitProcedures(ProcedureRegistry &registry)
 {

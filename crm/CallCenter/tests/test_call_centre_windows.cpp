@@ -272,7 +272,6 @@ TEST_P(CallCentreWindowsTest, TheCardsBillsAreMadeAndDeletedWhileTheServerKeepsT
     ASSERT_EQ(cards(w).size(), 1);
     TOrgInfoOnReceiveCall_ *card = cards(w).first();
     card->Pages()->setCurrentIndex(3);
-    EXPECT_FALSE(card->Tool("TBAccUchToNeuch")->isEnabled());
     const auto editors = [&] {
         QList<TNewEditAccount_ *> found;
         for (QMdiSubWindow *sub : w.MdiArea()->subWindowList())
@@ -316,6 +315,19 @@ TEST_P(CallCentreWindowsTest, TheCardsBillsAreMadeAndDeletedWhileTheServerKeepsT
     told.clear();
     EXPECT_EQ(shown(bill), "none");
     EXPECT_EQ(rowsOf("SELECT count(*) FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", bill}}), "0");
+
+    // "Перевести счет в учитываемые" asks; agreed, the server takes the bill in as the free stock allows.
+    const int converted = makeBill();
+    ASSERT_EQ(shown(converted), "Н");
+    ASSERT_TRUE(card->Tool("TBAccUchToNeuch")->isEnabled());
+    card->Tool("TBAccUchToNeuch")->trigger();
+    EXPECT_TRUE(told.join(u'|').startsWith("Перевести данный счет в учитываемые счета?|Счет переведен в учитываемые: № "))
+        << told.join(u'|').toStdString();
+    told.clear();
+    EXPECT_EQ(shown(converted), "У");
+    // Already accounted, it is left without a question.
+    card->Tool("TBAccUchToNeuch")->trigger();
+    EXPECT_EQ(told.join(u'|'), "");
 
     // A bill the accounting took over after the page was read: the server refuses and says why.
     const int taken = makeBill();

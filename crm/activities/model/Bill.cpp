@@ -433,4 +433,12 @@ void DeleteUnaccountedBill(mrl::db::Database db, int number)
         throw mrl::Error(QStringLiteral("Счет уже удален"));
 }
 
+QString MakeBillAccounted(mrl::db::Database db, int number)
+{
+    const mrl::db::ProcResult answer = mrl::db::callProcedure(db, QStringLiteral("I_RZV_NEUCH"), {{"unicum_num", number}});
+    if (answer.resultSets.empty() || answer.resultSet().rowCount() == 0 || answer.resultSet().rows[0].isEmpty())
+        return {};
+    return answer.resultSet().rows[0].first().toString().trimmed();
+}
+
 } // namespace crm

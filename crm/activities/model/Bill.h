@@ -151,5 +151,9 @@ QString BillSaveRefusalText(const mrl::db::ProcResult &result);
 // Deletes the unaccounted bill Number ("Удаление УЧИТЫВАЕМЫХ счетов
 // невозможно." once the accounting took it over).
 void DeleteUnaccountedBill(mrl::db::Database db, int number);
+// "Перевести счет в учитываемые": the server takes the unaccounted bill into
+// the accounting as far as the free stock covers it (I_RZV_NEUCH); the text
+// it answers. mrl::Error when the login may not.
+QString MakeBillAccounted(mrl::db::Database db, int number);
 
 } // namespace crm

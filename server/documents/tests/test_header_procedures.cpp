@@ -423,6 +423,152 @@ TEST_P(HeaderProceduresTest, TheCrmLinkGoesWithTheHeaderWhereTheLinkTableIs)
     EXPECT_EQ(links(), "2 14 А 7 tester");
 }
 
+// An unaccounted bill taken into the accounting as far as the free stock
+// covers it (A1: 200 free, A2: 10 free): whole, in part, or not at all.
+TEST_P(HeaderProceduresTest, AnUnaccountedBillIsTakenIntoTheAccountingAsFarAsTheFreeStockCovers)
+{
+    const struct {
+        const char *name;
+        double a1, a2;          // the bill's lines
+        const char *answer;     // the start of RESULT_TEXT
+        const char *accounted;  // the accounted bill's lines: article quantity sum
+        const char *left;       // what stays unaccounted
+        const char *free;       // A1 and A2 free afterwards
+    } cases[] = {
+        {"covered whole", 30, 5, "Счет переведен в учитываемые: № ", "A1 30 300 | A2 5 50", "", "170 | 5"},
+        {"covered in part", 30, 16, "Сформирован учитываемый счет № ", "A1 30 300 | A2 10 100", "A2 6 60", "170 | 0"},
+        {"A2 alone beyond its stock", 0, 25, "Сформирован учитываемый счет № ", "A2 10 100", "A2 15 150", "200 | 0"},
+    };
+    const auto linesOf = [this](int id) {
+        return rowsOf("SELECT NAME_PREDM, KOLC_PREDM, SUM_PREDM FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT",
+                      {{"u", id}});
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<srv::TStagingLine> lines;
+        if (c.a1 > 0)
+            lines << goodsLine(1, "A1", c.a1, sclad[0], srv::KindBill);
+        lines << goodsLine(int(lines.size()) + 1, "A2", c.a2, sclad[0], srv::KindBill);
+        const mrl::db::ProcResult saved = save(db(), srv::KindBill, lines, {{"stnd_uchet", false}, {"contr_por", "K1"}});
+        ASSERT_EQ(saved.returnValue, 0);
+        const int id = saved.output("unicum_num").toInt();
+        const double total = db().scalar("SELECT SUM(SUM_PREDM) FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", id}}).toDouble();
+
+        const mrl::db::ProcResult r = mrl::db::callProcedure(db(), "I_RZV_NEUCH", {{"unicum_num", id}});
+        const QString text = r.resultSet().value(0, "RESULT_TEXT").toString();
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.answer))) << text.toStdString();
+        const int accounted = r.resultSet().value(0, "UNICUM_NUM").toInt();
+        ASSERT_GT(accounted, 0);
+        EXPECT_EQ(accounted == id, QString(c.left).isEmpty());
+        EXPECT_EQ(linesOf(accounted), c.accounted);
+        EXPECT_EQ(rowsOf("SELECT DISTINCT STND_UCHET FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", accounted}}),
+                  rowsOf("SELECT STND_UCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", accounted}}));
+        EXPECT_TRUE(db().scalar("SELECT STND_UCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", accounted}}).toBool());
+        if (accounted != id) {
+            EXPECT_EQ(linesOf(id), c.left);
+            EXPECT_FALSE(db().scalar("SELECT STND_UCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}).toBool());
+            // Both headers add up to their lines, and together to the bill as it was.
+            EXPECT_EQ(rowsOf("SELECT SUM_POR FROM SCL_NAKL WHERE UNICUM_NUM IN (:a, :b) ORDER BY UNICUM_NUM",
+                             {{"a", id}, {"b", accounted}}),
+                      rowsOf("SELECT SUM(SUM_PREDM) FROM SCL_MOVE WHERE UNICUM_NUM IN (:a, :b) GROUP BY UNICUM_NUM"
+                             " ORDER BY UNICUM_NUM",
+                             {{"a", id}, {"b", accounted}}));
+            EXPECT_DOUBLE_EQ(db().scalar("SELECT SUM(SUM_POR) FROM SCL_NAKL WHERE UNICUM_NUM IN (:a, :b)",
+                                         {{"a", id}, {"b", accounted}})
+                                 .toDouble(),
+                             total);
+        }
+        // The accounted bill is numbered in the accounted scope, its lines too.
+        EXPECT_EQ(rowsOf("SELECT DISTINCT NUMDOCM_PR FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", accounted}}),
+                  rowsOf("SELECT N_PLAT_POR FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", accounted}}));
+        EXPECT_EQ(stock("A1").section(' ', 1) + " | " + stock("A2").section(' ', 1), c.free);
+        expectLedgerEqualsBalances();
+        db().exec("DELETE FROM SCL_MOVE");
+        db().exec("DELETE FROM SCL_NAKL");
+        db().exec("UPDATE SCL_ARTC SET REZ_KOLCH = KON_KOLCH");
+    }
+}
+
+TEST_P(HeaderProceduresTest, ABillTheFreeStockDoesNotCoverOrThatIsNoUnaccountedBillIsLeftAsItIs)
+{
+    // An accounted bill holds all of A2.
+    ASSERT_EQ(save(db(), srv::KindBill, {goodsLine(1, "A2", 10, sclad[0], srv::KindBill)}).returnValue, 0);
+    const int short2 = save(db(), srv::KindBill, {goodsLine(1, "A2", 3, sclad[0], srv::KindBill)}, {{"stnd_uchet", false}})
+                           .output("unicum_num")
+                           .toInt();
+    const int accounted = bill(5, true);
+    // Paid and covered only in part: its payment lines keep it whole.
+    const int paid = save(db(), srv::KindBill,
+                          {goodsLine(1, "A1", 5, sclad[0], srv::KindBill), goodsLine(2, "A2", 3, sclad[0], srv::KindBill)},
+                          {{"stnd_uchet", false}})
+                         .output("unicum_num")
+                         .toInt();
+    db().exec("UPDATE SCL_MOVE SET KOLC_OPL = KOLC_PREDM, SUM_OPL = SUM_PREDM WHERE UNICUM_NUM = :u", {{"u", paid}});
+    const struct {
+        int id;
+        const char *answer;
+    } cases[] = {
+        {short2, "Нет свободного остатка. Счет остался неучитываемым"},
+        {accounted, "Счет уже учитываемый"},
+        {paid, "Счет оплачен: его можно перевести в учитываемые только целиком"},
+        {987654, "Счет не найден"},
+    };
+    const QString before = rowsOf("SELECT UNICUM_NUM, STND_UCHET, N_PLAT_POR, SUM_POR FROM SCL_NAKL ORDER BY 1") + " / "
+                           + rowsOf("SELECT UNICUM_NUM, NAME_PREDM, KOLC_PREDM, STND_UCHET FROM SCL_MOVE ORDER BY 1, 2")
+                           + " / " + stock("A1") + " " + stock("A2");
+    for (const auto &c : cases) {
+        const mrl::db::ProcResult r = mrl::db::callProcedure(db(), "I_RZV_NEUCH", {{"unicum_num", c.id}});
+        EXPECT_EQ(r.resultSet().value(0, "RESULT_TEXT").toString(), c.answer);
+        EXPECT_EQ(r.resultSet().value(0, "UNICUM_NUM").toInt(), 0);
+    }
+    EXPECT_EQ(rowsOf("SELECT UNICUM_NUM, STND_UCHET, N_PLAT_POR, SUM_POR FROM SCL_NAKL ORDER BY 1") + " / "
+                  + rowsOf("SELECT UNICUM_NUM, NAME_PREDM, KOLC_PREDM, STND_UCHET FROM SCL_MOVE ORDER BY 1, 2") + " / "
+                  + stock("A1") + " " + stock("A2"),
+              before);
+
+    // A login denied the change of the flag is refused, the bill unchanged.
+    const QString password = QStringLiteral("Пароль-1");
+    const QString clerk = addClerkDenied("ChngUchNo", "Перевод в учитываемые", password);
+    const int open = bill(5, false);
+    QString refusal;
+    try {
+        mrl::db::callProcedure(connectAs(clerk, password), "I_RZV_NEUCH", {{"unicum_num", open}});
+    } catch (const mrl::Error &e) {
+        refusal = e.message();
+    }
+    EXPECT_EQ(refusal, "Коррекция запрещена");
+    EXPECT_FALSE(db().scalar("SELECT STND_UCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", open}}).toBool());
+}
+
+// Kept in the archive as it was, the accounted part drops the unaccounted
+// mark of its suffix and keeps the bill's header texts.
+TEST_P(HeaderProceduresTest, TheBillAsItWasGoesToTheArchiveAndTheAccountedPartLosesTheUnaccountedMark)
+{
+    // An accounted bill holds 8 of A2: 2 are free.
+    ASSERT_EQ(save(db(), srv::KindBill, {goodsLine(1, "A2", 8, sclad[0], srv::KindBill)}).returnValue, 0);
+    const int id = save(db(), srv::KindBill,
+                        {goodsLine(1, "A1", 4, sclad[0], srv::KindBill), goodsLine(2, "A2", 3, sclad[0], srv::KindBill)},
+                        {{"stnd_uchet", false}, {"osnovanie", "Заказ 7"}})
+                       .output("unicum_num")
+                       .toInt();
+    const QString mark = QStringLiteral("-1/%1").arg(sclad[0]);
+    db().exec("UPDATE SCL_NAKL SET DOPN_SCHET = :x WHERE UNICUM_NUM = :u", {{"x", mark}, {"u", id}});
+    const mrl::db::ProcResult r = mrl::db::callProcedure(
+        db(), "I_RZV_NEUCH", {{"unicum_num", id}, {"nusch_dopn", 1}, {"need_arc", 1}, {"rub_digits", 2}, {"val_digits", 2}});
+    const int accounted = r.resultSet().value(0, "UNICUM_NUM").toInt();
+    ASSERT_GT(accounted, 0);
+    ASSERT_NE(accounted, id);
+    EXPECT_EQ(rowsOf("SELECT NAME_PREDM, KOLC_PREDM FROM SCL_ARCM WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT", {{"u", id}}),
+              "A1 4 | A2 3");
+    EXPECT_EQ(rowsOf("SELECT COALESCE(DOPN_SCHET, ''), OSNOVANIE FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", accounted}}),
+              " Заказ 7");
+    EXPECT_EQ(rowsOf("SELECT DOPN_SCHET FROM SCL_NAKL WHERE UNICUM_NUM = :u", {{"u", id}}), mark);
+    EXPECT_EQ(rowsOf("SELECT NAME_PREDM, KOLC_PREDM, NUM_PREDMT FROM SCL_MOVE WHERE UNICUM_NUM = :u ORDER BY NUM_PREDMT",
+                     {{"u", id}}),
+              "A2 1 1");
+    expectLedgerEqualsBalances();
+}
+
 MAREL_DB_ENGINES(HeaderProceduresTest);
 
 } // namespace

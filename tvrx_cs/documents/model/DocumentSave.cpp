@@ -1136,10 +1136,12 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
 
     // The writes the save procedure does not make; a failure leaves the page
     // correcting the stored document and says what was not done.
+    QString reserved;
     try {
         writeLinePoints(db, entry, page, id, request);
         WriteLineFollowUps(db, entry, page, id, request, !entry.ReplacedIds.isEmpty());
         WriteDocumentFollowUps(db, entry, page, id, request);
+        reserved = ReserveStoredBill(db, entry, id, request);
         if (request.saveMode != 2)
             MakeCostInvoicesAfterSave(db, entry, page, id);
         runAfterSave(db, entry, page, id, request);
@@ -1153,7 +1155,15 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
     // itself; a failed run shows its reason and leaves the document saved.
     if (request.saveMode != 2 && AutomaticEntriesOn())
         InformEntry(EntriesPreparedMessage(AccountingEntries()->MakeEntries(db, {}, 1, id)));
-    state.DocId = stayInCorrection ? id : -1;
+    // A bill taken into the accounting is no longer the one on the page: the
+    // page starts a new document, and the goods it holds changed.
+    state.DocId = stayInCorrection && !request.reserveFreeStock ? id : -1;
+    if (request.reserveFreeStock) {
+        NotifyDataChanged(13, request.warehouses, 0, 0, 0, 0);
+        NotifyDataChanged(13, request.warehouses, 1, 0, 0, 0);
+        if (!reserved.isEmpty())
+            InformEntry(reserved);
+    }
     hooks.deductFromScan(page);
     hooks.printLabels(page);
     // A transfer's receipt may go to the registers at once.
@@ -1177,7 +1187,7 @@ void TServerDocumentSaver::afterStored(TDocEntryModel &entry, int page, const TS
         return;
     }
     QString message = QString::fromUtf8(kSavedText);
-    if (stayInCorrection)
+    if (stayInCorrection && !request.reserveFreeStock)
         message += QStringLiteral(" Вы находитесь в режиме коррекции.");
     if (SplitCurrentKey(entry, page) >= 0) {
         partSaved(entry, page, request, message);

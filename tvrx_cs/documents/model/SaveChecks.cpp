@@ -571,6 +571,12 @@ std::optional<TSaveRequest> PrepareSave(TDocEntryModel &entry, int page, int tag
     case SaveTagFillInvoice:
         r.saveMode = 4;
         break;
+    case SaveTagFreeAccounted:
+    case SaveTagFreeAccountedArchive:
+        r.saveMode = 0;
+        r.reserveFreeStock = true;
+        r.reserveKeepsSource = tag == SaveTagFreeAccountedArchive;
+        break;
     case SaveTagNoAccountingPrices:
         r.keepArchive = -1;
         r.transferTarget = -1;

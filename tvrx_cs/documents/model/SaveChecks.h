@@ -50,6 +50,12 @@ struct TSaveRequest {
     int billReplaced = 0;
     // The receipt's retail prices go into the goods book after saving (FRoznNacen).
     bool retailPricesToBook = false;
+    // "Сохранить как учитываемый с учетом свободного остатка": the stored
+    // unaccounted bill is then taken into the accounting as far as the free
+    // stock covers it, the bill as it was kept in the archive with
+    // KeepSourceInArchive ("То же с архивацией исходного документа").
+    bool reserveFreeStock = false;
+    bool reserveKeepsSource = false;
 };
 
 // The dialogs the checks need from the window.

@@ -138,4 +138,23 @@ void WriteDocumentFollowUps(mrl::db::Database &db, TDocEntryModel &entry, int pa
         runSite(db, QStringLiteral("i_CorrPO"), {{"unicum_num", id}});
 }
 
+QString ReserveStoredBill(mrl::db::Database &db, TDocEntryModel &entry, int id, const TSaveRequest &request)
+{
+    if (!request.reserveFreeStock || id <= 0)
+        return {};
+    const int mode = (entry.settings.windowBool(QStringLiteral("RzvParty")) ? 1 : 0) +
+                     (entry.settings.windowBool(QStringLiteral("FR")) ? 2 : 0);
+    const mrl::db::ProcResult r = mrl::db::callProcedure(
+        db, QStringLiteral("I_RZV_NEUCH"),
+        {{"unicum_num", id},
+         {"rub_digits", entry.RubDigits()},
+         {"val_digits", entry.ValDigits()},
+         {"nusch_dopn", entry.settings.windowInt(QStringLiteral("NUSchDopN"))},
+         {"need_arc", request.reserveKeepsSource ? 1 : 0},
+         {"mode", mode}});
+    if (r.resultSets.empty() || r.resultSet().rowCount() == 0 || r.resultSet().rows[0].isEmpty())
+        return {};
+    return r.resultSet().rows[0].first().toString().trimmed();
+}
+
 } // namespace tvrx

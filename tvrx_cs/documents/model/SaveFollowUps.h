@@ -30,4 +30,10 @@ void WriteLineFollowUps(mrl::db::Database &db, TDocEntryModel &entry, int page, 
 // an invoice was made from) and the site's procedures after saving.
 void WriteDocumentFollowUps(mrl::db::Database &db, TDocEntryModel &entry, int page, int id, const TSaveRequest &request);
 
+// A bill stored by "Сохранить как учитываемый с учетом свободного остатка"
+// taken into the accounting as far as the free stock covers it
+// (I_RZV_NEUCH, with the page's decimals, NUSchDopN, RzvParty and FR); the
+// text the server answers, empty when the save asked for none.
+QString ReserveStoredBill(mrl::db::Database &db, TDocEntryModel &entry, int id, const TSaveRequest &request);
+
 } // namespace tvrx

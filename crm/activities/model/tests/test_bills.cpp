@@ -206,12 +206,20 @@ TEST_P(BillsTest, ACorrectionReplacesTheBillAndIsRefusedOnceTheAccountingTookItO
               "Удаление УЧИТЫВАЕМЫХ счетов невозможно.");
     EXPECT_EQ(rowsOf("SELECT KOLC_PREDM FROM SCL_MOVE"), "5");
 
+    // An unaccounted one the free stock covers becomes accounted at the server's word.
+    TBill covered = newBill({{"A2", 2}});
+    covered.Save(db());
+    EXPECT_TRUE(MakeBillAccounted(db(), covered.BillNumber()).startsWith("Счет переведен в учитываемые: № "));
+    EXPECT_EQ(refusalOf([&] { DeleteUnaccountedBill(db(), covered.BillNumber()); }),
+              "Удаление УЧИТЫВАЕМЫХ счетов невозможно.");
+    EXPECT_EQ(MakeBillAccounted(db(), covered.BillNumber()), "Счет уже учитываемый");
+
     // An unaccounted one goes with its lines and requisites.
     TBill loose = newBill({{"A2", 1}});
     loose.Save(db());
     DeleteUnaccountedBill(db(), loose.BillNumber());
-    EXPECT_EQ(count("SCL_NAKL"), 1);
-    EXPECT_EQ(count("SCL_ADDN"), 1);
+    EXPECT_EQ(count("SCL_NAKL"), 2);
+    EXPECT_EQ(count("SCL_ADDN"), 2);
     EXPECT_EQ(refusalOf([&] { DeleteUnaccountedBill(db(), loose.BillNumber()); }), "Счет уже удален");
 }
 

@@ -1076,6 +1076,38 @@ TEST_P(DocumentSaveTest, ABillLoadedAgainForItsCorrectionOrAnInvoice)
     }
 }
 
+// "Сохранить как учитываемый с учетом свободного остатка" stores the bill
+// unaccounted, then the server takes into the accounting what the free stock
+// covers (100 of 150 here); the page starts a new document.
+TEST_P(DocumentSaveTest, ABillSavedByTheFreeStockIsAccountedAsFarAsTheStockCovers)
+{
+    for (const int tag : {int(SaveTagFreeAccounted), int(SaveTagFreeAccountedArchive)}) {
+        SCOPED_TRACE(tag);
+        clearDocuments();
+        TDocEntryModel bill;
+        prepare(bill, PageBill);
+        bill.header(PageBill).accounted = false;
+        addLine(bill, PageBill, 1, "A1", 150);
+        TServerDocumentSaver saver(db());
+        asked.clear();
+        answers = {AnswerOk};
+        ASSERT_TRUE(saver.SaveDocum(bill, PageBill, tag)) << asked.join('\n').toStdString();
+        ASSERT_EQ(asked.size(), 1) << asked.join('\n').toStdString();
+        EXPECT_TRUE(asked.front().startsWith("Сформирован учитываемый счет № ")) << asked.front().toStdString();
+        EXPECT_EQ(bill.doc.state(PageBill).DocId, -1);
+        const auto held = [this](bool accounted) {
+            return rowsOf("SELECT M.KOLC_PREDM FROM SCL_NAKL N JOIN SCL_MOVE M ON M.UNICUM_NUM = N.UNICUM_NUM"
+                          " WHERE N.STND_UCHET = :a",
+                          {{"a", accounted}});
+        };
+        EXPECT_EQ(held(true) + " / " + held(false), "100 / 50");
+        EXPECT_EQ(stock(), "100 0");
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SCL_ARCN").toInt(), tag == SaveTagFreeAccountedArchive ? 1 : 0);
+        db().exec("DELETE FROM SCL_ARCM");
+        db().exec("DELETE FROM SCL_ARCN");
+    }
+}
+
 // After the button's checks and before its menu: batches by warehouses,
 // then the print of PrnBeforeSave; a refused check runs neither.
 TEST_P(DocumentSaveTest, BatchesAndThePrintBeforeSavingComeBeforeTheMenu)
