@@ -45,6 +45,28 @@ export MAREL_BUILD_DIR=${MAREL_BUILD_DIR:-build-run}
 MAREL_RUN=1 bash scripts/build.sh "${targets[@]}"
 BUILD=$MAREL_BUILD_DIR
 
+# The stand-ins the programs reach on the session bus (the call centre, the
+# Katran servers) are started by the bus on their first call. Without a
+# session bus (a console, a bare X server) the script runs again inside a
+# bus of its own.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ ! -S "${XDG_RUNTIME_DIR:-/nonexistent}/bus" ] \
+   && [ -z "${MAREL_RUN_BUS:-}" ] && command -v dbus-run-session >/dev/null; then
+  export MAREL_RUN_BUS=1
+  exec dbus-run-session -- bash "$PWD/scripts/run.sh" "$program" "$@"
+fi
+# A service file goes where the bus looks for it (the user's data folder, and
+# the runtime folder, which a bus started with another home reads too); the
+# bus reads its folders again, as one started before they existed does not.
+bus_service() { # NAME COMMAND
+  local dir
+  for dir in "${XDG_DATA_HOME:-$HOME/.local/share}/dbus-1/services" ${XDG_RUNTIME_DIR:+"$XDG_RUNTIME_DIR/dbus-1/services"}; do
+    mkdir -p "$dir"
+    printf '[D-BUS Service]\nName=%s\nExec=%s\n' "$1" "$2" > "$dir/$1.service"
+  done
+  dbus-send --session --type=method_call --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.ReloadConfig >/dev/null 2>&1 || true
+}
+
 conf=${MAREL_WINDOWS_DIR:-${XDG_CONFIG_HOME:-$HOME/.config}/marel}
 data=${XDG_DATA_HOME:-$HOME/.local/share}/marel
 login=${MAREL_DEMO_LOGIN:-admin}
@@ -92,10 +114,7 @@ if [ "$program" = MarelCRM ]; then
   # Calls are injected on its Control interface, for example
   #   gdbus call --session -d ru.marel.CallCentre -o /CallCentre \
   #     -m ru.marel.CallCentre.Control.AddCall session1 '{"requestAddress": "+7 (495) 123-45-67", "call_type": 0}'
-  mkdir -p "${XDG_DATA_HOME:-$HOME/.local/share}/dbus-1/services"
-  printf '[D-BUS Service]\nName=ru.marel.CallCentre\nExec=%s --open-session\n' \
-    "$(cd "$BUILD" && pwd)/tools/marel_callcentre_emulator" \
-    > "${XDG_DATA_HOME:-$HOME/.local/share}/dbus-1/services/ru.marel.CallCentre.service"
+  bus_service ru.marel.CallCentre "$(cd "$BUILD" && pwd)/tools/marel_callcentre_emulator --open-session"
   export MAREL_CALL_TRACKING="${MAREL_CALL_TRACKING:-1}"
   exec "$BUILD/crm/MarelCRM" "$@"
 fi
@@ -187,13 +206,8 @@ fi
 export MAREL_POSMASTER_DATA="${MAREL_POSMASTER_DATA:-$data/client/ecr/posmaster}"
 # The stand-in Katran 5 and Katran 6 servers are started by the session bus
 # on the first call, their data in the exchange folder's "katran5" and "katran6".
-mkdir -p "${XDG_DATA_HOME:-$HOME/.local/share}/dbus-1/services"
-printf '[D-BUS Service]\nName=ru.marel.Katran5\nExec=%s --data %s\n' \
-  "$(cd "$BUILD" && pwd)/tools/marel_katran5_server" "$data/client/ecr/katran5" \
-  > "${XDG_DATA_HOME:-$HOME/.local/share}/dbus-1/services/ru.marel.Katran5.service"
-printf '[D-BUS Service]\nName=ru.marel.Katran6\nExec=%s --katran6 --data %s\n' \
-  "$(cd "$BUILD" && pwd)/tools/marel_katran5_server" "$data/client/ecr/katran6" \
-  > "${XDG_DATA_HOME:-$HOME/.local/share}/dbus-1/services/ru.marel.Katran6.service"
+bus_service ru.marel.Katran5 "$(cd "$BUILD" && pwd)/tools/marel_katran5_server --data $data/client/ecr/katran5"
+bus_service ru.marel.Katran6 "$(cd "$BUILD" && pwd)/tools/marel_katran5_server --katran6 --data $data/client/ecr/katran6"
 # The print-form designer lists the tables and indexes of the schema files.
 export MAREL_SCHEMA_DIR="${MAREL_SCHEMA_DIR:-$PWD/server}"
 exec "$BUILD/tvrx_cs/tvrx_cs" "$@"
