@@ -15,6 +15,7 @@
 #include "crm/organizations/model/OrganizPageStorage.h"
 
 #include "crm/shell/model/CrmFilterText.h"
+#include "crm/shell/model/CrmPickers.h"
 #include "server/partners/PartnerProcedures.h"
 
 #include "client/ChangeRecord.h"
@@ -293,6 +294,10 @@ void TfOrganiz::buildWidgets()
     m_setCurrent->setObjectName(QStringLiteral("SetCurrentOrganiz"));
     m_setCurrent->setEnabled(false);
     addActions(edit->actions());
+    QAction *card = toolbar->addAction(icon(QStyle::SP_FileDialogListView), QStringLiteral("Карточка организации"), this,
+                                       [this] { ShowCallerCardOf(currentCode()); });
+    card->setObjectName(QStringLiteral("bCard"));
+    card->setEnabled(m_session.Rights().HasRight(54) && CallerCardAvailable());
     QAction *refresh = toolbar->addAction(icon(QStyle::SP_BrowserReload), QStringLiteral("Обновить"), this, [this] { RebuildRegister(); });
     refresh->setShortcut(Qt::Key_F5);
     m_choose = toolbar->addAction(icon(QStyle::SP_DialogApplyButton), QStringLiteral("Выбрать"), this, [this] { Choose(); });

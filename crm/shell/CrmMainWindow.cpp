@@ -450,6 +450,7 @@ TfMain::TfMain(TCrmSession &session, QWidget *parent) : QMainWindow(parent), m_s
         if (window)
             window->GoToRecord(code, TOrganizPageNo(page), recordId);
     });
+    SetCallerCardProc([this](const QString &code) { ShowCallerCard(code, false); });
     // "Выбор организации": the organisations window opened to choose.
     SetOrganizChooser([this](TCrmSession &, QString &code, QString &name, QWidget *) {
         if (!m_chooser)
@@ -477,6 +478,7 @@ TfMain::~TfMain()
         tvrx::SetBroadcastChangeHandler({});
     SetAttachEditTable(nullptr);
     SetGoToOrganizProc({});
+    SetCallerCardProc({});
     SetOrganizChooser({});
     m_chooser.reset();
     SetContractSaveQuestions({});
@@ -629,8 +631,8 @@ void TfMain::JumpToOrganization(const QString &code)
 
 // The caller card's bill commands: the bill editor as a child window, a
 // deletion the server may still refuse (the bill accounted meanwhile). The
-// card shows its bills again after either. Converting a bill into an
-// accounted one stays without a handler: the server has no procedure for it.
+// card shows its bills again after either, and after a bill is taken into
+// the accounting (the server answers what it did or why not).
 void TfMain::installCallerCardBills()
 {
     TCallerCardBills bills;

@@ -10,6 +10,7 @@
 #include "crm/CallCenter/CampaignWindows.h"
 #include "crm/CallCenter/model/BusCallCentre.h"
 #include "crm/shell/CrmMainWindow.h"
+#include "crm/organizations/OrganizWindow.h"
 #include "crm/activities/BillWindows.h"
 #include "client/IniStorage.h"
 
@@ -337,6 +338,24 @@ TEST_P(CallCentreWindowsTest, TheCardsBillsAreMadeAndDeletedWhileTheServerKeepsT
     EXPECT_EQ(told.join(u'|'), "Удалить текущий счет?|Удаление УЧИТЫВАЕМЫХ счетов невозможно.");
     EXPECT_EQ(shown(taken), "У");
     EXPECT_EQ(rowsOf("SELECT count(*) FROM SCL_MOVE WHERE UNICUM_NUM = :u", {{"u", taken}}), "1");
+}
+
+// "Карточка организации" of the organisations window: the call-centre card
+// of the organisation the register stands on.
+TEST_P(CallCentreWindowsTest, TheOrganisationsWindowOpensTheCardOfItsCurrentOrganisation)
+{
+    TfMain w(*session);
+    w.m_askOnClose = false;
+    auto *organizations = qobject_cast<TfOrganiz *>(w.ShowOrganizations());
+    ASSERT_NE(organizations, nullptr);
+    organizations->LocateOrganiz(buyer);
+    QAction *card = organizations->findChild<QAction *>(QStringLiteral("bCard"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->isEnabled());
+    card->trigger();
+    ASSERT_EQ(cards(w).size(), 1);
+    EXPECT_EQ(cards(w).first()->OrgCode(), buyer);
+    EXPECT_FALSE(cards(w).first()->FromCall());
 }
 
 MAREL_DB_ENGINES(CallCentreWindowsTest);

@@ -17,6 +17,12 @@ TGoToOrganiz &goToOrganiz()
     return proc;
 }
 
+TShowCallerCard &callerCard()
+{
+    static TShowCallerCard proc;
+    return proc;
+}
+
 TOrganizChooser &organizChooser()
 {
     static TOrganizChooser chooser;
@@ -66,6 +72,22 @@ void ApplyDaysSinceContact(const QString &lower, const QString &upper, bool on)
 {
     if (daysSinceContact())
         daysSinceContact()(lower, upper, on);
+}
+
+void SetCallerCardProc(TShowCallerCard proc)
+{
+    callerCard() = std::move(proc);
+}
+
+bool CallerCardAvailable()
+{
+    return bool(callerCard());
+}
+
+void ShowCallerCardOf(const QString &code)
+{
+    if (callerCard() && !code.isEmpty())
+        callerCard()(code);
 }
 
 void SetGoToOrganizProc(TGoToOrganiz proc)

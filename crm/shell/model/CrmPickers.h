@@ -65,6 +65,13 @@ using TGoToOrganiz = std::function<void(const QString &code, int page, int recor
 void SetGoToOrganizProc(TGoToOrganiz proc);
 void GoToOrganiz(const QString &code, int page, int recordId);
 
+// The call-centre card of organisation Code ("Карточка организации");
+// CallerCardAvailable: whether a card is installed.
+using TShowCallerCard = std::function<void(const QString &code)>;
+void SetCallerCardProc(TShowCallerCard proc);
+bool CallerCardAvailable();
+void ShowCallerCardOf(const QString &code);
+
 // The organisations window opened to choose ("Выбрать"): true with the
 // chosen organisation's code (_PARTNER.N_USER) and its name; false when
 // cancelled or when no window is installed.
