@@ -1,4 +1,5 @@
 #include "crm/records/ContactsPage.h"
+#include "crm/records/AttachWindow.h"
 
 #include "crm/records/ContactEditor.h"
 #include "crm/records/RegisterTools.h"
@@ -48,6 +49,10 @@ TContactsPage::TContactsPage(TCrmSession &session, bool history, QWidget *parent
     command(QStringLiteral("Удалить"), &TContactsPage::DeleteCurrent, 3);
     if (!history)
         command(QStringLiteral("Перенести контакт в историю"), &TContactsPage::MoveToHistory, 0);
+    m_attach = command(QStringLiteral("Вложения"), &TContactsPage::ShowCurrentAttachments, 0);
+    m_attach->setObjectName(history ? QStringLiteral("bHistoryAttach") : QStringLiteral("bContactsAttach"));
+    m_attach->setEnabled(false);
+    connect(m_rows.get(), &mrl::data::DataSet::currentRowChanged, this, [this] { updateAttachments(); });
     if (session.Settings().GetTechnique()) {
         // The machinery of the current contact at the right, read only.
         auto *split = new QSplitter(this);
@@ -104,6 +109,7 @@ void TContactsPage::reload(int locateId)
     });
     if (m_technique)
         showContactTechnique(*m_technique, m_techniqueGrid, *m_rows);
+    updateAttachments();
     const mrl::data::Field *sorted = m_rows->isActive() ? m_rows->findField(m_sortField) : nullptr;
     m_status->setText((m_history ? QStringLiteral("История  сортировка по полю <") : QStringLiteral("Контакты  сортировка по полю <")) +
                       (sorted ? sorted->displayLabel() : QString()) + u'>');
@@ -145,12 +151,37 @@ void TContactsPage::AddContact()
         openEditor(true);
 }
 
+bool TContactsPage::mayCorrectCurrent() const
+{
+    const int creator = m_rows->fieldByName(QStringLiteral("CN_CREATE_US_ID")).asInteger();
+    return creator == m_session.UserId() || m_session.Rights().HasRight(7);
+}
+
 void TContactsPage::EditCurrent()
 {
     if (!m_rows->isActive() || m_rows->isEmpty())
         return;
-    const int creator = m_rows->fieldByName(QStringLiteral("CN_CREATE_US_ID")).asInteger();
-    openEditor(creator == m_session.UserId() || m_session.Rights().HasRight(7));
+    openEditor(mayCorrectCurrent());
+}
+
+void TContactsPage::updateAttachments()
+{
+    bool any = false;
+    if (m_rows->isActive() && !m_rows->isEmpty())
+        guarded([&] {
+            any = HasAttachments(m_session.Db(), *FindAttachKind(QStringLiteral("CRM_CONTACT_FILES")),
+                                 m_rows->fieldByName(QStringLiteral("CN_ID")).asInteger());
+        });
+    m_attach->setEnabled(any);
+}
+
+void TContactsPage::ShowCurrentAttachments()
+{
+    if (!m_rows->isActive() || m_rows->isEmpty())
+        return;
+    ShowAttachments(m_session.Db(), *FindAttachKind(QStringLiteral("CRM_CONTACT_FILES")),
+                    m_rows->fieldByName(QStringLiteral("CN_ID")).asInteger(), mayCorrectCurrent(), this);
+    updateAttachments();
 }
 
 void TContactsPage::DeleteCurrent()

@@ -40,6 +40,9 @@ public:
     void EditCurrent();
     void DeleteCurrent();
     void MoveToHistory();
+    // "Вложения": the current contact's files on their own; enabled while it has any.
+    void ShowCurrentAttachments();
+    QAction *AttachmentsAction() const { return m_attach; }
     // A column title clicked: the rows by that column (false for one that
     // cannot be sorted by, the order kept).
     bool SortBy(const QString &column);
@@ -50,6 +53,8 @@ private:
     bool option(const char *key) const;
     void reload(int locateId = 0);
     void openEditor(bool allowed);
+    bool mayCorrectCurrent() const;
+    void updateAttachments();
     TCrmSession &m_session;
     bool m_history;
     QString m_code;
@@ -57,6 +62,7 @@ private:
     std::unique_ptr<TContactQuery> m_rows;
     mrl::ui::DataGrid *m_grid = nullptr;
     QLabel *m_status = nullptr;
+    QAction *m_attach = nullptr;
     mrl::data::SqlDataSet *m_technique = nullptr;
     mrl::ui::DataGrid *m_techniqueGrid = nullptr;
 };

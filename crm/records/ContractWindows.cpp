@@ -1,4 +1,5 @@
 #include "crm/records/ContractWindows.h"
+#include "crm/records/AttachWindow.h"
 
 #include "crm/records/ContactEditor.h"
 #include "crm/records/ContractEditor.h"
@@ -371,6 +372,9 @@ TContractsPage::TContractsPage(TCrmSession &session, QWidget *parent) : QWidget(
     tools->addAction(QStringLiteral("Правка"), this, &TContractsPage::EditCurrent);
     tools->addAction(QStringLiteral("Этапы"), this, &TContractsPage::ShowStages)->setToolTip(QStringLiteral("Просмотр этапов договора"));
     tools->addAction(QStringLiteral("Удаление"), this, &TContractsPage::DeleteCurrent);
+    m_attach = tools->addAction(QStringLiteral("Вложения"), this, &TContractsPage::ShowCurrentAttachments);
+    m_attach->setObjectName(QStringLiteral("bDogovorsAttach"));
+    m_attach->setEnabled(false);
     auto *split = new QSplitter(Qt::Vertical, this);
     m_contractGrid = readOnlyGrid(split, QStringLiteral("dbgDogovors"));
     m_stageGrid = readOnlyGrid(split, QStringLiteral("dbgStage"));
@@ -504,12 +508,26 @@ void TContractsPage::SetOrganization(const QString &code)
 void TContractsPage::reloadStages()
 {
     const int dg = m_contracts->isActive() && !m_contracts->isEmpty() ? m_contracts->fieldByName(QStringLiteral("DG_ID")).asInteger() : 0;
+    bool files = false;
     guarded([&] {
         m_stages->close();
         m_stages->setParam(QStringLiteral("dg"), dg);
         m_stages->open();
         m_stageGrid->setDataSet(m_stages.get());
+        files = dg > 0 && HasAttachments(m_session.Db(), *FindAttachKind(QStringLiteral("CRM_DOGOVOR_FILES")), dg);
     });
+    m_attach->setEnabled(files);
+}
+
+void TContractsPage::ShowCurrentAttachments()
+{
+    if (!m_contracts->isActive() || m_contracts->isEmpty())
+        return;
+    const int creator = m_contracts->fieldByName(QStringLiteral("DG_CREATE_US_ID")).asInteger();
+    ShowAttachments(m_session.Db(), *FindAttachKind(QStringLiteral("CRM_DOGOVOR_FILES")),
+                    m_contracts->fieldByName(QStringLiteral("DG_ID")).asInteger(),
+                    creator == m_session.UserId() || m_session.Rights().HasRight(7), this);
+    reloadStages();
 }
 
 void TContractsPage::ShowStages()

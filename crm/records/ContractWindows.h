@@ -173,6 +173,9 @@ public:
     // "nSortDetail"; the sort told below the grids.
     bool SortBy(const QString &column);
     QLabel *Status() const { return m_status; }
+    // "Вложения": the current contract's files on their own; enabled while it has any.
+    void ShowCurrentAttachments();
+    QAction *AttachmentsAction() const { return m_attach; }
 
 private:
     void addContract(const std::function<void(mrl::data::DataSet &)> &fill);
@@ -186,6 +189,7 @@ private:
     std::unique_ptr<TQueryStage> m_stages;
     mrl::ui::DataGrid *m_contractGrid = nullptr;
     mrl::ui::DataGrid *m_stageGrid = nullptr;
+    QAction *m_attach = nullptr;
 };
 
 class TfDogovorDetail : public QWidget {

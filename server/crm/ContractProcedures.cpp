@@ -8,6 +8,10 @@
 #include "server/crm/TechniqueLinks.h"
 
 #include "platform/base/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dialect.h"
+
+#include <QDateTime>
 #include "platform/db/Procedure.h"
 
 namespace srv {
@@ -191,6 +195,41 @@ ProcResult goodsDelete(ProcContext &c)
     return {};
 }
 
+// The records whose files the attachment window keeps on their own.
+struct AttachMaster {
+    const char *files, *prefix, *masterColumn; // the attachment table
+    const char *table, *key, *creator, *corrDate;
+};
+const AttachMaster kAttachMasters[] = {
+    {"CRM_CONTACT_FILES", "CF", "CF_CN_ID", "CRM_CONTACTS", "CN_ID", "CN_CREATE_US_ID", "CN_DATE_CORR"},
+    {"CRM_DOGOVOR_FILES", "DF", "DF_DG_ID", "CRM_DOGOVORS", "DG_ID", "DG_CREATE_US_ID", "DG_DATE_CORR"},
+};
+
+ProcResult attachSave(ProcContext &c)
+{
+    const int user = ProcedureCrmUser(c);
+    const QString table = c.param(QStringLiteral("TABLE")).toString().trimmed();
+    const AttachMaster *m = nullptr;
+    for (const AttachMaster &k : kAttachMasters)
+        if (table.compare(QLatin1String(k.files), Qt::CaseInsensitive) == 0)
+            m = &k;
+    if (!m)
+        throw mrl::Error(QStringLiteral("Неизвестная таблица вложений: %1").arg(table));
+    const int id = c.param(QStringLiteral("MASTER_ID")).toInt();
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id").arg(QLatin1String(m->creator), QLatin1String(m->table),
+                                                                                 QLatin1String(m->key));
+    const QVariant creator = c.db().scalar(select + c.db().dialect().forUpdate(), {{"id", id}});
+    if (!creator.isValid())
+        throw mrl::Error(QStringLiteral("Запись уже удалена"));
+    checkOwnRecord(c, user, TRecordChange::Edit, select.toUtf8().constData(), id);
+    WriteAttachRows(c.db(), {QLatin1String(m->files), QLatin1String(m->prefix), QLatin1String(m->masterColumn)}, id, AddedAttachRows(c),
+                    RemovedAttachIds(c));
+    c.db().exec(QStringLiteral("UPDATE %1 SET %2 = :now WHERE %3 = :id").arg(QLatin1String(m->table), QLatin1String(m->corrDate),
+                                                                          QLatin1String(m->key)),
+                {{"now", QDateTime::currentDateTime()}, {"id", id}});
+    return {};
+}
+
 } // namespace
 
 void RegisterCrmContractProcedures(ProcedureRegistry &registry)
@@ -206,6 +245,7 @@ void RegisterCrmContractProcedures(ProcedureRegistry &registry)
     registry.registerProcedure(QStringLiteral("CRM_TVR_ADD"), &goodsAdd);
     registry.registerProcedure(QStringLiteral("CRM_TVR_SAVE"), &goodsSave);
     registry.registerProcedure(QStringLiteral("CRM_TVR_DELETE"), &goodsDelete);
+    registry.registerProcedure(QStringLiteral("CRM_ATTACH_SAVE"), &attachSave);
 }
 
 } // namespace srv

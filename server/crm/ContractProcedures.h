@@ -36,6 +36,11 @@
 // CRM_TVR_SAVE  @TV_ID, one parameter per corrected goods column
 //   (StageGoodsEditColumns); a column without a parameter keeps its value.
 // CRM_TVR_DELETE  @TV_ID: the goods row (one gone is no error).
+// CRM_ATTACH_SAVE  @TABLE (CRM_CONTACT_FILES or CRM_DOGOVOR_FILES), @MASTER_ID
+//   and the attachment parameters of CRM_STAGE_SAVE: the record's files
+//   alone ("Прикреплённые файлы"), with the rights of changing the record
+//   (a contact's as a contract's), its corrected date set to the server's;
+//   a record gone: "Запись уже удалена".
 
 namespace srv {
 

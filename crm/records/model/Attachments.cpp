@@ -1,5 +1,7 @@
 #include "crm/records/model/Attachments.h"
 
+#include "platform/db/Procedure.h"
+
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 
@@ -74,6 +76,19 @@ void SaveAttachFiles(mrl::db::Database db, const TAttachKind &kind, int masterId
                      const QList<int> &removed)
 {
     srv::WriteAttachRows(db, AttachTable(kind), masterId, NewAttachRows(items), removed);
+}
+
+bool HasAttachments(mrl::db::Database db, const TAttachKind &kind, int masterId)
+{
+    return db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :m").arg(kind.table, kind.masterColumn), {{"m", masterId}}).isValid();
+}
+
+void SaveRecordAttachments(mrl::db::Database db, const TAttachKind &kind, int masterId, const QList<TRecAttachFiles> &items,
+                           const QList<int> &removed)
+{
+    mrl::db::Params p{{"@TABLE", kind.table}, {"@MASTER_ID", masterId}};
+    AddAttachParams(p, items, removed);
+    mrl::db::callProcedure(db, QStringLiteral("CRM_ATTACH_SAVE"), p);
 }
 
 void AddAttachParams(mrl::db::Params &p, const QList<TRecAttachFiles> &items, const QList<int> &removed)

@@ -60,6 +60,13 @@ srv::TAttachTable AttachTable(const TAttachKind &kind);
 // The new items of an editor's list with their files' bytes, each file read
 // (and refused as readRegularFile refuses) before anything is written.
 QList<srv::TAttachRow> NewAttachRows(const QList<TRecAttachFiles> &items);
+// Whether record MasterId has an attachment of Kind.
+bool HasAttachments(mrl::db::Database db, const TAttachKind &kind, int masterId);
+// "Прикреплённые файлы" saved on their own (a contact's or a contract's):
+// Removed and the new Items of record MasterId by the server, which checks
+// the right to change the record and sets its corrected date.
+void SaveRecordAttachments(mrl::db::Database db, const TAttachKind &kind, int masterId, const QList<TRecAttachFiles> &items,
+                           const QList<int> &removed);
 // The content of one stored attachment (empty for a missing row).
 QByteArray ReadAttachContent(mrl::db::Database db, const TAttachKind &kind, int id);
 

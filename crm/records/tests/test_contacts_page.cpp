@@ -5,6 +5,10 @@
 
 #include "crm/records/ContactsPage.h"
 #include "crm/records/ContactEditor.h"
+#include "crm/records/AttachListEdit.h"
+#include "crm/records/AttachWindow.h"
+#include "server/crm/AttachRows.h"
+#include "platform/base/Errors.h"
 
 #include "client/IniStorage.h"
 #include "clientui/MessageDlg.h"
@@ -19,6 +23,7 @@
 #include <QLabel>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include "crm/shell/model/tests/CrmTestLogin.h"
 
@@ -301,6 +306,80 @@ TEST_P(ContactsPageTest, AMovedContactLeavesThePageWithTheFollowUpItsOptionsAsk)
             EXPECT_EQ(shown, c.answer == QMessageBox::No ? QString::number(planned) : QString());
         }
     }
+}
+
+// "Вложения" of the history page: enabled for a contact with files; its
+// window stores what was added and removed through the server, which moves
+// the contact's corrected date; closing with changes asks first.
+TEST_P(ContactsPageTest, AContactsFilesAreKeptOnTheirOwnInTheAttachmentWindow)
+{
+    const int contact = db().scalar("SELECT CN_ID FROM CRM_CONTACTS WHERE CN_DESCR = 'вторая встреча'").toInt();
+    const int bare = db().scalar("SELECT CN_ID FROM CRM_CONTACTS WHERE CN_DESCR = 'первая встреча'").toInt();
+    srv::WriteAttachRows(db(), {QStringLiteral("CRM_CONTACT_FILES"), QStringLiteral("CF"), QStringLiteral("CF_CN_ID")}, contact,
+                         {{QStringLiteral("акт"), QStringLiteral("act.txt"), QByteArray("abc")}}, {});
+    db().exec("UPDATE CRM_CONTACTS SET CN_DATE_CORR = :d", {{"d", QDateTime(QDate(2026, 5, 3), QTime(9, 0))}});
+    TContactsPage page(*session, true);
+    page.SetOrganization(QStringLiteral("A1"));
+    ASSERT_TRUE(page.Rows().locate(QStringLiteral("CN_ID"), bare));
+    EXPECT_FALSE(page.AttachmentsAction()->isEnabled());
+    ASSERT_TRUE(page.Rows().locate(QStringLiteral("CN_ID"), contact));
+    EXPECT_TRUE(page.AttachmentsAction()->isEnabled());
+
+    const QString bill = dir.filePath(QStringLiteral("bill.txt"));
+    {
+        QFile f(bill);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("счёт");
+    }
+    const auto files = [&] {
+        return rowsOf("SELECT CF_DESCR, CF_FILENAME FROM CRM_CONTACT_FILES WHERE CF_CN_ID = :c ORDER BY CF_ID", {{"c", contact}});
+    };
+    // Changed, then closed: asked, and No drops the changes.
+    tvrx::SetModalRunner([&](QDialog &d) {
+        auto *w = qobject_cast<TfAttach *>(&d);
+        EXPECT_NE(w, nullptr);
+        if (!w)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(w->Files()->List->topLevelItemCount(), 1);
+        w->Files()->Add(bill, QStringLiteral("счет"));
+        w->reject();
+        return w->result();
+    });
+    asked.clear();
+    answer = QMessageBox::No;
+    page.ShowCurrentAttachments();
+    EXPECT_EQ(asked, QStringList{"Сохранить изменения?"});
+    EXPECT_EQ(files(), "акт act.txt");
+    // "Сохранить": the old file removed, the new one stored.
+    tvrx::SetModalRunner([&](QDialog &d) {
+        auto *w = qobject_cast<TfAttach *>(&d);
+        w->Files()->List->setCurrentItem(w->Files()->List->topLevelItem(0));
+        w->Files()->RemoveSelected();
+        w->Files()->Add(bill, QStringLiteral("счет"));
+        w->SaveAndClose();
+        return w->result();
+    });
+    page.ShowCurrentAttachments();
+    EXPECT_EQ(files(), "счет bill.txt");
+    EXPECT_GT(db().scalar("SELECT CN_DATE_CORR FROM CRM_CONTACTS WHERE CN_ID = :c", {{"c", contact}}).toDateTime(),
+              QDateTime(QDate(2026, 5, 3), QTime(9, 0)));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_CONTACTS WHERE CN_DATE_CORR > :d", {{"d", QDateTime(QDate(2026, 5, 3), QTime(9, 0))}}),
+              "1");
+
+    // The server decides: another user's contact is refused to a login without the right, nothing written.
+    const int own = add("A1", true, "2026-05-03", "чужая запись");
+    db().exec("UPDATE CRM_CONTACTS SET CN_CREATE_US_ID = :u WHERE CN_ID = :c", {{"u", users.admin}, {"c", own}});
+    mrl::db::Database seller = connectAs(
+        db().scalar("SELECT US_LOGIN FROM CRM_USERS WHERE US_ID = :u", {{"u", users.seller}}).toString(), QStringLiteral("pw-seller"));
+    TRecAttachFiles added = NewAttachRecord(bill, QStringLiteral("счет"));
+    QString refusal;
+    try {
+        SaveRecordAttachments(seller, *FindAttachKind(QStringLiteral("CRM_CONTACT_FILES")), own, {added}, {});
+    } catch (const mrl::Error &e) {
+        refusal = e.message();
+    }
+    EXPECT_EQ(refusal, "Вам запрещена коррекция записей других пользователей.");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_CONTACT_FILES WHERE CF_CN_ID = :c", {{"c", own}}), "0");
 }
 
 MAREL_DB_ENGINES(ContactsPageTest);
