@@ -18,26 +18,22 @@
 #include <QDialog>
 #include <QLabel>
 #include <QSet>
-#include <QTemporaryDir>
 
-#include "crm/shell/model/tests/CrmTestLogin.h"
+#include "crm/shell/tests/CrmWindowTest.h"
 
 #include <gtest/gtest.h>
 
 namespace crm {
 namespace {
 
-class ContactsPageTest : public marel::testing::CompanyDbTest {
+class ContactsPageTest : public testing::CrmWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CrmWindowTest::SetUp();
         srv::installProcedures();
-        installLogins();
-        const QString admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
-        const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
         // The organisations come after the users, so the demo leaves them no contacts of its own.
-        users = srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
+        addCrmUsers();
         for (const char *code : {"A1", "B1"}) {
             db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES (:c, :c)", {{"c", QString::fromUtf8(code)}});
             srv::EnsureCrmPartnerLink(db(), QString::fromUtf8(code));
@@ -51,13 +47,13 @@ protected:
         planned = add("A1", false, "2026-05-10", "звонок", stage);
         add("B1", true, "2026-05-01", "чужая встреча");
         add("B1", false, "2026-05-01", "чужой звонок");
-        session = std::make_unique<TCrmSession>(dir.path() + u'/');
-        testing::ConnectAs(*session, params(), admin, QStringLiteral("pw-chief"), QStringLiteral("CRM_pages"));
-        previous = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
-            asked << r.text;
+        openSession("CRM_pages");
+        answer = QMessageBox::No;
+        answerFor = [this](const tvrx::TMessageRequest &r) {
             return answer == QMessageBox::Yes && r.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : answer;
-        });
-        runner = tvrx::SetModalRunner([this](QDialog &dialog) {
+        };
+        catchMessages();
+        onModal = [this](QDialog &dialog) {
             auto *editor = qobject_cast<TfContactsEdit *>(&dialog);
             EXPECT_NE(editor, nullptr);
             if (editor) {
@@ -73,14 +69,8 @@ protected:
                 }
             }
             return int(QDialog::Rejected);
-        });
-    }
-    void TearDown() override
-    {
-        tvrx::SetModalRunner(runner);
-        tvrx::SetMessageResponder(previous);
-        session.reset();
-        CompanyDbTest::TearDown();
+        };
+        catchDialogs();
     }
     int add(const char *org, bool history, const char *date, const char *descr, int onStage = 0)
     {
@@ -103,17 +93,10 @@ protected:
             out << rows.fieldByName(QString::fromUtf8(name)).asString();
         return out.join(QStringLiteral(" | "));
     }
-    QTemporaryDir dir;
-    std::unique_ptr<TCrmSession> session;
-    srv::DemoCrmUsers users;
     int stage = 0;
     int planned = 0;
-    QStringList asked;
     QStringList edited;
     bool save = false;
-    QMessageBox::StandardButton answer = QMessageBox::No;
-    tvrx::TMessageResponder previous;
-    tvrx::TModalRunner runner;
 };
 
 TEST_P(ContactsPageTest, EachPageListsItsOrganisationsContactsOfItsKindInTheOrderAsked)
@@ -198,10 +181,10 @@ TEST_P(ContactsPageTest, DeleteAsksItsPagesQuestionAndKeepsTheRowOnNo)
     for (const auto &c : cases) {
         TContactsPage page(*session, c.history);
         page.SetOrganization(QStringLiteral("A1"));
-        asked.clear();
+        told.clear();
         answer = c.answer;
         page.DeleteCurrent();
-        EXPECT_EQ(asked.value(0), QString::fromUtf8(c.question));
+        EXPECT_EQ(told.value(0), QString::fromUtf8(c.question));
         EXPECT_EQ(page.Rows().recordCount(), c.left) << c.history << c.answer;
         EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_CONTACTS WHERE CN_PL_N_USER = 'A1' AND CN_HISTORY = :h", {{"h", c.history}}),
                   QString::number(c.left));
@@ -252,7 +235,7 @@ TEST_P(ContactsPageTest, AMovedContactLeavesThePageWithTheFollowUpItsOptionsAsk)
         bool stageDone;
     } cases[] = {
         {"answered No", QMessageBox::No, true, true, true, true, true, "0 1 1", "", false},
-        {"no follow-up asked", QMessageBox::Yes, false, true, false, false, true, "1 0 0", "", false},
+        {"no follow-up told", QMessageBox::Yes, false, true, false, false, true, "1 0 0", "", false},
         {"a final contact", QMessageBox::Yes, true, true, false, true, true, "1 0 0", "", false},
         {"a final contact, its stage made done", QMessageBox::Yes, true, true, true, true, true, "1 0 0", "", true},
         {"a final contact without a stage", QMessageBox::Yes, true, true, true, true, false, "1 0 0", "", false},
@@ -277,13 +260,13 @@ TEST_P(ContactsPageTest, AMovedContactLeavesThePageWithTheFollowUpItsOptionsAsk)
                    (key == QLatin1String("nCopyFieldCN_Descr") && c.copyDescr) || (key == QLatin1String("nUpdateStageVip") && c.markDone);
         };
         page.SetOrganization(QStringLiteral("A1"));
-        asked.clear();
+        told.clear();
         edited.clear();
         save = false;
         answer = c.answer;
         page.MoveToHistory();
-        EXPECT_EQ(asked.value(0), "Вы желаете перенести контакт в историю?");
-        EXPECT_EQ(asked.size(), c.stageDone ? 2 : 1) << asked.join(u';').toStdString();
+        EXPECT_EQ(told.value(0), "Вы желаете перенести контакт в историю?");
+        EXPECT_EQ(told.size(), c.stageDone ? 2 : 1) << told.join(u';').toStdString();
         EXPECT_EQ(rowsOf("SELECT CASE WHEN CN_HISTORY = :t THEN 1 ELSE 0 END, CASE WHEN CN_ALERT = :t THEN 1 ELSE 0 END,"
                          " CASE WHEN CN_RUNTIME = :t THEN 1 ELSE 0 END FROM CRM_CONTACTS WHERE CN_ID = :p",
                          {{"p", planned}, {"t", true}}),

@@ -64,7 +64,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QTabBar>
 #include <QDeadlineTimer>
@@ -73,7 +72,7 @@
 #include <QToolBar>
 #include <QUdpSocket>
 
-#include "crm/shell/model/tests/CrmTestLogin.h"
+#include "crm/shell/tests/CrmWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -102,24 +101,15 @@ struct SpreadsheetsKept {
     tvrx::OpenDocumentHook open;
 };
 
-class CrmMainWindowTest : public marel::testing::CompanyDbTest {
+class CrmMainWindowTest : public testing::CrmWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
-        installLogins();
-        admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
-        seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
-        srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
+        CrmWindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        addCrmUsers();
     }
-    std::unique_ptr<TCrmSession> sessionOf(const QString &login, const QString &password)
-    {
-        auto session = std::make_unique<TCrmSession>(dir.path() + u'/');
-        testing::ConnectAs(*session, params(), login, password, QStringLiteral("CRM_") + login);
-        return session;
-    }
-    QTemporaryDir dir;
-    QString admin, seller;
 };
 
 TEST_P(CrmMainWindowTest, AdminSeesEveryMenuTheSellerHis)
