@@ -402,7 +402,7 @@ void TfDogovorEdit::dropExtra()
 {
     Files->Forget();
     m_techniqueChanged = false;
-    m_contract.SetAttachChanges({}, {}, false);
+    m_contract.DropEditorChanges();
 }
 
 void TfDogovorEdit::post()

@@ -534,6 +534,21 @@ TEST_P(ContractEditorTest, TheMachineryIsWrittenWithTheContractOnlyWhenShownAndO
     ASSERT_TRUE(page->Contracts().locate(QStringLiteral("DG_ID"), dg));
     technique(true);
     {
+        // Given up after a refused post, the machinery is not written by the next save either.
+        TfDogovorEdit e(*session, page->Contracts());
+        e.AddTechnique(QStringLiteral("ТРАКТОР-?-ТР-002"));
+        type(e, "DG_NUMBER", QStringLiteral("5"));
+        type(e, "DG_DOPNUMBER", QStringLiteral("М"));
+        EXPECT_FALSE(e.Save());
+        e.DontSave();
+    }
+    {
+        TfDogovorEdit e(*session, page->Contracts());
+        type(e, "DG_DESCR", QStringLiteral("без техники"));
+        ASSERT_TRUE(e.Save()) << told.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(rowsOf(links), "");
+    {
         TfDogovorEdit e(*session, page->Contracts());
         EXPECT_FALSE(e.pTechnique->isHidden());
         e.AddTechnique(QStringLiteral("ТРАКТОР-?-ТР-002"));
