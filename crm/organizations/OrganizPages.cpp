@@ -316,70 +316,15 @@ bool TOrganizInfoPage::eventFilter(QObject *watched, QEvent *event)
     return TOrganizPage::eventFilter(watched, event);
 }
 
-struct TOrganizPage::KeptGrid {
-    mrl::ui::DataGrid *grid;
-    mrl::data::DataSet *rows;
-    QString section;
-    QString prefix;
-    bool opened = false;
-    QList<const mrl::data::Field *> fields; // as they were at the last open, in no order
-    QStringList names;
-    tvrx::TGridLayout layout;
-};
-
-namespace {
-
-// A data set's fields and their names apart from their order (the user moves them).
-QList<const mrl::data::Field *> fieldSet(const mrl::data::DataSet &ds)
-{
-    QList<const mrl::data::Field *> fields;
-    for (const mrl::data::Field *f : ds.fields())
-        fields << f;
-    std::sort(fields.begin(), fields.end());
-    return fields;
-}
-
-QStringList nameSet(const mrl::data::DataSet &ds)
-{
-    QStringList names;
-    for (const mrl::data::Field *f : ds.fields())
-        names << f->name();
-    names.sort();
-    return names;
-}
-
-} // namespace
-
 void TOrganizPage::KeepGridLayout(mrl::ui::DataGrid *grid, mrl::data::DataSet &rows, const QString &section, const QString &prefix)
 {
-    auto kept = std::make_shared<KeptGrid>(KeptGrid{grid, &rows, section, prefix});
-    m_kept.push_back(kept);
-    rows.hooks.afterOpen = [this, kept, own = std::move(rows.hooks.afterOpen)](mrl::data::DataSet &ds) {
-        // The fields as the user left them, unless the reopen made new ones.
-        const bool same = kept->opened && fieldSet(ds) == kept->fields && nameSet(ds) == kept->names;
-        const tvrx::TGridLayout chosen = same ? tvrx::GridLayoutOf(ds) : kept->layout;
-        if (own)
-            own(ds);
-        if (kept->opened)
-            tvrx::ApplyGridLayout(chosen, ds);
-        else
-            tvrx::LoadGridColumns(mrl::IniFile(tvrx::GridColumnsPath(m_session.Store())), kept->section, kept->prefix, ds);
-        kept->opened = true;
-        kept->fields = fieldSet(ds);
-        kept->names = nameSet(ds);
-        kept->layout = tvrx::GridLayoutOf(ds);
-    };
+    m_kept.push_back(std::make_unique<TKeptGridLayout>(m_session.Store(), grid, rows, section, prefix));
 }
 
 void TOrganizPage::SaveGridLayouts(mrl::IniFile &file) const
 {
-    for (const std::shared_ptr<KeptGrid> &kept : m_kept) {
-        if (!kept->opened)
-            continue; // never shown: what was stored stays
-        if (kept->grid->dataSet() == kept->rows)
-            kept->grid->storeColumnWidths();
-        tvrx::SaveGridColumns(file, kept->section, kept->prefix, *kept->rows);
-    }
+    for (const std::unique_ptr<TKeptGridLayout> &kept : m_kept)
+        kept->SaveInto(file);
 }
 
 TOrganizGridPage::TOrganizGridPage(TCrmSession &session, const QString &sql, const QString &param, QWidget *parent)

@@ -6,6 +6,7 @@
 // payment details.
 
 #include "crm/organizations/model/OrganizPages.h"
+#include "crm/records/RegisterTools.h"
 #include "crm/shell/model/CrmSession.h"
 
 #include <QDialog>
@@ -98,8 +99,7 @@ protected:
     QString m_code;
 
 private:
-    struct KeptGrid;
-    std::vector<std::shared_ptr<KeptGrid>> m_kept;
+    std::vector<std::unique_ptr<TKeptGridLayout>> m_kept;
 };
 
 // "Общие сведения": the organisation's general information edited in place;

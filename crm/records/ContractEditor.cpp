@@ -81,11 +81,6 @@ QString toolTipOf(TCrmPick pick)
 
 const QString kLabelSection = QStringLiteral("DogovorEditNameLabel");
 
-bool editing(const mrl::data::DataSet &rows)
-{
-    return rows.state() == mrl::data::DataSetState::Edit || rows.state() == mrl::data::DataSetState::Insert;
-}
-
 } // namespace
 
 void SetContractSaveQuestions(TContractQuestions questions)
@@ -120,10 +115,10 @@ void PrepareNewContract(TCrmSession &session, TQueryDogovors &contracts)
 }
 
 TfDogovorEdit::TfDogovorEdit(TCrmSession &session, TQueryDogovors &contract, QWidget *parent)
-    : QDialog(parent), m_session(session), m_rows(contract)
+    : TRowEditDialog(session, contract, QStringLiteral("TfDogovorEdit"), QStringLiteral("Редактирование договора"), parent),
+      m_contract(contract)
 {
-    setObjectName(QStringLiteral("TfDogovorEdit"));
-    setWindowTitle(QStringLiteral("Редактирование договора"));
+    m_saveAnswer = QMessageBox::Yes;
     buildUi();
     LoadRecord();
 }
@@ -236,16 +231,7 @@ void TfDogovorEdit::buildUi()
         form->addRow(QString::fromUtf8(i.caption), value);
     }
     Pages->addTab(more, QStringLiteral("Дополнительно"));
-
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *save = buttons->addButton(QStringLiteral("Сохранить"), QDialogButtonBox::AcceptRole);
-    save->setObjectName(QStringLiteral("bSave"));
-    save->setDefault(true);
-    QPushButton *dont = buttons->addButton(QStringLiteral("Не сохранять"), QDialogButtonBox::RejectRole);
-    dont->setObjectName(QStringLiteral("bCancel"));
-    connect(save, &QPushButton::clicked, this, [this] { Save(); });
-    connect(dont, &QPushButton::clicked, this, &TfDogovorEdit::DontSave);
-    layout->addWidget(buttons);
+    addSaveButtons(layout);
 }
 
 void TfDogovorEdit::LoadRecord()
@@ -294,7 +280,7 @@ void TfDogovorEdit::LoadRecord()
     guarded([&] {
         mrl::db::Query q(m_session.Db(), QStringLiteral("SELECT N_USERPLAT FROM _PARTNER_PL WHERE N_USER = :org"
                                                         " AND N_USERPLAT IS NOT NULL AND N_USERPLAT <> '' ORDER BY N_USERPLAT"));
-        q.bind(QStringLiteral("org"), m_rows.PartnerCode);
+        q.bind(QStringLiteral("org"), m_contract.PartnerCode);
         q.exec();
         while (q.next())
             cbPlat->addItem(q.value(0).toString());
@@ -355,16 +341,6 @@ void TfDogovorEdit::RenameLabel(QLabel *label)
     label->setPalette(before);
 }
 
-void TfDogovorEdit::setField(const QString &column, const QVariant &value)
-{
-    mrl::data::Field *f = m_rows.findField(column);
-    if (!f)
-        return;
-    if (!editing(m_rows))
-        m_rows.edit();
-    f->setValue(value);
-}
-
 bool TfDogovorEdit::UpdateRecord()
 {
     bool changed = false;
@@ -379,7 +355,7 @@ bool TfDogovorEdit::UpdateRecord()
             if (!ok)
                 throw mrl::Error(srv::CrmContractTexts().notInteger.arg(typed));
         }
-        if (!editing(m_rows))
+        if (!m_rows.isEditing())
             m_rows.edit();
         f->setText(typed);
         changed = true;
@@ -405,82 +381,44 @@ bool TfDogovorEdit::UpdateRecord()
     return changed;
 }
 
-bool TfDogovorEdit::Save()
+bool TfDogovorEdit::extraChanged() const
 {
-    bool saved = false;
-    guarded([&] {
-        UpdateRecord();
-        if (Files->Changed()) {
-            // Only the files changed: the row is posted all the same.
-            m_rows.SetAttachChanges(Files->Files(), Files->Removed(), true);
-            if (!editing(m_rows))
-                m_rows.edit();
-        }
-        if (m_techniqueChanged) {
-            QStringList vins;
-            for (int i = 0; i < lvTechnique->topLevelItemCount(); ++i)
-                vins << lvTechnique->topLevelItem(i)->text(0);
-            m_rows.SetTechnique(vins);
-            if (!editing(m_rows))
-                m_rows.edit();
-        }
-        if (!editing(m_rows)) {
-            saved = true;
-            return;
-        }
-        const QString why = m_rows.PostAndAsk([this] {
-            if (questionsProc())
-                questionsProc()(m_session, m_rows.fieldByName(QStringLiteral("DG_ID")).asInteger(),
-                                m_rows.fieldByName(QStringLiteral("DG_DATE_END")).asDateTime(), this);
-        });
-        saved = true;
-        Files->Forget();
-        m_techniqueChanged = false;
-        if (!why.isEmpty())
-            tvrx::ShowInfo(why);
-    });
-    if (!saved) {
-        // After a refusal the number is where to look first.
-        m_edits.value(QStringLiteral("DG_NUMBER"))->setFocus();
-        return false;
-    }
-    m_done = true;
-    accept();
-    return true;
+    return Files->Changed() || m_techniqueChanged;
 }
 
-void TfDogovorEdit::DontSave()
+void TfDogovorEdit::handOverExtra()
+{
+    if (Files->Changed())
+        m_contract.SetAttachChanges(Files->Files(), Files->Removed(), true);
+    if (m_techniqueChanged) {
+        QStringList vins;
+        for (int i = 0; i < lvTechnique->topLevelItemCount(); ++i)
+            vins << lvTechnique->topLevelItem(i)->text(0);
+        m_contract.SetTechnique(vins);
+    }
+}
+
+void TfDogovorEdit::dropExtra()
 {
     Files->Forget();
     m_techniqueChanged = false;
-    m_rows.SetAttachChanges({}, {}, false);
-    if (editing(m_rows))
-        m_rows.cancel();
-    m_done = true;
-    QDialog::reject();
+    m_contract.DropEditorChanges();
 }
 
-void TfDogovorEdit::reject()
+void TfDogovorEdit::post()
 {
-    close();
+    const QString why = m_contract.PostAndAsk([this] {
+        if (questionsProc())
+            questionsProc()(m_session, m_rows.fieldByName(QStringLiteral("DG_ID")).asInteger(),
+                            m_rows.fieldByName(QStringLiteral("DG_DATE_END")).asDateTime(), this);
+    });
+    if (!why.isEmpty())
+        tvrx::ShowInfo(why);
 }
 
-void TfDogovorEdit::closeEvent(QCloseEvent *event)
+void TfDogovorEdit::saveRefused()
 {
-    if (m_done) {
-        QDialog::closeEvent(event);
-        return;
-    }
-    bool changed = false;
-    guarded([&] { changed = UpdateRecord(); });
-    if ((changed || Files->Changed() || m_techniqueChanged || (editing(m_rows) && m_rows.isModified()))
-        && tvrx::MessageDlg(QStringLiteral("Сохранить изменения?"), tvrx::TMsgKind::Confirmation, QMessageBox::Yes | QMessageBox::No)
-               == QMessageBox::Yes) {
-        if (!Save())
-            event->ignore();
-        return;
-    }
-    DontSave();
+    m_edits.value(QStringLiteral("DG_NUMBER"))->setFocus();
 }
 
 void TfDogovorEdit::pick(TCrmPick which, const QString &column)
@@ -493,7 +431,7 @@ void TfDogovorEdit::pick(TCrmPick which, const QString &column)
 
 void TfDogovorEdit::followNumber(const QString &column, const QVariant &value)
 {
-    if (m_loading || m_rows.Numbering() != srv::ContractNumbering::ByOwnOrganisation)
+    if (m_loading || m_contract.Numbering() != srv::ContractNumbering::ByOwnOrganisation)
         return;
     guarded([&] {
         // A stored contract moved to another year or own organisation is
@@ -509,7 +447,7 @@ void TfDogovorEdit::followNumber(const QString &column, const QVariant &value)
             return;
         m_rows.fieldByName(column).setValue(value);
         if (editing)
-            m_rows.Renumber();
+            m_contract.Renumber();
         for (const char *shown : {"DG_NUMBER", "DG_DOPNUMBER"})
             if (const mrl::data::Field *f = m_rows.findField(QLatin1String(shown)))
                 m_edits.value(QLatin1String(shown))->setText(f->editText(f->value()));
@@ -578,8 +516,7 @@ void EditContract(TCrmSession &session, TQueryDogovors &contract, QWidget *paren
     TfDogovorEdit editor(session, contract, parent);
     tvrx::ExecModal(editor);
     // However the dialog went, an unsaved row is not left open for the next command.
-    const mrl::data::DataSetState state = contract.state();
-    if (state == mrl::data::DataSetState::Edit || state == mrl::data::DataSetState::Insert)
+    if (contract.isEditing())
         contract.cancel();
 }
 

@@ -12,11 +12,10 @@
 //   if (contracts.JustInserted()) ...
 
 #include "crm/records/AttachListEdit.h"
+#include "crm/records/StageEditors.h"
 #include "crm/records/model/ContractRecords.h"
 #include "crm/shell/model/CrmPickers.h"
 #include "crm/shell/model/CrmSession.h"
-
-#include <QDialog>
 
 #include <functional>
 
@@ -43,16 +42,13 @@ srv::ContractNumbering ContractNumberingOption(tvrx::TValueStore &store);
 // contract of Contracts.
 void PrepareNewContract(TCrmSession &session, TQueryDogovors &contracts);
 
-class TfDogovorEdit : public QDialog {
+// "Сохранить", "Не сохранять" and "Сохранить изменения?" (answered Yes) as
+// every row editor has them.
+class TfDogovorEdit : public TRowEditDialog {
     Q_OBJECT
 
 public:
     TfDogovorEdit(TCrmSession &session, TQueryDogovors &contract, QWidget *parent = nullptr);
-
-    // "Сохранить": true when the row was posted (the dialog accepts).
-    bool Save();
-    // "Не сохранять".
-    void DontSave();
     // The edit of column Name ("DG_NUMBER", ...).
     mrl::ui::TXDBEdit *Edit(const QString &column) const { return m_edits.value(column); }
     QDateEdit *DateEdit(const QString &column) const { return m_dates.value(column); }
@@ -83,26 +79,29 @@ public:
     QTabWidget *Pages = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void LoadRecord() override;
+    bool UpdateRecord() override;
+    // The files and the machinery, kept beside the row.
+    bool extraChanged() const override;
+    void handOverExtra() override;
+    void dropExtra() override;
+    void post() override;
+    // A new contract of the defaults alone is saved all the same.
+    bool postsUnchanged() const override { return true; }
+    // After a refusal the number is where to look first.
+    void saveRefused() override;
 
 private:
     void buildUi();
-    void LoadRecord();
-    // The controls into the row; true when something changed.
-    bool UpdateRecord();
     void pick(TCrmPick which, const QString &column);
     void clearMyOrg();
     // A new contract numbered per own organisation follows its date and own organisation.
     void followNumber(const QString &column, const QVariant &value);
-    void setField(const QString &column, const QVariant &value);
     // The may-edit flag: a new contract, or one the user may change.
     bool mayEdit() const;
 
-    TCrmSession &m_session;
-    TQueryDogovors &m_rows;
-    bool m_done = false;
+    TQueryDogovors &m_contract;
     bool m_loading = false;
     QHash<QString, mrl::ui::TXDBEdit *> m_edits;
     QHash<QString, QDateEdit *> m_dates;

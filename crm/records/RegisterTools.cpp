@@ -18,6 +18,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace crm {
 
 QString sortText(const mrl::data::DataSet &rows, const QString &field, bool desc)
@@ -95,38 +97,91 @@ void saveLayout(tvrx::TValueStore &store, mrl::ui::DataGrid *grid, const std::fu
     }
 }
 
+struct TKeptGridLayout::State {
+    tvrx::TValueStore &store;
+    mrl::ui::DataGrid *grid;
+    mrl::data::DataSet &rows;
+    QString section, prefix;
+    bool opened = false;
+    bool taken = false; // by BeforeClose since the last open
+    QList<const mrl::data::Field *> fields; // as they were at the last open, in no order
+    QStringList names;
+    tvrx::TGridLayout layout;
+};
+
+namespace {
+
+// A data set's fields and their names apart from their order (the user moves them).
+QList<const mrl::data::Field *> fieldSet(const mrl::data::DataSet &ds)
+{
+    QList<const mrl::data::Field *> fields;
+    for (const mrl::data::Field *f : ds.fields())
+        fields << f;
+    std::sort(fields.begin(), fields.end());
+    return fields;
+}
+
+QStringList nameSet(const mrl::data::DataSet &ds)
+{
+    QStringList names;
+    for (const mrl::data::Field *f : ds.fields())
+        names << f->name();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
 TKeptGridLayout::TKeptGridLayout(tvrx::TValueStore &store, mrl::ui::DataGrid *grid, mrl::data::DataSet &rows, QString section,
                                  QString prefix)
-    : m_store(store), m_grid(grid), m_rows(rows), m_section(std::move(section)), m_prefix(std::move(prefix))
+    : m_state(std::make_shared<State>(State{store, grid, rows, std::move(section), std::move(prefix)}))
 {
-    rows.hooks.afterOpen = [this, own = std::move(rows.hooks.afterOpen)](mrl::data::DataSet &ds) {
+    rows.hooks.afterOpen = [kept = m_state, own = std::move(rows.hooks.afterOpen)](mrl::data::DataSet &ds) {
+        const bool same = kept->opened && !kept->taken && fieldSet(ds) == kept->fields && nameSet(ds) == kept->names;
+        const tvrx::TGridLayout chosen = same ? tvrx::GridLayoutOf(ds) : kept->layout;
         if (own)
             own(ds);
-        if (m_opened)
-            tvrx::ApplyGridLayout(m_layout, ds);
+        if (kept->opened)
+            tvrx::ApplyGridLayout(chosen, ds);
         else
-            guarded([&] { tvrx::LoadGridColumns(mrl::IniFile(tvrx::GridColumnsPath(m_store)), m_section, m_prefix, ds); });
-        m_opened = true;
+            guarded([&] { tvrx::LoadGridColumns(mrl::IniFile(tvrx::GridColumnsPath(kept->store)), kept->section, kept->prefix, ds); });
+        kept->opened = true;
+        kept->taken = false;
+        kept->fields = fieldSet(ds);
+        kept->names = nameSet(ds);
+        kept->layout = tvrx::GridLayoutOf(ds);
     };
 }
 
 void TKeptGridLayout::BeforeClose()
 {
-    if (!m_opened || !m_rows.isActive())
+    State &kept = *m_state;
+    if (!kept.opened || !kept.rows.isActive())
         return;
-    if (m_grid->dataSet() == &m_rows)
-        m_grid->storeColumnWidths();
-    m_layout = tvrx::GridLayoutOf(m_rows);
+    if (kept.grid->dataSet() == &kept.rows)
+        kept.grid->storeColumnWidths();
+    kept.layout = tvrx::GridLayoutOf(kept.rows);
+    kept.taken = true;
 }
 
 void TKeptGridLayout::Save()
 {
-    if (!m_opened)
+    if (!m_state->opened)
         return; // never opened: what was stored stays
     BeforeClose();
-    if (!m_rows.isActive())
+    if (!m_state->rows.isActive())
         return;
-    saveLayout(m_store, m_grid, [this](mrl::IniFile &file) { tvrx::SaveGridColumns(file, m_section, m_prefix, m_rows); });
+    saveLayout(m_state->store, m_state->grid, [this](mrl::IniFile &file) { SaveInto(file); });
+}
+
+void TKeptGridLayout::SaveInto(mrl::IniFile &file) const
+{
+    const State &kept = *m_state;
+    if (!kept.opened)
+        return;
+    if (kept.grid->dataSet() == &kept.rows)
+        kept.grid->storeColumnWidths();
+    tvrx::SaveGridColumns(file, kept.section, kept.prefix, kept.rows);
 }
 
 QString exportGrid(mrl::ui::DataGrid *grid)

@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QStatusBar;
@@ -68,23 +69,26 @@ inline void addRegisterTools(QToolBar *tools, TCrmSession &session, mrl::ui::Dat
 void saveLayout(tvrx::TValueStore &store, mrl::ui::DataGrid *grid, const std::function<void(mrl::IniFile &)> &save);
 
 // The layout of a grid whose rows are reopened (a detail following its
-// master): the stored one (Columns.ini, Section, Prefix) on the first
-// open, the user's own kept across each later reopen, stored by Save
-// (when "Сохранять настройки колонок таблиц" is on). Call BeforeClose
-// before each close of the rows.
+// master, a page following the organisation): the stored one (Columns.ini,
+// Section, Prefix) on the first open, the user's own kept across each later
+// reopen (the data sets set their own captions and widths again when they
+// open). A reopen keeping its fields keeps them as the user left them; one
+// making them anew takes the layout of BeforeClose, or of the last open.
+// Save stores it (when "Сохранять настройки колонок таблиц" is on), SaveInto
+// writes it into a file the caller holds.
 class TKeptGridLayout {
 public:
     TKeptGridLayout(tvrx::TValueStore &store, mrl::ui::DataGrid *grid, mrl::data::DataSet &rows, QString section, QString prefix);
+    // The user's layout taken before the rows close.
     void BeforeClose();
     void Save();
+    // Nothing when the rows never opened: what was stored stays.
+    void SaveInto(mrl::IniFile &file) const;
 
 private:
-    tvrx::TValueStore &m_store;
-    mrl::ui::DataGrid *m_grid;
-    mrl::data::DataSet &m_rows;
-    QString m_section, m_prefix;
-    bool m_opened = false;
-    QList<tvrx::TGridColumn> m_layout;
+    struct State;
+    // Shared with the rows' open hook, which may outlive this.
+    std::shared_ptr<State> m_state;
 };
 
 // A register's window starting: a title click sorts by the column's field,

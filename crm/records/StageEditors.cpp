@@ -150,6 +150,13 @@ void TRowEditDialog::finish(QWidget *body)
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(body);
+    addSaveButtons(layout);
+    setFixedSize(sizeHint());
+    LoadRecord();
+}
+
+void TRowEditDialog::addSaveButtons(QBoxLayout *layout)
+{
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *save = buttons->addButton(QStringLiteral("Сохранить"), QDialogButtonBox::AcceptRole);
     save->setObjectName(QStringLiteral("bSave"));
@@ -159,8 +166,6 @@ void TRowEditDialog::finish(QWidget *body)
     connect(save, &QPushButton::clicked, this, [this] { Save(); });
     connect(dont, &QPushButton::clicked, this, &TRowEditDialog::DontSave);
     layout->addWidget(buttons);
-    setFixedSize(sizeHint());
-    LoadRecord();
 }
 
 QWidget *TRowEditDialog::Control(const QString &column) const
@@ -280,15 +285,17 @@ bool TRowEditDialog::Save()
                 m_rows.edit();
         }
         if (rowOpen(m_rows)) {
-            if (m_rows.isModified() || extraChanged())
+            if (m_rows.isModified() || extraChanged() || postsUnchanged())
                 post();
             else
                 m_rows.cancel();
         }
         saved = true;
     });
-    if (!saved)
+    if (!saved) {
+        saveRefused();
         return false;
+    }
     dropExtra();
     m_done = true;
     accept();
@@ -317,8 +324,8 @@ void TRowEditDialog::closeEvent(QCloseEvent *event)
     bool changed = false;
     guarded([&] { changed = UpdateRecord(); });
     if ((changed || extraChanged() || (rowOpen(m_rows) && m_rows.isModified()))
-        && tvrx::MessageDlg(QStringLiteral("Сохранить изменения?"), tvrx::TMsgKind::Confirmation, QMessageBox::Ok | QMessageBox::No)
-               == QMessageBox::Ok) {
+        && tvrx::MessageDlg(QStringLiteral("Сохранить изменения?"), tvrx::TMsgKind::Confirmation, m_saveAnswer | QMessageBox::No)
+               == m_saveAnswer) {
         if (!Save())
             event->ignore();
         return;

@@ -20,10 +20,12 @@
 #include "crm/shell/model/CrmSession.h"
 
 #include <QDialog>
+#include <QMessageBox>
 
 #include <functional>
 #include <memory>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -45,9 +47,10 @@ namespace crm {
 using TStageQuestions = std::function<void(TCrmSession &, int contractId, const QDateTime &end, QWidget *parent)>;
 void SetStageSaveQuestions(TStageQuestions questions);
 
-// What the three editors share: controls bound to columns of the row,
-// "Сохранить" posting a changed row, "Не сохранять" cancelling, and
-// "Сохранить изменения?" when the window is closed with changes.
+// What the row editors (a stage's and its details', a contract's) share:
+// controls bound to columns of the row, "Сохранить" posting a changed row,
+// "Не сохранять" cancelling, and "Сохранить изменения?" when the window is
+// closed with changes.
 class TRowEditDialog : public QDialog {
     Q_OBJECT
 
@@ -72,9 +75,11 @@ protected:
     void addChoice(QFormLayout *form, const QString &caption, const QString &column, const QStringList &words);
     // The buttons under Body; the controls take the row.
     void finish(QWidget *body);
-    void LoadRecord();
+    // "Сохранить" and "Не сохранять" at the foot of Layout.
+    void addSaveButtons(QBoxLayout *layout);
+    virtual void LoadRecord();
     // The controls into the row; true when something changed.
-    bool UpdateRecord();
+    virtual bool UpdateRecord();
     void setField(const QString &column, const QVariant &value);
     // The text control of Column takes a value chosen from book Which (a TCrmPick).
     void pick(int which, const QString &column);
@@ -83,11 +88,17 @@ protected:
     virtual void handOverExtra() {}
     virtual void dropExtra() {}
     virtual void post();
+    // An open row is posted even when nothing in it changed.
+    virtual bool postsUnchanged() const { return false; }
+    // A save refused (the dialog stays open).
+    virtual void saveRefused() {}
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 
     TCrmSession &m_session;
     mrl::data::DataSet &m_rows;
+    // The button of "Сохранить изменения?" that saves (the other is No).
+    QMessageBox::StandardButton m_saveAnswer = QMessageBox::Ok;
 
 private:
     enum class Kind { Text, List, Date, Check, Info, Choice };

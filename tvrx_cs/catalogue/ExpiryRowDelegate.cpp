@@ -24,19 +24,15 @@ TExpiryRowDelegate *TExpiryRowDelegate::Install(mrl::ui::DataGrid *grid, StateOf
 }
 
 TExpiryRowDelegate::TExpiryRowDelegate(mrl::ui::DataGrid *grid, QAbstractItemDelegate *inner, StateOfRow state)
-    : QStyledItemDelegate(grid), m_inner(inner), m_state(std::move(state))
+    : FrontDelegate(grid, inner), m_state(std::move(state))
 {
-    // Editors opened by the inner delegate report to the view through this one.
-    connect(inner, &QAbstractItemDelegate::commitData, this, &QAbstractItemDelegate::commitData);
-    connect(inner, &QAbstractItemDelegate::closeEditor, this, &QAbstractItemDelegate::closeEditor);
-    connect(inner, &QAbstractItemDelegate::sizeHintChanged, this, &QAbstractItemDelegate::sizeHintChanged);
 }
 
 void TExpiryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QColor colour = ExpiryColour(m_state ? m_state(index.row()) : ExpiryState::None);
     if (!colour.isValid()) {
-        m_inner->paint(painter, option, index);
+        inner()->paint(painter, option, index);
         return;
     }
     QStyleOptionViewItem o(option);
@@ -47,39 +43,7 @@ void TExpiryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     } else {
         o.palette.setColor(QPalette::Text, colour);
     }
-    m_inner->paint(painter, o, index);
-}
-
-QSize TExpiryRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    return m_inner->sizeHint(option, index);
-}
-
-QWidget *TExpiryRowDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    return m_inner->createEditor(parent, option, index);
-}
-
-void TExpiryRowDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
-{
-    m_inner->setEditorData(editor, index);
-}
-
-void TExpiryRowDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
-{
-    m_inner->setModelData(editor, model, index);
-}
-
-void TExpiryRowDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
-                                              const QModelIndex &index) const
-{
-    m_inner->updateEditorGeometry(editor, option, index);
-}
-
-bool TExpiryRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                                     const QModelIndex &index)
-{
-    return m_inner->editorEvent(event, model, option, index);
+    inner()->paint(painter, o, index);
 }
 
 } // namespace tvrx

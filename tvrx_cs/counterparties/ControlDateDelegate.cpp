@@ -16,12 +16,8 @@ void TControlDateDelegate::Install(mrl::ui::DataGrid *grid)
 }
 
 TControlDateDelegate::TControlDateDelegate(mrl::ui::DataGrid *grid, QAbstractItemDelegate *inner)
-    : QStyledItemDelegate(grid), m_grid(grid), m_inner(inner)
+    : FrontDelegate(grid, inner), m_grid(grid)
 {
-    // Editors opened by the inner delegate report to the view through this one.
-    connect(inner, &QAbstractItemDelegate::commitData, this, &QAbstractItemDelegate::commitData);
-    connect(inner, &QAbstractItemDelegate::closeEditor, this, &QAbstractItemDelegate::closeEditor);
-    connect(inner, &QAbstractItemDelegate::sizeHintChanged, this, &QAbstractItemDelegate::sizeHintChanged);
 }
 
 bool TControlDateDelegate::overdue(const QModelIndex &index) const
@@ -34,7 +30,7 @@ bool TControlDateDelegate::overdue(const QModelIndex &index) const
 void TControlDateDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     if (!overdue(index)) {
-        m_inner->paint(painter, option, index);
+        inner()->paint(painter, option, index);
         return;
     }
     QStyleOptionViewItem marked(option);
@@ -44,39 +40,7 @@ void TControlDateDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     marked.palette.setColor(QPalette::Highlight, back);
     marked.palette.setColor(QPalette::Text, Qt::white);
     marked.palette.setColor(QPalette::HighlightedText, Qt::white);
-    m_inner->paint(painter, marked, index);
-}
-
-QSize TControlDateDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    return m_inner->sizeHint(option, index);
-}
-
-QWidget *TControlDateDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    return m_inner->createEditor(parent, option, index);
-}
-
-void TControlDateDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
-{
-    m_inner->setEditorData(editor, index);
-}
-
-void TControlDateDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
-{
-    m_inner->setModelData(editor, model, index);
-}
-
-void TControlDateDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
-                                                const QModelIndex &index) const
-{
-    m_inner->updateEditorGeometry(editor, option, index);
-}
-
-bool TControlDateDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                                       const QModelIndex &index)
-{
-    return m_inner->editorEvent(event, model, option, index);
+    inner()->paint(painter, marked, index);
 }
 
 } // namespace tvrx

@@ -32,6 +32,7 @@
 #include "platform/data/DataSetModel.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/FrontDelegate.h"
 #include "platform/ui/GridSearch.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -171,10 +172,10 @@ bool isWarningCell(mrl::data::DataSet &rows, int row, const QString &field, bool
 
 // Warning cells in red (white on maroon when focused), then the user's
 // colouring rules; editors as the grid makes them.
-class LotCellDelegate : public QStyledItemDelegate {
+class LotCellDelegate : public mrl::ui::FrontDelegate {
 public:
     LotCellDelegate(mrl::ui::DataGrid *grid, TGridRowRules *rules)
-        : QStyledItemDelegate(grid), m_grid(grid), m_inner(grid->itemDelegate()), m_rules(rules)
+        : FrontDelegate(grid, grid->itemDelegate()), m_grid(grid), m_rules(rules)
     {
     }
 
@@ -183,7 +184,7 @@ public:
         mrl::data::DataSet *rows = m_grid->dataSet();
         const mrl::data::Field *field = m_grid->fieldAt(index.column());
         if (!rows || !field || index.row() >= rows->rowCount()) {
-            m_inner->paint(painter, option, index);
+            inner()->paint(painter, option, index);
             return;
         }
         const mrl::data::Field *stock = rows->findField(QStringLiteral("OSTATOK"));
@@ -204,31 +205,13 @@ public:
         if (m_rules && m_rules->Apply(index.row(), field->name(), selected, font, text, back))
             styled = true;
         if (!styled)
-            m_inner->paint(painter, option, index);
+            inner()->paint(painter, option, index);
         else
-            PaintCellStyled(painter, option, index, m_inner, font, text, back);
-    }
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return m_inner->sizeHint(option, index);
-    }
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return m_inner->createEditor(parent, option, index);
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override { m_inner->setEditorData(editor, index); }
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        m_inner->setModelData(editor, model, index);
-    }
-    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        m_inner->updateEditorGeometry(editor, option, index);
+            PaintCellStyled(painter, option, index, inner(), font, text, back);
     }
 
 private:
     mrl::ui::DataGrid *m_grid;
-    QAbstractItemDelegate *m_inner;
     TGridRowRules *m_rules;
 };
 

@@ -27,7 +27,7 @@
 #include "testing/QStringPrinter.h"
 #include "testing/SessionBus.h"
 
-#include "crm/shell/model/tests/CrmTestLogin.h"
+#include "crm/shell/tests/CrmWindowTest.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -44,7 +44,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -52,11 +51,11 @@
 namespace crm {
 namespace {
 
-class CallCentreWindowsTest : public marel::testing::CompanyDbTest {
+class CallCentreWindowsTest : public testing::CrmWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CrmWindowTest::SetUp();
         if (IsSkipped())
             return;
         marel::testing::SessionBus({{QString::fromLatin1(kCallCentreService),
@@ -67,34 +66,13 @@ protected:
         srv::installProcedures();
         mrl::db::Database d = db();
         srv::FillDemoCompany(d, today);
-        installLogins();
-        const QString admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
-        const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
-        users = srv::FillDemoCrmUsers(db(), admin, seller, today);
+        addCrmUsers(today);
         buyer = db().scalar("SELECT N_USER FROM _PARTNER WHERE TEL1_USER = '+7 (495) 123-45-67'").toString();
-        // The session calls the procedure server, as marel.ini names it.
-        mrl::IniFile ini(QStringLiteral("marel.ini"));
-        ini.writeString("SERVER", "PROCEDURE SERVER", params().procedureServer);
-        tvrx::ResetMainIniStateForTests();
-        session = std::make_unique<TCrmSession>(dir.path() + u'/');
-        testing::ConnectAs(*session, params(), admin, QStringLiteral("pw-chief"), QStringLiteral("CRM_callcentre"));
-        answers = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
-            told << r.text;
-            return answer;
-        });
-        modal = tvrx::SetModalRunner([this](QDialog &d) {
-            dialogs << d.windowTitle();
-            return int(QDialog::Rejected);
-        });
-    }
-    void TearDown() override
-    {
-        if (!IsSkipped()) {
-            tvrx::SetMessageResponder(answers);
-            tvrx::SetModalRunner(modal);
-        }
-        session.reset();
-        CompanyDbTest::TearDown();
+        useProcedureServer();
+        openSession("CRM_callcentre");
+        answer = QMessageBox::Cancel;
+        catchMessages();
+        catchDialogs();
     }
     QString call(const QString &s, const QString &address, int type = 0)
     {
@@ -113,15 +91,8 @@ protected:
     }
 
     const QDate today = QDate::currentDate();
-    QTemporaryDir dir;
     std::unique_ptr<QDBusInterface> control;
-    std::unique_ptr<TCrmSession> session;
-    srv::DemoCrmUsers users;
     QString buyer;
-    tvrx::TMessageResponder answers;
-    tvrx::TModalRunner modal;
-    QStringList told, dialogs;
-    QMessageBox::StandardButton answer = QMessageBox::Cancel;
 };
 
 TEST_P(CallCentreWindowsTest, CallsOpenTheCallersCardOrAskWhatToDo)

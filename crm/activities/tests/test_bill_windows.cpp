@@ -8,14 +8,9 @@
 #include "crm/activities/BillWindows.h"
 
 #include "client/MarelIni.h"
-#include "clientui/MessageDlg.h"
-#include "platform/base/IniFile.h"
+#include "crm/shell/tests/CrmWindowTest.h"
 #include "server/ProcedureRegistry.h"
-#include "server/crm/DemoCrm.h"
-#include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
-
-#include "crm/shell/model/tests/CrmTestLogin.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,7 +19,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,18 +26,15 @@
 namespace crm {
 namespace {
 
-class BillWindowsTest : public marel::testing::CompanyDbTest {
+class BillWindowsTest : public testing::CrmWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CrmWindowTest::SetUp();
         if (IsSkipped())
             return;
         srv::installProcedures();
-        installLogins();
-        const QString admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
-        const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
-        srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
+        addCrmUsers();
         for (const char *name : {"Основной", "Второй"})
             sclad << insertWarehouse(QString::fromUtf8(name));
         for (const auto &[article, weight] : {std::pair{"A1", 2.5}, std::pair{"A2", 1.0}, std::pair{"DLV", 0.0}})
@@ -54,30 +45,14 @@ protected:
                           {{"a", article}, {"s", w}, {"v", weight}});
         db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, DOLGVALUT) VALUES ('K01', 'ООО Покупатель', 30),"
                   " ('MY', 'ООО Продавец', 0)");
-        // The session writes through the procedure server, as marel.ini names it.
-        mrl::IniFile mainIni(QStringLiteral("marel.ini"));
-        mainIni.writeString("SERVER", "PROCEDURE SERVER", params().procedureServer);
-        tvrx::ResetMainIniStateForTests();
-        session = std::make_unique<TCrmSession>(dir.path() + u'/');
-        testing::ConnectAs(*session, params(), admin, QStringLiteral("pw-chief"), QStringLiteral("CRM_bills"));
+        useProcedureServer();
+        openSession("CRM_bills");
         tvrx::TIniStorage ini(session->Store(), kBillSettingsSection);
         // The first warehouse by name ("Второй") has no seller.
         ini.WriteString(QStringLiteral("S%1").arg(sclad[0]), "MY");
         ini.WriteString(QStringLiteral("D%1").arg(sclad[0]), "DLV");
-        modal = tvrx::SetModalRunner([this](QDialog &d) { return onModal ? onModal(d) : int(QDialog::Rejected); });
-        answers = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
-            told << r.text;
-            return answer;
-        });
-    }
-    void TearDown() override
-    {
-        if (!IsSkipped()) {
-            tvrx::SetMessageResponder(answers);
-            tvrx::SetModalRunner(modal);
-        }
-        session.reset();
-        CompanyDbTest::TearDown();
+        catchDialogs();
+        catchMessages();
     }
     // The bill's lines as the grid shows them: article, quantity, sum.
     static QString lines(QTableWidget *g)
@@ -88,14 +63,7 @@ protected:
         return out.join(" | ");
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TCrmSession> session;
     QList<int> sclad;
-    tvrx::TModalRunner modal;
-    tvrx::TMessageResponder answers;
-    std::function<int(QDialog &)> onModal;
-    QStringList told;
-    QMessageBox::StandardButton answer = QMessageBox::Ok;
 };
 
 TEST_P(BillWindowsTest, ABillIsMadeWithADeliveryLineSavedUnaccountedAndCorrected)

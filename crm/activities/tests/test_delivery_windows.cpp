@@ -12,14 +12,13 @@
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
-#include "crm/shell/model/tests/CrmTestLogin.h"
+#include "crm/shell/tests/CrmWindowTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -27,38 +26,19 @@
 namespace crm {
 namespace {
 
-class DeliveryWindowsTest : public marel::testing::CompanyDbTest {
+class DeliveryWindowsTest : public testing::CrmWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CrmWindowTest::SetUp();
         if (IsSkipped())
             return;
         srv::installProcedures();
-        installLogins();
-        const QString admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
-        const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
-        srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
+        addCrmUsers();
         srv::FillDemoDelivery(db());
-        session = std::make_unique<TCrmSession>(dir.path() + u'/');
-        testing::ConnectAs(*session, params(), admin, QStringLiteral("pw-chief"), QStringLiteral("CRM_delivery"));
-        modal = tvrx::SetModalRunner([this](QDialog &d) {
-            dialogs << d.windowTitle();
-            return onModal ? onModal(d) : int(QDialog::Rejected);
-        });
-        answers = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
-            told << r.text;
-            return answer;
-        });
-    }
-    void TearDown() override
-    {
-        if (!IsSkipped()) {
-            tvrx::SetMessageResponder(answers);
-            tvrx::SetModalRunner(modal);
-        }
-        session.reset();
-        CompanyDbTest::TearDown();
+        openSession("CRM_delivery");
+        catchDialogs();
+        catchMessages();
     }
     static int visibleRows(QTreeWidget *g)
     {
@@ -68,13 +48,6 @@ protected:
         return n;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TCrmSession> session;
-    tvrx::TModalRunner modal;
-    tvrx::TMessageResponder answers;
-    std::function<int(QDialog &)> onModal;
-    QStringList dialogs, told;
-    QMessageBox::StandardButton answer = QMessageBox::Ok;
 };
 
 TEST_P(DeliveryWindowsTest, TariffsWindowPagesEditorsAndFilter)

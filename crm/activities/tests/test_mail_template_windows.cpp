@@ -18,7 +18,7 @@
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
-#include "crm/shell/model/tests/CrmTestLogin.h"
+#include "crm/shell/tests/CrmWindowTest.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -27,7 +27,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -38,37 +37,18 @@
 namespace crm {
 namespace {
 
-class MailTemplateWindowsTest : public marel::testing::CompanyDbTest {
+class MailTemplateWindowsTest : public testing::CrmWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CrmWindowTest::SetUp();
         if (IsSkipped())
             return;
         srv::installProcedures();
-        installLogins();
-        const QString admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
-        const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
-        srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
-        session = std::make_unique<TCrmSession>(dir.path() + u'/');
-        testing::ConnectAs(*session, params(), admin, QStringLiteral("pw-chief"), QStringLiteral("CRM_mail"));
-        modal = tvrx::SetModalRunner([this](QDialog &d) {
-            dialogs << d.windowTitle();
-            return onModal ? onModal(d) : int(QDialog::Rejected);
-        });
-        answers = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
-            told << r.text;
-            return answer;
-        });
-    }
-    void TearDown() override
-    {
-        if (!IsSkipped()) {
-            tvrx::SetMessageResponder(answers);
-            tvrx::SetModalRunner(modal);
-        }
-        session.reset();
-        CompanyDbTest::TearDown();
+        addCrmUsers();
+        openSession("CRM_mail");
+        catchDialogs();
+        catchMessages();
     }
     QString file(const char *name)
     {
@@ -83,13 +63,6 @@ protected:
                       " FROM CRM_MAIL_TEMPLATE ORDER BY MT_ID");
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TCrmSession> session;
-    tvrx::TModalRunner modal;
-    tvrx::TMessageResponder answers;
-    std::function<int(QDialog &)> onModal;
-    QStringList dialogs, told;
-    QMessageBox::StandardButton answer = QMessageBox::Ok;
 };
 
 TEST_P(MailTemplateWindowsTest, ATemplateIsAddedWithItsFileAndDeletedOnlyWhenAgreed)

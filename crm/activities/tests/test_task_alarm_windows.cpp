@@ -21,7 +21,7 @@
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
-#include "crm/shell/model/tests/CrmTestLogin.h"
+#include "crm/shell/tests/CrmWindowTest.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,7 +35,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -45,32 +44,22 @@
 namespace crm {
 namespace {
 
-class TaskAlarmWindowsTest : public marel::testing::CompanyDbTest {
+class TaskAlarmWindowsTest : public testing::CrmWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CrmWindowTest::SetUp();
         if (IsSkipped())
             return;
         srv::installProcedures();
-        installLogins();
-        const QString admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
-        const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
         mrl::db::Database company = db();
         srv::FillDemoCompany(company, today);
-        users = srv::FillDemoCrmUsers(db(), admin, seller, today);
+        addCrmUsers(today);
         srv::FillDemoCrmBooks(db());
         srv::FillDemoCrmContacts(db(), users, today);
-        session = std::make_unique<TCrmSession>(dir.path() + u'/');
-        testing::ConnectAs(*session, params(), admin, QStringLiteral("pw-chief"), QStringLiteral("CRM_tasks"));
-        modal = tvrx::SetModalRunner([this](QDialog &d) {
-            dialogs << d.windowTitle();
-            return onModal ? onModal(d) : int(QDialog::Rejected);
-        });
-        answers = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
-            told << r.text;
-            return answer;
-        });
+        openSession("CRM_tasks");
+        catchDialogs();
+        catchMessages();
         code = db().scalar("SELECT MIN(CP_PL_N_USER) FROM CRM_CONTACT_PEOPLE").toString();
         SetCrmPicker(TCrmPick::TaskType, [](TCrmSession &, QString &v, QWidget *) {
             v = QStringLiteral("ОТПРАВИТЬ КП");
@@ -85,23 +74,12 @@ protected:
     void TearDown() override
     {
         if (!IsSkipped()) {
-            tvrx::SetMessageResponder(answers);
-            tvrx::SetModalRunner(modal);
             SetCrmPicker(TCrmPick::TaskType, {});
             SetOrganizChooser({});
         }
-        session.reset();
-        CompanyDbTest::TearDown();
+        CrmWindowTest::TearDown();
     }
     const QDate today = QDate::currentDate();
-    QTemporaryDir dir;
-    srv::DemoCrmUsers users;
-    std::unique_ptr<TCrmSession> session;
-    tvrx::TModalRunner modal;
-    tvrx::TMessageResponder answers;
-    std::function<int(QDialog &)> onModal;
-    QStringList dialogs, told;
-    QMessageBox::StandardButton answer = QMessageBox::Ok;
     QString code, chosenOrg;
 };
 

@@ -52,47 +52,41 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include "crm/shell/model/CrmPickers.h"
-#include "crm/shell/model/tests/CrmTestLogin.h"
+#include "crm/shell/tests/CrmWindowTest.h"
 
 #include <gtest/gtest.h>
 
 namespace crm {
 namespace {
 
-class OrganizCardWindowTest : public marel::testing::CompanyDbTest {
+class OrganizCardWindowTest : public testing::CrmWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CrmWindowTest::SetUp();
+        if (IsSkipped())
+            return;
         srv::installProcedures();
-        installLogins();
-        admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
-        seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
-        srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
-        // The seller's session writes through the procedure server, as marel.ini names it.
-        mrl::IniFile ini(QStringLiteral("marel.ini"));
-        ini.writeString("SERVER", "PROCEDURE SERVER", params().procedureServer);
-        tvrx::ResetMainIniStateForTests();
+        addCrmUsers();
+        useProcedureServer();
         for (const char *row : {"АЛЬФА|Альфа|К", "БЕТА|Бета|П"}) {
             const QStringList f = QString::fromUtf8(row).split(u'|');
             mrl::db::callProcedure(db(), "MRL_PARTNER_SAVE",
                                    {{"@OLD_N_USER", QString()}, {"@N_USER", f[0]}, {"@NAME_USER", f[1]}, {"@MY_ORGANIZ", f[2]}});
         }
-        session = std::make_unique<TCrmSession>(dir.path() + u'/');
-        testing::ConnectAs(*session, params(), seller, QStringLiteral("pw-seller"), QStringLiteral("CRM_card"));
-        previous = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
-            told << r.text;
+        openSession("CRM_card", true);
+        answerFor = [this](const tvrx::TMessageRequest &r) {
             for (auto it = answers.begin(); it != answers.end(); ++it)
                 if (r.text.startsWith(it.key()))
                     return it.value();
             return QMessageBox::Ok;
-        });
-        runner = tvrx::SetModalRunner([this](QDialog &d) {
+        };
+        catchMessages();
+        onModal = [this](QDialog &d) {
             auto *card = qobject_cast<TfOrganizEdit *>(&d);
             if (!card || !fill)
                 return int(QDialog::Rejected);
@@ -100,16 +94,8 @@ protected:
             fill(*card);
             saved = card->SavedCode();
             return d.result();
-        });
-    }
-    void TearDown() override
-    {
-        QFile::remove(mrl::folders::windowsFolder() + QStringLiteral("/marel.ini"));
-        tvrx::ResetMainIniStateForTests();
-        tvrx::SetMessageResponder(previous);
-        tvrx::SetModalRunner(runner);
-        session.reset();
-        CompanyDbTest::TearDown();
+        };
+        catchDialogs();
     }
     // A plain login's saves on PostgreSQL need the procedure server.
     bool savesRefused() const { return isPostgres() && params().procedureServer.isEmpty(); }
@@ -122,12 +108,6 @@ protected:
         return q.lastInsertId().toInt();
     }
     int sellerId() { return db().scalar("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = :l", {{"l", seller}}).toInt(); }
-    QTemporaryDir dir;
-    QString admin, seller;
-    std::unique_ptr<TCrmSession> session;
-    tvrx::TMessageResponder previous;
-    tvrx::TModalRunner runner;
-    QStringList told;
     QHash<QString, QMessageBox::StandardButton> answers;
     std::function<void(TfOrganizEdit &)> fill;
     bool shown = false;
@@ -244,8 +224,7 @@ TEST_P(OrganizCardWindowTest, EditingNeedsTheRightOrTheCuratorship)
     if (savesRefused())
         GTEST_SKIP() << "a plain login writes through the procedure server";
     db().exec("DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID = 3 AND USC_US_ID = :u", {{"u", sellerId()}});
-    session = std::make_unique<TCrmSession>(dir.path() + u'/');
-    testing::ConnectAs(*session, params(), seller, QStringLiteral("pw-seller"), QStringLiteral("CRM_card2"));
+    openSession("CRM_card2", true);
     TfOrganiz w(*session);
     fill = [&](TfOrganizEdit &card) {
         card.Edit(QStringLiteral("TEL1_USER"))->setText(QStringLiteral("777"));
@@ -577,8 +556,7 @@ TEST_P(OrganizCardWindowTest, TheSourceAndTheSphereComeFromTheirTwoLevelBooks)
               QStringLiteral("Реклама  Торговля "));
     // A login that may not edit the organisation is not offered the books.
     db().exec("DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID = 3 AND USC_US_ID = :u", {{"u", sellerId()}});
-    session = std::make_unique<TCrmSession>(dir.path() + u'/');
-    testing::ConnectAs(*session, params(), seller, QStringLiteral("pw-seller"), QStringLiteral("CRM_card4"));
+    openSession("CRM_card4", true);
     TOrganizInfoPage readOnly(*session);
     readOnly.LoadFor(QStringLiteral("АЛЬФА"));
     EXPECT_FALSE(readOnly.findChild<QPushButton *>(QStringLiteral("bSourceInfo"))->isEnabled());
@@ -1120,8 +1098,7 @@ TEST_P(OrganizCardWindowTest, TheCardOffersTheUsersPagesAndRefusesWhatTheServerW
     pages.Save(0, session->ClientDir(), db());
     // The seller without items 18 and 19, as his next login sees them.
     db().exec("DELETE FROM CRM_USERS_SECURITY WHERE USC_SC_ID IN (18, 19) AND USC_US_ID = :u", {{"u", sellerId()}});
-    session = std::make_unique<TCrmSession>(dir.path() + u'/');
-    testing::ConnectAs(*session, params(), seller, QStringLiteral("pw-seller"), QStringLiteral("CRM_card3"));
+    openSession("CRM_card3", true);
     {
         TfOrganizEdit card(*session, false);
         QStringList items;

@@ -20,13 +20,12 @@
 #include "testing/CompanyDb.h"
 #include "testing/QStringPrinter.h"
 
-#include "crm/shell/model/tests/CrmTestLogin.h"
+#include "crm/shell/tests/CrmWindowTest.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -47,60 +46,44 @@ QString TextOf(const QString &docx)
     return QString::fromUtf8(DocumentOf(docx)).remove(QRegularExpression("<[^>]*>"));
 }
 
-class PrintFormWindowsTest : public marel::testing::CompanyDbTest {
+class PrintFormWindowsTest : public testing::CrmWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CrmWindowTest::SetUp();
         if (IsSkipped())
             return;
         qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
         templates = tvrx::GetTemplatesDir();
         QDir(templates).removeRecursively();
         PackDemoTemplates(marel::testing::BuildTreePath(MAREL_DEMO_CRM_DIR), templates);
-        installLogins();
-        const QString admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
-        const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
-        srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
+        addCrmUsers();
         FillDemoPrintForms(db());
         for (const auto &[code, name] : {std::pair{"ГАСБАЛ", "ООО \"Газ & Балт\""}, {"МЫ", "ЗАО Мы"}})
             db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ, PST_B_USER) VALUES (:c, :n, 'К', '6027')",
                       {{"c", QString::fromUtf8(code)}, {"n", QString::fromUtf8(name)}});
-        session = std::make_unique<TCrmSession>(dir.path() + u'/');
-        testing::ConnectAs(*session, params(), admin, QStringLiteral("pw-chief"), QStringLiteral("CRM_chief"));
+        openSession("CRM_chief");
         tvrx::TIniStorage(session->Store(), "Common").WriteString("CurOrgName", "МЫ");
         opener = SetDocumentOpener([this](const QString &p) { opened << p; });
         // The choice among two contract forms: the first row, "Выбрать".
-        modal = tvrx::SetModalRunner([this](QDialog &d) {
-            dialogs << d.windowTitle();
-            return int(QDialog::Accepted);
-        });
-        answers = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
-            told << r.text;
-            return r.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes;
-        });
+        onModal = [](QDialog &) { return int(QDialog::Accepted); };
+        catchDialogs();
+        answerFor = AgreeToAll;
+        catchMessages();
     }
     void TearDown() override
     {
         if (!IsSkipped()) {
-            tvrx::SetMessageResponder(answers);
-            tvrx::SetModalRunner(modal);
             SetDocumentOpener(opener);
             QDir(templates).removeRecursively();
         }
-        session.reset();
-        CompanyDbTest::TearDown();
+        CrmWindowTest::TearDown();
     }
     QString ownOrg() { return tvrx::TIniStorage(session->Store(), "Common").ReadString("CurOrgName", "?"); }
 
-    QTemporaryDir dir;
     QString templates;
-    std::unique_ptr<TCrmSession> session;
-    QStringList opened, told;
-    QStringList dialogs;
+    QStringList opened;
     TDocumentOpener opener;
-    tvrx::TMessageResponder answers;
-    tvrx::TModalRunner modal;
 };
 
 TEST_P(PrintFormWindowsTest, TheCardIsFilledOpenedAndTheOwnOrganisationPutBack)

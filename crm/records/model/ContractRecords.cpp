@@ -118,6 +118,12 @@ void TQueryDogovors::SetTechnique(const QStringList &vins)
     m_technique = vins;
 }
 
+void TQueryDogovors::DropEditorChanges()
+{
+    SetAttachChanges({}, {}, false);
+    m_technique.reset();
+}
+
 void TQueryDogovors::Renumber()
 {
     if (state() != mrl::data::DataSetState::Edit || m_numbering != srv::ContractNumbering::ByOwnOrganisation)
@@ -157,8 +163,7 @@ void TQueryDogovors::writeRow(mrl::data::RowUpdate &u)
         p.insert(QStringLiteral("@TECHNIQUE"), m_technique->join(QLatin1Char('\n')));
     }
     const mrl::db::ProcResult r = mrl::db::callProcedure(database(), QStringLiteral("CRM_DOGOVOR_SAVE"), p);
-    SetAttachChanges({}, {}, false);
-    m_technique.reset();
+    DropEditorChanges();
     m_renumbered = false;
     u.setNewValue(QStringLiteral("DG_ID"), r.output(QStringLiteral("DG_ID")));
     u.setNewValue(QStringLiteral("DG_NUMBER"), r.output(QStringLiteral("DG_NUMBER")));

@@ -47,6 +47,9 @@ public:
     // The machinery the next post links to the contract in its transaction
     // (its vins in list order), kept for a retry when that post fails.
     void SetTechnique(const QStringList &vins);
+    // The attachment and machinery changes dropped: the editor gave up its
+    // edit, so the next post (of this contract or another) writes none.
+    void DropEditorChanges();
 
     // Posts, then asks the follow-up questions with the row applied: a
     // question that fails gives its message and the contract stays saved,

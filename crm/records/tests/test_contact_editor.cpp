@@ -34,14 +34,13 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "crm/shell/model/tests/CrmTestLogin.h"
+#include "crm/shell/tests/CrmWindowTest.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -52,38 +51,22 @@
 namespace crm {
 namespace {
 
-class ContactEditorTest : public marel::testing::CompanyDbTest {
+class ContactEditorTest : public testing::CrmWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
-        installLogins();
-        const QString admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
-        const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
+        CrmWindowTest::SetUp();
         for (const char *code : {"A1", "B1", "C1"})
             db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES (:c, :c)", {{"c", QString::fromUtf8(code)}});
-        const srv::DemoCrmUsers users = srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
+        addCrmUsers();
         srv::FillDemoCrmContacts(db(), users, QDate(2026, 5, 4));
-        session = std::make_unique<TCrmSession>(dir.path() + u'/');
-        testing::ConnectAs(*session, params(), admin, QStringLiteral("pw-chief"), QStringLiteral("CRM_chief"));
+        openSession("CRM_chief");
         // The chain's last contact: planned, owned by a history contact.
         last = db().scalar("SELECT MAX(CN_ID) FROM CRM_CONTACTS WHERE CN_OWNER_ID IS NOT NULL AND CN_HISTORY = :f", {{"f", false}}).toInt();
-        answers = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
-            asked << r.text;
-            return r.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes;
-        });
+        answerFor = AgreeToAll;
+        catchMessages();
     }
-    void TearDown() override
-    {
-        tvrx::SetMessageResponder(answers);
-        session.reset();
-        CompanyDbTest::TearDown();
-    }
-    QTemporaryDir dir;
-    std::unique_ptr<TCrmSession> session;
     int last = 0;
-    QStringList asked;
-    tvrx::TMessageResponder answers;
 };
 
 TEST_P(ContactEditorTest, WalksTheChainAndExtendsItFromItsEnd)
@@ -107,7 +90,7 @@ TEST_P(ContactEditorTest, WalksTheChainAndExtendsItFromItsEnd)
     tvrx::TIniStorage(session->Store(), "TfContactsEdit").WriteBool("ToHistory", true);
     editor.mDescr->setPlainText(QStringLiteral("изменено"));
     editor.NextContact();
-    EXPECT_EQ(asked.value(0), "Сохранить текущую запись?");
+    EXPECT_EQ(told.value(0), "Сохранить текущую запись?");
     EXPECT_EQ(rowsOf("SELECT CN_DESCR, CASE WHEN CN_HISTORY = :t THEN 1 ELSE 0 END FROM CRM_CONTACTS WHERE CN_ID = :id",
                      {{"id", last}, {"t", true}}),
               "изменено 1");
@@ -205,17 +188,17 @@ TEST_P(ContactEditorTest, ThePersonsPageAddsForItsOrganisationAndKeepsALinkedPer
     const QString person = "SELECT CP_POSITION, CP_PHONE_VID1, CP_PHONE1, CP_DATEBRD FROM CRM_CONTACT_PEOPLE WHERE CP_NAME = 'Новиков'";
     EXPECT_TRUE(rowsOf(person).startsWith("Директор Мобильный +7 900 000-00-01 1980-12-31")) << rowsOf(person).toStdString();
     // A birth date that is no date is refused and nothing changes; blanks clear it.
-    asked.clear();
+    told.clear();
     typed = {"CP_DATEBRD=31.13.1980", "CP_POSITION=Бухгалтер", "Сохранить"};
     page.EditCurrent();
-    EXPECT_EQ(asked, QStringList{"Дата рождения \"31.13.1980\" не дата: ожидается ДД.ММ.ГГГГ."});
+    EXPECT_EQ(told, QStringList{"Дата рождения \"31.13.1980\" не дата: ожидается ДД.ММ.ГГГГ."});
     EXPECT_TRUE(rowsOf(person).startsWith("Директор Мобильный +7 900 000-00-01 1980-12-31")) << rowsOf(person).toStdString();
     typed = {"CP_DATEBRD=  ", "Сохранить"};
     page.EditCurrent();
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_CONTACT_PEOPLE WHERE CP_NAME = 'Новиков' AND CP_DATEBRD IS NULL"), "1");
     EXPECT_EQ(editors, QStringList(5, "Редактирование контактного лица"));
     EXPECT_EQ(page.Rows().state(), mrl::data::DataSetState::Browse);
-    asked.clear();
+    told.clear();
     // A title click sorts by its column and names it; anything else keeps the order.
     ASSERT_TRUE(page.SortBy("CP_POSITION"));
     EXPECT_EQ(page.Status()->text(), "Контактные лица сортировка по полю <Должность>");
@@ -234,7 +217,7 @@ TEST_P(ContactEditorTest, ThePersonsPageAddsForItsOrganisationAndKeepsALinkedPer
     // The demo's persons are all linked to contacts.
     page.Rows().first();
     page.DeleteCurrent();
-    EXPECT_EQ(asked.value(1), "Нельзя удалить контактное лицо.\n\rОно используется в контактах или истории.");
+    EXPECT_EQ(told.value(1), "Нельзя удалить контактное лицо.\n\rОно используется в контактах или истории.");
     EXPECT_EQ(page.Rows().recordCount(), before + 1);
 }
 

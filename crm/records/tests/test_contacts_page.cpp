@@ -22,27 +22,23 @@
 #include <QDialog>
 #include <QLabel>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include "crm/shell/model/tests/CrmTestLogin.h"
+#include "crm/shell/tests/CrmWindowTest.h"
 
 #include <gtest/gtest.h>
 
 namespace crm {
 namespace {
 
-class ContactsPageTest : public marel::testing::CompanyDbTest {
+class ContactsPageTest : public testing::CrmWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CrmWindowTest::SetUp();
         srv::installProcedures();
-        installLogins();
-        const QString admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
-        const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
         // The organisations come after the users, so the demo leaves them no contacts of its own.
-        users = srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
+        addCrmUsers();
         for (const char *code : {"A1", "B1"}) {
             db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES (:c, :c)", {{"c", QString::fromUtf8(code)}});
             srv::EnsureCrmPartnerLink(db(), QString::fromUtf8(code));
@@ -56,13 +52,13 @@ protected:
         planned = add("A1", false, "2026-05-10", "звонок", stage);
         add("B1", true, "2026-05-01", "чужая встреча");
         add("B1", false, "2026-05-01", "чужой звонок");
-        session = std::make_unique<TCrmSession>(dir.path() + u'/');
-        testing::ConnectAs(*session, params(), admin, QStringLiteral("pw-chief"), QStringLiteral("CRM_pages"));
-        previous = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
-            asked << r.text;
+        openSession("CRM_pages");
+        answer = QMessageBox::No;
+        answerFor = [this](const tvrx::TMessageRequest &r) {
             return answer == QMessageBox::Yes && r.buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : answer;
-        });
-        runner = tvrx::SetModalRunner([this](QDialog &dialog) {
+        };
+        catchMessages();
+        onModal = [this](QDialog &dialog) {
             auto *editor = qobject_cast<TfContactsEdit *>(&dialog);
             EXPECT_NE(editor, nullptr);
             if (editor) {
@@ -78,14 +74,8 @@ protected:
                 }
             }
             return int(QDialog::Rejected);
-        });
-    }
-    void TearDown() override
-    {
-        tvrx::SetModalRunner(runner);
-        tvrx::SetMessageResponder(previous);
-        session.reset();
-        CompanyDbTest::TearDown();
+        };
+        catchDialogs();
     }
     int add(const char *org, bool history, const char *date, const char *descr, int onStage = 0)
     {
@@ -108,17 +98,10 @@ protected:
             out << rows.fieldByName(QString::fromUtf8(name)).asString();
         return out.join(QStringLiteral(" | "));
     }
-    QTemporaryDir dir;
-    std::unique_ptr<TCrmSession> session;
-    srv::DemoCrmUsers users;
     int stage = 0;
     int planned = 0;
-    QStringList asked;
     QStringList edited;
     bool save = false;
-    QMessageBox::StandardButton answer = QMessageBox::No;
-    tvrx::TMessageResponder previous;
-    tvrx::TModalRunner runner;
 };
 
 TEST_P(ContactsPageTest, EachPageListsItsOrganisationsContactsOfItsKindInTheOrderAsked)
@@ -203,10 +186,10 @@ TEST_P(ContactsPageTest, DeleteAsksItsPagesQuestionAndKeepsTheRowOnNo)
     for (const auto &c : cases) {
         TContactsPage page(*session, c.history);
         page.SetOrganization(QStringLiteral("A1"));
-        asked.clear();
+        told.clear();
         answer = c.answer;
         page.DeleteCurrent();
-        EXPECT_EQ(asked.value(0), QString::fromUtf8(c.question));
+        EXPECT_EQ(told.value(0), QString::fromUtf8(c.question));
         EXPECT_EQ(page.Rows().recordCount(), c.left) << c.history << c.answer;
         EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_CONTACTS WHERE CN_PL_N_USER = 'A1' AND CN_HISTORY = :h", {{"h", c.history}}),
                   QString::number(c.left));
@@ -257,7 +240,7 @@ TEST_P(ContactsPageTest, AMovedContactLeavesThePageWithTheFollowUpItsOptionsAsk)
         bool stageDone;
     } cases[] = {
         {"answered No", QMessageBox::No, true, true, true, true, true, "0 1 1", "", false},
-        {"no follow-up asked", QMessageBox::Yes, false, true, false, false, true, "1 0 0", "", false},
+        {"no follow-up told", QMessageBox::Yes, false, true, false, false, true, "1 0 0", "", false},
         {"a final contact", QMessageBox::Yes, true, true, false, true, true, "1 0 0", "", false},
         {"a final contact, its stage made done", QMessageBox::Yes, true, true, true, true, true, "1 0 0", "", true},
         {"a final contact without a stage", QMessageBox::Yes, true, true, true, true, false, "1 0 0", "", false},
@@ -282,13 +265,13 @@ TEST_P(ContactsPageTest, AMovedContactLeavesThePageWithTheFollowUpItsOptionsAsk)
                    (key == QLatin1String("nCopyFieldCN_Descr") && c.copyDescr) || (key == QLatin1String("nUpdateStageVip") && c.markDone);
         };
         page.SetOrganization(QStringLiteral("A1"));
-        asked.clear();
+        told.clear();
         edited.clear();
         save = false;
         answer = c.answer;
         page.MoveToHistory();
-        EXPECT_EQ(asked.value(0), "Вы желаете перенести контакт в историю?");
-        EXPECT_EQ(asked.size(), c.stageDone ? 2 : 1) << asked.join(u';').toStdString();
+        EXPECT_EQ(told.value(0), "Вы желаете перенести контакт в историю?");
+        EXPECT_EQ(told.size(), c.stageDone ? 2 : 1) << told.join(u';').toStdString();
         EXPECT_EQ(rowsOf("SELECT CASE WHEN CN_HISTORY = :t THEN 1 ELSE 0 END, CASE WHEN CN_ALERT = :t THEN 1 ELSE 0 END,"
                          " CASE WHEN CN_RUNTIME = :t THEN 1 ELSE 0 END FROM CRM_CONTACTS WHERE CN_ID = :p",
                          {{"p", planned}, {"t", true}}),
@@ -335,7 +318,7 @@ TEST_P(ContactsPageTest, AContactsFilesAreKeptOnTheirOwnInTheAttachmentWindow)
         return rowsOf("SELECT CF_DESCR, CF_FILENAME FROM CRM_CONTACT_FILES WHERE CF_CN_ID = :c ORDER BY CF_ID", {{"c", contact}});
     };
     // Changed, then closed: asked, and No drops the changes.
-    tvrx::SetModalRunner([&](QDialog &d) {
+    onModal = [&](QDialog &d) {
         auto *w = qobject_cast<TfAttach *>(&d);
         EXPECT_NE(w, nullptr);
         if (!w)
@@ -344,21 +327,21 @@ TEST_P(ContactsPageTest, AContactsFilesAreKeptOnTheirOwnInTheAttachmentWindow)
         w->Files()->Add(bill, QStringLiteral("счет"));
         w->reject();
         return w->result();
-    });
-    asked.clear();
+    };
+    told.clear();
     answer = QMessageBox::No;
     page.ShowCurrentAttachments();
-    EXPECT_EQ(asked, QStringList{"Сохранить изменения?"});
+    EXPECT_EQ(told, QStringList{"Сохранить изменения?"});
     EXPECT_EQ(files(), "акт act.txt");
     // "Сохранить": the old file removed, the new one stored.
-    tvrx::SetModalRunner([&](QDialog &d) {
+    onModal = [&](QDialog &d) {
         auto *w = qobject_cast<TfAttach *>(&d);
         w->Files()->List->setCurrentItem(w->Files()->List->topLevelItem(0));
         w->Files()->RemoveSelected();
         w->Files()->Add(bill, QStringLiteral("счет"));
         w->SaveAndClose();
         return w->result();
-    });
+    };
     page.ShowCurrentAttachments();
     EXPECT_EQ(files(), "счет bill.txt");
     EXPECT_GT(db().scalar("SELECT CN_DATE_CORR FROM CRM_CONTACTS WHERE CN_ID = :c", {{"c", contact}}).toDateTime(),
@@ -369,12 +352,11 @@ TEST_P(ContactsPageTest, AContactsFilesAreKeptOnTheirOwnInTheAttachmentWindow)
     // The server decides: another user's contact is refused to a login without the right, nothing written.
     const int own = add("A1", true, "2026-05-03", "чужая запись");
     db().exec("UPDATE CRM_CONTACTS SET CN_CREATE_US_ID = :u WHERE CN_ID = :c", {{"u", users.admin}, {"c", own}});
-    mrl::db::Database seller = connectAs(
-        db().scalar("SELECT US_LOGIN FROM CRM_USERS WHERE US_ID = :u", {{"u", users.seller}}).toString(), QStringLiteral("pw-seller"));
+    mrl::db::Database sellers = connectAs(seller, QStringLiteral("pw-seller"));
     TRecAttachFiles added = NewAttachRecord(bill, QStringLiteral("счет"));
     QString refusal;
     try {
-        SaveRecordAttachments(seller, *FindAttachKind(QStringLiteral("CRM_CONTACT_FILES")), own, {added}, {});
+        SaveRecordAttachments(sellers, *FindAttachKind(QStringLiteral("CRM_CONTACT_FILES")), own, {added}, {});
     } catch (const mrl::Error &e) {
         refusal = e.message();
     }

@@ -40,28 +40,24 @@
 #include <QTreeWidget>
 #include <QTabWidget>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
-#include "crm/shell/model/tests/CrmTestLogin.h"
+#include "crm/shell/tests/CrmWindowTest.h"
 
 #include <gtest/gtest.h>
 
 namespace crm {
 namespace {
 
-class ContractWindowsTest : public marel::testing::CompanyDbTest {
+class ContractWindowsTest : public testing::CrmWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CrmWindowTest::SetUp();
         srv::installProcedures();
-        installLogins();
-        const QString admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
-        const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
         for (const char *code : {"A1", "B1"})
             db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES (:c, :n)",
                       {{"c", QString::fromUtf8(code)}, {"n", QStringLiteral("Фирма ") + QString::fromUtf8(code)}});
-        const srv::DemoCrmUsers users = srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
+        addCrmUsers();
         srv::EnsureCrmDirectories(db());
         dg = srv::AddCrmContract(db(), {QStringLiteral("A1"), 101, QString(), QDate(2026, 1, 10)});
         db().exec("UPDATE CRM_DOGOVORS SET DG_CREATE_US_ID = :u, DG_SUM_RUB = 1500 WHERE DG_ID = :d", {{"u", users.admin}, {"d", dg}});
@@ -76,22 +72,10 @@ protected:
         db().exec("INSERT INTO CRM_OPLATA (OP_ST_ID, OP_DESCR, OP_SUM_RUB, OP_ISOPL, OP_WHOPAYER) VALUES (:s, 'Остаток', 1000, :f, 1)", s);
         db().exec("INSERT INTO CRM_EVENTS (EV_ST_ID, EV_DESCR, EV_ALERT) VALUES (:s, 'Отгрузка', :t)", s);
         srv::AddCrmGoods(db(), stages[0], srv::EnsureCrmProduct(db(), "А-1", "Гвоздь", 10), 2, 10, true);
-        // The session writes through the procedure server, as marel.ini names it.
-        mrl::IniFile ini(QStringLiteral("marel.ini"));
-        ini.writeString("SERVER", "PROCEDURE SERVER", params().procedureServer);
-        tvrx::ResetMainIniStateForTests();
-        session = std::make_unique<TCrmSession>(dir.path() + u'/');
-        testing::ConnectAs(*session, params(), admin, QStringLiteral("pw-chief"), QStringLiteral("CRM_contracts"));
-        previous = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
-            asked << r.text;
-            return answer;
-        });
-    }
-    void TearDown() override
-    {
-        tvrx::SetMessageResponder(previous);
-        session.reset();
-        CompanyDbTest::TearDown();
+        useProcedureServer();
+        openSession("CRM_contracts");
+        answer = QMessageBox::No;
+        catchMessages();
     }
     static QString column(mrl::data::DataSet &rows, const char *name)
     {
@@ -100,13 +84,8 @@ protected:
             out << rows.fieldByName(QString::fromUtf8(name)).displayText();
         return out.join(QStringLiteral(" | "));
     }
-    QTemporaryDir dir;
-    std::unique_ptr<TCrmSession> session;
     int dg = 0;
     QList<int> stages;
-    QStringList asked;
-    QMessageBox::StandardButton answer = QMessageBox::No;
-    tvrx::TMessageResponder previous;
 };
 
 TEST_P(ContractWindowsTest, TheContractWindowShowsTheCurrentStagesPaymentsEventsAndGoods)
@@ -131,13 +110,13 @@ TEST_P(ContractWindowsTest, TheContractWindowShowsTheCurrentStagesPaymentsEvents
     // A stage being edited keeps the window on its contract.
     w.Stages().edit();
     EXPECT_FALSE(w.LoadContract(dg));
-    EXPECT_EQ(asked.value(0), "Для перехода необходимо выйти из режима коррекции в окне этапов договора.");
+    EXPECT_EQ(told.value(0), "Для перехода необходимо выйти из режима коррекции в окне этапов договора.");
     w.Stages().cancel();
 
     // Deleting a stage asks first; "Нет" keeps it, "Да" takes its rows along.
     w.Stages().first();
     w.DeleteStage();
-    EXPECT_EQ(asked.value(1), "Удалить этап?");
+    EXPECT_EQ(told.value(1), "Удалить этап?");
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_STAGE"), "2");
     answer = QMessageBox::Yes;
     w.Stages().first();
@@ -158,7 +137,7 @@ TEST_P(ContractWindowsTest, TheRegisterOpensAContractsStagesAndDeletesItWholeAft
     w.ShowStages();
     EXPECT_EQ(shown, dg);
     w.DeleteCurrent();
-    EXPECT_EQ(asked.value(0), "Удалить договор?");
+    EXPECT_EQ(told.value(0), "Удалить договор?");
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_DOGOVORS"), "1");
     answer = QMessageBox::Yes;
     w.DeleteCurrent();
@@ -178,7 +157,7 @@ TEST_P(ContractWindowsTest, TheStagesRegisterOpensTheContractAndDeletesAStageAft
     EXPECT_EQ(shown, dg);
     w.Register().Rows().first();
     w.DeleteCurrent();
-    EXPECT_EQ(asked.value(0), "Удалить этап?");
+    EXPECT_EQ(told.value(0), "Удалить этап?");
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_STAGE"), "2");
     answer = QMessageBox::Yes;
     w.DeleteCurrent();
@@ -233,10 +212,10 @@ TEST_P(ContractWindowsTest, TheStagesRegisterSortsByTheChosenColumnAndCorrectsAS
         ASSERT_TRUE(rows.locate(QStringLiteral("ST_ID"), stages[0]));
         rows.edit();
         rows.fieldByName("ST_NOTE").setValue(QString::fromUtf8(e.note));
-        asked.clear();
+        told.clear();
         answer = e.answer;
         w.close();
-        EXPECT_EQ(asked, QStringList{"Сохранить изменения?"});
+        EXPECT_EQ(told, QStringList{"Сохранить изменения?"});
         EXPECT_EQ(rows.state(), mrl::data::DataSetState::Browse);
         EXPECT_EQ(rowsOf("SELECT COALESCE(ST_NOTE, '-') FROM CRM_STAGE WHERE ST_ID = " + QString::number(stages[0])), QString::fromUtf8(e.stored));
     }
@@ -258,7 +237,7 @@ TEST_P(ContractWindowsTest, TheOrganisationsContractsPageShowsItsContractsWithTh
     EXPECT_EQ(shown, other);
     answer = QMessageBox::Yes;
     page.DeleteCurrent();
-    EXPECT_EQ(asked.value(0), "Удалить договор?");
+    EXPECT_EQ(told.value(0), "Удалить договор?");
     EXPECT_EQ(column(page.Contracts(), "DG_NUMBER"), "101");
     page.SetOrganization(QStringLiteral("A1"));
     EXPECT_EQ(column(page.Contracts(), "DG_NUMBER"), "101");
@@ -340,7 +319,7 @@ TEST_P(ContractEditorTest, ANewContractIsNumberedByTheUsersOptions)
         EXPECT_EQ(shown, QString::fromUtf8(c.shown));
         if (shown.isEmpty())
             type(*e, "DG_NUMBER", QStringLiteral("77"));
-        ASSERT_TRUE(e->Save()) << asked.join(u'\n').toStdString();
+        ASSERT_TRUE(e->Save()) << told.join(u'\n').toStdString();
         EXPECT_EQ(e->result(), QDialog::Accepted);
         EXPECT_TRUE(page->Contracts().JustInserted());
         EXPECT_EQ(rowsOf("SELECT DG_NUMBER, DG_DOPNUMBER, DG_MYORG_N_USER FROM CRM_DOGOVORS WHERE DG_NUMBER NOT IN (101, 5)").simplified(),
@@ -364,12 +343,12 @@ TEST_P(ContractEditorTest, ARefusedSaveKeepsTheDialogAndWhatWasTypedAndWritesNot
     const QString before = contracts();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.number);
-        asked.clear();
+        told.clear();
         auto e = startNew();
         type(*e, "DG_NUMBER", QString::fromUtf8(c.number));
         type(*e, "DG_DESCR", QStringLiteral("Поставка"));
         EXPECT_FALSE(e->Save());
-        EXPECT_EQ(asked.value(0), c.message);
+        EXPECT_EQ(told.value(0), c.message);
         EXPECT_NE(e->result(), QDialog::Accepted);
         EXPECT_EQ(e->Edit("DG_DESCR")->text(), "Поставка");
         EXPECT_EQ(contracts(), before);
@@ -422,7 +401,7 @@ TEST_P(ContractEditorTest, AFailingQuestionAfterTheSaveLeavesOneSavedContract)
     auto e = startNew();
     type(*e, "DG_NUMBER", QStringLiteral("400"));
     ASSERT_TRUE(e->Save());
-    EXPECT_EQ(asked.value(0), "Карточка организации занята.");
+    EXPECT_EQ(told.value(0), "Карточка организации занята.");
     EXPECT_EQ(askedFor, page->Contracts().fieldByName("DG_ID").asInteger());
     EXPECT_GT(askedFor, 0);
     TfDogovorEdit again(*session, page->Contracts());
@@ -445,7 +424,7 @@ TEST_P(ContractEditorTest, ClosingAsksToSaveAChangeAndDontSaveDiscardsTheNewRow)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        asked.clear();
+        told.clear();
         answer = c.answer;
         auto e = startNew();
         type(*e, "DG_NUMBER", QStringLiteral("500"));
@@ -454,7 +433,7 @@ TEST_P(ContractEditorTest, ClosingAsksToSaveAChangeAndDontSaveDiscardsTheNewRow)
             e->close();
         else
             e->DontSave();
-        EXPECT_EQ(asked.value(0), c.close ? "Сохранить изменения?" : "");
+        EXPECT_EQ(told.value(0), c.close ? "Сохранить изменения?" : "");
         EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_DOGOVORS WHERE DG_NUMBER = 500"), c.saved);
         EXPECT_EQ(page->Contracts().state(), mrl::data::DataSetState::Browse);
         drop("DG_NUMBER = 500");
@@ -500,7 +479,7 @@ TEST_P(ContractEditorTest, TheFirstStageOfANewContractTakesItsDatesSumsAndCurren
         type(e, "DG_CODVALUT", QStringLiteral("RUB"));
         e.DateEdit("DG_DATE_BEGIN")->setDate(QDate(2026, 2, 1));
         e.DateEdit("DG_DATE_END")->setDate(QDate(2026, 6, 30));
-        ASSERT_TRUE(e.Save()) << asked.join(u'\n').toStdString();
+        ASSERT_TRUE(e.Save()) << told.join(u'\n').toStdString();
         const int id = page->Contracts().fieldByName("DG_ID").asInteger();
         EXPECT_GT(page->CreateStageForContract(id), 0);
         mrl::db::Query q(db(), QStringLiteral("SELECT ST_NUMBER, ST_DATE_BEGIN, ST_DATE_END, ST_SUM_RUB, ST_CODVALUT FROM CRM_STAGE WHERE ST_DG_ID = :d"));
@@ -532,7 +511,7 @@ TEST_P(ContractEditorTest, AttachmentsGoWithTheSaveAlsoWhenNothingElseChangedAnd
     {
         TfDogovorEdit e(*session, page->Contracts());
         e.AddAttachment(file.fileName(), QStringLiteral("Смета"));
-        ASSERT_TRUE(e.Save()) << asked.join(u'\n').toStdString();
+        ASSERT_TRUE(e.Save()) << told.join(u'\n').toStdString();
     }
     EXPECT_EQ(rowsOf(files), "Смета смета.txt");
     // Shown again, then removed.
@@ -555,6 +534,21 @@ TEST_P(ContractEditorTest, TheMachineryIsWrittenWithTheContractOnlyWhenShownAndO
     ASSERT_TRUE(page->Contracts().locate(QStringLiteral("DG_ID"), dg));
     technique(true);
     {
+        // Given up after a refused post, the machinery is not written by the next save either.
+        TfDogovorEdit e(*session, page->Contracts());
+        e.AddTechnique(QStringLiteral("ТРАКТОР-?-ТР-002"));
+        type(e, "DG_NUMBER", QStringLiteral("5"));
+        type(e, "DG_DOPNUMBER", QStringLiteral("М"));
+        EXPECT_FALSE(e.Save());
+        e.DontSave();
+    }
+    {
+        TfDogovorEdit e(*session, page->Contracts());
+        type(e, "DG_DESCR", QStringLiteral("без техники"));
+        ASSERT_TRUE(e.Save()) << told.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(rowsOf(links), "");
+    {
         TfDogovorEdit e(*session, page->Contracts());
         EXPECT_FALSE(e.pTechnique->isHidden());
         e.AddTechnique(QStringLiteral("ТРАКТОР-?-ТР-002"));
@@ -567,7 +561,7 @@ TEST_P(ContractEditorTest, TheMachineryIsWrittenWithTheContractOnlyWhenShownAndO
         EXPECT_EQ(rowsOf(links), "");
         type(e, "DG_NUMBER", QStringLiteral("101"));
         type(e, "DG_DOPNUMBER", QString());
-        ASSERT_TRUE(e.Save()) << asked.join(u'\n').toStdString();
+        ASSERT_TRUE(e.Save()) << told.join(u'\n').toStdString();
     }
     EXPECT_EQ(rowsOf(links), "ПОГРУЗЧИК | ТРАКТОР");
     {
@@ -602,9 +596,9 @@ TEST_P(ContractEditorTest, AStoredFileIsSavedToDiskAndANewOneIsNotYet)
         TfDogovorEdit e(*session, page->Contracts());
         e.AddAttachment(file.fileName(), QStringLiteral("Смета"));
         e.lvFiles->setCurrentItem(e.lvFiles->topLevelItem(0));
-        asked.clear();
+        told.clear();
         e.SaveFileToDisk();
-        EXPECT_EQ(asked, QStringList{"Файл ещё не был сохранён в базе."});
+        EXPECT_EQ(told, QStringList{"Файл ещё не был сохранён в базе."});
         ASSERT_TRUE(e.Save());
     }
     TfDogovorEdit e(*session, page->Contracts());
@@ -617,11 +611,11 @@ TEST_P(ContractEditorTest, AStoredFileIsSavedToDiskAndANewOneIsNotYet)
         }
         return int(QDialog::Rejected);
     });
-    asked.clear();
+    told.clear();
     e.SaveFileToDisk();
     tvrx::SetModalRunner(runner);
     QFile copy(target);
-    ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << asked.join(u'\n').toStdString();
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << told.join(u'\n').toStdString();
     EXPECT_EQ(copy.readAll(), "итого 100");
 }
 
@@ -801,10 +795,10 @@ TEST_P(StageEditorsTest, APaymentIsEnteredTiedToAnEventAndUntiedThroughItsEditor
             r->setChecked(r->text() == "Мы");
         e.LinkEvent();
         EXPECT_EQ(e.EventText->text(), "Отгрузка");
-        EXPECT_TRUE(e.Save()) << asked.join(u'\n').toStdString();
+        EXPECT_TRUE(e.Save()) << told.join(u'\n').toStdString();
     };
     w.AddRow(0);
-    EXPECT_EQ(dialogs, QStringList({"TfOplataEdit", "TfEventGetForOplata"})) << asked.join(u'\n').toStdString();
+    EXPECT_EQ(dialogs, QStringList({"TfOplataEdit", "TfEventGetForOplata"})) << told.join(u'\n').toStdString();
     EXPECT_EQ(payments(), QStringLiteral("Аванс 500 1 0 0 | Остаток 1000 0 1 0 | Доплата 250 1 1 %1").arg(event));
     EXPECT_EQ(column(w.Payments(), "OP_DESCR"), "Аванс | Остаток | Доплата");
     EXPECT_EQ(rowsOf("SELECT OP_CREATE_US_ID FROM CRM_OPLATA WHERE OP_DESCR = 'Доплата'"), QString::number(session->UserId()));
@@ -827,7 +821,7 @@ TEST_P(StageEditorsTest, APaymentIsEnteredTiedToAnEventAndUntiedThroughItsEditor
         static_cast<TfOplataEdit &>(d).DontSave();
     };
     w.AddRow(0);
-    EXPECT_TRUE(asked.contains("У текущего этапа нет событий"));
+    EXPECT_TRUE(told.contains("У текущего этапа нет событий"));
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_OPLATA"), "3");
 
     // Closing the editor with a change asks; "Нет" drops the new row.
@@ -837,9 +831,9 @@ TEST_P(StageEditorsTest, APaymentIsEnteredTiedToAnEventAndUntiedThroughItsEditor
         d.close();
     };
     answer = QMessageBox::No;
-    asked.clear();
+    told.clear();
     w.AddRow(0);
-    EXPECT_EQ(asked, QStringList{"Сохранить изменения?"});
+    EXPECT_EQ(told, QStringList{"Сохранить изменения?"});
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_OPLATA"), "3");
     EXPECT_EQ(w.Payments().state(), mrl::data::DataSetState::Browse);
 }
@@ -879,7 +873,7 @@ TEST_P(StageEditorsTest, PaymentsAndEventsJumpToEachOtherAndAnEventDeletedLeaves
     answer = QMessageBox::Yes;
     w.Payments().last();
     w.DeleteRow(1);
-    EXPECT_EQ(asked.value(0), "Удалить событие?");
+    EXPECT_EQ(told.value(0), "Удалить событие?");
     EXPECT_EQ(column(w.Events(), "EV_DESCR"), "");
     EXPECT_EQ(payments(), "Аванс 500 1 0 0 | Остаток 1000 0 1 0");
     w.Payments().last();
@@ -900,7 +894,7 @@ TEST_P(StageEditorsTest, AJumpIsRefusedWhileAPaymentIsEditedAndThenShowsTheOther
     w.Payments().edit();
     w.Payments().fieldByName("OP_DESCR").setValue(QStringLiteral("Правка"));
     EXPECT_FALSE(w.GoToStage({other, stage, 1, second}));
-    EXPECT_EQ(asked.value(0), "Для перехода необходимо выйти из режима коррекции в окне этапов договора.");
+    EXPECT_EQ(told.value(0), "Для перехода необходимо выйти из режима коррекции в окне этапов договора.");
     EXPECT_EQ(w.HeaderText("DG_NUMBER"), "101");
     EXPECT_EQ(w.Payments().fieldByName("OP_DESCR").asString(), "Правка");
     w.Payments().cancel();
@@ -946,7 +940,7 @@ TEST_P(StageEditorsTest, TheStageEditorAddsAStageAndSavesAttachmentsAloneButNotO
         EXPECT_EQ(d.windowTitle(), "Редактирование этапа договора");
         control<QLineEdit>(d, "ST_DESCR")->setText(QStringLiteral("Монтаж"));
         control<QComboBox>(d, "ST_CODE")->setCurrentText(QStringLiteral("Э3"));
-        EXPECT_TRUE(static_cast<TfStageEdit &>(d).Save()) << asked.join(u'\n').toStdString();
+        EXPECT_TRUE(static_cast<TfStageEdit &>(d).Save()) << told.join(u'\n').toStdString();
     };
     w.AddStage();
     const int added = db().scalar("SELECT MAX(ST_ID) FROM CRM_STAGE").toInt();
@@ -985,7 +979,7 @@ TEST_P(StageEditorsTest, TheStageEditorAddsAStageAndSavesAttachmentsAloneButNotO
     TfStageEdit viewer(*session, w.Stages(), false);
     viewer.AddAttachment(plan.fileName(), QStringLiteral("Чужое"));
     EXPECT_EQ(viewer.lvFiles->topLevelItemCount(), 1);
-    EXPECT_TRUE(asked.contains("Вам запрещена коррекция записей других пользователей."));
+    EXPECT_TRUE(told.contains("Вам запрещена коррекция записей других пользователей."));
     viewer.DontSave();
 }
 
@@ -1013,10 +1007,10 @@ TEST_P(StageEditorsTest, TheStageSumFromBillsNeedsALinkedDocument)
     const QString sums = QStringLiteral("SELECT COALESCE(CAST(ST_SUM_RUB AS INTEGER), -1) FROM CRM_STAGE WHERE ST_ID = %1").arg(stages[0]);
     const QString before = rowsOf(sums);
     w.StageSumFromBills(); // answered "Нет"
-    EXPECT_EQ(asked, QStringList{"Изменить суммы этапа на рублевую и валютную сумму документов этого этапа из склада?"});
+    EXPECT_EQ(told, QStringList{"Изменить суммы этапа на рублевую и валютную сумму документов этого этапа из склада?"});
     answer = QMessageBox::Yes;
     w.StageSumFromBills();
-    EXPECT_EQ(asked.value(2), "Нет счетов по этом этапу. Действие не выполнено");
+    EXPECT_EQ(told.value(2), "Нет счетов по этом этапу. Действие не выполнено");
     EXPECT_EQ(rowsOf(sums), before);
     const QDateTime made(QDate(2026, 3, 1), QTime(10, 0));
     db().exec("INSERT INTO SCL_NAKL (UNICUM_NUM, TYPE_DOC, CREATEDATE, FAMILY, SUM_POR, SUM_VALUT, VOZVRAT_PR)"
@@ -1120,7 +1114,7 @@ TEST_P(StageEditorsTest, TheGoodsEditorCorrectsARowWithItsSumsAndTheSearchFindsA
         e.PickCurrency();
         EXPECT_EQ(control<QLineEdit>(d, "TV_CODVALUT")->text(), "USD");
         control<QLineEdit>(d, "TV_DESCR")->setText(QStringLiteral("Оцинкованный"));
-        EXPECT_TRUE(e.Save()) << asked.join(u'\n').toStdString();
+        EXPECT_TRUE(e.Save()) << told.join(u'\n').toStdString();
     };
     w.EditGoods();
     SetCrmPicker(TCrmPick::Currency, {});
@@ -1135,10 +1129,10 @@ TEST_P(StageEditorsTest, TheGoodsEditorCorrectsARowWithItsSumsAndTheSearchFindsA
         control<QLineEdit>(d, "TV_KOLVO")->setText(QStringLiteral("99"));
         d.close();
     };
-    asked.clear();
+    told.clear();
     answer = QMessageBox::No;
     w.EditGoods();
-    EXPECT_EQ(asked, QStringList{"Сохранить изменения?"});
+    EXPECT_EQ(told, QStringList{"Сохранить изменения?"});
     EXPECT_EQ(rowsOf("SELECT CAST(MAX(TV_KOLVO) AS INTEGER) FROM CRM_TVR"), "5");
     EXPECT_EQ(w.Goods().state(), mrl::data::DataSetState::Browse);
 
@@ -1222,22 +1216,22 @@ TEST_P(StageEditorsTest, ThePrintItemsTakeTheirPagesRowWithItsFormsAndPutTheUser
     for (const auto &p : prints) {
         SCOPED_TRACE(p.said);
         w.Pages()->setCurrentIndex(p.page);
-        asked.clear();
+        told.clear();
         EXPECT_FALSE(w.Print(p.item));
-        ASSERT_EQ(asked.size(), 1);
-        EXPECT_TRUE(asked[0].contains(QString::fromUtf8(p.said))) << asked[0].toStdString();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].contains(QString::fromUtf8(p.said))) << told[0].toStdString();
         EXPECT_EQ(tvrx::TIniStorage(session->Store(), QStringLiteral("Common")).ReadString(QStringLiteral("CurOrgName"), QString()), "МЫ");
     }
     // The stages register prints its current stage the same way.
-    asked.clear();
+    told.clear();
     EXPECT_FALSE(stages.PrintCurrent());
-    EXPECT_TRUE(asked.value(0).contains("stage.docx")) << asked.value(0).toStdString();
+    EXPECT_TRUE(told.value(0).contains("stage.docx")) << told.value(0).toStdString();
     // A contract without stages has nothing to print.
     const int empty = srv::AddCrmContract(db(), {QStringLiteral("A1"), 102, QString(), QDate(2026, 1, 11)});
     ASSERT_TRUE(w.LoadContract(empty));
-    asked.clear();
+    told.clear();
     EXPECT_FALSE(w.Print(TContractPrint::Stage));
-    EXPECT_EQ(asked, QStringList{"Нечего печатать."});
+    EXPECT_EQ(told, QStringList{"Нечего печатать."});
 }
 
 MAREL_DB_ENGINES(StageEditorsTest);

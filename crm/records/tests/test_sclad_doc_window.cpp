@@ -22,26 +22,22 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 
-#include "crm/shell/model/tests/CrmTestLogin.h"
+#include "crm/shell/tests/CrmWindowTest.h"
 
 #include <gtest/gtest.h>
 
 namespace crm {
 namespace {
 
-class ScladDocWindowTest : public marel::testing::CompanyDbTest {
+class ScladDocWindowTest : public testing::CrmWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CrmWindowTest::SetUp();
         srv::installProcedures();
-        installLogins();
-        const QString admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
-        const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
         db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('A1', 'Фирма A1')");
-        const srv::DemoCrmUsers users = srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
+        addCrmUsers();
         dg = srv::AddCrmContract(db(), {QStringLiteral("A1"), 101, QString(), QDate(2026, 1, 10)});
         db().exec("UPDATE CRM_DOGOVORS SET DG_SUM_VALUT = 100 WHERE DG_ID = :d", {{"d", dg}});
         stage = srv::AddCrmStage(db(), dg, 1, QStringLiteral("Э1"));
@@ -56,21 +52,10 @@ protected:
         // An invoice of three lines (one article the warehouse lacks) and an arrival.
         doc(d, 1, "Р", sclad, {{"ГВ-10", 3}, {"НЕТ-1", 1}, {"ШУ-20", 5}});
         doc(d, 2, "П", sclad, {{"ШУ-20", 1}});
-        mrl::IniFile ini(QStringLiteral("marel.ini"));
-        ini.writeString("SERVER", "PROCEDURE SERVER", params().procedureServer);
-        tvrx::ResetMainIniStateForTests();
-        session = std::make_unique<TCrmSession>(dir.path() + u'/');
-        testing::ConnectAs(*session, params(), admin, QStringLiteral("pw-chief"), QStringLiteral("CRM_sclad"));
-        previous = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
-            asked << r.text;
-            return QMessageBox::Yes;
-        });
-    }
-    void TearDown() override
-    {
-        tvrx::SetMessageResponder(previous);
-        session.reset();
-        CompanyDbTest::TearDown();
+        useProcedureServer();
+        openSession("CRM_sclad");
+        answer = QMessageBox::Yes;
+        catchMessages();
     }
     void doc(mrl::db::Database &d, int unicum, const char *type, int sclad, const QList<std::pair<const char *, double>> &lines)
     {
@@ -94,11 +79,7 @@ protected:
         return rowsOf("SELECT P.pr_articul, T.TV_KOLVO, T.TV_IS_ARRIVAL FROM CRM_TVR T JOIN CRM_PRODUCT P ON P.pr_id = T.TV_PR_ID"
                       " ORDER BY T.TV_ID");
     }
-    QTemporaryDir dir;
-    std::unique_ptr<TCrmSession> session;
     int dg = 0, stage = 0;
-    QStringList asked;
-    tvrx::TMessageResponder previous;
 };
 
 TEST_P(ScladDocWindowTest, LookingOnlyShowsTheDocumentsTheirSumsAndWhatWasShipped)
@@ -113,8 +94,8 @@ TEST_P(ScladDocWindowTest, LookingOnlyShowsTheDocumentsTheirSumsAndWhatWasShippe
     // The invoice's lines at the contract's price 4: an article it lacks
     // gives 0 for the whole contract, once told.
     EXPECT_EQ(w.ShippedText(), "Сумма отгруженных товаров по договору(вал): 0");
-    EXPECT_EQ(asked.size(), 1);
-    EXPECT_TRUE(asked.value(0).startsWith("Товаров с артикулом НЕТ-1")) << asked.value(0).toStdString();
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.value(0).startsWith("Товаров с артикулом НЕТ-1")) << told.value(0).toStdString();
     w.SetTab(3);
     EXPECT_EQ(w.Documents().recordCount(), 1);
     EXPECT_EQ(w.Documents().fieldByName("TYPE_DOC").asString(), "П");
@@ -168,10 +149,10 @@ TEST_P(ScladDocWindowTest, TakingAllLinesGoesOnPastARefusedOne)
                  [&](const TScladTvrExchange &line) { intake.AddGoodsFromScladDoc(line); });
     EXPECT_EQ(w.windowTitle(), "Выбор товаров из складских документов для организации \"Фирма A1\"");
     EXPECT_FALSE(w.SelectAllButton()->isHidden());
-    asked.clear();
+    told.clear();
     w.SelectAll();
     // ГВ-10 is in the stage already, НЕТ-1 not in the warehouse: both told.
-    EXPECT_EQ(asked, QStringList({"Товар с артикулом < ГВ-10 > уже есть.", "В справочнике товаров склада таких товаров нет."}));
+    EXPECT_EQ(told, QStringList({"Товар с артикулом < ГВ-10 > уже есть.", "В справочнике товаров склада таких товаров нет."}));
     EXPECT_EQ(goods(), "ГВ-10 2 false | ШУ-20 5 false");
     EXPECT_EQ(detail.Page(2).recordCount(), 2) << "the goods page follows";
     w.SetTab(3);
@@ -197,9 +178,9 @@ TEST_P(ScladDocWindowTest, OtherContractsGoodsAreHandedOverAndARowIsDeletedAfter
                      {{"s", stage}}),
               "ГВ-10 2 false 19 | ЛК-1 3 true 228");
     ASSERT_TRUE(detail.Page(2).locate("PR_ARTICUL", "ЛК-1"));
-    asked.clear();
+    told.clear();
     detail.GoodsTools()->DeleteCurrent();
-    EXPECT_EQ(asked, QStringList{"Удалить товар?"});
+    EXPECT_EQ(told, QStringList{"Удалить товар?"});
     EXPECT_EQ(goods(), "ГВ-10 2 false | ЛК-1 3 true") << "the other contract's row stays";
     EXPECT_EQ(detail.Page(2).recordCount(), 1);
 }

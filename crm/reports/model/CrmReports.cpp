@@ -3,7 +3,6 @@
 #include "crm/shell/model/CrmFilterText.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Dialect.h"
-#include "platform/db/Rollup.h"
 
 #include <QDebug>
 
@@ -790,35 +789,34 @@ QString TCrmReport::managersSql(TOtborParams &params) const
 QString TCrmReport::countsSql(TOtborParams &params) const
 {
     const mrl::db::Dialect &d = m_db.dialect();
-    static const char *const levels[6][3] = {{"E", "O", "K"}, {"E", "K", "O"}, {"O", "E", "K"},
-                                             {"O", "K", "E"}, {"K", "E", "O"}, {"K", "O", "E"}};
-    const auto column = [](const char *level) {
-        return *level == 'E' ? QStringLiteral("CRM_USERS.US_NAME") : *level == 'O' ? QStringLiteral("_PARTNER.NAME_USER")
-                                                                                   : QStringLiteral("CRM_CONTACTS.CN_CV_VALUE");
-    };
+    static const char *const levels[6][3] = {{"EMP", "ORG", "KIND"}, {"EMP", "KIND", "ORG"}, {"ORG", "EMP", "KIND"},
+                                             {"ORG", "KIND", "EMP"}, {"KIND", "EMP", "ORG"}, {"KIND", "ORG", "EMP"}};
     const int g = List(QStringLiteral("rGroupBy"));
-    mrl::db::RollupQuery q;
-    for (int i = 0; i < 3; ++i) {
-        q.keys << column(levels[g][i]);
-        q.names << QStringLiteral("G%1").arg(i + 1);
-    }
-    q.measures << QStringLiteral("COUNT(1) AS NKont");
-    const TOtborTables declared = declaredTables(m_kind);
-    q.source = [&](int) {
-        const FilterPlace f = nextPlace(*m_vars, declared, params, d);
-        // Only contacts done count, each under the employee who made it.
-        return QStringLiteral(" FROM CRM_CONTACTS JOIN CRM_USERS ON (CRM_USERS.US_ID = CRM_CONTACTS.CN_CREATE_US_ID AND CRM_CONTACTS.CN_HISTORY = %1)"
-                              " JOIN _PARTNER ON (_PARTNER.N_USER = CRM_CONTACTS.CN_PL_N_USER)")
-                   .arg(d.boolLiteral(true))
-            + f.tables + QStringLiteral(" WHERE ") + f.where();
-    };
-    const QString label = QStringLiteral("CASE WHEN G1 IS NULL THEN 'Всего ' WHEN G2 IS NULL AND G3 IS NULL THEN %1"
-                                         " WHEN G2 IS NOT NULL AND G3 IS NULL THEN %2 WHEN G3 IS NOT NULL THEN %3 END")
-                              .arg(d.concat({QStringLiteral("'    '"), QStringLiteral("G1")}),
-                                   d.concat({QStringLiteral("'          '"), QStringLiteral("G2")}),
-                                   d.concat({QStringLiteral("'                  '"), QStringLiteral("G3")}));
+    QStringList keys;
+    for (const char *level : levels[g])
+        keys << QLatin1String(level);
+    const FilterPlace f = nextPlace(*m_vars, declaredTables(m_kind), params, d);
+    // Only contacts done count, each under the employee who made it.
+    const QString source =
+        QStringLiteral("SELECT CRM_USERS.US_NAME AS EMP, _PARTNER.NAME_USER AS ORG, CRM_CONTACTS.CN_CV_VALUE AS KIND FROM CRM_CONTACTS"
+                       " JOIN CRM_USERS ON (CRM_USERS.US_ID = CRM_CONTACTS.CN_CREATE_US_ID AND CRM_CONTACTS.CN_HISTORY = %1)"
+                       " JOIN _PARTNER ON (_PARTNER.N_USER = CRM_CONTACTS.CN_PL_N_USER)")
+            .arg(d.boolLiteral(true))
+        + f.tables + QStringLiteral(" WHERE ") + f.where();
+    const QString label = QStringLiteral("CASE WHEN K1 IS NULL THEN 'Всего ' WHEN K2 IS NULL AND K3 IS NULL THEN %1"
+                                         " WHEN K2 IS NOT NULL AND K3 IS NULL THEN %2 WHEN K3 IS NOT NULL THEN %3 END")
+                              .arg(d.concat({QStringLiteral("'    '"), QStringLiteral("K1")}),
+                                   d.concat({QStringLiteral("'          '"), QStringLiteral("K2")}),
+                                   d.concat({QStringLiteral("'                  '"), QStringLiteral("K3")}));
+    // Each key ranked before its value: 0 where the row sums over it, 1 where
+    // it has no value, 2 where it has one. So every subtotal precedes its
+    // members and the grand total comes first, wherever an engine puts NULL.
+    QStringList order;
+    for (int k = 1; k <= 3; ++k)
+        order << QStringLiteral("CASE WHEN ROLLED > %1 THEN 0 WHEN K%2 IS NULL THEN 1 ELSE 2 END, K%2").arg(3 - k).arg(k);
     return QStringLiteral("SELECT ") + d.substring(label, QStringLiteral("1"), QStringLiteral("62")) + QStringLiteral(" AS NameS, NKont FROM (")
-        + mrl::db::RollupUnion(q) + QStringLiteral(") r") + mrl::db::RollupOrderBy(q);
+        + d.groupByRollup(source, keys, {QStringLiteral("COUNT(1) AS NKont")}, QStringLiteral("ROLLED")) + QStringLiteral(") r ORDER BY ")
+        + order.join(QStringLiteral(", "));
 }
 
 } // namespace crm

@@ -7,6 +7,7 @@
 #include "crm/reports/CrmReportWindow.h"
 #include "crm/reports/model/tests/CrmReportFixture.h"
 
+#include "crm/shell/tests/CrmWindowTest.h"
 #include "clientui/GridExport.h"
 #include "clientui/MessageDlg.h"
 #include "platform/ui/DataGrid.h"
@@ -23,7 +24,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,16 +33,13 @@
 namespace crm {
 namespace {
 
-class CrmReportWindowTest : public marel::testing::CompanyDbTest {
+class CrmReportWindowTest : public testing::CrmWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CrmWindowTest::SetUp();
         LoadCrmReportFixture(db());
-        previous = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
-            told << r.text;
-            return QMessageBox::Ok;
-        });
+        catchMessages();
         previousOpen = tvrx::SetOpenDocumentHook([this](const QString &path) {
             opened << path;
             return true;
@@ -50,9 +47,8 @@ protected:
     }
     void TearDown() override
     {
-        tvrx::SetMessageResponder(previous);
         tvrx::SetOpenDocumentHook(previousOpen);
-        CompanyDbTest::TearDown();
+        CrmWindowTest::TearDown();
     }
     // The first column of every row the grid shows, with the currency.
     static QString shown(TfCrmReport &w)
@@ -65,10 +61,7 @@ protected:
             out << rows.field(0).asString() + u'/' + rows.findField(QStringLiteral("Valuta"))->asString();
         return out.join(QStringLiteral(" | "));
     }
-    QTemporaryDir dir;
-    QStringList told;
     QStringList opened;
-    tvrx::TMessageResponder previous;
     tvrx::OpenDocumentHook previousOpen;
 };
 

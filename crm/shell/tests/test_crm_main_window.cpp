@@ -64,7 +64,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QTabBar>
 #include <QDeadlineTimer>
@@ -73,7 +72,7 @@
 #include <QToolBar>
 #include <QUdpSocket>
 
-#include "crm/shell/model/tests/CrmTestLogin.h"
+#include "crm/shell/tests/CrmWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -102,24 +101,15 @@ struct SpreadsheetsKept {
     tvrx::OpenDocumentHook open;
 };
 
-class CrmMainWindowTest : public marel::testing::CompanyDbTest {
+class CrmMainWindowTest : public testing::CrmWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
-        installLogins();
-        admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
-        seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
-        srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
+        CrmWindowTest::SetUp();
+        if (IsSkipped())
+            return;
+        addCrmUsers();
     }
-    std::unique_ptr<TCrmSession> sessionOf(const QString &login, const QString &password)
-    {
-        auto session = std::make_unique<TCrmSession>(dir.path() + u'/');
-        testing::ConnectAs(*session, params(), login, password, QStringLiteral("CRM_") + login);
-        return session;
-    }
-    QTemporaryDir dir;
-    QString admin, seller;
 };
 
 TEST_P(CrmMainWindowTest, AdminSeesEveryMenuTheSellerHis)
@@ -494,11 +484,7 @@ TEST_P(CrmMainWindowTest, TheStaffListKeepsWhatTheUserArrangedAndGoesToExcel)
 
 TEST_P(CrmMainWindowTest, TheBooksAreEditedInPlaceAndASubgroupWantsItsGroup)
 {
-    QStringList told;
-    const tvrx::TMessageResponder previous = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
-        told << r.text;
-        return QMessageBox::Ok;
-    });
+    catchMessages();
     const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
     {
         TfSpravochnik book(*chief, FindCrmBook("CRM_SPR_PRIOR"), nullptr);
@@ -536,16 +522,11 @@ TEST_P(CrmMainWindowTest, TheBooksAreEditedInPlaceAndASubgroupWantsItsGroup)
     TfAbout about;
     EXPECT_EQ(about.lPath->text(), QCoreApplication::applicationFilePath());
     EXPECT_FALSE(about.lDate->text().isEmpty());
-    tvrx::SetMessageResponder(previous);
 }
 
 TEST_P(CrmMainWindowTest, TheBooksOfTheirOwnQueryAreEditedAndEveryBookGoesToExcel)
 {
-    QStringList told;
-    const tvrx::TMessageResponder previous = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
-        told << r.text;
-        return QMessageBox::Ok;
-    });
+    catchMessages();
     SpreadsheetsKept kept(dir.path());
     QStringList &opened = kept.opened;
     const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
@@ -589,16 +570,11 @@ TEST_P(CrmMainWindowTest, TheBooksOfTheirOwnQueryAreEditedAndEveryBookGoesToExce
         sources.ToExcel(true);
         EXPECT_EQ(opened.size(), 2);
     }
-    tvrx::SetMessageResponder(previous);
 }
 
 TEST_P(CrmMainWindowTest, TheTargetsDatabasesAreThoseOfTheServerTyped)
 {
-    QStringList told;
-    const tvrx::TMessageResponder previous = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
-        told << r.text;
-        return QMessageBox::Ok;
-    });
+    catchMessages();
     const mrl::db::ConnectionParams other = anotherCompanyDatabase();
     TfLoginBase choose(QStringLiteral("sqlite:") + dir.path() + QStringLiteral("/none.db"), QStringLiteral("новая"), params().user,
                        {QStringLiteral("прежняя")});
@@ -614,7 +590,6 @@ TEST_P(CrmMainWindowTest, TheTargetsDatabasesAreThoseOfTheServerTyped)
     EXPECT_TRUE(listed.contains(other.databaseName())) << listed.join(',').toStdString();
     EXPECT_TRUE(listed.contains(params().databaseName())) << listed.join(',').toStdString();
     EXPECT_EQ(choose.eBase->currentText(), "новая") << "the database typed stays";
-    tvrx::SetMessageResponder(previous);
 }
 
 TEST_P(CrmMainWindowTest, TheSettingsAreWrittenOnlyBySave)
@@ -773,11 +748,7 @@ TEST_P(CrmMainWindowTest, TheOrganisationsHistoryAndPlannedPagesTakeJumpsAndTheE
     const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
     TfMain main(*chief);
     main.m_askOnClose = false;
-    QStringList told;
-    const tvrx::TMessageResponder responder = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
-        told << r.text;
-        return QMessageBox::Ok;
-    });
+    catchMessages();
     QStringList opened;
     const tvrx::TModalRunner runner = tvrx::SetModalRunner([&](QDialog &dialog) {
         opened << dialog.windowTitle();
@@ -981,11 +952,7 @@ TEST_P(CrmMainWindowTest, TheOrganisationsWindowFollowsItsTabGroupAndSortAndRena
     const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
     TfMain main(*chief);
     main.m_askOnClose = false;
-    QStringList told;
-    const tvrx::TMessageResponder responder = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
-        told << r.text;
-        return QMessageBox::Ok;
-    });
+    catchMessages();
     auto *w = qobject_cast<TfOrganiz *>(main.ShowOrganizations());
     ASSERT_NE(w, nullptr);
     const auto codes = [w] {
@@ -1026,7 +993,6 @@ TEST_P(CrmMainWindowTest, TheOrganisationsWindowFollowsItsTabGroupAndSortAndRena
         chief->Otbors().EndUpdate();
         EXPECT_EQ(w->windowTitle(), QString::fromUtf8(title));
     }
-    tvrx::SetMessageResponder(responder);
     EXPECT_EQ(told, QStringList()) << told.join(u'\n').toStdString();
 }
 
@@ -1103,11 +1069,7 @@ TEST_P(CrmMainWindowTest, TheMachineryBookLeadsToTheOrganisationTheMachineIsAtta
     srv::FillDemoCrmMachinery(db()); // a second run adds nothing
     const QString owner = rowsOf("SELECT ID_V FROM TOVR_PROP_LINK WHERE TableLink = '_Partner'");
     ASSERT_EQ(rowsOf("SELECT COUNT(*) FROM _PARTNER WHERE N_USER = :c", {{"c", owner}}), "1") << owner.toStdString();
-    QStringList told;
-    const tvrx::TMessageResponder previous = tvrx::SetMessageResponder([&](const tvrx::TMessageRequest &r) {
-        told << r.text;
-        return QMessageBox::Ok;
-    });
+    catchMessages();
     const auto chief = sessionOf(admin, QStringLiteral("pw-chief"));
     TfMain main(*chief);
     main.m_askOnClose = false;
@@ -1141,7 +1103,6 @@ TEST_P(CrmMainWindowTest, TheMachineryBookLeadsToTheOrganisationTheMachineIsAtta
     TfSpravochnik makers(*chief, nullptr, FindCrmSpecialBook(3));
     EXPECT_FALSE(makers.ToOrganizationButton()->isVisibleTo(&makers));
     EXPECT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
-    tvrx::SetMessageResponder(previous);
 }
 
 TEST_P(CrmMainWindowTest, APickerGivesItsBooksValueOnlyForTheChoiceOfARow)

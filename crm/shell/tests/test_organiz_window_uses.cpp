@@ -37,40 +37,27 @@
 #include <QMdiArea>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "crm/shell/model/tests/CrmTestLogin.h"
+#include "crm/shell/tests/CrmWindowTest.h"
 
 #include <gtest/gtest.h>
 
 namespace crm {
 namespace {
 
-class OrganizWindowUsesTest : public marel::testing::CompanyDbTest {
+class OrganizWindowUsesTest : public testing::CrmWindowTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CrmWindowTest::SetUp();
         srv::installProcedures();
-        installLogins();
-        const QString admin = addLogin(QStringLiteral("chief"), QStringLiteral("pw-chief"));
-        const QString seller = addLogin(QStringLiteral("seller"), QStringLiteral("pw-seller"));
-        srv::FillDemoCrmUsers(db(), admin, seller, QDate(2026, 5, 4));
+        addCrmUsers();
         for (const char *row : {"К1|Первая|К", "К2|Вторая|К"})
             addOrganisation(row);
-        session = std::make_unique<TCrmSession>(dir.path() + u'/');
-        testing::ConnectAs(*session, params(), admin, QStringLiteral("pw-chief"), QStringLiteral("CRM_uses"));
-        responder = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
-            told << r.text;
-            return answers.value(r.text, QMessageBox::Ok);
-        });
-    }
-    void TearDown() override
-    {
-        tvrx::SetMessageResponder(responder);
-        session.reset();
-        CompanyDbTest::TearDown();
+        openSession("CRM_uses");
+        answerFor = [this](const tvrx::TMessageRequest &r) { return answers.value(r.text, QMessageBox::Ok); };
+        catchMessages();
     }
     // Code|name|type.
     void addOrganisation(const char *row)
@@ -89,11 +76,7 @@ protected:
     }
     static QString current(TfOrganiz &w) { return w.Partners().fieldByName(QStringLiteral("N_USER")).asString(); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TCrmSession> session;
-    QStringList told;
     QHash<QString, QMessageBox::StandardButton> answers;
-    tvrx::TMessageResponder responder;
 };
 
 TEST_P(OrganizWindowUsesTest, TheChooserAnswersWithTheOrganisationTheUserTookAndKeepsItsWindow)

@@ -17,6 +17,10 @@
 
 #include <optional>
 
+namespace mrl::db {
+class Query;
+}
+
 namespace orders {
 
 enum class TOfferState {
@@ -34,16 +38,30 @@ TOfferState OfferStateOf(const TOfferProgress &k);
 // The same rule over the register statement's columns k1 ... k5.
 QString OfferStateCondition(TOfferState state);
 
-struct TOfferRow {
+// What the requests and the supplier orders registers show alike of a
+// document.
+struct TRegisterDocument {
     qint64 id = 0;
     QDate date;
-    QString customer, currency, description, manager, urgency, snomer;
+    QString currency, description, manager, urgency, snomer;
     std::optional<qint64> urgencyId;
     qint64 dopnomer = 0;
     mrl::Fixed4 sum, sumValut;
     bool accepted = false, marked = false;
-    TOfferProgress progress;
     TOfferState state = TOfferState::InWork;
+};
+
+// A register's statement over Table (alias d), its columns named Prefix +
+// "id", "date" ...: those of TRegisterDocument with the name of the
+// partner PartnerColumn points to, then Columns; Joins after the shared
+// ones (the partner, the manager, the urgency).
+QString RegisterSelect(const char *table, const char *prefix, const char *partnerColumn, const char *columns, const char *joins);
+// The shared columns of the current row of such a statement.
+void ReadRegisterDocument(const mrl::db::Query &q, TRegisterDocument &row, QString &partner);
+
+struct TOfferRow : TRegisterDocument {
+    QString customer;
+    TOfferProgress progress;
 };
 
 struct TOfferRegisterFilter {

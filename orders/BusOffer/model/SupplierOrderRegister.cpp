@@ -10,27 +10,24 @@ namespace {
 
 // Received: per invoice line, what was shipped when its delivery is
 // complete, else what the warehouse received of it.
-const char *const kOrdersSql =
-    "SELECT o.suo_id, o.suo_date, p.NAME_USER, o.suo_cod_valut, o.suo_description, u.US_NAME, l.Name, o.Urgency_ID,"
-    " o.suo_dopnomer, o.suo_snomer, o.suo_sum, o.suo_sum_valut, o.suo_accepted, o.suo_otmetka, o.suo_waiting,"
-    " COALESCE(z1.q, 0) AS ordered, COALESCE(z2.q, 0) AS accepted, COALESCE(z5.q, 0) AS received,"
-    " CASE WHEN o.suo_waiting = :yes THEN 1 ELSE 0 END AS waiting"
-    " FROM SCM_supplier_order o"
-    " LEFT JOIN scm_partner s ON s.par_id = o.suo_supplier"
-    " LEFT JOIN _PARTNER p ON p.N_USER = s.par_nuser"
-    " LEFT JOIN CRM_USERS u ON u.US_ID = o.suo_user_id"
-    " LEFT JOIN SCM_Library_Urgency l ON l.Urgency_ID = o.Urgency_ID"
-    " LEFT JOIN (SELECT sop_suo_id AS id, SUM(sop_amount) AS q FROM scm_so_products GROUP BY sop_suo_id) z1 ON z1.id = o.suo_id"
-    " LEFT JOIN (SELECT soa_suo_id AS id, SUM(soa_amount) AS q FROM scm_so_accepted GROUP BY soa_suo_id) z2 ON z2.id = o.suo_id"
-    " LEFT JOIN (SELECT x.id, SUM(CASE WHEN d.sde_complited = :yes THEN x.shipped ELSE COALESCE(r.received, 0) END) AS q"
-    "   FROM (SELECT sdi_suo_id AS id, sdi_sde_id AS sde, sdi_sdp_pr_id AS pr, SUM(sdi_amount) AS shipped FROM scm_order_invoice"
-    "         GROUP BY sdi_suo_id, sdi_sde_id, sdi_sdp_pr_id) x"
-    "   JOIN scm_delivery d ON d.sde_id = x.sde"
-    "   LEFT JOIN (SELECT t.soi_suo_id AS id, t.soi_sde_id AS sde, t.soi_sdp_pr_id AS pr,"
-    "              CAST(ROUND(SUM(m.KOLC_PREDM) * 10000) AS BIGINT) AS received"
-    "              FROM SCM_TOMOVE t JOIN SCL_MOVE m ON m.RECNO = t.RECNO GROUP BY t.soi_suo_id, t.soi_sde_id, t.soi_sdp_pr_id) r"
-    "     ON r.id = x.id AND r.sde = x.sde AND r.pr = x.pr"
-    "   GROUP BY x.id) z5 ON z5.id = o.suo_id";
+QString ordersSql()
+{
+    return RegisterSelect(
+        "SCM_supplier_order", "suo_", "suo_supplier",
+        "d.suo_waiting, COALESCE(z1.q, 0) AS ordered, COALESCE(z2.q, 0) AS accepted, COALESCE(z5.q, 0) AS received,"
+        " CASE WHEN d.suo_waiting = :yes THEN 1 ELSE 0 END AS waiting",
+        " LEFT JOIN (SELECT sop_suo_id AS id, SUM(sop_amount) AS q FROM scm_so_products GROUP BY sop_suo_id) z1 ON z1.id = d.suo_id"
+        " LEFT JOIN (SELECT soa_suo_id AS id, SUM(soa_amount) AS q FROM scm_so_accepted GROUP BY soa_suo_id) z2 ON z2.id = d.suo_id"
+        " LEFT JOIN (SELECT x.id, SUM(CASE WHEN e.sde_complited = :yes THEN x.shipped ELSE COALESCE(r.received, 0) END) AS q"
+        "   FROM (SELECT sdi_suo_id AS id, sdi_sde_id AS sde, sdi_sdp_pr_id AS pr, SUM(sdi_amount) AS shipped FROM scm_order_invoice"
+        "         GROUP BY sdi_suo_id, sdi_sde_id, sdi_sdp_pr_id) x"
+        "   JOIN scm_delivery e ON e.sde_id = x.sde"
+        "   LEFT JOIN (SELECT t.soi_suo_id AS id, t.soi_sde_id AS sde, t.soi_sdp_pr_id AS pr,"
+        "              CAST(ROUND(SUM(m.KOLC_PREDM) * 10000) AS BIGINT) AS received"
+        "              FROM SCM_TOMOVE t JOIN SCL_MOVE m ON m.RECNO = t.RECNO GROUP BY t.soi_suo_id, t.soi_sde_id, t.soi_sdp_pr_id) r"
+        "     ON r.id = x.id AND r.sde = x.sde AND r.pr = x.pr"
+        "   GROUP BY x.id) z5 ON z5.id = d.suo_id");
+}
 
 QDate dayOf(const QVariant &v)
 {
@@ -96,7 +93,7 @@ QString OrderStateCondition(TOfferState state)
 
 QString SupplierOrdersSelect(std::optional<TOfferState> state)
 {
-    QString sql = QStringLiteral("SELECT * FROM (%1) r").arg(QLatin1String(kOrdersSql));
+    QString sql = QStringLiteral("SELECT * FROM (%1) r").arg(ordersSql());
     if (state)
         sql += QStringLiteral(" WHERE ") + OrderStateCondition(*state);
     return sql + QStringLiteral(" ORDER BY suo_id");
@@ -109,21 +106,7 @@ QList<TOrderRow> ReadSupplierOrders(mrl::db::Database db, std::optional<TOfferSt
     q.exec(SupplierOrdersSelect(state), {{"yes", true}});
     while (q.next()) {
         TOrderRow r;
-        r.id = q.value(0).toLongLong();
-        r.date = dayOf(q.value(1));
-        r.supplier = q.value(2).toString();
-        r.currency = q.value(3).toString().trimmed();
-        r.description = q.value(4).toString();
-        r.manager = q.value(5).toString();
-        r.urgency = q.value(6).toString();
-        if (!q.value(7).isNull())
-            r.urgencyId = q.value(7).toLongLong();
-        r.dopnomer = q.value(8).toLongLong();
-        r.snomer = q.value(9).toString();
-        r.sum = Fixed4::fromUnits(q.value(10).toLongLong());
-        r.sumValut = Fixed4::fromUnits(q.value(11).toLongLong());
-        r.accepted = q.value(12).toBool();
-        r.marked = q.value(13).toBool();
+        ReadRegisterDocument(q, r, r.supplier);
         r.progress = {q.value(15).toLongLong(), q.value(16).toLongLong(), q.value(17).toLongLong(), q.value(14).toBool()};
         r.state = OrderStateOf(r.progress);
         rows << r;

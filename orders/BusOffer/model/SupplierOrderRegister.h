@@ -18,16 +18,9 @@ TOfferState OrderStateOf(const TOrderProgress &k);
 // The same rule over the register statement's columns.
 QString OrderStateCondition(TOfferState state);
 
-struct TOrderRow {
-    qint64 id = 0;
-    QDate date;
-    QString supplier, currency, description, manager, urgency, snomer;
-    std::optional<qint64> urgencyId;
-    qint64 dopnomer = 0;
-    mrl::Fixed4 sum, sumValut;
-    bool accepted = false, marked = false;
+struct TOrderRow : TRegisterDocument {
+    QString supplier;
     TOrderProgress progress;
-    TOfferState state = TOfferState::InWork;
 };
 
 struct TOrderLineRow {

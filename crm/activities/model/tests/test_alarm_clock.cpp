@@ -13,7 +13,7 @@
 #include "server/crm/DemoActivities.h"
 #include "server/crm/DemoContacts.h"
 #include "server/crm/DemoCrm.h"
-#include "testing/CompanyDb.h"
+#include "crm/shell/model/tests/CrmModelTest.h"
 #include "testing/QStringPrinter.h"
 
 #include <QFile>
@@ -24,26 +24,22 @@
 namespace crm {
 namespace {
 
-class AlarmClockTest : public marel::testing::CompanyDbTest {
+class AlarmClockTest : public testing::CrmModelTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CrmModelTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        srv::installProcedures();
-        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('A1', 'Альфа')");
         db().exec("INSERT INTO CRM_PARTNER_LINKS (PL_N_USER) VALUES ('A1')");
-        me = srv::EnsureCrmDirectories(db());
         db().exec("INSERT INTO CRM_USERS (US_LOGIN, US_NAME, US_ACTIVE) VALUES ('other', 'Другой', :a)", {{"a", true}});
         other = db().scalar("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = 'other'").toInt();
-        rights = tvrx::TSecurityRights::Granted(me, {});
     }
-    void contact(const char *descr, const QDateTime &at, int user, bool alert = true)
+    void contact(const char *descr, const QDateTime &at, int who, bool alert = true)
     {
         db().exec("INSERT INTO CRM_CONTACTS (CN_PL_N_USER, CN_DESCR, CN_DATE, CN_CREATE_US_ID, CN_CORR_US_ID, CN_HISTORY, CN_ALERT)"
                   " VALUES ('A1', :d, :at, :u, :u, :h, :a)",
-                  {{"d", descr}, {"at", at}, {"u", user}, {"h", false}, {"a", alert}});
+                  {{"d", descr}, {"at", at}, {"u", who}, {"h", false}, {"a", alert}});
     }
     QString names(mrl::data::DataSet &ds, const char *column)
     {
@@ -53,22 +49,21 @@ protected:
         return rows.join(" | ");
     }
     QTemporaryDir dir;
-    int me = 0, other = 0;
-    tvrx::TSecurityRights rights;
+    int other = 0;
     TCrmOtbors otbors;
 };
 
 TEST_P(AlarmClockTest, ADueContactIsOneBeforeTheMomentWithinTheRangeAndTheUsersOwn)
 {
     const QDateTime now(QDate(2026, 5, 4), QTime(10, 0, 0));
-    contact("за секунду до", now.addSecs(-1), me);
-    contact("в сам момент", now, me);
-    contact("через два часа без секунды", now.addSecs(2 * 3600 - 1), me);
+    contact("за секунду до", now.addSecs(-1), user);
+    contact("в сам момент", now, user);
+    contact("через два часа без секунды", now.addSecs(2 * 3600 - 1), user);
     contact("чужой", now.addSecs(-60), other);
-    contact("без будильника", now.addSecs(-60), me, false);
-    contact("в полночь начала", QDateTime(QDate(2026, 5, 3), QTime(0, 0, 0)), me);
-    contact("накануне в 23:59:59", QDateTime(QDate(2026, 5, 2), QTime(23, 59, 59)), me);
-    contact("вчера в 23:59:59", QDateTime(QDate(2026, 5, 3), QTime(23, 59, 59)), me);
+    contact("без будильника", now.addSecs(-60), user, false);
+    contact("в полночь начала", QDateTime(QDate(2026, 5, 3), QTime(0, 0, 0)), user);
+    contact("накануне в 23:59:59", QDateTime(QDate(2026, 5, 2), QTime(23, 59, 59)), user);
+    contact("вчера в 23:59:59", QDateTime(QDate(2026, 5, 3), QTime(23, 59, 59)), user);
 
     const TAlarmRange all;
     const TAlarmRange may3{true, QDate(2026, 5, 3), QDate(2026, 5, 3)};
@@ -105,11 +100,11 @@ TEST_P(AlarmClockTest, EachKindIsDueOnItsOwnPageAndTheFirstPageWithRowsIsChosen)
     const int dg = srv::AddCrmContract(db(), {QStringLiteral("A1"), 7, QString(), QDate(2026, 4, 1)});
     const int st = srv::AddCrmStage(db(), dg, 1, QStringLiteral("Э1"));
     db().exec("INSERT INTO CRM_EVENTS (EV_ST_ID, EV_DESCR, EV_DATE, EV_ALERT, EV_CREATE_US_ID) VALUES (:s, 'Отгрузка', :d, :a, :u)",
-              {{"s", st}, {"d", now.addDays(-1)}, {"a", true}, {"u", me}});
+              {{"s", st}, {"d", now.addDays(-1)}, {"a", true}, {"u", user}});
     // Notes are the user's own whatever OnlyMine says.
-    for (const int user : {me, other})
+    for (const int who : {user, other})
         db().exec("INSERT INTO CRM_SCHEDULER (SH_US_ID, SH_DATE, SH_NOTE) VALUES (:u, :d, :n)",
-                  {{"u", user}, {"d", now.addSecs(-5)}, {"n", QStringLiteral("заметка %1").arg(user == me ? "моя" : "чужая")}});
+                  {{"u", who}, {"d", now.addSecs(-5)}, {"n", QStringLiteral("заметка %1").arg(who == user ? "моя" : "чужая")}});
     d = q.Open(now, {}, false);
     EXPECT_TRUE(d.Any());
     EXPECT_EQ(d.Selected(), kAlarmEvents);
@@ -119,11 +114,11 @@ TEST_P(AlarmClockTest, EachKindIsDueOnItsOwnPageAndTheFirstPageWithRowsIsChosen)
     // A done task stays due while its reminder is on; the tasks page comes before events.
     db().exec("INSERT INTO CRM_TASKS (TSK_PR_VALUE, TSK_FOR_US_ID, TSK_CREATE_US_ID, TSK_DESCR, TSK_ALERT, TSK_HISTORY, TSK_DATE_ALERT)"
               " VALUES (NULL, :u, :u, 'сделана, но напоминает', :y, :y, :d)",
-              {{"u", me}, {"y", true}, {"d", now.addSecs(-1)}});
+              {{"u", user}, {"y", true}, {"d", now.addSecs(-1)}});
     d = q.Open(now, {}, true);
     EXPECT_EQ(d.Selected(), kAlarmTasks);
     EXPECT_EQ(names(q.Tasks(), "TSK_DESCR"), "сделана, но напоминает");
-    contact("звонок", now.addSecs(-1), me);
+    contact("звонок", now.addSecs(-1), user);
     EXPECT_EQ(q.Open(now, {}, true).Selected(), kAlarmContacts);
 }
 

@@ -13,7 +13,7 @@
 #include "platform/data/Field.h"
 #include "server/ProcedureRegistry.h"
 #include "server/crm/DemoCrm.h"
-#include "testing/CompanyDb.h"
+#include "crm/shell/model/tests/CrmModelTest.h"
 #include "testing/QStringPrinter.h"
 
 #include <QFile>
@@ -24,23 +24,19 @@
 namespace crm {
 namespace {
 
-class TaskRecordsTest : public marel::testing::CompanyDbTest {
+class TaskRecordsTest : public testing::CrmModelTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CrmModelTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        srv::installProcedures();
-        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('A1', 'Альфа')");
         db().exec("INSERT INTO CRM_SPR_PRIOR (PR_VALUE) VALUES ('СРЕДНИЙ')");
         db().exec("INSERT INTO CRM_SPR_TYPE_TASK (TT_VALUE) VALUES ('ПОЗВОНИТЬ')");
-        me = srv::EnsureCrmDirectories(db());
         for (const char *login : {"petrov", "ivanova"})
             db().exec("INSERT INTO CRM_USERS (US_LOGIN, US_NAME, US_ACTIVE) VALUES (:l, :l, :a)", {{"l", login}, {"a", true}});
         petrov = db().scalar("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = 'petrov'").toInt();
         ivanova = db().scalar("SELECT US_ID FROM CRM_USERS WHERE US_LOGIN = 'ivanova'").toInt();
-        rights = tvrx::TSecurityRights::Granted(me, {});
     }
     QString file(const char *name, const QByteArray &bytes)
     {
@@ -81,8 +77,7 @@ protected:
                       " FROM CRM_TASKS ORDER BY TSK_ID");
     }
     QTemporaryDir dir;
-    int me = 0, petrov = 0, ivanova = 0;
-    tvrx::TSecurityRights rights;
+    int petrov = 0, ivanova = 0;
 };
 
 TEST_P(TaskRecordsTest, ATaskForSeveralIsOneRowEachAndTheSetShowsTheLast)
@@ -93,11 +88,11 @@ TEST_P(TaskRecordsTest, ATaskForSeveralIsOneRowEachAndTheSetShowsTheLast)
     EXPECT_EQ(newTask(q, "никому", {}), "Не заполненно поле \"Для кого\"");
     EXPECT_EQ(tasks(), "");
 
-    ASSERT_EQ(newTask(q, "Сверка", {{"Петров", petrov}, {"Иванова", ivanova}, {"Я", me}}, true), "");
-    EXPECT_EQ(tasks(), QStringLiteral("%1 Сверка 1 | %2 Сверка 1 | %3 Сверка 1").arg(petrov).arg(ivanova).arg(me));
+    ASSERT_EQ(newTask(q, "Сверка", {{"Петров", petrov}, {"Иванова", ivanova}, {"Я", user}}, true), "");
+    EXPECT_EQ(tasks(), QStringLiteral("%1 Сверка 1 | %2 Сверка 1 | %3 Сверка 1").arg(petrov).arg(ivanova).arg(user));
     ASSERT_EQ(q.InsertedIds().size(), 3);
     EXPECT_EQ(q.fieldByName("TSK_ID").asInteger(), q.InsertedIds().last());
-    EXPECT_EQ(q.fieldByName("TSK_FOR_US_ID").asInteger(), me);
+    EXPECT_EQ(q.fieldByName("TSK_FOR_US_ID").asInteger(), user);
     // A new task is due at once and carries the directory's default priority.
     EXPECT_EQ(rowsOf("SELECT DISTINCT TSK_PR_VALUE, TSK_ALERT, TSK_HISTORY FROM CRM_TASKS"), "СРЕДНИЙ true false");
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM CRM_TASKS WHERE TSK_DATE_ALERT < :soon", {{"soon", QDateTime::currentDateTime().addSecs(1)}}), "3");
@@ -107,7 +102,7 @@ TEST_P(TaskRecordsTest, ATaskForSeveralIsOneRowEachAndTheSetShowsTheLast)
     q.fieldByName("TSK_DESCR").setValue("Сверка сделана");
     q.SetEditorChanges({{"Петров", petrov}}, {}, {}, false, true);
     ASSERT_EQ(attempt([&] { q.post(); }), "");
-    EXPECT_EQ(tasks(), QStringLiteral("%1 Сверка 1 | %2 Сверка 1 | %3 Сверка сделана 1").arg(petrov).arg(ivanova).arg(me));
+    EXPECT_EQ(tasks(), QStringLiteral("%1 Сверка 1 | %2 Сверка 1 | %3 Сверка сделана 1").arg(petrov).arg(ivanova).arg(user));
     EXPECT_EQ(LoadTaskAssignees(db(), q.fieldByName("TSK_ID").asInteger()).size(), 1);
 }
 
@@ -116,7 +111,7 @@ TEST_P(TaskRecordsTest, AnotherUsersTaskIsNotDeletedHereNorByTheServer)
     const tvrx::TSecurityRights theirs = tvrx::TSecurityRights::Granted(petrov, {});
     TQueryTasks q(db(), theirs, QStringLiteral("СРЕДНИЙ"), TQueryTasks::FromText() + " WHERE TSK_ID = -1");
     q.open();
-    ASSERT_EQ(newTask(q, "Петрова", {{"Я", me}}), "");
+    ASSERT_EQ(newTask(q, "Петрова", {{"Я", user}}), "");
     const int id = q.fieldByName("TSK_ID").asInteger();
 
     TQueryTasks mine(db(), rights, QStringLiteral("СРЕДНИЙ"), TQueryTasks::FromText() + " WHERE TSK_ID = :id");
@@ -131,7 +126,7 @@ TEST_P(TaskRecordsTest, TheRegisterListsOwnTasksAndSortsByItsColumnsOnly)
     TQueryTasks q(db(), rights, QStringLiteral("СРЕДНИЙ"), TQueryTasks::FromText() + " WHERE TSK_ID = -1");
     q.open();
     ASSERT_EQ(newTask(q, "Б для Петрова", {{"Петров", petrov}}), "");
-    ASSERT_EQ(newTask(q, "А для себя", {{"Я", me}}), "");
+    ASSERT_EQ(newTask(q, "А для себя", {{"Я", user}}), "");
     TQueryTasks theirs(db(), tvrx::TSecurityRights::Granted(petrov, {}), QStringLiteral("СРЕДНИЙ"), TQueryTasks::FromText() + " WHERE TSK_ID = -1");
     theirs.open();
     ASSERT_EQ(newTask(theirs, "В чужая", {{"Иванова", ivanova}}), "");
@@ -188,8 +183,8 @@ TEST_P(TaskRecordsTest, TheDoneFlagReadsYesOrNo)
 {
     TQueryTasks q(db(), rights, QStringLiteral("СРЕДНИЙ"), TQueryTasks::FromText() + " WHERE TSK_ID = -1");
     q.open();
-    ASSERT_EQ(newTask(q, "Открытая", {{"Я", me}}), "");
-    ASSERT_EQ(newTask(q, "Сделанная", {{"Я", me}}), "");
+    ASSERT_EQ(newTask(q, "Открытая", {{"Я", user}}), "");
+    ASSERT_EQ(newTask(q, "Сделанная", {{"Я", user}}), "");
     q.edit();
     q.fieldByName("TSK_HISTORY").setValue(true);
     q.post();

@@ -7,7 +7,7 @@
 #include "platform/base/Errors.h"
 #include "server/ProcedureRegistry.h"
 #include "server/crm/DemoCrm.h"
-#include "testing/CompanyDb.h"
+#include "crm/shell/model/tests/CrmModelTest.h"
 #include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -18,25 +18,13 @@ namespace {
 const char *const kSql = "SELECT D.*, L.DL_PL_N_USER FROM CRM_DOGOVORS D JOIN CRM_DOGOVOR_LINKS L ON L.DL_DG_ID = D.DG_ID"
                          " WHERE L.DL_PL_N_USER = 'A1' ORDER BY D.DG_ID";
 
-class ContractRecordsTest : public marel::testing::CompanyDbTest {
+class ContractRecordsTest : public testing::CrmModelTest {
 protected:
-    void SetUp() override
-    {
-        CompanyDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        srv::installProcedures();
-        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('A1', 'Альфа')");
-        user = srv::EnsureCrmDirectories(db());
-        rights = tvrx::TSecurityRights::Granted(user, {});
-    }
     void fill(TQueryDogovors &q)
     {
         q.fieldByName("DG_SD_VALUE").setValue(QStringLiteral("Действует"));
         q.fieldByName("DG_TD_VALUE").setValue(QStringLiteral("Поставка"));
     }
-    int user = 0;
-    tvrx::TSecurityRights rights;
 };
 
 TEST_P(ContractRecordsTest, AKeptNumberIsTakenAtTheCommitAndATypedOneChecked)

@@ -11,7 +11,7 @@
 #include "server/DemoRows.h"
 #include "server/ProcedureRegistry.h"
 #include "server/crm/DemoCrm.h"
-#include "testing/CompanyDb.h"
+#include "crm/shell/model/tests/CrmModelTest.h"
 #include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +21,14 @@
 namespace crm {
 namespace {
 
-class GoodsIntakeTest : public marel::testing::CompanyDbTest {
+class GoodsIntakeTest : public testing::CrmModelTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CrmModelTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        srv::installProcedures();
-        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('A1', 'Альфа')");
         db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('USD', 'Доллар')");
-        user = srv::EnsureCrmDirectories(db());
         const int dg = srv::AddCrmContract(db(), {QStringLiteral("A1"), 101, QString(), QDate(2026, 2, 1)});
         stage = srv::AddCrmStage(db(), dg, 1, QStringLiteral("Э1"));
         sclad = insertWarehouse(QStringLiteral("Основной"));
@@ -101,7 +98,7 @@ protected:
     }
     TGoodsIntake intake() { return TGoodsIntake(db(), user, [this] { return stage; }, hub); }
     tvrx::TDataRegistrationImpl hub;
-    int user = 0, stage = 0, sclad = 0;
+    int stage = 0, sclad = 0;
 };
 
 TEST_P(GoodsIntakeTest, EachSourceSetsItsOwnColumns)

@@ -11,7 +11,7 @@
 #include "platform/data/Field.h"
 #include "server/ProcedureRegistry.h"
 #include "server/crm/DemoCrm.h"
-#include "testing/CompanyDb.h"
+#include "crm/shell/model/tests/CrmModelTest.h"
 #include "testing/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -19,18 +19,14 @@
 namespace crm {
 namespace {
 
-class StageDetailsTest : public marel::testing::CompanyDbTest {
+class StageDetailsTest : public testing::CrmModelTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CrmModelTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        srv::installProcedures();
-        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('A1', 'Альфа')");
         db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('USD', 'Доллар')");
-        user = srv::EnsureCrmDirectories(db());
-        rights = tvrx::TSecurityRights::Granted(user, {});
         dg = srv::AddCrmContract(db(), {QStringLiteral("A1"), 101, QString(), QDate(2026, 2, 1)});
         st = srv::AddCrmStage(db(), dg, 1, QStringLiteral("Э1"));
     }
@@ -51,8 +47,7 @@ protected:
                   " VALUES (:t, :c, 'tester', 101, :s)",
                   {{"t", dsType}, {"c", made}, {"s", st}});
     }
-    int user = 0, dg = 0, st = 0, docs = 0;
-    tvrx::TSecurityRights rights;
+    int dg = 0, st = 0, docs = 0;
 };
 
 TEST_P(StageDetailsTest, ANewPaymentTakesTheStageAndItsDefaultsAndTheWordsStoreWhatTheyMean)

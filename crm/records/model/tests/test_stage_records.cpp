@@ -11,7 +11,7 @@
 #include "server/crm/ContractWriter.h"
 #include "server/crm/CrmSecurity.h"
 #include "server/crm/DemoCrm.h"
-#include "testing/CompanyDb.h"
+#include "crm/shell/model/tests/CrmModelTest.h"
 #include "testing/QStringPrinter.h"
 
 #include <QFile>
@@ -26,18 +26,14 @@ const char *const kStageSql = "SELECT S.*, D.DG_NUMBER, D.DG_DOPNUMBER, P.N_USER
                          " JOIN CRM_DOGOVORS D ON D.DG_ID = S.ST_DG_ID JOIN CRM_DOGOVOR_LINKS L ON L.DL_DG_ID = D.DG_ID"
                          " JOIN _PARTNER P ON P.N_USER = L.DL_PL_N_USER WHERE S.ST_DG_ID = :dg ORDER BY S.ST_ID";
 
-class StageRecordsTest : public marel::testing::CompanyDbTest {
+class StageRecordsTest : public testing::CrmModelTest {
 protected:
     void SetUp() override
     {
-        CompanyDbTest::SetUp();
+        CrmModelTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        srv::installProcedures();
-        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER) VALUES ('A1', 'Альфа')");
         db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('USD', 'Доллар')");
-        user = srv::EnsureCrmDirectories(db());
-        rights = tvrx::TSecurityRights::Granted(user, {});
         dg = srv::AddCrmContract(db(), {QStringLiteral("A1"), 101, QString(), QDate(2026, 2, 1)});
     }
     QString sql() const { return QString::fromUtf8(kStageSql).replace(QLatin1String(":dg"), QString::number(dg)); }
@@ -61,8 +57,7 @@ protected:
     QString stages() { return rowsOf("SELECT ST_ID, ST_DG_ID, ST_DESCR, COALESCE(ST_CODVALUT, '-') FROM CRM_STAGE ORDER BY ST_ID"); }
     QString files() { return rowsOf("SELECT SF_ST_ID, SF_DESCR, SF_FILENAME, SF_FILE FROM CRM_STAGE_FILES ORDER BY SF_ID"); }
     QTemporaryDir dir;
-    int user = 0, dg = 0;
-    tvrx::TSecurityRights rights;
+    int dg = 0;
 };
 
 TEST_P(StageRecordsTest, APostWritesTheStageAndItsAttachmentsTogetherOrNothing)

@@ -13,7 +13,6 @@
 #include "server/crm/DemoContacts.h"
 #include "server/crm/DemoCrm.h"
 #include "server/crm/DemoCrmReports.h"
-#include "platform/db/Rollup.h"
 #include "platform/db/SqlError.h"
 #include "testing/CompanyDb.h"
 #include "testing/Golden.h"
@@ -157,30 +156,7 @@ TEST_P(CrmReportTest, FiltersAddTheirTablesAndBindParametersOfTheirOwnAtEveryPla
                                 "                  Звонок\t1\n");
     TOtborParams countParams;
     counts.Statement(countParams);
-    EXPECT_EQ(countParams.names.size(), 4); // the details, two subtotals, the grand total
-}
-
-TEST_P(CrmReportTest, ContactCountsEqualTheEnginesOwnRollup)
-{
-    if (!isPostgres())
-        GTEST_SKIP() << "SQLite has no GROUP BY ROLLUP";
-    static const char *const keys[] = {"CRM_USERS.US_NAME", "_PARTNER.NAME_USER", "CRM_CONTACTS.CN_CV_VALUE"};
-    static const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    const QString from = QStringLiteral(" FROM CRM_CONTACTS JOIN CRM_USERS ON CRM_USERS.US_ID = CRM_CONTACTS.CN_CREATE_US_ID"
-                                        " AND CRM_CONTACTS.CN_HISTORY JOIN _PARTNER ON _PARTNER.N_USER = CRM_CONTACTS.CN_PL_N_USER");
-    for (const auto &o : orders) {
-        const QString g1 = QLatin1String(keys[o[0]]), g2 = QLatin1String(keys[o[1]]), g3 = QLatin1String(keys[o[2]]);
-        SCOPED_TRACE(g1.toStdString() + " " + g2.toStdString() + " " + g3.toStdString());
-        const QString native = rowsOf(QStringLiteral("SELECT GROUPING(%1, %2, %3), %1, %2, %3, COUNT(1)").arg(g1, g2, g3) + from
-                                      + QStringLiteral(" GROUP BY ROLLUP(%1, %2, %3) ORDER BY 1, 2, 3, 4, 5").arg(g1, g2, g3));
-        mrl::db::RollupQuery q{{g1, g2, g3}, {"G1", "G2", "G3"}, {"COUNT(1) AS N"}, [&](int) { return from; }};
-        // GROUPING() sets a bit for each key summed over: level 2 ... 0 of the union.
-        const QString portable = rowsOf(QStringLiteral("SELECT (CASE WHEN ROLLUP_L1 = 0 THEN 4 ELSE 0 END) + (CASE WHEN ROLLUP_L2 = 0 THEN 2"
-                                                       " ELSE 0 END) + (CASE WHEN ROLLUP_L3 = 0 THEN 1 ELSE 0 END), G1, G2, G3, N FROM (")
-                                        + mrl::db::RollupUnion(q) + QStringLiteral(") r ORDER BY 1, 2, 3, 4, 5"));
-        EXPECT_EQ(portable, native);
-        EXPECT_FALSE(native.isEmpty());
-    }
+    EXPECT_EQ(countParams.names.size(), 1); // one filter under every level of the rollup
 }
 
 TEST_P(CrmReportTest, AFailedBuildLeavesTheRowsClosedAndTheNextRefreshWorks)
