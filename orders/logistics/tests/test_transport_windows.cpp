@@ -123,6 +123,12 @@ TEST_P(TransportWindowsTest, MarkedInvoicesBecomeATransportSavedByTheServer)
     // The register shows the transport; "Удалить" asks, then takes it with its links.
     invoices.RefreshList();
     EXPECT_EQ(invoices.Invoices->item(0, 11)->text(), "ЖД-1");
+    if (const QString shot = qEnvironmentVariable("MAREL_INVOICES_SCREENSHOT"); !shot.isEmpty()) {
+        // The register with the new transport, for the README.
+        invoices.resize(1300, 520);
+        invoices.SelectInvoice(12);
+        invoices.grab().save(shot);
+    }
     TvwRouteFrm routes(db(), set, seesAll(), {});
     ASSERT_EQ(routes.Routes->rowCount(), 1);
     EXPECT_EQ(routes.Routes->item(0, 17)->text(), "Не доставлен");
