@@ -281,6 +281,12 @@ int main(int argc, char **argv)
                     auto *editor = static_cast<orders::TedTransport *>(
                         main.ShowSingleChild(QStringLiteral("edTransport"), [&] { return new orders::TedTransport(user.db); }));
                     *transport = editor;
+                    editor->OnSaved = [] {
+                        if (auto *invoices = tvrx::FindFormOfClass<orders::TvwDeliveryFrm>())
+                            invoices->RefreshList();
+                        if (auto *routes = tvrx::FindFormOfClass<orders::TvwRouteFrm>())
+                            routes->RefreshList();
+                    };
                     fill(*editor);
                 });
             };

@@ -286,6 +286,8 @@ bool TedTransport::SaveRoute()
         return !m_dm.IsModified();
     tvrx::ShowInfo(QStringLiteral("Сохранено"));
     updateCaption();
+    if (OnSaved)
+        OnSaved();
     return true;
 }
 

@@ -42,6 +42,8 @@ class TedTransport : public QWidget {
 public:
     TedTransport(mrl::db::Database db, QWidget *parent = nullptr);
     TdmEditRoute &Module() { return m_dm; }
+    // After every save (the registers that show transports read again).
+    std::function<void()> OnSaved;
 
     void NewFromInvoices(const QList<TInvoiceRecord> &records);
     void LoadRoute(qint64 id);
