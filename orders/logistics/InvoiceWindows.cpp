@@ -112,13 +112,23 @@ TvwDeliveryFrm::TvwDeliveryFrm(mrl::db::Database db, TGlobalOtbors &otbors, tvrx
         if (stage == 1)
             openList();
     });
+    for (const auto &[g, section] : layouts())
+        RestoreGridLayout(g, section);
     openList();
     resize(1200, 700);
 }
 
 TvwDeliveryFrm::~TvwDeliveryFrm()
 {
+    for (const auto &[g, section] : layouts())
+        StoreGridLayout(g, section);
     m_filters.RemoveChangeHandler(m_filterHandler);
+}
+
+QList<std::pair<QTableWidget *, QString>> TvwDeliveryFrm::layouts() const
+{
+    return {{Invoices, QStringLiteral("TvwDeliveryFrmInvoices")}, {Products, QStringLiteral("TvwDeliveryFrmProducts")},
+            {Routes, QStringLiteral("TvwDeliveryFrmRoutes")}};
 }
 
 void TvwDeliveryFrm::openList()

@@ -45,6 +45,8 @@ private:
     void openList();
     void showDetails();
     void showProductDetails();
+    // The grids whose layouts columns.ini keeps, with their sections.
+    QList<std::pair<QTableWidget *, QString>> layouts() const;
 
     mrl::db::Database m_db;
     tvrx::TSecurityRights m_rights;

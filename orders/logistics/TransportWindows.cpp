@@ -1,5 +1,7 @@
 #include "orders/logistics/TransportWindows.h"
 
+#include "orders/frame/TableColList.h"
+
 #include "clientui/GuardedCall.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportMenu.h"
@@ -72,6 +74,30 @@ void FillLogisticsGrid(QTableWidget *grid, const QList<QStringList> &rows)
 QString LogisticsDayText(const QDate &day)
 {
     return day.isValid() ? day.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+namespace {
+
+QStringList captionsOf(QTableWidget *grid)
+{
+    QStringList captions;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        captions << (grid->horizontalHeaderItem(c) ? grid->horizontalHeaderItem(c)->text() : QString::number(c));
+    return captions;
+}
+
+} // namespace
+
+void RestoreGridLayout(QTableWidget *grid, const QString &section)
+{
+    TTableColList layout(*grid, captionsOf(grid));
+    tvrx::GuardedCall([&] { RestoreColumnsLayout(layout, section); });
+}
+
+void StoreGridLayout(QTableWidget *grid, const QString &section)
+{
+    TTableColList layout(*grid, captionsOf(grid));
+    tvrx::GuardedCall([&] { StoreColumnsLayout(layout, section); });
 }
 
 namespace {
@@ -413,6 +439,8 @@ TvwRouteFrm::TvwRouteFrm(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TSec
             enable();
         }
     });
+    for (const auto &[g, section] : layouts())
+        RestoreGridLayout(g, section);
     openList();
     enable();
     resize(1200, 700);
@@ -420,7 +448,15 @@ TvwRouteFrm::TvwRouteFrm(mrl::db::Database db, TGlobalOtbors &otbors, tvrx::TSec
 
 TvwRouteFrm::~TvwRouteFrm()
 {
+    for (const auto &[g, section] : layouts())
+        StoreGridLayout(g, section);
     m_filters.RemoveChangeHandler(m_filterHandler);
+}
+
+QList<std::pair<QTableWidget *, QString>> TvwRouteFrm::layouts() const
+{
+    return {{Routes, QStringLiteral("TvwRouteFrmRoutes")}, {Products, QStringLiteral("TvwRouteFrmProducts")},
+            {RouteInvoices, QStringLiteral("TvwRouteFrmInvoices")}};
 }
 
 void TvwRouteFrm::openList()

@@ -35,6 +35,10 @@ void FillLogisticsGrid(QTableWidget *grid, const QList<QStringList> &rows);
 QMenu *AddStoredReportsMenu(QMenu *parent, const std::function<QList<tvrx::TReportMenuEntry>()> &reports,
                             const std::function<void(int)> &run);
 QString LogisticsDayText(const QDate &day);
+// The grid's column layout in the user's columns.ini under Section (each
+// column named by its caption); errors of the file are not the user's concern here.
+void RestoreGridLayout(QTableWidget *grid, const QString &section);
+void StoreGridLayout(QTableWidget *grid, const QString &section);
 
 class TedTransport : public QWidget {
     Q_OBJECT
@@ -97,6 +101,8 @@ private:
     void openList();
     void showDetails();
     void showProductDetails();
+    // The grids whose layouts columns.ini keeps, with their sections.
+    QList<std::pair<QTableWidget *, QString>> layouts() const;
 
     mrl::db::Database m_db;
     tvrx::TSecurityRights m_rights;

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 namespace orders {
 namespace {
@@ -47,6 +48,9 @@ protected:
                       " VALUES (:i, 1, 1, 10, 900, 30)",
                       {{"i", id}});
         }
+        // The user's columns.ini in a folder of the test's own.
+        savedAppData = qgetenv("MAREL_APPDATA_DIR");
+        qputenv("MAREL_APPDATA_DIR", (appData.path() + QLatin1Char('/')).toUtf8());
         previous = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
             messages << r.text;
             return answer;
@@ -55,6 +59,10 @@ protected:
     void TearDown() override
     {
         tvrx::SetMessageResponder(previous);
+        if (savedAppData.isEmpty())
+            qunsetenv("MAREL_APPDATA_DIR");
+        else
+            qputenv("MAREL_APPDATA_DIR", savedAppData);
         CompanyDbTest::TearDown();
     }
 
@@ -68,6 +76,8 @@ protected:
     QStringList messages;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
     tvrx::TMessageResponder previous;
+    QTemporaryDir appData;
+    QByteArray savedAppData;
     int w1 = 0;
 };
 
@@ -185,6 +195,24 @@ TEST_P(TransportWindowsTest, StationsAndShippersWriteWhatWasTyped)
     EXPECT_EQ(shippers.Departures->rowCount(), 0);
     stations.DeleteCurrent();
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM scm_station"), "0");
+}
+
+TEST_P(TransportWindowsTest, TheRegistersKeepTheirColumnLayouts)
+{
+    {
+        TvwDeliveryFrm invoices(db(), set, seesAll(), {});
+        invoices.Invoices->setColumnHidden(10, true); // "Менеджер"
+        invoices.Products->setColumnWidth(1, 300);
+        TvwRouteFrm routes(db(), set, seesAll(), {});
+        routes.RouteInvoices->setColumnHidden(1, true); // "Текущая группа"
+    }
+    TvwDeliveryFrm invoices(db(), set, seesAll(), {});
+    EXPECT_TRUE(invoices.Invoices->isColumnHidden(10));
+    EXPECT_FALSE(invoices.Invoices->isColumnHidden(11));
+    EXPECT_NEAR(invoices.Products->columnWidth(1), 300, 15);
+    TvwRouteFrm routes(db(), set, seesAll(), {});
+    EXPECT_TRUE(routes.RouteInvoices->isColumnHidden(1));
+    EXPECT_FALSE(routes.Routes->isColumnHidden(1));
 }
 
 MAREL_DB_ENGINES(TransportWindowsTest);
