@@ -143,6 +143,9 @@ const Currency kCurrencies[] = {
     {"BYN", "Белорусский рубль", "USD", 0.3127, 0.03},
 };
 constexpr int kDemoRateDays = 366; // a year of daily rates up to today
+// The day, so many days back, that the dollar and the euro have no quote:
+// a document of that day asks for one ("Добавление котировки").
+constexpr int kDemoQuoteGapDaysBack = 12;
 
 double todaysRate(const char *code)
 {
@@ -169,7 +172,8 @@ void fillCurrencies(Database &db, const QDate &today)
                                                    {"RELCOD", c.related ? QVariant(QLatin1String(c.related)) : QVariant()}});
     for (const Currency &c : kCurrencies)
         for (int back = kDemoRateDays - 1; back >= 0; --back)
-            insertRow(db, QStringLiteral("COTIRVAL"), {{"DATECOTIR", today.addDays(-back)},
+            if (back != kDemoQuoteGapDaysBack || (qstrcmp(c.code, "USD") != 0 && qstrcmp(c.code, "EUR") != 0))
+                insertRow(db, QStringLiteral("COTIRVAL"), {{"DATECOTIR", today.addDays(-back)},
                                                        {"CODVALUT", QLatin1String(c.code)},
                                                        {"VALCOTIR", demoRateDaysBack(c, back)}});
 }

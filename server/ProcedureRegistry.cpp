@@ -48,6 +48,8 @@
 #include "server/orders/ClientAggregation.h"
 #include "server/crm/GroupTreeProcedures.h"
 #include "server/orders/InvoiceClosing.h"
+#include "server/orders/RouteProcedures.h"
+#include "server/orders/StationProcedures.h"
 #include "server/orders/ShipmentLinkProcedures.h"
 #include "server/orders/UrgencyProcedures.h"
 #include "server/reports/PaymentTerms.h"
@@ -182,6 +184,8 @@ void installProcedures()
         {"sp_ManageArtc2Cell2", &RegisterCellProcedures},
         {"I_LINK_SCM_TOMOVE", &RegisterShipmentLinkProcedures},
         {"scm_set_invoice_complited", &RegisterInvoiceClosing},
+        {"scm_save_route", &RegisterRouteProcedures},
+        {"scm_add_departure", &RegisterStationProcedures},
         {"SCL_PERSONAL_PARAM_SAVE", &RegisterPersonalSettingsProcedures},
         {"SCM_URGENCY_SAVE", &RegisterUrgencyProcedures},
         {"SCM_OFFER_SAVE", &RegisterDocumentWriteProcedures},

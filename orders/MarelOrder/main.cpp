@@ -18,6 +18,9 @@
 #include "orders/frame/model/OrderSettings.h"
 #include "client/IniStorage.h"
 #include "orders/logistics/CurrencyWindows.h"
+#include "orders/logistics/InvoiceWindows.h"
+#include "orders/logistics/StationWindows.h"
+#include "orders/logistics/TransportWindows.h"
 #include "orders/logistics/model/PartnerNames.h"
 #include "orders/messaging/model/MessageServer.h"
 #include "orders/otbor/FilterWindow.h"
@@ -29,6 +32,7 @@
 #include "client/CatalogPick.h"
 #include "clientui/CatalogWindow.h"
 #include "clientui/EnterLoginDialog.h"
+#include "clientui/GuardedCall.h"
 #include "clientui/MarelApplication.h"
 #include "clientui/MessageDlg.h"
 #include "clientui/ReportForm.h"
@@ -41,6 +45,7 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/Logins.h"
 
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -254,6 +259,59 @@ int main(int argc, char **argv)
             main.SetCommandHandler(orders::OrderCommand::Currencies, [&] {
                 orders::TFormCodValut window(user.db, &main);
                 tvrx::ExecModal(window);
+            });
+            main.SetCommandHandler(orders::OrderCommand::Stations, [&] {
+                orders::TStationsEditor window(user.db, &main);
+                tvrx::ExecModal(window);
+            });
+            main.SetCommandHandler(orders::OrderCommand::Shippers, [&] {
+                orders::TvGrusoOtpr window(user.db, &main);
+                tvrx::ExecModal(window);
+            });
+            // One transport editor at a time: opening another closes the one open.
+            auto transport = std::make_shared<QPointer<orders::TedTransport>>();
+            const auto showTransport = [&, transport](const std::function<void(orders::TedTransport &)> &fill) {
+                if (orders::TedTransport *open = *transport) {
+                    QWidget *frame = open->parentWidget() ? open->parentWidget() : open;
+                    if (!frame->close())
+                        return;
+                    open->setObjectName(QString()); // gone, though not deleted yet
+                }
+                tvrx::GuardedCall([&] {
+                    auto *editor = static_cast<orders::TedTransport *>(
+                        main.ShowSingleChild(QStringLiteral("edTransport"), [&] { return new orders::TedTransport(user.db); }));
+                    *transport = editor;
+                    editor->OnSaved = [] {
+                        if (auto *invoices = tvrx::FindFormOfClass<orders::TvwDeliveryFrm>())
+                            invoices->RefreshList();
+                        if (auto *routes = tvrx::FindFormOfClass<orders::TvwRouteFrm>())
+                            routes->RefreshList();
+                    };
+                    fill(*editor);
+                });
+            };
+            main.SetCommandHandler(orders::OrderCommand::Invoices, [&, showTransport, runReport, reportCatalogue] {
+                main.ShowSingleChild(QStringLiteral("vwDeliveryFrm"), [&] {
+                    auto *window = new orders::TvwDeliveryFrm(
+                        user.db, *otbors, tvrx::TSecurityRights::Load(user.db, user.userId),
+                        [showTransport](const QList<orders::TInvoiceRecord> &records) {
+                            showTransport([&](orders::TedTransport &editor) { editor.NewFromInvoices(records); });
+                        });
+                    window->Reports = [reportCatalogue] { return reportCatalogue().ReadMenu(1006); };
+                    window->RunReport = runReport;
+                    return window;
+                });
+            });
+            main.SetCommandHandler(orders::OrderCommand::Transports, [&, showTransport, runReport, reportCatalogue] {
+                main.ShowSingleChild(QStringLiteral("vwRouteFrm"), [&] {
+                    auto *window = new orders::TvwRouteFrm(user.db, *otbors, tvrx::TSecurityRights::Load(user.db, user.userId),
+                                                           [showTransport](qint64 id) {
+                                                               showTransport([id](orders::TedTransport &editor) { editor.LoadRoute(id); });
+                                                           });
+                    window->Reports = [reportCatalogue] { return reportCatalogue().ReadMenu(1007); };
+                    window->RunReport = runReport;
+                    return window;
+                });
             });
             main.SetCommandHandler(orders::OrderCommand::RenameColumns,
                                    [&] { orders::ShowRenameColumns(user.db, &main); });

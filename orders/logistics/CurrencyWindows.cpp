@@ -6,6 +6,7 @@
 #include "clientui/MessageDlg.h"
 #include "clientui/SelectDate.h"
 #include "platform/base/Errors.h"
+#include "platform/db/CurrencyQuote.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -69,9 +70,26 @@ void TFrmCtr::BitBtn1Click()
         EditQuote->setFocus();
         return;
     }
-    if (!tvrx::GuardedCall([&] { StoreCurrencyQuote(m_db, m_code, m_date, *quote); }))
+    bool existed = false;
+    if (!tvrx::GuardedCall([&] {
+            try {
+                StoreCurrencyQuote(m_db, m_code, m_date, *quote);
+            } catch (const EQuoteExists &) {
+                existed = true;
+            }
+        }))
         return;
-    m_quote = *quote;
+    if (existed) {
+        // Another workstation stored the day's quote meanwhile: that one holds.
+        tvrx::ShowError(EQuoteExists().message());
+        bool quoted = false;
+        const std::optional<Fixed4> stored = mrl::db::CurrencyQuote(m_db, m_code, m_date, &quoted);
+        if (!stored || stored->units() <= 0)
+            return;
+        m_quote = *stored;
+    } else {
+        m_quote = *quote;
+    }
     accept();
 }
 

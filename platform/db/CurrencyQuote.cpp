@@ -6,20 +6,56 @@
 
 namespace mrl::db {
 
-std::optional<Fixed4> CurrencyQuote(Database db, const QString &code, const QDate &date, bool *quoted)
+namespace {
+
+// The day's own quote of Code; Quoted false when it has no row.
+std::optional<Fixed4> ownQuote(Database &db, const QString &code, const QDate &date, bool &quoted)
+{
+    const QVariant quote = db.scalar(QStringLiteral("SELECT VALCOTIR FROM COTIRVAL WHERE UPPER(CODVALUT) = UPPER(:c) AND DATECOTIR = :d"),
+                                     {{QStringLiteral("c"), code}, {QStringLiteral("d"), QDateTime(date, QTime(0, 0))}});
+    quoted = quote.isValid() && !quote.isNull();
+    return quoted ? Fixed4::fromDouble(quote.toDouble()) : std::nullopt;
+}
+
+std::optional<Fixed4> positive(const std::optional<Fixed4> &rate)
+{
+    return rate && rate->units() > 0 ? rate : std::nullopt;
+}
+
+} // namespace
+
+std::optional<Fixed4> CurrencyQuote(Database db, const QString &code, const QDate &date, bool *quoted,
+                                    const TAskMissingQuote &askMissing)
 {
     if (quoted)
         *quoted = true;
-    if (code.trimmed().isEmpty())
+    const QString c = code.trimmed();
+    if (c.isEmpty())
         return Fixed4::fromUnits(Fixed4::Scale);
-    const QVariant quote = db.scalar(QStringLiteral("SELECT VALCOTIR FROM COTIRVAL WHERE UPPER(CODVALUT) = UPPER(:c) AND DATECOTIR = :d"),
-                                     {{QStringLiteral("c"), code.trimmed()}, {QStringLiteral("d"), QDateTime(date, QTime(0, 0))}});
+    bool stored = false;
+    std::optional<Fixed4> rate = ownQuote(db, c, date, stored);
     if (quoted)
-        *quoted = quote.isValid() && !quote.isNull();
-    const std::optional<Fixed4> rate = quote.isValid() && !quote.isNull() ? Fixed4::fromDouble(quote.toDouble()) : std::nullopt;
-    if (!rate || rate->units() <= 0)
+        *quoted = stored;
+    if (!stored && askMissing)
+        rate = askMissing(c);
+    rate = positive(rate);
+    if (!rate)
         return std::nullopt;
-    return rate;
+    const QString related = db.scalar(QStringLiteral("SELECT RELCOD FROM VALUTCOD WHERE UPPER(CODVALUT) = UPPER(:c)"),
+                                      {{QStringLiteral("c"), c}})
+                                .toString()
+                                .trimmed();
+    if (related.isEmpty() || related.compare(c, Qt::CaseInsensitive) == 0)
+        return rate;
+    std::optional<Fixed4> relatedRate = ownQuote(db, related, date, stored);
+    if (quoted)
+        *quoted = *quoted && stored;
+    if (!stored && askMissing)
+        relatedRate = askMissing(related);
+    relatedRate = positive(relatedRate);
+    if (!relatedRate)
+        return std::nullopt;
+    return positive(ConvertAtRates(*rate, *relatedRate, Fixed4::fromUnits(Fixed4::Scale)));
 }
 
 std::optional<Fixed4> ConvertAtRates(Fixed4 amount, Fixed4 rateFrom, Fixed4 rateTo)

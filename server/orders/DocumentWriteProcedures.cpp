@@ -4,6 +4,7 @@
 #include "server/ProcedureRegistry.h"
 #include "server/orders/DocumentNumbers.h"
 #include "server/orders/OrderSecurity.h"
+#include "server/orders/StationProcedures.h"
 
 #include "platform/base/Errors.h"
 #include "platform/base/Fixed4.h"
@@ -181,17 +182,7 @@ qint64 partyOf(Database &db, const ProcContext &c, const TDocument &d)
     const QString code = c.param(QStringLiteral("n_user")).toString().trimmed();
     if (code.isEmpty())
         throw mrl::Error(QStringLiteral("Поле «%1» должно иметь значение").arg(QString::fromUtf8(d.personLabel)));
-    const QString lock = db.dialect().transactionLock(QStringLiteral(":k"));
-    if (!lock.isEmpty())
-        db.scalar(lock, {{"k", QStringLiteral("scm_partner:") + code}});
-    const QVariant known = db.scalar(QStringLiteral("SELECT par_id FROM scm_partner WHERE par_nuser = :c"), {{"c", code}});
-    if (known.isValid())
-        return known.toLongLong();
-    mrl::db::Query ins(db, QStringLiteral("INSERT INTO scm_partner (par_nuser) VALUES (:c)"));
-    ins.returnId(QStringLiteral("par_id"));
-    ins.bindAll({{"c", code}});
-    ins.exec();
-    return ins.lastInsertId().toLongLong();
+    return ScmPartnerOfCode(db, code);
 }
 
 // The session's CRM user, NULL for a login that is none.

@@ -464,7 +464,7 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'sta_tax'
-          PhisicalType = 'money'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = True
           Identity = False
@@ -485,6 +485,45 @@ object TDataBaseInfo
       Hide = False
       MaxColNum = 0
       Writers = wrLogins
+    end
+    item
+      DisplayName = 'scm_departure'
+      Columns = <
+        item
+          DisplayName = 'scd_sta_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'scd_par_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_scm_departure'
+      PrimaryKeyFields = 'scd_sta_id,scd_par_id'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_scm_departure_scm_station'
+          MasterTable = 'scm_station'
+          MasterFields = 'sta_id'
+          DetailFields = 'scd_sta_id'
+        end
+        item
+          DisplayName = 'FK_scm_departure_scm_partner'
+          MasterTable = 'scm_partner'
+          MasterFields = 'par_id'
+          DetailFields = 'scd_par_id'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrProcedures
     end
     item
       DisplayName = 'scm_artc_departure'
@@ -1960,7 +1999,7 @@ object TDataBaseInfo
         end
         item
           DisplayName = 'srt_sum'
-          PhisicalType = 'money'
+          PhisicalType = 'bigint'
           DataLength = 8
           AllowNull = True
           Identity = False
@@ -1996,7 +2035,7 @@ object TDataBaseInfo
       FKeys = <>
       Hide = False
       MaxColNum = 0
-      Writers = wrLogins
+      Writers = wrProcedures
     end
     item
       DisplayName = 'scm_routedelivery'
@@ -2027,6 +2066,66 @@ object TDataBaseInfo
         end>
       PrimaryKeyName = 'PK_scm_routedelivery'
       PrimaryKeyFields = 'srd_sde_id,srd_swb_id,srd_srt_id'
+      SKeys = <>
+      FKeys = <
+        item
+          DisplayName = 'FK_scm_routedelivery_scm_route'
+          MasterTable = 'scm_route'
+          MasterFields = 'srt_id'
+          DetailFields = 'srd_srt_id'
+        end>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrProcedures
+    end
+    item
+      DisplayName = 'scm_transportinfo'
+      Columns = <
+        item
+          DisplayName = 'tri_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'tri_description'
+          PhisicalType = 'varchar'
+          DataLength = 20
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_scm_transportinfo'
+      PrimaryKeyFields = 'tri_id'
+      SKeys = <>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
+      DisplayName = 'scm_agentinfo'
+      Columns = <
+        item
+          DisplayName = 'agi_id'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'agi_description'
+          PhisicalType = 'varchar'
+          DataLength = 50
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_scm_agentinfo'
+      PrimaryKeyFields = 'agi_id'
       SKeys = <>
       FKeys = <>
       Hide = False

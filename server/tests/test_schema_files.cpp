@@ -394,11 +394,17 @@ TEST_P(DemoCompanyTest, FillsAnEmptyDatabaseConsistently)
     }
     EXPECT_GT(currencyGoods, 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SCL_ARTC WHERE PRIZN_VALT = :yes", {{"yes", true}}), currencyGoods);
-    for (const char *code : {"RUB", "USD", "EUR", "BYN"})
+    // A year of daily rates; the dollar and the euro lack one day of the last month.
+    for (const auto &[code, days] : {std::pair{"RUB", 366}, std::pair{"USD", 365}, std::pair{"EUR", 365}, std::pair{"BYN", 366}})
         EXPECT_EQ(count("SELECT COUNT(*) FROM COTIRVAL WHERE CODVALUT = :c AND DATECOTIR <= :today"
                         " AND DATECOTIR > :yearAgo AND VALCOTIR >= 0.0009",
                         {{"c", QString::fromLatin1(code)}, {"today", today}, {"yearAgo", today.addDays(-366)}}),
-                  366)
+                  days)
+            << code;
+    for (const char *code : {"USD", "EUR"})
+        EXPECT_EQ(count("SELECT COUNT(*) FROM COTIRVAL WHERE CODVALUT = :c AND DATECOTIR <= :today AND DATECOTIR > :monthAgo",
+                        {{"c", QString::fromLatin1(code)}, {"today", today}, {"monthAgo", today.addDays(-30)}}),
+                  29)
             << code;
 
     // About fifty organisations of every type; every counterparty has a

@@ -35,6 +35,10 @@ enum class OrderCommand {
     SupplierOrderRegister, // "Заказы поставщику": the supplier orders register
     Currencies,      // "Справочник валют": the currency codes and their quotes
     NewSupplierOrder, // "Заказ поставщику": a new order, its supplier chosen first
+    Stations,         // "Станции отправления..."
+    Shippers,         // "Грузоотправители...": the departure stations of each organisation
+    Invoices,         // "Инвойсы": the supplier invoices register
+    Transports,       // "Транспорты": the transports register
 };
 
 enum class OrderItemShown {

@@ -37,13 +37,10 @@ TValidateCurrencyRatio::TValidateCurrencyRatio(mrl::db::Database db, TEnterCurre
 
 std::optional<Fixed4> TValidateCurrencyRatio::GetRate(const QString &code, const QDate &date) const
 {
-    bool quoted = false;
-    std::optional<Fixed4> rate = mrl::db::CurrencyQuote(m_db, code, date, &quoted);
-    if (!rate && !quoted && m_enter)
-        rate = m_enter(code.trimmed(), date);
-    if (!rate || rate->units() <= 0)
-        return std::nullopt;
-    return rate;
+    mrl::db::TAskMissingQuote ask;
+    if (m_enter)
+        ask = [&](const QString &missing) { return m_enter(missing, date); };
+    return mrl::db::CurrencyQuote(m_db, code, date, nullptr, ask);
 }
 
 TRateOf TValidateCurrencyRatio::Rates() const
@@ -104,7 +101,7 @@ void StoreCurrencyQuote(mrl::db::Database db, const QString &code, const QDate &
                 {{"d", dayOf(date)}, {"c", stored}, {"v", quote.toDouble()}});
     } catch (const mrl::db::SqlError &e) {
         if (e.kind() == mrl::db::SqlError::Kind::UniqueKey)
-            throw mrl::Error(QStringLiteral("Котировка за эту дату уже существует"));
+            throw EQuoteExists();
         throw;
     }
     tx.commit();

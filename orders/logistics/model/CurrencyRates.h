@@ -9,6 +9,7 @@
 //   TValidateCurrencyRatio ratio(db, askTheUser);
 //   const auto usd = ConvertByCrossRate({}, "USD", *Fixed4::parse(u"30"), day, ratio.Rates()); // 12 at 2.5
 
+#include "platform/base/Errors.h"
 #include "platform/base/Fixed4.h"
 #include "platform/db/Database.h"
 
@@ -28,8 +29,10 @@ using TRateOf = std::function<std::optional<mrl::Fixed4>(const QString &code, co
 // котировки") and stores it: the quote, or nothing when the user cancelled.
 using TEnterCurrencyQuote = std::function<std::optional<mrl::Fixed4>(const QString &code, const QDate &date)>;
 
-// The rate reader: the quote of that very day; a missing one asked through
-// Enter (when given); a stored quote of 0 or less refuses without asking.
+// The rate reader: the quote of that very day (for a currency quoted
+// through a related one, times the related one's: mrl::db::CurrencyQuote);
+// a missing one asked through Enter (when given); a stored quote of 0 or
+// less refuses without asking.
 class TValidateCurrencyRatio {
 public:
     explicit TValidateCurrencyRatio(mrl::db::Database db, TEnterCurrencyQuote enter = {});
@@ -63,9 +66,15 @@ mrl::Fixed4 LatestQuoteBefore(mrl::db::Database db, const QString &code, const Q
 // "Значение котировки должно быть больше 0" for a quote of 0 or less, else empty.
 QString CheckQuoteValue(mrl::Fixed4 quote);
 
+// A quote of that day stored already (by another workstation meanwhile).
+class EQuoteExists : public mrl::Error {
+public:
+    EQuoteExists() : mrl::Error(QStringLiteral("Котировка за эту дату уже существует")) {}
+};
+
 // Stores the quote of Code on Date in one transaction, the currency itself
 // added (named by its code) when VALUTCOD lacks it. A quote of that day
-// already stored: "Котировка за эту дату уже существует", nothing written.
+// already stored: EQuoteExists, nothing written.
 void StoreCurrencyQuote(mrl::db::Database db, const QString &code, const QDate &date, mrl::Fixed4 quote);
 
 } // namespace orders

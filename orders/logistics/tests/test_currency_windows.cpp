@@ -76,14 +76,19 @@ TEST_P(CurrencyWindowsTest, TheQuoteDialogProposesTheLatestEarlierQuoteAndStores
                      {{"d", QDateTime(kDay, QTime(0, 0))}}),
               "7.5");
 
-    // The same day again: the store's message, the dialog stays.
+    // The same day stored meanwhile by another workstation: the message,
+    // and the stored quote is the one the conversion goes on with.
     TFrmCtr again(db());
     again.Prepare("gbp", kDay);
     messages.clear();
     again.EditQuote->setText("8");
     again.BitBtn1->click();
     EXPECT_EQ(messages, QStringList{"Котировка за эту дату уже существует"});
-    EXPECT_NE(again.result(), QDialog::Accepted);
+    EXPECT_EQ(again.result(), QDialog::Accepted);
+    EXPECT_EQ(again.Quote().toString(4), "7.5000");
+    EXPECT_EQ(rowsOf("SELECT VALCOTIR FROM COTIRVAL WHERE CODVALUT = 'GBP' AND DATECOTIR = :d",
+                     {{"d", QDateTime(kDay, QTime(0, 0))}}),
+              "7.5");
 }
 
 TEST_P(CurrencyWindowsTest, ACancelledQuoteDialogGivesNothingAndStoresNothing)

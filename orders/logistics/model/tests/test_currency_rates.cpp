@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
 #include <limits>
 
 namespace orders {
@@ -42,6 +47,9 @@ protected:
         srv::installProcedures();
         db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('USD', 'Доллар'), ('EUR', 'Евро'), ('CNY', 'Юань'),"
                   " ('KZT', 'Тенге'), ('XXX', 'Нулевая'), ('GBP', 'Фунт')");
+        // Quoted through another currency, as tvrx_cs keeps them.
+        db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT, RELCOD) VALUES ('TST', 'Через доллар', 'USD'),"
+                  " ('RL3', 'Через тенге', 'KZT'), ('RLG', 'Через фунт', 'GBP')");
         // The day's quotes; GBP only three days earlier; another day's USD that must not be taken.
         quote("USD", kDay, 2.5);
         quote("EUR", kDay, 4);
@@ -51,6 +59,9 @@ protected:
         quote("GBP", kDay.addDays(-3), 7.25);
         quote("GBP", kDay.addDays(-10), 6);
         quote("USD", kDay.addDays(1), 99);
+        quote("TST", kDay, 2);
+        quote("RL3", kDay, 1.2345);
+        quote("RLG", kDay, 3);
     }
     void quote(const char *code, const QDate &day, double value)
     {
@@ -103,6 +114,69 @@ TEST_P(CurrencyRatesTest, ConversionsMultiplyAndDivideByTheDaysRatesRoundingOnce
     EXPECT_EQ(GetCrossRate("EUR", "USD", kDay, rates)->value(), 1.6);
 }
 
+// Every pair of codes over amounts around ties, against Python's decimal:
+// amount x rate(from) / rate(to) rounded once, half to even; a related
+// currency's rate its quote times the related one's, rounded once.
+TEST_P(CurrencyRatesTest, ConversionsAgreeWithPythonsDecimal)
+{
+    const TValidateCurrencyRatio ratio(db());
+    const char *const codes[] = {"", "USD", "usd", "EUR", "CNY", "KZT", "TST", "RL3"};
+    const char *const amounts[] = {"0.0001", "0.0003", "0.0005", "0.0025", "1", "12.3456", "-0.0003", "99999.9999"};
+    QJsonArray cases;
+    QStringList ours;
+    for (const char *from : codes)
+        for (const char *to : codes)
+            for (const char *amount : amounts) {
+                cases.append(QJsonArray{from, to, amount});
+                ours << shown(ConvertByCrossRate(QString::fromLatin1(from), QString::fromLatin1(to), f(amount), kDay, ratio.Rates()));
+            }
+    const QJsonObject quotes{{"USD", "2.5"}, {"EUR", "4"}, {"CNY", "2"}, {"KZT", "3"}, {"TST", "2"}, {"RL3", "1.2345"}};
+    const QJsonObject related{{"TST", "USD"}, {"RL3", "KZT"}};
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral(R"(
+import json, sys
+from decimal import Decimal, getcontext, ROUND_HALF_EVEN
+getcontext().prec = 60
+data = json.load(sys.stdin)
+unit = Decimal('0.0001')
+def rate(code):
+    code = code.upper()
+    if not code:
+        return Decimal(1)
+    own = Decimal(data['quotes'][code])
+    rel = data['related'].get(code)
+    return (own * Decimal(data['quotes'][rel])).quantize(unit, ROUND_HALF_EVEN) if rel else own
+out = []
+for f, t, a in data['cases']:
+    v = Decimal(a) if f.upper() == t.upper() else Decimal(a) * rate(f) / rate(t)
+    out.append(str(v.quantize(unit, ROUND_HALF_EVEN)))
+print(json.dumps(out))
+)")});
+    if (!python.waitForStarted(30000))
+        GTEST_SKIP() << "no /usr/bin/python3";
+    python.write(QJsonDocument(QJsonObject{{"cases", cases}, {"quotes", quotes}, {"related", related}}).toJson());
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const QJsonArray theirs = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    ASSERT_EQ(theirs.size(), ours.size());
+    for (int i = 0; i < ours.size(); ++i) {
+        const QJsonArray c = cases.at(i).toArray();
+        SCOPED_TRACE(QStringLiteral("%1 -> %2 of %3").arg(c[0].toString(), c[1].toString(), c[2].toString()).toStdString());
+        EXPECT_EQ(ours[i], theirs.at(i).toString());
+    }
+    // The cases the rounding turns on, spelled out.
+    const auto convert = [&](const char *from, const char *to, const char *amount) {
+        return shown(ConvertByCrossRate(QString::fromLatin1(from), QString::fromLatin1(to), f(amount), kDay, ratio.Rates()));
+    };
+    EXPECT_EQ(convert("USD", "", "0.0001"), "0.0002");
+    EXPECT_EQ(convert("USD", "", "0.0003"), "0.0008");
+    EXPECT_EQ(convert("TST", "", "1"), "5.0000");
+    EXPECT_EQ(convert("RL3", "", "1"), "3.7035");
+    // The related currency without a quote that day refuses.
+    EXPECT_EQ(convert("RLG", "", "1"), "(none)");
+}
+
 TEST_P(CurrencyRatesTest, AMissingQuoteIsAskedAndStoredWhileAQuoteOfZeroRefuses)
 {
     QStringList asked;
@@ -133,6 +207,12 @@ TEST_P(CurrencyRatesTest, AMissingQuoteIsAskedAndStoredWhileAQuoteOfZeroRefuses)
     answer = f("0.5");
     EXPECT_EQ(shown(ratio.GetRate("TRY", kDay)), "0.5000");
     EXPECT_EQ(asked.value(1), "0.0000");
+    // Quoted through GBP, which has no quote that day: GBP is asked for.
+    asked.clear();
+    answer = f("7");
+    db().exec("DELETE FROM COTIRVAL WHERE CODVALUT = 'GBP' AND DATECOTIR = :d", {{"d", QDateTime(kDay, QTime(0, 0))}});
+    EXPECT_EQ(shown(ratio.GetRate("RLG", kDay)), "21.0000");
+    EXPECT_EQ(asked.value(0), "GBP 2026-12-01");
     EXPECT_EQ(rowsOf("SELECT v.CODVALUT, v.NAMEVALUT, q.VALCOTIR FROM VALUTCOD v JOIN COTIRVAL q ON q.CODVALUT = v.CODVALUT"
                      " WHERE v.CODVALUT = 'TRY'"),
               "TRY TRY 0.5");
