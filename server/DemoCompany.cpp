@@ -143,9 +143,6 @@ const Currency kCurrencies[] = {
     {"BYN", "Белорусский рубль", "USD", 0.3127, 0.03},
 };
 constexpr int kDemoRateDays = 366; // a year of daily rates up to today
-// The day, so many days back, that the dollar and the euro have no quote:
-// a document of that day asks for one ("Добавление котировки").
-constexpr int kDemoQuoteGapDaysBack = 12;
 
 double todaysRate(const char *code)
 {
@@ -172,8 +169,7 @@ void fillCurrencies(Database &db, const QDate &today)
                                                    {"RELCOD", c.related ? QVariant(QLatin1String(c.related)) : QVariant()}});
     for (const Currency &c : kCurrencies)
         for (int back = kDemoRateDays - 1; back >= 0; --back)
-            if (back != kDemoQuoteGapDaysBack || (qstrcmp(c.code, "USD") != 0 && qstrcmp(c.code, "EUR") != 0))
-                insertRow(db, QStringLiteral("COTIRVAL"), {{"DATECOTIR", today.addDays(-back)},
+            insertRow(db, QStringLiteral("COTIRVAL"), {{"DATECOTIR", today.addDays(-back)},
                                                        {"CODVALUT", QLatin1String(c.code)},
                                                        {"VALCOTIR", demoRateDaysBack(c, back)}});
 }
@@ -509,6 +505,34 @@ void refuseFilledDatabase(Database &db)
 
 } // namespace
 
+namespace {
+
+// The dollar and the euro lack the quote of one day of the last month, the
+// latest on which no document or payment of the demo falls: a document
+// entered for that day asks for one ("Добавление котировки"), while none of
+// the demo's own sums needs it.
+void leaveQuoteGap(Database &db, const QDate &today)
+{
+    const std::pair<const char *, const char *> dated[] = {
+        {"SCL_NAKL", "DATE_P_POR"}, {"SCL_ARCN", "DATE_P_POR"}, {"SCL_PLAT", "DATE_P_POR"}, {"SCL_MOVE", "DATE_PREDM"}};
+    for (int back = 2; back < 30; ++back) {
+        const QDate day = today.addDays(-back);
+        const mrl::db::Params p{{"a", QDateTime(day, QTime(0, 0))}, {"b", QDateTime(day.addDays(1), QTime(0, 0))}};
+        bool used = false;
+        for (const auto &[table, column] : dated)
+            used = used || db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 >= :a AND %2 < :b")
+                                         .arg(QLatin1String(table), QLatin1String(column)),
+                                     p)
+                               .isValid();
+        if (used)
+            continue;
+        db.exec(QStringLiteral("DELETE FROM COTIRVAL WHERE CODVALUT IN ('USD', 'EUR') AND DATECOTIR >= :a AND DATECOTIR < :b"), p);
+        return;
+    }
+}
+
+} // namespace
+
 void FillDemoCompany(mrl::db::Database &db)
 {
     FillDemoCompany(db, QDate::currentDate());
@@ -600,6 +624,7 @@ void FillDemoCompany(mrl::db::Database &db, const QDate &today)
     // issue its accounting sum.
     FillDemoTaxInvoiceNumbers(db);
     FillDemoAccountingSums(db);
+    leaveQuoteGap(db, today);
     tx.commit();
 }
 

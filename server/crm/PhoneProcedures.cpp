@@ -28,6 +28,96 @@ QString CleanPhoneNumber(const QString &phone)
     return digits;
 }
 
+namespace {
+
+// The phones of Sql's rows (code, then phone columns) as the digits kept.
+void collectDigits(Database db, const QString &sql, const mrl::db::Params &keys, std::set<std::pair<QString, QString>> &numbers)
+{
+    mrl::db::Query q(db, sql);
+    q.bindAll(keys);
+    q.exec();
+    while (q.next())
+        for (int i = 1; i < q.fieldCount(); ++i)
+            if (const QString d = CleanPhoneNumber(q.value(i).toString()); !d.isEmpty())
+                numbers.insert({q.value(0).toString(), d.left(60)});
+}
+
+void insertDigits(Database db, const std::set<std::pair<QString, QString>> &numbers)
+{
+    std::vector<QVariantList> rows;
+    rows.reserve(numbers.size());
+    for (const auto &[code, digits] : numbers)
+        rows.push_back({code, digits});
+    InsertRows(db, QStringLiteral("CRM_PHONE_DIGITS"), {QStringLiteral("PH_N_USER"), QStringLiteral("PH_DIGITS")}, rows);
+}
+
+// A few codes (a lookup after one card was saved): their phones read by
+// key, a few statements however many codes.
+void refreshFew(Database db, const QStringList &codes, const std::vector<int> &queued)
+{
+    mrl::db::Params keys;
+    for (int i = 0; i < codes.size(); ++i)
+        keys.insert(QStringLiteral("k%1").arg(i), codes.at(i));
+    const QString in = KeyList(int(codes.size()));
+    std::set<std::pair<QString, QString>> numbers;
+    collectDigits(db, QStringLiteral("SELECT N_USER, TEL1_USER, TEL2_USER, FAX_USER FROM _PARTNER WHERE N_USER IN (%1)").arg(in),
+                  keys, numbers);
+    collectDigits(db,
+                  QStringLiteral("SELECT CP_PL_N_USER, CP_PHONE, CP_PHONE1, CP_PHONE2, CP_PHONE3 FROM CRM_CONTACT_PEOPLE"
+                                 " WHERE CP_PL_N_USER IN (%1)")
+                      .arg(in),
+                  keys, numbers);
+    db.exec(QStringLiteral("DELETE FROM CRM_PHONE_DIGITS WHERE PH_N_USER IN (%1)").arg(in), keys);
+    insertDigits(db, numbers);
+    // The rows read, by their keys: a code queued meanwhile stays for the next lookup.
+    mrl::db::Params ids;
+    for (std::size_t i = 0; i < queued.size(); ++i)
+        ids.insert(QStringLiteral("k%1").arg(i), queued[i]);
+    db.exec(QStringLiteral("DELETE FROM CRM_PHONE_STALE WHERE PS_ID IN (%1)").arg(KeyList(int(queued.size()))), ids);
+}
+
+// Many codes (an import): the codes and the queue's rows read go into
+// temporary tables, so that each table is joined once instead of being
+// searched a chunk of keys at a time.
+void refreshMany(Database db, const QStringList &codes, const std::vector<int> &queued)
+{
+    const mrl::db::Dialect &d = db.dialect();
+    const QString codesName = QStringLiteral("PHONE_CODES"), idsName = QStringLiteral("PHONE_QUEUED");
+    for (const QString &name : {codesName, idsName})
+        db.exec(d.dropTempTable(name));
+    db.exec(d.createTempTable(codesName, QStringLiteral("CODE VARCHAR(60) NOT NULL PRIMARY KEY")));
+    db.exec(d.createTempTable(idsName, QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY")));
+    const QString codeTable = d.qualifiedTempTable(codesName), idTable = d.qualifiedTempTable(idsName);
+    std::vector<QVariantList> rows;
+    rows.reserve(std::size_t(codes.size()));
+    for (const QString &code : codes)
+        rows.push_back({code});
+    InsertRows(db, codeTable, {QStringLiteral("CODE")}, rows);
+    rows.clear();
+    rows.reserve(queued.size());
+    for (const int id : queued)
+        rows.push_back({id});
+    InsertRows(db, idTable, {QStringLiteral("ID")}, rows);
+    std::set<std::pair<QString, QString>> numbers;
+    collectDigits(db,
+                  QStringLiteral("SELECT P.N_USER, P.TEL1_USER, P.TEL2_USER, P.FAX_USER FROM _PARTNER P JOIN %1 T ON T.CODE = P.N_USER")
+                      .arg(codeTable),
+                  {}, numbers);
+    collectDigits(db,
+                  QStringLiteral("SELECT C.CP_PL_N_USER, C.CP_PHONE, C.CP_PHONE1, C.CP_PHONE2, C.CP_PHONE3 FROM CRM_CONTACT_PEOPLE C"
+                                 " JOIN %1 T ON T.CODE = C.CP_PL_N_USER")
+                      .arg(codeTable),
+                  {}, numbers);
+    db.exec(QStringLiteral("DELETE FROM CRM_PHONE_DIGITS WHERE PH_N_USER IN (SELECT CODE FROM %1)").arg(codeTable));
+    insertDigits(db, numbers);
+    // The rows read, by their keys: a code queued meanwhile stays for the next lookup.
+    db.exec(QStringLiteral("DELETE FROM CRM_PHONE_STALE WHERE PS_ID IN (SELECT ID FROM %1)").arg(idTable));
+    for (const QString &name : {codesName, idsName})
+        db.exec(d.dropTempTable(name));
+}
+
+} // namespace
+
 void RefreshPhoneDigits(Database db)
 {
     QSet<QString> codes;
@@ -42,43 +132,11 @@ void RefreshPhoneDigits(Database db)
     }
     if (queued.empty())
         return;
-    // A chunk of codes at a time: their phones read, their digits replaced,
-    // a few statements for a chunk however many codes an import queued.
     const QStringList all(codes.cbegin(), codes.cend());
-    for (qsizetype first = 0; first < all.size(); first += kKeysPerStatement) {
-        const QStringList chunk = all.mid(first, kKeysPerStatement);
-        mrl::db::Params keys;
-        for (int i = 0; i < chunk.size(); ++i)
-            keys.insert(QStringLiteral("k%1").arg(i), chunk.at(i));
-        const QString in = KeyList(int(chunk.size()));
-        std::set<std::pair<QString, QString>> numbers;
-        const auto collect = [&](const QString &sql) {
-            mrl::db::Query q(db, sql.arg(in));
-            q.bindAll(keys);
-            q.exec();
-            while (q.next())
-                for (int i = 1; i < q.fieldCount(); ++i)
-                    if (const QString d = CleanPhoneNumber(q.value(i).toString()); !d.isEmpty())
-                        numbers.insert({q.value(0).toString(), d.left(60)});
-        };
-        collect(QStringLiteral("SELECT N_USER, TEL1_USER, TEL2_USER, FAX_USER FROM _PARTNER WHERE N_USER IN (%1)"));
-        collect(QStringLiteral("SELECT CP_PL_N_USER, CP_PHONE, CP_PHONE1, CP_PHONE2, CP_PHONE3 FROM CRM_CONTACT_PEOPLE"
-                               " WHERE CP_PL_N_USER IN (%1)"));
-        db.exec(QStringLiteral("DELETE FROM CRM_PHONE_DIGITS WHERE PH_N_USER IN (%1)").arg(in), keys);
-        std::vector<QVariantList> rows;
-        rows.reserve(numbers.size());
-        for (const auto &[code, digits] : numbers)
-            rows.push_back({code, digits});
-        InsertRows(db, QStringLiteral("CRM_PHONE_DIGITS"), {QStringLiteral("PH_N_USER"), QStringLiteral("PH_DIGITS")}, rows);
-    }
-    // The rows read, by their keys: a code queued meanwhile stays for the next lookup.
-    for (std::size_t first = 0; first < queued.size(); first += kKeysPerStatement) {
-        const std::size_t last = std::min(queued.size(), first + kKeysPerStatement);
-        mrl::db::Params keys;
-        for (std::size_t i = first; i < last; ++i)
-            keys.insert(QStringLiteral("k%1").arg(i - first), queued[i]);
-        db.exec(QStringLiteral("DELETE FROM CRM_PHONE_STALE WHERE PS_ID IN (%1)").arg(KeyList(int(last - first))), keys);
-    }
+    if (all.size() > kKeysPerStatement || queued.size() > std::size_t(kKeysPerStatement))
+        refreshMany(db, all, queued);
+    else
+        refreshFew(db, all, queued);
 }
 
 QStringList OrganizationsByPhone(Database db, const QString &phone)

@@ -107,6 +107,24 @@ TEST_P(CallerLookupTest, PlainWritesKeepTheDigitsCurrent)
     EXPECT_EQ(rowsOf("SELECT count(*) FROM CRM_PHONE_STALE"), "0");
 }
 
+// An import of many organisations at once: their digits are refreshed in one
+// pass, the old ones of the changed organisations gone, the others kept.
+TEST_P(CallerLookupTest, AnImportOfManyOrganisationsIsFoundByEveryNewNumber)
+{
+    partner("KEEP", "100-00-00");
+    ASSERT_EQ(find("1000000"), "KEEP");
+    for (int i = 0; i < 150; ++i)
+        partner(QStringLiteral("IMP%1").arg(i, 3, 10, QLatin1Char('0')).toUtf8().constData(),
+                QStringLiteral("200-%1").arg(i, 4, 10, QLatin1Char('0')).toUtf8().constData());
+    db().exec("UPDATE _PARTNER SET TEL2_USER = '300-' || N_USER WHERE N_USER LIKE 'IMP%'");
+    EXPECT_EQ(find("2000007"), "IMP007");
+    EXPECT_EQ(find("2000149"), "IMP149");
+    EXPECT_EQ(find("300149"), "IMP149");
+    EXPECT_EQ(find("1000000"), "KEEP");
+    EXPECT_EQ(rowsOf("SELECT count(*) FROM CRM_PHONE_STALE"), "0");
+    EXPECT_EQ(rowsOf("SELECT count(*) FROM CRM_PHONE_DIGITS WHERE PH_N_USER LIKE 'IMP%'"), "300");
+}
+
 TEST_P(CallerLookupTest, TheCardsDebtIsTheOneDefinitionAndTheSetFormEqualsIt)
 {
     partner("ALFA", "");
