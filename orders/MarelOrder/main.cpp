@@ -6,6 +6,7 @@
 #include "orders/BusOffer/SupplierOrderRegisterWindow.h"
 #include "orders/BusOffer/OrvenixWindows.h"
 #include "orders/accepted/AcceptedOrdersWindow.h"
+#include "orders/catalog/PropertyDirectoriesWindows.h"
 #include "orders/accepted/AcceptedScheduleWindow.h"
 #include "orders/directories/DirectoryWindows.h"
 #include "orders/directories/PhrasesWindow.h"
@@ -148,6 +149,9 @@ int main(int argc, char **argv)
                 main.ShowSingleChild(QStringLiteral("Library_Urgencys_"), [&] { return new orders::TLibrary_Urgencys_(user.db); });
             });
             main.SetCommandHandler(orders::OrderCommand::Stages, [&] { orders::ShowPhrases(user.db, &main); });
+            main.SetCommandHandler(orders::OrderCommand::ProductPurposes, [&] { orders::ShowProductPurposes(user.db, &main); });
+            main.SetCommandHandler(orders::OrderCommand::ProductEquivalents,
+                                   [&] { orders::ShowProductEquivalents(user.db, &main); });
             main.SetCommandHandler(orders::OrderCommand::Partners, [&] {
                 orders::TPartnerForm window(user.db, &main);
                 tvrx::ExecModal(window);
