@@ -7,6 +7,7 @@
 #include "orders/BusOffer/OrvenixWindows.h"
 #include "orders/accepted/AcceptedOrdersWindow.h"
 #include "orders/catalog/PropertyDirectoriesWindows.h"
+#include "orders/catalog/WarehouseIntakeWindow.h"
 #include "orders/accepted/AcceptedScheduleWindow.h"
 #include "orders/directories/DirectoryWindows.h"
 #include "orders/directories/PhrasesWindow.h"
@@ -169,6 +170,8 @@ int main(int argc, char **argv)
                 });
             });
             main.SetCommandHandler(orders::OrderCommand::Catalog, [] { tvrx::ShowCatalogWindow(); });
+            main.SetCommandHandler(orders::OrderCommand::WarehouseIntake,
+                                   [&] { orders::ImportCatalogFromSclArtc(user.db, catalogStore, &main); });
             main.Forms().RegisterFormActivation(std::make_shared<orders::TBusinessOfferActivator>([&] {
                 return static_cast<orders::TedBuisinesOffer *>(main.ShowSingleChild(QStringLiteral("edBuisinesOffer"), [&] {
                     return new orders::TedBuisinesOffer(user.db, [&] { messages->Send(orders::kOffersChangedEvent); });

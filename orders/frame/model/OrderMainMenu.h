@@ -37,6 +37,7 @@ enum class OrderCommand {
     NewSupplierOrder, // "Заказ поставщику": a new order, its supplier chosen first
     ProductPurposes,  // "Назначение товаров": the goods types and their value lists
     ProductEquivalents, // "Группы эквивалентов"
+    WarehouseIntake,  // "Импорт из справочника товаров склада в наш каталог товаров"
 };
 
 enum class OrderItemShown {
