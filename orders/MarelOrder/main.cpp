@@ -1,5 +1,6 @@
 // MarelOrder: the supplier-orders program of the suite.
 
+#include "orders/BusOffer/FreeSaleReportWindows.h"
 #include "orders/BusOffer/OfferEditor.h"
 #include "orders/BusOffer/OfferRegisterWindow.h"
 #include "orders/BusOffer/SupplierOrderEditor.h"
@@ -170,6 +171,14 @@ int main(int argc, char **argv)
                 });
             });
             main.SetCommandHandler(orders::OrderCommand::Catalog, [] { tvrx::ShowCatalogWindow(); });
+            for (const auto &[command, report] :
+                 {std::pair{orders::OrderCommand::FreeSaleConfirmed, orders::TFreeSaleReport::Confirmed},
+                  std::pair{orders::OrderCommand::FreeSaleOnTheWay, orders::TFreeSaleReport::OnTheWayFree},
+                  std::pair{orders::OrderCommand::AllOnTheWay, orders::TFreeSaleReport::OnTheWayAll}})
+                main.SetCommandHandler(command, [&main, &user, report = report] {
+                    main.ShowSingleChild(orders::FreeSaleReportWindowName(report),
+                                         [&] { return new orders::TLReport(user.db, report); });
+                });
             main.SetCommandHandler(orders::OrderCommand::WarehouseIntake,
                                    [&] { orders::ImportCatalogFromSclArtc(user.db, catalogStore, &main); });
             main.Forms().RegisterFormActivation(std::make_shared<orders::TBusinessOfferActivator>([&] {

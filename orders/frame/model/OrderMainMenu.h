@@ -38,6 +38,9 @@ enum class OrderCommand {
     ProductPurposes,  // "Назначение товаров": the goods types and their value lists
     ProductEquivalents, // "Группы эквивалентов"
     WarehouseIntake,  // "Импорт из справочника товаров склада в наш каталог товаров"
+    FreeSaleConfirmed, // "Подтвержденные заказы под свободную продажу"
+    FreeSaleOnTheWay,  // "Товары в пути под свободную продажу"
+    AllOnTheWay,       // "Все товары в пути"
 };
 
 enum class OrderItemShown {
