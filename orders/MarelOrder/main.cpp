@@ -2,6 +2,7 @@
 
 #include "orders/BusOffer/FreeSaleReportWindows.h"
 #include "orders/BusOffer/OfferEditor.h"
+#include "orders/BusOffer/OptimalOrderWindow.h"
 #include "orders/BusOffer/OfferRegisterWindow.h"
 #include "orders/BusOffer/SupplierOrderEditor.h"
 #include "orders/BusOffer/SupplierOrderRegisterWindow.h"
@@ -179,6 +180,11 @@ int main(int argc, char **argv)
                     main.ShowSingleChild(orders::FreeSaleReportWindowName(report),
                                          [&] { return new orders::TLReport(user.db, report); });
                 });
+            main.SetCommandHandler(orders::OrderCommand::OptimalOrder, [&] {
+                main.ShowSingleChild(QStringLiteral("ZakazTalvon"), [&] {
+                    return new orders::TZakazTalvon(user.db, catalogStore, [&] { messages->Send(orders::SupplierOrdersChanged); });
+                });
+            });
             main.SetCommandHandler(orders::OrderCommand::WarehouseIntake,
                                    [&] { orders::ImportCatalogFromSclArtc(user.db, catalogStore, &main); });
             main.Forms().RegisterFormActivation(std::make_shared<orders::TBusinessOfferActivator>([&] {

@@ -41,6 +41,7 @@ enum class OrderCommand {
     FreeSaleConfirmed, // "Подтвержденные заказы под свободную продажу"
     FreeSaleOnTheWay,  // "Товары в пути под свободную продажу"
     AllOnTheWay,       // "Все товары в пути"
+    OptimalOrder,      // "Расчет величины оптимального заказа"
 };
 
 enum class OrderItemShown {
