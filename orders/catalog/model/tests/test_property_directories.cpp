@@ -121,7 +121,7 @@ TEST_P(PropertyDirectoriesTest, WithoutTheValuesTableTypesStillChange)
     EXPECT_EQ(rowsOf("SELECT SIGNIFIC FROM TIP_TOVR"), "ТКАНЬ");
 }
 
-TEST_P(PropertyDirectoriesTest, ListNamesComeFromTheSharedIniOrTheirDefaults)
+TEST(PropertyListNames, ComeFromTheSharedIniOrTheirDefaults)
 {
     EXPECT_EQ(PropertyListNames(), (QStringList{"Цвет", "Размер", "Объем"}));
     {

@@ -192,7 +192,7 @@ TEST_P(WarehouseIntakeTest, AFailureHalfWayKeepsWholeProductsOnlyWithoutOneTrans
     }
 }
 
-TEST_P(WarehouseIntakeTest, TheSwitchesAreKeptPerUser)
+TEST(WarehouseIntakeSwitches, AreKeptPerUser)
 {
     tvrx::TValueStore store(QStringLiteral("mc.ini"));
     TIntakeSwitches s = LoadIntakeSwitches(store);
