@@ -223,6 +223,16 @@ void TZakazTalvon::buildSettingsPage()
     form->addRow(QStringLiteral("Прогноз на ... дней"), m_forecastDays);
     form->addRow(QStringLiteral("Стоимость размещения одного заказа"), m_placement);
     form->addRow(QStringLiteral("Затраты на хранение единицы запаса в год"), m_holding);
+    auto *example = new QPushButton(QStringLiteral("Рассчитать"), page);
+    connect(example, &QPushButton::clicked, this, [this] {
+        if (!m_example) {
+            m_example = new TRashetRazmerOptima(m_store, this);
+            m_example->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        m_example->show();
+        m_example->raise();
+    });
+    form->addRow(QString(), example);
     auto *options = new QVBoxLayout;
     options->addLayout(form);
     for (QWidget *w : {static_cast<QWidget *>(m_sunday), static_cast<QWidget *>(m_currency), static_cast<QWidget *>(m_withOrdered),
@@ -543,6 +553,103 @@ void TZakazTalvon::SaveOrders()
     tvrx::ShowInfo(SavedOrdersText(ids));
     if (!ids.isEmpty() && m_saved)
         m_saved();
+}
+
+void TZakazTalvon::TakeExampleCost(bool holding, double value)
+{
+    (holding ? m_holding : m_placement)->setText(optimalNumberText(value));
+    // Stored at once, as the field's own change would.
+    TOptimalSettings s = LoadOptimalSettings(m_store, QDate::currentDate());
+    (holding ? s.holdingCost : s.placementCost) = value;
+    SaveOptimalSettings(m_store, s);
+}
+
+TRashetRazmerOptima::TRashetRazmerOptima(tvrx::TValueStore &store, TZakazTalvon *target, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_store(store), m_target(target)
+{
+    setObjectName(QStringLiteral("RashetRazmerOptima"));
+    setWindowTitle(QStringLiteral("Расчет оптимального размера заказа"));
+    const QString holdingPanel = QStringLiteral("Расчет затрат на хранение ед-цы товарного запаса (руб./ед.)");
+    const QString placementPanel = QStringLiteral("Расчет стоимости размещения заказа (руб.)");
+    m_labels = {{"KapZatrati", "Капитальные затраты (за год)"},
+                {"AltIzderg", "Альтернативные издержки (за год)"},
+                {"ObrZakaz", "Стоимость обработки заказов (за месяц)"},
+                {"ArendaSclad", "Аренда склада (за месяц)"},
+                {"ArendaOffice", "Аренда офиса (за месяц)"},
+                {"ZP", "Заработная плата персонала (за месяц)"},
+                {"Other", "Другие затраты (за месяц)"},
+                {"KolcEdTov", "Кол-во учитываемых единиц товарного запаса"},
+                {"Calc1", holdingPanel},
+                {"ZPManagers", "Заработная плата менеджеров (за месяц)"},
+                {"ArendaOffice1", "Стоимость аренды офиса (за месяц)"},
+                {"Other1", "Другие затраты (за месяц)"},
+                {"KolcZakaz", "Примерное количество заказов (за месяц)"},
+                {"Calc2", placementPanel}};
+    const tvrx::TIniStorage ini(store, QStringLiteral("TRashetRazmerOptima"));
+    auto *note = new QLabel(QStringLiteral("Оба параметра можно взять из методики фирмы или рассчитать по этому примеру. Затраты на"
+                                           " хранение считаются за год на условную единицу хранения (например, единицу площади),"
+                                           " связанную с единицей товара коэффициентом из каталога товаров (по умолчанию 1);"
+                                           " стоимость размещения заказа опирается на среднее количество заказов в месяц."),
+                            this);
+    note->setWordWrap(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(note);
+    const auto panel = [&](const QString &caption, int first, int last, bool holding) {
+        auto *box = new QGroupBox(caption, this);
+        auto *form = new QFormLayout(box);
+        if (!holding)
+            form->addRow(new QLabel(QStringLiteral("Затраты на работу с поставщиком:"), box));
+        for (int k = first; k <= last; ++k) {
+            const QString key = ExampleCostKeys().at(k);
+            auto *edit = new QLineEdit(optimalNumberText(ini.ReadFloat(key, 0)), box);
+            m_edits.insert(key, edit);
+            form->addRow(key.startsWith(QLatin1String("Calc")) ? QString() : m_labels.value(key), edit);
+        }
+        auto *run = new QPushButton(QStringLiteral("Вычислить"), box);
+        connect(run, &QPushButton::clicked, this, [this, holding] { Calculate(holding); });
+        form->addRow(QString(), run);
+        layout->addWidget(box);
+    };
+    panel(holdingPanel, 0, 8, true);
+    panel(placementPanel, 9, 13, false);
+}
+
+TRashetRazmerOptima::~TRashetRazmerOptima()
+{
+    tvrx::TIniStorage ini(m_store, QStringLiteral("TRashetRazmerOptima"));
+    for (const QString &key : ExampleCostKeys()) {
+        bool ok = false;
+        const double v = QLocale::c().toDouble(m_edits.value(key)->text().trimmed().replace(u',', u'.'), &ok);
+        if (ok)
+            ini.WriteFloat(key, v);
+    }
+}
+
+bool TRashetRazmerOptima::readExampleValues(QHash<QString, double> &values)
+{
+    for (const QString &key : ExampleCostKeys()) {
+        QLineEdit *edit = m_edits.value(key);
+        bool ok = false;
+        const double v = QLocale::c().toDouble(edit->text().trimmed().replace(u',', u'.'), &ok);
+        if (!ok) {
+            edit->setText(QStringLiteral("0"));
+            tvrx::ShowInfo(optimalNotNumberText(m_labels.value(key), QStringLiteral("нулю")));
+            return false;
+        }
+        values.insert(key, v);
+    }
+    return true;
+}
+
+void TRashetRazmerOptima::Calculate(bool holding)
+{
+    QHash<QString, double> values;
+    if (!readExampleValues(values))
+        return;
+    const double result = holding ? ExampleHoldingCost(values) : ExamplePlacementCost(values);
+    m_edits.value(holding ? QStringLiteral("Calc1") : QStringLiteral("Calc2"))->setText(optimalNumberText(result));
+    if (m_target)
+        m_target->TakeExampleCost(holding, result);
 }
 
 void TZakazTalvon::fillWarehouses()

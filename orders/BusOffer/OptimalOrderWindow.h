@@ -5,6 +5,8 @@
 
 #include "orders/BusOffer/model/OptimalOrder.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -47,6 +49,9 @@ public:
     QLineEdit &HoldingCost() { return *m_holding; }
     QRadioButton &EoqMethod() { return *m_eoq; }
     QListWidget &ChosenWarehouses() { return *m_chosen; }
+    // The example's result written into "Затраты на хранение единицы
+    // запаса в год" (Holding) or "Стоимость размещения одного заказа".
+    void TakeExampleCost(bool holding, double value);
 
     // "Сформировать отчет": the settings read, the calculation rebuilt;
     // a refusal is shown and nothing changes.
@@ -87,6 +92,30 @@ private:
     QCheckBox *m_sunday, *m_always, *m_currency, *m_withOrdered;
     QRadioButton *m_free, *m_actual, *m_forecast, *m_eoq;
     QListWidget *m_all, *m_chosen;
+    QPointer<QWidget> m_example;
+};
+
+// The worked example of the two ОРЗ costs, modeless, one at a time; its
+// results go into the calculation window when one is open.
+class TRashetRazmerOptima : public QWidget {
+    Q_OBJECT
+
+public:
+    TRashetRazmerOptima(tvrx::TValueStore &store, TZakazTalvon *target, QWidget *parent = nullptr);
+    ~TRashetRazmerOptima() override;
+    QLineEdit &Edit(const QString &key) { return *m_edits.value(key); }
+    // "Вычислить" of the first (Holding) or the second panel.
+    void Calculate(bool holding);
+
+private:
+    // The 14 values in key order; the first that is no number becomes 0,
+    // is said, and nothing is calculated.
+    bool readExampleValues(QHash<QString, double> &values);
+
+    tvrx::TValueStore &m_store;
+    QPointer<TZakazTalvon> m_target;
+    QHash<QString, QLineEdit *> m_edits;
+    QHash<QString, QString> m_labels;
 };
 
 } // namespace orders

@@ -160,6 +160,35 @@ int BestEoqOffer(const std::vector<TEoqResult> &results)
     return best >= 0 || results.empty() ? best : 0;
 }
 
+const QStringList &ExampleCostKeys()
+{
+    static const QStringList keys{QStringLiteral("KapZatrati"), QStringLiteral("AltIzderg"), QStringLiteral("ObrZakaz"),
+                                  QStringLiteral("ArendaSclad"), QStringLiteral("ArendaOffice"), QStringLiteral("ZP"),
+                                  QStringLiteral("Other"), QStringLiteral("KolcEdTov"), QStringLiteral("Calc1"),
+                                  QStringLiteral("ZPManagers"), QStringLiteral("ArendaOffice1"), QStringLiteral("Other1"),
+                                  QStringLiteral("KolcZakaz"), QStringLiteral("Calc2")};
+    return keys;
+}
+
+double ExampleHoldingCost(const QHash<QString, double> &v)
+{
+    const double units = v.value(QStringLiteral("KolcEdTov"));
+    if (units == 0)
+        return 0;
+    return (v.value(QStringLiteral("KapZatrati")) + v.value(QStringLiteral("AltIzderg"))
+            + 12 * (v.value(QStringLiteral("ArendaSclad")) + v.value(QStringLiteral("ArendaOffice")) + v.value(QStringLiteral("ZP"))
+                    + v.value(QStringLiteral("Other"))))
+           / units;
+}
+
+double ExamplePlacementCost(const QHash<QString, double> &v)
+{
+    const double orders = v.value(QStringLiteral("KolcZakaz"));
+    if (orders == 0)
+        return 0;
+    return (v.value(QStringLiteral("ZPManagers")) + v.value(QStringLiteral("ArendaOffice1")) + v.value(QStringLiteral("Other1"))) / orders;
+}
+
 QString NoWarehouseText()
 {
     return QStringLiteral("Не выбран(ы) склад(ы)");

@@ -101,6 +101,15 @@ TEoqResult EconomicOrder(double d, double s, double h, double i, double c, doubl
 // first offer when none costs more than 0; -1 without offers.
 int BestEoqOffer(const std::vector<TEoqResult> &results);
 
+// The worked example of the two costs ("TRashetRazmerOptima"): its 14
+// values by key, in this order (section "TRashetRazmerOptima").
+const QStringList &ExampleCostKeys();
+// Calc1: (KapZatrati + AltIzderg + 12·(ArendaSclad + ArendaOffice + ZP +
+// Other)) / KolcEdTov; Calc2: (ZPManagers + ArendaOffice1 + Other1) /
+// KolcZakaz; 0 for a divisor of 0. Values by ExampleCostKeys().
+double ExampleHoldingCost(const QHash<QString, double> &v);
+double ExamplePlacementCost(const QHash<QString, double> &v);
+
 // --- the window's data ----------------------------------------------------
 
 struct TOptimalOffer {

@@ -108,6 +108,36 @@ TEST_P(OptimalOrderWindowTest, RefusalsAreSaidAndACalculationReachesTheSupplierO
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCM_supplier_order"), "2");
 }
 
+TEST_P(OptimalOrderWindowTest, TheCostExampleFillsTheCalculationsCostsOrSaysWhatIsNoNumber)
+{
+    tvrx::TValueStore store(QStringLiteral("mc.ini"));
+    TZakazTalvon w(db(), store);
+    {
+        TRashetRazmerOptima example(store, &w);
+        for (const auto &[key, value] : {std::pair{"KapZatrati", "1200"}, std::pair{"AltIzderg", "600"}, std::pair{"ArendaSclad", "100"},
+                                         std::pair{"ZP", "50"}, std::pair{"KolcEdTov", "300"}, std::pair{"ZPManagers", "9000"},
+                                         std::pair{"Other1", "1000"}, std::pair{"KolcZakaz", "0"}})
+            example.Edit(key).setText(value);
+        example.Calculate(true);
+        EXPECT_EQ(example.Edit("Calc1").text(), "12");     // (1200 + 600 + 12 x 150) / 300
+        EXPECT_EQ(w.HoldingCost().text(), "12");
+        example.Calculate(false);
+        EXPECT_EQ(example.Edit("Calc2").text(), "0") << "no orders a month";
+        example.Edit("KolcZakaz").setText("4");
+        example.Calculate(false);
+        EXPECT_EQ(w.PlacementCost().text(), "2500");
+        example.Edit("Other1").setText("много");
+        example.Calculate(false);
+        EXPECT_EQ(boxes, QStringList{"Невозможно преобразовать к числу значение поля \"Другие затраты (за месяц)\". Оно будет"
+                                     " принято равным нулю."});
+        EXPECT_EQ(example.Edit("Other1").text(), "0");
+        EXPECT_EQ(w.PlacementCost().text(), "2500") << "nothing calculated";
+    }
+    TRashetRazmerOptima again(store, nullptr);
+    EXPECT_EQ(again.Edit("KolcZakaz").text(), "4");
+    EXPECT_EQ(LoadOptimalSettings(store, QDate::currentDate()).holdingCost, 12);
+}
+
 MAREL_DB_ENGINES(OptimalOrderWindowTest);
 
 } // namespace
