@@ -2,6 +2,7 @@
 
 #include "client/IniStorage.h"
 #include "clientui/MessageDlg.h"
+#include "clientui/ProductGroupTree.h"
 #include "platform/base/Errors.h"
 #include "platform/db/Query.h"
 
@@ -108,6 +109,7 @@ TZakazTalvon::~TZakazTalvon()
     s.always = m_always->isChecked();
     s.lastPriceInCurrency = m_currency->isChecked();
     s.withOrdered = m_withOrdered->isChecked();
+    s.showSubGroups = m_subgroups->isChecked();
     s.stockKind = m_actual->isChecked() ? 1 : 0;
     s.method = m_eoq->isChecked() ? TOptimalMethod::Eoq : TOptimalMethod::Forecast;
     SaveOptimalSettings(m_store, s);
@@ -143,7 +145,13 @@ void TZakazTalvon::buildProductsPage()
     m_status->setFont(bold);
     m_selected = new QLabel(page);
     auto *split = new QSplitter(Qt::Vertical, page);
-    split->addWidget(m_products);
+    auto *upper = new QSplitter(Qt::Horizontal, split);
+    auto *tree = new tvrx::TProductGroupTree(m_db, upper);
+    connect(tree, &tvrx::TProductGroupTree::listSelected, this, &TZakazTalvon::ApplyGroupFilter);
+    upper->addWidget(tree);
+    upper->addWidget(m_products);
+    upper->setStretchFactor(1, 4);
+    split->addWidget(upper);
     auto *lower = new QWidget(split);
     auto *lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
@@ -197,6 +205,7 @@ void TZakazTalvon::buildSettingsPage()
     m_always = new QCheckBox(QStringLiteral("Всегда"), page);
     m_currency = new QCheckBox(QStringLiteral("Валюта"), page);
     m_withOrdered = new QCheckBox(QStringLiteral("Учитывать товар в заказах"), page);
+    m_subgroups = new QCheckBox(QStringLiteral("Показывать товары для выбранной группы, \nвключая её подгруппы"), page);
     m_free = new QRadioButton(QStringLiteral("свободный"), page);
     m_actual = new QRadioButton(QStringLiteral("фактический"), page);
     m_forecast = new QRadioButton(QStringLiteral("Прогноз"), page);
@@ -235,7 +244,7 @@ void TZakazTalvon::buildSettingsPage()
     form->addRow(QString(), example);
     auto *options = new QVBoxLayout;
     options->addLayout(form);
-    for (QWidget *w : {static_cast<QWidget *>(m_sunday), static_cast<QWidget *>(m_currency), static_cast<QWidget *>(m_withOrdered),
+    for (QWidget *w : {static_cast<QWidget *>(m_sunday), static_cast<QWidget *>(m_currency), static_cast<QWidget *>(m_withOrdered), static_cast<QWidget *>(m_subgroups),
                        static_cast<QWidget *>(onSale), static_cast<QWidget *>(stock), static_cast<QWidget *>(method)})
         options->addWidget(w);
     options->addStretch();
@@ -336,6 +345,7 @@ void TZakazTalvon::applySettings(const TOptimalSettings &s)
     m_always->setChecked(s.always);
     m_currency->setChecked(s.lastPriceInCurrency);
     m_withOrdered->setChecked(s.withOrdered);
+    m_subgroups->setChecked(s.showSubGroups);
     (s.stockKind == 1 ? m_actual : m_free)->setChecked(true);
     (s.method == TOptimalMethod::Eoq ? m_eoq : m_forecast)->setChecked(true);
 }
@@ -370,6 +380,7 @@ bool TZakazTalvon::ReadSettings(TOptimalSettings &s)
     s.always = m_always->isChecked();
     s.lastPriceInCurrency = m_currency->isChecked();
     s.withOrdered = m_withOrdered->isChecked();
+    s.showSubGroups = m_subgroups->isChecked();
     s.stockKind = m_actual->isChecked() ? 1 : 0;
     s.method = m_eoq->isChecked() ? TOptimalMethod::Eoq : TOptimalMethod::Forecast;
     return true;
@@ -390,14 +401,23 @@ bool TZakazTalvon::Rebuild()
     return true;
 }
 
+void TZakazTalvon::ApplyGroupFilter(int listId)
+{
+    m_calc->SetGroupFilter(listId, m_subgroups->isChecked());
+    fillProducts();
+}
+
 void TZakazTalvon::fillProducts()
 {
     m_filling = true;
-    const std::vector<TOptimalProduct> &products = m_calc->Products();
+    std::vector<const TOptimalProduct *> products;
+    for (const TOptimalProduct &p : m_calc->Products())
+        if (m_calc->IsListed(p))
+            products.push_back(&p);
     m_products->setRowCount(int(products.size()));
     int marked = 0;
     for (int r = 0; r < int(products.size()); ++r) {
-        const TOptimalProduct &p = products[r];
+        const TOptimalProduct &p = *products[r];
         marked += p.marked ? 1 : 0;
         const QStringList cells{p.article, p.name, optimalNumberText(p.minStock), optimalNumberText(p.stock),
                                 optimalNumberText(p.expected), optimalNumberText(p.minPrice), optimalNumberText(p.lastPrice),
@@ -456,7 +476,8 @@ void TZakazTalvon::fillOffers()
 void TZakazTalvon::SelectAllProducts(bool select)
 {
     for (const TOptimalProduct &p : m_calc->Products())
-        m_calc->SetMarked(p.id, select);
+        if (m_calc->IsListed(p))
+            m_calc->SetMarked(p.id, select);
     fillProducts();
 }
 

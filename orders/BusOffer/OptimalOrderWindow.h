@@ -49,6 +49,8 @@ public:
     QLineEdit &HoldingCost() { return *m_holding; }
     QRadioButton &EoqMethod() { return *m_eoq; }
     QListWidget &ChosenWarehouses() { return *m_chosen; }
+    // A node of the group tree chosen: the product list follows it.
+    void ApplyGroupFilter(int listId);
     // The example's result written into "Затраты на хранение единицы
     // запаса в год" (Holding) or "Стоимость размещения одного заказа".
     void TakeExampleCost(bool holding, double value);
@@ -89,7 +91,7 @@ private:
     QLabel *m_status, *m_selected;
     QDateEdit *m_from, *m_to;
     QLineEdit *m_minForSale, *m_forecastDays, *m_placement, *m_holding;
-    QCheckBox *m_sunday, *m_always, *m_currency, *m_withOrdered;
+    QCheckBox *m_sunday, *m_always, *m_currency, *m_withOrdered, *m_subgroups;
     QRadioButton *m_free, *m_actual, *m_forecast, *m_eoq;
     QListWidget *m_all, *m_chosen;
     QPointer<QWidget> m_example;

@@ -58,6 +58,7 @@ TOptimalSettings LoadOptimalSettings(tvrx::TValueStore &store, const QDate &toda
     s.always = ini.ReadBool(QStringLiteral("cbEver"), false);
     s.lastPriceInCurrency = ini.ReadBool(QStringLiteral("cbVal"), false);
     s.withOrdered = ini.ReadBool(QStringLiteral("cbZakaz"), false);
+    s.showSubGroups = ini.ReadBool(QStringLiteral("cbShowSubGroups"), false);
     s.forecastDays = ini.ReadInteger(QStringLiteral("DaysPrognoz"), 1);
     s.placementCost = ini.ReadFloat(QStringLiteral("EdRazmecsh"), 0);
     s.holdingCost = ini.ReadFloat(QStringLiteral("EdEdinicaZapas"), 0);
@@ -76,6 +77,7 @@ void SaveOptimalSettings(tvrx::TValueStore &store, const TOptimalSettings &s)
     ini.WriteBool(QStringLiteral("cbEver"), s.always);
     ini.WriteBool(QStringLiteral("cbVal"), s.lastPriceInCurrency);
     ini.WriteBool(QStringLiteral("cbZakaz"), s.withOrdered);
+    ini.WriteBool(QStringLiteral("cbShowSubGroups"), s.showSubGroups);
     ini.WriteInteger(QStringLiteral("DaysPrognoz"), s.forecastDays);
     ini.WriteFloat(QStringLiteral("EdRazmecsh"), s.placementCost);
     ini.WriteFloat(QStringLiteral("EdEdinicaZapas"), s.holdingCost);
@@ -525,6 +527,32 @@ void TOptimalOrder::SetMarked(qint64 product, bool marked)
     for (TOptimalProduct &p : m_products)
         if (p.id == product)
             p.marked = marked;
+}
+
+void TOptimalOrder::SetGroupFilter(int listId, bool withSubgroups)
+{
+    m_list = listId;
+    m_groups.clear();
+    if (listId < 0)
+        return;
+    m_groups.insert(listId);
+    if (!withSubgroups)
+        return;
+    // CRM_GROUPSREL pairs every group with each group above it.
+    mrl::db::Query q(m_db, QStringLiteral("SELECT GROUPID FROM CRM_GROUPSREL WHERE ANCESTOR = :g"));
+    q.bindAll({{"g", listId}});
+    q.exec();
+    while (q.next())
+        m_groups.insert(q.value(0).toLongLong());
+}
+
+bool TOptimalOrder::IsListed(const TOptimalProduct &p) const
+{
+    if (m_list == -3)
+        return !p.group.isNull();
+    if (m_list < 0)
+        return true;
+    return !p.group.isNull() && m_groups.contains(p.group.toLongLong());
 }
 
 void TOptimalOrder::SetRecommended(qint64 product, qint64 supplier, double amount)

@@ -20,6 +20,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,7 @@ struct TOptimalSettings {
     bool always = false;      // cbEver
     bool lastPriceInCurrency = false; // cbVal
     bool withOrdered = false; // cbZakaz
+    bool showSubGroups = false; // cbShowSubGroups
     int forecastDays = 1;     // DaysPrognoz
     double placementCost = 0; // EdRazmecsh: S
     double holdingCost = 0;   // EdEdinicaZapas: H
@@ -175,6 +177,11 @@ public:
     const std::vector<TOptimalProduct> &Products() const { return m_products; }
     std::vector<TOptimalOffer> OffersOf(qint64 product) const;
     void SetMarked(qint64 product, bool marked);
+    // The products the list shows after a group-tree choice: every one for
+    // "Все" and "Все без групп", those with a group for "Все с группами",
+    // else the group's (with its subgroups when asked).
+    void SetGroupFilter(int listId, bool withSubgroups);
+    bool IsListed(const TOptimalProduct &p) const;
     void SetRecommended(qint64 product, qint64 supplier, double amount);
 
     // --- drafts ("Сформировать заказы", "Сохранить в базу")
@@ -203,6 +210,8 @@ private:
     std::vector<TOptimalOffer> m_offers;
     std::vector<TDraftOrder> m_drafts;
     QHash<QString, double> m_rates;
+    int m_list = -1;
+    QSet<qint64> m_groups; // of a group's list
 };
 
 } // namespace orders

@@ -307,6 +307,32 @@ TEST_P(OptimalOrderTest, ARefusedOrderLeavesNoneOfTheSelectedSaved)
     EXPECT_TRUE(calc.Drafts()[0].marked && calc.Drafts()[1].marked) << "nothing saved, nothing unmarked";
 }
 
+TEST_P(OptimalOrderTest, TheGroupTreeChoosesTheListedProducts)
+{
+    db().exec("INSERT INTO crm_productgroups (pg_groupid, pg_groupname, pg_parent) VALUES (10, 'Свет', NULL)");
+    db().exec("INSERT INTO crm_productgroups (pg_groupid, pg_groupname, pg_parent) VALUES (11, 'Лампы', 10)");
+    db().exec("UPDATE CRM_PRODUCT SET PR_GROUPID = 11 WHERE pr_id = 1");
+    db().exec("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name, PR_GROUPID) VALUES (2, 'С-2', 'Светильник', 10), (3, 'Б-3', 'Без группы', NULL)");
+    TOptimalOrder calc(db(), today);
+    calc.Rebuild(settings());
+    struct Case {
+        int list;
+        bool subgroups;
+        const char *listed;
+    };
+    const Case cases[] = {
+        {-1, false, "3 2 1"}, {-2, false, "3 2 1"}, {-3, false, "2 1"}, {10, false, "2"}, {10, true, "2 1"}, {11, true, "1"},
+    };
+    for (const Case &c : cases) {
+        calc.SetGroupFilter(c.list, c.subgroups);
+        QStringList listed;
+        for (const TOptimalProduct &p : calc.Products())
+            if (calc.IsListed(p))
+                listed << QString::number(p.id);
+        EXPECT_EQ(listed.join(' '), c.listed) << c.list << " " << c.subgroups;
+    }
+}
+
 MAREL_DB_ENGINES(OptimalOrderTest);
 
 } // namespace
