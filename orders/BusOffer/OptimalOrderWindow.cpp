@@ -324,6 +324,21 @@ void TZakazTalvon::buildOrdersPage()
     layout->addWidget(split);
     m_pages->addTab(page, QStringLiteral("Заказы"));
     connect(m_headers, &QTableWidget::currentCellChanged, this, [this] { fillLines(); });
+    m_lines->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    connect(m_lines, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (m_filling || (item->column() != 2 && item->column() != 3))
+            return;
+        bool ok = false;
+        const double v = QLocale::c().toDouble(item->text().trimmed().replace(u',', u'.'), &ok);
+        for (TDraftOrder &d : m_calc->Drafts())
+            if (d.id == currentDraft() && item->row() < int(d.lines.size())) {
+                if (!ok || v < 0)
+                    tvrx::ShowError(QStringLiteral("«%1» не число").arg(item->text()));
+                else
+                    (item->column() == 2 ? d.lines[item->row()].amount : d.lines[item->row()].price) = v;
+            }
+        fillLines();
+    });
     connect(m_headers, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (m_filling || item->column() != 0)
             return;
@@ -546,6 +561,7 @@ void TZakazTalvon::fillHeaders()
 void TZakazTalvon::fillLines()
 {
     const int id = currentDraft();
+    m_filling = true;
     m_lines->setRowCount(0);
     for (const TDraftOrder &d : m_calc->Drafts()) {
         if (d.id != id)
@@ -555,10 +571,15 @@ void TZakazTalvon::fillLines()
             const TDraftLine &l = d.lines[r];
             const QStringList cells{l.article, l.name, optimalNumberText(l.amount), optimalNumberText(l.price), d.currency,
                                     QString::number(l.product)};
-            for (int c = 0; c < cells.size(); ++c)
-                m_lines->setItem(r, c, optimalCell(cells[c]));
+            for (int c = 0; c < cells.size(); ++c) {
+                QTableWidgetItem *item = optimalCell(cells[c], r);
+                if (c == 2 || c == 3) // "Количество" and "Цена"
+                    item->setFlags(item->flags() | Qt::ItemIsEditable);
+                m_lines->setItem(r, c, item);
+            }
         }
     }
+    m_filling = false;
 }
 
 void TZakazTalvon::SaveOrders()

@@ -89,6 +89,12 @@ TEST_P(OptimalOrderWindowTest, RefusalsAreSaidAndACalculationReachesTheSupplierO
     ASSERT_NE(currency, nullptr);
     currency->setCurrentText("USD");
     EXPECT_EQ(w.LineGrid().item(0, 4)->text(), "USD") << "the lines follow their header";
+    w.LineGrid().item(0, 2)->setText("9");
+    w.LineGrid().item(0, 3)->setText("десять");
+    EXPECT_EQ(boxes, QStringList{"«десять» не число"});
+    boxes.clear();
+    EXPECT_EQ(w.LineGrid().item(0, 2)->text(), "9");
+    EXPECT_EQ(w.LineGrid().item(0, 3)->text(), "950");
 
     if (const char *shots = std::getenv("MAREL_SHOT_DIR"); shots && GetParam() == mrl::db::Engine::SQLite) {
         w.resize(1500, 760);
@@ -100,6 +106,9 @@ TEST_P(OptimalOrderWindowTest, RefusalsAreSaidAndACalculationReachesTheSupplierO
 
     w.SaveOrders();
     EXPECT_EQ(rowsOf("SELECT suo_supplier, suo_cod_valut FROM SCM_supplier_order ORDER BY suo_id"), "1 USD | 2 USD");
+    EXPECT_EQ(rowsOf("SELECT l.sop_amount, l.sop_sum_valut FROM scm_so_products l JOIN SCM_supplier_order o ON o.suo_id = l.sop_suo_id"
+                     " WHERE o.suo_supplier = 1"),
+              "90000 85500000");
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith("Сформированы заказы № ")) << boxes[0].toStdString();
     EXPECT_EQ(notices, 1);
