@@ -45,6 +45,7 @@
 #include "server/config/PersonalSettingsProcedures.h"
 #include "server/orders/DocumentWriteProcedures.h"
 #include "server/orders/ConfirmationProcedures.h"
+#include "server/orders/CatalogIntake.h"
 #include "server/orders/ClientAggregation.h"
 #include "server/crm/GroupTreeProcedures.h"
 #include "server/orders/InvoiceClosing.h"
@@ -191,6 +192,7 @@ void installProcedures()
         {"SCM_OFFER_SAVE", &RegisterDocumentWriteProcedures},
         {"SCM_ACCEPTED_SAVE", &RegisterConfirmationProcedures},
         {"SCM_CLIENT_AGGREGATE", &RegisterClientAggregation},
+        {"SCM_CATALOG_INTAKE", &RegisterCatalogIntake},
         {"scm_delete_GroupTree", &RegisterGroupTreeProcedures},
         {"I_SET_SCLAD_COEFF", &RegisterCoefficientProcedures},
         {"I_KIT_RENAME", &RegisterKitProcedures},

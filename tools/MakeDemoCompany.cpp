@@ -53,6 +53,7 @@
 #include "crm/activities/model/MailTemplates.h"
 #include "server/orders/DemoConfirmations.h"
 #include "server/orders/DemoTransports.h"
+#include "server/orders/DemoOrderCatalog.h"
 #include "server/orders/DemoOrderParameters.h"
 #include "server/orders/DemoRequests.h"
 #include "server/orders/OrderSecurity.h"
@@ -316,6 +317,7 @@ QList<srv::DemoStaffLogin> fillCompany(mrl::db::Database &db, const schema::Comp
     staff += srv::AddDemoOrderUsers(db, login, randomPassword);
     srv::FillDemoOrderParameters(db);
     srv::FillDemoOrderDirectories(db);
+    srv::FillDemoPropertyValues(db);
     srv::FillDemoRequests(db, QDate::currentDate());
     srv::FillDemoConfirmations(db, QDate::currentDate());
     srv::FillDemoTransports(db, QDate::currentDate());

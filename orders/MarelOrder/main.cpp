@@ -1,11 +1,15 @@
 // MarelOrder: the supplier-orders program of the suite.
 
+#include "orders/BusOffer/FreeSaleReportWindows.h"
 #include "orders/BusOffer/OfferEditor.h"
+#include "orders/BusOffer/OptimalOrderWindow.h"
 #include "orders/BusOffer/OfferRegisterWindow.h"
 #include "orders/BusOffer/SupplierOrderEditor.h"
 #include "orders/BusOffer/SupplierOrderRegisterWindow.h"
 #include "orders/BusOffer/OrvenixWindows.h"
 #include "orders/accepted/AcceptedOrdersWindow.h"
+#include "orders/catalog/PropertyDirectoriesWindows.h"
+#include "orders/catalog/WarehouseIntakeWindow.h"
 #include "orders/accepted/AcceptedScheduleWindow.h"
 #include "orders/directories/DirectoryWindows.h"
 #include "orders/directories/PhrasesWindow.h"
@@ -153,6 +157,9 @@ int main(int argc, char **argv)
                 main.ShowSingleChild(QStringLiteral("Library_Urgencys_"), [&] { return new orders::TLibrary_Urgencys_(user.db); });
             });
             main.SetCommandHandler(orders::OrderCommand::Stages, [&] { orders::ShowPhrases(user.db, &main); });
+            main.SetCommandHandler(orders::OrderCommand::ProductPurposes, [&] { orders::ShowProductPurposes(user.db, &main); });
+            main.SetCommandHandler(orders::OrderCommand::ProductEquivalents,
+                                   [&] { orders::ShowProductEquivalents(user.db, &main); });
             main.SetCommandHandler(orders::OrderCommand::Partners, [&] {
                 orders::TPartnerForm window(user.db, &main);
                 tvrx::ExecModal(window);
@@ -170,6 +177,21 @@ int main(int argc, char **argv)
                 });
             });
             main.SetCommandHandler(orders::OrderCommand::Catalog, [] { tvrx::ShowCatalogWindow(); });
+            for (const auto &[command, report] :
+                 {std::pair{orders::OrderCommand::FreeSaleConfirmed, orders::TFreeSaleReport::Confirmed},
+                  std::pair{orders::OrderCommand::FreeSaleOnTheWay, orders::TFreeSaleReport::OnTheWayFree},
+                  std::pair{orders::OrderCommand::AllOnTheWay, orders::TFreeSaleReport::OnTheWayAll}})
+                main.SetCommandHandler(command, [&main, &user, report = report] {
+                    main.ShowSingleChild(orders::FreeSaleReportWindowName(report),
+                                         [&] { return new orders::TLReport(user.db, report); });
+                });
+            main.SetCommandHandler(orders::OrderCommand::OptimalOrder, [&] {
+                main.ShowSingleChild(QStringLiteral("ZakazTalvon"), [&] {
+                    return new orders::TZakazTalvon(user.db, catalogStore, [&] { messages->Send(orders::SupplierOrdersChanged); });
+                });
+            });
+            main.SetCommandHandler(orders::OrderCommand::WarehouseIntake,
+                                   [&] { orders::ImportCatalogFromSclArtc(user.db, catalogStore, &main); });
             main.Forms().RegisterFormActivation(std::make_shared<orders::TBusinessOfferActivator>([&] {
                 return static_cast<orders::TedBuisinesOffer *>(main.ShowSingleChild(QStringLiteral("edBuisinesOffer"), [&] {
                     return new orders::TedBuisinesOffer(user.db, [&] { messages->Send(orders::kOffersChangedEvent); });

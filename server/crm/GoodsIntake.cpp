@@ -20,8 +20,14 @@ int goodsInsertId(mrl::db::Database &db, const QString &sql, const QString &idCo
     return q.lastInsertId().toInt();
 }
 
-// The row of Table whose Column is Name, made when missing.
-int namedRow(mrl::db::Database &db, const char *table, const char *id, const char *column, const QString &name)
+QString goodsText(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+} // namespace
+
+int EnsureNamedRow(mrl::db::Database db, const char *table, const char *id, const char *column, const QString &name)
 {
     const QString where = QStringLiteral(" FROM %1 WHERE %2 = :n").arg(QLatin1String(table), QLatin1String(column));
     const QVariant found = db.scalar(QStringLiteral("SELECT MIN(%1)").arg(QLatin1String(id)) + where, {{"n", name}});
@@ -30,13 +36,6 @@ int namedRow(mrl::db::Database &db, const char *table, const char *id, const cha
     return goodsInsertId(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (:n)").arg(QLatin1String(table), QLatin1String(column)),
                     QLatin1String(id), {{"n", name}});
 }
-
-QString goodsText(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-} // namespace
 
 int EnsureProductGroup(mrl::db::Database db, const QString &name, const QVariant &parent)
 {
@@ -103,7 +102,7 @@ int TakeWarehouseArticle(mrl::db::Database db, const QString &article, int wareh
         return id;
     }
 
-    const int mn = namedRow(db, "CRM_MANUFACTURE", "MN_ID", "MN_NAME", maker.isEmpty() ? QStringLiteral("tmp") : maker);
+    const int mn = EnsureNamedRow(db, "CRM_MANUFACTURE", "MN_ID", "MN_NAME", maker.isEmpty() ? QStringLiteral("tmp") : maker);
     const int id = goodsInsertId(db,
                             QStringLiteral("INSERT INTO CRM_PRODUCT (pr_articul, pr_name, PR_GROUPID, PR_MN_ID, PR_TYPE, PR_WEIGHT,"
                                            " PR_VOLUME, PR_DISCOUNT, PR_COEF1) VALUES (:a, :n, :g, :m, 0, 0, 0, 0, 1)"),
@@ -128,7 +127,7 @@ int TakeWarehouseArticle(mrl::db::Database db, const QString &article, int wareh
                        inCurrency ? extra.value(3).toDouble() : extra.value(2).toDouble()});
     extra.finish();
     for (const Extra &e : extras) {
-        const int prn = namedRow(db, "SCM_PRICENAME", "PRN_ID", "PRN_NAME", e.name.isEmpty() ? QStringLiteral("tmp") : e.name);
+        const int prn = EnsureNamedRow(db, "SCM_PRICENAME", "PRN_ID", "PRN_NAME", e.name.isEmpty() ? QStringLiteral("tmp") : e.name);
         const mrl::db::Params q{{"k", prn}, {"id", id}, {"p", e.price}, {"q", e.ratio}};
         if (db.exec(QStringLiteral("UPDATE CRM_OURDOPPRICE SET ODC_PRICE = :p, ODC_RATIO = :q WHERE ODC_PRN_ID = :k AND ODC_PR_ID = :id"), q) == 0)
             db.exec(QStringLiteral("INSERT INTO CRM_OURDOPPRICE (ODC_PR_ID, ODC_PRN_ID, ODC_PRICE, ODC_VALPRICE, ODC_RATIO)"

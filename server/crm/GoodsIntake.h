@@ -20,6 +20,10 @@ namespace srv {
 
 class ProcedureRegistry;
 
+// The id of the row of Table whose Column is Name, made when missing (the
+// fixed names of a caller's table; the name is bound).
+int EnsureNamedRow(mrl::db::Database db, const char *table, const char *id, const char *column, const QString &name);
+
 // The group Name under Parent (a root for an invalid Parent), made when missing.
 int EnsureProductGroup(mrl::db::Database db, const QString &name, const QVariant &parent);
 // The group path top first up to its first empty name: the last group's

@@ -1154,6 +1154,54 @@ object TDataBaseInfo
       RuleColumns = 'CHECK_SAVE'
     end
     item
+      DisplayName = 'CS_VALUES'
+      Columns = <
+        item
+          DisplayName = 'CS_ID'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = True
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CS_TIP_TOVR'
+          PhisicalType = 'varchar'
+          DataLength = 10
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CS_N_FIELD'
+          PhisicalType = 'int'
+          DataLength = 4
+          AllowNull = False
+          Identity = False
+          State = suUnmodified
+        end
+        item
+          DisplayName = 'CS_VALUE'
+          PhisicalType = 'varchar'
+          DataLength = 255
+          AllowNull = True
+          Identity = False
+          State = suUnmodified
+        end>
+      PrimaryKeyName = 'PK_CS_VALUES'
+      PrimaryKeyFields = 'CS_ID'
+      SKeys = <
+        item
+          DisplayName = 'CS_VALUES_TYPE_LIST'
+          Fields = 'CS_TIP_TOVR,CS_N_FIELD'
+          Options = []
+        end>
+      FKeys = <>
+      Hide = False
+      MaxColNum = 0
+      Writers = wrLogins
+    end
+    item
       DisplayName = 'PRIZ_PRC'
       Columns = <
         item

@@ -3,7 +3,7 @@
 #include "tvrx_cs/catalogue/SpravScOpers.h"
 #include "tvrx_cs/catalogue/VidTovrEdit.h"
 #include "tvrx_cs/catalogue/model/BooksDataRoutines.h"
-#include "tvrx_cs/catalogue/model/BooksSprav.h"
+#include "client/BooksSprav.h"
 #include "tvrx_cs/catalogue/model/BooksVidTovr.h"
 
 #include "platform/base/Errors.h"

@@ -39,6 +39,13 @@ enum class OrderCommand {
     Shippers,         // "Грузоотправители...": the departure stations of each organisation
     Invoices,         // "Инвойсы": the supplier invoices register
     Transports,       // "Транспорты": the transports register
+    ProductPurposes,  // "Назначение товаров": the goods types and their value lists
+    ProductEquivalents, // "Группы эквивалентов"
+    WarehouseIntake,  // "Импорт из справочника товаров склада в наш каталог товаров"
+    FreeSaleConfirmed, // "Подтвержденные заказы под свободную продажу"
+    FreeSaleOnTheWay,  // "Товары в пути под свободную продажу"
+    AllOnTheWay,       // "Все товары в пути"
+    OptimalOrder,      // "Расчет величины оптимального заказа"
 };
 
 enum class OrderItemShown {

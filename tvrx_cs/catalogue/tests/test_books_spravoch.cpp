@@ -5,7 +5,7 @@
 #include "tvrx_cs/catalogue/Spravoch.h"
 #include "tvrx_cs/documents/model/EntryRights.h"
 #include "tvrx_cs/documents/model/EntrySettings.h"
-#include "tvrx_cs/catalogue/model/BooksSprav.h"
+#include "client/BooksSprav.h"
 
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Db.h"

@@ -2,7 +2,7 @@
 // database's refusals reported, search, and the lists of other tables.
 
 #include "tvrx_cs/catalogue/model/BooksDataRoutines.h"
-#include "tvrx_cs/catalogue/model/BooksSprav.h"
+#include "client/BooksSprav.h"
 
 #include "platform/data/SqlDataSet.h"
 #include "platform/db/Db.h"

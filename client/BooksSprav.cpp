@@ -1,7 +1,8 @@
-#include "tvrx_cs/catalogue/model/BooksSprav.h"
+#include "client/BooksSprav.h"
 
 #include "platform/data/DataProvider.h"
 #include "platform/data/SqlDataSet.h"
+#include "platform/db/Catalogue.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlCondition.h"
@@ -112,6 +113,9 @@ std::optional<SpravKindDef> SpravKindFor(int kind, const SpravOptions &options)
                      spravColumn("SHOW_OSTATOK", "Показ остатков", 0, true)};
         d.titles = true;
         d.newRowFlagsOn = true;
+        d.usedBy = {{QStringLiteral("CRM_PRODUCT"), QStringLiteral("PR_TIP_TOVR")},
+                    {QStringLiteral("SCL_ARTC"), QStringLiteral("TIP_TOVR")}};
+        d.ownedBy = {{QStringLiteral("CS_VALUES"), QStringLiteral("CS_TIP_TOVR")}};
         break;
     case 4:
         d = spravBase(4, "", "Группы товаров", 10067, 30);
@@ -309,6 +313,19 @@ void spravWrite(mrl::db::Database &db, const QString &sql, const QVariantMap &pa
     }
 }
 
+// The references whose table the database has (fixed names of the kind table).
+QList<SpravValueRef> spravExistingRefs(mrl::db::Database &db, const QList<SpravValueRef> &refs)
+{
+    QList<SpravValueRef> out;
+    if (refs.isEmpty())
+        return out;
+    const mrl::db::Catalogue catalogue = db.catalogue();
+    for (const SpravValueRef &r : refs)
+        if (catalogue.columnExists(r.table, r.column))
+            out << r;
+    return out;
+}
+
 } // namespace
 
 void TSpravBook::writeInsert(const QVariantMap &values)
@@ -335,7 +352,25 @@ void TSpravBook::writeUpdate(const QVariantMap &values, const QVariantMap &old)
         sql += QStringLiteral(" AND COALESCE(ORGANIZ_KT, '') = :OLD_ORGANIZ_KT");
         params.insert(QStringLiteral("OLD_ORGANIZ_KT"), old.value(QStringLiteral("ORGANIZ_KT")).toString());
     }
-    spravWrite(m_db, sql, params, values.value(m_def.valueColumn).toString());
+    const QString oldValue = old.value(m_def.valueColumn).toString();
+    const QString newValue = values.value(m_def.valueColumn).toString();
+    if (oldValue == newValue || (m_def.usedBy.isEmpty() && m_def.ownedBy.isEmpty())) {
+        spravWrite(m_db, sql, params, newValue);
+        return;
+    }
+    mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
+    refuseWhileUsed(oldValue);
+    spravWrite(m_db, sql, params, newValue);
+    for (const SpravValueRef &r : spravExistingRefs(m_db, m_def.ownedBy))
+        m_db.exec(QStringLiteral("UPDATE %1 SET %2 = :v WHERE %2 = :old").arg(r.table, r.column), {{"v", newValue}, {"old", oldValue}});
+    tx.commit();
+}
+
+void TSpravBook::refuseWhileUsed(const QString &value)
+{
+    for (const SpravValueRef &r : spravExistingRefs(m_db, m_def.usedBy))
+        if (m_db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :v").arg(r.table, r.column), {{"v", value}}).isValid())
+            throw mrl::Error(SpravDependentRowsText());
 }
 
 void TSpravBook::writeDelete(const QVariantMap &old)
@@ -346,11 +381,19 @@ void TSpravBook::writeDelete(const QVariantMap &old)
         sql += QStringLiteral(" AND COALESCE(ORGANIZ_KT, '') = :OLD_ORGANIZ_KT");
         params.insert(QStringLiteral("OLD_ORGANIZ_KT"), old.value(QStringLiteral("ORGANIZ_KT")).toString());
     }
+    mrl::db::Transaction tx(m_db, mrl::db::TxMode::Write);
+    const QString value = old.value(QStringLiteral("SIGNIFIC")).toString();
+    // Looked up first: SQLite names no constraint, and the owned rows would
+    // otherwise hide a reference behind their own.
+    refuseWhileUsed(value);
+    for (const SpravValueRef &r : spravExistingRefs(m_db, m_def.ownedBy))
+        m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = :v").arg(r.table, r.column), {{"v", value}});
     try {
         m_db.exec(sql, params);
     } catch (const mrl::db::SqlError &) {
         throw mrl::Error(SpravDependentRowsText());
     }
+    tx.commit();
 }
 
 } // namespace tvrx

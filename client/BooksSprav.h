@@ -3,7 +3,8 @@
 // units, operation types, goods kinds ...) and the three lists of values
 // found in other tables (goods groups, sellers, suppliers), chosen by kind
 // code: what each kind shows, its statements and the rules of typed values.
-// TSpravochnik (tvrx_cs/catalogue/Spravoch.h) is the window over them.
+// TSpravochnik (tvrx_cs/catalogue/Spravoch.h) and MarelOrder's
+// "Назначение товаров" (orders/catalog) are windows over them.
 
 #include "platform/base/Errors.h"
 #include "platform/db/Database.h"
@@ -31,6 +32,12 @@ struct SpravColumn {
     bool flag = false; // shown "да"/"нет"
 };
 
+// A column of another table that holds a book's value.
+struct SpravValueRef {
+    QString table;
+    QString column;
+};
+
 struct SpravKindDef {
     int kind = -1;
     SpravSource source = SpravSource::Table;
@@ -53,6 +60,11 @@ struct SpravKindDef {
     QString fixedValue;          // kinds 6, 21: the own contact type
     bool propsButton = false;    // kind 9 with VID_TOVR_PR
     bool operationsButton = false; // kind 7
+    // Rows that name a value keep it: it is neither deleted nor renamed
+    // while one of them names it (tables the database lacks are skipped).
+    QList<SpravValueRef> usedBy;
+    // Rows that belong to a value: deleted with it, renamed with it.
+    QList<SpravValueRef> ownedBy;
 
     bool isEditable() const { return source == SpravSource::Table; }
 };
@@ -115,6 +127,7 @@ private:
     void writeInsert(const QVariantMap &values);
     void writeUpdate(const QVariantMap &values, const QVariantMap &old);
     void writeDelete(const QVariantMap &old);
+    void refuseWhileUsed(const QString &value);
     QStringList writtenColumns() const;
 
     mrl::db::Database m_db;

@@ -1,0 +1,711 @@
+#include "orders/BusOffer/OptimalOrderWindow.h"
+
+#include "client/IniStorage.h"
+#include "clientui/MessageDlg.h"
+#include "clientui/ProductGroupTree.h"
+#include "platform/base/Errors.h"
+#include "platform/db/Query.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+namespace orders {
+
+namespace {
+
+QString optimalNumberText(double v)
+{
+    return QString::number(v, 'g', 10);
+}
+
+QTableWidget *optimalGrid(const QStringList &captions, QWidget *parent)
+{
+    auto *g = new QTableWidget(0, int(captions.size()), parent);
+    g->setHorizontalHeaderLabels(captions);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    return g;
+}
+
+QTableWidgetItem *optimalCell(const QString &text, const QVariant &key = {})
+{
+    auto *i = new QTableWidgetItem(text);
+    i->setFlags(i->flags() & ~Qt::ItemIsEditable);
+    if (key.isValid())
+        i->setData(Qt::UserRole, key);
+    return i;
+}
+
+QTableWidgetItem *optimalCheck(bool on, const QVariant &key)
+{
+    auto *i = new QTableWidgetItem;
+    i->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    i->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    i->setData(Qt::UserRole, key);
+    return i;
+}
+
+QString optimalNotNumberText(const QString &field, const QString &taken)
+{
+    return QStringLiteral("Невозможно преобразовать к числу значение поля \"%1\". Оно будет принято равным %2.").arg(field, taken);
+}
+
+} // namespace
+
+TZakazTalvon::TZakazTalvon(mrl::db::Database db, tvrx::TValueStore &store, std::function<void()> saved, const QDate &today,
+                           QWidget *parent)
+    : QWidget(parent), m_db(db), m_store(store), m_saved(std::move(saved)), m_calc(std::make_unique<TOptimalOrder>(db, today)),
+      m_pages(new QTabWidget(this))
+{
+    setObjectName(QStringLiteral("ZakazTalvon"));
+    setWindowTitle(QStringLiteral("Расчет величины оптимального заказа"));
+    buildProductsPage();
+    buildSettingsPage();
+    buildOrdersPage();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pages);
+    applySettings(LoadOptimalSettings(store, today));
+    fillWarehouses();
+}
+
+TZakazTalvon::~TZakazTalvon()
+{
+    TOptimalSettings s;
+    // A field that is no number keeps its stored value.
+    s = LoadOptimalSettings(m_store, QDate::currentDate());
+    s.from = m_from->date();
+    s.to = m_to->date();
+    bool ok = false;
+    if (const int v = m_minForSale->text().toInt(&ok); ok)
+        s.minForSale = v;
+    if (const int v = m_forecastDays->text().toInt(&ok); ok)
+        s.forecastDays = v;
+    if (const double v = QLocale::c().toDouble(m_placement->text().trimmed().replace(u',', u'.'), &ok); ok)
+        s.placementCost = v;
+    if (const double v = QLocale::c().toDouble(m_holding->text().trimmed().replace(u',', u'.'), &ok); ok)
+        s.holdingCost = v;
+    s.sundayTrading = m_sunday->isChecked();
+    s.always = m_always->isChecked();
+    s.lastPriceInCurrency = m_currency->isChecked();
+    s.withOrdered = m_withOrdered->isChecked();
+    s.showSubGroups = m_subgroups->isChecked();
+    s.stockKind = m_actual->isChecked() ? 1 : 0;
+    s.method = m_eoq->isChecked() ? TOptimalMethod::Eoq : TOptimalMethod::Forecast;
+    SaveOptimalSettings(m_store, s);
+}
+
+void TZakazTalvon::buildProductsPage()
+{
+    auto *page = new QWidget(m_pages);
+    auto *tools = new QToolBar(page);
+    tools->addAction(QStringLiteral("Выделить все"), this, [this] { SelectAllProducts(true); });
+    tools->addAction(QStringLiteral("Снять выделение"), this, [this] { SelectAllProducts(false); });
+    tools->addAction(QStringLiteral("Сформировать заказы"), this, &TZakazTalvon::FormOrders);
+    tools->addAction(QStringLiteral("Сформировать отчет"), this, &TZakazTalvon::Rebuild);
+    tools->addAction(QStringLiteral("Выход"), this, [this] { window()->close(); });
+    m_products = optimalGrid({QStringLiteral("Заказ"), QStringLiteral("Артикул"), QStringLiteral("Наименование"),
+                              QStringLiteral("Мин.запас"), QStringLiteral("На складе"), QStringLiteral("Ожидаем.приход"),
+                              QStringLiteral("Мин.цена"), QStringLiteral("Посл.цена"), QStringLiteral("Дней в продаже"),
+                              QStringLiteral("Темп продаж"), QStringLiteral("Обеспеч.остатком дней"), QStringLiteral("План.расход"),
+                              QStringLiteral("Рекоменд.к закупке"), QStringLiteral("Не продавался дней"),
+                              QStringLiteral("Расход за год"), QStringLiteral("Идент.")},
+                             page);
+    m_offers = optimalGrid({QStringLiteral("Поставщик"), QStringLiteral("Артикул поставщика"), QStringLiteral("Наименование поставщика"),
+                            QStringLiteral("Цена поставщика"), QStringLiteral("Цена в руб."), QStringLiteral("Валюта"),
+                            QStringLiteral("Мин.партия"), QStringLiteral("Задержка доставки и время в пути"),
+                            QStringLiteral("Оптим.размер заказа"), QStringLiteral("Период, обеспеч.заказом"),
+                            QStringLiteral("Рекоменд.к закупке"), QStringLiteral("Годовые затраты")},
+                           page);
+    m_offers->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    m_status = new QLabel(page);
+    m_status->setAutoFillBackground(true);
+    QFont bold = m_status->font();
+    bold.setBold(true);
+    m_status->setFont(bold);
+    m_selected = new QLabel(page);
+    auto *split = new QSplitter(Qt::Vertical, page);
+    auto *upper = new QSplitter(Qt::Horizontal, split);
+    auto *tree = new tvrx::TProductGroupTree(m_db, upper);
+    connect(tree, &tvrx::TProductGroupTree::listSelected, this, &TZakazTalvon::ApplyGroupFilter);
+    upper->addWidget(tree);
+    upper->addWidget(m_products);
+    upper->setStretchFactor(1, 4);
+    split->addWidget(upper);
+    auto *lower = new QWidget(split);
+    auto *lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->addWidget(m_status);
+    lowerLayout->addWidget(m_offers);
+    split->addWidget(lower);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(tools);
+    layout->addWidget(split);
+    layout->addWidget(m_selected);
+    m_pages->addTab(page, QStringLiteral("Товары"));
+    connect(m_products, &QTableWidget::currentCellChanged, this, [this] { fillOffers(); });
+    connect(m_products, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (m_filling || item->column() != 0)
+            return;
+        m_calc->SetMarked(item->data(Qt::UserRole).toLongLong(), item->checkState() == Qt::Checked);
+        int n = 0;
+        for (const TOptimalProduct &p : m_calc->Products())
+            n += p.marked ? 1 : 0;
+        m_selected->setText(QStringLiteral("Выбрано строк: %1").arg(n));
+    });
+    connect(m_offers, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (m_filling || item->column() != 10)
+            return;
+        bool ok = false;
+        const double v = QLocale::c().toDouble(item->text().trimmed().replace(u',', u'.'), &ok);
+        if (!ok || v < 0) {
+            tvrx::ShowError(QStringLiteral("«%1» не число").arg(item->text()));
+            fillOffers();
+            return;
+        }
+        m_calc->SetRecommended(currentProduct(), item->data(Qt::UserRole).toLongLong(), v);
+        fillOffers();
+    });
+}
+
+void TZakazTalvon::buildSettingsPage()
+{
+    auto *page = new QWidget(m_pages);
+    m_from = new QDateEdit(page);
+    m_to = new QDateEdit(page);
+    for (QDateEdit *d : {m_from, m_to}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    }
+    m_minForSale = new QLineEdit(page);
+    m_forecastDays = new QLineEdit(page);
+    m_placement = new QLineEdit(page);
+    m_holding = new QLineEdit(page);
+    m_sunday = new QCheckBox(QStringLiteral("Воскресенье - день торговли"), page);
+    m_always = new QCheckBox(QStringLiteral("Всегда"), page);
+    m_currency = new QCheckBox(QStringLiteral("Валюта"), page);
+    m_withOrdered = new QCheckBox(QStringLiteral("Учитывать товар в заказах"), page);
+    m_subgroups = new QCheckBox(QStringLiteral("Показывать товары для выбранной группы, \nвключая её подгруппы"), page);
+    m_free = new QRadioButton(QStringLiteral("свободный"), page);
+    m_actual = new QRadioButton(QStringLiteral("фактический"), page);
+    m_forecast = new QRadioButton(QStringLiteral("Прогноз"), page);
+    m_eoq = new QRadioButton(QStringLiteral("Расчет оптимального размера заказа (ОРЗ)"), page);
+    auto *stock = new QGroupBox(QStringLiteral("Использовать остатки:"), page);
+    auto *stockLayout = new QVBoxLayout(stock);
+    stockLayout->addWidget(m_free);
+    stockLayout->addWidget(m_actual);
+    auto *method = new QGroupBox(QStringLiteral("Способ расчета:"), page);
+    auto *methodLayout = new QVBoxLayout(method);
+    methodLayout->addWidget(m_forecast);
+    methodLayout->addWidget(m_eoq);
+    auto *onSale = new QGroupBox(QStringLiteral("Считать товар в продаже, если:"), page);
+    auto *onSaleLayout = new QVBoxLayout(onSale);
+    onSaleLayout->addWidget(m_always);
+    auto *form = new QFormLayout;
+    auto *period = new QHBoxLayout;
+    period->addWidget(new QLabel(QStringLiteral("с"), page));
+    period->addWidget(m_from);
+    period->addWidget(new QLabel(QStringLiteral("по"), page));
+    period->addWidget(m_to);
+    form->addRow(QStringLiteral("Введите период анализа:"), period);
+    form->addRow(QStringLiteral("Мин. количество для продажи"), m_minForSale);
+    form->addRow(QStringLiteral("Прогноз на ... дней"), m_forecastDays);
+    form->addRow(QStringLiteral("Стоимость размещения одного заказа"), m_placement);
+    form->addRow(QStringLiteral("Затраты на хранение единицы запаса в год"), m_holding);
+    auto *example = new QPushButton(QStringLiteral("Рассчитать"), page);
+    connect(example, &QPushButton::clicked, this, [this] {
+        if (!m_example) {
+            m_example = new TRashetRazmerOptima(m_store, this);
+            m_example->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        m_example->show();
+        m_example->raise();
+    });
+    form->addRow(QString(), example);
+    auto *options = new QVBoxLayout;
+    options->addLayout(form);
+    for (QWidget *w : {static_cast<QWidget *>(m_sunday), static_cast<QWidget *>(m_currency), static_cast<QWidget *>(m_withOrdered), static_cast<QWidget *>(m_subgroups),
+                       static_cast<QWidget *>(onSale), static_cast<QWidget *>(stock), static_cast<QWidget *>(method)})
+        options->addWidget(w);
+    options->addStretch();
+    // The ОРЗ method looks back one year from today.
+    connect(m_eoq, &QRadioButton::toggled, this, [this](bool on) {
+        m_from->setEnabled(!on);
+        m_to->setEnabled(!on);
+        if (on) {
+            m_from->setDate(QDate::currentDate().addDays(-365));
+            m_to->setDate(QDate::currentDate());
+        }
+    });
+
+    m_all = new QListWidget(page);
+    m_chosen = new QListWidget(page);
+    auto *buttons = new QVBoxLayout;
+    const auto button = [&](const QString &text, const QString &hint, auto &&action) {
+        auto *b = new QPushButton(text, page);
+        b->setToolTip(hint);
+        connect(b, &QPushButton::clicked, this, action);
+        buttons->addWidget(b);
+    };
+    button(QStringLiteral(">"), QStringLiteral("Добавить склад"), [this] {
+        if (!m_all->currentItem())
+            return;
+        try {
+            m_calc->ChooseWarehouse(m_all->currentItem()->data(Qt::UserRole).toInt());
+        } catch (const mrl::Error &e) {
+            tvrx::ShowError(e.message());
+        }
+        fillWarehouses();
+    });
+    button(QStringLiteral("<"), QStringLiteral("Убрать склад"), [this] {
+        if (m_chosen->currentItem())
+            m_calc->DropWarehouse(m_chosen->currentItem()->data(Qt::UserRole).toInt());
+        fillWarehouses();
+    });
+    button(QStringLiteral(">>"), QStringLiteral("Добавить все склады"), [this] {
+        m_calc->ChooseAllWarehouses();
+        fillWarehouses();
+    });
+    button(QStringLiteral("<<"), QStringLiteral("Убрать все склады"), [this] {
+        m_calc->DropAllWarehouses();
+        fillWarehouses();
+    });
+    buttons->addStretch();
+    auto *warehouses = new QHBoxLayout;
+    warehouses->addWidget(m_all);
+    warehouses->addLayout(buttons);
+    warehouses->addWidget(m_chosen);
+    auto *layout = new QHBoxLayout(page);
+    layout->addLayout(options);
+    layout->addLayout(warehouses);
+    m_pages->addTab(page, QStringLiteral("Настройки"));
+}
+
+void TZakazTalvon::buildOrdersPage()
+{
+    auto *page = new QWidget(m_pages);
+    auto *tools = new QToolBar(page);
+    tools->addAction(QStringLiteral("Выделить все"), this, [this] { SelectAllOrders(true); });
+    tools->addAction(QStringLiteral("Снять выделение"), this, [this] { SelectAllOrders(false); });
+    tools->addAction(QStringLiteral("Сохранить в базу"), this, &TZakazTalvon::SaveOrders);
+    tools->addAction(QStringLiteral("Выход"), this, [this] { window()->close(); });
+    m_headers = optimalGrid({QStringLiteral("Заказать"), QStringLiteral("Дата"), QStringLiteral("Наим. поставщика"),
+                             QStringLiteral("Краткое имя"), QStringLiteral("Описание"), QStringLiteral("Ид.поставщика"),
+                             QStringLiteral("Валюта"), QStringLiteral("Одобрено")},
+                            page);
+    m_lines = optimalGrid({QStringLiteral("Артикул"), QStringLiteral("Наименование"), QStringLiteral("Количество"),
+                           QStringLiteral("Цена"), QStringLiteral("Валюта"), QStringLiteral("Идент.")},
+                          page);
+    auto *split = new QSplitter(Qt::Vertical, page);
+    split->addWidget(m_headers);
+    split->addWidget(m_lines);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(tools);
+    layout->addWidget(split);
+    m_pages->addTab(page, QStringLiteral("Заказы"));
+    connect(m_headers, &QTableWidget::currentCellChanged, this, [this] { fillLines(); });
+    m_lines->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    connect(m_lines, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (m_filling || (item->column() != 2 && item->column() != 3))
+            return;
+        bool ok = false;
+        const double v = QLocale::c().toDouble(item->text().trimmed().replace(u',', u'.'), &ok);
+        for (TDraftOrder &d : m_calc->Drafts())
+            if (d.id == currentDraft() && item->row() < int(d.lines.size())) {
+                if (!ok || v < 0)
+                    tvrx::ShowError(QStringLiteral("«%1» не число").arg(item->text()));
+                else
+                    (item->column() == 2 ? d.lines[item->row()].amount : d.lines[item->row()].price) = v;
+            }
+        fillLines();
+    });
+    connect(m_headers, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (m_filling || item->column() != 0)
+            return;
+        for (TDraftOrder &d : m_calc->Drafts())
+            if (d.id == item->data(Qt::UserRole).toInt())
+                d.marked = item->checkState() == Qt::Checked;
+    });
+}
+
+void TZakazTalvon::applySettings(const TOptimalSettings &s)
+{
+    m_from->setDate(s.from);
+    m_to->setDate(s.to);
+    m_minForSale->setText(QString::number(s.minForSale));
+    m_forecastDays->setText(QString::number(s.forecastDays));
+    m_placement->setText(optimalNumberText(s.placementCost));
+    m_holding->setText(optimalNumberText(s.holdingCost));
+    m_sunday->setChecked(s.sundayTrading);
+    m_always->setChecked(s.always);
+    m_currency->setChecked(s.lastPriceInCurrency);
+    m_withOrdered->setChecked(s.withOrdered);
+    m_subgroups->setChecked(s.showSubGroups);
+    (s.stockKind == 1 ? m_actual : m_free)->setChecked(true);
+    (s.method == TOptimalMethod::Eoq ? m_eoq : m_forecast)->setChecked(true);
+}
+
+bool TZakazTalvon::ReadSettings(TOptimalSettings &s)
+{
+    s.from = m_from->date();
+    s.to = m_to->date();
+    bool ok = false;
+    s.minForSale = m_minForSale->text().trimmed().toInt(&ok);
+    if (!ok) {
+        m_minForSale->setText(QStringLiteral("1"));
+        tvrx::ShowInfo(optimalNotNumberText(QStringLiteral("Мин. количество для продажи"), QStringLiteral("единице")));
+        return false;
+    }
+    s.forecastDays = m_forecastDays->text().trimmed().toInt(&ok);
+    if (!ok) {
+        m_forecastDays->setText(QStringLiteral("0"));
+        tvrx::ShowInfo(optimalNotNumberText(QStringLiteral("Прогноз на ... дней"), QStringLiteral("нулю")));
+        return false;
+    }
+    for (const auto &[edit, caption, value] :
+         {std::tuple{m_placement, QStringLiteral("Стоимость размещения одного заказа"), &s.placementCost},
+          std::tuple{m_holding, QStringLiteral("Затраты на хранение единицы запаса в год"), &s.holdingCost}}) {
+        *value = QLocale::c().toDouble(edit->text().trimmed().replace(u',', u'.'), &ok);
+        if (!ok) {
+            tvrx::ShowError(QStringLiteral("\"%1\": «%2» не число").arg(caption, edit->text()));
+            return false;
+        }
+    }
+    s.sundayTrading = m_sunday->isChecked();
+    s.always = m_always->isChecked();
+    s.lastPriceInCurrency = m_currency->isChecked();
+    s.withOrdered = m_withOrdered->isChecked();
+    s.showSubGroups = m_subgroups->isChecked();
+    s.stockKind = m_actual->isChecked() ? 1 : 0;
+    s.method = m_eoq->isChecked() ? TOptimalMethod::Eoq : TOptimalMethod::Forecast;
+    return true;
+}
+
+bool TZakazTalvon::Rebuild()
+{
+    TOptimalSettings s;
+    if (!ReadSettings(s))
+        return false;
+    try {
+        m_calc->Rebuild(s);
+    } catch (const mrl::Error &e) {
+        tvrx::ShowError(e.message());
+        return false;
+    }
+    fillProducts();
+    return true;
+}
+
+void TZakazTalvon::ApplyGroupFilter(int listId)
+{
+    m_calc->SetGroupFilter(listId, m_subgroups->isChecked());
+    fillProducts();
+}
+
+void TZakazTalvon::fillProducts()
+{
+    m_filling = true;
+    std::vector<const TOptimalProduct *> products;
+    for (const TOptimalProduct &p : m_calc->Products())
+        if (m_calc->IsListed(p))
+            products.push_back(&p);
+    m_products->setRowCount(int(products.size()));
+    int marked = 0;
+    for (int r = 0; r < int(products.size()); ++r) {
+        const TOptimalProduct &p = *products[r];
+        marked += p.marked ? 1 : 0;
+        const QStringList cells{p.article, p.name, optimalNumberText(p.minStock), optimalNumberText(p.stock),
+                                optimalNumberText(p.expected), optimalNumberText(p.minPrice), optimalNumberText(p.lastPrice),
+                                QString::number(p.forecast.daysInSale), optimalNumberText(p.forecast.tempSales),
+                                optimalNumberText(p.forecast.coverDays), optimalNumberText(p.forecast.planned),
+                                optimalNumberText(p.forecast.toBuy), QString::number(p.daysSinceSale),
+                                optimalNumberText(p.yearUse), QString::number(p.id)};
+        m_products->setItem(r, 0, optimalCheck(p.marked, p.id));
+        for (int c = 0; c < cells.size(); ++c)
+            m_products->setItem(r, c + 1, optimalCell(cells[c], p.id));
+    }
+    m_filling = false;
+    m_selected->setText(QStringLiteral("Выбрано строк: %1").arg(marked));
+    if (!products.empty())
+        m_products->setCurrentCell(0, 1);
+    fillOffers();
+}
+
+qint64 TZakazTalvon::currentProduct() const
+{
+    const QTableWidgetItem *item = m_products->item(m_products->currentRow(), 1);
+    return item ? item->data(Qt::UserRole).toLongLong() : 0;
+}
+
+void TZakazTalvon::fillOffers()
+{
+    m_filling = true;
+    const qint64 product = currentProduct();
+    const std::vector<TOptimalOffer> offers = m_calc->OffersOf(product);
+    m_offers->setRowCount(int(offers.size()));
+    double ordered = 0;
+    for (int r = 0; r < int(offers.size()); ++r) {
+        const TOptimalOffer &o = offers[r];
+        ordered += o.recommended;
+        const QStringList cells{o.supplierName, o.article, o.name, optimalNumberText(o.price), optimalNumberText(o.rubPrice),
+                                o.currency, optimalNumberText(o.minLot), QString::number(o.delay), optimalNumberText(o.optimal),
+                                optimalNumberText(o.period), optimalNumberText(o.recommended), optimalNumberText(o.cost)};
+        for (int c = 0; c < cells.size(); ++c) {
+            QTableWidgetItem *item = optimalCell(cells[c], o.supplier);
+            if (c == 10)
+                item->setFlags(item->flags() | Qt::ItemIsEditable);
+            m_offers->setItem(r, c, item);
+        }
+    }
+    m_filling = false;
+    double required = 0;
+    for (const TOptimalProduct &p : m_calc->Products())
+        if (p.id == product)
+            required = p.forecast.toBuy;
+    m_status->setText(QStringLiteral("Требуется: %1      Заказано: %2").arg(optimalNumberText(required), optimalNumberText(ordered)));
+    QPalette pal = m_status->palette();
+    pal.setColor(QPalette::Window, required > ordered ? QColor(255, 0, 0) : palette().color(QPalette::Button));
+    m_status->setPalette(pal);
+}
+
+void TZakazTalvon::SelectAllProducts(bool select)
+{
+    for (const TOptimalProduct &p : m_calc->Products())
+        if (m_calc->IsListed(p))
+            m_calc->SetMarked(p.id, select);
+    fillProducts();
+}
+
+void TZakazTalvon::FormOrders()
+{
+    m_calc->FormOrders();
+    fillHeaders();
+}
+
+void TZakazTalvon::SelectAllOrders(bool select)
+{
+    for (TDraftOrder &d : m_calc->Drafts())
+        d.marked = select;
+    fillHeaders();
+}
+
+int TZakazTalvon::currentDraft() const
+{
+    const QTableWidgetItem *item = m_headers->item(m_headers->currentRow(), 1);
+    return item ? item->data(Qt::UserRole).toInt() : 0;
+}
+
+void TZakazTalvon::fillHeaders()
+{
+    m_filling = true;
+    std::vector<TDraftOrder> &drafts = m_calc->Drafts();
+    m_headers->setRowCount(int(drafts.size()));
+    QStringList currencies{QString()};
+    {
+        mrl::db::Query q(m_db, QStringLiteral("SELECT CODVALUT FROM VALUTCOD ORDER BY CODVALUT"));
+        q.exec();
+        while (q.next())
+            currencies << q.value(0).toString().trimmed();
+    }
+    for (int r = 0; r < int(drafts.size()); ++r) {
+        TDraftOrder &d = drafts[r];
+        m_headers->setItem(r, 0, optimalCheck(d.marked, d.id));
+        const QStringList cells{d.date.toString(QStringLiteral("dd.MM.yyyy")), d.supplierName, d.supplierCode, d.note,
+                                QString::number(d.supplier)};
+        for (int c = 0; c < cells.size(); ++c)
+            m_headers->setItem(r, c + 1, optimalCell(cells[c], d.id));
+        auto *currency = new QComboBox(m_headers);
+        currency->addItems(currencies);
+        currency->setCurrentText(d.currency);
+        connect(currency, &QComboBox::currentTextChanged, this, [this, id = d.id](const QString &code) {
+            m_calc->SetDraftCurrency(id, code);
+            fillLines();
+        });
+        m_headers->setCellWidget(r, 6, currency);
+        auto *accepted = new QComboBox(m_headers);
+        accepted->addItems({QStringLiteral("Да"), QStringLiteral("Нет")});
+        accepted->setCurrentIndex(d.accepted ? 0 : 1);
+        connect(accepted, &QComboBox::currentIndexChanged, this, [this, id = d.id](int index) {
+            for (TDraftOrder &o : m_calc->Drafts())
+                if (o.id == id)
+                    o.accepted = index == 0;
+        });
+        m_headers->setCellWidget(r, 7, accepted);
+    }
+    m_filling = false;
+    if (!drafts.empty())
+        m_headers->setCurrentCell(0, 1);
+    fillLines();
+}
+
+void TZakazTalvon::fillLines()
+{
+    const int id = currentDraft();
+    m_filling = true;
+    m_lines->setRowCount(0);
+    for (const TDraftOrder &d : m_calc->Drafts()) {
+        if (d.id != id)
+            continue;
+        m_lines->setRowCount(int(d.lines.size()));
+        for (int r = 0; r < int(d.lines.size()); ++r) {
+            const TDraftLine &l = d.lines[r];
+            const QStringList cells{l.article, l.name, optimalNumberText(l.amount), optimalNumberText(l.price), d.currency,
+                                    QString::number(l.product)};
+            for (int c = 0; c < cells.size(); ++c) {
+                QTableWidgetItem *item = optimalCell(cells[c], r);
+                if (c == 2 || c == 3) // "Количество" and "Цена"
+                    item->setFlags(item->flags() | Qt::ItemIsEditable);
+                m_lines->setItem(r, c, item);
+            }
+        }
+    }
+    m_filling = false;
+}
+
+void TZakazTalvon::SaveOrders()
+{
+    QStringList ids;
+    try {
+        ids = m_calc->SaveSelectedOrders();
+    } catch (const std::exception &e) {
+        tvrx::ShowError(QString::fromUtf8(e.what()));
+        return;
+    }
+    fillHeaders();
+    tvrx::ShowInfo(SavedOrdersText(ids));
+    if (!ids.isEmpty() && m_saved)
+        m_saved();
+}
+
+void TZakazTalvon::TakeExampleCost(bool holding, double value)
+{
+    (holding ? m_holding : m_placement)->setText(optimalNumberText(value));
+    // Stored at once, as the field's own change would.
+    TOptimalSettings s = LoadOptimalSettings(m_store, QDate::currentDate());
+    (holding ? s.holdingCost : s.placementCost) = value;
+    SaveOptimalSettings(m_store, s);
+}
+
+TRashetRazmerOptima::TRashetRazmerOptima(tvrx::TValueStore &store, TZakazTalvon *target, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_store(store), m_target(target)
+{
+    setObjectName(QStringLiteral("RashetRazmerOptima"));
+    setWindowTitle(QStringLiteral("Расчет оптимального размера заказа"));
+    const QString holdingPanel = QStringLiteral("Расчет затрат на хранение ед-цы товарного запаса (руб./ед.)");
+    const QString placementPanel = QStringLiteral("Расчет стоимости размещения заказа (руб.)");
+    m_labels = {{"KapZatrati", "Капитальные затраты (за год)"},
+                {"AltIzderg", "Альтернативные издержки (за год)"},
+                {"ObrZakaz", "Стоимость обработки заказов (за месяц)"},
+                {"ArendaSclad", "Аренда склада (за месяц)"},
+                {"ArendaOffice", "Аренда офиса (за месяц)"},
+                {"ZP", "Заработная плата персонала (за месяц)"},
+                {"Other", "Другие затраты (за месяц)"},
+                {"KolcEdTov", "Кол-во учитываемых единиц товарного запаса"},
+                {"Calc1", holdingPanel},
+                {"ZPManagers", "Заработная плата менеджеров (за месяц)"},
+                {"ArendaOffice1", "Стоимость аренды офиса (за месяц)"},
+                {"Other1", "Другие затраты (за месяц)"},
+                {"KolcZakaz", "Примерное количество заказов (за месяц)"},
+                {"Calc2", placementPanel}};
+    const tvrx::TIniStorage ini(store, QStringLiteral("TRashetRazmerOptima"));
+    auto *note = new QLabel(QStringLiteral("Оба параметра можно взять из методики фирмы или рассчитать по этому примеру. Затраты на"
+                                           " хранение считаются за год на условную единицу хранения (например, единицу площади),"
+                                           " связанную с единицей товара коэффициентом из каталога товаров (по умолчанию 1);"
+                                           " стоимость размещения заказа опирается на среднее количество заказов в месяц."),
+                            this);
+    note->setWordWrap(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(note);
+    const auto panel = [&](const QString &caption, int first, int last, bool holding) {
+        auto *box = new QGroupBox(caption, this);
+        auto *form = new QFormLayout(box);
+        if (!holding)
+            form->addRow(new QLabel(QStringLiteral("Затраты на работу с поставщиком:"), box));
+        for (int k = first; k <= last; ++k) {
+            const QString key = ExampleCostKeys().at(k);
+            auto *edit = new QLineEdit(optimalNumberText(ini.ReadFloat(key, 0)), box);
+            m_edits.insert(key, edit);
+            form->addRow(key.startsWith(QLatin1String("Calc")) ? QString() : m_labels.value(key), edit);
+        }
+        auto *run = new QPushButton(QStringLiteral("Вычислить"), box);
+        connect(run, &QPushButton::clicked, this, [this, holding] { Calculate(holding); });
+        form->addRow(QString(), run);
+        layout->addWidget(box);
+    };
+    panel(holdingPanel, 0, 8, true);
+    panel(placementPanel, 9, 13, false);
+}
+
+TRashetRazmerOptima::~TRashetRazmerOptima()
+{
+    tvrx::TIniStorage ini(m_store, QStringLiteral("TRashetRazmerOptima"));
+    for (const QString &key : ExampleCostKeys()) {
+        bool ok = false;
+        const double v = QLocale::c().toDouble(m_edits.value(key)->text().trimmed().replace(u',', u'.'), &ok);
+        if (ok)
+            ini.WriteFloat(key, v);
+    }
+}
+
+bool TRashetRazmerOptima::readExampleValues(QHash<QString, double> &values)
+{
+    for (const QString &key : ExampleCostKeys()) {
+        QLineEdit *edit = m_edits.value(key);
+        bool ok = false;
+        const double v = QLocale::c().toDouble(edit->text().trimmed().replace(u',', u'.'), &ok);
+        if (!ok) {
+            edit->setText(QStringLiteral("0"));
+            tvrx::ShowInfo(optimalNotNumberText(m_labels.value(key), QStringLiteral("нулю")));
+            return false;
+        }
+        values.insert(key, v);
+    }
+    return true;
+}
+
+void TRashetRazmerOptima::Calculate(bool holding)
+{
+    QHash<QString, double> values;
+    if (!readExampleValues(values))
+        return;
+    const double result = holding ? ExampleHoldingCost(values) : ExamplePlacementCost(values);
+    m_edits.value(holding ? QStringLiteral("Calc1") : QStringLiteral("Calc2"))->setText(optimalNumberText(result));
+    if (m_target)
+        m_target->TakeExampleCost(holding, result);
+}
+
+void TZakazTalvon::fillWarehouses()
+{
+    m_all->clear();
+    for (const TOptimalOrder::Warehouse &w : m_calc->AllWarehouses()) {
+        auto *item = new QListWidgetItem(QStringLiteral("%1  %2").arg(w.id).arg(w.name), m_all);
+        item->setData(Qt::UserRole, w.id);
+    }
+    m_chosen->clear();
+    for (const TOptimalOrder::Warehouse &w : m_calc->ChosenWarehouses()) {
+        auto *item = new QListWidgetItem(QStringLiteral("%1  %2").arg(w.id).arg(w.name), m_chosen);
+        item->setData(Qt::UserRole, w.id);
+    }
+}
+
+} // namespace orders

@@ -1,0 +1,123 @@
+#pragma once
+// "Расчет величины оптимального заказа" (TZakazTalvon): the products with
+// their forecast and the current product's offers, the settings with the
+// chosen warehouses, and the draft orders, saved as supplier orders.
+
+#include "orders/BusOffer/model/OptimalOrder.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+class QTableWidget;
+class QTabWidget;
+
+namespace tvrx {
+class TValueStore;
+}
+
+namespace orders {
+
+class TZakazTalvon : public QWidget {
+    Q_OBJECT
+
+public:
+    // Saved: after orders were saved (the refresh notice).
+    TZakazTalvon(mrl::db::Database db, tvrx::TValueStore &store, std::function<void()> saved = {},
+                 const QDate &today = QDate::currentDate(), QWidget *parent = nullptr);
+    ~TZakazTalvon() override;
+
+    TOptimalOrder &Calculation() { return *m_calc; }
+    QTabWidget &Pages() { return *m_pages; }
+    QTableWidget &ProductGrid() { return *m_products; }
+    QTableWidget &OfferGrid() { return *m_offers; }
+    QTableWidget &HeaderGrid() { return *m_headers; }
+    QTableWidget &LineGrid() { return *m_lines; }
+    QLabel &SupplierStatus() { return *m_status; }
+    QLineEdit &MinForSale() { return *m_minForSale; }
+    QLineEdit &ForecastDays() { return *m_forecastDays; }
+    QLineEdit &PlacementCost() { return *m_placement; }
+    QLineEdit &HoldingCost() { return *m_holding; }
+    QRadioButton &EoqMethod() { return *m_eoq; }
+    QListWidget &ChosenWarehouses() { return *m_chosen; }
+    // A node of the group tree chosen: the product list follows it.
+    void ApplyGroupFilter(int listId);
+    // The example's result written into "Затраты на хранение единицы
+    // запаса в год" (Holding) or "Стоимость размещения одного заказа".
+    void TakeExampleCost(bool holding, double value);
+
+    // "Сформировать отчет": the settings read, the calculation rebuilt;
+    // a refusal is shown and nothing changes.
+    bool Rebuild();
+    void SelectAllProducts(bool select);
+    // "Сформировать заказы".
+    void FormOrders();
+    void SelectAllOrders(bool select);
+    // "Сохранить в базу": the marked drafts, their ids shown.
+    void SaveOrders();
+    // The settings of the controls; false (with the message shown) for a
+    // field that is no number.
+    bool ReadSettings(TOptimalSettings &s);
+
+private:
+    void buildProductsPage();
+    void buildSettingsPage();
+    void buildOrdersPage();
+    void applySettings(const TOptimalSettings &s);
+    void fillProducts();
+    void fillOffers();
+    void fillHeaders();
+    void fillLines();
+    void fillWarehouses();
+    qint64 currentProduct() const;
+    int currentDraft() const;
+
+    mrl::db::Database m_db;
+    tvrx::TValueStore &m_store;
+    std::function<void()> m_saved;
+    std::unique_ptr<TOptimalOrder> m_calc;
+    bool m_filling = false;
+    QTabWidget *m_pages;
+    QTableWidget *m_products, *m_offers, *m_headers, *m_lines;
+    QLabel *m_status, *m_selected;
+    QDateEdit *m_from, *m_to;
+    QLineEdit *m_minForSale, *m_forecastDays, *m_placement, *m_holding;
+    QCheckBox *m_sunday, *m_always, *m_currency, *m_withOrdered, *m_subgroups;
+    QRadioButton *m_free, *m_actual, *m_forecast, *m_eoq;
+    QListWidget *m_all, *m_chosen;
+    QPointer<QWidget> m_example;
+};
+
+// The worked example of the two ОРЗ costs, modeless, one at a time; its
+// results go into the calculation window when one is open.
+class TRashetRazmerOptima : public QWidget {
+    Q_OBJECT
+
+public:
+    TRashetRazmerOptima(tvrx::TValueStore &store, TZakazTalvon *target, QWidget *parent = nullptr);
+    ~TRashetRazmerOptima() override;
+    QLineEdit &Edit(const QString &key) { return *m_edits.value(key); }
+    // "Вычислить" of the first (Holding) or the second panel.
+    void Calculate(bool holding);
+
+private:
+    // The 14 values in key order; the first that is no number becomes 0,
+    // is said, and nothing is calculated.
+    bool readExampleValues(QHash<QString, double> &values);
+
+    tvrx::TValueStore &m_store;
+    QPointer<TZakazTalvon> m_target;
+    QHash<QString, QLineEdit *> m_edits;
+    QHash<QString, QString> m_labels;
+};
+
+} // namespace orders

@@ -1,0 +1,153 @@
+// "Расчет величины оптимального заказа" as the user meets it: no warehouse
+// and a minimum that is no number are said and nothing is calculated; a
+// calculation fills the products and the current one's offers with the
+// status line, the drafts follow a changed currency and save once.
+
+#include "orders/BusOffer/OptimalOrderWindow.h"
+
+#include "client/IniStorage.h"
+#include "clientui/MessageDlg.h"
+#include "server/ProcedureRegistry.h"
+#include "testing/CompanyDb.h"
+#include "testing/QStringPrinter.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace orders {
+namespace {
+
+class OptimalOrderWindowTest : public marel::testing::CompanyDbTest {
+protected:
+    void SetUp() override
+    {
+        CompanyDbTest::SetUp();
+        srv::installProcedures();
+        const int main = insertWarehouse("Главный");
+        db().exec("INSERT INTO CRM_PRODUCT (pr_id, pr_articul, pr_name) VALUES (1, 'Л-1', 'Лампа настольная'), (2, 'Ш-2', 'Шнур 2 м'),"
+                  " (3, 'В-3', 'Выключатель')");
+        db().exec("INSERT INTO SCL_ARTC (COD_ARTIC, ID_SCLAD, NAME_ARTIC, REZ_KOLCH, KON_KOLCH, MIN_TVRZAP) VALUES"
+                  " ('Л-1', :m, 'Лампа', 2, 2, 10), ('Ш-2', :m, 'Шнур', 1, 1, 6), ('В-3', :m, 'Выключатель', 40, 40, 5)",
+                  {{"m", main}});
+        db().exec("INSERT INTO _PARTNER (N_USER, NAME_USER, MY_ORGANIZ) VALUES ('СВЕТ', 'ООО «Свет»', 'Т'), ('ЛАМП', 'Lamp Inc.', 'Т')");
+        db().exec("INSERT INTO scm_partner (par_id, par_nuser) VALUES (1, 'СВЕТ'), (2, 'ЛАМП')");
+        db().exec("INSERT INTO scm_artcmap (sam_pr_id, sam_prv_id, sam_artc, sam_name, sam_price, sam_minpartia, SAM_CODVAL) VALUES"
+                  " (1, 1, 'С-1', 'Лампа н/с', 950, 0, NULL), (1, 2, 'LP-1', 'Desk lamp', 11, 12, 'USD'),"
+                  " (2, 1, 'С-2', 'Шнур', 120, 0, NULL), (2, 2, 'CB-2', 'Cable', 1.1, 0, 'USD')");
+        db().exec("INSERT INTO VALUTCOD (CODVALUT, NAMEVALUT) VALUES ('USD', 'Доллар')");
+        db().exec("INSERT INTO COTIRVAL (DATECOTIR, CODVALUT, VALCOTIR) VALUES (:d, 'USD', 92.5)", {{"d", QDate(2026, 12, 1)}});
+    }
+    QStringList boxes;
+    tvrx::TMessageResponder previous = tvrx::SetMessageResponder([this](const tvrx::TMessageRequest &r) {
+        boxes << r.text;
+        return QMessageBox::Ok;
+    });
+    void TearDown() override
+    {
+        tvrx::SetMessageResponder(previous);
+        CompanyDbTest::TearDown();
+    }
+};
+
+TEST_P(OptimalOrderWindowTest, RefusalsAreSaidAndACalculationReachesTheSupplierOrders)
+{
+    tvrx::TValueStore store(QStringLiteral("mc.ini"));
+    int notices = 0;
+    TZakazTalvon w(db(), store, [&] { ++notices; }, QDate(2026, 12, 11));
+    EXPECT_EQ(w.windowTitle(), "Расчет величины оптимального заказа");
+    w.Calculation().DropAllWarehouses();
+    EXPECT_FALSE(w.Rebuild());
+    w.Calculation().ChooseAllWarehouses();
+    w.MinForSale().setText("два");
+    EXPECT_FALSE(w.Rebuild());
+    EXPECT_EQ(w.MinForSale().text(), "1");
+    EXPECT_EQ(boxes, (QStringList{"Не выбран(ы) склад(ы)",
+                                  "Невозможно преобразовать к числу значение поля \"Мин. количество для продажи\". Оно будет"
+                                  " принято равным единице."}));
+    EXPECT_EQ(w.ProductGrid().rowCount(), 0);
+
+    boxes.clear();
+    ASSERT_TRUE(w.Rebuild());
+    ASSERT_EQ(w.ProductGrid().rowCount(), 3);
+    w.ProductGrid().setCurrentCell(2, 1); // Л-1: 8 to buy
+    EXPECT_EQ(w.ProductGrid().item(2, 1)->text(), "Л-1");
+    ASSERT_EQ(w.OfferGrid().rowCount(), 2);
+    EXPECT_EQ(w.OfferGrid().item(0, 0)->text(), "ООО «Свет»") << "950 roubles beat 11 dollars (1017.5)";
+    EXPECT_EQ(w.OfferGrid().item(0, 10)->text(), "8");
+    EXPECT_EQ(w.SupplierStatus().text(), "Требуется: 8      Заказано: 8");
+    w.OfferGrid().item(1, 10)->setText("12"); // the dollar supplier as well
+    EXPECT_EQ(w.SupplierStatus().text(), "Требуется: 8      Заказано: 20");
+
+    w.FormOrders();
+    ASSERT_EQ(w.HeaderGrid().rowCount(), 2);
+    auto *currency = qobject_cast<QComboBox *>(w.HeaderGrid().cellWidget(0, 6));
+    ASSERT_NE(currency, nullptr);
+    currency->setCurrentText("USD");
+    EXPECT_EQ(w.LineGrid().item(0, 4)->text(), "USD") << "the lines follow their header";
+    w.LineGrid().item(0, 2)->setText("9");
+    w.LineGrid().item(0, 3)->setText("десять");
+    EXPECT_EQ(boxes, QStringList{"«десять» не число"});
+    boxes.clear();
+    EXPECT_EQ(w.LineGrid().item(0, 2)->text(), "9");
+    EXPECT_EQ(w.LineGrid().item(0, 3)->text(), "950");
+
+    if (const char *shots = std::getenv("MAREL_SHOT_DIR"); shots && GetParam() == mrl::db::Engine::SQLite) {
+        w.resize(1500, 760);
+        w.Pages().setCurrentIndex(0);
+        for (QTableWidget *g : {&w.ProductGrid(), &w.OfferGrid()})
+            g->resizeColumnsToContents();
+        w.grab().save(QString::fromLocal8Bit(shots) + "/orders-optimal.png");
+    }
+
+    w.SaveOrders();
+    EXPECT_EQ(rowsOf("SELECT suo_supplier, suo_cod_valut FROM SCM_supplier_order ORDER BY suo_id"), "1 USD | 2 USD");
+    EXPECT_EQ(rowsOf("SELECT l.sop_amount, l.sop_sum_valut FROM scm_so_products l JOIN SCM_supplier_order o ON o.suo_id = l.sop_suo_id"
+                     " WHERE o.suo_supplier = 1"),
+              "90000 85500000");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("Сформированы заказы № ")) << boxes[0].toStdString();
+    EXPECT_EQ(notices, 1);
+    w.SaveOrders();
+    EXPECT_EQ(boxes.value(1), "Ничего не удалось сформировать");
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM SCM_supplier_order"), "2");
+}
+
+TEST_P(OptimalOrderWindowTest, TheCostExampleFillsTheCalculationsCostsOrSaysWhatIsNoNumber)
+{
+    tvrx::TValueStore store(QStringLiteral("mc.ini"));
+    TZakazTalvon w(db(), store);
+    {
+        TRashetRazmerOptima example(store, &w);
+        for (const auto &[key, value] : {std::pair{"KapZatrati", "1200"}, std::pair{"AltIzderg", "600"}, std::pair{"ArendaSclad", "100"},
+                                         std::pair{"ZP", "50"}, std::pair{"KolcEdTov", "300"}, std::pair{"ZPManagers", "9000"},
+                                         std::pair{"Other1", "1000"}, std::pair{"KolcZakaz", "0"}})
+            example.Edit(key).setText(value);
+        example.Calculate(true);
+        EXPECT_EQ(example.Edit("Calc1").text(), "12");     // (1200 + 600 + 12 x 150) / 300
+        EXPECT_EQ(w.HoldingCost().text(), "12");
+        example.Calculate(false);
+        EXPECT_EQ(example.Edit("Calc2").text(), "0") << "no orders a month";
+        example.Edit("KolcZakaz").setText("4");
+        example.Calculate(false);
+        EXPECT_EQ(w.PlacementCost().text(), "2500");
+        example.Edit("Other1").setText("много");
+        example.Calculate(false);
+        EXPECT_EQ(boxes, QStringList{"Невозможно преобразовать к числу значение поля \"Другие затраты (за месяц)\". Оно будет"
+                                     " принято равным нулю."});
+        EXPECT_EQ(example.Edit("Other1").text(), "0");
+        EXPECT_EQ(w.PlacementCost().text(), "2500") << "nothing calculated";
+    }
+    TRashetRazmerOptima again(store, nullptr);
+    EXPECT_EQ(again.Edit("KolcZakaz").text(), "4");
+    EXPECT_EQ(LoadOptimalSettings(store, QDate::currentDate()).holdingCost, 12);
+}
+
+MAREL_DB_ENGINES(OptimalOrderWindowTest);
+
+} // namespace
+} // namespace orders
