@@ -9,7 +9,8 @@
 // name), "Количество" and "Цена" (roubles) are required; "Валюта" empty is
 // roubles, "Цена в валюте" defaults to "Цена", "Рекомендовано" to the
 // product's quantities summed, "Аналоги" (a number shared by analogs) to
-// none. The file is the add-in's init data or, without it, the company's
+// none; "Свободно" and "Посл.цена" (the last purchase price) are the
+// product's own, its minimum price the lowest of its lines. The file is the add-in's init data or, without it, the company's
 // parameter "plan_file". A row it cannot take fails the whole plan, naming
 // file, row and column.
 
@@ -173,7 +174,7 @@ struct Product {
     IMrlPlannedProduct iface;
     QByteArray name, article;
     int32_t id = 0, group = 0, analog = 0;
-    int64_t suggestion = 0, lastPrice = 0;
+    int64_t suggestion = 0, minPrice = 0, lastPrice = 0, available = 0;
 };
 Product *of(IMrlPlannedProduct *p)
 {
@@ -185,8 +186,8 @@ const IMrlPlannedProductVtbl kProductVtbl = {
     [](IMrlPlannedProduct *p, char *b, int32_t s) { return copyText(of(p)->name, b, s); },
     [](IMrlPlannedProduct *p, char *b, int32_t s) { return copyText(of(p)->article, b, s); },
     [](IMrlPlannedProduct *p, int32_t *v) { return *v = of(p)->id, MRL_S_OK; },
-    [](IMrlPlannedProduct *p, int64_t *v) { return *v = of(p)->lastPrice, MRL_S_OK; }, // minimum price
-    [](IMrlPlannedProduct *, int64_t *v) { return *v = 0, MRL_S_OK; },                 // available
+    [](IMrlPlannedProduct *p, int64_t *v) { return *v = of(p)->minPrice, MRL_S_OK; },
+    [](IMrlPlannedProduct *p, int64_t *v) { return *v = of(p)->available, MRL_S_OK; },
     [](IMrlPlannedProduct *p, int64_t *v) { return *v = of(p)->suggestion, MRL_S_OK; },
     [](IMrlPlannedProduct *p, int32_t *v) { return *v = of(p)->group, MRL_S_OK; },
     [](IMrlPlannedProduct *p, int32_t *v) { return *v = of(p)->analog, MRL_S_OK; },
@@ -251,7 +252,8 @@ void prepare(const QString &path, IMrlAddInHostInfo *host, IMrlOrderPlanningCall
     const int cArticle = column("Артикул", true), cSupplier = column("Поставщик", true), cCurrency = column("Валюта", false),
               cQuantity = column("Количество", true), cPrice = column("Цена", true),
               cCurrencyPrice = column("Цена в валюте", false), cSuggestion = column("Рекомендовано", false),
-              cAnalog = column("Аналоги", false), cDescription = column("Описание", false);
+              cAnalog = column("Аналоги", false), cDescription = column("Описание", false),
+              cAvailable = column("Свободно", false), cLastPrice = column("Посл.цена", false);
 
     struct Planned {
         Product product;
@@ -327,8 +329,12 @@ void prepare(const QString &path, IMrlAddInHostInfo *host, IMrlOrderPlanningCall
         }
         if (const std::optional<Fixed4> analog = number(cAnalog))
             p.product.analog = int32_t(analog->units() / Fixed4::Scale);
-        if (p.product.lastPrice == 0 || price->units() < p.product.lastPrice)
-            p.product.lastPrice = price->units();
+        if (p.product.minPrice == 0 || price->units() < p.product.minPrice)
+            p.product.minPrice = price->units();
+        if (const std::optional<Fixed4> last = number(cLastPrice))
+            p.product.lastPrice = last->units();
+        if (const std::optional<Fixed4> available = number(cAvailable))
+            p.product.available = available->units();
     }
     for (const QString &article : articles) {
         Planned &p = byArticle.at(article);

@@ -209,7 +209,11 @@ void SetGridTable(TEGrid &grid, std::unique_ptr<TETable> table)
     grid.verticalHeader()->setFixedWidth(captions + 10);
     for (int c = 0; c < t->ColumnCount(); ++c) {
         const TECellProps *p = t->GetProp(c, 0);
-        const int w = p ? (p->Width > 0 ? p->Width : fm.horizontalAdvance(p->GetCaption())) : 0;
+        int w = p ? (p->Width > 0 ? p->Width : fm.horizontalAdvance(p->GetCaption())) : 0;
+        // Never narrower than the values shown, so that no price is cut.
+        for (int r = 0; r < t->RowCount(); ++r)
+            if (const TECellProps *v = t->GetProp(c, r))
+                w = std::max(w, fm.horizontalAdvance(v->GetText()));
         grid.setColumnWidth(c, w + 10);
     }
     grid.viewport()->update();

@@ -37,7 +37,8 @@ private:
 
 // Writes the grid's table back (PostGridTable), frees it and shows Table:
 // rows and columns as it lays them out, each column as wide as its
-// property asks or its caption needs, plus 10 pixels.
+// property asks or its caption needs (and never narrower than its values),
+// plus 10 pixels.
 void SetGridTable(TEGrid &grid, std::unique_ptr<TETable> table);
 // The grid's table written back to its sources (TETable::PostAll).
 void PostGridTable(TEGrid &grid);

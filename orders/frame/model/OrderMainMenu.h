@@ -35,6 +35,9 @@ enum class OrderCommand {
     SupplierOrderRegister, // "Заказы поставщику": the supplier orders register
     Currencies,      // "Справочник валют": the currency codes and their quotes
     NewSupplierOrder, // "Заказ поставщику": a new order, its supplier chosen first
+    PlanOrders,      // "Заказ товаров": the planning add-in's plan in the chessboard
+    PlanReorder,     // "Дозаказ товаров"
+    PlanFromFile,    // "Импорт заказа из файла": a planning file in the chessboard
 };
 
 enum class OrderItemShown {

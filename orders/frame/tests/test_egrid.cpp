@@ -116,14 +116,16 @@ TEST(EGrid, TextLeftInTheEditorIsNotTakenWhenAnotherTableComes)
     EXPECT_EQ(s.grid.Table()->GetProp(0, 0)->GetText(), "3.00");
 }
 
-TEST(EGrid, ColumnsAreAsWideAsTheirCaptionsAndTheGridShowsTheLayout)
+TEST(EGrid, ColumnsFitCaptionsAndValuesAndTheGridShowsTheLayout)
 {
     Shown s;
     EXPECT_EQ(s.grid.model()->rowCount(), 1);
     EXPECT_EQ(s.grid.model()->columnCount(), 3);
     EXPECT_EQ(s.grid.model()->headerData(1, Qt::Horizontal).toString(), "Цена");
     EXPECT_EQ(s.grid.model()->headerData(0, Qt::Vertical).toString(), "Мыло");
-    EXPECT_EQ(s.grid.columnWidth(1), s.grid.fontMetrics().horizontalAdvance("Цена") + 10);
+    // Neither the caption nor the value is cut.
+    for (const char *text : {"Цена", "10.00"})
+        EXPECT_GE(s.grid.columnWidth(1), s.grid.fontMetrics().horizontalAdvance(QString::fromUtf8(text)) + 10) << text;
     EXPECT_FALSE(s.grid.model()->flags(s.grid.IndexOf(1, 0)) & Qt::ItemIsEditable);
 }
 

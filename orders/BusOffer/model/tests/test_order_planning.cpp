@@ -6,6 +6,7 @@
 // failing, and our planning add-in with CSV and .xlsx plans.
 
 #include "orders/BusOffer/model/OrderPlanning.h"
+#include "orders/BusOffer/model/PlanChessboard.h"
 
 #include "AddIn/AddInLoader.h"
 #include "AddIn/MarelAddIn.h"
@@ -215,6 +216,49 @@ TEST_P(OrderPlanningTest, AFileNotOursOrIncompleteOrNamingUnknownRowsIsRefusedAn
         }
         EXPECT_EQ(read.Lines().size(), 1) << c.name;
     }
+}
+
+TEST_P(OrderPlanningTest, TheChessboardShowsSuppliersByPriceAndATypedQuantityMovesTheOrderedTotal)
+{
+    TdmSupplierOrder plan(db());
+    for (const auto &[id, analog] : {std::pair{1, 5}, std::pair{2, 0}, std::pair{3, 5}}) {
+        TPlanProduct p;
+        p.id = id;
+        p.analogId = analog;
+        p.name = QStringLiteral("Товар %1").arg(id);
+        p.suggestion = n(10);
+        plan.AddProduct(p);
+    }
+    plan.AddOrderLine(line(p1, 1, 3, 10));        // Альфа at 10
+    plan.AddOrderLine(line(p2, 1, 4, 8));         // Бета at 8: its section first
+    plan.AddOrderLine(line(p2, 1, 2, 8));         // a second line of Бета: hidden, still counted
+    plan.AddOrderLine(line(p1, 3, 1, 9, "USD", 2)); // the analog's supplier in dollars
+    plan.SetModified(false);
+    std::unique_ptr<TETable> t = BuildPlanChessboard(plan, 0);
+    QStringList sections;
+    for (const TSectionEntry &s : t->Sections())
+        sections << s.cell->Caption;
+    EXPECT_EQ(sections, (QStringList{"Всего", "Бета", "Альфа", "Альфа (USD)"}));
+    ASSERT_EQ(t->RowCount(), 2); // the product and its analog
+    EXPECT_EQ(t->RowCaption(1), "Товар 3");
+    const auto text = [&](int column, int row) { return t->GetProp(column, row)->GetText(); };
+    EXPECT_EQ(QStringList({text(0, 0), text(1, 0), text(2, 0), text(3, 0), text(4, 0), text(6, 0)}),
+              (QStringList{"10.00", "9.00", "4.00", "8.00", "**", "3.00"}));
+    EXPECT_EQ(text(2, 1), ""); // the analog has no line of Бета
+    EXPECT_EQ(text(10, 1), "1.00");
+    // 5 typed over Альфа's 3: "Заказано" 9 becomes 11 at once; a negative is refused.
+    ASSERT_TRUE(t->GetProp(6, 0)->SetText("5"));
+    EXPECT_EQ(text(1, 0), "11.00");
+    EXPECT_FALSE(t->GetProp(9, 0)->SetText("-1"));
+    ASSERT_TRUE(t->GetProp(9, 0)->SetText("9,5"));
+    EXPECT_FALSE(plan.IsModified());
+    t->PostAll();
+    const TPlanLine &alpha = plan.Lines().at(plan.LinesOf(1).first());
+    EXPECT_EQ(alpha.amount.toString(0), "5");
+    EXPECT_EQ(alpha.desiredPrice.toString(2), "9.50");
+    EXPECT_TRUE(plan.IsModified()); // edited only in the chessboard, still a change to save
+    // A product without analogs: one row.
+    EXPECT_EQ(BuildPlanChessboard(plan, 1)->RowCount(), 1);
 }
 
 // An add-in in the test itself: Work gets the host and the callback.
