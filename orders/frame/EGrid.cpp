@@ -203,10 +203,14 @@ void SetGridTable(TEGrid &grid, std::unique_ptr<TETable> table)
     if (!t)
         return;
     const QFontMetrics fm = grid.fontMetrics();
+    // The current row's caption is drawn bold.
+    QFont bold = grid.verticalHeader()->font();
+    bold.setBold(true);
+    const QFontMetrics captionMetrics(bold);
     int captions = 0;
     for (int r = 0; r < t->RowCount(); ++r)
-        captions = std::max(captions, fm.horizontalAdvance(t->RowCaption(r)));
-    grid.verticalHeader()->setFixedWidth(captions + 10);
+        captions = std::max(captions, captionMetrics.horizontalAdvance(t->RowCaption(r)));
+    grid.verticalHeader()->setFixedWidth(captions + 16);
     for (int c = 0; c < t->ColumnCount(); ++c) {
         const TECellProps *p = t->GetProp(c, 0);
         int w = p ? (p->Width > 0 ? p->Width : fm.horizontalAdvance(p->GetCaption())) : 0;
