@@ -315,6 +315,8 @@ void TdmSupplierOrder::Fill(TPlannigOrdersDataFactory &factory)
         clear();
         throw;
     }
+    // From now on the plan's rows are only edited.
+    m_filled = true;
 }
 
 void TdmSupplierOrder::checkProduct(qint64 id, const QString &where) const
@@ -332,12 +334,16 @@ void TdmSupplierOrder::checkSupplier(qint64 id, const QString &where) const
 
 void TdmSupplierOrder::AddProduct(const TPlanProduct &product)
 {
+    if (m_filled)
+        throw mrl::Abort();
     checkProduct(product.id, QStringLiteral("Товар плана «%1»").arg(product.name));
     m_products.append(product);
 }
 
 void TdmSupplierOrder::AddOrderLine(const TPlanLineIn &in)
 {
+    if (m_filled)
+        throw mrl::Abort();
     const QString where = QStringLiteral("Строка заказа плана");
     checkProduct(in.productId, where);
     checkSupplier(in.supplier, where);

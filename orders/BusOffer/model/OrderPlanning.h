@@ -153,7 +153,8 @@ public:
     void Fill(TPlannigOrdersDataFactory &factory);
 
     // What a planning add-in delivers. A product or supplier the company
-    // database does not know is refused (mrl::Error naming it).
+    // database does not know is refused (mrl::Error naming it); once the
+    // module is filled nothing is added (mrl::Abort).
     void AddProduct(const TPlanProduct &product);
     void AddOrderLine(const TPlanLineIn &line);
 
@@ -196,6 +197,7 @@ private:
     QList<TPlanLine> m_lines;
     QStringList m_savedIds;
     mutable QHash<qint64, QString> m_supplierNames;
+    bool m_filled = false;
 };
 
 } // namespace orders

@@ -398,6 +398,8 @@ TEST_P(PlanningAddInTest, ACsvPlanInTwoCurrenciesFillsTwoOrdersOfOneSupplier)
         EXPECT_EQ(plan.Orders()[1].currency, "USD");
         EXPECT_EQ(plan.Lines()[1].currencyPrice.toString(2), "3.50");
         EXPECT_TRUE(plan.IsModified());
+        // Filled: its rows are only edited from now on.
+        EXPECT_THROW(plan.AddOrderLine(line(p1, 1, 1, 1)), mrl::Abort);
     }
 }
 
